@@ -7,6 +7,7 @@
 // brings in the enumerations and nothing else.
 
 #include "zelmo/enum_definition.h"
+#include "zelmo/record_enums.h"
 #include "zelmo/statuses.h"
 
 namespace ZELMO {
