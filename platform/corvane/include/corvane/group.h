@@ -14,13 +14,16 @@
 SLB_error SLB_GROUP_create_from_entities(SLB_tag part, SLB_class member_class, SLB_tags entities,
                                          SLB_tag* group);
 
-struct SLB_GROUP_label_s {
-  SLB_tag entity = SLB_null_tag;
+// SLB_GROUP_set_entity_label gives `label` to no more than `limit` members.
+struct SLB_GROUP_label_limit_s {
   int label = 0;
+  int limit = 0;
+
+  bool operator==(const SLB_GROUP_label_limit_s&) const = default;
 };
 
 struct SLB_GROUP_create_o_s {
-  std::span<const SLB_GROUP_label_s> labels;  // For some or all of the members.
+  std::span<const SLB_GROUP_label_limit_s> label_limits;  // Other labels have no limit.
 };
 
 SLB_error SLB_GROUP_create_from_entities_2(SLB_tag part, SLB_class member_class, SLB_tags entities,
