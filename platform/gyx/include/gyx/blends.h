@@ -11,7 +11,7 @@
 // Where the blend's ball lies, seen from an under. For a chamfer, think of the ball that touches
 // both unders along the chamfer's edges.
 enum GYX_orientation : int {
-  GYX_orientation_unset_c = 0,  // Read as unknown.
+  GYX_orientation_unset_c = 0,         // Read as unknown.
   GYX_orientation_behind_c = 50461,    // In the material: a convex blend.
   GYX_orientation_in_front_c = 50462,  // On the side of the normal: a concave blend.
   GYX_orientation_unknown_c = 50463,   // In a request: take it from the model.

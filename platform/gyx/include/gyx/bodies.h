@@ -15,8 +15,8 @@ GYX_error GYX_BODY_add_construction(SLB_tag body, SLB_tag construction,
                                     const GYX_options_s& options);
 
 // `parent` is the null tag for any other body.
-GYX_error GYX_BODY_is_construction(SLB_tag body, const GYX_options_s& options,
-                                   bool* isConstruction, SLB_tag* parent);
+GYX_error GYX_BODY_is_construction(SLB_tag body, const GYX_options_s& options, bool* isConstruction,
+                                   SLB_tag* parent);
 
 struct GYX_BODY_ask_construction_o_s {
   int version = 2;

@@ -100,7 +100,7 @@ enum GYX_transf_step : int {
   GYX_transf_step_no_c = 50300,
   GYX_transf_step_smooth_c = 50301,
   GYX_transf_step_all_c = 50302,
-  GYX_transf_step_not_coincident_c = 50303,  // Unless the step would lie in the neighbour.
+  GYX_transf_step_not_coincident_c = 50303,   // Unless the step would lie in the neighbour.
   GYX_transf_step_smooth_non_site_c = 50304,  // Smooth edges, but not those of an inner loop.
 };
 
@@ -153,8 +153,8 @@ struct GYX_FACE_change_replace_s {
 
 // Whatever is left out is read from the face's label, or else from the model before the change.
 struct GYX_FACE_change_blend_o_s {
-  double radius = 0;    // 0 keeps it. Unused for a chamfer.
-  GYX_tag_list unders;  // One face of each side.
+  double radius = 0;                          // 0 keeps it. Unused for a chamfer.
+  GYX_tag_list unders;                        // One face of each side.
   std::vector<GYX_orientation> orientations;  // One for each side, or none.
   GYX_section section = GYX_section_conic_c;
   GYX_parameter_type parameter_type = GYX_parameter_none_c;  // Of a chamfer.
@@ -259,9 +259,9 @@ struct GYX_FACE_change_s {
 
 // How the entity of an edge change gives the edge its curve.
 enum GYX_edge_method : int {
-  GYX_edge_method_entity_c = 51170,     // See GYX_edge_change_s::entity.
-  GYX_edge_method_swept_c = 51171,      // Where the curve, swept along the direction, meets the face.
-  GYX_edge_method_ruled_c = 51172,      // Where the curve, ruled along its face's normal, does.
+  GYX_edge_method_entity_c = 51170,  // See GYX_edge_change_s::entity.
+  GYX_edge_method_swept_c = 51171,   // Where the curve, swept along the direction, meets the face.
+  GYX_edge_method_ruled_c = 51172,   // Where the curve, ruled along its face's normal, does.
   GYX_edge_method_projected_c = 51173,  // The curve projected on to the face along its normal.
 };
 

@@ -23,18 +23,16 @@ enum : GYX_error {
   GYX_ERROR_none_c = 0,
 
   // The request was sound, but the model does not allow it.
-  GYX_ERROR_internal_c = 18001,
   GYX_ERROR_geometry_failed_c = 18027,  // Any geometric failure without a code of its own.
   GYX_ERROR_face_clash_c = 18034,       // Faces cross, and repair was refused or failed.
   GYX_ERROR_blend_failed_c = 18036,     // No blend or chamfer of that size fits its unders.
   GYX_ERROR_offset_failed_c = 18037,    // A radius would vanish or turn negative.
   GYX_ERROR_taper_failed_c = 18039,
-  GYX_ERROR_dependency_cycle_c = 18061,  // Changes that each wait for the other.
+  GYX_ERROR_dependency_cycle_c = 18068,  // Changes that each wait for the other.
   GYX_ERROR_not_offset_c = 18066,        // The faces do not lie at that distance.
-  GYX_ERROR_not_coincident_c = 18068,
-  GYX_ERROR_body_negated_c = 18507,  // The body would be inside out.
+  GYX_ERROR_not_coincident_c = 18061,
   GYX_ERROR_no_overlap_c = 18509,    // A tool that does not reach its target.
-  GYX_ERROR_body_vanishes_c = 18510,
+  GYX_ERROR_body_negated_c = 18510,  // The body would vanish or be inside out.
   GYX_ERROR_not_a_blend_c = 18521,
   GYX_ERROR_not_a_paste_tool_c = 18522,
   GYX_ERROR_cannot_cap_c = 18523,
@@ -42,6 +40,7 @@ enum : GYX_error {
   GYX_ERROR_interrupted_c = 18550,
 
   // The request itself is wrong.
+  GYX_ERROR_wrong_partition_c = 18001,
   GYX_ERROR_duplicate_member_c = 18028,  // In feature calls: listed twice, or a member already.
   GYX_ERROR_not_a_member_c = 18029,
   GYX_ERROR_conflict_c = 18047,  // Something stored on the entity rules the request out.
@@ -49,19 +48,20 @@ enum : GYX_error {
   GYX_ERROR_bad_boundary_c = 18050,  // The edge does not bound the faces concerned.
   GYX_ERROR_bad_label_c = 18051,
   GYX_ERROR_too_many_labels_c = 18056,
-  GYX_ERROR_label_in_use_c = 18058,
+  GYX_ERROR_not_canonical_c = 18058,  // Members for a feature whose canonical count is 0.
   GYX_ERROR_bad_blend_cap_c = 18062,
   GYX_ERROR_bad_tolerance_c = 18500,
   GYX_ERROR_wrong_entity_c = 18502,  // Not of a class that the call takes.
   GYX_ERROR_wrong_body_c = 18505,    // Entities that must share a body do not.
-  GYX_ERROR_duplicate_c = 18508,     // Listed twice.
-  GYX_ERROR_bad_option_c = 18511,    // An unknown token, or lists of unequal length.
+  GYX_ERROR_not_laminar_c = 18507,
+  GYX_ERROR_duplicate_c = 18508,  // Listed twice.
+  GYX_ERROR_unsupported_c = 18511,
   GYX_ERROR_empty_list_c = 18512,
   GYX_ERROR_wrong_body_type_c = 18515,
-  GYX_ERROR_bad_direction_c = 18519,
-  GYX_ERROR_bad_value_c = 18520,  // A distance, radius or angle that is out of range.
-  GYX_ERROR_unsupported_c = 18524,
-  GYX_ERROR_bad_references_c = 18531,  // Unders or references that do not suit the change.
+  GYX_ERROR_bad_count_c = 18519,   // Lists that belong together differ in length.
+  GYX_ERROR_bad_value_c = 18520,   // A distance, radius, angle or direction that is out of range.
+  GYX_ERROR_bad_option_c = 18524,  // An unknown token.
+  GYX_ERROR_bad_references_c = 18531,     // Unders or references that do not suit the change.
   GYX_ERROR_construction_body_c = 18555,  // The body is, has or lacks one, against the call's need.
   GYX_ERROR_relations_extracted_c = 18558,
 

@@ -59,8 +59,8 @@ enum ResultType : int {
   ResultTypeIncompatibleInput = 62,  // The references, entities or data do not suit each other.
   ResultTypeInconsistentValues = 63,  // Values that must agree differ, or their count is wrong.
   ResultTypeValueOutOfRange = 65,  // A radius, rho, distance, index or interval is out of bounds.
-  ResultTypeProfileEdgesCannotHeal = 66,  // The gap left by deleted profile edges cannot be closed.
-  ResultTypeDeleteProfileEdgesFailed = 67,  // Any other failure to delete profile edges.
+  ResultTypeCannotHeal = 66,  // The gap left by deleted faces or profile edges cannot be closed.
+  ResultTypeModellingFailed = 67,  // Any other geometric failure of a modelling call.
   ResultTypeDuplicateEntity = 69,  // A face, edge or loop reference is given twice.
   ResultTypePasteFailed = 78,  // Lumps cut out for a face change could not be put back.
   ResultTypeWrongOwner = 80,  // The entity lies in the wrong profile or body.
@@ -146,24 +146,24 @@ enum ResultType : int {
   ResultTypeVersionNotSupported = 171,  // The API version asked for is newer than the engine.
   ResultTypeCurveEndsDoNotMeet = 172,  // Ends to be connected are missing or apart.
 
-  // Errors of the face-change toolkit that are handed on as they are, named by the toolkit's code.
-  ResultTypeToolkit18524 = 61,
-  ResultTypeToolkit18500 = 64,
-  ResultTypeToolkit18034 = 68,
-  ResultTypeToolkit18028 = 70,
-  ResultTypeToolkit18510 = 71,
-  ResultTypeToolkit18523 = 72,
-  ResultTypeToolkit18036 = 73,
-  ResultTypeToolkit18037 = 74,
-  ResultTypeToolkit18039 = 75,
-  ResultTypeToolkit18509 = 76,
-  ResultTypeToolkit18522 = 77,
-  ResultTypeToolkit18521 = 79,
-  ResultTypeToolkit18515 = 95,
-  ResultTypeToolkit18555 = 96,
-  ResultTypeToolkit18068 = 99,
-  ResultTypeToolkit18066 = 100,
-  ResultTypeToolkit18558 = 170,
+  // Errors of the face-change toolkit that are handed on as they are (gyx/types.h).
+  ResultTypeBadToolkitOption = 61,
+  ResultTypeBadTolerance = 64,
+  ResultTypeFacesClash = 68,
+  ResultTypeDuplicateFeatureMember = 70,
+  ResultTypeBodyNegated = 71,
+  ResultTypeCannotCap = 72,
+  ResultTypeBlendFailed = 73,
+  ResultTypeOffsetFailed = 74,
+  ResultTypeTaperFailed = 75,
+  ResultTypeToolMissesTarget = 76,
+  ResultTypeNotAPasteTool = 77,
+  ResultTypeNotABlend = 79,
+  ResultTypeWrongBodyType = 95,
+  ResultTypeBadConstructionBody = 96,
+  ResultTypeChangeDependencyCycle = 99,
+  ResultTypeFacesNotOffset = 100,
+  ResultTypeRelationsExtracted = 170,
 };
 
 // How far one step of an operation got. Below `Updated` the model is left as it was.
