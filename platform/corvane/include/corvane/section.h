@@ -2,6 +2,7 @@
 
 // Cutting bodies and faces with surfaces and curves: sections copy the cut, imprints make it.
 
+#include "corvane/evaluation.h"
 #include "corvane/topology.h"
 #include "corvane/tracking.h"
 #include "corvane/types.h"
@@ -36,11 +37,6 @@ SLB_error SLB_FACE_make_sect_with_sfs(SLB_tags faces, SLB_tags surfs,
 
 // Splits the body's faces and edges where the plane crosses them.
 SLB_error SLB_BODY_imprint_plane_2(SLB_tag body, SLB_tag plane, SLB_TOPOL_track_r_s* tracking);
-
-enum SLB_param_direction : int {
-  SLB_param_u_c = 22070,
-  SLB_param_v_c = 22071,
-};
 
 // Splits the face along the line on which that surface parameter has the given value.
 SLB_error SLB_FACE_split_at_param(SLB_tag face, double value, SLB_param_direction direction,

@@ -142,6 +142,8 @@ class Curve {
   CurveFoot ProjectFrom(const Vec3& point, double start) const;
 
   double Length(const Interval& range) const;
+  // The parameters inside `range` at which `Dot(direction, position)` turns back.
+  std::vector<double> Turns(const Interval& range, const Vec3& direction) const;
   // The exact range of `Dot(direction, position)`, and the tight box made from it.
   Interval Extent(const Interval& range, const Vec3& direction) const;
   Box3 Bounds(const Interval& range) const;
@@ -214,6 +216,18 @@ class Surface {
  private:
   struct Data;
   std::shared_ptr<const Data> data_;
+};
+
+// A stretch of a curve. On a periodic curve the range may run across the period.
+struct Arc {
+  Curve curve;
+  Interval range;
+
+  static Arc Whole(const Curve& curve) { return {curve, curve.Range()}; }
+
+  Vec3 At(double fraction) const { return curve.Position(range.At(fraction)); }
+  Box3 Bounds() const { return curve.Bounds(range); }
+  CurveFoot Project(const Vec3& point) const { return curve.Project(point, range); }
 };
 
 // ---- Curves ----

@@ -1,0 +1,40 @@
+// The geometry of the session's topology, as the values of this folder.
+//
+// Faces and the index of each body's faces are remembered until something in them changes, so an
+// enquiry after a small edit costs little however large the body is. A dead or wrong tag, or
+// missing geometry, fails as the store's own accessors do.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "corvane/checking.h"
+#include "corvane/geom/face_checks.h"
+#include "corvane/geom/trimmed_face.h"
+#include "corvane/types.h"
+
+namespace corvane {
+
+// The edge's curve between its vertices. The range rises with the curve, whatever the edge's sense.
+Arc ArcOfEdge(SLB_tag edge);
+// None unless the edge has two faces.
+std::optional<EdgeSides> SidesOfEdge(SLB_tag edge);
+
+// Its ids are tags, and its loops are in the face's order.
+TrimmedFace ShapeOfFace(SLB_tag face);
+
+// Tight; empty for topology without geometry.
+Box3 BoundsOfTopology(SLB_tag topology);
+// The faces of the body whose boxes overlap `box`, by rising tag.
+std::vector<SLB_tag> FacesNear(SLB_tag body, const Box3& box);
+
+double VolumeOfBody(SLB_tag body);
+Containment Classify(const Vec3& point, SLB_tag body);
+
+std::optional<SLB_check_fault_s> CheckEdge(SLB_tag edge);
+// The geometric stages of the body check on these faces alone: their edges and vertices, their
+// loops and, if wanted, their clashes with any face of their body.
+std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options = {});
+std::vector<SLB_check_fault_s> CheckBody(SLB_tag body, const SLB_BODY_check_o_s& options = {});
+
+}  // namespace corvane

@@ -1,0 +1,80 @@
+// The geometric checks of the body check, on as few faces as the caller likes, and what else can be
+// told about faces together: how they meet at an edge, and what they enclose.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "corvane/geom/trimmed_face.h"
+
+namespace corvane {
+
+// ---- One face ----
+
+struct FaceFault {
+  enum Kind {
+    kVertexOffFace,      // `first` is the vertex of a loop without trims.
+    kEdgeOffFace,        // `first` is the edge.
+    kOpenLoop,           // `first` does not end where `second` starts; both are edges.
+    kLoopsCross,         // The edges `first` and `second` meet other than at a shared vertex.
+    kLoopsInconsistent,  // The loop `first` is wrongly turned, or is not inside the face.
+  };
+  Kind kind = kLoopsInconsistent;
+  int first = 0;
+  int second = 0;
+  Vec3 position;
+};
+
+// The faults of the first stage that has any: trims, then crossings, then the turning and nesting
+// of loops. With `changedEdges` (sorted ids), the face is taken to have been valid before those
+// edges changed, and the first two stages look only at them.
+std::vector<FaceFault> CheckFace(const TrimmedFace& face,
+                                 std::optional<std::span<const int>> changedEdges = {});
+
+// ---- Two faces ----
+
+// A place where the faces cross or touch, other than at the edges and vertices that they share by
+// id. Only the trims of each that come near the other are looked at.
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
+
+// Whether they are the same set of points.
+bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance);
+
+enum class Convexity {
+  kConvex,
+  kConcave,
+  kSmoothConvex,
+  kSmoothConcave,
+  kSmoothFlat,
+  kSmoothInflection,  // One face curves each way.
+  kKnife,
+  kVariable,
+};
+
+// An edge with the surfaces of its faces. Left and right are seen from outside, along the curve.
+struct EdgeSides {
+  Arc arc;
+  Surface left;
+  bool leftSense = true;
+  Surface right;
+  bool rightSense = true;
+};
+
+// Whether the faces' normals are within `maxAngle` of each other all along the edge.
+bool IsSmooth(const EdgeSides& edge, double maxAngle = kAngularTolerance);
+// A sharp edge may run out smoothly and still be convex or concave.
+Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle = kAngularTolerance);
+
+// ---- Closed shells ----
+
+// The volume behind the faces: negative for a cavity, or a shell that is inside out.
+Moments VolumeOf(std::span<const TrimmedFace> faces);
+
+enum class Containment { kOutside, kInside, kOn };
+
+// Where a point is against closed shells. `tree` holds the faces' boxes, in the same order.
+Containment Classify(const Vec3& point, std::span<const TrimmedFace> faces, const BoxTree& tree);
+BoxTree TreeOf(std::span<const TrimmedFace> faces);
+
+}  // namespace corvane

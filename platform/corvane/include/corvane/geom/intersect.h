@@ -1,0 +1,93 @@
+// Intersections of curves and surfaces.
+//
+// Whatever is a line, a circle or an ellipse comes from a closed form and has that kind. The rest
+// is found by marching, and every point of it is refined onto both surfaces.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+
+namespace corvane {
+
+// ---- Points ----
+
+// The point of all the surfaces that Newton's method reaches from `start`. With fewer than three,
+// or with dependent ones, it moves no farther than it must. None unless every surface is within
+// `tolerance` of it.
+std::optional<Vec3> SolvePoint(std::span<const Surface> surfaces, const Vec3& start,
+                               double tolerance = kLinearTolerance);
+
+// ---- Curve and surface ----
+
+struct CurveSurfaceHit {
+  double parameter = 0;
+  UV uv;
+  Vec3 position;  // On the curve.
+  bool tangent = false;
+};
+
+struct CurveSurfaceIntersection {
+  std::vector<CurveSurfaceHit> hits;  // By rising parameter.
+  std::vector<Interval> overlaps;     // Stretches of the curve that lie in the surface.
+};
+
+// An end of the arc that is within `tolerance` of the surface is a hit; a closed arc has it once.
+CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface,
+                                   double tolerance = kLinearTolerance);
+
+// ---- Two curves ----
+
+struct CurveCurveHit {
+  double first = 0;  // The parameter on each arc.
+  double second = 0;
+  Vec3 position;
+  bool tangent = false;
+};
+
+struct CurveCurveIntersection {
+  std::vector<CurveCurveHit> hits;  // By rising parameter on the first arc.
+  std::vector<Interval> overlaps;   // Stretches of the first arc that lie on the second.
+};
+
+CurveCurveIntersection Intersect(const Arc& first, const Arc& second,
+                                 double tolerance = kLinearTolerance);
+
+// ---- Two surfaces ----
+
+struct IntersectionBranch {
+  Arc arc;               // The curve's whole range. Its direction means nothing.
+  bool tangent = false;  // The surfaces touch along it without crossing.
+};
+
+struct SurfaceIntersection {
+  std::vector<IntersectionBranch> branches;
+  std::vector<Vec3> points;  // Isolated touching points.
+  bool coincident = false;
+};
+
+// The whole intersection when it consists of lines, circles and ellipses (or is known to be empty);
+// otherwise none. Cheap.
+std::optional<SurfaceIntersection> IntersectInClosedForm(const Surface& a, const Surface& b);
+
+// The closed form if there is one. Otherwise marches along every crossing branch that enters
+// `region`, until it closes, meets a touching point or leaves the region's surroundings. An empty
+// region stands for everywhere.
+SurfaceIntersection Intersect(const Surface& a, const Surface& b, const Box3& region = {});
+
+// The stretch of the intersection that leaves `start` on the side of `direction` and arrives at
+// `end`; without an end, the closed branch through `start`. Both points must be on both surfaces.
+// The curve runs that way, so the range rises from `start`. None when the branch does not get
+// there.
+std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Vec3& start,
+                                    const Vec3& direction, const std::optional<Vec3>& end);
+
+// The intersection curve that follows `points`, which need only lie near both surfaces and close
+// enough together to tell the branch. It runs in their order, over its whole range. A periodic one
+// returns to the first point, which need not be repeated. None where the surfaces do not cross.
+std::optional<Curve> FollowIntersection(const Surface& a, const Surface& b,
+                                        std::span<const Vec3> points, bool periodic);
+
+}  // namespace corvane
