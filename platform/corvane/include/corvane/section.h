@@ -42,3 +42,13 @@ SLB_error SLB_BODY_imprint_plane_2(SLB_tag body, SLB_tag plane, SLB_TOPOL_track_
 SLB_error SLB_FACE_split_at_param(SLB_tag face, double value, SLB_param_direction direction,
                                   int* edge_count, SLB_tag** new_edges, int* face_count,
                                   SLB_tag** new_faces);
+
+struct SLB_CURVE_project_o_s {
+  double tolerance = 1e-6;
+};
+
+// Projects that stretch of the curve on to a face, or on to a body's faces, along their normals,
+// and imprints it there. Tracking has one project record for each face that gained edges: its
+// sources are the curve and the target, its products the new edges and vertices.
+SLB_error SLB_CURVE_project(SLB_tag curve, const SLB_interval_s& interval, SLB_tag target,
+                            const SLB_CURVE_project_o_s& options, SLB_ENTITY_track_r_s* tracking);
