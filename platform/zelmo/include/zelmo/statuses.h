@@ -181,6 +181,12 @@ enum SolveStatus : int {
   SolveStatusRigidOrFixed = 2,  // Its dimensions all lie in a rigid set or on fixed geometry.
 };
 
+// Whether a snapping update made one of its conditions hold.
+enum SnappingConditionStatus : int {
+  SnappingConditionStatusNotSnapped = 0,
+  SnappingConditionStatusSnapped = 1,
+};
+
 // What a validity check found wrong with an object or an entity.
 enum InvalidityType : int {
   InvalidityTypeNone = 0,
