@@ -1,0 +1,13 @@
+#pragma once
+
+// Every type that an entry point takes or gives. A new record gets a header of its own, listed
+// here; engine code includes that header, so that a new record does not rebuild the engine.
+
+#include <string>
+
+#include "zelmo/array.h"
+#include "zelmo/callback_records.h"
+#include "zelmo/callbacks.h"
+#include "zelmo/enums.h"
+#include "zelmo/geometry.h"
+#include "zelmo/snapshot_representation.h"
