@@ -23,6 +23,7 @@ class SnapshotRepresentation;
 namespace ZELMOUNIT017 {
 
 class XmlDomCursor;
+struct XmlParseResult;
 
 // What went wrong with one object of a snapshot, or with the document as a whole (id 0).
 enum class SnapshotXMLErrorCode {
@@ -201,7 +202,7 @@ class SnapshotXMLIO : public ZELMO::XMLIOBase {
   using LinkMap = std::map<std::pair<LinkKey, int>, Value>;
 
   // Records the outcome of a parse, of which `source` is the path or the text.
-  bool AcceptParse(int error, const char* source, SnapshotXMLErrorCode malformed);
+  bool AcceptParse(const XmlParseResult& parse, const char* source, SnapshotXMLErrorCode malformed);
 
   std::string rootName_;
   bool journal_;
