@@ -1,0 +1,183 @@
+#include "io/snapshot_xml_io.h"
+
+#include <gmock/gmock.h>
+
+#include "foundation/enum_names.h"
+#include "foundation/xform.h"
+#include "support/scratch.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pair;
+using enum SnapshotXMLErrorCode;
+
+// One of every kind of value.
+struct Sample {
+  int id = 0;
+  int count = 0;
+  double third = 0.0;
+  bool flag = false;
+  std::string name;
+  RuleType type = RuleTypeDoNotMove;
+  Vec point;
+  Dir axis;
+  Xform placement;
+  std::vector<int> others;
+
+  bool operator==(const Sample&) const = default;
+
+  bool DoIO(SnapshotXMLIO& io) {
+    const XmlElement element(io, "Sample");
+    return element && io.DoIOID(id) && io.DoIO("count", count) && io.DoIO("third", third) &&
+           io.DoIO("flag", flag) && io.DoIOName(name) && EnumAttributeIO(io, "type", type) &&
+           io.DoIO(axis, "axis", false) && io.DoIO(point, "Point", true) &&
+           io.DoIO(placement, true) && io.DoIOObjectReferences("Other", "ref", others);
+  }
+};
+
+class SnapshotXMLIOTest : public testing::Test {
+ protected:
+  // Leaves the cursor inside the text's element "R".
+  void Read(const char* text) {
+    ASSERT_TRUE(io.LoadNodeFromString(text, "R"));
+    ASSERT_TRUE(io.BeginElement("R"));
+  }
+
+  // The attribute "n" of a child "A", or -1 when there is no such child.
+  int Visit(int index = SnapshotXMLIO::kNext) {
+    int n = -1;
+    if (const XmlElement element{io, "A", index}) io.DoIO("n", n);
+    return n;
+  }
+
+  SnapshotXMLIO io{"Root", /*journal=*/false, /*writeVersionInfo=*/false};
+  ScratchFile file{"cursor.xml"};
+};
+
+TEST_F(SnapshotXMLIOTest, OneFunctionSavesAndLoadsEveryKindOfValue) {
+  Sample saved = {7,
+                  -5,
+                  1.0 / 3,
+                  true,
+                  "a<b",
+                  RuleTypeKeepRigid,
+                  {0.1, 1e-8, 1e16},
+                  Dir::XAxis(),
+                  {Rot{{0, -1, 0, 1, 0, 0, 0, 0, 1}}, {5, 6, 7}},
+                  {42, 0}};
+  ASSERT_TRUE(saved.DoIO(io));
+  ASSERT_TRUE(io.SaveToFile(file.Path()));
+  EXPECT_EQ(file.Read().substr(3), R"(<?xml version="1.0" encoding="utf-8"?>
+<Root>
+
+<Sample id="id7" count="-5" third="0.3333333333333333" flag="true" name="a&lt;b" type="RuleTypeKeepRigid" axis="1 0 0">
+  <Point>0.1 1e-08 1e+16
+  </Point>
+  <Transform>0 1 0 0 -1 0 0 0 0 0 1 0 5 6 7 1
+  </Transform>
+  <Other ref="id42"/>
+  <Other ref="null"/>
+</Sample>
+
+</Root>)");
+
+  Sample loaded;
+  ASSERT_TRUE(io.Load(file.Path()));
+  ASSERT_TRUE(loaded.DoIO(io));
+  EXPECT_TRUE(loaded == saved);
+}
+
+TEST_F(SnapshotXMLIOTest, WhatIsAbsentReadsAsItsDefault) {
+  Read("<R><Sample id='3'/></R>");
+  Sample sample = {9,  9, 9, true, "9", RuleTypeKeepRigid, {9, 9, 9}, Dir::XAxis(), {{}, {9, 9, 9}},
+                   {9}};
+  ASSERT_TRUE(sample.DoIO(io));
+  EXPECT_TRUE(sample == Sample{.id = 3});
+
+  double number = 0.0;
+  bool flag = false, wasEmpty = false;
+  RelationType type = RelationTypeAngle;
+  EXPECT_TRUE(io.DoIO("x", number, 2.5, 16) && io.DoIO("x", flag, true) &&
+              EnumAttributeIO(io, "x", type, &wasEmpty));
+  EXPECT_EQ(number, 2.5);
+  EXPECT_TRUE(flag && wasEmpty);
+  EXPECT_EQ(type, RelationTypeFixed);
+}
+
+TEST_F(SnapshotXMLIOTest, ReadsWhatItCanOfOddValues) {
+  Read("<R v='Version_09_00' d=' +1.5e1x'><A n='12abc'/><A n='abc'/><A n='99999999999'/></R>");
+  EXPECT_THAT((std::array{Visit(), Visit(), Visit()}), ElementsAre(12, 0, 2147483647));
+  Version version = Version_17_03;
+  double number = 0.0;
+  EXPECT_TRUE(EnumAttributeIO(io, "v", version) && io.DoIO("d", number));
+  EXPECT_EQ(version, Version_10_00);
+  EXPECT_EQ(number, 15.0);
+}
+
+TEST_F(SnapshotXMLIOTest, WalksTheChildrenOfOneName) {
+  Read("<R><A n='0'/><B/><a n='1'/><A n='2'/><A n='3'/></R>");
+  EXPECT_EQ(io.GetChildElementCount("A"), 4);
+  EXPECT_THAT((std::array{Visit(2), Visit(), Visit(), Visit(0), Visit(9), Visit()}),
+              ElementsAre(2, 3, -1, 0, -1, 1));
+  EXPECT_TRUE(io.Rewind("A"));
+  EXPECT_EQ(Visit(), 1);
+
+  // Deleting a child does not make the walk skip the one after it.
+  EXPECT_TRUE(io.DeleteElement("B") && io.DeleteElement("A"));
+  EXPECT_THAT((std::array{Visit(), Visit(2)}), ElementsAre(3, 3));
+}
+
+TEST_F(SnapshotXMLIOTest, RefusesANullOrRepeatedIdExceptInAJournal) {
+  int none = 0, id = 4;
+  EXPECT_FALSE(io.DoIOID(none));
+  EXPECT_TRUE(io.DoIOID(id));
+  EXPECT_FALSE(io.DoIOID(id));
+  EXPECT_THAT(io.GetErrors(), ElementsAre(Pair(0, kBadId), Pair(4, kBadId)));
+
+  Read("<R id='id4'/>");
+  EXPECT_FALSE(io.DoIOID(id));
+  EXPECT_EQ(id, 0);
+  io.SetJournal(true);
+  EXPECT_TRUE(io.DoIOID(id));
+  EXPECT_EQ(id, 4);
+}
+
+TEST_F(SnapshotXMLIOTest, KeepsLinksUntilTheirTargetCollectsThem) {
+  io.AddIdMapEntry(9, {5, 0}, 1);
+  io.AddIdMapEntry(2, {5, 0}, 3);
+  io.AddIdMapEntry(2, {5, 1}, 4);
+  std::vector<int> owners, slots;
+  io.GetIdMapEntries({5, 0}, owners, slots);
+  EXPECT_THAT(owners, ElementsAre(2, 9));
+  EXPECT_THAT(slots, ElementsAre(3, 1));
+
+  for (const int owner : owners) io.FindIdMapEntry(owner, {5, 0});
+  EXPECT_EQ(io.FindIdMapEntry(9, {5, 0}), -1);
+  EXPECT_TRUE(io.HasPendingIdLinks());
+  EXPECT_EQ(io.FindIdMapEntry(2, {5, 1}), 4);
+  EXPECT_FALSE(io.HasPendingIdLinks());
+}
+
+TEST_F(SnapshotXMLIOTest, AFailedLoadIsRecordedAndExplained) {
+  const auto failedLoad = [&](SnapshotXMLErrorCode code) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(io.Load(file.Path()));
+    EXPECT_THAT(io.GetErrors(), ElementsAre(Pair(0, code)));
+    return testing::internal::GetCapturedStderr();
+  };
+  EXPECT_EQ(failedLoad(kFileUnreadable),
+            std::string("\n**** File not found: ") + file.Path() + "\n ");
+  file.Write("<Root><Cut");
+  EXPECT_THAT(failedLoad(kFileUnreadable), HasSubstr("Error [1] occurred parsing XML string '"));
+  file.Write("<Other/>");
+  EXPECT_EQ(failedLoad(kRootNotFound), "");
+
+  int value = 0;
+  EXPECT_FALSE(io.DoIO("x", value) || io.BeginElement("A"));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,36 @@
+#include "zelmo/enum_names.h"
+
+#include <gtest/gtest.h>
+
+namespace ZELMO {
+namespace {
+
+TEST(EnumNames, ReadInAnyCaseWithOrWithoutTheTypeName) {
+  for (const char* text : {"Aligned", "aligned", "AlignmentTypeAligned", "ALIGNMENTTYPEALIGNED"}) {
+    EXPECT_EQ(EnumFromString<AlignmentType>(text), 1) << text;
+  }
+  EXPECT_EQ(EnumFromString<Version>("_08_10"), 810);
+  EXPECT_EQ(EnumFromString<Version>("Version_02_00"), 2);
+  EXPECT_EQ(EnumNames<Version>::GetTable().GetRows().size(), 103u);
+}
+
+TEST(EnumNames, UnknownNamesReadAsTheDefault) {
+  EXPECT_EQ(EnumFromString<RelationType>(""), RelationTypeFixed);
+  EXPECT_EQ(EnumFromString<RelationType>("Dist"), RelationTypeFixed);
+  EXPECT_EQ(EnumFromString<OrthoLockingMode>("sideways"), 3);
+  EXPECT_EQ(EnumFromString<Version>("16_01"), Version_17_03);
+}
+
+TEST(EnumNames, NamesWithAShorterPrefixAreReadOnlyInFull) {
+  EXPECT_EQ(EnumFromString<StepFaceType>("OnAllEdges"), StepFaceOff);
+  EXPECT_EQ(EnumFromString<StepFaceType>("StepFaceOnAllEdges"), StepFaceOnAllEdges);
+}
+
+TEST(EnumNames, TheFirstOfTwoNamesIsWrittenAndAnUnlistedValueHasNone) {
+  EXPECT_STREQ(EnumToString(EnumFromString<ObjectType>("RectangularFacePattern")),
+               "ObjectTypeRectangularPattern");
+  EXPECT_STREQ(EnumToString(static_cast<ConnectorAxisType>(7)), "");
+}
+
+}  // namespace
+}  // namespace ZELMO
