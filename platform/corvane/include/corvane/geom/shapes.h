@@ -195,6 +195,9 @@ class Surface {
   SurfacePoint Evaluate(const UV& uv, Side uSide = Side::kAbove, Side vSide = Side::kAbove) const;
   PrincipalCurvatures Curvatures(const UV& uv) const;
 
+  // As `Curve::Spans`, for parameter 0 (u) or 1 (v).
+  std::vector<double> Spans(int parameter, const Interval& range) const;
+
   // The nearest point. Periodic parameters are in `Range`. Beyond the border of a free-form surface
   // the foot is on the border, and the distance is measured to the tangent plane there.
   SurfaceFoot Project(const Vec3& point) const;
@@ -278,6 +281,7 @@ struct IntersectionCurve {
     double parameter = 0;
     Vec3 position;
     Vec3 tangent;
+    std::array<UV, 2> feet;  // Where to start looking on each surface.
   };
   Surface first;
   Surface second;

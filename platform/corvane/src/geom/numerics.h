@@ -1,0 +1,239 @@
+// Root finding, minimisation and quadrature in one variable, and small linear systems.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "corvane/geom/vector.h"
+
+namespace corvane {
+
+inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+// Makes one visitor for std::visit out of several lambdas.
+template <class... Cases>
+struct Match : Cases... {
+  using Cases::operator()...;
+};
+template <class... Cases>
+Match(Cases...) -> Match<Cases...>;
+
+constexpr double SignOf(bool positive) { return positive ? 1 : -1; }
+constexpr bool HaveOppositeSigns(double a, double b) {
+  return (a < 0 && b > 0) || (a > 0 && b < 0);
+}
+
+// `count` equal steps over the range, so count + 1 values.
+inline std::vector<double> EvenSteps(const Interval& range, int count) {
+  std::vector<double> values(count + 1);
+  for (int i = 0; i <= count; ++i) values[i] = range.At(static_cast<double>(i) / count);
+  return values;
+}
+
+// ---- Linear systems ----
+
+// The vector whose dot products with the rows are `values`; none when the rows are nearly dependent.
+inline std::optional<Vec3> SolveRows(const Vec3& a, const Vec3& b, const Vec3& c,
+                                     const Vec3& values, double leastDeterminant) {
+  const double determinant = Determinant(a, b, c);
+  if (!(std::abs(determinant) > leastDeterminant)) return std::nullopt;
+  return (values.x * Cross(b, c) + values.y * Cross(c, a) + values.z * Cross(a, b)) / determinant;
+}
+
+// The multiples of `du` and `dv` that come nearest to `step`. A vanishing one gets none.
+inline UV ResolveAlong(const Vec3& du, const Vec3& dv, const Vec3& step) {
+  const double e = Dot(du, du), f = Dot(du, dv), g = Dot(dv, dv);
+  const double p = Dot(du, step), q = Dot(dv, step);
+  const double determinant = e * g - f * f;
+  if (determinant > Square(kEpsilon * (e + g))) {
+    return {(p * g - q * f) / determinant, (q * e - p * f) / determinant};
+  }
+  if (e + g == 0) return {};
+  return e > g ? UV{p / e, 0} : UV{0, q / g};
+}
+
+// ---- Roots and minima ----
+
+// A root of `f` between two places where its signs differ, to the last bits. Takes inverse quadratic
+// steps where the last three points make that safe, and bisects otherwise.
+template <class Function>
+double FindRoot(const Function& f, double a, double b, double fa, double fb) {
+  constexpr int kMaxSteps = 120;
+  if (fa == 0) return a;
+  if (fb == 0) return b;
+  const double floor = kEpsilon * std::abs(b - a) / 16;
+  double fraction = std::clamp(fa / (fa - fb), 1e-3, 1 - 1e-3);
+  for (int step = 0; step < kMaxSteps; ++step) {
+    const double x = a + fraction * (b - a);
+    const double fx = f(x);
+    if (fx == 0) return x;
+    if (HaveOppositeSigns(fx, fa)) {
+      std::swap(a, b);
+      std::swap(fa, fb);
+    }
+    const double c = a, fc = fa;
+    a = x;
+    fa = fx;
+    const double margin = (2 * kEpsilon * std::abs(a) + floor) / std::abs(b - a);
+    if (!(margin < 0.5)) break;
+    const double xi = (a - b) / (c - b), phi = (fa - fb) / (fc - fb);
+    fraction = phi * phi < xi && Square(1 - phi) < 1 - xi
+                   ? fa / (fb - fa) * fc / (fb - fc) +
+                         (c - a) / (b - a) * fa / (fc - fa) * fb / (fc - fb)
+                   : 0.5;
+    fraction = std::clamp(fraction, margin, 1 - margin);
+  }
+  return std::abs(fa) < std::abs(fb) ? a : b;
+}
+
+// The roots of `f` that show as a change of sign, or an inner zero, among the rising `samples`.
+template <class Function>
+std::vector<double> FindRoots(const Function& f, std::span<const double> samples) {
+  std::vector<double> roots;
+  double before = f(samples[0]);
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const double here = f(samples[i]);
+    if (HaveOppositeSigns(before, here)) {
+      roots.push_back(FindRoot(f, samples[i - 1], samples[i], before, here));
+    } else if (here == 0 && before != 0 && i + 1 < samples.size()) {
+      roots.push_back(samples[i]);
+    }
+    before = here;
+  }
+  return roots;
+}
+
+// A displacement that depends on one parameter, whose length is to be made least.
+struct Residual {
+  Vec3 value;
+  Vec3 rate;
+
+  double Slope() const { return Dot(value, rate); }
+};
+
+// Where the residual is shortest, over the rising `samples` and the minima between them.
+template <class Function>
+double MinimiseOver(const Function& residual, std::span<const double> samples) {
+  std::vector<Residual> values;
+  values.reserve(samples.size());
+  double best = samples[0], least = kInfinity;
+  for (double t : samples) {
+    values.push_back(residual(t));
+    if (const double length = Length(values.back().value); length < least) {
+      least = length;
+      best = t;
+    }
+  }
+  const auto slope = [&](double t) { return residual(t).Slope(); };
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const Residual &before = values[i - 1], &after = values[i];
+    if (!(before.Slope() < 0 && after.Slope() > 0)) continue;
+    if (Length(before.value) - 2 * Distance(before.value, after.value) > least) continue;
+    const double t = FindRoot(slope, samples[i - 1], samples[i], before.Slope(), after.Slope());
+    // Near a minimum, lengths differ by less than their rounding: the root is the better witness.
+    const double length = Length(residual(t).value);
+    if (length <= least || best == samples[i - 1] || best == samples[i]) {
+      least = length;
+      best = t;
+    }
+  }
+  return best;
+}
+
+// The minimum of the residual's length that lies downhill of `start`, or the end of `range`.
+template <class Function>
+double MinimiseFrom(const Function& residual, double start, const Interval& range,
+                    double longestStep) {
+  constexpr int kMaxSteps = 200;
+  const auto slope = [&](double t) { return residual(t).Slope(); };
+  double t = range.Clamp(start);
+  const Residual first = residual(t);
+  double here = first.Slope();
+  if (here == 0) return t;
+  double step = -1.25 * here / SquaredLength(first.rate);
+  for (int i = 0; i < kMaxSteps; ++i, step *= 2) {
+    const double next = range.Clamp(t + std::clamp(step, -longestStep, longestStep));
+    if (next == t) break;
+    const double there = slope(next);
+    if (there == 0 || HaveOppositeSigns(here, there)) return FindRoot(slope, t, next, here, there);
+    t = next;
+    here = there;
+  }
+  return t;
+}
+
+// ---- Quadrature ----
+
+struct GaussNode {
+  double place;  // In (0, 1).
+  double weight;
+};
+
+// Exact for polynomials up to degree 5.
+inline constexpr GaussNode kGauss3[] = {
+    {0.1127016653792583115, 5.0 / 18}, {0.5, 8.0 / 18}, {0.8872983346207416885, 5.0 / 18}};
+
+// Exact for polynomials up to degree 15.
+inline constexpr GaussNode kGauss8[] = {
+    {0.0198550717512318842, 0.0506142681451881296}, {0.1016667612931866302, 0.1111905172266872353},
+    {0.2372337950418355071, 0.1568533229389436437}, {0.4082826787521750975, 0.1813418916891809915},
+    {0.5917173212478249025, 0.1813418916891809915}, {0.7627662049581644929, 0.1568533229389436437},
+    {0.8983332387068133698, 0.1111905172266872353}, {0.9801449282487681158, 0.0506142681451881296}};
+
+// The integral from `from` to `to`, of any value that can be added and scaled.
+template <class Function>
+auto Integrate(const Function& f, double from, double to,
+               std::span<const GaussNode> rule = kGauss8) {
+  decltype(f(from)) sum{};
+  for (const GaussNode& node : rule) {
+    sum += (node.weight * (to - from)) * f(from + node.place * (to - from));
+  }
+  return sum;
+}
+
+// The sum of the integrals between consecutive `samples`.
+template <class Function>
+auto IntegrateOver(const Function& f, std::span<const double> samples,
+                   std::span<const GaussNode> rule = kGauss8) {
+  decltype(f(0.0)) sum{};
+  for (size_t i = 1; i < samples.size(); ++i) sum += Integrate(f, samples[i - 1], samples[i], rule);
+  return sum;
+}
+
+// Improves `estimate` by halving, at most `depth` times, until `size` changes by less than
+// `tolerance`.
+template <class Function, class Value, class Size>
+Value RefineIntegral(const Function& f, double from, double to, const Value& estimate,
+                     const Size& size, double tolerance, int depth) {
+  if (depth == 0) return estimate;
+  const double middle = (from + to) / 2;
+  Value left = Integrate(f, from, middle);
+  Value right = Integrate(f, middle, to);
+  if (std::abs(size(left) + size(right) - size(estimate)) > tolerance) {
+    left = RefineIntegral(f, from, middle, left, size, tolerance, depth - 1);
+    right = RefineIntegral(f, middle, to, right, size, tolerance, depth - 1);
+  }
+  return left += right;
+}
+
+// As `IntegrateOver`, with each panel refined until the whole is good to about 1e-12.
+template <class Function, class Size>
+auto IntegrateAccurately(const Function& f, std::span<const double> samples, const Size& size,
+                         int depth) {
+  constexpr double kRelativeAccuracy = 1e-12;
+  std::vector<decltype(f(0.0))> panels;
+  double magnitude = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    panels.push_back(Integrate(f, samples[i - 1], samples[i]));
+    magnitude += std::abs(size(panels.back()));
+  }
+  decltype(f(0.0)) sum{};
+  for (size_t i = 1; i < samples.size(); ++i) {
+    sum += RefineIntegral(f, samples[i - 1], samples[i], panels[i - 1], size,
+                          kRelativeAccuracy * magnitude, depth);
+  }
+  return sum;
+}
+
+}  // namespace corvane

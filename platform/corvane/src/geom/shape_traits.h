@@ -1,0 +1,68 @@
+// What the searches need to know about a shape beyond its points.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+
+namespace corvane {
+
+// A circle or an ellipse, seen alike.
+struct Conic {
+  Frame frame;
+  double along = 0;  // The radius along the reference direction.
+  double across = 0;
+};
+std::optional<Conic> ConicOf(const Curve& curve);
+
+// A cylinder, torus or pipe: the points at one distance from a spine.
+struct Tube {
+  Curve spine;
+  double radius = 0;
+};
+std::optional<Tube> TubeOf(const Surface& surface);
+
+// The frame of an analytic surface; null for any other.
+const Frame* FrameOf(const Surface& surface);
+
+// Whether the torus has a hole, so that its tube is a whole circle.
+inline bool IsRing(const Torus& torus) {
+  return torus.majorRadius > torus.minorRadius + kLinearTolerance;
+}
+
+// Whether a parameter of the surface runs along straight lines without end.
+bool IsStraight(const Surface& surface, int parameter);
+
+// The surface's range, with straight directions cut down to what passes through `region`. An empty
+// region leaves the range whole.
+UVBox RangeWithin(const Surface& surface, const Box3& region);
+
+// A length over which the shape has no surprises; infinite for flat ones and for cones.
+double FeatureSize(const Curve& curve);
+double FeatureSize(const Surface& surface);
+
+// A parameter step over which the curve turns by little.
+double ParameterScale(const Curve& curve);
+
+// Whether the arc's ends are one point.
+bool IsClosed(const Arc& arc, double tolerance = kLinearTolerance);
+
+// The ends of `range` with the rising `samples` that lie between them, repeated every `period`
+// (unless that is 0).
+std::vector<double> SamplesWithin(std::span<const double> samples, double period,
+                                  const Interval& range);
+
+// Steps of at most a sixteenth of a turn.
+std::vector<double> AngleSpans(const Interval& range);
+
+// ---- Evaluation of the derived shapes ----
+
+CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
+                                bool withSecond);
+
+// The section of a pipe at one parameter of its spine.
+Frame SectionOf(const PipeSurface& pipe, double v);
+
+}  // namespace corvane

@@ -1,0 +1,215 @@
+// B-splines are evaluated by repeated interpolation of their weighted control points, and
+// differentiated by differencing those points.
+
+#include "geom/spline.h"
+
+#include "corvane/geom/construct.h"
+
+namespace corvane {
+namespace {
+
+// Left without initialisers: whole arrays of these are scratch space.
+struct Weighted {
+  double x, y, z, w;
+
+  Vec3 Numerator() const { return {x, y, z}; }
+};
+
+Weighted Combine(double p, const Weighted& a, double q, const Weighted& b) {
+  return {p * a.x + q * b.x, p * a.y + q * b.y, p * a.z + q * b.z, p * a.w + q * b.w};
+}
+
+template <class Spline>
+Weighted WeightedPoint(const Spline& spline, int index) {
+  const double w = spline.weights.empty() ? 1 : spline.weights[index];
+  const Vec3& p = spline.points[index];
+  return {w * p.x, w * p.y, w * p.z, w};
+}
+
+void Append(const Weighted& point, bool rational, BCurve& curve) {
+  curve.points.push_back(rational ? point.Numerator() / point.w : point.Numerator());
+  if (rational) curve.weights.push_back(point.w);
+}
+
+using Piece = std::array<Weighted, kMaxSplineDegree + 1>;
+
+// One polynomial piece of a spline direction, at one parameter.
+class PieceEvaluator {
+ public:
+  PieceEvaluator(const KnotVector& direction, double t, Side side)
+      : degree_(direction.degree),
+        t_(direction.Reduce(t, side)),
+        first_(direction.PieceAt(t_, side) - degree_),
+        knots_(direction.knots.data() + first_) {}
+
+  // The index of the first of the degree + 1 control points that shape the piece.
+  int First() const { return first_; }
+
+  // `pointAt(j)` gives control point First() + j.
+  template <class Source>
+  void Derive(const Source& pointAt, std::span<Weighted> derivatives) const {
+    Piece points;
+    for (int j = 0; j <= degree_; ++j) points[j] = pointAt(j);
+    for (int order = 0; order < std::ssize(derivatives); ++order) {
+      if (order > degree_) {
+        derivatives[order] = {};
+        continue;
+      }
+      if (order > 0) Difference(points, order);
+      derivatives[order] = Interpolate(points, order);
+    }
+  }
+
+ private:
+  void Difference(Piece& points, int order) const {
+    const int degree = degree_ - order + 1;
+    for (int j = degree_; j >= order; --j) {
+      const double factor = degree / (knots_[j + degree] - knots_[j]);
+      points[j] = Combine(factor, Combine(1, points[j], -1, points[j - 1]), 0, points[j]);
+    }
+  }
+
+  Weighted Interpolate(const Piece& points, int order) const {
+    Piece work;
+    std::copy(points.begin() + order, points.begin() + degree_ + 1, work.begin() + order);
+    const int degree = degree_ - order;
+    for (int round = 1; round <= degree; ++round) {
+      for (int j = degree_; j >= order + round; --j) {
+        const double share = (t_ - knots_[j]) / (knots_[j + degree + 1 - round] - knots_[j]);
+        work[j] = Combine(1 - share, work[j - 1], share, work[j]);
+      }
+    }
+    return work[degree_];
+  }
+
+  int degree_;
+  double t_;
+  int first_;
+  const double* knots_;
+};
+
+}  // namespace
+
+double KnotVector::Reduce(double t, Side side) const {
+  if (!periodic) return t;
+  const Interval range = Range();
+  t = WrapFrom(t, range.low, range.Length());
+  return side == Side::kBelow && t == range.low ? range.high : t;
+}
+
+int KnotVector::PieceAt(double t, Side side) const {
+  const Interval range = Range();
+  const auto first = knots.begin() + degree, last = knots.begin() + PointCount() + 1;
+  const bool below = t >= range.high || (side == Side::kBelow && t > range.low);
+  const auto end = below ? std::lower_bound(first, last, range.Clamp(t))
+                         : std::upper_bound(first, last, range.Clamp(t));
+  return std::clamp(static_cast<int>(end - knots.begin()) - 1, degree, PointCount() - 1);
+}
+
+std::vector<double> KnotVector::Breaks() const {
+  std::vector<double> breaks;
+  std::unique_copy(knots.begin() + degree, knots.begin() + PointCount() + 1,
+                   std::back_inserter(breaks));
+  return breaks;
+}
+
+std::vector<double> KnotVector::Samples() const {
+  constexpr int kLeastSamples = 8;
+  const std::vector<double> breaks = Breaks();
+  const int pieces = static_cast<int>(breaks.size()) - 1;
+  const int steps = degree == 1 ? 1 : std::max(degree + 1, kLeastSamples / pieces);
+  std::vector<double> samples;
+  for (int i = 0; i < pieces; ++i) {
+    for (int j = 0; j < steps; ++j) {
+      samples.push_back(Interval{breaks[i], breaks[i + 1]}.At(static_cast<double>(j) / steps));
+    }
+  }
+  samples.push_back(breaks.back());
+  return samples;
+}
+
+void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> derivatives) {
+  const int count = static_cast<int>(derivatives.size());
+  const PieceEvaluator piece(curve, t, side);
+  Piece weighted;
+  const int known = std::min(count, curve.degree + 1);
+  piece.Derive([&](int j) { return WeightedPoint(curve, piece.First() + j); },
+               std::span(weighted).first(known));
+  for (int k = 0; k < count; ++k) {
+    derivatives[k] = k < known ? weighted[k].Numerator() : Vec3{};
+    if (curve.weights.empty()) continue;
+    double binomial = 1;
+    for (int i = 1; i <= std::min(k, known - 1); ++i) {
+      binomial = binomial * (k - i + 1) / i;
+      derivatives[k] -= binomial * weighted[i].w * derivatives[k - i];
+    }
+    derivatives[k] = derivatives[k] / weighted[0].w;
+  }
+}
+
+SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
+                            int order) {
+  const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
+  const int stride = surface.v.Count();
+  std::array<std::array<Weighted, 3>, kMaxSplineDegree + 1> rows;
+  for (int i = 0; i <= surface.u.degree; ++i) {
+    const int first = (inU.First() + i) * stride + inV.First();
+    inV.Derive([&](int j) { return WeightedPoint(surface, first + j); },
+               std::span(rows[i]).first(order + 1));
+  }
+  std::array<std::array<Weighted, 3>, 3> d{};  // By order in v, then in u.
+  for (int k = 0; k <= order; ++k) {
+    inU.Derive([&](int i) { return rows[i][k]; }, std::span(d[k]).first(order + 1 - k));
+  }
+  const double w = d[0][0].w, wu = d[0][1].w, wv = d[1][0].w;
+  SurfacePoint p;
+  p.position = d[0][0].Numerator() / w;
+  if (order == 0) return p;
+  p.du = (d[0][1].Numerator() - wu * p.position) / w;
+  p.dv = (d[1][0].Numerator() - wv * p.position) / w;
+  p.duu = (d[0][2].Numerator() - 2 * wu * p.du - d[0][2].w * p.position) / w;
+  p.duv = (d[1][1].Numerator() - wu * p.dv - wv * p.du - d[1][1].w * p.position) / w;
+  p.dvv = (d[2][0].Numerator() - 2 * wv * p.dv - d[2][0].w * p.position) / w;
+  return p;
+}
+
+BCurve IsoSpline(const BSurface& surface, int fixed, double value) {
+  const BSurface::Direction& along = fixed == 0 ? surface.v : surface.u;
+  const PieceEvaluator across(fixed == 0 ? surface.u : surface.v, value, Side::kAbove);
+  const int stride = surface.v.Count();
+  BCurve curve{.degree = along.degree, .knots = along.knots, .periodic = along.periodic};
+  for (int i = 0; i < along.Count(); ++i) {
+    Weighted point;
+    across.Derive(
+        [&](int j) {
+          const int k = across.First() + j;
+          return WeightedPoint(surface, fixed == 0 ? k * stride + i : i * stride + k);
+        },
+        {&point, 1});
+    Append(point, !surface.weights.empty(), curve);
+  }
+  return curve;
+}
+
+BCurve InsertKnot(const BCurve& curve, double t) {
+  const int piece = KnotVector(curve).PieceAt(t, Side::kAbove);
+  BCurve refined = curve;
+  refined.points.clear();
+  refined.weights.clear();
+  const bool rational = !curve.weights.empty();
+  for (int i = 0; i <= std::ssize(curve.points); ++i) {
+    if (i <= piece - curve.degree || i > piece) {
+      const int kept = i > piece ? i - 1 : i;
+      refined.points.push_back(curve.points[kept]);
+      if (rational) refined.weights.push_back(curve.weights[kept]);
+      continue;
+    }
+    const double share = (t - curve.knots[i]) / (curve.knots[i + curve.degree] - curve.knots[i]);
+    Append(Combine(1 - share, WeightedPoint(curve, i - 1), share, WeightedPoint(curve, i)),
+           rational, refined);
+  }
+  refined.knots.insert(refined.knots.begin() + piece + 1, t);
+  return refined;
+}
+
+}  // namespace corvane

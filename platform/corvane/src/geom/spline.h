@@ -1,0 +1,47 @@
+// Evaluation of B-spline curves and surfaces, and their knot vectors.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+
+namespace corvane {
+
+inline constexpr int kMaxSplineDegree = 25;
+
+// A view of one parameter direction of a spline.
+struct KnotVector {
+  KnotVector(const BCurve& curve) : KnotVector(curve.degree, curve.knots, curve.periodic) {}
+  KnotVector(const BSurface::Direction& d) : KnotVector(d.degree, d.knots, d.periodic) {}
+  KnotVector(int degree, std::span<const double> knots, bool periodic)
+      : degree(degree), knots(knots), periodic(periodic) {}
+
+  int PointCount() const { return static_cast<int>(knots.size()) - degree - 1; }
+  Interval Range() const { return {knots[degree], knots[PointCount()]}; }
+  double Period() const { return periodic ? Range().Length() : 0; }
+  // Brings a periodic parameter into the range; the seam goes to the end that has that side.
+  double Reduce(double t, Side side) const;
+  // The index of the knot that starts the polynomial piece in force at `t`.
+  int PieceAt(double t, Side side) const;
+  // The distinct knots of the range.
+  std::vector<double> Breaks() const;
+  // The breaks, with enough steps between them for a piece of this degree to turn little in each.
+  std::vector<double> Samples() const;
+
+  int degree;
+  std::span<const double> knots;
+  bool periodic;
+};
+
+// Fills `derivatives` with the position and as many derivatives as it has room for.
+void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> derivatives);
+
+// Derivatives above `order` (0 or 2) are left zero.
+SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
+                            int order);
+
+// The curve along which parameter `fixed` has the given value.
+BCurve IsoSpline(const BSurface& surface, int fixed, double value);
+
+}  // namespace corvane

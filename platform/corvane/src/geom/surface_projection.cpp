@@ -1,0 +1,271 @@
+// The nearest point of a surface. Analytic surfaces have closed forms; swept, spun and pipe surfaces
+// need a search along one curve; only B-surfaces need one in two parameters.
+
+#include "corvane/geom/shapes.h"
+#include "geom/numerics.h"
+#include "geom/shape_traits.h"
+
+namespace corvane {
+namespace {
+
+using Start = std::optional<UV>;
+
+// ---- Analytic surfaces ----
+
+// A point in the half plane through an axis that holds it.
+struct HalfPlane {
+  HalfPlane(const Frame& frame, const Vec3& point) : frame(frame) {
+    const Vec3 local = frame.ToLocal(point);
+    radius = std::sqrt(local.x * local.x + local.y * local.y);
+    height = local.z;
+    angle = std::atan2(local.y, local.x);
+    out = radius > 0 ? (local.x * frame.reference + local.y * frame.Y()) / radius : frame.reference;
+  }
+
+  // The foot, given the normal's components in the half plane.
+  SurfaceFoot Foot(const Vec3& point, double v, double outwards, double upwards,
+                   double distance) const {
+    const Vec3 normal = outwards * out + upwards * frame.axis;
+    return {{angle, v}, point - distance * normal, normal, distance};
+  }
+
+  // The foot at a pointed end on the axis. `side` is the sign of the distance.
+  SurfaceFoot FootAtTip(const Vec3& point, double v, double tipHeight, double side,
+                        double upwards) const {
+    const Vec3 tip = frame.origin + tipHeight * frame.axis;
+    const double distance = Distance(point, tip);
+    const Vec3 normal =
+        distance > kLinearTolerance ? side * (point - tip) / distance : upwards * frame.axis;
+    return {{angle, v}, tip, normal, side * distance};
+  }
+
+  const Frame& frame;
+  double radius;
+  double height;
+  double angle;
+  Vec3 out;
+};
+
+SurfaceFoot ProjectOnCone(const Cone& cone, const Vec3& point) {
+  const HalfPlane half(cone.frame, point);
+  const double cosine = std::cos(cone.halfAngle), sine = std::sin(cone.halfAngle);
+  const double distance = (half.radius - cone.radius) * cosine - half.height * sine;
+  const double v = half.height + distance * sine;
+  if (const double apex = -cone.radius * cosine / sine; v <= apex) {
+    return half.FootAtTip(point, apex, apex, 1, -1);
+  }
+  return half.Foot(point, v, cosine, -sine, distance);
+}
+
+// A sphere is the torus of major radius 0.
+SurfaceFoot ProjectOnRound(const Frame& frame, double major, double minor, const Vec3& point) {
+  const HalfPlane half(frame, point);
+  const double across = half.radius - major;
+  const double spoke = std::sqrt(across * across + half.height * half.height);
+  const double cosine = spoke > 0 ? across / spoke : 1, sine = spoke > 0 ? half.height / spoke : 0;
+  if (major + minor * cosine < 0) {
+    const double up = std::copysign(1.0, half.height);
+    return half.FootAtTip(point, up * std::acos(-major / minor),
+                          up * std::sqrt(Square(minor) - Square(major)), SignOf(major < 0), up);
+  }
+  return half.Foot(point, std::atan2(sine, cosine), cosine, sine, spoke - minor);
+}
+
+// ---- Surfaces made from a curve ----
+
+template <class Function>
+double MinimiseAlong(const Curve& curve, const Function& residual, std::optional<double> start) {
+  const double period = curve.Period();
+  if (!start) return MinimiseOver(residual, curve.Spans(curve.Range()));
+  const Interval range = period > 0 ? Interval{*start - period, *start + period} : curve.Range();
+  return MinimiseFrom(residual, *start, range, curve.As<Line>() ? kInfinity : ParameterScale(curve));
+}
+
+std::optional<double> Coordinate(const Start& start, int parameter) {
+  return start ? std::optional((*start)[parameter]) : std::nullopt;
+}
+
+UV InvertSwept(const SweptSurface& swept, const Vec3& point, const Start& start) {
+  const auto gap = [&](double t) {
+    const CurvePoint p = swept.profile.Evaluate(t);
+    return Residual{Reject(p.position - point, swept.direction), Reject(p.first, swept.direction)};
+  };
+  const double u = MinimiseAlong(swept.profile, gap, Coordinate(start, 0));
+  return {u, Dot(point - swept.profile.Position(u), swept.direction)};
+}
+
+UV InvertSpun(const SpunSurface& spun, const Vec3& point, const Start& start) {
+  const Vec3& axis = spun.axis.direction;
+  const Vec3 target = point - spun.axis.origin, targetOut = Reject(target, axis);
+  const Interval range = spun.profile.Range();
+  const auto gap = [&](double t) {
+    const CurvePoint p = spun.profile.Evaluate(t);
+    const Vec3 arm = p.position - spun.axis.origin, out = Reject(arm, axis);
+    // A profile that ends on the axis is moving straight away from it, or towards it.
+    const double outwards = Length(out) > kLinearTolerance
+                                ? Dot(p.first, Unit(out))
+                                : SignOf(t < range.Middle()) * Length(Reject(p.first, axis));
+    return Residual{{Length(out) - Length(targetOut), 0, Dot(arm - target, axis)},
+                    {outwards, 0, Dot(p.first, axis)}};
+  };
+  const double u = MinimiseAlong(spun.profile, gap, Coordinate(start, 0));
+  const Vec3 out = Reject(spun.profile.Position(u) - spun.axis.origin, axis);
+  return {u, std::atan2(Determinant(axis, out, targetOut), Dot(out, targetOut))};
+}
+
+SurfaceFoot ProjectOnPipe(const PipeSurface& pipe, const Vec3& point, const Start& start) {
+  const double v =
+      (start ? pipe.spine.ProjectFrom(point, start->v) : pipe.spine.Project(point)).parameter;
+  const Frame section = SectionOf(pipe, v);
+  const HalfPlane half(section, point);
+  return {{half.angle, v},
+          section.origin + pipe.radius * half.out,
+          half.out,
+          half.radius - pipe.radius};
+}
+
+// ---- B-surfaces ----
+
+// Newton's step towards the foot where the distance is convex, else the step in the tangent plane.
+// A parameter that is pushed against its border stays there.
+UV StepTowardsFoot(const SurfacePoint& p, const Vec3& point, const UV& uv, const UVBox& limits) {
+  const Vec3 gap = point - p.position;
+  const UV pull{Dot(gap, p.du), Dot(gap, p.dv)};
+  const auto held = [&](int i) {
+    return (uv[i] <= limits[i].low && pull[i] < 0) || (uv[i] >= limits[i].high && pull[i] > 0);
+  };
+  const double uu = Dot(p.du, p.du) - Dot(gap, p.duu), uvTerm = Dot(p.du, p.dv) - Dot(gap, p.duv);
+  const double vv = Dot(p.dv, p.dv) - Dot(gap, p.dvv);
+  if (held(0) && held(1)) return {};
+  if (held(0)) return vv > 0 ? UV{0, pull.v / vv} : ResolveAlong({}, p.dv, gap);
+  if (held(1)) return uu > 0 ? UV{pull.u / uu, 0} : ResolveAlong(p.du, {}, gap);
+  const double determinant = uu * vv - uvTerm * uvTerm;
+  if (uu <= 0 || determinant <= 1e-9 * uu * vv) return ResolveAlong(p.du, p.dv, gap);
+  return {(pull.u * vv - pull.v * uvTerm) / determinant,
+          (pull.v * uu - pull.u * uvTerm) / determinant};
+}
+
+UV DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
+  constexpr int kMaxSteps = 40;
+  constexpr int kMaxHalvings = 12;
+  UVBox limits = surface.Range();
+  for (int i : {0, 1}) {
+    if (surface.Periods()[i] > 0) limits[i] = {-kInfinity, kInfinity};
+    uv[i] = limits[i].Clamp(uv[i]);
+  }
+  SurfacePoint p = surface.Evaluate(uv);
+  const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
+  for (int step = 0; step < kMaxSteps; ++step) {
+    UV change = StepTowardsFoot(p, point, uv, limits);
+    if (Length(change.u * p.du + change.v * p.dv) <= noise) break;
+    for (int halving = 0;; ++halving, change = {change.u / 2, change.v / 2}) {
+      if (halving == kMaxHalvings) return uv;
+      const UV next{limits.u.Clamp(uv.u + change.u), limits.v.Clamp(uv.v + change.v)};
+      const SurfacePoint q = surface.Evaluate(next);
+      if (Distance(q.position, point) > Distance(p.position, point) + noise) continue;
+      uv = next;
+      p = q;
+      break;
+    }
+  }
+  return uv;
+}
+
+// Descends from the middles of the few cells of a grid that are nearest.
+UV InvertSpline(const Surface& surface, const Vec3& point) {
+  constexpr size_t kStarts = 4;
+  constexpr size_t kMaxCells = 24;
+  constexpr size_t kLeastCells = 3;
+  const UVBox range = surface.Range();
+  std::array<std::vector<double>, 2> lines;
+  for (int i : {0, 1}) {
+    std::vector<double> spans = surface.Spans(i, range[i]);
+    if (spans.size() <= kLeastCells) spans = EvenSteps(range[i], kLeastCells);
+    const size_t stride = 1 + spans.size() / kMaxCells;
+    for (size_t k = 1; k < spans.size(); k += stride) {
+      lines[i].push_back((spans[k - 1] + spans[k]) / 2);
+    }
+  }
+  std::vector<std::pair<double, UV>> cells;
+  for (double u : lines[0]) {
+    for (double v : lines[1]) cells.push_back({Distance(surface.Position({u, v}), point), {u, v}});
+  }
+  const size_t starts = std::min(kStarts, cells.size());
+  std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
+  UV best;
+  double least = kInfinity;
+  for (size_t i = 0; i < starts && least > kLinearTolerance; ++i) {
+    const UV uv = DescendOnSpline(surface, point, cells[i].second);
+    if (const double distance = Distance(surface.Position(uv), point); distance < least) {
+      least = distance;
+      best = uv;
+    }
+  }
+  return best;
+}
+
+SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
+  const Vec3 position = surface.Position(uv), normal = surface.Normal(uv);
+  return {uv, position, normal, Dot(point - position, normal)};
+}
+
+// Periodic parameters are left wherever they fall.
+SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start) {
+  return std::visit(
+      Match{[&](const Plane& plane) {
+              const Vec3 local = plane.frame.ToLocal(point), &normal = plane.frame.axis;
+              return SurfaceFoot{{local.x, local.y}, point - local.z * normal, normal, local.z};
+            },
+            [&](const Cylinder& cylinder) {
+              const HalfPlane half(cylinder.frame, point);
+              return half.Foot(point, half.height, 1, 0, half.radius - cylinder.radius);
+            },
+            [&](const Cone& cone) { return ProjectOnCone(cone, point); },
+            [&](const Sphere& s) { return ProjectOnRound(s.frame, 0, s.radius, point); },
+            [&](const Torus& t) {
+              return ProjectOnRound(t.frame, t.majorRadius, t.minorRadius, point);
+            },
+            [&](const BSurface&) {
+              return FootAt(
+                  surface,
+                  start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point),
+                  point);
+            },
+            [&](const SweptSurface& s) { return FootAt(surface, InvertSwept(s, point, start), point); },
+            [&](const SpunSurface& s) { return FootAt(surface, InvertSpun(s, point, start), point); },
+            [&](const OffsetSurface& offset) {
+              SurfaceFoot foot = FindFoot(offset.base, point, start);
+              foot.position += offset.distance * foot.normal;
+              foot.distance -= offset.distance;
+              return foot;
+            },
+            [&](const PipeSurface& pipe) { return ProjectOnPipe(pipe, point, start); }},
+      surface.Shape());
+}
+
+}  // namespace
+
+SurfaceFoot Surface::Project(const Vec3& point) const {
+  SurfaceFoot foot = FindFoot(*this, point, std::nullopt);
+  const UV periods = Periods();
+  for (int i : {0, 1}) {
+    if (periods[i] == 0) continue;
+    // Rounding must not carry a point on the seam to the far end of the period.
+    const double low = Range()[i].low, slack = 64 * kEpsilon * periods[i];
+    foot.uv[i] = std::max(low, WrapFrom(foot.uv[i], low - slack, periods[i]));
+  }
+  return foot;
+}
+
+SurfaceFoot Surface::ProjectFrom(const Vec3& point, const UV& start) const {
+  SurfaceFoot foot = FindFoot(*this, point, start);
+  const UV periods = Periods();
+  for (int i : {0, 1}) foot.uv[i] = WrapNear(foot.uv[i], start[i], periods[i]);
+  return foot;
+}
+
+bool Surface::Contains(const Vec3& point, double tolerance) const {
+  return AreCoincident(Project(point).position, point, tolerance);
+}
+
+}  // namespace corvane
