@@ -54,7 +54,8 @@ int BoxTree::Build(std::span<int> leaves) {
 
 int BoxTree::Join(int left, int right) {
   const int node = static_cast<int>(nodes_.size());
-  nodes_.push_back({.box = Union(nodes_[left].box, nodes_[right].box), .left = left, .right = right});
+  nodes_.push_back(
+      {.box = Union(nodes_[left].box, nodes_[right].box), .left = left, .right = right});
   nodes_[left].parent = nodes_[right].parent = node;
   return node;
 }

@@ -70,7 +70,8 @@ std::optional<Curve> ConicContact(const Curve& spine, const Surface& surface) {
   const Vec3 centre = (foot(0) + foot(kPi)) / 2;
   const Vec3 x = foot(0) - centre, y = foot(kHalfPi) - centre;
   const bool affine = std::ranges::all_of(EvenSteps(spine.Range(), 7), [&](double t) {
-    return AreCoincident(centre + std::cos(t) * x + std::sin(t) * y, foot(t), kLinearTolerance / 10);
+    return AreCoincident(centre + std::cos(t) * x + std::sin(t) * y, foot(t),
+                         kLinearTolerance / 10);
   });
   return affine ? ConicThrough(centre, x, y) : std::nullopt;
 }
@@ -98,7 +99,8 @@ std::optional<Curve> Meridian(const Surface& surface, const Frame& frame, double
     return Circle{{frame.origin + offset * out, Cross(out, frame.axis), out}, radius};
   };
   if (const auto* sphere = surface.As<Sphere>()) return circle(0, sphere->radius);
-  if (const auto* torus = surface.As<Torus>()) return circle(torus->majorRadius, torus->minorRadius);
+  if (const auto* torus = surface.As<Torus>())
+    return circle(torus->majorRadius, torus->minorRadius);
   const SurfacePoint point = surface.Evaluate({u, 0});
   return Line{point.position, Unit(point.dv)};
 }

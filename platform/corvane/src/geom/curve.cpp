@@ -1,6 +1,7 @@
 // Evaluation of curves, and the searches along one curve.
 
 #include "corvane/geom/shapes.h"
+#include "geom/marching.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
@@ -36,28 +37,27 @@ CurvePoint EvaluateContact(const ContactCurve& contact, double t, Side side) {
 // Without `withSecond`, the second derivative is left out where it is costly.
 CurvePoint EvaluateShape(const Curve& curve, double t, Side side, bool withSecond) {
   return std::visit(
-      Match{[&](const Line& line) {
-              return CurvePoint{line.origin + t * line.direction, line.direction};
-            },
-            [&](const Circle& c) { return EvaluateConic(c.frame, c.radius, c.radius, t); },
-            [&](const Ellipse& e) {
-              return EvaluateConic(e.frame, e.majorRadius, e.minorRadius, t);
-            },
-            [&](const BCurve& spline) {
-              std::array<Vec3, 3> d;
-              EvaluateSpline(spline, t, side, std::span(d).first(withSecond ? 3 : 2));
-              return CurvePoint{d[0], d[1], d[2]};
-            },
-            [&](const IntersectionCurve& c) { return EvaluateIntersection(c, t, side, withSecond); },
-            [&](const ContactCurve& contact) {
-              CurvePoint point = EvaluateContact(contact, t, side);
-              if (!withSecond) return point;
-              const double h = kDifferenceStep * ParameterScale(curve);
-              point.second = (EvaluateContact(contact, t + h, side).first -
-                              EvaluateContact(contact, t - h, side).first) /
-                             (2 * h);
-              return point;
-            }},
+      Match{
+          [&](const Line& line) {
+            return CurvePoint{line.origin + t * line.direction, line.direction};
+          },
+          [&](const Circle& c) { return EvaluateConic(c.frame, c.radius, c.radius, t); },
+          [&](const Ellipse& e) { return EvaluateConic(e.frame, e.majorRadius, e.minorRadius, t); },
+          [&](const BCurve& spline) {
+            std::array<Vec3, 3> d;
+            EvaluateSpline(spline, t, side, std::span(d).first(withSecond ? 3 : 2));
+            return CurvePoint{d[0], d[1], d[2]};
+          },
+          [&](const IntersectionCurve& c) { return EvaluateIntersection(c, t, side, withSecond); },
+          [&](const ContactCurve& contact) {
+            CurvePoint point = EvaluateContact(contact, t, side);
+            if (!withSecond) return point;
+            const double h = kDifferenceStep * ParameterScale(curve);
+            point.second = (EvaluateContact(contact, t + h, side).first -
+                            EvaluateContact(contact, t - h, side).first) /
+                           (2 * h);
+            return point;
+          }},
       curve.Shape());
 }
 
@@ -105,13 +105,17 @@ Curve::Curve(IntersectionCurve curve) : data_(std::make_shared<Data>(std::move(c
 Curve::Curve(ContactCurve contact) : data_(std::make_shared<Data>(std::move(contact))) {}
 
 Interval Curve::Range() const {
-  return std::visit(Match{[](const Line&) { return Interval{-kUnboundedReach, kUnboundedReach}; },
+  return std::visit(Match{[](const Line&) {
+                            return Interval{-kUnboundedReach, kUnboundedReach};
+                          },
                           [](const BCurve& spline) { return KnotVector(spline).Range(); },
                           [](const IntersectionCurve& c) {
                             return Interval{c.guide.front().parameter, c.guide.back().parameter};
                           },
                           [](const ContactCurve& contact) { return contact.spine.Range(); },
-                          [](const auto&) { return Interval{0, kTwoPi}; }},
+                          [](const auto&) {
+                            return Interval{0, kTwoPi};
+                          }},
                     Shape());
 }
 
@@ -249,23 +253,25 @@ Box3 Curve::Bounds(const Interval& range) const {
 }
 
 std::vector<double> Curve::Spans(const Interval& range) const {
-  return std::visit(
-      Match{[&](const Line&) { return std::vector{range.low, range.high}; },
-            [&](const BCurve& spline) {
-              return SamplesWithin(KnotVector(spline).Samples(), Period(), range);
-            },
-            [&](const IntersectionCurve& curve) {
-              std::vector<double> samples;
-              for (const auto& point : curve.guide) samples.push_back(point.parameter);
-              return SamplesWithin(samples, Period(), range);
-            },
-            [&](const ContactCurve& contact) {
-              constexpr int kStepsAlongLine = 16;
-              return contact.spine.As<Line>() ? EvenSteps(range, kStepsAlongLine)
-                                              : contact.spine.Spans(range);
-            },
-            [&](const auto&) { return AngleSpans(range); }},
-      Shape());
+  return std::visit(Match{[&](const Line&) {
+                            return std::vector{range.low, range.high};
+                          },
+                          [&](const BCurve& spline) {
+                            return SamplesWithin(KnotVector(spline).Samples(), Period(), range);
+                          },
+                          [&](const IntersectionCurve& curve) {
+                            std::vector<double> samples;
+                            for (const auto& point : curve.guide)
+                              samples.push_back(point.parameter);
+                            return SamplesWithin(samples, Period(), range);
+                          },
+                          [&](const ContactCurve& contact) {
+                            constexpr int kStepsAlongLine = 16;
+                            return contact.spine.As<Line>() ? EvenSteps(range, kStepsAlongLine)
+                                                            : contact.spine.Spans(range);
+                          },
+                          [&](const auto&) { return AngleSpans(range); }},
+                    Shape());
 }
 
 }  // namespace corvane

@@ -33,7 +33,8 @@ inline std::vector<double> EvenSteps(const Interval& range, int count) {
 
 // ---- Linear systems ----
 
-// The vector whose dot products with the rows are `values`; none when the rows are nearly dependent.
+// The vector whose dot products with the rows are `values`; none when the rows are nearly
+// dependent.
 inline std::optional<Vec3> SolveRows(const Vec3& a, const Vec3& b, const Vec3& c,
                                      const Vec3& values, double leastDeterminant) {
   const double determinant = Determinant(a, b, c);
@@ -55,8 +56,8 @@ inline UV ResolveAlong(const Vec3& du, const Vec3& dv, const Vec3& step) {
 
 // ---- Roots and minima ----
 
-// A root of `f` between two places where its signs differ, to the last bits. Takes inverse quadratic
-// steps where the last three points make that safe, and bisects otherwise.
+// A root of `f` between two places where its signs differ, to the last bits. Takes inverse
+// quadratic steps where the last three points make that safe, and bisects otherwise.
 template <class Function>
 double FindRoot(const Function& f, double a, double b, double fa, double fb) {
   constexpr int kMaxSteps = 120;
@@ -78,10 +79,10 @@ double FindRoot(const Function& f, double a, double b, double fa, double fb) {
     const double margin = (2 * kEpsilon * std::abs(a) + floor) / std::abs(b - a);
     if (!(margin < 0.5)) break;
     const double xi = (a - b) / (c - b), phi = (fa - fb) / (fc - fb);
-    fraction = phi * phi < xi && Square(1 - phi) < 1 - xi
-                   ? fa / (fb - fa) * fc / (fb - fc) +
-                         (c - a) / (b - a) * fa / (fc - fa) * fb / (fc - fb)
-                   : 0.5;
+    fraction =
+        phi * phi < xi && Square(1 - phi) < 1 - xi
+            ? fa / (fb - fa) * fc / (fb - fc) + (c - a) / (b - a) * fa / (fc - fa) * fb / (fc - fb)
+            : 0.5;
     fraction = std::clamp(fraction, margin, 1 - margin);
   }
   return std::abs(fa) < std::abs(fb) ? a : b;

@@ -85,15 +85,17 @@ bool AreEqual(const T& a, const T& b) {
     const auto first = FieldsOf(a), second = FieldsOf(b);
     return [&]<size_t... I>(std::index_sequence<I...>) {
       return (AreEqual(std::get<I>(first), std::get<I>(second)) && ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(first)>>());
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(first)>>());
   }
 }
 
 template <Handle T>
 bool HaveEqualShapes(const T& a, const T& b) {
   return a && b && a.Kind() == b.Kind() &&
-         std::visit([&]<class Shape>(const Shape& s) { return AreEqual(s, *b.template As<Shape>()); },
-                    a.Shape());
+         std::visit(
+             [&]<class Shape>(const Shape& s) { return AreEqual(s, *b.template As<Shape>()); },
+             a.Shape());
 }
 
 class Reader {
@@ -213,46 +215,46 @@ bool IsValid(const Frame& frame) {
 
 bool IsValid(const Curve& curve) {
   return curve &&
-         std::visit(Match{[](const Line& line) { return IsValidLine(line); },
-                          [](const Circle& c) { return IsValid(c.frame) && IsRadius(c.radius); },
-                          [](const Ellipse& e) {
-                            return IsValid(e.frame) && IsRadius(e.minorRadius) &&
-                                   IsRadius(e.majorRadius) && e.majorRadius >= e.minorRadius;
-                          },
-                          [](const BCurve& spline) { return IsValidSpline(spline); },
-                          [](const IntersectionCurve& c) {
-                            return IsValid(c.first) && IsValid(c.second) && IsValidGuide(c.guide);
-                          },
-                          [](const ContactCurve& c) {
-                            return IsValid(c.spine) && IsValid(c.surface);
-                          }},
-                    curve.Shape());
+         std::visit(
+             Match{[](const Line& line) { return IsValidLine(line); },
+                   [](const Circle& c) { return IsValid(c.frame) && IsRadius(c.radius); },
+                   [](const Ellipse& e) {
+                     return IsValid(e.frame) && IsRadius(e.minorRadius) &&
+                            IsRadius(e.majorRadius) && e.majorRadius >= e.minorRadius;
+                   },
+                   [](const BCurve& spline) { return IsValidSpline(spline); },
+                   [](const IntersectionCurve& c) {
+                     return IsValid(c.first) && IsValid(c.second) && IsValidGuide(c.guide);
+                   },
+                   [](const ContactCurve& c) { return IsValid(c.spine) && IsValid(c.surface); }},
+             curve.Shape());
 }
 
 bool IsValid(const Surface& surface) {
   return surface &&
          std::visit(
-             Match{[](const Plane& plane) { return IsValid(plane.frame); },
-                   [](const Cone& c) {
-                     return IsValid(c.frame) && c.radius >= 0 && c.radius < kInfinity &&
-                            c.halfAngle > kAngularTolerance &&
-                            c.halfAngle < kHalfPi - kAngularTolerance;
-                   },
-                   [](const Torus& t) {
-                     return IsValid(t.frame) && IsRadius(t.minorRadius) &&
-                            IsRadius(t.majorRadius + t.minorRadius);
-                   },
-                   [](const BSurface& s) {
-                     return AreValidKnots(s.u) && AreValidKnots(s.v) &&
-                            HasValidPoints(s, static_cast<size_t>(s.u.Count()) * s.v.Count());
-                   },
-                   [](const SweptSurface& s) { return IsValid(s.profile) && IsUnit(s.direction); },
-                   [](const SpunSurface& s) { return IsValid(s.profile) && IsValidLine(s.axis); },
-                   [](const OffsetSurface& s) {
-                     return IsValid(s.base) && std::isfinite(s.distance);
-                   },
-                   [](const PipeSurface& s) { return IsValid(s.spine) && IsRadius(s.radius); },
-                   [](const auto& round) { return IsValid(round.frame) && IsRadius(round.radius); }},
+             Match{
+                 [](const Plane& plane) { return IsValid(plane.frame); },
+                 [](const Cone& c) {
+                   return IsValid(c.frame) && c.radius >= 0 && c.radius < kInfinity &&
+                          c.halfAngle > kAngularTolerance &&
+                          c.halfAngle < kHalfPi - kAngularTolerance;
+                 },
+                 [](const Torus& t) {
+                   return IsValid(t.frame) && IsRadius(t.minorRadius) &&
+                          IsRadius(t.majorRadius + t.minorRadius);
+                 },
+                 [](const BSurface& s) {
+                   return AreValidKnots(s.u) && AreValidKnots(s.v) &&
+                          HasValidPoints(s, static_cast<size_t>(s.u.Count()) * s.v.Count());
+                 },
+                 [](const SweptSurface& s) { return IsValid(s.profile) && IsUnit(s.direction); },
+                 [](const SpunSurface& s) { return IsValid(s.profile) && IsValidLine(s.axis); },
+                 [](const OffsetSurface& s) {
+                   return IsValid(s.base) && std::isfinite(s.distance);
+                 },
+                 [](const PipeSurface& s) { return IsValid(s.spine) && IsRadius(s.radius); },
+                 [](const auto& round) { return IsValid(round.frame) && IsRadius(round.radius); }},
              surface.Shape());
 }
 

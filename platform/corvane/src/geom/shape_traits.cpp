@@ -49,8 +49,7 @@ const Frame* FrameOf(const Surface& surface) {
 
 bool IsStraight(const Surface& surface, int parameter) {
   return std::visit(
-      Match{[](const Plane&) { return true; },
-            [&](const Cylinder&) { return parameter == 1; },
+      Match{[](const Plane&) { return true; }, [&](const Cylinder&) { return parameter == 1; },
             [&](const Cone&) { return parameter == 1; },
             [&](const SweptSurface& s) { return parameter == 1 || s.profile.As<Line>(); },
             [&](const SpunSurface& s) { return parameter == 0 && s.profile.As<Line>(); },
@@ -73,27 +72,27 @@ UVBox RangeWithin(const Surface& surface, const Box3& region) {
   for (int i : {0, 1}) {
     if (IsStraight(surface, i)) range[i] = {centre[i] - reach, centre[i] + reach};
   }
-  if (const auto* cone = surface.As<Cone>()) range.v.low = std::max(range.v.low, cone->ApexHeight());
+  if (const auto* cone = surface.As<Cone>())
+    range.v.low = std::max(range.v.low, cone->ApexHeight());
   return range;
 }
 
 double FeatureSize(const Curve& curve) {
-  return std::visit(
-      Match{[](const Line&) { return kInfinity; },
-            [](const Circle& circle) { return circle.radius; },
-            [](const Ellipse& ellipse) { return ellipse.minorRadius; },
-            [](const BCurve& spline) {
-              return MeanSpacing(spline.points, static_cast<int>(spline.points.size()));
-            },
-            [&](const IntersectionCurve&) { return 2 * ParameterScale(curve); },
-            [](const ContactCurve& contact) { return FeatureSize(contact.spine); }},
-      curve.Shape());
+  return std::visit(Match{[](const Line&) { return kInfinity; },
+                          [](const Circle& circle) { return circle.radius; },
+                          [](const Ellipse& ellipse) { return ellipse.minorRadius; },
+                          [](const BCurve& spline) {
+                            return MeanSpacing(spline.points,
+                                               static_cast<int>(spline.points.size()));
+                          },
+                          [&](const IntersectionCurve&) { return 2 * ParameterScale(curve); },
+                          [](const ContactCurve& contact) { return FeatureSize(contact.spine); }},
+                    curve.Shape());
 }
 
 double FeatureSize(const Surface& surface) {
   return std::visit(
-      Match{[](const Plane&) { return kInfinity; },
-            [](const Cone&) { return kInfinity; },
+      Match{[](const Plane&) { return kInfinity; }, [](const Cone&) { return kInfinity; },
             [](const Torus& torus) { return torus.minorRadius; },
             [](const BSurface& spline) {
               return MeanSpacing(spline.points, std::max(spline.u.Count(), spline.v.Count()));

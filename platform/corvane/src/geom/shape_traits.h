@@ -57,11 +57,6 @@ std::vector<double> SamplesWithin(std::span<const double> samples, double period
 // Steps of at most a sixteenth of a turn.
 std::vector<double> AngleSpans(const Interval& range);
 
-// ---- Evaluation of the derived shapes ----
-
-CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
-                                bool withSecond);
-
 // The section of a pipe at one parameter of its spine.
 Frame SectionOf(const PipeSurface& pipe, double v);
 

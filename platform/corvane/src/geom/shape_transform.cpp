@@ -150,36 +150,39 @@ std::optional<Surface> Surface::Offset(double distance) const {
               const double total = offset.distance + distance;
               return offset.base.Offset(std::abs(total) < kLinearTolerance / 100 ? 0 : total);
             },
-            [&](const auto&) -> Result { return OffsetSurface{*this, distance}; }},
+            [&](const auto&) -> Result {
+              return OffsetSurface{*this, distance};
+            }},
       Shape());
 }
 
 Curve Reversed(const Curve& curve) {
-  return std::visit(
-      Match{[](const Line& line) -> Curve { return Line{line.origin, -line.direction}; },
-            [](BCurve spline) -> Curve {
-              std::ranges::reverse(spline.points);
-              std::ranges::reverse(spline.weights);
-              spline.knots = Mirrored(std::move(spline.knots));
-              return spline;
-            },
-            [&](IntersectionCurve reversed) -> Curve {
-              const Interval range = curve.Range();
-              std::ranges::reverse(reversed.guide);
-              for (IntersectionCurve::GuidePoint& point : reversed.guide) {
-                point.parameter = range.low + (range.high - point.parameter);
-                point.tangent = -point.tangent;
-              }
-              return reversed;
-            },
-            [](ContactCurve contact) -> Curve {
-              return ContactCurve{Reversed(contact.spine), contact.surface};
-            },
-            [](auto conic) -> Curve {
-              conic.frame.axis = -conic.frame.axis;
-              return conic;
-            }},
-      curve.Shape());
+  return std::visit(Match{[](const Line& line) -> Curve {
+                            return Line{line.origin, -line.direction};
+                          },
+                          [](BCurve spline) -> Curve {
+                            std::ranges::reverse(spline.points);
+                            std::ranges::reverse(spline.weights);
+                            spline.knots = Mirrored(std::move(spline.knots));
+                            return spline;
+                          },
+                          [&](IntersectionCurve reversed) -> Curve {
+                            const Interval range = curve.Range();
+                            std::ranges::reverse(reversed.guide);
+                            for (IntersectionCurve::GuidePoint& point : reversed.guide) {
+                              point.parameter = range.low + (range.high - point.parameter);
+                              point.tangent = -point.tangent;
+                            }
+                            return reversed;
+                          },
+                          [](ContactCurve contact) -> Curve {
+                            return ContactCurve{Reversed(contact.spine), contact.surface};
+                          },
+                          [](auto conic) -> Curve {
+                            conic.frame.axis = -conic.frame.axis;
+                            return conic;
+                          }},
+                    curve.Shape());
 }
 
 }  // namespace corvane

@@ -17,8 +17,8 @@ struct Equation {
   Vec3 value;
 };
 
-// The indices run round the cycle. The diagonal is at least twice the rest of its row, so each sweep
-// more than halves the error.
+// The indices run round the cycle. The diagonal is at least twice the rest of its row, so each
+// sweep more than halves the error.
 std::vector<Vec3> SolveCyclic(const std::vector<Equation>& equations) {
   constexpr int kSweeps = 56;
   const size_t n = equations.size();

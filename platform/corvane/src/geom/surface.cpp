@@ -16,7 +16,9 @@ constexpr Interval kFullTurn{0, kTwoPi};
 // The profile of a surface of revolution at one v: x is the distance from the axis, z the height.
 using Meridian = CurvePoint;
 
-Meridian MeridianOf(const Cylinder& cylinder, double v) { return {{cylinder.radius, 0, v}, kZAxis}; }
+Meridian MeridianOf(const Cylinder& cylinder, double v) {
+  return {{cylinder.radius, 0, v}, kZAxis};
+}
 
 Meridian MeridianOf(const Cone& cone, double v) {
   const double slope = std::tan(cone.halfAngle);
@@ -35,7 +37,9 @@ Meridian MeridianOf(const Torus& torus, double v) {
 }
 
 template <class Shape>
-concept Revolved = requires(const Shape& shape) { MeridianOf(shape, 0.0); };
+concept Revolved = requires(const Shape& shape) {
+  MeridianOf(shape, 0.0);
+};
 
 SurfacePoint Revolve(const Frame& frame, const Meridian& m, double u) {
   const Vec3 out = frame.Radial(u), round = Cross(frame.axis, out);
@@ -114,7 +118,7 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
 
 // A fixed direction that stays clear of all the spline's tangents.
 Vec3 DirectionAcross(const BCurve& spline) {
-  const Vec3 candidates[] = {kZAxis,          kYAxis,           kXAxis,          Unit({1, 1, 1}),
+  const Vec3 candidates[] = {kZAxis,           kYAxis,           kXAxis,          Unit({1, 1, 1}),
                              Unit({-1, 1, 1}), Unit({1, -1, 1}), Unit({1, 1, -1})};
   return std::ranges::min(candidates, {}, [&](const Vec3& candidate) {
     double nearest = 0;
@@ -219,31 +223,59 @@ Surface::Surface(OffsetSurface offset) : data_(std::make_shared<Data>(std::move(
 Surface::Surface(PipeSurface pipe) : data_(std::make_shared<Data>(std::move(pipe))) {}
 
 UVBox Surface::Range() const {
-  return std::visit(
-      Match{[](const Plane&) { return UVBox{kStraight, kStraight}; },
-            [](const Cylinder&) { return UVBox{kFullTurn, kStraight}; },
-            [](const Cone& cone) { return UVBox{kFullTurn, {cone.ApexHeight(), kStraight.high}}; },
-            [](const Sphere&) { return UVBox{kFullTurn, {-kHalfPi, kHalfPi}}; },
-            [](const Torus& torus) { return UVBox{kFullTurn, TubeRange(torus)}; },
-            [](const BSurface& s) { return UVBox{KnotVector(s.u).Range(), KnotVector(s.v).Range()}; },
-            [](const SweptSurface& swept) { return UVBox{swept.profile.Range(), kStraight}; },
-            [](const SpunSurface& spun) { return UVBox{spun.profile.Range(), kFullTurn}; },
-            [](const OffsetSurface& offset) { return offset.base.Range(); },
-            [](const PipeSurface& pipe) { return UVBox{kFullTurn, pipe.spine.Range()}; }},
-      Shape());
+  return std::visit(Match{[](const Plane&) {
+                            return UVBox{kStraight, kStraight};
+                          },
+                          [](const Cylinder&) {
+                            return UVBox{kFullTurn, kStraight};
+                          },
+                          [](const Cone& cone) {
+                            return UVBox{kFullTurn, {cone.ApexHeight(), kStraight.high}};
+                          },
+                          [](const Sphere&) {
+                            return UVBox{kFullTurn, {-kHalfPi, kHalfPi}};
+                          },
+                          [](const Torus& torus) {
+                            return UVBox{kFullTurn, TubeRange(torus)};
+                          },
+                          [](const BSurface& s) {
+                            return UVBox{KnotVector(s.u).Range(), KnotVector(s.v).Range()};
+                          },
+                          [](const SweptSurface& swept) {
+                            return UVBox{swept.profile.Range(), kStraight};
+                          },
+                          [](const SpunSurface& spun) {
+                            return UVBox{spun.profile.Range(), kFullTurn};
+                          },
+                          [](const OffsetSurface& offset) { return offset.base.Range(); },
+                          [](const PipeSurface& pipe) {
+                            return UVBox{kFullTurn, pipe.spine.Range()};
+                          }},
+                    Shape());
 }
 
 UV Surface::Periods() const {
-  return std::visit(
-      Match{[](const Plane&) { return UV{}; },
-            [](const Torus& torus) { return UV{kTwoPi, IsRing(torus) ? kTwoPi : 0}; },
-            [](const BSurface& s) { return UV{KnotVector(s.u).Period(), KnotVector(s.v).Period()}; },
-            [](const SweptSurface& swept) { return UV{swept.profile.Period(), 0}; },
-            [](const SpunSurface& spun) { return UV{spun.profile.Period(), kTwoPi}; },
-            [](const OffsetSurface& offset) { return offset.base.Periods(); },
-            [](const PipeSurface& pipe) { return UV{kTwoPi, pipe.spine.Period()}; },
-            [](const auto&) { return UV{kTwoPi, 0}; }},
-      Shape());
+  return std::visit(Match{[](const Plane&) { return UV{}; },
+                          [](const Torus& torus) {
+                            return UV{kTwoPi, IsRing(torus) ? kTwoPi : 0};
+                          },
+                          [](const BSurface& s) {
+                            return UV{KnotVector(s.u).Period(), KnotVector(s.v).Period()};
+                          },
+                          [](const SweptSurface& swept) {
+                            return UV{swept.profile.Period(), 0};
+                          },
+                          [](const SpunSurface& spun) {
+                            return UV{spun.profile.Period(), kTwoPi};
+                          },
+                          [](const OffsetSurface& offset) { return offset.base.Periods(); },
+                          [](const PipeSurface& pipe) {
+                            return UV{kTwoPi, pipe.spine.Period()};
+                          },
+                          [](const auto&) {
+                            return UV{kTwoPi, 0};
+                          }},
+                    Shape());
 }
 
 std::vector<double> Surface::Spans(int parameter, const Interval& range) const {
@@ -282,14 +314,15 @@ Vec3 Surface::Position(const UV& uv) const {
 
 Vec3 Surface::Normal(const UV& uv) const {
   return std::visit(
-      Match{[&](const Plane& plane) { return plane.frame.axis; },
-            [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv).normal; },
-            [&](const OffsetSurface& offset) { return offset.base.Normal(uv); },
-            [&](const PipeSurface& pipe) { return SectionOf(pipe, uv.v).Radial(uv.u); },
-            [&](const auto&) {
-              const SurfacePoint point = RegularPoint(*this, uv);
-              return Unit(Cross(point.du, point.dv));
-            }},
+      Match{
+          [&](const Plane& plane) { return plane.frame.axis; },
+          [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv).normal; },
+          [&](const OffsetSurface& offset) { return offset.base.Normal(uv); },
+          [&](const PipeSurface& pipe) { return SectionOf(pipe, uv.v).Radial(uv.u); },
+          [&](const auto&) {
+            const SurfacePoint point = RegularPoint(*this, uv);
+            return Unit(Cross(point.du, point.dv));
+          }},
       Shape());
 }
 
@@ -316,17 +349,18 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
 
 PrincipalCurvatures Surface::Curvatures(const UV& uv) const {
   return std::visit(
-      Match{[&](const Plane& plane) {
-              return PrincipalCurvatures{plane.frame.axis, {plane.frame.reference, plane.frame.Y()}};
-            },
-            [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv); },
-            [&](const OffsetSurface& offset) {
-              PrincipalCurvatures shape = offset.base.Curvatures(uv);
-              for (double& value : shape.values) value /= 1 - offset.distance * value;
-              return shape;
-            },
-            [&](const PipeSurface& pipe) { return PipeCurvatures(pipe, uv); },
-            [&](const auto&) { return CurvaturesFromDerivatives(RegularPoint(*this, uv)); }},
+      Match{
+          [&](const Plane& plane) {
+            return PrincipalCurvatures{plane.frame.axis, {plane.frame.reference, plane.frame.Y()}};
+          },
+          [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv); },
+          [&](const OffsetSurface& offset) {
+            PrincipalCurvatures shape = offset.base.Curvatures(uv);
+            for (double& value : shape.values) value /= 1 - offset.distance * value;
+            return shape;
+          },
+          [&](const PipeSurface& pipe) { return PipeCurvatures(pipe, uv); },
+          [&](const auto&) { return CurvaturesFromDerivatives(RegularPoint(*this, uv)); }},
       Shape());
 }
 

@@ -1,5 +1,5 @@
-// The nearest point of a surface. Analytic surfaces have closed forms; swept, spun and pipe surfaces
-// need a search along one curve; only B-surfaces need one in two parameters.
+// The nearest point of a surface. Analytic surfaces have closed forms; swept, spun and pipe
+// surfaces need a search along one curve; only B-surfaces need one in two parameters.
 
 #include "corvane/geom/shapes.h"
 #include "geom/numerics.h"
@@ -78,7 +78,8 @@ double MinimiseAlong(const Curve& curve, const Function& residual, std::optional
   const double period = curve.Period();
   if (!start) return MinimiseOver(residual, curve.Spans(curve.Range()));
   const Interval range = period > 0 ? Interval{*start - period, *start + period} : curve.Range();
-  return MinimiseFrom(residual, *start, range, curve.As<Line>() ? kInfinity : ParameterScale(curve));
+  return MinimiseFrom(residual, *start, range,
+                      curve.As<Line>() ? kInfinity : ParameterScale(curve));
 }
 
 std::optional<double> Coordinate(const Start& start, int parameter) {
@@ -212,34 +213,37 @@ SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
 // Periodic parameters are left wherever they fall.
 SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start) {
   return std::visit(
-      Match{[&](const Plane& plane) {
-              const Vec3 local = plane.frame.ToLocal(point), &normal = plane.frame.axis;
-              return SurfaceFoot{{local.x, local.y}, point - local.z * normal, normal, local.z};
-            },
-            [&](const Cylinder& cylinder) {
-              const HalfPlane half(cylinder.frame, point);
-              return half.Foot(point, half.height, 1, 0, half.radius - cylinder.radius);
-            },
-            [&](const Cone& cone) { return ProjectOnCone(cone, point); },
-            [&](const Sphere& s) { return ProjectOnRound(s.frame, 0, s.radius, point); },
-            [&](const Torus& t) {
-              return ProjectOnRound(t.frame, t.majorRadius, t.minorRadius, point);
-            },
-            [&](const BSurface&) {
-              return FootAt(
-                  surface,
-                  start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point),
-                  point);
-            },
-            [&](const SweptSurface& s) { return FootAt(surface, InvertSwept(s, point, start), point); },
-            [&](const SpunSurface& s) { return FootAt(surface, InvertSpun(s, point, start), point); },
-            [&](const OffsetSurface& offset) {
-              SurfaceFoot foot = FindFoot(offset.base, point, start);
-              foot.position += offset.distance * foot.normal;
-              foot.distance -= offset.distance;
-              return foot;
-            },
-            [&](const PipeSurface& pipe) { return ProjectOnPipe(pipe, point, start); }},
+      Match{
+          [&](const Plane& plane) {
+            const Vec3 local = plane.frame.ToLocal(point), &normal = plane.frame.axis;
+            return SurfaceFoot{{local.x, local.y}, point - local.z * normal, normal, local.z};
+          },
+          [&](const Cylinder& cylinder) {
+            const HalfPlane half(cylinder.frame, point);
+            return half.Foot(point, half.height, 1, 0, half.radius - cylinder.radius);
+          },
+          [&](const Cone& cone) { return ProjectOnCone(cone, point); },
+          [&](const Sphere& s) { return ProjectOnRound(s.frame, 0, s.radius, point); },
+          [&](const Torus& t) {
+            return ProjectOnRound(t.frame, t.majorRadius, t.minorRadius, point);
+          },
+          [&](const BSurface&) {
+            return FootAt(
+                surface,
+                start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point),
+                point);
+          },
+          [&](const SweptSurface& s) {
+            return FootAt(surface, InvertSwept(s, point, start), point);
+          },
+          [&](const SpunSurface& s) { return FootAt(surface, InvertSpun(s, point, start), point); },
+          [&](const OffsetSurface& offset) {
+            SurfaceFoot foot = FindFoot(offset.base, point, start);
+            foot.position += offset.distance * foot.normal;
+            foot.distance -= offset.distance;
+            return foot;
+          },
+          [&](const PipeSurface& pipe) { return ProjectOnPipe(pipe, point, start); }},
       surface.Shape());
 }
 

@@ -33,16 +33,15 @@ Transform Transform::Scaling(const Vec3& centre, double factor) {
 }
 
 Transform Transform::Then(const Transform& next) const {
-  Transform both = Fixing({}, scale * next.scale,
-                          [&](const Vec3& d) { return next.Direction(Direction(d)); });
+  Transform both =
+      Fixing({}, scale * next.scale, [&](const Vec3& d) { return next.Direction(Direction(d)); });
   both.translation = next.Point(translation);
   return both;
 }
 
 Transform Transform::Inverse() const {
-  Transform inverse = Fixing({}, 1 / scale, [&](const Vec3& d) {
-    return d.x * rows[0] + d.y * rows[1] + d.z * rows[2];
-  });
+  Transform inverse = Fixing(
+      {}, 1 / scale, [&](const Vec3& d) { return d.x * rows[0] + d.y * rows[1] + d.z * rows[2]; });
   inverse.translation = -inverse.Point(translation);
   return inverse;
 }

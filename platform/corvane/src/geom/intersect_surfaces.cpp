@@ -1,0 +1,225 @@
+// Intersections of surfaces that have no closed form.
+//
+// Branches are found where iso-curves of one surface cross the other: a grid of them, and those
+// through the stationary points of the distance, which catch the loops that are too small for it.
+
+#include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "geom/marching.h"
+#include "geom/shape_traits.h"
+#include "geom/surface_pairs.h"
+
+namespace corvane {
+namespace {
+
+// How far a given point may be from the branch that it names.
+constexpr double kOnBranch = 100 * kLinearTolerance;
+
+Box3 Everywhere() { return Box3::Around({}, kUnboundedReach); }
+
+// The iso-curves of either surface through `point` that are analytic and lie in both.
+std::vector<Arc> SharedIsoCurves(const Surface& a, const Surface& b, const Vec3& point) {
+  std::vector<Arc> shared;
+  for (const auto& [surface, other] : {std::tie(a, b), std::tie(b, a)}) {
+    const UV uv = surface.Project(point).uv;
+    for (int fixed : {0, 1}) {
+      const std::optional<Curve> curve = IsoCurve(surface, fixed, uv[fixed]);
+      if (!curve || !curve->IsAnalytic()) continue;
+      const double t = curve->Project(point).parameter;
+      const double reach = curve->As<Line>() ? std::min(FeatureSize(other), 1.0) : kPi / 8;
+      // Either side will do: the point may be at the border of the other surface.
+      if (LiesOn(*curve, {t, t + reach}, other) || LiesOn(*curve, {t - reach, t}, other)) {
+        shared.push_back(*IsoArc(surface, fixed, uv[fixed], surface.Range()));
+      }
+    }
+  }
+  return shared;
+}
+
+// The curve along which a tube rolls on the other surface, if it does.
+std::optional<Curve> RollingContact(const Surface& a, const Surface& b) {
+  for (const auto& [surface, other] : {std::tie(a, b), std::tie(b, a)}) {
+    const std::optional<Tube> tube = TubeOf(surface);
+    if (!tube || tube->spine.As<Line>()) continue;
+    const Interval range = tube->spine.Range();
+    const double height = other.SignedDistance(tube->spine.Position(range.Middle()));
+    const std::optional<Surface> path = other.Offset(std::copysign(tube->radius, height));
+    if (path && LiesOn(tube->spine, range, *path)) return Contact(tube->spine, other);
+  }
+  return std::nullopt;
+}
+
+class BranchFinder {
+ public:
+  BranchFinder(const Surface& a, const Surface& b, const Box3& region)
+      : a_(a),
+        b_(b),
+        marcher_(a, b),
+        region_(region),
+        limits_(region.IsEmpty() ? Everywhere() : region.Inflated(region.Diagonal() / 4)) {}
+
+  SurfaceIntersection Run() {
+    if (const std::optional<Curve> contact = RollingContact(a_, b_)) {
+      result_.branches.push_back({Arc::Whole(*contact), true});
+    }
+    SeedFrom(a_, b_);
+    SeedFrom(b_, a_);
+    for (const Vec3& point : touching_) {
+      if (!IsKnown(point, kTouchingReach)) AddTouching(point);
+    }
+    return std::move(result_);
+  }
+
+ private:
+  static constexpr int kGridCurves = 8;
+  // A tangency is placed only to about the square root of the accuracy of its distances.
+  static constexpr double kTouchingReach = 1e3 * kOnBranch;
+
+  void SeedFrom(const Surface& surface, const Surface& other) {
+    if (surface.As<Plane>()) return;
+    const UVBox box = RangeWithin(surface, region_);
+    std::vector<Arc> arcs = IsoGrid(surface, box, kGridCurves);
+    for (const Vec3& point : StationaryPoints(surface, box, other)) {
+      if (other.Contains(point)) touching_.push_back(point);
+      const UV uv = surface.Project(point).uv;
+      for (int fixed : {0, 1}) {
+        if (const auto arc = IsoArc(surface, fixed, uv[fixed], box)) arcs.push_back(*arc);
+      }
+    }
+    for (const Arc& arc : arcs) {
+      for (const CurveSurfaceHit& hit : Intersect(arc, other).hits) FollowFrom(hit.position);
+    }
+  }
+
+  bool IsKnown(const Vec3& point, double reach) const {
+    return std::ranges::any_of(
+               result_.branches,
+               [&](const auto& branch) { return branch.arc.Project(point).distance <= reach; }) ||
+           std::ranges::any_of(result_.points,
+                               [&](const Vec3& p) { return AreCoincident(p, point, reach); });
+  }
+
+  void AddTouching(const Vec3& point) {
+    if (!limits_.Contains(point)) return;
+    const std::vector<Arc> shared = SharedIsoCurves(a_, b_, point);
+    if (shared.empty()) return result_.points.push_back(point);
+    result_.branches.push_back({shared.front(), true});
+  }
+
+  void FollowFrom(const Vec3& seed) {
+    const std::optional<Station> start = marcher_.StationNear(seed);
+    if (!start || !limits_.Contains(start->position)) return;
+    if (start->IsTouching()) return touching_.push_back(start->position);
+    if (IsKnown(start->position, kOnBranch)) return;
+    if (const std::vector<Arc> shared = SharedIsoCurves(a_, b_, start->position); !shared.empty()) {
+      return result_.branches.push_back({shared.front()});
+    }
+
+    const Walk forwards = marcher_.March(*start, start->Crossing(), *start, limits_);
+    std::vector<Station> stations;
+    if (!forwards.arrived) {
+      stations = marcher_.March(*start, -start->Crossing(), *start, limits_).stations;
+      std::ranges::reverse(stations);
+      stations.pop_back();
+      for (Station& station : stations) station.tangent = -station.tangent;
+    }
+    stations.insert(stations.end(), forwards.stations.begin(), forwards.stations.end());
+    if (stations.size() < 2) return;
+    result_.branches.push_back({Arc::Whole(marcher_.CurveThrough(stations, forwards.arrived))});
+  }
+
+  const Surface& a_;
+  const Surface& b_;
+  Marcher marcher_;
+  Box3 region_;
+  Box3 limits_;
+  std::vector<Vec3> touching_;
+  SurfaceIntersection result_;
+};
+
+// Of the curves through both points, the one that leaves most nearly along `direction`.
+std::optional<Arc> ChooseBetween(const std::vector<Arc>& candidates, const Vec3& start,
+                                 const Vec3& direction, const std::optional<Vec3>& end) {
+  std::optional<Curve> best;
+  double bestAlignment = 0;
+  for (const Arc& candidate : candidates) {
+    const Curve& curve = candidate.curve;
+    const CurveFoot foot = curve.Project(start);
+    if (foot.distance > kOnBranch) continue;
+    if (end ? curve.Project(*end).distance > kOnBranch : curve.Period() == 0) continue;
+    const double alignment = Dot(curve.Tangent(foot.parameter), direction);
+    if (best && std::abs(alignment) <= bestAlignment) continue;
+    best = alignment < 0 ? Reversed(curve) : curve;
+    bestAlignment = std::abs(alignment);
+  }
+  if (!best) return std::nullopt;
+  const Interval range = RangeBetween(*best, start, end.value_or(start));
+  return range.Length() > 0 ? std::optional(Arc{*best, range}) : std::nullopt;
+}
+
+}  // namespace
+
+SurfaceIntersection Intersect(const Surface& a, const Surface& b, const Box3& region) {
+  if (std::optional<SurfaceIntersection> closed = IntersectInClosedForm(a, b)) return *closed;
+  if (AreCoincident(a, b)) return {.coincident = true};
+  return BranchFinder(a, b, region).Run();
+}
+
+std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Vec3& start,
+                                    const Vec3& direction, const std::optional<Vec3>& end) {
+  if (const std::optional<SurfaceIntersection> closed = IntersectInClosedForm(a, b)) {
+    std::vector<Arc> candidates;
+    for (const IntersectionBranch& branch : closed->branches) candidates.push_back(branch.arc);
+    return ChooseBetween(candidates, start, direction, end);
+  }
+  if (auto shared = ChooseBetween(SharedIsoCurves(a, b, start), start, direction, end)) {
+    return shared;
+  }
+
+  const Marcher marcher(a, b);
+  const std::optional<Station> from = marcher.StationNear(start);
+  const std::optional<Station> to = end ? marcher.StationNear(*end) : from;
+  if (!from || !to) return std::nullopt;
+  if (from->IsTouching()) {
+    if (const std::optional<Curve> contact = RollingContact(a, b)) {
+      return ChooseBetween({Arc::Whole(*contact)}, start, direction, end);
+    }
+  }
+  const Walk walk = marcher.March(*from, direction, *to, Everywhere());
+  if (!walk.arrived) return std::nullopt;
+  const bool periodic = AreCoincident(from->position, to->position) && !from->IsTouching();
+  return Arc::Whole(marcher.CurveThrough(walk.stations, periodic));
+}
+
+std::optional<Curve> FollowIntersection(const Surface& a, const Surface& b,
+                                        std::span<const Vec3> points, bool periodic) {
+  const Marcher marcher(a, b);
+  std::vector<Station> waypoints;
+  for (const Vec3& point : points) {
+    const std::optional<Station> station = marcher.StationNear(point);
+    if (!station) return std::nullopt;
+    if (waypoints.empty() ||
+        !AreCoincident(waypoints.back().position, station->position, kOnBranch)) {
+      waypoints.push_back(*station);
+    }
+  }
+  if (waypoints.size() < 2) return std::nullopt;
+  if (periodic) {
+    if (AreCoincident(waypoints.back().position, waypoints[0].position, kOnBranch)) {
+      waypoints.pop_back();
+    }
+    waypoints.push_back(waypoints[0]);
+  }
+
+  std::vector<Station> stations;
+  for (size_t i = 1; i < waypoints.size(); ++i) {
+    const Vec3 &from = waypoints[i - 1].position, chord = waypoints[i].position - from;
+    const Walk walk =
+        marcher.March(waypoints[i - 1], chord, waypoints[i], Box3::Around(from, 4 * Length(chord)));
+    if (!walk.arrived) return std::nullopt;
+    stations.insert(stations.end(), walk.stations.begin() + (i > 1), walk.stations.end());
+  }
+  return marcher.CurveThrough(stations, periodic);
+}
+
+}  // namespace corvane

@@ -1,0 +1,59 @@
+// Walking along the intersection of two surfaces, and the curve that such a walk leaves behind.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+
+namespace corvane {
+
+// Where the sine between the normals is below this, two surfaces touch and do not cross.
+inline constexpr double kTouchingSine = 1e-5;
+
+// A point on both surfaces.
+struct Station {
+  Vec3 position;
+  std::array<SurfaceFoot, 2> feet;
+  Vec3 tangent;  // Unit, in the direction of the walk.
+
+  // Along the intersection; its length is the sine of the angle at which the surfaces cross.
+  Vec3 Crossing() const { return Cross(feet[0].normal, feet[1].normal); }
+  bool IsTouching() const { return Length(Crossing()) < kTouchingSine; }
+};
+
+struct Walk {
+  std::vector<Station> stations;  // From the start on.
+  bool arrived = false;
+};
+
+class Marcher {
+ public:
+  Marcher(const Surface& first, const Surface& second) : surfaces_{first, second} {}
+
+  // The station at or near `point`; none if the surfaces have no common point there.
+  std::optional<Station> StationNear(const Vec3& point) const;
+
+  // Sets out on the side of `heading`. Stops at `target` (which may be the start), where the
+  // surfaces touch, at the border of a surface, or outside `limits`.
+  Walk March(Station start, const Vec3& heading, const Station& target, const Box3& limits) const;
+
+  // The curve through two or more stations. The last of a periodic one repeats the first.
+  Curve CurveThrough(std::span<const Station> stations, bool periodic) const;
+
+ private:
+  std::optional<Station> StepFrom(const Station& from, double length) const;
+  bool IsSafeStep(const Station& from, const Station& to, double length) const;
+  bool Reaches(const Station& from, const Station& target, double step) const;
+  std::optional<Station> LastBeforeBorder(const Station& from, double length) const;
+  double FirstStep(const Station& start, const Box3& limits) const;
+  double LongestStep() const;
+
+  std::array<Surface, 2> surfaces_;
+};
+
+CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
+                                bool withSecond);
+
+}  // namespace corvane

@@ -1,0 +1,23 @@
+// Finding one's way about two surfaces that have no closed-form intersection.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+
+namespace corvane {
+
+// The curve of the surface along which parameter `fixed` has the given value, over the other
+// parameter's range in `box`. Exact where `IsoCurve` has it, else a close spline. None at a pole.
+std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const UVBox& box);
+
+// `count` iso-arcs each way, spread over the box.
+std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
+
+// The points of `surface` at which its signed distance from `other` is stationary; `box` says where
+// to look, but does not limit the answer. Least distances are there, and there is one within every
+// small closed intersection. Where a whole curve of them has one distance, none need be given.
+std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other);
+
+}  // namespace corvane

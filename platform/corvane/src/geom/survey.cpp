@@ -1,0 +1,167 @@
+#include "geom/survey.h"
+
+#include <functional>
+
+#include "geom/shape_traits.h"
+
+namespace corvane {
+namespace {
+
+double DistanceFromOrigin(const Vec3& from, const Vec3& to) {
+  const Vec3 step = to - from;
+  const double squared = SquaredLength(step);
+  return Length(from + (squared > 0 ? std::clamp(-Dot(from, step) / squared, 0.0, 1.0) : 0) * step);
+}
+
+class Surveyor {
+ public:
+  using Sound = std::function<Sounding(double)>;
+
+  // `signedGap`: the distance has a sign, so its zeros are roots and not turns.
+  Surveyor(Sound sound, bool signedGap, double featureSize, double tolerance)
+      : sound_(std::move(sound)),
+        signedGap_(signedGap),
+        featureSize_(featureSize),
+        tolerance_(tolerance) {}
+
+  std::vector<Sounding> Run(const std::vector<double>& spans) {
+    soundings_.reserve(spans.size() + 4);
+    for (double t : spans) {
+      Sounding next = sound_(t);
+      next.onSpan = true;
+      if (soundings_.empty()) {
+        soundings_.push_back(next);
+      } else {
+        Advance(next, kMaxHalvings);
+      }
+    }
+    return std::move(soundings_);
+  }
+
+ private:
+  static constexpr int kMaxHalvings = 48;
+  static constexpr size_t kMaxSoundings = 8192;
+
+  // How far the gap can move between two soundings, at the faster of their rates.
+  static double Travel(const Sounding& a, const Sounding& b) {
+    return (b.t - a.t) * std::max(Length(a.gap.rate), Length(b.gap.rate));
+  }
+
+  // Something may hide between two soundings when the gap moves farther than the target's features
+  // are large, or when it is near to zero and far from straight.
+  bool MayHideSomething(const Sounding& a, const Sounding& b) const {
+    const double h = b.t - a.t;
+    const double reach = h * std::max(Length(a.velocity), Length(b.velocity));
+    if (std::min(a.distance, b.distance) > reach) return false;
+    const double clearance = DistanceFromOrigin(a.gap.value, b.gap.value);
+    if (Travel(a, b) > std::max(featureSize_, clearance)) return true;
+    const Vec3 change = b.gap.value - a.gap.value;
+    const double bend = (Distance(h * a.gap.rate, change) + Distance(h * b.gap.rate, change)) / 2;
+    return bend > std::max({clearance, tolerance_ / 4, Length(change) / 4});
+  }
+
+  void Advance(const Sounding& next, int halvings) {
+    const Sounding last = soundings_.back();
+    if (halvings > 0 && soundings_.size() < kMaxSoundings && MayHideSomething(last, next)) {
+      Advance(sound_((last.t + next.t) / 2), halvings - 1);
+      return Advance(next, halvings - 1);
+    }
+    // Where the distance is constant, its slope is only noise.
+    if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000) {
+      Sounding turn = sound_(FindRoot([&](double t) { return sound_(t).slope; }, last.t, next.t,
+                                      last.slope, next.slope));
+      turn.stationary = true;
+      AdvanceMonotonically(turn);
+    }
+    AdvanceMonotonically(next);
+  }
+
+  void AdvanceMonotonically(const Sounding& next) {
+    const double t = soundings_.back().t, from = soundings_.back().gap.value.x;
+    const double to = next.gap.value.x;
+    if (signedGap_ && HaveOppositeSigns(from, to) && std::abs(to - from) > tolerance_) {
+      soundings_.push_back(
+          sound_(FindRoot([&](double s) { return sound_(s).gap.value.x; }, t, next.t, from, to)));
+    }
+    soundings_.push_back(next);
+  }
+
+  Sound sound_;
+  bool signedGap_;
+  double featureSize_;
+  double tolerance_;
+  std::vector<Sounding> soundings_;
+};
+
+Sounding StartSounding(const Curve& curve, double t) {
+  if (curve.IsAnalytic()) {
+    const CurvePoint point = curve.Evaluate(t);
+    return {.t = t, .position = point.position, .velocity = point.first};
+  }
+  const std::vector<Vec3> point = curve.Derivatives(t, 1);
+  return {.t = t, .position = point[0], .velocity = point[1]};
+}
+
+Sounding SoundSurface(const Curve& curve, double t, const Surface& target) {
+  Sounding here = StartSounding(curve, t);
+  const SurfaceFoot foot = target.Project(here.position);
+  here.foot = foot.position;
+  here.footParameters = foot.uv;
+  here.distance = Distance(here.position, foot.position);
+  here.slope = Dot(foot.normal, here.velocity);
+  here.gap = {{foot.distance, 0, 0}, {here.slope, 0, 0}};
+  return here;
+}
+
+Sounding SoundArc(const Curve& curve, double t, const Arc& target) {
+  constexpr double kLeastStretch = 0.05;  // The foot races near a centre of curvature.
+  Sounding here = StartSounding(curve, t);
+  const CurveFoot foot = target.Project(here.position);
+  here.foot = foot.position;
+  here.footParameters.u = foot.parameter;
+  here.distance = foot.distance;
+  here.gap = {here.position - foot.position, here.velocity};
+  here.slope = here.gap.Slope();
+
+  const CurvePoint there = target.curve.Evaluate(foot.parameter);
+  const Vec3 tangent = Unit(there.first);
+  const bool heldAtEnd = std::abs(Dot(here.gap.value, tangent)) > kLinearTolerance;
+  if (!heldAtEnd) {
+    const double stretch = std::max(kLeastStretch, 1 - Dot(there.Curvature(), here.gap.value));
+    here.gap.rate -= Dot(here.velocity, tangent) / stretch * tangent;
+  }
+  return here;
+}
+
+// The arc's spans, cut also where the target ends on it: an overlap then consists of whole spans.
+std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double tolerance) {
+  std::vector<double> spans = arc.curve.Spans(arc.range);
+  for (const Vec3& end : {target.At(0), target.At(1)}) {
+    const CurveFoot foot = arc.Project(end);
+    if (foot.distance > tolerance) continue;
+    const auto isThere = [&](double t) {
+      return AreCoincident(arc.curve.Position(t), foot.position, 2 * tolerance);
+    };
+    const auto after = std::ranges::lower_bound(spans, foot.parameter);
+    if (after != spans.begin() && after != spans.end() && !isThere(*after) && !isThere(after[-1])) {
+      spans.insert(after, foot.parameter);
+    }
+  }
+  return spans;
+}
+
+}  // namespace
+
+std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance) {
+  return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target); }, true,
+                  FeatureSize(target), tolerance)
+      .Run(arc.curve.Spans(arc.range));
+}
+
+std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance) {
+  return Surveyor([&](double t) { return SoundArc(arc.curve, t, target); }, false,
+                  FeatureSize(target.curve), tolerance)
+      .Run(SpansMeeting(arc, target, tolerance));
+}
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+// How the distance to something varies along an arc. Intersections, tangencies and least distances
+// are all read off this one survey.
+#pragma once
+
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+#include "geom/numerics.h"
+
+namespace corvane {
+
+// One place on the arc, measured against the target.
+struct Sounding {
+  double t = 0;
+  Vec3 position;
+  Vec3 velocity;
+  Vec3 foot;            // The nearest point of the target,
+  UV footParameters;    // and its parameters; a curve's is u.
+  double distance = 0;  // To the foot.
+  // From a curve, the offset from the foot. From a surface, the signed distance, in x.
+  Residual gap;
+  double slope = 0;         // Changes sign where the distance, signed or not, turns back.
+  bool onSpan = false;      // It is an end of one of the arc's spans.
+  bool stationary = false;  // It is a root of `slope`.
+};
+
+// By rising parameter: the arc's ends, every turn and every zero of the distance, and enough places
+// between them to be sure of that.
+std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
+                             double tolerance = kLinearTolerance);
+std::vector<Sounding> Survey(const Arc& arc, const Arc& target,
+                             double tolerance = kLinearTolerance);
+
+}  // namespace corvane
