@@ -10,6 +10,7 @@
 #include "foundation/ref_def_pair.h"
 #include "foundation/tagged_entity.h"
 #include "foundation/vec.h"
+#include "zelmo/callbacks.h"
 
 namespace ZELMOUNIT017 {
 
@@ -96,7 +97,8 @@ class RecreateFeaturePriorityLessThan {
   bool operator()(Tag a, Tag b) const;
 
  private:
-  const Interaction* interaction_;
+  Tag interactionTag_;
+  ZELMO::ComplexFeaturePriorityCallback callback_;
 };
 
 // ---- Values. Those within the linear tolerance of each other are equivalent. ----

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "solver/graph/dim_sys_enums.h"
+
+namespace ZELMOUNIT017 {
+
+class Node;
+
+// The engine's view of a constraint solver.
+class DimSys {
+ public:
+  virtual ~DimSys();
+
+  // Whether the geometry as it stands meets a dimension or an equation. The angular tolerance is
+  // the linear one divided by `toleranceRatio`.
+  virtual DimSysSatisfiedStatus IsSatisfied(Node* node, double linearTolerance,
+                                            double toleranceRatio) = 0;
+};
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+
+#include "foundation/undoable.h"
+
+namespace ZELMOUNIT017 {
+
+struct MappingDataFields {
+  std::multimap<int, int> entries;  // Those with equal keys stay in the order they were added.
+};
+
+// Pairs of tags or labels that the application's procedural-feature callbacks hand back.
+class MappingData final : public Undoable<MappingData, MappingDataFields, Object> {
+ private:
+  friend Undoable;
+  explicit MappingData(Interaction* interaction);
+};
+
+}  // namespace ZELMOUNIT017
