@@ -1,0 +1,262 @@
+#include "store/entity_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace corvane {
+namespace {
+
+// A body remembers this many changes of faces, and one more for each face that it has: beyond that
+// a reader does better to start afresh.
+constexpr std::size_t kLeastFaceChangesKept = 1024;
+
+bool HaveSamePlace(const Record& a, const Record& b) {
+  return a.partition == b.partition && a.body == b.body && a.identifier == b.identifier &&
+         a.entityClass == b.entityClass;
+}
+
+bool IsRoot(const Record& record) {
+  return record.IsRolled() &&
+         (record.As<BodyRecord>() || (record.IsGeometry() && record.body == SLB_null_tag));
+}
+
+bool OnlyCounterDiffers(const Record* a, const Record* b) {
+  return a && b && a->As<BodyRecord>() && a->As<BodyRecord>()->type == b->As<BodyRecord>()->type;
+}
+
+}  // namespace
+
+RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
+  Slot& slot = SlotOf(tag);
+  RecordPtr old = std::exchange(slot.record, std::move(next));
+  const Record* before = old.get();
+  const Record* after = slot.record.get();
+  pages_[tag / kPageSize]->liveCount += (after != nullptr) - (before != nullptr);
+
+  if (before) RemoveReferences(tag, *before);
+  if (after) AddReferences(tag, *after);
+
+  const bool moves = !before || !after || !HaveSamePlace(*before, *after);
+  // Added before it is removed, so that the index of its body is never empty in between.
+  const bool staysInBody = before && after && before->body != SLB_null_tag &&
+                           before->body == after->body && before->identifier == after->identifier &&
+                           before->entityClass == after->entityClass;
+  if (moves && after) AddMember(tag, *after);
+  if (moves && before && !staysInBody) RemoveMember(tag, *before);
+
+  if (moves && before && IsRoot(*before)) roots_[before->partition].erase(tag);
+  if (moves && after && IsRoot(*after)) roots_[after->partition].insert(tag);
+
+  if (!OnlyCounterDiffers(before, after)) {
+    if (before) NoteShapeChange(tag, *before);
+    if (after) NoteShapeChange(tag, *after);
+  }
+  if (!after) ReleasePageIfDead(tag);
+  return old;
+}
+
+// --- Slots ---
+
+EntityTable::Slot& EntityTable::SlotOf(Tag tag) {
+  const auto page = static_cast<std::size_t>(tag) / kPageSize;
+  if (page >= pages_.size()) pages_.resize(page + 1);
+  if (!pages_[page]) pages_[page] = std::make_unique<Page>();
+  return pages_[page]->slots[tag % kPageSize];
+}
+
+void EntityTable::ReleasePageIfDead(Tag tag) {
+  const auto index = static_cast<std::size_t>(tag) / kPageSize;
+  std::unique_ptr<Page>& page = pages_[index];
+  // The last page is where the next tags go.
+  if (page->liveCount > 0 || index + 1 == pages_.size()) return;
+  if (std::ranges::all_of(page->slots, [](const Slot& slot) { return slot.referrers.empty(); })) {
+    page.reset();
+  }
+}
+
+// --- The ways back ---
+
+void EntityTable::AddReferences(Tag tag, const Record& record) {
+  const Referrer referrer{record.entityClass, record.identifier, tag};
+  ForEachReference(record, [&](Tag target, const ReferenceRule& rule) {
+    if (!rule.indexed || target == SLB_null_tag) return;
+    std::vector<Referrer>& referrers = SlotOf(target).referrers;
+    const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
+    if (place == referrers.end() || *place != referrer) referrers.insert(place, referrer);
+  });
+}
+
+void EntityTable::RemoveReferences(Tag tag, const Record& record) {
+  const Referrer referrer{record.entityClass, record.identifier, tag};
+  ForEachReference(record, [&](Tag target, const ReferenceRule& rule) {
+    if (!rule.indexed || target == SLB_null_tag) return;
+    std::vector<Referrer>& referrers = SlotOf(target).referrers;
+    const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
+    if (place != referrers.end() && *place == referrer) referrers.erase(place);
+    if (referrers.empty()) {
+      referrers.shrink_to_fit();
+      if (target / kPageSize != tag / kPageSize) ReleasePageIfDead(target);
+    }
+  });
+}
+
+std::span<const Referrer> EntityTable::Referrers(Tag target, SLB_class entityClass) const {
+  const Slot* slot = FindSlot(target);
+  if (!slot) return {};
+  const Referrer* first = slot->referrers.data();
+  const auto [begin, end] = std::equal_range(
+      first, first + slot->referrers.size(), Referrer{entityClass},
+      [](const Referrer& a, const Referrer& b) { return a.entityClass < b.entityClass; });
+  return {begin, end};
+}
+
+Tags EntityTable::ReferrerTags(Tag target, SLB_class entityClass) const {
+  const std::span<const Referrer> referrers = Referrers(target, entityClass);
+  Tags tags;
+  tags.reserve(referrers.size());
+  for (const Referrer& referrer : referrers) tags.push_back(referrer.tag);
+  return tags;
+}
+
+// --- Members of bodies and partitions ---
+
+void EntityTable::AddMember(Tag tag, const Record& record) {
+  if (record.body == SLB_null_tag) return;
+  const auto [body, isNew] = bodies_.try_emplace(record.body);
+  if (isNew) body->second.knownSince = ++time_;
+  auto& members = body->second.members[record.entityClass];
+  members.emplace_hint(members.end(), record.identifier, tag);
+}
+
+void EntityTable::RemoveMember(Tag tag, const Record& record) {
+  if (record.body == SLB_null_tag) return;
+  auto& members = bodies_.at(record.body).members;
+  const auto ofClass = members.find(record.entityClass);
+  ofClass->second.erase({record.identifier, tag});
+  if (ofClass->second.empty()) members.erase(ofClass);
+  if (members.empty()) bodies_.erase(record.body);
+}
+
+Tags EntityTable::Members(Tag body, SLB_class memberClass) const {
+  std::vector<std::pair<int, Tag>> found;
+  for (const auto& [entityClass, members] : bodies_.at(body).members) {
+    if (!IsSubclass(entityClass, memberClass)) continue;
+    const auto added = found.insert(found.end(), members.begin(), members.end());
+    std::inplace_merge(found.begin(), added, found.end());
+  }
+  Tags tags;
+  tags.reserve(found.size());
+  for (const auto& [identifier, tag] : found) tags.push_back(tag);
+  return tags;
+}
+
+int EntityTable::CountMembers(Tag body, SLB_class memberClass) const {
+  std::size_t count = 0;
+  for (const auto& [entityClass, members] : bodies_.at(body).members) {
+    if (IsSubclass(entityClass, memberClass)) count += members.size();
+  }
+  return static_cast<int>(count);
+}
+
+Tag EntityTable::FirstMember(Tag body, SLB_class exactClass) const {
+  const auto& members = bodies_.at(body).members;
+  const auto ofClass = members.find(exactClass);
+  return ofClass == members.end() ? SLB_null_tag : ofClass->second.begin()->second;
+}
+
+Tag EntityTable::FindMember(Tag body, SLB_class memberClass, int identifier) const {
+  for (const auto& [entityClass, members] : bodies_.at(body).members) {
+    if (!IsSubclass(entityClass, memberClass)) continue;
+    const auto found = members.lower_bound({identifier, SLB_null_tag});
+    if (found != members.end() && found->first == identifier) return found->second;
+  }
+  return SLB_null_tag;
+}
+
+Tags EntityTable::Roots(Tag partition, SLB_class rootClass) const {
+  Tags tags;
+  const auto roots = roots_.find(partition);
+  if (roots == roots_.end()) return tags;
+  for (Tag tag : roots->second) {
+    if (IsSubclass(Find(tag)->entityClass, rootClass)) tags.push_back(tag);
+  }
+  return tags;
+}
+
+// --- Derived data ---
+
+// A change spreads from geometry to its topology and from there up to the faces. In the middle of a
+// roll a link on that way may be missing, but its own swap then spreads from there.
+void EntityTable::NoteShapeChange(Tag tag, const Record& record) {
+  if (record.As<GroupRecord>() || record.As<AttributeRecord>()) return;
+  if (!caches_.empty()) {
+    caches_.erase(tag);
+    caches_.erase(record.body);
+  }
+  const auto spreadTo = [&](SLB_class users) {
+    for (const Referrer& user : Referrers(tag, users)) NoteShapeChange(user.tag);
+  };
+  if (record.As<FaceRecord>()) {
+    NoteFaceChange(tag, record.body);
+  } else if (const auto* loop = record.As<LoopRecord>()) {
+    NoteShapeChange(loop->face);
+  } else if (const auto* fin = record.As<FinRecord>()) {
+    NoteShapeChange(fin->loop);
+  } else if (record.As<EdgeRecord>()) {
+    spreadTo(SLB_CLASS_fin);
+  } else if (record.As<VertexRecord>()) {
+    spreadTo(SLB_CLASS_edge);
+    spreadTo(SLB_CLASS_loop);
+  } else if (record.As<Vec3>()) {
+    spreadTo(SLB_CLASS_vertex);
+  } else if (record.As<Curve>()) {
+    spreadTo(SLB_CLASS_edge);
+  } else if (record.As<Surface>()) {
+    spreadTo(SLB_CLASS_face);
+  }
+}
+
+void EntityTable::NoteShapeChange(Tag tag) {
+  if (const Record* record = Find(tag)) NoteShapeChange(tag, *record);
+}
+
+void EntityTable::NoteFaceChange(Tag face, Tag body) {
+  const auto found = bodies_.find(body);
+  if (found == bodies_.end()) return;
+  BodyIndex& index = found->second;
+  std::deque<FaceChange>& changes = index.faceChanges;
+  if (!changes.empty() && changes.back().face == face) changes.pop_back();
+  changes.push_back({++time_, face});
+
+  if (changes.size() <= kLeastFaceChangesKept) return;
+  const auto faces = index.members.find(SLB_CLASS_face);
+  const std::size_t faceCount = faces == index.members.end() ? 0 : faces->second.size();
+  if (changes.size() > kLeastFaceChangesKept + faceCount) {
+    index.knownSince = changes.front().time;
+    changes.pop_front();
+  }
+}
+
+std::optional<Tags> EntityTable::FacesChangedSince(Tag body, std::uint64_t& cursor) const {
+  const BodyIndex& index = bodies_.at(body);
+  const std::uint64_t since = std::exchange(cursor, time_);
+  if (since < index.knownSince) return std::nullopt;
+  Tags faces;
+  for (auto change = index.faceChanges.rbegin();
+       change != index.faceChanges.rend() && change->time > since; ++change) {
+    faces.push_back(change->face);
+  }
+  std::ranges::sort(faces);
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  return faces;
+}
+
+std::shared_ptr<void>& EntityTable::CacheEntry(Tag topology, std::type_index type) {
+  return caches_[topology][type];
+}
+
+std::shared_ptr<void>& EntityTable::CompanionEntry(Tag body, std::type_index type) {
+  return bodies_.at(body).companions[type];
+}
+
+}  // namespace corvane

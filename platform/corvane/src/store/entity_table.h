@@ -1,0 +1,113 @@
+#pragma once
+
+// The table from tag to record, and all that is derived from it.
+//
+// Swap is the only way to change it. The indexes depend on nothing but the set of records, so a
+// batch of swaps may come in any order, and rolling back needs no code of its own for them.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "store/record.h"
+
+namespace corvane {
+
+// The way back to an entity whose record names another.
+struct Referrer {
+  SLB_class entityClass = SLB_CLASS_null;
+  int identifier = 0;
+  Tag tag = SLB_null_tag;
+
+  auto operator<=>(const Referrer&) const = default;
+};
+
+class EntityTable {
+ public:
+  const Record* Find(Tag tag) const {
+    const Slot* slot = FindSlot(tag);
+    return slot ? slot->record.get() : nullptr;
+  }
+
+  // Returns the record that was there.
+  RecordPtr Swap(Tag tag, RecordPtr next);
+
+  // The entities of exactly this class that name `target`, in identifier order. The next swap ends
+  // the life of the span.
+  std::span<const Referrer> Referrers(Tag target, SLB_class entityClass) const;
+  Tags ReferrerTags(Tag target, SLB_class entityClass) const;
+
+  // The entities in a body that are of the class or a subclass, in identifier order. The body
+  // itself and the attributes have none, and so come first.
+  Tags Members(Tag body, SLB_class memberClass) const;
+  int CountMembers(Tag body, SLB_class memberClass) const;
+  Tag FirstMember(Tag body, SLB_class exactClass) const;
+  Tag FindMember(Tag body, SLB_class memberClass, int identifier) const;
+
+  // The bodies and the free geometry of a partition, in tag order.
+  Tags Roots(Tag partition, SLB_class rootClass) const;
+
+  // See Cached, Companion and FacesChangedSince in "corvane/model.h".
+  std::shared_ptr<void>& CacheEntry(Tag topology, std::type_index type);
+  std::shared_ptr<void>& CompanionEntry(Tag body, std::type_index type);
+  std::optional<Tags> FacesChangedSince(Tag body, std::uint64_t& cursor) const;
+
+ private:
+  struct Slot {
+    RecordPtr record;
+    std::vector<Referrer> referrers;  // Sorted.
+  };
+
+  // Tags are never reused, so the slots come in pages that are given back once they are dead.
+  static constexpr int kPageSize = 256;
+  struct Page {
+    std::array<Slot, kPageSize> slots;
+    int liveCount = 0;
+  };
+
+  struct FaceChange {
+    std::uint64_t time = 0;
+    Tag face = SLB_null_tag;
+  };
+
+  using Derived = std::map<std::type_index, std::shared_ptr<void>>;
+
+  struct BodyIndex {
+    std::map<SLB_class, std::set<std::pair<int, Tag>>> members;  // No set is empty.
+    std::deque<FaceChange> faceChanges;                          // Complete after `knownSince`.
+    std::uint64_t knownSince = 0;
+    Derived companions;
+  };
+
+  const Slot* FindSlot(Tag tag) const {
+    const auto page = static_cast<std::size_t>(tag) / kPageSize;
+    return page < pages_.size() && pages_[page] ? &pages_[page]->slots[tag % kPageSize] : nullptr;
+  }
+  Slot& SlotOf(Tag tag);
+  void ReleasePageIfDead(Tag tag);
+
+  void AddReferences(Tag tag, const Record& record);
+  void RemoveReferences(Tag tag, const Record& record);
+  void AddMember(Tag tag, const Record& record);
+  void RemoveMember(Tag tag, const Record& record);
+
+  void NoteShapeChange(Tag tag, const Record& record);
+  void NoteShapeChange(Tag tag);
+  void NoteFaceChange(Tag face, Tag body);
+
+  std::vector<std::unique_ptr<Page>> pages_;
+  std::unordered_map<Tag, BodyIndex> bodies_;
+  std::map<Tag, std::set<Tag>> roots_;
+  std::unordered_map<Tag, Derived> caches_;
+  std::uint64_t time_ = 1;
+};
+
+}  // namespace corvane
