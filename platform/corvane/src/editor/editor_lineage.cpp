@@ -57,8 +57,9 @@ auto FindMember(std::vector<GroupMember>& members, Tag entity) {
 
 void LeaveGroups(Tag entity) {
   for (Tag group : GroupsOf(entity)) {
-    TheStore().Update<GroupRecord>(
-        group, [&](GroupRecord& record) { record.members.erase(FindMember(record.members, entity)); });
+    TheStore().Update<GroupRecord>(group, [&](GroupRecord& record) {
+      record.members.erase(FindMember(record.members, entity));
+    });
   }
 }
 
@@ -85,8 +86,9 @@ bool MayTake(Tag owner, Tag attribute) {
 Tag CreateAttribute(AttributeRecord attribute) {
   Store& store = TheStore();
   const Record& owner = store.Get(attribute.owner);
-  Require(owner.IsRolled() && MayOwn(owner.entityClass, store.GetDefinition(attribute.definition).form),
-          SLB_ERROR_wrong_class_c);
+  Require(
+      owner.IsRolled() && MayOwn(owner.entityClass, store.GetDefinition(attribute.definition).form),
+      SLB_ERROR_wrong_class_c);
   return owner.body == SLB_null_tag ? store.CreateFree(std::move(attribute), owner.partition)
                                     : store.CreateIn(owner.body, std::move(attribute));
 }
@@ -110,7 +112,8 @@ void Bequeath(Tag entity, Tag heir) {
     if (std::ranges::count(heirDefinitions, definition) > 0 || !MayTake(heir, attribute)) {
       store.Erase(attribute);
     } else {
-      store.Update<AttributeRecord>(attribute, [&](AttributeRecord& record) { record.owner = heir; });
+      store.Update<AttributeRecord>(attribute,
+                                    [&](AttributeRecord& record) { record.owner = heir; });
     }
   }
 }

@@ -96,7 +96,8 @@ void FillLoop(Tag loop, Tag face, const LoopPlan& plan, Salvage& salvage) {
 
 void FlipFins(SLB_tags fins) {
   for (Tag fin : fins) {
-    TheStore().Update<FinRecord>(fin, [](FinRecord& record) { record.positive = !record.positive; });
+    TheStore().Update<FinRecord>(fin,
+                                 [](FinRecord& record) { record.positive = !record.positive; });
   }
 }
 

@@ -130,7 +130,8 @@ void AddGroupsAndAttributes(Tags& entities) {
   SortByIdentifier(entities);
 
   Tags attributes;
-  for (Tag entity : entities) std::ranges::copy(AttributesOf(entity), std::back_inserter(attributes));
+  for (Tag entity : entities)
+    std::ranges::copy(AttributesOf(entity), std::back_inserter(attributes));
   std::ranges::sort(attributes);
   entities.insert(entities.end(), attributes.begin(), attributes.end());
 }

@@ -128,6 +128,13 @@ bool IsFinite(const FieldValue& value) {
   return AllFinite<double>(value) && AllFinite<SLB_vector_s>(value) && AllFinite<SLB_axis_s>(value);
 }
 
+void RequireValid(const SLB_ATTDEF_sf_s& definition) {
+  Require(!definition.name.empty() && !definition.owner_classes.empty());
+  Require(definition.attrib_class == SLB_ATTRIB_class_data_c ||
+          definition.attrib_class == SLB_ATTRIB_class_link_c);
+  for (const SLB_ATTDEF_field_s& field : definition.fields) EmptyField(field.type);
+}
+
 bool MayOwn(SLB_class ownerClass, const SLB_ATTDEF_sf_s& definition) {
   return ownerClass != SLB_CLASS_attrib &&
          std::ranges::any_of(definition.owner_classes,
