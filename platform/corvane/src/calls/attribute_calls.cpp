@@ -74,7 +74,7 @@ SLB_error SetList(Tag attribute, Key field, std::span<const T> values) {
 
 SLB_error SLB_ATTDEF_create_2(const SLB_ATTDEF_sf_s& form, SLB_tag* attdef) {
   return Enquiry([&] {
-    RequireValid(form);
+    Require(IsValid(form));
     Require(!TheStore().definitionsByName.contains(form.name), SLB_ERROR_duplicate_c);
     Answer(attdef, TheStore().MakeDefinition(form));
   });

@@ -128,11 +128,15 @@ bool IsFinite(const FieldValue& value) {
   return AllFinite<double>(value) && AllFinite<SLB_vector_s>(value) && AllFinite<SLB_axis_s>(value);
 }
 
-void RequireValid(const SLB_ATTDEF_sf_s& definition) {
-  Require(!definition.name.empty() && !definition.owner_classes.empty());
-  Require(definition.attrib_class == SLB_ATTRIB_class_data_c ||
-          definition.attrib_class == SLB_ATTRIB_class_link_c);
-  for (const SLB_ATTDEF_field_s& field : definition.fields) EmptyField(field.type);
+bool IsValid(const SLB_ATTDEF_sf_s& definition) {
+  const auto isKnown = [](const SLB_ATTDEF_field_s& field) {
+    return (field.type >= SLB_field_integer_c && field.type <= SLB_field_axis_c) ||
+           field.type == SLB_field_pointer_c || field.type == SLB_field_ustring_c;
+  };
+  return !definition.name.empty() && !definition.owner_classes.empty() &&
+         (definition.attrib_class == SLB_ATTRIB_class_data_c ||
+          definition.attrib_class == SLB_ATTRIB_class_link_c) &&
+         std::ranges::all_of(definition.fields, isKnown);
 }
 
 bool MayOwn(SLB_class ownerClass, const SLB_ATTDEF_sf_s& definition) {

@@ -131,7 +131,7 @@ void ForEachReference(RecordType& record, Visit&& visit) {
   }
 }
 
-void RequireValid(const SLB_ATTDEF_sf_s& definition);
+bool IsValid(const SLB_ATTDEF_sf_s& definition);
 
 // Whether an entity of the class may carry attributes of the definition.
 bool MayOwn(SLB_class ownerClass, const SLB_ATTDEF_sf_s& definition);
