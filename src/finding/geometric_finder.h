@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "foundation/api_enums.h"
+#include "foundation/ref_def_pair.h"
 #include "foundation/tag.h"
 
 namespace ZELMOUNIT017 {
@@ -13,6 +15,14 @@ class GeometricFinder {
   void GetVertexEdges(Tag vertex, std::vector<Tag>& edges);
   // Whether symmetry between these two vertices of a profile is to be left out.
   bool IgnoreSymmetryBetweenProfileVertices(Tag first, Tag second);
+
+  // Lists, index by index, the pairs from the two sets that stand in the relationship, and returns
+  // how many. `plane` is that of a symmetry and `value` the distance of an offset.
+  int FindPairsThatSatisfyRelation(GeometricFindRelationshipType type,
+                                   const std::vector<RefDefPair>& firstSet,
+                                   const std::vector<RefDefPair>& secondSet,
+                                   std::vector<RefDefPair>& first, std::vector<RefDefPair>& second,
+                                   const RefDefPair& plane = {}, double value = 0.0);
 };
 
 }  // namespace ZELMOUNIT017

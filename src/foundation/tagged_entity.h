@@ -25,7 +25,8 @@ class TaggedEntity : public RollableEntity {
  public:
   enum class CompareMode {
     kTypeAndId = 0,
-    kTypeOnly = 1,  // Ids are ignored; derived classes still compare their own data.
+    kTypeOnly = 1,             // Ids are ignored; derived classes still compare their own data.
+    kIgnoreLastConfigure = 2,  // The same, less what the last configure noted on a rule.
   };
 
   ~TaggedEntity() override;

@@ -506,8 +506,8 @@ class Interaction final : public TaggedEntity {
 
   // How the toolkit's features spread over the bodies of a part. While no cache is alive, every
   // request rebuilds the record.
-  FeatureMultipleBodyParameters* GetFeatureMultipleBodyParameters(const ZELMOBody& body);
-  FeatureMultipleBodyParameters* GetFeatureMultipleBodyParameters(Tag entity);
+  FeatureMultipleBodyParameters& GetFeatureMultipleBodyParameters(const ZELMOBody& body);
+  FeatureMultipleBodyParameters& GetFeatureMultipleBodyParameters(Tag entity);
   void ClearAllFeatureMultipleBodyParameters();
 
   // ---- Blends -----------------------------------------------------------------------------------

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "foundation/tagged_entity.h"
+
+namespace ZELMOUNIT017 {
+
+// The building blocks of the objects' Compare functions. Each answers negative, zero or positive
+// unless it returns a bool.
+
+class ZELMOBody;
+
+int CompareBool(bool a, bool b);
+int CompareDouble(double a, double b);  // Within the linear tolerance.
+// By length, then element by element; as sets of values unless `inOrder`.
+int CompareIntArray(const std::vector<int>& a, const std::vector<int>& b, bool inOrder);
+
+// Null sorts first.
+int CompareObject(TaggedEntity* a, TaggedEntity* b, TaggedEntity::CompareMode mode);
+// Zero for objects of different interactions.
+int CompareObjectIds(const TaggedEntity* a, const TaggedEntity* b);
+
+// Both ignore order and null entries. The second reports each difference, and is true for none.
+int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
+                       TaggedEntity::CompareMode mode);
+bool CompareObjectListsWithReport(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
+                                  TaggedEntity::CompareMode mode);
+
+template <typename Objects>
+std::vector<TaggedEntity*> AsTaggedEntities(const Objects& objects) {
+  return {objects.begin(), objects.end()};
+}
+
+// Zero when the bodies agree pair by pair; with `sort`, after ordering both lists by topology.
+int CompareBodyLists(Interaction* interactionA, const std::vector<ZELMOBody>& a,
+                     Interaction* interactionB, const std::vector<ZELMOBody>& b, bool sort,
+                     TaggedEntity::CompareMode mode);
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/structures/structure_object.h"
+
+namespace ZELMOUNIT017 {
+
+// What the members at one face index are to a pattern.
+enum class PatternFaceType {
+  kUnidentified = 0,
+  kIgnored = 1,  // Left out of the filtered faces.
+  kPatterned = 2,
+};
+
+// A circular, rectangular or user-defined pattern of faces.
+class Pattern : public StructureObject {
+ public:
+  bool HasPatternFacesToIgnore() const;
+  PatternFaceType GetPatternFaceType(int faceIndex) const;
+  // The occurrence that holds the entity, or -1.
+  int FindOccurrenceFromTag(Tag entity, int* faceIndex, bool includeIgnored) const;
+};
+
+}  // namespace ZELMOUNIT017

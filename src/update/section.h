@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/object.h"
+#include "foundation/ref_def_pair.h"
+
+namespace ZELMOUNIT017 {
+
+// The wire bodies in which a plane cuts some instances.
+class Section : public SerializableObject {
+ public:
+  Reference* GetSectionPlane() const;  // May be null.
+  // Whether the section made the pair's instance or, when it has none, its entity.
+  bool DoesReferToSections(const RefDefPair& pair) const;
+};
+
+}  // namespace ZELMOUNIT017
