@@ -60,7 +60,7 @@ struct BcurveData {
 
   BcurveData() = default;
   // Reads a B-curve, or the stretch of one that an edge uses. Not valid when that fails.
-  explicit BcurveData(Tag curveOrEdge, SLBUtils* utils = nullptr);
+  explicit BcurveData(Tag curveOrEdge, const SLBUtils* utils = nullptr);
 
   bool IsValid() const { return degree >= 1 && !vertices.empty() && !knots.empty(); }
   // False when the record is not valid.
@@ -105,7 +105,7 @@ struct ConicDataUnit {
     Set(conicPoints, conicRho);
   }
   // Reads a curve that is labelled as a conic, or its edge. Not valid when that fails.
-  explicit ConicDataUnit(Tag entity, SLBUtils* utils = nullptr);
+  explicit ConicDataUnit(Tag entity, const SLBUtils* utils = nullptr);
 
   // Stores the values in any case. They are valid when rho is positive and there is a control point
   // apart from both ends; the ends may coincide. Returns the validity.
@@ -114,7 +114,7 @@ struct ConicDataUnit {
 
   // Makes the kernel curve for a body, in the given partition. Null on failure.
   Tag CreateCurve(Tag partition, const ZELMOUNIT017::ZELMOBody& body,
-                  SLBUtils* utils = nullptr) const;
+                  const SLBUtils* utils = nullptr) const;
 };
 
 // A B-curve, a conic or nothing.
@@ -136,7 +136,7 @@ class CurveDataUnit {
 
   // Makes the kernel curve for a body, in the given partition. Null on failure or when empty.
   Tag CreateCurve(const ZELMOUNIT017::ZELMOBody& body, Tag partition,
-                  SLBUtils* utils = nullptr) const;
+                  const SLBUtils* utils = nullptr) const;
 
  private:
   std::variant<std::monostate, BcurveData, ConicDataUnit> curve_;

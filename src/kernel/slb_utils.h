@@ -87,12 +87,12 @@ class SLBUtils {
   // The current mark; `atMark` says whether nothing has changed since.
   Tag PartitionAskPMark(Tag partition, bool* atMark = nullptr) const;
   // A new mark. The lists get what has changed since the current one.
-  Tag PartitionMakePMark(Tag partition, const ChangeLists& changes = {},
+  Tag PartitionMakePMark(Tag partition, const ChangeLists& lists = {},
                          const ChangeFilter& filter = {}) const;
   // Rolls the mark's partition, back or forward.
-  bool PMarkGoto(Tag mark, const ChangeLists& changes = {}) const;
+  bool PMarkGoto(Tag mark, const ChangeLists& lists = {}) const;
   // What going to the mark would change.
-  bool PMarkAskEntities(Tag mark, const ChangeLists& changes) const;
+  bool PMarkAskEntities(Tag mark, const ChangeLists& lists) const;
   bool PMarkDelete(Tag mark) const;
   // False also when the kernel could not delete one of them.
   bool PMarksDelete(const std::vector<Tag>& marks) const;

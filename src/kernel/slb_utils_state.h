@@ -119,7 +119,7 @@ class SLBUtilsState {
                                 const std::vector<OffsetCurveGroupMembers>& groups);
   // Leaves `point` alone when the curve cannot be evaluated.
   void OffsetPointAtParameter(Tag curve, double distance, int side, double parameter, Vec& point);
-  // Points along the offset of `curve`, to fit a B-curve through; a closed one does not repeat
+  // Replaces the lists by points along the offset of `curve`. A closed one does not repeat
   // its start.
   bool SampleCurvePoints(Tag curve, double distance, int side,
                          const std::vector<double>* extraParameters, std::vector<Vec>& points,
