@@ -91,8 +91,11 @@ struct Outline {
     if (!utils.FaceFindOuterLoop(face, loop)) return false;
     std::vector<Tag> fins;
     utils.LoopGetFins(loop, &fins);
-    for (Tag fin : fins) edges.push_back(utils.FinGetEdge(fin));
-    utils.LoopGetVertices(loop, &vertices);
+    for (Tag fin : fins) {
+      std::vector<Tag> ends;
+      utils.GetEdgeVertices(edges.emplace_back(utils.FinGetEdge(fin)), ends);
+      if (!ends.empty()) vertices.push_back(utils.FinIsPositive(fin) ? ends.back() : ends.front());
+    }
     return true;
   }
 

@@ -11,6 +11,8 @@ class Section : public SerializableObject {
   Reference* GetSectionPlane() const;  // May be null.
   // Whether the section made the pair's instance or, when it has none, its entity.
   bool DoesReferToSections(const RefDefPair& pair) const;
+  // Appends the entities that the section made from a source entity, in tag order.
+  void GetSectionEntities(Tag source, std::vector<Tag>& entities) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -19,6 +19,8 @@ class EquivalenceClass : public SerializableObject {
   void GetAllReferences(std::vector<RefDefPair>& pairs, bool includeHeadReferences) const;
   // Returns how many it appended: none unless the class is an Identical one.
   int GetMembersIncludingRedundantForIdenticalECOnly(std::vector<RefDefPair>& pairs) const;
+  // The classes that hold this one, each with the instance in which it does, or null.
+  void GetParents(std::vector<EquivalenceClass*>& classes, std::vector<Instance*>& instances) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -18,6 +18,13 @@ class Pattern : public StructureObject {
   PatternFaceType GetPatternFaceType(int faceIndex) const;
   // The occurrence that holds the entity, or -1.
   int FindOccurrenceFromTag(Tag entity, int* faceIndex, bool includeIgnored) const;
+  // The faces that stand at the entity's face index in every occurrence; false when there are none.
+  // With `includeMissing`, a place without a face is listed too.
+  bool GetPatternedFaces(Tag entity, int& faceIndex, std::vector<Reference*>& faces,
+                         bool includeMissing) const;
+  // Appends the faces at that index in the occurrences of the child patterns.
+  bool ExpandPatternedFacesFromChildren(int faceIndex, std::vector<Reference*>& faces,
+                                        bool includeMissing) const;
 };
 
 }  // namespace ZELMOUNIT017
