@@ -30,6 +30,10 @@ const Sounding& Representative(std::span<const Sounding> run, const Interval& ra
 
 Contacts ContactsOf(const std::vector<Sounding>& survey, const Arc& arc, double tolerance) {
   const auto touches = [&](const Sounding& sounding) { return sounding.distance <= tolerance; };
+  // A marched curve has minute spans where it ends at a touching point: they prove no overlap.
+  const bool marched = arc.curve.Kind() >= CurveKind::kIntersection;
+  const double leastOverlap =
+      marched ? std::min(arc.range.Length() / 2, ParameterScale(arc.curve)) : 0;
   Contacts contacts;
   auto first = std::ranges::find_if(survey, touches);
   while (first != survey.end()) {
@@ -38,7 +42,7 @@ Contacts ContactsOf(const std::vector<Sounding>& survey, const Arc& arc, double 
     for (const Sounding& sounding : run) {
       if (sounding.onSpan) spans.Add(sounding.t);
     }
-    if (spans.Length() > 0) {
+    if (spans.Length() > leastOverlap) {
       contacts.overlaps.push_back(spans);
     } else {
       contacts.points.push_back(Representative(run, arc.range));

@@ -68,6 +68,12 @@ std::optional<Vec3> StationaryNear(const Surface& surface, UV uv, const Surface&
   return std::nullopt;
 }
 
+int SeedCurveCount(const Surface& surface, const UVBox& box) {
+  constexpr int kLeast = 3, kMost = 12;
+  const size_t spans = std::max(surface.Spans(0, box.u).size(), surface.Spans(1, box.v).size());
+  return std::clamp(static_cast<int>(spans / 3), kLeast, kMost);
+}
+
 }  // namespace
 
 std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const UVBox& box) {
@@ -101,7 +107,6 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
 }
 
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other) {
-  constexpr int kSeedCurves = 3;
   std::vector<Vec3> points;
   if (const auto* sphere = surface.As<Sphere>()) {
     AddPolesOfBall(sphere->frame.origin, sphere->radius, other, points);
@@ -118,7 +123,7 @@ std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, con
   if (surface.As<Plane>() && other.As<Plane>()) return points;
 
   // Starts from the turns of the distance along a few curves.
-  for (const Arc& arc : IsoGrid(surface, box, kSeedCurves)) {
+  for (const Arc& arc : IsoGrid(surface, box, SeedCurveCount(surface, box))) {
     for (const Sounding& sounding : Survey(arc, other)) {
       if (!sounding.stationary) continue;
       const UV start = surface.Project(sounding.position).uv;

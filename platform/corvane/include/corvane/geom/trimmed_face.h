@@ -69,7 +69,10 @@ struct Moments {
     first += other.first;
     return *this;
   }
+  friend Moments operator*(double s, const Moments& m) { return {s * m.amount, s * m.first}; }
 };
+
+Moments LengthOf(const Arc& arc);
 
 // Immutable and cheap to copy. Making one costs nothing; its indexes are built on first need and
 // shared by the copies, after which a point enquiry takes time logarithmic in the number of trims.

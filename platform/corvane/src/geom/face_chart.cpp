@@ -1,0 +1,564 @@
+// Inside this file a place in parameter space is (x, y). That is (u, v) or (v, u), chosen so that
+// poles lie at the ends of y.
+
+#include "geom/face_chart.h"
+
+#include "geom/numerics.h"
+#include "geom/shape_traits.h"
+
+namespace corvane {
+namespace {
+
+struct Place {
+  double x = 0;
+  double y = 0;
+};
+
+struct Extents {
+  Interval x = Interval::Empty();
+  Interval y = Interval::Empty();
+
+  void Add(const Place& place) {
+    x.Add(place.x);
+    y.Add(place.y);
+  }
+};
+
+// A stretch of boundary, in the direction of its loop.
+struct Track {
+  struct Node {
+    double t = 0;
+    Place place;
+  };
+  const Curve* curve = nullptr;  // Null for one that is straight in the chart.
+  std::vector<Node> nodes;
+
+  static Track Straight(const Place& from, const Place& to) {
+    return {nullptr, {{0, from}, {1, to}}};
+  }
+  const Place& Start() const { return nodes.front().place; }
+  const Place& End() const { return nodes.back().place; }
+};
+
+// The part of a trim between the poles that it passes.
+struct Leg {
+  const Trim* trim = nullptr;
+  double from = 0;
+  double to = 0;
+  bool startsAtPole = false;
+  bool endsAtPole = false;
+};
+
+struct ChartLoop {
+  std::vector<Track> tracks;  // Each starts where the last one ends.
+  int windingX = 0;           // Counted as if the face lay to the left, like `area`.
+  int windingY = 0;
+  double area = 0;
+  bool hasSeam = false;
+
+  bool Winds() const { return windingX != 0 || windingY != 0; }
+};
+
+// A straight track that no edge stands behind, and how often it counts.
+struct Closure {
+  Track track;
+  double weight = 1;
+};
+
+bool HasSeam(const TrimLoop& loop) {
+  std::vector<int> edges;
+  for (const Trim& trim : loop.trims) {
+    if (trim.edge != 0) edges.push_back(trim.edge);
+  }
+  std::ranges::sort(edges);
+  return std::ranges::adjacent_find(edges) != edges.end();
+}
+
+// Whether both parameters change at a constant rate along the curve.
+bool IsStraightInChart(const Surface& surface, const Curve& curve) {
+  constexpr double kAligned = 1e-9;
+  const Frame* frame = FrameOf(surface);
+  if (!frame) return false;
+  if (curve.As<Line>()) return surface.Kind() <= SurfaceKind::kCone;
+  const Circle* circle = curve.As<Circle>();
+  if (!circle || surface.As<Plane>()) return false;
+  const Vec3 offset = circle->frame.origin - frame->origin;
+  if (AreParallel(circle->frame.axis, frame->axis, kAligned)) return true;
+  return surface.Kind() >= SurfaceKind::kSphere &&
+         ArePerpendicular(circle->frame.axis, frame->axis, kAligned) &&
+         std::abs(Dot(offset, circle->frame.axis)) <= kAligned * circle->radius;
+}
+
+class Chart {
+ public:
+  Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);
+
+  FaceOutline Outline() const;
+  Moments Integral(const Density& density) const;
+
+ private:
+  struct Motion {
+    Place place;
+    Place rate;
+  };
+
+  Place ToPlace(const UV& uv) const { return {uv[x_], uv[1 - x_]}; }
+  UV ToUV(const Place& p) const { return x_ == 0 ? UV{p.x, p.y} : UV{p.y, p.x}; }
+  Motion MotionAt(const Curve& curve, double t, const Place& near) const;
+  Motion MotionAlong(const Track& track, double index) const;
+
+  std::vector<Leg> LegsOf(const TrimLoop& loop) const;
+  Track StraightTrack(const Leg& leg) const;
+  Track CurvedTrack(const Leg& leg) const;
+  void ExtendTrack(Track& track, double t, double tolerance, int halvings) const;
+  Place Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const;
+  ChartLoop ChartOf(const TrimLoop& loop) const;
+  void Close();
+
+  double AreaUnder(const Track& track) const;
+  Moments IntegralUnder(const Track& track, const Density& density) const;
+  Extents ExtentsOf(const ChartLoop& loop) const;
+  Extents FaceExtents() const;
+  bool Encloses(bool highPole) const { return enclosedPoles_[highPole]; }
+
+  const Surface& surface_;
+  std::vector<Pole> poles_;
+  int x_ = 0;  // Which parameter is x.
+  double orientation_ = 1;
+  Place period_;
+  Extents range_;
+  Place base_;  // Integrals in y start from here.
+  std::vector<ChartLoop> loops_;
+  std::vector<Closure> closures_;
+  std::array<bool, 2> enclosedPoles_{};
+  bool bounded_ = false;
+};
+
+Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops)
+    : surface_(surface), poles_(PolesOf(surface)) {
+  // A pipe is much the cheaper to integrate round its spine than along it.
+  x_ = poles_.empty() ? surface.As<PipeSurface>() != nullptr : 1 - poles_[0].fixed;
+  std::erase_if(poles_, [&](const Pole& pole) { return pole.fixed == x_; });
+  orientation_ = SignOf(sense == (x_ == 0));
+  period_ = ToPlace(surface.Periods());
+  const UVBox range = surface.Range();
+  range_ = {range[x_], range[1 - x_]};
+
+  for (const TrimLoop& loop : loops) loops_.push_back(ChartOf(loop));
+  const auto first = std::ranges::find_if(loops_, [](const auto& l) { return !l.tracks.empty(); });
+  base_ = first != loops_.end() ? first->tracks[0].Start() : Place{range_.x.low, range_.y.low};
+  for (ChartLoop& loop : loops_) {
+    for (const Track& track : loop.tracks) loop.area += orientation_ * AreaUnder(track);
+  }
+  Close();
+}
+
+// ---- Following the loops ----
+
+Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
+  const std::vector<Vec3> point = curve.Derivatives(t, 1);
+  const UV uv = surface_.ProjectFrom(point[0], ToUV(near)).uv;
+  const SurfacePoint there = surface_.Evaluate(uv);
+  return {ToPlace(uv), ToPlace(ResolveAlong(there.du, there.dv, point[1]))};
+}
+
+// `index` counts nodes, and the rate is by it.
+Chart::Motion Chart::MotionAlong(const Track& track, double index) const {
+  const size_t piece = std::min(static_cast<size_t>(index), track.nodes.size() - 2);
+  const auto& [t0, from] = track.nodes[piece];
+  const auto& [t1, to] = track.nodes[piece + 1];
+  const double s = index - piece;
+  const Place between{std::lerp(from.x, to.x, s), std::lerp(from.y, to.y, s)};
+  if (!track.curve) return {between, {to.x - from.x, to.y - from.y}};
+  const Motion motion = MotionAt(*track.curve, std::lerp(t0, t1, s), between);
+  return {motion.place, {motion.rate.x * (t1 - t0), motion.rate.y * (t1 - t0)}};
+}
+
+std::vector<Leg> Chart::LegsOf(const TrimLoop& loop) const {
+  std::vector<Leg> legs;
+  for (const Trim& trim : loop.trims) {
+    const Interval& range = trim.arc.range;
+    const double reach = 10 * trim.tolerance;
+    Leg leg{&trim, trim.forward ? range.low : range.high, trim.forward ? range.high : range.low};
+    std::vector<double> cuts;
+    for (const Pole& pole : poles_) {
+      const bool atStart = AreCoincident(trim.Start(), pole.position, reach);
+      const bool atEnd = AreCoincident(trim.End(), pole.position, reach);
+      leg.startsAtPole |= atStart;
+      leg.endsAtPole |= atEnd;
+      if (atStart || atEnd) continue;
+      const CurveFoot foot = trim.arc.Project(pole.position);
+      if (foot.distance <= reach) cuts.push_back(foot.parameter);
+    }
+    std::ranges::sort(cuts, {}, [&](double t) { return std::abs(t - leg.from); });
+    for (double t : cuts) {
+      if (t == leg.from) continue;
+      legs.push_back({&trim, leg.from, t, leg.startsAtPole, true});
+      leg.from = t;
+      leg.startsAtPole = true;
+    }
+    legs.push_back(leg);
+  }
+  return legs;
+}
+
+// From the middle, which unlike the ends cannot be at a pole.
+Track Chart::StraightTrack(const Leg& leg) const {
+  const double half = (leg.to - leg.from) / 2;
+  const auto [middle, rate] = MotionAt(leg.trim->arc.curve, leg.from + half, base_);
+  return Track::Straight({middle.x - half * rate.x, middle.y - half * rate.y},
+                         {middle.x + half * rate.x, middle.y + half * rate.y});
+}
+
+// Adds the node at `t`, and more before it wherever the step might be mistaken by a period.
+void Chart::ExtendTrack(Track& track, double t, double tolerance, int halvings) const {
+  const auto [last, from] = track.nodes.back();
+  const Vec3 point = track.curve->Position(t);
+  const SurfaceFoot foot = surface_.ProjectFrom(point, ToUV(from));
+  const Place to = ToPlace(foot.uv);
+  const auto leaps = [](double step, double period) {
+    return period > 0 && std::abs(step) > period / 8;
+  };
+  constexpr int kHalvingsWhenLost = 4;
+  const bool lost = !surface_.IsAnalytic() && !AreCoincident(foot.position, point, 100 * tolerance);
+  if (lost) halvings = std::min(halvings, kHalvingsWhenLost);
+  if (halvings > 0 && (lost || leaps(to.x - from.x, period_.x) || leaps(to.y - from.y, period_.y))) {
+    ExtendTrack(track, (last + t) / 2, tolerance, halvings - 1);
+    return ExtendTrack(track, t, tolerance, halvings - 1);
+  }
+  track.nodes.push_back({t, to});
+}
+
+Track Chart::CurvedTrack(const Leg& leg) const {
+  constexpr int kMaxHalvings = 30;
+  constexpr int kLeastPieces = 4;
+  // At a pole x means nothing, so the track stops this share of its length short of it.
+  constexpr double kShortOfPole = 1e-6;
+  const Curve& curve = leg.trim->arc.curve;
+  const double gap = kShortOfPole * (leg.to - leg.from);
+  const double from = leg.from + (leg.startsAtPole ? gap : 0);
+  const double to = leg.to - (leg.endsAtPole ? gap : 0);
+  const Interval range{std::min(from, to), std::max(from, to)};
+  std::vector<double> spans = curve.Spans(range);
+  if (spans.size() == 2) spans = EvenSteps(range, kLeastPieces);
+  if (from > to) std::ranges::reverse(spans);
+
+  // An end may be where a closed surface meets itself: a point further in tells which side.
+  const UV inside = surface_.Project(curve.Position((spans[0] + spans[1]) / 2)).uv;
+  Track track{&curve, {{from, ToPlace(surface_.ProjectFrom(curve.Position(from), inside).uv)}}};
+  for (double t : std::span(spans).subspan(1)) {
+    ExtendTrack(track, t, leg.trim->tolerance, kMaxHalvings);
+  }
+  return track;
+}
+
+// Links the end of the loop so far to the next leg, and returns where that leg's `start` then lies.
+Place Chart::Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const {
+  // Two edges that leave a pole together enclose nothing, unless they are one seam.
+  constexpr double kTogether = 1e-5;
+  const Place end = loop.tracks.back().End();
+  Place next{WrapNear(start.x, end.x, period_.x), WrapNear(start.y, end.y, period_.y)};
+  if (!before.endsAtPole && !after.startsAtPole) {
+    if (next.x != end.x) loop.tracks.push_back(Track::Straight(end, next));
+    return next;
+  }
+  const Pole& pole =
+      *std::ranges::min_element(poles_, {}, [&](const Pole& p) { return std::abs(p.value - end.y); });
+  if (period_.x > 0) {
+    // With the face on its left, a boundary runs forwards along the low end and back along the high.
+    const double way = orientation_ * SignOf(!pole.high);
+    double turn = WrapFrom(way * (start.x - end.x), -kTogether * period_.x, period_.x);
+    const bool seam = before.trim != after.trim && before.trim->edge != 0 &&
+                      before.trim->edge == after.trim->edge;
+    if (seam && turn < kTogether * period_.x) turn += period_.x;
+    next.x = end.x + way * turn;
+  }
+  loop.tracks.push_back(Track::Straight({end.x, pole.value}, {next.x, pole.value}));
+  return next;
+}
+
+ChartLoop Chart::ChartOf(const TrimLoop& trims) const {
+  const std::vector<Leg> legs = LegsOf(trims);
+  ChartLoop loop;
+  if (legs.empty()) return loop;
+  for (size_t i = 0; i < legs.size(); ++i) {
+    const Leg& leg = legs[i];
+    Track track =
+        IsStraightInChart(surface_, leg.trim->arc.curve) ? StraightTrack(leg) : CurvedTrack(leg);
+    if (i > 0) {
+      const Place from = track.Start(), to = Join(legs[i - 1], leg, from, loop);
+      for (Track::Node& node : track.nodes) {
+        node.place = {node.place.x + (to.x - from.x), node.place.y + (to.y - from.y)};
+      }
+    }
+    loop.tracks.push_back(std::move(track));
+  }
+  const Place start = loop.tracks[0].Start(), again = Join(legs.back(), legs[0], start, loop);
+  const auto turns = [&](double shift, double period) {
+    return period > 0 ? static_cast<int>(std::lround(orientation_ * shift / period)) : 0;
+  };
+  loop.windingX = turns(again.x - start.x, period_.x);
+  loop.windingY = turns(again.y - start.y, period_.y);
+  loop.hasSeam = HasSeam(trims);
+  return loop;
+}
+
+// Adds what the loops leave open: the cut that a loop winding in y implies, the poles inside the
+// face, and on a torus the whole surface as often as it takes to leave a positive area.
+void Chart::Close() {
+  int windingX = 0, windingY = 0, rims = 0;
+  double area = 0;
+  const auto add = [&](double from, double to, double y, double weight) {
+    closures_.push_back({Track::Straight({from, y}, {to, y}), weight});
+    area += weight * AreaUnder(closures_.back().track);
+  };
+  for (const ChartLoop& loop : loops_) {
+    windingX += loop.windingX;
+    windingY += loop.windingY;
+    rims += loop.Winds() || loop.area > 0;
+    area += loop.area;
+    if (loop.windingY != 0) {
+      add(loop.tracks[0].Start().x, base_.x, base_.y + period_.y, loop.windingY);
+    }
+  }
+
+  if (period_.x > 0 && period_.y > 0) {
+    add(base_.x + period_.x, base_.x, base_.y + period_.y,
+        1 - std::ceil(area / (period_.x * period_.y)));
+  } else if (period_.x > 0) {
+    for (const Pole& pole : poles_) {
+      const int way = pole.high ? -1 : 1;
+      if (rims > 0 && windingX != -way) continue;
+      enclosedPoles_[pole.high] = true;
+      add(base_.x, base_.x + period_.x, pole.value, way);
+    }
+    windingX += Encloses(false) - Encloses(true);
+  }
+  bounded_ = windingX == 0 && windingY == 0 && area > 0;
+}
+
+// ---- Integrals ----
+
+double Chart::AreaUnder(const Track& track) const {
+  const auto strip = [&](double index) {
+    const Motion motion = MotionAlong(track, index);
+    return (base_.y - motion.place.y) * motion.rate.x;
+  };
+  if (!track.curve) return strip(0.5);
+  double area = 0;
+  for (size_t i = 1; i < track.nodes.size(); ++i) area += Integrate(strip, i - 1.0, i, kGauss3);
+  return area;
+}
+
+Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
+  const auto ruleFor = [&](int parameter) {
+    const bool polynomial = surface_.IsAnalytic() && IsStraight(surface_, parameter);
+    return polynomial ? std::span<const GaussNode>(kGauss3) : kGauss8;
+  };
+  const auto strip = [&](double index) {
+    const auto [place, rate] = MotionAlong(track, index);
+    const Interval heights{std::min(place.y, base_.y), std::max(place.y, base_.y)};
+    if (rate.x == 0 || heights.Length() == 0) return Moments{};
+    const auto at = [&](double y) { return density(surface_.Evaluate(ToUV({place.x, y}))); };
+    return SignOf(place.y < base_.y) * rate.x *
+           IntegrateOver(at, surface_.Spans(1 - x_, heights), ruleFor(1 - x_));
+  };
+
+  if (track.curve) {
+    constexpr int kAnalyticHalvings = 6, kFreeFormHalvings = 2;
+    const int pieces = static_cast<int>(track.nodes.size()) - 1;
+    const int halvings = surface_.IsAnalytic()        ? kAnalyticHalvings
+                         : surface_.As<PipeSurface>() ? 0
+                                                      : kFreeFormHalvings;
+    return IntegrateAccurately(strip, EvenSteps({0, 1.0 * pieces}, pieces),
+                               [](const Moments& m) { return m.amount; }, halvings);
+  }
+  const double from = track.Start().x, to = track.End().x;
+  if (from == to) return {};
+  std::vector<double> panels = surface_.Spans(x_, {std::min(from, to), std::max(from, to)});
+  for (double& x : panels) x = (x - from) / (to - from);
+  std::ranges::sort(panels);
+  return IntegrateOver(strip, panels, ruleFor(x_));
+}
+
+Moments Chart::Integral(const Density& density) const {
+  Moments sum;
+  for (const ChartLoop& loop : loops_) {
+    for (const Track& track : loop.tracks) sum += orientation_ * IntegralUnder(track, density);
+  }
+  for (const auto& [track, weight] : closures_) {
+    if (weight != 0) sum += weight * IntegralUnder(track, density);
+  }
+  return sum;
+}
+
+// ---- Extents ----
+
+Extents Chart::ExtentsOf(const ChartLoop& loop) const {
+  Extents extents;
+  for (const Track& track : loop.tracks) {
+    for (const Track::Node& node : track.nodes) extents.Add(node.place);
+    if (!track.curve) continue;
+    const int pieces = static_cast<int>(track.nodes.size()) - 1;
+    for (double Place::*coordinate : {&Place::x, &Place::y}) {
+      // A coordinate that stands still must not be searched for the roots of its noise.
+      const auto rate = [&](double index) {
+        const double value = MotionAlong(track, index).rate.*coordinate;
+        return std::abs(value) < kAngularTolerance ? 0 : value;
+      };
+      for (double index : FindRoots(rate, EvenSteps({0, 1.0 * pieces}, pieces))) {
+        extents.Add(MotionAlong(track, index).place);
+      }
+    }
+  }
+  return extents;
+}
+
+// From the loop on the low side to the one on the high side, which may be a period further on.
+Interval Between(const Interval& low, const Interval& high, double period) {
+  if (period == 0) return {low.low, high.high};
+  return {low.low, high.high + WrapFrom(high.Middle(), low.Middle(), period) - high.Middle()};
+}
+
+Extents Chart::FaceExtents() const {
+  const auto at = [](double value) { return Interval{value, value}; };
+  Interval bottom = at(range_.y.low), top = at(range_.y.high);
+  Interval left = at(range_.x.low), right = at(range_.x.high);
+  bool windsX = false, windsY = false;
+  for (const ChartLoop& loop : loops_) {
+    if (loop.tracks.empty() || (bounded_ && !loop.Winds() && loop.area <= 0)) continue;
+    const Extents extents = ExtentsOf(loop);
+    if (!loop.Winds()) return extents;
+    if (loop.windingX != 0) (loop.windingX > 0 ? bottom : top) = extents.y;
+    if (loop.windingY != 0) (loop.windingY < 0 ? left : right) = extents.x;
+    windsX |= loop.windingX != 0;
+    windsY |= loop.windingY != 0;
+  }
+  if (windsX == windsY) return range_;
+  if (windsX) return {range_.x, Between(bottom, top, period_.y)};
+  return {Between(left, right, period_.x), range_.y};
+}
+
+FaceOutline Chart::Outline() const {
+  FaceOutline outline{.bounded = bounded_};
+  bool hasOuter = false, hasSeam = false;
+  std::array<bool, 2> winds{};
+  for (const ChartLoop& loop : loops_) {
+    FaceOutline::Loop& summary = outline.loops.emplace_back();
+    if (loop.tracks.empty()) continue;
+    summary.kind = loop.Winds()    ? LoopKind::kWinding
+                   : loop.area > 0 ? LoopKind::kOuter
+                                   : LoopKind::kInner;
+    summary.winding[x_] = static_cast<int>(orientation_) * loop.windingX;
+    summary.winding[1 - x_] = static_cast<int>(orientation_) * loop.windingY;
+    summary.area = loop.area;
+    hasOuter |= summary.kind == LoopKind::kOuter;
+    hasSeam |= loop.hasSeam;
+    for (int i : {0, 1}) winds[i] = winds[i] || summary.winding[i] != 0;
+  }
+
+  const Extents extents = FaceExtents();
+  const UVBox range = surface_.Range();
+  const UV periods = surface_.Periods();
+  outline.box[x_] = extents.x;
+  outline.box[1 - x_] = extents.y;
+  for (int i : {0, 1}) {
+    if (periods[i] == 0) continue;
+    Interval& side = outline.box[i];
+    const double slack = kLinearTolerance * periods[i];
+    const bool full = side.Length() >= periods[i] - slack;
+    outline.periodic[i] = winds[i] || (full && (hasSeam || !(hasOuter || winds[1 - i])));
+    const double shift = WrapFrom(side.low, range[i].low - slack, periods[i]) - side.low;
+    side = outline.periodic[i] ? range[i]
+                               : Interval{side.low + shift,
+                                          std::min(side.high, side.low + periods[i]) + shift};
+  }
+  return outline;
+}
+
+// ---- Planes, which need no chart ----
+
+// The area that the line from the plane's origin sweeps along the arc.
+double SweptArea(const Arc& arc, const Frame& plane) {
+  const auto swept = [&](const Vec3& point, const Vec3& step) {
+    return Determinant(plane.axis, point - plane.origin, step) / 2;
+  };
+  const Vec3 start = arc.At(0), chord = arc.At(1) - start;
+  if (arc.curve.As<Line>()) return swept(start, chord);
+  if (const std::optional<Conic> conic = ConicOf(arc.curve)) {
+    return swept(conic->frame.origin, chord) + Dot(conic->frame.axis, plane.axis) * conic->along *
+                                                   conic->across * arc.range.Length() / 2;
+  }
+  const auto rate = [&](double t) {
+    const std::vector<Vec3> point = arc.curve.Derivatives(t, 1);
+    return swept(point[0], point[1]);
+  };
+  return IntegrateOver(rate, arc.curve.Spans(arc.range));
+}
+
+FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<TrimLoop>& loops) {
+  FaceOutline outline{.box = {Interval::Empty(), Interval::Empty()}};
+  double total = 0;
+  for (const TrimLoop& loop : loops) {
+    FaceOutline::Loop& summary = outline.loops.emplace_back();
+    if (loop.trims.empty()) continue;
+    const Frame near{loop.trims[0].Start(), plane.axis};
+    for (const Trim& trim : loop.trims) {
+      summary.area += SignOf(trim.forward == sense) * SweptArea(trim.arc, near);
+    }
+    summary.kind = summary.area > 0 ? LoopKind::kOuter : LoopKind::kInner;
+    total += summary.area;
+  }
+  outline.bounded = total > 0;
+
+  const Vec3 axes[] = {plane.reference, plane.Y()};
+  for (size_t k = 0; k < loops.size(); ++k) {
+    if (outline.bounded && outline.loops[k].kind != LoopKind::kOuter) continue;
+    for (const Trim& trim : loops[k].trims) {
+      for (int i : {0, 1}) {
+        const Interval extent = trim.arc.curve.Extent(trim.arc.range, axes[i]);
+        for (double end : {extent.low, extent.high}) {
+          outline.box[i].Add(end - Dot(plane.origin, axes[i]));
+        }
+      }
+    }
+  }
+  if (outline.box.u.IsEmpty()) outline.box = Surface(Plane{plane}).Range();
+  return outline;
+}
+
+}  // namespace
+
+std::vector<Pole> PolesOf(const Surface& surface) {
+  std::vector<Pole> poles;
+  if (surface.As<Plane>() || surface.As<Cylinder>() || surface.As<PipeSurface>()) return poles;
+  const UVBox range = surface.Range();
+  for (int fixed : {1, 0}) {
+    if (surface.Periods()[fixed] > 0) continue;
+    for (bool high : {false, true}) {
+      const double value = high ? range[fixed].high : range[fixed].low;
+      const auto at = [&](double fraction) {
+        const double along = range[1 - fixed].At(fraction);
+        return surface.Position(fixed == 0 ? UV{value, along} : UV{along, value});
+      };
+      const Vec3 position = at(0);
+      const auto stays = [&](const GaussNode& node) {
+        return AreCoincident(at(node.place), position, 10 * kLinearTolerance);
+      };
+      if (std::ranges::all_of(kGauss3, stays)) poles.push_back({position, fixed, value, high});
+    }
+  }
+  return poles;
+}
+
+FaceOutline OutlineOf(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops) {
+  if (const auto* plane = surface.As<Plane>()) return PlanarOutline(plane->frame, sense, loops);
+  return Chart(surface, sense, loops).Outline();
+}
+
+Moments IntegrateOverFace(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops,
+                          const Density& density) {
+  return Chart(surface, sense, loops).Integral(density);
+}
+
+}  // namespace corvane

@@ -1,0 +1,46 @@
+// A face's boundary in the parameter space of its surface.
+//
+// Faces have no seams and store no parameter curves, so the chart is worked out when it is needed:
+// each loop is followed continuously, off the end of the period if need be, and along the edge of
+// the parameter range where it passes through a pole. Integrals over the face then become integrals
+// along those tracks, by Green's theorem.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "corvane/geom/trimmed_face.h"
+
+namespace corvane {
+
+// What the loops of a face say about it as a whole.
+struct FaceOutline {
+  struct Loop {
+    LoopKind kind = LoopKind::kVertex;
+    std::array<int, 2> winding{};
+    double area = 0;
+  };
+  std::vector<Loop> loops;
+  bool bounded = false;
+  UVBox box;
+  std::array<bool, 2> periodic{};
+};
+
+FaceOutline OutlineOf(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);
+
+// The integral over the face's piece of parameter space.
+using Density = std::function<Moments(const SurfacePoint&)>;
+Moments IntegrateOverFace(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops,
+                          const Density& density);
+
+// A border of the parameter range that is a single point.
+struct Pole {
+  Vec3 position;
+  int fixed = 1;  // The parameter that is constant along it,
+  double value = 0;
+  bool high = false;  // and the end of its range.
+};
+
+std::vector<Pole> PolesOf(const Surface& surface);
+
+}  // namespace corvane

@@ -1,0 +1,204 @@
+// Whether two faces meet. Almost always an edge of one then passes through the other, which is cheap
+// to find; what remains are intersections that close up inside both.
+
+#include "geom/face_clash.h"
+
+#include "corvane/geom/face_checks.h"
+#include "corvane/geom/intersect.h"
+#include "geom/numerics.h"
+#include "geom/surface_pairs.h"
+
+namespace corvane {
+namespace {
+
+// How far from a shared edge or vertex a meeting may be found and still be that edge or vertex.
+constexpr double kSharedReach = 100 * kLinearTolerance;
+
+// The edges and vertices of a face that are at one point.
+struct Incidence {
+  std::vector<int> edges;
+  std::vector<int> vertices;
+};
+
+Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point) {
+  Incidence incidence;
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, kSharedReach))) {
+    const Trim& trim = face.TrimAt(index);
+    const double reach = kSharedReach + 2 * trim.tolerance;
+    if (trim.arc.Project(point).distance > reach) continue;
+    incidence.edges.push_back(trim.edge);
+    if (AreCoincident(trim.Start(), point, reach)) incidence.vertices.push_back(trim.startVertex);
+    if (AreCoincident(trim.End(), point, reach)) incidence.vertices.push_back(trim.endVertex);
+  }
+  return incidence;
+}
+
+bool HaveCommonId(const std::vector<int>& a, const std::vector<int>& b) {
+  return std::ranges::any_of(a, [&](int id) { return id != 0 && std::ranges::count(b, id) > 0; });
+}
+
+bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
+  const Incidence first = IncidenceAt(a, point), second = IncidenceAt(b, point);
+  return HaveCommonId(first.vertices, second.vertices) || HaveCommonId(first.edges, second.edges);
+}
+
+bool HasEdge(const TrimmedFace& face, const Trim& trim) {
+  return trim.edge != 0 &&
+         std::ranges::any_of(face.TrimsNear(Box3::Around(trim.Start(), trim.tolerance)),
+                             [&](const TrimIndex& i) { return face.TrimAt(i).edge == trim.edge; });
+}
+
+// ---- Edges through faces ----
+
+// The places where an arc in the face's surface may enter the face, and one between each two.
+std::vector<Vec3> WitnessesAlong(const Arc& arc, const TrimmedFace& face) {
+  std::vector<double> cuts{arc.range.low, arc.range.high};
+  for (const TrimIndex& index : face.TrimsNear(arc.Bounds())) {
+    const CurveCurveIntersection meeting = Intersect(arc, face.TrimAt(index).arc);
+    for (const CurveCurveHit& hit : meeting.hits) cuts.push_back(hit.first);
+    for (const Interval& overlap : meeting.overlaps) cuts.push_back(overlap.Middle());
+  }
+  std::ranges::sort(cuts);
+  std::vector<Vec3> points{arc.At(0)};
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    points.push_back(arc.curve.Position((cuts[i - 1] + cuts[i]) / 2));
+    points.push_back(arc.curve.Position(cuts[i]));
+  }
+  return points;
+}
+
+std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace& other) {
+  const Box3 reach = other.Bounds().Inflated(kLinearTolerance);
+  for (const TrimIndex& index : owner.TrimsNear(reach)) {
+    const Trim& trim = owner.TrimAt(index);
+    if (HasEdge(other, trim)) continue;
+    const CurveSurfaceIntersection meeting = Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    std::vector<Vec3> points;
+    for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);
+    for (const Interval& overlap : meeting.overlaps) {
+      std::ranges::copy(WitnessesAlong({trim.arc.curve, overlap}, other), std::back_inserter(points));
+    }
+    for (const Vec3& point : points) {
+      if (reach.Contains(point) && !IsShared(owner, other, point) && other.Locate(point)) return point;
+    }
+  }
+  return std::nullopt;
+}
+
+// ---- Intersections inside both ----
+
+bool IsWellInside(const TrimmedFace& face, const Vec3& point) {
+  return face.Bounds().Inflated(kSharedReach).Contains(point) &&
+         face.Locate(point, kSharedReach).kind == FaceLocation::kInside;
+}
+
+// One point of each stretch of the branch between the vertices of `face` that are near `other`.
+void AddWitnesses(const Arc& branch, const TrimmedFace& face, const TrimmedFace& other,
+                  std::vector<Vec3>& points) {
+  std::vector<double> cuts;
+  for (const TrimIndex& index : face.TrimsNear(other.Bounds().Inflated(kSharedReach))) {
+    const Trim& trim = face.TrimAt(index);
+    if (trim.startVertex == 0) continue;
+    const CurveFoot foot = branch.curve.Project(trim.Start());
+    if (foot.distance <= kSharedReach) cuts.push_back(foot.parameter);
+  }
+  std::ranges::sort(cuts);
+  if (const double period = branch.curve.Period(); period > 0) {
+    if (cuts.empty()) cuts.push_back(branch.range.low);
+    cuts.push_back(cuts[0] + period);
+  }
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    points.push_back(branch.curve.Position((cuts[i - 1] + cuts[i]) / 2));
+  }
+}
+
+std::vector<Vec3> ClosedFormWitnesses(const SurfaceIntersection& meeting, const TrimmedFace& a,
+                                      const TrimmedFace& b) {
+  std::vector<Vec3> points = meeting.points;
+  for (const IntersectionBranch& branch : meeting.branches) AddWitnesses(branch.arc, a, b, points);
+  if (meeting.coincident) {
+    const TrimmedFace& simpler = a.TrimTree().Count() <= b.TrimTree().Count() ? a : b;
+    if (const std::optional<SurfaceFoot> foot = simpler.InteriorPoint()) {
+      points.push_back(foot->position);
+    }
+  }
+  return points;
+}
+
+// A loop that winds round the surface crosses its iso-curves. Any other encloses a stationary point
+// of the distance, and crosses the iso-curves through that.
+std::vector<Vec3> GeneralWitnesses(const TrimmedFace& face, const Surface& other) {
+  constexpr double kLeastSine = 1e-4;
+  const Surface& surface = face.GetSurface();
+  const UVBox box = face.ParameterBox();
+  std::vector<Vec3> points;
+  std::vector<Arc> arcs = IsoGrid(surface, box, 1);
+  for (const Vec3& point : StationaryPoints(surface, box, other)) {
+    if (!IsWellInside(face, point)) continue;
+    if (other.Contains(point)) points.push_back(point);
+    if (const auto arc = IsoArc(surface, 1, surface.Project(point).uv.v, box)) arcs.push_back(*arc);
+  }
+  const Surface both[] = {surface, other};
+  for (const Arc& arc : arcs) {
+    for (const CurveSurfaceHit& hit : Intersect(arc, other).hits) {
+      const std::optional<Vec3> point = hit.tangent ? std::nullopt : SolvePoint(both, hit.position);
+      if (point &&
+          !AreParallel(surface.Project(*point).normal, other.Project(*point).normal, kLeastSine)) {
+        points.push_back(*point);
+      }
+    }
+  }
+  return points;
+}
+
+// ---- Coincidence ----
+
+bool LiesIn(const TrimmedFace& part, const TrimmedFace& whole, double tolerance) {
+  constexpr int kStepsAlongTrim = 8;
+  for (const TrimLoop& loop : part.Loops()) {
+    for (const Trim& trim : loop.trims) {
+      for (double t : EvenSteps(trim.arc.range, kStepsAlongTrim)) {
+        const Vec3 point = trim.arc.curve.Position(t);
+        if (whole.NearestOnBoundary(point).distance > tolerance) return false;
+      }
+    }
+  }
+  const std::optional<SurfaceFoot> inside = part.InteriorPoint();
+  if (inside && whole.Nearest(inside->position).distance > tolerance) return false;
+  return std::ranges::all_of(IsoGrid(part.GetSurface(), part.ParameterBox(), 4), [&](const Arc& arc) {
+    return std::ranges::all_of(kGauss3, [&](const GaussNode& node) {
+      const Vec3 point = part.GetSurface().Project(arc.At(node.place)).position;
+      return !part.Locate(point) || whole.Nearest(point).distance <= tolerance;
+    });
+  });
+}
+
+}  // namespace
+
+std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b) {
+  // The work is done on the more intricate surface, against the one that is cheaper to measure to.
+  if (a.GetSurface().Kind() < b.GetSurface().Kind()) return FindInnerMeeting(b, a);
+  const std::optional<SurfaceIntersection> closed =
+      IntersectInClosedForm(a.GetSurface(), b.GetSurface());
+  for (const Vec3& point :
+       closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b.GetSurface())) {
+    if (IsWellInside(a, point) && IsWellInside(b, point)) return point;
+  }
+  return std::nullopt;
+}
+
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {
+  if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
+  if (const std::optional<Vec3> point = FindEdgeThrough(a, b)) return point;
+  if (const std::optional<Vec3> point = FindEdgeThrough(b, a)) return point;
+  return FindInnerMeeting(a, b);
+}
+
+bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance) {
+  const double reach = 2 * tolerance;
+  return AreCoincident(a.Bounds().low, b.Bounds().low, reach) &&
+         AreCoincident(a.Bounds().high, b.Bounds().high, reach) && LiesIn(a, b, tolerance) &&
+         LiesIn(b, a, tolerance);
+}
+
+}  // namespace corvane

@@ -1,0 +1,450 @@
+// A point is placed against a face by the nearest point of the boundary: no other boundary can lie
+// between the two, so the side of that one trim decides. It needs no rays and no parameter space,
+// and the box tree makes it cheap however many holes the face has.
+
+#include "corvane/geom/trimmed_face.h"
+
+#include "geom/face_chart.h"
+#include "geom/numerics.h"
+#include "geom/shape_traits.h"
+#include "geom/surface_pairs.h"
+
+namespace corvane {
+namespace {
+
+template <class Value>
+class Lazy {
+ public:
+  template <class Make>
+  const Value& Get(const Make& make) const {
+    if (!value_) value_ = make();
+    return *value_;
+  }
+
+ private:
+  mutable std::optional<Value> value_;
+};
+
+struct BoundaryIndex {
+  BoxTree tree;
+  std::vector<TrimIndex> trims;  // By item.
+  std::vector<int> vertexLoops;
+  Box3 bounds;  // Tight, unlike the tree's boxes.
+  double tolerance = 0;
+};
+
+BoundaryIndex IndexBoundary(const std::vector<TrimLoop>& loops) {
+  BoundaryIndex index;
+  std::vector<Box3> boxes;
+  for (int i = 0; i < std::ssize(loops); ++i) {
+    if (loops[i].trims.empty()) {
+      index.vertexLoops.push_back(i);
+      index.bounds.Add(loops[i].point);
+    }
+    for (int j = 0; j < std::ssize(loops[i].trims); ++j) {
+      const Trim& trim = loops[i].trims[j];
+      const Box3 box = trim.arc.Bounds();
+      boxes.push_back(box.Inflated(trim.tolerance));
+      index.trims.push_back({i, j});
+      index.bounds.Add(box);
+      index.tolerance = std::max(index.tolerance, trim.tolerance);
+    }
+  }
+  index.tree = BoxTree(boxes);
+  return index;
+}
+
+struct TrimFoot {
+  const Trim* trim = nullptr;  // Null for a face without trims.
+  CurveFoot foot{.distance = kInfinity};
+};
+
+// One way in which the boundary leaves a point.
+struct Spoke {
+  Vec3 direction;
+  Vec3 curvature;
+  bool incoming = false;  // The loop runs against `direction`.
+};
+
+void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spoke>& spokes) {
+  const Arc& arc = trim.arc;
+  const auto add = [&](double t, Side side) {
+    const bool rising = side == Side::kAbove;
+    spokes.push_back({SignOf(rising) * arc.curve.Tangent(t, side),
+                      arc.curve.Evaluate(t, side).Curvature(), rising != trim.forward});
+  };
+  const bool atLow = AreCoincident(arc.At(0), hub, reach);
+  const bool atHigh = AreCoincident(arc.At(1), hub, reach);
+  if (atLow) add(arc.range.low, Side::kAbove);
+  if (atHigh) add(arc.range.high, Side::kBelow);
+  if (atLow || atHigh) return;
+  if (const CurveFoot foot = arc.Project(hub); foot.distance <= reach) {
+    add(foot.parameter, Side::kAbove);
+    add(foot.parameter, Side::kBelow);
+  }
+}
+
+// Turning anticlockwise from a direction that is in the face, the first spoke met is an incoming one.
+// Spokes that leave together are told apart by how they bend; of a seam's two, the incoming is first.
+bool IsBetweenSpokes(const Vec3& direction, const Vec3& normal, const std::vector<Spoke>& spokes) {
+  constexpr double kBendWeight = 1e-4;
+  constexpr double kSeamBias = 1e-12;
+  double sharpest = kLinearTolerance;
+  for (const Spoke& spoke : spokes) sharpest = std::max(sharpest, Length(spoke.curvature));
+  const Vec3 from = Reject(direction, normal);
+  const auto angle = [&](const Spoke& spoke) {
+    const Vec3 to = spoke.direction + kBendWeight / sharpest * spoke.curvature;
+    return WrapFrom(std::atan2(Determinant(normal, from, to), Dot(from, to)), 0, kTwoPi) -
+           (spoke.incoming ? kSeamBias : 0);
+  };
+  return std::ranges::min(spokes, {}, angle).incoming;
+}
+
+FaceLocation LocateOnTrim(const Trim& trim, const Vec3& point, double tolerance) {
+  tolerance = std::max(tolerance, trim.tolerance);
+  if (trim.startVertex != 0 && AreCoincident(point, trim.Start(), tolerance)) {
+    return {FaceLocation::kOnVertex, trim.startVertex};
+  }
+  if (trim.endVertex != 0 && AreCoincident(point, trim.End(), tolerance)) {
+    return {FaceLocation::kOnVertex, trim.endVertex};
+  }
+  return {FaceLocation::kOnEdge, trim.edge};
+}
+
+}  // namespace
+
+struct TrimmedFace::Data {
+  Surface surface;
+  bool sense = true;
+  std::vector<TrimLoop> loops;
+  int id = 0;
+
+  Lazy<BoundaryIndex> boundary;
+  Lazy<FaceOutline> outline;
+  Lazy<Box3> bounds;
+
+  const BoundaryIndex& Boundary() const {
+    return boundary.Get([&] { return IndexBoundary(loops); });
+  }
+  const FaceOutline& Outline() const {
+    return outline.Get([&] { return OutlineOf(surface, sense, loops); });
+  }
+  const Trim& TrimOfItem(int item) const {
+    const TrimIndex& index = Boundary().trims[item];
+    return loops[index.loop].trims[index.trim];
+  }
+
+  TrimFoot NearestTrim(const Vec3& point) const;
+  FaceFoot NearestOnBoundary(const Vec3& point, const TrimFoot& nearest, double tolerance) const;
+  bool IsOnFaceSide(const Vec3& point, const TrimFoot& nearest) const;
+  bool Covers(SurfaceFoot foot, TrimFoot nearest) const;
+  bool Covers(const SurfaceFoot& foot) const { return Covers(foot, NearestTrim(foot.position)); }
+  std::vector<Vec3> InnerPeaks(const Vec3& direction, const Vec3& tieBreak) const;
+};
+
+TrimFoot TrimmedFace::Data::NearestTrim(const Vec3& point) const {
+  TrimFoot nearest;
+  Boundary().tree.Nearest(Box3::Around(point), [&](int item) {
+    const Trim& trim = TrimOfItem(item);
+    const CurveFoot foot = trim.arc.Project(point);
+    if (foot.distance < nearest.foot.distance) nearest = {&trim, foot};
+    return foot.distance;
+  });
+  return nearest;
+}
+
+FaceFoot TrimmedFace::Data::NearestOnBoundary(const Vec3& point, const TrimFoot& nearest,
+                                              double tolerance) const {
+  FaceFoot best;
+  if (nearest.trim) {
+    best = {nearest.foot.position, nearest.foot.distance,
+            LocateOnTrim(*nearest.trim, nearest.foot.position, tolerance)};
+  }
+  for (int index : Boundary().vertexLoops) {
+    const TrimLoop& loop = loops[index];
+    if (const double distance = Distance(point, loop.point); distance < best.distance) {
+      best = {loop.point, distance, {FaceLocation::kOnVertex, loop.vertex}};
+    }
+  }
+  return best;
+}
+
+bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest) const {
+  const Vec3& hub = nearest.foot.position;
+  const Vec3 normal = SignOf(sense) * surface.Project(hub).normal;
+  const double reach = 2 * nearest.trim->tolerance;
+  std::vector<Spoke> spokes;
+  AddSpokes(*nearest.trim, hub, reach, spokes);
+  for (int item : Boundary().tree.Overlapping(Box3::Around(hub, reach))) {
+    const Trim& trim = TrimOfItem(item);
+    if (&trim != nearest.trim) AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes);
+  }
+  return IsBetweenSpokes(point - hub, normal, spokes);
+}
+
+// The nearest trim decides if the way to it stays within the ball that it touches. On an analytic
+// surface it always does. A free-form one may fold back, and then the point first walks towards that
+// trim, in steps too short to cross any boundary.
+bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
+  constexpr int kMaxSteps = 1000;
+  constexpr int kWitnesses = 6;
+  if (!nearest.trim) return true;
+  const auto placeOf = [&](const TrimFoot& trim) {
+    UV uv = surface.Project(trim.foot.position).uv;
+    for (int i : {0, 1}) uv[i] = WrapNear(uv[i], foot.uv[i], surface.Periods()[i]);
+    return uv;
+  };
+  const auto towards = [&](const UV& goal, double share) {
+    return UV{std::lerp(foot.uv.u, goal.u, share), std::lerp(foot.uv.v, goal.v, share)};
+  };
+  const auto staysWithin = [&](const UV& goal, double radius) {
+    return std::ranges::all_of(EvenSteps({1.0 / kWitnesses, 1}, kWitnesses - 1), [&](double share) {
+      return AreCoincident(surface.Position(towards(goal, share)), foot.position, radius);
+    });
+  };
+
+  std::optional<UV> goal;
+  for (int step = 0; step < kMaxSteps && !surface.IsAnalytic(); ++step) {
+    const UV there = placeOf(nearest);
+    const double radius = nearest.foot.distance;
+    if (staysWithin(there, 1.001 * radius + 2 * nearest.trim->tolerance)) break;
+    if (!goal) goal = there;
+    double share = 1;
+    while (share > kEpsilon && !staysWithin(towards(*goal, share), 0.9 * radius)) share /= 2;
+    foot.uv = towards(*goal, share);
+    foot.position = surface.Position(foot.uv);
+    nearest = NearestTrim(foot.position);
+  }
+  return IsOnFaceSide(foot.position, nearest);
+}
+
+// The points inside the face at which the height along `direction` may be greatest or least. Along
+// a ruling the height is linear, so a ruled face has its extremes on its boundary.
+std::vector<Vec3> TrimmedFace::Data::InnerPeaks(const Vec3& direction, const Vec3& tieBreak) const {
+  std::vector<Vec3> peaks;
+  const auto addBall = [&](const Vec3& centre, double radius) {
+    peaks.insert(peaks.end(), {centre + radius * direction, centre - radius * direction});
+  };
+  if (const auto* sphere = surface.As<Sphere>()) {
+    addBall(sphere->frame.origin, sphere->radius);
+  } else if (const auto* torus = surface.As<Torus>()) {
+    const Frame& frame = torus->frame;
+    const Vec3 lean = Reject(direction, frame.axis);
+    const Vec3 out = Frame::About({}, frame.axis, Length(lean) > kAngularTolerance ? lean : tieBreak)
+                         .reference;
+    addBall(frame.origin + torus->majorRadius * out, torus->minorRadius);
+    addBall(frame.origin - torus->majorRadius * out, torus->minorRadius);
+  } else if (!IsStraight(surface, 1)) {
+    const UVBox& box = Outline().box;
+    peaks = StationaryPoints(surface, box, Plane{Frame::About({}, direction)});
+    if (const auto* pipe = surface.As<PipeSurface>()) {
+      addBall(pipe->spine.Position(box.v.Middle()), pipe->radius);
+    }
+  }
+  if (!surface.As<Sphere>()) {
+    for (const Pole& pole : PolesOf(surface)) peaks.push_back(pole.position);
+  }
+  std::erase_if(peaks, [&](const Vec3& peak) {
+    const SurfaceFoot foot = surface.Project(peak);
+    if (!AreCoincident(foot.position, peak, 10 * kLinearTolerance)) return true;
+    // One on the boundary has no side, and the boundary speaks for it anyway.
+    const TrimFoot nearest = NearestTrim(peak);
+    return nearest.foot.distance <= Boundary().tolerance || !Covers(foot, nearest);
+  });
+  return peaks;
+}
+
+TrimmedFace::TrimmedFace(Surface surface, bool sense, std::vector<TrimLoop> loops, int id)
+    : data_(std::make_shared<Data>(std::move(surface), sense, std::move(loops), id)) {}
+
+TrimmedFace TrimmedFace::Patch(const Surface& surface, const UVBox& box) {
+  const UV periods = surface.Periods();
+  const auto closes = [&](int i) {
+    return periods[i] > 0 && box[i].Length() >= periods[i] * (1 - kAngularTolerance);
+  };
+  std::vector<TrimLoop> loops;
+  const auto addSide = [&](int fixed, double value, bool forward) {
+    const std::optional<Arc> arc = closes(fixed) ? std::nullopt : IsoArc(surface, fixed, value, box);
+    if (!arc) return;
+    if (loops.empty() || closes(1 - fixed)) loops.emplace_back();
+    loops.back().trims.push_back({*arc, forward});
+  };
+  addSide(1, box.v.low, true);
+  addSide(0, box.u.high, true);
+  addSide(1, box.v.high, false);
+  addSide(0, box.u.low, false);
+  return {surface, true, std::move(loops)};
+}
+
+const Surface& TrimmedFace::GetSurface() const { return data_->surface; }
+bool TrimmedFace::Sense() const { return data_->sense; }
+int TrimmedFace::Id() const { return data_->id; }
+const std::vector<TrimLoop>& TrimmedFace::Loops() const { return data_->loops; }
+
+Vec3 TrimmedFace::Normal(const Vec3& point) const {
+  return SignOf(Sense()) * GetSurface().Project(point).normal;
+}
+
+// ---- Points ----
+
+FaceLocation TrimmedFace::Locate(const Vec3& point, double tolerance) const {
+  const SurfaceFoot foot = GetSurface().Project(point);
+  const double height = Distance(foot.position, point);
+  if (height > std::max(tolerance, 2 * data_->Boundary().tolerance)) return {};
+  const TrimFoot nearest = data_->NearestTrim(point);
+  const FaceFoot boundary = data_->NearestOnBoundary(point, nearest, tolerance);
+  if (boundary.distance <= std::max(tolerance, nearest.trim ? nearest.trim->tolerance : 0)) {
+    return boundary.location;
+  }
+  if (height > tolerance || !data_->Covers(foot, nearest)) return {};
+  return {FaceLocation::kInside, Id()};
+}
+
+FaceFoot TrimmedFace::Nearest(const Vec3& point) const {
+  const SurfaceFoot foot = GetSurface().Project(point);
+  const FaceLocation location = Locate(foot.position);
+  if (location) return {foot.position, Distance(point, foot.position), location};
+  FaceFoot best = NearestOnBoundary(point);
+  if (GetSurface().IsAnalytic()) return best;
+  // The nearest point of a free-form surface may be trimmed away, and a lesser one remain.
+  const SurfaceFoot other = GetSurface().ProjectFrom(point, ParameterBox().Middle());
+  const double distance = Distance(point, other.position);
+  if (distance < best.distance && data_->Covers(other)) {
+    best = {other.position, distance, {FaceLocation::kInside, Id()}};
+  }
+  return best;
+}
+
+FaceFoot TrimmedFace::NearestOnBoundary(const Vec3& point) const {
+  return data_->NearestOnBoundary(point, data_->NearestTrim(point), kLinearTolerance);
+}
+
+// The best cleared of the middle of the parameter box and of points in from the longest trims.
+std::optional<SurfaceFoot> TrimmedFace::InteriorPoint() const {
+  constexpr size_t kTrimsTried = 4;
+  const Surface& surface = GetSurface();
+  std::optional<SurfaceFoot> best;
+  double clearance = kLinearTolerance;
+  const auto consider = [&](const Vec3& point) {
+    const SurfaceFoot foot = surface.Project(point);
+    const TrimFoot nearest = data_->NearestTrim(foot.position);
+    const double distance = data_->NearestOnBoundary(foot.position, nearest, 0).distance;
+    if (distance <= clearance || !data_->Covers(foot, nearest)) return;
+    best = foot;
+    best->distance = 0;
+    clearance = distance;
+  };
+  consider(surface.Position(ParameterBox().Middle()));
+
+  const BoxTree& tree = TrimTree();
+  std::vector<int> items(tree.Count());
+  std::iota(items.begin(), items.end(), 0);
+  std::ranges::stable_sort(items, std::greater(), [&](int i) { return tree.BoxOf(i).Diagonal(); });
+  items.resize(std::min(items.size(), kTrimsTried));
+  for (int item : items) {
+    const Trim& trim = data_->TrimOfItem(item);
+    const Vec3 middle = trim.arc.At(0.5);
+    const Vec3 inwards =
+        SignOf(trim.forward) * Cross(Normal(middle), trim.arc.curve.Tangent(trim.arc.range.Middle()));
+    for (double step = Bounds().Diagonal() / 2; step > 1.5 * clearance; step /= 2) {
+      consider(middle + step * inwards);
+    }
+  }
+  return best;
+}
+
+// ---- Parameters ----
+
+LoopKind TrimmedFace::KindOfLoop(int loop) const { return data_->Outline().loops[loop].kind; }
+std::array<int, 2> TrimmedFace::Winding(int loop) const {
+  return data_->Outline().loops[loop].winding;
+}
+double TrimmedFace::ParameterArea(int loop) const { return data_->Outline().loops[loop].area; }
+bool TrimmedFace::IsBounded() const { return data_->Outline().bounded; }
+UVBox TrimmedFace::ParameterBox() const { return data_->Outline().box; }
+std::array<bool, 2> TrimmedFace::Periodicity() const { return data_->Outline().periodic; }
+
+// ---- Extent ----
+
+const Box3& TrimmedFace::Bounds() const {
+  return data_->bounds.Get([&] {
+    Box3 box = data_->Boundary().bounds;
+    if (GetSurface().Kind() <= SurfaceKind::kCylinder) return box;
+    for (const Vec3& axis : {kXAxis, kYAxis, kZAxis}) {
+      for (const Vec3& peak : data_->InnerPeaks(axis, {})) box.Add(peak);
+    }
+    return box;
+  });
+}
+
+Interval TrimmedFace::Extent(const Vec3& direction) const {
+  Interval extent = Interval::Empty();
+  for (const TrimLoop& loop : Loops()) {
+    if (loop.trims.empty()) extent.Add(Dot(loop.point, direction));
+    for (const Trim& trim : loop.trims) {
+      const Interval along = trim.arc.curve.Extent(trim.arc.range, direction);
+      extent.Add(along.low);
+      extent.Add(along.high);
+    }
+  }
+  for (const Vec3& peak : data_->InnerPeaks(Unit(direction), {})) extent.Add(Dot(peak, direction));
+  return extent;
+}
+
+Vec3 TrimmedFace::Extreme(const std::array<Vec3, 3>& directions) const {
+  std::vector<Vec3> candidates = data_->InnerPeaks(Unit(directions[0]), directions[1]);
+  for (const TrimLoop& loop : Loops()) {
+    if (loop.trims.empty()) candidates.push_back(loop.point);
+    for (const Trim& trim : loop.trims) {
+      const auto& [curve, range] = trim.arc;
+      candidates.insert(candidates.end(), {trim.Start(), trim.End()});
+      for (const Vec3& direction : directions) {
+        for (double t : curve.Turns(range, direction)) candidates.push_back(curve.Position(t));
+      }
+    }
+  }
+  if (candidates.empty()) return GetSurface().Position(ParameterBox().Middle());
+  for (const Vec3& direction : directions) {
+    const auto height = [unit = Unit(direction)](const Vec3& point) { return Dot(point, unit); };
+    const double top = height(std::ranges::max(candidates, {}, height));
+    std::erase_if(candidates, [&](const Vec3& p) { return height(p) < top - kLinearTolerance; });
+  }
+  return candidates.front();
+}
+
+std::vector<TrimIndex> TrimmedFace::TrimsNear(const Box3& box) const {
+  std::vector<TrimIndex> trims;
+  for (int item : TrimTree().Overlapping(box)) trims.push_back(IndexOfItem(item));
+  return trims;
+}
+
+const BoxTree& TrimmedFace::TrimTree() const { return data_->Boundary().tree; }
+const TrimIndex& TrimmedFace::IndexOfItem(int item) const { return data_->Boundary().trims[item]; }
+
+// ---- Measures ----
+
+Moments LengthOf(const Arc& arc) {
+  constexpr int kMaxHalvings = 8;
+  const auto density = [&](double t) {
+    const std::vector<Vec3> point = arc.curve.Derivatives(t, 1);
+    return Length(point[1]) * Moments{1, point[0]};
+  };
+  return IntegrateAccurately(
+      density, arc.curve.Spans(arc.range), [](const Moments& m) { return m.amount; }, kMaxHalvings);
+}
+
+Moments TrimmedFace::Area() const {
+  return IntegrateOverFace(GetSurface(), Sense(), Loops(), [](const SurfacePoint& p) {
+    return Length(Cross(p.du, p.dv)) * Moments{1, p.position};
+  });
+}
+
+// A thin cone has a third of the volume of its prism, and its centre three quarters of the way out.
+Moments TrimmedFace::Volume(const Vec3& apex) const {
+  return IntegrateOverFace(GetSurface(), Sense(), Loops(), [&](const SurfacePoint& p) {
+    const Vec3 arm = p.position - apex;
+    return SignOf(Sense()) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};
+  });
+}
+
+}  // namespace corvane
