@@ -2,8 +2,8 @@
 
 // Making points, curves and surfaces, and reading back what defines them (their standard forms).
 //
-// New geometry is free in the current partition. Directions must be of unit length and a basis
-// square, to within 1e-6 (they are then made exact); radii must exceed the linear resolution.
+// New geometry is free in the current partition. Directions are made unit, and a basis
+// must be square to within 1e-6 (it is then made exact); radii must exceed the linear resolution.
 // Anything else gives SLB_ERROR_bad_value_c. "corvane/geom/shapes.h" describes the parameters.
 
 #include "corvane/types.h"

@@ -50,6 +50,37 @@ Frame ReadFrame(const SLB_basis_s& basis) {
   return Frame::About(ReadVector(basis.location), axis, reference);
 }
 
+double ReadNumber(double number) {
+  Require(std::isfinite(number));
+  return number;
+}
+
+UV ReadUV(const SLB_uv_s& uv) { return {ReadNumber(uv.u), ReadNumber(uv.v)}; }
+
+Interval ReadInterval(const SLB_interval_s& interval) {
+  Require(ReadNumber(interval.low) <= ReadNumber(interval.high));
+  return {interval.low, interval.high};
+}
+
+UVBox ReadUVBox(const SLB_uvbox_s& box) { return {ReadInterval(box.u), ReadInterval(box.v)}; }
+
+Curve ReadCurve(Tag curve) {
+  RequireClass(curve, SLB_CLASS_curve);
+  return CurveOf(curve);
+}
+
+Surface ReadSurface(Tag surface) {
+  RequireClass(surface, SLB_CLASS_surf);
+  return SurfaceOf(surface);
+}
+
+Arc ReadArc(Tag curve, const SLB_interval_s& interval) {
+  const Arc arc{ReadCurve(curve), ReadInterval(interval)};
+  const double period = arc.curve.Period();
+  Require(period == 0 || arc.range.Length() <= period * (1 + kLinearTolerance));
+  return arc;
+}
+
 Transform ReadTransform(const SLB_TRANSF_sf_s& form) {
   const auto& m = form.matrix;
   const double weight = m[3][3];

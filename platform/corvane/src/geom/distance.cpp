@@ -1,6 +1,6 @@
-// A least distance to a face is reached either on its boundary, or at a local minimum to its surface
-// that happens to be inside it. So everything comes down to surveys of arcs, and to the stationary
-// points between two surfaces.
+// A least distance to a face is reached either on its boundary, or at a local minimum to its
+// surface that happens to be inside it. So everything comes down to surveys of arcs, and to the
+// stationary points between two surfaces.
 
 #include "corvane/geom/distance.h"
 
@@ -64,7 +64,8 @@ Approach ApproachFrom(const Vec3& point, const Surface& surface) {
 
 // Whether no neighbour of the stationary point on `surface` is nearer to `other`.
 bool IsLocalMinimum(const Approach& approach, const Surface& surface, const Surface& other) {
-  const double step = 1e-3 * std::min({FeatureSize(surface), FeatureSize(other), approach.distance});
+  const double step =
+      1e-3 * std::min({FeatureSize(surface), FeatureSize(other), approach.distance});
   const Frame around = Frame::About(approach.first, surface.Project(approach.first).normal);
   return std::ranges::none_of(EvenSteps({0, kTwoPi}, 8), [&](double angle) {
     const Vec3 neighbour = surface.Project(around.origin + step * around.Radial(angle)).position;
@@ -72,8 +73,8 @@ bool IsLocalMinimum(const Approach& approach, const Surface& surface, const Surf
   });
 }
 
-// Where the surfaces come near each other away from any boundary. Iso-curves find the cases in which
-// a whole curve is equally near.
+// Where the surfaces come near each other away from any boundary. Iso-curves find the cases in
+// which a whole curve is equally near.
 std::vector<Approach> InnerApproaches(const Surface& surface, const UVBox& box,
                                       const Surface& other) {
   std::vector<Approach> approaches;
@@ -201,7 +202,8 @@ Approach ClosestApproach(const TrimmedFace& first, const TrimmedFace& second) {
   if (best.distance <= kLevel || first.GetSurface().As<Plane>()) return best;
 
   if (first.Bounds().Overlaps(second.Bounds())) {
-    if (const std::optional<Vec3> point = FindInnerMeeting(first, second)) return {0, *point, *point};
+    if (const std::optional<Vec3> point = FindInnerMeeting(first, second))
+      return {0, *point, *point};
   }
   for (const Approach& approach :
        InnerApproaches(first.GetSurface(), first.ParameterBox(), second.GetSurface())) {

@@ -222,7 +222,8 @@ void Chart::ExtendTrack(Track& track, double t, double tolerance, int halvings) 
   constexpr int kHalvingsWhenLost = 4;
   const bool lost = !surface_.IsAnalytic() && !AreCoincident(foot.position, point, 100 * tolerance);
   if (lost) halvings = std::min(halvings, kHalvingsWhenLost);
-  if (halvings > 0 && (lost || leaps(to.x - from.x, period_.x) || leaps(to.y - from.y, period_.y))) {
+  if (halvings > 0 &&
+      (lost || leaps(to.x - from.x, period_.x) || leaps(to.y - from.y, period_.y))) {
     ExtendTrack(track, (last + t) / 2, tolerance, halvings - 1);
     return ExtendTrack(track, t, tolerance, halvings - 1);
   }
@@ -262,10 +263,11 @@ Place Chart::Join(const Leg& before, const Leg& after, const Place& start, Chart
     if (next.x != end.x) loop.tracks.push_back(Track::Straight(end, next));
     return next;
   }
-  const Pole& pole =
-      *std::ranges::min_element(poles_, {}, [&](const Pole& p) { return std::abs(p.value - end.y); });
+  const Pole& pole = *std::ranges::min_element(
+      poles_, {}, [&](const Pole& p) { return std::abs(p.value - end.y); });
   if (period_.x > 0) {
-    // With the face on its left, a boundary runs forwards along the low end and back along the high.
+    // With the face on its left, a boundary runs forwards along the low end and back along the
+    // high.
     const double way = orientation_ * SignOf(!pole.high);
     double turn = WrapFrom(way * (start.x - end.x), -kTogether * period_.x, period_.x);
     const bool seam = before.trim != after.trim && before.trim->edge != 0 &&
@@ -370,8 +372,9 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
     const int halvings = surface_.IsAnalytic()        ? kAnalyticHalvings
                          : surface_.As<PipeSurface>() ? 0
                                                       : kFreeFormHalvings;
-    return IntegrateAccurately(strip, EvenSteps({0, 1.0 * pieces}, pieces),
-                               [](const Moments& m) { return m.amount; }, halvings);
+    return IntegrateAccurately(
+        strip, EvenSteps({0, 1.0 * pieces}, pieces), [](const Moments& m) { return m.amount; },
+        halvings);
   }
   const double from = track.Start().x, to = track.End().x;
   if (from == to) return {};
@@ -469,9 +472,9 @@ FaceOutline Chart::Outline() const {
     const bool full = side.Length() >= periods[i] - slack;
     outline.periodic[i] = winds[i] || (full && (hasSeam || !(hasOuter || winds[1 - i])));
     const double shift = WrapFrom(side.low, range[i].low - slack, periods[i]) - side.low;
-    side = outline.periodic[i] ? range[i]
-                               : Interval{side.low + shift,
-                                          std::min(side.high, side.low + periods[i]) + shift};
+    side = outline.periodic[i]
+               ? range[i]
+               : Interval{side.low + shift, std::min(side.high, side.low + periods[i]) + shift};
   }
   return outline;
 }

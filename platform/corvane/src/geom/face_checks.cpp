@@ -105,8 +105,8 @@ BoxTree TreeOfHoles(const TrimmedFace& face) {
   return BoxTree(boxes);
 }
 
-// No loops cross, so one point of each speaks for it: a hole must be within the rim (the outer loop,
-// or the winding ones) and in no other hole.
+// No loops cross, so one point of each speaks for it: a hole must be within the rim (the outer
+// loop, or the winding ones) and in no other hole.
 void CheckNesting(const TrimmedFace& face, Faults& faults) {
   const std::vector<TrimLoop>& loops = face.Loops();
   const auto report = [&](const TrimLoop& loop) {
@@ -136,7 +136,8 @@ void CheckNesting(const TrimmedFace& face, Faults& faults) {
     const auto swallows = [&](int hole) {
       return hole != i && !TrimmedFace(surface, face.Sense(), {loops[hole]}).Locate(point);
     };
-    if (!rim.Locate(point) || std::ranges::any_of(holes.Overlapping(Box3::Around(point)), swallows)) {
+    if (!rim.Locate(point) ||
+        std::ranges::any_of(holes.Overlapping(Box3::Around(point)), swallows)) {
       report(loops[i]);
     }
   }
@@ -173,8 +174,9 @@ Convexity SmoothConvexity(const EdgeSides& edge, const std::vector<Wedge>& wedge
   bool convex = false, concave = false;
   for (const Wedge& wedge : wedges) {
     const Vec3 across = Cross(wedge.leftNormal, wedge.tangent);
-    for (double bend : {SignOf(edge.leftSense) * edge.left.Curvatures(wedge.left.uv).Along(across),
-                        SignOf(edge.rightSense) * edge.right.Curvatures(wedge.right.uv).Along(across)}) {
+    for (double bend :
+         {SignOf(edge.leftSense) * edge.left.Curvatures(wedge.left.uv).Along(across),
+          SignOf(edge.rightSense) * edge.right.Curvatures(wedge.right.uv).Along(across)}) {
       convex |= bend < -kFlat;
       concave |= bend > kFlat;
     }
@@ -235,7 +237,8 @@ Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle) {
     if (angle >= kPi - maxSmoothAngle) {
       knife = true;
     } else {
-      (Determinant(wedge.leftNormal, wedge.rightNormal, wedge.tangent) > 0 ? convex : concave) = true;
+      (Determinant(wedge.leftNormal, wedge.rightNormal, wedge.tangent) > 0 ? convex : concave) =
+          true;
     }
   }
   if (convex && concave) return Convexity::kVariable;

@@ -1,5 +1,5 @@
-// Whether two faces meet. Almost always an edge of one then passes through the other, which is cheap
-// to find; what remains are intersections that close up inside both.
+// Whether two faces meet. Almost always an edge of one then passes through the other, which is
+// cheap to find; what remains are intersections that close up inside both.
 
 #include "geom/face_clash.h"
 
@@ -72,14 +72,17 @@ std::optional<Vec3> FindEdgeThrough(const TrimmedFace& owner, const TrimmedFace&
   for (const TrimIndex& index : owner.TrimsNear(reach)) {
     const Trim& trim = owner.TrimAt(index);
     if (HasEdge(other, trim)) continue;
-    const CurveSurfaceIntersection meeting = Intersect(trim.arc, other.GetSurface(), trim.tolerance);
+    const CurveSurfaceIntersection meeting =
+        Intersect(trim.arc, other.GetSurface(), trim.tolerance);
     std::vector<Vec3> points;
     for (const CurveSurfaceHit& hit : meeting.hits) points.push_back(hit.position);
     for (const Interval& overlap : meeting.overlaps) {
-      std::ranges::copy(WitnessesAlong({trim.arc.curve, overlap}, other), std::back_inserter(points));
+      std::ranges::copy(WitnessesAlong({trim.arc.curve, overlap}, other),
+                        std::back_inserter(points));
     }
     for (const Vec3& point : points) {
-      if (reach.Contains(point) && !IsShared(owner, other, point) && other.Locate(point)) return point;
+      if (reach.Contains(point) && !IsShared(owner, other, point) && other.Locate(point))
+        return point;
     }
   }
   return std::nullopt;
@@ -165,12 +168,13 @@ bool LiesIn(const TrimmedFace& part, const TrimmedFace& whole, double tolerance)
   }
   const std::optional<SurfaceFoot> inside = part.InteriorPoint();
   if (inside && whole.Nearest(inside->position).distance > tolerance) return false;
-  return std::ranges::all_of(IsoGrid(part.GetSurface(), part.ParameterBox(), 4), [&](const Arc& arc) {
-    return std::ranges::all_of(kGauss3, [&](const GaussNode& node) {
-      const Vec3 point = part.GetSurface().Project(arc.At(node.place)).position;
-      return !part.Locate(point) || whole.Nearest(point).distance <= tolerance;
-    });
-  });
+  return std::ranges::all_of(
+      IsoGrid(part.GetSurface(), part.ParameterBox(), 4), [&](const Arc& arc) {
+        return std::ranges::all_of(kGauss3, [&](const GaussNode& node) {
+          const Vec3 point = part.GetSurface().Project(arc.At(node.place)).position;
+          return !part.Locate(point) || whole.Nearest(point).distance <= tolerance;
+        });
+      });
 }
 
 }  // namespace

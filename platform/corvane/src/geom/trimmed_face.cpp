@@ -84,8 +84,9 @@ void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spok
   }
 }
 
-// Turning anticlockwise from a direction that is in the face, the first spoke met is an incoming one.
-// Spokes that leave together are told apart by how they bend; of a seam's two, the incoming is first.
+// Turning anticlockwise from a direction that is in the face, the first spoke met is an incoming
+// one. Spokes that leave together are told apart by how they bend; of a seam's two, the incoming is
+// first.
 bool IsBetweenSpokes(const Vec3& direction, const Vec3& normal, const std::vector<Spoke>& spokes) {
   constexpr double kBendWeight = 1e-4;
   constexpr double kSeamBias = 1e-12;
@@ -183,8 +184,8 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
 }
 
 // The nearest trim decides if the way to it stays within the ball that it touches. On an analytic
-// surface it always does. A free-form one may fold back, and then the point first walks towards that
-// trim, in steps too short to cross any boundary.
+// surface it always does. A free-form one may fold back, and then the point first walks towards
+// that trim, in steps too short to cross any boundary.
 bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
   constexpr int kMaxSteps = 1000;
   constexpr int kWitnesses = 6;
@@ -230,8 +231,8 @@ std::vector<Vec3> TrimmedFace::Data::InnerPeaks(const Vec3& direction, const Vec
   } else if (const auto* torus = surface.As<Torus>()) {
     const Frame& frame = torus->frame;
     const Vec3 lean = Reject(direction, frame.axis);
-    const Vec3 out = Frame::About({}, frame.axis, Length(lean) > kAngularTolerance ? lean : tieBreak)
-                         .reference;
+    const Vec3 out =
+        Frame::About({}, frame.axis, Length(lean) > kAngularTolerance ? lean : tieBreak).reference;
     addBall(frame.origin + torus->majorRadius * out, torus->minorRadius);
     addBall(frame.origin - torus->majorRadius * out, torus->minorRadius);
   } else if (!IsStraight(surface, 1)) {
@@ -264,7 +265,8 @@ TrimmedFace TrimmedFace::Patch(const Surface& surface, const UVBox& box) {
   };
   std::vector<TrimLoop> loops;
   const auto addSide = [&](int fixed, double value, bool forward) {
-    const std::optional<Arc> arc = closes(fixed) ? std::nullopt : IsoArc(surface, fixed, value, box);
+    const std::optional<Arc> arc =
+        closes(fixed) ? std::nullopt : IsoArc(surface, fixed, value, box);
     if (!arc) return;
     if (loops.empty() || closes(1 - fixed)) loops.emplace_back();
     loops.back().trims.push_back({*arc, forward});
@@ -344,8 +346,8 @@ std::optional<SurfaceFoot> TrimmedFace::InteriorPoint() const {
   for (int item : items) {
     const Trim& trim = data_->TrimOfItem(item);
     const Vec3 middle = trim.arc.At(0.5);
-    const Vec3 inwards =
-        SignOf(trim.forward) * Cross(Normal(middle), trim.arc.curve.Tangent(trim.arc.range.Middle()));
+    const Vec3 inwards = SignOf(trim.forward) *
+                         Cross(Normal(middle), trim.arc.curve.Tangent(trim.arc.range.Middle()));
     for (double step = Bounds().Diagonal() / 2; step > 1.5 * clearance; step /= 2) {
       consider(middle + step * inwards);
     }

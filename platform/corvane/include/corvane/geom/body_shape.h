@@ -23,6 +23,13 @@ std::optional<EdgeSides> SidesOfEdge(SLB_tag edge);
 // Its ids are tags, and its loops are in the face's order.
 TrimmedFace ShapeOfFace(SLB_tag face);
 
+// What any topology consists of: its faces, and its edges and vertices that bound none of them.
+std::vector<SLB_tag> ElementsOf(SLB_tag topology);
+
+// How far the geometry of an edge or a vertex may stray: no less than the linear tolerance, and for
+// an edge no less than for its vertices.
+double ToleranceOf(SLB_tag edgeOrVertex);
+
 // Tight; empty for topology without geometry.
 Box3 BoundsOfTopology(SLB_tag topology);
 // The faces of the body whose boxes overlap `box`, by rising tag.

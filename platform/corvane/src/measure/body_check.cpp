@@ -1,0 +1,334 @@
+// The body check. Each stage relies on those before it: geometry is only looked at once the
+// structure is sound, and faces are only set against each other once each is valid alone.
+
+#include <map>
+
+#include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "corvane/model.h"
+
+namespace corvane {
+namespace {
+
+using Fault = SLB_check_fault_s;
+
+Fault FaultAt(SLB_check_state state, Tag entity, Tag other = SLB_null_tag,
+              const Vec3& position = {}) {
+  return {state, entity, other, ToRecord(position)};
+}
+
+// ---- One edge ----
+
+std::optional<Fault> CheckEdgeEnds(Tag edge) {
+  const EdgeRecord& record = GetEdge(edge);
+  const Curve& curve = CurveOf(edge);
+  const double tolerance = ToleranceOf(edge);
+  const Arc whole = Arc::Whole(curve);
+  const bool closes = curve.Period() > 0 || AreCoincident(whole.At(0), whole.At(1), tolerance);
+  if (record.IsRing()) {
+    return closes ? std::nullopt : std::optional(FaultAt(SLB_check_bad_structure_c, edge));
+  }
+
+  const Vec3 &start = PositionOf(record.start), &end = PositionOf(record.end);
+  if (AreCoincident(start, end) && !(closes && record.start == record.end)) {
+    return FaultAt(SLB_check_edge_collapsed_c, edge, SLB_null_tag, start);
+  }
+  for (Tag vertex : {record.start, record.end}) {
+    if (curve.Project(PositionOf(vertex)).distance > tolerance) {
+      return FaultAt(SLB_check_vertex_off_edge_c, vertex, edge, PositionOf(vertex));
+    }
+  }
+  if (RangeBetween(curve, record.sense ? start : end, record.sense ? end : start, tolerance)
+          .IsEmpty()) {
+    return FaultAt(SLB_check_edge_reversed_c, edge, SLB_null_tag, start);
+  }
+  return std::nullopt;
+}
+
+// The edge against its vertices.
+std::optional<Fault> CheckEdgeAlone(Tag edge) {
+  for (Tag vertex : VerticesOf(edge)) {
+    if (GeometryOf(vertex) == SLB_null_tag) return FaultAt(SLB_check_no_geometry_c, vertex);
+  }
+  if (GeometryOf(edge) != SLB_null_tag) return CheckEdgeEnds(edge);
+  const EdgeRecord& record = GetEdge(edge);
+  if (!record.IsRing() &&
+      AreCoincident(PositionOf(record.start), PositionOf(record.end), ToleranceOf(edge))) {
+    return std::nullopt;
+  }
+  return FaultAt(SLB_check_no_geometry_c, edge);
+}
+
+// The vertex is named when it is off the face too, for then the edge only follows it.
+Fault EdgeOffFace(Tag edge, Tag face) {
+  for (Tag vertex : VerticesOf(edge)) {
+    if (!SurfaceOf(face).Contains(PositionOf(vertex), ToleranceOf(edge))) {
+      return FaultAt(SLB_check_vertex_off_face_c, vertex, face, PositionOf(vertex));
+    }
+  }
+  return FaultAt(SLB_check_edge_off_face_c, edge, face, ArcOfEdge(edge).At(0.5));
+}
+
+Fault FaultOfFace(Tag face, const FaceFault& fault) {
+  switch (fault.kind) {
+    case FaceFault::kVertexOffFace:
+      return FaultAt(SLB_check_vertex_off_face_c, fault.first, face, fault.position);
+    case FaceFault::kEdgeOffFace:
+      return EdgeOffFace(fault.first, face);
+    case FaceFault::kOpenLoop:
+      return FaultAt(SLB_check_open_loop_c, face, fault.first, fault.position);
+    case FaceFault::kLoopsCross:
+      return FaultAt(SLB_check_loops_cross_c, face, fault.first, fault.position);
+    case FaceFault::kLoopsInconsistent:
+      break;
+  }
+  return FaultAt(SLB_check_loops_inconsistent_c, face, fault.first, fault.position);
+}
+
+// ---- Shells ----
+
+struct ClosedShell {
+  Tag tag = SLB_null_tag;
+  std::vector<TrimmedFace> faces;
+  BoxTree tree;
+  bool looksOut = true;
+};
+
+std::vector<ClosedShell> ClosedShellsOf(Tag body) {
+  std::vector<ClosedShell> shells;
+  std::map<Tag, size_t> indices;
+  for (Tag face : FacesOf(body)) {
+    const auto [entry, isNew] = indices.emplace(GetFace(face).backShell, shells.size());
+    if (isNew) shells.push_back({entry->first});
+    shells[entry->second].faces.push_back(ShapeOfFace(face));
+  }
+  for (ClosedShell& shell : shells) {
+    shell.tree = TreeOf(shell.faces);
+    shell.looksOut = VolumeOf(shell.faces).amount > 0;
+  }
+  return shells;
+}
+
+bool Surrounds(const ClosedShell& outer, const ClosedShell& inner) {
+  for (const TrimmedFace& face : inner.faces) {
+    const std::optional<SurfaceFoot> sample = face.InteriorPoint();
+    if (!sample) continue;
+    const Containment where = Classify(sample->position, outer.faces, outer.tree);
+    if (where != Containment::kOn) return where == Containment::kInside;
+  }
+  return false;
+}
+
+class Checker {
+ public:
+  explicit Checker(const SLB_BODY_check_o_s& options) : options_(options) {}
+
+  // Runs the stages until one finds a fault.
+  template <class... Stages>
+  std::vector<Fault> Run(const Stages&... stages) {
+    ((stages(), faults_.empty()) && ...);
+    return std::move(faults_);
+  }
+
+  void CheckStructure(Tag body);
+  void CheckEdges(const Tags& edges);
+  void CheckEachFace(SLB_tags faces);
+  void CheckShells(Tag body);
+  void CheckClashes(SLB_tags faces);
+  void CheckWire(Tag body);
+
+ private:
+  bool IsFull() const { return std::ssize(faults_) >= std::max(options_.max_faults, 1); }
+  void Report(const Fault& fault) {
+    if (!IsFull()) faults_.push_back(fault);
+  }
+
+  void CheckFinsOf(Tag edge, SLB_BODY_type type);
+  void CheckLoop(Tag loop);
+  void CheckVerticesApart(const Tags& vertices);
+
+  const SLB_BODY_check_o_s& options_;
+  std::vector<Fault> faults_;
+};
+
+// ---- Structure ----
+
+void Checker::CheckFinsOf(Tag edge, SLB_BODY_type type) {
+  const Tags fins = FinsOf(edge);
+  const bool paired = fins.size() == 2 && GetFin(fins[0]).positive != GetFin(fins[1]).positive;
+  if (type == SLB_BODY_type_solid_c && !paired) Report(FaultAt(SLB_check_open_shell_c, edge));
+  const bool misplaced = type == SLB_BODY_type_minimum_c ||
+                         (type == SLB_BODY_type_sheet_c && !paired && fins.size() != 1) ||
+                         (fins.empty() && GetEdge(edge).shell == SLB_null_tag);
+  if (misplaced) Report(FaultAt(SLB_check_bad_structure_c, edge));
+}
+
+void Checker::CheckLoop(Tag loop) {
+  const Tags& fins = GetLoop(loop).fins;
+  for (size_t i = 0; i < fins.size(); ++i) {
+    const Tag end = FinEnd(fins[i]);
+    if (end != FinStart(fins[(i + 1) % fins.size()]) || (end == SLB_null_tag && fins.size() > 1)) {
+      return Report(FaultAt(SLB_check_open_loop_c, GetLoop(loop).face, GetFin(fins[i]).edge));
+    }
+  }
+}
+
+void Checker::CheckStructure(Tag body) {
+  const SLB_BODY_type type = BodyTypeOf(body);
+  const bool hasOnlyFaces = type == SLB_BODY_type_solid_c || type == SLB_BODY_type_sheet_c;
+  const bool mayHaveFaces = hasOnlyFaces || type == SLB_BODY_type_general_c;
+  const Tags faces = FacesOf(body);
+  if (hasOnlyFaces && faces.empty()) Report(FaultAt(SLB_check_bad_structure_c, body));
+  for (Tag face : faces) {
+    const FaceRecord& record = GetFace(face);
+    if (!mayHaveFaces || record.backShell == SLB_null_tag || record.frontShell == SLB_null_tag) {
+      Report(FaultAt(SLB_check_bad_structure_c, face));
+    }
+    if (record.surface == SLB_null_tag) Report(FaultAt(SLB_check_no_geometry_c, face));
+    for (Tag loop : LoopsOf(face)) CheckLoop(loop);
+  }
+  for (Tag edge : EdgesOf(body)) CheckFinsOf(edge, type);
+  for (Tag vertex : VerticesOf(body)) {
+    if (GeometryOf(vertex) == SLB_null_tag) Report(FaultAt(SLB_check_no_geometry_c, vertex));
+    if (hasOnlyFaces && EdgesOf(vertex).empty() && LoopsOf(vertex).empty()) {
+      Report(FaultAt(SLB_check_bad_structure_c, vertex));
+    }
+  }
+}
+
+// ---- Geometry ----
+
+void Checker::CheckEdges(const Tags& edges) {
+  for (Tag edge : edges) {
+    if (const std::optional<Fault> fault = CheckEdgeAlone(edge)) Report(*fault);
+  }
+}
+
+void Checker::CheckEachFace(SLB_tags faces) {
+  for (Tag face : faces) {
+    if (IsFull()) return;
+    for (const FaceFault& fault : CheckFace(ShapeOfFace(face))) Report(FaultOfFace(face, fault));
+  }
+}
+
+// Going inwards from outside, a shell that looks out starts material and one that looks in ends it.
+// So the first must be in the void, and the second in material.
+void Checker::CheckShells(Tag body) {
+  if (BodyTypeOf(body) != SLB_BODY_type_solid_c) return;
+  const std::vector<ClosedShell> shells = ClosedShellsOf(body);
+  std::vector<Box3> boxes;
+  for (const ClosedShell& shell : shells) boxes.push_back(shell.tree.Bounds());
+  const BoxTree tree(boxes);
+  for (const ClosedShell& shell : shells) {
+    int depth = 0;
+    for (int index : tree.Overlapping(shell.tree.Bounds())) {
+      const ClosedShell& other = shells[index];
+      if (&other != &shell && Surrounds(other, shell)) depth += other.looksOut ? 1 : -1;
+    }
+    if (depth == (shell.looksOut ? 0 : 1)) continue;
+    const bool insideOut = !shell.looksOut && depth == 0;
+    Report(FaultAt(insideOut ? SLB_check_shell_inside_out_c : SLB_check_shells_inconsistent_c,
+                   shell.tag));
+  }
+}
+
+void Checker::CheckClashes(SLB_tags faces) {
+  if (!options_.face_clashes) return;
+  Tags sorted(faces.begin(), faces.end());
+  std::ranges::sort(sorted);
+  for (Tag face : faces) {
+    const TrimmedFace shape = ShapeOfFace(face);
+    for (Tag other : FacesNear(BodyOf(face), shape.Bounds())) {
+      if (IsFull()) return;
+      if (other <= face && std::ranges::binary_search(sorted, other)) continue;
+      if (const std::optional<Vec3> point = FindClash(shape, ShapeOfFace(other))) {
+        Report(FaultAt(SLB_check_faces_clash_c, face, other, *point));
+      }
+    }
+  }
+}
+
+void Checker::CheckVerticesApart(const Tags& vertices) {
+  std::vector<Box3> boxes;
+  for (Tag vertex : vertices) boxes.push_back(Box3::Around(PositionOf(vertex), kLinearTolerance));
+  for (const auto& [i, j] : BoxTree(boxes).OverlappingPairs()) {
+    const Vec3& position = PositionOf(vertices[i]);
+    const auto joinsThem = [&](Tag edge) { return OtherVertex(edge, vertices[i]) == vertices[j]; };
+    if (AreCoincident(position, PositionOf(vertices[j])) &&
+        std::ranges::none_of(EdgesOf(vertices[i]), joinsThem)) {
+      Report(FaultAt(SLB_check_vertices_touch_c, vertices[i], vertices[j], position));
+    }
+  }
+}
+
+std::optional<Vec3> FindWireCrossing(Tag first, Tag second) {
+  const Arc a = ArcOfEdge(first), b = ArcOfEdge(second);
+  const CurveCurveIntersection meeting = Intersect(a, b);
+  if (!meeting.overlaps.empty()) return a.curve.Position(meeting.overlaps[0].Middle());
+  for (const CurveCurveHit& hit : meeting.hits) {
+    const auto isAtVertexOf = [&](Tag edge) {
+      return std::ranges::any_of(VerticesOf(edge), [&](Tag vertex) {
+        return AreCoincident(PositionOf(vertex), hit.position, 100 * ToleranceOf(edge));
+      });
+    };
+    if (!isAtVertexOf(first) || !isAtVertexOf(second)) return hit.position;
+  }
+  return std::nullopt;
+}
+
+void Checker::CheckWire(Tag body) {
+  if (BodyTypeOf(body) != SLB_BODY_type_wire_c) return;
+  CheckVerticesApart(VerticesOf(body));
+  Tags edges = EdgesOf(body);
+  std::erase_if(edges, [](Tag edge) { return GeometryOf(edge) == SLB_null_tag; });
+  std::vector<Box3> boxes;
+  for (Tag edge : edges) boxes.push_back(ArcOfEdge(edge).Bounds().Inflated(kLinearTolerance));
+  for (const auto& [i, j] : BoxTree(boxes).OverlappingPairs()) {
+    if (const std::optional<Vec3> point = FindWireCrossing(edges[i], edges[j])) {
+      Report(FaultAt(SLB_check_edges_cross_c, edges[i], edges[j], *point));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<SLB_check_fault_s> CheckEdge(Tag edge) {
+  RequireClass(edge, SLB_CLASS_edge);
+  if (const std::optional<Fault> fault = CheckEdgeAlone(edge)) return fault;
+  if (GeometryOf(edge) == SLB_null_tag) return std::nullopt;
+  const Arc arc = ArcOfEdge(edge);
+  for (Tag face : FacesOf(edge)) {
+    if (GeometryOf(face) != SLB_null_tag &&
+        !LiesOn(arc.curve, arc.range, SurfaceOf(face), ToleranceOf(edge))) {
+      return EdgeOffFace(edge, face);
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options) {
+  Tags edges;
+  for (Tag face : faces) {
+    RequireClass(face, SLB_CLASS_face);
+    std::ranges::copy(EdgesOf(face), std::back_inserter(edges));
+  }
+  std::ranges::sort(edges);
+  edges.erase(std::ranges::unique(edges).begin(), edges.end());
+  Checker checker(options);
+  return checker.Run([&] { checker.CheckEdges(edges); }, [&] { checker.CheckEachFace(faces); },
+                     [&] { checker.CheckClashes(faces); });
+}
+
+std::vector<SLB_check_fault_s> CheckBody(Tag body, const SLB_BODY_check_o_s& options) {
+  RequireClass(body, SLB_CLASS_body);
+  const Tags faces = FacesOf(body);
+  Checker checker(options);
+  return checker.Run([&] { checker.CheckStructure(body); },
+                     [&] { checker.CheckEdges(EdgesOf(body)); },
+                     [&] { checker.CheckEachFace(faces); }, [&] { checker.CheckShells(body); },
+                     [&] { checker.CheckClashes(faces); }, [&] { checker.CheckWire(body); });
+}
+
+}  // namespace corvane
