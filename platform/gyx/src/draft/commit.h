@@ -1,0 +1,19 @@
+#pragma once
+
+// Writing a draft into the model.
+
+#include <map>
+
+#include "draft/draft.h"
+
+namespace gyx {
+
+// Writes what has changed, and nothing else, through the editor's splits, merges and deletions, so
+// that groups, attributes and track records follow. Faces that shared a surface and changed alike
+// still share one. Answers the tags of the topology that was made. The draft is of no use after.
+std::map<Id, Tag> Commit(const Draft& draft, Editor& editor);
+
+// Appends the editor's track records to a caller's result, which may be null.
+void HandOutTracking(const Editor& editor, GYX_ENTITY_track_r_s* tracking);
+
+}  // namespace gyx
