@@ -3,11 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "corvane/checking.h"
 #include "corvane/convert.h"
 #include "corvane/entity.h"
-#include "corvane/geom/body_shape.h"
-#include "corvane/memory.h"
 #include "corvane/model.h"
 #include "corvane/session.h"
 #include "corvane/transform.h"
@@ -15,10 +12,6 @@
 using namespace corvane;
 
 namespace {
-
-// Wide enough for a point that was written with few digits.
-constexpr double kPickTolerance = 1e-6;
-constexpr double kRelativeVolumeTolerance = 1e-9;
 
 SLB_basis_s BasisAbout(const SLB_vector_s& origin, const SLB_vector_s& axis) {
   return ToRecord(Frame::About(ReadVector(origin), ReadVector(axis)));
@@ -55,16 +48,6 @@ SLB_tag MakePlate(int columns, int rows, MakeInset&& insetAt) {
 void ApplyAndDelete(SLB_tag body, SLB_tag transf) {
   MustSucceed(SLB_BODY_transform_2(body, transf, kLinearTolerance, {}, nullptr, nullptr));
   MustSucceed(SLB_ENTITY_delete({&transf, 1}));
-}
-
-template <typename IsAt>
-SLB_tag TheOneAt(const char* kind, Tags candidates, const SLB_vector_s& point, IsAt&& isAt) {
-  std::erase_if(candidates, [&](Tag tag) { return !isAt(tag, ReadVector(point)); });
-  if (candidates.size() == 1) return candidates.front();
-  std::ostringstream message;
-  message << candidates.size() << ' ' << kind << " at (" << point.x << ", " << point.y << ", "
-          << point.z << ')';
-  throw std::runtime_error(message.str());
 }
 
 }  // namespace
@@ -157,61 +140,4 @@ void MoveBody(SLB_tag body, const SLB_vector_s& displacement) {
 
 void TurnBody(SLB_tag body, const SLB_vector_s& position, const SLB_vector_s& axis, double angle) {
   ApplyAndDelete(body, Created(SLB_TRANSF_create_rotation, position, axis, angle));
-}
-
-// --- Picking ---
-
-SLB_tag FaceAt(SLB_tag body, const SLB_vector_s& point) {
-  return TheOneAt("faces", FacesOf(body), point, [](Tag face, const Vec3& at) {
-    return SurfaceOf(face).Contains(at, kPickTolerance) &&
-           ShapeOfFace(face).Locate(at, kPickTolerance);
-  });
-}
-
-SLB_tag EdgeAt(SLB_tag body, const SLB_vector_s& point) {
-  return TheOneAt("edges", EdgesOf(body), point, [](Tag edge, const Vec3& at) {
-    return GeometryOf(edge) != SLB_null_tag &&
-           CurveOf(edge).Project(at, EdgeRange(edge)).distance <= kPickTolerance;
-  });
-}
-
-SLB_tag VertexAt(SLB_tag body, const SLB_vector_s& point) {
-  return TheOneAt("vertices", VerticesOf(body), point, [](Tag vertex, const Vec3& at) {
-    return AreCoincident(PositionOf(vertex), at, kPickTolerance);
-  });
-}
-
-std::vector<SLB_tag> BodyFaces(SLB_tag body) { return FacesOf(body); }
-std::vector<SLB_tag> BodyEdges(SLB_tag body) { return EdgesOf(body); }
-std::vector<SLB_tag> BodyVertices(SLB_tag body) { return VerticesOf(body); }
-
-// --- Judging ---
-
-double BodyVolume(SLB_tag body) { return VolumeOfBody(body); }
-
-testing::AssertionResult IsValidBody(SLB_tag body) {
-  Owned<SLB_check_fault_s> faults;
-  if (const SLB_error error = SLB_BODY_check(body, {}, &faults.count, &faults.data)) {
-    return testing::AssertionFailure() << "the check failed with error " << error;
-  }
-  if (faults.count == 0) return testing::AssertionSuccess();
-  testing::AssertionResult failure = testing::AssertionFailure();
-  for (const SLB_check_fault_s& fault : faults) {
-    failure << '\n'
-            << SLB_check_state_name(fault.state) << ": " << fault.entity << ", " << fault.other
-            << " at (" << fault.position.x << ", " << fault.position.y << ", " << fault.position.z
-            << ')';
-  }
-  return failure;
-}
-
-testing::AssertionResult IsValidSolid(SLB_tag body, double volume) {
-  if (const testing::AssertionResult valid = IsValidBody(body); !valid) return valid;
-  if (BodyTypeOf(body) != SLB_BODY_type_solid_c)
-    return testing::AssertionFailure() << "not a solid";
-  const double actual = BodyVolume(body);
-  if (std::abs(actual - volume) <= kRelativeVolumeTolerance * volume) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "the volume is " << actual << ", not " << volume;
 }
