@@ -223,9 +223,11 @@ void Relation::SetIsCreatedByConfigure(bool created) {
 
 void Relation::Destroy() {
   Interaction* interaction = GetInteraction();
+  std::vector<ReferenceBase*> references = fields_.references;
   std::vector<Tag> frameLines;
   if (IsRigidRelationForGeometricMirror()) {
-    frameLines = {GetReference(0)->GetEntityTag(), GetReference(1)->GetEntityTag()};
+    frameLines = {references[0]->GetEntityTag(), references[1]->GetEntityTag()};
+    references.erase(references.begin(), references.begin() + std::ssize(frameLines));
   }
 
   if (fields_.foundData) fields_.foundData->ClearZELMOObject();
@@ -236,6 +238,8 @@ void Relation::Destroy() {
     interaction->GetCachedSolutionChangeData().RemoveObject(this);
   }
   *LinkedChange(*this) = {.type = fields_.type, .value = fields_.value};
+  // The managers that the interaction is about to tell still ask what the relation stood on.
+  fields_.references = std::move(references);
 
   for (const Tag line : frameLines) Reference::DestroyEntityAndReferences(interaction, line);
   RelationBindableObject::Destroy();

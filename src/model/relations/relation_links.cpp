@@ -9,17 +9,19 @@ namespace ZELMOUNIT017 {
 namespace {
 
 // Each reference as often as it lists the relation: once for each time that it is a reference, a
-// help point or a mapped edge, and once if it supports any ends without being a reference.
+// help point or a mapped edge, and once if it is named in any other way without being a reference.
 std::vector<ReferenceBase*> UsedReferences(const RelationFields& fields) {
   std::vector<ReferenceBase*> used = fields.references;
-  if (!fields.ends.empty()) {
-    std::unordered_set<const ReferenceBase*> met(used.begin(), used.end());
-    for (const auto& [end, data] : fields.ends) {
-      for (const auto& [support, behaviour] : data.supportingBehaviours) {
-        if (met.insert(support).second) used.push_back(support);
-      }
-    }
+  std::unordered_set<const ReferenceBase*> met(used.begin(), used.end());
+  const auto useOnce = [&](ReferenceBase* reference) {
+    if (met.insert(reference).second) used.push_back(reference);
+  };
+  for (const auto& [end, data] : fields.ends) {
+    useOnce(end);
+    for (const auto& [support, behaviour] : data.supportingBehaviours) useOnce(support);
   }
+  for (const auto& [reference, help] : fields.helpData) useOnce(reference);
+
   for (const auto& [reference, help] : fields.helpData) used.push_back(help.GetPointReference());
   for (const auto& edges : fields.loopEdgeMapping)
     used.insert(used.end(), edges.begin(), edges.end());
