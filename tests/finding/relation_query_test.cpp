@@ -1,0 +1,150 @@
+#include "finding/relation_query.h"
+
+#include <numbers>
+
+#include "kernel/slb_utils.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using enum RelationQuery::TAEGeomResult;
+using G = GeometryData;
+
+const Dir kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const Vec kOrigin;
+
+// The solids are 100 long, and the mirror stands across their middle.
+class Symmetry : public KernelTest {
+ protected:
+  using Step = bool (RelationQuery::*)(const G&, const G&, const G&, bool&) const;
+
+  bool Passes(Step step, Tag first, Tag second) const {
+    bool passed = false;
+    EXPECT_TRUE((query.*step)(G({first}), G({second}), mirror, passed));
+    return passed;
+  }
+
+  RelationQuery query{nullptr};
+  G mirror{{SLBUtils().PlaneCreate({50, 0, 0}, kX)}};
+};
+
+TEST_F(Symmetry, FacesMustHaveTheirMaterialOnMirroredSides) {
+  const Tag body = MakeBlockWith(
+      100, 60, 40,
+      {RoundInset(20, 15, 5), RoundInset(80, 15, 5), RoundInset(80, 45, 5, /*level=*/50)});
+  const Step aligned = &RelationQuery::DoSymmetricFaceAlignmentTests;
+  const Tag left = FaceAt(body, {0, 30, 20}), hole = FaceAt(body, {25, 15, 20});
+  EXPECT_TRUE(Passes(aligned, left, FaceAt(body, {100, 30, 20})));
+  EXPECT_FALSE(Passes(aligned, left, left));
+  EXPECT_TRUE(Passes(aligned, hole, FaceAt(body, {75, 15, 20})));
+  EXPECT_FALSE(Passes(aligned, hole, FaceAt(body, {75, 45, 45})));
+}
+
+TEST_F(Symmetry, BoxesTellADeepHoleFromAShallowOneInAnyOrientation) {
+  for (double level : {0.0, 20.0}) {
+    for (double angle : {0.0, 0.6}) {
+      const Tag body =
+          MakeBlockWith(100, 60, 40, {RoundInset(20, 30, 5), RoundInset(80, 30, 5, level)});
+      const Tag first = FaceAt(body, {25, 30, 30}), second = FaceAt(body, {75, 30, 30});
+      TurnBody(body, {50, 0, 0}, {0, 0, 1}, angle);
+      const G plane({SLBUtils().PlaneCreate({50, 0, 0}, Dir(std::cos(angle), std::sin(angle), 0))});
+      bool passed = false;
+      EXPECT_TRUE(query.DoSymmetricFaceBoxTests(G({first}), G({second}), plane, passed));
+      EXPECT_EQ(passed, level == 0) << angle;
+    }
+  }
+}
+
+TEST_F(Symmetry, OutlinesMustMirrorVertexByVertexAndCurveByCurve) {
+  const Corners left = {{10, 10}, {30, 10}, {30, 30}, {20, 40, 1.0}, {10, 30}};
+  const struct {
+    Corners right;
+    bool symmetric;
+  } cases[] = {
+      {{{70, 30}, {70, 10}, {90, 10}, {90, 30, 1.0}, {80, 40}}, true},
+      {{{70, 30}, {70, 10}, {90, 10}, {90, 30}, {80, 40, 1.0}}, false},  // The arc is not mirrored.
+      {{{70, 30}, {71, 10}, {90, 10}, {90, 30, 1.0}, {80, 40}}, false},  // Nor is one corner.
+      {{{70, 30}, {70, 10}, {90, 10}, {90, 30}}, false},
+  };
+  for (const auto& c : cases) {
+    const Tag body = MakeBlockWith(
+        100, 60, 40, {{.corners = left, .level = 30}, {.corners = c.right, .level = 30}});
+    EXPECT_EQ(Passes(&RelationQuery::DoSymmetricPlanarLoopTests, FaceAt(body, {20, 20, 30}),
+                     FaceAt(body, {80, 20, 30})),
+              c.symmetric)
+        << &c - cases;
+  }
+}
+
+TEST_F(Symmetry, ArcsWithMirroredEndsMustAlsoBulgeAlike) {
+  const double half = std::numbers::pi;
+  const Tag body = MakePrism({{10, 0}, {90, 0, half}, {90, 20}, {10, 20, half}}, 5);
+  const Tag dented = MakePrism({{10, 0}, {90, 0, -half}, {90, 20}, {10, 20}}, 5);
+  const Step edges = &RelationQuery::DoSymmetricEdgeTests;
+  const Tag arc = EdgeAt(body, {0, 10, 0});
+  EXPECT_TRUE(Passes(edges, arc, EdgeAt(body, {100, 10, 0})));
+  EXPECT_FALSE(Passes(edges, arc, EdgeAt(body, {100, 10, 5})));
+  EXPECT_FALSE(Passes(edges, arc, EdgeAt(dented, {80, 10, 0})));
+}
+
+TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
+  const G torus = G::CreateTorus(kOrigin, kZ, 5, 2);
+  const struct {
+    G a, b;
+    RelationQuery::TAEGeomResult result;
+    double radius;
+  } cases[] = {
+      {G::CreatePlane(kZ, -2), torus, kTangent, 2},
+      {G::CreatePlane(kZ, -1), torus, kUndecided, 0},
+      {G::CreateCylinder(kOrigin, kZ, 3), torus, kTangent, 2},
+      {G::CreateCylinder(kOrigin, kZ, 7), torus, kTangent, 2},
+      {G::CreateCylinder({1, 0, 0}, kZ, 7), torus, kUndecided, 0},
+      {G::CreateCylinder({5, 9, 0}, kY, 2), torus, kTangent, 5},
+      {G::CreateCylinder({5, 9, 1}, kY, 2), torus, kUndecided, 0},
+      {G::CreateSphere({3, 4, 0}, kZ, 2), torus, kTangent, 2},
+      {G::CreateSphere({0, 0, 9}, kZ, 3), G::CreateCylinder(kOrigin, kZ, 3), kTangent, 3},
+      {G::CreateSphere(kOrigin, kZ, 3), G::CreatePlane(kZ, 3), kUndecided, 0},
+      {G::CreatePlane(kZ, 3), G::CreateCylinder(kOrigin, kZ, 3), kNotTangent, 0},
+      {G::CreateLine({0, 2, 0}, kX), G::CreateCircle(kOrigin, kZ, 3), kNotTangent, 0},
+  };
+  RelationQuery query(nullptr);
+  RelationQuery::TAEGeomResult result;
+  double radius;
+  bool cone;
+  for (const auto& c : cases) {
+    for (const auto& [first, second] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
+      EXPECT_TRUE(query.DoTangentAtEdgeGeometricTests(first, second, result, radius, cone));
+      EXPECT_EQ(std::pair(result, radius), std::pair(c.result, c.radius)) << &c - cases;
+    }
+  }
+  EXPECT_FALSE(query.DoTangentAtEdgeGeometricTests(G::CreatePlane(kZ, 0), G::CreatePlane(kX, 0),
+                                                   result, radius, cone));
+}
+
+using Tangency = KernelTest;
+
+TEST_F(Tangency, FacesThatMeetAtAnAngleOrNotAtAllAreNotTangentAtAnEdge) {
+  const Tag body = MakeBlendedBlock(100, 60, 40, 10);
+  const Tag blend = FaceAt(body, {96, 30, 38}), top = FaceAt(body, {50, 30, 40});
+  const Tag side = FaceAt(body, {50, 0, 20}), bottom = FaceAt(body, {50, 30, 0});
+  RelationQuery query(nullptr);
+  for (Tag other : {side, bottom}) {
+    bool satisfied = true;
+    EXPECT_TRUE(query.DoTangentAtEdgeIsSatisfiedQuery(G({blend}), G({other}), satisfied));
+    EXPECT_FALSE(satisfied);
+  }
+  bool satisfied;
+  EXPECT_FALSE(query.DoTangentAtEdgeIsSatisfiedQuery(G({blend}), G({blend}), satisfied));
+
+  const auto isSmooth = [&](Tag other) {
+    return query.HasSmoothLinearOrCircularEdge(G({blend}), G({other}),
+                                               {SLBUtils().FacesGetCommonEdge(blend, other)},
+                                               {EntityClass::kLine}, 10, false);
+  };
+  EXPECT_TRUE(isSmooth(top));
+  EXPECT_FALSE(isSmooth(side));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

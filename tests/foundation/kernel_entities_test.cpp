@@ -1,0 +1,73 @@
+#include <gmock/gmock.h>
+
+#include "foundation/entity_tag_compare.h"
+#include "foundation/kernel_entity_text.h"
+#include "foundation/text.h"
+#include "kernel/slb_utils.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using enum EntityTagCompare::Mode;
+
+class KernelEntities : public KernelTest {
+ protected:
+  SLBUtils utils;
+  const EntityTagCompare byShape{kGeometry, /*strict=*/false};
+  const EntityTagCompare strictly{kGeometry, /*strict=*/true};
+};
+
+TEST_F(KernelEntities, OfTwoLikeBodiesMatchByIdentifierUnlessTheComparisonIsStrict) {
+  const Tag first = BodyEdges(MakeBlock(1, 2, 3)).front();
+  const Tag second = BodyEdges(MakeBlock(1, 2, 3)).front();
+  EXPECT_EQ(EntityTagCompare(kIdentifier, false)(first, second), 0);
+  EXPECT_LT(EntityTagCompare(kIdentifier, true)(first, second), 0);
+  EXPECT_LT(strictly(first, second), 0);
+
+  const Tag dead = MakeSphere(1);
+  utils.EntityDelete(dead);
+  EXPECT_LT(byShape(dead, first), 0);
+  EXPECT_EQ(byShape(dead, kNullTag), 0);
+}
+
+TEST_F(KernelEntities, SortIntoTheSameOrderHoweverTheirBodyWasBuilt) {
+  const auto sortedPlaces = [&](const std::vector<Inset>& holes) {
+    const Tag body = MakeBlockWith(100, 60, 40, holes);
+    std::vector<Tag> entities = BodyFaces(body);
+    for (Tag edge : BodyEdges(body)) entities.push_back(edge);
+    for (Tag vertex : BodyVertices(body)) entities.push_back(vertex);
+    std::ranges::sort(entities, EntityTagLessThan{strictly});
+
+    std::vector<std::string> places;
+    for (Tag entity : entities) utils.GetGeometryData(entity, {.text = &places.emplace_back()});
+    return places;
+  };
+  const Inset small = RoundInset(70, 30, 4), large = RoundInset(20, 30, 5),
+              twin = RoundInset(50, 30, 5);
+  EXPECT_EQ(sortedPlaces({small, large, twin}), sortedPlaces({twin, large, small}));
+}
+
+TEST_F(KernelEntities, CirclesSortByRadiusBeforePosition) {
+  const auto circle = [&](double x, double radius) {
+    return utils.CircleCreate({x, 0, 0}, Dir::ZAxis(), radius);
+  };
+  EXPECT_LT(strictly(circle(9, 1), circle(0, 2)), 0);
+  EXPECT_GT(strictly(circle(9, 1), circle(0, 1 + 5e-9)), 0);
+}
+
+TEST_F(KernelEntities, AreNamedWithTheirGeometry) {
+  const Tag body = MakeSphere(1);
+  const Tag face = BodyFaces(body).front();
+  const Tag surface = utils.GetGeometry(face);
+  const auto id = [&](Tag entity) { return utils.EntityGetIdentifier(entity); };
+  EXPECT_EQ(KernelEntityToString(face),
+            FormatString("F(%d)[%d]sphere(%d)", face, id(face), surface));
+  EXPECT_EQ(KernelEntityToString(body), FormatString("B(%d)[%d]null(0)", body, id(body)));
+  EXPECT_EQ(DescribeKernelEntity(surface).letter, "C");
+  utils.EntityDelete(body);
+  EXPECT_EQ(KernelEntityToString(face), "Null");
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
