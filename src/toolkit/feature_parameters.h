@@ -75,6 +75,9 @@ class FeatureMultipleBodyParameters {
   Caches caches_;
 };
 
+// For questions that need look no further than the entity's own body.
+FeatureMultipleBodyParameters SingleBodyParameters(int version, Tag entity);
+
 // The time that the whole process has spent on finding counterparts.
 void ResetFeatureResolutionTimer();
 double GetFeatureResolutionSeconds();
