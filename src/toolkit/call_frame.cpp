@@ -1,9 +1,8 @@
 #include "toolkit/call_frame.h"
 
 #include <cstdlib>
-#include <string>
 
-#include "foundation/system_info.h"
+#include "foundation/environment.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -25,8 +24,8 @@ constexpr Release kReleases[] = {
 constexpr int kNoOverride = -1;
 
 int ReadVersionOverride() {
-  const std::string text = GetEnvVar("ZELMO_DEBUG_GYX_VERSION");
-  return text.empty() ? kNoOverride : static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+  const char* text = GetEnvVar("ZELMO_DEBUG_GYX_VERSION");
+  return text && *text ? static_cast<int>(std::strtol(text, nullptr, 10)) : kNoOverride;
 }
 
 struct ErrorResult {

@@ -65,7 +65,7 @@ std::optional<double> ContactRadius(const SLBUtils& slb, const Shape& arc, Tag n
   }
   Vec origin;
   Dir normal;
-  if (!slb.EdgeGetPlane(neighbour, origin, normal)) return {};
+  if (!slb.EdgeIsPlanar(neighbour, &origin, &normal)) return {};
   if (DistancePointToPlane(arc.position, origin, normal) > tolerance) return {};
   if (!arc.axis.IsParallelWithin(normal, angleTolerance)) return {};
   return arc.radius;
@@ -75,7 +75,7 @@ bool JoinsSmoothly(const SLBUtils& slb, Tag edge, const Shape& arc, Tag neighbou
                    double tolerance) {
   if (!IsWireEdge(neighbour)) return false;
   const std::optional<double> radius = ContactRadius(slb, arc, neighbour, tolerance);
-  return radius && slb.VertexEdgesAreTangent(slb.EdgesGetCommonVertex(edge, neighbour), edge,
+  return radius && slb.EdgesTangentAtVertex(slb.EdgesGetCommonVertex(edge, neighbour), edge,
                                              neighbour, tolerance / *radius);
 }
 

@@ -19,7 +19,7 @@ enum GYX_feat_type : int {
 enum GYX_variational : int {
   GYX_variational_no_c = 50680,
   GYX_variational_remain_c = 50681,
-  GYX_variational_mixed_c = 50682,  // Merged from members of both kinds; counts as no.
+  GYX_variational_mixed_c = 50682,  // Reserved; counts as no.
 };
 
 struct GYX_TOPOL_make_feat_o_s {

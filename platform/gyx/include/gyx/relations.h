@@ -109,7 +109,8 @@ struct GYX_ENTITY_ask_edge_offsets_r_s {
   std::vector<GYX_edge_offset_s> offsets;
 };
 
-// For an edge, its control. For a face, the controls in which it is a controlling face.
+// For an edge, its control. For a face, those in which it is a controlling face, then
+// those of its own edges.
 GYX_error GYX_ENTITY_ask_edge_offsets(SLB_tag entity, const GYX_options_s& options,
                                       GYX_ENTITY_ask_edge_offsets_r_s* result);
 

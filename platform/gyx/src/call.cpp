@@ -1,0 +1,106 @@
+#include "call.h"
+
+#include <fstream>
+#include <set>
+
+#include "corvane/report.h"
+#include "gyx/session.h"
+
+namespace gyx {
+namespace {
+
+struct DebugReport {
+  std::ofstream file;
+  GYX_DEBUG_report_start_o_s options;
+};
+
+DebugReport& TheDebugReport() {
+  static DebugReport report;
+  return report;
+}
+
+// The two libraries list the types of track record in the same order.
+GYX_track_type ToolkitTrackType(SLB_track_type type) {
+  return static_cast<GYX_track_type>(GYX_track_deleted_c + (type - SLB_track_delete_c));
+}
+
+}  // namespace
+
+GYX_error NoteCall(const char* call, SLB_tags subjects, GYX_error error) {
+  auto& [file, options] = TheDebugReport();
+  if (!file.is_open()) return error;
+  file << "  <call name=\"" << call << "\" error=\"" << error << "\">";
+  if (options.detail == GYX_debug_arguments_c) {
+    for (Tag tag : subjects) file << "<entity tag=\"" << tag << "\"/>";
+  }
+  file << "</call>\n";
+  if (options.flush) file.flush();
+  return error;
+}
+
+void RequireA(Tag tag, SLB_class entityClass) {
+  Require(IsLive(tag), SLB_ERROR_dead_tag_c);
+  Require(IsA(tag, entityClass), GYX_ERROR_wrong_entity_c);
+}
+
+void RequireAll(SLB_tags tags, SLB_class entityClass) {
+  for (Tag tag : tags) RequireA(tag, entityClass);
+}
+
+void RequireNoRepeats(SLB_tags tags, GYX_error error) {
+  Require(std::set<Tag>(tags.begin(), tags.end()).size() == tags.size(), error);
+}
+
+void RequireFaceList(SLB_tags faces) {
+  Require(!faces.empty(), GYX_ERROR_empty_list_c);
+  RequireAll(faces, SLB_CLASS_face);
+  RequireNoRepeats(faces);
+}
+
+void HandOutTracking(std::span<const TrackRecord> records, GYX_ENTITY_track_r_s* tracking) {
+  if (!tracking) return;
+  tracking->records.clear();
+  for (const TrackRecord& record : records) {
+    tracking->records.push_back(
+        {ToolkitTrackType(record.type), GYX_track_map_c, record.sources, record.products});
+  }
+}
+
+Tag ToolkitReport() {
+  // It dies with the kernel session, and its tag is never used again.
+  static Tag report = SLB_null_tag;
+  if (!IsLive(report)) ThrowIfError(SLB_REPORT_create("GYX", &report));
+  return report;
+}
+
+}  // namespace gyx
+
+using namespace gyx;
+
+GYX_error GYX_ENTITY_track_r_f(GYX_ENTITY_track_r_s* tracking) {
+  Answer(tracking, {});
+  return GYX_ERROR_none_c;
+}
+
+GYX_error GYX_REPORT_identify(SLB_tag* report) {
+  return Enquiry([&] { Answer(report, ToolkitReport()); });
+}
+
+GYX_error GYX_DEBUG_report_start(const std::string& fileName,
+                                 const GYX_DEBUG_report_start_o_s& options) {
+  DebugReport& report = TheDebugReport();
+  if (report.file.is_open()) return GYX_ERROR_conflict_c;
+  if (options.format != GYX_debug_xml_c) return GYX_ERROR_bad_option_c;
+  report = {std::ofstream(fileName), options};
+  if (!report.file) return SLB_ERROR_file_access_c;
+  report.file << "<?xml version=\"1.0\"?>\n<GYX_report>\n";
+  return GYX_ERROR_none_c;
+}
+
+GYX_error GYX_DEBUG_report_stop(const GYX_DEBUG_report_stop_o_s&) {
+  std::ofstream& file = TheDebugReport().file;
+  if (!file.is_open()) return GYX_ERROR_conflict_c;
+  file << "</GYX_report>\n";
+  file.close();
+  return file ? GYX_ERROR_none_c : SLB_ERROR_file_access_c;
+}
