@@ -121,8 +121,8 @@ bool CanBePaired(const std::map<int, Record>& first, std::map<int, Record> secon
     }
   }
   for (const Record& record : unpaired) {
-    const auto partner =
-        std::ranges::find_if(second, [&](const auto& entry) { return match(record, entry.second); });
+    const auto partner = std::ranges::find_if(
+        second, [&](const auto& entry) { return match(record, entry.second); });
     if (partner == second.end()) return false;
     second.erase(partner);
   }

@@ -91,7 +91,8 @@ Tag InnerFaceOfBendFeature(const Layers& layers, FeatureMultipleBodyParameters& 
     const auto isSame = [&](Tag kept) {
       return slb.GeomIsCoincidentTags(slb.GetGeometryTag(face), slb.GetGeometryTag(kept));
     };
-    if (GeometryClassOf(face) == EntityClass::kCylinder && std::ranges::none_of(cylinders, isSame)) {
+    if (GeometryClassOf(face) == EntityClass::kCylinder &&
+        std::ranges::none_of(cylinders, isSame)) {
       cylinders.push_back(face);
     }
   }

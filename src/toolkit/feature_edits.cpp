@@ -153,7 +153,8 @@ ResultType EditUnders(int version, const FeatureSetUndersParameters& share,
   Owned<Tag> unders;
   if (share.options.new_unders.empty() && parameters.GetFeatureProperty(share.feature) &&
       !GYX_FEAT_ask_unders(share.feature, &unders.count, &unders.data, nullptr)) {
-    const bool losesOnlyUnder = unders.count == 1 && unders.ToVector() == share.options.delete_unders;
+    const bool losesOnlyUnder =
+        unders.count == 1 && unders.ToVector() == share.options.delete_unders;
     return losesOnlyUnder && ToolkitFeatDelete(share.feature) ? ResultTypeOk : ResultTypeFailure;
   }
   const KernelJournalGuard journal("GYX_FEAT_set_unders");
@@ -289,7 +290,8 @@ void ToolkitFeatUpdatePropertiesAcrossBodies(const FeatureMultipleBodyParameters
   const bool spansBodies = counterparts.size() > 1;
   for (Tag counterpart : counterparts) {
     if (spansBodies || fresh.GetFeatureProperty(counterpart)) {
-      FeaturePropertiesAttribData(attdef, fresh.GetVersion(), counterpart).SetThirdFlag(spansBodies);
+      FeaturePropertiesAttribData(attdef, fresh.GetVersion(), counterpart)
+          .SetThirdFlag(spansBodies);
     }
   }
 }

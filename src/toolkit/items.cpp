@@ -37,7 +37,8 @@ EntityClass ToolkitItemEntityClass(int version, Tag tag) {
 bool ToolkitItemIsOfEntityClass(int version, Tag tag, EntityClass entityClass) {
   const bool isToolkitClass =
       entityClass >= EntityClass::kPlate && entityClass <= EntityClass::kCref;
-  const int expected = isToolkitClass ? static_cast<int>(entityClass) + kClassShift : SLB_CLASS_null;
+  const int expected =
+      isToolkitClass ? static_cast<int>(entityClass) + kClassShift : SLB_CLASS_null;
   return ToolkitItemAskClass(version, tag) == expected;
 }
 

@@ -266,7 +266,8 @@ bool ToolkitFacingLayerFaces(const Tags& faces, const Tags& otherFaces, double& 
   const std::vector<StraightEdge> otherEdges = StraightEdges(otherFaces);
   for (const StraightEdge& a : StraightEdges(faces)) {
     for (const StraightEdge& b : otherEdges) {
-      const auto overlap = planesMeet ? OverlapAlong(a, b, origin, direction) : OverlapOfFirst(a, b);
+      const auto overlap =
+          planesMeet ? OverlapAlong(a, b, origin, direction) : OverlapOfFirst(a, b);
       if (overlap) best.Offer(a, b, *overlap);
     }
   }

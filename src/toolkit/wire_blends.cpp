@@ -76,7 +76,7 @@ bool JoinsSmoothly(const SLBUtils& slb, Tag edge, const Shape& arc, Tag neighbou
   if (!IsWireEdge(neighbour)) return false;
   const std::optional<double> radius = ContactRadius(slb, arc, neighbour, tolerance);
   return radius && slb.EdgesTangentAtVertex(slb.EdgesGetCommonVertex(edge, neighbour), edge,
-                                             neighbour, tolerance / *radius);
+                                            neighbour, tolerance / *radius);
 }
 
 // The edges next to the given ones, each once.

@@ -21,6 +21,7 @@ DebugReport& TheDebugReport() {
 
 // The two libraries list the types of track record in the same order.
 GYX_track_type ToolkitTrackType(SLB_track_type type) {
+  if (type == SLB_track_project_c) return GYX_track_created_c;
   return static_cast<GYX_track_type>(GYX_track_deleted_c + (type - SLB_track_delete_c));
 }
 
@@ -102,5 +103,6 @@ GYX_error GYX_DEBUG_report_stop(const GYX_DEBUG_report_stop_o_s&) {
   if (!file.is_open()) return GYX_ERROR_conflict_c;
   file << "</GYX_report>\n";
   file.close();
-  return file ? GYX_ERROR_none_c : SLB_ERROR_file_access_c;
+  if (!file) return SLB_ERROR_file_access_c;
+  return GYX_ERROR_none_c;
 }

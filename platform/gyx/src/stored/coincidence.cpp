@@ -59,7 +59,8 @@ GYX_error GYX_FACE_set_coincident(SLB_tags faces, const GYX_options_s&) {
   return Change(faces, [&](Editor& editor) {
     RequireFaceList(faces);
     Require(faces.size() >= 2, GYX_ERROR_bad_count_c);
-    for (Tag face : faces) Require(LieOnOneSurface(faces.front(), face), GYX_ERROR_not_coincident_c);
+    for (Tag face : faces)
+      Require(LieOnOneSurface(faces.front(), face), GYX_ERROR_not_coincident_c);
     StoreCoincidence(editor, faces);
   });
 }

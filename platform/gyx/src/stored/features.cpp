@@ -287,7 +287,8 @@ GYX_error GYX_FEAT_ask_topols_2(SLB_tag feat, const GYX_FEAT_ask_topols_2_o_s& o
       if (array) *array = wanted ? CopyArray(values) : nullptr;
     };
     std::vector<GYX_variational> found;
-    for (const GroupMember& member : feature.members) found.push_back(feature.StateOf(member.label));
+    for (const GroupMember& member : feature.members)
+      found.push_back(feature.StateOf(member.label));
     handOutIf(options.want_topols, EntitiesOf(feature.members), topols);
     handOutIf(options.want_labels, LabelsOf(feature.members), labels);
     handOutIf(options.want_states, found, states);
@@ -337,7 +338,8 @@ GYX_error GYX_FEAT_set_dormant(SLB_tag feat, bool dormant) {
 }
 
 GYX_error GYX_FEAT_set_identifier(SLB_tag feat, int identifier, const GYX_options_s&) {
-  return Change(feat, [&](Editor& editor) { ChangeSetting(editor, feat, kIdentifier, identifier); });
+  return Change(feat,
+                [&](Editor& editor) { ChangeSetting(editor, feat, kIdentifier, identifier); });
 }
 
 GYX_error GYX_FEAT_remove_topols(SLB_tag feat, SLB_tags topols,
@@ -380,7 +382,8 @@ GYX_error GYX_FEAT_set_unders(SLB_tag feat, int nCanonicalUnders,
     Feature feature(feat);
     RequireNoRepeats(options.delete_unders, GYX_ERROR_duplicate_member_c);
     for (int label : options.delete_labels) {
-      Require(std::ranges::count(feature.unders, label, &GroupMember::label), GYX_ERROR_bad_label_c);
+      Require(std::ranges::count(feature.unders, label, &GroupMember::label),
+              GYX_ERROR_bad_label_c);
     }
     for (Tag under : options.delete_unders) {
       Require(Erase(feature.unders, under), GYX_ERROR_not_a_member_c);

@@ -90,9 +90,9 @@ bool HasLapsed(const Item& item) {
   if (item.members.size() < (item.kind == ItemKind::kCoincident ? 2 : 1)) return true;
   int roles = 0;
   for (const GroupMember& member : item.members) {
-    const bool isLapsedPlate = item.kind == ItemKind::kJoint &&
-                               (KindOf(member.entity) != ItemKind::kPlate ||
-                                HasLapsed(Assemble({member.entity})));
+    const bool isLapsedPlate =
+        item.kind == ItemKind::kJoint &&
+        (KindOf(member.entity) != ItemKind::kPlate || HasLapsed(Assemble({member.entity})));
     if (!isLapsedPlate) roles |= member.label;
   }
   return (roles & item.neededRoles) != item.neededRoles;

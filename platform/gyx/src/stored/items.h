@@ -8,8 +8,8 @@
 // several bodies of a family (stored/construction_bodies.h) is therefore one group in each, its
 // fragments, which share a link number. No item holds a tag.
 //
-// Members can be deleted by anyone at any time, so an item may be left without one of the roles that
-// it needs. It has then lapsed: nothing here finds it, and DeleteLapsedItems clears it away.
+// Members can be deleted by anyone at any time, so an item may be left without one of the roles
+// that it needs. It has then lapsed: nothing here finds it, and DeleteLapsedItems clears it away.
 
 #include <optional>
 #include <vector>

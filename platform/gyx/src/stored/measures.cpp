@@ -15,7 +15,8 @@ Arc ArcOf(Tag edge) { return {CurveOf(edge), EdgeRange(edge)}; }
 std::optional<double> OutwardDistance(Tag from, Tag to, GYX_offset_type type, double tolerance) {
   const OrientedSurface source = OrientedSurface::Of(from), target = OrientedSurface::Of(to);
   const SurfaceFoot start = source.Project(PointOnFace(from));
-  const double distance = Dot(target.Project(start.position).position - start.position, start.normal);
+  const double distance =
+      Dot(target.Project(start.position).position - start.position, start.normal);
   const std::optional<OrientedSurface> moved = source.Offset(distance);
   if (!moved) return {};
   const OrientedSurface expected = type == GYX_offset_aligned_c ? *moved : moved->Reversed();
@@ -144,7 +145,8 @@ std::optional<double> MeasureEdgeOffset(Tag edge, Tag faceOrSurface) {
   const Arc arc = ArcOf(edge);
   const double offset = reference.Project(arc.At(0.5)).distance;
   for (double fraction : {0.0, 0.25, 0.75, 1.0}) {
-    if (std::abs(reference.Project(arc.At(fraction)).distance - offset) > kStoredTolerance) return {};
+    if (std::abs(reference.Project(arc.At(fraction)).distance - offset) > kStoredTolerance)
+      return {};
   }
   return offset;
 }

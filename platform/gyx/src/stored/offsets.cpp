@@ -41,7 +41,8 @@ std::vector<Tags> BySurface(const Tags& faces) {
   std::vector<Tags> sets;
   for (Tag face : faces) {
     const auto set = std::ranges::find_if(sets, [&](const Tags& known) {
-      return OrientedSurface::Of(known.front()).Matches(OrientedSurface::Of(face), kStoredTolerance);
+      return OrientedSurface::Of(known.front())
+          .Matches(OrientedSurface::Of(face), kStoredTolerance);
     });
     (set == sets.end() ? sets.emplace_back() : *set).push_back(face);
   }
@@ -62,9 +63,9 @@ void RequireWellFormed(Tag body, const GYX_offset_reln_s& relation) {
   RequireFaceList(faces);
   Require(CommonRootOf(faces) == RootOf(body), GYX_ERROR_wrong_body_c);
   Require(std::isfinite(relation.distance), GYX_ERROR_bad_value_c);
-  Require(relation.dominance >= GYX_dominance_none_c &&
-              relation.dominance <= GYX_dominance_symmetric_c,
-          GYX_ERROR_bad_option_c);
+  Require(
+      relation.dominance >= GYX_dominance_none_c && relation.dominance <= GYX_dominance_symmetric_c,
+      GYX_ERROR_bad_option_c);
 }
 
 bool IsStored(const GYX_offset_reln_s& relation, GYX_offset_type type) {
@@ -149,7 +150,8 @@ bool RemeasureOffset(Editor& editor, Item item) {
       item.kind == ItemKind::kAlignedOffset ? GYX_offset_aligned_c : GYX_offset_opposed_c;
   const double stored = item.Value(0);
 
-  // Where a side has come apart, the faces that stayed nearest to the old distance keep the relation.
+  // Where a side has come apart, the faces that stayed nearest to the old distance keep the
+  // relation.
   GYX_offset_reln_s best{.distance = kInfinity};
   const std::vector<Tags> secondSets = BySurface(item.With(kSecondRole));
   for (const Tags& first : BySurface(item.With(kFirstRole))) {

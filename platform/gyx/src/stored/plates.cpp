@@ -113,7 +113,8 @@ GYX_error GYX_FACE_remove_from_plate(SLB_tags faces, const GYX_options_s&) {
   return Change(faces, [&](Editor& editor) {
     RequireFaceList(faces);
     for (Tag face : faces) {
-      for (Item& item : ItemsOn(face, ItemKind::kPlate)) RemoveMember(editor, std::move(item), face);
+      for (Item& item : ItemsOn(face, ItemKind::kPlate))
+        RemoveMember(editor, std::move(item), face);
     }
   });
 }

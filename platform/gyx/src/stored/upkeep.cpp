@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 
-#include "corvane/boolean.h"
 #include "corvane/wire.h"
 #include "gyx/bodies.h"
 #include "gyx/modelling.h"
@@ -20,8 +19,10 @@ using ItemRemeasure = bool (*)(Editor&, Item);
 
 // Plates come last, since they stand on offsets.
 constexpr std::pair<ItemKind, ItemRemeasure> kRemeasures[] = {
-    {ItemKind::kOpposedOffset, RemeasureOffset},    {ItemKind::kAlignedOffset, RemeasureOffset},
-    {ItemKind::kCoincident, RemeasureCoincidence},  {ItemKind::kEdgeControl, RemeasureEdgeControl},
+    {ItemKind::kOpposedOffset, RemeasureOffset},
+    {ItemKind::kAlignedOffset, RemeasureOffset},
+    {ItemKind::kCoincident, RemeasureCoincidence},
+    {ItemKind::kEdgeControl, RemeasureEdgeControl},
     {ItemKind::kPlate, RemeasurePlate},
 };
 
@@ -148,7 +149,8 @@ GYX_error GYX_ENTITY_remove_relation(SLB_tag entity, GYX_relation_type type, con
     }
     // A plate cannot outlive the offset between its layers.
     if (type != GYX_relation_offset_c) return;
-    for (Item& plate : ItemsInFamily(BodyOf(entity), ItemKind::kPlate)) RemeasurePlate(editor, plate);
+    for (Item& plate : ItemsInFamily(BodyOf(entity), ItemKind::kPlate))
+      RemeasurePlate(editor, plate);
   });
 }
 
