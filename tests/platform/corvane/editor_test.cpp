@@ -18,15 +18,17 @@ class EditorTest : public StoreTest {
   EditorTest() {
     calls.clear();
     MustSucceed(SLB_ATTDEF_register_cb(
-        watched_, {[](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("split", entity, other); },
-                   [](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("merge", entity, other); },
-                   [](Tag entity) { calls.emplace_back("delete", entity, 0); },
-                   [](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("copy", entity, other); }}));
+        watched_,
+        {[](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("split", entity, other); },
+         [](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("merge", entity, other); },
+         [](Tag entity) { calls.emplace_back("delete", entity, 0); },
+         [](Tag entity, Tag, Tag, Tag other) { calls.emplace_back("copy", entity, other); }}));
     MustSucceed(SLB_ATTDEF_set_callback_flags(watched_, {true, true, true, true}));
   }
 
   static Tag MakeGroup(std::vector<GroupMember> members) {
-    return Edited([&](Editor& editor) { return editor.MakeGroup(BodyOf(members[0].entity), members); });
+    return Edited(
+        [&](Editor& editor) { return editor.MakeGroup(BodyOf(members[0].entity), members); });
   }
 
   // Cuts the top of the block in two at x = 2, and returns the piece beyond.
@@ -35,9 +37,12 @@ class EditorTest : public StoreTest {
     const Tag front = editor.SplitEdge(EdgeAt(block_, {2, 0, 4}), Vec3{2, 0, 4}).vertex;
     const Tag back = editor.SplitEdge(EdgeAt(block_, {2, 4, 4}), Vec3{2, 4, 4}).vertex;
     const Tag cut = editor.MakeEdge(block_, Line{{2, 0, 4}, kYAxis}, true, front, back);
-    const auto use = [&](const SLB_vector_s& point) { return EdgeUse{EdgeAt(block_, point), true}; };
+    const auto use = [&](const SLB_vector_s& point) {
+      return EdgeUse{EdgeAt(block_, point), true};
+    };
     const Tag piece = editor.MakeFaceBeside(top, SurfaceOf(top), true);
-    editor.SetLoop(LoopsOf(top).front(), {{use({1, 0, 4}), {cut, true}, use({1, 4, 4}), use({0, 2, 4})}});
+    editor.SetLoop(LoopsOf(top).front(),
+                   {{use({1, 0, 4}), {cut, true}, use({1, 4, 4}), use({0, 2, 4})}});
     editor.MakeLoop(piece, {{use({3, 0, 4}), use({4, 2, 4}), use({3, 4, 4}), {cut, false}}});
     editor.NoteSplit(top, piece);
     return piece;
@@ -235,7 +240,8 @@ TEST_F(EditorTest, GeometryPassesBetweenTopologyThePartAndFreedom) {
   EXPECT_THAT(listed(), ElementsAre(curve));
 
   Edited([&](Editor& editor) { editor.SetGeometry(curve, Curve(Line{{}, -kXAxis})); });
-  MustSucceed(SLB_EDGE_attach_curves_2({&edge, 1}, {&curve, 1}, {.sense_from_vertices = true}, nullptr));
+  MustSucceed(
+      SLB_EDGE_attach_curves_2({&edge, 1}, {&curve, 1}, {.sense_from_vertices = true}, nullptr));
   EXPECT_EQ(GeometryOf(edge), curve);
   EXPECT_THAT(listed(), IsEmpty());
   EXPECT_EQ(EdgeRange(edge), (Interval{-4, 0}));

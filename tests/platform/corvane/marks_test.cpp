@@ -35,8 +35,8 @@ class MarksTest : public StoreTest {
     const std::span classes(&wanted, 1);
     Tag mark = SLB_null_tag;
     SLB_PMARK_changes_r_s record;
-    MustSucceed(
-        SLB_PARTITION_make_pmark_2(CurrentPartition(), {classes, classes, classes}, &mark, &record));
+    MustSucceed(SLB_PARTITION_make_pmark_2(CurrentPartition(), {classes, classes, classes}, &mark,
+                                           &record));
     MustSucceed(SLB_PMARK_delete({&mark, 1}));
     return Changes::Take(record);
   }

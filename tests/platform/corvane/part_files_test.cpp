@@ -26,7 +26,8 @@ std::string Written(Tag body, SLB_part_format format) {
 }
 
 SLB_error Read(std::string_view bytes, SLB_part_format format) {
-  return SLB_PART_receive_b({.size = bytes.size(), .bytes = bytes.data()}, {format}, nullptr, nullptr);
+  return SLB_PART_receive_b({.size = bytes.size(), .bytes = bytes.data()}, {format}, nullptr,
+                            nullptr);
 }
 
 // The kinds of all differences; none when the bodies differ overall.
@@ -68,7 +69,8 @@ TEST_F(PartFilesTest, APartArrivesInAnotherSessionWithIdentifiersGroupsAndAttrib
     MustSucceed(SLB_ATTDEF_find("ACME/note", &definition));
     MustSucceed(SLB_ATTRIB_create_empty(group, definition, &attribute));
     MustSucceed(SLB_ATTRIB_set_named_string(attribute, "text", kText));
-    MustSucceed(SLB_ATTRIB_set_named_pointers(attribute, "links", std::array<void*, 2>{this, this}));
+    MustSucceed(
+        SLB_ATTRIB_set_named_pointers(attribute, "links", std::array<void*, 2>{this, this}));
     MustSucceed(SLB_ATTRIB_set_ustring(attribute, 2, u"\u00d8 5"));
     const std::string original = Written(body, SLB_part_format_binary_c);
     const ScratchFile file("part");
@@ -152,7 +154,9 @@ TEST_F(PartFilesTest, AWellFormedFileThatDoesNotHangTogetherIsRefused) {
 using ComparisonTest = StoreTest;
 
 TEST_F(ComparisonTest, PairsTopologyByPositionAndNamesWhatDiffers) {
-  const auto drilled = [](double radius) { return MakeBlockWith(8, 8, 2, {RoundInset(4, 4, radius)}); };
+  const auto drilled = [](double radius) {
+    return MakeBlockWith(8, 8, 2, {RoundInset(4, 4, radius)});
+  };
   const Tag body = drilled(1);
   const Tag turned = drilled(1);
   TurnBody(turned, {4, 4, 0}, {0, 0, 1}, kHalfPi);

@@ -46,7 +46,7 @@ struct Owned {
   T* begin() const { return data; }
   T* end() const { return data ? data + count : data; }
   T& operator[](int index) const { return data[index]; }
-  std::vector<T> ToVector() const { return {begin(), end()}; }
+  std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
 
   int count = 0;
   T* data = nullptr;

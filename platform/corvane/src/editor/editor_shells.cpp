@@ -91,7 +91,7 @@ class EnclosureShape {
       if (!sample) continue;
       if (!Bounds().Contains(sample->position)) return false;
       const Containment where = Classify(sample->position, faces_, tree_);
-      if (where != Containment::kOn) return (where == Containment::kInside) == (volume_ > 0);
+      if (where != Containment::kOn) return where == Containment::kInside;
     }
     return false;
   }
