@@ -1,0 +1,69 @@
+// Bodies that carry construction bodies and relations of the toolkit.
+
+#include "foundation/api_enums.h"
+#include "gyx/relations.h"
+#include "kernel/part_files.h"
+#include "kernel_access_test.h"
+#include "support/scratch.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class ConstructionBodyTest : public KernelAccessTest {
+ protected:
+  const ZELMOBody parent{MakeBlock(3, 2, 1)};
+  const ZELMOBody construction{MakeCylinder(1, 1)};
+};
+
+TEST_F(ConstructionBodyTest, CountsWithItsParentAndPinsItDown) {
+  parent.AddConstruction(kVersion, construction.GetTag());
+  std::vector<Tag> faces;
+  EXPECT_EQ(parent.GetFaces(kVersion, &faces), 9);
+  EXPECT_EQ(parent.GetFaces(kVersion, nullptr, true), 6);
+  EXPECT_EQ(construction.GetFaces(kVersion, nullptr), 3);
+  EXPECT_EQ(GetOwningBody(faces.back()), construction);
+  EXPECT_EQ(GetOwningParentBody(kVersion, faces.back()), parent);
+  EXPECT_EQ(PartCount(), 1);
+  for (ZELMOBody body : {parent, construction}) {
+    EXPECT_TRUE(body.Copy(kVersion).IsNull());
+    EXPECT_FALSE(body.ChangePartition(kVersion, utils.PartitionCreateEmpty()));
+  }
+
+  construction.DetachConstruction(kVersion, false);
+  EXPECT_EQ(PartCount(), 2);
+  EXPECT_TRUE(parent.Copy(kVersion).IsBody());
+}
+
+TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {
+  parent.AddConstruction(kVersion, construction.GetTag());
+  const ScratchFile file("parent.cv_t");
+  std::vector<Tag> parts;
+  ASSERT_TRUE(TransmitPartToFile(kVersion, {parent.GetTag()}, file.Path()));
+  EXPECT_TRUE(construction.IsConstruction(kVersion));
+  ReceivePartFileWithRetries(file.Path(), parts, nullptr, 1);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(ZELMOBody(parts[0]).GetFaces(kVersion, nullptr), 9);
+  EXPECT_TRUE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(parts[0])));
+  EXPECT_FALSE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(MakeBlock(3, 2, 1))));
+}
+
+TEST_F(ConstructionBodyTest, RelationsAreMadeExtractedAndRestored) {
+  const Tag top = FaceAt(parent.GetTag(), {1, 1, 1});
+  const Tag bottom = FaceAt(parent.GetTag(), {1, 1, 0});
+  const auto makeOffset = [&](double distance) {
+    ResultType result = ResultTypeFailure;
+    const OffsetItem item = {{top}, {bottom}, distance, GYX_dominance_none_c, GYX_offset_opposed_c};
+    const bool made = parent.MakeOffsetFaces(kVersion, {item}, 1e-6, 1e-5, &result);
+    EXPECT_EQ(made, result == ResultTypeOk);
+    return made;
+  };
+  EXPECT_FALSE(makeOffset(0.5));
+  EXPECT_EQ(parent.RestoreRelations(kVersion), RelationsOutcome::kNothingStored);
+  ASSERT_TRUE(makeOffset(1));
+  EXPECT_EQ(parent.ExtractRelations(kVersion, nullptr), RelationsOutcome::kOk);
+  EXPECT_EQ(parent.ExtractRelations(kVersion, nullptr), RelationsOutcome::kAlreadyExtracted);
+  EXPECT_EQ(parent.RestoreRelations(kVersion), RelationsOutcome::kOk);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,208 @@
+// Making, transforming and comparing plain geometry.
+
+#include "corvane/intersections.h"
+#include "foundation/curve_data.h"
+#include "kernel_access_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using GeometryTest = KernelAccessTest;
+
+TEST_F(GeometryTest, IsMadeInTheBodysPartitionAndOnlyFromEnoughValues) {
+  const Tag home = utils.SessionGetCurrentPartition();
+  const Tag elsewhere = utils.PartitionCreateEmpty();
+  const ZELMOBody body = [&] {
+    const CurrentPartitionGuard guard(elsewhere);
+    return ZELMOBody(MakeBlock(1, 1, 1));
+  }();
+  const GeometryValues all = {Vec(1, 2, 3), z, 2.0, 0.3, 1.0, y};
+
+  using enum EntityClass;
+  for (EntityClass wanted :
+       {kPoint, kLine, kCircle, kEllipse, kPlane, kCylinder, kCone, kSphere, kTorus}) {
+    const Tag geometry = utils.GeomCreate(wanted, kNullTag, body, all);
+    Vec position;
+    EXPECT_EQ(utils.GetGeometryData(geometry, {.position = &position}), wanted);
+    EXPECT_THAT(position, IsNear(Vec(1, 2, 3)));
+    EXPECT_EQ(GetOwningBody(geometry), body);
+    EXPECT_EQ(utils.SessionGetCurrentPartition(), home);
+  }
+  for (EntityClass refused : {kEllipse, kCone, kTorus, kGroup}) {
+    EXPECT_EQ(utils.GeomCreate(refused, elsewhere, {}, {Vec(), z, 2.0}), kNullTag);
+  }
+
+  std::vector<Tag> free;
+  { EXPECT_NE(TemporaryGeometry(kPlane, {}, z).GetTag(), kNullTag); }
+  EXPECT_EQ(utils.PlaneCreate({}, z, nullptr, ZELMOBody(123456)), kNullTag);
+  utils.PartitionGetGeoms(home, free);
+  EXPECT_THAT(free, testing::IsEmpty());
+}
+
+TEST_F(GeometryTest, AConePastARightAngleIsFoldedBack) {
+  const Tag face = FaceAt(MakeCone(2, 4, 2), {3, 0, 1});
+  bool aligned = false;
+  Dir axis;
+  double halfAngle = 0.0;
+  const Tag cone = utils.ConeCreateWithAngle(face, 2.0, kNullTag, aligned);
+  ASSERT_TRUE(utils.ConeGetData(cone, {.direction = &axis, .halfAngle = &halfAngle}));
+  EXPECT_NEAR(halfAngle, kPi - 2.0, 1e-15);
+  EXPECT_THAT(axis, IsNear(Vec(-z)));
+  EXPECT_FALSE(aligned);
+
+  // A surface that could not be moved is not handed out as if it had been.
+  utils.EntityDelete(cone);
+  EXPECT_EQ(utils.ConeCreateWithAngle(face, 0.3, /*transform=*/face, aligned), kNullTag);
+  std::vector<Tag> free;
+  utils.PartitionGetGeoms(utils.SessionGetCurrentPartition(), free);
+  EXPECT_THAT(free, testing::IsEmpty());
+}
+
+TEST_F(GeometryTest, AMirroredMotionTurnsTheOtherWay) {
+  Xform motion;
+  motion.rotation.SetAxisAngle(z, 0.3);
+  motion.translation = {1, 2, 3};
+  Xform expected;
+  expected.rotation.SetAxisAngle(z, -0.3);
+  expected.translation = {-1, 2, 3};
+
+  TransformMatrix matrix, reflected;
+  motion.GetTransform(matrix);
+  ASSERT_TRUE(utils.MatrixReflected(matrix, {}, x, reflected));
+  EXPECT_TRUE(Xform(reflected).IsEqual(expected));
+  EXPECT_TRUE(motion.Reflected({}, x).IsEqual(expected));
+  Tag none = kNullTag;
+  EXPECT_FALSE(utils.TransfReflected(kNullTag, {}, x, none));
+}
+
+TEST_F(GeometryTest, ScalesChangeRadiiAndMovePlanes) {
+  const Tag circle = utils.CircleCreate({1, 1, 5}, z, 2);
+  EXPECT_EQ(utils.TransfCreateEqualScaleForCurve(circle, -3), kNullTag);
+  const Tag grow = utils.TransfCreateEqualScaleForCurve(circle, 1);
+  double scale = 0.0;
+  EXPECT_TRUE(utils.TransfHasScale(grow));
+  EXPECT_TRUE(utils.TransfGetScale(grow, scale));
+  EXPECT_NEAR(scale, 1.5, 1e-15);
+  EXPECT_FALSE(utils.GeomIsInvariantUnderTransf(grow, circle));
+  EXPECT_TRUE(utils.GeomIsInvariantUnderTransf(grow, utils.PlaneCreate({0, 0, 5}, z)));
+
+  Tag shift = kNullTag;
+  ASSERT_TRUE(utils.TransfCreateTranslationForCurve(utils.TransfCreateEqualScale(3, {7, 8, 1}), 3,
+                                                    circle, shift));
+  EXPECT_THAT(Xform(shift).translation, IsNear(Vec(0, 0, 8)));
+}
+
+TEST_F(GeometryTest, ComparesUnderAMotionAndLeavesNoCopyBehind) {
+  Xform turn;
+  turn.rotation.SetAxisAngle(z, kPi / 2);
+  const auto coincide = [&](Tag a, Tag b) {
+    bool coincident = false;
+    EXPECT_TRUE(utils.GeomIsCoincidentUnderXform(a, b, turn, coincident));
+    return coincident;
+  };
+  EXPECT_TRUE(
+      coincide(utils.CylinderCreate({0, 5, 0}, z, 1), utils.CylinderCreate({5, 0, 9}, z, 1)));
+  EXPECT_FALSE(
+      coincide(utils.CylinderCreate({5, 0, 0}, z, 1), utils.CylinderCreate({0, 5, 0}, z, 1)));
+  EXPECT_FALSE(coincide(utils.PlaneCreate({}, z), utils.CylinderCreate({}, z, 1)));
+
+  const Tag alongY = utils.EllipseCreate({}, z, x, 1, 3);
+  const Tag alongX = utils.EllipseCreate({}, z, y, 1, 3);
+  const int parts = PartCount();
+  EXPECT_TRUE(coincide(alongY, alongX));
+  EXPECT_FALSE(coincide(alongY, alongY));
+  EXPECT_EQ(PartCount(), parts);
+
+  const auto torus = [&](double minorRadius) {
+    return utils.GeomCreate(EntityClass::kTorus, kNullTag, {}, {Vec(), z, 5.0, {}, minorRadius});
+  };
+  EXPECT_TRUE(utils.GeomDataIsCoincident(torus(1), torus(1), true));
+  EXPECT_FALSE(utils.GeomDataIsCoincident(torus(1), torus(2), true));
+}
+
+TEST_F(GeometryTest, IntersectsAndEvaluates) {
+  const Tag cylinder = utils.CylinderCreate({}, z, 2, &x);
+  std::vector<Tag> curves = {kNullTag};
+  std::vector<SLB_interval_s> intervals;
+  ASSERT_TRUE(
+      utils.SurfIntersectSurf(cylinder, utils.PlaneCreate({0, 0, 1}, z), curves, intervals));
+  ASSERT_EQ(curves.size(), 1u);
+
+  std::vector<Vec> points;
+  const SLB_interval_s forward = {0, 10};
+  ASSERT_TRUE(utils.CurveIntersectCurve(curves[0], utils.LineCreate({0, 0, 1}, y), nullptr,
+                                        &forward, &points));
+  EXPECT_THAT(points, testing::ElementsAre(IsNear(Vec(0, 2, 1))));
+
+  ASSERT_TRUE(utils.SurfEval(cylinder, {0, 3}, 2, points));
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_THAT(points[2], IsNear(Vec(-2, 0, 0)));
+
+  double u = 0.0, v = 0.0;
+  EXPECT_FALSE(utils.ParameteriseVector(cylinder, {0, 5, 7}, &u, &v));
+  ASSERT_TRUE(utils.ParameteriseVector(cylinder, {0, 5, 7}, &u, &v, true));
+  EXPECT_NEAR(u, kPi / 2, 1e-12);
+  EXPECT_NEAR(v, 7, 1e-12);
+}
+
+TEST_F(GeometryTest, ATrimmedBCurveFollowsTheOriginal) {
+  // A loop, so that the curve passes one place twice.
+  BcurveData data;
+  data.degree = 3;
+  data.rational = true;
+  data.vertices = {{0, 0, 0}, {4, 3, 0}, {2, 5, 1}, {-3, 3, 0}, {0, 0, 0}};
+  data.weights = {1, 2, 0.5, 1, 1};
+  data.knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1};
+  const Tag curve = utils.BCurveCreate(data);
+
+  using End = std::optional<double>;
+  for (const auto& [start, end] :
+       {std::pair<End, End>(0.25, 0.75), {0.5, {}}, {{}, 0.5}, {0.6, 0.7}, {0.1, 1.0}}) {
+    const Tag piece = utils.BCurveCreateTrimmed(curve, start, end);
+    SLB_interval_s interval;
+    ASSERT_TRUE(utils.CurveGetInterval(piece, interval));
+    EXPECT_EQ(interval.low, start.value_or(0));
+    EXPECT_EQ(interval.high, end.value_or(1));
+    for (double share : {0.0, 0.3, 1.0}) {
+      const double t = std::lerp(interval.low, interval.high, share);
+      EXPECT_THAT(PointAt(piece, t), IsNear(PointAt(curve, t)));
+    }
+    utils.EntityDelete(piece);
+  }
+  EXPECT_EQ(utils.BCurveCreateTrimmed(curve, 0.6, 0.4), kNullTag);
+  EXPECT_EQ(utils.BCurveCreateTrimmed(curve, 0.5, 1.5), kNullTag);
+  EXPECT_EQ(utils.BCurveCreateTrimmed(curve, {}, {}), kNullTag);
+
+  std::vector<Tag> free;
+  utils.PartitionGetGeoms(utils.SessionGetCurrentPartition(), free);
+  EXPECT_THAT(free, testing::ElementsAre(curve));
+  data.closed = true;
+  EXPECT_TRUE(BcurveData(curve).IsEqual(data));
+}
+
+TEST_F(GeometryTest, DescribesABCurveWithItsStoredWeights) {
+  BcurveData data;
+  data.degree = 1;
+  data.rational = true;
+  data.vertices = {{0, 0, 0}, {1, 2, 3}};
+  data.weights = {1, 2};
+  data.knots = {0, 0, 1, 1};
+  data.interpolation.firstDerivativeMagnitudes[1] = 7;
+  std::vector<Vec> points;
+  std::string text;
+  ASSERT_TRUE(utils.BCurveAsk(utils.BCurveCreate(data), {.controlPoints = &points, .text = &text}));
+  EXPECT_EQ(points, data.vertices);
+  EXPECT_EQ(text,
+            "    degree:  1\n"
+            "    is_rational:  true\n"
+            "    is_periodic:  false\n"
+            "    is_closed:    false\n"
+            "    ctrl_points[2]:  \n"
+            "        0    0    0    [w:1]\n"
+            "        2    4    6    [w:2];    der1_mag=    7\n"
+            "    knots[4]:      \n"
+            "        0    0    1    1\n");
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

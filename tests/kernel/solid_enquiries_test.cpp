@@ -1,0 +1,278 @@
+// Classifying and measuring the entities of solids.
+
+#include "corvane/measures.h"
+#include "corvane/topology.h"
+#include "foundation/aligned_box.h"
+#include "kernel_access_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+// A block 100 x 60 x 40, with a hole of radius 10 through its middle.
+class DrilledBlockTest : public KernelAccessTest {
+ protected:
+  const Tag body = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  const Tag top = FaceAt(body, {10, 10, 40});
+  const Tag bottom = FaceAt(body, {10, 10, 0});
+  const Tag front = FaceAt(body, {10, 0, 10});
+  const Tag back = FaceAt(body, {10, 60, 10});
+  const Tag left = FaceAt(body, {0, 10, 10});
+  const Tag right = FaceAt(body, {100, 10, 10});
+  const Tag hole = FaceAt(body, {60, 30, 20});
+  const Tag rim = EdgeAt(body, {60, 30, 40});
+  const Tag topFront = EdgeAt(body, {50, 0, 40});
+  const Tag corner = VertexAt(body, {0, 0, 40});
+};
+
+TEST_F(DrilledBlockTest, ClassifiesEachEntityAndFindsItsOwner) {
+  using enum EntityClass;
+  const std::tuple<Tag, EntityClass, EntityClass> cases[] = {
+      {body, kBody, kNone},
+      {top, kFace, kPlane},
+      {hole, kFace, kCylinder},
+      {topFront, kEdge, kLine},
+      {rim, kEdge, kCircle},
+      {corner, kVertex, kPoint},
+      {utils.GetGeometry(hole), kCylinder, kCylinder}};
+  for (const auto& [entity, ownClass, geometryClass] : cases) {
+    EXPECT_EQ(utils.GetEntityClass(entity), ownClass);
+    EXPECT_EQ(utils.GetGeometricClass(entity), geometryClass);
+    EXPECT_EQ(GetOwningBodyTag(entity), body);
+  }
+  const int identifier = utils.EntityGetIdentifier(hole);
+  EXPECT_EQ(ZELMOBody(body).FindFaceByIdentifier(identifier), hole);
+  EXPECT_TRUE(ZELMOBody(body).IsMinimum());
+  EXPECT_FALSE(utils.IsUnusedGeom(utils.GetGeometry(hole), true));
+  EXPECT_TRUE(utils.IsUnusedGeom(utils.PlaneCreate({}, z), true));
+}
+
+TEST_F(KernelAccessTest, ClassesAndTokensMapOneToOne) {
+  for (int value = 0; value <= static_cast<int>(EntityClass::kPolyline); ++value) {
+    const EntityClass entityClass{value};
+    EXPECT_EQ(SLBUtils::ClassTokenToEntityClass(SLBUtils::EntityClassToClassToken(entityClass)),
+              entityClass);
+  }
+  EXPECT_EQ(SLBUtils::EntityClassToClassToken(EntityClass::kBCurve), SLB_CLASS_bcurve);
+  EXPECT_EQ(SLBUtils::EntityClassToClassToken(EntityClass::kConic), SLB_CLASS_null);
+  for (int token : {-1, 5009, 100018}) {
+    EXPECT_EQ(SLBUtils::ClassTokenToEntityClass(token), EntityClass::kNone);
+  }
+}
+
+TEST_F(DrilledBlockTest, DeadTagsGiveEmptyAnswers) {
+  ASSERT_TRUE(utils.EntityDelete(body));
+  std::vector<Tag> list;
+  Vec point;
+  double value = 0.0;
+  EXPECT_EQ(utils.GetGeometryData(top, {.position = &point}), EntityClass::kNone);
+  EXPECT_TRUE(GetOwningBody(top).IsNull());
+  EXPECT_EQ(utils.FaceGetAdjacentFaces(top, list), 0);
+  EXPECT_EQ(utils.VertexGetOrientedEdges(corner, list), 0);
+  EXPECT_EQ(ZELMOBody(body).GetFaces(kVersion, &list), 0);
+  EXPECT_FALSE(utils.EdgeGetMidPoint(rim, &point));
+  EXPECT_FALSE(utils.EdgeGetLength(rim, value));
+  EXPECT_FALSE(utils.FaceGetArea(top, value));
+  EXPECT_FALSE(utils.EntityDelete(body));
+  EXPECT_FALSE(ZELMOBody(body).IsWire());
+  EXPECT_THAT(list, IsEmpty());
+}
+
+TEST_F(DrilledBlockTest, FindsNeighboursAndSharedBoundaries) {
+  std::vector<Tag> found;
+  utils.FaceGetAdjacentFacesSorted(top, found);
+  EXPECT_THAT(found, UnorderedElementsAre(front, back, left, right, hole));
+  utils.FaceGetOuterLoopNeighbours(top, found);
+  EXPECT_THAT(found, UnorderedElementsAre(front, back, left, right));
+  utils.FacesGetAdjacentFaces({top, hole}, found);
+  EXPECT_THAT(found, UnorderedElementsAre(front, back, left, right, bottom));
+  found.clear();
+  utils.FacesGetCommonNeighbours({front, hole}, found);
+  EXPECT_THAT(found, UnorderedElementsAre(top, bottom));
+  found.clear();
+  utils.FacesGetInteriorFaces({top, hole, bottom}, found);
+  EXPECT_THAT(found, ElementsAre(hole));
+
+  std::vector<Tag> boundary, internal;
+  utils.FacesGetBoundaryAndInternalEdges({top, hole}, boundary, internal);
+  EXPECT_EQ(boundary.size(), 5u);
+  EXPECT_THAT(internal, ElementsAre(rim));
+
+  std::set<Tag> outer;
+  EXPECT_EQ(utils.FaceAskOuterLoopEdges(top, outer), 4);
+  EXPECT_EQ(utils.FacesGetCommonEdge(top, front), topFront);
+  EXPECT_EQ(utils.FacesGetCommonEdge(top, bottom), kNullTag);
+  EXPECT_EQ(utils.EdgeGetOtherFace(top, rim), hole);
+  EXPECT_EQ(utils.FacesGetCommonVertices(top, front, found), 2);
+  EXPECT_TRUE(utils.FacesShareNonRedundantVertex(top, front));
+  EXPECT_EQ(utils.EdgeGetAdjacentEdges(topFront, found), 4);
+  EXPECT_EQ(utils.GetEdgeVertices(rim, found), 0);
+}
+
+TEST_F(DrilledBlockTest, NormalsPointOutOfTheMaterial) {
+  EXPECT_THAT(utils.PlanarFaceGetOrientedNormal(top), IsNear(Vec(z)));
+  EXPECT_THAT(utils.PlanarFaceGetOrientedNormal(bottom), IsNear(Vec(-z)));
+  EXPECT_FALSE(IsPlanarFaceOnPositiveSide(top, bottom));
+
+  Dir normal;
+  ASSERT_TRUE(utils.FaceEvalWithNormal(hole, {60, 30, 20}, {.normal = &normal}));
+  EXPECT_THAT(normal, IsNear(Vec(-x)));
+  EXPECT_FALSE(utils.FaceEvalWithNormal(hole, {61, 30, 20}, {.normal = &normal}));
+  ASSERT_TRUE(utils.SurfaceNormalAtPoint(hole, {60, 30, 20}, normal));
+  EXPECT_THAT(normal, IsNear(Vec(x)));
+
+  Xform placement;
+  placement.rotation.SetAxisAngle(z, kPi / 2);
+  placement.translation = {1, 2, 3};
+  EXPECT_THAT(utils.FaceGetCurvature(hole, placement.TransformedPoint({60, 30, 20}), placement),
+              IsNear(Vec(-y)));
+}
+
+TEST_F(DrilledBlockTest, MeasuresLengthsAreasAndDistances) {
+  double value = 0.0;
+  ASSERT_TRUE(utils.EdgeGetLength(rim, value));
+  EXPECT_NEAR(value, 20 * kPi, 1e-9);
+  ASSERT_TRUE(utils.FaceGetArea(top, value));
+  EXPECT_NEAR(value, 6000 - 100 * kPi, 1e-6);
+  EXPECT_EQ(utils.GetRadius(hole), 10);
+  EXPECT_EQ(utils.FaceIsPeriodic(hole), std::pair(true, false));
+  EXPECT_EQ(utils.EdgeGetConvexity(rim), SLB_EDGE_convexity_convex_c);
+
+  TagPair closest;
+  ASSERT_TRUE(utils.TopolRangeArray({hole}, {left, front}, value, closest));
+  EXPECT_NEAR(value, 20, 1e-9);
+  EXPECT_EQ(closest, TagPair(hole, front));
+  EXPECT_NEAR(utils.GeomGetDistance(utils.GetGeometry(top), utils.GetGeometry(bottom), true), 40,
+              1e-9);
+
+  Vec point;
+  ASSERT_TRUE(utils.FaceParameteriseVector(hole, {70, 30, 5}, &point));
+  EXPECT_THAT(point, IsNear(Vec(60, 30, 5)));
+  ASSERT_TRUE(utils.EdgeGetMidPoint(topFront, &point));
+  EXPECT_THAT(point, IsNear(Vec(50, 0, 40)));
+  Tag hit = kNullTag;
+  EXPECT_TRUE(utils.FaceContainsVector(top, {0, 0, 40}, &hit));
+  EXPECT_EQ(hit, corner);
+  EXPECT_FALSE(utils.FaceContainsVector(top, {50, 30, 40}));
+
+  AlignedBox box;
+  ASSERT_TRUE(box.SetFromEntity(hole));
+  EXPECT_THAT(box.min, IsNear(Vec(40, 20, 0)));
+  EXPECT_THAT(box.max, IsNear(Vec(60, 40, 40)));
+}
+
+TEST_F(DrilledBlockTest, EdgesLieOnThePlanesThatHoldThem) {
+  EXPECT_TRUE(utils.EdgeLiesOnGeom(topFront, utils.GetGeometry(top)));
+  EXPECT_TRUE(utils.EdgeLiesOnGeom(rim, utils.GetGeometry(top)));
+  EXPECT_FALSE(utils.EdgeLiesOnGeom(topFront, utils.GetGeometry(left)));
+  EXPECT_FALSE(utils.BodyEdgesLieOnGeom(kVersion, ZELMOBody(body), utils.GetGeometry(top)));
+}
+
+TEST_F(DrilledBlockTest, LoopPolygonsKeepTheFaceOnTheirLeft) {
+  for (const auto& [face, normal] : {std::pair(top, z), std::pair(bottom, -z)}) {
+    std::vector<Tag> loops;
+    utils.FaceGetLoops(face, &loops);
+    double area = 0.0;
+    for (Tag loop : loops) {
+      std::vector<Vec> polygon;
+      ASSERT_TRUE(utils.LoopGetBoundaryPoints(loop, 0.01, polygon));
+      EXPECT_FALSE(polygon.front().IsCoincident(polygon.back()));
+      for (std::size_t i = 0; i < polygon.size(); ++i) {
+        area += normal.Dot(polygon[i].Cross(polygon[(i + 1) % polygon.size()])) / 2;
+      }
+    }
+    EXPECT_NEAR(area, 6000 - 100 * kPi, 0.1);
+  }
+
+  const std::map<Tag, std::vector<Vec>> extra = {
+      {topFront, {{20, 0, 40}, {30, 0, 40}, {0, 0, 40}}}};
+  Tag outer = kNullTag;
+  std::vector<Vec> polygon;
+  utils.FaceFindOuterLoop(top, outer);
+  ASSERT_TRUE(utils.LoopGetBoundaryPoints(outer, 0.01, polygon, &extra));
+  EXPECT_EQ(polygon.size(), 5u);
+  EXPECT_THAT(polygon, testing::Contains(IsNear(Vec(30, 0, 40))));
+}
+
+TEST_F(KernelAccessTest, ABlendMeetsItsUndersSmoothly) {
+  const Tag body = MakeBlendedBlock(100, 60, 40, 10);
+  const double reach = 10 / std::sqrt(2.0);
+  const Tag blend = FaceAt(body, {90 + reach, 30, 30 + reach});
+  const Tag arc = EdgeAt(body, {90 + reach, 0, 30 + reach});
+  const Tag upper = VertexAt(body, {90, 0, 40});
+
+  std::vector<Tag> unders;
+  utils.FaceGetSmoothNeighbours(blend, true, unders);
+  EXPECT_THAT(unders, UnorderedElementsAre(FaceAt(body, {9, 9, 40}), FaceAt(body, {100, 9, 9})));
+  EXPECT_TRUE(utils.EdgesTangentAtVertex(upper, arc, EdgeAt(body, {50, 0, 40}), 1e-9));
+  EXPECT_FALSE(utils.EdgesTangentAtVertex(upper, arc, EdgeAt(body, {90, 30, 40}), 1e-9));
+  EXPECT_NEAR(utils.EdgeArcHeight(arc, upper, VertexAt(body, {100, 0, 30})), 10 - reach, 1e-12);
+}
+
+// Whatever the arc's size, and wherever it lies against the cylinder's zero angle.
+TEST_F(KernelAccessTest, AnglesOnACylinderAreMeasuredAcrossTheFace) {
+  for (double sweep : {kPi / 2, 3 * kPi / 2}) {
+    for (double start : {0.1, -0.4, 2.0, 5.0}) {
+      const auto at = [](double angle) { return Vec(std::cos(angle), std::sin(angle), 0.5); };
+      const Vec a = at(start), b = at(start + sweep), middle = at(start + sweep / 2);
+      const Tag body = MakePrism({{a.x, a.y, sweep}, {b.x, b.y}}, 1);
+      const Tag face = FaceAt(body, {middle.x, middle.y, middle.z});
+      const Tag old = utils.GetGeometry(face);
+      // Turning the surface alone about its axis moves the zero angle and nothing else.
+      Xform turn;
+      turn.rotation.SetAxisAngle(z, start);
+      ASSERT_TRUE(utils.GeomTransform(old, utils.TransfCreateFromXform(turn)));
+
+      double angle = 0.0;
+      Vec found;
+      ASSERT_TRUE(utils.FaceAngleOnCylinder(face, a, b, angle));
+      ASSERT_TRUE(utils.FaceMidPointOnCylinder(face, a, b, found));
+      EXPECT_NEAR(angle, sweep, 1e-12) << start;
+      EXPECT_THAT(found, IsNear(middle)) << start;
+    }
+  }
+}
+
+TEST_F(KernelAccessTest, ReadsAndDescribesGeometryAsItIsPlaced) {
+  const Tag cone = utils.GeomCreate(EntityClass::kCone, kNullTag, {},
+                                    {.position = Vec(1, 2, 3),
+                                     .axis = z,
+                                     .radius = 2.0,
+                                     .halfAngle = 0.5,
+                                     .referenceDirection = x});
+  const Xform lift(Rot(), {0, 0, 10});
+  Vec position;
+  std::string text;
+  EXPECT_EQ(utils.GetGeometryData(cone, {.transform = &lift, .position = &position, .text = &text}),
+            EntityClass::kCone);
+  EXPECT_THAT(position, IsNear(Vec(1, 2, 13)));
+  EXPECT_EQ(text,
+            "    pos:    1    2     3\n"
+            "    POS:    1    2     13\n"
+            "    dir:    0    0    1\n"
+            "    DIR:    0    0    1\n"
+            "    refDir: 1    0    0\n"
+            "    refDIR: 1    0    0\n"
+            "    rad:    2\n"
+            " 1/2Ang:    0.5\n");
+
+  double radius = 0.0;
+  EXPECT_TRUE(utils.ConeGetRadiusAtPoint(cone, {1, 2, 2}, radius));
+  EXPECT_NEAR(radius, 2 - std::tan(0.5), 1e-12);
+  EXPECT_FALSE(utils.ConeGetRadiusAtPoint(cone, {2, 2, 2}, radius));
+
+  // A class without values is named only while none are asked for.
+  const Tag offset = utils.OffsetSurfAskOrCreate(utils.OffsetSurfAskOrCreate(cone, 2), 1);
+  Tag base = kNullTag;
+  EXPECT_EQ(utils.GetGeometryData(offset), EntityClass::kOffsetSurface);
+  EXPECT_EQ(utils.GetGeometryData(offset, {.position = &position}), EntityClass::kNone);
+  ASSERT_TRUE(utils.OffsetGetBase(offset, base, &radius));
+  EXPECT_EQ(radius, 3);
+  EXPECT_TRUE(utils.GeomIsCoincident(base, cone));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
