@@ -1,0 +1,156 @@
+#include "toolkit/call_frame.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "corvane/call.h"
+#include "kernel/kernel_report.h"
+#include "support/scratch.h"
+#include "support/solids.h"
+#include "toolkit/items.h"
+#include "toolkit/modelling.h"
+#include "toolkit/offsets.h"
+#include "toolkit/reports.h"
+#include "toolkit/shell_like_faces.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using ZELMO::StaticData;
+
+constexpr int kVersion = 1703;
+
+TEST(ToolkitVersionTest, FollowsTheReleasesAtTheirBorders) {
+  const std::pair<int, int> cases[] = {{1703, 300104}, {1699, 300004}, {1602, 300000},
+                                       {1502, 300004}, {1400, 290000}, {1399, 290100},
+                                       {702, 60001},   {200, 10200},   {0, 0}};
+  for (const auto& [version, behaviour] : cases) {
+    EXPECT_EQ(GetToolkitVersion(version), behaviour) << version;
+  }
+}
+
+TEST(ToolkitErrorTest, KeepsTheNumbersThatApplicationsSee) {
+  const std::pair<int, int> cases[] = {
+      {0, 0},      {18001, 80},  {18026, 78}, {18027, 67},  {18028, 70},  {18034, 68},
+      {18036, 73}, {18037, 74},  {18039, 75}, {18047, 50},  {18048, 137}, {18061, 44},
+      {18062, 89}, {18066, 100}, {18068, 99}, {18500, 64},  {18502, 55},  {18505, 52},
+      {18507, 81}, {18508, 69},  {18509, 76}, {18510, 71},  {18511, 97},  {18515, 95},
+      {18519, 63}, {18520, 65},  {18521, 79}, {18522, 77},  {18523, 72},  {18524, 61},
+      {18525, 66}, {18531, 62},  {18555, 96}, {18558, 170}, {18550, 5},   {-1, 5}};
+  for (const auto& [error, result] : cases) EXPECT_EQ(ToolkitErrorToResult(error), result) << error;
+}
+
+class ToolkitCallTest : public KernelTest {
+ protected:
+  ToolkitCallTest() {
+    StaticData::Settings().codePositionObserver = [this](CodePosition position) {
+      positions_.push_back(position);
+    };
+  }
+  ~ToolkitCallTest() override { StaticData::Reset(); }
+
+  GYX_error DeleteHole() { return ToolkitFaceDelete(kVersion, {hole_}, {}, nullptr); }
+
+  const Tag body_ = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  const Tag hole_ = FaceAt(body_, {60, 30, 20});
+  std::vector<int> positions_;
+};
+
+TEST_F(ToolkitCallTest, AHeldMutexKeepsTheToolkitFromRunning) {
+  ASSERT_TRUE(StaticData::TryLockHeavyweightMutex());
+  GYX_error error = GYX_ERROR_none_c;
+  std::thread([&] { error = DeleteHole(); }).join();
+  StaticData::UnlockHeavyweightMutex();
+  EXPECT_EQ(error, GYX_ERROR_interrupted_c);
+  EXPECT_THAT(positions_, ElementsAre(1));
+  EXPECT_TRUE(corvane::IsLive(hole_));
+}
+
+TEST_F(ToolkitCallTest, AnAbortBeforeTheCallSkipsItAndFreesTheMutex) {
+  StaticData::RequestAbort();
+  EXPECT_EQ(DeleteHole(), GYX_ERROR_interrupted_c);
+  EXPECT_THAT(positions_, ElementsAre(1, 2, 5, 6));
+  EXPECT_TRUE(corvane::IsLive(hole_));
+  ASSERT_TRUE(StaticData::TryLockHeavyweightMutex());
+  StaticData::UnlockHeavyweightMutex();
+}
+
+TEST_F(ToolkitCallTest, EditsAreJournalledAndEnquiriesOnlyOnRequest) {
+  const ScratchFile folder("toolkit_journal");
+  std::filesystem::create_directory(folder.Path());
+  auto& settings = StaticData::Settings();
+  settings.journalling = settings.corvaneJournalling = true;
+  settings.corvaneJournalPrefix = folder.Path() + std::string("/");
+
+  ToolkitFaceRemoveCoiRelns(kVersion, {hole_});
+  ToolkitFaceAskCoincident(kVersion, hole_, nullptr);
+  settings.verbodyGYXJournalling = true;
+  ToolkitFaceAskCoincident(kVersion, hole_, nullptr);
+
+  std::set<std::string> names;
+  for (const auto& file : std::filesystem::directory_iterator(folder.Path())) {
+    names.insert(file.path().filename());
+  }
+  EXPECT_THAT(
+      names, ElementsAre("GYX_FACE_ask_coincident_0001.xml", "GYX_FACE_remove_coi_relns_0000.xml"));
+}
+
+TEST_F(ToolkitCallTest, TheReportCanBeReadInEverySession) {
+  KernelReport report;
+  EXPECT_TRUE(ToolkitReportClear());
+  EXPECT_TRUE(ToolkitReportCopy(report));
+  EXPECT_EQ(report.name, "GYX");
+}
+
+TEST_F(ToolkitCallTest, ItemsAndKernelEntitiesAreToldApart) {
+  const Tag cref = ToolkitEntityMakeCref(kVersion, {hole_}, 1001, 5);
+  EXPECT_EQ(ToolkitItemEntityClass(kVersion, cref), EntityClass::kCref);
+  EXPECT_EQ(ToolkitItemEntityClass(kVersion, hole_), EntityClass::kFace);
+  EXPECT_TRUE(ToolkitIsToolkitOwnedItem(kVersion, cref));
+  EXPECT_FALSE(ToolkitIsToolkitOwnedItem(kVersion, hole_));
+
+  ResultType result = ResultTypeOk;
+  ToolkitEntityDelete(kVersion, cref, &result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_FALSE(ToolkitIsItem(kVersion, cref));
+  ToolkitEntityDelete(kVersion, cref, &result);
+  EXPECT_EQ(result, ResultTypeFailure);
+}
+
+TEST_F(ToolkitCallTest, AWallHasMaterialBetweenItsFaces) {
+  const Tag pocketed = MakeBlockWith(100, 60, 40, {RectangularInset(3, 10, 20, 20, 30)});
+  const Tag outside = FaceAt(pocketed, {0, 15, 35}), inside = FaceAt(pocketed, {3, 15, 35});
+  const Tag across = FaceAt(pocketed, {20, 15, 35});
+  const auto shaft = [](double radius) {
+    return FaceAt(MakeCylinder(radius, 40, {50, 30, 0}), {50 + radius, 30, 20});
+  };
+  double thickness = 0;
+  EXPECT_TRUE(FacesAreShellLike(outside, inside, thickness));
+  EXPECT_DOUBLE_EQ(thickness, 3);
+  EXPECT_TRUE(FacesAreShellLike(hole_, shaft(12), thickness));
+  EXPECT_DOUBLE_EQ(thickness, 2);
+
+  EXPECT_FALSE(FacesAreShellLike(inside, across, thickness));
+  EXPECT_FALSE(FacesAreShellLike(hole_, shaft(8), thickness));
+  EXPECT_FALSE(FacesAreShellLike(shaft(10), shaft(12), thickness));
+  EXPECT_FALSE(FacesAreShellLike(hole_, inside, thickness));
+}
+
+TEST_F(ToolkitCallTest, OfTwoConesTheInnerMustLookInwards) {
+  const auto cone = [](double apexHeight, bool inwards) {
+    const Tag face =
+        FaceAt(MakeCone(10, 20, 10, {0, 0, apexHeight + 10}), {15, 0, apexHeight + 15});
+    if (inwards) MustSucceed(corvane::Edit([&](auto& editor) { editor.ReverseFace(face); }));
+    return face;
+  };
+  double thickness = 0;
+  EXPECT_TRUE(FacesAreShellLike(cone(4, true), cone(0, false), thickness));
+  EXPECT_NEAR(thickness, std::sqrt(8.0), 1e-12);
+  EXPECT_FALSE(FacesAreShellLike(cone(0, true), cone(4, false), thickness));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

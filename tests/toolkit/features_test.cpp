@@ -1,0 +1,183 @@
+#include "toolkit/features.h"
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+#include <optional>
+#include <utility>
+
+#include "corvane/attribute.h"
+#include "foundation/feature_properties.h"
+#include "support/solids.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/feature_traversal.h"
+#include "toolkit/items.h"
+#include "toolkit/offsets.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Tags = std::vector<Tag>;
+
+constexpr int kVersion = 1703;
+
+// One part of two blocks.
+class FeatureTest : public KernelTest {
+ protected:
+  FeatureTest() {
+    SLB_ATTDEF_sf_s form;
+    MakeFeaturePropertiesAttDefForm(form);
+    MustSucceed(ToolkitAttdefCreate(kVersion, form, properties_));
+  }
+  ~FeatureTest() override { ZELMO::StaticData::Reset(); }
+
+  // Each call gives parameters that remember nothing.
+  FeatureMultipleBodyParameters& Part(bool multipleBodies = true) {
+    return parameters_.emplace(Tags{left_, right_}, kVersion, properties_, multipleBodies, false);
+  }
+
+  Tag Make(GYX_feat_type type, const Tags& members, const Tags& unders, int nCanonical = 0) {
+    std::vector<int> labels(members.size());
+    std::iota(labels.begin(), labels.end(), 1);
+    return ToolkitTopolMakeFeat(
+        Part(), members, labels, std::max<int>(nCanonical, members.size()), ++lastIdentifier_,
+        {.unders = unders, .under_labels = std::vector(unders.size(), 1), .type = type});
+  }
+
+  Tags MembersOf(Tag feature) {
+    Tags members;
+    EXPECT_TRUE(ToolkitFeatAskFirstTopols(feature, Part(), members));
+    return members;
+  }
+
+  const Tag left_ = MakeBlock(10, 10, 10);
+  const Tag right_ = MakeBlock(10, 10, 10, {20, 0, 0});
+  const Tags a_ = BodyFaces(left_);
+  const Tags b_ = BodyFaces(right_);
+  Tag properties_ = kNullTag;
+  int lastIdentifier_ = 0;
+  std::optional<FeatureMultipleBodyParameters> parameters_;
+  ResultType result_ = ResultTypeAborted;
+};
+
+TEST_F(FeatureTest, ARigidFeatureSpansBodiesUnderOneRepresentative) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {a_[1]});
+  EXPECT_EQ(Part().GetCounterparts(feature).size(), 3);
+  EXPECT_THAT(MembersOf(feature), ElementsAre(a_[0], b_[0]));
+  EXPECT_TRUE(ToolkitFeatIsComplete(feature, Part()));
+  EXPECT_TRUE(ToolkitTopolsShareRigidFeat(kVersion, {a_[0], b_[0]}, Part()));
+  EXPECT_FALSE(ToolkitTopolsShareRigidFeat(kVersion, {a_[0], b_[0]}, Part(false)));
+  EXPECT_TRUE(ToolkitTopolsShareDependentRigidFeat(kVersion, a_[1], b_[0], Part()));
+
+  Tags found;
+  ASSERT_TRUE(ToolkitQueryThenFilter(right_, 0, found, Part()));
+  EXPECT_THAT(found, ElementsAre(feature));
+
+  // Only a rigid feature may.
+  EXPECT_EQ(Make(GYX_feat_complex_c, {a_[2], b_[2]}, {}), kNullTag);
+}
+
+TEST_F(FeatureTest, RestoringOnAnotherBodyMakesACounterpartThere) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {}, 2);
+  EXPECT_FALSE(Part().IsSharedFeature(feature));
+  ToolkitFeatRestoreTopols(kVersion, feature, {b_[0], b_[1]}, {2, 3}, {}, Part(), &result_);
+  EXPECT_EQ(result_, ResultTypeFeatureMismatch);
+  ToolkitFeatRestoreTopols(kVersion, feature, {b_[0]}, {2}, {}, Part(), &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_TRUE(Part().GetFeatureProperty(feature));
+  EXPECT_THAT(MembersOf(feature), ElementsAre(a_[0], b_[0]));
+
+  EXPECT_FALSE(ToolkitFeatRemoveTopols(kVersion, feature, {b_[1]}, {}, Part(), &result_));
+  EXPECT_EQ(result_, ResultTypeBadInput);
+  EXPECT_TRUE(ToolkitFeatRemoveTopols(kVersion, feature, {b_[0]}, {}, Part(), &result_));
+  EXPECT_THAT(MembersOf(feature), ElementsAre(a_[0]));
+}
+
+TEST_F(FeatureTest, AnEditThatCannotBePlannedFailsAndChangesNothing) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {a_[1]}, 2);
+  constexpr Tag kDead = 999999;
+  EXPECT_FALSE(ToolkitFeatRemoveTopols(kVersion, feature, {a_[0], kDead}, {}, Part(), &result_));
+  EXPECT_EQ(std::exchange(result_, ResultTypeOk), ResultTypeFailure);
+  ToolkitFeatRestoreTopols(kVersion, feature, {a_[2], kDead}, {2, 2}, {}, Part(), &result_);
+  EXPECT_EQ(std::exchange(result_, ResultTypeOk), ResultTypeFailure);
+  ToolkitFeatUpdateUnders(kVersion, feature, 1, Part(), {.delete_labels = {9}}, &result_);
+  EXPECT_EQ(result_, ResultTypeFailure);
+  EXPECT_THAT(MembersOf(feature), ElementsAre(a_[0]));
+}
+
+TEST_F(FeatureTest, UndersOnAnotherBodyLiveInACounterpartOfTheirOwn) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {});
+  const auto addUnder = [&] {
+    ToolkitFeatUpdateUnders(kVersion, feature, 1, Part(),
+                            {.new_unders = {b_[0]}, .new_labels = {1}}, &result_);
+    EXPECT_EQ(result_, ResultTypeOk);
+  };
+  addUnder();
+  EXPECT_THAT(ToolkitFeatAskBodies(Part(), feature), ElementsAre(left_, right_));
+  ToolkitFeatUpdateUnders(kVersion, feature, 0, Part(), {.delete_unders = {b_[0]}}, &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_FALSE(Part().IsSharedFeature(feature));
+
+  addUnder();
+  ASSERT_TRUE(ToolkitFeatDelete(feature));
+  EXPECT_TRUE(ToolkitEntityHasDependentFeats(b_[0], Part()));
+  EXPECT_TRUE(ToolkitDeleteOrphanUnderOnlyFeatures(Part()));
+  EXPECT_FALSE(ToolkitEntityHasDependentFeats(b_[0], Part()));
+}
+
+TEST_F(FeatureTest, WalksGoUpAndDownAStackOfFeatures) {
+  const Tag low = Make(GYX_feat_rigid_c, {a_[1]}, {a_[0]});
+  const Tag middle = Make(GYX_feat_rigid_c, {a_[2]}, {a_[1]});
+  const Tag high = Make(GYX_feat_complex_c, {a_[3]}, {a_[2]});
+  Tags above, below, complexAbove, onFace;
+  ASSERT_TRUE(ToolkitFeatTraverseTopols(kVersion, low, Part(), above));
+  ASSERT_TRUE(ToolkitFeatTraverseUnders(kVersion, high, Part(), below));
+  ASSERT_TRUE(ToolkitFeatTraverseByType(kVersion, low, Part(), complexAbove));
+  ASSERT_TRUE(
+      ToolkitEntityAskAllDependentFeatsOfType(kVersion, a_[0], GYX_feat_complex_c, Part(), onFace));
+  EXPECT_THAT(above, ElementsAre(middle, high));
+  EXPECT_THAT(below, ElementsAre(low, middle));
+  EXPECT_THAT(complexAbove, IsEmpty());  // A rigid feature lies between.
+  EXPECT_THAT(onFace, ElementsAre(high));
+
+  Tag under = kNullTag;
+  EXPECT_TRUE(ToolkitFeatFindPlanarUnder(kVersion, middle, Part(), under));
+  EXPECT_EQ(under, a_[0]);
+  EXPECT_FALSE(ToolkitFeatFindPlanarUnder(kVersion, high, Part(), under));
+}
+
+TEST_F(FeatureTest, AComplexFeatureFreezesItsFacesTheirEdgesAndTheFarSideOfTheirWall) {
+  const Tag top = FaceAt(left_, {5, 5, 10}), bottom = FaceAt(left_, {5, 5, 0});
+  const Tag side = FaceAt(left_, {0, 5, 5});
+  ASSERT_TRUE(ToolkitTopolMakeFeat(Part(), {top, side}, {1, 2}, 2, 1,
+                                   {.type = GYX_feat_complex_c,
+                                    .variational_labels = {2},
+                                    .variational_types = {GYX_variational_remain_c}}));
+  EXPECT_TRUE(ToolkitTopolVariationalWalk(kVersion, EdgeAt(left_, {5, 0, 10})));
+  EXPECT_FALSE(ToolkitTopolVariationalWalk(kVersion, side));
+  EXPECT_TRUE(ToolkitTopolIsRemainVariational(kVersion, side, Part()));
+
+  const Tag lowCorner = VertexAt(left_, {10, 10, 0});
+  EXPECT_FALSE(ToolkitTopolVariationalWalk(kVersion, lowCorner));
+  MustSucceed(ToolkitBodyMakeOffset(kVersion, left_, {{{top}, {bottom}, 10}}, {}));
+  EXPECT_TRUE(ToolkitTopolVariationalWalk(kVersion, lowCorner));
+}
+
+TEST_F(FeatureTest, CornerFeaturesAreHiddenExceptFromAQuestionAboutRigidOnes) {
+  Tag corner = kNullTag, attribute = kNullTag;
+  MustSucceed(
+      ToolkitAttdefCreate(kVersion, {.name = "corner", .owner_classes = {GYX_CLASS_feat}}, corner));
+  ZELMO::StaticData::SetCornerCPFAttDefForFiltering(corner);
+  for (GYX_feat_type type : {GYX_feat_rigid_c, GYX_feat_complex_c}) {
+    MustSucceed(ToolkitAttribCreateEmpty(kVersion, Make(type, {a_[0]}, {}), corner, attribute));
+  }
+  EXPECT_FALSE(ToolkitTopolHasFeat(a_[0], Part()));
+  EXPECT_FALSE(ToolkitFaceHasComplexFeat(kVersion, a_[0]));
+  EXPECT_TRUE(ToolkitTopolHasFeatOfType(kVersion, a_[0], GYX_feat_rigid_c));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+
+#include "bent_sheet.h"
+#include "support/vec_matchers.h"
+#include "toolkit/connectors.h"
+#include "toolkit/items.h"
+#include "toolkit/plate_pairs.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::UnorderedElementsAre;
+
+class SheetMetalTest : public KernelTest, protected Bracket {
+ protected:
+  ResultType result_ = ResultTypeFailure;
+};
+
+TEST_F(SheetMetalTest, PlatesAndJointsAnswerForEachOther) {
+  const Tag end = FaceAt(body, {20, 0, 1});
+  ToolkitPlateAddBorderFaces(kVersion, foot, {end});
+  ToolkitPlateAddBorderFaces(kVersion, wall, {end});
+  EXPECT_EQ(ToolkitFaceAskPlate(kVersion, end), foot);
+  EXPECT_FALSE(ToolkitFaceIsLayerFace(kVersion, end));
+  EXPECT_EQ(ToolkitVertexFindPlate(kVersion, VertexAt(body, {0, 20, 30})), wall);
+  EXPECT_EQ(ToolkitPlatesAskJoint(kVersion, wall, foot), joint);
+
+  Vec point;
+  EXPECT_THAT(ToolkitPlateLayerPlacement(kVersion, foot, &point, &result_, /*firstLayer=*/false),
+              IsNear(Vec(0, 0, -1)));
+  EXPECT_DOUBLE_EQ(point.z, 2);
+
+  // A plate that loses a layer takes its joints with it.
+  ToolkitFaceRemoveFromPlate(kVersion, {FaceAt(body, {0, 10, 20})}, &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_FALSE(ToolkitIsItem(kVersion, joint));
+  EXPECT_EQ(ToolkitPlateAskJoints(kVersion, foot, nullptr), 0);
+}
+
+TEST_F(SheetMetalTest, CheckedWrappersTellBadInputFromFailure) {
+  EXPECT_EQ(ToolkitJointAskRadius(kVersion, joint, &result_), 3);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_EQ(ToolkitJointAskRadius(kVersion, kNullTag, &result_), 0);
+  EXPECT_EQ(result_, ResultTypeBadInput);
+  EXPECT_EQ(ToolkitJointAskRadius(kVersion, foot, &result_), 0);
+  EXPECT_EQ(result_, ResultTypeFailure);
+}
+
+TEST_F(SheetMetalTest, FindsTheBendAndHowFarThePlatesReachFromIt) {
+  Tag foundInner = kNullTag, foundOuter = kNullTag;
+  std::vector<Tag> sharedEdges;
+  ToolkitJointBendFaces(kVersion, joint, foundInner, foundOuter, sharedEdges);
+  EXPECT_EQ(foundInner, inner);
+  EXPECT_EQ(foundOuter, outer);
+  EXPECT_THAT(sharedEdges, IsEmpty());
+
+  std::pair<double, double> extents;
+  ASSERT_TRUE(ToolkitPlatePairExtents(kVersion, foot, wall, extents));
+  EXPECT_NEAR(extents.first, 35, 1e-12);
+  EXPECT_NEAR(extents.second, 25, 1e-12);
+  EXPECT_FALSE(ToolkitJointPlatesFaceEachOther(kVersion, joint));
+}
+
+TEST_F(SheetMetalTest, TheAxisTypeSaysWhereTheConnectorLies) {
+  const std::pair<ConnectorAxisType, double> cases[] = {{ConnectorAxisTypeInside, 2},
+                                                        {ConnectorAxisTypeInsidePlusOffset, 5},
+                                                        {ConnectorAxisTypeOutside, 0},
+                                                        {ConnectorAxisTypeOutsidePlusOffset, 3}};
+  for (const auto& [type, inset] : cases) {
+    EXPECT_THAT(ToolkitJointConnectorOrigin(parameters, joint, type, result_),
+                IsNear(Vec(inset, 10, inset)))
+        << type;
+    EXPECT_EQ(result_, ResultTypeOk);
+  }
+  ToolkitJointConnectorOrigin(parameters, joint, ConnectorAxisTypeDefault, result_);
+  EXPECT_EQ(result_, ResultTypeBadInput);
+
+  ToolkitJointSetAxisType(kVersion, joint, GYX_joint_axis_outside_c);
+  EXPECT_THAT(ToolkitJointConnectorOrigin(parameters, joint, ConnectorAxisTypeInside, result_),
+              IsNear(Vec(0, 10, 0)));
+}
+
+TEST_F(SheetMetalTest, ABendFeatureOfTheJointsRadiusGivesTheAxisItself) {
+  Vec point;
+  Dir direction;
+  std::vector<Tag> around;
+  const auto askWithoutFallback = [&] {
+    ToolkitJointConnectorGeometry(parameters, joint, ConnectorAxisTypeInsidePlusOffset, point,
+                                  direction, result_, /*allowFallback=*/false, &around);
+    return result_;
+  };
+  EXPECT_EQ(askWithoutFallback(), ResultTypeFailure);
+  const Tag feature = MakeBendFeature();
+  EXPECT_EQ(askWithoutFallback(), ResultTypeOk);
+  EXPECT_THAT(Vec(point.x, 0, point.z), IsNear(Vec(5, 0, 5)));
+  EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  EXPECT_EQ(around.size(), 4);
+  EXPECT_EQ(ToolkitConnectorCPFFeature(joint, parameters), feature);
+  EXPECT_EQ(ToolkitCPFFeatureConnector(feature, parameters), joint);
+
+  ToolkitJointSetRadius(kVersion, joint, 4);
+  EXPECT_EQ(askWithoutFallback(), ResultTypeFailure);
+}
+
+TEST_F(SheetMetalTest, BorderFacesArePairedAcrossABendFeature) {
+  const Tag end = FaceAt(body, {20, 0, 1});
+  const Tag toe = FaceAt(body, {40, 10, 1}), rim = FaceAt(body, {1, 10, 30});
+  ToolkitPlateAddBorderFaces(kVersion, foot, {toe});
+  ToolkitPlateAddBorderFaces(kVersion, wall, {rim});
+  const Tag feature = MakeBendFeature({end});
+
+  std::map<Tag, Tag> partners;
+  FeatureBorderFacePartners(kVersion, feature, parameters, partners);
+  EXPECT_THAT(partners, UnorderedElementsAre(Pair(toe, rim), Pair(rim, toe)));
+  std::vector<std::vector<Tag>> groups;
+  FeatureBorderFaceGroups(kVersion, feature, parameters, groups);
+  EXPECT_THAT(groups, ElementsAre(ElementsAre(std::min(toe, rim), std::max(toe, rim), end)));
+  std::vector<Tag> together;
+  ToolkitFaceCollectOffsetAndBorderFaces(kVersion, toe, together);
+  EXPECT_THAT(together, UnorderedElementsAre(toe, rim));
+}
+
+TEST_F(SheetMetalTest, OnlyTheShortSideOfAHemIsReachedPast) {
+  constexpr double kHalf = std::numbers::pi;
+  const Tag hem = MakeProfiledBar(
+      {{5, 0}, {40, 0}, {40, 2}, {5, 2, -kHalf}, {5, 8}, {20, 8}, {20, 10}, {5, 10, kHalf}}, 20);
+  const Tag base = MakePlate(hem, {10, 10, 0}, {10, 10, 2}, 1);
+  const Tag lip = MakePlate(hem, {10, 10, 10}, {10, 10, 8}, 2);
+  ToolkitPlateMakeJoint(kVersion, base, lip, 3, {});
+  EXPECT_TRUE(ToolkitPlatePairFaceEachOther(kVersion, base, lip));
+  EXPECT_TRUE(ToolkitPlateNeighbourReachesFurther(kVersion, lip));
+  EXPECT_FALSE(ToolkitPlateNeighbourReachesFurther(kVersion, base));
+
+  std::vector<Tag> baseFaces, lipFaces;
+  ToolkitPlateAskLayerFaces(kVersion, base, baseFaces);
+  ToolkitPlateAskLayerFaces(kVersion, lip, lipFaces);
+  double distance = 0;
+  std::pair<Tag, Tag> facing;
+  ASSERT_TRUE(ToolkitFacingLayerFaces(baseFaces, lipFaces, distance, facing));
+  EXPECT_THAT(facing, Pair(baseFaces[1], lipFaces[1]));
+  EXPECT_NEAR(distance, 6, 1e-12);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
