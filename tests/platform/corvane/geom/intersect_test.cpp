@@ -1,0 +1,233 @@
+#include "corvane/geom/distance.h"
+#include "platform/corvane/geom/sample_shapes.h"
+
+namespace corvane {
+namespace {
+
+Surface PlaneAt(const Vec3& point, const Vec3& normal) { return Plane{Frame::About(point, normal)}; }
+Surface CylinderAt(const Vec3& point, const Vec3& axis, double radius) {
+  return Cylinder{Frame::About(point, axis), radius};
+}
+
+// L, C, E or I for each branch, in lower case where the surfaces only touch, and a dot for each point.
+std::string Describe(const SurfaceIntersection& meeting) {
+  std::string text(meeting.points.size(), '.');
+  for (const auto& [arc, tangent] : meeting.branches) {
+    text += (tangent ? "lcebii" : "LCEBII")[static_cast<int>(arc.curve.Kind())];
+  }
+  std::ranges::sort(text);
+  return text;
+}
+
+void ExpectOnBoth(const Arc& arc, const Surface& a, const Surface& b) {
+  for (int i = 0; i <= 37; ++i) {
+    const Vec3 point = arc.At(i / 37.0);
+    ASSERT_TRUE(IsAt(a.Project(point).position, point, kLinearTolerance));
+    ASSERT_TRUE(IsAt(b.Project(point).position, point, kLinearTolerance));
+  }
+}
+
+TEST(SurfaceIntersection, GivesEveryBranchWithItsExactKind) {
+  const Surface shaft = Cylinder{Frame(), 5}, cone = Cone{Frame(), 0, kPi / 6};
+  const Surface ring = Torus{Frame(), 5, 3}, ball = Sphere{Frame(), 5};
+  const std::tuple<Surface, Surface, std::string> cases[] = {
+      {PlaneAt({}, kZAxis), PlaneAt({0, 0, 1}, kZAxis), ""},
+      {PlaneAt({}, kZAxis), PlaneAt({1, 2, 3}, {1, 1, 1}), "L"},
+      {shaft, PlaneAt({0, 0, 2}, kZAxis), "C"},
+      {shaft, PlaneAt({0, 0, 2}, {1, 0, 1}), "E"},
+      {shaft, PlaneAt({3, 0, 0}, kXAxis), "LL"},
+      {shaft, PlaneAt({5, 0, 0}, kXAxis), "l"},
+      {shaft, CylinderAt({4, 0, 0}, kZAxis, 2), "LL"},
+      {shaft, CylinderAt({3, 0, 0}, -kZAxis, 2), "l"},
+      {shaft, CylinderAt({}, {1, 0, 1}, 5), "EE"},
+      {shaft, CylinderAt({}, kXAxis, 0.01), "II"},
+      {shaft, CylinderAt({0, 6.999, 0}, kXAxis, 2), "I"},
+      {shaft, CylinderAt({0, 7, 0}, kXAxis, 2), "."},
+      {shaft, CylinderAt({0, 3, 0}, kXAxis, 2), "II"},
+      {shaft, ball, "c"},
+      {shaft, ring, "CC"},
+      {shaft, cone, "C"},
+      {cone, PlaneAt({0, 0, 4}, {1, 0, 3}), "E"},
+      {cone, PlaneAt({0, 0, -4}, {1, 0, 3}), ""},
+      {cone, PlaneAt({}, {3, 0, 1}), "LL"},
+      {cone, PlaneAt({}, {1, 0, 3}), "."},
+      {cone, PlaneAt({2, 0, 0}, kXAxis), "I"},
+      {cone, CylinderAt({0, 0, 6}, kXAxis, 3), "EE"},
+      {ball, PlaneAt({1, 1, 1}, {1, 2, 3}), "C"},
+      {ball, PlaneAt({3, 4, 0}, {3, 4, 0}), "."},
+      {ball, Sphere{{{3, 3, 3}}, 2}, "C"},
+      {ring, PlaneAt({0, 0, 3}, kZAxis), "c"},
+      {ring, PlaneAt({}, {1, 1, 0}), "CC"},
+      {ring, PlaneAt({}, {3, 0, 4}), "CC"},
+      {ring, PlaneAt({1, 0, 0}, kXAxis), "II"},
+      {ring, PlaneAt({7.999, 0, 0}, kXAxis), "I"},
+      {ring, Sphere{{{0, 5, 0}}, 3}, "c"},
+      {SpunSurface{WavySpline(), {{}, kZAxis}}, PlaneAt({0, 0, 3}, kZAxis), "C"},
+      {SweptSurface{ClosedSpline()}, PlaneAt({}, kXAxis), "LL"},
+      {Dome(), PlaneAt({0, 0, 2.24}, kZAxis), "I"},
+      {Dome(), PlaneAt({4, 0, 0}, {1, 0.2, 0}), "I"},
+      {PipeSurface{Saddle(), 1}, Cylinder{Frame(), 2}, "i"}};
+  int index = 0;
+  for (const auto& [first, second, expected] : cases) {
+    for (const Transform& motion : {Transform(), SkewMotion()}) {
+      SCOPED_TRACE(testing::Message() << "case " << index++ / 2);
+      const Surface a = first.Transformed(motion), b = second.Transformed(motion);
+      const SurfaceIntersection meeting = Intersect(a, b);
+      EXPECT_EQ(Describe(meeting), expected);
+      for (const IntersectionBranch& branch : meeting.branches) ExpectOnBoth(branch.arc, a, b);
+    }
+  }
+}
+
+TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
+  const Samples<Surface> samples = SampleSurfaces();
+  const Box3 region = Box3::Around({}, 25);
+  Dice dice(7);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    for (size_t j = 0; j <= std::min<size_t>(i, 4); ++j) {
+      SCOPED_TRACE(samples[i].first + " and " + samples[j].first);
+      const Surface& a = samples[i].second;
+      const Vec3 centre = dice.Point(2);
+      const Surface b = samples[j].second.Transformed(Transform::Rotation(centre, dice.Point(1), 2));
+      const SurfaceIntersection meeting = Intersect(a, b, region);
+      for (const IntersectionBranch& branch : meeting.branches) ExpectOnBoth(branch.arc, a, b);
+      for (int trial = 0; trial < 15; ++trial) {
+        const std::optional<Vec3> point = SolvePoint({{a, b}}, a.Position(dice.PlaceOn(a)));
+        if (!point || !region.Contains(*point)) continue;
+        const auto holds = [&](const auto& branch) { return branch.arc.Project(*point).distance < 1e-7; };
+        EXPECT_EQ(std::ranges::count_if(meeting.branches, holds), 1);
+      }
+    }
+  }
+}
+
+TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
+  const Surface shaft = CylinderAt({}, kXAxis, 5);
+  const std::tuple<Surface, Vec3, Vec3, Vec3, Vec3, CurveKind> cases[] = {
+      // The other surface; start, direction, end; a point passed on the way.
+      {PlaneAt({}, kXAxis), {0, 0, 5}, kYAxis, {0, -5, 0}, {0, 0, -5}, CurveKind::kCircle},
+      {Cylinder{Frame(), 5}, {0, 5, 0}, {1, 0, -1}, {0, -5, 0}, {5, 0, -5}, CurveKind::kEllipse},
+      {Cylinder{Frame(), 3}, {3, 0, 5}, -kYAxis, {0, 3, 4}, {-3, 0, 5}, CurveKind::kIntersection},
+      // From a touching point round one lobe of a figure of eight, and back to it.
+      {Cylinder{{{0, 3, 0}}, 2}, {0, 5, 0}, {1, 0, 0.6}, {0, 5, 0}, {2, 3, 4}, CurveKind::kIntersection},
+      // Where a straight blend runs on into a round one.
+      {Torus{{{0, 9, 0}}, 9, 5}, {0, 0, 5}, kYAxis, {0, 0, -5}, {0, 5, 0}, CurveKind::kCircle}};
+  for (const auto& [other, start, direction, end, passed, kind] : cases) {
+    SCOPED_TRACE(testing::PrintToString(passed));
+    const std::optional<Arc> arc = IntersectBetween(shaft, other, start, direction, end);
+    ASSERT_TRUE(arc);
+    EXPECT_EQ(arc->curve.Kind(), kind);
+    EXPECT_TRUE(IsAt(arc->At(0), start));
+    EXPECT_TRUE(IsAt(arc->At(1), end));
+    EXPECT_LT(arc->Project(passed).distance, 1e-9);
+    ExpectOnBoth(*arc, shaft, other);
+  }
+  EXPECT_FALSE(IntersectBetween(shaft, Cylinder{Frame(), 3}, {3, 0, 5}, kYAxis, Vec3{3, 0, -5}));
+
+  const Vec3 rough[] = {{3, 0, 5.01}, {2, 2, 4.5}, {0, 3, 4}, {-3, 0.1, 5}, {0, -3, 4}};
+  const std::optional<Curve> followed = FollowIntersection(shaft, Cylinder{Frame(), 3}, rough, true);
+  ASSERT_TRUE(followed);
+  EXPECT_NEAR(followed->Length(followed->Range()), Saddle().Length(Saddle().Range()), 1e-9);
+}
+
+TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithSurfaces) {
+  const Surface ring = Torus{Frame(), 5, 0.01}, shaft = Cylinder{Frame(), 2};
+  const auto line = [](const Vec3& origin) { return Arc::Whole(Line{origin, kXAxis}); };
+  const auto xsOf = [](const Arc& arc, const Surface& surface) {
+    std::vector<double> xs;
+    for (const auto& hit : Intersect(arc, surface).hits) xs.push_back(std::round(hit.position.x * 1e6));
+    return xs;
+  };
+  EXPECT_EQ(xsOf(line({}), ring), (std::vector{-5.01e6, -4.99e6, 4.99e6, 5.01e6}));
+  EXPECT_EQ(xsOf(line({0, 0, 0.01}), ring), (std::vector{-5e6, 5e6}));
+  EXPECT_EQ(xsOf(line({0, 2 - 1e-6, 0}), shaft), (std::vector{-2e3, 2e3}));
+  EXPECT_TRUE(xsOf(line({0, 2 + 1e-7, 0}), shaft).empty());
+  EXPECT_TRUE(Intersect(line({0, 2, 0}), shaft).hits.at(0).tangent);
+  EXPECT_EQ(xsOf(line({0, 4.5, 2}), Dome()).size(), 2);
+  EXPECT_TRUE(xsOf(line({0, 4.5, -1}), Dome()).empty());
+
+  // The seam of a closed arc is met once, and a great circle does not step over a thin shaft.
+  EXPECT_EQ(xsOf(Arc::Whole(Circle{Frame(), 2}), PlaneAt({}, kYAxis)), (std::vector{2e6, -2e6}));
+  EXPECT_EQ(xsOf(Arc::Whole(Circle{{{600, 800, 0}}, 1000}), shaft).size(), 2);
+  EXPECT_EQ(Intersect(Arc::Whole(Saddle()), Cylinder{Frame(), 3}).overlaps.size(), 1);
+}
+
+TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
+  const Curve circle = Circle{Frame(), 5};
+  const auto segment = [](const Vec3& origin, double low, double high) {
+    return Arc{Line{origin, kXAxis}, {low, high}};
+  };
+  const std::tuple<Arc, Arc, int, double> cases[] = {
+      // How many hits, and how much of the first overlaps.
+      {segment({0, 3, 0}, -9, 9), Arc::Whole(circle), 2, 0},
+      {segment({0, 5 - 1e-6, 0}, -9, 8), Arc::Whole(circle), 2, 0},
+      {segment({0, 5, 0}, -9, 8), Arc::Whole(circle), 1, 0},
+      {segment({0, 3, 1e-7}, -9, 9), Arc::Whole(circle), 0, 0},
+      {segment({0, 3, 0}, -4, 4), {circle, {std::asin(0.6), kPi - std::asin(0.6)}}, 2, 0},
+      {segment({}, 0, 3), segment({}, 3, 5), 1, 0},
+      {segment({}, 0, 3), segment({}, 2, 5), 0, 1},
+      {{circle, {0, 2}}, {circle, {1.95, 3}}, 0, 0.05},
+      {{circle, {0, 2}}, {circle, {2, kTwoPi}}, 2, 0},
+      {Arc::Whole(Ellipse{Frame(), 6, 4}), Arc::Whole(circle), 4, 0},
+      {Arc::Whole(ClosedSpline()), segment({0, 1, 0}, -9, 9), 2, 0}};
+  int index = 0;
+  for (const auto& [a, b, hits, overlap] : cases) {
+    for (const auto& [first, second] : {std::tie(a, b), std::tie(b, a)}) {
+      SCOPED_TRACE(testing::Message() << "case " << index++ / 2);
+      const CurveCurveIntersection meeting = Intersect(first, second);
+      EXPECT_EQ(meeting.hits.size(), hits);
+      EXPECT_NEAR(meeting.overlaps.empty() ? 0 : meeting.overlaps[0].Length(), overlap, 1e-9);
+      for (const CurveCurveHit& hit : meeting.hits) {
+        EXPECT_TRUE(IsAt(first.curve.Position(hit.first), second.curve.Position(hit.second)));
+      }
+    }
+  }
+}
+
+TEST(SolvePoint, MeetsAllSurfacesOrNone) {
+  std::vector<Surface> surfaces{Cylinder{Frame(), 5}, PlaneAt({3, 0, 0}, kXAxis)};
+  EXPECT_TRUE(IsAt(SolvePoint(surfaces, {2, 5, 7}).value(), {3, 4, 7}, 1e-13));
+  surfaces.insert(surfaces.end(), {Sphere{Frame(), 13}, PlaneAt({0, 0, 12}, kZAxis)});
+  EXPECT_TRUE(IsAt(SolvePoint(surfaces, {2, -5, 9}).value(), {3, -4, 12}, 1e-13));
+  surfaces.back() = PlaneAt({0, 0, 12 + 1e-6}, kZAxis);
+  EXPECT_FALSE(SolvePoint(surfaces, {2, -5, 9}));
+}
+
+TEST(Distance, IsFoundAlsoWhereTheNearestPointsAreNotUnique) {
+  const Curve axis = Line{{}, kZAxis}, circle = Circle{Frame(), 2};
+  const std::tuple<Curve, Curve, double> curves[] = {
+      {axis, Line{{3, 4, 9}, -kZAxis}, 5},
+      {axis, Line{{3, 4, 9}, Unit({1, 0, 1})}, 4},
+      {axis, circle, 2},
+      {circle, Circle{{{0, 0, 4}}, 5}, 5},
+      {circle, Circle{Frame::About({6, 8, 0}, {4, -3, 0}), 3}, 5},
+      {axis, Saddle(), 3}};
+  const Surface shaft = Cylinder{Frame(), 2}, floor = PlaneAt({0, 0, -4}, kZAxis);
+  const std::tuple<Surface, Surface, double> surfaces[] = {
+      {floor, PlaneAt({1, 1, 3}, kZAxis), 7},
+      {floor, shaft, 0},
+      {floor, Torus{Frame(), 5, 1}, 3},
+      {floor, Cone{Frame()}, 4},
+      {floor, Dome(), 4},
+      {PlaneAt({0, 0, 3}, kZAxis), Dome(), 0.75},
+      {shaft, PlaneAt({3, 4, 0}, {3, 4, 0}), 3},
+      {shaft, CylinderAt({6, 8, 0}, kZAxis, 1), 7},
+      {shaft, CylinderAt({6, 8, 0}, {1, 0, 1}, 1), 5},
+      {shaft, Sphere{{{6, 8, 1}}, 3}, 5}};
+  const Transform motion = SkewMotion();
+  for (const auto& [a, b, expected] : curves) {
+    const Approach found =
+        ClosestApproach(Arc::Whole(a.Transformed(motion)), Arc::Whole(b.Transformed(motion)));
+    EXPECT_NEAR(found.distance, expected, 1e-9);
+    EXPECT_LT(a.Transformed(motion).Project(found.first).distance, 1e-9);
+  }
+  for (const auto& [a, b, expected] : surfaces) {
+    const Approach found = LocalApproaches(a.Transformed(motion), b.Transformed(motion)).at(0);
+    EXPECT_NEAR(found.distance, expected, 1e-9);
+    EXPECT_TRUE(a.Transformed(motion).Contains(found.first));
+  }
+  EXPECT_EQ(LocalApproaches(Arc::Whole(Ellipse{Frame(), 5, 2}), Vec3{0.5, 0.1, 0}).size(), 2);
+}
+
+}  // namespace
+}  // namespace corvane

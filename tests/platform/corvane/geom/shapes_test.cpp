@@ -1,0 +1,233 @@
+#include "corvane/geom/box_tree.h"
+#include "platform/corvane/geom/sample_shapes.h"
+
+namespace corvane {
+namespace {
+
+constexpr double kStep = 1e-5;
+
+double AnyParameter(const Curve& curve, Dice& dice) {
+  return curve.As<Line>() ? dice.Between(-5, 5) : curve.Range().At(dice.Between(0.01, 0.99));
+}
+
+TEST(Curves, DerivativesAgreeWithDifferences) {
+  Dice dice(1);
+  for (const auto& [name, curve] : SampleCurves()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 10; ++i) {
+      const double t = AnyParameter(curve, dice);
+      const CurvePoint before = curve.Evaluate(t - kStep), after = curve.Evaluate(t + kStep);
+      const std::vector<Vec3> d = curve.Derivatives(t, 3);
+      EXPECT_TRUE(IsAt(d[1], (after.position - before.position) / (2 * kStep), 1e-7));
+      EXPECT_TRUE(IsAt(d[2], (after.first - before.first) / (2 * kStep), 1e-5));
+      EXPECT_TRUE(IsAt(d[3], (after.second - before.second) / (2 * kStep), 1e-2));
+    }
+  }
+}
+
+TEST(Curves, NoSampleIsNearerThanTheFootOrOutsideTheTightBox) {
+  Dice dice(2);
+  for (const auto& [name, curve] : SampleCurves()) {
+    SCOPED_TRACE(name);
+    const double start = AnyParameter(curve, dice);
+    const Arc arc{curve, curve.Period() > 0 ? Interval{start, start + 0.8 * curve.Period()}
+                                            : Interval{start, std::min(curve.Range().high, 9.0)}};
+    const Vec3 point = dice.Point(8);
+    Box3 sampled;
+    double nearest = kInfinity, length = 0;
+    for (int i = 0; i <= 2000; ++i) {
+      sampled.Add(arc.At(i / 2000.0));
+      nearest = std::min(nearest, Distance(point, arc.At(i / 2000.0)));
+      if (i > 0) length += Distance(arc.At(i / 2000.0), arc.At((i - 1) / 2000.0));
+    }
+    EXPECT_LE(arc.Project(point).distance, nearest + 1e-12);
+    EXPECT_NEAR(arc.Project(arc.At(0.3)).parameter, arc.range.At(0.3), 1e-10);
+    EXPECT_TRUE(IsAt(arc.Bounds().low, sampled.low, 1e-4));
+    EXPECT_TRUE(IsAt(arc.Bounds().high, sampled.high, 1e-4));
+    EXPECT_NEAR(curve.Length(arc.range), length, 1e-4);
+  }
+}
+
+TEST(Surfaces, DerivativesAndCurvaturesAgreeWithDifferences) {
+  Dice dice(3);
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 10; ++i) {
+      const auto [u, v] = dice.PlaceOn(surface);
+      const SurfacePoint p = surface.Evaluate({u, v});
+      const SurfacePoint east = surface.Evaluate({u + kStep, v}), west = surface.Evaluate({u - kStep, v});
+      const SurfacePoint north = surface.Evaluate({u, v + kStep}), south = surface.Evaluate({u, v - kStep});
+      EXPECT_TRUE(IsAt(p.du, (east.position - west.position) / (2 * kStep), 1e-6));
+      EXPECT_TRUE(IsAt(p.dv, (north.position - south.position) / (2 * kStep), 1e-6));
+      EXPECT_TRUE(IsAt(p.duu, (east.du - west.du) / (2 * kStep), 1e-3));
+      EXPECT_TRUE(IsAt(p.duv, (north.du - south.du) / (2 * kStep), 1e-3));
+      EXPECT_TRUE(IsAt(p.dvv, (north.dv - south.dv) / (2 * kStep), 1e-3));
+
+      const PrincipalCurvatures shape = surface.Curvatures({u, v});
+      EXPECT_TRUE(IsAt(shape.normal, Unit(Cross(p.du, p.dv)), 1e-8));
+      EXPECT_NEAR(shape.Along(Unit(p.du)), Dot(p.duu, shape.normal) / SquaredLength(p.du), 1e-4);
+      EXPECT_NEAR(shape.Along(Unit(p.dv)), Dot(p.dvv, shape.normal) / SquaredLength(p.dv), 1e-4);
+    }
+  }
+}
+
+TEST(Surfaces, ProjectionAndOffsetUndoAStepAlongTheNormal) {
+  Dice dice(4);
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 20; ++i) {
+      const UV uv = dice.PlaceOn(surface);
+      const double height = dice.Between(-0.05, 0.05);
+      const Vec3 point = surface.Position(uv) + height * surface.Normal(uv);
+      const SurfaceFoot foot = surface.Project(point);
+      EXPECT_NEAR(foot.uv.u, uv.u, 1e-9);
+      EXPECT_NEAR(foot.uv.v, uv.v, 1e-9);
+      EXPECT_NEAR(foot.distance, height, 1e-12);
+      const Surface offset = surface.Offset(height).value();
+      EXPECT_TRUE(offset.Contains(point, 1e-11));
+      EXPECT_EQ(offset.IsAnalytic(), surface.IsAnalytic());
+    }
+  }
+  EXPECT_FALSE(Surface(Cylinder{Frame(), 2}).Offset(-2));
+}
+
+TEST(Shapes, AReflectingSimilarityCarriesPointsTangentsAndNormals) {
+  const Transform transform = SkewMotion()
+                                  .Then(Transform::Reflection({1, 0, 0}, {1, 1, 0}))
+                                  .Then(Transform::Scaling({0, 2, 0}, 1.5));
+  EXPECT_TRUE(IsAt(transform.Inverse().Point(transform.Point({1, 2, 3})), {1, 2, 3}));
+  Dice dice(5);
+  for (const auto& [name, curve] : SampleCurves()) {
+    SCOPED_TRACE(name);
+    const double t = AnyParameter(curve, dice);
+    const Curve image = curve.Transformed(transform);
+    const CurveFoot foot = image.Project(transform.Point(curve.Position(t)));
+    EXPECT_LT(foot.distance, 1e-10);
+    EXPECT_TRUE(IsAt(image.Tangent(foot.parameter), transform.Direction(curve.Tangent(t))));
+    EXPECT_FALSE(AreCoincident(curve, image));
+    EXPECT_TRUE(AreCoincident(curve, Reversed(curve)));
+    EXPECT_FALSE(HaveSameSense(curve, Reversed(curve)));
+  }
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    const UV uv = dice.PlaceOn(surface);
+    const Surface image = surface.Transformed(transform);
+    const SurfaceFoot foot = image.Project(transform.Point(surface.Position(uv)));
+    EXPECT_NEAR(foot.distance, 0, 1e-10);
+    EXPECT_TRUE(IsAt(foot.normal, transform.Direction(surface.Normal(uv))));
+    const Surface back = image.Transformed(transform.Inverse());
+    EXPECT_TRUE(AreCoincident(surface, back) && HaveSameSense(surface, back));
+    EXPECT_FALSE(AreCoincident(surface, surface.Offset(1e-7).value()));
+  }
+}
+
+TEST(Shapes, NumbersRoundTripAndDamagedOnesAreRefused) {
+  for (const auto& [name, curve] : SampleCurves()) {
+    EXPECT_TRUE(CurveFromNumbers(ToNumbers(curve)) == curve) << name;
+  }
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    const std::vector<double> numbers = ToNumbers(surface);
+    EXPECT_TRUE(SurfaceFromNumbers(numbers) == surface);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      EXPECT_FALSE(SurfaceFromNumbers(std::span(numbers).first(i)));
+      std::vector<double> damaged = numbers;
+      damaged[i] = std::nan("");
+      EXPECT_FALSE(SurfaceFromNumbers(damaged));
+      // Any other damage is refused, or leaves a surface that can still be used.
+      for (double wrong : {-1.0, 0.0, 3.0, 1e9}) {
+        damaged[i] = wrong;
+        if (const auto read = SurfaceFromNumbers(damaged)) read->Position(read->Range().Middle());
+      }
+    }
+  }
+}
+
+TEST(Splines, InterpolationReproducesACubicAndClosesSmoothly) {
+  const auto cubic = [](double t) { return Vec3{t, t * t - 1, t * t * t - 2 * t}; };
+  const std::vector<double> parameters{-1, -0.2, 0.1, 1, 1.5, 3};
+  std::vector<Vec3> points;
+  for (double t : parameters) points.push_back(cubic(t));
+  const Curve fit = Interpolate(points, parameters, false);
+  for (double t : {-0.7, 0.5, 2.4}) EXPECT_TRUE(IsAt(fit.Position(t), cubic(t), 1e-12));
+
+  const Curve closed = ClosedSpline();
+  EXPECT_TRUE(IsAt(closed.Position(7), {-4, 2, 0}));
+  EXPECT_TRUE(IsAt(closed.Evaluate(0).first, closed.Evaluate(0, Side::kBelow).first));
+  EXPECT_TRUE(IsAt(closed.Evaluate(0).second, closed.Evaluate(0, Side::kBelow).second));
+
+  const Curve saddle = Saddle(), approximation = Approximate(Arc::Whole(saddle), 1e-7);
+  EXPECT_TRUE(AreCoincident(saddle, approximation, 1e-7));
+  const Curve refined = InsertKnot(InsertKnot(RationalArc(), 0.3), 0.3);
+  EXPECT_NEAR(refined.Length({0, 1}), kPi, 1e-12);
+  EXPECT_TRUE(IsAt(refined.As<BCurve>()->points[2], Curve(RationalArc()).Position(0.3)));
+}
+
+TEST(Construction, SpinningGivesTheSimplestSurfaceAndItsSense) {
+  const Line axis{{}, kZAxis};
+  const auto segment = [](const Vec3& from, const Vec3& to) {
+    return Arc{Line{from, Unit(to - from)}, {0, Distance(from, to)}};
+  };
+  const auto round = [](double x) { return Arc{Circle{{{x, 0, 1}, kYAxis, kXAxis}, 2}, {-0.5, 0.5}}; };
+  const std::pair<Arc, SurfaceKind> cases[] = {
+      {segment({1, 0, 2}, {3, 0, 2}), SurfaceKind::kPlane},
+      {segment({2, 0, 0}, {2, 0, 3}), SurfaceKind::kCylinder},
+      {segment({3, 0, 0}, {1, 0, 3}), SurfaceKind::kCone},
+      {segment({2, -1, 0}, {2, 1, 3}), SurfaceKind::kSpun},
+      {round(0), SurfaceKind::kSphere},
+      {round(5), SurfaceKind::kTorus},
+      {round(-1), SurfaceKind::kTorus}};
+  for (const auto& [profile, kind] : cases) {
+    const auto [surface, sense] = Spin(profile, axis).value();
+    EXPECT_EQ(surface.Kind(), kind);
+    const Surface general = SpunSurface{profile.curve, axis};
+    const UV uv{profile.range.At(0.7), 2};
+    EXPECT_TRUE(surface.Contains(general.Position(uv)));
+    EXPECT_TRUE(IsAt((sense ? 1 : -1) * surface.Project(general.Position(uv)).normal, general.Normal(uv)));
+  }
+}
+
+TEST(Construction, ContactCurvesAreAnalyticWhenTheyCanBe) {
+  const Surface shaft = Cylinder{Frame(), 4};
+  const Frame tilted = Frame::About({}, {-3, 0, 4}, kXAxis);
+  const std::tuple<Curve, Surface, CurveKind> cases[] = {
+      {Line{{5, 0, 0}, kZAxis}, shaft, CurveKind::kLine},
+      {Circle{Frame(), 5}, shaft, CurveKind::kCircle},
+      {Circle{Frame(), 5}, Plane{{{0, 0, -1}}}, CurveKind::kCircle},
+      {Ellipse{tilted, 6.25, 5}, shaft, CurveKind::kEllipse},
+      {Line{{1, 0, -1}, Unit({1, 0, 1})}, Cone{Frame()}, CurveKind::kLine},
+      {Circle{{{0.5, 0, 0}}, 6}, shaft, CurveKind::kCircle},
+      {Circle{tilted, 6}, shaft, CurveKind::kContact}};
+  for (const auto& [spine, surface, kind] : cases) {
+    const Curve contact = Contact(spine, surface);
+    const CurveFoot foot = contact.Project(surface.Project(spine.Position(2)).position);
+    EXPECT_EQ(contact.Kind(), kind);
+    EXPECT_LT(foot.distance, 1e-9);
+    EXPECT_GT(Dot(contact.Tangent(foot.parameter), spine.Tangent(2)), 0);
+  }
+}
+
+TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
+  Dice dice(6);
+  const auto anyBox = [&] { return Box3::Around(dice.Point(10), dice.Between(0, 1.5)); };
+  std::vector<Box3> boxes(100);
+  std::ranges::generate(boxes, anyBox);
+  BoxTree tree(boxes);
+  for (int i = 0; i < 50; ++i) {
+    tree.Add(boxes.emplace_back(anyBox()));
+    tree.Update(2 * i, boxes[2 * i] = i % 5 == 0 ? Box3{} : anyBox());
+  }
+  for (int query = 0; query < 50; ++query) {
+    const Box3 box = anyBox();
+    const auto distance = [&](int i) { return boxes[i].IsEmpty() ? kInfinity : boxes[i].DistanceTo(box); };
+    std::vector<int> overlapping;
+    for (int i = 0; i < 150; ++i) {
+      if (distance(i) == 0) overlapping.push_back(i);
+    }
+    EXPECT_EQ(tree.Overlapping(box), overlapping);
+    EXPECT_EQ(tree.Nearest(box, distance), std::ranges::min(std::views::iota(0, 150), {}, distance));
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,217 @@
+#include "corvane/geom/distance.h"
+#include "corvane/geom/face_checks.h"
+#include "platform/corvane/geom/sample_shapes.h"
+
+namespace corvane {
+namespace {
+
+// The part of `surface` that is behind `cutter`, or in front of it. They must meet in closed curves.
+TrimmedFace Cut(const Surface& surface, const Surface& cutter, bool behind, bool sense = true) {
+  std::vector<TrimLoop> loops;
+  for (const auto& [arc, tangent] : Intersect(surface, cutter).branches) {
+    const Vec3 point = arc.At(0.3);
+    const Vec3 left = Cross(surface.Project(point).normal, arc.curve.Tangent(arc.range.At(0.3)));
+    const bool leftIsBehind = Dot(left, cutter.Project(point).normal) < 0;
+    loops.push_back({{{arc, (leftIsBehind == behind) == sense}}});
+  }
+  return {surface, sense, loops};
+}
+
+TrimLoop Polygon(const std::vector<Vec3>& corners) {
+  TrimLoop loop;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Vec3 &from = corners[i], side = corners[(i + 1) % corners.size()] - from;
+    loop.trims.push_back({{Line{from, Unit(side)}, {0, Length(side)}}});
+  }
+  return loop;
+}
+
+TrimLoop Hole(double x, double y, double radius) {
+  return {{{Arc::Whole(Circle{{{x, y, 0}}, radius}), false}}};
+}
+
+TrimLoop Square10() { return Polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}); }
+
+// Both sides of a random cut must add up to the whole, and each must hold just its own points. The
+// poles and the period of the surface fall anywhere in them.
+TEST(TrimmedFace, TheTwoSidesOfAnyCutMakeUpAClosedSurface) {
+  Dice dice(8);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const Frame frame = dice.AnyFrame(1), tool = dice.AnyFrame(2.5);
+    const Surface surfaces[] = {Sphere{frame, 4}, Torus{frame, 4, 1.5}, Torus{frame, 2, 3},
+                                Torus{frame, -2, 6}};
+    const Surface cutters[] = {Plane{tool}, Cylinder{tool, dice.Between(0.5, 4)}, Sphere{tool, 3}};
+    const Surface &surface = surfaces[trial % 4], &cutter = cutters[trial % 3];
+    const bool sense = trial % 5 != 0;
+    const TrimmedFace sides[] = {Cut(surface, cutter, false, sense), Cut(surface, cutter, true, sense)};
+    if (sides[0].Loops().empty()) continue;
+
+    const TrimmedFace whole(surface, sense, {});
+    EXPECT_NEAR(sides[0].Area().amount + sides[1].Area().amount, whole.Area().amount, 1e-8);
+    EXPECT_NEAR(VolumeOf(sides).amount, whole.Volume({}).amount, 1e-7);
+    for (int i = 0; i < 100; ++i) {
+      const UV uv = dice.PlaceOn(surface);
+      const Vec3 point = surface.Position(uv);
+      const bool behind = cutter.SignedDistance(point) < 0;
+      const TrimmedFace& holder = sides[behind];
+      ASSERT_EQ(holder.Locate(point).kind, FaceLocation::kInside);
+      ASSERT_FALSE(sides[!behind].Locate(point));
+      ASSERT_TRUE(holder.Bounds().Contains(point));
+      // A side in several pieces is no face, and has no one parameter box.
+      if (!CheckFace(holder).empty()) continue;
+      for (int k : {0, 1}) {
+        const Interval range = holder.ParameterBox()[k];
+        ASSERT_TRUE(range.Contains(WrapNear(uv[k], range.Middle(), surface.Periods()[k])));
+      }
+    }
+    EXPECT_TRUE(CheckFace(sides[0]).empty() || CheckFace(sides[1]).empty());
+  }
+}
+
+TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
+  const Frame frame = SkewFrame();
+  const Surface cylinder = Cylinder{frame, 2}, cone = Cone{frame, 0, std::atan(0.75)};
+  const Surface sphere = Sphere{frame, 2}, torus = Torus{frame, 5, 1};
+  const Interval turn{0, kTwoPi};
+  struct Case {
+    Surface surface;
+    UVBox box;
+    std::array<bool, 2> periodic;
+    LoopKind firstLoop;
+    double area;
+  };
+  const Case cases[] = {
+      {Plane{frame}, {{-1, 2}, {3, 5}}, {}, LoopKind::kOuter, 6},
+      {cylinder, {{5, 8}, {1, 2}}, {}, LoopKind::kOuter, 6},
+      {cylinder, {turn, {1, 2}}, {true, false}, LoopKind::kWinding, 4 * kPi},
+      {cone, {turn, {0, 4}}, {true, false}, LoopKind::kWinding, 15 * kPi},
+      {cone, {{4, 9}, {0, 4}}, {}, LoopKind::kOuter, 37.5},
+      {sphere, {{6, 6 + kHalfPi}, {0, kHalfPi}}, {}, LoopKind::kOuter, 2 * kPi},
+      {sphere, {{1, 5}, {-kHalfPi, kHalfPi}}, {}, LoopKind::kOuter, 32},
+      {sphere, {turn, {-kHalfPi, 0}}, {true, false}, LoopKind::kWinding, 8 * kPi},
+      {torus, {turn, {kHalfPi, 3 * kHalfPi}}, {true, false}, LoopKind::kWinding, kTwoPi * (5 * kPi - 2)},
+      {torus, {{5, 7}, {-kPi, kPi}}, {false, true}, LoopKind::kWinding, 20 * kPi},
+      {SweptSurface{RationalArc()}, {{0, 1}, {0, 3}}, {}, LoopKind::kOuter, 3 * kPi},
+      {SpunSurface{RationalArc(), {{}, kYAxis}}, {{0, 1}, turn}, {false, true}, LoopKind::kWinding, 8 * kPi},
+      {PipeSurface{RationalArc(), 0.5}, {turn, {0, 1}}, {true, false}, LoopKind::kWinding, kPi * kPi}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+    const TrimmedFace face = TrimmedFace::Patch(c.surface, c.box);
+    for (int i : {0, 1}) {
+      EXPECT_NEAR(face.ParameterBox()[i].low, c.box[i].low, 1e-9);
+      EXPECT_NEAR(face.ParameterBox()[i].high, c.box[i].high, 1e-9);
+    }
+    EXPECT_EQ(face.Periodicity(), c.periodic);
+    EXPECT_EQ(face.KindOfLoop(0), c.firstLoop);
+    EXPECT_NEAR(face.Area().amount / c.area, 1, 1e-9);
+    EXPECT_TRUE(CheckFace(face).empty());
+    EXPECT_EQ(face.Locate(face.InteriorPoint().value().position).kind, FaceLocation::kInside);
+  }
+}
+
+TEST(TrimmedFace, TheCommonPartOfTwoBallsHasItsVolumeWhereverThePolesAre) {
+  // The rim passes through a pole of the first ball, beside it, and well away from it.
+  for (double tilt : {kPi / 3, kPi / 3 + 1e-6, kPi / 3 - 1e-4, 0.2, 2.0}) {
+    const Surface a = Sphere{Frame::About({}, {std::sin(tilt), 0, std::cos(tilt)}), 2};
+    const Surface b = Sphere{Frame::About({0, 0, 2}, kXAxis), 2};
+    const TrimmedFace lens[] = {Cut(a, b, true), Cut(b, a, true)};
+    const Moments volume = VolumeOf(lens);
+    EXPECT_NEAR(volume.amount / (10 * kPi / 3), 1, 1e-9) << tilt;
+    EXPECT_TRUE(IsAt(volume.Centre(), {0, 0, 1}));
+    EXPECT_EQ(Classify({0, 1.7, 1}, lens, TreeOf(lens)), Containment::kInside);
+    EXPECT_EQ(Classify({1.3, 1.3, 1}, lens, TreeOf(lens)), Containment::kOutside);
+  }
+}
+
+TEST(TrimmedFace, PlacesPointsBesideCornersAndCusps) {
+  // The spandrel between a corner and the circle that touches both its sides.
+  TrimLoop loop = Polygon({{0, 5, 0}, {0, 0, 0}, {5, 0, 0}});
+  loop.trims.back() = {{Circle{{{5, 5, 0}}, 5}, {kPi, 3 * kHalfPi}}, false};
+  const TrimmedFace spandrel(Plane{}, true, {loop});
+  const TrimmedFace ell(
+      Plane{}, true, {Polygon({{0, 0, 0}, {6, 0, 0}, {6, 2, 0}, {2, 2, 0}, {2, 6, 0}, {0, 6, 0}})});
+  Dice dice(9);
+  for (int i = 0; i < 1000; ++i) {
+    const double x = dice.Between(-2, 8), y = dice.Between(-2, 8);
+    const bool positive = x > 0 && y > 0;
+    ASSERT_EQ(bool(spandrel.Locate({x, y, 0})), positive && x < 5 && y < 5 && std::hypot(x - 5, y - 5) > 5);
+    ASSERT_EQ(bool(ell.Locate({x, y, 0})), positive && std::min(x, y) < 2 && std::max(x, y) < 6);
+  }
+  EXPECT_TRUE(CheckFace(spandrel).empty());
+  EXPECT_FALSE(ell.Locate({1, 1, 1e-6}));
+  EXPECT_TRUE(IsAt(ell.Extreme({kYAxis, kXAxis, kZAxis}), {2, 6, 0}));
+}
+
+TEST(TrimmedFace, FreeFormFacesThatFoldBackOrBulgeAreSeenWhole) {
+  // A hairpin, of which one leg is trimmed short: its end is nearest to points of the other leg.
+  const Curve hairpin = BCurve{3, {{0, 0, 0}, {20, 0, 0}, {20, 0.1, 0}, {0, 0.1, 0}}, {}, {0, 0, 0, 0, 1, 1, 1, 1}};
+  const Surface fold = SweptSurface{hairpin};
+  const TrimmedFace face = TrimmedFace::Patch(fold, {{0, 0.8}, {-5, 5}});
+  for (double u = 0.025; u < 1; u += 0.05) EXPECT_EQ(bool(face.Locate(fold.Position({u, 0}))), u < 0.8) << u;
+
+  const TrimmedFace dome = TrimmedFace::Patch(Dome(), {{0.1, 0.8}, {0.2, 1}});
+  EXPECT_NEAR(dome.Bounds().high.z, 2.25, 1e-9);
+  EXPECT_TRUE(IsAt(TrimmedFace(Torus{Frame(), 5, 1}, true, {}).Extreme({kZAxis, -kYAxis, kXAxis}), {0, -5, 1}));
+}
+
+TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
+  TrimLoop open = Square10(), island = Hole(5, 5, 1), lifted = Hole(5, 5, 1);
+  open.trims[1].arc.range.high -= 1e-6;
+  island.trims[0].forward = true;
+  lifted.trims[0].arc.curve = Circle{{{5, 5, 1e-7}}, 1};
+  const TrimLoop bowTie = Polygon({{0, 0, 0}, {10, 0, 0}, {2, 3, 0}, {4, 3, 0}});
+  const std::pair<std::vector<TrimLoop>, std::optional<FaceFault::Kind>> cases[] = {
+      {{Square10(), Hole(3, 3, 1), Hole(4.5, 4.5, 1)}, std::nullopt},
+      {{open}, FaceFault::kOpenLoop},
+      {{Square10(), lifted}, FaceFault::kEdgeOffFace},
+      {{bowTie}, FaceFault::kLoopsCross},
+      {{Square10(), Hole(9.5, 5, 1)}, FaceFault::kLoopsCross},
+      {{Square10(), Hole(3, 3, 1), Hole(5, 3, 1)}, FaceFault::kLoopsCross},
+      {{Square10(), island}, FaceFault::kLoopsInconsistent},
+      {{Hole(5, 5, 1)}, FaceFault::kLoopsInconsistent},
+      // Each of these pairs is nearer to its partner than to the loop that it is wrong against.
+      {{Square10(), Hole(20, 5, 0.2), Hole(21, 5, 0.2)}, FaceFault::kLoopsInconsistent},
+      {{Square10(), Hole(5, 5, 4), Hole(4.5, 5, 0.2), Hole(5.5, 5, 0.2)}, FaceFault::kLoopsInconsistent}};
+  for (const auto& c : cases) {
+    const std::vector<FaceFault> faults = CheckFace({Plane{}, true, c.first});
+    EXPECT_EQ(faults.empty() ? std::nullopt : std::optional(faults[0].kind), c.second) << &c - cases;
+  }
+  // A cylinder whose two rims have passed each other.
+  const TrimmedFace tube = TrimmedFace::Patch(Cylinder{}, {{0, kTwoPi}, {0, 1}});
+  EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
+}
+
+TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
+  const TrimmedFace plate(Plane{}, true, {Square10(), Hole(2, 2, 1)});
+  const auto rod = [](const Vec3& at, const Vec3& axis, double radius) {
+    return TrimmedFace::Patch(Cylinder{Frame::About(at, axis), radius}, {{0, kTwoPi}, {-3, 3}});
+  };
+  const auto ball = [](const Vec3& at) { return TrimmedFace(Sphere{{at}, 1}, true, {}); };
+  const auto ring = [](double z) { return TrimmedFace(Torus{Frame::About({6, 6, z}, kXAxis), 2, 1}, true, {}); };
+  const std::tuple<TrimmedFace, TrimmedFace, double> cases[] = {
+      // With their distance.
+      {plate, rod({2, 2, 0}, kZAxis, 0.5), 0.5},
+      {plate, rod({6, 6, 0}, kZAxis, 0.5), 0},
+      {plate, rod({6, 6, 0.9}, kXAxis, 1), 0},
+      {plate, rod({6, 6, 1.5}, kXAxis, 1), 0.5},
+      {plate, ball({6, 6, 0.99}), 0},
+      {plate, ball({6, 6, 1}), 0},
+      {plate, ball({2, 2, 0.75}), 0.25},
+      {plate, ring(2.999), 0},
+      {plate, ring(3.25), 0.25},
+      {plate, TrimmedFace(Plane{}, true, {Polygon({{5, 5, 0}, {6, 5, 0}, {6, 6, 0}})}), 0},
+      {rod({}, kZAxis, 1), rod({0, 1.999, 0}, kXAxis, 1), 0},
+      {rod({}, kZAxis, 1), rod({0, 2.5, 0}, kXAxis, 1), 0.5},
+      {rod({}, kZAxis, 1), rod({}, kXAxis, 0.1), 0},
+      {rod({}, kZAxis, 1), rod({0, 0, 1}, kZAxis, 1.5), 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
+    const auto& [a, b, distance] = c;
+    EXPECT_EQ(FindClash(a, b).has_value(), distance == 0);
+    EXPECT_NEAR(ClosestApproach(a, b).distance, distance, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
