@@ -27,12 +27,16 @@ bool IsLevel(const Sounding& sounding) {
   return std::abs(sounding.slope) <= kLinearTolerance * Length(sounding.velocity);
 }
 
+// Where the distance turns along the arc; nowhere if it never changes.
+std::vector<Sounding> LevelPlaces(const Arc& arc, const Surface& other) {
+  std::vector<Sounding> survey = Survey(arc, other);
+  return std::erase_if(survey, std::not_fn(IsLevel)) > 0 ? survey : std::vector<Sounding>{};
+}
+
 std::vector<Vec3> StationaryOnTube(const Tube& tube, const Interval& range, const Surface& other) {
-  const std::vector<Sounding> survey = Survey({tube.spine, range}, other);
   std::vector<Vec3> points;
-  if (std::ranges::all_of(survey, IsLevel)) return points;
-  for (const Sounding& sounding : survey) {
-    if (IsLevel(sounding)) AddPolesOfBall(sounding.position, tube.radius, other, points);
+  for (const Sounding& sounding : LevelPlaces({tube.spine, range}, other)) {
+    AddPolesOfBall(sounding.position, tube.radius, other, points);
   }
   return points;
 }
@@ -124,8 +128,7 @@ std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, con
 
   // Starts from the turns of the distance along a few curves.
   for (const Arc& arc : IsoGrid(surface, box, SeedCurveCount(surface, box))) {
-    for (const Sounding& sounding : Survey(arc, other)) {
-      if (!sounding.stationary) continue;
+    for (const Sounding& sounding : LevelPlaces(arc, other)) {
       const UV start = surface.Project(sounding.position).uv;
       if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
         AddOnce(*point, points);

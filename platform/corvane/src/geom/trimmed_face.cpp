@@ -101,6 +101,13 @@ bool IsBetweenSpokes(const Vec3& direction, const Vec3& normal, const std::vecto
   return std::ranges::min(spokes, {}, angle).incoming;
 }
 
+// Whether a ball about one point of the surface can hold pieces of it that do not hang together.
+// Of the analytic ones, only a torus without a hole can: its two dimples face each other.
+bool MayFoldBack(const Surface& surface) {
+  const Torus* torus = surface.As<Torus>();
+  return torus ? !IsRing(*torus) && torus->majorRadius > 0 : !surface.IsAnalytic();
+}
+
 FaceLocation LocateOnTrim(const Trim& trim, const Vec3& point, double tolerance) {
   tolerance = std::max(tolerance, trim.tolerance);
   if (trim.startVertex != 0 && AreCoincident(point, trim.Start(), tolerance)) {
@@ -183,9 +190,8 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
   return IsBetweenSpokes(point - hub, normal, spokes);
 }
 
-// The nearest trim decides if the way to it stays within the ball that it touches. On an analytic
-// surface it always does. A free-form one may fold back, and then the point first walks towards
-// that trim, in steps too short to cross any boundary.
+// The nearest trim decides if the way to it stays within the ball that it touches. Where the surface
+// folds back, the point first walks towards that trim, in steps too short to cross any boundary.
 bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
   constexpr int kMaxSteps = 1000;
   constexpr int kWitnesses = 6;
@@ -205,7 +211,7 @@ bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
   };
 
   std::optional<UV> goal;
-  for (int step = 0; step < kMaxSteps && !surface.IsAnalytic(); ++step) {
+  for (int step = 0; step < kMaxSteps && MayFoldBack(surface); ++step) {
     const UV there = placeOf(nearest);
     const double radius = nearest.foot.distance;
     if (staysWithin(there, 1.001 * radius + 2 * nearest.trim->tolerance)) break;

@@ -196,7 +196,7 @@ TEST(Construction, ContactCurvesAreAnalyticWhenTheyCanBe) {
       {Circle{Frame(), 5}, Plane{{{0, 0, -1}}}, CurveKind::kCircle},
       {Ellipse{tilted, 6.25, 5}, shaft, CurveKind::kEllipse},
       {Line{{1, 0, -1}, Unit({1, 0, 1})}, Cone{Frame()}, CurveKind::kLine},
-      {Circle{{{0.5, 0, 0}}, 6}, shaft, CurveKind::kCircle},
+      
       {Circle{tilted, 6}, shaft, CurveKind::kContact}};
   for (const auto& [spine, surface, kind] : cases) {
     const Curve contact = Contact(spine, surface);

@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+
+#include "corvane/editor.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/memory.h"
+#include "support/solids.h"
+
+namespace corvane {
+namespace {
+
+using BodyCheck = KernelTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<SLB_check_state> StatesOf(Tag body) {
+  std::vector<SLB_check_state> states;
+  Owned<SLB_check_fault_s> faults;
+  MustSucceed(SLB_BODY_check(body, {}, &faults.count, &faults.data));
+  for (const SLB_check_fault_s& fault : faults) states.push_back(fault.state);
+  states.erase(std::ranges::unique(states).begin(), states.end());
+  return states;
+}
+
+// Moves the face with its edges and vertices, and leaves its neighbours as they are.
+void Shove(Tag face, const Vec3& displacement) {
+  Editor editor;
+  Tags moved = EdgesOf(face);
+  std::ranges::copy(VerticesOf(face), std::back_inserter(moved));
+  moved.push_back(face);
+  for (Tag topology : moved) {
+    editor.TransformGeometry(GeometryOf(topology), Transform::Translation(displacement));
+  }
+  editor.Commit();
+}
+
+void TurnInsideOut(Tag body) {
+  Editor editor;
+  for (Tag face : FacesOf(body)) editor.ReverseFace(face);
+  editor.Commit();
+}
+
+Tag Gather(Tag body, Tag other) {
+  Editor editor;
+  editor.AbsorbBody(body, other);
+  editor.RebuildShells(body);
+  editor.Commit();
+  return body;
+}
+
+Tag Hollow(Tag cavity) {
+  TurnInsideOut(cavity);
+  return Gather(MakeBlock(10, 10, 10), cavity);
+}
+
+TEST_F(BodyCheck, PassesSolidsOfEverySurfaceInAnyPosition) {
+  const std::pair<Tag, double> solids[] = {
+      {MakeBlockWith(100, 60, 40, {RoundInset(20, 30, 10), SlotInset(50, 80, 30, 5, 30)}),
+       240000 - 4000 * kPi - 10 * (300 + 25 * kPi)},
+      {MakeBlendedBlock(100, 60, 40, 10), 234000 + 1500 * kPi},
+      {MakeCone(3, 0, 4), 12 * kPi},
+      {MakeSphere(3), 36 * kPi},
+      {MakeTorus(5, 2), 40 * kPi * kPi},
+      {Hollow(MakeSphere(3, {5, 5, 5})), 1000 - 36 * kPi}};
+  for (const auto& [body, volume] : solids) {
+    EXPECT_TRUE(IsValidSolid(body, volume));
+    TurnBody(body, {300, -200, 100}, {1, 2, 3}, 1.1);
+    EXPECT_TRUE(IsValidSolid(body, volume));
+  }
+}
+
+TEST_F(BodyCheck, CatchesSolidsBrokenOnPurpose) {
+  const auto drilled = [](double shift) {
+    const Tag body = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+    Shove(FaceAt(body, {60, 30, 20}), {shift, 0, 0});
+    return body;
+  };
+  EXPECT_THAT(StatesOf(drilled(20)), IsEmpty());
+  EXPECT_THAT(StatesOf(drilled(45)), ElementsAre(SLB_check_loops_cross_c));
+  EXPECT_THAT(StatesOf(drilled(65)), ElementsAre(SLB_check_loops_inconsistent_c));
+
+  const Tag cone = MakeCone(3, 0, 4), block = MakeBlock(1, 1, 1), open = MakeBlock(1, 1, 1);
+  Editor editor;
+  editor.SetPosition(VertexAt(cone, {0, 0, 4}), {0, 0, 4 + 1e-7});
+  editor.SetPosition(VertexAt(block, {1, 1, 1}), {1, 1, 1 + 1e-7});
+  editor.Delete(FaceAt(open, {0.5, 0.5, 1}));
+  editor.Commit();
+  EXPECT_THAT(StatesOf(cone), ElementsAre(SLB_check_vertex_off_face_c));
+  EXPECT_THAT(StatesOf(block), ElementsAre(SLB_check_vertex_off_edge_c));
+  EXPECT_THAT(StatesOf(open), ElementsAre(SLB_check_open_shell_c));
+
+  const Tag sunk = MakeBlockWith(10, 10, 10, {RoundInset(5, 5, 2, 5)});
+  Shove(FaceAt(sunk, {5, 5, 5}), {0, 0, -6});
+  EXPECT_THAT(StatesOf(sunk), ElementsAre(SLB_check_faces_clash_c));
+
+  const Tag inverted = MakeCylinder(1, 1);
+  TurnInsideOut(inverted);
+  EXPECT_THAT(StatesOf(inverted), ElementsAre(SLB_check_shell_inside_out_c));
+  EXPECT_THAT(StatesOf(Gather(MakeBlock(10, 10, 10), MakeSphere(1, {5, 5, 5}))),
+              ElementsAre(SLB_check_shells_inconsistent_c));
+}
+
+TEST_F(BodyCheck, TellsAReversedWireEdgeFromACollapsedOne) {
+  Editor editor;
+  const Tag body = editor.MakeBody(SLB_BODY_type_wire_c);
+  const auto addEdge = [&](const Vec3& from, const Vec3& to) {
+    const Tag start = editor.MakeVertex(body, from), end = editor.MakeVertex(body, to);
+    const Tag edge = editor.MakeEdge(body, Line{from, Unit(to - from)}, true, start, end);
+    editor.RebuildShells(body);
+    return edge;
+  };
+  const Tag edge = addEdge({}, {4, 0, 0}), end = GetEdge(edge).end;
+  const auto stateWithEndAt = [&](double x) {
+    editor.SetPosition(end, {x, 0, 0});
+    const std::optional<SLB_check_fault_s> fault = CheckEdge(edge);
+    return fault ? fault->state : 0;
+  };
+  EXPECT_EQ(stateWithEndAt(-1), SLB_check_edge_reversed_c);
+  EXPECT_EQ(stateWithEndAt(0), SLB_check_edge_collapsed_c);
+  EXPECT_EQ(stateWithEndAt(4), 0);
+
+  addEdge({4, 0, 0}, {4, 4, 0});
+  addEdge({2, -1, 0}, {2, 1, 0});
+  EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_vertices_touch_c, SLB_check_edges_cross_c));
+}
+
+TEST_F(BodyCheck, TheIndexOfFacesFollowsEditsAndRollbacks) {
+  const Tag plate = MakePlateWithHoles(3, 3), hole = FaceAt(plate, {7, 5, 2});
+  const Box3 first = Box3::Around({7, 5, 2}, 0.1), second = Box3::Around({12.5, 10, 2}, 0.1);
+  EXPECT_THAT(FacesNear(plate, first), ElementsAre(hole));
+  {
+    const Editor undone;
+    Shove(hole, {5.5, 5, 0});
+    EXPECT_THAT(FacesNear(plate, first), IsEmpty());
+    EXPECT_THAT(FacesNear(plate, second), ElementsAre(hole));
+    EXPECT_THAT(CheckFaces({&hole, 1}), IsEmpty());
+    Shove(hole, {3, 3, 0});
+    EXPECT_THAT(CheckFaces({&hole, 1}), testing::SizeIs(1));  // It now cuts the next hole.
+  }
+  EXPECT_THAT(FacesNear(plate, first), ElementsAre(hole));
+  EXPECT_THAT(FacesNear(plate, second), IsEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
