@@ -65,7 +65,8 @@ TEST_F(GeometryCalls, ARationalCurveKeepsItsFormAndShapeThroughKnotInsertion) {
   const double w = std::sqrt(0.5);
   double vertices[] = {2, 0, 0, 1, 2 * w, 2 * w, 0, w, 0, 2, 0, 1}, knots[] = {0, 1};
   int multiplicities[] = {3, 3};
-  const SLB_BCURVE_sf_s given{2, 3, 4, true, vertices, SLB_BCURVE_form_elliptic_c, 2, multiplicities, knots};
+  const SLB_BCURVE_sf_s given{
+      2, 3, 4, true, vertices, SLB_BCURVE_form_elliptic_c, 2, multiplicities, knots};
   const Tag curve = Ask<Tag>(SLB_BCURVE_create, given);
   for (int i = 0; i < 3; ++i) MustSucceed(SLB_BCURVE_add_knot(curve, 0.25 + i * 1e-9));
   EXPECT_EQ(SLB_BCURVE_add_knot(curve, 0.25), SLB_ERROR_bad_value_c);
@@ -74,7 +75,8 @@ TEST_F(GeometryCalls, ARationalCurveKeepsItsFormAndShapeThroughKnotInsertion) {
   const auto form = Ask<SLB_BCURVE_sf_s>(SLB_BCURVE_ask, curve);
   EXPECT_EQ(form.form, SLB_BCURVE_form_elliptic_c);
   EXPECT_EQ(form.n_vertices, 6);
-  EXPECT_EQ(std::vector(form.multiplicities, form.multiplicities + form.n_knots), (std::vector{3, 3, 3}));
+  EXPECT_EQ(std::vector(form.multiplicities, form.multiplicities + form.n_knots),
+            (std::vector{3, 3, 3}));
   EXPECT_TRUE(CurveOf(Ask<Tag>(SLB_BCURVE_create, form)) == CurveOf(curve));
   for (const void* array : {(void*)form.vertices, (void*)form.knots, (void*)form.multiplicities}) {
     SLB_MEMORY_free(array);
@@ -87,7 +89,8 @@ TEST_F(GeometryCalls, ASplinePassesItsPointsAtTheParametersGiven) {
   const double parameters[] = {6};
   for (bool periodic : {false, true}) {
     SLB_BCURVE_spline_r_s result;
-    MustSucceed(SLB_BCURVE_create_spline_2(points, {periodic, {2, 9}, indices, parameters}, &result));
+    MustSucceed(
+        SLB_BCURVE_create_spline_2(points, {periodic, {2, 9}, indices, parameters}, &result));
     const Curve curve = CurveOf(result.curves[0]);
     SLB_BCURVE_spline_r_f(&result);
     EXPECT_TRUE(IsAt(curve.Position(3), {1, 0, 0}));
@@ -98,7 +101,8 @@ TEST_F(GeometryCalls, ASplinePassesItsPointsAtTheParametersGiven) {
 
 TEST_F(GeometryCalls, DiscontinuitiesAreOfTheKindAskedFor) {
   // The speed jumps at 1, and the direction at 2.
-  const Curve polyline = BCurve{1, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 1, 0}}, {}, {0, 0, 1, 2, 3, 3}};
+  const Curve polyline =
+      BCurve{1, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 1, 0}}, {}, {0, 0, 1, 2, 3, 3}};
   const Tag curve = Make(polyline);
   const auto find = [&](const SLB_CURVE_find_discontinuity_o_s& options) {
     Owned<double> found;
@@ -114,7 +118,8 @@ TEST_F(GeometryCalls, DiscontinuitiesAreOfTheKindAskedFor) {
 
   const Tag swept = Ask<Tag>(SLB_SWEPT_create, SLB_SWEPT_sf_s{curve});
   Owned<SLB_SURF_discontinuity_s> creases;
-  MustSucceed(SLB_SURF_find_discontinuity(swept, SLB_continuity_tangent_c, &creases.count, &creases.data));
+  MustSucceed(
+      SLB_SURF_find_discontinuity(swept, SLB_continuity_tangent_c, &creases.count, &creases.data));
   ASSERT_EQ(creases.count, 1);
   EXPECT_EQ(creases[0].direction, SLB_param_u_c);
   EXPECT_TRUE(CurveOf(Ask<SLB_SWEPT_sf_s>(SLB_SWEPT_ask, swept).curve) == polyline);
@@ -124,16 +129,19 @@ TEST_F(GeometryCalls, PolylinesKeepToEachLimit) {
   for (const auto& [name, curve] : SampleCurves()) {
     SCOPED_TRACE(name);
     const Interval range = curve.As<Line>() ? Interval{0, 9} : curve.Range();
-    for (const SLB_CURVE_output_o_s& limits : {SLB_CURVE_output_o_s{1e-3, 0, 0}, {0, 0.02, 0}, {0, 0, 0.1}}) {
+    for (const SLB_CURVE_output_o_s& limits :
+         {SLB_CURVE_output_o_s{1e-3, 0, 0}, {0, 0.02, 0}, {0, 0, 0.1}}) {
       Owned<double> t;
-      MustSucceed(SLB_CURVE_output_vectors(Make(curve), ToRecord(range), limits, &t.count, nullptr, &t.data));
+      MustSucceed(SLB_CURVE_output_vectors(Make(curve), ToRecord(range), limits, &t.count, nullptr,
+                                           &t.data));
       EXPECT_EQ((Interval{t[0], t[t.count - 1]}), range);
       for (int i = 1; i < t.count; ++i) {
         const Vec3 from = curve.Position(t[i - 1]), chord = curve.Position(t[i]) - from;
         const Vec3 bulge = Reject(curve.Position((t[i - 1] + t[i]) / 2) - from, Unit(chord));
-        ASSERT_LE(limits.chord_tolerance > 0   ? Length(bulge) / limits.chord_tolerance
-                  : limits.angle_tolerance > 0 ? Angle(chord, curve.Tangent(t[i])) / limits.angle_tolerance
-                                               : Length(chord) / limits.max_chord_length,
+        ASSERT_LE(limits.chord_tolerance > 0 ? Length(bulge) / limits.chord_tolerance
+                  : limits.angle_tolerance > 0
+                      ? Angle(chord, curve.Tangent(t[i])) / limits.angle_tolerance
+                      : Length(chord) / limits.max_chord_length,
                   1 + 1e-6);
       }
     }
@@ -149,7 +157,8 @@ TEST_F(GeometryCalls, IntersectionsAndRangesSpeakOfTheEntitiesGiven) {
   EXPECT_EQ(Ask<SLB_CIRCLE_sf_s>(SLB_CIRCLE_ask, rim).radius, 5);
 
   Owned<SLB_CURVE_intersection_s> crossings;
-  MustSucceed(SLB_CURVE_intersect_curve(line, {0, 1000}, rim, curves[0].interval, &crossings.count, &crossings.data));
+  MustSucceed(SLB_CURVE_intersect_curve(line, {0, 1000}, rim, curves[0].interval, &crossings.count,
+                                        &crossings.data));
   ASSERT_EQ(crossings.count, 1);
   EXPECT_NEAR(crossings[0].t_first, 4, 1e-12);
   Owned<SLB_SURF_curve_intersection_s> piercings;
@@ -163,18 +172,21 @@ TEST_F(GeometryCalls, IntersectionsAndRangesSpeakOfTheEntitiesGiven) {
   EXPECT_NEAR(range.distance, 4, 1e-12);
   EXPECT_NEAR(range.ends[1].parameters[1], 6, 1e-12);
   const Tag arc = Make<Curve>(RationalArc());
-  EXPECT_FALSE(Ask<SLB_range_vector_r_s>(SLB_GEOM_range_vector, arc, SLB_vector_s{3, 4, 0}).end.at_boundary);
-  EXPECT_TRUE(Ask<SLB_range_vector_r_s>(SLB_GEOM_range_vector, arc, SLB_vector_s{3, -4, 0}).end.at_boundary);
+  EXPECT_FALSE(
+      Ask<SLB_range_vector_r_s>(SLB_GEOM_range_vector, arc, SLB_vector_s{3, 4, 0}).end.at_boundary);
+  EXPECT_TRUE(Ask<SLB_range_vector_r_s>(SLB_GEOM_range_vector, arc, SLB_vector_s{3, -4, 0})
+                  .end.at_boundary);
 }
 
 TEST_F(GeometryCalls, NonAlignedBoxesFitTheShape) {
   const Frame frame = SkewFrame();
-  const auto box = Ask<SLB_non_aligned_box_s>(SLB_CURVE_find_non_aligned_box, Make<Curve>(Circle{frame, 2}),
-                                              SLB_interval_s{0, kPi});
+  const auto box = Ask<SLB_non_aligned_box_s>(
+      SLB_CURVE_find_non_aligned_box, Make<Curve>(Circle{frame, 2}), SLB_interval_s{0, kPi});
   EXPECT_EQ(box.dimension, 2);
   EXPECT_TRUE(IsAt(ReadVector(box.centre), frame.ToWorld({0, 1, 0})));
-  const auto tube = Ask<SLB_non_aligned_box_s>(SLB_SURF_find_non_aligned_box, Make<Surface>(Cylinder{frame, 2}),
-                                               SLB_uvbox_s{{0, kPi}, {1, 7}});
+  const auto tube =
+      Ask<SLB_non_aligned_box_s>(SLB_SURF_find_non_aligned_box, Make<Surface>(Cylinder{frame, 2}),
+                                 SLB_uvbox_s{{0, kPi}, {1, 7}});
   EXPECT_TRUE(IsAt({tube.sizes[0], tube.sizes[1], tube.sizes[2]}, {2, 4, 6}));
   EXPECT_TRUE(IsAt(ReadVector(tube.centre), frame.ToWorld({0, 1, 4})));
 }
@@ -191,7 +203,8 @@ TEST_F(MeasureCalls, EdgesKnowHowTheirFacesMeet) {
   for (const auto& [owner, point, expected] : cases) {
     const Tag edge = EdgeAt(owner, point);
     for (int reversals = 0; reversals < 2; ++reversals) {
-      EXPECT_EQ(Ask<SLB_EDGE_convexity>(SLB_EDGE_ask_convexity, edge, SLB_EDGE_ask_convexity_o_s{}), expected);
+      EXPECT_EQ(Ask<SLB_EDGE_convexity>(SLB_EDGE_ask_convexity, edge, SLB_EDGE_ask_convexity_o_s{}),
+                expected);
       EXPECT_EQ(Ask<bool>(SLB_EDGE_is_smooth, edge, 1e-11), expected < SLB_EDGE_convexity_convex_c);
       const auto ends = Ask<SLB_EDGE_ends_s>(SLB_EDGE_find_end_tangents, edge);
       EXPECT_EQ(Ask<Tag>(SLB_EDGE_contains_vector, edge, ends.start), GetEdge(edge).start);
@@ -215,7 +228,8 @@ TEST_F(MeasureCalls, FacesKnowTheirLoopsAndWhatAPointIsOn) {
   EXPECT_EQ(typesOf(bore), (std::multiset{5416, 5416}));
   EXPECT_EQ(typesOf(FaceAt(MakeCone(2, 0, 2), {1, 0, 1})), (std::multiset{5410, 5416}));
   EXPECT_EQ(Ask<Tag>(SLB_FACE_find_outer_loop, bore), SLB_null_tag);
-  for (const auto& [face, expected] : {std::pair(bore, 18021), {FaceAt(body, {85, 30, 20}), 18020}}) {
+  for (const auto& [face, expected] :
+       {std::pair(bore, 18021), {FaceAt(body, {85, 30, 20}), 18020}}) {
     SLB_periodicity u;
     MustSucceed(SLB_FACE_is_periodic(face, &u, nullptr));
     EXPECT_EQ(u, expected);
@@ -225,13 +239,17 @@ TEST_F(MeasureCalls, FacesKnowTheirLoopsAndWhatAPointIsOn) {
   std::vector<Tag> found(4);
   MustSucceed(SLB_FACE_contains_vectors(top, points, found.data()));
   EXPECT_EQ(found, (Tags{top, EdgeAt(body, points[1]), VertexAt(body, points[2]), SLB_null_tag}));
-  EXPECT_EQ(Ask<SLB_containment>(SLB_BODY_contains_vector, body, SLB_vector_s{20, 30, 20}), SLB_containment_outside_c);
-  EXPECT_EQ(Ask<SLB_containment>(SLB_BODY_contains_vector, body, SLB_vector_s{40, 30, 20}), SLB_containment_inside_c);
+  EXPECT_EQ(Ask<SLB_containment>(SLB_BODY_contains_vector, body, SLB_vector_s{20, 30, 20}),
+            SLB_containment_outside_c);
+  EXPECT_EQ(Ask<SLB_containment>(SLB_BODY_contains_vector, body, SLB_vector_s{40, 30, 20}),
+            SLB_containment_inside_c);
 
   const Tag lid = FaceAt(MakeBlock(100, 60, 5, {0, 0, 40}), {1, 1, 40});
   const Tag plainTop = FaceAt(MakeBlock(100, 60, 40), {1, 1, 40});
-  EXPECT_EQ(Ask<SLB_FACE_coincidence>(SLB_FACE_is_coincident, lid, plainTop, 1e-6), SLB_FACE_coincident_reversed_c);
-  EXPECT_EQ(Ask<SLB_FACE_coincidence>(SLB_FACE_is_coincident, plainTop, top, 1e-6), SLB_FACE_not_coincident_c);
+  EXPECT_EQ(Ask<SLB_FACE_coincidence>(SLB_FACE_is_coincident, lid, plainTop, 1e-6),
+            SLB_FACE_coincident_reversed_c);
+  EXPECT_EQ(Ask<SLB_FACE_coincidence>(SLB_FACE_is_coincident, plainTop, top, 1e-6),
+            SLB_FACE_not_coincident_c);
 }
 
 TEST_F(MeasureCalls, BoxesMassesAndRangesAreExact) {
@@ -247,10 +265,12 @@ TEST_F(MeasureCalls, BoxesMassesAndRangesAreExact) {
   EXPECT_TRUE(IsAt(ReadVector(box.low), {-4, -6, -7}));
   EXPECT_TRUE(IsAt(ReadVector(box.high), {4, 6, 5}));
 
-  const auto range = Ask<SLB_range_r_s>(SLB_TOPOL_range_array, SLB_tags(&cone, 1), SLB_tags(&ball, 1));
+  const auto range =
+      Ask<SLB_range_r_s>(SLB_TOPOL_range_array, SLB_tags(&cone, 1), SLB_tags(&ball, 1));
   EXPECT_NEAR(range.distance, 4, 1e-12);
   EXPECT_EQ(range.ends[0].sub_entity, VertexAt(cone, {0, 0, 4}));
-  const auto fromBelow = Ask<SLB_range_vector_r_s>(SLB_TOPOL_range_vector, cone, SLB_vector_s{6, 0, -4});
+  const auto fromBelow =
+      Ask<SLB_range_vector_r_s>(SLB_TOPOL_range_vector, cone, SLB_vector_s{6, 0, -4});
   EXPECT_NEAR(fromBelow.distance, 5, 1e-12);
   EXPECT_EQ(fromBelow.end.sub_entity, EdgeAt(cone, {3, 0, 0}));
 }

@@ -328,15 +328,18 @@ void Chart::Close() {
     add(base_.x + period_.x, base_.x, base_.y + period_.y,
         1 - std::ceil(area / (period_.x * period_.y)));
   } else if (period_.x > 0) {
+    const bool onlyHoles = windingX == 0 && area <= 0;
     for (const Pole& pole : poles_) {
       const int way = pole.high ? -1 : 1;
-      if (rims > 0 && windingX != -way) continue;
+      if (!onlyHoles && windingX != -way) continue;
       enclosedPoles_[pole.high] = true;
       add(base_.x, base_.x + period_.x, pole.value, way);
     }
     windingX += Encloses(false) - Encloses(true);
   }
-  bounded_ = windingX == 0 && windingY == 0 && area > 0;
+  // With both poles inside, a rim could only be that of a separate piece.
+  const bool inPieces = rims > 0 && Encloses(false) && Encloses(true);
+  bounded_ = windingX == 0 && windingY == 0 && area > 0 && !inPieces;
 }
 
 // ---- Integrals ----

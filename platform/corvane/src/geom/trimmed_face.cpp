@@ -190,11 +190,12 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
   return IsBetweenSpokes(point - hub, normal, spokes);
 }
 
-// The nearest trim decides if the way to it stays within the ball that it touches. Where the surface
+// The nearest trim decides if the way to it over the surface is nearly straight. Where the surface
 // folds back, the point first walks towards that trim, in steps too short to cross any boundary.
 bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
   constexpr int kMaxSteps = 1000;
-  constexpr int kWitnesses = 6;
+  constexpr int kChords = 4;
+  constexpr double kStraightEnough = 1.1;
   if (!nearest.trim) return true;
   const auto placeOf = [&](const TrimFoot& trim) {
     UV uv = surface.Project(trim.foot.position).uv;
@@ -204,20 +205,24 @@ bool TrimmedFace::Data::Covers(SurfaceFoot foot, TrimFoot nearest) const {
   const auto towards = [&](const UV& goal, double share) {
     return UV{std::lerp(foot.uv.u, goal.u, share), std::lerp(foot.uv.v, goal.v, share)};
   };
-  const auto staysWithin = [&](const UV& goal, double radius) {
-    return std::ranges::all_of(EvenSteps({1.0 / kWitnesses, 1}, kWitnesses - 1), [&](double share) {
-      return AreCoincident(surface.Position(towards(goal, share)), foot.position, radius);
-    });
+  const auto wayTo = [&](const UV& goal) {
+    double length = 0;
+    Vec3 last = foot.position;
+    for (int i = 1; i <= kChords; ++i) {
+      const Vec3 next = surface.Position(towards(goal, 1.0 * i / kChords));
+      length += Distance(std::exchange(last, next), next);
+    }
+    return length;
   };
 
   std::optional<UV> goal;
   for (int step = 0; step < kMaxSteps && MayFoldBack(surface); ++step) {
     const UV there = placeOf(nearest);
     const double radius = nearest.foot.distance;
-    if (staysWithin(there, 1.001 * radius + 2 * nearest.trim->tolerance)) break;
+    if (wayTo(there) <= kStraightEnough * radius + 2 * nearest.trim->tolerance) break;
     if (!goal) goal = there;
     double share = 1;
-    while (share > kEpsilon && !staysWithin(towards(*goal, share), 0.9 * radius)) share /= 2;
+    while (share > kEpsilon && wayTo(towards(*goal, share)) > 0.8 * radius) share /= 2;
     foot.uv = towards(*goal, share);
     foot.position = surface.Position(foot.uv);
     nearest = NearestTrim(foot.position);

@@ -4,12 +4,15 @@
 namespace corvane {
 namespace {
 
-Surface PlaneAt(const Vec3& point, const Vec3& normal) { return Plane{Frame::About(point, normal)}; }
+Surface PlaneAt(const Vec3& point, const Vec3& normal) {
+  return Plane{Frame::About(point, normal)};
+}
 Surface CylinderAt(const Vec3& point, const Vec3& axis, double radius) {
   return Cylinder{Frame::About(point, axis), radius};
 }
 
-// L, C, E or I for each branch, in lower case where the surfaces only touch, and a dot for each point.
+// L, C, E or I for each branch, in lower case where the surfaces only touch, and a dot for each
+// point.
 std::string Describe(const SurfaceIntersection& meeting) {
   std::string text(meeting.points.size(), '.');
   for (const auto& [arc, tangent] : meeting.branches) {
@@ -88,13 +91,16 @@ TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
       SCOPED_TRACE(samples[i].first + " and " + samples[j].first);
       const Surface& a = samples[i].second;
       const Vec3 centre = dice.Point(2);
-      const Surface b = samples[j].second.Transformed(Transform::Rotation(centre, dice.Point(1), 2));
+      const Surface b =
+          samples[j].second.Transformed(Transform::Rotation(centre, dice.Point(1), 2));
       const SurfaceIntersection meeting = Intersect(a, b, region);
       for (const IntersectionBranch& branch : meeting.branches) ExpectOnBoth(branch.arc, a, b);
       for (int trial = 0; trial < 15; ++trial) {
         const std::optional<Vec3> point = SolvePoint({{a, b}}, a.Position(dice.PlaceOn(a)));
         if (!point || !region.Contains(*point)) continue;
-        const auto holds = [&](const auto& branch) { return branch.arc.Project(*point).distance < 1e-7; };
+        const auto holds = [&](const auto& branch) {
+          return branch.arc.Project(*point).distance < 1e-7;
+        };
         EXPECT_EQ(std::ranges::count_if(meeting.branches, holds), 1);
       }
     }
@@ -109,7 +115,12 @@ TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
       {Cylinder{Frame(), 5}, {0, 5, 0}, {1, 0, -1}, {0, -5, 0}, {5, 0, -5}, CurveKind::kEllipse},
       {Cylinder{Frame(), 3}, {3, 0, 5}, -kYAxis, {0, 3, 4}, {-3, 0, 5}, CurveKind::kIntersection},
       // From a touching point round one lobe of a figure of eight, and back to it.
-      {Cylinder{{{0, 3, 0}}, 2}, {0, 5, 0}, {1, 0, 0.6}, {0, 5, 0}, {2, 3, 4}, CurveKind::kIntersection},
+      {Cylinder{{{0, 3, 0}}, 2},
+       {0, 5, 0},
+       {1, 0, 0.6},
+       {0, 5, 0},
+       {2, 3, 4},
+       CurveKind::kIntersection},
       // Where a straight blend runs on into a round one.
       {Torus{{{0, 9, 0}}, 9, 5}, {0, 0, 5}, kYAxis, {0, 0, -5}, {0, 5, 0}, CurveKind::kCircle}};
   for (const auto& [other, start, direction, end, passed, kind] : cases) {
@@ -125,7 +136,8 @@ TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
   EXPECT_FALSE(IntersectBetween(shaft, Cylinder{Frame(), 3}, {3, 0, 5}, kYAxis, Vec3{3, 0, -5}));
 
   const Vec3 rough[] = {{3, 0, 5.01}, {2, 2, 4.5}, {0, 3, 4}, {-3, 0.1, 5}, {0, -3, 4}};
-  const std::optional<Curve> followed = FollowIntersection(shaft, Cylinder{Frame(), 3}, rough, true);
+  const std::optional<Curve> followed =
+      FollowIntersection(shaft, Cylinder{Frame(), 3}, rough, true);
   ASSERT_TRUE(followed);
   EXPECT_NEAR(followed->Length(followed->Range()), Saddle().Length(Saddle().Range()), 1e-9);
 }
@@ -135,7 +147,8 @@ TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithSurfaces) {
   const auto line = [](const Vec3& origin) { return Arc::Whole(Line{origin, kXAxis}); };
   const auto xsOf = [](const Arc& arc, const Surface& surface) {
     std::vector<double> xs;
-    for (const auto& hit : Intersect(arc, surface).hits) xs.push_back(std::round(hit.position.x * 1e6));
+    for (const auto& hit : Intersect(arc, surface).hits)
+      xs.push_back(std::round(hit.position.x * 1e6));
     return xs;
   };
   EXPECT_EQ(xsOf(line({}), ring), (std::vector{-5.01e6, -4.99e6, 4.99e6, 5.01e6}));

@@ -19,9 +19,9 @@ inline void PrintTo(const Vec3& v, std::ostream* out) {
 inline testing::AssertionResult IsAt(const Vec3& actual, const Vec3& expected,
                                      double tolerance = 1e-9) {
   if (AreCoincident(actual, expected, tolerance)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << testing::PrintToString(actual) << " is "
-                                     << Distance(actual, expected) << " from "
-                                     << testing::PrintToString(expected);
+  return testing::AssertionFailure()
+         << testing::PrintToString(actual) << " is " << Distance(actual, expected) << " from "
+         << testing::PrintToString(expected);
 }
 
 class Dice {

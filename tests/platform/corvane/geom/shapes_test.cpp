@@ -55,8 +55,10 @@ TEST(Surfaces, DerivativesAndCurvaturesAgreeWithDifferences) {
     for (int i = 0; i < 10; ++i) {
       const auto [u, v] = dice.PlaceOn(surface);
       const SurfacePoint p = surface.Evaluate({u, v});
-      const SurfacePoint east = surface.Evaluate({u + kStep, v}), west = surface.Evaluate({u - kStep, v});
-      const SurfacePoint north = surface.Evaluate({u, v + kStep}), south = surface.Evaluate({u, v - kStep});
+      const SurfacePoint east = surface.Evaluate({u + kStep, v}),
+                         west = surface.Evaluate({u - kStep, v});
+      const SurfacePoint north = surface.Evaluate({u, v + kStep}),
+                         south = surface.Evaluate({u, v - kStep});
       EXPECT_TRUE(IsAt(p.du, (east.position - west.position) / (2 * kStep), 1e-6));
       EXPECT_TRUE(IsAt(p.dv, (north.position - south.position) / (2 * kStep), 1e-6));
       EXPECT_TRUE(IsAt(p.duu, (east.du - west.du) / (2 * kStep), 1e-3));
@@ -168,7 +170,9 @@ TEST(Construction, SpinningGivesTheSimplestSurfaceAndItsSense) {
   const auto segment = [](const Vec3& from, const Vec3& to) {
     return Arc{Line{from, Unit(to - from)}, {0, Distance(from, to)}};
   };
-  const auto round = [](double x) { return Arc{Circle{{{x, 0, 1}, kYAxis, kXAxis}, 2}, {-0.5, 0.5}}; };
+  const auto round = [](double x) {
+    return Arc{Circle{{{x, 0, 1}, kYAxis, kXAxis}, 2}, {-0.5, 0.5}};
+  };
   const std::pair<Arc, SurfaceKind> cases[] = {
       {segment({1, 0, 2}, {3, 0, 2}), SurfaceKind::kPlane},
       {segment({2, 0, 0}, {2, 0, 3}), SurfaceKind::kCylinder},
@@ -183,7 +187,8 @@ TEST(Construction, SpinningGivesTheSimplestSurfaceAndItsSense) {
     const Surface general = SpunSurface{profile.curve, axis};
     const UV uv{profile.range.At(0.7), 2};
     EXPECT_TRUE(surface.Contains(general.Position(uv)));
-    EXPECT_TRUE(IsAt((sense ? 1 : -1) * surface.Project(general.Position(uv)).normal, general.Normal(uv)));
+    EXPECT_TRUE(
+        IsAt((sense ? 1 : -1) * surface.Project(general.Position(uv)).normal, general.Normal(uv)));
   }
 }
 
@@ -196,7 +201,7 @@ TEST(Construction, ContactCurvesAreAnalyticWhenTheyCanBe) {
       {Circle{Frame(), 5}, Plane{{{0, 0, -1}}}, CurveKind::kCircle},
       {Ellipse{tilted, 6.25, 5}, shaft, CurveKind::kEllipse},
       {Line{{1, 0, -1}, Unit({1, 0, 1})}, Cone{Frame()}, CurveKind::kLine},
-      
+
       {Circle{tilted, 6}, shaft, CurveKind::kContact}};
   for (const auto& [spine, surface, kind] : cases) {
     const Curve contact = Contact(spine, surface);
@@ -219,13 +224,16 @@ TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
   }
   for (int query = 0; query < 50; ++query) {
     const Box3 box = anyBox();
-    const auto distance = [&](int i) { return boxes[i].IsEmpty() ? kInfinity : boxes[i].DistanceTo(box); };
+    const auto distance = [&](int i) {
+      return boxes[i].IsEmpty() ? kInfinity : boxes[i].DistanceTo(box);
+    };
     std::vector<int> overlapping;
     for (int i = 0; i < 150; ++i) {
       if (distance(i) == 0) overlapping.push_back(i);
     }
     EXPECT_EQ(tree.Overlapping(box), overlapping);
-    EXPECT_EQ(tree.Nearest(box, distance), std::ranges::min(std::views::iota(0, 150), {}, distance));
+    EXPECT_EQ(tree.Nearest(box, distance),
+              std::ranges::min(std::views::iota(0, 150), {}, distance));
   }
 }
 

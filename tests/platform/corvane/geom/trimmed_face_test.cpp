@@ -5,7 +5,8 @@
 namespace corvane {
 namespace {
 
-// The part of `surface` that is behind `cutter`, or in front of it. They must meet in closed curves.
+// The part of `surface` that is behind `cutter`, or in front of it. They must meet in closed
+// curves.
 TrimmedFace Cut(const Surface& surface, const Surface& cutter, bool behind, bool sense = true) {
   std::vector<TrimLoop> loops;
   for (const auto& [arc, tangent] : Intersect(surface, cutter).branches) {
@@ -44,7 +45,8 @@ TEST(TrimmedFace, TheTwoSidesOfAnyCutMakeUpAClosedSurface) {
     const Surface cutters[] = {Plane{tool}, Cylinder{tool, dice.Between(0.5, 4)}, Sphere{tool, 3}};
     const Surface &surface = surfaces[trial % 4], &cutter = cutters[trial % 3];
     const bool sense = trial % 5 != 0;
-    const TrimmedFace sides[] = {Cut(surface, cutter, false, sense), Cut(surface, cutter, true, sense)};
+    const TrimmedFace sides[] = {Cut(surface, cutter, false, sense),
+                                 Cut(surface, cutter, true, sense)};
     if (sides[0].Loops().empty()) continue;
 
     const TrimmedFace whole(surface, sense, {});
@@ -90,11 +92,23 @@ TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
       {sphere, {{6, 6 + kHalfPi}, {0, kHalfPi}}, {}, LoopKind::kOuter, 2 * kPi},
       {sphere, {{1, 5}, {-kHalfPi, kHalfPi}}, {}, LoopKind::kOuter, 32},
       {sphere, {turn, {-kHalfPi, 0}}, {true, false}, LoopKind::kWinding, 8 * kPi},
-      {torus, {turn, {kHalfPi, 3 * kHalfPi}}, {true, false}, LoopKind::kWinding, kTwoPi * (5 * kPi - 2)},
+      {torus,
+       {turn, {kHalfPi, 3 * kHalfPi}},
+       {true, false},
+       LoopKind::kWinding,
+       kTwoPi * (5 * kPi - 2)},
       {torus, {{5, 7}, {-kPi, kPi}}, {false, true}, LoopKind::kWinding, 20 * kPi},
       {SweptSurface{RationalArc()}, {{0, 1}, {0, 3}}, {}, LoopKind::kOuter, 3 * kPi},
-      {SpunSurface{RationalArc(), {{}, kYAxis}}, {{0, 1}, turn}, {false, true}, LoopKind::kWinding, 8 * kPi},
-      {PipeSurface{RationalArc(), 0.5}, {turn, {0, 1}}, {true, false}, LoopKind::kWinding, kPi * kPi}};
+      {SpunSurface{RationalArc(), {{}, kYAxis}},
+       {{0, 1}, turn},
+       {false, true},
+       LoopKind::kWinding,
+       8 * kPi},
+      {PipeSurface{RationalArc(), 0.5},
+       {turn, {0, 1}},
+       {true, false},
+       LoopKind::kWinding,
+       kPi * kPi}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     const TrimmedFace face = TrimmedFace::Patch(c.surface, c.box);
@@ -135,7 +149,8 @@ TEST(TrimmedFace, PlacesPointsBesideCornersAndCusps) {
   for (int i = 0; i < 1000; ++i) {
     const double x = dice.Between(-2, 8), y = dice.Between(-2, 8);
     const bool positive = x > 0 && y > 0;
-    ASSERT_EQ(bool(spandrel.Locate({x, y, 0})), positive && x < 5 && y < 5 && std::hypot(x - 5, y - 5) > 5);
+    ASSERT_EQ(bool(spandrel.Locate({x, y, 0})),
+              positive && x < 5 && y < 5 && std::hypot(x - 5, y - 5) > 5);
     ASSERT_EQ(bool(ell.Locate({x, y, 0})), positive && std::min(x, y) < 2 && std::max(x, y) < 6);
   }
   EXPECT_TRUE(CheckFace(spandrel).empty());
@@ -145,14 +160,17 @@ TEST(TrimmedFace, PlacesPointsBesideCornersAndCusps) {
 
 TEST(TrimmedFace, FreeFormFacesThatFoldBackOrBulgeAreSeenWhole) {
   // A hairpin, of which one leg is trimmed short: its end is nearest to points of the other leg.
-  const Curve hairpin = BCurve{3, {{0, 0, 0}, {20, 0, 0}, {20, 0.1, 0}, {0, 0.1, 0}}, {}, {0, 0, 0, 0, 1, 1, 1, 1}};
+  const Curve hairpin =
+      BCurve{3, {{0, 0, 0}, {20, 0, 0}, {20, 0.1, 0}, {0, 0.1, 0}}, {}, {0, 0, 0, 0, 1, 1, 1, 1}};
   const Surface fold = SweptSurface{hairpin};
   const TrimmedFace face = TrimmedFace::Patch(fold, {{0, 0.8}, {-5, 5}});
-  for (double u = 0.025; u < 1; u += 0.05) EXPECT_EQ(bool(face.Locate(fold.Position({u, 0}))), u < 0.8) << u;
+  for (double u = 0.025; u < 1; u += 0.05)
+    EXPECT_EQ(bool(face.Locate(fold.Position({u, 0}))), u < 0.8) << u;
 
   const TrimmedFace dome = TrimmedFace::Patch(Dome(), {{0.1, 0.8}, {0.2, 1}});
   EXPECT_NEAR(dome.Bounds().high.z, 2.25, 1e-9);
-  EXPECT_TRUE(IsAt(TrimmedFace(Torus{Frame(), 5, 1}, true, {}).Extreme({kZAxis, -kYAxis, kXAxis}), {0, -5, 1}));
+  EXPECT_TRUE(IsAt(TrimmedFace(Torus{Frame(), 5, 1}, true, {}).Extreme({kZAxis, -kYAxis, kXAxis}),
+                   {0, -5, 1}));
 }
 
 TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
@@ -172,10 +190,12 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
       {{Hole(5, 5, 1)}, FaceFault::kLoopsInconsistent},
       // Each of these pairs is nearer to its partner than to the loop that it is wrong against.
       {{Square10(), Hole(20, 5, 0.2), Hole(21, 5, 0.2)}, FaceFault::kLoopsInconsistent},
-      {{Square10(), Hole(5, 5, 4), Hole(4.5, 5, 0.2), Hole(5.5, 5, 0.2)}, FaceFault::kLoopsInconsistent}};
+      {{Square10(), Hole(5, 5, 4), Hole(4.5, 5, 0.2), Hole(5.5, 5, 0.2)},
+       FaceFault::kLoopsInconsistent}};
   for (const auto& c : cases) {
     const std::vector<FaceFault> faults = CheckFace({Plane{}, true, c.first});
-    EXPECT_EQ(faults.empty() ? std::nullopt : std::optional(faults[0].kind), c.second) << &c - cases;
+    EXPECT_EQ(faults.empty() ? std::nullopt : std::optional(faults[0].kind), c.second)
+        << &c - cases;
   }
   // A cylinder whose two rims have passed each other.
   const TrimmedFace tube = TrimmedFace::Patch(Cylinder{}, {{0, kTwoPi}, {0, 1}});
@@ -188,7 +208,9 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
     return TrimmedFace::Patch(Cylinder{Frame::About(at, axis), radius}, {{0, kTwoPi}, {-3, 3}});
   };
   const auto ball = [](const Vec3& at) { return TrimmedFace(Sphere{{at}, 1}, true, {}); };
-  const auto ring = [](double z) { return TrimmedFace(Torus{Frame::About({6, 6, z}, kXAxis), 2, 1}, true, {}); };
+  const auto ring = [](double z) {
+    return TrimmedFace(Torus{Frame::About({6, 6, z}, kXAxis), 2, 1}, true, {});
+  };
   const std::tuple<TrimmedFace, TrimmedFace, double> cases[] = {
       // With their distance.
       {plate, rod({2, 2, 0}, kZAxis, 0.5), 0.5},
