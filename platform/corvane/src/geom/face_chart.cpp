@@ -484,22 +484,29 @@ FaceOutline Chart::Outline() const {
 
 // ---- Planes, which need no chart ----
 
-// The area that the line from the plane's origin sweeps along the arc.
-double SweptArea(const Arc& arc, const Frame& plane) {
-  const auto swept = [&](const Vec3& point, const Vec3& step) {
-    return Determinant(plane.axis, point - plane.origin, step) / 2;
+// What the line from `hub` sweeps along the arc, positive when anticlockwise about `normal`.
+Moments SweptFrom(const Vec3& hub, const Arc& arc, const Vec3& normal) {
+  const auto triangle = [&](const Vec3& a, const Vec3& b) {
+    return Determinant(normal, a - hub, b - hub) / 2 * Moments{1, (hub + a + b) / 3};
   };
-  const Vec3 start = arc.At(0), chord = arc.At(1) - start;
-  if (arc.curve.As<Line>()) return swept(start, chord);
-  if (const std::optional<Conic> conic = ConicOf(arc.curve)) {
-    return swept(conic->frame.origin, chord) + Dot(conic->frame.axis, plane.axis) * conic->along *
-                                                   conic->across * arc.range.Length() / 2;
+  const auto& [curve, range] = arc;
+  if (curve.As<Line>()) return triangle(arc.At(0), arc.At(1));
+  if (const std::optional<Conic> conic = ConicOf(curve)) {
+    const CurvePoint start = curve.Evaluate(range.low), end = curve.Evaluate(range.high);
+    const Vec3& centre = conic->frame.origin;
+    const double rate = Dot(conic->frame.axis, normal) * conic->along * conic->across / 2;
+    Moments swept =
+        rate * Moments{range.Length(), range.Length() * centre + (start.first - end.first) / 1.5};
+    swept += triangle(start.position, centre);
+    return swept += triangle(centre, end.position);
   }
-  const auto rate = [&](double t) {
-    const std::vector<Vec3> point = arc.curve.Derivatives(t, 1);
-    return swept(point[0], point[1]);
+  constexpr int kMaxHalvings = 4;
+  const auto sliver = [&](double t) {
+    const std::vector<Vec3> point = curve.Derivatives(t, 1);
+    return Determinant(normal, point[0] - hub, point[1]) / 2 * Moments{1, (hub + 2 * point[0]) / 3};
   };
-  return IntegrateOver(rate, arc.curve.Spans(arc.range));
+  return IntegrateAccurately(
+      sliver, curve.Spans(range), [](const Moments& m) { return m.amount; }, kMaxHalvings);
 }
 
 FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<TrimLoop>& loops) {
@@ -508,10 +515,7 @@ FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<Trim
   for (const TrimLoop& loop : loops) {
     FaceOutline::Loop& summary = outline.loops.emplace_back();
     if (loop.trims.empty()) continue;
-    const Frame near{loop.trims[0].Start(), plane.axis};
-    for (const Trim& trim : loop.trims) {
-      summary.area += SignOf(trim.forward == sense) * SweptArea(trim.arc, near);
-    }
+    summary.area = AreaOfPlanarLoop(loop, SignOf(sense) * plane.axis).amount;
     summary.kind = summary.area > 0 ? LoopKind::kOuter : LoopKind::kInner;
     total += summary.area;
   }
@@ -534,6 +538,15 @@ FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<Trim
 }
 
 }  // namespace
+
+Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
+  Moments area;
+  if (loop.trims.empty()) return area;
+  const Vec3 hub = loop.trims[0].Start();
+  for (const Trim& trim : loop.trims)
+    area += SignOf(trim.forward) * SweptFrom(hub, trim.arc, normal);
+  return area;
+}
 
 std::vector<Pole> PolesOf(const Surface& surface) {
   std::vector<Pole> poles;

@@ -33,6 +33,9 @@ using Density = std::function<Moments(const SurfacePoint&)>;
 Moments IntegrateOverFace(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops,
                           const Density& density);
 
+// In closed form for lines and conics. Negative when the loop runs clockwise about `normal`.
+Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal);
+
 // A border of the parameter range that is a single point.
 struct Pole {
   Vec3 position;

@@ -447,6 +447,13 @@ Moments LengthOf(const Arc& arc) {
 }
 
 Moments TrimmedFace::Area() const {
+  if (const auto* plane = GetSurface().As<Plane>()) {
+    Moments area;
+    for (const TrimLoop& loop : Loops()) {
+      area += AreaOfPlanarLoop(loop, SignOf(Sense()) * plane->frame.axis);
+    }
+    return area;
+  }
   return IntegrateOverFace(GetSurface(), Sense(), Loops(), [](const SurfacePoint& p) {
     return Length(Cross(p.du, p.dv)) * Moments{1, p.position};
   });
@@ -454,6 +461,11 @@ Moments TrimmedFace::Area() const {
 
 // A thin cone has a third of the volume of its prism, and its centre three quarters of the way out.
 Moments TrimmedFace::Volume(const Vec3& apex) const {
+  if (const auto* plane = GetSurface().As<Plane>()) {
+    const double height = SignOf(Sense()) * Dot(plane->frame.origin - apex, plane->frame.axis);
+    const Moments base = Area();
+    return height / 3 * Moments{base.amount, 0.25 * base.amount * apex + 0.75 * base.first};
+  }
   return IntegrateOverFace(GetSurface(), Sense(), Loops(), [&](const SurfacePoint& p) {
     const Vec3 arm = p.position - apex;
     return SignOf(Sense()) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};

@@ -154,6 +154,8 @@ TEST(TrimmedFace, PlacesPointsBesideCornersAndCusps) {
     ASSERT_EQ(bool(ell.Locate({x, y, 0})), positive && std::min(x, y) < 2 && std::max(x, y) < 6);
   }
   EXPECT_TRUE(CheckFace(spandrel).empty());
+  const double centre = 5 * (10 - 3 * kPi) / (12 - 3 * kPi);
+  EXPECT_TRUE(IsAt(spandrel.Area().Centre(), {centre, centre, 0}));
   EXPECT_FALSE(ell.Locate({1, 1, 1e-6}));
   EXPECT_TRUE(IsAt(ell.Extreme({kYAxis, kXAxis, kZAxis}), {2, 6, 0}));
 }
@@ -171,6 +173,43 @@ TEST(TrimmedFace, FreeFormFacesThatFoldBackOrBulgeAreSeenWhole) {
   EXPECT_NEAR(dome.Bounds().high.z, 2.25, 1e-9);
   EXPECT_TRUE(IsAt(TrimmedFace(Torus{Frame(), 5, 1}, true, {}).Extreme({kZAxis, -kYAxis, kXAxis}),
                    {0, -5, 1}));
+}
+
+// A branch of radius 2 on a shaft of radius 5, with a blend of radius 1 between them.
+TEST(FaceClash, IsNotFoundWhereABlendOnlyTouchesItsNeighbours) {
+  const Surface shaft = Cylinder{Frame::About({}, kXAxis), 5}, branch = Cylinder{Frame(), 2};
+  const Curve spine =
+      IntersectBetween(*shaft.Offset(1), *branch.Offset(1), {3, 0, 6}, kYAxis, {})->curve;
+  const auto ring = [](const Curve& curve, bool forward, int edge) {
+    return TrimLoop{{{Arc::Whole(curve), forward, edge}}};
+  };
+  const auto round = [](const Vec3& at, const Vec3& axis, double r) {
+    return Circle{Frame::About(at, axis), r};
+  };
+  const Curve foot = Contact(spine, shaft), neck = Contact(spine, branch),
+              lid = round({0, 0, 9}, kZAxis, 2);
+  const Curve left = round({-8, 0, 0}, kXAxis, 5), right = round({8, 0, 0}, kXAxis, 5);
+  const TrimmedFace faces[] = {
+      {Pipe(spine, 1), false, {ring(foot, true, 1), ring(neck, false, 2)}},
+      {shaft, true, {ring(left, true, 3), ring(right, false, 4), ring(foot, false, 1)}},
+      {branch, true, {ring(neck, true, 2), ring(lid, false, 5)}},
+      {Plane{{{0, 0, 9}}}, true, {ring(lid, true, 5)}},
+      {Plane{Frame::About({-8, 0, 0}, kXAxis)}, false, {ring(left, false, 3)}},
+      {Plane{Frame::About({8, 0, 0}, kXAxis)}, true, {ring(right, true, 4)}}};
+  Moments fromAfar;
+  for (const TrimmedFace& face : faces) {
+    EXPECT_TRUE(CheckFace(face).empty());
+    for (const TrimmedFace* other = faces; other != &face; ++other)
+      EXPECT_FALSE(FindClash(face, *other));
+    fromAfar += face.Volume({20, -30, 10});
+  }
+  // Only a shell that is closed, and measured rightly, has one volume from every apex.
+  EXPECT_NEAR(fromAfar.amount / VolumeOf(faces).amount, 1, 1e-9);
+  EXPECT_EQ(ConvexityOf({Arc::Whole(foot), faces[0].GetSurface(), false, shaft, true}),
+            Convexity::kSmoothInflection);
+  EXPECT_EQ(Classify({2.1, 0, 5.1}, faces, TreeOf(faces)), Containment::kInside);
+  EXPECT_EQ(Classify({2.4, 0, 5.4}, faces, TreeOf(faces)), Containment::kOutside);
+  EXPECT_TRUE(FindClash(faces[0], TrimmedFace(Sphere{{{2.5, 0, 5.5}}, 0.3}, true, {})));
 }
 
 TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
