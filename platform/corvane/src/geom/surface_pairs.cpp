@@ -1,5 +1,7 @@
 #include "geom/surface_pairs.h"
 
+#include <functional>
+
 #include "corvane/geom/construct.h"
 #include "geom/shape_traits.h"
 #include "geom/survey.h"

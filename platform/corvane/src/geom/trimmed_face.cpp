@@ -4,6 +4,9 @@
 
 #include "corvane/geom/trimmed_face.h"
 
+#include <numeric>
+#include <utility>
+
 #include "geom/face_chart.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"

@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "corvane/geom/box_tree.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
