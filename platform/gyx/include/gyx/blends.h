@@ -134,7 +134,8 @@ struct GYX_FACE_identify_chamfers_r_s {
   std::vector<GYX_chamfer_chain_s> chains;
 };
 
-// Recognises chamfers by their geometry; a label, where there is one, gives the data.
+// Only labelled faces are reported: whether an unlabelled one is meant as a chamfer is for the
+// caller to judge, and this call is how it learns that a label has lapsed.
 GYX_error GYX_FACE_identify_chamfers(SLB_tags faces, GYX_identify_mode mode,
                                      const GYX_FACE_identify_chamfers_o_s& options,
                                      GYX_FACE_identify_chamfers_r_s* result);
