@@ -57,7 +57,8 @@ TEST_F(BodySnapshotTest, ACopyIsEqualUntilSomethingStoredDiffers) {
 TEST_F(BodySnapshotTest, ABlendInAFrozenFeatureIsNotAccepted) {
   const auto accepted = [&] {
     std::vector<Tag> faces;
-    ToolkitFaceIdentifyBlends({.version = kVersion}, {outer}, GYX_identify_within_c, nullptr, &faces);
+    ToolkitFaceIdentifyBlends({.version = kVersion}, {outer}, GYX_identify_within_c, nullptr,
+                              &faces);
     return faces;
   };
   EXPECT_THAT(accepted(), ElementsAre(outer));

@@ -335,7 +335,9 @@ double WidthOf(Tag chamfer, const GYX_blend_data_s& data) {
     }
   }
   if (IsCorner(data) || !edges[0] || !edges[1]) return 0;
-  return CurveOf(edges[1]).Project(CurveOf(edges[0]).Position(EdgeRange(edges[0]).Middle())).distance;
+  return CurveOf(edges[1])
+      .Project(CurveOf(edges[0]).Position(EdgeRange(edges[0]).Middle()))
+      .distance;
 }
 
 }  // namespace

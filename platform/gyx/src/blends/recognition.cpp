@@ -151,7 +151,7 @@ Vec3 SpineDirection(const Surface& tube, const Vec3& point) {
 // Positive for a border that runs with the spine, negative against it, and 0 for any other.
 int WayAlongSpine(const Surface& tube, const Border& border) {
   // On a pipe the line of contact may wind round the section; on the others it keeps its place.
-  const double leastCosine = tube.IsAnalytic() ? std::cos(10 * kSmoothAngle) : 0.1;
+  const double leastCosine = tube.IsAnalytic() ? std::cos(10 * kBlendKink) : 0.1;
   int way = 0;
   for (const Station& station : border.stations) {
     const double cosine = Dot(station.along, SpineDirection(tube, station.point));
@@ -222,7 +222,7 @@ std::optional<Ball> FitBall(const Station& station, const Border& far) {
   for (int round = 0; round < kRounds; ++round) {
     const Vec3 chord = contact - station.point;
     const double rise = Dot(chord, station.normal);
-    if (std::abs(rise) <= kSmoothAngle * Length(chord)) return {};
+    if (std::abs(rise) <= kBlendKink * Length(chord)) return {};
     height = SquaredLength(chord) / (2 * rise);
     contact = under.Project(station.point + height * station.normal).position;
   }
@@ -285,7 +285,7 @@ std::optional<double> ChamferWidth(const Border& near, const Border& far) {
   const auto turn = [](const Border& border) {
     return Angle(border.Middle().normal, NormalBeyond(border, border.Middle()));
   };
-  if (width <= kStoredTolerance || turn(near) + turn(far) > kPi - kSmoothAngle) return {};
+  if (width <= kStoredTolerance || turn(near) + turn(far) > kPi - kBlendKink) return {};
   return width;
 }
 
@@ -342,7 +342,7 @@ bool IsSmoothEdge(Tag edge) {
   const auto normalOf = [&](Tag fin) {
     return OrientedSurface::Of(FaceOfFin(fin)).Project(middle).normal;
   };
-  return Angle(normalOf(fins[0]), normalOf(fins[1])) <= kSmoothAngle;
+  return Angle(normalOf(fins[0]), normalOf(fins[1])) <= kBlendKink;
 }
 
 std::optional<GYX_blend_data_s> RecogniseBlend(Tag face, double tolerance) {

@@ -13,7 +13,7 @@ namespace gyx {
 
 // The largest angle at which two faces still meet smoothly. It is far above the kernel's, since
 // the blends of an imported part are only as tangent as its file was precise.
-inline constexpr double kSmoothAngle = 5e-3;
+inline constexpr double kBlendKink = 5e-3;
 
 // Whether the edge has two faces, whose normals agree at its middle.
 bool IsSmoothEdge(Tag edge);

@@ -1,0 +1,118 @@
+// Which faces count as blends and chamfers, with what unders, in what chains.
+
+#include <gmock/gmock.h>
+
+#include "corvane/model.h"
+#include "gyx/blends.h"
+#include "support/solids.h"
+
+namespace {
+
+using namespace corvane;
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+using testing::UnorderedElementsAreArray;
+
+using BlendRecognitionTest = KernelTest;
+
+std::vector<GYX_blend_chain_s> Chains(const Tags& faces, GYX_identify_mode mode,
+                                      GYX_FACE_identify_blends_o_s options = {}) {
+  options.want_data = true;
+  GYX_FACE_identify_blends_r_s found;
+  MustSucceed(GYX_FACE_identify_blends(faces, mode, options, &found));
+  return found.chains;
+}
+
+Tags Blends(const Tags& faces, GYX_identify_mode mode = GYX_identify_within_c,
+            const GYX_FACE_identify_blends_o_s& options = {}) {
+  Tags blends;
+  for (const GYX_blend_chain_s& chain : Chains(faces, mode, options)) {
+    blends.insert(blends.end(), chain.faces.begin(), chain.faces.end());
+  }
+  return blends;
+}
+
+// The face on an arc of a profiled bar, by the arc's centre and a direction from there.
+Tag ArcFace(Tag bar, double x, double z, double radius, double degrees) {
+  const double angle = degrees * kPi / 180;
+  return FaceAt(bar, {x + radius * std::cos(angle), 5, z + radius * std::sin(angle)});
+}
+
+TEST_F(BlendRecognitionTest, ReadsRadiusUndersAndSideOfConvexAndConcaveBlends) {
+  // A step whose foot has a blend of 4, and whose top one of 10.
+  const Tag bar = MakeProfiledBar({{0, 0},
+                                   {100, 0},
+                                   {100, 20},
+                                   {54, 20, -kHalfPi},
+                                   {50, 24},
+                                   {50, 40, kHalfPi},
+                                   {40, 50},
+                                   {0, 50}},
+                                  10);
+  const Tag foot = ArcFace(bar, 54, 24, 4, 225), top = ArcFace(bar, 40, 40, 10, 45);
+  const Tag floor = FaceAt(bar, {80, 5, 20}), wall = FaceAt(bar, {50, 5, 30});
+  TurnBody(bar, {1, 2, 3}, {0.36, 0.48, 0.8}, 0.7);
+
+  EXPECT_THAT(Blends(BodyFaces(bar)), UnorderedElementsAre(foot, top));
+  const GYX_blend_data_s data = Chains({foot}, GYX_identify_within_c).at(0).data.at(0);
+  EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{floor}, Tags{wall}));
+  EXPECT_THAT(data.orientations,
+              ElementsAre(GYX_orientation_in_front_c, GYX_orientation_in_front_c));
+  EXPECT_THAT(data.parameters, Each(DoubleNear(4, 1e-9)));
+  EXPECT_THAT(Blends(BodyFaces(bar), GYX_identify_within_c, {.convexity = GYX_convexity_convex_c}),
+              ElementsAre(top));
+  EXPECT_THAT(Blends({wall}, GYX_identify_dependent_c), UnorderedElementsAre(foot, top));
+  EXPECT_THAT(Blends({floor}, GYX_identify_dependent_c), ElementsAre(foot));
+  EXPECT_THAT(Blends({wall, top}, GYX_identify_dependent_c), ElementsAre(foot));
+  EXPECT_THAT(Blends({wall, top}, GYX_identify_dependent_within_c),
+              UnorderedElementsAre(foot, top));
+}
+
+TEST_F(BlendRecognitionTest, HolesSlotEndsAndArcsWithASharpSideAreNoBlends) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {RoundInset(20, 30, 5), SlotInset(50, 80, 30, 5)});
+  EXPECT_THAT(Blends(BodyFaces(plate)), IsEmpty());
+
+  // Each end of this bar is a half turn in two faces.
+  const Tag splitEnds = MakeProfiledBar(
+      {{0, 0}, {50, 0, kHalfPi}, {60, 10, kHalfPi}, {50, 20}, {0, 20, kHalfPi}, {-10, 10, kHalfPi}},
+      10);
+  EXPECT_THAT(Blends(BodyFaces(splitEnds)), IsEmpty());
+
+  const Tag notched =
+      MakeProfiledBar({{0, 0}, {60, 0}, {60, 20}, {30, 20, -kHalfPi}, {20, 30}, {0, 30}}, 10);
+  EXPECT_THAT(Blends(BodyFaces(notched)), IsEmpty());
+}
+
+TEST_F(BlendRecognitionTest, BothHalvesOfAnOgeeAreReportedAndDependOnEitherFloor) {
+  const Tag bar = MakeProfiledBar(
+      {{0, 0}, {100, 0}, {100, 20}, {54, 20, -kHalfPi}, {50, 24, kHalfPi}, {40, 34}, {0, 34}}, 10);
+  const Tag foot = ArcFace(bar, 54, 24, 4, 225), top = ArcFace(bar, 40, 24, 10, 45);
+  EXPECT_THAT(Blends({FaceAt(bar, {80, 5, 20})}, GYX_identify_dependent_c), ElementsAre(foot, top));
+  EXPECT_THAT(Blends({foot}, GYX_identify_maximal_chain_c), ElementsAre(foot));
+}
+
+TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {
+  const Tag block = MakeChamferedBlock(100, 60, 40, 10);
+  const Tag chamfer = FaceAt(block, {95, 30, 35}), top = FaceAt(block, {50, 30, 40});
+  const Tag side = FaceAt(block, {100, 30, 10});
+  const auto chamfersOn = [](Tag face) {
+    GYX_FACE_identify_chamfers_r_s found;
+    MustSucceed(GYX_FACE_identify_chamfers({&face, 1}, GYX_identify_dependent_c,
+                                           {.want_data = true}, &found));
+    return found.chains;
+  };
+  EXPECT_THAT(chamfersOn(top), IsEmpty());
+
+  MustSucceed(GYX_FACE_set_chamfer(chamfer, {.unders = {{top}, {side}}}, {}));
+  const GYX_chamfer_data_s data = chamfersOn(top).at(0).data.at(0);
+  EXPECT_THAT(data.orientations, ElementsAre(GYX_orientation_behind_c, GYX_orientation_behind_c));
+  EXPECT_THAT(data.parameters, ElementsAre(DoubleNear(10, 1e-9), DoubleNear(10, 1e-9)));
+  EXPECT_THAT(Blends({side}, GYX_identify_dependent_c, {.labelled_blends = true}), IsEmpty());
+  EXPECT_THAT(Blends({side}, GYX_identify_dependent_c, {.labelled_chamfers = true}),
+              ElementsAre(chamfer));
+}
+
+}  // namespace
