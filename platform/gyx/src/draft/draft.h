@@ -184,6 +184,8 @@ class Draft {
   void KillVertex(Id vertex, Id heir = kNone);
   void KillEdge(Id edge, Id heir = kNone);
   void KillFace(Id face, Id heir = kNone);
+  // For a face that vanished on the way and comes back. It has no fins.
+  void ReviveFace(Id face);
 
   // Says that shells may have been joined, parted or removed, which costs a pass over the body.
   void NoteShellsChanged() { shellsChanged_ = true; }

@@ -1,0 +1,132 @@
+#include "change/collapse.h"
+
+#include <algorithm>
+
+#include "draft/surgery.h"
+
+namespace gyx {
+namespace {
+
+// The collapse is made a little before it is complete, so directions agree only roughly.
+constexpr double kAligned = 0.99;
+
+class Collapser {
+ public:
+  Collapser(Draft& draft, std::span<const Measure> vanished) : draft_(draft), vanished_(vanished) {
+    for (const Measure& measure : vanished) reach_ = std::max(reach_, 10 * measure.after);
+  }
+
+  std::vector<Scar> Run() {
+    ContractEdges();
+    for (const Measure& measure : vanished_) {
+      if (!measure.isFace || draft_.Face(measure.id).lineage.dead) continue;
+      const Fins fins = draft_.FinsOfFace(measure.id);
+      if (fins.size() == 2 && fins[0].edge != fins[1].edge) Fuse(fins[0], fins[1]);
+    }
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+      while (ZipAt(vertices_[i])) {
+      }
+    }
+    for (const Scar& scar : scars_) {
+      const DraftEdge& edge = draft_.Edge(scar.edge);
+      if (edge.lineage.dead) continue;
+      RequireThickness(edge);
+      if (edge.IsRing() && edge.Left() == edge.Right()) DissolveEdge(draft_, scar.edge);
+    }
+    for (Id vertex : vertices_) TidyVertex(draft_, vertex);
+    std::erase_if(scars_, [&](const Scar& scar) { return !IsLevel(draft_.Edge(scar.edge)); });
+    return std::move(scars_);
+  }
+
+ private:
+  // Edges between two vertices go first. What is left of each vanishing loop is then closed, and
+  // goes once it is all the loop of one of its faces.
+  void ContractEdges() {
+    Ids edges;
+    for (const Measure& measure : vanished_) {
+      if (!measure.isFace) edges.push_back(measure.id);
+    }
+    while (!edges.empty()) {
+      const auto next = std::ranges::min_element(edges, {}, [&](Id id) {
+        const DraftEdge& edge = draft_.Edge(id);
+        if (edge.start != edge.end) return 0;
+        return edge.sides[0].next.edge == id || edge.sides[1].next.edge == id ? 1 : 2;
+      });
+      vertices_.push_back(ContractEdge(draft_, *next));
+      edges.erase(next);
+    }
+  }
+
+  void Fuse(Fin fin, Fin other) {
+    const Id face = draft_.FaceOf(fin);
+    const Id edge = FuseEdges(draft_, fin, other);
+    scars_.push_back({edge, face});
+    vertices_.insert(vertices_.end(), {draft_.Edge(edge).start, draft_.Edge(edge).end});
+  }
+
+  // Fuses one pair of edges that leave the vertex together, splitting the longer first.
+  bool ZipAt(Id vertex) {
+    if (vertex == kNone || draft_.Vertex(vertex).lineage.dead) return false;
+    for (Fin fin : draft_.FinsFrom(vertex)) {
+      const Fin beside = draft_.Previous(fin).Mate();
+      if (draft_.FaceOf(fin) == kOutside || beside.edge == fin.edge ||
+          Dot(draft_.Heading(fin), draft_.Heading(beside)) < kAligned) {
+        continue;
+      }
+      const bool within = LiesAlong(fin, beside), around = LiesAlong(beside, fin);
+      if (within && around) {
+        Fuse(beside.Mate(), fin);
+      } else if (within || around) {
+        SplitEdge(draft_, (within ? beside : fin).edge, FarPoint(within ? fin : beside));
+      } else {
+        continue;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  Vec3 FarPoint(Fin fin) const { return draft_.Edge(fin.edge).PointAt(fin.positive ? 1 : 0); }
+
+  bool LiesAlong(Fin fin, Fin other) const {
+    const Arc& arc = draft_.Edge(other.edge).arc;
+    return arc.Project(FarPoint(fin)).distance <= reach_ &&
+           arc.Project(draft_.Edge(fin.edge).PointAt(0.5)).distance <= reach_;
+  }
+
+  double Alignment(const DraftEdge& edge) const {
+    const Vec3 middle = edge.PointAt(0.5);
+    return Dot(NormalOf(draft_.Face(edge.Left()).shape, middle),
+               NormalOf(draft_.Face(edge.Right()).shape, middle));
+  }
+
+  void RequireThickness(const DraftEdge& edge) const {
+    constexpr double kOpposed = -1 + 1e-8;
+    Require(edge.Left() != kOutside || edge.Right() != kOutside, GYX_ERROR_body_negated_c);
+    Require(edge.IsLaminar() || Alignment(edge) > kOpposed, GYX_ERROR_face_clash_c);
+  }
+
+  bool IsLevel(const DraftEdge& edge) const {
+    if (edge.lineage.dead || edge.IsLaminar() || Alignment(edge) < kAligned) return false;
+    const Surface &left = draft_.Face(edge.Left()).shape.surface,
+                  &right = draft_.Face(edge.Right()).shape.surface;
+    if (!left.As<Plane>()) return AreCoincident(left, right, reach_);
+    constexpr double kParallel = 1e-4;
+    return right.As<Plane>() &&
+           AreParallel(left.As<Plane>()->frame.axis, right.As<Plane>()->frame.axis, kParallel);
+  }
+
+  Draft& draft_;
+  std::span<const Measure> vanished_;
+  double reach_ = 100 * kLinearTolerance;  // Points nearer than this are about to be one.
+  Ids vertices_;
+  std::vector<Scar> scars_;
+};
+
+}  // namespace
+
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished) {
+  return Collapser(draft, vanished).Run();
+}
+
+}  // namespace gyx

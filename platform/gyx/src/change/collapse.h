@@ -1,0 +1,21 @@
+#pragma once
+
+// Taking out of a draft the edges and faces that have shrunk to nothing.
+
+#include "change/solver.h"
+
+namespace gyx {
+
+// An edge that is left where a face has closed up.
+struct Scar {
+  Id edge = kNone;
+  Id face = kNone;
+};
+
+// Contracts the edges and closes the bands, then fuses the edges that this lays on one another, in
+// whole or in part. Answers the scars that have the same surface on both sides, as where a step
+// has become level. Fails with GYX_ERROR_face_clash_c where a wall has lost all its thickness.
+// The draft is left loose, and may have vertices of many faces.
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished);
+
+}  // namespace gyx

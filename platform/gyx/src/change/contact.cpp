@@ -1,0 +1,159 @@
+#include "change/contact.h"
+
+#include <algorithm>
+
+namespace gyx {
+namespace {
+
+// Off the halves and quarters, where designs put their coincidences.
+constexpr std::array kSamples{0.07, 0.46, 0.89};
+
+// Where `curved` and `other` run together. Their distance has a double root there, so the root
+// that is looked for is that of the difference of their tangents.
+std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
+  constexpr int kMaxSteps = 30;
+  constexpr double kSettled = 1e-4 * kLinearTolerance;
+  for (int round = 0; round < kMaxSteps; ++round) {
+    const CurvePoint here = curved.Evaluate(t);
+    const CurvePoint there = other.Evaluate(other.Project(here.position).parameter);
+    const Vec3 tangent = Unit(here.first), bend = here.Curvature() - there.Curvature();
+    const Vec3 apart = tangent - std::copysign(1.0, Dot(tangent, there.first)) * Unit(there.first);
+    if (Length(apart) <= kAngularTolerance / 100 || SquaredLength(bend) == 0) break;
+    const double step = -Dot(apart, bend) / SquaredLength(bend);
+    t += step / Length(here.first);
+    if (curved.Period() == 0) t = curved.Range().Clamp(t);
+    if (std::abs(step) < kSettled) break;
+  }
+  const CurveFoot foot = other.Project(curved.Position(t));
+  const bool meet = foot.distance <= kLinearTolerance &&
+                    AreParallel(curved.Tangent(t), other.Tangent(foot.parameter), kSmoothAngle);
+  return meet ? std::optional(t) : std::nullopt;
+}
+
+// The circle in which one tube continues another.
+std::optional<Curve> CommonSection(Tube a, Tube b, const Vec3& point) {
+  if (std::abs(a.radius - b.radius) > kLinearTolerance) return std::nullopt;
+  if (!a.spine || (b.spine && a.spine.As<Line>())) std::swap(a, b);
+  if (!a.spine) return std::nullopt;
+
+  std::optional<double> best;
+  const auto distance = [&](double t) { return Distance(a.spine.Position(t), point); };
+  if (!b.spine) {
+    const CurveFoot foot = a.spine.Project(b.centre);
+    if (foot.distance <= kLinearTolerance) best = foot.parameter;
+  } else {
+    const double start = a.spine.Project(point).parameter;
+    for (double turn : {0.0, 0.25, 0.5, 0.75}) {
+      const auto t = WhereSpinesMeet(a.spine, b.spine, start + turn * a.spine.Period());
+      if (t && (!best || distance(*t) < distance(*best))) best = t;
+      if (a.spine.Period() == 0) break;
+    }
+  }
+  if (!best) return std::nullopt;
+  const Vec3 centre = a.spine.Position(*best);
+  return Circle{Frame::About(centre, a.spine.Tangent(*best), point - centre), a.radius};
+}
+
+std::optional<Curve> RollingContact(const std::optional<Tube>& tube, const Surface& other,
+                                    const Vec3& point) {
+  if (!tube || !tube->spine) return std::nullopt;
+  const Curve& spine = tube->spine;
+  const double near = spine.Project(point).parameter;
+  for (double fraction : kSamples) {
+    const double t = spine.As<Line>() ? near + fraction * tube->radius : spine.Range().At(fraction);
+    const double height = other.SignedDistance(spine.Position(t));
+    if (std::abs(std::abs(height) - tube->radius) > kLinearTolerance) return std::nullopt;
+  }
+  return Contact(spine, other);
+}
+
+}  // namespace
+
+std::optional<Tube> TubeOf(const Surface& surface) {
+  if (const auto* cylinder = surface.As<Cylinder>()) {
+    return Tube{Line{cylinder->frame.origin, cylinder->frame.axis}, {}, cylinder->radius};
+  }
+  if (const auto* torus = surface.As<Torus>()) {
+    return Tube{Circle{torus->frame, std::abs(torus->majorRadius)}, {}, torus->minorRadius};
+  }
+  if (const auto* sphere = surface.As<Sphere>()) return Tube{{}, sphere->frame.origin, sphere->radius};
+  if (const auto* pipe = surface.As<PipeSurface>()) return Tube{pipe->spine, {}, pipe->radius};
+  return std::nullopt;
+}
+
+const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, const Vec3& point) {
+  if (meeting.branches.empty()) return nullptr;
+  return &*std::ranges::min_element(meeting.branches, {}, [&](const IntersectionBranch& branch) {
+    return branch.arc.Project(point).distance;
+  });
+}
+
+std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point) {
+  if (std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(a, b)) {
+    std::erase_if(meeting->branches, [](const IntersectionBranch& one) { return !one.tangent; });
+    const IntersectionBranch* branch = NearestBranch(*meeting, point);
+    return branch ? std::optional(branch->arc.curve) : std::nullopt;
+  }
+  const std::optional<Tube> first = TubeOf(a), second = TubeOf(b);
+  if (first && second) {
+    if (auto section = CommonSection(*first, *second, point)) return section;
+  }
+  if (auto contact = RollingContact(first, b, point)) return contact;
+  return RollingContact(second, a, point);
+}
+
+Curve Projected(const Curve& curve, const Surface& surface) {
+  // Feet of feet would pile up with every edit.
+  if (const auto* contact = curve.As<ContactCurve>()) {
+    const Curve direct = Contact(contact->spine, surface);
+    const bool same = std::ranges::all_of(kSamples, [&](double fraction) {
+      const double t = curve.As<ContactCurve>()->spine.As<Line>() ? fraction : curve.Range().At(fraction);
+      return direct.Project(surface.Project(curve.Position(t)).position).distance <= kLinearTolerance;
+    });
+    if (same) return direct;
+  }
+  return Contact(curve, surface);
+}
+
+std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface) {
+  const Vec3 middle = arc.At(0.5), normal = surface.Project(middle).normal;
+  std::vector<Surface> candidates;
+  if (const std::optional<Plane> plane = PlaneOf(arc)) candidates.push_back(*plane);
+  if (const auto swept = Sweep(arc.curve, normal)) candidates.push_back(swept->surface);
+  if (const auto* circle = arc.curve.As<Circle>()) {
+    const Arc ruling{Line{middle, normal}, {-circle->radius / 2, circle->radius / 2}};
+    if (const auto spun = Spin(ruling, {circle->frame.origin, circle->frame.axis})) {
+      candidates.push_back(spun->surface);
+    }
+  }
+  for (const Surface& candidate : candidates) {
+    const bool holdsNormals = std::ranges::all_of(kSamples, [&](double fraction) {
+      const Vec3 point = arc.At(fraction);
+      return ArePerpendicular(candidate.Project(point).normal, surface.Project(point).normal,
+                              kSmoothAngle);
+    });
+    if (holdsNormals) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const Surface& to) {
+  if (from.Kind() != to.Kind()) return std::nullopt;
+  const UV middle = from.Project(arc.At(0.5)).uv;
+  for (int fixed : {0, 1}) {
+    const std::optional<Curve> own = IsoCurve(from, fixed, middle[fixed]);
+    const bool follows = own && std::ranges::all_of(kSamples, [&](double fraction) {
+      return own->Project(arc.At(fraction)).distance <= kLinearTolerance;
+    });
+    if (!follows) continue;
+    // The ends of a spline stay its ends, whatever its new knots are.
+    const Interval old = from.Range()[fixed];
+    return IsoCurve(to, fixed,
+                    from.IsAnalytic() || to.Range()[fixed] == old
+                        ? middle[fixed]
+                        : to.Range()[fixed].At((middle[fixed] - old.low) / old.Length()));
+  }
+  return std::nullopt;
+}
+
+}  // namespace gyx

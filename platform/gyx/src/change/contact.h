@@ -1,0 +1,47 @@
+#pragma once
+
+// The curves that cannot be had by crossing two surfaces: where surfaces only touch, and where a
+// sheet ends.
+
+#include <optional>
+
+#include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "kernel_names.h"
+
+namespace gyx {
+
+// Faces whose normals differ by less than this meet smoothly. It is far above the angular
+// tolerance: surfaces that cross at such an angle cannot be intersected accurately anyway.
+inline constexpr double kSmoothAngle = 1e-6;
+
+// What a ball sweeps out: a cylinder, a torus, a pipe, or a sphere, which has no spine.
+struct Tube {
+  Curve spine;
+  Vec3 centre;  // Of a sphere.
+  double radius = 0;
+
+  // The centre of the ball that is nearest to `point`.
+  Vec3 CentreNear(const Vec3& point) const { return spine ? spine.Project(point).position : centre; }
+};
+
+std::optional<Tube> TubeOf(const Surface& surface);
+
+// Null when there is none.
+const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, const Vec3& point);
+
+// The curve near `point` along which two surfaces that do not coincide touch: from a closed form,
+// or where one rolls on the other, or where two tubes continue each other.
+std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point);
+
+// The feet of a curve on a surface.
+Curve Projected(const Curve& curve, const Surface& surface);
+
+// The surface that is ruled along the normals of `surface` from an arc in it, if that is a simple
+// one. It stands in for the missing neighbour of a laminar edge.
+std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface);
+
+// The curve of `to` that has the parameters which the arc has on `from`, if one of them is fixed.
+std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const Surface& to);
+
+}  // namespace gyx

@@ -1,0 +1,286 @@
+#include "change/follower.h"
+
+#include <algorithm>
+
+#include "change/collapse.h"
+#include "change/vertex_split.h"
+#include "draft/surgery.h"
+
+namespace gyx {
+namespace {
+
+constexpr int kMaxEvents = 200;
+constexpr int kMaxProbes = 120;
+constexpr double kInstant = 1e-11;
+
+// An edge is followed down to about this share of its greatest length, but no further than the
+// solver can tell its vertices apart. It then counts as gone.
+constexpr double kLastShare = 1e-6;
+constexpr double kLastLength = 10 * kLinearTolerance;
+// Where a surface slides off another, lengths fall with a square root and are last seen larger.
+constexpr double kGrazingShare = 2e-2;
+
+// Vertices are split for a move of this share of their shortest edge, or at least this far.
+constexpr double kOpeningShare = 1e-2;
+constexpr double kLeastOpening = 100 * kLinearTolerance;
+
+// The surfaces at one time, and what the solver made of them.
+struct Probe {
+  double time = 0;
+  Placements fromStart;
+  Placements placements;  // From the draft as it is.
+  Solution solution;
+};
+
+class Follower {
+ public:
+  Follower(Draft& draft, const Path& path, const FollowOptions& options)
+      : draft_(draft), path_(path), options_(options) {}
+
+  void Run() {
+    path_(1);  // Surfaces that cannot be made fail with their own code.
+    for (int step = 1; step <= options_.steps; ++step) {
+      goal_ = static_cast<double>(step) / options_.steps;
+      for (int events = 0; time_ < goal_ || !draft_.IsSettled(); ++events) {
+        Require(events < kMaxEvents, GYX_ERROR_geometry_failed_c);
+        if (!Advance()) return Overrun();
+      }
+    }
+  }
+
+ private:
+  // A face that takes the surfaces of another.
+  struct Leader {
+    Id face = kNone;
+    bool reversed = false;
+  };
+
+  // ---- Probing ----
+
+  const Demands& DemandsAt(double time) const {
+    static const Demands kNoDemands;
+    return time == 1 ? options_.demands : kNoDemands;
+  }
+
+  Placements SurfacesAt(double time) const {
+    const Placements led = path_(time);
+    Placements placements = led;
+    for (const auto& [face, leader] : leaders_) {
+      const auto found = led.find(leader.face);
+      if (found == led.end()) continue;
+      Placement& placement = placements[face] = found->second;
+      placement.shape.sense ^= leader.reversed;
+    }
+    std::erase_if(placements, [&](const auto& entry) { return draft_.Face(entry.first).lineage.dead; });
+    return placements;
+  }
+
+  Probe Try(double time) const {
+    Probe probe{.time = time};
+    try {
+      probe.fromStart = SurfacesAt(time);
+    } catch (const Failure&) {
+      probe.solution.lost.push_back(kNone);
+      return probe;
+    }
+    probe.placements = probe.fromStart;
+    for (auto& [face, placement] : probe.placements) {
+      const auto reached = reached_.find(face);
+      if (reached == reached_.end() || !reached->second.carry || !placement.carry) continue;
+      placement.carry = reached->second.carry->Inverse().Then(*placement.carry);
+    }
+    probe.solution = Solve(draft_, probe.placements, DemandsAt(time));
+    return probe;
+  }
+
+  bool Accept(Probe& probe) {
+    if (!probe.solution.IsSound()) return false;
+    Apply(probe.solution, probe.placements, draft_);
+    time_ = probe.time;
+    if (time_ == 1) return true;
+    reached_ = std::move(probe.fromStart);
+    measures_ = std::move(probe.solution.measures);
+    for (const Measure& measure : measures_) greatest_[measure.id] = Greatest(measure);
+    return true;
+  }
+
+  double Greatest(const Measure& measure) const {
+    const auto found = greatest_.find(measure.id);
+    return std::max({measure.before, measure.after, found == greatest_.end() ? 0 : found->second});
+  }
+
+  double LastLength(const Measure& measure) const {
+    return std::max(kLastLength, kLastShare * Greatest(measure));
+  }
+
+  // ---- Stages ----
+
+  // Gets to the goal or past one event. False when it cannot.
+  bool Advance() {
+    if (!draft_.IsSettled()) return Open(draft_.LooseVertices());
+    Probe beyond = Try(goal_);
+    if (Accept(beyond)) return true;
+
+    if (!beyond.solution.crowded.empty() || !beyond.solution.torn.empty()) {
+      const bool opened = Open(beyond.solution.crowded);
+      if (!opened && !beyond.solution.torn.empty()) return false;
+      if (time_ == goal_) return true;
+      if (opened && Accept(beyond = Try(goal_))) return true;
+    }
+    const std::optional<double> share = CloseIn(beyond);
+    if (!share) return true;
+    return Close(*share) || (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded));
+  }
+
+  // Moves up to the first trouble before `beyond`. Answers the share of their length below which
+  // edges are then vanishing; none if the trouble turned out to be only a jump too long.
+  std::optional<double> CloseIn(Probe& beyond) {
+    for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
+      // Lengths are linear in the time for most changes, and bisection is there for the others.
+      double fraction = 1;
+      for (const Measure& measure : beyond.solution.measures) {
+        if (!measure.HasVanished()) continue;
+        const double last = LastLength(measure);
+        if (measure.before <= 4 * last) {
+          return std::min(kGrazingShare, 40 * last / Greatest(measure));
+        }
+        fraction = std::min(fraction, (measure.before - last) / (measure.before - measure.after));
+      }
+      if (fraction == 1 || round % 3 == 2) fraction = 0.5;
+
+      Probe probe = Try(Interval{time_, beyond.time}.At(fraction));
+      if (!Accept(probe)) {
+        beyond = std::move(probe);
+      } else if (Accept(beyond = Try(beyond.time))) {
+        return std::nullopt;
+      }
+    }
+    return kGrazingShare;
+  }
+
+  // Takes out what has all but vanished, and moves on a little.
+  bool Close(double share) {
+    std::vector<Measure> vanished;
+    for (const Measure& measure : measures_) {
+      if (measure.after <= share * Greatest(measure)) vanished.push_back(measure);
+    }
+    if (vanished.empty()) return false;
+
+    Draft before = draft_;
+    const std::map<Id, Leader> leaders = leaders_;
+    try {
+      for (const Scar& scar : Collapse(draft_, vanished)) ReverseStep(scar);
+      if (Open(draft_.LooseVertices())) return true;
+    } catch (const Failure&) {
+      // Not a collapse that neighbours can settle among themselves.
+    }
+    draft_ = std::move(before);
+    leaders_ = leaders;
+    return false;
+  }
+
+  // Gives a step that has become level its face back, unless it stays level.
+  void ReverseStep(const Scar& scar) {
+    const Placements last = SurfacesAt(1);
+    const auto surfaceOf = [&](Id face) {
+      return (last.contains(face) ? last.at(face).shape : draft_.Face(face).shape).surface;
+    };
+    const DraftEdge& edge = draft_.Edge(scar.edge);
+    if (AreCoincident(surfaceOf(edge.Left()), surfaceOf(edge.Right()))) return;
+
+    const DraftFace old = draft_.Face(scar.face);
+    Leader leader = leaders_.contains(scar.face) ? leaders_[scar.face] : Leader{scar.face};
+    leader.reversed = !leader.reversed;
+    const OrientedSurface shape{old.shape.surface, !old.shape.sense};
+    Id face = scar.face;
+    if (old.lineage.dead) {
+      draft_.ReviveFace(face);
+      draft_.SetSurface(face, shape);
+    } else {
+      face = draft_.AddFace(shape, {.splitFrom = scar.face});
+      if (reached_.contains(scar.face)) reached_[face] = reached_[scar.face];
+    }
+    leaders_[face] = leader;
+    InsertFace(draft_, scar.edge, face);
+  }
+
+  // How long it takes for the faces at the vertices to part by a small but clear distance.
+  double OpeningTime(const Ids& vertices) const {
+    const Placements last = SurfacesAt(goal_);
+    double share = 1;
+    for (Id id : vertices) {
+      const DraftVertex& vertex = draft_.Vertex(id);
+      if (vertex.lineage.dead) continue;
+      double shortest = kInfinity, travel = 0;
+      for (Id edge : vertex.edges) shortest = std::min(shortest, LengthOf(draft_.Edge(edge).arc));
+      for (Id face : draft_.FacesAt(id)) {
+        if (!last.contains(face)) continue;
+        travel = std::max(travel, std::abs(last.at(face).shape.surface.SignedDistance(vertex.position)));
+      }
+      if (travel > 0) share = std::min(share, std::max(kOpeningShare * shortest, kLeastOpening) / travel);
+    }
+    return share * (goal_ - time_);
+  }
+
+  // Moves on a little, splitting the vertices that need it.
+  bool Open(const Ids& vertices) {
+    const double usual = OpeningTime(vertices);
+    double tried = -1;
+    for (double scale : {1.0, 1.0 / 30, 1e-3, 30.0, 1e3}) {
+      const double time = usual * scale < goal_ - time_ ? time_ + usual * scale : goal_;
+      if (std::exchange(tried, time) == time) continue;
+      Probe probe = Try(time);
+      if (Accept(probe)) return true;
+      if (probe.solution.crowded.empty()) continue;
+
+      Draft before = draft_;
+      if (SplitCrowded(probe)) {
+        probe.solution = Solve(draft_, probe.placements, DemandsAt(time));
+        if (Accept(probe)) return true;
+      }
+      draft_ = std::move(before);
+    }
+    return false;
+  }
+
+  bool SplitCrowded(const Probe& probe) {
+    Solver solver(draft_, probe.placements, DemandsAt(probe.time));
+    std::vector<VertexSplit> chosen;
+    for (Id vertex : probe.solution.crowded) {
+      std::vector<VertexSplit> splits = PlanSplits(solver, vertex, options_.grow);
+      if (splits.empty()) return false;
+      chosen.push_back(std::move(splits.front()));
+    }
+    for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
+    return true;
+  }
+
+  // Goes to the end with the topology as it is, whatever has turned round.
+  void Overrun() {
+    const Probe last = Try(1);
+    const auto isPoint = [](const Measure& measure) {
+      return measure.HasVanished() && measure.after >= -kLinearTolerance;
+    };
+    Require(last.solution.IsComplete() && std::ranges::none_of(last.solution.measures, isPoint),
+            GYX_ERROR_geometry_failed_c);
+    Apply(last.solution, last.placements, draft_);
+  }
+
+  Draft& draft_;
+  const Path& path_;
+  const FollowOptions& options_;
+  double time_ = 0;
+  double goal_ = 1;
+  Placements reached_;             // At `time_`, from the start.
+  std::vector<Measure> measures_;  // At `time_`.
+  std::map<Id, double> greatest_;
+  std::map<Id, Leader> leaders_;
+};
+
+}  // namespace
+
+void Follow(Draft& draft, const Path& path, const FollowOptions& options) {
+  Follower(draft, path, options).Run();
+}
+
+}  // namespace gyx

@@ -1,0 +1,129 @@
+#include "change/point_conditions.h"
+
+#include <algorithm>
+
+#include "corvane/geom/intersect.h"
+
+namespace gyx {
+namespace {
+
+constexpr int kMaxSteps = 60;
+// A normal adds nothing once so little of it is left across the others.
+constexpr double kDependent = 1e-6;
+constexpr double kConverged = 1e-4 * kLinearTolerance;
+
+// The point must rise by so much along the normal.
+struct Row {
+  Vec3 normal;
+  double rise = 0;
+};
+
+// Meets the rows one by one, the most independent first, each without undoing the last.
+Vec3 StepFor(std::vector<Row>& rows, double noise) {
+  Vec3 step;
+  for (int rank = 0; rank < 3; ++rank) {
+    const Row pivot =
+        std::ranges::max(rows, {}, [](const Row& row) { return SquaredLength(row.normal); });
+    const double size = Length(pivot.normal);
+    if (size < kDependent) break;
+    const Vec3 direction = pivot.normal / size;
+    const double move = std::abs(pivot.rise) > noise ? pivot.rise / size : 0;
+    step += move * direction;
+    for (Row& row : rows) {
+      row = {Reject(row.normal, direction), row.rise - move * Dot(row.normal, direction)};
+    }
+  }
+  return step;
+}
+
+// Curves that hold every solution between them.
+std::vector<Arc> Carriers(const PointConditions& conditions) {
+  if (!conditions.curves.empty()) return {Arc::Whole(conditions.curves.front())};
+  const std::vector<Surface>& surfaces = conditions.surfaces;
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const auto meeting = IntersectInClosedForm(surfaces[i], surfaces[j]);
+      if (!meeting || meeting->coincident) continue;
+      std::vector<Arc> arcs;
+      for (const IntersectionBranch& branch : meeting->branches) arcs.push_back(branch.arc);
+      return arcs;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+double PointConditions::Gap(const Vec3& point) const {
+  double gap = 0;
+  for (const Surface& surface : surfaces) {
+    gap = std::max(gap, Distance(surface.Project(point).position, point));
+  }
+  for (const Curve& curve : curves) gap = std::max(gap, curve.Project(point).distance);
+  return gap;
+}
+
+bool PointConditions::IsLinear() const {
+  return std::ranges::all_of(surfaces, &Surface::As<Plane>) &&
+         std::ranges::all_of(curves, &Curve::As<Line>);
+}
+
+std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
+  Vec3 point = start;
+  std::vector<SurfaceFoot> surfaceFeet;
+  std::vector<CurveFoot> curveFeet;
+  for (const Surface& surface : surfaces) surfaceFeet.push_back(surface.Project(point));
+  for (const Curve& curve : curves) curveFeet.push_back(curve.Project(point));
+
+  std::vector<Row> rows;
+  for (int round = 0; round < kMaxSteps; ++round) {
+    rows.clear();
+    for (const SurfaceFoot& foot : surfaceFeet) rows.push_back({foot.normal, -foot.distance});
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const Vec3 tangent = curves[i].Tangent(curveFeet[i].parameter), side = Perpendicular(tangent);
+      for (const Vec3& normal : {side, Cross(tangent, side)}) {
+        rows.push_back({normal, Dot(curveFeet[i].position - point, normal)});
+      }
+    }
+    if (rows.empty()) break;
+    const Vec3 step = StepFor(rows, 8 * std::numeric_limits<double>::epsilon() * Length(point));
+    if (step == Vec3{}) break;
+    point += step;
+    if (!(Length(point) < kUnboundedReach)) return std::nullopt;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+      surfaceFeet[i] = surfaces[i].ProjectFrom(point, surfaceFeet[i].uv);
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      curveFeet[i] = curves[i].ProjectFrom(point, curveFeet[i].parameter);
+    }
+    if (Length(step) < kConverged) break;
+  }
+  const auto holds = [&](const auto& foot) { return AreCoincident(foot.position, point, tolerance); };
+  const bool solved = std::ranges::all_of(surfaceFeet, holds) && std::ranges::all_of(curveFeet, holds);
+  return solved ? std::optional(point) : std::nullopt;
+}
+
+std::vector<Vec3> PointConditions::SolveAll(const Vec3& start) const {
+  std::vector<Vec3> points;
+  if (IsLinear()) return points;
+  for (const Arc& arc : Carriers(*this)) {
+    for (const Surface& surface : surfaces) {
+      const CurveSurfaceIntersection meeting = Intersect(arc, surface);
+      if (!meeting.overlaps.empty()) continue;
+      for (const CurveSurfaceHit& hit : meeting.hits) {
+        if (const std::optional<Vec3> point = SolveFrom(hit.position)) points.push_back(*point);
+      }
+      break;
+    }
+  }
+  std::ranges::stable_sort(points, {}, [&](const Vec3& point) { return Distance(point, start); });
+  return points;
+}
+
+std::optional<Vec3> PointConditions::SolveNear(const Vec3& start) const {
+  if (const std::optional<Vec3> point = SolveFrom(start)) return point;
+  const std::vector<Vec3> points = SolveAll(start);
+  return points.empty() ? std::nullopt : std::optional(points.front());
+}
+
+}  // namespace gyx

@@ -1,0 +1,31 @@
+#pragma once
+
+// Finding a point that lies on given surfaces and curves.
+
+#include <optional>
+#include <vector>
+
+#include "corvane/geom/shapes.h"
+#include "kernel_names.h"
+
+namespace gyx {
+
+// A curve stands in where two surfaces only touch, and so could not hold the point by themselves.
+struct PointConditions {
+  std::vector<Surface> surfaces;
+  std::vector<Curve> curves;
+  double tolerance = kLinearTolerance;
+
+  // The distance to the farthest of them.
+  double Gap(const Vec3& point) const;
+  bool IsLinear() const;
+
+  // The point that Newton's method reaches from `start`, which moves no farther than it must.
+  std::optional<Vec3> SolveFrom(const Vec3& start) const;
+  // The points that closed forms show, nearest to `start` first. Much slower.
+  std::vector<Vec3> SolveAll(const Vec3& start) const;
+  // The first, or else the nearest of the second.
+  std::optional<Vec3> SolveNear(const Vec3& start) const;
+};
+
+}  // namespace gyx

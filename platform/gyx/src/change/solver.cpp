@@ -1,0 +1,284 @@
+// What a solve covers, and its vertices.
+
+#include "change/solver.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include "change/contact.h"
+
+namespace gyx {
+namespace {
+
+// A point that would move by less than this stays, so that it is not written.
+constexpr double kUnmoved = 1e-3 * kLinearTolerance;
+
+// Ids in the order of their first mention.
+class IdList {
+ public:
+  void Add(Id id) {
+    if (id != kNone && seen_.insert(id).second) ids_.push_back(id);
+  }
+  const Ids& Get() const { return ids_; }
+
+ private:
+  Ids ids_;
+  std::unordered_set<Id> seen_;
+};
+
+const Frame* ConicFrame(const Curve& curve) {
+  if (const auto* circle = curve.As<Circle>()) return &circle->frame;
+  const auto* ellipse = curve.As<Ellipse>();
+  return ellipse ? &ellipse->frame : nullptr;
+}
+
+}  // namespace
+
+bool Solution::IsSound() const {
+  return IsComplete() && std::ranges::none_of(measures, &Measure::HasVanished);
+}
+
+void Apply(const Solution& solution, const Placements& placements, Draft& draft) {
+  for (const auto& [face, placement] : placements) draft.SetSurface(face, placement.shape);
+  for (const Solution::Vertex& vertex : solution.vertices) {
+    draft.SetPosition(vertex.id, vertex.position, vertex.tolerance);
+  }
+  for (const Solution::Edge& edge : solution.edges) {
+    draft.SetArc(edge.id, edge.arc, edge.sense, edge.tolerance);
+  }
+  draft.Settle();
+}
+
+bool IsSmooth(const Draft& draft, const DraftEdge& edge) {
+  // A tolerant edge is off its faces, where even tangent ones have normals that differ.
+  constexpr double kTolerantSmoothAngle = 1e-3;
+  const OrientedSurface &left = draft.Face(edge.Left()).shape, &right = draft.Face(edge.Right()).shape;
+  return std::ranges::all_of(std::array{0.46, 0.13}, [&](double fraction) {
+    const Vec3 point = edge.PointAt(fraction);
+    return AreParallel(NormalOf(left, point), NormalOf(right, point),
+                       edge.tolerance > 0 ? kTolerantSmoothAngle : kSmoothAngle);
+  });
+}
+
+double LengthOf(const Arc& arc) {
+  if (!arc.curve) return 0;
+  if (arc.curve.As<Line>()) return arc.range.Length();
+  if (const auto* circle = arc.curve.As<Circle>()) return circle->radius * arc.range.Length();
+  constexpr int kChords = 4;
+  double length = 0;
+  for (int i = 0; i < kChords; ++i) {
+    length += Distance(arc.At(double(i) / kChords), arc.At(double(i + 1) / kChords));
+  }
+  return length;
+}
+
+bool SenseLike(const DraftEdge& edge, const Curve& curve, const Transform& carry) {
+  constexpr double kSimilarAxes = 0.5;
+  if (curve == edge.arc.curve) return edge.sense;
+  // Conics go by their axes, which does not depend on how far they have moved.
+  const Frame *from = ConicFrame(edge.arc.curve), *to = ConicFrame(curve);
+  if (from && to) {
+    const double alignment = Dot(carry.Direction(from->axis), to->axis);
+    if (std::abs(alignment) > kSimilarAxes) return (alignment > 0) == edge.sense;
+  }
+  const double t = curve.Project(carry.Point(edge.PointAt(0.5))).parameter;
+  return Dot(curve.Tangent(t), carry.Direction(edge.TangentAt(0.5))) > 0;
+}
+
+// ---- The whole ----
+
+Solution Solver::Solve() {
+  IdList vertices, edges;
+  const auto addEdge = [&](Id id) {
+    const DraftEdge& edge = draft_.Edge(id);
+    if (edge.lineage.dead) return;
+    edges.Add(id);
+    vertices.Add(edge.start);
+    vertices.Add(edge.end);
+  };
+  for (const auto& [face, placement] : placements_) {
+    for (Fin fin : draft_.FinsOfFace(face)) addEdge(fin.edge);
+    for (Id apex : draft_.Face(face).apexes) vertices.Add(apex);
+  }
+  for (const auto& [edge, demand] : demands_.edges) addEdge(edge);
+  for (const auto& [vertex, demand] : demands_.vertices) vertices.Add(vertex);
+  for (Id vertex : draft_.LooseVertices()) vertices.Add(vertex);
+  for (Id edge : draft_.LooseEdges()) {
+    if (!draft_.Edge(edge).lineage.dead) edges.Add(edge);
+  }
+
+  const std::set<Id> loose(draft_.LooseVertices().begin(), draft_.LooseVertices().end());
+  for (Id vertex : vertices.Get()) {
+    if (!draft_.Vertex(vertex).lineage.dead) SolveVertex(vertex, loose.contains(vertex));
+  }
+  for (const Solution::Vertex& vertex : solution_.vertices) {
+    for (Id edge : draft_.Vertex(vertex.id).edges) edges.Add(edge);
+  }
+  for (Id edge : edges.Get()) SolveEdge(edge);
+  MeasureBands();
+  return std::move(solution_);
+}
+
+const Placement* Solver::PlacementOf(Id face) const {
+  const auto found = placements_.find(face);
+  return found == placements_.end() ? nullptr : &found->second;
+}
+
+const OrientedSurface& Solver::ShapeOf(Id face) const {
+  const Placement* placement = PlacementOf(face);
+  return placement ? placement->shape : draft_.Face(face).shape;
+}
+
+const Vec3& Solver::PositionOf(Id vertex) const {
+  const auto found = vertices_.find(vertex);
+  return found == vertices_.end() ? draft_.Vertex(vertex).position : found->second->position;
+}
+
+std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
+  if (edge.fit != Fit::kExact) return std::nullopt;
+  const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
+  if (!left && !right) return edge.arc.curve;
+  if (left && right && left->rigid && right->rigid && left->carry == right->carry) {
+    return edge.arc.curve.Transformed(*left->carry);
+  }
+  return std::nullopt;
+}
+
+Transform Solver::CarryOf(const DraftEdge& edge) const {
+  // A plane can slide in itself, so a curved face says more about where the edge goes.
+  Transform carry;
+  for (const DraftEdge::Side& side : edge.sides) {
+    const Placement* placement = PlacementOf(side.face);
+    if (!placement || !placement->carry) continue;
+    carry = *placement->carry;
+    if (!placement->shape.surface.As<Plane>()) break;
+  }
+  return carry;
+}
+
+Vec3 Solver::TurnDirection(const DraftEdge& edge, const Vec3& point) const {
+  const Vec3 middle = edge.PointAt(0.5);
+  const double turn = Determinant(edge.TangentAt(0.5), NormalOf(draft_.Face(edge.Left()).shape, middle),
+                                  NormalOf(draft_.Face(edge.Right()).shape, middle));
+  return std::copysign(1.0, turn) *
+         Cross(NormalOf(ShapeOf(edge.Left()), point), NormalOf(ShapeOf(edge.Right()), point));
+}
+
+// ---- Vertices ----
+
+PointConditions Solver::ConditionsOf(Id id) {
+  const DraftVertex& vertex = draft_.Vertex(id);
+  PointConditions conditions{.tolerance = std::max(kLinearTolerance, vertex.tolerance)};
+  for (Id face : draft_.FacesAt(id)) conditions.surfaces.push_back(ShapeOf(face).surface);
+  for (Id edgeId : vertex.edges) {
+    const DraftEdge& edge = draft_.Edge(edgeId);
+    const Guide& guide = GuideOf(edgeId);
+    conditions.tolerance = std::max({conditions.tolerance, guide.tolerance, edge.tolerance});
+    if (guide.curve) {
+      conditions.curves.push_back(guide.curve);
+    } else if (edge.fit != Fit::kChord && !guide.torn &&
+               AreParallel(NormalOf(draft_.Face(edge.Left()).shape, vertex.position),
+                           NormalOf(draft_.Face(edge.Right()).shape, vertex.position),
+                           kSmoothAngle)) {
+      // A sharp edge that runs out smoothly here, as the mitre of two equal blends does.
+      const auto meeting =
+          IntersectInClosedForm(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface);
+      const Vec3 middle = CarryOf(edge).Point(edge.PointAt(0.5));
+      if (const auto* branch = meeting ? NearestBranch(*meeting, middle) : nullptr) {
+        conditions.curves.push_back(branch->arc.curve);
+      }
+    }
+  }
+  return conditions;
+}
+
+// An edge that enters a face from the front at its vertex goes on doing so. The steepest such
+// meeting tells apart the two points in which a curve crosses a round surface.
+bool Solver::KeepsBranch(Id id, const Vec3& position) {
+  constexpr double kGrazing = 1e-3;
+  const Vec3& old = draft_.Vertex(id).position;
+  const Ids faces = draft_.FacesAt(id);
+  Fin steepest;
+  Id crossed = kNone;
+  double slope = 0;
+  for (Fin fin : draft_.FinsFrom(id)) {
+    if (draft_.Edge(fin.edge).fit != Fit::kExact) continue;
+    const Vec3 heading = draft_.Heading(fin);
+    for (Id face : faces) {
+      const double rise = Dot(heading, NormalOf(draft_.Face(face).shape, old));
+      if (std::abs(rise) > std::abs(slope)) std::tie(steepest, crossed, slope) = std::tie(fin, face, rise);
+    }
+  }
+  if (std::abs(slope) < kGrazing) return true;
+
+  const Guide& guide = GuideOf(steepest.edge);
+  const Vec3 direction =
+      guide.curve ? (guide.sense ? 1 : -1) * guide.curve.Tangent(guide.curve.Project(position).parameter)
+                  : TurnDirection(draft_.Edge(steepest.edge), position);
+  return (Dot(direction, NormalOf(ShapeOf(crossed), position)) * slope >= 0) == steepest.positive;
+}
+
+std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions, bool loose) {
+  const DraftVertex& vertex = draft_.Vertex(id);
+  if (const auto help = demands_.help.find(id); help != demands_.help.end()) {
+    const std::vector<Vec3> points = conditions.SolveAll(help->second);
+    return points.empty() ? conditions.SolveFrom(help->second) : points.front();
+  }
+
+  Vec3 start = vertex.position;
+  bool allMove = true;
+  for (Id face : draft_.FacesAt(id)) {
+    const Placement* placement = PlacementOf(face);
+    allMove = allMove && placement;
+    if (placement && placement->carry && !loose) start = placement->carry->Point(vertex.position);
+
+    const Cone *from = draft_.Face(face).shape.surface.As<Cone>(), *to = ShapeOf(face).surface.As<Cone>();
+    const bool isTip = vertex.apexOf != kNone ||
+                       (from && AreCoincident(from->Apex(), vertex.position, conditions.tolerance));
+    if (to && isTip && conditions.Gap(to->Apex()) <= conditions.tolerance) return to->Apex();
+  }
+  const auto isRight = [&](const Vec3& point) {
+    return loose || conditions.IsLinear() || KeepsBranch(id, point);
+  };
+  if (!allMove && conditions.Gap(vertex.position) <= kUnmoved && isRight(vertex.position)) {
+    return vertex.position;
+  }
+
+  const std::optional<Vec3> reached = conditions.SolveFrom(start);
+  if (reached && isRight(*reached)) return reached;
+  const std::vector<Vec3> points = conditions.SolveAll(start);
+  if (const auto right = std::ranges::find_if(points, isRight); right != points.end()) return *right;
+  // There is no choice to make: an edge has passed from convex to concave.
+  return reached;
+}
+
+void Solver::SolveVertex(Id id, bool loose) {
+  const DraftVertex& vertex = draft_.Vertex(id);
+  std::optional<Solution::Vertex>& result = vertices_[id];
+  if (std::ranges::any_of(vertex.edges, [&](Id edge) { return GuideOf(edge).torn; })) return;
+
+  PointConditions conditions = ConditionsOf(id);
+  std::optional<Vec3> position;
+  if (const auto demand = demands_.vertices.find(id); demand != demands_.vertices.end()) {
+    conditions.tolerance = std::max(conditions.tolerance, demand->second.tolerance);
+    if (conditions.Gap(demand->second.position) <= conditions.tolerance) {
+      position = demand->second.position;
+    }
+  } else {
+    position = FindVertex(id, conditions, loose);
+  }
+  if (!position) return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lost).push_back(id);
+
+  result = {id, *position, vertex.tolerance};
+  if (conditions.tolerance > kLinearTolerance) {
+    const double gap = conditions.Gap(*position);
+    if (gap > kLinearTolerance / 2) result->tolerance = std::max(vertex.tolerance, 2 * gap);
+  }
+  if (AreCoincident(*position, vertex.position, kUnmoved)) result->position = vertex.position;
+  if (result->position != vertex.position || result->tolerance != vertex.tolerance) {
+    solution_.vertices.push_back(*result);
+  }
+}
+
+}  // namespace gyx

@@ -1,0 +1,181 @@
+#pragma once
+
+// Finds the vertices and edges of a draft for new surfaces, with the topology as it is.
+//
+// Vertices come first, each as the common point of its faces; then each edge is the stretch of its
+// faces' intersection between its vertices. Surfaces that touch are never intersected: such an edge
+// has a guide, a curve known beforehand, on which its vertices are then found. Where there is a
+// choice, every edge and vertex stays on the branch that it is on.
+//
+// The solver changes nothing, and what cannot be solved is listed instead of thrown: that is how
+// "change/follower.h" learns where the topology has to change.
+
+#include <map>
+#include <optional>
+
+#include "change/point_conditions.h"
+#include "draft/draft.h"
+#include "gyx/face_change.h"
+
+namespace gyx {
+
+// The new surface of a face.
+struct Placement {
+  OrientedSurface shape;
+  // Takes the face as it is in the draft to about where it goes. It only tells where to look...
+  std::optional<Transform> carry;
+  // ...unless the change is that very motion, which laminar edges then share.
+  bool rigid = false;
+  bool keepsParameters = false;  // Laminar edges stay at their surface parameters.
+};
+
+using Placements = std::map<Id, Placement>;
+
+// Geometry that the caller has chosen.
+struct Demands {
+  struct Edge {
+    Curve curve;
+    std::optional<bool> sense;  // None to go by the edge's present direction.
+    bool projected = false;     // The edge is the feet of `curve` on its face.
+    Surface cutter;             // In place of a curve: the edge is where this crosses its face.
+    GYX_edge_use use = GYX_edge_use_yes_c;
+    double tolerance = kLinearTolerance;
+  };
+  struct Vertex {
+    Vec3 position;
+    double tolerance = kLinearTolerance;
+  };
+
+  std::map<Id, Edge> edges;
+  std::map<Id, Vertex> vertices;
+  std::map<Id, Vec3> help;  // Of edges and vertices: take the branch nearest to this.
+};
+
+// The length of an edge, or the width of a face between two rings. It is negative once the two ends
+// have passed each other.
+struct Measure {
+  Id id = kNone;
+  bool isFace = false;
+  double before = 0;
+  double after = 0;
+
+  bool HasVanished() const { return after <= 2 * kLinearTolerance; }
+};
+
+struct Solution {
+  struct Vertex {
+    Id id = kNone;
+    Vec3 position;
+    double tolerance = 0;
+  };
+  struct Edge {
+    Id id = kNone;
+    Arc arc;  // From the start to the end, even if the edge has turned round.
+    bool sense = true;
+    double tolerance = 0;
+  };
+
+  // Only those that change.
+  std::vector<Vertex> vertices;
+  std::vector<Edge> edges;
+  std::vector<Measure> measures;
+
+  Ids crowded;  // Vertices of more than three faces, which have no common point.
+  Ids torn;     // Smooth edges whose faces no longer meet.
+  Ids lost;     // Other vertices and edges that were not found.
+
+  bool IsComplete() const { return crowded.empty() && torn.empty() && lost.empty(); }
+  bool IsSound() const;  // Complete, and nothing has vanished.
+};
+
+class Solver {
+ public:
+  // All three must outlive the solver.
+  Solver(const Draft& draft, const Placements& placements, const Demands& demands)
+      : draft_(draft), placements_(placements), demands_(demands) {}
+
+  // Everything round the placed faces, and whatever is loose or demanded.
+  Solution Solve();
+
+  // What is known of an edge's new curve before its vertices are.
+  struct Guide {
+    Curve curve;  // None for a sharp edge that has to be found by intersection.
+    bool sense = true;
+    double tolerance = kLinearTolerance;
+    bool torn = false;
+    bool sharpened = false;  // It was smooth, and its faces now cross.
+  };
+  const Guide& GuideOf(Id edge);
+
+  const Draft& GetDraft() const { return draft_; }
+  const OrientedSurface& ShapeOf(Id face) const;
+  bool IsPlaced(Id face) const { return placements_.contains(face); }
+
+ private:
+  struct FoundEdge {
+    Arc arc;
+    bool sense = true;
+    double length = 0;
+  };
+
+  const Placement* PlacementOf(Id face) const;
+  const Vec3& PositionOf(Id vertex) const;
+  // The edge's curve, if both its faces stay or make one motion.
+  std::optional<Curve> CarriedWhole(const DraftEdge& edge) const;
+  Transform CarryOf(const DraftEdge& edge) const;
+  // Along the intersection at `point`, the way that keeps the edge convex or concave.
+  Vec3 TurnDirection(const DraftEdge& edge, const Vec3& point) const;
+
+  // ---- Guides ----
+  Guide FindGuide(Id id) const;
+  Guide GuideAlong(const DraftEdge& edge, const Curve& curve) const;
+  std::optional<Guide> DemandedGuide(Id id, const Demands::Edge& demand) const;
+  Guide LaminarGuide(const DraftEdge& edge) const;
+  Guide SmoothGuide(const DraftEdge& edge) const;
+  Guide SharpenedGuide(const DraftEdge& edge) const;
+  Guide ChordGuide(const DraftEdge& edge) const;
+  std::optional<Curve> CutBy(const DraftEdge& edge, const Surface& cutter) const;
+
+  // ---- Vertices ----
+  void SolveVertex(Id id, bool loose);
+  PointConditions ConditionsOf(Id id);
+  std::optional<Vec3> FindVertex(Id id, const PointConditions& conditions, bool loose);
+  bool KeepsBranch(Id id, const Vec3& position);
+
+  // ---- Edges ----
+  void SolveEdge(Id id);
+  std::optional<FoundEdge> FindEdge(Id id);
+  std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
+  std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
+                                         const std::vector<Curve>& branches) const;
+  std::optional<FoundEdge> FitOnOldCurve(const DraftEdge& edge) const;
+  std::optional<FoundEdge> March(const DraftEdge& edge) const;
+  std::optional<FoundEdge> MarchRound(const DraftEdge& edge) const;
+  void MeasureBands();
+
+  const Draft& draft_;
+  const Placements& placements_;
+  const Demands& demands_;
+  std::unordered_map<Id, Guide> guides_;
+  std::unordered_map<Id, std::optional<Solution::Vertex>> vertices_;
+  Solution solution_;
+};
+
+inline Solution Solve(const Draft& draft, const Placements& placements = {},
+                      const Demands& demands = {}) {
+  return Solver(draft, placements, demands).Solve();
+}
+
+// Gives the draft the surfaces, and the geometry of a complete solution for them.
+void Apply(const Solution& solution, const Placements& placements, Draft& draft);
+
+// Whether the faces of an edge that has two meet smoothly, as they are in the draft.
+bool IsSmooth(const Draft& draft, const DraftEdge& edge);
+
+// Near enough for comparing: exact for lines and circles.
+double LengthOf(const Arc& arc);
+
+// The sense in which `curve` continues the edge, once that has been carried.
+bool SenseLike(const DraftEdge& edge, const Curve& curve, const Transform& carry = {});
+
+}  // namespace gyx

@@ -1,0 +1,249 @@
+// Edges between their new vertices, and their signed lengths.
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "change/contact.h"
+#include "change/solver.h"
+
+namespace gyx {
+namespace {
+
+// Directions with a cosine above this have turned too little to be mistaken.
+constexpr double kSameWay = 0.7;
+// A curve that would move by less than this stays, so that it is not written.
+constexpr double kUnmoved = 1e-3 * kLinearTolerance;
+
+// The share of a closed curve that the edge is likely to take up.
+double ExpectedShare(const DraftEdge& edge, const Curve& curve) {
+  const double period = edge.arc.curve.Period();
+  if (period > 0) return edge.arc.range.Length() / period;
+  return std::min(0.5, LengthOf(edge.arc) / LengthOf(Arc::Whole(curve)));
+}
+
+// How far a closed edge lies inside a face from another, if they are conics in parallel planes.
+std::optional<double> WidthBetween(const Arc& first, bool forward, const Arc& second,
+                                   const OrientedSurface& shape) {
+  if (!first.curve.IsAnalytic() || !second.curve.IsAnalytic()) return std::nullopt;
+  const Frame a = PlaneOf(first)->frame, b = PlaneOf(second)->frame;
+  if (!AreParallel(a.axis, b.axis, kSmoothAngle)) return std::nullopt;
+  if (shape.surface.As<Plane>() && !AreCoincident(a.origin, b.origin)) return std::nullopt;
+
+  const Vec3 point = first.At(0), across = second.Project(point).position - point;
+  const Vec3 tangent = (forward ? 1 : -1) * first.curve.Tangent(first.range.low);
+  const double inwards = Determinant(NormalOf(shape, point), tangent, across);
+  return std::copysign(Length(across), inwards);
+}
+
+}  // namespace
+
+void Solver::SolveEdge(Id id) {
+  const DraftEdge& edge = draft_.Edge(id);
+  const Guide& guide = GuideOf(id);
+  if (guide.torn) return solution_.torn.push_back(id);
+  for (Id vertex : {edge.start, edge.end}) {
+    const auto found = vertices_.find(vertex);
+    if (found != vertices_.end() && !found->second) return;
+  }
+  const std::optional<FoundEdge> found = FindEdge(id);
+  if (!found) return solution_.lost.push_back(id);
+  solution_.measures.push_back({id, false, LengthOf(edge.arc), found->length});
+
+  Solution::Edge result{id, found->arc, found->sense, edge.tolerance};
+  if (guide.tolerance > kLinearTolerance) {
+    const bool isExact = std::ranges::all_of(edge.sides, [&](const DraftEdge::Side& side) {
+      return side.face == kOutside ||
+             LiesOn(result.arc.curve, result.arc.range, ShapeOf(side.face).surface);
+    });
+    result.tolerance = isExact ? 0 : guide.tolerance;
+  }
+  const bool stays = edge.fit == Fit::kExact && result.arc.curve == edge.arc.curve &&
+                     result.sense == edge.sense && result.tolerance == edge.tolerance &&
+                     (edge.IsRing() || (PositionOf(edge.start) == draft_.Vertex(edge.start).position &&
+                                        PositionOf(edge.end) == draft_.Vertex(edge.end).position));
+  if (!stays) solution_.edges.push_back(std::move(result));
+}
+
+std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
+  const DraftEdge& edge = draft_.Edge(id);
+  if (edge.start != edge.end && AreCoincident(PositionOf(edge.start), PositionOf(edge.end)) &&
+      !(edge.arc.curve && edge.arc.curve.Period() > 0 && ExpectedShare(edge, edge.arc.curve) > 0.5)) {
+    return FoundEdge{edge.arc, edge.sense, 0};
+  }
+  if (const Guide& guide = GuideOf(id); guide.curve) return FitOn(edge, guide.curve, guide.sense);
+  if (edge.IsLaminar()) return std::nullopt;
+
+  const auto meeting =
+      IntersectInClosedForm(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface);
+  if (meeting) {
+    std::vector<Curve> branches;
+    for (const IntersectionBranch& branch : meeting->branches) {
+      const bool stays = edge.arc.curve && edge.arc.curve.Kind() == branch.arc.curve.Kind() &&
+                         AreCoincident(branch.arc.curve, edge.arc.curve, kUnmoved);
+      branches.push_back(stays ? edge.arc.curve : branch.arc.curve);
+    }
+    return FitOnBranches(edge, branches);
+  }
+  if (std::optional<FoundEdge> found = FitOnOldCurve(edge)) return found;
+  return edge.IsRing() ? MarchRound(edge) : March(edge);
+}
+
+std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curve& curve,
+                                               bool sense) const {
+  if (edge.IsRing()) {
+    const Arc whole = Arc::Whole(curve);
+    if (curve.Period() == 0 && !AreCoincident(whole.At(0), whole.At(1))) return std::nullopt;
+    return FoundEdge{whole, sense, LengthOf(whole)};
+  }
+
+  const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end);
+  const auto arcFor = [&](bool forward) {
+    return Arc{curve, forward ? RangeBetween(curve, start, end) : RangeBetween(curve, end, start)};
+  };
+  const Arc arc = arcFor(sense);
+  for (const auto& [vertex, fraction] : {std::pair{edge.start, !sense}, {edge.end, sense}}) {
+    const auto found = vertices_.find(vertex);
+    const double own = found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
+    const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
+    if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return std::nullopt;
+  }
+
+  // On a closed curve the vertices alone cannot tell a long edge from one that has turned round.
+  double span = arc.range.Length();
+  const double period = curve.Period();
+  if (period > 0 && edge.start != edge.end) {
+    if (edge.fit != Fit::kJoined) {
+      span = WrapNear(span, edge.fit == Fit::kChord ? 0 : ExpectedShare(edge, curve) * period, period);
+    }
+    if (span >= period) return std::nullopt;
+  }
+  if (span >= 0) return FoundEdge{arc, sense, LengthOf(arc)};
+  const Arc back = arcFor(!sense);
+  return FoundEdge{back, !sense, edge.fit == Fit::kChord ? LengthOf(back) : -LengthOf(back)};
+}
+
+std::optional<Solver::FoundEdge> Solver::FitOnBranches(const DraftEdge& edge,
+                                                       const std::vector<Curve>& branches) const {
+  std::optional<FoundEdge> best;
+  std::pair<bool, double> bestRank;
+  for (const Curve& curve : branches) {
+    bool sense = true;
+    std::pair<bool, double> rank;
+    if (edge.fit != Fit::kChord) {
+      const Vec3 old = edge.PointAt(0.5);
+      const CurveFoot foot = curve.Project(CarryOf(edge).Point(old));
+      sense = SenseLike(edge, curve);
+      rank.second = foot.distance;
+      if (edge.fit == Fit::kExact) {
+        // While its faces have hardly turned, the edge keeps its direction, even if that takes it
+        // from convex to concave. Otherwise it keeps its convexity.
+        const bool turnSense =
+            Dot(TurnDirection(edge, foot.position), curve.Tangent(foot.parameter)) > 0;
+        rank.first = turnSense != sense;
+        const auto hasTurned = [&](const DraftEdge::Side& side) {
+          return Dot(NormalOf(draft_.Face(side.face).shape, old),
+                     NormalOf(ShapeOf(side.face), foot.position)) < kSameWay;
+        };
+        if (rank.first && std::ranges::any_of(edge.sides, hasTurned)) {
+          sense = turnSense;
+          rank.first = sense != SenseLike(edge, curve, CarryOf(edge));
+        }
+      }
+    }
+    const std::optional<FoundEdge> found = FitOn(edge, curve, sense);
+    if (found && edge.fit == Fit::kChord) rank.second = found->length;
+    if (!found || (best && !(rank < bestRank))) continue;
+    best = found;
+    bestRank = rank;
+  }
+  return best;
+}
+
+// A free-form curve that still fits is better than a new one, and costs nothing.
+std::optional<Solver::FoundEdge> Solver::FitOnOldCurve(const DraftEdge& edge) const {
+  if (!edge.arc.curve) return std::nullopt;
+  if (const std::optional<Curve> carried = CarriedWhole(edge)) return FitOn(edge, *carried, edge.sense);
+
+  std::vector<Curve> curves{edge.arc.curve};
+  if (const Transform carry = CarryOf(edge); carry != Transform{}) {
+    curves.push_back(edge.arc.curve.Transformed(carry));
+  }
+  const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+  for (const Curve& curve : curves) {
+    const std::optional<FoundEdge> found = FitOn(edge, curve, edge.sense);
+    const auto holdsIt = [&](const DraftEdge::Side& side) {
+      return LiesOn(curve, found->arc.range, ShapeOf(side.face).surface, tolerance);
+    };
+    if (found && std::ranges::all_of(edge.sides, holdsIt)) return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
+  const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end), chord = end - start;
+  Vec3 direction = chord;
+  bool hasTurnedRound = false;
+  if (edge.fit != Fit::kChord) {
+    const auto directionAt = [&](const Vec3& point, double fraction) {
+      if (edge.fit != Fit::kExact) return edge.TangentNear(point);
+      const Vec3 along = TurnDirection(edge, point);
+      return Length(along) > kSmoothAngle ? along : CarryOf(edge).Direction(edge.TangentAt(fraction));
+    };
+    direction = directionAt(start, 0);
+    // A march the wrong way could go on for long, so a nearly straight edge goes by its chord.
+    const Vec3 oldChord = Unit(edge.PointAt(1) - edge.PointAt(0));
+    hasTurnedRound = edge.fit != Fit::kJoined && Dot(oldChord, edge.TangentAt(0)) > kSameWay &&
+                     Dot(oldChord, edge.TangentAt(1)) > kSameWay && Dot(chord, direction) < 0 &&
+                     Dot(chord, directionAt(end, 1)) < 0;
+  }
+  const std::optional<Arc> arc =
+      IntersectBetween(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface, start,
+                       hasTurnedRound ? -direction : direction, end);
+  if (!arc) return std::nullopt;
+  return FoundEdge{*arc, true, hasTurnedRound ? -LengthOf(*arc) : LengthOf(*arc)};
+}
+
+std::optional<Solver::FoundEdge> Solver::MarchRound(const DraftEdge& edge) const {
+  const std::array surfaces{ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface};
+  for (double fraction : {0.46, 0.13, 0.79}) {
+    const std::optional<Vec3> start = SolvePoint(surfaces, CarryOf(edge).Point(edge.PointAt(fraction)));
+    if (!start) continue;
+    const Vec3 direction =
+        edge.fit == Fit::kExact ? TurnDirection(edge, *start) : edge.TangentNear(*start);
+    const auto arc = IntersectBetween(surfaces[0], surfaces[1], *start, direction, std::nullopt);
+    return arc ? std::optional(FoundEdge{*arc, true, LengthOf(*arc)}) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// A face between two closed edges has no edge that could show it to vanish.
+void Solver::MeasureBands() {
+  std::unordered_map<Id, const Solution::Edge*> solved;
+  Ids faces;
+  std::unordered_set<Id> seen{kOutside};
+  for (const Solution::Edge& result : solution_.edges) {
+    const DraftEdge& edge = draft_.Edge(result.id);
+    if (edge.start != edge.end) continue;
+    solved[result.id] = &result;
+    for (const DraftEdge::Side& side : edge.sides) {
+      if (seen.insert(side.face).second) faces.push_back(side.face);
+    }
+  }
+  for (Id face : faces) {
+    if (!draft_.Face(face).rewired && LoopsOf(face).size() != 2) continue;
+    const Fins fins = draft_.FinsOfFace(face);
+    if (fins.size() != 2 || draft_.Next(fins[0]) != fins[0]) continue;
+    const DraftEdge &first = draft_.Edge(fins[0].edge), &second = draft_.Edge(fins[1].edge);
+    const auto resultOf = [&](Id id, const DraftEdge& edge) {
+      return solved.contains(id) ? *solved[id] : Solution::Edge{id, edge.arc, edge.sense};
+    };
+    const Solution::Edge a = resultOf(fins[0].edge, first), b = resultOf(fins[1].edge, second);
+    const auto before = WidthBetween(first.arc, fins[0].positive == first.sense, second.arc,
+                                     draft_.Face(face).shape);
+    const auto after = WidthBetween(a.arc, fins[0].positive == a.sense, b.arc, ShapeOf(face));
+    // Beyond half a turn of a tube the sign means nothing.
+    if (before && after && *before > 0) solution_.measures.push_back({face, true, *before, *after});
+  }
+}
+
+}  // namespace gyx

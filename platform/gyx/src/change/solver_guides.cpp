@@ -1,0 +1,211 @@
+// The curves that are known before the vertices: of edges that are demanded, laminar or smooth, or
+// that lie between faces which stay together.
+
+#include <algorithm>
+
+#include "change/contact.h"
+#include "change/solver.h"
+
+namespace gyx {
+namespace {
+
+// Where to look for an edge that has moved from `arc` by about `travel`.
+Box3 Surroundings(const Arc& arc, double travel) {
+  const Box3 box = arc.Bounds();
+  return box.Inflated(box.Diagonal() + 2 * travel);
+}
+
+// Positive where the face bends towards its normal.
+double BendAcross(const OrientedSurface& shape, const Vec3& point, const Vec3& tangent) {
+  const PrincipalCurvatures curvatures = shape.surface.Curvatures(shape.surface.Project(point).uv);
+  const double bend = curvatures.Along(Unit(Cross(curvatures.normal, tangent)));
+  return shape.sense ? bend : -bend;
+}
+
+}  // namespace
+
+const Solver::Guide& Solver::GuideOf(Id edge) {
+  const auto found = guides_.find(edge);
+  return found != guides_.end() ? found->second : guides_[edge] = FindGuide(edge);
+}
+
+Solver::Guide Solver::FindGuide(Id id) const {
+  const DraftEdge& edge = draft_.Edge(id);
+  if (edge.fit == Fit::kChord) return ChordGuide(edge);
+  if (const auto demand = demands_.edges.find(id); demand != demands_.edges.end()) {
+    if (std::optional<Guide> guide = DemandedGuide(id, demand->second)) return *guide;
+  }
+  if (edge.IsLaminar()) return LaminarGuide(edge);
+
+  // A free-form curve may be too short for the new vertices, so it binds them only if it must.
+  const std::optional<Curve> carried = CarriedWhole(edge);
+  if (carried && carried->IsAnalytic() && edge.tolerance == 0) return {*carried, edge.sense};
+  if (IsSmooth(draft_, edge)) return carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
+
+  if (const auto help = demands_.help.find(id); help != demands_.help.end()) {
+    const SurfaceIntersection meeting =
+        Intersect(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
+                  Surroundings(edge.arc, Distance(help->second, edge.PointAt(0.5))));
+    if (const IntersectionBranch* branch = NearestBranch(meeting, help->second)) {
+      return GuideAlong(edge, branch->arc.curve);
+    }
+  }
+  return {};
+}
+
+Solver::Guide Solver::GuideAlong(const DraftEdge& edge, const Curve& curve) const {
+  return {curve, SenseLike(edge, curve, CarryOf(edge))};
+}
+
+std::optional<Curve> Solver::CutBy(const DraftEdge& edge, const Surface& cutter) const {
+  const Surface& surface = ShapeOf(edge.Left() == kOutside ? edge.Right() : edge.Left()).surface;
+  const Vec3 middle = CarryOf(edge).Point(edge.PointAt(0.5));
+  const double travel = Distance(middle, edge.PointAt(0.5)) +
+                        std::abs(surface.SignedDistance(middle)) +
+                        std::abs(cutter.SignedDistance(middle));
+  const SurfaceIntersection meeting = Intersect(surface, cutter, Surroundings(edge.arc, travel));
+  const IntersectionBranch* branch = NearestBranch(meeting, middle);
+  return branch ? std::optional(branch->arc.curve) : std::nullopt;
+}
+
+// None when the edge is to be found as if nothing had been demanded.
+std::optional<Solver::Guide> Solver::DemandedGuide(Id id, const Demands::Edge& demand) const {
+  const DraftEdge& edge = draft_.Edge(id);
+  const auto liesOnFaces = [&](const Arc& arc) {
+    return std::ranges::all_of(edge.sides, [&](const DraftEdge::Side& side) {
+      return side.face == kOutside ||
+             LiesOn(arc.curve, arc.range, ShapeOf(side.face).surface, demand.tolerance);
+    });
+  };
+  if (demand.use == GYX_edge_use_existing_c && liesOnFaces(edge.arc)) {
+    return Guide{edge.arc.curve, edge.sense};
+  }
+
+  std::optional<Curve> curve = demand.curve;
+  if (demand.cutter) {
+    curve = CutBy(edge, demand.cutter);
+  } else if (demand.projected) {
+    curve = Projected(demand.curve, ShapeOf(edge.Left() ? edge.Left() : edge.Right()).surface);
+  }
+  if (curve) {
+    // Only a stretch is tried, since the curve may reach beyond a bounded surface.
+    const double t = curve->Project(CarryOf(edge).Point(edge.PointAt(0.5))).parameter;
+    const double reach = curve->As<Line>() ? LengthOf(edge.arc) / 4 : curve->Range().Length() / 16;
+    const Interval whole = curve->Period() > 0 ? Interval{-kInfinity, kInfinity} : curve->Range();
+    if (liesOnFaces({*curve, {whole.Clamp(t - reach), whole.Clamp(t + reach)}})) {
+      Guide guide = GuideAlong(edge, *curve);
+      guide.sense = demand.sense.value_or(guide.sense);
+      guide.tolerance = demand.tolerance;
+      return guide;
+    }
+  }
+  return demand.use == GYX_edge_use_attempt_c ? std::nullopt : std::optional(Guide{.torn = true});
+}
+
+Solver::Guide Solver::LaminarGuide(const DraftEdge& edge) const {
+  const Id face = edge.Left() == kOutside ? edge.Right() : edge.Left();
+  const Placement* placement = PlacementOf(face);
+  if (!placement) return {edge.arc.curve, edge.sense};
+  if (placement->rigid) return {edge.arc.curve.Transformed(*placement->carry), edge.sense};
+
+  const Surface &from = draft_.Face(face).shape.surface, &to = placement->shape.surface;
+  if (placement->keepsParameters) {
+    if (const auto curve = AtSameParameters(edge.arc, from, to)) return GuideAlong(edge, *curve);
+  }
+  if (LiesOn(edge.arc.curve, edge.arc.range, to)) return {edge.arc.curve, edge.sense};
+
+  // On a parallel surface the normals end at the edge's own feet, which may have a simpler form.
+  const Vec3 middle = edge.PointAt(0.5);
+  const SurfaceFoot foot = to.Project(middle);
+  const Curve shifted = edge.arc.curve.Transformed(Transform::Translation(foot.position - middle));
+  if (AreParallel(foot.normal, from.Project(middle).normal) && LiesOn(shifted, edge.arc.range, to)) {
+    return {shifted, edge.sense};
+  }
+  if (const std::optional<Surface> rim = RuledAlongNormals(edge.arc, from)) {
+    if (const std::optional<Curve> curve = CutBy(edge, *rim)) return GuideAlong(edge, *curve);
+  }
+  return GuideAlong(edge, Projected(edge.arc.curve, to));
+}
+
+Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
+  const Surface &left = ShapeOf(edge.Left()).surface, &right = ShapeOf(edge.Right()).surface;
+  const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+  const auto liesOnBoth = [&](const Curve& curve, const Interval& range) {
+    return LiesOn(curve, range, left, tolerance) && LiesOn(curve, range, right, tolerance);
+  };
+  const Vec3 middle = CarryOf(edge).Point(edge.PointAt(0.5));
+  const std::optional<Curve> touch = TouchCurve(left, right, middle);
+  if (touch && touch->IsAnalytic()) {
+    return GuideAlong(edge, AreCoincident(*touch, edge.arc.curve, kLinearTolerance / 1000)
+                                ? edge.arc.curve
+                                : *touch);
+  }
+  if (touch) return GuideAlong(edge, *touch);
+
+  for (const DraftEdge::Side& side : edge.sides) {
+    const Placement* placement = PlacementOf(side.face);
+    if (!placement || !placement->carry || placement->carry->scale != 1) continue;
+    const Curve carried = edge.arc.curve.Transformed(*placement->carry);
+    if (liesOnBoth(carried, edge.arc.range)) return {carried, edge.sense};
+  }
+  if (liesOnBoth(edge.arc.curve, edge.arc.range)) return {edge.arc.curve, edge.sense};
+
+  // Faces on one surface, and tangent faces that are offset alike, share the edge's feet.
+  const Curve carried = edge.arc.curve.Transformed(CarryOf(edge));
+  const bool feetAreShared = std::ranges::all_of(std::array{0.07, 0.46, 0.89}, [&](double fraction) {
+    const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
+    return right.Contains(left.Project(point).position, tolerance);
+  });
+  return feetAreShared ? GuideAlong(edge, Projected(carried, left)) : SharpenedGuide(edge);
+}
+
+// Surfaces that were tangent and now cross do so twice, once convex and once concave. The edge
+// takes the crossing that cuts the more curved face back, which turns the way that face bends.
+Solver::Guide Solver::SharpenedGuide(const DraftEdge& edge) const {
+  const OrientedSurface &left = ShapeOf(edge.Left()), &right = ShapeOf(edge.Right());
+  const Vec3 old = edge.PointAt(0.5), tangent = edge.TangentAt(0.5);
+  const bool convex = BendAcross(draft_.Face(edge.Left()).shape, old, tangent) +
+                          BendAcross(draft_.Face(edge.Right()).shape, old, tangent) <
+                      0;
+  const double travel =
+      std::abs(left.surface.SignedDistance(old)) + std::abs(right.surface.SignedDistance(old));
+
+  Guide best{.torn = true};
+  std::pair<bool, double> bestRank;
+  for (const IntersectionBranch& branch :
+       Intersect(left.surface, right.surface, Surroundings(edge.arc, travel)).branches) {
+    const Curve& curve = branch.arc.curve;
+    const CurveFoot foot = branch.arc.Project(old);
+    const Vec3 along = curve.Tangent(foot.parameter);
+    if (ArePerpendicular(along, tangent, 0.5)) continue;
+    const bool sense = SenseLike(edge, curve);
+    const double turn = Determinant(sense ? along : -along, NormalOf(left, foot.position),
+                                    NormalOf(right, foot.position));
+    const std::pair rank{(turn > 0) != convex, foot.distance};
+    if (best.curve && !(rank < bestRank)) continue;
+    best = {.curve = curve, .sense = sense, .sharpened = !branch.tangent};
+    bestRank = rank;
+  }
+  return best;
+}
+
+// The vertices of a new edge are already about where they belong.
+Solver::Guide Solver::ChordGuide(const DraftEdge& edge) const {
+  const Vec3 &start = draft_.Vertex(edge.start).position, &end = draft_.Vertex(edge.end).position;
+  const Curve straight = Line{start, Unit(end - start)};
+  if (edge.IsLaminar()) return AreCoincident(start, end) ? Guide{.torn = true} : Guide{straight};
+
+  const OrientedSurface &left = ShapeOf(edge.Left()), &right = ShapeOf(edge.Right());
+  for (const Vec3& point : {start, end}) {
+    if (!AreParallel(NormalOf(left, point), NormalOf(right, point), kSmoothAngle)) return {};
+  }
+  if (const auto touch = TouchCurve(left.surface, right.surface, Lerp(start, end, 0.5))) {
+    return {*touch};
+  }
+  if (AreCoincident(start, end)) return {};
+  const Curve feet = Projected(straight, left.surface);
+  return right.surface.Contains(left.surface.Project(Lerp(start, end, 0.5)).position) ? Guide{feet}
+                                                                                      : Guide{};
+}
+
+}  // namespace gyx

@@ -1,0 +1,215 @@
+#include "change/vertex_split.h"
+
+#include <algorithm>
+
+#include "change/contact.h"
+#include "draft/surgery.h"
+
+namespace gyx {
+namespace {
+
+// Every triangulation of up to eight faces is tried. Beyond that, only the shortest few of each
+// part of the ring are taken further.
+constexpr int kExhaustiveRing = 8;
+constexpr std::size_t kFewWays = 12;
+constexpr int kLargestRing = 48;
+
+constexpr double kSamePoint = 4 * kLinearTolerance;
+
+// Whether two segments cross, seen along `normal`.
+bool Cross2d(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal) {
+  const auto straddles = [&](const Vec3& from, const Vec3& to, const Vec3& p, const Vec3& q) {
+    const Vec3 side = Unit(Cross(normal, to - from));
+    const double first = Dot(p - from, side), second = Dot(q - from, side);
+    return std::min(first, second) < -kLinearTolerance && std::max(first, second) > kLinearTolerance;
+  };
+  return straddles(a, b, c, d) && straddles(c, d, a, b);
+}
+
+int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
+  int count = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const bool doublesBack = i > 1 && Length(Unit(path[i] - path[i - 1]) +
+                                             Unit(path[i - 1] - path[i - 2])) < kSmoothAngle;
+    count += doublesBack;
+    for (std::size_t j = 1; j + 1 < i; ++j) {
+      count += Cross2d(path[i - 1], path[i], path[j - 1], path[j], normal);
+    }
+  }
+  return count;
+}
+
+class Planner {
+ public:
+  Planner(Solver& solver, Id vertex)
+      : solver_(solver), draft_(solver.GetDraft()), ring_(draft_.FinsFrom(vertex)), size_(ring_.size()) {
+    for (Fin fin : ring_) {
+      const DraftEdge& edge = draft_.Edge(fin.edge);
+      faces_.push_back(draft_.FaceOf(fin));
+      ends_.push_back(edge.arc.curve ? edge.PointAt(fin.positive ? 0 : 1)
+                                     : draft_.Vertex(vertex).position);
+    }
+  }
+
+  std::vector<VertexSplit> Run(GYX_grow grow) {
+    if (size_ < 3 || size_ > kLargestRing) return {};
+    std::vector<VertexSplit> splits = WaysBetween(0, size_ - 1);
+    for (VertexSplit& split : splits) {
+      split.ring = ring_;
+      for (int face = 0; face < size_; ++face) split.faults += CountFaults(split, face);
+    }
+    const int preference = grow == GYX_grow_moving_c ? -1 : grow == GYX_grow_fixed_c ? 1 : 0;
+    std::ranges::stable_sort(splits, {}, [&](const VertexSplit& split) {
+      return std::tuple(split.faults, preference * CountMovingCorners(split), split.length);
+    });
+    return splits;
+  }
+
+ private:
+  // The triangulations of the faces from `first` to `last`, closed by an edge between those two.
+  const std::vector<VertexSplit>& WaysBetween(int first, int last) {
+    const auto [entry, isNew] = ways_.try_emplace({first, last});
+    std::vector<VertexSplit>& ways = entry->second;
+    if (!isNew) return ways;
+    if (last == first + 1) return ways = {{}};
+
+    for (int middle = first + 1; middle < last; ++middle) {
+      const std::optional<Vec3> position = FindCorner({first, middle, last});
+      if (!position) continue;
+      for (const VertexSplit& before : WaysBetween(first, middle)) {
+        for (const VertexSplit& after : WaysBetween(middle, last)) {
+          VertexSplit& way = ways.emplace_back();
+          for (const VertexSplit* part : {&before, &after}) {
+            if (part->corners.empty()) continue;
+            way.corners.insert(way.corners.end(), part->corners.begin(), part->corners.end());
+            way.length += part->length + Distance(part->corners.back().position, *position);
+          }
+          way.corners.push_back({{first, middle, last}, *position});
+        }
+      }
+    }
+    if (size_ > kExhaustiveRing && ways.size() > kFewWays) {
+      std::ranges::stable_sort(ways, {}, &VertexSplit::length);
+      ways.resize(kFewWays);
+    }
+    return ways;
+  }
+
+  // The fin between two faces that are neighbours in the ring.
+  std::optional<int> SpokeBetween(int a, int b) const {
+    if ((a + 1) % size_ == b) return b;
+    return (b + 1) % size_ == a ? std::optional(a) : std::nullopt;
+  }
+
+  std::optional<Vec3> FindCorner(const std::array<int, 3>& corner) {
+    PointConditions conditions;
+    Vec3 spokeSum, sideSum;
+    int spokes = 0;
+    std::vector<std::pair<Id, Id>> diagonals;
+    for (int i = 0; i < 3; ++i) {
+      const int a = corner[i], b = corner[(i + 1) % 3];
+      if (faces_[a] == faces_[b]) return std::nullopt;
+      if (faces_[a] != kOutside) conditions.surfaces.push_back(solver_.ShapeOf(faces_[a]).surface);
+      sideSum += Lerp(ends_[a], ends_[(a + 1) % size_], 0.5);
+      if (const std::optional<int> spoke = SpokeBetween(a, b)) {
+        const Solver::Guide& guide = solver_.GuideOf(ring_[*spoke].edge);
+        if (guide.torn) return std::nullopt;
+        if (guide.curve) conditions.curves.push_back(guide.curve);
+        spokeSum += ends_[*spoke];
+        ++spokes;
+      } else if (faces_[a] != kOutside && faces_[b] != kOutside) {
+        diagonals.emplace_back(faces_[a], faces_[b]);
+      }
+    }
+
+    const Vec3 start = spokes > 0 ? spokeSum / spokes : sideSum / 3;
+    PointConditions touching = conditions;
+    for (const auto& [a, b] : diagonals) {
+      const auto touch = TouchCurve(solver_.ShapeOf(a).surface, solver_.ShapeOf(b).surface, start);
+      if (touch) touching.curves.push_back(*touch);
+    }
+    if (touching.curves.size() > conditions.curves.size()) {
+      if (const std::optional<Vec3> point = touching.SolveNear(start)) return point;
+    }
+    return conditions.SolveNear(start);
+  }
+
+  // The far end of a spoke that starts at `from`, as if it were straight. None if nothing is left.
+  std::optional<Vec3> FarEnd(int spoke, const Vec3& from) const {
+    const DraftEdge& edge = draft_.Edge(ring_[spoke].edge);
+    if (!edge.arc.curve) return draft_.Vertex(draft_.End(ring_[spoke])).position;
+    const Vec3 heading = draft_.Heading(ring_[spoke]);
+    const double left = LengthOf(edge.arc) - Dot(from - ends_[spoke], heading);
+    return left > 0 ? std::optional(from + left * heading) : std::nullopt;
+  }
+
+  // Follows the face's boundary from one of its spokes, through its corners, to the other.
+  int CountFaults(const VertexSplit& split, int face) const {
+    if (faces_[face] == kOutside) return 0;
+    std::vector<std::pair<int, Vec3>> corners;
+    for (const VertexSplit::Corner& corner : split.corners) {
+      if (!std::ranges::count(corner.faces, face)) continue;
+      int order = 0;
+      for (int other : corner.faces) order -= (other - face + size_) % size_;
+      corners.emplace_back(order, corner.position);
+    }
+    std::ranges::sort(corners, {}, &std::pair<int, Vec3>::first);
+    const std::optional<Vec3> from = FarEnd(face, corners.front().second);
+    const std::optional<Vec3> to = FarEnd((face + 1) % size_, corners.back().second);
+    if (!from || !to) return 1;
+
+    std::vector<Vec3> path{*from};
+    for (const auto& [order, position] : corners) {
+      if (!AreCoincident(position, path.back(), kSamePoint)) path.push_back(position);
+    }
+    path.push_back(*to);
+    // A step face that has no width yet begins and ends along one line.
+    if (path.size() == 3) return 0;
+    return CountCrossings(path, NormalOf(solver_.ShapeOf(faces_[face]), corners.front().second));
+  }
+
+  int CountMovingCorners(const VertexSplit& split) const {
+    int count = 0;
+    for (const VertexSplit::Corner& corner : split.corners) {
+      for (int face : corner.faces) count += solver_.IsPlaced(faces_[face]);
+    }
+    return count;
+  }
+
+  Solver& solver_;
+  const Draft& draft_;
+  Fins ring_;
+  int size_;
+  Ids faces_;
+  std::vector<Vec3> ends_;  // Where the arc of each spoke leaves the vertex.
+  std::map<std::pair<int, int>, std::vector<VertexSplit>> ways_;
+};
+
+}  // namespace
+
+std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow) {
+  return Planner(solver, vertex).Run(grow);
+}
+
+void ApplySplit(const VertexSplit& split, Draft& draft) {
+  Fins ring = split.ring;
+  const Id vertex = draft.Start(ring.front());
+  Ids edges;
+  // Each corner but the last is an ear by its turn, and is cut off the ring.
+  for (const VertexSplit::Corner& corner : std::span(split.corners).first(split.corners.size() - 1)) {
+    const Id edge = SplitVertex(draft, ring[corner.faces.front()], ring[corner.faces.back()]);
+    draft.SetPosition(draft.Edge(edge).end, corner.position);
+    ring[corner.faces.back()] = {edge, true};
+    edges.push_back(edge);
+  }
+  draft.SetPosition(vertex, split.corners.back().position);
+  for (Id edge : edges) {
+    const DraftEdge& record = draft.Edge(edge);
+    if (AreCoincident(draft.Vertex(record.start).position, draft.Vertex(record.end).position,
+                      kSamePoint)) {
+      ContractEdge(draft, edge);
+    }
+  }
+}
+
+}  // namespace gyx

@@ -1,0 +1,33 @@
+#pragma once
+
+// Splitting a vertex whose faces no longer have a common point.
+//
+// The faces round the vertex form a ring. Each way to cut that ring into triangles is a way to
+// split the vertex: a triangle is a vertex of three faces, and a diagonal is a new edge.
+
+#include "change/solver.h"
+
+namespace gyx {
+
+struct VertexSplit {
+  // Faces are numbered as the fins of `ring`, which are theirs.
+  struct Corner {
+    std::array<int, 3> faces;  // Rising.
+    Vec3 position;
+  };
+
+  Fins ring;
+  std::vector<Corner> corners;  // Each after the corners between its faces.
+  int faults = 0;               // How often a face's boundary seems to cross itself.
+  double length = 0;            // Of the new edges.
+};
+
+// The ways in which every corner can be found on the solver's surfaces, the best first: by fewest
+// faults, then by `grow`, then by least length. Faults are judged as if the faces were flat, which
+// is sure only for a small change.
+std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow);
+
+// Corners that coincide stay one vertex.
+void ApplySplit(const VertexSplit& split, Draft& draft);
+
+}  // namespace gyx

@@ -1,0 +1,41 @@
+#pragma once
+
+// Checking a draft whose geometry has been found. The body is taken to have been valid before, so
+// only what has changed is looked at, and only against what lies near it.
+
+#include <optional>
+
+#include "corvane/geom/face_checks.h"
+#include "draft/draft.h"
+
+namespace gyx {
+
+// A place where the draft's faces run into each other.
+struct Clash {
+  GYX_clash_type type = GYX_clash_local_c;
+  Id host = kNone;  // Of a local clash: the face whose loops cross, or are wrongly turned or nested.
+  Ids faces;        // Those across the offending edges of the host; or the two that cross.
+  Vec3 position;
+};
+
+struct CheckOptions {
+  bool distantClashes = true;
+};
+
+struct Verdict {
+  // An edge or vertex is off its face, or a loop is open. Nothing more was looked at then.
+  bool broken = false;
+  std::vector<Clash> clashes;  // The local ones, or else the distant ones.
+  // The change reaches so far that a shell may have turned inside out, or passed another.
+  bool shellsInDoubt = false;
+
+  bool IsSound() const { return !broken && clashes.empty(); }
+};
+
+Verdict Check(const Draft& draft, const CheckOptions& options = {});
+
+// Settles a verdict's doubt once the draft has been written, in time proportional to the body.
+// Fails with GYX_ERROR_body_negated_c or GYX_ERROR_face_clash_c.
+void RequireSoundShells(Tag body);
+
+}  // namespace gyx
