@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "gyx/blends.h"
-#include "kernel_names.h"
+#include "call.h"
 
 namespace gyx {
 

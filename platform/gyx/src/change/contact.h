@@ -7,7 +7,7 @@
 
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
-#include "kernel_names.h"
+#include "call.h"
 
 namespace gyx {
 

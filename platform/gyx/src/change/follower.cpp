@@ -212,7 +212,7 @@ class Follower {
       const DraftVertex& vertex = draft_.Vertex(id);
       if (vertex.lineage.dead) continue;
       double shortest = kInfinity, travel = 0;
-      for (Id edge : vertex.edges) shortest = std::min(shortest, LengthOf(draft_.Edge(edge).arc));
+      for (Id edge : vertex.edges) shortest = std::min(shortest, RoughLength(draft_.Edge(edge).arc));
       for (Id face : draft_.FacesAt(id)) {
         if (!last.contains(face)) continue;
         travel = std::max(travel, std::abs(last.at(face).shape.surface.SignedDistance(vertex.position)));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "corvane/geom/shapes.h"
-#include "kernel_names.h"
+#include "call.h"
 
 namespace gyx {
 

@@ -61,7 +61,7 @@ bool IsSmooth(const Draft& draft, const DraftEdge& edge) {
   });
 }
 
-double LengthOf(const Arc& arc) {
+double RoughLength(const Arc& arc) {
   if (!arc.curve) return 0;
   if (arc.curve.As<Line>()) return arc.range.Length();
   if (const auto* circle = arc.curve.As<Circle>()) return circle->radius * arc.range.Length();

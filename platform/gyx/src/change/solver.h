@@ -173,7 +173,7 @@ void Apply(const Solution& solution, const Placements& placements, Draft& draft)
 bool IsSmooth(const Draft& draft, const DraftEdge& edge);
 
 // Near enough for comparing: exact for lines and circles.
-double LengthOf(const Arc& arc);
+double RoughLength(const Arc& arc);
 
 // The sense in which `curve` continues the edge, once that has been carried.
 bool SenseLike(const DraftEdge& edge, const Curve& curve, const Transform& carry = {});

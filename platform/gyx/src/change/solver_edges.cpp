@@ -5,6 +5,7 @@
 
 #include "change/contact.h"
 #include "change/solver.h"
+#include "corvane/geom/construct.h"
 
 namespace gyx {
 namespace {
@@ -18,7 +19,7 @@ constexpr double kUnmoved = 1e-3 * kLinearTolerance;
 double ExpectedShare(const DraftEdge& edge, const Curve& curve) {
   const double period = edge.arc.curve.Period();
   if (period > 0) return edge.arc.range.Length() / period;
-  return std::min(0.5, LengthOf(edge.arc) / LengthOf(Arc::Whole(curve)));
+  return std::min(0.5, RoughLength(edge.arc) / RoughLength(Arc::Whole(curve)));
 }
 
 // How far a closed edge lies inside a face from another, if they are conics in parallel planes.
@@ -47,7 +48,7 @@ void Solver::SolveEdge(Id id) {
   }
   const std::optional<FoundEdge> found = FindEdge(id);
   if (!found) return solution_.lost.push_back(id);
-  solution_.measures.push_back({id, false, LengthOf(edge.arc), found->length});
+  solution_.measures.push_back({id, false, RoughLength(edge.arc), found->length});
 
   Solution::Edge result{id, found->arc, found->sense, edge.tolerance};
   if (guide.tolerance > kLinearTolerance) {
@@ -93,7 +94,7 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
   if (edge.IsRing()) {
     const Arc whole = Arc::Whole(curve);
     if (curve.Period() == 0 && !AreCoincident(whole.At(0), whole.At(1))) return std::nullopt;
-    return FoundEdge{whole, sense, LengthOf(whole)};
+    return FoundEdge{whole, sense, RoughLength(whole)};
   }
 
   const Vec3 &start = PositionOf(edge.start), &end = PositionOf(edge.end);
@@ -117,9 +118,9 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
     }
     if (span >= period) return std::nullopt;
   }
-  if (span >= 0) return FoundEdge{arc, sense, LengthOf(arc)};
+  if (span >= 0) return FoundEdge{arc, sense, RoughLength(arc)};
   const Arc back = arcFor(!sense);
-  return FoundEdge{back, !sense, edge.fit == Fit::kChord ? LengthOf(back) : -LengthOf(back)};
+  return FoundEdge{back, !sense, edge.fit == Fit::kChord ? RoughLength(back) : -RoughLength(back)};
 }
 
 std::optional<Solver::FoundEdge> Solver::FitOnBranches(const DraftEdge& edge,
@@ -200,7 +201,7 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
       IntersectBetween(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface, start,
                        hasTurnedRound ? -direction : direction, end);
   if (!arc) return std::nullopt;
-  return FoundEdge{*arc, true, hasTurnedRound ? -LengthOf(*arc) : LengthOf(*arc)};
+  return FoundEdge{*arc, true, hasTurnedRound ? -RoughLength(*arc) : RoughLength(*arc)};
 }
 
 std::optional<Solver::FoundEdge> Solver::MarchRound(const DraftEdge& edge) const {
@@ -211,7 +212,7 @@ std::optional<Solver::FoundEdge> Solver::MarchRound(const DraftEdge& edge) const
     const Vec3 direction =
         edge.fit == Fit::kExact ? TurnDirection(edge, *start) : edge.TangentNear(*start);
     const auto arc = IntersectBetween(surfaces[0], surfaces[1], *start, direction, std::nullopt);
-    return arc ? std::optional(FoundEdge{*arc, true, LengthOf(*arc)}) : std::nullopt;
+    return arc ? std::optional(FoundEdge{*arc, true, RoughLength(*arc)}) : std::nullopt;
   }
   return std::nullopt;
 }

@@ -90,7 +90,7 @@ std::optional<Solver::Guide> Solver::DemandedGuide(Id id, const Demands::Edge& d
   if (curve) {
     // Only a stretch is tried, since the curve may reach beyond a bounded surface.
     const double t = curve->Project(CarryOf(edge).Point(edge.PointAt(0.5))).parameter;
-    const double reach = curve->As<Line>() ? LengthOf(edge.arc) / 4 : curve->Range().Length() / 16;
+    const double reach = curve->As<Line>() ? RoughLength(edge.arc) / 4 : curve->Range().Length() / 16;
     const Interval whole = curve->Period() > 0 ? Interval{-kInfinity, kInfinity} : curve->Range();
     if (liesOnFaces({*curve, {whole.Clamp(t - reach), whole.Clamp(t + reach)}})) {
       Guide guide = GuideAlong(edge, *curve);

@@ -139,7 +139,7 @@ class Planner {
     const DraftEdge& edge = draft_.Edge(ring_[spoke].edge);
     if (!edge.arc.curve) return draft_.Vertex(draft_.End(ring_[spoke])).position;
     const Vec3 heading = draft_.Heading(ring_[spoke]);
-    const double left = LengthOf(edge.arc) - Dot(from - ends_[spoke], heading);
+    const double left = RoughLength(edge.arc) - Dot(from - ends_[spoke], heading);
     return left > 0 ? std::optional(from + left * heading) : std::nullopt;
   }
 

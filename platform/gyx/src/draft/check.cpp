@@ -80,8 +80,7 @@ class Checker {
       if (face.lineage.dead) {
         dead_.insert(id);
       } else {
-        Entry(id).moved = !IsInModel(id) || !(face.shape.surface == SurfaceOf(id)) ||
-                          face.shape.sense != GetFace(id).sense;
+        Entry(id).moved = HasMoved(draft_, id);
       }
     }
     for (Id id : draft_.ChangedEdges()) {

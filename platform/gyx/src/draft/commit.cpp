@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "stored/upkeep.h"
+
 namespace gyx {
 namespace {
 
@@ -154,6 +156,7 @@ class Writer {
       if (heir == kNone) {
         editor_.Delete(id);
       } else {
+        if (IsA(id, SLB_CLASS_face)) NoteFaceMerge(editor_, TagOf(heir), id);
         editor_.MergeInto(id, TagOf(heir));
       }
     }
@@ -166,31 +169,8 @@ class Writer {
   std::map<Id, Tag> made_;
 };
 
-GYX_track_type TrackTypeOf(SLB_track_type type) {
-  switch (type) {
-    case SLB_track_delete_c:
-      return GYX_track_deleted_c;
-    case SLB_track_merge_c:
-      return GYX_track_merged_c;
-    case SLB_track_split_c:
-      return GYX_track_split_c;
-    case SLB_track_replace_c:
-      return GYX_track_replaced_c;
-    default:
-      return GYX_track_created_c;
-  }
-}
-
 }  // namespace
 
 std::map<Id, Tag> Commit(const Draft& draft, Editor& editor) { return Writer(draft, editor).Run(); }
-
-void HandOutTracking(const Editor& editor, GYX_ENTITY_track_r_s* tracking) {
-  if (!tracking) return;
-  for (TrackRecord& record : editor.TrackRecords()) {
-    tracking->records.push_back({TrackTypeOf(record.type), GYX_track_map_c,
-                                 std::move(record.sources), std::move(record.products)});
-  }
-}
 
 }  // namespace gyx

@@ -13,7 +13,4 @@ namespace gyx {
 // still share one. Answers the tags of the topology that was made. The draft is of no use after.
 std::map<Id, Tag> Commit(const Draft& draft, Editor& editor);
 
-// Appends the editor's track records to a caller's result, which may be null.
-void HandOutTracking(const Editor& editor, GYX_ENTITY_track_r_s* tracking);
-
 }  // namespace gyx

@@ -90,6 +90,11 @@ Vec3 NormalOf(const OrientedSurface& shape, const Vec3& point) {
   return shape.sense ? normal : -normal;
 }
 
+bool HasMoved(const Draft& draft, Id face) {
+  const OrientedSurface& shape = draft.Face(face).shape;
+  return !IsInModel(face) || !(shape.surface == SurfaceOf(face)) || shape.sense != GetFace(face).sense;
+}
+
 bool IsSenior(Id a, Id b) {
   return IsInModel(a) && IsInModel(b) ? IdentifierOf(a) < IdentifierOf(b) : a > b;
 }

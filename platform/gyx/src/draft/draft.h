@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "corvane/geom/construct.h"
+#include "stored/measures.h"
 #include "corvane/geom/trimmed_face.h"
-#include "kernel_names.h"
+#include "call.h"
 
 namespace gyx {
 
@@ -220,6 +220,9 @@ class Draft {
   Id lastMade_ = 0;
   bool shellsChanged_ = false;
 };
+
+// Whether the face is new, or has another surface or sense than in the model.
+bool HasMoved(const Draft& draft, Id face);
 
 // Whether `a` has the better claim to survive a merge: it is in the model, or else the older.
 bool IsSenior(Id a, Id b);

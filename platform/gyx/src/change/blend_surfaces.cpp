@@ -1,0 +1,138 @@
+#include "change/blend_surfaces.h"
+
+#include <algorithm>
+
+#include "change/contact.h"
+#include "change/ruled_surface.h"
+
+namespace gyx {
+namespace {
+
+template <typename T>
+T OrFail(const std::optional<T>& value) {
+  Require(value.has_value(), GYX_ERROR_blend_failed_c);
+  return *value;
+}
+
+double TowardsBall(const Under& under) { return under.behind ? -1 : 1; }
+
+// The branch along which two surfaces cross at the site, in the way that they did.
+std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& second,
+                           const BlendSite& site) {
+  std::optional<Arc> best;
+  std::pair<bool, double> bestRank;
+  for (const IntersectionBranch& branch : Intersect(first.surface, second.surface, site.region).branches) {
+    const CurveFoot foot = branch.arc.Project(site.centre);
+    const std::pair rank{Determinant(NormalOf(first, foot.position), NormalOf(second, foot.position),
+                                     site.direction) < 0,
+                         foot.distance};
+    if (best && !(rank < bestRank)) continue;
+    best = branch.arc;
+    bestRank = rank;
+  }
+  return best;
+}
+
+// A ball that reaches over the axis of its circle sweeps the inner sheet of the torus there.
+Surface SheetThrough(const Surface& pipe, const Vec3& contact) {
+  const Torus* torus = pipe.As<Torus>();
+  if (!torus || pipe.Contains(contact)) return pipe;
+  return Torus{torus->frame, -torus->majorRadius, torus->minorRadius};
+}
+
+// ---- Chamfers ----
+
+class ChamferSections {
+ public:
+  ChamferSections(const Under& first, const Under& second, GYX_parameter_type type,
+                  const std::array<double, 2>& parameters)
+      : unders_{first, second}, type_(type), parameters_(parameters) {}
+
+  // The spine for face offsets, and otherwise the sharp edge.
+  Arc Guide(const BlendSite& site) const {
+    if (type_ != GYX_parameter_face_offset_c) {
+      return OrFail(SpineOf(unders_[0].shape, unders_[1].shape, site));
+    }
+    const auto offset = [&](int i) {
+      return OrFail(unders_[i].shape.Offset(TowardsBall(unders_[i]) * parameters_[i]));
+    };
+    return OrFail(SpineOf(offset(0), offset(1), site));
+  }
+
+  // Two points of the chamfer's ruling that is level with a point of the guide.
+  Ruling At(const Curve& guide, double t) const {
+    const Vec3 point = guide.Position(t), tangent = guide.Tangent(t);
+    if (type_ == GYX_parameter_face_offset_c) {
+      return {unders_[0].shape.Project(point).position, unders_[1].shape.Project(point).position};
+    }
+    const Vec3 first = SetBack(0, point, tangent);
+    if (type_ == GYX_parameter_edge_offset_c) return {first, SetBack(1, point, tangent)};
+
+    const Vec3 normal = NormalOf(unders_[0].shape, first);
+    const Vec3 across = std::cos(parameters_[1]) * Unit(Reject(point - first, normal)) +
+                        std::sin(parameters_[1]) * TowardsBall(unders_[0]) * normal;
+    const PointConditions onSecond{{unders_[1].shape.surface}, {Line{first, across}}};
+    return {first, OrFail(onSecond.SolveNear(first + parameters_[0] * across))};
+  }
+
+  Vec3 Outwards(const Ruling& ruling) const {
+    const Vec3 first = NormalOf(unders_[0].shape, ruling.from);
+    const Vec3 second = NormalOf(unders_[1].shape, ruling.to);
+    return unders_[0].behind == unders_[1].behind ? first + second : first - second;
+  }
+
+ private:
+  // The point of an under at its distance from the sharp edge, square to that.
+  Vec3 SetBack(int side, const Vec3& point, const Vec3& tangent) const {
+    const Under &under = unders_[side], &other = unders_[1 - side];
+    const Vec3 away = Unit(Reject(TowardsBall(other) * NormalOf(other.shape, point),
+                                  NormalOf(under.shape, point)));
+    const PointConditions conditions{{under.shape.surface},
+                                     {Circle{Frame::About(point, tangent), parameters_[side]}}};
+    return OrFail(conditions.SolveFrom(point + parameters_[side] * away));
+  }
+
+  std::array<Under, 2> unders_;
+  GYX_parameter_type type_;
+  std::array<double, 2> parameters_;
+};
+
+}  // namespace
+
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site) {
+  // An under of the ball's own radius holds it on its spine.
+  PointConditions centre;
+  std::vector<OrientedSurface> offsets;
+  for (const Under& under : unders) {
+    const std::optional<Tube> tube = TubeOf(under.shape.surface);
+    if (tube && tube->spine && under.behind == under.shape.sense &&
+        std::abs(tube->radius - radius) <= kLinearTolerance) {
+      centre.curves.push_back(tube->spine);
+    } else {
+      offsets.push_back(OrFail(under.shape.Offset(TowardsBall(under) * radius)));
+      centre.surfaces.push_back(offsets.back().surface);
+    }
+  }
+
+  const bool convex = unders.front().behind;
+  if (unders.size() == 2 && offsets.size() == 2) {
+    if (const std::optional<Arc> spine = SpineOf(offsets[0], offsets[1], site)) {
+      const Vec3 ball = spine->Project(site.centre).position;
+      return {SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position), convex};
+    }
+  }
+  return {Sphere{Frame{OrFail(centre.SolveNear(site.centre))}, radius}, convex};
+}
+
+OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,
+                               const std::array<double, 2>& parameters, const BlendSite& site) {
+  const ChamferSections sections(first, second, type, parameters);
+  const Arc guide = sections.Guide(site);
+  const double middle = guide.Project(site.centre).parameter;
+  const Ruling ruling = sections.At(guide.curve, middle);
+  const std::optional<Surface> surface =
+      RuledSurface(guide, middle, [&](double t) { return sections.At(guide.curve, t); });
+  return Facing(OrFail(surface), Lerp(ruling.from, ruling.to, 0.5), sections.Outwards(ruling));
+}
+
+}  // namespace gyx

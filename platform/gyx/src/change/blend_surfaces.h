@@ -1,0 +1,31 @@
+#pragma once
+
+// The surface of a blend or a chamfer on given unders.
+
+#include <vector>
+
+#include "change/solver.h"
+
+namespace gyx {
+
+struct Under {
+  OrientedSurface shape;
+  bool behind = true;  // The ball lies in its material.
+};
+
+// Which of the places where the unders allow a blend is meant.
+struct BlendSite {
+  Vec3 centre;     // About where the ball is.
+  Vec3 direction;  // About the cross product of the first two unders' normals there; or zero.
+  Box3 region;     // A free-form result must cover this.
+};
+
+// A cylinder, torus or pipe on two unders, and a sphere where they leave the ball one place. Fails
+// with GYX_ERROR_blend_failed_c.
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site);
+
+// A plane, a cone or else a ruled spline. Fails with GYX_ERROR_blend_failed_c.
+OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,
+                               const std::array<double, 2>& parameters, const BlendSite& site);
+
+}  // namespace gyx

@@ -1,0 +1,38 @@
+#pragma once
+
+// Extending free-form surfaces, which unlike analytic ones have a border that a face may outgrow.
+
+#include <map>
+
+#include "change/solver.h"
+
+namespace gyx {
+
+// Carried on straight at every open border, by a share of its parameter range. It keeps its old
+// points and parameters. None for a surface without such a border.
+std::optional<Surface> Extended(const Surface& surface, double share);
+
+// The surfaces that one attempt at a change has extended.
+class Extensions {
+ public:
+  // With a share of 0 nothing is ever extended.
+  explicit Extensions(double share) : share_(share) {}
+
+  // Extends the faces in the draft that the given ones touch. Tells whether any of those, or of the
+  // given ones, can be extended.
+  bool ExtendAround(Draft& draft, SLB_tags faces);
+  // Likewise for new surfaces.
+  bool Extend(Placements& placements);
+
+  // Gives back its own surface to each face that has not outgrown it.
+  void KeepNeeded(Draft& draft);
+
+  // Tells the toolkit's report, once the draft has been written.
+  void Report() const;
+
+ private:
+  double share_;
+  std::map<Id, Surface> originals_;
+};
+
+}  // namespace gyx

@@ -1,0 +1,288 @@
+// The face change from call to commit. Each body is changed on a draft of its own: its faces get
+// their surfaces from the plan, the follower finds the edges and vertices, flush neighbours are
+// merged, and the result is checked and written.
+
+#include "change/face_change.h"
+
+#include <algorithm>
+
+#include "change/extension.h"
+#include "change/follower.h"
+#include "change/merge.h"
+#include "change/patch.h"
+#include "change/step_faces.h"
+#include "change/surface_plan.h"
+#include "corvane/convert.h"
+#include "corvane/geom/construct.h"
+#include "draft/conclude.h"
+#include "stored/upkeep.h"
+
+namespace gyx {
+namespace {
+
+// What the call asks of one body.
+struct BodyChange {
+  Tag body = SLB_null_tag;
+  Tags faces;  // Those that get a surface.
+  Tags named;  // Those and the others that are listed.
+  Demands demands;
+};
+
+// One way of going about it. The later ones are for when the first fails.
+struct Method {
+  double extension = 0;
+  int steps = 1;
+};
+
+constexpr Method kPlainMethod;
+constexpr Method kExtendingMethods[] = {{.extension = 0.25}, {.extension = 1.5}};
+constexpr Method kCarefulMethod{.steps = 8};
+
+struct Attempt {
+  Draft draft;
+  Extensions extensions;
+  Verdict verdict;
+};
+
+template <typename Token>
+void RequireToken(Token token, Token first, Token last) {
+  Require(token >= first && token <= last, GYX_ERROR_bad_option_c);
+}
+
+void RequireOptions(const GYX_FACE_change_o_s& options) {
+  RequireToken(options.check_clash, GYX_check_clash_no_c, GYX_check_clash_yes_c);
+  RequireToken(options.grow, GYX_grow_auto_c, GYX_grow_fail_c);
+  RequireToken(options.distant_clash, GYX_distant_clash_fail_c, GYX_distant_clash_repair_c);
+  RequireToken(options.self_intersection, GYX_self_intersection_fail_c, GYX_self_intersection_allow_c);
+}
+
+class FaceChanger {
+ public:
+  FaceChanger(Editor& editor, double tolerance, const GYX_FACE_change_o_s& options)
+      : editor_(editor), tolerance_(tolerance), options_(options) {}
+
+  void Add(Tag face, const GYX_FACE_change_s& change) {
+    BodyChange& work = WorkOn(face);
+    work.named.push_back(face);
+    if (change.Type() == GYX_change_none_c) return;
+    work.faces.push_back(face);
+    plan_.Add(face, change);
+  }
+
+  void Run() {
+    ReadDemands();
+    for (BodyChange& work : bodies_) plan_.At(work.faces, 1);
+    Tags changed;
+    for (BodyChange& work : bodies_) {
+      ChangeBody(work);
+      changed.insert(changed.end(), work.named.begin(), work.named.end());
+    }
+    Remeasure(editor_, changed);
+    for (Tag body : shrunk_) DeleteLapsedItems(editor_, body);
+    for (const Extensions& extensions : extensions_) extensions.Report();
+  }
+
+ private:
+  BodyChange& WorkOn(Tag entity) {
+    const Tag body = BodyOf(entity);
+    const auto found = std::ranges::find(bodies_, body, &BodyChange::body);
+    if (found != bodies_.end()) return *found;
+    UnpackConstructions(editor_, body);
+    return bodies_.emplace_back(body);
+  }
+
+  // ---- Geometry that the caller has chosen ----
+
+  double ToleranceOr(double own) const {
+    Require(own >= 0 && std::isfinite(own), GYX_ERROR_bad_tolerance_c);
+    return std::max(own > 0 ? own : tolerance_, kLinearTolerance);
+  }
+
+  Demands::Edge ReadEdgeDemand(Tag edge, const GYX_edge_change_s& change) {
+    RequireToken(change.method, GYX_edge_method_entity_c, GYX_edge_method_projected_c);
+    RequireToken(change.use, GYX_edge_use_attempt_c, GYX_edge_use_existing_c);
+    const Transform transform = change.transform ? TransformOf(change.transform) : Transform{};
+    Demands::Edge demand{.use = change.use, .tolerance = ToleranceOr(change.tolerance)};
+
+    if (IsA(change.entity, SLB_CLASS_face) || IsA(change.entity, SLB_CLASS_surf)) {
+      const OrientedSurface shape = plan_.FinalShape(change.entity);
+      const auto cutter = OrientedSurface{shape.surface.Transformed(transform), shape.sense}.Offset(change.offset);
+      Require(cutter.has_value(), GYX_ERROR_offset_failed_c);
+      demand.cutter = cutter->surface;
+      return demand;
+    }
+    const bool keepsCurve = change.entity == SLB_null_tag || change.entity == GeometryOf(edge);
+    if (!keepsCurve) RequireA(change.entity, SLB_CLASS_curve);
+    demand.curve = CurveOf(keepsCurve ? edge : change.entity);
+    if (change.transform) demand.curve = demand.curve.Transformed(transform);
+
+    if (change.method == GYX_edge_method_swept_c) {
+      const auto swept = Sweep(demand.curve, ReadDirection(change.direction));
+      Require(swept.has_value(), GYX_ERROR_bad_value_c);
+      demand.cutter = swept->surface;
+    } else if (change.method != GYX_edge_method_entity_c) {
+      demand.projected = true;
+    } else if (keepsCurve) {
+      demand.sense = GetEdge(edge).sense;
+    } else if (change.edges.size() == 1 && !demand.curve.As<Line>()) {
+      // A line's direction follows from the vertices, and each edge of a chain has its own.
+      demand.sense = !change.reversed;
+    }
+    return demand;
+  }
+
+  void ReadDemands() {
+    for (const GYX_edge_change_s& change : options_.edge_changes) {
+      RequireAll(change.edges, SLB_CLASS_edge);
+      for (Tag edge : change.edges) WorkOn(edge).demands.edges.try_emplace(edge, ReadEdgeDemand(edge, change));
+    }
+    for (const GYX_vertex_change_s& change : options_.vertex_changes) {
+      RequireA(change.vertex, SLB_CLASS_vertex);
+      WorkOn(change.vertex).demands.vertices[change.vertex] = {ReadVector(change.position),
+                                                               ToleranceOr(change.tolerance)};
+    }
+    for (const auto& [helps, entityClass] : {std::pair{&options_.edge_help, SLB_CLASS_edge},
+                                             std::pair{&options_.vertex_help, SLB_CLASS_vertex}}) {
+      for (const GYX_help_s& help : *helps) {
+        RequireA(help.topology, entityClass);
+        WorkOn(help.topology).demands.help[help.topology] = ReadVector(help.point);
+      }
+    }
+  }
+
+  // ---- One body ----
+
+  GYX_replace_merge ReplaceMergeOf(Id face) const {
+    const GYX_FACE_change_s* change = plan_.ChangeOf(face);
+    const auto* replace = change ? change->As<GYX_FACE_change_replace_s>() : nullptr;
+    return replace ? replace->options.merge : GYX_replace_merge_no_c;
+  }
+
+  bool WantsMerge(const Draft& draft, Id edge) const {
+    const Id left = draft.Edge(edge).Left(), right = draft.Edge(edge).Right();
+    const auto [least, most] = std::minmax({ReplaceMergeOf(left), ReplaceMergeOf(right)});
+    if (least >= GYX_replace_merge_in_c || most == GYX_replace_merge_out_c) return true;
+    const auto isStep = [&](Id face) { return draft.Face(face).lineage.madeFrom != kNone; };
+    // A step that lies in its neighbour is there because it was asked for.
+    return options_.merge_faces && isStep(left) == isStep(right) && !WasFlush(draft, edge);
+  }
+
+  CheckOptions ChecksWanted() const {
+    return {.distantClashes = options_.check_clash == GYX_check_clash_yes_c};
+  }
+
+  // None when the method finds no geometry, or has nothing to add.
+  std::optional<Attempt> Try(const BodyChange& work, const Method& method) {
+    Attempt attempt{Draft(work.body), Extensions(method.extension)};
+    auto& [draft, extensions, verdict] = attempt;
+    const Path path = [&](double time) {
+      Placements placements = plan_.At(work.faces, time);
+      extensions.Extend(placements);
+      return placements;
+    };
+    if (method.extension > 0) {
+      Placements last = plan_.At(work.faces, 1);
+      const bool extendsOwn = extensions.Extend(last);
+      if (!extensions.ExtendAround(draft, work.faces) && !extendsOwn) return std::nullopt;
+    }
+    try {
+      InsertStepFaces(draft, work.faces, plan_);
+      Follow(draft, path, {work.demands, options_.grow, method.steps});
+      extensions.KeepNeeded(draft);
+      MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
+    } catch (const Failure& failure) {
+      if (failure.code != GYX_ERROR_geometry_failed_c) throw;
+      return std::nullopt;
+    }
+    verdict = Check(draft, ChecksWanted());
+    return verdict.broken ? std::nullopt : std::optional(std::move(attempt));
+  }
+
+  Attempt FindDraft(const BodyChange& work) {
+    std::optional<Attempt> best = Try(work, kPlainMethod);
+    for (const Method& method : kExtendingMethods) {
+      if (!best) best = Try(work, method);
+    }
+    if ((!best || !best->verdict.IsSound()) && plan_.TurnsFar(work.faces)) {
+      std::optional<Attempt> careful = Try(work, kCarefulMethod);
+      if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
+    }
+    Require(best.has_value(), GYX_ERROR_geometry_failed_c);
+    return std::move(*best);
+  }
+
+  void ChangeBody(const BodyChange& work) {
+    Attempt attempt = FindDraft(work);
+    Conclude(attempt.draft, attempt.verdict,
+             {.check = ChecksWanted(),
+              .grow = options_.grow,
+              .callback = options_.clash_callback,
+              .repairDistant = options_.distant_clash == GYX_distant_clash_repair_c,
+              .allowSelfIntersection = options_.self_intersection == GYX_self_intersection_allow_c,
+              .allowDisjoint = options_.allow_disjoint},
+             editor_);
+    const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
+    if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
+    extensions_.push_back(std::move(attempt.extensions));
+  }
+
+  Editor& editor_;
+  double tolerance_;
+  const GYX_FACE_change_o_s& options_;
+  SurfacePlan plan_;
+  std::vector<BodyChange> bodies_;
+  Tags shrunk_;  // The bodies that have lost faces.
+  std::vector<Extensions> extensions_;
+};
+
+}  // namespace
+
+void ChangeFaces(Editor& editor, SLB_tags faces, std::span<const int> changeIndices,
+                 std::span<const GYX_FACE_change_s> changes, double tolerance,
+                 const GYX_FACE_change_o_s& options) {
+  Require(!faces.empty(), GYX_ERROR_empty_list_c);
+  Require(faces.size() == changeIndices.size(), GYX_ERROR_bad_count_c);
+  Require(tolerance > 0 && std::isfinite(tolerance), GYX_ERROR_bad_tolerance_c);
+  RequireAll(faces, SLB_CLASS_face);
+  RequireOptions(options);
+
+  std::vector<FacePatch> patches;
+  Tags patched, others;
+  std::vector<const GYX_FACE_change_s*> otherChanges;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    Require(changeIndices[i] >= 0 && changeIndices[i] < std::ssize(changes), GYX_ERROR_bad_value_c);
+    const GYX_FACE_change_s& change = changes[changeIndices[i]];
+    Require(change.Type() != GYX_change_bend_c && change.Type() != GYX_change_deform_c,
+            GYX_ERROR_unsupported_c);
+    if (const auto* patch = change.As<GYX_FACE_change_patch_s>()) {
+      patches.push_back({faces[i], patch});
+      patched.push_back(faces[i]);
+    } else {
+      others.push_back(faces[i]);
+      otherChanges.push_back(&change);
+    }
+  }
+  RequireNoRepeats(patched);
+  RequireNoRepeats(others);
+
+  const auto changeOthers = [&] {
+    FaceChanger changer(editor, tolerance, options);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      if (IsLive(others[i])) changer.Add(others[i], *otherChanges[i]);
+    }
+    changer.Run();
+  };
+  if (patches.empty()) return changeOthers();
+  PatchFaces(editor, patches, tolerance, options, changeOthers);
+}
+
+}  // namespace gyx
+
+GYX_error GYX_FACE_change(SLB_tags faces, std::span<const int> changeIndices,
+                          std::span<const GYX_FACE_change_s> changes, double tolerance,
+                          const GYX_FACE_change_o_s& options, GYX_ENTITY_track_r_s* tracking) {
+  return gyx::Change(faces, [&](corvane::Editor& editor) {
+    gyx::ChangeFaces(editor, faces, changeIndices, changes, tolerance, options);
+    gyx::HandOutTracking(editor.TrackRecords(), tracking);
+  });
+}

@@ -1,0 +1,273 @@
+#include "change/surface_plan.h"
+
+#include <algorithm>
+
+#include "blends/blend_enquiry.h"
+#include "change/contact.h"
+#include "change/morph.h"
+#include "change/ruled_surface.h"
+#include "change/taper_surfaces.h"
+#include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
+
+namespace gyx {
+namespace {
+
+// A surface that is this near to an old one, moved, is taken as that: its edges then move with it.
+constexpr double kSameSurface = 1e-3 * kLinearTolerance;
+
+Vec3 InsidePoint(Tag face) {
+  const std::optional<SurfaceFoot> inside = ShapeOfFace(face).InteriorPoint();
+  return inside ? inside->position : PointOnFace(face);
+}
+
+bool IsKnown(GYX_orientation orientation) {
+  return orientation == GYX_orientation_behind_c || orientation == GYX_orientation_in_front_c;
+}
+
+// The request, with what it leaves out taken from the face's label or geometry.
+GYX_blend_data_s CompleteBlendData(Tag face, const GYX_FACE_change_blend_o_s& options) {
+  GYX_blend_data_s data{{}, options.orientations, options.parameter_type, options.parameters};
+  for (Tag under : options.unders) data.unders.push_back({under});
+  const bool lacksSize =
+      options.section == GYX_section_chamfer_c && data.parameters.empty() && data.unders.size() != 3;
+  if (!data.unders.empty() && !lacksSize) return data;
+
+  std::optional<GYX_blend_data_s> found = BlendDataOf(face, options.section);
+  Require(found.has_value(), GYX_ERROR_not_a_blend_c);
+  if (!data.parameters.empty()) {
+    found->parameter_type = data.parameter_type;
+    found->parameters = data.parameters;
+  }
+  if (data.unders.size() != found->unders.size()) return *found;
+  // New unders take the sizes of the sides that they are on, or else that they stand for.
+  if (std::ranges::count(found->unders.back(), options.unders.front()) &&
+      found->parameter_type != GYX_parameter_edge_angle_c) {
+    std::ranges::reverse(found->parameters);
+  }
+  return {data.unders, data.orientations, found->parameter_type, found->parameters};
+}
+
+}  // namespace
+
+// ---- Reading the records ----
+
+void SurfacePlan::Remember(Tag face) {
+  RequireA(face, SLB_CLASS_face);
+  unchanged_.try_emplace(face, Placement{OrientedSurface::Of(face), Transform{}, true});
+}
+
+void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
+  Remember(face);
+  Recipe& recipe = recipes_[face] = {&change, OrientedSurface::Of(face), PointOnFace(face)};
+  if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
+    RequireA(transf->data.transform, SLB_CLASS_transf);
+    recipe.transform = TransformOf(transf->data.transform);
+    if (recipe.transform.Reflects()) {
+      recipe.given = {recipe.old.surface.Transformed(recipe.transform), recipe.old.sense};
+    }
+  } else if (const auto* offset = change.As<GYX_FACE_change_offset_s>()) {
+    Require(std::isfinite(offset->data.distance), GYX_ERROR_bad_value_c);
+    if (const Tag reference = offset->options.reference_face) recipe.unders = {reference};
+  } else if (const auto* replace = change.As<GYX_FACE_change_replace_s>()) {
+    RequireA(replace->data.surface, SLB_CLASS_surf);
+    recipe.given = {SurfaceOf(replace->data.surface), replace->data.sense};
+  } else if (const auto* taper = change.As<GYX_FACE_change_taper_s>()) {
+    Require(std::abs(taper->data.angle) < kHalfPi, GYX_ERROR_bad_value_c);
+    recipe.given = TaperSurface(face, *taper);
+  } else {
+    ReadBlend(face, change.As<GYX_FACE_change_blend_s>()->options, recipe);
+  }
+  for (Tag under : recipe.unders) Remember(under);
+}
+
+void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, Recipe& recipe) {
+  const bool isChamfer = options.section == GYX_section_chamfer_c;
+  Require(isChamfer || options.section == GYX_section_conic_c, GYX_ERROR_bad_option_c);
+  const GYX_blend_data_s data = CompleteBlendData(face, options);
+  Require(data.unders.size() == 2 || data.unders.size() == 3, GYX_ERROR_bad_references_c);
+  Require(data.orientations.empty() || data.orientations.size() == data.unders.size(),
+          GYX_ERROR_bad_count_c);
+  recipe.anchor = InsidePoint(face);
+  recipe.bounds = BoundsOfTopology(face);
+  for (std::size_t side = 0; side < data.unders.size(); ++side) {
+    const Tag under = data.unders[side].empty() ? SLB_null_tag : data.unders[side].front();
+    Require(IsA(under, SLB_CLASS_face) && under != face, GYX_ERROR_bad_references_c);
+    recipe.unders.push_back(under);
+    // A blend lies on the same side of each under as its ball.
+    recipe.behind.push_back(!data.orientations.empty() && IsKnown(data.orientations[side])
+                                ? data.orientations[side] == GYX_orientation_behind_c
+                                : OrientedSurface::Of(under).Project(recipe.anchor).distance < 0);
+  }
+
+  if (!isChamfer) {
+    const double old = BallRadiusOf(recipe.old.surface).value_or(options.radius);
+    recipe.parameters = {old, options.radius != 0 ? options.radius : old};
+  } else if (recipe.unders.size() == 2) {
+    Require(data.parameter_type > GYX_parameter_none_c &&
+                data.parameter_type <= GYX_parameter_edge_angle_c,
+            GYX_ERROR_bad_option_c);
+    Require(data.parameters.size() == 2, GYX_ERROR_bad_count_c);
+    recipe.parameterType = data.parameter_type;
+    recipe.parameters = data.parameters;
+  } else {
+    for (Tag vertex : VerticesOf(face)) {
+      Tags& others = recipe.cornerFaces.emplace_back(FacesOf(vertex));
+      std::erase(others, face);
+      for (Tag other : others) Remember(other);
+      recipe.corners.push_back(PositionOf(vertex));
+    }
+    Require(recipe.corners.size() == 3, GYX_ERROR_blend_failed_c);
+  }
+  for (double size : recipe.parameters) {
+    Require(size > kLinearTolerance && std::isfinite(size), GYX_ERROR_bad_value_c);
+  }
+}
+
+const GYX_FACE_change_s* SurfacePlan::ChangeOf(Tag face) const {
+  const auto found = recipes_.find(face);
+  return found == recipes_.end() ? nullptr : found->second.change;
+}
+
+// ---- Surfaces ----
+
+Placements SurfacePlan::At(SLB_tags faces, double time) {
+  Moment passing{time};
+  Placements placements;
+  for (Tag face : faces) {
+    placements.emplace_hint(placements.end(), face, Place(face, time == 1 ? end_ : passing));
+  }
+  return placements;
+}
+
+OrientedSurface SurfacePlan::FinalShape(Tag faceOrSurface) {
+  return recipes_.contains(faceOrSurface) ? Place(faceOrSurface, end_).shape
+                                          : OrientedSurface::Of(faceOrSurface);
+}
+
+bool SurfacePlan::TurnsFar(SLB_tags faces) {
+  constexpr double kFar = kPi / 8;
+  return std::ranges::any_of(faces, [&](Tag face) {
+    const std::optional<Transform>& carry = Place(face, end_).carry;
+    return carry && Screw(*carry).angle > kFar;
+  });
+}
+
+const Placement& SurfacePlan::Place(Tag face, Moment& moment) {
+  const auto entry = recipes_.find(face);
+  if (entry == recipes_.end() || moment.time == 0) return unchanged_.at(face);
+  if (const auto found = moment.placed.find(face); found != moment.placed.end()) return found->second;
+
+  Require(moment.pending.insert(face).second, GYX_ERROR_dependency_cycle_c);
+  Recipe& recipe = entry->second;
+  Placement placement = moment.time == 1 || HoldsAtStart(recipe)
+                            ? Cook(recipe, moment)
+                            : Morph(recipe.old, Place(face, end_).shape, recipe.anchor, moment.time);
+  moment.pending.erase(face);
+  return moment.placed[face] = std::move(placement);
+}
+
+bool SurfacePlan::HoldsAtStart(Recipe& recipe) {
+  if (recipe.unders.empty()) return true;
+  if (!recipe.holdsAtStart) {
+    try {
+      Moment start{0};
+      recipe.holdsAtStart = Cook(recipe, start).shape.Matches(recipe.old, kStoredTolerance);
+    } catch (const Failure&) {
+      recipe.holdsAtStart = false;
+    }
+  }
+  return *recipe.holdsAtStart;
+}
+
+Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
+  const OrientedSurface& old = recipe.old;
+  if (recipe.given) {
+    Placement placement = Morph(old, *recipe.given, recipe.anchor, moment.time);
+    const auto* replace = recipe.change->As<GYX_FACE_change_replace_s>();
+    placement.keepsParameters =
+        replace && replace->options.match == GYX_replace_match_parameters_c && moment.time == 1;
+    return placement;
+  }
+  if (!recipe.unders.empty()) return CookDependent(recipe, moment);
+  if (const auto* offset = recipe.change->As<GYX_FACE_change_offset_s>()) {
+    const std::optional<OrientedSurface> shape = old.Offset(moment.time * offset->data.distance);
+    Require(shape.has_value(), GYX_ERROR_offset_failed_c);
+    return {*shape};
+  }
+  const Transform motion = moment.time == 1 ? recipe.transform : Screw(recipe.transform).At(moment.time);
+  return {{old.surface.Transformed(motion), old.sense}, motion, true};
+}
+
+Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
+  // A plane can slide in itself, so a curved under says more about where the face goes.
+  Transform carry;
+  for (Tag under : recipe.unders) {
+    const Placement& placement = Place(under, moment);
+    if (!placement.carry || *placement.carry == Transform{}) continue;
+    carry = *placement.carry;
+    if (!placement.shape.surface.As<Plane>()) break;
+  }
+
+  const OrientedSurface shape = recipe.change->As<GYX_FACE_change_offset_s>()
+                                    ? OffsetFromReference(recipe, moment)
+                                : recipe.corners.empty() ? BlendOrChamfer(recipe, carry, moment)
+                                                         : VertexChamfer(recipe, carry, moment);
+  const OrientedSurface carried{recipe.old.surface.Transformed(carry), recipe.old.sense};
+  if (!shape.surface.IsAnalytic() || !shape.Matches(carried, kSameSurface)) return {shape, carry};
+  const bool isRigid = std::ranges::all_of(recipe.unders, [&](Tag under) {
+    return Place(under, moment).rigid && Place(under, moment).carry == carry;
+  });
+  // The faces of one side of an offset are to stay on one surface.
+  return {carry == Transform{} ? recipe.old : carried, carry, isRigid};
+}
+
+OrientedSurface SurfacePlan::OffsetFromReference(const Recipe& recipe, Moment& moment) {
+  const auto& [data, options] = *recipe.change->As<GYX_FACE_change_offset_s>();
+  const double old = unchanged_.at(options.reference_face).shape.Project(recipe.anchor).distance;
+  const std::optional<OrientedSurface> shape =
+      Place(options.reference_face, moment).shape.Offset(std::lerp(old, data.distance, moment.time));
+  Require(shape.has_value(), GYX_ERROR_offset_failed_c);
+  return options.side == GYX_offset_aligned_c ? *shape : shape->Reversed();
+}
+
+OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transform& carry,
+                                            Moment& moment) {
+  const bool isBlend = recipe.parameterType == GYX_parameter_none_c;
+  const std::optional<Tube> tube = isBlend ? TubeOf(recipe.old.surface) : std::nullopt;
+  const Vec3 centre = tube ? tube->CentreNear(recipe.anchor) : recipe.anchor;
+  const auto oldNormal = [&](int side) { return NormalOf(unchanged_.at(recipe.unders[side]).shape, centre); };
+  BlendSite site{carry.Point(centre), carry.Direction(Cross(oldNormal(0), oldNormal(1)))};
+
+  std::vector<Under> unders;
+  double travel = Distance(site.centre, centre) + recipe.parameters[0];
+  for (std::size_t side = 0; side < recipe.unders.size(); ++side) {
+    unders.push_back({Place(recipe.unders[side], moment).shape, recipe.behind[side]});
+    travel += std::abs(unders.back().shape.Project(centre).distance);
+  }
+  site.region = recipe.bounds.Inflated(recipe.bounds.Diagonal() / 2 + travel);
+  if (isBlend) {
+    return BlendSurface(unders, std::lerp(recipe.parameters[0], recipe.parameters[1], moment.time), site);
+  }
+  return ChamferSurface(unders[0], unders[1], recipe.parameterType,
+                        {recipe.parameters[0], recipe.parameters[1]}, site);
+}
+
+// The triangle between the points where each two of the chamfers meet on a face.
+OrientedSurface SurfacePlan::VertexChamfer(const Recipe& recipe, const Transform& carry,
+                                           Moment& moment) {
+  std::vector<Vec3> points;
+  for (std::size_t i = 0; i < recipe.corners.size(); ++i) {
+    PointConditions conditions;
+    for (Tag face : recipe.cornerFaces[i]) conditions.surfaces.push_back(Place(face, moment).shape.surface);
+    const std::optional<Vec3> point = conditions.SolveNear(carry.Point(recipe.corners[i]));
+    Require(point.has_value(), GYX_ERROR_blend_failed_c);
+    points.push_back(*point);
+  }
+  const Vec3 normal = Cross(points[1] - points[0], points[2] - points[0]);
+  Require(Length(normal) > Square(kLinearTolerance), GYX_ERROR_blend_failed_c);
+  return Facing(Plane{Frame::About(points[0], normal)}, points[0],
+                carry.Direction(NormalOf(recipe.old, recipe.anchor)));
+}
+
+}  // namespace gyx

@@ -1,0 +1,77 @@
+#pragma once
+
+// From the change records of a call to the surfaces of its faces, at the end and on the way there.
+//
+// A face whose surface depends on others (an offset from a reference, a blend, a chamfer) asks for
+// theirs first, so records need no order and may span bodies. On the way it goes on depending on
+// them, which keeps a blend tangent while its unders move.
+
+#include <map>
+#include <set>
+
+#include "change/blend_surfaces.h"
+#include "change/solver.h"
+
+namespace gyx {
+
+class SurfacePlan {
+ public:
+  // Reads all that it needs of the model, so that this may then change body by body. The record
+  // must outlive the plan, and be of a kind that gives a surface.
+  void Add(Tag face, const GYX_FACE_change_s& change);
+
+  // Null for a face without one.
+  const GYX_FACE_change_s* ChangeOf(Tag face) const;
+
+  // These fail with the code of the first surface that cannot be made.
+  Placements At(SLB_tags faces, double time);
+  // Of any face or surface, changed or not.
+  OrientedSurface FinalShape(Tag faceOrSurface);
+
+  // Whether any face turns so far that nearness says little about where its edges go.
+  bool TurnsFar(SLB_tags faces);
+
+ private:
+  struct Recipe {
+    const GYX_FACE_change_s* change = nullptr;
+    OrientedSurface old;
+    Vec3 anchor;  // A point of the face.
+    Box3 bounds;
+
+    Transform transform;
+    std::optional<OrientedSurface> given;  // Of a replaced or tapered face.
+
+    // Of a blend or chamfer; the reference of an offset is its one under.
+    Tags unders;
+    std::vector<bool> behind;
+    GYX_parameter_type parameterType = GYX_parameter_none_c;
+    std::vector<double> parameters;
+    std::vector<Tags> cornerFaces;  // Of a vertex chamfer: the other faces at each of its vertices.
+    std::vector<Vec3> corners;
+
+    std::optional<bool> holdsAtStart;  // Whether the recipe gives the old surface at time 0.
+  };
+
+  struct Moment {
+    double time = 1;
+    std::map<Tag, Placement> placed;
+    std::set<Tag> pending;
+  };
+
+  void ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, Recipe& recipe);
+  void Remember(Tag face);
+
+  const Placement& Place(Tag face, Moment& moment);
+  bool HoldsAtStart(Recipe& recipe);
+  Placement Cook(const Recipe& recipe, Moment& moment);
+  Placement CookDependent(const Recipe& recipe, Moment& moment);
+  OrientedSurface OffsetFromReference(const Recipe& recipe, Moment& moment);
+  OrientedSurface BlendOrChamfer(const Recipe& recipe, const Transform& carry, Moment& moment);
+  OrientedSurface VertexChamfer(const Recipe& recipe, const Transform& carry, Moment& moment);
+
+  std::map<Tag, Recipe> recipes_;
+  std::map<Tag, Placement> unchanged_;  // Every face that a recipe names, as it was.
+  Moment end_;
+};
+
+}  // namespace gyx

@@ -1,0 +1,68 @@
+#include "draft/conclude.h"
+
+#include <algorithm>
+
+#include "draft/clash_repair.h"
+#include "draft/commit.h"
+
+namespace gyx {
+namespace {
+
+// Faces made in the draft are named by those that they were split from, or not at all.
+GYX_clash_s Describe(const Draft& draft, const Clash& clash) {
+  GYX_clash_s described{.type = clash.type};
+  const auto add = [&](Id face, GYX_tag_list& list) {
+    while (face < 0) face = draft.Face(face).lineage.splitFrom;
+    if (IsInModel(face) && !std::ranges::count(list, face)) list.push_back(face);
+  };
+  for (Id face : clash.faces) {
+    add(face, HasMoved(draft, face) ? described.moving_faces : described.fixed_faces);
+  }
+  if (clash.host != kNone) {
+    add(clash.host, described.host_faces);
+    if (described.moving_faces.empty() && HasMoved(draft, clash.host)) {
+      add(clash.host, described.moving_faces);
+    }
+  }
+  return described;
+}
+
+GYX_grow GrowFor(const Draft& draft, const Clash& clash, const ClashPolicy& policy) {
+  if (!policy.callback) return policy.grow;
+  const GYX_clash_answer answer = policy.callback(Describe(draft, clash));
+  if (answer < GYX_clash_grow_auto_c || answer > GYX_clash_fail_c) return policy.grow;
+  return static_cast<GYX_grow>(GYX_grow_auto_c + (answer - GYX_clash_grow_auto_c));
+}
+
+// The caller hears of every clash, also when the first already rules the change out.
+void ResolveClashes(Draft& draft, const std::vector<Clash>& clashes, const ClashPolicy& policy) {
+  GYX_grow grow = GYX_grow_auto_c;
+  for (const Clash& clash : clashes) grow = std::max(grow, GrowFor(draft, clash, policy));
+  const bool isDistant = clashes.front().type == GYX_clash_distant_c;
+  Require(grow < GYX_grow_no_c && (policy.repairDistant || !isDistant), GYX_ERROR_face_clash_c);
+  RepairClashes(draft, clashes, grow);
+  Require(Check(draft, policy.check).IsSound(), GYX_ERROR_face_clash_c);
+}
+
+}  // namespace
+
+std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
+                           Editor& editor) {
+  Require(!verdict.broken, GYX_ERROR_geometry_failed_c);
+  const Tag body = draft.Body();
+  const bool repairs = !verdict.clashes.empty() && !policy.allowSelfIntersection;
+  if (repairs) ResolveClashes(draft, verdict.clashes, policy);
+
+  const bool countsPieces = !policy.allowDisjoint && draft.ShellsChanged();
+  const std::size_t pieces = countsPieces ? ConnectedPieces(body).size() : 0;
+  std::map<Id, Tag> made = Commit(draft, editor);
+  Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
+  Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
+  if ((repairs || verdict.shellsInDoubt) && !policy.allowNegated &&
+      BodyTypeOf(body) == SLB_BODY_type_solid_c) {
+    RequireSoundShells(body);
+  }
+  return made;
+}
+
+}  // namespace gyx

@@ -1,0 +1,28 @@
+#pragma once
+
+// The end of every modelling call's work on a draft: its clashes are reported, then repaired or
+// refused, and it is written.
+
+#include <map>
+
+#include "draft/check.h"
+#include "gyx/face_change.h"
+
+namespace gyx {
+
+struct ClashPolicy {
+  CheckOptions check;
+  GYX_grow grow = GYX_grow_auto_c;
+  GYX_clash_callback callback;
+  bool repairDistant = false;
+  bool allowSelfIntersection = false;  // Clashes are then neither reported nor repaired.
+  bool allowDisjoint = true;
+  bool allowNegated = false;
+};
+
+// `verdict` is that of Check on the draft as it is. Answers as Commit does. Fails with
+// GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c or GYX_ERROR_body_negated_c.
+std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
+                           Editor& editor);
+
+}  // namespace gyx
