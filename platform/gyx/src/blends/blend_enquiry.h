@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "gyx/blends.h"
 #include "call.h"
+#include "gyx/blends.h"
 
 namespace gyx {
 

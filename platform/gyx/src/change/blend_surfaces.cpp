@@ -21,10 +21,11 @@ std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& 
                            const BlendSite& site) {
   std::optional<Arc> best;
   std::pair<bool, double> bestRank;
-  for (const IntersectionBranch& branch : Intersect(first.surface, second.surface, site.region).branches) {
+  for (const IntersectionBranch& branch :
+       Intersect(first.surface, second.surface, site.region).branches) {
     const CurveFoot foot = branch.arc.Project(site.centre);
-    const std::pair rank{Determinant(NormalOf(first, foot.position), NormalOf(second, foot.position),
-                                     site.direction) < 0,
+    const std::pair rank{Determinant(NormalOf(first, foot.position),
+                                     NormalOf(second, foot.position), site.direction) < 0,
                          foot.distance};
     if (best && !(rank < bestRank)) continue;
     best = branch.arc;
@@ -85,8 +86,8 @@ class ChamferSections {
   // The point of an under at its distance from the sharp edge, square to that.
   Vec3 SetBack(int side, const Vec3& point, const Vec3& tangent) const {
     const Under &under = unders_[side], &other = unders_[1 - side];
-    const Vec3 away = Unit(Reject(TowardsBall(other) * NormalOf(other.shape, point),
-                                  NormalOf(under.shape, point)));
+    const Vec3 away = Unit(
+        Reject(TowardsBall(other) * NormalOf(other.shape, point), NormalOf(under.shape, point)));
     const PointConditions conditions{{under.shape.surface},
                                      {Circle{Frame::About(point, tangent), parameters_[side]}}};
     return OrFail(conditions.SolveFrom(point + parameters_[side] * away));
@@ -99,7 +100,8 @@ class ChamferSections {
 
 }  // namespace
 
-OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site) {
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius,
+                             const BlendSite& site) {
   // An under of the ball's own radius holds it on its spine.
   PointConditions centre;
   std::vector<OrientedSurface> offsets;
@@ -118,7 +120,8 @@ OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, co
   if (unders.size() == 2 && offsets.size() == 2) {
     if (const std::optional<Arc> spine = SpineOf(offsets[0], offsets[1], site)) {
       const Vec3 ball = spine->Project(site.centre).position;
-      return {SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position), convex};
+      return {SheetThrough(Pipe(spine->curve, radius), unders[0].shape.Project(ball).position),
+              convex};
     }
   }
   return {Sphere{Frame{OrFail(centre.SolveNear(site.centre))}, radius}, convex};

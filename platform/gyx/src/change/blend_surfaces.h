@@ -22,7 +22,8 @@ struct BlendSite {
 
 // A cylinder, torus or pipe on two unders, and a sphere where they leave the ball one place. Fails
 // with GYX_ERROR_blend_failed_c.
-OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius, const BlendSite& site);
+OrientedSurface BlendSurface(const std::vector<Under>& unders, double radius,
+                             const BlendSite& site);
 
 // A plane, a cone or else a ruled spline. Fails with GYX_ERROR_blend_failed_c.
 OrientedSurface ChamferSurface(const Under& first, const Under& second, GYX_parameter_type type,

@@ -76,7 +76,8 @@ std::optional<Tube> TubeOf(const Surface& surface) {
   if (const auto* torus = surface.As<Torus>()) {
     return Tube{Circle{torus->frame, std::abs(torus->majorRadius)}, {}, torus->minorRadius};
   }
-  if (const auto* sphere = surface.As<Sphere>()) return Tube{{}, sphere->frame.origin, sphere->radius};
+  if (const auto* sphere = surface.As<Sphere>())
+    return Tube{{}, sphere->frame.origin, sphere->radius};
   if (const auto* pipe = surface.As<PipeSurface>()) return Tube{pipe->spine, {}, pipe->radius};
   return std::nullopt;
 }
@@ -107,8 +108,10 @@ Curve Projected(const Curve& curve, const Surface& surface) {
   if (const auto* contact = curve.As<ContactCurve>()) {
     const Curve direct = Contact(contact->spine, surface);
     const bool same = std::ranges::all_of(kSamples, [&](double fraction) {
-      const double t = curve.As<ContactCurve>()->spine.As<Line>() ? fraction : curve.Range().At(fraction);
-      return direct.Project(surface.Project(curve.Position(t)).position).distance <= kLinearTolerance;
+      const double t =
+          curve.As<ContactCurve>()->spine.As<Line>() ? fraction : curve.Range().At(fraction);
+      return direct.Project(surface.Project(curve.Position(t)).position).distance <=
+             kLinearTolerance;
     });
     if (same) return direct;
   }
@@ -143,8 +146,8 @@ std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const
   for (int fixed : {0, 1}) {
     const std::optional<Curve> own = IsoCurve(from, fixed, middle[fixed]);
     const bool follows = own && std::ranges::all_of(kSamples, [&](double fraction) {
-      return own->Project(arc.At(fraction)).distance <= kLinearTolerance;
-    });
+                           return own->Project(arc.At(fraction)).distance <= kLinearTolerance;
+                         });
     if (!follows) continue;
     // The ends of a spline stay its ends, whatever its new knots are.
     const Interval old = from.Range()[fixed];

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+#include "call.h"
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
-#include "call.h"
 
 namespace gyx {
 
@@ -22,7 +22,9 @@ struct Tube {
   double radius = 0;
 
   // The centre of the ball that is nearest to `point`.
-  Vec3 CentreNear(const Vec3& point) const { return spine ? spine.Project(point).position : centre; }
+  Vec3 CentreNear(const Vec3& point) const {
+    return spine ? spine.Project(point).position : centre;
+  }
 };
 
 std::optional<Tube> TubeOf(const Surface& surface);

@@ -60,10 +60,12 @@ bool ExtendGrid(BSurface::Direction& direction, std::vector<Vec3>& points,
   for (std::size_t start = 0; start < points.size(); start += width) {
     net.points.emplace_back(points.begin() + start, points.begin() + start + width);
     net.weights.emplace_back();
-    if (!weights.empty()) net.weights.back().assign(weights.begin() + start, weights.begin() + start + width);
+    if (!weights.empty())
+      net.weights.back().assign(weights.begin() + start, weights.begin() + start + width);
   }
-  const bool isClosed = std::ranges::equal(net.points.front(), net.points.back(),
-                                           [](const Vec3& a, const Vec3& b) { return AreCoincident(a, b); });
+  const bool isClosed =
+      std::ranges::equal(net.points.front(), net.points.back(),
+                         [](const Vec3& a, const Vec3& b) { return AreCoincident(a, b); });
   if (direction.periodic || isClosed || !net.IsClamped()) return false;
 
   net.Extend(share);
@@ -109,9 +111,12 @@ std::optional<Surface> ExtendAlong(Shape shape, Curve Shape::*member, double sha
 
 std::optional<Surface> Extended(const Surface& surface, double share) {
   if (const auto* spline = surface.As<BSurface>()) return ExtendSpline(*spline, share);
-  if (const auto* swept = surface.As<SweptSurface>()) return ExtendAlong(*swept, &SweptSurface::profile, share);
-  if (const auto* spun = surface.As<SpunSurface>()) return ExtendAlong(*spun, &SpunSurface::profile, share);
-  if (const auto* pipe = surface.As<PipeSurface>()) return ExtendAlong(*pipe, &PipeSurface::spine, share);
+  if (const auto* swept = surface.As<SweptSurface>())
+    return ExtendAlong(*swept, &SweptSurface::profile, share);
+  if (const auto* spun = surface.As<SpunSurface>())
+    return ExtendAlong(*spun, &SpunSurface::profile, share);
+  if (const auto* pipe = surface.As<PipeSurface>())
+    return ExtendAlong(*pipe, &PipeSurface::spine, share);
   const auto* offset = surface.As<OffsetSurface>();
   const std::optional<Surface> base = offset ? Extended(offset->base, share) : std::nullopt;
   return base ? std::optional<Surface>(OffsetSurface{*base, offset->distance}) : std::nullopt;
@@ -122,7 +127,8 @@ bool Extensions::ExtendAround(Draft& draft, SLB_tags faces) {
   std::set<Id> around;
   for (Tag face : faces) {
     for (Tag other : NeighboursOf(face)) around.insert(other);
-    for (Tag vertex : VerticesOf(face)) std::ranges::copy(FacesOf(vertex), std::inserter(around, around.end()));
+    for (Tag vertex : VerticesOf(face))
+      std::ranges::copy(FacesOf(vertex), std::inserter(around, around.end()));
   }
   for (Tag face : faces) around.erase(face);
   for (Id face : around) {
@@ -170,15 +176,13 @@ void Extensions::Report() const {
     for (const UVBox& box : {original.Range(), SurfaceOf(face).Range()}) {
       values.insert(values.end(), {box.u.low, box.v.low, box.u.high, box.v.high});
     }
-    SLB_ENTITY_array_s surfaces{&entities[0], 1}, faces{&entities[1], 1};
+    SLB_ENTITY_array_s list{entities.data(), static_cast<int>(entities.size())};
     SLB_double_array_s boxes{values.data(), static_cast<int>(values.size())};
     ThrowIfError(SLB_REPORT_add_record(ToolkitReport(), {.id = SLB_REPORT_surface_extended_c,
                                                          .value_list_count = 1,
                                                          .value_lists = &boxes,
                                                          .first_list_count = 1,
-                                                         .first_lists = &surfaces,
-                                                         .second_list_count = 1,
-                                                         .second_lists = &faces}));
+                                                         .first_lists = &list}));
   }
 }
 

@@ -53,7 +53,8 @@ void RequireOptions(const GYX_FACE_change_o_s& options) {
   RequireToken(options.check_clash, GYX_check_clash_no_c, GYX_check_clash_yes_c);
   RequireToken(options.grow, GYX_grow_auto_c, GYX_grow_fail_c);
   RequireToken(options.distant_clash, GYX_distant_clash_fail_c, GYX_distant_clash_repair_c);
-  RequireToken(options.self_intersection, GYX_self_intersection_fail_c, GYX_self_intersection_allow_c);
+  RequireToken(options.self_intersection, GYX_self_intersection_fail_c,
+               GYX_self_intersection_allow_c);
 }
 
 class FaceChanger {
@@ -106,7 +107,8 @@ class FaceChanger {
 
     if (IsA(change.entity, SLB_CLASS_face) || IsA(change.entity, SLB_CLASS_surf)) {
       const OrientedSurface shape = plan_.FinalShape(change.entity);
-      const auto cutter = OrientedSurface{shape.surface.Transformed(transform), shape.sense}.Offset(change.offset);
+      const auto cutter =
+          OrientedSurface{shape.surface.Transformed(transform), shape.sense}.Offset(change.offset);
       Require(cutter.has_value(), GYX_ERROR_offset_failed_c);
       demand.cutter = cutter->surface;
       return demand;
@@ -134,7 +136,8 @@ class FaceChanger {
   void ReadDemands() {
     for (const GYX_edge_change_s& change : options_.edge_changes) {
       RequireAll(change.edges, SLB_CLASS_edge);
-      for (Tag edge : change.edges) WorkOn(edge).demands.edges.try_emplace(edge, ReadEdgeDemand(edge, change));
+      for (Tag edge : change.edges)
+        WorkOn(edge).demands.edges.try_emplace(edge, ReadEdgeDemand(edge, change));
     }
     for (const GYX_vertex_change_s& change : options_.vertex_changes) {
       RequireA(change.vertex, SLB_CLASS_vertex);

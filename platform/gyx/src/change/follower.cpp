@@ -71,7 +71,8 @@ class Follower {
       Placement& placement = placements[face] = found->second;
       placement.shape.sense ^= leader.reversed;
     }
-    std::erase_if(placements, [&](const auto& entry) { return draft_.Face(entry.first).lineage.dead; });
+    std::erase_if(placements,
+                  [&](const auto& entry) { return draft_.Face(entry.first).lineage.dead; });
     return placements;
   }
 
@@ -212,12 +213,15 @@ class Follower {
       const DraftVertex& vertex = draft_.Vertex(id);
       if (vertex.lineage.dead) continue;
       double shortest = kInfinity, travel = 0;
-      for (Id edge : vertex.edges) shortest = std::min(shortest, RoughLength(draft_.Edge(edge).arc));
+      for (Id edge : vertex.edges)
+        shortest = std::min(shortest, RoughLength(draft_.Edge(edge).arc));
       for (Id face : draft_.FacesAt(id)) {
         if (!last.contains(face)) continue;
-        travel = std::max(travel, std::abs(last.at(face).shape.surface.SignedDistance(vertex.position)));
+        travel =
+            std::max(travel, std::abs(last.at(face).shape.surface.SignedDistance(vertex.position)));
       }
-      if (travel > 0) share = std::min(share, std::max(kOpeningShare * shortest, kLeastOpening) / travel);
+      if (travel > 0)
+        share = std::min(share, std::max(kOpeningShare * shortest, kLeastOpening) / travel);
     }
     return share * (goal_ - time_);
   }

@@ -13,7 +13,8 @@ bool AreFlush(const OrientedSurface& a, const OrientedSurface& b) {
 }  // namespace
 
 bool IsFlush(const Draft& draft, const DraftEdge& edge) {
-  return !edge.IsLaminar() && AreFlush(draft.Face(edge.Left()).shape, draft.Face(edge.Right()).shape);
+  return !edge.IsLaminar() &&
+         AreFlush(draft.Face(edge.Left()).shape, draft.Face(edge.Right()).shape);
 }
 
 bool WasFlush(const Draft& draft, Id edge) {

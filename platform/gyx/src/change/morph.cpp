@@ -9,7 +9,8 @@ namespace {
 Transform Turn(const Vec3& centre, const Vec3& from, const Vec3& to, double share) {
   const Vec3 axis = Cross(from, to);
   if (Length(axis) <= kAngularTolerance && Dot(from, to) > 0) return {};
-  return Transform::Rotation(centre, Length(axis) > kAngularTolerance ? Unit(axis) : Perpendicular(from),
+  return Transform::Rotation(centre,
+                             Length(axis) > kAngularTolerance ? Unit(axis) : Perpendicular(from),
                              share * Angle(from, to));
 }
 
@@ -22,7 +23,8 @@ std::optional<Placement> MorphPlane(const OrientedSurface& from, const OrientedS
   const SurfaceFoot start = from.Project(anchor), end = to.Project(anchor);
   if (Dot(start.normal, end.normal) < kOpposite) return std::nullopt;
   const Vec3 gradient = Lerp(start.normal, end.normal, time), normal = Unit(gradient);
-  const Vec3 origin = anchor - std::lerp(start.distance, end.distance, time) / Length(gradient) * normal;
+  const Vec3 origin =
+      anchor - std::lerp(start.distance, end.distance, time) / Length(gradient) * normal;
   return Placement{{Plane{Frame::About(origin, normal)}},
                    Turn(anchor, start.normal, normal, 1).Then(Shift(origin - anchor))};
 }
@@ -49,7 +51,8 @@ std::optional<Taper> TaperOf(const Surface& surface, const Vec3& point) {
   return taper;
 }
 
-// Takes a frame a share of the way to the origin and the axis of another, whichever way that points.
+// Takes a frame a share of the way to the origin and the axis of another, whichever way that
+// points.
 Transform Align(const Frame& from, const Frame& to, double share) {
   return Turn(from.origin, from.axis, std::copysign(1.0, Dot(from.axis, to.axis)) * to.axis, share)
       .Then(Shift(share * (to.origin - from.origin)));
@@ -66,14 +69,15 @@ std::optional<Placement> MorphRound(const Surface& from, const Surface& to, cons
     const double radius = std::lerp(a->radius, b->radius, time);
     const Transform carry = Align(a->frame, b->frame, time);
     if (std::abs(slope) <= kAngularTolerance) return placed(Cylinder{a->frame, radius}, carry);
-    const Frame frame{a->frame.origin, std::copysign(1.0, slope) * a->frame.axis, a->frame.reference};
+    const Frame frame{a->frame.origin, std::copysign(1.0, slope) * a->frame.axis,
+                      a->frame.reference};
     return placed(Cone{frame, radius, std::atan(std::abs(slope))}, carry);
   }
-  if (const Sphere *a = from.As<Sphere>(), *b = to.As<Sphere>(); a && b) {
+  if (const Sphere* a = from.As<Sphere>(), *b = to.As<Sphere>(); a && b) {
     return placed(Sphere{a->frame, std::lerp(a->radius, b->radius, time)},
                   Shift(time * (b->frame.origin - a->frame.origin)));
   }
-  if (const Torus *a = from.As<Torus>(), *b = to.As<Torus>(); a && b) {
+  if (const Torus* a = from.As<Torus>(), *b = to.As<Torus>(); a && b) {
     return placed(Torus{a->frame, std::lerp(a->majorRadius, b->majorRadius, time),
                         std::lerp(a->minorRadius, b->minorRadius, time)},
                   Align(a->frame, b->frame, time));
@@ -96,7 +100,8 @@ Screw::Screw(const Transform& whole) : whole(whole) {
     // Towards a half turn the skew part fades, and the symmetric part shows the axis instead.
     Vec3 longest;
     for (const Vec3& unit : {kXAxis, kYAxis, kZAxis}) {
-      const Vec3 column = whole.Direction(unit) + whole.Inverse().Direction(unit) - 2 * cosine * unit;
+      const Vec3 column =
+          whole.Direction(unit) + whole.Inverse().Direction(unit) - 2 * cosine * unit;
       if (Length(column) > Length(longest)) longest = column;
     }
     direction = std::copysign(1.0, Dot(longest, skew)) * Unit(longest);
@@ -109,9 +114,10 @@ Transform Screw::At(double time) const {
   if (angle > 0) {
     const Vec3 across = Reject(whole.translation, direction);
     part = Transform::Rotation({}, direction, time * angle);
-    part.translation = time * (whole.translation - across) +
-                       std::sin(time * angle / 2) / std::sin(angle / 2) *
-                           Transform::Rotation({}, direction, (time - 1) * angle / 2).Direction(across);
+    part.translation =
+        time * (whole.translation - across) +
+        std::sin(time * angle / 2) / std::sin(angle / 2) *
+            Transform::Rotation({}, direction, (time - 1) * angle / 2).Direction(across);
   }
   part.scale = std::lerp(1.0, whole.scale, time);
   return part;

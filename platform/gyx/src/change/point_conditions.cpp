@@ -98,8 +98,11 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
     }
     if (Length(step) < kConverged) break;
   }
-  const auto holds = [&](const auto& foot) { return AreCoincident(foot.position, point, tolerance); };
-  const bool solved = std::ranges::all_of(surfaceFeet, holds) && std::ranges::all_of(curveFeet, holds);
+  const auto holds = [&](const auto& foot) {
+    return AreCoincident(foot.position, point, tolerance);
+  };
+  const bool solved =
+      std::ranges::all_of(surfaceFeet, holds) && std::ranges::all_of(curveFeet, holds);
   return solved ? std::optional(point) : std::nullopt;
 }
 

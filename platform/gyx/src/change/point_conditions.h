@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "corvane/geom/shapes.h"
 #include "call.h"
+#include "corvane/geom/shapes.h"
 
 namespace gyx {
 

@@ -66,7 +66,8 @@ std::optional<Surface> RuledSurface(const Arc& guide, double middle,
   constexpr double kElsewhere = 1;  // An angle.
   if (simple) {
     const Ruling other = rulingAt(middle + kElsewhere);
-    if (simple->Contains(other.from) && simple->Contains(Lerp(other.from, other.to, 0.5))) return simple;
+    if (simple->Contains(other.from) && simple->Contains(Lerp(other.from, other.to, 0.5)))
+      return simple;
   }
   return SplineSurface(guide, rulingAt);
 }

@@ -53,7 +53,8 @@ void Apply(const Solution& solution, const Placements& placements, Draft& draft)
 bool IsSmooth(const Draft& draft, const DraftEdge& edge) {
   // A tolerant edge is off its faces, where even tangent ones have normals that differ.
   constexpr double kTolerantSmoothAngle = 1e-3;
-  const OrientedSurface &left = draft.Face(edge.Left()).shape, &right = draft.Face(edge.Right()).shape;
+  const OrientedSurface &left = draft.Face(edge.Left()).shape,
+                        &right = draft.Face(edge.Right()).shape;
   return std::ranges::all_of(std::array{0.46, 0.13}, [&](double fraction) {
     const Vec3 point = edge.PointAt(fraction);
     return AreParallel(NormalOf(left, point), NormalOf(right, point),
@@ -159,8 +160,9 @@ Transform Solver::CarryOf(const DraftEdge& edge) const {
 
 Vec3 Solver::TurnDirection(const DraftEdge& edge, const Vec3& point) const {
   const Vec3 middle = edge.PointAt(0.5);
-  const double turn = Determinant(edge.TangentAt(0.5), NormalOf(draft_.Face(edge.Left()).shape, middle),
-                                  NormalOf(draft_.Face(edge.Right()).shape, middle));
+  const double turn =
+      Determinant(edge.TangentAt(0.5), NormalOf(draft_.Face(edge.Left()).shape, middle),
+                  NormalOf(draft_.Face(edge.Right()).shape, middle));
   return std::copysign(1.0, turn) *
          Cross(NormalOf(ShapeOf(edge.Left()), point), NormalOf(ShapeOf(edge.Right()), point));
 }
@@ -207,15 +209,17 @@ bool Solver::KeepsBranch(Id id, const Vec3& position) {
     const Vec3 heading = draft_.Heading(fin);
     for (Id face : faces) {
       const double rise = Dot(heading, NormalOf(draft_.Face(face).shape, old));
-      if (std::abs(rise) > std::abs(slope)) std::tie(steepest, crossed, slope) = std::tie(fin, face, rise);
+      if (std::abs(rise) > std::abs(slope))
+        std::tie(steepest, crossed, slope) = std::tie(fin, face, rise);
     }
   }
   if (std::abs(slope) < kGrazing) return true;
 
   const Guide& guide = GuideOf(steepest.edge);
   const Vec3 direction =
-      guide.curve ? (guide.sense ? 1 : -1) * guide.curve.Tangent(guide.curve.Project(position).parameter)
-                  : TurnDirection(draft_.Edge(steepest.edge), position);
+      guide.curve
+          ? (guide.sense ? 1 : -1) * guide.curve.Tangent(guide.curve.Project(position).parameter)
+          : TurnDirection(draft_.Edge(steepest.edge), position);
   return (Dot(direction, NormalOf(ShapeOf(crossed), position)) * slope >= 0) == steepest.positive;
 }
 
@@ -233,7 +237,8 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
     allMove = allMove && placement;
     if (placement && placement->carry && !loose) start = placement->carry->Point(vertex.position);
 
-    const Cone *from = draft_.Face(face).shape.surface.As<Cone>(), *to = ShapeOf(face).surface.As<Cone>();
+    const Cone *from = draft_.Face(face).shape.surface.As<Cone>(),
+               *to = ShapeOf(face).surface.As<Cone>();
     const bool isTip = vertex.apexOf != kNone ||
                        (from && AreCoincident(from->Apex(), vertex.position, conditions.tolerance));
     if (to && isTip && conditions.Gap(to->Apex()) <= conditions.tolerance) return to->Apex();
@@ -248,7 +253,8 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
   const std::optional<Vec3> reached = conditions.SolveFrom(start);
   if (reached && isRight(*reached)) return reached;
   const std::vector<Vec3> points = conditions.SolveAll(start);
-  if (const auto right = std::ranges::find_if(points, isRight); right != points.end()) return *right;
+  if (const auto right = std::ranges::find_if(points, isRight); right != points.end())
+    return *right;
   // There is no choice to make: an edge has passed from convex to concave.
   return reached;
 }
@@ -268,7 +274,8 @@ void Solver::SolveVertex(Id id, bool loose) {
   } else {
     position = FindVertex(id, conditions, loose);
   }
-  if (!position) return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lost).push_back(id);
+  if (!position)
+    return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lost).push_back(id);
 
   result = {id, *position, vertex.tolerance};
   if (conditions.tolerance > kLinearTolerance) {

@@ -58,17 +58,19 @@ void Solver::SolveEdge(Id id) {
     });
     result.tolerance = isExact ? 0 : guide.tolerance;
   }
-  const bool stays = edge.fit == Fit::kExact && result.arc.curve == edge.arc.curve &&
-                     result.sense == edge.sense && result.tolerance == edge.tolerance &&
-                     (edge.IsRing() || (PositionOf(edge.start) == draft_.Vertex(edge.start).position &&
-                                        PositionOf(edge.end) == draft_.Vertex(edge.end).position));
+  const bool stays =
+      edge.fit == Fit::kExact && result.arc.curve == edge.arc.curve && result.sense == edge.sense &&
+      result.tolerance == edge.tolerance &&
+      (edge.IsRing() || (PositionOf(edge.start) == draft_.Vertex(edge.start).position &&
+                         PositionOf(edge.end) == draft_.Vertex(edge.end).position));
   if (!stays) solution_.edges.push_back(std::move(result));
 }
 
 std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
   const DraftEdge& edge = draft_.Edge(id);
   if (edge.start != edge.end && AreCoincident(PositionOf(edge.start), PositionOf(edge.end)) &&
-      !(edge.arc.curve && edge.arc.curve.Period() > 0 && ExpectedShare(edge, edge.arc.curve) > 0.5)) {
+      !(edge.arc.curve && edge.arc.curve.Period() > 0 &&
+        ExpectedShare(edge, edge.arc.curve) > 0.5)) {
     return FoundEdge{edge.arc, edge.sense, 0};
   }
   if (const Guide& guide = GuideOf(id); guide.curve) return FitOn(edge, guide.curve, guide.sense);
@@ -104,7 +106,8 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
   const Arc arc = arcFor(sense);
   for (const auto& [vertex, fraction] : {std::pair{edge.start, !sense}, {edge.end, sense}}) {
     const auto found = vertices_.find(vertex);
-    const double own = found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
+    const double own =
+        found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
     const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
     if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return std::nullopt;
   }
@@ -114,7 +117,8 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
   const double period = curve.Period();
   if (period > 0 && edge.start != edge.end) {
     if (edge.fit != Fit::kJoined) {
-      span = WrapNear(span, edge.fit == Fit::kChord ? 0 : ExpectedShare(edge, curve) * period, period);
+      span =
+          WrapNear(span, edge.fit == Fit::kChord ? 0 : ExpectedShare(edge, curve) * period, period);
     }
     if (span >= period) return std::nullopt;
   }
@@ -163,7 +167,8 @@ std::optional<Solver::FoundEdge> Solver::FitOnBranches(const DraftEdge& edge,
 // A free-form curve that still fits is better than a new one, and costs nothing.
 std::optional<Solver::FoundEdge> Solver::FitOnOldCurve(const DraftEdge& edge) const {
   if (!edge.arc.curve) return std::nullopt;
-  if (const std::optional<Curve> carried = CarriedWhole(edge)) return FitOn(edge, *carried, edge.sense);
+  if (const std::optional<Curve> carried = CarriedWhole(edge))
+    return FitOn(edge, *carried, edge.sense);
 
   std::vector<Curve> curves{edge.arc.curve};
   if (const Transform carry = CarryOf(edge); carry != Transform{}) {
@@ -188,7 +193,8 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
     const auto directionAt = [&](const Vec3& point, double fraction) {
       if (edge.fit != Fit::kExact) return edge.TangentNear(point);
       const Vec3 along = TurnDirection(edge, point);
-      return Length(along) > kSmoothAngle ? along : CarryOf(edge).Direction(edge.TangentAt(fraction));
+      return Length(along) > kSmoothAngle ? along
+                                          : CarryOf(edge).Direction(edge.TangentAt(fraction));
     };
     direction = directionAt(start, 0);
     // A march the wrong way could go on for long, so a nearly straight edge goes by its chord.
@@ -207,7 +213,8 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
 std::optional<Solver::FoundEdge> Solver::MarchRound(const DraftEdge& edge) const {
   const std::array surfaces{ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface};
   for (double fraction : {0.46, 0.13, 0.79}) {
-    const std::optional<Vec3> start = SolvePoint(surfaces, CarryOf(edge).Point(edge.PointAt(fraction)));
+    const std::optional<Vec3> start =
+        SolvePoint(surfaces, CarryOf(edge).Point(edge.PointAt(fraction)));
     if (!start) continue;
     const Vec3 direction =
         edge.fit == Fit::kExact ? TurnDirection(edge, *start) : edge.TangentNear(*start);

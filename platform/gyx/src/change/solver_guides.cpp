@@ -90,7 +90,8 @@ std::optional<Solver::Guide> Solver::DemandedGuide(Id id, const Demands::Edge& d
   if (curve) {
     // Only a stretch is tried, since the curve may reach beyond a bounded surface.
     const double t = curve->Project(CarryOf(edge).Point(edge.PointAt(0.5))).parameter;
-    const double reach = curve->As<Line>() ? RoughLength(edge.arc) / 4 : curve->Range().Length() / 16;
+    const double reach =
+        curve->As<Line>() ? RoughLength(edge.arc) / 4 : curve->Range().Length() / 16;
     const Interval whole = curve->Period() > 0 ? Interval{-kInfinity, kInfinity} : curve->Range();
     if (liesOnFaces({*curve, {whole.Clamp(t - reach), whole.Clamp(t + reach)}})) {
       Guide guide = GuideAlong(edge, *curve);
@@ -118,7 +119,8 @@ Solver::Guide Solver::LaminarGuide(const DraftEdge& edge) const {
   const Vec3 middle = edge.PointAt(0.5);
   const SurfaceFoot foot = to.Project(middle);
   const Curve shifted = edge.arc.curve.Transformed(Transform::Translation(foot.position - middle));
-  if (AreParallel(foot.normal, from.Project(middle).normal) && LiesOn(shifted, edge.arc.range, to)) {
+  if (AreParallel(foot.normal, from.Project(middle).normal) &&
+      LiesOn(shifted, edge.arc.range, to)) {
     return {shifted, edge.sense};
   }
   if (const std::optional<Surface> rim = RuledAlongNormals(edge.arc, from)) {
@@ -152,10 +154,11 @@ Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
 
   // Faces on one surface, and tangent faces that are offset alike, share the edge's feet.
   const Curve carried = edge.arc.curve.Transformed(CarryOf(edge));
-  const bool feetAreShared = std::ranges::all_of(std::array{0.07, 0.46, 0.89}, [&](double fraction) {
-    const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
-    return right.Contains(left.Project(point).position, tolerance);
-  });
+  const bool feetAreShared =
+      std::ranges::all_of(std::array{0.07, 0.46, 0.89}, [&](double fraction) {
+        const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
+        return right.Contains(left.Project(point).position, tolerance);
+      });
   return feetAreShared ? GuideAlong(edge, Projected(carried, left)) : SharpenedGuide(edge);
 }
 

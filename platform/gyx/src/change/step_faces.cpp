@@ -34,14 +34,17 @@ bool IsInInnerLoop(Tag edge, Tag face) {
 
 // What the arc sweeps out under the motion, if that is a simple surface.
 std::optional<Surface> SweptBy(const Arc& arc, const Screw& motion) {
-  const auto surfaceOf = [](const auto& made) { return made ? std::optional(made->surface) : std::nullopt; };
+  const auto surfaceOf = [](const auto& made) {
+    return made ? std::optional(made->surface) : std::nullopt;
+  };
   if (const std::optional<Line> axis = motion.FixedAxis()) return surfaceOf(Spin(arc, *axis));
   const Vec3 way = motion.whole.Point(arc.At(0.5)) - arc.At(0.5);
   if (Length(way) <= kLinearTolerance) return std::nullopt;
   const std::optional<Surface> swept = surfaceOf(Sweep(arc.curve, way));
-  const bool arrives = swept && std::ranges::all_of(std::array{0.0, 0.3, 1.0}, [&](double fraction) {
-    return swept->Contains(motion.whole.Point(arc.At(fraction)));
-  });
+  const bool arrives =
+      swept && std::ranges::all_of(std::array{0.0, 0.3, 1.0}, [&](double fraction) {
+        return swept->Contains(motion.whole.Point(arc.At(fraction)));
+      });
   return arrives ? swept : std::nullopt;
 }
 
@@ -106,8 +109,10 @@ class StepSite {
     const GYX_FACE_change_taper_o_s& options = taper.options;
     if (Length(Parting()) <= kLinearTolerance) return std::nullopt;
     const Vec3 direction = ReadDirection(taper.data.direction);
-    if (IsListed(options.normal_edges)) return Oriented(Plane{Frame::About(middle_, direction)}, Parting());
-    if (IsListed(options.parting_edges)) return Oriented(PartingSurface(options.parting_body), Parting());
+    if (IsListed(options.normal_edges))
+      return Oriented(Plane{Frame::About(middle_, direction)}, Parting());
+    if (IsListed(options.parting_edges))
+      return Oriented(PartingSurface(options.parting_body), Parting());
     if (IsListed(options.tapered_edges)) {
       const OrientedSurface& old = draft_.Face(face_).shape;
       const double reach = BoundsOfTopology(face_).Diagonal();
@@ -122,8 +127,10 @@ class StepSite {
     const GYX_taper_step when = isInternal ? options.internal_step : options.boundary_step;
     if (when == GYX_taper_step_off_c) return std::nullopt;
     if (solver_.GuideOf(fin_.edge).torn) return AlongNormals();
-    const PointConditions onBoth{{solver_.ShapeOf(face_).surface, solver_.ShapeOf(neighbour_).surface}};
-    return when == GYX_taper_step_fail_c && !onBoth.SolveFrom(middle_) ? AlongNormals() : std::nullopt;
+    const PointConditions onBoth{
+        {solver_.ShapeOf(face_).surface, solver_.ShapeOf(neighbour_).surface}};
+    return when == GYX_taper_step_fail_c && !onBoth.SolveFrom(middle_) ? AlongNormals()
+                                                                       : std::nullopt;
   }
 
   std::optional<Surface> PartingSurface(Tag body) const {

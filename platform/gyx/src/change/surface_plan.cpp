@@ -29,8 +29,8 @@ bool IsKnown(GYX_orientation orientation) {
 GYX_blend_data_s CompleteBlendData(Tag face, const GYX_FACE_change_blend_o_s& options) {
   GYX_blend_data_s data{{}, options.orientations, options.parameter_type, options.parameters};
   for (Tag under : options.unders) data.unders.push_back({under});
-  const bool lacksSize =
-      options.section == GYX_section_chamfer_c && data.parameters.empty() && data.unders.size() != 3;
+  const bool lacksSize = options.section == GYX_section_chamfer_c && data.parameters.empty() &&
+                         data.unders.size() != 3;
   if (!data.unders.empty() && !lacksSize) return data;
 
   std::optional<GYX_blend_data_s> found = BlendDataOf(face, options.section);
@@ -156,13 +156,15 @@ bool SurfacePlan::TurnsFar(SLB_tags faces) {
 const Placement& SurfacePlan::Place(Tag face, Moment& moment) {
   const auto entry = recipes_.find(face);
   if (entry == recipes_.end() || moment.time == 0) return unchanged_.at(face);
-  if (const auto found = moment.placed.find(face); found != moment.placed.end()) return found->second;
+  if (const auto found = moment.placed.find(face); found != moment.placed.end())
+    return found->second;
 
   Require(moment.pending.insert(face).second, GYX_ERROR_dependency_cycle_c);
   Recipe& recipe = entry->second;
-  Placement placement = moment.time == 1 || HoldsAtStart(recipe)
-                            ? Cook(recipe, moment)
-                            : Morph(recipe.old, Place(face, end_).shape, recipe.anchor, moment.time);
+  Placement placement =
+      moment.time == 1 || HoldsAtStart(recipe)
+          ? Cook(recipe, moment)
+          : Morph(recipe.old, Place(face, end_).shape, recipe.anchor, moment.time);
   moment.pending.erase(face);
   return moment.placed[face] = std::move(placement);
 }
@@ -195,7 +197,8 @@ Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
     Require(shape.has_value(), GYX_ERROR_offset_failed_c);
     return {*shape};
   }
-  const Transform motion = moment.time == 1 ? recipe.transform : Screw(recipe.transform).At(moment.time);
+  const Transform motion =
+      moment.time == 1 ? recipe.transform : Screw(recipe.transform).At(moment.time);
   return {{old.surface.Transformed(motion), old.sense}, motion, true};
 }
 
@@ -226,7 +229,8 @@ OrientedSurface SurfacePlan::OffsetFromReference(const Recipe& recipe, Moment& m
   const auto& [data, options] = *recipe.change->As<GYX_FACE_change_offset_s>();
   const double old = unchanged_.at(options.reference_face).shape.Project(recipe.anchor).distance;
   const std::optional<OrientedSurface> shape =
-      Place(options.reference_face, moment).shape.Offset(std::lerp(old, data.distance, moment.time));
+      Place(options.reference_face, moment)
+          .shape.Offset(std::lerp(old, data.distance, moment.time));
   Require(shape.has_value(), GYX_ERROR_offset_failed_c);
   return options.side == GYX_offset_aligned_c ? *shape : shape->Reversed();
 }
@@ -236,7 +240,9 @@ OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transfor
   const bool isBlend = recipe.parameterType == GYX_parameter_none_c;
   const std::optional<Tube> tube = isBlend ? TubeOf(recipe.old.surface) : std::nullopt;
   const Vec3 centre = tube ? tube->CentreNear(recipe.anchor) : recipe.anchor;
-  const auto oldNormal = [&](int side) { return NormalOf(unchanged_.at(recipe.unders[side]).shape, centre); };
+  const auto oldNormal = [&](int side) {
+    return NormalOf(unchanged_.at(recipe.unders[side]).shape, centre);
+  };
   BlendSite site{carry.Point(centre), carry.Direction(Cross(oldNormal(0), oldNormal(1)))};
 
   std::vector<Under> unders;
@@ -247,7 +253,8 @@ OrientedSurface SurfacePlan::BlendOrChamfer(const Recipe& recipe, const Transfor
   }
   site.region = recipe.bounds.Inflated(recipe.bounds.Diagonal() / 2 + travel);
   if (isBlend) {
-    return BlendSurface(unders, std::lerp(recipe.parameters[0], recipe.parameters[1], moment.time), site);
+    return BlendSurface(unders, std::lerp(recipe.parameters[0], recipe.parameters[1], moment.time),
+                        site);
   }
   return ChamferSurface(unders[0], unders[1], recipe.parameterType,
                         {recipe.parameters[0], recipe.parameters[1]}, site);
@@ -259,7 +266,8 @@ OrientedSurface SurfacePlan::VertexChamfer(const Recipe& recipe, const Transform
   std::vector<Vec3> points;
   for (std::size_t i = 0; i < recipe.corners.size(); ++i) {
     PointConditions conditions;
-    for (Tag face : recipe.cornerFaces[i]) conditions.surfaces.push_back(Place(face, moment).shape.surface);
+    for (Tag face : recipe.cornerFaces[i])
+      conditions.surfaces.push_back(Place(face, moment).shape.surface);
     const std::optional<Vec3> point = conditions.SolveNear(carry.Point(recipe.corners[i]));
     Require(point.has_value(), GYX_ERROR_blend_failed_c);
     points.push_back(*point);

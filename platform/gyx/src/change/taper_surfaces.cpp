@@ -77,8 +77,8 @@ OrientedSurface TaperThrough(const Arc& pivot, const Vec3& direction, double sin
   const Curve& curve = pivot.curve;
   const double middle = pivot.range.Middle();
   const Vec3 point = curve.Position(middle);
-  const double side = std::copysign(
-      1.0, Determinant(curve.Tangent(middle), direction, like.Project(point).normal));
+  const double side =
+      std::copysign(1.0, Determinant(curve.Tangent(middle), direction, like.Project(point).normal));
 
   // The normal is square to the pivot, which leaves it one angle to choose.
   const auto normalAt = [&](double t) {
@@ -127,7 +127,8 @@ OrientedSurface TaperSurface(Tag face, const GYX_FACE_change_taper_s& taper) {
 
   if (taper.options.method != GYX_taper_surface_c || pivot.across == SLB_null_tag) return tapered;
   const OrientedSurface across = OrientedSurface::Of(pivot.across);
-  const bool isSmooth = AreParallel(across.Project(point).normal, old.Project(point).normal, kSmoothAngle);
+  const bool isSmooth =
+      AreParallel(across.Project(point).normal, old.Project(point).normal, kSmoothAngle);
   return isSmooth ? TangentTo(across, tapered, point) : tapered;
 }
 

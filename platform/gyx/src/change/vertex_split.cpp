@@ -21,7 +21,8 @@ bool Cross2d(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const V
   const auto straddles = [&](const Vec3& from, const Vec3& to, const Vec3& p, const Vec3& q) {
     const Vec3 side = Unit(Cross(normal, to - from));
     const double first = Dot(p - from, side), second = Dot(q - from, side);
-    return std::min(first, second) < -kLinearTolerance && std::max(first, second) > kLinearTolerance;
+    return std::min(first, second) < -kLinearTolerance &&
+           std::max(first, second) > kLinearTolerance;
   };
   return straddles(a, b, c, d) && straddles(c, d, a, b);
 }
@@ -42,7 +43,10 @@ int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
 class Planner {
  public:
   Planner(Solver& solver, Id vertex)
-      : solver_(solver), draft_(solver.GetDraft()), ring_(draft_.FinsFrom(vertex)), size_(ring_.size()) {
+      : solver_(solver),
+        draft_(solver.GetDraft()),
+        ring_(draft_.FinsFrom(vertex)),
+        size_(ring_.size()) {
     for (Fin fin : ring_) {
       const DraftEdge& edge = draft_.Edge(fin.edge);
       faces_.push_back(draft_.FaceOf(fin));
@@ -196,7 +200,8 @@ void ApplySplit(const VertexSplit& split, Draft& draft) {
   const Id vertex = draft.Start(ring.front());
   Ids edges;
   // Each corner but the last is an ear by its turn, and is cut off the ring.
-  for (const VertexSplit::Corner& corner : std::span(split.corners).first(split.corners.size() - 1)) {
+  for (const VertexSplit::Corner& corner :
+       std::span(split.corners).first(split.corners.size() - 1)) {
     const Id edge = SplitVertex(draft, ring[corner.faces.front()], ring[corner.faces.back()]);
     draft.SetPosition(draft.Edge(edge).end, corner.position);
     ring[corner.faces.back()] = {edge, true};

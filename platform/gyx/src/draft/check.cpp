@@ -185,7 +185,8 @@ class Checker {
   bool AreShellsInDoubt() const {
     if (BodyTypeOf(draft_.Body()) != SLB_BODY_type_solid_c) return false;
     constexpr int kRegionsOfOneShell = 2;
-    if (draft_.ShellsChanged() || CountMembers(draft_.Body(), SLB_CLASS_region) > kRegionsOfOneShell) {
+    if (draft_.ShellsChanged() ||
+        CountMembers(draft_.Body(), SLB_CLASS_region) > kRegionsOfOneShell) {
       return true;
     }
     const Box3 swept = swept_.Inflated(kBoxMargin);
@@ -216,9 +217,11 @@ Verdict Check(const Draft& draft, const CheckOptions& options) {
 }
 
 void RequireSoundShells(Tag body) {
-  Require(CountMembers(body, SLB_CLASS_face) > 0 && VolumeOfBody(body) > 0, GYX_ERROR_body_negated_c);
+  Require(CountMembers(body, SLB_CLASS_face) > 0 && VolumeOfBody(body) > 0,
+          GYX_ERROR_body_negated_c);
   if (CountMembers(body, SLB_CLASS_region) > 2) {
-    Require(CheckBody(body, {.max_faults = 1, .face_clashes = false}).empty(), GYX_ERROR_face_clash_c);
+    Require(CheckBody(body, {.max_faults = 1, .face_clashes = false}).empty(),
+            GYX_ERROR_face_clash_c);
   }
 }
 

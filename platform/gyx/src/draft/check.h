@@ -13,8 +13,9 @@ namespace gyx {
 // A place where the draft's faces run into each other.
 struct Clash {
   GYX_clash_type type = GYX_clash_local_c;
-  Id host = kNone;  // Of a local clash: the face whose loops cross, or are wrongly turned or nested.
-  Ids faces;        // Those across the offending edges of the host; or the two that cross.
+  Id host =
+      kNone;  // Of a local clash: the face whose loops cross, or are wrongly turned or nested.
+  Ids faces;  // Those across the offending edges of the host; or the two that cross.
   Vec3 position;
 };
 

@@ -84,7 +84,8 @@ class Writer {
         made_[id] = editor_.MakeEdge(draft_.Body(), edge.arc.curve, edge.sense, start, end);
       } else {
         editor_.SetCurve(id, edge.arc.curve, edge.sense);
-        if (GetEdge(id).start != start || GetEdge(id).end != end) editor_.SetVertices(id, start, end);
+        if (GetEdge(id).start != start || GetEdge(id).end != end)
+          editor_.SetVertices(id, start, end);
       }
       if (GetEdge(TagOf(id)).tolerance != edge.tolerance) {
         editor_.SetTolerance(TagOf(id), edge.tolerance);

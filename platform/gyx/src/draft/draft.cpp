@@ -49,10 +49,9 @@ void Read(Tag tag, DraftEdge& edge) {
   for (Tag fin : fins) {
     const bool positive = GetFin(fin).positive;
     const Fin self{tag, positive};
-    edge.sides[!positive] =
-        record.IsRing()
-            ? DraftEdge::Side{FaceOfFin(fin), self, self}
-            : DraftEdge::Side{FaceOfFin(fin), FinOf(NextFin(fin)), FinOf(PreviousFin(fin))};
+    edge.sides[!positive] = record.IsRing() ? DraftEdge::Side{FaceOfFin(fin), self, self}
+                                            : DraftEdge::Side{FaceOfFin(fin), FinOf(NextFin(fin)),
+                                                              FinOf(PreviousFin(fin))};
     if (fins.size() == 1) {
       edge.sides[positive] = {kOutside, FinOf(AlongBorder(fin, PreviousFin)).Mate(),
                               FinOf(AlongBorder(fin, NextFin)).Mate()};
@@ -75,8 +74,8 @@ void RemoveOne(Ids& ids, Id id) {
 
 Vec3 DraftEdge::TangentAt(double fraction) const {
   const double along = sense ? fraction : 1 - fraction;
-  const Vec3 tangent =
-      arc.curve.Tangent(arc.range.At(along), along == 1 ? corvane::Side::kBelow : corvane::Side::kAbove);
+  const Vec3 tangent = arc.curve.Tangent(
+      arc.range.At(along), along == 1 ? corvane::Side::kBelow : corvane::Side::kAbove);
   return sense ? tangent : -tangent;
 }
 
@@ -92,7 +91,8 @@ Vec3 NormalOf(const OrientedSurface& shape, const Vec3& point) {
 
 bool HasMoved(const Draft& draft, Id face) {
   const OrientedSurface& shape = draft.Face(face).shape;
-  return !IsInModel(face) || !(shape.surface == SurfaceOf(face)) || shape.sense != GetFace(face).sense;
+  return !IsInModel(face) || !(shape.surface == SurfaceOf(face)) ||
+         shape.sense != GetFace(face).sense;
 }
 
 bool IsSenior(Id a, Id b) {

@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "stored/measures.h"
-#include "corvane/geom/trimmed_face.h"
 #include "call.h"
+#include "corvane/geom/trimmed_face.h"
+#include "stored/measures.h"
 
 namespace gyx {
 
