@@ -187,8 +187,8 @@ class Editor {
   // --- Between bodies ---
 
   // Moves faces, wire edges or lone vertices with their boundaries, geometry, groups and
-  // attributes, under the same tags and new identifiers. Nothing that stays may touch them. Both
-  // bodies then need RebuildShells.
+  // attributes, under the same tags and new identifiers; and listed geometry that is named with
+  // them. Nothing that stays may touch them. Both bodies then need RebuildShells.
   void MoveToBody(SLB_tags topologies, Tag body);
 
   // Moves everything of `other` into `body`, and deletes it. `body` then needs RebuildShells.

@@ -1,7 +1,8 @@
 #pragma once
 
 // Wire bodies. A wire may branch, be disconnected, and hold edges without a curve between two
-// coincident vertices.
+// coincident vertices. These calls leave each body with the narrowest type that is true of it: a
+// wire that branches or has lone vertices is general.
 
 #include "corvane/tracking.h"
 #include "corvane/types.h"
@@ -21,17 +22,21 @@ SLB_error SLB_CURVE_make_wire_body_2(SLB_tags curves, std::span<const SLB_interv
                                      const SLB_CURVE_make_wire_body_o_s& options, SLB_tag* body,
                                      int* edge_count, SLB_tag** edges, int** curve_indices);
 
-// Deletes edges of a wire and heals it, by extending their neighbours until they meet.
+// Deletes edges of a wire and heals it: where a run of them leaves two edges hanging, those are
+// extended along their curves until they meet, and the call fails if they never do. Splines are not
+// extended beyond their ends. Whether the healed wire crosses itself is not checked.
 SLB_error SLB_EDGE_delete(SLB_tags edges, SLB_TOPOL_track_r_s* tracking,
                           SLB_TOPOL_local_r_s* result);
 
-// Deletes edges without faces, and the vertices that only they use, and leaves the gap.
+// Deletes edges without faces, and the vertices that only they use, and leaves the gap. A body
+// that would be empty keeps one vertex.
 SLB_error SLB_EDGE_delete_wireframe(SLB_tags edges);
 
 // Deletes vertices that have no edge.
 SLB_error SLB_VERTEX_delete_acorn(SLB_tags vertices);
 
 // Takes the end of a wire edge off the vertex and onto a new one, split from it, at the same place.
+// The edge stays in its body. One that is closed on the vertex gives up one end in each call.
 SLB_error SLB_VERTEX_remove_edge(SLB_tag vertex, SLB_tag edge, SLB_tag* new_vertex);
 
 struct SLB_EDGE_remove_to_bodies_o_s {
@@ -40,7 +45,8 @@ struct SLB_EDGE_remove_to_bodies_o_s {
 
 // Moves wire edges, with their tags, into new bodies. A vertex that edges on both sides use is
 // split, with a split record whose sources and products are parallel. `remaining` are the bodies
-// of the other edges, the original first.
+// of the other edges, the original first; it keeps the split vertices' tags, and must not be left
+// empty.
 SLB_error SLB_EDGE_remove_to_bodies(SLB_tags edges, const SLB_EDGE_remove_to_bodies_o_s& options,
                                     int* removed_count, SLB_tag** removed, int* remaining_count,
                                     SLB_tag** remaining, SLB_TOPOL_track_r_s* tracking);
@@ -54,5 +60,5 @@ SLB_error SLB_BODY_knit(SLB_tag body, SLB_tags keepers, SLB_tags matches,
 // general body.
 SLB_error SLB_REGION_combine_bodies(SLB_tag region, SLB_tag body);
 
-// One body for each connected piece. The first is the original.
+// One body for each connected piece, a solid keeping its cavities. The first is the original.
 SLB_error SLB_BODY_disjoin(SLB_tag body, int* count, SLB_tag** bodies);

@@ -226,10 +226,12 @@ std::vector<Tags> ConnectedPieces(Tag body) {
 
 SLB_BODY_type NaturalBodyType(Tag body) {
   const Tags faces = FacesOf(body);
-  const bool hasWire = !ShellMembersOf(body, SLB_CLASS_edge).empty();
+  const Tags wireEdges = ShellMembersOf(body, SLB_CLASS_edge);
   const bool hasLoneVertex = !ShellMembersOf(body, SLB_CLASS_vertex).empty();
-  if (faces.empty()) return hasWire ? SLB_BODY_type_wire_c : SLB_BODY_type_minimum_c;
-  if (hasWire || hasLoneVertex) return SLB_BODY_type_general_c;
+  if (faces.empty()) return wireEdges.empty() ? SLB_BODY_type_minimum_c : SLB_BODY_type_wire_c;
+  // An edge of no length sweeps no face, and does not stop the rest from being a sheet.
+  const auto hasLength = [](Tag edge) { return GetEdge(edge).curve != SLB_null_tag; };
+  if (std::ranges::any_of(wireEdges, hasLength) || hasLoneVertex) return SLB_BODY_type_general_c;
 
   SLB_BODY_type type = SLB_BODY_type_solid_c;
   for (Tag edge : EdgesOf(body)) {

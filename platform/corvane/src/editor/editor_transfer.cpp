@@ -13,7 +13,10 @@ namespace {
 Tags WithBoundaries(SLB_tags topologies) {
   UniqueTags all;
   all.Add(topologies);
-  for (Tag topology : topologies) GeometryOf(topology);  // Only a face, edge or vertex will do.
+  for (Tag entity : topologies) {
+    // Of topology, only a face, edge or vertex will do.
+    if (!IsA(entity, SLB_CLASS_geom)) GeometryOf(entity);
+  }
   for (std::size_t i = 0; i < all.List().size(); ++i) {
     const Tag entity = all.List()[i];
     if (ClassOf(entity) == SLB_CLASS_face) all.Add(LoopsOf(entity));

@@ -159,8 +159,10 @@ void Checker::CheckFinsOf(Tag edge, SLB_BODY_type type) {
   const Tags fins = FinsOf(edge);
   const bool paired = fins.size() == 2 && GetFin(fins[0]).positive != GetFin(fins[1]).positive;
   if (type == SLB_BODY_type_solid_c && !paired) Report(FaultAt(SLB_check_open_shell_c, edge));
+  const bool suitsSheet =
+      paired || fins.size() == 1 || (fins.empty() && GeometryOf(edge) == SLB_null_tag);
   const bool misplaced = type == SLB_BODY_type_minimum_c ||
-                         (type == SLB_BODY_type_sheet_c && !paired && fins.size() != 1) ||
+                         (type == SLB_BODY_type_sheet_c && !suitsSheet) ||
                          (fins.empty() && GetEdge(edge).shell == SLB_null_tag);
   if (misplaced) Report(FaultAt(SLB_check_bad_structure_c, edge));
 }
