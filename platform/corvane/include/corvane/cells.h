@@ -1,0 +1,36 @@
+#pragma once
+
+// Makes a valid solid of a closed boundary that runs through itself.
+//
+// The faces cut space into cells. Going inwards from outside, the count rises by one behind each
+// face and falls by one in front of it; the solid is the cells that count above zero. Lumps that
+// overlap are thereby united, a pocket that is too deep breaks through, and what has turned inside
+// out disappears.
+
+#include <optional>
+#include <span>
+
+#include "corvane/brep.h"
+
+namespace corvane {
+
+struct CellOptions {
+  bool mergeFaces = true;  // Whether faces that come together on one surface become one.
+};
+
+// The faces must close up, with each trim on its face's surface, and faces, edges and vertices must
+// have ids other than 0 (negative ones will do). Faces may cross or overlap each other. So may the
+// loops of one face, which may also be wrongly nested or turned: each region between them counts as
+// often as they wind round it.
+//
+// The result stands on the surfaces given, and its edges and vertices are exact. It is empty when no
+// cell counts above zero. None when the cells cannot be found, or the solid would touch itself along
+// an edge.
+std::optional<Brep> KeepPositiveCells(std::span<const TrimmedFace> faces,
+                                      const CellOptions& options = {});
+
+// The same for a body, in place, with the history of `ApplyBrep`. Fails with
+// SLB_ERROR_operation_failed_c unless it ends as a valid solid.
+void KeepPositiveCells(Editor& editor, Tag body, const CellOptions& options = {});
+
+}  // namespace corvane

@@ -1,0 +1,196 @@
+// Blending and chamfering edges.
+//
+// Open CASCADE finds the topology, but it only approximates most blends. Each new face is therefore
+// put on the exact envelope of the ball, whose centre runs where the offsets of the edge's faces
+// meet.
+
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "bridge/importer.h"
+#include "corvane/boolean.h"
+#include "corvane/call.h"
+#include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "geom/numerics.h"
+
+using namespace corvane;
+using namespace corvane::bridge;
+
+namespace {
+
+// As a share of the radius: how far Open CASCADE's blend may be from the exact one.
+constexpr double kRoughness = 1e-3;
+
+// Finds the exact surfaces of the blends of one radius.
+class BallRoller {
+ public:
+  explicit BallRoller(double radius) : radius_(radius) {}
+
+  // `source` is the edge or vertex that is blended, and `point` is on the `rough` surface. No
+  // surface when that is no rolling-ball blend of the source's faces.
+  Surface Explain(Tag source, const Surface& rough, const Vec3& point) {
+    for (const Surface& known : pipes_[source]) {
+      if (Matches(known, rough, point)) return known;
+    }
+    const Vec3 normal = rough.Project(point).normal;
+    for (double side : {-1.0, 1.0}) {
+      const Vec3 centre = point + side * radius_ * normal;
+      const std::vector<Surface> paths = PathsOfCentre(source, centre);
+      const std::optional<Vec3> solved = paths.size() < 2 ? std::nullopt : SolvePoint(paths, centre);
+      if (!solved || !AreCoincident(*solved, centre, kRoughness * radius_)) continue;
+      if (const Sphere* ball = rough.As<Sphere>()) {
+        return Sphere{{*solved, ball->frame.axis, ball->frame.reference}, radius_};
+      }
+      if (ClassOf(source) != SLB_CLASS_edge) continue;
+      if (const Curve spine = SpineThrough(paths, *solved, source)) {
+        return pipes_[source].emplace_back(Pipe(spine, radius_));
+      }
+    }
+    return {};
+  }
+
+ private:
+  bool Matches(const Surface& exact, const Surface& rough, const Vec3& point) const {
+    const SurfaceFoot foot = exact.Project(point);
+    return AreCoincident(foot.position, point, kRoughness * radius_) &&
+           AreParallel(foot.normal, rough.Project(point).normal, 10 * kRoughness);
+  }
+
+  // The offsets of the source's faces, on the side of `centre`.
+  std::vector<Surface> PathsOfCentre(Tag source, const Vec3& centre) const {
+    std::vector<Surface> paths;
+    for (Tag face : FacesOf(source)) {
+      const Surface& under = SurfaceOf(face);
+      const auto path = under.Offset(std::copysign(radius_, under.SignedDistance(centre)));
+      if (!path) return {};
+      paths.push_back(*path);
+    }
+    return paths;
+  }
+
+  Curve SpineThrough(const std::vector<Surface>& paths, const Vec3& centre, Tag edge) const {
+    constexpr double kOnSpine = 100 * kLinearTolerance;
+    const Box3 region = ArcOfEdge(edge).Bounds().Inflated(4 * radius_);
+    for (const IntersectionBranch& branch : Intersect(paths[0], paths[1], region).branches) {
+      if (branch.arc.Project(centre).distance <= kOnSpine) return branch.arc.curve;
+    }
+    return {};
+  }
+
+  double radius_;
+  std::map<Tag, std::vector<Surface>> pipes_;  // By edge.
+};
+
+using Explain = std::function<Surface(Tag source, const Surface& rough, const Vec3& point)>;
+
+Tag SolidOf(SLB_tags edges) {
+  Require(!edges.empty());
+  RequireDistinct(edges);
+  for (Tag edge : edges) {
+    RequireClass(edge, SLB_CLASS_edge);
+    Require(BodyOf(edge) == BodyOf(edges[0]), SLB_ERROR_wrong_part_c);
+  }
+  Require(BodyTypeOf(BodyOf(edges[0])) == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
+  return BodyOf(edges[0]);
+}
+
+double ReadSize(double size) {
+  Require(ReadNumber(size) > kLinearTolerance);
+  return size;
+}
+
+// Names each new face by the edge or vertex that it replaces.
+Provenance GeneratedFaces(BRepFilletAPI_LocalOperation& operation, const TopoDS_Shape& solid,
+                          const Provenance& provenance) {
+  Provenance generated;
+  for (TopAbs_ShapeEnum type : {TopAbs_EDGE, TopAbs_VERTEX}) {
+    for (TopExp_Explorer it(solid, type); it.More(); it.Next()) {
+      for (const TopoDS_Shape& face : operation.Generated(it.Current())) {
+        for (int id : provenance.IdsOf(it.Current())) generated.Name(face, id);
+      }
+    }
+  }
+  return generated;
+}
+
+// `add(operation, exporter, edge, piece)` hands one piece of an edge to the operation.
+template <typename Operation, typename Add>
+void ReplaceEdges(SLB_tags edges, Add&& add, const Explain& explain) {
+  const Tag body = SolidOf(edges);
+  const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
+  Persevere([&](int attempt) {
+    Exporter exporter(faces, UnitsFor(faces), attempt);
+    const TopoDS_Shape solid = exporter.ShapeOf(body);
+    Operation operation(solid);
+    for (Tag edge : edges) {
+      for (const TopoDS_Edge& piece : exporter.EdgesOf(edge)) {
+        if (operation.Contour(piece) == 0) add(operation, exporter, edge, piece);
+        Require(operation.Contour(piece) != 0, SLB_ERROR_operation_failed_c);
+      }
+    }
+    operation.Build();
+    Require(operation.IsDone(), SLB_ERROR_operation_failed_c);
+
+    Provenance& provenance = exporter.GetProvenance();
+    const Provenance generated = GeneratedFaces(operation, solid, provenance);
+    const TopTools_ListOfShape none;
+    provenance.Follow([&](const TopoDS_Shape& shape) -> auto& {
+      return shape.ShapeType() == TopAbs_FACE ? operation.Modified(shape) : none;
+    });
+    const auto explainFace = [&](const TopoDS_Face& face, const Surface& rough, const Vec3& point) {
+      const std::vector<int>& sources = generated.IdsOf(face);
+      if (sources.empty()) return NewFace{};
+      return NewFace{sources[0], explain ? explain(sources[0], rough, point) : Surface()};
+    };
+    const Brep result =
+        Import(operation.Shape(), exporter.GetUnits(), provenance, {.explain = explainFace});
+    Editor editor;
+    ApplyAsSolid(editor, body, result);
+    editor.Commit();
+  });
+}
+
+TopoDS_Face FaceWith(const TopoDS_Edge& edge, const std::vector<TopoDS_Face>& faces) {
+  for (const TopoDS_Face& face : faces) {
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+      if (it.Current().IsSame(edge)) return face;
+    }
+  }
+  Fail(SLB_ERROR_bad_topology_c);
+}
+
+}  // namespace
+
+SLB_error SLB_EDGE_make_blends(SLB_tags edges, double radius, SLB_TOPOL_track_r_s* tracking) {
+  return Edit([&](Editor& editor) {
+    BallRoller roller(ReadSize(radius));
+    ReplaceEdges<BRepFilletAPI_MakeFillet>(
+        edges,
+        [&](auto& blend, const Exporter& exporter, Tag, const TopoDS_Edge& piece) {
+          blend.Add(exporter.GetUnits().scale * radius, piece);
+        },
+        std::bind_front(&BallRoller::Explain, &roller));
+    HandOut(editor.TrackRecords(), tracking);
+  });
+}
+
+SLB_error SLB_EDGE_make_chamfers(SLB_tags edges, double left_distance, double right_distance,
+                                 SLB_TOPOL_track_r_s* tracking) {
+  return Edit([&](Editor& editor) {
+    const double left = ReadSize(left_distance), right = ReadSize(right_distance);
+    ReplaceEdges<BRepFilletAPI_MakeChamfer>(
+        edges,
+        [&](auto& chamfer, const Exporter& exporter, Tag edge, const TopoDS_Edge& piece) {
+          const double scale = exporter.GetUnits().scale;
+          chamfer.Add(scale * left, scale * right, piece,
+                      FaceWith(piece, exporter.FacesOf(FacesOf(edge).front())));
+        },
+        {});
+    HandOut(editor.TrackRecords(), tracking);
+  });
+}

@@ -1,0 +1,590 @@
+#include "bridge/exporter.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
+#include "geom/numerics.h"
+
+namespace corvane::bridge {
+namespace {
+
+const BRep_Builder kBuilder;
+
+// A tolerance is this much more than the largest gap that was sampled.
+constexpr double kGapMargin = 2;
+
+TopoDS_Vertex NewVertex(const gp_Pnt& point) {
+  TopoDS_Vertex vertex;
+  kBuilder.MakeVertex(vertex, point, kOcctTolerance);
+  return vertex;
+}
+
+void Reach(const TopoDS_Vertex& vertex, const gp_Pnt& point) {
+  kBuilder.UpdateVertex(vertex, kGapMargin * BRep_Tool::Pnt(vertex).Distance(point));
+}
+
+void Bound(TopoDS_Edge& edge, const TopoDS_Vertex& start, const TopoDS_Vertex& end,
+           const Interval& range) {
+  kBuilder.Add(edge, start.Oriented(TopAbs_FORWARD));
+  kBuilder.Add(edge, end.Oriented(TopAbs_REVERSED));
+  kBuilder.Range(edge, range.low, range.high);
+}
+
+TopoDS_Edge Directed(const TopoDS_Edge& edge, bool forward) {
+  return TopoDS::Edge(edge.Oriented(forward ? TopAbs_FORWARD : TopAbs_REVERSED));
+}
+
+// Open CASCADE's parameters, with z = 0 so that our splines can be fitted through them.
+using Place = Vec3;
+
+Place ToPlace(const gp_Pnt2d& point) { return {point.X(), point.Y(), 0}; }
+
+// The line that is at `place` when its parameter is `t`.
+Handle(Geom2d_Curve) LineThrough(const Place& place, double t, const Vec3& direction) {
+  const Place origin = place - t * direction;
+  return new Geom2d_Line(gp_Pnt2d(origin.x, origin.y), gp_Dir2d(direction.x, direction.y));
+}
+
+// A stretch of a face's boundary in parameter space, with the face on its left.
+struct Stroke {
+  TopoDS_Edge edge;
+  TopoDS_Vertex start;
+  TopoDS_Vertex end;
+  std::vector<Place> path;
+  bool isSeam = false;
+
+  Stroke Reversed() const {
+    return {TopoDS::Edge(edge.Reversed()), end, start, {path.rbegin(), path.rend()}, isSeam};
+  }
+};
+
+struct Outline {
+  TopoDS_Wire wire;
+  std::vector<Place> polygon;
+
+  void Add(const Stroke& stroke) {
+    if (wire.IsNull()) kBuilder.MakeWire(wire);
+    kBuilder.Add(wire, stroke.edge);
+    wire.Closed(true);
+    polygon.insert(polygon.end(), stroke.path.begin(), stroke.path.end());
+  }
+
+  template <typename Term>
+  double SumAbout(const Place& centre, Term&& term) const {
+    double sum = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      sum += term(polygon[i] - centre, polygon[(i + 1) % polygon.size()] - centre);
+    }
+    return sum;
+  }
+
+  bool IsOuter() const {
+    return SumAbout(polygon[0], [](const Vec3& a, const Vec3& b) { return Cross(a, b).z; }) > 0;
+  }
+
+  bool Surrounds(const Outline& hole) const {
+    const auto angle = [](const Vec3& a, const Vec3& b) {
+      return std::atan2(Cross(a, b).z, Dot(a, b));
+    };
+    return SumAbout(hole.polygon[1], angle) > kPi;
+  }
+};
+
+}  // namespace
+
+// Makes one face. It is built with the normal of its surface, and reversed at the end if need be.
+class Exporter::FaceMaker {
+ public:
+  FaceMaker(const Exporter& exporter, const OpenFace& open)
+      : exporter_(exporter),
+        units_(exporter.units_),
+        open_(open),
+        surface_(ExportSurface(open.face.GetSurface(), open.window, units_)) {
+    for (const UV& corner : {UV{open.window.u.low, open.window.v.low},
+                             UV{open.window.u.high, open.window.v.high}}) {
+      window_.Add(ToPlace(surface_.Map(corner)));
+    }
+  }
+
+  std::vector<TopoDS_Face> Make() {
+    if (open_.face.GetSurface().As<Plane>()) return {FaceWithin(PlanarOutlines())};
+    for (const TrimLoop& loop : open_.face.Loops()) {
+      ForEachPiece(loop, [&](const Trim& trim, const Piece& piece, bool forward) {
+        const Stroke stroke{piece.edge, piece.start, piece.end, LayOnSurface(trim, piece)};
+        strokes_.push_back(forward ? stroke : stroke.Reversed());
+      });
+    }
+    for (int i : {0, 1}) {
+      if (open_.seamed[i]) AddSeams(Their(i));
+    }
+    return FacesWithin(TraceOutlines());
+  }
+
+ private:
+  // As a share of the window: places nearer than this are one.
+  static constexpr double kSamePlace = 1e-4;
+
+  int Their(int parameter) const { return surface_.turned ? 1 - parameter : parameter; }
+  gp_Pnt PointAt(const Place& place) const { return surface_.surface->Value(place.x, place.y); }
+  bool IsAt(const Place& place, int parameter, double value) const {
+    return std::abs(place[parameter] - value) <= kSamePlace * window_.Size()[parameter];
+  }
+
+  // In the order, and with the direction, that has the face on the left of the surface's normal.
+  template <typename Visit>
+  void ForEachPiece(const TrimLoop& loop, Visit&& visit) const {
+    const auto inOrder = [](const auto& items, bool forward, auto&& each) {
+      for (size_t i = 0; i < items.size(); ++i) each(items[forward ? i : items.size() - 1 - i]);
+    };
+    inOrder(loop.trims, open_.face.Sense(), [&](const Trim& trim) {
+      const bool forward = trim.forward == open_.face.Sense();
+      inOrder(exporter_.edges_.at(trim.edge), forward,
+              [&](const Piece& piece) { visit(trim, piece, forward); });
+    });
+  }
+
+  static void Widen(const Piece& piece, double gap) {
+    kBuilder.UpdateEdge(piece.edge, kGapMargin * gap);
+    for (const TopoDS_Vertex& vertex : {piece.start, piece.end}) {
+      kBuilder.UpdateVertex(vertex, BRep_Tool::Tolerance(piece.edge));
+    }
+  }
+
+  // ---- Planes, on which Open CASCADE finds the parameters by itself ----
+
+  std::vector<Outline> PlanarOutlines() const {
+    std::vector<Outline> outlines;
+    for (const TrimLoop& loop : open_.face.Loops()) {
+      if (loop.trims.empty()) continue;
+      Outline& outline = outlines.emplace_back();
+      ForEachPiece(loop, [&](const Trim& trim, const Piece& piece, bool forward) {
+        outline.Add({Directed(piece.edge, forward)});
+        const Frame& plane = open_.face.GetSurface().As<Plane>()->frame;
+        const Interval heights = trim.arc.curve.Extent(piece.range, plane.axis);
+        const double level = Dot(plane.origin, plane.axis);
+        Widen(piece, units_.scale * std::max(heights.high - level, level - heights.low));
+      });
+    }
+    return outlines;
+  }
+
+  // ---- Edges on curved surfaces ----
+
+  std::vector<Place> PathOf(const Curve& curve, const std::vector<double>& steps) const {
+    std::vector<Place> path;
+    for (const UV& uv : open_.Follow(curve, steps)) path.push_back(ToPlace(surface_.Map(uv)));
+    return path;
+  }
+
+  // Null unless the path is straight, and is run through at unit speed.
+  static Handle(Geom2d_Curve) StraightCurve(const std::vector<Place>& path, const Interval& range) {
+    constexpr double kStraight = kOcctTolerance / 100;
+    const Vec3 direction = Unit(path.back() - path.front());
+    const double step = range.Length() / static_cast<double>(path.size() - 1);
+    for (size_t i = 1; i < path.size(); ++i) {
+      if (!AreCoincident(path[i] - path[i - 1], step * direction, kStraight)) return {};
+    }
+    return LineThrough(path.front(), range.low, direction);
+  }
+
+  // Halves the steps over which a spline strays from the path, until none does.
+  Handle(Geom2d_Curve) FittedCurve(const Curve& curve, double rate, double tolerance,
+                                   std::vector<double>& steps) const {
+    constexpr int kMaxRounds = 7;
+    for (int round = 0;; ++round) {
+      std::vector<double> halves{steps[0]}, parameters;
+      for (size_t i = 1; i < steps.size(); ++i) {
+        halves.insert(halves.end(), {(steps[i - 1] + steps[i]) / 2, steps[i]});
+      }
+      const std::vector<Place> path = PathOf(curve, halves);
+      std::vector<Place> places;
+      for (size_t i = 0; i < halves.size(); i += 2) {
+        places.push_back(path[i]);
+        parameters.push_back(rate * halves[i]);
+      }
+      const Handle(Geom2d_Curve) fit = ExportPlanar(Interpolate(places, parameters, false));
+      std::vector<double> finer;
+      for (size_t i = 0; i < halves.size(); ++i) {
+        const Place fitted = ToPlace(fit->Value(rate * halves[i]));
+        if (i % 2 == 0 || PointAt(fitted).Distance(PointAt(path[i])) > tolerance) {
+          finer.push_back(halves[i]);
+        }
+      }
+      if (finer.size() == steps.size() || round == kMaxRounds) return fit;
+      steps = std::move(finer);
+    }
+  }
+
+  // Gives the edge its curve in parameter space, and returns points of that.
+  std::vector<Place> LayOnSurface(const Trim& trim, const Piece& piece) const {
+    constexpr int kFirstSteps = 16;
+    const double rate = piece.curve.rate;
+    const Interval range{rate * piece.range.low, rate * piece.range.high};
+    std::vector<double> steps = EvenSteps(piece.range, kFirstSteps);
+    const std::vector<Place> path = PathOf(trim.arc.curve, steps);
+    Handle(Geom2d_Curve) flat = StraightCurve(path, range);
+    if (flat.IsNull()) {
+      const bool isExact = open_.face.GetSurface().IsAnalytic();
+      flat = FittedCurve(trim.arc.curve, rate, (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2,
+                         steps);
+    }
+    kBuilder.UpdateEdge(piece.edge, flat, surface_.surface, {}, kOcctTolerance);
+    kBuilder.Range(piece.edge, range.low, range.high);
+
+    double gap = 0;
+    for (double t : EvenSteps(range, 3 * static_cast<int>(steps.size()))) {
+      gap = std::max(gap, piece.curve.curve->Value(t).Distance(PointAt(ToPlace(flat->Value(t)))));
+    }
+    Widen(piece, gap);
+    Reach(piece.start, PointAt(path.front()));
+    Reach(piece.end, PointAt(path.back()));
+    return path;
+  }
+
+  // ---- Seams ----
+
+  // The vertex at a pole, or where two seams cross.
+  TopoDS_Vertex VertexAt(const gp_Pnt& point) {
+    const auto isThere = [&](const TopoDS_Vertex& vertex) {
+      return BRep_Tool::Pnt(vertex).Distance(point) <=
+             10 * (BRep_Tool::Tolerance(vertex) + units_.scale * kLinearTolerance);
+    };
+    for (const Stroke& stroke : strokes_) {
+      if (isThere(stroke.start)) return stroke.start;
+    }
+    for (const TrimLoop& loop : open_.face.Loops()) {
+      if (loop.trims.empty() && isThere(exporter_.vertices_.at(loop.vertex))) {
+        return exporter_.vertices_.at(loop.vertex);
+      }
+    }
+    if (const auto made = std::ranges::find_if(corners_, isThere); made != corners_.end()) {
+      return *made;
+    }
+    return corners_.emplace_back(NewVertex(point));
+  }
+
+  // Where the boundary meets the seam, by the other parameter. A null vertex is an end of it.
+  std::map<double, TopoDS_Vertex> StopsAlongSeam(int across) const {
+    const int along = 1 - across;
+    std::map<double, TopoDS_Vertex> stops{{window_.low[along], {}}, {window_.high[along], {}}};
+    for (const Stroke& stroke : strokes_) {
+      const Place& place = stroke.path.front();
+      if (stroke.isSeam || !(IsAt(place, across, window_.low[across]) ||
+                             IsAt(place, across, window_.high[across]))) {
+        continue;
+      }
+      std::erase_if(stops, [&](const auto& stop) { return IsAt(place, along, stop.first); });
+      stops[place[along]] = stroke.start;
+    }
+    return stops;
+  }
+
+  // The seam on whose two sides the parameter `across` is at the borders of the window.
+  void AddSeams(int across) {
+    const std::map<double, TopoDS_Vertex> stops = StopsAlongSeam(across);
+    const double level = window_.low[across];
+    Handle(Geom_Curve) curve =
+        across == 0 ? surface_.surface->UIso(level) : surface_.surface->VIso(level);
+    if (const auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) {
+      curve = trimmed->BasisCurve();
+    }
+    const auto vertexOf = [&](const auto& stop) {
+      return stop.second.IsNull() ? VertexAt(curve->Value(stop.first)) : stop.second;
+    };
+    for (auto from = stops.begin(), to = std::next(from); to != stops.end(); from = to++) {
+      const Interval range{from->first, to->first};
+      const Vec3 middle = units_.In(curve->Value(range.Middle()));
+      if (open_.face.Locate(open_.face.GetSurface().Project(middle).position)) {
+        AddSeam(across, curve, range, vertexOf(*from), vertexOf(*to));
+      }
+    }
+  }
+
+  void AddSeam(int across, const Handle(Geom_Curve) & curve, const Interval& range,
+               const TopoDS_Vertex& start, const TopoDS_Vertex& end) {
+    const Vec3 along = across == 0 ? kYAxis : kXAxis;
+    // The face is on the left when going up the high side, or rightwards along the low side.
+    Place forwards, backwards;
+    forwards[across] = across == 0 ? window_.high.x : window_.low.y;
+    backwards[across] = across == 0 ? window_.low.x : window_.high.y;
+
+    Piece seam{.start = start, .end = end};
+    kBuilder.MakeEdge(seam.edge, curve, kOcctTolerance);
+    kBuilder.UpdateEdge(seam.edge, LineThrough(forwards, 0, along), LineThrough(backwards, 0, along),
+                        surface_.surface, {}, kOcctTolerance);
+    Bound(seam.edge, start, end, range);
+    Reach(start, curve->Value(range.low));
+    Reach(end, curve->Value(range.high));
+    const auto strokeAt = [&](const Place& side) {
+      return Stroke{seam.edge, start, end, {side + range.low * along, side + range.high * along}, true};
+    };
+    strokes_.push_back(strokeAt(forwards));
+    strokes_.push_back(strokeAt(backwards).Reversed());
+  }
+
+  // ---- Joining the strokes up ----
+
+  // The way that the boundary runs along the pole at this place; zero when there is none.
+  Vec3 WayAlongPole(const Place& place) const {
+    for (const Pole& pole : open_.poles) {
+      UV uv;
+      uv[pole.fixed] = pole.value;
+      const int fixed = Their(pole.fixed);
+      const double level = ToPlace(surface_.Map(uv))[fixed];
+      if (!IsAt(place, fixed, level)) continue;
+      const double side = SignOf(level > window_.Centre()[fixed]);
+      return fixed == 0 ? side * kYAxis : -side * kXAxis;
+    }
+    return {};
+  }
+
+  static Stroke PoleStroke(const Stroke& before, const Stroke& after, const Vec3& way,
+                           const Handle(Geom_Surface) & surface) {
+    const Place &from = before.path.back(), &to = after.path.front();
+    TopoDS_Edge edge;
+    kBuilder.MakeEdge(edge);
+    kBuilder.UpdateEdge(edge, LineThrough(from, 0, way), surface, {}, kOcctTolerance);
+    kBuilder.Degenerated(edge, true);
+    Bound(edge, before.end, before.end, {0, Dot(to - from, way)});
+    return {edge, before.end, before.end, {from, to}};
+  }
+
+  // Of the strokes that leave the vertex at which one ends.
+  size_t Successor(size_t index, const std::vector<size_t>& leaving) const {
+    const Stroke& stroke = strokes_[index];
+    const Place& end = stroke.path.back();
+    const Vec3 way = WayAlongPole(end);
+    return std::ranges::min(leaving, {}, [&](size_t next) {
+      const Place& start = strokes_[next].path.front();
+      const bool touches = IsAt(start, 0, end.x) && IsAt(start, 1, end.y);
+      const double ahead = Dot(start - end, way);
+      const double gap = touches ? 0 : way == Vec3{} ? Distance(start, end) : ahead > 0 ? ahead : kInfinity;
+      // Where the boundary touches itself or the seam, the seam and the order of the loop decide.
+      return std::tuple(gap, strokes_[next].isSeam == stroke.isSeam,
+                        (next + strokes_.size() - index - 1) % strokes_.size());
+    });
+  }
+
+  std::vector<Outline> TraceOutlines() const {
+    NCollection_IndexedDataMap<TopoDS_Shape, std::vector<size_t>, TopTools_ShapeMapHasher> leaving;
+    for (size_t i = 0; i < strokes_.size(); ++i) {
+      leaving(leaving.Add(strokes_[i].start, {})).push_back(i);
+    }
+    std::vector<Outline> outlines;
+    std::vector<bool> taken(strokes_.size());
+    for (size_t first = 0; first < strokes_.size(); ++first) {
+      if (taken[first]) continue;
+      Outline& outline = outlines.emplace_back();
+      size_t index = first;
+      while (!taken[index]) {
+        taken[index] = true;
+        const Stroke& stroke = strokes_[index];
+        outline.Add(stroke);
+        index = Successor(index, leaving.FindFromKey(stroke.end));
+        const Vec3 way = WayAlongPole(stroke.path.back());
+        if (Dot(strokes_[index].path.front() - stroke.path.back(), way) > kOcctTolerance) {
+          outline.Add(PoleStroke(stroke, strokes_[index], way, surface_.surface));
+        }
+      }
+      Require(index == first, SLB_ERROR_bad_topology_c);
+    }
+    return outlines;
+  }
+
+  // ---- Faces ----
+
+  TopoDS_Face FaceWithin(const std::vector<Outline>& outlines) const {
+    TopoDS_Face face;
+    kBuilder.MakeFace(face, surface_.surface, kOcctTolerance);
+    for (const Outline& outline : outlines) kBuilder.Add(face, outline.wire);
+    if (!open_.face.Sense()) face.Reverse();
+    return face;
+  }
+
+  std::vector<TopoDS_Face> FacesWithin(std::vector<Outline> outlines) const {
+    const auto holes = std::ranges::stable_partition(outlines, &Outline::IsOuter);
+    if (outlines.size() - holes.size() <= 1) return {FaceWithin(outlines)};
+    std::vector<TopoDS_Face> faces;
+    for (const Outline& outer : std::span(outlines.begin(), holes.begin())) {
+      std::vector<Outline> own{outer};
+      std::ranges::copy_if(holes, std::back_inserter(own),
+                           [&](const Outline& hole) { return outer.Surrounds(hole); });
+      faces.push_back(FaceWithin(own));
+    }
+    return faces;
+  }
+
+  const Exporter& exporter_;
+  const Units& units_;
+  const OpenFace& open_;
+  OcctSurface surface_;
+  Box3 window_;
+  std::vector<Stroke> strokes_;
+  std::vector<TopoDS_Vertex> corners_;
+};
+
+// ---- Provenance ----
+
+void Provenance::Name(const TopoDS_Shape& shape, int id) {
+  std::vector<int>& ids = ids_(ids_.Add(shape, {}));
+  if (std::ranges::count(ids, id) == 0) ids.push_back(id);
+}
+
+const std::vector<int>& Provenance::IdsOf(const TopoDS_Shape& shape) const {
+  static const std::vector<int> kNone;
+  const std::vector<int>* ids = ids_.Seek(shape);
+  return ids ? *ids : kNone;
+}
+
+void Provenance::Follow(
+    const std::function<const TopTools_ListOfShape&(const TopoDS_Shape&)>& imagesOf) {
+  const auto before = ids_;
+  for (int i = 1; i <= before.Extent(); ++i) {
+    for (const TopoDS_Shape& image : imagesOf(before.FindKey(i))) {
+      if (image.ShapeType() != before.FindKey(i).ShapeType()) continue;
+      for (int id : before(i)) Name(image, id);
+    }
+  }
+}
+
+// ---- Exporter ----
+
+Exporter::Exporter(std::span<const TrimmedFace> faces, const Units& units, int attempt)
+    : Exporter(faces, {}, units, attempt) {}
+
+Exporter::Exporter(std::span<const TrimmedFace> faces, std::span<const TrimmedFace> unsound,
+                   const Units& units, int attempt)
+    : units_(units) {
+  EdgeCuts cuts;
+  std::vector<OpenFace> opened;
+  for (const TrimmedFace& face : faces) {
+    Record(face);
+    opened.push_back(CutOpen(face, attempt, cuts));
+  }
+  for (const TrimmedFace& face : unsound) Record(face);
+
+  for (const auto& [id, vertex] : provenance_.vertices) {
+    provenance_.Name(vertices_[id] = NewVertex(units_.Out(vertex.position)), id);
+  }
+  for (const auto& [id, edge] : provenance_.edges) MakeEdge(edge.trim, cuts[id]);
+  for (const OpenFace& open : opened) {
+    const int id = open.face.Id();
+    faces_[id] = FaceMaker(*this, open).Make();
+    for (const TopoDS_Face& face : faces_[id]) provenance_.Name(face, id);
+  }
+}
+
+void Exporter::Record(const TrimmedFace& face) {
+  provenance_.faces.emplace(face.Id(), face);
+  // Trims only tell where they end, which for a vertex of the session is not to the last bit.
+  const auto vertexAt = [&](int id, const Vec3& end) -> Provenance::Vertex& {
+    Provenance::Vertex vertex{end};
+    if (IsA(id, SLB_CLASS_vertex) &&
+        AreCoincident(PositionOf(id), end, std::max(kLinearTolerance, GetVertex(id).tolerance))) {
+      vertex = {PositionOf(id), GetVertex(id).tolerance};
+    }
+    return provenance_.vertices.try_emplace(id, vertex).first->second;
+  };
+  for (const TrimLoop& loop : face.Loops()) {
+    if (loop.trims.empty()) vertexAt(loop.vertex, loop.point);
+    for (const Trim& trim : loop.trims) {
+      const auto [entry, isNew] = provenance_.edges.try_emplace(trim.edge, trim);
+      entry->second.faces.push_back(face.Id());
+      if (!isNew || trim.startVertex == 0) continue;
+      ++vertexAt(trim.startVertex, trim.Start()).edgeEnds;
+      ++vertexAt(trim.endVertex, trim.End()).edgeEnds;
+    }
+  }
+}
+
+void Exporter::MakeEdge(const Trim& trim, const std::vector<double>& cuts) {
+  const Curve& curve = trim.arc.curve;
+  const std::vector<Interval> ranges = PiecesOf(trim, cuts);
+  const auto vertexAt = [&](double t) { return NewVertex(units_.Out(curve.Position(t))); };
+  const bool isRing = trim.startVertex == 0;
+  TopoDS_Vertex start = isRing ? vertexAt(ranges[0].low)
+                               : vertices_.at(trim.forward ? trim.startVertex : trim.endVertex);
+  const TopoDS_Vertex last =
+      isRing ? start : vertices_.at(trim.forward ? trim.endVertex : trim.startVertex);
+
+  for (const Interval& range : ranges) {
+    Piece piece{.start = start,
+                .end = &range == &ranges.back() ? last : vertexAt(range.high),
+                .range = range,
+                .curve = ExportCurve({curve, range}, units_)};
+    const auto& [theirs, rate] = piece.curve;
+    kBuilder.MakeEdge(piece.edge, theirs, kOcctTolerance);
+    Bound(piece.edge, piece.start, piece.end, {rate * range.low, rate * range.high});
+    Reach(piece.start, theirs->Value(rate * range.low));
+    Reach(piece.end, theirs->Value(rate * range.high));
+    provenance_.Name(piece.edge, trim.edge);
+    start = piece.end;
+    edges_[trim.edge].push_back(std::move(piece));
+  }
+}
+
+std::vector<TopoDS_Edge> Exporter::EdgesOf(int edge) const {
+  std::vector<TopoDS_Edge> edges;
+  for (const Piece& piece : edges_.at(edge)) edges.push_back(piece.edge);
+  return edges;
+}
+
+TopoDS_Shape Exporter::ShapeOf(Tag body) const {
+  const bool isSolid = BodyTypeOf(body) == SLB_BODY_type_solid_c;
+  const auto shellOf = [&](Tag tag) {
+    TopoDS_Shell shell;
+    kBuilder.MakeShell(shell);
+    for (Tag face : corvane::FacesOf(tag)) {
+      if (GetFace(face).backShell != tag) continue;
+      for (const TopoDS_Face& piece : FacesOf(face)) kBuilder.Add(shell, piece);
+    }
+    shell.Closed(isSolid);
+    return shell;
+  };
+
+  std::vector<TopoDS_Shape> lumps;
+  for (Tag region : MembersOf(body, SLB_CLASS_region)) {
+    if (GetRegion(region).solid != isSolid) continue;
+    std::vector<TopoDS_Shape> shells;
+    for (Tag shell : ShellsOf(region)) shells.push_back(shellOf(shell));
+    std::erase_if(shells, [](const TopoDS_Shape& shell) { return shell.NbChildren() == 0; });
+    if (!isSolid) {
+      lumps.insert(lumps.end(), shells.begin(), shells.end());
+      continue;
+    }
+    TopoDS_Solid solid;
+    kBuilder.MakeSolid(solid);
+    for (const TopoDS_Shape& shell : shells) kBuilder.Add(solid, shell);
+    lumps.push_back(solid);
+  }
+  if (lumps.size() == 1) return lumps.front();
+  TopoDS_Compound compound;
+  kBuilder.MakeCompound(compound);
+  for (const TopoDS_Shape& lump : lumps) kBuilder.Add(compound, lump);
+  return compound;
+}
+
+std::vector<TrimmedFace> ShapesOfFaces(SLB_tags bodies) {
+  std::vector<TrimmedFace> faces;
+  for (Tag body : bodies) {
+    for (Tag face : FacesOf(body)) faces.push_back(ShapeOfFace(face));
+  }
+  return faces;
+}
+
+Units UnitsFor(std::span<const TrimmedFace> faces) {
+  Box3 box;
+  for (const TrimmedFace& face : faces) box.Add(face.Bounds());
+  return Units::For(box);
+}
+
+}  // namespace corvane::bridge

@@ -1,0 +1,304 @@
+// Curves that need no vertices come first: the inherited ones, the closed forms, and those along
+// which faces touch. With them a vertex is well determined even where its surfaces are tangent.
+// What is left is marched from vertex to vertex.
+
+#include "bridge/refit.h"
+
+#include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "geom/numerics.h"
+#include "geom/shape_traits.h"
+
+namespace corvane::bridge {
+namespace {
+
+// Geometry that fits this well is exact, with room to spare for the check.
+constexpr double kExact = kLinearTolerance / 2;
+
+// A tolerance is this much more than the largest gap that was sampled.
+constexpr double kGapMargin = 2;
+
+double ToleranceFor(double gap) { return gap <= kExact ? 0 : std::max(kGapMargin * gap, 2 * kLinearTolerance); }
+
+// ---- Vertices ----
+
+// The surfaces and curves that a vertex is on.
+struct Meeting {
+  std::vector<Surface> surfaces;
+  std::vector<Curve> curves;
+  double error = 0;
+
+  // Calls `visit(direction, gap)` for each direction in which the point is held.
+  template <typename Visit>
+  void ForEachGap(const Vec3& point, Visit&& visit) const {
+    for (const Surface& surface : surfaces) {
+      const SurfaceFoot foot = surface.Project(point);
+      visit(foot.normal, -foot.distance);
+    }
+    for (const Curve& curve : curves) {
+      const CurveFoot foot = curve.Project(point);
+      const Frame across = Frame::About(point, curve.Tangent(foot.parameter));
+      for (const Vec3& direction : {across.reference, across.Y()}) {
+        visit(direction, Dot(foot.position - point, direction));
+      }
+    }
+  }
+
+  double GapAt(const Vec3& point) const {
+    double gap = 0;
+    for (const Surface& surface : surfaces) {
+      gap = std::max(gap, Distance(surface.Project(point).position, point));
+    }
+    for (const Curve& curve : curves) gap = std::max(gap, curve.Project(point).distance);
+    return gap;
+  }
+
+  // Least squares, damped so that a direction which nothing holds does not follow the noise.
+  Vec3 StepFrom(const Vec3& point) const {
+    constexpr double kDamping = 1e-7;
+    std::array<Vec3, 3> rows{kDamping * kXAxis, kDamping * kYAxis, kDamping * kZAxis};
+    Vec3 pull;
+    ForEachGap(point, [&](const Vec3& direction, double gap) {
+      for (int i = 0; i < 3; ++i) rows[i] += direction[i] * direction;
+      pull += gap * direction;
+    });
+    return SolveRows(rows[0], rows[1], rows[2], pull, 0).value_or(Vec3{});
+  }
+
+  Vec3 Solve(const Vec3& start) const {
+    constexpr int kMaxSteps = 6;
+    constexpr double kMostDrift = 100;  // Times the error: surfaces may meet at a shallow angle.
+    for (const Surface& surface : surfaces) {
+      const Cone* cone = surface.As<Cone>();
+      if (cone && AreCoincident(cone->Apex(), start, error)) return cone->Apex();
+    }
+    Vec3 point = start;
+    double gap = GapAt(start);
+    for (int i = 0; i < kMaxSteps && gap > 4 * kEpsilon * Length(point); ++i) {
+      const Vec3 next = point + StepFrom(point);
+      const double nextGap = GapAt(next);
+      if (!(nextGap < gap) || !AreCoincident(next, start, kMostDrift * error)) break;
+      point = next;
+      gap = nextGap;
+    }
+    return point;
+  }
+};
+
+// ---- Edges ----
+
+class EdgeFitter {
+ public:
+  EdgeFitter(const Brep& brep, const Brep::Edge& edge, const RoughEdge& rough)
+      : brep_(brep), edge_(edge), rough_(rough) {
+    for (int face : rough.faces) surfaces_.push_back(brep.faces[face].surface);
+  }
+
+  // No curve when the edge has to wait for its vertices.
+  Curve Unbounded() const {
+    for (const Trim& trim : rough_.inherited) {
+      if (Fits(trim.arc.curve, trim.tolerance)) return trim.arc.curve;
+    }
+    const Curve& offered = rough_.offered;
+    if (surfaces_.size() == 2) {
+      if (const Curve closed = ClosedForm()) return closed;
+    }
+    if (offered && offered.IsAnalytic() && Fits(offered)) return offered;
+    for (const Curve& curve : CurvesOfSurfaces()) {
+      if (Fits(curve)) return curve;
+    }
+    const bool isFreeForm = !std::ranges::all_of(surfaces_, &Surface::IsAnalytic);
+    return offered && isFreeForm && Fits(offered) ? offered : Curve();
+  }
+
+  Curve BetweenVertices() const {
+    if (const Curve marched = Marched()) return marched;
+    return rough_.offered && Follows(rough_.offered) ? rough_.offered : ThroughSamples();
+  }
+
+  void Finish(const Curve& curve, Brep::Edge& edge) const {
+    const std::vector<Vec3>& samples = rough_.samples;
+    const size_t middle = samples.size() / 2;
+    const Vec3 tangent = curve.Tangent(curve.Project(samples[middle]).parameter);
+    edge.sense = Dot(tangent, samples[middle + 1] - samples[middle - 1]) > 0;
+    edge.arc = Arc::Whole(curve);
+    if (!IsRing()) {
+      const Brep::Vertex &start = brep_.vertices[edge.start], &end = brep_.vertices[edge.end];
+      edge.arc.range = RangeBetween(curve, (edge.sense ? start : end).position,
+                                    (edge.sense ? end : start).position,
+                                    std::max({kLinearTolerance, start.tolerance, end.tolerance}));
+    }
+    Require(edge.arc.range.Length() > 0, SLB_ERROR_bad_geometry_c);
+    edge.tolerance = ToleranceFor(GapAlong(edge.arc));
+  }
+
+ private:
+  bool IsRing() const { return edge_.start == Brep::kNoVertex; }
+
+  bool Follows(const Curve& curve) const {
+    if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
+    return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
+      return curve.Project(sample).distance <= rough_.error;
+    });
+  }
+
+  bool Fits(const Curve& curve, double tolerance = kExact) const {
+    if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
+    return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
+      const CurveFoot foot = curve.Project(sample);
+      return foot.distance <= rough_.error &&
+             std::ranges::all_of(surfaces_, [&](const Surface& surface) {
+               return surface.Contains(foot.position, tolerance);
+             });
+    });
+  }
+
+  const Vec3& Middle() const { return rough_.samples[rough_.samples.size() / 2]; }
+
+  Curve ClosedForm() const {
+    std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(surfaces_[0], surfaces_[1]);
+    if (!meeting) return {};
+    std::ranges::stable_sort(meeting->branches, {}, [&](const IntersectionBranch& branch) {
+      return branch.arc.curve.Project(Middle()).distance;
+    });
+    for (const IntersectionBranch& branch : meeting->branches) {
+      if (Fits(branch.arc.curve)) return branch.arc.curve;
+    }
+    return {};
+  }
+
+  // Where a blend touches the other face, and the iso-curves along which faces end or meet smoothly.
+  std::vector<Curve> CurvesOfSurfaces() const {
+    std::vector<Curve> curves;
+    for (size_t i = 0; i < surfaces_.size(); ++i) {
+      const Surface& surface = surfaces_[i];
+      if (surface.As<Plane>()) continue;
+      const std::optional<Tube> tube = TubeOf(surface);
+      if (tube && !surface.As<Cylinder>() && surfaces_.size() == 2 && AreTangent()) {
+        curves.push_back(Contact(tube->spine, surfaces_[1 - i]));
+      }
+      const UV uv = surface.Project(Middle()).uv;
+      for (int fixed : {0, 1}) {
+        if (const auto curve = IsoCurve(surface, fixed, uv[fixed])) curves.push_back(*curve);
+      }
+    }
+    std::ranges::stable_sort(curves, {}, &Curve::Kind);
+    return curves;
+  }
+
+  bool AreTangent() const {
+    constexpr double kRoughAngle = 1e-2;
+    return AreParallel(surfaces_[0].Project(Middle()).normal, surfaces_[1].Project(Middle()).normal,
+                       kRoughAngle);
+  }
+
+  std::vector<Vec3> SamplesBetweenVertices() const {
+    std::vector<Vec3> points = rough_.samples;
+    if (!IsRing()) points.front() = brep_.vertices[edge_.start].position;
+    points.back() = IsRing() ? points.front() : brep_.vertices[edge_.end].position;
+    return points;
+  }
+
+  Curve Marched() const {
+    if (surfaces_.size() != 2 || AreCoincident(surfaces_[0], surfaces_[1])) return {};
+    const std::vector<Vec3> points = SamplesBetweenVertices();
+    const std::optional<Vec3> start = IsRing() ? SolvePoint(surfaces_, points[0]) : points[0];
+    if (!start) return {};
+    const std::optional<Arc> direct =
+        IntersectBetween(surfaces_[0], surfaces_[1], *start, points[1] - points[0],
+                         IsRing() ? std::nullopt : std::optional(points.back()));
+    if (direct && IsRoughlyAlong(direct->curve)) return direct->curve;
+    const std::optional<Curve> guided =
+        FollowIntersection(surfaces_[0], surfaces_[1], points, edge_.start == edge_.end);
+    return guided && IsRoughlyAlong(*guided) ? *guided : Curve();
+  }
+
+  // Only tells one branch from another: where faces meet at a shallow angle, samples that are
+  // close to both can be some way from their intersection.
+  bool IsRoughlyAlong(const Curve& curve) const {
+    constexpr double kShareOfStep = 0.01;
+    const double reach =
+        rough_.error + kShareOfStep * Distance(rough_.samples[0], rough_.samples[1]);
+    return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
+      return curve.Project(sample).distance <= reach;
+    });
+  }
+
+  Curve ThroughSamples() const {
+    const std::vector<Vec3> points = SamplesBetweenVertices();
+    std::vector<double> lengths{0};
+    for (size_t i = 1; i < points.size(); ++i) {
+      lengths.push_back(lengths.back() + Distance(points[i - 1], points[i]));
+    }
+    return Interpolate(points, lengths, IsRing());
+  }
+
+  double GapAlong(const Arc& arc) const {
+    constexpr int kGapSteps = 200;
+    double gap = 0;
+    for (const Surface& surface : surfaces_) {
+      if (LiesOn(arc.curve, arc.range, surface)) continue;
+      gap = std::max(gap, kLinearTolerance);
+      for (double t : EvenSteps(arc.range, kGapSteps)) {
+        const Vec3 point = arc.curve.Position(t);
+        gap = std::max(gap, Distance(surface.Project(point).position, point));
+      }
+    }
+    return gap;
+  }
+
+  const Brep& brep_;
+  const Brep::Edge& edge_;
+  const RoughEdge& rough_;
+  std::vector<Surface> surfaces_;
+};
+
+std::vector<Meeting> MeetingsOf(const Brep& brep, std::span<const RoughEdge> rough,
+                                const std::vector<Curve>& curves) {
+  std::vector<Meeting> meetings(brep.vertices.size());
+  for (size_t i = 0; i < rough.size(); ++i) {
+    for (int vertex : {brep.edges[i].start, brep.edges[i].end}) {
+      if (vertex == Brep::kNoVertex) continue;
+      Meeting& meeting = meetings[vertex];
+      meeting.error = std::max(meeting.error, rough[i].error);
+      if (curves[i]) meeting.curves.push_back(curves[i]);
+      for (int face : rough[i].faces) {
+        const Surface& surface = brep.faces[face].surface;
+        if (std::ranges::count(meeting.surfaces, surface) == 0) meeting.surfaces.push_back(surface);
+      }
+    }
+  }
+  return meetings;
+}
+
+}  // namespace
+
+void Refit(Brep& brep, std::span<const RoughEdge> rough) {
+  std::vector<EdgeFitter> fitters;
+  std::vector<Curve> curves;
+  for (size_t i = 0; i < rough.size(); ++i) {
+    curves.push_back(fitters.emplace_back(brep, brep.edges[i], rough[i]).Unbounded());
+  }
+
+  std::vector<Meeting> meetings = MeetingsOf(brep, rough, curves);
+  for (size_t i = 0; i < meetings.size(); ++i) {
+    Brep::Vertex& vertex = brep.vertices[i];
+    const bool isOld = !vertex.origin.ids.empty();
+    if (isOld && meetings[i].GapAt(vertex.position) <= std::max(kExact, vertex.tolerance)) continue;
+    vertex.position = meetings[i].Solve(vertex.position);
+    vertex.tolerance = 0;
+  }
+
+  for (size_t i = 0; i < curves.size(); ++i) {
+    if (!curves[i]) curves[i] = fitters[i].BetweenVertices();
+  }
+  meetings = MeetingsOf(brep, rough, curves);
+  for (size_t i = 0; i < meetings.size(); ++i) {
+    Brep::Vertex& vertex = brep.vertices[i];
+    const double gap = meetings[i].GapAt(vertex.position);
+    if (gap > vertex.tolerance) vertex.tolerance = ToleranceFor(gap);
+  }
+  for (size_t i = 0; i < curves.size(); ++i) fitters[i].Finish(curves[i], brep.edges[i]);
+}
+
+}  // namespace corvane::bridge

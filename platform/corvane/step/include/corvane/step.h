@@ -1,0 +1,37 @@
+#pragma once
+
+// STEP files, and Open CASCADE's opinion of a body: for tests, benchmarks and examples.
+// A kernel session must be running.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "corvane/types.h"
+
+namespace corvane {
+
+struct StepContents {
+  std::vector<SLB_tag> bodies;
+  std::string refusal;  // Why there are no bodies; empty on success.
+};
+
+// Makes a body, in metres and in the current partition, of each solid in the file. Seams are taken
+// out, and edges and vertices are worked out again from the surfaces. Every body passes the body
+// check: otherwise the whole file is refused, and nothing is made.
+StepContents ReadStep(const std::filesystem::path& file);
+
+// Writes solids or sheets, in millimetres.
+SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file);
+
+// A check and a volume that owe nothing to ours.
+struct SecondOpinion {
+  bool valid = false;
+  double volume = 0;  // In cubic metres, and good to about six digits.
+};
+
+SecondOpinion AskOpenCascade(SLB_tag body);
+// Of the solids in a STEP file; not valid when there are none.
+SecondOpinion AskOpenCascade(const std::filesystem::path& file);
+
+}  // namespace corvane

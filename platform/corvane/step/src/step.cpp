@@ -1,0 +1,137 @@
+#include "corvane/step.h"
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Message.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include "bridge/importer.h"
+#include "corvane/call.h"
+#include "corvane/geom/body_shape.h"
+
+namespace corvane {
+namespace {
+
+using namespace bridge;
+
+// Open CASCADE reads and writes in these, whatever units a file declares.
+constexpr Units kMillimetres{1000};
+
+// Keeps Open CASCADE's progress reports off the standard output.
+class Silence {
+ public:
+  Silence() { std::swap(printers_, Message::DefaultMessenger()->ChangePrinters()); }
+  ~Silence() { std::swap(printers_, Message::DefaultMessenger()->ChangePrinters()); }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  Message_SequenceOfPrinters printers_;
+};
+
+// None when the file cannot be read.
+std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& file) {
+  const Silence silence;
+  STEPControl_Reader reader;
+  if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return std::nullopt;
+  reader.TransferRoots();
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
+    solids.push_back(it.Current());
+  }
+  return solids;
+}
+
+// Empty when the bodies have been made.
+std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& bodies) {
+  const std::optional<std::vector<TopoDS_Shape>> solids = SolidsIn(file);
+  if (!solids) return "it cannot be read as a STEP file";
+  if (solids->empty()) return "it holds no solid";
+  for (const TopoDS_Shape& solid : *solids) {
+    const Tag body = bodies.emplace_back(editor.MakeBody(SLB_BODY_type_solid_c));
+    ApplyBrep(editor, body, Import(solid, kMillimetres));
+    if (const auto faults = CheckBody(body, {.max_faults = 1}); !faults.empty()) {
+      const auto& [x, y, z] = faults[0].position;
+      std::ostringstream refusal;
+      refusal << "solid " << bodies.size() << " fails the body check: "
+              << SLB_check_state_name(faults[0].state) << " at (" << x << ", " << y << ", " << z << ')';
+      return refusal.str();
+    }
+  }
+  return {};
+}
+
+SecondOpinion OpinionOf(const TopoDS_Shape& shape, const Units& units) {
+  constexpr double kVolumeAccuracy = 1e-9;
+  GProp_GProps measures;
+  BRepGProp::VolumeProperties(shape, measures, kVolumeAccuracy);
+  return {BRepCheck_Analyzer(shape).IsValid(), measures.Mass() / std::pow(units.scale, 3)};
+}
+
+void RequireFaces(Tag body) {
+  const SLB_BODY_type type = BodyTypeOf(body);
+  Require(type == SLB_BODY_type_solid_c || type == SLB_BODY_type_sheet_c,
+          SLB_ERROR_wrong_body_type_c);
+}
+
+}  // namespace
+
+StepContents ReadStep(const std::filesystem::path& file) {
+  StepContents contents;
+  const SLB_error error = Edit([&](Editor& editor) {
+    contents.refusal = Guarded([&] { return MakeBodies(file, editor, contents.bodies); });
+    Require(contents.refusal.empty(), SLB_ERROR_file_corrupt_c);
+  });
+  if (error == SLB_ERROR_none_c) return contents;
+  if (!contents.refusal.empty()) return {.refusal = contents.refusal};
+  return {.refusal = "converting it failed with kernel error " + std::to_string(error)};
+}
+
+SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
+  const auto write = [&] {
+    const Silence silence;
+    STEPControl_Writer writer;
+    for (const Tag& body : bodies) {
+      const Exporter exporter(ShapesOfFaces({&body, 1}), kMillimetres);
+      Require(writer.Transfer(exporter.ShapeOf(body), STEPControl_AsIs) == IFSelect_RetDone,
+              SLB_ERROR_operation_failed_c);
+    }
+    Require(writer.Write(file.c_str()) == IFSelect_RetDone, SLB_ERROR_file_access_c);
+  };
+  return Enquiry([&] {
+    Require(!bodies.empty());
+    std::ranges::for_each(bodies, RequireFaces);
+    Guarded(write);
+  });
+}
+
+SecondOpinion AskOpenCascade(SLB_tag body) {
+  SecondOpinion opinion;
+  Enquiry([&] {
+    RequireFaces(body);
+    const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
+    const Units units = UnitsFor(faces);
+    opinion = Guarded([&] { return OpinionOf(Exporter(faces, units).ShapeOf(body), units); });
+  });
+  return opinion;
+}
+
+SecondOpinion AskOpenCascade(const std::filesystem::path& file) {
+  SecondOpinion whole;
+  const auto judge = [&] {
+    const std::vector<TopoDS_Shape> solids = SolidsIn(file).value_or(std::vector<TopoDS_Shape>{});
+    SecondOpinion sum{.valid = !solids.empty()};
+    for (const TopoDS_Shape& solid : solids) {
+      const SecondOpinion opinion = OpinionOf(solid, kMillimetres);
+      sum = {sum.valid && opinion.valid, sum.volume + opinion.volume};
+    }
+    return sum;
+  };
+  Enquiry([&] { whole = Guarded(judge); });
+  return whole;
+}
+
+}  // namespace corvane
