@@ -8,6 +8,7 @@
 #include "corvane/geom/body_shape.h"
 #include "corvane/memory.h"
 #include "corvane/model.h"
+#include "corvane/step.h"
 #include "support/solids.h"
 
 using namespace corvane;
@@ -17,6 +18,7 @@ namespace {
 // Wide enough for a point that was written with few digits.
 constexpr double kPickTolerance = 1e-6;
 constexpr double kRelativeVolumeTolerance = 1e-9;
+constexpr double kSecondOpinionTolerance = 1e-5;
 
 template <typename IsAt>
 SLB_tag TheOneAt(const char* kind, Tags candidates, const SLB_vector_s& point, IsAt&& isAt) {
@@ -81,8 +83,14 @@ testing::AssertionResult IsValidSolid(SLB_tag body, double volume) {
   if (BodyTypeOf(body) != SLB_BODY_type_solid_c)
     return testing::AssertionFailure() << "not a solid";
   const double actual = BodyVolume(body);
-  if (std::abs(actual - volume) <= kRelativeVolumeTolerance * volume) {
-    return testing::AssertionSuccess();
+  if (std::abs(actual - volume) > kRelativeVolumeTolerance * volume) {
+    return testing::AssertionFailure() << "the volume is " << actual << ", not " << volume;
   }
-  return testing::AssertionFailure() << "the volume is " << actual << ", not " << volume;
+  const SecondOpinion opinion = AskOpenCascade(body);
+  if (!opinion.valid) return testing::AssertionFailure() << "Open CASCADE finds it invalid";
+  if (std::abs(opinion.volume - volume) > kSecondOpinionTolerance * volume) {
+    return testing::AssertionFailure()
+           << "Open CASCADE makes the volume " << opinion.volume << ", not " << volume;
+  }
+  return testing::AssertionSuccess();
 }

@@ -111,5 +111,5 @@ double BodyVolume(SLB_tag body);
 // Passes the body check.
 testing::AssertionResult IsValidBody(SLB_tag body);
 
-// A solid that passes the body check, and has this volume to nine digits.
+// A solid that passes the body check and Open CASCADE's, and has this volume to nine digits.
 testing::AssertionResult IsValidSolid(SLB_tag body, double volume);

@@ -23,9 +23,9 @@ struct CellOptions {
 // loops of one face, which may also be wrongly nested or turned: each region between them counts as
 // often as they wind round it.
 //
-// The result stands on the surfaces given, and its edges and vertices are exact. It is empty when no
-// cell counts above zero. None when the cells cannot be found, or the solid would touch itself along
-// an edge.
+// The result stands on the surfaces given, and its edges and vertices are exact. It is empty when
+// no cell counts above zero. None when the cells cannot be found, or the solid would touch itself
+// along an edge.
 std::optional<Brep> KeepPositiveCells(std::span<const TrimmedFace> faces,
                                       const CellOptions& options = {});
 

@@ -41,7 +41,8 @@ class BallRoller {
     for (double side : {-1.0, 1.0}) {
       const Vec3 centre = point + side * radius_ * normal;
       const std::vector<Surface> paths = PathsOfCentre(source, centre);
-      const std::optional<Vec3> solved = paths.size() < 2 ? std::nullopt : SolvePoint(paths, centre);
+      const std::optional<Vec3> solved =
+          paths.size() < 2 ? std::nullopt : SolvePoint(paths, centre);
       if (!solved || !AreCoincident(*solved, centre, kRoughness * radius_)) continue;
       if (const Sphere* ball = rough.As<Sphere>()) {
         return Sphere{{*solved, ball->frame.axis, ball->frame.reference}, radius_};

@@ -109,8 +109,8 @@ class Exporter::FaceMaker {
         units_(exporter.units_),
         open_(open),
         surface_(ExportSurface(open.face.GetSurface(), open.window, units_)) {
-    for (const UV& corner : {UV{open.window.u.low, open.window.v.low},
-                             UV{open.window.u.high, open.window.v.high}}) {
+    for (const UV& corner :
+         {UV{open.window.u.low, open.window.v.low}, UV{open.window.u.high, open.window.v.high}}) {
       window_.Add(ToPlace(surface_.Map(corner)));
     }
   }
@@ -234,8 +234,8 @@ class Exporter::FaceMaker {
     Handle(Geom2d_Curve) flat = StraightCurve(path, range);
     if (flat.IsNull()) {
       const bool isExact = open_.face.GetSurface().IsAnalytic();
-      flat = FittedCurve(trim.arc.curve, rate, (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2,
-                         steps);
+      flat = FittedCurve(trim.arc.curve, rate,
+                         (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2, steps);
     }
     kBuilder.UpdateEdge(piece.edge, flat, surface_.surface, {}, kOcctTolerance);
     kBuilder.Range(piece.edge, range.low, range.high);
@@ -319,13 +319,14 @@ class Exporter::FaceMaker {
 
     Piece seam{.start = start, .end = end};
     kBuilder.MakeEdge(seam.edge, curve, kOcctTolerance);
-    kBuilder.UpdateEdge(seam.edge, LineThrough(forwards, 0, along), LineThrough(backwards, 0, along),
-                        surface_.surface, {}, kOcctTolerance);
+    kBuilder.UpdateEdge(seam.edge, LineThrough(forwards, 0, along),
+                        LineThrough(backwards, 0, along), surface_.surface, {}, kOcctTolerance);
     Bound(seam.edge, start, end, range);
     Reach(start, curve->Value(range.low));
     Reach(end, curve->Value(range.high));
     const auto strokeAt = [&](const Place& side) {
-      return Stroke{seam.edge, start, end, {side + range.low * along, side + range.high * along}, true};
+      return Stroke{
+          seam.edge, start, end, {side + range.low * along, side + range.high * along}, true};
     };
     strokes_.push_back(strokeAt(forwards));
     strokes_.push_back(strokeAt(backwards).Reversed());
@@ -367,7 +368,10 @@ class Exporter::FaceMaker {
       const Place& start = strokes_[next].path.front();
       const bool touches = IsAt(start, 0, end.x) && IsAt(start, 1, end.y);
       const double ahead = Dot(start - end, way);
-      const double gap = touches ? 0 : way == Vec3{} ? Distance(start, end) : ahead > 0 ? ahead : kInfinity;
+      const double gap = touches         ? 0
+                         : way == Vec3{} ? Distance(start, end)
+                         : ahead > 0     ? ahead
+                                         : kInfinity;
       // Where the boundary touches itself or the seam, the seam and the order of the loop decide.
       return std::tuple(gap, strokes_[next].isSeam == stroke.isSeam,
                         (next + strokes_.size() - index - 1) % strokes_.size());

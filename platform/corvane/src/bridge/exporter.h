@@ -78,7 +78,8 @@ class Exporter {
   // The pieces, each running the way the curve does.
   std::vector<TopoDS_Edge> EdgesOf(int edge) const;
 
-  // A body all of whose faces went out: its solids, or the shells of a sheet. A compound if several.
+  // A body all of whose faces went out: its solids, or the shells of a sheet. A compound if
+  // several.
   TopoDS_Shape ShapeOf(Tag body) const;
 
   const Units& GetUnits() const { return units_; }

@@ -124,7 +124,8 @@ BSurface Fit(const Surface& surface, const UVBox& window, double tolerance) {
     const BCurve column = Interpolate(points, grid[0], false);
     fit.u = {column.degree, column.knots};
     fit.points.resize(column.points.size() * columns);
-    for (size_t i = 0; i < column.points.size(); ++i) fit.points[i * columns + j] = column.points[i];
+    for (size_t i = 0; i < column.points.size(); ++i)
+      fit.points[i * columns + j] = column.points[i];
   }
   return fit;
 }

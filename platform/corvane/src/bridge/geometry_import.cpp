@@ -68,7 +68,8 @@ Surface TorusIn(const gp_Torus& given, const Vec3& near, const Units& units) {
   const Surface outer = Torus{frame, major, minor};
   if (major >= minor) return outer;
   const Surface inner = Torus{frame, -major, minor};
-  return std::abs(inner.SignedDistance(near)) < std::abs(outer.SignedDistance(near)) ? inner : outer;
+  return std::abs(inner.SignedDistance(near)) < std::abs(outer.SignedDistance(near)) ? inner
+                                                                                     : outer;
 }
 
 Curve ProfileIn(const GeomAdaptor_Surface& adaptor, const Units& units) {

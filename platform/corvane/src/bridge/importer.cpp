@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kNone = -1;
 
-// Open CASCADE's tolerances are distances from surfaces. An edge may be further from its true place.
+// Open CASCADE's tolerances are distances from surfaces. An edge may be further from its true
+// place.
 constexpr double kErrorPerTolerance = 20;
 
 template <typename T>
@@ -122,7 +123,8 @@ class Importer {
     for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
       const TopAbs_Orientation way = edge.Orientation();
-      if ((way != TopAbs_FORWARD && way != TopAbs_REVERSED) || BRep_Tool::Degenerated(edge)) continue;
+      if ((way != TopAbs_FORWARD && way != TopAbs_REVERSED) || BRep_Tool::Degenerated(edge))
+        continue;
       const int index = edgeShapes_.Add(edge) - 1;
       if (index == std::ssize(links_)) links_.push_back(LinkOf(edge));
       Link& link = links_[index];
@@ -219,20 +221,23 @@ class Importer {
 
   bool WasBetween(int edge, const Brep::Face& a, const Brep::Face& b) const {
     const std::vector<int>& faces = provenance_.edges.at(edge).faces;
-    return faces.size() == 2 && std::ranges::is_permutation(faces, std::array{a.origin.ids[0], b.origin.ids[0]});
+    return faces.size() == 2 &&
+           std::ranges::is_permutation(faces, std::array{a.origin.ids[0], b.origin.ids[0]});
   }
 
   bool BelongTogether(const Brep::Face& a, const Brep::Face& b, const Link& link) const {
     const bool areNew = a.origin.ids.empty() || b.origin.ids.empty();
-    const bool haveOneOrigin = std::ranges::is_permutation(a.origin.ids, b.origin.ids) &&
-                               (!areNew || (a.origin.madeFrom != 0 && a.origin.madeFrom == b.origin.madeFrom));
+    const bool haveOneOrigin =
+        std::ranges::is_permutation(a.origin.ids, b.origin.ids) &&
+        (!areNew || (a.origin.madeFrom != 0 && a.origin.madeFrom == b.origin.madeFrom));
     const auto partedThem = [&](int edge) { return !areNew && WasBetween(edge, a, b); };
     if (!haveOneOrigin && (!options_.mergeFaces || std::ranges::any_of(link.ids, partedThem))) {
       return false;
     }
     if (a.surface == b.surface) return a.sense == b.sense;
     // Free-form surfaces may coincide and yet reach differently far.
-    return a.surface.IsAnalytic() && b.surface.IsAnalytic() && AreCoincident(a.surface, b.surface) &&
+    return a.surface.IsAnalytic() && b.surface.IsAnalytic() &&
+           AreCoincident(a.surface, b.surface) &&
            HaveSameSense(a.surface, b.surface) == (a.sense == b.sense);
   }
 
@@ -344,7 +349,9 @@ class Importer {
 
   // ---- Edges ----
 
-  const Joint& EndOf(const Step& step) const { return joints_[links_[step.link].ends[step.forward]]; }
+  const Joint& EndOf(const Step& step) const {
+    return joints_[links_[step.link].ends[step.forward]];
+  }
 
   // The steps from `first` on, as far as a vertex or once round.
   std::vector<Step> RunFrom(const Step& first) const {

@@ -18,7 +18,9 @@ constexpr double kExact = kLinearTolerance / 2;
 // A tolerance is this much more than the largest gap that was sampled.
 constexpr double kGapMargin = 2;
 
-double ToleranceFor(double gap) { return gap <= kExact ? 0 : std::max(kGapMargin * gap, 2 * kLinearTolerance); }
+double ToleranceFor(double gap) {
+  return gap <= kExact ? 0 : std::max(kGapMargin * gap, 2 * kLinearTolerance);
+}
 
 // ---- Vertices ----
 
@@ -167,7 +169,8 @@ class EdgeFitter {
     return {};
   }
 
-  // Where a blend touches the other face, and the iso-curves along which faces end or meet smoothly.
+  // Where a blend touches the other face, and the iso-curves along which faces end or meet
+  // smoothly.
   std::vector<Curve> CurvesOfSurfaces() const {
     std::vector<Curve> curves;
     for (size_t i = 0; i < surfaces_.size(); ++i) {

@@ -164,7 +164,8 @@ class SeamFinder {
       const double clearance = Clearance(track, i, seam);
       if (clearance > kNearSeam) continue;
       if (i == 0 || i == last) {
-        if (hasEnds) cost += clearance > kOnSeam ? kCostOfSliver : IsCut(track, i) ? 0 : kCostOfVertex;
+        if (hasEnds)
+          cost += clearance > kOnSeam ? kCostOfSliver : IsCut(track, i) ? 0 : kCostOfVertex;
         continue;
       }
       const double here = Turns(track, i, seam);

@@ -1,7 +1,7 @@
 // Cutting faces open.
 //
-// Open CASCADE wants each face inside one period of its surface, with a seam edge wherever it closes
-// round. This chooses where the seams go and where they cross our edges.
+// Open CASCADE wants each face inside one period of its surface, with a seam edge wherever it
+// closes round. This chooses where the seams go and where they cross our edges.
 #pragma once
 
 #include <array>
@@ -21,8 +21,8 @@ std::vector<Interval> PiecesOf(const Trim& trim, const std::vector<double>& cuts
 
 // A face, laid flat.
 struct OpenFace {
-  TrimmedFace face;  // A sphere may have been given another axis.
-  UVBox window;      // Holds the face.
+  TrimmedFace face;              // A sphere may have been given another axis.
+  UVBox window;                  // Holds the face.
   std::array<bool, 2> seamed{};  // Whether the window's two borders in a parameter are a seam.
   std::vector<Pole> poles;
 
@@ -31,8 +31,8 @@ struct OpenFace {
   std::vector<UV> Follow(const Curve& curve, const std::vector<double>& steps) const;
 };
 
-// Seams keep clear of vertices, and go on from cuts that are there already. Each `attempt` puts them
-// somewhere else.
+// Seams keep clear of vertices, and go on from cuts that are there already. Each `attempt` puts
+// them somewhere else.
 OpenFace CutOpen(const TrimmedFace& face, int attempt, EdgeCuts& cuts);
 
 }  // namespace corvane::bridge

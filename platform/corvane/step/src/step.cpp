@@ -56,8 +56,9 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
     if (const auto faults = CheckBody(body, {.max_faults = 1}); !faults.empty()) {
       const auto& [x, y, z] = faults[0].position;
       std::ostringstream refusal;
-      refusal << "solid " << bodies.size() << " fails the body check: "
-              << SLB_check_state_name(faults[0].state) << " at (" << x << ", " << y << ", " << z << ')';
+      refusal << "solid " << bodies.size()
+              << " fails the body check: " << SLB_check_state_name(faults[0].state) << " at (" << x
+              << ", " << y << ", " << z << ')';
       return refusal.str();
     }
   }

@@ -1,0 +1,373 @@
+#include "corvane/boolean.h"
+#include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/part_file.h"
+#include "corvane/step.h"
+#include "store_fixture.h"
+#include "support/scratch.h"
+#include "support/shaping.h"
+
+namespace corvane {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+using BooleanTest = StoreTest;
+
+constexpr double kBlock = 100 * 60 * 40;
+constexpr double kUnknown = 0;
+
+Tag Block() { return MakeBlock(100, 60, 40); }
+
+// What a blend of a right angle adds or takes in section, and how far from the corner its centroid
+// is along either face.
+double SpandrelArea(double radius) { return (1 - kPi / 4) * Square(radius); }
+double SpandrelCentroid(double radius) { return radius * (10 - 3 * kPi) / (12 - 3 * kPi); }
+
+struct Census {
+  int faces = 0;
+  int edges = 0;
+  int vertices = 0;
+  int freeFormEdges = 0;
+
+  bool operator==(const Census&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Census& c) {
+    return out << c.faces << " faces, " << c.edges << " edges (" << c.freeFormEdges
+               << " free-form), " << c.vertices << " vertices";
+  }
+};
+
+// Also expects no seams, no splines for edges and nothing tolerant.
+Census CensusOf(Tag body) {
+  Census census{CountMembers(body, SLB_CLASS_face), CountMembers(body, SLB_CLASS_edge),
+                CountMembers(body, SLB_CLASS_vertex)};
+  for (Tag edge : EdgesOf(body)) {
+    EXPECT_EQ(FacesOf(edge).size(), 2u);
+    EXPECT_EQ(ToleranceOf(edge), kLinearTolerance);
+    EXPECT_NE(CurveOf(edge).Kind(), CurveKind::kBCurve);
+    census.freeFormEdges += !CurveOf(edge).IsAnalytic();
+  }
+  return census;
+}
+
+// --- Shapes ---
+
+struct Shape {
+  const char* name;
+  Tag (*make)();
+  Census census;
+  double volume;  // When unknown, ours and Open CASCADE's must still agree.
+};
+
+Tag CutAtSlope(Tag body) {
+  const Tag tool = MakeBlock(200, 200, 100, {-100, -100, 30});
+  TurnBody(tool, {0, 0, 30}, {1, 0, 0}, 0.4);
+  return SubtractBody(body, tool);
+}
+
+const Shape kShapes[] = {
+    {"ThroughHole",
+     [] {
+       return DrillHole(Block(), {50, 30, 40}, 10, 40);
+     },
+     {7, 14, 8},
+     kBlock - 4000 * kPi},
+    {"SkewHole",
+     [] {
+       return DrillHole(TurnSkew(Block()), Skewed({50, 30, 40}), 10, 40, Skewed({0, 0, -1}));
+     },
+     {7, 14, 8},
+     kBlock - 4000 * kPi},
+    {"HoleInMetres",
+     [] {
+       return DrillHole(MakeBlock(0.01, 0.006, 0.004), {0.005, 0.003, 0.004}, 0.001, 0.002);
+     },
+     {8, 14, 8},
+     1e-12 * (kBlock - 2000 * kPi)},
+    {"HoleThroughSide",
+     [] {
+       return DrillHole(Block(), {100, 30, 40}, 10, 40);
+     },
+     {8, 18, 12},
+     kBlock - 2000 * kPi},
+    {"Counterbore",
+     [] {
+       return DrillHole(DrillHole(Block(), {50, 30, 40}, 5, 40), {50, 30, 40}, 10, 10);
+     },
+     {9, 16, 8},
+     kBlock - 1750 * kPi},
+    {"PointedHole",
+     [] {
+       return SubtractBody(DrillHole(Block(), {50, 30, 40}, 6, 20),
+                           MakeCone(6, 0, 4, {50, 30, 20}, {0, 0, -1}));
+     },
+     {8, 14, 9},
+     kBlock - 768 * kPi},
+    {"Slot",
+     [] {
+       return CutSlot(Block(), {30, 30, 40}, 40, 5, 10);
+     },
+     {11, 24, 16},
+     kBlock - 4000 - 250 * kPi},
+    {"BlocksSideBySide",
+     [] {
+       return AddPad(Block(), {100, 0, 0}, {150, 60, 40});
+     },
+     {6, 12, 8},
+     1.5 * kBlock},
+    {"Cavity",
+     [] {
+       return SubtractBody(Block(), MakeSphere(9, {50, 30, 20}));
+     },
+     {7, 12, 8},
+     kBlock - 972 * kPi},
+    {"CutInTwo",
+     [] {
+       return CutPocket(Block(), {40, -1, -1}, {50, 61, 41});
+     },
+     {12, 24, 16},
+     0.9 * kBlock},
+    {"Octant", [] { return IntersectBodies(MakeSphere(6), Block()); }, {4, 6, 4}, 36 * kPi},
+    {"ConeQuarter",
+     [] { return IntersectBodies(MakeCone(6, 0, 10), Block()); },
+     {4, 6, 4},
+     30 * kPi},
+    {"ConeLessQuarter",
+     [] { return SubtractBody(MakeCone(6, 0, 10), Block()); },
+     {4, 6, 4},
+     90 * kPi},
+    {"HalfTorus",
+     [] {
+       return CutPocket(MakeTorus(20, 5), {-30, 0, -9}, {30, 30, 9});
+     },
+     {3, 2, 0},
+     500 * Square(kPi)},
+    {"SlopedShaft", [] { return CutAtSlope(MakeCylinder(10, 50)); }, {3, 2, 0}, 3000 * kPi},
+    {"EqualCylinders",
+     [] {
+       return IntersectBodies(MakeCylinder(6, 40, {0, 0, -20}),
+                              MakeCylinder(6, 40, {-20, 0, 0}, {1, 0, 0}));
+     },
+     {4, 4, 2},
+     1152},
+    {"CrossHole",
+     [] {
+       return DrillHole(MakeCylinder(10, 50), {20, 0, 25}, 4, 40, {-1, 0, 0});
+     },
+     {4, 4, 0, 2},
+     kUnknown},
+    {"CrossHoleCutAgain",
+     [] {
+       return CutPocket(DrillHole(MakeCylinder(10, 50), {20, 0, 25}, 4, 40, {-1, 0, 0}),
+                        {-20, -20, 25}, {20, 20, 60});
+     },
+     {5, 7, 4, 2},
+     kUnknown},
+    {"Blend",
+     [] {
+       return BlendEdgesAt(Block(), {{100, 30, 40}}, 10);
+     },
+     {7, 15, 10},
+     kBlock - 60 * SpandrelArea(10)},
+    {"AllEdgesBlended",
+     [] { return BlendAllEdges(TurnSkew(Block()), 5); },
+     {26, 48, 24},
+     222000 + 13250 * kPi / 3},
+    {"MitredBlends",
+     [] {
+       return BlendEdgesAt(Block(), {{100, 30, 40}, {50, 0, 40}}, 5);
+     },
+     {8, 17, 11},
+     kBlock - 160 * SpandrelArea(5) + 125 * (5.0 / 3 - kPi / 2)},
+    {"BlendedBoss",
+     [] {
+       return BlendEdgesAt(AddBoss(Block(), {50, 30, 40}, 10, 20), {{60, 30, 40}}, 3);
+     },
+     {9, 15, 8},
+     kBlock + 2225 * kPi - 58.5 * Square(kPi)},
+    {"BlendedSlotRim",
+     [] {
+       return BlendEdgesAt(CutSlot(Block(), {30, 30, 40}, 40, 5, 10), {{50, 25, 40}}, 2);
+     },
+     {15, 32, 20},
+     kBlock - 4000 - 250 * kPi - SpandrelArea(2) * (80 + kTwoPi * (5 + SpandrelCentroid(2)))},
+    {"WidelyBlendedShaft",
+     [] {
+       return BlendEdgesAt(MakeCylinder(10, 50), {{10, 0, 50}}, 7);
+     },
+     {4, 3, 0},
+     5000 * kPi - SpandrelArea(7) * kTwoPi*(10 - SpandrelCentroid(7))},
+    {"Chamfer",
+     [] {
+       return ChamferEdgesAt(Block(), {{100, 30, 40}}, 10);
+     },
+     {7, 15, 10},
+     kBlock - 3000},
+    {"Countersink",
+     [] {
+       return ChamferEdgesAt(DrillHole(Block(), {50, 30, 40}, 10, 40), {{60, 30, 40}}, 3);
+     },
+     {8, 15, 8},
+     kBlock - 4099 * kPi},
+};
+
+class ShapeTest : public StoreTest, public testing::WithParamInterface<Shape> {};
+
+TEST_P(ShapeTest, IsExactAndSurvivesAStepFile) {
+  const Shape& shape = GetParam();
+  const Tag body = shape.make();
+  const double volume = shape.volume == kUnknown ? BodyVolume(body) : shape.volume;
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(CensusOf(body), shape.census);
+
+  const ScratchFile file("shape.step");
+  ASSERT_EQ(WriteStep({&body, 1}, file.Path()), SLB_ERROR_none_c);
+  const StepContents contents = ReadStep(file.Path());
+  ASSERT_EQ(contents.refusal, "");
+  double volumeRead = 0;
+  int edgesRead = 0;
+  for (Tag read : contents.bodies) {
+    volumeRead += BodyVolume(read);
+    edgesRead += CountMembers(read, SLB_CLASS_edge);
+  }
+  EXPECT_NEAR(volumeRead / volume, 1, 1e-7);
+  EXPECT_EQ(edgesRead, shape.census.edges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, testing::ValuesIn(kShapes),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(BooleanTest, BlendsAreSmoothToTheAngularTolerance) {
+  const Tag rounded = BlendAllEdges(TurnSkew(Block()), 5);
+  for (Tag edge : EdgesOf(rounded)) EXPECT_TRUE(IsSmooth(*SidesOfEdge(edge)));
+}
+
+TEST_F(BooleanTest, ChamferReachesItsDistanceIntoEachSide) {
+  const Tag block = Block();
+  const Tag edge = EdgeAt(block, {100, 30, 40});
+  const Tag left = FacesOf(edge)[0], right = FacesOf(edge)[1];
+  const auto area = [](Tag face) { return ShapeOfFace(face).Area().amount; };
+  const double leftArea = area(left), rightArea = area(right);
+  ASSERT_EQ(SLB_EDGE_make_chamfers({&edge, 1}, 4, 9), SLB_ERROR_none_c);
+  EXPECT_NEAR(leftArea - area(left), 4 * 60, 1e-9);
+  EXPECT_NEAR(rightArea - area(right), 9 * 60, 1e-9);
+}
+
+// --- History ---
+
+std::vector<Tags> ProductsOf(const SLB_TOPOL_track_r_s& tracking, SLB_track_type type, Tag source) {
+  std::vector<Tags> products;
+  for (const auto& record : std::span(tracking.records, tracking.record_count)) {
+    if (record.type == type && record.source_count > 0 && record.sources[0] == source) {
+      products.emplace_back(record.products, record.products + record.product_count);
+    }
+  }
+  return products;
+}
+
+TEST_F(BooleanTest, LargestPieceKeepsTheTagAndTheOthersJoinItsGroups) {
+  const Tag block = Block(), tool = MakeBlock(10, 80, 20, {20, -10, 30});
+  const Tag top = FaceAt(block, {50, 30, 40}), floor = FaceAt(tool, {25, 30, 30});
+  const Tag lid = FaceAt(tool, {25, 30, 50}), bottomEdge = EdgeAt(block, {50, 0, 0});
+  const EdgeRecord bottomBefore = GetEdge(bottomEdge);
+  const Tag definition = MakeDefinition("Label");
+  Label(top, definition, 1);
+  Label(floor, definition, 2);
+  const Tag group = Edited([&](Editor& editor) { return editor.MakeGroup(block, {{top}}); });
+
+  SLB_TOPOL_track_r_s tracking;
+  ASSERT_EQ(SLB_BODY_subtract(block, {&tool, 1}, {}, &tracking), SLB_ERROR_none_c);
+  const Tag piece = FaceAt(block, {10, 30, 40});
+  EXPECT_EQ(FaceAt(block, {60, 30, 40}), top);
+  EXPECT_EQ(FaceAt(block, {25, 30, 30}), floor);
+  EXPECT_EQ(GetEdge(bottomEdge), bottomBefore);
+  EXPECT_FALSE(IsLive(tool));
+  EXPECT_THAT(MembersOfGroup(group), ElementsAre(top, piece));
+  EXPECT_THAT(LabelsOf(piece), ElementsAre(1));
+  EXPECT_THAT(LabelsOf(floor), ElementsAre(2));
+  EXPECT_THAT(ProductsOf(tracking, SLB_track_split_c, top), ElementsAre(Tags{piece}));
+  EXPECT_THAT(ProductsOf(tracking, SLB_track_delete_c, lid), ElementsAre(Tags{}));
+  SLB_TOPOL_track_r_f(&tracking);
+}
+
+TEST_F(BooleanTest, FacesOnOneSurfaceMergeIntoTheTargetsUnlessToldNotTo) {
+  const Tag block = Block(), tool = MakeBlock(200, 60, 40, {80, 0, 0});
+  const Tag top = FaceAt(block, {50, 30, 40});
+  Label(FaceAt(tool, {150, 30, 40}), MakeDefinition("Label"), 7);
+  const Tag mark = MakeMark();
+
+  UniteBodies(block, tool);
+  EXPECT_EQ(FaceAt(block, {150, 30, 40}), top);
+  EXPECT_THAT(LabelsOf(top), ElementsAre(7));
+
+  MustSucceed(SLB_PMARK_goto_2(mark));
+  ASSERT_EQ(SLB_BODY_unite(block, {&tool, 1}, {.merge_faces = false}), SLB_ERROR_none_c);
+  EXPECT_EQ(FacesOf(block).size(), 14u);
+  EXPECT_TRUE(IsValidSolid(block, 2.8 * kBlock));
+}
+
+TEST_F(BooleanTest, DrilledBlendedBlockKeepsItsHistoryThroughPartFiles) {
+  const Tag block = DrillHole(Block(), {50, 30, 40}, 10, 40);
+  const Tag edge = EdgeAt(block, {100, 30, 40}), shortened = EdgeAt(block, {50, 0, 40});
+  const Tag corner = VertexAt(block, {0, 0, 40}), hole = FaceAt(block, {60, 30, 20});
+  SLB_TOPOL_track_r_s tracking;
+  ASSERT_EQ(SLB_EDGE_make_blends({&edge, 1}, 10, &tracking), SLB_ERROR_none_c);
+  const Tag blend = FaceAt(block, {96, 30, 38});
+  EXPECT_THAT(ProductsOf(tracking, SLB_track_create_c, edge), ElementsAre(Tags{blend}));
+  SLB_TOPOL_track_r_f(&tracking);
+  EXPECT_EQ(EdgeAt(block, {50, 0, 40}), shortened);
+  EXPECT_THAT(VerticesOf(shortened), Contains(corner));
+
+  Label(blend, MakeDefinition("Label"), 3);
+  Edited([&](Editor& editor) { return editor.MakeGroup(block, {{hole}, {blend}}); });
+  for (SLB_part_format format : {SLB_part_format_text_c, SLB_part_format_binary_c}) {
+    const ScratchFile file("block.part");
+    MustSucceed(SLB_PART_transmit({&block, 1}, file.Path(), {format}));
+    Owned<Tag> parts;
+    MustSucceed(SLB_PART_receive(file.Path(), {format}, &parts.count, &parts.data));
+    const Tag read = parts.data[0], blendRead = FaceAt(read, {96, 30, 38});
+    EXPECT_TRUE(IsValidSolid(read, kBlock - 4000 * kPi - 60 * SpandrelArea(10)));
+    EXPECT_EQ(CensusOf(read), (Census{8, 17, 10}));
+    EXPECT_EQ(IdentifierOf(blendRead), IdentifierOf(blend));
+    EXPECT_THAT(LabelsOf(blendRead), ElementsAre(3));
+    EXPECT_THAT(MembersOfGroup(GroupsOf(blendRead).at(0)),
+                ElementsAre(FaceAt(read, {60, 30, 20}), blendRead));
+  }
+}
+
+// --- Failures ---
+
+TEST_F(BooleanTest, FailureLeavesTheBodiesAsTheyWere) {
+  const Tag block = Block(), apart = MakeBlock(1, 1, 1, {200, 0, 0});
+  const Tag edgeOn = MakeBlock(10, 60, 10, {100, 0, 40}), edge = EdgeAt(block, {100, 30, 40});
+  const Tags faces = FacesOf(block);
+
+  EXPECT_EQ(SLB_BODY_intersect(block, {&apart, 1}), SLB_ERROR_operation_failed_c);
+  EXPECT_EQ(SLB_BODY_unite(block, {&edgeOn, 1}), SLB_ERROR_operation_failed_c);
+  EXPECT_EQ(SLB_BODY_unite(block, {&block, 1}), SLB_ERROR_duplicate_c);
+  EXPECT_EQ(SLB_BODY_subtract(block, {&edge, 1}), SLB_ERROR_wrong_class_c);
+  EXPECT_EQ(SLB_EDGE_make_blends({&edge, 1}, 50), SLB_ERROR_operation_failed_c);
+  EXPECT_EQ(SLB_EDGE_make_blends({&edge, 1}, std::nan("")), SLB_ERROR_bad_value_c);
+  EXPECT_EQ(SLB_EDGE_make_chamfers({&edge, 1}, 1, -1), SLB_ERROR_bad_value_c);
+
+  EXPECT_EQ(FacesOf(block), faces);
+  EXPECT_TRUE(IsValidSolid(block, kBlock));
+  EXPECT_TRUE(IsValidSolid(edgeOn, 6000));
+}
+
+TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
+  const Tag block = Block();
+  const ScratchFile file("block.step");
+  EXPECT_NE(ReadStep(file.Path()).refusal, "");
+  MustSucceed(WriteStep({&block, 1}, file.Path()));
+  file.Write(file.Read().substr(0, 4000));
+  const StepContents contents = ReadStep(file.Path());
+  EXPECT_NE(contents.refusal, "");
+  EXPECT_TRUE(contents.bodies.empty());
+  EXPECT_EQ(WriteStep({&block, 1}, std::filesystem::path(file.Path()) / "inner.step"),
+            SLB_ERROR_file_access_c);
+}
+
+}  // namespace
+}  // namespace corvane

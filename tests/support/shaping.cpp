@@ -1,0 +1,87 @@
+#include "support/shaping.h"
+
+#include "corvane/boolean.h"
+#include "corvane/convert.h"
+
+using namespace corvane;
+
+namespace {
+
+constexpr Vec3 kSkewAxis{2.0 / 7, 3.0 / 7, 6.0 / 7};
+constexpr double kSkewAngle = 0.83;
+
+SLB_tag MakeBox(const SLB_vector_s& low, const SLB_vector_s& high) {
+  return MakeBlock(high.x - low.x, high.y - low.y, high.z - low.z, low);
+}
+
+Tags EdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points) {
+  Tags edges;
+  for (const SLB_vector_s& point : points) edges.push_back(EdgeAt(body, point));
+  return edges;
+}
+
+}  // namespace
+
+SLB_tag UniteBodies(SLB_tag target, SLB_tag tool) {
+  MustSucceed(SLB_BODY_unite(target, {&tool, 1}));
+  return target;
+}
+
+SLB_tag SubtractBody(SLB_tag target, SLB_tag tool) {
+  MustSucceed(SLB_BODY_subtract(target, {&tool, 1}));
+  return target;
+}
+
+SLB_tag IntersectBodies(SLB_tag target, SLB_tag tool) {
+  MustSucceed(SLB_BODY_intersect(target, {&tool, 1}));
+  return target;
+}
+
+SLB_tag DrillHole(SLB_tag body, const SLB_vector_s& entry, double radius, double depth,
+                  const SLB_vector_s& direction) {
+  return SubtractBody(body, MakeCylinder(radius, depth, entry, direction));
+}
+
+SLB_tag AddBoss(SLB_tag body, const SLB_vector_s& foot, double radius, double height,
+                const SLB_vector_s& direction) {
+  return UniteBodies(body, MakeCylinder(radius, height, foot, direction));
+}
+
+SLB_tag CutPocket(SLB_tag body, const SLB_vector_s& low, const SLB_vector_s& high) {
+  return SubtractBody(body, MakeBox(low, high));
+}
+
+SLB_tag AddPad(SLB_tag body, const SLB_vector_s& low, const SLB_vector_s& high) {
+  return UniteBodies(body, MakeBox(low, high));
+}
+
+SLB_tag CutSlot(SLB_tag body, const SLB_vector_s& entry, double length, double radius,
+                double depth) {
+  const SLB_tag tool = MakePrism(SlotInset(0, length, 0, radius).corners, depth);
+  MoveBody(tool, {entry.x, entry.y, entry.z - depth});
+  return SubtractBody(body, tool);
+}
+
+SLB_tag BlendEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, double radius) {
+  MustSucceed(SLB_EDGE_make_blends(EdgesAt(body, points), radius));
+  return body;
+}
+
+SLB_tag ChamferEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, double range) {
+  MustSucceed(SLB_EDGE_make_chamfers(EdgesAt(body, points), range, range));
+  return body;
+}
+
+SLB_tag BlendAllEdges(SLB_tag body, double radius) {
+  MustSucceed(SLB_EDGE_make_blends(EdgesOf(body), radius));
+  return body;
+}
+
+SLB_tag TurnSkew(SLB_tag body) {
+  TurnBody(body, {}, ToRecord(kSkewAxis), kSkewAngle);
+  return body;
+}
+
+SLB_vector_s Skewed(const SLB_vector_s& vector) {
+  return ToRecord(Transform::Rotation({}, kSkewAxis, kSkewAngle).Point(ReadVector(vector)));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Shaping the solids of "support/solids.h" further, by booleans and blends. Each call changes the
+// body in place and returns it, so that they nest; one that fails throws.
+//
+//   const SLB_tag part = BlendEdgesAt(AddBoss(MakeBlock(100, 60, 40), {50, 30, 40}, 10, 20),
+//                                     {{60, 30, 40}}, 3);
+
+#include <vector>
+
+#include "support/solids.h"
+
+// The tool is used up.
+SLB_tag UniteBodies(SLB_tag target, SLB_tag tool);
+SLB_tag SubtractBody(SLB_tag target, SLB_tag tool);
+SLB_tag IntersectBodies(SLB_tag target, SLB_tag tool);
+
+// --- Features ---
+
+SLB_tag DrillHole(SLB_tag body, const SLB_vector_s& entry, double radius, double depth,
+                  const SLB_vector_s& direction = {0, 0, -1});
+SLB_tag AddBoss(SLB_tag body, const SLB_vector_s& foot, double radius, double height,
+                const SLB_vector_s& direction = {0, 0, 1});
+
+// The box between two corners: a pocket, a step or a groove, and a pad or a rib.
+SLB_tag CutPocket(SLB_tag body, const SLB_vector_s& low, const SLB_vector_s& high);
+SLB_tag AddPad(SLB_tag body, const SLB_vector_s& low, const SLB_vector_s& high);
+
+// Down from `entry`, with round ends about it and about the point `length` further along x.
+SLB_tag CutSlot(SLB_tag body, const SLB_vector_s& entry, double length, double radius,
+                double depth);
+
+// Of the edges at the points, and those that run on smoothly from them.
+SLB_tag BlendEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, double radius);
+SLB_tag ChamferEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, double range);
+SLB_tag BlendAllEdges(SLB_tag body, double radius);
+
+// --- A position in which nothing lines up with the axes ---
+
+SLB_tag TurnSkew(SLB_tag body);
+// What TurnSkew does to a point or a direction alike: its axis passes through the origin.
+SLB_vector_s Skewed(const SLB_vector_s& vector);
