@@ -75,9 +75,10 @@ class PEXOL_ZOB_system_manager {
                     PEXOL_ZOB_option_geom_type b, int on);
 
   // Reports to `relationship_found` each relationship of an entity of `first`, which is its first
-  // end, with one of `second` that is in neither `first` nor `third`. Entities are faces, edges,
-  // surfaces or curves; a body stands for its faces and edges. The three counts, which may be
-  // null, are of the entities on either side and of the relationships found.
+  // end, with one of `second` that is not in `third`. No pair is reported twice. Entities are
+  // faces, edges, surfaces or curves, and a body stands for its faces and edges; those that are not
+  // analytic are passed over. The three counts, which may be null, are of the entities that were
+  // looked at on either side and of the relationships found.
   PEXOL_ZOB_result find_relationships(double linearTolerance, double angularTolerance,
                                       const PEXOL_ZOB_fr_option_s* options,
                                       const PEXOL_ZOB_pointer_s* first, int firstCount,

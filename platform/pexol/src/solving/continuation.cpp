@@ -1,0 +1,352 @@
+#include "solving/continuation.h"
+
+#include <algorithm>
+
+#include "numerics/least_squares.h"
+
+namespace PEXOL160000 {
+namespace {
+
+constexpr double kMaxTurnPerStep = 0.2;
+constexpr double kMaxTurnPerCorrection = 0.5;
+constexpr int kMaxSteps = 5000;
+constexpr int kMaxFailedSteps = 40;
+constexpr double kLeastStep = 1e-6;
+
+// A correction longer than this fraction of the prediction may land on another branch. Steps
+// shorter than the given fraction of the way are trusted all the same, for near a dead centre no
+// step passes that test.
+constexpr double kLeash = 0.5;
+constexpr double kTrustedStep = 1.0 / 64;
+
+constexpr int kMaxCorrections = 40;
+constexpr int kMaxDampings = 6;
+constexpr int kMaxBasisChanges = 3;
+constexpr int kMaxHardConflicts = 2;
+
+// Rows of the basis are known to be independent, so they may pivot on much less.
+constexpr double kBasisTolerance = 1e-11;
+
+// A kick off a singular start, as a fraction of the model's size, and the step that follows it.
+constexpr double kKick = 0.02;
+constexpr double kStepAfterKick = 1.0 / 8;
+
+constexpr double kFollowerWeight = 1e-3;
+constexpr int kMaxPolishingSteps = 25;
+constexpr int kMaxApproachHalvings = 3;
+constexpr double kArrival = 1e-12;
+
+double Largest(const std::vector<double>& numbers) {
+  double largest = 0;
+  for (double number : numbers) largest = std::max(largest, std::abs(number));
+  return largest;
+}
+
+// A fixed scatter in [-1, 1].
+double Scatter(int index) { return std::sin(1.0 + 2.4 * index * index); }
+
+}  // namespace
+
+Continuation::Continuation(System& system, const Region& region,
+                           std::vector<const Constraint*> constraints, const Tolerance& tolerance,
+                           Interrupt& interrupt)
+    : system_(system),
+      region_(region),
+      constraints_(std::move(constraints)),
+      tolerance_(tolerance),
+      interrupt_(interrupt),
+      consistentThroughout_(std::ranges::none_of(constraints_, &Constraint::unsatisfied)) {
+  for (int column = 0; column < region.columns.size(); ++column) {
+    const bool follows = system.bodies[region.columns.BodyOf(column)].kind == Body::Kind::kFollower;
+    weights_.push_back(follows ? kFollowerWeight : 1);
+  }
+}
+
+Outcome Continuation::Solve() {
+  Rewind();
+  if (Follow(false) == Result::kSolved) return {true};
+  Outcome outcome{false, violated_};
+  Rewind();
+  if (!stuck_) return outcome;
+
+  // After the kick the hard constraints may hold, and show which of the others are in the way.
+  const Result result = Follow(true);
+  if (result == Result::kSolved) return {true};
+  if (result == Result::kConflict && violated_[0]->strength != Strength::kHard) {
+    outcome.violated = violated_;
+  }
+  Rewind();
+  return outcome;
+}
+
+Continuation::Result Continuation::Follow(bool kick) {
+  violated_.clear();
+  double fraction = 0, step = 1;
+  if (kick) {
+    if (const Result result = Kick(); result != Result::kSolved) return result;
+    fraction = step = kStepAfterKick;
+  }
+
+  int failures = 0, hardConflicts = 0;
+  for (int count = 0; fraction < 1; ++count) {
+    if (count == kMaxSteps || interrupt_.Poll()) return Result::kLost;
+    EvaluateRows(fraction, true);
+    bool stuck = false;
+    const std::vector<double> tangent = LeastStep(ChooseBasis(&stuck));
+    if (fraction == 0) stuck_ = stuck;
+    const std::vector<char> basis = basis_;
+    const std::vector<Shape> saved = Save();
+
+    step = std::min({step, 1 - fraction, kMaxTurnPerStep / LargestTurn(tangent)});
+    for (;; step /= 2) {
+      const double next = 1 - fraction - step < kLeastStep * step ? 1 : fraction + step;
+      const Result result = TakeStep(fraction, next, tangent, step > kTrustedStep);
+      if (result == Result::kSolved) {
+        fraction = next;
+        break;
+      }
+      // Only a conflict among hard constraints that set out in agreement may be the step's fault.
+      if (result == Result::kConflict &&
+          (violated_[0]->strength != Strength::kHard || stuck_ || !consistentThroughout_ ||
+           ++hardConflicts > kMaxHardConflicts)) {
+        return result;
+      }
+      violated_.clear();
+      if (++failures > kMaxFailedSteps || !(step > kLeastStep)) return Result::kLost;
+      Restore(saved);
+      basis_ = basis;
+    }
+    step *= 2;
+  }
+  return Result::kSolved;
+}
+
+// A constraint that is stationary at the start (an angle leaving zero, a link at dead centre)
+// shows no way to go. A small push in any direction that the others allow gives it a slope.
+Continuation::Result Continuation::Kick() {
+  EvaluateRows(0, true);
+  ChooseBasis();
+  for (size_t i = 0; i < basis_.size(); ++i) {
+    if (rows_.rows[i].constraint->strength != Strength::kHard) basis_[i] = false;
+  }
+  std::vector<double> push(region_.columns.size());
+  for (int body : region_.bodies) {
+    const int first = region_.columns.FirstOf(body);
+    const int count = std::popcount(system_.bodies[body].freedoms & kRigidMotion);
+    for (int column = first; column < first + count; ++column) {
+      push[column] = kKick * system_.size * Scatter(column);
+    }
+  }
+  Advance(push, 1);
+  hadChoice_ = true;
+  if (!Correct(0)) return Result::kLost;
+  EvaluateRows(0, true);
+  ChooseBasis();
+  return Settle(kStepAfterKick, Body::kUnbounded);
+}
+
+Continuation::Result Continuation::TakeStep(double from, double to,
+                                            const std::vector<double>& tangent, bool watchful) {
+  Advance(tangent, to - from);
+  const double leash = kLeash * Largest(tangent) * (to - from) + kLinearTolerance;
+  return Settle(to, watchful && consistentThroughout_ ? leash : Body::kUnbounded);
+}
+
+// Corrects the basis, and changes it if that lets more rows hold.
+Continuation::Result Continuation::Settle(double fraction, double leash) {
+  if (!Correct(fraction, leash)) return Result::kLost;
+  if (fraction < 1 && !consistentThroughout_) return Result::kSolved;
+
+  for (int changes = 0;; ++changes) {
+    violated_ = Violated();
+    if (violated_.empty()) return Result::kSolved;
+    if (changes == kMaxBasisChanges) return Result::kConflict;
+    EvaluateRows(fraction, true);
+    ChooseBasis();
+    if (IsBasisWithinTolerance() || !Correct(fraction)) return Result::kConflict;
+  }
+}
+
+// Damped Newton steps on the basis. It leaves the values of all rows up to date.
+bool Continuation::Correct(double fraction, double leash) {
+  EvaluateRows(fraction, false);
+  for (int count = 0; count < kMaxCorrections && !HasBasisConverged(); ++count) {
+    const double misfit = BasisMisfit();
+    if (!std::isfinite(misfit)) return false;
+    const bool acceptable = IsBasisWithinTolerance();
+
+    EvaluateRows(fraction, true);
+    Elimination elimination;
+    elimination.AddUnknowns(region_.columns.size());
+    for (size_t i = 0; i < basis_.size(); ++i) {
+      const Rows::Row& row = rows_.rows[i];
+      if (basis_[i]) elimination.Add(rows_.TermsOf(row), row.value, kBasisTolerance);
+    }
+    const std::vector<double> step = LeastStep(elimination);
+    if (count == 0 && Largest(step) > leash) return false;
+
+    const std::vector<Shape> saved = Save();
+    double scale = std::min(1.0, kMaxTurnPerCorrection / LargestTurn(step));
+    for (int dampings = 0;; ++dampings, scale /= 2) {
+      Advance(step, scale);
+      EvaluateRows(fraction, false);
+      if (BasisMisfit() < misfit) break;
+      Restore(saved);
+      if (!acceptable && dampings < kMaxDampings) continue;
+      EvaluateRows(fraction, false);
+      return acceptable;
+    }
+    // Rounding has set in.
+    if (acceptable && BasisMisfit() > misfit / 2) break;
+  }
+  return IsBasisWithinTolerance();
+}
+
+void Continuation::EvaluateRows(double fraction, bool derivatives) {
+  rows_.Clear();
+  for (const Constraint* constraint : constraints_) {
+    system_.Evaluate(*constraint, fraction, derivatives ? &region_.columns : nullptr, rows_);
+  }
+}
+
+// With `stuck`, the elimination is that of the tangent, and the flag is set if a hard constraint
+// cannot follow it.
+Elimination Continuation::ChooseBasis(bool* stuck) {
+  double fastest = 0;
+  for (const Rows::Row& row : rows_.rows) fastest = std::max(fastest, std::abs(row.rate));
+
+  Elimination elimination;
+  elimination.AddUnknowns(region_.columns.size());
+  basis_.clear();
+  for (const Rows::Row& row : rows_.rows) {
+    const auto verdict = elimination.Add(rows_.TermsOf(row), stuck ? row.rate : 0);
+    basis_.push_back(verdict == Elimination::Verdict::kIndependent);
+    if (stuck && !basis_.back() && row.constraint->strength == Strength::kHard &&
+        std::abs(elimination.remainder()) > kRankTolerance * fastest) {
+      *stuck = true;
+    }
+  }
+  return elimination;
+}
+
+std::vector<double> Continuation::LeastStep(const Elimination& elimination) {
+  return NearestSolution(elimination, std::vector<double>(weights_.size()), weights_, hadChoice_);
+}
+
+double Continuation::BasisMisfit() const {
+  double sum = 0;
+  for (size_t i = 0; i < basis_.size(); ++i) {
+    if (basis_[i]) sum += rows_.rows[i].value * rows_.rows[i].value;
+  }
+  return std::sqrt(sum);
+}
+
+bool Continuation::HasBasisConverged() const {
+  const Tolerance limit{kConvergence * system_.reach, kConvergence};
+  for (size_t i = 0; i < basis_.size(); ++i) {
+    if (basis_[i] && !system_.IsWithin(rows_.rows[i], limit)) return false;
+  }
+  return true;
+}
+
+bool Continuation::IsBasisWithinTolerance() const {
+  for (size_t i = 0; i < basis_.size(); ++i) {
+    if (basis_[i] && !system_.IsWithin(rows_.rows[i], tolerance_)) return false;
+  }
+  return true;
+}
+
+std::vector<const Constraint*> Continuation::Violated() const {
+  std::vector<const Constraint*> violated;
+  for (const Rows::Row& row : rows_.rows) {
+    if (system_.IsWithin(row, tolerance_)) continue;
+    if (violated.empty() || violated.back() != row.constraint) violated.push_back(row.constraint);
+  }
+  return violated;
+}
+
+bool Continuation::Holds() {
+  EvaluateRows(1, false);
+  return Violated().empty() &&
+         std::ranges::all_of(region_.bodies, [&](int body) { return system_.IsInBounds(body); });
+}
+
+// ---- Moving along the solutions ----
+
+void Continuation::Approach(const std::vector<Goal>& goals, int maxSteps) {
+  std::vector<double> target(weights_.size()), weights = weights_;
+  const auto measure = [&] {
+    double sum = 0;
+    for (const auto& [body, shape, weight] : goals) {
+      const int first = region_.columns.FirstOf(body);
+      system_.StepsTowards(body, shape, &target[first]);
+      for (int column = first; column < first + system_.bodies[body].ColumnCount(); ++column) {
+        weights[column] = weight * weights_[column];
+        sum += std::pow(weights[column] * target[column], 2);
+      }
+    }
+    return sum;
+  };
+
+  double distance = measure();
+  for (int count = 0; count < maxSteps && !interrupt_.Poll(); ++count) {
+    EvaluateRows(1, true);
+    const std::vector<double> step =
+        NearestSolution(ChooseBasis(), target, weights, hadChoice_);
+    if (Largest(step) < kArrival * system_.size) return;
+
+    const std::vector<Shape> saved = Save();
+    double scale = std::min(1.0, kMaxTurnPerStep / LargestTurn(step));
+    for (int halvings = 0;; ++halvings, scale /= 2) {
+      Advance(step, scale);
+      if (Correct(1) && Holds() && measure() <= distance * (1 + kConvergence)) break;
+      Restore(saved);
+      if (halvings == kMaxApproachHalvings) return;
+    }
+    distance = measure();
+  }
+}
+
+void Continuation::TakeBackNeedlessMotion() {
+  if (!hadChoice_) return;
+  std::vector<Goal> goals;
+  for (int body : region_.bodies) goals.push_back({body, system_.bodies[body].start, 1});
+  Approach(goals, kMaxPolishingSteps);
+}
+
+// ---- The bodies ----
+
+double Continuation::LargestTurn(const std::vector<double>& step) const {
+  double largest = 0;
+  for (int body : region_.bodies) {
+    const unsigned freedoms = system_.bodies[body].freedoms;
+    const double* turns = &step[region_.columns.FirstOf(body)] + std::popcount(freedoms & kSlides);
+    double square = 0;
+    for (int i = 0; i < std::popcount(freedoms & kTurns); ++i) square += turns[i] * turns[i];
+    largest = std::max(largest, square);
+  }
+  return std::sqrt(largest) / system_.size;
+}
+
+void Continuation::Advance(const std::vector<double>& step, double scale) {
+  for (int body : region_.bodies) {
+    system_.Advance(body, &step[region_.columns.FirstOf(body)], scale);
+  }
+}
+
+std::vector<Shape> Continuation::Save() const {
+  std::vector<Shape> shapes;
+  shapes.reserve(region_.bodies.size());
+  for (int body : region_.bodies) shapes.push_back(system_.bodies[body].now);
+  return shapes;
+}
+
+void Continuation::Restore(const std::vector<Shape>& shapes) {
+  for (size_t i = 0; i < shapes.size(); ++i) system_.bodies[region_.bodies[i]].now = shapes[i];
+}
+
+void Continuation::Rewind() {
+  for (int body : region_.bodies) system_.bodies[body].now = system_.bodies[body].start;
+}
+
+}  // namespace PEXOL160000

@@ -1,0 +1,61 @@
+// One solve for the application's values, with as little motion as there can be.
+//
+// Least squares alone would smear small tilts and changes of size over everything that is free.
+// So first *holds* are tried, just as rules are but against this one drive: each size, then each
+// orientation, then each whole body, the farthest from the drivers first. Only what is left after
+// them is minimised.
+
+#pragma once
+
+#include <set>
+
+#include "solving/analysis.h"
+
+namespace PEXOL160000 {
+
+// What has become of a body, as the application is told.
+struct Change {
+  int bits = kChangeNone;
+  Frame motion;
+  double first = 0, second = 0;
+};
+
+// The bodies of the analysis stay at the solution for as long as this object lives.
+class Evaluation {
+ public:
+  Evaluation(Analysis& analysis, Interrupt& interrupt);
+  ~Evaluation();
+  Evaluation(const Evaluation&) = delete;
+  Evaluation& operator=(const Evaluation&) = delete;
+
+  bool solved() const { return solved_; }
+
+  // Of the solve itself. That of the analysis comes first.
+  const Diagnosis& diagnosis() const { return diagnosis_; }
+
+  Change ChangeOf(int body) const;
+
+ private:
+  bool Solve();
+  void ListHolds();
+  bool SolveWith(size_t holdCount);
+  std::vector<const Constraint*> ChooseHolds(size_t holdCount,
+                                             const std::set<const Constraint*>& released);
+  Continuation Under(const std::vector<const Constraint*>& holds) const;
+  void MakeExact(const std::vector<const Constraint*>& holds, Continuation& continuation);
+  void RecordChanges();
+
+  System& system_;
+  Interrupt& interrupt_;
+  const Region* region_ = nullptr;
+  std::vector<Constraint> holds_;  // In the order of trying.
+  std::vector<size_t> stageEnds_;  // Where the holds of each kind end.
+  long secondChanceBudget_;
+
+  bool solved_ = false;
+  std::vector<int> touched_;
+  std::unordered_map<int, Change> changes_;
+  Diagnosis diagnosis_;
+};
+
+}  // namespace PEXOL160000

@@ -1,0 +1,119 @@
+// Splines, ellipses and surfaces that the application evaluates.
+
+#include "platform/pexol/solver_test.h"
+
+namespace PEXOL160000::test {
+namespace {
+
+using enum DType;
+
+IN_BOTH_WORLDS(FreeForm);
+
+// In two passes, as the engine asks.
+std::vector<Vec3> ControlPoints(const Client& model, Geo* spline) {
+  PEXOL_GLR3_bs_data data{.mask = kBsDegree | kBsControlPointCount | kBsRationality};
+  EXPECT_EQ(model.solver.enquire_spline(spline->node, &data), PEXOL_GLR3_bs_status::kOk);
+  std::vector<double> coordinates(3 * data.n_control_points);
+  data.mask |= kBsControlPoints;
+  data.control_points = coordinates.data();
+  EXPECT_EQ(model.solver.enquire_spline(spline->node, &data), PEXOL_GLR3_bs_status::kOk);
+  std::vector<Vec3> points;
+  for (size_t i = 0; i < coordinates.size(); i += 3) points.push_back(model.world().LocalPoint(Vec3(&coordinates[i])));
+  return points;
+}
+
+TEST_P(FreeForm, ASplineBendsThroughItsControlPointsToStayTangent) {
+  Geo *start = Point({}), *middle = Point({2, 0, 0}), *end = Point({4, 2, 0});
+  Geo *spline = Bezier({start, middle, end}), *line = Line({}, kX);
+  Dim* tangent = Join({.type = kTangent, .ends = {spline, line}, .help = {0.0}});
+  auto* parameter = solver.parameter_node(this, spline->node, tangent->d);
+  solver.fix(parameter);
+  EXPECT_TRUE(IsNear(ControlPoints(*this, spline)[2], {4, 2, 0}));
+
+  ASSERT_TRUE(Solve(DragAlong(Set({line}), kY), -1));
+  EXPECT_EQ(solver.status(parameter), PEXOL_GLR3_g_node_status::kFixed);
+  EXPECT_TRUE(IsNear(ControlPoints(*this, spline)[0], {0, -1, 0}));
+  EXPECT_TRUE(IsShifted(*this, middle, -kY) && IsStill(*this, end));
+}
+
+TEST_P(FreeForm, APointSlidesAlongAFixedSplineButNotOffItsEnd) {
+  Geo* parabola = Fixed(Bezier({Point({}), Point({1, 0, 0}), Point({2, 4, 0})}));
+  Geo *bead = Point({0.5, 0.25, 0}), *pusher = Plane({0.5, 0, 0}, kX), *rod = Line({0.5, 0.25, 0}, {1, 1, 0});
+  Dim *on = Join(kCoincident, {bead, parabola}), *driver = DragAlong(Set({pusher}), kX);
+  Join(kCoincident, {bead, pusher});
+
+  // The rod takes the curve's direction at the bead.
+  Dim* along = Join(kEqualDirection, {parabola, rod});
+  solver.add_d(Join(kEqualParameter, {}), solver.parameter_node(this, parabola->node, on->d),
+               solver.parameter_node(this, parabola->node, along->d));
+  ASSERT_TRUE(Solve(driver, 1));
+  EXPECT_TRUE(IsNear(After(bead).origin, {1.5, 2.25, 0}));
+  EXPECT_TRUE(IsNear(After(rod).z, Unit(Vec3(1, 3, 0))));
+  EXPECT_NEAR(solver.help_parameter(parabola->node, on->d), 0.75, kNear);
+  double point[3];
+  solver.help_point(parabola->node, on->d, point);
+  EXPECT_TRUE(IsNear(world().LocalPoint(Vec3(point)), {1.5, 2.25, 0}));
+  EXPECT_FALSE(Solve(driver, 2));
+}
+
+TEST_P(FreeForm, ASplineInASetCarriesItsControlPoints) {
+  Geo *end = Point({4, 2, 0}), *spline = Bezier({Point({}), Point({2, 0, 0}), end});
+  ASSERT_TRUE(Solve(DragAbout(Set({spline}), {}, kZ), kPi / 2));
+  EXPECT_TRUE(IsNear(After(end).origin, {-2, 4, 0}));
+  EXPECT_TRUE(IsNear(ControlPoints(*this, spline)[1], {0, 2, 0}));
+}
+
+TEST_P(FreeForm, AWallRidesOnATurningEllipse) {
+  Geo *cam = Add(GType::kEllipse, Frame(), 5, 3), *wall = Plane({5, 0, 0}, kX);
+  Join(kTangent, {cam, wall});
+  Rule(RuleType::kDoNotRotate, {wall});
+  ASSERT_TRUE(Solve(DragAbout(Set({cam}), {}, kZ), kPi / 4));
+  EXPECT_TRUE(IsShifted(*this, wall, kX * (std::sqrt(17) - 5)));
+}
+
+// Both surfaces are z = x x in the frame of their node: one swept along y, one parametric.
+void RegisterTroughs(Client& model) {
+  PEXOL_GLR3_frustum_functions table;
+  model.solver.enquire_frustum_functions(&table);
+  using Type = PEXOL_GLR3_parametric_type;
+  static constexpr auto kProfile = [](double* p, double* first, double* second, void* node, double t) {
+    const Frame& frame = static_cast<Geo*>(node)->shape;
+    CopyTo(frame.Point({t, 0, t * t}), p);
+    CopyTo(frame.Direction({1, 0, 2 * t}), first);
+    CopyTo(frame.Direction({0, 0, 2}), second);
+  };
+  table.sweep_evaluator = kProfile;
+  table.sweep_direction = [](double* out, void* node) { CopyTo(static_cast<Geo*>(node)->shape.y, out); };
+  table.sweep_limits = [](double* low, double* high, void*) { return *low = -3, *high = 3, Type::kNonPeriodic; };
+  table.parametric_surface_limits = [](Type* u, double* u0, double* u1, Type* v, double* v0, double* v1, void*) {
+    *u = *v = Type::kNonPeriodic;
+    *u0 = *v0 = -3;
+    *u1 = *v1 = 3;
+  };
+  table.parametric_surface_evaluator = [](double* p, double* du, double* dv, double* duu, double*,
+                                          double*, void* node, double u, double v) {
+    kProfile(p, du, duu, node, u);
+    CopyTo(static_cast<Geo*>(node)->shape.y, dv);
+    CopyTo(Vec3(p) + Vec3(dv) * v, p);
+  };
+  model.solver.register_frustum_functions(&table);
+}
+
+TEST_P(FreeForm, APointAndABallFollowSurfacesThatTheApplicationEvaluates) {
+  for (GType type : {GType::kSweepSurface, GType::kParametricSurface}) {
+    Client model(world());
+    RegisterTroughs(model);
+    Geo *trough = model.Fixed(model.Add(type, Frame())), *pusher = model.Plane({}, kX);
+    Geo *point = model.Point({0, 2, 0}), *ball = model.Add(GType::kSphere, {0, 1, -1}, kZ, 1);
+    model.Join(kCoincident, {point, trough});
+    model.Join(kCoincident, {point, pusher});
+    model.Join(kTangent, {ball, trough});
+    model.Driver(kDistance, {model.Fixed(model.Plane(kX * -9, kX)), ball}, 8 + 0.375 + 0.6);
+    ASSERT_TRUE(model.Solve(model.DragAlong(model.Set({pusher}), kX), 1.5));
+    EXPECT_TRUE(IsNear(model.After(point).origin, {1.5, 2, 2.25}));
+    EXPECT_TRUE(IsNear(model.After(ball).origin, {0.975, 1, 0.375 * 0.375 - 0.8}));
+  }
+}
+
+}  // namespace
+}  // namespace PEXOL160000::test
