@@ -78,7 +78,8 @@ int AddSummand(Session& session, Equation* equation, const Equation::Summand& su
   if (!IsLive(equation) || !IsLive(summand.variable)) return 0;
   equation->summands.push_back(summand);
   session.graph.AddSupport(*equation, *summand.variable);
-  session.journal.Note(kJournalModel, "add_v_to_e", equation, summand.variable, summand.coefficient);
+  session.journal.Note(kJournalModel, "add_v_to_e", equation, summand.variable,
+                       summand.coefficient);
   return 1;
 }
 
@@ -97,7 +98,8 @@ std::optional<Rule::Component> ComponentOf(const PEXOL_QZH_rule_data& data) {
   for (GNode* node : data.g_nodes) {
     if (node) component.nodes.push_back(SubjectOf(node));
   }
-  if (component.nodes.empty() || std::ranges::count(component.nodes, nullptr) > 0) return std::nullopt;
+  if (component.nodes.empty() || std::ranges::count(component.nodes, nullptr) > 0)
+    return std::nullopt;
   return component;
 }
 
@@ -186,7 +188,8 @@ PEXOL_g_node* Manager::add_spline_g(void* node, const PEXOL_GLR3_bs_data* data,
   GNode* added = session_->graph.AddGNode(node, Role::kGeometry, GType::kSplineCurve);
   added->spline = draft.spline;
   added->controlNodes = draft.controlNodes;
-  session_->journal.Note(kJournalModel, "add_spline_g", data->degree, added->controlNodes, "->", added);
+  session_->journal.Note(kJournalModel, "add_spline_g", data->degree, added->controlNodes, "->",
+                         added);
   return added;
 }
 
@@ -198,8 +201,8 @@ PEXOL_g_node* Manager::add_spline_surface_g(void* node, const PEXOL_GLR3_bs_surf
   if (found != SplineStatus::kOk) return nullptr;
   GNode* added = session_->graph.AddGNode(node, Role::kGeometry, GType::kSplineSurface);
   added->surface = std::move(surface);
-  session_->journal.Note(kJournalModel, "add_spline_surface_g", data->u_degree, data->v_degree, "->",
-                         added);
+  session_->journal.Note(kJournalModel, "add_spline_surface_g", data->u_degree, data->v_degree,
+                         "->", added);
   return added;
 }
 
@@ -211,7 +214,8 @@ SplineStatus Manager::update_spline(PEXOL_g_node* spline, const PEXOL_GLR3_bs_da
   return status;
 }
 
-PEXOL_g_node* Manager::add_pattern(void* node, PEXOL_g_node* geometry, PEXOL_ZQW_pattern_type type) {
+PEXOL_g_node* Manager::add_pattern(void* node, PEXOL_g_node* geometry,
+                                   PEXOL_ZQW_pattern_type type) {
   if (!IsGeometry(geometry) || !HasDirection(geometry->type)) return nullptr;
   GNode* added = session_->graph.AddGNode(node, Role::kPattern, GType::kSet, {geometry});
   added->patternType = type;

@@ -161,7 +161,8 @@ void Manager::dynamic_evaluate(int count, PEXOL_g_node* const* nodes,
       count > 0 && std::ssize(drags) == count && session_->EvaluateDrags(drags, mayFallShort);
   const auto answer = solved ? PEXOL_GLR3_drag_result::kSucceeded : PEXOL_GLR3_drag_result::kFailed;
   if (result) *result = answer;
-  session_->journal.Note(kJournalSolves, "dynamic_evaluate", transformation, mode, option, "->", answer);
+  session_->journal.Note(kJournalSolves, "dynamic_evaluate", transformation, mode, option, "->",
+                         answer);
 }
 
 int Manager::next_re_evaluate_type(int, PEXOL_GLR3_solve_type*, PEXOL_GLR3_evaluate_mode) const {
@@ -300,8 +301,8 @@ int Manager::get_overdefined_region(int index, PEXOL_GLR3_overdefined_region_typ
     // A fixed set is two pieces: it is rigid, and it is fixed.
     if (found.back().type == PEXOL_GLR3_piece_type::kGNodeRigid &&
         static_cast<const GNode*>(node)->fixed) {
-      found.push_back({.application_pointer = node->pointer,
-                       .type = PEXOL_GLR3_piece_type::kGNodeFixed});
+      found.push_back(
+          {.application_pointer = node->pointer, .type = PEXOL_GLR3_piece_type::kGNodeFixed});
     }
   }
   return Fill(found, capacity, pieces);

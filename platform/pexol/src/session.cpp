@@ -80,7 +80,8 @@ PEXOL_QZH_autodefine_result Session::Autodefine() {
   const Run run(*this);
   if (IsToldToStop(PEXOL_QZH_abort_code::kAutodefineEvalStart)) return kAborted;
   Decide({});
-  if (!interrupt_.raised()) return analysis_->diagnosis().IsSound() ? kSucceeded : kInitialModelFailed;
+  if (!interrupt_.raised())
+    return analysis_->diagnosis().IsSound() ? kSucceeded : kInitialModelFailed;
   analysis_.reset();
   return kAborted;
 }
@@ -197,7 +198,8 @@ Excitation Session::ExcitationOf(const Node& node) {
   const auto isActive = [&](const Node* other) {
     return other->kind == NodeKind::kDNode && IsReached(*other);
   };
-  return std::ranges::any_of(node.dependants, isActive) ? Excitation::kHeld : Excitation::kNotExcited;
+  return std::ranges::any_of(node.dependants, isActive) ? Excitation::kHeld
+                                                        : Excitation::kNotExcited;
 }
 
 Change Session::ChangeOf(const GNode& node) const {

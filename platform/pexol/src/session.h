@@ -13,7 +13,8 @@ using Excitation = PEXOL_QZH_freedom_excitation_status;
 
 class Session {
  public:
-  Session(void* system, int behaviourVersion) : system(system), behaviourVersion(behaviourVersion) {}
+  Session(void* system, int behaviourVersion)
+      : system(system), behaviourVersion(behaviourVersion) {}
 
   // ---- Solving. Called from inside a callback, these fail and change nothing. ----
 

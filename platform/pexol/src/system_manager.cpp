@@ -19,7 +19,9 @@ std::optional<Vec3> UnitOf(const double direction[3]) {
 PEXOL_ZOB_definition_s DefinitionOf(const Shape& shape) {
   using enum PEXOL_ZOB_definition_type;
   PEXOL_ZOB_definition_s definition;
-  definition.type = shape.type == GType::kPoint ? kPoint : shape.type == GType::kLine ? kLine : kPlane;
+  definition.type = shape.type == GType::kPoint  ? kPoint
+                    : shape.type == GType::kLine ? kLine
+                                                 : kPlane;
   CopyTo(shape.origin, definition.position);
   CopyTo(shape.z, definition.direction);
   return definition;
@@ -30,7 +32,9 @@ PEXOL_ZOB_dimension_end_s EndOf(GNode& node, int side) {
   PEXOL_ZOB_dimension_end_s end{.g_node = &node,
                                 .application_pointer = node.pointer,
                                 .kind = PEXOL_ZOB_end_kind::kNode,
-                                .half_space = side > 0 ? kPositive : side < 0 ? kNegative : kUnspecified,
+                                .half_space = side > 0   ? kPositive
+                                              : side < 0 ? kNegative
+                                                         : kUnspecified,
                                 .geometry_type = node.type};
   if (node.IsHidden()) {
     end.kind = PEXOL_ZOB_end_kind::kMadeGeometry;
@@ -69,8 +73,9 @@ struct Manager::State {
     std::vector<GNode*> ends;
     for (const PEXOL_ZOB_dimension_end_s& end : relationship.ends) {
       if (!end.g_node && end.entity_tag == 0) break;
-      ends.push_back(end.g_node ? end.g_node
-                                : Ask(table.gnode_of_entity, nullptr, end.entity_tag, end.entity_pointer));
+      ends.push_back(end.g_node
+                         ? end.g_node
+                         : Ask(table.gnode_of_entity, nullptr, end.entity_tag, end.entity_pointer));
       if (!IsLive(ends.back()) || ends.back()->role != Role::kGeometry) return Result::kBadArgument;
     }
     const bool made = maker.AddRelationship(relationship, ends);
@@ -91,9 +96,11 @@ struct Manager::State {
                                 .value = node.definition->value,
                                 .rigid = made.rigid,
                                 .d_node = &node};
-    for (size_t i = 0; i < ends.size(); ++i) data.ends[i] = EndOf(*ends[i], i < 2 ? made.sides[i] : 0);
+    for (size_t i = 0; i < ends.size(); ++i)
+      data.ends[i] = EndOf(*ends[i], i < 2 ? made.sides[i] : 0);
     void *pointer = nullptr, *geometry[3] = {};
-    Tell(table.bond_for_relationship, &data, system, &pointer, &geometry[0], &geometry[1], &geometry[2]);
+    Tell(table.bond_for_relationship, &data, system, &pointer, &geometry[0], &geometry[1],
+         &geometry[2]);
 
     node.pointer = pointer;
     session.graph.NoteChange(node);
@@ -160,7 +167,8 @@ Result Manager::add_desired_planar_translate(PEXOL_g_node* node, const double no
 Result Manager::add_desired_rotation(PEXOL_g_node* node, const double position[3],
                                      const double direction[3], PEXOL_ZOB_compliance) {
   const std::optional<Vec3> unit = UnitOf(direction);
-  return state_->AddMotion("add_desired_rotation", node, unit && position && IsFinite(Vec3(position)),
+  return state_->AddMotion("add_desired_rotation", node,
+                           unit && position && IsFinite(Vec3(position)),
                            [&] { state_->maker.AddRotation(*node, Vec3(position), *unit); });
 }
 

@@ -112,13 +112,13 @@ class Client {
       CopyTo(points[i]->shape.origin, &coordinates[3 * i]);
       nodes.push_back(points[i]->node);
     }
-    const PEXOL_GLR3_bs_data data{
-        .mask = kBsDegree | kBsControlPointCount | kBsKnots | kBsControlPoints | kBsControlPointNodes,
-        .degree = static_cast<int>(points.size()) - 1,
-        .n_control_points = static_cast<int>(points.size()),
-        .knots = knots.data(),
-        .control_point_nodes = nodes.data(),
-        .control_points = coordinates.data()};
+    const PEXOL_GLR3_bs_data data{.mask = kBsDegree | kBsControlPointCount | kBsKnots |
+                                          kBsControlPoints | kBsControlPointNodes,
+                                  .degree = static_cast<int>(points.size()) - 1,
+                                  .n_control_points = static_cast<int>(points.size()),
+                                  .knots = knots.data(),
+                                  .control_point_nodes = nodes.data(),
+                                  .control_points = coordinates.data()};
     Geo* geo = Keep(GType::kSplineCurve, {});
     geo->node = solver.add_spline_g(geo, &data, nullptr);
     return geo;
@@ -177,7 +177,8 @@ class Client {
     std::vector<PEXOL_QZH_rule_data> records(wishes.size());
     for (size_t i = 0; i < wishes.size(); ++i) {
       records[i].type = wishes[i].type;
-      for (size_t j = 0; j < wishes[i].nodes.size(); ++j) records[i].g_nodes[j] = wishes[i].nodes[j]->node;
+      for (size_t j = 0; j < wishes[i].nodes.size(); ++j)
+        records[i].g_nodes[j] = wishes[i].nodes[j]->node;
       CopyTo(world_.Direction(wishes[i].direction), wishes[i].type == RuleType::kTranslate
                                                         ? records[i].translate_direction
                                                         : records[i].relative_angle_direction);
@@ -196,7 +197,8 @@ class Client {
     return TakeDrivers().back();
   }
   std::vector<Dim*> DragInPlane(Geo* geo, const Vec3& normal) {
-    relationships.add_desired_planar_translate(geo->node, Array(world_.Direction(normal)).data(), {});
+    relationships.add_desired_planar_translate(geo->node, Array(world_.Direction(normal)).data(),
+                                               {});
     return TakeDrivers();
   }
   Dim* DragAbout(Geo* geo, const Vec3& at, const Vec3& axis) {
@@ -247,8 +249,9 @@ class Client {
     double matrix[4][4];
     ToMatrix(world_.Place(motion.Place(world_.Localise({}))), matrix);
     PEXOL_GLR3_drag_result result;
-    solver.dynamic_evaluate(1, &geo->node, &matrix, &result, PEXOL_GLR3_drag_transformation::kGeneral,
-                            {}, static_cast<PEXOL_GLR3_drag_option>(exactly));
+    solver.dynamic_evaluate(1, &geo->node, &matrix, &result,
+                            PEXOL_GLR3_drag_transformation::kGeneral, {},
+                            static_cast<PEXOL_GLR3_drag_option>(exactly));
     return result == PEXOL_GLR3_drag_result::kSucceeded;
   }
 
@@ -258,8 +261,12 @@ class Client {
   int StatusOf(Dim* dim) const {
     return static_cast<int>(dim->r ? solver.status(dim->r) : solver.status(dim->d));
   }
-  int StatusOf(PEXOL_rule_node* rule) const { return static_cast<int>(solver.get_rule_status(rule)); }
-  int ExcitationOf(Geo* geo) { return static_cast<int>(solver.freedom_excitation_status(geo->node)); }
+  int StatusOf(PEXOL_rule_node* rule) const {
+    return static_cast<int>(solver.get_rule_status(rule));
+  }
+  int ExcitationOf(Geo* geo) {
+    return static_cast<int>(solver.freedom_excitation_status(geo->node));
+  }
   int Satisfied(Dim* dim) const {
     return static_cast<int>(dim->r ? solver.satisfied(dim->r, 1e-8, 1000)
                                    : solver.satisfied(dim->d, 1e-8, 1000));
@@ -272,7 +279,9 @@ class Client {
     moved.motion = FromMatrix(matrix);
     return moved;
   }
-  Frame LocalMotionOf(Geo* geo) const { return world_.Localise(MotionOf(geo).motion.Place(world_)); }
+  Frame LocalMotionOf(Geo* geo) const {
+    return world_.Localise(MotionOf(geo).motion.Place(world_));
+  }
 
   // The geometry with its change applied.
   Shape After(Geo* geo) const {
@@ -330,10 +339,12 @@ class Client {
   }
 
   Geo* GeoOfEnd(const PEXOL_ZOB_dimension_end_s& end, void** made) {
-    if (end.kind != PEXOL_ZOB_end_kind::kMadeGeometry) return static_cast<Geo*>(end.application_pointer);
+    if (end.kind != PEXOL_ZOB_end_kind::kMadeGeometry)
+      return static_cast<Geo*>(end.application_pointer);
     const PEXOL_ZOB_definition_s& definition = end.definition;
     const Frame frame = FrameAbout(Vec3(definition.position), Vec3(definition.direction));
-    *made = &geos_.emplace_back(this, MakeShape(static_cast<GType>(definition.type), frame), end.g_node);
+    *made = &geos_.emplace_back(this, MakeShape(static_cast<GType>(definition.type), frame),
+                                end.g_node);
     return &geos_.back();
   }
 
@@ -348,8 +359,8 @@ class Client {
   void RegisterGeometry() {
     Register<PEXOL_GLR3_frustum_functions>(solver, [](auto& t) {
       t.geometry_type = [](void* node) { return GeoOf(node).shape.type; };
-      t.point_location = t.line_location = t.circle_centre = t.plane_location = t.cylinder_location =
-          t.sphere_centre = [](double* out, void* node) {
+      t.point_location = t.line_location = t.circle_centre = t.plane_location =
+          t.cylinder_location = t.sphere_centre = [](double* out, void* node) {
             ++GeoOf(node).client->locationsRead;
             CopyTo(GeoOf(node).shape.origin, out);
           };
@@ -401,8 +412,9 @@ class Client {
         if (help) *parameter = *help;
         return help ? 0 : 1;
       };
-      t.linear_equation_constant =
-          t.linear_equation_coefficient = [](void* number) { return *static_cast<double*>(number); };
+      t.linear_equation_constant = t.linear_equation_coefficient = [](void* number) {
+        return *static_cast<double*>(number);
+      };
       t.abort_check = [](void* self, PEXOL_GLR3_abort_code) {
         return static_cast<PEXOL_GLR3_abort_response>(!static_cast<Client*>(self)->aborts);
       };
@@ -411,7 +423,9 @@ class Client {
 
   void RegisterTheRest() {
     Register<PEXOL_ZQW_frustum_functions>(solver, [](auto& t) {
-      t.rt_initial_transform = [](double matrix[4][4], void* node) { ToMatrix(GeoOf(node).shape, matrix); };
+      t.rt_initial_transform = [](double matrix[4][4], void* node) {
+        ToMatrix(GeoOf(node).shape, matrix);
+      };
       t.pattern_step = [](void* bond, void*, void*) { return DimOf(bond).step; };
       t.equal_distance_value = [](void* node) { return GeoOf(node).shape.sizes[0]; };
       t.pattern_value = [](double* value, void* node) {
@@ -442,8 +456,11 @@ class Client {
         Client& self = *static_cast<Client*>(system);
         if (data->dimension_type == DType::kSymmetric) return;  // The engine drops these.
         const auto& ends = data->ends;
-        Dim dim{data->dimension_type, {self.GeoOfEnd(ends[0], first), self.GeoOfEnd(ends[1], second)},
-                data->value, data->rigid == 1, {ends[0].half_space, ends[1].half_space}};
+        Dim dim{data->dimension_type,
+                {self.GeoOfEnd(ends[0], first), self.GeoOfEnd(ends[1], second)},
+                data->value,
+                data->rigid == 1,
+                {ends[0].half_space, ends[1].half_space}};
         if (ends[2].g_node) dim.reference = self.GeoOfEnd(ends[2], third);
         dim.d = data->d_node;
         *bond = &self.dims_.emplace_back(dim);

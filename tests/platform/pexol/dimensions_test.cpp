@@ -33,15 +33,17 @@ TEST_P(Dimensions, OneEqualDistanceOffsetsEveryKindFromItsFrozenCopy) {
   Geo *distance = EqualDistance(0), *sketch = Fixed(Plane({}, kZ));
   Dim* value = Driver(kDistance, {distance}, -0.5);
   const auto offset = [&](GType type, const Vec3& z, double r, double second, bool outward = true) {
-    Geo *copy = Fixed(Add(type, {0, 0, type == GType::kPlane ? 10.0 : 0.0}, z, r, second));
+    Geo* copy = Fixed(Add(type, {0, 0, type == GType::kPlane ? 10.0 : 0.0}, z, r, second));
     Geo* geo = Add(type, world().Localise(copy->shape), r, second);
     std::vector ends{copy, geo, distance};
     if (IsCurve(type)) ends.insert(ends.begin() + 2, sketch);
-    Join({.ends = ends, .sides = {outward ? kPositive : kNegative, outward ? kNegative : kPositive}});
+    Join({.ends = ends,
+          .sides = {outward ? kPositive : kNegative, outward ? kNegative : kPositive}});
     return geo;
   };
   Geo *plane = offset(GType::kPlane, kZ, 0, 0), *boss = offset(GType::kCylinder, kZ, 3, 0);
-  Geo *hole = offset(GType::kCylinder, kZ, 3, 0, false), *cone = offset(GType::kCone, kZ, 3, kPi / 6);
+  Geo *hole = offset(GType::kCylinder, kZ, 3, 0, false),
+      *cone = offset(GType::kCone, kZ, 3, kPi / 6);
   Geo *ball = offset(GType::kSphere, kZ, 3, 0), *ring = offset(GType::kTorus, kZ, 3, 1);
   Geo *line = offset(GType::kLine, kX, 0, 0), *circle = offset(GType::kCircle, -kZ, 3, 0);
 
@@ -49,7 +51,8 @@ TEST_P(Dimensions, OneEqualDistanceOffsetsEveryKindFromItsFrozenCopy) {
   EXPECT_TRUE(IsShifted(*this, plane, kZ * -0.5));
   EXPECT_TRUE(IsShifted(*this, cone, kZ));
   EXPECT_TRUE(IsShifted(*this, line, kY * 0.5));
-  for (const auto& [geo, radius] : {std::pair(boss, 2.5), {hole, 3.5}, {ball, 2.5}, {circle, 3.5}}) {
+  for (const auto& [geo, radius] :
+       {std::pair(boss, 2.5), {hole, 3.5}, {ball, 2.5}, {circle, 3.5}}) {
     EXPECT_EQ(MotionOf(geo).bits, kChangeRadius);
     EXPECT_NEAR(After(geo).radius(), radius, kNear);
   }
@@ -148,7 +151,8 @@ std::vector<Geo*> Occurrences(Client& model, Geo* pattern, int count, int closin
     const Frame frame = placement(i);
     lines.push_back({model.Line(frame.origin, frame.x), model.Line(frame.origin, frame.y)});
     sets.push_back(model.Set({lines[i][0], lines[i][1]}));
-    for (int j = 0; j < 2 && i > 0; ++j) model.Join({.ends = {lines[0][j], lines[i][j], pattern}, .step = i});
+    for (int j = 0; j < 2 && i > 0; ++j)
+      model.Join({.ends = {lines[0][j], lines[i][j], pattern}, .step = i});
   }
   for (int j = 0; j < 2 && closingStep; ++j) {
     model.Join({.ends = {lines.back()[j], lines[0][j], pattern}, .step = closingStep});
@@ -177,7 +181,8 @@ TEST_P(Dimensions, AClosedCircularPatternMakesRoomForOneMore) {
     const auto about = [](double angle) {
       return Motion({1, 2, 0}, kZ, angle).Place(Motion({-1, -2, 0}));
     };
-    const auto sets = Occurrences(model, pattern, count, 2, [&](int i) { return about(2 * kPi * i / count); });
+    const auto sets =
+        Occurrences(model, pattern, count, 2, [&](int i) { return about(2 * kPi * i / count); });
     auto* axisStays = model.Rule(RuleType::kDoNotMove, {axis});
     ASSERT_TRUE(model.Solve()) << count;
     const double value = 2 * kPi / (count + 1);
@@ -202,7 +207,8 @@ TEST_P(Dimensions, AFreeTransformReportsItsWholePlacement) {
   const Frame placement = Motion({10, 0, 0}, kZ, kPi / 2);
   Geo *transform = Transform(placement), *part = Fixed(Set({})), *instance = Set({});
   for (const Vec3& direction : {kX, kY}) {
-    Geo *line = Line({}, direction), *image = Line(placement.origin, placement.Direction(direction));
+    Geo *line = Line({}, direction),
+        *image = Line(placement.origin, placement.Direction(direction));
     solver.move_to_set(line->node, part->node);
     solver.move_to_set(image->node, instance->node);
     Join({.ends = {line, image, transform}});
@@ -215,7 +221,8 @@ TEST_P(Dimensions, AFreeTransformReportsItsWholePlacement) {
 TEST_P(Dimensions, RelationshipsBecomeBondsThatHold) {
   Geo *hole = Cylinder({2, 0, 0}, kZ, 1), *other = Cylinder({2, 6, 0}, -kZ, 1);
   Geo *floor = Plane({}, kZ), *fillet = Add(GType::kTorus, {2, 0, 0.25}, kZ, 0.75, 0.25);
-  Geo *twin = Add(GType::kTorus, {9, 9, 0.25}, kZ, 0.75, 0.25), *image = Cylinder({-2, 0, 0}, kZ, 1);
+  Geo *twin = Add(GType::kTorus, {9, 9, 0.25}, kZ, 0.75, 0.25),
+      *image = Cylinder({-2, 0, 0}, kZ, 1);
   EXPECT_EQ(Relate(Relationship::kCoplaxis, {hole, other, Fixed(Plane({}, kY))}).size(), 3u);
   EXPECT_EQ(Relate(Relationship::kSimilar, {fillet, twin}).size(), 2u);
   Relate(Relationship::kSimilar, {hole, other});
@@ -289,10 +296,18 @@ TEST_P(Statuses, ASenselessModelGivesAStatusAndNoMotion) {
   const std::function<void(Client&, Geo*, Dim*)> cases[] = {
       [](Client&, Geo*, Dim* driver) { driver->value = kNan; },
       [](Client&, Geo*, Dim* driver) { driver->value = 1e300; },
-      [](Client& c, Geo* top, Dim*) { c.Join(kCoincident, {top, c.Plane({kNan, 0, 0}, kZ)}); },
-      [](Client& c, Geo* top, Dim*) { c.Join(kTangent, {top, c.Cylinder({}, kX, -1)}); },
-      [](Client& c, Geo* top, Dim*) { c.Join(kDistance, {top, c.Point({})}, kNan); },
-      [](Client& c, Geo* top, Dim*) { c.Join(kCoincident, {top, c.Cylinder({}, kX, 1)}); },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kCoincident, {top, c.Plane({kNan, 0, 0}, kZ)});
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kTangent, {top, c.Cylinder({}, kX, -1)});
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kDistance, {top, c.Point({})}, kNan);
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kCoincident, {top, c.Cylinder({}, kX, 1)});
+      },
       [](Client& c, Geo* top, Dim*) {
         Geo* plane = c.Plane({}, kZ);
         plane->shape.z = {};
@@ -308,7 +323,9 @@ TEST_P(Statuses, ASenselessModelGivesAStatusAndNoMotion) {
         c.Join(kDistance, {a, apex}, 1);
         c.Join(kDistance, {b, apex}, 5);
       },
-      [](Client& c, Geo*, Dim*) { c.Join(kDistance, {c.Point({}), c.Point(kX)}, -1); },
+      [](Client& c, Geo*, Dim*) {
+        c.Join(kDistance, {c.Point({}), c.Point(kX)}, -1);
+      },
       [](Client& c, Geo*, Dim*) { c.aborts = true; },
   };
   for (const auto& spoil : cases) {

@@ -29,7 +29,8 @@ class Finder : public KernelTest, public testing::WithParamInterface<bool> {
     table.relationship_found = [](const PEXOL_ZOB_dnode_data_s* data) {
       const auto& ends = data->ends;
       static_cast<Placement*>(ends[1].entity_pointer)
-          ->finds.emplace_back(data->relation_type, ends[0].entity_tag, ends[1].entity_tag, ends[2].entity_tag);
+          ->finds.emplace_back(data->relation_type, ends[0].entity_tag, ends[1].entity_tag,
+                               ends[2].entity_tag);
     };
     client_.relationships.register_frustum_functions(&table);
   }
@@ -45,9 +46,9 @@ class Finder : public KernelTest, public testing::WithParamInterface<bool> {
   }
 
   std::vector<Find> FindFrom(const Names& first, const Names& second, const Names& third = {}) {
-    EXPECT_EQ(client_.relationships.find_relationships(1e-8, 1e-11, &options, first.data(), first.size(),
-                                                       second.data(), second.size(), third.data(),
-                                                       third.size(), nullptr, nullptr, nullptr),
+    EXPECT_EQ(client_.relationships.find_relationships(
+                  1e-8, 1e-11, &options, first.data(), first.size(), second.data(), second.size(),
+                  third.data(), third.size(), nullptr, nullptr, nullptr),
               PEXOL_ZOB_result::kOk);
     return std::exchange(here.finds, {});
   }
@@ -75,7 +76,8 @@ TEST_P(Finder, FindsTheTopsAndTheFilletOfASlottedBlock) {
   Turn(Switch::kTangentAtEdge, Type::kPlane, Type::kCylinderPartial);
   EXPECT_EQ(FindFrom(whole, whole).size(), 3u);
   EXPECT_THAT(FindFrom({Name(left), Name(fillet)}, whole),
-              UnorderedElementsAre(Find(Found::kCoplanar, left, right, 0), Find(Found::kTangent, fillet, right, 0),
+              UnorderedElementsAre(Find(Found::kCoplanar, left, right, 0),
+                                   Find(Found::kTangent, fillet, right, 0),
                                    Find(Found::kTangent, fillet, end, 0)));
   EXPECT_THAT(FindFrom({Name(left), Name(fillet)}, whole, {Name(right), Name(end)}), IsEmpty());
 
@@ -85,13 +87,16 @@ TEST_P(Finder, FindsTheTopsAndTheFilletOfASlottedBlock) {
   Turn(Switch::kTangent, Type::kCylinderPartial, Type::kPlane);
   EXPECT_THAT(FindFrom({Name(left)}, whole), ElementsAre(Find(Found::kTangent, left, fillet, 0)));
   options.within_first_list = 1;
-  EXPECT_THAT(FindFrom({Name(fillet), Name(end)}, whole), ElementsAre(Find(Found::kTangent, fillet, end, 0)));
+  EXPECT_THAT(FindFrom({Name(fillet), Name(end)}, whole),
+              ElementsAre(Find(Found::kTangent, fillet, end, 0)));
 }
 
 TEST_P(Finder, FindsEachRelationBetweenHoles) {
   const SLB_tag body = MakeBlockWith(
-      20, 20, 4, {RoundInset(4, 4, 1), RoundInset(16, 4, 1, 2), RoundInset(4, 15, 2), RoundInset(11, 9, 1.5)});
-  const SLB_tag seed = FaceAt(body, {5, 4, 3}), blind = FaceAt(body, {17, 4, 3}), big = FaceAt(body, {6, 15, 3});
+      20, 20, 4,
+      {RoundInset(4, 4, 1), RoundInset(16, 4, 1, 2), RoundInset(4, 15, 2), RoundInset(11, 9, 1.5)});
+  const SLB_tag seed = FaceAt(body, {5, 4, 3}), blind = FaceAt(body, {17, 4, 3}),
+                big = FaceAt(body, {6, 15, 3});
   const SLB_tag pin = FaceAt(MakeCylinder(0.5, 1, {4, 4, 8}), {4.5, 4, 8.5});
   const SLB_tag rod = FaceAt(MakeCylinder(1, 1, {30, 0, 0}, {1, 0, 0}), {30.5, 1, 0});
   PEXOL_ZOB_pointer_s mirror = Name(FaceAt(MakeBlock(1, 1, 1, {10, 50, 0}), {10, 50.5, 0.5}));
@@ -127,7 +132,8 @@ TEST_P(Finder, PlacesEachInstanceByItsOwnTransform) {
   Placement stacked{here.frame.Place(Motion(kZ))};
   Turn(Switch::kCoplanar, Type::kPlane, Type::kPlane);
   EXPECT_THAT(FindFrom({Name(top)}, {Name(body), {body, &stacked}}), IsEmpty());
-  EXPECT_THAT(stacked.finds, ElementsAre(Find(Found::kCoplanar, top, FaceAt(body, {0.5, 0.5, 0}), 0)));
+  EXPECT_THAT(stacked.finds,
+              ElementsAre(Find(Found::kCoplanar, top, FaceAt(body, {0.5, 0.5, 0}), 0)));
 }
 
 }  // namespace

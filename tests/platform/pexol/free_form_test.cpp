@@ -18,7 +18,8 @@ std::vector<Vec3> ControlPoints(const Client& model, Geo* spline) {
   data.control_points = coordinates.data();
   EXPECT_EQ(model.solver.enquire_spline(spline->node, &data), PEXOL_GLR3_bs_status::kOk);
   std::vector<Vec3> points;
-  for (size_t i = 0; i < coordinates.size(); i += 3) points.push_back(model.world().LocalPoint(Vec3(&coordinates[i])));
+  for (size_t i = 0; i < coordinates.size(); i += 3)
+    points.push_back(model.world().LocalPoint(Vec3(&coordinates[i])));
   return points;
 }
 
@@ -38,7 +39,8 @@ TEST_P(FreeForm, ASplineBendsThroughItsControlPointsToStayTangent) {
 
 TEST_P(FreeForm, APointSlidesAlongAFixedSplineButNotOffItsEnd) {
   Geo* parabola = Fixed(Bezier({Point({}), Point({1, 0, 0}), Point({2, 4, 0})}));
-  Geo *bead = Point({0.5, 0.25, 0}), *pusher = Plane({0.5, 0, 0}, kX), *rod = Line({0.5, 0.25, 0}, {1, 1, 0});
+  Geo *bead = Point({0.5, 0.25, 0}), *pusher = Plane({0.5, 0, 0}, kX),
+      *rod = Line({0.5, 0.25, 0}, {1, 1, 0});
   Dim *on = Join(kCoincident, {bead, parabola}), *driver = DragAlong(Set({pusher}), kX);
   Join(kCoincident, {bead, pusher});
 
@@ -76,16 +78,22 @@ void RegisterTroughs(Client& model) {
   PEXOL_GLR3_frustum_functions table;
   model.solver.enquire_frustum_functions(&table);
   using Type = PEXOL_GLR3_parametric_type;
-  static constexpr auto kProfile = [](double* p, double* first, double* second, void* node, double t) {
+  static constexpr auto kProfile = [](double* p, double* first, double* second, void* node,
+                                      double t) {
     const Frame& frame = static_cast<Geo*>(node)->shape;
     CopyTo(frame.Point({t, 0, t * t}), p);
     CopyTo(frame.Direction({1, 0, 2 * t}), first);
     CopyTo(frame.Direction({0, 0, 2}), second);
   };
   table.sweep_evaluator = kProfile;
-  table.sweep_direction = [](double* out, void* node) { CopyTo(static_cast<Geo*>(node)->shape.y, out); };
-  table.sweep_limits = [](double* low, double* high, void*) { return *low = -3, *high = 3, Type::kNonPeriodic; };
-  table.parametric_surface_limits = [](Type* u, double* u0, double* u1, Type* v, double* v0, double* v1, void*) {
+  table.sweep_direction = [](double* out, void* node) {
+    CopyTo(static_cast<Geo*>(node)->shape.y, out);
+  };
+  table.sweep_limits = [](double* low, double* high, void*) {
+    return *low = -3, *high = 3, Type::kNonPeriodic;
+  };
+  table.parametric_surface_limits = [](Type* u, double* u0, double* u1, Type* v, double* v0,
+                                       double* v1, void*) {
     *u = *v = Type::kNonPeriodic;
     *u0 = *v0 = -3;
     *u1 = *v1 = 3;

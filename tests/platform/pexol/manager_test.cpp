@@ -24,8 +24,11 @@ TEST(Manager, RefusesWhatItHasNoEquationsFor) {
   EXPECT_FALSE(model.Add(GType::kParametricCurve, {})->node);
 
   double knots[] = {1, 1, 0, 0}, points[6] = {};
-  const PEXOL_GLR3_bs_data data{.mask = ~kBsRationality, .degree = 1, .n_control_points = 2,
-                                .knots = knots, .control_points = points};
+  const PEXOL_GLR3_bs_data data{.mask = ~kBsRationality,
+                                .degree = 1,
+                                .n_control_points = 2,
+                                .knots = knots,
+                                .control_points = points};
   PEXOL_GLR3_bs_status status;
   EXPECT_FALSE(model.solver.add_spline_g(&model, &data, &status));
   EXPECT_EQ(status, PEXOL_GLR3_bs_status::kBadData);
@@ -44,7 +47,9 @@ TEST(Manager, ErasesWhatDependsOnANodeAndKeepsItsHandlesSafe) {
   EXPECT_EQ(model.solver.list_g_nodes(1, nullptr, pointers), 2);
   EXPECT_EQ(model.solver.get_d_of_g(b->node, 3, nullptr, pointers + 1), 1);
   EXPECT_THAT(pointers, ElementsAre(b, bc, nullptr, nullptr));
-  EXPECT_EQ(model.solver.list_v_nodes(0, nullptr, nullptr) + model.solver.list_rule_nodes(0, nullptr, nullptr), 0);
+  EXPECT_EQ(model.solver.list_v_nodes(0, nullptr, nullptr) +
+                model.solver.list_rule_nodes(0, nullptr, nullptr),
+            0);
   model.solver.erase(variable);
   model.solver.erase(ab->d);
   EXPECT_EQ(model.StatusOf(ab) + model.StatusOf(rule), 0);
@@ -70,7 +75,9 @@ TEST(Manager, JournalsCallsAndDataUntilItIsToldToStop) {
   const std::string journal(text, size);
   free(text);
 
-  EXPECT_THAT(journal, HasSubstr("add_g 0 -> g0\nset_label g0 two lines\nadd_desired_translation g0 -> 0\n"));
+  EXPECT_THAT(
+      journal,
+      HasSubstr("add_g 0 -> g0\nset_label g0 two lines\nadd_desired_translation g0 -> 0\n"));
   EXPECT_THAT(journal, HasSubstr("geometry g0 (0.10000000000000001 0 0)"));
   EXPECT_THAT(journal, HasSubstr(" 2 driving "));
   EXPECT_THAT(journal, testing::EndsWith("re_evaluate 0 2\nend dimension_system\n"));

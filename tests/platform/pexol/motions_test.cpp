@@ -98,7 +98,8 @@ TEST_P(Motions, AGeneralDragGivesItsMatrixAndKeepsTheDecisions) {
   for (Dim* driver : drivers) solver.erase(driver->d);
   ASSERT_TRUE(Solve());
 
-  for (const Frame& motion : {Motion({1, 2, 3}), Motion({1, 2, 3}, {1, 1, 2}, 2.5), Motion({}, kY, kPi)}) {
+  for (const Frame& motion :
+       {Motion({1, 2, 3}), Motion({1, 2, 3}, {1, 1, 2}, 2.5), Motion({}, kY, kPi)}) {
     ASSERT_TRUE(Drag(set, motion));
     EXPECT_TRUE(IsNear(LocalMotionOf(set), motion));
     EXPECT_TRUE(IsNear(After(partner).z, motion.x));

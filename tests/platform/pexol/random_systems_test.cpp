@@ -13,16 +13,20 @@ class RandomModel : public Client {
  public:
   explicit RandomModel(unsigned seed) : Client(seed % 2 ? SkewWorld() : Frame()), random_(seed) {}
 
-  double Between(double low, double high) { return std::uniform_real_distribution(low, high)(random_); }
+  double Between(double low, double high) {
+    return std::uniform_real_distribution(low, high)(random_);
+  }
   int Below(size_t count) { return static_cast<int>(random_() % count); }
   Vec3 AnyPoint() { return {Between(-10, 10), Between(-10, 10), Between(-10, 10)}; }
 
   Geo* AnyGeometry(bool squared) {
-    constexpr GType kTypes[] = {GType::kPoint, GType::kLine, GType::kPlane, GType::kCylinder,
+    constexpr GType kTypes[] = {GType::kPoint,  GType::kLine,  GType::kPlane,   GType::kCylinder,
                                 GType::kSphere, GType::kPlane, GType::kCylinder};
     const GType type = kTypes[Below(std::size(kTypes))];
-    const Vec3 direction = squared ? std::array{kX, kY, kZ}[Below(3)] * (Below(2) ? 1 : -1) : AnyPoint();
-    return geometry.emplace_back(Add(type, AnyPoint(), direction, HasRadius(type) ? Between(1, 2) : 0));
+    const Vec3 direction =
+        squared ? std::array{kX, kY, kZ}[Below(3)] * (Below(2) ? 1 : -1) : AnyPoint();
+    return geometry.emplace_back(
+        Add(type, AnyPoint(), direction, HasRadius(type) ? Between(1, 2) : 0));
   }
 
   // With the value that it has now. Null if the solver refuses the pair.
@@ -33,7 +37,8 @@ class RandomModel : public Client {
       dim->value = solver.value(variable);
       solver.erase(variable);
     }
-    if (Satisfied(dim) == 3 && (type != kDistance || dim->value > 0.5)) return dimensions.emplace_back(dim);
+    if (Satisfied(dim) == 3 && (type != kDistance || dim->value > 0.5))
+      return dimensions.emplace_back(dim);
     solver.erase(dim->d);
     return nullptr;
   }
@@ -50,7 +55,8 @@ class RandomModel : public Client {
   testing::AssertionResult HoldsOnceCommitted() {
     Commit();
     for (Dim* dim : dimensions) {
-      if (Satisfied(dim) != 3) return testing::AssertionFailure() << "type " << static_cast<int>(dim->type);
+      if (Satisfied(dim) != 3)
+        return testing::AssertionFailure() << "type " << static_cast<int>(dim->type);
     }
     return testing::AssertionSuccess();
   }
@@ -74,8 +80,9 @@ TEST(RandomSystems, FollowADragAndLeaveTheRestExactlyStill) {
     model.TieAtRandom(tied, 10 + seed % 40);
     model.TieAtRandom(apart, 4);
     for (int i = 0; i < 6; ++i) {
-      model.Rule(std::array{RuleType::kDoNotMove, RuleType::kDoNotRotate, RuleType::kKeepRadius}[i % 3],
-                 {tied[model.Below(tied.size())]});
+      model.Rule(
+          std::array{RuleType::kDoNotMove, RuleType::kDoNotRotate, RuleType::kKeepRadius}[i % 3],
+          {tied[model.Below(tied.size())]});
     }
     Geo* set = model.Set({tied[0]});
     const bool turns = seed % 4 < 2;

@@ -136,7 +136,11 @@ std::vector<Case> Cases() {
       {"point over patch", kDistance, {Point(kZ * 4), Dome()}, 3, 1},
       {"directed", kDirectedDistance, {Point(kO), Sphere({-4, 9, 9}, 1), Line(kZ, kX)}, 3, 1},
       {"lines offset", kOffsetInPlane, {Line(kO, kX), Line(kY * -2, kX), Plane(kO, kZ)}, 2, 4},
-      {"circles offset", kOffsetInPlane, {Circle(kO, kZ, 1), Circle(kO, kZ, 3), Plane(kO, kZ)}, 2, 6},
+      {"circles offset",
+       kOffsetInPlane,
+       {Circle(kO, kZ, 1), Circle(kO, kZ, 3), Plane(kO, kZ)},
+       2,
+       6},
 
       {"cylinder on plane", kTangent, {Cylinder(kZ * -2, kX, 2), Plane(kO, kZ)}, 0, 2},
       {"cone on plane", kTangent, {cone, Plane(kX * 3, kConeNormal)}, 0, 2},
@@ -164,11 +168,19 @@ std::vector<Case> Cases() {
       {"midpoint", kMidpoint, {Point(kX), Point(-kX), Point({0, 2, 3})}, 0, 1},
       {"mid-plane", kMidpoint, {Plane(kX, kX), Plane(-kX, -kX), Point(kY)}, 0, 1},
       {"between lines", kMidpoint, {Line(kX, kZ), Line(-kX, kZ), Point(kY)}, 0, 1},
-      {"mirrored", kSymmetric, {Cone(kX, kRuling, 1), Cone(-kX, {-3, 0, 4}, 1), Plane(kY, kX)}, 0, 6},
+      {"mirrored",
+       kSymmetric,
+       {Cone(kX, kRuling, 1), Cone(-kX, {-3, 0, 4}, 1), Plane(kY, kX)},
+       0,
+       6},
       {"about a line", kSymmetric, {Circle(kX, kZ, 1), Circle(-kX, kZ, 1), Line(kO, kY)}, 0, 6},
       {"shifted", kShifted, {Line(kO, kZ), Line(kX * 3, kZ), Line(kY, kX)}, 3, 4},
       {"revolved", kRevolved, {Plane(kX, kX), Plane(kY, kY), Line(kO, kZ)}, kPi / 2, 3},
-      {"transformed", kTransformed, {Arc(SkewWorld().Localise({})), Arc(kQuarterTurn), MakeShape(GType::kSet, kQuarterTurn)}, 0, 9},
+      {"transformed",
+       kTransformed,
+       {Arc(SkewWorld().Localise({})), Arc(kQuarterTurn), MakeShape(GType::kSet, kQuarterTurn)},
+       0,
+       9},
       {"attached", kAttached, {ellipse, Line(kX, kRuling)}, 0, 4},
       {"radius", kSize, {ring}, 5, 1},
       {"equal radii", kEqualSize, {ring, Sphere(kX, 5)}, 0, 1},
@@ -190,11 +202,13 @@ int AddOperand(System& system, const Given& given, const Frame& world) {
   const GType type = given.shape.type;
   const Shape shape{world.Place(given.shape), type, given.shape.sizes};
   const int element =
-      system.bodies[system.AddBody(shape, type == GType::kSplineCurve ? 0 : FreedomsOf(type))].element;
+      system.bodies[system.AddBody(shape, type == GType::kSplineCurve ? 0 : FreedomsOf(type))]
+          .element;
   if (type == GType::kCone) system.bodies.back().sizeScales[1] = system.size;
 
   double knots[] = {0, 0, 0, 1, 1, 1}, weights[] = {1, std::sqrt(0.5), 1}, coordinates[27];
-  for (size_t i = 0; i < given.points.size(); ++i) CopyTo(world.Point(given.points[i]), coordinates + 3 * i);
+  for (size_t i = 0; i < given.points.size(); ++i)
+    CopyTo(world.Point(given.points[i]), coordinates + 3 * i);
   if (type == GType::kSplineSurface) {
     auto surface = std::make_shared<SplineSurface>();
     surface->Define({kBsSurfaceBasics, {}, {}, {}, {}, 2, 2, 3, 3, knots, knots, coordinates});
@@ -203,8 +217,13 @@ int AddOperand(System& system, const Given& given, const Frame& world) {
     system.elements[element].patch = surface;
   } else if (type == GType::kSplineCurve) {
     auto spline = std::make_shared<SplineCurve>();
-    spline->Define({.mask = ~0, .rationality = PEXOL_GLR3_bs_rationality::kRational, .degree = 2,
-                    .n_control_points = 3, .knots = knots, .control_points = coordinates, .weights = weights});
+    spline->Define({.mask = ~0,
+                    .rationality = PEXOL_GLR3_bs_rationality::kRational,
+                    .degree = 2,
+                    .n_control_points = 3,
+                    .knots = knots,
+                    .control_points = coordinates,
+                    .weights = weights});
     system.elements[element].spline = spline;
     for (const Vec3& point : spline->points()) {
       const int control = system.bodies[system.AddBody(Point(point), kSlides)].element;
@@ -227,7 +246,8 @@ class Residual : public testing::TestWithParam<Case> {
     const auto help = [&](int i) {
       return given.help[i] ? HelpData{.parameters = std::array{*given.help[i], 0.0}} : HelpData();
     };
-    ASSERT_TRUE(Bind(system, constraint, {.demand = {.alongCurve = given.alongCurve}, .help = help}));
+    ASSERT_TRUE(
+        Bind(system, constraint, {.demand = {.alongCurve = given.alongCurve}, .help = help}));
     for (int body = 0; body < std::ssize(system.bodies); ++body) {
       columns.Add(body, system.bodies[body].ColumnCount());
     }
@@ -241,7 +261,8 @@ class Residual : public testing::TestWithParam<Case> {
 
   void Advance(const std::vector<double>& steps, double scale) {
     for (int body = 0; body < std::ssize(system.bodies); ++body) {
-      if (columns.FirstOf(body) != kNone) system.Advance(body, &steps[columns.FirstOf(body)], scale);
+      if (columns.FirstOf(body) != kNone)
+        system.Advance(body, &steps[columns.FirstOf(body)], scale);
     }
     constraint.goalValue += steps.back() * scale;
   }
@@ -296,7 +317,8 @@ TEST_P(Residual, HasTheDerivativesOfItsFiniteDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(Every, Residual, testing::ValuesIn(Cases()), [](const auto& info) {
   std::string name = info.param.name;
-  std::ranges::replace_if(name, [](char c) { return !std::isalnum(c); }, '_');
+  std::ranges::replace_if(
+      name, [](char c) { return !std::isalnum(c); }, '_');
   return name;
 });
 

@@ -74,7 +74,10 @@ TEST_P(Rules, EachKindHoldsWhatItNames) {
   };
   const auto height = [](const Shape& s) { return s.origin.z; };
   const Case cases[] = {
-      {kTranslate, GType::kPoint, {1, 0, 1}, [](const Shape& s) { return s.origin.z - s.origin.x; }},
+      {kTranslate,
+       GType::kPoint,
+       {1, 0, 1},
+       [](const Shape& s) { return s.origin.z - s.origin.x; }},
       {kTranslate, GType::kLine, {1, 0, 1}, [](const Shape& s) { return s.origin.z - s.origin.x; }},
       {kMinimiseTranslation, GType::kPoint, {}, height},
   };
@@ -98,7 +101,8 @@ TEST_P(Rules, EachKindHoldsWhatItNames) {
     const Vec3 facing = shape == GType::kLine ? Unit(Vec3(1, 1, 0)) : kX;
     Geo* leader = model.Add(shape, {1, 0, 0}, kX);
     Geo* follower = model.Add(shape, {type == kKeepDistance ? 3.0 : 1.0, 2, 0}, facing);
-    model.Rule(type, {leader, follower, type == kKeepPlanarAngle ? model.Fixed(model.Plane({}, kZ)) : leader});
+    model.Rule(type, {leader, follower,
+                      type == kKeepPlanarAngle ? model.Fixed(model.Plane({}, kZ)) : leader});
     ASSERT_TRUE(model.Solve(model.DragAbout(model.Set({leader}), {}, kZ), -0.5));
     const Shape after = model.After(follower);
     EXPECT_TRUE(IsNear(after.z, Turned(facing, kZ, -0.5))) << static_cast<int>(type);
@@ -158,10 +162,12 @@ TEST_P(Configure, AsksEachReachedNodeOnceAndDecidesEveryOfferedRule) {
     asked.emplace_back('s', geo);
     EXPECT_EQ(ExcitationOf(geo), 1);
     Rule(kDoNotMove, {geo});
-    if (chain.size() < 5) Join(kCoincident, {geo, chain.emplace_back(Plane({5.0 * chain.size(), 0, 10}, kZ))});
+    if (chain.size() < 5)
+      Join(kCoincident, {geo, chain.emplace_back(Plane({5.0 * chain.size(), 0, 10}, kZ))});
     return true;
   };
-  Dim *square = Join(kPerpendicular, {chain[0], side}), *idle = Join(kPerpendicular, {side, beyond});
+  Dim *square = Join(kPerpendicular, {chain[0], side}),
+      *idle = Join(kPerpendicular, {side, beyond});
   auto* unreached = Rule(kDoNotMove, {unrelated});
 
   ASSERT_EQ(solver.configure_model(), Result::kSucceeded);
@@ -228,7 +234,8 @@ TEST_P(Configure, ANodeThatMovesOnlyAtSecondOrderIsAskedToo) {
 }
 
 TEST_P(Configure, ABondFollowsTheEndThatItCannotDrive) {
-  Geo *top = Plane({0, 0, 10}, kZ), *wall = Plane({4, 0, 0}, kX), *blend = Cylinder({3, 0, 9}, kY, 1);
+  Geo *top = Plane({0, 0, 10}, kZ), *wall = Plane({4, 0, 0}, kX),
+      *blend = Cylinder({3, 0, 9}, kY, 1);
   for (Geo* under : {top, wall}) Join(kTangent, {blend, under})->cannotDrive = under;
   Dim* driver = DragAlong(Set({top}), kZ);
   Rule(kKeepRadius, {blend});
@@ -241,7 +248,7 @@ TEST_P(Configure, ABondFollowsTheEndThatItCannotDrive) {
 }
 
 TEST_P(Configure, TellsWhyItEnded) {
-  using Script = std::function<void(Client&, Geo* top, Geo* partner)>;
+  using Script = std::function<void(Client&, Geo * top, Geo * partner)>;
   const std::tuple<Result, bool, Script> cases[] = {
       {Result::kFailedAddSupports, true,
        [](Client& c, Geo*, Geo* p) { c.onSupports = [p](Geo* g) { return g != p; }; }},
@@ -267,7 +274,8 @@ TEST_P(Configure, TellsWhyItEnded) {
     script(model, top, partner);
     EXPECT_EQ(model.solver.configure_model(), result);
     PEXOL_QZH_configure_failure failure;
-    EXPECT_EQ(model.solver.enquire_configure_failures(1, &failure), result != Result::kNoDrivingDimension);
+    EXPECT_EQ(model.solver.enquire_configure_failures(1, &failure),
+              result != Result::kNoDrivingDimension);
     EXPECT_EQ(failure.application_pointer == partner, blamesPartner);
   }
 }
@@ -282,11 +290,13 @@ TEST_P(Configure, APartnerThatIsFixedOnRequestBlocksTheDrag) {
 
   PEXOL_GLR3_piece_data pieces[20];
   std::vector<std::pair<int, void*>> found;
-  for (const auto& piece : std::span(pieces, solver.get_overdefined_region(0, nullptr, 20, pieces))) {
+  for (const auto& piece :
+       std::span(pieces, solver.get_overdefined_region(0, nullptr, 20, pieces))) {
     found.emplace_back(static_cast<int>(piece.type), piece.application_pointer);
   }
   using Piece = std::pair<int, void*>;
-  EXPECT_THAT(found, testing::IsSupersetOf({Piece(0, driver), Piece(0, tie), Piece(4, set), Piece(5, partner)}));
+  EXPECT_THAT(found, testing::IsSupersetOf(
+                         {Piece(0, driver), Piece(0, tie), Piece(4, set), Piece(5, partner)}));
 }
 
 }  // namespace

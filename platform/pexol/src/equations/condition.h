@@ -53,18 +53,18 @@ enum class Relation {
   kEqualCurvatureVector,
   kEqualFirstDerivative,
   kEqualSecondDerivative,
-  kStays,    // a is like b in the given freedoms.
+  kStays,        // a is like b in the given freedoms.
   kSlidesAlong,  // a is b moved along c.
-  kDragged,  // a is b moved along the screw, as far as the value says.
+  kDragged,      // a is b moved along the screw, as far as the value says.
 };
 
 // How the cores of two shapes lie.
 enum class Form {
   kPlain,
-  kNested,      // They are one and the same, or a point core lies on the other. For an angle: 0, pi.
-  kApart,       // Side by side; axes are parallel.
-  kSkew,        // Axes with a common normal.
-  kCoaxial,     // What is left is a problem in the half-plane through the axis.
+  kNested,   // They are one and the same, or a point core lies on the other. For an angle: 0, pi.
+  kApart,    // Side by side; axes are parallel.
+  kSkew,     // Axes with a common normal.
+  kCoaxial,  // What is left is a problem in the half-plane through the axis.
   kRoundSpine,  // The other core touches a ring.
   kInPlane,     // Two circles in one plane.
   kRuling,      // Along a straight line of a cone.
@@ -141,9 +141,9 @@ bool NeedsAttachment(Relation relation, std::span<const Figure> operands);
 // What is known about a condition apart from its geometry.
 struct Demand {
   double value = 0;
-  bool varies = false;      // The value will change.
-  bool keepsStart = false;  // The value is whatever the geometry has now.
-  bool alongCurve = false;  // A tangency is more than a point.
+  bool varies = false;           // The value will change.
+  bool keepsStart = false;       // The value is whatever the geometry has now.
+  bool alongCurve = false;       // A tangency is more than a point.
   std::array<int, 2> sides{};    // 0 where either will do.
   std::optional<Form> formHint;  // For a torus: kCoaxial or kRoundSpine.
 };

@@ -99,7 +99,8 @@ class FormChooser {
   Form RingToRing() const {
     const bool level = IsSmall(local_.z);
     if (AreCoaxial()) {
-      const bool nested = thin_ ? level : CoresMeet(std::hypot(a_.radius() - b_.radius(), local_.z));
+      const bool nested =
+          thin_ ? level : CoresMeet(std::hypot(a_.radius() - b_.radius(), local_.z));
       return nested ? Form::kNested : Form::kCoaxial;
     }
     if (thin_ && level && AreParallel()) return Form::kInPlane;
@@ -131,7 +132,8 @@ class FormChooser {
 
   Form FromAxis() const {
     if (CoreOf(b_.type) == Core::kAxis && !AreParallel() && !alongCurve_) return Form::kSkew;
-    const bool band = demand_.alongCurve && a_.type == GType::kCylinder && b_.type == GType::kSphere;
+    const bool band =
+        demand_.alongCurve && a_.type == GType::kCylinder && b_.type == GType::kSphere;
     return band || CoresMeet(OffAxis()) ? Form::kNested : Form::kApart;
   }
 

@@ -104,8 +104,8 @@ struct Dimension : Node {
 
   bool HasVariable() const;
 
-  DType type = DType::kCoincident;  // Means nothing with a shared end.
-  std::vector<GNode*> ends;         // The third of four may be null.
+  DType type = DType::kCoincident;   // Means nothing with a shared end.
+  std::vector<GNode*> ends;          // The third of four may be null.
   std::unique_ptr<Made> definition;  // If the library made it.
   std::unique_ptr<Memory> memory;
 };

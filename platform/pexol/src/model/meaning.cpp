@@ -107,7 +107,8 @@ bool HasEquations(const Meaning& meaning) {
   std::vector<GType> types;
   for (size_t i = 0; i < meaning.operands.size(); ++i) {
     const GNode* node = meaning.operands[i];
-    types.push_back(!node ? GType::kLine : TypeOfPart(node->type, i < 2 ? meaning.parts[i] : Part{}));
+    types.push_back(!node ? GType::kLine
+                          : TypeOfPart(node->type, i < 2 ? meaning.parts[i] : Part{}));
   }
   return IsSupported(meaning.relation, types);
 }

@@ -16,8 +16,8 @@ struct Vector {
 
   // Plain vectors mix freely with differentiable ones.
   template <class U>
-    requires(std::is_same_v<T, Real> && std::is_same_v<U, double>)
-  Vector(const Vector<U>& v) : x(v.x), y(v.y), z(v.z) {}  // NOLINT
+  requires(std::is_same_v<T, Real>&& std::is_same_v<U, double>) Vector(const Vector<U>& v)
+      : x(v.x), y(v.y), z(v.z) {}  // NOLINT
 
   friend Vector operator+(const Vector& a, const Vector& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};

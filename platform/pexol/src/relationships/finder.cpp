@@ -39,7 +39,8 @@ double AxisKey(const Shape& shape) {
 
 // The size that similar shapes share.
 double SizeKey(const Shape& shape) {
-  return shape.type == GType::kCone || shape.type == GType::kTorus ? shape.sizes[1] : shape.radius();
+  return shape.type == GType::kCone || shape.type == GType::kTorus ? shape.sizes[1]
+                                                                   : shape.radius();
 }
 
 double ShapeKey(const Shape& shape) {
@@ -106,15 +107,18 @@ class Tests {
   }
 
   bool AreConcentric(const Shape& a, const Shape& b) const {
-    if (!HasAxis(a.type)) return HasAxis(b.type) ? AreConcentric(b, a) : IsShort(Norm(b.origin - a.origin));
-    return (!HasAxis(b.type) || AreParallel(a, b)) && IsShort(Norm(Across(b.origin - a.origin, a.z)));
+    if (!HasAxis(a.type))
+      return HasAxis(b.type) ? AreConcentric(b, a) : IsShort(Norm(b.origin - a.origin));
+    return (!HasAxis(b.type) || AreParallel(a, b)) &&
+           IsShort(Norm(Across(b.origin - a.origin, a.z)));
   }
 
   bool AreSimilar(const Shape& a, const Shape& b) const {
     if (a.type == GType::kCone || b.type == GType::kCone) {
       return a.type == b.type && IsSlight(a.halfAngle() - b.halfAngle());
     }
-    return IsShort(SizeKey(a) - SizeKey(b)) && (a.type != b.type || IsShort(a.radius() - b.radius()));
+    return IsShort(SizeKey(a) - SizeKey(b)) &&
+           (a.type != b.type || IsShort(a.radius() - b.radius()));
   }
 
   bool AreSame(const Shape& a, const Shape& b) const {
@@ -138,14 +142,16 @@ class Tests {
     const Vec3 normal = Cross(a.z, b.z);
     const double apart = Norm(normal) < kSpecialPosition ? Norm(Across(offset, a.z))
                                                          : std::abs(Dot(offset, Unit(normal)));
-    return IsShort(apart - a.radius() - b.radius()) || IsShort(apart - std::abs(a.radius() - b.radius()));
+    return IsShort(apart - a.radius() - b.radius()) ||
+           IsShort(apart - std::abs(a.radius() - b.radius()));
   }
 
   bool Holds(Relation relation, const Shape& a, const Shape& b, bool alongCurve) const {
     System system;
     Constraint constraint{.condition = {relation},
                           .operands = {{system.AddFixedElement(a)}, {system.AddFixedElement(b)}}};
-    return Bind(system, constraint, {.demand = {.alongCurve = alongCurve}, .tolerance = tolerance_}) &&
+    return Bind(system, constraint,
+                {.demand = {.alongCurve = alongCurve}, .tolerance = tolerance_}) &&
            !constraint.fades;
   }
 
@@ -197,7 +203,8 @@ class Finder {
       mirrors_ = Read({options.symmetry_planes, size_t(options.n_symmetry_planes)}, false);
     }
     if (switches_.IsAnyOn(Switch::kCoplaxis)) {
-      references_ = Read({options.coplaxis_references, size_t(options.n_coplaxis_references)}, false);
+      references_ =
+          Read({options.coplaxis_references, size_t(options.n_coplaxis_references)}, false);
     }
     if (!seeds.empty() && NeedsAllPartners()) partners_ = Read(partnerList_, true);
     for (const Entity& seed : seeds) FindFrom(seed);
@@ -417,7 +424,8 @@ class Finder {
       const Shape image = MirrorImage(seed.shape, mirror.shape);
       if (!exact && tests_.AreSame(image, seed.shape)) continue;
       const auto isImage = [&](const Entity& other) {
-        return tests_.AreSame(image, other.shape) && (!exact || HaveMirroredBoxes(seed, other, mirror));
+        return tests_.AreSame(image, other.shape) &&
+               (!exact || HaveMirroredBoxes(seed, other, mirror));
       };
       Sift(Switch::kSymmetric, RelationType::kSymmetric, seed,
            Candidates(Switch::kSymmetric, 0, image, ShapeKey), isImage, &mirror);
@@ -463,7 +471,9 @@ class Finder {
 }  // namespace
 
 bool FindSwitches::Set(Relation relation, Type a, Type b, bool on) {
-  const auto isKnown = [](auto value) { return value >= decltype(value)() && value < decltype(value)::kMax; };
+  const auto isKnown = [](auto value) {
+    return value >= decltype(value)() && value < decltype(value)::kMax;
+  };
   if (!isKnown(relation) || !isKnown(a) || !isKnown(b)) return false;
   on_[static_cast<int>(relation)][Bit(a, b)] = on;
   return true;

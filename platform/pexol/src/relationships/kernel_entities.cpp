@@ -23,7 +23,8 @@ SLB_class ClassOf(SLB_tag tag) {
 }
 
 Shape About(GType type, const SLB_basis_s& basis, double first = 0, double second = 0) {
-  return MakeShape(type, FrameAbout(FromKernel(basis.location), FromKernel(basis.axis)), first, second);
+  return MakeShape(type, FrameAbout(FromKernel(basis.location), FromKernel(basis.axis)), first,
+                   second);
 }
 
 template <class Form>

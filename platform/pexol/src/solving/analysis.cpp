@@ -260,7 +260,8 @@ Region Analysis::Gather(const std::vector<int>& seeds, Admit admit) const {
   };
   const auto follow = [&](const Constraint& constraint, int depth) {
     for (int body : constraint.bodies) {
-      if (body != constraint.shielded && (constraint.unsatisfied || admit(body))) enter(body, depth);
+      if (body != constraint.shielded && (constraint.unsatisfied || admit(body)))
+        enter(body, depth);
     }
   };
 

@@ -87,7 +87,8 @@ class Binder {
     if (figures_.size() < 2) return;
     if (NeedsAttachment(relation(), figures_)) {
       const Figure image = ImageOfFirst(relation(), figures_, system_.ValueOf(constraint_, 0));
-      condition().attachment = std::make_shared<Frame>(ValueOf(image).Localise(ValueOf(figures_[1])));
+      condition().attachment =
+          std::make_shared<Frame>(ValueOf(image).Localise(ValueOf(figures_[1])));
     }
     const std::array<int, 2> counts = HelpCounts(condition(), figures_);
     for (int operand : {0, 1}) {
@@ -103,8 +104,8 @@ class Binder {
   }
 
   void AddHelp(int operand, int count) {
-    const int body = system_.AddBody(MakeShape(GType::kSphere, {}), count == 1 ? kFirstSize : kSizes,
-                                     Body::Kind::kFollower);
+    const int body = system_.AddBody(MakeShape(GType::kSphere, {}),
+                                     count == 1 ? kFirstSize : kSizes, Body::Kind::kFollower);
     constraint_.operands[operand].help = body;
     helps_.push_back({operand, body, count});
   }
@@ -183,8 +184,9 @@ class Binder {
   bool HoldsAt(double value) {
     constraint_.goalValue = value;
     Misfit(constraint_, 1);
-    return std::ranges::all_of(
-        rows_.rows, [&](const Rows::Row& row) { return system_.IsWithin(row, binding_.tolerance); });
+    return std::ranges::all_of(rows_.rows, [&](const Rows::Row& row) {
+      return system_.IsWithin(row, binding_.tolerance);
+    });
   }
 
   // The Gauss-Newton step in the columns and, last, in the value.

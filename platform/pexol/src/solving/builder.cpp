@@ -17,7 +17,8 @@ bool IsAngular(Relation relation) {
 
 // A plain angle is the same as its fold into [0, pi].
 double TargetFor(const Constraint& constraint, double value) {
-  const bool folds = !constraint.operands.empty() && constraint.condition.relation == Relation::kAngle;
+  const bool folds =
+      !constraint.operands.empty() && constraint.condition.relation == Relation::kAngle;
   return folds ? std::abs(Wrapped(value).value) : value;
 }
 
@@ -150,8 +151,8 @@ int Builder::AddSolitary(GNode& node) {
   }
 
   const bool bends = node.spline && node.spline->flexible();
-  Body& body = system_.bodies[system_.AddBody(geometry.shape,
-                                              still || bends ? 0 : FreedomsOf(node.type))];
+  Body& body =
+      system_.bodies[system_.AddBody(geometry.shape, still || bends ? 0 : FreedomsOf(node.type))];
   body.lowest = {kLinearResolution, kLinearResolution};
   if (node.type == GType::kCone) {
     body.sizeScales[1] = system_.size;
@@ -219,7 +220,8 @@ void Builder::AddDimension(Dimension& dimension) {
   if (unknown != kNone) records_[&dimension].element = system_.bodies[unknown].element;
 }
 
-Binding Builder::BindingFor(const Dimension& dimension, const Meaning& meaning, int half, double given) {
+Binding Builder::BindingFor(const Dimension& dimension, const Meaning& meaning, int half,
+                            double given) {
   const DimensionData& data = records_[&dimension].data;
   const bool variable = dimension.HasVariable();
   Binding binding{.tolerance = tolerance_};
@@ -248,7 +250,8 @@ Binding Builder::BindingFor(const Dimension& dimension, const Meaning& meaning, 
 // `unknown` is the body of the dimension's value, if that is an unknown. It is made here.
 bool Builder::AddCondition(Dimension& dimension, const Meaning& meaning, int half, int& unknown) {
   const DimensionData& data = records_[&dimension].data;
-  Constraint constraint{.condition = {.relation = meaning.relation, .sizeIndices = meaning.sizeIndices}};
+  Constraint constraint{
+      .condition = {.relation = meaning.relation, .sizeIndices = meaning.sizeIndices}};
   for (size_t i = 0; i < meaning.operands.size(); ++i) {
     GNode* node = meaning.operands[i];
     if (node) AddNode(*node);
@@ -294,7 +297,8 @@ bool Builder::AddCondition(Dimension& dimension, const Meaning& meaning, int hal
     constraint.shielded = system_.elements[ElementOf(*data.cannotDrive)].body;
   }
   if (ownValue && !isUnknown) {
-    watched_.push_back({&dimension, static_cast<int>(system_.constraints.size()), data.rigid, given});
+    watched_.push_back(
+        {&dimension, static_cast<int>(system_.constraints.size()), data.rigid, given});
   }
   Keep(std::move(constraint), dimension, ownValue && !isUnknown && !data.rigid);
   return true;
@@ -402,7 +406,8 @@ bool Builder::IsCurrent(const Node& node) const {
   const Record& record = records_.at(&node);
   if (node.kind == NodeKind::kGNode && record.geometry) {
     const GeometryData now = reader_.Read(static_cast<const GNode&>(node));
-    return now.sound == record.geometry->sound && (!now.sound || now.shape == record.geometry->shape);
+    return now.sound == record.geometry->sound &&
+           (!now.sound || now.shape == record.geometry->shape);
   }
   if (node.kind != NodeKind::kDNode && node.kind != NodeKind::kRNode) return true;
   const auto& dimension = static_cast<const Dimension&>(node);

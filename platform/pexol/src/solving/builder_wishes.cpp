@@ -47,7 +47,8 @@ Constraint Builder::KeepsAngle(const Rule::Component& component) {
   const int vector = AddDirection(component.direction);
   int element = ElementOf(node);
   if (node.role == Role::kSet || node.role == Role::kTransform) {
-    element = system_.AddElement(system_.elements[element].body, Shape(system_.elements[vector].start));
+    element =
+        system_.AddElement(system_.elements[element].body, Shape(system_.elements[vector].start));
   }
   return {.condition = {Relation::kAngle}, .operands = {{element}, {vector}}};
 }
@@ -61,7 +62,8 @@ void Builder::AddComponent(const Rule::Component& component, std::vector<Constra
   const auto keep = [&](Relation relation, size_t count) {
     if (component.nodes.size() < count) return;
     Constraint& constraint = wishes.emplace_back(Constraint{.condition = {relation}});
-    for (size_t i = 0; i < count; ++i) constraint.operands.push_back({ElementOf(*component.nodes[i])});
+    for (size_t i = 0; i < count; ++i)
+      constraint.operands.push_back({ElementOf(*component.nodes[i])});
   };
   const auto isValue = [](const GNode& node) {
     return node.role == Role::kPattern || node.role == Role::kEqualDistance;

@@ -291,8 +291,7 @@ void Continuation::Approach(const std::vector<Goal>& goals, int maxSteps) {
   double distance = measure();
   for (int count = 0; count < maxSteps && !interrupt_.Poll(); ++count) {
     EvaluateRows(1, true);
-    const std::vector<double> step =
-        NearestSolution(ChooseBasis(), target, weights, hadChoice_);
+    const std::vector<double> step = NearestSolution(ChooseBasis(), target, weights, hadChoice_);
     if (Largest(step) < kArrival * system_.size) return;
 
     const std::vector<Shape> saved = Save();

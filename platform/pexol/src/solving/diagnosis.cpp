@@ -35,7 +35,8 @@ class Tracer {
     for (size_t row = 0; row < rows_.rows.size(); ++row) {
       const Constraint* constraint = rows_.rows[row].constraint;
       if (!involved.empty() && involved.back() == constraint) continue;
-      if (constraint == &culprit || Cancels(columnOfRow_[row], culprit)) involved.push_back(constraint);
+      if (constraint == &culprit || Cancels(columnOfRow_[row], culprit))
+        involved.push_back(constraint);
     }
     return involved;
   }

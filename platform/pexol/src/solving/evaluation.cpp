@@ -46,7 +46,8 @@ Change Describe(const Body& body, double roundingError) {
   if (Norm(shift) <= kLinearResolution) shift = {};
   const Vec3 origin = shift + (body.start.origin - change.motion.Direction(body.start.origin));
   const double noise = std::min(roundingError, kLinearResolution / 2);
-  change.motion.origin = {Cleaned(origin.x, noise), Cleaned(origin.y, noise), Cleaned(origin.z, noise)};
+  change.motion.origin = {Cleaned(origin.x, noise), Cleaned(origin.y, noise),
+                          Cleaned(origin.z, noise)};
   if (!(change.motion == Frame())) change.bits |= kChangeMoved;
 
   const double first = body.now.sizes[0] - body.start.sizes[0];

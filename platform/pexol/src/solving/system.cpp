@@ -172,7 +172,8 @@ void System::Evaluate(const Constraint& constraint, double fraction, const Colum
   tape_.Clear();
   variables_.clear();
   const double change = constraint.goalValue - constraint.startValue;
-  const double plain = fraction == 1 ? constraint.goalValue : constraint.startValue + fraction * change;
+  const double plain =
+      fraction == 1 ? constraint.goalValue : constraint.startValue + fraction * change;
   const Real value = columns ? tape_.Variable(plain) : plain;
   FindResiduals(constraint, value, columns);
 
@@ -200,7 +201,8 @@ void System::Evaluate(const Constraint& constraint, double fraction, const Colum
 void System::Advance(int index, const double* steps, double scale) {
   Body& body = bodies[index];
   double all[kFreedomCount] = {};
-  ForEachFreedom(body.freedoms, [&](int freedom, int place) { all[freedom] = steps[place] * scale; });
+  ForEachFreedom(body.freedoms,
+                 [&](int freedom, int place) { all[freedom] = steps[place] * scale; });
   body.now.origin = body.now.Point(Vec3(all));
   const Vec3 turn = body.now.Direction(Vec3(all + kFirstTurnIndex)) / size;
   if (const double angle = Norm(turn); angle > 0) body.now.Turn(turn / angle, angle);

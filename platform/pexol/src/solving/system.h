@@ -34,8 +34,8 @@ struct Body {
   Shape start, now;
   std::array<double, 2> sizeScales{1, 1};  // The length that a unit of each size counts as.
   std::array<double, 2> lowest{-kUnbounded, -kUnbounded}, highest{kUnbounded, kUnbounded};
-  int element = kNone;        // The body itself, as an operand.
-  std::vector<Node*> nodes;   // Those that move with it.
+  int element = kNone;       // The body itself, as an operand.
+  std::vector<Node*> nodes;  // Those that move with it.
   std::vector<int> constraints;
 
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();

@@ -1,0 +1,95 @@
+// How the constraint solver's time grows with the size of the model. Each case should be linear,
+// and an evaluation should not depend at all on how much the drive cannot reach.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/pexol/client.h"
+
+namespace PEXOL160000::test {
+namespace {
+
+// A top face with coplanar partners, each rounded into a wall of its own by a tangent cylinder.
+// Every face has the rules that the engine would give it.
+class Ribs : public Client {
+ public:
+  Ribs() : Client(SkewWorld()) {}
+
+  // The partners hang on the first face (a star), or each on the one before (a chain).
+  Geo* AddRibs(int faceCount, double height, bool chain = false) {
+    Geo *first = Plane({0, 0, height}, kZ), *hub = first;
+    for (int i = 1; i <= faceCount / 3; ++i) {
+      const Vec3 corner(i % 100 * 4, i / 100 * 4, height);
+      Geo *top = Plane(corner, kZ), *wall = Plane(corner, kX);
+      Geo* round = Cylinder(corner - kX - kZ, kY, 1);
+      Join(DType::kCoincident, {hub, top});
+      for (Geo* under : {top, wall}) Join(DType::kTangent, {round, under});
+      Rule(RuleType::kKeepRadius, {round});
+      Rule(RuleType::kDoNotRotate, {wall});
+      for (Geo* face : {wall, top}) Rule(RuleType::kDoNotMove, {face});
+      if (chain) hub = top;
+    }
+    return first;
+  }
+
+  Dim* AddDraggedRibs(int faceCount, bool chain = false) {
+    return DragAlong(Set({AddRibs(faceCount, 10, chain)}), kZ);
+  }
+};
+
+template <class Decide>
+void TimeDecisions(benchmark::State& state, bool chain, Decide decide) {
+  std::optional<Ribs> model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    model.emplace().AddDraggedRibs(state.range(0), chain);
+    state.ResumeTiming();
+    if (!decide(model->solver)) state.SkipWithError("the rules could not be decided");
+  }
+}
+
+void Configure(benchmark::State& state, bool chain) {
+  TimeDecisions(state, chain, [](auto& solver) {
+    return solver.configure_model() == PEXOL_QZH_configure_result::kSucceeded;
+  });
+}
+
+void Autodefine(benchmark::State& state) {
+  TimeDecisions(state, false, [](auto& solver) {
+    return solver.autodefine() == PEXOL_QZH_autodefine_result::kSucceeded;
+  });
+}
+
+void TimeSteps(benchmark::State& state, Ribs& model, Dim* driver) {
+  if (!model.Solve(driver, 1)) state.SkipWithError("the drag failed");
+  for (auto _ : state) {
+    driver->value += 0.001;
+    model.Evaluate();
+  }
+}
+
+void Evaluate(benchmark::State& state) {
+  Ribs model;
+  TimeSteps(state, model, model.AddDraggedRibs(state.range(0)));
+}
+
+// The argument counts the faces that have nothing to do with the 30 that move.
+void EvaluateBesideOthers(benchmark::State& state) {
+  Ribs model;
+  model.AddRibs(state.range(0), 20);
+  TimeSteps(state, model, model.AddDraggedRibs(30));
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(Configure, star, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(Configure, chain, true)->Apply(Sizes);
+BENCHMARK(Autodefine)->Apply(Sizes);
+BENCHMARK(Evaluate)->Apply(Sizes);
+BENCHMARK(EvaluateBesideOthers)->Apply(Sizes);
+
+}  // namespace
+}  // namespace PEXOL160000::test
+
+BENCHMARK_MAIN();
