@@ -4,13 +4,10 @@
 #include "draft/surgery.h"
 
 namespace gyx {
-namespace {
 
 bool AreFlush(const OrientedSurface& a, const OrientedSurface& b) {
   return a.surface.Kind() == b.surface.Kind() && a.Matches(b, kLinearTolerance);
 }
-
-}  // namespace
 
 bool IsFlush(const Draft& draft, const DraftEdge& edge) {
   return !edge.IsLaminar() &&

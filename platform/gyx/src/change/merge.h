@@ -8,7 +8,8 @@
 
 namespace gyx {
 
-// Whether the edge has the same surface on both sides, facing the same way.
+// The same surface, facing the same way; and that on both sides of an edge.
+bool AreFlush(const OrientedSurface& a, const OrientedSurface& b);
 bool IsFlush(const Draft& draft, const DraftEdge& edge);
 // Whether it is in the model, between the same faces, and was so there.
 bool WasFlush(const Draft& draft, Id edge);

@@ -260,6 +260,19 @@ Id PartVertex(Draft& draft, Fin from, Fin to) {
   return piece;
 }
 
+Id SplitLoop(Draft& draft, Fin from, Fin to, const Arc& arc, Id face) {
+  const Id old = draft.FaceOf(from);
+  const Fin fin{draft.AddEdge(arc, true, draft.Start(from), draft.Start(to), {.madeFrom = old})};
+  const Fin beforeFrom = draft.Previous(from), beforeTo = draft.Previous(to);
+  draft.SetFace(fin.Mate(), old);
+  draft.Link(beforeFrom, fin);
+  draft.Link(fin, to);
+  draft.Link(beforeTo, fin.Mate());
+  draft.Link(fin.Mate(), from);
+  for (Fin member : draft.LoopThrough(fin)) draft.SetFace(member, face);
+  return fin.edge;
+}
+
 Id InsertFace(Draft& draft, Id edge, Id face) {
   const DraftEdge old = draft.Edge(edge);
   const Id lip = draft.AddEdge(old.arc, old.sense, old.start, old.end, {.splitFrom = edge});

@@ -43,6 +43,10 @@ Id SplitVertex(Draft& draft, Fin from, Fin to);
 // between them. Answers the new vertex.
 Id PartVertex(Draft& draft, Fin from, Fin to);
 
+// Joins the starts of two fins of one loop by a new edge on `arc`, which runs from the first to
+// the second. The fins from `to` up to `from` go to `face`, and the new edge has that on its left.
+Id SplitLoop(Draft& draft, Fin from, Fin to, const Arc& arc, Id face);
+
 // Opens the edge and gives `face` the loop between its lips, which has no width yet. The old edge
 // keeps its left face. Answers the new edge, which runs the same way beside the right face.
 Id InsertFace(Draft& draft, Id edge, Id face);
