@@ -48,14 +48,16 @@ Id CapBlend(Draft& draft, Id blend, const OrientedSurface& cap, bool keepFront) 
   if (draft.Next(firstKept) != firstDoomed) {
     const Vec3 from = draft.Vertex(draft.Start(firstKept)).position;
     const Vec3 to = draft.Vertex(draft.Start(firstDoomed)).position;
-    const std::optional<Arc> arc = IntersectBetween(shape.surface, cap.surface, from, to - from, to);
+    const std::optional<Arc> arc =
+        IntersectBetween(shape.surface, cap.surface, from, to - from, to);
     Require(arc.has_value(), GYX_ERROR_bad_blend_cap_c);
     doomed = draft.AddFace(shape, {.splitFrom = blend});
     cut = {SplitLoop(draft, firstKept, firstDoomed, *arc, doomed)};
   }
 
   // Where a convex blend goes there is more material, so the cap looks towards the part that stays.
-  const Id face = draft.AddFace(shape.sense ? towardsKept : towardsKept.Reversed(), {.madeFrom = blend});
+  const Id face =
+      draft.AddFace(shape.sense ? towardsKept : towardsKept.Reversed(), {.madeFrom = blend});
   const Id lip = InsertFace(draft, cut.edge, face);
   const Fin own = cut.positive ? cut : Fin{lip, false};
   // The cap gets an edge on each under, which parts the doomed face's corners from those that stay.

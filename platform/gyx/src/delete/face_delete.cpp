@@ -12,7 +12,8 @@ namespace gyx {
 namespace {
 
 HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
-  Require(options.heal >= GYX_heal_auto_c && options.heal <= GYX_heal_laminar_c, GYX_ERROR_bad_option_c);
+  Require(options.heal >= GYX_heal_auto_c && options.heal <= GYX_heal_laminar_c,
+          GYX_ERROR_bad_option_c);
   Require(options.mappings.empty() == options.methods.empty() &&
               (options.mappings.empty() || options.mappings.size() == faces.size()),
           GYX_ERROR_bad_count_c);
@@ -21,7 +22,8 @@ HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
     const int index = options.mappings[i];
     Require(index >= 0 && index < std::ssize(options.methods), GYX_ERROR_bad_value_c);
     const int method = options.methods[index];
-    Require(method >= GYX_delete_method_auto_c && method <= GYX_delete_method_cap_c, GYX_ERROR_bad_option_c);
+    Require(method >= GYX_delete_method_auto_c && method <= GYX_delete_method_cap_c,
+            GYX_ERROR_bad_option_c);
     heal.methods[faces[i]] = static_cast<GYX_delete_method>(method);
   }
 
@@ -35,12 +37,15 @@ HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
     }
   }
   for (const GYX_blend_delete_caps_s& cap : options.blend_caps) {
-    Require(std::ranges::count(options.blend_faces, cap.blend) && std::ranges::count(faces, cap.blend) &&
-                (IsA(cap.capping_entity, SLB_CLASS_face) || IsA(cap.capping_entity, SLB_CLASS_surf)),
-            GYX_ERROR_bad_blend_cap_c);
+    Require(
+        std::ranges::count(options.blend_faces, cap.blend) &&
+            std::ranges::count(faces, cap.blend) &&
+            (IsA(cap.capping_entity, SLB_CLASS_face) || IsA(cap.capping_entity, SLB_CLASS_surf)),
+        GYX_ERROR_bad_blend_cap_c);
   }
   for (const GYX_capping_surface_s& cap : options.capping_surfaces) {
-    Require(IsA(cap.surface, SLB_CLASS_face) || IsA(cap.surface, SLB_CLASS_surf), GYX_ERROR_wrong_entity_c);
+    Require(IsA(cap.surface, SLB_CLASS_face) || IsA(cap.surface, SLB_CLASS_surf),
+            GYX_ERROR_wrong_entity_c);
     for (Tag face : cap.faces) heal.caps[face] = SurfaceOf(cap.surface);
   }
   return heal;
@@ -85,7 +90,8 @@ std::map<GYX_delete_method, Tags> DeleteAndHeal(Editor& editor, SLB_tags faces,
                           cap.delete_type == GYX_blend_delete_keep_yes_c);
       }
       const Healing healing = RemoveFaces(draft, doomed, heal);
-      Conclude(draft, healing.verdict, {.allowNegated = options.allow_negated == GYX_allow_negated_yes_c}, editor);
+      Conclude(draft, healing.verdict,
+               {.allowNegated = options.allow_negated == GYX_allow_negated_yes_c}, editor);
       for (const auto& [method, gone] : healing.removed) {
         std::ranges::copy_if(gone, std::back_inserter(removed[method]), IsInModel);
       }
@@ -95,14 +101,16 @@ std::map<GYX_delete_method, Tags> DeleteAndHeal(Editor& editor, SLB_tags faces,
   return removed;
 }
 
-void GatherByMethod(const std::map<GYX_delete_method, Tags>& removed, GYX_ENTITY_track_r_s* tracking) {
+void GatherByMethod(const std::map<GYX_delete_method, Tags>& removed,
+                    GYX_ENTITY_track_r_s* tracking) {
   if (!tracking) return;
   for (const auto& [method, faces] : removed) {
     const std::set<Tag> gathered(faces.begin(), faces.end());
     std::erase_if(tracking->records, [&](const GYX_ENTITY_track_record_r_s& record) {
       return record.type == GYX_track_deleted_c && gathered.contains(record.sources.front());
     });
-    if (!faces.empty()) tracking->records.push_back({.type = GYX_track_deleted_c, .sources = faces});
+    if (!faces.empty())
+      tracking->records.push_back({.type = GYX_track_deleted_c, .sources = faces});
   }
 }
 

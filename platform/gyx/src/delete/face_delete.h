@@ -15,6 +15,7 @@ std::map<GYX_delete_method, Tags> DeleteAndHeal(Editor& editor, SLB_tags faces,
                                                 const GYX_FACE_delete_o_s& options);
 
 // Puts the deleted records of the faces that went by one method into one record.
-void GatherByMethod(const std::map<GYX_delete_method, Tags>& removed, GYX_ENTITY_track_r_s* tracking);
+void GatherByMethod(const std::map<GYX_delete_method, Tags>& removed,
+                    GYX_ENTITY_track_r_s* tracking);
 
 }  // namespace gyx

@@ -118,7 +118,8 @@ class Healer {
   // checked. That is nearly always right, and keeps many wounds from costing their square.
   std::optional<Healing> Run(Draft& draft, const std::vector<Wound>& wounds) {
     for (const Wound& wound : wounds) {
-      if (!Heal(draft, wound, careful_) && !(careful_ && &wound != &wounds.back() && Heal(draft, wound, false))) {
+      if (!Heal(draft, wound, careful_) &&
+          !(careful_ && &wound != &wounds.back() && Heal(draft, wound, false))) {
         return std::nullopt;
       }
     }
@@ -155,7 +156,8 @@ class Healer {
       if (options_.caps.contains(face)) cap = options_.caps.at(face);
     }
     const bool onlyCap = cap || method == GYX_delete_method_cap_c ||
-                         options_.heal == GYX_heal_planar_cap_c || options_.heal == GYX_heal_cap_only_c;
+                         options_.heal == GYX_heal_planar_cap_c ||
+                         options_.heal == GYX_heal_cap_only_c;
     const CapOptions capOptions{cap, options_.heal == GYX_heal_planar_cap_c, onlyCap};
     const Way capping{GYX_delete_method_cap_c, [&wound, capOptions](Draft& trial) {
                         return CapRims(trial, wound, capOptions);
@@ -165,7 +167,8 @@ class Healer {
                      [&](Draft& trial) { return FuseStrips(trial, wound, options_.unders); }};
     const bool leavesNoWound = HasOnlyInnerRims(draft, wound);
     if (onlyCap && !wound.rims.empty()) return {capping};
-    if (options_.heal == GYX_heal_no_c) return leavesNoWound ? std::vector{shrinking} : std::vector<Way>{};
+    if (options_.heal == GYX_heal_no_c)
+      return leavesNoWound ? std::vector{shrinking} : std::vector<Way>{};
 
     std::vector<Way> ways;
     const bool isBlend = method == GYX_delete_method_blend_c || IsSmoothStrip(draft, wound);
@@ -197,7 +200,8 @@ Healing RemoveFaces(Draft& draft, const Ids& faces, const HealOptions& options) 
       return std::move(*healing);
     }
   }
-  const bool onlyCaps = options.heal == GYX_heal_planar_cap_c || options.heal == GYX_heal_cap_only_c;
+  const bool onlyCaps =
+      options.heal == GYX_heal_planar_cap_c || options.heal == GYX_heal_cap_only_c;
   Fail(onlyCaps ? GYX_ERROR_cannot_cap_c : GYX_ERROR_cannot_heal_c);
 }
 

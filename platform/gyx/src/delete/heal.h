@@ -3,7 +3,8 @@
 // Removing faces from a draft, and closing the wounds that they leave.
 //
 // A wound is a connected set of doomed faces; its rims are the loops in which it meets the rest.
-// There are several ways to close one, and they are tried in turn until the result passes the check:
+// There are several ways to close one, and they are tried in turn until the result passes the
+// check:
 //  - a rim that is a whole loop of one neighbour is dropped, as at the mouth of a hole;
 //  - a neighbour that owns one rim grows over the wound to meet those on the other;
 //  - the long edges of strips, such as blends, are fused;

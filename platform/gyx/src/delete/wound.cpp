@@ -30,15 +30,16 @@ std::vector<Fins> TraceRims(const Draft& draft, const Fins& fins, const std::set
 Id OwnerOf(const Draft& draft, const Fins& rim) {
   const Fins loop = draft.LoopThrough(rim.front().Mate());
   const bool isWhole = loop.size() == rim.size() && std::ranges::all_of(loop, [&](Fin fin) {
-    return std::ranges::count(rim, fin.Mate());
-  });
+                         return std::ranges::count(rim, fin.Mate());
+                       });
   return isWhole ? draft.FaceOf(loop.front()) : kNone;
 }
 
 LoopKind KindInOwner(const Draft& draft, const Fins& rim) {
   const Fin mate = rim.front().Mate();
   const OrientedSurface& shape = draft.Face(draft.FaceOf(mate)).shape;
-  return TrimmedFace(shape.surface, shape.sense, {draft.ShapeOfLoop(draft.LoopThrough(mate))}).KindOfLoop(0);
+  return TrimmedFace(shape.surface, shape.sense, {draft.ShapeOfLoop(draft.LoopThrough(mate))})
+      .KindOfLoop(0);
 }
 
 bool IsClosedSurface(const Surface& surface) {
@@ -102,7 +103,8 @@ Fins LongSides(const Draft& draft, const Fins& loop, const Ids& unders) {
   if (loop.size() <= 2) return loop.size() == 2 ? loop : Fins{};
   Fins sides;
   std::ranges::copy_if(loop, std::back_inserter(sides), [&](Fin fin) {
-    return unders.empty() ? IsSmoothFin(draft, fin) : std::ranges::count(unders, draft.FaceOf(fin.Mate())) > 0;
+    return unders.empty() ? IsSmoothFin(draft, fin)
+                          : std::ranges::count(unders, draft.FaceOf(fin.Mate())) > 0;
   });
   if (sides.size() == 2) return sides;
   if (loop.size() != 4) return {};
@@ -139,7 +141,8 @@ std::optional<OrientedSurface> FindCap(const Draft& draft, const Wound& wound,
     surfaces.push_back(*plane);
   }
   if (!options.surface && !options.planar) {
-    for (Fin fin : rims.front()) surfaces.push_back(draft.Face(draft.FaceOf(fin.Mate())).shape.surface);
+    for (Fin fin : rims.front())
+      surfaces.push_back(draft.Face(draft.FaceOf(fin.Mate())).shape.surface);
     for (Id face : wound.faces) surfaces.push_back(draft.Face(face).shape.surface);
   }
 
@@ -151,7 +154,8 @@ std::optional<OrientedSurface> FindCap(const Draft& draft, const Wound& wound,
     });
     if (repeats && !options.mayRepeat) continue;
     for (bool sense : {true, false}) {
-      if (CheckFace(TrimmedFace(surface, sense, loops)).empty()) return OrientedSurface{surface, sense};
+      if (CheckFace(TrimmedFace(surface, sense, loops)).empty())
+        return OrientedSurface{surface, sense};
     }
   }
   return std::nullopt;
@@ -264,8 +268,9 @@ bool CapRims(Draft& draft, const Wound& wound, const CapOptions& options) {
     }
     return true;
   };
-  return cap(wound.rims) ||
-         std::ranges::all_of(wound.rims, [&](const Fins& rim) { return cap({&rim, 1}); });
+  return cap(wound.rims) || std::ranges::all_of(wound.rims, [&](const Fins& rim) {
+           return cap({&rim, 1});
+         });
 }
 
 }  // namespace gyx

@@ -11,7 +11,7 @@ namespace gyx {
 
 struct Wound {
   Ids faces;
-  Ids seams;              // The edges between two of its faces.
+  Ids seams;               // The edges between two of its faces.
   std::vector<Fins> rims;  // Its own fins, in loops.
 };
 

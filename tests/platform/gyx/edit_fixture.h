@@ -1,0 +1,149 @@
+#pragma once
+
+// A body to edit, as it is built and again turned skew. Points and directions are always given as
+// for the body that was built.
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "corvane/convert.h"
+#include "corvane/editor.h"
+#include "corvane/partition.h"
+#include "corvane/transform.h"
+#include "gyx/face_change.h"
+#include "gyx/modelling.h"
+#include "support/shaping.h"
+
+using FaceChanges = std::vector<std::pair<SLB_tag, GYX_FACE_change_s>>;
+
+inline GYX_error ChangeEach(const FaceChanges& changes, const GYX_FACE_change_o_s& options = {},
+                            GYX_ENTITY_track_r_s* tracking = nullptr) {
+  std::vector<SLB_tag> faces;
+  std::vector<int> indices;
+  std::vector<GYX_FACE_change_s> records;
+  for (const auto& [face, change] : changes) {
+    indices.push_back(static_cast<int>(faces.size()));
+    faces.push_back(face);
+    records.push_back(change);
+  }
+  return GYX_FACE_change(faces, indices, records, 1e-6, options, tracking);
+}
+
+inline GYX_FACE_change_s Offset(double distance) { return {GYX_FACE_change_offset_s{{distance}}}; }
+
+inline GYX_FACE_change_s Reblend(double radius = 0) {
+  return {GYX_FACE_change_blend_s{{.radius = radius}}};
+}
+
+inline GYX_FACE_change_s Transformed(const corvane::Transform& transform,
+                                     GYX_transf_step step = GYX_transf_step_no_c) {
+  SLB_tag tag = SLB_null_tag;
+  MustSucceed(SLB_TRANSF_create(corvane::ToRecord(transform), &tag));
+  return {GYX_FACE_change_transf_s{{tag}, {.step = step}}};
+}
+
+class EditTest : public KernelTest, public testing::WithParamInterface<bool> {
+ protected:
+  static constexpr double kPi = std::numbers::pi;
+  using Vec3 = corvane::Vec3;
+
+  void Use(SLB_tag built) {
+    body = GetParam() ? TurnSkew(built) : built;
+    topology_ = Topology();
+    volume_ = IsSolid() ? BodyVolume(body) : 0;
+    MustSucceed(SLB_PARTITION_make_pmark(corvane::PartitionOf(body), &mark_));
+  }
+
+  static Vec3 Placed(const Vec3& v) {
+    return GetParam() ? corvane::ReadVector(Skewed(corvane::ToRecord(v))) : v;
+  }
+  SLB_tag Face(const Vec3& point) const { return FaceAt(body, corvane::ToRecord(Placed(point))); }
+  SLB_tag Edge(const Vec3& point) const { return EdgeAt(body, corvane::ToRecord(Placed(point))); }
+  SLB_tag Vertex(const Vec3& point) const {
+    return VertexAt(body, corvane::ToRecord(Placed(point)));
+  }
+
+  // Free geometry, given as for the body that was built.
+  template <typename Shape>
+  static SLB_tag Geometry(const Shape& shape) {
+    const Vec3 x = Placed({1, 0, 0}), y = Placed({0, 1, 0}), z = Placed({0, 0, 1});
+    corvane::Editor editor;
+    const SLB_tag tag =
+        editor.MakeGeometry(shape.Transformed(corvane::Transform{{x, y, z}}.Inverse()));
+    editor.Commit();
+    return tag;
+  }
+
+  static GYX_FACE_change_s Move(const Vec3& by, GYX_transf_step step = GYX_transf_step_no_c) {
+    return Transformed(corvane::Transform::Translation(Placed(by)), step);
+  }
+  static GYX_FACE_change_s Turn(const Vec3& point, const Vec3& axis, double angle) {
+    return Transformed(corvane::Transform::Rotation(Placed(point), Placed(axis), angle));
+  }
+  static GYX_FACE_change_s Replace(const corvane::Surface& surface, bool sense) {
+    return {GYX_FACE_change_replace_s{{Geometry(surface), sense}}};
+  }
+
+  // These start from the body as it was given to Use.
+  GYX_error Change(const FaceChanges& changes) {
+    tracking = {};
+    return ChangeEach(changes, options, &tracking);
+  }
+  GYX_error Delete(const std::vector<SLB_tag>& faces, const GYX_FACE_delete_o_s& how = {}) {
+    tracking = {};
+    return GYX_FACE_delete(faces, how, &tracking);
+  }
+
+  // The call succeeded and left such a solid. Rolls it back.
+  testing::AssertionResult Gives(GYX_error error, int faces, double volume) {
+    testing::AssertionResult result = testing::AssertionFailure() << "error " << error;
+    if (error == GYX_ERROR_none_c) result = IsValidSolid(body, volume);
+    if (result && std::ssize(BodyFaces(body)) != faces) {
+      result = testing::AssertionFailure() << BodyFaces(body).size() << " faces";
+    }
+    RollBack();
+    return result;
+  }
+
+  testing::AssertionResult IsRefused(GYX_error error) {
+    if (error == GYX_ERROR_none_c) {
+      RollBack();
+      return testing::AssertionFailure() << "it succeeded";
+    }
+    if (!KeepsTopology()) return testing::AssertionFailure() << "the topology has changed";
+    return IsValidSolid(body, volume_);
+  }
+
+  void RollBack() {
+    MustSucceed(SLB_PMARK_goto_2(mark_));
+    EXPECT_TRUE(KeepsTopology());
+  }
+
+  bool KeepsTopology() const { return Topology() == topology_; }
+
+  bool IsTracked(GYX_track_type type, SLB_tag source) const {
+    return std::ranges::any_of(tracking.records, [&](const GYX_ENTITY_track_record_r_s& record) {
+      return record.type == type && std::ranges::count(record.sources, source) > 0;
+    });
+  }
+
+  SLB_tag body = SLB_null_tag;
+  // Clashes are refused, so that these tests see the face change alone.
+  GYX_FACE_change_o_s options{.grow = GYX_grow_no_c};
+  GYX_ENTITY_track_r_s tracking;
+
+ private:
+  bool IsSolid() const { return corvane::BodyTypeOf(body) == SLB_BODY_type_solid_c; }
+  std::vector<SLB_tag> Topology() const { return corvane::MembersOf(body, SLB_CLASS_topol); }
+
+  std::vector<SLB_tag> topology_;
+  double volume_ = 0;
+  SLB_tag mark_ = SLB_null_tag;
+};
+
+#define INSTANTIATE_STRAIGHT_AND_SKEW(suite)         \
+  INSTANTIATE_TEST_SUITE_P(, suite, testing::Bool(), \
+                           [](const auto& info) { return info.param ? "Skew" : "Straight"; })

@@ -1,0 +1,343 @@
+// Face changes on solids. Most start from the block 100 x 60 x 40.
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/report.h"
+#include "edit_fixture.h"
+#include "gyx/session.h"
+
+namespace {
+
+using namespace corvane;
+
+class FaceChangeTest : public EditTest {
+ protected:
+  static SLB_tag Block() { return MakeBlock(100, 60, 40); }
+
+  // On the base 60 x 60, with its apex 30 up; cut off at `height` if that is less.
+  static SLB_tag Pyramid(double height) {
+    const SLB_tag alongY = MakeProfiledBar({{0, 0}, {60, 0}, {30, 30}}, 60);
+    const SLB_tag alongX = MakeProfiledBar({{0, 0}, {60, 0}, {30, 30}}, 60);
+    TurnBody(alongX, {30, 30, 0}, {0, 0, 1}, kPi / 2);
+    IntersectBodies(alongY, alongX);
+    return height < 30 ? CutPocket(alongY, {0, 0, height}, {60, 60, 40}) : alongY;
+  }
+
+  // The face and every blend that rolls on it.
+  FaceChanges WithBlends(SLB_tag face, const GYX_FACE_change_s& change) {
+    GYX_FACE_identify_blends_r_s found;
+    MustSucceed(GYX_FACE_identify_blends({&face, 1}, GYX_identify_dependent_c, {}, &found));
+    FaceChanges changes;
+    for (const GYX_blend_chain_s& chain : found.chains) {
+      for (SLB_tag blend : chain.faces) changes.emplace_back(blend, Reblend());
+    }
+    changes.emplace_back(face, change);
+    return changes;
+  }
+
+  const double kDiagonal = std::sqrt(0.5);
+};
+
+INSTANTIATE_STRAIGHT_AND_SKEW(FaceChangeTest);
+
+// ---- With the topology as it is ----
+
+TEST_P(FaceChangeTest, MovesAFaceAndWritesNothingElse) {
+  Use(Block());
+  const SLB_tag top = Face({50, 30, 40}), bottomEdge = Edge({50, 0, 0});
+  SLB_PMARK_changes_r_s changes;
+  SLB_tag mark = SLB_null_tag;
+  const GYX_error error = Change({{top, Move({0, 0, 10})}});
+  MustSucceed(SLB_PARTITION_make_pmark_2(PartitionOf(body), {}, &mark, &changes));
+  EXPECT_EQ(changes.created.count + changes.deleted.count, 0);
+  EXPECT_EQ(std::ranges::count(changes.modified, bottomEdge), 0);
+  SLB_PMARK_changes_r_f(&changes);
+  EXPECT_TRUE(tracking.records.empty());
+  EXPECT_TRUE(Gives(error, 6, 300000));
+
+  EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -50})}})));
+  EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -40})}})));
+}
+
+TEST_P(FaceChangeTest, ResizesAndTiltsAHole) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}));
+  const SLB_tag hole = Face({60, 30, 20});
+  EXPECT_TRUE(Gives(Change({{hole, Offset(-5)}}), 7, 240000 - 9000 * kPi));
+  EXPECT_TRUE(
+      Gives(Change({{hole, Replace(Cylinder{{{50, 30, 0}}, 15}, false)}}), 7, 240000 - 9000 * kPi));
+  EXPECT_TRUE(Gives(Change({{hole, Turn({50, 30, 20}, {0, 1, 0}, 0.5)}}), 7,
+                    240000 - 4000 * kPi / std::cos(0.5)));
+  EXPECT_EQ(Change({{hole, Offset(10)}}), GYX_ERROR_offset_failed_c);
+}
+
+TEST_P(FaceChangeTest, KeepsBranchesThroughLargeMoves) {
+  Use(CutPocket(MakeCylinder(20, 50), {10, -30, -1}, {30, 30, 51}));
+  const SLB_tag flat = Face({10, 0, 25});
+  const double segment = 50 * (400 * kPi / 3 - 100 * std::sqrt(3)), shaft = 20000 * kPi;
+  EXPECT_TRUE(Gives(Change({{flat, Turn({}, {0, 0, 1}, kPi)}}), 4, shaft - segment));
+  EXPECT_TRUE(Gives(Change({{flat, Move({-20, 0, 0})}}), 4, segment));
+  // The flat slides off the shaft, which closes again.
+  EXPECT_TRUE(Gives(Change({{flat, Move({15, 0, 0})}}), 3, shaft));
+}
+
+TEST_P(FaceChangeTest, MarchesEdgesThatHaveNoClosedForm) {
+  const auto shaft = [](double x, double y, double radius) {
+    return DrillHole(MakeCylinder(20, 100, {0, 0, 0}, {1, 0, 0}), {x, y, 30}, radius, 60);
+  };
+  Use(shaft(30, 0, 5));
+  const SLB_tag hole = Face({35, 0, 0});
+  EXPECT_TRUE(Gives(Change({{hole, Move({40, 8, 0})}}), 4, BodyVolume(shaft(70, 8, 5))));
+  EXPECT_TRUE(Gives(Change({{hole, Offset(-7)}}), 4, BodyVolume(shaft(30, 0, 12))));
+}
+
+TEST_P(FaceChangeTest, OffsetsFromAReferenceInAnyOrder) {
+  Use(MakeBlockWith(100, 60, 40, {RectangularInset(2, 2, 98, 58, 2)}));
+  const SLB_tag outer = Face({100, 30, 20}), inner = Face({98, 30, 20});
+  const auto behind = [](SLB_tag reference) {
+    return GYX_FACE_change_s{GYX_FACE_change_offset_s{{-2}, {.reference_face = reference}}};
+  };
+  EXPECT_TRUE(Gives(Change({{inner, behind(outer)}, {outer, Move({10, 0, 0})}}), 11, 38432));
+  EXPECT_EQ(Change({{inner, behind(outer)}, {outer, behind(inner)}}), GYX_ERROR_dependency_cycle_c);
+}
+
+TEST_P(FaceChangeTest, TapersAboutReferences) {
+  const double angle = 5 * kPi / 180, t = std::tan(angle);
+  const auto taper = [&](SLB_tag reference) {
+    return GYX_FACE_change_s{
+        GYX_FACE_change_taper_s{{ToRecord(Placed({0, 0, 1})), angle, {reference}}}};
+  };
+  Use(Block());
+  FaceChanges changes;
+  for (const Vec3& foot : {Vec3{50, 0, 0}, {100, 30, 0}, {50, 60, 0}, {0, 30, 0}}) {
+    changes.emplace_back(Face(foot + Vec3{0, 0, 20}), taper(Edge(foot)));
+  }
+  EXPECT_TRUE(Gives(Change(changes), 6, 240000 - 256000 * t + 256000 * t * t / 3));
+
+  Use(MakeCylinder(20, 50));
+  const double top = 20 - 50 * t;
+  EXPECT_TRUE(Gives(Change({{Face({20, 0, 25}), taper(Face({0, 0, 0}))}}), 3,
+                    kPi * 50 / 3 * (400 + 20 * top + top * top)));
+}
+
+// ---- Blends and chamfers ----
+
+TEST_P(FaceChangeTest, RemakesABlendOnlyWhenTold) {
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  const SLB_tag top = Face({50, 30, 40}),
+                blend = Face({90 + 10 * kDiagonal, 30, 30 + 10 * kDiagonal});
+  EXPECT_TRUE(Gives(Change({{blend, Reblend()}, {top, Move({0, 0, 10})}}), 7, 294000 + 1500 * kPi));
+  EXPECT_TRUE(Gives(Change({{blend, Reblend(20)}}), 7, 216000 + 6000 * kPi));
+  EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, 10})}})));
+  // Lowered, the top cuts the blend back to a sharp edge, and at last takes all of it.
+  EXPECT_TRUE(
+      Gives(Change({{top, Move({0, 0, -2})}}), 7, 60 * (3000 + 720 + 24 + 50 * std::asin(0.8))));
+  EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}}), 6, 150000));
+  // Raised with a step, it leaves the blend alone.
+  EXPECT_TRUE(
+      Gives(Change({{top, Move({0, 0, 10}, GYX_transf_step_smooth_c)}}), 8, 288000 + 1500 * kPi));
+}
+
+TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
+  Use(BlendAllEdges(Block(), 5));
+  const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));
+  EXPECT_EQ(changes.size(), 9);
+  EXPECT_TRUE(Gives(Change(changes), 26, 281000 + 14000 * kPi / 3));
+
+  FaceChanges wider;
+  for (SLB_tag face : BodyFaces(body)) {
+    if (!SurfaceOf(face).As<Plane>()) wider.emplace_back(face, Reblend(10));
+  }
+  EXPECT_TRUE(Gives(Change(wider), 26, BodyVolume(BlendAllEdges(Block(), 10))));
+}
+
+TEST_P(FaceChangeTest, CarriesChainsAndMitres) {
+  const auto pocket = [](double floor, double right) {
+    return BlendEdgesAt(MakeBlockWith(100, 60, 40, {SlotInset(30, right, 30, 10, floor)}),
+                        {{40, 20, floor}}, 3);
+  };
+  Use(pocket(20, 60));
+  EXPECT_TRUE(Gives(Change(WithBlends(Face({40, 30, 20}), Move({0, 0, -10}))), 15,
+                    BodyVolume(pocket(10, 60))));
+  EXPECT_TRUE(Gives(Change(WithBlends(Face({70, 30, 30}), Move({15, 0, 0}))), 15,
+                    BodyVolume(pocket(20, 75))));
+
+  const auto mitred = [](double length) {
+    return BlendEdgesAt(MakeBlock(length, 60, 40), {{50, 0, 40}, {length, 30, 40}}, 8);
+  };
+  Use(mitred(100));
+  EXPECT_TRUE(
+      Gives(Change(WithBlends(Face({100, 30, 10}), Move({20, 0, 0}))), 8, BodyVolume(mitred(120))));
+}
+
+TEST_P(FaceChangeTest, RollsABlendAlongAFreeFormSpine) {
+  const auto tee = [](double x, double radius) {
+    return AddBoss(MakeCylinder(20, 100, {0, 0, 0}, {1, 0, 0}), {x, 0, 0}, radius, 40);
+  };
+  Use(BlendEdgesAt(tee(50, 8), {{58, 0, 20}}, 3));
+  const double before = BodyVolume(body);
+  const SLB_tag boss = Face({58, 0, 35});
+  EXPECT_TRUE(Gives(Change(WithBlends(boss, Move({20, 0, 0}))), 6, before));
+  EXPECT_TRUE(Gives(Change(WithBlends(boss, Offset(2))), 6,
+                    BodyVolume(BlendEdgesAt(tee(50, 10), {{60, 0, 20}}, 3))));
+}
+
+TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
+  Use(MakeChamferedBlock(100, 60, 40, 10));
+  const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10}), chamfer = Face({95, 30, 35});
+  EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}}), 6, 150000));
+  EXPECT_TRUE(IsTracked(GYX_track_deleted_c, chamfer));
+
+  const auto sized = [&](GYX_parameter_type type, std::vector<double> parameters) {
+    return GYX_FACE_change_s{GYX_FACE_change_blend_s{{.unders = {top, side},
+                                                      .section = GYX_section_chamfer_c,
+                                                      .parameter_type = type,
+                                                      .parameters = parameters}}};
+  };
+  EXPECT_TRUE(Gives(Change({{chamfer, sized(GYX_parameter_edge_offset_c, {20, 5})}}), 7, 237000));
+  EXPECT_TRUE(Gives(Change({{chamfer, sized(GYX_parameter_face_offset_c, {4, 8})}}), 7, 239040));
+  EXPECT_TRUE(Gives(Change({{chamfer, sized(GYX_parameter_edge_angle_c, {20, std::atan(0.5)})}}), 7,
+                    234000));
+
+  MustSucceed(GYX_FACE_set_chamfer(
+      chamfer, {{{top}, {side}}, {}, GYX_parameter_edge_offset_c, {10, 10}}, {}));
+  const GYX_FACE_change_s asLabelled{GYX_FACE_change_blend_s{{.section = GYX_section_chamfer_c}}};
+  EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}, {chamfer, asLabelled}}), 7, 147000));
+}
+
+// ---- Changes of topology ----
+
+TEST_P(FaceChangeTest, SplitsAndMakesAnApex) {
+  Use(Pyramid(30));
+  for (const auto& [shift, volume] : {std::pair{10.0, 45000.0}, {-10.0, 81250.0 / 3}}) {
+    const GYX_error error = Change({{Face({50, 30, 10}), Move({shift, 0, 0})}});
+    EXPECT_EQ(BodyEdges(body).size(), 9);
+    EXPECT_TRUE(Gives(error, 5, volume));
+  }
+  Use(Pyramid(20));
+  EXPECT_TRUE(Gives(Change({{Face({30, 30, 20}), Move({0, 0, 15})}}), 5, 36000));
+  EXPECT_TRUE(Gives(Change({{Face({30, 30, 20}), Move({0, 0, 10})}}), 5, 36000));
+  Use(MakeCone(20, 10, 15));
+  EXPECT_TRUE(Gives(Change({{Face({0, 0, 15}), Move({0, 0, 20})}}), 2, 4000 * kPi));
+}
+
+TEST_P(FaceChangeTest, LevelsAndReversesAStep) {
+  Use(MakeProfiledBar({{0, 0}, {100, 0}, {100, 30}, {50, 30}, {50, 40}, {0, 40}}, 60));
+  const SLB_tag low = Face({75, 30, 30}), high = Face({25, 30, 40}), riser = Face({50, 30, 35});
+  GYX_error error = Change({{low, Move({0, 0, 10})}});
+  EXPECT_TRUE(IsLive(low) && IsTracked(GYX_track_merged_c, high));
+  EXPECT_EQ(BodyEdges(body).size(), 12);
+  EXPECT_TRUE(Gives(error, 6, 240000));
+
+  error = Change({{low, Move({0, 0, 15})}});
+  EXPECT_TRUE(IsLive(riser));
+  EXPECT_TRUE(Gives(error, 8, 255000));
+
+  options.merge_faces = false;
+  EXPECT_TRUE(Gives(Change({{low, Move({0, 0, 10})}}), 7, 240000));
+}
+
+TEST_P(FaceChangeTest, TurnsPocketsIntoBosses) {
+  const struct {
+    Inset inset;
+    int faces;
+    double area;
+  } cases[] = {{RectangularInset(40, 20, 60, 40, 30), 11, 400},
+               {RoundInset(50, 30, 10, 30), 8, 100 * kPi},
+               {SlotInset(40, 60, 30, 10, 30), 11, 400 + 100 * kPi}};
+  for (const auto& [inset, faces, area] : cases) {
+    Use(MakeBlockWith(100, 60, 40, {inset}));
+    const SLB_tag floor = Face({50, 30, 30});
+    EXPECT_TRUE(Gives(Change({{floor, Move({0, 0, 10})}}), 6, 240000));
+    EXPECT_TRUE(Gives(Change({{floor, Move({0, 0, 25})}}), faces, 240000 + 15 * area));
+  }
+}
+
+TEST_P(FaceChangeTest, ClosesPartOfAFace) {
+  // The ledge round a corner block is an L, and one of its legs becomes an overhang.
+  Use(AddPad(Block(), {0, 0, 40}, {80, 40, 50}));
+  const SLB_tag wall = Face({80, 20, 45});
+  EXPECT_TRUE(Gives(Change({{wall, Move({20, 0, 0})}}), 8, 280000));
+}
+
+TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
+  Use(Block());
+  const SLB_tag top = Face({50, 30, 40});
+  EXPECT_TRUE(Gives(Change({{top, Move({0, 0, 10}, GYX_transf_step_all_c)}}), 10, 300000));
+  EXPECT_TRUE(
+      Gives(Change({{top, Move({5, 0, 10}, GYX_transf_step_not_coincident_c)}}), 8, 300000));
+}
+
+// ---- Free-form neighbours ----
+
+TEST_P(FaceChangeTest, ExtendsASplineThatAFaceOutgrows) {
+  // Flat, so that the volume is known, but a spline all the same.
+  BSurface patch{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {-1, 30, 101}) {
+    for (double y : {-1, 61}) patch.points.push_back({x, y, 45});
+  }
+  Use(Block());
+  ASSERT_EQ(Change({{Face({50, 30, 40}), Replace(patch, true)}}), GYX_ERROR_none_c);
+  const SLB_tag side = Face({100, 30, 20});
+  SLB_tag report = SLB_null_tag;
+  MustSucceed(GYX_REPORT_identify(&report));
+  for (const auto& [shift, records] : {std::pair{-10, 0}, {20, 1}}) {
+    ASSERT_EQ(Change({{side, Move({double(shift), 0, 0})}}), GYX_ERROR_none_c);
+    SLB_REPORT_r_s told;
+    MustSucceed(SLB_REPORT_ask(report, &told));
+    EXPECT_EQ(told.record_count, records);
+    SLB_REPORT_r_f(&told);
+  }
+  EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, 110 * 60 * 45));
+}
+
+// ---- Clashes and bad requests ----
+
+TEST_P(FaceChangeTest, TellsTheCallerOfClashes) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(80, 30, 10), RectangularInset(10, 20, 30, 40, 30)}));
+  const SLB_tag hole = Face({90, 30, 20}), floor = Face({20, 30, 30});
+  const SLB_tag top = Face({50, 30, 40}), bottom = Face({50, 30, 0}), side = Face({100, 30, 20});
+  std::vector<GYX_clash_s> clashes;
+  options.grow = GYX_grow_auto_c;
+  options.clash_callback = [&](const GYX_clash_s& clash) {
+    clashes.push_back(clash);
+    return clash.type == GYX_clash_local_c ? GYX_clash_fail_c : GYX_clash_default_c;
+  };
+  EXPECT_TRUE(IsRefused(Change({{hole, Move({15, 0, 0})}})));
+  ASSERT_EQ(clashes.size(), 2);
+  EXPECT_EQ(clashes[0].moving_faces, GYX_tag_list{hole});
+  EXPECT_EQ(clashes[0].fixed_faces, GYX_tag_list{side});
+  EXPECT_THAT((GYX_tag_list{clashes[0].host_faces[0], clashes[1].host_faces[0]}),
+              testing::UnorderedElementsAre(top, bottom));
+
+  clashes.clear();
+  EXPECT_EQ(Change({{floor, Move({0, 0, -35})}}), GYX_ERROR_face_clash_c);
+  ASSERT_FALSE(clashes.empty());
+  EXPECT_EQ(clashes[0].type, GYX_clash_distant_c);
+  EXPECT_THAT(clashes[0].fixed_faces, testing::Contains(bottom));
+}
+
+TEST_P(FaceChangeTest, RefusesToTurnAShellInsideOutOrLoseACavity) {
+  Use(MakeSphere(10));
+  const SLB_tag ball = BodyFaces(body).front();
+  EXPECT_TRUE(Gives(Change({{ball, Transformed(Transform::Scaling({}, 2))}}), 1, 32000 * kPi / 3));
+  EXPECT_EQ(Change({{ball, Replace(Sphere{{}, 5}, false)}}), GYX_ERROR_body_negated_c);
+
+  Use(SubtractBody(Block(), MakeSphere(5, {50, 30, 30})));
+  EXPECT_TRUE(IsRefused(Change({{Face({50, 30, 40}), Move({0, 0, -20})}})));
+}
+
+TEST_P(FaceChangeTest, RefusesBadRequests) {
+  Use(Block());
+  const SLB_tag top = Face({50, 30, 40});
+  EXPECT_EQ(Change({}), GYX_ERROR_empty_list_c);
+  EXPECT_EQ(Change({{top, Offset(1)}, {top, Offset(2)}}), GYX_ERROR_duplicate_c);
+  EXPECT_EQ(Change({{top, Offset(std::nan(""))}}), GYX_ERROR_bad_value_c);
+  EXPECT_EQ(Change({{top, {GYX_FACE_change_bend_s{}}}}), GYX_ERROR_unsupported_c);
+  EXPECT_EQ(Change({{top, Reblend()}}), GYX_ERROR_not_a_blend_c);
+  EXPECT_EQ(Change({{Edge({50, 0, 0}), Offset(1)}}), GYX_ERROR_wrong_entity_c);
+
+  // The failure of a second body undoes the change of the first.
+  const SLB_tag other = MakeBlock(10, 10, 10);
+  EXPECT_TRUE(IsRefused(Change({{top, Offset(1)}, {FaceAt(other, {5, 5, 10}), Offset(-20)}})));
+}
+
+}  // namespace

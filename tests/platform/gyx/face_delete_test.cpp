@@ -1,0 +1,142 @@
+// Deleting faces. Most cases take a feature off the block 100 x 60 x 40, which must come back
+// whole.
+
+#include <functional>
+
+#include "edit_fixture.h"
+
+namespace {
+
+using namespace corvane;
+
+class FaceDeleteTest : public EditTest {
+ protected:
+  static SLB_tag Block() { return MakeBlock(100, 60, 40); }
+
+  // Those that do not lie in a side of the block.
+  std::vector<SLB_tag> FeatureFaces() const {
+    std::vector<SLB_tag> faces = BodyFaces(body);
+    std::erase_if(faces, [&](SLB_tag face) {
+      const Plane* plane = SurfaceOf(face).As<Plane>();
+      return plane &&
+             std::ranges::any_of(std::array{kXAxis, kYAxis, kZAxis},
+                                 [&](const Vec3& axis) {
+                                   return AreParallel(plane->frame.axis, Placed(axis), 1e-9);
+                                 }) &&
+             (SurfaceOf(face).Contains({}) || SurfaceOf(face).Contains(Placed({100, 60, 40})));
+    });
+    return faces;
+  }
+};
+
+INSTANTIATE_STRAIGHT_AND_SKEW(FaceDeleteTest);
+
+TEST_P(FaceDeleteTest, GivesTheBlockBack) {
+  const std::pair<const char*, std::function<SLB_tag()>> cases[] = {
+      {"blend", [] { return MakeBlendedBlock(100, 60, 40, 10); }},
+      {"chamfer", [] { return MakeChamferedBlock(100, 60, 40, 10); }},
+      {"holes",
+       [] {
+         return MakeBlockWith(100, 60, 40, {RoundInset(30, 30, 10), SlotInset(60, 80, 30, 5, 20)});
+       }},
+      {"blended boss",
+       [] {
+         return BlendEdgesAt(AddBoss(Block(), {50, 30, 40}, 10, 20), {{60, 30, 40}}, 3);
+       }},
+      {"groove",
+       [] {
+         return CutPocket(Block(), {40, -1, 30}, {60, 61, 41});
+       }},
+      {"step",
+       [] {
+         return CutPocket(Block(), {80, -1, 30}, {101, 61, 41});
+       }},
+      {"corner notch",
+       [] {
+         return CutPocket(Block(), {80, 40, 30}, {101, 61, 41});
+       }},
+      {"notch in an edge",
+       [] {
+         return CutPocket(Block(), {40, 40, 30}, {60, 61, 41});
+       }},
+      {"hole in a side",
+       [] {
+         return DrillHole(Block(), {95, 30, 41}, 10, 42);
+       }},
+      {"crossed grooves",
+       [] {
+         return CutPocket(CutPocket(Block(), {40, -1, 30}, {60, 61, 41}), {-1, 20, 25},
+                          {101, 30, 41});
+       }},
+      {"cavity",
+       [] {
+         return SubtractBody(Block(), MakeSphere(5, {50, 30, 20}));
+       }},
+      {"mitred blends",
+       [] {
+         return BlendEdgesAt(Block(), {{50, 0, 40}, {100, 30, 40}}, 8);
+       }},
+      {"chamfered rim",
+       [] {
+         return ChamferEdgesAt(Block(), {{50, 0, 40}, {100, 30, 40}, {50, 60, 40}, {0, 30, 40}}, 4);
+       }},
+      {"all edges blended", [] { return BlendAllEdges(Block(), 5); }},
+  };
+  for (const auto& [name, make] : cases) {
+    Use(make());
+    const std::vector<SLB_tag> faces = FeatureFaces();
+    const GYX_error error = Delete(faces);
+    EXPECT_TRUE(IsTracked(GYX_track_deleted_c, faces.front())) << name;
+    EXPECT_EQ(BodyEdges(body).size(), 12) << name;
+    EXPECT_TRUE(Gives(error, 6, 240000)) << name;
+  }
+}
+
+TEST_P(FaceDeleteTest, GrowsRoundFaces) {
+  Use(BlendEdgesAt(AddBoss(Block(), {50, 30, 40}, 10, 20), {{60, 30, 40}}, 3));
+  const double along = 3 - 3 * std::sqrt(0.5);
+  EXPECT_TRUE(Gives(Delete({Face({60 + along, 30, 40 + along})}), 8, 240000 + 2000 * kPi));
+  // The blend goes with the boss, and so does its top, which has nothing left to stand on.
+  EXPECT_TRUE(Gives(Delete({Face({60, 30, 55})}), 6, 240000));
+
+  Use(DrillHole(DrillHole(Block(), {50, 30, 40}, 5, 40), {50, 30, 40}, 10, 10));
+  EXPECT_TRUE(Gives(Delete({Face({60, 30, 35}), Face({57, 30, 30})}), 7, 240000 - 1000 * kPi));
+
+  Use(CutPocket(MakeCylinder(20, 50), {10, -30, -1}, {30, 30, 51}));
+  EXPECT_TRUE(Gives(Delete({Face({10, 0, 25})}), 3, 20000 * kPi));
+
+  Use(MakeCone(20, 10, 15));
+  EXPECT_TRUE(Gives(Delete({Face({0, 0, 15})}), 2, 4000 * kPi));
+}
+
+TEST_P(FaceDeleteTest, HealsOnlyAsItIsTold) {
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  const double along = 10 * std::sqrt(0.5);
+  const SLB_tag blend = Face({90 + along, 30, 30 + along});
+  EXPECT_EQ(Delete({blend}, {.heal = GYX_heal_no_c}), GYX_ERROR_cannot_heal_c);
+  EXPECT_EQ(Delete({blend}, {.heal = GYX_heal_planar_cap_c}), GYX_ERROR_cannot_cap_c);
+  EXPECT_TRUE(IsRefused(Delete({Face({0, 30, 20})})));
+
+  ASSERT_EQ(Delete({blend}, {.heal = GYX_heal_laminar_c}), GYX_ERROR_none_c);
+  EXPECT_EQ(BodyTypeOf(body), SLB_BODY_type_sheet_c);
+  EXPECT_TRUE(IsValidBody(body));
+
+  Use(UniteBodies(MakeCylinder(10, 20), MakeCone(10, 0, 15, {0, 0, 20})));
+  EXPECT_TRUE(Gives(Delete({Face({2, 0, 32})}), 3, 2000 * kPi));
+}
+
+TEST_P(FaceDeleteTest, CapsThePartOfABlendThatStays) {
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  const double along = 10 * std::sqrt(0.5), section = 100 - 25 * kPi;
+  const SLB_tag blend = Face({90 + along, 30, 30 + along});
+  for (const auto& [keep, length] :
+       {std::pair{GYX_blend_delete_keep_yes_c, 40}, {GYX_blend_delete_keep_no_c, 20}}) {
+    const SLB_tag cap = Geometry(Surface(Plane{Frame::About({0, 20, 0}, kYAxis)}));
+    const GYX_error error =
+        Delete({blend}, {.blend_faces = {blend}, .blend_caps = {{blend, cap, keep}}});
+    EXPECT_TRUE(IsLive(blend));
+    EXPECT_TRUE(Gives(error, 8, 240000 - length * section));
+  }
+}
+
+}  // namespace

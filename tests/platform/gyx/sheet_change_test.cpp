@@ -1,0 +1,94 @@
+// Face changes on sheets, whose laminar edges have no second face to hold them.
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/sheet.h"
+#include "edit_fixture.h"
+
+namespace {
+
+using namespace corvane;
+
+class SheetChangeTest : public EditTest {
+ protected:
+  // The sides of a prism 0.1 high, as a swept profile is.
+  static SLB_tag Fence(const Corners& outline) {
+    const SLB_tag prism = MakePrism(outline, 0.1);
+    std::vector<SLB_tag> ends = BodyFaces(prism);
+    std::erase_if(ends, [](SLB_tag face) { return BoundsOfTopology(face).Size().z > 0.05; });
+    MustSucceed(GYX_FACE_delete(ends, {.heal = GYX_heal_laminar_c}, nullptr));
+    return prism;
+  }
+
+  static SLB_tag SheetOf(SLB_tag face) {
+    SLB_tag sheet = SLB_null_tag;
+    MustSucceed(SLB_FACE_make_sheet_body({&face, 1}, &sheet));
+    return sheet;
+  }
+
+  testing::AssertionResult HasArea(GYX_error error, double expected) {
+    if (error != GYX_ERROR_none_c) return testing::AssertionFailure() << "error " << error;
+    double area = 0;
+    for (SLB_tag face : BodyFaces(body)) area += ShapeOfFace(face).Area().amount;
+    testing::AssertionResult result = IsValidBody(body);
+    if (std::abs(area - expected) > 1e-9 * expected)
+      result = testing::AssertionFailure() << "area " << area;
+    RollBack();
+    return result;
+  }
+};
+
+INSTANTIATE_STRAIGHT_AND_SKEW(SheetChangeTest);
+
+TEST_P(SheetChangeTest, DragsASweptProfile) {
+  Use(Fence({{0, 0}, {100, 0}, {100, 60}, {0, 60}}));
+  const SLB_tag side = Face({100, 30, 0.05}), base = Edge({100, 30, 0}), curve = GeometryOf(base);
+  const GYX_FACE_change_s move = Move({10, 0, 0});
+  options.edge_changes = {{.edges = {base},
+                           .entity = curve,
+                           .transform = move.As<GYX_FACE_change_transf_s>()->data.transform}};
+  const GYX_error error = Change({{side, move}});
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_EQ(Edge({110, 30, 0}), base);
+  EXPECT_EQ(GeometryOf(base), curve);
+  EXPECT_TRUE(HasArea(error, 34));
+}
+
+TEST_P(SheetChangeTest, LosesAndRemakesProfileCorners) {
+  Use(Fence({{0, 0}, {100, 0}, {100, 50}, {90, 60}, {0, 60}}));
+  EXPECT_TRUE(HasArea(Change({{Face({100, 20, 0.05}), Move({-20, 0, 0})}}), 28));
+
+  Use(Fence({{0, 0}, {100, 0}, {100, 50, kPi / 2}, {90, 60}, {0, 60}}));
+  const double along = 10 * std::sqrt(0.5);
+  const SLB_tag fillet = Face({90 + along, 50 + along, 0.05});
+  EXPECT_TRUE(HasArea(Change({{Face({100, 20, 0.05}), Move({10, 0, 0})}, {fillet, Reblend(20)}}),
+                      30 + kPi));
+  EXPECT_TRUE(HasArea(Delete({fillet}), 32));
+}
+
+TEST_P(SheetChangeTest, OffsetsALoneFace) {
+  const double along = 10 * std::sqrt(0.5);
+  Use(SheetOf(FaceAt(MakeBlendedBlock(100, 60, 40, 10), {90 + along, 30, 30 + along})));
+  EXPECT_TRUE(HasArea(Change({{BodyFaces(body).front(), Offset(5)}}), 450 * kPi));
+
+  Use(SheetOf(FaceAt(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}), {5, 5, 40})));
+  EXPECT_TRUE(HasArea(Change({{BodyFaces(body).front(), Offset(5)}}), 6000 - 100 * kPi));
+}
+
+TEST_P(SheetChangeTest, GivesLaminarEdgesWhatIsDemanded) {
+  const SLB_tag plate = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  Use(SheetOf(FaceAt(plate, {5, 5, 40})));
+  const FaceChanges named{{BodyFaces(body).front(), {}}};
+  const SLB_tag hole = Edge({60, 30, 40}), end = Edge({100, 30, 40});
+
+  options.edge_changes = {{.edges = {end},
+                           .entity = Geometry(Surface(Plane{Frame::About({110, 0, 0}, kXAxis)})),
+                           .offset = 10}};
+  EXPECT_TRUE(HasArea(Change(named), 7200 - 100 * kPi));
+
+  options.edge_changes = {{.edges = {hole}, .entity = Geometry(Curve(Circle{{{40, 30, 0}}, 20}))}};
+  EXPECT_EQ(Change(named), GYX_ERROR_geometry_failed_c);
+  options.edge_changes[0].method = GYX_edge_method_projected_c;
+  EXPECT_TRUE(HasArea(Change(named), 6000 - 400 * kPi));
+}
+
+}  // namespace
