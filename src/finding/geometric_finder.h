@@ -11,6 +11,8 @@ namespace ZELMOUNIT017 {
 // Finds the geometric relationships between one seed entity and the rest of the model.
 class GeometricFinder {
  public:
+  void Clear();  // Empties the cache of found relationships.
+
   // The edges at a vertex and at the vertices found to coincide with it. Entries may be null.
   void GetVertexEdges(Tag vertex, std::vector<Tag>& edges);
   // Whether symmetry between these two vertices of a profile is to be left out.

@@ -1,13 +1,71 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/api_enums.h"
+#include "foundation/ref_def_pair.h"
+#include "foundation/shared_containers.h"
+
 namespace ZELMOUNIT017 {
 
+class ConfigureRuleCluster;
+class CoplaxisPlane;
+class EquivalenceClass;
 class GeometricFinder;
+class GeometricRelationshipDataUnit;
+class Interaction;
+class MissedRelationshipDataUnit;
+class MissedRelationshipsOptions;
+class RedundantDataManager;
+class Relation;
 
 // Drives the finding of relationships from seeds, for configure and for the API.
 class RelationshipFinder {
  public:
-  GeometricFinder* GetGeometricFinder() const;  // May be null.
+  // The part of the finder that rolls back with its interaction.
+  struct Records {
+    SharedSet<Tag> relationshipEntities;  // The members of relationships that are not redundant.
+    SharedMap<Tag, bool> pureBlends;
+    std::uint32_t excludedTypes = 0;  // One bit for each GeometricFindRelationshipType.
+  };
+
+  explicit RelationshipFinder(Interaction* interaction);
+  ~RelationshipFinder();
+
+  // ---- Finding ----
+
+  // Completes one seed, and makes or gets the model objects that stand for its relationships.
+  bool ECBasedGeometricFind(int level, const RefDefPair& seed,
+                            const std::vector<RefDefPair>* targets, bool recordFoundObjects,
+                            std::vector<EquivalenceClass*>* classes,
+                            std::vector<Relation*>* relations, std::vector<CoplaxisPlane*>* planes,
+                            std::vector<ConfigureRuleCluster>* clusters, ResultType& result);
+  void GetMissedRelationships(const MissedRelationshipsOptions* options,
+                              std::vector<MissedRelationshipDataUnit>& relationships,
+                              ResultType& result);
+  void GetOriginalFoundRelationships(std::vector<GeometricRelationshipDataUnit>& relationships,
+                                     ResultType& result);
+
+  // ---- What has been found ----
+
+  GeometricFinder* GetGeometricFinder() const { return geometricFinder_.get(); }  // May be null.
+  // The class that holds the pair as a redundant member, or null.
+  EquivalenceClass* RedundantRefDefPairGetOwningEC(const RefDefPair& pair) const;
+  void ClearFoundRelationships();
+
+  const Records& GetRecords() const { return records_; }
+  void RestoreRecords(const Records& records) { records_ = records; }
+
+ private:
+  Interaction* interaction_;
+  Records records_;
+  // Both are null until the first find needs them.
+  std::unique_ptr<GeometricFinder> geometricFinder_;
+  std::unique_ptr<RedundantDataManager> redundantDataManager_;
+  std::map<RefDefPair, EquivalenceClass*> owningClasses_;
 };
 
 }  // namespace ZELMOUNIT017

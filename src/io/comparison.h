@@ -27,6 +27,9 @@ int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> 
 bool CompareObjectListsWithReport(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
                                   TaggedEntity::CompareMode mode);
 
+// Adds a line to the comparison error text. Either object may be null.
+void ReportObjectDifference(TaggedEntity* a, TaggedEntity* b, const char* text);
+
 template <typename Objects>
 std::vector<TaggedEntity*> AsTaggedEntities(const Objects& objects) {
   return {objects.begin(), objects.end()};

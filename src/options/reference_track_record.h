@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/tag.h"
 
 namespace ZELMOUNIT017 {
@@ -17,13 +19,21 @@ class ReferenceTrackRecord {
     kPassive = 6,   // Changes nothing, and gives way to any later record.
   };
 
-  void SetKind(Kind kind);
-  void AddOldTag(Tag tag);
-  void AddNewTag(Tag tag);
+  Kind GetKind() const { return kind_; }
+  void SetKind(Kind kind) { kind_ = kind; }
+  const std::vector<Tag>& GetOldTags() const { return oldTags_; }
+  const std::vector<Tag>& GetNewTags() const { return newTags_; }
+  void AddOldTag(Tag tag) { oldTags_.push_back(tag); }
+  void AddNewTag(Tag tag) { newTags_.push_back(tag); }
   // Removes from both lists the tags that both hold.
   void RemoveCommonTags();
   // Drops the new tags that are dead, and settles the kind from what remains.
   void Normalise();
+
+ private:
+  Kind kind_ = Kind::kNone;
+  std::vector<Tag> oldTags_;
+  std::vector<Tag> newTags_;
 };
 
 }  // namespace ZELMOUNIT017

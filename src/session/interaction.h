@@ -182,7 +182,7 @@ class Interaction final : public TaggedEntity {
   // The API version that the application asked for, and the one the API library had then.
   Version GetVersion() const;
   int GetInterfaceVersion() const;
-  // The flag that the API library keeps with this session's interface object; true without one.
+  // Whether the API library validates the arguments of this session's calls.
   bool GetInterfaceFlag() const;
 
   // Ids start at 1, and the counter rolls back with everything else.
@@ -211,7 +211,7 @@ class Interaction final : public TaggedEntity {
   RelationFinder& GetRelationFinder() const;
   RelationshipFinder& GetRelationshipFinder() const;
 
-  // These are null in a rollback copy, and while a session is being built or taken down.
+  // These are null in a rollback copy, and may be while a session is being built or taken down.
   TagManager* GetTagManager() const;
   TrackingManager* GetTrackingManager() const;
   OperationsManager* GetOperationsManager() const;
@@ -230,7 +230,8 @@ class Interaction final : public TaggedEntity {
   void AddObject(TaggedEntity* object);
   void RemoveObject(TaggedEntity* object);
 
-  // The lists are in order of registration. Copy one before destroying its objects.
+  // The lists are in order of registration. Copy one before destroying its objects, and ask again
+  // after any change: a reference kept from before may show the old contents.
   const std::vector<BendConstruction*>& GetBendConstructions() const;
   const std::vector<ContourFlange*>& GetContourFlanges() const;
   const std::vector<ControlPoint*>& GetControlPoints() const;
@@ -1114,7 +1115,7 @@ class Interaction final : public TaggedEntity {
   const std::map<Tag, Tag>& TestGetBodyToParentBodyCache() const;
   std::set<Tag> TestGetModelDataCacheBreakers() const;
   int TestGetModelDataCacheResetCount() const;
-  const std::set<Tag>& TestGetUnreferenceableEntityList() const;
+  std::set<Tag> TestGetUnreferenceableEntityList() const;
 
  private:
   std::unique_ptr<State> state_;

@@ -13,6 +13,12 @@ class Section : public SerializableObject {
   bool DoesReferToSections(const RefDefPair& pair) const;
   // Appends the entities that the section made from a source entity, in tag order.
   void GetSectionEntities(Tag source, std::vector<Tag>& entities) const;
+  void GetSectionEntitiesIncludingVertices(Tag source, std::vector<Tag>& entities) const;
+  // Appends the entities that a section entity was cut from.
+  void GetSourceEntities(Tag sectionEntity, std::vector<Tag>& sources) const;
+  bool IsASectionEntity(Tag entity) const;
+  bool IsASourceEntity(Tag entity) const;
+  bool IsInstanceCut(Instance* instance) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -66,6 +66,11 @@ Interface* InterfaceManager::FindInterface(int interaction) {
   return found == live.end() ? nullptr : found->second;
 }
 
+bool InterfaceManager::GetCheckArguments(int interaction) {
+  const Interface* interface = FindInterface(interaction);
+  return !interface || interface->GetCheckArguments();
+}
+
 bool InterfaceManager::IsInterfacePointer(const void* pointer) {
   return std::ranges::any_of(GetRegistry().live | std::views::values,
                              [&](const Interface* interface) { return interface == pointer; });

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/object.h"
 
 namespace ZELMOUNIT017 {
 
+class FeatureMultipleBodyParameters;
+
 // The construction geometry that an interaction keeps for the bend of one connector.
-class BendConstruction : public SerializableObject {};
+class BendConstruction : public SerializableObject {
+ public:
+  Tag GetConnector() const;
+
+  // Checks the faces of a bend feature. Each fault is counted and, where lists are given, listed.
+  static bool IsBendCPFSatisfied(Interaction* interaction, Tag feature,
+                                 FeatureMultipleBodyParameters& parameters, int* faultCount,
+                                 std::vector<Tag>* tags, std::vector<InvalidityType>* faults,
+                                 ResultType* result = nullptr);
+};
 
 }  // namespace ZELMOUNIT017

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/object.h"
 
 namespace ZELMOUNIT017 {
 
 // The construction geometry that an interaction keeps for one plate.
-class PlateConstruction : public SerializableObject {};
+class PlateConstruction : public SerializableObject {
+ public:
+  Tag GetPlate() const;
+  void DestroyHealPlanesForStaleConnectors();
+};
+
+// Checks the faces of a plate. Each fault is counted and, where lists are given, listed.
+bool IsPlateValid(Interaction* interaction, Tag plate, int& faultCount, std::vector<Tag>* tags,
+                  std::vector<InvalidityType>* faults);
 
 }  // namespace ZELMOUNIT017

@@ -12,6 +12,12 @@ class WrapCut : public SerializableObject {
  public:
   const std::vector<Reference*>& GetCutFaceRefs() const;
 
+  // Each appends, and returns the size of the list.
+  int GetCutFaces(std::vector<Tag>& faces) const;
+  int GetConnectors(std::vector<Tag>& connectors) const;
+  int GetPlates(std::vector<Tag>& plates) const;
+  bool IsSatisfied(Interaction* interaction, int* faultCount, std::vector<Tag>* tags,
+                   std::vector<InvalidityType>* faults) const;
   // Whether exactly one wrap cut uses the references.
   static bool FindCommonWrapCut(const std::vector<Reference*>& references, WrapCut** wrapCut);
   static ResultType CheckNeutralFactorSetOnAllConnectors(const std::vector<Reference*>& references);

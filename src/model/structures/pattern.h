@@ -14,6 +14,24 @@ enum class PatternFaceType {
 // A circular, rectangular or user-defined pattern of faces.
 class Pattern : public StructureObject {
  public:
+  bool GetRigidOccurrences() const;  // Each occurrence moves as one piece in an edit.
+  bool IsRigidAsAWhole() const;
+  // Whether one occurrence can be solved and the others made to follow it.
+  bool IsSupportedForSparseSolving(bool firstOccurrenceOnly, bool spacingEdited);
+  // The patterns that are its members, in order; none when its members are references.
+  std::vector<Pattern*> GetChildPatterns() const;
+  bool IsDirectionEntity(Tag entity) const;  // An axis or a direction, its own or a parent's.
+
+  bool GetOccurrenceIndex(Tag entity, int& occurrence, int* faceIndex = nullptr,
+                          int* parentOccurrence = nullptr) const;
+  // The entity that stands in the same place of another occurrence, or the null tag.
+  Tag GetPatternedFaceInOccurrence(Tag entity, int occurrence) const;
+  // The filtered faces leave out those that the pattern ignores.
+  void GetFilteredFaces(std::vector<Tag>& faces) const;
+  bool GetFilteredFacesFromOccurrence(int occurrence, std::vector<Reference*>& faces) const;
+  // Replaces the list by those of the occurrences that finding does not search.
+  void GetFilteredFacesOfOtherOccurrences(std::vector<Reference*>& faces) const;
+
   bool HasPatternFacesToIgnore() const;
   PatternFaceType GetPatternFaceType(int faceIndex) const;
   // The occurrence that holds the entity, or -1.

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/object.h"
 
 namespace ZELMOUNIT017 {
 
 // A pattern or a mirror: occurrences of the same members, with a behaviour under edits.
-class StructureObject : public SerializableObject {};
+class StructureObject : public SerializableObject {
+ public:
+  // Replaces the list by the references at the bottom of the hierarchy.
+  void GetAllLeafReferences(std::vector<Reference*>& references, bool includeMirrorPlanes) const;
+};
 
 }  // namespace ZELMOUNIT017

@@ -26,6 +26,9 @@ class InterfaceManager {
   // Null when the tag has no interface.
   static Interface* FindInterface(int interaction);
 
+  // Whether the interaction's calls are validated; true when it has no interface.
+  static bool GetCheckArguments(int interaction);
+
   // Whether the pointer, which may be any value at all, is the interface of a live interaction.
   static bool IsInterfacePointer(const void* pointer);
 

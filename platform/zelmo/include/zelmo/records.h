@@ -9,5 +9,6 @@
 #include "zelmo/callback_records.h"
 #include "zelmo/callbacks.h"
 #include "zelmo/enums.h"
+#include "zelmo/geometric_find_data.h"
 #include "zelmo/geometry.h"
 #include "zelmo/snapshot_representation.h"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "foundation/object.h"
+
+struct SLB_ATTDEF_sf_s;
+
+namespace ZELMOUNIT017 {
+
+// Closes the gap between the thickness faces of two flanges.
+class Corner : public SerializableObject {
+ public:
+  // The attribute on a corner's feature, which leads back to the corner and its interaction.
+  static const char* GetAttDefName() { return "HARLUND/ZELMO_CORNER"; }
+  static void FillAttDefForm(SLB_ATTDEF_sf_s& form);
+  static Tag GetInteractionTagFromAttribute(Tag definition, Tag attribute);
+
+  // The faces of each side, level by level.
+  bool GetThicknessFaces(std::vector<std::vector<Tag>>& firstSide,
+                         std::vector<std::vector<Tag>>& secondSide);
+  bool IsSatisfied(ResultType& result, int* faultCount, std::vector<Tag>* tags,
+                   std::vector<InvalidityType>* faults) const;
+};
+
+}  // namespace ZELMOUNIT017
