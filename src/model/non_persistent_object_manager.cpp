@@ -176,8 +176,7 @@ void NonPersistentObjectManager::ShedFoundLinks(EquivalenceClass& equivalenceCla
       joined.push_back(member);
     }
   }
-  ResultType ignored = ResultTypeOk;
-  for (Object* member : joined) equivalenceClass.RemoveMember(member, ignored);
+  for (Object* member : joined) equivalenceClass.RemoveMember(member);
 }
 
 void NonPersistentObjectManager::ClearPreFindObjects() {
@@ -235,16 +234,13 @@ void NonPersistentObjectManager::DetachFromPreFindClass(EquivalenceClass* holder
   // A class that loses its last member leaves whatever holds it.
   const auto* saved = static_cast<const EquivalenceClass*>(FindMappedObject(holder));
   if (saved->GetMemberCount() == 1 && saved->GetMember(0) == member) {
-    std::vector<Object*> users;
-    saved->GetUsingObjects(users);
-    for (Object* user : users) DetachPreFindUser(user, holder);
+    for (Object* user : std::vector(saved->GetUsingObjects())) DetachPreFindUser(user, holder);
   }
 
-  ResultType ignored = ResultTypeOk;
   if (Is(member, ObjectTypeReference)) {
     EditCopy(holder)->RemoveReference(static_cast<Reference*>(member));
   } else {
-    EditCopy(holder)->RemoveMember(member, ignored);
+    EditCopy(holder)->RemoveMember(member);
   }
   if (Is(member, ObjectTypeEquivalenceClass)) {
     EditCopy(static_cast<EquivalenceClass*>(member))->RemoveUsingObject(holder);

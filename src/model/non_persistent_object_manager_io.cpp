@@ -59,7 +59,7 @@ bool WriteCopy(Interaction* interaction, SnapshotXMLIO& io, TaggedEntity* copy) 
     case ObjectTypeEquivalenceClass:
       return static_cast<EquivalenceClass*>(copy)->DoIONonPersistent(interaction, io);
     case ObjectTypeEquivalenceClassReference:
-      return static_cast<EquivalenceClassReference*>(copy)->DoIONonPersistent(interaction, io);
+      return static_cast<EquivalenceClassReference*>(copy)->DoIOWithInteraction(interaction, io);
     case ObjectTypeReference:
       return static_cast<Reference*>(copy)->DoIONonPersistent(interaction, io);
     case ObjectTypeRelation:

@@ -697,7 +697,7 @@ class Interaction final : public TaggedEntity {
   // Replaces `patterns`; a pattern that uses the entity only as a direction is left out.
   int FindPatternsContainingEntity(Tag entity, std::vector<Pattern*>& patterns) const;
   bool AreFacesInOccurrence(Pattern* pattern, int occurrence, const std::vector<Tag>& faces) const;
-  // Rectangular and circular patterns only. The occurrence is written when it is not 0.
+  // Rectangular and circular patterns only. The outputs are written only with the answer true.
   bool AreFacesInPatternOccurrence(const std::vector<Tag>& faces, Pattern** pattern,
                                    int& occurrence) const;
   bool AreFacesInRigidPatternOccurrence(const std::vector<Tag>& faces) const;

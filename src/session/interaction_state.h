@@ -71,6 +71,14 @@ class ReferenceIndex {
       references.push_back(entry->second);
     }
   }
+  std::vector<T*> InEveryInstance(Tag target) const {
+    std::vector<T*> references;
+    for (auto entry = map_.lower_bound({target, kNullTag, kNullTag}); entry != map_.end(); ++entry) {
+      if (std::get<0>(entry->first) != target) break;
+      references.push_back(entry->second);
+    }
+    return references;
+  }
   // Null when the place holds none or several.
   T* FindOnly(Tag target, Tag instance) const {
     std::vector<T*> references;

@@ -7,6 +7,7 @@
 
 namespace ZELMOUNIT017 {
 
+class Interaction;
 class Reference;
 
 // The edges of a loop in the order and direction in which it runs.
@@ -26,9 +27,14 @@ struct LoopTopology {
 // that only coincide.
 class ProfileModelUtils {
  public:
+  explicit ProfileModelUtils(Interaction* interaction) : interaction_(interaction) {}
+
   // Fails when the edges do not follow each other; the entries found until then stay.
   bool ComputeLoopTopology(const std::vector<Reference*>& edges, LoopTopology& loop,
                            ResultType& result) const;
+
+ private:
+  Interaction* interaction_;
 };
 
 }  // namespace ZELMOUNIT017

@@ -1,0 +1,250 @@
+// References, instances, parts, relations and rules, in a live interaction.
+
+#include <gmock/gmock.h>
+
+#include "model/parts/part.h"
+#include "model/parts/profile.h"
+#include "model/parts/three_d_sketch.h"
+#include "model/references/curve_point.h"
+#include "model/references/instance.h"
+#include "model/references/loop.h"
+#include "model/references/reference.h"
+#include "model/relations/relation_def_data.h"
+#include "model/relations/rule.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+class ObjectsTest : public SessionTest {
+ protected:
+  std::vector<Reference*> ReferencesTo(Tag entity) {
+    std::vector<Reference*> references;
+    Reference::FindInteractionReferences(session, entity, references);
+    return references;
+  }
+  // Two straight edges in the xy plane.
+  ZELMOBody MakeCorner() {
+    const std::vector<Tag> lines = {utils.LineCreate({}, Dir::XAxis()),
+                                    utils.LineCreate({}, Dir::YAxis())};
+    return ZELMOBody(utils.CurvesMakeWireBody(lines, {{0, 3}, {0, 4}}, false, &wireEdges));
+  }
+
+  std::vector<Tag> wireEdges;
+};
+
+TEST_F(ObjectsTest, AnEntityHasOneReferenceForEachInstanceAndTheyShareABehaviour) {
+  Instance* instance = Instance::Create(session, block);
+  Reference* bare = Ref(top);
+  bare->SetBehaviour(ReferenceBehaviourPositioning);
+  Reference* placed = Ref(top, instance);
+
+  EXPECT_EQ(Ref(top), bare);
+  EXPECT_THAT(ReferencesTo(top), UnorderedElementsAre(bare, placed));
+  EXPECT_EQ(placed->GetBehaviour(), ReferenceBehaviourPositioning);
+  EXPECT_THAT(FaultsOf(placed), IsEmpty());
+
+  const Tag foreign = BodyFaces(MakeSphere(1)).front();
+  EXPECT_EQ(Reference::Create(session, foreign, instance, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeBadInput);
+
+  Interaction* other = new Interaction(Version_17_03);
+  Reference::Create(other, top);
+  EXPECT_EQ(ReferencesTo(top).size(), 2u);
+  other->Destroy();
+}
+
+TEST_F(ObjectsTest, TheKernelRecordFollowsAReplacedEntity) {
+  Reference* first = Ref(top);
+  Reference* second = Ref(top, Instance::Create(session, block));
+  second->ReplaceEntityTag(side);
+  EXPECT_THAT(ReferencesTo(top), ElementsAre(first));
+  EXPECT_THAT(ReferencesTo(side), ElementsAre(second));
+
+  // From a body that has gone, and from no body at all.
+  const Tag ball = BodyFaces(MakeSphere(1)).front();
+  const Tag shaft = BodyFaces(MakeCylinder(1, 1)).front();
+  Reference* free = Ref(utils.PlaneCreate({}, Dir::ZAxis()));
+  ZELMOBody(block).Delete(session->GetVersion());
+  first->ReplaceEntityTag(ball);
+  free->ReplaceEntityTag(shaft);
+  EXPECT_THAT(ReferencesTo(ball), ElementsAre(first));
+  EXPECT_THAT(ReferencesTo(shaft), ElementsAre(free));
+  EXPECT_EQ(session->FindInReferenceMap(ball), first);
+}
+
+TEST_F(ObjectsTest, EachDamageToAReferenceHasItsOwnReason) {
+  using Damage = Reference::Damage;
+  const std::pair<Damage, InvalidityType> cases[] = {
+      {Damage::kObjectType, InvalidityTypeBadObject},
+      {Damage::kIdAboveCounter, InvalidityTypeBadObject},
+      {Damage::kNullUser, InvalidityTypeBadLink},
+      {Damage::kUserNotAnObject, InvalidityTypeBadLink},
+      {Damage::kNullPointers, InvalidityTypeBadAttribute},
+      {Damage::kEmptyGroup, InvalidityTypeBadGroup},
+      {Damage::kSecondGroupMember, InvalidityTypeBadGroup}};
+  for (const auto& [damage, reason] : cases) {
+    Reference* reference = Reference::TestCreateInvalid(damage, session, top, side, nullptr);
+    EXPECT_THAT(FaultsOf(reference), ElementsAre(reason)) << static_cast<int>(damage);
+    reference->TestDestroyInvalid(damage);
+  }
+}
+
+TEST_F(ObjectsTest, DestroyingAPartUnhooksEverythingAndUndoBringsItBack) {
+  Part* part = Part::Create(session, {block});
+  Instance* first = Instance::Create(session, part);
+  Instance* second = Instance::Create(session, part);
+  Instance* unlisted = Instance::Create(session, block);
+  Reference* a = Ref(top, first);
+  Reference* b = Ref(bottom, second);
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, a, b);
+  Rule* rule = Rule::Create(session, {a, b}, RuleTypeKeepParallel, RuleStateApply, {}, false, true,
+                            result);
+  ASSERT_TRUE(parallel && rule);
+  const Tag before = session->CreateMark();
+
+  part->Destroy();
+  EXPECT_THAT(parallel->GetReferences(), IsEmpty());
+  EXPECT_THAT(rule->GetReferences(), IsEmpty());
+  EXPECT_THAT(ReferencesTo(top), IsEmpty());
+  EXPECT_EQ(unlisted->TestGetPart(), nullptr);
+
+  session->RollToMark(before);
+  EXPECT_THAT(part->GetInstances(), ElementsAre(first, second));
+  EXPECT_THAT(first->GetReferences(), ElementsAre(a));
+  EXPECT_THAT(a->GetUsers<Object>(), ElementsAre(parallel, rule));
+  EXPECT_THAT(ReferencesTo(top), ElementsAre(a));
+  EXPECT_TRUE(parallel->IsGeometricallySatisfied());
+}
+
+TEST_F(ObjectsTest, InstancesFollowTheirPartToAlternateBodies) {
+  Profile* profile = Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
+  Part* part = Part::Create(session, {block}, {profile});
+  Instance* instance = Instance::Create(session, part);
+  const ZELMOBody alternate(MakeBlock(1, 1, 1));
+  part->SwapToAlternate({{block, alternate}});
+  EXPECT_THAT(instance->GetZELMOPart().GetParentBodies(),
+              ElementsAre(alternate, profile->GetWireBodies().front()));
+  EXPECT_EQ(ZELMOPart(session, wireEdges[0]), instance->GetZELMOPart());
+}
+
+TEST_F(ObjectsTest, ARelationUsesExactlyWhatItNames) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* bound = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  Reference* support = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
+  Reference* point = Ref(VertexAt(block.GetTag(), {0, 0, 0}));
+  HelpData help;
+  help.SetType(ReferenceHelpDataTypePoint);
+  help.SetPointReference(point);
+
+  relation->SetEndData(Ref(top), {{bound}, {{support, RelationEndBehaviourTypeFixed}}});
+  relation->SetEndData(Ref(bottom), {{}, {{support, RelationEndBehaviourTypePotentiallyFixed}}});
+  relation->SetReferenceHelpData(Ref(top), help);
+  relation->SetReferenceHelpData(Ref(top), {});
+  EXPECT_EQ(support->GetRelationCount(), 1);
+  EXPECT_EQ(point->GetRelationCount(), 0);
+  EXPECT_TRUE(bound->IsBoundToRelation(relation));
+
+  const Tag before = session->CreateMark();
+  relation->Destroy();
+  EXPECT_EQ(support->GetRelationCount(), 0);
+  EXPECT_THAT(bound->GetBoundRelations(), IsEmpty());
+  session->RollToMark(before);
+  RelationEndBehaviourType behaviour;
+  EXPECT_TRUE(relation->GetSupportingReferenceBehaviour(support, behaviour));
+  EXPECT_EQ(behaviour, RelationEndBehaviourTypePotentiallyFixed);
+}
+
+TEST_F(ObjectsTest, ARefusedSwapLeavesTheRelationAsItWas) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  EXPECT_FALSE(relation->SwapReference(Ref(top), Ref(BodyFaces(MakeBlock(1, 1, 1)).front())));
+  EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(top), Ref(bottom)));
+
+  EXPECT_TRUE(relation->SwapReference(Ref(top), Ref(side)));
+  EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(side), Ref(bottom)));
+  EXPECT_EQ(Ref(top)->GetRelationCount(), 0);
+  EXPECT_FALSE(relation->IsGeometricallySatisfied());
+}
+
+TEST_F(ObjectsTest, EqualRelationsAndRulesAreFoundInAnyOrder) {
+  const ReferenceAndSubtype a = {Ref(top), RelationSubtypeBoundary};
+  const ReferenceAndSubtype b = {Ref(bottom), RelationSubtypeBoundary};
+  std::vector<Relation*> made, found;
+  bool created = false;
+  Relation::FindOrCreate(session, {a, b}, RelationTypeParallel, 0, made, created);
+  EXPECT_TRUE(created);
+  Relation::FindOrCreate(session, {b, a}, RelationTypeParallel, 0, found, created);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(found, made);
+
+  const auto rule = [&](RuleType type, const std::vector<Reference*>& on, const Vec& along = {}) {
+    return Rule::Create(session, on, type, RuleStateApply, along, false, true, result);
+  };
+  Rule* angle = rule(RuleTypeKeepPlanarAngle, {Ref(top), Ref(bottom), Ref(side)});
+  ASSERT_TRUE(angle);
+  EXPECT_EQ(rule(RuleTypeKeepPlanarAngle, {Ref(bottom), Ref(top), Ref(side)}), angle);
+  EXPECT_NE(rule(RuleTypeKeepPlanarAngle, {Ref(top), Ref(side), Ref(bottom)}), angle);
+  Rule* slide = rule(RuleTypeTranslateInDir, {Ref(top)}, {1, 0, 0});
+  EXPECT_EQ(rule(RuleTypeTranslateInDir, {Ref(top)}, {-2, 0, 0}), slide);
+  EXPECT_NE(rule(RuleTypeTranslateInDir, {Ref(top)}, {0, 1, 0}), slide);
+}
+
+TEST_F(ObjectsTest, ALoopLetsGoOfARepeatedEdge) {
+  Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
+  Reference* edge = Ref(wireEdges[0]);
+  Loop* loop = Loop::Create(session, {edge, Ref(wireEdges[1]), edge});
+  EXPECT_THAT(FaultsOf(loop), ElementsAre(InvalidityTypeLoopNotConnected));
+  EXPECT_EQ(LoopReference::Create(session, loop), LoopReference::Create(session, loop));
+  edge->Destroy();
+  EXPECT_THAT(loop->GetEdgeReferences(), ElementsAre(Ref(wireEdges[1])));
+}
+
+TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
+  const ZELMOBody wire = MakeCorner();
+  EXPECT_FALSE(Profile::CheckWireBodiesInPlane(session, {wire}, {}, Dir::XAxis(), &result));
+  EXPECT_EQ(result, ResultTypeBadWireBody);
+  Profile* profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+
+  std::vector<TagPair> laterals;
+  ASSERT_TRUE(profile->TestSweepToSheetBodies(0.1, laterals));
+  for (const auto& [swept, lateral] : laterals) {
+    if (!utils.IsFace(lateral)) continue;
+    EXPECT_EQ(profile->FindWireBodyEdgeForSweptFace(lateral), swept);
+  }
+  ASSERT_TRUE(profile->TestRevertToWireBodies());
+  std::vector<Tag> edges;
+  profile->TestGetWireBodyEdges(wire, edges);
+  EXPECT_THAT(edges, testing::UnorderedElementsAreArray(wireEdges));
+  EXPECT_EQ(Profile::GetProfileEntityMarker(session, edges[0]), Profile::kNoMarker);
+}
+
+TEST_F(ObjectsTest, ASketchTakesOnlyStraightWiresAndTakesItsReferencesAlong) {
+  EXPECT_EQ(ThreeDSketch::Create(session, {block}, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeBadWireBody);
+  ThreeDSketch* sketch = ThreeDSketch::Create(session, {MakeCorner()});
+  Ref(wireEdges[0]);
+  sketch->Destroy();
+  EXPECT_EQ(session->FindInReferenceMap(wireEdges[0]), nullptr);
+}
+
+TEST_F(ObjectsTest, AControlPointOwnsAKernelPointAtItsVertex) {
+  Reference* curve = Ref(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false));
+  EXPECT_EQ(ControlPoint::Create(session, curve, -1, 0, &result), nullptr);
+  ControlPoint* start = ControlPoint::Create(session, curve, 0, 0, &result);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(ControlPoint::Create(session, curve, 0, 0), start);
+
+  const Tag point = start->GetVirtualPointTag();
+  EXPECT_TRUE(ControlPoint::FindFromVirtualPoint(session, point));
+  EXPECT_FALSE(ControlPoint::FindFromVirtualPoint(session, curve->GetEntityTag()));
+  start->Destroy();
+  EXPECT_FALSE(utils.IsEntity(point));
+  EXPECT_EQ(curve->GetObjectCount(), 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

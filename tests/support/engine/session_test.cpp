@@ -1,0 +1,44 @@
+#include "support/engine/session_test.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "model/references/reference.h"
+#include "model/selection_manager.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+
+std::vector<InvalidityType> FaultsOf(TaggedEntity* object) {
+  std::vector<TaggedEntity*> objects;
+  std::vector<InvalidityType> reasons;
+  object->CheckValidity(objects, reasons);
+  return reasons;
+}
+
+SessionTest::~SessionTest() {
+  if (session) session->Destroy();
+  ZELMO::StaticData::Reset();
+}
+
+Reference* SessionTest::Ref(Tag entity, Instance* instance) {
+  ResultType refusal = ResultTypeOk;
+  Reference* reference = Reference::Create(session, entity, instance, &refusal);
+  if (!reference) throw std::runtime_error("Reference refused: " + std::to_string(refusal));
+  return reference;
+}
+
+std::vector<Reference*> SessionTest::Refs(const std::vector<Tag>& entities) {
+  std::vector<Reference*> references;
+  for (Tag entity : entities) references.push_back(Ref(entity));
+  return references;
+}
+
+void SessionTest::Select(Tag entity, Instance* instance) {
+  ResultType refusal = ResultTypeOk;
+  if (!session->GetSelectionManager().AddSelectedReference(Ref(entity, instance), &refusal)) {
+    throw std::runtime_error("Selection refused: " + std::to_string(refusal));
+  }
+}
+
+}  // namespace ZELMOUNIT017

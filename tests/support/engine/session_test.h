@@ -1,0 +1,48 @@
+#pragma once
+
+// A live interaction for a test of the engine, with a block to work on.
+//
+//   using OffsetTest = SessionTest;
+//   TEST_F(OffsetTest, KeepsTheWall) {
+//     Relation* wall = Relation::CreateBinary(session, RelationTypeOffset, Ref(top), Ref(bottom));
+//     ...
+//   }
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
+#include "session/interaction.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+
+// What CheckValidity finds wrong with an object.
+std::vector<InvalidityType> FaultsOf(TaggedEntity* object);
+
+class SessionTest : public KernelTest {
+ protected:
+  // Ends the session, unless the test has done so and made the pointer null, and puts the API
+  // library's settings back.
+  ~SessionTest() override;
+
+  // The entity's reference, made if need be. Throws when it is refused.
+  Reference* Ref(Tag entity, Instance* instance = nullptr);
+  std::vector<Reference*> Refs(const std::vector<Tag>& entities);
+  // Adds to the selection. Throws when it is refused.
+  void Select(Tag entity, Instance* instance = nullptr);
+
+  const SLBUtils utils;
+  Interaction* session = new Interaction(Version_17_03);
+  ResultType result = ResultTypeOk;
+
+  // From the origin to (10, 6, 4). The session has not seen it yet.
+  const ZELMOBody block{MakeBlock(10, 6, 4)};
+  const Tag top = FaceAt(block.GetTag(), {5, 3, 4});
+  const Tag bottom = FaceAt(block.GetTag(), {5, 3, 0});
+  const Tag side = FaceAt(block.GetTag(), {10, 3, 2});
+};
+
+}  // namespace ZELMOUNIT017
