@@ -222,7 +222,7 @@ void NonPersistentObjectManager::DetachPreFindUser(Object* user, Object* object)
     const auto* copy = static_cast<const EquivalenceClassReference*>(FindMappedObject(user));
     auto* named = static_cast<EquivalenceClass*>(copy->GetReferencedObject());
     DetachPreFindUser(copy->GetParentEquivalenceClass(), user);
-    if (EquivalenceClass* namedCopy = EditCopy(named)) namedCopy->RemoveUsingObject(user);
+    if (EquivalenceClass* namedCopy = EditCopy(named)) namedCopy->RemoveParent(user);
   } else if (Is(object, ObjectTypeReference)) {
     auto* reference = static_cast<Reference*>(object);
     EditCopy(user)->RemoveReference(reference);
@@ -243,7 +243,7 @@ void NonPersistentObjectManager::DetachFromPreFindClass(EquivalenceClass* holder
     EditCopy(holder)->RemoveMember(member);
   }
   if (Is(member, ObjectTypeEquivalenceClass)) {
-    EditCopy(static_cast<EquivalenceClass*>(member))->RemoveUsingObject(holder);
+    EditCopy(static_cast<EquivalenceClass*>(member))->RemoveParent(holder);
   } else {
     EditCopy(static_cast<ReferenceBase*>(member))->RemoveUsingObject(holder);
   }

@@ -114,11 +114,11 @@ const RelationGeometryTable& DefaultRelationGeometryLevels() {
 }
 
 const std::map<RelationType, bool>& DefaultRelationTypeSwitches() {
-  static const auto switches = AllOff(
-      {RelationTypeDistance, RelationTypeAngle, RelationTypeHalfAngle, RelationTypeRadius,
-       RelationTypeMinorRadius, RelationTypeEqualRadius, RelationTypeParallel,
-       RelationTypePerpendicular, RelationTypeCoincident, RelationTypeConcentric,
-       RelationTypeTangent, RelationTypeFixed});
+  static const auto switches =
+      AllOff({RelationTypeDistance, RelationTypeAngle, RelationTypeHalfAngle, RelationTypeRadius,
+              RelationTypeMinorRadius, RelationTypeEqualRadius, RelationTypeParallel,
+              RelationTypePerpendicular, RelationTypeCoincident, RelationTypeConcentric,
+              RelationTypeTangent, RelationTypeFixed});
   return switches;
 }
 

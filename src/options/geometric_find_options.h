@@ -111,8 +111,12 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
   void SetPreferSymmetry(bool value) { Modify().preferSymmetry = value; }
   bool GetIgnoreProfileVertexSymmetry() const { return fields_.ignoreProfileVertexSymmetry; }
   void SetIgnoreProfileVertexSymmetry(bool value) { Modify().ignoreProfileVertexSymmetry = value; }
-  SelfSymmetricBehaviourType GetSelfSymmetricBehaviour() const { return fields_.selfSymmetricBehaviour; }
-  void SetSelfSymmetricBehaviour(SelfSymmetricBehaviourType value) { Change(&Fields::selfSymmetricBehaviour, value); }
+  SelfSymmetricBehaviourType GetSelfSymmetricBehaviour() const {
+    return fields_.selfSymmetricBehaviour;
+  }
+  void SetSelfSymmetricBehaviour(SelfSymmetricBehaviourType value) {
+    Change(&Fields::selfSymmetricBehaviour, value);
+  }
   bool GetFindConnectedCoplaxis() const { return fields_.findConnectedCoplaxis; }
   void SetFindConnectedCoplaxis(bool value) { Modify().findConnectedCoplaxis = value; }
   ShellLikeMode GetShellLikeMode() const { return fields_.shellLikeMode; }
@@ -121,24 +125,46 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
   void SetMinimumOffsetSizeRatio(double value) { Modify().minimumOffsetSizeRatio = value; }
   bool GetFindRPFTopols() const { return fields_.findRPFTopols; }
   void SetFindRPFTopols(bool value) { Modify().findRPFTopols = value; }
-  const std::vector<std::vector<Tag>>& GetTagsOfEntitiesToExcludeFromFind() const { return fields_.entitiesToExclude; }
-  void SetTagsOfEntitiesToExcludeFromFind(const std::vector<std::vector<Tag>>& value) { Change(&Fields::entitiesToExclude, value); }
+  const std::vector<std::vector<Tag>>& GetTagsOfEntitiesToExcludeFromFind() const {
+    return fields_.entitiesToExclude;
+  }
+  void SetTagsOfEntitiesToExcludeFromFind(const std::vector<std::vector<Tag>>& value) {
+    Change(&Fields::entitiesToExclude, value);
+  }
   bool GetFindGeometricBlends() const { return fields_.findBlends; }
   void SetFindGeometricBlends(bool value) { Change(&Fields::findBlends, value); }
   bool GetFindGeometricChamfers() const { return fields_.findChamfers; }
   void SetFindGeometricChamfers(bool value) { Change(&Fields::findChamfers, value); }
   double GetFindGeometricChamfersMinUnderRatio() const { return fields_.chamferMinUnderRatio; }
-  void SetFindGeometricChamfersMinUnderRatio(double value) { Modify().chamferMinUnderRatio = value; }
+  void SetFindGeometricChamfersMinUnderRatio(double value) {
+    Modify().chamferMinUnderRatio = value;
+  }
   FindGeometricMirrorsMode GetFindGeometricMirrorsMode() const { return fields_.mirrorsMode; }
-  void SetFindGeometricMirrorsMode(FindGeometricMirrorsMode value) { Change(&Fields::mirrorsMode, value); }
+  void SetFindGeometricMirrorsMode(FindGeometricMirrorsMode value) {
+    Change(&Fields::mirrorsMode, value);
+  }
   FindGeometricSlotdogsType GetFindGeometricSlotdogsMode() const { return fields_.slotdogsMode; }
-  void SetFindGeometricSlotdogsMode(FindGeometricSlotdogsType value) { Change(&Fields::slotdogsMode, value); }
-  FindRectangularPatternOccurrencesType GetFindRectangularPatternOccurrencesType() const { return fields_.rectangularOccurrences; }
-  void SetFindRectangularPatternOccurrencesType(FindRectangularPatternOccurrencesType value) { Change(&Fields::rectangularOccurrences, value); }
-  ZELMO::FindAcceptRelationCallback GetFindAcceptRelationCallback() const { return fields_.acceptRelationCallback; }
-  void SetFindAcceptRelationCallback(ZELMO::FindAcceptRelationCallback value) { Change(&Fields::acceptRelationCallback, value); }
-  ZELMO::FoundRelationshipCallback GetFoundRelationshipCallback() const { return fields_.foundRelationshipCallback; }
-  void SetFoundRelationshipCallback(ZELMO::FoundRelationshipCallback value) { Change(&Fields::foundRelationshipCallback, value); }
+  void SetFindGeometricSlotdogsMode(FindGeometricSlotdogsType value) {
+    Change(&Fields::slotdogsMode, value);
+  }
+  FindRectangularPatternOccurrencesType GetFindRectangularPatternOccurrencesType() const {
+    return fields_.rectangularOccurrences;
+  }
+  void SetFindRectangularPatternOccurrencesType(FindRectangularPatternOccurrencesType value) {
+    Change(&Fields::rectangularOccurrences, value);
+  }
+  ZELMO::FindAcceptRelationCallback GetFindAcceptRelationCallback() const {
+    return fields_.acceptRelationCallback;
+  }
+  void SetFindAcceptRelationCallback(ZELMO::FindAcceptRelationCallback value) {
+    Change(&Fields::acceptRelationCallback, value);
+  }
+  ZELMO::FoundRelationshipCallback GetFoundRelationshipCallback() const {
+    return fields_.foundRelationshipCallback;
+  }
+  void SetFoundRelationshipCallback(ZELMO::FoundRelationshipCallback value) {
+    Change(&Fields::foundRelationshipCallback, value);
+  }
 
   // ---- Reference geometry ----
 

@@ -56,12 +56,21 @@ void StopWork(State& state) {
 }
 
 // Owners go before what they own, so that each finds its own construction geometry still there.
-constexpr ObjectType kDestructionOrder[] = {
-    ObjectTypeInstance,         ObjectTypeVirtualVertex,     ObjectTypeCoordinateSystem,
-    ObjectTypeEquivalenceClass, ObjectTypeCoplaxisPlane,     ObjectTypePart,
-    ObjectTypeBendConstruction, ObjectTypePlateConstruction, ObjectTypeProfile,
-    ObjectTypeThreeDSketch,     ObjectTypeContourFlange,     ObjectTypeCorner,
-    ObjectTypeWrapCut,          ObjectTypeMirror,            ObjectTypeLoop};
+constexpr ObjectType kDestructionOrder[] = {ObjectTypeInstance,
+                                            ObjectTypeVirtualVertex,
+                                            ObjectTypeCoordinateSystem,
+                                            ObjectTypeEquivalenceClass,
+                                            ObjectTypeCoplaxisPlane,
+                                            ObjectTypePart,
+                                            ObjectTypeBendConstruction,
+                                            ObjectTypePlateConstruction,
+                                            ObjectTypeProfile,
+                                            ObjectTypeThreeDSketch,
+                                            ObjectTypeContourFlange,
+                                            ObjectTypeCorner,
+                                            ObjectTypeWrapCut,
+                                            ObjectTypeMirror,
+                                            ObjectTypeLoop};
 
 void DestroyEveryObject(State& state) {
   state.relationFinder->Clear(/*destroy=*/false);

@@ -631,8 +631,9 @@ class Interaction final : public TaggedEntity {
   bool TopolHasAssociatedNonVariationalComplexFeature(Tag topol);
   bool TopolIsRemainVariational(Tag topol);
 
-  // The face that a rigid feature stands on, with the feature's counterparts on other bodies.
-  bool GetRigidFeatureFirstAnalyticFace(Tag feature, Tag& face, int* featureValue = nullptr,
+  // The face that a rigid feature stands on, with the feature's counterparts on other bodies and
+  // the one that stands for them all.
+  bool GetRigidFeatureFirstAnalyticFace(Tag feature, Tag& face, Tag* representative = nullptr,
                                         std::vector<Tag>* counterparts = nullptr);
 
   // Sets up the face changes that put a feature which the application has rebuilt on `body` in

@@ -119,7 +119,8 @@ void CheckItemFinder::Search() {
   if (Wants(CheckItemTypeCorner)) IndexCorners();
   for (Tag face : faces_) SearchFace(face);
   for (Tag entity : entities_) {
-    if (const Reference* reference = session_.FindInReferenceMap(entity)) SearchReference(*reference);
+    if (const Reference* reference = session_.FindInReferenceMap(entity))
+      SearchReference(*reference);
   }
   if (!hasBody_) return;
   // Nothing tells which body such a cut was on, and it is certainly at fault.
@@ -267,7 +268,8 @@ bool Interaction::CheckValidity(std::vector<TaggedEntity*>& objects,
   checkEach(GetInstances());
   checkEach(references);
   checkEach(GetRelations());
-  for (InvalidityType fault : FindFaultyKernelRecords(*this)) ReportInvalid(fault, objects, reasons);
+  for (InvalidityType fault : FindFaultyKernelRecords(*this))
+    ReportInvalid(fault, objects, reasons);
   checkEach(GetPatterns());
   checkEach(GetSections());
   checkEach(GetCoordinateSystems());

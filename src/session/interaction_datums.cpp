@@ -126,7 +126,8 @@ bool Interaction::GetSectionsOfReference(const RefDefPair& pair,
 }
 
 bool Interaction::FindSectionReferringToSections(const RefDefPair& pair, Section*& section) const {
-  section = FindFirst(GetSections(), [&](Section* each) { return each->DoesReferToSections(pair); });
+  section =
+      FindFirst(GetSections(), [&](Section* each) { return each->DoesReferToSections(pair); });
   return section != nullptr;
 }
 

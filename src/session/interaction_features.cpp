@@ -140,7 +140,7 @@ bool Interaction::TopolIsRemainVariational(Tag topol) {
 
 // ---- What a rigid feature stands on ----
 
-bool Interaction::GetRigidFeatureFirstAnalyticFace(Tag feature, Tag& face, int* featureValue,
+bool Interaction::GetRigidFeatureFirstAnalyticFace(Tag feature, Tag& face, Tag* representative,
                                                    std::vector<Tag>* counterparts) {
   face = kNullTag;
   if (!ToolkitFeatIsOfType(GetVersion(), feature, GYX_feat_rigid_c)) return false;
@@ -158,7 +158,7 @@ bool Interaction::GetRigidFeatureFirstAnalyticFace(Tag feature, Tag& face, int* 
   if (!IsSurfaceClass(state_->utils.GetGeometricClass(unders.front()))) return false;
 
   face = unders.front();
-  if (featureValue) *featureValue = parameters.GetRepresentativeFeature(feature);
+  if (representative) *representative = parameters.GetRepresentativeFeature(feature);
   if (counterparts) parameters.GetFeaturesSharingIdentifier(feature, *counterparts);
   return true;
 }

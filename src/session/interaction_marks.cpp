@@ -41,7 +41,8 @@ void CopyUndoState(const State& from, State& to) {
 // ---- Reports ----
 
 void Interaction::EnableRollback() {
-  if (!state_->rollbackManager) state_->rollbackManager = std::make_unique<RollbackManager>(GetTag());
+  if (!state_->rollbackManager)
+    state_->rollbackManager = std::make_unique<RollbackManager>(GetTag());
 }
 
 void Interaction::DisableRollback() { state_->rollbackManager.reset(); }

@@ -34,9 +34,12 @@ std::vector<Reference*> FacesTiedTo(const Pattern& pattern, Tag face) {
   return faces;
 }
 
-std::vector<Pattern*> ChildrenOrSelf(Pattern* pattern) {
-  const std::vector<Pattern*> children = pattern->GetChildPatterns();
-  return children.empty() ? std::vector{pattern} : children;
+std::vector<Pattern*> ParentsOrSelf(Pattern* pattern) {
+  std::vector<Pattern*> parents;
+  for (StructureObject* parent : pattern->GetStructureObjectParents()) {
+    if (auto* parentPattern = dynamic_cast<Pattern*>(parent)) parents.push_back(parentPattern);
+  }
+  return parents.empty() ? std::vector{pattern} : parents;
 }
 
 // The patterns whose occurrences the pending operation adds or removes, and those it spaces anew.
@@ -56,14 +59,14 @@ EditedPatterns FindEditedPatterns(const Interaction& session) {
   Pattern* pattern = session.GetOperationsManager()->GetEditedPattern(&hasActions);
   if (!pattern) return {};
   EditedPatterns edited;
-  if (hasActions) edited.shape = ChildrenOrSelf(pattern);
+  if (hasActions) edited.shape = ParentsOrSelf(pattern);
   if (pattern->GetRigidOccurrences() && !pattern->IsRigidAsAWhole()) {
-    edited.spacing = ChildrenOrSelf(pattern);
+    edited.spacing = ParentsOrSelf(pattern);
   }
   return edited;
 }
 
-// A pattern is solved sparsely only if the patterns above it are, in one line of descent.
+// The patterns below it must allow it too, and none of them may have a second parent.
 bool CanBeSolvedSparsely(Pattern* pattern, const EditedPatterns& edited) {
   const bool shapeIsEdited = std::ranges::count(edited.shape, pattern) > 0;
   const bool spacingIsEdited = std::ranges::count(edited.spacing, pattern) > 0;
@@ -129,8 +132,8 @@ bool Interaction::AreFacesInRigidPatternOccurrence(const std::vector<Tag>& faces
   return std::ranges::any_of(patterns, [&faces](const Pattern* pattern) {
     if (!pattern->GetRigidOccurrences()) return false;
     const int occurrence = OccurrenceOf(*pattern, faces.front());
-    return std::ranges::all_of(faces,
-                               [&](Tag face) { return OccurrenceOf(*pattern, face) == occurrence; });
+    return std::ranges::all_of(
+        faces, [&](Tag face) { return OccurrenceOf(*pattern, face) == occurrence; });
   });
 }
 
@@ -144,7 +147,8 @@ bool Interaction::AreFacesRigid(const std::vector<Tag>& faces) {
 void Interaction::FaceFindPatternAndRigidRelationFaces(Tag face, std::vector<Tag>& faces) {
   for (const Reference* reference : state_->undo.references.InEveryInstance(face)) {
     for (const Pattern* pattern : reference->GetUsers<Pattern>()) {
-      for (const Reference* tied : FacesTiedTo(*pattern, face)) faces.push_back(tied->GetEntityTag());
+      for (const Reference* tied : FacesTiedTo(*pattern, face))
+        faces.push_back(tied->GetEntityTag());
     }
     for (const Relation* relation : reference->GetUsers<Relation>()) {
       if (relation->GetType() != RelationTypeRigid) continue;
@@ -169,7 +173,7 @@ void Interaction::GetRectangularPatternFacesOutsideFindOccurrences(
 bool Interaction::IsStructureSupportedForSparseSolving(Pattern* pattern) {
   if (!pattern) return true;
   const EditedPatterns edited = FindEditedPatterns(*this);
-  return std::ranges::all_of(ChildrenOrSelf(pattern),
+  return std::ranges::all_of(ParentsOrSelf(pattern),
                              [&](Pattern* each) { return CanBeSolvedSparsely(each, edited); });
 }
 
@@ -184,7 +188,8 @@ void Interaction::RemoveRigidObjectGroups(Object* object) {
   // An object may be in the groups of several structures, and none may go on naming it.
   std::vector<StructureObject*> affected;
   for (const auto& [structure, groups] : state_->undo.rigidGroups) {
-    if (structure == object || (object && HoldsMember(groups, object))) affected.push_back(structure);
+    if (structure == object || (object && HoldsMember(groups, object)))
+      affected.push_back(structure);
   }
   for (StructureObject* structure : affected) state_->Modify().rigidGroups.erase(structure);
 }

@@ -88,7 +88,9 @@ double Interaction::IncrementTestAttribute(const std::string& label, double amou
   return collector ? collector->IncrementTestAttribute(label, amount) : 0.0;
 }
 
-void Interaction::InsertTestAttribute(const std::string& label, bool value) { Insert(label, value); }
+void Interaction::InsertTestAttribute(const std::string& label, bool value) {
+  Insert(label, value);
+}
 
 void Interaction::InsertTestAttribute(const std::string& label, int value) { Insert(label, value); }
 

@@ -148,7 +148,8 @@ void Interaction::AddUnreferenceableEntity(Tag entity) {
 }
 
 void Interaction::RemoveUnreferenceableEntity(Tag entity) {
-  if (FindInUnreferenceableEntityList(entity)) state_->Modify().unreferenceableEntities.erase(entity);
+  if (FindInUnreferenceableEntityList(entity))
+    state_->Modify().unreferenceableEntities.erase(entity);
 }
 
 bool Interaction::FindInUnreferenceableEntityList(Tag entity) const {

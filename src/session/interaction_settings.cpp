@@ -65,7 +65,8 @@ ZELMO_IDLE_SETTING(double, ModellingTolerance, modellingTolerance)
 ZELMO_ANSWERED_SETTING(StepFaceType, StepFaceType, stepFaceType)
 ZELMO_ANSWERED_SETTING(bool, AdaptiveLiftMode, adaptiveLiftMode)
 ZELMO_ANSWERED_SETTING(bool, IncludeMutuallyDependentBlends, includeMutuallyDependentBlends)
-ZELMO_CHECKED_SETTING(ConnectorAxisType, ConnectorAxisType, connectorAxisType, value == ConnectorAxisTypeDefault, ResultTypeBadInput)
+ZELMO_CHECKED_SETTING(ConnectorAxisType, ConnectorAxisType, connectorAxisType,
+                      value == ConnectorAxisTypeDefault, ResultTypeBadInput)
 
 ZELMO_SETTING(PreviewMode, PreviewMode, previewMode)
 ZELMO_SETTING(SolutionDataMode, SolutionDataMode, solutionDataMode)
@@ -75,10 +76,12 @@ ZELMO_SETTING(bool, MergeFaces, mergeFaces)
 ZELMO_SETTING(bool, ConfigureSolveChecking, configureSolveChecking)
 ZELMO_SETTING(bool, UseBlendRadiusChangeBehaviourControl, useBlendRadiusControl)
 ZELMO_SETTING(double, BlendRadiusChangeBehaviourAutomaticRadiusRatio, automaticBlendRadiusRatio)
-ZELMO_SETTING(BlendRadiusChangeBehaviourAutomaticType, BlendRadiusChangeBehaviourAutomaticType, automaticBlendRadiusType)
+ZELMO_SETTING(BlendRadiusChangeBehaviourAutomaticType, BlendRadiusChangeBehaviourAutomaticType,
+              automaticBlendRadiusType)
 ZELMO_SETTING(bool, PositionContourFlangeBends, positionContourFlangeBends)
 ZELMO_SETTING(CreateFoundDataType, CreateFoundDataOption, createFoundData)
-ZELMO_SETTING(DiscoveredCPFUpdateBehaviourType, DiscoveredCPFUpdateBehaviour, discoveredCPFBehaviour)
+ZELMO_SETTING(DiscoveredCPFUpdateBehaviourType, DiscoveredCPFUpdateBehaviour,
+              discoveredCPFBehaviour)
 ZELMO_SETTING(bool, AllowCallbackBendConstructions, allowCallbackBendConstructions)
 ZELMO_SETTING(bool, AllowSelfIntersectingProfileBodies, allowSelfIntersectingProfileBodies)
 ZELMO_SETTING(bool, SmallChangeReportingFlag, smallChangeReporting)
@@ -134,10 +137,11 @@ void Interaction::SetFoundRelationshipCallbackData(void* data) {
 
 void Interaction::CopyFindLevelsToData(ZELMO::GeometricFindData& data, ResultType& result) const {
   const GeometricFindOptions* options = GetGeometricFindOptions();
-  const bool copied = options && ForEachFindLevel([&](auto relationship, auto geometry) {
-    data.SetFindLevel(relationship, geometry, options->GetFindLevel(relationship, geometry));
-    return true;
-  });
+  const bool copied =
+      options && ForEachFindLevel([&](auto relationship, auto geometry) {
+        data.SetFindLevel(relationship, geometry, options->GetFindLevel(relationship, geometry));
+        return true;
+      });
   if (!copied) result = ResultTypeFailure;
 }
 
@@ -145,8 +149,9 @@ void Interaction::SetGeometricFindData(const ZELMO::GeometricFindData& data, Res
   if (result != ResultTypeOk) return;
   GeometricFindOptions* options = GetGeometricFindOptions();
   const bool copied = options && ForEachFindLevel([&](auto relationship, auto geometry) {
-    return options->SetFindLevel(relationship, geometry, data.GetFindLevel(relationship, geometry));
-  });
+                        return options->SetFindLevel(relationship, geometry,
+                                                     data.GetFindLevel(relationship, geometry));
+                      });
   if (!copied) result = ResultTypeFailure;
 }
 
@@ -170,10 +175,14 @@ ZELMO_CALLBACK(FeatureRemakeCallback, featureRemake)
 ZELMO_CALLBACK(ReplaceToolBodyCallback, replaceToolBody)
 ZELMO_CALLBACK(FeaturePostApplyCallback, featurePostApply)
 
-ZELMO_CALLBACK_GETTER(ComplexFeatureRemoveCallback, ComplexFeatureProcedureRemoveCallback, complexRemove)
-ZELMO_CALLBACK_GETTER(ComplexFeatureRecreateCallback, ComplexFeatureProcedureRecreateCallback, complexRecreate)
-ZELMO_CALLBACK_GETTER(ComplexFeaturePriorityCallback, ComplexFeaturePriorityCallback, complexPriority)
-ZELMO_CALLBACK_GETTER(ComplexFeatureConstructionCallback, ComplexFeatureConstructionCallback, complexConstruction)
+ZELMO_CALLBACK_GETTER(ComplexFeatureRemoveCallback, ComplexFeatureProcedureRemoveCallback,
+                      complexRemove)
+ZELMO_CALLBACK_GETTER(ComplexFeatureRecreateCallback, ComplexFeatureProcedureRecreateCallback,
+                      complexRecreate)
+ZELMO_CALLBACK_GETTER(ComplexFeaturePriorityCallback, ComplexFeaturePriorityCallback,
+                      complexPriority)
+ZELMO_CALLBACK_GETTER(ComplexFeatureConstructionCallback, ComplexFeatureConstructionCallback,
+                      complexConstruction)
 ZELMO_CALLBACK_GETTER(RigidFeatureCallback, RigidFeatureProcedureRemoveCallback, rigidRemove)
 ZELMO_CALLBACK_GETTER(RigidFeatureCallback, RigidFeatureProcedureRecreateCallback, rigidRecreate)
 ZELMO_CALLBACK_GETTER(SurfaceExtensionCallback, SurfaceExtensionCallback, surfaceExtension)
@@ -183,7 +192,8 @@ void Interaction::CallFeaturePostApplyCallback(Tag feature, Tag body, const Xfor
   const ZELMO::FeaturePostApplyCallback callback = GetFeaturePostApplyCallback();
   if (!callback) return;
   ResultType ignored = ResultTypeOk;
-  callback(GetTag(), feature, body, ToApiTransform(useTransform ? transform : Xform()), useTransform, ignored);
+  callback(GetTag(), feature, body, ToApiTransform(useTransform ? transform : Xform()),
+           useTransform, ignored);
 }
 
 void Interaction::SetComplexProceduralFeatureCallbacks(

@@ -66,14 +66,16 @@ class ReferenceIndex {
   }
 
   void Append(Tag target, Tag instance, std::vector<T*>& references) const {
-    for (auto entry = map_.lower_bound({target, instance, kNullTag}); entry != map_.end(); ++entry) {
+    for (auto entry = map_.lower_bound({target, instance, kNullTag}); entry != map_.end();
+         ++entry) {
       if (std::get<0>(entry->first) != target || std::get<1>(entry->first) != instance) break;
       references.push_back(entry->second);
     }
   }
   std::vector<T*> InEveryInstance(Tag target) const {
     std::vector<T*> references;
-    for (auto entry = map_.lower_bound({target, kNullTag, kNullTag}); entry != map_.end(); ++entry) {
+    for (auto entry = map_.lower_bound({target, kNullTag, kNullTag}); entry != map_.end();
+         ++entry) {
       if (std::get<0>(entry->first) != target) break;
       references.push_back(entry->second);
     }

@@ -66,7 +66,8 @@ TEST_F(UndoHistory, EveryMarkKeepsItsStateThroughRandomEditsRollsAndDeletions) {
       ASSERT_TRUE(history.IsAtCurrentMark());
     } else if (index >= 0) {
       history.DeleteMark(marks[index].first);
-      marks.erase(marks.begin() + index, index == current ? marks.end() : marks.begin() + index + 1);
+      marks.erase(marks.begin() + index,
+                  index == current ? marks.end() : marks.begin() + index + 1);
       if (index <= current) --current;
     }
     ASSERT_EQ(ReadNotes(), expected) << "step " << step;

@@ -77,7 +77,9 @@ class ConfigureOptions final : public RollableValue<ConfigureOptions, ConfigureF
   AxisLockingMode GetAxisLockingMode() const { return fields_.axisLockingMode; }
   void SetAxisLockingMode(AxisLockingMode value) { Modify().axisLockingMode = value; }
   const std::vector<Reference*>& GetPrinciplePlanes() const { return fields_.principlePlanes; }
-  void SetPrinciplePlanes(const std::vector<Reference*>& value) { Modify().principlePlanes = value; }
+  void SetPrinciplePlanes(const std::vector<Reference*>& value) {
+    Modify().principlePlanes = value;
+  }
   // The reference is listed, and its entity is a plane.
   bool IsPrinciplePlane(Reference* reference) const;
   void RemovePrinciplePlane(Reference* reference);
@@ -85,17 +87,33 @@ class ConfigureOptions final : public RollableValue<ConfigureOptions, ConfigureF
   // ---- Behaviour ----
 
   bool GetUnsupportedGeometryChecking() const { return fields_.unsupportedGeometryChecking; }
-  void SetUnsupportedGeometryChecking(bool value) { Change(&Fields::unsupportedGeometryChecking, value); }
-  BlendTippingPositionType GetBlendTippingPositionType() const { return fields_.blendTippingPosition; }
-  void SetBlendTippingPositionType(BlendTippingPositionType value) { Change(&Fields::blendTippingPosition, value); }
+  void SetUnsupportedGeometryChecking(bool value) {
+    Change(&Fields::unsupportedGeometryChecking, value);
+  }
+  BlendTippingPositionType GetBlendTippingPositionType() const {
+    return fields_.blendTippingPosition;
+  }
+  void SetBlendTippingPositionType(BlendTippingPositionType value) {
+    Change(&Fields::blendTippingPosition, value);
+  }
   PatternBehaviourType GetPatternBehaviourType() const { return fields_.patternBehaviour; }
-  void SetPatternBehaviourType(PatternBehaviourType value) { Change(&Fields::patternBehaviour, value); }
-  AutoIgnoreSelectedBoundaryBlendsType GetAutoIgnoreSelectedBoundaryBlendsType() const { return fields_.ignoreBoundaryBlends; }
-  void SetAutoIgnoreSelectedBoundaryBlendsType(AutoIgnoreSelectedBoundaryBlendsType value) { Change(&Fields::ignoreBoundaryBlends, value); }
+  void SetPatternBehaviourType(PatternBehaviourType value) {
+    Change(&Fields::patternBehaviour, value);
+  }
+  AutoIgnoreSelectedBoundaryBlendsType GetAutoIgnoreSelectedBoundaryBlendsType() const {
+    return fields_.ignoreBoundaryBlends;
+  }
+  void SetAutoIgnoreSelectedBoundaryBlendsType(AutoIgnoreSelectedBoundaryBlendsType value) {
+    Change(&Fields::ignoreBoundaryBlends, value);
+  }
   bool GetIdentifyLabelledChamfers() const { return fields_.identifyLabelledChamfers; }
   void SetIdentifyLabelledChamfers(bool value) { Change(&Fields::identifyLabelledChamfers, value); }
-  FindFullWidthFlangesMode GetFindFullWidthFlangesMode() const { return fields_.fullWidthFlangesMode; }
-  void SetFindFullWidthFlangesMode(FindFullWidthFlangesMode value) { Change(&Fields::fullWidthFlangesMode, value); }
+  FindFullWidthFlangesMode GetFindFullWidthFlangesMode() const {
+    return fields_.fullWidthFlangesMode;
+  }
+  void SetFindFullWidthFlangesMode(FindFullWidthFlangesMode value) {
+    Change(&Fields::fullWidthFlangesMode, value);
+  }
 
   // Both throw std::out_of_range for a type outside the four bits.
   bool GetRuleBehaviour(ConfigureRuleBehaviourType type) const;
