@@ -11,6 +11,7 @@ namespace gyx {
 namespace {
 
 constexpr double kBoxMargin = 10 * kLinearTolerance;
+constexpr std::size_t kManyLoops = 8;
 
 // A face of the draft that is no longer as it is in the model.
 struct ChangedFace {
@@ -19,6 +20,7 @@ struct ChangedFace {
   Fins fins;           // Those of its changed edges.
   Box3 swept;          // Holds all that it has gained and lost.
   std::optional<TrimmedFace> shape;
+  bool abridged = false;  // The shape lacks the holes that the change has not come near.
 };
 
 // A piece of such a surface reaches no farther than its boundary does.
@@ -96,7 +98,9 @@ class Checker {
       }
     }
     for (ChangedFace& face : faces_) {
-      face.shape = draft_.Shape(face.id);
+      face.abridged =
+          !face.moved && SurfaceOf(face.id).As<Plane>() && LoopsOf(face.id).size() > kManyLoops;
+      face.shape = face.abridged ? AbridgedShape(face) : draft_.Shape(face.id);
       if (face.moved || !IsRuled(face.shape->GetSurface())) {
         face.swept.Add(face.shape->Bounds());
         if (IsInModel(face.id) && !IsRuled(SurfaceOf(face.id))) {
@@ -106,6 +110,48 @@ class Checker {
       swept_.Add(face.swept);
       face.swept = face.swept.Inflated(kBoxMargin);
     }
+  }
+
+  // Of a flat face that stays: the loops that have changed, those near them, and the outer one.
+  TrimmedFace AbridgedShape(const ChangedFace& face) const {
+    const TrimmedFace old = ShapeOfFace(face.id);
+    Box3 margin = old.Bounds();
+    const Vec3 size = margin.Size();
+    const int longest = size.x >= std::max(size.y, size.z) ? 0 : size.y >= size.z ? 1 : 2;
+    margin.high[longest] = margin.low[longest];
+
+    Fins seeds = face.fins;
+    for (const Box3& box : {face.swept, margin}) {
+      for (const TrimIndex& index : old.TrimsNear(box.Inflated(kBoxMargin))) {
+        const Trim& trim = old.TrimAt(index);
+        seeds.push_back({trim.edge, trim.forward == GetEdge(trim.edge).sense});
+      }
+    }
+    std::vector<TrimLoop> loops;
+    std::set<Fin> traced;
+    for (Fin seed : seeds) {
+      if (traced.contains(seed) || draft_.Edge(seed.edge).lineage.dead ||
+          draft_.FaceOf(seed) != face.id)
+        continue;
+      const Fins loop = draft_.LoopThrough(seed);
+      traced.insert(loop.begin(), loop.end());
+      loops.push_back(draft_.ShapeOfLoop(loop));
+    }
+    return {old.GetSurface(), old.Sense(), std::move(loops), face.id};
+  }
+
+  // What seems to clash with an abridged face may only pass through one of its holes.
+  bool Unabridge(Id id) {
+    const auto found = indices_.find(id);
+    if (found == indices_.end() || !std::exchange(faces_[found->second].abridged, false))
+      return false;
+    faces_[found->second].shape = draft_.Shape(id);
+    return true;
+  }
+
+  TrimmedFace ShapeOf(Id id) const {
+    const auto found = indices_.find(id);
+    return found == indices_.end() ? ShapeOfFace(id) : *faces_[found->second].shape;
   }
 
   // ---- Within one face ----
@@ -153,10 +199,11 @@ class Checker {
     return meeting && meeting->branches.size() == 1 && meeting->points.empty();
   }
 
-  void CheckPair(const TrimmedFace& a, const TrimmedFace& b) {
-    if (const std::optional<Vec3> position = FindClash(a, b)) {
-      verdict_.clashes.push_back({GYX_clash_distant_c, kNone, {a.Id(), b.Id()}, *position});
-    }
+  void CheckPair(Id a, Id b) {
+    const std::optional<Vec3> position = FindClash(ShapeOf(a), ShapeOf(b));
+    if (!position) return;
+    if (Unabridge(a) || Unabridge(b)) return CheckPair(a, b);
+    verdict_.clashes.push_back({GYX_clash_distant_c, kNone, {a, b}, *position});
   }
 
   // A new clash must involve something that one of its two faces has gained.
@@ -170,10 +217,10 @@ class Checker {
       for (int j : tree.Overlapping(face.swept)) {
         const ChangedFace& other = faces_[j];
         const bool done = j <= i && other.swept.Overlaps(boxes[i]);
-        if (!done && !MeetOnlyInRing(face, other)) CheckPair(*face.shape, *other.shape);
+        if (!done && !MeetOnlyInRing(face, other)) CheckPair(face.id, other.id);
       }
       for (Tag other : FacesNear(draft_.Body(), face.swept)) {
-        if (!indices_.contains(other) && !IsDead(other)) CheckPair(*face.shape, ShapeOfFace(other));
+        if (!indices_.contains(other) && !IsDead(other)) CheckPair(face.id, other);
       }
     }
   }

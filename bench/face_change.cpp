@@ -1,0 +1,115 @@
+// Moving one face of a plate with 1,024 holes, beside Open CASCADE making the same solid; and
+// moving one pocket floor on plates of about 100 and 10,000 faces. Our times include every check.
+// Each edit is rolled back outside the timing, so none starts with more remembered than a drag step
+// does.
+
+#include "gyx/face_change.h"
+
+#include <benchmark/benchmark.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <chrono>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+
+#include "corvane/model.h"
+#include "corvane/partition.h"
+#include "corvane/transform.h"
+#include "support/solids.h"
+
+namespace {
+
+constexpr int kCells = 32;
+constexpr double kSide = kCells * kPlateCell;
+
+struct Move {
+  SLB_vector_s point;  // On the face.
+  SLB_vector_s by;
+};
+
+constexpr Move kSideMove{{kSide, kSide / 2, kPlateThickness / 2}, {1, 0, 0}};
+constexpr Move kTopMove{{kSide / 2, kSide / 2, kPlateThickness}, {0, 0, 1}};
+constexpr Move kFloorMove{{kPlateCell / 2, kPlateCell / 2, kPlatePocketFloor}, {0, 0, -1}};
+
+void TimeMove(benchmark::State& state, SLB_tag body, const Move& move) {
+  const SLB_tag face = FaceAt(body, move.point);
+  SLB_tag transform = SLB_null_tag, mark = SLB_null_tag;
+  MustSucceed(SLB_TRANSF_create_translation(move.by, &transform));
+  MustSucceed(SLB_PARTITION_make_pmark(corvane::PartitionOf(body), &mark));
+  const GYX_FACE_change_s change{GYX_FACE_change_transf_s{{transform}}};
+  const int index = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    MustSucceed(GYX_FACE_change({&face, 1}, {&index, 1}, {&change, 1}, 1e-6, {}, nullptr));
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    MustSucceed(SLB_PMARK_goto_2(mark));
+  }
+  state.counters["faces"] = corvane::CountMembers(body, SLB_CLASS_face);
+}
+
+void Ours(benchmark::State& state, const Move& move) {
+  const KernelSession session;
+  TimeMove(state, MakePlateWithHoles(kCells, kCells), move);
+}
+
+void PocketFloor(benchmark::State& state) {
+  const KernelSession session;
+  TimeMove(state, MakePlateWithPockets(state.range(0), state.range(1)), kFloorMove);
+}
+
+// ---- The peer: sweep the face, fuse the prism to the plate, and unify the pieces ----
+
+TopoDS_Shape PeerPlate() {
+  BRepBuilderAPI_MakeFace outline(gp_Pln(), 0, kSide, 0, kSide);
+  BRepBuilderAPI_MakeFace base(outline.Face());
+  for (int cell = 0; cell < kCells * kCells; ++cell) {
+    const gp_Pnt centre((cell % kCells + 0.5) * kPlateCell, (cell / kCells + 0.5) * kPlateCell, 0);
+    base.Add(BRepBuilderAPI_MakeWire(
+        BRepBuilderAPI_MakeEdge(gp_Circ({centre, -gp::DZ()}, kPlateHoleRadius))));
+  }
+  return BRepPrimAPI_MakePrism(base.Face(), gp_Vec(0, 0, kPlateThickness));
+}
+
+TopoDS_Shape FaceCentredAt(const TopoDS_Shape& solid, const SLB_vector_s& point) {
+  TopExp_Explorer faces(solid, TopAbs_FACE);
+  for (;; faces.Next()) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(faces.Current(), properties);
+    if (properties.CentreOfMass().Distance({point.x, point.y, point.z}) < 1e-3)
+      return faces.Current();
+  }
+}
+
+void OpenCascade(benchmark::State& state, const Move& move) {
+  const TopoDS_Shape plate = PeerPlate(), face = FaceCentredAt(plate, move.point);
+  for (auto _ : state) {
+    const TopoDS_Shape prism = BRepPrimAPI_MakePrism(face, gp_Vec(move.by.x, move.by.y, move.by.z));
+    ShapeUpgrade_UnifySameDomain unify(BRepAlgoAPI_Fuse(plate, prism).Shape());
+    unify.Build();
+    benchmark::DoNotOptimize(unify.Shape());
+  }
+}
+
+BENCHMARK_CAPTURE(Ours, side, kSideMove)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCascade, side, kSideMove)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, top, kTopMove)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenCascade, top, kTopMove)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PocketFloor)
+    ->Args({5, 4})
+    ->Args({50, 40})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// Random moves, turns, offsets and deletions, one after another. Each must end in a valid solid, or
+// in an error with the body as it was.
+
+#include <functional>
+#include <random>
+
+#include "corvane/geom/body_shape.h"
+#include "edit_fixture.h"
+
+namespace {
+
+using namespace corvane;
+
+SLB_tag Bracket() {
+  const SLB_tag body =
+      MakeProfiledBar({{0, 0}, {100, 0}, {100, 15}, {30, 15}, {20, 50}, {0, 50}}, 60);
+  DrillHole(body, {70, 30, 15}, 8, 15);
+  return BlendEdgesAt(ChamferEdgesAt(body, {{100, 30, 15}}, 5), {{30, 30, 15}}, 6);
+}
+
+SLB_tag Housing() {
+  const SLB_tag body = MakeBlockWith(100, 60, 40,
+                                     {SlotInset(20, 40, 30, 8, 25), RoundInset(75, 30, 10, 55),
+                                      RectangularInset(10, 5, 40, 15, 30)});
+  return BlendEdgesAt(body, {{85, 30, 40}}, 3);
+}
+
+SLB_tag Shaft() {
+  const SLB_tag body = UniteBodies(MakeCylinder(20, 50), MakeCone(15, 8, 30, {0, 0, 50}));
+  return DrillHole(CutPocket(body, {14, -30, -1}, {30, 30, 20}), {0, 30, 35}, 5, 60, {0, -1, 0});
+}
+
+SLB_tag Gem() {
+  const SLB_tag body = MakeBlock(60, 60, 60, {-30, -30, -30});
+  for (const SLB_vector_s& axis : {SLB_vector_s{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}) {
+    const SLB_tag cutter = MakeBlock(60, 60, 60, {-30, -30, -30});
+    TurnBody(cutter, {}, axis, std::numbers::pi / 4);
+    IntersectBodies(body, cutter);
+  }
+  return body;
+}
+
+class RandomEditTest : public KernelTest, public testing::WithParamInterface<unsigned> {
+ protected:
+  // Whole numbers half of the time, since those make faces meet exactly.
+  double Amount() {
+    const double amount = std::uniform_real_distribution(-12.0, 12.0)(random_);
+    return Below(2) ? amount : 5 * std::round(amount / 5);
+  }
+  int Below(int count) { return std::uniform_int_distribution(0, count - 1)(random_); }
+
+  GYX_error EditAtRandom(SLB_tag body) {
+    const std::vector<SLB_tag> faces = BodyFaces(body);
+    const SLB_tag face = faces[Below(static_cast<int>(faces.size()))];
+    const Vec3 vector{Amount(), Amount(), Amount()};
+    FaceChanges changes;
+    switch (Below(8)) {
+      case 0:
+        return GYX_FACE_delete({&face, 1}, {}, nullptr);
+      case 1:
+        changes = {
+            {face, Transformed(Transform::Rotation(BoundsOfTopology(face).Centre(),
+                                                   Unit(vector + Vec3{0.1}), Amount() / 30))}};
+        break;
+      case 2:
+      case 3:
+      case 4:
+        changes = {{face, Offset(Amount())}};
+        break;
+      default:
+        changes = {{face, Transformed(Transform::Translation(vector))}};
+    }
+    GYX_FACE_identify_blends_r_s found;
+    MustSucceed(GYX_FACE_identify_blends({&face, 1}, GYX_identify_dependent_c, {}, &found));
+    for (const GYX_blend_chain_s& chain : found.chains) {
+      for (SLB_tag blend : chain.faces) changes.emplace_back(blend, Reblend());
+    }
+    return ChangeEach(changes, {.grow = GYX_grow_no_c});
+  }
+
+  std::mt19937 random_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest, testing::Range(0u, 4u));
+
+TEST_P(RandomEditTest, EndsValidOrUntouched) {
+  constexpr int kEdits = 15;
+  int successes = 0;
+  for (const auto make : {Bracket, Housing, Shaft, Gem}) {
+    const SLB_tag body = GetParam() % 2 ? TurnSkew(make()) : make();
+    for (int edit = 0; edit < kEdits; ++edit) {
+      SLB_tag mark = SLB_null_tag;
+      MustSucceed(SLB_PARTITION_make_pmark(PartitionOf(body), &mark));
+      if (EditAtRandom(body) == GYX_ERROR_none_c) {
+        ASSERT_TRUE(IsValidBody(body)) << "edit " << edit;
+        ++successes;
+        continue;
+      }
+      bool untouched = false;
+      MustSucceed(SLB_PARTITION_ask_pmark(PartitionOf(body), &mark, &untouched));
+      ASSERT_TRUE(untouched) << "edit " << edit;
+    }
+  }
+  EXPECT_GT(successes, kEdits);
+}
+
+}  // namespace
