@@ -4,7 +4,7 @@
 
 #include "corvane/model.h"
 #include "gyx/blends.h"
-#include "support/solids.h"
+#include "support/shaping.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::SizeIs;
 using testing::UnorderedElementsAre;
-using testing::UnorderedElementsAreArray;
 
 using BlendRecognitionTest = KernelTest;
 
@@ -92,6 +92,36 @@ TEST_F(BlendRecognitionTest, BothHalvesOfAnOgeeAreReportedAndDependOnEitherFloor
   const Tag foot = ArcFace(bar, 54, 24, 4, 225), top = ArcFace(bar, 40, 24, 10, 45);
   EXPECT_THAT(Blends({FaceAt(bar, {80, 5, 20})}, GYX_identify_dependent_c), ElementsAre(foot, top));
   EXPECT_THAT(Blends({foot}, GYX_identify_maximal_chain_c), ElementsAre(foot));
+}
+
+TEST_F(BlendRecognitionTest, ChainsStopAtCornerSpheresUnlessTheyAreInclusive) {
+  const Tag block = BlendAllEdges(MakeBlock(100, 60, 40), 5);
+  const Tag top = FaceAt(block, {50, 30, 40});
+  TurnSkew(block);
+  EXPECT_THAT(Blends(BodyFaces(block)), SizeIs(20));
+  const Tags dependents = Blends({top}, GYX_identify_dependent_c);
+  const auto isSphere = [](Tag face) { return SurfaceOf(face).As<Sphere>() != nullptr; };
+  ASSERT_THAT(dependents, SizeIs(8));
+  EXPECT_EQ(std::ranges::count_if(dependents, isSphere), 4);
+
+  const Tag corner = *std::ranges::find_if(dependents, isSphere);
+  EXPECT_THAT(Chains({corner}, GYX_identify_within_c).at(0).data.at(0).unders, SizeIs(3));
+  EXPECT_THAT(Blends({dependents[0]}, GYX_identify_exclusive_chain_c), SizeIs(1));
+  EXPECT_THAT(Blends({dependents[0]}, GYX_identify_inclusive_chain_c), SizeIs(20));
+}
+
+TEST_F(BlendRecognitionTest, AChainRunsInOrderAndComesBeforeTheBlendThatItRollsOn) {
+  const Tag block = BlendEdgesAt(MakeBlock(100, 60, 40), {{100, 60, 20}}, 10);
+  const Tag upright = Blends(BodyFaces(block)).at(0);
+  BlendEdgesAt(block, {{50, 60, 40}}, 3);
+  const Tag bend = Blends({upright}, GYX_identify_dependent_c).at(0);
+  EXPECT_THAT(Blends({bend}, GYX_identify_exclusive_chain_c),
+              ElementsAre(testing::_, bend, testing::_));
+
+  const auto chains = Chains(BodyFaces(block), GYX_identify_within_c,
+                             {.chain_order = GYX_chain_order_for_delete_c});
+  ASSERT_THAT(chains, SizeIs(2));
+  EXPECT_THAT(chains[1].faces, ElementsAre(upright));
 }
 
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {

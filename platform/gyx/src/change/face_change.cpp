@@ -15,6 +15,7 @@
 #include "corvane/convert.h"
 #include "corvane/geom/construct.h"
 #include "draft/conclude.h"
+#include "graft/attempts.h"
 #include "stored/upkeep.h"
 
 namespace gyx {
@@ -222,7 +223,8 @@ class FaceChanger {
               .callback = options_.clash_callback,
               .repairDistant = options_.distant_clash == GYX_distant_clash_repair_c,
               .allowSelfIntersection = options_.self_intersection == GYX_self_intersection_allow_c,
-              .allowDisjoint = options_.allow_disjoint},
+              .allowDisjoint = options_.allow_disjoint,
+              .mergeFaces = options_.merge_faces},
              editor_);
     const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
     if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
@@ -268,14 +270,15 @@ void ChangeFaces(Editor& editor, SLB_tags faces, std::span<const int> changeIndi
   RequireNoRepeats(patched);
   RequireNoRepeats(others);
 
-  const auto changeOthers = [&] {
+  const auto changeOthers = [&](SLB_tags passedOver) {
     FaceChanger changer(editor, tolerance, options);
     for (std::size_t i = 0; i < others.size(); ++i) {
-      if (IsLive(others[i])) changer.Add(others[i], *otherChanges[i]);
+      if (!IsLive(others[i]) || std::ranges::count(passedOver, others[i])) continue;
+      changer.Add(others[i], *otherChanges[i]);
     }
     changer.Run();
   };
-  if (patches.empty()) return changeOthers();
+  if (patches.empty()) return changeOthers({});
   PatchFaces(editor, patches, tolerance, options, changeOthers);
 }
 
@@ -286,6 +289,6 @@ GYX_error GYX_FACE_change(SLB_tags faces, std::span<const int> changeIndices,
                           const GYX_FACE_change_o_s& options, GYX_ENTITY_track_r_s* tracking) {
   return gyx::Change(faces, [&](corvane::Editor& editor) {
     gyx::ChangeFaces(editor, faces, changeIndices, changes, tolerance, options);
-    gyx::HandOutTracking(editor.TrackRecords(), tracking);
+    gyx::HandOutTracking(gyx::NetRecords(editor.TrackRecords()), tracking);
   });
 }

@@ -14,9 +14,11 @@ struct FacePatch {
   const GYX_FACE_change_patch_s* patch = nullptr;
 };
 
-// Makes the patches of one face change. `changeOthers` makes all its other changes, passing over
-// faces that have died by then, and must be called once.
+// Makes all the other changes of the call, passing over the faces given and those that have died.
+using OtherChanges = std::function<void(SLB_tags passedOver)>;
+
+// Makes the patches of one face change, and with them the blends that roll on the patched faces.
 void PatchFaces(Editor& editor, std::span<const FacePatch> patches, double tolerance,
-                const GYX_FACE_change_o_s& options, const std::function<void()>& changeOthers);
+                const GYX_FACE_change_o_s& options, const OtherChanges& changeOthers);
 
 }  // namespace gyx

@@ -1,15 +1,19 @@
 #pragma once
 
-// Repairing a draft whose faces run into each other.
+// Making a valid solid of one whose faces have run into each other.
+//
+// One repair serves every clash: the solid is whatever lies behind more faces than it lies in
+// front of. A pocket that is too deep thereby breaks through, a boss that leaves its face
+// overhangs, and lumps that meet are united.
 
-#include "draft/check.h"
+#include "call.h"
 
 namespace gyx {
 
-// The draft is settled: each edge lies on its two faces and runs from its start to its end, but
-// loops may cross, or be turned or nested wrongly. Leaves it settled, with the topology of the
-// solid that those faces enclose. Fails with GYX_ERROR_body_negated_c when they enclose nothing,
-// and otherwise with GYX_ERROR_face_clash_c.
-void RepairClashes(Draft& draft, const std::vector<Clash>& clashes, GYX_grow grow);
+// For a body that has been written with its clashes: each edge lies on its two faces, but loops may
+// cross, or be turned or nested wrongly. It takes time in proportion to the body. Fails with
+// GYX_ERROR_body_negated_c when the faces enclose nothing, and otherwise, as for any sheet, with
+// GYX_ERROR_face_clash_c.
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces);
 
 }  // namespace gyx

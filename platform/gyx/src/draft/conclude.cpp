@@ -27,38 +27,40 @@ GYX_clash_s Describe(const Draft& draft, const Clash& clash) {
   return described;
 }
 
-GYX_grow GrowFor(const Draft& draft, const Clash& clash, const ClashPolicy& policy) {
+GYX_grow GrowFor(const GYX_clash_s& clash, const ClashPolicy& policy) {
   if (!policy.callback) return policy.grow;
-  const GYX_clash_answer answer = policy.callback(Describe(draft, clash));
+  const GYX_clash_answer answer = policy.callback(clash);
   if (answer < GYX_clash_grow_auto_c || answer > GYX_clash_fail_c) return policy.grow;
   return static_cast<GYX_grow>(GYX_grow_auto_c + (answer - GYX_clash_grow_auto_c));
 }
 
-// The caller hears of every clash, also when the first already rules the change out.
-void ResolveClashes(Draft& draft, const std::vector<Clash>& clashes, const ClashPolicy& policy) {
+}  // namespace
+
+void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
   GYX_grow grow = GYX_grow_auto_c;
-  for (const Clash& clash : clashes) grow = std::max(grow, GrowFor(draft, clash, policy));
+  for (const GYX_clash_s& clash : clashes) grow = std::max(grow, GrowFor(clash, policy));
   const bool isDistant = clashes.front().type == GYX_clash_distant_c;
   Require(grow < GYX_grow_no_c && (policy.repairDistant || !isDistant), GYX_ERROR_face_clash_c);
-  RepairClashes(draft, clashes, grow);
-  Require(Check(draft, policy.check).IsSound(), GYX_ERROR_face_clash_c);
 }
-
-}  // namespace
 
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
                            Editor& editor) {
   Require(!verdict.broken, GYX_ERROR_geometry_failed_c);
   const Tag body = draft.Body();
   const bool repairs = !verdict.clashes.empty() && !policy.allowSelfIntersection;
-  if (repairs) ResolveClashes(draft, verdict.clashes, policy);
+  if (repairs) {
+    std::vector<GYX_clash_s> clashes;
+    for (const Clash& clash : verdict.clashes) clashes.push_back(Describe(draft, clash));
+    RequireRepairable(clashes, policy);
+  }
 
-  const bool countsPieces = !policy.allowDisjoint && draft.ShellsChanged();
+  const bool countsPieces = !policy.allowDisjoint && (repairs || draft.ShellsChanged());
   const std::size_t pieces = countsPieces ? ConnectedPieces(body).size() : 0;
   std::map<Id, Tag> made = Commit(draft, editor);
+  if (repairs) RepairClashes(editor, body, policy.mergeFaces);
   Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
   Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
-  if ((repairs || verdict.shellsInDoubt) && !policy.allowNegated &&
+  if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
       BodyTypeOf(body) == SLB_BODY_type_solid_c) {
     RequireSoundShells(body);
   }

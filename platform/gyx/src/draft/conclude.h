@@ -18,9 +18,15 @@ struct ClashPolicy {
   bool allowSelfIntersection = false;  // Clashes are then neither reported nor repaired.
   bool allowDisjoint = true;
   bool allowNegated = false;
+  bool mergeFaces = true;  // Those that a repair brings together on one surface.
 };
 
-// `verdict` is that of Check on the draft as it is. Answers as Commit does. Fails with
+// Tells the callback of every clash, also when the first already rules the change out. Fails with
+// GYX_ERROR_face_clash_c unless they may all be repaired.
+void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy);
+
+// `verdict` is that of Check on the draft as it is. Answers as Commit does,
+// though a repair may have replaced some of that topology. Fails with
 // GYX_ERROR_geometry_failed_c, GYX_ERROR_face_clash_c or GYX_ERROR_body_negated_c.
 std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPolicy& policy,
                            Editor& editor);

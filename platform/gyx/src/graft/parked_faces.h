@@ -1,0 +1,43 @@
+#pragma once
+
+// Lets faces keep their tags, groups and attributes while they are taken out and made anew.
+//
+// A parked face waits in a body of its own. A stand-in takes its place and can be deleted like any
+// face. Once a successor has been made, the parked face comes back in that one's shape.
+
+#include <map>
+
+#include "stored/items.h"
+
+namespace gyx {
+
+// A value: an attempt that may be undone works on a copy.
+class ParkedFaces {
+ public:
+  explicit ParkedFaces(Tag body) : body_(body) {}
+
+  // Answers the stand-ins, in order.
+  Tags Park(Editor& editor, SLB_tags faces);
+  bool Holds(Tag face) const { return memberships_.contains(face); }
+
+  // The face takes the surface and the loops of the successor, which is merged into it. The body
+  // then needs RebuildShells.
+  void Restore(Editor& editor, Tag face, Tag successor);
+
+  // Deletes the faces that are still parked, and stores again the labels and relations of the
+  // others that had lapsed meanwhile.
+  void Finish(Editor& editor);
+
+ private:
+  struct Membership {
+    Tag group = SLB_null_tag;
+    int label = 0;
+  };
+
+  Tag body_;
+  Tag park_ = SLB_null_tag;
+  std::map<Tag, std::vector<Membership>> memberships_;
+  std::map<Tag, Item> items_;
+};
+
+}  // namespace gyx

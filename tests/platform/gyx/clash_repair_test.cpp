@@ -1,0 +1,62 @@
+// Faces that run into each other in a change: who hears of it, and the solid that results.
+
+#include "edit_fixture.h"
+
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+
+class ClashRepairTest : public EditTest {
+ protected:
+  ClashRepairTest() {
+    options = {.clash_callback = [this](const GYX_clash_s& clash) {
+      clashes.push_back(clash);
+      return answer;
+    }};
+  }
+
+  std::vector<GYX_clash_s> clashes;
+  GYX_clash_answer answer = GYX_clash_default_c;
+};
+
+TEST_P(ClashRepairTest, AHoleBreaksOutOfTheSideAndThenLeavesTheBlock) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}));
+  const SLB_tag hole = Face({60, 30, 20}), side = Face({100, 30, 20});
+
+  const GYX_error error = Change({{hole, Move({45, 0, 0})}});
+  EXPECT_EQ(Face({85, 30, 20}), hole);
+  EXPECT_TRUE(Gives(error, 8, 240000 - 40 * (200 * kPi / 3 + 25 * std::sqrt(3))));
+  EXPECT_TRUE(IsTracked(GYX_track_split_c, side));
+  ASSERT_THAT(clashes, testing::Not(IsEmpty()));
+  EXPECT_THAT(clashes.front().moving_faces, Contains(hole));
+  EXPECT_THAT(clashes.front().fixed_faces, Contains(side));
+
+  EXPECT_TRUE(Gives(Change({{hole, Move({65, 0, 0})}}), 6, 240000));
+  EXPECT_TRUE(IsTracked(GYX_track_deleted_c, hole));
+
+  answer = GYX_clash_fail_c;
+  EXPECT_TRUE(IsRefused(Change({{hole, Move({45, 0, 0})}})));
+}
+
+TEST_P(ClashRepairTest, APocketBreaksThroughOnlyWhenDistantClashesMayBeRepaired) {
+  Use(MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)}));
+  const FaceChanges deeper = {{Face({50, 30, 30}), Move({0, 0, -35})}};
+  EXPECT_TRUE(IsRefused(Change(deeper)));
+  options.distant_clash = GYX_distant_clash_repair_c;
+  EXPECT_TRUE(Gives(Change(deeper), 10, 224000));
+}
+
+TEST_P(ClashRepairTest, ABossOverhangsTheEdgeAndUnitesWithAnother) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60), RoundInset(20, 30, 10, 50)}));
+  const auto moved = [&](double x) {
+    return Change({{Face({60, 30, 50}), Move({x, 0, 0})}, {Face({50, 30, 60}), Move({x, 0, 0})}});
+  };
+  EXPECT_TRUE(Gives(moved(50), 11, 240000 + 3000 * kPi));
+  const double lens = 200 * kPi / 3 - 50 * std::sqrt(3);
+  EXPECT_TRUE(Gives(moved(-20), 10, 240000 + 3000 * kPi - 10 * lens));
+}
+
+INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Copying and cutting faces, and pasting them on to a body that is no longer as they left it.
+
+#include "corvane/group.h"
+#include "edit_fixture.h"
+
+namespace {
+
+using namespace corvane;
+using testing::ElementsAre;
+using testing::SizeIs;
+
+class PasteTest : public EditTest {
+ protected:
+  Tags Faces(std::initializer_list<Vec3> points) const {
+    Tags faces;
+    for (const Vec3& point : points) faces.push_back(Face(point));
+    return faces;
+  }
+  static Tag Cut(const Tags& faces) {
+    Tag tool = SLB_null_tag;
+    MustSucceed(GYX_FACE_cut(faces, {}, &tool, nullptr));
+    return tool;
+  }
+  static Tag Copy(const Tags& faces) {
+    Tag tool = SLB_null_tag;
+    MustSucceed(GYX_FACE_copy(faces, {}, &tool, nullptr));
+    return tool;
+  }
+  GYX_error PasteBy(Tag tool, const Transform& transform, const GYX_BODY_paste_o_s& how = {}) {
+    Tag tag = SLB_null_tag;
+    MustSucceed(SLB_TRANSF_create(ToRecord(transform), &tag));
+    return GYX_BODY_paste(body, tool, tag, how, &tracking);
+  }
+  GYX_error Paste(Tag tool, const Vec3& by, const GYX_BODY_paste_o_s& how = {}) {
+    return PasteBy(tool, Transform::Translation(Placed(by)), how);
+  }
+
+  // A boss of radius 10 and height 20, with a blend of 3 at its foot.
+  void UseBoss() {
+    Use(BlendEdgesAt(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60)}), {{60, 30, 40}}, 3));
+  }
+  Tags Boss() const { return Faces({{60, 30, 50}, {50, 30, 60}}); }
+  Tag Foot(double x) const { return Face({x + 13 - 3 / std::sqrt(2), 30, 43 - 3 / std::sqrt(2)}); }
+  static constexpr double kFoot = 225 * kPi - 58.5 * kPi * kPi;
+};
+
+TEST_P(PasteTest, ABossMovesWithItsBlendAndItsGroups) {
+  UseBoss();
+  // Along the top face it fits as it is. Raised or sunk, it is trimmed and blended again.
+  for (double rise : {0.0, 5.0, -5.0}) {
+    Editor editor;
+    editor.MakeGroup(body, {{Foot(50), 7}});
+    editor.Commit();
+    const Tag tool = Cut(Boss());
+    EXPECT_TRUE(IsValidSolid(body, 240000));
+    const Tags toolFaces = BodyFaces(tool);
+    ASSERT_THAT(toolFaces, SizeIs(3));
+
+    const GYX_error error = Paste(tool, {20, 0, rise});
+    ASSERT_EQ(error, GYX_ERROR_none_c) << rise;
+    ASSERT_THAT(GroupsOf(Foot(70)), SizeIs(1));
+    EXPECT_THAT(GroupMembers(GroupsOf(Foot(70))[0]), ElementsAre(GroupMember{Foot(70), 7}));
+    EXPECT_EQ(BodyFaces(tool), toolFaces);
+    for (Tag face : toolFaces) EXPECT_TRUE(IsTracked(GYX_track_created_c, face));
+    for (const auto& record : tracking.records) {
+      EXPECT_TRUE(std::ranges::all_of(record.products, IsLive));
+    }
+    for (Tag each : {tool, body}) {
+      bool isTool = false;
+      MustSucceed(GYX_BODY_is_paste_tool(each, {}, &isTool));
+      EXPECT_EQ(isTool, each == tool);
+    }
+    EXPECT_TRUE(Gives(error, 9, 240000 + (2000 + 100 * rise) * kPi + kFoot));
+  }
+}
+
+TEST_P(PasteTest, OptionsDropTheBlendOrTurnTheBossIntoAHole) {
+  UseBoss();
+  EXPECT_TRUE(Gives(Paste(Cut(Boss()), {20, 0, 0}, {.reblend = GYX_paste_reblend_no_c}), 8,
+                    240000 + 2000 * kPi));
+  // A copy leaves the blend behind, but remembers its radius.
+  EXPECT_TRUE(Gives(Paste(Copy(Boss()), {30, 0, 0}), 12, 240000 + 2 * (2000 * kPi + kFoot)));
+  const Transform mirror = Transform::Reflection(Placed({0, 0, 40}), Placed({0, 0, 1}));
+  EXPECT_TRUE(Gives(PasteBy(Cut(Boss()), mirror, {.type = GYX_paste_subtract_c}), 9,
+                    240000 - 2000 * kPi - kFoot));
+
+  const Tag tool = Copy(Boss());
+  EXPECT_EQ(Paste(tool, {500, 0, 0}), GYX_ERROR_no_overlap_c);
+  EXPECT_TRUE(KeepsTopology());
+}
+
+TEST_P(PasteTest, AGrooveIsExtendedAcrossAllTheFacesThatItMeets) {
+  Use(CutPocket(MakeBlock(100, 60, 40), {40, -1, 30}, {60, 61, 41}));
+  const auto groove = [&] { return Faces({{40, 30, 35}, {50, 30, 30}, {60, 30, 35}}); };
+  EXPECT_TRUE(Gives(Paste(Cut(groove()), {25, 7, -5}), 10, 240000 - 20 * 60 * 15));
+  const Transform quarterTurn =
+      Transform::Rotation(Placed({50, 30, 0}), Placed({0, 0, 1}), kPi / 2);
+  EXPECT_TRUE(Gives(PasteBy(Cut(groove()), quarterTurn), 10, 240000 - 20 * 100 * 10));
+}
+
+TEST_P(PasteTest, ABossAndAHoleLandOnBothLevelsOfAStep) {
+  Use(CutPocket(MakeBlockWith(100, 60, 40, {RoundInset(15, 15, 5, 60), RoundInset(15, 45, 5)}),
+                {50, -1, 30}, {101, 61, 41}));
+  const double step = 210000;
+  EXPECT_TRUE(Gives(Paste(Cut(Faces({{20, 15, 50}, {15, 15, 60}})), {35, 0, 0}), 12,
+                    step + 25 * kPi * (25 - 40)));
+  EXPECT_TRUE(
+      Gives(Paste(Cut(Faces({{20, 45, 20}})), {35, 0, 0}), 12, step + 25 * kPi * (20 - 35)));
+}
+
+TEST_P(PasteTest, WhatRunsOverAnEdgeOrThroughTheBodyIsRepaired) {
+  Use(MakeBlockWith(100, 60, 40,
+                    {RoundInset(20, 30, 10, 60), RectangularInset(50, 20, 70, 40, 30)}));
+  const auto pocket = [&] {
+    return Faces({{50, 30, 35}, {70, 30, 35}, {60, 20, 35}, {60, 40, 35}, {60, 30, 30}});
+  };
+  const double withBoss = 240000 + 2000 * kPi;
+  EXPECT_TRUE(
+      Gives(Paste(Cut(Faces({{30, 30, 50}, {20, 30, 60}})), {-20, 0, 0}), 14, withBoss - 4000));
+  EXPECT_TRUE(Gives(Paste(Cut(pocket()), {40, 0, 0}), 12, withBoss - 2000));
+  EXPECT_TRUE(Gives(Paste(Cut(pocket()), {0, 0, -35}), 12, withBoss - 16000));
+}
+
+TEST_P(PasteTest, APlainSolidIsAddedOrSubtracted) {
+  Use(MakeBlock(100, 60, 40));
+  const auto cube = [&] {
+    const Tag made = MakeBlock(10, 10, 10);
+    return GetParam() ? TurnSkew(made) : made;
+  };
+  EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 35}), 11, 240500));
+  EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 10}), 6, 240000));
+  EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 10}, {.type = GYX_paste_subtract_c}), 12, 239000));
+}
+
+// ---- Patches ----
+
+class PatchTest : public PasteTest {
+ protected:
+  static GYX_FACE_change_s Patch(Tag tool, std::vector<std::pair<Tag, Tag>> pairs = {}) {
+    const auto mapping = pairs.empty() ? GYX_patch_mapping_no_c : GYX_patch_mapping_yes_c;
+    return {GYX_FACE_change_patch_s{{tool}, {mapping, std::move(pairs)}}};
+  }
+
+  // A sheet of the faces of a solid at the points.
+  static Tag SheetOf(Tag solid, std::initializer_list<SLB_vector_s> points) {
+    Tags faces;
+    for (const SLB_vector_s& point : points) faces.push_back(FaceAt(solid, point));
+    const Tag sheet = Copy(faces);
+    return GetParam() ? TurnSkew(sheet) : sheet;
+  }
+};
+
+TEST_P(PatchTest, AFeatureFollowsItsToolWhileTheFaceUnderItMoves) {
+  UseBoss();
+  const Tags boss = Boss();
+  const Tag foot = Foot(50);
+  const Tag tool = SheetOf(MakeCylinder(10, 30, {75, 30, 40}), {{85, 30, 50}, {75, 30, 70}});
+  const Tag wall = FaceAt(tool, ToRecord(Placed({85, 30, 50})));
+  const Tag end = FaceAt(tool, ToRecord(Placed({75, 30, 70})));
+  const GYX_error error = Change({{boss[0], Patch(tool, {{boss[0], wall}})},
+                                  {boss[1], Patch(tool, {{boss[1], end}})},
+                                  {foot, Reblend()},
+                                  {Face({5, 5, 40}), Move({0, 0, 5})}});
+  ASSERT_EQ(error, GYX_ERROR_none_c);
+  EXPECT_EQ(Faces({{85, 30, 60}, {75, 30, 70}}), boss);
+  EXPECT_TRUE(IsLive(foot));
+  EXPECT_TRUE(IsTracked(GYX_track_replaced_c, wall));
+  EXPECT_TRUE(Gives(error, 9, 270000 + 2500 * kPi + kFoot));
+}
+
+TEST_P(PatchTest, TheTopTakesTheShapeOfASheetWhicheverWayThatFaces) {
+  Use(MakeBlock(100, 60, 40));
+  const Tag top = Face({50, 30, 40});
+  const Tag flat = SheetOf(MakeBlock(10, 10, 10, {0, 0, 50}), {{5, 5, 50}});
+  EXPECT_TRUE(Gives(Change({{top, Patch(flat)}}), 6, 300000));
+
+  const Tag house = MakeProfiledBar({{-50, 0}, {150, 0}, {150, 30}, {50, 60}, {-50, 30}}, 100);
+  MoveBody(house, {0, -20, 0});
+  const Tag roof = SheetOf(house, {{0, 30, 45}, {100, 30, 45}});
+  EXPECT_TRUE(Gives(Change({{top, Patch(roof)}}), 7, 100 * 60 * 52.5));
+  EXPECT_TRUE(IsTracked(GYX_track_deleted_c, top));
+}
+
+INSTANTIATE_STRAIGHT_AND_SKEW(PasteTest);
+INSTANTIATE_STRAIGHT_AND_SKEW(PatchTest);
+
+}  // namespace
