@@ -228,5 +228,17 @@ TEST_F(WireTest, ASweptWireIsASheetWithLaminarEdges) {
   }
 }
 
+TEST_F(WireTest, ASectionIsAWireAndAMissIsNothing) {
+  const ZELMOBody block(MakeBlock(3, 2, 1));
+  std::vector<ZELMOBody> sections;
+  for (double height : {5.0, 0.5}) {
+    EXPECT_EQ(utils.BodiesMakeSectionWithSurfaces({block}, {utils.PlaneCreate({0, 0, height}, z)},
+                                                  sections),
+              SLB_ERROR_none_c);
+  }
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_NEAR(LengthOf(sections[0]), 10, 1e-9);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -5,6 +5,7 @@
 #include "corvane/sheet.h"
 #include "geom/numerics.h"
 #include "modelling/bodies.h"
+#include "modelling/edge_uses.h"
 #include "store/unique_tags.h"
 
 using namespace corvane;
@@ -38,16 +39,6 @@ struct Outline {
     std::ranges::reverse(plan.uses);
     for (EdgeUse& use : plan.uses) use.positive = !use.positive;
     area = -area;
-  }
-
-  TrimmedFace InsideOn(const Plane& plane) const {
-    TrimLoop loop;
-    for (const auto& [edge, positive] : plan.uses) {
-      loop.trims.push_back({.arc = ArcOfEdge(edge),
-                            .forward = positive == GetEdge(edge).sense,
-                            .tolerance = ToleranceOf(edge)});
-    }
-    return TrimmedFace(plane, true, {loop});
   }
 };
 
@@ -85,7 +76,7 @@ Tags FillOutlines(Editor& editor, Tag body, std::vector<Outline> outlines) {
     });
     const Tag pierced = around == placed.rend() ? SLB_null_tag : around->face;
     const Tag face = pierced ? SLB_null_tag : editor.MakeFace(body, plane, true);
-    placed.push_back({outline.InsideOn(plane), face});
+    placed.push_back({TrimmedFace(plane, true, {TrimsOf(outline.plan)}), face});
     if (pierced) {
       outline.Reverse();
     } else {
