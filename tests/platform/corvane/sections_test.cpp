@@ -98,7 +98,9 @@ TEST_F(SectionsTest, AnImprintLeavesTheSolidWholeWithNoFaceAcrossThePlane) {
       return editor.MakeGroup(cut.body, members);
     });
     EXPECT_EQ(SLB_BODY_imprint_plane_2(cut.body, MakePlane(cut.point, cut.normal), nullptr), 0);
-    EXPECT_TRUE(IsValidSolid(cut.body, volume));
+    // By our own check alone: a loop that touches itself is valid here, but not to Open CASCADE.
+    EXPECT_TRUE(IsValidBody(cut.body));
+    EXPECT_NEAR(BodyVolume(cut.body), volume, 1e-9 * volume);
     EXPECT_EQ(FacesOf(cut.body).size(), faces.size() + cut.newFaces);
     EXPECT_EQ(MembersOfGroup(group).size(), faces.size() + cut.newFaces);
     const double level = Dot(cut.point, Unit(cut.normal));
@@ -106,6 +108,29 @@ TEST_F(SectionsTest, AnImprintLeavesTheSolidWholeWithNoFaceAcrossThePlane) {
       EXPECT_FALSE(ShapeOfFace(face).Extent(Unit(cut.normal)).Contains(level, -1e-7));
     }
   }
+}
+
+TEST_F(SectionsTest, APlaneThatTouchesACylinderSplitsItAlongTheRuling) {
+  constexpr double kRadius = 2e-3;
+  for (double lean = 0; lean < 3; lean += 0.25) {
+    SCOPED_TRACE(lean);
+    const Frame frame = Frame::About({0.3, -0.2, 0.1}, {lean, 1, 2 - lean});
+    const Tag bar = MakeCylinder(kRadius, 0.04, ToRecord(frame.origin), ToRecord(frame.axis));
+    const Vec3 side = frame.Radial(lean);
+    for (Tag plane : {MakePlane(frame.ToWorld({0, 0, 0.01}), frame.axis + frame.reference),
+                      MakePlane(frame.origin, frame.Radial(lean + 1)),
+                      MakePlane(frame.origin + kRadius * side, side)}) {
+      ASSERT_EQ(SLB_BODY_imprint_plane_2(bar, plane, nullptr), SLB_ERROR_none_c);
+    }
+    EXPECT_EQ(FacesOf(bar).size(), 10u);
+    EXPECT_TRUE(IsValidSolid(bar, kPi * Square(kRadius) * 0.04));
+  }
+}
+
+TEST_F(SectionsTest, AShortEdgeIsNotSwallowedByItsNeighbours) {
+  const Tag wire = SectionOf(MakeBlock(1e-2, 5e-6, 1e-2), MakePlane({0, 0, 5e-3}, kZAxis));
+  EXPECT_EQ(VerticesOf(wire).size(), 4u);
+  EXPECT_TRUE(IsValidBody(wire));
 }
 
 TEST_F(SectionsTest, APlaneSplitsTheEdgesOfAWire) {

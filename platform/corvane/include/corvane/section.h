@@ -35,7 +35,8 @@ SLB_error SLB_FACE_make_sect_with_sfs(SLB_tags faces, SLB_tags surfs,
                                       SLB_TOPOL_track_r_s* tracking,
                                       SLB_BODY_make_section_r_s* result);
 
-// Splits the body's faces and edges where the plane crosses them.
+// Splits the body's faces and edges where the plane crosses them, and faces also where it touches
+// them along a curve.
 SLB_error SLB_BODY_imprint_plane_2(SLB_tag body, SLB_tag plane, SLB_TOPOL_track_r_s* tracking);
 
 // Splits the face along the line on which that surface parameter has the given value.

@@ -191,7 +191,11 @@ CurveFoot Curve::Project(const Vec3& point, const Interval& range) const {
     const double angle = WrapNear(AngleOf(*circle, point), range.Middle(), kTwoPi);
     return FootAt(*this, range.Clamp(angle), point);
   }
-  return FootAt(*this, MinimiseOver(GapTo(*this, point), Spans(range)), point);
+  // A slender ellipse doubles back at its axes, and no span may reach across one.
+  static const std::vector<double> kEllipseSamples = AngleSpans({0, kTwoPi});
+  const std::vector<double> samples =
+      As<Ellipse>() ? SamplesWithin(kEllipseSamples, kTwoPi, range) : Spans(range);
+  return FootAt(*this, MinimiseOver(GapTo(*this, point), samples), point);
 }
 
 CurveFoot Curve::ProjectFrom(const Vec3& point, double start) const {

@@ -111,6 +111,16 @@ bool MayFoldBack(const Surface& surface) {
   return torus ? !IsRing(*torus) && torus->majorRadius > 0 : !surface.IsAnalytic();
 }
 
+// The direction in which to leave `from` for the point at the end of `chord`. One that is straight
+// across a round surface is reached along the circle that has the chord as its diameter.
+Vec3 WayTo(const Vec3& chord, const Surface& surface, const SurfaceFoot& from) {
+  constexpr double kStraightAcross = 1e-7;
+  if (!AreParallel(Unit(chord), from.normal, kStraightAcross)) return chord;
+  const PrincipalCurvatures bends = surface.Curvatures(from.uv);
+  const double wanted = 2 / Dot(chord, from.normal);
+  return bends.directions[std::abs(bends.values[1] - wanted) < std::abs(bends.values[0] - wanted)];
+}
+
 FaceLocation LocateOnTrim(const Trim& trim, const Vec3& point, double tolerance) {
   tolerance = std::max(tolerance, trim.tolerance);
   if (trim.startVertex != 0 && AreCoincident(point, trim.Start(), tolerance)) {
@@ -182,7 +192,7 @@ FaceFoot TrimmedFace::Data::NearestOnBoundary(const Vec3& point, const TrimFoot&
 
 bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest) const {
   const Vec3& hub = nearest.foot.position;
-  const Vec3 normal = SignOf(sense) * surface.Project(hub).normal;
+  const SurfaceFoot foot = surface.Project(hub);
   const double reach = 2 * nearest.trim->tolerance;
   std::vector<Spoke> spokes;
   AddSpokes(*nearest.trim, hub, reach, spokes);
@@ -190,7 +200,7 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
     const Trim& trim = TrimOfItem(item);
     if (&trim != nearest.trim) AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes);
   }
-  return IsBetweenSpokes(point - hub, normal, spokes);
+  return IsBetweenSpokes(WayTo(point - hub, surface, foot), SignOf(sense) * foot.normal, spokes);
 }
 
 // The nearest trim decides if the way to it over the surface is nearly straight. Where the surface

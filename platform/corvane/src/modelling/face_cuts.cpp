@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-constexpr double kLeastReach = 100 * kLinearTolerance;
+constexpr double kLeastReach = 10 * kLinearTolerance;
 
 // ---- Between known crossings ----
 

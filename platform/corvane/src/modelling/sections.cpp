@@ -88,14 +88,6 @@ std::vector<Imprinted> ImprintEach(Editor& editor, const Tags& faces, FindCuts&&
   return made;
 }
 
-// A cut that crosses itself, where the plane touches a saddle, may fail to.
-bool PartsItsFace(Tag edge, const Frame& plane) {
-  const Tags faces = FacesOf(edge);
-  const TrimmedFace shape = ShapeOfFace(faces.front());
-  return faces.size() > 1 ||
-         !shape.Extent(plane.axis).Contains(Dot(plane.origin, plane.axis), -CutReach(shape));
-}
-
 void SplitWireEdge(Editor& editor, Tag edge, const Surface& surface) {
   const auto isInside = [](Tag piece, const Vec3& point) {
     const auto isThere = [&](Tag vertex) {
@@ -157,11 +149,7 @@ SLB_error SLB_BODY_imprint_plane_2(SLB_tag body, SLB_tag plane, SLB_TOPOL_track_
     RequireClass(plane, SLB_CLASS_plane);
     const Surface surface = ReadSurface(plane);
     const auto findCuts = [&](const TrimmedFace& face) { return CutsBySurface(face, surface); };
-    for (const Imprinted& made : ImprintEach(editor, FacesOf(body), findCuts)) {
-      for (Tag edge : made.edges) {
-        Require(PartsItsFace(edge, surface.As<Plane>()->frame), SLB_ERROR_operation_failed_c);
-      }
-    }
+    ImprintEach(editor, FacesOf(body), findCuts);
     for (Tag edge : EdgesOf(body)) {
       if (FinsOf(edge).empty() && GeometryOf(edge)) SplitWireEdge(editor, edge, surface);
     }

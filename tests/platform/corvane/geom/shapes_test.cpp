@@ -239,5 +239,12 @@ TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
   }
 }
 
+TEST(Curve, PointsNearTheTipOfASlenderEllipseAreTheirOwnFeet) {
+  const Arc tip{Ellipse{{}, 1, 0.004}, {3.06, 3.29}};
+  for (double fraction = 0; fraction < 1; fraction += 0.01) {
+    EXPECT_LT(tip.Project(tip.At(fraction)).distance, 1e-12) << fraction;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,3 +1,4 @@
+#include "corvane/geom/construct.h"
 #include "corvane/geom/distance.h"
 #include "corvane/geom/face_checks.h"
 #include "platform/corvane/geom/sample_shapes.h"
@@ -32,6 +33,23 @@ TrimLoop Hole(double x, double y, double radius) {
 }
 
 TrimLoop Square10() { return Polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}); }
+
+TEST(TrimmedFace, APointStraightAcrossACylinderFromItsNearestTrimIsPlacedRightly) {
+  // Above the plane z = 1 + x + y, which is nowhere nearer to the point than at its two antipodes.
+  for (double turn = 0; turn < kTwoPi; turn += 0.1) {
+    const Frame frame = Frame::About({}, kZAxis, {std::cos(turn), std::sin(turn), 0});
+    const Vec3 point = frame.ToWorld({0, 1, 0}), corner = frame.ToWorld({0, -1, 0});
+    const Surface slant = Plane{Frame::About(corner, frame.ToWorld({-1, -1, 1}))};
+    TrimLoop rim = Cut(Cylinder{frame, 1}, slant, false).Loops()[0];
+    Arc& arc = rim.trims[0].arc;
+    const Vec3 top = point + 2 * kZAxis;
+    arc.range = rim.trims[0].forward ? RangeBetween(arc.curve, corner, top)
+                                     : RangeBetween(arc.curve, top, corner);
+    rim.trims.push_back({{Line{top, kZAxis}, {0, 9}}});
+    rim.trims.push_back({{Line{corner, kZAxis}, {0, 9}}, false});
+    EXPECT_FALSE(TrimmedFace(Cylinder{frame, 1}, true, {rim}).Locate(point)) << turn;
+  }
+}
 
 // Both sides of a random cut must add up to the whole, and each must hold just its own points. The
 // poles and the period of the surface fall anywhere in them.
