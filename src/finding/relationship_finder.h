@@ -14,6 +14,7 @@ namespace ZELMOUNIT017 {
 class ConfigureRuleCluster;
 class CoplaxisPlane;
 class EquivalenceClass;
+class FoundRelationship;
 class GeometricFinder;
 class GeometricRelationshipDataUnit;
 class Interaction;
@@ -43,6 +44,9 @@ class RelationshipFinder {
                             std::vector<EquivalenceClass*>* classes,
                             std::vector<Relation*>* relations, std::vector<CoplaxisPlane*>* planes,
                             std::vector<ConfigureRuleCluster>* clusters, ResultType& result);
+  // Completes the seed and makes no objects. Replaces the list by the seed's relationships.
+  bool CompleteSeedWithoutFrameworkCreation(const RefDefPair& seed,
+                                            std::vector<FoundRelationship*>& relationships);
   void GetMissedRelationships(const MissedRelationshipsOptions* options,
                               std::vector<MissedRelationshipDataUnit>& relationships,
                               ResultType& result);
@@ -52,6 +56,9 @@ class RelationshipFinder {
   // ---- What has been found ----
 
   GeometricFinder* GetGeometricFinder() const { return geometricFinder_.get(); }  // May be null.
+  // Replaces the list by what is known of the seed so far.
+  void GetFoundRelationships(const RefDefPair& seed, std::vector<FoundRelationship*>& relationships,
+                             bool* complete = nullptr);
   // The class that holds the pair as a redundant member, or null.
   EquivalenceClass* RedundantRefDefPairGetOwningEC(const RefDefPair& pair) const;
   void ClearFoundRelationships();

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "foundation/tagged_entity.h"
+#include "foundation/object.h"
+#include "foundation/ref_def_pair.h"
 
 namespace ZELMOUNIT017 {
 
@@ -34,6 +35,14 @@ template <typename Objects>
 std::vector<TaggedEntity*> AsTaggedEntities(const Objects& objects) {
   return {objects.begin(), objects.end()};
 }
+
+// By toolkit class, kernel class and identifier. A tag that names nothing sorts first.
+int CompareToolkitItems(int version, Tag a, Tag b);
+
+// Zero when the keys agree and, key by key, so do the lists. Reports keys that differ.
+int CompareObjectMaps(const TaggedMap<Object, std::vector<RefDefPair>>& a,
+                      const TaggedMap<Object, std::vector<RefDefPair>>& b,
+                      TaggedEntity::CompareMode mode);
 
 // Zero when the bodies agree pair by pair; with `sort`, after ordering both lists by topology.
 int CompareBodyLists(Interaction* interactionA, const std::vector<ZELMOBody>& a,

@@ -86,6 +86,7 @@ class UpdateManager {
   void CopyConfigureInformation(std::vector<Tag>& first, std::vector<Tag>& second) const;
   bool IsEntityBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
+  void SetClearGeometricFinderCacheBeforeConfigure(bool clear);
 };
 
 }  // namespace ZELMOUNIT017

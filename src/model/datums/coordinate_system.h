@@ -166,8 +166,6 @@ class CoordinateSystem final : public Undoable<CoordinateSystem, CoordinateSyste
   static std::optional<Analysis> AnalyseEntity(Interaction* interaction, Tag entity,
                                                std::vector<Tag>* counterparts = nullptr);
   const std::optional<Analysis>& GetAnalysis(bool afresh = false) const;
-  void SetMainBodyFromEntity();
-  bool InitialiseFromEntity(const Analysis& analysis);
   bool InitialiseFromJoint();
   void InitialiseFromAttribute(Tag featureFace);
 
@@ -176,7 +174,6 @@ class CoordinateSystem final : public Undoable<CoordinateSystem, CoordinateSyste
   bool AdoptGeometry(int element, Tag geometry);
   void DeleteElement(int element);
   void SetInstances(Instance* auxiliary, Instance* csysBody);
-  bool DoIOAuxiliaries(SnapshotXMLIO& io, CoordinateSystemFields& fields);
 
   void WriteAttribute(const WriteOptions& options);
   void WriteAttribute() { WriteAttribute(WriteOptions()); }

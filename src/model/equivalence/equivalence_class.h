@@ -93,6 +93,9 @@ class EquivalenceClass final : public Undoable<EquivalenceClass, EquivalenceClas
 
   // ---- Members
 
+  // By its kind alone: a reference, a class or a class reference.
+  static bool CanBeMember(const Object* object);
+
   const std::vector<Object*>& GetMembers() const { return fields_.members; }
   std::vector<Reference*> GetMemberReferences() const;  // The members that name kernel entities.
   int GetMemberCount() const { return static_cast<int>(fields_.members.size()); }
@@ -266,8 +269,8 @@ class EquivalenceClass final : public Undoable<EquivalenceClass, EquivalenceClas
   bool TakePlaceOf(EquivalenceClass& other, Object* user);
   bool TakeHeadRelations(EquivalenceClass& other);
 
+  static DimSysGType SolverTypeOf(EntityClass geometryClass);
   Reference* GetDefiningReference() const;
-  bool FindRepresentative(RefDefPair& pair, ReferenceBehaviour& behaviour, bool useHead) const;
 
   bool WriteMembersAndGroups(SnapshotXMLIO& io);
   bool ReadMembers(SnapshotXMLIO& io);

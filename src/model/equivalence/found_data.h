@@ -21,14 +21,15 @@ struct FoundDataFields {
   FoundDataType type = FoundDataTypeRelation;
   FoundDataState state = FoundDataStateApply;
   int foundLevel = 0;
-  bool impure = true;
-  Tag callbackFeature = kNullTag;
 
   // The type says which of these is meant. The two shared ones never change.
   Object* object = nullptr;
   std::shared_ptr<const OffsetData> offset;
   std::shared_ptr<const std::vector<ChamferDataUnit>> chamferChain;
   Tag foundEntity = kNullTag;
+
+  bool impure = true;
+  Tag callbackFeature = kNullTag;
 };
 
 class FoundData final : public Undoable<FoundData, FoundDataFields> {
@@ -115,7 +116,8 @@ class FoundData final : public Undoable<FoundData, FoundDataFields> {
   explicit FoundData(Interaction* interaction) : Undoable(interaction, ObjectTypeFoundData) {}
 
   static FoundData* Create(Interaction* interaction, FoundDataFields fields, bool wasFound);
-  const Object* GetStateHolder(const Object* member) const;
+  Object* FindTrueMember(const Object* member) const;
+  bool StoreMemberState(Object* member, FoundDataState state, ResultType& result);
 
   bool wasFound_ = false;
 };

@@ -1,15 +1,32 @@
 #pragma once
 
+#include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
 #include "kernel/entity_class.h"
 
 namespace ZELMOUNIT017 {
 
 class DimSys;
+class DimSysTransformData;
 class GeometryBase;
+class GeometryChangeForUpdate;
+class GNode;
 class Instance;
 class Loop;
 class Relation;
+
+// How a solve ended. Only one of these is a success.
+enum SolvedStatus : int {
+  SolvedStatusUnknown = 0,
+  SolvedStatusSolved = 1,
+  SolvedStatusOverDefined = 2,
+  SolvedStatusNotConsistent = 3,
+  SolvedStatusGeometryNotSolved = 4,
+  SolvedStatusDimensionNotSolved = 5,
+  SolvedStatusEvaluationFailed = 6,
+  SolvedStatusCheckFailed = 8,
+  SolvedStatusAborted = 9,
+};
 
 // Turns the model's objects into a constraint graph, solves it and reads the answer back.
 class Solver {
@@ -17,6 +34,13 @@ class Solver {
   virtual ~Solver();
 
   DimSys* GetDimSys() const;
+
+  // The entity's node, made if there is none. Null for a class that the solver does not take.
+  GeometryBase* GetOrMakeGeometry(const RefDefPair& entity, bool addOffsetConstruction,
+                                  bool acceptAnyClass);
+  SolvedStatus SolveSystem(bool isOperationStep, const DimSysTransformData* drag = nullptr);
+  // How the solve has changed a node, as a set of GeometryChangeBit. `change` may be null.
+  int GetDimSysTransform(GNode* node, GeometryChangeForUpdate* change);
 
   bool AddLoop(Loop* loop);
   // The relation's value in the model as it is. Returns whether it could be measured.

@@ -87,6 +87,17 @@ enum DimSysSatisfiedStatus : int {
   DimSysSatisfiedStatusNotSupported = 4,
 };
 
+// What the last solve made of a geometry.
+enum DimSysGNodeStatus : int {
+  DimSysGNodeStatusUnknown = 0,
+  DimSysGNodeStatusFixed = 1,
+  DimSysGNodeStatusOverDefined = 2,
+  DimSysGNodeStatusNotConsistent = 3,
+  DimSysGNodeStatusNoSolution = 7,
+  DimSysGNodeStatusWellDefined = 8,
+  DimSysGNodeStatusUnderDefined = 9,
+};
+
 // What a geometry node was made for.
 enum GeometryPurpose : int {
   GeometryPurposeNone = 0,

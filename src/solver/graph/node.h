@@ -27,6 +27,10 @@ class Node {
 // A node that the solver can move.
 class GNode : public Node {
  public:
+  virtual void Fix(bool fix);
+  // False, with the status unknown, for a node that is not in the solver.
+  bool GetGStatus(DimSysGNodeStatus& status) const;
+
   GeometryPurpose GetGeometryPurpose() const { return purpose_; }
   void SetGeometryPurpose(GeometryPurpose purpose) { purpose_ = purpose; }
 

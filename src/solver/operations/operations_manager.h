@@ -59,6 +59,9 @@ class OperationsData {
   bool IsTargetOfEvaluateOperation(const Object* object) const;
   // Appends those relations and classes, and the pattern of a spacing edit.
   void GetEvaluateOperationTargets(std::vector<Object*>& targets) const;
+  // The classes alone; and each operation's relation or, lacking one, all that it has values for.
+  TaggedSet<Object> GetEvaluateOperationObjects() const;
+  TaggedSet<Relation> GetRelationsAdded() const;
 
  protected:
   std::vector<std::unique_ptr<SolverOperation>> operations_;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "foundation/tag.h"
+#include "gyx/types.h"
+
+namespace ZELMOUNIT017 {
+
+class Interaction;
+class SnapshotXMLIO;
+
+// Two sides of faces that stay a fixed distance apart, such as those of a wall.
+class OffsetData {
+ public:
+  OffsetData() = default;
+  OffsetData(std::vector<Tag> side1, std::vector<Tag> side2, double thickness,
+             GYX_offset_type alignment)
+      : side1_(std::move(side1)),
+        side2_(std::move(side2)),
+        thickness_(thickness),
+        alignment_(alignment) {}
+
+  const std::vector<Tag>& GetSide1Faces() const { return side1_; }
+  const std::vector<Tag>& GetSide2Faces() const { return side2_; }
+  void GetAllFaces(std::vector<Tag>& faces) const;  // Appends side 1, then side 2.
+  double GetThickness() const { return thickness_; }
+  GYX_offset_type GetAlignment() const { return alignment_; }
+
+  // The same offset, whichever side is first and in whatever order the faces come.
+  static bool IsEquivalent(const OffsetData& a, const OffsetData& b);
+
+  bool DoIO(SnapshotXMLIO& io);
+
+ private:
+  std::vector<Tag> side1_;
+  std::vector<Tag> side2_;
+  double thickness_ = 0.0;
+  GYX_offset_type alignment_ = GYX_offset_opposed_c;
+};
+
+// The offsets along which a change of one face carries over to its partners.
+class OffsetDataArray {
+ public:
+  OffsetDataArray();
+  ~OffsetDataArray();
+
+  // Adds those offsets of the faces that are not known yet.
+  int FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces);
+};
+
+}  // namespace ZELMOUNIT017
