@@ -53,6 +53,24 @@ void Configure(benchmark::State& state, bool chain) {
   });
 }
 
+// The application adds one link at a time, when asked, and looks at the excitation as it does.
+void ConfigureOnRequest(benchmark::State& state) {
+  for (auto _ : state) {
+    Client model(SkewWorld());
+    int count = 0;
+    model.DragAlong(model.Set({model.Plane({}, kZ)}), kZ);
+    model.onSupports = [&](Geo* geo) {
+      if (model.ExcitationOf(geo) != 1 || ++count >= state.range(0)) return true;
+      if (geo->shape.type != GType::kPlane) return true;
+      model.Join(DType::kCoincident, {geo, model.Plane(kX * count, kZ)});
+      model.Join(DType::kTangent, {geo, model.Cylinder(kX * count + kZ, kY, 1)});
+      return model.Rule(RuleType::kDoNotMove, {geo}) != nullptr;
+    };
+    model.solver.configure_model();
+    if (count < state.range(0)) state.SkipWithError("the model did not grow");
+  }
+}
+
 void Autodefine(benchmark::State& state) {
   TimeDecisions(state, false, [](auto& solver) {
     return solver.autodefine() == PEXOL_QZH_autodefine_result::kSucceeded;
@@ -60,9 +78,9 @@ void Autodefine(benchmark::State& state) {
 }
 
 void TimeSteps(benchmark::State& state, Ribs& model, Dim* driver) {
-  if (!model.Solve(driver, 1)) state.SkipWithError("the drag failed");
+  if (!model.Solve(driver, 0.1)) state.SkipWithError("the drag failed");
   for (auto _ : state) {
-    driver->value += 0.001;
+    driver->value += 1e-5;
     model.Evaluate();
   }
 }
@@ -70,6 +88,12 @@ void TimeSteps(benchmark::State& state, Ribs& model, Dim* driver) {
 void Evaluate(benchmark::State& state) {
   Ribs model;
   TimeSteps(state, model, model.AddDraggedRibs(state.range(0)));
+}
+
+void EvaluateRotation(benchmark::State& state) {
+  Ribs model;
+  Dim* driver = model.DragAbout(model.Set({model.AddRibs(state.range(0), 10)}), {}, kY);
+  TimeSteps(state, model, driver);
 }
 
 // The argument counts the faces that have nothing to do with the 30 that move.
@@ -85,8 +109,10 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK_CAPTURE(Configure, star, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(Configure, chain, true)->Apply(Sizes);
+BENCHMARK(ConfigureOnRequest)->Apply(Sizes);
 BENCHMARK(Autodefine)->Apply(Sizes);
 BENCHMARK(Evaluate)->Apply(Sizes);
+BENCHMARK(EvaluateRotation)->Apply(Sizes);
 BENCHMARK(EvaluateBesideOthers)->Apply(Sizes);
 
 }  // namespace

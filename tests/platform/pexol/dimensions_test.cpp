@@ -142,6 +142,27 @@ TEST_P(Dimensions, AMidpointIsOnlyEquidistant) {
   EXPECT_TRUE(IsShifted(*this, middle, kX));
 }
 
+TEST_P(Dimensions, FourPlainEndsKeepTwoDistancesEqual) {
+  Geo *base = Fixed(Plane({}, kZ)), *dragged = Plane(kZ * 2, kZ), *follower = Point({1, 1, -2});
+  Join(kDistance, {base, dragged, base, follower});
+  ASSERT_TRUE(Solve(DragAlong(Set({dragged}), kZ), 3));
+  EXPECT_TRUE(IsShifted(*this, follower, kZ * -3));
+}
+
+TEST_P(Dimensions, ADragOfAHalfAngleTurnsAConeAboutItsRim) {
+  Geo* cone = Add(GType::kCone, {}, kZ, 1, kPi / 4);
+  Join(kCoincident, {cone, Fixed(Circle(kZ, kZ, 2))});
+  const double change[4][4] = {{kPi / 12}};
+  PEXOL_GLR3_drag_result result;
+  solver.dynamic_evaluate(1, &cone->node, &change, &result,
+                          PEXOL_GLR3_drag_transformation::kHalfAngle, {},
+                          PEXOL_GLR3_drag_option::kSpecific);
+  ASSERT_EQ(result, PEXOL_GLR3_drag_result::kSucceeded);
+  EXPECT_EQ(MotionOf(cone).bits, kChangeMoved | kChangeHalfAngle);
+  EXPECT_NEAR(After(cone).halfAngle(), kPi / 3, kNear);
+  EXPECT_TRUE(IsNear(After(cone).origin, kZ * (1 - 1 / std::sqrt(3))));
+}
+
 // Each occurrence is a set with two lines, tied to those of the first, which is fixed.
 std::vector<Geo*> Occurrences(Client& model, Geo* pattern, int count, int closingStep,
                               const std::function<Frame(int)>& placement) {

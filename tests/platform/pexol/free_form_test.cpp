@@ -65,6 +65,27 @@ TEST_P(FreeForm, ASplineInASetCarriesItsControlPoints) {
   EXPECT_TRUE(IsNear(ControlPoints(*this, spline)[1], {0, 2, 0}));
 }
 
+TEST_P(FreeForm, ABeadGoesRoundAPeriodicSplineThatIsReplacedUnderIt) {
+  Geo *loop = Fixed(Bezier({Point({}), Point(kX)})), *bead = Point({1.5, 0, 0}),
+      *arm = Plane({}, kY);
+  Join(kCoincident, {bead, loop});
+  Join(kCoincident, {bead, arm});
+
+  // A uniform quadratic on a diamond. It passes the axes at three quarters of the corners.
+  double knots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, points[18];
+  for (int i = 0; i < 6; ++i)
+    CopyTo(world().Point(Turned(kX * 2, kZ, i * kPi / 2)), points + 3 * i);
+  const PEXOL_GLR3_bs_data data{.mask = ~kBsControlPointNodes,
+                                .periodicity = PEXOL_GLR3_bs_periodicity::kPeriodic,
+                                .degree = 2,
+                                .n_control_points = 6,
+                                .knots = knots,
+                                .control_points = points};
+  ASSERT_EQ(solver.update_spline(loop->node, &data), PEXOL_GLR3_bs_status::kOk);
+  ASSERT_TRUE(Solve(DragAbout(Set({arm}), {}, kZ), 2.5 * kPi));
+  EXPECT_TRUE(IsNear(After(bead).origin, {0, 1.5, 0}));
+}
+
 TEST_P(FreeForm, AWallRidesOnATurningEllipse) {
   Geo *cam = Add(GType::kEllipse, Frame(), 5, 3), *wall = Plane({5, 0, 0}, kX);
   Join(kTangent, {cam, wall});

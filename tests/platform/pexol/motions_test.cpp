@@ -166,6 +166,29 @@ TEST_P(Motions, WhatIsLeftFreeEndsAsNearToItsStartAsItCan) {
   EXPECT_TRUE(IsNear(After(point).origin, {0.5, 1, std::sqrt(0.75)}, 1e-6));
 }
 
+// A slot in a sketch: two arcs, two lines tangent to both, and a vertex at each junction.
+TEST_P(Motions, VerticesStayExactlyAtTheJunctionsOfASlot) {
+  Geo *sketch = Fixed(Plane({}, kZ)), *left = Circle({}, kZ, 1), *right = Circle({6, 0, 0}, kZ, 1);
+  std::vector<Geo*> vertices;
+  for (double side : {1, -1}) {
+    Geo* line = Line({3, side, 0}, kX);
+    Join(kCoincident, {line, sketch});
+    for (const auto& [arc, x] : {std::pair(left, 0.0), {right, 6.0}}) {
+      Join(kCoincident, {arc, sketch});
+      Join(kTangent, {line, arc});
+      vertices.push_back(Point({x, side, 0}));
+      for (Geo* curve : {line, arc}) Join(kCoincident, {vertices.back(), curve});
+    }
+  }
+  Rule(kDoNotMove, {left});
+  auto* vertexStays = Rule(kDoNotMove, {vertices[1]});
+  ASSERT_TRUE(Solve(DragAlong(Set({right}), {-1, 3, 0}), std::sqrt(40)));
+  EXPECT_EQ(StatusOf(vertexStays), 2);
+  const Vec3 centre(4, 6, 0), out = Cross(kZ, Unit(centre));
+  EXPECT_TRUE(IsNear(After(vertices[0]).origin, out));
+  EXPECT_TRUE(IsNear(After(vertices[3]).origin, centre - out));
+}
+
 TEST_P(Motions, NoiseWithinToleranceMovesNothing) {
   Geo *top = Plane({0, 0, 10}, kZ), *wall = Plane({4, 0, 0}, kX);
   Geo* blend = Cylinder({3 + 6e-9, 0, 9 - 7e-9}, kY, 1);

@@ -165,6 +165,12 @@ std::vector<Case> Cases() {
       {"plane on patch", kTangent, {Plane(kZ, kZ), Dome()}, 0, 1},
       {"ball on patch", kTangent, {Sphere(kZ * 3, 2), Dome()}, 0, 1},
 
+      {"touch of curves", kTouchAt, {Line(kY * 2, kX), Circle(kO, kZ, 2), Point(kY * 2)}, 0, 2},
+      {"touch of surfaces",
+       kTouchAt,
+       {Torus(kZ * -0.6, kZ, 3.8, 1), cone, Circle(kO, kZ, 3)},
+       0,
+       2},
       {"midpoint", kMidpoint, {Point(kX), Point(-kX), Point({0, 2, 3})}, 0, 1},
       {"mid-plane", kMidpoint, {Plane(kX, kX), Plane(-kX, -kX), Point(kY)}, 0, 1},
       {"between lines", kMidpoint, {Line(kX, kZ), Line(-kX, kZ), Point(kY)}, 0, 1},

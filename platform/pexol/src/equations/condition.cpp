@@ -174,6 +174,26 @@ void AddAroundSpine(const Figure& a, const Figure& b, Residuals& rows) {
   rows.Length(b.radius() - a.minorRadius());
 }
 
+// The tangent of an analytic curve, or the normal of an analytic surface, near a point.
+RealVec DirectionAt(const Figure& f, const RealVec& point) {
+  const RealVec offset = point - f.origin;
+  if (f.type == GType::kPlane || f.type == GType::kLine) return f.z;
+  if (f.type == GType::kSphere) return Unit(offset);
+  const RealVec out = Unit(Across(offset, f.z));
+  if (f.type == GType::kCircle) return Cross(f.z, out);
+  if (f.type == GType::kCone) return out * Cos(f.halfAngle()) - f.z * Sin(f.halfAngle());
+  return f.type == GType::kTorus ? Unit(offset - out * f.radius()) : out;
+}
+
+// The rows are taken in the frame of a, so that they stay the same when all three turn together.
+void AddTouchAt(Operands f, Residuals& rows) {
+  const RealVec point = f[2].origin + f[2].x * f[2].radius();
+  const RealVec a = DirectionAt(f[0], point), b = DirectionAt(f[1], point);
+  if (IsCurve(f[0].type) != IsCurve(f[1].type)) return rows.Angle(Dot(a, b));
+  const RealVec twist = f[0].LocalDirection(Cross(a, b));
+  for (const Real& component : {twist.x, twist.y, twist.z}) rows.Angle(component);
+}
+
 void AddMidpoint(Operands f, int flip, Residuals& rows) {
   const Figure &a = f[0], &b = f[1], &middle = f[2];
   const RealVec fromA = middle.origin - a.origin, fromB = middle.origin - b.origin;
@@ -278,6 +298,8 @@ void AddResiduals(const Condition& condition, Operands f, const Real& value, Res
       return AddOffsetInPlane(f, branch.sides[0], value, rows);
     case Relation::kAroundSpine:
       return AddAroundSpine(a, b, rows);
+    case Relation::kTouchAt:
+      return AddTouchAt(f, rows);
     case Relation::kMidpoint:
       return AddMidpoint(f, branch.flips[0], rows);
     case Relation::kSize:

@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,6 +40,7 @@ enum class Relation {
   kDirectedDistance,  // Along the direction of c.
   kOffsetInPlane,     // Of two lines or circles, signed by the normal of c.
   kAroundSpine,
+  kTouchAt,  // a and b run the same way where c is.
   kMidpoint,
   kSymmetric,    // About c.
   kShifted,      // b is a moved by the value along c,

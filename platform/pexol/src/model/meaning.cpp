@@ -66,13 +66,15 @@ std::optional<Meaning> WithSharedEnd(const std::vector<GNode*>& ends, const Dime
   return Meaning{Relation::kDistance, {ends[0], ends[1]}, {}, {}, shared};
 }
 
-// False if an end lacks the size.
+// False if an end lacks the size. A cone has no radius to speak of: it only tells where it is.
 bool ChooseSizes(DType type, const DimensionData& data, Meaning& meaning) {
   for (size_t i = 0; i < meaning.operands.size(); ++i) {
     const GType end = meaning.operands[i]->type;
     const bool angle = type == DType::kHalfAngle || type == DType::kEqualHalfAngle;
     const bool minor = type == DType::kMinorRadius || (data.minor[i] && HasMinorRadius(end));
-    if (!(angle ? end == GType::kCone : minor ? HasMinorRadius(end) : HasRadius(end))) return false;
+    if (angle != (end == GType::kCone) || !HasRadius(end) || (minor && !HasMinorRadius(end))) {
+      return false;
+    }
     meaning.sizeIndices[i] = angle || minor;
   }
   return true;

@@ -2,7 +2,7 @@
 
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/QR>
-#include <Eigen/SparseCore>
+#include <Eigen/SparseCholesky>
 
 namespace PEXOL160000 {
 namespace {
@@ -69,6 +69,24 @@ std::vector<double> NearestSolution(const Elimination& elimination,
   for (int column : freeColumns) solution[column] += departures[unknownOf[column]];
   Substitute(elimination, solution);
   return solution;
+}
+
+std::vector<double> SolveDamped(const std::vector<std::span<const Term>>& a,
+                                const std::vector<double>& b, int columnCount, double damping) {
+  std::vector<Eigen::Triplet<double>> entries;
+  for (int row = 0; row < std::ssize(a); ++row) {
+    for (const Term& term : a[row]) entries.emplace_back(row, term.column, term.coefficient);
+  }
+  Eigen::SparseMatrix<double> matrix(std::ssize(a), columnCount);
+  matrix.setFromTriplets(entries.begin(), entries.end());
+
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver;
+  solver.setShift(damping);
+  solver.compute(matrix.transpose() * matrix);
+  if (solver.info() != Eigen::Success) return {};
+  const Eigen::VectorXd x =
+      solver.solve(matrix.transpose() * Eigen::Map<const Eigen::VectorXd>(b.data(), std::ssize(b)));
+  return {x.data(), x.data() + columnCount};
 }
 
 std::vector<double> SolveDense(const std::vector<double>& a, const std::vector<double>& b) {

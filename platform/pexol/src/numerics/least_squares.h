@@ -15,6 +15,11 @@ std::vector<double> NearestSolution(const Elimination& elimination,
                                     const std::vector<double>& target,
                                     const std::vector<double>& weights, bool& hadChoice);
 
+// The x that minimises |A x - b|^2 + damping |x|^2, for a sparse A given row by row. It is empty if
+// there is none to be had.
+std::vector<double> SolveDamped(const std::vector<std::span<const Term>>& a,
+                                const std::vector<double>& b, int columnCount, double damping);
+
 // The shortest x that minimises |A x - b|, for a small dense A given row by row.
 std::vector<double> SolveDense(const std::vector<double>& a, const std::vector<double>& b);
 

@@ -24,12 +24,6 @@ constexpr long kSecondChanceBudget = 20000;
 constexpr double kDragWeight = 1e3;
 constexpr int kMaxApproachSteps = 100;
 
-double LargestOf(const Rows& rows, double Rows::Row::*member) {
-  double largest = 0;
-  for (const Rows::Row& row : rows.rows) largest = std::max(largest, std::abs(row.*member));
-  return largest;
-}
-
 // Unequal, so that no symmetry of the model hides a conflict.
 double ProbeFactor(int index) { return 1 + std::fmod(index * std::numbers::phi, 1.0) / 2; }
 
@@ -82,6 +76,7 @@ void Analysis::NumberNewBodies() {
     ranks_.columns.Add(body, system_.bodies[body].ColumnCount());
     ranks_.elimination.AddUnknowns(system_.bodies[body].ColumnCount());
   }
+  if (ranks_.liveMarks) ranks_.liveMarks->resize(ranks_.columns.size());
   reached_.resize(system_.bodies.size());
   probed_.resize(system_.bodies.size());
 }
@@ -92,6 +87,7 @@ int Analysis::AddDriveColumn() {
   ranks_.driveColumns.push_back(column);
   ranks_.marks.resize(column + 1);
   ranks_.marks[column] = true;
+  ranks_.liveMarks.reset();
   return column;
 }
 
@@ -100,12 +96,12 @@ void Analysis::AppendRows(Constraint& constraint, RowList& list) {
   rows_.Clear();
   system_.Evaluate(constraint, 0, &ranks_.columns, rows_);
   const int own = constraint.driver ? AddDriveColumn() : kNone;
-  const double leverage = LargestOf(rows_, &Rows::Row::byValue);
+  const double leverage = rows_.Largest(&Rows::Row::byValue);
   if (constraint.unsatisfied && ranks_.mendingColumn == kNone) {
     ranks_.mendingColumn = AddDriveColumn();
   }
   if (constraint.unsatisfied && ranks_.mendingScale == 0) {
-    ranks_.mendingScale = LargestOf(rows_, &Rows::Row::rate);
+    ranks_.mendingScale = rows_.Largest(&Rows::Row::rate);
   }
 
   for (const Rows::Row& row : rows_.rows) {
@@ -173,7 +169,7 @@ bool Analysis::HoldsDespiteItsRows(Trial& trial) {
   const Region region = Component();
   secondChanceBudget_ -= std::ssize(region.constraints);
   trial.proven = Probe(region, static_cast<int>(trials_.size())).solved;
-  for (int body : region.bodies) system_.bodies[body].now = system_.bodies[body].start;
+  system_.Rewind(region.bodies);
   for (int constraint : trial.constraints) system_.constraints[constraint].active = false;
   return trial.proven;
 }
@@ -194,10 +190,18 @@ void Analysis::Replay() {
 
 // ---- Reach ----
 
+// New rows that leave all live columns as they were can only add to them.
 void Analysis::SpreadReach() {
-  live_.clear();
   movingRegion_.reset();
-  for (int column : ranks_.elimination.Spread(ranks_.elimination.TakeChanged(), ranks_.marks)) {
+  const std::vector<int> changed = ranks_.elimination.TakeChanged();
+  if (std::optional<std::vector<char>>& live = ranks_.liveMarks) {
+    if (std::ranges::any_of(changed, [&](int pivot) { return (*live)[pivot]; })) {
+      live.reset();
+    } else {
+      ranks_.elimination.Spread(changed, *live);
+    }
+  }
+  for (int column : ranks_.elimination.Spread(changed, ranks_.marks)) {
     Reach(ranks_.columns.BodyOf(column));
   }
 }
@@ -214,21 +218,17 @@ void Analysis::Reach(int index) {
   }
 }
 
-void Analysis::FindLiveBodies() {
-  if (!live_.empty()) return;
-  live_.resize(system_.bodies.size());
-  std::vector<char> marks(ranks_.columns.size());
-  for (int column : ranks_.driveColumns) marks[column] = true;
-  for (int column : ranks_.elimination.Spread(ranks_.driveColumns, marks)) {
-    live_[ranks_.columns.BodyOf(column)] = true;
+bool Analysis::IsDriven(int body) {
+  if (!ranks_.liveMarks) {
+    std::vector<char>& marks = ranks_.liveMarks.emplace(ranks_.columns.size());
+    for (int column : ranks_.driveColumns) marks[column] = true;
+    ranks_.elimination.Spread(ranks_.driveColumns, marks);
   }
+  const auto first = ranks_.liveMarks->begin() + ranks_.columns.FirstOf(body);
+  return std::any_of(first, first + system_.bodies[body].ColumnCount(), std::identity());
 }
 
-bool Analysis::CanMove(int body) {
-  if (!IsReached(body)) return false;
-  FindLiveBodies();
-  return live_[body] || probed_[body];
-}
+bool Analysis::CanMove(int body) { return IsReached(body) && (probed_[body] || IsDriven(body)); }
 
 bool Analysis::IsDetermined(int body) const {
   const int first = ranks_.columns.FirstOf(body);
@@ -315,7 +315,7 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
       if (!source->driver) continue;
       rows_.Clear();
       system_.Evaluate(*source, 0, &region.columns, rows_);
-      const double leverage = LargestOf(rows_, &Rows::Row::byValue);
+      const double leverage = rows_.Largest(&Rows::Row::byValue);
       const double distance = sign * kProbeDistance * system_.size * ProbeFactor(driverCount++);
       if (leverage > 0) source->goalValue += distance / leverage;
     }
@@ -328,7 +328,6 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
 }
 
 void Analysis::NoteProbedMotion(const Region& region) {
-  FindLiveBodies();
   std::ranges::fill(probed_, false);
   for (int index : region.bodies) {
     Body& body = system_.bodies[index];
@@ -338,7 +337,7 @@ void Analysis::NoteProbedMotion(const Region& region) {
     if (std::ranges::all_of(steps, [](double step) { return std::abs(step) < kProbedMotion; })) {
       continue;
     }
-    probed_[index] = !live_[index];
+    probed_[index] = !IsDriven(index);
     Reach(index);
   }
   movingRegion_.reset();
@@ -367,7 +366,7 @@ int Analysis::FirstRuleInTheWay(const Region& region) {
   while (bad - good > 1) {
     const int middle = (good + bad) / 2;
     (Probe(region, middle).solved ? good : bad) = middle;
-    for (int body : region.bodies) system_.bodies[body].now = system_.bodies[body].start;
+    system_.Rewind(region.bodies);
   }
   return good;
 }
@@ -387,7 +386,7 @@ void Analysis::CheckRules() {
     } else {
       const Outcome alone = trials_.empty() ? outcome : Probe(region, 0);
       if (!alone.solved) return Blame(region, alone);
-      for (int body : region.bodies) system_.bodies[body].now = system_.bodies[body].start;
+      system_.Rewind(region.bodies);
       trials_[FirstRuleInTheWay(region)].rejected = true;
     }
     Replay();

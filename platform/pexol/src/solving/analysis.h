@@ -87,7 +87,7 @@ class Analysis {
   void NoteProbedMotion(const Region& region);
   void Blame(const Region& region, const Outcome& outcome);
   int FirstRuleInTheWay(const Region& region);
-  void FindLiveBodies();
+  bool IsDriven(int body);
 
   Graph& graph_;
   Interrupt& interrupt_;
@@ -106,6 +106,7 @@ class Analysis {
     Columns columns;
     std::vector<int> driveColumns;
     std::vector<char> marks;  // Columns that have been joined to a drive column at some time.
+    std::optional<std::vector<char>> liveMarks;  // Those that are joined now, if that is known.
     int numberedBodies = 0;
     int takenConstraints = 0;
     int mendingColumn = kNone;  // Shared by all that is unsatisfied.
@@ -115,8 +116,7 @@ class Analysis {
   std::vector<Constraint*> sources_;
   Rows rows_;
 
-  std::vector<char> reached_;  // By body, as are the next two.
-  std::vector<char> live_;     // Joined to a drive column now. Empty when out of date.
+  std::vector<char> reached_;  // By body, as is the next.
   std::vector<char> probed_;   // Moved by the last probe without being live.
   std::vector<Node*> newlyReached_;
   bool unshielded_ = false;  // A constraint has lost its shield, so its rows have changed.

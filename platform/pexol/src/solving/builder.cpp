@@ -33,7 +33,11 @@ bool HasFixedParameter(const Dimension& dimension, const GNode* end) {
 }  // namespace
 
 Builder::Builder(const Reader& reader, System& system, Purpose purpose, const Tolerance& tolerance)
-    : reader_(reader), system_(system), purpose_(purpose), tolerance_(tolerance) {}
+    : reader_(reader),
+      system_(system),
+      purpose_(purpose),
+      tolerance_(tolerance),
+      junctions_(system) {}
 
 void Builder::Add(const std::vector<Node*>& nodes) {
   for (const Node* node : nodes) Survey(*node);
@@ -354,7 +358,9 @@ void Builder::Keep(Constraint constraint, Node& node, bool mayDrive) {
     constraint.unsatisfied =
         constraint.fades || (!mayDrive && constraint.startValue != constraint.targetValue);
   }
-  records_[&node].constraints.push_back(system_.AddConstraint(std::move(constraint)));
+  const int index = system_.AddConstraint(std::move(constraint));
+  records_[&node].constraints.push_back(index);
+  if (purpose_ == Purpose::kSolving) junctions_.Notice(index);
 }
 
 // ---- Enquiries ----

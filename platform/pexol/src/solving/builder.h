@@ -7,6 +7,7 @@
 
 #include "model/meaning.h"
 #include "solving/binding.h"
+#include "solving/junctions.h"
 
 namespace PEXOL160000 {
 
@@ -103,6 +104,7 @@ class Builder {
   System& system_;
   const Purpose purpose_;
   const Tolerance tolerance_;
+  Junctions junctions_;
   std::unordered_map<const Node*, Record> records_;
   std::vector<Node*> added_;
   std::vector<Watched> watched_;

@@ -24,12 +24,23 @@ constexpr int kMaxDampings = 6;
 constexpr int kMaxBasisChanges = 3;
 constexpr int kMaxHardConflicts = 2;
 
+// Relaxing gives up after some steps in a row that leave nearly all of the misfit.
+constexpr int kMaxRelaxations = 200;
+constexpr int kMaxSlowSteps = 8;
+constexpr double kSlowProgress = 0.95;
+constexpr double kCautionFactor = 4;
+constexpr double kLeastDamping = 1e-14;
+
 // Rows of the basis are known to be independent, so they may pivot on much less.
 constexpr double kBasisTolerance = 1e-11;
 
 // A kick off a singular start, as a fraction of the model's size, and the step that follows it.
 constexpr double kKick = 0.02;
 constexpr double kStepAfterKick = 1.0 / 8;
+
+// For each constraint. Room for this many is made at once.
+constexpr size_t kUsualRowCount = 3;
+constexpr size_t kUsualTermCount = 12;
 
 constexpr double kFollowerWeight = 1e-3;
 constexpr int kMaxPolishingSteps = 25;
@@ -56,6 +67,8 @@ Continuation::Continuation(System& system, const Region& region,
       tolerance_(tolerance),
       interrupt_(interrupt),
       consistentThroughout_(std::ranges::none_of(constraints_, &Constraint::unsatisfied)) {
+  rows_.rows.reserve(kUsualRowCount * constraints_.size());
+  rows_.terms.reserve(kUsualTermCount * constraints_.size());
   for (int column = 0; column < region.columns.size(); ++column) {
     const bool follows = system.bodies[region.columns.BodyOf(column)].kind == Body::Kind::kFollower;
     weights_.push_back(follows ? kFollowerWeight : 1);
@@ -152,19 +165,63 @@ Continuation::Result Continuation::TakeStep(double from, double to,
   return Settle(to, watchful && consistentThroughout_ ? leash : Body::kUnbounded);
 }
 
-// Corrects the basis, and changes it if that lets more rows hold.
 Continuation::Result Continuation::Settle(double fraction, double leash) {
   if (!Correct(fraction, leash)) return Result::kLost;
   if (fraction < 1 && !consistentThroughout_) return Result::kSolved;
+  violated_ = Violated();
+  if (violated_.empty()) return Result::kSolved;
 
-  for (int changes = 0;; ++changes) {
-    violated_ = Violated();
-    if (violated_.empty()) return Result::kSolved;
-    if (changes == kMaxBasisChanges) return Result::kConflict;
+  const std::vector<Shape> saved = Save();
+  if (ChangeBasis(fraction) == Result::kSolved) return Result::kSolved;
+  if (violated_[0]->strength != Strength::kHard || stuck_) return Result::kConflict;
+  Restore(saved);
+  return Relax(fraction) ? Result::kSolved : Result::kConflict;
+}
+
+// A row that was dependent where the step began may not be so here.
+Continuation::Result Continuation::ChangeBasis(double fraction) {
+  for (int changes = 0; changes < kMaxBasisChanges; ++changes) {
     EvaluateRows(fraction, true);
     ChooseBasis();
-    if (IsBasisWithinTolerance() || !Correct(fraction)) return Result::kConflict;
+    if (IsBasisWithinTolerance() || !Correct(fraction)) break;
+    violated_ = Violated();
+    if (violated_.empty()) return Result::kSolved;
   }
+  return Result::kConflict;
+}
+
+// Where the solutions themselves are singular no basis is right. Levenberg-Marquardt steps on all
+// rows need none. They are slower, and cannot tell which row is to blame.
+bool Continuation::Relax(double fraction) {
+  std::ranges::fill(basis_, true);
+  hadChoice_ = true;
+  double caution = 1;
+  EvaluateRows(fraction, true);
+  for (int count = 0, slowSteps = 0; count < kMaxRelaxations && slowSteps < kMaxSlowSteps;
+       ++count) {
+    if (HasBasisConverged()) break;
+    const double misfit = BasisMisfit();
+    std::vector<std::span<const Term>> terms;
+    std::vector<double> right;
+    for (const Rows::Row& row : rows_.rows) {
+      terms.push_back(rows_.TermsOf(row));
+      right.push_back(-row.value);
+    }
+    const double damping = std::max(caution * misfit / system_.size, kLeastDamping);
+    const std::vector<double> step = SolveDamped(terms, right, region_.columns.size(), damping);
+    if (step.empty()) break;
+
+    const std::vector<Shape> saved = Save();
+    Advance(step, 1);
+    EvaluateRows(fraction, true);
+    slowSteps = BasisMisfit() < kSlowProgress * misfit ? 0 : slowSteps + 1;
+    const bool better = BasisMisfit() < misfit;
+    caution *= better ? 1 / kCautionFactor : kCautionFactor;
+    if (better) continue;
+    Restore(saved);
+    EvaluateRows(fraction, true);
+  }
+  return IsBasisWithinTolerance();
 }
 
 // Damped Newton steps on the basis. It leaves the values of all rows up to date.
@@ -212,8 +269,7 @@ void Continuation::EvaluateRows(double fraction, bool derivatives) {
 // With `stuck`, the elimination is that of the tangent, and the flag is set if a hard constraint
 // cannot follow it.
 Elimination Continuation::ChooseBasis(bool* stuck) {
-  double fastest = 0;
-  for (const Rows::Row& row : rows_.rows) fastest = std::max(fastest, std::abs(row.rate));
+  const double fastest = rows_.Largest(&Rows::Row::rate);
 
   Elimination elimination;
   elimination.AddUnknowns(region_.columns.size());
@@ -344,8 +400,6 @@ void Continuation::Restore(const std::vector<Shape>& shapes) {
   for (size_t i = 0; i < shapes.size(); ++i) system_.bodies[region_.bodies[i]].now = shapes[i];
 }
 
-void Continuation::Rewind() {
-  for (int body : region_.bodies) system_.bodies[body].now = system_.bodies[body].start;
-}
+void Continuation::Rewind() { system_.Rewind(region_.bodies); }
 
 }  // namespace PEXOL160000

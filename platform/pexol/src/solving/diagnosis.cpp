@@ -43,8 +43,7 @@ class Tracer {
 
  private:
   void FindDependentRows(int columnCount, const std::set<const Constraint*>& culprits) {
-    double fastest = 0;
-    for (const Rows::Row& row : rows_.rows) fastest = std::max(fastest, std::abs(row.rate));
+    const double fastest = rows_.Largest(&Rows::Row::rate);
     Elimination elimination;
     elimination.AddUnknowns(columnCount);
     std::vector<Suspect> suspects;

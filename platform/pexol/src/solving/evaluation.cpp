@@ -112,9 +112,7 @@ Evaluation::Evaluation(Analysis& analysis, Interrupt& interrupt)
   }
 }
 
-Evaluation::~Evaluation() {
-  for (int body : touched_) system_.bodies[body].now = system_.bodies[body].start;
-}
+Evaluation::~Evaluation() { system_.Rewind(touched_); }
 
 Change Evaluation::ChangeOf(int body) const {
   const auto found = changes_.find(body);
@@ -138,6 +136,7 @@ void Evaluation::ListHolds() {
   std::ranges::sort(order);
 
   stageEnds_ = {0};
+  holds_.reserve(3 * order.size());
   for (const std::vector<unsigned>& stage :
        {std::vector<unsigned>{kFirstSize, kSecondSize}, {kTurns}, {kEverything}}) {
     for (const auto& [depth, index] : order) {
@@ -177,21 +176,30 @@ bool Evaluation::SolveWith(size_t holdCount) {
 
 std::vector<const Constraint*> Evaluation::ChooseHolds(
     size_t holdCount, const std::set<const Constraint*>& released) {
+  // Only a source has a rate.
   Rows rows;
   for (const Constraint* constraint : region_->constraints) {
-    system_.Evaluate(*constraint, 0, &region_->columns, rows);
+    if (constraint->IsSource()) system_.Evaluate(*constraint, 0, &region_->columns, rows);
   }
-  double fastest = 0;
-  for (const Rows::Row& row : rows.rows) fastest = std::max(fastest, std::abs(row.rate));
+  const double fastest = rows.Largest(&Rows::Row::rate);
 
   Elimination elimination;
   elimination.AddUnknowns(region_->columns.size());
   const int drive = elimination.AddDrive();
-  std::vector<std::vector<Term>> list(1);
-  for (const Rows::Row& row : rows.rows) {
-    list[0].assign(rows.TermsOf(row).begin(), rows.TermsOf(row).end());
-    if (row.rate != 0) list[0].push_back({drive, row.rate / fastest});
-    elimination.Add(list[0]);
+  std::vector<std::vector<Term>> list;
+  const auto listRows = [&](const Constraint& constraint) {
+    rows.Clear();
+    system_.Evaluate(constraint, 0, &region_->columns, rows);
+    list.resize(rows.rows.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Rows::Row& row = rows.rows[i];
+      list[i].assign(rows.TermsOf(row).begin(), rows.TermsOf(row).end());
+      if (row.rate != 0) list[i].push_back({drive, row.rate / fastest});
+    }
+  };
+  for (const Constraint* constraint : region_->constraints) {
+    listRows(*constraint);
+    for (const std::vector<Term>& row : list) elimination.Add(row);
   }
 
   // The way to mend what is unsatisfied may be curved, which only a solve can show.
@@ -208,12 +216,7 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
 
   for (const Constraint& hold : std::span(holds_).first(holdCount)) {
     if (released.contains(&hold)) continue;
-    rows.Clear();
-    system_.Evaluate(hold, 0, &region_->columns, rows);
-    list.resize(rows.rows.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-      list[i].assign(rows.TermsOf(rows.rows[i]).begin(), rows.TermsOf(rows.rows[i]).end());
-    }
+    listRows(hold);
     chosen.push_back(&hold);
     if (!elimination.Try(list).blockedDrives.empty() && !solves()) {
       chosen.pop_back();

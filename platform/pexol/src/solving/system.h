@@ -138,6 +138,12 @@ struct Rows {
     return std::span(terms).subspan(row.begin, row.end - row.begin);
   }
 
+  double Largest(double Row::*member) const {
+    double largest = 0;
+    for (const Row& row : rows) largest = std::max(largest, std::abs(row.*member));
+    return largest;
+  }
+
   std::vector<Row> rows;
   std::vector<Term> terms;
 };
@@ -178,6 +184,10 @@ class System {
 
   // The steps that would take a body to `goal`, to first order.
   void StepsTowards(int body, const Shape& goal, double* steps) const;
+
+  void Rewind(const std::vector<int>& moved) {
+    for (int body : moved) bodies[body].now = bodies[body].start;
+  }
 
   // Whether no size or parameter has left its bounds.
   bool IsInBounds(int body) const;
