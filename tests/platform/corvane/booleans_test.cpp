@@ -164,6 +164,12 @@ const Shape kShapes[] = {
      },
      {5, 7, 4, 2},
      kUnknown},
+    {"DrilledTorus",
+     [] {
+       return DrillHole(MakeTorus(20, 5), {20, 0, 10}, 2, 20);
+     },
+     {2, 2, 0, 2},
+     kUnknown},
     {"Blend",
      [] {
        return BlendEdgesAt(Block(), {{100, 30, 40}}, 10);
@@ -198,6 +204,19 @@ const Shape kShapes[] = {
      },
      {4, 3, 0},
      5000 * kPi - SpandrelArea(7) * kTwoPi*(10 - SpandrelCentroid(7))},
+    {"BlendedEllipse",
+     [] {
+       return BlendEdgesAt(CutAtSlope(MakeCylinder(10, 50)), {{10, 0, 30}}, 2);
+     },
+     {4, 3, 0},
+     kUnknown},
+    {"BlendedBranch",
+     [] {
+       return BlendEdgesAt(AddBoss(MakeCylinder(10, 50), {0, 0, 25}, 4, 20, {1, 0, 0}),
+                           {{10, 0, 29}}, 2);
+     },
+     {6, 5, 0, 2},
+     kUnknown},
     {"Chamfer",
      [] {
        return ChamferEdgesAt(Block(), {{100, 30, 40}}, 10);
@@ -241,6 +260,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest, testing::ValuesIn(kShapes),
 TEST_F(BooleanTest, BlendsAreSmoothToTheAngularTolerance) {
   const Tag rounded = BlendAllEdges(TurnSkew(Block()), 5);
   for (Tag edge : EdgesOf(rounded)) EXPECT_TRUE(IsSmooth(*SidesOfEdge(edge)));
+
+  const Tag shaft = BlendEdgesAt(CutAtSlope(MakeCylinder(10, 50)), {{10, 0, 30}}, 2);
+  const Tag blend = FacesOf(shaft).back();
+  EXPECT_EQ(SurfaceOf(blend).Kind(), SurfaceKind::kPipe);
+  for (Tag edge : EdgesOf(blend)) EXPECT_TRUE(IsSmooth(*SidesOfEdge(edge)));
 }
 
 TEST_F(BooleanTest, ChamferReachesItsDistanceIntoEachSide) {

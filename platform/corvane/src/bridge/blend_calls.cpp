@@ -23,8 +23,9 @@ using namespace corvane::bridge;
 
 namespace {
 
-// As a share of the radius: how far Open CASCADE's blend may be from the exact one.
+// How far Open CASCADE's blend may be from the exact one: as a share of the radius, and in angle.
 constexpr double kRoughness = 1e-3;
+constexpr double kRoughAngle = 0.03;
 
 // Finds the exact surfaces of the blends of one radius.
 class BallRoller {
@@ -43,7 +44,7 @@ class BallRoller {
       const std::vector<Surface> paths = PathsOfCentre(source, centre);
       const std::optional<Vec3> solved =
           paths.size() < 2 ? std::nullopt : SolvePoint(paths, centre);
-      if (!solved || !AreCoincident(*solved, centre, kRoughness * radius_)) continue;
+      if (!solved || !AreCoincident(*solved, centre, kRoughAngle * radius_)) continue;
       if (const Sphere* ball = rough.As<Sphere>()) {
         return Sphere{{*solved, ball->frame.axis, ball->frame.reference}, radius_};
       }
@@ -59,7 +60,7 @@ class BallRoller {
   bool Matches(const Surface& exact, const Surface& rough, const Vec3& point) const {
     const SurfaceFoot foot = exact.Project(point);
     return AreCoincident(foot.position, point, kRoughness * radius_) &&
-           AreParallel(foot.normal, rough.Project(point).normal, 10 * kRoughness);
+           AreParallel(foot.normal, rough.Project(point).normal, kRoughAngle);
   }
 
   // The offsets of the source's faces, on the side of `centre`.

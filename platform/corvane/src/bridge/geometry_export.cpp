@@ -202,7 +202,14 @@ struct SurfaceExport {
   OcctSurface operator()(const PipeSurface&) const { return Fitted(); }
 
   OcctSurface Fitted() const {
-    return {SplineOut(Fit(surface, window, kSurfaceFitTolerance / units.scale), units)};
+    // A large face would need a vast spline to keep to the absolute tolerance.
+    constexpr double kRelativeTolerance = 1e-7;
+    Box3 extent;
+    for (double share : {0.0, 0.3, 0.7})
+      extent.Add(surface.Position({window.u.At(share), window.v.At(share)}));
+    const double tolerance =
+        std::max(kSurfaceFitTolerance / units.scale, kRelativeTolerance * extent.Diagonal());
+    return {SplineOut(Fit(surface, window, tolerance), units)};
   }
 };
 

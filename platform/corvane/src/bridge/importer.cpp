@@ -298,19 +298,24 @@ class Importer {
 
   // Whether one curve runs on through the joint.
   bool IsPassedThrough(const Joint& joint) const {
-    constexpr double kSmoothAngle = 0.01;
+    constexpr double kSmoothAngle = 0.03;
     if (joint.leaving.size() != 2) return false;
     const Step &in = joint.leaving[0].Reversed(), &out = joint.leaving[1];
     const auto sides = SidesOf(out);
-    if (SidesOf(in) != sides || Angle(-Heading(in.Reversed()), Heading(out)) > kSmoothAngle) {
-      return false;
-    }
-    const Link &first = links_[in.link], &second = links_[out.link];
-    if (in.link == out.link || (!first.ids.empty() && first.ids == second.ids)) return true;
-    if (sides.size() == 2 &&
-        !AreCoincident(brep_.faces[sides[0].first].surface, brep_.faces[sides[1].first].surface)) {
+    if (SidesOf(in) != sides) return false;
+    const Surface& left = brep_.faces[sides.front().first].surface;
+    const Surface& right = brep_.faces[sides.back().first].surface;
+    // Surfaces that cross have only one curve in common there, however roughly it was fitted.
+    if (!AreParallel(left.Project(joint.position).normal, right.Project(joint.position).normal,
+                     kSmoothAngle) &&
+        !IsApex(left, joint.position, ErrorOf(links_[in.link])) &&
+        !IsApex(right, joint.position, ErrorOf(links_[in.link]))) {
       return true;
     }
+    if (Angle(-Heading(in.Reversed()), Heading(out)) > kSmoothAngle) return false;
+    const Link &first = links_[in.link], &second = links_[out.link];
+    if (in.link == out.link || (!first.ids.empty() && first.ids == second.ids)) return true;
+    if (!AreCoincident(left, right)) return true;
     const Curve a = OfferedCurve(first), b = OfferedCurve(second);
     return a && b && AreCoincident(a, b);
   }

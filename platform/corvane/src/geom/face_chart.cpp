@@ -5,6 +5,7 @@
 
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 
 namespace corvane {
 namespace {
@@ -89,6 +90,31 @@ bool IsStraightInChart(const Surface& surface, const Curve& curve) {
          std::abs(Dot(offset, circle->frame.axis)) <= kAligned * circle->radius;
 }
 
+// A pipe is much the cheaper to integrate round its spine than along it, and a spline across its
+// fewer knots.
+int CostlierParameter(const Surface& surface) {
+  const BSurface* spline = surface.As<BSurface>();
+  return spline ? spline->v.Count() > spline->u.Count() : surface.As<PipeSurface>() != nullptr;
+}
+
+// With so many panels each is all but flat, and a short rule does for it.
+constexpr int kManyPanels = 64;
+constexpr int kManySplinePieces = 16;
+
+struct Quadrature {
+  std::vector<double> breaks;  // Of a spline, whose pieces are smooth enough to be one panel each.
+  std::span<const GaussNode> rule = kGauss8;
+};
+
+Quadrature QuadratureFor(const Surface& surface, int parameter) {
+  if (surface.IsAnalytic() && IsStraight(surface, parameter)) return {.rule = kGauss3};
+  const BSurface* spline = surface.As<BSurface>();
+  if (!spline) return {};
+  std::vector<double> breaks = KnotVector(parameter == 0 ? spline->u : spline->v).Breaks();
+  if (std::ssize(breaks) <= kManySplinePieces) return {};
+  return {std::move(breaks), kGauss3};
+}
+
 class Chart {
  public:
   Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);
@@ -136,8 +162,7 @@ class Chart {
 
 Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops)
     : surface_(surface), poles_(PolesOf(surface)) {
-  // A pipe is much the cheaper to integrate round its spine than along it.
-  x_ = poles_.empty() ? surface.As<PipeSurface>() != nullptr : 1 - poles_[0].fixed;
+  x_ = poles_.empty() ? CostlierParameter(surface) : 1 - poles_[0].fixed;
   std::erase_if(poles_, [&](const Pole& pole) { return pole.fixed == x_; });
   orientation_ = SignOf(sense == (x_ == 0));
   period_ = ToPlace(surface.Periods());
@@ -356,9 +381,12 @@ double Chart::AreaUnder(const Track& track) const {
 }
 
 Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
-  const auto ruleFor = [&](int parameter) {
-    const bool polynomial = surface_.IsAnalytic() && IsStraight(surface_, parameter);
-    return polynomial ? std::span<const GaussNode>(kGauss3) : kGauss8;
+  const Quadrature quadratures[] = {QuadratureFor(surface_, 0), QuadratureFor(surface_, 1)};
+  const auto ruleFor = [&](int parameter) { return quadratures[parameter].rule; };
+  const auto panelsFor = [&](int parameter, const Interval& range) {
+    const std::vector<double>& breaks = quadratures[parameter].breaks;
+    return breaks.empty() ? surface_.Spans(parameter, range)
+                          : SamplesWithin(breaks, surface_.Periods()[parameter], range);
   };
   const auto strip = [&](double index) {
     const auto [place, rate] = MotionAlong(track, index);
@@ -366,12 +394,15 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
     if (rate.x == 0 || heights.Length() == 0) return Moments{};
     const auto at = [&](double y) { return density(surface_.Evaluate(ToUV({place.x, y}))); };
     return SignOf(place.y < base_.y) * rate.x *
-           IntegrateOver(at, surface_.Spans(1 - x_, heights), ruleFor(1 - x_));
+           IntegrateOver(at, panelsFor(1 - x_, heights), ruleFor(1 - x_));
   };
 
   if (track.curve) {
     constexpr int kAnalyticHalvings = 6, kFreeFormHalvings = 2;
     const int pieces = static_cast<int>(track.nodes.size()) - 1;
+    if (!surface_.IsAnalytic() && pieces > kManyPanels) {
+      return IntegrateOver(strip, EvenSteps({0, 1.0 * pieces}, pieces), kGauss3);
+    }
     const int halvings = surface_.IsAnalytic()        ? kAnalyticHalvings
                          : surface_.As<PipeSurface>() ? 0
                                                       : kFreeFormHalvings;
@@ -381,7 +412,7 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
   }
   const double from = track.Start().x, to = track.End().x;
   if (from == to) return {};
-  std::vector<double> panels = surface_.Spans(x_, {std::min(from, to), std::max(from, to)});
+  std::vector<double> panels = panelsFor(x_, {std::min(from, to), std::max(from, to)});
   for (double& x : panels) x = (x - from) / (to - from);
   std::ranges::sort(panels);
   return IntegrateOver(strip, panels, ruleFor(x_));
