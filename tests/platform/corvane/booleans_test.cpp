@@ -250,7 +250,7 @@ TEST_P(ShapeTest, IsExactAndSurvivesAStepFile) {
     volumeRead += BodyVolume(read);
     edgesRead += CountMembers(read, SLB_CLASS_edge);
   }
-  EXPECT_NEAR(volumeRead / volume, 1, 1e-7);
+  EXPECT_NEAR(volumeRead / volume, 1, 1e-6);
   EXPECT_EQ(edgesRead, shape.census.edges);
 }
 

@@ -13,7 +13,8 @@ struct SLB_BODY_boolean_o_s {
   bool merge_faces = true;  // Whether neighbours that end up on one surface become one face.
 };
 
-// The tools are used up. The target may end in several pieces, but an empty result is an error.
+// Of solids in one partition. The tools are used up, and count as their union. The target may end
+// in several pieces, but a result that is empty or touches itself is an error.
 SLB_error SLB_BODY_unite(SLB_tag target, SLB_tags tools, const SLB_BODY_boolean_o_s& options = {},
                          SLB_TOPOL_track_r_s* tracking = nullptr);
 SLB_error SLB_BODY_subtract(SLB_tag target, SLB_tags tools,
@@ -23,8 +24,9 @@ SLB_error SLB_BODY_intersect(SLB_tag target, SLB_tags tools,
                              const SLB_BODY_boolean_o_s& options = {},
                              SLB_TOPOL_track_r_s* tracking = nullptr);
 
-// Replaces edges of one solid by rolling-ball blends. Each new face has a create record whose
-// source is its edge, or for a corner its vertex.
+// Replaces edges of one solid, and those that run on smoothly from them, by rolling-ball blends.
+// Each new face has a create record whose source is its edge, or for a corner its vertex. A blend
+// that would swallow a whole face is an error.
 SLB_error SLB_EDGE_make_blends(SLB_tags edges, double radius,
                                SLB_TOPOL_track_r_s* tracking = nullptr);
 

@@ -15,7 +15,8 @@ SLB_error SLB_BODY_fill_wire(SLB_tag body, SLB_TOPOL_track_r_s* tracking);
 SLB_error SLB_BODY_sweep(SLB_tag body, const SLB_vector_s& path, int* count, SLB_tag** laterals,
                          SLB_tag** bases, SLB_local_status* status);
 
-// The same about an axis, by up to a full turn.
+// The same about an axis, by up to a full turn. That leaves no seams, so the profile goes and the
+// bases are dead tags. Only the profile's vertices and straight edges may be on the axis.
 SLB_error SLB_BODY_spin(SLB_tag body, const SLB_axis_s& axis, double angle, int* count,
                         SLB_tag** laterals, SLB_tag** bases, SLB_local_status* status);
 

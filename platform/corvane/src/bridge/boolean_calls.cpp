@@ -1,17 +1,76 @@
 // Uniting, subtracting and intersecting solids.
+//
+// Open CASCADE now and then loses a piece without a word, and what is left may well be a valid
+// solid. So the result is also tried at points of the faces that went in.
 
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 
 #include "bridge/importer.h"
 #include "corvane/boolean.h"
 #include "corvane/call.h"
+#include "corvane/geom/body_shape.h"
 
 using namespace corvane;
 using namespace corvane::bridge;
 
 namespace {
 
-// `bodies` are the target and then the tools.
+// Throughout, `bodies` are the target and then the tools.
+
+struct Probe {
+  Vec3 point;
+  bool staysOnBoundary = false;
+};
+
+std::vector<Vec3> PointsOn(const TrimmedFace& face) {
+  constexpr double kShares[] = {0.11, 0.37, 0.62, 0.87};
+  const UVBox box = face.ParameterBox();
+  std::vector<Vec3> points;
+  for (double u : kShares) {
+    for (double v : kShares) {
+      const Vec3 point = face.GetSurface().Position({box.u.At(u), box.v.At(v)});
+      if (face.Locate(point).kind == FaceLocation::kInside) points.push_back(point);
+    }
+  }
+  return points;
+}
+
+// None where the point is on another of the bodies too.
+std::optional<Probe> ProbeAt(const Vec3& point, Tag owner, BOPAlgo_Operation kind,
+                             const Tags& bodies) {
+  bool inTarget = false, inTool = false;
+  for (Tag body : bodies) {
+    if (body == owner) continue;
+    const Containment where = Classify(point, body);
+    if (where == Containment::kOn) return std::nullopt;
+    (body == bodies[0] ? inTarget : inTool) |= where == Containment::kInside;
+  }
+  if (owner == bodies[0]) return Probe{point, inTool == (kind == BOPAlgo_COMMON)};
+  return Probe{point, !inTool && inTarget == (kind != BOPAlgo_FUSE)};
+}
+
+// On the tools, and on the faces of the target that come near them.
+std::vector<Probe> ProbesFor(BOPAlgo_Operation kind, const Tags& bodies) {
+  Box3 reach;
+  for (Tag tool : std::span(bodies).subspan(1)) reach.Add(BoundsOfTopology(tool));
+  std::vector<Probe> probes;
+  for (Tag body : bodies) {
+    for (Tag face : FacesNear(body, reach)) {
+      for (const Vec3& point : PointsOn(ShapeOfFace(face))) {
+        if (const auto probe = ProbeAt(point, body, kind, bodies)) probes.push_back(*probe);
+      }
+    }
+  }
+  return probes;
+}
+
+bool Passes(const Probe& probe, Tag result) {
+  const Tags near = FacesNear(result, Box3::Around(probe.point));
+  return probe.staysOnBoundary == std::ranges::any_of(near, [&](Tag face) {
+           return static_cast<bool>(ShapeOfFace(face).Locate(probe.point, 2 * kLinearTolerance));
+         });
+}
+
 Brep Combine(BOPAlgo_Operation kind, const Tags& bodies, const SLB_BODY_boolean_o_s& options,
              int attempt) {
   const std::vector<TrimmedFace> faces = ShapesOfFaces(bodies);
@@ -46,11 +105,14 @@ SLB_error Boolean(BOPAlgo_Operation kind, Tag target, SLB_tags tools,
       Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
       Require(PartitionOf(body) == PartitionOf(target), SLB_ERROR_wrong_partition_c);
     }
+    const std::vector<Probe> probes = ProbesFor(kind, bodies);
     Persevere([&](int attempt) {
       const Brep result = Combine(kind, bodies, options, attempt);
       Editor editor;
       for (Tag tool : tools) editor.AbsorbBody(target, tool);
       ApplyAsSolid(editor, target, result);
+      for (const Probe& probe : probes)
+        Require(Passes(probe, target), SLB_ERROR_operation_failed_c);
       editor.Commit();
     });
     HandOut(outer.TrackRecords(), tracking);

@@ -63,6 +63,8 @@ TopoDS_Face PatchUnder(const Surface& surface, const TrimsByEdge& trims, const U
   const UV periods = surface.Periods();
   UVBox window;
   for (int i : {0, 1}) window[i] = RangeAround(values[i], surface.Range()[i], periods[i], attempt);
+  if (surface.As<Torus>() && window.v.Length() > (1 - kLinearTolerance) * kTwoPi)
+    window.v = {0, kTwoPi};
   // Loops that go right round may have a pole between them.
   for (const Pole& pole : PolesOf(surface)) {
     const int round = 1 - pole.fixed;

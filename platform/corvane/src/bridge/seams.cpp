@@ -121,6 +121,8 @@ class SeamFinder {
     std::vector<double> seams;
     // A spline that is cut where it starts can go out as it is.
     if (!surface_.IsAnalytic() && attempt == 0) seams.push_back(range.low);
+    // A torus can be turned to suit its seam in u, but Open CASCADE expects that in v to be at 0.
+    if (surface_.As<Torus>() && parameter_ == 1 && attempt == 0) seams.push_back(0);
     for (const Track& track : tracks_) {
       if (seams.size() < kMostCuts && IsCut(track, 0)) {
         seams.push_back(WrapFrom(track.places[0][parameter_], range.low, period_));
