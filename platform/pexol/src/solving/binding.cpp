@@ -11,6 +11,9 @@ namespace {
 // Samples of each help parameter in a search, by the number of parameters searched together.
 constexpr int kSamples[] = {0, 48, 20, 9, 6};
 
+// The best sample may lie in the wrong hollow, so this many are followed down.
+constexpr size_t kSearchStarts = 8;
+
 constexpr int kMaxSettlingSteps = 40;
 constexpr int kMaxHalvings = 8;
 
@@ -138,12 +141,11 @@ class Binder {
   // Brings the sites of two operands as near together as they go.
   void Meet(const std::vector<Operand>& operands, const std::vector<Help>& helps) {
     Constraint meeting{.condition = {Relation::kDistance, {Form::kTouching}}, .operands = operands};
-    Search(meeting, helps);
-    Settle(meeting, helps, false, 1);
+    Search(meeting, helps, false);
   }
 
-  // Tries a grid of parameters, and leaves the best.
-  void Search(const Constraint& constraint, const std::vector<Help>& helps) {
+  // Settles from the best places of a grid, and leaves the outcome with the least gap.
+  void Search(Constraint& constraint, const std::vector<Help>& helps, bool freeValue) {
     std::vector<std::pair<double*, Interval>> parameters;
     for (const Help& help : helps) {
       for (int i = 0; i < help.count; ++i) {
@@ -157,16 +159,28 @@ class Binder {
         code /= samples;
       }
     };
-    int best = 0;
-    double least = Body::kUnbounded;
+    const double guess = constraint.goalValue;
+    const auto settleFrom = [&](int code) {
+      visit(code);
+      constraint.goalValue = guess;
+      Settle(constraint, helps, freeValue, 1);
+      return Misfit(constraint, kAngleWeight) + std::abs(constraint.goalValue - guess);
+    };
+
+    std::vector<std::pair<double, int>> starts;
     for (int code = 0; code < std::pow(samples, parameters.size()); ++code) {
       visit(code);
-      if (const double misfit = Misfit(constraint, 1); misfit < least) {
-        least = misfit;
-        best = code;
-      }
+      const double misfit = Misfit(constraint, 1);
+      starts.emplace_back(std::isfinite(misfit) ? misfit : Body::kUnbounded, code);
     }
-    visit(best);
+    std::ranges::sort(starts);
+    std::pair best(Body::kUnbounded, 0);
+    for (const auto& [misfit, code] : std::span(starts).first(kSearchStarts)) {
+      const double cost = settleFrom(code);
+      if (cost < binding_.tolerance.linear) return;
+      if (cost < best.first - kLinearTolerance) best = {cost, code};
+    }
+    settleFrom(best.second);
   }
 
   // ---- Measuring ----
@@ -261,7 +275,7 @@ class Binder {
   void Measure() {
     constraint_.goalValue = IsValued() ? FirstGuess() : 0;
     if (IsContinuity(relation())) return;
-    if (!helps_.empty() && !helps_[0].placed) Search(constraint_, helps_);
+    if (!helps_.empty() && !helps_[0].placed) Search(constraint_, helps_, IsValued());
     if (IsValued() || !helps_.empty()) Settle(constraint_, helps_, IsValued(), 1);
     if (!helps_.empty()) Settle(constraint_, helps_, IsValued(), kAngleWeight);
   }
