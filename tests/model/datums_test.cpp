@@ -1,0 +1,157 @@
+#include "model/classes_test.h"
+#include "model/datums/coplaxis_plane.h"
+#include "model/datums/virtual_vertex.h"
+#include "model/datums/virtual_vertex_foundation.h"
+#include "model/references/instance.h"
+#include "model/relations/relation.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Foundation = VirtualVertexFoundation;
+
+class DatumsTest : public ClassesTest {
+ protected:
+  // The plane of the two holes, with one of them as a member.
+  CoplaxisPlane* HolePlane(const std::vector<Tag>& directions, Tag member) {
+    CoplaxisPlane* plane = CoplaxisPlane::Create(session, Refs(directions), {10, 0, 0}, Dir::XAxis());
+    Relation::CreateBinary(session, RelationTypeCoincident, Ref(member), plane->GetPlaneReference());
+    return plane;
+  }
+  Tag Segment(const Vec& from, const Vec& to) {
+    std::vector<Tag> edges;
+    utils.CurvesMakeWireBody({utils.LineCreate(from, Dir(to - from))}, {{0, from.DistanceTo(to)}},
+                             false, &edges);
+    return edges.front();
+  }
+};
+
+TEST_F(DatumsTest, ACoplaxisPlaneNeedsDistinctDirectionsInOnePlace) {
+  const std::pair<std::vector<Tag>, ResultType> cases[] = {
+      {{}, ResultTypeBadInput},
+      {{end, end}, ResultTypeBadReference},
+      {{end, top}, ResultTypeBadCoplaxisReferences},
+      {{end, floor}, ResultTypeOk}};
+  for (const auto& [directions, reason] : cases) {
+    CoplaxisPlane::AreDirectionReferencesValid(session, Refs(directions), &result);
+    EXPECT_EQ(result, reason);
+    EXPECT_EQ(CoplaxisPlane::Create(session, Refs(directions), {}, Dir::XAxis()) != nullptr,
+              reason == ResultTypeOk);
+  }
+}
+
+TEST_F(DatumsTest, CoplaxisPlanesAreFoundByPositionAndMerged) {
+  CoplaxisPlane* kept = HolePlane({end, floor}, nearHole);
+  CoplaxisPlane* absorbed = HolePlane({floor, leftTop}, farHole);
+  std::vector<CoplaxisPlane*> found;
+  CoplaxisPlane::FindExistingCoplaxisPlanes(Refs({end, floor}), {10, 5, 5}, -Dir::XAxis(), found);
+  EXPECT_THAT(found, ElementsAre(kept, absorbed));
+  CoplaxisPlane::FindExistingCoplaxisPlanes(Refs({farHole}), {}, {10, 5, 5}, Dir::XAxis(), found);
+  EXPECT_THAT(found, ElementsAre(absorbed));
+  CoplaxisPlane::FindExistingCoplaxisPlanes(Refs({end}), {10 + 1e-7, 0, 0}, Dir::XAxis(), found);
+  EXPECT_THAT(found, IsEmpty());
+
+  kept->MergeCoplaxisPlane(absorbed);
+  const Tag geometry = absorbed->GetPlaneReference()->GetEntityTag();
+  absorbed->Destroy();
+  std::vector<ReferenceBase*> members;
+  kept->GetMemberReferences(members);
+  EXPECT_FALSE(utils.IsEntity(geometry));
+  EXPECT_THAT(members, ElementsAre(Ref(nearHole), Ref(farHole)));
+  EXPECT_EQ(kept->GetDirectionReferences(), Refs({end, floor, leftTop}));
+  EXPECT_THAT(FaultsOf(kept), IsEmpty());
+}
+
+TEST_F(DatumsTest, AFreeCoplaxisPlaneGoesWithItsReference) {
+  Reference* placed = Ref(top, Instance::Create(session, block));
+  CoplaxisPlane* plane = CoplaxisPlane::Create(session, {placed}, {}, Dir::XAxis());
+  const Tag geometry = plane->GetPlaneReference()->GetEntityTag();
+  EXPECT_TRUE(GetOwningBody(geometry).IsNull());
+  plane->GetPlaneReference()->Destroy();
+  EXPECT_FALSE(plane->GetPlaneReference() || utils.IsEntity(geometry));
+}
+
+TEST_F(DatumsTest, AVirtualVertexOwnsItsPoint) {
+  Instance* instance = Instance::Create(session, slotted);
+  const std::pair<std::vector<Reference*>, ResultType> refused[] = {
+      {{}, ResultTypeBadInput},
+      {{Ref(end, instance)}, ResultTypeBadInput},
+      {Refs({end, top}), ResultTypeIncompatibleInput}};
+  for (const auto& [references, reason] : refused) {
+    EXPECT_FALSE(VirtualVertex::Create(session, references, {}, result));
+    EXPECT_EQ(result, reason);
+  }
+
+  const std::vector<Reference*> faces = Refs({end, floor});
+  const Tag point = Foundation::s_makeVirtualPointEntity(session, faces, {60, 0, 15});
+  VirtualVertex* vertex = VirtualVertex::CreateFromVirtualPoint(session, faces, point);
+  EXPECT_EQ(GetOwningBody(point), slotted);
+  EXPECT_TRUE(VirtualVertex::IsVirtualVertexPoint(session, point));
+  EXPECT_FALSE(VirtualVertex::IsVirtualVertexPoint(session, end));
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(point, instance));
+  faces[0]->Destroy();
+  EXPECT_THAT(vertex->GetDefiningReferences(), ElementsAre(faces[1]));
+
+  const Tag mark = session->CreateMark();
+  vertex->Destroy();
+  EXPECT_FALSE(utils.IsEntity(point));
+  EXPECT_THAT(fixed->GetReferences(), IsEmpty());
+  session->RollToMark(mark);
+  EXPECT_THAT(vertex->GetVirtualPointPosition(), IsNear(Vec(60, 0, 15)));
+  EXPECT_THAT(FaultsOf(vertex), IsEmpty());
+}
+
+TEST_F(DatumsTest, DatumsComeBackFromASnapshotUsingTheirReferences) {
+  CoplaxisPlane* plane = HolePlane({end, floor}, nearHole);
+  VirtualVertex* vertex = VirtualVertex::CreateFromVirtualPoint(
+      session, Refs({end, floor}), utils.PointCreate({60, 0, 15}, slotted));
+  SnapshotXMLIO written("Objects", false, false);
+  ASSERT_TRUE(plane->DoIO(written) && vertex->DoIO(written));
+  std::string text;
+  written.GetXMLString(text);
+
+  ObjectReader io(text);
+  const CoplaxisPlane* planeRead = CoplaxisPlane::CreateFromXML(session, io);
+  const VirtualVertex* vertexRead = VirtualVertex::CreateFromXML(session, io);
+  ASSERT_TRUE(planeRead && vertexRead);
+  EXPECT_EQ(planeRead->GetPlaneReference(), plane->GetPlaneReference());
+  EXPECT_EQ(vertexRead->GetPointReference(), vertex->GetPointReference());
+  EXPECT_THAT(Ref(floor)->GetUsers<Object>(), ElementsAre(plane, vertex, planeRead, vertexRead));
+
+  ObjectReader broken("<Objects><CoplaxisPlane id='id90'/><VirtualVertex id='id91'/></Objects>");
+  EXPECT_FALSE(CoplaxisPlane::CreateFromXML(session, broken));
+  EXPECT_FALSE(VirtualVertex::CreateFromXML(session, broken));
+}
+
+TEST_F(DatumsTest, EdgesMeetBeyondTheEndsThatFaceThePoint) {
+  const Tag along = Segment({1, 1, 0}, {4, 1, 0});
+  const Tag down = Segment({6, 3, 0}, {6, 8, 0});
+  Vec meeting;
+  EXPECT_TRUE(Foundation::s_computeEdgeEdgeVirtualIntersection(along, down, {5, 2, 0}, meeting));
+  EXPECT_THAT(meeting, IsNear(Vec(6, 1, 0)));
+  EXPECT_FALSE(Foundation::s_computeEdgeEdgeVirtualIntersection(along, down, {1, 2, 0}, meeting));
+  EXPECT_FALSE(Foundation::s_computeEdgeEdgeVirtualIntersection(along, top, {5, 2, 0}, meeting));
+
+  // Of two crossings, the nearer.
+  PivotVertexData corner;
+  bool underDefined = true;
+  const Tag circle = utils.CircleCreate({10, 1, 0}, Dir::ZAxis(), 2);
+  ASSERT_TRUE(Foundation::s_makeVirtualVertexData(session, {along, circle}, {11, 0, 0}, corner,
+                                                  underDefined, /*curvesAllowed=*/true));
+  EXPECT_THAT(corner.position, IsNear(Vec(12, 1, 0)));
+  EXPECT_TRUE(corner.isVirtual && !underDefined);
+}
+
+TEST_F(DatumsTest, TheCornersOfAFaceComeFarthestFromThePivotFirst) {
+  std::vector<PivotVertexData> corners;
+  ASSERT_TRUE(
+      Foundation::s_findExisitingPivotPoints(VertexAt(block.GetTag(), {0, 0, 4}), top, corners));
+  ASSERT_EQ(corners.size(), 3);
+  EXPECT_THAT(corners[0].position, IsNear(Vec(10, 6, 4)));
+  EXPECT_DOUBLE_EQ(corners[1].distance, 10);
+  EXPECT_DOUBLE_EQ(corners[2].distance, 6);
+  EXPECT_THAT(corners[1].adjacentEntities, testing::IsSupersetOf({top, side}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
