@@ -73,6 +73,7 @@ class SelectionManager {
   void TestAddFilteredSelectedReference(Reference* reference) {
     records_.filtered.push_back(reference);
   }
+  void TestFilterSelectedReferences() { FilterSelectedReferences(); }
   bool TestIsFilterSelectedReferencesEmpty() const { return records_.filtered.empty(); }
 
  private:

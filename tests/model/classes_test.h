@@ -54,10 +54,9 @@ class ClassesTest : public SessionTest {
   Tag MakeRim() { return utils.CircleCreate({10, 10, 20}, Dir::ZAxis(), 3, nullptr, slotted); }
 
   // 60 by 40 by 20, with a slot 8 wide and 5 deep right across its top, and two holes in the left.
-  const ZELMOBody slotted{
-      DrillHole(DrillHole(CutPocket(MakeBlock(60, 40, 20), {26, -1, 15}, {34, 41, 21}),
-                          {10, 10, 20}, 3, 25),
-                {10, 30, 20}, 3, 25)};
+  const ZELMOBody slotted{DrillHole(
+      DrillHole(CutPocket(MakeBlock(60, 40, 20), {26, -1, 15}, {34, 41, 21}), {10, 10, 20}, 3, 25),
+      {10, 30, 20}, 3, 25)};
   const Tag leftTop = FaceAt(slotted.GetTag(), {20, 20, 20});
   const Tag rightTop = FaceAt(slotted.GetTag(), {50, 20, 20});
   const Tag floor = FaceAt(slotted.GetTag(), {30, 20, 15});

@@ -14,8 +14,10 @@ class DatumsTest : public ClassesTest {
  protected:
   // The plane of the two holes, with one of them as a member.
   CoplaxisPlane* HolePlane(const std::vector<Tag>& directions, Tag member) {
-    CoplaxisPlane* plane = CoplaxisPlane::Create(session, Refs(directions), {10, 0, 0}, Dir::XAxis());
-    Relation::CreateBinary(session, RelationTypeCoincident, Ref(member), plane->GetPlaneReference());
+    CoplaxisPlane* plane =
+        CoplaxisPlane::Create(session, Refs(directions), {10, 0, 0}, Dir::XAxis());
+    Relation::CreateBinary(session, RelationTypeCoincident, Ref(member),
+                           plane->GetPlaneReference());
     return plane;
   }
   Tag Segment(const Vec& from, const Vec& to) {

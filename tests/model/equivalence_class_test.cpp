@@ -124,8 +124,9 @@ TEST_F(EquivalenceClassTest, AClassOverInstancesSeesItsMembersPlaced) {
   EXPECT_THAT(instances, ElementsAre(raised, beside));
   EXPECT_EQ(EquivalenceClass::RefDefPairGetUsingIdenticalClass(session, {leftTop}), tops);
   assembly->GetAllReferences(pairs, false);
-  EXPECT_EQ(pairs, (std::vector<RefDefPair>{
-                       {leftTop, raised}, {rightTop, raised}, {leftTop, beside}, {rightTop, beside}}));
+  EXPECT_EQ(pairs,
+            (std::vector<RefDefPair>{
+                {leftTop, raised}, {rightTop, raised}, {leftTop, beside}, {rightTop, beside}}));
   EXPECT_EQ(EquivalenceClass::GetDebugLabel(assembly),
             "IC(id:" + std::to_string(assembly->GetId()) + ")");
   EXPECT_THAT(EquivalenceClass::GetDebugLabel(tops), testing::StartsWith("ic("));
@@ -176,8 +177,9 @@ TEST_F(EquivalenceClassTest, MergingMergesTheParentsAndKeepsWhatAnOffsetMeans) {
   EquivalenceClass* keptPlane = SamePlane({kept});
   EquivalenceClass* absorbedPlane = SamePlane({absorbed});
   EquivalenceClass* direction = SameDirection({absorbedPlane});
-  Relation* offset = Relation::TestCreateInvalid(Relation::Damage::kNone, session, RelationTypeOffset, 20,
-                                            absorbed->GetOrMakeHeadReference(), Ref(underside));
+  Relation* offset =
+      Relation::TestCreateInvalid(Relation::Damage::kNone, session, RelationTypeOffset, 20,
+                                  absorbed->GetOrMakeHeadReference(), Ref(underside));
   offset->NotifyAdded();
   GYX_offset_type typeBefore{};
   GYX_offset_type typeAfter{};
@@ -315,7 +317,8 @@ TEST_F(EquivalenceClassTest, TheAnalyserSaysWhyAClassMayNotJoin) {
             ResultTypeMemberInstanceConflict);
   EXPECT_EQ(Verdict(assembly, tops, instance), ResultTypeOk);
   EXPECT_EQ(Verdict(assembly, Identical({floor}), instance), ResultTypeMemberInstanceConflict);
-  EXPECT_EQ(Verdict(assembly, axis->GetMember(0), InstanceAt({})), ResultTypeMemberDoesNotSuitClass);
+  EXPECT_EQ(Verdict(assembly, axis->GetMember(0), InstanceAt({})),
+            ResultTypeMemberDoesNotSuitClass);
   tops->RemoveAllMembers();
   EXPECT_EQ(Verdict(assembly, tops, InstanceAt({})), ResultTypeEmptyClass);
 }
@@ -381,8 +384,8 @@ TEST_F(EquivalenceClassTest, AClassThatCannotBeReadLeavesNoLinks) {
   const std::string unfit[] = {
       element(90, "SameAxis", face),
       element(90, "Identical", face + "<Member/>"),
-      element(90, "Identical", "<Member equivalenceClass='id91'/>" + face +
-                                   "<Member equivalenceClass='id90'/>"),
+      element(90, "Identical",
+              "<Member equivalenceClass='id91'/>" + face + "<Member equivalenceClass='id90'/>"),
   };
   for (const std::string& text : unfit) {
     ObjectReader io("<Objects>" + text + "</Objects>");

@@ -19,7 +19,8 @@ class FoundDataTest : public ClassesTest {
   FoundData* Record(EquivalenceClass* found) { return manager.RecordFoundEquivalenceClass(found); }
   FoundData* Record(Relation* found) { return manager.RecordFoundRelation(found); }
   Relation* SquareToEnd() {
-    return Relation::CreateBinary(session, RelationTypePerpendicular, tops->GetOrMakeHeadReference(),
+    return Relation::CreateBinary(session, RelationTypePerpendicular,
+                                  tops->GetOrMakeHeadReference(),
                                   Identical({end})->GetOrMakeHeadReference());
   }
   static ConfigureFoundData Found(EquivalenceClass* found, int level, bool headOnly = false) {
@@ -110,7 +111,8 @@ TEST_F(FoundDataTest, ARelationIsRelaxedThroughOneClassOrAllItsReferences) {
 TEST_F(FoundDataTest, OnlyMembersCanHaveAState) {
   Reference* head = tops->GetOrMakeHeadReference();
   FoundData* fixed = Record(Relation::CreateUnary(session, RelationTypeFixed, head));
-  FoundData* parallel = Record(Relation::CreateBinary(session, RelationTypeParallel, head, Ref(floor)));
+  FoundData* parallel =
+      Record(Relation::CreateBinary(session, RelationTypeParallel, head, Ref(floor)));
   const std::tuple<FoundData*, Object*, ResultType> cases[] = {
       {Record(tops), Ref(leftTop), ResultTypeOk},
       {Record(tops), Ref(floor), ResultTypeNotMember},
@@ -132,7 +134,8 @@ TEST_F(FoundDataTest, OnlyMembersCanHaveAState) {
 TEST_F(FoundDataTest, NoRecordKeepsAnObjectThatItWouldNotHearOf) {
   FoundData* first = Record(tops);
   FoundDataMember* firstMember = FoundDataMember::Create(session, first, Ref(leftTop), kRelax);
-  FoundData* second = FoundData::Create(session, FoundDataTypeEquivalenceClass, kApply, tops, 0, true);
+  FoundData* second =
+      FoundData::Create(session, FoundDataTypeEquivalenceClass, kApply, tops, 0, true);
   FoundDataMember* secondMember = FoundDataMember::Create(session, second, Ref(leftTop), kRelax);
   EXPECT_FALSE(first->GetZELMOObject() || firstMember->GetMemberObject());
   first->Destroy();
@@ -141,14 +144,16 @@ TEST_F(FoundDataTest, NoRecordKeepsAnObjectThatItWouldNotHearOf) {
   EXPECT_EQ(Ref(leftTop)->GetFoundDataMember(), secondMember);
 
   CoplaxisPlane* plane = CoplaxisPlane::Create(session, {Ref(end)}, {10, 0, 0}, Dir::XAxis());
-  FoundData* record = FoundData::Create(session, FoundDataTypeCoplaxisPlane, kApply, plane, 0, true);
+  FoundData* record =
+      FoundData::Create(session, FoundDataTypeCoplaxisPlane, kApply, plane, 0, true);
   plane->Destroy();
   EXPECT_FALSE(record->GetZELMOObject());
 }
 
 TEST_F(FoundDataTest, AVirtualVertexIsRelaxedWithTheLastThingThatUsesIt) {
   const Tag point = utils.PointCreate({60, 0, 20}, slotted);
-  VirtualVertex* vertex = VirtualVertex::CreateFromVirtualPoint(session, Refs({end, rightTop}), point);
+  VirtualVertex* vertex =
+      VirtualVertex::CreateFromVirtualPoint(session, Refs({end, rightTop}), point);
   FoundData::Create(session, FoundDataTypeVirtualVertex, kApply, vertex, 0, true);
   FoundData* points = Record(Identical({point, utils.PointCreate({60, 0, 20}, slotted)}));
   FoundData* fixed = Record(Relation::CreateUnary(session, RelationTypeFixed, Ref(point)));

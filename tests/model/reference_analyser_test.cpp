@@ -54,7 +54,8 @@ TEST_F(ReferenceAnalyserTest, AProfileRelatesOnlyToItselfAndToPlanesThatServeIt)
       utils.CurvesMakeWireBody({utils.LineCreate({}, Dir::XAxis())}, {{0, 3}}, false));
   const Tag lines[] = {utils.LineCreate({0, 1, 0}, Dir::YAxis(), wire),
                        utils.LineCreate({20, 1, 0}, Dir::YAxis(), wire)};
-  Part::Create(session, {block}, {Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis())});
+  Part::Create(session, {block},
+               {Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis())});
   Reference* coplaxis =
       CoplaxisPlane::Create(session, {Ref(top)}, {}, Dir::ZAxis())->GetPlaneReference();
 
@@ -108,9 +109,9 @@ TEST_F(ReferenceAnalyserTest, ARuleNeedsGeometryThatHasWhatItKeeps) {
       {RuleTypeDoNotSlide, ReferenceSubtypeBoundary, {end}, false},
   };
   for (int row = 0; const auto& [type, subtype, entities, valid] : cases) {
-    EXPECT_EQ(
-        ReferenceAnalyser(session, Refs(entities)).WouldRuleReferenceCombinationBeValid(type, subtype),
-        valid)
+    EXPECT_EQ(ReferenceAnalyser(session, Refs(entities))
+                  .WouldRuleReferenceCombinationBeValid(type, subtype),
+              valid)
         << "row " << row++;
   }
 }

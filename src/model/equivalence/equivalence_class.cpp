@@ -207,7 +207,7 @@ bool EquivalenceClass::RemoveMember(Object* member, ResultType* result) {
 bool EquivalenceClass::RemoveAllMembers() {
   if (IsEmpty()) return true;
   for (Object* member : std::exchange(Modify().members, {})) UnlinkMember(member);
-  fields_.redundantGroups.clear();
+  ClearRedundantGroups();
   return DetachFromUsingObjects();
 }
 

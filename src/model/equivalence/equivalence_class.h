@@ -16,6 +16,7 @@
 // that fails midway undoes nothing: take a mark first where that matters.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,8 @@ struct EquivalenceClassFields {
   FoundData* foundData = nullptr;
   FoundDataMember* foundDataMember = nullptr;
   RedundantGroups redundantGroups;
+  // Has every entity that is in some group, and perhaps more. It spares a search of all the groups.
+  std::set<Tag> groupedEntities;
 };
 
 class EquivalenceClass final : public Undoable<EquivalenceClass, EquivalenceClassFields> {
@@ -268,6 +271,8 @@ class EquivalenceClass final : public Undoable<EquivalenceClass, EquivalenceClas
   bool MergeUsers(EquivalenceClass& other);
   bool TakePlaceOf(EquivalenceClass& other, Object* user);
   bool TakeHeadRelations(EquivalenceClass& other);
+
+  void AppendToGroup(Object* trueMember, const std::vector<RefDefPair>& pairs);
 
   static DimSysGType SolverTypeOf(EntityClass geometryClass);
   Reference* GetDefiningReference() const;

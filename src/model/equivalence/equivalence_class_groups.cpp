@@ -2,7 +2,8 @@
 // for the class.
 
 #include <algorithm>
-#include <set>
+#include <iterator>
+#include <tuple>
 
 #include "finding/relationship_finder.h"
 #include "kernel/slb_utils.h"
@@ -61,8 +62,8 @@ void AppendAppliedPairs(const EquivalenceClass& identical, std::vector<RefDefPai
 
 void EquivalenceClass::AddRedundantGroup(Object* trueMember) {
   RedundantGroups& groups = Modify().redundantGroups;
-  if (IsIdenticalClass()) {
-    const RefDefPair own{EntityOf(trueMember)};
+  const RefDefPair own{EntityOf(trueMember)};
+  if (IsIdenticalClass() && fields_.groupedEntities.contains(own.entity)) {
     for (auto& [member, group] : groups) {
       const auto place = std::ranges::find(group, own);
       if (place != group.end()) group.erase(place);
@@ -75,19 +76,28 @@ void EquivalenceClass::AddRedundantGroup(Object* trueMember, const std::vector<R
   if (HasNoPart()) return;
   AddRedundantGroup(trueMember);
 
-  RedundantGroups& groups = fields_.redundantGroups;
   const auto isTrueMember = [&](const RefDefPair& pair) {
     if (pair.entity == EntityOf(trueMember)) return true;
     const Reference* reference = GetInteraction()->FindInReferenceMap(pair);
-    return reference && groups.contains(reference);
+    return reference && fields_.redundantGroups.contains(reference);
   };
-  std::vector<RefDefPair>& group = groups[trueMember];
+  std::vector<RefDefPair> redundant = pairs;
+  if (IsIdenticalClass()) std::erase_if(redundant, isTrueMember);
+  AppendToGroup(trueMember, redundant);
+}
+
+void EquivalenceClass::AppendToGroup(Object* trueMember, const std::vector<RefDefPair>& pairs) {
+  std::vector<RefDefPair>& group = Modify().redundantGroups[trueMember];
   for (const RefDefPair& pair : pairs) {
-    if (!IsIdenticalClass() || !isTrueMember(pair)) group.push_back(pair);
+    group.push_back(pair);
+    fields_.groupedEntities.insert(pair.entity);
   }
 }
 
-void EquivalenceClass::ClearRedundantGroups() { Modify().redundantGroups.clear(); }
+void EquivalenceClass::ClearRedundantGroups() {
+  Modify().redundantGroups.clear();
+  fields_.groupedEntities.clear();
+}
 
 // ---- Reading the groups
 

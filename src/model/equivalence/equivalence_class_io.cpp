@@ -196,13 +196,11 @@ bool EquivalenceClass::ReadOldRedundantGroups(SnapshotXMLIO& io) {
   std::map<Tag, Reference*> memberOfEntity;
   for (Reference* member : GetMemberReferences()) memberOfEntity[member->GetEntityTag()] = member;
 
-  for (const std::vector<RefDefPair>& pairs : arrays) {
+  for (std::vector<RefDefPair>& pairs : arrays) {
     const auto member = memberOfEntity.find(pairs.front().entity);
     if (member == memberOfEntity.end() || !SLBUtils().IsEntity(member->first)) continue;
-    std::vector<RefDefPair>& group = fields_.redundantGroups[member->second];
-    for (const RefDefPair& pair : pairs) {
-      if (!truePairs.contains(pair)) group.push_back(pair);
-    }
+    std::erase_if(pairs, [&](const RefDefPair& pair) { return truePairs.contains(pair); });
+    AppendToGroup(member->second, pairs);
   }
   return true;
 }
@@ -211,13 +209,13 @@ bool EquivalenceClass::ReadRedundantGroups(SnapshotXMLIO& io) {
   std::vector<GroupElement> groups;
   if (!DoIOGroups(GetInteraction(), io, groups)) return false;
 
-  fields_.redundantGroups.clear();
-  for (GroupElement& group : groups) {
+  ClearRedundantGroups();
+  for (const GroupElement& group : groups) {
     const MemberName& name = group.trueMember.front();
     Object* trueMember = nullptr;
     if (!Resolve(*this, name, trueMember)) return false;
     if (trueMember) {
-      fields_.redundantGroups[trueMember] = std::move(group.pairs);
+      AppendToGroup(trueMember, group.pairs);
     } else {
       io.AddIdListMapEntry(GetId(), name.GetKey(), ToNumbers(group.pairs));
     }
@@ -255,7 +253,7 @@ bool EquivalenceClass::CompleteWaitingLinks(SnapshotXMLIO& io, Object* member) {
     io.RemoveIdListMapEntry(groupOwnerIds[i], key);
     EquivalenceClass* owner = findOwner(groupOwnerIds[i]);
     if (!owner || owner->fields_.redundantGroups.contains(member)) return false;
-    owner->Modify().redundantGroups[member] = ToPairs(interaction, groups[i]);
+    owner->AppendToGroup(member, ToPairs(interaction, groups[i]));
   }
   return true;
 }
