@@ -24,8 +24,11 @@ using namespace corvane::bridge;
 namespace {
 
 // How far Open CASCADE's blend may be from the exact one: as a share of the radius, and in angle.
-constexpr double kRoughness = 1e-3;
-constexpr double kRoughAngle = 0.03;
+constexpr double kRoughness = 0.03;
+
+// As a share of the size of a blend or chamfer. Open CASCADE leaves wider gaps than this where it
+// has run off the end of a face without noticing.
+constexpr double kWidestGap = 1e-3;
 
 // Finds the exact surfaces of the blends of one radius.
 class BallRoller {
@@ -44,7 +47,7 @@ class BallRoller {
       const std::vector<Surface> paths = PathsOfCentre(source, centre);
       const std::optional<Vec3> solved =
           paths.size() < 2 ? std::nullopt : SolvePoint(paths, centre);
-      if (!solved || !AreCoincident(*solved, centre, kRoughAngle * radius_)) continue;
+      if (!solved || !AreCoincident(*solved, centre, kRoughness * radius_)) continue;
       if (const Sphere* ball = rough.As<Sphere>()) {
         return Sphere{{*solved, ball->frame.axis, ball->frame.reference}, radius_};
       }
@@ -60,7 +63,7 @@ class BallRoller {
   bool Matches(const Surface& exact, const Surface& rough, const Vec3& point) const {
     const SurfaceFoot foot = exact.Project(point);
     return AreCoincident(foot.position, point, kRoughness * radius_) &&
-           AreParallel(foot.normal, rough.Project(point).normal, kRoughAngle);
+           AreParallel(foot.normal, rough.Project(point).normal, kRoughness);
   }
 
   // The offsets of the source's faces, on the side of `centre`.
@@ -120,9 +123,17 @@ Provenance GeneratedFaces(BRepFilletAPI_LocalOperation& operation, const TopoDS_
   return generated;
 }
 
+void RequireTight(const Brep& result, Tag body, double size) {
+  double widest = kWidestGap * size;
+  for (Tag edge : EdgesOf(body)) widest = std::max(widest, 2 * ToleranceOf(edge));
+  const auto isTight = [&](const auto& item) { return item.tolerance <= widest; };
+  Require(std::ranges::all_of(result.edges, isTight) && std::ranges::all_of(result.vertices, isTight),
+          SLB_ERROR_operation_failed_c);
+}
+
 // `add(operation, exporter, edge, piece)` hands one piece of an edge to the operation.
 template <typename Operation, typename Add>
-void ReplaceEdges(SLB_tags edges, Add&& add, const Explain& explain) {
+void ReplaceEdges(SLB_tags edges, double size, Add&& add, const Explain& explain) {
   const Tag body = SolidOf(edges);
   const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
   Persevere([&](int attempt) {
@@ -147,10 +158,12 @@ void ReplaceEdges(SLB_tags edges, Add&& add, const Explain& explain) {
     const auto explainFace = [&](const TopoDS_Face& face, const Surface& rough, const Vec3& point) {
       const std::vector<int>& sources = generated.IdsOf(face);
       if (sources.empty()) return NewFace{};
-      return NewFace{sources[0], explain ? explain(sources[0], rough, point) : Surface()};
+      const Surface exact = explain ? explain(sources[0], rough, point) : Surface();
+      return NewFace{sources[0], exact, exact && !rough.IsAnalytic() ? kRoughness * size : 0};
     };
     const Brep result =
         Import(operation.Shape(), exporter.GetUnits(), provenance, {.explain = explainFace});
+    RequireTight(result, body, size);
     Editor editor;
     ApplyAsSolid(editor, body, result);
     editor.Commit();
@@ -172,7 +185,7 @@ SLB_error SLB_EDGE_make_blends(SLB_tags edges, double radius, SLB_TOPOL_track_r_
   return Edit([&](Editor& editor) {
     BallRoller roller(ReadSize(radius));
     ReplaceEdges<BRepFilletAPI_MakeFillet>(
-        edges,
+        edges, radius,
         [&](auto& blend, const Exporter& exporter, Tag, const TopoDS_Edge& piece) {
           blend.Add(exporter.GetUnits().scale * radius, piece);
         },
@@ -186,7 +199,7 @@ SLB_error SLB_EDGE_make_chamfers(SLB_tags edges, double left_distance, double ri
   return Edit([&](Editor& editor) {
     const double left = ReadSize(left_distance), right = ReadSize(right_distance);
     ReplaceEdges<BRepFilletAPI_MakeChamfer>(
-        edges,
+        edges, std::max(left, right),
         [&](auto& chamfer, const Exporter& exporter, Tag edge, const TopoDS_Edge& piece) {
           const double scale = exporter.GetUnits().scale;
           chamfer.Add(scale * left, scale * right, piece,

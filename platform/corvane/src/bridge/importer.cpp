@@ -49,6 +49,7 @@ std::pair<Vec3, Vec3> PointAndNormal(const TopoDS_Face& face, const Units& units
 // One of Open CASCADE's faces. Several may become one of ours.
 struct Patch {
   Brep::Face face;
+  double error = 0;
   int leader = 0;     // Leads towards the patch that stands for all of them.
   int index = kNone;  // Of our face.
 };
@@ -119,7 +120,8 @@ class Importer {
 
   void AddPatch(const TopoDS_Face& shape) {
     const int patch = static_cast<int>(patches_.size());
-    patches_.push_back({FaceOf(shape), patch});
+    patches_.push_back(PatchOf(shape));
+    patches_.back().leader = patch;
     for (TopExp_Explorer it(shape, TopAbs_EDGE); it.More(); it.Next()) {
       const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
       const TopAbs_Orientation way = edge.Orientation();
@@ -134,9 +136,10 @@ class Importer {
     }
   }
 
-  Brep::Face FaceOf(const TopoDS_Face& shape) const {
+  Patch PatchOf(const TopoDS_Face& shape) const {
     const auto [point, normal] = PointAndNormal(shape, units_);
-    Brep::Face face{.origin = {provenance_.IdsOf(shape)}};
+    Patch patch{{.origin = {provenance_.IdsOf(shape)}}};
+    Brep::Face& face = patch.face;
     if (!face.origin.ids.empty()) {
       face.surface = provenance_.faces.at(face.origin.ids[0]).GetSurface();
     } else {
@@ -145,10 +148,11 @@ class Importer {
         const NewFace known = options_.explain(shape, face.surface, point);
         face.origin.madeFrom = known.madeFrom;
         if (known.surface) face.surface = known.surface;
+        patch.error = known.error;
       }
     }
     face.sense = Dot(face.surface.Project(point).normal, normal) > 0;
-    return face;
+    return patch;
   }
 
   Link LinkOf(const TopoDS_Edge& shape) const {
@@ -179,7 +183,8 @@ class Importer {
   // Not every operation tells what became of edges and vertices, so those without a history are
   // looked for among the edges that their faces had.
   void Identify(Link& link) {
-    const double error = ErrorOf(link);
+    constexpr double kWidestSearch = 1e4 * kOcctTolerance;
+    const double error = std::min(ErrorOf(link), kLinearTolerance + kWidestSearch / units_.scale);
     const Vec3& middle = link.samples[link.samples.size() / 2];
     const auto holdsLink = [&](const Trim& trim) {
       return trim.arc.Project(middle).distance <= error &&
@@ -385,6 +390,7 @@ class Importer {
       link.isTaken = true;
       AddOnce(edge.origin.ids, link.ids);
       rough.error = std::max(rough.error, ErrorOf(link));
+      for (const Link::Use& use : link.uses) rough.error = std::max(rough.error, patches_[use.patch].error);
       if (!step.forward) std::ranges::reverse(link.samples);
       if (!rough.samples.empty()) rough.samples.pop_back();
       rough.samples.insert(rough.samples.end(), link.samples.begin(), link.samples.end());

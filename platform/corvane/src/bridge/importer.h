@@ -17,6 +17,7 @@ namespace corvane::bridge {
 struct NewFace {
   int madeFrom = 0;
   Surface surface;  // Missing when Open CASCADE's is to be taken as it is.
+  double error = 0;  // How far Open CASCADE's surface may be from that.
 };
 
 struct ImportOptions {

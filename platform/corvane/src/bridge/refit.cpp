@@ -109,8 +109,9 @@ class EdgeFitter {
     for (const Curve& curve : CurvesOfSurfaces()) {
       if (Fits(curve)) return curve;
     }
-    const bool isFreeForm = !std::ranges::all_of(surfaces_, &Surface::IsAnalytic);
-    return offered && isFreeForm && Fits(offered) ? offered : Curve();
+    // Edges of spline faces mostly run along their borders, where marching is at its worst.
+    const bool isOnSpline = std::ranges::any_of(surfaces_, &Surface::As<BSurface>);
+    return offered && isOnSpline && Fits(offered) ? offered : Curve();
   }
 
   Curve BetweenVertices() const {
@@ -190,7 +191,7 @@ class EdgeFitter {
   }
 
   bool AreTangent() const {
-    constexpr double kRoughAngle = 1e-2;
+    constexpr double kRoughAngle = 0.05;
     return AreParallel(surfaces_[0].Project(Middle()).normal, surfaces_[1].Project(Middle()).normal,
                        kRoughAngle);
   }
