@@ -112,4 +112,5 @@ double BodyVolume(SLB_tag body);
 testing::AssertionResult IsValidBody(SLB_tag body);
 
 // A solid that passes the body check and Open CASCADE's, and has this volume to nine digits.
+// The latter takes seconds on a face with a thousand loops: use IsValidBody for such plates.
 testing::AssertionResult IsValidSolid(SLB_tag body, double volume);

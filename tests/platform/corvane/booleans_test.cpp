@@ -267,6 +267,40 @@ TEST_F(BooleanTest, BlendsAreSmoothToTheAngularTolerance) {
   for (Tag edge : EdgesOf(blend)) EXPECT_TRUE(IsSmooth(*SidesOfEdge(edge)));
 }
 
+TEST_F(BooleanTest, VolumesOfUnionDifferenceAndIntersectionAddUp) {
+  const std::function<Tag()> makers[] = {[] { return MakeTorus(4, 1.5); },
+                                         [] {
+                                           return MakeCone(4, 0, 7, {0, 0, -2});
+                                         },
+                                         [] { return MakeSphere(3.5); },
+                                         [] {
+                                           return MakeBlock(3, 9, 5, {0, -4, -2});
+                                         }};
+  for (size_t i = 0; i < std::size(makers); ++i) {
+    SCOPED_TRACE(i);
+    const auto tool = [&] {
+      const Tag body = TurnSkew(makers[(i + 1) % std::size(makers)]());
+      MoveBody(body, {2.1, 0.4, 0.7});
+      return body;
+    };
+    const double common = BodyVolume(IntersectBodies(makers[i](), tool()));
+    const double rest = BodyVolume(makers[i]()) - common;
+    EXPECT_TRUE(IsValidSolid(SubtractBody(makers[i](), tool()), rest));
+    EXPECT_TRUE(IsValidSolid(UniteBodies(makers[i](), tool()), rest + BodyVolume(tool())));
+  }
+}
+
+TEST_F(BooleanTest, SeveralToolsCountAsTheirUnion) {
+  for (const auto& [combine, volume] : {std::pair(&SLB_BODY_unite, kBlock + 6000),
+                                        {&SLB_BODY_subtract, kBlock - 6000},
+                                        {&SLB_BODY_intersect, 6000}}) {
+    const Tag block = Block();
+    const Tags tools{MakeBlock(40, 10, 20, {10, 10, 30}), MakeBlock(40, 10, 20, {30, 10, 30})};
+    ASSERT_EQ(combine(block, tools, {}, nullptr), SLB_ERROR_none_c);
+    EXPECT_TRUE(IsValidSolid(block, volume));
+  }
+}
+
 TEST_F(BooleanTest, ChamferReachesItsDistanceIntoEachSide) {
   const Tag block = Block();
   const Tag edge = EdgeAt(block, {100, 30, 40});

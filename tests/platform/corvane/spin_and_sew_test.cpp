@@ -1,7 +1,9 @@
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/sheet.h"
+#include "corvane/step.h"
 #include "store_fixture.h"
+#include "support/scratch.h"
 #include "support/shaping.h"
 
 namespace corvane {
@@ -88,6 +90,9 @@ TEST_F(SpinTest, WireBecomesASheetThatCanBeSewnShutAndDrilled) {
 
   ASSERT_EQ(SLB_BODY_sew({&body, 1}, 0, nullptr), SLB_ERROR_none_c);
   EXPECT_TRUE(IsValidSolid(body, 8 * kPi));
+  const ScratchFile file("paraboloid.step");
+  MustSucceed(WriteStep({&body, 1}, file.Path()));
+  EXPECT_TRUE(IsValidSolid(ReadStep(file.Path()).bodies.at(0), 8 * kPi));
   EXPECT_TRUE(IsValidSolid(DrillHole(body, {0, 5, 0}, 1, 6, {0, -1, 0}), 4.5 * kPi));
 }
 

@@ -127,8 +127,9 @@ void RequireTight(const Brep& result, Tag body, double size) {
   double widest = kWidestGap * size;
   for (Tag edge : EdgesOf(body)) widest = std::max(widest, 2 * ToleranceOf(edge));
   const auto isTight = [&](const auto& item) { return item.tolerance <= widest; };
-  Require(std::ranges::all_of(result.edges, isTight) && std::ranges::all_of(result.vertices, isTight),
-          SLB_ERROR_operation_failed_c);
+  Require(
+      std::ranges::all_of(result.edges, isTight) && std::ranges::all_of(result.vertices, isTight),
+      SLB_ERROR_operation_failed_c);
 }
 
 // `add(operation, exporter, edge, piece)` hands one piece of an edge to the operation.

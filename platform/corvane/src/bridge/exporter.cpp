@@ -224,6 +224,19 @@ class Exporter::FaceMaker {
     }
   }
 
+  // A surface that was fitted may ripple more finely than the steps.
+  double GapBetween(const OcctCurve& edge, const Handle(Geom2d_Curve) & flat,
+                    const std::vector<double>& steps) const {
+    const int samples = open_.face.GetSurface().IsAnalytic() ? 3 : 24;
+    double gap = 0;
+    for (size_t i = 1; i < steps.size(); ++i) {
+      for (double t : EvenSteps({edge.rate * steps[i - 1], edge.rate * steps[i]}, samples)) {
+        gap = std::max(gap, edge.curve->Value(t).Distance(PointAt(ToPlace(flat->Value(t)))));
+      }
+    }
+    return gap;
+  }
+
   // Gives the edge its curve in parameter space, and returns points of that.
   std::vector<Place> LayOnSurface(const Trim& trim, const Piece& piece) const {
     constexpr int kFirstSteps = 16;
@@ -240,11 +253,7 @@ class Exporter::FaceMaker {
     kBuilder.UpdateEdge(piece.edge, flat, surface_.surface, {}, kOcctTolerance);
     kBuilder.Range(piece.edge, range.low, range.high);
 
-    double gap = 0;
-    for (double t : EvenSteps(range, 3 * static_cast<int>(steps.size()))) {
-      gap = std::max(gap, piece.curve.curve->Value(t).Distance(PointAt(ToPlace(flat->Value(t)))));
-    }
-    Widen(piece, gap);
+    Widen(piece, GapBetween(piece.curve, flat, steps));
     Reach(piece.start, PointAt(path.front()));
     Reach(piece.end, PointAt(path.back()));
     return path;

@@ -390,7 +390,8 @@ class Importer {
       link.isTaken = true;
       AddOnce(edge.origin.ids, link.ids);
       rough.error = std::max(rough.error, ErrorOf(link));
-      for (const Link::Use& use : link.uses) rough.error = std::max(rough.error, patches_[use.patch].error);
+      for (const Link::Use& use : link.uses)
+        rough.error = std::max(rough.error, patches_[use.patch].error);
       if (!step.forward) std::ranges::reverse(link.samples);
       if (!rough.samples.empty()) rough.samples.pop_back();
       rough.samples.insert(rough.samples.end(), link.samples.begin(), link.samples.end());

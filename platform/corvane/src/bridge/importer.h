@@ -16,7 +16,7 @@ namespace corvane::bridge {
 // What the caller knows of a face that came from none of ours.
 struct NewFace {
   int madeFrom = 0;
-  Surface surface;  // Missing when Open CASCADE's is to be taken as it is.
+  Surface surface;   // Missing when Open CASCADE's is to be taken as it is.
   double error = 0;  // How far Open CASCADE's surface may be from that.
 };
 
