@@ -105,6 +105,12 @@ SLB_error Boolean(BOPAlgo_Operation kind, Tag target, SLB_tags tools,
       Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
       Require(PartitionOf(body) == PartitionOf(target), SLB_ERROR_wrong_partition_c);
     }
+    // Open CASCADE would leave walls between what the target has in common with each tool.
+    if (kind == BOPAlgo_COMMON && tools.size() > 1) {
+      ThrowIfError(SLB_BODY_unite(tools[0], tools.subspan(1), options));
+      tools = tools.first(1);
+      bodies.resize(2);
+    }
     const std::vector<Probe> probes = ProbesFor(kind, bodies);
     Persevere([&](int attempt) {
       const Brep result = Combine(kind, bodies, options, attempt);
