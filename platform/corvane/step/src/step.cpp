@@ -65,11 +65,29 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
   return {};
 }
 
-SecondOpinion OpinionOf(const TopoDS_Shape& shape, const Units& units) {
+double VolumeOf(const TopoDS_Shape& shape, const Units& units) {
   constexpr double kVolumeAccuracy = 1e-9;
   GProp_GProps measures;
   BRepGProp::VolumeProperties(shape, measures, kVolumeAccuracy);
-  return {BRepCheck_Analyzer(shape).IsValid(), measures.Mass() / std::pow(units.scale, 3)};
+  return measures.Mass() / std::pow(units.scale, 3);
+}
+
+bool IsValid(const TopoDS_Shape& shape) { return BRepCheck_Analyzer(shape).IsValid(); }
+
+struct Exported {
+  TopoDS_Shape shape;
+  bool valid = false;
+};
+
+// Open CASCADE's check can take against a seam, which is no fault of the body's: it is then moved.
+Exported ExportBody(Tag body, const Units& units) {
+  const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
+  Exported exported;
+  for (int attempt = 0; attempt < kAttempts && !exported.valid; ++attempt) {
+    exported.shape = Exporter(faces, units, attempt).ShapeOf(body);
+    exported.valid = IsValid(exported.shape);
+  }
+  return exported;
 }
 
 void RequireFaces(Tag body) {
@@ -95,9 +113,9 @@ SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
   const auto write = [&] {
     const Silence silence;
     STEPControl_Writer writer;
-    for (const Tag& body : bodies) {
-      const Exporter exporter(ShapesOfFaces({&body, 1}), kMillimetres);
-      Require(writer.Transfer(exporter.ShapeOf(body), STEPControl_AsIs) == IFSelect_RetDone,
+    for (Tag body : bodies) {
+      Require(writer.Transfer(ExportBody(body, kMillimetres).shape, STEPControl_AsIs) ==
+                  IFSelect_RetDone,
               SLB_ERROR_operation_failed_c);
     }
     Require(writer.Write(file.c_str()) == IFSelect_RetDone, SLB_ERROR_file_access_c);
@@ -113,9 +131,11 @@ SecondOpinion AskOpenCascade(SLB_tag body) {
   SecondOpinion opinion;
   Enquiry([&] {
     RequireFaces(body);
-    const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
-    const Units units = UnitsFor(faces);
-    opinion = Guarded([&] { return OpinionOf(Exporter(faces, units).ShapeOf(body), units); });
+    const Units units = Units::For(BoundsOfTopology(body));
+    opinion = Guarded([&] {
+      const auto [shape, valid] = ExportBody(body, units);
+      return SecondOpinion{valid, VolumeOf(shape, units)};
+    });
   });
   return opinion;
 }
@@ -126,8 +146,7 @@ SecondOpinion AskOpenCascade(const std::filesystem::path& file) {
     const std::vector<TopoDS_Shape> solids = SolidsIn(file).value_or(std::vector<TopoDS_Shape>{});
     SecondOpinion sum{.valid = !solids.empty()};
     for (const TopoDS_Shape& solid : solids) {
-      const SecondOpinion opinion = OpinionOf(solid, kMillimetres);
-      sum = {sum.valid && opinion.valid, sum.volume + opinion.volume};
+      sum = {sum.valid && IsValid(solid), sum.volume + VolumeOf(solid, kMillimetres)};
     }
     return sum;
   };
