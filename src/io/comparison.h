@@ -14,8 +14,13 @@ class ZELMOBody;
 
 int CompareBool(bool a, bool b);
 int CompareDouble(double a, double b);  // Within the linear tolerance.
+int CompareAngle(double a, double b);   // Within the angular tolerance.
 // By length, then element by element; as sets of values unless `inOrder`.
 int CompareIntArray(const std::vector<int>& a, const std::vector<int>& b, bool inOrder);
+// The same for the entities' kernel identifiers, which copies and snapshots keep.
+int CompareEntityArray(const std::vector<Tag>& a, const std::vector<Tag>& b, bool inOrder);
+int CompareEntityArrayLists(const std::vector<std::vector<Tag>>& a,
+                            const std::vector<std::vector<Tag>>& b);
 
 // Null sorts first.
 int CompareObject(TaggedEntity* a, TaggedEntity* b, TaggedEntity::CompareMode mode);
@@ -28,8 +33,8 @@ int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> 
 bool CompareObjectListsWithReport(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
                                   TaggedEntity::CompareMode mode);
 
-// Adds a line to the comparison error text. Either object may be null.
-void ReportObjectDifference(TaggedEntity* a, TaggedEntity* b, const char* text);
+// Adds a line to the API library's comparison error text. Any of the three may be null.
+void ReportObjectDifference(const TaggedEntity* a, const TaggedEntity* b, const char* text);
 
 template <typename Objects>
 std::vector<TaggedEntity*> AsTaggedEntities(const Objects& objects) {

@@ -1,6 +1,12 @@
 #include "options/geometric_find_options.h"
 
 #include <algorithm>
+#include <ranges>
+
+#include "foundation/feature_properties.h"
+#include "kernel/slb_utils.h"
+#include "model/references/reference.h"
+#include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -99,6 +105,44 @@ std::map<Key, bool> AllOff(std::initializer_list<Key> keys) {
   return switches;
 }
 
+template <typename Key>
+bool GetSwitch(const std::map<Key, bool>& switches, Key key, bool& on) {
+  const auto found = switches.find(key);
+  if (found == switches.end()) return false;
+  on = found->second;
+  return true;
+}
+
+Types FindGeometryTypesOf(EntityClass geometryClass) {
+  switch (geometryClass) {
+    case EntityClass::kPlane:
+      return Of(FindGeometryTypePlane);
+    case EntityClass::kCylinder:
+      return Of(FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial);
+    case EntityClass::kCone:
+      return Of(FindGeometryTypeConeFull, FindGeometryTypeConePartial);
+    case EntityClass::kSphere:
+      return Of(FindGeometryTypeSphereFull, FindGeometryTypeSpherePartial);
+    case EntityClass::kTorus:
+      return Of(FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial,
+                FindGeometryTypeTorusMinorFull, FindGeometryTypeTorusMinorPartial);
+    case EntityClass::kLine:
+      return Of(FindGeometryTypeLinearEdge);
+    case EntityClass::kCircle:
+      return Of(FindGeometryTypeCircularEdge);
+    default:
+      return 0;
+  }
+}
+
+bool IsOfClass(const Reference& reference, EntityClass entityClass) {
+  return SLBUtils().IsEntityOfClass(reference.GetEntityTag(), entityClass);
+}
+
+bool Contains(const std::vector<Reference*>& list, const Reference* reference) {
+  return std::ranges::find(list, reference) != list.end();
+}
+
 bool IsBelow(int index, int end) { return 0 <= index && index < end; }
 
 }  // namespace
@@ -168,6 +212,20 @@ int GeometricFindOptions::SetRelationGeometryOption(FindRelationType relation,
   return Modify().relationGeometryLevels[relation][from][to] = level;
 }
 
+bool GeometricFindOptions::IsGeometryTypeWanted(EntityClass geometryClass) const {
+  const Types types = FindGeometryTypesOf(geometryClass);
+  for (int from = 0; from < FindGeometryTypeMax; ++from) {
+    if (!Has(types, from)) continue;
+    for (int to = 0; to < FindGeometryTypeMax; ++to) {
+      const auto isLookedFor = [&](const auto& relation) { return relation[from][to] > 0; };
+      if (Has(types, to) && std::ranges::any_of(fields_.relationGeometryLevels, isLookedFor)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void GeometricFindOptions::ResetAllRelationGeometryOptions() {
   Fields& fields = Modify();
   fields.relationGeometryLevels = DefaultRelationGeometryLevels();
@@ -175,10 +233,87 @@ void GeometricFindOptions::ResetAllRelationGeometryOptions() {
   fields.geometryTypeSwitches = DefaultGeometryTypeSwitches();
 }
 
+bool GeometricFindOptions::GetFindZELMORelationType(RelationType type, bool& on) const {
+  return GetSwitch(fields_.relationTypeSwitches, type, on);
+}
+
+bool GeometricFindOptions::SetFindZELMORelationType(RelationType type, bool on) {
+  if (!fields_.relationTypeSwitches.contains(type)) return false;
+  Modify().relationTypeSwitches[type] = on;
+  return true;
+}
+
+bool GeometricFindOptions::IsFindZELMORelationTypeOn(RelationType type) const {
+  bool on = false;
+  return GetFindZELMORelationType(type, on) && on;
+}
+
+bool GeometricFindOptions::GetFindZELMOGeometryType(EntityClass type, bool& on) const {
+  return GetSwitch(fields_.geometryTypeSwitches, type, on);
+}
+
+bool GeometricFindOptions::SetFindZELMOGeometryType(EntityClass type, bool on) {
+  if (!fields_.geometryTypeSwitches.contains(type)) return false;
+  Modify().geometryTypeSwitches[type] = on;
+  return true;
+}
+
+bool GeometricFindOptions::IsFindZELMOGeometryTypeOn(EntityClass type) const {
+  bool on = false;
+  return GetFindZELMOGeometryType(type, on) && on;
+}
+
+bool GeometricFindOptions::ShouldFindIncludeRPFTopol(Tag topol) const {
+  Interaction* interaction = GetInteraction();
+  const Tag feature = interaction ? interaction->TopolGetRigidFeature(topol) : kNullTag;
+  if (feature == kNullTag) return fields_.findRPFTopols;
+
+  const FeaturePropertiesAttribData properties(interaction->GetFeaturePropertiesAttDefTag(),
+                                               interaction->GetVersion(), feature);
+  switch (properties.GetFindInclusion()) {
+    case FeatureFindInclusion::kInclude:
+      return true;
+    case FeatureFindInclusion::kExclude:
+      return false;
+    default:
+      return fields_.findRPFTopols;
+  }
+}
+
+void GeometricFindOptions::CollectEntitiesToExclude(std::set<Tag>& entities) const {
+  for (const std::vector<Tag>& list : fields_.entitiesToExclude) {
+    for (const Tag entity : list | std::views::drop(1)) entities.insert(entity);
+  }
+}
+
+void GeometricFindOptions::AddSymmetryPlanes(const References& planes) {
+  AddReferences(&Fields::symmetryPlanes, planes);
+}
+
+void GeometricFindOptions::AddCoplaxisReferences(const References& references) {
+  AddReferences(&Fields::coplaxisReferences, references);
+}
+
+void GeometricFindOptions::AddReferences(References Fields::*list, const References& references) {
+  for (Reference* reference : references) {
+    if (!Contains(fields_.*list, reference)) (Modify().*list).push_back(reference);
+  }
+}
+
+bool GeometricFindOptions::IsSymmetryPlane(const Reference* reference) const {
+  return reference && Contains(fields_.symmetryPlanes, reference) &&
+         IsOfClass(*reference, EntityClass::kPlane);
+}
+
+bool GeometricFindOptions::IsCoplaxisReference(const Reference* reference) const {
+  return reference && Contains(fields_.coplaxisReferences, reference) &&
+         (IsOfClass(*reference, EntityClass::kPlane) || IsOfClass(*reference, EntityClass::kLine));
+}
+
 void GeometricFindOptions::RemoveReference(Reference* reference) {
   for (auto list : {&Fields::symmetryPlanes, &Fields::coplaxisReferences,
                     &Fields::localVirtualGeoms, &Fields::globalVirtualGeoms}) {
-    if (std::ranges::count(fields_.*list, reference) > 0) std::erase(Modify().*list, reference);
+    if (Contains(fields_.*list, reference)) std::erase(Modify().*list, reference);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "foundation/rollable_value.h"
@@ -27,6 +28,10 @@ const FindLevelTable& DefaultFindLevels();
 const RelationGeometryTable& DefaultRelationGeometryLevels();
 const std::map<RelationType, bool>& DefaultRelationTypeSwitches();
 const std::map<EntityClass, bool>& DefaultGeometryTypeSwitches();
+
+// The element "GeometricFindData". Reading starts from the default table, and what is missing stays
+// so.
+bool DoIOFindLevels(SnapshotXMLIO& io, FindLevelTable& levels);
 
 struct GeometricFindFields {
   GeometricFindAlgorithm algorithm = GeometricFindAlgorithmRelationBased;
@@ -94,8 +99,26 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
                                 FindGeometryType to) const;
   int SetRelationGeometryOption(FindRelationType relation, FindGeometryType from,
                                 FindGeometryType to, int level);
+  // Whether some relation is looked for between two geometries of this class.
+  bool IsGeometryTypeWanted(EntityClass geometryClass) const;
   // Resets the two sets of switches too.
   void ResetAllRelationGeometryOptions();
+
+  // ---- The switches. A type that has none answers false, and nothing is read or written. ----
+
+  bool GetFindZELMORelationType(RelationType type, bool& on) const;
+  bool SetFindZELMORelationType(RelationType type, bool on);
+  bool IsFindZELMORelationTypeOn(RelationType type) const;
+  bool GetFindZELMOGeometryType(EntityClass type, bool& on) const;
+  bool SetFindZELMOGeometryType(EntityClass type, bool on);
+  bool IsFindZELMOGeometryTypeOn(EntityClass type) const;
+
+  // ---- What to leave out ----
+
+  // A rigid feature's own properties decide for its topology, if they say; else GetFindRPFTopols.
+  bool ShouldFindIncludeRPFTopol(Tag topol) const;
+  // Adds all but the first entity of each list of exclusions.
+  void CollectEntitiesToExclude(std::set<Tag>& entities) const;
 
   // ---- Single settings ----
 
@@ -178,13 +201,25 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
   void SetLocalVirtualGeoms(const References& value) { Modify().localVirtualGeoms = value; }
   const References& GetGlobalVirtualGeoms() const { return fields_.globalVirtualGeoms; }
   void SetGlobalVirtualGeoms(const References& value) { Modify().globalVirtualGeoms = value; }
+  // Both append those that are not listed yet.
+  void AddSymmetryPlanes(const References& planes);
+  void AddCoplaxisReferences(const References& references);
+  // The reference is listed, and its entity is a plane; or for the second, a plane or a line.
+  bool IsSymmetryPlane(const Reference* reference) const;
+  bool IsCoplaxisReference(const Reference* reference) const;
   // Takes a reference that is being destroyed out of the four lists.
   void RemoveReference(Reference* reference);
 
   // ---- Comparison and snapshots ----
 
+  // True for equal. Not every setting counts.
   bool Compare(const GeometricFindOptions* other, TaggedEntity::CompareMode mode) const;
+  // A snapshot without the element leaves the settings as they are. Callbacks and switches are not
+  // stored.
   bool DoIO(SnapshotXMLIO& io);
+
+ private:
+  void AddReferences(References Fields::*list, const References& references);
 };
 
 }  // namespace ZELMOUNIT017

@@ -12,6 +12,13 @@ struct MappingDataFields {
 
 // Pairs of tags or labels that the application's procedural-feature callbacks hand back.
 class MappingData final : public Undoable<MappingData, MappingDataFields, Object> {
+ public:
+  // Entries are addressed by their position in key order.
+  int GetCount() const { return static_cast<int>(fields_.entries.size()); }
+  bool GetEntry(int index, int* key, int* value) const;
+  bool RemoveEntry(int index);
+  ResultType AddEntry(int key, int value, bool validate);
+
  private:
   friend Undoable;
   explicit MappingData(Interaction* interaction);

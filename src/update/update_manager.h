@@ -5,6 +5,7 @@
 
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
+#include "gyx/blends.h"
 #include "kernel/zelmo_body.h"
 
 namespace ZELMOUNIT017 {
@@ -87,6 +88,14 @@ class UpdateManager {
   bool IsEntityBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
   void SetClearGeometricFinderCacheBeforeConfigure(bool clear);
+
+  // ---- Profiles, and the faces swept from them ----
+
+  // `sweptFace` is the null tag while there is none.
+  bool EntityIsProfileEdge(Tag entity, Tag* sweptFace = nullptr) const;
+  // How a chamfer lies against its two unders, which must be one planar face each.
+  bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
+                           std::vector<GYX_orientation>& orientations, ResultType& result) const;
 };
 
 }  // namespace ZELMOUNIT017

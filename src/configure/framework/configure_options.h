@@ -82,6 +82,7 @@ class ConfigureOptions final : public RollableValue<ConfigureOptions, ConfigureF
   }
   // The reference is listed, and its entity is a plane.
   bool IsPrinciplePlane(Reference* reference) const;
+  // Wherever it is listed, since it is about to be destroyed.
   void RemovePrinciplePlane(Reference* reference);
 
   // ---- Behaviour ----
@@ -135,6 +136,7 @@ class ConfigureOptions final : public RollableValue<ConfigureOptions, ConfigureF
 
   // ---- Comparison and snapshots ----
 
+  // True for equal. Axis locking, the boundary blends and the relaxable objects do not count.
   bool Compare(const ConfigureOptions* other, TaggedEntity::CompareMode mode) const;
   bool DoIO(SnapshotXMLIO& io);
 };
