@@ -155,5 +155,14 @@ TEST_F(DatumsTest, TheCornersOfAFaceComeFarthestFromThePivotFirst) {
   EXPECT_THAT(corners[1].adjacentEntities, testing::IsSupersetOf({top, side}));
 }
 
+TEST_F(DatumsTest, CoplaxisPlanesCompareByTheirDistanceFromTheOrigin) {
+  const auto at = [&](double x) {
+    return CoplaxisPlane::Create(session, {Ref(end)}, {x, 0, 0}, Dir::XAxis());
+  };
+  constexpr auto kByContent = TaggedEntity::CompareMode::kTypeOnly;
+  EXPECT_EQ(at(3)->Compare(at(3 + 1e-9), kByContent), 0);
+  EXPECT_LT(at(2)->Compare(at(3), kByContent), 0);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -255,5 +255,18 @@ TEST_F(FoundDataTest, MemberRecordsComeBackFromASnapshot) {
   EXPECT_FALSE(tops->GetFoundDataMember());
 }
 
+TEST_F(FoundDataTest, ARecordComesBackFromASnapshotLinkedToItsRelation) {
+  Relation* square = SquareToEnd();
+  FoundData::Create(session, FoundDataTypeRelation, kRelax, square, 3, true);
+  ObjectReader io(WriteAndDestroy({square->GetFoundData()}));
+  EXPECT_FALSE(square->IsRelaxed());
+
+  const FoundData* record = FoundData::CreateFromXML(session, io);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(square->IsRelaxed());
+  EXPECT_EQ(record->GetFoundLevel(), 3);
+  EXPECT_TRUE(record->GetFoundInLastConfigure() && record->GetIsImpure());
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
