@@ -35,4 +35,11 @@ class BlendDataUnit {
   std::vector<std::vector<Tag>> unders_;
 };
 
+// Chains of blends.
+class BlendChainDataUnit {
+ public:
+  const std::vector<std::vector<BlendDataUnit>>& GetBlendChains() const;
+  void SetBlendUnderNull(Tag blend, Tag under);
+};
+
 }  // namespace ZELMOUNIT017

@@ -7,12 +7,21 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "toolkit/offsets.h"
 
 namespace ZELMOUNIT017 {
 
 // One offset relation between two sets of faces.
 class ZELMOOffsetData {
  public:
+  ZELMOOffsetData() = default;
+  explicit ZELMOOffsetData(const GYXOffsetData& data)
+      : side1_(data.firstFaces),
+        side2_(data.secondFaces),
+        thickness_(data.distance),
+        dominance_(FromToolkitOffsetRelationType(data.dominance)),
+        alignment_(FromToolkitOffsetTypeOrZero(data.type)) {}
+
   const std::vector<Tag>& GetSide1Faces() const { return side1_; }
   const std::vector<Tag>& GetSide2Faces() const { return side2_; }
   double GetThickness() const { return thickness_; }
@@ -47,11 +56,16 @@ class OffsetDirectionDataUnit {
   Dir direction_;
 };
 
+// What holds a laminar edge at a distance from some faces.
+class LaminarEdgeControlDataUnit {};
+
 // The controls of laminar edges that one face change must honour.
 class LaminarEdgeControlDataUnitArray {
  public:
   LaminarEdgeControlDataUnitArray();
   ~LaminarEdgeControlDataUnitArray();
+
+  void Add(const LaminarEdgeControlDataUnit& control);
 };
 
 }  // namespace ZELMOUNIT017

@@ -55,6 +55,11 @@ class Model {
 
   // ---- Edges ----
 
+  static bool TopolDeleteRedundant(Interaction* interaction, const ZELMOBody& body,
+                                   const std::vector<Tag>& entities);
+  // Each pair is the vertex that stays and the one that is merged into it.
+  static bool MergeCoincidentVertices(Interaction* interaction, const ZELMOBody& body,
+                                      const std::vector<TagPair>& pairs);
   static ResultType DeleteProfileEdges(Interaction* interaction, const std::vector<Tag>& edges,
                                        DeleteProfileEdgesOptionsHealAction healAction);
 

@@ -89,6 +89,7 @@ class TrackingManager final : public Entity {
   // that changed since that mark, and deletes the mark.
   void BeginOperationScope(bool clearData, bool createMark);
   void EndOperationScope();
+  int GetScopeDepth() const { return depth_; }
   // After a roll to an earlier mark: only what changes from now on is collected.
   void RenewMark();
 

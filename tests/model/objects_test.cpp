@@ -94,6 +94,33 @@ TEST_F(ObjectsTest, EachDamageToAReferenceHasItsOwnReason) {
   }
 }
 
+TEST_F(ObjectsTest, DestroyingAPartUnhooksEverythingAndUndoBringsItBack) {
+  Part* part = Part::Create(session, {block});
+  Instance* first = Instance::Create(session, part);
+  Instance* second = Instance::Create(session, part);
+  Instance* unlisted = Instance::Create(session, block);
+  Reference* a = Ref(top, first);
+  Reference* b = Ref(bottom, second);
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, a, b);
+  Rule* rule = Rule::Create(session, {a, b}, RuleTypeKeepParallel, RuleStateApply, {}, false, true,
+                            result);
+  ASSERT_TRUE(parallel && rule);
+  const Tag before = session->CreateMark();
+
+  part->Destroy();
+  EXPECT_THAT(parallel->GetReferences(), IsEmpty());
+  EXPECT_THAT(rule->GetReferences(), IsEmpty());
+  EXPECT_THAT(ReferencesTo(top), IsEmpty());
+  EXPECT_EQ(unlisted->TestGetPart(), nullptr);
+
+  session->RollToMark(before);
+  EXPECT_THAT(part->GetInstances(), ElementsAre(first, second));
+  EXPECT_THAT(first->GetReferences(), ElementsAre(a));
+  EXPECT_THAT(a->GetUsers<Object>(), ElementsAre(parallel, rule));
+  EXPECT_THAT(ReferencesTo(top), ElementsAre(a));
+  EXPECT_TRUE(parallel->IsGeometricallySatisfied());
+}
+
 TEST_F(ObjectsTest, InstancesFollowTheirPartToAlternateBodies) {
   Profile* profile = Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
   Part* part = Part::Create(session, {block}, {profile});
@@ -103,6 +130,77 @@ TEST_F(ObjectsTest, InstancesFollowTheirPartToAlternateBodies) {
   EXPECT_THAT(instance->GetZELMOPart().GetParentBodies(),
               ElementsAre(alternate, profile->GetWireBodies().front()));
   EXPECT_EQ(ZELMOPart(session, wireEdges[0]), instance->GetZELMOPart());
+}
+
+TEST_F(ObjectsTest, ARelationUsesExactlyWhatItNames) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* bound = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  Reference* support = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
+  Reference* point = Ref(VertexAt(block.GetTag(), {0, 0, 0}));
+  HelpData help;
+  help.SetType(ReferenceHelpDataTypePoint);
+  help.SetPointReference(point);
+
+  relation->SetEndData(Ref(top), {{bound}, {{support, RelationEndBehaviourTypeFixed}}});
+  relation->SetEndData(Ref(bottom), {{}, {{support, RelationEndBehaviourTypePotentiallyFixed}}});
+  relation->SetReferenceHelpData(Ref(top), help);
+  relation->SetReferenceHelpData(Ref(top), {});
+  EXPECT_EQ(support->GetRelationCount(), 1);
+  EXPECT_EQ(point->GetRelationCount(), 0);
+  EXPECT_TRUE(bound->IsBoundToRelation(relation));
+
+  const Tag before = session->CreateMark();
+  relation->Destroy();
+  EXPECT_EQ(support->GetRelationCount(), 0);
+  EXPECT_THAT(bound->GetBoundRelations(), IsEmpty());
+  session->RollToMark(before);
+  RelationEndBehaviourType behaviour;
+  EXPECT_TRUE(relation->GetSupportingReferenceBehaviour(support, behaviour));
+  EXPECT_EQ(behaviour, RelationEndBehaviourTypePotentiallyFixed);
+}
+
+TEST_F(ObjectsTest, ARefusedSwapLeavesTheRelationAsItWas) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  EXPECT_FALSE(relation->SwapReference(Ref(top), Ref(BodyFaces(MakeBlock(1, 1, 1)).front())));
+  EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(top), Ref(bottom)));
+
+  EXPECT_TRUE(relation->SwapReference(Ref(top), Ref(side)));
+  EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(side), Ref(bottom)));
+  EXPECT_EQ(Ref(top)->GetRelationCount(), 0);
+  EXPECT_FALSE(relation->IsGeometricallySatisfied());
+}
+
+TEST_F(ObjectsTest, EqualRelationsAndRulesAreFoundInAnyOrder) {
+  const ReferenceAndSubtype a = {Ref(top), RelationSubtypeBoundary};
+  const ReferenceAndSubtype b = {Ref(bottom), RelationSubtypeBoundary};
+  std::vector<Relation*> made, found;
+  bool created = false;
+  Relation::FindOrCreate(session, {a, b}, RelationTypeParallel, 0, made, created);
+  EXPECT_TRUE(created);
+  Relation::FindOrCreate(session, {b, a}, RelationTypeParallel, 0, found, created);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(found, made);
+
+  const auto rule = [&](RuleType type, const std::vector<Reference*>& on, const Vec& along = {}) {
+    return Rule::Create(session, on, type, RuleStateApply, along, false, true, result);
+  };
+  Rule* angle = rule(RuleTypeKeepPlanarAngle, {Ref(top), Ref(bottom), Ref(side)});
+  ASSERT_TRUE(angle);
+  EXPECT_EQ(rule(RuleTypeKeepPlanarAngle, {Ref(bottom), Ref(top), Ref(side)}), angle);
+  EXPECT_NE(rule(RuleTypeKeepPlanarAngle, {Ref(top), Ref(side), Ref(bottom)}), angle);
+  Rule* slide = rule(RuleTypeTranslateInDir, {Ref(top)}, {1, 0, 0});
+  EXPECT_EQ(rule(RuleTypeTranslateInDir, {Ref(top)}, {-2, 0, 0}), slide);
+  EXPECT_NE(rule(RuleTypeTranslateInDir, {Ref(top)}, {0, 1, 0}), slide);
+}
+
+TEST_F(ObjectsTest, ALoopLetsGoOfARepeatedEdge) {
+  Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
+  Reference* edge = Ref(wireEdges[0]);
+  Loop* loop = Loop::Create(session, {edge, Ref(wireEdges[1]), edge});
+  EXPECT_THAT(FaultsOf(loop), ElementsAre(InvalidityTypeLoopNotConnected));
+  EXPECT_EQ(LoopReference::Create(session, loop), LoopReference::Create(session, loop));
+  edge->Destroy();
+  EXPECT_THAT(loop->GetEdgeReferences(), ElementsAre(Ref(wireEdges[1])));
 }
 
 TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
@@ -122,6 +220,15 @@ TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
   profile->TestGetWireBodyEdges(wire, edges);
   EXPECT_THAT(edges, testing::UnorderedElementsAreArray(wireEdges));
   EXPECT_EQ(Profile::GetProfileEntityMarker(session, edges[0]), Profile::kNoMarker);
+}
+
+TEST_F(ObjectsTest, ASketchTakesOnlyStraightWiresAndTakesItsReferencesAlong) {
+  EXPECT_EQ(ThreeDSketch::Create(session, {block}, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeBadWireBody);
+  ThreeDSketch* sketch = ThreeDSketch::Create(session, {MakeCorner()});
+  Ref(wireEdges[0]);
+  sketch->Destroy();
+  EXPECT_EQ(session->FindInReferenceMap(wireEdges[0]), nullptr);
 }
 
 TEST_F(ObjectsTest, AControlPointOwnsAKernelPointAtItsVertex) {

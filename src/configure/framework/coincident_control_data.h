@@ -7,11 +7,15 @@
 
 namespace ZELMOUNIT017 {
 
+class ConfigureConnectionArray;
 class Interaction;
 
 // Faces that the toolkit holds on one surface.
 class CoincidentControlData {
  public:
+  CoincidentControlData();
+  explicit CoincidentControlData(const std::vector<Tag>& faces);
+
   const std::vector<Tag>& GetCoincidentFaces() const;
   bool AreFacesValidForConfigure(Interaction* interaction);
 };
@@ -21,6 +25,9 @@ class CoincidentControlDataArray {
   CoincidentControlDataArray();
   ~CoincidentControlDataArray();
 
+  void AddCoincidentControlData(const CoincidentControlData& data,
+                                ConfigureConnectionArray* connections = nullptr);
+  bool ContainsFace(Tag face, CoincidentControlData& data) const;
   std::size_t Size() const;
   CoincidentControlData* operator[](std::size_t index) const;
 };

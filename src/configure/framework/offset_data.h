@@ -8,6 +8,7 @@
 
 namespace ZELMOUNIT017 {
 
+class ConfigureConnectionArray;
 class Interaction;
 class SnapshotXMLIO;
 
@@ -46,6 +47,9 @@ class OffsetDataArray {
   OffsetDataArray();
   ~OffsetDataArray();
 
+  void AddOffsetData(const OffsetData& data, ConfigureConnectionArray* connections = nullptr);
+  // Whether the face is in an offset. The list is replaced.
+  bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>* offsets = nullptr) const;
   // Adds those offsets of the faces that are not known yet.
   int FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces);
 };

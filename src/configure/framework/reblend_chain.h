@@ -7,12 +7,19 @@
 
 namespace ZELMOUNIT017 {
 
+// Blends of one radius that are remade together.
+class ReblendChain {
+ public:
+  ReblendChain(const std::vector<Tag>& blends, double radius);
+};
+
 // The chains of blends that are remade when their unders change.
 class ReblendChainArray {
  public:
   ReblendChainArray();
   ~ReblendChainArray();
 
+  bool AddDependentChain(Tag under, const ReblendChain& chain);
   // Adds a chain of its own for each face that is in none yet; returns how many.
   int FindAndAddReblendChainData(Version version, const std::vector<Tag>& faces);
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <set>
+
+#include "foundation/api_enums.h"
+#include "foundation/ref_def_pair.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
 #include "kernel/entity_class.h"
@@ -8,12 +12,15 @@ namespace ZELMOUNIT017 {
 
 class DimSys;
 class DimSysTransformData;
+class EquivalenceClass;
+class GNode;
 class GeometryBase;
 class GeometryChangeForUpdate;
-class GNode;
 class Instance;
 class Loop;
+class Pattern;
 class Relation;
+class Rule;
 
 // How a solve ended. Only one of these is a success.
 enum SolvedStatus : int {
@@ -34,6 +41,18 @@ class Solver {
   virtual ~Solver();
 
   DimSys* GetDimSys() const;
+
+  void ReadBackResults();
+  SolvedStatus GetSolvedStatus() const;
+  // What the last solve did to an object. Each returns whether that could be told.
+  bool ComputeSolveStatus(Relation* relation, SolveStatus& status);
+  bool ComputeSolveStatus(EquivalenceClass* equivalenceClass, SolveStatus& status);
+  bool ComputeSolveStatus(Rule* rule, SolveStatus& status);
+  bool ComputeSolveStatus(Pattern* pattern, SolveStatus& status);
+  bool IsEffectivelyInSolver(const RefDefPair& pair) const;
+  void SplitEntitiesByConfigured(std::set<RefDefPair>& configured,
+                                 std::set<RefDefPair>& notConfigured);
+
 
   // The entity's node, made if there is none. Null for a class that the solver does not take.
   GeometryBase* GetOrMakeGeometry(const RefDefPair& entity, bool addOffsetConstruction,

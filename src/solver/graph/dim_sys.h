@@ -15,6 +15,9 @@ class DimSys {
   // Follows the drag, or without one solves the system as it stands, in full if asked.
   virtual bool Evaluate(const DimSysTransformData* drag, bool reEvaluateAll) = 0;
 
+  // A re-evaluation has been prepared, and its results wait to be read.
+  virtual bool HasNextReEvaluateType() const = 0;
+
   // Whether the geometry as it stands meets a dimension or an equation. The angular tolerance is
   // the linear one divided by `toleranceRatio`.
   virtual DimSysSatisfiedStatus IsSatisfied(Node* node, double linearTolerance,

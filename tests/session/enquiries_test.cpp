@@ -1,0 +1,184 @@
+// What a session answers about its bodies, references and faces.
+
+#include "cache/offset_data_units.h"
+#include "gyx/sheet_metal.h"
+#include "model/parts/part.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "support/engine/session_test.h"
+#include "toolkit/feature_parameters.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+using EnquiriesTest = SessionTest;
+
+TEST_F(EnquiriesTest, SeenBodiesAreListedAsTheFilterSays) {
+  const ZELMOBody inPart(MakeSphere(1));
+  ZELMOBody deleted(MakeSphere(2));
+  const Tag dead = deleted.GetTag();
+  session->ProcessInputTags({top, inPart.GetTag(), dead});
+  Part::Create(session, {inPart});
+  deleted.Delete(session->GetVersion());
+
+  std::vector<ZELMOBody> seen;
+  session->GetSeenBodies(seen);
+  EXPECT_THAT(seen, ElementsAre(block));
+  session->GetSeenBodies(seen, {.includeDead = true, .includeBodiesOfParts = true});
+  EXPECT_THAT(seen, ElementsAre(block, inPart, ZELMOBody(dead)));
+  EXPECT_TRUE(session->IsRollingPartition(block.GetPartition()));
+}
+
+TEST_F(EnquiriesTest, PairsAreFoundAndWidenedByInstance) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  Instance::Create(session, ZELMOBody(MakeSphere(1)));
+  Reference* bare = Ref(top);
+  Reference* placed = Ref(top, first);
+
+  EXPECT_EQ(session->FindInReferenceMap({top, first}, true), placed);
+  EXPECT_EQ(session->FindInReferenceMap({top, second}, true), bare);
+  EXPECT_EQ(session->FindInReferenceMap({top, second}, false), nullptr);
+
+  std::vector<RefDefPair> pairs;
+  session->CollectInstancedRefDefPairs({{top, second}, {top}, {top}, {side, first}}, pairs);
+  EXPECT_THAT(pairs, ElementsAre(RefDefPair{top, second}, RefDefPair{top}, RefDefPair{top, first},
+                                 RefDefPair{side, first}));
+}
+
+TEST_F(EnquiriesTest, RelationsOfAnEntityAreCountedOverItsInstances) {
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
+  Relation* across =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(top, Instance::Create(session, block)),
+                             Ref(top, Instance::Create(session, block)));
+  const Tag middle = utils.PlaneCreate({0, 0, 2}, Dir::ZAxis(), nullptr, block);
+  ASSERT_TRUE(Relation::Create(session, RelationTypeSymmetric, Refs({top, bottom, middle})));
+
+  std::vector<Relation*> relations;
+  EXPECT_EQ(session->GetRelationsForEntity(top, &relations), 4);
+  EXPECT_THAT(relations, ElementsAre(fixed, across, across, testing::_));
+  EXPECT_TRUE(session->EntityHasAppliedRelationOfType(top, RelationTypeFixed));
+  EXPECT_FALSE(session->EntityHasAppliedRelationOfType(bottom, RelationTypeFixed));
+  EXPECT_TRUE(session->IsEntityUsedAsRelationshipReferenceGeometry(middle));
+  EXPECT_FALSE(session->IsEntityUsedAsRelationshipReferenceGeometry(top));
+
+  const Tag loose = session->CreatePoint({}, result);
+  Ref(loose);
+  std::vector<Tag> unused, free;
+  session->GetReferencedFreeEntities(unused, free);
+  EXPECT_THAT(unused, ElementsAre(middle));
+  EXPECT_THAT(free, ElementsAre(loose));
+}
+
+TEST_F(EnquiriesTest, ABodyIsMadeBareWithoutTouchingAnother) {
+  const ZELMOBody other(MakeSphere(1));
+  Reference* kept = Ref(BodyFaces(other.GetTag()).front());
+  Ref(top, Instance::Create(session, Part::Create(session, {block})));
+  Ref(side);
+  EXPECT_FALSE(session->IsBareBody(block));
+
+  session->MakeBodyBare(block);
+  EXPECT_TRUE(session->IsBareBody(block));
+  EXPECT_THAT(session->GetReferencesInMapOrder(), ElementsAre(kept));
+
+  session->CleanBody(other);
+  EXPECT_THAT(FaultsOf(session), testing::Contains(InvalidityTypeBadAttribute));
+}
+
+TEST_F(EnquiriesTest, ItemsToCheckAreTakenOnceAndABadTagFillsNothing) {
+  const int version = session->GetVersion();
+  MustSucceed(ToolkitBodyMakeOffset(version, block.GetTag(), {{{top}, {bottom}, 4}}, {}));
+  const Tag plate = ToolkitFaceMakePlate(version, {top}, {bottom}, 1, {});
+  ToolkitPlateAddBorderFaces(version, plate, {side});
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  const std::vector wanted = {CheckItemTypePlate, CheckItemTypeRelation};
+
+  CheckItemSet items;
+  EXPECT_EQ(session->FindItemsToCheck({plate, Ref(top)->GetTag()}, wanted, items, result), 0);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_THAT(items.tags, IsEmpty());
+  EXPECT_EQ(session->FindItemsToCheck({top}, wanted, items, result), 1);
+  EXPECT_EQ(session->FindItemsToCheck({block.GetTag(), plate}, wanted, items, result), 2);
+  EXPECT_THAT(items.tags[CheckItemTypePlate], ElementsAre(plate));
+  EXPECT_THAT(items.objects[CheckItemTypeRelation], ElementsAre(relation));
+
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  std::vector<Tag> faces = {top, side, front, bottom};
+  session->RemoveFacesRigidWithPlate(top, faces);
+  EXPECT_THAT(faces, ElementsAre(side, front));
+}
+
+TEST_F(EnquiriesTest, WithoutACacheTheToolkitTellsOfOffsets) {
+  ASSERT_TRUE(block.MakeOffsetFaces(
+      session->GetVersion(), {{{top}, {bottom}, 4, GYX_dominance_none_c, GYX_offset_opposed_c}},
+      1e-6, 1e-6));
+  ZELMOOffsetData wall;
+  ASSERT_TRUE(session->FaceGetOpposedOffsetData(top, wall));
+  EXPECT_THAT(wall.GetSide2Faces(), ElementsAre(bottom));
+  EXPECT_DOUBLE_EQ(std::abs(wall.GetThickness()), 4);
+  EXPECT_TRUE(session->FaceIsInOffset(bottom));
+  EXPECT_FALSE(session->FaceIsInOffset(side));
+  EXPECT_FALSE(session->FaceIsInOffset(BodyEdges(block.GetTag()).front()));
+}
+
+TEST_F(EnquiriesTest, ConnectedFacesAreReachedOnlyOverCandidates) {
+  std::set<Tag> found;
+  Interaction::FindConnectedFaces(top, {top, bottom}, found);
+  EXPECT_THAT(found, ElementsAre(top));
+  Interaction::FindConnectedFaces(top, {top, side, bottom}, found);
+  EXPECT_THAT(found, UnorderedElementsAre(top, side, bottom));
+}
+
+TEST_F(EnquiriesTest, FeatureParametersStayInPlaceAndFollowThePart) {
+  FeatureMultipleBodyParameters& held = session->GetFeatureMultipleBodyParameters(top);
+  EXPECT_FALSE(held.GetMultipleBodies());
+  session->ClearAllFeatureMultipleBodyParameters();
+  EXPECT_EQ(&session->GetFeatureMultipleBodyParameters(block), &held);
+
+  const ZELMOBody second(MakeSphere(1));
+  Part::Create(session, {block, second});
+  const FeatureMultipleBodyParameters& ofPart = session->GetFeatureMultipleBodyParameters(top);
+  EXPECT_TRUE(ofPart.GetMultipleBodies());
+  EXPECT_THAT(ofPart.GetBodies(), ElementsAre(block.GetTag(), second.GetTag()));
+}
+
+TEST_F(EnquiriesTest, EndingAnOperationMovesTheSessionOntoAlternates) {
+  static std::map<Tag, Tag> alternates;
+  const ZELMOBody taller(MakeBlock(10, 6, 9));
+  const Tag newTop = FaceAt(taller.GetTag(), {5, 3, 9});
+  alternates = {{block.GetTag(), taller.GetTag()}, {top, newTop}, {side, newTop}};
+  ZELMO::StaticData::Settings().getAlternateBody = [](int body, int& alternate) {
+    alternate = alternates[body];
+  };
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int, ZELMO::Array<int>& out) {
+    if (alternates[entity] != kNullTag) out.Add(alternates[entity]);
+  };
+  Instance* instance = Instance::Create(session, block);
+  Reference* oldest = Ref(top);
+  Ref(side);
+  session->BodyProcessInput(block);
+  const Tag mark = session->CreateMark();
+
+  session->OperationEnd();
+  EXPECT_THAT(instance->GetZELMOPart().GetParentBodies(), ElementsAre(taller));
+  EXPECT_THAT(session->GetReferencesInMapOrder(), ElementsAre(oldest));
+  EXPECT_EQ(oldest->GetEntityTag(), newTop);
+  EXPECT_FALSE(session->IsSeenBody(block));
+  EXPECT_THAT(FaultsOf(session), IsEmpty());
+
+  session->RollToMark(mark);
+  EXPECT_EQ(oldest->GetEntityTag(), top);
+  EXPECT_TRUE(session->IsSeenBody(block));
+  EXPECT_THAT(FaultsOf(session), IsEmpty());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,77 @@
+#include "session/profile_model_utils.h"
+
+#include "model/equivalence/equivalence_class.h"
+#include "model/parts/profile.h"
+#include "model/references/reference.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+class ProfileModelUtilsTest : public SessionTest {
+ protected:
+  // A wire body of its own, so that it shares no vertex with any other edge.
+  Tag Segment(const Vec& from, const Vec& to) {
+    std::vector<Tag> edges;
+    wires.emplace_back(utils.CurvesMakeWireBody({utils.LineCreate(from, Dir(to - from))},
+                                                {{0, from.DistanceTo(to)}}, false, &edges));
+    return edges.at(0);
+  }
+  Tag EndOf(Tag edge, int end) {
+    std::vector<Tag> vertices;
+    utils.GetEdgeVertices(edge, vertices);
+    return vertices.at(end);
+  }
+
+  std::vector<ZELMOBody> wires;
+  ProfileModelUtils& profiles = session->GetProfileModelUtils();
+  // A triangle whose first and last edges run against the second.
+  const Tag a = Segment({3, 0, 0}, {0, 0, 0});
+  const Tag b = Segment({3, 0, 0}, {0, 4, 0});
+  const Tag c = Segment({0, 0, 0}, {0, 4, 0});
+  const Tag apart = Segment({9, 0, 0}, {9, 1, 0});
+};
+
+TEST_F(ProfileModelUtilsTest, EdgesAreTurnedToFollowEachOther) {
+  LoopTopology loop;
+  ASSERT_TRUE(profiles.ComputeLoopTopology(Refs({a, b, c}), loop, result));
+  EXPECT_TRUE(loop.closed);
+  std::vector<bool> senses;
+  for (const LoopTopology::Entry& entry : loop.entries) senses.push_back(entry.alongCurve);
+  EXPECT_THAT(senses, ElementsAre(false, true, false));
+  EXPECT_EQ(loop.entries[0].startVertex, EndOf(a, 1));
+
+  ASSERT_TRUE(profiles.ComputeLoopTopology(Refs({a, b}), loop, result));
+  EXPECT_FALSE(loop.closed);
+
+  for (const std::vector<Tag>& edges : {std::vector<Tag>{}, {a, apart}, {a, b, apart}, {a, a}}) {
+    EXPECT_FALSE(profiles.ComputeLoopTopology(Refs(edges), loop, result));
+    EXPECT_EQ(result, ResultTypeEdgesDoNotFormLoop);
+  }
+}
+
+TEST_F(ProfileModelUtilsTest, AnIdenticalClassConnectsVerticesThatOnlyCoincide) {
+  ASSERT_TRUE(Profile::Create(session, wires, {}, Dir::ZAxis(), Dir::XAxis()));
+  const Tag corner = EndOf(a, 0);
+  Tag edge = kNullTag;
+  EXPECT_TRUE(profiles.ProfileVertexIsOpenEnd(corner, &edge));
+  EXPECT_EQ(edge, a);
+
+  ASSERT_TRUE(EquivalenceClass::Create(session, Refs({corner, EndOf(b, 0)}), result));
+  EXPECT_TRUE(profiles.ProfileVertexIsOpenEnd(corner)) << "The first answer is remembered";
+  profiles.Clear();
+  EXPECT_FALSE(profiles.ProfileVertexIsOpenEnd(corner));
+
+  std::vector<Tag> connected, coincident;
+  profiles.ProfileEntityGetConnectedEntities(corner, connected, &coincident);
+  EXPECT_THAT(connected, ElementsAre(a, b));
+  EXPECT_THAT(coincident, UnorderedElementsAre(corner, EndOf(b, 0)));
+  EXPECT_TRUE(profiles.ProfileEntityHasNonCoincidentConnectedEntities(corner));
+  EXPECT_FALSE(profiles.ProfileVertexGetEdges(corner, nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,101 @@
+#include "update/tracking_manager.h"
+
+#include "corvane/tracking.h"
+#include "model/references/reference.h"
+#include "options/reference_track_record.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class TrackingTest : public SessionTest {
+ protected:
+  using Change = std::tuple<TrackingDataType, std::vector<Tag>, std::vector<Tag>>;
+
+  std::vector<Change> ObjectChanges() const {
+    std::vector<Change> changes;
+    for (TrackingData* record : tracking.GetZELMOData()) {
+      changes.emplace_back(record->GetType(), record->GetOldTags(), record->GetNewTags());
+    }
+    return changes;
+  }
+
+  TrackingManager& tracking = *session->GetTrackingManager();
+};
+
+TEST_F(TrackingTest, TheOutermostScopeCollectsEachObjectsNetChange) {
+  Reference* changed = Ref(top);
+  const Tag deleted = Ref(bottom)->GetTag();
+
+  tracking.BeginOperationScope(true, true);
+  changed->SetApplicationData(1);
+  Ref(bottom)->Destroy();
+  tracking.BeginOperationScope(true, true);
+  Ref(FaceAt(block.GetTag(), {0, 3, 2}))->Destroy();
+  const Tag made = Ref(side)->GetTag();
+  tracking.EndOperationScope();
+  EXPECT_THAT(ObjectChanges(), IsEmpty());
+  tracking.EndOperationScope();
+
+  const Tag same = changed->GetTag();
+  EXPECT_THAT(ObjectChanges(), ElementsAre(Change{TrackingDataTypeModified, {same}, {same}},
+                                           Change{TrackingDataTypeDeleted, {deleted}, {}},
+                                           Change{TrackingDataTypeCreated, {}, {made}}));
+  EXPECT_EQ(session->GetMarkCount(), 0);
+}
+
+TEST_F(TrackingTest, RecordsLastUntilAScopeThatClears) {
+  TrackingData* record = TrackingData::CreateZELMOData(&tracking, TrackingDataTypeMerged);
+  const Tag tag = record->GetTag();
+  EXPECT_EQ(tracking.FindTrackingDataFromTag(tag), record);
+  EXPECT_EQ(tracking.FindTrackingDataFromTag(Ref(top)->GetTag()), nullptr);
+
+  tracking.SetTrackChanges(false);
+  tracking.BeginOperationScope(false, true);
+  Ref(side);
+  tracking.EndOperationScope();
+  EXPECT_THAT(ObjectChanges(), SizeIs(1));
+
+  tracking.BeginOperationScope(true, false);
+  tracking.EndOperationScope();
+  EXPECT_FALSE(utils.AppItemIs(tag));
+}
+
+TEST_F(TrackingTest, ARenewedMarkCollectsOnlyWhatFollowsTheRoll) {
+  Ref(bottom);
+  const Tag start = session->CreateMark();
+  tracking.BeginOperationScope(true, true);
+  Ref(top);
+  session->RollToMark(start);
+  tracking.RenewMark();
+  const Tag made = Ref(side)->GetTag();
+  tracking.EndOperationScope();
+  EXPECT_THAT(ObjectChanges(), ElementsAre(Change{TrackingDataTypeCreated, {}, {made}}));
+  EXPECT_EQ(session->GetMarkCount(), 1);
+}
+
+TEST_F(TrackingTest, AKernelRecordIsRecognisedInAnyOrderOfItsTags) {
+  Tag sources[] = {7, 3};
+  Tag product = 3;
+  TrackingData::CreateCorvaneMapData(&tracking, TrackingDataTypeUnknown)
+      ->AddSLBTrackRecord({SLB_track_merge_c, 2, sources, nullptr, 1, &product});
+  std::vector<std::set<Tag>> merged;
+  tracking.GetMergedEntityGroups(merged);
+  EXPECT_THAT(merged, ElementsAre(ElementsAre(3, 7)));
+
+  ReferenceTrackRecord record;
+  record.AddOldTag(3);
+  record.AddOldTag(7);
+  record.AddNewTag(3);
+  record.SetKind(ReferenceTrackRecord::Kind::kMerged);
+  EXPECT_TRUE(tracking.HasEqualTrackingData(record));
+  record.SetKind(ReferenceTrackRecord::Kind::kSplit);
+  EXPECT_FALSE(tracking.HasEqualTrackingData(record));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
