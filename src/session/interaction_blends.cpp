@@ -44,11 +44,13 @@ void TurnTowards(PlanarUnder& plane, const PlanarUnder& other) {
 }
 
 // The unders that were made only to recognise notch blends go with their temporary bodies.
-void DropTemporaryUnders(BlendChainDataUnit& chains, const TemporaryNotchBlendLabelManager& labels) {
+void DropTemporaryUnders(BlendChainDataUnit& chains,
+                         const TemporaryNotchBlendLabelManager& labels) {
   std::vector<TagPair> temporary;
   for (const BlendDataUnit& blend : chains.GetBlendChains() | std::views::join) {
     for (Tag under : blend.GetBlendUnders() | std::views::join) {
-      if (labels.Contains(GetOwningBodyTag(under))) temporary.emplace_back(blend.GetBlendFace(), under);
+      if (labels.Contains(GetOwningBodyTag(under)))
+        temporary.emplace_back(blend.GetBlendFace(), under);
     }
   }
   for (const auto& [blend, under] : temporary) chains.SetBlendUnderNull(blend, under);
@@ -68,9 +70,9 @@ bool IsConstructionUnderOf(Interaction& session, Tag under, Tag blend) {
 #define ZELMO_CACHE_TEST(Name) \
   bool Interaction::Name(Tag entity) { return ScopedModelDataCache(*this)->Name(entity); }
 
-#define ZELMO_CACHE_QUERY(Name, Input, Output)                \
-  bool Interaction::Name(Input input, Output& output) {       \
-    return ScopedModelDataCache(*this)->Name(input, output);  \
+#define ZELMO_CACHE_QUERY(Name, Input, Output)               \
+  bool Interaction::Name(Input input, Output& output) {      \
+    return ScopedModelDataCache(*this)->Name(input, output); \
   }
 
 ZELMO_CACHE_TEST(EntityIsBlend)

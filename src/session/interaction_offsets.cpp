@@ -104,16 +104,17 @@ class DependentDataSearch {
     for (const ZELMOOffsetData& offset : offsets) {
       Follow(offset.GetSide1Faces());
       Follow(offset.GetSide2Faces());
-      data_.offsets.AddOffsetData(
-          OffsetData(offset.GetSide1Faces(), offset.GetSide2Faces(), offset.GetThickness(),
-                     ToToolkitOffsetType(offset.GetAllignmentType())));
+      data_.offsets.AddOffsetData(OffsetData(offset.GetSide1Faces(), offset.GetSide2Faces(),
+                                             offset.GetThickness(),
+                                             ToToolkitOffsetType(offset.GetAllignmentType())));
     }
   }
 
   void AddLaminarEdgeControls(Tag face) {
     std::vector<LaminarEdgeControlDataUnit> controls;
     session_.EntityGetLaminarEdgeControls(face, controls);
-    for (const LaminarEdgeControlDataUnit& control : controls) data_.laminarEdgeControls.Add(control);
+    for (const LaminarEdgeControlDataUnit& control : controls)
+      data_.laminarEdgeControls.Add(control);
   }
 
   void AddCoincidentFaces(Tag face) {
@@ -139,7 +140,8 @@ class DependentDataSearch {
 
 bool Interaction::FaceIsInOffset(Tag face) {
   if (ModelDataCache* cache = state_->currentCache) return cache->FaceIsInOffset(face);
-  return state_->utils.IsFace(face) && ToolkitFaceFindOffsetFaces(GetVersion(), face, nullptr, nullptr);
+  return state_->utils.IsFace(face) &&
+         ToolkitFaceFindOffsetFaces(GetVersion(), face, nullptr, nullptr);
 }
 
 bool Interaction::FaceGetOffsetData(Tag face, std::vector<ZELMOOffsetData>& offsets) {
@@ -174,7 +176,8 @@ bool Interaction::FaceGetOffsetFaces(Tag face, Tags& firstSide, Tags& secondSide
 }
 
 bool Interaction::FaceGetCoiControlFaces(Tag face, Tags& faces) {
-  if (ModelDataCache* cache = state_->currentCache) return cache->FaceGetCoiControlFaces(face, faces);
+  if (ModelDataCache* cache = state_->currentCache)
+    return cache->FaceGetCoiControlFaces(face, faces);
   return state_->utils.IsFace(face) && ToolkitFaceAskCoincident(GetVersion(), face, &faces) > 0;
 }
 
@@ -189,7 +192,8 @@ bool Interaction::AreFacesShellLike(Tag first, Tag second, bool useBlendUnders, 
     Tags group = {neighbour};
     std::ranges::copy_if(candidates, std::back_inserter(group), [&](Tag candidate) {
       double distance = 0.0;
-      return FacesAreShellLike(neighbour, candidate, distance) && IsLinearEqual(distance, thickness);
+      return FacesAreShellLike(neighbour, candidate, distance) &&
+             IsLinearEqual(distance, thickness);
     });
     if (group.size() == 1) {
       groups.clear();
@@ -211,7 +215,8 @@ ResultType Interaction::FindAllDependentDataRecursivelyFromFaces(bool includeMut
 
 void Interaction::FindPatternSpacingEditFaces(std::set<Tag>& faces) {
   for (Pattern* pattern : std::vector(GetPatterns())) {
-    if (!IsOperationSet() || !state_->operations->IsFacePatternSpacingBeingEdited(pattern)) continue;
+    if (!IsOperationSet() || !state_->operations->IsFacePatternSpacingBeingEdited(pattern))
+      continue;
     Tags members;
     pattern->GetFilteredFaces(members);
     for (Tag member : members) {
@@ -227,9 +232,9 @@ void Interaction::FindPatternSpacingEditFaces(std::set<Tag>& faces) {
   if (Tags blends; EntityGetDependentBlends(moving, blends)) {
     faces.insert(blends.begin(), blends.end());
   }
-  if (Tags chamfers; EntityIdentifyChamfers(moving, ChamferIdentifyTypeDependent,
-                                            GetDefaultEntityIdentifyChamfersOptions(), &chamfers,
-                                            nullptr) > 0) {
+  if (Tags chamfers;
+      EntityIdentifyChamfers(moving, ChamferIdentifyTypeDependent,
+                             GetDefaultEntityIdentifyChamfersOptions(), &chamfers, nullptr) > 0) {
     faces.insert(chamfers.begin(), chamfers.end());
   }
 }
@@ -244,7 +249,8 @@ void Interaction::FindConnectedFaces(Tag face, const std::set<Tag>& candidates,
     utils.FaceGetAdjacentFaces(pending.back(), neighbours);
     pending.pop_back();
     for (Tag neighbour : neighbours) {
-      if (candidates.contains(neighbour) && found.insert(neighbour).second) pending.push_back(neighbour);
+      if (candidates.contains(neighbour) && found.insert(neighbour).second)
+        pending.push_back(neighbour);
     }
   }
 }

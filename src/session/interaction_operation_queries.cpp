@@ -95,7 +95,8 @@ std::map<Tag, std::set<Tag>> FacesAcrossCorners(const Interaction& session) {
 
 // The engine places the corner faces round a plate that it moves, on both sides of each gap.
 void AddCornerFacesOfPlate(const Interaction& session, Tag plate,
-                           const std::map<Tag, std::set<Tag>>& across, std::set<RefDefPair>& faces) {
+                           const std::map<Tag, std::set<Tag>>& across,
+                           std::set<RefDefPair>& faces) {
   Tags border;
   ToolkitPlateAskBorderFaces(session.GetVersion(), plate, &border);
   for (Tag face : border) {

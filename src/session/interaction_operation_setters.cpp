@@ -42,7 +42,8 @@ ResultType SetIf(bool isPossible, Interaction& session, Create create,
   return isPossible ? Set(session, create, arguments...) : ResultTypeFailure;
 }
 
-// An evaluation joins whatever is set. What has been configured without it must be configured again.
+// An evaluation joins whatever is set. What has been configured without it must be configured
+// again.
 template <typename Create, typename Target>
 ResultType Join(bool isPossible, Interaction& session, Create create, const Target& target) {
   UpdateManager* update = session.GetUpdateManager();
@@ -66,10 +67,9 @@ using Types = std::initializer_list<OperationType>;
 constexpr Types kAnyType = {};
 constexpr Types kOffsetTypes = {OperationTypeDragOffsetFaces, OperationTypeDragShellThickness,
                                 OperationTypeChangeSheetMetalThickness};
-constexpr Types kSpacingTypes = {OperationTypeDragCircularFacePatternSpacing,
-                                 OperationTypeDragRectangularFacePatternXSpacing,
-                                 OperationTypeDragRectangularFacePatternYSpacing,
-                                 OperationTypeEditFacePattern};
+constexpr Types kSpacingTypes = {
+    OperationTypeDragCircularFacePatternSpacing, OperationTypeDragRectangularFacePatternXSpacing,
+    OperationTypeDragRectangularFacePatternYSpacing, OperationTypeEditFacePattern};
 
 ResultType CheckStarted(const Interaction& session, Types types) {
   if (!session.IsOperationSet() ||
@@ -112,7 +112,8 @@ ResultType Interaction::OperationSetDragRotate(const Vec& axisPoint, const Vec& 
 }
 
 ResultType Interaction::OperationSetDragByTransform() {
-  return Set(*this, &Operations::CreateSolverDragByTransform, DragTransformType::kRelative, nullptr);
+  return Set(*this, &Operations::CreateSolverDragByTransform, DragTransformType::kRelative,
+             nullptr);
 }
 
 // ---- Drags of values ----
@@ -327,7 +328,8 @@ ResultType Interaction::OperationStepDragRelationValue(Relation* relation, doubl
 
 // Read from the model, which has the radius of the last update and not that of the last step.
 ResultType Interaction::OperationGetDragBlendRadius(double& radius) {
-  if (const ResultType refusal = CheckStarted(*this, {OperationTypeDragBlendRadius})) return refusal;
+  if (const ResultType refusal = CheckStarted(*this, {OperationTypeDragBlendRadius}))
+    return refusal;
   std::vector<RefDefPair> seeds;
   state_->operations->GetSeedData(seeds);
   const bool isKnown = !seeds.empty() && EntityGetBlendRadius(seeds.front().entity, radius);

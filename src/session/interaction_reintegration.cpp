@@ -67,8 +67,8 @@ bool FindShellsOfLabels(const SLBUtils& utils, const LabelledFaces& newFaces,
     return shells.emplace(label, shell).first->second == shell;
   };
   if (!data.labelShells.empty()) {
-    return std::ranges::all_of(data.labelShells,
-                               [&](const auto& entry) { return record(entry.first, entry.second); });
+    return std::ranges::all_of(
+        data.labelShells, [&](const auto& entry) { return record(entry.first, entry.second); });
   }
   return std::ranges::all_of(newFaces, [&](const auto& entry) {
     TagPair sides;
@@ -97,7 +97,8 @@ bool AssignShells(const LabelledFaces& oldFaces, const RPFReintegrateData& data,
   for (const auto& [face, label] : oldFaces) unassigned.insert(face);
   while (!unassigned.empty()) {
     std::set<Tag> group = {*unassigned.begin()};
-    if (data.labelShells.empty()) Interaction::FindConnectedFaces(*group.begin(), unassigned, group);
+    if (data.labelShells.empty())
+      Interaction::FindConnectedFaces(*group.begin(), unassigned, group);
     const Tag shell = ShellOfGroup(group, oldFaces, data, shellsOfLabels);
     if (shell == kNullTag) return false;
     for (Tag face : group) {
@@ -129,13 +130,14 @@ ResultType SetUpExchange(Interaction& session, const LabelledFaces& oldFaces,
 
   const bool addDependents = shells.empty() || !session.GetOperationsManager()->HasOperationOfType(
                                                    OperationTypeChangeSheetMetalThickness);
-  const ResultType result = ReplaceFacesWithToolBody(&session, faces,
-      {.toolEntity = shells.empty() ? body.GetTag() : kNullTag,
-       .toolShells = shells,
-       .patch = {.addDependents = addDependents},
-       .faceChanger = &faceChanger,
-       .faceMap = &pairs,
-       .mappingData = data.mappingData});
+  const ResultType result =
+      ReplaceFacesWithToolBody(&session, faces,
+                               {.toolEntity = shells.empty() ? body.GetTag() : kNullTag,
+                                .toolShells = shells,
+                                .patch = {.addDependents = addDependents},
+                                .faceChanger = &faceChanger,
+                                .faceMap = &pairs,
+                                .mappingData = data.mappingData});
   return result != ResultTypeOk && isOpenSheet ? ResultTypeReintegrationFailed : result;
 }
 
@@ -181,7 +183,8 @@ ResultType Interaction::SetupReintegrateOperations(Tag feature, const ZELMOBody&
   for (Tag each : rebuilt) AddFacesOf(*this, each, newFaces);
 
   std::map<Tag, Tag> pairs = PairFaces(oldFaces, newFaces, data, allowUnmapped);
-  const ResultType result = SetUpExchange(*this, oldFaces, newFaces, body, data, faceChanger, pairs);
+  const ResultType result =
+      SetUpExchange(*this, oldFaces, newFaces, body, data, faceChanger, pairs);
   if (result == ResultTypeOk) replacements.merge(pairs);
   return result;
 }

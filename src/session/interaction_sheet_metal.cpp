@@ -147,13 +147,15 @@ void Interaction::RemoveFacesRigidWithPlate(Tag face, Tags& faces) {
   Tags border;
   ToolkitPlateAskBorderFaces(GetVersion(), plate, &border);
   kept.insert(border.begin(), border.end());
-  std::erase_if(faces, [&](Tag each) { return !kept.contains(each) && FaceGetPlate(each) == plate; });
+  std::erase_if(faces,
+                [&](Tag each) { return !kept.contains(each) && FaceGetPlate(each) == plate; });
 }
 
 // ---- Between connectors and their features ----
 
 Tag Interaction::DetermineCPFForConnector(Tag connector) {
-  if (ModelDataCache* cache = state_->currentCache) return cache->DetermineCPFForConnector(connector);
+  if (ModelDataCache* cache = state_->currentCache)
+    return cache->DetermineCPFForConnector(connector);
   return ToolkitConnectorCPFFeature(connector, GetFeatureMultipleBodyParameters(connector));
 }
 

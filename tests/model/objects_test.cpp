@@ -102,8 +102,8 @@ TEST_F(ObjectsTest, DestroyingAPartUnhooksEverythingAndUndoBringsItBack) {
   Reference* a = Ref(top, first);
   Reference* b = Ref(bottom, second);
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, a, b);
-  Rule* rule = Rule::Create(session, {a, b}, RuleTypeKeepParallel, RuleStateApply, {}, false, true,
-                            result);
+  Rule* rule =
+      Rule::Create(session, {a, b}, RuleTypeKeepParallel, RuleStateApply, {}, false, true, result);
   ASSERT_TRUE(parallel && rule);
   const Tag before = session->CreateMark();
 

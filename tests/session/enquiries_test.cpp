@@ -56,9 +56,9 @@ TEST_F(EnquiriesTest, PairsAreFoundAndWidenedByInstance) {
 
 TEST_F(EnquiriesTest, RelationsOfAnEntityAreCountedOverItsInstances) {
   Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
-  Relation* across =
-      Relation::CreateBinary(session, RelationTypeParallel, Ref(top, Instance::Create(session, block)),
-                             Ref(top, Instance::Create(session, block)));
+  Relation* across = Relation::CreateBinary(session, RelationTypeParallel,
+                                            Ref(top, Instance::Create(session, block)),
+                                            Ref(top, Instance::Create(session, block)));
   const Tag middle = utils.PlaneCreate({0, 0, 2}, Dir::ZAxis(), nullptr, block);
   ASSERT_TRUE(Relation::Create(session, RelationTypeSymmetric, Refs({top, bottom, middle})));
 

@@ -42,10 +42,10 @@ TEST_F(InteractionTest, LeavesNothingBehindAndSparesAnotherSessionOnTheSameBody)
   Reference* theirs = Reference::Create(other, top);
   Instance* instance = Instance::Create(session, Part::Create(session, {block}));
   const Tag mark = session->CreateMark();
-  const Tag tags[] = {session->GetTag(), mark, Ref(top, instance)->GetTag(),
-                      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom))
-                          ->GetTag(),
-                      HoldStill(side)->GetTag()};
+  const Tag tags[] = {
+      session->GetTag(), mark, Ref(top, instance)->GetTag(),
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom))->GetTag(),
+      HoldStill(side)->GetTag()};
   Select(top);
   Ref(side)->Destroy();  // Only the history still holds it.
   EXPECT_THAT(FaultsOf(session), IsEmpty());
@@ -133,7 +133,8 @@ TEST_F(InteractionTest, FindLevelsAreCopiedUpToTheFirstThatIsRefused) {
   EXPECT_EQ(result, ResultTypeFailure);
 
   session->CopyFindLevelsToData(data, result);
-  EXPECT_EQ(data.GetFindLevel(GeometricFindRelationshipTypeIdentical, kPlane), GeometricFindLevelAll);
+  EXPECT_EQ(data.GetFindLevel(GeometricFindRelationshipTypeIdentical, kPlane),
+            GeometricFindLevelAll);
   EXPECT_EQ(data.GetFindLevel(GeometricFindRelationshipTypeSameAxis, kPlane),
             GeometricFindLevelNotSupported);
   EXPECT_EQ(data.GetFindLevel(GeometricFindRelationshipTypeOffset, kPlane), GeometricFindLevelNone);
@@ -198,9 +199,9 @@ TEST_F(InteractionTest, WithoutAnOperationEachCallOfTheLifeCycleSaysSo) {
   EXPECT_EQ(session->OperationUpdate(result), UpdateStatusSolveFailed);
   EXPECT_EQ(result, ResultTypeNoOperationSet);
   Vec direction;
-  for (ResultType code : {session->OperationStart(), session->OperationAbort(),
-                          session->OperationResetConfigure(), session->OperationStepDragLinear({}),
-                          session->OperationGetDragDirection(direction)}) {
+  for (ResultType code :
+       {session->OperationStart(), session->OperationAbort(), session->OperationResetConfigure(),
+        session->OperationStepDragLinear({}), session->OperationGetDragDirection(direction)}) {
     EXPECT_EQ(code, ResultTypeNoOperationSet);
   }
   session->OperationPropagate({Ref(top)}, result);

@@ -4,7 +4,6 @@
 
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
-#include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
 #include "kernel/entity_class.h"
 
@@ -52,7 +51,6 @@ class Solver {
   bool IsEffectivelyInSolver(const RefDefPair& pair) const;
   void SplitEntitiesByConfigured(std::set<RefDefPair>& configured,
                                  std::set<RefDefPair>& notConfigured);
-
 
   // The entity's node, made if there is none. Null for a class that the solver does not take.
   GeometryBase* GetOrMakeGeometry(const RefDefPair& entity, bool addOffsetConstruction,

@@ -3,6 +3,7 @@
 // Every type that an entry point takes or gives. A new record gets a header of its own, listed
 // here; engine code includes that header, so that a new record does not rebuild the engine.
 
+#include <cstdint>
 #include <string>
 
 #include "zelmo/array.h"
