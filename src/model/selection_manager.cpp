@@ -69,7 +69,10 @@ bool SelectionManager::AddSelectedReference(Reference* reference, ResultType* re
   }
   if (!IsSelectionChangeAllowed(reference, result)) return false;
 
-  const ReferenceAnalyser analyser(interaction_, GetSelectedReferences(), reference);
+  // What has been admitted so far is all of one kind, so the first reference stands for the rest.
+  std::vector<Reference*> admitted;
+  if (!IsSelectionEmpty()) admitted = {GetSelectedReferences().front()};
+  const ReferenceAnalyser analyser(interaction_, admitted, reference);
   if (!analyser.allInOnePart && !analyser.noBodies) {
     if (result) *result = ResultTypeBadSelection;
     return false;
