@@ -48,8 +48,26 @@ int CompareBlendCaps(const BlendCaps& a, const BlendCaps& b) {
   return FirstDifference({ByCount(a, b), Exactly(describe(a), describe(b))});
 }
 
-bool AsCappedFaces(SnapshotXMLIO& io, const char* key, std::vector<std::vector<Tag>>& faces) {
-  return DoIOEntityTagArrays(io, key, "cappedFaces", faces);
+// A dead surface is not written, and so neither are its faces.
+bool AsCappings(SnapshotXMLIO& io, const char* key, DeleteFacesFields& fields) {
+  const auto doLists = [&](std::vector<Tag>& surfaces, std::vector<std::vector<Tag>>& faces) {
+    return DoIOEntityTagArray(io, key, surfaces) &&
+           DoIOEntityTagArrays(io, "cappedFacesArray", "cappedFaces", faces);
+  };
+  if (io.IsReading()) return doLists(fields.cappingSurfaces, fields.cappedFaces);
+
+  std::vector<std::vector<Tag>> faces;
+  for (std::size_t i = 0; i < fields.cappedFaces.size(); ++i) {
+    if (i >= fields.cappingSurfaces.size() || SLBUtils().IsEntity(fields.cappingSurfaces[i])) {
+      faces.push_back(fields.cappedFaces[i]);
+    }
+  }
+  return doLists(fields.cappingSurfaces, faces);
+}
+
+int CompareCappings(const DeleteFacesFields& a, const DeleteFacesFields& b) {
+  return FirstDifference({EntitiesInOrder(a.cappingSurfaces, b.cappingSurfaces),
+                          CompareEntityArrayLists(a.cappedFaces, b.cappedFaces)});
 }
 
 bool AsBlendData(SnapshotXMLIO& io, const char* key, std::vector<BlendDataUnit>& blends) {
@@ -135,8 +153,7 @@ auto DeleteFacesOptions::GetSettingTable() -> const Table& {
       {nullptr, &Fields::methods, DeleteMethods::Form, Exactly},
       {"blendCap", &Fields::blendCaps, AsBlendCaps, CompareBlendCaps},
       {"includeDependentBlends", &Fields::includeDependentBlends, AsFlag(true), Exactly},
-      {"cappingSurfaces", &Fields::cappingSurfaces, AsEntities, EntitiesInOrder},
-      {"cappedFacesArray", &Fields::cappedFaces, AsCappedFaces, CompareEntityArrayLists},
+      {"cappingSurfaces", kAllFields, AsCappings, CompareCappings},
       {"blendDataUnitVector", &Fields::blendData, AsBlendData, CompareBlendData},
   };
   return table;
