@@ -7,6 +7,7 @@
 #include "options/blend_unders.h"
 #include "options/setting_forms.h"
 #include "session/interaction.h"
+#include "session/scoped_model_data_cache.h"
 #include "toolkit/call_frame.h"
 #include "update/model.h"
 
@@ -111,13 +112,11 @@ void LabelNotchBlendsAround(Interaction& interaction, const std::vector<Tag>& fa
   std::erase_if(neighbours, [&known](Tag face) { return known.contains(face); });
   if (neighbours.empty()) return;
 
-  ModelDataCache* current = interaction.GetModelDataCache();
-  ModelDataCache* cache = current ? current : interaction.MakeModelDataCache(/*makeCurrent=*/false);
+  const ScopedModelDataCache cache(interaction);
   cache->SetTemporaryNotchBlendLabelManager(&labels);
   std::vector<Tag> blends;
   cache->EntityIsBlend(neighbours, blends);
   cache->SetTemporaryNotchBlendLabelManager(nullptr);
-  if (!current) interaction.DeleteModelDataCache(cache);
 }
 
 // ---- Deleting edges ----

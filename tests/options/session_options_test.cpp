@@ -1,0 +1,155 @@
+// The two sets of options that every interaction has.
+
+#include "configure/framework/configure_options.h"
+#include "model/references/reference.h"
+#include "options/geometric_find_options.h"
+#include "options/snapshot_text.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr auto kWithIds = TaggedEntity::CompareMode::kTypeAndId;
+
+class SessionOptions : public SessionTest {
+ protected:
+  template <typename Options>
+  bool Read(Options& options, const std::string& text, const char* element) {
+    Snapshot io(block, text, element);
+    return options.DoIO(io);
+  }
+
+  GeometricFindOptions& find = *session->GetGeometricFindOptions();
+  ConfigureOptions& configure = *session->GetConfigureOptions();
+  Reference* plane = Ref(utils.PlaneCreate({5, 0, 0}, Dir::XAxis()));
+};
+
+TEST_F(SessionOptions, FindOptionsAreUndoneAndReadBack) {
+  const Tag mark = session->CreateMark();
+  find.SetFindLevel(GeometricFindRelationshipTypeOffset, GeometricFindGeometryTypePlane,
+                    GeometricFindLevelAll);
+  find.SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypePlane,
+                                 FindGeometryTypeCylinderFull, 2);
+  find.AddSymmetryPlanes({plane, plane});
+  find.SetTagsOfEntitiesToExcludeFromFind({{top, bottom, side}});
+  find.SetMinimumOffsetSizeRatio(7);
+  find.SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeAuto);
+  GeometricFindOptions filled(nullptr);
+  find.CopyTo(&filled);
+
+  const std::string text = TextOf(find, block);
+  EXPECT_THAT(text, HasSubstr(R"(<Offset        Plane="All"  Cylinder="None" Cone=)"));
+  EXPECT_THAT(text, HasSubstr(R"(toGeomType="FindGeometryTypeCylinderFull" level="2")"));
+
+  session->RollToMark(mark);
+  const GeometricFindOptions fresh(nullptr);
+  EXPECT_TRUE(find.Compare(&fresh, kWithIds));
+  EXPECT_FALSE(find.Compare(&filled, kWithIds));
+
+  ASSERT_TRUE(Read(find, text, "GeometricFindOptions"));
+  EXPECT_TRUE(find.Compare(&filled, kWithIds));
+  EXPECT_EQ(find.GetSymmetryPlanes().size(), 1u);
+  EXPECT_TRUE(find.IsSymmetryPlane(plane));
+  std::set<Tag> excluded;
+  find.CollectEntitiesToExclude(excluded);
+  EXPECT_EQ(excluded, (std::set{bottom, side}));
+}
+
+TEST_F(SessionOptions, FindOptionsThatCannotBeReadFail) {
+  for (const std::string child :
+       {R"(<SymmetryRef referenceRef="id999"/>)",
+        R"(<FindRelationsOption relationType="Parallel" fromGeomType="CylinderFull" level="1"/>)",
+        R"(<FindRelationsOption relationType="Max" level="1"/>)"}) {
+    EXPECT_FALSE(Read(find, "<GeometricFindOptions>" + child + "</GeometricFindOptions>",
+                      "GeometricFindOptions"))
+        << child;
+  }
+}
+
+TEST_F(SessionOptions, AnOldTableOfLevelsIsBroughtUpToDate) {
+  ASSERT_TRUE(Read(find, R"(<GeometricFindOptions><GeometricFindData>
+      <TangentAtEdge Plane="One" Line="NotSupported"/></GeometricFindData></GeometricFindOptions>)",
+                   "GeometricFindOptions"));
+  const auto level = [&](GeometricFindGeometryType type) {
+    return find.GetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type);
+  };
+  EXPECT_EQ(level(GeometricFindGeometryTypePlane), GeometricFindLevelOne);
+  EXPECT_EQ(level(GeometricFindGeometryTypeLine), GeometricFindLevelNone);
+  EXPECT_EQ(level(GeometricFindGeometryTypePoint), GeometricFindLevelNotSupported);
+  EXPECT_FALSE(find.GetCreateRelations());
+}
+
+TEST_F(SessionOptions, WhatIsWantedFollowsTheTableAndTheSwitches) {
+  EXPECT_FALSE(find.IsGeometryTypeWanted(EntityClass::kTorus));
+  find.SetRelationGeometryOption(FindRelationTypeSimilar, FindGeometryTypeTorusMajorFull,
+                                 FindGeometryTypeTorusMajorPartial, 1);
+  find.SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypePlane,
+                                 FindGeometryTypeConeFull, 1);
+  EXPECT_TRUE(find.IsGeometryTypeWanted(EntityClass::kTorus));
+  EXPECT_FALSE(find.IsGeometryTypeWanted(EntityClass::kCone));
+
+  EXPECT_FALSE(find.SetFindZELMORelationType(RelationTypeDirectedDistance, true));
+  EXPECT_TRUE(find.SetFindZELMORelationType(RelationTypeDistance, true));
+  EXPECT_TRUE(find.IsFindZELMORelationTypeOn(RelationTypeDistance));
+
+  find.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  EXPECT_THAT(TextOf(find, block), Not(HasSubstr("FindRelationsOption")));
+  find.ResetAllRelationGeometryOptions();
+  EXPECT_FALSE(find.IsGeometryTypeWanted(EntityClass::kTorus));
+  EXPECT_FALSE(find.IsFindZELMORelationTypeOn(RelationTypeDistance));
+}
+
+TEST_F(SessionOptions, ConfigureOptionsAreUndoneAndReadBack) {
+  const std::string fresh = TextOf(configure, block);
+  const Tag mark = session->CreateMark();
+  configure.SetConfigureAlgorithm(ConfigureAlgorithm2);
+  configure.SetLockConeHalfAngle(true);
+  configure.SetPrinciplePlanes({plane});
+  configure.SetRuleBehaviour(ConfigureRuleBehaviourTypeDirectedDistance, false);
+  configure.SetRuleBehaviour(static_cast<ConfigureRuleBehaviourType>(3), true);
+  configure.SetFindFullWidthFlangesMode(FindFullWidthFlangesNone);
+  configure.SetRelaxableObjectMode(RelaxableObjectTypeApplicationConstraint,
+                                   RelaxableObjectModeAll);
+  const std::string text = TextOf(configure, block);
+  EXPECT_THAT(text, HasSubstr(R"(behaviourDirectedDistance="false")"));
+  EXPECT_THAT(text, HasSubstr(R"( behaviour="true")"));
+  EXPECT_THAT(text,
+              HasSubstr(R"(RelaxableObjectTypeApplicationConstraint="RelaxableObjectModeAll")"));
+
+  session->RollToMark(mark);
+  EXPECT_EQ(TextOf(configure, block), fresh);
+  ASSERT_TRUE(Read(configure, text, "ConfigureOptions"));
+  EXPECT_EQ(TextOf(configure, block), text);
+  EXPECT_TRUE(configure.IsPrinciplePlane(plane));
+  const ConfigureOptions defaults(nullptr);
+  EXPECT_FALSE(configure.Compare(&defaults, kWithIds));
+}
+
+TEST_F(SessionOptions, SomeMissingConfigureOptionsKeepTheirValues) {
+  configure.SetConfigureAlgorithm(ConfigureAlgorithm2);
+  configure.SetOrthoLockingMode(OrthoLockingModeOff);
+  ASSERT_TRUE(Read(configure, "<ConfigureOptions/>", "ConfigureOptions"));
+  EXPECT_EQ(configure.GetConfigureAlgorithm(), ConfigureAlgorithm2);
+  EXPECT_EQ(configure.GetOrthoLockingMode(), OrthoLockingModePrinciplePlanes);
+
+  Snapshot io(block, R"(<Interaction autoRelaxMode="FoundOnly" configureAlgorithm="1"/>)",
+              "Interaction");
+  const XmlElement enclosing(io, "Interaction");
+  ASSERT_TRUE(configure.DoIO(io));
+  EXPECT_EQ(configure.GetConfigureAutoRelaxMode(), AutoRelaxModeFoundOnly);
+  EXPECT_EQ(configure.GetConfigureAlgorithm(), ConfigureAlgorithm2);
+}
+
+TEST_F(SessionOptions, ADestroyedReferenceLeavesEveryList) {
+  find.SetCoplaxisReferences({plane});
+  configure.SetPrinciplePlanes({plane, plane});
+  plane->Destroy();
+  EXPECT_TRUE(find.GetCoplaxisReferences().empty());
+  EXPECT_TRUE(configure.GetPrinciplePlanes().empty());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
