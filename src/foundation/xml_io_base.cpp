@@ -34,18 +34,19 @@ std::vector<Tag> BodyIdCrefsOf(int version, const ZELMOBody& body) {
 }  // namespace
 
 void TagTable::Add(const TagTableEntry& entry) {
-  byTag_.emplace(entry.tag, entry);
-  byIds_.emplace(std::pair(entry.bodyId, entry.entityId), entry);
+  byTag_.emplace(entry.tag, entries_.size());
+  byIds_.emplace(std::pair(entry.bodyId, entry.entityId), entries_.size());
+  entries_.push_back(entry);
 }
 
 const TagTableEntry* TagTable::FindByTag(Tag tag) const {
   const auto found = byTag_.find(tag);
-  return found == byTag_.end() ? nullptr : &found->second;
+  return found == byTag_.end() ? nullptr : &entries_[found->second];
 }
 
 const TagTableEntry* TagTable::FindByIds(int bodyId, int entityId) const {
   const auto found = byIds_.find({bodyId, entityId});
-  return found == byIds_.end() ? nullptr : &found->second;
+  return found == byIds_.end() ? nullptr : &entries_[found->second];
 }
 
 TagTable* XMLIOBase::GetTagTable() { return nullptr; }

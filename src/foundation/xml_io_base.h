@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "foundation/tag.h"
 
@@ -30,10 +31,13 @@ class TagTable {
   // Both answer null when nothing matches.
   const TagTableEntry* FindByTag(Tag tag) const;
   const TagTableEntry* FindByIds(int bodyId, int entityId) const;
+  const std::vector<TagTableEntry>& GetEntries() const { return entries_; }  // As they were added.
 
  private:
-  std::map<Tag, TagTableEntry> byTag_;
-  std::map<std::pair<int, int>, TagTableEntry> byIds_;
+  std::vector<TagTableEntry> entries_;
+  // Both give positions in that list.
+  std::map<Tag, std::size_t> byTag_;
+  std::map<std::pair<int, int>, std::size_t> byIds_;
 };
 
 class XMLIOBase {

@@ -12,6 +12,11 @@ class ReplayPartitionPairArray;
 namespace ZELMOUNIT017 {
 
 class SnapshotXMLIO;
+class ZELMOBody;
+
+// Deletes the groups in which references, instances and relations leave their records on a body and
+// its construction bodies. A snapshot holds those objects itself.
+void DeleteReferenceDataCarriers(int version, const ZELMOBody& body);
 
 // A "Part" element of a snapshot: one body under an id, held in the document or in a file.
 struct XMLPartRecord {
@@ -28,6 +33,9 @@ struct XMLPartRecord {
   bool newPartition = false;  // Whether the body is received into a partition of its own.
   std::vector<Tag> bodies;    // Exactly one when written.
   bool isVirtualGeomPart;     // Whether the "body" is a free geometry.
+
+ private:
+  bool ReadHeldBody(int version, SnapshotXMLIO& io, ZELMO::ReplayPartitionPairArray* partitions);
 };
 
 }  // namespace ZELMOUNIT017
