@@ -258,6 +258,14 @@ TEST_P(FaceChangeTest, ClosesPartOfAFace) {
   EXPECT_TRUE(Gives(Change({{wall, Move({20, 0, 0})}}), 8, 280000));
 }
 
+TEST_P(FaceChangeTest, ClosesAHoleThatMovesInFromTheSide) {
+  Use(DrillHole(Block(), {95, 30, 40}, 10, 40));
+  EXPECT_TRUE(Gives(Change({{Face({85, 30, 20}), Move({-45, 0, 0})}}), 7, 240000 - 4000 * kPi));
+  EXPECT_TRUE(Gives(Change({{Face({85, 30, 20}), Move({20, 0, 0})}}), 6, 240000));
+  Use(DrillHole(Block(), {95, 30, 40}, 10, 15));
+  EXPECT_TRUE(Gives(Change({{Face({85, 30, 30}), Offset(6)}}), 8, 240000 - 240 * kPi));
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

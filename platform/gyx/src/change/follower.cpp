@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "change/collapse.h"
+#include "change/lift_off.h"
 #include "change/vertex_split.h"
 #include "draft/surgery.h"
 
@@ -81,7 +82,7 @@ class Follower {
     try {
       probe.fromStart = SurfacesAt(time);
     } catch (const Failure&) {
-      probe.solution.lost.push_back(kNone);
+      probe.solution.lostVertices.push_back(kNone);
       return probe;
     }
     probe.placements = probe.fromStart;
@@ -100,8 +101,10 @@ class Follower {
     time_ = probe.time;
     if (time_ == 1) return true;
     reached_ = std::move(probe.fromStart);
-    measures_ = std::move(probe.solution.measures);
-    for (const Measure& measure : measures_) greatest_[measure.id] = Greatest(measure);
+    for (const Measure& measure : probe.solution.measures) {
+      greatest_[measure.id] = Greatest(measure);
+      measures_[measure.id] = measure;
+    }
     return true;
   }
 
@@ -130,7 +133,7 @@ class Follower {
     }
     const std::optional<double> share = CloseIn(beyond);
     if (!share) return true;
-    return Close(*share) || (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded));
+    return Close(*share) || Reconnect([&] { LiftOff(draft_, beyond.solution); }) || (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded));
   }
 
   // Moves up to the first trouble before `beyond`. Answers the share of their length below which
@@ -159,21 +162,27 @@ class Follower {
     return kGrazingShare;
   }
 
-  // Takes out what has all but vanished, and moves on a little.
+  // Takes out what has all but vanished.
   bool Close(double share) {
     std::vector<Measure> vanished;
-    for (const Measure& measure : measures_) {
-      if (measure.after <= share * Greatest(measure)) vanished.push_back(measure);
+    for (const auto& [id, measure] : measures_) {
+      const Lineage& lineage = measure.isFace ? draft_.Face(id).lineage : draft_.Edge(id).lineage;
+      if (!lineage.dead && measure.after <= share * Greatest(measure)) vanished.push_back(measure);
     }
-    if (vanished.empty()) return false;
+    return !vanished.empty() && Reconnect([&] {
+      for (const Scar& scar : Collapse(draft_, vanished)) ReverseStep(scar);
+    });
+  }
 
+  // Changes the topology and moves on a little with it, or else does neither.
+  bool Reconnect(const std::function<void()>& surgery) {
     Draft before = draft_;
     const std::map<Id, Leader> leaders = leaders_;
     try {
-      for (const Scar& scar : Collapse(draft_, vanished)) ReverseStep(scar);
+      surgery();
       if (Open(draft_.LooseVertices())) return true;
     } catch (const Failure&) {
-      // Not a collapse that neighbours can settle among themselves.
+      // Not something that neighbours can settle among themselves.
     }
     draft_ = std::move(before);
     leaders_ = leaders;
@@ -202,6 +211,7 @@ class Follower {
       if (reached_.contains(scar.face)) reached_[face] = reached_[scar.face];
     }
     leaders_[face] = leader;
+    greatest_.erase(face);
     InsertFace(draft_, scar.edge, face);
   }
 
@@ -276,7 +286,7 @@ class Follower {
   double time_ = 0;
   double goal_ = 1;
   Placements reached_;             // At `time_`, from the start.
-  std::vector<Measure> measures_;  // At `time_`.
+  std::map<Id, Measure> measures_;  // The latest of each.
   std::map<Id, double> greatest_;
   std::map<Id, Leader> leaders_;
 };

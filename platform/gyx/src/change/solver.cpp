@@ -50,7 +50,7 @@ void Apply(const Solution& solution, const Placements& placements, Draft& draft)
   draft.Settle();
 }
 
-bool IsSmooth(const Draft& draft, const DraftEdge& edge) {
+bool IsSmooth(const Draft& draft, const DraftEdge& edge, double angle) {
   // A tolerant edge is off its faces, where even tangent ones have normals that differ.
   constexpr double kTolerantSmoothAngle = 1e-3;
   const OrientedSurface &left = draft.Face(edge.Left()).shape,
@@ -58,7 +58,7 @@ bool IsSmooth(const Draft& draft, const DraftEdge& edge) {
   return std::ranges::all_of(std::array{0.46, 0.13}, [&](double fraction) {
     const Vec3 point = edge.PointAt(fraction);
     return AreParallel(NormalOf(left, point), NormalOf(right, point),
-                       edge.tolerance > 0 ? kTolerantSmoothAngle : kSmoothAngle);
+                       edge.tolerance > 0 ? std::max(angle, kTolerantSmoothAngle) : angle);
   });
 }
 
@@ -275,7 +275,7 @@ void Solver::SolveVertex(Id id, bool loose) {
     position = FindVertex(id, conditions, loose);
   }
   if (!position)
-    return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lost).push_back(id);
+    return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);
 
   result = {id, *position, vertex.tolerance};
   if (conditions.tolerance > kLinearTolerance) {

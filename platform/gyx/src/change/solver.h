@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 
+#include "change/contact.h"
 #include "change/point_conditions.h"
 #include "draft/draft.h"
 #include "gyx/face_change.h"
@@ -82,9 +83,10 @@ struct Solution {
 
   Ids crowded;  // Vertices of more than three faces, which have no common point.
   Ids torn;     // Smooth edges whose faces no longer meet.
-  Ids lost;     // Other vertices and edges that were not found.
+  Ids lostVertices;  // The others that were not found.
+  Ids lostEdges;
 
-  bool IsComplete() const { return crowded.empty() && torn.empty() && lost.empty(); }
+  bool IsComplete() const { return crowded.empty() && torn.empty() && lostVertices.empty() && lostEdges.empty(); }
   bool IsSound() const;  // Complete, and nothing has vanished.
 };
 
@@ -145,6 +147,7 @@ class Solver {
   // ---- Edges ----
   void SolveEdge(Id id);
   std::optional<FoundEdge> FindEdge(Id id);
+  bool ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const;
   std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
   std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
                                          const std::vector<Curve>& branches) const;
@@ -170,7 +173,7 @@ inline Solution Solve(const Draft& draft, const Placements& placements = {},
 void Apply(const Solution& solution, const Placements& placements, Draft& draft);
 
 // Whether the faces of an edge that has two meet smoothly, as they are in the draft.
-bool IsSmooth(const Draft& draft, const DraftEdge& edge);
+bool IsSmooth(const Draft& draft, const DraftEdge& edge, double angle = kSmoothAngle);
 
 // Near enough for comparing: exact for lines and circles.
 double RoughLength(const Arc& arc);

@@ -47,7 +47,7 @@ void Solver::SolveEdge(Id id) {
     if (found != vertices_.end() && !found->second) return;
   }
   const std::optional<FoundEdge> found = FindEdge(id);
-  if (!found) return solution_.lost.push_back(id);
+  if (!found) return solution_.lostEdges.push_back(id);
   solution_.measures.push_back({id, false, RoughLength(edge.arc), found->length});
 
   Solution::Edge result{id, found->arc, found->sense, edge.tolerance};
@@ -91,6 +91,17 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
   return edge.IsRing() ? MarchRound(edge) : March(edge);
 }
 
+bool Solver::ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const {
+  for (const auto& [vertex, fraction] : {std::pair{edge.start, !sense}, {edge.end, sense}}) {
+    const auto found = vertices_.find(vertex);
+    const double own =
+        found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
+    const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
+    if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return false;
+  }
+  return true;
+}
+
 std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curve& curve,
                                                bool sense) const {
   if (edge.IsRing()) {
@@ -104,13 +115,7 @@ std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curv
     return Arc{curve, forward ? RangeBetween(curve, start, end) : RangeBetween(curve, end, start)};
   };
   const Arc arc = arcFor(sense);
-  for (const auto& [vertex, fraction] : {std::pair{edge.start, !sense}, {edge.end, sense}}) {
-    const auto found = vertices_.find(vertex);
-    const double own =
-        found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
-    const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
-    if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return std::nullopt;
-  }
+  if (!ReachesVertices(edge, arc, sense)) return std::nullopt;
 
   // On a closed curve the vertices alone cannot tell a long edge from one that has turned round.
   double span = arc.range.Length();
@@ -206,7 +211,7 @@ std::optional<Solver::FoundEdge> Solver::March(const DraftEdge& edge) const {
   const std::optional<Arc> arc =
       IntersectBetween(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface, start,
                        hasTurnedRound ? -direction : direction, end);
-  if (!arc) return std::nullopt;
+  if (!arc || !ReachesVertices(edge, *arc, true)) return std::nullopt;
   return FoundEdge{*arc, true, hasTurnedRound ? -RoughLength(*arc) : RoughLength(*arc)};
 }
 

@@ -9,6 +9,8 @@
 namespace gyx {
 namespace {
 
+constexpr double kAlmostSmoothAngle = 2e-2;
+
 // Where to look for an edge that has moved from `arc` by about `travel`.
 Box3 Surroundings(const Arc& arc, double travel) {
   const Box3 box = arc.Bounds();
@@ -41,6 +43,13 @@ Solver::Guide Solver::FindGuide(Id id) const {
   const std::optional<Curve> carried = CarriedWhole(edge);
   if (carried && carried->IsAnalytic() && edge.tolerance == 0) return {*carried, edge.sense};
   if (IsSmooth(draft_, edge)) return carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
+
+  // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
+  if (!carried && IsSmooth(draft_, edge, kAlmostSmoothAngle)) {
+    const auto touch = TouchCurve(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
+                                  CarryOf(edge).Point(edge.PointAt(0.5)));
+    if (touch) return GuideAlong(edge, *touch);
+  }
 
   if (const auto help = demands_.help.find(id); help != demands_.help.end()) {
     const SurfaceIntersection meeting =

@@ -243,7 +243,10 @@ void Draft::SetArc(Id edge, const Arc& arc, bool sense, double tolerance) {
 
 void Draft::SetSurface(Id face, const OrientedSurface& shape) { faces_.Edit(face).shape = shape; }
 
-void Draft::Loosen(Id vertex) { looseVertices_.push_back(vertex); }
+void Draft::Loosen(Id vertex) {
+  looseVertices_.push_back(vertex);
+  for (Id edge : Vertex(vertex).edges) Loosen(edge, Fit::kNear);
+}
 
 void Draft::Loosen(Id edge, Fit fit) {
   DraftEdge& record = edges_.Edit(edge);

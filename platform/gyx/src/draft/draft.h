@@ -160,6 +160,7 @@ class Draft {
   void SetArc(Id edge, const Arc& arc, bool sense, double tolerance = 0);
   void SetSurface(Id face, const OrientedSurface& shape);
 
+  // With the edges that it has now.
   void Loosen(Id vertex);
   // The fit only ever gets worse, until the edge is given an arc.
   void Loosen(Id edge, Fit fit);

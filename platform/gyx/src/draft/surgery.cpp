@@ -31,11 +31,6 @@ void KillIfBare(Draft& draft, Id face) {
   draft.KillFace(face);
 }
 
-void LoosenStar(Draft& draft, Id vertex) {
-  draft.Loosen(vertex);
-  for (Id edge : draft.Vertex(vertex).edges) draft.Loosen(edge, Fit::kNear);
-}
-
 Id MergeVertices(Draft& draft, Id a, Id b) {
   if (a == b) return a;
   if (IsSenior(b, a)) std::swap(a, b);
@@ -44,7 +39,7 @@ Id MergeVertices(Draft& draft, Id a, Id b) {
     draft.SetStart({edge, draft.Edge(edge).start == b}, a);
   }
   draft.KillVertex(b, a);
-  LoosenStar(draft, a);
+  draft.Loosen(a);
   return a;
 }
 
@@ -79,8 +74,8 @@ Id DivideFan(Draft& draft, Fin from, Fin to) {
     fin = draft.Previous(fin).Mate();
     draft.SetStart(fin, piece);
   }
-  LoosenStar(draft, vertex);
-  LoosenStar(draft, piece);
+  draft.Loosen(vertex);
+  draft.Loosen(piece);
   return piece;
 }
 
@@ -139,7 +134,7 @@ Id ContractEdge(Draft& draft, Id edge) {
   if (rightEnds && old.Left() != old.Right()) KillIfBare(draft, old.Right());
   const bool leftLives = old.Left() != kOutside && !draft.Face(old.Left()).lineage.dead;
   DropBareVertex(draft, vertex, leftLives ? old.Left() : old.Right());
-  if (!draft.Vertex(vertex).lineage.dead) LoosenStar(draft, vertex);
+  if (!draft.Vertex(vertex).lineage.dead) draft.Loosen(vertex);
   return draft.Vertex(vertex).lineage.dead ? kNone : vertex;
 }
 
@@ -159,8 +154,8 @@ Id FuseEdges(Draft& draft, Fin fin, Fin other) {
   draft.Loosen(fin.edge, Fit::kNear);
   const DraftEdge& fused = draft.Edge(fin.edge);
   if (!fused.IsRing()) {
-    LoosenStar(draft, fused.start);
-    LoosenStar(draft, fused.end);
+    draft.Loosen(fused.start);
+    draft.Loosen(fused.end);
   }
   if (loopEnds) KillIfBare(draft, face);
   return fin.edge;
@@ -283,8 +278,8 @@ Id InsertFace(Draft& draft, Id edge, Id face) {
   if (!old.IsRing()) {
     draft.Link(forth, back);
     draft.Link(back, forth);
-    LoosenStar(draft, old.start);
-    LoosenStar(draft, old.end);
+    draft.Loosen(old.start);
+    draft.Loosen(old.end);
   }
   for (Id piece : {edge, lip}) draft.Loosen(piece, std::max(old.fit, Fit::kNear));
   return lip;
