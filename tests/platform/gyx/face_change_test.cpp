@@ -77,6 +77,8 @@ TEST_P(FaceChangeTest, KeepsBranchesThroughLargeMoves) {
   EXPECT_TRUE(Gives(Change({{flat, Move({-20, 0, 0})}}), 4, segment));
   // The flat slides off the shaft, which closes again.
   EXPECT_TRUE(Gives(Change({{flat, Move({15, 0, 0})}}), 3, shaft));
+  Use(CutPocket(MakeCylinder(20, 50), {10, -30, -1}, {30, 30, 20}));
+  EXPECT_TRUE(Gives(Change({{Face({10, 0, 10}), Move({15, 0, 0})}}), 3, shaft));
 }
 
 TEST_P(FaceChangeTest, MarchesEdgesThatHaveNoClosedForm) {
@@ -256,6 +258,15 @@ TEST_P(FaceChangeTest, ClosesPartOfAFace) {
   Use(AddPad(Block(), {0, 0, 40}, {80, 40, 50}));
   const SLB_tag wall = Face({80, 20, 45});
   EXPECT_TRUE(Gives(Change({{wall, Move({20, 0, 0})}}), 8, 280000));
+}
+
+TEST_P(FaceChangeTest, CancelsWallsThatMeetExactly) {
+  Use(CutPocket(Block(), {40, 20, 30}, {60, 40, 41}));
+  EXPECT_TRUE(Gives(Change({{Face({40, 30, 35}), Move({20, 0, 0})}}), 6, 240000));
+  Use(CutPocket(Block(), {40, -1, 30}, {60, 61, 41}));
+  EXPECT_TRUE(Gives(Change({{Face({40, 30, 35}), Move({20, 0, 0})}}), 6, 240000));
+  Use(DrillHole(AddPad(Block(), {100, 0, 0}, {130, 60, 10}), {115, 30, 10}, 5, 10));
+  EXPECT_TRUE(Gives(Change({{Face({105, 5, 10}), Move({0, 0, -10})}}), 6, 240000));
 }
 
 TEST_P(FaceChangeTest, ClosesAHoleThatMovesInFromTheSide) {

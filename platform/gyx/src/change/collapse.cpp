@@ -12,7 +12,7 @@ constexpr double kAligned = 0.99;
 
 class Collapser {
  public:
-  Collapser(Draft& draft, std::span<const Measure> vanished) : draft_(draft), vanished_(vanished) {
+  Collapser(Draft& draft, std::span<const Measure> vanished, Walls walls) : draft_(draft), vanished_(vanished), walls_(walls) {
     for (const Measure& measure : vanished) reach_ = std::max(reach_, 10 * measure.after);
   }
 
@@ -23,14 +23,14 @@ class Collapser {
       const Fins fins = draft_.FinsOfFace(measure.id);
       if (fins.size() == 2 && fins[0].edge != fins[1].edge) Fuse(fins[0], fins[1]);
     }
-    for (std::size_t i = 0; i < vertices_.size(); ++i) {
-      while (ZipAt(vertices_[i])) {
-      }
+    Zip();
+    for (std::size_t i = 0; i < scars_.size(); ++i) {
+      const DraftEdge& edge = draft_.Edge(scars_[i].edge);
+      if (!edge.lineage.dead && IsKnife(edge)) CancelWall(edge.Left(), edge.Right());
     }
     for (const Scar& scar : scars_) {
       const DraftEdge& edge = draft_.Edge(scar.edge);
       if (edge.lineage.dead) continue;
-      RequireThickness(edge);
       if (edge.IsRing() && edge.Left() == edge.Right()) DissolveEdge(draft_, scar.edge);
     }
     for (Id vertex : vertices_) TidyVertex(draft_, vertex);
@@ -64,6 +64,31 @@ class Collapser {
     vertices_.insert(vertices_.end(), {draft_.Edge(edge).start, draft_.Edge(edge).end});
   }
 
+  void Zip() {
+    for (; zipped_ < vertices_.size(); ++zipped_) {
+      while (ZipAt(vertices_[zipped_])) {
+      }
+    }
+  }
+
+  // The two sides of a wall have met. The smaller takes its own area out of the larger.
+  void CancelWall(Id keeper, Id other) {
+    Require(walls_ == Walls::kCancel, GYX_ERROR_face_clash_c);
+    if (draft_.Shape(keeper).Area().amount < draft_.Shape(other).Area().amount) std::swap(keeper, other);
+    for (Fin fin : draft_.FinsOfFace(other)) {
+      draft_.Loosen(fin.edge, Fit::kNear);
+      if (const Id vertex = draft_.Start(fin)) {
+        draft_.Loosen(vertex);
+        vertices_.push_back(vertex);
+      }
+    }
+    MergeFaces(draft_, keeper, other);
+    draft_.KillFace(other);
+    if (draft_.FinsOfFace(keeper).empty()) draft_.KillFace(keeper);
+    draft_.NoteShellsChanged();
+    Zip();
+  }
+
   // Fuses one pair of edges that leave the vertex together, splitting the longer first.
   bool ZipAt(Id vertex) {
     if (vertex == kNone || draft_.Vertex(vertex).lineage.dead) return false;
@@ -74,6 +99,7 @@ class Collapser {
         continue;
       }
       const bool within = LiesAlong(fin, beside), around = LiesAlong(beside, fin);
+      if ((within || around) && !IsNarrow(fin, beside, within ? fin : beside)) continue;
       if (within && around) {
         Fuse(beside.Mate(), fin);
       } else if (within || around) {
@@ -94,16 +120,25 @@ class Collapser {
            arc.Project(draft_.Edge(fin.edge).PointAt(0.5)).distance <= reach_;
   }
 
+  // Whether the face lies between the two fins, and not all round them. It still has a little width.
+  bool IsNarrow(Fin fin, Fin beside, Fin shorter) const {
+    const DraftEdge& edge = draft_.Edge(fin.edge);
+    const Vec3 middle = draft_.Edge(shorter.edge).PointAt(0.5);
+    const Vec3 across = draft_.Edge(beside.edge).arc.Project(middle).position - edge.arc.Project(middle).position;
+    return (fin.positive ? 1 : -1) * Determinant(NormalOf(draft_.Face(draft_.FaceOf(fin)).shape, middle),
+                                                 edge.TangentNear(middle), across) > -kLinearTolerance;
+  }
+
   double Alignment(const DraftEdge& edge) const {
     const Vec3 middle = edge.PointAt(0.5);
     return Dot(NormalOf(draft_.Face(edge.Left()).shape, middle),
                NormalOf(draft_.Face(edge.Right()).shape, middle));
   }
 
-  void RequireThickness(const DraftEdge& edge) const {
+  bool IsKnife(const DraftEdge& edge) const {
     constexpr double kOpposed = -1 + 1e-8;
     Require(edge.Left() != kOutside || edge.Right() != kOutside, GYX_ERROR_body_negated_c);
-    Require(edge.IsLaminar() || Alignment(edge) > kOpposed, GYX_ERROR_face_clash_c);
+    return !edge.IsLaminar() && Alignment(edge) <= kOpposed;
   }
 
   bool IsLevel(const DraftEdge& edge) const {
@@ -118,15 +153,17 @@ class Collapser {
 
   Draft& draft_;
   std::span<const Measure> vanished_;
+  Walls walls_;
   double reach_ = 100 * kLinearTolerance;  // Points nearer than this are about to be one.
   Ids vertices_;
+  std::size_t zipped_ = 0;  // How many of them have been looked at.
   std::vector<Scar> scars_;
 };
 
 }  // namespace
 
-std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished) {
-  return Collapser(draft, vanished).Run();
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls) {
+  return Collapser(draft, vanished, walls).Run();
 }
 
 }  // namespace gyx

@@ -12,10 +12,15 @@ struct Scar {
   Id face = kNone;
 };
 
+// What to do where a wall, or a gap, has lost all its thickness.
+enum class Walls {
+  kRefuse,  // Fail with GYX_ERROR_face_clash_c.
+  kCancel,  // Take its two sides out where they lie on each other.
+};
+
 // Contracts the edges and closes the bands, then fuses the edges that this lays on one another, in
 // whole or in part. Answers the scars that have the same surface on both sides, as where a step
-// has become level. Fails with GYX_ERROR_face_clash_c where a wall has lost all its thickness.
-// The draft is left loose, and may have vertices of many faces.
-std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished);
+// has become level. The draft is left loose, and may have vertices of many faces.
+std::vector<Scar> Collapse(Draft& draft, std::span<const Measure> vanished, Walls walls);
 
 }  // namespace gyx

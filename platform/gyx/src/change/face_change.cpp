@@ -58,6 +58,14 @@ void RequireOptions(const GYX_FACE_change_o_s& options) {
                GYX_self_intersection_allow_c);
 }
 
+// Such edges have branches that lie close together, which a long jump may mistake.
+bool HasTwistedEdges(const Draft& draft) {
+  return std::ranges::any_of(draft.ChangedEdges(), [&](Id id) {
+    const DraftEdge& edge = draft.Edge(id);
+    return !edge.lineage.dead && !edge.arc.curve.IsAnalytic();
+  });
+}
+
 class FaceChanger {
  public:
   FaceChanger(Editor& editor, double tolerance, const GYX_FACE_change_o_s& options)
@@ -207,7 +215,8 @@ class FaceChanger {
     for (const Method& method : kExtendingMethods) {
       if (!best) best = Try(work, method);
     }
-    if ((!best || !best->verdict.IsSound()) && plan_.TurnsFar(work.faces)) {
+    const bool isInDoubt = !best || !best->verdict.IsSound();
+    if (isInDoubt && (plan_.TurnsFar(work.faces) || (best && HasTwistedEdges(best->draft)))) {
       std::optional<Attempt> careful = Try(work, kCarefulMethod);
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }

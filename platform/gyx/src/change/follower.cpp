@@ -33,6 +33,13 @@ struct Probe {
   Solution solution;
 };
 
+// Edges that have turned round still have a curve; those without length have none.
+bool CanOverrun(const Solution& solution) {
+  return solution.IsComplete() && std::ranges::none_of(solution.measures, [](const Measure& measure) {
+    return measure.HasVanished() && measure.after >= -kLinearTolerance;
+  });
+}
+
 class Follower {
  public:
   Follower(Draft& draft, const Path& path, const FollowOptions& options)
@@ -133,7 +140,11 @@ class Follower {
     }
     const std::optional<double> share = CloseIn(beyond);
     if (!share) return true;
-    return Close(*share) || Reconnect([&] { LiftOff(draft_, beyond.solution); }) || (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded));
+    const std::vector<Measure> vanished = Vanishing(*share);
+    // A wall that is passed through is a clash, of which the caller is to hear.
+    return Close(vanished, Walls::kRefuse) || Reconnect([&] { LiftOff(draft_, beyond.solution); }) ||
+           (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded)) ||
+           (!CanOverrun(Try(1).solution) && Close(vanished, Walls::kCancel));
   }
 
   // Moves up to the first trouble before `beyond`. Answers the share of their length below which
@@ -162,15 +173,24 @@ class Follower {
     return kGrazingShare;
   }
 
-  // Takes out what has all but vanished.
-  bool Close(double share) {
-    std::vector<Measure> vanished;
+  // What is down to that share of its length, and whatever else has shrunk to the size of those.
+  std::vector<Measure> Vanishing(double share) const {
+    std::vector<Measure> living;
+    double size = 0;
     for (const auto& [id, measure] : measures_) {
-      const Lineage& lineage = measure.isFace ? draft_.Face(id).lineage : draft_.Edge(id).lineage;
-      if (!lineage.dead && measure.after <= share * Greatest(measure)) vanished.push_back(measure);
+      if ((measure.isFace ? draft_.Face(id).lineage : draft_.Edge(id).lineage).dead) continue;
+      living.push_back(measure);
+      if (measure.after <= share * Greatest(measure)) size = std::max(size, measure.after);
     }
+    std::erase_if(living, [&](const Measure& measure) {
+      return measure.after > 4 * size || measure.after > Greatest(measure) / 2;
+    });
+    return living;
+  }
+
+  bool Close(const std::vector<Measure>& vanished, Walls walls) {
     return !vanished.empty() && Reconnect([&] {
-      for (const Scar& scar : Collapse(draft_, vanished)) ReverseStep(scar);
+      for (const Scar& scar : Collapse(draft_, vanished, walls)) ReverseStep(scar);
     });
   }
 
@@ -272,11 +292,7 @@ class Follower {
   // Goes to the end with the topology as it is, whatever has turned round.
   void Overrun() {
     const Probe last = Try(1);
-    const auto isPoint = [](const Measure& measure) {
-      return measure.HasVanished() && measure.after >= -kLinearTolerance;
-    };
-    Require(last.solution.IsComplete() && std::ranges::none_of(last.solution.measures, isPoint),
-            GYX_ERROR_geometry_failed_c);
+    Require(CanOverrun(last.solution), GYX_ERROR_geometry_failed_c);
     Apply(last.solution, last.placements, draft_);
   }
 

@@ -27,10 +27,13 @@ class IdList {
   std::unordered_set<Id> seen_;
 };
 
-const Frame* ConicFrame(const Curve& curve) {
-  if (const auto* circle = curve.As<Circle>()) return &circle->frame;
-  const auto* ellipse = curve.As<Ellipse>();
-  return ellipse ? &ellipse->frame : nullptr;
+// The direction about which a closed curve runs; zero for an open one.
+Vec3 AxisOf(const Curve& curve) {
+  if (const auto* circle = curve.As<Circle>()) return circle->frame.axis;
+  if (const auto* ellipse = curve.As<Ellipse>()) return ellipse->frame.axis;
+  if (curve.Period() == 0) return {};
+  const Arc whole = Arc::Whole(curve);
+  return Unit(Cross(whole.At(0.5) - whole.At(0), whole.At(0.75) - whole.At(0.25)));
 }
 
 }  // namespace
@@ -77,12 +80,9 @@ double RoughLength(const Arc& arc) {
 bool SenseLike(const DraftEdge& edge, const Curve& curve, const Transform& carry) {
   constexpr double kSimilarAxes = 0.5;
   if (curve == edge.arc.curve) return edge.sense;
-  // Conics go by their axes, which does not depend on how far they have moved.
-  const Frame *from = ConicFrame(edge.arc.curve), *to = ConicFrame(curve);
-  if (from && to) {
-    const double alignment = Dot(carry.Direction(from->axis), to->axis);
-    if (std::abs(alignment) > kSimilarAxes) return (alignment > 0) == edge.sense;
-  }
+  // Closed curves go by their axes, which does not depend on how far they have moved.
+  const double alignment = Dot(carry.Direction(AxisOf(edge.arc.curve)), AxisOf(curve));
+  if (std::abs(alignment) > kSimilarAxes) return (alignment > 0) == edge.sense;
   const double t = curve.Project(carry.Point(edge.PointAt(0.5))).parameter;
   return Dot(curve.Tangent(t), carry.Direction(edge.TangentAt(0.5))) > 0;
 }
