@@ -205,6 +205,55 @@ TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
   EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}, {chamfer, asLabelled}}), 7, 147000));
 }
 
+TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {
+  const auto chamfered = [](double height, double radius) {
+    return ChamferEdgesAt(DrillHole(MakeBlock(100, 60, height), {50, 30, height}, radius, height),
+                          {{50, 0, height}, {100, 30, height}, {100, 0, 20}, {50 + radius, 30, height}}, 4);
+  };
+  Use(chamfered(40, 8));
+  const SLB_tag top = Face({20, 30, 40}), hole = Face({58, 30, 10}), front = Face({20, 0, 10}), side = Face({100, 30, 10});
+  const SLB_tag a = Face({50, 2, 38}), b = Face({98, 30, 38}), c = Face({98, 2, 20});
+  const auto on = [](GYX_tag_list unders) {
+    GYX_FACE_change_blend_o_s chamfer{.unders = unders, .section = GYX_section_chamfer_c};
+    if (unders.size() == 2) {
+      chamfer.parameter_type = GYX_parameter_edge_offset_c;
+      chamfer.parameters = {4, 4};
+    }
+    return GYX_FACE_change_s{GYX_FACE_change_blend_s{chamfer}};
+  };
+  const SLB_tag corner = Face({100 - 8.0 / 3, 8.0 / 3, 40 - 8.0 / 3});
+  EXPECT_TRUE(Gives(Change({{corner, on({a, b, c})}, {a, on({top, front})}, {b, on({top, side})},
+                            {Face({60, 30, 38}), on({top, hole})}, {top, Offset(10)}, {hole, Offset(-3)}}),
+                    12, BodyVolume(chamfered(50, 11))));
+}
+
+TEST_P(FaceChangeTest, StepsOrRollsWhereASmoothEdgeWouldTear) {
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10});
+  EXPECT_TRUE(Gives(Change({{top, {GYX_FACE_change_offset_s{{5}, {.step = GYX_offset_step_yes_c}}}}}), 8,
+                    261000 + 1500 * kPi));
+
+  const double angle = 0.1, t = std::tan(angle);
+  GYX_FACE_change_taper_s taper{{ToRecord(Placed({0, 0, 1})), -angle, {Edge({100, 30, 0})}}};
+  EXPECT_TRUE(Gives(Change({{side, {taper}}}), 8, 234000 + 1500 * kPi + 27000 * t));
+  taper.options.boundary_step = GYX_taper_step_off_c;
+  EXPECT_TRUE(IsRefused(Change({{side, {taper}}})));
+
+  // Tangent to the blend, the side is 10 / cos further out than the blend's axis.
+  taper = {{taper.data.direction, angle, {Edge({100, 30, 30})}}, {.method = GYX_taper_surface_c}};
+  const double gained = 450 * t + 30 * (10 / std::cos(angle) - 10) + 50 * (t - angle);
+  EXPECT_TRUE(Gives(Change({{side, {taper}}}), 7, 234000 + 1500 * kPi + 60 * gained));
+}
+
+TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
+  // Lowered, the top crosses the blend twice. The far crossing leaves a ridge.
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  options.edge_help = {{Edge({90, 30, 40}), ToRecord(Placed({84, 30, 38}))}};
+  const double ridge = 100 * std::acos(0.8) - 48;
+  EXPECT_TRUE(Gives(Change({{Face({50, 30, 40}), Move({0, 0, -2})}}), 7,
+                    60 * (3744 + 50 * std::asin(0.8) + ridge)));
+}
+
 // ---- Changes of topology ----
 
 TEST_P(FaceChangeTest, SplitsAndMakesAnApex) {

@@ -1,7 +1,9 @@
 // Face changes on sheets, whose laminar edges have no second face to hold them.
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "corvane/sheet.h"
+#include "corvane/wire.h"
 #include "edit_fixture.h"
 
 namespace {
@@ -17,6 +19,22 @@ class SheetChangeTest : public EditTest {
     std::erase_if(ends, [](SLB_tag face) { return BoundsOfTopology(face).Size().z > 0.05; });
     MustSucceed(GYX_FACE_delete(ends, {.heal = GYX_heal_laminar_c}, nullptr));
     return prism;
+  }
+
+  // An open profile in the xy plane, swept 0.1 up.
+  static SLB_tag Swept(const std::vector<Arc>& arcs) {
+    std::vector<SLB_tag> curves;
+    std::vector<SLB_interval_s> ranges;
+    Editor editor;
+    for (const Arc& arc : arcs) {
+      curves.push_back(editor.MakeGeometry(arc.curve));
+      ranges.push_back(ToRecord(arc.range));
+    }
+    editor.Commit();
+    SLB_tag wire = SLB_null_tag;
+    MustSucceed(SLB_CURVE_make_wire_body_2(curves, ranges, {}, &wire, nullptr, nullptr, nullptr));
+    MustSucceed(SLB_BODY_sweep(wire, {0, 0, 0.1}, nullptr, nullptr, nullptr, nullptr));
+    return wire;
   }
 
   static SLB_tag SheetOf(SLB_tag face) {
@@ -63,6 +81,28 @@ TEST_P(SheetChangeTest, LosesAndRemakesProfileCorners) {
   EXPECT_TRUE(HasArea(Change({{Face({100, 20, 0.05}), Move({10, 0, 0})}, {fillet, Reblend(20)}}),
                       30 + kPi));
   EXPECT_TRUE(HasArea(Delete({fillet}), 32));
+}
+
+TEST_P(SheetChangeTest, KeepsTheFreeEndOfAReplacedCurveAtItsParameter) {
+  const auto byParameters = [](const Surface& surface, bool sense) {
+    return GYX_FACE_change_s{GYX_FACE_change_replace_s{{Geometry(surface), sense}, {.match = GYX_replace_match_parameters_c}}};
+  };
+  const Arc line{Line{{-50, 0, 0}}, {0, 60}};
+  Use(Swept({line, {Circle{{}, 10}, {0, kPi / 2}}}));
+  SLB_tag face = Face({6, 8, 0.05});
+  options.edge_changes = {{.edges = {Edge({6, 8, 0})}, .entity = Geometry(Curve(Circle{{{5, 0, 0}}, 20}))}};
+  EXPECT_TRUE(HasArea(Change({{face, byParameters(Cylinder{{{5, 0, 0}}, 20}, GetFace(face).sense)}}), 7.5 + kPi));
+
+  const auto spline = [](double x, double y) {
+    return Curve(BCurve{2, {{x, 0, 0}, {20, 20, 0}, {40, y, 0}}, {}, {0, 0, 0, 1, 1, 1}});
+  };
+  Use(Swept({line, Arc::Whole(spline(10, 5))}));
+  const Vec3 middle = spline(10, 5).Position(0.5);
+  face = Face(middle + Vec3{0, 0, 0.05});
+  const Curve curve = spline(15, 30);
+  options.edge_changes = {{.edges = {Edge(middle)}, .entity = Geometry(curve)}};
+  EXPECT_TRUE(HasArea(Change({{face, byParameters(SweptSurface{curve}, GetFace(face).sense)}}),
+                      6.5 + 0.1 * curve.Length({0, 1})));
 }
 
 TEST_P(SheetChangeTest, OffsetsALoneFace) {

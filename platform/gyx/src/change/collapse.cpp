@@ -46,15 +46,19 @@ class Collapser {
     for (const Measure& measure : vanished_) {
       if (!measure.isFace) edges.push_back(measure.id);
     }
-    while (!edges.empty()) {
-      const auto next = std::ranges::min_element(edges, {}, [&](Id id) {
+    for (bool closed : {false, true}) {
+      const auto contract = [&](Id id) {
         const DraftEdge& edge = draft_.Edge(id);
-        if (edge.start != edge.end) return 0;
-        return edge.sides[0].next.edge == id || edge.sides[1].next.edge == id ? 1 : 2;
-      });
-      vertices_.push_back(ContractEdge(draft_, *next));
-      edges.erase(next);
+        const bool isLoop = edge.sides[0].next.edge == id || edge.sides[1].next.edge == id;
+        if (edge.start == edge.end && !(closed && isLoop)) return false;
+        vertices_.push_back(ContractEdge(draft_, id));
+        return true;
+      };
+      while (std::erase_if(edges, contract) > 0) {
+      }
     }
+    // What is left is a neck, at which the body would fall apart.
+    Require(edges.empty(), GYX_ERROR_geometry_failed_c);
   }
 
   void Fuse(Fin fin, Fin other) {
@@ -82,7 +86,7 @@ class Collapser {
         vertices_.push_back(vertex);
       }
     }
-    MergeFaces(draft_, keeper, other);
+    UniteFaces(draft_, keeper, other);
     draft_.KillFace(other);
     if (draft_.FinsOfFace(keeper).empty()) draft_.KillFace(keeper);
     draft_.NoteShellsChanged();

@@ -175,20 +175,26 @@ class Follower {
 
   // What is down to that share of its length, and whatever else has shrunk to the size of those.
   std::vector<Measure> Vanishing(double share) const {
+    const auto isSpent = [&](const Measure& measure) {
+      return measure.after <= std::max(share * Greatest(measure), 4 * kLastLength);
+    };
     std::vector<Measure> living;
     double size = 0;
     for (const auto& [id, measure] : measures_) {
       if ((measure.isFace ? draft_.Face(id).lineage : draft_.Edge(id).lineage).dead) continue;
       living.push_back(measure);
-      if (measure.after <= share * Greatest(measure)) size = std::max(size, measure.after);
+      if (isSpent(measure)) size = std::max(size, measure.after);
     }
     std::erase_if(living, [&](const Measure& measure) {
-      return measure.after > 4 * size || measure.after > Greatest(measure) / 2;
+      return !isSpent(measure) && measure.after > std::min(4 * size, Greatest(measure) / 2);
     });
     return living;
   }
 
   bool Close(const std::vector<Measure>& vanished, Walls walls) {
+    // The next move must reach past the moment at which they really vanish.
+    leastOpening_ = kLeastOpening;
+    for (const Measure& measure : vanished) leastOpening_ = std::max(leastOpening_, 20 * measure.after);
     return !vanished.empty() && Reconnect([&] {
       for (const Scar& scar : Collapse(draft_, vanished, walls)) ReverseStep(scar);
     });
@@ -251,7 +257,7 @@ class Follower {
             std::max(travel, std::abs(last.at(face).shape.surface.SignedDistance(vertex.position)));
       }
       if (travel > 0)
-        share = std::min(share, std::max(kOpeningShare * shortest, kLeastOpening) / travel);
+        share = std::min(share, std::max(kOpeningShare * shortest, leastOpening_) / travel);
     }
     return share * (goal_ - time_);
   }
@@ -301,6 +307,7 @@ class Follower {
   const FollowOptions& options_;
   double time_ = 0;
   double goal_ = 1;
+  double leastOpening_ = kLeastOpening;
   Placements reached_;             // At `time_`, from the start.
   std::map<Id, Measure> measures_;  // The latest of each.
   std::map<Id, double> greatest_;

@@ -29,11 +29,14 @@ class Lifter {
     for (Id edge : edges) suspects.insert({draft_.Edge(edge).start, draft_.Edge(edge).end});
     suspects.erase(kNone);
 
-    for (Id a : suspects) {
-      for (Id b : suspects) {
-        if (a < b) Pair(a, b);
-      }
+    const Ids vertices(suspects.begin(), suspects.end());
+    std::vector<Box3> reaches;
+    for (Id id : vertices) {
+      double longest = 0;
+      for (Id edge : draft_.Vertex(id).edges) longest = std::max(longest, RoughLength(draft_.Edge(edge).arc));
+      reaches.push_back(Box3::Around(draft_.Vertex(id).position, kNearShare * longest));
     }
+    for (const auto& [a, b] : BoxTree(reaches).OverlappingPairs()) Pair(vertices[a], vertices[b]);
     Require(!paired_.empty(), GYX_ERROR_geometry_failed_c);
     Reconnect();
   }

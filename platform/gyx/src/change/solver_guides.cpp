@@ -42,10 +42,14 @@ Solver::Guide Solver::FindGuide(Id id) const {
   // A free-form curve may be too short for the new vertices, so it binds them only if it must.
   const std::optional<Curve> carried = CarriedWhole(edge);
   if (carried && carried->IsAnalytic() && edge.tolerance == 0) return {*carried, edge.sense};
-  if (IsSmooth(draft_, edge)) return carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
+  const bool isSmooth = IsSmooth(draft_, edge);
+  if (isSmooth) {
+    const Guide guide = carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
+    if (!guide.sharpened || !demands_.help.contains(id)) return guide;
+  }
 
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
-  if (!carried && IsSmooth(draft_, edge, kAlmostSmoothAngle)) {
+  if (!carried && !isSmooth && IsSmooth(draft_, edge, kAlmostSmoothAngle)) {
     const auto touch = TouchCurve(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
                                   CarryOf(edge).Point(edge.PointAt(0.5)));
     if (touch) return GuideAlong(edge, *touch);

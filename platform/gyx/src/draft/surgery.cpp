@@ -176,7 +176,7 @@ void DissolveEdge(Draft& draft, Id edge) {
   for (Id vertex : {old.start, old.end}) DropBareVertex(draft, vertex, old.Left());
 }
 
-void MergeFaces(Draft& draft, Id keeper, Id other) {
+Ids UniteFaces(Draft& draft, Id keeper, Id other) {
   Ids between;
   for (Fin fin : draft.FinsOfFace(other)) {
     if (draft.FaceOf(fin.Mate()) == keeper) between.push_back(fin.edge);
@@ -192,7 +192,11 @@ void MergeFaces(Draft& draft, Id keeper, Id other) {
     }
     DissolveEdge(draft, edge);
   }
-  for (Id vertex : ends) TidyVertex(draft, vertex);
+  return ends;
+}
+
+void MergeFaces(Draft& draft, Id keeper, Id other) {
+  for (Id vertex : UniteFaces(draft, keeper, other)) TidyVertex(draft, vertex);
 }
 
 void TidyVertex(Draft& draft, Id vertex) {

@@ -21,8 +21,10 @@ Id FuseEdges(Draft& draft, Fin fin, Fin other);
 // Takes out an edge that has one face on both sides.
 void DissolveEdge(Draft& draft, Id edge);
 
-// Gives the loops of `other` to `keeper`. The edges between the two are dissolved, and the
-// vertices at their ends tidied.
+// Gives the loops of `other` to `keeper`, and dissolves the edges between the two. Answers the
+// vertices at their ends.
+Ids UniteFaces(Draft& draft, Id keeper, Id other);
+// The same, and tidies those vertices.
 void MergeFaces(Draft& draft, Id keeper, Id other);
 
 // Removes what a step may leave behind at a vertex: loose edges with one face on both sides, the
