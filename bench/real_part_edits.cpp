@@ -1,5 +1,6 @@
 // Edits every face of every STEP file in a folder, in several small ways, and counts how the edits
-// end. An edit may be refused, but must never leave a body that fails the check.
+// end. Clashes are not repaired. An edit may be refused, but must never leave a body that fails the
+// check.
 //
 //   real_part_edits FOLDER [-v]
 

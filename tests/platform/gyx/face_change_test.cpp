@@ -54,6 +54,7 @@ TEST_P(FaceChangeTest, MovesAFaceAndWritesNothingElse) {
   EXPECT_TRUE(tracking.records.empty());
   EXPECT_TRUE(Gives(error, 6, 300000));
 
+  options = {};
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -50})}})));
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -40})}})));
 }
@@ -207,11 +208,13 @@ TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
 
 TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {
   const auto chamfered = [](double height, double radius) {
-    return ChamferEdgesAt(DrillHole(MakeBlock(100, 60, height), {50, 30, height}, radius, height),
-                          {{50, 0, height}, {100, 30, height}, {100, 0, 20}, {50 + radius, 30, height}}, 4);
+    return ChamferEdgesAt(
+        DrillHole(MakeBlock(100, 60, height), {50, 30, height}, radius, height),
+        {{50, 0, height}, {100, 30, height}, {100, 0, 20}, {50 + radius, 30, height}}, 4);
   };
   Use(chamfered(40, 8));
-  const SLB_tag top = Face({20, 30, 40}), hole = Face({58, 30, 10}), front = Face({20, 0, 10}), side = Face({100, 30, 10});
+  const SLB_tag top = Face({20, 30, 40}), hole = Face({58, 30, 10}), front = Face({20, 0, 10}),
+                side = Face({100, 30, 10});
   const SLB_tag a = Face({50, 2, 38}), b = Face({98, 30, 38}), c = Face({98, 2, 20});
   const auto on = [](GYX_tag_list unders) {
     GYX_FACE_change_blend_o_s chamfer{.unders = unders, .section = GYX_section_chamfer_c};
@@ -222,16 +225,21 @@ TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {
     return GYX_FACE_change_s{GYX_FACE_change_blend_s{chamfer}};
   };
   const SLB_tag corner = Face({100 - 8.0 / 3, 8.0 / 3, 40 - 8.0 / 3});
-  EXPECT_TRUE(Gives(Change({{corner, on({a, b, c})}, {a, on({top, front})}, {b, on({top, side})},
-                            {Face({60, 30, 38}), on({top, hole})}, {top, Offset(10)}, {hole, Offset(-3)}}),
+  EXPECT_TRUE(Gives(Change({{corner, on({a, b, c})},
+                            {a, on({top, front})},
+                            {b, on({top, side})},
+                            {Face({60, 30, 38}), on({top, hole})},
+                            {top, Offset(10)},
+                            {hole, Offset(-3)}}),
                     12, BodyVolume(chamfered(50, 11))));
 }
 
 TEST_P(FaceChangeTest, StepsOrRollsWhereASmoothEdgeWouldTear) {
   Use(MakeBlendedBlock(100, 60, 40, 10));
   const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10});
-  EXPECT_TRUE(Gives(Change({{top, {GYX_FACE_change_offset_s{{5}, {.step = GYX_offset_step_yes_c}}}}}), 8,
-                    261000 + 1500 * kPi));
+  EXPECT_TRUE(
+      Gives(Change({{top, {GYX_FACE_change_offset_s{{5}, {.step = GYX_offset_step_yes_c}}}}}), 8,
+            261000 + 1500 * kPi));
 
   const double angle = 0.1, t = std::tan(angle);
   GYX_FACE_change_taper_s taper{{ToRecord(Placed({0, 0, 1})), -angle, {Edge({100, 30, 0})}}};

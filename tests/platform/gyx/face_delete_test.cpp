@@ -103,7 +103,8 @@ TEST_P(FaceDeleteTest, GrowsRoundFaces) {
   EXPECT_TRUE(Gives(Delete({Face({60, 30, 35}), Face({57, 30, 30})}), 7, 240000 - 1000 * kPi));
 
   // A countersink on a square socket.
-  Use(SubtractBody(CutPocket(Block(), {40, 20, 10}, {60, 40, 41}), MakeCone(5, 20, 15, {50, 30, 25})));
+  Use(SubtractBody(CutPocket(Block(), {40, 20, 10}, {60, 40, 41}),
+                   MakeCone(5, 20, 15, {50, 30, 25})));
   EXPECT_TRUE(Gives(Delete({Face({68, 30, 38})}), 11, 228000));
 
   Use(CutPocket(MakeCylinder(20, 50), {10, -30, -1}, {30, 30, 51}));

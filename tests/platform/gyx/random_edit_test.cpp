@@ -75,7 +75,8 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
     for (const GYX_blend_chain_s& chain : found.chains) {
       for (SLB_tag blend : chain.faces) changes.emplace_back(blend, Reblend());
     }
-    return ChangeEach(changes, {.grow = GYX_grow_no_c});
+    return ChangeEach(changes, {.distant_clash = Below(2) ? GYX_distant_clash_repair_c
+                                                          : GYX_distant_clash_fail_c});
   }
 
   std::mt19937 random_{GetParam()};

@@ -85,13 +85,16 @@ TEST_P(SheetChangeTest, LosesAndRemakesProfileCorners) {
 
 TEST_P(SheetChangeTest, KeepsTheFreeEndOfAReplacedCurveAtItsParameter) {
   const auto byParameters = [](const Surface& surface, bool sense) {
-    return GYX_FACE_change_s{GYX_FACE_change_replace_s{{Geometry(surface), sense}, {.match = GYX_replace_match_parameters_c}}};
+    return GYX_FACE_change_s{GYX_FACE_change_replace_s{{Geometry(surface), sense},
+                                                       {.match = GYX_replace_match_parameters_c}}};
   };
   const Arc line{Line{{-50, 0, 0}}, {0, 60}};
   Use(Swept({line, {Circle{{}, 10}, {0, kPi / 2}}}));
   SLB_tag face = Face({6, 8, 0.05});
-  options.edge_changes = {{.edges = {Edge({6, 8, 0})}, .entity = Geometry(Curve(Circle{{{5, 0, 0}}, 20}))}};
-  EXPECT_TRUE(HasArea(Change({{face, byParameters(Cylinder{{{5, 0, 0}}, 20}, GetFace(face).sense)}}), 7.5 + kPi));
+  options.edge_changes = {
+      {.edges = {Edge({6, 8, 0})}, .entity = Geometry(Curve(Circle{{{5, 0, 0}}, 20}))}};
+  EXPECT_TRUE(HasArea(
+      Change({{face, byParameters(Cylinder{{{5, 0, 0}}, 20}, GetFace(face).sense)}}), 7.5 + kPi));
 
   const auto spline = [](double x, double y) {
     return Curve(BCurve{2, {{x, 0, 0}, {20, 20, 0}, {40, y, 0}}, {}, {0, 0, 0, 1, 1, 1}});

@@ -12,7 +12,8 @@ constexpr double kAligned = 0.99;
 
 class Collapser {
  public:
-  Collapser(Draft& draft, std::span<const Measure> vanished, Walls walls) : draft_(draft), vanished_(vanished), walls_(walls) {
+  Collapser(Draft& draft, std::span<const Measure> vanished, Walls walls)
+      : draft_(draft), vanished_(vanished), walls_(walls) {
     for (const Measure& measure : vanished) reach_ = std::max(reach_, 10 * measure.after);
   }
 
@@ -78,7 +79,8 @@ class Collapser {
   // The two sides of a wall have met. The smaller takes its own area out of the larger.
   void CancelWall(Id keeper, Id other) {
     Require(walls_ == Walls::kCancel, GYX_ERROR_face_clash_c);
-    if (draft_.Shape(keeper).Area().amount < draft_.Shape(other).Area().amount) std::swap(keeper, other);
+    if (draft_.Shape(keeper).Area().amount < draft_.Shape(other).Area().amount)
+      std::swap(keeper, other);
     for (Fin fin : draft_.FinsOfFace(other)) {
       draft_.Loosen(fin.edge, Fit::kNear);
       if (const Id vertex = draft_.Start(fin)) {
@@ -124,13 +126,17 @@ class Collapser {
            arc.Project(draft_.Edge(fin.edge).PointAt(0.5)).distance <= reach_;
   }
 
-  // Whether the face lies between the two fins, and not all round them. It still has a little width.
+  // Whether the face lies between the two fins, and not all round them. It still has a little
+  // width.
   bool IsNarrow(Fin fin, Fin beside, Fin shorter) const {
     const DraftEdge& edge = draft_.Edge(fin.edge);
     const Vec3 middle = draft_.Edge(shorter.edge).PointAt(0.5);
-    const Vec3 across = draft_.Edge(beside.edge).arc.Project(middle).position - edge.arc.Project(middle).position;
-    return (fin.positive ? 1 : -1) * Determinant(NormalOf(draft_.Face(draft_.FaceOf(fin)).shape, middle),
-                                                 edge.TangentNear(middle), across) > -kLinearTolerance;
+    const Vec3 across =
+        draft_.Edge(beside.edge).arc.Project(middle).position - edge.arc.Project(middle).position;
+    return (fin.positive ? 1 : -1) *
+               Determinant(NormalOf(draft_.Face(draft_.FaceOf(fin)).shape, middle),
+                           edge.TangentNear(middle), across) >
+           -kLinearTolerance;
   }
 
   double Alignment(const DraftEdge& edge) const {

@@ -100,7 +100,8 @@ std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& 
     if (auto section = CommonSection(*first, *second, point)) return section;
   }
   // Each may roll on the other. A bounded spine makes the better curve.
-  if (first && first->spine.As<Line>() && second && !second->spine.As<Line>()) return TouchCurve(b, a, point);
+  if (first && first->spine.As<Line>() && second && !second->spine.As<Line>())
+    return TouchCurve(b, a, point);
   if (auto contact = RollingContact(first, b, point)) return contact;
   return RollingContact(second, a, point);
 }

@@ -35,9 +35,10 @@ struct Probe {
 
 // Edges that have turned round still have a curve; those without length have none.
 bool CanOverrun(const Solution& solution) {
-  return solution.IsComplete() && std::ranges::none_of(solution.measures, [](const Measure& measure) {
-    return measure.HasVanished() && measure.after >= -kLinearTolerance;
-  });
+  return solution.IsComplete() &&
+         std::ranges::none_of(solution.measures, [](const Measure& measure) {
+           return measure.HasVanished() && measure.after >= -kLinearTolerance;
+         });
 }
 
 class Follower {
@@ -142,7 +143,8 @@ class Follower {
     if (!share) return true;
     const std::vector<Measure> vanished = Vanishing(*share);
     // A wall that is passed through is a clash, of which the caller is to hear.
-    return Close(vanished, Walls::kRefuse) || Reconnect([&] { LiftOff(draft_, beyond.solution); }) ||
+    return Close(vanished, Walls::kRefuse) ||
+           Reconnect([&] { LiftOff(draft_, beyond.solution); }) ||
            (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded)) ||
            (!CanOverrun(Try(1).solution) && Close(vanished, Walls::kCancel));
   }
@@ -194,7 +196,8 @@ class Follower {
   bool Close(const std::vector<Measure>& vanished, Walls walls) {
     // The next move must reach past the moment at which they really vanish.
     leastOpening_ = kLeastOpening;
-    for (const Measure& measure : vanished) leastOpening_ = std::max(leastOpening_, 20 * measure.after);
+    for (const Measure& measure : vanished)
+      leastOpening_ = std::max(leastOpening_, 20 * measure.after);
     return !vanished.empty() && Reconnect([&] {
       for (const Scar& scar : Collapse(draft_, vanished, walls)) ReverseStep(scar);
     });
@@ -308,7 +311,7 @@ class Follower {
   double time_ = 0;
   double goal_ = 1;
   double leastOpening_ = kLeastOpening;
-  Placements reached_;             // At `time_`, from the start.
+  Placements reached_;              // At `time_`, from the start.
   std::map<Id, Measure> measures_;  // The latest of each.
   std::map<Id, double> greatest_;
   std::map<Id, Leader> leaders_;

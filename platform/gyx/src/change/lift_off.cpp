@@ -33,7 +33,8 @@ class Lifter {
     std::vector<Box3> reaches;
     for (Id id : vertices) {
       double longest = 0;
-      for (Id edge : draft_.Vertex(id).edges) longest = std::max(longest, RoughLength(draft_.Edge(edge).arc));
+      for (Id edge : draft_.Vertex(id).edges)
+        longest = std::max(longest, RoughLength(draft_.Edge(edge).arc));
       reaches.push_back(Box3::Around(draft_.Vertex(id).position, kNearShare * longest));
     }
     for (const auto& [a, b] : BoxTree(reaches).OverlappingPairs()) Pair(vertices[a], vertices[b]);
@@ -43,7 +44,8 @@ class Lifter {
 
  private:
   bool AreAlike(Id a, Id b) const {
-    return a == b || (a != kOutside && b != kOutside && AreFlush(draft_.Face(a).shape, draft_.Face(b).shape));
+    return a == b ||
+           (a != kOutside && b != kOutside && AreFlush(draft_.Face(a).shape, draft_.Face(b).shape));
   }
 
   // The two corners are mirror images, so a fin's twin has its faces the other way round.
@@ -58,7 +60,8 @@ class Lifter {
                AreAlike(draft_.FaceOf(fin.Mate()), draft_.FaceOf(other));
       });
       if (twin == second.end()) return {};
-      if (twin->edge != fin.edge && apart > kNearShare * RoughLength(draft_.Edge(fin.edge).arc)) return {};
+      if (twin->edge != fin.edge && apart > kNearShare * RoughLength(draft_.Edge(fin.edge).arc))
+        return {};
       twins.emplace_back(fin, *twin);
     }
     return twins;
@@ -71,7 +74,8 @@ class Lifter {
     paired_.insert({a, b});
     const double apart = Distance(draft_.Vertex(a).position, draft_.Vertex(b).position);
     for (const auto& [fin, twin] : twins) {
-      const bool isBetween = fin.edge == twin.edge && kNearShare * RoughLength(draft_.Edge(fin.edge).arc) <= apart;
+      const bool isBetween =
+          fin.edge == twin.edge && kNearShare * RoughLength(draft_.Edge(fin.edge).arc) <= apart;
       if (!isBetween && Dot(draft_.Heading(fin), draft_.Heading(twin)) < 0) {
         joints_.emplace_back(fin, twin);
       } else if (doomed_.insert(fin.edge).second && !isBetween) {
@@ -83,7 +87,8 @@ class Lifter {
   }
 
   Id Survivor(Id face) const {
-    while (face != kOutside && draft_.Face(face).lineage.dead) face = draft_.Face(face).lineage.heir;
+    while (face != kOutside && draft_.Face(face).lineage.dead)
+      face = draft_.Face(face).lineage.heir;
     return face;
   }
 
@@ -112,7 +117,8 @@ class Lifter {
     }
     for (Id vertex : joined) TidyVertex(draft_, vertex);
     for (Id face : trimmed) {
-      if (face != kOutside && Survivor(face) == face && draft_.FinsOfFace(face).empty()) draft_.KillFace(face);
+      if (face != kOutside && Survivor(face) == face && draft_.FinsOfFace(face).empty())
+        draft_.KillFace(face);
     }
     draft_.NoteShellsChanged();
   }

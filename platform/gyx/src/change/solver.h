@@ -81,12 +81,14 @@ struct Solution {
   std::vector<Edge> edges;
   std::vector<Measure> measures;
 
-  Ids crowded;  // Vertices of more than three faces, which have no common point.
-  Ids torn;     // Smooth edges whose faces no longer meet.
+  Ids crowded;       // Vertices of more than three faces, which have no common point.
+  Ids torn;          // Smooth edges whose faces no longer meet.
   Ids lostVertices;  // The others that were not found.
   Ids lostEdges;
 
-  bool IsComplete() const { return crowded.empty() && torn.empty() && lostVertices.empty() && lostEdges.empty(); }
+  bool IsComplete() const {
+    return crowded.empty() && torn.empty() && lostVertices.empty() && lostEdges.empty();
+  }
   bool IsSound() const;  // Complete, and nothing has vanished.
 };
 
