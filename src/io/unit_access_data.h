@@ -46,6 +46,11 @@ class UnitAccessData {
   std::vector<Tag> rechamferEntities;
   std::map<Tag, BcurveData> profileBcurveChangeData;
   std::set<Tag> edgesWithEdgeGeomData;
+  // The input of the last face change: each face with the index of its change, and each change's
+  // type.
+  std::vector<Tag> faceChangeFaces;
+  std::vector<int> faceChangeIndices;
+  std::vector<int> faceChangeTypes;
 
   // ---- From comparing interactions ----
 

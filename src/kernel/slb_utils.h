@@ -870,7 +870,8 @@ class SLBUtils {
   // These three keep the body's type, and may answer kEditRefused. The first leaves a gap, the
   // second extends the neighbours to close it, and the third bridges it with a straight edge.
   SLB_error EdgeDeleteWireframe(const std::vector<Tag>& edges) const;
-  SLB_error EdgesDeleteAndMerge(int version, const std::vector<Tag>& edges) const;
+  SLB_error EdgesDeleteAndMerge(int version, const std::vector<Tag>& edges,
+                                SLB_TOPOL_track_r_s* tracking = nullptr) const;
   SLB_error EdgesReplaceByLines(const std::vector<Tag>& edges,
                                 SLB_TOPOL_track_r_s* tracking = nullptr) const;
   // A vertex without edges.

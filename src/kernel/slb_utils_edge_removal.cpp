@@ -61,10 +61,13 @@ class SplitBodyAttribCleanup {
   Tag highestTag_ = kNullTag;
 };
 
-SLB_error DeleteAndHeal(int version, ZELMOBody body, const std::vector<Tag>& edges) {
+SLB_error DeleteAndHeal(int version, ZELMOBody body, const std::vector<Tag>& edges,
+                        SLB_TOPOL_track_r_s* tracking) {
+  TrackResult deleted;
   LocalResult local;
-  const SLB_error error = ZELMO::VersionedSLB::SLB_EDGE_delete(version, edges, nullptr, &local);
+  const SLB_error error = ZELMO::VersionedSLB::SLB_EDGE_delete(version, edges, &deleted, &local);
   if (!Ok(error)) return error;
+  if (tracking) SLBUtils::TrackResultAppend(*tracking, deleted);
   const bool healed =
       local.status == SLB_local_status_ok_c || local.status == SLB_local_status_unchecked_c;
   return healed && body.Check() ? SLB_ERROR_none_c : SLBUtils::kEditRefused;
@@ -72,7 +75,8 @@ SLB_error DeleteAndHeal(int version, ZELMOBody body, const std::vector<Tag>& edg
 
 // Deletes an open chain. If the two edges that it lay between turn out to be one, merges them.
 SLB_error DeleteChainAndMerge(const SLBUtils& utils, int version, ZELMOBody body,
-                              const std::vector<Tag>& chain, const std::vector<Tag>& ends) {
+                              const std::vector<Tag>& chain, const std::vector<Tag>& ends,
+                              SLB_TOPOL_track_r_s* tracking) {
   std::vector<Tag> neighbours, atEnd;
   for (Tag end : ends) {
     utils.VertexGetOrientedEdges(end, atEnd);
@@ -80,7 +84,8 @@ SLB_error DeleteChainAndMerge(const SLBUtils& utils, int version, ZELMOBody body
   }
   {
     const KernelJournalGuard journal("SLB_EDGE_delete", true);
-    if (const SLB_error error = DeleteAndHeal(version, body, chain); !Ok(error)) return error;
+    if (const SLB_error error = DeleteAndHeal(version, body, chain, tracking); !Ok(error))
+      return error;
   }
   std::erase_if(neighbours, [&](Tag edge) { return !utils.IsEntity(edge); });
   if (neighbours.size() != 2) return SLB_ERROR_none_c;
@@ -169,7 +174,8 @@ SLB_error SLBUtils::EdgeDeleteWireframe(const std::vector<Tag>& edges) const {
   return Ok(error) && !body.IsWireType() ? type.Restore() : error;
 }
 
-SLB_error SLBUtils::EdgesDeleteAndMerge(int version, const std::vector<Tag>& edges) const {
+SLB_error SLBUtils::EdgesDeleteAndMerge(int version, const std::vector<Tag>& edges,
+                                        SLB_TOPOL_track_r_s* tracking) const {
   if (edges.empty()) return kEditRefused;
   const ZELMOBody body = GetOwningBody(edges.front());
   const BodyTypeKeeper type(body);
@@ -179,10 +185,11 @@ SLB_error SLBUtils::EdgesDeleteAndMerge(int version, const std::vector<Tag>& edg
   // Loops and branches go first, so that they are not taken for the neighbours of a chain.
   SLB_error error = SLB_ERROR_none_c;
   for (int i = 0; i < Count(groups) && Ok(error); ++i) {
-    if (ends[i].size() != 2) error = DeleteAndHeal(version, body, groups[i]);
+    if (ends[i].size() != 2) error = DeleteAndHeal(version, body, groups[i], tracking);
   }
   for (int i = 0; i < Count(groups) && Ok(error); ++i) {
-    if (ends[i].size() == 2) error = DeleteChainAndMerge(*this, version, body, groups[i], ends[i]);
+    if (ends[i].size() == 2)
+      error = DeleteChainAndMerge(*this, version, body, groups[i], ends[i], tracking);
   }
   return Ok(error) ? type.Restore() : error;
 }

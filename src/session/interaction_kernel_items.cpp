@@ -74,7 +74,7 @@ Tag Interaction::GetProfileEntityAttDefTag() {
 
 Tag Interaction::GetReferenceTrackingAttdef() {
   Tag& definition = state_->attributeDefinitions.referenceTracking;
-  if (definition == kNullTag) definition = Model::CreateReferenceTrackingAttDef();
+  if (definition == kNullTag) definition = Model::FindOrCreateReferenceTrackingAttdef();
   return definition;
 }
 

@@ -7,6 +7,9 @@
 #include "foundation/ref_def_pair.h"
 #include "gyx/blends.h"
 #include "kernel/zelmo_body.h"
+#include "update/feature_body_id.h"
+
+struct GYX_ENTITY_track_record_r_s;
 
 namespace ZELMOUNIT017 {
 
@@ -20,13 +23,6 @@ class Rule;
 class Solver;
 class TemporaryNotchBlendLabelManager;
 class ThreeDSketch;
-
-// A feature, with what finds it again after it has been removed and recreated.
-struct FeatureBodyId {
-  Tag feature = kNullTag;
-  Tag body = kNullTag;
-  int identifier = 0;
-};
 
 // Runs one operation's configure, solve and model update under rollback marks.
 class UpdateManager {
@@ -85,6 +81,7 @@ class UpdateManager {
   // Replaces the list, and returns its size: 0 unless a preview is configured.
   int CopyPreviewResults(std::vector<RefDefPair>& pairs) const;
   void CopyConfigureInformation(std::vector<Tag>& first, std::vector<Tag>& second) const;
+  bool IsAConfiguredEntity(Tag entity) const;
   bool IsEntityBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
   void SetClearGeometricFinderCacheBeforeConfigure(bool clear);
@@ -96,6 +93,14 @@ class UpdateManager {
   // How a chamfer lies against its two unders, which must be one planar face each.
   bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
                            std::vector<GYX_orientation>& orientations, ResultType& result) const;
+
+  bool EntityIsProfileSweptFace(Tag face, Tag* profileEdge = nullptr) const;
+  // Both put the profiles' entities in place of the sheets', and do nothing while there are no
+  // sheets. The second answers false for a record that is to be dropped.
+  void ProcessTrackingDataEntitiesForProfileEdit(std::vector<Tag>& created,
+                                                 std::vector<Tag>& modified,
+                                                 std::vector<Tag>& deleted, bool mapVertices);
+  bool ProcessTrackingDataEntitiesForProfileEdit(GYX_ENTITY_track_record_r_s& record);
 };
 
 }  // namespace ZELMOUNIT017

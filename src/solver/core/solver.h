@@ -5,6 +5,7 @@
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
+#include "foundation/xform.h"
 #include "kernel/entity_class.h"
 
 namespace ZELMOUNIT017 {
@@ -58,6 +59,8 @@ class Solver {
   SolvedStatus SolveSystem(bool isOperationStep, const DimSysTransformData* drag = nullptr);
   // How the solve has changed a node, as a set of GeometryChangeBit. `change` may be null.
   int GetDimSysTransform(GNode* node, GeometryChangeForUpdate* change);
+  // How the solve has moved a rigid feature; the identity for one that it does not know.
+  void GetFeatureTransform(Tag feature, Xform& transform, bool* moved = nullptr);
 
   bool AddLoop(Loop* loop);
   // The relation's value in the model as it is. Returns whether it could be measured.

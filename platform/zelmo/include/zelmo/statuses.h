@@ -287,6 +287,12 @@ enum FeatureProcedureCallbackStatus : int {
   FeatureProcedureCallbackStatusFailed = 1,
 };
 
+// How a face of a rigid feature's new tool body relates to a face of the feature that it replaces.
+// The engine supports no other type.
+enum RPFLabelRelationshipType : int {
+  RPFLabelRelationshipTypeReplace = 0,  // The tool's face takes over from it.
+};
+
 // What the surface-extension callback answers; anything but `Ok` is a failure.
 enum SurfaceExtensionCallbackStatus : int {
   SurfaceExtensionCallbackStatusOk = 0,
