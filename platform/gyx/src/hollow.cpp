@@ -172,12 +172,12 @@ class Hollower {
 
   // The plain case, in which the inner face of each opening lies within the outer.
   void OpenByLoops(Editor& editor) const {
-    const std::vector<TrackRecord> records = editor_.TrackRecords();
+    const Descent descent(editor_);
     Draft draft(body_);
     for (const auto& [face, wall] : walls_) {
       if (!wall.IsOpen()) continue;
-      Require(DescendantsOf(face, records) == Tags{face}, GYX_ERROR_face_clash_c);
-      for (Tag inner : DescendantsOf(copies_.at(face), records)) {
+      Require(descent.Of(face) == Tags{face}, GYX_ERROR_face_clash_c);
+      for (Tag inner : descent.Of(copies_.at(face))) {
         for (Fin fin : draft.FinsOfFace(inner)) draft.SetFace(fin, face);
         for (Id apex : Ids(draft.Face(inner).apexes)) draft.KillVertex(apex);
         draft.KillFace(inner);
@@ -190,15 +190,15 @@ class Hollower {
   }
 
   void StoreWalls() {
-    const std::vector<TrackRecord> records = editor_.TrackRecords();
+    const Descent descent(editor_);
     Tags outer;
     for (const auto& [face, wall] : walls_) {
       if (!wall.solid && !wall.IsOpen()) outer.push_back(face);
     }
     Remeasure(editor_, outer);
     for (Tag face : outer) {
-      const GYX_offset_reln_s relation{DescendantsOf(face, records),
-                                       DescendantsOf(copies_.at(face), records),
+      const GYX_offset_reln_s relation{descent.Of(face),
+                                       descent.Of(copies_.at(face)),
                                        walls_.at(face).Thickness()};
       if (relation.first_faces.empty() || relation.second_faces.empty()) continue;
       StoreOffset(editor_, relation, GYX_offset_opposed_c);

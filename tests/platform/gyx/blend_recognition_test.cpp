@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "corvane/model.h"
+#include "corvane/editor.h"
 #include "gyx/blends.h"
 #include "support/shaping.h"
 
@@ -122,6 +122,24 @@ TEST_F(BlendRecognitionTest, AChainRunsInOrderAndComesBeforeTheBlendThatItRollsO
                              {.chain_order = GYX_chain_order_for_delete_c});
   ASSERT_THAT(chains, SizeIs(2));
   EXPECT_THAT(chains[1].faces, ElementsAre(upright));
+}
+
+TEST_F(BlendRecognitionTest, ASplineIsABlendOnlyIfItsSectionIsCircular) {
+  const Tag block = MakeBlendedBlock(100, 60, 40, 10);
+  const Tag blend = Blends(BodyFaces(block)).at(0);
+  for (double weight : {std::sqrt(0.5), 0.8}) {
+    const BCurve section{.degree = 2,
+                         .points = {{90, 0, 40}, {100, 0, 40}, {100, 0, 30}},
+                         .weights = {1, weight, 1},
+                         .knots = {0, 0, 0, 1, 1, 1}};
+    Editor editor;
+    editor.SetSurface(blend, SweptSurface{section, kYAxis}, true);
+    const auto chains = Chains({blend}, GYX_identify_within_c);
+    ASSERT_THAT(chains, SizeIs(weight == 0.8 ? 0 : 1));
+    if (!chains.empty()) {
+      EXPECT_THAT(chains[0].data.at(0).parameters, Each(DoubleNear(10, 1e-9)));
+    }
+  }
 }
 
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {

@@ -89,6 +89,31 @@ TEST_P(PasteTest, OptionsDropTheBlendOrTurnTheBossIntoAHole) {
   EXPECT_TRUE(KeepsTopology());
 }
 
+TEST_P(PasteTest, BlendsAreMadeAgainInMitresInChainsAndAtTheirEnds) {
+  // Sunk by 2, each must equal the same feature made 2 deeper.
+  struct Case {
+    std::function<Tag(double floor)> make;
+    std::vector<SLB_vector_s> blended;
+  };
+  const Case cases[] = {
+      {[](double z) { return MakeBlockWith(100, 60, 40, {RectangularInset(30, 20, 70, 40, z)}); },
+       {{50, 20, 40}, {50, 40, 40}, {30, 30, 40}, {70, 30, 40}}},
+      {[](double z) { return MakeBlockWith(100, 60, 40, {SlotInset(30, 70, 30, 10, z)}); },
+       {{50, 20, 40}}},
+      {[](double z) { return CutPocket(MakeBlock(100, 60, 40), {40, -1, z}, {60, 61, 41}); },
+       {{40, 30, 40}}},
+  };
+  for (const auto& [make, blended] : cases) {
+    const Tag deeper = BlendEdgesAt(make(28), blended, 3);
+    Use(BlendEdgesAt(make(30), blended, 3));
+    const Tag floor = Face({50, 30, 30});
+    Tags faces = NeighboursOf(floor);
+    std::erase_if(faces, [&](Tag face) { return face == Face({50, 0, 5}) || face == Face({50, 60, 5}); });
+    faces.push_back(floor);
+    EXPECT_TRUE(Gives(Paste(Cut(faces), {4, 0, -2}), std::ssize(BodyFaces(deeper)), BodyVolume(deeper)));
+  }
+}
+
 TEST_P(PasteTest, AGrooveIsExtendedAcrossAllTheFacesThatItMeets) {
   Use(CutPocket(MakeBlock(100, 60, 40), {40, -1, 30}, {60, 61, 41}));
   const auto groove = [&] { return Faces({{40, 30, 35}, {50, 30, 30}, {60, 30, 35}}); };

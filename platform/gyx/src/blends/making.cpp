@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "blends/edge_blending.h"
 #include "blends/recognition.h"
-#include "corvane/boolean.h"
+#include "draft/check.h"
+#include "draft/commit.h"
 #include "stored/labels.h"
 #include "stored/measures.h"
 
@@ -11,44 +13,44 @@ namespace gyx {
 namespace {
 
 // Answers the face that each edge has become.
-std::map<Tag, Tag> MakeBlends(const Tags& edges, double radius) {
-  Editor editor;
-  Require(SLB_EDGE_make_blends(edges, radius) == SLB_ERROR_none_c, GYX_ERROR_blend_failed_c);
-  std::map<Tag, Tag> blends;
-  for (const TrackRecord& record : editor.TrackRecords()) {
-    if (record.type == SLB_track_create_c && record.sources.size() == 1 &&
-        IsA(record.products.front(), SLB_CLASS_face)) {
-      blends.emplace(record.sources.front(), record.products.front());
-    }
-  }
-  editor.Commit();
+std::map<Tag, Tag> MakeBlends(Editor& editor, const Tags& edges, double radius, BlendCheck check) {
+  if (edges.empty()) return {};
+  Draft draft(BodyOf(edges.front()));
+  std::map<Id, Id> blends = BlendEdges(draft, edges, radius);
+  Require(check == BlendCheck::kLeaveToCaller || Check(draft).IsSound(), GYX_ERROR_blend_failed_c);
+  const std::map<Id, Tag> made = Commit(draft, editor);
+  for (auto& [edge, face] : blends) face = made.at(face);
   return blends;
 }
 
 }  // namespace
 
-void RemakeBlends(Editor& editor, const std::vector<EdgeToBlend>& edges, ParkedFaces& parked) {
-  std::vector<EdgeToBlend> left = edges;
-  std::ranges::stable_sort(left, std::greater{}, &EdgeToBlend::radius);
-  while (!left.empty()) {
-    const double radius = left.front().radius;
-    const auto smaller = std::ranges::find_if(
-        left, [&](const EdgeToBlend& edge) { return edge.radius < radius - kLinearTolerance; });
-    Tags batch;
-    for (auto edge = left.begin(); edge != smaller; ++edge) {
-      // An edge that has gone was taken in by a blend that ran on over it.
-      if (IsLive(edge->edge) && !std::ranges::count(batch, edge->edge)) batch.push_back(edge->edge);
-    }
-    std::map<Tag, Tag> blends = batch.empty() ? std::map<Tag, Tag>{} : MakeBlends(batch, radius);
-    Tag body = SLB_null_tag;
-    for (auto edge = left.begin(); edge != smaller; ++edge) {
-      if (!parked.Holds(edge->formerBlend) || !blends.contains(edge->edge)) continue;
-      parked.Restore(editor, edge->formerBlend, blends.extract(edge->edge).mapped());
-      body = BodyOf(edge->formerBlend);
-    }
-    if (body) editor.RebuildShells(body);
-    left.erase(left.begin(), smaller);
+Tags RemakeBlends(Editor& editor, const std::vector<EdgeToBlend>& edges, ParkedFaces& parked,
+                  BlendCheck check) {
+  std::map<double, std::vector<EdgeToBlend>, std::greater<>> batches;
+  for (const EdgeToBlend& edge : edges) {
+    const auto alike = batches.lower_bound(edge.radius + kLinearTolerance);
+    const bool isKnown = alike != batches.end() && alike->first >= edge.radius - kLinearTolerance;
+    (isKnown ? alike->second : batches[edge.radius]).push_back(edge);
   }
+  Tags faces;
+  for (const auto& [radius, batch] : batches) {
+    Tags sharp;
+    for (const EdgeToBlend& wanted : batch) {
+      // An edge that has gone was taken in by a blend that ran on over it.
+      if (IsLive(wanted.edge) && !std::ranges::count(sharp, wanted.edge)) sharp.push_back(wanted.edge);
+    }
+    std::map<Tag, Tag> blends = MakeBlends(editor, sharp, radius, check);
+    for (const EdgeToBlend& wanted : batch) {
+      const auto blend = blends.find(wanted.edge);
+      if (blend == blends.end() || !parked.Holds(wanted.formerBlend)) continue;
+      parked.Restore(editor, wanted.formerBlend, blend->second);
+      faces.push_back(wanted.formerBlend);
+      blends.erase(blend);
+    }
+    for (const auto& [edge, blend] : blends) faces.push_back(blend);
+  }
+  return faces;
 }
 
 void Relabel(Editor& editor, Tag blend) {

@@ -45,12 +45,12 @@ Layer TakeChains(SLB_tags blends, double tolerance, Tags& taken) {
 }
 
 // Of the edges in which the blend's two unders now meet, the nearest to where it was.
-Tag EdgeOf(const OldBlend& blend, std::span<const TrackRecord> records) {
+Tag EdgeOf(const OldBlend& blend, const Descent& descent) {
   if (blend.data.unders.size() != 2 || blend.data.parameters.empty()) return SLB_null_tag;
   std::array<std::set<Tag>, 2> sides;
   for (std::size_t side = 0; side < sides.size(); ++side) {
     for (Tag under : blend.data.unders[side]) {
-      for (Tag face : DescendantsOf(under, records)) sides[side].insert(face);
+      for (Tag face : descent.Of(under)) sides[side].insert(face);
     }
   }
   Tags edges;
@@ -64,15 +64,16 @@ Tag EdgeOf(const OldBlend& blend, std::span<const TrackRecord> records) {
 }
 
 // Answers whether any of its blends had an edge. The others are made by running on from those.
-bool Remake(Editor& editor, const Layer& layer, ParkedFaces& parked) {
-  const std::vector<TrackRecord> records = editor.TrackRecords();
+bool Remake(Editor& editor, Tag body, const Layer& layer, ParkedFaces& parked) {
+  const Descent descent(editor);
   std::vector<EdgeToBlend> edges;
   for (const OldBlend& blend : layer) {
-    if (const Tag edge = EdgeOf(blend, records)) {
+    if (const Tag edge = EdgeOf(blend, descent)) {
       edges.push_back({edge, blend.data.parameters.front(), blend.face});
     }
   }
-  RemakeBlends(editor, edges, parked);
+  RemakeBlends(editor, edges, parked, BlendCheck::kRequireSound);
+  editor.RebuildShells(body);
   return !edges.empty();
 }
 
@@ -93,7 +94,7 @@ void Reorder(Editor& editor, SLB_tags overs, SLB_tags unders, double tolerance) 
   ParkedFaces parked(body);
   ThrowIfError(GYX_FACE_delete(parked.Park(editor, taken), {}, nullptr));
   for (const Layer& layer : layers)
-    Require(Remake(editor, layer, parked), GYX_ERROR_blend_failed_c);
+    Require(Remake(editor, body, layer, parked), GYX_ERROR_blend_failed_c);
   parked.Finish(editor);
   for (const Layer& layer : layers) {
     for (const OldBlend& blend : layer) {

@@ -2,25 +2,39 @@
 
 #include "corvane/cells.h"
 #include "corvane/geom/body_shape.h"
+#include "draft/bystanders.h"
+#include "draft/check.h"
 #include "stored/upkeep.h"
 
 namespace gyx {
+namespace {
 
-void RepairClashes(Editor& editor, Tag body, bool mergeFaces) {
-  Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
-  std::vector<TrimmedFace> faces;
-  for (Tag face : FacesOf(body)) faces.push_back(ShapeOfFace(face));
-  const std::optional<Brep> solid = KeepPositiveCells(faces, {.mergeFaces = mergeFaces});
-  Require(solid.has_value(), GYX_ERROR_face_clash_c);
-  Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
-
-  for (const Brep::Face& face : solid->faces) {
+void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystanders) {
+  for (const Brep::Face& face : solid.faces) {
     for (Tag other : face.origin.ids) {
       if (other != face.origin.ids.front()) NoteFaceMerge(editor, face.origin.ids.front(), other);
     }
   }
-  ApplyBrep(editor, body, *solid);
-  Require(CheckBody(body, {.max_faults = 1}).empty(), GYX_ERROR_face_clash_c);
+  Tags faces = ApplyBrep(editor, body, solid);
+  std::erase_if(faces, [&](Tag face) { return bystanders.Has(face); });
+  Require(CheckFaces(faces, {.max_faults = 1}).empty(), GYX_ERROR_face_clash_c);
+  RequireSoundShells(body);
+}
+
+}  // namespace
+
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces) {
+  Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
+  const CellOptions options{.mergeFaces = mergeFaces};
+  Bystanders bystanders(body);
+  std::optional<Brep> solid = KeepPositiveCells(bystanders.Rest(body), options);
+  if (solid && !bystanders.PutBack(*solid)) {
+    bystanders = {};
+    solid = KeepPositiveCells(bystanders.Rest(body), options);
+  }
+  Require(solid.has_value(), GYX_ERROR_face_clash_c);
+  Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
+  Write(editor, body, *solid, bystanders);
   DeleteLapsedItems(editor, body);
 }
 

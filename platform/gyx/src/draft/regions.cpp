@@ -22,6 +22,50 @@ double AreaOf(const Draft& draft, const OrientedSurface& shape, const Region& re
   return face.IsBounded() ? face.Area().amount : 0;
 }
 
+// The loops of a face that may part it, and on which side of them a point lies.
+class Dividers {
+ public:
+  Dividers(const Draft& draft, const OrientedSurface& shape, const std::vector<Fins>& loops)
+      : surface_(shape.surface) {
+    const std::set<Id> changed(draft.ChangedEdges().begin(), draft.ChangedEdges().end());
+    // In a plane, all that is beyond a loop's box lies on one side of it.
+    const bool isFlat = surface_.As<Plane>() != nullptr;
+    std::vector<Box3> boxes;
+    for (const Fins& loop : loops) {
+      if (std::ranges::none_of(loop, [&](Fin fin) { return changed.contains(fin.edge); })) continue;
+      const TrimmedFace side(surface_, shape.sense, {draft.ShapeOfLoop(loop)});
+      dividers_.push_back({&loop, side, isFlat && side.KindOfLoop(0) == LoopKind::kInner});
+      boxes.push_back(isFlat ? side.TrimTree().Bounds().Inflated(kBoxMargin)
+                             : Box3::Around({}, kUnboundedReach));
+    }
+    tree_ = BoxTree(boxes);
+  }
+
+  // The same for all points of one region. `own` is the loop that the point is on, if any.
+  std::vector<int> Around(const Vec3& point, const Fins* own) const {
+    const Vec3 foot = surface_.Project(point).position;
+    std::vector<int> around = tree_.Overlapping(Box3::Around(foot));
+    std::erase_if(around, [&](int index) {
+      const auto& [loop, side, isHole] = dividers_[index];
+      return (loop == own || side.Locate(foot)) == isHole;
+    });
+    return around;
+  }
+
+ private:
+  static constexpr double kBoxMargin = 100 * kLinearTolerance;
+
+  struct Divider {
+    const Fins* loop = nullptr;
+    TrimmedFace side;  // All that is on its left.
+    bool isHole = false;
+  };
+
+  Surface surface_;
+  std::vector<Divider> dividers_;
+  BoxTree tree_;
+};
+
 }  // namespace
 
 Ids PartFace(Draft& draft, Id face) {
@@ -29,21 +73,11 @@ Ids PartFace(Draft& draft, Id face) {
   const std::vector<Fins> loops = draft.LoopsOfFace(face);
   if (loops.size() + record.apexes.size() < 2) return {};
 
-  const std::set<Id> changed(draft.ChangedEdges().begin(), draft.ChangedEdges().end());
-  std::vector<std::pair<const Fins*, TrimmedFace>> dividers;
-  for (const Fins& loop : loops) {
-    if (std::ranges::none_of(loop, [&](Fin fin) { return changed.contains(fin.edge); })) continue;
-    dividers.emplace_back(
-        &loop, TrimmedFace(record.shape.surface, record.shape.sense, {draft.ShapeOfLoop(loop)}));
-  }
-
+  const Dividers dividers(draft, record.shape, loops);
   std::vector<Region> regions;
-  std::map<std::vector<bool>, std::size_t> indices;
+  std::map<std::vector<int>, std::size_t> indices;
   const auto regionAt = [&](const Vec3& point, const Fins* own) -> Region& {
-    const Vec3 foot = record.shape.surface.Project(point).position;
-    std::vector<bool> sides;
-    for (const auto& [loop, side] : dividers) sides.push_back(loop == own || side.Locate(foot));
-    const auto [found, isNew] = indices.try_emplace(std::move(sides), regions.size());
+    const auto [found, isNew] = indices.try_emplace(dividers.Around(point, own), regions.size());
     return isNew ? regions.emplace_back() : regions[found->second];
   };
   for (const Fins& loop : loops) {

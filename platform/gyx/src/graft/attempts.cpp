@@ -1,7 +1,6 @@
 #include "graft/attempts.h"
 
 #include <algorithm>
-#include <map>
 
 namespace gyx {
 namespace {
@@ -26,14 +25,22 @@ void FirstThatWorks(const std::vector<Attempt>& attempts) {
   throw last;
 }
 
-Tags DescendantsOf(Tag entity, std::span<const TrackRecord> records) {
+Descent::Descent(const Editor& editor) {
+  for (const TrackRecord& record : editor.TrackRecords()) {
+    if (record.type == SLB_track_create_c) continue;
+    for (Tag source : record.sources) {
+      std::ranges::copy(record.products, std::back_inserter(successors_[source]));
+    }
+  }
+}
+
+Tags Descent::Of(Tag entity) const {
   Tags line{entity};
-  const auto isInLine = [&](Tag tag) { return std::ranges::count(line, tag) > 0; };
-  for (const TrackRecord& record : records) {
-    if (record.type == SLB_track_create_c || std::ranges::none_of(record.sources, isInLine))
-      continue;
-    for (Tag product : record.products) {
-      if (!isInLine(product)) line.push_back(product);
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto found = successors_.find(line[i]);
+    if (found == successors_.end()) continue;
+    for (Tag successor : found->second) {
+      if (!std::ranges::count(line, successor)) line.push_back(successor);
     }
   }
   std::erase_if(line, std::not_fn(IsLive));

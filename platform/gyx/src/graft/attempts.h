@@ -4,6 +4,7 @@
 // the caller only the outcome.
 
 #include <functional>
+#include <map>
 
 #include "call.h"
 
@@ -15,8 +16,17 @@ using Attempt = std::function<void(Editor&)>;
 // failure is that of the last. An attempt must leave no trace outside the model before it fails.
 void FirstThatWorks(const std::vector<Attempt>& attempts);
 
-// What the entity has become over the records: itself, its pieces and its heirs, as far as alive.
-Tags DescendantsOf(Tag entity, std::span<const TrackRecord> records);
+// The splits and merges that an editor has seen so far.
+class Descent {
+ public:
+  explicit Descent(const Editor& editor);
+
+  // What the entity has become: itself, its pieces and its heirs, as far as they are alive.
+  Tags Of(Tag entity) const;
+
+ private:
+  std::map<Tag, Tags> successors_;
+};
 
 // The records without the entities that both came and went. What came from one of those is said to
 // come from where that did.

@@ -50,12 +50,21 @@ class Grafter {
         faces_(lump.faces) {}
 
   ParkedFaces Run() {
+    // Passing over seats makes a difference only where there are some.
+    const auto isSeated = [&](const Rim& rim) { return SeatOf(rim, Hosts()).has_value(); };
+    Require(method_.seats || std::ranges::any_of(RimsOf(faces_), isSeated),
+            GYX_ERROR_geometry_failed_c);
     StripBlends();
     const std::vector<Rim> rims = RimsOf(faces_);
     Join(rims);
     if (!options_.sheet.empty()) TrimSheet();
+    // A blend that has to go through the repair with its rim is made before that.
+    if (!method_.crossesEdges) Reblend(BlendCheck::kLeaveToCaller);
     MakeSound(/*isClosed=*/rims.empty());
-    if (options_.reblend) Reblend();
+    if (method_.crossesEdges) Reblend(BlendCheck::kRequireSound);
+    for (const auto& [edge, note] : lump_.notes) {
+      if (note.labelled && !parked_.Holds(note.blend)) Relabel(editor_, note.blend);
+    }
     return std::move(parked_);
   }
 
@@ -181,25 +190,27 @@ class Grafter {
           state == SLB_check_loops_cross_c || state == SLB_check_loops_inconsistent_c;
       Require(state == SLB_check_faces_clash_c || (isInLoops && !method_.crossesEdges),
               GYX_ERROR_geometry_failed_c);
+      // A face of the lump that has turned round would count on the wrong side.
+      Require(CheckFaces(faces_, {.max_faults = 1, .face_clashes = false}).empty(),
+              GYX_ERROR_geometry_failed_c);
       if (options_.onClash) Report(faults);
     }
     RepairClashes(editor_, body_, /*mergeFaces=*/true);
   }
 
-  void Reblend() {
-    const std::vector<TrackRecord> records = editor_.TrackRecords();
+  void Reblend(BlendCheck check) {
+    if (!options_.reblend) return;
+    const Descent descent(editor_);
     std::vector<EdgeToBlend> edges;
     for (const auto& [seam, oldEdge] : seams_) {
       const auto note = lump_.notes.find(oldEdge);
       if (note == lump_.notes.end() || note->second.radius == 0) continue;
-      for (Tag edge : DescendantsOf(seam, records)) {
+      for (Tag edge : descent.Of(seam)) {
         edges.push_back({edge, note->second.radius, note->second.blend});
       }
     }
-    RemakeBlends(editor_, edges, parked_);
-    for (const auto& [edge, note] : lump_.notes) {
-      if (note.labelled && !parked_.Holds(note.blend)) Relabel(editor_, note.blend);
-    }
+    std::ranges::copy(RemakeBlends(editor_, edges, parked_, check), std::back_inserter(faces_));
+    if (!edges.empty() && check == BlendCheck::kRequireSound) editor_.RebuildShells(body_);
   }
 
   Editor& editor_;

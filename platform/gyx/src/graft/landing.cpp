@@ -82,16 +82,21 @@ std::optional<Probe> ProbeAcross(const Rim& rim, std::size_t index, double fract
   return best;
 }
 
-std::vector<Probe> ProbesOf(const Rim& rim) {
+std::vector<Probe> ProbesAtCorners(const Rim& rim) {
   std::vector<Probe> probes;
   for (std::size_t i = 0; i < rim.size(); ++i) {
     if (StartsAtCorner(rim, i)) probes.push_back(ProbeAtCorner(rim, i));
   }
-  if (!probes.empty()) return probes;
-  // Uneven places, which are unlikely to fall on an edge of a host.
-  for (double fraction : {0.11, 0.37, 0.62, 0.86}) {
-    const auto index = static_cast<std::size_t>(fraction * rim.size());
-    if (const auto probe = ProbeAcross(rim, index, fraction)) probes.push_back(*probe);
+  return probes;
+}
+
+std::vector<Probe> ProbesAcross(const Rim& rim) {
+  std::vector<Probe> probes;
+  for (std::size_t i = 0; i < rim.size(); ++i) {
+    // Uneven places, which are unlikely to fall on an edge of a host.
+    for (double fraction : {0.11, 0.37, 0.62, 0.86}) {
+      if (const auto probe = ProbeAcross(rim, i, fraction)) probes.push_back(*probe);
+    }
   }
   return probes;
 }
@@ -105,39 +110,54 @@ struct Seed {
 };
 
 // The wall of a pocket leaves the material as it runs outwards, and that of a boss enters it.
-void ImproveSeed(const Probe& probe, Tag host, double reach, bool convex, Seed& seed) {
+std::vector<Vec3> Piercings(const Probe& probe, Tag host, double reach, bool convex) {
+  std::vector<Vec3> points;
   for (const CurveSurfaceHit& hit : Intersect(probe.Within(reach), SurfaceOf(host)).hits) {
     const Vec3 outwards = (probe.forward ? 1 : -1) * probe.curve.Tangent(hit.parameter);
     const double rise = Dot(outwards, NormalAt(host, hit.position));
-    const double distance = Distance(hit.position, probe.origin);
-    if ((convex ? rise : -rise) < kGrazing || distance > reach) continue;
-    const FaceLocation location = ShapeOfFace(host).Locate(hit.position);
-    const std::pair rank{location.kind != FaceLocation::kInside, distance};
-    if (location && rank < seed.rank) seed = {probe.fin, host, hit.position, rank};
+    if ((convex ? rise : -rise) >= kGrazing && Distance(hit.position, probe.origin) <= reach) {
+      points.push_back(hit.position);
+    }
   }
+  return points;
 }
 
-Seed FindSeed(const Rim& rim, const HostTest& isHost, bool convex) {
+// Looks ever farther from the rim, until the whole body has been in reach.
+Seed SeedInAHost(const Rim& rim, const std::vector<Probe>& probes, const HostTest& isHost,
+                 bool convex) {
   constexpr double kWidening = 4;
   const Tag body = BodyOf(rim.front());
-  const std::vector<Probe> probes = ProbesOf(rim);
-  const int faceCount = CountMembers(body, SLB_CLASS_face);
+  const double farthest = BoundsOfTopology(body).Diagonal();
   Seed seed;
-  bool isLast = false;
   for (double reach = BoundsOf(rim).Diagonal() / kWidening; !seed.host; reach *= kWidening) {
-    const Tags near = FacesNear(body, BoundsOf(rim).Inflated(reach));
-    Require(!isLast, GYX_ERROR_no_overlap_c);
-    if (std::ssize(near) == faceCount) {
-      isLast = true;
-      reach = BoundsOfTopology(body).Diagonal();
-    }
+    Require(reach < kWidening * farthest, GYX_ERROR_no_overlap_c);
     for (const Probe& probe : probes) {
       for (Tag host : FacesNear(body, probe.Within(reach).Bounds().Inflated(kSamePlace))) {
-        if (isHost(host)) ImproveSeed(probe, host, reach, convex, seed);
+        if (!isHost(host)) continue;
+        for (const Vec3& point : Piercings(probe, host, reach, convex)) {
+          const FaceLocation location = ShapeOfFace(host).Locate(point);
+          const std::pair rank{location.kind != FaceLocation::kInside, Distance(point, probe.origin)};
+          if (location && rank < seed.rank) seed = {probe.fin, host, point, rank};
+        }
       }
     }
   }
   return seed;
+}
+
+// It is at a corner, if the rim has any.
+Seed FindSeed(const Rim& rim, const HostTest& isHost, const LandingOptions& options) {
+  const std::vector<Probe> corners = ProbesAtCorners(rim);
+  if (options.crossEdges && !corners.empty()) return SeedInAHost(rim, corners, isHost, options.convex);
+  const Seed nearest = SeedInAHost(rim, ProbesAcross(rim), isHost, options.convex);
+  if (corners.empty()) return nearest;
+
+  // The corners may all lie beyond the host.
+  const Probe& corner = corners.front();
+  const std::vector<Vec3> points = Piercings(corner, nearest.host, kUnboundedReach, options.convex);
+  Require(!points.empty(), GYX_ERROR_geometry_failed_c);
+  const auto gapTo = [&](const Vec3& point) { return Distance(point, corner.origin); };
+  return {corner.fin, nearest.host, std::ranges::min(points, {}, gapTo)};
 }
 
 // ---- Following the line ----
@@ -186,7 +206,7 @@ struct Event {
 class Tracer {
  public:
   Tracer(const Rim& rim, const HostTest& isHost, const LandingOptions& options)
-      : rim_(rim), options_(options), seed_(FindSeed(rim, isHost, options.convex)) {
+      : rim_(rim), options_(options), seed_(FindSeed(rim, isHost, options)) {
     for (std::size_t i = 0; i < rim.size(); ++i) {
       if (StartsAtCorner(rim, i)) corners_.push_back(i);
     }

@@ -1,0 +1,210 @@
+// Recognises the blends of every STEP file in a folder, cuts and pastes its features, hollows it,
+// and pushes its faces through each other. Each may be refused, but must never go wrong.
+//
+//   real_part_features FOLDER [-v]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "corvane/convert.h"
+#include "corvane/editor.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/partition.h"
+#include "corvane/step.h"
+#include "corvane/transform.h"
+#include "gyx/face_change.h"
+#include "gyx/modelling.h"
+#include "support/solids.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr double kTolerance = 1e-6;
+constexpr Vec3 kNudge{2.4e-5, 3e-5, 3.2e-5};
+constexpr std::size_t kMostOfAKind = 12;  // For each part.
+
+struct Tally {
+  std::map<GYX_error, int> outcomes;
+  int wrong = 0;
+  std::vector<double> milliseconds;
+};
+
+// What has to hold of the volume afterwards.
+enum class Volume { kSame, kLess, kAny };
+
+// The sets of faces that hang on the rest only by inner loops: holes, bosses and pockets.
+std::vector<Tags> FeaturesOf(Tag body) {
+  std::set<Tag> borders, seen;
+  for (Tag face : FacesOf(body)) {
+    const TrimmedFace shape = ShapeOfFace(face);
+    for (int i = 0; i < std::ssize(shape.Loops()); ++i) {
+      if (shape.KindOfLoop(i) != LoopKind::kInner) continue;
+      for (const Trim& trim : shape.Loops()[i].trims) borders.insert(trim.edge);
+    }
+  }
+  std::vector<Tags> features;
+  for (Tag first : FacesOf(body)) {
+    if (!seen.insert(first).second) continue;
+    Tags faces{first};
+    bool isHost = false;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const TrimmedFace shape = ShapeOfFace(faces[i]);
+      for (int loop = 0; loop < std::ssize(shape.Loops()); ++loop) {
+        isHost = isHost || shape.KindOfLoop(loop) == LoopKind::kInner;
+      }
+      for (Tag edge : EdgesOf(faces[i])) {
+        const Tag other = OtherFace(edge, faces[i]);
+        if (other && !borders.contains(edge) && seen.insert(other).second) faces.push_back(other);
+      }
+    }
+    if (!isHost && !borders.empty()) features.push_back(std::move(faces));
+  }
+  return features;
+}
+
+Tag TransformTag(const Transform& transform) {
+  Tag tag = SLB_null_tag;
+  MustSucceed(SLB_TRANSF_create(ToRecord(transform), &tag));
+  return tag;
+}
+
+GYX_error ChangeOne(Tag face, const GYX_FACE_change_s& change, const GYX_FACE_change_o_s& options) {
+  const int index = 0;
+  return GYX_FACE_change({&face, 1}, {&index, 1}, {&change, 1}, kTolerance, options, nullptr);
+}
+
+class PartRun {
+ public:
+  PartRun(Tag body, std::string name, bool verbose, std::map<std::string, Tally>& tallies)
+      : body_(body), name_(std::move(name)), verbose_(verbose), tallies_(tallies) {
+    MustSucceed(SLB_PARTITION_make_pmark(PartitionOf(body), &mark_));
+  }
+
+  // A blend that is remade on the unders found for it must come out as it was.
+  void Blends() {
+    GYX_FACE_identify_blends_r_s found;
+    Run("identify all", body_, Volume::kSame, [&] {
+      return GYX_FACE_identify_blends(FacesOf(body_), GYX_identify_within_c, {.want_data = true}, &found);
+    });
+    for (const GYX_blend_chain_s& chain : found.chains) {
+      for (Tag blend : chain.faces) {
+        Run("remake blend", blend, Volume::kSame,
+            [&] { return ChangeOne(blend, {GYX_FACE_change_blend_s{}}, {}); });
+      }
+    }
+  }
+
+  void Features() {
+    std::vector<Tags> features = FeaturesOf(body_);
+    features.resize(std::min(features.size(), kMostOfAKind));
+    for (const Tags& faces : features) {
+      const auto move = [&](const Vec3& by) {
+        Editor editor;
+        Tag tool = SLB_null_tag;
+        GYX_error error = GYX_FACE_cut(faces, {}, &tool, nullptr);
+        if (!error) error = GYX_BODY_paste(body_, tool, TransformTag(Transform::Translation(by)), {}, nullptr);
+        if (!error) editor.Commit();
+        return error;
+      };
+      Run("paste back", faces.front(), Volume::kSame, [&] { return move({}); });
+      Run("paste nudged", faces.front(), Volume::kAny, [&] { return move(kNudge); });
+    }
+  }
+
+  void Hollow() {
+    const Tag open = std::ranges::max(FacesOf(body_), {}, [](Tag face) {
+      return SurfaceOf(face).As<Plane>() ? ShapeOfFace(face).Area().amount : 0;
+    });
+    const auto hollow = [&](double thickness, const GYX_BODY_hollow_o_s& options) {
+      return [=, this] { return GYX_BODY_hollow(body_, 0, thickness, kTolerance, options, nullptr); };
+    };
+    Run("hollow 0.1 mm", body_, Volume::kLess, hollow(1.1e-4, {}));
+    Run("open 0.1 mm", open, Volume::kLess, hollow(1.1e-4, {.pierce_faces = {open}}));
+    Run("open 0.9 mm", open, Volume::kLess, hollow(9.3e-4, {.pierce_faces = {open}}));
+  }
+
+  void Clashes() {
+    std::size_t count = 0;
+    for (Tag face : FacesOf(body_)) {
+      const GYX_FACE_change_s push{GYX_FACE_change_offset_s{{-3.317e-3}}};
+      const GYX_error refusal = ChangeOne(face, push, {.grow = GYX_grow_fail_c});
+      MustSucceed(SLB_PMARK_goto_2(mark_));
+      if (refusal != GYX_ERROR_face_clash_c) continue;
+      Run("repair clash", face, Volume::kLess,
+          [&] { return ChangeOne(face, push, {.distant_clash = GYX_distant_clash_repair_c}); });
+      if (++count == kMostOfAKind) return;
+    }
+  }
+
+ private:
+  void Run(const char* kind, Tag subject, Volume expected, const std::function<GYX_error()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const GYX_error error = work();
+    const std::chrono::duration<double, std::milli> time = std::chrono::steady_clock::now() - start;
+    const double growth = VolumeOfBody(body_) / volume_ - 1;
+    const bool wrong = !error && (!CheckBody(body_).empty() ||
+                                  (expected == Volume::kSame && std::abs(growth) > kTolerance) ||
+                                  (expected == Volume::kLess && growth > kTolerance));
+    MustSucceed(SLB_PMARK_goto_2(mark_));
+    Tally& tally = tallies_[kind];
+    ++tally.outcomes[error];
+    tally.wrong += wrong;
+    tally.milliseconds.push_back(time.count());
+    if (wrong || (verbose_ && error)) {
+      std::printf("%s, %s of %d: %s %d, %.1f ms\n", name_.c_str(), kind, IdentifierOf(subject),
+                  wrong ? "WRONG" : "code", error, time.count());
+    }
+  }
+
+  Tag body_;
+  std::string name_;
+  bool verbose_;
+  std::map<std::string, Tally>& tallies_;
+  double volume_ = VolumeOfBody(body_);
+  Tag mark_ = SLB_null_tag;
+};
+
+}  // namespace
+
+int main(int count, char** arguments) {
+  if (count < 2) {
+    std::puts("usage: real_part_features FOLDER [-v]");
+    return 2;
+  }
+  std::set<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(arguments[1])) {
+    if (entry.path().extension() == ".step") files.insert(entry.path());
+  }
+
+  const bool verbose = count > 2 && arguments[2] == std::string_view("-v");
+  std::map<std::string, Tally> tallies;
+  for (const std::filesystem::path& file : files) {
+    const KernelSession session;
+    for (Tag body : ReadStep(file).bodies) {
+      PartRun run(body, file.stem(), verbose, tallies);
+      run.Blends();
+      run.Features();
+      run.Hollow();
+      run.Clashes();
+      std::fflush(stdout);
+    }
+  }
+
+  int wrong = 0;
+  for (auto& [kind, tally] : tallies) {
+    std::ranges::sort(tally.milliseconds);
+    std::printf("%-14s median %.2f ms, worst %.0f ms, wrong %d; by code:", kind.c_str(),
+                tally.milliseconds[tally.milliseconds.size() / 2], tally.milliseconds.back(),
+                tally.wrong);
+    for (const auto& [error, times] : tally.outcomes) std::printf(" %d x%d", error, times);
+    std::puts("");
+    wrong += tally.wrong;
+  }
+  return wrong == 0 ? 0 : 1;
+}
