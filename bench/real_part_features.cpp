@@ -90,7 +90,8 @@ class PartRun {
   void Blends() {
     GYX_FACE_identify_blends_r_s found;
     Run("identify all", body_, Volume::kSame, [&] {
-      return GYX_FACE_identify_blends(FacesOf(body_), GYX_identify_within_c, {.want_data = true}, &found);
+      return GYX_FACE_identify_blends(FacesOf(body_), GYX_identify_within_c, {.want_data = true},
+                                      &found);
     });
     for (const GYX_blend_chain_s& chain : found.chains) {
       for (Tag blend : chain.faces) {
@@ -108,7 +109,9 @@ class PartRun {
         Editor editor;
         Tag tool = SLB_null_tag;
         GYX_error error = GYX_FACE_cut(faces, {}, &tool, nullptr);
-        if (!error) error = GYX_BODY_paste(body_, tool, TransformTag(Transform::Translation(by)), {}, nullptr);
+        if (!error)
+          error =
+              GYX_BODY_paste(body_, tool, TransformTag(Transform::Translation(by)), {}, nullptr);
         if (!error) editor.Commit();
         return error;
       };
@@ -122,7 +125,8 @@ class PartRun {
       return SurfaceOf(face).As<Plane>() ? ShapeOfFace(face).Area().amount : 0;
     });
     const auto hollow = [&](double thickness, const GYX_BODY_hollow_o_s& options) {
-      return [=, this] { return GYX_BODY_hollow(body_, 0, thickness, kTolerance, options, nullptr); };
+      return
+          [=, this] { return GYX_BODY_hollow(body_, 0, thickness, kTolerance, options, nullptr); };
     };
     Run("hollow 0.1 mm", body_, Volume::kLess, hollow(1.1e-4, {}));
     Run("open 0.1 mm", open, Volume::kLess, hollow(1.1e-4, {.pierce_faces = {open}}));

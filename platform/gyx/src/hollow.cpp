@@ -197,8 +197,7 @@ class Hollower {
     }
     Remeasure(editor_, outer);
     for (Tag face : outer) {
-      const GYX_offset_reln_s relation{descent.Of(face),
-                                       descent.Of(copies_.at(face)),
+      const GYX_offset_reln_s relation{descent.Of(face), descent.Of(copies_.at(face)),
                                        walls_.at(face).Thickness()};
       if (relation.first_faces.empty() || relation.second_faces.empty()) continue;
       StoreOffset(editor_, relation, GYX_offset_opposed_c);

@@ -15,7 +15,8 @@ class BlendRemakingTest : public EditTest {
  protected:
   static Tags Unders(Tag blend) {
     GYX_FACE_identify_blends_r_s found;
-    MustSucceed(GYX_FACE_identify_blends({&blend, 1}, GYX_identify_within_c, {.want_data = true}, &found));
+    MustSucceed(
+        GYX_FACE_identify_blends({&blend, 1}, GYX_identify_within_c, {.want_data = true}, &found));
     Tags unders;
     for (const Tags& side : found.chains.at(0).data.at(0).unders) {
       unders.insert(unders.end(), side.begin(), side.end());
@@ -24,7 +25,8 @@ class BlendRemakingTest : public EditTest {
   }
 
   int CountOf(SurfaceKind kind) const {
-    return std::ranges::count(BodyFaces(body), kind, [](Tag face) { return SurfaceOf(face).Kind(); });
+    return std::ranges::count(BodyFaces(body), kind,
+                              [](Tag face) { return SurfaceOf(face).Kind(); });
   }
 
   Tags MakeUnders(const Tags& blends, const std::vector<GYX_blend_data_s>& data) {
@@ -67,7 +69,8 @@ TEST_P(BlendRemakingTest, TheBlendThatRolledOnAnotherComesToLieUnderIt) {
 TEST_P(BlendRemakingTest, AConsumedWallComesBackAndCarriesTheBlendAgain) {
   // A blend of 10 has eaten a step of 10 whole.
   Use(MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {60, 20, -kPi / 2}, {50, 30}, {0, 30}}, 60));
-  const Tag notch = Face({60 - 10 * kDiagonal, 30, 30 - 10 * kDiagonal}), floor = Face({80, 30, 20});
+  const Tag notch = Face({60 - 10 * kDiagonal, 30, 30 - 10 * kDiagonal}),
+            floor = Face({80, 30, 20});
   const Tags made = MakeUnders({notch}, {{.unders = {{SLB_null_tag}, {floor}}}});
   ASSERT_THAT(made, SizeIs(1));
   EXPECT_TRUE(IsValidBody(BodyOf(made[0])));

@@ -57,6 +57,16 @@ TEST_P(ClashRepairTest, ABossOverhangsTheEdgeAndUnitesWithAnother) {
   EXPECT_TRUE(Gives(moved(-20), 10, 240000 + 3000 * kPi - 10 * lens));
 }
 
+TEST_P(ClashRepairTest, FeaturesElsewhereAreLeftAsTheyAreWithWhateverLiesInThem) {
+  const SLB_tag block = MakeBlockWith(
+      100, 60, 40, {RoundInset(70, 30, 10), RoundInset(20, 15, 5, 30), RoundInset(20, 40, 10, 70)});
+  Use(SubtractBody(block, MakeBlock(4, 4, 4, {18, 38, 55})));
+  const SLB_tag floor = Face({20, 15, 30});
+  const GYX_error error = Change({{Face({80, 30, 20}), Move({30, 0, 0})}});
+  EXPECT_EQ(Face({20, 15, 30}), floor);
+  EXPECT_TRUE(Gives(error, 18, 240000 + (3000 - 250 - 2000) * kPi - 64));
+}
+
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
 
 }  // namespace

@@ -100,7 +100,9 @@ TEST_P(PasteTest, BlendsAreMadeAgainInMitresInChainsAndAtTheirEnds) {
        {{50, 20, 40}, {50, 40, 40}, {30, 30, 40}, {70, 30, 40}}},
       {[](double z) { return MakeBlockWith(100, 60, 40, {SlotInset(30, 70, 30, 10, z)}); },
        {{50, 20, 40}}},
-      {[](double z) { return CutPocket(MakeBlock(100, 60, 40), {40, -1, z}, {60, 61, 41}); },
+      {[](double z) {
+         return CutPocket(MakeBlock(100, 60, 40), {40, -1, z}, {60, 61, 41});
+       },
        {{40, 30, 40}}},
   };
   for (const auto& [make, blended] : cases) {
@@ -108,9 +110,12 @@ TEST_P(PasteTest, BlendsAreMadeAgainInMitresInChainsAndAtTheirEnds) {
     Use(BlendEdgesAt(make(30), blended, 3));
     const Tag floor = Face({50, 30, 30});
     Tags faces = NeighboursOf(floor);
-    std::erase_if(faces, [&](Tag face) { return face == Face({50, 0, 5}) || face == Face({50, 60, 5}); });
+    std::erase_if(faces, [&](Tag face) {
+      return face == Face({50, 0, 5}) || face == Face({50, 60, 5});
+    });
     faces.push_back(floor);
-    EXPECT_TRUE(Gives(Paste(Cut(faces), {4, 0, -2}), std::ssize(BodyFaces(deeper)), BodyVolume(deeper)));
+    EXPECT_TRUE(
+        Gives(Paste(Cut(faces), {4, 0, -2}), std::ssize(BodyFaces(deeper)), BodyVolume(deeper)));
   }
 }
 

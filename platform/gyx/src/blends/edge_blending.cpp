@@ -77,8 +77,8 @@ class EdgeBlender {
   }
 
   bool IsTangentAtStart(Fin fin) const {
-    return Angle(NormalOf(UnderOf(fin), StartOf(fin)), NormalOf(UnderOf(fin.Mate()), StartOf(fin))) <=
-           kRunOnAngle;
+    return Angle(NormalOf(UnderOf(fin), StartOf(fin)),
+                 NormalOf(UnderOf(fin.Mate()), StartOf(fin))) <= kRunOnAngle;
   }
 
   Ids WithContinuations(Ids edges) const {
@@ -89,7 +89,8 @@ class EdgeBlender {
       for (const Fin fin : {Fin{edges[i], true}, Fin{edges[i], false}}) {
         if (IsTangentAtStart(fin)) continue;
         for (Fin next : draft_.FinsFrom(draft_.Start(fin))) {
-          if (draft_.Edge(next.edge).IsLaminar() || !RunOn(fin, next) || IsTangentAtStart(next)) continue;
+          if (draft_.Edge(next.edge).IsLaminar() || !RunOn(fin, next) || IsTangentAtStart(next))
+            continue;
           if (seen.insert(next.edge).second) edges.push_back(next.edge);
         }
       }
@@ -119,8 +120,9 @@ class EdgeBlender {
     const bool runsWithSpine =
         Dot(tube->spine.Tangent(tube->spine.Project(site.centre).parameter), along) > 0;
     for (const Fin fin : {forth, forth.Mate()}) {
-      Lip& lip = lips_[fin] = {draft_.AddEdge({}, true, kNone, kNone, {.madeFrom = id}),
-                               Contact(tube->spine, UnderOf(fin).surface), runsWithSpine == fin.positive};
+      Lip& lip =
+          lips_[fin] = {draft_.AddEdge({}, true, kNone, kNone, {.madeFrom = id}),
+                        Contact(tube->spine, UnderOf(fin).surface), runsWithSpine == fin.positive};
       draft_.SetFace(lip.InUnder(), draft_.FaceOf(fin));
       draft_.SetFace(lip.InBlend(), face);
     }
@@ -132,9 +134,12 @@ class EdgeBlender {
     if (edge.IsRing()) {
       Require(lip.curve.Period() > 0, kFailed);
     } else {
-      const Vec3 &start = draft_.Vertex(edge.start).position, &end = draft_.Vertex(edge.end).position;
-      arc.range = lip.sense ? RangeBetween(lip.curve, start, end) : RangeBetween(lip.curve, end, start);
-      Require(arc.range.Length() > 0 && (edge.start == edge.end || !AreCoincident(start, end)), kFailed);
+      const Vec3 &start = draft_.Vertex(edge.start).position,
+                 &end = draft_.Vertex(edge.end).position;
+      arc.range =
+          lip.sense ? RangeBetween(lip.curve, start, end) : RangeBetween(lip.curve, end, start);
+      Require(arc.range.Length() > 0 && (edge.start == edge.end || !AreCoincident(start, end)),
+              kFailed);
     }
     draft_.SetArc(lip.edge, arc, lip.sense);
   }
@@ -154,7 +159,8 @@ class EdgeBlender {
     if (edge.IsLaminar() || IsSmooth(draft_, edge)) {
       conditions.curves.push_back(edge.arc.curve);
     } else {
-      for (Id face : {edge.Left(), edge.Right()}) conditions.surfaces.push_back(draft_.Face(face).shape.surface);
+      for (Id face : {edge.Left(), edge.Right()})
+        conditions.surfaces.push_back(draft_.Face(face).shape.surface);
     }
     const auto point = conditions.SolveNear(lips_.at(fin).curve.Project(vertex).position);
     Require(point.has_value(), kFailed);
@@ -216,10 +222,12 @@ class EdgeBlender {
 
   // A section of the ball about `centre`; or without one, an edge that the solver is to find.
   Fin AddCrossEdge(Fin fin, const std::optional<Vec3>& centre) {
-    const Id start = draft_.Start(lips_.at(fin).InUnder()), end = draft_.End(lips_.at(fin.Mate()).InUnder());
+    const Id start = draft_.Start(lips_.at(fin).InUnder()),
+             end = draft_.End(lips_.at(fin.Mate()).InUnder());
     const Id edge = draft_.AddEdge({}, true, start, end, {.madeFrom = draft_.Start(fin)});
     if (centre) {
-      const Vec3 from = draft_.Vertex(start).position - *centre, to = draft_.Vertex(end).position - *centre;
+      const Vec3 from = draft_.Vertex(start).position - *centre,
+                 to = draft_.Vertex(end).position - *centre;
       const Circle section{Frame::About(*centre, Cross(from, to), from), radius_};
       draft_.SetArc(edge, {section, {0, Angle(from, to)}}, true);
     } else {
@@ -253,14 +261,16 @@ class EdgeBlender {
     std::optional<Vec3> centre;
     if (RunOn(fin, other)) {
       // The ball changes its under where it touches the edge between the two.
-      const auto parted = std::ranges::find_if(sectors, [](const Sector& s) { return !s.between.empty(); });
+      const auto parted =
+          std::ranges::find_if(sectors, [](const Sector& s) { return !s.between.empty(); });
       const Vec3 contact = parted == sectors.end()
                                ? StartOf(fin)
                                : Crossing(parted->first, parted->between.front(), StartOf(fin));
       centre = blends_.at(fin.edge).spine.Project(contact).position;
     }
     for (const Sector& sector : sectors) {
-      const PointConditions mitre{.curves = {lips_.at(sector.first).curve, lips_.at(sector.last.Mate()).curve}};
+      const PointConditions mitre{
+          .curves = {lips_.at(sector.first).curve, lips_.at(sector.last.Mate()).curve}};
       CloseAt(sector, centre ? UnderOf(sector.first).surface.Project(*centre).position
                              : Solved(mitre, sector.first));
     }

@@ -38,7 +38,8 @@ Tags RemakeBlends(Editor& editor, const std::vector<EdgeToBlend>& edges, ParkedF
     Tags sharp;
     for (const EdgeToBlend& wanted : batch) {
       // An edge that has gone was taken in by a blend that ran on over it.
-      if (IsLive(wanted.edge) && !std::ranges::count(sharp, wanted.edge)) sharp.push_back(wanted.edge);
+      if (IsLive(wanted.edge) && !std::ranges::count(sharp, wanted.edge))
+        sharp.push_back(wanted.edge);
     }
     std::map<Tag, Tag> blends = MakeBlends(editor, sharp, radius, check);
     for (const EdgeToBlend& wanted : batch) {

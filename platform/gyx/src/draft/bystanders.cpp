@@ -43,13 +43,26 @@ Component ComponentOf(Tag first, const std::set<Tag>& innerLoops, std::set<Tag>&
   return component;
 }
 
+// Leaving a feature out fills it in or takes it away, which must not affect a pin that stands free
+// in a hole, or a cavity within a boss.
+bool HasNothingWithin(const Component& component) {
+  std::set<Tag> known(component.faces.begin(), component.faces.end());
+  for (Tag loop : component.footings) known.insert(GetLoop(loop).face);
+  Box3 box;
+  for (Tag face : component.faces) box.Add(BoundsOfTopology(face));
+  return std::ranges::all_of(FacesNear(BodyOf(component.faces.front()), box), [&](Tag face) {
+    return known.contains(face) ||
+           ShapeOfFace(face).Nearest(box.Centre()).distance > box.Diagonal() / 2;
+  });
+}
+
 bool IsUndisturbed(const Component& component) {
   const auto isOwn = [&](Tag fin) {
     return std::ranges::count(component.faces, FaceOfFin(MateOf(fin))) > 0;
   };
   const auto isWhollyOwn = [&](Tag loop) { return std::ranges::all_of(FinsOf(loop), isOwn); };
   return !component.bearsOthers && !component.footings.empty() &&
-         std::ranges::all_of(component.footings, isWhollyOwn) &&
+         std::ranges::all_of(component.footings, isWhollyOwn) && HasNothingWithin(component) &&
          CheckFaces(component.faces, {.max_faults = 1}).empty();
 }
 
@@ -60,7 +73,8 @@ class BrepWriter {
 
   Brep::Loop Loop(Tag loop) {
     Brep::Loop copy{.vertex = Vertex(GetLoop(loop).vertex)};
-    for (Tag fin : GetLoop(loop).fins) copy.uses.push_back({Edge(GetFin(fin).edge), GetFin(fin).positive});
+    for (Tag fin : GetLoop(loop).fins)
+      copy.uses.push_back({Edge(GetFin(fin).edge), GetFin(fin).positive});
     return copy;
   }
 
@@ -74,7 +88,8 @@ class BrepWriter {
   int Vertex(Tag vertex) {
     if (!vertex) return Brep::kNoVertex;
     const auto [found, isNew] = places_.try_emplace(vertex, brep_.vertices.size());
-    if (isNew) brep_.vertices.push_back({PositionOf(vertex), GetVertex(vertex).tolerance, {{vertex}}});
+    if (isNew)
+      brep_.vertices.push_back({PositionOf(vertex), GetVertex(vertex).tolerance, {{vertex}}});
     return found->second;
   }
 
@@ -82,8 +97,12 @@ class BrepWriter {
     const auto [found, isNew] = places_.try_emplace(edge, brep_.edges.size());
     if (isNew) {
       const EdgeRecord& record = GetEdge(edge);
-      brep_.edges.push_back({ArcOfEdge(edge), record.sense, Vertex(record.start), Vertex(record.end),
-                             record.tolerance, {{edge}}});
+      brep_.edges.push_back({ArcOfEdge(edge),
+                             record.sense,
+                             Vertex(record.start),
+                             Vertex(record.end),
+                             record.tolerance,
+                             {{edge}}});
     }
     return found->second;
   }

@@ -17,6 +17,7 @@ class Bystanders {
   Bystanders() = default;  // None.
   explicit Bystanders(Tag body);
 
+  bool IsEmpty() const { return faces_.empty(); }
   bool Has(Tag face) const { return faces_.contains(face); }
 
   // The other faces of the body, without the loops on which the bystanders stand.

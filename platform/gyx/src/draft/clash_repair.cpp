@@ -4,6 +4,7 @@
 #include "corvane/geom/body_shape.h"
 #include "draft/bystanders.h"
 #include "draft/check.h"
+#include "graft/attempts.h"
 #include "stored/upkeep.h"
 
 namespace gyx {
@@ -21,20 +22,24 @@ void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystan
   RequireSoundShells(body);
 }
 
+void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options) {
+  std::optional<Brep> solid = KeepPositiveCells(bystanders.Rest(body), options);
+  Require(solid && bystanders.PutBack(*solid), GYX_ERROR_face_clash_c);
+  Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
+  Write(editor, body, *solid, bystanders);
+}
+
 }  // namespace
 
 void RepairClashes(Editor& editor, Tag body, bool mergeFaces) {
   Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
   const CellOptions options{.mergeFaces = mergeFaces};
-  Bystanders bystanders(body);
-  std::optional<Brep> solid = KeepPositiveCells(bystanders.Rest(body), options);
-  if (solid && !bystanders.PutBack(*solid)) {
-    bystanders = {};
-    solid = KeepPositiveCells(bystanders.Rest(body), options);
+  const Bystanders bystanders(body);
+  std::vector<Attempt> attempts{[&](Editor& nested) { Repair(nested, body, bystanders, options); }};
+  if (!bystanders.IsEmpty()) {
+    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options); });
   }
-  Require(solid.has_value(), GYX_ERROR_face_clash_c);
-  Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
-  Write(editor, body, *solid, bystanders);
+  FirstThatWorks(attempts);
   DeleteLapsedItems(editor, body);
 }
 

@@ -136,7 +136,8 @@ Seed SeedInAHost(const Rim& rim, const std::vector<Probe>& probes, const HostTes
         if (!isHost(host)) continue;
         for (const Vec3& point : Piercings(probe, host, reach, convex)) {
           const FaceLocation location = ShapeOfFace(host).Locate(point);
-          const std::pair rank{location.kind != FaceLocation::kInside, Distance(point, probe.origin)};
+          const std::pair rank{location.kind != FaceLocation::kInside,
+                               Distance(point, probe.origin)};
           if (location && rank < seed.rank) seed = {probe.fin, host, point, rank};
         }
       }
@@ -148,7 +149,8 @@ Seed SeedInAHost(const Rim& rim, const std::vector<Probe>& probes, const HostTes
 // It is at a corner, if the rim has any.
 Seed FindSeed(const Rim& rim, const HostTest& isHost, const LandingOptions& options) {
   const std::vector<Probe> corners = ProbesAtCorners(rim);
-  if (options.crossEdges && !corners.empty()) return SeedInAHost(rim, corners, isHost, options.convex);
+  if (options.crossEdges && !corners.empty())
+    return SeedInAHost(rim, corners, isHost, options.convex);
   const Seed nearest = SeedInAHost(rim, ProbesAcross(rim), isHost, options.convex);
   if (corners.empty()) return nearest;
 
