@@ -2,25 +2,34 @@
 
 // Plain records of offsets and of the controls of laminar edges.
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
-#include "toolkit/offsets.h"
+
+namespace ZELMO {
+class LaminarEdgeControlData;
+}
 
 namespace ZELMOUNIT017 {
+
+struct GYXOffsetData;
 
 // One offset relation between two sets of faces.
 class ZELMOOffsetData {
  public:
   ZELMOOffsetData() = default;
-  explicit ZELMOOffsetData(const GYXOffsetData& data)
-      : side1_(data.firstFaces),
-        side2_(data.secondFaces),
-        thickness_(data.distance),
-        dominance_(FromToolkitOffsetRelationType(data.dominance)),
-        alignment_(FromToolkitOffsetTypeOrZero(data.type)) {}
+  ZELMOOffsetData(std::vector<Tag> side1, std::vector<Tag> side2, double thickness,
+                  OffsetDominanceType dominance, AlignmentType alignment)
+      : side1_(std::move(side1)),
+        side2_(std::move(side2)),
+        thickness_(thickness),
+        dominance_(dominance),
+        alignment_(alignment) {}
+  explicit ZELMOOffsetData(const GYXOffsetData& data);
 
   const std::vector<Tag>& GetSide1Faces() const { return side1_; }
   const std::vector<Tag>& GetSide2Faces() const { return side2_; }
@@ -30,6 +39,9 @@ class ZELMOOffsetData {
 
   // Replaces the lists. A face that is on neither side counts as on the second.
   void GetFaces(Tag face, std::vector<Tag>& ownSide, std::vector<Tag>& otherSide) const;
+
+  // The thicknesses within the linear tolerance, and the faces in order.
+  bool operator==(const ZELMOOffsetData& other) const;
 
  private:
   std::vector<Tag> side1_;
@@ -56,16 +68,59 @@ class OffsetDirectionDataUnit {
   Dir direction_;
 };
 
-// What holds a laminar edge at a distance from some faces.
-class LaminarEdgeControlDataUnit {};
+// Holds a laminar edge where its face meets the surface of other faces, offset along their normal.
+class LaminarEdgeControlDataUnit {
+ public:
+  LaminarEdgeControlDataUnit() = default;
+  LaminarEdgeControlDataUnit(Tag edge, std::vector<Tag> adjacentFaces, std::vector<Tag> faces,
+                             double offset, EdgeSenseType sense)
+      : edge_(edge),
+        adjacentFaces_(std::move(adjacentFaces)),
+        faces_(std::move(faces)),
+        offset_(offset),
+        sense_(sense) {}
+  // Asks the kernel for the adjacent faces.
+  explicit LaminarEdgeControlDataUnit(const ZELMO::LaminarEdgeControlData& data);
 
-// The controls of laminar edges that one face change must honour.
+  Tag GetEdge() const { return edge_; }
+  // Those that the edge bounds.
+  const std::vector<Tag>& GetAdjacentFaces() const { return adjacentFaces_; }
+  bool IsAdjacentFace(Tag face) const;
+  // Those that control it.
+  const std::vector<Tag>& GetFaces() const { return faces_; }
+  double GetOffset() const { return offset_; }
+  EdgeSenseType GetSense() const { return sense_; }
+
+  bool operator==(const LaminarEdgeControlDataUnit&) const = default;
+
+ private:
+  Tag edge_ = kNullTag;
+  std::vector<Tag> adjacentFaces_;
+  std::vector<Tag> faces_;
+  double offset_ = 0.0;
+  EdgeSenseType sense_ = EdgeSenseTypeUnset;
+};
+
+// The controls of laminar edges that one face change must honour, indexed by controlling face.
 class LaminarEdgeControlDataUnitArray {
  public:
-  LaminarEdgeControlDataUnitArray();
-  ~LaminarEdgeControlDataUnitArray();
-
+  // Passes over a control that is held already.
   void Add(const LaminarEdgeControlDataUnit& control);
+
+  int GetSize() const { return static_cast<int>(controls_.size()); }
+  const LaminarEdgeControlDataUnit& operator[](int index) const { return controls_[index]; }
+  auto begin() const { return controls_.begin(); }
+  auto end() const { return controls_.end(); }
+
+  // Replaces the list, unless the face controls nothing.
+  void GetLaminarEdgeControlDataUnitIndexByFace(Tag face, std::vector<int>& indices) const;
+  // Appends the controlling faces in tag order, and returns their number.
+  int GetAllFacesInLaminarEdgeControls(std::vector<Tag>* faces = nullptr) const;
+
+ private:
+  std::vector<LaminarEdgeControlDataUnit> controls_;
+  std::map<Tag, std::vector<int>> indicesByFace_;
+  std::map<Tag, std::vector<int>> indicesByEdge_;
 };
 
 }  // namespace ZELMOUNIT017

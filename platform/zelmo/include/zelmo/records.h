@@ -7,8 +7,10 @@
 #include <string>
 
 #include "zelmo/array.h"
+#include "zelmo/blend_records.h"
 #include "zelmo/callback_records.h"
 #include "zelmo/callbacks.h"
+#include "zelmo/edge_records.h"
 #include "zelmo/enums.h"
 #include "zelmo/geometric_find_data.h"
 #include "zelmo/geometry.h"
