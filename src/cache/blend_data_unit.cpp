@@ -158,8 +158,9 @@ bool BlendDataUnit::DoIO(SnapshotXMLIO& io) {
 bool BlendDataUnit::DoFieldsIO(SnapshotXMLIO& io) {
   return DoIOEntityTag(io, face_, "blendFace", "id", "class", "bodyId") &&
          DoIOEntityTagArrays(io, "undersFaceSets", "unders", unders_, /*keepNull=*/true) &&
-         DoIOChildren(io, "orientations", orientations_,
-                      [&](BlendOrientationType& type) { return EnumAttributeIO(io, "type", type); }) &&
+         DoIOChildren(
+             io, "orientations", orientations_,
+             [&](BlendOrientationType& type) { return EnumAttributeIO(io, "type", type); }) &&
          EnumAttributeIO(io, "crossSectionType", crossSection_) &&
          EnumAttributeIO(io, "blendType", parameterType_) &&
          DoIOChildren(io, "blendParameters", parameters_,
@@ -171,7 +172,8 @@ bool BlendDataUnit::DoFieldsIO(SnapshotXMLIO& io) {
 
 Tags BlendChainDataUnit::ListBlendFaces() const {
   Tags faces;
-  for (const BlendDataUnit& blend : chains_ | std::views::join) faces.push_back(blend.GetBlendFace());
+  for (const BlendDataUnit& blend : chains_ | std::views::join)
+    faces.push_back(blend.GetBlendFace());
   return faces;
 }
 

@@ -34,7 +34,9 @@ struct Round {
         {.position = &centre, .direction = &axis, .radius = &radius, .minorRadius = &minorRadius});
   }
 
-  bool IsValid() const { return IsTorus() || kind == EntityClass::kCylinder || kind == EntityClass::kCircle; }
+  bool IsValid() const {
+    return IsTorus() || kind == EntityClass::kCylinder || kind == EntityClass::kCircle;
+  }
   bool IsTorus() const { return kind == EntityClass::kTorus; }
   double SectionRadius() const { return IsTorus() ? minorRadius : radius; }
 };
@@ -66,7 +68,8 @@ class BlendJudge {
 
   bool Accepts(const BlendDataUnit& blend) {
     const Tags group = CoincidentGroupOf(blend.GetBlendFace());
-    if (std::ranges::any_of(group, [&](Tag face) { return cache_.EntityIsBlendLabelledOnly(face); })) {
+    if (std::ranges::any_of(group,
+                            [&](Tag face) { return cache_.EntityIsBlendLabelledOnly(face); })) {
       return true;
     }
     return PassesSimpleChecks(blend) &&
@@ -120,8 +123,8 @@ class BlendJudge {
     if (Holds(unders, kNullTag)) return true;
     if (!FaceRadiusIsSmallerThanUnder(face, group, unders)) return false;
     if (options_.includeMutuallyDependentBlends ||
-        !cache_.EntityIsMutuallyDependentBlend(face,
-                                               {.skipIdentityCheck = true, .knownUnders = &unders})) {
+        !cache_.EntityIsMutuallyDependentBlend(
+            face, {.skipIdentityCheck = true, .knownUnders = &unders})) {
       return true;
     }
     return (options_.offsetOperationPending && IsBoundarySheetMetalRPFBlend(face)) ||
@@ -182,7 +185,8 @@ class BlendJudge {
     std::vector<int> flags;
     utils_.EntityGetAttribs(feature, interaction_.GetFeaturePropertiesAttDefTag(), attributes);
     return attributes.size() == 1 &&
-           utils_.AttribGetNamedInts(attributes[0], GetFeaturePropertiesIntegerFieldName(), flags) &&
+           utils_.AttribGetNamedInts(attributes[0], GetFeaturePropertiesIntegerFieldName(),
+                                     flags) &&
            !flags.empty() && flags.front() == 1;
   }
 

@@ -101,7 +101,8 @@ class RibbonBuilder {
 
   Members GenerateRibbonFromEnd(Tag end) const {
     std::set<Tag> visited, members;
-    for (std::deque<std::pair<Tag, bool>> queue = {{end, true}}; !queue.empty(); queue.pop_front()) {
+    for (std::deque<std::pair<Tag, bool>> queue = {{end, true}}; !queue.empty();
+         queue.pop_front()) {
       const auto [blend, isMember] = queue.front();
       if (!visited.insert(blend).second) continue;
       if (isMember) members.insert(blend);

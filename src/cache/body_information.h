@@ -74,7 +74,9 @@ class BodyInformationMap {
   }
 
   bool IsFeatureBody(ZELMOBody body) { return GetOrMakeBodyInformation(body).IsFeatureBody(); }
-  bool IsSheetMetalBody(ZELMOBody body) { return GetOrMakeBodyInformation(body).IsSheetMetalBody(); }
+  bool IsSheetMetalBody(ZELMOBody body) {
+    return GetOrMakeBodyInformation(body).IsSheetMetalBody();
+  }
   // Among the bodies that have been asked about, for whatever reason.
   int CountSheetMetalBodies();
 

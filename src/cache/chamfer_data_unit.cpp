@@ -76,16 +76,16 @@ ChamferDataUnit::ChamferDataUnit(Tag entity, const GYX_blend_data_s& data,
 }
 
 bool ChamferDataUnit::operator==(const ChamferDataUnit& other) const {
-  return this == &other ||
-         (entity_ == other.entity_ && type_ == other.type_ &&
-          orientations_ == other.orientations_ && params_ == other.params_ &&
-          unders_ == other.unders_);
+  return this == &other || (entity_ == other.entity_ && type_ == other.type_ &&
+                            orientations_ == other.orientations_ && params_ == other.params_ &&
+                            unders_ == other.unders_);
 }
 
 std::string ChamferDataUnit::ToString() const {
   const SLBUtils utils;
   std::string text = FormatString("Chamfer E(%u)[%u]", entity_, utils.EntityGetIdentifier(entity_));
-  if (params_.size() == kSides) text += FormatString(" Params{%0.3f,%0.3f}", params_[0], params_[1]);
+  if (params_.size() == kSides)
+    text += FormatString(" Params{%0.3f,%0.3f}", params_[0], params_[1]);
   if (unders_.size() != kSides && unders_.size() != kVertexChamferSides) return text;
 
   const char* separator = " Unders [";
@@ -214,7 +214,8 @@ bool ChamferDataUnit::MapToSweptFacesIfEntitiesAreProfileEdges(UpdateManager& up
   }
   if (partnerEntity_ != kNullTag) {
     mapped |= update.MapToSweptFaceIfEntityIsProfileEdge(partnerEntity_);
-    for (ChamferDataUnit& partner : partner_) partner.MapToSweptFacesIfEntitiesAreProfileEdges(update);
+    for (ChamferDataUnit& partner : partner_)
+      partner.MapToSweptFacesIfEntitiesAreProfileEdges(update);
   }
   if (mapped && label_) label_->MapToSweptFacesIfEntitiesAreProfileEdges(update);
   return mapped;

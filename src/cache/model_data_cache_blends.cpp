@@ -143,7 +143,8 @@ class BlendFactWriter {
     } else if (faces.size() > 1 && request_.widened) {
       StoreBlendRecords();
       StoreDependentBlendsOfFaces();
-      for (const auto& [face, blends] : labelledDependents) FactsOf(face).AddDependentBlends(blends);
+      for (const auto& [face, blends] : labelledDependents)
+        FactsOf(face).AddDependentBlends(blends);
     } else {
       if (faces.size() == 1) Count(FactsOf(faces[0]).SetDependentBlends(found_.ListBlendFaces()));
       Count(StoreBlendRecords());
@@ -204,9 +205,11 @@ class BlendFactWriter {
   void StoreDependentBlendsOfFaces() {
     DependentMap direct;
     for (const BlendDataUnit& blend : found_.GetAllBlendChains() | std::views::join) {
-      for (Tag under : Flatten(blend.GetBlendUnders())) direct[under].push_back(blend.GetBlendFace());
+      for (Tag under : Flatten(blend.GetBlendUnders()))
+        direct[under].push_back(blend.GetBlendFace());
     }
-    for (Tag face : request_.entities) FactsOf(face).SetDependentBlends(AllThatRollOn(face, direct));
+    for (Tag face : request_.entities)
+      FactsOf(face).SetDependentBlends(AllThatRollOn(face, direct));
   }
 
   ModelDataCache& cache_;
@@ -299,7 +302,8 @@ bool IsUnderOfADependent(ModelDataCache& cache, const GYXIdentifyBlendsOptions& 
   Tags dependents;
   Find(cache, options, {entity}, BlendIdentifyTypeDependent, &dependents);
   return std::ranges::any_of(dependents, [&](Tag blend) {
-    return cache.GetBlendDataObject(blend)->IsUnder(cache.GetDefaultIdentifyBlendsOptions(), entity);
+    return cache.GetBlendDataObject(blend)->IsUnder(cache.GetDefaultIdentifyBlendsOptions(),
+                                                    entity);
   });
 }
 
@@ -310,8 +314,8 @@ bool IsUnderOfADependent(ModelDataCache& cache, const GYXIdentifyBlendsOptions& 
 const GYXIdentifyBlendsOptions& ModelDataCache::GetDefaultIdentifyBlendsOptions() {
   if (blendOptions_) return *blendOptions_;
   blendOptions_ = interaction_->GetDefaultFaceIdentifyBlendsOptions();
-  if (interaction_->IsOperationSet() &&
-      interaction_->GetOperationsManager()->HasOperationOfType(OperationType::kOffsetFaces)) {
+  if (interaction_->IsOperationSet() && interaction_->GetOperationsManager()->HasOperationOfType(
+                                            OperationTypeChangeSheetMetalThickness)) {
     blendOptions_->offsetOperationPending = true;
   }
   return *blendOptions_;
@@ -330,8 +334,9 @@ bool ModelDataCache::AllEntitiesAreBlendCandidates(const Tags& entities) const {
 
 // One large toolkit call costs less than the many small ones that would follow.
 bool ModelDataCache::ExpandFacesByPatterns(BlendRequest& request) {
-  const bool isWorthIt = request.type == BlendIdentifyTypeWithin ||
-                         (request.type == BlendIdentifyTypeDependent && request.entities.size() < 2);
+  const bool isWorthIt =
+      request.type == BlendIdentifyTypeWithin ||
+      (request.type == BlendIdentifyTypeDependent && request.entities.size() < 2);
   if (!allowExpansion_ || !isWorthIt || interaction_->GetModelDataCache() != this ||
       !CanUseBlendDataCache(request.options)) {
     return false;
@@ -456,7 +461,8 @@ bool ModelDataCache::EntityIsBlendWithMutuallyDependent(const Tags& entities, Ta
 }
 
 bool ModelDataCache::EntityGetBlendRadiusWithMutuallyDependent(Tag entity, double& radius) {
-  return FindRadius(*this, WithMutuallyDependent(GetDefaultIdentifyBlendsOptions()), entity, radius);
+  return FindRadius(*this, WithMutuallyDependent(GetDefaultIdentifyBlendsOptions()), entity,
+                    radius);
 }
 
 bool ModelDataCache::EntityGetBlendUndersWithMutuallyDependent(Tag entity, Tags& unders) {

@@ -50,7 +50,8 @@ bool FaceIsDependentBlendCandidate(ModelDataCache& cache, Tag face, bool extende
   std::set<Tag> neighbours;
   cache.GetSLBUtils().FaceGetAdjacentFaceSet(face, neighbours);
   return std::ranges::any_of(neighbours, [&](Tag neighbour) {
-    return !cache.FaceIsThicknessFace(neighbour) && FaceIsBlendCandidate(cache, neighbour, extended);
+    return !cache.FaceIsThicknessFace(neighbour) &&
+           FaceIsBlendCandidate(cache, neighbour, extended);
   });
 }
 

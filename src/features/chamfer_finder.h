@@ -10,8 +10,9 @@ namespace ZELMOUNIT017 {
 // Recognises single chamfers by their geometry.
 class ChamferFinder {
  public:
-  // Replaces `dependentSet` by the seeds, and appends to `withinSeeds` the faces or edges that touch
-  // them, among which their chamfers must lie. False unless the first seed is a face or an edge.
+  // Replaces `dependentSet` by the seeds, and appends to `withinSeeds` the faces or edges that
+  // touch them, among which their chamfers must lie. False unless the first seed is a face or an
+  // edge.
   static bool GetWithinSeedsForDependentSeeds(const std::vector<Tag>& seeds,
                                               std::set<Tag>& dependentSet,
                                               std::vector<Tag>& withinSeeds);

@@ -24,7 +24,8 @@ class EntityIdentifyChamfersOptions {
   double minOffset = kNoBound;
   double maxOffset = kNoBound;
   double minUnderRatio = 3.0;
-  bool useCache = false;
+  // Otherwise each chamfer comes as a chain of its own, which is all that the cache can answer.
+  bool keepChains = false;
   bool findChamfersOnSheetMetal = false;
 };
 

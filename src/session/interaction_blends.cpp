@@ -47,7 +47,7 @@ void TurnTowards(PlanarUnder& plane, const PlanarUnder& other) {
 void DropTemporaryUnders(BlendChainDataUnit& chains,
                          const TemporaryNotchBlendLabelManager& labels) {
   std::vector<TagPair> temporary;
-  for (const BlendDataUnit& blend : chains.GetBlendChains() | std::views::join) {
+  for (const BlendDataUnit& blend : chains.GetAllBlendChains() | std::views::join) {
     for (Tag under : blend.GetBlendUnders() | std::views::join) {
       if (labels.Contains(GetOwningBodyTag(under)))
         temporary.emplace_back(blend.GetBlendFace(), under);

@@ -15,6 +15,7 @@
 namespace ZELMOUNIT017 {
 
 class GeometryBase;
+class UpdateManager;
 
 // The solved shape of a B-curve, and what happens at its ends.
 class BcurveChangeData {
@@ -50,6 +51,13 @@ class GeometryChangeForUpdate {
   void SetSolverGeom(GeometryBase* geometry) { solverGeometry_ = geometry; }
 
   const TransformMatrix& GetTransform() const { return transform_; }
+  // The kernel transform of that matrix, which belongs to the update. Without an update, the one
+  // that an earlier call got, or the null tag.
+  Tag GetSLBTransformTag(UpdateManager* update);
+  Tag GetSLBTransformTag() const { return kernelTransform_; }
+  // A kernel transform that includes the change of radius, as a scale; or the null tag.
+  Tag GetCombinedTransform() const { return combinedTransform_; }
+  void SetCombinedTransform(Tag transform) { combinedTransform_ = transform; }
 
   // The plane that replaces a face.
   Vec GetNewPos() const { return newPosition_; }
@@ -78,6 +86,8 @@ class GeometryChangeForUpdate {
   double radiusMinor_ = 0.0;
   GeometryBase* solverGeometry_ = nullptr;
   TransformMatrix transform_ = kIdentityMatrix;
+  Tag kernelTransform_ = kNullTag;
+  Tag combinedTransform_ = kNullTag;
   Vec newPosition_;
   Dir newDirection_;
   BcurveChangeData bcurve_;

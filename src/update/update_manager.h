@@ -90,6 +90,8 @@ class UpdateManager {
 
   // `sweptFace` is the null tag while there is none.
   bool EntityIsProfileEdge(Tag entity, Tag* sweptFace = nullptr) const;
+  // Replaces a profile edge by the face swept from it, and tells whether it did.
+  bool MapToSweptFaceIfEntityIsProfileEdge(Tag& entity) const;
   // How a chamfer lies against its two unders, which must be one planar face each.
   bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
                            std::vector<GYX_orientation>& orientations, ResultType& result) const;
