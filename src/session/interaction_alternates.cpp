@@ -13,6 +13,7 @@
 #include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction_state.h"
+#include "update/alternates.h"
 #include "update/section.h"
 #include "zelmo/journal_replay.h"
 #include "zelmo/static_data.h"
@@ -21,13 +22,6 @@ namespace ZELMOUNIT017 {
 namespace {
 
 using Alternates = std::map<ZELMOBody, ZELMOBody>;
-
-// The null body when there is none.
-ZELMOBody AlternateOf(const ZELMOBody& body) {
-  Tag alternate = kNullTag;
-  ZELMO::StaticData::GetGetAlternateBodyCallback()(body.GetTag(), alternate);
-  return alternate == body.GetTag() ? ZELMOBody() : ZELMOBody(alternate);
-}
 
 // Swaps the bodies of parts, instances and the session. Each Part is swapped once.
 class BodySwapper {

@@ -106,7 +106,7 @@ bool Interaction::IsASectionEntity(Tag entity) const {
 bool Interaction::IsASourceEntityForSection(Tag entity, std::vector<Section*>* sections) const {
   bool isSource = false;
   for (Section* section : GetSections()) {
-    if (!section->IsASourceEntity(entity)) continue;
+    if (!section->IsASourceEntityForSection(entity)) continue;
     if (!sections) return true;
     sections->push_back(section);
     isSource = true;

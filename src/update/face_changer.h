@@ -5,7 +5,7 @@
 
 #include "foundation/tag.h"
 #include "foundation/vec.h"
-#include "gyx/types.h"
+#include "gyx/face_change.h"
 
 namespace ZELMOUNIT017 {
 
@@ -53,6 +53,13 @@ class FaceChanger {
                                      const std::vector<int>& senses, const ReplaceOptions* options);
   bool SetupTaperFacesWithOptions(const Tags& faces, const Vec& direction, double angle,
                                   const TagLists& edges, const TaperOptions& options);
+
+  // For the sheets of a ReplacementGenerator. False when faces and distances differ in number.
+  bool SetupOffsetSheet(const Tags& faces, const std::vector<double>& distances,
+                        const std::vector<GYX_offset_type>& alignments);
+  bool AddTaperFaceChanges(const Tags& faces, const TagLists& edges,
+                           const std::vector<double>& angles, const Vec& direction,
+                           const GYX_FACE_change_taper_o_s& options);
 
   // Those that are still alive are deleted with the face changer.
   const Tags& GetTemporaryBodies() const;

@@ -299,7 +299,9 @@ bool Model::ReportReferenceChanges() {
 void Model::TrackReferenceRecords() {
   for (const Record& record : referenceRecords_) {
     Record judged(interaction_, record);
-    if (FilterReferenceRecord(judged)) AddMapData(Tracking(), record);
+    if (FilterReferenceRecord(judged) && !Tracking().HasEqualTrackingData(record)) {
+      AddMapData(Tracking(), record);
+    }
   }
 }
 

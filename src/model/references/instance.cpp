@@ -11,6 +11,7 @@
 #include "model/parts/part.h"
 #include "model/references/reference.h"
 #include "session/interaction.h"
+#include "update/section.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -99,6 +100,9 @@ void Instance::Destroy() {
     system->RemoveAuxiliaryBodyInstance(this);
   }
   if (Part* part = fields.part.GetPart()) part->RemoveInstance(this);
+  if (const Interaction* interaction = GetInteraction()) {
+    for (Section* section : interaction->GetSections()) section->RemoveInstance(this);
+  }
   TaggedEntity::Destroy();
 }
 

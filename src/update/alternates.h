@@ -1,0 +1,19 @@
+#pragma once
+
+// An application may have an edit applied to other bodies than those it was made on. These ask its
+// callbacks for them; without the callback concerned, nothing has an alternate and nothing changes.
+
+#include <vector>
+
+#include "kernel/zelmo_body.h"
+
+namespace ZELMOUNIT017 {
+
+ZELMOBody AlternateOf(const ZELMOBody& body);  // The null body for none.
+std::vector<Tag> AlternatesOfFace(Tag face);
+
+// A body without an alternate stays in the list; a face without one does not.
+void SwapBodiesToAlternates(std::vector<ZELMOBody>& bodies);
+void SwapFacesToAlternates(std::vector<Tag>& faces);
+
+}  // namespace ZELMOUNIT017

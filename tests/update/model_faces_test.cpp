@@ -1,0 +1,303 @@
+#include <algorithm>
+#include <numbers>
+
+#include "kernel/kernel_calls.h"
+#include "model/references/instance.h"
+#include "model/relations/relation.h"
+#include "support/shaping.h"
+#include "update/mapping_data.h"
+#include "update/model_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using std::numbers::pi;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+std::set<Tag> FacesAndEdgesOf(Tag body) {
+  std::set<Tag> entities;
+  for (const Tag face : BodyFaces(body)) entities.insert(face);
+  for (const Tag edge : BodyEdges(body)) entities.insert(edge);
+  return entities;
+}
+
+std::set<Tag> Without(std::set<Tag> all, const std::set<Tag>& some) {
+  std::erase_if(all, [&](Tag tag) { return some.contains(tag); });
+  return all;
+}
+
+// 100 x 60 x 40, with the half beyond x = 50 lowered by 10.
+struct Step {
+  explicit Step(double y = 0)
+      : body(CutPocket(MakeBlock(100, 60, 40, {0, y, 0}), {50, y - 1, 30}, {101, y + 61, 41})),
+        high(FaceAt(body, {25, y + 30, 40})),
+        riser(FaceAt(body, {50, y + 30, 35})),
+        low(FaceAt(body, {75, y + 30, 30})) {}
+
+  Tag body, high, riser, low;
+};
+
+// 100 x 60 x 40, with a hole of radius 10 through its middle.
+struct Drilled {
+  Tag body = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  Tag hole = FaceAt(body, {60, 30, 20});
+  Tag end = FaceAt(body, {100, 30, 20});
+};
+
+// 100 x 60 x 40, with a boss of radius 10 and height 20 on top.
+struct Bossed {
+  Tag body = AddBoss(MakeBlock(100, 60, 40), {30, 30, 40}, 10, 20);
+  Tag wall = FaceAt(body, {40, 30, 50});
+  Tag cap = FaceAt(body, {30, 30, 60});
+};
+
+// ---- The frame
+
+TEST_F(ModelTest, MarksEachPartitionOnceAndLeavesNoMarkBehind) {
+  const Tag partition = block.GetPartition();
+  const Tag before = utils.PartitionAskPMark(partition);
+  const Tag dead = utils.PointCreate({});
+  utils.EntityDelete(dead);
+  Model scope(session);
+  EXPECT_FALSE(scope.CreatePMarks({top, dead}));
+  EXPECT_EQ(utils.PartitionAskPMark(partition), before);
+
+  ASSERT_TRUE(scope.CreatePMarks({top, bottom}));
+  const Tag point = utils.PointCreate({});
+  EXPECT_FALSE(scope.HandleSLBError(5));
+  EXPECT_FALSE(utils.IsEntity(point));
+  EXPECT_EQ(utils.PartitionAskPMark(partition), before);
+}
+
+TEST_F(ModelTest, AFailureLeavesBodyReferencesAndTrackingDataAsTheyWere) {
+  const Tag reference = Refer(top);
+  const Tag dead = FaceAt(MakeBlock(1, 1, 1, {50, 0, 0}), {50.5, 0.5, 1});
+  utils.EntityDelete(GetOwningBodyTag(dead));
+
+  EXPECT_NE(Offset({top}, -5), GYX_ERROR_none_c);
+  EXPECT_NE(Model::FaceDelete(session, {top}, {}, tracking), GYX_ERROR_none_c);
+  EXPECT_EQ(Offset({dead}, 1), GYX_ERROR_caller_failed_c);
+  EXPECT_EQ(Model::FaceDelete(session, {dead}, {}, tracking), GYX_ERROR_caller_failed_c);
+  EXPECT_EQ(Model::GeomTransform(session, {dead}, utils.TransfCreateTranslation({1, 0, 0})),
+            Model::kOperationFailed);
+
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
+  EXPECT_EQ(EntityOf(reference), top);
+  EXPECT_THAT(Changes(), IsEmpty());
+  EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceTrackingAttdef()), 0);
+}
+
+// ---- References and tracking data through a face change
+
+TEST_F(ModelTest, AReferenceStaysOnAFaceThatMoves) {
+  const Tag reference = Refer(top);
+  bool facesCreatedOrDeleted = false;
+  ASSERT_EQ(Offset({top}, 1, {.facesCreatedOrDeleted = &facesCreatedOrDeleted}), GYX_ERROR_none_c);
+
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
+  EXPECT_EQ(EntityOf(reference), top);
+  EXPECT_FALSE(facesCreatedOrDeleted);
+  EXPECT_THAT(Marked(TrackingDataTypeModified), Contains(top));
+  EXPECT_FALSE(Marked(TrackingDataTypeModified).contains(bottom));
+  EXPECT_EQ(Changes().size(), Marked(TrackingDataTypeModified).size());
+  EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceTrackingAttdef()), 0);
+}
+
+TEST_F(ModelTest, AReferenceStaysOnOnePieceOfAFaceThatSplits) {
+  const Drilled part;
+  const Tag reference = Refer(part.end);
+  session->TrackingSetReportUpdateData(true);
+  bool facesCreatedOrDeleted = false;
+  ASSERT_EQ(Move({part.hole}, {45, 0, 0}, {.facesCreatedOrDeleted = &facesCreatedOrDeleted}),
+            GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(part.body, 240000 - 40 * (200 * pi / 3 + 25 * std::sqrt(3))));
+
+  std::set<Tag> pieces = {FaceAt(part.body, {100, 5, 20}), FaceAt(part.body, {100, 55, 20})};
+  ASSERT_EQ(pieces.erase(part.end), 1u);
+  const Change split{TrackingDataTypeSplit, {part.end}, pieces};
+  EXPECT_EQ(EntityOf(reference), part.end);
+  EXPECT_EQ(std::ranges::count(Changes(), split), 1);
+  EXPECT_THAT(ChangesIn(session->TrackingGetZELMOUpdateData()), ElementsAre(split));
+  EXPECT_TRUE(facesCreatedOrDeleted);
+  EXPECT_EQ(CountAttributes(part.body, session->GetReferenceTrackingAttdef()), 0);
+}
+
+// Whichever of the two faces the toolkit keeps, and in every body of the change.
+TEST_F(ModelTest, AReferenceFollowsAMergeAndComesBackWithARollback) {
+  const Step first, second(100);
+  const Tag onHigh = Refer(first.high), onLow = Refer(second.low), onRiser = Refer(second.riser);
+  const std::set<Tag> before = FacesAndEdgesOf(first.body);
+  session->EnableRollback();
+  session->BodyProcessInput(ZELMOBody(first.body));
+  const Tag mark = session->CreateMark();
+
+  ASSERT_EQ(Offset({first.low, second.low}, 10), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(first.body, 240000));
+  EXPECT_EQ(EntityOf(onHigh), FaceAt(first.body, {50, 30, 40}));
+  EXPECT_EQ(EntityOf(onLow), FaceAt(second.body, {50, 130, 40}));
+  EXPECT_EQ(EntityOf(onRiser), kNullTag);
+
+  session->RollToMark(mark);
+  EXPECT_TRUE(IsValidSolid(first.body, 210000));
+  EXPECT_EQ(FacesAndEdgesOf(first.body), before);
+  EXPECT_EQ(EntityOf(onHigh), first.high);
+  EXPECT_EQ(EntityOf(onLow), second.low);
+  EXPECT_EQ(EntityOf(onRiser), second.riser);
+}
+
+TEST_F(ModelTest, TwoReferencesThatMergeBecomeOneThatKeepsTheRelationsOfBoth) {
+  for (const bool mergeCallbackData : {false, true}) {
+    const Step part;
+    const std::set<Tag> before = FacesAndEdgesOf(part.body);
+    const auto squareTo = [&](Tag face, double x) {
+      const Tag end = FaceAt(part.body, {x, 30, 10});
+      return Relation::CreateBinary(session, RelationTypePerpendicular, Ref(face), Ref(end));
+    };
+    Relation* ofHigh = squareTo(part.high, 0);
+    Relation* ofLow = squareTo(part.low, 100);
+    session->GetTrackingManager()->ClearData();
+    session->TrackingSetMergeCallbackData(mergeCallbackData);
+
+    ASSERT_EQ(Offset({part.low}, 10), GYX_ERROR_none_c);
+    const Tag survivor = utils.IsEntity(part.high) ? part.high : part.low;
+    EXPECT_THAT(Ref(survivor)->GetUsers<Relation>(), testing::UnorderedElementsAre(ofHigh, ofLow));
+    EXPECT_EQ(session->FindInReferenceMap(part.high + part.low - survivor), nullptr);
+
+    const std::set<Tag> after = FacesAndEdgesOf(part.body);
+    const Change merge{TrackingDataTypeMerged, {part.high, part.low}, {survivor}};
+    EXPECT_EQ(std::ranges::count(Changes(), merge), 1);
+    EXPECT_EQ(Marked(TrackingDataTypeDeleted), Without(before, after));
+    EXPECT_EQ(Marked(TrackingDataTypeCreated), Without(after, before));
+  }
+}
+
+TEST_F(ModelTest, MappingsFollowAMergeAndLoseWhatIsDeleted) {
+  const Step part;
+  auto* mapping = new MappingData(session);
+  mapping->AddEntry(1, part.high, false);
+  mapping->AddEntry(2, part.low, false);
+  mapping->AddEntry(3, part.riser, false);
+  const std::vector<MappingData*> mappings = {mapping};
+
+  ASSERT_EQ(Offset({part.low}, 10, {.mappings = &mappings}), GYX_ERROR_none_c);
+  const Tag survivor = FaceAt(part.body, {50, 30, 40});
+  EXPECT_THAT(mapping->GetEntries(), ElementsAre(Pair(1, survivor), Pair(2, survivor)));
+}
+
+// ---- Clashes
+
+TEST_F(ModelTest, TheApplicationIsAskedAboutAClashAndMayRefuseIt) {
+  const Drilled part;
+  Tags met;
+  session->SetClashCallback(
+      [](int, ClashType, const ZELMO::Array<int>&, const ZELMO::Array<int>& fixed,
+         const ZELMO::Array<int>&, void* data, ClashCallbackBehaviour* behaviour) {
+        *static_cast<Tags*>(data) = fixed.AsVector();
+        *behaviour = ClashCallbackBehaviourFail;
+      },
+      &met, "");
+  EXPECT_NE(Move({part.hole}, {45, 0, 0}), GYX_ERROR_none_c);
+  EXPECT_THAT(met, Contains(part.end));
+  EXPECT_TRUE(IsValidSolid(part.body, 240000 - 4000 * pi));
+}
+
+TEST_F(ModelTest, TheInteractionDecidesOnDistantClashesAndMerging) {
+  const Tag pocketed = MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)});
+  const Tag floor = FaceAt(pocketed, {50, 30, 30});
+  EXPECT_NE(Offset({floor}, -35), GYX_ERROR_none_c);
+  session->SetRepairDistantClashMode(RepairDistantClashModeOn);
+  EXPECT_EQ(Offset({floor}, -35), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(pocketed, 224000));
+
+  const Step part;
+  session->SetMergeFaces(false);
+  ASSERT_EQ(Offset({part.low}, 10), GYX_ERROR_none_c);
+  EXPECT_TRUE(utils.IsEntity(part.high) && utils.IsEntity(part.low));
+}
+
+// ---- The other operations
+
+TEST_F(ModelTest, DeletingAFaceDestroysItsReferencesInEveryInstance) {
+  const Drilled part;
+  const Tags doomed = {Refer(part.hole),
+                       Refer(part.hole, Instance::Create(session, ZELMOBody(part.body))),
+                       Refer(EdgeAt(part.body, {60, 30, 40}))};
+  const Tag kept = Refer(part.end);
+  ASSERT_EQ(Model::FaceDelete(session, {part.hole}, {}, tracking), GYX_ERROR_none_c);
+
+  EXPECT_TRUE(IsValidSolid(part.body, 240000));
+  for (const Tag reference : doomed) EXPECT_EQ(EntityOf(reference), kNullTag);
+  EXPECT_EQ(EntityOf(kept), part.end);
+  EXPECT_THAT(Changes(), Contains(Change{TrackingDataTypeDeleted, {part.hole}, {}}));
+}
+
+TEST_F(ModelTest, CopiesAndPastedFacesInheritNoReferences) {
+  for (const bool trackChanges : {true, false}) {
+    const Bossed part;
+    const Tag reference = Refer(part.cap);
+    session->TrackingSetTrackChanges(trackChanges);
+    Tag tool = kNullTag;
+    ASSERT_EQ(Model::FaceCopy(session, {part.wall, part.cap}, {}, tool, tracking), 0);
+    const Tag onTool = Refer(FaceAt(tool, {40, 30, 50}));
+
+    ASSERT_EQ(Model::BodyPaste(session, ZELMOBody(part.body), ZELMOBody(tool),
+                               utils.TransfCreateTranslation({40, 0, 0}), {}, tracking),
+              0);
+    EXPECT_TRUE(IsValidSolid(part.body, 240000 + 4000 * pi));
+    EXPECT_EQ(EntityOf(reference), part.cap);
+    EXPECT_EQ(EntityOf(onTool), FaceAt(tool, {40, 30, 50}));
+    EXPECT_EQ(CountAttributes(part.body, session->GetReferenceAttDefTag()), 1);
+  }
+}
+
+TEST_F(ModelTest, ACutDestroysTheReferencesOfWhatItTakesAndMovesThoseOfWhatItMerges) {
+  const Tag grooved = CutPocket(MakeBlock(100, 60, 40), {40, -1, 30}, {60, 61, 41});
+  const Tags groove = {FaceAt(grooved, {40, 30, 35}), FaceAt(grooved, {50, 30, 30}),
+                       FaceAt(grooved, {60, 30, 35})};
+  const Tag onFloor = Refer(groove[1]), onCorner = Refer(VertexAt(grooved, {40, 0, 30}));
+  Instance* instance = Instance::Create(session, ZELMOBody(grooved));
+  const Tag onLeft = Refer(FaceAt(grooved, {20, 30, 40}), instance);
+  const Tag onRight = Refer(FaceAt(grooved, {80, 30, 40}), instance);
+
+  Tag tool = kNullTag;
+  ASSERT_EQ(Model::FaceCut(session, groove, {}, tool, tracking), 0);
+  EXPECT_TRUE(IsValidSolid(grooved, 240000));
+  EXPECT_EQ(EntityOf(onFloor), kNullTag);
+  EXPECT_EQ(EntityOf(onCorner), kNullTag);
+  EXPECT_THAT((Tags{EntityOf(onLeft), EntityOf(onRight)}),
+              testing::UnorderedElementsAre(kNullTag, FaceAt(grooved, {50, 30, 40})));
+  EXPECT_EQ(CountAttributes(tool, session->GetReferenceAttDefTag()), 0);
+}
+
+// The application may keep its tracking data from one call to the next.
+TEST_F(ModelTest, ADeletionThatWasRolledBackIsNotAppliedAgain) {
+  const Drilled part;
+  const Bossed other;
+  const Tag reference = Refer(part.hole);
+  session->EnableRollback();
+  session->BodyProcessInput(ZELMOBody(part.body));
+  const Tag mark = session->CreateMark();
+  ASSERT_EQ(Model::FaceDelete(session, {part.hole}, {}, tracking), 0);
+  session->RollToMark(mark);
+
+  Tag tool = kNullTag;
+  ASSERT_EQ(Model::FaceCut(session, {other.wall, other.cap}, {}, tool, tracking), 0);
+  EXPECT_EQ(EntityOf(reference), part.hole);
+}
+
+TEST_F(ModelTest, ReferencesStayOnTheOutsideOfAHollowedAndMovedBody) {
+  const Tag reference = Refer(side);
+  ASSERT_EQ(Model::BodyHollow(session, block, 0, 1, 1e-6, {.pierce_faces = {top}}, tracking), 0);
+  ASSERT_TRUE(Model::BodyTransform(session, block, utils.TransfCreateTranslation({5, 0, 0}), 1e-6));
+
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240 - 8 * 4 * 3));
+  EXPECT_EQ(EntityOf(reference), FaceAt(block.GetTag(), {15, 3, 2}));
+  EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceAttDefTag()), 1);
+  EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceTrackingAttdef()), 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
