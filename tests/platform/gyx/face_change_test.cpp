@@ -179,6 +179,7 @@ TEST_P(FaceChangeTest, RollsABlendAlongAFreeFormSpine) {
   const double before = BodyVolume(body);
   const SLB_tag boss = Face({58, 0, 35});
   EXPECT_TRUE(Gives(Change(WithBlends(boss, Move({20, 0, 0}))), 6, before));
+  EXPECT_TRUE(Gives(Change(WithBlends(Face({10, 0, 20}), Move({25, 0, 0}))), 6, before));
   EXPECT_TRUE(Gives(Change(WithBlends(boss, Offset(2))), 6,
                     BodyVolume(BlendEdgesAt(tee(50, 10), {{60, 0, 20}}, 3))));
 }

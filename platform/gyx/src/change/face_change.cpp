@@ -62,7 +62,7 @@ void RequireOptions(const GYX_FACE_change_o_s& options) {
 bool HasTwistedEdges(const Draft& draft) {
   return std::ranges::any_of(draft.ChangedEdges(), [&](Id id) {
     const DraftEdge& edge = draft.Edge(id);
-    return !edge.lineage.dead && !edge.arc.curve.IsAnalytic();
+    return !edge.lineage.dead && edge.arc.curve.Kind() > CurveKind::kCircle;
   });
 }
 

@@ -202,16 +202,27 @@ Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
   return {{old.surface.Transformed(motion), old.sense}, motion, true};
 }
 
-Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
-  // A plane can slide in itself, so a curved under says more about where the face goes.
-  Transform carry;
+// An under can slide in itself, and its motion then says little about where the face goes. So the
+// motion is taken that best keeps the face's distances from all of them, or else none.
+Transform SurfacePlan::CarryFor(const Recipe& recipe, Moment& moment) {
+  std::vector<Transform> carries;
   for (Tag under : recipe.unders) {
-    const Placement& placement = Place(under, moment);
-    if (!placement.carry || *placement.carry == Transform{}) continue;
-    carry = *placement.carry;
-    if (!placement.shape.surface.As<Plane>()) break;
+    const std::optional<Transform>& carry = Place(under, moment).carry;
+    if (carry && *carry != Transform{}) carries.push_back(*carry);
   }
+  carries.emplace_back();
+  return std::ranges::min(carries, {}, [&](const Transform& carry) {
+    double misfit = 0;
+    for (Tag under : recipe.unders) {
+      misfit += std::abs(Place(under, moment).shape.Project(carry.Point(recipe.anchor)).distance -
+                         unchanged_.at(under).shape.Project(recipe.anchor).distance);
+    }
+    return std::max(misfit, kLinearTolerance);
+  });
+}
 
+Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
+  const Transform carry = CarryFor(recipe, moment);
   const OrientedSurface shape = recipe.change->As<GYX_FACE_change_offset_s>()
                                     ? OffsetFromReference(recipe, moment)
                                 : recipe.corners.empty() ? BlendOrChamfer(recipe, carry, moment)
@@ -221,7 +232,6 @@ Placement SurfacePlan::CookDependent(const Recipe& recipe, Moment& moment) {
   const bool isRigid = std::ranges::all_of(recipe.unders, [&](Tag under) {
     return Place(under, moment).rigid && Place(under, moment).carry == carry;
   });
-  // The faces of one side of an offset are to stay on one surface.
   return {carry == Transform{} ? recipe.old : carried, carry, isRigid};
 }
 

@@ -64,6 +64,7 @@ class SurfacePlan {
   const Placement& Place(Tag face, Moment& moment);
   bool HoldsAtStart(Recipe& recipe);
   Placement Cook(const Recipe& recipe, Moment& moment);
+  Transform CarryFor(const Recipe& recipe, Moment& moment);
   Placement CookDependent(const Recipe& recipe, Moment& moment);
   OrientedSurface OffsetFromReference(const Recipe& recipe, Moment& moment);
   OrientedSurface BlendOrChamfer(const Recipe& recipe, const Transform& carry, Moment& moment);
