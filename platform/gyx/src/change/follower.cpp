@@ -144,7 +144,7 @@ class Follower {
     const std::vector<Measure> vanished = Vanishing(*share);
     // A wall that is passed through is a clash, of which the caller is to hear.
     return Close(vanished, Walls::kRefuse) ||
-           Reconnect([&] { LiftOff(draft_, beyond.solution); }) ||
+           Reconnect([&] { LiftOff(draft_, vanished, beyond.solution); }) ||
            (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded)) ||
            (!CanOverrun(Try(1).solution) && Close(vanished, Walls::kCancel));
   }

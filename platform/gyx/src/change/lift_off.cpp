@@ -19,12 +19,15 @@ class Lifter {
  public:
   explicit Lifter(Draft& draft) : draft_(draft) {}
 
-  void Run(const Solution& beyond) {
+  void Run(std::span<const Measure> vanishing, const Solution& beyond) {
     std::set<Id> suspects(beyond.lostVertices.begin(), beyond.lostVertices.end());
     Ids edges = beyond.lostEdges;
     edges.insert(edges.end(), beyond.torn.begin(), beyond.torn.end());
     for (const Measure& measure : beyond.measures) {
       if (!measure.isFace && measure.HasVanished()) edges.push_back(measure.id);
+    }
+    for (const Measure& measure : vanishing) {
+      if (!measure.isFace) edges.push_back(measure.id);
     }
     for (Id edge : edges) suspects.insert({draft_.Edge(edge).start, draft_.Edge(edge).end});
     suspects.erase(kNone);
@@ -131,6 +134,6 @@ class Lifter {
 
 }  // namespace
 
-void LiftOff(Draft& draft, const Solution& beyond) { Lifter(draft).Run(beyond); }
+void LiftOff(Draft& draft, std::span<const Measure> vanishing, const Solution& beyond) { Lifter(draft).Run(vanishing, beyond); }
 
 }  // namespace gyx
