@@ -16,7 +16,8 @@ T OrFail(const std::optional<T>& value) {
 
 double TowardsBall(const Under& under) { return under.behind ? -1 : 1; }
 
-// The branch along which two surfaces cross at the site, in the way that they did.
+// The nearest branch along which two surfaces cross. Of two parallel lines it is the one where they
+// cross in the way that they did, however far that has moved.
 std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& second,
                            const BlendSite& site) {
   std::optional<Arc> best;
@@ -24,7 +25,7 @@ std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& 
   for (const IntersectionBranch& branch :
        Intersect(first.surface, second.surface, site.region).branches) {
     const CurveFoot foot = branch.arc.Project(site.centre);
-    const std::pair rank{Determinant(NormalOf(first, foot.position),
+    const std::pair rank{branch.arc.curve.As<Line>() && Determinant(NormalOf(first, foot.position),
                                      NormalOf(second, foot.position), site.direction) < 0,
                          foot.distance};
     if (best && !(rank < bestRank)) continue;
