@@ -366,6 +366,56 @@ TEST_P(FaceChangeTest, ExtendsASplineThatAFaceOutgrows) {
   EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, 110 * 60 * 45));
 }
 
+TEST_P(FaceChangeTest, RulesSplinesWhereTapersAndChamfersHaveNoSimpleForm) {
+  // A shaft with a slanting foot, tapered from there.
+  Use(MakeCylinder(20, 50));
+  ASSERT_EQ(Change({{Face({0, 0, 0}), Turn({}, kYAxis, 0.2)}}), GYX_ERROR_none_c);
+  const SLB_tag wall = Face({20, 0, 25});
+  const GYX_FACE_change_taper_s taper{{ToRecord(Placed(kZAxis)), 0.05, {Edge({0, 20, 0})}}};
+  ASSERT_EQ(Change({{wall, {taper}}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(Dot(ShapeOfFace(wall).Normal(Placed({12, 15, 30})), Placed(kZAxis)), std::sin(0.05),
+              1e-5);
+
+  // A chamfered boss on a plate that tilts.
+  Use(ChamferEdgesAt(AddBoss(Block(), {50, 30, 40}, 10, 20), {{60, 30, 40}}, 3));
+  const SLB_tag top = Face({5, 5, 40}), boss = Face({60, 30, 55}), chamfer = Face({61.5, 30, 41.5});
+  const GYX_FACE_change_blend_s remade{{.unders = {top, boss},
+                                        .section = GYX_section_chamfer_c,
+                                        .parameter_type = GYX_parameter_edge_offset_c,
+                                        .parameters = {3, 3}}};
+  ASSERT_EQ(Change({{top, Turn({50, 30, 40}, kXAxis, 0.2)}, {chamfer, {remade}}}),
+            GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_LT(ShapeOfFace(chamfer).NearestOnBoundary(Placed({63, 30, 40})).distance, 1e-5);
+}
+
+TEST_P(FaceChangeTest, MergesReplacedFacesAsTheirRecordsSay) {
+  Use(MakeProfiledBar({{0, 0}, {100, 0}, {100, 30}, {50, 30}, {50, 40}, {0, 40}}, 60));
+  const SLB_tag low = Face({75, 30, 30}), high = Face({25, 30, 40});
+  options.merge_faces = false;
+  const auto level = [](GYX_replace_merge merge) {
+    return GYX_FACE_change_s{
+        GYX_FACE_change_replace_s{{Geometry(Surface(Plane{{{0, 0, 40}}}))}, {merge}}};
+  };
+  EXPECT_TRUE(Gives(Change({{low, level(GYX_replace_merge_in_c)}}), 7, 240000));
+  EXPECT_TRUE(Gives(Change({{low, level(GYX_replace_merge_out_c)}}), 6, 240000));
+  EXPECT_TRUE(
+      Gives(Change({{low, level(GYX_replace_merge_in_c)}, {high, level(GYX_replace_merge_in_c)}}),
+            6, 240000));
+}
+
+TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
+  Use(Block());
+  const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});
+  options.vertex_changes = {{corner, ToRecord(Placed({0, 0, 50.001}))}};
+  EXPECT_TRUE(IsRefused(Change({{top, Offset(10)}})));
+  options.vertex_changes[0].tolerance = 0.01;
+  ASSERT_EQ(Change({{top, Offset(10)}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(AreCoincident(PositionOf(corner), Placed({0, 0, 50.001})));
+  EXPECT_TRUE(IsValidBody(body));
+}
+
 // ---- Clashes and bad requests ----
 
 TEST_P(FaceChangeTest, TellsTheCallerOfClashes) {

@@ -130,6 +130,28 @@ TEST_P(FaceDeleteTest, HealsOnlyAsItIsTold) {
   EXPECT_TRUE(Gives(Delete({Face({2, 0, 32})}), 3, 2000 * kPi));
 }
 
+TEST_P(FaceDeleteTest, CapsWithTheSurfaceGivenAndReportsByMethod) {
+  Use(MakeBlockWith(100, 60, 40,
+                    {RoundInset(30, 30, 10, 50), RectangularInset(60, 20, 80, 40, 30)}));
+  const SLB_tag end = Face({30, 30, 50});
+  const std::vector<SLB_tag> faces{end,
+                                   Face({70, 30, 30}),
+                                   Face({60, 30, 35}),
+                                   Face({80, 30, 35}),
+                                   Face({70, 20, 35}),
+                                   Face({70, 40, 35})};
+  const GYX_error error =
+      Delete(faces, {.report_methods = GYX_report_methods_yes_c,
+                     .capping_surfaces = {{Geometry(Surface(Sphere{{{30, 30, 50}}, 10})), {end}}}});
+  std::vector<std::size_t> sizes;
+  for (const GYX_ENTITY_track_record_r_s& record : tracking.records) {
+    if (record.type == GYX_track_deleted_c && std::ranges::count(faces, record.sources.front()))
+      sizes.push_back(record.sources.size());
+  }
+  EXPECT_THAT(sizes, testing::UnorderedElementsAre(1, 5));
+  EXPECT_TRUE(Gives(error, 8, 240000 + 5000 * kPi / 3));
+}
+
 TEST_P(FaceDeleteTest, CapsThePartOfABlendThatStays) {
   Use(MakeBlendedBlock(100, 60, 40, 10));
   const double along = 10 * std::sqrt(0.5), section = 100 - 25 * kPi;

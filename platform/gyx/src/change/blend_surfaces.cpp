@@ -25,8 +25,9 @@ std::optional<Arc> SpineOf(const OrientedSurface& first, const OrientedSurface& 
   for (const IntersectionBranch& branch :
        Intersect(first.surface, second.surface, site.region).branches) {
     const CurveFoot foot = branch.arc.Project(site.centre);
-    const std::pair rank{branch.arc.curve.As<Line>() && Determinant(NormalOf(first, foot.position),
-                                     NormalOf(second, foot.position), site.direction) < 0,
+    const std::pair rank{branch.arc.curve.As<Line>() &&
+                             Determinant(NormalOf(first, foot.position),
+                                         NormalOf(second, foot.position), site.direction) < 0,
                          foot.distance};
     if (best && !(rank < bestRank)) continue;
     best = branch.arc;

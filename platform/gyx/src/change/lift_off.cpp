@@ -134,6 +134,8 @@ class Lifter {
 
 }  // namespace
 
-void LiftOff(Draft& draft, std::span<const Measure> vanishing, const Solution& beyond) { Lifter(draft).Run(vanishing, beyond); }
+void LiftOff(Draft& draft, std::span<const Measure> vanishing, const Solution& beyond) {
+  Lifter(draft).Run(vanishing, beyond);
+}
 
 }  // namespace gyx

@@ -7,10 +7,10 @@
 
 namespace gyx {
 
-// For a draft that is just short of such a moment, what is vanishing there, and the trouble that the
-// solver has just beyond it. Removes each pair of vertices, joins the edges that run on through them, removes those that
-// lie on each other, and merges the faces that the cut had parted. The draft is left loose. Fails
-// with GYX_ERROR_geometry_failed_c if the trouble is of another kind.
+// For a draft that is just short of such a moment, what is vanishing there, and the trouble that
+// the solver has just beyond it. Removes each pair of vertices, joins the edges that run on through
+// them, removes those that lie on each other, and merges the faces that the cut had parted. The
+// draft is left loose. Fails with GYX_ERROR_geometry_failed_c if the trouble is of another kind.
 void LiftOff(Draft& draft, std::span<const Measure> vanishing, const Solution& beyond);
 
 }  // namespace gyx
