@@ -4,13 +4,11 @@
 #include "corvane/attribute.h"
 #include "foundation/feature_properties.h"
 #include "foundation/rollback_manager.h"
-#include "kernel/kernel_guards.h"
 #include "model/datums/coordinate_system.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/connector_properties.h"
 #include "model/sheet_metal/corner.h"
-#include "options/wire_body_options.h"
 #include "session/interaction_state.h"
 #include "toolkit/items.h"
 #include "update/model.h"
@@ -173,25 +171,10 @@ bool Interaction::CreateWireBodies(const std::vector<Tag>& curves,
                                    const CreateWireBodiesOptions* options, std::vector<Tag>& bodies,
                                    std::vector<Tag>& edges, ResultType* result) {
   const SLBUtils& utils = state_->utils;
-  const Tag partition = utils.SessionGetCurrentPartition();
-  ProcessInputPartition(partition);
-  std::vector<SLB_interval_s> stretches;
-  for (const auto& [start, end] : intervals) stretches.push_back({start, end});
-  CurveConnections connections;
-  if (options) options->GetConnectedEndsMap(connections);
-
-  ChangeGuard guard(partition);
-  std::vector<Tag> newEdges;
-  const Tag body = utils.CurvesMakeConnectedWireBody(
-      GetVersion(), curves, stretches, /*generalTopology=*/true, &connections, &newEdges);
-  if (result) *result = body == kNullTag ? ResultTypeFailure : ResultTypeOk;
-  if (body == kNullTag) return false;
-  guard.Keep();
-
-  bodies.push_back(body);
-  edges.insert(edges.end(), newEdges.begin(), newEdges.end());
+  ProcessInputPartition(utils.SessionGetCurrentPartition());
+  if (!Model::RunGuardedEdit(this, curves, intervals, options, bodies, edges, result)) return false;
   // The curves now belong to their edges.
-  for (Tag edge : newEdges) state_->Modify().createdGeometries.erase(utils.EdgeGetCurve(edge));
+  for (Tag edge : edges) state_->Modify().createdGeometries.erase(utils.EdgeGetCurve(edge));
   return true;
 }
 

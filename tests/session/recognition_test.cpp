@@ -1,0 +1,64 @@
+// What a session answers about blends and chamfers.
+
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+using RecognitionTest = SessionTest;
+
+// The point of a unit blend's face that lies furthest into the corner it has replaced.
+const double kInset = 1 - std::sqrt(0.5);
+
+TEST_F(RecognitionTest, AQuestionMakesACacheOnlyWhenNoneIsCurrent) {
+  const Tag blend = FaceAt(MakeBlendedBlock(10, 6, 4, 1), {10 - kInset, 3, 4 - kInset});
+  double radius = 0;
+  EXPECT_TRUE(session->EntityGetBlendRadius(blend, radius));
+  EXPECT_NEAR(radius, 1, 1e-9);
+  EXPECT_EQ(session->GetModelDataCache(), nullptr);
+  EXPECT_EQ(session->TestGetModelDataCacheResetCount(), 1);
+
+  session->MakeModelDataCache(/*makeCurrent=*/true);
+  EXPECT_TRUE(session->EntityIsBlend(blend));
+  EXPECT_FALSE(session->EntityIsBlend(top));
+  EXPECT_FALSE(session->FaceGetBSurfaceBlendAxis(blend));
+  EXPECT_EQ(session->TestGetModelDataCacheResetCount(), 1);
+}
+
+TEST_F(RecognitionTest, ChamferQuestionsJudgeTheEntityFirst) {
+  EXPECT_FALSE(session->EntityIsChamfer(BodyVertices(block.GetTag()).front(), &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_FALSE(session->FaceIsChamfer(BodyEdges(block.GetTag()).front(), &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  std::vector<Tag> unders = {top};
+  EXPECT_EQ(session->EntityGetChamferUnders(kNullTag, &unders, nullptr, &result), 0);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_THAT(unders, IsEmpty());
+}
+
+TEST_F(RecognitionTest, TheWalkDownAStackOfBlendsEndsAtPlainFaces) {
+  // A large upright blend, and a small one that runs over it along the top.
+  const Tag body =
+      BlendEdgesAt(BlendEdgesAt(MakeBlock(20, 20, 10), {{20, 20, 5}}, 5), {{20, 5, 10}}, 1);
+  const double out = 15 + (5 - kInset) * std::sqrt(0.5);
+  const Tag corner = FaceAt(body, {out, out, 10 - kInset});
+  const Tag lid = FaceAt(body, {5, 5, 10});
+
+  Interaction::TagLists terminal;
+  EXPECT_TRUE(session->FindTerminalUndersOfBlendOrChamfer(corner, 0, terminal));
+  EXPECT_THAT(terminal,
+              UnorderedElementsAre(ElementsAre(lid), ElementsAre(FaceAt(body, {20, 5, 5})),
+                                   ElementsAre(FaceAt(body, {5, 20, 5}))));
+  session->FindTerminalUndersOfBlendOrChamfer(corner, 1, terminal);
+  EXPECT_THAT(terminal, ElementsAre(ElementsAre(lid)));
+  EXPECT_FALSE(session->FindTerminalUndersOfBlendOrChamfer(lid, 0, terminal));
+  EXPECT_THAT(terminal, IsEmpty());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
