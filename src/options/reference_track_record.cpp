@@ -190,6 +190,8 @@ void ReferenceTrackRecord::ApplyReplacement(Reference* reference,
     doomed.insert(reference);
   } else {
     reference->ReplaceEntityTag(newTags_.front());
+    // If the entity merged into one that then split, the group holds that one too.
+    reference->UpdateCorvaneData();
   }
 }
 

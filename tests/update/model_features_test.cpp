@@ -151,6 +151,33 @@ TEST_F(ProceduralFeatureTest, AnOuterOperationFindsTheReferencesThatAnInnerOneMo
   }
 }
 
+TEST_F(ProceduralFeatureTest, FacesThatMergeAndThenSplitEachKeepAReferenceOfTheirOwn) {
+  const std::vector<FeatureBodyId> list = BuildBoth(GYX_feat_complex_c);
+  const Tag bar = CutPocket(MakeBlock(40, 10, 10), {15, -1, 8}, {25, 11, 11});
+  const Tag first = Refer(FaceAt(bar, {5, 5, 10})), second = Refer(FaceAt(bar, {35, 5, 10}));
+  application.recreate = [&](int, Tag) {
+    CutPocket(AddPad(bar, {15, 0, 8}, {25, 10, 10}), {10, -1, 8}, {20, 11, 11});
+    return kOk;
+  };
+  ASSERT_EQ(Model::RecreateComplexProceduralFeatures(session, {list[0]}), ResultTypeOk);
+  EXPECT_THAT((Tags{EntityOf(first), EntityOf(second)}),
+              testing::UnorderedElementsAre(FaceAt(bar, {5, 5, 10}), FaceAt(bar, {35, 5, 10})));
+}
+
+TEST_F(ProceduralFeatureTest, AFaceThatMergesIntoOneThatHasSplitLeavesNoReferenceDangling) {
+  const std::vector<FeatureBodyId> list = BuildBoth(GYX_feat_complex_c);
+  // The large face at the left survives the merge.
+  const Tag bar = CutPocket(MakeBlock(40, 10, 10), {30, -1, 8}, {35, 11, 11});
+  const Tag large = Refer(FaceAt(bar, {5, 5, 10})), small = Refer(FaceAt(bar, {38, 5, 10}));
+  application.recreate = [&](int, Tag) {
+    AddPad(CutPocket(bar, {2, -1, 8}, {4, 11, 11}), {30, 0, 8}, {35, 10, 10});
+    return kOk;
+  };
+  ASSERT_EQ(Model::RecreateComplexProceduralFeatures(session, {list[0]}), ResultTypeOk);
+  EXPECT_TRUE(utils.IsEntity(EntityOf(large)));
+  EXPECT_THAT(EntityOf(small), testing::AnyOf(kNullTag, FaceAt(bar, {38, 5, 10})));
+}
+
 TEST_F(ProceduralFeatureTest, AComplexRemovalStopsAtWhatIsInItsWayAndSaysWhy) {
   const std::vector<FeatureBodyId> list = BuildBoth(GYX_feat_complex_c);
   const auto [boss, pin] = std::pair(list[0], list[1]);

@@ -140,6 +140,21 @@ bool TrackReplaceOrMerge(const GroupState& group, ReferenceTrackRecord& record) 
   return true;
 }
 
+// Every member has references of its own, so none can take over: the entity went into one that also
+// split, or a piece of it went into another.
+bool TrackChangeAmongReferenced(const GroupState& group, ReferenceTrackRecord& record) {
+  std::vector<Tag> others = group.members;
+  const bool entityRemains = std::erase(others, group.entity) > 0;
+  const auto isReferenced = [&](Tag member) { return group.referencedEntities.contains(member); };
+  if (others.empty() || !std::ranges::all_of(others, isReferenced)) return false;
+  if (entityRemains) {
+    Record(record, Kind::kSplit, {group.entity}, others);
+  } else {
+    Record(record, Kind::kMerged, {others.front(), group.entity}, {others.front()});
+  }
+  return true;
+}
+
 void TrackGeneralChange(const GroupState& group, ReferenceTrackRecord& record) {
   const std::set<Tag>& before = group.referencedEntities;
   Record(record, Kind::kReplaced, std::vector(before.begin(), before.end()), group.members);
@@ -314,7 +329,8 @@ void Reference::FillTrackingRecord(ReferenceTrackRecord& record) const {
     record.SetKind(Kind::kNone);
   } else if (group.members.empty()) {
     Record(record, Kind::kDeleted, {group.entity}, {});
-  } else if (!TrackSplit(group, record) && !TrackReplaceOrMerge(group, record)) {
+  } else if (!TrackSplit(group, record) && !TrackReplaceOrMerge(group, record) &&
+             !TrackChangeAmongReferenced(group, record)) {
     TrackGeneralChange(group, record);
   }
 }
