@@ -299,5 +299,36 @@ TEST_F(ModelTest, ReferencesStayOnTheOutsideOfAHollowedAndMovedBody) {
   EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceTrackingAttdef()), 0);
 }
 
+TEST_F(ModelTest, ReorderingBlendsKeepsTheirReferences) {
+  // The blend at the foot of a wall was made first, and that of the side runs round it.
+  constexpr double kDiagonal = std::numbers::sqrt2 / 2;
+  const Tag bar = MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 60}, {0, 60}}, 60);
+  BlendEdgesAt(BlendEdgesAt(bar, {{50, 30, 20}}, 4), {{75, 0, 20}}, 3);
+  const double reach = (7 - 3 * kDiagonal) * kDiagonal;
+  const Tag foot = FaceAt(bar, {54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal});
+  const Tag corner = FaceAt(bar, {54 - reach, 3 - 3 * kDiagonal, 24 - reach});
+  const Tag onFoot = Refer(foot), onCorner = Refer(corner);
+
+  ASSERT_EQ(Model::FaceReorderBlends(session, {corner}, {foot}, {}, tracking), 0);
+  EXPECT_TRUE(IsValidBody(bar));
+  EXPECT_EQ(EntityOf(onFoot), foot);
+  EXPECT_NE(utils.GetGeometricClass(EntityOf(onCorner)), EntityClass::kTorus);
+}
+
+TEST_F(ModelTest, AnUnderThatIsMadeForABlendIsTrackedAsComingFromIt) {
+  // A blend of 10 has eaten a step of 10 whole.
+  const double inset = 5 * std::numbers::sqrt2;
+  const Tag bar =
+      MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {60, 20, -pi / 2}, {50, 30}, {0, 30}}, 60);
+  const Tag notch = FaceAt(bar, {60 - inset, 30, 30 - inset});
+  Tags made;
+  ASSERT_EQ(Model::FaceMakeBlendUnders(session, {notch},
+                                       {{.unders = {{kNullTag}, {FaceAt(bar, {80, 30, 20})}}}}, {},
+                                       made, tracking),
+            0);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_THAT(Changes(), Contains(Change{TrackingDataTypeCreated, {notch}, {made[0]}}));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

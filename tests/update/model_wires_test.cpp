@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "update/geometry_change.h"
 #include "update/model_test.h"
 
 namespace ZELMOUNIT017 {
@@ -28,6 +29,35 @@ class ModelWireTest : public ModelTest {
   const Tag chamfer = EdgeAt(wire.GetTag(), {9, 9, 0});
   const Tag right = EdgeAt(wire.GetTag(), {10, 4, 0});
 };
+
+TEST_F(ModelWireTest, AnEdgeChangeIsWholeOrNothing) {
+  const Tag corner = VertexAt(wire.GetTag(), {10, 8, 0});
+  const Tag reference = Refer(corner);
+  const auto move = [&](const Vec& by) {
+    const GYX_FACE_change_s change{
+        GYX_FACE_change_transf_s{.data = {utils.TransfCreateTranslation(by)}}};
+    return Model::EdgeChange(session, {right}, {0}, {wire}, {change}, {}, result);
+  };
+
+  EXPECT_FALSE(move({0, 0, 1}));  // Its neighbours no longer meet it.
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_EQ(EdgeAt(wire.GetTag(), {10, 4, 0}), right);
+  EXPECT_THAT(Changes(), IsEmpty());
+
+  ASSERT_TRUE(move({1, 0, 0}));
+  EXPECT_EQ(EntityOf(reference), VertexAt(wire.GetTag(), {11, 7, 0}));
+  EXPECT_THAT(Marked(TrackingDataTypeModified), Contains(right));
+}
+
+TEST_F(ModelWireTest, AnEdgeThatLosesItsLengthKeepsItsReference) {
+  const ZELMOBody line = Polyline({{0, 20, 0}, {5, 20, 0}});
+  const Tag edge = line.GetFirstEdge();
+  const Tag reference = Refer(edge);
+  GeometryChangeForUpdate vanish;
+  vanish.SetChange(kChangeFlagged);
+  ASSERT_TRUE(Model::ApplyZeroLengthEdgeChanges(session, {{edge, vanish}}, {}, {}, result));
+  EXPECT_TRUE(utils.IsZeroLengthEdge(EntityOf(reference)));
+}
 
 TEST_F(ModelWireTest, DeletingAnEdgeHealsTheCornerAndDestroysOnlyItsReference) {
   const Tag doomed = Refer(chamfer), kept = Refer(right);
