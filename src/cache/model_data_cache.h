@@ -297,6 +297,10 @@ class ModelDataCache {
   int GetCacheFullyUsedCount() const { return counters_.fullyUsed; }
   int GetCacheSemiUsedCount() const { return counters_.semiUsed; }
   int GetCacheNotUsedCount() const { return counters_.notUsed; }
+  // A configure's statistics have places for these three, but requests are not counted by type.
+  int GetIdentifyWithinCount() const { return 0; }
+  int GetIdentifyDependentCount() const { return 0; }
+  int GetIdentifyChainsCount() const { return 0; }
   int GetCallIdentifyKnownChamferCount() const { return counters_.knownChamferRebuilds; }
   int GetCallFeatureFindGeometricChamfersCount() const {
     return counters_.geometricChamferSearches;

@@ -48,9 +48,9 @@ GYX_identify_mode ModeOf(ChamferIdentifyType type) {
   switch (type) {
     case ChamferIdentifyTypeDependent:
       return GYX_identify_dependent_c;
-    case ChamferIdentifyTypeChain:
+    case ChamferIdentifyTypeInclusiveChain:
       return GYX_identify_inclusive_chain_c;
-    case ChamferIdentifyTypeMaximalChain:
+    case ChamferIdentifyTypeExclusiveChain:
       return GYX_identify_exclusive_chain_c;
     default:
       return GYX_identify_within_c;

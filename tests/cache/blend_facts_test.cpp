@@ -5,6 +5,7 @@
 #include "cache/cache_test.h"
 #include "cache/wireframe_changes.h"
 #include "gyx/face_change.h"
+#include "model/datums/coordinate_system.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -17,7 +18,6 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
 using testing::UnorderedElementsAreArray;
@@ -133,7 +133,8 @@ TEST_F(RoundedBlock, IsRightAgainAfterAChangeAndAfterARollback) {
 
   const GYX_FACE_change_s grow = {GYX_FACE_change_blend_s{.options = {.radius = 1.5}}};
   GYX_ENTITY_track_r_s tracking;
-  MustSucceed(GYX_FACE_change(found, std::vector(found.size(), 0), {&grow, 1}, 1e-6, {}, &tracking));
+  MustSucceed(
+      GYX_FACE_change(found, std::vector(found.size(), 0), {&grow, 1}, 1e-6, {}, &tracking));
   EXPECT_NEAR(radiusOfCorner(), 1.5, 1e-9);
   FreshCache().EntityGetBlendIncChain(lidEnd, found);
   EXPECT_THAT(found, SizeIs(20));
@@ -209,6 +210,12 @@ TEST_F(RoundedBlock, FeaturesKeepTheirBlendsToThemselves) {
   ToolkitTopolMakeFeat(parameters, members, std::vector(members.size(), 1), 1, 2,
                        {.type = GYX_feat_rigid_c});
   EXPECT_FALSE(FreshCache().EntityIsBlend(lidFront));
+}
+
+TEST_F(RoundedBlock, ABodyThatMovesAsOnePieceHasNoBlends) {
+  ASSERT_TRUE(CoordinateSystem::Create(session, body));
+  EXPECT_FALSE(Cache().EntityIsBlend(lidEnd));
+  EXPECT_FALSE(Cache().EntityGetDependentBlends(lid, found));
 }
 
 TEST_F(RoundedBlock, ALabelOutweighsAFeatureAndMakesNeighboursDependent) {

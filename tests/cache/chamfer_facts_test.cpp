@@ -66,9 +66,9 @@ TEST_F(ChamferFacts, FollowsChainsAndDependents) {
   EXPECT_EQ(Identify({lid, chamfers[0]}, ChamferIdentifyTypeDependent), 3);
   EXPECT_THAT(chains, SizeIs(3));
   EXPECT_EQ(Identify({walls[1]}, ChamferIdentifyTypeDependent), 1);
-  EXPECT_EQ(Identify({chamfers[0]}, ChamferIdentifyTypeChain), 4);
+  EXPECT_EQ(Identify({chamfers[0]}, ChamferIdentifyTypeInclusiveChain), 4);
   options.keepChains = true;
-  Identify({chamfers[0]}, ChamferIdentifyTypeChain);
+  Identify({chamfers[0]}, ChamferIdentifyTypeInclusiveChain);
   EXPECT_THAT(chains, ElementsAre(SizeIs(4)));
 }
 

@@ -127,7 +127,8 @@ TEST_F(DataUnits, PiecesOfAChamferMergeOnlyOnCommonSurfaces) {
   const Tag otherTop = FaceAt(other, {5, 13, 4});
   const Tag otherSide = FaceAt(other, {10, 13, 2});
   const auto on = [](Tag first, Tag second) {
-    return ChamferDataUnit(1, GYX_chamfer_data_s{.unders = {{first}, {second}}, .parameters = {1, 1}});
+    return ChamferDataUnit(1,
+                           GYX_chamfer_data_s{.unders = {{first}, {second}}, .parameters = {1, 1}});
   };
   ChamferDataUnit chamfer = on(top, side);
   EXPECT_FALSE(chamfer.Merge(on(bottom, FaceAt(other, {0, 13, 2}))));

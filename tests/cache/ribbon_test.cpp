@@ -2,7 +2,11 @@
 
 #include "cache/cache_test.h"
 #include "corvane/evaluation.h"
+#include "foundation/feature_properties.h"
 #include "toolkit/blends.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -105,6 +109,31 @@ TEST_F(Ribbon, ALabelledBlendDependsMutuallyOnlyOnAnotherLabelledOne) {
   EXPECT_TRUE(Cache().EntityGetMutuallyDependentBlendsNoChecks(arcs[0], found));
   EXPECT_THAT(found, ElementsAre(arcs[1]));
   EXPECT_EQ(DrawBlends(), "B.");
+}
+
+TEST_F(Ribbon, TheFootOfAFlaggedRigidFeatureFollowsASheetWhoseThicknessChanges) {
+  MakeStairs(2);
+  const Tag body = GetOwningBodyTag(floor);
+  const Tag base = FaceAt(body, {5, 5, 0});
+  MustSucceed(ToolkitBodyMakeOffset(version, body, {{{base}, {floor}, 10}}, {}));
+  ASSERT_NE(ToolkitFaceMakePlate(version, {base}, {floor}, 1, {}), kNullTag);
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(version, body);
+  const Tag feature =
+      ToolkitTopolMakeFeat(parameters, arcs, {1, 2}, 2, 1, {.type = GYX_feat_rigid_c});
+
+  Tags blends;
+  const auto identify = [&](bool thicknessChanges) {
+    GYXIdentifyBlendsOptions options = FreshCache().GetDefaultIdentifyBlendsOptions();
+    options.offsetOperationPending = thicknessChanges;
+    return Cache().FaceIdentifyBlends(options, arcs, BlendIdentifyTypeWithin, nullptr, &blends,
+                                      nullptr, nullptr);
+  };
+  EXPECT_EQ(identify(true), 0);
+  FeaturePropertiesAttribData(session->GetFeaturePropertiesAttDefTag(), version, feature)
+      .SetFirstFlag(true);
+  EXPECT_EQ(identify(false), 0);
+  identify(true);
+  EXPECT_THAT(blends, ElementsAre(arcs[0]));
 }
 
 TEST_F(Ribbon, OfTwoLoneFacesThatRollOnEachOtherTheSmallerIsTheBlend) {

@@ -28,8 +28,8 @@ enum BlendRadiusChangeBehaviourType : int {
 enum ChamferIdentifyType : int {
   ChamferIdentifyTypeWithin = 0,  // Only the entities themselves.
   ChamferIdentifyTypeDependent = 1,  // The chamfers that stand on them.
-  ChamferIdentifyTypeChain = 2,  // Their chains; labelled chamfers only.
-  ChamferIdentifyTypeMaximalChain = 3,  // The longest chains; labelled chamfers only.
+  ChamferIdentifyTypeInclusiveChain = 2,  // Their chains, through corners; labelled ones only.
+  ChamferIdentifyTypeExclusiveChain = 3,  // The same, as far as the corners.
 };
 
 // What a check examines. Plates and connectors are named by kernel tags, the rest by objects.
