@@ -4,6 +4,19 @@
 #include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
+namespace {
+
+template <typename Value>
+bool DoIOValues(SnapshotXMLIO& io, const char* element, const char* childName,
+                const char* attribute, std::vector<Value>& values) {
+  if (io.IsReading()) values.clear();
+  const XmlElement array(io, element);
+  if (!array) return io.IsReading();
+  return DoIOChildren(io, childName, values,
+                      [&](Value& value) { return io.DoIO(attribute, value); });
+}
+
+}  // namespace
 
 TaggedEntity* FindObjectById(const Interaction* interaction, int id) {
   return interaction ? interaction->FindTaggedEntityById(id) : nullptr;
@@ -11,11 +24,12 @@ TaggedEntity* FindObjectById(const Interaction* interaction, int id) {
 
 bool DoIODoubleArray(SnapshotXMLIO& io, const char* element, const char* childName,
                      const char* attribute, std::vector<double>& values) {
-  if (io.IsReading()) values.clear();
-  const XmlElement array(io, element);
-  if (!array) return io.IsReading();
-  return DoIOChildren(io, childName, values,
-                      [&](double& value) { return io.DoIO(attribute, value); });
+  return DoIOValues(io, element, childName, attribute, values);
+}
+
+bool DoIOIntList(SnapshotXMLIO& io, const char* element, const char* childName,
+                 const char* attribute, std::vector<int>& values) {
+  return DoIOValues(io, element, childName, attribute, values);
 }
 
 bool DoIOParentBodies(const TaggedEntity& owner, SnapshotXMLIO& io, const char* childName,

@@ -71,6 +71,8 @@ bool DoIOChildren(SnapshotXMLIO& io, const char* name, std::vector<Item>& items,
 // An element that holds one child for each value. A missing element reads as no values.
 bool DoIODoubleArray(SnapshotXMLIO& io, const char* element, const char* childName,
                      const char* attribute, std::vector<double>& values);
+bool DoIOIntList(SnapshotXMLIO& io, const char* element, const char* childName,
+                 const char* attribute, std::vector<int>& values);
 
 // One child element for each of an object's parent bodies, naming the part record that holds it.
 // A body that has no record fails; those that are read become inputs of the owner's interaction.

@@ -203,7 +203,8 @@ void Interaction::GetRigidObjectGroups(StructureObject* structure,
 void Interaction::GetRigidObjectGroups(Object* object, RigidObjectGroups& groups) const {
   groups.clear();
   if (!object || state_->undo.rigidGroups.empty()) return;
-  const StaticStructureAnalyser analyser(*object, *GetInteraction());
+  const StaticStructureAnalyser analyser(*object, StructureAnalysisType::kPersistent,
+                                         *GetInteraction());
   GetRigidObjectGroups(analyser.GetTopLevelParentOfStructureWithLowestID(), groups);
 }
 

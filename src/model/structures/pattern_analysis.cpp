@@ -66,7 +66,8 @@ bool Pattern::IdentifyPatternFaceTypes(const Members& occurrence, int faceIndex)
   if (IsIgnored(faceIndex)) return true;
   if (!AsReference(occurrence[faceIndex])) return false;
 
-  const std::vector<Tag> unders = UndersOf(*GetInteraction(), EntityOfMember(occurrence[faceIndex]));
+  const std::vector<Tag> unders =
+      UndersOf(*GetInteraction(), EntityOfMember(occurrence[faceIndex]));
   auto outside = std::ssize(unders);
   for (const Tag under : unders) outside -= std::ranges::count(occurrence, under, EntityOfMember);
   const bool straddles = outside > 0 && outside < std::ssize(unders);

@@ -81,7 +81,8 @@ void AppendMemberEntities(const PatternPosition& position, std::vector<Tag>& ent
 }
 
 void AppendChildEntities(const Pattern& parent, int occurrence, std::vector<Tag>& entities) {
-  if (const Pattern* child = parent.GetChildPatternAt(occurrence)) child->GetFilteredFaces(entities);
+  if (const Pattern* child = parent.GetChildPatternAt(occurrence))
+    child->GetFilteredFaces(entities);
   std::vector<Reference*> directions;
   parent.AppendChildDirectionReferencesAt(occurrence, directions);
   for (const Reference* direction : directions) entities.push_back(direction->GetEntityTag());

@@ -22,8 +22,9 @@ enum class VertexIdentifier { kNoVertex = 0, kFirstVertex = 1, kSecondVertex = 2
 //
 // In a parent pattern the numbers are read by its behaviour:
 //   ChangeLeafShape          the occurrence runs through all the children; the face index is theirs
-//   ChangeSpacing, level 1   the occurrence is the parent's, and the face index the child's occurrence
-//   ChangeSpacing, level 2   the occurrence is the parent's, and stands for the whole child
+//   ChangeSpacing, level 1   the occurrence is the parent's, and the face index the child's
+//   occurrence ChangeSpacing, level 2   the occurrence is the parent's, and stands for the whole
+//   child
 struct PatternPosition {
   static constexpr int kUnset = -1;
   static constexpr int kWholeOccurrence = -1;

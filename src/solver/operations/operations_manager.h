@@ -184,6 +184,7 @@ class OperationsManager : public OperationsData {
 
   bool IsInvalid() const;  // Some operation's entities no longer qualify.
   void GetSeedData(std::vector<RefDefPair>& seeds) const;
+  int GetOperationRigidGroupPairs(std::vector<RefDefPair>& pairs) const;  // Replaces the list.
   void GetNonBlendFaces(Tags& faces) const;
   void GetOperationNeutralFactorConnectors(std::vector<std::pair<Tag, double>>& factors) const;
   bool IsFacePatternSpacingBeingEdited(Pattern* pattern) const;
