@@ -1,5 +1,6 @@
 #include <numbers>
 
+#include "model/parts/profile.h"
 #include "model/structures/circular_pattern.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -7,6 +8,8 @@
 #include "model/structures_test.h"
 #include "options/geometric_find_options.h"
 #include "support/shaping.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/features.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -203,6 +206,42 @@ TEST_F(PatternTest, GapsDecideWhichOccurrenceSpeaksForTheOthers) {
   ring->InsertRedundantData(false, full, owners, features);
   EXPECT_THAT(full, UnorderedElementsAre(HoleFace(0), HoleFace(3), HoleFace(4), HoleFace(5)));
   EXPECT_THAT(owners, IsEmpty());
+}
+
+TEST_F(PatternTest, RigidFeaturesOnTheSameFaceAreRedundantBeyondTheFirstTwo) {
+  const Tag lid = FaceAt(plate, {1, 1, kPlateThickness});
+  const Tag base = FaceAt(plate, {1, 1, 0});
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < 4; ++cell) {
+    holes.push_back(ToolkitTopolMakeFeat(
+        session->GetFeatureMultipleBodyParameters(lid), {HoleFace(cell)}, {1}, cell + 1, 1,
+        {.unders = {cell == 2 ? base : lid}, .under_labels = {1}, .type = GYX_feat_rigid_c}));
+  }
+  CircularPattern* ring = Ring({{a}, {b}, {c}, {d}});
+  CircularPattern* astray = Ring({{a}, {c}, {b}});
+
+  std::set<Tag> faces;
+  Pattern::RPFToPattern owners;
+  Pattern::PatternRPFs features;
+  for (Pattern* each : {ring, astray}) each->InsertRedundantData(false, faces, owners, features);
+  EXPECT_EQ(owners, (Pattern::RPFToPattern{{holes[3], ring}}));
+  EXPECT_THAT(features[ring], ElementsAre(std::pair(holes[3], 3)));
+}
+
+TEST_F(PatternTest, OnlyAClosedWireMeetsTwoByTwo) {
+  const std::vector<Tag> lines = {
+      utils.LineCreate({}, Dir::XAxis()), utils.LineCreate({3, 0, 0}, Dir::YAxis()),
+      utils.LineCreate({3, 3, 0}, -Dir::XAxis()), utils.LineCreate({0, 3, 0}, -Dir::YAxis())};
+  std::vector<Tag> edges;
+  const Tag square =
+      utils.CurvesMakeWireBody(lines, {{0, 3}, {0, 3}, {0, 3}, {0, 3}}, false, &edges);
+  Profile::Create(session, {ZELMOBody(square)}, {}, Dir::ZAxis(), Dir::XAxis());
+  CircularPattern* ring = Ring({{Ref(edges[0])}, {Ref(edges[1])}, {Ref(edges[2])}, {}});
+  EXPECT_TRUE(ring->IsWireBodyEdgePattern());
+  EXPECT_FALSE(ring->IsWireBodyLVertexPattern());
+  ring->SetOccurrence({Ref(edges[3])}, 3);
+  EXPECT_TRUE(ring->IsWireBodyLVertexPattern());
+  EXPECT_FALSE(Ring({{a}})->IsWireBodyEdgePattern());
 }
 
 TEST_F(PatternTest, AGapAtTheEndOfTheFirstOccurrenceDoesNotMakeAParent) {
