@@ -414,6 +414,15 @@ TEST_F(BooleanTest, FailureLeavesTheBodiesAsTheyWere) {
   EXPECT_TRUE(IsValidSolid(edgeOn, 6000));
 }
 
+// The blends of the top face eat up the rim beside the pocket.
+TEST_F(BooleanTest, BlendThatCrashesOpenCascadeIsRefused) {
+  const Tag block = CutPocket(Block(), {35, 25, 25}, {60, 55, 40});
+  const std::string before = FullCopy();
+  EXPECT_EQ(SLB_EDGE_make_blends(EdgesOf(FaceAt(block, {10, 10, 40})), 5),
+            SLB_ERROR_operation_failed_c);
+  EXPECT_EQ(FullCopy(), before);
+}
+
 TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
   const Tag block = Block();
   const ScratchFile file("block.step");

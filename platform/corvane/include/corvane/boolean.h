@@ -27,6 +27,9 @@ SLB_error SLB_BODY_intersect(SLB_tag target, SLB_tags tools,
 // Replaces edges of one solid, and those that run on smoothly from them, by rolling-ball blends.
 // Each new face has a create record whose source is its edge, or for a corner its vertex. A blend
 // that would swallow a whole face is an error.
+//
+// Open CASCADE can crash or hang on blends that do not fit, so its part of the work is first tried
+// in a short-lived child process. A crash there, or many seconds without a result, is an error.
 SLB_error SLB_EDGE_make_blends(SLB_tags edges, double radius,
                                SLB_TOPOL_track_r_s* tracking = nullptr);
 

@@ -10,6 +10,7 @@
 #include <TopoDS.hxx>
 
 #include "bridge/importer.h"
+#include "bridge/rehearsal.h"
 #include "corvane/boolean.h"
 #include "corvane/call.h"
 #include "corvane/convert.h"
@@ -17,6 +18,7 @@
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
 #include "geom/numerics.h"
+#include "modelling/bodies.h"
 
 using namespace corvane;
 using namespace corvane::bridge;
@@ -29,6 +31,10 @@ constexpr double kRoughness = 0.03;
 // As a share of the size of a blend or chamfer. Open CASCADE leaves wider gaps than this where it
 // has run off the end of a face without noticing.
 constexpr double kWidestGap = 1e-3;
+
+// Processor time for one attempt. Blends that Open CASCADE can make take a small part of it.
+constexpr std::chrono::seconds kTimeAllowed{10};
+constexpr std::chrono::seconds kTimeAllowedPerChain{1};
 
 // Finds the exact surfaces of the blends of one radius.
 class BallRoller {
@@ -94,14 +100,9 @@ class BallRoller {
 using Explain = std::function<Surface(Tag source, const Surface& rough, const Vec3& point)>;
 
 Tag SolidOf(SLB_tags edges) {
-  Require(!edges.empty());
-  RequireDistinct(edges);
-  for (Tag edge : edges) {
-    RequireClass(edge, SLB_CLASS_edge);
-    Require(BodyOf(edge) == BodyOf(edges[0]), SLB_ERROR_wrong_part_c);
-  }
-  Require(BodyTypeOf(BodyOf(edges[0])) == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
-  return BodyOf(edges[0]);
+  const Tag body = CommonBody(edges, SLB_CLASS_edge);
+  Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
+  return body;
 }
 
 double ReadSize(double size) {
@@ -132,6 +133,15 @@ void RequireTight(const Brep& result, Tag body, double size) {
       SLB_ERROR_operation_failed_c);
 }
 
+// Where a blend runs off its faces, Open CASCADE may follow a null pointer or search for minutes.
+// It cannot be interrupted, and the input does not tell when this will happen.
+void BuildSafely(BRepFilletAPI_LocalOperation& operation) {
+  const auto allowance = kTimeAllowed + operation.NbContours() * kTimeAllowedPerChain;
+  Require(SurvivesRehearsal([&] { operation.Build(); }, allowance), SLB_ERROR_operation_failed_c);
+  operation.Build();
+  Require(operation.IsDone(), SLB_ERROR_operation_failed_c);
+}
+
 // `add(operation, exporter, edge, piece)` hands one piece of an edge to the operation.
 template <typename Operation, typename Add>
 void ReplaceEdges(SLB_tags edges, double size, Add&& add, const Explain& explain) {
@@ -147,8 +157,7 @@ void ReplaceEdges(SLB_tags edges, double size, Add&& add, const Explain& explain
         Require(operation.Contour(piece) != 0, SLB_ERROR_operation_failed_c);
       }
     }
-    operation.Build();
-    Require(operation.IsDone(), SLB_ERROR_operation_failed_c);
+    BuildSafely(operation);
 
     Provenance& provenance = exporter.GetProvenance();
     const Provenance generated = GeneratedFaces(operation, solid, provenance);
