@@ -5,6 +5,8 @@
 
 #include "geom/marching.h"
 
+#include <bit>
+
 #include "corvane/geom/intersect.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
@@ -15,6 +17,7 @@ namespace {
 constexpr double kMaxTurn = 0.2;  // Radians in one step.
 constexpr double kMaxCrossingChange = 0.35;
 constexpr double kShortestStep = kLinearTolerance;
+constexpr size_t kFewStations = 128;  // Several turns of a plain loop.
 constexpr size_t kMaxStations = 20000;
 
 // Newton's method within the plane through `guess` with the given normal. Where the surfaces touch
@@ -74,6 +77,12 @@ Station TouchingPointAhead(const Station& before, Station last) {
   const double from = Length(before.Crossing()), to = Length(last.Crossing());
   last.position += to / (from - to) * Distance(before.position, last.position) * last.tangent;
   return last;
+}
+
+// A walk that misses its target on a closed curve would go round for ever. It is caught passing
+// this station again, which moves up whenever the walk has doubled in length.
+const Station& LandmarkOf(const std::vector<Station>& stations) {
+  return stations[std::bit_floor(stations.size()) - 1];
 }
 
 }  // namespace
@@ -170,6 +179,7 @@ Walk Marcher::March(Station start, const Vec3& heading, const Station& target,
       break;
     }
     if (stuck) break;
+    if (stations.size() > kFewStations && Reaches(here, LandmarkOf(stations), step)) break;
 
     const std::optional<Station> next = StepFrom(here, step);
     if (next && IsPastBorder(*next) && IsSafeStep(here, *next, step)) {

@@ -1,4 +1,5 @@
 #include "corvane/geom/distance.h"
+#include "geom/marching.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -140,6 +141,14 @@ TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
       FollowIntersection(shaft, Cylinder{Frame(), 3}, rough, true);
   ASSERT_TRUE(followed);
   EXPECT_NEAR(followed->Length(followed->Range()), Saddle().Length(Saddle().Range()), 1e-9);
+}
+
+TEST(SurfaceIntersection, AWalkThatCannotArriveGivesUpAfterAFewTurns) {
+  const Marcher marcher(CylinderAt({}, kXAxis, 5), Cylinder{Frame(), 3});
+  const Walk walk = marcher.March(*marcher.StationNear({3, 0, 5}), kYAxis,
+                                  *marcher.StationNear({3, 0, -5}), Box3{{-9, -9, -9}, {9, 9, 9}});
+  EXPECT_FALSE(walk.arrived);
+  EXPECT_LT(walk.stations.size(), 500u);
 }
 
 TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithSurfaces) {
