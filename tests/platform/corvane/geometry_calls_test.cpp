@@ -5,11 +5,12 @@
 #include "corvane/intersections.h"
 #include "corvane/measures.h"
 #include "corvane/memory.h"
+#include "corvane/partition.h"
 #include "corvane/ranges.h"
 #include "corvane/splines.h"
 #include "corvane/transform.h"
 #include "platform/corvane/geom/sample_shapes.h"
-#include "support/solids.h"
+#include "support/shaping.h"
 
 namespace corvane {
 namespace {
@@ -59,6 +60,103 @@ TEST_F(GeometryCalls, AConeAlwaysWidensAlongItsAxis) {
   MustSucceed(SLB_SURF_eval(cone, {0, -1}, 2, p));
   const Vec3 expected[] = {{2, 0, 1}, {0, -2, 0}, {-2, 0, 0}, {1, 0, -1}, {0, -1, 0}, {}};
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(IsAt(ReadVector(p[i]), expected[i])) << i;
+}
+
+TEST_F(GeometryCalls, DerivedSurfacesHaveTheirCurvaturesAndTellWhatTheyAreMadeFrom) {
+  const Tag ellipse = Make(Curve(Ellipse{{{10, 0, 0}, -kYAxis, kXAxis}, 2, 1}));
+  const Tag swept = Ask<Tag>(SLB_SWEPT_create, SLB_SWEPT_sf_s{ellipse, {0, 1, 0}});
+  const Tag spun = Ask<Tag>(SLB_SPUN_create, SLB_SPUN_sf_s{ellipse, {{}, {0, 0, 1}}});
+  const Tag offset = Ask<Tag>(SLB_OFFSET_create, SLB_OFFSET_sf_s{spun, 0.25});
+
+  // At the outer tip of the ellipse, whose radius of curvature there is 1/2.
+  const Vec3 tip{12, 0, 0};
+  const double outwards = 0.25 * SurfaceOf(spun).Project(tip).normal.x;
+  const std::tuple<Tag, Vec3, double, double> cases[] = {
+      {swept, tip, 0, 2},
+      {spun, tip, 1.0 / 12, 2},
+      {offset, tip + outwards * kXAxis, 1 / (12 + outwards), 1 / (0.5 + outwards)}};
+  for (const auto& [surface, point, least, greatest] : cases) {
+    const auto uv = Ask<SLB_uv_s>(SLB_SURF_parameterise_vector, surface, ToRecord(point));
+    const auto bend = Ask<SLB_SURF_curvature_s>(SLB_SURF_eval_curvature, surface, uv);
+    const auto [low, high] = std::minmax({-bend.normal.x * bend.curvatures[0],
+                                          -bend.normal.x * bend.curvatures[1]});
+    EXPECT_NEAR(low, least, 1e-6);
+    EXPECT_NEAR(high, greatest, 1e-6);
+  }
+  EXPECT_NEAR(Ask<SLB_CURVE_curvature_s>(SLB_CURVE_eval_curvature, ellipse, 0.0).curvature, 2, 1e-12);
+
+  // Asking is no change, although it names entities that were not there.
+  Tag mark = SLB_null_tag;
+  MustSucceed(SLB_PARTITION_make_pmark(CurrentPartition(), &mark));
+  const std::pair<Tag, Tag> origins[] = {
+      {Ask<SLB_SWEPT_sf_s>(SLB_SWEPT_ask, swept).curve, ellipse},
+      {Ask<SLB_SPUN_sf_s>(SLB_SPUN_ask, spun).curve, ellipse},
+      {Ask<SLB_OFFSET_sf_s>(SLB_OFFSET_ask, offset).surface, spun}};
+  for (const auto& [told, given] : origins) EXPECT_TRUE(Ask<bool>(SLB_GEOM_is_coincident, told, given));
+  EXPECT_TRUE(Ask<bool>(SLB_PARTITION_ask_pmark, CurrentPartition(), nullptr));
+}
+
+TEST_F(GeometryCalls, ARationalSurfaceThatIsPeriodicAndPointedIsAnExactCone) {
+  std::vector<double> vertices;
+  for (int i = 0; i < 9; ++i) {
+    const double weight = i % 2 ? std::sqrt(0.5) : 1;
+    vertices.insert(vertices.end(), {std::cos(i * kPi / 4), std::sin(i * kPi / 4), 0, weight});
+    vertices.insert(vertices.end(), {0, 0, weight, weight});
+  }
+  double uKnots[] = {0, 1, 2, 3, 4}, vKnots[] = {0, 1};
+  int uCounts[] = {3, 2, 2, 2, 3}, vCounts[] = {2, 2};
+  const SLB_BSURF_sf_s form{
+      {2, 9, 5, uCounts, uKnots, true}, {1, 2, 2, vCounts, vKnots}, 4, true, vertices.data()};
+  const Tag cone = Ask<Tag>(SLB_BSURF_create, form);
+  for (const Vec3& point : {Vec3{0.3, -0.4, 0.5}, Vec3{1, 0, 0}, Vec3{0, 0, 1}, Vec3{-1e-3, 0, 0.999}}) {
+    const auto uv = Ask<SLB_uv_s>(SLB_SURF_parameterise_vector, cone, ToRecord(point));
+    EXPECT_TRUE(AreCoincident(SurfaceOf(cone).Position({uv.u, uv.v}), point));
+  }
+
+  const auto told = Ask<SLB_BSURF_sf_s>(SLB_BSURF_ask, cone);
+  EXPECT_EQ(told.form, SLB_BSURF_form_ruled_c);
+  EXPECT_TRUE(told.u.is_periodic);
+  for (size_t i = 0; i < vertices.size(); ++i) EXPECT_NEAR(told.vertices[i], vertices[i], 1e-15);
+  for (void* array : std::initializer_list<void*>{told.vertices, told.u.knots, told.v.knots,
+                                                  told.u.multiplicities, told.v.multiplicities}) {
+    SLB_MEMORY_free(array);
+  }
+
+  vertices[5] = std::nan("");
+  EXPECT_EQ(SLB_BSURF_create(form, nullptr), SLB_ERROR_bad_value_c);
+}
+
+TEST_F(GeometryCalls, LocalRangesListEveryMinimumNearestFirst) {
+  const Tag ellipse = Make(Curve(Ellipse{Frame(), 5, 2}));
+  Owned<SLB_range_vector_r_s> toPoint;
+  MustSucceed(SLB_GEOM_range_local_vector(ellipse, {0, 0.5, 0}, &toPoint.count, &toPoint.data));
+  ASSERT_EQ(toPoint.count, 2);
+  EXPECT_NEAR(toPoint.data[0].distance, 1.5, 1e-12);
+  EXPECT_NEAR(toPoint.data[1].distance, 2.5, 1e-12);
+  EXPECT_FALSE(toPoint.data[0].end.at_boundary);
+
+  Owned<SLB_range_r_s> toLine;
+  MustSucceed(SLB_GEOM_range_local(ellipse, Make(Curve(Line{{0, 0.5, 0}, kZAxis})), &toLine.count,
+                                   &toLine.data));
+  ASSERT_EQ(toLine.count, 2);
+  EXPECT_NEAR(toLine.data[0].ends[0].position.y, 2, 1e-9);
+  EXPECT_NEAR(toLine.data[1].distance, 2.5, 1e-9);
+}
+
+TEST_F(MeasureCalls, ASaddleIsNotPlanarAndItsBlendKnowsItsRadii) {
+  const Tag shaft = UniteBodies(MakeCylinder(5, 40, {-20, 0, 0}, {1, 0, 0}), MakeCylinder(3, 10));
+  bool planar = false;
+  Tag plane = SLB_null_tag;
+  MustSucceed(SLB_EDGE_is_planar(EdgeAt(shaft, {3, 0, 10}), &planar, &plane));
+  EXPECT_TRUE(planar && SurfaceOf(plane).Contains({7, 8, 10}));
+  MustSucceed(SLB_EDGE_is_planar(EdgeAt(shaft, {3, 0, 5}), &planar, nullptr));
+  EXPECT_FALSE(planar);
+
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag blend = FaceAt(BlendEdgesAt(shaft, {{3, 0, 5}}, 1), {3 + inset, 0, 5 + inset});
+  for (double radius : Ask<SLB_BLENDSF_sf_s>(SLB_BLENDSF_ask, GeometryOf(blend)).radii) {
+    EXPECT_EQ(std::abs(radius), 1);
+  }
 }
 
 TEST_F(GeometryCalls, ARationalCurveKeepsItsFormAndShapeThroughKnotInsertion) {

@@ -1,5 +1,6 @@
 // B-splines are evaluated by repeated interpolation of their weighted control points, and
-// differentiated by differencing those points.
+// differentiated by differencing those points. Surfaces go through the basis functions instead,
+// which all their rows of points share.
 
 #include "geom/spline.h"
 
@@ -31,6 +32,7 @@ void Append(const Weighted& point, bool rational, BCurve& curve) {
   if (rational) curve.weights.push_back(point.w);
 }
 
+using Basis = std::array<double, kMaxSplineDegree + 1>;
 using Piece = std::array<Weighted, kMaxSplineDegree + 1>;
 
 // One polynomial piece of a spline direction, at one parameter.
@@ -58,6 +60,32 @@ class PieceEvaluator {
       if (order > 0) Difference(points, order);
       derivatives[order] = Interpolate(points, order);
     }
+  }
+
+  // The share of each control point in the derivative of that order.
+  Basis BasisOf(int order) const {
+    Basis basis;
+    std::fill_n(basis.begin(), degree_ + 1, 0.0);
+    if (order > degree_) return basis;
+    basis[degree_] = 1;
+    for (int degree = 1; degree <= degree_; ++degree) {
+      const bool differentiates = degree > degree_ - order;
+      for (int j = degree_ - degree + 1; j <= degree_; ++j) {
+        const double share = basis[j] / (knots_[j + degree] - knots_[j]);
+        basis[j - 1] += share * (differentiates ? -degree : knots_[j + degree] - t_);
+        basis[j] = share * (differentiates ? degree : t_ - knots_[j]);
+      }
+    }
+    return basis;
+  }
+
+  // Sums from the first point, so that equal points, as at a pole, give derivatives of exactly 0.
+  Weighted Blend(const Piece& points, const Basis& basis, int order) const {
+    Weighted sum{};
+    for (int j = 1; j <= degree_; ++j) {
+      sum = Combine(1, sum, basis[j], Combine(1, points[j], -1, points[0]));
+    }
+    return order == 0 ? Combine(1, sum, 1, points[0]) : sum;
   }
 
  private:
@@ -151,15 +179,21 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
                             int order) {
   const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
   const int stride = surface.v.Count();
-  std::array<std::array<Weighted, 3>, kMaxSplineDegree + 1> rows;
+  std::array<Basis, 3> uBases, vBases;
+  for (int k = 0; k <= order; ++k) {
+    uBases[k] = inU.BasisOf(k);
+    vBases[k] = inV.BasisOf(k);
+  }
+  std::array<Piece, 3> columns;  // By order in v.
   for (int i = 0; i <= surface.u.degree; ++i) {
     const int first = (inU.First() + i) * stride + inV.First();
-    inV.Derive([&](int j) { return WeightedPoint(surface, first + j); },
-               std::span(rows[i]).first(order + 1));
+    Piece row;
+    for (int j = 0; j <= surface.v.degree; ++j) row[j] = WeightedPoint(surface, first + j);
+    for (int k = 0; k <= order; ++k) columns[k][i] = inV.Blend(row, vBases[k], k);
   }
   std::array<std::array<Weighted, 3>, 3> d{};  // By order in v, then in u.
   for (int k = 0; k <= order; ++k) {
-    inU.Derive([&](int i) { return rows[i][k]; }, std::span(d[k]).first(order + 1 - k));
+    for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend(columns[k], uBases[i], i);
   }
   const double w = d[0][0].w, wu = d[0][1].w, wv = d[1][0].w;
   SurfacePoint p;
