@@ -12,6 +12,7 @@
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
 #include "corvane/sheet.h"
+#include "modelling/wire_building.h"
 
 using namespace corvane;
 
@@ -26,26 +27,13 @@ struct Trace {
   int rail = kAbsent;   // Of a vertex.
 };
 
-// For each edge of a wire, whether to take it forwards so that neighbours agree.
+// For each edge of a wire without branches, whether to take it forwards so that neighbours agree.
 std::map<Tag, bool> DirectionsAlongWire(Tag body) {
-  std::map<Tag, bool> forwards;
-  for (Tag seed : EdgesOf(body)) {
-    Tags waiting;
-    if (forwards.emplace(seed, true).second) waiting.push_back(seed);
-    while (!waiting.empty()) {
-      const Tag edge = waiting.back();
-      waiting.pop_back();
-      for (Tag vertex : VerticesOf(edge)) {
-        const std::vector<EdgeEnd> ends = EdgeEndsAt(vertex);
-        Require(ends.size() <= 2, SLB_ERROR_bad_topology_c);
-        const bool agree = ends.front().atStart != ends.back().atStart;
-        for (const EdgeEnd& end : ends) {
-          if (forwards.emplace(end.edge, forwards[edge] == agree).second)
-            waiting.push_back(end.edge);
-        }
-      }
-    }
+  for (Tag vertex : VerticesOf(body)) {
+    Require(EdgeEndsAt(vertex).size() <= 2, SLB_ERROR_bad_topology_c);
   }
+  std::map<Tag, bool> forwards;
+  for (const EdgeUse& use : AlignChains(EdgesOf(body))) forwards[use.edge] = use.positive;
   return forwards;
 }
 

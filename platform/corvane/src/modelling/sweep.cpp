@@ -1,7 +1,5 @@
 // Sweeping along a straight path: the body gains a moved copy of itself, and walls in between.
 
-#include <map>
-
 #include "corvane/call.h"
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
@@ -9,6 +7,7 @@
 #include "corvane/sheet.h"
 #include "modelling/bodies.h"
 #include "modelling/walls.h"
+#include "modelling/wire_building.h"
 
 using namespace corvane;
 
@@ -42,29 +41,6 @@ Laterals RaiseAll(Walls& walls, const std::vector<EdgeUse>& uses, const Vec3& pa
     laterals.faces.push_back(face);
   }
   return laterals;
-}
-
-// The edges in their order, each chain of them run through in one direction, so that its faces
-// will all look to the same side.
-std::vector<EdgeUse> AlignChains(const Tags& edges) {
-  std::map<Tag, bool> positive;
-  std::vector<EdgeUse> uses;
-  for (Tag seed : edges) {
-    Tags waiting;
-    if (positive.emplace(seed, true).second) waiting.push_back(seed);
-    while (!waiting.empty()) {
-      const Tag edge = waiting.back();
-      waiting.pop_back();
-      for (Tag vertex : VerticesOf(edge)) {
-        const bool arrives = (GetEdge(edge).end == vertex) == positive.at(edge);
-        for (const auto& [next, atStart] : EdgeEndsAt(vertex)) {
-          if (positive.emplace(next, atStart == arrives).second) waiting.push_back(next);
-        }
-      }
-    }
-    uses.push_back({seed, positive.at(seed)});
-  }
-  return uses;
 }
 
 Laterals SweepWire(Editor& editor, Tag body, const Vec3& path) {

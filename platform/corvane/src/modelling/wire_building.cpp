@@ -1,5 +1,6 @@
 #include "modelling/wire_building.h"
 
+#include <map>
 #include <numeric>
 
 #include "corvane/call.h"
@@ -121,6 +122,27 @@ Wire BuildWire(Editor& editor, std::span<const Arc> arcs,
           SLB_ERROR_bad_topology_c);
   Settle(editor, wire.body);
   return wire;
+}
+
+std::vector<EdgeUse> AlignChains(const Tags& edges) {
+  std::map<Tag, bool> positive;
+  std::vector<EdgeUse> uses;
+  for (Tag seed : edges) {
+    Tags waiting;
+    if (positive.emplace(seed, true).second) waiting.push_back(seed);
+    while (!waiting.empty()) {
+      const Tag edge = waiting.back();
+      waiting.pop_back();
+      for (Tag vertex : VerticesOf(edge)) {
+        const bool arrives = (GetEdge(edge).end == vertex) == positive.at(edge);
+        for (const auto& [next, atStart] : EdgeEndsAt(vertex)) {
+          if (positive.emplace(next, atStart == arrives).second) waiting.push_back(next);
+        }
+      }
+    }
+    uses.push_back({seed, positive.at(seed)});
+  }
+  return uses;
 }
 
 }  // namespace corvane

@@ -22,4 +22,8 @@ Wire BuildWire(Editor& editor, std::span<const Arc> arcs,
 // Widens the vertex's tolerance, if need be, so that it stands for `point` too.
 void StretchVertexTo(Editor& editor, Tag vertex, const Vec3& point);
 
+// The edges of a wire in their order, each chain of them run through in one direction, so that
+// faces made from it will all look to the same side.
+std::vector<EdgeUse> AlignChains(const Tags& edges);
+
 }  // namespace corvane
