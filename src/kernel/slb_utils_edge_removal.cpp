@@ -24,6 +24,8 @@ class BodyTypeKeeper {
  public:
   explicit BodyTypeKeeper(ZELMOBody body) : body_(body), type_(body.GetType()) {}
 
+  bool Was(SLB_BODY_type type) const { return type_ == type; }
+
   SLB_error Restore() const {
     return body_.GetType() == type_ ? SLB_ERROR_none_c : SLB_BODY_set_type(body_.GetTag(), type_);
   }
@@ -171,7 +173,10 @@ SLB_error SLBUtils::EdgeDeleteWireframe(const std::vector<Tag>& edges) const {
   const ZELMOBody body = GetOwningBody(edges.front());
   const BodyTypeKeeper type(body);
   const SLB_error error = SLB_EDGE_delete_wireframe(edges);
-  return Ok(error) && !body.IsWireType() ? type.Restore() : error;
+  if (!Ok(error) || body.IsWireType()) return error;
+  // The last edge leaves a lone vertex, which cannot be a wire again.
+  const bool isLoneVertex = body.GetType() == SLB_BODY_type_minimum_c;
+  return isLoneVertex && type.Was(SLB_BODY_type_wire_c) ? error : type.Restore();
 }
 
 SLB_error SLBUtils::EdgesDeleteAndMerge(int version, const std::vector<Tag>& edges,

@@ -166,6 +166,13 @@ TEST_F(WireTest, DeletingAnEdgeLeavesAGapOrHealsIt) {
   EXPECT_TRUE(healed.IsWireType());
 }
 
+TEST_F(WireTest, DeletingEveryEdgeSucceedsAndLeavesALoneVertex) {
+  const ZELMOBody wire = MakeCutSquare();
+  EXPECT_EQ(utils.EdgeDeleteWireframe(edges), SLB_ERROR_none_c);
+  EXPECT_EQ(wire.GetEdges(kVersion, nullptr), 0);
+  EXPECT_EQ(wire.GetType(), SLB_BODY_type_minimum_c);
+}
+
 TEST_F(WireTest, AChainIsBridgedByALineThatOwesItNothing) {
   AddLines({{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 2, 0}, {3, 1, 0}, {3, 0, 0}});
   const ZELMOBody wire = MakeWire();

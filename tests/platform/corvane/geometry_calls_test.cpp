@@ -78,12 +78,13 @@ TEST_F(GeometryCalls, DerivedSurfacesHaveTheirCurvaturesAndTellWhatTheyAreMadeFr
   for (const auto& [surface, point, least, greatest] : cases) {
     const auto uv = Ask<SLB_uv_s>(SLB_SURF_parameterise_vector, surface, ToRecord(point));
     const auto bend = Ask<SLB_SURF_curvature_s>(SLB_SURF_eval_curvature, surface, uv);
-    const auto [low, high] = std::minmax({-bend.normal.x * bend.curvatures[0],
-                                          -bend.normal.x * bend.curvatures[1]});
+    const auto [low, high] =
+        std::minmax({-bend.normal.x * bend.curvatures[0], -bend.normal.x * bend.curvatures[1]});
     EXPECT_NEAR(low, least, 1e-6);
     EXPECT_NEAR(high, greatest, 1e-6);
   }
-  EXPECT_NEAR(Ask<SLB_CURVE_curvature_s>(SLB_CURVE_eval_curvature, ellipse, 0.0).curvature, 2, 1e-12);
+  EXPECT_NEAR(Ask<SLB_CURVE_curvature_s>(SLB_CURVE_eval_curvature, ellipse, 0.0).curvature, 2,
+              1e-12);
 
   // Asking is no change, although it names entities that were not there.
   Tag mark = SLB_null_tag;
@@ -92,7 +93,8 @@ TEST_F(GeometryCalls, DerivedSurfacesHaveTheirCurvaturesAndTellWhatTheyAreMadeFr
       {Ask<SLB_SWEPT_sf_s>(SLB_SWEPT_ask, swept).curve, ellipse},
       {Ask<SLB_SPUN_sf_s>(SLB_SPUN_ask, spun).curve, ellipse},
       {Ask<SLB_OFFSET_sf_s>(SLB_OFFSET_ask, offset).surface, spun}};
-  for (const auto& [told, given] : origins) EXPECT_TRUE(Ask<bool>(SLB_GEOM_is_coincident, told, given));
+  for (const auto& [told, given] : origins)
+    EXPECT_TRUE(Ask<bool>(SLB_GEOM_is_coincident, told, given));
   EXPECT_TRUE(Ask<bool>(SLB_PARTITION_ask_pmark, CurrentPartition(), nullptr));
 }
 
@@ -108,7 +110,8 @@ TEST_F(GeometryCalls, ARationalSurfaceThatIsPeriodicAndPointedIsAnExactCone) {
   const SLB_BSURF_sf_s form{
       {2, 9, 5, uCounts, uKnots, true}, {1, 2, 2, vCounts, vKnots}, 4, true, vertices.data()};
   const Tag cone = Ask<Tag>(SLB_BSURF_create, form);
-  for (const Vec3& point : {Vec3{0.3, -0.4, 0.5}, Vec3{1, 0, 0}, Vec3{0, 0, 1}, Vec3{-1e-3, 0, 0.999}}) {
+  for (const Vec3& point :
+       {Vec3{0.3, -0.4, 0.5}, Vec3{1, 0, 0}, Vec3{0, 0, 1}, Vec3{-1e-3, 0, 0.999}}) {
     const auto uv = Ask<SLB_uv_s>(SLB_SURF_parameterise_vector, cone, ToRecord(point));
     EXPECT_TRUE(AreCoincident(SurfaceOf(cone).Position({uv.u, uv.v}), point));
   }
