@@ -11,7 +11,7 @@
 namespace ZELMOUNIT017 {
 
 class DimSys;
-class DimSysTransformData;
+struct DimSysTransformData;
 class EquivalenceClass;
 class GNode;
 class GeometryBase;
