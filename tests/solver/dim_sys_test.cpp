@@ -194,7 +194,7 @@ TEST_F(DimSysTest, ConfigureGrowsTheGraphAndTakesRulesThroughTheExtension) {
   builder.addSupports = [&](Geometry* geometry) {
     if (geometry == left) Join(DimSysDTypeCoincident, {left, right});
     if (geometry == right) {
-      // The floor pushes the land, never the other way round.
+      // The land may follow the floor, but never move it.
       follower = TypedBond::Create(dimSys, DimSysDTypeParallel, {right, floor});
       follower->SetGeomBondCannotDrive(floor);
       builder.rules = {Rule(DimSysRuleTypeDoNotMove, right), Rule(DimSysRuleTypeDoNotMove, end)};
@@ -310,6 +310,20 @@ TEST_F(DimSysTest, ATorusStaysTangentToTheCylinderThatItSharesAnAxisWith) {
   EXPECT_FALSE(dimSys->AddBonds(
       {ZOBRelationshipTypeParallel, {shaft, GLine::Create(dimSys, {}, Dir())}}, bonds));
   EXPECT_FALSE(bonds.empty());
+}
+
+TEST_F(DimSysTest, CoplaxisHolesFollowALoneDraggedHoleThroughAPlaneThatTheSolverMade) {
+  const Tag plate = MakeBlockWith(20, 10, 4, {RoundInset(5, 5, 1), RoundInset(15, 5, 2)});
+  Geometry* dragged = NodeOf(FaceAt(plate, {6, 5, 2}));
+  Geometry* partner = NodeOf(FaceAt(plate, {17, 5, 2}));
+  DimSys::Bonds bonds;
+  ASSERT_TRUE(
+      dimSys->AddBonds({ZOBRelationshipTypeCoplaxis, {dragged, partner, Fixed(end)}}, bonds));
+  Join(DimSysDTypeParallel, {dragged, partner});
+  Bond* driver = DragAlong(dragged, {0, 1, 0});
+  ASSERT_EQ(dimSys->ConfigureModel(), DimSysConfigureResultSucceeded);
+  Step(driver, 2);
+  EXPECT_THAT(ShiftOf(partner), IsAt(Vec(0, 2, 0)));
 }
 
 TEST_F(DimSysTest, TheJournalGetsLabelsUntilItIsEnded) {

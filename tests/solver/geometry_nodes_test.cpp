@@ -3,15 +3,18 @@
 #include "corvane/geometry.h"
 #include "corvane/splines.h"
 #include "finding/geometry_data.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
-#include "solver/graph/dim_sys_3d_frustum.h"
+#include "solver/graph/dim_sys_3d_frustum_test.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/late_geometry.h"
 #include "solver/graph_test.h"
 
 namespace ZELMOUNIT017 {
 namespace {
 
+using DimSys3DUtils::ReadVec;
 using std::numbers::pi;
+using Callbacks = DimSys3DFrustumTest;
+using Side = PEXOL160000::PEXOL_GLR3_discontinuity_side;
 
 class GeometryNodesTest : public GraphTest {
  protected:
@@ -102,18 +105,33 @@ TEST_F(GeometryNodesTest, APlaneStaysTangentToAPlacedFreeFormSurface) {
 }
 
 TEST_F(GeometryNodesTest, TheTwoSurfaceEvaluatorsAgreeAndTheirDerivativesAreTurned) {
-  PEXOL160000::PEXOL_GLR3_frustum_functions table;
-  dim_sys_3d::DimSys3DFrustum::Fill(table);
   Node* node = NodeOf(BSurfaceArch(), &placement);
   double a[6][3], b[6][3];
-  constexpr auto kBelow = PEXOL160000::PEXOL_GLR3_discontinuity_side::kBelow;
-  table.parametric_surface_evaluator(a[0], a[1], a[2], a[3], a[4], a[5], node, 0.5, 0.5);
-  table.psurf_discon_data(b[0], b[1], b[2], b[3], b[5], b[4], node, -1, -1, 0.5, 0.5, kBelow,
-                          kBelow);
+  constexpr auto kBelow = Side::kBelow;
+  Callbacks::Test_parametric_surface_evaluator(a[0], a[1], a[2], a[3], a[4], a[5], node, 0.5, 0.5);
+  Callbacks::Test_psurf_discon_data(b[0], b[1], b[2], b[3], b[5], b[4], node, -1, -1, 0.5, 0.5,
+                                    kBelow, kBelow);
   const Vec expected[] = {{-1, 2, 7}, {0, 4, 0}, {0, 0, 4}, {8, 0, 0}, {}, {}};
   for (int i = 0; i < 6; ++i) {
-    EXPECT_THAT(dim_sys_3d::ReadVec(a[i]), IsAt(expected[i])) << i;
-    EXPECT_THAT(dim_sys_3d::ReadVec(b[i]), IsAt(expected[i])) << i;
+    EXPECT_THAT(ReadVec(a[i]), IsAt(expected[i])) << i;
+    EXPECT_THAT(ReadVec(b[i]), IsAt(expected[i])) << i;
+  }
+}
+
+TEST_F(GeometryNodesTest, ASweepWithAKinkReportsItAndBothOfItsSides) {
+  BcurveData roof = Arch();
+  roof.degree = 1;
+  roof.knots = {0, 0, 0.5, 1, 1};
+  Node* node = NodeOf(utils.SweptCreate(utils.BCurveCreate(roof), Dir::ZAxis()), &placement);
+  ASSERT_EQ(Callbacks::Test_sweep_n_discons(node), 1);
+  double kink = 0.0;
+  Callbacks::Test_sweep_discon_values(node, &kink);
+  EXPECT_EQ(kink, 0.5);
+  for (const auto& [side, slope] :
+       {std::pair{Side::kBelow, Vec(-4, 4, 0)}, {Side::kAbove, Vec(4, 4, 0)}}) {
+    double derivative[3];
+    Callbacks::Test_sweep_discon_data(nullptr, derivative, nullptr, node, 0, kink, side);
+    EXPECT_THAT(ReadVec(derivative), IsAt(slope));
   }
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "solver/graph/analytic_nodes.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
 #include "solver/graph/dim_sys_3d_frustum.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/p_node.h"
 #include "solver/graph/pattern_nodes.h"
@@ -14,7 +14,7 @@
 
 namespace ZELMOUNIT017 {
 
-using namespace dim_sys_3d;
+using namespace DimSys3DUtils;
 
 namespace {
 
@@ -64,7 +64,7 @@ int Fetch(std::vector<Item>* list, Ask ask) {
     if constexpr (std::is_same_v<LibraryItem, void*>) {
       list->push_back(static_cast<Node*>(item));
     } else {
-      list->push_back(FromLibrary(item));
+      list->push_back(DimSysTypeFromPEXOLType(item));
     }
   }
   return count;
@@ -114,7 +114,7 @@ DimSys::Handle DimSys3D::AddSplineGeometry(Node* app, const DimSysBcurveData& da
   Handle handle = nullptr;
   if (SplineRecord::CanHold(data))
     handle = dimensions_->add_spline_g(app, SplineRecord(data).Get(), &outcome);
-  if (status) *status = FromLibrary(outcome);
+  if (status) *status = DimSysTypeFromPEXOLType(outcome);
   return handle;
 }
 
@@ -122,16 +122,17 @@ DimSys::Handle DimSys3D::AddSplineSurfaceGeometry(Node* app, const DimSysBsSurfa
                                                   DimSysBsStatus* status) {
   PEXOL_GLR3_bs_status outcome = PEXOL_GLR3_bs_status::kUnknown;
   Handle handle = dimensions_->add_spline_surface_g(app, SplineSurfaceRecord(data).Get(), &outcome);
-  if (status) *status = FromLibrary(outcome);
+  if (status) *status = DimSysTypeFromPEXOLType(outcome);
   return handle;
 }
 
 DimSysBsStatus DimSys3D::UpdateSpline(Node* spline, const DimSysBcurveData& data) {
-  return FromLibrary(dimensions_->update_spline(HandleOf(spline), SplineRecord(data).Get()));
+  return DimSysTypeFromPEXOLType(
+      dimensions_->update_spline(HandleOf(spline), SplineRecord(data).Get()));
 }
 
 DimSys::Handle DimSys3D::AddPattern(Node* app, Node* geometry, DimSysPatternType type) {
-  return dimensions_->add_pattern(app, HandleOf(geometry), ToLibrary(type));
+  return dimensions_->add_pattern(app, HandleOf(geometry), DimSysTypeToPEXOLType(type));
 }
 
 DimSys::Handle DimSys3D::AddRelativeTransform(Node* app) {
@@ -161,7 +162,7 @@ bool DimSys3D::CanAddBond(const Bond* bond) const {
     return true;
   }
   DimSysDType type;
-  return !bond->GetDType(type) || ToLibrary(type).has_value();
+  return !bond->GetDType(type) || DimSysTypeToPEXOLType(type).has_value();
 }
 
 DimSys::Handle DimSys3D::AddDimension(Bond* bond, GNode* geometry) {
@@ -237,14 +238,14 @@ void DimSys3D::SetLabel(Node* node, const std::string& label) {
 // ---- Rules and configure
 
 DimSys::Handle DimSys3D::AddRule(Node* app, const DimSysRuleData& rule, double priority) {
-  const PEXOL_QZH_rule_data data = ToLibrary(rule);
+  const PEXOL_QZH_rule_data data = DimSysTypeToPEXOLType(rule);
   return dimensions_->add_rule(app, &data, priority);
 }
 
 DimSys::Handle DimSys3D::AddCompositeRule(Node* app, const std::vector<DimSysRuleData>& rules,
                                           double priority) {
   std::vector<PEXOL_QZH_rule_data> data;
-  for (const DimSysRuleData& rule : rules) data.push_back(ToLibrary(rule));
+  for (const DimSysRuleData& rule : rules) data.push_back(DimSysTypeToPEXOLType(rule));
   return dimensions_->add_composite_rule(app, static_cast<int>(data.size()), data.data(), priority);
 }
 
@@ -262,20 +263,22 @@ bool DimSys3D::HasOnlyExcitedGeometry(const RuleNode* rule) const {
 }
 
 DimSysRuleStatus DimSys3D::GetRuleStatus(const Node* rule) const {
-  return FromLibrary(dimensions_->get_rule_status(HandleOf<PEXOL_rule_node>(rule)));
+  return DimSysTypeFromPEXOLType(dimensions_->get_rule_status(HandleOf<PEXOL_rule_node>(rule)));
 }
 
 DimSysDNodeStatus DimSys3D::GetRuleDStatus(const Node* rule) const {
-  return FromLibrary(dimensions_->get_rule_glr_status(HandleOf<PEXOL_rule_node>(rule)));
+  return DimSysTypeFromPEXOLType(dimensions_->get_rule_glr_status(HandleOf<PEXOL_rule_node>(rule)));
 }
 
-DimSysAutodefineResult DimSys3D::Autodefine() { return FromLibrary(dimensions_->autodefine()); }
+DimSysAutodefineResult DimSys3D::Autodefine() {
+  return DimSysTypeFromPEXOLType(dimensions_->autodefine());
+}
 
 DimSysConfigureResult DimSys3D::ConfigureModel() {
   configureActive_ = true;
   const PEXOL_QZH_configure_result result = dimensions_->configure_model();
   configureActive_ = false;
-  return FromLibrary(result);
+  return DimSysTypeFromPEXOLType(result);
 }
 
 int DimSys3D::EnquireConfigureFailures(std::vector<DimSysConfigureFailure>* failures) const {
@@ -289,7 +292,7 @@ DimSysFreedomExcitationStatus DimSys3D::FreedomExcitationStatus(const Node* node
   DimSysFreedomExcitationStatus status = DimSysFreedomExcitationStatusNotExcited;
   WithHandle(node, [&](auto* handle) {
     if constexpr (requires { dimensions_->freedom_excitation_status(handle); }) {
-      status = FromLibrary(dimensions_->freedom_excitation_status(handle));
+      status = DimSysTypeFromPEXOLType(dimensions_->freedom_excitation_status(handle));
     }
   });
   return status;
@@ -301,25 +304,26 @@ void DimSys3D::ResetConfigure() { dimensions_->reset_configure(); }
 
 bool DimSys3D::Evaluate(const DimSysTransformData* drag, bool reEvaluateAll) {
   if (!drag) {
-    dimensions_->re_evaluate(reEvaluateAll, ToLibrary(DimSysEvaluateModeLocal));
+    dimensions_->re_evaluate(reEvaluateAll, DimSysTypeToPEXOLType(DimSysEvaluateModeLocal));
     return true;
   }
   PEXOL_g_node* const node = HandleOf(drag->node);
   double matrix[4][4];
   WriteMatrix(drag->transform, matrix);
   PEXOL_GLR3_drag_result result = PEXOL_GLR3_drag_result::kSucceeded;
-  dimensions_->dynamic_evaluate(1, &node, &matrix, &result, ToLibrary(drag->transformation),
-                                ToLibrary(DimSysDragModeLocal), ToLibrary(drag->option));
-  return FromLibrary(result) == DimSysDragResultSucceeded;
+  dimensions_->dynamic_evaluate(
+      1, &node, &matrix, &result, DimSysTypeToPEXOLType(drag->transformation),
+      DimSysTypeToPEXOLType(DimSysDragModeLocal), DimSysTypeToPEXOLType(drag->option));
+  return DimSysTypeFromPEXOLType(result) == DimSysDragResultSucceeded;
 }
 
 void DimSys3D::UndoEvaluation(DimSysUndoMode mode) {
-  dimensions_->undo_evaluation(ToLibrary(mode));
+  dimensions_->undo_evaluation(DimSysTypeToPEXOLType(mode));
 }
 
 bool DimSys3D::HasNextReEvaluateType() const {
-  return dimensions_->next_re_evaluate_type(/*readAll=*/0, nullptr,
-                                            ToLibrary(DimSysEvaluateModeLocal)) == kSuccess;
+  return dimensions_->next_re_evaluate_type(
+             /*readAll=*/0, nullptr, DimSysTypeToPEXOLType(DimSysEvaluateModeLocal)) == kSuccess;
 }
 
 void DimSys3D::Reset() { dimensions_->reset(); }
@@ -327,24 +331,24 @@ void DimSys3D::Reset() { dimensions_->reset(); }
 // ---- Results
 
 DimSysGNodeStatus DimSys3D::GetStatus(const GNode* geometry) const {
-  return FromLibrary(dimensions_->status(HandleOf(geometry)));
+  return DimSysTypeFromPEXOLType(dimensions_->status(HandleOf(geometry)));
 }
 
 DimSysGNodeStatus DimSys3D::GetStatus(const VNode* variable) const {
-  return FromLibrary(dimensions_->status(HandleOf<PEXOL_v_node>(variable)));
+  return DimSysTypeFromPEXOLType(dimensions_->status(HandleOf<PEXOL_v_node>(variable)));
 }
 
 DimSysGNodeStatus DimSys3D::GetStatus(const PNode* parameter) const {
-  return FromLibrary(dimensions_->status(HandleOf<PEXOL_p_node>(parameter)));
+  return DimSysTypeFromPEXOLType(dimensions_->status(HandleOf<PEXOL_p_node>(parameter)));
 }
 
 DimSysDNodeStatus DimSys3D::GetStatus(const Bond* bond) const {
-  return FromLibrary(IsDNode(bond) ? dimensions_->status(HandleOf<PEXOL_d_node>(bond))
-                                   : dimensions_->status(HandleOf<PEXOL_r_node>(bond)));
+  return DimSysTypeFromPEXOLType(IsDNode(bond) ? dimensions_->status(HandleOf<PEXOL_d_node>(bond))
+                                               : dimensions_->status(HandleOf<PEXOL_r_node>(bond)));
 }
 
 DimSysDNodeStatus DimSys3D::GetStatus(const LinearEquation* equation) const {
-  return FromLibrary(dimensions_->status(HandleOf<PEXOL_e_node>(equation)));
+  return DimSysTypeFromPEXOLType(dimensions_->status(HandleOf<PEXOL_e_node>(equation)));
 }
 
 int DimSys3D::Transform(const Node* geometry, TransformMatrix& transform, double& first,
@@ -369,11 +373,12 @@ double DimSys3D::EnquireEqualDistanceValue(const Node* node) const {
 
 DimSysBsStatus DimSys3D::EnquireSpline(const Node* spline, DimSysBcurveData& data) const {
   SplineRecord record;
-  DimSysBsStatus status = FromLibrary(dimensions_->enquire_spline(HandleOf(spline), record.Get()));
+  DimSysBsStatus status =
+      DimSysTypeFromPEXOLType(dimensions_->enquire_spline(HandleOf(spline), record.Get()));
   if (status != DimSysBsStatusOk) return status;
 
   record.RequestArrays();
-  status = FromLibrary(dimensions_->enquire_spline(HandleOf(spline), record.Get()));
+  status = DimSysTypeFromPEXOLType(dimensions_->enquire_spline(HandleOf(spline), record.Get()));
   if (!record.Read(data)) return DimSysBsStatusBadData;
   data.controlPointNodes.clear();
   for (PEXOL_g_node* handle : record.GetControlPointHandles()) {
@@ -401,14 +406,15 @@ DimSysSatisfiedStatus DimSys3D::IsSatisfied(const Node* node, double linearToler
   DimSysSatisfiedStatus status = DimSysSatisfiedStatusNotSupported;
   WithHandle(node, [&](auto* handle) {
     if constexpr (requires { dimensions_->satisfied(handle, linearTolerance, toleranceRatio); }) {
-      status = FromLibrary(dimensions_->satisfied(handle, linearTolerance, toleranceRatio));
+      status =
+          DimSysTypeFromPEXOLType(dimensions_->satisfied(handle, linearTolerance, toleranceRatio));
     }
   });
   return status;
 }
 
 DimSysOverdefinedRegionsReturn DimSys3D::OverdefinedRegions(int* count) const {
-  return FromLibrary(dimensions_->overdefined_regions(count));
+  return DimSysTypeFromPEXOLType(dimensions_->overdefined_regions(count));
 }
 
 int DimSys3D::GetOverdefinedRegion(int index, DimSysOverdefinedRegionType* type,
@@ -418,7 +424,7 @@ int DimSys3D::GetOverdefinedRegion(int index, DimSysOverdefinedRegionType* type,
       Fetch<PEXOL_GLR3_piece_data>(pieces, [&](int capacity, PEXOL_GLR3_piece_data* items) {
         return dimensions_->get_overdefined_region(index, &regionType, capacity, items);
       });
-  if (type) *type = FromLibrary(regionType);
+  if (type) *type = DimSysTypeFromPEXOLType(regionType);
   return count;
 }
 
@@ -498,14 +504,14 @@ int DimSys3D::GetGeometryOfRNode(const Node* dimension, Node** geometry) const {
 bool DimSys3D::GetVersion(DimSysVersionInfo& version) const {
   PEXOL_GLR3_version_info info;
   if (dimensions_->get_version(&info) != kSuccess) return false;
-  version = FromLibrary(info);
+  version = DimSysTypeFromPEXOLType(info);
   return true;
 }
 
 bool DimSys3D::GetBehaviourVersion(DimSysVersionInfo& version) const {
   PEXOL_GLR3_version_info info;
   dimensions_->get_behaviour_version(&info);
-  version = FromLibrary(info);
+  version = DimSysTypeFromPEXOLType(info);
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "solver/graph/dim_sys.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/equal_distance.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/pattern_nodes.h"
@@ -16,7 +16,10 @@
 #include "solver/graph/special_bonds.h"
 #include "zelmo/static_data.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017 {
+
+using namespace DimSys3DUtils;
+
 namespace {
 
 constexpr bool kInModelSpace = true;
@@ -28,7 +31,7 @@ const GeometryBase* GeometryOf(void* node) { return NodeOf<GeometryBase>(node); 
 PEXOL_GLR3_g_type geometry_type(void* node) {
   DimSysGType type = DimSysGTypePoint;
   NodeOf<GNode>(node)->GetGType(type);
-  return ToLibrary(type);
+  return DimSysTypeToPEXOLType(type);
 }
 
 template <typename Value>
@@ -95,7 +98,7 @@ void ellipse_data(void* node, double centre[3], double axis[3], double majorDire
 PEXOL_GLR3_d_type dimension_type(void* bond) {
   DimSysDType type = DimSysDTypeCoincident;
   NodeOf<Bond>(bond)->GetDType(type);
-  return ToLibrary(type).value_or(PEXOL_GLR3_d_type::kDistance);
+  return DimSysTypeToPEXOLType(type).value_or(PEXOL_GLR3_d_type::kDistance);
 }
 
 double dimension_value(void* bond) {
@@ -137,7 +140,7 @@ PEXOL_GLR3_half_space equal_distance_half_space(void* bond, void* node) {
   DimSysHalfSpace side = DimSysHalfSpaceNone;
   if (const auto* constraint = NodeOf<EqualDistanceConstraint>(bond))
     constraint->GetHalfSpaceForGeom(GeometryOf(node), side);
-  return ToLibrary(side);
+  return DimSysTypeToPEXOLType(side);
 }
 
 PEXOL_GLR3_half_space half_space(void* bond, void* node) {
@@ -145,7 +148,7 @@ PEXOL_GLR3_half_space half_space(void* bond, void* node) {
   if (!typed) return equal_distance_half_space(bond, node);
   DimSysHalfSpace side;
   typed->GetHalfSpaceForGeom(GeometryOf(node), side);
-  return ToLibrary(side);
+  return DimSysTypeToPEXOLType(side);
 }
 
 PEXOL_GLR3_d_type equal_radius_type(void* bond, void* node) {
@@ -159,7 +162,7 @@ PEXOL_GLR3_dimension_to dimension_to(void* bond, void* node) {
   DimSysDimensionTo component = DimSysDimensionToDefault;
   if (const auto* typed = NodeOf<TypedBond>(bond))
     typed->GetDimToComponentForGeom(GeometryOf(node), component);
-  return ToLibrary(component);
+  return DimSysTypeToPEXOLType(component);
 }
 
 // ---- Help data
@@ -216,8 +219,8 @@ DimSysUserExtension* ExtensionOf(void* system) {
 template <typename Response, typename Code>
 Response abort_check(void* system, Code code) {
   DimSysUserExtension* extension = ExtensionOf(system);
-  return !extension || extension->CheckAbort(FromLibrary(code)) ? Response::kContinue
-                                                                : Response::kAbort;
+  return !extension || extension->CheckAbort(DimSysTypeFromPEXOLType(code)) ? Response::kContinue
+                                                                            : Response::kAbort;
 }
 
 PEXOL_QZH_add_supports_result ResultOf(bool done) {
@@ -368,4 +371,4 @@ void DimSys3DFrustum::Fill(PEXOL_ZQW_frustum_functions& table) {
   table.equal_distance_half_space = kTimed<equal_distance_half_space>;
 }
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017

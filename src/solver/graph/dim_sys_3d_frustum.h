@@ -8,15 +8,14 @@
 #include "pexol/dimension_system_manager.h"
 #include "pexol/system_manager.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017 {
 
 class DimSys3DFrustum {
  public:
   static void Register(PEXOL160000::PEXOL_QZH_dimension_system_manager& dimensions,
                        PEXOL160000::PEXOL_ZOB_system_manager& relationships);
 
-  // Each sets the entries that the engine answers, and leaves the others. Tests call the callbacks
-  // through a table that they have had filled.
+  // Each sets the entries that the engine answers, and leaves the others.
   static void Fill(PEXOL160000::PEXOL_GLR3_frustum_functions& table);
   static void Fill(PEXOL160000::PEXOL_QZH_frustum_functions& table);
   static void Fill(PEXOL160000::PEXOL_ZQW_frustum_functions& table);
@@ -45,4 +44,4 @@ struct TimedCallback<Callback> {
 template <auto Callback>
 inline constexpr auto kTimed = &TimedCallback<Callback>::Call;
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017

@@ -4,13 +4,16 @@
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/call_context.h"
 #include "solver/graph/dim_sys.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
 #include "solver/graph/dim_sys_3d_frustum.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "solver/graph/special_bonds.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017 {
+
+using namespace DimSys3DUtils;
+
 namespace {
 
 // ---- Bonds
@@ -58,7 +61,7 @@ GeometryBase* GetGeometryForDimensionEnd(const PEXOL_ZOB_dimension_end_s& end, v
 
 TypedBond* MakeBond(const PEXOL_ZOB_dnode_data_s& data, const Bond::Geometries& geometries) {
   DimSys* dimSys = CallContextGuard::Current().dimSys;
-  const DimSysDType type = FromLibrary(data.dimension_type);
+  const DimSysDType type = DimSysTypeFromPEXOLType(data.dimension_type);
   TypedBond* bond =
       type == DimSysDTypeAngle && geometries.size() == 3
           ? PlanarAngleBond::Create(dimSys, type, geometries, data.value,
@@ -70,7 +73,7 @@ TypedBond* MakeBond(const PEXOL_ZOB_dnode_data_s& data, const Bond::Geometries& 
   // With its sides a driver keeps its sense when it is removed and added again.
   const bool keepsSides = !rigid && (type == DimSysDTypeDistance || type == DimSysDTypeAngle);
   for (int i : {0, 1}) {
-    if (keepsSides) bond->SetHalfSpaceForGeom(i, FromLibrary(data.ends[i].half_space));
+    if (keepsSides) bond->SetHalfSpaceForGeom(i, DimSysTypeFromPEXOLType(data.ends[i].half_space));
     if (data.ends[i].geometry_type == PEXOL_GLR3_g_type::kTorus)
       bond->SetEqualRadiusMinorRadiusForGeom(i);
   }
@@ -131,7 +134,7 @@ int set_entities(int* tags, void** instances, void* pointer) {
 
 void relationship_found(const PEXOL_ZOB_dnode_data_s* data) {
   if (auto* found = CallContextGuard::Current().foundRelationships)
-    found->push_back(FromLibrary(*data));
+    found->push_back(DimSysTypeFromPEXOLType(*data));
 }
 
 }  // namespace
@@ -144,4 +147,4 @@ void DimSys3DFrustum::Fill(PEXOL_ZOB_frustum_functions& table) {
   table.relationship_found = kTimed<relationship_found>;
 }
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017

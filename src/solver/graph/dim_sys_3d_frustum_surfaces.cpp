@@ -6,11 +6,14 @@
 
 #include "corvane/types.h"
 #include "kernel/slb_utils.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
 #include "solver/graph/dim_sys_3d_frustum.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/geometry_base.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017 {
+
+using namespace DimSys3DUtils;
+
 namespace {
 
 using ParameterType = PEXOL_GLR3_parametric_type;
@@ -148,4 +151,4 @@ void DimSys3DFrustum::FillEvaluators(PEXOL_GLR3_frustum_functions& table) {
   table.psurf_discon_data = kTimed<psurf_discon_data>;
 }
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017

@@ -8,11 +8,11 @@
 #include "solver/graph/bond.h"
 #include "solver/graph/call_context.h"
 #include "solver/graph/dim_sys_3d.h"
-#include "solver/graph/dim_sys_3d_conversions.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 
 namespace ZELMOUNIT017 {
 
-using namespace dim_sys_3d;
+using namespace DimSys3DUtils;
 
 namespace {
 
@@ -95,7 +95,7 @@ bool DimSys3D::AddDesiredGeneralTransform(Node* node, Bonds& drivers) {
 
 bool DimSys3D::AddBonds(const ZOBRelationship& relationship, Bonds& bonds) {
   const CallContextGuard guard({.dimSys = this});
-  const std::optional<PEXOL_ZOB_dnode_data_s> data = ToLibrary(relationship);
+  const std::optional<PEXOL_ZOB_dnode_data_s> data = DimSysTypeToPEXOLType(relationship);
   if (!data) return false;
   if (const NamedTimer timer(kLibraryCallTimer, "ZOB::add_bonds(r:1 b:0)");
       relationships_->add_bonds(&*data, 1, nullptr, 0) != PEXOL_ZOB_result::kOk) {
@@ -111,10 +111,10 @@ bool DimSys3D::FindRelationships(const Entities& first, const Entities& second,
   const CallContextGuard guard({.dimSys = this, .foundRelationships = &found});
   found.clear();
 
-  const std::vector seeds = ToLibrary(first), partners = ToLibrary(second),
-                    excluded = ToLibrary(third);
-  std::vector planes = ToLibrary(options.symmetryPlanes),
-              references = ToLibrary(options.coplaxisReferences);
+  const std::vector seeds = DimSysTypeToPEXOLType(first), partners = DimSysTypeToPEXOLType(second),
+                    excluded = DimSysTypeToPEXOLType(third);
+  std::vector planes = DimSysTypeToPEXOLType(options.symmetryPlanes),
+              references = DimSysTypeToPEXOLType(options.coplaxisReferences);
   const PEXOL_ZOB_fr_option_s settings{.symmetry_planes = planes.data(),
                                        .n_symmetry_planes = CountOf(planes),
                                        .coplaxis_references = references.data(),
@@ -134,7 +134,8 @@ bool DimSys3D::FindRelationships(const Entities& first, const Entities& second,
 
 bool DimSys3D::SetFindRelationshipsOption(FindRelationType relation, FindGeometryType a,
                                           FindGeometryType b, bool on) {
-  return relationships_->set_fr_option(ToLibrary(relation), ToLibrary(a), ToLibrary(b), on) == 1;
+  return relationships_->set_fr_option(DimSysTypeToPEXOLType(relation), DimSysTypeToPEXOLType(a),
+                                       DimSysTypeToPEXOLType(b), on) == 1;
 }
 
 }  // namespace ZELMOUNIT017

@@ -1,4 +1,4 @@
-#include "solver/graph/dim_sys_3d_conversions.h"
+#include "solver/graph/dim_sys_3d_utils.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 #include "foundation/line_plane_geometry.h"
 #include "solver/graph/geometry.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017::DimSys3DUtils {
 namespace {
 
 using DType = PEXOL_GLR3_d_type;
@@ -125,7 +125,7 @@ std::vector<double> CoordinatesOf(const std::vector<Vec>& points) {
 
 // ---- Enumerations
 
-DimSysAbortCode FromLibrary(PEXOL_QZH_abort_code code) {
+DimSysAbortCode DimSysTypeFromPEXOLType(PEXOL_QZH_abort_code code) {
   switch (code) {
     case PEXOL_QZH_abort_code::kAutodefineEvalStart:
       return DimSysAbortCodeQZHAutodefineEvalStart;
@@ -135,7 +135,7 @@ DimSysAbortCode FromLibrary(PEXOL_QZH_abort_code code) {
   return DimSysAbortCodeOther;
 }
 
-DimSysPieceType FromLibrary(PEXOL_GLR3_piece_type type) {
+DimSysPieceType DimSysTypeFromPEXOLType(PEXOL_GLR3_piece_type type) {
   constexpr std::pair<DimSysPieceType, DimSysPieceType> kBands[] = {
       {DimSysPieceTypeDNode, DimSysPieceTypeGNode},
       {DimSysPieceTypeDImpliedParallel, DimSysPieceTypeDImpliedEqualHalfAngle},
@@ -150,12 +150,12 @@ DimSysPieceType FromLibrary(PEXOL_GLR3_piece_type type) {
   return DimSysPieceTypeDNode;
 }
 
-DimSysDType FromLibrary(DType type) {
+DimSysDType DimSysTypeFromPEXOLType(DType type) {
   const DTypeRow* row = FindRow(&DTypeRow::library, type);
   return row ? row->engine : DimSysDTypeDistance;
 }
 
-std::optional<DType> ToLibrary(DimSysDType type) {
+std::optional<DType> DimSysTypeToPEXOLType(DimSysDType type) {
   const DTypeRow* row = FindRow(&DTypeRow::engine, type);
   return row ? std::optional(row->library) : std::nullopt;
 }
@@ -165,7 +165,7 @@ int SolverDTypeGeometryCount(DType type) {
   return row ? row->geometries : 0;
 }
 
-PEXOL_GLR3_drag_transformation ToLibrary(DimSysDragTransformation transformation) {
+PEXOL_GLR3_drag_transformation DimSysTypeToPEXOLType(DimSysDragTransformation transformation) {
   using enum PEXOL_GLR3_drag_transformation;
   switch (transformation) {
     case DimSysDragTransformationMinorRadius:
@@ -179,7 +179,7 @@ PEXOL_GLR3_drag_transformation ToLibrary(DimSysDragTransformation transformation
   }
 }
 
-PEXOL_QZH_rule_type ToLibrary(DimSysRuleType type) {
+PEXOL_QZH_rule_type DimSysTypeToPEXOLType(DimSysRuleType type) {
   using enum PEXOL_QZH_rule_type;
   // Without a direction, a relative angle is that to the second geometry.
   return type == DimSysRuleTypeKeepAngle ? kRelativeAngle
@@ -204,26 +204,27 @@ void WriteMatrix(const TransformMatrix& matrix, double values[4][4]) {
 
 // ---- Records
 
-PEXOL_QZH_rule_data ToLibrary(const DimSysRuleData& rule) {
+PEXOL_QZH_rule_data DimSysTypeToPEXOLType(const DimSysRuleData& rule) {
   PEXOL_QZH_rule_data data;
   std::ranges::transform(rule.geometries, data.g_nodes, HandleOf<PEXOL_g_node>);
-  data.type = ToLibrary(rule.type);
+  data.type = DimSysTypeToPEXOLType(rule.type);
   WriteVec(rule.relativeAngleDirection, data.relative_angle_direction);
   WriteVec(rule.translateDirection, data.translate_direction);
   return data;
 }
 
-std::vector<PEXOL_ZOB_pointer_s> ToLibrary(const std::vector<DimSysEntityPointerPair>& entities) {
+std::vector<PEXOL_ZOB_pointer_s> DimSysTypeToPEXOLType(
+    const std::vector<DimSysEntityPointerPair>& entities) {
   std::vector<PEXOL_ZOB_pointer_s> converted;
   converted.reserve(entities.size());
   for (const auto& [tag, pointer] : entities) converted.push_back({tag, pointer});
   return converted;
 }
 
-std::optional<PEXOL_ZOB_dnode_data_s> ToLibrary(const ZOBRelationship& relationship) {
+std::optional<PEXOL_ZOB_dnode_data_s> DimSysTypeToPEXOLType(const ZOBRelationship& relationship) {
   const std::vector<GeometryBase*>& geometries = relationship.geometries;
   PEXOL_ZOB_dnode_data_s data;
-  data.relation_type = ToLibrary(relationship.type);
+  data.relation_type = DimSysTypeToPEXOLType(relationship.type);
   data.application_pointer = relationship.applicationData;
   for (std::size_t i = 0; i < std::min(geometries.size(), std::size(data.ends)); ++i) {
     data.ends[i] = EndOf(geometries[i]);
@@ -241,31 +242,31 @@ std::optional<PEXOL_ZOB_dnode_data_s> ToLibrary(const ZOBRelationship& relations
   return data;
 }
 
-ZOBFoundRelationship FromLibrary(const PEXOL_ZOB_dnode_data_s& relationship) {
+ZOBFoundRelationship DimSysTypeFromPEXOLType(const PEXOL_ZOB_dnode_data_s& relationship) {
   const auto entity = [&](int end) {
     return DimSysEntityPointerPair{relationship.ends[end].entity_tag,
                                    relationship.ends[end].entity_pointer};
   };
-  return {FromLibrary(relationship.relation_type), entity(0), entity(1), entity(2)};
+  return {DimSysTypeFromPEXOLType(relationship.relation_type), entity(0), entity(1), entity(2)};
 }
 
-DimSysPieceData FromLibrary(const PEXOL_GLR3_piece_data& piece) {
+DimSysPieceData DimSysTypeFromPEXOLType(const PEXOL_GLR3_piece_data& piece) {
   DimSysPieceData data{.node = NodeOf(piece.application_pointer),
-                       .type = FromLibrary(piece.type),
+                       .type = DimSysTypeFromPEXOLType(piece.type),
                        .value = piece.value};
   for (std::size_t i = 0; i < data.related.size(); ++i) {
     data.related[i] = {NodeOf(piece.related[i].application_pointer),
-                       FromLibrary(piece.related[i].node_type)};
+                       DimSysTypeFromPEXOLType(piece.related[i].node_type)};
   }
   return data;
 }
 
-DimSysConfigureFailure FromLibrary(const PEXOL_QZH_configure_failure& failure) {
-  return {FromLibrary(failure.reason), FromLibrary(failure.node_type),
+DimSysConfigureFailure DimSysTypeFromPEXOLType(const PEXOL_QZH_configure_failure& failure) {
+  return {DimSysTypeFromPEXOLType(failure.reason), DimSysTypeFromPEXOLType(failure.node_type),
           NodeOf(failure.application_pointer)};
 }
 
-DimSysVersionInfo FromLibrary(const PEXOL_GLR3_version_info& version) {
+DimSysVersionInfo DimSysTypeFromPEXOLType(const PEXOL_GLR3_version_info& version) {
   return {version.major_version, version.minor_version, version.build};
 }
 
@@ -279,8 +280,8 @@ SplineRecord::SplineRecord(const DimSysBcurveData& curve)
       weights_(curve.weights) {
   data_.mask = kSizesAndFlags | kBsParameterisation;
   data_.definition = kDefinedByControlPoints;
-  data_.periodicity = ToLibrary(curve.periodicity);
-  data_.rationality = ToLibrary(curve.rationality);
+  data_.periodicity = DimSysTypeToPEXOLType(curve.periodicity);
+  data_.rationality = DimSysTypeToPEXOLType(curve.rationality);
   data_.degree = curve.degree;
   data_.n_control_points = static_cast<int>(curve.controlPoints.size());
   for (const Node* node : curve.controlPointNodes) handles_.push_back(HandleOf(node));
@@ -312,9 +313,9 @@ void SplineRecord::MarkArrays() {
 
 bool SplineRecord::Read(DimSysBcurveData& curve) const {
   if (data_.status != PEXOL_GLR3_bs_status::kOk) return false;
-  curve.rigidity = FromLibrary(data_.rigidity);
-  curve.periodicity = FromLibrary(data_.periodicity);
-  curve.rationality = FromLibrary(data_.rationality);
+  curve.rigidity = DimSysTypeFromPEXOLType(data_.rigidity);
+  curve.periodicity = DimSysTypeFromPEXOLType(data_.periodicity);
+  curve.rationality = DimSysTypeFromPEXOLType(data_.rationality);
   curve.degree = data_.degree;
   curve.knots = knots_;
   curve.weights = weights_;
@@ -330,10 +331,10 @@ SplineSurfaceRecord::SplineSurfaceRecord(const DimSysBsSurfaceData& surface)
       coordinates_(CoordinatesOf(surface.controlPoints)),
       weights_(surface.weights) {
   data_ = {.mask = kBsSurfaceBasics | (weights_.empty() ? 0 : kBsSurfaceWeights),
-           .rigidity = ToLibrary(surface.rigidity),
-           .u_periodicity = ToLibrary(surface.u.periodicity),
-           .v_periodicity = ToLibrary(surface.v.periodicity),
-           .rationality = ToLibrary(surface.rationality),
+           .rigidity = DimSysTypeToPEXOLType(surface.rigidity),
+           .u_periodicity = DimSysTypeToPEXOLType(surface.u.periodicity),
+           .v_periodicity = DimSysTypeToPEXOLType(surface.v.periodicity),
+           .rationality = DimSysTypeToPEXOLType(surface.rationality),
            .u_degree = surface.u.degree,
            .v_degree = surface.v.degree,
            .n_u_control_points = surface.u.count,
@@ -344,4 +345,4 @@ SplineSurfaceRecord::SplineSurfaceRecord(const DimSysBsSurfaceData& surface)
            .weights = weights_.data()};
 }
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017::DimSys3DUtils

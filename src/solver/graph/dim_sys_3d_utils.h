@@ -10,7 +10,7 @@
 #include "solver/graph/dim_sys_records.h"
 #include "solver/graph/node.h"
 
-namespace ZELMOUNIT017::dim_sys_3d {
+namespace ZELMOUNIT017::DimSys3DUtils {
 
 using namespace PEXOL160000;
 
@@ -23,135 +23,138 @@ constexpr To SameNumber(From value, To last, To fallback) {
   return 0 <= number && number <= static_cast<int>(last) ? static_cast<To>(number) : fallback;
 }
 
-inline ZOBRelationshipType FromLibrary(PEXOL_ZOB_relation_type value) {
+inline ZOBRelationshipType DimSysTypeFromPEXOLType(PEXOL_ZOB_relation_type value) {
   return SameNumber(value, ZOBRelationshipTypeTangentAtEdge, ZOBRelationshipTypeCoplanar);
 }
-inline DimSysAbortCode FromLibrary(PEXOL_GLR3_abort_code value) {
+inline DimSysAbortCode DimSysTypeFromPEXOLType(PEXOL_GLR3_abort_code value) {
   return SameNumber(value, DimSysAbortCodeStatusCalcSize, DimSysAbortCodeOther);
 }
-inline DimSysAutodefineResult FromLibrary(PEXOL_QZH_autodefine_result value) {
+inline DimSysAutodefineResult DimSysTypeFromPEXOLType(PEXOL_QZH_autodefine_result value) {
   return SameNumber(value, DimSysAutodefineOutcomeAborted, DimSysAutodefineOutcomeSucceeded);
 }
-inline DimSysFreedomExcitationStatus FromLibrary(PEXOL_QZH_freedom_excitation_status value) {
+inline DimSysFreedomExcitationStatus DimSysTypeFromPEXOLType(
+    PEXOL_QZH_freedom_excitation_status value) {
   return SameNumber(value, DimSysFreedomExcitationStatusHeld,
                     DimSysFreedomExcitationStatusNotExcited);
 }
-inline DimSysRuleStatus FromLibrary(PEXOL_QZH_rule_status value) {
+inline DimSysRuleStatus DimSysTypeFromPEXOLType(PEXOL_QZH_rule_status value) {
   return SameNumber(value, DimSysRuleStatusNotImposedRedundant, DimSysRuleStatusUnknown);
 }
-inline DimSysConfigureResult FromLibrary(PEXOL_QZH_configure_result value) {
+inline DimSysConfigureResult DimSysTypeFromPEXOLType(PEXOL_QZH_configure_result value) {
   return SameNumber(value, DimSysConfigureResultFailedCoundNotBeExcited,
                     DimSysConfigureResultSucceeded);
 }
-inline DimSysNodeType FromLibrary(PEXOL_QZH_all_node_types value) {
+inline DimSysNodeType DimSysTypeFromPEXOLType(PEXOL_QZH_all_node_types value) {
   return SameNumber(value, DimSysNodeTypeRule, DimSysNodeTypeGNode);
 }
-inline DimSysBsPeriodicity FromLibrary(PEXOL_GLR3_bs_periodicity value) {
+inline DimSysBsPeriodicity DimSysTypeFromPEXOLType(PEXOL_GLR3_bs_periodicity value) {
   return SameNumber(value, DimSysBsPeriodicityPeriodic, DimSysBsPeriodicityNonPeriodic);
 }
-inline DimSysBsRationality FromLibrary(PEXOL_GLR3_bs_rationality value) {
+inline DimSysBsRationality DimSysTypeFromPEXOLType(PEXOL_GLR3_bs_rationality value) {
   return SameNumber(value, DimSysBsRationalityRational, DimSysBsRationalityNonRational);
 }
-inline DimSysBsRigidity FromLibrary(PEXOL_GLR3_bs_rigidity value) {
+inline DimSysBsRigidity DimSysTypeFromPEXOLType(PEXOL_GLR3_bs_rigidity value) {
   return SameNumber(value, DimSysBsRigidityFlexible, DimSysBsRigidityFlexible);
 }
-inline DimSysBsStatus FromLibrary(PEXOL_GLR3_bs_status value) {
+inline DimSysBsStatus DimSysTypeFromPEXOLType(PEXOL_GLR3_bs_status value) {
   return SameNumber(value, DimSysBsStatusUnknown, DimSysBsStatusBadData);
 }
-inline DimSysDragResult FromLibrary(PEXOL_GLR3_drag_result value) {
+inline DimSysDragResult DimSysTypeFromPEXOLType(PEXOL_GLR3_drag_result value) {
   return SameNumber(value, DimSysDragResultFailed, DimSysDragResultSucceeded);
 }
-inline DimSysSolveType FromLibrary(PEXOL_GLR3_solve_type value) {
+inline DimSysSolveType DimSysTypeFromPEXOLType(PEXOL_GLR3_solve_type value) {
   return SameNumber(value, DimSysSolveTypeNumerical, DimSysSolveTypeAlgebraic);
 }
-inline DimSysHalfSpace FromLibrary(PEXOL_GLR3_half_space value) {
+inline DimSysHalfSpace DimSysTypeFromPEXOLType(PEXOL_GLR3_half_space value) {
   return SameNumber(value, DimSysHalfSpaceNegative, DimSysHalfSpaceNone);
 }
-inline DimSysDimensionTo FromLibrary(PEXOL_GLR3_dimension_to value) {
+inline DimSysDimensionTo DimSysTypeFromPEXOLType(PEXOL_GLR3_dimension_to value) {
   return SameNumber(value, DimSysDimensionToPlane, DimSysDimensionToDefault);
 }
-inline DimSysDNodeStatus FromLibrary(PEXOL_GLR3_d_node_status value) {
+inline DimSysDNodeStatus DimSysTypeFromPEXOLType(PEXOL_GLR3_d_node_status value) {
   return SameNumber(value, DimSysDNodeStatusSolved, DimSysDNodeStatusUnknown);
 }
-inline DimSysGNodeStatus FromLibrary(PEXOL_GLR3_g_node_status value) {
+inline DimSysGNodeStatus DimSysTypeFromPEXOLType(PEXOL_GLR3_g_node_status value) {
   return SameNumber(value, DimSysGNodeStatusWellDefinedBetweenSets, DimSysGNodeStatusUnknown);
 }
-inline DimSysGType FromLibrary(PEXOL_GLR3_g_type value) {
+inline DimSysGType DimSysTypeFromPEXOLType(PEXOL_GLR3_g_type value) {
   return SameNumber(value, DimSysGTypeSpinSurface, DimSysGTypePoint);
 }
-inline DimSysOverdefinedRegionsReturn FromLibrary(PEXOL_GLR3_overdefined_regions_return value) {
+inline DimSysOverdefinedRegionsReturn DimSysTypeFromPEXOLType(
+    PEXOL_GLR3_overdefined_regions_return value) {
   return SameNumber(value, DimSysOverdefinedRegionsReturnFound,
                     DimSysOverdefinedRegionsReturnFailed);
 }
-inline DimSysOverdefinedRegionType FromLibrary(PEXOL_GLR3_overdefined_region_type value) {
+inline DimSysOverdefinedRegionType DimSysTypeFromPEXOLType(
+    PEXOL_GLR3_overdefined_region_type value) {
   return SameNumber(value, DimSysOverdefinedRegionOrphaned, DimSysOverdefinedRegionGeneral);
 }
-inline DimSysSatisfiedStatus FromLibrary(PEXOL_GLR3_satisfied_status value) {
+inline DimSysSatisfiedStatus DimSysTypeFromPEXOLType(PEXOL_GLR3_satisfied_status value) {
   return SameNumber(value, DimSysSatisfiedStatusNotSupported, DimSysSatisfiedStatusNotSupported);
 }
 
-inline PEXOL_ZOB_relation_type ToLibrary(ZOBRelationshipType value) {
+inline PEXOL_ZOB_relation_type DimSysTypeToPEXOLType(ZOBRelationshipType value) {
   return SameNumber(value, PEXOL_ZOB_relation_type::kTangentAtEdge, PEXOL_ZOB_relation_type::kNone);
 }
-inline PEXOL_GLR3_abort_response ToLibrary(DimSysAbortResponse value) {
+inline PEXOL_GLR3_abort_response DimSysTypeToPEXOLType(DimSysAbortResponse value) {
   return SameNumber(value, PEXOL_GLR3_abort_response::kContinue,
                     PEXOL_GLR3_abort_response::kContinue);
 }
-inline PEXOL_GLR3_bs_periodicity ToLibrary(DimSysBsPeriodicity value) {
+inline PEXOL_GLR3_bs_periodicity DimSysTypeToPEXOLType(DimSysBsPeriodicity value) {
   return SameNumber(value, PEXOL_GLR3_bs_periodicity::kPeriodic,
                     PEXOL_GLR3_bs_periodicity::kNonPeriodic);
 }
-inline PEXOL_GLR3_bs_rationality ToLibrary(DimSysBsRationality value) {
+inline PEXOL_GLR3_bs_rationality DimSysTypeToPEXOLType(DimSysBsRationality value) {
   return SameNumber(value, PEXOL_GLR3_bs_rationality::kRational,
                     PEXOL_GLR3_bs_rationality::kNonRational);
 }
-inline PEXOL_GLR3_bs_rigidity ToLibrary(DimSysBsRigidity value) {
+inline PEXOL_GLR3_bs_rigidity DimSysTypeToPEXOLType(DimSysBsRigidity value) {
   return SameNumber(value, PEXOL_GLR3_bs_rigidity::kFlexible, PEXOL_GLR3_bs_rigidity::kRigid);
 }
-inline PEXOL_GLR3_bs_status ToLibrary(DimSysBsStatus value) {
+inline PEXOL_GLR3_bs_status DimSysTypeToPEXOLType(DimSysBsStatus value) {
   return SameNumber(value, PEXOL_GLR3_bs_status::kUnknown, PEXOL_GLR3_bs_status::kOk);
 }
-inline PEXOL_GLR3_drag_option ToLibrary(DimSysDragOption value) {
+inline PEXOL_GLR3_drag_option DimSysTypeToPEXOLType(DimSysDragOption value) {
   return SameNumber(value, PEXOL_GLR3_drag_option::kSpecific, PEXOL_GLR3_drag_option::kPossible);
 }
-inline PEXOL_GLR3_drag_mode ToLibrary(DimSysDragMode value) {
+inline PEXOL_GLR3_drag_mode DimSysTypeToPEXOLType(DimSysDragMode value) {
   return SameNumber(value, PEXOL_GLR3_drag_mode::kWeighted, PEXOL_GLR3_drag_mode::kMinimal);
 }
-inline PEXOL_GLR3_undo_mode ToLibrary(DimSysUndoMode value) {
+inline PEXOL_GLR3_undo_mode DimSysTypeToPEXOLType(DimSysUndoMode value) {
   return SameNumber(value, PEXOL_GLR3_undo_mode::kAll, PEXOL_GLR3_undo_mode::kLast);
 }
-inline PEXOL_GLR3_evaluate_mode ToLibrary(DimSysEvaluateMode value) {
+inline PEXOL_GLR3_evaluate_mode DimSysTypeToPEXOLType(DimSysEvaluateMode value) {
   return SameNumber(value, PEXOL_GLR3_evaluate_mode::kLocal, PEXOL_GLR3_evaluate_mode::kStandard);
 }
-inline PEXOL_GLR3_half_space ToLibrary(DimSysHalfSpace value) {
+inline PEXOL_GLR3_half_space DimSysTypeToPEXOLType(DimSysHalfSpace value) {
   return SameNumber(value, PEXOL_GLR3_half_space::kNegative, PEXOL_GLR3_half_space::kUnspecified);
 }
-inline PEXOL_GLR3_dimension_to ToLibrary(DimSysDimensionTo value) {
+inline PEXOL_GLR3_dimension_to DimSysTypeToPEXOLType(DimSysDimensionTo value) {
   return SameNumber(value, PEXOL_GLR3_dimension_to::kPlane, PEXOL_GLR3_dimension_to::kDefault);
 }
-inline PEXOL_GLR3_g_type ToLibrary(DimSysGType value) {
+inline PEXOL_GLR3_g_type DimSysTypeToPEXOLType(DimSysGType value) {
   return SameNumber(value, PEXOL_GLR3_g_type::kSpinSurface, PEXOL_GLR3_g_type::kPoint);
 }
-inline PEXOL_ZQW_pattern_type ToLibrary(DimSysPatternType value) {
+inline PEXOL_ZQW_pattern_type DimSysTypeToPEXOLType(DimSysPatternType value) {
   return SameNumber(value, PEXOL_ZQW_pattern_type::kLinear, PEXOL_ZQW_pattern_type::kLinear);
 }
-inline PEXOL_ZOB_option_relation_type ToLibrary(FindRelationType value) {
+inline PEXOL_ZOB_option_relation_type DimSysTypeToPEXOLType(FindRelationType value) {
   return SameNumber(value, PEXOL_ZOB_option_relation_type::kMax,
                     PEXOL_ZOB_option_relation_type::kMax);
 }
-inline PEXOL_ZOB_option_geom_type ToLibrary(FindGeometryType value) {
+inline PEXOL_ZOB_option_geom_type DimSysTypeToPEXOLType(FindGeometryType value) {
   return SameNumber(value, PEXOL_ZOB_option_geom_type::kMax, PEXOL_ZOB_option_geom_type::kMax);
 }
 
 // ---- Enumerations that are not
 
-DimSysAbortCode FromLibrary(PEXOL_QZH_abort_code code);
-DimSysPieceType FromLibrary(PEXOL_GLR3_piece_type type);
-DimSysDType FromLibrary(PEXOL_GLR3_d_type type);
+DimSysAbortCode DimSysTypeFromPEXOLType(PEXOL_QZH_abort_code code);
+DimSysPieceType DimSysTypeFromPEXOLType(PEXOL_GLR3_piece_type type);
+DimSysDType DimSysTypeFromPEXOLType(PEXOL_GLR3_d_type type);
 // Nothing for a type that the library does not have.
-std::optional<PEXOL_GLR3_d_type> ToLibrary(DimSysDType type);
-PEXOL_GLR3_drag_transformation ToLibrary(DimSysDragTransformation transformation);
-PEXOL_QZH_rule_type ToLibrary(DimSysRuleType type);
+std::optional<PEXOL_GLR3_d_type> DimSysTypeToPEXOLType(DimSysDType type);
+PEXOL_GLR3_drag_transformation DimSysTypeToPEXOLType(DimSysDragTransformation transformation);
+PEXOL_QZH_rule_type DimSysTypeToPEXOLType(DimSysRuleType type);
 
 // How many geometries a reported bond of the type joins; 0 when that is not known.
 int SolverDTypeGeometryCount(PEXOL_GLR3_d_type type);
@@ -178,15 +181,16 @@ void WriteMatrix(const TransformMatrix& matrix, double values[4][4]);
 
 // ---- Records
 
-PEXOL_QZH_rule_data ToLibrary(const DimSysRuleData& rule);
-std::vector<PEXOL_ZOB_pointer_s> ToLibrary(const std::vector<DimSysEntityPointerPair>& entities);
+PEXOL_QZH_rule_data DimSysTypeToPEXOLType(const DimSysRuleData& rule);
+std::vector<PEXOL_ZOB_pointer_s> DimSysTypeToPEXOLType(
+    const std::vector<DimSysEntityPointerPair>& entities);
 // Nothing when one of its geometries is not in the solver.
-std::optional<PEXOL_ZOB_dnode_data_s> ToLibrary(const ZOBRelationship& relationship);
+std::optional<PEXOL_ZOB_dnode_data_s> DimSysTypeToPEXOLType(const ZOBRelationship& relationship);
 
-ZOBFoundRelationship FromLibrary(const PEXOL_ZOB_dnode_data_s& relationship);
-DimSysPieceData FromLibrary(const PEXOL_GLR3_piece_data& piece);
-DimSysConfigureFailure FromLibrary(const PEXOL_QZH_configure_failure& failure);
-DimSysVersionInfo FromLibrary(const PEXOL_GLR3_version_info& version);
+ZOBFoundRelationship DimSysTypeFromPEXOLType(const PEXOL_ZOB_dnode_data_s& relationship);
+DimSysPieceData DimSysTypeFromPEXOLType(const PEXOL_GLR3_piece_data& piece);
+DimSysConfigureFailure DimSysTypeFromPEXOLType(const PEXOL_QZH_configure_failure& failure);
+DimSysVersionInfo DimSysTypeFromPEXOLType(const PEXOL_GLR3_version_info& version);
 
 // The library's record of a B-curve, with the arrays that it points to.
 class SplineRecord {
@@ -237,4 +241,4 @@ class SplineSurfaceRecord {
   std::vector<double> weights_;
 };
 
-}  // namespace ZELMOUNIT017::dim_sys_3d
+}  // namespace ZELMOUNIT017::DimSys3DUtils
