@@ -1,6 +1,7 @@
 // The label of an offset curve, the group that ties it to its base, and the points that define it.
 
 #include <algorithm>
+#include <cmath>
 
 #include "corvane/evaluation.h"
 #include "corvane/group.h"
@@ -42,6 +43,12 @@ Tag OtherMember(Tag group, Tag curve) {
     if (member != curve) return member;
   }
   return kNullTag;
+}
+
+// An edge may run across the start of a periodic curve, but a fit takes each parameter only once.
+double WithinPeriod(double parameter, const SLB_interval_s& period) {
+  const double length = period.high - period.low;
+  return parameter - length * std::floor((parameter - period.low) / length);
 }
 
 void ReplaceMember(const SLBUtils& utils, Tag group, Tag& member, Tag replacement, int label) {
@@ -160,15 +167,21 @@ bool SLBUtilsState::SampleCurvePoints(Tag curve, double distance, int side,
                                       std::vector<Vec>& points, std::vector<double>& parameters) {
   SLB_interval_s interval;
   utils_.CurveGetInterval(curve, interval);
+  // A circle of radius zero is measured as the kernel holds it, which spaces its samples evenly.
   double length = 0.0;
-  if (!utils_.IsZeroRadiusCircle(curve)) SLB_CURVE_find_length(curve, interval, &length);
+  SLB_CURVE_find_length(curve, interval, &length);
 
   // The start is named because the samples of a labelled ellipse begin a quarter turn on.
   parameters = {interval.low};
   std::vector<Vec> onCurve;
   utils_.CurveOutputVectors(curve, {.chordLength = length / kSamplesPerCurve}, &interval, onCurve,
                             &parameters);
-  if (extraParameters) Append(&parameters, *extraParameters);
+  if (extraParameters) {
+    const bool periodic = utils_.CurveIsPeriodic(curve);
+    for (double extra : *extraParameters) {
+      parameters.push_back(periodic ? WithinPeriod(extra, interval) : extra);
+    }
+  }
   std::ranges::sort(parameters);
   parameters.erase(std::unique(parameters.begin(), parameters.end(), IsLinearEqual),
                    parameters.end());

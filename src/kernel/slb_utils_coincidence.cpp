@@ -107,7 +107,7 @@ bool SLBUtils::GeomDataIsCoincident(Tag first, Tag second, bool byData) const {
   const Definition b(*this, second);
   if (a.geometryClass != b.geometryClass) return false;
   if (!byData) return GeomIsCoincident(first, second);
-  if (a.geometryClass == EntityClass::kBCurve) {
+  if (a.geometryClass == EntityClass::kBCurve || a.geometryClass == EntityClass::kConic) {
     return BCurvesEqual(GetGeometry(first), GetGeometry(second));
   }
   return HaveSameValues(a, b);

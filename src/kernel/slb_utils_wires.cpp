@@ -2,6 +2,7 @@
 // edges that stand for degenerate stretches.
 
 #include <algorithm>
+#include <numbers>
 
 #include "corvane/wire.h"
 #include "kernel/kernel_calls.h"
@@ -76,6 +77,10 @@ void FixOffset(const SLBUtils& utils, Tag edge) {
 std::optional<SLB_interval_s> Widen(const SLBUtils& utils, Tag curve, SLB_interval_s stretch) {
   SLB_interval_s whole;
   if (!utils.CurveGetInterval(curve, whole)) return std::nullopt;
+  // A whole turn would make a ring, which has no vertex to mark its place.
+  if (utils.IsZeroRadiusCircle(curve)) {
+    stretch.high = std::min(stretch.high, stretch.low + std::numbers::pi);
+  }
   const bool hasEnds = utils.CurveHasEnds(curve);
   const double step = utils.GetEntityClass(curve) == EntityClass::kLine
                           ? kLineWideningStep
@@ -104,26 +109,38 @@ bool MoveVertexTo(const SLBUtils& utils, Tag vertex, const Vec& position) {
 void KeepOnlyEdges(const SLBUtils& utils, int version, ZELMOBody body, Tag vertex,
                    const std::set<Tag>& wanted) {
   std::vector<Tag> strangers;
-  if (utils.VertexGetOrientedEdges(vertex, strangers) <= Count(wanted)) return;
+  utils.VertexGetOrientedEdges(vertex, strangers);
   std::erase_if(strangers, [&](Tag edge) { return wanted.contains(edge); });
   utils.VertexRemoveEdges(version, vertex, strangers, kNullTag, body, true);
 }
 
+// The vertex at the start (0) or the end (1) of the edge, or the null tag.
+Tag VertexAtEnd(const SLBUtils& utils, Tag edge, int end) {
+  std::vector<Tag> vertices;
+  return end >= 0 && end < utils.GetEdgeVertices(edge, vertices) ? vertices[end] : kNullTag;
+}
+
 // Both ends of a zero-length edge are at one place, so position cannot tell which edges meet which.
-void SeparateEnds(const SLBUtils& utils, int version, ZELMOBody body, Tag curve,
-                  const std::map<Tag, Tag>& edgeOfCurve, const CurveConnections& connections) {
+// Each end is joined to those that it is said to meet, and parted from any that came along.
+void ConnectEnds(const SLBUtils& utils, int version, ZELMOBody body, Tag curve,
+                 const std::map<Tag, Tag>& edgeOfCurve, const CurveConnections& connections) {
   const Tag edge = edgeOfCurve.at(curve);
   for (int end : {0, 1}) {
     const auto connected = connections.find({curve, end});
-    std::vector<Tag> vertices, edges;
-    if (connected == connections.end() || utils.GetEdgeVertices(edge, vertices) <= end) continue;
-    if (utils.VertexGetOrientedEdges(vertices[end], edges) == Count(connected->second) + 1)
-      continue;
+    const Tag vertex = VertexAtEnd(utils, edge, end);
+    if (connected == connections.end() || vertex == kNullTag) continue;
+
     std::set<Tag> wanted = {edge};
-    for (const CurveEnd& other : connected->second) {
-      if (edgeOfCurve.contains(other.first)) wanted.insert(edgeOfCurve.at(other.first));
+    for (const auto& [otherCurve, otherEnd] : connected->second) {
+      if (!edgeOfCurve.contains(otherCurve)) continue;
+      const Tag other = edgeOfCurve.at(otherCurve);
+      wanted.insert(other);
+      const Tag meeting = VertexAtEnd(utils, other, otherEnd);
+      if (meeting != kNullTag && !utils.EdgeHasVertex(meeting, edge)) {
+        utils.BodyKnit(body.GetTag(), {{vertex, meeting}});
+      }
     }
-    KeepOnlyEdges(utils, version, body, vertices[end], wanted);
+    KeepOnlyEdges(utils, version, body, vertex, wanted);
   }
 }
 
@@ -214,8 +231,9 @@ Tag SLBUtils::CurvesMakeConnectedWireBody(int version, const std::vector<Tag>& c
   if (connections) {
     std::map<Tag, Tag> edgeOfCurve;
     for (int i = 0; i < Count(curves); ++i) edgeOfCurve[curves[i]] = made[i];
-    for (int i : degenerate)
-      SeparateEnds(*this, version, body, curves[i], edgeOfCurve, *connections);
+    for (int i : degenerate) {
+      ConnectEnds(*this, version, body, curves[i], edgeOfCurve, *connections);
+    }
   }
   if (body.IsNotNull()) Write(edges, made);
   return body.GetTag();
