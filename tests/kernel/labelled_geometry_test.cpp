@@ -1,9 +1,11 @@
 // The curves that the kernel cannot hold, and what becomes of their labels.
 
+#include "corvane/memory.h"
 #include "foundation/curve_data.h"
 #include "kernel/label_fields.h"
 #include "kernel/part_files.h"
 #include "kernel_access_test.h"
+#include "support/scratch.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -115,22 +117,75 @@ TEST_F(LabelledGeometryTest, LabelsSurviveCopiesAndPartFiles) {
                         MakeConic(body), MakeInterpolated(body)};
 
   std::string bytes;
-  std::vector<Tag> parts;
+  std::vector<Tag> twins = {body.Copy(kVersion).GetTag()};
   ASSERT_TRUE(TransmitBodyToMemory(body, bytes));
-  ASSERT_EQ(ReceivePartFromMemory({.size = bytes.size(), .bytes = bytes.data()}, parts), 1);
-  const auto twin = [&](Tag curve) {
-    return ZELMOBody(parts[0]).FindEntityByIdentifier(utils.GetEntityClass(curve),
-                                                      utils.EntityGetIdentifier(curve));
-  };
+  ReceivePartFromMemory({.size = bytes.size(), .bytes = bytes.data()}, twins);
+  for (const char* name : {"labels.cv_t", "labels.cv_b"}) {
+    const ScratchFile file(name);
+    TransmitBodyToFile(body, kVersion, file.Path());
+    ReceivePartFileWithRetries(file.Path(), twins, nullptr, 1);
+  }
+  ASSERT_EQ(twins.size(), 4u);
+
+  double distance = 0.0;
+  int side = 0;
+  for (Tag twin : twins) {
+    const auto counterpart = [&](Tag curve) {
+      return ZELMOBody(twin).FindEntityByIdentifier(utils.GetEntityClass(curve),
+                                                    utils.EntityGetIdentifier(curve));
+    };
+    for (Tag curve : curves) EXPECT_EQ(Describe(counterpart(curve)), Describe(curve));
+    EXPECT_TRUE(utils.IsOffsetCurveOf(counterpart(ellipse), counterpart(offset), distance, side));
+  }
   for (Tag curve : curves) {
-    EXPECT_EQ(Describe(twin(curve)), Describe(curve));
     EXPECT_EQ(Describe(utils.GeomCopy(curve)), Describe(curve));
     EXPECT_EQ(Describe(utils.EntityCopy(curve)), Describe(curve));
   }
-  double distance = 0.0;
-  int side = 0;
-  EXPECT_TRUE(utils.IsOffsetCurveOf(twin(ellipse), twin(offset), distance, side));
   EXPECT_TRUE(utils.IsOffsetCurveOf(utils.EntityCopy(offset), ellipse, distance, side));
+}
+
+TEST_F(LabelledGeometryTest, LabelsSurviveEveryWayOfMoving) {
+  const Xform motion = [&] {
+    Xform turn(Rot(), {1, 2, 3});
+    turn.rotation.SetAxisAngle(z, 0.7);
+    return turn;
+  }();
+  const Tag transform = utils.TransfCreateFromXform(motion);
+  const ZELMOBody body(MakeBlock(1, 1, 1));
+  const Tag ellipse = utils.EllipseCreate({}, z, x, 1, 3, body);
+  const Tag offset = utils.OffsetCurveCreate(ellipse, 0.1, 1);
+  const std::vector<Tag> curves = {ellipse, offset, MakeConic(body),
+                                   utils.CircleCreate({4, 5, 6}, z, 0, nullptr, body)};
+
+  // A lost label would change the class, or the point at a parameter.
+  std::vector<std::pair<EntityClass, Vec>> expected;
+  for (Tag curve : curves) expected.emplace_back(utils.GetEntityClass(curve), PointAt(curve, 0.3));
+  const auto move = [&] {
+    for (auto& [curveClass, point] : expected) point = motion.TransformedPoint(point);
+  };
+  const auto check = [&](const std::vector<Tag>& moved) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(utils.GetEntityClass(moved[i]), expected[i].first);
+      EXPECT_THAT(PointAt(moved[i], 0.3), IsNear(expected[i].second));
+    }
+  };
+
+  std::vector<Tag> copies;
+  ASSERT_TRUE(utils.GeomsTransformToCopies(curves, transform, copies));
+  ASSERT_TRUE(body.Transform(transform, 1e-6));
+  move();
+  check(copies);
+  check(curves);
+  ASSERT_TRUE(utils.GeomsTransform(curves, transform));
+  move();
+  check(curves);
+  EXPECT_TRUE(utils.OffsetCurveMatchesDefinition(offset, 0));
+}
+
+TEST_F(LabelledGeometryTest, ConicsAgreeInTheirDataOnlyWhenTheyAreTheSame) {
+  const Tag flatter = utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, 0.25));
+  EXPECT_TRUE(utils.GeomDataIsCoincident(MakeConic(), MakeConic(), true));
+  EXPECT_FALSE(utils.GeomDataIsCoincident(MakeConic(), flatter, true));
 }
 
 TEST_F(LabelledGeometryTest, InterpolationConditionsFollowTheirCurve) {
@@ -206,6 +261,14 @@ TEST_F(LabelledGeometryTest, AnOffsetCurveLiesAtItsDistanceOnItsSide) {
     EXPECT_NEAR(distance, 0.05, 1e-15);
     utils.GetOffsetFamily(left, family);
     EXPECT_THAT(family, ElementsAre(base, right, farRight, left));
+  }
+}
+
+TEST_F(LabelledGeometryTest, TheOffsetOfAZeroRadiusCircleGoesRoundItsCentre) {
+  const Tag offset = utils.OffsetCurveCreate(utils.CircleCreate({1, 1, 0}, z, 0, &x), 2, 1);
+  ASSERT_EQ(utils.GetEntityClass(offset), EntityClass::kOffsetCurve);
+  for (double t : {0.0, 0.4, 3.0, 6.1}) {
+    EXPECT_LT(PointAt(offset, t).DistanceTo({1 + 2 * std::cos(t), 1 + 2 * std::sin(t), 0}), 1e-3);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "corvane/attribute.h"
 #include "corvane/debug.h"
+#include "corvane/memory.h"
 #include "corvane/part_file.h"
 #include "corvane/report.h"
 #include "corvane/tracking.h"
@@ -201,10 +202,29 @@ TEST_F(SessionTest, ABodyComesBackFromEitherKindOfFile) {
     ASSERT_EQ(parts.size(), 1u);
     EXPECT_TRUE(utils.DebugBodyCompare(kVersion, block, ZELMOBody(parts[0])));
 
-    file.Write(file.Read().substr(0, 200));
-    ReceivePartFileWithRetries(file.Path(), parts, nullptr, 1);
-    EXPECT_EQ(parts.size(), 1u);
+    const int partCount = PartCount();
+    const std::string whole = file.Read();
+    for (const std::string& damaged :
+         {std::string(), whole.substr(0, 200), whole.substr(0, whole.size() - 20),
+          whole.substr(0, 200) + std::string(whole.size(), '\xff')}) {
+      file.Write(damaged);
+      ReceivePartFileWithRetries(file.Path(), parts, nullptr, 1);
+      EXPECT_EQ(ReceivePartFromMemory({.size = damaged.size(), .bytes = damaged.data()}, parts), 0);
+      EXPECT_EQ(parts.size(), 1u);
+      EXPECT_EQ(PartCount(), partCount);
+    }
   }
+}
+
+TEST_F(SessionTest, AFileThatCannotBeWrittenLeavesTheModelAsItWas) {
+  const ZELMOBody construction(MakeSphere(1));
+  block.AddConstruction(kVersion, construction.GetTag());
+  const ScratchFile file("no_such_folder/block.cv_t"), other("dead.cv_t");
+  EXPECT_FALSE(TransmitPartToFile(kVersion, {block.GetTag()}, file.Path()));
+  EXPECT_FALSE(TransmitPartToFile(kVersion, {block.GetTag(), kNullTag}, other.Path()));
+  EXPECT_FALSE(other.Exists());
+  EXPECT_TRUE(construction.IsConstruction(kVersion));
+  EXPECT_EQ(utils.PartitionAskPMark(block.GetPartition()), kNullTag);
 }
 
 // ---- Comparing

@@ -1,5 +1,6 @@
 // Making, editing and comparing wires, and the sheets that come of them.
 
+
 #include "corvane/topology.h"
 #include "foundation/curve_data.h"
 #include "kernel_access_test.h"
@@ -24,9 +25,9 @@ class WireTest : public KernelAccessTest {
   }
 
   // Of the curves added since the last call.
-  ZELMOBody MakeWire() {
+  ZELMOBody MakeWire(const CurveConnections* connections = nullptr) {
     const Tag wire =
-        utils.CurvesMakeConnectedWireBody(kVersion, curves, intervals, true, nullptr, &edges);
+        utils.CurvesMakeConnectedWireBody(kVersion, curves, intervals, true, connections, &edges);
     curves.clear();
     intervals.clear();
     return ZELMOBody(wire);
@@ -54,6 +55,43 @@ class WireTest : public KernelAccessTest {
   std::vector<SLB_interval_s> intervals;
   std::vector<Tag> edges;
 };
+
+TEST_F(WireTest, EveryKindOfEdgeHasItsClassLengthMiddleAndPlane) {
+  using enum EntityClass;
+  const ConicDataUnit parabola({{-1, 1, 0}, {0, -1, 0}, {1, 1, 0}}, 0.5);
+  const double ellipseLength = 9.688448220547675;  // With radii 1 and 2.
+  const struct {
+    Tag curve;
+    SLB_interval_s interval;
+    EntityClass curveClass;
+    double length;
+    Vec middle;
+  } cases[] = {
+      {utils.LineCreate({5, 0, 0}, y), {1, 4}, kLine, 3, {5, 2.5, 0}},
+      {utils.CircleCreate({}, z, 3, &x), {1.5 * kPi, 2.5 * kPi}, kCircle, 3 * kPi, {3, 0, 0}},
+      {utils.CircleCreate({9, 9, 0}, z, 0), {0, 2 * kPi}, kCircle, 0, {9, 9, 0}},
+      {utils.EllipseCreate({}, z, x, 2, 1), {0, kPi}, kEllipse, ellipseLength / 2, {0, 1, 0}},
+      {utils.EllipseCreate({}, z, x, 1, 2), {0, kPi}, kEllipse, ellipseLength / 2, {0, 2, 0}},
+      {utils.EllipseCreate({}, z, x, 4, 4), {0, kPi}, kEllipse, 4 * kPi, {0, 4, 0}},
+      {utils.ConicCreate(parabola), {0, 1}, kConic, std::sqrt(5.0) + std::asinh(2.0) / 2, {}},
+      {utils.BCurveCreateSpline({{0, 7, 0}, {2, 7, 0}}, false), {0, 1}, kBCurve, 2, {1, 7, 0}}};
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    Add(expected.curve, expected.interval.low, expected.interval.high);
+    const ZELMOBody wire = MakeWire();
+    ASSERT_TRUE(wire.IsWire());
+    EXPECT_TRUE(wire.Check());
+    EXPECT_EQ(utils.GetGeometricClass(edges[0]), expected.curveClass);
+    EXPECT_NEAR(LengthOf(wire), expected.length, 1e-9);
+    Vec middle;
+    EXPECT_TRUE(utils.EdgeGetMidPoint(edges[0], &middle));
+    EXPECT_THAT(middle, IsNear(expected.middle));
+    EXPECT_TRUE(utils.EdgeIsPlanar(edges[0]));
+    EXPECT_NEAR(utils.EdgeMaxDistanceToPlane(edges[0], {0, 0, 2}, z), 2, 1e-12);
+    EXPECT_TRUE(
+        utils.DebugBodyCompare(kVersion, wire, wire.Copy(kVersion), {.compareGeometryData = true}));
+  }
+}
 
 TEST_F(WireTest, SensesSayWhichWayEachEdgeRunsAlongTheChain) {
   AddLines({{0, 0, 0}, {1, 0, 0}});
@@ -102,6 +140,81 @@ TEST_F(WireTest, LabelledCurvesKeepTheirLabelsAndLoseTheirHolders) {
   EXPECT_EQ(base, edges[0]);
   EXPECT_TRUE(utils.GetOffsetCurveData(edges[1], nullptr, nullptr, nullptr, &fixed) && fixed);
   EXPECT_TRUE(utils.OffsetCurveMatchesDefinition(utils.EdgeGetCurve(edges[1]), 0.2));
+}
+
+TEST_F(WireTest, AnOffsetOfAnArcAcrossTheZeroAngleIsExactAtItsVertices) {
+  for (const auto& [first, second] : {std::pair(3.0, 2.0), {2.0, 3.0}}) {
+    for (double start : {5.5, -0.7}) {
+      const Tag ellipse = utils.EllipseCreate({}, z, x, first, second);
+      Add(ellipse, start, start + 1.5);
+      Add(utils.OffsetCurveCreate(ellipse, 0.1, 1), start, start + 1.5);
+      ASSERT_TRUE(MakeWire().IsNotNull());
+      std::vector<Vec> onBase, onOffset;
+      utils.EdgeGetVertexPoints(edges[0], onBase);
+      ASSERT_EQ(utils.EdgeGetVertexPoints(edges[1], onOffset), 2);
+      for (int end : {0, 1}) EXPECT_NEAR(onBase[end].DistanceTo(onOffset[end]), 0.1, 1e-9) << start;
+    }
+  }
+}
+
+TEST_F(WireTest, AnOffsetThatIsTakenOutWithItsBaseStaysTiedToItOnce) {
+  AddLines({{5, 0, 0}, {6, 0, 0}});
+  const Tag ellipse = utils.EllipseCreate({}, z, x, 3, 2);
+  Add(ellipse, 0, 1);
+  Add(utils.OffsetCurveCreate(ellipse, 0.1, 1), 0, 1);
+  MakeWire();
+  std::vector<ZELMOBody> removed, remaining;
+  std::vector<TagPair> splits;
+  ASSERT_TRUE(utils.EdgesRemoveToBodies(kVersion, {edges[1], edges[2]}, true, removed, remaining,
+                                        splits, kNullTag));
+  std::vector<Tag> offsets;
+  EXPECT_TRUE(utils.GetOffsetGroupEntities(edges[1], &offsets));
+  EXPECT_THAT(offsets, ElementsAre(edges[2]));
+}
+
+TEST_F(WireTest, ConnectionsPutEdgesOfNoLengthBetweenTheirNeighbours) {
+  AddLines({{0, 0, 0}, {1, 0, 0}});
+  Add(utils.CircleCreate({1, 0, 0}, z, 0), 0, 1);
+  Add(utils.LineCreate({1, 0, 0}, y), 0, 0);
+  AddLines({{1, 0, 0}, {1, 1, 0}});
+  CurveConnections connections;
+  for (int i = 1; i < 4; ++i) {
+    connections[{curves[i - 1], 1}] = {{curves[i], 0}};
+    connections[{curves[i], 0}] = {{curves[i - 1], 1}};
+  }
+  const ZELMOBody wire = MakeWire(&connections);
+  EXPECT_TRUE(wire.IsWireType());
+  EXPECT_TRUE(wire.Check());
+  EXPECT_EQ(wire.GetOwnVertices(nullptr), 5);
+  std::vector<EdgeWithSense> chain;
+  utils.EdgeGetConnectedEdgesWithSenses(edges[0], chain);
+  EXPECT_THAT(chain, ElementsAre(EdgeWithSense(edges[0], 1), EdgeWithSense(edges[1], 1),
+                                 EdgeWithSense(edges[2], 1), EdgeWithSense(edges[3], 1)));
+}
+
+TEST_F(WireTest, AnEdgeOfNoLengthJoinsABodyOfAnotherPartition) {
+  const ZELMOBody wire = MakeCutSquare();
+  ASSERT_TRUE(wire.ChangePartition(kVersion, utils.PartitionCreateEmpty()));
+  const Tag edge =
+      utils.CurveMakeZeroLengthEdge(kVersion, utils.CircleCreate({3, 3, 0}, z, 0), {0, 1}, wire);
+  EXPECT_TRUE(utils.IsZeroLengthEdge(edge));
+  EXPECT_EQ(GetOwningBody(edge), wire);
+  EXPECT_EQ(utils.EntityGetPartition(utils.EdgeGetCurve(edge)), wire.GetPartition());
+}
+
+TEST_F(WireTest, AnEdgeOfNoLengthMovesWithItsBodyAndGivesUpItsCurve) {
+  const Tag circle = utils.CircleCreate({3, 3, 0}, z, 0);
+  Add(circle, 0, 1);
+  const ZELMOBody wire = MakeWire();
+  ASSERT_TRUE(wire.Transform(utils.TransfCreateTranslation({1, 0, 0}), 1e-6));
+  Vec middle;
+  ASSERT_TRUE(utils.EdgeGetMidPoint(edges[0], &middle));
+  EXPECT_THAT(middle, IsNear(Vec(4, 3, 0)));
+
+  ASSERT_TRUE(utils.TopolDetachGeom(edges[0]));
+  EXPECT_EQ(utils.EdgeGetCurve(edges[0]), kNullTag);
+  EXPECT_TRUE(utils.IsZeroRadiusCircle(circle));
+  EXPECT_EQ(GetOwningBody(circle), wire);
 }
 
 TEST_F(WireTest, AStretchOfNoLengthBecomesAnEdgeThatStandsOnItsCurve) {
@@ -201,6 +314,21 @@ TEST_F(WireTest, EdgesTakenOutCanBeKnittedBack) {
   ASSERT_TRUE(utils.BodyKnit(wire.GetTag(), splits));
   wire.SetType(SLB_BODY_type_wire_c);
   EXPECT_TRUE(utils.DebugBodyCompare(kVersion, wire, before, {.compareGeometryData = true}));
+}
+
+TEST_F(WireTest, EdgesTakenOffAVertexShareANewOneOrHaveOneEach) {
+  for (bool knit : {true, false}) {
+    for (const Vec& tip : {Vec(1, 0, 0), Vec(0, 1, 0), Vec(-1, 0, 0)}) AddLines({{}, tip});
+    const ZELMOBody star = MakeWire();
+    const Tag centre = utils.EdgesGetCommonVertex(edges[0], edges[1]);
+    std::vector<Tag> made;
+    ASSERT_TRUE(
+        utils.VertexRemoveEdges(kVersion, centre, {edges[1], edges[2]}, kNullTag, {}, knit, &made));
+    EXPECT_EQ(made.size(), knit ? 1u : 2u);
+    EXPECT_EQ(utils.EdgesGetCommonVertex(edges[1], edges[2]), knit ? made[0] : kNullTag);
+    EXPECT_TRUE(utils.VertexGetSingleEdge(centre));
+    EXPECT_EQ(star.GetOwnEdges(nullptr), 3);
+  }
 }
 
 TEST_F(WireTest, CirclesThatRunOppositeWaysDifferOnlyInTheirData) {

@@ -5,6 +5,7 @@
 
 #include "corvane/convert.h"
 #include "corvane/entity.h"
+#include "corvane/memory.h"
 #include "corvane/model.h"
 #include "corvane/session.h"
 #include "corvane/transform.h"
@@ -12,6 +13,15 @@
 using namespace corvane;
 
 namespace {
+
+// There is one session at a time.
+int allocationsAtStart = 0;
+
+int LiveAllocations() {
+  int count = 0;
+  MustSucceed(SLB_MEMORY_ask_live_count(&count));
+  return count;
+}
 
 SLB_basis_s BasisAbout(const SLB_vector_s& origin, const SLB_vector_s& axis) {
   return ToRecord(Frame::About(ReadVector(origin), ReadVector(axis)));
@@ -52,8 +62,16 @@ void ApplyAndDelete(SLB_tag body, SLB_tag transf) {
 
 }  // namespace
 
-KernelSession::KernelSession() { MustSucceed(SLB_SESSION_start()); }
-KernelSession::~KernelSession() { SLB_SESSION_stop(); }
+KernelSession::KernelSession() {
+  allocationsAtStart = LiveAllocations();
+  MustSucceed(SLB_SESSION_start());
+}
+
+KernelSession::~KernelSession() {
+  SLB_SESSION_stop();
+  EXPECT_EQ(LiveAllocations(), allocationsAtStart)
+      << "Memory that the kernel or the toolkit handed out was not freed.";
+}
 
 void MustSucceed(SLB_error error) {
   if (error != SLB_ERROR_none_c) throw std::runtime_error("Kernel error " + std::to_string(error));
