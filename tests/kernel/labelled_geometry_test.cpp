@@ -62,6 +62,16 @@ TEST_F(LabelledGeometryTest, AZeroRadiusCircleIsItsCentre) {
   EXPECT_NEAR(radius, 4, 1e-12);
 }
 
+TEST_F(LabelledGeometryTest, ACircleThatIsShrunkToNothingIsLabelledAndHeld) {
+  const Tag circle = utils.CircleCreate({1, 2, 3}, z, 2);
+  ASSERT_TRUE(utils.GeomTransform(circle, utils.TransfCreateEqualScaleForCurve(circle, -2)));
+  ASSERT_TRUE(utils.CircleMakeZeroRadius(circle));
+  EXPECT_THAT(PointAt(circle, 1), IsNear(Vec(1, 2, 3)));
+  EXPECT_EQ(PartCount(), 1);
+  utils.EntityDelete(circle);
+  EXPECT_EQ(PartCount(), 0);
+}
+
 TEST_F(LabelledGeometryTest, AnEllipseKeepsItsAxesAndParametersWhateverItsRadii) {
   for (const auto& [first, second] : {std::pair(3.0, 1.0), {1.0, 3.0}, {2.0, 2.0}}) {
     const Tag ellipse = utils.EllipseCreate({}, z, x, first, second);

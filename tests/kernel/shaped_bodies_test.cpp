@@ -1,4 +1,5 @@
-// A drilled and blended block, entity by entity, and the sheets, sections and holes that come of it.
+// A drilled and blended block, entity by entity, and the sheets, sections and holes that come of
+// it.
 
 #include "corvane/evaluation.h"
 #include "corvane/geometry.h"
@@ -118,7 +119,8 @@ TEST_F(ShapedBlockTest, EveryFinHasItsFaceOnItsLeft) {
       Vec middle, beside;
       utils.EdgeEvalAtMidParameter(edge, tangent, &middle);
       ASSERT_TRUE(utils.FaceEvalWithNormal(face, middle, {.normal = &normal}));
-      const Vec left = Vec(normal).Cross(utils.EdgeFinIsPositiveInFace(face, edge) ? tangent : -tangent);
+      const Vec left =
+          Vec(normal).Cross(utils.EdgeFinIsPositiveInFace(face, edge) ? tangent : -tangent);
       for (double step : {0.1, -0.1}) {
         ASSERT_TRUE(utils.FaceParameteriseVector(face, middle + step * left, &beside));
         EXPECT_EQ(utils.FaceContainsVector(face, beside), step > 0);
@@ -229,8 +231,8 @@ TEST_F(ShapedBlockTest, AProjectedCurveIsImprintedOnAFaceOrABody) {
   const Tag sheet = FaceMakeSheetBody(bottom).GetTag();
   for (const auto& [target, where] : {std::pair(sheet, 20.0), {bottom, 80.0}}) {
     std::vector<Tag> edges;
-    ASSERT_TRUE(utils.CurveProjectOnTarget(utils.LineCreate({where, 0, -5}, y), {-10, 70}, target,
-                                           &edges));
+    ASSERT_TRUE(
+        utils.CurveProjectOnTarget(utils.LineCreate({where, 0, -5}, y), {-10, 70}, target, &edges));
     EXPECT_THAT(edges, ElementsAre(EdgeAt(GetOwningBodyTag(target), {where, 30, 0})));
   }
 }

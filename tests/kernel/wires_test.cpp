@@ -1,6 +1,6 @@
 // Making, editing and comparing wires, and the sheets that come of them.
 
-
+#include "corvane/attribute.h"
 #include "corvane/topology.h"
 #include "foundation/curve_data.h"
 #include "kernel_access_test.h"
@@ -286,6 +286,14 @@ TEST_F(WireTest, DeletingEveryEdgeSucceedsAndLeavesALoneVertex) {
   EXPECT_EQ(wire.GetType(), SLB_BODY_type_minimum_c);
 }
 
+TEST_F(WireTest, HealingANotchMakesOneEdgeOfThoseBesideIt) {
+  AddLines({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 0, 0}, {3, 0, 0}});
+  const ZELMOBody wire = MakeWire();
+  ASSERT_EQ(utils.EdgesDeleteAndMerge(kVersion, {edges[1], edges[2], edges[3]}), SLB_ERROR_none_c);
+  EXPECT_EQ(wire.GetOwnEdges(nullptr), 1);
+  EXPECT_NEAR(LengthOf(wire), 3, 1e-12);
+}
+
 TEST_F(WireTest, AChainIsBridgedByALineThatOwesItNothing) {
   AddLines({{0, 0, 0}, {0, 1, 0}, {1, 2, 0}, {2, 2, 0}, {3, 1, 0}, {3, 0, 0}});
   const ZELMOBody wire = MakeWire();
@@ -314,6 +322,26 @@ TEST_F(WireTest, EdgesTakenOutCanBeKnittedBack) {
   ASSERT_TRUE(utils.BodyKnit(wire.GetTag(), splits));
   wire.SetType(SLB_BODY_type_wire_c);
   EXPECT_TRUE(utils.DebugBodyCompare(kVersion, wire, before, {.compareGeometryData = true}));
+}
+
+TEST_F(WireTest, ABodyThatIsSplitOffLosesItsCopiesOfMarkedGroups) {
+  const Tag definition =
+      utils.AttDefCreate({.name = "TEST/MARK", .owner_classes = {SLB_CLASS_group}});
+  for (Tag unwanted : {kNullTag, definition}) {
+    const ZELMOBody wire = MakeCutSquare();
+    const Tag group = utils.GroupCreateFromEntities(wire.GetTag(), {edges[0], edges[2]});
+    Tag attrib = kNullTag;
+    ASSERT_TRUE(utils.AttribCreateEmpty(group, definition, attrib));
+
+    std::vector<ZELMOBody> removed, remaining;
+    std::vector<TagPair> splits;
+    ASSERT_TRUE(utils.EdgesRemoveToBodies(kVersion, {edges[2]}, true, removed, remaining, splits,
+                                          unwanted));
+    std::vector<Tag> copies;
+    removed.front().GetGroups(copies);
+    EXPECT_EQ(copies.size(), unwanted == kNullTag ? 1u : 0u);
+    EXPECT_EQ(utils.GroupGetFirstEntity(group), edges[0]);
+  }
 }
 
 TEST_F(WireTest, EdgesTakenOffAVertexShareANewOneOrHaveOneEach) {
