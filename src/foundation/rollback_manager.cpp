@@ -150,7 +150,8 @@ void RollbackManager::GetChangesAfterMark(Tag mark, ObjectChanges& changes) cons
     for (const auto& [object, action] : state.actions_) AddNetChange(action.get(), changes);
   };
   if (const int index = FindMark(mark); index != kNoMark) {
-    for (int later = index + 1; later < GetMarkCount(); ++later) addPeriod(*marks_[later]);
+    // The periods beyond the current mark have been undone, and are no changes until redone.
+    for (int later = index + 1; later <= current_; ++later) addPeriod(*marks_[later]);
   }
   addPeriod(*pending_);
 }

@@ -1,9 +1,9 @@
 #include "toolkit/feature_parameters.h"
 
-#include <chrono>
 #include <set>
 
 #include "foundation/feature_properties.h"
+#include "foundation/timer.h"
 #include "kernel/zelmo_body.h"
 #include "toolkit/features.h"
 #include "toolkit/wrapper_support.h"
@@ -14,16 +14,9 @@ namespace {
 using namespace wrapping;
 
 // Adds the time of its scope to the total.
-class ResolutionTimer {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  ~ResolutionTimer() { total += Clock::now() - start_; }
-
-  static inline std::chrono::duration<double> total{};
-
- private:
-  Clock::time_point start_ = Clock::now();
+struct ResolutionTimer {
+  ResolutionTimer() { AccumulatedTimer::SiblingFeatures().Start(); }
+  ~ResolutionTimer() { AccumulatedTimer::SiblingFeatures().Stop(); }
 };
 
 template <typename Value, typename Ask>
@@ -160,8 +153,8 @@ FeatureMultipleBodyParameters SingleBodyParameters(int version, Tag entity) {
           /*collectAllIdentifiers=*/true};
 }
 
-void ResetFeatureResolutionTimer() { ResolutionTimer::total = {}; }
+void ResetFeatureResolutionTimer() { AccumulatedTimer::SiblingFeatures().Reset(); }
 
-double GetFeatureResolutionSeconds() { return ResolutionTimer::total.count(); }
+double GetFeatureResolutionSeconds() { return AccumulatedTimer::SiblingFeatures().GetTotalSeconds(); }
 
 }  // namespace ZELMOUNIT017

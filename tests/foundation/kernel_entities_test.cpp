@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/curve_data.h"
 #include "foundation/entity_tag_compare.h"
 #include "foundation/kernel_entity_text.h"
 #include "foundation/text.h"
@@ -54,6 +55,26 @@ TEST_F(KernelEntities, CirclesSortByRadiusBeforePosition) {
   };
   EXPECT_LT(strictly(circle(9, 1), circle(0, 2)), 0);
   EXPECT_GT(strictly(circle(9, 1), circle(0, 1 + 5e-9)), 0);
+}
+
+TEST_F(KernelEntities, FreeFormEdgesSortByTheValuesThatDefineThem) {
+  const auto edgeOn = [&](Tag curve) {
+    const auto [low, high] = BcurveData(curve).interval;
+    return BodyEdges(utils.CurvesMakeLabelledWireBody({curve}, {{low, high}}, false)).front();
+  };
+  const auto spline = [&](double bulge) {
+    return edgeOn(utils.BCurveCreateSpline({{0, 0, 0}, {1, bulge, 0}, {2, 1, 0}, {3, 0, 0}}, false));
+  };
+  const auto conic = [&](double rho, double height) {
+    return edgeOn(utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, height, 0}, {2, 0, 0}}, rho)));
+  };
+  const Tag high = spline(2), low = spline(1), sharp = conic(0.7, 1), flat = conic(0.3, 5);
+  EXPECT_NE(byShape.CompareEdges(low, high), 0);
+  EXPECT_EQ(byShape.CompareEdges(low, high), -byShape.CompareEdges(high, low));
+  EXPECT_EQ(byShape.CompareEdges(low, spline(1)), 0);
+  EXPECT_LT(byShape.CompareEdges(flat, sharp), 0);
+  EXPECT_GT(byShape.CompareEdges(flat, conic(0.3, 4)), 0);
+  EXPECT_LT(byShape.CompareEdges(high, flat), 0);
 }
 
 TEST_F(KernelEntities, AreNamedWithTheirGeometry) {

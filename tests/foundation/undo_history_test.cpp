@@ -94,6 +94,12 @@ TEST_F(UndoHistory, ReportsTheNetChangeOfEachObjectSinceAMark) {
   EXPECT_EQ(changes.at(created)->GetActionType(), kCreated);
   EXPECT_EQ(changes.at(deleted)->GetActionType(), kDeleted);
   EXPECT_FALSE(changes.contains(fleeting));
+
+  // What waits to be redone has not happened.
+  history.RollToMark(start);
+  changes.clear();
+  history.GetChangesAfterMark(start, changes);
+  EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(UndoHistory, RollsBodiesWithTheObjectsBackToWhereTheirPartitionJoined) {

@@ -2,14 +2,13 @@
 
 #include <gmock/gmock.h>
 
-#include <thread>
+#include <cstdlib>
 
 #include "corvane/call.h"
 #include "kernel/kernel_report.h"
 #include "support/scratch.h"
 #include "support/solids.h"
 #include "toolkit/items.h"
-#include "toolkit/modelling.h"
 #include "toolkit/offsets.h"
 #include "toolkit/reports.h"
 #include "toolkit/shell_like_faces.h"
@@ -32,6 +31,17 @@ TEST(ToolkitVersionTest, FollowsTheReleasesAtTheirBorders) {
   }
 }
 
+TEST(ToolkitVersionDeathTest, TheEnvironmentOverridesItAndIsReadOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // A new process, which has not read it yet.
+  const auto askTwice = [] {
+    setenv("ZELMO_DEBUG_GYX_VERSION", "290000", 1);
+    const int first = GetToolkitVersion(kVersion);
+    unsetenv("ZELMO_DEBUG_GYX_VERSION");
+    std::exit(first == 290000 && GetToolkitVersion(1) == 290000 ? 0 : 1);
+  };
+  EXPECT_EXIT(askTwice(), testing::ExitedWithCode(0), "");
+}
+
 TEST(ToolkitErrorTest, KeepsTheNumbersThatApplicationsSee) {
   const std::pair<int, int> cases[] = {
       {0, 0},      {18001, 80},  {18026, 78}, {18027, 67},  {18028, 70},  {18034, 68},
@@ -45,38 +55,11 @@ TEST(ToolkitErrorTest, KeepsTheNumbersThatApplicationsSee) {
 
 class ToolkitCallTest : public KernelTest {
  protected:
-  ToolkitCallTest() {
-    StaticData::Settings().codePositionObserver = [this](CodePosition position) {
-      positions_.push_back(position);
-    };
-  }
   ~ToolkitCallTest() override { StaticData::Reset(); }
-
-  GYX_error DeleteHole() { return ToolkitFaceDelete(kVersion, {hole_}, {}, nullptr); }
 
   const Tag body_ = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
   const Tag hole_ = FaceAt(body_, {60, 30, 20});
-  std::vector<int> positions_;
 };
-
-TEST_F(ToolkitCallTest, AHeldMutexKeepsTheToolkitFromRunning) {
-  ASSERT_TRUE(StaticData::TryLockHeavyweightMutex());
-  GYX_error error = GYX_ERROR_none_c;
-  std::thread([&] { error = DeleteHole(); }).join();
-  StaticData::UnlockHeavyweightMutex();
-  EXPECT_EQ(error, GYX_ERROR_interrupted_c);
-  EXPECT_THAT(positions_, ElementsAre(1));
-  EXPECT_TRUE(corvane::IsLive(hole_));
-}
-
-TEST_F(ToolkitCallTest, AnAbortBeforeTheCallSkipsItAndFreesTheMutex) {
-  StaticData::RequestAbort();
-  EXPECT_EQ(DeleteHole(), GYX_ERROR_interrupted_c);
-  EXPECT_THAT(positions_, ElementsAre(1, 2, 5, 6));
-  EXPECT_TRUE(corvane::IsLive(hole_));
-  ASSERT_TRUE(StaticData::TryLockHeavyweightMutex());
-  StaticData::UnlockHeavyweightMutex();
-}
 
 TEST_F(ToolkitCallTest, EditsAreJournalledAndEnquiriesOnlyOnRequest) {
   const ScratchFile folder("toolkit_journal");

@@ -9,6 +9,7 @@
 #include "corvane/attribute.h"
 #include "foundation/feature_properties.h"
 #include "support/solids.h"
+#include "toolkit/bodies.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/feature_traversal.h"
 #include "toolkit/items.h"
@@ -126,6 +127,29 @@ TEST_F(FeatureTest, UndersOnAnotherBodyLiveInACounterpartOfTheirOwn) {
   EXPECT_TRUE(ToolkitEntityHasDependentFeats(b_[0], Part()));
   EXPECT_TRUE(ToolkitDeleteOrphanUnderOnlyFeatures(Part()));
   EXPECT_FALSE(ToolkitEntityHasDependentFeats(b_[0], Part()));
+}
+
+TEST_F(FeatureTest, AFeatureIsDividedWithItsBodyAndComesBackWithThePieces) {
+  const Tag body = ToolkitBodyRejoin({left_, right_});
+  ASSERT_TRUE(IsValidSolid(body, 2000));
+  FeatureMultipleBodyParameters whole = SingleBodyParameters(kVersion, body);
+  const Tag feature =
+      ToolkitTopolMakeFeat(whole, {a_[0], b_[0]}, {1, 2}, 2, 7, {.type = GYX_feat_rigid_c});
+
+  Tags pieces, members;
+  ASSERT_TRUE(ToolkitBodyDisjoin(body, {}, pieces));
+  ASSERT_EQ(pieces.size(), 2);
+  for (Tag piece : pieces) EXPECT_TRUE(IsValidSolid(piece, 1000));
+  FeatureMultipleBodyParameters divided(pieces, kVersion, properties_, true, false);
+  EXPECT_EQ(divided.GetCounterparts(feature).size(), 2);
+  EXPECT_TRUE(ToolkitFeatIsComplete(feature, divided));
+
+  Tags features;
+  whole = SingleBodyParameters(kVersion, ToolkitBodyRejoin(pieces));
+  ToolkitTopolAskFeats(kVersion, b_[0], whole, features);
+  ASSERT_EQ(features.size(), 1);
+  ToolkitFeatAskFirstTopols(features.front(), whole, members);
+  EXPECT_THAT(members, testing::UnorderedElementsAre(a_[0], b_[0]));
 }
 
 TEST_F(FeatureTest, WalksGoUpAndDownAStackOfFeatures) {

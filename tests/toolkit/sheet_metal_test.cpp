@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "bent_sheet.h"
+#include "corvane/attribute.h"
+#include "foundation/feature_properties.h"
 #include "support/vec_matchers.h"
+#include "toolkit/blends.h"
 #include "toolkit/connectors.h"
 #include "toolkit/items.h"
 #include "toolkit/plate_pairs.h"
@@ -121,6 +124,48 @@ TEST_F(SheetMetalTest, BorderFacesArePairedAcrossABendFeature) {
   std::vector<Tag> together;
   ToolkitFaceCollectOffsetAndBorderFaces(kVersion, toe, together);
   EXPECT_THAT(together, UnorderedElementsAre(toe, rim));
+}
+
+TEST_F(SheetMetalTest, ACylindricalPlateIsConnectedAlongItsInnerEdge) {
+  MustSucceed(ToolkitBodyMakeOffset(kVersion, body, {{{outer}, {inner}, 2}}, {}));
+  const Tag curved = ToolkitFaceMakePlate(kVersion, {outer}, {inner}, 4, {});
+  const Tag connector = ToolkitPlateMakeJoint(kVersion, foot, curved, 5, {});
+
+  Vec point;
+  Dir direction;
+  std::vector<Tag> around;
+  ToolkitJointConnectorGeometry(parameters, connector, ConnectorAxisTypeInside, point, direction,
+                                result_, /*allowFallback=*/false, &around);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_THAT(Vec(point.x, 0, point.z), IsNear(Vec(5, 0, 2)));
+  EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  EXPECT_THAT(around, UnorderedElementsAre(inner, FaceAt(body, {20, 10, 2})));
+
+  for (const auto& [radius, expected] : {std::pair(0.0, ResultTypeOk), {0.5, ResultTypeNotSupported}}) {
+    ToolkitPlatePairConnectorAxis(kVersion, curved, foot, ConnectorAxisTypeInside, radius, point,
+                                  direction, result_);
+    EXPECT_EQ(result_, expected);
+  }
+  // As a layer of a plate, the cylinder is no blend any more.
+  EXPECT_EQ(ToolkitFaceIdentifyBlends({.version = kVersion}, {inner}, GYX_identify_within_c, nullptr), 0);
+}
+
+TEST_F(SheetMetalTest, ABlendOnAPlateHasTheFlagOfItsOneRigidFeature) {
+  SLB_ATTDEF_sf_s form;
+  Tag definition = kNullTag;
+  MakeFeaturePropertiesAttDefForm(form);
+  MustSucceed(ToolkitAttdefCreate(kVersion, form, definition));
+  const Tag feature =
+      ToolkitTopolMakeFeat(parameters, {outer}, {1}, 1, 1, {.type = GYX_feat_rigid_c});
+  const auto flag = [&](Tag face, int index) {
+    return ToolkitFaceRigidFeatureFlag(kVersion, face, LinearTolerance, definition,
+                                       GetFeaturePropertiesIntegerFieldName(), index);
+  };
+  EXPECT_FALSE(flag(outer, 0));
+  ASSERT_TRUE(FeaturePropertiesAttribData(definition, kVersion, feature).SetFirstFlag(true));
+  EXPECT_TRUE(flag(outer, 0));
+  EXPECT_FALSE(flag(outer, 2));
+  EXPECT_FALSE(flag(inner, 0));
 }
 
 TEST_F(SheetMetalTest, OnlyTheShortSideOfAHemIsReachedPast) {
