@@ -155,6 +155,8 @@ FeatureMultipleBodyParameters SingleBodyParameters(int version, Tag entity) {
 
 void ResetFeatureResolutionTimer() { AccumulatedTimer::SiblingFeatures().Reset(); }
 
-double GetFeatureResolutionSeconds() { return AccumulatedTimer::SiblingFeatures().GetTotalSeconds(); }
+double GetFeatureResolutionSeconds() {
+  return AccumulatedTimer::SiblingFeatures().GetTotalSeconds();
+}
 
 }  // namespace ZELMOUNIT017

@@ -63,7 +63,8 @@ TEST_F(KernelEntities, FreeFormEdgesSortByTheValuesThatDefineThem) {
     return BodyEdges(utils.CurvesMakeLabelledWireBody({curve}, {{low, high}}, false)).front();
   };
   const auto spline = [&](double bulge) {
-    return edgeOn(utils.BCurveCreateSpline({{0, 0, 0}, {1, bulge, 0}, {2, 1, 0}, {3, 0, 0}}, false));
+    return edgeOn(
+        utils.BCurveCreateSpline({{0, 0, 0}, {1, bulge, 0}, {2, 1, 0}, {3, 0, 0}}, false));
   };
   const auto conic = [&](double rho, double height) {
     return edgeOn(utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, height, 0}, {2, 0, 0}}, rho)));

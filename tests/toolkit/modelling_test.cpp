@@ -103,7 +103,8 @@ TEST_P(EveryModellingCall, LeavesNoTraceOfAnAbortAndWorksAfterwards) {
   abortAt_ = 0;
   ASSERT_EQ(Call(), GYX_ERROR_none_c);
   EXPECT_TRUE(IsValidBody(block.GetTag()));
-  EXPECT_TRUE(utils.IsBody(tool_) || !ToolkitBodiesEqual(Version_17_03, block, ZELMOBody(original_)));
+  EXPECT_TRUE(utils.IsBody(tool_) ||
+              !ToolkitBodiesEqual(Version_17_03, block, ZELMOBody(original_)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryModellingCall,
@@ -119,8 +120,9 @@ TEST_F(ModellingCall, AToolkitFailureGivesItsOwnResultAndChangesNothing) {
   EXPECT_EQ(ToolkitErrorToResult(Model::FaceDelete(session, {side}, {}, tracking_)),
             ResultTypeCannotHeal);
   EXPECT_THAT(positions_, ElementsAre(1, 2, 4, 5, 6));
-  EXPECT_EQ(ToolkitErrorToResult(Model::FaceReorderBlends(session, {side}, {bottom}, {}, tracking_)),
-            ResultTypeNotABlend);
+  EXPECT_EQ(
+      ToolkitErrorToResult(Model::FaceReorderBlends(session, {side}, {bottom}, {}, tracking_)),
+      ResultTypeNotABlend);
   ExpectNothingChanged();
 }
 

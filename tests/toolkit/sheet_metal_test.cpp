@@ -141,13 +141,15 @@ TEST_F(SheetMetalTest, ACylindricalPlateIsConnectedAlongItsInnerEdge) {
   EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
   EXPECT_THAT(around, UnorderedElementsAre(inner, FaceAt(body, {20, 10, 2})));
 
-  for (const auto& [radius, expected] : {std::pair(0.0, ResultTypeOk), {0.5, ResultTypeNotSupported}}) {
+  for (const auto& [radius, expected] :
+       {std::pair(0.0, ResultTypeOk), {0.5, ResultTypeNotSupported}}) {
     ToolkitPlatePairConnectorAxis(kVersion, curved, foot, ConnectorAxisTypeInside, radius, point,
                                   direction, result_);
     EXPECT_EQ(result_, expected);
   }
   // As a layer of a plate, the cylinder is no blend any more.
-  EXPECT_EQ(ToolkitFaceIdentifyBlends({.version = kVersion}, {inner}, GYX_identify_within_c, nullptr), 0);
+  EXPECT_EQ(
+      ToolkitFaceIdentifyBlends({.version = kVersion}, {inner}, GYX_identify_within_c, nullptr), 0);
 }
 
 TEST_F(SheetMetalTest, ABlendOnAPlateHasTheFlagOfItsOneRigidFeature) {

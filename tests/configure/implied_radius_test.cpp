@@ -1,0 +1,91 @@
+#include "configure/framework/implied_radius.h"
+
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/offsets.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Tags = std::vector<Tag>;
+
+// The test is the cache's owner: it holds the relations and mirrors, and the session the rest.
+class ImpliedRadius : public SessionTest, ImpliedRadiusOwner {
+ protected:
+  enum Hold { kFree, kDriven, kFixed };
+
+  // As a new configure run sees it.
+  Hold Ask(Tag entity) {
+    EntitiesWithImpliedRadius cache;
+    cache.SetOwner(this);
+    bool fixed = false;
+    return !cache.IsRadiusConstrained(entity, &fixed) ? kFree : fixed ? kFixed : kDriven;
+  }
+
+  Tag Hole(int column) const {
+    return FaceAt(plate_, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 5, 1});
+  }
+
+  const Tag plate_ = MakePlateWithHoles(3, 1);
+  std::set<std::pair<Tag, RelationType>> relations_;
+  std::map<Tag, Tag> mirrorImages_;
+  Tag dragged_ = kNullTag;
+
+ private:
+  Interaction* GetInteraction() const override { return session; }
+  void GetStructurePartnerTags(Tag entity, Tags& partners) override {
+    if (mirrorImages_.contains(entity)) partners.push_back(mirrorImages_[entity]);
+  }
+  bool HasRelationOfType(Tag entity, RelationType type, const RelationSubtype*) override {
+    return relations_.contains({entity, type});
+  }
+  bool HasRelationOfTypeToDrag(Tag entity, RelationType) override { return entity == dragged_; }
+
+  void FindBeforeGatheringRadiusTies(Tag) override {}
+  void GetSymmetricAndOffsetPartners(Tag, Tags&) override {}
+  bool GetCoincidentControlFaces(Tag, Tags&) override { return false; }
+  bool GetOffsetsFaces(Tag, Tags&) override { return false; }
+  bool HasSectionCircleCoincidentWithCircle(Tag) override { return false; }
+  bool IsKnownToKeepRadius(Tag) override { return false; }
+  bool IsUnderBlendRadiusChangeControl(Tag) override { return false; }
+  bool IsSeedOrEffectivelyScaledRefDefPair(const RefDefPair&) override { return false; }
+  bool IsDependentOffsetOfReplacedEntity(Tag) override { return false; }
+  bool IsReblendWithoutRadiusConstraint(Tag) override { return false; }
+  bool HasAlgorithmRadiusConstraint(Tag) override { return false; }
+  bool IsEntityInRigidGroup(Tag) override { return false; }
+  bool IsSeedOfOffsetFacesDrag(Tag) override { return false; }
+  bool IsEntityTiedByEvaluateRelations(Tag) override { return false; }
+};
+
+TEST_F(ImpliedRadius, DependsOnTheRelationAndTheKindOfFace) {
+  const Tag cylinder = Hole(0), torus = BodyFaces(MakeTorus(5, 1)).front();
+  const std::tuple<Tag, RelationType, Hold> cases[] = {
+      {cylinder, RelationTypeRadius, kFixed}, {cylinder, RelationTypeEqualRadius, kDriven},
+      {cylinder, RelationTypeRigid, kFixed},  {cylinder, RelationTypeTangent, kFree},
+      {torus, RelationTypeRadius, kFree},     {torus, RelationTypeMinorRadius, kFixed}};
+  for (const auto& [face, type, expected] : cases) {
+    relations_ = {{face, type}};
+    EXPECT_EQ(Ask(face), expected) << type;
+  }
+  relations_ = {{cylinder, RelationTypeRadius}};
+  dragged_ = cylinder;
+  EXPECT_EQ(Ask(cylinder), kDriven);
+}
+
+TEST_F(ImpliedRadius, IsHeldThroughAChainOfDifferentTies) {
+  const Tag outside = FaceAt(MakeCylinder(3, 5), {3, 0, 1});
+  const Tag tube = DrillHole(GetOwningBodyTag(outside), {0, 0, 5}, kPlateHoleRadius, 5);
+  const Tag bore = FaceAt(tube, {kPlateHoleRadius, 0, 1});
+  mirrorImages_ = {{Hole(0), bore}, {bore, Hole(0)}};
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(Version_17_03, tube);
+  ASSERT_TRUE(ToolkitTopolMakeFeat(parameters, {outside}, {1}, 1, 1, {.type = GYX_feat_rigid_c}));
+  EXPECT_EQ(Ask(Hole(0)), kFree);
+
+  MustSucceed(ToolkitBodyMakeOffset(Version_17_03, tube, {{{outside}, {bore}, 1}}, {}));
+  EXPECT_EQ(Ask(Hole(0)), kFixed);
+  EXPECT_EQ(Ask(Hole(1)), kFree);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
