@@ -123,6 +123,9 @@ class MainFunctionTimer {
   bool isCollecting_;
 };
 
+// Why no interaction of that version can be made, if anything is in the way.
+ResultType CheckCanCreateInteraction(Version version);
+
 // The application names objects by their tags, and null by 0.
 inline int TagOf(const TaggedEntity* object) { return object ? object->GetTag() : kNullTag; }
 

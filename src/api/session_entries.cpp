@@ -13,14 +13,6 @@
 namespace ZELMOUNIT017 {
 namespace {
 
-ResultType CheckCanCreateInteraction(Version version) {
-  const SLBUtils utils;
-  if (!utils.SessionIsStarted()) return ResultTypeNoKernelSession;
-  if (!utils.SessionIsRollbackOn()) return ResultTypeKernelRollbackOff;
-  return version > ZELMO::InterfaceManager::GetCurrentVersion() ? ResultTypeVersionNotSupported
-                                                                : ResultTypeOk;
-}
-
 // An operation holds marks of its own, and so does any call that has called the application back.
 bool RequireIdle(EntryFrame& frame) {
   return frame && frame.Require(!frame->IsOperationSet() && !frame.IsNested(),
@@ -32,6 +24,14 @@ bool RequireMark(EntryFrame& frame, Tag mark) {
 }
 
 }  // namespace
+
+ResultType CheckCanCreateInteraction(Version version) {
+  const SLBUtils utils;
+  if (!utils.SessionIsStarted()) return ResultTypeNoKernelSession;
+  if (!utils.SessionIsRollbackOn()) return ResultTypeKernelRollbackOff;
+  return version > ZELMO::InterfaceManager::GetCurrentVersion() ? ResultTypeVersionNotSupported
+                                                                : ResultTypeOk;
+}
 
 int Implementation::CreateInteraction(Version version, ResultType& result) {
   result = CheckCanCreateInteraction(version);

@@ -22,6 +22,7 @@ class MissedRelationshipDataUnit;
 class MissedRelationshipsOptions;
 class RedundantDataManager;
 class Relation;
+class SnapshotXMLIO;
 
 // Drives the finding of relationships from seeds, for configure and for the API.
 class RelationshipFinder {
@@ -65,6 +66,11 @@ class RelationshipFinder {
 
   const Records& GetRecords() const { return records_; }
   void RestoreRecords(const Records& records) { records_ = records; }
+
+  // What it knows can be found again, so any two finders agree.
+  bool Compare(const RelationshipFinder* other) const { return other != nullptr; }
+  // The element in which older snapshots keep the objects of the last find. It may be missing.
+  bool DoIO(SnapshotXMLIO& io, bool& isPresent);
 
  private:
   Interaction* interaction_;

@@ -1,11 +1,15 @@
 #include "io/comparison.h"
 
 #include <algorithm>
+#include <ranges>
 #include <string>
 
+#include "foundation/entity_tag_compare.h"
 #include "foundation/enum_names.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/references/instance.h"
+#include "toolkit/items.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -35,11 +39,26 @@ std::vector<int> IdentifiersOf(const std::vector<Tag>& entities) {
   return identifiers;
 }
 
-// Not every Compare is a strict order, and a merge sort stays within bounds whatever it is told.
 void SortWithoutNulls(std::vector<TaggedEntity*>& objects, CompareMode mode) {
   std::erase(objects, nullptr);
-  std::ranges::stable_sort(
-      objects, [mode](TaggedEntity* a, TaggedEntity* b) { return a->Compare(b, mode) < 0; });
+  objects = InObjectOrder(std::move(objects), mode);
+}
+
+bool PairsAgree(const RefDefPair& a, const RefDefPair& b) {
+  if (!a.instance || !b.instance) {
+    const EntityTagCompare compare(EntityTagCompare::Mode::kIdentifier, /*strict=*/false);
+    return a.instance == b.instance && compare(a.entity, b.entity) == 0;
+  }
+  return a.instance->GetId() == b.instance->GetId() &&
+         CompareEntityArray({a.entity}, {b.entity}, /*inOrder=*/true) == 0;
+}
+
+// The number of places at which they differ; 1 for lists of different lengths.
+int CompareEntityObjectPairs(const std::vector<RefDefPair>& a, const std::vector<RefDefPair>& b) {
+  if (a.size() != b.size()) return 1;
+  int differences = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differences += !PairsAgree(a[i], b[i]);
+  return differences;
 }
 
 std::string Describe(const TaggedEntity& object) {
@@ -114,6 +133,32 @@ bool CompareObjectListsWithReport(std::vector<TaggedEntity*> a, std::vector<Tagg
     }
   }
   return same;
+}
+
+int CompareToolkitItems(int version, Tag a, Tag b) {
+  const bool isItemA = ToolkitIsItem(version, a);
+  const bool isItemB = ToolkitIsItem(version, b);
+  if (!isItemA || !isItemB) return CompareBool(isItemA, isItemB);
+  const auto keyOf = [version](Tag item) -> std::vector<int> {
+    const SLBUtils utils;
+    return {ToolkitItemAskClass(version, item), utils.GetClassToken(item),
+            utils.EntityGetIdentifier(item)};
+  };
+  return CompareIntArray(keyOf(a), keyOf(b), /*inOrder=*/true);
+}
+
+int CompareObjectMaps(const TaggedMap<Object, std::vector<RefDefPair>>& a,
+                      const TaggedMap<Object, std::vector<RefDefPair>>& b, CompareMode mode) {
+  if (a.size() != b.size() ||
+      !CompareObjectListsWithReport(AsTaggedEntities(std::views::keys(a)),
+                                    AsTaggedEntities(std::views::keys(b)), mode)) {
+    return 1;
+  }
+  int order = 0;
+  for (auto i = a.begin(), j = b.begin(); order == 0 && i != a.end(); ++i, ++j) {
+    order = CompareEntityObjectPairs(i->second, j->second);
+  }
+  return order;
 }
 
 void ReportObjectDifference(const TaggedEntity* a, const TaggedEntity* b, const char* text) {

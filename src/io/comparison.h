@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/object.h"
@@ -27,6 +28,20 @@ int CompareObject(TaggedEntity* a, TaggedEntity* b, TaggedEntity::CompareMode mo
 // Zero for objects of different interactions.
 int CompareObjectIds(const TaggedEntity* a, const TaggedEntity* b);
 
+// The order that Compare gives, null first.
+struct ObjectOrder {
+  TaggedEntity::CompareMode mode;
+
+  bool operator()(TaggedEntity* a, TaggedEntity* b) const { return CompareObject(a, b, mode) < 0; }
+};
+
+template <typename T>
+std::vector<T*> InObjectOrder(std::vector<T*> objects, TaggedEntity::CompareMode mode) {
+  // Not every Compare is a strict order, and a merge sort stays within bounds whatever it is told.
+  std::stable_sort(objects.begin(), objects.end(), ObjectOrder{mode});
+  return objects;
+}
+
 // Both ignore order and null entries. The second reports each difference, and is true for none.
 int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
                        TaggedEntity::CompareMode mode);
@@ -53,5 +68,9 @@ int CompareObjectMaps(const TaggedMap<Object, std::vector<RefDefPair>>& a,
 int CompareBodyLists(Interaction* interactionA, const std::vector<ZELMOBody>& a,
                      Interaction* interactionB, const std::vector<ZELMOBody>& b, bool sort,
                      TaggedEntity::CompareMode mode);
+
+// Whether a toolkit feature and its counterparts on the other bodies of its part are of one type,
+// size and state.
+bool CheckFeatureAgreementAcrossBodies(Tag feature, Interaction* interaction);
 
 }  // namespace ZELMOUNIT017

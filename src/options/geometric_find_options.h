@@ -217,6 +217,7 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
   // A snapshot without the element leaves the settings as they are. Callbacks and switches are not
   // stored.
   bool DoIO(SnapshotXMLIO& io);
+  bool DoIOContent(SnapshotXMLIO& io);  // The same, on the current element.
 
  private:
   void AddReferences(References Fields::*list, const References& references);

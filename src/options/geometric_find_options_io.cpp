@@ -178,7 +178,10 @@ bool GeometricFindOptions::Compare(const GeometricFindOptions* other,
 
 bool GeometricFindOptions::DoIO(SnapshotXMLIO& io) {
   const XmlElement element(io, "GeometricFindOptions");
-  if (!element) return io.IsReading();
+  return element ? DoIOContent(io) : io.IsReading();
+}
+
+bool GeometricFindOptions::DoIOContent(SnapshotXMLIO& io) {
   if (io.IsReading()) NotifyModified();
   return Settings().DoIO(io, fields_, GetInteraction());
 }

@@ -271,6 +271,7 @@ class Interaction final : public TaggedEntity {
 
   // Objects that the application made from a callback last until the operation is over.
   void AddCallbackCreatedObject(TaggedEntity* object);
+  std::vector<TaggedEntity*> GetCallbackCreatedObjects() const;  // In tag order.
   void DestroyCallbackCreatedObjects();
 
   // Objects whose UpdateAfterModelChange runs after every solve.

@@ -315,6 +315,10 @@ void Interaction::DestroyObjects(TaggedSet<Reference>& references) {
   DestroyAll(*this, std::exchange(references, {}));
 }
 
+std::vector<TaggedEntity*> Interaction::GetCallbackCreatedObjects() const {
+  return {state_->undo.callbackCreatedObjects.begin(), state_->undo.callbackCreatedObjects.end()};
+}
+
 void Interaction::AddCallbackCreatedObject(TaggedEntity* object) {
   state_->Modify().callbackCreatedObjects.insert(object);
 }

@@ -24,6 +24,11 @@ Registry& GetRegistry() {
 
 int callDepth = 0;
 
+Result<Interface*> InterfaceOf(const Result<int>& made, Version version) {
+  if (made.code != ResultTypeOk) return {.code = made.code};
+  return {.value = &InterfaceManager::RegisterInterface(made.value, version)};
+}
+
 }  // namespace
 
 detail::CallScope::CallScope() { ++callDepth; }
@@ -42,9 +47,25 @@ Result<void> Interface::Destroy() {
 }
 
 Result<Interface*> CreateInteraction(Version version) {
-  const Result<int> made = Unit::CreateInteraction(version);
-  if (made.code != ResultTypeOk) return {.code = made.code};
-  return {.value = &InterfaceManager::RegisterInterface(made.value, version)};
+  return InterfaceOf(Unit::CreateInteraction(version), version);
+}
+
+Result<Interface*> CreateInteractionFromFile(const std::string& path, Version version) {
+  return InterfaceOf(Unit::CreateInteractionFromFile(path, version), version);
+}
+
+Result<Array<Interface*>> CreateInteractionsFromFile(const std::string& path, Version version) {
+  const Result<Array<int>> made = Unit::CreateInteractionsFromFile(path, version);
+  Result<Array<Interface*>> interfaces{.code = made.code};
+  for (const int tag : made.value) {
+    interfaces.value.Add(&InterfaceManager::RegisterInterface(tag, version));
+  }
+  return interfaces;
+}
+
+Result<Interface*> CreateInteractionFromSnapshot(const SnapshotRepresentation& snapshot,
+                                                 Version version) {
+  return InterfaceOf(Unit::CreateInteractionFromSnapshot(snapshot, version), version);
 }
 
 Interface& InterfaceManager::RegisterInterface(int interaction, Version version) {

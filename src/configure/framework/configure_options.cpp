@@ -127,6 +127,12 @@ bool ConfigureOptions::Compare(const ConfigureOptions* other,
          SettingsOfAnyElement().Compare(fields_, other->fields_, mode) == 0;
 }
 
+bool ConfigureOptions::DoIOContent(SnapshotXMLIO& io) {
+  if (io.IsReading()) NotifyModified();
+  return SettingsOfOwnElement().DoIO(io, fields_, GetInteraction()) &&
+         SettingsOfAnyElement().DoIO(io, fields_, GetInteraction());
+}
+
 bool ConfigureOptions::DoIO(SnapshotXMLIO& io) {
   if (io.IsReading()) NotifyModified();
   const XmlElement element(io, "ConfigureOptions");

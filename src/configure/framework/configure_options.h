@@ -139,6 +139,7 @@ class ConfigureOptions final : public RollableValue<ConfigureOptions, ConfigureF
   // True for equal. Axis locking, the boundary blends and the relaxable objects do not count.
   bool Compare(const ConfigureOptions* other, TaggedEntity::CompareMode mode) const;
   bool DoIO(SnapshotXMLIO& io);
+  bool DoIOContent(SnapshotXMLIO& io);  // The same, on the current element.
 };
 
 }  // namespace ZELMOUNIT017

@@ -11,6 +11,8 @@ class FeatureMultipleBodyParameters;
 // The construction geometry that an interaction keeps for the bend of one connector.
 class BendConstruction : public SerializableObject {
  public:
+  static BendConstruction* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
   Tag GetConnector() const;
 
   // Checks the faces of a bend feature. Each fault is counted and, where lists are given, listed.

@@ -17,6 +17,8 @@ class ConnectorProperties {
 
   bool GetConnectorNeutralFactor(double& factor) const;  // False when none is stored.
   bool SetConnectorNeutralFactor(double factor);
+
+  bool CompareReadWriteData(const ConnectorProperties& other, bool compareVersion) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -11,6 +11,8 @@ namespace ZELMOUNIT017 {
 // Closes the gap between the thickness faces of two flanges.
 class Corner : public SerializableObject {
  public:
+  static Corner* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
   // The attribute on a corner's feature, which leads back to the corner and its interaction.
   static const char* GetAttDefName() { return "HARLUND/ZELMO_CORNER"; }
   static void FillAttDefForm(SLB_ATTDEF_sf_s& form);

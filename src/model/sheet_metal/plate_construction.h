@@ -9,6 +9,8 @@ namespace ZELMOUNIT017 {
 // The construction geometry that an interaction keeps for one plate.
 class PlateConstruction : public SerializableObject {
  public:
+  static PlateConstruction* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
   Tag GetPlate() const;
   void DestroyHealPlanesForStaleConnectors();
 };

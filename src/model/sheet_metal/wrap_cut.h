@@ -10,6 +10,8 @@ namespace ZELMOUNIT017 {
 // A cut that runs from one plate across a bend into the next.
 class WrapCut : public SerializableObject {
  public:
+  static WrapCut* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
   const std::vector<Reference*>& GetCutFaceRefs() const;
 
   // Each appends, and returns the size of the list.

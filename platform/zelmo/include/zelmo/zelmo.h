@@ -34,6 +34,19 @@ LoadResult LoadUnit(const std::string& path = {});
 // ResultTypeNoKernelSession, ResultTypeKernelRollbackOff or ResultTypeVersionNotSupported.
 Result<Interface*> CreateInteraction(Version version = InterfaceManager::GetCurrentVersion());
 
+// Each starts sessions from what SaveToFile or GetSnapshot wrote, or from a journal, with new
+// bodies and new tags; objects keep their ids. The kernel's settings become those of the saved
+// session, and a new partition becomes current. They fail as CreateInteraction does, and with
+// ResultTypeFailure when nothing could be loaded. Only the second gives more than a journal's first
+// interaction.
+Result<Interface*> CreateInteractionFromFile(
+    const std::string& path, Version version = InterfaceManager::GetCurrentVersion());
+Result<Array<Interface*>> CreateInteractionsFromFile(
+    const std::string& path, Version version = InterfaceManager::GetCurrentVersion());
+Result<Interface*> CreateInteractionFromSnapshot(
+    const SnapshotRepresentation& snapshot,
+    Version version = InterfaceManager::GetCurrentVersion());
+
 // The rows of zelmo/entries/unit.def, called like functions.
 namespace Unit {
 #define ZELMO_UNIT_ENTRY(name, ...) \
