@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,23 @@
 
 namespace ZELMOUNIT017 {
 
-// Intermediate results of one interaction, which tests read back through UnitAccess. They are not
-// part of the undo state.
+// How far an entity lies from the seeds in the behaviour graph.
+struct BehaviourGraphEntityDepthStruct_s {
+  Tag entityTag = kNullTag;
+  Tag instanceTag = kNullTag;
+  int largestDepthFromSeed = 0;
+  int minDepthFromSeed = 0;
+};
+
+// Intermediate results of one interaction. The code that computes one writes its field here, and
+// tests read it back through UnitAccess. They are not part of the undo state.
 class UnitAccessData {
  public:
   // Each with the object or the solver node that it belongs to, or 0.
   using EntityRecords = std::vector<std::pair<Tag, int>>;
   using PointRecords = std::vector<std::pair<Vec, int>>;
   using TagPairs = std::vector<std::pair<Tag, Tag>>;
+  using CloneMatches = std::vector<std::pair<std::pair<Tag, Tag>, std::pair<Tag, Tag>>>;
 
   void Clear() { *this = {}; }
 
@@ -32,11 +42,13 @@ class UnitAccessData {
   std::map<Tag, bool> rigidIfPossibleWrapCutFaces;
   std::vector<Tag> hardOrtholockedFaces;
   PointRecords planarAngleRelationRotationPoints;
+  std::vector<BehaviourGraphEntityDepthStruct_s> behaviourGraphEntityDepths;
 
   // ---- From the solver ----
 
   PointRecords adaptiveLiftTippingPoints;
   EntityRecords adaptiveLiftNeighbourEntities;
+  EntityRecords adaptiveLiftBoundaryEntities;  // Stays empty.
 
   // ---- From the update ----
 
@@ -51,6 +63,14 @@ class UnitAccessData {
   std::vector<Tag> faceChangeFaces;
   std::vector<int> faceChangeIndices;
   std::vector<int> faceChangeTypes;
+
+  // ---- For the search for clone features. The pointers lead into the test, and may be null. ----
+
+  bool cloneFindingIsDebugged = false;
+  TagPairs cloneDebugEntities;
+  TagPairs cloneExactMatchEdges;
+  CloneMatches* cloneMatches = nullptr;
+  std::string* cloneMatchError = nullptr;
 
   // ---- From comparing interactions ----
 

@@ -148,7 +148,8 @@ const SettingTable<Fields>& Settings() {
       {"findGeometricBlends", &Fields::findBlends, AsFlag(true), Exactly},
       {nullptr, &Fields::findLevels, AsFindLevels, Exactly},
       {"findGeometricSlotdogsMode", &Fields::slotdogsMode, AsName, Exactly},
-      {"EntitiesToExcludeArrayArray", &Fields::entitiesToExclude, AsExclusions, Exactly},
+      {"EntitiesToExcludeArrayArray", &Fields::entitiesToExclude, AsExclusions,
+       CompareEntityArrayLists},
       {nullptr, &Fields::relationTypeSwitches, NotStored, Exactly},
   };
   return table;

@@ -563,6 +563,10 @@ bool CoordinateSystem::DoIO(SnapshotXMLIO& io) {
   }
   if (io.IsWriting()) return true;
 
+  // The kernel gives attributes no identifiers, so this one is found again through its owner.
+  if (io.GetChildElementCount("Attribute") > 0) {
+    fields.attribute = FindAttribute(interaction, fields.entity);
+  }
   SetInstances(fields.auxiliaryBodyInstance, fields.csysBodyInstance);
   fields_ = fields;
   for (Reference* reference : fields_.frame) {

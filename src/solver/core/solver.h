@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 
 #include "foundation/api_enums.h"
@@ -41,6 +42,14 @@ class Solver {
   virtual ~Solver();
 
   DimSys* GetDimSys() const;
+
+  // For UnitAccess: by entity, the ends of the chord that a rule holds, and the rule's value.
+  void DebugGenerateHeightLockedCylindersData(std::map<Tag, std::pair<Tag, Tag>>& ends,
+                                              std::map<Tag, double>& values);
+  void DebugGenerateScaledCylindersData(std::map<Tag, std::pair<Tag, Tag>>& ends,
+                                        std::map<Tag, double>& values);
+  void DebugGenerateHeightLockedProfileEdges(std::map<Tag, std::pair<Tag, Tag>>& ends,
+                                             std::map<Tag, double>& values);
 
   void ReadBackResults();
   SolvedStatus GetSolvedStatus() const;

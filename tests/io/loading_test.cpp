@@ -1,0 +1,186 @@
+// Documents written by hand or damaged, part files, journals, and the kernel's settings.
+
+#include "corvane/session.h"
+#include "io/snapshots_test.h"
+#include "kernel/part_files.h"
+#include "model/references/instance.h"
+#include "model/relations/relation.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr const char* kLoadFailed = "\nError occurred in XMLData::CreateInteractionFromXML()\n";
+
+std::string Repeated(std::string_view text, int times) {
+  std::string all;
+  while (times-- > 0) all += text;
+  return all;
+}
+
+class LoadingTest : public SnapshotsTest {
+ protected:
+  static std::string BodyElement(Tag body) {
+    SnapshotXMLIO io("Root", false, false);
+    bool isFree = false;
+    EXPECT_TRUE(io.DoIOBody(Version_17_03, body, isFree));
+    std::string text;
+    io.GetXMLString(text);
+    return Between(text, "<Body", "</Body>");
+  }
+  static std::string Snapshot(const std::string& content) {
+    return "<ZELMOXML><Interaction>" + content + "</Interaction></ZELMOXML>";
+  }
+  static std::vector<double> VolumesOf(const Interaction* interaction) {
+    std::vector<double> volumes;
+    for (ZELMOBody body : BodiesOf(interaction)) volumes.push_back(std::round(BodyVolume(body.GetTag())));
+    return volumes;
+  }
+};
+
+TEST_F(LoadingTest, ABadDocumentGivesItsMessageAndLeavesNothing) {
+  Instance* instance = Instance::Create(session, block);  // It has id 1.
+  Relation::CreateBinary(session, RelationTypeParallel, Ref(top, instance), Ref(floor));
+  session->CreatePoint({1, 2, 3}, result);
+  const std::string good = Save(session);
+  const std::string lastBody = Between(good.substr(good.rfind("<Body ")), "<Body ", "</Body>");
+  const std::string referenceId = "id=\"id" + std::to_string(Ref(floor)->GetId()) + "\"";
+
+  const std::pair<std::string, std::string> cases[] = {
+      {good.substr(0, good.size() / 2), "**** Error [1] occurred parsing XML string"},
+      {"", "**** Error [2] occurred"},
+      {Snapshot(Repeated("<a>", 100'000)), "**** Error [9] occurred"},
+      {"<Other/>", ""},
+      {"<ZELMOXML><Interacton/></ZELMOXML>", kLoadFailed},
+      {Replaced(good, lastBody, "<Body>not base 64!</Body>"), kLoadFailed},
+      {Replaced(good, lastBody, lastBody.substr(0, lastBody.find('\n') + 730) + "</Body>"), kLoadFailed},
+      {Replaced(good, "<Reference " + referenceId, "<Reference id=\"none\""), kLoadFailed},
+      {Replaced(good, "<Reference " + referenceId, "<Reference id=\"id1\""), kLoadFailed},
+      {Replaced(good, "<CreatedGeometries count=\"1", "<CreatedGeometries count=\"2000000000"), kLoadFailed},
+      {Replaced(good, Between(good, "lastEntityId=\"", "\""), "lastEntityId=\"2147483647\""), kLoadFailed},
+      {Replaced(good, "<RelationFinder", R"(<Part id="id99" name="absent.cv_t"/><RelationFinder)"),
+       "\nXMLData::LoadPart() Unable to open file: " +
+           std::filesystem::path(file.Path()).replace_filename("absent.cv_t").string() + "\n" + kLoadFailed},
+  };
+  std::vector<Tag> before;
+  GetSessionParts(Version_17_03, before);
+  const Tag partition = utils.SessionGetCurrentPartition();
+  int row = 0;
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(row++);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Load(text));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(message));
+    std::vector<Tag> after;
+    GetSessionParts(Version_17_03, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(utils.SessionGetCurrentPartition(), partition);
+    EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), 1);
+  }
+  EXPECT_THAT(reader.GetErrors(), ElementsAre(testing::Pair(99, SnapshotXMLErrorCode::kPartUnreadable)));
+  EXPECT_TRUE(Agrees(Load(good)));
+}
+
+TEST_F(LoadingTest, APartFileIsFoundFromTheSnapshotsFolder) {
+  const ScratchFile folder("parts");
+  std::filesystem::create_directory(folder.Path());
+  Ref(top);  // Its record travels in the file, and must not come back.
+  ASSERT_TRUE(TransmitPartToFile(Version_17_03, {block.GetTag(), MakeBlock(1, 2, 3)},
+                                 std::string(folder.Path()) + "/two.cv_t"));
+  const std::string name = std::filesystem::path(folder.Path()).filename() / "two.cv_t";
+
+  Interaction* loaded = Load(Snapshot(R"(<Part id="id4" newPartition="true" name=")" + name + "\"/>"));
+  ASSERT_TRUE(loaded);
+  EXPECT_THAT(VolumesOf(loaded), ElementsAre(240, 6));
+  const ZELMOBody first = BodiesOf(loaded).front();
+  EXPECT_NE(first.GetPartition(), utils.SessionGetCurrentPartition());
+  std::vector<Tag> records;
+  EXPECT_EQ(first.GetPartAttribs(session->GetReferenceAttDefTag(), records), 0);
+}
+
+TEST_F(LoadingTest, WhatIsLeftOutTakesItsDefault) {
+  Interaction* loaded = Load(R"(<zelmoxml><interaction lastEntityId="3">
+    <Options previewMode="always" stepFaceType="OnSmoothEdges"/><Unknown/><ShellOptions id="id8"/>
+  </interaction></zelmoxml>)");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->GetPreviewMode(), PreviewModeAlways);
+  EXPECT_EQ(loaded->GetStepFaceTypeDragging(), StepFaceOff);
+  EXPECT_TRUE(loaded->GetMergeFaces());
+  EXPECT_EQ(loaded->GetModellingTolerance(), 0);
+  EXPECT_EQ(loaded->GetBlendRadiusChangeBehaviourAutomaticRadiusRatio(), 8);
+  EXPECT_EQ(loaded->GetLastEntityId(), 8);
+}
+
+TEST_F(LoadingTest, TheKernelsSettingsAreThoseOfTheSavedSession) {
+  constexpr int kLastSwitch = 5208;
+  constexpr int kUnsaved = SLB_SESSION_first_option_c;
+  SLB_SESSION_set_software_option(kLastSwitch, 3);
+  SLB_SESSION_set_smp({SLB_thread_absolute_c, 4, true});
+  SLB_SESSION_set_general_topology(true);
+  const std::string text = Save(session);
+  EXPECT_THAT(text, HasSubstr(R"(<SoftwareOption option="SLB_SESSION_pre_v281_switch_8_c" value="3"/>)"));
+  EXPECT_THAT(text, HasSubstr(R"(<ZELMOVersion major="17" minor="3" build="20")"));
+
+  SLB_SESSION_set_software_option(kLastSwitch, 0);
+  SLB_SESSION_set_software_option(kUnsaved, 1);
+  SLB_SESSION_set_smp({});
+  SLB_SESSION_set_general_topology(false);
+  ASSERT_TRUE(Load(text));
+  int last = 0, unsaved = 0;
+  SLB_SESSION_smp_s smp;
+  bool general = false;
+  SLB_SESSION_ask_software_option(kLastSwitch, &last);
+  SLB_SESSION_ask_software_option(kUnsaved, &unsaved);
+  SLB_SESSION_ask_smp(&smp);
+  SLB_SESSION_ask_general_topology(&general);
+  EXPECT_EQ(std::tuple(last, unsaved, smp.thread_format, smp.thread_count, general),
+            std::tuple(3, 1, SLB_thread_absolute_c, 4, true));
+}
+
+TEST_F(LoadingTest, AJournalsCallsBringTheirBodiesToTheInteractionTheyName) {
+  const auto cube = [](double size) { return BodyElement(MakeBlock(size, size, size)); };
+  const std::string journal = R"(<ZELMOJournal>
+    <Interaction tag="70"><Part id="id1">)" + cube(1) + R"(</Part></Interaction>
+    <Interaction tag="80"><Part id="id1">)" + cube(2) + R"(</Part></Interaction>
+    <Function>
+      <Argument argType="output" type="InteractionTag" tag="70"/>
+      <Argument type="Body">)" + cube(3) + R"(</Argument>
+      <Argument type="InteractionTag" tag="80"/>
+    </Function>
+    <Function><Argument type="InteractionTag" tag="60"/></Function>
+    <Function>)" + cube(4) + R"(<Argument type="InteractionTag" tag="90"/></Function>
+  </ZELMOJournal>)";
+
+  Interaction* only = Load(journal);
+  ASSERT_TRUE(only);
+  EXPECT_THAT(VolumesOf(only), ElementsAre(1, 27, 64));
+  EXPECT_EQ(BodiesOf(only)[1].GetPartition(), BodiesOf(only)[2].GetPartition());
+
+  std::vector<Interaction*> all;
+  Interaction::CreateMultipleFromFile(Version_17_03, file.Path(), all, result);
+  std::vector<std::vector<double>> volumes;
+  for (Interaction* each : all) volumes.push_back(VolumesOf(Keep(each)));
+  EXPECT_EQ(volumes, (std::vector<std::vector<double>>{{1}, {8, 27}, {64}}));
+
+  EXPECT_FALSE(Load("<ZELMOJournal><Function/></ZELMOJournal>"));
+}
+
+TEST_F(LoadingTest, SavingLeavesTheModelAndTheRedoHistoryAlone) {
+  Reference* reference = Ref(top);
+  const Tag first = session->CreateMark();
+  MoveBody(block.GetTag(), {0, 0, 1});
+  const Tag second = session->CreateMark();
+  session->RollToMark(first);
+
+  Save(session);
+  bool isAtMark = false;
+  EXPECT_EQ(session->GetCurrentMark(isAtMark), first);
+  EXPECT_TRUE(isAtMark);
+  EXPECT_THAT(FaultsOf(reference), IsEmpty());
+  session->RollToMark(second);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
