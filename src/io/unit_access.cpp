@@ -72,9 +72,9 @@ UnitAccess::TagPairs AsTags(const std::set<RefDefPair>& pairs) {
 
 // ---- Records ----
 
-#define ZELMO_RECORD(Name, field)                                            \
+#define ZELMO_RECORD(Name, field)                                             \
   int UnitAccess::Get##Name(Tag interaction, decltype(Data::field)& output) { \
-    return Copy(interaction, &Data::field, output);                          \
+    return Copy(interaction, &Data::field, output);                           \
   }
 
 ZELMO_RECORD(BoundaryBlendEntities, boundaryBlendEntities)
@@ -134,15 +134,18 @@ bool UnitAccess::GetFindGeometricCloneFeatureIsDebugging(Tag interaction) {
   return Get(interaction, &Data::cloneFindingIsDebugged);
 }
 
-void UnitAccess::SetFindGeometricCloneFeaturesDebugEntities(Tag interaction, const TagPairs& pairs) {
+void UnitAccess::SetFindGeometricCloneFeaturesDebugEntities(Tag interaction,
+                                                            const TagPairs& pairs) {
   Set(interaction, &Data::cloneDebugEntities, pairs);
 }
 
-void UnitAccess::SetFindGeometricCloneFeaturesExactMatchEdges(Tag interaction, const TagPairs& pairs) {
+void UnitAccess::SetFindGeometricCloneFeaturesExactMatchEdges(Tag interaction,
+                                                              const TagPairs& pairs) {
   Set(interaction, &Data::cloneExactMatchEdges, pairs);
 }
 
-void UnitAccess::SetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction, Data::CloneMatches* matches) {
+void UnitAccess::SetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction,
+                                                               Data::CloneMatches* matches) {
   Set(interaction, &Data::cloneMatches, matches);
 }
 
@@ -150,7 +153,8 @@ Data::CloneMatches* UnitAccess::GetFindGeometricCloneFeatureMatchDataArrayPtr(Ta
   return Get(interaction, &Data::cloneMatches);
 }
 
-void UnitAccess::SetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction, std::string* text) {
+void UnitAccess::SetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction,
+                                                                 std::string* text) {
   Set(interaction, &Data::cloneMatchError, text);
 }
 
@@ -179,7 +183,8 @@ void UnitAccess::GetCylinderScalingInfo(Tag interaction, ChordEnds& ends, Values
   AskSolver(interaction, &Solver::DebugGenerateScaledCylindersData, ends, values);
 }
 
-void UnitAccess::GetProfileEdgeCurveHeightLockingInfo(Tag interaction, ChordEnds& ends, Values& values) {
+void UnitAccess::GetProfileEdgeCurveHeightLockingInfo(Tag interaction, ChordEnds& ends,
+                                                      Values& values) {
   AskSolver(interaction, &Solver::DebugGenerateHeightLockedProfileEdges, ends, values);
 }
 
@@ -195,7 +200,8 @@ void UnitAccess::EquivalenceClassGetRedundantMembersOfReference(Tag interaction,
   entities.clear();
   const Interaction* found = TagManager::FindInteractionFromTag(interaction);
   if (!found) return;
-  const auto* owner = dynamic_cast<EquivalenceClass*>(found->FindTaggedEntityFromTag(equivalenceClass));
+  const auto* owner =
+      dynamic_cast<EquivalenceClass*>(found->FindTaggedEntityFromTag(equivalenceClass));
   const Reference* member = found->FindReferenceFromTag(reference);
   if (!owner || !member || owner->GetType() != EquivalenceClassTypeIdentical) return;
   std::vector<RefDefPair> pairs;

@@ -70,7 +70,8 @@ class UnitAccess {
   static int GetFindGeometricCloneFeaturesExactMatchEdges(Tag interaction, TagPairs& output);
   static void SetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction,
                                                             UnitAccessData::CloneMatches* matches);
-  static UnitAccessData::CloneMatches* GetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction);
+  static UnitAccessData::CloneMatches* GetFindGeometricCloneFeatureMatchDataArrayPtr(
+      Tag interaction);
   static void SetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction, std::string* text);
   static std::string* GetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction);
 
@@ -81,7 +82,8 @@ class UnitAccess {
                                     TagPairs& notConfigured);
   static void GetCylinderHeightLockingInfo(Tag interaction, ChordEnds& ends, Values& values);
   static void GetCylinderScalingInfo(Tag interaction, ChordEnds& ends, Values& values);
-  static void GetProfileEdgeCurveHeightLockingInfo(Tag interaction, ChordEnds& ends, Values& values);
+  static void GetProfileEdgeCurveHeightLockingInfo(Tag interaction, ChordEnds& ends,
+                                                   Values& values);
   static std::string GetDimSysName(Tag interaction);
   // Only a class of identical geometry has any.
   static void EquivalenceClassGetRedundantMembersOfReference(Tag interaction, Tag equivalenceClass,

@@ -21,14 +21,14 @@ void ChamferLabelManager::StoreChamferLabels(const std::set<Tag>& faces) {
     if (chamfers_.contains(face)) continue;
     GYX_chamfer_data_s label;
     ResultType result = ResultTypeOk;
-    const bool isChamfer =
-        ToolkitFaceIdentifyChamferDetails(interaction_->GetVersion(), face, label.unders,
-                                          label.orientations, label.parameter_type,
-                                          label.parameters, &result);
+    const bool isChamfer = ToolkitFaceIdentifyChamferDetails(
+        interaction_->GetVersion(), face, label.unders, label.orientations, label.parameter_type,
+        label.parameters, &result);
     if (!isChamfer || result) continue;
     ChamferDataUnit& chamfer = chamfers_.try_emplace(face, face, label).first->second;
     // A label without parameters is a vertex chamfer's only if it has the sides for one.
-    if (chamfer.GetChamferType() == ChamferTypeVertex && label.unders.size() < kVertexChamferSides) {
+    if (chamfer.GetChamferType() == ChamferTypeVertex &&
+        label.unders.size() < kVertexChamferSides) {
       chamfer.SetChamferType(ChamferTypeFaceOffset);
     }
   }

@@ -21,7 +21,9 @@ class ComparisonTest : public SnapshotsTest {
   static Tag TwinOf(Interaction* copy, const Reference* reference) {
     return dynamic_cast<Reference&>(*copy->FindTaggedEntityById(reference->GetId())).GetEntityTag();
   }
-  void Shift(Tag geometry) { utils.GeomTransform(geometry, utils.TransfCreateTranslation({0, 0, 1})); }
+  void Shift(Tag geometry) {
+    utils.GeomTransform(geometry, utils.TransfCreateTranslation({0, 0, 1}));
+  }
 };
 
 TEST_F(ComparisonTest, NamesEachPlantedDifference) {
@@ -49,7 +51,9 @@ TEST_F(ComparisonTest, NamesEachPlantedDifference) {
        ResultTypeObjectsDiffer, "ObjectTypeRelation] != [Null Object] 'Missing object'"},
       {[](Interaction* copy) { Instance::Create(copy, copy->GetParts()[0]); },
        InteractionCompareTypeParts, ResultTypeObjectsDiffer, "'Instance count differs'"},
-      {[](Interaction* copy) { MoveBody(BodiesOf(copy)[0].GetTag(), {1, 0, 0}); },
+      {[](Interaction* copy) {
+         MoveBody(BodiesOf(copy)[0].GetTag(), {1, 0, 0});
+       },
        InteractionCompareTypeParts, ResultTypeObjectsDiffer, "'Parts differ'"},
       {drill, InteractionCompareTypeAll, ResultTypeBodiesDiffer,
        "'Body compare failed'\n'CompareBodiesAndGYXAttributes failed'\n"},
@@ -96,13 +100,14 @@ TEST_F(ComparisonTest, RigidFeaturesAreComparedByTheirAttributes) {
     return message;
   };
   Interaction* plain = Load(Save(session));
-  const Tag feature = ToolkitTopolMakeFeat(
-      session->GetFeatureMultipleBodyParameters(slotted), {nearHole}, {1}, 1, 7,
-      {.unders = {leftTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  const Tag feature =
+      ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(slotted), {nearHole}, {1}, 1,
+                           7, {.unders = {leftTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
   EXPECT_EQ(compare(plain), "RPF counts differ");
 
   Interaction* bare = Load(Save(session));
-  FeaturePropertiesAttribData properties(session->GetFeaturePropertiesAttDefTag(), Version_17_03, feature);
+  FeaturePropertiesAttribData properties(session->GetFeaturePropertiesAttDefTag(), Version_17_03,
+                                         feature);
   properties.SetFindInclusion(FeatureFindInclusion::kInclude);
   EXPECT_EQ(compare(bare), "Missing RPF feature properties attribute");
 

@@ -1,10 +1,12 @@
 // Documents written by hand or damaged, part files, journals, and the kernel's settings.
 
+#include "configure/framework/configure_options.h"
 #include "corvane/session.h"
 #include "io/snapshots_test.h"
 #include "kernel/part_files.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -34,7 +36,8 @@ class LoadingTest : public SnapshotsTest {
   }
   static std::vector<double> VolumesOf(const Interaction* interaction) {
     std::vector<double> volumes;
-    for (ZELMOBody body : BodiesOf(interaction)) volumes.push_back(std::round(BodyVolume(body.GetTag())));
+    for (ZELMOBody body : BodiesOf(interaction))
+      volumes.push_back(std::round(BodyVolume(body.GetTag())));
     return volumes;
   }
 };
@@ -54,14 +57,20 @@ TEST_F(LoadingTest, ABadDocumentGivesItsMessageAndLeavesNothing) {
       {"<Other/>", ""},
       {"<ZELMOXML><Interacton/></ZELMOXML>", kLoadFailed},
       {Replaced(good, lastBody, "<Body>not base 64!</Body>"), kLoadFailed},
-      {Replaced(good, lastBody, lastBody.substr(0, lastBody.find('\n') + 730) + "</Body>"), kLoadFailed},
+      {Replaced(good, lastBody, lastBody.substr(0, lastBody.find('\n') + 730) + "</Body>"),
+       kLoadFailed},
       {Replaced(good, "<Reference " + referenceId, "<Reference id=\"none\""), kLoadFailed},
       {Replaced(good, "<Reference " + referenceId, "<Reference id=\"id1\""), kLoadFailed},
-      {Replaced(good, "<CreatedGeometries count=\"1", "<CreatedGeometries count=\"2000000000"), kLoadFailed},
-      {Replaced(good, Between(good, "lastEntityId=\"", "\""), "lastEntityId=\"2147483647\""), kLoadFailed},
+      {Replaced(good, "<CreatedGeometries count=\"1", "<CreatedGeometries count=\"2000000000"),
+       kLoadFailed},
+      {Replaced(good, Between(good, "lastEntityId=\"", "\""), "lastEntityId=\"2147483647\""),
+       kLoadFailed},
+      {Replaced(good, "<Instance ", R"(<FoundData id="id98" objectRef="id1"/><Instance )"),
+       kLoadFailed},
       {Replaced(good, "<RelationFinder", R"(<Part id="id99" name="absent.cv_t"/><RelationFinder)"),
        "\nXMLData::LoadPart() Unable to open file: " +
-           std::filesystem::path(file.Path()).replace_filename("absent.cv_t").string() + "\n" + kLoadFailed},
+           std::filesystem::path(file.Path()).replace_filename("absent.cv_t").string() + "\n" +
+           kLoadFailed},
   };
   std::vector<Tag> before;
   GetSessionParts(Version_17_03, before);
@@ -78,7 +87,8 @@ TEST_F(LoadingTest, ABadDocumentGivesItsMessageAndLeavesNothing) {
     EXPECT_EQ(utils.SessionGetCurrentPartition(), partition);
     EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), 1);
   }
-  EXPECT_THAT(reader.GetErrors(), ElementsAre(testing::Pair(99, SnapshotXMLErrorCode::kPartUnreadable)));
+  EXPECT_THAT(reader.GetErrors(),
+              ElementsAre(testing::Pair(99, SnapshotXMLErrorCode::kPartUnreadable)));
   EXPECT_TRUE(Agrees(Load(good)));
 }
 
@@ -90,13 +100,22 @@ TEST_F(LoadingTest, APartFileIsFoundFromTheSnapshotsFolder) {
                                  std::string(folder.Path()) + "/two.cv_t"));
   const std::string name = std::filesystem::path(folder.Path()).filename() / "two.cv_t";
 
-  Interaction* loaded = Load(Snapshot(R"(<Part id="id4" newPartition="true" name=")" + name + "\"/>"));
+  Interaction* loaded =
+      Load(Snapshot(R"(<Part id="id4" newPartition="true" name=")" + name + "\"/>"));
   ASSERT_TRUE(loaded);
   EXPECT_THAT(VolumesOf(loaded), ElementsAre(240, 6));
   const ZELMOBody first = BodiesOf(loaded).front();
   EXPECT_NE(first.GetPartition(), utils.SessionGetCurrentPartition());
   std::vector<Tag> records;
   EXPECT_EQ(first.GetPartAttribs(session->GetReferenceAttDefTag(), records), 0);
+}
+
+TEST_F(LoadingTest, OlderSnapshotsKeepTheOptionsUnderTheRelationFinder) {
+  Interaction* loaded =
+      Load(Snapshot(R"(<RelationFinder similarMatchAxes="true" configureAlgorithm="2"/>)"));
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->GetGeometricFindOptions()->GetSimilarMatchAxes());
+  EXPECT_EQ(loaded->GetConfigureOptions()->GetConfigureAlgorithm(), ConfigureAlgorithm2);
 }
 
 TEST_F(LoadingTest, WhatIsLeftOutTakesItsDefault) {
@@ -119,7 +138,8 @@ TEST_F(LoadingTest, TheKernelsSettingsAreThoseOfTheSavedSession) {
   SLB_SESSION_set_smp({SLB_thread_absolute_c, 4, true});
   SLB_SESSION_set_general_topology(true);
   const std::string text = Save(session);
-  EXPECT_THAT(text, HasSubstr(R"(<SoftwareOption option="SLB_SESSION_pre_v281_switch_8_c" value="3"/>)"));
+  EXPECT_THAT(text,
+              HasSubstr(R"(<SoftwareOption option="SLB_SESSION_pre_v281_switch_8_c" value="3"/>)"));
   EXPECT_THAT(text, HasSubstr(R"(<ZELMOVersion major="17" minor="3" build="20")"));
 
   SLB_SESSION_set_software_option(kLastSwitch, 0);
@@ -141,11 +161,14 @@ TEST_F(LoadingTest, TheKernelsSettingsAreThoseOfTheSavedSession) {
 TEST_F(LoadingTest, AJournalsCallsBringTheirBodiesToTheInteractionTheyName) {
   const auto cube = [](double size) { return BodyElement(MakeBlock(size, size, size)); };
   const std::string journal = R"(<ZELMOJournal>
-    <Interaction tag="70"><Part id="id1">)" + cube(1) + R"(</Part></Interaction>
-    <Interaction tag="80"><Part id="id1">)" + cube(2) + R"(</Part></Interaction>
+    <Interaction tag="70"><Part id="id1">)" +
+                              cube(1) + R"(</Part></Interaction>
+    <Interaction tag="80"><Part id="id1">)" +
+                              cube(2) + R"(</Part></Interaction>
     <Function>
       <Argument argType="output" type="InteractionTag" tag="70"/>
-      <Argument type="Body">)" + cube(3) + R"(</Argument>
+      <Argument type="Body">)" +
+                              cube(3) + R"(</Argument>
       <Argument type="InteractionTag" tag="80"/>
     </Function>
     <Function><Argument type="InteractionTag" tag="60"/></Function>

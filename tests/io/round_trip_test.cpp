@@ -1,6 +1,7 @@
 // Sessions furnished in many ways go through a file and through a string, and come back the same.
 
-#include <functional>
+#include <set>
+#include <sstream>
 
 #include "cache/operation_detach_data_unit.h"
 #include "configure/framework/configure_options.h"
@@ -25,6 +26,7 @@
 #include "options/shell_options.h"
 #include "options/taper_options.h"
 #include "toolkit/feature_edits.h"
+#include "update/section.h"
 #include "zelmo/journal_replay.h"
 #include "zelmo/snapshot_representation.h"
 
@@ -79,7 +81,8 @@ class RoundTripTest : public SnapshotsTest {
     const ZELMOBody first(MakeBlock(2, 2, 2));
     const ZELMOBody second(MakeBlock(2, 2, 2, {5, 0, 0}));
     session->ProcessInputTags({first.GetTag(), second.GetTag()});
-    Instance* instance = Made(Instance::Create(session, Made(Part::Create(session, {first, second}))));
+    Instance* instance =
+        Made(Instance::Create(session, Made(Part::Create(session, {first, second}))));
     Ref(FaceAt(second.GetTag(), {6, 1, 2}), instance);
     EquivalenceClass* tops = Made(Identical({FaceAt(first.GetTag(), {1, 1, 2})}));
     tops->AddRedundantGroup(tops->GetMembers().front(),
@@ -87,15 +90,20 @@ class RoundTripTest : public SnapshotsTest {
   }
 
   void Relations() {
-    Relation* level = Made(Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom)));
+    Relation* level =
+        Made(Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom)));
     Made(Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side)));
     Made(Relation::CreateUnary(session, RelationTypeFixed, Ref(underside)));
-    Made(Relation::CreateUnary(session, RelationTypeLength, Ref(EdgeAt(block.GetTag(), {5, 0, 0}))))->SetValue(12.5);
+    Made(Relation::CreateUnary(session, RelationTypeLength, Ref(EdgeAt(block.GetTag(), {5, 0, 0}))))
+        ->SetValue(12.5);
     Made(Relation::Create(session, RelationTypeRigid, Refs({floor, end, farHole})));
     Relation* apart =
         Made(Relation::CreateBinary(session, RelationTypeParallel, Ref(nearHole), Ref(farHole)));
     apart->SetRelationSubtype(Ref(nearHole), RelationSubtypeAxis, false);
     apart->SetReferenceSense(Ref(farHole), false, false);
+    // The older relation names the newer, which must therefore be written first.
+    level->SetEndData(Ref(top), {{apart}, {{Ref(side), RelationEndBehaviourTypeFixed}}});
+    apart->SetReferenceHelpData(Ref(nearHole), HelpData(0.5, 2));
 
     RelationFinder::Records records;
     records.createdRelations.insert(apart);
@@ -104,9 +112,10 @@ class RoundTripTest : public SnapshotsTest {
   }
 
   void Rules() {
-    Made(Rule::Create(session, Refs({side}), RuleTypeDoNotMove, RuleStateApply, {}, false, true, result));
-    Made(Rule::Create(session, Refs({top}), RuleTypeTranslateInDir, RuleStateRelax, {0, 0, 1},
-                      true, true, result));
+    Made(Rule::Create(session, Refs({side}), RuleTypeDoNotMove, RuleStateApply, {}, false, true,
+                      result));
+    Made(Rule::Create(session, Refs({top}), RuleTypeTranslateInDir, RuleStateRelax, {0, 0, 1}, true,
+                      true, result));
     Made(Rule::Create(session, Refs({floor, end}), RuleTypeKeepRigid, RuleStateApply, {}, false,
                       false, result));
   }
@@ -129,15 +138,17 @@ class RoundTripTest : public SnapshotsTest {
 
   void Profiles() {
     const std::vector<Tag> edges = {Segment({0, 0, 0}, {3, 0, 0}), Segment({3, 0, 0}, {0, 4, 0})};
-    Profile* profile = Made(Profile::Create(session, {GetOwningBody(edges[0]), GetOwningBody(edges[1])},
-                                            {}, Dir::ZAxis(), Dir::XAxis()));
+    Profile* profile =
+        Made(Profile::Create(session, {GetOwningBody(edges[0]), GetOwningBody(edges[1])}, {},
+                             Dir::ZAxis(), Dir::XAxis()));
     Made(Relation::CreateUnary(session, RelationTypeFixed, Ref(edges[1])));
     const Tag lone = Segment({0, 0, 1}, {1, 1, 2});
     Made(ThreeDSketch::Create(session, {GetOwningBody(lone)}));
     Ref(lone);
     const ZELMOBody ball(MakeSphere(1));
     session->BodyProcessInput(ball);
-    Instance* instance = Made(Instance::Create(session, Made(Part::Create(session, {ball}, {profile}))));
+    Instance* instance =
+        Made(Instance::Create(session, Made(Part::Create(session, {ball}, {profile}))));
     Ref(edges[0], instance);
   }
 
@@ -162,14 +173,15 @@ class RoundTripTest : public SnapshotsTest {
     Made(ControlPoint::Create(session, Ref(edges.at(0)), 1, 0));
   }
 
-  // The outer class is the older, so its link to the inner one has to wait for it.
+  // One class is older than a member, so its link to that has to wait.
   void EquivalenceClasses() {
     EquivalenceClass* tops = Made(Identical({leftTop, rightTop}));
     EquivalenceClass* flat = Made(SameDirection({Made(SamePlane({tops}))}));
     flat->AddMember(Made(SamePlane({Made(Identical({floor}))})));
     Made(Relation::CreateBinary(session, RelationTypePerpendicular, tops->GetOrMakeHeadReference(),
                                 Ref(end)));
-    Made(EquivalenceClassReference::Create(session, tops, Made(Instance::Create(session, slotted))));
+    Made(
+        EquivalenceClassReference::Create(session, tops, Made(Instance::Create(session, slotted))));
     session->GetFoundDataManager().RecordFoundEquivalenceClass(tops)->SetMemberState(
         Ref(leftTop), FoundDataStateRelax);
   }
@@ -194,7 +206,14 @@ class RoundTripTest : public SnapshotsTest {
   void ConstructionBody() {
     const Tag tool = MakeCylinder(1, 1);
     block.AddConstruction(session->GetVersion(), tool);
-    Made(Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(FaceAt(tool, {0, 0, 1}))));
+    Made(Relation::CreateBinary(session, RelationTypeParallel, Ref(top),
+                                Ref(FaceAt(tool, {0, 0, 1}))));
+  }
+
+  void Sections() {
+    Section* section =
+        Made(Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir::YAxis()))));
+    section->GenerateSectionGeometry(Made(Instance::Create(session, block)));
   }
 
   void Everything();
@@ -215,13 +234,17 @@ class RoundTripTest : public SnapshotsTest {
     return snapshot.GetCharRep();
   }
 
-  // A snapshot also holds much that a comparison passes over, such as the settings.
-  static std::string WithoutKernelTags(std::string text) {
+  // A snapshot also holds much that a comparison passes over, such as the settings. These are its
+  // lines, less the kernel's tags and the order that they decide.
+  static std::multiset<std::string> LinesOf(std::string text) {
     while (text.find("<Body ") != std::string::npos) {
       text = Replaced(text, Between(text, "<Body ", "</Body>"), "");
     }
     text = Replaced(text, Between(text, " tag=\"", "\""), "");
-    return Replaced(text, Between(text, " ZELMOPartitionTag=\"", "\""), "");
+    std::istringstream stream(Replaced(text, Between(text, " ZELMOPartitionTag=\"", "\""), ""));
+    std::multiset<std::string> lines;
+    for (std::string line; std::getline(stream, line);) lines.insert(line);
+    return lines;
   }
 
   Interaction* LoadString(const std::string& text, bool journal) {
@@ -245,7 +268,7 @@ constexpr Furnishing kFurnishings[] = {
     ROW(Nothing), ROW(Settings), ROW(OptionObjects), ROW(InstancesAndSelection),
     ROW(PartOfTwoBodies), ROW(Relations), ROW(Rules), ROW(CoordinateSystems), ROW(Profiles),
     ROW(Loops), ROW(SplinePoints), ROW(EquivalenceClasses), ROW(Datums), ROW(FreeGeometry),
-    ROW(ConstructionBody), ROW(Everything),
+    ROW(ConstructionBody), ROW(Sections), ROW(Everything),
 };
 #undef ROW
 // clang-format on
@@ -262,7 +285,7 @@ TEST_P(FurnishedTest, ComesBackFromAFileAndFromAString) {
   (this->*GetParam().furnish)();
   const std::string text = TextOf(session);
   const std::string saved = Save(session);
-  EXPECT_EQ(WithoutKernelTags(TextOf(session)), WithoutKernelTags(text));
+  EXPECT_THAT(LinesOf(TextOf(session)), testing::ContainerEq(LinesOf(text)));
 
   for (Interaction* loaded : {Load(saved), LoadString(text, false), LoadString(text, true)}) {
     for (const auto type : {InteractionCompareTypeAll, InteractionCompareTypeAllExtended,
@@ -270,7 +293,7 @@ TEST_P(FurnishedTest, ComesBackFromAFileAndFromAString) {
       ASSERT_TRUE(Agrees(loaded, type)) << "type " << type;
     }
     EXPECT_THAT(FaultsOf(loaded), IsEmpty());
-    EXPECT_EQ(WithoutKernelTags(TextOf(loaded)), WithoutKernelTags(text));
+    EXPECT_THAT(LinesOf(TextOf(loaded)), testing::ContainerEq(LinesOf(text)));
   }
   EXPECT_THAT(FaultsOf(session), IsEmpty());
 }
@@ -278,11 +301,12 @@ TEST_P(FurnishedTest, ComesBackFromAFileAndFromAString) {
 // Whichever number is wrong, the load either gives a session that can be saved and destroyed, or
 // leaves nothing behind.
 TEST_F(RoundTripTest, SurvivesAWrongNumberAnywhere) {
-  const int kStride = std::getenv("FUZZ") ? 1 : 7;
+  constexpr int kStride = 7;  // To keep it short.
   const char* const kWrongValues[] = {"2000000000", "-1", "null", "3", "17"};
   Everything();
   const std::string text = TextOf(session);
-  int numbers = std::getenv("FUZZ") ? atoi(std::getenv("FUZZ")) : 0, failures = 0;
+  testing::internal::CaptureStderr();
+  int numbers = 0, failures = 0;
   for (std::size_t at = 0; (at = text.find("=\"", at)) != std::string::npos;) {
     at += 2;
     if (!std::isdigit(text[at]) && text.compare(at, 2, "id") != 0) continue;
@@ -290,7 +314,6 @@ TEST_F(RoundTripTest, SurvivesAWrongNumberAnywhere) {
     const std::string wrong = std::string(text).replace(
         at, text.find('"', at) - at, kWrongValues[numbers % std::size(kWrongValues)]);
     SCOPED_TRACE(wrong.substr(wrong.rfind('<', at), at - wrong.rfind('<', at) + 12));
-    if (std::getenv("FUZZ")) std::cout << wrong.substr(wrong.rfind('<', at), at - wrong.rfind('<', at) + 12) << std::endl;
 
     std::vector<Tag> before, after;
     GetSessionParts(Version_17_03, before);
@@ -307,6 +330,7 @@ TEST_F(RoundTripTest, SurvivesAWrongNumberAnywhere) {
     GetSessionParts(Version_17_03, after);
     EXPECT_EQ(after, before);
   }
+  testing::internal::GetCapturedStderr();
   EXPECT_GT(failures, 10);
   EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "model/equivalence/found_data.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cache/chamfer_data_unit.h"
@@ -83,6 +84,13 @@ int CompareOffsets(int version, const OffsetData& a, const OffsetData& b) {
 
 bool DoIOOptionalObject(const Interaction* interaction, SnapshotXMLIO& io, Object*& object) {
   return (io.IsWriting() && !object) || DoIOObjectPointer(interaction, io, "objectRef", object);
+}
+
+// No other object would tell its record that it has been destroyed.
+bool CanBeFound(const Object& object) {
+  constexpr ObjectType kTypes[] = {ObjectTypeEquivalenceClass, ObjectTypeRelation,
+                                   ObjectTypeVirtualVertex, ObjectTypeCoplaxisPlane};
+  return std::ranges::count(kTypes, object.GetObjectType()) > 0;
 }
 
 bool DoIOOffset(SnapshotXMLIO& io, std::shared_ptr<const OffsetData>& stored) {
@@ -255,6 +263,7 @@ bool FoundData::DoIO(SnapshotXMLIO& io) {
     return false;
   }
   if (io.IsReading()) {
+    if (object && !CanBeFound(*object)) return false;
     fields_.object = object;
     SetFoundDataOf(object, this);
   }
@@ -352,6 +361,7 @@ bool FoundDataMember::DoIO(SnapshotXMLIO& io) {
     return false;
   }
   if (io.IsWriting()) return true;
+  if (member && !EquivalenceClass::CanBeMember(member)) return false;
 
   fields_.relaxedClassTypes.insert(types.begin(), types.end());
   fields_.member = member;
