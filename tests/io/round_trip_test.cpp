@@ -22,6 +22,9 @@
 #include "model/references/loop.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/structures/mirror.h"
+#include "model/structures/rectangular_pattern.h"
+#include "model/structures/user_defined_pattern.h"
 #include "options/geometric_find_options.h"
 #include "options/shell_options.h"
 #include "options/taper_options.h"
@@ -216,6 +219,31 @@ class RoundTripTest : public SnapshotsTest {
     section->GenerateSectionGeometry(Made(Instance::Create(session, block)));
   }
 
+  // The outer mirror is made first, and must still be written after the ones that it holds.
+  void PatternsAndMirrors() {
+    const Tag plate = MakePlateWithHoles(4, 2);
+    const auto hole = [&](int column, int row) -> Object* {
+      return Ref(FaceAt(
+          plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, (row + 0.5) * kPlateCell, 1}));
+    };
+    const auto plane = [&](const Vec& point, const Dir& normal) {
+      return Ref(utils.PlaneCreate(point, normal));
+    };
+    RectangularPattern* row =
+        Made(RectangularPattern::Create(session, {hole(0, 0)}, 2, 1, kPlateCell, 0,
+                                        plane({}, Dir::XAxis()), plane({}, Dir::YAxis())));
+    row->SetOccurrence({hole(1, 0)}, 1, 0);
+    Made(UserDefinedPattern::Create(session, {hole(0, 1)}));
+
+    Reference* across = plane({3 * kPlateCell, 0, 0}, Dir::XAxis());
+    Mirror* outer = Made(Mirror::Create(session, plane({0, kPlateCell, 0}, Dir::YAxis()),
+                                        {hole(1, 0)}, {hole(1, 1)}));
+    ASSERT_TRUE(outer->AddMirrorObjects(
+        {Made(Mirror::Create(session, across, {hole(2, 0)}, {hole(3, 0)}))},
+        {Made(Mirror::Create(session, across, {hole(2, 1)}, {hole(3, 1)}))}));
+    session->SetRigidObjectGroups(*outer, {{hole(2, 0), hole(3, 0)}, {hole(1, 1)}});
+  }
+
   void Everything();
 
  protected:
@@ -268,7 +296,8 @@ constexpr Furnishing kFurnishings[] = {
     ROW(Nothing), ROW(Settings), ROW(OptionObjects), ROW(InstancesAndSelection),
     ROW(PartOfTwoBodies), ROW(Relations), ROW(Rules), ROW(CoordinateSystems), ROW(Profiles),
     ROW(Loops), ROW(SplinePoints), ROW(EquivalenceClasses), ROW(Datums), ROW(FreeGeometry),
-    ROW(ConstructionBody), ROW(Sections), ROW(Everything),
+    ROW(ConstructionBody), ROW(Sections),
+    ROW(PatternsAndMirrors), ROW(Everything),
 };
 #undef ROW
 // clang-format on
