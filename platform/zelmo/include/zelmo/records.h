@@ -15,3 +15,4 @@
 #include "zelmo/geometric_find_data.h"
 #include "zelmo/geometry.h"
 #include "zelmo/snapshot_representation.h"
+#include "zelmo/update_records.h"
