@@ -2,6 +2,9 @@
 // and an evaluation should not depend at all on how much the drive cannot reach.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <limits>
 
 #include "platform/pexol/client.h"
 
@@ -12,7 +15,14 @@ namespace {
 // Every face has the rules that the engine would give it.
 class Ribs : public Client {
  public:
-  Ribs() : Client(SkewWorld()) {}
+  // As the engine does, it looks at the excitation of each rule's face before it offers the rule.
+  Ribs() : Client(SkewWorld()) {
+    onNextRule = [this, next = size_t(0)]() mutable -> PEXOL_rule_node* {
+      if (next == rules.size()) return nullptr;
+      benchmark::DoNotOptimize(ExcitationOf(ruledFaces_[next]));
+      return rules[next++];
+    };
+  }
 
   // The partners hang on the first face (a star), or each on the one before (a chain).
   Geo* AddRibs(int faceCount, double height, bool chain = false) {
@@ -23,9 +33,9 @@ class Ribs : public Client {
       Geo* round = Cylinder(corner - kX - kZ, kY, 1);
       Join(DType::kCoincident, {hub, top});
       for (Geo* under : {top, wall}) Join(DType::kTangent, {round, under});
-      Rule(RuleType::kKeepRadius, {round});
-      Rule(RuleType::kDoNotRotate, {wall});
-      for (Geo* face : {wall, top}) Rule(RuleType::kDoNotMove, {face});
+      AddRule(RuleType::kKeepRadius, round);
+      AddRule(RuleType::kDoNotRotate, wall);
+      for (Geo* face : {wall, top}) AddRule(RuleType::kDoNotMove, face);
       if (chain) hub = top;
     }
     return first;
@@ -34,6 +44,14 @@ class Ribs : public Client {
   Dim* AddDraggedRibs(int faceCount, bool chain = false) {
     return DragAlong(Set({AddRibs(faceCount, 10, chain)}), kZ);
   }
+
+ private:
+  void AddRule(RuleType type, Geo* face) {
+    Rule(type, {face});
+    ruledFaces_.push_back(face);
+  }
+
+  std::vector<Geo*> ruledFaces_;
 };
 
 template <class Decide>
@@ -103,8 +121,18 @@ void EvaluateBesideOthers(benchmark::State& state) {
   TimeSteps(state, model, model.AddDraggedRibs(30));
 }
 
+// On a virtual machine the first touch of a page can cost more than all the work done in it. The
+// allocator would keep the pages of a small model between runs and return those of a large one,
+// so both are timed warm: after some runs, with a heap that only grows.
+constexpr double kWarmUpSeconds = 0.3;
+
+void KeepFreedMemory() {
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_MMAP_MAX, 0);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+  benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(kWarmUpSeconds);
 }
 
 BENCHMARK_CAPTURE(Configure, star, false)->Apply(Sizes);
@@ -118,4 +146,9 @@ BENCHMARK(EvaluateBesideOthers)->Apply(Sizes);
 }  // namespace
 }  // namespace PEXOL160000::test
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  PEXOL160000::test::KeepFreedMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+}

@@ -228,9 +228,9 @@ double Manager::enquire_equal_distance_value(PEXOL_g_node* node) const {
 void Manager::help_point(PEXOL_g_node* geometry, PEXOL_d_node* dimension, double point[3]) const {
   if (!point || !IsLive(geometry) || !IsLive(dimension)) return;
   const auto find = [&](System& system, Builder& builder) {
-    const std::vector<int> constraints = builder.ConstraintsOf(*dimension);
+    const std::span<const int> constraints = builder.ConstraintsOf(*dimension);
     if (constraints.empty()) return Vec3();
-    const std::vector<Operand>& operands = system.constraints[constraints[0]].operands;
+    const Operands& operands = system.constraints[constraints[0]].operands;
     const Operand& best = *std::ranges::max_element(operands, {}, [&](const Operand& operand) {
       return std::pair(operand.help != kNone, operand.element == builder.ElementOf(*geometry));
     });

@@ -80,10 +80,11 @@ PEXOL_QZH_autodefine_result Session::Autodefine() {
   const Run run(*this);
   if (IsToldToStop(PEXOL_QZH_abort_code::kAutodefineEvalStart)) return kAborted;
   Decide({});
-  if (!interrupt_.raised())
-    return analysis_->diagnosis().IsSound() ? kSucceeded : kInitialModelFailed;
-  analysis_.reset();
-  return kAborted;
+  if (interrupt_.raised()) {
+    analysis_.reset();
+    return kAborted;
+  }
+  return analysis_->diagnosis().IsSound() ? kSucceeded : kInitialModelFailed;
 }
 
 void Session::ForgetDecisions() {
@@ -169,7 +170,7 @@ GStatus Session::FreedomStatus(const Node& node, bool fixed) const {
     if (fault == Fault::kOverDefined) return GStatus::kOverDefined;
     return fault == Fault::kInconsistent ? GStatus::kNotConsistent : GStatus::kNoSolution;
   }
-  const std::vector<int> bodies = analysis_->BodiesOf(node);
+  const BodyList bodies = analysis_->BodiesOf(node);
   if (bodies.empty() || (configured_ && !IsReached(node))) return GStatus::kUnknown;
   const auto isDetermined = [&](int body) { return analysis_->IsDetermined(body); };
   return std::ranges::all_of(bodies, isDetermined) ? GStatus::kWellDefined : GStatus::kUnderDefined;

@@ -53,6 +53,7 @@ struct Dim {
   Geo* reference = nullptr;  // The plane of an angle, or the direction of a distance.
   Geo* cannotDrive = nullptr;
   int step = 0;
+  std::array<std::optional<Vec3>, 2> helpPoints;  // As the solver sees them.
   PEXOL_d_node* d = nullptr;
   PEXOL_r_node* r = nullptr;
 };
@@ -214,8 +215,10 @@ class Client {
   }
 
   // The bonds, or none if the relationship is refused.
-  std::vector<Dim*> Relate(PEXOL_ZOB_relation_type type, const std::vector<Geo*>& ends) {
+  std::vector<Dim*> Relate(PEXOL_ZOB_relation_type type, const std::vector<Geo*>& ends,
+                           HalfSpace ofFirst = {}) {
     PEXOL_ZOB_dnode_data_s data{.relation_type = type};
+    data.ends[0].half_space = ofFirst;
     for (size_t i = 0; i < ends.size(); ++i) data.ends[i].g_node = ends[i]->node;
     relationships.add_bonds(&data, 1, nullptr, 0);
     return TakeBonds();
@@ -408,6 +411,11 @@ class Client {
       t.directed_distance_direction = [](void* bond, double*, PEXOL_g_node** geometry) {
         if (DimOf(bond).reference) *geometry = DimOf(bond).reference->node;
         return DimOf(bond).reference ? 2 : 0;
+      };
+      t.help_point = [](double* out, void* bond, void* node) {
+        const std::optional<Vec3>& point = DimOf(bond).helpPoints[EndOf(bond, node)];
+        if (point) CopyTo(*point, out);
+        return point ? 0 : 3;
       };
       t.help_parameter_status = [](void* bond, void* node, double* parameter) {
         const std::optional<double>& help = DimOf(bond).help[EndOf(bond, node)];

@@ -260,6 +260,26 @@ TEST_P(Dimensions, RelationshipsBecomeBondsThatHold) {
   EXPECT_NEAR(After(twin).radius(), 0.5, kNear);
 }
 
+// The sphere touches the torus nowhere at the start, and is nearer to the spine than to the axis.
+TEST_P(Dimensions, ATorusHalfSpaceSaysWhetherATangencyIsRoundTheAxisOrTheSpine) {
+  for (HalfSpace side : {HalfSpace::kPositive, HalfSpace::kNegative}) {
+    Client model(world());
+    Geo* torus = model.Fixed(model.Add(GType::kTorus, {}, kZ, 3, 1));
+    Geo* ball = model.Add(GType::kSphere, {1.8, 0, 0.5}, kZ, 2.2);
+    ASSERT_FALSE(
+        model.Relate(PEXOL_ZOB_relation_type::kTangentAtEdge, {torus, ball}, side).empty());
+    ASSERT_TRUE(model.Solve());
+    const Shape after = model.After(ball);
+    if (side == HalfSpace::kPositive) {
+      EXPECT_TRUE(IsNear(Across(after.origin, kZ), {}));
+      EXPECT_NEAR(std::hypot(3, after.origin.z), after.radius() + 1, kNear);
+    } else {
+      EXPECT_TRUE(IsNear(after.origin, {3, 0, 0}));
+      EXPECT_NEAR(after.radius(), 1, kNear);
+    }
+  }
+}
+
 TEST_P(Statuses, RedundancyIsNormalAndAContradictionIsNot) {
   Geo *a = Plane({}, kX), *b = Plane({4, 1, 0}, kX), *c = Plane({10, 0, 2}, kX);
   const std::vector<Dim*> chain{Join(kDistance, {a, b}, 4), Join(kDistance, {b, c}, 6),
@@ -310,6 +330,22 @@ TEST_P(Statuses, SatisfiedReadsAfreshAndTriesEverySide) {
   }
   static_cast<Frame&>(cylinder->shape).Turn(world().y, 3e-11);
   EXPECT_EQ(Satisfied(tangent), 1);
+}
+
+TEST_P(Statuses, SatisfiedFindsWhereAThinRodTouchesALargeCircle) {
+  struct Touch {
+    double circleRadius, rodRadius, phase, tilt, skew, slide;
+  };
+  for (const Touch& touch : {Touch{2.29, 0.31, 2.761, 1.427, -1.919, -0.55},
+                             Touch{3.11, 0.32, 3.473, -0.084, -2.632, -13.78},
+                             Touch{3.83, 0.37, 4.549, -1.053, 1.836, -9.37},
+                             Touch{1.65, 0.54, 3.346, -1.399, -1.763, 6.78}}) {
+    const Vec3 out = Turned(kX, kZ, touch.phase), along = Cross(kZ, out);
+    const Vec3 normal = Turned(out, along, touch.tilt), axis = Turned(along, normal, touch.skew);
+    const Vec3 centre = out * touch.circleRadius + normal * touch.rodRadius + axis * touch.slide;
+    Geo* circle = Add(GType::kCircle, Frame(), touch.circleRadius);
+    EXPECT_EQ(Satisfied(Join(kTangent, {circle, Cylinder(centre, axis, touch.rodRadius)})), 3);
+  }
 }
 
 TEST_P(Statuses, ASenselessModelGivesAStatusAndNoMotion) {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/pexol/client.h"
-#include "support/solids.h"
+#include "support/shaping.h"
 
 namespace PEXOL160000::test {
 namespace {
@@ -43,6 +43,15 @@ class Finder : public KernelTest, public testing::WithParamInterface<bool> {
 
   void Turn(Switch relation, Type a, Type b, bool on = true) {
     ASSERT_EQ(client_.relationships.set_fr_option(relation, a, b, on), 1);
+  }
+
+  void TurnForFaces(Switch relation, bool on) {
+    const auto isFace = [](Type t) { return t != Type::kLinearEdge && t != Type::kCircularEdge; };
+    for (int a = 0; a < static_cast<int>(Type::kMax); ++a) {
+      for (int b = 0; b <= a; ++b) {
+        if (isFace(Type(a)) && isFace(Type(b))) Turn(relation, Type(a), Type(b), on);
+      }
+    }
   }
 
   std::vector<Find> FindFrom(const Names& first, const Names& second, const Names& third = {}) {
@@ -125,6 +134,50 @@ TEST_P(Finder, FindsEachRelationBetweenHoles) {
   EXPECT_THAT(partners(Switch::kSymmetric, mirror.tag), IsEmpty());
   Turn(Switch::kSymmetric, Type::kPlane, Type::kPlane);
   EXPECT_EQ(FindFrom({Name(FaceAt(body, {0, 10, 2}))}, {Name(body)}).size(), 1u);
+}
+
+TEST_P(Finder, FindsRelationsOfConesSpheresAndTori) {
+  const SLB_tag cone = FaceAt(MakeCone(2, 1, 2), {1.5, 0, 1});
+  const SLB_tag likeCone = FaceAt(MakeCone(4, 3, 2, {20, 0, 0}), {23.5, 0, 1});
+  const SLB_tag ball = FaceAt(MakeSphere(1, {0, 0, 9}), {1, 0, 9});
+  const SLB_tag ring = FaceAt(MakeTorus(2, 1, {0, 0, 9}), {3, 0, 9});
+  const SLB_tag shelf = FaceAt(MakeBlock(1, 1, 1, {30, 0, 8}), {30.5, 0.5, 9});
+  const Names all{Name(cone), Name(likeCone), Name(ball), Name(ring), Name(shelf)};
+
+  const auto partners = [&](SLB_tag seed, Switch relation) {
+    TurnForFaces(relation, true);
+    std::vector<int> tags;
+    for (const Find& find : FindFrom({Name(seed)}, all)) tags.push_back(std::get<2>(find));
+    TurnForFaces(relation, false);
+    return tags;
+  };
+  EXPECT_THAT(partners(cone, Switch::kConcentric), UnorderedElementsAre(ball, ring));
+  EXPECT_THAT(partners(ball, Switch::kConcentric), UnorderedElementsAre(cone, ring));
+  EXPECT_THAT(partners(cone, Switch::kSimilar), ElementsAre(likeCone));
+  EXPECT_THAT(partners(ball, Switch::kSimilar), ElementsAre(ring));
+  EXPECT_THAT(partners(ball, Switch::kTangent), ElementsAre(ring));
+  EXPECT_THAT(partners(shelf, Switch::kCoplanar), ElementsAre(ring));
+}
+
+TEST_P(Finder, FindsRelationsOfEdges) {
+  const SLB_tag body = MakeBlockWith(20, 10, 4, {SlotInset(5, 12, 5, 2), RoundInset(17, 5, 1)});
+  const SLB_tag side = EdgeAt(body, {8, 3, 4}), rim = EdgeAt(body, {18, 5, 4});
+  Turn(Switch::kTangentAtEdge, Type::kLinearEdge, Type::kCircularEdge);
+  EXPECT_THAT(FindFrom({Name(side)}, {Name(body)}),
+              UnorderedElementsAre(Find(Found::kTangent, side, EdgeAt(body, {3, 5, 4}), 0),
+                                   Find(Found::kTangent, side, EdgeAt(body, {14, 5, 4}), 0)));
+  Turn(Switch::kConcentric, Type::kCircularEdge, Type::kCircularEdge);
+  EXPECT_THAT(FindFrom({Name(rim)}, {Name(body)}),
+              ElementsAre(Find(Found::kCoaxial, rim, EdgeAt(body, {18, 5, 0}), 0)));
+}
+
+// Every edge of a block that is rounded all over is smooth: 24 along planes and 24 round spheres.
+TEST_P(Finder, FindsEverySmoothEdgeOfBlends) {
+  TurnForFaces(Switch::kTangentAtEdge, true);
+  const Names block{Name(BlendAllEdges(MakeBlock(10, 8, 6), 1))};
+  EXPECT_EQ(FindFrom(block, block).size(), 48u);
+  const Names cone{Name(BlendEdgesAt(MakeCone(5, 3, 4), {{3, 0, 4}}, 1))};
+  EXPECT_EQ(FindFrom(cone, cone).size(), 2u);
 }
 
 TEST_P(Finder, PlacesEachInstanceByItsOwnTransform) {

@@ -144,5 +144,92 @@ TEST_P(FreeForm, APointAndABallFollowSurfacesThatTheApplicationEvaluates) {
   }
 }
 
+TEST_P(FreeForm, AHelpPointChoosesWhichSideOfAnEllipseIsTouched) {
+  for (double side : {1, -1}) {
+    Client model(world());
+    Geo* cam = model.Fixed(model.Add(GType::kEllipse, Frame(), 5, 3));
+    Geo* wall = model.Plane({0.5, 0, 0}, kX);
+    model.Join(kParallel, {wall, model.Fixed(model.Plane({}, kX))});
+    model.Join(
+        {.type = kTangent, .ends = {cam, wall}, .helpPoints = {world().Point({6 * side, 1, 0})}});
+    ASSERT_TRUE(model.Solve());
+    EXPECT_TRUE(IsShifted(model, wall, kX * (5 * side - 0.5)));
+  }
+}
+
+TEST_P(FreeForm, APointRidesOnARationalSplineSurfaceThatIsDragged) {
+  // A quarter of the cylinder of radius 2 about y.
+  const Vec3 arc[] = {{2, 0, 0}, {2, 0, 2}, {0, 0, 2}};
+  double uKnots[] = {0, 0, 0, 1, 1, 1}, vKnots[] = {0, 0, 1, 1}, points[18], weights[6];
+  for (int i = 0; i < 6; ++i) {
+    CopyTo(world().Point(arc[i / 2] + kY * (i % 2 * 4)), points + 3 * i);
+    weights[i] = i / 2 == 1 ? std::sqrt(0.5) : 1;
+  }
+  const PEXOL_GLR3_bs_surface_data data{.mask = kBsSurfaceBasics | kBsSurfaceWeights,
+                                        .rationality = PEXOL_GLR3_bs_rationality::kRational,
+                                        .u_degree = 2,
+                                        .v_degree = 1,
+                                        .n_u_control_points = 3,
+                                        .n_v_control_points = 2,
+                                        .u_knots = uKnots,
+                                        .v_knots = vKnots,
+                                        .control_points = points,
+                                        .weights = weights};
+  Geo *roof = Keep(GType::kSplineSurface, {}), *point = Point({1.2, 1, 1.6});
+  roof->node = solver.add_spline_surface_g(roof, &data, nullptr);
+  ASSERT_TRUE(roof->node);
+  EXPECT_EQ(Satisfied(Join(kCoincident, {point, roof})), 3);
+  Join(kCoincident, {point, Fixed(Line({1.2, 1, 0}, kZ))});
+
+  Dim* driver = DragAlong(Set({roof}), kX);
+  ASSERT_TRUE(Solve(driver, -0.4));
+  EXPECT_TRUE(IsShifted(*this, point, kZ * -0.4));
+  EXPECT_FALSE(Solve(driver, 1.5));
+}
+
+// The troughs have a crease at x = 0, where only the one-sided callbacks answer.
+TEST_P(FreeForm, ASurfaceIsAskedFromOneSideAtADiscontinuity) {
+  for (GType type : {GType::kSweepSurface, GType::kParametricSurface}) {
+    Client model(world());
+    RegisterTroughs(model);
+    PEXOL_GLR3_frustum_functions table;
+    model.solver.enquire_frustum_functions(&table);
+    static PEXOL_GLR3_frustum_functions smooth;
+    smooth = table;
+    table.sweep_n_discons = [](void*) { return 1; };
+    table.sweep_discon_values = [](void*, double* t) { *t = 0; };
+    table.psurf_n_discons = [](void*, int* u, int* v) { *u = 1, *v = 0; };
+    table.psurf_discon_values = [](void*, double* u, double*) { *u = 0; };
+    table.sweep_evaluator = [](double* p, double* first, double* second, void* node, double t) {
+      EXPECT_NE(t, 0);
+      smooth.sweep_evaluator(p, first, second, node, t);
+    };
+    table.sweep_discon_data = [](double* p, double* first, double* second, void* node, int index,
+                                 double t, auto) {
+      EXPECT_EQ(index, 0);
+      smooth.sweep_evaluator(p, first, second, node, t);
+    };
+    table.parametric_surface_evaluator = [](double* p, double* du, double* dv, double* duu,
+                                            double* duv, double* dvv, void* node, double u,
+                                            double v) {
+      EXPECT_NE(u, 0);
+      smooth.parametric_surface_evaluator(p, du, dv, duu, duv, dvv, node, u, v);
+    };
+    table.psurf_discon_data = [](double* p, double* du, double* dv, double* duu, double* dvv,
+                                 double* duv, void* node, int uIndex, int vIndex, double u,
+                                 double v, auto, auto) {
+      EXPECT_EQ(std::pair(uIndex, vIndex), std::pair(0, -1));
+      smooth.parametric_surface_evaluator(p, du, dv, duu, duv, dvv, node, u, v);
+    };
+    model.solver.register_frustum_functions(&table);
+
+    Geo *point = model.Point({0, 2, 0}), *pusher = model.Plane({}, kX);
+    model.Join(kCoincident, {point, model.Fixed(model.Add(type, Frame()))});
+    model.Join(kCoincident, {point, pusher});
+    ASSERT_TRUE(model.Solve(model.DragAlong(model.Set({pusher}), kX), -1));
+    EXPECT_TRUE(IsNear(model.After(point).origin, {-1, 2, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace PEXOL160000::test

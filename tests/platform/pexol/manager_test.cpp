@@ -57,6 +57,76 @@ TEST(Manager, ErasesWhatDependsOnANodeAndKeepsItsHandlesSafe) {
   EXPECT_NEAR(Norm(model.After(b).origin - model.After(c).origin), 9, 1e-9);
 }
 
+TEST(Manager, ListsEachKindOfNodeAndItsNeighbours) {
+  Client model;
+  auto& solver = model.solver;
+  Geo *circle = model.Circle({}, kZ, 1), *point = model.Point(kX), *idle = model.Point(kY);
+  Geo* set = model.Set({point});
+  Dim *on = model.Join(kCoincident, {point, circle}), *radius = model.Driver(kRadius, {circle}, 2);
+  int equation = 0, parameter = 0;
+  solver.add_e(&equation, 0);
+  Geo* ellipse = model.Fixed(model.Add(GType::kEllipse, Frame(), 2, 1));
+  Dim* bead = model.Join(kCoincident, {idle, ellipse});
+  solver.parameter_node(&parameter, ellipse->node, bead->d);
+  ASSERT_TRUE(model.Solve());
+
+  // Count first, then fill.
+  const auto list = [&](auto call, auto... node) {
+    std::vector<void*> pointers((solver.*call)(node..., 0, nullptr, nullptr));
+    (solver.*call)(node..., pointers.size(), nullptr, pointers.data());
+    return pointers;
+  };
+  using Manager = PEXOL_QZH_dimension_system_manager;
+  EXPECT_THAT(list(&Manager::list_d_nodes), ElementsAre(on, bead));
+  EXPECT_THAT(list(&Manager::list_r_nodes), ElementsAre(radius));
+  EXPECT_THAT(list(&Manager::list_e_nodes), ElementsAre(&equation));
+  EXPECT_THAT(list(&Manager::list_p_nodes), ElementsAre(&parameter));
+  EXPECT_THAT(list(&Manager::list_passive_g_nodes), ElementsAre(idle, ellipse));
+  EXPECT_THAT(list(&Manager::get_r_of_g, circle->node), ElementsAre(radius));
+  EXPECT_THAT(list(&Manager::get_g_of_d, on->d), ElementsAre(point, circle));
+  EXPECT_THAT(list(&Manager::get_g_of_g, set->node), ElementsAre(point));
+
+  void *ofPoint = nullptr, *ofRadius = nullptr;
+  EXPECT_EQ(solver.get_s_of_g(circle->node, nullptr, nullptr), 0);
+  EXPECT_EQ(solver.get_s_of_g(point->node, nullptr, &ofPoint), 1);
+  EXPECT_EQ(solver.get_g_of_r(radius->r, nullptr, &ofRadius), 1);
+  EXPECT_EQ(ofPoint, set);
+  EXPECT_EQ(ofRadius, circle);
+}
+
+TEST(Manager, SplitsItsBehaviourVersion) {
+  Client model;
+  PEXOL_GLR3_version_info version;
+  EXPECT_EQ(model.solver.get_version(&version), 1);
+  EXPECT_GT(model.solver.get_all_behaviour_versions(0, nullptr), 0);
+  model.solver.get_behaviour_version(&version);
+  EXPECT_EQ(std::tuple(version.major_version, version.minor_version, version.build),
+            std::tuple(53, 0, 2));
+}
+
+TEST(Manager, AsksForTheNodesOfEntitiesAndTakesBackAHalfMadeBatch) {
+  Client model;
+  PEXOL_ZOB_frustum_functions table;
+  table.gnode_of_entity = [](int, void* geo) {
+    return geo ? static_cast<Geo*>(geo)->node : nullptr;
+  };
+  model.relationships.register_frustum_functions(&table);
+  Geo *floor = model.Fixed(model.Plane({}, kZ)), *lid = model.Plane(kZ, kZ);
+  const auto coplanar = [](Geo* a, Geo* b) {
+    return PEXOL_ZOB_dnode_data_s{
+        PEXOL_ZOB_relation_type::kCoplanar,
+        {{.entity_pointer = a, .entity_tag = 1}, {.entity_pointer = b, .entity_tag = 2}}};
+  };
+  const PEXOL_ZOB_dnode_data_s batch[] = {coplanar(floor, lid), coplanar(floor, nullptr)};
+
+  EXPECT_EQ(model.relationships.add_bonds(batch, 2, nullptr, 0), PEXOL_ZOB_result::kBadArgument);
+  ASSERT_TRUE(model.Solve());
+  EXPECT_EQ(model.MotionOf(lid).bits, 0);
+  EXPECT_EQ(model.relationships.add_bonds(batch, 1, nullptr, 0), PEXOL_ZOB_result::kOk);
+  ASSERT_TRUE(model.Solve());
+  EXPECT_NEAR(model.After(lid).origin.z, 0, 1e-9);
+}
+
 TEST(Manager, JournalsCallsAndDataUntilItIsToldToStop) {
   char* text = nullptr;
   size_t size = 0;

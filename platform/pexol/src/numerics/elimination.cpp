@@ -15,6 +15,9 @@ constexpr double kNegligible = 1e-12;
 // A pivot may be this much smaller than the largest coefficient, for the sake of sparsity.
 constexpr double kPivotSlack = 10;
 
+// How many links a look for a nearby drive column may follow.
+constexpr int kNearbyLinks = 128;
+
 bool IsSignificant(const Term& term) { return std::abs(term.coefficient) > kRankTolerance; }
 
 // row += factor * other, for the short rows of a trial.
@@ -129,7 +132,7 @@ Elimination::Verdict Elimination::Add(std::span<const Term> terms, double consta
 }
 
 void Elimination::Substitute(int pivot, int user) {
-  std::vector<Term>& expression = columns_[user].expression;
+  auto& expression = columns_[user].expression;
   const auto place = std::ranges::find(expression, pivot, &Term::column);
   if (place == expression.end()) return;
   const double factor = place->coefficient;
@@ -148,7 +151,7 @@ void Elimination::Substitute(int pivot, int user) {
     }
   }
   for (const Term& term : expression) places_[term.column] = -1;
-  std::erase_if(expression, [](const Term& t) { return std::abs(t.coefficient) <= kNegligible; });
+  expression.EraseIf([](const Term& t) { return std::abs(t.coefficient) <= kNegligible; });
   NoteChange(user);
 }
 
@@ -223,6 +226,33 @@ std::vector<int> Elimination::Spread(std::vector<int> seeds, std::vector<char>& 
     }
   }
   return marked;
+}
+
+std::optional<bool> Elimination::IsNearDrive(int first, int count) const {
+  std::vector<int> joined;
+  bool found = false;
+  int links = 0;
+  const auto join = [&](int column) {
+    found = found || IsDrive(column);
+    if (std::ranges::find(joined, column) == joined.end()) joined.push_back(column);
+  };
+  const auto joinTermsOf = [&](int pivot) {
+    for (const Term& term : Expression(pivot)) {
+      if (++links <= kNearbyLinks && IsSignificant(term)) join(term.column);
+    }
+  };
+
+  for (int column = first; column < first + count; ++column) join(column);
+  for (size_t i = 0; i < joined.size() && !found && links <= kNearbyLinks; ++i) {
+    const int column = joined[i];
+    joinTermsOf(column);
+    const auto isThis = [&](const Term& t) { return t.column == column && IsSignificant(t); };
+    for (int user : columns_[column].users) {
+      if (found || ++links > kNearbyLinks) break;
+      if (std::ranges::any_of(Expression(user), isThis)) joinTermsOf(user);
+    }
+  }
+  return found || links <= kNearbyLinks ? std::optional(found) : std::nullopt;
 }
 
 void Elimination::NoteChange(int pivot) {

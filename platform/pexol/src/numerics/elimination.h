@@ -8,9 +8,11 @@
 
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "numerics/short_list.h"
 #include "numerics/tolerances.h"
 
 namespace PEXOL160000 {
@@ -29,6 +31,9 @@ class Elimination {
     std::vector<int> blockedDrives;  // The drive columns that the rows would tie.
   };
 
+  // Makes room for this many columns in all.
+  void Reserve(int count) { columns_.reserve(count); }
+
   // Both answer the first new column.
   int AddUnknowns(int count);
   int AddDrive();
@@ -46,7 +51,7 @@ class Elimination {
   int rank() const { return rank_; }
   bool IsPivot(int column) const { return columns_[column].pivot; }
   bool IsDrive(int column) const { return columns_[column].drive; }
-  const std::vector<Term>& Expression(int pivot) const { return columns_[pivot].expression; }
+  std::span<const Term> Expression(int pivot) const { return columns_[pivot].expression; }
   double Constant(int pivot) const { return columns_[pivot].constant; }
 
   // Whether the column depends on no free unknown.
@@ -57,13 +62,17 @@ class Elimination {
   // holds a marked column.
   std::vector<int> Spread(std::vector<int> seeds, std::vector<char>& marks) const;
 
+  // Whether one of `count` columns is joined to a drive column, as Spread would find. It looks only
+  // close by, and answers nothing if that does not settle it.
+  std::optional<bool> IsNearDrive(int first, int count) const;
+
   // The pivots whose expressions were made or changed since the last call.
   std::vector<int> TakeChanged();
 
  private:
   struct Column {
-    std::vector<Term> expression;
-    std::vector<int> users;  // Pivots whose expressions hold this column, or once did.
+    ShortList<Term, 2> expression;
+    ShortList<int, 2> users;  // Pivots whose expressions hold this column, or once did.
     double constant = 0;
     bool pivot = false;
     bool drive = false;

@@ -21,6 +21,9 @@ constexpr int kCarefulRejections = 8;
 // How many constraints, summed over all its probes, an analysis may spend on second chances.
 constexpr long kSecondChanceBudget = 20000;
 
+// Room for this many drive columns is made along with the unknowns.
+constexpr int kUsualDriveCount = 16;
+
 constexpr double kDragWeight = 1e3;
 constexpr int kMaxApproachSteps = 100;
 
@@ -72,6 +75,11 @@ void Analysis::AddDrag(const Drag& drag) {
 // ---- Ranks ----
 
 void Analysis::NumberNewBodies() {
+  if (ranks_.numberedBodies == 0) {
+    int count = kUsualDriveCount;
+    for (const Body& body : system_.bodies) count += body.ColumnCount();
+    ranks_.elimination.Reserve(count);
+  }
   for (int& body = ranks_.numberedBodies; body < std::ssize(system_.bodies); ++body) {
     ranks_.columns.Add(body, system_.bodies[body].ColumnCount());
     ranks_.elimination.AddUnknowns(system_.bodies[body].ColumnCount());
@@ -218,14 +226,17 @@ void Analysis::Reach(int index) {
   }
 }
 
+// An application may ask after every rule, so a walk through the whole model is the last resort.
 bool Analysis::IsDriven(int body) {
+  const int first = ranks_.columns.FirstOf(body), count = system_.bodies[body].ColumnCount();
+  if (count == 0) return false;
   if (!ranks_.liveMarks) {
+    if (const std::optional<bool> near = ranks_.elimination.IsNearDrive(first, count)) return *near;
     std::vector<char>& marks = ranks_.liveMarks.emplace(ranks_.columns.size());
     for (int column : ranks_.driveColumns) marks[column] = true;
     ranks_.elimination.Spread(ranks_.driveColumns, marks);
   }
-  const auto first = ranks_.liveMarks->begin() + ranks_.columns.FirstOf(body);
-  return std::any_of(first, first + system_.bodies[body].ColumnCount(), std::identity());
+  return std::ranges::any_of(std::span(*ranks_.liveMarks).subspan(first, count), std::identity());
 }
 
 bool Analysis::CanMove(int body) { return IsReached(body) && (probed_[body] || IsDriven(body)); }
@@ -238,11 +249,11 @@ bool Analysis::IsDetermined(int body) const {
   return true;
 }
 
-std::vector<int> Analysis::BodiesOf(const Node& node) const {
+BodyList Analysis::BodiesOf(const Node& node) const {
   const int element = builder_.ElementOf(node);
   if (element != kNone) return system_.BodiesOf(element);
   const GNode* set = node.kind == NodeKind::kGNode ? static_cast<const GNode&>(node).set : nullptr;
-  return set ? BodiesOf(*set) : std::vector<int>();
+  return set ? BodiesOf(*set) : BodyList();
 }
 
 // ---- Regions ----

@@ -49,7 +49,7 @@ class Analysis {
   const Diagnosis& diagnosis() const { return diagnosis_; }
 
   // Empty for a node that is not in the analysis.
-  std::vector<int> BodiesOf(const Node& node) const;
+  BodyList BodiesOf(const Node& node) const;
   bool IsReached(int body) const { return body < std::ssize(reached_) && reached_[body]; }
   bool CanMove(int body);
   bool IsDetermined(int body) const;

@@ -139,7 +139,7 @@ class Binder {
   }
 
   // Brings the sites of two operands as near together as they go.
-  void Meet(const std::vector<Operand>& operands, const std::vector<Help>& helps) {
+  void Meet(const Operands& operands, const std::vector<Help>& helps) {
     Constraint meeting{.condition = {Relation::kDistance, {Form::kTouching}}, .operands = operands};
     Search(meeting, helps, false);
   }
@@ -167,18 +167,24 @@ class Binder {
       return Misfit(constraint, kAngleWeight) + std::abs(constraint.goalValue - guess);
     };
 
-    std::vector<std::pair<double, int>> starts;
-    for (int code = 0; code < std::pow(samples, parameters.size()); ++code) {
-      visit(code);
-      const double misfit = Misfit(constraint, 1);
-      starts.emplace_back(std::isfinite(misfit) ? misfit : Body::kUnbounded, code);
-    }
-    std::ranges::sort(starts);
+    // Near a close contact the angles change too fast for the grid, and the best samples all lie
+    // somewhere else. So a second round goes by the lengths alone.
     std::pair best(Body::kUnbounded, 0);
-    for (const auto& [misfit, code] : std::span(starts).first(kSearchStarts)) {
-      const double cost = settleFrom(code);
-      if (cost < binding_.tolerance.linear) return;
-      if (cost < best.first - kLinearTolerance) best = {cost, code};
+    for (double angleWeight : {1, 0}) {
+      std::vector<std::pair<double, int>> starts;
+      for (int code = 0; code < std::pow(samples, parameters.size()); ++code) {
+        visit(code);
+        constraint.goalValue = guess;
+        const double misfit = Misfit(constraint, angleWeight);
+        starts.emplace_back(std::isfinite(misfit) ? misfit : Body::kUnbounded, code);
+      }
+      std::ranges::sort(starts);
+      for (const auto& [misfit, code] : std::span(starts).first(kSearchStarts)) {
+        const double cost = settleFrom(code);
+        if (cost < binding_.tolerance.linear) return;
+        if (cost < best.first - kLinearTolerance) best = {cost, code};
+      }
+      if (std::ranges::none_of(rows_.rows, &Rows::Row::angular)) break;
     }
     settleFrom(best.second);
   }

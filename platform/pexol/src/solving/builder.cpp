@@ -40,6 +40,7 @@ Builder::Builder(const Reader& reader, System& system, Purpose purpose, const To
       junctions_(system) {}
 
 void Builder::Add(const std::vector<Node*>& nodes) {
+  if (!sized_) MakeRoomFor(nodes);
   for (const Node* node : nodes) Survey(*node);
   if (!std::exchange(sized_, true)) {
     system_.size = std::max(Extent(), kLeastSize * reader_.UnitLength());
@@ -47,6 +48,14 @@ void Builder::Add(const std::vector<Node*>& nodes) {
   system_.reach = system_.size;
   if (box_) system_.reach += std::max(Norm(box_->first), Norm(box_->second));
   for (Node* node : nodes) AddNode(*node);
+}
+
+// Growing by doubling would touch twice the memory. Some rules bring a direction of their own.
+void Builder::MakeRoomFor(const std::vector<Node*>& nodes) {
+  const size_t count = std::ranges::count(nodes, NodeKind::kGNode, &Node::kind);
+  system_.bodies.reserve(2 * count);
+  system_.elements.reserve(2 * count);
+  records_.reserve(nodes.size());
 }
 
 // ---- The size of the model ----
@@ -57,9 +66,9 @@ void Builder::Survey(const Node& node) {
 }
 
 const GeometryData& Builder::GeometryOf(const GNode& node) {
-  std::optional<GeometryData>& geometry = records_[&node].geometry;
-  if (geometry) return *geometry;
-  geometry = reader_.Read(node);
+  auto& read = records_[node.id].read;
+  if (const auto* known = std::get_if<GeometryData>(&read)) return *known;
+  const GeometryData* geometry = &read.emplace<GeometryData>(reader_.Read(node));
   if (!geometry->sound || node.role != Role::kGeometry) return *geometry;
 
   largestRadius_ = std::max(largestRadius_, geometry->shape.radius());
@@ -81,7 +90,7 @@ bool Builder::HasOutgrownSize() const { return Extent() > kMostGrowth * system_.
 // ---- Geometry ----
 
 void Builder::AddNode(Node& node) {
-  if (node.kind == NodeKind::kRuleNode || std::exchange(records_[&node].added, true)) return;
+  if (node.kind == NodeKind::kRuleNode || std::exchange(records_[node.id].added, true)) return;
   added_.push_back(&node);
   for (Node* support : node.supports) AddNode(*support);
   switch (node.kind) {
@@ -91,7 +100,7 @@ void Builder::AddNode(Node& node) {
       return AddEquation(static_cast<Equation&>(node));
     case NodeKind::kVNode: {
       if (const Dimension* dimension = static_cast<Variable&>(node).dimension) {
-        return Attach(node, records_[dimension].element);
+        return Attach(node, records_[dimension->id].element);
       }
       // A free variable is most likely a ratio, which scales as an angle does.
       unsetVariables_.push_back(AddNumber(0, system_.size, Body::Kind::kFollower));
@@ -108,7 +117,7 @@ void Builder::AddNode(Node& node) {
 }
 
 void Builder::Attach(Node& node, int element) {
-  records_[&node].element = element;
+  records_[node.id].element = element;
   if (element == kNone) return;
   for (int body : system_.BodiesOf(element)) system_.bodies[body].nodes.push_back(&node);
 }
@@ -209,7 +218,8 @@ int Builder::AddDirection(const Vec3& direction) {
 
 void Builder::AddDimension(Dimension& dimension) {
   if (dimension.IsBetweenParameters()) return AddEqualParameters(dimension);
-  const DimensionData& data = records_[&dimension].data = reader_.Read(dimension);
+  const DimensionData& data =
+      records_[dimension.id].read.emplace<DimensionData>(reader_.Read(dimension));
   const int halves = dimension.ends.size() == 4 && !dimension.Shared() ? 2 : 1;
   int unknown = kNone;
   for (int half = 0; half < halves; ++half) {
@@ -221,12 +231,12 @@ void Builder::AddDimension(Dimension& dimension) {
     }
     return;
   }
-  if (unknown != kNone) records_[&dimension].element = system_.bodies[unknown].element;
+  if (unknown != kNone) records_[dimension.id].element = system_.bodies[unknown].element;
 }
 
 Binding Builder::BindingFor(const Dimension& dimension, const Meaning& meaning, int half,
                             double given) {
-  const DimensionData& data = records_[&dimension].data;
+  const DimensionData& data = std::get<DimensionData>(records_[dimension.id].read);
   const bool variable = dimension.HasVariable();
   Binding binding{.tolerance = tolerance_};
   binding.demand = {.varies = variable || !data.rigid || dimension.ends.size() > 2,
@@ -253,7 +263,7 @@ Binding Builder::BindingFor(const Dimension& dimension, const Meaning& meaning, 
 
 // `unknown` is the body of the dimension's value, if that is an unknown. It is made here.
 bool Builder::AddCondition(Dimension& dimension, const Meaning& meaning, int half, int& unknown) {
-  const DimensionData& data = records_[&dimension].data;
+  const DimensionData& data = std::get<DimensionData>(records_[dimension.id].read);
   Constraint constraint{
       .condition = {.relation = meaning.relation, .sizeIndices = meaning.sizeIndices}};
   for (size_t i = 0; i < meaning.operands.size(); ++i) {
@@ -359,20 +369,21 @@ void Builder::Keep(Constraint constraint, Node& node, bool mayDrive) {
         constraint.fades || (!mayDrive && constraint.startValue != constraint.targetValue);
   }
   const int index = system_.AddConstraint(std::move(constraint));
-  records_[&node].constraints.push_back(index);
+  records_[node.id].constraints.push_back(index);
   if (purpose_ == Purpose::kSolving) junctions_.Notice(index);
 }
 
 // ---- Enquiries ----
 
 int Builder::ElementOf(const Node& node) const {
-  const auto found = records_.find(&node);
+  const auto found = records_.find(node.id);
   return found == records_.end() ? kNone : found->second.element;
 }
 
-std::vector<int> Builder::ConstraintsOf(const Node& node) const {
-  const auto found = records_.find(&node);
-  return found == records_.end() ? std::vector<int>() : found->second.constraints;
+std::span<const int> Builder::ConstraintsOf(const Node& node) const {
+  const auto found = records_.find(node.id);
+  return found == records_.end() ? std::span<const int>()
+                                 : std::span<const int>(found->second.constraints);
 }
 
 int Builder::HelpBodyOf(const Dimension& dimension, const GNode& end) const {
@@ -409,15 +420,13 @@ bool Builder::RereadValues() {
 }
 
 bool Builder::IsCurrent(const Node& node) const {
-  const Record& record = records_.at(&node);
-  if (node.kind == NodeKind::kGNode && record.geometry) {
+  const Record& record = records_.at(node.id);
+  if (const auto* then = std::get_if<GeometryData>(&record.read)) {
     const GeometryData now = reader_.Read(static_cast<const GNode&>(node));
-    return now.sound == record.geometry->sound &&
-           (!now.sound || now.shape == record.geometry->shape);
+    return now.sound == then->sound && (!now.sound || now.shape == then->shape);
   }
-  if (node.kind != NodeKind::kDNode && node.kind != NodeKind::kRNode) return true;
-  const auto& dimension = static_cast<const Dimension&>(node);
-  return dimension.IsBetweenParameters() || reader_.Read(dimension) == record.data;
+  const auto* then = std::get_if<DimensionData>(&record.read);
+  return !then || reader_.Read(static_cast<const Dimension&>(node)) == *then;
 }
 
 bool Builder::IsCurrent() const {
@@ -425,22 +434,27 @@ bool Builder::IsCurrent() const {
 }
 
 bool Builder::IsCurrent(const std::vector<const Constraint*>& constraints) const {
-  std::vector<const Node*> nodes;
-  for (const Constraint* constraint : constraints) {
-    if (constraint->strength == Strength::kHard) nodes.push_back(constraint->node);
-    for (const Operand& operand : constraint->operands) {
-      const Element& element = system_.elements[operand.element];
-      nodes.push_back(element.node);
-      for (int point : element.controlPoints) nodes.push_back(system_.elements[point].node);
+  std::vector<int> elements;
+  for (size_t i = 0; i < constraints.size(); ++i) {
+    system_.LookAhead(constraints, i);
+    const Constraint& constraint = *constraints[i];
+    if (constraint.strength == Strength::kHard && constraint.node && !IsCurrent(*constraint.node)) {
+      return false;
     }
-    for (const Constraint::Summand& summand : constraint->summands) {
-      nodes.push_back(system_.elements[system_.bodies[summand.body].element].node);
+    for (const Operand& operand : constraint.operands) {
+      elements.push_back(operand.element);
+      for (int point : system_.elements[operand.element].controlPoints) elements.push_back(point);
+    }
+    for (const Constraint::Summand& summand : constraint.summands) {
+      elements.push_back(system_.bodies[summand.body].element);
     }
   }
-  std::erase(nodes, nullptr);
-  std::ranges::sort(nodes, {}, &Node::id);
-  nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-  return std::ranges::all_of(nodes, [&](const Node* node) { return IsCurrent(*node); });
+  std::ranges::sort(elements);
+  elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+  return std::ranges::all_of(elements, [&](int element) {
+    const Node* node = system_.elements[element].node;
+    return !node || IsCurrent(*node);
+  });
 }
 
 }  // namespace PEXOL160000

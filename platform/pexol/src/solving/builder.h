@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <variant>
 
 #include "model/meaning.h"
 #include "solving/binding.h"
@@ -40,7 +41,7 @@ class Builder {
   // kNone if the node is not in the system, or has no place in it.
   int ElementOf(const Node& node) const;
   int HelpBodyOf(const Dimension& dimension, const GNode& end) const;
-  std::vector<int> ConstraintsOf(const Node& node) const;
+  std::span<const int> ConstraintsOf(const Node& node) const;
 
   // Dimensions and equations that should act but cannot be evaluated.
   const std::vector<Node*>& faulty() const { return faulty_; }
@@ -61,9 +62,8 @@ class Builder {
   struct Record {
     bool added = false;
     int element = kNone;
-    std::vector<int> constraints;
-    std::optional<GeometryData> geometry;
-    DimensionData data;
+    ShortList<int, 2> constraints;
+    std::variant<std::monostate, GeometryData, DimensionData> read;  // What the application said.
   };
 
   // A value of the application that is watched for changes.
@@ -74,6 +74,7 @@ class Builder {
     double value;
   };
 
+  void MakeRoomFor(const std::vector<Node*>& nodes);
   const GeometryData& GeometryOf(const GNode& node);
   void Survey(const Node& node);
   double Extent() const;
@@ -105,7 +106,7 @@ class Builder {
   const Purpose purpose_;
   const Tolerance tolerance_;
   Junctions junctions_;
-  std::unordered_map<const Node*, Record> records_;
+  std::unordered_map<int, Record> records_;  // By id, so that neighbours in age lie together.
   std::vector<Node*> added_;
   std::vector<Watched> watched_;
   std::vector<Node*> faulty_;

@@ -41,7 +41,8 @@ Constraint Builder::KeepsAngle(const Rule::Component& component) {
     for (GNode* end : component.nodes) {
       constraint.operands.push_back({ElementOf(*end), Part::kMajorAxis});
     }
-    constraint.operands.resize(2, constraint.operands[0]);
+    constraint.operands = {constraint.operands[0],
+                           constraint.operands[constraint.operands.size() > 1]};
     return constraint;
   }
   const int vector = AddDirection(component.direction);

@@ -261,8 +261,9 @@ bool Continuation::Correct(double fraction, double leash) {
 
 void Continuation::EvaluateRows(double fraction, bool derivatives) {
   rows_.Clear();
-  for (const Constraint* constraint : constraints_) {
-    system_.Evaluate(*constraint, fraction, derivatives ? &region_.columns : nullptr, rows_);
+  for (size_t i = 0; i < constraints_.size(); ++i) {
+    system_.LookAhead(constraints_, i);
+    system_.Evaluate(*constraints_[i], fraction, derivatives ? &region_.columns : nullptr, rows_);
   }
 }
 

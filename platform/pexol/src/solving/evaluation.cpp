@@ -184,6 +184,7 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
   const double fastest = rows.Largest(&Rows::Row::rate);
 
   Elimination elimination;
+  elimination.Reserve(region_->columns.size() + 1);
   elimination.AddUnknowns(region_->columns.size());
   const int drive = elimination.AddDrive();
   std::vector<std::vector<Term>> list;
@@ -197,8 +198,9 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
       if (row.rate != 0) list[i].push_back({drive, row.rate / fastest});
     }
   };
-  for (const Constraint* constraint : region_->constraints) {
-    listRows(*constraint);
+  for (size_t i = 0; i < region_->constraints.size(); ++i) {
+    system_.LookAhead(region_->constraints, i);
+    listRows(*region_->constraints[i]);
     for (const std::vector<Term>& row : list) elimination.Add(row);
   }
 
@@ -214,10 +216,14 @@ std::vector<const Constraint*> Evaluation::ChooseHolds(
     return solved;
   };
 
+  std::vector<const Constraint*> candidates;
   for (const Constraint& hold : std::span(holds_).first(holdCount)) {
-    if (released.contains(&hold)) continue;
-    listRows(hold);
-    chosen.push_back(&hold);
+    if (!released.contains(&hold)) candidates.push_back(&hold);
+  }
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    system_.LookAhead(candidates, i);
+    listRows(*candidates[i]);
+    chosen.push_back(candidates[i]);
     if (!elimination.Try(list).blockedDrives.empty() && !solves()) {
       chosen.pop_back();
       continue;
@@ -237,6 +243,7 @@ Continuation Evaluation::Under(const std::vector<const Constraint*>& holds) cons
 void Evaluation::MakeExact(const std::vector<const Constraint*>& holds,
                            Continuation& continuation) {
   std::vector<Shape> solution;
+  solution.reserve(region_->bodies.size());
   for (int body : region_->bodies) solution.push_back(system_.bodies[body].now);
   for (const Constraint* hold : holds) {
     Body& body = system_.bodies[system_.elements[hold->operands[0].element].body];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 
 #include "solving/system.h"
 
@@ -25,7 +26,7 @@ class Junctions {
   System& system_;
 
   // Constraints by element, and then by the element at their other end.
-  using Links = std::map<int, std::map<int, int>>;
+  using Links = std::unordered_map<int, std::map<int, int>>;
   Links carriers_, riders_, tangents_;
 };
 

@@ -20,6 +20,19 @@ void ForEachFreedom(unsigned freedoms, Visit visit) {
 constexpr int kFirstTurnIndex = 3;
 constexpr int kFirstSizeIndex = 6;
 
+// A constraint names its elements and those name their bodies, so each is fetched this many turns
+// before the next.
+constexpr size_t kFetchLead = 3;
+constexpr size_t kCacheLine = 64;
+
+// Always inlined: the compiler drops a call that only prefetches, as one that does nothing.
+template <class T>
+[[gnu::always_inline]] inline void Fetch(const T& object) {
+  for (size_t offset = 0; offset < sizeof(T); offset += kCacheLine) {
+    __builtin_prefetch(reinterpret_cast<const char*>(&object) + offset);
+  }
+}
+
 }  // namespace
 
 void Columns::Add(int body, int count) {
@@ -33,7 +46,7 @@ void Columns::Add(int body, int count) {
 
 int System::AddBody(const Shape& shape, unsigned freedoms, Body::Kind kind) {
   const int index = static_cast<int>(bodies.size());
-  bodies.push_back({.kind = kind, .freedoms = freedoms, .start = shape, .now = shape});
+  bodies.push_back({.kind = kind, .freedoms = freedoms, .now = shape, .start = shape});
   bodies[index].element = AddElement(index, shape);
   return index;
 }
@@ -44,7 +57,7 @@ int System::AddElement(int body, const Shape& shape) {
 }
 
 int System::AddConstraint(Constraint constraint) {
-  std::vector<int>& list = constraint.bodies;
+  auto& list = constraint.bodies;
   for (const Operand& operand : constraint.operands) {
     if (operand.help != kNone) list.push_back(operand.help);
     if (operand.atStart) continue;
@@ -52,8 +65,8 @@ int System::AddConstraint(Constraint constraint) {
   }
   for (const Constraint::Summand& summand : constraint.summands) list.push_back(summand.body);
   std::ranges::sort(list);
-  list.erase(std::unique(list.begin(), list.end()), list.end());
-  std::erase_if(list, [&](int body) { return bodies[body].freedoms == 0; });
+  list.Truncate(std::unique(list.begin(), list.end()));
+  list.EraseIf([&](int body) { return bodies[body].freedoms == 0; });
 
   const int index = static_cast<int>(constraints.size());
   for (int body : list) bodies[body].constraints.push_back(index);
@@ -61,9 +74,9 @@ int System::AddConstraint(Constraint constraint) {
   return index;
 }
 
-std::vector<int> System::BodiesOf(int element) const {
+BodyList System::BodiesOf(int element) const {
   if (!elements[element].spline) return {elements[element].body};
-  std::vector<int> list;
+  BodyList list;
   for (int point : elements[element].controlPoints) {
     if (list.empty() || list.back() != elements[point].body) list.push_back(elements[point].body);
   }
@@ -195,6 +208,17 @@ void System::Evaluate(const Constraint& constraint, double fraction, const Colum
     }
     row.end = static_cast<int>(out.terms.size());
     out.rows.push_back(row);
+  }
+}
+
+void System::LookAhead(std::span<const Constraint* const> list, size_t index) const {
+  if (index + 3 * kFetchLead >= list.size()) return;
+  Fetch(*list[index + 3 * kFetchLead]);
+  for (const Operand& operand : list[index + 2 * kFetchLead]->operands) {
+    Fetch(elements[operand.element]);
+  }
+  for (const Operand& operand : list[index + kFetchLead]->operands) {
+    Fetch(bodies[elements[operand.element].body]);
   }
 }
 

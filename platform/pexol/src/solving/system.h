@@ -31,25 +31,25 @@ struct Body {
 
   Kind kind = Kind::kGeometry;
   unsigned freedoms = 0;
-  Shape start, now;
+  int element = kNone;  // The body itself, as an operand.
+  Shape now, start;
   std::array<double, 2> sizeScales{1, 1};  // The length that a unit of each size counts as.
   std::array<double, 2> lowest{-kUnbounded, -kUnbounded}, highest{kUnbounded, kUnbounded};
-  int element = kNone;       // The body itself, as an operand.
-  std::vector<Node*> nodes;  // Those that move with it.
-  std::vector<int> constraints;
+  ShortList<Node*, 1> nodes;  // Those that move with it.
+  ShortList<int, 4> constraints;
 
   static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 };
 
 struct Element {
   int body = kNone;
-  Shape start;
-  Frame local;  // In the body's frame.
-  Node* node = nullptr;
   bool sound = true;
+  Node* node = nullptr;
   std::shared_ptr<const SplineCurve> spline;
   std::vector<int> controlPoints;  // Elements.
   std::shared_ptr<const Patch> patch;
+  Shape start;
+  Frame local;  // In the body's frame.
 };
 
 struct Operand {
@@ -58,6 +58,8 @@ struct Operand {
   int help = kNone;  // The body of its help parameters.
   bool atStart = false;
 };
+
+using Operands = ShortList<Operand, 2>;
 
 // In the order in which they give way.
 enum class Strength { kHard, kRule, kHold };
@@ -75,7 +77,7 @@ struct Constraint {
   bool IsSource() const { return active && (driver || unsatisfied); }
 
   Condition condition;
-  std::vector<Operand> operands;  // Without any, it is the equation: summands + value = 0.
+  Operands operands;              // Without any, it is the equation: summands + value = 0.
   std::vector<Summand> summands;  // With operands, these add to the value.
 
   double startValue = 0;
@@ -83,7 +85,7 @@ struct Constraint {
   double goalValue = 0;    // The target, or a trial value.
 
   // The residuals at the start. Those within tolerance are kept, so that noise moves nothing.
-  std::vector<double> offsets;
+  ShortList<double, 4> offsets;
   bool fades = false;
 
   bool driver = false;
@@ -93,8 +95,8 @@ struct Constraint {
   int rule = kNone;  // In the order of trying.
 
   Node* node = nullptr;
-  std::vector<int> bodies;  // Those that have freedoms.
-  int shielded = kNone;     // The body that it follows but may not move.
+  ShortList<int, 2> bodies;  // Those that have freedoms.
+  int shielded = kNone;      // The body that it follows but may not move.
 };
 
 // Numbers the unknowns of some bodies.
@@ -153,6 +155,8 @@ struct Tolerance {
   double angular = kAngularTolerance;
 };
 
+using BodyList = ShortList<int, 2>;
+
 class System {
  public:
   // The body comes with its own element.
@@ -166,7 +170,7 @@ class System {
   int AddConstraint(Constraint constraint);
 
   // The bodies that decide where an element is. Only a spline has more than one.
-  std::vector<int> BodiesOf(int element) const;
+  BodyList BodiesOf(int element) const;
 
   Shape Now(int element) const;
   Figure FigureOf(const Operand& operand);
@@ -174,6 +178,10 @@ class System {
 
   // Appends the constraint's rows. Without `columns` they are values only.
   void Evaluate(const Constraint& constraint, double fraction, const Columns* columns, Rows& out);
+
+  // Starts to fetch from memory what the constraints soon after `index` will need, for a loop that
+  // evaluates them in turn. A large model does not fit the processor's caches.
+  void LookAhead(std::span<const Constraint* const> list, size_t index) const;
 
   bool IsWithin(const Rows::Row& row, const Tolerance& tolerance) const {
     return std::abs(row.value) <= (row.angular ? tolerance.angular * size : tolerance.linear);
