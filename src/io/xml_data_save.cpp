@@ -92,11 +92,13 @@ bool WriteMirrors(Interaction& interaction, const std::vector<Object*>& mirrors,
   if (mirrors.empty()) return true;
   std::vector<StaticStructureAnalyser> structures;
   StaticStructureAnalyser::AnalyseAllStructures(interaction, mirrors, structures);
+  // A structure that holds the plane of another takes that one in too, so they can overlap.
+  TaggedSet<StructureObject> written;
   for (StaticStructureAnalyser& structure : structures) {
     std::vector<StructureObject*> members;
     structure.GetStructureObjectsInDepthOrder(members);
     for (StructureObject* member : members) {
-      if (member->GetObjectType() == ObjectTypeMirror && !member->DoIO(io)) return false;
+      if (written.insert(member).second && !member->DoIO(io)) return false;
     }
   }
   return true;
