@@ -10,6 +10,7 @@
 #include "corvane/session.h"
 #include "kernel/kernel_guards.h"
 #include "support/scratch.h"
+#include "support/shaping.h"
 #include "toolkit/blends.h"
 #include "toolkit/bodies.h"
 #include "toolkit/body_snapshot.h"
@@ -64,7 +65,8 @@ std::string Describe(Tag body) {
   return text.str();
 }
 
-class PersistenceTest : public KernelTest, protected Bracket {
+// With the bodies as they are built, and turned skew.
+class PersistenceTest : public KernelTest, public testing::WithParamInterface<bool>, protected Bracket {
  protected:
   PersistenceTest() {
     MakeBendFeature();
@@ -77,8 +79,14 @@ class PersistenceTest : public KernelTest, protected Bracket {
         {}));
     MustSucceed(GYX_FACE_set_chamfer(FaceAt(body, {40, 10, 1}),
                                      {{{sole}, {FaceAt(body, {20, 10, 2})}}}, {}));
+    if (GetParam()) {
+      TurnSkew(body);
+      TurnSkew(construction_);
+    }
     before_ = Describe(body);
   }
+
+  BodyToolkitSnapshot Snapshot() const { return ReadBodyToolkitSnapshot(kVersion, ZELMOBody(body)); }
 
   GYX_relations_state State() const {
     GYX_relations_state state{};
@@ -90,18 +98,34 @@ class PersistenceTest : public KernelTest, protected Bracket {
   std::string before_;
 };
 
-TEST_F(PersistenceTest, SurvivesARollback) {
+INSTANTIATE_TEST_SUITE_P(, PersistenceTest, testing::Bool());
+
+TEST_P(PersistenceTest, SurvivesARollback) {
+  const BodyToolkitSnapshot snapshot = Snapshot();
   {
     const ChangeGuard undone(corvane::PartitionOf(body));
     MustSucceed(ToolkitBodyExtractRelations(kVersion, body, {.store = false}));
     EXPECT_EQ(State(), GYX_relations_none_c);
     EXPECT_FALSE(corvane::IsLive(construction_));
+    EXPECT_FALSE(Snapshot() == snapshot);
   }
+  EXPECT_TRUE(Snapshot() == snapshot);
   EXPECT_EQ(Describe(body), before_);
   EXPECT_TRUE(ToolkitIsJoint(kVersion, joint));
 }
 
-TEST_F(PersistenceTest, SurvivesAPartFileAndANewSession) {
+TEST_P(PersistenceTest, EqualsWhatIsReadFromItsPartFile) {
+  const ScratchFile file("bracket");
+  MustSucceed(ToolkitBodyContractConstruction(kVersion, body));
+  MustSucceed(SLB_PART_transmit({&body, 1}, file.Path(), {}));
+  corvane::Owned<Tag> parts;
+  MustSucceed(SLB_PART_receive(file.Path(), {}, &parts.count, &parts.data));
+  ASSERT_EQ(parts.count, 1);
+  EXPECT_TRUE(ToolkitBodiesEqual(kVersion, ZELMOBody(body), ZELMOBody(parts[0])));
+  EXPECT_TRUE(IsValidSolid(parts[0], BodyVolume(body)));
+}
+
+TEST_P(PersistenceTest, SurvivesAPartFileAndANewSession) {
   for (SLB_part_format format : {SLB_part_format_text_c, SLB_part_format_binary_c}) {
     const ScratchFile file("bracket");
     MustSucceed(ToolkitBodyContractConstruction(kVersion, body));
@@ -116,7 +140,8 @@ TEST_F(PersistenceTest, SurvivesAPartFileAndANewSession) {
   }
 }
 
-TEST_F(PersistenceTest, SurvivesBeingExtractedAndRestored) {
+TEST_P(PersistenceTest, SurvivesBeingExtractedAndRestored) {
+  const BodyToolkitSnapshot snapshot = Snapshot();
   MustSucceed(ToolkitBodyExtractRelations(kVersion, body, {}));
   EXPECT_EQ(State(), GYX_relations_extracted_c);
   EXPECT_FALSE(ToolkitIsSheetMetalBody(kVersion, body) || ToolkitIsFeatureBody(kVersion, body) ||
@@ -126,10 +151,11 @@ TEST_F(PersistenceTest, SurvivesBeingExtractedAndRestored) {
   EXPECT_EQ(State(), GYX_relations_live_c);
   EXPECT_TRUE(ToolkitIsLabelledBlendBody(kVersion, body));
   EXPECT_TRUE(ToolkitIsLabelledChamferBody(kVersion, body));
+  EXPECT_TRUE(Snapshot() == snapshot);
   EXPECT_EQ(Describe(body), before_);
 }
 
-TEST_F(PersistenceTest, ASnapshotThatCouldNotBeReadEqualsNone) {
+TEST_P(PersistenceTest, ASnapshotThatCouldNotBeReadEqualsNone) {
   EXPECT_FALSE(ReadBodyToolkitSnapshot(kVersion, {}) == ReadBodyToolkitSnapshot(kVersion, {}));
 }
 

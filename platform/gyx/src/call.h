@@ -45,6 +45,12 @@ void RequireA(Tag tag, SLB_class entityClass);
 void RequireAll(SLB_tags tags, SLB_class entityClass);
 void RequireNoRepeats(SLB_tags tags, GYX_error error = GYX_ERROR_duplicate_c);
 
+// The tokens of an option are consecutive.
+template <typename Token>
+void RequireToken(Token token, Token first, Token last) {
+  Require(token >= first && token <= last, GYX_ERROR_bad_option_c);
+}
+
 // At least one face, and none twice.
 void RequireFaceList(SLB_tags faces);
 

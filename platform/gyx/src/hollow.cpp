@@ -37,8 +37,7 @@ double ReadDistance(double distance) {
 }
 
 Walls ReadWalls(Tag body, const Wall& usual, const GYX_BODY_hollow_o_s& options) {
-  Require(options.local >= GYX_hollow_local_add_c && options.local <= GYX_hollow_local_none_c,
-          GYX_ERROR_bad_option_c);
+  RequireToken(options.local, GYX_hollow_local_add_c, GYX_hollow_local_none_c);
   Require(usual.Thickness() > 0, GYX_ERROR_bad_value_c);
   Walls walls;
   for (Tag face : FacesOf(body)) walls[face] = usual;

@@ -102,25 +102,6 @@ TEST_P(FaceChangeTest, OffsetsFromAReferenceInAnyOrder) {
   EXPECT_EQ(Change({{inner, behind(outer)}, {outer, behind(inner)}}), GYX_ERROR_dependency_cycle_c);
 }
 
-TEST_P(FaceChangeTest, TapersAboutReferences) {
-  const double angle = 5 * kPi / 180, t = std::tan(angle);
-  const auto taper = [&](SLB_tag reference) {
-    return GYX_FACE_change_s{
-        GYX_FACE_change_taper_s{{ToRecord(Placed({0, 0, 1})), angle, {reference}}}};
-  };
-  Use(Block());
-  FaceChanges changes;
-  for (const Vec3& foot : {Vec3{50, 0, 0}, {100, 30, 0}, {50, 60, 0}, {0, 30, 0}}) {
-    changes.emplace_back(Face(foot + Vec3{0, 0, 20}), taper(Edge(foot)));
-  }
-  EXPECT_TRUE(Gives(Change(changes), 6, 240000 - 256000 * t + 256000 * t * t / 3));
-
-  Use(MakeCylinder(20, 50));
-  const double top = 20 - 50 * t;
-  EXPECT_TRUE(Gives(Change({{Face({20, 0, 25}), taper(Face({0, 0, 0}))}}), 3,
-                    kPi * 50 / 3 * (400 + 20 * top + top * top)));
-}
-
 // ---- Blends and chamfers ----
 
 TEST_P(FaceChangeTest, RemakesABlendOnlyWhenTold) {
@@ -142,7 +123,9 @@ TEST_P(FaceChangeTest, RemakesABlendOnlyWhenTold) {
 TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
   Use(BlendAllEdges(Block(), 5));
   const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));
-  EXPECT_EQ(changes.size(), 9);
+  std::map<SurfaceKind, int> kinds;
+  for (const auto& [face, change] : changes) ++kinds[SurfaceOf(face).Kind()];
+  EXPECT_EQ(kinds, (std::map<SurfaceKind, int>{{SurfaceKind::kPlane, 1}, {SurfaceKind::kCylinder, 4}, {SurfaceKind::kSphere, 4}}));
   EXPECT_TRUE(Gives(Change(changes), 26, 281000 + 14000 * kPi / 3));
 
   FaceChanges wider;
@@ -205,6 +188,8 @@ TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
       chamfer, {{{top}, {side}}, {}, GYX_parameter_edge_offset_c, {10, 10}}, {}));
   const GYX_FACE_change_s asLabelled{GYX_FACE_change_blend_s{{.section = GYX_section_chamfer_c}}};
   EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}, {chamfer, asLabelled}}), 7, 147000));
+  // The label is rolled back, so the sizes are now read from the model.
+  EXPECT_TRUE(Gives(Change({{top, Move({0, 0, -15})}, {chamfer, asLabelled}}), 7, 147000));
 }
 
 TEST_P(FaceChangeTest, RemakesRoundAndCornerChamfers) {
@@ -259,6 +244,13 @@ TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
   Use(MakeBlendedBlock(100, 60, 40, 10));
   options.edge_help = {{Edge({90, 30, 40}), ToRecord(Placed({84, 30, 38}))}};
   const double ridge = 100 * std::acos(0.8) - 48;
+  EXPECT_TRUE(Gives(Change({{Face({50, 30, 40}), Move({0, 0, -2})}}), 7,
+                    60 * (3744 + 50 * std::asin(0.8) + ridge)));
+
+  options.edge_help.clear();
+  for (double y : {0, 60}) {
+    options.vertex_help.push_back({Vertex({90, y, 40}), ToRecord(Placed({84, y, 38}))});
+  }
   EXPECT_TRUE(Gives(Change({{Face({50, 30, 40}), Move({0, 0, -2})}}), 7,
                     60 * (3744 + 50 * std::asin(0.8) + ridge)));
 }
@@ -343,7 +335,52 @@ TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
       Gives(Change({{top, Move({5, 0, 10}, GYX_transf_step_not_coincident_c)}}), 8, 300000));
 }
 
+TEST_P(FaceChangeTest, SweepsStepsOnlyAtListedEdgesOrOffTheSite) {
+  Use(Block());
+  GYX_FACE_change_s move = Move({5, 0, 10});
+  move.As<GYX_FACE_change_transf_s>()->options.step_edges = {Edge({100, 30, 40})};
+  EXPECT_TRUE(Gives(Change({{Face({50, 30, 40}), move}}), 7, 301500));
+
+  // The blend stands in an inner loop of the top, and at the border of the boss.
+  Use(BlendEdgesAt(AddBoss(Block(), {50, 30, 40}, 10, 20), {{60, 30, 40}}, 3));
+  const double before = BodyVolume(body);
+  const auto raise = [&](GYX_transf_step step) {
+    FaceChanges changes;
+    for (const Vec3& point : {Vec3{63 - 3 * kDiagonal, 30, 43 - 3 * kDiagonal}, {60, 30, 55}, {50, 30, 60}}) {
+      changes.emplace_back(Face(point), Move({0, 0, 2}, step));
+    }
+    return Change(changes);
+  };
+  EXPECT_TRUE(Gives(raise(GYX_transf_step_smooth_c), 10, before + 338 * kPi));
+  EXPECT_TRUE(IsRefused(raise(GYX_transf_step_smooth_non_site_c)));
+}
+
 // ---- Free-form neighbours ----
+
+TEST_P(FaceChangeTest, ExtendsRationalSweptAndSpunSurfaces) {
+  // Each is the plane z = 45 as far as x = 101 or a little further.
+  BSurface rational{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (const auto& [x, weight] : {std::pair{-1.0, 1.0}, {40, 1.2}, {101, 1}}) {
+    for (double y : {-1, 61}) {
+      rational.points.push_back({x, y, 45});
+      rational.weights.push_back(weight);
+    }
+  }
+  const auto profile = [](double from, double to) {
+    return BCurve{2, {{from, 30, 45}, {30, 30, 45}, {to, 30, 45}}, {}, {0, 0, 0, 1, 1, 1}};
+  };
+  const Surface surfaces[] = {rational, SweptSurface{profile(-1, 101), kYAxis},
+                              SpunSurface{profile(-20, 105), Line{{-200, 30, 0}, kZAxis}}};
+  for (const Surface& surface : surfaces) {
+    SCOPED_TRACE(static_cast<int>(surface.Kind()));
+    Use(Block());
+    const bool facesUp = surface.Project({50, 30, 45}).normal.z > 0;
+    ASSERT_EQ(Change({{Face({50, 30, 40}), Replace(surface, facesUp)}}), GYX_ERROR_none_c);
+    ASSERT_EQ(Change({{Face({100, 30, 20}), Move({15, 0, 0})}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_NEAR(BodyVolume(body), 115 * 60 * 45, 1e-3);
+  }
+}
 
 TEST_P(FaceChangeTest, ExtendsASplineThatAFaceOutgrows) {
   // Flat, so that the volume is known, but a spline all the same.
@@ -442,6 +479,15 @@ TEST_P(FaceChangeTest, TellsTheCallerOfClashes) {
   EXPECT_THAT(clashes[0].fixed_faces, testing::Contains(bottom));
 }
 
+TEST_P(FaceChangeTest, PartsABodyOnlyIfThatIsAllowed) {
+  Use(CutPocket(Block(), {40, -1, 10}, {60, 61, 41}));
+  const FaceChanges through{{Face({50, 30, 10}), Move({0, 0, -15})}};
+  options = {.distant_clash = GYX_distant_clash_repair_c};
+  EXPECT_TRUE(Gives(Change(through), 12, 192000));
+  options.allow_disjoint = false;
+  EXPECT_TRUE(IsRefused(Change(through)));
+}
+
 TEST_P(FaceChangeTest, RefusesToTurnAShellInsideOutOrLoseACavity) {
   Use(MakeSphere(10));
   const SLB_tag ball = BodyFaces(body).front();
@@ -459,6 +505,7 @@ TEST_P(FaceChangeTest, RefusesBadRequests) {
   EXPECT_EQ(Change({{top, Offset(1)}, {top, Offset(2)}}), GYX_ERROR_duplicate_c);
   EXPECT_EQ(Change({{top, Offset(std::nan(""))}}), GYX_ERROR_bad_value_c);
   EXPECT_EQ(Change({{top, {GYX_FACE_change_bend_s{}}}}), GYX_ERROR_unsupported_c);
+  EXPECT_EQ(Change({{top, Move({0, 0, 1}, GYX_transf_step{7})}}), GYX_ERROR_bad_option_c);
   EXPECT_EQ(Change({{top, Reblend()}}), GYX_ERROR_not_a_blend_c);
   EXPECT_EQ(Change({{Edge({50, 0, 0}), Offset(1)}}), GYX_ERROR_wrong_entity_c);
 

@@ -130,6 +130,23 @@ TEST_P(FaceDeleteTest, HealsOnlyAsItIsTold) {
   EXPECT_TRUE(Gives(Delete({Face({2, 0, 32})}), 3, 2000 * kPi));
 }
 
+TEST_P(FaceDeleteTest, RemovesEachFaceByTheMethodAskedFor) {
+  Use(MakeCone(20, 10, 15));
+  const SLB_tag top = Face({0, 0, 15});
+  const auto by = [](GYX_delete_method method) {
+    return GYX_FACE_delete_o_s{.mappings = {0}, .methods = {method}};
+  };
+  EXPECT_TRUE(Gives(Delete({top}, by(GYX_delete_method_grow_c)), 2, 4000 * kPi));
+  EXPECT_TRUE(Gives(Delete({top}, by(GYX_delete_method_cap_c)), 3, 3500 * kPi));
+  EXPECT_TRUE(Gives(Delete({top}, {.heal = GYX_heal_cap_only_c}), 3, 3500 * kPi));
+  EXPECT_TRUE(IsRefused(Delete({top}, by(GYX_delete_method_blend_c))));
+
+  Use(MakeChamferedBlock(100, 60, 40, 10));
+  const SLB_tag chamfer = Face({95, 30, 35});
+  const GYX_known_blend_s known{chamfer, {{{Face({50, 30, 40})}, {Face({100, 30, 10})}}}};
+  EXPECT_TRUE(Gives(Delete({chamfer}, {.blend_data = {known}}), 6, 240000));
+}
+
 TEST_P(FaceDeleteTest, CapsWithTheSurfaceGivenAndReportsByMethod) {
   Use(MakeBlockWith(100, 60, 40,
                     {RoundInset(30, 30, 10, 50), RectangularInset(60, 20, 80, 40, 30)}));

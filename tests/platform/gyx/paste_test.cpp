@@ -151,6 +151,11 @@ TEST_P(PasteTest, WhatRunsOverAnEdgeOrThroughTheBodyIsRepaired) {
   EXPECT_TRUE(Gives(Paste(Cut(pocket()), {0, 0, -35}), 12, withBoss - 16000));
 }
 
+TEST_P(PasteTest, AToolIsScaledWithItsPlacement) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60)}));
+  EXPECT_TRUE(Gives(PasteBy(Cut(Boss()), Transform::Scaling(Placed({50, 30, 40}), 2)), 8, 240000 + 16000 * kPi));
+}
+
 TEST_P(PasteTest, APlainSolidIsAddedOrSubtracted) {
   Use(MakeBlock(100, 60, 40));
   const auto cube = [&] {
@@ -209,6 +214,25 @@ TEST_P(PatchTest, TheTopTakesTheShapeOfASheetWhicheverWayThatFaces) {
   const Tag roof = SheetOf(house, {{0, 30, 45}, {100, 30, 45}});
   EXPECT_TRUE(Gives(Change({{top, Patch(roof)}}), 7, 100 * 60 * 52.5));
   EXPECT_TRUE(IsTracked(GYX_track_deleted_c, top));
+}
+
+TEST_P(PatchTest, TwoFeaturesFollowTwoToolsAndSpareTheFacesToKeep) {
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(20, 30, 10, 60), RoundInset(70, 30, 3, 50)}));
+  const Tags boss = Faces({{30, 30, 50}, {20, 30, 60}}), pin = Faces({{73, 30, 45}, {70, 30, 50}});
+  const auto bossAt = [](double x) {
+    return Patch(SheetOf(MakeCylinder(10, 20, {x, 30, 40}), {{x + 10, 30, 50}, {x, 30, 60}}));
+  };
+  const GYX_FACE_change_s near = bossAt(30),
+                          wider = Patch(SheetOf(MakeCylinder(4, 15, {80, 30, 40}), {{84, 30, 45}, {80, 30, 55}}));
+  EXPECT_TRUE(Gives(Change({{boss[0], near}, {boss[1], near}, {pin[0], wider}, {pin[1], wider}}), 10,
+                    240000 + 2240 * kPi));
+
+  GYX_FACE_change_s over = bossAt(70);
+  options.grow = GYX_grow_auto_c;
+  options.distant_clash = GYX_distant_clash_repair_c;
+  EXPECT_TRUE(Gives(Change({{boss[0], over}, {boss[1], over}}), 8, 240000 + 2000 * kPi));
+  over.As<GYX_FACE_change_patch_s>()->options.kept_faces = pin;
+  EXPECT_TRUE(IsRefused(Change({{boss[0], over}, {boss[1], over}})));
 }
 
 INSTANTIATE_STRAIGHT_AND_SKEW(PasteTest);

@@ -1,5 +1,6 @@
 // Face changes on sheets, whose laminar edges have no second face to hold them.
 
+#include "corvane/attribute.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/sheet.h"
@@ -64,7 +65,20 @@ TEST_P(SheetChangeTest, DragsASweptProfile) {
   options.edge_changes = {{.edges = {base},
                            .entity = curve,
                            .transform = move.As<GYX_FACE_change_transf_s>()->data.transform}};
+  SLB_tag definition = SLB_null_tag;
+  MustSucceed(SLB_ATTDEF_create_2({.name = "marker", .owner_classes = {SLB_CLASS_edge}}, &definition));
+  std::map<SLB_tag, SLB_tag> markers;
+  for (const Vec3& point : {Vec3{50, 0, 0}, {100, 30, 0}, {50, 60, 0}, {0, 30, 0}}) {
+    MustSucceed(SLB_ATTRIB_create_empty(Edge(point), definition, &markers[Edge(point)]));
+  }
+
   const GYX_error error = Change({{side, move}});
+  for (const auto& [edge, marker] : markers) {
+    SLB_tag found = SLB_null_tag;
+    MustSucceed(SLB_ENTITY_ask_first_attrib(edge, definition, &found));
+    EXPECT_EQ(found, marker);
+    for (double end : {0, 1}) EXPECT_NEAR(Dot(ArcOfEdge(edge).At(end), Placed(kZAxis)), 0, 1e-12);
+  }
   EXPECT_TRUE(KeepsTopology());
   EXPECT_EQ(Edge({110, 30, 0}), base);
   EXPECT_EQ(GeometryOf(base), curve);
@@ -132,6 +146,63 @@ TEST_P(SheetChangeTest, GivesLaminarEdgesWhatIsDemanded) {
   EXPECT_EQ(Change(named), GYX_ERROR_geometry_failed_c);
   options.edge_changes[0].method = GYX_edge_method_projected_c;
   EXPECT_TRUE(HasArea(Change(named), 6000 - 400 * kPi));
+}
+
+TEST_P(SheetChangeTest, SweepsRulesOrProjectsACurveOnToTheNewFace) {
+  // The face tilts about its far edge. A line at x = 110, 10 over the old face, gives the near edge.
+  Use(SheetOf(FaceAt(MakeBlock(100, 60, 40), {5, 5, 40})));
+  const double angle = 0.2, c = std::cos(angle), s = std::sin(angle);
+  const FaceChanges tilt{{BodyFaces(body).front(), Turn({0, 0, 40}, kYAxis, -angle)}};
+  const std::pair<GYX_edge_method, double> lengths[] = {{GYX_edge_method_swept_c, 100 / (c - s)},
+                                                        {GYX_edge_method_ruled_c, 110 / c},
+                                                        {GYX_edge_method_projected_c, 110 * c + 10 * s}};
+  for (const auto& [method, length] : lengths) {
+    options.edge_changes = {{.edges = {Edge({100, 30, 40})},
+                             .method = method,
+                             .direction = ToRecord(Placed({1, 0, 1})),
+                             .entity = Geometry(Curve(Line{{110, 0, 50}, kYAxis}))}};
+    EXPECT_TRUE(HasArea(Change(tilt), 60 * length)) << method;
+  }
+}
+
+TEST_P(SheetChangeTest, UsesAGivenCurveAsItsEntrySays) {
+  Use(SheetOf(FaceAt(MakeBlock(100, 60, 40), {5, 5, 40})));
+  // Raises the face, and offers its end a line at x = 110.
+  const auto offer = [&](GYX_edge_use use, double raise, double height) {
+    options.edge_changes = {{.edges = {Edge({100, 30, 40})},
+                             .entity = Geometry(Curve(Line{{110, 0, height}, kYAxis})),
+                             .use = use}};
+    return Change({{BodyFaces(body).front(), Offset(raise)}});
+  };
+  EXPECT_TRUE(HasArea(offer(GYX_edge_use_attempt_c, 5, 45), 6600));
+  EXPECT_TRUE(HasArea(offer(GYX_edge_use_attempt_c, 5, 50), 6000));
+  EXPECT_TRUE(HasArea(offer(GYX_edge_use_existing_c, 5, 45), 6600));
+  EXPECT_TRUE(HasArea(offer(GYX_edge_use_existing_c, 0, 40), 6000));
+  EXPECT_EQ(offer(GYX_edge_use_yes_c, 5, 50), GYX_ERROR_geometry_failed_c);
+}
+
+TEST_P(SheetChangeTest, TapersALoneFaceAlongItsNormalOrAtItsHeight) {
+  // A slope of 45 degrees, 40 high, is made steeper.
+  Use(SheetOf(FaceAt(MakeProfiledBar({{0, 0}, {40, 0}, {0, 40}}, 60), {20, 30, 20})));
+  const double angle = 0.3;
+  const auto taper = [&](GYX_taper_laminar laminar) {
+    const GYX_FACE_change_taper_s change{{ToRecord(Placed(kZAxis)), angle, {Edge({40, 30, 0})}},
+                                         {.laminar = laminar}};
+    return Change({{BodyFaces(body).front(), {change}}});
+  };
+  EXPECT_TRUE(HasArea(taper(GYX_taper_laminar_normal_c), 2400 * std::sqrt(2) / std::cos(kPi / 4 - angle)));
+  EXPECT_TRUE(HasArea(taper(GYX_taper_laminar_draw_c), 2400 / std::cos(angle)));
+}
+
+TEST_P(SheetChangeTest, AProfileCrossesItselfOnlyIfThatIsAllowed) {
+  Use(Fence({{0, 0}, {100, 0}, {100, 60}, {60, 60}, {60, 30}, {40, 30}, {40, 60}, {0, 60}}));
+  const FaceChanges through{{Face({50, 30, 0.05}), Move({0, -40, 0})}};
+  EXPECT_EQ(Change(through), GYX_ERROR_face_clash_c);
+  options.check_clash = GYX_check_clash_no_c;
+  options.self_intersection = GYX_self_intersection_allow_c;
+  ASSERT_EQ(Change(through), GYX_ERROR_none_c);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NO_THROW(Edge({60, -10, 0.05}));
 }
 
 }  // namespace

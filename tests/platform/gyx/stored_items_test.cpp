@@ -283,7 +283,7 @@ TEST_F(StoredItemsTest, ARefusedFeatureEditChangesNothing) {
   }
 }
 
-TEST_F(StoredItemsTest, RejoiningReunitesFeaturesAndKeepsBothFamiliesTies) {
+TEST_F(StoredItemsTest, RejoiningReunitesFeaturesAndDisjoiningDividesThem) {
   const Tag feature = MakeFeature({bossWall_}, {1}, 2);
   const Tag level = FaceAt(AddConstruction(), {205, 5, 40});
   ASSERT_EQ(GYX_FACE_set_coincident(Tags{top_, level}, {}), kOk);
@@ -304,6 +304,14 @@ TEST_F(StoredItemsTest, RejoiningReunitesFeaturesAndKeepsBothFamiliesTies) {
   EXPECT_EQ(Coincident(otherTops[0]), otherTops);
   EXPECT_THAT(ListFrom(GYX_PART_find_feats, body_, 7), ElementsAre(feature));
   EXPECT_THAT(ListFrom(GYX_TOPOL_ask_feats, otherTops[0]), ElementsAre(feature));
+
+  // Parted again, each piece has its share of the feature, and the first keeps its ties.
+  const Tags pieces = ListFrom(GYX_BODY_disjoin, body_, GYX_options_s());
+  ASSERT_THAT(pieces, ElementsAre(BodyOf(top_), BodyOf(otherTops[0])));
+  EXPECT_TRUE(IsValidSolid(pieces[1], 1000));
+  for (Tag piece : pieces) EXPECT_EQ(ListFrom(GYX_PART_find_feats, piece, 7).size(), 1);
+  EXPECT_THAT(Coincident(top_), ElementsAre(top_, level));
+  EXPECT_TRUE(Coincident(otherTops[0]).empty());
 }
 
 TEST_F(StoredItemsTest, ACrefSpansAFamilyInTheCallersOrderUntilItIsDetached) {

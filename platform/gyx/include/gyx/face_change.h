@@ -45,12 +45,21 @@ struct GYX_FACE_change_offset_s {
 
 // ---- Taper ----
 
+// The first four agree for a flat face with a sharp reference edge that is square to the direction.
 enum GYX_taper_method : int {
-  GYX_taper_curve_c = 50120,     // Ruled from the reference edges.
-  GYX_taper_surface_c = 50121,   // Ruled from them and tangent to the face across them.
-  GYX_taper_isocline_c = 50122,  // The normal makes the angle everywhere.
-  GYX_taper_offset_c = 50123,    // Through the reference edges offset in the plane of the draw.
-  GYX_taper_normal_c = 50124,    // The angle is measured from the normal of the face across them.
+  // Ruled from the reference edges, with a normal that makes the angle everywhere.
+  GYX_taper_curve_c = 50120,
+  // The same, moved until it touches the round face across a smooth reference edge.
+  GYX_taper_surface_c = 50121,
+  // Ruled from the face's isocline next to the reference: the curve along which it has the angle
+  // already, and where the new surface touches the old. A face that has none, as a plane or a
+  // cylinder along the direction, pivots on its references.
+  GYX_taper_isocline_c = 50122,
+  // Seen along the direction, each point of the reference edges is offset square to them by
+  // tan(angle) for each unit of height. So the rulings make the angle, however steep the edges are.
+  GYX_taper_offset_c = 50123,
+  // As the first, with the angle measured from the normal of the face across the reference edges.
+  GYX_taper_normal_c = 50124,
 };
 
 // The way in which the laminar edges of a tapered sheet move.
@@ -75,8 +84,10 @@ struct GYX_FACE_change_data_taper_s {
 };
 
 struct GYX_FACE_change_taper_o_s {
-  GYX_tag_list tapered_edges;  // Reference edges that get a tapered step face.
-  GYX_tag_list normal_edges;   // Reference edges that get a step face normal to the direction.
+  // Edges that stay put while the face pivots on its other references. A step face leads from each
+  // to the face: one that is tapered the other way, or one that is normal to the direction.
+  GYX_tag_list tapered_edges;
+  GYX_tag_list normal_edges;
   GYX_taper_method method = GYX_taper_curve_c;
   GYX_taper_laminar laminar = GYX_taper_laminar_normal_c;
   GYX_taper_step boundary_step = GYX_taper_step_smooth_c;  // Towards faces that are not tapered.
@@ -261,8 +272,8 @@ struct GYX_FACE_change_s {
 enum GYX_edge_method : int {
   GYX_edge_method_entity_c = 51170,  // See GYX_edge_change_s::entity.
   GYX_edge_method_swept_c = 51171,   // Where the curve, swept along the direction, meets the face.
-  GYX_edge_method_ruled_c = 51172,   // Where the curve, ruled along its face's normal, does.
-  GYX_edge_method_projected_c = 51173,  // The curve projected on to the face along its normal.
+  GYX_edge_method_ruled_c = 51172,   // Where it does when ruled along the face's old normals.
+  GYX_edge_method_projected_c = 51173,  // The curve projected along the face's new normals.
 };
 
 enum GYX_edge_use : int {

@@ -5,9 +5,6 @@
 namespace gyx {
 namespace {
 
-// Off the halves and quarters, where designs put their coincidences.
-constexpr std::array kSamples{0.07, 0.46, 0.89};
-
 // Where `curved` and `other` run together. Their distance has a double root there, so the root
 // that is looked for is that of the difference of their tangents.
 std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
@@ -59,7 +56,7 @@ std::optional<Curve> RollingContact(const std::optional<Tube>& tube, const Surfa
   if (!tube || !tube->spine) return std::nullopt;
   const Curve& spine = tube->spine;
   const double near = spine.Project(point).parameter;
-  for (double fraction : kSamples) {
+  for (double fraction : kSampleFractions) {
     const double t = spine.As<Line>() ? near + fraction * tube->radius : spine.Range().At(fraction);
     const double height = other.SignedDistance(spine.Position(t));
     if (std::abs(std::abs(height) - tube->radius) > kLinearTolerance) return std::nullopt;
@@ -110,7 +107,7 @@ Curve Projected(const Curve& curve, const Surface& surface) {
   // Feet of feet would pile up with every edit.
   if (const auto* contact = curve.As<ContactCurve>()) {
     const Curve direct = Contact(contact->spine, surface);
-    const bool same = std::ranges::all_of(kSamples, [&](double fraction) {
+    const bool same = std::ranges::all_of(kSampleFractions, [&](double fraction) {
       const double t =
           curve.As<ContactCurve>()->spine.As<Line>() ? fraction : curve.Range().At(fraction);
       return direct.Project(surface.Project(curve.Position(t)).position).distance <=
@@ -121,8 +118,13 @@ Curve Projected(const Curve& curve, const Surface& surface) {
   return Contact(curve, surface);
 }
 
-std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface) {
-  const Vec3 middle = arc.At(0.5), normal = surface.Project(middle).normal;
+std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface, const Vec3& up) {
+  const auto normalAt = [&](const Vec3& point) {
+    const Vec3 normal = surface.Project(point).normal;
+    return up == Vec3{} ? normal : Unit(Reject(normal, up));
+  };
+  const Vec3 middle = arc.At(0.5), normal = normalAt(middle);
+  if (normal == Vec3{}) return std::nullopt;
   std::vector<Surface> candidates;
   if (const std::optional<Plane> plane = PlaneOf(arc)) candidates.push_back(*plane);
   if (const auto swept = Sweep(arc.curve, normal)) candidates.push_back(swept->surface);
@@ -133,10 +135,9 @@ std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface)
     }
   }
   for (const Surface& candidate : candidates) {
-    const bool holdsNormals = std::ranges::all_of(kSamples, [&](double fraction) {
+    const bool holdsNormals = std::ranges::all_of(kSampleFractions, [&](double fraction) {
       const Vec3 point = arc.At(fraction);
-      return ArePerpendicular(candidate.Project(point).normal, surface.Project(point).normal,
-                              kSmoothAngle);
+      return ArePerpendicular(candidate.Project(point).normal, normalAt(point), kSmoothAngle);
     });
     if (holdsNormals) return candidate;
   }
@@ -148,7 +149,7 @@ std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const
   const UV middle = from.Project(arc.At(0.5)).uv;
   for (int fixed : {0, 1}) {
     const std::optional<Curve> own = IsoCurve(from, fixed, middle[fixed]);
-    const bool follows = own && std::ranges::all_of(kSamples, [&](double fraction) {
+    const bool follows = own && std::ranges::all_of(kSampleFractions, [&](double fraction) {
                            return own->Project(arc.At(fraction)).distance <= kLinearTolerance;
                          });
     if (!follows) continue;

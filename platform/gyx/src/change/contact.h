@@ -3,6 +3,7 @@
 // The curves that cannot be had by crossing two surfaces: where surfaces only touch, and where a
 // sheet ends.
 
+#include <array>
 #include <optional>
 
 #include "call.h"
@@ -14,6 +15,9 @@ namespace gyx {
 // Faces whose normals differ by less than this meet smoothly. It is far above the angular
 // tolerance: surfaces that cross at such an angle cannot be intersected accurately anyway.
 inline constexpr double kSmoothAngle = 1e-6;
+
+// Where to sample an arc: off the halves and quarters, at which designs put their coincidences.
+inline constexpr std::array kSampleFractions{0.07, 0.46, 0.89};
 
 // What a ball sweeps out: a cylinder, a torus, a pipe, or a sphere, which has no spine.
 struct Tube {
@@ -40,8 +44,9 @@ std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& 
 Curve Projected(const Curve& curve, const Surface& surface);
 
 // The surface that is ruled along the normals of `surface` from an arc in it, if that is a simple
-// one. It stands in for the missing neighbour of a laminar edge.
-std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface);
+// one. It stands in for the missing neighbour of a laminar edge. With a unit vector `up`, the
+// normals are first laid level.
+std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface, const Vec3& up = {});
 
 // The curve of `to` that has the parameters which the arc has on `from`, if one of them is fixed.
 std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const Surface& to);

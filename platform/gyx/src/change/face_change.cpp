@@ -13,6 +13,7 @@
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
 #include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "draft/conclude.h"
 #include "graft/attempts.h"
@@ -45,11 +46,6 @@ struct Attempt {
   Verdict verdict;
 };
 
-template <typename Token>
-void RequireToken(Token token, Token first, Token last) {
-  Require(token >= first && token <= last, GYX_ERROR_bad_option_c);
-}
-
 void RequireOptions(const GYX_FACE_change_o_s& options) {
   RequireToken(options.check_clash, GYX_check_clash_no_c, GYX_check_clash_yes_c);
   RequireToken(options.grow, GYX_grow_auto_c, GYX_grow_fail_c);
@@ -64,6 +60,19 @@ bool HasTwistedEdges(const Draft& draft) {
     const DraftEdge& edge = draft.Edge(id);
     return !edge.lineage.dead && edge.arc.curve.Kind() > CurveKind::kCircle;
   });
+}
+
+// Along the normals that the edge's face has before the change.
+Surface RuledFrom(const Curve& curve, Tag edge) {
+  Arc arc = Arc::Whole(curve);
+  if (curve.As<Line>()) {
+    const Arc old = ArcOfEdge(edge);
+    const double middle = curve.Project(old.At(0.5)).parameter, reach = RoughLength(old) / 2;
+    arc.range = {middle - reach, middle + reach};
+  }
+  const std::optional<Surface> ruled = RuledAlongNormals(arc, SurfaceOf(FacesOf(edge).front()));
+  Require(ruled.has_value(), GYX_ERROR_geometry_failed_c);
+  return *ruled;
 }
 
 class FaceChanger {
@@ -109,6 +118,7 @@ class FaceChanger {
   }
 
   Demands::Edge ReadEdgeDemand(Tag edge, const GYX_edge_change_s& change) {
+    Require(!FacesOf(edge).empty(), GYX_ERROR_bad_boundary_c);
     RequireToken(change.method, GYX_edge_method_entity_c, GYX_edge_method_projected_c);
     RequireToken(change.use, GYX_edge_use_attempt_c, GYX_edge_use_existing_c);
     const Transform transform = change.transform ? TransformOf(change.transform) : Transform{};
@@ -131,7 +141,10 @@ class FaceChanger {
       const auto swept = Sweep(demand.curve, ReadDirection(change.direction));
       Require(swept.has_value(), GYX_ERROR_bad_value_c);
       demand.cutter = swept->surface;
+    } else if (change.method == GYX_edge_method_ruled_c && plan_.ChangeOf(FacesOf(edge).front())) {
+      demand.cutter = RuledFrom(demand.curve, edge);
     } else if (change.method != GYX_edge_method_entity_c) {
+      // On a face that stays, ruling and projecting are the same.
       demand.projected = true;
     } else if (keepsCurve) {
       demand.sense = GetEdge(edge).sense;

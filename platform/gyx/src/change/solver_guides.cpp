@@ -43,9 +43,15 @@ Solver::Guide Solver::FindGuide(Id id) const {
   const std::optional<Curve> carried = CarriedWhole(edge);
   if (carried && carried->IsAnalytic() && edge.tolerance == 0) return {*carried, edge.sense};
   const bool isSmooth = IsSmooth(draft_, edge);
+  auto help = demands_.help.find(id);
   if (isSmooth) {
     const Guide guide = carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
-    if (!guide.sharpened || !demands_.help.contains(id)) return guide;
+    if (!guide.sharpened) return guide;
+    // A guide binds the vertices, so their help has to choose the crossing as well.
+    for (Id vertex : {edge.start, edge.end}) {
+      if (help == demands_.help.end()) help = demands_.help.find(vertex);
+    }
+    if (help == demands_.help.end()) return guide;
   }
 
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
@@ -55,7 +61,7 @@ Solver::Guide Solver::FindGuide(Id id) const {
     if (touch) return GuideAlong(edge, *touch);
   }
 
-  if (const auto help = demands_.help.find(id); help != demands_.help.end()) {
+  if (help != demands_.help.end()) {
     const SurfaceIntersection meeting =
         Intersect(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
                   Surroundings(edge.arc, Distance(help->second, edge.PointAt(0.5))));
@@ -128,6 +134,12 @@ Solver::Guide Solver::LaminarGuide(const DraftEdge& edge) const {
   }
   if (LiesOn(edge.arc.curve, edge.arc.range, to)) return {edge.arc.curve, edge.sense};
 
+  if (const std::optional<Vec3>& up = placement->keepsHeightAlong) {
+    const std::optional<Surface> rim = RuledAlongNormals(edge.arc, from, *up);
+    const std::optional<Curve> curve = rim ? CutBy(edge, *rim) : std::nullopt;
+    return curve ? GuideAlong(edge, *curve) : Guide{.torn = true};
+  }
+
   // On a parallel surface the normals end at the edge's own feet, which may have a simpler form.
   const Vec3 middle = edge.PointAt(0.5);
   const SurfaceFoot foot = to.Project(middle);
@@ -168,7 +180,7 @@ Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
   // Faces on one surface, and tangent faces that are offset alike, share the edge's feet.
   const Curve carried = edge.arc.curve.Transformed(CarryOf(edge));
   const bool feetAreShared =
-      std::ranges::all_of(std::array{0.07, 0.46, 0.89}, [&](double fraction) {
+      std::ranges::all_of(kSampleFractions, [&](double fraction) {
         const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
         return right.Contains(left.Project(point).position, tolerance);
       });

@@ -25,6 +25,27 @@ bool IsKnown(GYX_orientation orientation) {
   return orientation == GYX_orientation_behind_c || orientation == GYX_orientation_in_front_c;
 }
 
+void RequireTokens(const GYX_FACE_change_s& change) {
+  if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
+    RequireToken(transf->options.step, GYX_transf_step_no_c, GYX_transf_step_smooth_non_site_c);
+  } else if (const auto* offset = change.As<GYX_FACE_change_offset_s>()) {
+    RequireToken(offset->options.step, GYX_offset_step_no_c, GYX_offset_step_yes_c);
+    if (offset->options.reference_face) {
+      RequireToken(offset->options.side, GYX_offset_opposed_c, GYX_offset_aligned_c);
+    }
+  } else if (const auto* replace = change.As<GYX_FACE_change_replace_s>()) {
+    RequireToken(replace->options.merge, GYX_replace_merge_no_c, GYX_replace_merge_out_c);
+    RequireToken(replace->options.match, GYX_replace_match_nearest_c, GYX_replace_match_parameters_c);
+  } else if (const auto* taper = change.As<GYX_FACE_change_taper_s>()) {
+    const GYX_FACE_change_taper_o_s& options = taper->options;
+    RequireToken(options.method, GYX_taper_curve_c, GYX_taper_normal_c);
+    RequireToken(options.laminar, GYX_taper_laminar_normal_c, GYX_taper_laminar_draw_c);
+    for (GYX_taper_step step : {options.boundary_step, options.internal_step}) {
+      RequireToken(step, GYX_taper_step_smooth_c, GYX_taper_step_off_c);
+    }
+  }
+}
+
 // The request, with what it leaves out taken from the face's label or geometry.
 GYX_blend_data_s CompleteBlendData(Tag face, const GYX_FACE_change_blend_o_s& options) {
   GYX_blend_data_s data{{}, options.orientations, options.parameter_type, options.parameters};
@@ -58,6 +79,7 @@ void SurfacePlan::Remember(Tag face) {
 }
 
 void SurfacePlan::Add(Tag face, const GYX_FACE_change_s& change) {
+  RequireTokens(change);
   Remember(face);
   Recipe& recipe = recipes_[face] = {&change, OrientedSurface::Of(face), PointOnFace(face)};
   if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
@@ -189,6 +211,10 @@ Placement SurfacePlan::Cook(const Recipe& recipe, Moment& moment) {
     const auto* replace = recipe.change->As<GYX_FACE_change_replace_s>();
     placement.keepsParameters =
         replace && replace->options.match == GYX_replace_match_parameters_c && moment.time == 1;
+    const auto* taper = recipe.change->As<GYX_FACE_change_taper_s>();
+    if (taper && taper->options.laminar == GYX_taper_laminar_draw_c) {
+      placement.keepsHeightAlong = ReadDirection(taper->data.direction);
+    }
     return placement;
   }
   if (!recipe.unders.empty()) return CookDependent(recipe, moment);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "change/contact.h"
+#include "change/isocline.h"
 #include "change/ruled_surface.h"
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
+#include "draft/draft.h"
 
 namespace gyx {
 namespace {
@@ -15,7 +17,7 @@ struct Pivot {
   Tag across = SLB_null_tag;  // The face on the other side, if there is one.
 };
 
-std::vector<Pivot> PivotsOf(Tag face, const GYX_tag_list& references) {
+std::vector<Pivot> PivotsAmong(Tag face, const GYX_tag_list& references) {
   const Surface& surface = SurfaceOf(face);
   std::vector<Pivot> pivots;
   for (Tag reference : references) {
@@ -46,6 +48,17 @@ std::vector<Pivot> PivotsOf(Tag face, const GYX_tag_list& references) {
   return pivots;
 }
 
+// Edges that get a step face are no pivots, unless the face has no others.
+std::vector<Pivot> PivotsOf(Tag face, const GYX_FACE_change_taper_s& taper) {
+  GYX_tag_list references = taper.data.references;
+  std::erase_if(references, [&](Tag reference) {
+    return std::ranges::count(taper.options.tapered_edges, reference) ||
+           std::ranges::count(taper.options.normal_edges, reference);
+  });
+  const std::vector<Pivot> pivots = PivotsAmong(face, references);
+  return pivots.empty() ? PivotsAmong(face, taper.data.references) : pivots;
+}
+
 // Faces behind the parting sheet are drawn the other way.
 bool IsBeyondParting(Tag face, const Vec3& direction, Tag partingBody) {
   const std::optional<SurfaceFoot> inside = ShapeOfFace(face).InteriorPoint();
@@ -70,65 +83,100 @@ OrientedSurface TangentTo(const OrientedSurface& across, const OrientedSurface& 
   return *rolled;
 }
 
-}  // namespace
-
-OrientedSurface TaperThrough(const Arc& pivot, const Vec3& direction, double sine,
-                             const OrientedSurface& like, double reach) {
-  const Curve& curve = pivot.curve;
-  const double middle = pivot.range.Middle();
-  const Vec3 point = curve.Position(middle);
-  const double side =
-      std::copysign(1.0, Determinant(curve.Tangent(middle), direction, like.Project(point).normal));
-
-  // The normal is square to the pivot, which leaves it one angle to choose.
-  const auto normalAt = [&](double t) {
-    const Vec3 tangent = curve.Tangent(t), up = Reject(direction, tangent);
-    Require(std::abs(sine) < Length(up) - kSmoothAngle, GYX_ERROR_taper_failed_c);
-    const double rise = sine / Length(up);
-    return rise * Unit(up) + side * std::sqrt(1 - rise * rise) * Unit(Cross(tangent, up));
-  };
-  const auto rulingAt = [&](double t) {
-    const Vec3 along = (curve.IsAnalytic() && !curve.As<Ellipse>() ? 0 : reach) *
-                       Unit(Reject(direction, normalAt(t)));
-    const Vec3 at = curve.Position(t);
-    return along == Vec3{} ? Ruling{at, at + reach * Unit(Reject(direction, normalAt(t)))}
-                           : Ruling{at - along, at + along};
-  };
-  // All of the curve, since the face's neighbours may move out along it.
-  const std::optional<Surface> surface = RuledSurface(Arc::Whole(curve), middle, rulingAt);
-  Require(surface.has_value(), GYX_ERROR_taper_failed_c);
-  return Facing(*surface, point, normalAt(middle));
+// 1 if tangent x direction points out of `like` along the pivot, else -1.
+double SideOf(const Arc& pivot, const Vec3& direction, const OrientedSurface& like) {
+  const Vec3 tangent = pivot.curve.Tangent(pivot.range.Middle());
+  return std::copysign(1.0, Determinant(tangent, direction, NormalOf(like, pivot.At(0.5))));
 }
 
-OrientedSurface TaperSurface(Tag face, const GYX_FACE_change_taper_s& taper) {
-  const std::vector<Pivot> pivots = PivotsOf(face, taper.data.references);
-  Require(!pivots.empty(), GYX_ERROR_bad_references_c);
-  const Pivot& pivot = pivots.front();
-  const Vec3 point = pivot.arc.At(0.5);
-  const OrientedSurface old = OrientedSurface::Of(face);
+// Ruled from all of the pivot's curve, since the face's neighbours may move out along it. Each
+// ruling is the steepest line square to `leanAt`, a unit vector that points out of the surface.
+OrientedSurface RuleFrom(const Arc& pivot, const Vec3& direction, double reach,
+                         const std::function<Vec3(double)>& leanAt) {
+  const Curve& curve = pivot.curve;
+  const Circle* circle = curve.As<Circle>();
+  // A plane or a cone is made from a ruling that starts on the pivot. A spline must reach both ways.
+  const bool isSimple = curve.As<Line>() || (circle && AreParallel(circle->frame.axis, direction));
+  const auto rulingAt = [&](double t) {
+    const Vec3 at = curve.Position(t), along = reach * Unit(Reject(direction, leanAt(t)));
+    return Ruling{isSimple ? at : at - along, at + along};
+  };
+  const double middle = pivot.range.Middle();
+  const std::optional<Surface> surface = RuledSurface(Arc::Whole(curve), middle, rulingAt);
+  Require(surface.has_value(), GYX_ERROR_taper_failed_c);
+  return Facing(*surface, curve.Position(middle), leanAt(middle));
+}
 
+// The rulings lean by the angle, square to the pivot as that is seen along the direction.
+OrientedSurface OffsetTaperThrough(const Arc& pivot, const Vec3& direction, double angle,
+                                   const OrientedSurface& like, double reach) {
+  const double side = SideOf(pivot, direction, like);
+  return RuleFrom(pivot, direction, reach, [&](double t) {
+    const Vec3 outwards = side * Cross(pivot.curve.Tangent(t), direction);
+    Require(Length(outwards) > kSmoothAngle, GYX_ERROR_taper_failed_c);
+    return std::sin(angle) * direction + std::cos(angle) * Unit(outwards);
+  });
+}
+
+Vec3 DirectionOf(Tag face, const Pivot& pivot, const GYX_FACE_change_taper_s& taper) {
   Vec3 direction = ReadDirection(taper.data.direction);
   if (IsBeyondParting(face, direction, taper.options.parting_body)) direction = -direction;
-  if (taper.options.method == GYX_taper_normal_c && pivot.across != SLB_null_tag) {
-    const Vec3 normal = OrientedSurface::Of(pivot.across).Project(point).normal;
-    direction = std::copysign(1.0, Dot(normal, direction)) * normal;
-  }
+  if (taper.options.method != GYX_taper_normal_c || pivot.across == SLB_null_tag) return direction;
+  const Vec3 normal = NormalOf(OrientedSurface::Of(pivot.across), pivot.arc.At(0.5));
+  return std::copysign(1.0, Dot(normal, direction)) * normal;
+}
 
+// How far the face reaches from the point, up or down.
+double ReachFrom(const Vec3& point, Tag face, const Vec3& direction) {
   const Interval extent = ShapeOfFace(face).Extent(direction);
   const double height = Dot(point, direction);
   const double reach = std::max(std::abs(extent.high - height), std::abs(extent.low - height));
   Require(reach > kLinearTolerance, GYX_ERROR_taper_failed_c);
-  const OrientedSurface tapered =
-      TaperThrough(pivot.arc, direction, std::sin(taper.data.angle), old, reach);
+  return reach;
+}
+
+}  // namespace
+
+OrientedSurface TaperThrough(const Arc& pivot, const Vec3& direction, double sine,
+                             const OrientedSurface& like, double reach) {
+  const double side = SideOf(pivot, direction, like);
+  // The normal is square to the pivot, which leaves it one angle to choose.
+  return RuleFrom(pivot, direction, reach, [&](double t) {
+    const Vec3 tangent = pivot.curve.Tangent(t), up = Reject(direction, tangent);
+    Require(std::abs(sine) < Length(up) - kSmoothAngle, GYX_ERROR_taper_failed_c);
+    const double rise = sine / Length(up);
+    return rise * Unit(up) + side * std::sqrt(1 - rise * rise) * Unit(Cross(tangent, up));
+  });
+}
+
+OrientedSurface TaperSurface(Tag face, const GYX_FACE_change_taper_s& taper) {
+  const std::vector<Pivot> pivots = PivotsOf(face, taper);
+  Require(!pivots.empty(), GYX_ERROR_bad_references_c);
+  const Pivot& pivot = pivots.front();
+  const GYX_taper_method method = taper.options.method;
+  const OrientedSurface old = OrientedSurface::Of(face);
+  const Vec3 point = pivot.arc.At(0.5), direction = DirectionOf(face, pivot, taper);
+  const double angle = taper.data.angle, sine = std::sin(angle);
+
+  if (method == GYX_taper_isocline_c) {
+    if (const std::optional<Arc> isocline = IsoclineNear(pivot.arc, old, direction, sine)) {
+      return TaperThrough(*isocline, direction, sine, old,
+                          ReachFrom(isocline->At(0.5), face, direction));
+    }
+  }
+
+  const double reach = ReachFrom(point, face, direction);
+  const OrientedSurface tapered = method == GYX_taper_offset_c
+                                      ? OffsetTaperThrough(pivot.arc, direction, angle, old, reach)
+                                      : TaperThrough(pivot.arc, direction, sine, old, reach);
   for (const Pivot& other : std::span(pivots).subspan(1)) {
     Require(LiesOn(other.arc.curve, other.arc.range, tapered.surface, kStoredTolerance),
             GYX_ERROR_taper_failed_c);
   }
 
-  if (taper.options.method != GYX_taper_surface_c || pivot.across == SLB_null_tag) return tapered;
+  if (method != GYX_taper_surface_c || pivot.across == SLB_null_tag) return tapered;
   const OrientedSurface across = OrientedSurface::Of(pivot.across);
-  const bool isSmooth =
-      AreParallel(across.Project(point).normal, old.Project(point).normal, kSmoothAngle);
+  const bool isSmooth = AreParallel(NormalOf(across, point), NormalOf(old, point), kSmoothAngle);
   return isSmooth ? TangentTo(across, tapered, point) : tapered;
 }
 

@@ -7,7 +7,8 @@
 
 namespace gyx {
 
-// Pivots the face, as it is in the model, about the references that lie in it or cross it. Fails
+// Pivots the face, as it is in the model, about the references that lie in it or cross it, or about
+// its isocline next to them, as the method says. Fails
 // with GYX_ERROR_bad_references_c if none does, and with GYX_ERROR_taper_failed_c if no one surface
 // through them has the angle.
 OrientedSurface TaperSurface(Tag face, const GYX_FACE_change_taper_s& taper);

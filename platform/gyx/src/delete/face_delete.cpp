@@ -12,8 +12,7 @@ namespace gyx {
 namespace {
 
 HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
-  Require(options.heal >= GYX_heal_auto_c && options.heal <= GYX_heal_laminar_c,
-          GYX_ERROR_bad_option_c);
+  RequireToken(options.heal, GYX_heal_auto_c, GYX_heal_laminar_c);
   Require(options.mappings.empty() == options.methods.empty() &&
               (options.mappings.empty() || options.mappings.size() == faces.size()),
           GYX_ERROR_bad_count_c);
@@ -21,10 +20,9 @@ HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
   for (std::size_t i = 0; i < options.mappings.size(); ++i) {
     const int index = options.mappings[i];
     Require(index >= 0 && index < std::ssize(options.methods), GYX_ERROR_bad_value_c);
-    const int method = options.methods[index];
-    Require(method >= GYX_delete_method_auto_c && method <= GYX_delete_method_cap_c,
-            GYX_ERROR_bad_option_c);
-    heal.methods[faces[i]] = static_cast<GYX_delete_method>(method);
+    const auto method = static_cast<GYX_delete_method>(options.methods[index]);
+    RequireToken(method, GYX_delete_method_auto_c, GYX_delete_method_cap_c);
+    heal.methods[faces[i]] = method;
   }
 
   RequireAll(options.blend_faces, SLB_CLASS_face);

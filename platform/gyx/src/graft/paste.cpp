@@ -111,10 +111,10 @@ void Place(Editor& editor, Lump& lump, const CopyMap& copies, const Transform& t
 }
 
 void RequirePasteOptions(const GYX_BODY_paste_o_s& options) {
-  Require(options.type >= GYX_paste_default_c && options.type <= GYX_paste_subtract_c,
-          GYX_ERROR_bad_option_c);
-  Require(options.reblend == GYX_paste_reblend_no_c || options.reblend == GYX_paste_reblend_yes_c,
-          GYX_ERROR_bad_option_c);
+  RequireToken(options.type, GYX_paste_default_c, GYX_paste_subtract_c);
+  RequireToken(options.reblend, GYX_paste_reblend_no_c, GYX_paste_reblend_yes_c);
+  RequireToken(options.geometry, GYX_paste_exact_c, GYX_paste_mesh_c);
+  Require(options.geometry == GYX_paste_exact_c, GYX_ERROR_wrong_body_type_c);
 }
 
 void RequireBodyOfFaces(Tag body) {

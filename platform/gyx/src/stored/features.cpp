@@ -209,8 +209,7 @@ GYX_error GYX_TOPOL_make_feat(SLB_tags topols, std::span<const int> labels, int 
   return Change(topols, [&](Editor& editor) {
     Require(!topols.empty() || !options.unders.empty(), GYX_ERROR_empty_list_c);
     Require(nCanonical >= 0, GYX_ERROR_bad_value_c);
-    Require(options.type >= GYX_feat_unknown_c && options.type <= GYX_feat_complex_c,
-            GYX_ERROR_bad_option_c);
+    RequireToken(options.type, GYX_feat_unknown_c, GYX_feat_complex_c);
     const Tag body = BodyOf(topols.empty() ? options.unders.front() : topols.front());
 
     Feature feature(

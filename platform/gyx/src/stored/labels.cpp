@@ -48,9 +48,7 @@ void RequireWellFormed(Tag face, const GYX_blend_data_s& data) {
   Require(data.unders.size() >= 2 && data.unders.size() <= kMostSides, GYX_ERROR_bad_references_c);
   Require(data.orientations.empty() || data.orientations.size() == data.unders.size(),
           GYX_ERROR_bad_count_c);
-  Require(data.parameter_type >= GYX_parameter_none_c &&
-              data.parameter_type <= GYX_parameter_edge_angle_c,
-          GYX_ERROR_bad_option_c);
+  RequireToken(data.parameter_type, GYX_parameter_none_c, GYX_parameter_edge_angle_c);
   for (double value : data.parameters) {
     Require(std::isfinite(value) && value >= 0, GYX_ERROR_bad_value_c);
   }

@@ -65,7 +65,7 @@ std::vector<Item> ItemsConcerning(Tag entity) {
 }
 
 void RequireRelationType(GYX_relation_type type) {
-  Require(type >= GYX_relation_blend_c && type <= GYX_relation_feature_c, GYX_ERROR_bad_option_c);
+  RequireToken(type, GYX_relation_blend_c, GYX_relation_feature_c);
 }
 
 bool IsRetained(const Item& item, const std::vector<GYX_relation_type>& retained) {
