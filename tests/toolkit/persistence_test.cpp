@@ -66,7 +66,9 @@ std::string Describe(Tag body) {
 }
 
 // With the bodies as they are built, and turned skew.
-class PersistenceTest : public KernelTest, public testing::WithParamInterface<bool>, protected Bracket {
+class PersistenceTest : public KernelTest,
+                        public testing::WithParamInterface<bool>,
+                        protected Bracket {
  protected:
   PersistenceTest() {
     MakeBendFeature();
@@ -86,7 +88,9 @@ class PersistenceTest : public KernelTest, public testing::WithParamInterface<bo
     before_ = Describe(body);
   }
 
-  BodyToolkitSnapshot Snapshot() const { return ReadBodyToolkitSnapshot(kVersion, ZELMOBody(body)); }
+  BodyToolkitSnapshot Snapshot() const {
+    return ReadBodyToolkitSnapshot(kVersion, ZELMOBody(body));
+  }
 
   GYX_relations_state State() const {
     GYX_relations_state state{};

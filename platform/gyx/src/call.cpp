@@ -1,5 +1,6 @@
 #include "call.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -50,6 +51,10 @@ void RequireAll(SLB_tags tags, SLB_class entityClass) {
 
 void RequireNoRepeats(SLB_tags tags, GYX_error error) {
   Require(std::set<Tag>(tags.begin(), tags.end()).size() == tags.size(), error);
+}
+
+void RequireTolerance(double tolerance) {
+  Require(std::isfinite(tolerance) && tolerance > 0, GYX_ERROR_bad_tolerance_c);
 }
 
 void RequireFaceList(SLB_tags faces) {

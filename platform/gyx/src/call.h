@@ -45,6 +45,9 @@ void RequireA(Tag tag, SLB_class entityClass);
 void RequireAll(SLB_tags tags, SLB_class entityClass);
 void RequireNoRepeats(SLB_tags tags, GYX_error error = GYX_ERROR_duplicate_c);
 
+// Positive and finite.
+void RequireTolerance(double tolerance);
+
 // The tokens of an option are consecutive.
 template <typename Token>
 void RequireToken(Token token, Token first, Token last) {

@@ -125,7 +125,9 @@ TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
   const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));
   std::map<SurfaceKind, int> kinds;
   for (const auto& [face, change] : changes) ++kinds[SurfaceOf(face).Kind()];
-  EXPECT_EQ(kinds, (std::map<SurfaceKind, int>{{SurfaceKind::kPlane, 1}, {SurfaceKind::kCylinder, 4}, {SurfaceKind::kSphere, 4}}));
+  EXPECT_EQ(kinds,
+            (std::map<SurfaceKind, int>{
+                {SurfaceKind::kPlane, 1}, {SurfaceKind::kCylinder, 4}, {SurfaceKind::kSphere, 4}}));
   EXPECT_TRUE(Gives(Change(changes), 26, 281000 + 14000 * kPi / 3));
 
   FaceChanges wider;
@@ -346,7 +348,8 @@ TEST_P(FaceChangeTest, SweepsStepsOnlyAtListedEdgesOrOffTheSite) {
   const double before = BodyVolume(body);
   const auto raise = [&](GYX_transf_step step) {
     FaceChanges changes;
-    for (const Vec3& point : {Vec3{63 - 3 * kDiagonal, 30, 43 - 3 * kDiagonal}, {60, 30, 55}, {50, 30, 60}}) {
+    for (const Vec3& point :
+         {Vec3{63 - 3 * kDiagonal, 30, 43 - 3 * kDiagonal}, {60, 30, 55}, {50, 30, 60}}) {
       changes.emplace_back(Face(point), Move({0, 0, 2}, step));
     }
     return Change(changes);

@@ -139,7 +139,10 @@ TEST_P(FaceDeleteTest, RemovesEachFaceByTheMethodAskedFor) {
   EXPECT_TRUE(Gives(Delete({top}, by(GYX_delete_method_grow_c)), 2, 4000 * kPi));
   EXPECT_TRUE(Gives(Delete({top}, by(GYX_delete_method_cap_c)), 3, 3500 * kPi));
   EXPECT_TRUE(Gives(Delete({top}, {.heal = GYX_heal_cap_only_c}), 3, 3500 * kPi));
-  EXPECT_TRUE(IsRefused(Delete({top}, by(GYX_delete_method_blend_c))));
+
+  // Nothing can grow over the end of a shaft, and this method rules a cap out.
+  Use(MakeCylinder(20, 50));
+  EXPECT_TRUE(IsRefused(Delete({Face({0, 0, 50})}, by(GYX_delete_method_grow_c))));
 
   Use(MakeChamferedBlock(100, 60, 40, 10));
   const SLB_tag chamfer = Face({95, 30, 35});

@@ -35,7 +35,8 @@ TEST_P(HollowTest, AnOpenBoxHasFiveWallsThatCanBeMovedWhole) {
   EXPECT_TRUE(Gives(Hollow(0, 2, {.pierce_faces = {top}, .offsets_in = {{side, 10}}}), 11,
                     240000 - 88 * 56 * 38));
   EXPECT_TRUE(Gives(Hollow(0, 2, {.pierce_faces = {top, side}}), 10, 240000 - 98 * 56 * 38));
-  EXPECT_TRUE(Gives(Hollow(0, 2, {.pierce_faces = {top}, .offsets_out = {{side, 3}}}), 11, 35712 + 7200));
+  EXPECT_TRUE(
+      Gives(Hollow(0, 2, {.pierce_faces = {top}, .offsets_out = {{side, 3}}}), 11, 35712 + 7200));
   EXPECT_TRUE(IsRefused(Hollow(0, 35, {.pierce_faces = {top}})));
   EXPECT_TRUE(IsRefused(Hollow(0, -2, {})));
 

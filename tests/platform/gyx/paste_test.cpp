@@ -153,7 +153,8 @@ TEST_P(PasteTest, WhatRunsOverAnEdgeOrThroughTheBodyIsRepaired) {
 
 TEST_P(PasteTest, AToolIsScaledWithItsPlacement) {
   Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10, 60)}));
-  EXPECT_TRUE(Gives(PasteBy(Cut(Boss()), Transform::Scaling(Placed({50, 30, 40}), 2)), 8, 240000 + 16000 * kPi));
+  EXPECT_TRUE(Gives(PasteBy(Cut(Boss()), Transform::Scaling(Placed({50, 30, 40}), 2)), 8,
+                    240000 + 16000 * kPi));
 }
 
 TEST_P(PasteTest, APlainSolidIsAddedOrSubtracted) {
@@ -223,9 +224,10 @@ TEST_P(PatchTest, TwoFeaturesFollowTwoToolsAndSpareTheFacesToKeep) {
     return Patch(SheetOf(MakeCylinder(10, 20, {x, 30, 40}), {{x + 10, 30, 50}, {x, 30, 60}}));
   };
   const GYX_FACE_change_s near = bossAt(30),
-                          wider = Patch(SheetOf(MakeCylinder(4, 15, {80, 30, 40}), {{84, 30, 45}, {80, 30, 55}}));
-  EXPECT_TRUE(Gives(Change({{boss[0], near}, {boss[1], near}, {pin[0], wider}, {pin[1], wider}}), 10,
-                    240000 + 2240 * kPi));
+                          wider = Patch(SheetOf(MakeCylinder(4, 15, {80, 30, 40}),
+                                                {{84, 30, 45}, {80, 30, 55}}));
+  EXPECT_TRUE(Gives(Change({{boss[0], near}, {boss[1], near}, {pin[0], wider}, {pin[1], wider}}),
+                    10, 240000 + 2240 * kPi));
 
   GYX_FACE_change_s over = bossAt(70);
   options.grow = GYX_grow_auto_c;

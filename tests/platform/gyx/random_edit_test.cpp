@@ -1,5 +1,5 @@
-// Random moves, turns, offsets and deletions, one after another. Each must end in a valid solid, or
-// in an error with the body as it was.
+// Random moves, turns, offsets, tapers and deletions, one after another. Each must end in a valid
+// solid, or in an error with the body as it was.
 
 #include <functional>
 #include <random>
@@ -49,12 +49,24 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
   }
   int Below(int count) { return std::uniform_int_distribution(0, count - 1)(random_); }
 
+  GYX_FACE_change_s TaperAtRandom(SLB_tag face, const Vec3& direction) {
+    constexpr int kMethods = GYX_taper_normal_c - GYX_taper_curve_c + 1;
+    GYX_FACE_change_taper_s taper{
+        {ToRecord(direction), Amount() / 60},
+        {.method = GYX_taper_method(GYX_taper_curve_c + Below(kMethods))}};
+    // A curved edge would give a spline, and that makes every later edit slow.
+    std::vector<SLB_tag> edges = EdgesOf(face);
+    std::erase_if(edges, [](SLB_tag edge) { return !CurveOf(edge).As<Line>(); });
+    if (!edges.empty()) taper.data.references = {edges[Below(static_cast<int>(edges.size()))]};
+    return {taper};
+  }
+
   GYX_error EditAtRandom(SLB_tag body) {
     const std::vector<SLB_tag> faces = BodyFaces(body);
     const SLB_tag face = faces[Below(static_cast<int>(faces.size()))];
     const Vec3 vector{Amount(), Amount(), Amount()};
     FaceChanges changes;
-    switch (Below(8)) {
+    switch (Below(9)) {
       case 0:
         return GYX_FACE_delete({&face, 1}, {}, nullptr);
       case 1:
@@ -66,6 +78,9 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
       case 3:
       case 4:
         changes = {{face, Offset(Amount())}};
+        break;
+      case 5:
+        changes = {{face, TaperAtRandom(face, Unit(vector + Vec3{0.1}))}};
         break;
       default:
         changes = {{face, Transformed(Transform::Translation(vector))}};
@@ -79,7 +94,10 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
                                                           : GYX_distant_clash_fail_c});
   }
 
-  std::mt19937 random_{GetParam()};
+  // --gtest_shuffle with --gtest_repeat tries further seeds, and prints them.
+  std::mt19937 random_{GetParam() + (GTEST_FLAG_GET(shuffle)
+                                         ? 4 * testing::UnitTest::GetInstance()->random_seed()
+                                         : 0)};
 };
 
 INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest, testing::Range(0u, 4u));

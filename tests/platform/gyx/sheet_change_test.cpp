@@ -66,7 +66,8 @@ TEST_P(SheetChangeTest, DragsASweptProfile) {
                            .entity = curve,
                            .transform = move.As<GYX_FACE_change_transf_s>()->data.transform}};
   SLB_tag definition = SLB_null_tag;
-  MustSucceed(SLB_ATTDEF_create_2({.name = "marker", .owner_classes = {SLB_CLASS_edge}}, &definition));
+  MustSucceed(
+      SLB_ATTDEF_create_2({.name = "marker", .owner_classes = {SLB_CLASS_edge}}, &definition));
   std::map<SLB_tag, SLB_tag> markers;
   for (const Vec3& point : {Vec3{50, 0, 0}, {100, 30, 0}, {50, 60, 0}, {0, 30, 0}}) {
     MustSucceed(SLB_ATTRIB_create_empty(Edge(point), definition, &markers[Edge(point)]));
@@ -149,13 +150,15 @@ TEST_P(SheetChangeTest, GivesLaminarEdgesWhatIsDemanded) {
 }
 
 TEST_P(SheetChangeTest, SweepsRulesOrProjectsACurveOnToTheNewFace) {
-  // The face tilts about its far edge. A line at x = 110, 10 over the old face, gives the near edge.
+  // The face tilts about its far edge. A line at x = 110, 10 over the old face, gives the near
+  // edge.
   Use(SheetOf(FaceAt(MakeBlock(100, 60, 40), {5, 5, 40})));
   const double angle = 0.2, c = std::cos(angle), s = std::sin(angle);
   const FaceChanges tilt{{BodyFaces(body).front(), Turn({0, 0, 40}, kYAxis, -angle)}};
-  const std::pair<GYX_edge_method, double> lengths[] = {{GYX_edge_method_swept_c, 100 / (c - s)},
-                                                        {GYX_edge_method_ruled_c, 110 / c},
-                                                        {GYX_edge_method_projected_c, 110 * c + 10 * s}};
+  const std::pair<GYX_edge_method, double> lengths[] = {
+      {GYX_edge_method_swept_c, 100 / (c - s)},
+      {GYX_edge_method_ruled_c, 110 / c},
+      {GYX_edge_method_projected_c, 110 * c + 10 * s}};
   for (const auto& [method, length] : lengths) {
     options.edge_changes = {{.edges = {Edge({100, 30, 40})},
                              .method = method,
@@ -190,7 +193,8 @@ TEST_P(SheetChangeTest, TapersALoneFaceAlongItsNormalOrAtItsHeight) {
                                          {.laminar = laminar}};
     return Change({{BodyFaces(body).front(), {change}}});
   };
-  EXPECT_TRUE(HasArea(taper(GYX_taper_laminar_normal_c), 2400 * std::sqrt(2) / std::cos(kPi / 4 - angle)));
+  EXPECT_TRUE(
+      HasArea(taper(GYX_taper_laminar_normal_c), 2400 * std::sqrt(2) / std::cos(kPi / 4 - angle)));
   EXPECT_TRUE(HasArea(taper(GYX_taper_laminar_draw_c), 2400 / std::cos(angle)));
 }
 

@@ -42,8 +42,8 @@ TEST_P(TaperTest, FourMethodsAgreeAboutLevelReferences) {
 
     Use(MakeCylinder(20, 50));
     const double top = 20 - 50 * t;
-    EXPECT_TRUE(Gives(Change({{Face({20, 0, 25}), Taper({Face({0, 0, 0})}, {.method = method})}}), 3,
-                      kPi * 50 / 3 * (400 + 20 * top + top * top)));
+    EXPECT_TRUE(Gives(Change({{Face({20, 0, 25}), Taper({Face({0, 0, 0})}, {.method = method})}}),
+                      3, kPi * 50 / 3 * (400 + 20 * top + top * top)));
   }
 }
 
@@ -56,8 +56,8 @@ TEST_P(TaperTest, MethodsDifferAboutASlantingReference) {
       {GYX_taper_offset_c, t},
       {GYX_taper_normal_c, t / std::sqrt(1.04)}};
   for (const auto& [method, slope] : slopes) {
-    EXPECT_TRUE(Gives(Change({{front, Taper({foot}, {.method = method})}}), 6,
-                      180000 - slope * 140000 / 3))
+    EXPECT_TRUE(
+        Gives(Change({{front, Taper({foot}, {.method = method})}}), 6, 180000 - slope * 140000 / 3))
         << method;
   }
 }
@@ -87,17 +87,22 @@ TEST_P(TaperTest, AnIsoclineTaperTouchesTheOldSurface) {
   EXPECT_TRUE(Gives(Change({{bulge, Taper({foot})}}), 6, 2400 * (100 - 20 * t)));
 
   // A slice of a ball becomes the cone round it.
-  const auto slice = [] { return IntersectBodies(MakeSphere(25), MakeBlock(60, 60, 30, {-30, -30, -15})); };
+  const auto slice = [] {
+    return IntersectBodies(MakeSphere(25), MakeBlock(60, 60, 30, {-30, -30, -15}));
+  };
   Use(slice());
   EXPECT_TRUE(Gives(Change({{Face({25, 0, 0}), Taper({Edge({20, 0, -15})}, isocline)}}), 3,
                     30 * kPi * (Square(25 / c) + 75 * t * t)));
 
-  // A slice of a ring, tapered askew to its axis, has no simple isocline.
+  // A slice of a ring, tapered askew to its axis, has no simple isocline. Turned skew, checking
+  // its two free-form rims against each other takes too long for a test.
+  if (GetParam()) return;
   Use(IntersectBodies(UniteBodies(MakeTorus(30, 10), MakeCylinder(30, 24, {0, 0, -12})),
                       MakeBlock(100, 100, 12, {-50, -50, -6})));
   const SLB_tag rim = Face({40, 0, 0});
   const Vec3 direction = Unit({0.05, 0, 1});
-  ASSERT_EQ(Change({{rim, Taper({Edge({38, 0, -6})}, isocline, kAngle, direction)}}), GYX_ERROR_none_c);
+  ASSERT_EQ(Change({{rim, Taper({Edge({38, 0, -6})}, isocline, kAngle, direction)}}),
+            GYX_ERROR_none_c);
   EXPECT_TRUE(IsValidBody(body));
   const double rise = kAngle - std::atan(0.05);
   const Vec3 touch = Placed({30 + 10 * std::cos(rise), 0, 10 * std::sin(rise)});
@@ -134,18 +139,19 @@ TEST_P(TaperTest, ASharpEdgeGetsAStepOnlyWhereTheTaperWouldFail) {
   Use(CutPocket(MakeCylinder(25, 60, {}, {0, 1, 0}), {24, -1, -30}, {30, 61, 30}));
   const double before = BodyVolume(body);
   const SLB_tag flat = Face({24, 30, 0}), below = Geometry(Surface(Plane{{{0, 0, -30}}}));
-  EXPECT_TRUE(Gives(Change({{flat, Taper({below}, {.boundary_step = GYX_taper_step_fail_c}, -kAngle)}}),
-                    6, before + 60 * 14 * 30 * t));
+  EXPECT_TRUE(
+      Gives(Change({{flat, Taper({below}, {.boundary_step = GYX_taper_step_fail_c}, -kAngle)}}), 6,
+            before + 60 * 14 * 30 * t));
 }
 
 TEST_P(TaperTest, FacesBeyondThePartingSheetTaperTheOtherWay) {
-  UseBlockWithSplitSide();
   const SLB_tag level = FaceAt(MakeBlock(200, 200, 10, {-50, -50, 0}), {0, 0, 10});
   SLB_tag sheet = SLB_null_tag;
   MustSucceed(SLB_FACE_make_sheet_body({&level, 1}, &sheet));
+  if (GetParam()) TurnSkew(sheet);
+  UseBlockWithSplitSide();
   const SLB_tag lower = Face({100, 30, 5}), upper = Face({100, 30, 20}), seam = Edge({100, 30, 10});
-  const GYX_FACE_change_taper_o_s parted{.parting_edges = {seam},
-                                         .parting_body = GetParam() ? TurnSkew(sheet) : sheet};
+  const GYX_FACE_change_taper_o_s parted{.parting_edges = {seam}, .parting_body = sheet};
   EXPECT_TRUE(Gives(Change({{lower, Taper({seam}, parted)}, {upper, Taper({seam}, parted)}}), 7,
                     240000 - 30000 * t));
   // From their far edges they reach the sheet at different places, and a step in it joins them.

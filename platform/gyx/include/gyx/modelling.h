@@ -16,7 +16,8 @@ enum GYX_heal : int {
   GYX_heal_laminar_c = 50764,     // Leave it open: the body becomes a sheet.
 };
 
-// How one face is removed, where the caller wants a say.
+// How one face is removed, where the caller wants a say. The second and third differ in what is
+// tried first, and neither ever caps.
 enum GYX_delete_method : int {
   GYX_delete_method_auto_c = 0,
   GYX_delete_method_blend_c = 1,  // As a blend: its unders meet again in an edge.

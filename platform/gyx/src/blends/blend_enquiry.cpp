@@ -15,10 +15,6 @@ namespace {
 
 // ---- Labels ----
 
-bool IsKnown(GYX_orientation orientation) {
-  return orientation == GYX_orientation_behind_c || orientation == GYX_orientation_in_front_c;
-}
-
 // A side that shows nothing, such as a consumed one, is taken to lie like the others.
 void CompleteOrientations(Tag face, GYX_blend_data_s& data) {
   std::vector<GYX_orientation>& orientations = data.orientations;
@@ -315,10 +311,6 @@ Tags DistinctFaces(SLB_tags faces) {
   std::ranges::copy_if(faces, std::back_inserter(distinct),
                        [&](Tag face) { return seen.insert(face).second; });
   return distinct;
-}
-
-void RequireTolerance(double tolerance) {
-  Require(std::isfinite(tolerance) && tolerance > 0, GYX_ERROR_bad_tolerance_c);
 }
 
 GYX_convexity ConvexityFor(GYX_orientation orientation) {

@@ -10,6 +10,10 @@
 
 namespace gyx {
 
+inline bool IsKnown(GYX_orientation orientation) {
+  return orientation == GYX_orientation_behind_c || orientation == GYX_orientation_in_front_c;
+}
+
 // The unders, orientations and parameters of a face as a blend or as a chamfer; none if it is not
 // one. Orientations are filled in, and so are the parameters of all but a vertex chamfer.
 std::optional<GYX_blend_data_s> BlendDataOf(Tag face, GYX_section section);

@@ -46,7 +46,8 @@ Curve Projected(const Curve& curve, const Surface& surface);
 // The surface that is ruled along the normals of `surface` from an arc in it, if that is a simple
 // one. It stands in for the missing neighbour of a laminar edge. With a unit vector `up`, the
 // normals are first laid level.
-std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface, const Vec3& up = {});
+std::optional<Surface> RuledAlongNormals(const Arc& arc, const Surface& surface,
+                                         const Vec3& up = {});
 
 // The curve of `to` that has the parameters which the arc has on `from`, if one of them is fixed.
 std::optional<Curve> AtSameParameters(const Arc& arc, const Surface& from, const Surface& to);

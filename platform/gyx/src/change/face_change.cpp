@@ -269,7 +269,7 @@ void ChangeFaces(Editor& editor, SLB_tags faces, std::span<const int> changeIndi
                  const GYX_FACE_change_o_s& options) {
   Require(!faces.empty(), GYX_ERROR_empty_list_c);
   Require(faces.size() == changeIndices.size(), GYX_ERROR_bad_count_c);
-  Require(tolerance > 0 && std::isfinite(tolerance), GYX_ERROR_bad_tolerance_c);
+  RequireTolerance(tolerance);
   RequireAll(faces, SLB_CLASS_face);
   RequireOptions(options);
 

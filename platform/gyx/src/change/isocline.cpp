@@ -51,7 +51,7 @@ class IsoclineFinder {
   }
 
   std::optional<Arc> SplineBeside(const Arc& beside) const {
-    constexpr int kSpans = 128;
+    constexpr int kSpans = 64;  // Good to about 3e-7 of the size of a closed curve.
     std::vector<Vec3> points;
     std::vector<double> parameters;
     for (int i = 0; i <= kSpans; ++i) {
@@ -67,7 +67,8 @@ class IsoclineFinder {
 
   bool HasTheAngle(const Arc& arc, double tolerance = kSmoothAngle) const {
     return std::ranges::all_of(kSampleFractions, [&](double fraction) {
-      return std::abs(Dot(shape_.Project(arc.At(fraction)).normal, direction_) - sine_) <= tolerance;
+      return std::abs(Dot(shape_.Project(arc.At(fraction)).normal, direction_) - sine_) <=
+             tolerance;
     });
   }
 

@@ -27,7 +27,7 @@ struct Placement {
   std::optional<Transform> carry;
   // ...unless the change is that very motion, which laminar edges then share.
   bool rigid = false;
-  bool keepsParameters = false;  // Laminar edges stay at their surface parameters.
+  bool keepsParameters = false;          // Laminar edges stay at their surface parameters.
   std::optional<Vec3> keepsHeightAlong;  // They move square to this direction.
 };
 

@@ -179,11 +179,10 @@ Solver::Guide Solver::SmoothGuide(const DraftEdge& edge) const {
 
   // Faces on one surface, and tangent faces that are offset alike, share the edge's feet.
   const Curve carried = edge.arc.curve.Transformed(CarryOf(edge));
-  const bool feetAreShared =
-      std::ranges::all_of(kSampleFractions, [&](double fraction) {
-        const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
-        return right.Contains(left.Project(point).position, tolerance);
-      });
+  const bool feetAreShared = std::ranges::all_of(kSampleFractions, [&](double fraction) {
+    const Vec3 point = CarryOf(edge).Point(edge.PointAt(fraction));
+    return right.Contains(left.Project(point).position, tolerance);
+  });
   return feetAreShared ? GuideAlong(edge, Projected(carried, left)) : SharpenedGuide(edge);
 }
 

@@ -21,10 +21,6 @@ Vec3 InsidePoint(Tag face) {
   return inside ? inside->position : PointOnFace(face);
 }
 
-bool IsKnown(GYX_orientation orientation) {
-  return orientation == GYX_orientation_behind_c || orientation == GYX_orientation_in_front_c;
-}
-
 void RequireTokens(const GYX_FACE_change_s& change) {
   if (const auto* transf = change.As<GYX_FACE_change_transf_s>()) {
     RequireToken(transf->options.step, GYX_transf_step_no_c, GYX_transf_step_smooth_non_site_c);
@@ -35,7 +31,8 @@ void RequireTokens(const GYX_FACE_change_s& change) {
     }
   } else if (const auto* replace = change.As<GYX_FACE_change_replace_s>()) {
     RequireToken(replace->options.merge, GYX_replace_merge_no_c, GYX_replace_merge_out_c);
-    RequireToken(replace->options.match, GYX_replace_match_nearest_c, GYX_replace_match_parameters_c);
+    RequireToken(replace->options.match, GYX_replace_match_nearest_c,
+                 GYX_replace_match_parameters_c);
   } else if (const auto* taper = change.As<GYX_FACE_change_taper_s>()) {
     const GYX_FACE_change_taper_o_s& options = taper->options;
     RequireToken(options.method, GYX_taper_curve_c, GYX_taper_normal_c);

@@ -95,7 +95,8 @@ OrientedSurface RuleFrom(const Arc& pivot, const Vec3& direction, double reach,
                          const std::function<Vec3(double)>& leanAt) {
   const Curve& curve = pivot.curve;
   const Circle* circle = curve.As<Circle>();
-  // A plane or a cone is made from a ruling that starts on the pivot. A spline must reach both ways.
+  // A plane or a cone is made from a ruling that starts on the pivot. A spline must reach both
+  // ways.
   const bool isSimple = curve.As<Line>() || (circle && AreParallel(circle->frame.axis, direction));
   const auto rulingAt = [&](double t) {
     const Vec3 at = curve.Position(t), along = reach * Unit(Reject(direction, leanAt(t)));
