@@ -48,7 +48,7 @@ T Get(Tag interaction, T Data::*record) {
 }
 
 template <typename T>
-void Set(Tag interaction, T Data::*record, const T& value) {
+void Store(Tag interaction, T Data::*record, const T& value) {
   if (Data* data = DataOf(interaction)) data->*record = value;
 }
 
@@ -127,7 +127,7 @@ int UnitAccess::GetEdgesWithEdgeGeomData(Tag interaction, std::set<Tag>& output)
 // ---- Watching the search for clone features ----
 
 void UnitAccess::SetFindGeometricCloneFeatureIsDebugging(Tag interaction, bool on) {
-  Set(interaction, &Data::cloneFindingIsDebugged, on);
+  Store(interaction, &Data::cloneFindingIsDebugged, on);
 }
 
 bool UnitAccess::GetFindGeometricCloneFeatureIsDebugging(Tag interaction) {
@@ -136,17 +136,17 @@ bool UnitAccess::GetFindGeometricCloneFeatureIsDebugging(Tag interaction) {
 
 void UnitAccess::SetFindGeometricCloneFeaturesDebugEntities(Tag interaction,
                                                             const TagPairs& pairs) {
-  Set(interaction, &Data::cloneDebugEntities, pairs);
+  Store(interaction, &Data::cloneDebugEntities, pairs);
 }
 
 void UnitAccess::SetFindGeometricCloneFeaturesExactMatchEdges(Tag interaction,
                                                               const TagPairs& pairs) {
-  Set(interaction, &Data::cloneExactMatchEdges, pairs);
+  Store(interaction, &Data::cloneExactMatchEdges, pairs);
 }
 
 void UnitAccess::SetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction,
                                                                Data::CloneMatches* matches) {
-  Set(interaction, &Data::cloneMatches, matches);
+  Store(interaction, &Data::cloneMatches, matches);
 }
 
 Data::CloneMatches* UnitAccess::GetFindGeometricCloneFeatureMatchDataArrayPtr(Tag interaction) {
@@ -155,7 +155,7 @@ Data::CloneMatches* UnitAccess::GetFindGeometricCloneFeatureMatchDataArrayPtr(Ta
 
 void UnitAccess::SetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction,
                                                                  std::string* text) {
-  Set(interaction, &Data::cloneMatchError, text);
+  Store(interaction, &Data::cloneMatchError, text);
 }
 
 std::string* UnitAccess::GetFindGeometricCloneFeatureMatchErrorStringPtr(Tag interaction) {
