@@ -28,7 +28,7 @@ ResultType CheckIdle(const Interaction& session) {
 }
 
 template <typename Create, typename... Arguments>
-ResultType Set(Interaction& session, Create create, const Arguments&... arguments) {
+ResultType SetOperation(Interaction& session, Create create, const Arguments&... arguments) {
   if (const ResultType refusal = CheckIdle(session)) return refusal;
   (session.GetOperationsManager()->*create)(&session, arguments...);
   return ResultTypeOk;
@@ -39,7 +39,7 @@ template <typename Create, typename... Arguments>
 ResultType SetIf(bool isPossible, Interaction& session, Create create,
                  const Arguments&... arguments) {
   if (const ResultType refusal = CheckIdle(session)) return refusal;
-  return isPossible ? Set(session, create, arguments...) : ResultTypeFailure;
+  return isPossible ? SetOperation(session, create, arguments...) : ResultTypeFailure;
 }
 
 // An evaluation joins whatever is set. What has been configured without it must be configured
@@ -96,7 +96,7 @@ ResultType Step(Interaction& session, Types types, Take take, const Arguments&..
 
 ResultType Interaction::OperationSetDragLinear(const Vec& linePoint, const Vec& direction,
                                                const Vec& start) {
-  return Set(*this, &Operations::CreateSolverDragLinear, linePoint, direction, start);
+  return SetOperation(*this, &Operations::CreateSolverDragLinear, linePoint, direction, start);
 }
 
 ResultType Interaction::OperationSetDragPlanar(const Vec& planePoint, const Vec& normal,
@@ -108,11 +108,11 @@ ResultType Interaction::OperationSetDragPlanar(const Vec& planePoint, const Vec&
 }
 
 ResultType Interaction::OperationSetDragRotate(const Vec& axisPoint, const Vec& axisDirection) {
-  return Set(*this, &Operations::CreateSolverDragRotate, axisPoint, axisDirection);
+  return SetOperation(*this, &Operations::CreateSolverDragRotate, axisPoint, axisDirection);
 }
 
 ResultType Interaction::OperationSetDragByTransform() {
-  return Set(*this, &Operations::CreateSolverDragByTransform, DragTransformType::kRelative,
+  return SetOperation(*this, &Operations::CreateSolverDragByTransform, DragTransformType::kRelative,
              nullptr);
 }
 
@@ -121,18 +121,18 @@ ResultType Interaction::OperationSetDragByTransform() {
 ResultType Interaction::OperationSetDragBlendRadius(const Tags& blends) {
   if (const ResultType refusal = CheckIdle(*this)) return refusal;
   if (const ResultType refusal = CheckBlendRadiusFaces(this, blends)) return refusal;
-  return Set(*this, &Operations::CreateSolverBlendRadiusOperation, blends, nullptr);
+  return SetOperation(*this, &Operations::CreateSolverBlendRadiusOperation, blends, nullptr);
 }
 
 ResultType Interaction::OperationSetDragConicRho(const Tags& faces) {
-  return Set(*this, &Operations::CreateSolverDragConicRhoOperation, faces);
+  return SetOperation(*this, &Operations::CreateSolverDragConicRhoOperation, faces);
 }
 
 ResultType Interaction::OperationSetDragOffsetValues(const Tags& faces,
                                                      OffsetFacesOptions* options) {
   if (const ResultType refusal = CheckIdle(*this)) return refusal;
   if (const ResultType refusal = CheckOffsetFaces(this, faces)) return refusal;
-  return Set(*this, &Operations::CreateSolverOffsetFacesOperation, faces, options,
+  return SetOperation(*this, &Operations::CreateSolverOffsetFacesOperation, faces, options,
              OffsetFacesType::kOffset, /*allowAdaptiveLift=*/true);
 }
 
@@ -143,12 +143,12 @@ ResultType Interaction::OperationSetDragShellThickness(const Tags& faces, bool s
   const OffsetFacesType type =
       DetermineShellOffsetType(this, faces, symmetric, /*thickness=*/0.0, nullptr, refusal);
   if (refusal != ResultTypeOk) return refusal;
-  return Set(*this, &Operations::CreateSolverOffsetFacesOperation, faces, nullptr, type,
+  return SetOperation(*this, &Operations::CreateSolverOffsetFacesOperation, faces, nullptr, type,
              /*allowAdaptiveLift=*/true);
 }
 
 ResultType Interaction::OperationSetDragScaleValue(const Tags& entities, const Vec& centre) {
-  return Set(*this, &Operations::CreateSolverDragScaleValue, entities, centre);
+  return SetOperation(*this, &Operations::CreateSolverDragScaleValue, entities, centre);
 }
 
 // ---- Patterns ----
@@ -194,25 +194,25 @@ ResultType Interaction::OperationSetEditRectangularFacePattern(RectangularPatter
 
 ResultType Interaction::OperationSetEditChamfers(
     const std::vector<std::vector<ChamferDataUnit>>& chains) {
-  return Set(*this, &Operations::CreateSolverEditChamfers, chains);
+  return SetOperation(*this, &Operations::CreateSolverEditChamfers, chains);
 }
 
 ResultType Interaction::OperationSetEditCorners(const std::vector<Corner*>& corners) {
-  return Set(*this, &Operations::CreateSolverEditCorners, corners);
+  return SetOperation(*this, &Operations::CreateSolverEditCorners, corners);
 }
 
 ResultType Interaction::OperationSetEditFeatures(const Tags& features) {
-  return Set(*this, &Operations::CreateSolverEditFeatures, features);
+  return SetOperation(*this, &Operations::CreateSolverEditFeatures, features);
 }
 
 ResultType Interaction::OperationSetEntityChanges(
     const std::vector<EntityChangeDataUnit>& changes) {
-  return Set(*this, &Operations::CreateSolverChangeAndEvaluate, changes);
+  return SetOperation(*this, &Operations::CreateSolverChangeAndEvaluate, changes);
 }
 
 ResultType Interaction::OperationSetChangeConnectorNeutralFactor(
     const Tags& connectors, const std::vector<double>& factors) {
-  return Set(*this, &Operations::CreateSolverChangeConnectorNeutralFactor, connectors, factors);
+  return SetOperation(*this, &Operations::CreateSolverChangeConnectorNeutralFactor, connectors, factors);
 }
 
 ResultType Interaction::OperationSetChangeSheetMetalThicknessValues(
@@ -225,7 +225,7 @@ ResultType Interaction::OperationSetCreateOffset(const TagLists& offsetFaces,
                                                  const TagLists& baseFaces,
                                                  const std::vector<double>& distances,
                                                  CreateOffsetOptions* options) {
-  return Set(*this, &Operations::CreateSolverCreateOffset, offsetFaces, baseFaces, distances,
+  return SetOperation(*this, &Operations::CreateSolverCreateOffset, offsetFaces, baseFaces, distances,
              options);
 }
 
@@ -237,13 +237,13 @@ ResultType Interaction::OperationSetReplace(const Tags& faces, const Tags& tools
     const bool isBody = state_->utils.IsBody(tool);
     entitiesOrBodies.emplace_back(isBody ? kNullTag : tool, isBody ? tool : kNullTag);
   }
-  return Set(*this, &Operations::CreateSolverReplace, faces, entitiesOrBodies, senses, options);
+  return SetOperation(*this, &Operations::CreateSolverReplace, faces, entitiesOrBodies, senses, options);
 }
 
 ResultType Interaction::OperationSetTaper(const Tags& faces, const TagLists& referenceEntities,
                                           const std::vector<double>& angles, const Vec& direction,
                                           TaperOptions* options) {
-  return Set(*this, &Operations::CreateSolverTaper, faces, referenceEntities, angles, direction,
+  return SetOperation(*this, &Operations::CreateSolverTaper, faces, referenceEntities, angles, direction,
              options);
 }
 
