@@ -7,6 +7,7 @@
 #include "io/info_collector.h"
 #include "model/datums/coordinate_system.h"
 #include "session/interaction.h"
+#include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/solver_rigid_feature.h"
 #include "solver/core/solver.h"
 #include "toolkit/feature_traversal.h"
