@@ -232,7 +232,7 @@ bool Interaction::OperationProcessLateRules(ResultType* result) {
   ResultType refusal = CheckConfigured(*this);
   if (refusal == ResultTypeOk && OperationStarted()) refusal = ResultTypeOperationAlreadyStarted;
   if (refusal == ResultTypeOk) {
-    return state_->update->ProcessLateRules(std::vector(GetLateRules()), result);
+    return state_->update->AddLateRules(std::vector(GetLateRules()), result);
   }
   if (result) *result = refusal;
   return false;
@@ -264,7 +264,7 @@ UpdateStatus Interaction::OperationUpdate(ResultType& result) {
     UpdateManager& update = *state_->update;
     status = update.DoSolverOperationAndUpdateModel(*state_->operations, /*isStep=*/true, result);
     state_->operations->UpdateRelationValues(update.GetSolver());
-    if (status == UpdateStatusUpdated) update.ReportSmallChanges();
+    if (status == UpdateStatusUpdated) update.ReportSmallChangesInTest();
   }
   NoteFeatureResolutionTime(*state_);
   return status;

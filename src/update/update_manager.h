@@ -1,58 +1,165 @@
 #pragma once
 
+// The update manager carries one operation of an interaction from configure through start, the
+// solve of each step and the change of the model, to its end. It owns the operation's solver, the
+// rollback marks that the operation takes, and everything that configure hands on to the update.
+//
+// Marks: the operation start mark (taken only when the solver steps without undo, or when
+// features are removed at start) comes before the step mark, so rolling to it undoes the whole
+// operation; every step rolls back to the step mark first. The configure mark is the restore point
+// of a reset configure and outlives Clear.
+
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "corvane/types.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/vec.h"
+#include "foundation/xform.h"
 #include "gyx/blends.h"
+#include "kernel/kernel_report.h"
 #include "kernel/zelmo_body.h"
 #include "update/feature_body_id.h"
+#include "update/geometry_change.h"
 
+struct GYX_ENTITY_track_r_s;
 struct GYX_ENTITY_track_record_r_s;
+
+namespace ZELMO {
+class UpdateInformation;
+class SmallChangeReport;
+}  // namespace ZELMO
 
 namespace ZELMOUNIT017 {
 
 class ConfigureConnectionArray;
 class ConfigureManagerBase;
+class ContourFlange;
+class CutAndPaster;
+class FaceChangeOptions;
+class FaceChanger;
+class GNode;
+class GeometryBase;
 class Interaction;
+class LaminarEdgeControlDataUnitArray;
+class MappingData;
 class Object;
 class OperationsManager;
+class Pattern;
 class Profile;
+class ProfileMappingData;
+class ProfileSweepManager;
+class ReblendChain;
+class RelaxationRecord;
 class Rule;
+class Section;
+class SmallChangeDetector;
+class SmallChangeDataUnit;
+class SmallChangeReportDataUnit;
+class SolutionChangeData;
 class Solver;
+class StarElement;
+class SurfaceExtensionData;
 class TemporaryNotchBlendLabelManager;
 class ThreeDSketch;
+class TrackingManager;
+struct RPFReintegrateData;
 
-// Runs one operation's configure, solve and model update under rollback marks.
+// Where the update manager stands in the life of an operation. The numbers are fixed.
+enum UpdateManagerState : int {
+  UpdateManagerStateCleared = 0,
+  UpdateManagerStatePropagateRunning = 1,
+  UpdateManagerStateConfigureRunning = 2,
+  UpdateManagerStatePropagated = 3,
+  UpdateManagerStatePreviewAborted = 4,
+  UpdateManagerStatePreviewFailed = 5,
+  UpdateManagerStatePreviewConfigured = 6,
+  UpdateManagerStateConfigureAborted = 7,
+  UpdateManagerStateConfigureFailed = 8,
+  UpdateManagerStateConfigured = 9,
+  UpdateManagerStateStarted = 10,
+  UpdateManagerStateSolved = 11,  // Stays when the model update then fails.
+  UpdateManagerStateUpdated = 12,
+  UpdateManagerStateSnapUpdated = 13,
+  UpdateManagerStateStepPending = 14,
+};
+
+// Where configure placed the bend of a contour flange for a face.
+struct ContourFlangeBendPosition {
+  ContourFlange* flange = nullptr;
+  int row = 0;
+  int column = 0;
+};
+
+// What one cut-and-paste lump went through in a step.
+struct LumpUpdateRecord {
+  std::vector<Tag> faces;     // As they were cut.
+  std::vector<Tag> newFaces;  // Those that replaced them after the paste.
+  // Each attempt in order: the method (0 cut, 1 paste, 2 face change) and its result (0 success,
+  // 1 the toolkit step failed, 2 the blend check failed).
+  std::vector<std::pair<int, int>> methodResults;
+};
+
+// A tool body that configure made for a rigid procedural feature, with what reintegrates it.
+struct TemporaryToolBody {
+  Tag body = kNullTag;
+  Tag mappingData = kNullTag;  // The MappingData object made with the body, or the null tag.
+};
+
+// The collections that one pass of the post-solver operation reads from the solver and applies.
+struct SolverChanges {
+  EntityChangesForUpdate entityChanges;                  // Per body, faces, edges and vertices.
+  std::map<ZELMOBody, SLB_TRANSF_sf_s> transformBodies;  // Bodies that move as one piece.
+  std::set<Tag> transformedEntities;        // Whose change has been taken; none is taken twice.
+  std::set<Tag> changedEntities;            // Edges and faces that profile steps must see.
+  GeometryChanges virtualGeometryChangesA;  // Geometry of no body.
+  GeometryChanges virtualGeometryChangesB;  // Free geometry of bodies, and wireframe.
+};
+
 class UpdateManager {
  public:
+  using Tags = std::vector<Tag>;
+  using FaceChangerCallback = void (*)(FaceChanger* faceChanger);
+  using PostUpdateCallback = void (*)(void* update);
+  using StatusCallback = void (*)();
+
+  // All empty, no marks, no solver, state Cleared.
   explicit UpdateManager(Interaction* interaction);
-  ~UpdateManager();
+  UpdateManager(const UpdateManager&) = delete;
+  UpdateManager& operator=(const UpdateManager&) = delete;
+  ~UpdateManager();  // Clears first.
 
   // ---- Life cycle ----
 
+  // Configures the pending operations. False when configure failed or was aborted (result 91).
   bool Initialise(OperationsManager& operations, ResultType& result);
-  void Propagate(OperationsManager& operations, const std::vector<RefDefPair>& seeds,
-                 ResultType& result);
-  bool ProcessLateRules(const std::vector<Rule*>& rules, ResultType* result);
+  bool InitialiseForPreview(OperationsManager& operations, ResultType& result);
+  // Clears and makes a bare solver, for a finder that needs one. 5 when none could be made.
+  ResultType InitialiseForFinding();
+  // Takes the marks. 5 when a mark it is to take exists already; the state then stays.
   ResultType Start();
+  // A new drag value was set: the next update must solve again.
   void MarkStepPending();
-  UpdateStatus DoSolverOperationAndUpdateModel(OperationsManager& operations, bool isStep,
-                                               ResultType& result);
-  UpdateStatus Snapdate(OperationsManager& operations, const std::vector<Object*>& snapTo,
-                        std::vector<SnappingConditionStatus>* statuses, ResultType& result);
-  // Configures, then solves and updates.
-  UpdateStatus Update(OperationsManager& operations, ResultType& result);
-  void ReportSmallChanges();
+  // Rolls back to the start of the operation and clears. 31 when there was nothing to roll to;
+  // nothing is cleared then.
   ResultType Abort();
+  // Rolls back to the configure mark and drops it. 32 without one.
   ResultType ResetConfigure();
-  void Clear();       // Keeps the configure mark.
+  // Drops the solver, the step marks and all that configure handed on. Keeps the configure mark
+  // and the configure connections.
+  void Clear();
   bool DeleteMark();  // The configure mark; false when there was none.
+  void SetState(UpdateManagerState state) { state_ = state; }
+  UpdateManagerState TestGetState() const { return state_; }
 
   // ---- State ----
 
-  bool HasStepMark() const;  // From Start until Clear.
+  bool HasStepMark() const { return stepMark_ != kNullTag; }
   bool HasConfigureBeenAttempted() const;
   bool IsConfigured() const;
   bool IsStarted() const;
@@ -64,45 +171,436 @@ class UpdateManager {
   bool IsPreviewConfigured() const;
   bool IsPropagated() const;
   bool IsUpdated() const;
+  bool IsSolvedOrUpdated() const;
   bool IsClearedWithConfigureMark() const;
+  // The result is written only when the answer is true: 121 after propagation, else 101.
+  bool HasConfigureResult(ResultType& result) const;
   // The result is written only on refusal.
   bool CanChangeConfigureOptions(ResultType& result) const;
 
-  // ---- What configure and the update have gathered ----
+  // ---- Configure ----
 
-  Solver* GetSolver() const;                          // Null until configure has built it.
-  ConfigureManagerBase* GetConfigureManager() const;  // Null unless one is running.
-  ConfigureConnectionArray& GetConfigureConnections();
-  const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const;
-  const std::vector<FeatureBodyId>& GetRecreateFeatures() const;
-  // The bodies that stand for profiles and sketches while they are being updated.
-  const std::map<ZELMOBody, Profile*>& GetProfileMap() const;
-  const std::map<ZELMOBody, ThreeDSketch*>& GetSketchMap() const;
+  // Makes the solver and the configure manager, configures, takes over what configure found and
+  // lets the configure manager go. Without `initialise` it sets up an evaluation and starts.
+  bool Configure(OperationsManager& operations, bool initialise, ResultType& result);
+  bool ConstructReplacementLookup(OperationsManager& operations);
+  // Fill the maps from bodies to profiles and sketches. Profiles refuse configure algorithm 1
+  // with result 4, although the map is still filled.
+  bool InitialiseProfileData(ResultType& result);
+  bool InitialiseSketchData(ResultType& result);
+  bool EvaluateProceduralFeatures(ConfigureManagerBase& configureManager, ResultType& result);
+  // `refused` is set when the application refused to replace a tool body.
+  bool EvaluateRigidProceduralFeatures(const Tags& features, bool skipMultipleBodyFeatures,
+                                       bool forPreparation, bool& refused);
+  void FindPatternRigidFeatureRepresentatives(ConfigureManagerBase& configureManager);
+  void GetFeatureToToolBodyMapping(std::map<Tag, Tag>& toolBodies) const;
+  // Configures by exhaustive propagation. Leaves the state Propagated whatever happens.
+  void Propagate(OperationsManager& operations, const std::vector<RefDefPair>& seeds,
+                 ResultType& result);
+  void PrepareSolverAfterConfigure(OperationsManager& operations, bool addRelations);
+  void CollectConfigureInformation(ConfigureManagerBase& configureManager);
+  // Adds rules to an operation that is configured and not started. True for an empty list.
+  bool AddLateRules(const std::vector<Rule*>& rules, ResultType* result);
+
+  // ---- Relaxing an over-defined configure ----
+
+  bool DetermineFoundDataToRelax(RelaxationRecord& record);
+  // Both may replace the configure manager by a new one.
+  bool RelaxFoundDataAndReconfigure(std::unique_ptr<ConfigureManagerBase>& configureManager,
+                                    OperationsManager& operations);
+  bool RelaxOverdefinedRegions(OperationsManager& operations,
+                               std::unique_ptr<ConfigureManagerBase>& configureManager,
+                               ResultType& result);
+  const RelaxationRecord& GetRelaxationRecord() const { return *relaxationRecord_; }
+
+  // ---- Solving and updating a step ----
+
+  // Rolls back to the step mark, solves, and applies the solution in up to 20 rounds of update
+  // and repair. A step that does not reach UpdateStatusUpdated leaves the model as it was.
+  UpdateStatus DoSolverOperationAndUpdateModel(
+      OperationsManager& operations, bool configuredOperation, ResultType& result,
+      const std::vector<Object*>* snapTo = nullptr,
+      std::vector<SnappingConditionStatus>* statuses = nullptr);
+  // Configures, then solves and updates, in one call.
+  UpdateStatus Update(OperationsManager& operations, ResultType& result);
+  // A step whose solve snaps to the objects, which are destroyed afterwards with what they made.
+  UpdateStatus Snapdate(OperationsManager& operations, const std::vector<Object*>& snapTo,
+                        std::vector<SnappingConditionStatus>* statuses, ResultType& result);
+  // Keeps the interaction's update method. False without a step mark.
+  bool RollBackToStepMark();
+  // Reads the solution and changes the model. The result holds the first failure.
+  bool PostSolverOperation(OperationsManager& operations, bool configuredOperation,
+                           ResultType& result);
+  // True when the changed model needs another round; it is then rolled back and repaired.
+  bool PostUpdateModelRepair(bool postSolverOk, OperationsManager& operations, ResultType& result);
+  void ApplyConnectorNeutralFactors(OperationsManager& operations, ResultType& result);
+  // Destroys the control points of B-curves that are gone or have changed.
+  bool DestroyStaleControlPoints(const std::vector<std::pair<Tag, BcurveData>>& curves);
+  // Whether the solver steps from the last step's model rather than from the start. Never while
+  // snapping.
+  bool IsSteppingWithoutUndo() const;
+
+  // ---- The solver, its journal and kernel transforms ----
+
+  void CreateSolver();
+  // Also deletes the step and operation start marks.
+  void DestroySolver();
+  void OpenSolverJournalFile(std::FILE*& file);
+  std::FILE* GetGaltorJournal() const { return journalFile_; }
+  // One kernel transform for each distinct matrix, in the interaction's partition.
+  Tag GetTransformEntity(const TransformMatrix& transform);
+  void ClearTransformEntityCache();
+  // For tests: each failed check reaches an assertion site and makes the answer false.
+  bool DoPostSolverOperationSanityChecks(const std::set<Tag>& entities, bool ignoreSolverState);
+  void DebugCheckSolutionChangeDataDoNotContainSweptEntities(const SolutionChangeData& data);
+
+  // ---- Services for configure, the face changer and the API ----
+
+  Interaction* GetInteraction() const { return interaction_; }
+  Solver* GetSolver() const { return solver_.get(); }  // Null until configure has built it.
+  ConfigureManagerBase* GetConfigureManager() const { return configureManager_; }
+  ConfigureConnectionArray& GetConfigureConnections() { return *configureConnections_; }
+  const LaminarEdgeControlDataUnitArray& GetLaminarEdgeControls() const;
+  const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const {
+    return *notchBlendLabels_;
+  }
+  bool IsTemporaryNotchBlendLabel(Tag tag) const;
+  const std::vector<FeatureBodyId>& GetRecreateFeatures() const { return recreateFeatures_; }
+  const std::multimap<Tag, Tag>& GetGeomToFaceLateBindingMap() const {
+    return geomToFaceLateBinding_;
+  }
+  const std::set<RefDefPair>& GetNotFixedReferencesProcessedByConfigureManager() const {
+    return notFixedReferences_;
+  }
+  // The references that the two fixed-reference caches of configure algorithm 1 held.
+  const std::set<RefDefPair>& GetFixedRefDefPairsA() const { return fixedRefDefPairsA_; }
+  const std::set<RefDefPair>& GetFixedRefDefPairsB() const { return fixedRefDefPairsB_; }
+  const std::vector<Tags>& GetEntityGroups() const { return entityGroups_; }
+  const std::vector<LumpUpdateRecord>& GetLumpUpdateInformation() const { return lumpUpdates_; }
+  bool GetClearGeometricFinderCacheBeforeConfigure() const { return clearFinderCache_; }
+  void SetClearGeometricFinderCacheBeforeConfigure(bool clear) { clearFinderCache_ = clear; }
   // Replaces the list, and returns its size: 0 unless a preview is configured.
   int CopyPreviewResults(std::vector<RefDefPair>& pairs) const;
   void CopyConfigureInformation(std::vector<Tag>& first, std::vector<Tag>& second) const;
   bool IsAConfiguredEntity(Tag entity) const;
   bool IsEntityBeingReplaced(Tag entity) const;
+  Tag GetDependentOffsetBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
-  void SetClearGeometricFinderCacheBeforeConfigure(bool clear);
+  // Both answer 32 outside a configured operation.
+  int GetContourFlangeEditType(ContourFlange* flange, ResultType& result) const;
+  bool GetContourFlangeBendPosition(Tag face, ContourFlangeBendPosition& position,
+                                    ResultType& result) const;
 
-  // ---- Profiles, and the faces swept from them ----
+  // The transform that the solve gave a rigid feature, from the solver or else from the change of
+  // its representative face. Identity when nothing is known.
+  void GetFeatureTransform(Tag feature, Xform& transform, bool* found = nullptr) const;
+  bool GetRigidFeatureTransformForFace(Tag face, Tag& feature, Xform& transform) const;
+  // The change stored for the toolkit for the entity, or null.
+  const GeometryChangeForUpdate* FindGeometryChange(Tag entity) const;
+  // Whether the entity maps onto itself under the change's transform, which must have no change
+  // of radius.
+  static bool IsTransformWithinSymmetry(Tag entity, const GeometryChangeForUpdate& change);
+  void MarkVirtualEntity(Tag entity) { markedVirtualEntities_.insert(entity); }
+  bool IsMarkedVirtualEntity(Tag entity) const { return markedVirtualEntities_.contains(entity); }
+  void GetStarTransform(Xform& transform, StarElement* star) const;
+  void GetEditFacePatternData(Pattern* pattern,
+                              std::pair<std::vector<int>, std::vector<int>>& occurrences) const;
+  // A copy of the feature's tool body in the interaction's partition, with its mapping data
+  // pointed at the copy's faces. The null body for a feature without one.
+  ZELMOBody GetToolBodyCopy(Tag feature);
+  void AddSectionsOfPlane(Tag entity);
+  void AddSectionsOfPart(Tag entity);
 
-  // `sweptFace` is the null tag while there is none.
-  bool EntityIsProfileEdge(Tag entity, Tag* sweptFace = nullptr) const;
-  // Replaces a profile edge by the face swept from it, and tells whether it did.
-  bool MapToSweptFaceIfEntityIsProfileEdge(Tag& entity) const;
+  // For the face changer's set-up.
+  void CreateProfileEdgeBcurve(Tag edge, GeometryChangeForUpdate& change);
+  Tag PrepareSweptConicChange(Tag entity, GeometryChangeForUpdate& change);
   // How a chamfer lies against its two unders, which must be one planar face each.
   bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
                            std::vector<GYX_orientation>& orientations, ResultType& result) const;
 
+  // ---- Reading the solution ----
+
+  // Both return the change, as a set of GeometryChangeBit.
+  int GetGeometryTransformFromSolver(GNode* node, GeometryChangeForUpdate* change);
+  int GetGeometryTransformFromSolver(GeometryBase* node, GeometryChangeForUpdate* change);
+  void GetFaceTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
+  void GetEdgeTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
+  void GetVertexTransformsFromSolver(const std::vector<GNode*>& nodes,
+                                     const std::map<GeometryBase*, Tag>& vertexOfGeometry,
+                                     SolverChanges& changes);
+  void GetGeometryTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
+  // The offset-curve group of the entity, and those of its members in turn.
+  void GetOffsetGroupEntitiesRecursive(Tag entity, Tags& members) const;
+  void GetRigidGroupTransforms(SolverChanges& changes, SolutionChangeData* solution);
+  void PropagateWireframeChangesThroughConnections(SolverChanges& changes);
+  void GetHeightLockedBcurveChanges(SolverChanges& changes);
+
+  // ---- Changing the faces ----
+
+  // One face changer for each group of bodies that can change together. Stops at the first group
+  // that fails; the result is written only then.
+  bool ApplyFaceChangesPerBodyGroup(Interaction* interaction, OperationsManager* operations,
+                                    EntityChangesForUpdate& changes, SolutionChangeData* solution,
+                                    ResultType& result, GeometryChanges* wireframeChanges);
+  void GetRigidFeaturesAffectedByFaceChange(const std::set<Tag>& rigidFeatures,
+                                            const std::set<ZELMOBody>& groupBodies,
+                                            std::set<Tag>& affected,
+                                            const std::set<Tag>& facesToChange) const;
+  // An entity already in the store keeps its change.
+  void AddGeometryChangesForGYX(const GeometryChanges& changes);
+  void ClearGeometryChangesForGYX() { geometryChangesForGYX_.clear(); }
+  // Inserts or overwrites.
+  void TestAddGeometryChangeForGYX(Tag entity, const GeometryChangeForUpdate& change);
+
+  // Applies a group's operations with its rigid procedural features reintegrated, or removed and
+  // recreated around the change when they stand in its way.
+  bool UpdateRigidGYXFeats(const std::set<ZELMOBody>& bodies, FaceChanger& faceChanger,
+                           GYX_ENTITY_track_r_s& tracking, std::set<Tag>& affected,
+                           std::map<Tag, Tag>& replaced, ResultType& result);
+  bool ReintegrateAndApplyFaceChanges(const Tags& features, FaceChanger& faceChanger,
+                                      GYX_ENTITY_track_r_s& tracking, std::map<Tag, Tag>& replaced,
+                                      ResultType& result);
+  // Returns the status of the last face change, 0 on success.
+  int ApplyFaceChangesWithRPFsRemoved(int status, const std::map<Tag, ZELMOBody>& featureBodies,
+                                      FaceChanger& faceChanger, FaceChangeOptions& options,
+                                      GYX_ENTITY_track_r_s& tracking,
+                                      std::vector<MappingData*>& mappingList,
+                                      std::map<Tag, Tag>& replaced, ResultType& result);
+  void CollectRigidFeaturesOfReportedFaces(FaceChanger& faceChanger,
+                                           const std::map<Tag, ZELMOBody>& featureBodies,
+                                           Tags& features) const;
+  bool CheckRigidFeatureRemoval(const std::set<Tag>& removedFaces, const std::set<Tag>& keptFaces,
+                                const std::vector<Tags>& groups) const;
+  // Applies the operations in one toolkit call, or cuts rigid lumps out first and pastes them
+  // back, as the interaction's update method says. Returns the toolkit's status, 0 on success.
+  int ApplyFaceChangesByUpdateMethod(FaceChanger& faceChanger, FaceChangeOptions& options,
+                                     GYX_ENTITY_track_r_s& tracking,
+                                     std::vector<MappingData*>& mappingList, KernelReport& report,
+                                     std::map<Tag, Tag>& replaced);
+  static void AppendLumpUpdateInformation(std::vector<LumpUpdateRecord>& records,
+                                          const CutAndPaster& cutAndPaster);
+  static void ClearLumpUpdateInformation(std::vector<LumpUpdateRecord>& records) {
+    records.clear();
+  }
+  static void CopyLumpUpdateInformation(const std::vector<LumpUpdateRecord>& records,
+                                        ZELMO::UpdateInformation& information);
+
+  // ---- Small changes ----
+
+  // Compares the geometry after the update with that recorded before it.
+  void GetSmallChangeReport(const SmallChangeDataUnit& thresholds,
+                            SmallChangeReportDataUnit& report);
+  // After each update, in test runs, reports the counts within a tight threshold.
+  void ReportSmallChangesInTest();
+  SmallChangeDetector& GetSmallChangeDetector() { return *smallChanges_; }
+
+  // ---- Patterns and feature callbacks ----
+
+  bool GetOccurrenceTransform(Pattern* pattern, int occurrence, Xform& transform) const;
+  void RecordPatternOccurrenceTransforms(const EntityChangesForUpdate& changes);
+  void RecordIdentityOccurrenceTransforms(Pattern* pattern);
+  void RecordOccurrenceTransformsFromFaces(Pattern* pattern, const EntityChangesForUpdate& changes,
+                                           bool shared);
+  void CallFeatureTransformCallbacks();
+  void TransformFacePatternMembers(Pattern* pattern, SolverChanges& changes);
+  void TransformPatternOfPatternsMembers(Pattern* pattern, SolverChanges& changes);
+  bool UpdatePatternsFromSolver();
+  bool UpdatePatternSpacingFromStar(Pattern* pattern, StarElement* star, Pattern* edited);
+  const std::map<std::pair<Pattern*, int>, Xform>& TestGetPatternOccurrenceXformMap() const {
+    return patternOccurrenceXforms_;
+  }
+
+  // ---- Virtual geometry, offset curves and profile curves ----
+
+  bool TransformVirtualGeom(Interaction* interaction, GeometryChanges& changes,
+                            SolutionChangeData* solution);
+  bool IsRecordingSolutionChanges(Interaction* interaction) const;
+  Tag GetCombinedTransform(Tag entity, GeometryChangeForUpdate& change);
+  Tag RecreateTorus(Interaction* interaction, SolutionChangeData* solution,
+                    GeometryChangeForUpdate& change, Tag entity);
+  Tag RecreateEllipse(Interaction* interaction, SolutionChangeData* solution,
+                      GeometryChangeForUpdate& change, Tag entity);
+  void ReplaceVirtualGeometry(Interaction* interaction, Tag entity, Tag alternate, Tag geometry);
+  void RecordTransformedPointsForTracking(const Tags& transformed);
+  Tag CreateCurveForChangedProfileEntity(Tag entity, GeometryChangeForUpdate& change);
+  Tag CreateChangedEllipse(Tag entity, Profile* profile, GeometryChangeForUpdate& change);
+  bool BcurveDataForChangedProfileEdge(Tag edge, Profile* profile, const BcurveChangeData& change,
+                                       BcurveData& curve);
+
+  // ---- Bodies, wire bodies, zero-length edges and profiles ----
+
+  bool ApplyWirebodyEdgeTransforms(Interaction* interaction, OperationsManager* operations,
+                                   EntityChangesForUpdate& changes, SolutionChangeData* solution,
+                                   ResultType& result, GeometryChanges* wireframeChanges);
+  bool ApplyZeroLengthEdgeChanges(Interaction* interaction, const std::set<Tag>& changedEntities,
+                                  EntityChangesForUpdate& changes, SolutionChangeData* solution,
+                                  ResultType& result);
+  bool ApplyBodyTransforms(Interaction* interaction,
+                           const std::map<ZELMOBody, SLB_TRANSF_sf_s>& transformBodies,
+                           SolutionChangeData* solution);
+  void RecordControlPointCurves(std::vector<std::pair<Tag, BcurveData>>& curves);
+  bool MergeCoincidentProfileVertices(const EntityChangesForUpdate& profileChanges);
+  void RegenerateSections(const EntityChangesForUpdate& changes,
+                          const GeometryChanges& virtualChangesA,
+                          const GeometryChanges& virtualChangesB, OperationsManager& operations,
+                          const std::vector<FeatureBodyId>& recreateFeatures);
+  bool VertexPositionIsAmbiguousAfterEdgeTransform(Tag vertex, const GeometryChanges* changes,
+                                                   bool keyedBySweptFaces) const;
+
+  // ---- Connectors, coordinate systems and sheet metal ----
+
+  void ApplyConnectorRadii();
+  void UpdateCoordinateSystemAttributes();
+  void ContourFlangeGetTransforms(SolverChanges& changes);
+  // True when every placed corner succeeded; the result is that of the last helper.
+  bool CornerGetTransforms(SolverChanges& changes, ResultType& result);
+  bool SheetMetalWrapCutRelationsSatisfied(bool useSolverWrapCuts);
+  static void TransformPlanarFace(Tag face, const EntityChangesForUpdate& changes,
+                                  const ZELMOBody& body, Vec& location, Dir& normal);
+  const std::map<Tag, Tags>& TestGetWrapCutBendPartnerData() const { return wrapCutBendPartners_; }
+  void TestSetWrapCutBendPartnerData(const std::map<Tag, Tags>& data) {
+    wrapCutBendPartners_ = data;
+  }
+
+  // ---- Profiles and sketches, and the faces swept from them ----
+
+  const ProfileMappingData* GetProfileMappingData() const;
+  ProfileSweepManager* TestGetProfileSweepManager() { return profileSweep_.get(); }
+  // The bodies that stand for profiles and sketches while they are being updated.
+  const std::map<ZELMOBody, Profile*>& GetProfileMap() const { return profileMap_; }
+  const std::map<ZELMOBody, ThreeDSketch*>& GetSketchMap() const { return sketchMap_; }
+  // `swept` is the null tag while there is none.
+  bool EntityIsProfileEdge(Tag entity, Tag* swept = nullptr) const;
+  bool EntityIsProfileVertex(Tag entity, Tag* swept = nullptr) const;
+  bool EntityIsProfileEdgeOrVertex(Tag entity, Tag* swept = nullptr) const;
   bool EntityIsProfileSweptFace(Tag face, Tag* profileEdge = nullptr) const;
+  bool EntityIsProfileSweptEdge(Tag edge, Tag* profileVertex = nullptr) const;
+  bool EntityIsProfileSweptFaceOrEdge(Tag entity, Tag* profileEntity = nullptr) const;
+  // Each replaces the tag, or the tags, and tells whether any was replaced.
+  bool MapToSweptFaceIfEntityIsProfileEdge(Tag& entity) const;
+  bool MapToProfileEdgeIfEntityIsSweptFace(Tag& entity) const;
+  bool MapToSweptEdgeIfEntityIsProfileVertex(Tag& entity) const;
+  bool MapToProfileVertexIfEntityIsSweptEdge(Tag& entity) const;
+  bool MapToSweptFacesIfEntitiesAreProfileEdges(Tags& entities) const;
+  bool MapToProfileEdgesIfEntitiesAreSweptFaces(Tags& entities) const;
+  bool MapToSweptFacesIfEntitiesAreProfileEdges(const ReblendChain& in, ReblendChain& out) const;
+  bool MapToSweptFacesAndEdgesIfEntitiesAreProfileEdgesAndVertices(
+      EntityChangesForUpdate& changes) const;
+  Tag GetProfileEdgeForSweptFace(Tag face) const;
+  bool GetOwningProfileOrSelf(Tag entity, Tag& owner) const;
   // Both put the profiles' entities in place of the sheets', and do nothing while there are no
   // sheets. The second answers false for a record that is to be dropped.
-  void ProcessTrackingDataEntitiesForProfileEdit(std::vector<Tag>& created,
-                                                 std::vector<Tag>& modified,
-                                                 std::vector<Tag>& deleted, bool mapVertices);
+  void ProcessTrackingDataEntitiesForProfileEdit(Tags& created, Tags& modified, Tags& deleted,
+                                                 bool mapVertices);
   bool ProcessTrackingDataEntitiesForProfileEdit(GYX_ENTITY_track_record_r_s& record);
+  bool TestPrepareProfilesForUpdate(const std::set<Tag>& entities, ResultType& result);
+
+  // ---- Extended surfaces and procedural features ----
+
+  bool SurfaceExtensionCheckReport(std::map<Tag, SurfaceExtensionData>& extensions, Tags& surfaces);
+  Tags RemoveSurfacesNotToExtend(Tags surfaces) const;
+  void SurfaceExtensionFilterSurfacesReported(Tags& kept, Tags surfaces,
+                                              std::set<Tag> extendableWithoutFaces);
+  void ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions, Tags surfaces,
+                               OperationsManager* operations, ResultType& result);
+  // Removes the features to recreate at start; takes the operation start mark.
+  ResultType RemoveFeaturesForUpdate();
+  void AddDiscoveredFeaturesToRecreate();
+  void RemoveDiscoveredProceduralFeatures(bool skip, ResultType& result);
+
+  // ---- Timers and callbacks, shared by every interaction of the process ----
+
+  static double GetSolveTime();
+  static double GetApplyTime();
+  static double GetBuildTime();
+  static double GetPexolTime();
+  static double GetFaceChangeTime();
+  static void SetFaceChangeTime(double seconds);
+  // Adds to the solver time and returns the new total.
+  static double IncrementPexolTime(double seconds);
+  // Solve, apply and face-change times to -1; build and solver times stay.
+  static void ResetUpdateTimes();
+  // Null switches a callback off.
+  static void SetDebugFaceChangerCallback(FaceChangerCallback callback);
+  static void SetDebugPostUpdateCallback(PostUpdateCallback callback);
+  static void SetStatusCallback(StatusCallback callback);
+
+  // ---- Test entry points ----
+
+  bool TestConstructReplacementLookup(OperationsManager& operations) {
+    return ConstructReplacementLookup(operations);
+  }
+  void TestCreateSolver() { CreateSolver(); }
+  void TestDestroySolver() { DestroySolver(); }
+  bool TestInitialiseProfileData(ResultType& result) { return InitialiseProfileData(result); }
+  bool TestInitialiseProfileData();
+  bool TestInitialiseSketchData(ResultType& result) { return InitialiseSketchData(result); }
+  bool TestPostSolverOperation(OperationsManager& operations, ResultType& result) {
+    return PostSolverOperation(operations, false, result);
+  }
+
+ private:
+  // Leaves the state as it was; runs around everything a step reads from the solver.
+  bool GetTransformsFromSolver(bool algorithm2, SolverChanges& changes,
+                               SolutionChangeData* solution);
+  void ClearUpdateData();
+  void CallStatusCallback() const;
+  void CallPostUpdateCallback();
+  // The rigid-group and connection steps share this.
+  void AddChange(SolverChanges& changes, Tag entity, const GeometryChangeForUpdate& change);
+
+  Interaction* interaction_;
+  std::FILE* journalFile_ = nullptr;
+  std::unique_ptr<Solver> solver_;
+  ConfigureManagerBase* configureManager_ = nullptr;  // Only while configure runs.
+  Tag stepMark_ = kNullTag;
+  Tag operationStartMark_ = kNullTag;
+  Tag configureMark_ = kNullTag;
+  UpdateManagerState state_ = UpdateManagerStateCleared;
+  bool updateStarted_ = false;
+  bool snapping_ = false;
+  bool clearFinderCache_ = false;
+  std::vector<RefDefPair> previewResults_;
+
+  // Handed on by configure.
+  std::set<Tag> configuredEntities_;
+  std::set<RefDefPair> notFixedReferences_;
+  std::set<RefDefPair> fixedRefDefPairsA_;
+  std::set<RefDefPair> fixedRefDefPairsB_;
+  std::vector<Tags> entityGroups_;
+  std::unique_ptr<ConfigureConnectionArray> configureConnections_;
+  std::map<Tag, Tags> wrapCutBendPartners_;
+  std::unique_ptr<LaminarEdgeControlDataUnitArray> laminarEdgeControls_;
+  std::vector<FeatureBodyId> recreateFeatures_;
+  std::vector<FeatureBodyId> discoveredProceduralFeatures_;
+  std::set<Tag> rigidProceduralFeatures_;
+  std::map<Tag, Tag> rigidFeatureRepresentativeFaces_;  // Feature to one of its faces.
+  std::multimap<Tag, Tag> geomToFaceLateBinding_;
+  std::set<Tag> markedVirtualEntities_;
+  std::set<std::pair<Section*, Tag>> sectionsToRegenerate_;  // With the instance.
+  std::map<Tag, TemporaryToolBody> temporaryToolBodies_;
+  std::unique_ptr<RelaxationRecord> relaxationRecord_;
+  std::vector<std::vector<Object*>> relaxedSolverRules_;  // One list for each region.
+  std::vector<Tag> configureInformationA_;
+  std::vector<Tag> configureInformationB_;
+  std::set<Tag> destroyedEquivalenceClasses_;
+  std::unique_ptr<ProfileSweepManager> profileSweep_;  // Made when there are profiles.
+  std::map<ZELMOBody, Profile*> profileMap_;
+  std::map<ZELMOBody, ThreeDSketch*> sketchMap_;
+
+  // Outputs and caches of the update.
+  std::map<TransformMatrix, Tag> transformEntities_;
+  std::map<std::pair<Pattern*, int>, Xform> patternOccurrenceXforms_;
+  std::vector<LumpUpdateRecord> lumpUpdates_;
+  GeometryChanges geometryChangesForGYX_;
+  std::unique_ptr<SmallChangeDetector> smallChanges_;
+  KernelReport faceChangeReport_;
+  std::set<Tag> surfacesNotToExtend_;
+  std::map<Tag, std::pair<Tag, Tag>> alternateReintegrationResults_;
+  std::map<Tag, Tag> recreatedRigidFeatures_;
+  std::map<Tag, Tags> followerJoints_;
+  std::map<Tag, Vec> bendVertexReplacements_;
+  std::unique_ptr<TemporaryNotchBlendLabelManager> notchBlendLabels_;
 };
 
 }  // namespace ZELMOUNIT017
