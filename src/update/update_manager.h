@@ -259,6 +259,8 @@ class UpdateManager {
   Interaction* GetInteraction() const { return interaction_; }
   Solver* GetSolver() const { return solver_.get(); }  // Null until configure has built it.
   ConfigureManagerBase* GetConfigureManager() const { return configureManager_; }
+  // The configure manager registers itself while it lives.
+  void SetConfigureManager(ConfigureManagerBase* manager) { configureManager_ = manager; }
   ConfigureConnectionArray& GetConfigureConnections() { return *configureConnections_; }
   const LaminarEdgeControlDataUnitArray& GetLaminarEdgeControls() const;
   const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const {

@@ -1,15 +1,34 @@
 #pragma once
 
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "cache/chamfer_data_unit.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/plate_found_data.h"
+#include "configure/framework/reblend_data.h"
+#include "configure/framework/section_cluster_data.h"
+#include "configure/framework/tipping_point_data.h"
+#include "features/slotdog.h"
+#include "foundation/api_enums.h"
+#include "foundation/ref_def_pair.h"
 #include "foundation/tag.h"
+#include "model/structures/pattern_position.h"
+#include "solver/graph/equations.h"
 
 namespace ZELMOUNIT017 {
 
+class CoincidentControlData;
 class EquivalenceClass;
+class Instance;
+class Interaction;
 class Object;
+class Pattern;
+class Reference;
+class ReferenceBase;
+class Solver;
 
 enum ConfigureFoundDataType : int {
   ConfigureFoundDataTypeProceduralFeature = 0,
@@ -54,48 +73,204 @@ enum ConfigureFoundDataType : int {
   ConfigureFoundDataTypeEntityGeometry = 40,
 };
 
-// One fact, other than a rule, that configure hands to the solver. Each type uses a few of the
-// values and leaves the rest empty.
+// One fact, other than a rule, that configure hands to the solver: a relation, an offset, a
+// pattern, a reblend, a plate and so on. It is one wide value with a slot for each kind's payload;
+// each type uses a few and leaves the rest at their defaults. Model objects are held, not owned.
 class ConfigureFoundData {
  public:
-  ConfigureFoundData(ConfigureFoundDataType type, Tag entity, bool added, int level)
-      : type_(type), addedToSolver_(added), foundLevel_(level), entity_(entity) {}
-  ConfigureFoundData(ConfigureFoundDataType type, Object* object, bool added, int level,
-                     Tag callbackFeature)
-      : type_(type),
-        object_(object),
-        addedToSolver_(added),
-        foundLevel_(level),
-        callbackFeature_(callbackFeature) {}
+  using RefDefPairSet = std::set<RefDefPair, RefDefPairLessThan>;
+  using SymmetricPair = std::pair<RefDefPair, RefDefPair>;
+
+  // A body star member, with how its reference behaves.
+  ConfigureFoundData(const RefDefPair& pair, ReferenceBehaviour behaviour);
+  ConfigureFoundData(ConfigureFoundDataType type, Tag entity, bool added, int level);
   ConfigureFoundData(ConfigureFoundDataType type, EquivalenceClass* equivalenceClass,
                      bool headReferenceOnly, bool added, int level);
+  ConfigureFoundData(ConfigureFoundDataType type, Object* object, bool added, int level,
+                     Tag callbackFeature);
+  ConfigureFoundData(ConfigureFoundDataType type, Pattern* pattern, int patternIndex,
+                     const std::vector<Reference*>& references, bool added, int level);
+  ConfigureFoundData(ConfigureFoundDataType type, const std::vector<Tag>& entities, bool added,
+                     int level);
+  ConfigureFoundData(ConfigureFoundDataType type, Object* object, const std::vector<Tag>& entities,
+                     bool added, int level);
+  // The connection's coincident faces become the entity data.
+  ConfigureFoundData(ConfigureFoundDataType type, const CoincidentControlData& connection,
+                     bool added, int level, bool isPure);
   ConfigureFoundData(ConfigureFoundDataType type, const OffsetData& offset, bool added, int level,
-                     bool isPure)
-      : type_(type), offset_(offset), addedToSolver_(added), foundLevel_(level), isPure_(isPure) {}
+                     bool isPure);
+  ConfigureFoundData(ConfigureFoundDataType type, const std::vector<ChamferDataUnit>& units,
+                     bool added, int level, bool isPure, bool isAlwaysConfigured);
+  ConfigureFoundData(ConfigureFoundDataType type, const EquationDataForRelation& equation,
+                     bool added, int level, Tag callbackFeature);
+  ConfigureFoundData(ConfigureFoundDataType type, const ReblendData& reblend, bool added,
+                     int level);
+  ConfigureFoundData(ConfigureFoundDataType type, const SectionClusterData& cluster, bool added,
+                     int level);
+  ConfigureFoundData(ConfigureFoundDataType type, const TippingPointData& tipping, bool added,
+                     int level);
+  // Takes the entity, instance and behaviour of the reference.
+  ConfigureFoundData(ConfigureFoundDataType type, ReferenceBase* reference, bool added, int level);
+  ConfigureFoundData(ConfigureFoundDataType type, Object* object, const std::vector<Tag>& entities,
+                     int contourFlangeIndex);
+  ConfigureFoundData(ConfigureFoundDataType type, Object* object, int contourFlangeIndex,
+                     int auxiliaryIndex);
+  ConfigureFoundData(ConfigureFoundDataType type, std::pair<Object*, int> objectAndIndex,
+                     std::pair<int, int> indexPair);
+  // A mirror: its three objects, in order.
+  ConfigureFoundData(bool added, int level, Object* first, Object* second, Object* third);
+  ConfigureFoundData(const std::vector<Object*>& healPlanes, Tag entity);
+  explicit ConfigureFoundData(const PatternPosition& position);
+  // A contour flange edit of the two entities.
+  ConfigureFoundData(Object* flange, Tag first, Tag second, int contourFlangeIndex);
+  ConfigureFoundData(Object* corner, const std::vector<std::pair<Tag, Tag>>& cornerData);
+  // A pattern whose star is given the entities.
+  ConfigureFoundData(Object* pattern, const std::vector<Tag>& entities);
+  ConfigureFoundData(Object* relation, bool added, int level, bool asRigidGroups,
+                     Tag callbackFeature);
+  explicit ConfigureFoundData(const Slotdog& slotdog);
+
+  // ---- The payloads ----
 
   ConfigureFoundDataType GetType() const { return type_; }
   Object* GetZELMOObject() const { return object_; }
   const OffsetData& GetOffsetData() const { return offset_; }
+  const SectionClusterData& GetSectionClusterData() const { return sectionCluster_; }
   const std::vector<ChamferDataUnit>& GetChamferChainData() const { return chamferChain_; }
-  bool WasAddedToSolver() const { return addedToSolver_; }
-  int GetFoundLevel() const { return foundLevel_; }
-  bool GetIsPure() const { return isPure_; }
+  const std::vector<Tag>& GetEntityData() const { return entityData_; }
+  void SetEntityData(const std::vector<Tag>& entities) { entityData_ = entities; }
+  const ReblendData& GetReblendData() const { return reblend_; }
+  TippingPointData& GetTippingPointData() { return tippingPoint_; }
+  const TippingPointData& GetTippingPointData() const { return tippingPoint_; }
+  const EquationDataForRelation& GetEquationData() const { return equation_; }
   Tag GetEntityTag() const { return entity_; }
+  PlateFoundData& GetPlateData() { return plate_; }
+  const PlateFoundData& GetPlateData() const { return plate_; }
   Tag GetCallbackFeature() const { return callbackFeature_; }
+  const RefDefPairSet& GetEntitiesUsedInFeatureCallback() const { return callbackEntities_; }
+  void SetEntitiesUsedInFeatureCallback(const RefDefPairSet& pairs) { callbackEntities_ = pairs; }
+  int GetPatternIndex() const { return patternIndex_; }
+  const std::vector<Reference*>& GetPatternReferences() const { return patternReferences_; }
   // Of an equivalence class: the solver needs its geometry, but not its members.
   bool IsHeadReferenceOnly() const { return headReferenceOnly_; }
+  Instance* GetInstance() const { return instance_; }
+  ReferenceBehaviour GetBehaviour() const { return behaviour_; }
+  int GetAuxiliaryIndex() const { return auxiliaryIndex_; }
+  int GetContourFlangeIndex() const { return contourFlangeIndex_; }
+  // Algorithm 2 counts the record as configured without asking the solver.
+  bool GetIsAlwaysConfigured() const { return isAlwaysConfigured_; }
+  bool GetAddRelationAsRigidGroups() const { return addRelationAsRigidGroups_; }
+  const std::vector<SymmetricPair>& GetAdditionalSymmetricEntityPairs() const {
+    return additionalSymmetricPairs_;
+  }
+  void AddAdditionalSymmetricEntityPair(const RefDefPair& first, const RefDefPair& second) {
+    additionalSymmetricPairs_.emplace_back(first, second);
+  }
+  const PatternPosition& GetPatternPosition() const { return patternPosition_; }
+  // Read by the solver's add alone.
+  Object* const* GetMirrorObjects() const { return mirrorObjects_; }
+  const Slotdog& GetSlotdog() const { return slotdog_; }
+  std::pair<int, int> GetIndexPair() const { return indexPair_; }
+  const std::vector<Object*>& GetHealPlanes() const { return healPlanes_; }
+  const std::vector<std::pair<Tag, Tag>>& GetCornerData() const { return cornerData_; }
+
+  // ---- What configure and the solver decided ----
+
+  bool WasAddedToSolver() const { return addedToSolver_; }
+  void SetAddedToSolver(bool added) { addedToSolver_ = added; }
+  int GetFoundLevel() const { return foundLevel_; }
+  // The solver skips a pure record.
+  bool GetIsPure() const { return isPure_; }
+  void SetIsPure(bool pure) { isPure_ = pure; }
+  bool IsFixedEntity() const { return isFixedEntity_; }
+  void SetIsFixedEntity(bool fixed) { isFixedEntity_ = fixed; }
+  bool GetDefineRPFUnderRigidity() const { return defineRpfUnderRigidity_; }
+  void SetDefineRPFUnderRigidity(bool define) { defineRpfUnderRigidity_ = define; }
+  // The procedural feature is one of the configure manager's implied rigid features.
+  bool GetIsImpliedNCSRPF() const { return isImpliedNcsRpf_; }
+  void SetIsImpliedNCSRPF(bool implied) { isImpliedNcsRpf_ = implied; }
+
+  // Whether what the record describes is present in the solver. Only some types can tell; the
+  // rest answer false.
+  bool IsEffectivelyInSolver(Solver* solver) const;
+  // False when the question cannot be answered; `configured` holds the answer.
+  bool IsConfigured(Solver& solver, bool& configured) const;
 
  private:
+  // Every field at its default, with the type, the added flag and the level given.
+  ConfigureFoundData(ConfigureFoundDataType type, bool added, int level)
+      : type_(type), addedToSolver_(added), foundLevel_(level) {}
+
   ConfigureFoundDataType type_;
   Object* object_ = nullptr;
+  Object* mirrorObjects_[3] = {nullptr, nullptr, nullptr};
+  Slotdog slotdog_;
   OffsetData offset_;
+  SectionClusterData sectionCluster_;
   std::vector<ChamferDataUnit> chamferChain_;
+  std::vector<Tag> entityData_;
+  ReblendData reblend_;
+  TippingPointData tippingPoint_;
+  EquationDataForRelation equation_;
   bool addedToSolver_ = false;
   int foundLevel_ = 0;
   bool isPure_ = false;
   Tag entity_ = kNullTag;
+  PlateFoundData plate_;
+  bool isFixedEntity_ = false;
+  bool defineRpfUnderRigidity_ = false;
   Tag callbackFeature_ = kNullTag;
+  RefDefPairSet callbackEntities_;
+  int patternIndex_ = -1;
+  std::vector<Reference*> patternReferences_;
   bool headReferenceOnly_ = false;
+  Instance* instance_ = nullptr;
+  ReferenceBehaviour behaviour_ = ReferenceBehaviourModelling;
+  bool isImpliedNcsRpf_ = false;
+  int auxiliaryIndex_ = -1;
+  int contourFlangeIndex_ = -1;
+  bool isAlwaysConfigured_ = false;
+  bool addRelationAsRigidGroups_ = false;
+  std::vector<SymmetricPair> additionalSymmetricPairs_;
+  PatternPosition patternPosition_;
+  std::pair<int, int> indexPair_{-1, -1};
+  std::vector<Object*> healPlanes_;
+  std::vector<std::pair<Tag, Tag>> cornerData_;
+};
+
+// The found data of one configure, in order of addition, with look-ups by entity and by object.
+// Nothing is refused: an equal record added twice is held twice, and the single-position look-ups
+// answer the later one. Pointers handed out stay valid only until the next AddData.
+class ConfigureFoundDataArray {
+ public:
+  explicit ConfigureFoundDataArray(Interaction* interaction) : interaction_(interaction) {}
+
+  // Answers the position of the copy.
+  int AddData(const ConfigureFoundData& record);
+  std::vector<ConfigureFoundData>& GetDataVector() { return records_; }
+  const std::vector<ConfigureFoundData>& GetDataVector() const { return records_; }
+  Interaction* GetInteraction() const { return interaction_; }
+
+  // Each answers null when nothing is filed under the key.
+  ConfigureFoundData* FindCoincidentFeatureUndersData(Tag entity);
+  ConfigureFoundData* FindCoincidentControlData(Tag entity);
+  ConfigureFoundData* FindReblendData(Tag blendFace);
+  ConfigureFoundData* FindChamferChainData(Tag chamferEntity);
+  ConfigureFoundData* FindObjectData(Tag objectTag);
+  // Appends every pure offset or shell record that holds the face, first filed first.
+  bool FindOffsetData(Tag face, std::vector<ConfigureFoundData*>* records = nullptr);
+
+ private:
+  ConfigureFoundData* Find(const std::map<Tag, int>& index, Tag key);
+
+  std::vector<ConfigureFoundData> records_;
+  Interaction* interaction_ = nullptr;
+  std::map<Tag, std::vector<int>> offsetFaces_;
+  std::map<Tag, int> coincidentFeatureUnders_;
+  std::map<Tag, int> reblends_;
+  std::map<Tag, int> chamferChains_;
+  std::map<Tag, int> objects_;
+  std::map<Tag, int> coincidentControls_;
 };
 
 }  // namespace ZELMOUNIT017

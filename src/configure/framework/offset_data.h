@@ -50,6 +50,8 @@ class OffsetDataArray {
   void AddOffsetData(const OffsetData& data, ConfigureConnectionArray* connections = nullptr);
   // Whether the face is in an offset. The list is replaced.
   bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>* offsets = nullptr) const;
+  // Appends the faces of every offset that holds the face; false when none does.
+  bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
   // Adds those offsets of the faces that are not known yet.
   int FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces);
 };
