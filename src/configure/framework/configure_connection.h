@@ -1,29 +1,387 @@
 #pragma once
 
-#include <set>
+// Configure connections tie together entities, mostly faces, that must change together: the two
+// sides of a wall, faces on one surface, a blend chain and the blends that lean on it, a chamfer
+// and its unders, the members of an identical class, a mirror pair, and so on. Configure makes
+// them and decides whether each is pure (the toolkit can carry it through the change alone) or
+// impure (the solver must hold it). During the model update the face changer asks them to carry
+// a change of one face over to the faces that depend on it.
+//
+// Connections report no errors. Their purity and flags are mutable behind const setters, so that
+// walks over lists of const connections can mark them.
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "configure/framework/coincident_control_data.h"
+#include "configure/framework/offset_data.h"
+#include "configure/framework/reblend_chain.h"
 #include "foundation/tag.h"
+#include "foundation/tagged_entity.h"
+#include "model/structures/pattern_position.h"
+#include "options/chamfer_chain_array.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 
+class ConfigureFoundData;
+class ConfigureManager2;
+class ConfigureManagerBase;
+class ContourFlange;
+class Corner;
 class EquivalenceClass;
+class FaceChanger;
+class GYXFaceChangeOperationData;
+class Interaction;
+class Mirror;
+class OperationsManager;
+class Reference;
 class Relation;
+class RigidCollections;
+class Solver;
+class UpdateManager;
 
-// Ties faces that must move together. A pure one is left to the toolkit rather than the solver.
-class ConfigureConnection {
- public:
-  bool IsPure() const;
-  bool IsConnectedToAConfiguredEntity() const;
+enum ConfigureConnectionType : int {
+  ConfigureConnectionTypeNone = 0,
+  ConfigureConnectionTypeOffset = 1,
+  ConfigureConnectionTypeCoincidentControl = 2,
+  ConfigureConnectionTypeBlendChain = 3,
+  ConfigureConnectionTypeDependentBlend = 4,
+  ConfigureConnectionTypeDependentChamfer = 5,
+  ConfigureConnectionTypeOffsetRelation = 6,
+  ConfigureConnectionTypeContourFlangeMasterDependency = 7,
+  ConfigureConnectionTypeIdenticalEC = 8,
+  ConfigureConnectionTypeMirrorSymmetryPair = 9,
+  ConfigureConnectionTypeFacePatternMasterDependency = 10,
+  ConfigureConnectionTypeScaledEdge = 11,
+  ConfigureConnectionTypeCornerThicknessFace = 12,
+  ConfigureConnectionTypeControlPoint = 13,
+  ConfigureConnectionTypeInterpolationPoint = 14,
 };
 
-// The connections of one configure.
+enum ConfigureConnectionPurityStatus : int {
+  ConfigureConnectionPurityStatusPure = 0,
+  ConfigureConnectionPurityStatusImpure = 1,
+  ConfigureConnectionPurityStatusUnknown = 2,
+};
+
+// From a face to the faces that change as one with it, or whose change follows from it.
+using FaceGroups = std::map<Tag, std::set<Tag>>;
+
+// What every connection has: its kind, its purity and five flags.
+class ConfigureConnection {
+ public:
+  explicit ConfigureConnection(ConfigureConnectionType type) : type_(type) {}
+  ConfigureConnection(const ConfigureConnection&) = default;
+  ConfigureConnection& operator=(const ConfigureConnection&) = default;
+  virtual ~ConfigureConnection() = default;
+
+  // ---- What each kind answers ----
+
+  // Appends every entity that the connection ties.
+  virtual void GetConnectionEntities(std::vector<Tag>& entities) const = 0;
+  // Appends the entities whose change drives the others.
+  virtual void GetAllMasterFaces(std::vector<Tag>& faces) const = 0;
+  // Both carry the toolkit change of `face` over to the faces that must change with it: each
+  // appended face gets one new operation at the same index, and the groups are recorded. The
+  // first form serves the propagation without dependent operations, the second the one without
+  // chain operations.
+  virtual void ConfigureConnectionGYXPropagationWithoutDependentOperations(
+      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
+      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
+      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
+      FaceGroups& dependentFaces) const = 0;
+  virtual void ConfigureConnectionGYXPropagationWithoutChainOperations(
+      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
+      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
+      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
+      FaceGroups& dependentFaces) const = 0;
+  // Appends the entities reached from `entity` through this connection.
+  virtual bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
+                                               ConfigureManager2* manager) const = 0;
+  virtual bool ConfigureConnectionIsConfigured(Solver* solver) const = 0;
+  // The found data behind the connection is relaxed.
+  virtual bool IsRelaxed(Interaction* interaction) const = 0;
+  virtual bool IsSupportedForPathEvaluation() const { return false; }
+  virtual bool IsFullyDefiningConnection() const;
+  // A pending operation acts on what the connection stands for.
+  virtual bool IsOperationConnection(Interaction* interaction) const;
+  // The connection takes part in the redundancy search of the purity expansion.
+  virtual bool IsRedundancySearchConnection() const = 0;
+
+  // ---- State ----
+
+  ConfigureConnectionType GetConfigureConnectionType() const { return type_; }
+  ConfigureConnectionPurityStatus GetPurity() const { return purity_; }
+  // False, after an assertion, while the purity is unknown.
+  bool IsPure() const;
+  // Nothing makes the purity unknown again.
+  void SetPurity(bool pure) const {
+    purity_ = pure ? ConfigureConnectionPurityStatusPure : ConfigureConnectionPurityStatusImpure;
+  }
+  bool IsRedundant() const { return redundant_; }
+  void SetRedundancy(bool redundant) const { redundant_ = redundant; }
+  bool IsRigid() const { return rigid_; }
+  void SetIsRigid(bool rigid) const { rigid_ = rigid; }
+  bool IsUsedInConfigurePropagation() const { return usedInConfigurePropagation_; }
+  void SetUsedInConfigurePropagation(bool used) const { usedInConfigurePropagation_ = used; }
+  // Once set, later propagation rounds do not ask the connection again.
+  bool IsUsedInGYXPropagation() const { return usedInToolkitPropagation_; }
+  void SetUsedInGYXPropagationFlag(bool used) const { usedInToolkitPropagation_ = used; }
+  bool IsConnectedToAConfiguredEntity() const { return connectedToConfigured_; }
+  void SetConnectedToAConfiguredEntity(bool connected) const { connectedToConfigured_ = connected; }
+
+  // Counts the connections by purity; one of another value counts nowhere.
+  static void CountConfigureConnectionStatuses(
+      const std::vector<const ConfigureConnection*>& connections, int& impure, int& pure,
+      int& unknown);
+  // The name of the kind; empty for the scaled edge, the two points and any other value.
+  std::string GetDebugString() const;
+
+ protected:
+  // The cached answer of kinds that work out whether they are operation connections.
+  enum OperationConnectionCache : int { kNotOperation = 0, kOperation = 1, kNotYetKnown = 2 };
+
+  // For copies that begin afresh: the kind is kept, everything else is as new.
+  void ResetState() const;
+
+  ConfigureConnectionType type_;
+  mutable ConfigureConnectionPurityStatus purity_ = ConfigureConnectionPurityStatusUnknown;
+  mutable bool usedInToolkitPropagation_ = false;
+  mutable bool usedInConfigurePropagation_ = false;
+  mutable bool connectedToConfigured_ = false;
+  mutable bool redundant_ = false;
+  mutable bool rigid_ = false;
+  mutable int operationConnection_ = kNotYetKnown;
+};
+
+// The older kinds. Their objects are owned by the typed sub-arrays of the connection array; every
+// entity is a master.
+class OldConfigureConnection : public ConfigureConnection {
+ public:
+  void GetAllMasterFaces(std::vector<Tag>& faces) const override { GetConnectionEntities(faces); }
+
+ protected:
+  explicit OldConfigureConnection(ConfigureConnectionType type) : ConfigureConnection(type) {}
+  OldConfigureConnection(const OldConfigureConnection&) = default;
+  OldConfigureConnection& operator=(const OldConfigureConnection&) = default;
+};
+
+// The newer kinds, which the connection array owns itself and which can copy themselves into one.
+class NewConfigureConnection : public ConfigureConnection {
+ public:
+  explicit NewConfigureConnection(ConfigureConnectionType type) : ConfigureConnection(type) {}
+  NewConfigureConnection(const NewConfigureConnection&) = default;
+
+  // Hands a copy of the same kind to the array's add member of that kind, which owns it.
+  virtual void CopyToArray(ConfigureConnectionArray* array) const = 0;
+};
+
+class ConfigureConnectionControlPoint;
+class ConfigureConnectionIdenticalEC;
+class ConfigureConnectionInterpolationPoint;
+class ConfigureConnectionMirrorSymmetryPair;
+class ConfigureConnectionOffsetRelation;
+class ConfigureConnectionScaledEdge;
+class ContourFlangeMasterDependency;
+class CornerThicknessFaceConnection;
+class DependentChamferConnection;
+class PatternPositionConfigureConnection;
+
+// The connections of one configure, indexed by the entities they depend on and by the model
+// objects they stand for. It owns the newer kinds; the typed sub-arrays own the older ones. A
+// connection filed under a key already present replaces the entry, yet stays owned and filed as a
+// dependent.
 class ConfigureConnectionArray {
  public:
-  std::set<Tag> GetAllPureEntities() const;  // Those that are in no impure connection.
-  // Both answer null when there is none.
-  ConfigureConnection* GetConfigureConnectionRepresentingOffsetRelation(Relation* relation) const;
+  using Connections = std::vector<ConfigureConnection*>;
+  using MirrorPairKey = std::pair<Mirror*, std::pair<Reference*, Reference*>>;
+  using ContourFlangeKey = std::pair<ContourFlange*, std::pair<int, int>>;
+  using CornerLabelKey = std::pair<Corner*, int>;
+  using EntityChanges = std::map<Tag, GeometryChangeForUpdate>;
+
+  // Orders the keys that hold model objects by the objects' tags, so that walks over them repeat.
+  struct KeyLessThan {
+    bool operator()(const MirrorPairKey& a, const MirrorPairKey& b) const;
+    bool operator()(const ContourFlangeKey& a, const ContourFlangeKey& b) const;
+    bool operator()(const CornerLabelKey& a, const CornerLabelKey& b) const;
+  };
+
+  ConfigureConnectionArray();
+  // Copies by assignment, through CopyToArray for the newer kinds.
+  ConfigureConnectionArray(const ConfigureConnectionArray& other);
+  // Meant for an empty array: the target is not cleared first.
+  ConfigureConnectionArray& operator=(const ConfigureConnectionArray& other);
+  virtual ~ConfigureConnectionArray();
+
+  // Forgets and frees every connection and the change map; the liveness check stays.
+  void Clear();
+
+  // ---- Adding ----
+
+  // Lists the connection and files it under each of its masters.
+  void RegisterConnection(ConfigureConnection* connection);
+  void AddDependentObject(Tag entity, ConfigureConnection* connection);
+  // Each of these takes ownership.
+  void AddNewConfigureConnection(NewConfigureConnection* connection);
+  void AddConfigureConnectionIdenticalEquivalenceClass(ConfigureConnectionIdenticalEC* connection);
+  void AddConfigureConnectionOffsetRelation(ConfigureConnectionOffsetRelation* connection);
+  void AddConfigureConnectionMirrorSymmetryPair(ConfigureConnectionMirrorSymmetryPair* connection);
+  void AddConfigureConnectionScaledEdge(ConfigureConnectionScaledEdge* connection);
+  void AddContourFlangeMasterDependency(ContourFlangeMasterDependency* connection);
+  void AddCornerThicknessFaceConnection(CornerThicknessFaceConnection* connection);
+  void AddDependentChamferConnection(DependentChamferConnection* connection);
+  void AddPatternPositionConfigureConnection(PatternPositionConfigureConnection* connection);
+  // The sub-arrays keep copies.
+  void AddOffsetData(const OffsetData& data);
+  void AddCoincidentControlData(const CoincidentControlData& data);
+  void AddReblendChain(const ReblendChain& chain);
+  // The dependent blends that rest on the blend face `under`; false when the chain was refused.
+  bool AddDependentReblendChain(Tag under, const ReblendChain& chain);
+  // Replaces the sub-arrays by copies and files what they hold.
+  void AssignOldConfigureConnections(const OffsetDataArray& offsets,
+                                     const ReblendChainArray& reblends,
+                                     const ChamferChainArray& chamfers,
+                                     const CoincidentControlDataArray& coincident);
+
+  // ---- The sub-arrays ----
+
+  OffsetDataArray& GetOffsetDataArray() { return offsets_; }
+  const OffsetDataArray& GetOffsetDataArray() const { return offsets_; }
+  ReblendChainArray& GetReblendChainArray() { return reblends_; }
+  const ReblendChainArray& GetReblendChainArray() const { return reblends_; }
+  ChamferChainArray& GetChamferChainArray() { return chamfers_; }
+  const ChamferChainArray& GetChamferChainArray() const { return chamfers_; }
+  CoincidentControlDataArray& GetCoincidentControlDataArray() { return coincident_; }
+  const CoincidentControlDataArray& GetCoincidentControlDataArray() const { return coincident_; }
+  bool ContainsTagAsBlend(Tag face, ReblendChain& chain) const;
+  bool ContainsTagAsBlendUnder(Tag face) const;
+  bool ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const;
+  void MergeDependentReblendChains();
+  void UpdateBlendRadius(Tag face, double radius);
+  bool ContainsCoincidentControlFace(Tag face, CoincidentControlData& data) const;
+  std::size_t GetCoincidentControlDataCount() const;
+  bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>& offsets) const;
+  bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
+
+  // ---- Look-ups; each answers null when nothing is filed ----
+
   ConfigureConnection* GetConfigureConnectionRepresentingIdenticalEquivalentClass(
       EquivalenceClass* equivalenceClass) const;
+  ConfigureConnection* GetConfigureConnectionRepresentingOffsetRelation(Relation* relation) const;
+  ConfigureConnection* GetConfigureConnectionRepresentingScaledEdge(Tag edge) const;
+  ConfigureConnection* GetConfigureConnectionRepresentingSymmetryPair(
+      const MirrorPairKey& key) const;
+  ConfigureConnection* GetContourFlangeMasterDependency(const ContourFlangeKey& key) const;
+  ConfigureConnection* GetDependentChamferConnectionOfChamferEntity(Tag chamfer) const;
+  ConfigureConnection* GetPatternPositionDependency(const PatternPosition& position) const;
+  // Replaces the list; answers its length.
+  int GetCornerThicknessFaceConnectionsForLabel(const CornerLabelKey& key,
+                                                Connections& connections) const;
+
+  // ---- Queries ----
+
+  // The list is replaced only when the entity has an entry.
+  std::uint64_t GetDependentObjects(Tag entity, Connections* connections = nullptr) const;
+  // Appends.
+  std::uint64_t GetDependentObjectsOfType(Tag entity, ConfigureConnectionType type,
+                                          Connections* connections = nullptr) const;
+  ConfigureConnection* GetOffsetConnectionOfAlignment(Tag entity, int alignment) const;
+  void GetSymmetryPairConnectionsOfMirror(Mirror* mirror,
+                                          std::set<ConfigureConnection*>& connections) const;
+  // Groups the mirror-pair connections by mirror plane.
+  void GroupSymmetryPairConnections(std::vector<Connections>& groups) const;
+  // Appends every entity once, in ascending order; answers the list's new length.
+  std::uint64_t GetAllFaces(std::vector<Tag>& faces) const;
+  // Appends every master, in ascending order; answers how many.
+  std::uint64_t GetAllMasterFaces(std::vector<Tag>& faces) const;
+  // Those in no impure connection. Unknown purity does not count as impure.
+  std::set<Tag> GetAllPureEntities() const;
+  std::set<Tag> GetAllConfiguredEntities() const;
+  // The closure of the seeds through the connections that are not relaxed.
+  std::set<Tag> GetAllConnectedEntities(const std::set<Tag>& seeds, Interaction* interaction,
+                                        std::set<const ConfigureConnection*>* visited = nullptr) const;
+  // Changes the answers only for a pure or unknown connection that stands for the found data.
+  void GetFoundDataConnectionStatus(const ConfigureFoundData& data, bool& first,
+                                    bool& second) const;
+  std::size_t Size() const { return connections_.size(); }
+  const Connections& GetAllConnections() const { return connections_; }
+
+  // ---- Configured status and rigidity ----
+
+  void GetActiveEntities(Solver* solver, OperationsManager* operations,
+                         ConfigureManagerBase* manager);
+  void SetConnectedStatusFromEntities(Solver* solver, OperationsManager* operations,
+                                      ConfigureManagerBase* manager, const std::set<Tag>& entities);
+  void SetRigidFlagsOfReblendConnections(RigidCollections* collections, Interaction* interaction);
+
+  // ---- The toolkit propagation of a face change ----
+
+  void SetEntityChanges(const EntityChanges* changes) { entityChanges_ = changes; }
+  const GeometryChangeForUpdate* GetEntityChange(Tag entity) const;
+  void SetCheckEntitiesAreLive(bool check) { checkEntitiesAreLive_ = check; }
+  bool IsPropagationTarget(Tag tag) const;
+  void ResetGYXPropagationFlags();
+  // Round by round, until no connection has anything to add. Mode 0 propagates without dependent
+  // operations, mode 1 without chain operations.
+  void PropagateGYXFaceChanges(FaceChanger& changer, const std::vector<Tag>& faces,
+                               const std::vector<GYXFaceChangeOperationData*>& operations,
+                               std::vector<Tag>& outFaces,
+                               std::vector<GYXFaceChangeOperationData*>& outOperations,
+                               FaceGroups& equivalentFaces, FaceGroups& dependentFaces, int mode);
+  void SetDependentGeometryChange(Tag entity, const GeometryChangeForUpdate& change);
+  void AddDependentGeometryChange(Tag entity, Tag sourceEntity,
+                                  GYXFaceChangeOperationData* operation);
+  const EntityChanges& GetGeometryChanges() const { return dependentChanges_; }
+  // False for a single blend whose supports would swing through a half turn.
+  bool CanReblendAfterChange(Tag face, ReblendChain& chain) const;
+
+  // Copies the connections that name profile edges onto the faces swept from them.
+  void DuplicateSweptConfigureConnections(UpdateManager& update);
+
+  // ---- Test accessors ----
+
+  const std::map<PatternPosition, ConfigureConnection*, PatternPositionLessThan>&
+  TestGetPatternConfigureConnections() const {
+    return patternPositions_;
+  }
+  const std::vector<NewConfigureConnection*>& TestGetNewConfigureConnectionsInternalVector() const {
+    return newConnections_;
+  }
+  const std::map<ContourFlangeKey, ConfigureConnection*, KeyLessThan>&
+  TestGetContourFlangeConfigureConnections() const {
+    return contourFlangeDependencies_;
+  }
+
+ private:
+  // Files an owned new connection, which must then be registered.
+  void Adopt(NewConfigureConnection* connection);
+
+  Connections connections_;
+  std::map<Tag, Connections> dependents_;
+  TaggedMap<Relation, ConfigureConnection*> offsetRelations_;
+  std::map<MirrorPairKey, ConfigureConnection*, KeyLessThan> mirrorPairs_;
+  TaggedMap<EquivalenceClass, ConfigureConnection*> identicalClasses_;
+  std::map<Tag, ConfigureConnection*> dependentChamfers_;
+  std::map<Tag, ConfigureConnection*> scaledEdges_;
+  std::map<CornerLabelKey, Connections, KeyLessThan> cornerThicknessFaces_;
+  const EntityChanges* entityChanges_ = nullptr;
+  bool checkEntitiesAreLive_ = false;
+  OffsetDataArray offsets_;
+  ReblendChainArray reblends_;
+  ChamferChainArray chamfers_;
+  CoincidentControlDataArray coincident_;
+  std::vector<NewConfigureConnection*> newConnections_;
+  std::map<ContourFlangeKey, ConfigureConnection*, KeyLessThan> contourFlangeDependencies_;
+  EntityChanges dependentChanges_;
+  std::map<PatternPosition, ConfigureConnection*, PatternPositionLessThan> patternPositions_;
 };
 
 }  // namespace ZELMOUNIT017
