@@ -34,8 +34,7 @@ class BodyStar final : public Star {
   void MakePositioning(Instance* instance);
 
   // False, with nothing recorded, for an entity or instance of another part.
-  bool AddReference(const RefDefPair& pair, ReferenceBehaviour behaviour,
-                    GeometrySubtype subtype);
+  bool AddReference(const RefDefPair& pair, ReferenceBehaviour behaviour, GeometrySubtype subtype);
   bool AddSubtypeConstructionGeometry(const RefDefPair& pair, ReferenceBehaviour behaviour,
                                       GeometrySubtype subtype);
   GeometryBase* AddTemporaryConstructionForSectionPlane(const RefDefPair& sectionPlane,

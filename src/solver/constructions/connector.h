@@ -37,14 +37,12 @@ class Connector final : public SolverConstruction {
   // The distance and concentricity of the two bend cylinders, when both exist.
   void MakeBendCylinderConstraints();
   // Once: ties the coordinate system's X axis to the joint.
-  void MakeCoordinateSystemConstruction(CoordinateSystem* coordinateSystem, Tag plateA,
-                                        Tag plateB);
-  void MakeLayerFaceConstraintsForPlate(Interaction* interaction, Tag plate,
-                                        EntityClass plateClass, const std::set<Tag>& layerFaces);
+  void MakeCoordinateSystemConstruction(CoordinateSystem* coordinateSystem, Tag plateA, Tag plateB);
+  void MakeLayerFaceConstraintsForPlate(Interaction* interaction, Tag plate, EntityClass plateClass,
+                                        const std::set<Tag>& layerFaces);
   // Once per plate: the heal plane always contains the bend axis.
   void MakeHealPlaneAxisCoincidentConstraint(Tag plate, Reference* healPlane);
-  void MakeBendlessConnectorConstraintsForPlates(Interaction* interaction, Tag plateA,
-                                                 Tag plateB);
+  void MakeBendlessConnectorConstraintsForPlates(Interaction* interaction, Tag plateA, Tag plateB);
   // The inner radius after the solve. False when the joint's radius does not follow the solve.
   bool GetSolvedBendRadius(Interaction* interaction, double& radius) const;
 

@@ -30,7 +30,15 @@ class Reference;
 class ZELMOPart;
 
 // An entity, the instance that places it, and how it takes part.
-using RigidGroupEntry = std::pair<RefDefPair, ReferenceBehaviour>;
+struct RigidGroupEntry : std::pair<RefDefPair, ReferenceBehaviour> {
+  using pair::pair;
+  RigidGroupEntry(const pair& entry) : pair(entry) {}  // NOLINT: a pair is an entry.
+
+  const RefDefPair& GetRefDefPair() const { return first; }
+  Tag GetEntity() const { return first.entity; }
+  Instance* GetInstance() const { return first.instance; }
+  ReferenceBehaviour GetBehaviour() const { return second; }
+};
 
 class RigidGroup final : public SolverConstruction {
  public:
@@ -104,7 +112,7 @@ class RigidGroup final : public SolverConstruction {
                             ZELMOPart& commonPart, BodyBehaviours& bodyBehaviours);
   static ZELMOPart FindCommonPart(Interaction* interaction, const Entries& entries);
   // Null when an instance-less entry before the first instanced one lies on a body.
-  Set* MakeGlobalSet(Interaction* interaction);
+  Set* MakeGlobalSet();
   Set* MakeBodyLevelSet(Interaction* interaction, Instance* instance);
 
  private:
@@ -112,14 +120,13 @@ class RigidGroup final : public SolverConstruction {
 
   // Steps of CreateRigidGroup.
   static Entries ExpandEntries(Interaction* interaction, Solver* solver, const Entries& given);
-  void PlaceEntries(Interaction* interaction);
+  void PlaceEntries(Interaction* interaction, bool wantsGlobalSet);
   void PlaceEntry(Interaction* interaction, const RigidGroupEntry& entry, Set* globalSet,
                   std::set<Tag>& profilesMet, bool& anyBodyLevelSet);
-  void TieBodyLevelSetToGlobalSet(Interaction* interaction, const RigidGroupEntry& entry,
-                                  const ZELMOPart& part, Set* bodyLevelSet, Set* globalSet);
+  void TieBodyLevelSetToGlobalSet(const RigidGroupEntry& entry, const ZELMOPart& part,
+                                  Set* bodyLevelSet, Set* globalSet);
   GeometryBase* MakeOriginPoint(Set* set, bool labelled);
   ReferenceBehaviour BehaviourOfFirstBody(const ZELMOPart& part) const;
-  void RegisterWithSolver(const RefDefPair& pair);
   void AddUserOnce(Set* set);
 
   GeometryBase* globalRepresentative_ = nullptr;

@@ -29,7 +29,6 @@ class RTNode;
 class Set;
 class Solver;
 class Star;
-class Xform;
 
 class SolverConstruction : public DimSysGNodeUser {
  public:

@@ -83,8 +83,7 @@ class SolverWrapCut {
     return operationNeutralFactorConnectors_.contains(connector);
   }
 
-  void TestGetBasePlateAndSupportingConnectorForBehaviour(Plate2*& basePlate,
-                                                          Tag& connector) const;
+  void TestGetBasePlateAndSupportingConnectorForBehaviour(Plate2*& basePlate, Tag& connector) const;
   GeometryBase* TestGetBehaviourAxisPlaneCopyGeom() const { return behaviourAxisPlane_; }
   Set* TestGetBehaviourSet() const { return behaviourSet_; }
 

@@ -317,6 +317,14 @@ class Solver {
   bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds,
                                   const std::vector<GeometryBase*>& geometries,
                                   SolveStatus& status, bool testSatisfaction);
+  // The same two over nodes of any kind, rigid sets among them.
+  bool FilterNodesForSolveStatus(const std::vector<Bond*>& bonds,
+                                 const std::vector<GNode*>& nodes, std::vector<Bond*>& bondsToUse,
+                                 std::vector<GNode*>& nodesToUse, SolveStatus& status,
+                                 bool testSatisfaction);
+  bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds,
+                                  const std::vector<GNode*>& nodes, SolveStatus& status,
+                                  bool testSatisfaction);
   bool NonconfiguredBondIsBetweenFixed(Bond* bond) const;
   bool NonconfiguredBondIsBetweenSetMembers(Bond* bond) const;
   bool IsConfigured(EquivalenceClass* equivalenceClass, bool& configured);
@@ -780,6 +788,10 @@ class Solver {
   bool FixReferences(const std::vector<ReferenceBase*>& references, Relation* relation);
   bool FixReference(ReferenceBase* reference, Relation* relation);
   const RigidGroupsByPair& GetRigidGroups() const { return rigidGroupsByPair_; }
+  // Lists the group under the pair, after those listed before.
+  void AddRigidGroupOfPair(const RefDefPair& pair, RigidGroup* group) {
+    rigidGroupsByPair_[pair].push_back(group);
+  }
   bool IsRigidGroupMemberWithoutGeometry(const RefDefPair& pair) const;
 
   // ---- Add-bond processing (solver_add_bonds.cpp)
