@@ -40,6 +40,7 @@ class FaceChangeOptions {
   void AddEdgeGeometryChange(Tag edge, const GeometryChangeForUpdate& change, double tolerance);
   void AddVertexPosition(Tag vertex, const Vec& position, double tolerance);
   bool HasVertexPosition(Tag vertex) const { return vertices_.contains(vertex); }
+  bool HasEdgeChange(Tag edge) const { return edges_.contains(edge); }
 
   // Appends the entry as it is. Its edges do not count as having one.
   void AddEdgeChangeData(const EdgeChange& entry) { edgeChanges_.push_back(entry); }

@@ -469,7 +469,8 @@ class FaceChanger {
   // The state of one propagation to related wire edges.
   struct WireframePropagation;
 
-  void ClearConnectionPropagationFlags();
+  // The update manager, while profiles or sketches may have been swept into faces.
+  UpdateManager* ProfileUpdate() const;
 
   // ---- Filter steps
   void GroupOperationsByFace(FaceGroups& groups) const;

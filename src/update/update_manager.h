@@ -463,6 +463,17 @@ class UpdateManager {
   void TestSetWrapCutBendPartnerData(const std::map<Tag, Tags>& data) {
     wrapCutBendPartners_ = data;
   }
+  // By edge of a bend, the curve that replaces it and whether that runs against the edge.
+  struct BendEdgeReplacement {
+    Tag curve = kNullTag;
+    bool reversed = false;
+  };
+  const std::map<Tag, BendEdgeReplacement>& GetBendEdgeReplacements() const {
+    return bendEdgeReplacements_;
+  }
+  // By thickness face at the joint of a connector without a bend, its edges and their new curves.
+  void MakeThicknessFaceEdgeReplacementsForBendlessConnector(
+      Tag joint, std::map<Tag, std::vector<std::pair<Tag, Tag>>>& replacements);
 
   // ---- Profiles and sketches, and the faces swept from them ----
 
@@ -602,6 +613,7 @@ class UpdateManager {
   std::map<Tag, Tag> recreatedRigidFeatures_;
   std::map<Tag, Tags> followerJoints_;
   std::map<Tag, Vec> bendVertexReplacements_;
+  std::map<Tag, BendEdgeReplacement> bendEdgeReplacements_;
   std::unique_ptr<TemporaryNotchBlendLabelManager> notchBlendLabels_;
 };
 

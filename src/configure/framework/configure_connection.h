@@ -185,10 +185,27 @@ class NewConfigureConnection : public ConfigureConnection {
 };
 
 class ConfigureConnectionControlPoint;
-class ConfigureConnectionIdenticalEC;
+
+// The members of an identical equivalence class, which take one change.
+class ConfigureConnectionIdenticalEC : public NewConfigureConnection {
+ public:
+  void BuildGYXOperations(FaceChanger& changer, std::vector<Tag>& faces,
+                          std::vector<GYXFaceChangeOperationData*>& operations,
+                          ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
+                          FaceGroups& dependentFaces);
+};
+
 class ConfigureConnectionInterpolationPoint;
 class ConfigureConnectionMirrorSymmetryPair;
-class ConfigureConnectionOffsetRelation;
+
+// An offset relation whose value the toolkit, not the solver, keeps.
+class ConfigureConnectionOffsetRelation : public NewConfigureConnection {
+ public:
+  // The records of the relation's faces for its new value.
+  bool BuildGYXOperations(Interaction* interaction, FaceChanger& changer, double value,
+                          FaceGroups& equivalentFaces, FaceGroups& dependentFaces,
+                          std::map<Tag, GeometryChangeForUpdate>& changes);
+};
 class ConfigureConnectionScaledEdge;
 class ContourFlangeMasterDependency;
 class CornerThicknessFaceConnection;

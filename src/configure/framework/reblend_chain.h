@@ -10,7 +10,12 @@ namespace ZELMOUNIT017 {
 // Blends of one radius that are remade together.
 class ReblendChain {
  public:
+  ReblendChain();
   ReblendChain(const std::vector<Tag>& blends, double radius);
+
+  double GetRadius() const;
+  // Appends the blends beyond the chain that are remade with it.
+  void GetAdditionalReblendFaces(std::vector<Tag>& faces) const;
 };
 
 // The chains of blends that are remade when their unders change.
