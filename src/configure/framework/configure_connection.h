@@ -206,6 +206,7 @@ class ConfigureConnectionOffsetRelation : public NewConfigureConnection {
                           FaceGroups& equivalentFaces, FaceGroups& dependentFaces,
                           std::map<Tag, GeometryChangeForUpdate>& changes);
 };
+
 class ConfigureConnectionScaledEdge;
 class ContourFlangeMasterDependency;
 class CornerThicknessFaceConnection;
