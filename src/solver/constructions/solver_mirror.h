@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/vec.h"
+
 namespace ZELMOUNIT017 {
 
 class Bond;
@@ -16,7 +18,6 @@ class Mirror;
 class Reference;
 class RigidGroup;
 class Solver;
-struct Vec;
 
 class SolverMirrorRigidGroup {
  public:

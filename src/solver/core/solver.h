@@ -126,7 +126,7 @@ class ZELMOPart;
 struct ChamferDataUnit;
 struct EquivalenceClassDefinition;
 struct OverdefinedRegion;
-struct RigidGroupEntry;
+using RigidGroupEntry = std::pair<RefDefPair, ReferenceBehaviour>;
 struct TippingPointData;
 enum class GeometrySubtype : int;
 

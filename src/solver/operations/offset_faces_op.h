@@ -59,6 +59,7 @@ class OffsetFacesOp final : public SolverEvaluate {
   virtual ResultType GetToolkitOffsetType(int& type) const;
 
   OffsetFacesType GetOffsetType() const { return offsetType_; }
+  OffsetFacesOptions* GetOptions() const { return options_; }
   const Tags& GetEntities() const { return entities_; }
   const OffsetChangeRecord& GetFaceChangeOffsetRecord() const { return faceChangeOffsetRecord_; }
   // False when a tangent could not be found; what was found stays.

@@ -1,0 +1,483 @@
+// The drags of the selection.
+
+#include "solver/operations/drag_operations.h"
+
+#include <cmath>
+
+#include "finding/geometry_data.h"
+#include "foundation/line_plane_geometry.h"
+#include "foundation/timer.h"
+#include "kernel/slb_utils.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/selection_manager.h"
+#include "session/interaction.h"
+#include "solver/constructions/rigid_group.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+double ValueOf(const Bond* bond) {
+  double value = 0.0;
+  if (bond) bond->GetValue(value);
+  return value;
+}
+
+TransformMatrix Translation(const Vec& by) {
+  TransformMatrix matrix = kIdentityMatrix;
+  matrix[3] = by.x;
+  matrix[7] = by.y;
+  matrix[11] = by.z;
+  return matrix;
+}
+
+// The plane geometry of a bond of a planar desired motion: its first geometry, else its second.
+GeometryBase* PlaneOfBond(const Bond* bond) {
+  for (int index = 0; index < 2; ++index) {
+    GeometryBase* geometry = bond->GetGeom(index);
+    DimSysGType type;
+    if (geometry && geometry->GetGType(type) && type == DimSysGTypePlane) return geometry;
+  }
+  return nullptr;
+}
+
+// The faces that the relations of the point's reference tie to the point.
+void GetFacesRelatedToPoint(Interaction* interaction, Tag point, std::vector<Tag>& faces) {
+  faces.clear();
+  const Reference* reference = interaction->FindInReferenceMap(point);
+  if (!reference) return;
+  const SLBUtils& kernel = interaction->GetSLBUtils();
+  std::vector<Relation*> relations;
+  reference->GetRelations(relations);
+  for (const Relation* relation : relations) {
+    for (const ReferenceBase* other : relation->GetReferences()) {
+      const Tag entity = other ? other->GetEntityTag() : kNullTag;
+      if (entity != point && kernel.IsFace(entity)) faces.push_back(entity);
+    }
+  }
+}
+
+}  // namespace
+
+// ---- What the drags share ----
+
+SolverDragOperation::SolverDragOperation(Interaction* interaction)
+    : SolverOperation(interaction) {
+  SetAdaptiveLiftAllowed(true);
+}
+
+void SolverDragOperation::GetSeedData(Pairs& seeds) {
+  SelectionManager& selection = interaction_->GetSelectionManager();
+  for (const Reference* reference : selection.GetFilteredSelectedReferences()) {
+    seeds.push_back(reference->GetRefDefPair());
+  }
+  const Pairs& own = selection.GetNotchBlendUndersToBeIncludedInSelection();
+  seeds.insert(seeds.end(), own.begin(), own.end());
+  AppendLiftedPairs(seeds);
+}
+
+bool SolverDragOperation::GetFacesToChange(Tags&) { return false; }
+
+bool SolverDragOperation::HasRequiredRigidGroups() { return rigidGroup_ != nullptr; }
+
+StepFaceType SolverDragOperation::GetStepFaceType() const { return GetSharedStepFaceType(); }
+
+void SolverDragOperation::AddSelectionData(Solver* solver) { MakeRigidGroupFromSelection(solver); }
+
+bool SolverDragOperation::SkipsDesiredMotion() const {
+  return !interaction_->GetExactDragging() &&
+         interaction_->GetProfileSolverType() != ProfileSolverType2D;
+}
+
+template <typename Ask>
+bool SolverDragOperation::AskDesiredMotion(Solver* solver, Ask ask, std::vector<Bond*>& bonds) {
+  const Timer timer;
+  const bool made = ask(*solver->GetDimSys(), rigidGroup_->GetDragSet(), bonds);
+  timer.AddElapsedToSolverTime();
+  if (!made) return false;
+  for (Bond* bond : bonds) solver->AddDrivingDimension(bond);
+  return true;
+}
+
+void SolverDragOperation::SolveByTransform(Solver* solver, const TransformMatrix& transform,
+                                           DimSysDragTransformation transformation) const {
+  DimSysTransformData drag;
+  drag.node = rigidGroup_->GetDragSet();
+  drag.transform = transform;
+  drag.transformation = transformation;
+  drag.option = interaction_->GetExactDragging() ? DimSysDragOptionSpecific : DimSysDragOptionPossible;
+  solver->SolveSystem(true, &drag);
+}
+
+// ---- Linear ----
+
+SolverDragLinear::SolverDragLinear(Interaction* interaction, const Vec& linePoint,
+                                   const Vec& direction, const Vec& start)
+    : SolverDragOperation(interaction), linePoint_(linePoint), direction_(direction) {
+  ProjectPointOnLine(operationStart_, start, linePoint_, direction_);
+  stepStart_ = new_ = current_ = operationStart_;
+}
+
+void SolverDragLinear::AddSolverData(Solver* solver, bool) { AddSelectionData(solver); }
+
+bool SolverDragLinear::AddDesiredMotion(Solver* solver) {
+  if (SkipsDesiredMotion() || !rigidGroup_) return true;
+  std::vector<Bond*> bonds;
+  const auto ask = [this](DimSys& dimSys, Set* set, std::vector<Bond*>& made) {
+    return dimSys.AddDesiredTranslation(set, direction_, made);
+  };
+  if (!AskDesiredMotion(solver, ask, bonds)) return false;
+  if (!bonds.empty()) {
+    bond_ = static_cast<TypedBond*>(bonds.back());
+    bondStartValue_ = ValueOf(bond_);
+  }
+  return true;
+}
+
+void SolverDragLinear::SetupForSolve(Solver*) {
+  if (bond_) bond_->SetValue(bondStartValue_ + (new_ - stepStart_).Dot(direction_));
+}
+
+bool SolverDragLinear::SolveSystem(Solver* solver) {
+  if (!rigidGroup_) return true;
+  if (HasDesiredMotionBonds()) {
+    solver->SolveSystem(true);
+  } else {
+    SolveByTransform(solver, Translation(new_ - stepStart_),
+                     DimSysDragTransformationTranslation);
+  }
+  return true;
+}
+
+ResultType SolverDragLinear::SetNewDragPosition(const Vec& position) {
+  current_ = new_;
+  ProjectPointOnLine(new_, position, linePoint_, direction_);
+  return ResultTypeOk;
+}
+
+ResultType SolverDragLinear::GetNewDragPosition(Vec& position) const {
+  position = new_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragLinear::GetDirection(Vec& direction) const {
+  direction = direction_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragLinear::GetOperationStartPosition(Vec& position) const {
+  position = operationStart_;
+  return ResultTypeOk;
+}
+
+void SolverDragLinear::ResetConfigure() {
+  stepStart_ = new_ = current_ = operationStart_;
+  bond_ = nullptr;
+  bondStartValue_ = 0.0;
+}
+
+bool SolverDragLinear::HasDesiredMotionBonds() const { return bond_ != nullptr; }
+
+void SolverDragLinear::SetNodesForBetweenStatusCheck(Solver* solver) {
+  if (bond_) solver->AddNodeForBetweenStatusCheck(bond_);
+}
+
+// ---- Planar ----
+
+SolverDragPlanar::SolverDragPlanar(Interaction* interaction, const Vec& planePoint,
+                                   const Vec& normal, const Vec& start)
+    : SolverDragOperation(interaction), planePoint_(planePoint), normal_(normal) {
+  ProjectPointOnPlane(operationStart_, start, planePoint_, normal_);
+  stepStart_ = new_ = current_ = operationStart_;
+}
+
+void SolverDragPlanar::AddSolverData(Solver* solver, bool) { AddSelectionData(solver); }
+
+bool SolverDragPlanar::AddDesiredMotion(Solver* solver) {
+  if (SkipsDesiredMotion() || !rigidGroup_) return true;
+  std::vector<Bond*> bonds;
+  const auto ask = [this](DimSys& dimSys, Set* set, std::vector<Bond*>& made) {
+    return dimSys.AddDesiredPlanarTranslate(set, normal_, made);
+  };
+  if (!AskDesiredMotion(solver, ask, bonds)) return false;
+  // Without two bonds on planes the steps go by transform.
+  if (bonds.size() != 2) return true;
+  for (int i = 0; i < 2; ++i) {
+    bonds_[i] = static_cast<TypedBond*>(bonds[i]);
+    bondStartValues_[i] = ValueOf(bonds_[i]);
+    planes_[i] = PlaneOfBond(bonds_[i]);
+  }
+  if (!planes_[0] || !planes_[1]) DropBonds();
+  return true;
+}
+
+void SolverDragPlanar::DropBonds() {
+  bonds_[0] = bonds_[1] = nullptr;
+  planes_[0] = planes_[1] = nullptr;
+  bondStartValues_[0] = bondStartValues_[1] = 0.0;
+}
+
+void SolverDragPlanar::GetBlendData(TagSet& blendFaces, TagSet&) {
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  Pairs seeds;
+  GetSeedData(seeds);
+  for (const RefDefPair& seed : seeds) {
+    if (!kernel.IsEntityOfClass(seed.entity, EntityClass::kPoint)) continue;
+    Tags faces;
+    GetFacesRelatedToPoint(interaction_, seed.entity, faces);
+    for (const Tag face : faces) {
+      if (interaction_->EntityIsBlend(face)) blendFaces.insert(face);
+    }
+  }
+}
+
+void SolverDragPlanar::SetupForSolve(Solver*) {
+  if (!HasDesiredMotionBonds()) return;
+  for (int i = 0; i < 2; ++i) {
+    Dir normal;
+    planes_[i]->GetNormal(normal, true);
+    bonds_[i]->SetValue(bondStartValues_[i] + (new_ - stepStart_).Dot(normal));
+  }
+}
+
+bool SolverDragPlanar::SolveSystem(Solver* solver) {
+  if (!rigidGroup_) return true;
+  if (HasDesiredMotionBonds()) {
+    solver->SolveSystem(true);
+  } else {
+    SolveByTransform(solver, Translation(new_ - stepStart_),
+                     DimSysDragTransformationTranslation);
+  }
+  return true;
+}
+
+ResultType SolverDragPlanar::SetNewDragPosition(const Vec& position) {
+  current_ = new_;
+  ProjectPointOnPlane(new_, position, planePoint_, normal_);
+  return ResultTypeOk;
+}
+
+ResultType SolverDragPlanar::GetNewDragPosition(Vec& position) const {
+  position = new_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragPlanar::GetDirection(Vec& direction) const {
+  direction = normal_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragPlanar::GetOperationStartPosition(Vec& position) const {
+  position = operationStart_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragPlanar::GetPosition(Vec& position) const {
+  position = planePoint_;
+  return ResultTypeOk;
+}
+
+void SolverDragPlanar::ResetConfigure() {
+  stepStart_ = new_ = current_ = operationStart_;
+  DropBonds();
+}
+
+bool SolverDragPlanar::HasDesiredMotionBonds() const { return bonds_[0] && bonds_[1]; }
+
+void SolverDragPlanar::SetNodesForBetweenStatusCheck(Solver* solver) {
+  for (TypedBond* bond : bonds_) {
+    if (bond) solver->AddNodeForBetweenStatusCheck(bond);
+  }
+}
+
+bool SolverDragPlanar::GetPlaneNormals(Vec& first, Vec& second) const {
+  if (!HasDesiredMotionBonds()) return false;
+  Dir normals[2];
+  for (int i = 0; i < 2; ++i) planes_[i]->GetNormal(normals[i], true);
+  first = normals[0];
+  second = normals[1];
+  return true;
+}
+
+// ---- Rotate ----
+
+SolverDragRotate::SolverDragRotate(Interaction* interaction, const Vec& axisPoint,
+                                   const Vec& axisDirection)
+    : SolverDragOperation(interaction), axisPoint_(axisPoint), axisDirection_(axisDirection) {}
+
+void SolverDragRotate::AddSolverData(Solver* solver, bool) {
+  if (!axisLine_) {
+    axisLine_ = solver->MakeConstructionGeometryFromDefinition(
+        nullptr, EntityClass::kLine, axisPoint_, axisDirection_, 0.0, 0.0, 0.0, true);
+    if (axisLine_) axisLine_->SetGeometryPurpose(GeometryPurposeOutOfPlane);
+  } else {
+    GeometryData definition;
+    definition.position = axisPoint_;
+    definition.direction = axisDirection_;
+    definition.gType = DimSysGTypeLine;
+    axisLine_->ReplaceGeometryData(definition);
+  }
+  if (axisLine_) {
+    axisLine_->AddToGaltor();
+    axisLine_->Fix(true);
+  }
+  AddSelectionData(solver);
+}
+
+bool SolverDragRotate::AddDesiredMotion(Solver* solver) {
+  if (SkipsDesiredMotion() || !rigidGroup_) return true;
+  std::vector<Bond*> bonds;
+  const auto ask = [this](DimSys& dimSys, Set* set, std::vector<Bond*>& made) {
+    return dimSys.AddDesiredRotation(set, axisPoint_, axisDirection_, made);
+  };
+  if (!AskDesiredMotion(solver, ask, bonds)) return false;
+  if (!bonds.empty()) {
+    bond_ = static_cast<TypedBond*>(bonds.back());
+    bondStartValue_ = ValueOf(bond_);
+  }
+  return true;
+}
+
+void SolverDragRotate::SetupForSolve(Solver*) {
+  if (bond_) bond_->SetValue(bondStartValue_ + newAngle_);
+}
+
+bool SolverDragRotate::SolveSystem(Solver* solver) {
+  if (!rigidGroup_) return true;
+  if (HasDesiredMotionBonds()) {
+    solver->SolveSystem(true);
+    return true;
+  }
+  const double angle = newAngle_ - stepStartAngle_;
+  Rot rotation;
+  rotation.SetAxisSinCos(axisDirection_, std::sin(angle), std::cos(angle));
+  TransformMatrix matrix;
+  Xform(rotation, axisPoint_ - rotation * axisPoint_).GetTransform(matrix);
+  SolveByTransform(solver, matrix, DimSysDragTransformationAxialRotation);
+  return true;
+}
+
+ResultType SolverDragRotate::SetNewValue(double angle) {
+  currentAngle_ = newAngle_;
+  newAngle_ = angle;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragRotate::GetNewValue(double& angle) const {
+  angle = newAngle_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragRotate::GetDirection(Vec& direction) const {
+  direction = axisDirection_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragRotate::GetPosition(Vec& position) const {
+  position = axisPoint_;
+  return ResultTypeOk;
+}
+
+void SolverDragRotate::ResetConfigure() {
+  axisLine_ = nullptr;
+  stepStartAngle_ = currentAngle_ = newAngle_ = 0.0;
+  bond_ = nullptr;
+  bondStartValue_ = 0.0;
+}
+
+bool SolverDragRotate::HasDesiredMotionBonds() const { return bond_ != nullptr; }
+
+void SolverDragRotate::SetNodesForBetweenStatusCheck(Solver* solver) {
+  if (bond_) solver->AddNodeForBetweenStatusCheck(bond_);
+}
+
+// ---- By transform ----
+
+SolverDragByTransform::SolverDragByTransform(Interaction* interaction, DragTransformType type,
+                                             Reference* reference)
+    : SolverDragOperation(interaction), type_(type), reference_(reference) {}
+
+void SolverDragByTransform::AddSolverData(Solver* solver, bool) {
+  if (reference_) {
+    referenceGeometry_ = solver->GetOrMakeGeometry(reference_);
+    if (referenceGeometry_) referenceGeometry_->AddToGaltor();
+  }
+  AddSelectionData(solver);
+}
+
+bool SolverDragByTransform::AddDesiredMotion(Solver* solver) {
+  if (SkipsDesiredMotion() || !rigidGroup_) return true;
+  std::vector<Bond*> bonds;
+  const auto ask = [](DimSys& dimSys, Set* set, std::vector<Bond*>& made) {
+    return dimSys.AddDesiredGeneralTransform(set, made);
+  };
+  return AskDesiredMotion(solver, ask, bonds);
+}
+
+bool SolverDragByTransform::SolveSystem(Solver* solver) {
+  if (!rigidGroup_) return false;
+  switch (type_) {
+    case DragTransformType::kRelative: {
+      TransformMatrix relative;
+      (Xform(new_) * Xform(stepStart_).Inverse()).GetTransform(relative);
+      SolveByTransform(solver, relative, DimSysDragTransformationGeneral);
+      return true;
+    }
+    case DragTransformType::kTest: {
+      double matrix[4][4];
+      for (int i = 0; i < 16; ++i) matrix[i / 4][i % 4] = new_[i];
+      solver->TestDragByTransform(rigidGroup_->GetDragSet(), matrix,
+                                  DimSysDragTransformationGeneral, nullptr);
+      return true;
+    }
+    case DragTransformType::kAboutReference:
+      if (!referenceGeometry_) return false;
+      SolveByTransform(solver, new_, DimSysDragTransformationAxialRotation);
+      return true;
+  }
+  return false;
+}
+
+ResultType SolverDragByTransform::SetNewDragTransform(const TransformMatrix& transform) {
+  current_ = new_;
+  new_ = transform;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragByTransform::GetNewDragTransform(TransformMatrix& transform) const {
+  transform = new_;
+  return ResultTypeOk;
+}
+
+void SolverDragByTransform::ResetConfigure() {
+  stepStart_ = current_ = new_ = kIdentityMatrix;
+}
+
+StepFaceType SolverDragByTransform::GetStepFaceType() const {
+  return type_ != DragTransformType::kRelative ? GetSharedStepFaceType() : StepFaceOff;
+}
+
+Xform SolverDragByTransform::TestGetStepStartTransform() const { return Xform(stepStart_); }
+Xform SolverDragByTransform::TestGetCurrentDragTransform() const { return Xform(current_); }
+Xform SolverDragByTransform::TestGetNewDragTransform() const { return Xform(new_); }
+
+// ---- Preview of a configure ----
+
+SolverPreviewConfigure::SolverPreviewConfigure(Interaction* interaction, const RefDefPair& entity)
+    : SolverDragOperation(interaction), entity_(entity) {}
+
+void SolverPreviewConfigure::GetSeedData(Pairs& seeds) { seeds.push_back(entity_); }
+
+bool SolverPreviewConfigure::GetEdgeVertexSeeds(Pairs& seeds) const {
+  Tags vertices;
+  interaction_->GetSLBUtils().GetEdgeVertices(entity_.entity, vertices);
+  for (const Tag vertex : vertices) seeds.push_back({vertex, entity_.instance});
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
