@@ -126,7 +126,7 @@ class ZELMOPart;
 struct ChamferDataUnit;
 struct EquivalenceClassDefinition;
 struct OverdefinedRegion;
-using RigidGroupEntry = std::pair<RefDefPair, ReferenceBehaviour>;
+struct RigidGroupEntry;
 struct TippingPointData;
 enum class GeometrySubtype : int;
 
