@@ -63,9 +63,10 @@ TypedBond* MakeCoincidence(Solver* solver, GeometryBase* first, GeometryBase* se
 bool SolverOperation::MakeRigidGroupFromSelection(Solver* solver) {
   SelectionManager& selection = interaction_->GetSelectionManager();
   const std::vector<Reference*>& selected = selection.GetFilteredSelectedReferences();
-  std::vector<RigidGroupEntry> entries;
+  std::vector<RefDefBehaviourPair> pairs;
   Reference::GetRefDefBehaviourPairs(
-      std::vector<ReferenceBase*>(selected.begin(), selected.end()), entries);
+      std::vector<ReferenceBase*>(selected.begin(), selected.end()), pairs);
+  std::vector<RigidGroupEntry> entries(pairs.begin(), pairs.end());
   for (const RefDefPair& pair : selection.GetNotchBlendUndersToBeIncludedInSelection()) {
     entries.emplace_back(pair, ReferenceBehaviourModelling);
   }
