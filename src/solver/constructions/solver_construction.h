@@ -15,6 +15,7 @@
 
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/xform.h"
 #include "solver/graph/node.h"
 
 namespace ZELMOUNIT017 {

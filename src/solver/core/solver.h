@@ -35,6 +35,7 @@
 #include "foundation/xform.h"
 #include "kernel/entity_class.h"
 #include "kernel/zelmo_body.h"
+#include "solver/constructions/hard_ortho_locking_construction.h"
 #include "solver/graph/dim_sys_enums.h"
 #include "solver/graph/dim_sys_records.h"
 
@@ -69,7 +70,6 @@ class Geometry;
 class GeometryBase;
 class GeometryChangeForUpdate;
 class GeometrySubtypeConstruction;
-class HardOrthoLockingConstruction;
 class Instance;
 class Interaction;
 class LateGeometry;
@@ -97,6 +97,7 @@ class ReferenceBase;
 class Relation;
 class ReplacementLookup;
 class RigidGroup;
+struct RigidGroupEntry;
 class RTNode;
 class Rule;
 class RuleData;
@@ -126,8 +127,7 @@ class ZELMOPart;
 struct ChamferDataUnit;
 struct EquivalenceClassDefinition;
 struct OverdefinedRegion;
-struct RigidGroupEntry;
-struct TippingPointData;
+class TippingPointData;
 enum class GeometrySubtype : int;
 
 // How a solve ended. Only one of these is a success.
@@ -210,8 +210,9 @@ class Solver {
   Tag GetReplacingEntity(Tag entity) const;
   bool IsEntityBeingReplaced(Tag entity) const;
 
-  // The process-wide solver journal, when one is open, is closed.
-  static void CloseJournalFile();
+  // Lets the solver's dimension system end its journal, then closes the file and forgets it.
+  // Nothing when `file` is null; `solver` may be null.
+  static void CloseJournalFile(FILE*& file, Solver* solver);
 
   // ---- Found data (solver_found_data.cpp)
 
@@ -384,9 +385,13 @@ class Solver {
   // none.
   void AddGeneralCornerRowConnectors(int rowPlaneRequest, const std::pair<Tag, Tag>& connectors);
   void AddBendEndCapIntersectionLine(const std::vector<Reference*>& references, Tag edge);
+  using MirrorSymmetryPairData = std::pair<Mirror*, std::pair<Reference*, Reference*>>;
+  using MirrorRigidSymmetryPairData =
+      std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>;
+  // Each list that is given makes one mirror construction per entry.
   void AddMirrorRigidGroupsAndSymmetries(
-      const std::vector<Mirror*>* symmetryPairs,
-      const std::vector<std::pair<Mirror*, std::vector<Reference*>>>* rigidSymmetryPairs,
+      const std::vector<MirrorSymmetryPairData>* symmetryPairs,
+      const std::vector<MirrorRigidSymmetryPairData>* rigidSymmetryPairs,
       const std::vector<std::vector<Reference*>>* rigidGroups);
   EntityPatternStarBase* MakeEntityPatternStar(
       Pattern* pattern, const std::vector<EditFacePatternActionType>* actions, Pattern* parent);
@@ -581,7 +586,6 @@ class Solver {
   bool AddSupportsFromInstance(Instance* instance);
   bool AddSupportsFromConnector(Connector* connector);
   bool AddSupportsFromPlateDirectionGeometry(Plate2* plate);
-  bool AddSupportsFromPlateAxisPlane(Plate2* plate, Tag connector);
   bool AddSupportsFromCFConstructionGeometry(Plate2* plate, ContourFlange* flange);
   bool AddSupportsFromConnectorWrapCuts(Plate2* plate, Tag joint);
   bool AddSupportsFromPatternOccurrence(Pattern* pattern, int occurrence);
@@ -957,14 +961,15 @@ class Solver {
   void SetSolverResult(ResultType code) { solverResult_ = code; }
 
  private:
-  // The shared solver journal for a journalled solver that was given none; null when there is
-  // none. See the constructor.
-  static FILE* ChooseJournal(FILE* journal, bool noJournal);
+  // The given journal; else, for a journalled solver, the shared one; else null.
+  FILE* ChooseJournal(FILE* journal, bool noJournal);
   void DestroyOwnedObjects();
+  void ReleaseSharedJournal();
 
   Interaction* interaction_ = nullptr;
   ConfigureManagerBase* configureManager_ = nullptr;
   bool inSolverCall_ = false;
+  bool usesSharedJournal_ = false;
   Timer solverTimer_;
   std::unique_ptr<DimSys> dimSys_;
   std::unique_ptr<SolverDimSysExtension> extension_;
@@ -1042,7 +1047,7 @@ class Solver {
       constructionGeometryBySubtype_;
   bool journalLabelsWritten_ = false;
   bool configureStatusAvailable_ = false;
-  std::unique_ptr<HardOrthoLockingConstruction> hardOrthoLocking_;
+  HardOrthoLockingConstruction hardOrthoLocking_;
   std::map<Tag, std::unique_ptr<SolverHeightLockedBcurve>> heightLockedBcurves_;
   std::set<GeometryBase*, NodePtrLessThan> heightLockedTangentLines_;
   std::set<Tag> heightLockedBcurveEdges_;

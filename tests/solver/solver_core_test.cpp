@@ -1,0 +1,194 @@
+// The solver object on the real dimension system: its life, its small bond operations and the
+// configure emulator's walk.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <vector>
+
+#include "solver/core/qzh_emulator.h"
+#include "solver/core/temporary_solver.h"
+#include "solver/graph/analytic_nodes.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/typed_bond.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kSolverVersion = 530002;
+
+class SolverCoreTest : public KernelTest {
+ protected:
+  // Nothing here is built by constructions, which are what the extension would ask.
+  SolverCoreTest() { dimSys->SetUserExtension(nullptr); }
+
+  GPlane* Plane(double z) {
+    GPlane* plane = GPlane::Create(dimSys, {0, 0, z}, Dir::ZAxis());
+    plane->AddToGaltor();
+    return plane;
+  }
+
+  TypedBond* Join(DimSysDType type, const Bond::Geometries& geometries, double value = 0.0) {
+    TypedBond* bond = TypedBond::Create(dimSys, type, geometries, value);
+    bond->AddToGaltor();
+    return bond;
+  }
+
+  TemporarySolver solver{nullptr, kSolverVersion};
+  DimSys* dimSys = solver.GetDimSys();
+};
+
+TEST_F(SolverCoreTest, ANewSolverHasNothingRecorded) {
+  EXPECT_FALSE(solver.GetInteraction());
+  EXPECT_TRUE(solver.IsTemporarySolver());
+  EXPECT_EQ(solver.GetSolverResult(), ResultTypeOk);
+  EXPECT_EQ(solver.GetSolvedStatus(), SolvedStatusUnknown);
+  EXPECT_FALSE(solver.GetQZHEmulator());
+  EXPECT_FALSE(solver.GetReplacementLookup());
+  EXPECT_FALSE(solver.IsQZHConfigureStatusAvailable());
+  EXPECT_TRUE(dimSys->DebugGetSuppressDebugOutput());
+}
+
+TEST(SolverTest, ASolverHandsItsDimensionSystemAnExtension) {
+  TemporarySolver solver(nullptr, kSolverVersion);
+  EXPECT_NE(solver.GetDimSys()->GetUserExtension(), nullptr);
+}
+
+TEST_F(SolverCoreTest, EntitiesToFixAreASet) {
+  solver.AddEntitiesToSet({7, 3, 7});
+  solver.AddEntitiesToSet({3, 9});
+  EXPECT_THAT(solver.TestGetEntitiesToFix(), ElementsAre(3, 7, 9));
+}
+
+TEST_F(SolverCoreTest, AlreadyHasBondFindsABondOfTheKindBetweenTheTwo) {
+  GPlane* a = Plane(0);
+  GPlane* b = Plane(5);
+  GPlane* c = Plane(9);
+  EXPECT_FALSE(solver.AlreadyHasBond(a, b, DimSysDTypeDistance));
+  Join(DimSysDTypeDistance, {a, c}, 9.0);
+  Join(DimSysDTypeDistance, {b, a}, 5.0);
+  EXPECT_TRUE(solver.AlreadyHasBond(a, b, DimSysDTypeDistance));
+  EXPECT_TRUE(solver.AlreadyHasBond(b, a, DimSysDTypeDistance));
+  EXPECT_FALSE(solver.AlreadyHasBond(a, b, DimSysDTypeParallel));
+}
+
+// A bond of the kind over three geometries, met first, ends the search.
+TEST_F(SolverCoreTest, AlreadyHasBondStopsAtABondOfTheKindOverThreeGeometries) {
+  GPlane* a = Plane(-5);
+  GPlane* b = Plane(5);
+  GPlane* mirror = Plane(0);
+  Join(DimSysDTypeSymmetric, {a, b, mirror});
+  Join(DimSysDTypeSymmetric, {a, b});
+  EXPECT_FALSE(solver.AlreadyHasBond(a, b, DimSysDTypeSymmetric));
+}
+
+TEST_F(SolverCoreTest, ARelationshipBreaksAddSupportsWhenItTouchesProcessedGeometry) {
+  GPlane* plain = Plane(0);
+  GPlane* processed = Plane(1);
+  GPlane* later = Plane(2);
+  processed->SetSupportsProcessed();
+  later->SetSupportsProcessed();
+  const std::vector<ZOBRelationship> relationships = {
+      {ZOBRelationshipTypeCoplanar, {plain}},
+      {ZOBRelationshipTypeCoplanar, {plain, processed}},
+      {ZOBRelationshipTypeCoplanar, {later}},
+  };
+  std::vector<GeometryBase*> touched;
+  EXPECT_TRUE(solver.AddingRelationshipBreaksAddSupports(relationships, &touched));
+  EXPECT_THAT(touched, ElementsAre(processed));
+  EXPECT_FALSE(solver.AddingRelationshipBreaksAddSupports(relationships.front(), nullptr));
+}
+
+TEST_F(SolverCoreTest, ABondBreaksAddSupportsWhenOneOfItsGeometriesWasProcessed) {
+  GPlane* a = Plane(0);
+  GPlane* b = Plane(1);
+  TypedBond* bond = Join(DimSysDTypeDistance, {a, b}, 1.0);
+  std::vector<GeometryBase*> touched;
+  EXPECT_FALSE(solver.AddingBondBreaksAddSupports(bond, &touched));
+  b->SetSupportsProcessed();
+  EXPECT_TRUE(solver.AddingBondBreaksAddSupports(bond, &touched));
+  EXPECT_THAT(touched, ElementsAre(b));
+}
+
+TEST_F(SolverCoreTest, TheListsOfTheDimensionSystemAreTyped) {
+  GPlane* a = Plane(0);
+  GPlane* b = Plane(4);
+  TypedBond* bond = Join(DimSysDTypeDistance, {a, b}, 4.0);
+  EXPECT_THAT(solver.GetBondsFromGLR(), ElementsAre(bond));
+  EXPECT_THAT(solver.GetGNodesFromGLR(), ElementsAre(a, b));
+  EXPECT_THAT(solver.GetRulesFromGLR(), IsEmpty());
+}
+
+// ---- The configure emulator
+
+// A node whose supports are whatever the test says.
+class ProbeNode final : public GNode {
+ public:
+  ProbeNode(DimSys* dimSys, std::function<bool()> supports)
+      : GNode(dimSys), supports_(std::move(supports)) {}
+
+  bool AddToGaltor() override { return true; }
+  bool GetGType(DimSysGType&) const override { return false; }
+  bool AddSupports() override {
+    ++asked;
+    return supports_();
+  }
+
+  int asked = 0;
+
+ private:
+  std::function<bool()> supports_;
+};
+
+class QZHEmulatorTest : public SolverCoreTest {
+ protected:
+  ProbeNode* Probe(std::function<bool()> supports = [] { return true; }) {
+    return new ProbeNode(dimSys, std::move(supports));  // The dimension system owns it.
+  }
+
+  QZHEmulator emulator;
+};
+
+TEST_F(QZHEmulatorTest, AnEmptyListSucceedsAtOnce) {
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultSucceeded);
+}
+
+TEST_F(QZHEmulatorTest, NodesAddedDuringAPassAreAskedInTheNext) {
+  ProbeNode* late = Probe();
+  ProbeNode* first = Probe([&] {
+    emulator.AddGNode(late);
+    return true;
+  });
+  ProbeNode* twice = Probe();
+  emulator.AddGNode(first);
+  emulator.AddGNode(twice);
+  emulator.AddGNode(twice);
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultSucceeded);
+  EXPECT_EQ(first->asked, 1);
+  EXPECT_EQ(twice->asked, 2);
+  EXPECT_EQ(late->asked, 1);
+  EXPECT_THAT(emulator.GetGNodes(), ElementsAre(first, twice, twice, late));
+}
+
+TEST_F(QZHEmulatorTest, AFixedNodeIsNotAskedForItsSupports) {
+  GPlane* fixed = Plane(0);
+  fixed->Fix(true);
+  emulator.AddGNode(fixed);
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultSucceeded);
+}
+
+TEST_F(QZHEmulatorTest, ARefusalEndsTheWalk) {
+  ProbeNode* refuses = Probe([] { return false; });
+  ProbeNode* after = Probe();
+  emulator.AddGNode(refuses);
+  emulator.AddGNode(after);
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultFailedAddSupports);
+  EXPECT_EQ(after->asked, 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
