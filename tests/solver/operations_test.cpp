@@ -1,0 +1,197 @@
+// The pending operations of an interaction: how they are filed, stepped and reset, and what a
+// solve's change data answers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "solver/operations/drag_operations.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solution_change_data.h"
+#include "support/engine/session_test.h"
+#include "support/vec_matchers.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using OperationsTest = SessionTest;
+
+TEST_F(OperationsTest, ALinearDragProjectsEveryPositionOntoItsLine) {
+  OperationsManager operations;
+  ASSERT_EQ(operations.CreateSolverDragLinear(session, {0, 0, 0}, {2, 0, 0}, {1, 2, 3}), 0);
+  auto* drag = static_cast<SolverDragLinear*>(operations.GetFirstOperation());
+  EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeDragLinear);
+
+  Vec start, position, direction;
+  EXPECT_EQ(operations.GetOperationStartPosition(start), ResultTypeOk);
+  EXPECT_EQ(operations.GetNewDragPosition(position), ResultTypeOk);
+  EXPECT_EQ(operations.GetDirection(direction), ResultTypeOk);
+  EXPECT_TRUE(start.IsCoincident({1, 0, 0}));
+  EXPECT_TRUE(position.IsCoincident({1, 0, 0}));
+  EXPECT_TRUE(direction.IsCoincident({1, 0, 0}));
+
+  // Each step is absolute; the current position is the one asked for before the last.
+  EXPECT_EQ(operations.StepDragLinear({5, 7, 0}), ResultTypeOk);
+  EXPECT_TRUE(drag->TestGetNewDragPos().IsCoincident({5, 0, 0}));
+  EXPECT_TRUE(drag->TestGetCurrentPos().IsCoincident({1, 0, 0}));
+  EXPECT_EQ(operations.StepDragLinear({6, 0, 0}), ResultTypeOk);
+  EXPECT_TRUE(drag->TestGetCurrentPos().IsCoincident({5, 0, 0}));
+  EXPECT_TRUE(drag->TestGetStepStartPos().IsCoincident({1, 0, 0}));
+
+  // A drag that has not been configured has no rigid group, so configure would fail.
+  EXPECT_FALSE(operations.HasRequiredRigidGroups());
+  EXPECT_FALSE(operations.HasDesiredMotionBonds());
+
+  operations.ResetOperations();
+  EXPECT_TRUE(drag->TestGetNewDragPos().IsCoincident({1, 0, 0}));
+  EXPECT_TRUE(drag->TestGetCurrentPos().IsCoincident({1, 0, 0}));
+}
+
+TEST_F(OperationsTest, ARotateDragKeepsItsLastTwoAnglesUntilItsConfigureIsDropped) {
+  OperationsManager operations;
+  operations.CreateSolverDragRotate(session, {0, 0, 0}, {0, 0, 1});
+  auto* drag = static_cast<SolverDragRotate*>(operations.GetFirstOperation());
+  EXPECT_EQ(operations.StepDragValue(0.3), ResultTypeOk);
+  EXPECT_EQ(operations.StepDragValue(0.5), ResultTypeOk);
+  EXPECT_DOUBLE_EQ(drag->TestGetCurrentValue(), 0.3);
+  EXPECT_DOUBLE_EQ(drag->TestGetNewValue(), 0.5);
+  // A rotation has no position to drag to.
+  EXPECT_EQ(operations.StepDragLinear({1, 0, 0}), ResultTypeFailure);
+
+  drag->ResetConfigure();
+  EXPECT_EQ(drag->TestGetCurrentValue(), 0.0);
+  EXPECT_EQ(drag->TestGetNewValue(), 0.0);
+  EXPECT_EQ(drag->TestGetAxisLine(), nullptr);
+}
+
+TEST_F(OperationsTest, WithoutOperationsEveryEntryAnswersThatThereIsNone) {
+  OperationsManager operations;
+  Vec point{7, 7, 7};
+  TransformMatrix transform = kIdentityMatrix;
+  double value = 3.0;
+  EXPECT_EQ(operations.DoOperations(nullptr), ResultTypeFailure);
+  EXPECT_EQ(operations.StepDragLinear({1, 0, 0}), ResultTypeFailure);
+  EXPECT_EQ(operations.StepDragValue(1.0), ResultTypeFailure);
+  EXPECT_EQ(operations.GetNewDragPosition(point), ResultTypeFailure);
+  EXPECT_EQ(operations.GetNewDragTransform(transform), ResultTypeFailure);
+  EXPECT_EQ(operations.GetDragScaleValue(value), ResultTypeFailure);
+  EXPECT_EQ(operations.StepDragOffsetValues({1.0}), ResultTypeNoOperationSet);
+  // Only the Y spacing answers 29 for a pattern without a spacing edit.
+  EXPECT_EQ(operations.StepDragRectangularFacePatternXSpacing(nullptr, 1.0), ResultTypeFailure);
+  EXPECT_EQ(operations.StepDragRectangularFacePatternYSpacing(nullptr, 1.0),
+            ResultTypeNoOperationSet);
+  EXPECT_TRUE(point.IsCoincident({7, 7, 7}));
+  EXPECT_EQ(value, 3.0);
+  EXPECT_TRUE(operations.Reset());
+  EXPECT_TRUE(operations.HasRequiredRigidGroups());
+  EXPECT_TRUE(operations.AddDesiredMotion(nullptr));
+  EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeNone);
+}
+
+TEST_F(OperationsTest, AnEndedDragStaysPendingUntilItIsCleared) {
+  OperationsManager operations;
+  operations.CreateSolverDragByTransform(session, DragTransformType::kRelative, nullptr);
+  TransformMatrix moved = kIdentityMatrix;
+  moved[11] = 2.0;
+  EXPECT_EQ(operations.StepDragByTransform(moved), ResultTypeOk);
+  TransformMatrix read;
+  EXPECT_EQ(operations.GetNewDragTransform(read), ResultTypeOk);
+  EXPECT_EQ(read, moved);
+
+  EXPECT_TRUE(operations.Reset());
+  EXPECT_EQ(operations.Count(), 1);
+  EXPECT_FALSE(operations.IsInvalid());
+  EXPECT_EQ(operations.GetNewDragTransform(read), ResultTypeOk);
+  EXPECT_EQ(read, kIdentityMatrix);
+  operations.Clear();
+  EXPECT_EQ(operations.Count(), 0);
+}
+
+// ---- Solution change data ----
+
+class SolutionChangeDataTest : public SessionTest {
+ protected:
+  const ZELMOBody cylinder{MakeCylinder(10, 5)};
+  const Tag wall = FaceAt(cylinder.GetTag(), {10, 0, 2.5});
+};
+
+TEST_F(SolutionChangeDataTest, RadiusChangesCountFromTheRadiusBeforeTheFirstChange) {
+  for (const bool accumulate : {false, true}) {
+    SolutionChangeData data;
+    data.SetAccumulate(accumulate);
+    data.AddEntityMajorRadiusChange(wall, 2.0);
+    data.AddEntityMajorRadiusChange(wall, 3.0);
+    double radius = 0.0;
+    ASSERT_TRUE(data.IsEntityMajorRadiusChanged(wall, &radius));
+    EXPECT_NEAR(radius, accumulate ? 15.0 : 13.0, 1e-9) << accumulate;
+
+    // A later transform keeps the radius change only when changes accumulate.
+    data.AddEntityTransform(wall, kIdentityMatrix);
+    EXPECT_EQ(data.IsEntityMajorRadiusChanged(wall, nullptr), accumulate);
+    EXPECT_TRUE(data.IsEntityTransformed(wall, nullptr));
+  }
+}
+
+TEST_F(SolutionChangeDataTest, AccumulatedTransformsCompose) {
+  SolutionChangeData data;
+  data.SetAccumulate(true);
+  TransformMatrix up = kIdentityMatrix, across = kIdentityMatrix;
+  up[11] = 1.0;
+  across[3] = 2.0;
+  data.AddEntityTransform(wall, up);
+  data.AddEntityTransform(wall, across);
+  TransformMatrix both;
+  ASSERT_TRUE(data.IsEntityTransformed(wall, &both));
+  EXPECT_DOUBLE_EQ(both[3], 2.0);
+  EXPECT_DOUBLE_EQ(both[11], 1.0);
+}
+
+TEST_F(SolutionChangeDataTest, AReblendAddsItsChangesToItsFirstBaseRadius) {
+  SolutionChangeData data;
+  data.SetAccumulate(true);
+  SolutionChangeData::EntityChangeData first, second, flat;
+  first.SetReblend(4.0, 1.0);
+  second.SetReblend(5.0, 0.5);
+  data.AddEntityChange(wall, first);
+  data.AddEntityChange(wall, second);
+  double radius = 0.0;
+  ASSERT_TRUE(data.IsEntityReblended(wall, &radius));
+  EXPECT_DOUBLE_EQ(radius, 5.5);
+
+  // A reblend without a radius of its own answers 0.
+  flat.SetReblend(3.0, 0.0);
+  data.AddEntityChange(wall + 1000, flat);
+  ASSERT_TRUE(data.IsEntityReblended(wall + 1000, &radius));
+  EXPECT_EQ(radius, 0.0);
+}
+
+TEST_F(SolutionChangeDataTest, NewTagsMayShiftOrSwapRecordsButNeverOverwriteOne) {
+  SolutionChangeData data;
+  TransformMatrix a = kIdentityMatrix, b = kIdentityMatrix;
+  a[3] = 1.0;
+  b[3] = 2.0;
+  data.AddEntityTransform(1, a);
+  data.AddEntityTransform(2, b);
+  data.ReplaceEntityTags({{1, 2}, {2, 1}});
+  TransformMatrix read;
+  ASSERT_TRUE(data.IsEntityTransformed(1, &read));
+  EXPECT_EQ(read[3], 2.0);
+  ASSERT_TRUE(data.IsEntityTransformed(2, &read));
+  EXPECT_EQ(read[3], 1.0);
+
+  data.AddEntityTransform(5, a);
+  data.ReplaceEntityTags({{1, 5}});
+  EXPECT_FALSE(data.IsEntityTransformed(1, nullptr));
+  ASSERT_TRUE(data.IsEntityTransformed(5, &read));
+  EXPECT_EQ(read[3], 1.0);
+
+  std::vector<Tag> changed = {99};
+  data.GetChangedEntities(changed);
+  EXPECT_EQ(changed, (std::vector<Tag>{2, 5}));
+  EXPECT_FALSE(data.IsEmpty());
+  EXPECT_TRUE(SolutionChangeData().IsEmpty());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
