@@ -469,6 +469,16 @@ class FaceChanger {
   // The state of one propagation to related wire edges.
   struct WireframePropagation;
 
+  // ---- Shared by the drivers' set-up
+  void NoteBodyOfFirstFace();  // The owning body of the packet's first face joins the bodies.
+  void AddDependentOffsetsOfFaces(const Tags& faces);
+  void RemakeReblendAndRechamferFaces(const Tags& reblendFaces, const Tags& rechamferFaces);
+
+  // Gives each face of the face's coincident group without a record of the kind filed in `set`
+  // the one that `make` answers for it (none for null), the others first their offsets.
+  template <typename MakeRecord>
+  void AddToCoincidentGroup(Tag face, FaceChangeSet set, MakeRecord make);
+
   // The update manager, while profiles or sketches may have been swept into faces.
   UpdateManager* ProfileUpdate() const;
 

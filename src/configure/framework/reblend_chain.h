@@ -16,6 +16,9 @@ class ReblendChain {
   double GetRadius() const;
   // Appends the blends beyond the chain that are remade with it.
   void GetAdditionalReblendFaces(std::vector<Tag>& faces) const;
+  // Replaces the list when one is given; answers the number of blends.
+  int GetBlendFaces(std::vector<Tag>* faces) const;
+  Tag GetFace(int index) const;
 };
 
 // The chains of blends that are remade when their unders change.
