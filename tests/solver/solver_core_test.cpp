@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "configure/framework/configure_found_data.h"
 #include "solver/core/qzh_emulator.h"
 #include "solver/core/temporary_solver.h"
 #include "solver/graph/analytic_nodes.h"
@@ -121,6 +122,35 @@ TEST_F(SolverCoreTest, TheListsOfTheDimensionSystemAreTyped) {
   EXPECT_THAT(solver.GetBondsFromGLR(), ElementsAre(bond));
   EXPECT_THAT(solver.GetGNodesFromGLR(), ElementsAre(a, b));
   EXPECT_THAT(solver.GetRulesFromGLR(), IsEmpty());
+}
+
+// ---- Found data
+
+TEST_F(SolverCoreTest, FoundDataWithNothingToBuildIsMarkedAdded) {
+  ConfigureFoundData data(ConfigureFoundDataTypeCoplaxisPlane, kNullTag, false, 0);
+  ResultType result = ResultTypeBadInput;
+  EXPECT_TRUE(solver.AddFoundData(&data, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(data.WasAddedToSolver());
+}
+
+TEST_F(SolverCoreTest, FoundDataAlreadyAddedOrPureIsNotLookedAtAgain) {
+  ConfigureFoundData added(ConfigureFoundDataTypeChamferChain, kNullTag, true, 0);
+  ConfigureFoundData pure(ConfigureFoundDataTypeChamferChain, kNullTag, false, 0);
+  pure.SetIsPure(true);
+  ResultType result = ResultTypeBadInput;
+  EXPECT_TRUE(solver.AddFoundData(&added, &result));
+  EXPECT_TRUE(solver.AddFoundData(&pure, &result));
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_FALSE(pure.WasAddedToSolver());
+}
+
+TEST_F(SolverCoreTest, FoundDataOfATypeThatNoBuilderTakesIsRefused) {
+  ConfigureFoundData chamfers(ConfigureFoundDataTypeChamferChain, kNullTag, false, 0);
+  ResultType result = ResultTypeBadInput;
+  EXPECT_FALSE(solver.AddFoundData(&chamfers, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_FALSE(chamfers.WasAddedToSolver());
 }
 
 // ---- The configure emulator
