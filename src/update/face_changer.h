@@ -359,7 +359,7 @@ class FaceChanger {
   bool AddReplaceOperations(const SolverReplace& operation, GeometryChanges& changes);
   bool AddCreateOffsetOperations(const SolverCreateOffset& operation, GeometryChanges& changes);
   bool AddTaperOperations(const SolverTaper& operation, GeometryChanges& changes);
-  bool AddEditChamferOperations(const SolverEditChamfers& operation, GeometryChanges& changes);
+  bool AddEditChamferOperations(SolverEditChamfers& operation, GeometryChanges& changes);
   // Lists the seeds' entities not yet handled, profile entities replaced by what was swept from
   // them.
   void CollectSeedEntities(const std::vector<RefDefPair>& seeds, std::set<Tag>& handled,

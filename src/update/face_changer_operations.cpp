@@ -45,7 +45,7 @@ bool FaceChanger::AddOperationsForSolverOperations(OperationsManager& operations
       result = AddCreateOffsetOperations(*create, changes);
     } else if (const auto* taper = dynamic_cast<const SolverTaper*>(operation)) {
       result = AddTaperOperations(*taper, changes);
-    } else if (const auto* chamfers = dynamic_cast<const SolverEditChamfers*>(operation)) {
+    } else if (auto* chamfers = dynamic_cast<SolverEditChamfers*>(operation)) {
       result = AddEditChamferOperations(*chamfers, changes);
     } else if (auto* scale = dynamic_cast<SolverDragScaleValue*>(operation)) {
       result = AddDragScaleOperations(*scale);
