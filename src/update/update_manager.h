@@ -9,6 +9,7 @@
 // operation; every step rolls back to the step mark first. The configure mark is the restore point
 // of a reset configure and outlives Clear.
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "corvane/types.h"
 #include "foundation/api_enums.h"
+#include "foundation/ordering.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
 #include "foundation/xform.h"
@@ -44,6 +46,7 @@ class CutAndPaster;
 class FaceChangeOptions;
 class FaceChanger;
 class GNode;
+class Geometry;
 class GeometryBase;
 class Interaction;
 class LaminarEdgeControlDataUnitArray;
@@ -56,6 +59,7 @@ class ProfileMappingData;
 class ProfileSweepManager;
 class ReblendChain;
 class RelaxationRecord;
+class Reference;
 class Rule;
 class Section;
 class SmallChangeDetector;
@@ -64,7 +68,6 @@ class SmallChangeReportDataUnit;
 class SolutionChangeData;
 class Solver;
 class StarElement;
-class SurfaceExtensionData;
 class TemporaryNotchBlendLabelManager;
 class ThreeDSketch;
 class TrackingManager;
@@ -113,17 +116,27 @@ struct TemporaryToolBody {
 
 // The collections that one pass of the post-solver operation reads from the solver and applies.
 struct SolverChanges {
-  EntityChangesForUpdate entityChanges;                  // Per body, faces, edges and vertices.
-  std::map<ZELMOBody, SLB_TRANSF_sf_s> transformBodies;  // Bodies that move as one piece.
-  std::set<Tag> transformedEntities;        // Whose change has been taken; none is taken twice.
-  std::set<Tag> changedEntities;            // Edges and faces that profile steps must see.
-  GeometryChanges virtualGeometryChangesA;  // Geometry of no body.
-  GeometryChanges virtualGeometryChangesB;  // Free geometry of bodies, and wireframe.
+  EntityChangesForUpdate entityChanges;        // Per body, faces, edges and vertices.
+  std::map<ZELMOBody, Xform> transformBodies;  // Bodies that move as one piece.
+  std::set<Tag> transformedEntities;           // Whose change has been taken; none is taken twice.
+  std::set<Tag> changedEntities;               // Edges and faces that profile steps must see.
+  GeometryChanges virtualGeometryChangesA;     // Geometry of no body.
+  GeometryChanges virtualGeometryChangesB;     // Free geometry of bodies, and wireframe.
 };
 
 class UpdateManager {
  public:
   using Tags = std::vector<Tag>;
+  // A surface that the face change extended: four values before the extension and the same four
+  // after it, and the faces that use the surface.
+  struct SurfaceExtensionData {
+    std::array<double, 8> values = {};
+    Tags faces;
+  };
+  // The curves that carry control points, with their shape before the change.
+  using ControlPointCurves = std::vector<std::pair<Reference*, BcurveData>>;
+  // The vertex that a solver geometry stands for.
+  using VertexOfGeometry = std::map<GeometryBase*, Tag, NodePtrLessThan>;
   using FaceChangerCallback = void (*)(FaceChanger* faceChanger);
   using PostUpdateCallback = void (*)(void* update);
   using StatusCallback = void (*)();
@@ -235,7 +248,7 @@ class UpdateManager {
   bool PostUpdateModelRepair(bool postSolverOk, OperationsManager& operations, ResultType& result);
   void ApplyConnectorNeutralFactors(OperationsManager& operations, ResultType& result);
   // Destroys the control points of B-curves that are gone or have changed.
-  bool DestroyStaleControlPoints(const std::vector<std::pair<Tag, BcurveData>>& curves);
+  bool DestroyStaleControlPoints(const ControlPointCurves& curves);
   // Whether the solver steps from the last step's model rather than from the start. Never while
   // snapping.
   bool IsSteppingWithoutUndo() const;
@@ -261,7 +274,8 @@ class UpdateManager {
   ConfigureManagerBase* GetConfigureManager() const { return configureManager_; }
   // The configure manager registers itself while it lives.
   void SetConfigureManager(ConfigureManagerBase* manager) { configureManager_ = manager; }
-  ConfigureConnectionArray& GetConfigureConnections() { return *configureConnections_; }
+  // Made when first asked for; kept across steps and Clear.
+  ConfigureConnectionArray& GetConfigureConnections();
   const LaminarEdgeControlDataUnitArray& GetLaminarEdgeControls() const;
   const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const {
     return *notchBlendLabels_;
@@ -325,12 +339,12 @@ class UpdateManager {
   // Both return the change, as a set of GeometryChangeBit.
   int GetGeometryTransformFromSolver(GNode* node, GeometryChangeForUpdate* change);
   int GetGeometryTransformFromSolver(GeometryBase* node, GeometryChangeForUpdate* change);
-  void GetFaceTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
-  void GetEdgeTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
-  void GetVertexTransformsFromSolver(const std::vector<GNode*>& nodes,
-                                     const std::map<GeometryBase*, Tag>& vertexOfGeometry,
+  void GetFaceTransformsFromSolver(const std::vector<Geometry*>& nodes, SolverChanges& changes);
+  void GetEdgeTransformsFromSolver(const std::vector<Geometry*>& nodes, SolverChanges& changes);
+  void GetVertexTransformsFromSolver(const std::vector<Geometry*>& nodes,
+                                     const VertexOfGeometry& vertexOfGeometry,
                                      SolverChanges& changes);
-  void GetGeometryTransformsFromSolver(const std::vector<GNode*>& nodes, SolverChanges& changes);
+  void GetGeometryTransformsFromSolver(const std::vector<Geometry*>& nodes, SolverChanges& changes);
   // The offset-curve group of the entity, and those of its members in turn.
   void GetOffsetGroupEntitiesRecursive(Tag entity, Tags& members) const;
   void GetRigidGroupTransforms(SolverChanges& changes, SolutionChangeData* solution);
@@ -438,9 +452,9 @@ class UpdateManager {
                                   EntityChangesForUpdate& changes, SolutionChangeData* solution,
                                   ResultType& result);
   bool ApplyBodyTransforms(Interaction* interaction,
-                           const std::map<ZELMOBody, SLB_TRANSF_sf_s>& transformBodies,
+                           const std::map<ZELMOBody, Xform>& transformBodies,
                            SolutionChangeData* solution);
-  void RecordControlPointCurves(std::vector<std::pair<Tag, BcurveData>>& curves);
+  void RecordControlPointCurves(ControlPointCurves& curves);
   bool MergeCoincidentProfileVertices(const EntityChangesForUpdate& profileChanges);
   void RegenerateSections(const EntityChangesForUpdate& changes,
                           const GeometryChanges& virtualChangesA,
@@ -553,14 +567,64 @@ class UpdateManager {
   }
 
  private:
+  // Rolling back to a mark would also restore the interaction's update method, which the
+  // application may have changed since; it is kept as it is now.
+  void RollBackKeepingUpdateMethod(Tag mark);
+  void DeleteMarkIfSet(Tag& mark);
+  void CallFaceChangerCallback(FaceChanger& faceChanger) const;
+  static void SetSolveTime(double seconds);
+  static void SetApplyTime(double seconds);
+  static void SetBuildTime(double seconds);
+  static void ResetPexolTime();
+
+  // The solve of a step, or the snapping solve; the solver's result.
+  ResultType Solve(OperationsManager& operations, const std::vector<Object*>* snapTo,
+                   std::vector<SnappingConditionStatus>* statuses);
+  // Up to 20 rounds of update and repair, until a repair asks for no further round.
+  UpdateStatus UpdateInRounds(OperationsManager& operations, bool configuredOperation,
+                              ResultType& result);
+
+  // What the driver does after configure, with the configure manager that is then current.
+  bool TakeOverConfigureResults(OperationsManager& operations,
+                                std::unique_ptr<ConfigureManagerBase>& manager, bool initialise,
+                                ConfigureAlgorithm algorithm, bool ok, ResultType& result);
+  bool IsFoundOnlyRelaxationWanted(OperationsManager& operations) const;
+  // 42 when the features to recreate depend on each other in a cycle.
+  bool TakeOverRecreateFeatures(ConfigureManagerBase& configure, ResultType& result);
+  // The configure of algorithm 2 by exhaustive propagation over the seeds; its result.
+  ResultType RunExhaustivePropagation(OperationsManager& operations,
+                                      const std::vector<RefDefPair>& seeds);
+
   // Leaves the state as it was; runs around everything a step reads from the solver.
   bool GetTransformsFromSolver(bool algorithm2, SolverChanges& changes,
-                               SolutionChangeData* solution);
+                               SolutionChangeData* solution, ResultType& result);
+  // Both maps of geometry that no face carries; `ok` is the post-solver operation's so far.
+  bool TransformVirtualGeometryChanges(SolverChanges& changes, SolutionChangeData* solution,
+                                       bool ok);
+  // The application may name other features for those that the face change found in its way.
+  // False, with 56, when it is to fail instead.
+  bool TakeDiscoveredFeaturesFromApplication(ResultType& result);
+  // Rolls back to before the first step; the step mark moves to the start when there was none.
+  void ReturnToOperationStart();
+  // A repair that succeeded is where the next round starts.
+  void KeepRepairedModelAsStep(ResultType result);
+  // Every instance takes the transform that the solve gave its rigid node.
+  void PlaceInstances(bool algorithm2);
+  // Connectors, patterns, wrap cuts, control points and the features to recreate.
+  bool FinishModelChanges(OperationsManager& operations, const ControlPointCurves& curves,
+                          const EntityChangesForUpdate& changes, ResultType& result);
   void ClearUpdateData();
   void CallStatusCallback() const;
   void CallPostUpdateCallback();
-  // The rigid-group and connection steps share this.
-  void AddChange(SolverChanges& changes, Tag entity, const GeometryChangeForUpdate& change);
+  // Whether the entity's body is one that the solver moves as a whole.
+  bool IsBodyMoving(const SolverChanges& changes, Tag entity) const;
+  bool HasChangedFace(const SolverChanges& changes, Tag edge) const;
+  void AddProfileEdgeChange(SolverChanges& changes, Tag edge, const GeometryChangeForUpdate& change,
+                            bool taken);
+  // Whether the solver made a node for the entity only for this solve.
+  bool IsMadeForSolve(Tag entity) const;
+  // The entities that the pending scale-value drags name as seeds.
+  std::set<RefDefPair> GetScaleDragSeeds() const;
 
   Interaction* interaction_;
   std::FILE* journalFile_ = nullptr;

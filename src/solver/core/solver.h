@@ -204,6 +204,8 @@ class Solver {
   QZHEmulator* GetQZHEmulator() const { return emulator_.get(); }
 
   ReplacementLookup* GetReplacementLookup() const { return replacementLookup_.get(); }
+  // The sheet-metal connectors that the solver holds, by their tags.
+  const std::map<Tag, std::unique_ptr<Connector>>& GetConnectors() const { return connectors_; }
   // Takes the lookup over.
   void SetReplacementLookup(ReplacementLookup* lookup);
   // The entity that the pending operations put in place of `entity`; 0 when none.

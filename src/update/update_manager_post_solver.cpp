@@ -1,0 +1,358 @@
+// After a solve: read the solution from the solver and change the model, step by step; then decide
+// whether the changed model needs another round.
+//
+// The steps run in a fixed order and each runs only while all before it have succeeded, except
+// those that must run whatever happens (turning swept profiles back into wires, virtual geometry,
+// sections), so that nothing temporary is left in the model and sections follow what did change.
+// A step whose input is empty is not entered: it has nothing to change.
+
+#include <algorithm>
+
+#include "configure/framework/configure_options.h"
+#include "foundation/timer.h"
+#include "io/info_collector.h"
+#include "io/unit_access_data.h"
+#include "kernel/slb_utils.h"
+#include "model/references/curve_point.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/structures/pattern.h"
+#include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/pattern_nodes.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solution_change_data.h"
+#include "update/model.h"
+#include "update/profile_sweep_manager.h"
+#include "update/tracking_manager.h"
+#include "update/update_manager.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+
+bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool configuredOperation,
+                                        ResultType& result) {
+  const ScopedTimer scope(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kPostSolverOperation);
+  const Timer timer;
+  SetApplyTime(-1.0);
+  result = ResultTypeOk;
+  UnitAccessData& records = interaction_->GetUnitAccessData();
+  records.reblendEntities.clear();
+  records.rechamferEntities.clear();
+  markedVirtualEntities_.clear();
+  ClearTransformEntityCache();
+  if (solver_->GetSolvedStatus() != SolvedStatusSolved) return false;
+
+  SolutionChangeData solution;
+  if (!snapping_ && !IsSteppingWithoutUndo()) {
+    interaction_->GetCopyOfCachedSolutionChangeData(solution);
+  }
+  const bool algorithm2 =
+      configuredOperation &&
+      interaction_->GetConfigureOptions()->GetConfigureAlgorithm() == ConfigureAlgorithm2;
+
+  SolverChanges changes;
+  bool ok = GetTransformsFromSolver(algorithm2, changes, &solution, result);
+  if (ok && profileSweep_) {
+    const ScopedTimer profiles(interaction_->GetInfoCollector(),
+                               InfoCollectorType::kPrepareProfilesForUpdate);
+    ok = profileSweep_->PrepareProfilesForUpdate(changes.changedEntities, changes.entityChanges,
+                                                 snapping_ || IsSteppingWithoutUndo(), result);
+    if (ok) {
+      profileSweep_->AddSweptEntityChanges(changes.entityChanges);
+      profileSweep_->ShareChangesOfSplitVerticesAndKnitPairs(changes.entityChanges);
+    }
+  }
+  ControlPointCurves controlPointCurves;
+  if (ok && !interaction_->GetControlPoints().empty()) RecordControlPointCurves(controlPointCurves);
+
+  GeometryChanges& wireframeChanges = changes.virtualGeometryChangesB;
+  if (!interaction_->GetSketches().empty()) {
+    const ScopedTimer wires(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kApplyWirebodyEdgeTransforms);
+    EntityChangesForUpdate wireBodyChanges;
+    EntityChangesForUpdate faceChanges;
+    changes.entityChanges.SplitWirebodyEntityChangesAndFaceChanges(*this, wireBodyChanges,
+                                                                   faceChanges);
+    changes.entityChanges = faceChanges;
+    if (ok && !wireBodyChanges.IsEmpty()) {
+      ok = ApplyWirebodyEdgeTransforms(interaction_, &operations, wireBodyChanges, &solution,
+                                       result, &wireframeChanges);
+    }
+  }
+  EntityChangesForUpdate profileChanges;
+  if (!interaction_->GetProfiles().empty()) profileChanges = changes.entityChanges;
+  if (ok && !changes.changedEntities.empty()) {
+    const ScopedTimer zeroLength(interaction_->GetInfoCollector(),
+                                 InfoCollectorType::kApplyZeroLengthEdgeChanges);
+    ok = ApplyZeroLengthEdgeChanges(interaction_, changes.changedEntities, changes.entityChanges,
+                                    &solution, result);
+  }
+  if (ok) {
+    const ScopedTimer faces(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kApplyFaceTransforms);
+    ok = ApplyFaceChangesPerBodyGroup(interaction_, &operations, changes.entityChanges, &solution,
+                                      result, &wireframeChanges);
+  }
+  if (ok && !changes.transformBodies.empty()) {
+    const ScopedTimer bodies(interaction_->GetInfoCollector(),
+                             InfoCollectorType::kApplyBodyTransforms);
+    ok = ApplyBodyTransforms(interaction_, changes.transformBodies, &solution);
+  }
+  if (profileSweep_) {
+    const ScopedTimer revert(interaction_->GetInfoCollector(),
+                             InfoCollectorType::kRevertSweptProfiles);
+    ok = profileSweep_->RevertSweptProfiles() && ok;
+  }
+  if (ok && !profileChanges.IsEmpty()) ok = MergeCoincidentProfileVertices(profileChanges);
+
+  ok = TransformVirtualGeometryChanges(changes, &solution, ok);
+  if (ok) ok = interaction_->DeleteOrphanUnderOnlyFeatures();
+
+  const PreviewMode preview = interaction_->GetPreviewMode();
+  if (preview == PreviewModeAlways || (preview == PreviewModeFailureOnly && !ok) ||
+      interaction_->GetSolutionDataMode() == SolutionDataModeOn) {
+    interaction_->SetCachedSolutionChangeData(solution);
+  }
+  if (ok || preview == PreviewModeFailureOnly) PlaceInstances(algorithm2);
+  if (ok) ok = FinishModelChanges(operations, controlPointCurves, changes.entityChanges, result);
+
+  if (!interaction_->GetSections().empty()) {
+    const ScopedTimer sections(interaction_->GetInfoCollector(),
+                               InfoCollectorType::kRegenerateSections);
+    RegenerateSections(changes.entityChanges, changes.virtualGeometryChangesA,
+                       changes.virtualGeometryChangesB, operations, recreateFeatures_);
+  }
+  if (ok) interaction_->UpdateBodyToParentBodyCache();
+  SetApplyTime(timer.GetElapsedSeconds());
+  CallStatusCallback();
+  return ok;
+}
+
+bool UpdateManager::GetTransformsFromSolver(bool algorithm2, SolverChanges& changes,
+                                            SolutionChangeData* solution, ResultType& result) {
+  const ScopedTimer scope(interaction_->GetInfoCollector(), InfoCollectorType::kGetTransforms);
+  std::vector<Geometry*> faces;
+  std::vector<Geometry*> edges;
+  std::vector<Geometry*> vertices;
+  std::vector<Geometry*> others;
+  VertexOfGeometry vertexOfGeometry;
+  solver_->GetGLRDrivenGeometries(faces, edges, vertices, others, vertexOfGeometry, algorithm2);
+  solver_->GetSingleTransformBodies(changes.transformBodies);
+
+  GetFaceTransformsFromSolver(faces, changes);
+  GetEdgeTransformsFromSolver(edges, changes);
+  GetVertexTransformsFromSolver(vertices, vertexOfGeometry, changes);
+  GetGeometryTransformsFromSolver(others, changes);
+  GetRigidGroupTransforms(changes, solution);
+  PropagateWireframeChangesThroughConnections(changes);
+
+  bool ok = true;
+  if (!interaction_->GetContourFlanges().empty()) ContourFlangeGetTransforms(changes);
+  if (!interaction_->GetCorners().empty()) ok = CornerGetTransforms(changes, result);
+  if (!ok) return false;
+  GetHeightLockedBcurveChanges(changes);
+  for (Pattern* pattern : interaction_->GetPatterns()) {
+    if (!interaction_->IsStructureSupportedForSparseSolving(pattern) &&
+        !pattern->IsWireBodyEdgePattern()) {
+      continue;
+    }
+    if (pattern->IsParentPattern()) {
+      TransformPatternOfPatternsMembers(pattern, changes);
+    } else {
+      TransformFacePatternMembers(pattern, changes);
+    }
+  }
+  return true;
+}
+
+bool UpdateManager::TransformVirtualGeometryChanges(SolverChanges& changes,
+                                                    SolutionChangeData* solution, bool ok) {
+  // Each map is handed over only when it holds a change: an empty one has nothing to move.
+  const auto transform = [&](GeometryChanges& virtualChanges) {
+    return virtualChanges.empty() || TransformVirtualGeom(interaction_, virtualChanges, solution);
+  };
+  if (interaction_->GetPreviewMode() == PreviewModeFailureOnly) {
+    const bool first = transform(changes.virtualGeometryChangesA);
+    const bool second = transform(changes.virtualGeometryChangesB);
+    return ok && first && second;
+  }
+  const ScopedTimer scope(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kTransformVirtualGeom);
+  return ok && transform(changes.virtualGeometryChangesA) &&
+         transform(changes.virtualGeometryChangesB);
+}
+
+void UpdateManager::PlaceInstances(bool algorithm2) {
+  for (Instance* instance : interaction_->GetInstances()) {
+    const RTNode* node = solver_->GetRTNode(instance);
+    if (!node || (algorithm2 && !node->IsConfigured())) continue;
+    bool changed = false;
+    TransformMatrix matrix = kIdentityMatrix;
+    double first = 0.0;
+    double second = 0.0;
+    if (node->GetGaltorChange(changed, matrix, first, second) && changed) {
+      instance->SetXform(Xform(matrix) * instance->GetXform());
+    }
+  }
+}
+
+bool UpdateManager::FinishModelChanges(OperationsManager& operations,
+                                       const ControlPointCurves& curves,
+                                       const EntityChangesForUpdate& changes, ResultType& result) {
+  if (!solver_->GetConnectors().empty()) ApplyConnectorRadii();
+  ApplyConnectorNeutralFactors(operations, result);
+  if (result != ResultTypeOk) return false;
+  if (!recreatedRigidFeatures_.empty()) UpdateCoordinateSystemAttributes();
+  std::vector<Pattern*> patterns;
+  solver_->GetPatternsWithStars(patterns);
+  if (!patterns.empty()) {
+    if (!UpdatePatternsFromSolver()) return false;
+    RecordPatternOccurrenceTransforms(changes);
+    CallFeatureTransformCallbacks();
+  }
+  if (!wrapCutBendPartners_.empty() && !SheetMetalWrapCutRelationsSatisfied(true)) return false;
+  if (!DestroyStaleControlPoints(curves)) return false;
+  if (recreateFeatures_.empty()) return true;
+  const ScopedTimer recreate(interaction_->GetInfoCollector(),
+                             InfoCollectorType::kRecreateFeatures);
+  result = Model::RecreateComplexProceduralFeatures(interaction_, recreateFeatures_);
+  return result == ResultTypeOk;
+}
+
+void UpdateManager::ApplyConnectorNeutralFactors(OperationsManager& operations,
+                                                 ResultType& result) {
+  std::vector<std::pair<Tag, double>> factors;
+  operations.GetOperationNeutralFactorConnectors(factors);
+  for (auto [connector, factor] : factors) {
+    if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
+      ZELMO::Array<int> alternates;
+      ZELMO::StaticData::GetAlternateEntities(
+          connector, interaction_->GetSLBUtils().GetClassToken(connector), alternates);
+      if (alternates.GetSize() == 1) connector = alternates.GetAt(0);
+    }
+    interaction_->ConnectorSetNeutralFactor(connector, factor, result);
+    if (result != ResultTypeOk) return;
+  }
+}
+
+bool UpdateManager::DestroyStaleControlPoints(const ControlPointCurves& curves) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (const auto& [reference, before] : curves) {
+    const Tag curve = reference->GetEntityTag();
+    const bool stale = reference->GetIsDangling() ||
+                       (utils.IsEntity(curve) && !BcurveData(curve, &utils).IsEqual(before));
+    if (!stale) continue;
+    for (ControlPoint* point : reference->GetUsers<ControlPoint>()) point->Destroy();
+  }
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+bool UpdateManager::PostUpdateModelRepair(bool postSolverOk, OperationsManager& operations,
+                                          ResultType& result) {
+  const ScopedTimer scope(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kPostUpdateModelRepair);
+  std::map<Tag, SurfaceExtensionData> extensions;
+  Tags extended;
+  if (interaction_->SurfaceExtensionCallbackIsSet()) {
+    Tags reported;
+    SurfaceExtensionCheckReport(extensions, reported);
+    SurfaceExtensionFilterSurfacesReported(extended, reported, {});
+  }
+  if (!postSolverOk && discoveredProceduralFeatures_.empty()) return false;
+
+  bool repair = !extended.empty() || !discoveredProceduralFeatures_.empty();
+  if (repair && profileSweep_ && !profileSweep_->IsEmpty()) {
+    result = ResultTypeNotSupported;
+    return false;
+  }
+  if (!discoveredProceduralFeatures_.empty() && !TakeDiscoveredFeaturesFromApplication(result)) {
+    return false;
+  }
+  if (repair) ReturnToOperationStart();
+
+  const std::vector<FeatureBodyId> recreateBefore = recreateFeatures_;
+  bool skipRemoval = false;
+  if (!discoveredProceduralFeatures_.empty()) {
+    for (const FeatureBodyId& feature : discoveredProceduralFeatures_) {
+      if (std::ranges::find(recreateFeatures_, feature) != recreateFeatures_.end()) {
+        result = ResultTypeFurtherFeaturesFound;
+        return false;
+      }
+    }
+    AddDiscoveredFeaturesToRecreate();
+    const auto journal = ZELMO::StaticData::GetJournalFeatureRemoveCallback2();
+    skipRemoval = journal && journal(interaction_->GetTag(), false);
+  }
+  if (repair) {
+    TrackingManager* tracking = interaction_->GetTrackingManager();
+    if (!skipRemoval) RollBackToStepMark();
+    if (tracking && (skipRemoval || updateStarted_)) tracking->RenewMark();
+    if (!skipRemoval) updateStarted_ = false;
+  }
+  if (!discoveredProceduralFeatures_.empty()) {
+    const ScopedTimer remove(interaction_->GetInfoCollector(),
+                             InfoCollectorType::kCPFRemoveCallbacks);
+    RemoveDiscoveredProceduralFeatures(skipRemoval, result);
+  }
+  if (result == ResultTypeOk && !extended.empty()) {
+    const ScopedTimer replace(interaction_->GetInfoCollector(),
+                              InfoCollectorType::kReplaceExtendedSurfaces);
+    ReplaceExtendedSurfaces(extensions, extended, &operations, result);
+  }
+  if (repair) KeepRepairedModelAsStep(result);
+  if (result == ResultTypeOk && repair) {
+    if (const auto journal = ZELMO::StaticData::GetJournalFeatureRemoveCallback2()) {
+      journal(interaction_->GetTag(), true);
+    }
+  }
+  if (result != ResultTypeOk) {
+    if (result != ResultTypeFurtherFeaturesFound) repair = false;
+    if (result == ResultTypeAborted) recreateFeatures_ = recreateBefore;
+  }
+  return repair;
+}
+
+bool UpdateManager::TakeDiscoveredFeaturesFromApplication(ResultType& result) {
+  if (interaction_->GetDiscoveredCPFUpdateBehaviour() == DiscoveredCPFUpdateBehaviourTypeFail) {
+    result = ResultTypeFurtherFeaturesFound;
+    return false;
+  }
+  const auto targets = ZELMO::StaticData::GetGetTargetEntitiesCallback();
+  if (!targets) return true;
+  ZELMO::Array<int> offered;
+  for (const FeatureBodyId& feature : discoveredProceduralFeatures_) offered.Add(feature.feature);
+  ZELMO::Array<int> answered;
+  targets(offered, interaction_->GetSLBUtils().GetClassToken(offered.GetAt(0)), answered);
+  discoveredProceduralFeatures_.clear();
+  for (int feature : answered) discoveredProceduralFeatures_.emplace_back(feature);
+  return true;
+}
+
+void UpdateManager::ReturnToOperationStart() {
+  if (operationStartMark_ == kNullTag) {
+    RollBackToStepMark();
+    operationStartMark_ = stepMark_;
+    stepMark_ = kNullTag;
+  } else {
+    interaction_->RollToMark(operationStartMark_);
+  }
+}
+
+void UpdateManager::KeepRepairedModelAsStep(ResultType result) {
+  if (result == ResultTypeOk) {
+    DeleteMarkIfSet(stepMark_);
+    stepMark_ = interaction_->CreateMark();
+  } else if (stepMark_ == kNullTag) {
+    stepMark_ = operationStartMark_;
+    operationStartMark_ = kNullTag;
+  }
+}
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,157 @@
+// One step of an operation: roll back to the step mark, solve, and apply the solution in rounds of
+// model update and repair. A step that does not reach UpdateStatusUpdated leaves the model where
+// it was before the step.
+
+#include "foundation/timer.h"
+#include "session/filter_corner_cpfs.h"
+#include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/operations/operations_manager.h"
+#include "update/tracking_manager.h"
+#include "update/update_manager.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+constexpr int kMaximumRepairRounds = 20;
+
+bool AbortAt(CodePosition position) {
+  bool abort = false;
+  ZELMO::StaticData::SetAbortableCodePositionReached(position, abort);
+  return abort;
+}
+
+}  // namespace
+
+UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
+    OperationsManager& operations, bool configuredOperation, ResultType& result,
+    const std::vector<Object*>* snapTo, std::vector<SnappingConditionStatus>* statuses) {
+  result = ResultTypeFailure;
+  updateStarted_ = true;
+  interaction_->ClearUpdateMethodFaces();
+  lumpUpdates_.clear();
+  const Tag stepStart = interaction_->CreateMark();
+
+  result = Solve(operations, snapTo, statuses);
+  if (AbortAt(CodePositionAfterSolve)) result = ResultTypeAborted;
+
+  UpdateStatus status = UpdateStatusSolveFailed;
+  if (result != ResultTypeOk) {
+    state_ = UpdateManagerStateStepPending;
+  } else {
+    state_ = UpdateManagerStateSolved;
+    if (solver_->GetSolvedStatus() != SolvedStatusSolved) {
+      status = UpdateStatusNothingToApply;
+    } else {
+      status = UpdateInRounds(operations, configuredOperation, result);
+      if (status == UpdateStatusUpdated) {
+        state_ = snapTo ? UpdateManagerStateSnapUpdated : UpdateManagerStateUpdated;
+      }
+    }
+  }
+
+  if (status != UpdateStatusUpdated && interaction_->GetPreviewMode() != PreviewModeFailureOnly) {
+    if (interaction_->GetMarkByTag(stepStart)) {
+      interaction_->RollToMark(stepStart);
+    } else {
+      RollBackToStepMark();
+    }
+    if (IsSteppingWithoutUndo() && solver_->GetDimSys()) {
+      solver_->GetDimSys()->UndoEvaluation(DimSysUndoModeAll);
+    }
+  }
+  interaction_->DeleteMark(stepStart);
+
+  if (status == UpdateStatusUpdated && IsSteppingWithoutUndo()) {
+    // The next step starts from the model that this one made.
+    solver_->UpdateDimSysNodes();
+    DeleteMarkIfSet(stepMark_);
+    stepMark_ = interaction_->CreateMark();
+  }
+  CallPostUpdateCallback();
+  if (status == UpdateStatusUpdated) interaction_->UpdateBodyToParentBodyCache();
+  return status;
+}
+
+ResultType UpdateManager::Solve(OperationsManager& operations, const std::vector<Object*>* snapTo,
+                                std::vector<SnappingConditionStatus>* statuses) {
+  if (!rigidProceduralFeatures_.empty() &&
+      (!interaction_->GetRigidFeatureProcedureRemoveCallback() ||
+       !interaction_->GetRigidFeatureProcedureRecreateCallback())) {
+    return ResultTypeRigidFeatureCallbacksNotSet;
+  }
+  if (snapTo) {
+    std::vector<int> solved;
+    const ResultType snapped =
+        solver_->SolveAddingRelationsInTurn(&operations, *snapTo, statuses ? &solved : nullptr);
+    if (statuses) {
+      statuses->clear();
+      for (int value : solved) statuses->push_back(static_cast<SnappingConditionStatus>(value));
+    }
+    return snapped;
+  }
+  SetSolveTime(-1.0);
+  const Timer timer;
+  RollBackToStepMark();
+  if (IsSteppingWithoutUndo() && interaction_->GetTrackingManager()) {
+    interaction_->GetTrackingManager()->RenewMark();
+  }
+  const ResultType result = operations.DoOperations(solver_.get());
+  SetSolveTime(timer.GetElapsedSeconds());
+  CallStatusCallback();
+  return result;
+}
+
+UpdateStatus UpdateManager::UpdateInRounds(OperationsManager& operations, bool configuredOperation,
+                                           ResultType& result) {
+  const FilterCornerCPFs filter(interaction_, true);
+  int rounds = 0;
+  bool ok = false;
+  bool again = false;
+  do {
+    ok = PostSolverOperation(operations, configuredOperation, result);
+    if (AbortAt(CodePositionAfterPostSolverOperation) || result == ResultTypeAborted) {
+      result = ResultTypeAborted;
+      return UpdateStatusSolveFailed;
+    }
+    again = PostUpdateModelRepair(ok, operations, result);
+    if (AbortAt(CodePositionAfterModelRepair) || result == ResultTypeAborted) {
+      result = ResultTypeAborted;
+      return UpdateStatusSolveFailed;
+    }
+    ++rounds;
+  } while (again && rounds < kMaximumRepairRounds);
+
+  // Out of rounds only when the last repair still asked for another.
+  if (again) {
+    result = ResultTypeRepairFailed;
+    return UpdateStatusUpdateFailed;
+  }
+  if (result != ResultTypeOk && result != ResultTypeFurtherFeaturesFound) {
+    return UpdateStatusUpdateFailed;
+  }
+  return ok ? UpdateStatusUpdated : UpdateStatusUpdateFailed;
+}
+
+UpdateStatus UpdateManager::Update(OperationsManager& operations, ResultType& result) {
+  UpdateStatus status = UpdateStatusNothingToApply;
+  if (Configure(operations, /*initialise=*/false, result)) {
+    status = DoSolverOperationAndUpdateModel(operations, /*configuredOperation=*/false, result);
+  }
+  CallPostUpdateCallback();
+  return status;
+}
+
+bool UpdateManager::RollBackToStepMark() {
+  if (stepMark_ == kNullTag) return false;
+  RollBackKeepingUpdateMethod(stepMark_);
+  return true;
+}
+
+bool UpdateManager::IsSteppingWithoutUndo() const {
+  return !snapping_ && solver_ && solver_->IsSteppingWithoutUndo();
+}
+
+}  // namespace ZELMOUNIT017
