@@ -166,6 +166,9 @@ class Relation final : public Undoable<Relation, RelationFields, RelationBindabl
   bool HasEndData(const ReferenceBase* end) const { return GetEndData(end) != nullptr; }
   // Empty data leaves the end without an entry.
   void SetEndData(ReferenceBase* end, const EndData& data);
+  // Replaces the list by the references of the end's data whose flag is clear.
+  void GetUnflaggedEndReferences(const ReferenceBase* end,
+                                 std::vector<ReferenceBase*>& references) const;
 
   // Replaces the set by the binding objects of all ends.
   void GetBindingObjects(TaggedSet<RelationBindableObject>& objects) const;

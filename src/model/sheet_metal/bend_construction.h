@@ -7,6 +7,7 @@
 namespace ZELMOUNIT017 {
 
 class FeatureMultipleBodyParameters;
+class ReferenceBase;
 
 // The construction geometry that an interaction keeps for the bend of one connector.
 class BendConstruction : public SerializableObject {
@@ -14,6 +15,9 @@ class BendConstruction : public SerializableObject {
   static BendConstruction* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
 
   Tag GetConnector() const;
+  // The references of the bend's inner and outer geometry; null when there is none.
+  ReferenceBase* GetInnerGeometry() const;
+  ReferenceBase* GetOuterGeometry() const;
 
   // Checks the faces of a bend feature. Each fault is counted and, where lists are given, listed.
   static bool IsBendCPFSatisfied(Interaction* interaction, Tag feature,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/object.h"
 
 namespace ZELMOUNIT017 {
@@ -8,6 +10,11 @@ namespace ZELMOUNIT017 {
 class ContourFlange : public SerializableObject {
  public:
   static ContourFlange* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
+  // The column whose row holds the connector, or -1.
+  int GetColumnForRowConnector(Tag connector) const;
+  // Replaces the list by the connectors of the row that holds the connector.
+  void GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const;
 };
 
 }  // namespace ZELMOUNIT017

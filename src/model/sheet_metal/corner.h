@@ -21,6 +21,9 @@ class Corner : public SerializableObject {
   // The faces of each side, level by level.
   bool GetThicknessFaces(std::vector<std::vector<Tag>>& firstSide,
                          std::vector<std::vector<Tag>>& secondSide);
+  // The corner's feature, and the thickness faces whose positions may vary.
+  Tag TestGetCPF() const;
+  void GetVariationalThicknessFaces(std::vector<Tag>& faces) const;
   bool IsSatisfied(ResultType& result, int* faultCount, std::vector<Tag>* tags,
                    std::vector<InvalidityType>* faults) const;
 };
