@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 
@@ -14,6 +16,12 @@ class FoundRelationship {
   bool IsSelfSymmetry() const;
   // The plane of a symmetry comes first.
   RefDefPair GetAuxiliarRefDefPair(int index) const;
+  int GetIdentifier() const;
+  // Appends the symmetries among the found relationships that hold this one as a member.
+  void GetSymmetriesHoldingIt(std::vector<FoundRelationship*>& symmetries) const;
+  // The pairs of members that the relationship maps onto each other.
+  bool GetPairsThatSatisfyRelationship(std::vector<RefDefPair>& first,
+                                       std::vector<RefDefPair>& second) const;
 };
 
 }  // namespace ZELMOUNIT017
