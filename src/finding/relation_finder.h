@@ -1,10 +1,14 @@
 #pragma once
 
+#include <vector>
+
+#include "foundation/ref_def_pair.h"
 #include "foundation/shared_containers.h"
 #include "foundation/tagged_entity.h"
 
 namespace ZELMOUNIT017 {
 
+class RelationFinderInfo;
 class RelationFinderInputData;
 class SnapshotXMLIO;
 class VirtualVertex;
@@ -25,6 +29,23 @@ class RelationFinder {
 
   ResultType FindGeometricRelations(RelationFinderInputData& first,
                                     RelationFinderInputData& second);
+
+  // ---- Finding for configure. Each is true when nothing failed; the lists are appended to. ----
+
+  // One pass of the seed expansion; `level` numbers the pass.
+  bool FindFromSeeds(int level, const std::vector<RefDefPair>& seeds, RelationFinderInfo& info,
+                     std::vector<Relation*>& relations);
+  bool FindForConfigureLevel(int level, bool firstLevel, const std::vector<RefDefPair>& seeds,
+                             RelationFinderInfo& info, std::vector<Relation*>& relations,
+                             std::vector<Tag>& marked);
+  // Continues from the earlier finds.
+  bool FindEquivalentRelations(int level, const std::vector<RefDefPair>& pairs,
+                               RelationFinderInfo& info, std::vector<Relation*>& relations);
+  // Both are emptied once at the start of each configure.
+  void ClearFoundRelations();
+  void ClearFoundVirtualVertices();
+  // The level at which the relation was found.
+  void SetRelationLevel(Relation* relation, int level);
 
   // ---- Records ----
 

@@ -15,6 +15,7 @@ class ConfigureRuleCluster;
 class CoplaxisPlane;
 class EquivalenceClass;
 class FoundRelationship;
+class GeometricFindOptions;
 class GeometricFinder;
 class GeometricRelationshipDataUnit;
 class Interaction;
@@ -38,6 +39,9 @@ class RelationshipFinder {
   ~RelationshipFinder();
 
   // ---- Finding ----
+
+  // Made ready for a configure with the interaction's find options.
+  void Initialise(GeometricFindOptions* options);
 
   // Completes one seed, and makes or gets the model objects that stand for its relationships.
   bool ECBasedGeometricFind(int level, const RefDefPair& seed,

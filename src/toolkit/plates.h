@@ -9,6 +9,7 @@
 #include "gyx/sheet_metal.h"
 #include "kernel/entity_class.h"
 #include "toolkit/call_frame.h"
+#include "toolkit/feature_parameters.h"
 
 namespace ZELMOUNIT017 {
 
@@ -32,6 +33,9 @@ void ToolkitPlateAskLayerFaces(int version, Tag plate, std::vector<Tag>& faces,
                                ResultType* result = nullptr);
 void ToolkitPlateAskLayerFacesBySide(int version, Tag plate, std::vector<Tag>* firstLayer,
                                      std::vector<Tag>* secondLayer, ResultType* result = nullptr);
+// The entities that the complex feature holds together with the entity, on the feature's plates.
+bool ToolkitPlateGroupQuery(int version, Tag feature, Tag entity,
+                            FeatureMultipleBodyParameters& parameters, std::vector<Tag>& entities);
 void ToolkitPlateAskBorderFaces(int version, Tag plate, std::vector<Tag>* faces,
                                 ResultType* result = nullptr);
 // Both layers, then the border.

@@ -12,6 +12,8 @@ class PlateConstruction : public SerializableObject {
   static PlateConstruction* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
 
   Tag GetPlate() const;
+  // The planes that close the gaps of the plate's healed corners.
+  const std::vector<Object*>& GetHealPlanes() const;
   void DestroyHealPlanesForStaleConnectors();
 };
 

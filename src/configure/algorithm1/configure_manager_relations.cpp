@@ -1,0 +1,495 @@
+// The collection steps that follow the persistent and found model objects of an entity: the
+// relations that use its reference, the relations in which it is end data, the relational rules
+// on it and the equivalence classes it belongs to. Each object gives one record, unless the
+// application relaxed it, and ties its other entities into the walk. The class walk also carries
+// fixedness from members to classes and from classes to the fixed-reference caches.
+
+#include <set>
+#include <vector>
+
+#include "configure/algorithm1/configure_manager.h"
+#include "configure/framework/configure_found_data.h"
+#include "configure/framework/reblend_chain.h"
+#include "finding/relation_finder.h"
+#include "finding/relationship_finder.h"
+#include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/member_analyser.h"
+#include "model/non_persistent_object_manager.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/relations/rule.h"
+#include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+// Rule types up to this one concern a single entity.
+constexpr RuleType kLastSingleEntityRuleType = RuleTypeTreatAsBlend;
+
+void AppendClassPairs(const EquivalenceClass* equivalenceClass, RefDefPairs& pairs) {
+  equivalenceClass->GetAllReferences(pairs, false);
+}
+
+}  // namespace
+
+bool ConfigureManager::AddFoundDataUnlessRelaxed(const ConfigureFoundData& record) {
+  if (IsFoundDataRelaxed(record)) return false;
+  return GetFoundData().AddData(record) >= 0;
+}
+
+bool ConfigureManager::IsFoundDataRelaxed(const ConfigureFoundData& record) const {
+  if (record.GetType() == ConfigureFoundDataTypeEquivalenceClass && record.IsHeadReferenceOnly()) {
+    return false;
+  }
+  const FoundData* existing = FindExistingFoundData(record);
+  return existing && existing->GetState() == FoundDataStateRelax;
+}
+
+void ConfigureManager::AddRelationsOfRefDefPair(int level, const RefDefPair& pair,
+                                                RefDefPairs& expansion, RefDefPairs& related,
+                                                bool includeFoundObjects) {
+  if (!modelObjectsFlag_) return;
+  ReferenceBase* reference = FindOnlyReference(pair);
+  if (!reference) return;
+  const bool fixed = fixedReferenceCache_.IsFixed(reference->GetRefDefPair());
+  std::vector<Relation*> relations;
+  reference->GetRelations(relations);
+  for (Relation* relation : relations) {
+    if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
+    if (fixed && relation->GetType() != RelationTypeFixed) continue;
+    const bool fromFind = IsRelationFromGeometricFind(relation);
+    if (fromFind && fullyDefiningRelations_.count(relation)) {
+      // The seed expansion has placed both ends already: only what lies beyond them is related.
+      RefDefPairSet ends;
+      const std::vector<ReferenceBase*>& references = relation->GetReferences();
+      for (size_t i = 0; i < references.size() && i < 2; ++i) {
+        ends.insert(references[i]->GetRefDefPair());
+      }
+      RefDefPairs beyond;
+      AddRelationData(level, relation, kNullTag, expansion, beyond, includeFoundObjects);
+      for (const RefDefPair& other : beyond) {
+        if (!ends.count(other)) related.push_back(other);
+      }
+      GetInteraction()->GetRelationFinder().SetRelationLevel(relation, level);
+    } else if (!fromFind) {
+      AddRelationData(level, relation, kNullTag, expansion, related, includeFoundObjects);
+    }
+  }
+}
+
+bool ConfigureManager::AddRelationData(int level, Relation* relation, Tag callbackFeature,
+                                       RefDefPairs& expansion, RefDefPairs& related,
+                                       bool includeFoundObjects) {
+  Interaction* interaction = GetInteraction();
+  if (relation->GetType() == RelationTypeOffset) {
+    ++offsetRelationCount_;
+    return false;
+  }
+  const std::vector<ReferenceBase*>& references = relation->GetReferences();
+  if (GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased) {
+    NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
+    RefDefPairs classSeeds;
+    bool unfoundClassMet = false;
+    for (ReferenceBase* reference : references) {
+      if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
+      EquivalenceClass* headed = nullptr;
+      if (!reference->IsEquivalenceClassHeadReference(&headed) || !headed) continue;
+      if (objects.IsCreatedObject(headed)) {
+        if (!IsFoundByLastFind(headed)) unfoundClassMet = true;
+      } else {
+        AppendClassPairs(headed, classSeeds);
+      }
+    }
+    if (classSeeds.empty() && unfoundClassMet) {
+      for (ReferenceBase* reference : references) related.push_back(reference->GetRefDefPair());
+      return false;
+    }
+    if (!classSeeds.empty()) {
+      ExpandByConnectedFaces(classSeeds);
+      std::vector<EquivalenceClass*> remembered;
+      for (const RefDefPair& seed : classSeeds) {
+        std::vector<EquivalenceClass*> classes;
+        ResultType ignored = ResultTypeOk;
+        interaction->GetRelationshipFinder().ECBasedGeometricFind(
+            level, seed, nullptr, false, &classes, nullptr, nullptr, nullptr, ignored);
+        for (EquivalenceClass* found : classes) {
+          if (objects.IsFoundObject(found) || objects.IsCreatedObject(found)) continue;
+          objects.AddObject(found, level);
+          remembered.push_back(found);
+        }
+      }
+      for (EquivalenceClass* found : remembered) {
+        AddEquivalenceClassData(level, found, expansion, related, true);
+      }
+    }
+  }
+
+  if (!InsertProcessedObject(relation)) return false;
+  if (relation->GetIsDangling() || !relation->IsReferenceCombinationValid() ||
+      relation->IsConnectedToIdenticalClass()) {
+    return false;
+  }
+  const ConfigureFoundData record(ConfigureFoundDataTypeRelation, relation, false, level,
+                                  callbackFeature);
+  if (!AddFoundDataUnlessRelaxed(record)) return false;
+  if (references.empty()) {
+    AddSymmetricPlatesData(level, relation, expansion, related, includeFoundObjects);
+    return true;
+  }
+  for (ReferenceBase* reference : references) {
+    if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
+    const RefDefPair pair = reference->GetRefDefPair();
+    AddEndDataRelations(pair, level, expansion, related, includeFoundObjects);
+    const Relation::EndData* ends = relation->GetEndData(reference);
+    bool supported = false;
+    if (ends) {
+      endDataMet_ = true;
+      for (const auto& [supporting, behaviourIgnored] : ends->supportingBehaviours) {
+        supported = true;
+        switch (DetermineSupportingReferenceBehaviour(supporting)) {
+          case RelationEndBehaviourTypeFixed:
+            fixedReferenceCache_.AddFixedByConfigure(supporting->GetRefDefPair());
+            GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeFixedEntity,
+                                                      supporting->GetEntityTag(), false, level));
+            break;
+          case RelationEndBehaviourTypePotentiallyFixed:
+            AddPotentialFixedEntity(supporting->GetEntityTag(), level);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    if (!supported && relation->GetBoundRelations().empty()) {
+      RemovePotentialFixedEntity(pair.entity);
+    }
+    AddReferenceToExpansionList(reference, expansion);
+    AddToRelatedList(pair.entity, pair.instance, related);
+    if (relation->GetType() == RelationTypeFixed &&
+        relation->GetRelationSubtype(reference) == RelationSubtypeBoundary &&
+        !IsEntityBeingReplaced(pair.entity)) {
+      fixedReferenceCache_.AddFixedByConfigure(pair);
+    }
+  }
+  AddSymmetricPlatesData(level, relation, expansion, related, includeFoundObjects);
+  return true;
+}
+
+void ConfigureManager::AddEndDataRelations(const RefDefPair& pair, int level,
+                                           RefDefPairs& expansion, RefDefPairs& related,
+                                           bool includeFoundObjects) {
+  std::vector<Reference*> references;
+  Reference::FindInteractionReferences(GetInteraction(), pair.entity, references);
+  for (Reference* reference : references) {
+    std::vector<Relation*> relations;
+    reference->GetEndDataRelations(relations);
+    if (!relations.empty()) endDataMet_ = true;
+    for (Relation* relation : relations) {
+      AddRelationData(level, relation, kNullTag, expansion, related, includeFoundObjects);
+    }
+  }
+}
+
+void ConfigureManager::AddPotentialFixedEntity(Tag entity, int level) {
+  if (fixedReferenceCache_.IsFixedByConfigure({entity, nullptr})) return;
+  Interaction* interaction = GetInteraction();
+  if (!interaction->FaceIsLayerFace(entity)) {
+    if (entity != kNullTag) potentialFixedEntities_.insert(entity);
+    return;
+  }
+  const Tag plate = interaction->FaceGetPlate(entity);
+  if (plateRecords_.count(plate)) return;
+  savedPlateRecordValues_.emplace(plate, std::pair<int, int>{level, passCounter_});
+  potentialFixedEntities_.insert(plate);
+}
+
+void ConfigureManager::AddSymmetricPlatesData(int level, Relation* relation,
+                                              RefDefPairs& expansion, RefDefPairs& related,
+                                              bool includeFoundObjects) {
+  if (relation->GetType() != RelationTypeSymmetric) return;
+  Interaction* interaction = GetInteraction();
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  std::vector<Tag> plates;
+  bool stopped = false;
+  for (ReferenceBase* reference : relation->GetReferences()) {
+    if (reference->GetInstance()) break;
+    const Tag entity = reference->GetEntityTag();
+    if (interaction->FaceIsLayerFace(entity)) {
+      if (fixedReferenceCache_.IsFixed(reference->GetRefDefPair())) {
+        stopped = true;
+        break;
+      }
+      plates.push_back(interaction->FaceGetPlate(entity));
+    } else if (!utils.IsUnusedGeom(entity, true)) {
+      stopped = true;
+      break;
+    }
+  }
+  if (stopped || plates.size() != 2) return;
+  const std::pair<Tag, Tag> platePair{plates[0], plates[1]};
+  if (symmetricPlatePairs_.count(platePair)) return;
+  for (ReferenceBase* reference : relation->GetReferences()) {
+    AddPlateData(level, reference->GetRefDefPair(), expansion, related, includeFoundObjects);
+  }
+  GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeSymmetricPlates, relation,
+                                            plates, false, level));
+  symmetricPlatePairs_.insert(platePair);
+}
+
+// ---- Relational rules ----
+
+void ConfigureManager::AddRulesOfRefDefPair(int level, const RefDefPair& pair,
+                                            RefDefPairs& expansion, RefDefPairs& related,
+                                            bool) {
+  if (!modelObjectsFlag_ || fixedReferenceCache_.IsFixed(pair)) return;
+  ReferenceBase* reference = FindOnlyReference(pair);
+  if (!reference) return;
+  std::vector<Rule*> rules;
+  reference->GetRules(rules);
+  for (Rule* rule : rules) AddRuleData(level, rule, expansion, related);
+}
+
+void ConfigureManager::AddRuleData(int, Rule* rule, RefDefPairs& expansion, RefDefPairs& related) {
+  if (rule->GetType() <= kLastSingleEntityRuleType || rule->HasDanglingReference()) return;
+  if (!Rule::AreReferencesValid(GetInteraction(), rule->GetReferences(), rule->GetType(),
+                                ReferenceSubtypeBoundary)) {
+    return;
+  }
+  if (!InsertProcessedObject(rule)) return;
+  for (Reference* reference : rule->GetReferences()) {
+    const RefDefPair pair = reference->GetRefDefPair();
+    ExpandEntityToRefDefPairs(pair, expansion, true);
+    AddToRelatedList(pair.entity, pair.instance, related);
+  }
+}
+
+// ---- Equivalence classes ----
+
+void ConfigureManager::AddEquivalenceClassesOfRefDefPair(int level, const RefDefPair& pair,
+                                                         RefDefPairs& expansion,
+                                                         RefDefPairs& related,
+                                                         bool includeFoundObjects) {
+  if (!modelObjectsFlag_) return;
+  ReferenceBase* reference = FindOnlyReference(pair);
+  if (!reference || IsEquivalenceClassMemberRelaxed(reference)) return;
+  const bool classBased =
+      GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
+  std::vector<EquivalenceClass*> classes;
+  reference->GetEquivalenceClasses(classes);
+  for (EquivalenceClass* equivalenceClass : classes) {
+    if (classBased && !IsFoundByLastFind(equivalenceClass)) {
+      if (equivalenceClass->GetHeadReference() == reference) {
+        AppendClassPairs(equivalenceClass, expansion);
+      }
+      continue;
+    }
+    AddEquivalenceClassData(level, equivalenceClass, expansion, related, includeFoundObjects);
+  }
+}
+
+bool ConfigureManager::AddEquivalenceClassData(int level, EquivalenceClass* equivalenceClass,
+                                               RefDefPairs& expansion, RefDefPairs& related,
+                                               bool includeFoundObjects) {
+  Interaction* interaction = GetInteraction();
+  auto& processed = processedClasses_;
+  Reference* head = equivalenceClass->GetHeadReference();
+  bool isNew = false;
+  bool headOnly = false;
+  auto known = processed.find(equivalenceClass);
+  if (known == processed.end()) {
+    processed.emplace(equivalenceClass, head != nullptr);
+    isNew = true;
+  } else if (!known->second && head) {
+    known->second = true;
+    const ConfigureFoundData* existing =
+        GetFoundData().FindObjectData(equivalenceClass->GetTag());
+    if (existing && !existing->WasAddedToSolver()) return true;
+    isNew = true;
+    headOnly = true;
+  }
+
+  const bool evaluated = IsEvaluateOperationObject(equivalenceClass);
+  TaggedSet<EquivalenceClass>& fixedClasses = fixedClasses_;
+  TaggedSet<EquivalenceClass>& axisFixedClasses = fixedAxisClasses_;
+  bool fixed = false;
+  bool axisFixed = false;
+  bool result = true;
+  std::vector<ReferenceBase*> collected;
+
+  if (!isNew) {
+    fixed = fixedClasses.count(equivalenceClass) > 0;
+    axisFixed = axisFixedClasses.count(equivalenceClass) > 0;
+  } else {
+    result = AddFoundDataUnlessRelaxed(ConfigureFoundData(
+        ConfigureFoundDataTypeEquivalenceClass, equivalenceClass, headOnly, false, level));
+    NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
+    if (IsFoundByLastFind(equivalenceClass)) objects.AddObject(equivalenceClass, level);
+    if (head) {
+      collected.push_back(head);
+      fixed = fixedReferenceCache_.IsFixed(head->GetRefDefPair());
+      axisFixed = fixedAxisReferenceCache_.IsFixed(head->GetRefDefPair());
+    }
+    for (Object* member : equivalenceClass->GetMembers()) {
+      if (IsEquivalenceClassMemberRelaxed(member)) continue;
+      switch (member->GetObjectType()) {
+        case ObjectTypeReference: {
+          auto* reference = static_cast<Reference*>(member);
+          collected.push_back(reference);
+          if (!evaluated) {
+            fixed = fixed || fixedReferenceCache_.IsFixed(reference->GetRefDefPair());
+            axisFixed = axisFixed || fixedAxisReferenceCache_.IsFixed(reference->GetRefDefPair());
+          }
+          break;
+        }
+        case ObjectTypeEquivalenceClass: {
+          auto* child = static_cast<EquivalenceClass*>(member);
+          AddEquivalenceClassData(level, child, expansion, related, includeFoundObjects);
+          if (!evaluated) {
+            fixed = fixed || fixedClasses.count(child) > 0;
+            axisFixed = axisFixed || axisFixedClasses.count(child) > 0;
+          }
+          break;
+        }
+        case ObjectTypeEquivalenceClassReference: {
+          auto* classReference = static_cast<EquivalenceClassReference*>(member);
+          EquivalenceClass* child = classReference->GetEquivalenceClass();
+          RefDefPairs placed;
+          AddEquivalenceClassData(level, child, placed, related, includeFoundObjects);
+          for (const RefDefPair& pair : placed) {
+            expansion.push_back(pair);
+            expansion.push_back({pair.entity, classReference->GetInstance()});
+          }
+          const Instance* instance = classReference->GetInstance();
+          if (instance && IsModellingZELMOPart(instance->GetZELMOPart()) && !evaluated) {
+            fixed = fixed || fixedClasses.count(child) > 0;
+            axisFixed = axisFixed || axisFixedClasses.count(child) > 0;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+
+  if (!IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
+    bool walkParents = true;
+    if (!evaluated) {
+      const ZELMOPart part = equivalenceClass->GetPart();
+      const bool modelling = IsModellingZELMOPart(part);
+      RefDefPair representative;
+      ReferenceBehaviour behaviour{};
+      GeometrySubtype subtype{};
+      const EquivalenceClassType type = equivalenceClass->GetType();
+      if (axisFixed) {
+        axisFixedClasses.insert(equivalenceClass);
+        if (type == EquivalenceClassTypeSameAxis) walkParents = false;
+        if (modelling &&
+            (type == EquivalenceClassTypeIdentical || type == EquivalenceClassTypeSameAxis) &&
+            equivalenceClass->GetRepresentativeRefDef(representative, behaviour, subtype, true)) {
+          fixedAxisReferenceCache_.AddFixedByConfigure(representative);
+        }
+      }
+      if (fixed) {
+        fixedClasses.insert(equivalenceClass);
+        walkParents = false;
+      }
+      if (!walkParents) {
+        if (!modelling) {
+          std::vector<EquivalenceClass*> ancestors;
+          equivalenceClass->GetAncestorClasses(ancestors);
+          for (EquivalenceClass* ancestor : ancestors) {
+            if (ancestor->GetPart().IsNull()) walkParents = true;
+          }
+        } else if (fixed && type == EquivalenceClassTypeIdentical &&
+                   equivalenceClass->GetRepresentativeRefDef(representative, behaviour, subtype,
+                                                             true)) {
+          fixedReferenceCache_.AddFixedByConfigure(representative);
+        }
+      }
+    }
+    if (walkParents) {
+      std::vector<EquivalenceClass*> parents;
+      std::vector<Instance*> instances;
+      equivalenceClass->GetParents(parents, instances);
+      const bool classBased =
+          GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
+      for (size_t i = 0; i < parents.size(); ++i) {
+        EquivalenceClass* parent = parents[i];
+        if (classBased && !IsFoundByLastFind(parent)) continue;
+        if (processed.count(parent)) continue;
+        RefDefPairs placed;
+        AddEquivalenceClassData(level, parent, placed, related, includeFoundObjects);
+        for (const RefDefPair& pair : placed) {
+          expansion.push_back(pair);
+          if (instances[i]) expansion.push_back({pair.entity, instances[i]});
+        }
+      }
+    }
+  }
+
+  for (ReferenceBase* reference : collected) {
+    AddReferenceToExpansionList(reference, expansion);
+    const RefDefPair pair = reference->GetRefDefPair();
+    AddToRelatedList(pair.entity, pair.instance, related);
+  }
+  return result;
+}
+
+bool ConfigureManager::IsEquivalenceClassMemberRelaxed(Object* object) {
+  if (!EquivalenceClassMemberAnalyser::GetParentClasses(object)) return false;
+  std::vector<Object*> ancestors;
+  EquivalenceClassMemberAnalyser::GetAllParents(object, ancestors);
+  std::set<Object*> seen;
+  bool relaxed = false;
+  for (Object* ancestor : ancestors) {
+    if (!seen.insert(ancestor).second) continue;
+    if (EquivalenceClassMemberAnalyser::GetParentClasses(ancestor)) continue;
+    relaxed = FoundDataMember::IsMembershipRelaxed(object, ancestor);
+    if (!relaxed) return false;
+  }
+  return relaxed;
+}
+
+void ConfigureManager::ExpandByConnectedFaces(RefDefPairs& pairs) {
+  const SLBUtils& utils = GetInteraction()->GetSLBUtils();
+  std::set<Tag> met;
+  std::vector<Tag> taken;
+  auto take = [&met, &taken](Tag tag) {
+    if (met.insert(tag).second) taken.push_back(tag);
+  };
+  for (const RefDefPair& pair : pairs) {
+    const Tag tag = pair.entity;
+    if (met.count(tag)) continue;
+    std::vector<Tag> group{tag};
+    const EntityClass surface = utils.IsFace(tag) ? utils.GetGeometryClassOfTopol(tag)
+                                                  : EntityClass::kPlane;
+    const bool plain = surface == EntityClass::kPlane || surface == EntityClass::kCylinder ||
+                       surface == EntityClass::kCone || surface == EntityClass::kForeignSurface;
+    ReblendChain chain({}, 0.0);
+    if (plain || !connections_->ContainsTagAsBlend(tag, chain)) {
+      CoincidentControlData data;
+      if (connections_->ContainsCoincidentControlFace(tag, data)) {
+        const std::vector<Tag>& faces = data.GetCoincidentFaces();
+        group.insert(group.end(), faces.begin(), faces.end());
+      }
+    }
+    for (Tag member : group) {
+      std::vector<Tag> offsetFaces;
+      take(member);
+      if (connections_->GetOffsetsFaces(member, offsetFaces)) {
+        for (Tag face : offsetFaces) take(face);
+      }
+    }
+  }
+  pairs.clear();
+  AppendWithPartInstances(taken, pairs);
+}
+
+}  // namespace ZELMOUNIT017
