@@ -387,6 +387,11 @@ class Interaction final : public TaggedEntity {
   bool IsProfileOrSketchBody(const ZELMOBody& body) const;
   bool IsProfileOrSketchEntity(Tag entity) const;
   bool IsProfileEntity(Tag entity, Profile** profile = nullptr) const;
+  // The cylinder that stands for a B-surface blend between two planes: its axis is where the two
+  // planes meet once each is moved by the radius towards the blend. The outputs are written only
+  // when all three are given.
+  bool GetBlendFaceSubstituteCylinder(Tag face, Vec* point = nullptr, Dir* direction = nullptr,
+                                      double* radius = nullptr) const;
   bool IsSketchEntity(Tag entity, ThreeDSketch** sketch = nullptr) const;
   bool EntityIsProfileEdge(Tag entity) const;
   bool EntityIsSketchEdge(Tag entity) const;

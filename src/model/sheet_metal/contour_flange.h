@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/tag.h"
 
 namespace ZELMOUNIT017 {
 
@@ -15,6 +16,9 @@ class ContourFlange : public SerializableObject {
   int GetColumnForRowConnector(Tag connector) const;
   // Replaces the list by the connectors of the row that holds the connector.
   void GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const;
+  int GetColumnCount() const;
+  // The thickness faces of the column's top row; replaces the list.
+  void GetTopRowThicknessFaceTagsForColumn(int column, std::vector<Tag>& faces) const;
 };
 
 }  // namespace ZELMOUNIT017

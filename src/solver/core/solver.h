@@ -127,6 +127,7 @@ class ZELMOPart;
 struct ChamferDataUnit;
 struct EquivalenceClassDefinition;
 struct OverdefinedRegion;
+struct SubstituteGeomProperties;
 class TippingPointData;
 enum class GeometrySubtype : int;
 
@@ -749,6 +750,17 @@ class Solver {
   static bool GetGTypeName(DimSysGType type, std::string& name);
   bool IsConfigureGivenEntity(Tag entity) const;
   bool CompareEdgeWithLoopEdgeNode(Tag edge, bool& matches);
+  // Gives an entity that shares another's node a node of its own, bonded coincident to the shared
+  // one; answers the node that the entity now has. `bond` may be null.
+  Geometry* DetachEntityFromGeometry(Tag entity, Geometry* shared, Bond** bond);
+  // The node of the curve that an offset curve is offset from, or null for any other entity. It
+  // may record the offset in `substitute`, which it makes when there is none.
+  GeometryBase* GetOrMakeOffsetCurveBaseGeometry(
+      const RefDefPair& pair, std::unique_ptr<SubstituteGeomProperties>& substitute);
+  // What a new node of an interaction with profiles is for; left unset otherwise.
+  void SetProfileGeometryPurpose(Geometry* geometry);
+  bool FindProfileConstraintTypeForEquivalenceClass(EquivalenceClass* equivalenceClass,
+                                                    DimSysDType& type) const;
 
   // ---- Construction geometry (solver_construction_geometry.cpp)
 
@@ -1041,6 +1053,14 @@ class Solver {
   std::vector<Node*> readBackENodes_;
   std::vector<Node*> readBackPNodes_;
   std::vector<Node*> readBackRuleNodes_;
+  // The statuses of the read-back nodes, index for index, as the solver reports them.
+  std::vector<int> readBackGStatuses_;
+  std::vector<int> readBackDStatuses_;
+  std::vector<int> readBackRStatuses_;
+  std::vector<int> readBackVStatuses_;
+  std::vector<int> readBackEStatuses_;
+  std::vector<int> readBackPStatuses_;
+  std::vector<int> readBackRuleStatuses_;
   std::set<Bond*, NodePtrLessThan> betweenStatusBonds_;
   std::set<Bond*, NodePtrLessThan> betweenStatusClassBonds_;
   std::set<GNode*, NodePtrLessThan> endsOfBetweenFixedDNodes_;
