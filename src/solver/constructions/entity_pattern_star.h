@@ -22,6 +22,8 @@ class EntityPatternStarBase : public Star {
   ~EntityPatternStarBase() override = default;
 
   Pattern* GetPattern() const { return pattern_; }
+  // What the last solve did to the pattern's occurrences. Whether that could be told.
+  bool ComputeSolveStatus(SolveStatus& status);
 
  protected:
   Pattern* pattern_;

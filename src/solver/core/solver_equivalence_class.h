@@ -55,6 +55,12 @@ class SolverEquivalenceClass {
   EquivalenceClass* GetClass() const { return class_; }
   const std::vector<Bond*>& GetBonds() const { return bonds_; }
   const std::vector<GeometryBase*>& GetMemberGeometries() const { return memberGeometries_; }
+  // A member that was given a node of its own after the class was built, with the bond that ties
+  // the node to the one that the member shared.
+  void AddDetachedMember(Bond* bond, GeometryBase* geometry) {
+    bonds_.push_back(bond);
+    memberGeometries_.push_back(geometry);
+  }
   const EquivalenceClassDefinition& GetDefinition() const { return representative_; }
 
   // Copies the representative out; whether it names an entity or a proxy.

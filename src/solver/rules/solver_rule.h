@@ -27,6 +27,8 @@ class SolverRule {
   // The configure rule's solver status, as configure sets it.
   int GetSolverStatus() const;
   void SetSolverStatus(int status);
+  // What the last solve did to the rule's nodes. Whether that could be told.
+  bool ComputeSolveStatus(SolveStatus& status);
   // Rebuilds the rule node, or sets its priority, as `behaviour` says.
   void UpdateRule(Solver::RuleUpdateBehaviour behaviour, double c1Priority);
 };
