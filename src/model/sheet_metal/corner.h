@@ -26,8 +26,6 @@ class Corner : public SerializableObject {
   void GetVariationalThicknessFaces(std::vector<Tag>& faces) const;
   bool IsSatisfied(ResultType& result, int* faultCount, std::vector<Tag>* tags,
                    std::vector<InvalidityType>* faults) const;
-  // The thickness faces whose gap the corner may change; appended to the list.
-  void GetVariationalThicknessFaces(std::vector<Tag>& faces) const;
 };
 
 }  // namespace ZELMOUNIT017
