@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "gyx/types.h"
+
 #include "solver/operations/solver_evaluate.h"
 
 namespace ZELMOUNIT017 {
@@ -40,8 +42,8 @@ class SolverCreateOffset final : public SolverEvaluate {
   Groups offsetFaceGroups_;
   Groups baseFaceGroups_;
   std::vector<double> distances_;
-  std::vector<int> alignments_;  // Toolkit offset types.
-  std::map<Tag, Tag> generatedSurfaces_;  // 0 records a failure.
+  std::vector<GYX_offset_type> alignments_;
+  std::map<Tag, Tag> generatedSurfaces_;  // The sheet face made for a face; 0 for a failure.
   CreateOffsetOptions* options_;
 };
 

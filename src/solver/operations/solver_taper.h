@@ -56,7 +56,7 @@ class SolverTaper final : public SolverEvaluate {
   Vec direction_;
   std::map<Tag, Tags> referenceFaceUsers_;
   std::map<Tag, int> faceIndex_;
-  std::map<Tag, Tag> generatedSurfaces_;  // 0 records a failure.
+  std::map<Tag, Tag> generatedSurfaces_;  // The sheet face made for a face; 0 for a failure.
   TaperOptions* options_;
   Tags nonBlendFaces_;
   bool nonBlendFacesValid_ = false;
