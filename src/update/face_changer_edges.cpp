@@ -1,10 +1,14 @@
 // The curves of profile edges whose swept faces change: the toolkit is told them through edge
 // entries of the options, so that the profile keeps up with its faces.
 
+#include "corvane/transform.h"
+#include "foundation/line_plane_geometry.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
 #include "session/interaction.h"
 #include "update/face_change_operation.h"
 #include "update/face_changer.h"
+#include "update/profile_sweep_manager.h"
 #include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
@@ -12,6 +16,47 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr double kScaleTolerance = 1e-11;
+
+// Makes the partition of an entity current for the life of the guard.
+class PartitionOf {
+ public:
+  PartitionOf(const SLBUtils& utils, Tag entity)
+      : utils_(utils), previous_(utils.SessionGetCurrentPartition()) {
+    const Tag partition = utils.EntityGetPartition(entity);
+    if (partition != kNullTag && partition != previous_) {
+      utils.PartitionSetCurrent(partition);
+      switched_ = true;
+    }
+  }
+  ~PartitionOf() {
+    if (switched_) utils_.PartitionSetCurrent(previous_);
+  }
+  PartitionOf(const PartitionOf&) = delete;
+  PartitionOf& operator=(const PartitionOf&) = delete;
+
+ private:
+  const SLBUtils& utils_;
+  Tag previous_;
+  bool switched_ = false;
+};
+
+EdgeSenseType SenseOf(bool aligned, bool swapped) {
+  return aligned != swapped ? EdgeSenseTypeForward : EdgeSenseTypeReversed;
+}
+
+struct Circle {
+  Vec centre;
+  Dir axis, reference;
+  double radius = 0.0;
+};
+
+bool ReadCircle(const SLBUtils& utils, Tag entity, Circle& circle) {
+  return utils.GetGeometryData(entity, {.position = &circle.centre,
+                                        .direction = &circle.axis,
+                                        .radius = &circle.radius,
+                                        .referenceDirection = &circle.reference}) ==
+         EntityClass::kCircle;
+}
 
 void NoteTestAttribute(const char* label) {
   if (!ZELMO::StaticData::GetCollectTestAttributeData2DMode()) {
@@ -65,6 +110,81 @@ void FaceChanger::AddEdgeGeometryData(Tag face, const GYXFaceChangeOperationData
       NoteTestAttribute("Edge_geom_data_replace_other");
       return;
   }
+}
+
+void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass, const GYXFaceChangeOperationData& record,
+                                               Tag edge, Tag face, FaceChangeOptions& options) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const auto* replace = record.GetChange().As<GYX_FACE_change_replace_s>();
+  Vec position;
+  Dir axis;
+  double radius = 0.0;
+  utils.GetGeometryData(replace->data.surface,
+                        {.position = &position, .direction = &axis, .radius = &radius});
+  Circle circle;
+  Profile* profile = nullptr;
+  if (!ReadCircle(utils, edge, circle) || !interaction_->IsProfileEntity(edge, &profile) ||
+      !profile) {
+    return;
+  }
+  bool faceAligned = true;
+  utils.GetOrientedGeometry(face, faceAligned);
+  const bool reversed = utils.EdgeIsCircularArc(edge) && faceAligned != replace->data.sense;
+  Vec centre;
+  if (!IntersectLineWithPlane(position, axis, circle.centre, profile->GetPlaneNormal(), &centre)) {
+    return;
+  }
+  const double tolerance = interaction_->GetModellingTolerance();
+  const PartitionOf partition(utils, face);
+  const Tag newCircle = utils.CircleCreate(centre, circle.axis, radius, &circle.reference);
+  if (newCircle == kNullTag) return;
+  options.AddFaceChange(edge, newCircle, 0.0, tolerance, kNullTag,
+                        SenseOf(utils.IsGeometryAligned(edge), reversed));
+  NoteTestAttribute("Edge_geom_data_replace_circle");
+  if (!reversed) return;
+
+  const auto& opposites = update_->GetProfileMappingData()->GetEdgeToOppositeEdge();
+  const auto opposite = opposites.find(edge);
+  if (opposite == opposites.end()) return;
+  Circle across;
+  if (!ReadCircle(utils, opposite->second, across)) return;
+  const Vec acrossCentre(centre.x, centre.y, across.centre.z);
+  const Tag acrossCircle = utils.CircleCreate(acrossCentre, circle.axis, radius, &circle.reference);
+  if (acrossCircle == kNullTag) return;
+  options.AddFaceChange(opposite->second, acrossCircle, 0.0, tolerance, kNullTag,
+                        SenseOf(utils.IsGeometryAligned(opposite->second), /*swapped=*/true));
+}
+
+void FaceChanger::AddScalingTransformEdgeGeometry(Tag edge, Tag face,
+                                                  const GYXFaceChangeOperationData& record,
+                                                  FaceChangeOptions& options) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const Tag transform = record.GetChange().As<GYX_FACE_change_transf_s>()->data.transform;
+  const PartitionOf partition(utils, face);
+  Tag curve = utils.EntityCopy(utils.GetGeometry(edge));
+  if (curve == kNullTag || !utils.GeomTransform(curve, transform)) return;
+
+  Circle circle;
+  if (ReadCircle(utils, edge, circle)) {
+    TransformMatrix matrix;
+    SLB_vector_s centre;
+    if (utils.TransfGetMatrix(transform, matrix) &&
+        SLB_VECTOR_transform({circle.centre.x, circle.centre.y, circle.centre.z}, transform,
+                             &centre) == SLB_ERROR_none_c) {
+      const double scale = 1.0 / matrix[15];
+      const Tag scaled = utils.CircleCreate(Vec(centre.x, centre.y, centre.z), circle.axis,
+                                            circle.radius * scale, &circle.reference);
+      if (scaled != kNullTag) {
+        utils.EntityDelete(curve);
+        curve = scaled;
+      }
+    }
+    NoteTestAttribute("Edge_geom_data_replace_circle");
+  } else {
+    NoteTestAttribute("Edge_geom_data_scaling_transform");
+  }
+  options.AddFaceChange(edge, curve, 0.0, interaction_->GetModellingTolerance(), kNullTag,
+                        SenseOf(utils.IsGeometryAligned(edge), false));
 }
 
 }  // namespace ZELMOUNIT017

@@ -23,6 +23,8 @@ class ProfileMappingData {
   const std::map<Tag, Tag>& GetFaceToEdge() const;
   const std::map<Tag, Tag>& GetVertexToEdge() const;
   const std::map<Tag, Tag>& GetEdgeToVertex() const;
+  // From a profile edge to the edge across the sweep from it.
+  const std::map<Tag, Tag>& GetEdgeToOppositeEdge() const;
 };
 
 class ProfileSweepManager {
