@@ -543,6 +543,15 @@ class ConfigureManager : public ConfigureManagerBase {
   bool IsFoundByLastFind(TaggedEntity* object) const;
   // Whether geometric finding made the virtual vertex.
   bool IsVertexCreatedByGeometricFind(VirtualVertex* vertex) const;
+  // Section entities take part only when impure, or when they are (offsets of) initial seeds.
+  bool PassesSectionPurityGate(Tag entity, bool includeFoundObjects);
+  // One section entity of a cut instance; true when it passed the gate. `seed` may be null.
+  bool AddSectionEntityCluster(int level, Section* section, Instance* cut,
+                               Instance* sectionInstance, Tag entity, const RefDefPair* seed,
+                               RefDefPairs& expansion, RefDefPairs& related,
+                               bool includeFoundObjects);
+  void AddSectionCluster(int level, const SectionClusterData& cluster);
+  void RelateSectionPlane(Section* section, RefDefPairs& expansion, RefDefPairs& related);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 
@@ -590,6 +599,8 @@ class ConfigureManager : public ConfigureManagerBase {
   std::set<Tag> equivalenceClassFindEntities_;
   std::set<Tag> tangentFindEntities_;
   std::map<ConfigureRule, Rule*, ConfigureRuleLessThan> existingRules_;
+  // By equivalence class, the first rule of each type made on one of its members.
+  std::map<Tag, std::map<RuleType, ConfigureRule>> classRules_;
   std::map<Tag, bool> purityCache_;
   std::set<Tag> internalFreedomEntities_;
   // What the collection has handled already, in this configure.

@@ -8,6 +8,8 @@
 namespace ZELMOUNIT017 {
 
 class ConfigureConnectionArray;
+class ConfigureManagerBase;
+class ConfigureRule;
 class Interaction;
 
 // Faces that the toolkit holds on one surface.
@@ -18,6 +20,9 @@ class CoincidentControlData {
 
   const std::vector<Tag>& GetCoincidentFaces() const;
   bool AreFacesValidForConfigure(Interaction* interaction);
+  // As OffsetData::FindExistingRule, over the faces of the data.
+  bool FindExistingRule(ConfigureManagerBase* manager, const ConfigureRule& rule,
+                        ConfigureRule& out);
 };
 
 class CoincidentControlDataArray {

@@ -9,6 +9,8 @@
 namespace ZELMOUNIT017 {
 
 class ConfigureConnectionArray;
+class ConfigureManagerBase;
+class ConfigureRule;
 class Interaction;
 class SnapshotXMLIO;
 
@@ -34,6 +36,11 @@ class OffsetData {
 
   bool DoIO(SnapshotXMLIO& io);
 
+  // Whether the rule, moved onto each face of the offset in turn, is stored in the manager or has
+  // a persistent rule; `out` receives that rule.
+  bool FindExistingRule(ConfigureManagerBase* manager, const ConfigureRule& rule,
+                        ConfigureRule& out);
+
  private:
   std::vector<Tag> side1_;
   std::vector<Tag> side2_;
@@ -50,6 +57,8 @@ class OffsetDataArray {
   void AddOffsetData(const OffsetData& data, ConfigureConnectionArray* connections = nullptr);
   // Whether the face is in an offset. The list is replaced.
   bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>* offsets = nullptr) const;
+  // Replaces the list by the offsets that hold the face.
+  void GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets);
   // Appends the faces of every offset that holds the face; false when none does.
   bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
   // Adds those offsets of the faces that are not known yet.
