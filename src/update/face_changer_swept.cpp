@@ -1,0 +1,200 @@
+// Faces swept from profile curves whose shape the solve changed: the new profile curve is made,
+// swept along the profile's normal into the face's new surface, and the record that replaces the
+// face also tells the toolkit the profile edge's new curve.
+
+#include "foundation/curve_data.h"
+#include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
+#include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "update/face_change_operation.h"
+#include "update/face_changer.h"
+#include "update/geometry_change.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Makes the partition of an entity current for the life of the guard.
+class PartitionOf {
+ public:
+  PartitionOf(const SLBUtils& utils, Tag entity)
+      : utils_(utils), previous_(utils.SessionGetCurrentPartition()) {
+    const Tag partition = utils.EntityGetPartition(entity);
+    if (partition != kNullTag && partition != previous_) {
+      utils.PartitionSetCurrent(partition);
+      switched_ = true;
+    }
+  }
+  ~PartitionOf() {
+    if (switched_) utils_.PartitionSetCurrent(previous_);
+  }
+  PartitionOf(const PartitionOf&) = delete;
+  PartitionOf& operator=(const PartitionOf&) = delete;
+
+ private:
+  const SLBUtils& utils_;
+  Tag previous_;
+  bool switched_ = false;
+};
+
+// A replace of the face by the swept surface, with the profile edge's new curve beside it.
+GYXFaceChangeOperationData* MakeSweptReplace(FaceChanger& changer, Tag surface, bool sense,
+                                             Tag profileEdge, Tag curve, bool reversed) {
+  GYXFaceChangeOperationData* record = changer.CreateRecord();
+  record->SetFaceChangeType(GYXFaceChangeTypeReplace);
+  record->GetChange().kind = GYX_FACE_change_replace_s{
+      .data = {.surface = surface, .sense = sense},
+      .options = {.merge = GYX_replace_merge_no_c, .match = GYX_replace_match_parameters_c}};
+  record->GetEdgeGeometry().push_back(
+      {.edges = {profileEdge},
+       .method = GYX_edge_method_entity_c,
+       .entity = curve,
+       .reversed = reversed,
+       .tolerance = changer.GetInteraction()->GetModellingTolerance(),
+       .use = GYX_edge_use_yes_c});
+  return record;
+}
+
+}  // namespace
+
+bool FaceChanger::BuildSweptFaceOperation(Tag face, Tag profileEdge,
+                                          GeometryChangeForUpdate& change, Tags& faces,
+                                          Records& records, GeometryChanges& changes) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  if (change.GetChange() == kChangeBcurve) {
+    bool sense = true;
+    Tag curve = kNullTag;
+    const Tag surface = CreateSweptBcurveSurface(face, change, sense, curve);
+    if (surface == kNullTag) return false;
+    utils.CopyLabelledData(curve, profileEdge, false);
+    GYXFaceChangeOperationData* record =
+        MakeSweptReplace(*this, surface, sense, profileEdge, curve, /*reversed=*/false);
+    if (settings_.recordChanges) record->GetEntityChange().SetTransform(change.GetTransform());
+    faces.push_back(face);
+    records.push_back(record);
+    return true;
+  }
+  if (change.GetChange() == kChangeConic) {
+    return BuildSweptConicFaceOperation(face, profileEdge, change, faces, records);
+  }
+  switch (utils.GetGeometryClassOfTopol(profileEdge)) {
+    case EntityClass::kEllipse:
+      return BuildSweptEllipseFaceOperation(face, profileEdge, change, faces, records);
+    case EntityClass::kOffsetCurve:
+      return BuildSweptOffsetCurveFaceOperation(face, profileEdge, change, faces, records,
+                                                changes);
+    default:
+      return BuildGeometryChangeOperation(face, change, faces, records);
+  }
+}
+
+Tag FaceChanger::CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& change, bool& sense,
+                                          Tag& curve) {
+  Tag edge = kNullTag;
+  Profile* profile = nullptr;
+  if (!update_ || !update_->EntityIsProfileSweptFace(face, &edge) || edge == kNullTag ||
+      !interaction_->IsProfileEntity(edge, &profile) || !profile) {
+    return kNullTag;
+  }
+  BcurveData shape;
+  if (!update_->BcurveDataForChangedProfileEdge(edge, profile, change.GetBcurveChangedData(),
+                                                shape)) {
+    return kNullTag;
+  }
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const PartitionOf partition(utils, edge);
+  ResultType result = ResultTypeOk;
+  curve = interaction_->CreateSplineCurve(shape, result);
+  if (curve == kNullTag) return kNullTag;
+  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  utils.GetOrientedGeometry(face, sense);
+  BcurveData made;
+  if (utils.BCurveGetData(curve, made)) interaction_->SetProfileEdgeBcurveData(edge, made);
+  if (change.GetBcurveChangedData().GetBcurveData().IsValid()) AddProfileVertexChanges(edge, curve);
+  // The curve stays: the record's edge entry and the edge's labels still name it.
+  return surface;
+}
+
+void FaceChanger::AddProfileVertexChanges(Tag profileEdge, Tag curve) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const Tag oldCurve = utils.GetGeometry(profileEdge);
+  Solver* solver = update_ ? update_->GetSolver() : nullptr;
+  std::vector<Tag> vertices;
+  utils.GetEdgeVertices(profileEdge, vertices);
+  for (const Tag vertex : vertices) {
+    if (vertex == kNullTag) continue;
+    std::vector<Tag> edges;
+    if (utils.VertexGetOrientedEdges(vertex, edges) != 2) continue;
+    if (solver && solver->FindGeometry(RefDefPair{vertex})) continue;
+    Vec before, after;
+    double parameter = 0.0;
+    if (!utils.VertexGetPosition(vertex, before) ||
+        !utils.CurveParameteriseVector(oldCurve, before, &parameter) ||
+        !utils.CurveEvalWithCurvature(curve, parameter, &after)) {
+      continue;
+    }
+    Tag swept = vertex;
+    if (!update_->MapToSweptEdgeIfEntityIsProfileVertex(swept)) continue;
+    GeometryChangeForUpdate move;
+    TransformMatrix matrix = kIdentityMatrix;
+    matrix[3] = after.x - before.x;
+    matrix[7] = after.y - before.y;
+    matrix[11] = after.z - before.z;
+    move.SetTransform(matrix);
+    move.SetChange(kChangeTransform);
+    options_.AddEdgeGeometryChange(swept, move, interaction_->GetModellingTolerance());
+  }
+}
+
+bool FaceChanger::BuildSweptConicFaceOperation(Tag face, Tag profileEdge,
+                                               GeometryChangeForUpdate& change, Tags& faces,
+                                               Records& records) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
+  if (!profile || !update_) return false;
+  const PartitionOf partition(utils, profileEdge);
+  const Tag curve = update_->PrepareSweptConicChange(profileEdge, change);
+  if (curve == kNullTag) return false;
+  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  if (surface == kNullTag) return false;
+  utils.CopyLabelledData(curve, profileEdge, false);
+  bool sense = true;
+  utils.GetOrientedGeometry(face, sense);
+  GYXFaceChangeOperationData* record = MakeSweptReplace(
+      *this, surface, sense, profileEdge, curve, !utils.IsGeometryAligned(profileEdge));
+  if (settings_.recordChanges) record->GetEntityChange().SetTransform(change.GetTransform());
+  faces.push_back(face);
+  records.push_back(record);
+  return true;
+}
+
+bool FaceChanger::BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge,
+                                                 GeometryChangeForUpdate& change, Tags& faces,
+                                                 Records& records) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
+  if (!profile || !update_) return false;
+  const PartitionOf partition(utils, profileEdge);
+  const Tag curve = update_->CreateChangedEllipse(profileEdge, profile, change);
+  if (curve == kNullTag) return false;
+  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  if (surface == kNullTag) return false;
+  utils.CopyLabelledData(curve, profileEdge, false);
+  bool sense = true;
+  utils.GetOrientedGeometry(face, sense);
+  GYXFaceChangeOperationData* record = MakeSweptReplace(
+      *this, surface, sense, profileEdge, curve, !utils.IsGeometryAligned(profileEdge));
+  if (settings_.recordChanges) {
+    SolutionChangeData::EntityChangeData& recorded = record->GetEntityChange();
+    const int bits = change.GetChange();
+    if (bits & kChangeRadius) recorded.SetMajorRadiusChange(change.GetRadius());
+    if (bits & kChangeMinorRadius) recorded.SetMinorRadiusChange(change.GetRadiusMinor());
+    if (bits & kChangeTransform) recorded.SetTransform(change.GetTransform());
+  }
+  faces.push_back(face);
+  records.push_back(record);
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
