@@ -195,6 +195,9 @@ class Relation final : public Undoable<Relation, RelationFields, RelationBindabl
   FoundData* GetFoundData() const { return fields_.foundData; }
   void SetFoundData(FoundData* foundData);
   bool IsRelaxed() const;
+  // Whether the relation is kept out of the over-defined regions that the application is told of
+  // when the solver's own regions are not used.
+  bool IsExcludedFromOverdefinedRegions() const;
 
   const TaggedSet<FoundDataMember>& GetFoundDataMembers() const { return fields_.foundDataMembers; }
   // For FoundDataMember alone.

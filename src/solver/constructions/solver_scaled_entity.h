@@ -42,6 +42,8 @@ class SolverScaledEntity final : public SolverConstruction {
   bool AddSupports(GNode* node) override;
   bool AddDirectConditions(GNode* node) override;
 
+  // Every bond of the construction, in the order made.
+  const std::list<Bond*>& GetBonds() const { return bonds_; }
   // Appends the bonds whose value follows the scale, and returns how many.
   int GetScaledBonds(std::vector<Bond*>& bonds) const;
 

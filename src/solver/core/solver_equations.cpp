@@ -1,0 +1,117 @@
+// Values that an operation ties together rather than fixes: linear equations over relation and
+// bond values, the one scale value shared by every scaled entity, the relations that change
+// together, and the bend radii that follow one relation.
+
+#include "model/relations/relation.h"
+#include "solver/constructions/solver_scaled_entity.h"
+#include "solver/core/solver.h"
+#include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/equal_distance.h"
+#include "solver/graph/equations.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+// A coefficient that never changes, so that the solver reads it once.
+class EquationCoefficientConstDoubleValue final : public EquationCoefficientBase {
+ public:
+  explicit EquationCoefficientConstDoubleValue(double value) : value_(value) {}
+
+  double GetValue() const override { return value_; }
+  bool IsConstant() const override { return true; }
+
+ private:
+  double value_;
+};
+
+}  // namespace
+
+void Solver::AddEquationCoefficient(EquationCoefficientBase* coefficient) {
+  equationCoefficients_.emplace_back(coefficient);
+}
+
+EquationCoefficientBase* Solver::MakeSimpleEquationCoefficient(double value) {
+  auto* coefficient = new EquationCoefficientConstDoubleValue(value);
+  AddEquationCoefficient(coefficient);
+  return coefficient;
+}
+
+void Solver::MakeEquationTerms(const EquationData& data, EquationTerms& terms) {
+  terms.clear();
+  switch (data.GetType()) {
+    case EquationData::EquationDataType::kRelations:
+      for (const auto& [relation, coefficient] :
+           static_cast<const EquationDataForRelation&>(data).GetTerms()) {
+        if (VNode* node = GetVNodeForRelation(relation, /*make=*/true)) {
+          terms.emplace_back(node, MakeSimpleEquationCoefficient(coefficient));
+        }
+      }
+      break;
+    case EquationData::EquationDataType::kBonds:
+      for (const auto& [bond, coefficient] :
+           static_cast<const EquationDataForBond&>(data).GetTerms()) {
+        if (!bond) continue;
+        if (VNode* node = FindOrMakeVnodeForBond(bond)) terms.emplace_back(node, coefficient);
+      }
+      break;
+  }
+}
+
+// ---- The scale value
+
+VNode* Solver::GetOrMakeSolverScaleValueVariable() {
+  if (scaleValueVariable_) return scaleValueVariable_;
+  scaleValueVariable_ = VNode::Create(GetDimSys());
+  if (!scaleValueVariable_) return nullptr;
+  scaleValueVariable_->AddToGaltor();
+  // value - 1 = 0 until an operation sets the scale.
+  const LinearEquation::Terms terms = {{scaleValueVariable_, MakeSimpleEquationCoefficient(1.0)}};
+  scalingValueEquation_ = LinearEquation::Create(GetDimSys(), terms, -1.0, /*rigid=*/false);
+  if (scalingValueEquation_) AddEquation(scalingValueEquation_);
+  return scaleValueVariable_;
+}
+
+void Solver::SetScalingValue(double value) {
+  if (scalingValueEquation_) scalingValueEquation_->SetConstantValue(-value);
+}
+
+void Solver::AddScaledEntityBondsForBetweenStatusCheck() {
+  for (const auto& [entity, construction] : scaledEntities_) {
+    if (!construction) continue;
+    for (Bond* bond : construction->GetBonds()) {
+      if (bond && bond->DoesGaltorNodeExist()) betweenStatusBonds_.insert(bond);
+    }
+  }
+}
+
+// ---- What the operations hand over
+
+void Solver::AddChangingRelation(Relation* relation, const double* value) {
+  variableRelations_.insert(relation);
+  if (value) newRelationValues_.emplace_back(relation, *value);
+}
+
+void Solver::MakeEqualDistanceNodeAndValue(EqualDistanceNode*& node, EqualDistanceValue*& value) {
+  if (node || value) return;
+  node = EqualDistanceNode::Create(GetDimSys(), 0.0);
+  if (!node) return;
+  node->AddToGaltor();
+  value = EqualDistanceValue::Create(GetDimSys(), node);
+  if (value) value->AddToGaltor();
+}
+
+void Solver::AddBendRadiusOperationData(const BendRadiusOperationData& data) {
+  bendRadiusRelations_.insert(data.begin(), data.end());
+}
+
+bool Solver::BendRadiusIsPartOfOperation(Tag tag, Relation*& relation, bool& first,
+                                         bool& second) {
+  const auto at = bendRadiusRelations_.find(tag);
+  if (at == bendRadiusRelations_.end()) return false;
+  std::tie(relation, first, second) = at->second;
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
