@@ -552,6 +552,9 @@ class ConfigureManager : public ConfigureManagerBase {
                                bool includeFoundObjects);
   void AddSectionCluster(int level, const SectionClusterData& cluster);
   void RelateSectionPlane(Section* section, RefDefPairs& expansion, RefDefPairs& related);
+  // Whether every complex feature that depends on the face, or owns it while it stays variational,
+  // is one that configure has handled.
+  bool AreComplexFeaturesOfFaceIgnored(Tag face);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 

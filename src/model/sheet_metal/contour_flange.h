@@ -17,6 +17,8 @@ class ContourFlange : public SerializableObject {
   // Replaces the list by the connectors of the row that holds the connector.
   void GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const;
   int GetColumnCount() const;
+  // Whether the flange's ends are free, not closed round on themselves.
+  bool GetIsOpen() const;
   // The thickness faces of the column's top row; replaces the list.
   void GetTopRowThicknessFaceTagsForColumn(int column, std::vector<Tag>& faces) const;
 };
