@@ -86,9 +86,12 @@ void FaceChanger::FilterOperations() {
   if (interaction_) {
     if (!interaction_->GetUpdateManager()) interaction_->CreateUpdateManager();
     if (UpdateManager* update = interaction_->GetUpdateManager()) {
+      // Without profiles or sketches no entity is a profile edge.
+      const bool mayBeSwept =
+          !interaction_->GetProfiles().empty() || !interaction_->GetSketches().empty();
       Tags first;
       for (Tags faces : GetOperationFaceLists()) {
-        update->MapToSweptFacesIfEntitiesAreProfileEdges(faces);
+        if (mayBeSwept) update->MapToSweptFacesIfEntitiesAreProfileEdges(faces);
         first.insert(first.end(), faces.begin(), faces.end());
       }
       if (!first.empty()) MoveOperationsToFront(filtered_, first);
@@ -109,9 +112,9 @@ void FaceChanger::GroupOperationsByFace(FaceGroups& groups) const {
   const auto& ownChanges = connections_->GetGeometryChanges();
   for (size_t i = 0; i < packet_.faces.size(); ++i) {
     Tag face = packet_.faces[i];
-    if (update_) {
+    if (UpdateManager* profiles = ProfileUpdate()) {
       Tag owner = kNullTag;
-      if (!update_->GetOwningProfileOrSelf(face, owner)) continue;
+      if (!profiles->GetOwningProfileOrSelf(face, owner)) continue;
       face = owner;
     }
     if (ownChanges.contains(face) || utils.IsGeom(face)) continue;
@@ -398,7 +401,9 @@ void FaceChanger::AddFilteredOperation(Tag face, GYXFaceChangeOperationData* rec
        change.reblended || change.chamferEdited || change.halfAngleChanged ||
        change.offsetChanged)) {
     Tag entity = face;
-    if (update_) update_->MapToProfileEdgeIfEntityIsSweptFace(entity);
+    if (UpdateManager* profiles = ProfileUpdate()) {
+      profiles->MapToProfileEdgeIfEntityIsSweptFace(entity);
+    }
     settings_.solutionChanges->AddEntityChange(entity, change);
   }
 
