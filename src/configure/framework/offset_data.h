@@ -30,6 +30,11 @@ class OffsetData {
   void GetAllFaces(std::vector<Tag>& faces) const;  // Appends side 1, then side 2.
   double GetThickness() const { return thickness_; }
   GYX_offset_type GetAlignment() const { return alignment_; }
+  // Exchanges the two sides; the alignment stays.
+  void SwapSides();
+  // Whether the dominant side is held while the other follows.
+  bool GetFixDominantSide() const;
+  void SetFixDominantSide(bool fix) const;
 
   // The same offset, whichever side is first and in whatever order the faces come.
   static bool IsEquivalent(const OffsetData& a, const OffsetData& b);
@@ -61,6 +66,14 @@ class OffsetDataArray {
   void GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets);
   // Appends the faces of every offset that holds the face; false when none does.
   bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
+  int Count() const;
+  OffsetData* GetAt(int index) const;  // Null outside the range.
+  // The offset of the face with the toolkit offset type, or null.
+  const OffsetData* GetOffsetDataOfType(Tag face, GYX_offset_type type) const;
+  // Replaces the list by the offsets that hold the face; answers their number.
+  int GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets) const;
+  // Replaces the list by the faces of every offset, side 1 then side 2.
+  void GetAllOffsetFaces(std::vector<Tag>& faces) const;
   // Adds those offsets of the faces that are not known yet.
   int FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces);
 };

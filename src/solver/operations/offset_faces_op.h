@@ -80,6 +80,9 @@ class OffsetFacesOp final : public SolverEvaluate {
 
  private:
   void CollectOffsets(const Tags& faces);
+  // Appends, in tag order, the canonical rigid features of the bodies that keep their faces.
+  // False for a feature whose coordinate system cannot be read or is of another version.
+  bool CollectReplacedFeatures(Tags& features) const;
   Tags GetPlatesOfBodies() const;
 
   Tags entities_;
