@@ -55,9 +55,8 @@ CutAndPasteLump::CutAndPasteLump(CutAndPaster* owner, Tag transform, std::vector
                                  int group)
     : transform_(transform), faces_(std::move(faces)), owner_(owner), group_(group) {}
 
-bool CutAndPasteLump::Cut(bool useAlternateFaces, Interaction* interaction,
-                          std::set<Tag>& cutFaces, GYX_ENTITY_track_r_s& tracking,
-                          GYX_error& error) {
+bool CutAndPasteLump::Cut(bool useAlternateFaces, Interaction* interaction, std::set<Tag>& cutFaces,
+                          GYX_ENTITY_track_r_s& tracking, GYX_error& error) {
   const std::vector<Tag>& toCut = useAlternateFaces ? alternateFaces_ : faces_;
   if (toCut.empty()) {
     // Nothing to cut out: the application gave no alternates.
@@ -165,8 +164,7 @@ bool CutAndPaster::CutFaces(std::set<Tag>& cutFaces, GYX_error& error) {
   return true;
 }
 
-void CutAndPaster::RemoveCutFacesFromChange(const std::set<Tag>& cutFaces,
-                                            std::vector<Tag>& faces,
+void CutAndPaster::RemoveCutFacesFromChange(const std::set<Tag>& cutFaces, std::vector<Tag>& faces,
                                             std::vector<int>& changeIndices,
                                             std::vector<GYX_FACE_change_s>& changes) {
   std::vector<Tag> keptFaces;
@@ -199,8 +197,8 @@ void CutAndPaster::SetCutRecord(const GYX_ENTITY_track_r_s& faceChange) {
 }
 
 void CutAndPaster::AddEntryToUnflaggedLumps(FaceChangeOutcome outcome) {
-  const LumpMethodResult result = outcome == kFaceChangeSucceeded ? LumpMethodResult::kSucceeded
-                                                                  : LumpMethodResult::kFailed;
+  const LumpMethodResult result =
+      outcome == kFaceChangeSucceeded ? LumpMethodResult::kSucceeded : LumpMethodResult::kFailed;
   for (CutAndPasteLump& lump : lumps_) {
     if (!lump.IsActive()) lump.AddMethodResult(LumpMethod::kFaceChange, result);
   }

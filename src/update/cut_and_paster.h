@@ -77,7 +77,9 @@ class CutAndPasteLump {
   void DeleteCutBody(Interaction* interaction);
   void ClearNewFaces() { newFaces_.clear(); }
   void SetBoundaryEdges(std::set<Tag> edges) { boundaryEdges_ = std::move(edges); }
-  void SetBoundaryNeighbourFaces(std::set<Tag> faces) { boundaryNeighbourFaces_ = std::move(faces); }
+  void SetBoundaryNeighbourFaces(std::set<Tag> faces) {
+    boundaryNeighbourFaces_ = std::move(faces);
+  }
   void AddMethodResult(LumpMethod method, LumpMethodResult result) {
     methodResults_.emplace_back(static_cast<int>(method), static_cast<int>(result));
   }

@@ -144,8 +144,8 @@ void CutAndPaster::FormRigidLumps(std::vector<Tag> faces, const RigidGroupMap& r
     if (handled.contains(face)) continue;
     std::set<Tag> candidates;
     Tag transform = kNullTag;
-    if (const auto found = rigidGroups.find(RefDefPair{face}); found != rigidGroups.end() &&
-                                                              !found->second.empty()) {
+    if (const auto found = rigidGroups.find(RefDefPair{face});
+        found != rigidGroups.end() && !found->second.empty()) {
       if (Set* set = found->second.front()->GetBodyLevelSetForEnt(face)) {
         for (DimSysGNodeUser* user : set->GetUsers()) {
           const auto* group = dynamic_cast<const RigidGroup*>(user);
@@ -231,8 +231,7 @@ void CutAndPaster::AddDependentBlendsAndChamfers(Tag face, std::vector<Tag>& fac
 }
 
 int CutAndPaster::GetMirrorFacesFromRelations(const std::set<Tag>& lumpFaces,
-                                              const RefDefPair& face,
-                                              std::set<Tag>& usedRelations,
+                                              const RefDefPair& face, std::set<Tag>& usedRelations,
                                               std::vector<Tag>& partners, std::vector<Tag>& planes,
                                               std::set<Tag>& facePartners) {
   Reference* reference = interaction_->FindInReferenceMap(face);
@@ -257,7 +256,8 @@ int CutAndPaster::GetMirrorFacesFromRelations(const std::set<Tag>& lumpFaces,
     if (!IsFixedPlane(interaction_, plane->GetRefDefPair())) continue;
 
     std::vector<std::pair<ReferenceBase*, ReferenceBase*>> pairs;
-    if (!sideOne->IsEquivalenceClassHeadReference() && !sideTwo->IsEquivalenceClassHeadReference()) {
+    if (!sideOne->IsEquivalenceClassHeadReference() &&
+        !sideTwo->IsEquivalenceClassHeadReference()) {
       pairs.emplace_back(sideOne, sideTwo);
     } else {
       int number = 0;
@@ -290,12 +290,9 @@ int CutAndPaster::GetMirrorFacesFromRelations(const std::set<Tag>& lumpFaces,
   return count;
 }
 
-int CutAndPaster::GetMirrorFacesFromFoundRelationships(const std::set<Tag>& lumpFaces,
-                                                       const RefDefPair& face,
-                                                       std::set<int>& usedRelationships,
-                                                       std::vector<Tag>& partners,
-                                                       std::vector<Tag>& planes,
-                                                       std::set<Tag>& facePartners) {
+int CutAndPaster::GetMirrorFacesFromFoundRelationships(
+    const std::set<Tag>& lumpFaces, const RefDefPair& face, std::set<int>& usedRelationships,
+    std::vector<Tag>& partners, std::vector<Tag>& planes, std::set<Tag>& facePartners) {
   std::vector<FoundRelationship*> found;
   interaction_->GetRelationshipFinder().CompleteSeedWithoutFrameworkCreation(face, found);
   std::vector<FoundRelationship*> relationships = found;
@@ -356,8 +353,8 @@ void CutAndPaster::SplitRigidLumps(const std::vector<RigidLump>& lumps) {
           }
         }
       }
-      const bool touchesChange = std::ranges::any_of(
-          piece, [&](Tag face) { return facesToChange_.contains(face); });
+      const bool touchesChange =
+          std::ranges::any_of(piece, [&](Tag face) { return facesToChange_.contains(face); });
       int convexity = 0;
       if (!boundaryEdges.empty() && touchesChange && !ContainsPartOfRigidFeature(inPiece) &&
           AnalyseBoundaryEdgesOfLump(boundaryEdges, &convexity) &&
@@ -413,7 +410,8 @@ bool CutAndPaster::AnalyseBoundaryEdgesOfLump(const std::set<Tag>& edges, int* c
       utils.VertexGetOrientedEdges(vertex, around);
       std::vector<Tag> onBoundary;
       for (const Tag candidate : around) {
-        if (edges.contains(candidate) && std::ranges::find(onBoundary, candidate) == onBoundary.end()) {
+        if (edges.contains(candidate) &&
+            std::ranges::find(onBoundary, candidate) == onBoundary.end()) {
           onBoundary.push_back(candidate);
         }
       }

@@ -9,9 +9,9 @@
 #include "configure/framework/configure_connection.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
+#include "model/selection_manager.h"
 #include "options/chamfer_label_data.h"
 #include "session/interaction.h"
-#include "model/selection_manager.h"
 #include "update/face_change_operation.h"
 #include "update/geometry_change.h"
 

@@ -62,16 +62,16 @@ struct KernelReport;
 // Sets by which the face changer knows its faces. Offsets of the builders are kept apart from those
 // that records bring, since a builder must not make one twice.
 enum class FaceChangeSet {
-  kOffsetAligned = 0,   // Offsets facing the same way as their reference.
-  kOffsetOpposed = 1,   // Offsets facing away from it.
+  kOffsetAligned = 0,  // Offsets facing the same way as their reference.
+  kOffsetOpposed = 1,  // Offsets facing away from it.
   kBlend = 2,
-  kChamfer = 3,         // Filled by the chamfer builders.
+  kChamfer = 3,  // Filled by the chamfer builders.
   kTaper = 4,
   kTransform = 5,
   kReplace = 6,
-  kNoChange = 7,        // Faces that only take part, for the sake of their edges.
-  kAnyChange = 8,       // Every face that has a record.
-  kOffsetBuilder = 9,   // Filled by the offset builders.
+  kNoChange = 7,       // Faces that only take part, for the sake of their edges.
+  kAnyChange = 8,      // Every face that has a record.
+  kOffsetBuilder = 9,  // Filled by the offset builders.
 };
 inline constexpr int kFaceChangeSetCount = 10;
 
@@ -326,8 +326,7 @@ class FaceChanger {
 
   bool BuildSweptFaceOperation(Tag face, Tag profileEdge, GeometryChangeForUpdate& change,
                                Tags& faces, Records& records, GeometryChanges& changes);
-  Tag CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& change, bool& sense,
-                               Tag& curve);
+  Tag CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& change, bool& sense, Tag& curve);
   bool BuildSweptConicFaceOperation(Tag face, Tag profileEdge, GeometryChangeForUpdate& change,
                                     Tags& faces, Records& records);
   bool BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge, GeometryChangeForUpdate& change,

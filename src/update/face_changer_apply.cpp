@@ -105,8 +105,7 @@ GYX_error FaceChanger::ApplyOperations(FaceChangeOptions* options, GYX_ENTITY_tr
     RemoveDeletedFaces(packet_);
     if (!packet_.faces.empty() && !IsPreviewOnly(*interaction_)) {
       error = CallFaceChange(packet_.faces, packet_.changeIndices, packet_.bodies, packet_.records,
-                             *inUse, tracking ? *tracking : local, mappings, report,
-                             cutAndPaster);
+                             *inUse, tracking ? *tracking : local, mappings, report, cutAndPaster);
     }
   }
   if (error != GYX_ERROR_none_c) return error;
@@ -185,7 +184,8 @@ void FaceChanger::AddLaminarEdgeControlsToOptions(FaceChangeOptions& options) {
     if (entities.empty()) continue;
     Tag entity = entities.front();
     if (entities.size() >= 2 && !faces.empty()) {
-      const auto inPacket = std::ranges::find_if(entities, [&](Tag e) { return faces.contains(e); });
+      const auto inPacket =
+          std::ranges::find_if(entities, [&](Tag e) { return faces.contains(e); });
       if (inPacket != entities.end()) entity = *inPacket;
     }
     options.AddFaceChange(control.GetEdge(), entity, control.GetOffset(), 0.0, kNullTag,

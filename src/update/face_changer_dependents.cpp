@@ -46,8 +46,8 @@ void FaceChanger::AddToCoincidentGroup(Tag face, FaceChangeSet set, MakeRecord m
 
 void FaceChanger::AddBlendOperations(Tag face, double radius, double newRadius,
                                      const BlendDataUnit* blend) {
-  AddToCoincidentGroup(face, FaceChangeSet::kBlend, [&](Tag member) {
-    if (!connections_->IsPropagationTarget(member)) return static_cast<GYXFaceChangeOperationData*>(nullptr);
+  AddToCoincidentGroup(face, FaceChangeSet::kBlend, [&](Tag member) -> GYXFaceChangeOperationData* {
+    if (!connections_->IsPropagationTarget(member)) return nullptr;
     Tag edge = member;
     const bool swept = ProfileUpdate() && update_->MapToProfileEdgeIfEntityIsSweptFace(edge);
     GYXFaceChangeOperationData* record = CreateRecord();
@@ -67,10 +67,11 @@ void FaceChanger::AddChamferEditOperations(const ChamferDataUnit& chamfer) {
 }
 
 void FaceChanger::AddDependentChamferOperations(Tag face, const ChamferDataUnit* chamfer) {
-  AddToCoincidentGroup(face, FaceChangeSet::kChamfer, [&](Tag member) {
-    if (!connections_->IsPropagationTarget(member)) return static_cast<GYXFaceChangeOperationData*>(nullptr);
-    return GYXFaceChangeOperationData::CreateDependentChamferOperation(*this, false, chamfer);
-  });
+  AddToCoincidentGroup(
+      face, FaceChangeSet::kChamfer, [&](Tag member) -> GYXFaceChangeOperationData* {
+        if (!connections_->IsPropagationTarget(member)) return nullptr;
+        return GYXFaceChangeOperationData::CreateDependentChamferOperation(*this, false, chamfer);
+      });
 }
 
 void FaceChanger::AddOffsetOperations(Tag face, double distance, GYX_offset_type alignment,
@@ -87,9 +88,9 @@ void FaceChanger::AddReplaceSurfaceOperations(Tag face, Tag surface, bool sense,
   AddToCoincidentGroup(face, FaceChangeSet::kReplace, [&](Tag) {
     GYXFaceChangeOperationData* record = CreateRecord();
     record->SetFaceChangeType(GYXFaceChangeTypeReplace);
-    record->GetChange().kind = GYX_FACE_change_replace_s{
-        .data = {.surface = surface, .sense = sense},
-        .options = options ? *options : GYX_FACE_change_replace_o_s{}};
+    record->GetChange().kind =
+        GYX_FACE_change_replace_s{.data = {.surface = surface, .sense = sense},
+                                  .options = options ? *options : GYX_FACE_change_replace_o_s{}};
     return record;
   });
 }
@@ -122,11 +123,11 @@ void FaceChanger::SetTaperOperation(GYXFaceChangeOperationData& record, const Ve
                                     double angle, const Tags& edges,
                                     const GYX_FACE_change_taper_o_s& options) const {
   record.SetFaceChangeType(GYXFaceChangeTypeTaper);
-  record.GetChange().kind = GYX_FACE_change_taper_s{
-      .data = {.direction = {direction.x, direction.y, direction.z},
-               .angle = angle,
-               .references = edges},
-      .options = options};
+  record.GetChange().kind =
+      GYX_FACE_change_taper_s{.data = {.direction = {direction.x, direction.y, direction.z},
+                                       .angle = angle,
+                                       .references = edges},
+                              .options = options};
 }
 
 void FaceChanger::AddDependentOffsetOperations(Tag face) {
@@ -148,8 +149,8 @@ void FaceChanger::AddDependentOffsetOperations(Tag face) {
     if (reference == own.end()) continue;
     for (const Tag partner : other) {
       if (!connections_->IsPropagationTarget(partner)) continue;
-      made = AddDependentOffsetRecords(partner, *reference, thickness, offset->GetAlignment()) ||
-             made;
+      made =
+          AddDependentOffsetRecords(partner, *reference, thickness, offset->GetAlignment()) || made;
     }
   }
   if (!made) return;

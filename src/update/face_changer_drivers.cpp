@@ -186,8 +186,8 @@ bool FaceChanger::SetupReplaceExtendedSurfaces(const Tags& faces, const Tags& su
   AddDependentOffsetsOfFaces(faces);
   for (size_t i = 0; i < faces.size(); ++i) {
     const bool match = i < matchParameters.size() && matchParameters[i];
-    const GYX_FACE_change_replace_o_s options{
-        .match = match ? GYX_replace_match_parameters_c : GYX_replace_match_nearest_c};
+    const GYX_FACE_change_replace_o_s options{.match = match ? GYX_replace_match_parameters_c
+                                                             : GYX_replace_match_nearest_c};
     AddReplaceSurfaceOperations(faces[i], surfaces[i], senses[i] != 0, &options);
   }
   AddDependentBlendsAndChamfers();
@@ -197,8 +197,7 @@ bool FaceChanger::SetupReplaceExtendedSurfaces(const Tags& faces, const Tags& su
 }
 
 bool FaceChanger::SetupReplaceFaces(const Tags& faces, const Tags& surfaces,
-                                    const std::vector<int>& senses,
-                                    const ReplaceOptions* options) {
+                                    const std::vector<int>& senses, const ReplaceOptions* options) {
   AddDependentOffsetsOfFaces(faces);
   for (size_t i = 0; i < faces.size(); ++i) {
     const GYX_FACE_change_replace_o_s record = ReplaceOptionsOfFace(options, i);

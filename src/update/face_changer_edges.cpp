@@ -112,8 +112,9 @@ void FaceChanger::AddEdgeGeometryData(Tag face, const GYXFaceChangeOperationData
   }
 }
 
-void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass, const GYXFaceChangeOperationData& record,
-                                               Tag edge, Tag face, FaceChangeOptions& options) {
+void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass,
+                                               const GYXFaceChangeOperationData& record, Tag edge,
+                                               Tag face, FaceChangeOptions& options) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const auto* replace = record.GetChange().As<GYX_FACE_change_replace_s>();
   Vec position;

@@ -282,7 +282,8 @@ void FaceChanger::FilterFaceGroup(const Tags& faces, const FaceGroups& groups,
       GetDependentFaces(face, &next);
       for (const Tag equivalent : equivalents) GetDependentFaces(equivalent, &next);
     }
-    std::erase_if(next, [&](Tag face) { return seen.contains(face) || equivalentsMet.contains(face); });
+    std::erase_if(next,
+                  [&](Tag face) { return seen.contains(face) || equivalentsMet.contains(face); });
     seen.insert(next.begin(), next.end());
     layers.push_back(std::move(next));
   }
@@ -320,8 +321,8 @@ void FaceChanger::FilterDependentFace(Tag face, const FaceGroups& groups, std::s
       chosen = record;
       break;
     }
-    if (allCounted && IsKindOf(record, {GYXFaceChangeTypeReblendFace,
-                                        GYXFaceChangeTypeDependentChamfer})) {
+    if (allCounted &&
+        IsKindOf(record, {GYXFaceChangeTypeReblendFace, GYXFaceChangeTypeDependentChamfer})) {
       chosen = record;
       break;
     }

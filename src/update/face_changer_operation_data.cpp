@@ -128,12 +128,12 @@ bool FaceChanger::AddEditChamferOperations(SolverEditChamfers& operation, Geomet
         orientations.clear();
         update_->GetChamferEditSides(face, copy.GetUnders(), orientations, ignored);
       }
-      const bool labelled = copy.GetChamferEntityType() != ChamferDataUnit::ChamferEntityType::kEdge &&
-                            ToolkitFaceIdentifyChamfers(interaction_->GetVersion(), face);
+      const bool labelled =
+          copy.GetChamferEntityType() != ChamferDataUnit::ChamferEntityType::kEdge &&
+          ToolkitFaceIdentifyChamfers(interaction_->GetVersion(), face);
       if (!labelled) {
-        GYX_chamfer_data_s data{.orientations = orientations,
-                                .parameter_type = type,
-                                .parameters = parameters};
+        GYX_chamfer_data_s data{
+            .orientations = orientations, .parameter_type = type, .parameters = parameters};
         for (const Tags& unders : copy.GetUnders()) data.unders.push_back(unders);
         copy.CreateTemporaryChamferLabelData(interaction_, face, data);
         if (const TemporaryChamferLabelData* label = copy.GetTemporaryChamferLabelData()) {

@@ -280,8 +280,9 @@ bool FaceChanger::AddIdenticalClassOperations(SolverOperation& operation, Geomet
   if (connection->IsPure()) {
     Tags faces;
     Records records;
-    static_cast<ConfigureConnectionIdenticalEC*>(connection)->BuildGYXOperations(
-        *this, faces, records, *connections_, equivalentFaces_, dependentFaces_);
+    static_cast<ConfigureConnectionIdenticalEC*>(connection)
+        ->BuildGYXOperations(*this, faces, records, *connections_, equivalentFaces_,
+                             dependentFaces_);
     for (size_t i = 0; i < faces.size() && i < records.size(); ++i) {
       AddPendingOperation(faces[i], records[i], /*fromOperation=*/true);
     }

@@ -54,7 +54,8 @@ bool IsValidWithFacesRemoved(const GYX_FACE_change_s& change, const std::set<Tag
 
 }  // namespace
 
-bool FaceChanger::RemoveOperationsOnRemovedFaces(const std::set<Tag>& removed, std::set<Tag>& kept) {
+bool FaceChanger::RemoveOperationsOnRemovedFaces(const std::set<Tag>& removed,
+                                                 std::set<Tag>& kept) {
   kept.clear();
   if (removed.empty()) return false;
   const SLBUtils& utils = interaction_->GetSLBUtils();
@@ -90,9 +91,9 @@ bool FaceChanger::TestTaperOperationParamsAndOptionsValidWithFacesRemoved(
     const GYX_FACE_change_data_taper_s& data, const GYX_FACE_change_taper_o_s* options,
     const std::set<Tag>& removed) {
   if (!NamesNone(data.references, removed)) return false;
-  return !options || (NamesNone(options->tapered_edges, removed) &&
-                      NamesNone(options->normal_edges, removed) &&
-                      NamesNone(options->parting_edges, removed));
+  return !options ||
+         (NamesNone(options->tapered_edges, removed) && NamesNone(options->normal_edges, removed) &&
+          NamesNone(options->parting_edges, removed));
 }
 
 bool FaceChanger::TestTransformOperationParamsAndOptionsValidWithFacesRemoved(

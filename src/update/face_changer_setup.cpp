@@ -198,8 +198,8 @@ void FaceChanger::AddPendingOperation(Tag face, GYXFaceChangeOperationData* reco
 void FaceChanger::SetTransformOperation(GYXFaceChangeOperationData& record, Tag transform,
                                         StepFaceType stepFaceType) const {
   record.SetFaceChangeType(GYXFaceChangeTypeTransform);
-  record.GetChange().kind = GYX_FACE_change_transf_s{
-      .data = {.transform = transform}, .options = {.step = StepOption(stepFaceType)}};
+  record.GetChange().kind = GYX_FACE_change_transf_s{.data = {.transform = transform},
+                                                     .options = {.step = StepOption(stepFaceType)}};
 }
 
 // ---- The builders
@@ -214,8 +214,8 @@ bool FaceChanger::BuildTransformChangeOperation(Tag face, GeometryChangeForUpdat
         Tag swept = face;
         const bool isSwept = ProfileUpdate() && update_->MapToProfileEdgeIfEntityIsSweptFace(swept);
         record = CreateRecord();
-        GYXFaceChangeOperationData::GenerateBlendDataOperation(
-            *record, nullptr, change.GetRadius(), change.GetRadius(), isSwept, false);
+        GYXFaceChangeOperationData::GenerateBlendDataOperation(*record, nullptr, change.GetRadius(),
+                                                               change.GetRadius(), isSwept, false);
         break;
       }
       case ReplacementTypePlane: {
@@ -264,8 +264,7 @@ bool FaceChanger::BuildTransformChangeOperation(Tag face, GeometryChangeForUpdat
       members.offset != kNullTag) {
     const Tag other = members.base == curve ? members.offset : members.base;
     std::vector<Tag> otherEdges;
-    const Tag otherEdge =
-        utils.CurveGetEdges(other, otherEdges) == 1 ? otherEdges.front() : other;
+    const Tag otherEdge = utils.CurveGetEdges(other, otherEdges) == 1 ? otherEdges.front() : other;
     utils.MakeOffsetCurveGroup(otherEdge, edge);
   }
   return true;
@@ -375,8 +374,8 @@ bool FaceChanger::BuildConeChangeOperation(Tag face, GeometryChangeForUpdate& ch
   return true;
 }
 
-bool FaceChanger::BuildSphereChangeOperation(Tag face, GeometryChangeForUpdate& change,
-                                             Tags& faces, Records& records) {
+bool FaceChanger::BuildSphereChangeOperation(Tag face, GeometryChangeForUpdate& change, Tags& faces,
+                                             Records& records) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const int bits = change.GetChange();
   const bool radiusOnly = bits == kChangeRadius;
@@ -400,8 +399,8 @@ bool FaceChanger::BuildSphereChangeOperation(Tag face, GeometryChangeForUpdate& 
   return true;
 }
 
-bool FaceChanger::BuildTorusChangeOperation(Tag face, GeometryChangeForUpdate& change,
-                                            Tags& faces, Records& records) {
+bool FaceChanger::BuildTorusChangeOperation(Tag face, GeometryChangeForUpdate& change, Tags& faces,
+                                            Records& records) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const int bits = change.GetChange();
   double major = utils.GetRadius(face);
@@ -443,9 +442,9 @@ Tag FaceChanger::CreateCylinderSurface(Tag face, double radius, Tag transform, b
   utils.GetOrientedGeometry(face, sense);
   Vec position;
   Dir axis, reference;
-  if (utils.GetGeometryData(face, {.position = &position,
-                                   .direction = &axis,
-                                   .referenceDirection = &reference}) != EntityClass::kCylinder) {
+  if (utils.GetGeometryData(
+          face, {.position = &position, .direction = &axis, .referenceDirection = &reference}) !=
+      EntityClass::kCylinder) {
     return kNullTag;
   }
   const PartitionOf partition(utils, face);
@@ -459,8 +458,8 @@ Tag FaceChanger::CreateCylinderSurface(Tag face, double radius, Tag transform, b
 void FaceChanger::PropagatePendingOperations() {
   Tags newFaces;
   Records newRecords;
-  connections_->PropagateGYXFaceChanges(*this, pendingFaces_, pendingRecords_, newFaces,
-                                        newRecords, equivalentFaces_, dependentFaces_, 0);
+  connections_->PropagateGYXFaceChanges(*this, pendingFaces_, pendingRecords_, newFaces, newRecords,
+                                        equivalentFaces_, dependentFaces_, 0);
   for (size_t i = 0; i < pendingFaces_.size(); ++i) {
     AddOperation(pendingFaces_[i], pendingRecords_[i], /*keepFlag=*/true);
   }
@@ -476,7 +475,8 @@ void FaceChanger::PropagateDependentOperations() {
   Records newRecords;
   const Tags faces = packet_.faces;
   Records records;
-  for (size_t i = 0; i < faces.size(); ++i) records.push_back(packet_.RecordAt(static_cast<int>(i)));
+  for (size_t i = 0; i < faces.size(); ++i)
+    records.push_back(packet_.RecordAt(static_cast<int>(i)));
   connections_->PropagateGYXFaceChanges(*this, faces, records, newFaces, newRecords,
                                         equivalentFaces_, dependentFaces_, 1);
   for (size_t i = 0; i < newFaces.size() && i < newRecords.size(); ++i) {

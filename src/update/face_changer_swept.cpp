@@ -82,8 +82,7 @@ bool FaceChanger::BuildSweptFaceOperation(Tag face, Tag profileEdge,
     case EntityClass::kEllipse:
       return BuildSweptEllipseFaceOperation(face, profileEdge, change, faces, records);
     case EntityClass::kOffsetCurve:
-      return BuildSweptOffsetCurveFaceOperation(face, profileEdge, change, faces, records,
-                                                changes);
+      return BuildSweptOffsetCurveFaceOperation(face, profileEdge, change, faces, records, changes);
     default:
       return BuildGeometryChangeOperation(face, change, faces, records);
   }
@@ -161,8 +160,8 @@ bool FaceChanger::BuildSweptConicFaceOperation(Tag face, Tag profileEdge,
   utils.CopyLabelledData(curve, profileEdge, false);
   bool sense = true;
   utils.GetOrientedGeometry(face, sense);
-  GYXFaceChangeOperationData* record = MakeSweptReplace(
-      *this, surface, sense, profileEdge, curve, !utils.IsGeometryAligned(profileEdge));
+  GYXFaceChangeOperationData* record = MakeSweptReplace(*this, surface, sense, profileEdge, curve,
+                                                        !utils.IsGeometryAligned(profileEdge));
   if (settings_.recordChanges) record->GetEntityChange().SetTransform(change.GetTransform());
   faces.push_back(face);
   records.push_back(record);
@@ -183,8 +182,8 @@ bool FaceChanger::BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge,
   utils.CopyLabelledData(curve, profileEdge, false);
   bool sense = true;
   utils.GetOrientedGeometry(face, sense);
-  GYXFaceChangeOperationData* record = MakeSweptReplace(
-      *this, surface, sense, profileEdge, curve, !utils.IsGeometryAligned(profileEdge));
+  GYXFaceChangeOperationData* record = MakeSweptReplace(*this, surface, sense, profileEdge, curve,
+                                                        !utils.IsGeometryAligned(profileEdge));
   if (settings_.recordChanges) {
     SolutionChangeData::EntityChangeData& recorded = record->GetEntityChange();
     const int bits = change.GetChange();

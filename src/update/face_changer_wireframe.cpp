@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <set>
 
-#include "foundation/ref_def_pair.h"
-#include "foundation/object.h"
-#include "model/equivalence/equivalence_class.h"
-#include "foundation/tagged_entity.h"
 #include "configure/framework/configure_connection.h"
+#include "foundation/object.h"
+#include "foundation/ref_def_pair.h"
+#include "foundation/tagged_entity.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -18,9 +18,9 @@
 #include "solver/graph/geometry.h"
 #include "solver/operations/operations_manager.h"
 #include "update/face_change_operation.h"
-#include "update/update_manager.h"
 #include "update/face_changer.h"
 #include "update/geometry_change.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 

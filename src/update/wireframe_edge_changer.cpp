@@ -79,7 +79,8 @@ bool WireframeEdgeChanger::AddEdgeTransformOperations(std::vector<GeometryChange
       const Tag transform = change.GetSLBTransformTag(interaction_->GetUpdateManager());
       if (recordChanges_) {
         TransformMatrix matrix;
-        if (utils.TransfGetMatrix(transform, matrix)) record->GetEntityChange().SetTransform(matrix);
+        if (utils.TransfGetMatrix(transform, matrix))
+          record->GetEntityChange().SetTransform(matrix);
       }
       faceChanger_->SetTransformOperation(*record, transform, StepFaceOff);
       faceChanger_->AddPendingOperation(entity, record, /*fromOperation=*/false);

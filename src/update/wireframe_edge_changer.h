@@ -43,8 +43,8 @@ class WireframeEdgeChanger {
 
   // Builds the records of the wire bodies' changes. `wireChanges` gains the changes of edges that
   // relations tie to changed ones. False when a solver operation could not describe its changes.
-  bool Setup(EntityChangesForUpdate& changes, OperationsManager* operations,
-             UpdateManager* update, GeometryChanges* wireChanges);
+  bool Setup(EntityChangesForUpdate& changes, OperationsManager* operations, UpdateManager* update,
+             GeometryChanges* wireChanges);
   // Filters the records and changes the edges; in the preview that only shows, changes nothing.
   bool CallEdgeChange(ResultType& result);
 

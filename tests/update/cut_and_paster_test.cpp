@@ -1,9 +1,10 @@
+#include "update/cut_and_paster.h"
+
 #include <gmock/gmock.h>
 
 #include "corvane/measures.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
-#include "update/cut_and_paster.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -12,9 +13,7 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 // Tells the changes apart by their kind.
-GYX_FACE_change_s Offset(double distance) {
-  return {GYX_FACE_change_offset_s{.data = {distance}}};
-}
+GYX_FACE_change_s Offset(double distance) { return {GYX_FACE_change_offset_s{.data = {distance}}}; }
 
 double DistanceOf(const GYX_FACE_change_s& change) {
   return change.As<GYX_FACE_change_offset_s>()->data.distance;
@@ -23,9 +22,9 @@ double DistanceOf(const GYX_FACE_change_s& change) {
 struct RemovalCase {
   const char* name;
   std::set<Tag> cut;
-  std::vector<Tag> faces;                // Left of those below.
-  std::vector<int> indices;              // Into the remaining changes.
-  std::vector<double> changeDistances;   // The remaining changes, by their distance.
+  std::vector<Tag> faces;               // Left of those below.
+  std::vector<int> indices;             // Into the remaining changes.
+  std::vector<double> changeDistances;  // The remaining changes, by their distance.
 };
 
 class RemoveCutFacesTest : public testing::TestWithParam<RemovalCase> {};
@@ -49,12 +48,11 @@ TEST_P(RemoveCutFacesTest, KeepsTheChangesThatRemainingFacesUseAndRenumbersThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveCutFacesTest,
-    testing::Values(
-        RemovalCase{"NothingCut", {}, {11, 12, 13, 14}, {0, 0, 1, 2}, {1, 2, 3}},
-        RemovalCase{"OneOfASharedChange", {11}, {12, 13, 14}, {0, 1, 2}, {1, 2, 3}},
-        RemovalCase{"BothOfASharedChange", {11, 12}, {13, 14}, {0, 1}, {2, 3}},
-        RemovalCase{"AChangeInTheMiddle", {13}, {11, 12, 14}, {0, 0, 1}, {1, 3}},
-        RemovalCase{"Everything", {11, 12, 13, 14}, {}, {}, {}}),
+    testing::Values(RemovalCase{"NothingCut", {}, {11, 12, 13, 14}, {0, 0, 1, 2}, {1, 2, 3}},
+                    RemovalCase{"OneOfASharedChange", {11}, {12, 13, 14}, {0, 1, 2}, {1, 2, 3}},
+                    RemovalCase{"BothOfASharedChange", {11, 12}, {13, 14}, {0, 1}, {2, 3}},
+                    RemovalCase{"AChangeInTheMiddle", {13}, {11, 12, 14}, {0, 0, 1}, {1, 3}},
+                    RemovalCase{"Everything", {11, 12, 13, 14}, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class LumpBoundaryTest : public SessionTest {
