@@ -9,6 +9,7 @@
 #include "solver/operations/drag_operations.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
 
@@ -106,6 +107,35 @@ TEST_F(OperationsTest, AnEndedDragStaysPendingUntilItIsCleared) {
   EXPECT_EQ(read, kIdentityMatrix);
   operations.Clear();
   EXPECT_EQ(operations.Count(), 0);
+}
+
+TEST_F(OperationsTest, AReferenceFaceThatIsNotTaperedTakesNoTaperOfItsOwn) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const Tag back = FaceAt(block.GetTag(), {5, 6, 2});
+  // The side tapers about the top, which is not tapered; the front tapers about the side.
+  SolverTaper taper(session, {side, front, back}, {{top}, {side}, {bottom}}, {0.1, 0.2, 0.3},
+                    {0, 0, 1}, nullptr);
+  std::vector<Tag> faces;
+  std::vector<std::vector<Tag>> references;
+  std::vector<double> angles;
+  taper.TestFindFacesToTaper(0, faces, references, angles);
+  EXPECT_EQ(faces, (std::vector<Tag>{side, front}));
+  EXPECT_EQ(angles, (std::vector<double>{0.1, 0.2}));
+
+  faces.clear();
+  references.clear();
+  angles.clear();
+  taper.TestFindFacesToTaper(2, faces, references, angles);
+  EXPECT_EQ(faces, (std::vector<Tag>{back}));
+
+  // Nothing has been made yet, so every face stands with no replacement.
+  std::vector<Tag> features, replaced;
+  SolverOperation::Replacements replacements;
+  EXPECT_TRUE(taper.GetReplacementData(features, replaced, replacements));
+  EXPECT_EQ(replaced.size(), 3u);
+  EXPECT_TRUE(std::ranges::all_of(replacements, [](const auto& r) { return r.first == kNullTag; }));
+  EXPECT_FALSE(taper.Reset());
+  EXPECT_TRUE(taper.IsInvalid());
 }
 
 // ---- Solution change data ----

@@ -72,6 +72,8 @@ class ReplacementLookup {
                               TaggedMap<Pattern, std::set<int>>& judgedPatterns);
   void DestroySectionReferences(Interaction* interaction, Tag face);
   void DetachDependentBlendsAndOffsets(Interaction* interaction, Tag face);
+  // Takes the blend out of the unders of every rigid feature that stands on it.
+  void RemoveFromRigidFeatures(Interaction* interaction, Tag blend);
 
   Interaction* interaction_ = nullptr;
   OperationsManager* operations_ = nullptr;
