@@ -14,6 +14,7 @@
 #include "session/interaction.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
@@ -470,6 +471,48 @@ Xform SolverDragByTransform::TestGetNewDragTransform() const { return Xform(new_
 
 SolverPreviewConfigure::SolverPreviewConfigure(Interaction* interaction, const RefDefPair& entity)
     : SolverDragOperation(interaction), entity_(entity) {}
+
+bool SolverPreviewConfigure::AddDesiredMotion(Solver* solver) {
+  if (interaction_->GetProfileSolverType() != ProfileSolverType2D) return true;
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  Vec centre;
+  Dir axis, reference;
+  double radius = 0.0, minorRadius = 0.0;
+  const EntityClass entityClass = kernel.GetGeometryData(
+      entity_.entity, {.position = &centre, .direction = &axis, .radius = &radius,
+                       .minorRadius = &minorRadius, .referenceDirection = &reference});
+  GeometryBase* edge = solver->GetOrMakeGeometry(entity_, false, false);
+  std::vector<GNode*> collected;
+  Tags vertices;
+  kernel.GetEdgeVertices(entity_.entity, vertices);
+  for (const Tag vertex : vertices) {
+    if (GeometryBase* node = solver->GetOrMakeGeometry({vertex, entity_.instance}, false, false)) {
+      collected.push_back(node);
+    }
+  }
+  const bool isConic = entityClass == EntityClass::kCircle || entityClass == EntityClass::kEllipse;
+  if (isConic && edge) {
+    // A closed curve has no vertex to hold: points on it stand in.
+    std::vector<Vec> points;
+    if (vertices.empty()) points.push_back(centre + radius * Vec(reference));
+    if (entityClass == EntityClass::kEllipse && vertices.size() < 2) {
+      points.push_back(centre + minorRadius * Vec(axis).Cross(reference));
+    }
+    for (const Vec& position : points) {
+      GPoint* point = GPoint::Create(solver->GetDimSys(), position);
+      if (!point->AddToGaltor()) return false;
+      TypedBond* onEdge = TypedBond::Create(solver->GetDimSys(), DimSysDTypeCoincident, {point, edge});
+      if (!solver->AddBondToGLR(onEdge)) return false;
+      collected.push_back(point);
+    }
+    GeometryBase* centreNode = solver->GetOrMakeSubtypeConstruction(entity_, GeometrySubtype::kCentre);
+    if (!centreNode) return false;
+    collected.push_back(centreNode);
+  }
+  if (collected.empty()) return true;
+  std::vector<Bond*> bonds;
+  return solver->GetDimSys()->AddDesiredTransform(collected, Xform::Identity(), bonds);
+}
 
 void SolverPreviewConfigure::GetSeedData(Pairs& seeds) { seeds.push_back(entity_); }
 

@@ -12,6 +12,7 @@
 #include "model/structures/pattern.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
+#include "toolkit/feature_edits.h"
 #include "toolkit/features.h"
 #include "update/section.h"
 
@@ -368,6 +369,34 @@ void ReplacementLookup::DetachDependentBlendsAndOffsets(Interaction* interaction
     Reference::FindInteractionReferences(interaction, dependent, references);
     for (Reference* reference : references) reference->Destroy();
     RemoveFromRigidFeatures(interaction, dependent);
+  }
+}
+
+void ReplacementLookup::RemoveFromRigidFeatures(Interaction* interaction, Tag blend) {
+  const int version = interaction->GetVersion();
+  Tags features;
+  interaction->EntityGetDependentRigidFeatures(blend, features);
+  for (const Tag feature : features) {
+    FeatureMultipleBodyParameters& parameters =
+        interaction->GetFeatureMultipleBodyParameters(feature);
+    Tags unders;
+    std::vector<int> identifiers;
+    ToolkitFeatAskUnders(feature, parameters, unders, &identifiers);
+    int identifier = 0;
+    bool found = false;
+    for (size_t k = 0; k < unders.size() && k < identifiers.size(); ++k) {
+      if (unders[k] != blend) continue;
+      identifier = identifiers[k];
+      found = true;
+    }
+    if (!found) continue;
+    int canonical = 0, canonicalUnders = 0;
+    ToolkitFeatAskNCanonical(version, feature, parameters, canonical, canonicalUnders);
+    GYX_FEAT_set_unders_o_s change;
+    change.delete_unders.push_back(blend);
+    // The identifier goes only with its last under.
+    if (std::ranges::count(identifiers, identifier) == 1) change.delete_labels.push_back(identifier);
+    ToolkitFeatUpdateUnders(version, feature, canonicalUnders, parameters, change);
   }
 }
 
