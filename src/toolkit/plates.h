@@ -33,6 +33,9 @@ void ToolkitPlateAskLayerFaces(int version, Tag plate, std::vector<Tag>& faces,
                                ResultType* result = nullptr);
 void ToolkitPlateAskLayerFacesBySide(int version, Tag plate, std::vector<Tag>* firstLayer,
                                      std::vector<Tag>* secondLayer, ResultType* result = nullptr);
+// Whether the two plates are folded back at their joint: all layer faces of both are planar, the
+// first pair is parallel, and the nearest pair of layer faces face opposite ways.
+bool ToolkitPlatesJoinedFoldedBack(int version, Tag first, Tag second);
 // The entities that the complex feature holds together with the entity, on the feature's plates.
 bool ToolkitPlateGroupQuery(int version, Tag feature, Tag entity,
                             FeatureMultipleBodyParameters& parameters, std::vector<Tag>& entities);
