@@ -575,7 +575,8 @@ class Solver {
   Geometry* AddConicRhoGeometry(const RefDefPair& pair);
   // Whether the entity is bonded to its profile plane, and by which type.
   bool FindProfileConstraintType(Profile* profile, Tag entity, DimSysDType& type);
-  void RemoveProfileEntityConstraint(Tag entity, std::vector<GeometryBase*>& nodes);
+  // Undoes what AddProfileEntityConstraints recorded for the entity; its bond joins `bonds`.
+  void RemoveProfileEntityConstraint(Tag entity, std::vector<Bond*>& bonds);
   GeometryBase* GetOrMakeProfilePlane(Profile* profile);
   void CopyProfilePlaneIntoSet(Set* set, Profile* profile);
   int CountProfileEdgeOrMarkedGeometries(const std::vector<GeometryBase*>& geometries,

@@ -6,7 +6,21 @@
 #include <algorithm>
 
 #include "configure/framework/tipping_point_data.h"
+#include "cache/chamfer_data_unit.h"
+#include "configure/framework/offset_data.h"
+#include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/datums/virtual_vertex.h"
+#include "model/relations/relation.h"
+#include "model/references/reference.h"
+#include "solver/constructions/connector.h"
+#include "solver/constructions/solver_mirror.h"
+#include "solver/core/solver_kernel.h"
+#include "solver/core/solver_relation.h"
+#include "solver/operations/replacement_lookup.h"
+#include "toolkit/plates.h"
+#include "zelmo/static_data.h"
+#include "zelmo/test_data_callback_handler.h"
 #include "update/section.h"
 #include "session/interaction.h"
 #include "solver/constructions/plate.h"
@@ -14,6 +28,7 @@
 #include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
+#include "solver/graph/bond.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 
@@ -193,6 +208,115 @@ bool Solver::IsSectionPlane(const RefDefPair& pair) const {
     if (section->IsASectionPlane(pair)) return true;
   }
   return false;
+}
+
+// ---- Configured objects
+
+bool Solver::IsConfigured(VirtualVertex* vertex, bool& configured) {
+  configured = false;
+  Reference* reference = vertex->GetPointReference();
+  GeometryBase* point = reference ? FindGeometry(reference->GetRefDefPair(), false) : nullptr;
+  if (!point || !point->DoesGaltorNodeExist()) return false;
+  configured = point->IsConfigured();
+  return true;
+}
+
+bool Solver::IsOffsetDataConfigured(const OffsetData& data, bool& configured) {
+  configured = false;
+  std::vector<Tag> faces;
+  data.GetAllFaces(faces);
+  for (Tag face : faces) {
+    if (configured) break;
+    if (!IsConfigured(RefDefPair{face}, configured)) return false;
+  }
+  return true;
+}
+
+bool Solver::IsChamferDataConfigured(const std::vector<ChamferDataUnit>& chamfers,
+                                     bool& configured) {
+  configured = false;
+  for (const ChamferDataUnit& chamfer : chamfers) {
+    std::vector<Tag> unders;
+    chamfer.GetFlatUnders(unders);
+    for (Tag under : unders) {
+      // A chamfer whose under cannot be asked about gives way to the next chamfer.
+      if (!IsConfigured(RefDefPair{under}, configured)) break;
+      if (configured) return true;
+    }
+  }
+  return true;
+}
+
+bool Solver::IsMirrorSymmetryPairConfigured(Mirror* mirror,
+                                            const std::pair<Reference*, Reference*>& references,
+                                            bool& configured) {
+  configured = false;
+  for (const auto& pair : mirrorSymmetryPairs_) {
+    if (!pair || !pair->IsFor(mirror, references)) continue;
+    if (!pair->GetBond()) return false;
+    configured = pair->GetBond()->IsConfigured();
+    return true;
+  }
+  return true;
+}
+
+void Solver::GetConfiguredSolverHeightLockedBcurves(
+    std::vector<SolverHeightLockedBcurve*>& curves) {
+  curves.clear();
+  for (const auto& [edge, curve] : heightLockedBcurves_) {
+    bool configured = false;
+    if (curve && curve->IsConfigured(configured) && configured) curves.push_back(curve.get());
+  }
+}
+
+// ---- Plates and replaced entities
+
+bool Solver::IsLayerFaceGovernedByPlate(Tag face, Tag& plate) {
+  plate = kNullTag;
+  if (!interaction_ || !interaction_->FaceIsLayerFace(face)) return false;
+  plate = interaction_->FaceGetPlate(face);
+  if (!plate) return false;
+  if (IsPlateChangingRadius(plate)) return true;
+  if (interaction_->GetSLBUtils().GetGeometryData(face) != EntityClass::kCylinder) return false;
+  bool layer1Kept = false, layer1Dominant = false;
+  if (!plateHasDominantLayer1(plate, layer1Kept, layer1Dominant)) return false;
+  std::vector<Tag> firstLayer, secondLayer;
+  ToolkitPlateAskLayerFacesBySide(interaction_->GetVersion(), plate, &firstLayer, &secondLayer);
+  const std::vector<Tag>& governed = layer1Kept ? secondLayer : firstLayer;
+  return std::find(governed.begin(), governed.end(), face) != governed.end();
+}
+
+bool Solver::ConnectorHasOffsetFaces(Connector* connector) const {
+  std::vector<Tag> joints = connector->GetJointEntities();
+  std::sort(joints.begin(), joints.end());
+  return std::any_of(joints.begin(), joints.end(),
+                     [&](Tag joint) { return offsetDataFaces_.contains(joint); });
+}
+
+bool Solver::FindReplacedSide(Geometry* a, Geometry* b, int& side,
+                              EntityClass& replacingClass) const {
+  Tag first = kNullTag, second = kNullTag;
+  if (replacementLookup_) {
+    replacementLookup_->IsBeingReplaced(a->GetEntityTag(), &first);
+    replacementLookup_->IsBeingReplaced(b->GetEntityTag(), &second);
+  }
+  if ((first != kNullTag) == (second != kNullTag)) return false;
+  ZELMO::StaticData::ReportInfoTrueInTest(
+      ZELMO::TestDataCallbackHandler::TestInfoType::RelationOnReplacedEntity);
+  side = first ? 0 : 1;
+  const SLBUtils own;
+  replacingClass = KernelOf(interaction_, own).GetGeometryData(first ? first : second);
+  return true;
+}
+
+bool Solver::AreLengthRelationsSatisfied() {
+  for (const auto& [relation, solverRelation] : solverRelations_) {
+    if (!solverRelation || relation->GetType() != RelationTypeLength) continue;
+    double length = 0.0;
+    if (!relation->MeasureLength(length)) return false;
+    if (!IsLinearEqual(length, solverRelation->GetValue())) return false;
+  }
+  return true;
 }
 
 }  // namespace ZELMOUNIT017

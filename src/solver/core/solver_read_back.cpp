@@ -6,6 +6,7 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "session/interaction.h"
+#include "solver/constructions/solver_scaled_entity.h"
 #include "solver/core/satisfaction.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
@@ -255,6 +256,16 @@ bool Solver::AreSeedDimensionsSatisfied(const std::vector<RefDefPair>& seeds) {
           !IsSatisfiedBySolver(dimSys, dimension)) {
         return false;
       }
+    }
+  }
+  return true;
+}
+
+bool Solver::CheckScaledEntityBonds() {
+  for (const auto& [entity, construction] : scaledEntities_) {
+    if (!construction) continue;
+    for (const Bond* bond : construction->GetBonds()) {
+      if (bond && bond->GetDStatus() == DimSysDNodeStatusBetweenFixed) return false;
     }
   }
   return true;
