@@ -1,0 +1,242 @@
+#include <memory>
+
+#include "foundation/geometry_change_bits.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
+#include "configure/framework/tipping_point_data.h"
+#include "model/references/instance.h"
+#include "solver/graph_test.h"
+#include "support/engine/session_test.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using ZELMO::StaticData;
+
+// An operation's solver over an instance of a bar with a groove along its top, which leaves two
+// lands at z = 10 beside a floor at z = 6.
+class SolverSolveTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  Geometry* NodeOf(const SLB_vector_s& point) {
+    Geometry* node = solver.GetOrMakeGeometry({FaceAt(bar, point), instance},
+                                             /*addOffsetConstruction=*/true,
+                                             /*acceptAnyClass=*/true);
+    if (!node || !node->AddToGaltor()) throw std::runtime_error("The solver refused a face.");
+    return node;
+  }
+
+  TypedBond* Join(DimSysDType type, const Bond::Geometries& geometries, double value) {
+    TypedBond* bond = TypedBond::Create(dimSys, type, geometries, value);
+    if (!bond || !bond->AddToGaltor()) throw std::runtime_error("The solver refused a bond.");
+    return bond;
+  }
+
+  // The driver of a linear drag of the set.
+  Bond* DragAlong(Set* set, const Vec& direction) {
+    DimSys::Bonds drivers;
+    if (!dimSys->AddDesiredTranslation(set, direction, drivers) || drivers.size() != 1) {
+      throw std::runtime_error("The drag has no single driver.");
+    }
+    return drivers.front();
+  }
+
+  static void Add(Bond* driver, double by) {
+    double value = 0.0;
+    driver->GetValue(value);
+    driver->SetValue(value + by);
+  }
+
+  // The change that the solver reports for the update, and the motion of the node.
+  Vec ShiftOf(GNode* node, int* bits = nullptr) {
+    if (bits) *bits = solver.GetDimSysTransform(node, nullptr);
+    TransformMatrix matrix;
+    double first = 0.0, second = 0.0;
+    dimSys->Transform(node, matrix, first, second);
+    return Xform(matrix).translation;
+  }
+
+  const Tag bar = MakeProfiledBar(
+      {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 6}, {10, 6}, {10, 10}, {0, 10}}, 8);
+  Instance* instance = Instance::Create(session, ZELMOBody(bar));
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  DimSys* dimSys = solver.GetDimSys();
+  Geometry* left = NodeOf({5, 4, 10});
+  Geometry* right = NodeOf({25, 4, 10});
+  Geometry* floor = NodeOf({15, 4, 6});
+  Geometry* bottom = NodeOf({15, 4, 0});
+};
+
+TEST_F(SolverSolveTest, ANodeIsMadeOnceForEachPairAndFoundByItsEntity) {
+  const RefDefPair pair{left->GetEntityTag(), instance};
+  EXPECT_EQ(solver.GetOrMakeGeometry(pair, true, true), left);
+  EXPECT_EQ(solver.FindGeometry(pair), left);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{left->GetEntityTag()}), nullptr);
+  std::vector<Geometry*> found{right};
+  EXPECT_TRUE(solver.FindGeometry(left->GetEntityTag(), found));
+  EXPECT_THAT(found, testing::ElementsAre(left));
+  EXPECT_TRUE(solver.IsEffectivelyInSolver(pair));
+  EXPECT_FALSE(solver.IsEffectivelyInSolver({bar, instance}));
+}
+
+TEST_F(SolverSolveTest, ARigidGroupDraggedByADistanceReadsBackTheWholeTranslationAtEachStep) {
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, left);
+  solver.UnionGeometryWithSet(set, floor);
+  bottom->Fix(true);
+  Bond* driver = DragAlong(set, {0, 0, 1});
+
+  // Each step starts again from the model as it was: the transforms are totals.
+  double total = 0.0;
+  for (double step : {3.0, -25.0, 0.5}) {
+    Add(driver, step);
+    total += step;
+    ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+    for (GNode* node : std::vector<GNode*>{set, left, floor}) {
+      int bits = 0;
+      EXPECT_THAT(ShiftOf(node, &bits), IsAt(Vec(0, 0, total)));
+      EXPECT_EQ(bits, kChangeTransform);
+    }
+    int bits = -1;
+    ShiftOf(right, &bits);
+    EXPECT_EQ(bits, 0);
+    ShiftOf(bottom, &bits);
+    EXPECT_EQ(bits, 0);
+  }
+}
+
+TEST_F(SolverSolveTest, TheSolvedStatusNamesTheWorstOfTheNodes) {
+  struct Case {
+    double whole;
+    bool driven;
+    SolvedStatus expected;
+  };
+  for (const Case& c : {Case{10, false, SolvedStatusSolved},
+                        Case{11, false, SolvedStatusNotConsistent},
+                        Case{10, true, SolvedStatusOverDefined}}) {
+    SCOPED_TRACE(c.whole);
+    Solver fresh(session, nullptr, true, kSolverVersion);
+    DimSys* system = fresh.GetDimSys();
+    const auto node = [&](const SLB_vector_s& point) {
+      Geometry* geometry = fresh.GetOrMakeGeometry({FaceAt(bar, point), instance}, true, true);
+      geometry->AddToGaltor();
+      return geometry;
+    };
+    Geometry* low = node({15, 4, 0});
+    Geometry* middle = node({15, 4, 6});
+    Geometry* high = node({5, 4, 10});
+    low->Fix(true);
+    const auto join = [&](GeometryBase* a, GeometryBase* b, double value) {
+      TypedBond* bond = TypedBond::Create(system, DimSysDTypeDistance, {a, b}, value);
+      bond->AddToGaltor();
+      return bond;
+    };
+    join(low, middle, 6);
+    join(middle, high, 4);
+    TypedBond* whole = join(low, high, c.whole);
+    if (c.driven) {
+      whole->SetRigid(false);
+      Add(whole, 1);
+    }
+    EXPECT_EQ(fresh.SolveSystem(false), c.expected);
+    EXPECT_EQ(fresh.GetSolvedStatus(), c.expected);
+  }
+}
+
+TEST_F(SolverSolveTest, ADimensionRegisteredForTheBetweenCheckFailsASolveWhenItCannotMove) {
+  // A distance between two faces of one rigid set is no dimension that the solve could meet.
+  Set* set = Set::Create(dimSys, true);
+  solver.UnionGeometryWithSet(set, left);
+  solver.UnionGeometryWithSet(set, floor);
+  TypedBond* inside = Join(DimSysDTypeDistance, {floor, left}, 4);
+  EXPECT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+  solver.AddBondForBetweenStatusCheck(inside);
+  EXPECT_EQ(solver.SolveSystem(false), SolvedStatusCheckFailed);
+  EXPECT_THAT(solver.TestGetBondsForBetweenStatusCheck(), testing::ElementsAre(inside));
+}
+
+TEST_F(SolverSolveTest, AnAbortAfterTheEvaluationLeavesTheLastSolveAndReadsNothingBack) {
+  Set* set = Set::Create(dimSys, true);
+  solver.UnionGeometryWithSet(set, left);
+  bottom->Fix(true);
+  Bond* driver = DragAlong(set, {0, 0, 1});
+  Add(driver, 2);
+  ASSERT_EQ(solver.SolveSystem(true), SolvedStatusSolved);
+
+  StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionAfterEvaluate) StaticData::RequestAbort();
+  };
+  Add(driver, 5);
+  EXPECT_EQ(solver.SolveSystem(true), SolvedStatusAborted);
+  int bits = -1;
+  ShiftOf(left, &bits);
+  EXPECT_EQ(bits, 0);
+
+  StaticData::Reset();
+  ASSERT_EQ(solver.SolveSystem(true), SolvedStatusSolved);
+  EXPECT_THAT(ShiftOf(left), IsAt(Vec(0, 0, 7)));
+}
+
+TEST_F(SolverSolveTest, MergingSetsKeepsTheFixedStateAndEveryMember) {
+  Set* kept = Set::Create(dimSys, true);
+  Set* absorbed = Set::Create(dimSys, true);
+  solver.UnionGeometryWithSet(kept, left);
+  solver.UnionGeometryWithSet(absorbed, right);
+  solver.UnionGeometryWithSet(absorbed, floor);
+  absorbed->Fix(true);
+
+  solver.UnionSets(kept, kept);
+  EXPECT_EQ(kept->GetGeometry().size(), 1u);
+
+  // Putting a member of one set into another merges the two.
+  solver.UnionGeometryWithSet(kept, right);
+  EXPECT_TRUE(kept->IsFixed());
+  EXPECT_THAT(kept->GetGeometry(), testing::UnorderedElementsAre(left, right, floor));
+  EXPECT_TRUE(absorbed->GetGeometry().empty());
+  EXPECT_EQ(floor->GetSet(), kept);
+}
+
+TEST_F(SolverSolveTest, TippingPointsAreFoundByTheirVertexAloneOrWithinTheirSet) {
+  const Tag vertex = 101, other = 102;
+  std::vector<TippingPointData>& empty = solver.GetTippingPointDataForVertex(vertex);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(&solver.GetTippingPointDataForVertex(vertex), &empty);
+
+  solver.StoreTippingPoint(TippingPointData(other, left->GetEntityTag(), false, false, true));
+  EXPECT_EQ(solver.GetTippingPointDataForVertex(other).size(), 1u);
+  EXPECT_TRUE(solver.HasTippingPointsForVertexSet({other, other}));
+  EXPECT_FALSE(solver.HasTippingPointsForVertexSet({other, vertex}));
+  EXPECT_TRUE(solver.TestGetConstructionPointsForTipping().empty());
+}
+
+TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {
+  struct Case {
+    RelationType relation;
+    bool made;
+    DimSysDType dimension;
+  };
+  for (const Case& c : {Case{RelationTypeDistance, true, DimSysDTypeDistance},
+                        Case{RelationTypeOffset, true, DimSysDTypeDistance},
+                        Case{RelationTypePlanarAngle, true, DimSysDTypeAngle},
+                        Case{RelationTypeHalfAngle, true, DimSysDTypeHalfAngle},
+                        Case{RelationTypeRadius, true, DimSysDTypeRadius},
+                        Case{RelationTypeMinorRadius, true, DimSysDTypeMinorRadius},
+                        Case{RelationTypeCoincident, true, DimSysDTypeCoincident},
+                        Case{RelationTypeSymmetric, true, DimSysDTypeSymmetric},
+                        Case{RelationTypeMidPoint, true, DimSysDTypeMidpoint},
+                        Case{RelationTypeEqualCurvature, true, DimSysDTypeEqualCurvature},
+                        Case{RelationTypeLength, false, DimSysDTypeArcLength},
+                        Case{RelationTypeRigid, false, DimSysDTypeArcLength}}) {
+    DimSysDType dimension = DimSysDTypeArcLength;
+    EXPECT_EQ(Solver::GetDimSysDTypeForRelationType(c.relation, dimension, {}), c.made)
+        << c.relation;
+    EXPECT_EQ(dimension, c.dimension) << c.relation;
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
