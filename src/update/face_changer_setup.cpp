@@ -463,8 +463,9 @@ void FaceChanger::PropagatePendingOperations() {
   for (size_t i = 0; i < pendingFaces_.size(); ++i) {
     AddOperation(pendingFaces_[i], pendingRecords_[i], /*keepFlag=*/true);
   }
+  // What the connections add follows the operation's faces, and is never the operation's own.
   for (size_t i = 0; i < newFaces.size() && i < newRecords.size(); ++i) {
-    AddOperation(newFaces[i], newRecords[i]);
+    AddOperation(newFaces[i], newRecords[i], /*keepFlag=*/true);
   }
   pendingFaces_.clear();
   pendingRecords_.clear();
@@ -480,7 +481,7 @@ void FaceChanger::PropagateDependentOperations() {
   connections_->PropagateGYXFaceChanges(*this, faces, records, newFaces, newRecords,
                                         equivalentFaces_, dependentFaces_, 1);
   for (size_t i = 0; i < newFaces.size() && i < newRecords.size(); ++i) {
-    AddOperation(newFaces[i], newRecords[i]);
+    AddOperation(newFaces[i], newRecords[i], /*keepFlag=*/true);
   }
 }
 
