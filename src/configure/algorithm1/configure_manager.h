@@ -555,6 +555,12 @@ class ConfigureManager : public ConfigureManagerBase {
   // Whether every complex feature that depends on the face, or owns it while it stays variational,
   // is one that configure has handled.
   bool AreComplexFeaturesOfFaceIgnored(Tag face);
+  // Leaves a complex feature for the level loop, and keeps its plates off the potential-fixed list.
+  void DeferComplexFeature(Tag feature, std::vector<Tag>* deferredFeatures);
+  // The entities of the feature's coordinate system and the faces of its auxiliary body.
+  void AppendFeatureSystemEntities(Tag feature, std::vector<Tag>& topologies);
+  void FollowFeatureTopologies(const std::vector<Tag>& topologies, RefDefPairs& expansion,
+                               RefDefPairs& related);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 
@@ -569,6 +575,7 @@ class ConfigureManager : public ConfigureManagerBase {
   // followed.
   bool modelObjectsFlag_ = true;
   std::set<Tag> handledProceduralFeatures_;
+  std::set<Tag> selectedRigidFeatures_;  // Procedural features whose found data is taken up.
   // While true nothing leaves the potential-fixed plate list or the potential-fixed entities.
   bool suspendPotentialListRemoval_ = false;
   // Counts the passes of the collection and the plates fixed; a new plate record takes it as

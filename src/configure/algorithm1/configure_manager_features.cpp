@@ -1,0 +1,252 @@
+// Rigid procedural features in the collection. A rigid feature that owns a reached face moves as
+// one piece with all its topology; one that stands on a reached face is tied to it as an under,
+// rigidly where its unders allow. Complex features met here wait for the level loop.
+
+#include <set>
+#include <vector>
+
+#include "configure/algorithm1/configure_manager.h"
+#include "configure/framework/configure_found_data.h"
+#include "kernel/slb_utils.h"
+#include "model/datums/coordinate_system.h"
+#include "model/references/reference.h"
+#include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+#include "toolkit/features.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+// The rigid features of the coordinate systems, kind rigid feature, that the candidates give.
+void AppendRigidFeatureOfSystem(const CoordinateSystem* system, int version,
+                                std::vector<Tag>& candidates) {
+  CoordinateSystemKind kind = CoordinateSystemKind::kJoint;
+  if (!system || !system->GetEntityKind(kind) || kind != CoordinateSystemKind::kRigidFeature) {
+    return;
+  }
+  const Tag feature = system->GetCoordinateSystemEntity();
+  if (ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) candidates.push_back(feature);
+}
+
+}  // namespace
+
+ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPair& seed,
+                                                      RefDefPairs& expansion,
+                                                      RefDefPairs& related,
+                                                      bool includeFoundObjects,
+                                                      std::vector<Tag>* deferredFeatures) {
+  Interaction* interaction = GetInteraction();
+  const int version = interaction->GetVersion();
+  const Tag entity = seed.entity;
+  OperationsManager* operations = GetOperationsManager();
+  const bool offsetting =
+      operations && operations->HasOperationOfType(OperationTypeChangeSheetMetalThickness);
+  if (!offsetting && fixedReferenceCache_.IsFixed({entity, nullptr})) return ResultTypeOk;
+  std::vector<Reference*> references;
+  interaction->FindInReferenceMap(seed.entity, seed.instance, references);
+  if (references.size() > 1) return ResultTypeOk;
+
+  std::vector<Tag> candidates;
+  if (const Tag owner = interaction->TopolGetFeature(entity); owner != kNullTag) {
+    candidates.push_back(owner);
+  }
+  if (references.size() == 1) {
+    std::vector<CoordinateSystem*> systems;
+    references.front()->GetCoordinateSystems(systems);
+    if (systems.size() == 1) AppendRigidFeatureOfSystem(systems.front(), version, candidates);
+  }
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  if (utils.IsFace(entity)) {
+    auto systems = auxiliaryBodySystems_.find(interaction->EntityGetParentBody(entity));
+    if (systems != auxiliaryBodySystems_.end()) {
+      for (CoordinateSystem* system : systems->second) {
+        AppendRigidFeatureOfSystem(system, version, candidates);
+      }
+    }
+  }
+
+  ResultType result = ResultTypeOk;
+  for (Tag feature : candidates) {
+    if (ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) {
+      if (!selectedRigidFeatures_.insert(feature).second) continue;
+      ConfigureFoundData record(ConfigureFoundDataTypeProceduralFeature, feature, false, level);
+      record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(feature) > 0);
+      GetFoundData().AddData(record);
+      std::vector<Tag> topologies;
+      ToolkitFeatAskFirstTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
+                                topologies);
+      AppendFeatureSystemEntities(feature, topologies);
+      Tag firstFace = kNullTag;
+      if (interaction->GetRigidFeatureFirstAnalyticFace(feature, firstFace)) {
+        if (RPFHasNoSelectedModellingTopology(feature, topologies)) {
+          AddPotentialFixedEntity(firstFace, level);
+        }
+        BuildRPFCsysRules(feature, firstFace, level);
+      }
+      FollowFeatureTopologies(topologies, expansion, related);
+    } else if (interaction->TopolIsRemainVariational(entity)) {
+      if (!modelObjectsFlag_) {
+        result = AddComplexProceduralFeatureData(level, feature, expansion, related,
+                                                 includeFoundObjects, nullptr);
+      } else {
+        DeferComplexFeature(feature, deferredFeatures);
+      }
+    }
+  }
+  if (result != ResultTypeOk) return result;
+
+  std::vector<Tag> dependents;
+  interaction->EntityGetDependentFeatures(entity, dependents);
+  for (Tag dependent : dependents) {
+    const GYX_feat_type type = ToolkitFeatAskType(version, dependent);
+    std::vector<Tag> unders;
+    ToolkitFeatAskUnders(dependent, interaction->GetFeatureMultipleBodyParameters(dependent),
+                         unders);
+    bool anyFree = offsetting;
+    for (Tag under : unders) {
+      anyFree = anyFree || !fixedReferenceCache_.IsFixed({under, nullptr});
+    }
+    if (!anyFree) continue;
+    if (type == GYX_feat_rigid_c) {
+      Tag firstFace = kNullTag;
+      if (!recordedRigidFeatures_.insert(dependent).second ||
+          !interaction->GetRigidFeatureFirstAnalyticFace(dependent, firstFace)) {
+        continue;
+      }
+      std::vector<Tag> topologies;
+      if (selectedRigidFeatures_.insert(dependent).second) {
+        ToolkitFeatAskFirstTopols(dependent,
+                                  interaction->GetFeatureMultipleBodyParameters(dependent),
+                                  topologies);
+      }
+      topologies.insert(topologies.end(), unders.begin(), unders.end());
+      ConfigureFoundData record(ConfigureFoundDataTypeRPFUnder, dependent, false, level);
+      record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(dependent) > 0);
+      bool rigid = true;
+      for (Tag under : unders) {
+        if (!(rigid = CanDefineRPFUnderRigidity(under, dependent, true, false))) break;
+      }
+      record.SetDefineRPFUnderRigidity(rigid);
+      GetFoundData().AddData(record);
+      BuildRPFCsysRules(dependent, firstFace, level);
+      AppendFeatureSystemEntities(dependent, topologies);
+      FollowFeatureTopologies(topologies, expansion, related);
+    } else if (type == GYX_feat_complex_c) {
+      if (!modelObjectsFlag_) {
+        result = AddComplexProceduralFeatureData(level, dependent, expansion, related,
+                                                 includeFoundObjects, nullptr);
+      } else if (deferredFeatures) {
+        deferredFeatures->push_back(dependent);
+      }
+    }
+  }
+  AddCoincidentFeatureUnderData(level, entity, expansion, related);
+  return result;
+}
+
+void ConfigureManager::DeferComplexFeature(Tag feature, std::vector<Tag>* deferredFeatures) {
+  Interaction* interaction = GetInteraction();
+  if (deferredFeatures) deferredFeatures->push_back(feature);
+  std::vector<Tag> topologies;
+  std::vector<int> labels;
+  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
+                       topologies, labels);
+  // While the complex feature waits, its plates are neither listed nor fixed.
+  for (Tag topology : topologies) {
+    if (!interaction->FaceIsLayerFace(topology)) continue;
+    const Tag plate = interaction->FaceGetPlate(topology);
+    potentialFixedPlateList_.RemovePlate(plate);
+    barredPlates_.insert(plate);
+  }
+}
+
+void ConfigureManager::AppendFeatureSystemEntities(Tag feature, std::vector<Tag>& topologies) {
+  CoordinateSystem* system = GetInteraction()->FindCoordinateSystem(feature);
+  if (!system) return;
+  system->AppendReferenceEntities(topologies);
+  system->AppendAuxiliaryBodyFaces(topologies);
+}
+
+void ConfigureManager::FollowFeatureTopologies(const std::vector<Tag>& topologies,
+                                               RefDefPairs& expansion, RefDefPairs& related) {
+  for (Tag topology : topologies) {
+    ExpandEntityToRefDefPairs({topology, nullptr}, expansion, true);
+    AddToRelatedList(topology, nullptr, related);
+  }
+}
+
+bool ConfigureManager::RPFHasNoSelectedModellingTopology(Tag feature,
+                                                         const std::vector<Tag>& topologies) {
+  OperationsManager* operations = GetOperationsManager();
+  if (!operations || !operations->HasOperationOfType(OperationTypeDragByTransform)) return true;
+  Interaction* interaction = GetInteraction();
+  const ZELMOBody body = interaction->EntityGetParentBody(feature);
+  for (Tag topology : topologies) {
+    ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
+    Reference::FindBehaviourForEntity(interaction, topology, behaviour);
+    if (selectedEntities_.count(topology) && interaction->EntityGetParentBody(topology) == body &&
+        behaviour == ReferenceBehaviourModelling) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ConfigureManager::CanDefineRPFUnderRigidity(Tag face, Tag feature, bool checkPurity,
+                                                 bool checkSystem) {
+  const std::pair<Tag, Tag> key{feature, face};
+  auto known = underRigidity_.find(key);
+  if (known != underRigidity_.end()) return known->second;
+  Interaction* interaction = GetInteraction();
+  bool answer = QueryPlateOfFace(interaction->GetInterfaceVersion(), face, feature);
+  if (answer && checkPurity) answer = IsPureRPFObjectCheck(feature, true);
+  if (answer && checkSystem) {
+    const CoordinateSystem* system = interaction->FindCoordinateSystem(feature);
+    answer = system && system->GetConstrainingType() == CoordinateSystemConstrainingTypeRigidToNCS;
+  }
+  if (answer) {
+    std::vector<Tag> unders;
+    ToolkitFeatAskUnders(feature, interaction->GetFeatureMultipleBodyParameters(feature), unders);
+    for (Tag under : unders) {
+      if (IsEntityBeingReplaced(under)) {
+        answer = false;
+        break;
+      }
+    }
+  }
+  underRigidity_[key] = answer;
+  return answer;
+}
+
+bool ConfigureManager::IsPureRPFObjectCheck(Tag feature, bool includeEdgesAndVertices) {
+  Interaction* interaction = GetInteraction();
+  CoordinateSystem* system = interaction->FindCoordinateSystem(feature);
+  if (system && !IsPureCoordinateSystemObjectCheck(system)) return false;
+  std::vector<Tag> topologies;
+  std::vector<int> labels;
+  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
+                       topologies, labels);
+  if (system) system->AppendAuxiliaryBodyFaces(topologies);
+  auto pure = [this](Tag entity) {
+    return !IsInitialSeedEntity(entity) &&
+           IsPureZELMOEntityObjectCheck(entity, false, nullptr, false, true);
+  };
+  for (Tag topology : topologies) {
+    if (!pure(topology)) return false;
+  }
+  if (!includeEdgesAndVertices) return true;
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  std::set<Tag> looked;
+  for (Tag topology : topologies) {
+    if (!utils.IsFace(topology)) continue;
+    std::vector<Tag> boundary;
+    utils.FaceGetEdgesAndVertices(topology, boundary);
+    for (Tag member : boundary) {
+      if (looked.insert(member).second && !pure(member)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
