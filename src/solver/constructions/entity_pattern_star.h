@@ -13,6 +13,7 @@
 namespace ZELMOUNIT017 {
 
 class Pattern;
+class PatternSpacing;
 class PatternPosition;
 class Solver;
 
@@ -24,6 +25,11 @@ class EntityPatternStarBase : public Star {
   Pattern* GetPattern() const { return pattern_; }
   // What the last solve did to the pattern's occurrences. Whether that could be told.
   bool ComputeSolveStatus(SolveStatus& status);
+  // The bonds that carry the pattern's spacings, made on first demand; null when the pattern has
+  // no such spacing.
+  PatternSpacing* GetOrMakeAxisSpacingDim();
+  PatternSpacing* GetOrMakeXSpacingDim();
+  PatternSpacing* GetOrMakeYSpacingDim();
 
  protected:
   Pattern* pattern_;
