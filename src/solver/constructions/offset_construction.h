@@ -11,6 +11,7 @@
 // and bonds it makes belong to the dimension system.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ class OffsetConstruction {
   void SetValue(double value);
 
   const std::vector<Tag>& GetFacesToOffset() const { return facesToOffset_; }
-  const OffsetDataArray& GetOffsetDataArray() const { return offsets_; }
+  // Null for an offset of listed entities.
+  const OffsetDataArray* GetOffsetDataArray() const { return offsets_.get(); }
   const std::set<Tag>& GetAddedFaces() const { return addedFaces_; }
   OffsetFacesType GetOffsetType() const { return type_; }
   EqualDistanceNode* TestGetEqualDistanceNode() const { return distanceNode_; }
@@ -76,10 +78,15 @@ class OffsetConstruction {
   void MakeDistanceVariable();
   // The partner of the distance; null for a geometry of a type that cannot be offset.
   GeometryBase* MakeBase(GeometryBase* geometry, GeometryBase* otherGeometry);
-  void AddOffsetDataForFace(Tag face);
+  // A frozen copy of the geometry, tied to it.
+  GeometryBase* MakeFrozenCopy(GeometryBase* geometry, DimSysGType type);
+  void AddOffsetsOfListedFace(Tag face, ResultType& result);
+  void AddOffsetsOfDataFace(Tag face);
+  DimSysHalfSpace HalfSpaceOfProfileEdge(const Geometry* geometry, const GeometryBase* helpGeometry,
+                                         const std::pair<Vec, Dir>& frame) const;
 
   std::vector<Tag> facesToOffset_;
-  OffsetDataArray offsets_;
+  std::unique_ptr<OffsetDataArray> offsets_;
   std::set<Tag> addedFaces_;
   OffsetFrames frames_;
   EqualDistanceNode* distanceNode_ = nullptr;

@@ -932,7 +932,9 @@ class Solver {
   bool MakeSameSideCoincidentBond(Geometry* first, Geometry* second);
   void TestAddOffsetConstruction(Tag face);
   OffsetConstruction* AddOffsetConstruction(Tag face, ResultType* result);
-  void RegisterOffsetConstruction(OffsetConstruction* construction);
+  // Takes the construction over. A thickness hands over which side of each plate dominates.
+  void RegisterOffsetConstruction(OffsetConstruction* construction,
+                                  const std::map<Tag, int>* dominantPlateSides = nullptr);
   OffsetConstruction* FindOffsetConstruction(Tag face) const;
   bool IsOffsetDataFace(Tag face) const;
   GeometryBase* FindOffsetCurveBaseGeometry(Tag baseCurve) const;
@@ -1029,6 +1031,7 @@ class Solver {
   std::vector<LinearEquation*> linearEquations_;
   std::vector<std::unique_ptr<EquationCoefficientBase>> equationCoefficients_;
   std::map<Tag, OffsetConstruction*> offsetConstructionsByFace_;
+  std::map<Tag, int> dominantPlateSides_;  // Plate to its dominant layer, 1 or 2.
   std::vector<std::unique_ptr<OffsetConstruction>> offsetConstructions_;
   std::map<RuleData, SolverRule*, RuleDataLessThan> rules_;
   std::vector<std::unique_ptr<SolverRule>> ownedRules_;
