@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/tag.h"
+#include "foundation/vec.h"
 
 namespace ZELMOUNIT017 {
 
@@ -15,6 +16,11 @@ class Slotdog {
   const std::vector<Tag>& GetAxialEnds() const { return axialEnds_; }
   bool TestIsFaceAxialEnd(Tag face) const;
   void GetPlaneConnectors(std::vector<Tag>& firstSide, std::vector<Tag>& secondSide) const;
+  // The edges along which a plane connector touches a round end.
+  const std::vector<Tag>& GetTangentEdges() const;
+  // Replaces the lists by the tangent edges with the end point and the end direction of each.
+  void GetTangentEdgeEndData(std::vector<Tag>& edges, std::vector<Vec>& points,
+                             std::vector<Dir>& directions) const;
   // Replaces the list by the ends, then the planes.
   std::size_t GetAllFaces(std::vector<Tag>& faces) const;
 

@@ -38,8 +38,7 @@ OffsetConstruction::OffsetConstruction(Solver* solver, const OffsetDataArray& of
     std::vector<Tag> faces;
     offsets_->GetAllOffsetFaces(faces);
     std::vector<const OffsetData*> first;
-    if (!faces.empty() && offsets_->GetOffsetDataConst(faces.front(), &first) &&
-        !first.empty()) {
+    if (!faces.empty() && offsets_->GetOffsetDataConst(faces.front(), &first) && !first.empty()) {
       value_ = first.front()->GetThickness();
     }
   }

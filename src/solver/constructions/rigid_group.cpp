@@ -41,9 +41,11 @@ ZELMOPart PartOfEntry(Interaction* interaction, const RigidGroupEntry& entry) {
                              : ZELMOPart::EntityGetZELMOPart(interaction, entry.GetEntity());
 }
 
-// Records the behaviour for every parent body of the body's part.
+// Records the behaviour for the body and every parent body of its part. The body itself counts
+// even where the interaction knows no part for it yet.
 void RecordBehaviourOfPart(Interaction* interaction, const ZELMOBody& body,
                            ReferenceBehaviour behaviour, RigidGroup::BodyBehaviours& behaviours) {
+  behaviours[body] = behaviour;
   for (const ZELMOBody& parent : ZELMOPart(interaction, body).GetParentBodies()) {
     behaviours[parent] = behaviour;
   }
@@ -238,10 +240,9 @@ void RigidGroup::PlaceEntry(Interaction* interaction, const RigidGroupEntry& ent
       solver_->CopyProfilePlaneIntoSet(bodyLevelSet, profile);
     }
   }
-  if (globalSet) {
-    Geometry* node = solver_->FindGeometry(entry.GetRefDefPair());
-    if (node) solver_->UnionGeometryWithSet(globalSet, node);
-  }
+  if (!globalSet) return;
+  Geometry* node = solver_->FindGeometry(entry.GetRefDefPair());
+  if (node) solver_->UnionGeometryWithSet(globalSet, node);
   solver_->AddRigidGroupOfPair(entry.GetRefDefPair(), this);
 }
 
@@ -332,10 +333,11 @@ Set* RigidGroup::MakeBodyLevelSet(Interaction* interaction, Instance* instance) 
       if (set) sets.insert(set);
     }
   }
-  ZELMOPart key = part;
-  BodyStar* star = solver_->GetBodyStar(&key);
-  if (star && BehaviourOfFirstBody(part) == ReferenceBehaviourPositioning) {
-    if (Set* main = star->GetStarCentre()->GetMainSet()) sets.insert(main);
+  if (BehaviourOfFirstBody(part) == ReferenceBehaviourPositioning) {
+    ZELMOPart key = part;
+    if (BodyStar* star = solver_->GetBodyStar(&key)) {
+      if (Set* main = star->GetStarCentre()->GetMainSet()) sets.insert(main);
+    }
   }
   Set* set = MergeSets(solver_, sets);
   if (!set) set = Set::Create(solver_->GetDimSys(), /*addNow=*/true);

@@ -66,7 +66,7 @@ class SolverHeightLockedBcurve final : public SolverConstruction {
   void MakeConstructionLine();
   void EnterConstructionGeometry(GeometryBase* geometry);
   // A coincidence that adds itself to the solver, listed; null when it cannot be made.
-  Bond* AddCoincidence(GeometryBase* first, GeometryBase* second);
+  Bond* AddCoincidence(GeometryBase* first, GeometryBase* second, const std::string& label);
 
   Tag edge_;
   std::list<Bond*> bonds_;

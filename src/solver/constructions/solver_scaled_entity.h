@@ -9,6 +9,7 @@
 
 #include <list>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -62,10 +63,15 @@ class SolverScaledEntity final : public SolverConstruction {
 
  private:
   void Build();
-  GeometryBase* MakeConstructionLine(const Vec& position, const Dir& direction);
+  // Fixed, through a point along a direction.
+  GeometryBase* MakeConstructionLine(const Vec& position, const Dir& direction,
+                                     const std::string& label);
   // Hands the bond to the solver and lists it; null when it cannot be made.
   Bond* AddBond(DimSysDType type, const std::vector<GeometryBase*>& geometries, double value,
-                bool rigid);
+                bool rigid, const std::string& label);
+  // A non-rigid bond whose value the scale value drives.
+  void AddScaledBond(DimSysDType type, const std::vector<GeometryBase*>& geometries,
+                     double valueAtScaleOne, const std::string& label);
 
   Tag entity_;
   std::vector<std::pair<Bond*, double>> scaledBonds_;

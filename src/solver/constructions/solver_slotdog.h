@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/ordering.h"
@@ -43,7 +44,8 @@ class SolverSlotdog final : public SolverConstruction {
   explicit SolverSlotdog(Solver* solver) : SolverConstruction(solver) {}
 
   // A bond that adds itself to the solver, listed.
-  void AddBond(DimSysDType type, GeometryBase* first, GeometryBase* second);
+  void AddBond(DimSysDType type, GeometryBase* first, GeometryBase* second,
+               const std::string& label);
 
   std::list<Bond*> bonds_;
   std::map<Tag, GeometryBase*> tangentEndLines_;
