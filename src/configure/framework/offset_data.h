@@ -29,8 +29,6 @@ class OffsetData {
   const std::vector<Tag>& GetSide2Faces() const { return side2_; }
   void GetAllFaces(std::vector<Tag>& faces) const;  // Appends side 1, then side 2.
   double GetThickness() const { return thickness_; }
-  // Whether side 1 stays where it is while the thickness changes.
-  bool FixDominantSide() const;
   GYX_offset_type GetAlignment() const { return alignment_; }
   // Exchanges the two sides; the alignment stays.
   void SwapSides();
@@ -66,8 +64,6 @@ class OffsetDataArray {
   bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>* offsets = nullptr) const;
   // Replaces the list by the offsets that hold the face.
   void GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets);
-  // Replaced by the faces of all offsets, ascending and without repeats.
-  void GetAllOffsetFaces(std::vector<Tag>& faces) const;
   // Appends the faces of every offset that holds the face; false when none does.
   bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
   int Count() const;

@@ -87,7 +87,7 @@ void OffsetConstruction::AddOffsetsOfDataFace(Tag face) {
     GeometryBase* side2 = GetSideGeometry(offset->GetSide2Faces());
     if (type_ == OffsetFacesType::kSheetMetalThickness) {
       if (side1 && side2) AddOffsetConstructionForGeometry(side2, side1, nullptr);
-      if (side1 && offset->FixDominantSide()) side1->Fix(true);
+      if (side1 && offset->GetFixDominantSide()) side1->Fix(true);
     } else if (side1 || side2) {
       if (side1) AddOffsetConstructionForGeometry(side1, nullptr, nullptr);
       if (side2 && type_ == OffsetFacesType::kSymmetricShellThickness) {
