@@ -44,6 +44,8 @@ void ToolkitPlateAskBorderFaces(int version, Tag plate, std::vector<Tag>* faces,
 // Both layers, then the border.
 bool ToolkitPlateAskAllFaces(int version, Tag plate, std::vector<Tag>& faces);
 bool ToolkitPlateFirstLayerHasFace(int version, Tag face, Tag plate);
+// Whether the plate's joints and the plates they join leave its dominant side open to choice.
+bool ToolkitPlateJointsCheck(int version, Tag plate);
 
 // The class of the surface of the first layer.
 EntityClass ToolkitPlateFirstLayerFaceClass(int version, Tag plate);
