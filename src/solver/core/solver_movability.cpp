@@ -18,6 +18,8 @@
 #include "solver/core/solver_kernel.h"
 #include "solver/core/solver_relation.h"
 #include "solver/operations/replacement_lookup.h"
+#include "model/datums/coordinate_system.h"
+#include "toolkit/features.h"
 #include "toolkit/plates.h"
 #include "zelmo/static_data.h"
 #include "zelmo/test_data_callback_handler.h"
@@ -317,6 +319,59 @@ bool Solver::AreLengthRelationsSatisfied() {
     if (!IsLinearEqual(length, solverRelation->GetValue())) return false;
   }
   return true;
+}
+
+// ---- Features
+
+namespace {
+
+// Asks each entity, without instance, until one is configured; false when one cannot be asked.
+template <typename IsConfiguredOfPair>
+bool AnyConfigured(const std::vector<Tag>& entities, bool& configured,
+                   const IsConfiguredOfPair& isConfigured) {
+  for (Tag entity : entities) {
+    if (configured) break;
+    if (!isConfigured(RefDefPair{entity}, configured)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Solver::IsFeatureConfigured(Tag feature, bool& configured, std::set<RefDefPair>& pairs) {
+  configured = false;
+  if (!interaction_) return false;
+  const int version = interaction_->GetVersion();
+  if (ToolkitFeatAskType(version, feature) != GYX_feat_rigid_c) {
+    return AreFeatureEntitiesConfigured(feature, configured, pairs);
+  }
+  FeatureMultipleBodyParameters& parameters = interaction_->GetFeatureMultipleBodyParameters(feature);
+  std::vector<Tag> entities;
+  ToolkitFeatAskFirstTopols(feature, parameters, entities);
+  if (CoordinateSystem* frame = interaction_->FindCoordinateSystem(feature)) {
+    frame->AppendReferenceEntities(entities);
+    frame->AppendAuxiliaryBodyFaces(entities);
+  }
+  const auto ask = [this](const RefDefPair& pair, bool& c) { return IsConfigured(pair, c); };
+  return AnyConfigured(entities, configured, ask);
+}
+
+bool Solver::AreFeatureEntitiesConfigured(Tag feature, bool& configured,
+                                          std::set<RefDefPair>& pairs) {
+  configured = false;
+  if (!interaction_) return false;
+  FeatureMultipleBodyParameters& parameters = interaction_->GetFeatureMultipleBodyParameters(feature);
+  const auto ask = [this](const RefDefPair& pair, bool& c) { return IsConfigured(pair, c); };
+  std::vector<Tag> unders;
+  ToolkitFeatAskUnders(feature, parameters, unders);
+  if (!AnyConfigured(unders, configured, ask)) return false;
+  for (const RefDefPair& pair : pairs) {
+    if (configured) break;
+    if (!IsConfigured(pair, configured)) return false;
+  }
+  std::vector<Tag> topologies;
+  ToolkitFeatAskTopolsFilter50681(interaction_->GetVersion(), feature, parameters, topologies);
+  return AnyConfigured(topologies, configured, ask);
 }
 
 }  // namespace ZELMOUNIT017
