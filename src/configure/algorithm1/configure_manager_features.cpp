@@ -249,4 +249,15 @@ bool ConfigureManager::IsPureRPFObjectCheck(Tag feature, bool includeEdgesAndVer
   return true;
 }
 
+void ConfigureManager::AddCoincidentFeatureUnderData(int level, Tag seed, RefDefPairs& expansion,
+                                                     RefDefPairs& related) {
+  std::set<Tag> coincident;
+  CollectCoincidentFeatureUnders(seed, coincident);
+  if (coincident.size() < 2) return;
+  const std::vector<Tag> faces(coincident.begin(), coincident.end());
+  GetFoundData().AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeCoincidentFeatureUnders, faces, false, level));
+  FollowFeatureTopologies(faces, expansion, related);
+}
+
 }  // namespace ZELMOUNIT017

@@ -334,6 +334,9 @@ class ConfigureManagerBase {
                       std::vector<Tag>& rigidFeatures);
   // Each feature is walked once per manager.
   void CollectDependentFeatures(Tag entity, std::set<Tag>& entities);
+  // The faces that coincide with the face through the unders of the features that depend on it,
+  // recursively; each face is visited once per configure.
+  void CollectCoincidentFeatureUnders(Tag face, std::set<Tag>& faces);
   // Layer faces of other plates that are symmetric to the plate's second side, by plate.
   void GetSymmetricLayerFacesOfPlate(Tag plate, std::map<Tag, std::vector<Tag>>& faces);
 
