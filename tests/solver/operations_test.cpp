@@ -6,6 +6,11 @@
 #include <cmath>
 #include <map>
 
+#include "solver/constructions/rigid_group.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
 #include "solver/operations/drag_operations.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
@@ -17,6 +22,8 @@ namespace ZELMOUNIT017 {
 namespace {
 
 using OperationsTest = SessionTest;
+
+constexpr int kSolverVersion = 530002;
 
 TEST_F(OperationsTest, ALinearDragProjectsEveryPositionOntoItsLine) {
   OperationsManager operations;
@@ -47,6 +54,82 @@ TEST_F(OperationsTest, ALinearDragProjectsEveryPositionOntoItsLine) {
   operations.ResetOperations();
   EXPECT_TRUE(drag->TestGetNewDragPos().IsCoincident({1, 0, 0}));
   EXPECT_TRUE(drag->TestGetCurrentPos().IsCoincident({1, 0, 0}));
+}
+
+TEST_F(OperationsTest, ALinearDragOfTheTopMovesItsRigidGroupByTheTravel) {
+  Select(top);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  operations.AddSolverData(&solver);
+  ASSERT_TRUE(operations.HasRequiredRigidGroups());
+  ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+  ASSERT_TRUE(operations.HasDesiredMotionBonds());
+
+  auto* drag = static_cast<SolverDragLinear*>(operations.GetFirstOperation());
+  double start = 0.0;
+  ASSERT_TRUE(drag->TestGetBond()->GetValue(start));
+  EXPECT_EQ(operations.StepDragLinear({1, 2, 7}), ResultTypeOk);
+  EXPECT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  double driven = 0.0;
+  drag->TestGetBond()->GetValue(driven);
+  EXPECT_NEAR(driven - start, 3.0, 1e-12);
+
+  TransformMatrix moved;
+  double first = 0.0, second = 0.0;
+  const int bits = solver.GetDimSys()->Transform(drag->GetRigidGroup()->GetDragSet(), moved,
+                                                 first, second);
+  EXPECT_EQ(bits, 1);
+  EXPECT_NEAR(moved[11], 3.0, 1e-9);
+  EXPECT_NEAR(moved[3], 0.0, 1e-12);
+}
+
+TEST_F(OperationsTest, PlanarAndRotateDragsMoveTheirRigidGroupsAsAsked) {
+  Select(top);
+  {
+    Solver solver(session, nullptr, true, kSolverVersion);
+    OperationsManager operations;
+    operations.CreateSolverDragPlanar(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+    operations.AddSolverData(&solver);
+    ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+    ASSERT_TRUE(operations.HasDesiredMotionBonds());
+    Vec first, second;
+    ASSERT_EQ(operations.GetPlanarDragPlaneNormals(first, second), ResultTypeOk);
+    EXPECT_NEAR(first.Dot({0, 0, 1}), 0.0, 1e-12);
+    EXPECT_NEAR(second.Dot({0, 0, 1}), 0.0, 1e-12);
+    operations.StepDragLinear({7, 2, 9});  // Projected onto the plane: a move by (2, -1, 0).
+    ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+    TransformMatrix moved;
+    double a = 0.0, b = 0.0;
+    const auto* drag = operations.GetFirstOperation();
+    ASSERT_EQ(solver.GetDimSys()->Transform(drag->GetRigidGroup()->GetDragSet(), moved, a, b), 1);
+    EXPECT_NEAR(moved[3], 2.0, 1e-9);
+    EXPECT_NEAR(moved[7], -1.0, 1e-9);
+    EXPECT_NEAR(moved[11], 0.0, 1e-9);
+  }
+  {
+    Solver solver(session, nullptr, true, kSolverVersion);
+    OperationsManager operations;
+    operations.CreateSolverDragRotate(session, {0, 0, 4}, {0, 1, 0});
+    operations.AddSolverData(&solver);
+    ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+    ASSERT_TRUE(operations.HasDesiredMotionBonds());
+    const double angle = 0.25;
+    operations.StepDragValue(angle);
+    ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+    TransformMatrix turned;
+    double a = 0.0, b = 0.0;
+    const auto* drag = operations.GetFirstOperation();
+    ASSERT_EQ(solver.GetDimSys()->Transform(drag->GetRigidGroup()->GetDragSet(), turned, a, b), 1);
+    // The axis stays put, and the rest turns right-handed about +y.
+    Vec onAxis{0, 5, 4};
+    Xform(turned).TransformPoint(onAxis);
+    EXPECT_TRUE(onAxis.IsCoincident({0, 5, 4}));
+    Vec corner{10, 0, 4};
+    Xform(turned).TransformPoint(corner);
+    EXPECT_NEAR(corner.x, 10 * std::cos(angle), 1e-9);
+    EXPECT_NEAR(corner.z, 4 - 10 * std::sin(angle), 1e-9);
+  }
 }
 
 TEST_F(OperationsTest, ARotateDragKeepsItsLastTwoAnglesUntilItsConfigureIsDropped) {
