@@ -80,6 +80,10 @@ class OperationsData {
   TaggedSet<Object> GetEvaluateOperationObjects() const;
   // Each evaluate's relation or, lacking one, all that it has values for.
   TaggedSet<Relation> GetRelationsAdded() const;
+  // Whether a pending operation's rigid group has a body-level set for the entity, or puts both
+  // entities in the same one.
+  bool IsInBodyLevelSet(Tag entity) const;
+  bool AreInSameBodyLevelSet(Tag first, Tag second) const;
   // The relations that the evaluates give values to.
   TaggedSet<Relation> GetRelationsToChange() const;
   bool IsSeedOfOperationType10(Tag entity) const;
