@@ -7,6 +7,9 @@
 #include "solver/graph/typed_bond.h"
 #include "configure/framework/tipping_point_data.h"
 #include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "solver/graph/equations.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
 #include "zelmo/static_data.h"
@@ -211,6 +214,25 @@ TEST_F(SolverSolveTest, TippingPointsAreFoundByTheirVertexAloneOrWithinTheirSet)
   EXPECT_TRUE(solver.HasTippingPointsForVertexSet({other, other}));
   EXPECT_FALSE(solver.HasTippingPointsForVertexSet({other, vertex}));
   EXPECT_TRUE(solver.TestGetConstructionPointsForTipping().empty());
+}
+
+TEST_F(SolverSolveTest, AnEquationWithATermThatHasNoValueIsNotMadeAtAll) {
+  TypedBond* gap = Join(DimSysDTypeDistance, {bottom, floor}, 6);
+  Relation* parallel =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(top),
+                             Ref(FaceAt(block.GetTag(), {5, 3, 0})));
+  ASSERT_NE(parallel, nullptr);
+
+  // The relation is not in the solver, so it has no value to tie.
+  solver.AddEquation(EquationDataForRelation({{parallel, 1.0}}, 5.0));
+  EXPECT_TRUE(solver.GetLinearEquations().empty());
+  EXPECT_EQ(solver.GetSolverResult(), ResultTypeFailure);
+
+  EquationCoefficientBase* two = solver.MakeSimpleEquationCoefficient(2.0);
+  solver.AddEquation(EquationDataForBond({{gap, two}}, -12.0, /*rigid=*/true));
+  ASSERT_EQ(solver.GetLinearEquations().size(), 1u);
+  EXPECT_THAT(solver.GetLinearEquations().front()->TestGetCoefficients(),
+              testing::ElementsAre(2.0));
 }
 
 TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {

@@ -59,6 +59,39 @@ void Solver::MakeEquationTerms(const EquationData& data, EquationTerms& terms) {
   }
 }
 
+namespace {
+
+int CountTerms(const EquationData& data) {
+  switch (data.GetType()) {
+    case EquationData::EquationDataType::kRelations:
+      return static_cast<int>(static_cast<const EquationDataForRelation&>(data).GetTerms().size());
+    case EquationData::EquationDataType::kBonds:
+      return static_cast<int>(static_cast<const EquationDataForBond&>(data).GetTerms().size());
+  }
+  return 0;
+}
+
+}  // namespace
+
+// An equation over only some of its terms would tie the others' values to something else than was
+// asked, so an equation with a term that has no value node is not made at all.
+void Solver::AddEquation(const EquationData& data) {
+  EquationTerms terms;
+  MakeEquationTerms(data, terms);
+  if (std::ssize(terms) != CountTerms(data)) {
+    SetStatus(ResultTypeFailure);
+    return;
+  }
+  const LinearEquation::Terms variables(terms.begin(), terms.end());
+  AddEquation(LinearEquation::Create(GetDimSys(), variables, data.GetConstant(), data.IsRigid()));
+}
+
+void Solver::AddEquation(LinearEquation* equation) {
+  if (!equation) return;
+  equation->AddToGaltor();
+  linearEquations_.push_back(equation);
+}
+
 // ---- The scale value
 
 VNode* Solver::GetOrMakeSolverScaleValueVariable() {
