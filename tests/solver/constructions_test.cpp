@@ -32,9 +32,13 @@ MATCHER_P3(IsVec, x, y, z, "") { return Vec(arg).IsCoincidentWithin(Vec(x, y, z)
 
 class ConstructionTest : public SessionTest {
  protected:
+  // The entity's node, known to the solver.
   Geometry* NodeOf(Tag entity) {
-    Geometry* node = solver.GetOrMakeGeometry({entity, nullptr}, false, false);
+    Geometry* node = solver.FindGeometry({entity, nullptr});
+    if (node) return node;
+    node = Geometry::Create(dimSys, {entity, nullptr});
     if (!node || !node->AddToGaltor()) throw std::runtime_error("The solver refused a node.");
+    solver.AttachEquivalentEntity(entity, node);
     return node;
   }
 
@@ -89,6 +93,35 @@ TEST_F(RigidGroupTest, AFaceWithoutANodeIsHeldByADummyPointAtTheOrigin) {
   EXPECT_THAT(solver.GetRigidGroups().at({top, nullptr}), ElementsAre(group));
 }
 
+TEST_F(RigidGroupTest, ADraggedGroupCarriesItsFacesAndNothingElse) {
+  Geometry* topNode = NodeOf(top);
+  Geometry* sideNode = NodeOf(side);
+  Geometry* bottomNode = NodeOf(bottom);
+  RigidGroup* group = solver.MakeRigidGroup(std::vector<Tag>{top, side});
+  ASSERT_TRUE(group);
+  Set* set = group->GetDragSet();
+  ASSERT_TRUE(set);
+  EXPECT_EQ(topNode->GetSet(), set);
+  EXPECT_EQ(sideNode->GetSet(), set);
+  EXPECT_TRUE(group->GetConstructionGeoms().empty());
+
+  Drag(set, {0, 0, 1}, 2.0);
+  EXPECT_THAT(ShiftOf(topNode), IsVec(0, 0, 2));
+  EXPECT_THAT(ShiftOf(sideNode), IsVec(0, 0, 2));
+  EXPECT_THAT(ShiftOf(bottomNode), IsVec(0, 0, 0));
+}
+
+TEST_F(RigidGroupTest, AGroupOverAFaceOfAnEarlierGroupSharesItsSet) {
+  NodeOf(top);
+  NodeOf(side);
+  RigidGroup* first = solver.MakeRigidGroup(std::vector<Tag>{top});
+  RigidGroup* second = solver.MakeRigidGroup(std::vector<Tag>{side, top});
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->GetDragSet(), second->GetDragSet());
+  EXPECT_EQ(second->GetBodyLevelSetForEnt(side), second->GetDragSet());
+  EXPECT_THAT(solver.GetRigidGroups().at({top, nullptr}), ElementsAre(first, second));
+}
+
 TEST_F(RigidGroupTest, EntriesThatCannotBeRigidMakeNoGroup) {
   struct Case {
     Interaction* interaction;
@@ -111,6 +144,17 @@ TEST_F(RigidGroupTest, EntriesThatCannotBeRigidMakeNoGroup) {
   EXPECT_TRUE(solver.GetRigidGroups().empty());
 }
 
+TEST_F(RigidGroupTest, AConstructionGeometryGroupTakesOnlyAFreeConstruction) {
+  GPoint* point = GPoint::Create(dimSys, {1, 2, 3});
+  point->AddToGaltor();
+  std::unique_ptr<RigidGroup> group(
+      RigidGroup::CreateConstructionGeometryRigidGroup(session, &solver, point));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->GetDragSet(), point->GetSet());
+  EXPECT_FALSE(RigidGroup::CreateConstructionGeometryRigidGroup(session, &solver, point));
+  EXPECT_FALSE(RigidGroup::CreateConstructionGeometryRigidGroup(session, &solver, NodeOf(top)));
+}
+
 // ---- Construction geometry by subtype
 
 class SubtypeConstructionTest : public ConstructionTest {
@@ -119,6 +163,59 @@ class SubtypeConstructionTest : public ConstructionTest {
   const ZELMOBody drilled{MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)})};
   const Tag hole = FaceAt(drilled.GetTag(), {40, 30, 20});
 };
+
+TEST_F(SubtypeConstructionTest, TheAxisOfAHoleIsMadeOnceAndFollowsIt) {
+  Geometry* cylinder = NodeOf(hole);
+  std::vector<GeometryBase*> axis;
+  ASSERT_TRUE(solver.GetOrMakeConstructionGeometry(GeometrySubtype::kAxis, {hole, nullptr}, axis));
+  ASSERT_THAT(axis, SizeIs(1));
+  Vec location;
+  Dir direction;
+  ASSERT_TRUE(axis[0]->GetLocation(location, true) && axis[0]->GetDirection(direction, true));
+  EXPECT_NEAR(location.x, 50, 1e-9);
+  EXPECT_NEAR(location.y, 30, 1e-9);
+  EXPECT_TRUE(direction.IsParallel(Dir::ZAxis()));
+
+  const int nodes = CountGNodes();
+  std::vector<GeometryBase*> again;
+  ASSERT_TRUE(solver.GetOrMakeConstructionGeometry(GeometrySubtype::kAxis, {hole, nullptr}, again));
+  EXPECT_EQ(again, axis);
+  EXPECT_EQ(CountGNodes(), nodes);
+  EXPECT_EQ(solver.GetConstructionGeometry({hole, nullptr}, GeometrySubtype::kAxis), axis[0]);
+
+  // The centre of a cylinder is an axis line too, but a separate one.
+  GeometryBase* centre =
+      solver.GetOrMakeSubtypeConstruction({hole, nullptr}, GeometrySubtype::kCentre);
+  ASSERT_TRUE(centre);
+  EXPECT_NE(centre, axis[0]);
+  std::vector<GeometryBase*> plane;
+  EXPECT_FALSE(
+      solver.GetOrMakeConstructionGeometry(GeometrySubtype::kPlane, {hole, nullptr}, plane));
+  EXPECT_TRUE(plane.empty());
+
+  Set* set = Set::Create(dimSys, true);
+  set->AddGeometry(cylinder);
+  Drag(set, {1, 0, 0}, 3.0);
+  EXPECT_THAT(ShiftOf(axis[0]), IsVec(3, 0, 0));
+}
+
+TEST_F(SubtypeConstructionTest, ACircleCentreComesWithTheCirclesPlane) {
+  std::vector<Tag> edges;
+  utils.FaceGetEdgesOfGeomClass(hole, EntityClass::kCircle, edges);
+  ASSERT_FALSE(edges.empty());
+  NodeOf(edges[0]);
+  std::vector<GeometryBase*> centre;
+  ASSERT_TRUE(
+      solver.GetOrMakeConstructionGeometry(GeometrySubtype::kCentre, {edges[0], nullptr}, centre));
+  ASSERT_THAT(centre, SizeIs(2));
+  Vec point;
+  Dir normal;
+  ASSERT_TRUE(centre[0]->GetLocation(point, true));
+  EXPECT_NEAR(point.x, 50, 1e-9);
+  EXPECT_NEAR(point.y, 30, 1e-9);
+  ASSERT_TRUE(centre[1]->GetNormal(normal, true));
+  EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+}
 
 TEST_F(SubtypeConstructionTest, AConesApexLiesWhereItsRadiusVanishes) {
   GCone* cone = GCone::Create(dimSys, {0, 0, 0}, Dir::ZAxis(), 5.0, std::numbers::pi / 4);
@@ -136,6 +233,27 @@ TEST_F(SubtypeConstructionTest, AConesApexLiesWhereItsRadiusVanishes) {
 // ---- Offsets
 
 using OffsetConstructionTest = ConstructionTest;
+
+TEST_F(OffsetConstructionTest, FacesOfOneOffsetMoveByTheOneValue) {
+  auto* offset = new OffsetConstruction(&solver, {top, side}, nullptr);
+  EXPECT_EQ(solver.FindOffsetConstruction(top), offset);
+  EXPECT_EQ(solver.FindOffsetConstruction(bottom), nullptr);
+  Geometry* topNode = NodeOf(top);
+  Geometry* sideNode = NodeOf(side);
+  offset->AddOffsetConstructionForGeometry(topNode, nullptr, nullptr);
+  offset->AddOffsetConstructionForGeometry(sideNode, nullptr, nullptr);
+  ASSERT_TRUE(offset->TestGetEqualDistanceNode());
+
+  offset->SetValue(0.5);
+  Solve();
+  const Vec topShift = ShiftOf(topNode);
+  const Vec sideShift = ShiftOf(sideNode);
+  EXPECT_THAT(topShift, IsVec(0, 0, topShift.z));
+  EXPECT_THAT(sideShift, IsVec(sideShift.x, 0, 0));
+  EXPECT_NEAR(std::abs(topShift.z), 0.5, 1e-9);
+  EXPECT_NEAR(std::abs(sideShift.x), 0.5, 1e-9);
+  EXPECT_EQ(topShift.z > 0, sideShift.x > 0);  // Both outwards, or both inwards.
+}
 
 TEST(OffsetDominantSideTest, APlateWithoutARecordIsInNoThicknessEdit) {
   Solver solver(nullptr, nullptr, true, kSolverVersion);

@@ -6,6 +6,8 @@
 
 namespace ZELMOUNIT017 {
 
+class Reference;
+
 // The construction geometry that an interaction keeps for one plate.
 class PlateConstruction : public SerializableObject {
  public:
@@ -14,6 +16,8 @@ class PlateConstruction : public SerializableObject {
   Tag GetPlate() const;
   // The planes that close the gaps of the plate's healed corners.
   const std::vector<Object*>& GetHealPlanes() const;
+  // The heal plane at the connector, or null.
+  Reference* GetHealPlane(Tag connector) const;
   void DestroyHealPlanesForStaleConnectors();
 };
 
