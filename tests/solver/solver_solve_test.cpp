@@ -5,6 +5,7 @@
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
+#include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/tipping_point_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -233,6 +234,42 @@ TEST_F(SolverSolveTest, AnEquationWithATermThatHasNoValueIsNotMadeAtAll) {
   ASSERT_EQ(solver.GetLinearEquations().size(), 1u);
   EXPECT_THAT(solver.GetLinearEquations().front()->TestGetCoefficients(),
               testing::ElementsAre(2.0));
+}
+
+// Agrees to everything that the solver's configure asks.
+class AgreeingHandler final : public ConfigureCallbackHandler {
+ public:
+  bool AddSupportsFromRefDefPair(const RefDefPair&) override { return true; }
+  bool AddSupportsFromInstance(Instance*) override { return true; }
+  bool AddDirectConditionsFromRefDefPair(const RefDefPair&) override { return true; }
+  void RuleAssessmentBegin() override {}
+  void RuleAssessmentEnd() override {}
+  RuleNode* NextRule() override { return nullptr; }
+  bool AddSupportsFromConnector(Connector*) override { return true; }
+  bool AddSupportsFromPlateDirectionGeometry(Plate2*) override { return true; }
+  bool AddSupportsFromCFConstructionGeometry(Plate2*, ContourFlange*) override { return true; }
+  bool AddSupportsFromPlateConnector(Plate2*, Tag) override { return true; }
+  bool AddSupportsFromFacePatternOccurrence(Pattern*, int) override { return true; }
+  bool AddSupportsFromLoop(Loop*) override { return true; }
+  bool CheckSeedProcessedByAddSupports(const RefDefPair&) override { return true; }
+  bool CollectAdditionalCurveData(const RefDefPair&, DimSysUserCurveData&) override {
+    return true;
+  }
+};
+
+TEST_F(SolverSolveTest, TheSolversConfigureLetsGoOfItsHandlerOnEveryWayOut) {
+  AgreeingHandler handler;
+  // Nothing drives the model, which is no failure.
+  EXPECT_EQ(solver.TestQZHConfigure(handler), DimSysConfigureResultNoDrivingDimension);
+  EXPECT_TRUE(Solver::QZHConfigureSucceeded(solver.GetQZHConfigureResult()));
+  EXPECT_EQ(solver.GetConfigureCallbackHandler(), nullptr);
+
+  StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionBeforeSolverConfigure) StaticData::RequestAbort();
+  };
+  EXPECT_EQ(solver.TestQZHConfigure(handler), DimSysConfigureResultAborted);
+  EXPECT_EQ(solver.GetConfigureCallbackHandler(), nullptr);
+  StaticData::Reset();
 }
 
 TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {
