@@ -83,7 +83,8 @@ class ConfigureManager : public ConfigureManagerBase {
   // the configure result is the solver's code.
   bool AddFoundDataToSolver(bool deferBonds);
   // The solver's own configure on the rules, then what it imposed is read back: pairs held by a
-  // solved do-not-move rule become fixed, and kept-rigid thickface faces are recorded.
+  // solved do-not-move rule become fixed, and whether each thickness face stayed rigid
+  // is recorded for the tests.
   bool AddFoundRulesToSolver();
   bool BuildFoundDataForUpdate();
   // Persistent relations of the interaction, as found data and seeds, at the given level.

@@ -203,12 +203,8 @@ bool ConfigureManager::AddFoundRulesToSolver() {
     if (rule.GetType() != RuleTypeKeepRigid || rule.GetRefDefPairs().empty()) continue;
     const Tag entity = rule.GetRefDefPair(0).entity;
     if (!interaction->FaceIsThicknessFace(entity)) continue;
-    UnitAccessData& debug = interaction->GetUnitAccessData();
-    if (rule.WasSolved(solver)) {
-      debug.rigidThicknessFaces.insert(entity);
-    } else {
-      debug.nonRigidThicknessFaces.insert(entity);
-    }
+    interaction->GetUnitAccessData().rigidIfPossibleThicknessFaces[entity] =
+        rule.WasSolved(solver);
   }
   return added;
 }
