@@ -173,7 +173,7 @@ void UpdateManager::ClearUpdateData() {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   for (const auto& [feature, tool] : temporaryToolBodies_) {
     if (utils.IsEntity(tool.body)) utils.EntityDelete(tool.body);
-    if (MappingData* mapping = interaction_->FindMappingDataFromTag(tool.mappingData)) {
+    if (MappingData* mapping = interaction_->FindMappingDataFromTag(tool.data.mappingData)) {
       mapping->Destroy();
     }
   }

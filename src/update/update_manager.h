@@ -26,6 +26,7 @@
 #include "gyx/blends.h"
 #include "kernel/kernel_report.h"
 #include "kernel/zelmo_body.h"
+#include "session/reintegrate_data.h"
 #include "update/feature_body_id.h"
 #include "update/geometry_change.h"
 
@@ -39,9 +40,11 @@ class SmallChangeReport;
 
 namespace ZELMOUNIT017 {
 
+class ChamferLabelManager;
 class ConfigureConnectionArray;
 class ConfigureManagerBase;
 class ContourFlange;
+class CoordinateSystem;
 class CutAndPaster;
 class FaceChangeOptions;
 class FaceChanger;
@@ -67,11 +70,11 @@ class SmallChangeDataUnit;
 class SmallChangeReportDataUnit;
 class SolutionChangeData;
 class Solver;
+class SolverRigidFeature;
 class StarElement;
 class TemporaryNotchBlendLabelManager;
 class ThreeDSketch;
 class TrackingManager;
-struct RPFReintegrateData;
 
 // Where the update manager stands in the life of an operation. The numbers are fixed.
 enum UpdateManagerState : int {
@@ -111,7 +114,7 @@ struct LumpUpdateRecord {
 // A tool body that configure made for a rigid procedural feature, with what reintegrates it.
 struct TemporaryToolBody {
   Tag body = kNullTag;
-  Tag mappingData = kNullTag;  // The MappingData object made with the body, or the null tag.
+  RPFReintegrateData data;  // Its mapping data is the MappingData object made with the body.
 };
 
 // The collections that one pass of the post-solver operation reads from the solver and applies.
@@ -616,6 +619,31 @@ class UpdateManager {
   void ClearUpdateData();
   void CallStatusCallback() const;
   void CallPostUpdateCallback();
+  // Cuts the lumps out, changes the faces and pastes the lumps back, letting go of lumps that fail
+  // until an attempt succeeds or none is left. Returns the toolkit's status.
+  int CutChangeAndPaste(FaceChanger& faceChanger, FaceChangeOptions& options,
+                        GYX_ENTITY_track_r_s& tracking, std::vector<MappingData*>& mappingList,
+                        KernelReport& report, std::map<Tag, Tag>& replaced, int& firstCount,
+                        std::set<Tag>& facesToCut);
+  // The coordinate systems of the rigid features on the cut body follow the pasted features.
+  void RestoreCoordinateSystems(const ZELMOBody& body,
+                                const std::map<int, CoordinateSystem*>& coordinateSystems);
+  // The features' tool bodies become copies with the features' transforms; false at the first
+  // that cannot be set up, whose followers are left alone.
+  bool ReintegrateFeatures(const Tags& features, FaceChanger& faceChanger,
+                           std::map<Tag, Tag>& replaced, std::map<Tag, ZELMOBody>& featureBodies);
+  void AddBendVertexReplacements(FaceChangeOptions& options) const;
+  // Lets the application remake the features from their mapping data, and deletes the copies.
+  void FinishReintegration(const std::map<Tag, ZELMOBody>& featureBodies, bool succeeded);
+  void RemakeFeaturesFromMappingData();
+  std::map<Tag, SolverRigidFeature*> GetSolverRigidFeatures() const;
+  // One group's face change with what goes round it; true when it was applied.
+  bool ApplyGroup(FaceChanger& changer, const std::set<ZELMOBody>& bodies,
+                  const std::set<Tag>& facesToChange, const std::set<Tag>& topologicalFaces,
+                  std::set<Tag>& affected, ChamferLabelManager& chamferLabels,
+                  SolutionChangeData* solution, ResultType& result);
+  // Notes for the interaction which faces the changer reblended or rechamfered.
+  void NoteReblendedFaces(const FaceChanger& changer);
   // Whether the entity's body is one that the solver moves as a whole.
   bool IsBodyMoving(const SolverChanges& changes, Tag entity) const;
   bool HasChangedFace(const SolverChanges& changes, Tag edge) const;

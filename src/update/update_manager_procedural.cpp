@@ -92,7 +92,9 @@ bool UpdateManager::EvaluateRigidProceduralFeatures(const Tags& features,
       mapping->Destroy();
       return false;
     }
-    temporaryToolBodies_[feature] = TemporaryToolBody{toolBody, mapping->GetTag()};
+    TemporaryToolBody& entry = temporaryToolBodies_[feature];
+    entry.body = toolBody;
+    entry.data.mappingData = mapping->GetTag();
   }
   return true;
 }

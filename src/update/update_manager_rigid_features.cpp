@@ -1,0 +1,300 @@
+// Rigid procedural features in the face change of a body group. Their faces follow the feature's
+// transform instead of the general change: each affected feature is reintegrated from the tool
+// body that configure kept. When the change still fails, or the application asked for it, the
+// features are removed through its callbacks, the faces changed without them, and the features
+// recreated.
+
+#include <algorithm>
+
+#include "io/info_collector.h"
+#include "kernel/slb_utils.h"
+#include "options/face_change_options.h"
+#include "options/replace_options.h"
+#include "session/interaction.h"
+#include "session/reintegrate_data.h"
+#include "solver/core/solver.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/replacement_lookup.h"
+#include "solver/operations/solver_operation.h"
+#include "toolkit/feature_traversal.h"
+#include "toolkit/features.h"
+#include "update/face_changer.h"
+#include "update/feature_sort.h"
+#include "update/mapping_data.h"
+#include "update/model.h"
+#include "update/update_manager.h"
+#include "zelmo/static_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The status of a failed removal step when no face change has failed yet.
+constexpr int kRemovalFailed = 18030;
+
+int FailedStatus(int status) { return status != 0 ? status : kRemovalFailed; }
+
+}  // namespace
+
+bool UpdateManager::UpdateRigidGYXFeats(const std::set<ZELMOBody>& bodies, FaceChanger& faceChanger,
+                                        GYX_ENTITY_track_r_s& tracking, std::set<Tag>& affected,
+                                        std::map<Tag, Tag>& replaced, ResultType& result) {
+  Tags features;
+  for (Tag feature : affected) {
+    if (interaction_->EntityIsInBodyList(feature, bodies)) features.push_back(feature);
+  }
+  const bool applied =
+      ReintegrateAndApplyFaceChanges(features, faceChanger, tracking, replaced, result);
+  if (applied) {
+    for (Tag feature : features) affected.erase(feature);
+  }
+  return applied;
+}
+
+bool UpdateManager::ReintegrateAndApplyFaceChanges(const Tags& features, FaceChanger& faceChanger,
+                                                   GYX_ENTITY_track_r_s& tracking,
+                                                   std::map<Tag, Tag>& replaced,
+                                                   ResultType& result) {
+  const bool alternateBodies = ZELMO::StaticData::GetGetAlternateBodyCallback() != nullptr;
+  std::map<Tag, ZELMOBody> featureBodies;
+  bool ok = ReintegrateFeatures(features, faceChanger, replaced, featureBodies);
+
+  FaceChangeOptions options;
+  if (const OperationsManager* operations = interaction_->GetOperationsManager();
+      operations && operations->Count() > 0) {
+    if (const auto* replace =
+            dynamic_cast<const ReplaceOptions*>(operations->GetOperationOptions(0))) {
+      replace->SetUpGYXFaceChangeOptions(options);
+    }
+  }
+  AddBendVertexReplacements(options);
+
+  std::vector<MappingData*> mappingList;
+  for (const auto& [feature, body] : featureBodies) {
+    const Tag mapping = alternateBodies ? alternateReintegrationResults_[feature].second
+                                        : temporaryToolBodies_[feature].data.mappingData;
+    if (MappingData* data = interaction_->FindMappingDataFromTag(mapping)) {
+      mappingList.push_back(data);
+    }
+  }
+  CallFaceChangerCallback(faceChanger);
+
+  int status = 0;
+  if (rigidProceduralFeatures_.empty()) {
+    const ScopedTimer timer(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kFaceChangeWithNoRPFRemoval);
+    status = ApplyFaceChangesByUpdateMethod(faceChanger, options, tracking, mappingList,
+                                            faceChangeReport_, replaced);
+    if (status != 0) {
+      status = ApplyFaceChangesWithRPFsRemoved(status, featureBodies, faceChanger, options,
+                                               tracking, mappingList, replaced, result);
+    }
+  } else if (!interaction_->GetRigidFeatureProcedureRemoveCallback() ||
+             !interaction_->GetRigidFeatureProcedureRecreateCallback()) {
+    ok = false;
+  } else {
+    status = ApplyFaceChangesWithRPFsRemoved(0, featureBodies, faceChanger, options, tracking,
+                                             mappingList, replaced, result);
+  }
+  const bool answer = ok && status == 0;
+  FinishReintegration(featureBodies, answer);
+  return answer;
+}
+
+bool UpdateManager::ReintegrateFeatures(const Tags& features, FaceChanger& faceChanger,
+                                        std::map<Tag, Tag>& replaced,
+                                        std::map<Tag, ZELMOBody>& featureBodies) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const bool alternateBodies = ZELMO::StaticData::GetGetAlternateBodyCallback() != nullptr;
+  const ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
+  for (Tag feature : features) {
+    const auto tool = temporaryToolBodies_.find(feature);
+    if (tool == temporaryToolBodies_.end()) continue;
+    RPFReintegrateData data = tool->second.data;
+    const ZELMOBody copy = GetToolBodyCopy(feature);
+    // The shells are named on the tool body; the copy has its own, with the same identifiers.
+    std::set<std::pair<int, Tag>> shells;
+    for (auto [label, shell] : data.labelShells) {
+      const int identifier = utils.EntityGetIdentifier(shell);
+      const Tag same =
+          identifier == 0 ? kNullTag : copy.FindEntityByIdentifier(EntityClass::kShell, identifier);
+      shells.emplace(label, same != kNullTag ? same : shell);
+    }
+    data.labelShells = shells;
+    copy.ChangePartition(interaction_->GetVersion(), utils.EntityGetPartition(feature));
+    featureBodies[feature] = copy;
+    Xform placement;
+    GetFeatureTransform(feature, placement);
+    const bool replacing = lookup && lookup->IsReplacingRPF(feature);
+    ResultType reintegrated = ResultTypeOk;
+    if (!alternateBodies) {
+      reintegrated = interaction_->SetupReintegrateOperations(feature, copy, placement, data,
+                                                              faceChanger, replacing, replaced);
+    } else {
+      Tag alternateFeature = kNullTag;
+      Tag alternateMapping = kNullTag;
+      reintegrated = interaction_->SetupReintegrateOperationsForPFOnAlternateBody(
+          feature, copy, placement, data, alternateFeature, alternateMapping, faceChanger,
+          replacing, replaced);
+      alternateReintegrationResults_[feature] = {alternateFeature, alternateMapping};
+    }
+    if (reintegrated != ResultTypeOk) return false;
+  }
+  return true;
+}
+
+void UpdateManager::AddBendVertexReplacements(FaceChangeOptions& options) const {
+  const double tolerance = interaction_->GetModellingTolerance();
+  for (const auto& [vertex, position] : bendVertexReplacements_) {
+    Tag target = vertex;
+    if (ZELMO::StaticData::GetGetAlternateBodyCallback()) {
+      ZELMO::Array<int> alternates;
+      ZELMO::StaticData::GetAlternateEntities(vertex, SLB_CLASS_vertex, alternates);
+      if (alternates.GetSize() == 1) target = alternates.GetAt(0);
+    }
+    if (!options.HasVertexPosition(target)) options.AddVertexPosition(target, position, tolerance);
+  }
+}
+
+void UpdateManager::FinishReintegration(const std::map<Tag, ZELMOBody>& featureBodies,
+                                        bool succeeded) {
+  for (const auto& [feature, copy] : featureBodies) {
+    // Objects destroyed on the first pass are not found again, so each is remade once.
+    if (succeeded) RemakeFeaturesFromMappingData();
+    ZELMOBody body = copy;
+    if (body.IsEntity()) body.Delete(interaction_->GetVersion());
+  }
+}
+
+void UpdateManager::RemakeFeaturesFromMappingData() {
+  const auto remake = interaction_->GetFeatureRemakeCallback();
+  if (!remake) return;
+  for (const auto& [feature, tool] : temporaryToolBodies_) {
+    if (tool.data.mappingData == kNullTag) continue;
+    MappingData* mapping = interaction_->FindMappingDataFromTag(tool.data.mappingData);
+    if (!mapping) continue;
+    Tag target = feature;
+    MappingData* alternate = nullptr;
+    if (const auto found = alternateReintegrationResults_.find(feature);
+        found != alternateReintegrationResults_.end()) {
+      target = found->second.first;
+      alternate = interaction_->FindMappingDataFromTag(found->second.second);
+    }
+    int remade = target;
+    ResultType status = ResultTypeOk;
+    remake(interaction_->GetTag(), target, tool.body,
+           alternate ? alternate->GetTag() : mapping->GetTag(), remade, status);
+    mapping->Destroy();
+    if (alternate) alternate->Destroy();
+  }
+}
+
+std::map<Tag, SolverRigidFeature*> UpdateManager::GetSolverRigidFeatures() const {
+  std::map<Tag, SolverRigidFeature*> features;
+  Tags tags;
+  solver_->GetRigidFeatures(tags);
+  for (Tag feature : tags) features[feature] = solver_->FindSolverRigidFeature(feature);
+  return features;
+}
+
+int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
+    int status, const std::map<Tag, ZELMOBody>& featureBodies, FaceChanger& faceChanger,
+    FaceChangeOptions& options, GYX_ENTITY_track_r_s& tracking,
+    std::vector<MappingData*>& mappingList, std::map<Tag, Tag>& replaced, ResultType& result) {
+  const int before = status;
+  if (!interaction_->GetRigidFeatureProcedureRemoveCallback() ||
+      !interaction_->GetRigidFeatureProcedureRecreateCallback() || featureBodies.empty()) {
+    return before;
+  }
+  std::map<int, Tag> byIdentifier;
+  for (const auto& [feature, body] : featureBodies) {
+    Tag named = feature;
+    if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
+      ZELMO::Array<int> alternates;
+      ZELMO::StaticData::GetAlternateEntities(
+          feature, interaction_->GetSLBUtils().GetClassToken(feature), alternates);
+      if (alternates.GetSize() == 1) named = alternates.GetAt(0);
+    }
+    byIdentifier.try_emplace(ToolkitFeatAskIdentifier(feature), named);
+  }
+
+  std::set<Tag> handled;
+  FeatureDefinitionGroups toRecreate;
+  bool first = before == 0;
+  bool aborted = false;
+  do {
+    bool abort = false;
+    ZELMO::StaticData::SetAbortableCodePositionReached(CodePositionRigidFeatureRemoval, abort);
+    if (abort) {
+      result = ResultTypeAborted;
+      aborted = true;
+      break;
+    }
+    Tags remove;
+    if (first) {
+      remove.assign(rigidProceduralFeatures_.begin(), rigidProceduralFeatures_.end());
+      first = false;
+    } else {
+      CollectRigidFeaturesOfReportedFaces(faceChanger, featureBodies, remove);
+      if (remove.empty() && interaction_->GetOperationsManager() &&
+          interaction_->GetOperationsManager()->HasOperationOfType(OperationTypeEditFeatures)) {
+        for (const auto& [feature, body] : featureBodies) {
+          if (handled.insert(feature).second) remove.push_back(feature);
+        }
+      }
+    }
+    for (Tag& feature : remove) {
+      const auto found = byIdentifier.find(ToolkitFeatAskIdentifier(feature));
+      if (found == byIdentifier.end()) {
+        result = ResultTypeRigidFeatureRemovalFailed;
+        return FailedStatus(before);
+      }
+      feature = found->second;
+    }
+    if (result != ResultTypeOk || remove.empty()) break;
+
+    std::vector<Tags> groups;
+    if (!FeatureSort::GetSortedArrayOfFeaturesAndDependenciesInRemoveOrder(interaction_, remove,
+                                                                           groups) ||
+        groups.empty()) {
+      return FailedStatus(before);
+    }
+    std::set<Tag> removedFaces;
+    for (const Tags& group : groups) {
+      for (Tag feature : group) {
+        Tags topologies;
+        ToolkitFeatAskFirstTopolsCallback(
+            interaction_->GetVersion(), feature,
+            interaction_->GetFeatureMultipleBodyParameters(remove.front()), topologies);
+        removedFaces.insert(topologies.begin(), topologies.end());
+      }
+    }
+    FeatureDefinitionGroups removedDefinitions;
+    result = Model::RemoveRigidFeatures(interaction_, groups, GetSolverRigidFeatures(),
+                                        removedDefinitions);
+    if (result != ResultTypeOk) return FailedStatus(before);
+    std::set<Tag> keptFaces;
+    const bool dropped = faceChanger.RemoveOperationsOnRemovedFaces(removedFaces, keptFaces);
+    if (!CheckRigidFeatureRemoval(removedFaces, keptFaces, groups) ||
+        (!removedFaces.empty() && !dropped)) {
+      result = ResultTypeRigidFeatureRemovalFailed;
+      return FailedStatus(before);
+    }
+    {
+      const ScopedTimer timer(interaction_->GetInfoCollector(),
+                              InfoCollectorType::kFaceChangeWithRPFsRemoved);
+      status = ApplyFaceChangesByUpdateMethod(faceChanger, options, tracking, mappingList,
+                                              faceChangeReport_, replaced);
+    }
+    handled.insert(remove.begin(), remove.end());
+    for (const auto& definitions : removedDefinitions) toRecreate.Add(definitions);
+  } while (status != 0);
+
+  if (status != 0) return status;
+  // A change that was aborted stays reported as aborted, even when the features come back.
+  const ResultType recreated = Model::RecreateRigidFeatures(interaction_, solver_.get(), toRecreate,
+                                                            recreatedRigidFeatures_);
+  if (!aborted || recreated != ResultTypeOk) result = recreated;
+  return recreated == ResultTypeOk ? 0 : kRemovalFailed;
+}
+
+}  // namespace ZELMOUNIT017
