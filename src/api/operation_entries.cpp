@@ -1,0 +1,252 @@
+// Operations: setting, configuring, starting, stepping, updating and ending one edit.
+
+#include "api/entry_frame.h"
+#include "api/implementation.h"
+#include "foundation/api_geometry.h"
+#include "model/references/reference.h"
+#include "solver/operations/operations_manager.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+
+using ZELMO::Direction;
+using ZELMO::Double4x4;
+using ZELMO::Position;
+using ZELMO::UpdateInformation;
+
+namespace {
+
+// The calls that a test harness is told of, by the names it knows them by.
+EntryOptions Reported(const char* name) { return EntryOptions{name, ResultTypeFailure}; }
+
+// The engine's answer to a call that answers with a code only.
+void Answer(EntryFrame& frame, ResultType& result, ResultType code) {
+  if (frame) result = code;
+}
+
+}  // namespace
+
+// ---- The life of an operation ----
+
+bool Implementation::OperationConfigure(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationConfigure"));
+  if (!frame) return false;
+  const MainFunctionTimer timer(frame, InfocollectorMainFunctions::kOperationConfigure);
+  return frame->OperationConfigure(result);
+}
+
+void Implementation::OperationStart(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationStart"));
+  Answer(frame, result, frame ? frame->OperationStart() : ResultTypeFailure);
+}
+
+UpdateStatus Implementation::OperationUpdate(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationUpdate"));
+  if (!frame) return UpdateStatusSolveFailed;
+  const MainFunctionTimer timer(frame, InfocollectorMainFunctions::kOperationUpdate);
+  return frame->OperationUpdate(result);
+}
+
+void Implementation::OperationEnd(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationEnd"));
+  Answer(frame, result, frame ? frame->OperationEnd() : ResultTypeFailure);
+}
+
+void Implementation::OperationAbort(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationAbort"));
+  Answer(frame, result, frame ? frame->OperationAbort() : ResultTypeFailure);
+}
+
+void Implementation::OperationClear(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result, Reported("ZELMOUNIT017::Implementation::OperationClear"));
+  Answer(frame, result, frame ? frame->OperationClear() : ResultTypeFailure);
+}
+
+void Implementation::OperationResetConfigure(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result,
+                   Reported("ZELMOUNIT017::Implementation::OperationResetConfigure"));
+  Answer(frame, result, frame ? frame->OperationResetConfigure() : ResultTypeFailure);
+}
+
+bool Implementation::OperationProcessLateRules(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  return frame && frame->OperationProcessLateRules(&result);
+}
+
+void Implementation::OperationPropagate(const Handle& handle, const Array<int>& references,
+                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  if (!frame.Require(frame->GetProfileSolverType() != ProfileSolverType2D,
+                     ResultTypeNotSupported)) {
+    return;
+  }
+  std::vector<Reference*> seeds;
+  if (!frame.FindAll(references, seeds, ResultTypeFailure)) return;
+  const MainFunctionTimer timer(frame, InfocollectorMainFunctions::kOperationPropagate);
+  frame->OperationPropagate(seeds, result);
+}
+
+UpdateStatus Implementation::Update(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame || !frame.Require(!frame->IsOperationSet(), ResultTypeOperationInProgress)) {
+    return UpdateStatusSolveFailed;
+  }
+  const UpdateStatus status = frame->Update();
+  // A solve or a model update that failed is a failure of the call.
+  if (status == UpdateStatusSolveFailed || status == UpdateStatusUpdateFailed) {
+    result = ResultTypeFailure;
+  }
+  return status;
+}
+
+// ---- Setting the operation ----
+
+void Implementation::OperationSetDragLinear(const Handle& handle, const Position& linePoint,
+                                            const Direction& direction, const Position& start,
+                                            ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) {
+    result = frame->OperationSetDragLinear(ToVec(linePoint), ToVec(direction), ToVec(start));
+  }
+}
+
+void Implementation::OperationSetDragPlanar(const Handle& handle, const Position& planePoint,
+                                            const Direction& normal, const Position& start,
+                                            ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationSetDragPlanar(ToVec(planePoint), ToVec(normal), ToVec(start));
+}
+
+void Implementation::OperationSetDragRotate(const Handle& handle, const Position& axisPoint,
+                                            const Direction& axis, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationSetDragRotate(ToVec(axisPoint), ToVec(axis));
+}
+
+void Implementation::OperationSetDragByTransform(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationSetDragByTransform();
+}
+
+void Implementation::OperationSetDragBlendRadius(const Handle& handle, const Array<int>& blends,
+                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(blends);
+  if (frame) result = frame->OperationSetDragBlendRadius(blends.AsVector());
+}
+
+void Implementation::OperationSetEditFeatures(const Handle& handle, const Array<int>& features,
+                                              ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(features);
+  if (frame) result = frame->OperationSetEditFeatures(features.AsVector());
+}
+
+// ---- Steps ----
+
+void Implementation::OperationStepDragLinear(const Handle& handle, const Position& point,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragLinear(ToVec(point));
+}
+
+void Implementation::OperationStepDragPlanar(const Handle& handle, const Position& point,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragPlanar(ToVec(point));
+}
+
+void Implementation::OperationStepDragRotate(const Handle& handle, double angle,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragRotate(angle);
+}
+
+void Implementation::OperationStepDragByTransform(const Handle& handle, const Double4x4& transform,
+                                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragByTransform(ToMatrix(transform));
+}
+
+void Implementation::OperationStepDragBlendRadius(const Handle& handle, double radius,
+                                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  double current = 0.0;
+  result = frame->OperationGetDragBlendRadius(current);
+  if (result != ResultTypeOk) return;
+  // No step may take a radius to zero or through it.
+  if (radius == 0.0 || radius * current < 0.0) {
+    result = ResultTypeRadiusNotPositive;
+    return;
+  }
+  result = frame->OperationStepDragBlendRadius(radius);
+}
+
+// ---- Enquiries ----
+
+OperationType Implementation::OperationGetType(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return OperationTypeNone;
+  if (!frame.Require(frame->IsOperationSet(), ResultTypeNoOperationSet)) return OperationTypeNone;
+  return frame->GetOperationType();
+}
+
+bool Implementation::OperationGetConfigured(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  return frame && frame->OperationConfigured();
+}
+
+bool Implementation::OperationGetStarted(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  return frame && frame->OperationStarted();
+}
+
+bool Implementation::OperationGetSolveInformationAvailable(const Handle& handle,
+                                                           ResultType& result) {
+  EntryFrame frame(handle, result);
+  return frame && frame->OperationGetSolveInformationAvailable();
+}
+
+Direction Implementation::OperationGetDragAxis(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Vec direction;
+  if (frame) result = frame->OperationGetDragDirection(direction);
+  return result == ResultTypeOk ? ToApiDirection(direction) : Direction{};
+}
+
+Position Implementation::OperationGetDragNewPosition(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Vec position;
+  if (frame) result = frame->OperationGetDragPosition(position);
+  return result == ResultTypeOk ? ToApiPosition(position) : Position{};
+}
+
+Position Implementation::OperationGetStartPosition(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Vec position;
+  if (frame) result = frame->OperationGetDragStartPosition(position);
+  return result == ResultTypeOk ? ToApiPosition(position) : Position{};
+}
+
+Double4x4 Implementation::OperationGetDragTransform(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  TransformMatrix transform = kIdentityMatrix;
+  if (frame) result = frame->OperationGetDragTransform(transform);
+  return ToApiTransform(result == ResultTypeOk ? transform : kIdentityMatrix);
+}
+
+UpdateInformation Implementation::OperationGetUpdateInformation(const Handle& handle,
+                                                                ResultType& result) {
+  EntryFrame frame(handle, result);
+  UpdateInformation information;
+  if (!frame.Require(frame && frame->OperationStarted(), ResultTypeOperationNotStarted)) {
+    return information;
+  }
+  UpdateManager::CopyLumpUpdateInformation(frame->GetUpdateManager()->GetLumpUpdateInformation(),
+                                           information);
+  return information;
+}
+
+}  // namespace ZELMOUNIT017

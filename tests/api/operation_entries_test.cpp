@@ -1,0 +1,47 @@
+// The life of an operation as an application sees it, short of a configure.
+
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+TEST_F(ApiTest, OperationCallsAreRefusedOutOfTurn) {
+  EXPECT_EQ(api.OperationConfigure().code, ResultTypeNoOperationSet);
+  EXPECT_EQ(api.OperationStart().code, ResultTypeNoOperationSet);
+  EXPECT_EQ(api.OperationUpdate().code, ResultTypeNoOperationSet);
+  EXPECT_EQ(api.OperationAbort().code, ResultTypeNoOperationSet);
+  EXPECT_EQ(api.OperationStepDragLinear({5, 3, 5}).code, ResultTypeNoOperationSet);
+  const Result<OperationType> none = api.OperationGetType();
+  EXPECT_EQ(none.value, OperationTypeNone);
+  EXPECT_EQ(none.code, ResultTypeNoOperationSet);
+
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(Ok(api.OperationGetType()), OperationTypeDragLinear);
+  EXPECT_EQ(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}).code, ResultTypeOperationAlreadySet);
+  EXPECT_EQ(api.OperationStart().code, ResultTypeOperationNotConfigured);
+  EXPECT_EQ(api.OperationUpdate().code, ResultTypeOperationNotConfigured);
+  EXPECT_EQ(api.OperationStepDragLinear({5, 3, 5}).code, ResultTypeOperationNotConfigured);
+  EXPECT_FALSE(Ok(api.OperationGetConfigured()));
+  EXPECT_FALSE(Ok(api.OperationGetStarted()));
+  EXPECT_EQ(api.OperationGetUpdateInformation().code, ResultTypeOperationNotStarted);
+  EXPECT_EQ(api.Update().code, ResultTypeOperationInProgress);
+  // A mark would be lost to the operation's own.
+  EXPECT_EQ(api.CreateMark().code, ResultTypeOperationInProgress);
+
+  Ok(api.OperationClear());
+  EXPECT_EQ(api.OperationGetType().code, ResultTypeNoOperationSet);
+  Ok(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(ApiTest, ALinearDragReportsItsLineAndItsPoints) {
+  Ok(api.OperationSetDragLinear({0, 0, 0}, {0, 0, 1}, {5, 3, 4}));
+  const Direction axis = Ok(api.OperationGetDragAxis());
+  EXPECT_EQ(axis.z, 1.0);
+  // The picked point is taken onto the line.
+  const Position start = Ok(api.OperationGetStartPosition());
+  EXPECT_EQ(start.x, 0.0);
+  EXPECT_EQ(start.z, 4.0);
+}
+
+}  // namespace
+}  // namespace ZELMO
