@@ -51,6 +51,7 @@ class FaceChanger;
 class GNode;
 class Geometry;
 class GeometryBase;
+class Instance;
 class Interaction;
 class LaminarEdgeControlDataUnitArray;
 class MappingData;
@@ -682,7 +683,7 @@ class UpdateManager {
   std::map<Tag, Tag> rigidFeatureRepresentativeFaces_;  // Feature to one of its faces.
   std::multimap<Tag, Tag> geomToFaceLateBinding_;
   std::set<Tag> markedVirtualEntities_;
-  std::set<std::pair<Section*, Tag>> sectionsToRegenerate_;  // With the instance.
+  std::set<std::pair<Section*, Instance*>> sectionsToRegenerate_;
   std::map<Tag, TemporaryToolBody> temporaryToolBodies_;
   std::unique_ptr<RelaxationRecord> relaxationRecord_;
   std::vector<std::vector<Object*>> relaxedSolverRules_;  // One list for each region.

@@ -1,0 +1,247 @@
+// What configure, the face changer, the rigid-feature steps and the API ask the update manager
+// about the current operation. None of these changes its state.
+
+#include "foundation/tolerance.h"
+#include "kernel/slb_utils.h"
+#include "model/references/reference.h"
+#include "session/interaction.h"
+#include "solver/constructions/solver_construction.h"
+#include "solver/core/solver.h"
+#include "solver/graph/set.h"
+#include "solver/operations/replacement_lookup.h"
+#include "update/mapping_data.h"
+#include "update/profile_sweep_manager.h"
+#include "update/section.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+
+bool UpdateManager::IsEntityBeingReplaced(Tag entity) const {
+  ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
+  return lookup && lookup->IsBeingReplaced(entity);
+}
+
+Tag UpdateManager::GetDependentOffsetBeingReplaced(Tag entity) const {
+  ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
+  return lookup && lookup->IsDependentOffsetOfEntityBeingReplaced(entity) ? entity : kNullTag;
+}
+
+void UpdateManager::GetFeatureTransform(Tag feature, Xform& transform, bool* found) const {
+  transform = Xform::Identity();
+  bool moved = false;
+  if (solver_) solver_->GetFeatureTransform(feature, transform, &moved);
+  if (!moved) {
+    if (const auto face = rigidFeatureRepresentativeFaces_.find(feature);
+        face != rigidFeatureRepresentativeFaces_.end()) {
+      if (const GeometryChangeForUpdate* change = FindGeometryChange(face->second)) {
+        transform = change->GetXform();
+        moved = true;
+      }
+    }
+  }
+  if (found) *found = moved;
+}
+
+bool UpdateManager::GetRigidFeatureTransformForFace(Tag face, Tag& feature,
+                                                    Xform& transform) const {
+  const Tag rigid = interaction_->TopolGetRigidFeature(face);
+  const auto representative = rigidFeatureRepresentativeFaces_.find(rigid);
+  if (rigid == kNullTag || representative == rigidFeatureRepresentativeFaces_.end()) return false;
+  feature = rigid;
+  transform = Xform::Identity();
+  if (const GeometryChangeForUpdate* change = FindGeometryChange(representative->second)) {
+    transform = change->GetXform();
+  }
+  return true;
+}
+
+const GeometryChangeForUpdate* UpdateManager::FindGeometryChange(Tag entity) const {
+  const auto found = geometryChangesForGYX_.find(entity);
+  return found == geometryChangesForGYX_.end() ? nullptr : &found->second;
+}
+
+bool UpdateManager::IsTransformWithinSymmetry(Tag entity, const GeometryChangeForUpdate& change) {
+  if (!IsLinearZero(change.GetRadius()) || !IsLinearZero(change.GetRadiusMinor())) return false;
+  const SLBUtils utils;
+  const Tag transform = utils.TransfCreateFromMatrix(change.GetTransform());
+  if (transform == kNullTag) return false;
+  const bool invariant = utils.GeomIsInvariantUnderTransf(transform, entity);
+  utils.EntityDelete(transform);
+  return invariant;
+}
+
+void UpdateManager::GetStarTransform(Xform& transform, StarElement* star) const {
+  transform = Xform::Identity();
+  if (!solver_ || !star || !star->GetMainSet()) return;
+  GeometryChangeForUpdate change;
+  if (solver_->GetDimSysTransform(star->GetMainSet(), &change) & kChangeTransform) {
+    transform = change.GetXform();
+  }
+}
+
+ZELMOBody UpdateManager::GetToolBodyCopy(Tag feature) {
+  const auto tool = temporaryToolBodies_.find(feature);
+  if (tool == temporaryToolBodies_.end()) return ZELMOBody();
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const Tag partition = interaction_->GetZELMOPartition();
+  const Tag previous = utils.SessionGetCurrentPartition();
+  if (previous != partition) utils.PartitionSetCurrent(partition);
+  const ZELMOBody copy = ZELMOBody(tool->second.body).Copy(interaction_->GetVersion());
+  if (previous != partition) utils.PartitionSetCurrent(previous);
+
+  MappingData* mapping = interaction_->FindMappingDataFromTag(tool->second.data.mappingData);
+  if (!mapping || copy == ZELMOBody()) return copy;
+  // Entries that name a face of the tool body now name the face of the copy with its identifier.
+  std::vector<MappingData::Entry> entries(mapping->GetEntries().begin(),
+                                          mapping->GetEntries().end());
+  for (int index = static_cast<int>(entries.size()) - 1; index >= 0; --index) {
+    const auto [key, value] = entries[index];
+    const int identifier = utils.EntityGetIdentifier(value);
+    if (identifier == 0) continue;
+    const Tag face = copy.FindEntityByIdentifier(EntityClass::kFace, identifier);
+    if (face == kNullTag || face == value) continue;
+    mapping->RemoveEntry(index);
+    mapping->AddEntry(key, face, false);
+  }
+  return copy;
+}
+
+void UpdateManager::AddSectionsOfPlane(Tag entity) {
+  if (!solver_ || !solver_->FindGeometry(RefDefPair{entity, nullptr})) return;
+  for (Section* section : interaction_->GetSections()) {
+    const Reference* plane = section->GetSectionPlane();
+    if (!plane || plane->GetEntityTag() != entity) continue;
+    TaggedSet<Instance> instances;
+    section->GetCutInstances(instances);
+    for (Instance* instance : instances) sectionsToRegenerate_.emplace(section, instance);
+  }
+}
+
+// ---- Profiles and sketches, through the current sweep ----
+
+const ProfileMappingData* UpdateManager::GetProfileMappingData() const {
+  return profileSweep_ ? &profileSweep_->GetProfileMappingData() : nullptr;
+}
+
+namespace {
+
+// The value of the entity in the map, when it has one that is not the null tag.
+bool Lookup(const std::map<Tag, Tag>& map, Tag entity, Tag& value) {
+  const auto found = map.find(entity);
+  if (found == map.end() || found->second == kNullTag) return false;
+  value = found->second;
+  return true;
+}
+
+}  // namespace
+
+bool UpdateManager::EntityIsProfileEdge(Tag entity, Tag* swept) const {
+  if (swept) *swept = kNullTag;
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  if (mapping && !mapping->IsEmpty()) {
+    Tag face = kNullTag;
+    if (!Lookup(mapping->GetEdgeToFace(), entity, face)) return false;
+    if (swept) *swept = face;
+    return true;
+  }
+  return !profileMap_.empty() && interaction_->GetSLBUtils().IsEdge(entity) &&
+         interaction_->IsProfileEntity(entity);
+}
+
+bool UpdateManager::EntityIsProfileVertex(Tag entity, Tag* swept) const {
+  if (swept) *swept = kNullTag;
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  if (mapping && !mapping->IsEmpty()) {
+    Tag edge = kNullTag;
+    if (!Lookup(mapping->GetVertexToEdge(), entity, edge)) return false;
+    if (swept) *swept = edge;
+    return true;
+  }
+  return !profileMap_.empty() && interaction_->GetSLBUtils().IsVertex(entity) &&
+         interaction_->IsProfileEntity(entity);
+}
+
+bool UpdateManager::EntityIsProfileEdgeOrVertex(Tag entity, Tag* swept) const {
+  return EntityIsProfileEdge(entity, swept) || EntityIsProfileVertex(entity, swept);
+}
+
+bool UpdateManager::EntityIsProfileSweptFace(Tag face, Tag* profileEdge) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  Tag edge = kNullTag;
+  const bool swept = mapping && Lookup(mapping->GetFaceToEdge(), face, edge);
+  if (profileEdge) *profileEdge = edge;
+  return swept;
+}
+
+bool UpdateManager::EntityIsProfileSweptEdge(Tag edge, Tag* profileVertex) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  Tag vertex = kNullTag;
+  const bool swept = mapping && Lookup(mapping->GetEdgeToVertex(), edge, vertex);
+  if (profileVertex) *profileVertex = vertex;
+  return swept;
+}
+
+bool UpdateManager::EntityIsProfileSweptFaceOrEdge(Tag entity, Tag* profileEntity) const {
+  return EntityIsProfileSweptFace(entity, profileEntity) ||
+         EntityIsProfileSweptEdge(entity, profileEntity);
+}
+
+bool UpdateManager::MapToSweptFaceIfEntityIsProfileEdge(Tag& entity) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  return mapping && Lookup(mapping->GetEdgeToFace(), entity, entity);
+}
+
+bool UpdateManager::MapToProfileEdgeIfEntityIsSweptFace(Tag& entity) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  return mapping && Lookup(mapping->GetFaceToEdge(), entity, entity);
+}
+
+bool UpdateManager::MapToSweptEdgeIfEntityIsProfileVertex(Tag& entity) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  return mapping && Lookup(mapping->GetVertexToEdge(), entity, entity);
+}
+
+bool UpdateManager::MapToProfileVertexIfEntityIsSweptEdge(Tag& entity) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  return mapping && Lookup(mapping->GetEdgeToVertex(), entity, entity);
+}
+
+bool UpdateManager::MapToSweptFacesIfEntitiesAreProfileEdges(Tags& entities) const {
+  bool mapped = false;
+  for (Tag& entity : entities) mapped = MapToSweptFaceIfEntityIsProfileEdge(entity) || mapped;
+  return mapped;
+}
+
+bool UpdateManager::MapToProfileEdgesIfEntitiesAreSweptFaces(Tags& entities) const {
+  bool mapped = false;
+  for (Tag& entity : entities) mapped = MapToProfileEdgeIfEntityIsSweptFace(entity) || mapped;
+  return mapped;
+}
+
+bool UpdateManager::MapToSweptFacesAndEdgesIfEntitiesAreProfileEdgesAndVertices(
+    EntityChangesForUpdate& changes) const {
+  return changes.ReplaceProfileEntitiesWithSweptEntities(const_cast<UpdateManager&>(*this));
+}
+
+Tag UpdateManager::GetProfileEdgeForSweptFace(Tag face) const {
+  MapToProfileEdgeIfEntityIsSweptFace(face);
+  return face;
+}
+
+bool UpdateManager::GetOwningProfileOrSelf(Tag entity, Tag& owner) const {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  const bool profileEntity = EntityIsProfileEdgeOrVertex(entity);
+  if (mapping && !mapping->IsEmpty()) {
+    if (!profileEntity) {
+      owner = entity;
+      return true;
+    }
+    owner = entity;
+    MapToSweptFaceIfEntityIsProfileEdge(owner) || MapToSweptEdgeIfEntityIsProfileVertex(owner);
+    return owner != kNullTag;
+  }
+  owner = profileEntity ? kNullTag : entity;
+  return !profileEntity;
+}
+
+}  // namespace ZELMOUNIT017
