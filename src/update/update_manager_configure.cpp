@@ -13,7 +13,9 @@
 #include "io/unit_access_data.h"
 #include "model/parts/profile.h"
 #include "model/parts/three_d_sketch.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/relations/rule.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
@@ -275,6 +277,40 @@ void UpdateManager::Propagate(OperationsManager& operations, const std::vector<R
     result = RunExhaustivePropagation(operations, seeds);
   }
   state_ = UpdateManagerStatePropagated;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+bool UpdateManager::AddLateRules(const std::vector<Rule*>& rules, ResultType* result) {
+  if (rules.empty()) return true;
+  if (!solver_) {
+    if (result) *result = ResultTypeOperationNotConfigured;
+    return false;
+  }
+  ConfigureRuleArray array;
+  std::vector<ReferenceBase*> toFix;
+  for (Rule* rule : rules) {
+    RuleData data;
+    solver_->MakeRuleData(data, rule);
+    ConfigureRule configureRule(data);
+    configureRule.SetUserDefined(true);
+    configureRule.SetFound(true);
+    int position = 0;
+    array.AddRule(configureRule, position);
+    if (rule->GetType() == RuleTypeDoNotMove) {
+      toFix.insert(toFix.end(), rule->GetReferences().begin(), rule->GetReferences().end());
+    }
+  }
+  if (!toFix.empty()) solver_->FixReferences(toFix, nullptr);
+  const bool added = solver_->AddLateRulesAndAttemptC1AutoDefine(array);
+  solver_->ProcessListsForAddBonds();
+  bool solved = added;
+  for (const ConfigureRule& rule : array.GetRuleVector()) {
+    solved = rule.WasSolved(solver_.get()) && solved;
+  }
+  return solved;
 }
 
 }  // namespace ZELMOUNIT017

@@ -1,10 +1,12 @@
 // Rigid procedural features while configuring: the application builds a tool body for each, which
 // the update keeps until the features have been reintegrated.
 
+#include <algorithm>
 #include <set>
 
 #include "configure/framework/configure_manager_base.h"
 #include "kernel/slb_utils.h"
+#include "model/structures/pattern.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "toolkit/features.h"
@@ -19,7 +21,10 @@ bool UpdateManager::EvaluateProceduralFeatures(ConfigureManagerBase& configureMa
                                                ResultType& result) {
   Tags features;
   solver_->GetRigidFeatures(features);
-  if (!features.empty()) {
+  const auto sparse = [this](Pattern* pattern) {
+    return interaction_->IsStructureSupportedForSparseSolving(pattern);
+  };
+  if (!features.empty() && std::ranges::any_of(interaction_->GetPatterns(), sparse)) {
     FindPatternRigidFeatureRepresentatives(configureManager);
     for (const auto& [feature, face] : rigidFeatureRepresentativeFaces_) {
       if (std::ranges::find(features, feature) == features.end()) features.push_back(feature);

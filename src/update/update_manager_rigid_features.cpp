@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "foundation/tolerance.h"
 #include "io/info_collector.h"
 #include "kernel/slb_utils.h"
 #include "options/face_change_options.h"
@@ -22,6 +23,7 @@
 #include "update/feature_sort.h"
 #include "update/mapping_data.h"
 #include "update/model.h"
+#include "update/tracking_manager.h"
 #include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
@@ -295,6 +297,99 @@ int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
                                                             recreatedRigidFeatures_);
   if (!aborted || recreated != ResultTypeOk) result = recreated;
   return recreated == ResultTypeOk ? 0 : kRemovalFailed;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+void UpdateManager::CollectRigidFeaturesOfReportedFaces(
+    FaceChanger& faceChanger, const std::map<Tag, ZELMOBody>& featureBodies, Tags& features) const {
+  features.clear();
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  std::set<Tag> taken;
+  const auto take = [&](Tag feature) {
+    if (feature == kNullTag || !taken.insert(feature).second) return false;
+    features.push_back(feature);
+    return true;
+  };
+  for (const KernelReportRecord& entry : faceChangeReport_.records) {
+    for (Tag entity : entry.firstList) {
+      if (!faceChanger.IsPatchFace(entity)) continue;
+      const ZELMOBody body = interaction_->EntityGetParentBody(entity);
+      for (const auto& [feature, copy] : featureBodies) {
+        if (copy != body || taken.contains(feature)) continue;
+        taken.insert(feature);
+        if (ToolkitFeatIsOfType(interaction_->GetVersion(), feature, GYX_feat_rigid_c)) {
+          features.push_back(feature);
+          break;
+        }
+      }
+    }
+    // The set grows while it is walked: an edge brings in its faces.
+    std::vector<Tag> walk(entry.secondList.begin(), entry.secondList.end());
+    for (size_t next = 0; next < walk.size(); ++next) {
+      const Tag entity = walk[next];
+      if (utils.IsEdge(entity)) {
+        std::vector<Tag> faces;
+        utils.EdgeGetFaces(entity, faces);
+        walk.insert(walk.end(), faces.begin(), faces.end());
+      }
+      if (faceChanger.IsPatchFace(entity)) take(interaction_->TopolGetRigidFeature(entity));
+    }
+  }
+}
+
+bool UpdateManager::CheckRigidFeatureRemoval(const std::set<Tag>& removedFaces,
+                                             const std::set<Tag>& keptFaces,
+                                             const std::vector<Tags>& groups) const {
+  const TrackingManager* tracking = interaction_->GetTrackingManager();
+  if (!tracking) return false;
+  if (!tracking->GetTrackChanges()) return true;
+  if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
+    const auto alternateBody = ZELMO::StaticData::GetGetAlternateBodyCallback();
+    if (!alternateBody) return true;
+    for (const Tags& group : groups) {
+      for (Tag feature : group) {
+        int alternate = kNullTag;
+        alternateBody(interaction_->EntityGetParentBody(feature).GetTag(), alternate);
+        ZELMO::Array<int> alternates;
+        ZELMO::StaticData::GetAlternateEntities(feature, SLB_CLASS_group, alternates);
+        if (alternate != kNullTag && alternates.GetSize() > 0) return false;
+      }
+    }
+    return true;
+  }
+  std::set<Tag> deleted;
+  for (TrackingData* record : tracking->GetCorvaneMapData()) {
+    if (record->GetType() != TrackingDataTypeDeleted) continue;
+    deleted.insert(record->GetOldTags().begin(), record->GetOldTags().end());
+  }
+  if (deleted.empty()) return false;
+  if (!std::ranges::includes(deleted, removedFaces)) return false;
+  if (std::ranges::any_of(deleted, [&](Tag tag) { return keptFaces.contains(tag); })) return false;
+
+  // Faces that the change merged must have moved alike.
+  for (TrackingData* record : tracking->GetCorvaneMapData()) {
+    if (record->GetType() != TrackingDataTypeMerged) continue;
+    const GeometryChangeForUpdate* reference = nullptr;
+    bool first = true;
+    for (Tag entity : record->GetOldTags()) {
+      const GeometryChangeForUpdate* change = FindGeometryChange(entity);
+      if (first) {
+        reference = change;
+        first = false;
+        continue;
+      }
+      if (!change) continue;
+      if (!reference) return false;
+      if (!reference->GetXform().IsEqualWithin(change->GetXform(), LinearTolerance,
+                                               AngularTolerance)) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace ZELMOUNIT017
