@@ -1,6 +1,7 @@
 // What configure, the face changer, the rigid-feature steps and the API ask the update manager
 // about the current operation. None of these changes its state.
 
+#include "foundation/line_plane_geometry.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
@@ -242,6 +243,52 @@ bool UpdateManager::GetOwningProfileOrSelf(Tag entity, Tag& owner) const {
   }
   owner = profileEntity ? kNullTag : entity;
   return !profileEntity;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+bool UpdateManager::GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
+                                        std::vector<GYX_orientation>& orientations,
+                                        ResultType& result) const {
+  if (unders.size() != 2 || unders[0].size() != 1 || unders[1].size() != 1) {
+    result = ResultTypeNotSupported;
+    return false;
+  }
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  Vec firstPoint;
+  Dir firstNormal;
+  Vec secondPoint;
+  Dir secondNormal;
+  GeometryQuery first;
+  first.position = &firstPoint;
+  first.direction = &firstNormal;
+  GeometryQuery second;
+  second.position = &secondPoint;
+  second.direction = &secondNormal;
+  Vec linePoint;
+  Dir lineDirection;
+  if (utils.GetGeometryData(unders[0][0], first) != EntityClass::kPlane ||
+      utils.GetGeometryData(unders[1][0], second) != EntityClass::kPlane ||
+      !IntersectPlanes(firstPoint, firstNormal, secondPoint, secondNormal, &linePoint,
+                       &lineDirection)) {
+    result = ResultTypeFailure;
+    return false;
+  }
+  Vec onChamfer;
+  if (!utils.FaceParameteriseVector(chamfer, utils.PlanarFaceGetOrigin(chamfer), &onChamfer)) {
+    result = ResultTypeFailure;
+    return false;
+  }
+  // From the edge that the unders meet in, towards the chamfer.
+  Vec towards = onChamfer - linePoint;
+  towards = towards - Vec(lineDirection) * towards.Dot(Vec(lineDirection));
+  if (!utils.IsGeometryAligned(chamfer)) towards = towards * -1.0;
+  const bool behind = towards.Dot(Vec(utils.PlanarFaceGetOrientedNormal(chamfer))) > 0.0;
+  const GYX_orientation side = behind ? GYX_orientation_behind_c : GYX_orientation_in_front_c;
+  orientations.assign(2, side);
+  return result == ResultTypeOk;
 }
 
 }  // namespace ZELMOUNIT017
