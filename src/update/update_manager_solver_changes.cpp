@@ -343,6 +343,7 @@ void UpdateManager::PropagateWireframeChangesThroughConnections(SolverChanges& c
 }
 
 void UpdateManager::GetHeightLockedBcurveChanges(SolverChanges& changes) {
+  if (solver_->TestGetSolverHeightLockedBcurveMap().empty()) return;
   std::vector<SolverHeightLockedBcurve*> curves;
   solver_->GetConfiguredSolverHeightLockedBcurves(curves);
   if (curves.empty()) return;
