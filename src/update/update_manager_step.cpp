@@ -2,7 +2,11 @@
 // model update and repair. A step that does not reach UpdateStatusUpdated leaves the model where
 // it was before the step.
 
+#include "foundation/rollback_manager.h"
 #include "foundation/timer.h"
+#include "kernel/slb_utils.h"
+#include "model/references/reference_base.h"
+#include "model/relations/relation_bindable_object.h"
 #include "session/filter_corner_cpfs.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -152,6 +156,55 @@ bool UpdateManager::RollBackToStepMark() {
 
 bool UpdateManager::IsSteppingWithoutUndo() const {
   return !snapping_ && solver_ && solver_->IsSteppingWithoutUndo();
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+UpdateStatus UpdateManager::Snapdate(OperationsManager& operations,
+                                     const std::vector<Object*>& snapTo,
+                                     std::vector<SnappingConditionStatus>* statuses,
+                                     ResultType& result) {
+  snapping_ = true;
+  const UpdateStatus status =
+      DoSolverOperationAndUpdateModel(operations, true, result, &snapTo, statuses);
+
+  // The objects that only expressed the snapping conditions go, with the geometry they made.
+  std::map<RollableEntity*, RollbackAction*, RollableEntityPtrLessThan> changes;
+  interaction_->GetChangesAfterMark(stepMark_, changes);
+  const auto isCreated = [&](const void* object) {
+    for (const auto& [entity, action] : changes) {
+      if (entity == object) return action->GetActionType() == RollbackAction::ActionType::kCreated;
+    }
+    return false;
+  };
+  std::set<TaggedEntity*> used;
+  for (Object* object : snapTo) {
+    if (!isCreated(object)) continue;
+    if (auto* bindable = dynamic_cast<RelationBindableObject*>(object)) {
+      for (ReferenceBase* reference : bindable->GetDefiningReferenceArray()) used.insert(reference);
+    }
+    object->Destroy();
+  }
+  std::set<Tag> entities;
+  for (TaggedEntity* object : used) {
+    if (!isCreated(object)) continue;
+    if (auto* reference = dynamic_cast<ReferenceBase*>(object)) {
+      entities.insert(reference->GetEntityTag());
+    }
+    object->Destroy();
+  }
+  std::vector<Tag> created;
+  std::vector<Tag> modified;
+  std::vector<Tag> deleted;
+  interaction_->GetPartitionMarkEntities(stepMark_, created, modified, deleted);
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (Tag entity : created) {
+    if (entities.contains(entity) && utils.IsEntity(entity)) utils.EntityDelete(entity);
+  }
+  snapping_ = false;
+  return status;
 }
 
 }  // namespace ZELMOUNIT017
