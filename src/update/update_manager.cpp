@@ -181,6 +181,9 @@ void UpdateManager::ClearUpdateData() {
   recreateFeatures_.clear();
   geomToFaceLateBinding_.clear();
   followerJoints_.clear();
+  contourFlanges_ = ContourFlangeDataCache();
+  corners_ = CornerDataCache();
+  contourFlangeEditTypes_.clear();
   bendVertexReplacements_.clear();
 }
 

@@ -26,6 +26,7 @@
 #include "gyx/blends.h"
 #include "kernel/kernel_report.h"
 #include "kernel/zelmo_body.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "session/reintegrate_data.h"
 #include "update/feature_body_id.h"
 #include "update/geometry_change.h"
@@ -94,13 +95,6 @@ enum UpdateManagerState : int {
   UpdateManagerStateUpdated = 12,
   UpdateManagerStateSnapUpdated = 13,
   UpdateManagerStateStepPending = 14,
-};
-
-// Where configure placed the bend of a contour flange for a face.
-struct ContourFlangeBendPosition {
-  ContourFlange* flange = nullptr;
-  int row = 0;
-  int column = 0;
 };
 
 // What one cut-and-paste lump went through in a step.
@@ -306,10 +300,22 @@ class UpdateManager {
   bool IsEntityBeingReplaced(Tag entity) const;
   Tag GetDependentOffsetBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
-  // Both answer 32 outside a configured operation.
-  int GetContourFlangeEditType(ContourFlange* flange, ResultType& result) const;
-  bool GetContourFlangeBendPosition(Tag face, ContourFlangeBendPosition& position,
+  // Both answer 32 outside a configured operation; a flange or face without a record gives 5 and
+  // false respectively.
+  ContourFlangeEditType GetContourFlangeEditType(ContourFlange* flange, ResultType& result) const;
+  bool GetContourFlangeBendPosition(Tag face, ContourFlangePosition& position,
                                     ResultType& result) const;
+  // What configure found of contour flanges and corners, kept for the sheet-metal steps.
+  const ContourFlangeDataCache& GetContourFlangeData() const { return contourFlanges_; }
+  const FaceCornerLabels& GetFaceCornerLabels() const { return corners_.faceCornerLabels; }
+  const CornerLabelFaces& GetCornerLabelFaces() const { return corners_.cornerLabelFaces; }
+  const GeneralCornerInitialAlignmentDirections& GetGeneralCornerInitialAlignmentDirections()
+      const {
+    return corners_.generalCornerInitialAlignmentDirections;
+  }
+  const GeneralCornerLevelPairs& GetGeneralCornerRowRepresentatives() const {
+    return corners_.generalCornerRowRepresentatives;
+  }
 
   // The transform that the solve gave a rigid feature, from the solver or else from the change of
   // its representative face. Identity when nothing is known.
@@ -690,6 +696,9 @@ class UpdateManager {
   std::vector<Tag> configureInformationA_;
   std::vector<Tag> configureInformationB_;
   std::set<Tag> destroyedEquivalenceClasses_;
+  ContourFlangeDataCache contourFlanges_;
+  CornerDataCache corners_;
+  std::map<ContourFlange*, ContourFlangeEditType> contourFlangeEditTypes_;
   std::unique_ptr<ProfileSweepManager> profileSweep_;  // Made when there are profiles.
   std::map<ZELMOBody, Profile*> profileMap_;
   std::map<ZELMOBody, ThreeDSketch*> sketchMap_;

@@ -151,6 +151,9 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
 
   *laminarEdgeControls_ = configure.GetLaminarEdgeControlData();
   wrapCutBendPartners_ = configure.GetWrapCutBendPartnerData();
+  contourFlanges_ = configure.GetContourFlangeDataCache();
+  corners_ = configure.GetCornerDataCache();
+  contourFlangeEditTypes_ = configure.GetContourFlangeEditTypes();
   if (interaction_->GetBetweenStatusChecking() && solver_) {
     PrepareSolverAfterConfigure(operations, /*addRelations=*/!initialise);
   }

@@ -292,3 +292,33 @@ bool UpdateManager::GetChamferEditSides(Tag chamfer, const std::vector<std::vect
 }
 
 }  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+ContourFlangeEditType UpdateManager::GetContourFlangeEditType(ContourFlange* flange,
+                                                              ResultType& result) const {
+  if (!IsConfigured()) {
+    result = ResultTypeOperationNotConfigured;
+    return ContourFlangeEditType{};
+  }
+  const auto found = contourFlangeEditTypes_.find(flange);
+  if (found == contourFlangeEditTypes_.end()) {
+    result = ResultTypeFailure;
+    return ContourFlangeEditType{};
+  }
+  return found->second;
+}
+
+bool UpdateManager::GetContourFlangeBendPosition(Tag face, ContourFlangePosition& position,
+                                                 ResultType& result) const {
+  if (!IsConfigured()) {
+    result = ResultTypeOperationNotConfigured;
+    return false;
+  }
+  const auto found = contourFlanges_.bendPositions.find(face);
+  if (found == contourFlanges_.bendPositions.end() || found->second.empty()) return false;
+  position = found->second.front();
+  return true;
+}
+
+}  // namespace ZELMOUNIT017
