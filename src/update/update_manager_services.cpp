@@ -1,15 +1,19 @@
 // What configure, the face changer, the rigid-feature steps and the API ask the update manager
 // about the current operation. None of these changes its state.
 
+#include "foundation/assertion.h"
 #include "foundation/line_plane_geometry.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/zelmo_part.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "session/interaction.h"
 #include "solver/constructions/solver_construction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/set.h"
 #include "solver/operations/replacement_lookup.h"
+#include "solver/operations/solution_change_data.h"
 #include "update/mapping_data.h"
 #include "update/profile_sweep_manager.h"
 #include "update/section.h"
@@ -319,6 +323,48 @@ bool UpdateManager::GetContourFlangeBendPosition(Tag face, ContourFlangePosition
   if (found == contourFlanges_.bendPositions.end() || found->second.empty()) return false;
   position = found->second.front();
   return true;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+void UpdateManager::AddSectionsOfPart(Tag entity) {
+  const ZELMOPart part(interaction_, entity);
+  for (Section* section : interaction_->GetSections()) {
+    TaggedSet<Instance> instances;
+    section->GetCutInstances(instances);
+    for (Instance* instance : instances) {
+      if (instance->GetZELMOPart() == part) sectionsToRegenerate_.emplace(section, instance);
+    }
+  }
+}
+
+void UpdateManager::CreateProfileEdgeBcurve(Tag edge, GeometryChangeForUpdate& change) {
+  BcurveData curve;
+  if (!BcurveDataForChangedProfileEdge(edge, nullptr, change.GetBcurveChangedData(), curve)) {
+    return;
+  }
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const Tag partition = utils.EntityGetPartition(edge);
+  const Tag previous = utils.SessionGetCurrentPartition();
+  if (partition != previous) utils.PartitionSetCurrent(partition);
+  utils.BCurveCreate(curve, interaction_->EntityGetParentBody(edge));
+  if (partition != previous) utils.PartitionSetCurrent(previous);
+}
+
+Tag UpdateManager::PrepareSweptConicChange(Tag entity, GeometryChangeForUpdate& change) {
+  const ZELMOBody body = interaction_->EntityGetParentBody(entity);
+  return change.CreateConicCurve(body, body.GetPartition());
+}
+
+void UpdateManager::DebugCheckSolutionChangeDataDoNotContainSweptEntities(
+    const SolutionChangeData& data) {
+  std::vector<Tag> changed;
+  data.GetChangedEntities(changed);
+  for (Tag entity : changed) {
+    ZELMO_ASSERT(!EntityIsProfileSweptFaceOrEdge(entity));
+  }
 }
 
 }  // namespace ZELMOUNIT017
