@@ -3,7 +3,9 @@
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "solver/operations/operations_manager.h"
 #include "update/update_manager.h"
 
@@ -247,6 +249,154 @@ UpdateInformation Implementation::OperationGetUpdateInformation(const Handle& ha
   UpdateManager::CopyLumpUpdateInformation(frame->GetUpdateManager()->GetLumpUpdateInformation(),
                                            information);
   return information;
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Where a call answers 1 rather than 5 for a handle that names no interaction.
+EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
+
+}  // namespace
+
+void Implementation::OperationSetDragConicRho(const Handle& handle, const Array<int>& faces,
+                                              ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  if (!frame.Require(frame->GetProfileSolverType() != ProfileSolverType3D,
+                     ResultTypeNotSupported)) {
+    return;
+  }
+  frame.ProcessInputs(faces);
+  result = frame->OperationSetDragConicRho(faces.AsVector());
+}
+
+void Implementation::OperationSetDragShellThickness(const Handle& handle, const Array<int>& faces,
+                                                    bool symmetric, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces);
+  if (frame) result = frame->OperationSetDragShellThickness(faces.AsVector(), symmetric);
+}
+
+void Implementation::OperationSetDragScaleValue(const Handle& handle, const Array<int>& entities,
+                                                const Position& centre, ResultType& result) {
+  result = ResultTypeOk;
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
+  frame.ProcessInputs(entities);
+  if (frame) result = frame->OperationSetDragScaleValue(entities.AsVector(), ToVec(centre));
+}
+
+void Implementation::OperationSetNewRelation(const Handle& handle, int relation,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  if (!found) return;
+  // An offset that takes its alignment from the model has none to evaluate.
+  if (!frame.Require(!(found->GetType() == RelationTypeOffset &&
+                       found->GetAlignment() == AlignmentTypeCurrent),
+                     ResultTypeBadInput)) {
+    return;
+  }
+  result = frame->OperationSetNewRelation(found);
+}
+
+void Implementation::OperationSetNewEquivalenceClass(const Handle& handle, int equivalenceClass,
+                                                     ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<EquivalenceClass>(equivalenceClass, ResultTypeFailure)) {
+    result = frame->OperationSetNewEquivalenceClass(found);
+  }
+}
+
+void Implementation::OperationSetDragRelationValue(const Handle& handle, int relation,
+                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<Relation>(relation, ResultTypeFailure)) {
+    result = frame->OperationSetDragRelationValue(found);
+  }
+}
+
+void Implementation::OperationSetDragEqualRelationsValue(const Handle& handle,
+                                                         const Array<int>& relations,
+                                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  std::vector<Relation*> found;
+  if (frame.FindAll(relations, found, ResultTypeFailure)) {
+    result = frame->OperationSetDragEqualRelationsValue(found);
+  }
+}
+
+void Implementation::OperationStepDragShellThickness(const Handle& handle, double thickness,
+                                                     ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragShellThickness(thickness);
+}
+
+void Implementation::OperationStepDragOffsetValues(const Handle& handle,
+                                                   const Array<double>& offsets,
+                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragOffsetValues(offsets.AsVector());
+}
+
+void Implementation::OperationStepDragConicRho(const Handle& handle, const Array<double>& rhos,
+                                               ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (frame) result = frame->OperationStepDragConicRho(rhos.AsVector());
+}
+
+void Implementation::OperationStepDragScaleValue(const Handle& handle, double scale,
+                                                 ResultType& result) {
+  result = ResultTypeOk;
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
+  if (frame) result = frame->OperationStepDragScaleValue(scale);
+}
+
+void Implementation::OperationStepDragRelationValue(const Handle& handle, int relation,
+                                                    double value, ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  if (!found) return;
+  if (found->GetType() == RelationTypeRadius &&
+      !frame.Require(value != 0.0 && value * found->GetValue() >= 0.0,
+                     ResultTypeRadiusNotPositive)) {
+    return;
+  }
+  if (result == ResultTypeOk) result = frame->OperationStepDragRelationValue(found, value);
+}
+
+Position Implementation::OperationGetPosition(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Vec point;
+  if (frame) result = frame->OperationGetDragPoint(point);
+  return result == ResultTypeOk ? ToApiPosition(point) : Position{};
+}
+
+double Implementation::OperationGetDragScaleValue(const Handle& handle, ResultType& result) {
+  result = ResultTypeOk;
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
+  double scale = 0.0;
+  if (frame) result = frame->OperationGetDragScaleValue(scale);
+  return result == ResultTypeOk ? scale : 0.0;
+}
+
+bool Implementation::OperationGetChangeSymmetric(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  bool symmetric = false;
+  if (frame) result = frame->OperationGetDragShellThicknessFlag(symmetric);
+  return result == ResultTypeOk && symmetric;
+}
+
+void Implementation::OperationGetInputSeeds(const Handle& handle, Array<int>& seeds,
+                                            ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  std::vector<RefDefPair> pairs;
+  result = frame->OperationGetSeedEntities(pairs);
+  if (result != ResultTypeOk) return;
+  for (const RefDefPair& pair : pairs) seeds.Add(pair.entity);
 }
 
 }  // namespace ZELMOUNIT017
