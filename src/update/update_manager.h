@@ -632,6 +632,9 @@ class UpdateManager {
                         GYX_ENTITY_track_r_s& tracking, std::vector<MappingData*>& mappingList,
                         KernelReport& report, std::map<Tag, Tag>& replaced, int& firstCount,
                         std::set<Tag>& facesToCut);
+  // The rigid features on the cut body get back the unders that the cut and paste lost.
+  void RestoreUnders(const ZELMOBody& body, const std::map<int, std::vector<Tag>>& firstUnders,
+                     const std::map<int, std::vector<Tag>>& secondUnders);
   // The coordinate systems of the rigid features on the cut body follow the pasted features.
   void RestoreCoordinateSystems(const ZELMOBody& body,
                                 const std::map<int, CoordinateSystem*>& coordinateSystems);

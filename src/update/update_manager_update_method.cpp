@@ -10,6 +10,8 @@
 #include "options/face_change_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/features.h"
 #include "update/cut_and_paster.h"
 #include "update/face_changer.h"
 #include "update/update_manager.h"
@@ -105,12 +107,41 @@ int UpdateManager::CutChangeAndPaste(FaceChanger& faceChanger, FaceChangeOptions
     cutAndPaster.GetFacesToCut(facesToCut);
   } while (true);
 
-  if (status == 0) RestoreCoordinateSystems(body, coordinateSystems);
+  if (status == 0) {
+    RestoreUnders(body, firstUnders, secondUnders);
+    RestoreCoordinateSystems(body, coordinateSystems);
+  }
   AppendLumpUpdateInformation(lumpUpdates_, cutAndPaster);
   for (const auto& [before, after] : cutAndPaster.GetReplacedEntities()) {
     replaced.try_emplace(before, after);
   }
   return status;
+}
+
+void UpdateManager::RestoreUnders(const ZELMOBody& body, const CutAndPaster::UnderMap& firstUnders,
+                                  const CutAndPaster::UnderMap& secondUnders) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  FeatureMultipleBodyParameters& parameters = interaction_->GetFeatureMultipleBodyParameters(body);
+  for (const auto& [identifier, stored] : firstUnders) {
+    std::vector<Tag> features;
+    if (!body.FindFeatures(identifier, parameters, features) || features.empty()) continue;
+    std::vector<Tag> current;
+    ToolkitFeatAskUnders(features.front(), parameters, current);
+    // A feature that kept its unders through the paste is left alone.
+    if (!current.empty()) continue;
+    const auto partners = secondUnders.find(identifier);
+    GYX_FEAT_set_unders_o_s options;
+    options.version = 1;
+    for (size_t index = 0; index < stored.size(); ++index) {
+      if (!utils.IsEntity(stored[index])) continue;
+      options.new_unders.push_back(stored[index]);
+      const bool paired = partners != secondUnders.end() && index < partners->second.size();
+      options.new_labels.push_back(paired ? partners->second[index] : 0);
+    }
+    if (options.new_unders.empty()) continue;
+    ToolkitFeatUpdateUnders(interaction_->GetVersion(), features.front(),
+                            static_cast<int>(options.new_unders.size()), parameters, options);
+  }
 }
 
 void UpdateManager::RestoreCoordinateSystems(
