@@ -329,8 +329,10 @@ class UpdateManager {
   void MarkVirtualEntity(Tag entity) { markedVirtualEntities_.insert(entity); }
   bool IsMarkedVirtualEntity(Tag entity) const { return markedVirtualEntities_.contains(entity); }
   void GetStarTransform(Xform& transform, StarElement* star) const;
+  // The actions of the pending edit of the pattern, by direction; nothing for another operation.
   void GetEditFacePatternData(Pattern* pattern,
-                              std::pair<std::vector<int>, std::vector<int>>& occurrences) const;
+                              std::pair<std::vector<EditFacePatternActionType>,
+                                        std::vector<EditFacePatternActionType>>& actions) const;
   // A copy of the feature's tool body in the interaction's partition, with its mapping data
   // pointed at the copy's faces. The null body for a feature without one.
   ZELMOBody GetToolBodyCopy(Tag feature);

@@ -12,6 +12,7 @@
 #include "solver/constructions/solver_construction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/set.h"
+#include "solver/operations/pattern_spacing_ops.h"
 #include "solver/operations/replacement_lookup.h"
 #include "solver/operations/solution_change_data.h"
 #include "update/mapping_data.h"
@@ -365,6 +366,19 @@ void UpdateManager::DebugCheckSolutionChangeDataDoNotContainSweptEntities(
   for (Tag entity : changed) {
     ZELMO_ASSERT(!EntityIsProfileSweptFaceOrEdge(entity));
   }
+}
+
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+
+void UpdateManager::GetEditFacePatternData(
+    Pattern* pattern,
+    std::pair<std::vector<EditFacePatternActionType>, std::vector<EditFacePatternActionType>>&
+        actions) const {
+  const auto* edit = dynamic_cast<const SolverEditPattern*>(interaction_->GetOperation());
+  if (!edit || edit->GetPattern() != pattern) return;
+  actions = {edit->GetFirstDirectionActions(), edit->GetSecondDirectionActions()};
 }
 
 }  // namespace ZELMOUNIT017
