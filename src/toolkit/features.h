@@ -44,6 +44,9 @@ bool ToolkitFeatTopolsAreAllFaces(Tag feature, FeatureMultipleBodyParameters& pa
 
 bool ToolkitFeatAskUnders(Tag feature, FeatureMultipleBodyParameters& parameters,
                           std::vector<Tag>& unders, std::vector<int>* labels = nullptr);
+// Replaces the list by the rigid features that depend on `under` and own `member`.
+bool ToolkitFeatAskRigidFeaturesBetween(int version, Tag under, Tag member,
+                                        std::vector<Tag>& features);
 // Appends the unders that are layer faces, and tells whether the list then holds any.
 bool ToolkitFeatAskLayerFaceUnders(int version, Tag feature,
                                    FeatureMultipleBodyParameters& parameters,

@@ -9,10 +9,14 @@
 #include "configure/framework/configure_found_data.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/coordinate_system.h"
+#include "model/datums/csys_attrib_data.h"
 #include "model/references/reference.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
+#include "solver/operations/replacement_lookup.h"
 #include "toolkit/features.h"
+#include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
 
@@ -258,6 +262,95 @@ void ConfigureManager::AddCoincidentFeatureUnderData(int level, Tag seed, RefDef
   GetFoundData().AddData(
       ConfigureFoundData(ConfigureFoundDataTypeCoincidentFeatureUnders, faces, false, level));
   FollowFeatureTopologies(faces, expansion, related);
+}
+
+void ConfigureManager::BuildRPFCsysRules(Tag feature, Tag firstFace, int level) {
+  Interaction* interaction = GetInteraction();
+  std::vector<ConfigureRule> rules;
+  auto make = [&](RuleType type, ConfigureRule::CSysRuleType part) {
+    ConfigureRule rule(RefDefPair{feature, nullptr}, type, Vec(), level, part);
+    rule.SetExternallyVisible(false);
+    rules.push_back(rule);
+  };
+  if (const Tag attribute = CoordinateSystem::FindAttribute(interaction, feature)) {
+    CSysAttribData data(attribute, interaction);
+    if (data.ReadAttributeData() &&
+        (interaction->FindCoordinateSystem(feature) || data.ValidateData(firstFace)) &&
+        data.constrainingType == CoordinateSystemConstrainingTypeAxisLocking) {
+      constexpr int kX = 0;
+      constexpr int kZ = 2;
+      if (data.axes[kZ].present) {
+        make(RuleTypeDoNotMove, ConfigureRule::CSysRuleTypeAxisZ);
+        make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisZ);
+      }
+      if (data.axes[kX].present) make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisX);
+    }
+  }
+  Solver* solver = GetSolver();
+  if (ReplacementLookup* lookup = solver ? solver->GetReplacementLookup() : nullptr) {
+    Tag replacement = kNullTag;
+    if (lookup->IsBeingReplaced(firstFace, &replacement) && replacement != kNullTag) {
+      make(RuleTypeTranslateInDir, ConfigureRule::CSysRuleTypeOrigin);
+    }
+  }
+  AddRPFCsysRules(feature, rules);
+}
+
+bool ConfigureManager::AreFacesConnectedByRPF(Tag first, Tag second) {
+  Interaction* interaction = GetInteraction();
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  const int version = interaction->GetVersion();
+  auto definableFrom = [&](Tag from, Tag to) {
+    if (utils.GetGeometryData(from) != EntityClass::kPlane) return false;
+    auto joins = [&](Tag face) {
+      std::vector<Tag> features;
+      ToolkitFeatAskRigidFeaturesBetween(version, face, to, features);
+      for (Tag feature : features) {
+        if (recordedRigidFeatures_.count(feature) &&
+            CanDefineRPFUnderRigidity(face, feature, true, false)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    if (joins(from)) return true;
+    if (!interaction->FaceIsLayerFace(from)) return false;
+    std::vector<Tag> layers;
+    ToolkitPlateAskLayerFaces(version, interaction->FaceGetPlate(from), layers);
+    for (Tag layer : layers) {
+      if (layer != from && joins(layer)) return true;
+    }
+    return false;
+  };
+  return definableFrom(first, second) || definableFrom(second, first);
+}
+
+void ConfigureManager::RemoveRPFDependenciesToFace(Tag face, std::vector<Tag>& faces) {
+  Interaction* interaction = GetInteraction();
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  if (!utils.IsFace(face)) return;
+  std::erase(faces, face);
+  auto featuresOf = [&](Tag member) {
+    std::set<Tag> features;
+    if (const Tag owner = interaction->TopolGetRigidFeature(member); owner != kNullTag) {
+      features.insert(owner);
+    }
+    if (utils.GetGeometryData(member) == EntityClass::kPlane) {
+      std::vector<Tag> dependent;
+      interaction->EntityGetDependentRigidFeatures(member, dependent);
+      features.insert(dependent.begin(), dependent.end());
+    }
+    return features;
+  };
+  const std::set<Tag> own = featuresOf(face);
+  if (own.empty()) return;
+  std::erase_if(faces, [&](Tag member) {
+    if (!utils.IsFace(member)) return false;
+    for (Tag feature : featuresOf(member)) {
+      if (own.count(feature)) return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace ZELMOUNIT017
