@@ -8,8 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#include "solver/constructions/connector.h"
 #include "solver/constructions/geometry_subtype_construction.h"
 #include "solver/constructions/offset_construction.h"
+#include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
@@ -323,6 +325,69 @@ TEST_F(ExtensionTest, AnAbortAnswersNoAndAsksNobody) {
   EXPECT_FALSE(extension->NextRule());
   EXPECT_FALSE(extension->CheckAbort(DimSysAbortCodeQZHConfigure));
   EXPECT_EQ(refusing.supports + agreeing.supports + refusing.conditions, 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// ---- Where a rigid feature stands, and small rules of the sheet-metal joint
+
+using FeaturePositionTest = ConstructionTest;
+
+TEST_F(FeaturePositionTest, SharedVerticesOfTheUnderAreListedOnce) {
+  std::vector<Vec> positions;
+  RigidFeatureCSys::GetIntersectionVertices(top, {side, side}, positions);
+  ASSERT_THAT(positions, SizeIs(2));
+  for (const Vec& position : positions) {
+    EXPECT_NEAR(position.x, 10, 1e-9);
+    EXPECT_NEAR(position.z, 4, 1e-9);
+  }
+  positions.clear();
+  RigidFeatureCSys::GetIntersectionVertices(top, {bottom}, positions);
+  EXPECT_TRUE(positions.empty());
+}
+
+TEST_F(FeaturePositionTest, AHoleStandsNormallyOnTheFaceItPierces) {
+  const ZELMOBody drilled{MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)})};
+  const Tag hole = FaceAt(drilled.GetTag(), {40, 30, 20});
+  const Tag drilledTop = FaceAt(drilled.GetTag(), {10, 10, 40});
+  const Tag drilledSide = FaceAt(drilled.GetTag(), {100, 30, 20});
+  Tag face = kNullTag;
+  Tag edge = kNullTag;
+  std::vector<Tag> adjacent;
+  EXPECT_TRUE(RigidFeatureCSys::FindNormalIntersectingCylinderOrCone(
+      drilledTop, face, edge, {drilledSide, hole}, adjacent));
+  EXPECT_EQ(face, hole);
+  EXPECT_EQ(utils.GetGeometricClass(edge), EntityClass::kCircle);
+  EXPECT_THAT(adjacent, ElementsAre(drilledSide, hole));
+
+  EXPECT_TRUE(RigidFeatureCSys::FindCylinderOrConeNormalToUnder(drilledTop, {hole}, face));
+  EXPECT_EQ(face, hole);
+  EXPECT_FALSE(RigidFeatureCSys::FindCylinderOrConeNormalToUnder(drilledSide, {hole}, face));
+  EXPECT_EQ(face, kNullTag);
+}
+
+TEST(RigidFeatureUnderTest, GeneralSurfacesAreNeitherPlanesNorCylindersNorForeign) {
+  for (EntityClass general :
+       {EntityClass::kSurface, EntityClass::kCone, EntityClass::kSphere, EntityClass::kTorus,
+        EntityClass::kBSurface, EntityClass::kOffsetSurface, EntityClass::kSweptSurface,
+        EntityClass::kSpunSurface, EntityClass::kBlendSurface}) {
+    EXPECT_TRUE(RigidFeatureCSys::IsGeneralSurfaceUnderType(general));
+  }
+  for (EntityClass other : {EntityClass::kPlane, EntityClass::kCylinder,
+                            EntityClass::kForeignSurface, EntityClass::kCurve}) {
+    EXPECT_FALSE(RigidFeatureCSys::IsGeneralSurfaceUnderType(other));
+  }
+}
+
+TEST(ConnectorTest, ANeutralFactorLiesBetweenZeroAndOneWithinTheTolerance) {
+  for (double valid : {0.0, 0.4, 1.0, 1.0 + 5e-9, -5e-9}) {
+    EXPECT_TRUE(Connector::IsValidNeutralFactor(valid)) << valid;
+  }
+  for (double invalid : {1.1, -0.1}) EXPECT_FALSE(Connector::IsValidNeutralFactor(invalid));
 }
 
 }  // namespace
