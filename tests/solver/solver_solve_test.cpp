@@ -13,6 +13,7 @@
 #include "solver/graph/equations.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
+#include "update/geometry_change.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -55,13 +56,14 @@ class SolverSolveTest : public SessionTest {
     driver->SetValue(value + by);
   }
 
-  // The change that the solver reports for the update, and the motion of the node.
+  // The change that the solver reports for the update: its bits, and the motion it records.
   Vec ShiftOf(GNode* node, int* bits = nullptr) {
-    if (bits) *bits = solver.GetDimSysTransform(node, nullptr);
-    TransformMatrix matrix;
-    double first = 0.0, second = 0.0;
-    dimSys->Transform(node, matrix, first, second);
-    return Xform(matrix).translation;
+    GeometryChangeForUpdate change;
+    const int changed = solver.GetDimSysTransform(node, &change);
+    EXPECT_EQ(change.GetChange(), changed);
+    EXPECT_EQ(solver.GetDimSysTransform(node, nullptr), changed);
+    if (bits) *bits = changed;
+    return Xform(change.GetTransform()).translation;
   }
 
   const Tag bar = MakeProfiledBar(
