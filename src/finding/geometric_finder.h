@@ -8,10 +8,15 @@
 
 namespace ZELMOUNIT017 {
 
+class GeometricFindOptions;
+
 // Finds the geometric relationships between one seed entity and the rest of the model.
 class GeometricFinder {
  public:
   void Clear();  // Empties the cache of found relationships.
+  // Ready for a run with these options; `clear` empties the cache first. The objects that the
+  // cache's relationships made in the last run are forgotten either way.
+  void Initialise(bool clear, GeometricFindOptions* options);
 
   // The edges at a vertex and at the vertices found to coincide with it. Entries may be null.
   void GetVertexEdges(Tag vertex, std::vector<Tag>& edges);

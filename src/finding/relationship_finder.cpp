@@ -4,13 +4,55 @@
 #include "finding/redundant_data_manager.h"
 #include "io/snapshot_xml_io.h"
 #include "model/non_persistent_object_manager.h"
+#include "configure/framework/configure_manager_base.h"
+#include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 
 RelationshipFinder::RelationshipFinder(Interaction* interaction) : interaction_(interaction) {}
 
 RelationshipFinder::~RelationshipFinder() { ClearFoundRelationships(); }
+
+void RelationshipFinder::Initialise(GeometricFindOptions* options) {
+  visitedSeeds_.clear();
+  visitedSeedSet_.clear();
+  findOptions_ = options;
+  const bool ownFinder = interaction_ && &interaction_->GetRelationshipFinder() == this;
+  if (ownFinder) {
+    NonPersistentObjectManager& objects = interaction_->GetNonPersistentObjectManager();
+    objects.ClearFoundObjects();
+    objects.SavePreFindObjectsOfInteraction();
+  }
+  records_ = {};
+  owningClasses_.clear();
+
+  // A request to start from an empty cache holds for one configure only.
+  bool clearCache = false;
+  ConfigureManagerBase* configure = nullptr;
+  if (interaction_) {
+    if (!interaction_->GetUpdateManager()) interaction_->CreateUpdateManager();
+    if (UpdateManager* update = interaction_->GetUpdateManager()) {
+      clearCache = update->GetClearGeometricFinderCacheBeforeConfigure();
+      if (clearCache) update->SetClearGeometricFinderCacheBeforeConfigure(false);
+      configure = update->GetConfigureManager();
+    }
+  }
+
+  if (configure) {
+    ignoreProfileVertexSymmetry_ = configure->ShouldIgnoreProfileVertexSymmetry();
+  } else if (ownFinder && options) {
+    ignoreProfileVertexSymmetry_ = options->GetIgnoreProfileVertexSymmetry();
+  } else if (interaction_ && !ownFinder) {
+    ignoreProfileVertexSymmetry_ =
+        interaction_->GetRelationshipFinder().GetIgnoreProfileVertexSymmetry();
+  }
+
+  // Until the first find makes them, there is no cache to keep or clear.
+  if (geometricFinder_) geometricFinder_->Initialise(clearCache, options);
+  if (redundantDataManager_) redundantDataManager_->Initialise(geometricFinder_.get(), clearCache);
+}
 
 EquivalenceClass* RelationshipFinder::RedundantRefDefPairGetOwningEC(const RefDefPair& pair) const {
   const auto entry = owningClasses_.find(pair);

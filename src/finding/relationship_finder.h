@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/api_enums.h"
@@ -40,7 +41,9 @@ class RelationshipFinder {
 
   // ---- Finding ----
 
-  // Made ready for a configure with the interaction's find options.
+  // Made ready for a find run with these options: the seeds visited so far, the found objects of
+  // the last run and the per-run records are forgotten. The found relationships of earlier seeds
+  // stay cached unless the update manager asked for them to be cleared before this configure.
   void Initialise(GeometricFindOptions* options);
 
   // Completes one seed, and makes or gets the model objects that stand for its relationships.
@@ -76,6 +79,12 @@ class RelationshipFinder {
   // The element in which older snapshots keep the objects of the last find. It may be missing.
   bool DoIO(SnapshotXMLIO& io, bool& isPresent);
 
+  // The options of the current run; null until the first Initialise.
+  GeometricFindOptions* TestGetGeometricFindOptions() const { return findOptions_; }
+  // The seeds searched while a configure ran, in the order of their first search.
+  const std::vector<RefDefPair>& TestGetVisitedRDPs() const { return visitedSeeds_; }
+  bool GetIgnoreProfileVertexSymmetry() const { return ignoreProfileVertexSymmetry_; }
+
  private:
   Interaction* interaction_;
   Records records_;
@@ -83,6 +92,10 @@ class RelationshipFinder {
   std::unique_ptr<GeometricFinder> geometricFinder_;
   std::unique_ptr<RedundantDataManager> redundantDataManager_;
   std::map<RefDefPair, EquivalenceClass*> owningClasses_;
+  GeometricFindOptions* findOptions_ = nullptr;  // Not owned.
+  std::set<RefDefPair> visitedSeedSet_;
+  std::vector<RefDefPair> visitedSeeds_;
+  bool ignoreProfileVertexSymmetry_ = false;
 };
 
 }  // namespace ZELMOUNIT017
