@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
+#include "configure/framework/configure_connection_base.h"
 #include "foundation/tag.h"
 #include "gyx/types.h"
 
@@ -14,16 +18,22 @@ class ConfigureRule;
 class Interaction;
 class SnapshotXMLIO;
 
-// Two sides of faces that stay a fixed distance apart, such as those of a wall.
-class OffsetData {
+// Two sides of faces that stay a fixed distance apart, such as those of a wall. A copy starts as
+// a new connection: of the base state it keeps only the kind.
+class OffsetData : public OldConfigureConnection {
  public:
-  OffsetData() = default;
+  OffsetData() : OldConfigureConnection(ConfigureConnectionTypeOffset) {}
   OffsetData(std::vector<Tag> side1, std::vector<Tag> side2, double thickness,
              GYX_offset_type alignment)
-      : side1_(std::move(side1)),
+      : OldConfigureConnection(ConfigureConnectionTypeOffset),
+        side1_(std::move(side1)),
         side2_(std::move(side2)),
         thickness_(thickness),
         alignment_(alignment) {}
+  OffsetData(const OffsetData& other);
+  // Takes the sides, thickness, alignment and fix flag, and the kind and purity.
+  OffsetData& operator=(const OffsetData& other);
+  ~OffsetData() override;
 
   const std::vector<Tag>& GetSide1Faces() const { return side1_; }
   const std::vector<Tag>& GetSide2Faces() const { return side2_; }
@@ -33,8 +43,8 @@ class OffsetData {
   // Exchanges the two sides; the alignment stays.
   void SwapSides();
   // Whether the dominant side is held while the other follows.
-  bool GetFixDominantSide() const;
-  void SetFixDominantSide(bool fix) const;
+  bool GetFixDominantSide() const { return fixDominantSide_; }
+  void SetFixDominantSide(bool fix) const { fixDominantSide_ = fix; }
 
   // The same offset, whichever side is first and in whatever order the faces come.
   static bool IsEquivalent(const OffsetData& a, const OffsetData& b);
@@ -46,24 +56,53 @@ class OffsetData {
   bool FindExistingRule(ConfigureManagerBase* manager, const ConfigureRule& rule,
                         ConfigureRule& out);
 
+  // ---- As a connection ----
+
+  void GetConnectionEntities(std::vector<Tag>& entities) const override { GetAllFaces(entities); }
+  void ConfigureConnectionGYXPropagationWithoutDependentOperations(
+      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
+      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
+      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
+      FaceGroups& dependentFaces) const override;
+  void ConfigureConnectionGYXPropagationWithoutChainOperations(
+      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
+      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
+      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
+      FaceGroups& dependentFaces) const override;
+  bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
+                                       ConfigureManager2* manager) const override;
+  bool ConfigureConnectionIsConfigured(Solver* solver) const override;
+  bool IsRelaxed(Interaction* interaction) const override;
+  bool IsSupportedForPathEvaluation() const override { return true; }
+  bool IsFullyDefiningConnection() const override { return true; }
+  bool IsOperationConnection(Interaction* interaction) const override;
+  bool IsRedundancySearchConnection() const override { return false; }
+
  private:
   std::vector<Tag> side1_;
   std::vector<Tag> side2_;
   double thickness_ = 0.0;
   GYX_offset_type alignment_ = GYX_offset_opposed_c;
+  mutable bool fixDominantSide_ = true;
 };
 
-// The offsets along which a change of one face carries over to its partners.
+// The offsets along which a change of one face carries over to its partners; it owns them.
 class OffsetDataArray {
  public:
-  OffsetDataArray();
-  ~OffsetDataArray();
+  OffsetDataArray() { offsets_.reserve(kReserved); }
+  OffsetDataArray(const OffsetDataArray& other) : OffsetDataArray() { *this = other; }
+  OffsetDataArray& operator=(const OffsetDataArray& other);
+  ~OffsetDataArray() { Clear(); }
 
+  void Clear();
+  // Keeps a copy, and registers it with the connections when they are given.
   void AddOffsetData(const OffsetData& data, ConfigureConnectionArray* connections = nullptr);
+  std::size_t Size() const { return offsets_.size(); }
+  OffsetData* operator[](std::size_t index) const { return offsets_[index]; }
+  // The number of offsets; the list, when given, is replaced by them.
+  std::uint64_t GetOffsetDataArray(std::vector<OffsetData*>* offsets = nullptr) const;
   // Whether the face is in an offset. The list is replaced.
   bool GetOffsetDataConst(Tag face, std::vector<const OffsetData*>* offsets = nullptr) const;
-  // Replaces the list by the offsets that hold the face.
-  void GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets);
   // Appends the faces of every offset that holds the face; false when none does.
   bool GetOffsetsFaces(Tag face, std::vector<Tag>& faces) const;
   int Count() const;
@@ -74,8 +113,17 @@ class OffsetDataArray {
   int GetOffsetDataPointers(Tag face, std::vector<OffsetData*>& offsets) const;
   // Replaces the list by the faces of every offset, side 1 then side 2.
   void GetAllOffsetFaces(std::vector<Tag>& faces) const;
+  std::uint64_t GetTotalFaceCount() const;
   // Adds those offsets of the faces that are not known yet.
   int FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces);
+
+ private:
+  static constexpr std::size_t kReserved = 50;
+
+  std::vector<OffsetData*> offsets_;
+  // From a face to its offsets, by alignment.
+  std::map<Tag, std::vector<int>> alignedIndex_;
+  std::map<Tag, std::vector<int>> opposedIndex_;
 };
 
 }  // namespace ZELMOUNIT017
