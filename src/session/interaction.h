@@ -297,6 +297,8 @@ class Interaction final : public TaggedEntity {
                           std::vector<Reference*>& references) const;
   Reference* FindInReferenceMap(Tag entity, Instance* instance = nullptr) const;
   Reference* FindInReferenceMap(const RefDefPair& key, bool fallBackToNoInstance = false) const;
+  // Each pair, then the entity in every instance that places its body; each pair once.
+  std::vector<RefDefPair> ExpandRefDefPairsToInstances(const std::vector<RefDefPair>& pairs) const;
   void GetAllReferences(TaggedSet<Reference>& references) const;
 
   void FindInEquivalenceClassReferenceMap(

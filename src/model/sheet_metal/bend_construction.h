@@ -18,6 +18,8 @@ class BendConstruction : public SerializableObject {
   // The references of the bend's inner and outer geometry; null when there is none.
   ReferenceBase* GetInnerGeometry() const;
   ReferenceBase* GetOuterGeometry() const;
+  // The complex procedural feature that the bend belongs to; 0 when none.
+  Tag DetermineCPF() const;
 
   // Checks the faces of a bend feature. Each fault is counted and, where lists are given, listed.
   static bool IsBendCPFSatisfied(Interaction* interaction, Tag feature,

@@ -6,6 +6,10 @@
 #include "foundation/tag.h"
 
 namespace ZELMOUNIT017 {
+struct ContourFlangeDataCache;
+}
+
+namespace ZELMOUNIT017 {
 
 // A grid of plates and bends swept along the edges of a base plate.
 class ContourFlange : public SerializableObject {
@@ -21,6 +25,9 @@ class ContourFlange : public SerializableObject {
   bool GetIsOpen() const;
   // The thickness faces of the column's top row; replaces the list.
   void GetTopRowThicknessFaceTagsForColumn(int column, std::vector<Tag>& faces) const;
+  // Adds where this flange's faces, plates and bends sit.
+  void BuildCachedData(ContourFlangeDataCache& cache) const;
+  bool IsOpen() const;  // An open flange does not close on itself.
 };
 
 }  // namespace ZELMOUNIT017

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
 
 struct SLB_ATTDEF_sf_s;
 
@@ -12,6 +13,10 @@ namespace ZELMOUNIT017 {
 class Corner : public SerializableObject {
  public:
   static Corner* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
+
+  // Adds the corner's labels, rows and general-corner tables; result 139 when they cannot be made.
+  void BuildCachedData(const ContourFlangePositions& contourFlangePlatePositions,
+                       CornerDataCache& cache, ResultType& result) const;
 
   // The attribute on a corner's feature, which leads back to the corner and its interaction.
   static const char* GetAttDefName() { return "HARLUND/ZELMO_CORNER"; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "foundation/object.h"
@@ -18,6 +19,8 @@ class PlateConstruction : public SerializableObject {
   const std::vector<Object*>& GetHealPlanes() const;
   // The heal plane at the connector, or null.
   Reference* GetHealPlane(Tag connector) const;
+  // The complex procedural features that the construction uses, with its references in each.
+  std::map<Tag, std::vector<ReferenceBase*>> DetermineCPFs() const;
   void DestroyHealPlanesForStaleConnectors();
 };
 
