@@ -59,7 +59,9 @@ ConfigureConnectionArray* ConfigureManager::TestGetConfigureConnectionArray() {
 }
 
 void ConfigureManager::ProcessDependentReblendChains() {
-  connections_->MergeDependentReblendChains();
+  for (const std::vector<Tag>& faces : dependentReblendChains_) {
+    connections_->MergeDependentReblendChains(faces);
+  }
 }
 
 // ---- Further answers to the framework ----

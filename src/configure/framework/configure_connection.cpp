@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/dependent_chamfer_connection.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -253,9 +254,8 @@ bool ConfigureConnectionArray::ContainsTagAsBlendUnder(Tag face, ReblendChain& c
   return reblends_.ContainsTagAsBlendUnder(face, chain);
 }
 
-void ConfigureConnectionArray::MergeDependentReblendChains(
-    const std::vector<std::vector<Tag>>& groups) {
-  reblends_.MergeDependentReblendChains(groups);
+void ConfigureConnectionArray::MergeDependentReblendChains(const std::vector<Tag>& faces) {
+  reblends_.MergeDependentChains(faces);
 }
 
 void ConfigureConnectionArray::UpdateBlendRadius(Tag face, double radius) {

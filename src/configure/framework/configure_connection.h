@@ -68,36 +68,7 @@ class ConfigureConnectionScaledEdge;
 class ContourFlangeMasterDependency;
 class CornerThicknessFaceConnection;
 
-// A chamfer that is remade when its unders change.
-class DependentChamferConnection : public NewConfigureConnection {
- public:
-  explicit DependentChamferConnection(const ChamferDataUnit& unit);
-  const ChamferDataUnit& GetChamferDataUnit() const { return unit_; }
-
-  void GetConnectionEntities(std::vector<Tag>& entities) const override;
-  void GetAllMasterFaces(std::vector<Tag>& faces) const override;
-  void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
-                                       ConfigureManager2* manager) const override;
-  bool ConfigureConnectionIsConfigured(Solver* solver) const override;
-  bool IsRelaxed(Interaction* interaction) const override;
-  bool IsRedundancySearchConnection() const override { return false; }
-  void CopyToArray(ConfigureConnectionArray* array) const override;
-  // Replaces profile edges among the unit's entities by the faces swept from them.
-  bool MapSweptDependentChamferConnections(UpdateManager& update);
-
- private:
-  ChamferDataUnit unit_;
-};
+class DependentChamferConnection;
 
 class PatternPositionConfigureConnection;
 
@@ -170,7 +141,8 @@ class ConfigureConnectionArray {
   bool ContainsTagAsBlend(Tag face, ReblendChain& chain) const;
   bool ContainsTagAsBlendUnder(Tag face) const;
   bool ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const;
-  void MergeDependentReblendChains(const std::vector<std::vector<Tag>>& groups);
+  // Merges the dependent chains of the faces of one group.
+  void MergeDependentReblendChains(const std::vector<Tag>& faces);
   void UpdateBlendRadius(Tag face, double radius);
   bool ContainsTagAsBlend(Tag face) const;
   bool ContainsCoincidentControlFace(Tag face, CoincidentControlData& data) const;

@@ -127,7 +127,8 @@ class ReblendChainArray {
   bool ContainsTagAsBlendUnder(Tag face) const { return dependentsByUnder_.contains(face); }
   bool ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const;
   bool ContainsTagAsDependentBlend(Tag face, std::vector<Tag>* supports = nullptr) const;
-  void MergeDependentReblendChains(const std::vector<std::vector<Tag>>& groups);
+  // Makes the dependent chains of the faces one chain.
+  void MergeDependentChains(const std::vector<Tag>& faces);
   void UpdateBlendRadius(Tag face, double radius);
   std::uint64_t GetTotalFaceCount() const;
   const std::vector<ReblendChain*>& GetChains() const { return chains_; }
