@@ -22,6 +22,7 @@ class GeometricRelationshipDataUnit;
 class Interaction;
 class MissedRelationshipDataUnit;
 class MissedRelationshipsOptions;
+class NonPersistentObjectManager;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
@@ -53,6 +54,8 @@ class RelationshipFinder {
                             std::vector<Relation*>* relations, std::vector<CoplaxisPlane*>* planes,
                             std::vector<ConfigureRuleCluster>* clusters, ResultType& result);
   // Completes the seed and makes no objects. Replaces the list by the seed's relationships.
+  // The objects that the finder found or made in its last find.
+  NonPersistentObjectManager& GetObjectManager();
   bool CompleteSeedWithoutFrameworkCreation(const RefDefPair& seed,
                                             std::vector<FoundRelationship*>& relationships);
   void GetMissedRelationships(const MissedRelationshipsOptions* options,

@@ -1,5 +1,6 @@
 #include "toolkit/offsets.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -114,6 +115,18 @@ bool ToolkitFaceFindOffsetFaces(int version, Tag face, Tags* firstFaces, Tags* s
   Set(firstFaces, std::move(first));
   Set(secondFaces, std::move(second));
   return !offsets.empty();
+}
+
+void ToolkitFaceFindOffsetRelatedFaces(int version, Tag face, Tags& faces) {
+  Tags first, second;
+  ToolkitFaceFindOffsetFaces(version, face, &first, &second);
+  faces.clear();
+  for (const Tags* side : {&first, &second}) {
+    for (const Tag tag : *side) {
+      if (std::ranges::find(faces, tag) == faces.end()) faces.push_back(tag);
+    }
+  }
+  if (faces.empty()) faces.push_back(face);
 }
 
 int ToolkitFaceGetOffsetData(int version, Tag face, std::vector<GYXOffsetData>* data,

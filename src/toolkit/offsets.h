@@ -46,6 +46,9 @@ bool ToolkitFaceFindOffsetRelations(int version, Tag face, GYX_offset_type type,
 // The sides of its opposed relation, followed by those of its aligned one.
 bool ToolkitFaceFindOffsetFaces(int version, Tag face, std::vector<Tag>* firstFaces,
                                 std::vector<Tag>* secondFaces, ResultType* result = nullptr);
+// The faces that the face's offset relations tie to it, the face among them; the face alone when
+// it has none. Replaces the list.
+void ToolkitFaceFindOffsetRelatedFaces(int version, Tag face, std::vector<Tag>& faces);
 // Its opposed relation, then its aligned one; returns how many there are.
 int ToolkitFaceGetOffsetData(int version, Tag face, std::vector<GYXOffsetData>* data,
                              ResultType* result = nullptr);

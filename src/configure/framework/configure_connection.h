@@ -191,6 +191,7 @@ class ConfigureConnectionArray {
   void GetFoundDataConnectionStatus(const ConfigureFoundData& data, bool& first,
                                     bool& second) const;
   std::size_t Size() const { return connections_.size(); }
+  bool HasDependentChamfers() const { return !dependentChamfers_.empty(); }
   const Connections& GetAllConnections() const { return connections_; }
 
   // ---- Configured status and rigidity ----

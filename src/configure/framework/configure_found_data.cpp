@@ -1,5 +1,11 @@
 #include "configure/framework/configure_found_data.h"
 
+#include <algorithm>
+
+#include "foundation/assertion.h"
+#include "model/relations/relation.h"
+#include "solver/core/solver.h"
+
 #include "configure/framework/coincident_control_data.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/equivalence/equivalence_class.h"
@@ -208,6 +214,84 @@ TippingPointData::TippingPointData(Tag fixedEntity, Tag supportingFace,
     virtualVertex->GetDefiningEntityTags(definingEntities_);
   } else {
     definingEntities_.insert(fixedEntity);
+  }
+}
+
+// ---- What the solver holds of a record ----
+
+namespace {
+
+// Some face, as a pair without instance, has a geometry in the solver or is in a rigid group.
+bool AnyFaceInSolver(const Solver& solver, const std::vector<Tag>& faces) {
+  return std::ranges::any_of(faces, [&solver](Tag face) {
+    const RefDefPair pair{face, nullptr};
+    return solver.FindGeometry(pair, true) || solver.GetRigidGroups().contains(pair);
+  });
+}
+
+}  // namespace
+
+bool ConfigureFoundData::IsEffectivelyInSolver(Solver* solver) const {
+  switch (type_) {
+    case ConfigureFoundDataTypeProceduralFeature:
+    case ConfigureFoundDataTypeRelation:
+    case ConfigureFoundDataTypeVirtualVertex:
+    case ConfigureFoundDataTypeRPFUnder:
+    case ConfigureFoundDataTypeEquivalenceClass:
+    case ConfigureFoundDataTypeScaledEdgeOrVertex:
+      return addedToSolver_;
+    case ConfigureFoundDataTypeShell:
+    case ConfigureFoundDataTypeOffset: {
+      std::vector<Tag> faces;
+      offset_.GetAllFaces(faces);
+      return solver && AnyFaceInSolver(*solver, faces);
+    }
+    case ConfigureFoundDataTypeCoplaxisPlane: {
+      if (!solver || !object_) return false;
+      std::vector<Relation*> relations;
+      static_cast<ReferenceBase*>(object_)->GetRelations(relations);
+      return std::ranges::any_of(
+          relations, [solver](Relation* relation) { return solver->GetRelationBonds(relation); });
+    }
+    case ConfigureFoundDataTypeChamferChain: {
+      if (!solver) return false;
+      std::vector<Tag> unders;
+      for (const ChamferDataUnit& unit : chamferChain_) {
+        unders.clear();
+        unit.GetFlatUnders(unders);
+        if (AnyFaceInSolver(*solver, unders)) return true;
+      }
+      return false;
+    }
+    default:
+      ZELMO_ASSERT(false);
+      return false;
+  }
+}
+
+bool ConfigureFoundData::IsConfigured(Solver& solver, bool& configured) const {
+  configured = false;
+  if (!IsEffectivelyInSolver(&solver)) return true;
+  switch (type_) {
+    case ConfigureFoundDataTypeProceduralFeature: {
+      std::set<RefDefPair> pairs(callbackEntities_.begin(), callbackEntities_.end());
+      return solver.IsFeatureConfigured(entity_, configured, pairs);
+    }
+    case ConfigureFoundDataTypeRelation:
+      return solver.IsConfigured(static_cast<Relation*>(object_), configured);
+    case ConfigureFoundDataTypeShell:
+    case ConfigureFoundDataTypeOffset:
+      return solver.IsOffsetDataConfigured(offset_, configured);
+    case ConfigureFoundDataTypeVirtualVertex:
+      return solver.IsConfigured(static_cast<VirtualVertex*>(object_), configured);
+    case ConfigureFoundDataTypeEquivalenceClass:
+      return solver.IsConfigured(static_cast<EquivalenceClass*>(object_), configured);
+    case ConfigureFoundDataTypeChamferChain:
+      return solver.IsChamferDataConfigured(chamferChain_, configured);
+    default:
+      ZELMO_ASSERT(false);
+      configured = false;
+      return false;
   }
 }
 

@@ -28,6 +28,7 @@ class Loop final : public Undoable<Loop, LoopFields> {
   bool GetIsDangling() const;  // Some edge is.
 
   void AddLoopReference(LoopReference* reference);
+  const std::vector<LoopReference*>& GetLoopReferences() const { return fields_.loopReferences; }
   // Takes an edge, or a reference to this loop.
   void RemoveReference(ReferenceBase* reference) override;
 

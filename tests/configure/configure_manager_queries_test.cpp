@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_manager_base.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class ConfigureManagerQueries : public SessionTest {
+ protected:
+  ConfigureManagerBase& Manager() {
+    if (!manager_) {
+      manager_.reset(ConfigureManagerFactory::CreateConfigureManager(
+          session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm1, &connections_));
+    }
+    return *manager_;
+  }
+
+  std::vector<RefDefPair> Pairs(const std::vector<Tag>& faces) const {
+    std::vector<RefDefPair> pairs;
+    for (const Tag face : faces) pairs.push_back({face, nullptr});
+    return pairs;
+  }
+
+  ConfigureConnectionArray connections_;
+  std::unique_ptr<ConfigureManagerBase> manager_;
+};
+
+TEST_F(ConfigureManagerQueries, TakesTheOperationsWordOnBlendsButNeverOnEdges) {
+  ConfigureManagerBase& manager = Manager();
+  EXPECT_FALSE(manager.IsReblend(top));
+  manager.GetOperationBlendFaces().insert(top);
+  EXPECT_TRUE(manager.IsReblend(top));
+  EXPECT_TRUE(manager.IsOperationBlendFace(top));
+  manager.GetOperationNonBlendFaces().insert(top);
+  EXPECT_FALSE(manager.IsReblend(top));
+  std::vector<Tag> edges;
+  utils.FaceGetEdges(top, edges);
+  ASSERT_FALSE(edges.empty());
+  manager.GetOperationBlendFaces().insert(edges.front());
+  EXPECT_FALSE(manager.IsReblend(edges.front()));
+  EXPECT_FALSE(manager.IsChamfer(top));
+  EXPECT_FALSE(manager.TestFaceIsLabelledBlend(side));
+}
+
+TEST_F(ConfigureManagerQueries, FindsTheFacesThatLieInsideAGroup) {
+  const auto tags = BodyFaces(block.GetTag());
+  const std::vector<Tag> faces(tags.begin(), tags.end());
+  ASSERT_EQ(faces.size(), 6u);
+  ConfigureManagerBase& manager = Manager();
+  EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs(faces), Pairs(faces), {}));
+  EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs({top}), {}, Pairs({top})));
+  EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs({top, side}), {}, Pairs({top, side})));
+}
+
+TEST_F(ConfigureManagerQueries, AnswersNoForGeometricFindThatDidNotRun) {
+  ConfigureManagerBase& manager = Manager();
+  EXPECT_NE(manager.GetGeometricFindAlgorithm(), GeometricFindAlgorithmEquivalenceClassBased);
+  EXPECT_FALSE(manager.IsCreatedByGeometricFind(nullptr));
+  EXPECT_FALSE(manager.IsFoundByGeometricFind(nullptr));
+  EXPECT_FALSE(manager.HasRelationOfTypeToDrag(top, RelationTypeOffset));
+  EXPECT_FALSE(manager.HasSectionCircleCoincidentWithCircle(top));
+  EXPECT_FALSE(manager.IsDependentOffsetOfReplacedEntity(top));
+}
+
+TEST_F(ConfigureManagerQueries, MarksEachOffsetGroupImpureOnce) {
+  ConfigureManagerBase& manager = Manager();
+  const OffsetData wall({top}, {bottom}, 4.0, GYX_offset_opposed_c);
+  manager.GetOffsetData().AddOffsetData(wall, &connections_);
+  manager.GetFoundData().AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeOffset, wall, false, 0, /*isPure=*/true));
+  manager.MarkOffsetAndCoincidentFoundDataImpure({top, bottom, side});
+  EXPECT_FALSE(manager.GetFoundData().GetDataVector()[0].GetIsPure());
+  EXPECT_FALSE(manager.HasChamferOffsetFace(top));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
