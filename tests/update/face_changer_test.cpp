@@ -1,0 +1,249 @@
+#include "update/face_changer.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "cache/offset_data_units.h"
+#include "configure/framework/configure_connection.h"
+#include "kernel/zelmo_body.h"
+#include "options/taper_options.h"
+#include "solver/operations/operations_manager.h"
+#include "support/engine/session_test.h"
+#include "update/face_change_operation.h"
+#include "update/geometry_change.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+GeometryChangeForUpdate Translation(double x, double y, double z) {
+  GeometryChangeForUpdate change;
+  TransformMatrix matrix = kIdentityMatrix;
+  matrix[3] = x;
+  matrix[7] = y;
+  matrix[11] = z;
+  change.SetTransform(matrix);
+  change.SetChange(kChangeTransform);
+  return change;
+}
+
+GeometryChangeForUpdate RadiusChange(double delta) {
+  GeometryChangeForUpdate change;
+  change.SetRadius(delta);
+  change.SetChange(kChangeRadius);
+  return change;
+}
+
+class FaceChangerTest : public SessionTest {
+ protected:
+  FaceChangerTest() { session->CreateUpdateManager(); }
+
+  // A face changer of the update's kind, for the bodies.
+  std::unique_ptr<FaceChanger> ChangerFor(std::set<ZELMOBody> bodies) {
+    return std::make_unique<FaceChanger>(session, bodies, connections, noControls,
+                                         FaceChanger::Settings{});
+  }
+
+  // The toolkit change types of the packet, face by face.
+  static std::vector<int> TypesOf(const FaceChanger& changer) {
+    std::vector<int> types;
+    const FaceChanger::OperationPacket& packet = changer.TestGetOperationPacket();
+    for (size_t i = 0; i < packet.faces.size(); ++i) {
+      types.push_back(packet.RecordAt(static_cast<int>(i))->GetChangeType());
+    }
+    return types;
+  }
+
+  UpdateManager* Update() const { return session->GetUpdateManager(); }
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray noControls;
+};
+
+TEST_F(FaceChangerTest, ATranslatedTopBecomesOneTransformByItsMatrix) {
+  FaceChanger::GeometryChanges changes = {{top, Translation(0, 0, 2)}};
+  const auto changer = ChangerFor({block});
+  ASSERT_TRUE(changer->Setup(changes, nullptr, Update()));
+
+  EXPECT_THAT(changer->TestGetOperationPacket().faces, ElementsAre(top));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_transform_c));
+  EXPECT_EQ(changer->TestGetOperationPacket().RecordAt(0)->GetFaceChangeType(),
+            GYXFaceChangeTypeTransform);
+
+  // The kernel transform is the change's translation.
+  const auto* transform =
+      changer->TestGetOperationPacket().RecordAt(0)->GetChange().As<GYX_FACE_change_transf_s>();
+  TransformMatrix matrix;
+  ASSERT_TRUE(utils.TransfGetMatrix(transform->data.transform, matrix));
+  EXPECT_DOUBLE_EQ(matrix[11], 2);
+  EXPECT_EQ(transform->options.step, GYX_transf_step_no_c);
+}
+
+TEST_F(FaceChangerTest, TheDraggedFaceIsBuiltOnceAsTheOperationsOwn) {
+  Select(top);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, Vec(5, 3, 4), Vec(0, 0, 1), Vec(5, 3, 4));
+  FaceChanger::GeometryChanges changes = {{top, Translation(0, 0, 1)}};
+  const auto changer = ChangerFor({block});
+  ASSERT_TRUE(changer->Setup(changes, &operations, Update()));
+
+  EXPECT_THAT(changer->TestGetOperationPacket().faces, ElementsAre(top));
+  const GYXFaceChangeOperationData* record = changer->TestGetOperationPacket().RecordAt(0);
+  EXPECT_TRUE(record->GetIsFromZELMOOperation());
+  EXPECT_EQ(record->GetFaceChangeType(), GYXFaceChangeTypeOperationCeiling);
+}
+
+TEST_F(FaceChangerTest, AnEmptyPacketAppliesNothing) {
+  const auto changer = ChangerFor({block});
+  FaceChanger::GeometryChanges none;
+  ASSERT_TRUE(changer->Setup(none, nullptr, Update()));
+  EXPECT_EQ(changer->ApplyOperations(), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
+}
+
+TEST_F(FaceChangerTest, APlaneCannotChangeItsRadius) {
+  FaceChanger::GeometryChanges changes = {{top, RadiusChange(1)}};
+  const auto changer = ChangerFor({block});
+  EXPECT_FALSE(changer->Setup(changes, nullptr, Update()));
+  EXPECT_THAT(changer->TestGetOperationPacket().faces, IsEmpty());
+}
+
+class DrilledChangerTest : public FaceChangerTest {
+ protected:
+  const ZELMOBody drilled{MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)})};
+  const Tag hole = FaceAt(drilled.GetTag(), {4, 3, 2});
+};
+
+TEST_F(DrilledChangerTest, AHoleWhoseRadiusGrowsGetsAWiderCylinder) {
+  FaceChanger::GeometryChanges changes = {{hole, RadiusChange(0.5)}};
+  const auto changer = ChangerFor({drilled});
+  ASSERT_TRUE(changer->Setup(changes, nullptr, Update()));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_replace_c));
+  const Tag cylinder = changer->TestGetOperationPacket().RecordAt(0)->GetOperationReplaceSurface();
+  double radius = 0;
+  EXPECT_EQ(utils.GetGeometryData(cylinder, {.radius = &radius}), EntityClass::kCylinder);
+  EXPECT_DOUBLE_EQ(radius, 1.5);
+}
+
+TEST_F(DrilledChangerTest, ARadiusBelowZeroFailsSetUp) {
+  FaceChanger::GeometryChanges changes = {{hole, RadiusChange(-1.5)}};
+  EXPECT_FALSE(ChangerFor({drilled})->Setup(changes, nullptr, Update()));
+}
+
+TEST_F(DrilledChangerTest, ALaminarCylinderOffsetsForARadiusAndFailsBelowZero) {
+  const ZELMOBody sheet = FaceMakeSheetBody(hole);
+  ASSERT_TRUE(sheet.IsNotNull());
+  const Tag face = BodyFaces(sheet.GetTag()).front();
+
+  FaceChanger::GeometryChanges grow = {{face, RadiusChange(0.5)}};
+  const auto changer = ChangerFor({sheet});
+  ASSERT_TRUE(changer->Setup(grow, nullptr, Update()));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_offset_c));
+
+  // Moved and shrunk through its axis: nothing could be built, so the face would not change.
+  GeometryChangeForUpdate inside = Translation(0, 0, 1);
+  inside.SetRadius(-1.5);
+  inside.SetChange(kChangeTransform | kChangeRadius);
+  FaceChanger::GeometryChanges shrink = {{face, inside}};
+  EXPECT_FALSE(ChangerFor({sheet})->Setup(shrink, nullptr, Update()));
+}
+
+TEST_F(DrilledChangerTest, AFaceTakesTheFirstOffsetGivenIt) {
+  const auto changer = ChangerFor({drilled});
+  // The hole's outward normal points to its axis.
+  changer->AddOffsetOperations(hole, -0.25, GYX_offset_opposed_c, nullptr);
+  changer->AddOffsetOperations(hole, -0.5, GYX_offset_opposed_c, nullptr);  // Has one already.
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_offset_c));
+  const auto* offset =
+      changer->TestGetOperationPacket().RecordAt(0)->GetChange().As<GYX_FACE_change_offset_s>();
+  EXPECT_DOUBLE_EQ(offset->data.distance, -0.25);
+}
+
+TEST_F(DrilledChangerTest, TooFewAlignmentsAreRefused) {
+  EXPECT_FALSE(ChangerFor({drilled})->SetupOffsetSheet({hole}, {-0.25}, {}));
+}
+
+TEST_F(FaceChangerTest, FacesOfOneBodyMovedByOneTransformShareOneRecord) {
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* record = changer->CreateRecord();
+  const Tag shift = Update()->GetTransformEntity([] {
+    TransformMatrix matrix = kIdentityMatrix;
+    matrix[3] = 1;
+    return matrix;
+  }());
+  changer->SetTransformOperation(*record, shift, StepFaceOff);
+  for (const Tag face : BodyFaces(block.GetTag())) changer->AddOperation(face, record);
+
+  changer->FilterOperations();
+  const FaceChanger::OperationPacket& packet = changer->TestGetOperationPacket();
+  EXPECT_EQ(packet.faces.size(), 6u);
+  EXPECT_EQ(packet.records.size(), 1u);
+  EXPECT_THAT(packet.changeIndices, testing::Each(0));
+}
+
+TEST_F(FaceChangerTest, AFaceIsMadePartOfTheChangeOnce) {
+  const auto changer = ChangerFor({block});
+  changer->EnsureFaceInChange(top);
+  changer->EnsureFaceInChange(top);
+  EXPECT_THAT(changer->TestGetOperationPacket().faces, ElementsAre(top));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_none_c));
+}
+
+TEST_F(FaceChangerTest, AnOperationNamingARemovedFaceIsDropped) {
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* stepped = changer->CreateRecord();
+  changer->SetTransformOperation(*stepped, kNullTag, StepFaceOff);
+  stepped->GetChange().As<GYX_FACE_change_transf_s>()->options.step_edges = {bottom};
+  changer->AddOperation(top, stepped);
+  changer->AddUnchangedFace(side);
+
+  std::set<Tag> kept = {top};
+  EXPECT_FALSE(changer->RemoveOperationsOnRemovedFaces({}, kept));
+  EXPECT_THAT(kept, IsEmpty());
+  EXPECT_EQ(changer->GetNumberOfFacesToChange(), 2);
+
+  EXPECT_TRUE(changer->RemoveOperationsOnRemovedFaces({bottom}, kept));
+  EXPECT_THAT(kept, ElementsAre(side));
+  EXPECT_THAT(changer->TestGetOperationPacket().changeIndices, ElementsAre(0));
+}
+
+TEST_F(FaceChangerTest, EquivalentFacesAreReplacedAndDependentFacesGathered) {
+  const auto changer = ChangerFor({block});
+  changer->GetEquivalentFacesMap()[top] = {top, bottom};
+  changer->GetDependentFacesMap()[top] = {side};
+  changer->GetDependentFacesMap()[bottom] = {top};
+
+  std::set<Tag> faces = {side};
+  EXPECT_EQ(changer->GetEquivalentFaces(bottom, &faces),
+            0);  // No entry: left alone.
+  EXPECT_THAT(faces, ElementsAre(side));
+  EXPECT_EQ(changer->GetEquivalentFaces(top, &faces), 1);
+  EXPECT_THAT(faces, ElementsAre(bottom));
+
+  std::set<Tag> dependents;
+  changer->GetDependentFaces(top, &dependents);
+  changer->GetDependentFaces(bottom, &dependents);
+  EXPECT_EQ(dependents, (std::set<Tag>{top, side}));
+}
+
+TEST_F(FaceChangerTest, ATaperRecordPivotsOnTheGivenEdges) {
+  const Tag bottomEdge = EdgeAt(block.GetTag(), {10, 3, 0});
+  const auto changer = ChangerFor({block});
+  TaperOptions& options = *new TaperOptions(session);
+  ASSERT_TRUE(changer->SetupTaperFacesWithOptions({side}, Vec(0, 0, 1), std::atan(0.25),
+                                                  {{bottomEdge}}, options));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_taper_c));
+
+  const auto* taper =
+      changer->TestGetOperationPacket().RecordAt(0)->GetChange().As<GYX_FACE_change_taper_s>();
+  EXPECT_DOUBLE_EQ(taper->data.angle, std::atan(0.25));
+  EXPECT_THAT(taper->data.references, ElementsAre(bottomEdge));
+  options.Destroy();
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
