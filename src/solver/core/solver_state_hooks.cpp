@@ -1,0 +1,203 @@
+// Small requests that keep the solver's maps in step with the model between builds: entities that
+// now stand where others stood, relations taken out again, sets handed over by configure, and the
+// answers that callers read from the solver's equivalence classes and held constructions.
+//
+// None of these solves. Absent keys and refused tag changes leave everything as it was.
+
+#include <cassert>
+
+#include "configure/algorithm2/configure_callback_handler.h"
+#include "configure/framework/configure_rule.h"
+#include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/sheet_metal/bend_construction.h"
+#include "session/interaction.h"
+#include "solver/constructions/connector.h"
+#include "solver/constructions/rigid_group.h"
+#include "solver/constructions/solver_height_locked_bcurve.h"
+#include "solver/core/qzh_emulator.h"
+#include "solver/core/solver.h"
+#include "solver/core/solver_equivalence_class.h"
+#include "solver/core/solver_kernel.h"
+#include "solver/core/solver_relation.h"
+#include "solver/graph/bond.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/late_geometry.h"
+#include "solver/rules/solver_rule.h"
+
+namespace ZELMOUNIT017 {
+
+// ---- Entities that now stand where others stood
+
+void Solver::NotifyReferenceEntitySwapped(Tag oldEntity, Reference* reference) {
+  if (!reference || geometries_.empty()) return;
+  const RefDefPair newPair = reference->GetRefDefPair();
+  const RefDefPair oldPair{oldEntity, newPair.instance};
+  auto old = geometries_.find(oldPair);
+  if (old == geometries_.end() || !old->second) return;
+  const SLBUtils own;
+  const SLBUtils& kernel = KernelOf(interaction_, own);
+  Geometry* node = old->second;
+  if (node->GetEntityTag() != oldEntity && !kernel.IsVertex(oldEntity)) return;
+  if (auto existing = geometries_.find(newPair); existing != geometries_.end() && existing->second) {
+    if (existing->second->GetEntityTag() == newPair.entity || kernel.IsVertex(newPair.entity)) {
+      return;  // The new entity has a node of its own already.
+    }
+  }
+  auto* late = dynamic_cast<LateGeometry*>(node);
+  if (!late || late->GetEntityTag() != oldEntity ||
+      !late->SwapEntityTag(reference->GetEntityTag())) {
+    assert(!"a swapped entity's node cannot follow it");
+    return;
+  }
+  geometries_.erase(old);
+  geometries_[newPair] = node;
+}
+
+void Solver::NotifyCallbackBendConstructionEntityCreated(Tag entity,
+                                                         BendConstruction* construction) {
+  if (!construction) return;
+  auto found = connectors_.find(construction->GetConnector());
+  if (found == connectors_.end() || !found->second) return;
+  Connector& connector = *found->second;
+  GeometryBase* cylinder = nullptr;
+  ReferenceBase* inner = construction->GetInnerGeometry();
+  ReferenceBase* outer = construction->GetOuterGeometry();
+  if (inner && inner->GetEntityTag() == entity) {
+    cylinder = connector.GetInnerCylinderGeometry();
+  } else if (outer && outer->GetEntityTag() == entity) {
+    cylinder = connector.GetOuterCylinderGeometry();
+  } else {
+    return;
+  }
+  if (!cylinder || cylinder->GetFrustumGeomTag() != kNullTag) return;
+  auto* late = dynamic_cast<LateGeometry*>(cylinder);
+  if (!late) return;
+  if (!late->SetEntityTag(entity)) {
+    assert(!"a bend cylinder refused its new face");
+    return;
+  }
+  geometries_[RefDefPair{entity, nullptr}] = late;
+}
+
+void Solver::ReplaceGeometryEntity(Tag oldEntity, Tag newEntity) {
+  if (oldEntity == newEntity) return;
+  auto old = geometries_.find(RefDefPair{oldEntity, nullptr});
+  if (old == geometries_.end()) return;
+  Geometry* node = old->second;
+  if (node) node->ReplaceEntityTag(newEntity);
+  geometries_.erase(old);
+  geometries_[RefDefPair{newEntity, nullptr}] = node;
+}
+
+// ---- Taking relations out again
+
+bool Solver::RemoveRelation(Relation* relation) {
+  auto found = solverRelations_.find(relation);
+  if (found == solverRelations_.end()) return true;
+  if (found->second) {
+    const std::vector<Bond*> bonds = found->second->GetBonds();
+    for (Bond* bond : bonds) {
+      if (bond) bond->RemoveFromGaltor();
+    }
+  }
+  solverRelations_.erase(found);  // The bonds stay with the dimension system.
+  return true;
+}
+
+void Solver::GetRigidGroupToRelationMap(std::map<RigidGroup*, Relation*>& groups) const {
+  groups.clear();
+  for (const auto& [relation, solverRelation] : solverRelations_) {
+    if (!solverRelation) continue;
+    for (RigidGroup* group : solverRelation->GetRigidGroups()) groups[group] = relation;
+  }
+}
+
+// ---- The configure algorithm's callbacks, passed on
+
+RuleNode* Solver::NextRule() {
+  assert(callbackHandler_ && "rules are asked for only while configure runs");
+  return callbackHandler_ ? callbackHandler_->NextRule() : nullptr;
+}
+
+void Solver::RuleAssessmentBegin() {
+  if (callbackHandler_) callbackHandler_->RuleAssessmentBegin();
+}
+
+void Solver::RuleAssessmentEnd() {
+  if (callbackHandler_) callbackHandler_->RuleAssessmentEnd();
+}
+
+void Solver::CreateConfigureEmulator() { emulator_ = std::make_unique<QZHEmulator>(); }
+
+// ---- Sets handed over by configure
+
+void Solver::SetExcludedEntities(const std::set<Tag>& entities) {
+  if (&entities != &excludedEntities_) excludedEntities_ = entities;
+}
+
+void Solver::SetPlatesChangingRadius(const std::set<Tag>& plates) {
+  if (&plates != &platesChangingRadius_) platesChangingRadius_ = plates;
+}
+
+void Solver::SetDetachModeData(const std::set<Tag>& baseCurves, const std::vector<Tag>& entities) {
+  for (Tag curve : baseCurves) offsetCurveBases_[curve] = nullptr;
+  updateEntityList_ = entities;
+}
+
+void Solver::GetHeightLockedBcurveEdges(std::vector<Tag>& edges) const {
+  edges.clear();
+  for (const auto& entry : heightLockedBcurves_) edges.push_back(entry.first);
+}
+
+// ---- What the equivalence classes hold
+
+void Solver::SetEquivalenceClassGeometry(EquivalenceClass* equivalenceClass,
+                                         GeometryBase* geometry) {
+  if (equivalenceClass) equivalenceClassGeometries_[equivalenceClass->GetTag()] = geometry;
+}
+
+const std::vector<Bond*>* Solver::GetEquivalenceClassBonds(
+    EquivalenceClass* equivalenceClass) const {
+  const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
+  return found ? &found->GetBonds() : nullptr;
+}
+
+const std::vector<GeometryBase*>* Solver::GetEquivalenceClassMemberGeoms(
+    EquivalenceClass* equivalenceClass) const {
+  const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
+  return found ? &found->GetMemberGeometries() : nullptr;
+}
+
+Bond* Solver::GetEquivalenceClassBond(EquivalenceClass* equivalenceClass, int index) const {
+  const std::vector<Bond*>* bonds = GetEquivalenceClassBonds(equivalenceClass);
+  if (!bonds || index < 0 || static_cast<size_t>(index) >= bonds->size()) return nullptr;
+  return (*bonds)[static_cast<size_t>(index)];
+}
+
+void Solver::GetEquivalenceClassDefinition(EquivalenceClass* equivalenceClass,
+                                           EquivalenceClassDefinition& definition) const {
+  if (const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass)) {
+    definition = found->GetDefinition();
+  }
+}
+
+bool Solver::GetEquivalenceClassDefiningEntity(EquivalenceClass* equivalenceClass,
+                                               EquivalenceClassDefiningEntity& entity) const {
+  const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
+  if (!found) return false;
+  const EquivalenceClassDefinition& definition = found->GetDefinition();
+  if (definition.kind != EquivalenceClassDefinition::KindEntity) return false;
+  entity = {definition.entity, definition.instance, definition.subtype};
+  return definition.entity != kNullTag;
+}
+
+bool Solver::CollectEquivalenceClassBondGeometries(
+    EquivalenceClass* equivalenceClass, std::vector<std::vector<GeometryBase*>>& geometries) {
+  const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
+  return found && found->CollectBondGeometries(geometries);
+}
+
+}  // namespace ZELMOUNIT017

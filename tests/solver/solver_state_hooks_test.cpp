@@ -1,0 +1,96 @@
+#include <map>
+#include <set>
+#include <vector>
+
+#include "model/references/instance.h"
+#include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A solver over the block with nodes for its top and bottom faces, each also entered for its face
+// outside any instance, where replacements look.
+class SolverStateHooksTest : public SessionTest {
+ protected:
+  Geometry* NodeOf(Tag face) {
+    Geometry* node = solver.GetOrMakeGeometry({face, instance}, /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
+    if (!node || !solver.AttachEquivalentEntity(face, node)) {
+      throw std::runtime_error("The solver refused a face.");
+    }
+    return node;
+  }
+
+  Instance* instance = Instance::Create(session, block);
+
+  Solver solver{session, nullptr, /*noJournal=*/true, 530002};
+  Geometry* topNode = NodeOf(top);
+  Geometry* bottomNode = NodeOf(bottom);
+};
+
+TEST_F(SolverStateHooksTest, AReplacedEntityKeepsItsNodeUnderTheNewTag) {
+  solver.ReplaceGeometryEntity(top, side);
+  EXPECT_EQ(topNode->GetEntityTag(), side);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{side}), topNode);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{top}, /*acceptShared=*/true), nullptr);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{bottom}), bottomNode);
+
+  // Replacing a tag by itself, or one that has no node, changes nothing.
+  solver.ReplaceGeometryEntity(side, side);
+  solver.ReplaceGeometryEntity(top, bottom);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{side}), topNode);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{bottom}), bottomNode);
+  EXPECT_EQ(bottomNode->GetEntityTag(), bottom);
+}
+
+TEST_F(SolverStateHooksTest, AReplacementOntoAnEntityWithANodeTakesOverItsEntry) {
+  solver.ReplaceGeometryEntity(top, bottom);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{bottom}), topNode);
+  EXPECT_EQ(topNode->GetEntityTag(), bottom);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{top}, /*acceptShared=*/true), nullptr);
+}
+
+TEST_F(SolverStateHooksTest, WithNothingBuiltTheReportsAreEmptyAndTheLookupsAnswerNothing) {
+  std::map<Tag, std::pair<Tag, Tag>> ends{{top, {1, 2}}};
+  std::map<Tag, double> values{{top, 3.0}};
+  solver.DebugGenerateHeightLockedCylindersData(ends, values);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_TRUE(values.empty());
+  ends[top] = {1, 2};
+  values[top] = 3.0;
+  solver.DebugGenerateScaledCylindersData(ends, values);
+  EXPECT_TRUE(ends.empty() && values.empty());
+  ends[top] = {1, 2};
+  values[top] = 3.0;
+  solver.DebugGenerateHeightLockedProfileEdges(ends, values);
+  EXPECT_TRUE(ends.empty() && values.empty());
+
+  std::map<RigidGroup*, Relation*> groups{{nullptr, nullptr}};
+  solver.GetRigidGroupToRelationMap(groups);
+  EXPECT_TRUE(groups.empty());
+  std::vector<Tag> edges{top};
+  solver.GetHeightLockedBcurveEdges(edges);
+  EXPECT_TRUE(edges.empty());
+
+  EXPECT_TRUE(solver.RemoveRelation(nullptr));
+  EXPECT_EQ(solver.GetEquivalenceClassBonds(nullptr), nullptr);
+  EXPECT_EQ(solver.GetEquivalenceClassBond(nullptr, 0), nullptr);
+  EquivalenceClassDefiningEntity entity{top, nullptr, GeometrySubtype{}};
+  EXPECT_FALSE(solver.GetEquivalenceClassDefiningEntity(nullptr, entity));
+  EXPECT_EQ(std::get<0>(entity), top);
+}
+
+TEST_F(SolverStateHooksTest, DetachModeDataAsksForADedicatedBaseNodeAndKeepsTheUpdateList) {
+  solver.SetDetachModeData({side}, {top, bottom});
+  EXPECT_EQ(solver.FindOffsetCurveBaseGeometry(side), nullptr);
+  EXPECT_EQ(solver.GetUpdateEntityList(), (std::vector<Tag>{top, bottom}));
+  solver.SetPlatesChangingRadius({top});
+  EXPECT_EQ(solver.GetPlatesChangingRadius(), (std::set<Tag>{top}));
+  solver.SetPlatesChangingRadius(solver.GetPlatesChangingRadius());
+  EXPECT_EQ(solver.GetPlatesChangingRadius(), (std::set<Tag>{top}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
