@@ -11,6 +11,10 @@ RelationFinder::Records& RelationFinder::Modify() {
   return records_;
 }
 
+void RelationFinder::ClearFoundRelations() { Modify().foundRelations.clear(); }
+
+void RelationFinder::ClearFoundVirtualVertices() { Modify().foundVirtualVertices.clear(); }
+
 void RelationFinder::Clear(bool destroy) {
   if (destroy) DestroyCreatedObjects();
   Modify() = {};
