@@ -9,6 +9,8 @@
 
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
+#include "kernel/zelmo_body.h"
+#include "solver/graph/dim_sys_records.h"
 
 namespace ZELMOUNIT017 {
 
@@ -27,7 +29,18 @@ class RelationFinderInputData {
   const std::vector<RefDefPair>& GetData() const;
   bool Contains(Instance* instance, Tag entity) const;
   void ClearData();
+  // A body brings the parent bodies of its part, and each of those its construction bodies.
   void AddEntity(Instance* instance, Tag entity);
+  // The body with its construction bodies.
+  void AddBody(Instance* instance, const ZELMOBody& body);
+
+ private:
+  // Enters the pair once; true when it is new.
+  bool Enter(Instance* instance, Tag entity);
+
+  Interaction* interaction_;
+  std::vector<RefDefPair> entities_;  // In the order of their first insertion.
+  std::set<RefDefPair, RefDefPairLessThan> entitySet_;
 };
 
 class RelationFinderInfo {
@@ -61,6 +74,22 @@ class RelationFinderInfo {
 
   // Turns the accepted found relations into relation objects: 0, or 5.
   ResultType CreateRelationObjects(std::vector<Relation*>* relations = nullptr);
+
+  // The options of the relationship manager's find, filled from the interaction's find options.
+  ZOBFindRelationsOptions& GetFindRelationsOptions() { return findOptions_; }
+
+ private:
+  Interaction* interaction_;
+  ConfigureManager* configureManager_;  // Null for a find of the API.
+  int level_ = 0;
+  RelationFinderInputData varyInput_;
+  RelationFinderInputData environmentInput_;
+  RelationFinderInputData thirdInput_;
+  RelationFinderInputData nextVaryInput_;
+  ZOBFindRelationsOptions findOptions_;
+  std::set<RefDefPair, RefDefPairLessThan> fixed_;  // Only without a configure manager.
+  std::set<Tag> marked_;                            // In earlier configure levels.
+  std::vector<Tag> newlyMarked_;                    // In the current one.
 };
 
 }  // namespace ZELMOUNIT017

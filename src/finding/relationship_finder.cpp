@@ -1,10 +1,10 @@
 #include "finding/relationship_finder.h"
 
+#include "configure/framework/configure_manager_base.h"
 #include "finding/geometric_finder.h"
 #include "finding/redundant_data_manager.h"
 #include "io/snapshot_xml_io.h"
 #include "model/non_persistent_object_manager.h"
-#include "configure/framework/configure_manager_base.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "update/update_manager.h"
