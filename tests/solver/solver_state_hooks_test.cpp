@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/references/instance.h"
+#include "model/references/reference.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
@@ -90,6 +91,22 @@ TEST_F(SolverStateHooksTest, DetachModeDataAsksForADedicatedBaseNodeAndKeepsTheU
   EXPECT_EQ(solver.GetPlatesChangingRadius(), (std::set<Tag>{top}));
   solver.SetPlatesChangingRadius(solver.GetPlatesChangingRadius());
   EXPECT_EQ(solver.GetPlatesChangingRadius(), (std::set<Tag>{top}));
+}
+
+TEST_F(SolverStateHooksTest, AReferenceInAnInstanceIsStoodForByItsFacesNode) {
+  Reference* reference = Ref(top, instance);
+  EXPECT_EQ(solver.GetOrMakeGeometryForReferenceBase(reference), topNode);
+  EXPECT_EQ(solver.TestGetEquivalenceClassGeom(reference), topNode);
+  // A plane needs no construction to stand for it in a same-plane or an identical class.
+  EXPECT_EQ(solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeSamePlane, reference),
+            topNode);
+  EXPECT_EQ(solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeIdentical,
+                                                           Ref(bottom, instance)),
+            bottomNode);
+  // An instance is no object that geometry stands for.
+  EXPECT_EQ(solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeIdentical, instance),
+            nullptr);
+  EXPECT_EQ(solver.TestGetEquivalenceClassGeom(instance), nullptr);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 // None of these solves. Absent keys and refused tag changes leave everything as it was.
 
 #include <cassert>
+#include <optional>
 
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/configure_rule.h"
 #include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/bend_construction.h"
@@ -198,6 +201,137 @@ bool Solver::CollectEquivalenceClassBondGeometries(
     EquivalenceClass* equivalenceClass, std::vector<std::vector<GeometryBase*>>& geometries) {
   const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
   return found && found->CollectBondGeometries(geometries);
+}
+
+
+// ---- The geometry that stands for a reference, a class or a class reference
+
+namespace {
+
+// Where an object's geometry comes from: the pair, the part of its geometry, its behaviour, and
+// for a class the class's own representation.
+struct ObjectGeometrySource {
+  RefDefPair pair{};
+  GeometrySubtype subtype = GeometrySubtype::kWhole;
+  ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
+  EquivalenceClassDefinition definition{};
+};
+
+// The class behind a class or a class reference, with the instance that a class reference names;
+// null for any other object.
+EquivalenceClass* ClassOfObject(Object* object, Instance*& instance) {
+  instance = nullptr;
+  if (auto* equivalenceClass = dynamic_cast<EquivalenceClass*>(object)) return equivalenceClass;
+  if (auto* reference = dynamic_cast<EquivalenceClassReference*>(object)) {
+    instance = reference->GetInstance();
+    return reference->GetEquivalenceClass();
+  }
+  return nullptr;
+}
+
+// False for an object that is neither a reference nor a class the solver can represent.
+bool FindObjectGeometrySource(Solver& solver, Interaction* interaction, Object* object,
+                              ObjectGeometrySource& source) {
+  if (auto* reference = dynamic_cast<Reference*>(object)) {
+    const RefDefBehaviourPair pair = reference->GetRefDefBehaviourPair();
+    source.pair = pair.first;
+    source.behaviour = pair.second;
+    source.definition.entity = source.pair.entity;
+    return true;
+  }
+  Instance* instance = nullptr;
+  EquivalenceClass* equivalenceClass = ClassOfObject(object, instance);
+  if (!equivalenceClass) return false;
+  solver.AddEquivalenceClass(equivalenceClass, /*headReferenceOnly=*/false);
+  const SolverEquivalenceClass* found = solver.FindSolverEquivalenceClass(equivalenceClass);
+  if (!found) return false;
+  source.definition = found->GetDefinition();
+  if (source.definition.kind == EquivalenceClassDefinition::KindEntity) {
+    const bool byReference = dynamic_cast<EquivalenceClassReference*>(object) != nullptr;
+    source.pair = {source.definition.entity, byReference ? instance : source.definition.instance};
+    source.subtype = source.definition.subtype;
+    Reference::FindBehaviourForEntity(interaction, source.pair.entity, source.behaviour);
+  }
+  return true;
+}
+
+// A modelled entity of a body gets its node made; anything else is only looked up, after the
+// body star has been told of it.
+GeometryBase* GeometryOfObject(Solver& solver, Interaction* interaction, Object* object) {
+  ObjectGeometrySource source;
+  if (!object || !FindObjectGeometrySource(solver, interaction, object, source)) return nullptr;
+  if (source.behaviour == ReferenceBehaviourModelling && !source.pair.instance &&
+      source.pair.entity != kNullTag && GetOwningBodyTag(source.pair.entity) != kNullTag) {
+    Geometry* node = solver.FindGeometry(source.pair, /*acceptShared=*/true);
+    if (!node) {
+      node = solver.GetOrMakeGeometry(source.pair, /*addOffsetConstruction=*/true,
+                                      /*acceptAnyClass=*/false);
+    }
+    if (node && source.subtype != GeometrySubtype::kWhole) {
+      if (GeometryBase* construction =
+              solver.GetOrMakeSubtypeConstruction(source.pair, source.subtype)) {
+        return construction;
+      }
+    }
+    return node;
+  }
+  if (source.definition.kind == EquivalenceClassDefinition::KindProxy) {
+    return source.definition.proxyGeometry;
+  }
+  if (!solver.FindGeometry(source.pair, /*acceptShared=*/true)) {
+    solver.AddToBodyStarMap(source.pair, source.behaviour, source.subtype);
+  }
+  GeometryBase* answer = solver.FindGeometry(source.pair);
+  if (GeometryBase* construction = solver.GetConstructionGeometry(source.pair, source.subtype)) {
+    answer = construction;
+  }
+  return answer;
+}
+
+}  // namespace
+
+GeometryBase* Solver::GetOrMakeGeometryForReferenceBase(ReferenceBase* reference) {
+  return GeometryOfObject(*this, interaction_, reference);
+}
+
+GeometryBase* Solver::GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassType type,
+                                                              Object* member) {
+  GeometryBase* node = GeometryOfObject(*this, interaction_, member);
+  if (!node) return nullptr;
+  DimSysGType gtype{};
+  if (!node->GetGType(gtype)) {
+    assert(!"a member's node has no geometry type");
+    return nullptr;
+  }
+  if (type == EquivalenceClassTypeSameCentre && interaction_ && !interaction_->GetProfiles().empty()) {
+    if (auto* geometry = dynamic_cast<Geometry*>(node);
+        geometry && interaction_->IsProfileEntity(geometry->GetEntityTag())) {
+      return node;
+    }
+  }
+  std::optional<GeometrySubtype> subtype;
+  if (type == EquivalenceClassTypeSamePlane &&
+      (gtype == DimSysGTypeCircle || gtype == DimSysGTypeTorus)) {
+    subtype = GeometrySubtype::kPlane;
+  } else if (type == EquivalenceClassTypeSameCentre && gtype != DimSysGTypePoint &&
+             gtype != DimSysGTypeSphere) {
+    subtype = GeometrySubtype::kCentre;
+  }
+  if (!subtype) return node;
+  std::vector<GeometryBase*> made;
+  if (!MakeConstructionGeometryBasedonGeometrySubtype(node, *subtype, made)) return nullptr;
+  return made.empty() ? node : made.front();
+}
+
+GeometryBase* Solver::TestGetEquivalenceClassGeom(Object* member) {
+  ObjectGeometrySource source;
+  if (!member || !FindObjectGeometrySource(*this, interaction_, member, source)) return nullptr;
+  if (GeometryBase* construction = GetConstructionGeometry(source.pair, source.subtype)) {
+    return construction;
+  }
+  const auto at = geometries_.find(source.pair);
+  assert(at != geometries_.end() && "a class member has no node");
+  return at == geometries_.end() ? nullptr : at->second;
 }
 
 }  // namespace ZELMOUNIT017
