@@ -17,6 +17,7 @@ namespace ZELMOUNIT017 {
 
 class Bond;
 class LinearEquation;
+class ReferenceBase;
 class Relation;
 class RigidGroup;
 class Solver;
@@ -41,6 +42,12 @@ class SolverRelation {
   // Builds the solver content by relation type.
   bool AddToSolver();
   bool AddAsRigidGroups();
+  // The paths by relation type. A tangency that does not run along edges answers false from
+  // AddTangentAtEdge, and the caller takes the general path.
+  bool AddGeneralRelation();
+  bool AddRelationshipRelation();
+  bool AddTangentAtEdge();
+  bool AddLength();
   // Bonds made later for the relation, by the relationship manager, join its list.
   void AddBond(Bond* bond) { bonds_.push_back(bond); }
 
@@ -62,6 +69,9 @@ class SolverRelation {
 
  private:
   SolverRelation(Solver* solver, Relation* relation, bool asRigidGroups);
+
+  // The references whose membership in the relation is not relaxed, in reference order.
+  std::vector<ReferenceBase*> CollectUnrelaxedReferences() const;
 
   Solver* solver_;
   Relation* relation_;
