@@ -17,7 +17,12 @@
 #include "model/relations/relation.h"
 #include "model/sheet_metal/bend_construction.h"
 #include "session/interaction.h"
+#include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/wrap_cut.h"
 #include "solver/constructions/connector.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
+#include "solver/graph/set.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/core/qzh_emulator.h"
@@ -153,6 +158,81 @@ void Solver::SetDetachModeData(const std::set<Tag>& baseCurves, const std::vecto
 void Solver::GetHeightLockedBcurveEdges(std::vector<Tag>& edges) const {
   edges.clear();
   for (const auto& entry : heightLockedBcurves_) edges.push_back(entry.first);
+}
+
+void Solver::SetContourFlangeColumnSet(ContourFlange* flange, const std::set<int>& columns) {
+  contourFlangeColumnsToFix_[flange] = columns;
+}
+
+void Solver::CollectFaceCentreEntities(OperationsData* operations) {
+  if (!operations) return;
+  const SLBUtils own;
+  const SLBUtils& kernel = KernelOf(interaction_, own);
+  for (int index = 0; index < operations->Count(); ++index) {
+    auto* evaluate = dynamic_cast<SolverEvaluate*>(operations->GetOperation(index));
+    if (!evaluate) continue;
+    for (Relation* relation : evaluate->GetOperationRelations()) {
+      if (!relation) continue;
+      for (ReferenceBase* reference : relation->GetReferences()) {
+        if (!reference) continue;
+        const Tag entity = reference->GetRefDefPair().entity;
+        if (entity != kNullTag && kernel.IsFace(entity)) faceCentreEntities_.insert(entity);
+      }
+    }
+  }
+}
+
+int Solver::AddWrapCutConnectorAxisToDragSet(WrapCut* wrapCut) {
+  if (!wrapCut) return 0;
+  std::vector<Tag> connectorTags;
+  wrapCut->GetConnectors(connectorTags);
+  assert(!connectorTags.empty() && "a wrap cut lies on a connector");
+  if (connectorTags.empty()) return 0;
+  const auto found = connectors_.find(connectorTags.front());
+  if (found == connectors_.end() || !found->second || !found->second->GetAxis()) return 0;
+  SolverOperation* operation = interaction_ ? interaction_->GetOperation() : nullptr;
+  RigidGroup* group = operation ? operation->GetRigidGroup() : nullptr;
+  Set* dragSet = group ? group->GetDragSet() : nullptr;
+  if (!dragSet) return 0;
+  dragSet->AddGeometry(found->second->GetAxis());
+  return 1;
+}
+
+void Solver::CollectConfiguredAndMovableEntities(std::set<RefDefPair>& configured,
+                                                 std::set<RefDefPair>& movable) {
+  configured.clear();
+  movable.clear();
+  auto enter = [&](const RefDefPair& pair, bool canMove, bool isConfigured) {
+    if (canMove) {
+      movable.insert(pair);
+      configured.insert(pair);
+    } else if (isConfigured) {
+      configured.insert(pair);
+    }
+  };
+  for (const auto& [pair, node] : geometries_) {
+    if (!node) continue;
+    bool isConfigured = false;
+    const bool canMove = node->IsAbleToMove(&isConfigured);
+    enter(pair, canMove, isConfigured);
+  }
+  for (const auto& [pair, groups] : rigidGroupsByPair_) {
+    if (geometries_.contains(pair)) continue;
+    bool canMove = false;
+    bool isConfigured = false;
+    for (RigidGroup* group : groups) {
+      if (canMove && isConfigured) break;
+      if (!group) continue;
+      bool groupMoves = false;
+      bool groupConfigured = false;
+      const bool answered = group->IsAbleToMove(groupMoves, &groupConfigured);
+      assert(answered && "a rigid group could not tell whether it moves");
+      (void)answered;
+      canMove = canMove || groupMoves;
+      isConfigured = isConfigured || groupConfigured;
+    }
+    enter(pair, canMove, isConfigured);
+  }
 }
 
 // ---- What the equivalence classes hold
