@@ -12,10 +12,14 @@
 #include "foundation/api_enums.h"
 #include "foundation/ordering.h"
 #include "foundation/ref_def_pair.h"
+#include "finding/geometry_data.h"
+#include "kernel/entity_class.h"
+#include "solver/graph/dim_sys_enums.h"
 
 namespace ZELMOUNIT017 {
 
 class Bond;
+class GeometryBase;
 class LinearEquation;
 class ReferenceBase;
 class Relation;
@@ -25,6 +29,8 @@ class Solver;
 class SolverRelation {
  public:
   using SymmetricPairs = std::vector<std::pair<RefDefPair, RefDefPair>>;
+  // A reference of the relation and the part of its geometry that the relation binds.
+  using ReferencePair = std::pair<ReferenceBase*, GeometrySubtype>;
 
   // Builds the record in the solver; null when building failed (the code is in the solver's
   // result).
@@ -45,6 +51,24 @@ class SolverRelation {
   // The paths by relation type. A tangency that does not run along edges answers false from
   // AddTangentAtEdge, and the caller takes the general path.
   bool AddGeneralRelation();
+  // One dimension between the references' geometries, by the relation's type and value.
+  bool AddReferenceBonds(const std::vector<ReferencePair>& pairs);
+  // Bonds of the classes' relaxed members and of symmetric member pairs.
+  bool AddEquivalenceClassBonds(const std::vector<ReferencePair>& pairs);
+  // Relaxed members of the two classes, bonded to the relation's other reference.
+  bool AddRelaxedClassMemberBonds();
+  // Symmetric member pairs of two Identical classes, and the additional pairs.
+  bool AddSymmetricClassBonds();
+  // Whether every pair got a geometry; the list is filled either way.
+  bool GetGeometries(Solver* solver, const std::vector<ReferencePair>& pairs,
+                     std::vector<GeometryBase*>& geometries) const;
+  GeometryBase* GetOrMakeReferenceGeometry(Solver* solver, const ReferencePair& pair) const;
+  // Makes the bonds of one dimension type between the geometries and adds them to the solver. The
+  // relation's first bond receives its help data.
+  bool AddBonds(const std::vector<GeometryBase*>& geometries, DimSysDType type, double value);
+  // The geometry of the help point of the first reference of that class that has help data.
+  GeometryBase* GetHelpGeometry(const std::vector<GeometryBase*>& geometries,
+                                EntityClass entityClass) const;
   bool AddRelationshipRelation();
   bool AddTangentAtEdge();
   bool AddLength();

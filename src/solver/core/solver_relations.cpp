@@ -12,7 +12,15 @@
 #include "solver/core/solver_relation.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/equations.h"
+#include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/sheet_metal/wrap_cut.h"
+#include "solver/constructions/solver_wrap_cut.h"
+#include "solver/graph/geometry.h"
 #include "solver/graph/geometry_base.h"
+#include "solver/graph/help_data.h"
+#include "solver/graph/special_bonds.h"
+#include "solver/graph/typed_bond.h"
 
 namespace ZELMOUNIT017 {
 
@@ -197,6 +205,187 @@ bool SolverRelation::IsConfigured(bool& configured) const {
     }
   }
   return true;
+}
+
+// ---- The general path: one dimension between the references' geometries
+
+bool SolverRelation::AddGeneralRelation() {
+  std::vector<ReferencePair> pairs;
+  for (ReferenceBase* reference : relation_->GetReferences()) {
+    pairs.emplace_back(reference, Solver::RelationSubtypeToGeometrySubtype(
+                                      relation_->GetRelationSubtype(reference)));
+  }
+
+  // Identical classes of profile entities are bonded through a member that is bound to the
+  // class, when every reference has one.
+  const RelationType type = relation_->GetType();
+  if (type == RelationTypeTangent || type == RelationTypeCoincident) {
+    Interaction* interaction = solver_->GetInteraction();
+    std::vector<ReferencePair> replacements;
+    for (const ReferencePair& pair : pairs) {
+      EquivalenceClass* equivalenceClass = nullptr;
+      if (!pair.first->IsEquivalenceClassHeadReference(&equivalenceClass) || !equivalenceClass ||
+          !equivalenceClass->IsIdenticalClass() ||
+          !interaction->IsProfileEntity(pair.first->GetEntityTag())) {
+        continue;
+      }
+      std::vector<Object*> members;
+      equivalenceClass->GetAllMembers(members);
+      for (Object* member : members) {
+        auto* reference = dynamic_cast<Reference*>(member);
+        if (!reference || FoundDataMember::IsMembershipRelaxed(member, equivalenceClass) ||
+            FoundDataMember::IsMembershipRelaxed(member, relation_)) {
+          continue;
+        }
+        replacements.emplace_back(reference, pair.second);
+        break;
+      }
+    }
+    if (replacements.size() == pairs.size()) pairs = std::move(replacements);
+  }
+
+  return AddReferenceBonds(pairs) && AddEquivalenceClassBonds(pairs);
+}
+
+bool SolverRelation::AddReferenceBonds(const std::vector<ReferencePair>& pairs) {
+  std::vector<GeometryBase*> geometries;
+  if (!GetGeometries(solver_, pairs, geometries)) return false;
+  DimSysDType dimensionType = static_cast<DimSysDType>(23);
+  if (!Solver::GetDimSysDTypeForRelationType(relation_->GetType(), dimensionType, geometries)) {
+    return true;
+  }
+  return AddBonds(geometries, dimensionType, relation_->GetValue());
+}
+
+bool SolverRelation::GetGeometries(Solver* solver, const std::vector<ReferencePair>& pairs,
+                                   std::vector<GeometryBase*>& geometries) const {
+  WrapCut* wrapCut = nullptr;
+  const bool inWrapCut = relation_->IsWrapCutRelation(&wrapCut);
+  geometries.assign(pairs.size(), nullptr);
+  bool whole = true;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    GeometryBase* geometry = GetOrMakeReferenceGeometry(solver, pairs[i]);
+    if (inWrapCut) {
+      // A wrap cut's relation holds between the flattened images of its entities.
+      SolverWrapCut* solverWrapCut = wrapCut ? solver->FindSolverWrapCut(wrapCut) : nullptr;
+      geometry = solverWrapCut ? solverWrapCut->GetOrMakeGeometryForSLBEntityInFlattenedSpace(
+                                     pairs[i].first->GetEntityTag(), geometry)
+                               : nullptr;
+    }
+    geometries[i] = geometry;
+    if (!geometry) whole = false;
+  }
+  return whole;
+}
+
+GeometryBase* SolverRelation::GetOrMakeReferenceGeometry(Solver* solver,
+                                                         const ReferencePair& pair) const {
+  if (!solver->AddToBodyStarMap(pair.first, pair.second)) return nullptr;
+  GeometryBase* geometry = solver->FindGeometry(pair.first);
+  if (GeometryBase* construction =
+          solver->GetConstructionGeometry(pair.first->GetRefDefPair(), pair.second)) {
+    return construction;
+  }
+  return geometry;
+}
+
+bool SolverRelation::AddBonds(const std::vector<GeometryBase*>& geometries, DimSysDType type,
+                              double value) {
+  // Every geometry must be in the solver already; an angle's plane is added below.
+  const bool planarAngle = type == DimSysDTypeAngle && geometries.size() == 3;
+  const std::size_t checked = planarAngle ? 2 : geometries.size();
+  for (std::size_t i = 0; i < checked; ++i) {
+    if (!geometries[i] || !geometries[i]->DoesGaltorNodeExist()) {
+      solver_->SetStatus(ResultTypeUnsupportedGeometry);
+      return false;
+    }
+  }
+
+  DimSys* dimSys = solver_->GetDimSys();
+  std::vector<Bond*> local;
+  Bond* bond = nullptr;
+  const auto takeConstructionBonds = [&local](const std::vector<Bond*>& bonds) {
+    local.insert(local.end(), bonds.begin(), bonds.end());
+  };
+  if (relation_->GetType() == RelationTypeOffset) {
+    bond = solver_->AddOffsetRelationBond(type, geometries.size() > 0 ? geometries[0] : nullptr,
+                                          geometries.size() > 1 ? geometries[1] : nullptr, value,
+                                          relation_, local);
+  } else if (type == DimSysDTypeDistance && geometries.size() == 3) {
+    bond = DirectedDistanceBond::Create(dimSys, type, geometries, value);
+  } else if (planarAngle) {
+    GeometryBase* plane = geometries[2];
+    if (plane) plane->AddToGaltor();
+    auto* angle = PlanarAngleBond::Create(dimSys, type, geometries, value,
+                                          plane && plane->DoesGaltorNodeExist());
+    if (angle) takeConstructionBonds(angle->GetConstructionBonds());
+    bond = angle;
+  } else if (type == DimSysDTypeEqualDirection) {
+    GeometryBase* onBcurve = relation_->IsHelpPointAtBcurveEnd()
+                                 ? nullptr
+                                 : GetHelpGeometry(geometries, EntityClass::kBCurve);
+    auto* onCircle = dynamic_cast<Geometry*>(GetHelpGeometry(geometries, EntityClass::kCircle));
+    auto* direction = EqualDirectionBond::Create(dimSys, geometries, onBcurve, onCircle);
+    if (direction) takeConstructionBonds(direction->GetConstructionBonds());
+    bond = direction;
+  } else if (type == DimSysDTypeEqualCurvature) {
+    GeometryBase* onBcurve = relation_->IsHelpPointAtBcurveEnd()
+                                 ? nullptr
+                                 : GetHelpGeometry(geometries, EntityClass::kBCurve);
+    auto* curvature = EqualCurvatureBond::Create(dimSys, geometries, onBcurve);
+    if (curvature) takeConstructionBonds(curvature->GetConstructionBonds());
+    bond = curvature;
+  } else {
+    bond = TypedBond::Create(dimSys, type, geometries, value);
+  }
+
+  bool answer = true;
+  if (bond) {
+    auto* typed = dynamic_cast<TypedBond*>(bond);
+    if (bonds_.empty() && typed) {
+      answer = solver_->SetBondHelpDataForGeometries(relation_, geometries, typed);
+    }
+    local.push_back(bond);
+  }
+  for (Bond* made : local) {
+    if (!answer) break;
+    if (!made) return false;
+    answer = solver_->AddBondToGLR(made);
+    bonds_.push_back(made);
+  }
+  return answer;
+}
+
+GeometryBase* SolverRelation::GetHelpGeometry(const std::vector<GeometryBase*>& /*geometries*/,
+                                              EntityClass entityClass) const {
+  const SLBUtils& utils = solver_->GetInteraction()->GetSLBUtils();
+  const std::vector<ReferenceBase*> references = relation_->GetReferences();
+  for (ReferenceBase* reference : references) {
+    HelpData help;
+    if (utils.GetGeometricClass(reference->GetEntityTag()) != entityClass ||
+        !relation_->GetReferenceHelpData(reference, help)) {
+      continue;
+    }
+    Reference* point = help.GetPointReference();
+    return point ? solver_->GetOrMakeGeometry(point) : nullptr;
+  }
+  return nullptr;
+}
+
+// ---- Bonds for the members of equivalence classes
+
+bool SolverRelation::AddEquivalenceClassBonds(const std::vector<ReferencePair>& /*pairs*/) {
+  switch (relation_->GetType()) {
+    case RelationTypePerpendicular:
+    case RelationTypeCoincident:
+    case RelationTypeTangent:
+    case RelationTypeOffset:
+      return AddRelaxedClassMemberBonds();
+    case RelationTypeSymmetric:
+      return AddSymmetricClassBonds();
+    default:
+      return true;
+  }
 }
 
 }  // namespace ZELMOUNIT017
