@@ -83,6 +83,9 @@ TEST_F(BodyStarTest, EachInstanceHasAnElementPlacedByItsTransformAndTiedToTheCen
   EXPECT_EQ(centre->GetRTNode(), nullptr);
   EXPECT_TRUE(centre->GetRTCons().empty());
   EXPECT_TRUE(centre->GetMainSet()->IsFixed());
+  // Asking again for the centre keeps it.
+  EXPECT_EQ(star->GetOrMakeRTNode(nullptr, nullptr), nullptr);
+  EXPECT_EQ(star->GetStarCentre(), centre);
 
   for (Instance* instance : placed) {
     StarElement* element = star->GetStarElement(instance);

@@ -22,7 +22,8 @@ StarElement* BodyStar::GetStarCentre() const { return GetStarElement(nullptr); }
 void BodyStar::GetOrMakeStarElement(Instance* instance, RTNode* rtNode) {
   if (instance && !(instance->GetZELMOPart() == part_)) return;
   const auto at = elements_.find(instance);
-  if (at != elements_.end() && at->second->GetRTNode()) return;
+  // The centre is never remade: its lines name it as their user for as long as they live.
+  if (at != elements_.end() && (at->second->GetRTNode() || !instance)) return;
 
   const Xform* transform = instance ? &instance->GetXform() : nullptr;
   auto* element = new StarElement(this, transform, rtNode, /*mainSet=*/nullptr, instance,
