@@ -80,3 +80,19 @@ TEST_F(ConfigureManagerQueries, MarksEachOffsetGroupImpureOnce) {
 
 }  // namespace
 }  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+TEST_F(ConfigureManagerQueries, FindsNoRigidRelationBetweenTwoFacesOfABlock) {
+  ConfigureManagerBase& manager = Manager();
+  EXPECT_FALSE(manager.AreReferencesInSelectionRigidGroup({}));
+  // No selection or rigid relation holds them.
+  EXPECT_FALSE(manager.AreReferencesInRigidRelation(Pairs({top, side})));
+  std::vector<RefDefPair> expanded;
+  manager.ExpandEntityToRefDefPairs({top, nullptr}, expanded, true);
+  EXPECT_EQ(expanded, Pairs({top}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
