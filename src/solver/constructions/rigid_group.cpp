@@ -46,7 +46,8 @@ ZELMOPart PartOfEntry(Interaction* interaction, const RigidGroupEntry& entry) {
 void RecordBehaviourOfPart(Interaction* interaction, const ZELMOBody& body,
                            ReferenceBehaviour behaviour, RigidGroup::BodyBehaviours& behaviours) {
   behaviours[body] = behaviour;
-  for (const ZELMOBody& parent : ZELMOPart(interaction, body).GetParentBodies()) {
+  const ZELMOPart part(interaction, body);
+  for (const ZELMOBody& parent : part.GetParentBodies()) {
     behaviours[parent] = behaviour;
   }
 }
