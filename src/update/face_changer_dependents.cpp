@@ -198,14 +198,15 @@ void FaceChanger::AddDependentBlendsAndChamfers() {
       AddDependentChamferOperations(chamfer, nullptr);
       appendOnce(chamfer);
     }
-    ReblendChain chain;
-    if (connections_->ContainsTagAsBlendUnder(face, chain)) {
+    std::vector<ReblendChain*> chains;
+    connections_->ContainsTagAsBlendUnder(face, chains);
+    for (const ReblendChain* chain : chains) {
       std::vector<Tag> blends;
-      chain.GetBlendFaces(&blends);
+      chain->GetBlendFaces(&blends);
       for (const Tag blend : blends) {
         AddDependentOffsetOperations(blend);
         if (std::ranges::find(packet_.faces, blend) == packet_.faces.end()) {
-          AddBlendOperations(blend, chain.GetRadius(), 0.0, nullptr);
+          AddBlendOperations(blend, chain->GetRadius(), 0.0, nullptr);
         }
         appendOnce(blend);
       }

@@ -25,6 +25,11 @@ class ProfileMappingData {
   const std::map<Tag, Tag>& GetEdgeToVertex() const;
   // From a profile edge to the edge across the sweep from it.
   const std::map<Tag, Tag>& GetEdgeToOppositeEdge() const;
+  // From a profile vertex to the far end of the edge swept from it.
+  const std::map<Tag, Tag>& GetVertexToOppositeVertex() const;
+  // From a far edge or far vertex back to the profile edge or vertex it was swept from.
+  const std::map<Tag, Tag>& GetOppositeToProfileEntity() const;
+  const std::set<Tag>& GetWireEdges() const;
 };
 
 class ProfileSweepManager {
@@ -45,6 +50,8 @@ class ProfileSweepManager {
   bool IsEmpty() const;  // No swept profiles are held.
 
   const ProfileMappingData& GetProfileMappingData() const;
+  // The profile entities of the last sweep that were left unswept.
+  const std::set<Tag>& GetHeldEntities() const;
 };
 
 }  // namespace ZELMOUNIT017

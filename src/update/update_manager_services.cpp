@@ -5,6 +5,7 @@
 #include "foundation/line_plane_geometry.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
 #include "model/parts/zelmo_part.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -248,6 +249,116 @@ bool UpdateManager::GetOwningProfileOrSelf(Tag entity, Tag& owner) const {
   }
   owner = profileEntity ? kNullTag : entity;
   return !profileEntity;
+}
+
+// ---- Tracking of a profile edit: the sheets stand in for the wire bodies only during the update ----
+
+namespace {
+
+bool IsKeyOf(const std::map<Tag, Tag>& map, Tag entity) { return map.contains(entity); }
+
+}  // namespace
+
+void UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(Tags& created, Tags& modified,
+                                                              Tags& deleted,
+                                                              bool mapVertices) {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  if (!mapping || mapping->IsEmpty()) return;
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const std::set<Tag>& held = profileSweep_->GetHeldEntities();
+
+  std::set<Tag> changed(deleted.begin(), deleted.end());
+  changed.insert(modified.begin(), modified.end());
+
+  Tags keptDeleted;
+  for (const Tag entity : deleted) {
+    if (EntityIsProfileEdge(entity)) {
+      keptDeleted.push_back(entity);
+      continue;
+    }
+    Tag vertex = kNullTag;
+    if (EntityIsProfileSweptEdge(entity, &vertex)) {
+      if (mapVertices) keptDeleted.push_back(vertex);
+      continue;
+    }
+    if (EntityIsProfileSweptFace(entity)) continue;
+    if (IsKeyOf(mapping->GetEdgeToOppositeEdge(), entity) ||
+        IsKeyOf(mapping->GetVertexToOppositeVertex(), entity) ||
+        IsKeyOf(mapping->GetOppositeToProfileEntity(), entity)) {
+      continue;
+    }
+    keptDeleted.push_back(entity);
+  }
+
+  Tags keptModified;
+  for (const Tag entity : modified) {
+    if (!interaction_->IsProfileEntity(entity)) {
+      keptModified.push_back(entity);
+      continue;
+    }
+    if (!utils.IsEdge(entity)) continue;
+    Tag face = kNullTag;
+    if (EntityIsProfileEdge(entity, &face) && face != kNullTag) {
+      if (changed.contains(face)) keptModified.push_back(entity);
+      continue;
+    }
+    if (held.contains(entity)) {
+      keptModified.push_back(entity);
+      continue;
+    }
+    Tag vertex = kNullTag;
+    if (mapVertices && EntityIsProfileSweptEdge(entity, &vertex)) keptModified.push_back(vertex);
+  }
+
+  Tags keptCreated;
+  for (const Tag entity : created) {
+    Profile* profile = nullptr;
+    if (!interaction_->IsProfileEntity(entity, &profile)) {
+      keptCreated.push_back(entity);
+      continue;
+    }
+    if (!utils.IsEdge(entity) || EntityIsProfileEdge(entity)) continue;
+    if (profile && profile->IsWireBodyEdge(entity)) keptCreated.push_back(entity);
+  }
+
+  deleted = std::move(keptDeleted);
+  modified = std::move(keptModified);
+  created = std::move(keptCreated);
+}
+
+bool UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(
+    GYX_ENTITY_track_record_r_s& record) {
+  const ProfileMappingData* mapping = GetProfileMappingData();
+  if (!mapping || mapping->IsEmpty() || record.kind != GYX_track_map_c) return true;
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+
+  // What a profile body makes during the edit can only be a face of its sheet.
+  Profile* profile = nullptr;
+  for (const Tag product : record.products) {
+    Profile* owner = nullptr;
+    if (!interaction_->IsProfileEntity(product, &owner)) continue;
+    if (!utils.IsFace(product)) return false;
+    profile = owner;
+  }
+
+  std::set<Tag> sourceEdges;
+  for (Tag& source : record.sources) {
+    if (!profile && !interaction_->IsProfileEntity(source, &profile)) continue;
+    if (MapToProfileEdgeIfEntityIsSweptFace(source)) sourceEdges.insert(source);
+  }
+  if (!profile) return true;
+
+  for (Tag& product : record.products) {
+    if (!utils.IsFace(product)) continue;
+    const Tag edge = profile->FindWireBodyEdgeForSweptFace(product);
+    product = edge;
+    if (edge == kNullTag || !sourceEdges.contains(edge)) continue;
+    Tag face = edge;
+    if (MapToSweptFaceIfEntityIsProfileEdge(face) && utils.IsEntity(face)) {
+      product = profile->FindWireBodyEdgeForSweptFace(face);
+    }
+  }
+  return true;
 }
 
 }  // namespace ZELMOUNIT017

@@ -106,6 +106,22 @@ TEST_F(ModelTest, AReferenceStaysOnAFaceThatMoves) {
   EXPECT_EQ(CountAttributes(block.GetTag(), session->GetReferenceTrackingAttdef()), 0);
 }
 
+// Without profiles there are no sheets to hide, so an update changes faces as anything else does.
+TEST_F(ModelTest, AFaceMovedDuringAnUpdateWithoutProfilesIsTrackedAsAlways) {
+  session->CreateUpdateManager();
+  ASSERT_NE(session->GetUpdateManager(), nullptr);
+  const Tag reference = Refer(top);
+
+  ASSERT_EQ(Move({top}, {0, 0, 2}), GYX_ERROR_none_c);
+
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 360));
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 360, 1e-6);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 6}), top);
+  EXPECT_EQ(EntityOf(reference), top);
+  EXPECT_THAT(Marked(TrackingDataTypeModified), Contains(top));
+  EXPECT_FALSE(Marked(TrackingDataTypeModified).contains(bottom));
+}
+
 TEST_F(ModelTest, AReferenceStaysOnOnePieceOfAFaceThatSplits) {
   const Drilled part;
   const Tag reference = Refer(part.end);

@@ -160,11 +160,13 @@ bool ConfigureManager::CreateOrUpdateFoundData(
     std::vector<Tag> faces;
     record.GetOffsetData().GetAllFaces(faces);
     for (Tag face : faces) {
-      ReblendChain chain({}, 0.0);
-      if (!connections_->ContainsTagAsBlendUnder(face, chain)) continue;
-      std::vector<Tag> blends;
-      chain.GetBlendFaces(&blends);
-      reblendFaces.insert(blends.begin(), blends.end());
+      std::vector<ReblendChain*> chains;
+      if (!connections_->ContainsTagAsBlendUnder(face, chains)) continue;
+      for (const ReblendChain* chain : chains) {
+        std::vector<Tag> blends;
+        chain->GetBlendFaces(&blends);
+        reblendFaces.insert(blends.begin(), blends.end());
+      }
     }
   }
   return answer;

@@ -250,8 +250,9 @@ bool ConfigureConnectionArray::ContainsTagAsBlendUnder(Tag face) const {
   return reblends_.ContainsTagAsBlendUnder(face);
 }
 
-bool ConfigureConnectionArray::ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const {
-  return reblends_.ContainsTagAsBlendUnder(face, chain);
+bool ConfigureConnectionArray::ContainsTagAsBlendUnder(Tag face,
+                                                       std::vector<ReblendChain*>& chains) const {
+  return reblends_.ContainsTagAsBlendUnder(face, chains);
 }
 
 void ConfigureConnectionArray::MergeDependentReblendChains(const std::vector<Tag>& faces) {

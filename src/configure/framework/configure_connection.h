@@ -140,7 +140,7 @@ class ConfigureConnectionArray {
   const CoincidentControlDataArray& GetCoincidentControlDataArray() const { return coincident_; }
   bool ContainsTagAsBlend(Tag face, ReblendChain& chain) const;
   bool ContainsTagAsBlendUnder(Tag face) const;
-  bool ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const;
+  bool ContainsTagAsBlendUnder(Tag face, std::vector<ReblendChain*>& chains) const;
   // Merges the dependent chains of the faces of one group.
   void MergeDependentReblendChains(const std::vector<Tag>& faces);
   void UpdateBlendRadius(Tag face, double radius);

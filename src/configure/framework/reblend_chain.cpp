@@ -97,6 +97,25 @@ bool ReblendChainArray::ContainsTagAsBlend(Tag face, ReblendChain* chain) const 
   return true;
 }
 
+bool ReblendChainArray::AddDependentChain(Tag under, const ReblendChain& chain) {
+  const int position = static_cast<int>(dependentChains_.size());
+  dependentChains_.push_back(new ReblendChain(chain));
+  dependentsByUnder_[under].push_back(position);
+  undersByDependentChain_[position].push_back(under);
+  for (const ReblendFace* record : chain.GetFaceRecords()) {
+    dependentsByBlend_[record->GetFace()].push_back(position);
+  }
+  return true;
+}
+
+bool ReblendChainArray::ContainsTagAsBlendUnder(Tag face,
+                                                std::vector<ReblendChain*>& chains) const {
+  const auto found = dependentsByUnder_.find(face);
+  if (found == dependentsByUnder_.end()) return false;
+  for (const int position : found->second) chains.push_back(dependentChains_[position]);
+  return true;
+}
+
 std::uint64_t ReblendChainArray::GetTotalFaceCount() const {
   std::uint64_t count = 0;
   for (const ReblendChain* chain : chains_) count += chain->GetBlendFaces();

@@ -125,7 +125,8 @@ class ReblendChainArray {
   bool ContainsChain(ReblendChain& chain);
   bool ContainsTagAsBlend(Tag face, ReblendChain* chain = nullptr) const;
   bool ContainsTagAsBlendUnder(Tag face) const { return dependentsByUnder_.contains(face); }
-  bool ContainsTagAsBlendUnder(Tag face, ReblendChain& chain) const;
+  // Appends the dependent chains that rest on the face, in the order they were filed for it.
+  bool ContainsTagAsBlendUnder(Tag face, std::vector<ReblendChain*>& chains) const;
   bool ContainsTagAsDependentBlend(Tag face, std::vector<Tag>* supports = nullptr) const;
   // Makes the dependent chains of the faces one chain.
   void MergeDependentChains(const std::vector<Tag>& faces);
