@@ -1,12 +1,17 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <vector>
 
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
+#include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "support/engine/session_test.h"
 
@@ -66,6 +71,51 @@ TEST_F(SolverRelationTest, AnyRelationAddedAsRigidGroupsHoldsItsFacesTogetherWit
   bool configured = true;
   EXPECT_TRUE(record->IsConfigured(configured));
   EXPECT_FALSE(configured);
+}
+
+TEST_F(SolverRelationTest, TheBondMakerRecordsADistanceThatSolvesToItsNewValue) {
+  Relation* parallel =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  ASSERT_TRUE(solver.AddRelation(parallel, /*asRigidGroups=*/true, nullptr, nullptr));
+  SolverRelation* record = solver.GetSolverRelation(parallel);
+  ASSERT_NE(record, nullptr);
+
+  Instance* instance = Instance::Create(session, block);
+  const auto nodeOf = [&](Tag face) {
+    return solver.GetOrMakeGeometry({face, instance}, /*addOffsetConstruction=*/true,
+                                    /*acceptAnyClass=*/true);
+  };
+  Geometry* topNode = nodeOf(top);
+  Geometry* bottomNode = nodeOf(bottom);
+  ASSERT_TRUE(topNode && bottomNode);
+
+  // A geometry that is not in the solver yet stops the maker before anything is made.
+  EXPECT_FALSE(record->AddBonds({topNode, bottomNode}, DimSysDTypeDistance, 6.0));
+  EXPECT_EQ(solver.GetSolverResult(), ResultTypeUnsupportedGeometry);
+  EXPECT_TRUE(record->GetBonds().empty());
+
+  ASSERT_TRUE(topNode->AddToGaltor() && bottomNode->AddToGaltor());
+  ASSERT_TRUE(record->AddBonds({topNode, bottomNode}, DimSysDTypeDistance, 6.0));
+  ASSERT_EQ(record->GetBonds().size(), 1u);
+  Bond* bond = record->GetBonds().front();
+  EXPECT_TRUE(bond->IsOfDType(DimSysDTypeDistance));
+  EXPECT_TRUE(bond->DoesGaltorNodeExist());
+  EXPECT_DOUBLE_EQ(record->GetValue(), 6.0);
+
+  ASSERT_TRUE(solver.Evaluate(/*isOperationStep=*/false));
+  // The faces now stand 6 apart: between them they moved by 2 along the block's height.
+  const auto shiftOf = [&](const Node* node) {
+    TransformMatrix matrix;
+    double first = 0.0;
+    double second = 0.0;
+    solver.GetDimSys()->Transform(node, matrix, first, second);
+    return Xform(matrix).translation;
+  };
+  const Vec apart = shiftOf(topNode) - shiftOf(bottomNode);
+  EXPECT_NEAR(std::abs(apart.z), 2.0, 1e-9);
+  EXPECT_NEAR(apart.x, 0.0, 1e-9);
+  EXPECT_NEAR(apart.y, 0.0, 1e-9);
 }
 
 }  // namespace
