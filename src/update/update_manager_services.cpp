@@ -146,8 +146,11 @@ bool UpdateManager::EntityIsProfileEdge(Tag entity, Tag* swept) const {
   if (swept) *swept = kNullTag;
   const ProfileMappingData* mapping = GetProfileMappingData();
   if (mapping && !mapping->IsEmpty()) {
+    // A held entity stays a profile edge although nothing was swept from it.
     Tag face = kNullTag;
-    if (!Lookup(mapping->GetEdgeToFace(), entity, face)) return false;
+    if (!Lookup(mapping->GetEdgeToFace(), entity, face)) {
+      return profileSweep_->GetHeldEntities().contains(entity);
+    }
     if (swept) *swept = face;
     return true;
   }
