@@ -898,12 +898,13 @@ class Solver {
 
   // ---- Distance bonds between faces (solver_distance_bonds.cpp)
 
-  TypedBond* MakeDistanceBondForRelation(const std::vector<GeometryBase*>& geometries,
-                                         double value, Relation* relation,
-                                         std::vector<Bond*>& extraBonds);
-  bool MakeThinWallBonds(Geometry* first, Geometry* second, double value, int alignment,
-                         bool computeHalfSpaces, bool useRelationSenses,
-                         std::vector<Bond*>& extraBonds, Relation* relation = nullptr);
+  // The main bond, or null; companion bonds join `extraBonds`.
+  Bond* MakeDistanceBondForRelation(const std::vector<GeometryBase*>& geometries, double value,
+                                    Relation* relation, std::vector<Bond*>& extraBonds);
+  // The bond that holds the thickness, or null; the orientation bond joins `extraBonds`.
+  Bond* MakeThinWallBonds(Geometry* first, Geometry* second, double value, int alignment,
+                          bool computeHalfSpaces, bool useRelationSenses,
+                          std::vector<Bond*>& extraBonds, Relation* relation = nullptr);
   TypedBond* MakeDistanceBondWithHalfSpaces(Geometry* first, Geometry* second,
                                             EntityClass firstClass, double value, int alignment,
                                             bool computeHalfSpaces, bool useRelationSenses,
