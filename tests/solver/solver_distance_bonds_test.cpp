@@ -5,6 +5,7 @@
 #include "model/references/instance.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/equal_distance.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
@@ -79,6 +80,20 @@ TEST_F(SolverDistanceBondsTest, AlignedPlaneHalfSpacesFollowWhichFaceLiesInFront
                                                      secondHalf));
     EXPECT_EQ(firstHalf, c.firstHalf);
     EXPECT_EQ(secondHalf, c.secondHalf);
+  }
+}
+
+TEST_F(SolverDistanceBondsTest, AnEqualDistanceBetweenOpposedFacesKeepsEachBehindTheOther) {
+  EqualDistanceNode* node = EqualDistanceNode::Create(solver.GetDimSys(), 4.0);
+  ASSERT_NE(node, nullptr);
+  EqualDistanceConstraint* constraint = solver.MakeEqualDistanceConstraint(
+      topNode, bottomNode, EntityClass::kPlane, GYX_offset_opposed_c, node,
+      /*computeHalfSpaces=*/true);
+  ASSERT_NE(constraint, nullptr);
+  for (GeometryBase* face : std::vector<GeometryBase*>{topNode, bottomNode}) {
+    DimSysHalfSpace halfSpace = DimSysHalfSpaceNone;
+    EXPECT_TRUE(constraint->GetHalfSpaceForGeom(face, halfSpace));
+    EXPECT_EQ(halfSpace, DimSysHalfSpaceNegative);
   }
 }
 

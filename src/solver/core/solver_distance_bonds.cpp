@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "configure/framework/offset_data.h"
+#include "foundation/tolerance.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
 #include "model/relations/relation.h"
@@ -186,6 +187,49 @@ TypedBond* Solver::MakeDistanceBondWithHalfSpaces(Geometry* first, Geometry* sec
     bond->SetHalfSpaceForGeom(1, HalfSpaceOf(secondHalf));
   }
   return bond;
+}
+
+EqualDistanceConstraint* Solver::MakeEqualDistanceConstraint(Geometry* first, Geometry* second,
+                                                             EntityClass firstClass,
+                                                             int alignment,
+                                                             EqualDistanceNode* node,
+                                                             bool computeHalfSpaces,
+                                                             Relation* relation) {
+  EqualDistanceConstraint* constraint =
+      EqualDistanceConstraint::Create(dimSys_.get(), node, {first, second});
+  if (!constraint || !computeHalfSpaces) return constraint;
+  bool firstHalf = false;
+  bool secondHalf = false;
+  if (relation && relation->GetReferences().size() == 2) {
+    GYX_offset_type relationAlignment = GYX_offset_opposed_c;
+    double relationValue = 0.0;
+    relation->ComputeGYXAlignmentAndValue(relationAlignment, relationValue);
+    if (!ComputeHalfSpacesFromRelation(first, second, firstClass, relationAlignment, firstHalf,
+                                       secondHalf, relation)) {
+      return constraint;
+    }
+    const double ownValue = relation->GetValue();
+    if ((relationValue > 0.0 && ownValue < 0.0) || (relationValue < 0.0 && ownValue > 0.0)) {
+      firstHalf = !firstHalf;
+      secondHalf = !secondHalf;
+    }
+  } else if (!ComputeHalfSpacesFromRelation(first, second, firstClass, alignment, firstHalf,
+                                            secondHalf, relation)) {
+    return constraint;
+  }
+  if (relation) {
+    const auto found = equalDistanceValues_.find(relation);
+    double current = 0.0;
+    if (found != equalDistanceValues_.end() && found->second &&
+        found->second->GetValue(current) && !IsLinearEqual(current, relation->GetValue())) {
+      // The distances are being driven away from this relation's value: keep the other side.
+      firstHalf = !firstHalf;
+      secondHalf = !secondHalf;
+    }
+  }
+  constraint->SetHalfSpaceForGeom(0, HalfSpaceOf(firstHalf));
+  constraint->SetHalfSpaceForGeom(1, HalfSpaceOf(secondHalf));
+  return constraint;
 }
 
 // A reversed face turns its side round, unless the solver already sees it through its normal.
