@@ -1,16 +1,16 @@
 #include <memory>
 
-#include "foundation/geometry_change_bits.h"
-#include "solver/core/solver.h"
-#include "solver/graph/dim_sys.h"
-#include "solver/graph/set.h"
-#include "solver/graph/typed_bond.h"
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/tipping_point_data.h"
+#include "foundation/geometry_change_bits.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
 #include "solver/graph/equations.h"
+#include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
 #include "update/geometry_change.h"
@@ -29,8 +29,8 @@ class SolverSolveTest : public SessionTest {
 
   Geometry* NodeOf(const SLB_vector_s& point) {
     Geometry* node = solver.GetOrMakeGeometry({FaceAt(bar, point), instance},
-                                             /*addOffsetConstruction=*/true,
-                                             /*acceptAnyClass=*/true);
+                                              /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
     if (!node || !node->AddToGaltor()) throw std::runtime_error("The solver refused a face.");
     return node;
   }
@@ -85,6 +85,8 @@ TEST_F(SolverSolveTest, ANodeIsMadeOnceForEachPairAndFoundByItsEntity) {
   std::vector<Geometry*> found{right};
   EXPECT_TRUE(solver.FindGeometry(left->GetEntityTag(), found));
   EXPECT_THAT(found, testing::ElementsAre(left));
+  EXPECT_TRUE(solver.ContainsEntity(left->GetEntityTag()));
+  EXPECT_FALSE(solver.ContainsEntity(FaceAt(bar, {15, 0, 3})));
   EXPECT_TRUE(solver.IsEffectivelyInSolver(pair));
   EXPECT_FALSE(solver.IsEffectivelyInSolver({bar, instance}));
 }
@@ -121,9 +123,9 @@ TEST_F(SolverSolveTest, TheSolvedStatusNamesTheWorstOfTheNodes) {
     bool driven;
     SolvedStatus expected;
   };
-  for (const Case& c : {Case{10, false, SolvedStatusSolved},
-                        Case{11, false, SolvedStatusNotConsistent},
-                        Case{10, true, SolvedStatusOverDefined}}) {
+  for (const Case& c :
+       {Case{10, false, SolvedStatusSolved}, Case{11, false, SolvedStatusNotConsistent},
+        Case{10, true, SolvedStatusOverDefined}}) {
     SCOPED_TRACE(c.whole);
     Solver fresh(session, nullptr, true, kSolverVersion);
     DimSys* system = fresh.GetDimSys();
@@ -221,9 +223,8 @@ TEST_F(SolverSolveTest, TippingPointsAreFoundByTheirVertexAloneOrWithinTheirSet)
 
 TEST_F(SolverSolveTest, AnEquationWithATermThatHasNoValueIsNotMadeAtAll) {
   TypedBond* gap = Join(DimSysDTypeDistance, {bottom, floor}, 6);
-  Relation* parallel =
-      Relation::CreateBinary(session, RelationTypeParallel, Ref(top),
-                             Ref(FaceAt(block.GetTag(), {5, 3, 0})));
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top),
+                                              Ref(FaceAt(block.GetTag(), {5, 3, 0})));
   ASSERT_NE(parallel, nullptr);
 
   // The relation is not in the solver, so it has no value to tie.
@@ -254,9 +255,7 @@ class AgreeingHandler final : public ConfigureCallbackHandler {
   bool AddSupportsFromFacePatternOccurrence(Pattern*, int) override { return true; }
   bool AddSupportsFromLoop(Loop*) override { return true; }
   bool CheckSeedProcessedByAddSupports(const RefDefPair&) override { return true; }
-  bool CollectAdditionalCurveData(const RefDefPair&, DimSysUserCurveData&) override {
-    return true;
-  }
+  bool CollectAdditionalCurveData(const RefDefPair&, DimSysUserCurveData&) override { return true; }
 };
 
 TEST_F(SolverSolveTest, TheSolversConfigureLetsGoOfItsHandlerOnEveryWayOut) {

@@ -6,9 +6,12 @@
 
 #include <cstdio>
 
+#include "configure/framework/configure_manager_base.h"
+#include "finding/geometry_data.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/loop.h"
 #include "model/references/reference.h"
@@ -16,12 +19,8 @@
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
-#include "model/parts/profile.h"
 #include "session/profile_model_utils.h"
 #include "solver/constructions/rigid_group.h"
-#include "solver/operations/replacement_lookup.h"
-#include "configure/framework/configure_manager_base.h"
-#include "finding/geometry_data.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/analytic_nodes.h"
@@ -31,6 +30,7 @@
 #include "solver/graph/loop_nodes.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
+#include "solver/operations/replacement_lookup.h"
 
 namespace ZELMOUNIT017 {
 
@@ -154,6 +154,11 @@ bool Solver::FindGeometry(Tag entity, std::vector<Geometry*>& geometries) const 
   return !geometries.empty();
 }
 
+bool Solver::ContainsEntity(Tag entity) const {
+  const auto at = geometries_.lower_bound({entity, nullptr});
+  return at != geometries_.end() && at->first.entity == entity;
+}
+
 LoopNode* Solver::FindLoopNode(Loop* loop) const {
   const auto at = loopNodes_.find(loop);
   return at == loopNodes_.end() ? nullptr : at->second;
@@ -235,8 +240,8 @@ Geometry* Solver::MakeGeometryForEntity(const RefDefPair& pair, bool addOffsetCo
   std::vector<RefDefPair> bound = {pair};
   if (interaction_ && interaction_->EntityIsProfileOrSketchVertex(pair.entity)) {
     std::vector<Tag> coincident;
-    if (interaction_->GetProfileModelUtils().ProfileEntityGetCoincidentEntities(
-            pair.entity, coincident) > 1) {
+    if (interaction_->GetProfileModelUtils().ProfileEntityGetCoincidentEntities(pair.entity,
+                                                                                coincident) > 1) {
       bound.clear();
       for (Tag entity : coincident) bound.push_back({entity, pair.instance});
     }
@@ -293,27 +298,27 @@ Geometry* Solver::MakeGeometryForEntity(const RefDefPair& pair, bool addOffsetCo
   // A node that some rigid group holds goes into that group's set, which merges with any set that
   // the node was in already.
   {
-  for (const RefDefPair& member : bound) {
-    const auto at = rigidGroupsByPair_.find(member);
-    if (at == rigidGroupsByPair_.end() || at->second.empty()) continue;
-    RigidGroup* group = at->second.front();
-    geometry->AddToGaltor();
-    Set* target = nullptr;
-    if (!member.instance && !GetOwningBody(member.entity).IsNull()) {
-      target = group->GetBodyLevelSetForEnt(member.entity);
-    }
-    if (!target) target = group->GetGlobalSet();
-    if (!target) continue;
-    UnionGeometryWithSet(target, geometry);
+    for (const RefDefPair& member : bound) {
+      const auto at = rigidGroupsByPair_.find(member);
+      if (at == rigidGroupsByPair_.end() || at->second.empty()) continue;
+      RigidGroup* group = at->second.front();
+      geometry->AddToGaltor();
+      Set* target = nullptr;
+      if (!member.instance && !GetOwningBody(member.entity).IsNull()) {
+        target = group->GetBodyLevelSetForEnt(member.entity);
+      }
+      if (!target) target = group->GetGlobalSet();
+      if (!target) continue;
+      UnionGeometryWithSet(target, geometry);
 
-    Tag baseCurve = kNullTag;
-    if (kernel.GetOffsetCurveData(pair.entity, &baseCurve) && baseCurve) {
-      const auto base = offsetCurveBases_.find(baseCurve);
-      if (base != offsetCurveBases_.end() && base->second) {
-        UnionGeometryWithSet(target, base->second);
+      Tag baseCurve = kNullTag;
+      if (kernel.GetOffsetCurveData(pair.entity, &baseCurve) && baseCurve) {
+        const auto base = offsetCurveBases_.find(baseCurve);
+        if (base != offsetCurveBases_.end() && base->second) {
+          UnionGeometryWithSet(target, base->second);
+        }
       }
     }
-  }
   }
 
   if (addOffsetConstruction && pair.instance) return geometry;
@@ -406,7 +411,8 @@ void Solver::SetProfileGeometryPurpose(Geometry* geometry) {
       } else if (reference->IsCoplaxisPlaneReference()) {
         purpose = GeometryPurposeCoplaxisPlane;
       } else if (isPlanarAngleAxis(reference)) {
-        purpose = parallelToZ(true) ? GeometryPurposePlanarAngleReference : GeometryPurposeOutOfPlane;
+        purpose =
+            parallelToZ(true) ? GeometryPurposePlanarAngleReference : GeometryPurposeOutOfPlane;
       }
       geometry->SetGeometryPurpose(purpose);
       return;
@@ -427,8 +433,9 @@ void Solver::SetProfileGeometryPurpose(Geometry* geometry) {
       return;
     }
   }
-  geometry->SetGeometryPurpose(LiesInItsProfilePlane(*interaction_, entity, entityClass) ? GeometryPurposeNone
-                                                                          : GeometryPurposeOutOfPlane);
+  geometry->SetGeometryPurpose(LiesInItsProfilePlane(*interaction_, entity, entityClass)
+                                   ? GeometryPurposeNone
+                                   : GeometryPurposeOutOfPlane);
 }
 
 // ---- Profile constraints
@@ -436,7 +443,8 @@ void Solver::SetProfileGeometryPurpose(Geometry* geometry) {
 bool Solver::FindProfileConstraintType(Profile* /*profile*/, Tag entity, DimSysDType& type) {
   if (!interaction_ || IsTemporarySolver()) return false;
   if (!interaction_->GetUpdateManager() && !interaction_->CreateUpdateManager()) return false;
-  if (configureManager_ && configureManager_->IsKnownFixedRefDefPair({entity, nullptr})) return false;
+  if (configureManager_ && configureManager_->IsKnownFixedRefDefPair({entity, nullptr}))
+    return false;
 
   const SLBUtils own;
   const SLBUtils& kernel = KernelOf(interaction_, own);
