@@ -400,6 +400,10 @@ class Interaction final : public TaggedEntity {
   bool EntityIsSketchVertex(Tag entity) const;
   bool EntityIsSketchEdgeOrVertex(Tag entity) const;
   bool EntityIsProfileOrSketchEdge(Tag entity) const;
+  // For a face on a B-surface that is a blend with an axis between its two unders: that axis and
+  // the blend's radius. Any output may be null.
+  bool GetBlendFaceAxis(Tag face, Vec* position = nullptr, Dir* direction = nullptr,
+                        double* radius = nullptr);
   bool EntityIsProfileOrSketchVertex(Tag entity) const;
   bool EntityIsInALoop(Tag entity) const;
 

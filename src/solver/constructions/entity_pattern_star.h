@@ -14,7 +14,7 @@ namespace ZELMOUNIT017 {
 
 class Pattern;
 class PatternSpacing;
-class PatternPosition;
+struct PatternPosition;
 class Solver;
 
 class EntityPatternStarBase : public Star {

@@ -85,7 +85,7 @@ class OffsetData;
 class OperationsData;
 class OperationsManager;
 class Pattern;
-class PatternPosition;
+struct PatternPosition;
 class PatternSpacing;
 class Plate;
 class Plate2;
@@ -446,9 +446,6 @@ class Solver {
   EntityPatternStarBase* AddEditFacePatternConstruction(
       Pattern* pattern, const std::vector<EditFacePatternActionType>* actions);
   RigidGroup* MakeRigidGroupWithEdgeVertices(const std::vector<Reference*>& references);
-  RigidGroup* MakeRigidGroupForReferences(const std::vector<Reference*>& references);
-  void AddEntityPatternStar(Pattern* pattern, int index, Pattern* parent);
-  void AddPatternDirectionsToSet(Pattern* pattern, Set* set);
   void ProcessAndAddPattern(Pattern* pattern, int index, const std::vector<Reference*>* references,
                             Pattern* parent);
   EntityPatternStarBase* GetOrMakeEntityPatternStar(Pattern* pattern, Pattern* parent = nullptr);
@@ -473,7 +470,6 @@ class Solver {
                           const std::string& label);
   bool AddTopologicalTangency(GeometryBase* first, Tag other, bool fix, ResultType* result);
   void AddCoincidentFaces(const std::vector<Tag>& faces, const std::string& label);
-  int AddFaceTangency(GeometryBase* face, Tag adjacentFace, bool fix, ResultType* result);
   void CreateBodyStars(const std::vector<Instance*>& instances);
   BodyStar* GetBodyStar(const ZELMOBody& body) const;
   BodyStar* GetBodyStar(ZELMOPart* part) const;
@@ -982,6 +978,9 @@ class Solver {
   // The given journal; else, for a journalled solver, the shared one; else null.
   FILE* ChooseJournal(FILE* journal, bool noJournal);
   void DestroyOwnedObjects();
+  // The entity's own node; when there is none, the entity is put into its body star first.
+  GeometryBase* FindOrPutInBodyStar(Tag entity);
+  GeometryBase* VirtualVertexTarget(Reference& reference, const Reference& point);
   void ReleaseSharedJournal();
 
   Interaction* interaction_ = nullptr;
@@ -1018,7 +1017,7 @@ class Solver {
   std::vector<std::pair<Relation*, double>> newRelationValues_;
   BendRadiusOperationData bendRadiusRelations_;
   std::set<Tag> bendRadiusChanges_;
-  TaggedMap<VirtualVertex, GeometryBase*> virtualVertices_;
+  TaggedMap<VirtualVertex, std::vector<Bond*>> virtualVertexBonds_;
   TaggedMap<EquivalenceClass, std::unique_ptr<SolverEquivalenceClass>> solverEquivalenceClasses_;
   TaggedMap<Object, GeometryBase*> profilePlanes_;
   TaggedMap<Object, std::set<Tag>> processedProfileEntities_;

@@ -15,6 +15,7 @@
 #include "finding/geometry_data.h"
 #include "kernel/entity_class.h"
 #include "solver/graph/dim_sys_enums.h"
+#include "foundation/vec.h"
 
 namespace ZELMOUNIT017 {
 
@@ -105,5 +106,14 @@ class SolverRelation {
   std::vector<RigidGroup*> rigidGroups_;
   SymmetricPairs symmetricPairs_;
 };
+
+// A tangency between the two geometries: a bond, or a relationship for the relationship manager
+// where the pair needs one. `help` is a point where they touch, with `ends` telling for each
+// geometry whether it is an end of its curve; `tangency` maps ref-def pairs of the relation's
+// sides. The bonds made are put into `bonds`.
+bool AddTangentBondOrRelationship(Solver* solver, const std::vector<GeometryBase*>& geometries,
+                                  std::vector<Bond*>& bonds, Relation* relation, const Vec* help,
+                                  const std::vector<bool>& ends,
+                                  const std::map<RefDefPair, RefDefPair, RefDefPairLessThan>* tangency);
 
 }  // namespace ZELMOUNIT017
