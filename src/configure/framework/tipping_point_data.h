@@ -7,7 +7,7 @@
 
 namespace ZELMOUNIT017 {
 
-class GeometryBase;
+class Geometry;
 class TypedBond;
 class VirtualVertex;
 
@@ -38,8 +38,8 @@ class TippingPointData {
   bool GetMakeGeometry() const { return makeGeometry_; }
   TypedBond* GetCreatedBond() const { return createdBond_; }
   void SetCreatedBond(TypedBond* bond) { createdBond_ = bond; }
-  GeometryBase* GetCreatedGeometry() const { return createdGeometry_; }
-  void SetCreatedGeometry(GeometryBase* geometry) { createdGeometry_ = geometry; }
+  Geometry* GetCreatedGeometry() const { return createdGeometry_; }
+  void SetCreatedGeometry(Geometry* geometry) { createdGeometry_ = geometry; }
   bool GetUseConstructionPoint() const { return useConstructionPoint_; }
   bool GetAddSupportingConstraints() const { return addSupportingConstraints_; }
 
@@ -50,7 +50,7 @@ class TippingPointData {
   std::vector<Tag> adjacentEntities_;
   bool makeGeometry_ = false;
   TypedBond* createdBond_ = nullptr;        // Not owned.
-  GeometryBase* createdGeometry_ = nullptr;  // Not owned.
+  Geometry* createdGeometry_ = nullptr;     // Not owned.
   bool useConstructionPoint_ = false;
   bool addSupportingConstraints_ = true;
 };

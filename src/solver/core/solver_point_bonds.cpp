@@ -44,10 +44,10 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
   if (data.GetUseConstructionPoint()) {
     Vec position;
     utils.GetGeometryData(vertex, {.position = &position});
+    // A free point is no entity's node, so the record, which keeps entity nodes, does not name it.
     GPoint* made = GPoint::Create(GetDimSys(), position);
     if (made) made->AddToGaltor();
     point = made;
-    data.SetCreatedGeometry(made);
   } else if (data.GetMakeGeometry()) {
     Geometry* own = GetOrMakeGeometry({vertex, nullptr}, /*addOffsetConstruction=*/true,
                                       /*acceptAnyClass=*/false);
