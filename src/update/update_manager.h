@@ -52,6 +52,7 @@ class FaceChanger;
 class GNode;
 class Geometry;
 class GeometryBase;
+class EquivalenceClass;
 class Instance;
 class Interaction;
 class LaminarEdgeControlDataUnitArray;
@@ -253,6 +254,8 @@ class UpdateManager {
 
   // ---- The solver, its journal and kernel transforms ----
 
+  // Whether the equivalence class is solved through a proxy geometry of its own.
+  bool IsEquivalenceClassRepresentedByProxy(const EquivalenceClass* equivalenceClass) const;
   void CreateSolver();
   // Also deletes the step and operation start marks.
   void DestroySolver();

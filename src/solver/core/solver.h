@@ -262,6 +262,8 @@ class Solver {
   // A construction node that stands for the class's geometry.
   GeometryBase* MakeEquivalenceClassProxyGeometry(EquivalenceClass* equivalenceClass);
   void SetEquivalenceClassGeometry(EquivalenceClass* equivalenceClass, GeometryBase* geometry);
+  // The proxy that stands for a class solved through one; read by the configured queries.
+  void RecordProxyGeometry(EquivalenceClass* equivalenceClass, GeometryBase* proxy);
   const std::vector<Bond*>* GetEquivalenceClassBonds(EquivalenceClass* equivalenceClass) const;
   const std::vector<GeometryBase*>* GetEquivalenceClassMemberGeoms(
       EquivalenceClass* equivalenceClass) const;

@@ -80,6 +80,11 @@ class SolverEquivalenceClass {
  private:
   SolverEquivalenceClass(Solver* solver, EquivalenceClass* equivalenceClass);
 
+  void OrderByRepresentative(std::vector<Object*>& members);
+  void ChooseProxy(std::vector<Object*>& members);
+  void AttachEquivalentEntities(const std::vector<Object*>& members, ResultType& result);
+  bool AddBonds();
+
   Solver* solver_;
   EquivalenceClass* class_;
   std::vector<Bond*> bonds_;

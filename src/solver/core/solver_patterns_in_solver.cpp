@@ -44,7 +44,7 @@ EntityPatternStarBase* Solver::GetEntityPatternStar(Pattern* pattern) const {
 
 EntityPatternStarBase* Solver::GetOrMakeEntityPatternStar(Pattern* pattern, Pattern* parent) {
   if (EntityPatternStarBase* star = GetEntityPatternStar(pattern)) return star;
-  AddEntityPatternStar(pattern, /*index=*/0, parent);
+  MakeEntityPatternStar(pattern, /*actions=*/nullptr, parent);
   return GetEntityPatternStar(pattern);
 }
 
@@ -101,16 +101,16 @@ void Solver::ProcessAndAddPattern(Pattern* pattern, int index,
     pattern->AppendChildDirectionReferences(members);
   }
 
-  RigidGroup* group = MakeRigidGroupForReferences(members);
+  RigidGroup* group = MakeRigidGroupWithEdgeVertices(members);
   if (group) {
     Set* set = group->GetBodyLevelSet(nullptr);
-    if (ownType == ObjectTypeRectangularPattern) AddPatternDirectionsToSet(pattern, set);
+    if (ownType == ObjectTypeRectangularPattern) AddPatternDirectionCopies(pattern, set);
     if (childKind == ObjectTypeRectangularPattern) {
       for (int occurrence = 0; occurrence < pattern->GetOccurrenceCount(); ++occurrence) {
         StructureObject::Members objects;
         pattern->GetOccurrence(occurrence, objects, /*filtered=*/false);
         if (objects.size() != 1 || !objects.front()) continue;
-        AddPatternDirectionsToSet(static_cast<Pattern*>(objects.front()), set);
+        AddPatternDirectionCopies(static_cast<Pattern*>(objects.front()), set);
       }
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/api_enums.h"
 #include "solver/core/solver.h"
 
@@ -8,8 +10,10 @@ struct BcurveData;
 namespace ZELMOUNIT017 {
 
 class DimSysUserCurveData;
+class EquivalenceClass;
 class Interaction;
 class Object;
+class Relation;
 class WrapCut;
 
 // A solver for one throw-away measurement or check outside an operation's own solve, made on the
@@ -43,6 +47,9 @@ class TemporarySolver final : public Solver {
   ResultType ValidateBcurveInterpolation(const BcurveData& data, GeometryBase* curve);
   // Builds the wrap cut's plates and connectors, then the wrap cut, for a check.
   void AddWrapCutForValidation(WrapCut* wrapCut, ResultType* result);
+  // Bonds each pair of offset edges; empty when the relation gives no pairs.
+  std::optional<bool> AddLoopOffsetRelation(Relation& relation, ResultType& working);
+  bool AddClassForValidation(EquivalenceClass* equivalenceClass, ResultType& working);
 };
 
 }  // namespace ZELMOUNIT017

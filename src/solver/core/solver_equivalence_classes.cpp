@@ -1,0 +1,328 @@
+// Equivalence classes in the solver: the geometries chosen for the members, tied to the first by
+// one bond each of the kind that the class type asks for, and the representative through which
+// the rest of the solver refers to the class.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "configure/framework/configure_manager_base.h"
+#include "kernel/slb_records.h"
+#include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
+#include "model/equivalence/found_data.h"
+#include "model/references/reference.h"
+#include "model/sheet_metal/wrap_cut.h"
+#include "session/interaction.h"
+#include "solver/constructions/solver_wrap_cut.h"
+#include "solver/core/solver.h"
+#include "solver/core/solver_equivalence_class.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/typed_bond.h"
+#include "solver/operations/replacement_lookup.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+bool IsRelaxedIn(const Object* member, const EquivalenceClass* owner) {
+  return FoundDataMember::IsMembershipRelaxed(member, owner);
+}
+
+// The class's direct members that are not relaxed and, for a member that is itself a class, its
+// members that are relaxed there but not here. The head reference goes first, except for classes
+// of curves defined by their control points.
+std::vector<Object*> CollectMembers(const EquivalenceClass& owner) {
+  std::vector<Object*> members;
+  auto addOnce = [&members](Object* member) {
+    if (std::find(members.begin(), members.end(), member) == members.end()) {
+      members.push_back(member);
+    }
+  };
+  for (Object* member : owner.GetMembers()) {
+    if (IsRelaxedIn(member, &owner)) continue;
+    addOnce(member);
+    if (auto* inner = dynamic_cast<EquivalenceClass*>(member)) {
+      for (Object* nested : inner->GetMembers()) {
+        if (IsRelaxedIn(nested, inner) && !IsRelaxedIn(nested, &owner)) addOnce(nested);
+      }
+    }
+  }
+  const EntityClass definition = owner.GetGeometryDefinition();
+  Reference* head = owner.GetHeadReference();
+  if (head && definition != EntityClass::kBCurve && definition != EntityClass::kConic) {
+    std::erase(members, head);
+    members.insert(members.begin(), head);
+  }
+  return members;
+}
+
+// The kind of bond that ties each further member to the first; a torus also has its minor radii
+// held equal.
+bool BondKindFor(const EquivalenceClass& owner, DimSysDType& kind, bool& minorRadiiToo) {
+  minorRadiiToo = false;
+  switch (owner.GetType()) {
+    case EquivalenceClassTypeIdentical:
+    case EquivalenceClassTypeSamePlane:
+      kind = DimSysDTypeCoincident;
+      return true;
+    case EquivalenceClassTypeSameAxis:
+    case EquivalenceClassTypeSameCentre:
+      kind = DimSysDTypeConcentric;
+      return true;
+    case EquivalenceClassTypeSameDirection:
+      kind = DimSysDTypeParallel;
+      return true;
+    case EquivalenceClassTypeSameShape:
+      switch (owner.GetGeometryDefinition()) {
+        case EntityClass::kTorus:
+          kind = DimSysDTypeEqualRadius;
+          minorRadiiToo = true;
+          return true;
+        case EntityClass::kCone:
+          kind = DimSysDTypeEqualHalfAngle;
+          return true;
+        default:
+          kind = DimSysDTypeEqualRadius;
+          return true;
+      }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool Solver::AddEquivalenceClass(EquivalenceClass* equivalenceClass, bool headReferenceOnly) {
+  if (!equivalenceClass || equivalenceClass->IsEmpty()) return false;
+  auto it = solverEquivalenceClasses_.find(equivalenceClass);
+  if (headReferenceOnly) {
+    if (it != solverEquivalenceClasses_.end()) it->second->Build(/*headReferenceOnly=*/true);
+    return true;
+  }
+  if (it != solverEquivalenceClasses_.end()) return true;
+  SolverEquivalenceClass* made = SolverEquivalenceClass::Create(this, equivalenceClass);
+  if (!made) return false;
+  solverEquivalenceClasses_.emplace(equivalenceClass, made);
+  return true;
+}
+
+SolverEquivalenceClass::SolverEquivalenceClass(Solver* solver, EquivalenceClass* equivalenceClass)
+    : solver_(solver), class_(equivalenceClass) {}
+
+SolverEquivalenceClass::~SolverEquivalenceClass() = default;
+
+SolverEquivalenceClass* SolverEquivalenceClass::Create(Solver* solver,
+                                                       EquivalenceClass* equivalenceClass) {
+  std::unique_ptr<SolverEquivalenceClass> made(new SolverEquivalenceClass(solver, equivalenceClass));
+  if (made->Build(/*headReferenceOnly=*/false)) return made.release();
+  if (solver->GetSolverResult() == ResultTypeOk) solver->SetStatus(ResultTypeNotSupported);
+  return nullptr;
+}
+
+bool SolverEquivalenceClass::Build(bool headReferenceOnly) {
+  if (class_->IsEmpty()) return false;
+  if (headReferenceOnly) {
+    if (!memberGeometries_.empty()) return true;
+    GeometryBase* head = class_->GetHeadReference()
+                             ? solver_->GetOrMakeEquivalenceClassMemberGeometry(
+                                   class_->GetType(), class_->GetHeadReference())
+                             : nullptr;
+    if (head) memberGeometries_.push_back(head);
+    // The class as a whole is stood for by its representative.
+    GeometryBase* whole = representative_.proxyGeometry
+                              ? representative_.proxyGeometry
+                              : solver_->FindGeometry(representative_.GetRefDefPair(), true);
+    if (whole) memberGeometries_.push_back(whole);
+    return memberGeometries_.size() == 2 && AddBonds();
+  }
+
+  Interaction* interaction = solver_->GetInteraction();
+  UpdateManager* update = interaction ? interaction->GetUpdateManager() : nullptr;
+  const bool proxy = update && update->IsEquivalenceClassRepresentedByProxy(class_);
+  std::vector<Object*> members = CollectMembers(*class_);
+  if (!proxy) OrderByRepresentative(members);
+
+  bool complete = true;
+  if (class_->IsIdenticalClass() && !class_->HasNoPart() && !proxy) {
+    ResultType result = ResultTypeOk;
+    AttachEquivalentEntities(members, result);
+    if (result != ResultTypeOk) return false;
+  } else {
+    if (proxy) ChooseProxy(members);
+    for (Object* member : members) {
+      GeometryBase* geometry =
+          solver_->GetOrMakeEquivalenceClassMemberGeometry(class_->GetType(), member);
+      if (!geometry) {
+        complete = false;
+        continue;
+      }
+      if (proxy) geometryToMember_[geometry] = member;
+      memberGeometries_.push_back(geometry);
+    }
+  }
+  return AddBonds() && complete;
+}
+
+// Fixed members come first, so that a fixed member represents the class.
+void SolverEquivalenceClass::OrderByRepresentative(std::vector<Object*>& members) {
+  struct Entry {
+    Object* member;
+    RefDefPair pair;
+    int key;
+  };
+  std::vector<Entry> entries;
+  ConfigureManagerBase* manager = solver_->GetConfigureManager();
+  for (Object* member : members) {
+    RefDefPair pair;
+    if (auto* inner = dynamic_cast<EquivalenceClass*>(member)) {
+      solver_->AddEquivalenceClass(inner, false);
+      pair = solver_->GetEquivalenceClassRepresentativePair(inner);
+    } else if (auto* classReference = dynamic_cast<EquivalenceClassReference*>(member)) {
+      EquivalenceClass* inner = classReference->GetEquivalenceClass();
+      solver_->AddEquivalenceClass(inner, false);
+      pair = {solver_->GetEquivalenceClassRepresentativePair(inner).entity,
+              classReference->GetRefDefPair().instance};
+    } else if (auto* reference = dynamic_cast<ReferenceBase*>(member)) {
+      pair = reference->GetRefDefPair();
+    }
+    if (pair.entity == kNullTag) continue;
+    const bool fixed = manager && manager->IsKnownFixedRefDefPair(pair);
+    entries.push_back({member, pair, fixed ? 0 : 1});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  members.clear();
+  for (const Entry& entry : entries) members.push_back(entry.member);
+  if (entries.empty()) return;
+
+  DimSysGType type = DimSysGTypePoint;
+  Interaction* interaction = solver_->GetInteraction();
+  SLBUtils standalone;
+  const SLBUtils& utils = interaction ? interaction->GetSLBUtils() : standalone;
+  Geometry::EntityClassToGType(utils.GetGeometryData(entries.front().pair.entity), type);
+  representative_ = EquivalenceClassDefinition::FromRefDefPair(
+      entries.front().pair, EquivalenceClass::GetGeometrySubtype(class_->GetType(), type));
+}
+
+// Without a head reference, several members are stood for by a new proxy geometry, and a single
+// member by its own geometry; with a head reference, by the head's geometry.
+void SolverEquivalenceClass::ChooseProxy(std::vector<Object*>& members) {
+  geometryToMember_.clear();
+  GeometryBase* proxy = nullptr;
+  if (!class_->GetHeadReference() && members.size() > 1) {
+    proxy = solver_->MakeEquivalenceClassProxyGeometry(class_);
+    if (proxy) {
+      memberGeometries_.insert(memberGeometries_.begin(), proxy);
+      geometryToMember_[proxy] = class_;
+    }
+    representative_ = {};
+    representative_.kind = EquivalenceClassDefinition::KindProxy;
+    representative_.proxyTag = class_->GetTag();
+  } else if (!members.empty()) {
+    Object* member = members.front();
+    proxy = solver_->GetOrMakeEquivalenceClassMemberGeometry(class_->GetType(), member);
+    if (auto* inner = dynamic_cast<EquivalenceClass*>(member)) {
+      if (SolverEquivalenceClass* record = solver_->FindSolverEquivalenceClass(inner)) {
+        representative_ = record->GetDefinition();
+      }
+    } else if (auto* reference = dynamic_cast<ReferenceBase*>(member)) {
+      representative_ = EquivalenceClassDefinition::FromRefDefPair(reference->GetRefDefPair(), {});
+    }
+  }
+  representative_.proxyGeometry = proxy;
+  solver_->RecordProxyGeometry(class_, proxy);
+}
+
+// Members of an identical class whose geometry is the same share one node: the first of them
+// without a node carries it, and the others are attached to it.
+void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>& members,
+                                                      ResultType& result) {
+  Interaction* interaction = solver_->GetInteraction();
+  SLBUtils standalone;
+  const SLBUtils& utils = interaction ? interaction->GetSLBUtils() : standalone;
+  std::vector<Reference*> references;
+  for (Object* member : members) {
+    if (auto* reference = dynamic_cast<Reference*>(member)) references.push_back(reference);
+  }
+  WrapCut* wrapCut = nullptr;
+  const bool inWrapCut = class_->GetWrapCut(&wrapCut) && wrapCut;
+  for (size_t i = 0; i < references.size(); ++i) {
+    Reference* member = references[i];
+    const RefDefPair pair = member->GetRefDefPair();
+    Geometry* existing = solver_->FindGeometry(pair, /*acceptShared=*/true);
+    if (existing && existing->GetEntityTag() != pair.entity) continue;
+    std::vector<Tag> sharing;
+    Reference* carrier = existing ? nullptr : member;
+    ReplacementLookup* lookup = solver_->GetReplacementLookup();
+    Tag replacing = kNullTag;
+    if (utils.HasKnownClass(pair.entity) &&
+        !(lookup && lookup->IsBeingReplaced(pair.entity, &replacing))) {
+      for (size_t j = i + 1; j < references.size(); ++j) {
+        const RefDefPair other = references[j]->GetRefDefPair();
+        Geometry* otherNode = solver_->FindGeometry(other, /*acceptShared=*/true);
+        if (otherNode && otherNode->GetEntityTag() != other.entity) continue;
+        if (!utils.GeomDataIsCoincident(pair.entity, other.entity, /*byData=*/true)) continue;
+        sharing.push_back(other.entity);
+        if (!carrier && !otherNode) carrier = references[j];
+      }
+    }
+    GeometryBase* node = carrier ? solver_->GetOrMakeEquivalenceClassMemberGeometry(
+                                       class_->GetType(), carrier)
+                                 : existing;
+    auto* geometry = dynamic_cast<Geometry*>(node);
+    if (!geometry) continue;
+    for (Tag tag : sharing) {
+      if (tag != geometry->GetEntityTag()) solver_->AttachEquivalentEntity(tag, geometry);
+    }
+    if (geometry->GetEntityTag() != pair.entity) continue;
+    GeometryBase* memberGeometry = geometry;
+    if (inWrapCut) {
+      SolverWrapCut* flattened = solver_->FindSolverWrapCut(wrapCut);
+      if (!flattened) {
+        result = ResultTypeFailure;
+        return;
+      }
+      memberGeometry =
+          flattened->GetOrMakeGeometryForSLBEntityInFlattenedSpace(pair.entity, geometry);
+    }
+    if (memberGeometry) memberGeometries_.push_back(memberGeometry);
+  }
+}
+
+// One bond from the first member geometry to each other one that differs from it.
+bool SolverEquivalenceClass::AddBonds() {
+  if (memberGeometries_.size() < 2) return true;
+  DimSysDType kind;
+  bool minorRadiiToo = false;
+  if (!BondKindFor(*class_, kind, minorRadiiToo)) return false;
+  GeometryBase* first = memberGeometries_.front();
+  std::vector<TypedBond*> made;
+  for (size_t i = 1; i < memberGeometries_.size(); ++i) {
+    GeometryBase* other = memberGeometries_[i];
+    if (other == first) continue;
+    made.push_back(TypedBond::Create(solver_->GetDimSys(), kind, {first, other}, 0.0));
+    if (minorRadiiToo) {
+      TypedBond* minor = TypedBond::Create(solver_->GetDimSys(), kind, {first, other}, 0.0);
+      if (minor) {
+        minor->SetEqualRadiusMinorRadiusForGeom(0);
+        minor->SetEqualRadiusMinorRadiusForGeom(1);
+      }
+      made.push_back(minor);
+    }
+  }
+  for (TypedBond* bond : made) {
+    if (!bond) continue;
+    if (!solver_->AddBondToGLR(bond)) return false;
+    bonds_.push_back(bond);
+  }
+  return true;
+}
+
+void Solver::RecordProxyGeometry(EquivalenceClass* equivalenceClass, GeometryBase* proxy) {
+  proxyGeometries_[equivalenceClass->GetId()] = proxy;
+}
+
+}  // namespace ZELMOUNIT017
