@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configure/framework/configure_found_data.h"
+#include "foundation/curve_data.h"
 #include "solver/core/qzh_emulator.h"
 #include "solver/core/temporary_solver.h"
 #include "solver/graph/analytic_nodes.h"
@@ -122,6 +123,28 @@ TEST_F(SolverCoreTest, TheListsOfTheDimensionSystemAreTyped) {
   EXPECT_THAT(solver.GetBondsFromGLR(), ElementsAre(bond));
   EXPECT_THAT(solver.GetGNodesFromGLR(), ElementsAre(a, b));
   EXPECT_THAT(solver.GetRulesFromGLR(), IsEmpty());
+}
+
+TEST_F(SolverCoreTest, BcurveDataWithoutInterpolationOrConditionsIsNotLookedAt) {
+  BcurveData data;
+  data.degree = 1;
+  data.vertices = {{0, 0, 0}, {1, 0, 0}};
+  ResultType result = ResultTypeFailure;
+  const size_t nodes = solver.GetGNodesFromGLR().size();
+  EXPECT_TRUE(solver.ValidateBcurveData(data, result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(solver.GetGNodesFromGLR().size(), nodes);
+}
+
+TEST_F(SolverCoreTest, WithoutAnEmulatorNoNodeIsRecorded) {
+  EXPECT_FALSE(solver.AddToQZHEmulator(Plane(0)));
+}
+
+TEST_F(SolverCoreTest, CheckingAnObjectThatIsNeitherRelationNorClassFails) {
+  bool satisfied = true;
+  ResultType result = ResultTypeOk;
+  EXPECT_FALSE(solver.CheckSatisfied(nullptr, satisfied, &result));
+  EXPECT_EQ(result, ResultTypeNotSupported);
 }
 
 // ---- Found data

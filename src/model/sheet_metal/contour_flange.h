@@ -4,6 +4,7 @@
 
 #include "foundation/object.h"
 #include "foundation/tag.h"
+#include "foundation/vec.h"
 
 namespace ZELMOUNIT017 {
 struct ContourFlangeDataCache;
@@ -14,6 +15,11 @@ namespace ZELMOUNIT017 {
 // A grid of plates and bends swept along the edges of a base plate.
 class ContourFlange : public SerializableObject {
  public:
+  // Whether the flange stands on one base plate, whose faces give each column its base.
+  bool IsSingleBasePlateContourFlange() const;
+  Tag GetBaseFaceForColumn(int column) const;
+  // The plane that the flange's profile lies in. False when there is none.
+  bool CalculateContourFlangePlane(Vec& point, Dir& normal) const;
   static ContourFlange* CreateFromXML(Interaction* interaction, SnapshotXMLIO& io);
 
   // The column whose row holds the connector, or -1.

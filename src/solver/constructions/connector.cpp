@@ -354,7 +354,7 @@ void Connector::MakeBendlessConnectorConstraintsForPlates(Interaction* interacti
       if (!node || !otherNode) continue;
       node->AddToGaltor();
       otherNode->AddToGaltor();
-      solver_->AddFaceTangency(node, other, false, nullptr);
+      solver_->AddTopologicalTangency(node, other, false, nullptr);
     }
   }
   if (!bendlessPlane_) return;

@@ -982,6 +982,7 @@ class Solver {
   void DestroyOwnedObjects();
   // The entity's own node; when there is none, the entity is put into its body star first.
   GeometryBase* FindOrPutInBodyStar(Tag entity);
+  ContourFlangeStar* GetOrMakeContourFlangeStar(ContourFlange* flange);
   GeometryBase* VirtualVertexTarget(Reference& reference, const Reference& point);
   void ReleaseSharedJournal();
 
