@@ -48,33 +48,6 @@ DimSysDType TopologicalBondType(const SLBUtils& utils, GeometryBase* first, Tag 
 
 }  // namespace
 
-bool Solver::AddToBodyStarMap(const RefDefPair& pair, ReferenceBehaviour behaviour,
-                              GeometrySubtype subtype) {
-  Geometry* geometry = GetOrMakeGeometry(pair, /*addOffsetConstruction=*/true,
-                                         /*acceptAnyClass=*/false);
-  if (!geometry) return false;
-  const ZELMOPart part(interaction_, pair.entity);
-  const std::vector<ZELMOBody>& bodies = part.GetParentBodies();
-  auto star = bodies.empty() ? bodyStars_.end() : bodyStars_.find(bodies.front());
-  if (star != bodyStars_.end() && star->second &&
-      star->second->AddReference(pair, behaviour, subtype)) {
-    return true;
-  }
-  geometry->AddToGaltor();
-  if (subtype == GeometrySubtype{}) return true;
-  std::vector<GeometryBase*> made;
-  return GetOrMakeConstructionGeometry(subtype, pair, made);
-}
-
-bool Solver::AddToBodyStarMap(ReferenceBase* reference, GeometrySubtype subtype) {
-  GeometryBase* geometry = GetOrMakeGeometry(reference);
-  if (!geometry) return false;
-  if (reference->IsFEVGReference()) {
-    return AddToBodyStarMap(reference->GetRefDefPair(), reference->GetBehaviour(), subtype);
-  }
-  return geometry->AddToGaltor();
-}
-
 bool Solver::AddEntityToBodyStar(Tag entity) {
   if (GetOwningBody(entity).IsNull()) return false;
   ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
