@@ -4,9 +4,13 @@
 // manager, the accepted found relations and the entities fixed or marked on the way. A find for
 // configure knows its configure manager and takes the fixed pairs from it.
 
+#include <array>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "finding/found_relation_data.h"
+#include "finding/relation_finder_cluster_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "kernel/zelmo_body.h"
@@ -17,10 +21,16 @@ namespace ZELMOUNIT017 {
 class ConfigureManager;
 class Interaction;
 class Relation;
+class ZELMOPart;
 
-// A list of ref-def pairs for the relationship manager, without repeats.
+using RefDefPairSet = std::set<RefDefPair, RefDefPairLessThan>;
+
+// A list of ref-def pairs for the relationship manager, without repeats, in insertion order.
 class RelationFinderInputData {
  public:
+  // What a list or a selection holds.
+  enum SelectionKind { kNothing = 0, kMixed = 2, kBodyLevel = 3, kInstanceLevel = 4 };
+
   explicit RelationFinderInputData(Interaction* interaction);
   RelationFinderInputData(const RelationFinderInputData& other);
   RelationFinderInputData& operator=(const RelationFinderInputData& other);
@@ -29,24 +39,57 @@ class RelationFinderInputData {
   const std::vector<RefDefPair>& GetData() const;
   bool Contains(Instance* instance, Tag entity) const;
   void ClearData();
-  // A body brings the parent bodies of its part, and each of those its construction bodies.
+  // A body also brings the parent bodies of its part.
   void AddEntity(Instance* instance, Tag entity);
-  // The body with its construction bodies.
+  // Brings the body's construction bodies after it.
   void AddBody(Instance* instance, const ZELMOBody& body);
 
+  // The API's ways in. An empty list of tags stands for the parent bodies.
+  void AddEntitiesOfInstance(Instance* instance, const std::vector<Tag>& entities);
+  void AddEntitiesOfPart(const ZELMOPart& part, const std::vector<Tag>& entities);
+  void AddEntitiesOfBody(Tag body, const std::vector<Tag>& entities);
+
+  // Fills an empty list from the selection.
+  ResultType GenerateInitialZOBVaryArray();
+  // Adds the pairs whose entities the find options want.
+  ResultType GenerateInitialZOBVaryArray(const std::vector<RefDefPair>& pairs);
+  // Fills an empty list with what the vary list (or, without one, the selection) may relate to:
+  // 5 when there is nothing to work from.
+  ResultType GenerateInitialZOBEnvironmentArray(const RelationFinderInputData* vary);
+
+  SelectionKind GetSelectionKind() const;
+  // Drops the pairs that do not suit a body-level or instance-level kind.
+  void ApplySelectionKind(SelectionKind kind);
+  SelectionKind ClassifySelection() const;
+
+  void AddEntityInAllInstances(Tag entity, const RelationFinderInputData& instances,
+                               const RelationFinderInputData& excluded);
+  void AddEntitiesWithoutInstance(const RelationFinderInputData& other,
+                                  const RefDefPairSet& excluded);
+  // Takes the other's pairs whose entities are not excluded; instanced ones also without instance.
+  void MergeFrom(const RelationFinderInputData& other, const RefDefPairSet& excluded);
+
+  // The entities in the form the relationship manager takes: tag and instance pointer.
+  std::vector<DimSysEntityPointerPair> GetEntityPointerPairs() const;
+
  private:
-  // Enters the pair once; true when it is new.
+  // False when the pair was already there.
   bool Enter(Instance* instance, Tag entity);
+  // Blend faces on surfaces other than planes, cylinders and cones are left to other finds.
+  bool IsSetAsideBlendFace(Tag entity) const;
+  void AddListed(Instance* instance, const std::vector<Tag>& entities);
 
   Interaction* interaction_;
-  std::vector<RefDefPair> entities_;  // In the order of their first insertion.
-  std::set<RefDefPair, RefDefPairLessThan> entitySet_;
+  std::vector<RefDefPair> entities_;
+  RefDefPairSet entitySet_;
 };
 
 class RelationFinderInfo {
  public:
   // `manager` is null for a find of the API.
   RelationFinderInfo(Interaction* interaction, ConfigureManager* manager);
+  // Shares the other's lists and accepted relations, but starts its own coverage and clusters.
+  RelationFinderInfo(const RelationFinderInfo& other, bool copyVary);
   RelationFinderInfo(const RelationFinderInfo&) = delete;
   RelationFinderInfo& operator=(const RelationFinderInfo&) = delete;
   ~RelationFinderInfo();
@@ -62,7 +105,22 @@ class RelationFinderInfo {
   // The pairs that the finds so far have covered; it grows from level to level.
   RelationFinderInputData& GetThirdInput();
   RelationFinderInputData& GetNextVaryInput();
+  FoundRelationDataArray& GetFoundRelationDataArray();
+  ZOBFindRelationsOptions& GetFindRelationsOptions();
+  RelationFinderClusterData& GetClusterData();
   std::vector<Tag>& GetNewlyMarkedEntities();
+
+  // Entities already covered by accepted relations, one set per relation type.
+  void AddCoplanarCovered(Tag entity, Instance* instance);
+  bool IsCoplanarCovered(Tag entity, Instance* instance) const;
+  void AddConcentricCovered(Tag entity, Instance* instance);
+  bool IsConcentricCovered(Tag entity, Instance* instance) const;
+  void AddParallelCovered(Tag entity, Instance* instance);
+  bool IsParallelCovered(Tag entity, Instance* instance) const;
+  void AddSimilarCovered(Tag entity, Instance* instance);
+  bool IsSimilarCovered(Tag entity, Instance* instance) const;
+  void AddCoplaxisCovered(Tag entity, Instance* instance);
+  bool IsCoplaxisCovered(Tag entity, Instance* instance) const;
 
   void AddFixed(Tag entity);
   bool IsFixed(Tag entity, Instance* instance = nullptr) const;
@@ -72,24 +130,37 @@ class RelationFinderInfo {
   bool IsMarkedEntity(Tag entity) const;
   void AddNewlyMarkedEntity(Tag entity);
 
+  // Notes the members of an accepted record.
+  void RecordAcceptedEntities(const FoundRelationData& record);
+  bool HasAcceptedEntity(Tag entity) const;
   // Turns the accepted found relations into relation objects: 0, or 5.
   ResultType CreateRelationObjects(std::vector<Relation*>* relations = nullptr);
+  // Whether configure has relaxed a relation that already stands for the record.
+  bool HasRelaxedEquivalentRelation(const FoundRelationData& record);
 
-  // The options of the relationship manager's find, filled from the interaction's find options.
-  ZOBFindRelationsOptions& GetFindRelationsOptions() { return findOptions_; }
+  bool IsChamfer(Tag face) const;
+  bool ClusterHasChamfer(Tag face);
 
  private:
+  enum Covered { kCoplanar, kConcentric, kParallel, kSimilar, kCoplaxis, kCoveredCount };
+
+  void FillFindRelationsOptions();
+
   Interaction* interaction_;
-  ConfigureManager* configureManager_;  // Null for a find of the API.
+  ConfigureManager* manager_;
   int level_ = 0;
   RelationFinderInputData varyInput_;
   RelationFinderInputData environmentInput_;
   RelationFinderInputData thirdInput_;
   RelationFinderInputData nextVaryInput_;
+  FoundRelationDataArray foundRelations_;
   ZOBFindRelationsOptions findOptions_;
-  std::set<RefDefPair, RefDefPairLessThan> fixed_;  // Only without a configure manager.
-  std::set<Tag> marked_;                            // In earlier configure levels.
-  std::vector<Tag> newlyMarked_;                    // In the current one.
+  RefDefPairSet fixed_;
+  std::set<Tag> marked_;
+  std::vector<Tag> newlyMarked_;
+  std::array<RefDefPairSet, kCoveredCount> covered_;
+  std::unique_ptr<RelationFinderClusterData> clusterData_;
+  std::set<Tag> accepted_;
 };
 
 }  // namespace ZELMOUNIT017

@@ -310,6 +310,19 @@ bool GeometricFindOptions::IsCoplaxisReference(const Reference* reference) const
          (IsOfClass(*reference, EntityClass::kPlane) || IsOfClass(*reference, EntityClass::kLine));
 }
 
+bool GeometricFindOptions::IsVirtualGeometryWanted(Tag entity, Instance* instance) const {
+  if (fields_.useAllVirtualGeoms) return true;
+  const SLBUtils& kernel = GetInteraction()->GetSLBUtils();
+  if (!kernel.IsGeom(entity)) return true;
+  std::vector<Tag> topology;
+  if (kernel.GeomGetTopology(entity, &topology) && !topology.empty()) return true;
+  const auto isIt = [&](const Reference* reference) {
+    return reference->GetEntityTag() == entity && reference->GetInstance() == instance;
+  };
+  return std::ranges::any_of(fields_.globalVirtualGeoms, isIt) ||
+         std::ranges::any_of(fields_.localVirtualGeoms, isIt);
+}
+
 void GeometricFindOptions::RemoveReference(Reference* reference) {
   for (auto list : {&Fields::symmetryPlanes, &Fields::coplaxisReferences,
                     &Fields::localVirtualGeoms, &Fields::globalVirtualGeoms}) {

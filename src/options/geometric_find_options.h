@@ -207,6 +207,9 @@ class GeometricFindOptions final : public RollableValue<GeometricFindOptions, Ge
   // The reference is listed, and its entity is a plane; or for the second, a plane or a line.
   bool IsSymmetryPlane(const Reference* reference) const;
   bool IsCoplaxisReference(const Reference* reference) const;
+  // Geometry that no topology uses is found only where these options list it (in that instance),
+  // unless they use all virtual geometry; everything else is always wanted.
+  bool IsVirtualGeometryWanted(Tag entity, Instance* instance) const;
   // Takes a reference that is being destroyed out of the four lists.
   void RemoveReference(Reference* reference);
 

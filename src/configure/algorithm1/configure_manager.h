@@ -495,6 +495,8 @@ class ConfigureManager : public ConfigureManagerBase {
 
   // ---- Test accessors ----
 
+  FixedReferenceCache& GetFixedReferenceCache() { return fixedReferenceCache_; }
+  FixedReferenceCache& GetFixedAxisReferenceCache() { return fixedAxisReferenceCache_; }
   FixedReferenceCache* TestGetFixedReferenceCache() { return &fixedReferenceCache_; }
   FixedReferenceCache* TestGetFixedAxisReferenceCache() { return &fixedAxisReferenceCache_; }
   int TestGetPropLevel() const { return propagationLevel_; }

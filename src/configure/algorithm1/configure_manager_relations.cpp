@@ -76,7 +76,7 @@ void ConfigureManager::AddRelationsOfRefDefPair(int level, const RefDefPair& pai
       for (const RefDefPair& other : beyond) {
         if (!ends.count(other)) related.push_back(other);
       }
-      GetInteraction()->GetRelationFinder().SetRelationLevel(relation, level);
+      GetInteraction()->GetRelationFinder().AddFoundRelation(relation, level);
     } else if (!fromFind) {
       AddRelationData(level, relation, kNullTag, expansion, related, includeFoundObjects);
     }
