@@ -3,6 +3,7 @@
 #include "finding/relation_finder.h"
 
 #include "finding/relation_finder_info.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
@@ -84,7 +85,7 @@ TEST_F(RelationFinderTest, InfoWithoutConfigureKeepsItsOwnFixedEntities) {
 
 TEST_F(RelationFinderTest, FoundLevelIsTheLastRecorded) {
   RelationFinder& finder = session->GetRelationFinder();
-  Relation* relation = Relation::CreateBinary(session, RelationTypeCoplanar, Ref(top), Ref(bottom));
+  Relation* relation = Relation::CreateBinary(session, RelationTypeCoPlanar, Ref(top), Ref(bottom));
   ASSERT_NE(relation, nullptr);
   ResultType result = ResultTypeOk;
   EXPECT_EQ(finder.GetFoundRelationLevel(relation, result), 0);
