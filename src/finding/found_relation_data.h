@@ -54,8 +54,9 @@ class FoundRelationData {
   // How many of from, to and other the type uses: 0 to 3.
   int GetMemberCount() const;
   FoundRelationKey MakeKey() const;
-  // Sets the accepted flag, asking the application first when `askApplication` is set.
-  void Accept(bool accept, bool askApplication);
+  // Sets the accepted flag and returns it. Accepting a record that is not accepted yet with
+  // `askApplication` lets the application's callback decide, once.
+  bool Accept(bool accept, bool askApplication);
   // The interaction's relations that already stand for this record; how many were appended.
   int FindEquivalentRelations(RelationFinderClusterData& clusters,
                               std::vector<Relation*>& relations) const;

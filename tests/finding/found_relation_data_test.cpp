@@ -1,0 +1,114 @@
+// Found relation records, their keys and the array that collects them.
+
+#include "finding/found_relation_data.h"
+
+#include "finding/relation_finder.h"
+#include "finding/relation_finder_cluster_data.h"
+#include "model/relations/relation.h"
+#include "session/interaction.h"
+#include "solver/graph/dim_sys_records.h"
+#include "support/engine/session_test.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using FoundRelationDataTest = SessionTest;
+
+FoundRelationData Record(Interaction* interaction, RelationType type, Tag from, Tag to,
+                         int level = 1) {
+  return {interaction, level, type, nullptr, from, nullptr, to, nullptr, kNullTag};
+}
+
+TEST_F(FoundRelationDataTest, MembersFollowTheType) {
+  const struct {
+    RelationType type;
+    int members;
+  } cases[] = {{RelationTypeCoPlanar, 2}, {RelationTypeTangent, 2}, {RelationTypeRigid, 2},
+               {RelationTypeSymmetric, 3}, {RelationTypeCoPlaxis, 3}, {RelationTypeFixed, 1},
+               {RelationTypeDistance, 0},  {RelationTypeOffset, 0}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.type);
+    EXPECT_EQ(Record(session, each.type, top, bottom).GetMemberCount(), each.members);
+  }
+}
+
+// A record from the solver takes the relation type of its relationship, and drops an instance
+// that all its members share.
+TEST_F(FoundRelationDataTest, SolverRelationshipBecomesARecord) {
+  ZOBFoundRelationship found;
+  found.type = ZOBRelationshipTypeCoaxial;
+  found.first = {top, nullptr};
+  found.second = {bottom, nullptr};
+  const FoundRelationData record(session, found, 4);
+  EXPECT_EQ(record.GetRelationType(), RelationTypeConcentric);
+  EXPECT_EQ(record.GetLevel(), 4);
+  EXPECT_EQ(record.GetFromEntity(), top);
+  EXPECT_EQ(record.GetToEntity(), bottom);
+  EXPECT_FALSE(record.IsAccepted());
+  EXPECT_FALSE(record.IsConsumed());
+}
+
+TEST_F(FoundRelationDataTest, SwappedMembersShareAKeyAndDuplicatesGo) {
+  const FoundRelationData forward = Record(session, RelationTypeParallel, top, bottom, 1);
+  const FoundRelationData backward = Record(session, RelationTypeParallel, bottom, top, 2);
+  EXPECT_EQ(forward.MakeKey(), backward.MakeKey());
+  EXPECT_FALSE(forward.MakeKey() == Record(session, RelationTypeCoPlanar, top, bottom).MakeKey());
+
+  FoundRelationDataArray array(session);
+  array.Add(forward, false);
+  array.Add(backward, false);
+  array.Add(Record(session, RelationTypeParallel, top, side), false);
+  int position = -1;
+  // The index is rebuilt on demand, and points at the last of equal records.
+  ASSERT_TRUE(array.Find(forward, position));
+  EXPECT_EQ(position, 1);
+  EXPECT_FALSE(array.Find(Record(session, RelationTypeParallel, side, bottom), position));
+  array.Add(forward, false);
+  EXPECT_EQ(array.RemoveDuplicates(), 2);
+  EXPECT_EQ(array.GetAt(0).GetLevel(), 1);
+  EXPECT_THROW(array.GetAt(2), std::out_of_range);
+}
+
+TEST_F(FoundRelationDataTest, AcceptedRecordsAreTakenOverOnce) {
+  FoundRelationDataArray candidates(session);
+  candidates.Add(Record(session, RelationTypeParallel, top, bottom), false);
+  candidates.Add(Record(session, RelationTypeParallel, top, side), false);
+  EXPECT_TRUE(candidates.GetRecord(0).Accept(true, false));
+  EXPECT_FALSE(candidates.GetRecord(1).Accept(false, true));
+
+  FoundRelationDataArray accepted(session);
+  accepted.AppendAcceptedFrom(candidates);
+  accepted.AppendAcceptedFrom(candidates);
+  ASSERT_EQ(accepted.GetSize(), 1);
+  EXPECT_EQ(accepted.GetAt(0).GetToEntity(), bottom);
+  EXPECT_TRUE(candidates.GetAt(0).IsConsumed());
+}
+
+// The two tops of a slotted bar become one coplanar relation, made and found at its level.
+TEST_F(FoundRelationDataTest, AcceptedRecordBecomesAFoundRelation) {
+  const ZELMOBody bar{MakeProfiledBar({{0, 0}, {10, 0}, {10, 4}, {6, 4}, {6, 2}, {4, 2}, {4, 4},
+                                       {0, 4}},
+                                      6)};
+  const Tag left = FaceAt(bar.GetTag(), {2, 3, 4});
+  const Tag right = FaceAt(bar.GetTag(), {8, 3, 4});
+  ASSERT_NE(left, right);
+  FoundRelationDataArray array(session);
+  array.Add(Record(session, RelationTypeCoPlanar, left, right, 3), false);
+  array.Add(Record(session, RelationTypeCoPlanar, left, bar.GetTag(), 3), false);
+  array.GetRecord(0).Accept(true, true);
+
+  RelationFinderClusterData clusters(session);
+  std::vector<Relation*> relations;
+  ASSERT_EQ(array.CreateRelationObjects(clusters, &relations), ResultTypeOk);
+  ASSERT_EQ(relations.size(), 1u);
+  EXPECT_EQ(relations[0]->GetType(), RelationTypeCoPlanar);
+  EXPECT_EQ(relations[0]->GetReferences().size(), 2u);
+  ResultType result = ResultTypeFailure;
+  EXPECT_EQ(session->GetRelationFinder().GetFoundRelationLevel(relations[0], result), 3);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(array.GetAt(0).IsConsumed());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
