@@ -3,6 +3,7 @@
 
 #include "corvane/transform.h"
 #include "foundation/line_plane_geometry.h"
+#include "kernel/kernel_guards.h"
 #include "kernel/slb_utils.h"
 #include "model/parts/profile.h"
 #include "session/interaction.h"
@@ -16,29 +17,6 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr double kScaleTolerance = 1e-11;
-
-// Makes the partition of an entity current for the life of the guard.
-class PartitionOf {
- public:
-  PartitionOf(const SLBUtils& utils, Tag entity)
-      : utils_(utils), previous_(utils.SessionGetCurrentPartition()) {
-    const Tag partition = utils.EntityGetPartition(entity);
-    if (partition != kNullTag && partition != previous_) {
-      utils.PartitionSetCurrent(partition);
-      switched_ = true;
-    }
-  }
-  ~PartitionOf() {
-    if (switched_) utils_.PartitionSetCurrent(previous_);
-  }
-  PartitionOf(const PartitionOf&) = delete;
-  PartitionOf& operator=(const PartitionOf&) = delete;
-
- private:
-  const SLBUtils& utils_;
-  Tag previous_;
-  bool switched_ = false;
-};
 
 EdgeSenseType SenseOf(bool aligned, bool swapped) {
   return aligned != swapped ? EdgeSenseTypeForward : EdgeSenseTypeReversed;
@@ -136,7 +114,7 @@ void FaceChanger::AddReplaceCircleEdgeGeometry(EntityClass,
     return;
   }
   const double tolerance = interaction_->GetModellingTolerance();
-  const PartitionOf partition(utils, face);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
   const Tag newCircle = utils.CircleCreate(centre, circle.axis, radius, &circle.reference);
   if (newCircle == kNullTag) return;
   options.AddFaceChange(edge, newCircle, 0.0, tolerance, kNullTag,
@@ -161,7 +139,7 @@ void FaceChanger::AddScalingTransformEdgeGeometry(Tag edge, Tag face,
                                                   FaceChangeOptions& options) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const Tag transform = record.GetChange().As<GYX_FACE_change_transf_s>()->data.transform;
-  const PartitionOf partition(utils, face);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
   Tag curve = utils.EntityCopy(utils.GetGeometry(edge));
   if (curve == kNullTag || !utils.GeomTransform(curve, transform)) return;
 

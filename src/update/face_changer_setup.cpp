@@ -9,6 +9,7 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/reblend_chain.h"
 #include "foundation/tolerance.h"
+#include "kernel/kernel_guards.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
 #include "session/interaction.h"
@@ -39,29 +40,6 @@ GYX_transf_step StepOption(StepFaceType type) {
 }
 
 bool HasBits(int change, int bits) { return (change & bits) == bits; }
-
-// Makes the partition of an entity current for the life of the guard.
-class PartitionOf {
- public:
-  PartitionOf(const SLBUtils& utils, Tag entity)
-      : utils_(utils), previous_(utils.SessionGetCurrentPartition()) {
-    const Tag partition = utils.EntityGetPartition(entity);
-    if (partition != kNullTag && partition != previous_) {
-      utils.PartitionSetCurrent(partition);
-      switched_ = true;
-    }
-  }
-  ~PartitionOf() {
-    if (switched_) utils_.PartitionSetCurrent(previous_);
-  }
-  PartitionOf(const PartitionOf&) = delete;
-  PartitionOf& operator=(const PartitionOf&) = delete;
-
- private:
-  const SLBUtils& utils_;
-  Tag previous_;
-  bool switched_ = false;
-};
 
 void MakeReplace(GYXFaceChangeOperationData& record, Tag surface, bool sense,
                  GYX_replace_merge merge = GYX_replace_merge_no_c,
@@ -223,7 +201,7 @@ bool FaceChanger::BuildTransformChangeOperation(Tag face, GeometryChangeForUpdat
         const Dir reference = normal.GetOrthogonal();
         Tag plane = kNullTag;
         {
-          const PartitionOf partition(utils, face);
+          const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
           plane = utils.PlaneCreate(change.GetNewPos(), normal, &reference);
         }
         record = CreateRecord();
@@ -359,7 +337,7 @@ bool FaceChanger::BuildConeChangeOperation(Tag face, GeometryChangeForUpdate& ch
   bool sense = true;
   Tag surface = kNullTag;
   {
-    const PartitionOf partition(utils, face);
+    const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
     surface = utils.ConeCreateWithAngle(face, angle, transform, sense);
   }
   if (surface == kNullTag) return false;
@@ -420,7 +398,7 @@ bool FaceChanger::BuildTorusChangeOperation(Tag face, GeometryChangeForUpdate& c
   bool sense = true;
   Tag surface = kNullTag;
   {
-    const PartitionOf partition(utils, face);
+    const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
     surface = utils.TorusCreateWithRadii(face, major, minor, transform, sense);
   }
   if (surface == kNullTag) return false;
@@ -447,7 +425,7 @@ Tag FaceChanger::CreateCylinderSurface(Tag face, double radius, Tag transform, b
       EntityClass::kCylinder) {
     return kNullTag;
   }
-  const PartitionOf partition(utils, face);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(face));
   const Tag cylinder = utils.CylinderCreate(position, axis, radius, &reference);
   if (cylinder != kNullTag && transform != kNullTag) utils.GeomTransform(cylinder, transform);
   return cylinder;

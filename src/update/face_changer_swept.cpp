@@ -3,6 +3,7 @@
 // face also tells the toolkit the profile edge's new curve.
 
 #include "foundation/curve_data.h"
+#include "kernel/kernel_guards.h"
 #include "kernel/slb_utils.h"
 #include "model/parts/profile.h"
 #include "session/interaction.h"
@@ -14,29 +15,6 @@
 
 namespace ZELMOUNIT017 {
 namespace {
-
-// Makes the partition of an entity current for the life of the guard.
-class PartitionOf {
- public:
-  PartitionOf(const SLBUtils& utils, Tag entity)
-      : utils_(utils), previous_(utils.SessionGetCurrentPartition()) {
-    const Tag partition = utils.EntityGetPartition(entity);
-    if (partition != kNullTag && partition != previous_) {
-      utils.PartitionSetCurrent(partition);
-      switched_ = true;
-    }
-  }
-  ~PartitionOf() {
-    if (switched_) utils_.PartitionSetCurrent(previous_);
-  }
-  PartitionOf(const PartitionOf&) = delete;
-  PartitionOf& operator=(const PartitionOf&) = delete;
-
- private:
-  const SLBUtils& utils_;
-  Tag previous_;
-  bool switched_ = false;
-};
 
 // A replace of the face by the swept surface, with the profile edge's new curve beside it.
 GYXFaceChangeOperationData* MakeSweptReplace(FaceChanger& changer, Tag surface, bool sense,
@@ -102,7 +80,7 @@ Tag FaceChanger::CreateSweptBcurveSurface(Tag face, GeometryChangeForUpdate& cha
     return kNullTag;
   }
   const SLBUtils& utils = interaction_->GetSLBUtils();
-  const PartitionOf partition(utils, edge);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(edge));
   ResultType result = ResultTypeOk;
   curve = interaction_->CreateSplineCurve(shape, result);
   if (curve == kNullTag) return kNullTag;
@@ -152,7 +130,7 @@ bool FaceChanger::BuildSweptConicFaceOperation(Tag face, Tag profileEdge,
   const SLBUtils& utils = interaction_->GetSLBUtils();
   Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
   if (!profile || !update_) return false;
-  const PartitionOf partition(utils, profileEdge);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(profileEdge));
   const Tag curve = update_->PrepareSweptConicChange(profileEdge, change);
   if (curve == kNullTag) return false;
   const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
@@ -174,7 +152,7 @@ bool FaceChanger::BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge,
   const SLBUtils& utils = interaction_->GetSLBUtils();
   Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
   if (!profile || !update_) return false;
-  const PartitionOf partition(utils, profileEdge);
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(profileEdge));
   const Tag curve = update_->CreateChangedEllipse(profileEdge, profile, change);
   if (curve == kNullTag) return false;
   const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
