@@ -465,7 +465,7 @@ void FaceChanger::PropagateDependentOperations() {
 
 // ---- Entries of the options
 
-void FaceChanger::AddBendlessConnectorEdgeChanges(GeometryChanges&, OperationsManager*) {
+void FaceChanger::AddBendlessConnectorEdgeChanges(GeometryChanges& changes, OperationsManager*) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const double tolerance = interaction_->GetModellingTolerance();
   const std::set<ZELMOBody> bodies = packet_.bodies;
@@ -477,7 +477,8 @@ void FaceChanger::AddBendlessConnectorEdgeChanges(GeometryChanges&, OperationsMa
     if (!update) return;
     for (const Tag joint : joints) {
       std::map<Tag, std::vector<std::pair<Tag, Tag>>> replacements;
-      update->MakeThicknessFaceEdgeReplacementsForBendlessConnector(joint, replacements);
+      update->MakeThicknessFaceEdgeReplacementsForBendlessConnector(body, joint, &changes,
+                                                                    replacements);
       for (const auto& [face, edges] : replacements) {
         EnsureFaceInChange(face);
         for (const auto& [edge, curve] : edges) {

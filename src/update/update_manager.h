@@ -35,6 +35,8 @@ struct GYX_ENTITY_track_r_s;
 struct GYX_ENTITY_track_record_r_s;
 
 namespace ZELMO {
+template <typename T>
+class Array;
 class UpdateInformation;
 class SmallChangeReport;
 }  // namespace ZELMO
@@ -46,6 +48,11 @@ class ConfigureConnectionArray;
 class ConfigureManagerBase;
 class ContourFlange;
 class CoordinateSystem;
+class Corner;
+class ChamferChainArray;
+class GLRChangeStoreForOffsetCurves;
+class PlateConstruction;
+class ReblendChainArray;
 class CutAndPaster;
 class FaceChangeOptions;
 class FaceChanger;
@@ -435,6 +442,38 @@ class UpdateManager {
   void CallFeatureTransformCallbacks();
   void TransformFacePatternMembers(Pattern* pattern, SolverChanges& changes);
   void TransformPatternOfPatternsMembers(Pattern* pattern, SolverChanges& changes);
+  // Centre changes by (member index, part): part 0 is the member, 1 and 2 the vertices of an edge.
+  using PatternCentreChanges = std::map<std::pair<int, int>, GeometryChangeForUpdate>;
+  using OccurrenceTransforms = std::map<int, Xform>;
+  void TransformNonRigidPatternOccurrences(Pattern* pattern, SolverChanges& changes);
+  void TransformNestedPatternLeafShapes(Pattern* pattern, SolverChanges& changes);
+  void TransformNestedPatternSpacing(Pattern* pattern, SolverChanges& changes);
+  // Both answer whether the pattern has a star.
+  bool TransformCircularPatternOccurrences(Pattern* pattern, SolverChanges& changes,
+                                           OccurrenceTransforms& transforms);
+  bool TransformRectangularPatternOccurrences(Pattern* pattern, SolverChanges& changes,
+                                              OccurrenceTransforms& transforms);
+  void GetPatternCentreOccurrenceChanges(Pattern* pattern, PatternCentreChanges& centre);
+  void TransformPatternMemberFromCentre(Pattern* pattern, const PatternCentreChanges& centre,
+                                        Reference* member, int index, int occurrence,
+                                        const Xform& transform, const Xform& inverse,
+                                        SolverChanges& changes);
+  void TransformPatternOccurrence(Pattern* pattern, int occurrence, const Xform& transform,
+                                  OccurrenceTransforms& transforms, SolverChanges& changes);
+  // Each entity gets A x (C x B), unless that is the identity.
+  void TransformPatternOccurrenceFaces(const Tags& entities, const Xform& a, const Xform& b,
+                                       const Xform& c, bool withVertices, SolverChanges& changes);
+  void TransformSubPatternDirectionReferences(Pattern* from, Pattern* to, const Xform& transform,
+                                              SolverChanges& changes);
+  // For each direction with a reference: the solved spacing and the moved direction.
+  void GetRectangularPatternSolvedDirections(Pattern* pattern, StarElement* star,
+                                             std::array<double, 2>& spacings,
+                                             std::array<Dir, 2>& directions,
+                                             std::array<bool, 2>& present);
+  std::vector<std::vector<int>> GroupRectangularPatternOccurrences(Pattern* pattern,
+                                                                   StarElement* star) const;
+  static void RemoveEntityChangeOnBody(Interaction* interaction, Tag entity, ZELMOBody body,
+                                       EntityChangesForUpdate& changes);
   bool UpdatePatternsFromSolver();
   bool UpdatePatternSpacingFromStar(Pattern* pattern, StarElement* star, Pattern* edited);
   const std::map<std::pair<Pattern*, int>, Xform>& TestGetPatternOccurrenceXformMap() const {
@@ -453,6 +492,13 @@ class UpdateManager {
                       GeometryChangeForUpdate& change, Tag entity);
   void ReplaceVirtualGeometry(Interaction* interaction, Tag entity, Tag alternate, Tag geometry);
   void RecordTransformedPointsForTracking(const Tags& transformed);
+  // A new offset curve from the base's new geometry, with the side and distance to label it with.
+  Tag CreateChangedOffsetCurve(Tag entity, const GeometryChangeForUpdate& change,
+                               const GLRChangeStoreForOffsetCurves& store, OffsetCurveSide& side,
+                               double& distance);
+  // Adds the entity's offset to the running totals, down its chain of offset curves.
+  bool AccumulateOffsetCurveDistance(Tag entity, const GLRChangeStoreForOffsetCurves& store,
+                                     OffsetCurveSide& side, double& distance) const;
   Tag CreateCurveForChangedProfileEntity(Tag entity, GeometryChangeForUpdate& change);
   Tag CreateChangedEllipse(Tag entity, Profile* profile, GeometryChangeForUpdate& change);
   bool BcurveDataForChangedProfileEdge(Tag edge, Profile* profile, const BcurveChangeData& change,
@@ -486,8 +532,126 @@ class UpdateManager {
   // True when every placed corner succeeded; the result is that of the last helper.
   bool CornerGetTransforms(SolverChanges& changes, ResultType& result);
   bool SheetMetalWrapCutRelationsSatisfied(bool useSolverWrapCuts);
+  void TestUpdateCoordinateSystemAttributes() { UpdateCoordinateSystemAttributes(); }
+
+  // The plane of a planar face after the change recorded for it, if any; works through a kernel
+  // helper of its own, so that the corner helpers can call it without an update manager.
   static void TransformPlanarFace(Tag face, const EntityChangesForUpdate& changes,
                                   const ZELMOBody& body, Vec& location, Dir& normal);
+  // The plane of a planar face moved by the solver's change of its node, or of its plate's set.
+  void TransformPlanarFaceBySolver(Tag face, Tag plate, Vec& location, Dir& normal) const;
+
+  // For each row of the master column: whether the solver changed the heal plane of its bend
+  // towards the row below (first) and towards the row above (second).
+  using RowHealPlaneChanges = std::map<int, std::pair<bool, bool>>;
+  // What the contour-flange corner helper hands back: the bends to reposition, as (column, row),
+  // and the gap of each corner.
+  struct ContourFlangeCornerResults {
+    std::vector<std::pair<int, int>> bendsToPosition;
+    std::map<Corner*, double> gapSizes;
+  };
+  void DetermineMasterColumnHealPlaneChanges(ContourFlange* flange, RowHealPlaneChanges& changes,
+                                             bool& anyHealPlaneNode) const;
+  // The heal faces of the other columns follow those of the master column.
+  void DeterminePostSolveContourFlangeHealFacesToTransform(ContourFlange* flange,
+                                                           std::set<Tag>& facesToTransform,
+                                                           EntityChangesForUpdate& changes,
+                                                           const ZELMOBody& body) const;
+  // Each heal face follows the row-0 or row plate of its column.
+  void DeterminePostSolveContourFlangeHealFacesFollowingPlates(ContourFlange* flange,
+                                                               std::set<Tag>& facesToTransform,
+                                                               EntityChangesForUpdate& changes,
+                                                               const ZELMOBody& body) const;
+  void DetermineContourFlangeMasterColumnPlateNearSide(ContourFlange* flange,
+                                                       const EntityChangesForUpdate& changes,
+                                                       const ZELMOBody& body, Tags& before,
+                                                       Tags& after) const;
+  // The layer faces of the plate at (column, row) that face towards and away from the corner gap.
+  void DetermineContourFlangePlateNearSide(const ContourFlangePosition& position,
+                                           const Xform& plateTransform,
+                                           const EntityChangesForUpdate& changes, Tag& nearFace,
+                                           Tag& farFace) const;
+  bool FindContourFlangeColumnBaseModelEdgeAlignedDir(ContourFlange* flange, int column,
+                                                      Dir& direction) const;
+  // Runs the contour-flange corner helper, which places the flange's corner thickness faces.
+  ContourFlangeCornerResults RunContourFlangeCornerHelper(
+      ContourFlange* flange, const std::set<Corner*>& editedCorners,
+      const std::set<Tag>& editedCornerPlates, const RowHealPlaneChanges& rowChanges,
+      std::set<Tag>& facesToTransform, EntityChangesForUpdate& changes);
+  void TestDeterminePostSolveContourFlangeHealFacesToTransform(ContourFlange* flange,
+                                                               std::set<Tag>& facesToTransform,
+                                                               EntityChangesForUpdate& changes,
+                                                               const ZELMOBody& body) const {
+    DeterminePostSolveContourFlangeHealFacesToTransform(flange, facesToTransform, changes, body);
+  }
+  bool TestFindContourFlangeColumnBaseModelEdgeAlignedDir(ContourFlange* flange, int column,
+                                                          Dir& direction) const {
+    return FindContourFlangeColumnBaseModelEdgeAlignedDir(flange, column, direction);
+  }
+  void TestDeterminePostSolveContourFlangeThicknessFaceTransforms(ContourFlange* flange,
+                                                                  std::set<Tag>& facesToTransform,
+                                                                  EntityChangesForUpdate& changes);
+  void TestSetContourFlangeEditType(ContourFlange* flange, ContourFlangeEditType type) {
+    contourFlangeEditTypes_[flange] = type;
+  }
+
+  // Rebuilds the bend below the row in the column from the solved plates, heal planes and
+  // cylinders of the master column.
+  void PositionContourFlangeBend(ContourFlange* flange, int column, int row,
+                                 EntityChangesForUpdate& changes, const Tags& nearSidesBefore,
+                                 const Tags& nearSidesAfter,
+                                 const std::map<Corner*, double>& gapSizes);
+  // The corners at the two ends of a row bend, the one towards the previous column first.
+  void FindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column,
+                                              Tag joint, Corner*& previous, Corner*& next) const;
+  void TestFindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column,
+                                                  Tag joint, Corner*& previous,
+                                                  Corner*& next) const {
+    FindContourFlangeRowBendOrderedCorners(flange, row, column, joint, previous, next);
+  }
+
+  // The gap that a corner's helper keeps: the stored one, or for a dynamic gap half the gap
+  // measured after the solve.
+  double DetermineGapSizeForCorner(Corner* corner, const EntityChangesForUpdate& changes,
+                                   const ZELMOBody& body) const;
+  double TestDetermineGapSizeForCorner(Corner* corner, const EntityChangesForUpdate& changes,
+                                       const ZELMOBody& body) const {
+    return DetermineGapSizeForCorner(corner, changes, body);
+  }
+  bool TestCornerGetTransforms(SolverChanges& changes, ResultType& result) {
+    return CornerGetTransforms(changes, result);
+  }
+  double MeasureDynamicCornerGapFromHealFaces(Tag plate1, Tag healFace1, Tag plate2,
+                                              Tag healFace2, const EntityChangesForUpdate& changes,
+                                              const ZELMOBody& body) const;
+  double MeasureDynamicCornerGapFromBend(Tag plate1, Tag plate2, Tag innerBendFace) const;
+  static void TransformPlaneByEntityChange(Tag face, Vec& location, Dir& normal,
+                                           const EntityChangesForUpdate& changes,
+                                           const ZELMOBody& body);
+  // By corner, the (plate, heal face) pairs of its base plates.
+  using CornerHealFaces = std::map<Corner*, std::vector<std::pair<Tag, Tag>>>;
+  const CornerHealFaces& GetDynamicOrFlaredCornerBasePlateHealFaces() const {
+    return cornerHealFaces_;
+  }
+
+  // After the features to recreate were removed: which heal faces stand for which bend.
+  void DetermineContourFlangeAndCornerHealFaces(const std::map<Tag, Tags>& healFacesOfRemoved);
+  bool FindContourFlangeHealFacePlate(Tag healFace, ContourFlange* flange, int column, Tag& plate,
+                                      int& row) const;
+  Tag FindOriginalBodyNeighbourPlateForHealFace(Tag healFace, const ZELMOBody& body) const;
+  Tag TestFindOriginalBodyNeighbourPlateForHealFace(Tag healFace, const ZELMOBody& body) const {
+    return FindOriginalBodyNeighbourPlateForHealFace(healFace, body);
+  }
+  bool IsContourFlangeHealFaceOnHealPlane(ContourFlange* flange, Tag healFace, Tag plate,
+                                          int column, int plateRow) const;
+  bool PlateConstructionHasCoincidentHealPlane(const PlateConstruction& construction,
+                                               const Vec& location, const Dir& normal) const;
+  // By plate, the heal faces on it with the bend that each heals.
+  using PlateHealPlanePositions =
+      std::map<Tag, std::vector<std::pair<Tag, ContourFlangePosition>>>;
+  const PlateHealPlanePositions& TestGetContourFlangePlateHealPlanePositions() const {
+    return plateHealPlanePositions_;
+  }
   const std::map<Tag, Tags>& TestGetWrapCutBendPartnerData() const { return wrapCutBendPartners_; }
   void TestSetWrapCutBendPartnerData(const std::map<Tag, Tags>& data) {
     wrapCutBendPartners_ = data;
@@ -501,8 +665,10 @@ class UpdateManager {
     return bendEdgeReplacements_;
   }
   // By thickness face at the joint of a connector without a bend, its edges and their new curves.
+  // Appends; the body's changes may be null.
   void MakeThicknessFaceEdgeReplacementsForBendlessConnector(
-      Tag joint, std::map<Tag, std::vector<std::pair<Tag, Tag>>>& replacements);
+      const ZELMOBody& body, Tag joint, const GeometryChanges* bodyChanges,
+      std::map<Tag, std::vector<std::pair<Tag, Tag>>>& replacements);
 
   // ---- Profiles and sketches, and the faces swept from them ----
 
@@ -545,6 +711,28 @@ class UpdateManager {
                                               std::set<Tag> extendableWithoutFaces);
   void ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions, Tags surfaces,
                                OperationsManager* operations, ResultType& result);
+  // Also clears the toolkit's report; both must succeed.
+  bool TestSurfaceExtensionCheckReport(std::map<Tag, SurfaceExtensionData>& extensions,
+                                       Tags& surfaces, bool ignored);
+  Tags TestSurfaceExtensionFilterSurfacesReported(const Tags& surfaces,
+                                                  const Tags& extendableWithoutFaces);
+  bool CheckSurfaceExtensionCallbackOutput(const Tags& offered, const ZELMO::Array<int>& answer,
+                                           int expected, int& answered, int& zeros) const;
+  // Moves the faces onto the surfaces in one face change; a result code.
+  ResultType ReplaceSurfacesOfFaces(const Tags& faces, const Tags& surfaces,
+                                    const std::vector<int>& senses, bool flag,
+                                    bool& faceChangeFlag);
+  void AddReplacedFaceBoundaryEdges(FaceChangeOptions& options, const Tags& faces,
+                                    const ReblendChainArray& chains,
+                                    const ChamferChainArray& chamfers) const;
+  // Removes the features, again and again while the removal names further ones that must go
+  // with them.
+  void RemoveProceduralFeatures(const std::vector<FeatureBodyId>& features, bool flag,
+                                const std::multimap<Tag, Tag>* lateBinding,
+                                std::map<Tag, Tags>* healFaces, bool skip, ResultType& result);
+  void CollectFeatureEntities(Tags& entities) const;
+  // 46 or 48 when something configure relies on did not survive the removal.
+  void CheckEntitiesAfterFeatureRemoval(const Tags& entities, ResultType& result);
   // Removes the features to recreate at start; takes the operation start mark.
   ResultType RemoveFeaturesForUpdate();
   void AddDiscoveredFeaturesToRecreate();
@@ -724,6 +912,8 @@ class UpdateManager {
   std::map<Tag, Tags> followerJoints_;
   std::map<Tag, Vec> bendVertexReplacements_;
   std::map<Tag, BendEdgeReplacement> bendEdgeReplacements_;
+  PlateHealPlanePositions plateHealPlanePositions_;
+  CornerHealFaces cornerHealFaces_;
   std::unique_ptr<TemporaryNotchBlendLabelManager> notchBlendLabels_;
 };
 
