@@ -16,6 +16,7 @@ class Instance;
 class Interaction;
 class Relation;
 class RelationFinderClusterData;
+class RelationFinderInfo;
 struct ZOBFoundRelationship;
 
 // Orders records by their members and type: by the count of values first, then by the values.
@@ -63,6 +64,24 @@ class FoundRelationData {
   // Null when the relation cannot be made.
   Relation* CreateRelationObject(RelationFinderClusterData& clusters);
 
+  // ---- What the acceptance asks. A rigid-feature face is one the toolkit holds in a rigid
+  // feature.
+
+  bool HasRPFFace() const;
+  // A rigid-feature face that the find options do not include.
+  bool HasExcludedRPFFace() const;
+  // Asks the configure manager when the find serves configure, else the interaction.
+  bool IsBetweenRigidEntities(RelationFinderInfo& info) const;
+  // Two faces of one instance are wanted only within one occurrence of every pattern that holds
+  // both, and never in a pattern of rigid occurrences.
+  bool IsWantedForFacePatterns() const;
+  // Two faces of one plate in one instance are wanted only when both are thickness faces.
+  bool IsWantedForPlates() const;
+  // Both members in one instance and body, on one geometry or on coincident ones.
+  bool IsBetweenCoincidentGeometries() const;
+  // A tangent record between two faces that share an edge, both without instance.
+  bool IsTangentBetweenAdjacentFaces() const;
+
  private:
   Interaction* interaction_ = nullptr;
   int level_ = 0;
@@ -99,8 +118,7 @@ class FoundRelationDataArray {
   void ClearSymmetricPairs();
   bool HasSymmetricPair(Tag first, Instance* firstInstance, Tag second,
                         Instance* secondInstance) const;
-  void AddTangentRelationsOfAdjacentFaces(Tag face, Tag excludedFace,
-                                          FoundRelationDataArray& out);
+  void AddTangentRelationsOfAdjacentFaces(Tag face, Tag excludedFace, FoundRelationDataArray& out);
 
   // Matches or makes the relation objects of the accepted records: 0, or 5.
   ResultType CreateRelationObjects(RelationFinderClusterData& clusters,

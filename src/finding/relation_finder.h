@@ -3,15 +3,15 @@
 #include <map>
 #include <vector>
 
-#include "solver/graph/dim_sys_records.h"
-
 #include "foundation/ref_def_pair.h"
 #include "foundation/shared_containers.h"
 #include "foundation/tagged_entity.h"
 #include "foundation/xform.h"
+#include "solver/graph/dim_sys_records.h"
 
 namespace ZELMOUNIT017 {
 
+class AcceptedRelationCollector;
 class DimSys;
 class FoundRelationData;
 class FoundRelationDataArray;
@@ -74,8 +74,7 @@ class RelationFinder {
   // Only tangent, tangent-at-edge and symmetric switches may be on.
   bool SetNextVaryFindOptions(int level);
   // The solver sees the transforms that place the entities, not their instances.
-  bool CallFindRelationships(const std::vector<RefDefPair>& from,
-                             const std::vector<RefDefPair>& to,
+  bool CallFindRelationships(const std::vector<RefDefPair>& from, const std::vector<RefDefPair>& to,
                              const std::vector<RefDefPair>& third,
                              const ZOBFindRelationsOptions& options, int level,
                              std::vector<ZOBFoundRelationship>& found);
@@ -91,11 +90,60 @@ class RelationFinder {
 
   // ---- Acceptance ----
 
+  // Who asks for a record to be decided.
+  enum AcceptMode {
+    // A find from the vary list: the first acceptance pass of a level; records may be deferred.
+    kAcceptFromVary = 0,
+    // A find from the next vary list, or a relation class: both members must be blocked to
+    // reject.
+    kAcceptFromNextVary = 1,
+    // The blend deferral's own find: the info's coverage and accepted entities stay as they are.
+    kAcceptForBlendCheck = 2,
+  };
+
+  // Decides one record and sets its accepted flag. A deferred record is refused with `deferred`
+  // set: it is to be looked at again at a later level.
+  bool AcceptFoundRelation(FoundRelationData& record, RelationFinderInfo& info, AcceptMode mode,
+                           FoundRelationDataArray& found, AcceptedRelationCollector* collector,
+                           bool* deferred);
+  // Decides every record of a find from the vary list, tangents between adjacent faces and
+  // similar records last, and moves the entities of accepted records into the next vary list and
+  // those of deferred ones into the third list. With `collectCoverage`, the pass's accepted
+  // members cover later records. 0, or 91 after an abort.
   ResultType AcceptFoundRelations(RelationFinderInfo& info, FoundRelationDataArray& found,
-                                  bool firstPass);
+                                  bool collectCoverage);
+  // Decides the records from `first` on, of a find from the next vary list. 0, or 91.
   ResultType AcceptFoundRelationsFrom(RelationFinderInfo& info, FoundRelationDataArray& found,
                                       int first);
+  // Whether relations already accepted for the type cover the record: its to member (with
+  // `bothMembers`, its from member too) is covered.
+  bool IsRelationCovered(const FoundRelationData& record, const RelationFinderInfo& info,
+                         bool bothMembers) const;
+  // A tangent to a cylindrical blend is deferred when a small find of the blend's own shows it
+  // among blends of its radius only; a blend face of another surface class is always deferred.
+  bool ShouldDeferBlendRelation(const FoundRelationData& record, RelationFinderInfo& info);
+  // Scans the records of the blend deferral's find for a neighbour that contradicts a blend of
+  // that radius; true when one stopped the scan.
+  bool FindBlendConflict(FoundRelationDataArray& found, bool blendExpected, double radius,
+                         RelationFinderInfo& info);
+
+  // ---- Tangency at edges ----
+
+  // Follows every accepted tangent between adjacent faces one face further: a single further
+  // tangent neighbour is accepted and fixed; none puts a fixed virtual vertex at the edge's pivot.
+  // 0, or 91 after an abort.
   ResultType FindTangentAtEdgeRelations(RelationFinderInfo& info, FoundRelationDataArray& found);
+  ResultType FindTangentAtEdgeForFacePair(Tag a, Tag b, FoundRelationDataArray& found,
+                                          RelationFinderInfo& subFind, RelationFinderInfo& info);
+  // Without a configure manager, accepts a fixed relation on the entity and fixes it and its
+  // cluster; true when it did. With one, only marks the entity for the level's report.
+  bool FixEntity(Tag entity, FoundRelationDataArray& found, RelationFinderInfo& info);
+  ResultType CreatePivotVirtualVertex(Tag a, Tag b, FoundRelationDataArray& found,
+                                      RelationFinderInfo& info);
+  // Of the unplaced axes or normals of the two entities.
+  static bool AreDirectionsParallel(Tag first, Tag second);
+  // A planar face whose normal is one of the ortho-locking directions of the configure options.
+  bool IsPlaneAlongOrthoLockAxis(Tag face) const;
 
   // ---- Records ----
 
