@@ -11,6 +11,7 @@
 #include "zelmo/callback_records.h"
 #include "zelmo/callbacks.h"
 #include "zelmo/edge_records.h"
+#include "zelmo/found_records.h"
 #include "zelmo/enums.h"
 #include "zelmo/geometric_find_data.h"
 #include "zelmo/geometry.h"
