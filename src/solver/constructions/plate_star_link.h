@@ -14,6 +14,7 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "solver/graph/equations.h"
 
 namespace ZELMOUNIT017 {
 
@@ -22,7 +23,9 @@ class Connector;
 class GeometryBase;
 class LinearEquation;
 class Plate;
+class Relation;
 class Set;
+class Solver;
 class SolverWrapCut;
 
 class PlateStarLink {
@@ -101,6 +104,28 @@ class PlateStarLink {
   Frame flattenedParent_;
   Frame child_;
   Frame flattenedChild_;
+};
+
+// The coefficient of a bend's angle in its unrolling equation while the operation changes the
+// bend's radius: the negative neutral radius, −(k·t + r + f·t), worked out afresh from the radius
+// relation's current value each time the solver asks. f is 0 when the relation gives the inner
+// radius and −1 when it gives the outer one.
+class EquationCoefficientStepDragWrapCutBendRadiusRelationValue final
+    : public EquationCoefficientBase {
+ public:
+  EquationCoefficientStepDragWrapCutBendRadiusRelationValue(Solver* solver, PlateStarLink* link,
+                                                            double thicknessFactor,
+                                                            Relation* relation)
+      : solver_(solver), link_(link), thicknessFactor_(thicknessFactor), relation_(relation) {}
+
+  double GetValue() const override;
+  bool IsConstant() const override { return false; }
+
+ private:
+  Solver* solver_;
+  PlateStarLink* link_;
+  double thicknessFactor_;
+  Relation* relation_;
 };
 
 }  // namespace ZELMOUNIT017

@@ -36,6 +36,7 @@
 #include "kernel/entity_class.h"
 #include "kernel/zelmo_body.h"
 #include "solver/constructions/hard_ortho_locking_construction.h"
+#include "solver/constructions/pattern_edit_actions.h"
 #include "solver/graph/dim_sys_enums.h"
 #include "solver/graph/dim_sys_records.h"
 
@@ -398,8 +399,8 @@ class Solver {
       const std::vector<MirrorSymmetryPairData>* symmetryPairs,
       const std::vector<MirrorRigidSymmetryPairData>* rigidSymmetryPairs,
       const std::vector<std::vector<Reference*>>* rigidGroups);
-  EntityPatternStarBase* MakeEntityPatternStar(
-      Pattern* pattern, const std::vector<EditFacePatternActionType>* actions, Pattern* parent);
+  EntityPatternStarBase* MakeEntityPatternStar(Pattern* pattern,
+                                               const PatternEditActions* actions, Pattern* parent);
   void AddPatternDirectionCopies(Pattern* pattern, Set* set);
   // Finds or makes the entity's geometry, without instance, and adds it to the solver.
   bool AddGeometryOfEntity(Tag entity);
@@ -419,6 +420,12 @@ class Solver {
   Plate* FindPlate(Tag plate) const;
   Connector* FindConnector(Tag connector) const;
   bool plateHasDominantLayer1(Tag plate, bool& layer1Kept, bool& layer1Dominant) const;
+  // Lets two planar rigid sets move against each other only along their common normal: the
+  // planes parallel, and two pairs of lines along the normal through the face kept coincident.
+  // The four lines join `made`.
+  void ConstrainPlanarSetsOffsetOnly(RigidGroup* a, RigidGroup* b, GeometryBase* planeA,
+                                     GeometryBase* planeB, Tag face,
+                                     std::vector<GeometryBase*>& made);
 
   // ---- Contour flanges and general corners (solver_contour_flanges.cpp)
 
@@ -445,8 +452,8 @@ class Solver {
   void AddPattern(Pattern* pattern, int index, const std::vector<Reference*>* references);
   void AddPatternPosition(const PatternPosition& position);
   // The pattern's new star; null when it has one already.
-  EntityPatternStarBase* AddEditFacePatternConstruction(
-      Pattern* pattern, const std::vector<EditFacePatternActionType>* actions);
+  EntityPatternStarBase* AddEditFacePatternConstruction(Pattern* pattern,
+                                                        const PatternEditActions* actions);
   RigidGroup* MakeRigidGroupWithEdgeVertices(const std::vector<Reference*>& references);
   void ProcessAndAddPattern(Pattern* pattern, int index, const std::vector<Reference*>* references,
                             Pattern* parent);

@@ -94,8 +94,8 @@ void Solver::AddContourFlangeLinkedEntities(ContourFlange* flange, const std::ve
                            ? static_cast<int>(configureManager_->GetContourFlangeEditType(flange))
                            : kLinkInStar;
   if (editType == kLinkInStar) {
-    GetOrMakeContourFlangeStar(flange)->AddLinkedEntityPair({pair.first, nullptr},
-                                                           {pair.second, nullptr}, column);
+    GetOrMakeContourFlangeStar(flange)->AddNonMasterEntity({pair.first, nullptr},
+                                                          {pair.second, nullptr}, column);
     return;
   }
   if (editType != kEqualRadius) return;

@@ -33,7 +33,8 @@ T* ObjectOf(const ConfigureFoundData& data) {
   return dynamic_cast<T*>(data.GetZELMOObject());
 }
 
-// Without entities the pattern is built whole; with them, only its star is given them.
+// Without entities the pattern is built whole; with them, one vertex per occurrence, only its
+// star is given them.
 void AddPatternData(Solver& solver, ConfigureFoundData& data) {
   auto* pattern = ObjectOf<Pattern>(data);
   if (data.GetEntityData().empty()) {
@@ -41,7 +42,7 @@ void AddPatternData(Solver& solver, ConfigureFoundData& data) {
     return;
   }
   if (auto* star = dynamic_cast<EntityPatternStar*>(solver.GetOrMakeEntityPatternStar(pattern))) {
-    star->AddPatternedEntities(data.GetEntityData());
+    star->AddPatternedVertices(data.GetEntityData());
   }
 }
 

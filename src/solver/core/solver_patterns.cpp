@@ -41,7 +41,7 @@ void Solver::AddPatternPosition(const PatternPosition& position) {
 }
 
 EntityPatternStarBase* Solver::AddEditFacePatternConstruction(
-    Pattern* pattern, const std::vector<EditFacePatternActionType>* actions) {
+    Pattern* pattern, const PatternEditActions* actions) {
   if (patternStars_.contains(pattern)) return nullptr;
   return MakeEntityPatternStar(pattern, actions, nullptr);
 }

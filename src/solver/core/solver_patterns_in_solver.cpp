@@ -15,14 +15,6 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-std::vector<Tag> EntitiesOf(const std::vector<Reference*>& references) {
-  std::vector<Tag> entities;
-  for (const Reference* reference : references) {
-    if (reference) entities.push_back(reference->GetEntityTag());
-  }
-  return entities;
-}
-
 // The object type of the first child pattern that an occurrence holds, or 0.
 ObjectType ChildKindOf(const Pattern& pattern) {
   for (int occurrence = 0; occurrence < pattern.GetOccurrenceCount(); ++occurrence) {
@@ -79,7 +71,7 @@ void Solver::ProcessAndAddPattern(Pattern* pattern, int index,
     if (!star) return;
     if (!rigid && index >= 0 && references) {
       if (auto* entityStar = dynamic_cast<EntityPatternStar*>(star)) {
-        entityStar->AddPatternedEntities(EntitiesOf(*references));
+        entityStar->AddPatternedEntities(index, *references, pattern);
       }
     }
     return;

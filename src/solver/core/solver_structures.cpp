@@ -126,7 +126,7 @@ void Solver::AddMirrorRigidGroupsAndSymmetries(
 // While configure algorithm 2 or a propagation runs, a pattern that can be solved sparsely gets a
 // sparse star, which places only the positions that configure asks for.
 EntityPatternStarBase* Solver::MakeEntityPatternStar(
-    Pattern* pattern, const std::vector<EditFacePatternActionType>* actions, Pattern* parent) {
+    Pattern* pattern, const PatternEditActions* actions, Pattern* parent) {
   std::unique_ptr<EntityPatternStarBase> star;
   if (interaction_ && interaction_->IsC2ConfigureOrPropagateInProgress() &&
       interaction_->IsStructureSupportedForSparseSolving(pattern)) {

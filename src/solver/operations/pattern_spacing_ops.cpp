@@ -283,7 +283,7 @@ void SolverEditPattern::AddSolverData(Solver* solver, bool allSuitable) {
     }
     pattern_->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 2);
   }
-  construction_ = solver->AddEditFacePatternConstruction(pattern_, actions_.data());
+  construction_ = solver->AddEditFacePatternConstruction(pattern_, &actions_);
   SolverEditPatternSpacing::AddSolverData(solver, allSuitable);
   for (int index : {kX, kY}) {
     if (!hasNewSpacing_[index] && spacingDims_[index]) spacingDims_[index]->SetRigid(true);
