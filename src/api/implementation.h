@@ -1,9 +1,22 @@
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "foundation/api_enums.h"
+#include "foundation/tag.h"
 #include "zelmo/dispatch.h"
 
+struct BcurveData;
+
 namespace ZELMOUNIT017 {
+
+class ContourFlange;
+class EntityChangeDataUnit;
+class Interaction;
+class Reference;
+
+using ZELMO::Array;
 
 // The engine's side of the API: one static function for each row of zelmo/entries/, which is where
 // they are documented. zelmo/dispatch.h says how one is added. Include this only within src/api.
@@ -18,6 +31,97 @@ class Implementation {
 #define ZELMO_UNIT_ENTRY(name, ...) static ZELMO::Slot<ZELMO::Signatures::name>::unit name;
 #include "zelmo/entries/unit.def"
 #undef ZELMO_UNIT_ENTRY
+
+#define ZELMO_VALIDATOR(name, ...) static ZELMO::Slot<ZELMO::Signatures::name>::validator name;
+#define ZELMO_VALIDATOR_SLOT(...)
+#include "zelmo/entries/validators.def"
+#undef ZELMO_VALIDATOR_SLOT
+#undef ZELMO_VALIDATOR
+
+  // ---- Checks without a slot, which the checks above and the feature calls build on ----
+
+  // The older check of blend records, without usage checks. The caller has found the interaction
+  // and set the result to 0.
+  static void ValidateBlendData(const ZELMO::Interface& interface, Interaction& interaction,
+                                const Array<ZELMO::BlendData>& blends, ResultType& result);
+  // Blend records whose unders are faces, each of which this interaction may use.
+  static void ValidateBlendDataFaceUnders(const ZELMO::Interface& interface,
+                                          const Array<ZELMO::BlendData>& blends,
+                                          ResultType& result);
+  // A chamfer of two unders, which the engine's identification must find with those unders.
+  static void ValidateChamferDataTwoUnders(const ZELMO::Interface& interface,
+                                           const ZELMO::ChamferData& chamfer, ResultType& result);
+  // Circular face patterns that are alike and turn about the axis by `step` from one to the next.
+  // Settles `body` when it is 0. Does not write 0 first.
+  static void ValidateCircularFacePatterns(const ZELMO::Interface& interface,
+                                           Interaction& interaction,
+                                           const Array<Array<int>>& patterns, Tag axis, double step,
+                                           Tag& body, ResultType& result);
+  // Rectangular face patterns that are alike, each turned about the axis (0 for none) by `step`
+  // from the one before. Settles `body` when it is 0.
+  static void ValidateRectangularFacePatterns(const ZELMO::Interface& interface,
+                                              Interaction& interaction,
+                                              const Array<Array<int>>& patterns, Tag axis,
+                                              double step, Tag& body, ResultType& result);
+  // Whether the tags of the occurrences are all references, all rectangular or all circular face
+  // patterns: `kind` is then that object type.
+  static void ValidateStructureKinds(const ZELMO::Interface& interface,
+                                     const Array<Array<int>>& occurrences, int& kind,
+                                     ResultType& result);
+  // As ValidateOccurrences, with the entity classes of the engine in place of the kernel's
+  // tokens, and faces or any profile or sketch entity but a vertex.
+  static void ValidateOccurrenceReferences(const ZELMO::Interface& interface,
+                                           const Array<int>& occurrence, Tag& body,
+                                           Array<int>& classes, bool allowEmpty, bool allowZeros,
+                                           ResultType& result);
+  // The axis of a circular pattern: a free circle, in the body's part.
+  static void ValidatePatternDirectionCircle(const ZELMO::Interface& interface, int count, Tag axis,
+                                             Tag body, ResultType& result);
+  // Whether two objects can be mirror images in the plane: two references of one kind of geometry,
+  // or two mirrors of the same make; 0 stands for an empty position.
+  static bool ValidateMirrorPair(Interaction& interaction, Reference& plane, Tag first, Tag second);
+  // The faces of a procedural feature lie in one body, or in one part where features may span
+  // bodies. Writes 0 first; true when it wrote a failure.
+  static bool ValidateRPFFaceBodies(Interaction& interaction, const std::set<Tag>& faces,
+                                    ResultType& result);
+  // The faces that a feature of the toolkit's type (rigid or complex) is to hold: `feature` is 0
+  // for a new one; `allowed`, when given, the faces that a complex feature may take over. Writes
+  // only failures.
+  static void ValidateTargetFeatureFaces(Interaction& interaction, int featureType, Tag feature,
+                                         const std::vector<Tag>& faces,
+                                         const std::set<Tag>* allowed, ResultType& result);
+  // Unders must be faces. Nothing happens when the result already holds a failure.
+  static void ValidateUnderFaces(Interaction& interaction, const std::vector<Tag>& unders,
+                                 ResultType& result);
+  // The one face under a rigid feature, with a surface, in the feature's part. Writes only
+  // failures.
+  static void ValidateUnderFeatureFace(Interaction& interaction, int featureType, Tag feature,
+                                       int count, const Tag* face, ResultType& result);
+
+  // ---- Conversions and checks that several calls share ----
+
+  // Fills the unit from the record: transform, radii, B-curve (when the spline converts) and conic.
+  static void ConvertEntityChange(const ZELMO::EntityChange& change, EntityChangeDataUnit& unit);
+  // Writes ResultTypeBadSplineInterpolation when the interpolation data cannot be set up.
+  static void ConvertSplineCurveData(const ZELMO::SplineCurveData& spline, BcurveData& curve,
+                                     ResultType& result);
+  // Whether the objects and entities may be related to the flange at the base face: 0 when they
+  // may.
+  static ResultType CheckContourFlangeInputs(Interaction& interaction, ContourFlange& flange,
+                                             Reference& baseFace, const std::set<Tag>& bindables,
+                                             const std::set<Tag>& entities);
+  // Whether the records may become laminar edge controls.
+  static void CheckLaminarEdgeControlData(const ZELMO::Interface& interface,
+                                          const Array<ZELMO::LaminarEdgeControlData>& controls,
+                                          ResultType& result);
 };
+
+// Whether the given unders of a chamfer are those that identification found: as many groups and
+// orientations, each given group the same set as one found, with the same orientation at each
+// member's place.
+bool ChamferDataUndersMatch(const std::vector<std::vector<Tag>>& foundUnders,
+                            const std::vector<ChamferOrientationType>& foundOrientations,
+                            const Array<Array<int>>& givenUnders,
+                            const Array<ZELMO::ChamferOrientationType>& givenOrientations);
 
 }  // namespace ZELMOUNIT017

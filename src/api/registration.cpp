@@ -13,4 +13,10 @@ extern "C" void RegisterImplementation(ZELMO::Dispatch* dispatch) {
 #include "zelmo/entries/unit.def"
 #undef ZELMO_UNIT_ENTRY
 #undef ZELMO_ENTRY
+
+#define ZELMO_VALIDATOR(name, ...) dispatch->checks.name = &Implementation::name;
+#define ZELMO_VALIDATOR_SLOT(slot, function, ...) dispatch->checks.slot = &Implementation::function;
+#include "zelmo/entries/validators.def"
+#undef ZELMO_VALIDATOR_SLOT
+#undef ZELMO_VALIDATOR
 }

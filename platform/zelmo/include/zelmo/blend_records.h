@@ -17,7 +17,31 @@ enum ChamferOrientationType : int {
   ChamferOrientationTypeUnknown = 2,  // As for every chamfer of a profile.
 };
 
+// What deleting a blend does where an edge or a vertex caps it.
+enum BlendCapDeleteType : int {
+  BlendCapDeleteTypeExtend = 0,  // The faces round the cap grow over where the blend was.
+  BlendCapDeleteTypeCap = 1,     // The capping entity closes the gap.
+};
+
 }  // namespace Enums
+
+// Where a blend that is to be deleted ends against an edge or a vertex, and what is done there.
+class BlendCapData {
+ public:
+  int GetBlendTag() const { return blend_; }
+  void SetBlendTag(int blend) { blend_ = blend; }
+  int GetCappingEntityTag() const { return cap_; }
+  void SetCappingEntityTag(int entity) { cap_ = entity; }
+  BlendCapDeleteType GetDeleteType() const { return deleteType_; }
+  void SetDeleteType(BlendCapDeleteType type) { deleteType_ = type; }
+
+  bool operator==(const BlendCapData&) const = default;
+
+ private:
+  int blend_ = 0;
+  int cap_ = 0;
+  BlendCapDeleteType deleteType_ = BlendCapDeleteTypeExtend;
+};
 
 // One blend face. Unders, orientations and parameters each have one entry for each side.
 class BlendData {

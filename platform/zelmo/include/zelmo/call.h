@@ -77,5 +77,23 @@ struct MemberCall<Owner, R(A...), kind, slot, validatorSlot> {
   }
 };
 
+// A check of input: the result code is ResultTypeOk on entry, and is the call's answer.
+template <typename Owner, typename Signature, auto slot>
+struct CheckCall;
+
+template <typename Owner, typename... A, auto slot>
+struct CheckCall<Owner, void(A...), slot> {
+  const Owner* owner;
+
+  Result<void> operator()(A... arguments) const {
+    auto* check = GetDispatch().checks.*slot;
+    if (!check) return {.code = ResultTypeBadInput};
+    CallScope scope;
+    Result<void> result;
+    check(*owner, arguments..., result.code);
+    return result;
+  }
+};
+
 }  // namespace detail
 }  // namespace ZELMO

@@ -14,8 +14,12 @@
 //        int Implementation::CreateReference(const ZELMO::Handle& handle, int entity,
 //                                            int instance, ResultType& result)
 //  - If its arguments need checking, give it a slot in Dispatch::validators (src/api).
-// The row yields the slot, the declaration in Implementation, the registration and the member of
-// Interface. A row of unit.def has no handle and is called as ZELMO::Unit::Name(...).
+// A check of input, which the library can run before any call that takes such input, is a row of
+// zelmo/entries/validators.def: ZELMO_VALIDATOR(ValidateCircleData, void(const CircleData&
+// circle)), with its body in src/api/validation taking the interface in front and the result code
+// behind. It yields a slot of Dispatch::checks and a member of Interface of the same name. The row
+// yields the slot, the declaration in Implementation, the registration and the member of Interface.
+// A row of unit.def has no handle and is called as ZELMO::Unit::Name(...).
 
 #include "zelmo/records.h"
 
@@ -65,6 +69,11 @@ namespace Signatures {
 #define ZELMO_UNIT_ENTRY(name, ...) using name = __VA_ARGS__;
 #include "zelmo/entries/unit.def"
 #undef ZELMO_UNIT_ENTRY
+#define ZELMO_VALIDATOR(name, ...) using name = __VA_ARGS__;
+#define ZELMO_VALIDATOR_SLOT(slot, function, ...) using slot = __VA_ARGS__;
+#include "zelmo/entries/validators.def"
+#undef ZELMO_VALIDATOR_SLOT
+#undef ZELMO_VALIDATOR
 }  // namespace Signatures
 
 struct Dispatch {
@@ -83,6 +92,16 @@ struct Dispatch {
 #include "zelmo/entries/all.def"
 #undef ZELMO_ENTRY
   } validators;
+
+  // The engine's checks of input, one slot each. A call's validator above may run several of them;
+  // an application may run one itself before it builds a call. Null until an engine is loaded.
+  struct Checks {
+#define ZELMO_VALIDATOR(name, ...) Slot<Signatures::name>::validator* name = nullptr;
+#define ZELMO_VALIDATOR_SLOT(slot, ...) ZELMO_VALIDATOR(slot)
+#include "zelmo/entries/validators.def"
+#undef ZELMO_VALIDATOR_SLOT
+#undef ZELMO_VALIDATOR
+  } checks;
 };
 
 // The one table of the process. Every slot is null until an engine is loaded.

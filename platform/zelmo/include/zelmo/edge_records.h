@@ -6,6 +6,7 @@
 
 #include "zelmo/array.h"
 #include "zelmo/enums.h"
+#include "zelmo/geometry.h"
 
 namespace ZELMO {
 
@@ -46,6 +47,51 @@ class OperationDetachData {
 
  private:
   Array<Array<int>> lists_;
+};
+
+// How a set of edges gets new curves: from an entity, swept along a direction, ruled, or projected.
+class EdgeChangeData {
+ public:
+  const Array<int>& GetEdges() const { return edges_; }
+  void SetEdges(Array<int> edges) { edges_ = std::move(edges); }
+  EdgeChangeMethodType GetMethod() const { return method_; }
+  void SetMethod(EdgeChangeMethodType method) { method_ = method; }
+  // Of a sweep; it must have a length.
+  const Vector& GetDirection() const { return direction_; }
+  void SetDirection(const Vector& direction) { direction_ = direction; }
+  // A kernel geometry, or 0 for none.
+  int GetEntity() const { return entity_; }
+  void SetEntity(int entity) { entity_ = entity; }
+  ReplaceEdgesUseType GetUseType() const { return useType_; }
+  void SetUseType(ReplaceEdgesUseType type) { useType_ = type; }
+
+  bool operator==(const EdgeChangeData&) const = default;
+
+ private:
+  Array<int> edges_;
+  EdgeChangeMethodType method_ = EdgeChangeMethodTypeEntity;
+  Vector direction_;
+  int entity_ = 0;
+  ReplaceEdgesUseType useType_ = ReplaceEdgesUseTypeAttempt;
+};
+
+// The side to which the wire of a profile edge is offset: the direction, across the edge and in the
+// profile's plane, at a point on the edge. One record for each connected wire.
+class OffsetDirectionData {
+ public:
+  int GetEntityTag() const { return edge_; }
+  void SetEntityTag(int edge) { edge_ = edge; }
+  const Position& GetPosition() const { return position_; }
+  void SetPosition(const Position& position) { position_ = position; }
+  const Vector& GetDirection() const { return direction_; }
+  void SetDirection(const Vector& direction) { direction_ = direction; }
+
+  bool operator==(const OffsetDirectionData&) const = default;
+
+ private:
+  int edge_ = 0;
+  Position position_;
+  Vector direction_;
 };
 
 }  // namespace ZELMO

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "zelmo/array.h"
+#include "zelmo/enums.h"
 
 namespace ZELMO {
 
@@ -10,6 +11,10 @@ namespace ZELMO {
 // placement. Each point and direction is three doubles.
 class FeatureData {
  public:
+  // What kind of feature it is. An application describes its own as FindGeometricFeatureTypeCustom.
+  FindGeometricFeatureType GetType() const { return type_; }
+  void SetType(FindGeometricFeatureType type) { type_ = type; }
+
   const Array<int>& GetFaces() const { return faces_; }
   void SetFaces(Array<int> faces) { faces_ = std::move(faces); }
 
@@ -28,6 +33,7 @@ class FeatureData {
   bool operator==(const FeatureData&) const = default;
 
  private:
+  FindGeometricFeatureType type_ = FindGeometricFeatureTypeHole;
   Array<int> faces_;
   Array<int> unders_;
   Array<double> origin_;

@@ -35,6 +35,14 @@ class Interface {
 #include "zelmo/entries/all.def"
 #undef ZELMO_ENTRY
 
+  // The checks of input, called like the entries: `session.ValidateCircleData(circle).code`.
+#define ZELMO_VALIDATOR(name, ...) \
+  const detail::CheckCall<Interface, Signatures::name, &Dispatch::Checks::name> name{this};
+#define ZELMO_VALIDATOR_SLOT(slot, ...) ZELMO_VALIDATOR(slot)
+#include "zelmo/entries/validators.def"
+#undef ZELMO_VALIDATOR_SLOT
+#undef ZELMO_VALIDATOR
+
  private:
   friend class InterfaceManager;
 
