@@ -93,9 +93,17 @@ class RelationClass {
   RelationClass(Interaction* interaction, RelationType type, int level,
                 const RefDefPair& definingReference = {});
 
+  // (class point, class direction, member point, member direction).
+  using GeometryTest = bool (*)(const Vec&, const Dir&, const Vec&, const Dir&);
+
   // The scope rules that every subclass applies before its geometry test.
   bool CanAddReferenceByScope(const RefDefPair& pair, bool instanceScoped, const ZELMOBody& body,
                               ReferenceBehaviour behaviour) const;
+  // An empty class takes anything; else the scope rules, then the test on the placed geometry.
+  bool CanAddOnGeometry(const RefDefPair& pair, bool instanceScoped, const ZELMOBody& body,
+                        ReferenceBehaviour behaviour, GeometryTest test) const;
+  // The first member gives the class its own placed geometry.
+  void AddOnOwnGeometry(const RefDefPair& pair);
   // The member bookkeeping of AddReference, after the subclass has taken the geometry.
   void AddMember(const RefDefPair& pair);
   void SetGeometry(const Vec& position, const Dir& direction);

@@ -167,6 +167,10 @@ class RelationFinder {
   // Walks every switch that the options set; `allowed` decides by type and geometry pair.
   template <typename Allowed>
   bool SendSwitches(int level, Allowed allowed);
+  // The switches of the blend deferral's own find: every type but tangent, tangent at edge and
+  // similar. Those of the tangent-at-edge pass: that type only, and neither flag is recorded.
+  bool SetBlendCheckFindOptions(int level);
+  bool SetTangentAtEdgeFindOptions(int level);
   // Whether the symmetry planes and coplaxis references of the options are in bodies, instanced.
   int GetReferenceSelectionKind() const;
 

@@ -106,9 +106,8 @@ bool RelationFinder::SendSwitches(int level, Allowed allowed) {
 }
 
 bool RelationFinder::SetFindOptionsForLevel(int level) {
-  return SendSwitches(level, [](FindRelationType, FindGeometryType, FindGeometryType) {
-    return true;
-  });
+  return SendSwitches(level,
+                      [](FindRelationType, FindGeometryType, FindGeometryType) { return true; });
 }
 
 bool RelationFinder::SetNextVaryFindOptions(int level) {
@@ -116,6 +115,23 @@ bool RelationFinder::SetNextVaryFindOptions(int level) {
     return type == FindRelationTypeTangent || type == FindRelationTypeTangentAtEdge ||
            type == FindRelationTypeSymmetric;
   });
+}
+
+bool RelationFinder::SetBlendCheckFindOptions(int level) {
+  return SendSwitches(level, [](FindRelationType type, FindGeometryType, FindGeometryType) {
+    return type != FindRelationTypeTangent && type != FindRelationTypeTangentAtEdge &&
+           type != FindRelationTypeSimilar;
+  });
+}
+
+bool RelationFinder::SetTangentAtEdgeFindOptions(int level) {
+  const bool anyOn =
+      SendSwitches(level, [](FindRelationType type, FindGeometryType, FindGeometryType) {
+        return type == FindRelationTypeTangentAtEdge;
+      });
+  symmetricFind_ = false;
+  coplaxisFind_ = false;
+  return anyOn;
 }
 
 // ---- One call of the relationship manager
@@ -148,8 +164,8 @@ bool RelationFinder::CallFindRelationships(const std::vector<RefDefPair>& from,
   std::vector<DimSysEntityPointerPair> toPairs = ToPointerPairs(to);
   std::vector<DimSysEntityPointerPair> thirdPairs = ToPointerPairs(third);
   ZOBFindRelationsOptions copy = options;
-  for (auto* pairs : {&fromPairs, &toPairs, &thirdPairs, &copy.symmetryPlanes,
-                      &copy.coplaxisReferences}) {
+  for (auto* pairs :
+       {&fromPairs, &toPairs, &thirdPairs, &copy.symmetryPlanes, &copy.coplaxisReferences}) {
     MapInstancesToTransforms(*pairs);
   }
   if (!dimSys->FindRelationships(fromPairs, toPairs, thirdPairs, copy, level, found)) return false;
@@ -253,9 +269,8 @@ ResultType RelationFinder::FindFromNextVary(RelationFinderInfo& info,
                                             FoundRelationDataArray& found) {
   ZOBFindRelationsOptions& options = info.GetFindRelationsOptions();
   options.withinFirstList = true;
-  RelationFinderInputData from = info.GetNextVaryInput().GetData().empty()
-                                     ? info.GetVaryInput()
-                                     : info.GetNextVaryInput();
+  RelationFinderInputData from =
+      info.GetNextVaryInput().GetData().empty() ? info.GetVaryInput() : info.GetNextVaryInput();
   RelationFinderInputData empty(interaction_);
   ReconcileSelectionKinds(from, empty);
   if (from.GetData().empty()) return ResultTypeOk;
@@ -430,8 +445,8 @@ bool RelationFinder::FindEquivalentRelations(int level, const std::vector<RefDef
     foundNothing = result == ResultTypeOk && found.GetSize() == 0;
   }
   if (result == ResultTypeOk || foundNothing) {
-    result = RelationClassFinder(interaction_).FindEquivalentRelationsWithin(level, pairs, info,
-                                                                              found);
+    result =
+        RelationClassFinder(interaction_).FindEquivalentRelationsWithin(level, pairs, info, found);
   }
   info.GetFoundRelationDataArray().AppendAcceptedFrom(found);
   if (result == ResultTypeOk) result = info.CreateRelationObjects(&relations);

@@ -61,6 +61,7 @@ class OffsetFacesOp final : public SolverEvaluate {
   OffsetFacesType GetOffsetType() const { return offsetType_; }
   OffsetFacesOptions* GetOptions() const { return options_; }
   const Tags& GetEntities() const { return entities_; }
+  const OffsetDataArray& GetOffsetData() const { return offsets_; }
   const OffsetChangeRecord& GetFaceChangeOffsetRecord() const { return faceChangeOffsetRecord_; }
   // False when a tangent could not be found; what was found stays.
   bool CalculateOffsetDirections(const std::vector<OffsetDirectionDataUnit>& records);
@@ -100,6 +101,7 @@ class OffsetFacesOp final : public SolverEvaluate {
 
 // Whether another plate's directed distance, held by a fixed help plane parallel to the faces,
 // ends on that plate's second side.
-bool HasDirectedDistanceToOtherPlate(Interaction* interaction, Tag plate, const std::vector<Tag>& faces);
+bool HasDirectedDistanceToOtherPlate(Interaction* interaction, Tag plate,
+                                     const std::vector<Tag>& faces);
 
 }  // namespace ZELMOUNIT017
