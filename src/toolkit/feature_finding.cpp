@@ -161,6 +161,15 @@ bool ToolkitTopolsShareDependentRigidFeat(int version, Tag entity, Tag topol,
   return !dependents.empty();
 }
 
+bool ToolkitFeatAskRigidFeaturesBetween(int version, Tag under, Tag member,
+                                        FeatureMultipleBodyParameters& parameters, Tags& features) {
+  features.clear();
+  ToolkitEntityAskDependentFeatsOfType(version, under, GYX_feat_rigid_c, parameters, features);
+  const Tags owners = OwnersOf(member, parameters);
+  std::erase_if(features, [&](Tag feature) { return !Contains(owners, feature); });
+  return !features.empty();
+}
+
 // ---- Whether a member may vary ----
 
 GYX_variational ToolkitTopolAskVariational(int version, Tag topol, Tag feature,

@@ -44,8 +44,10 @@ bool ToolkitFeatTopolsAreAllFaces(Tag feature, FeatureMultipleBodyParameters& pa
 
 bool ToolkitFeatAskUnders(Tag feature, FeatureMultipleBodyParameters& parameters,
                           std::vector<Tag>& unders, std::vector<int>* labels = nullptr);
-// Replaces the list by the rigid features that depend on `under` and own `member`.
+// Replaces the list by the rigid features that depend on `under` and own `member`; true when
+// there is one.
 bool ToolkitFeatAskRigidFeaturesBetween(int version, Tag under, Tag member,
+                                        FeatureMultipleBodyParameters& parameters,
                                         std::vector<Tag>& features);
 // Appends the unders that are layer faces, and tells whether the list then holds any.
 bool ToolkitFeatAskLayerFaceUnders(int version, Tag feature,

@@ -6,6 +6,8 @@
 #include "configure/framework/configure_manager_base.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "toolkit/feature_edits.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -92,6 +94,31 @@ TEST_F(ConfigureManagerQueries, FindsNoRigidRelationBetweenTwoFacesOfABlock) {
   std::vector<RefDefPair> expanded;
   manager.ExpandEntityToRefDefPairs({top, nullptr}, expanded, true);
   EXPECT_EQ(expanded, Pairs({top}));
+}
+
+// The two tops of a slotted block carry one rigid feature on the floor of the slot.
+TEST_F(ConfigureManagerQueries, GathersTheFacesThatOneFeatureStandsOnInOnePlaneOnce) {
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag left = FaceAt(slotted, {2, 3, 4});
+  const Tag right = FaceAt(slotted, {8, 3, 4});
+  const Tag floor = FaceAt(slotted, {5, 3, 2});
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(floor);
+  ASSERT_NE(
+      ToolkitTopolMakeFeat(
+          parameters, {floor}, {1}, 1, 1,
+          {.unders = {left, right, bottom}, .under_labels = {1, 1, 1}, .type = GYX_feat_rigid_c}),
+      kNullTag);
+  ConfigureManagerBase& manager = Manager();
+  std::set<Tag> faces;
+  manager.CollectCoincidentFeatureUnders(left, faces);
+  EXPECT_EQ(faces, (std::set<Tag>{left, right}));
+  // Each face is met once in a configure.
+  std::set<Tag> again;
+  manager.CollectCoincidentFeatureUnders(right, again);
+  EXPECT_TRUE(again.empty());
+  std::set<Tag> alone;
+  manager.CollectCoincidentFeatureUnders(side, alone);
+  EXPECT_EQ(alone, std::set<Tag>{side});
 }
 
 }  // namespace

@@ -239,5 +239,26 @@ TEST_F(BodyStarTest, ARigidGroupOverAnInstancesFaceIsDraggedWithIt) {
   EXPECT_THAT(ShiftOf(solver.FindGeometry({top, nullptr})), IsVec(0, 0, 0));
 }
 
+// A positioning group moves its instance as a whole, through the instance's own frame; the part's
+// frame stays fixed.
+TEST_F(BodyStarTest, ARigidGroupOverAPositioningInstancesFaceMovesTheInstance) {
+  BodyStar* star = MakeStar(1);
+  Instance* instance = placed.front();
+  ASSERT_TRUE(solver.AddToBodyStarMap({top, instance}, ReferenceBehaviourPositioning,
+                                      GeometrySubtype::kWhole));
+  ResultType code = ResultTypeOk;
+  RigidGroup* group = RigidGroup::CreateRigidGroup(
+      session, &solver, {RigidGroupEntry({top, instance}, ReferenceBehaviourPositioning)}, &code);
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->GetDragSet(), nullptr);
+  EXPECT_FALSE(group->GetDragSet()->IsFixed());
+  EXPECT_TRUE(star->GetStarCentre()->GetMainSet()->IsFixed());
+  EXPECT_EQ(solver.FindGeometry({top, instance})->GetSet(), group->GetDragSet());
+  Drag(group->GetDragSet(), {0, 0, 1}, 1.5);
+  EXPECT_THAT(ShiftOf(solver.FindGeometry({top, instance})), IsVec(0, 0, 1.5));
+  EXPECT_THAT(ShiftOf(star->GetStarElement(instance)->GetOrientationLineX()), IsVec(0, 0, 1.5));
+  EXPECT_THAT(ShiftOf(solver.FindGeometry({top, nullptr})), IsVec(0, 0, 0));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -81,6 +81,21 @@ TEST_F(FeatureTest, ARigidFeatureSpansBodiesUnderOneRepresentative) {
   EXPECT_EQ(Make(GYX_feat_complex_c, {a_[2], b_[2]}, {}), kNullTag);
 }
 
+TEST_F(FeatureTest, TheRigidFeaturesBetweenTwoFacesStandOnTheFirstAndHoldTheSecond) {
+  const Tag rigid = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {a_[1]});
+  const Tag other = Make(GYX_feat_rigid_c, {a_[3]}, {a_[1]});
+  Make(GYX_feat_complex_c, {a_[4]}, {a_[1]});
+  Tags found{kNullTag};
+  EXPECT_TRUE(ToolkitFeatAskRigidFeaturesBetween(kVersion, a_[1], b_[0], Part(), found));
+  EXPECT_THAT(found, ElementsAre(rigid));
+  EXPECT_TRUE(ToolkitFeatAskRigidFeaturesBetween(kVersion, a_[1], a_[3], Part(), found));
+  EXPECT_THAT(found, ElementsAre(other));
+  // A complex feature does not count, nor does a feature that only stands on the second face.
+  EXPECT_FALSE(ToolkitFeatAskRigidFeaturesBetween(kVersion, a_[1], a_[4], Part(), found));
+  EXPECT_THAT(found, IsEmpty());
+  EXPECT_FALSE(ToolkitFeatAskRigidFeaturesBetween(kVersion, b_[0], a_[1], Part(), found));
+}
+
 TEST_F(FeatureTest, RestoringOnAnotherBodyMakesACounterpartThere) {
   const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {}, 2);
   EXPECT_FALSE(Part().IsSharedFeature(feature));

@@ -304,7 +304,8 @@ bool ConfigureManager::AreFacesConnectedByRPF(Tag first, Tag second) {
     if (utils.GetGeometryData(from) != EntityClass::kPlane) return false;
     auto joins = [&](Tag face) {
       std::vector<Tag> features;
-      ToolkitFeatAskRigidFeaturesBetween(version, face, to, features);
+      ToolkitFeatAskRigidFeaturesBetween(
+          version, face, to, interaction->GetFeatureMultipleBodyParameters(face), features);
       for (Tag feature : features) {
         if (recordedRigidFeatures_.count(feature) &&
             CanDefineRPFUnderRigidity(face, feature, true, false)) {

@@ -510,6 +510,8 @@ class ConfigureManagerBase {
   std::map<Tag, std::vector<Tag>> splittingVertexEdges_;
   ResultType configureResult_ = ResultType{};
   std::set<Tag> visitedFeatures_;
+  // The faces that CollectCoincidentFeatureUnders has met.
+  std::set<Tag> visitedCoincidentUnderFaces_;
 
  private:
   // Answers the implied-radius cache's questions from this manager.

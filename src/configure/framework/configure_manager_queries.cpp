@@ -7,9 +7,9 @@
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/offset_data.h"
+#include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
-#include "finding/relationship_finder.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/loop.h"
@@ -20,6 +20,7 @@
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/replacement_lookup.h"
+#include "toolkit/features.h"
 
 namespace ZELMOUNIT017 {
 
@@ -226,6 +227,21 @@ void ConfigureManagerBase::MarkOffsetAndCoincidentFoundDataImpure(const std::vec
       }
       handled.insert(coincident.GetCoincidentFaces().begin(), coincident.GetCoincidentFaces().end());
     }
+  }
+}
+
+void ConfigureManagerBase::CollectCoincidentFeatureUnders(Tag face, std::set<Tag>& faces) {
+  if (!visitedCoincidentUnderFaces_.insert(face).second) return;
+  faces.insert(face);
+  std::vector<Tag> features;
+  interaction_->EntityGetDependentFeatures(face, features);
+  for (const Tag feature : features) {
+    std::vector<Tag> coincident;
+    if (!ToolkitFeatUndersCoincidentWithFace(
+            feature, face, interaction_->GetFeatureMultipleBodyParameters(feature), coincident)) {
+      continue;
+    }
+    for (const Tag under : coincident) CollectCoincidentFeatureUnders(under, faces);
   }
 }
 

@@ -334,11 +334,13 @@ Set* RigidGroup::MakeBodyLevelSet(Interaction* interaction, Instance* instance) 
       if (set) sets.insert(set);
     }
   }
+  // Positioned entities are rigid with the frame of their instance, which for no instance is the
+  // part's own, fixed frame. The centre's set would fix an instance that is meant to move.
   if (BehaviourOfFirstBody(part) == ReferenceBehaviourPositioning) {
     ZELMOPart key = part;
-    if (BodyStar* star = solver_->GetBodyStar(&key)) {
-      if (Set* main = star->GetStarCentre()->GetMainSet()) sets.insert(main);
-    }
+    BodyStar* star = solver_->GetBodyStar(&key);
+    StarElement* element = star ? star->GetStarElement(instance) : nullptr;
+    if (Set* main = element ? element->GetMainSet() : nullptr) sets.insert(main);
   }
   Set* set = MergeSets(solver_, sets);
   if (!set) set = Set::Create(solver_->GetDimSys(), /*addNow=*/true);
