@@ -7,6 +7,7 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/reblend_chain.h"
+#include "configure/framework/single_fact_connections.h"
 #include "foundation/xform.h"
 #include "kernel/slb_utils.h"
 #include "model/relations/relation.h"
@@ -109,7 +110,7 @@ bool FaceChanger::AddBlendRadiusOperations(const BlendRadiusOp& operation) {
     ReblendChain chain;
     if (!connections_->ContainsTagAsBlend(face, chain)) continue;
     Tags additional;
-    chain.GetAdditionalReblendFaces(additional);
+    chain.GetAdditionalReblendFaces(&additional);
     faces.insert(faces.end(), additional.begin(), additional.end());
   }
   const double newRadius = GetBlendRadiusOperationValue(operation);
@@ -255,14 +256,17 @@ bool FaceChanger::AddOffsetRelationOperations(SolverOperation& operation,
     operation.GetNewValue(value);
     relations.emplace_back(single, value);
   }
+  // The faces that this change moves itself decide which way an impure offset is carried.
+  std::set<Tag> changedFaces;
+  for (const auto& entry : changes) changedFaces.insert(entry.first);
   for (const auto& [relation, value] : relations) {
     ConfigureConnection* connection =
         connections_->GetConfigureConnectionRepresentingOffsetRelation(relation);
     if (!connection || connection->IsUsedInGYXPropagation()) continue;
     connection->SetUsedInGYXPropagationFlag(true);
     auto* offsetRelation = static_cast<ConfigureConnectionOffsetRelation*>(connection);
-    if (!offsetRelation->BuildGYXOperations(interaction_, *this, value, equivalentFaces_,
-                                            dependentFaces_, changes)) {
+    if (!offsetRelation->GYXPropagationForValueChange(interaction_, this, value, equivalentFaces_,
+                                                      dependentFaces_, changedFaces)) {
       return false;
     }
   }
@@ -281,8 +285,8 @@ bool FaceChanger::AddIdenticalClassOperations(SolverOperation& operation, Geomet
     Tags faces;
     Records records;
     static_cast<ConfigureConnectionIdenticalEC*>(connection)
-        ->BuildGYXOperations(*this, faces, records, *connections_, equivalentFaces_,
-                             dependentFaces_);
+        ->GYXPropagationForEvaluateOperation(*this, faces, records, *connections_,
+                                             equivalentFaces_, dependentFaces_);
     for (size_t i = 0; i < faces.size() && i < records.size(); ++i) {
       AddPendingOperation(faces[i], records[i], /*fromOperation=*/true);
     }

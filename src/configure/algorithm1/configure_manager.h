@@ -330,9 +330,9 @@ class ConfigureManager : public ConfigureManagerBase {
                                              RefDefPairs& related, bool includeFoundObjects,
                                              std::vector<TippingData>* tipping);
   // 0, or 45 when an equation cannot be taken.
-  ResultType AddCallbackEquationData(int level, const std::vector<Object*>& equations,
-                                     Tag feature, RefDefPairs& newPairs, RefDefPairs& related,
-                                     bool includeFoundObjects);
+  ResultType AddCallbackEquationData(
+      int level, const ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations,
+      Tag feature, RefDefPairs& newPairs, RefDefPairs& related, bool includeFoundObjects);
   // `level` is kNoLevel for none.
   void MapRules(const std::vector<Rule*>& rules, bool found, int level);
   void MapUserDefinedRules() override;

@@ -88,7 +88,7 @@ bool ConfigureManager::FindEquivalentRule(const ConfigureRule& rule, ConfigureRu
   if (entity == kNullTag) return false;
 
   std::vector<OffsetData*> offsets;
-  connections_->GetOffsetDataArray().GetOffsetDataPointers(entity, offsets);
+  connections_->GetOffsetDataArray().GetOffsetDataPointers(entity, &offsets);
   for (OffsetData* offset : offsets) {
     if (offset->FindExistingRule(this, rule, out) && AreRulesEquivalent(rule, out)) return true;
   }

@@ -255,12 +255,12 @@ bool ConfigureConnectionArray::ContainsTagAsBlendUnder(Tag face,
   return reblends_.ContainsTagAsBlendUnder(face, chains);
 }
 
-void ConfigureConnectionArray::MergeDependentReblendChains(const std::vector<Tag>& faces) {
-  reblends_.MergeDependentChains(faces);
+bool ConfigureConnectionArray::MergeDependentReblendChains(const std::vector<Tag>& unders) {
+  return reblends_.MergeDependentChains(unders, this);
 }
 
-void ConfigureConnectionArray::UpdateBlendRadius(Tag face, double radius) {
-  reblends_.UpdateBlendRadius(face, radius);
+void ConfigureConnectionArray::UpdateBlendRadius(Interaction* interaction) {
+  reblends_.UpdateBlendRadius(interaction);
 }
 
 bool ConfigureConnectionArray::ContainsCoincidentControlFace(Tag face,

@@ -42,34 +42,14 @@ class Solver;
 class UpdateManager;
 
 class ConfigureConnectionControlPoint;
-
-// The members of an identical equivalence class, which take one change.
-class ConfigureConnectionIdenticalEC : public NewConfigureConnection {
- public:
-  void BuildGYXOperations(FaceChanger& changer, std::vector<Tag>& faces,
-                          std::vector<GYXFaceChangeOperationData*>& operations,
-                          ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-                          FaceGroups& dependentFaces);
-};
-
+class ConfigureConnectionIdenticalEC;
 class ConfigureConnectionInterpolationPoint;
 class ConfigureConnectionMirrorSymmetryPair;
-
-// An offset relation whose value the toolkit, not the solver, keeps.
-class ConfigureConnectionOffsetRelation : public NewConfigureConnection {
- public:
-  // The records of the relation's faces for its new value.
-  bool BuildGYXOperations(Interaction* interaction, FaceChanger& changer, double value,
-                          FaceGroups& equivalentFaces, FaceGroups& dependentFaces,
-                          std::map<Tag, GeometryChangeForUpdate>& changes);
-};
-
+class ConfigureConnectionOffsetRelation;
 class ConfigureConnectionScaledEdge;
 class ContourFlangeMasterDependency;
 class CornerThicknessFaceConnection;
-
 class DependentChamferConnection;
-
 class PatternPositionConfigureConnection;
 
 // The connections of one configure, indexed by the entities they depend on and by the model
@@ -141,9 +121,10 @@ class ConfigureConnectionArray {
   bool ContainsTagAsBlend(Tag face, ReblendChain& chain) const;
   bool ContainsTagAsBlendUnder(Tag face) const;
   bool ContainsTagAsBlendUnder(Tag face, std::vector<ReblendChain*>& chains) const;
-  // Merges the dependent chains of the faces of one group.
-  void MergeDependentReblendChains(const std::vector<Tag>& faces);
-  void UpdateBlendRadius(Tag face, double radius);
+  // Merges the dependent chains of unders that change together; false when nothing was merged.
+  bool MergeDependentReblendChains(const std::vector<Tag>& unders);
+  // Each reblend chain takes the blend radius of its first face.
+  void UpdateBlendRadius(Interaction* interaction);
   bool ContainsTagAsBlend(Tag face) const;
   bool ContainsCoincidentControlFace(Tag face, CoincidentControlData& data) const;
   std::size_t GetCoincidentControlDataCount() const;

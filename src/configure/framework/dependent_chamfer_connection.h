@@ -7,10 +7,14 @@
 
 namespace ZELMOUNIT017 {
 
-// A chamfer that is remade, from its record, when the faces that it stands on change.
+class UpdateManager;
+
+// A chamfer that is remade, from its record, when the flat faces that it stands on change. A copy
+// keeps the whole state; the copy that goes into another array starts afresh from the record.
 class DependentChamferConnection final : public NewConfigureConnection {
  public:
   explicit DependentChamferConnection(const ChamferDataUnit& chamfer);
+  DependentChamferConnection(const DependentChamferConnection&) = default;
 
   void GetConnectionEntities(std::vector<Tag>& entities) const override;
   void GetAllMasterFaces(std::vector<Tag>& faces) const override;
@@ -31,7 +35,9 @@ class DependentChamferConnection final : public NewConfigureConnection {
   bool IsRedundancySearchConnection() const override;
   void CopyToArray(ConfigureConnectionArray* array) const override;
 
-  const ChamferDataUnit& GetChamfer() const { return chamfer_; }
+  const ChamferDataUnit& GetChamferData() const { return chamfer_; }
+  // Moves the record's profile edges onto the faces swept from them.
+  bool MapSweptDependentChamferConnections(UpdateManager& update);
 
  private:
   ChamferDataUnit chamfer_;

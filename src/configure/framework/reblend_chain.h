@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "configure/framework/configure_connection_base.h"
@@ -10,6 +11,8 @@
 #include "foundation/tag.h"
 
 namespace ZELMOUNIT017 {
+
+class Interaction;
 
 // What the reblend connections share: whether the unders of a blend lie in one rigid collection.
 class ReblendConnection : public OldConfigureConnection {
@@ -79,8 +82,8 @@ class ReblendChain : public ReblendConnection {
   std::uint64_t GetBlendFaces(std::vector<Tag>* faces = nullptr) const;
   Tag GetFace(std::size_t index) const;  // 0 past the end.
   const std::vector<ReblendFace*>& GetFaceRecords() const { return faces_; }
-  // Replaces the list; answers its length.
-  std::uint64_t GetAdditionalReblendFaces(std::vector<Tag>& faces) const;
+  // Replaces the list when given; answers the number of additional faces.
+  std::uint64_t GetAdditionalReblendFaces(std::vector<Tag>* faces = nullptr) const;
   double GetRadius() const { return radius_; }
   void SetRadius(double radius) { radius_ = radius; }
 
@@ -110,7 +113,7 @@ class ReblendChain : public ReblendConnection {
 };
 
 // The chains of blends that are remade when their unders change, and the dependent chains of the
-// blends that rest on other blends. It owns both.
+// blends that rest on other blends. It owns both; positions never shift until Clear.
 class ReblendChainArray {
  public:
   ReblendChainArray() { chains_.reserve(kReserved); }
@@ -119,26 +122,51 @@ class ReblendChainArray {
   ~ReblendChainArray() { Clear(); }
 
   void Clear();
+  // A chain that shares a face with a known chain adds its new faces to that chain; otherwise a
+  // copy is kept and, with the connections, registered. `added` gains the faces newly indexed.
+  // Always true.
   bool AddChain(const ReblendChain& chain, std::vector<Tag>& added,
                 ConfigureConnectionArray* connections);
+  // Keeps a copy as a dependent chain of the under. Always true.
   bool AddDependentChain(Tag under, const ReblendChain& chain);
+  // Same faces in the same order, and exactly the same radius.
   bool ContainsChain(ReblendChain& chain);
+  // When a chain is given, it is assigned from the chain that holds the face.
   bool ContainsTagAsBlend(Tag face, ReblendChain* chain = nullptr) const;
   bool ContainsTagAsBlendUnder(Tag face) const { return dependentsByUnder_.contains(face); }
   // Appends the dependent chains that rest on the face, in the order they were filed for it.
   bool ContainsTagAsBlendUnder(Tag face, std::vector<ReblendChain*>& chains) const;
-  bool ContainsTagAsDependentBlend(Tag face, std::vector<Tag>* supports = nullptr) const;
-  // Makes the dependent chains of the faces one chain.
-  void MergeDependentChains(const std::vector<Tag>& faces);
-  void UpdateBlendRadius(Tag face, double radius);
-  std::uint64_t GetTotalFaceCount() const;
+  // The unders list is replaced by the unders of every dependent chain that holds the face.
+  bool ContainsTagAsDependentBlend(Tag face, std::vector<Tag>& unders,
+                                   std::vector<ReblendChain*>* chains = nullptr) const;
+  // A single-face chain for each face that is in none yet; returns how many were added.
+  int FindAndAddReblendChainData(Version version, const std::vector<Tag>& faces);
+  // The faces of all chains, repeats kept; the list, when given, is replaced.
+  int GetAllBlendFaces(std::vector<Tag>* faces = nullptr) const;
+  int GetAllDependentBlendFaces(std::vector<Tag>* faces = nullptr) const;
+  // Left as it is unless the chain is one of the dependent chains.
+  void GetDependentChainUnders(const ReblendChain* chain, std::vector<Tag>& unders) const;
+  // Blend faces indexed, plus the number of dependent chains.
+  int GetTotalFaceCount() const;
+  // A dependent chain for each blend of the set on which other blends depend.
+  void AddDependentChainsOfBlends(Interaction* interaction, const std::set<Tag>& blends,
+                                  bool skipComplex);
+  // Makes the dependent blends of unders that change together one group, so that each under
+  // drives all of them. False for fewer than two unders or when none has dependent chains.
+  bool MergeDependentChains(const std::vector<Tag>& unders, ConfigureConnectionArray* connections);
+  // Each chain takes the blend radius of its first face.
+  void UpdateBlendRadius(Interaction* interaction);
+
+  const std::vector<ReblendChain*>& GetReblendChainVector() const { return chains_; }
+  const std::vector<ReblendChain*>& GetDependentReblendChainVector() const {
+    return dependentChains_;
+  }
+  const std::vector<ReblendChain*>& TestGetDependentChains() const { return dependentChains_; }
   const std::vector<ReblendChain*>& GetChains() const { return chains_; }
   const std::vector<ReblendChain*>& GetDependentChains() const { return dependentChains_; }
   const std::map<Tag, std::vector<int>>& GetDependentChainsByUnder() const {
     return dependentsByUnder_;
   }
-  // Adds a chain of its own for each face that is in none yet; returns how many.
-  int FindAndAddReblendChainData(Version version, const std::vector<Tag>& faces);
 
  private:
   static constexpr std::size_t kReserved = 50;

@@ -53,7 +53,7 @@ void OffsetFacesOp::CalculateDominantPlateSides(ConfigureManagerBase* configure)
     const LayerFaces layers = GetLayerFaces(version, plate);
     if (layers.side2.empty()) continue;
     std::vector<OffsetData*> holding;
-    offsets_.GetOffsetDataPointers(layers.side2.front(), holding);
+    offsets_.GetOffsetDataPointers(layers.side2.front(), &holding);
     for (OffsetData* offset : holding) {
       const auto known = plateDominantSides_.find(plate);
       const bool wasSide2 = known != plateDominantSides_.end() && known->second == kSide2;
@@ -63,7 +63,7 @@ void OffsetFacesOp::CalculateDominantPlateSides(ConfigureManagerBase* configure)
       plateDominantSides_[plate] = side;
       // Side 1 of a decided offset always lies on the dominant side.
       if ((side == kSide2) != wasSide2) offset->SwapSides();
-      if (side == kUndecided) offset->SetFixDominantSide(false);
+      if (side == kUndecided) offset->ClearFixDominantSide();
     }
   }
 }
