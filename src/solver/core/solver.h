@@ -247,6 +247,8 @@ class Solver {
   void SetConfigureRuleStatus(const ConfigureRule& rule, int status);
   DimSysRuleStatus GetRuleImposedStatus(const ConfigureRule& rule) const;
   bool IsHardRuleBondConfigured(const ConfigureRule& rule) const;
+  // The fixed X, Y and Z lines to which hard ortho-locking rules are tied.
+  HardOrthoLockingConstruction& GetHardOrthoLockingConstruction() { return hardOrthoLocking_; }
   // Appends a copy of the rule to those built on the set, so that a merge can rebuild them.
   void RegisterRuleOnSet(const RuleData& rule, Set* set);
   Bond* TestCreateHardRule(RuleData& rule, double priority);

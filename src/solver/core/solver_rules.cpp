@@ -71,6 +71,11 @@ RuleNode* Solver::AddOrUpdateRule(const RuleData& rule, double priority,
   return node;
 }
 
+// The rule stays in the map; only its node leaves the constraint graph.
+void Solver::RemoveRule(const RuleData& rule) {
+  if (SolverRule* existing = FindSolverRule(rule)) existing->RemoveRuleNode();
+}
+
 // A rule that replaces another takes over the replaced rule's solver rule, which then stands
 // under both values.
 RuleNode* Solver::AddOrUpdateConfigureRuleC2(ConfigureRule& rule, RuleUpdateBehaviour behaviour,

@@ -27,9 +27,18 @@ class GeometryBase;
 class RuleNode;
 class TippingPointData;
 
+class EntityPatternStarBase;
+
 class SolverRule {
  public:
   using GNodeList = std::vector<GNode*>;
+
+  // The solver statuses that a soft build leaves; configure stores further values of its own.
+  enum : ConfigureRule::RuleSolverStatus {
+    kSolverStatusNone = 0,
+    kSolverStatusNoRuleNode = 1,
+    kSolverStatusRuleNodeMade = 2,
+  };
 
   // The components that a build collects: three lists of one length, entry for entry.
   struct Components {
@@ -111,6 +120,9 @@ class SolverRule {
   bool PrepareKeepPerpendicularGeometries(const RuleData::Entries& entries, GNodeList& nodes);
   // (plane of a circle on the face, a fixed plane).
   bool PrepareDoNotSlideGeometries(const RuleData::Entries& entries, GNodeList& nodes);
+  // A translation of a rigid set and another entity acts on a copy held in the set; one of a
+  // face whose normal lies across the direction acts on the set that carries the face.
+  void PrepareTranslateGeometries(const RuleData& rule, GNodeList& nodes);
 
   // ---- Hard rules for chord heights and stretchy cylinders (solver_rule_height_locking.cpp)
 
@@ -121,6 +133,8 @@ class SolverRule {
                                          double& value);
   bool BuildStretchyScaledCylinder(const RuleData& rule, std::vector<GeometryBase*>& nodes,
                                    double& value);
+  // Runs the builder of the rule's kind and keeps the last bond as the hard-rule bond.
+  bool BuildHeightLockingBond();
 
   // ---- Tipping rules (solver_rule_tipping.cpp)
 
@@ -177,6 +191,10 @@ class SolverRule {
   void RegisterOnRigidSets(const Components& components);
   // Lets the do-not-move rules of the composite's vertices know of it.
   void RegisterWithEntityRules();
+  // The star of the pattern that the tag names; `type` 0 takes any kind of pattern.
+  EntityPatternStarBase* FindPatternStar(Tag tag, ObjectType type) const;
+  GNode* GetPatternSpacingNode(const RuleData& rule, Tag tag) const;
+  GNode* GetPatternOccurrenceSet(const RuleData& rule, Tag tag) const;
   // The body-level set of a rigid group made around the single entity. With `mustFindBehaviour`
   // an entity that no reference names gives null.
   Set* MakeBodyLevelSetForEntity(const RefDefPair& pair, bool mustFindBehaviour);
@@ -195,7 +213,7 @@ class SolverRule {
   Solver* solver_;
   RuleData rule_;
   RuleNode* ruleNode_ = nullptr;
-  ConfigureRule::RuleSolverStatus solverStatus_ = 0;
+  ConfigureRule::RuleSolverStatus solverStatus_ = kSolverStatusNone;
   Bond* hardRuleBond_ = nullptr;
   std::vector<SolverRule*> usingComposites_;  // Not owned.
 };

@@ -1,0 +1,278 @@
+// Configure rules in an operation's solver: what each kind of rule builds on the real dimension
+// system, and whether the solver then holds what the rule names.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <numbers>
+
+#include "configure/framework/configure_options.h"
+#include "configure/framework/configure_rule.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "solver/constructions/rigid_group.h"
+#include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/rule_node.h"
+#include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
+#include "solver/graph_test.h"
+#include "solver/rules/solver_rule.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::SizeIs;
+
+// A solver over a bar with a groove along its top: two lands at z = 10 beside a floor at z = 6,
+// a bottom at z = 0, ends at x = 0 and x = 30.
+class SolverRulesTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  RefDefPair At(const SLB_vector_s& point) const { return {FaceAt(bar, point), nullptr}; }
+
+  static RuleData Rule(RuleType type, const std::vector<RefDefPair>& pairs,
+                       const Vec& direction = {}) {
+    return RuleData(type, pairs, direction, RuleData::CSysRuleTypeNone,
+                    RuleData::PatternRuleTypeNone, nullptr);
+  }
+
+  static RuleData Hard(RuleData rule) {
+    rule.SetIsHardRule(true);
+    return rule;
+  }
+
+  std::unique_ptr<SolverRule> Make(const RuleData& rule, double priority = 0.0) {
+    return std::unique_ptr<SolverRule>(SolverRule::Create(&solver, rule, priority));
+  }
+
+  GeometryBase* NodeOf(const RefDefPair& pair) { return solver.FindGeometry(pair); }
+
+  // Every component of the rule node, as its types.
+  static std::vector<DimSysRuleType> TypesOf(const SolverRule& rule) {
+    return rule.GetRuleNode() ? rule.GetRuleNode()->GetTypeArray() : std::vector<DimSysRuleType>{};
+  }
+
+  const Tag bar = MakeProfiledBar(
+      {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 6}, {10, 6}, {10, 10}, {0, 10}}, 8);
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  DimSys* dimSys = solver.GetDimSys();
+  const RefDefPair left = At({5, 4, 10});
+  const RefDefPair right = At({25, 4, 10});
+  const RefDefPair floor = At({15, 4, 6});
+  const RefDefPair bottom = At({15, 4, 0});
+  const RefDefPair end = At({0, 4, 3});
+};
+
+TEST_F(SolverRulesTest, ASoftRuleOfEachPlainTypeIsOneComponentOverItsEntities) {
+  struct Case {
+    RuleType type;
+    DimSysRuleType expected;
+  };
+  for (const Case& c : {Case{RuleTypeDoNotMove, DimSysRuleTypeDoNotMove},
+                        Case{RuleTypeDoNotRotate, DimSysRuleTypeDoNotRotate},
+                        Case{RuleTypeMinimiseTranslation, DimSysRuleTypeMinimiseTranslation},
+                        Case{RuleTypeKeepParallel, DimSysRuleTypeKeepParallel},
+                        Case{RuleTypeKeepDistance, DimSysRuleTypeKeepDistance}}) {
+    SCOPED_TRACE(c.type);
+    const auto rule = Make(Rule(c.type, {left, bottom}));
+    ASSERT_TRUE(rule);
+    ASSERT_TRUE(rule->GetRuleNode());
+    EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusRuleNodeMade);
+    EXPECT_THAT(TypesOf(*rule), ElementsAre(c.expected));
+    EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+                ElementsAre(ElementsAre(NodeOf(left), NodeOf(bottom))));
+    EXPECT_TRUE(rule->GetRuleNode()->GetGaltorNode());
+  }
+}
+
+TEST_F(SolverRulesTest, ARuleTypeWithoutASolverFormBuildsNoRule) {
+  DimSysRuleType type = DimSysRuleTypeKeepDistance;
+  EXPECT_FALSE(SolverRule::RuleTypeToDimSysRuleType(RuleTypeTreatAsBlend, type));
+  EXPECT_EQ(type, DimSysRuleTypeDoNotMove);
+  EXPECT_FALSE(Make(Rule(RuleTypeTreatAsBlend, {left})));
+  EXPECT_EQ(solver.AddOrUpdateRule(Rule(RuleTypeTreatAsBlend, {left}), 0.0,
+                                   Solver::RuleUpdateBehaviourNone),
+            nullptr);
+}
+
+TEST_F(SolverRulesTest, AHardDoNotMoveFixesItsEntitiesAndMakesNeitherNodeNorBond) {
+  const auto rule = Make(Hard(Rule(RuleTypeDoNotMove, {left, floor})));
+  ASSERT_TRUE(rule);
+  EXPECT_FALSE(rule->GetRuleNode());
+  EXPECT_FALSE(rule->GetHardRuleBond());
+  EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusNone);
+  EXPECT_TRUE(NodeOf(left)->IsFixed());
+  EXPECT_TRUE(NodeOf(floor)->IsFixed());
+  EXPECT_FALSE(solver.FindGeometry(right));
+}
+
+TEST_F(SolverRulesTest, AHardRuleOfAKindWithoutAHardFormBuildsNothingAndSucceeds) {
+  RuleData data = Hard(Rule(RuleTypeDoNotMove, {left}));
+  data.SetInternalRuleType(RuleData::InternalRuleTypePlanarAngleGlobalRotation);
+  const auto rule = Make(data);
+  ASSERT_TRUE(rule);
+  EXPECT_FALSE(rule->GetHardRuleBond());
+  EXPECT_FALSE(solver.FindGeometry(left));
+}
+
+TEST_F(SolverRulesTest, WithoutFixedBaseLinesAHardOrthoLockingRuleFails) {
+  // The interaction's default ortho-locking mode makes no lines.
+  EXPECT_TRUE(solver.GetHardOrthoLockingConstruction().GetFixedBaseAxisLines().empty());
+  EXPECT_FALSE(Make(Hard(Rule(RuleTypeDoNotRotate, {left}, {0, 0, 1}))));
+}
+
+class HardOrthoLockingTest : public SolverRulesTest {
+ protected:
+  bool LockByRelations() {
+    session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased);
+    return true;
+  }
+
+  const bool locked = LockByRelations();
+  Solver locking{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  const std::vector<GeometryBase*>& lines =
+      locking.GetHardOrthoLockingConstruction().GetFixedBaseAxisLines();
+};
+
+TEST_F(HardOrthoLockingTest, AHardRuleIsTiedToTheFixedLineAlongItsDirection) {
+  ASSERT_THAT(lines, SizeIs(3));
+  struct Case {
+    RuleType type;
+    Vec direction;
+    int line;
+    DimSysDType bond;
+  };
+  for (const Case& c : {Case{RuleTypeDoNotRotate, {0, 0, -2}, 2, DimSysDTypeParallel},
+                        Case{RuleTypeRelativeAngle, {3, 0, 0}, 0, DimSysDTypePerpendicular}}) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<SolverRule> rule(
+        SolverRule::Create(&locking, Hard(Rule(c.type, {left}, c.direction)), 0.0));
+    ASSERT_TRUE(rule);
+    auto* bond = dynamic_cast<TypedBond*>(rule->GetHardRuleBond());
+    ASSERT_TRUE(bond);
+    DimSysDType type = DimSysDTypeDistance;
+    ASSERT_TRUE(bond->GetDType(type));
+    EXPECT_EQ(type, c.bond);
+    EXPECT_THAT(bond->GetGeoms(), ElementsAre(locking.FindGeometry(left), lines[c.line]));
+    double value = 1.0;
+    bond->GetValue(value);
+    EXPECT_EQ(value, 0.0);
+    EXPECT_TRUE(bond->GetGaltorNode());
+  }
+  // Between two axes, and of a type without a hard form, nothing is tied.
+  EXPECT_FALSE(SolverRule::Create(&locking, Hard(Rule(RuleTypeDoNotRotate, {left}, {1, 1, 0})),
+                                  0.0));
+  EXPECT_FALSE(SolverRule::Create(&locking, Hard(Rule(RuleTypeKeepRadius, {left}, {0, 0, 1})),
+                                  0.0));
+}
+
+TEST_F(SolverRulesTest, UpdatingByPriorityKeepsTheNodeAndRebuildingReplacesIt) {
+  const auto rule = Make(Rule(RuleTypeDoNotMove, {left}), 3.0);
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  RuleNode* first = rule->GetRuleNode();
+  rule->UpdateRule(Solver::RuleUpdateBehaviourPriority, 7.0);
+  EXPECT_EQ(rule->GetRuleNode(), first);
+  EXPECT_EQ(first->GetC1Priority(), 7.0);
+  rule->UpdateRule(Solver::RuleUpdateBehaviourNone, 9.0);
+  EXPECT_EQ(first->GetC1Priority(), 7.0);
+  rule->UpdateRule(Solver::RuleUpdateBehaviourRebuild, 5.0);
+  ASSERT_TRUE(rule->GetRuleNode());
+  EXPECT_NE(rule->GetRuleNode(), first);
+  EXPECT_EQ(rule->GetRuleNode()->GetC1Priority(), 5.0);
+  rule->RemoveRuleNode();
+  EXPECT_FALSE(rule->GetRuleNode());
+  // Without a node, neither an update nor a rebuild makes one.
+  rule->UpdateRule(Solver::RuleUpdateBehaviourRebuild, 1.0);
+  rule->RebuildRuleNode(1.0);
+  EXPECT_FALSE(rule->GetRuleNode());
+}
+
+TEST_F(SolverRulesTest, KeepRigidBetweenFreeFacesHoldsACopyOfTheSecondInAGroupAroundTheFirst) {
+  // An entity that no reference names has no behaviour, and so no group of its own.
+  EXPECT_FALSE(Make(Rule(RuleTypeKeepRigid, {left, bottom})));
+  ASSERT_TRUE(Reference::Create(session, left.entity));
+  const auto rule = Make(Rule(RuleTypeKeepRigid, {left, bottom}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepCoincident));
+  const auto& groups = solver.GetRigidGroups();
+  ASSERT_TRUE(groups.contains(left));
+  ASSERT_THAT(groups.at(left), SizeIs(1));
+  Set* set = groups.at(left).front()->GetBodyLevelSet(nullptr);
+  ASSERT_TRUE(set);
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  auto* copy = dynamic_cast<GeometryBase*>(component[0]);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetSet(), set);
+  EXPECT_NE(copy, NodeOf(bottom));
+  EXPECT_EQ(component[1], NodeOf(bottom));
+  EXPECT_TRUE(copy->IsParallel(NodeOf(bottom)));
+}
+
+TEST_F(SolverRulesTest, KeepRigidWithTheSecondInASetCopiesTheFirstIntoThatSet) {
+  Geometry* held = solver.GetOrMakeGeometry(bottom, true, false);
+  held->AddToGaltor();
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, held);
+  const auto rule = Make(Rule(RuleTypeKeepRigid, {left, bottom}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  EXPECT_EQ(static_cast<GeometryBase*>(component[0])->GetSet(), set);
+  EXPECT_EQ(component[1], NodeOf(left));
+  EXPECT_FALSE(solver.GetRigidGroups().contains(left));
+}
+
+TEST_F(SolverRulesTest, KeepPerpendicularKeepsTheFirstParallelToALineSquareToTheSecond) {
+  const auto rule = Make(Rule(RuleTypeKeepPerpendicular, {left, end}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepParallel));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  EXPECT_EQ(component[0], NodeOf(left));
+  auto* line = dynamic_cast<GeometryBase*>(component[1]);
+  ASSERT_TRUE(line && line->IsOfGType(DimSysGTypeLine));
+  Dir direction;
+  ASSERT_TRUE(line->GetDirection(direction, true));
+  EXPECT_TRUE(direction.IsParallel(Dir::ZAxis()));
+  EXPECT_TRUE(solver.AlreadyHasBond(line, NodeOf(end), DimSysDTypePerpendicular));
+}
+
+TEST_F(SolverRulesTest, ATranslationOfATiltedFaceInASetActsOnTheSet) {
+  Geometry* held = solver.GetOrMakeGeometry(left, true, false);
+  held->AddToGaltor();
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, held);
+  const auto across = Make(Rule(RuleTypeTranslateInDir, {left}, {1, 0, 0}));
+  ASSERT_TRUE(across && across->GetRuleNode());
+  EXPECT_THAT(across->GetRuleNode()->GetGNodeArrays(), ElementsAre(ElementsAre(set)));
+  const auto along = Make(Rule(RuleTypeTranslateInDir, {left}, {0, 0, 1}));
+  ASSERT_TRUE(along && along->GetRuleNode());
+  EXPECT_THAT(along->GetRuleNode()->GetGNodeArrays(), ElementsAre(ElementsAre(held)));
+  EXPECT_THAT(along->GetRuleNode()->GetTranslateDirOrAxisArray(), ElementsAre(Vec(0, 0, 1)));
+}
+
+TEST_F(SolverRulesTest, ARuleOnARigidSetIsRegisteredOnItEvenWhenItGetsNoNode) {
+  Geometry* held = solver.GetOrMakeGeometry(left, true, false);
+  held->AddToGaltor();
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, held);
+  // A set absorbed into another rebuilds the rules registered on it.
+  const RuleData data = Rule(RuleTypeTranslateInDir, {left}, {1, 0, 0});
+  ASSERT_TRUE(solver.AddOrUpdateRule(data, 0.0, Solver::RuleUpdateBehaviourNone));
+  RuleNode* before = solver.FindRuleNode(data);
+  Set* kept = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionSets(kept, set);
+  RuleNode* after = solver.FindRuleNode(data);
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_THAT(after->GetGNodeArrays(), ElementsAre(ElementsAre(kept)));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
