@@ -239,8 +239,8 @@ TEST_F(BodyStarTest, ARigidGroupOverAnInstancesFaceIsDraggedWithIt) {
   EXPECT_THAT(ShiftOf(solver.FindGeometry({top, nullptr})), IsVec(0, 0, 0));
 }
 
-// A positioning group moves its instance as a whole, through the instance's own frame; the part's
-// frame stays fixed.
+// A positioning group moves its instance as a whole; in the part's frame, which the group's
+// body-level set stands for, nothing moves.
 TEST_F(BodyStarTest, ARigidGroupOverAPositioningInstancesFaceMovesTheInstance) {
   BodyStar* star = MakeStar(1);
   Instance* instance = placed.front();
@@ -252,7 +252,8 @@ TEST_F(BodyStarTest, ARigidGroupOverAPositioningInstancesFaceMovesTheInstance) {
   ASSERT_NE(group, nullptr);
   ASSERT_NE(group->GetDragSet(), nullptr);
   EXPECT_FALSE(group->GetDragSet()->IsFixed());
-  EXPECT_TRUE(star->GetStarCentre()->GetMainSet()->IsFixed());
+  EXPECT_EQ(group->GetBodyLevelSet(instance), star->GetStarCentre()->GetMainSet());
+  EXPECT_TRUE(group->GetBodyLevelSet(instance)->IsFixed());
   EXPECT_EQ(solver.FindGeometry({top, instance})->GetSet(), group->GetDragSet());
   Drag(group->GetDragSet(), {0, 0, 1}, 1.5);
   EXPECT_THAT(ShiftOf(solver.FindGeometry({top, instance})), IsVec(0, 0, 1.5));

@@ -334,20 +334,24 @@ Set* RigidGroup::MakeBodyLevelSet(Interaction* interaction, Instance* instance) 
       if (set) sets.insert(set);
     }
   }
-  // Positioned entities are rigid with the frame of their instance, which for no instance is the
-  // part's own, fixed frame. The centre's set would fix an instance that is meant to move.
-  if (BehaviourOfFirstBody(part) == ReferenceBehaviourPositioning) {
+  // A positioned entity keeps its shape: in the part's frame it is rigid with the star's centre.
+  const bool positioning = BehaviourOfFirstBody(part) == ReferenceBehaviourPositioning;
+  if (positioning) {
     ZELMOPart key = part;
-    BodyStar* star = solver_->GetBodyStar(&key);
-    StarElement* element = star ? star->GetStarElement(instance) : nullptr;
-    if (Set* main = element ? element->GetMainSet() : nullptr) sets.insert(main);
+    if (BodyStar* star = solver_->GetBodyStar(&key)) {
+      if (Set* main = star->GetStarCentre()->GetMainSet()) sets.insert(main);
+    }
   }
   Set* set = MergeSets(solver_, sets);
   if (!set) set = Set::Create(solver_->GetDimSys(), /*addNow=*/true);
   AddUserOnce(set);
+  // The node of a positioned entity in an instance moves with the instance, in the instance's
+  // own set; drawn into this set it would fix the instance to the part's frame.
+  const bool keepNodes = positioning && instance;
   for (Tag tag : tags) {
     const RefDefPair pair{tag, instance};
-    if (Geometry* node = solver_->FindGeometry(pair)) solver_->UnionGeometryWithSet(set, node);
+    Geometry* node = keepNodes ? nullptr : solver_->FindGeometry(pair);
+    if (node) solver_->UnionGeometryWithSet(set, node);
     solver_->AddRigidGroupOfPair(pair, this);
   }
   return set;
