@@ -14,7 +14,9 @@ namespace ZELMOUNIT017 {
 class ContourFlange;
 class EntityChangeDataUnit;
 class Interaction;
+class Mirror;
 class Reference;
+class Relation;
 
 using ZELMO::Array;
 
@@ -97,6 +99,17 @@ class Implementation {
   // failures.
   static void ValidateUnderFeatureFace(Interaction& interaction, int featureType, Tag feature,
                                        int count, const Tag* face, ResultType& result);
+
+  // ---- Relations and mirrors as the relation and mirror calls give them ----
+
+  // For tangent, symmetric and offset relations: the members of the two sides that satisfy it,
+  // pair by pair, each as (entity, instance or 0). False for other relations.
+  static bool GetPairsThatSatisfyRelation(const Relation* relation, int& count,
+                                          Array<Array<int>>& first, Array<Array<int>>& second);
+  // The first pair of places at which both mirrors, flattened, hold references: the first
+  // mirror's, then the second's. 1 when there is one, else 0.
+  static int GetPrimaryMirrorReferences(const Mirror& first, const Mirror& second,
+                                        std::vector<Reference*>& references);
 
   // ---- Conversions and checks that several calls share ----
 

@@ -1,0 +1,75 @@
+// What an application reads after a tracked call, and what it learns of found things.
+
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+TEST_F(ApiTest, ATrackedCallLeavesRecordsThatReadersAppend) {
+  const int reference = Ref(top);
+  Array<int> records;
+  const int count = Ok(api.TrackingGetZELMOData(&records));
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(Ok(api.TrackingGetZELMOData(&records)), count);
+  EXPECT_EQ(records.GetSize(), 2 * count);
+
+  bool named = false;
+  for (int i = 0; i < count; ++i) {
+    Array<int> tags;
+    const int news = Ok(api.TrackingDataGetNewTags(records[i], &tags));
+    EXPECT_EQ(Ok(api.TrackingDataGetNewTags(records[i], &tags)), news);
+    EXPECT_EQ(tags.GetSize(), 2 * news);
+    for (int tag : tags) named = named || tag == reference;
+  }
+  EXPECT_TRUE(named);
+
+  // A call that changes nothing leaves every list empty.
+  Ok(api.CreateMark());
+  EXPECT_EQ(Ok(api.TrackingGetZELMOData(nullptr)), 0);
+  EXPECT_EQ(Ok(api.TrackingGetCorvaneLabelData(nullptr)), 0);
+  EXPECT_EQ(Ok(api.TrackingGetCorvaneMapData(nullptr)), 0);
+  EXPECT_EQ(Ok(api.TrackingGetZELMOUpdateData(nullptr)), 0);
+  EXPECT_EQ(api.TrackingDataGetType(records[0]).code, ResultTypeFailure);
+  EXPECT_EQ(api.TrackingDataGetOldTags(reference, nullptr).code, ResultTypeFailure);
+}
+
+TEST_F(ApiTest, FoundThingsAreRefusedForTagsOfAnythingElse) {
+  const int reference = Ref(top);
+  struct Row {
+    const char* name;
+    ResultType code;
+    ResultType expected;
+  };
+  OffsetClusterData offset;
+  Array<int> sides;
+  const Row rows[] = {
+      {"type", api.FoundDataGetType(reference).code, ResultTypeFailure},
+      {"state", api.FoundDataGetState(0).code, ResultTypeFailure},
+      {"object", api.FoundDataGetObject(reference).code, ResultTypeBadInput},
+      {"member state", api.FoundDataGetMemberState(reference, top, 0).code, ResultTypeBadInput},
+      {"set member state", api.FoundDataSetMemberState(reference, top, 0, FoundDataStateRelax).code,
+       ResultTypeBadInput},
+      {"set state", api.FoundDataSetState(reference, FoundDataStateRelax).code, ResultTypeFailure},
+      {"offset", api.FoundDataGetOffsetData(reference, offset).code, ResultTypeFailure},
+      {"shell", api.FoundDataGetShellData(reference, sides, sides, nullptr).code,
+       ResultTypeFailure},
+      {"class", api.FoundDataCreateEquivalenceClass(reference, EquivalenceClassType(0)).code,
+       ResultTypeFailure},
+      {"found value", api.GetFoundRelationValue(reference).code, ResultTypeNotSupported},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.name;
+  Array<int> found{7};
+  EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 0);
+  EXPECT_EQ(found, (Array<int>{7}));
+}
+
+TEST_F(ApiTest, AVirtualVertexOfNothingIsTheStartingPoint) {
+  Position corner{1, 1, 1};
+  const Result<bool> none = api.GenerateVirtualVertexPosition({}, {1, 2, 3}, corner);
+  EXPECT_FALSE(none.value);
+  EXPECT_EQ(none.code, ResultTypeFailure);
+  EXPECT_EQ(corner, (Position{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace ZELMO
