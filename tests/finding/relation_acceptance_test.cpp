@@ -1,0 +1,155 @@
+// The acceptance of found relations and the cluster filter, on a block with two pockets across
+// it: three tops on z = 4 and two pocket floors on z = 2.
+
+#include "finding/found_relation_data.h"
+#include "finding/relation_finder.h"
+#include "finding/relation_finder_cluster_data.h"
+#include "finding/relation_finder_info.h"
+#include "model/references/reference_base.h"
+#include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "support/solids.h"
+#include "toolkit/offsets.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class RelationAcceptanceTest : public SessionTest {
+ protected:
+  FoundRelationData Record(RelationType type, Tag from, Tag to) const {
+    return FoundRelationData(session, 1, type, nullptr, from, nullptr, to, nullptr, kNullTag);
+  }
+  void SetCoincident(const std::vector<Tag>& faces) {
+    ResultType coincidence = ResultTypeOk;
+    ToolkitFaceSetCoincident(session->GetVersion(), faces, &coincidence);
+    ASSERT_EQ(coincidence, ResultTypeOk);
+  }
+
+  const SLB_tag body =
+      CutPocket(CutPocket(MakeBlock(10, 6, 4), {2, -1, 2}, {3, 7, 5}), {6, -1, 2}, {7, 7, 5});
+  const Tag left = FaceAt(body, {1, 3, 4});
+  const Tag middle = FaceAt(body, {5, 3, 4});
+  const Tag right = FaceAt(body, {9, 3, 4});
+  const Tag firstFloor = FaceAt(body, {2.5, 3, 2});
+  const Tag secondFloor = FaceAt(body, {6.5, 3, 2});
+  const Tag base = FaceAt(body, {5, 3, 0});
+  RelationFinder& finder = session->GetRelationFinder();
+};
+
+TEST_F(RelationAcceptanceTest, ClusterFilterLetsOneRelationOfATypeThroughBetweenClusters) {
+  SetCoincident({left, middle});
+  SetCoincident({firstFloor, secondFloor});
+  RelationFinderClusterData clusters(session);
+  std::string reason;
+  const auto wanted = [&](const FoundRelationData& record) {
+    return clusters.IsWantedRelation(record, &reason, true, true, true, true);
+  };
+
+  EXPECT_FALSE(wanted(Record(RelationTypeCoPlanar, left, middle)));
+  EXPECT_EQ(reason, "Between Cluster Faces");
+  // Between two clusters, once per type, in either direction.
+  EXPECT_TRUE(wanted(Record(RelationTypeParallel, left, firstFloor)));
+  EXPECT_EQ(reason, "Between Two Clusters");
+  EXPECT_FALSE(wanted(Record(RelationTypeParallel, secondFloor, middle)));
+  EXPECT_TRUE(wanted(Record(RelationTypePerpendicular, middle, secondFloor)));
+  // Between a cluster and a face of none, likewise.
+  EXPECT_TRUE(wanted(Record(RelationTypeCoPlanar, right, middle)));
+  EXPECT_EQ(reason, "Between Cluster and Reference");
+  EXPECT_FALSE(wanted(Record(RelationTypeCoPlanar, left, right)));
+  EXPECT_TRUE(wanted(Record(RelationTypeParallel, right, base)));
+  EXPECT_EQ(reason, "No Clusters");
+
+  std::vector<Tag> faces;
+  EXPECT_TRUE(clusters.GetClusterFaces(middle, faces));
+  EXPECT_EQ(faces, (std::vector<Tag>{std::min(left, middle), std::max(left, middle)}));
+  faces.clear();
+  EXPECT_FALSE(clusters.GetClusterFaces(right, faces));
+  EXPECT_TRUE(faces.empty());
+}
+
+TEST_F(RelationAcceptanceTest, BlendCheckFilteringAddsNoClusterRelations) {
+  SetCoincident({left, middle});
+  SetCoincident({firstFloor, secondFloor});
+  RelationFinderClusterData clusters(session);
+  RelationFinderClusterTester tester(&clusters);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(clusters.IsWantedRelation(Record(RelationTypeParallel, left, firstFloor), nullptr,
+                                          true, true, false, false));
+  }
+  EXPECT_EQ(tester.GetRelationArraySize(), 0);
+  EXPECT_TRUE(tester.IsBetweenTwoClusters(Record(RelationTypeParallel, left, firstFloor)));
+  EXPECT_TRUE(tester.IsBetweenOneClusterAndReference(Record(RelationTypeParallel, base, left)));
+}
+
+TEST_F(RelationAcceptanceTest, FixedMembersBlockByModeAndRepeatsAreRefused) {
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  info.AddFixed(left);
+  const auto accept = [&](FoundRelationData record, RelationFinder::AcceptMode mode) {
+    return finder.AcceptFoundRelation(record, info, mode, found, nullptr, nullptr);
+  };
+  // From the vary list a fixed from member is enough; from the next vary list both must be.
+  EXPECT_FALSE(accept(Record(RelationTypeParallel, left, base), RelationFinder::kAcceptFromVary));
+  EXPECT_TRUE(accept(Record(RelationTypeParallel, base, left), RelationFinder::kAcceptFromVary));
+  EXPECT_TRUE(
+      accept(Record(RelationTypeParallel, left, base), RelationFinder::kAcceptFromNextVary));
+  info.AddFixed(base);
+  EXPECT_FALSE(
+      accept(Record(RelationTypeParallel, left, base), RelationFinder::kAcceptFromNextVary));
+
+  FoundRelationData standing = Record(RelationTypeCoPlanar, middle, right);
+  standing.Accept(true, false);
+  info.GetFoundRelationDataArray().Add(standing, false);
+  EXPECT_FALSE(
+      accept(Record(RelationTypeCoPlanar, right, middle), RelationFinder::kAcceptFromVary));
+  EXPECT_TRUE(info.HasAcceptedEntity(base));
+}
+
+TEST_F(RelationAcceptanceTest, CoverageOfAPassJudgesOnlyLaterPasses) {
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  found.Add(Record(RelationTypeCoPlanar, left, middle), false);
+  found.Add(Record(RelationTypeCoPlanar, right, middle), false);
+  ASSERT_EQ(finder.AcceptFoundRelations(info, found, true), ResultTypeOk);
+  EXPECT_TRUE(found.GetAt(0).IsAccepted());
+  EXPECT_TRUE(found.GetAt(1).IsAccepted());
+  // Both far members go on to the next level.
+  EXPECT_TRUE(info.GetNextVaryInput().Contains(nullptr, middle));
+  EXPECT_TRUE(info.IsCoplanarCovered(middle, nullptr));
+
+  FoundRelationDataArray later(session);
+  later.Add(Record(RelationTypeCoPlanar, right, middle), false);
+  later.Add(Record(RelationTypeCoPlanar, base, left), false);
+  ASSERT_EQ(finder.AcceptFoundRelationsFrom(info, later, 0), ResultTypeOk);
+  // Both members covered: refused. Only one: decided on.
+  EXPECT_FALSE(later.GetAt(0).IsAccepted());
+  EXPECT_TRUE(later.GetAt(1).IsAccepted());
+}
+
+TEST_F(RelationAcceptanceTest, ConfigureLevelMakesTheCoplanarRelationsOfTheSeedTop) {
+  session->GetGeometricFindOptions()->SetRelationGeometryOption(
+      FindRelationTypeCoPlanar, FindGeometryTypePlane, FindGeometryTypePlane, 1);
+  // The finds ask the solver of the update, as configure would have built it.
+  ASSERT_TRUE(session->CreateUpdateManager());
+  session->GetUpdateManager()->CreateSolver();
+  RelationFinderInfo info(session, nullptr);
+  std::vector<Relation*> relations;
+  std::vector<Tag> marked;
+  ASSERT_TRUE(finder.FindForConfigureLevel(1, true, {{left, nullptr}}, info, relations, marked));
+  ASSERT_EQ(relations.size(), 2u);
+  std::set<Tag> partners;
+  for (Relation* relation : relations) {
+    EXPECT_EQ(relation->GetType(), RelationTypeCoPlanar);
+    EXPECT_TRUE(finder.IsFoundRelation(relation));
+    for (ReferenceBase* reference : relation->GetReferences()) {
+      partners.insert(reference->GetEntityTag());
+    }
+  }
+  EXPECT_EQ(partners, (std::set<Tag>{left, middle, right}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
