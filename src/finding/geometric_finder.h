@@ -9,6 +9,7 @@
 namespace ZELMOUNIT017 {
 
 class GeometricFindOptions;
+class SymmetryChain;
 
 // Finds the geometric relationships between one seed entity and the rest of the model.
 class GeometricFinder {
@@ -30,6 +31,13 @@ class GeometricFinder {
                                    const std::vector<RefDefPair>& secondSet,
                                    std::vector<RefDefPair>& first, std::vector<RefDefPair>& second,
                                    const RefDefPair& plane = {}, double value = 0.0);
+
+  // The chain of symmetries through the seed, found or taken from the cache; null for none.
+  SymmetryChain* FindSymmetryChain(const RefDefPair& seed);
+  // One sense per plane, in plane order: +1 or -1 for its two sides, 0 on the plane.
+  void ComputeSensesAboutSymmetryPlanes(const RefDefPair& entity,
+                                        const std::vector<RefDefPair>& planes,
+                                        std::vector<int>& senses);
 };
 
 }  // namespace ZELMOUNIT017
