@@ -4,16 +4,18 @@
 #include <iterator>
 
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/dependency_connections.h"
 #include "configure/framework/dependent_chamfer_connection.h"
+#include "configure/framework/single_fact_connections.h"
+#include "foundation/assertion.h"
+#include "io/info_collector.h"
+#include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/corner.h"
 #include "model/structures/mirror.h"
-#include "foundation/assertion.h"
-#include "io/info_collector.h"
-#include "kernel/slb_utils.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
@@ -179,6 +181,67 @@ void ConfigureConnectionArray::Adopt(NewConfigureConnection* connection) {
 
 void ConfigureConnectionArray::AddNewConfigureConnection(NewConfigureConnection* connection) {
   Adopt(connection);
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddConfigureConnectionIdenticalEquivalenceClass(
+    ConfigureConnectionIdenticalEC* connection) {
+  Adopt(connection);
+  if (EquivalenceClass* equivalenceClass = connection->GetEquivalentClass()) {
+    identicalClasses_[equivalenceClass] = connection;
+  }
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddConfigureConnectionOffsetRelation(
+    ConfigureConnectionOffsetRelation* connection) {
+  Adopt(connection);
+  if (Relation* relation = connection->GetRelation()) offsetRelations_[relation] = connection;
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddConfigureConnectionMirrorSymmetryPair(
+    ConfigureConnectionMirrorSymmetryPair* connection) {
+  Adopt(connection);
+  mirrorPairs_[connection->GetSymmetryPair()] = connection;
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddConfigureConnectionScaledEdge(
+    ConfigureConnectionScaledEdge* connection) {
+  Adopt(connection);
+  scaledEdges_[connection->GetEdge()] = connection;
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddContourFlangeMasterDependency(
+    ContourFlangeMasterDependency* connection) {
+  Adopt(connection);
+  contourFlangeDependencies_[connection->GetPosition()] = connection;
+  RegisterConnection(connection);
+}
+
+// With a third group the connection also stands for the opposite label.
+void ConfigureConnectionArray::AddCornerThicknessFaceConnection(
+    CornerThicknessFaceConnection* connection) {
+  Adopt(connection);
+  cornerThicknessFaces_[connection->GetLabel()].push_back(connection);
+  CornerThicknessFaceConnection::Label opposite;
+  if (connection->GetOppositeLabel(opposite)) cornerThicknessFaces_[opposite].push_back(connection);
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddDependentChamferConnection(
+    DependentChamferConnection* connection) {
+  Adopt(connection);
+  dependentChamfers_[connection->GetChamferData().GetChamferEntity()] = connection;
+  RegisterConnection(connection);
+}
+
+void ConfigureConnectionArray::AddPatternPositionConfigureConnection(
+    PatternPositionConfigureConnection* connection) {
+  Adopt(connection);
+  patternPositions_[connection->GetDependentPosition()] = connection;
   RegisterConnection(connection);
 }
 

@@ -204,6 +204,8 @@ class ConfigureConnectionOffsetRelation final : public NewConfigureConnection {
   ConfigureConnectionOffsetRelation(const ConfigureConnectionOffsetRelation&) = default;
 
   Relation* GetRelation() const { return relation_; }
+  // For a copy that names the faces swept from profile edges in place of the edges.
+  void SetEntities(const std::vector<Tag>& entities) { entities_ = entities; }
 
   // The dependent offset that a new value of the relation gives the toolkit. The face changer
   // calls it once per offset relation that an evaluate operation changes, with the faces that it
