@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "cache/chamfer_data_unit.h"
-#include "kernel/entity_class.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "kernel/entity_class.h"
 
 struct SLB_interval_s;
 
@@ -182,8 +182,8 @@ class ChamferChainFinder {
                               bool& supported);
   std::size_t FindChamferChainsInBodies(Interaction& interaction,
                                         const EntityIdentifyChamfersOptions* options,
-                                        const std::vector<ZELMOBody>& bodies,
-                                        ChamferChainList& out, ResultType& result);
+                                        const std::vector<ZELMOBody>& bodies, ChamferChainList& out,
+                                        ResultType& result);
   static void CopyChainDataFromLocal(const Chain& from, Chain& to, ChamferChainList& owner);
   static void CopyChainsFromLocal(const Chains& from, ChamferChainList& to);
 
@@ -217,8 +217,7 @@ class ChamferChainFinder {
                                          const ChamferChainLink& link, Tags& coincident);
   static bool ChamfersAreCoincident(Interaction& interaction, const ChamferChainLink& a,
                                     const ChamferChainLink& b);
-  static std::set<Tag> GetFacesAroundChamferEdges(const ChamferDataUnit& record,
-                                                  const Tags& edges);
+  static std::set<Tag> GetFacesAroundChamferEdges(const ChamferDataUnit& record, const Tags& edges);
   static Tags FaceGetBoundaryLoopEdges(Tag face);
   static bool ChamferFaceGetExternalLoopEdges(Tag face, Tags& edges);
 

@@ -7,12 +7,13 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 
+struct Xform;
+
 namespace ZELMOUNIT017 {
 
 class CloneFeatureDataUnit;
 class FindGeometricCloneFeaturesOptions;
 class Interaction;
-struct Xform;
 
 // Whether a clone search runs in one part or across the instances of an assembly.
 enum class CloneInternalSymmetryType { kPart = 0, kAssembly = 1 };

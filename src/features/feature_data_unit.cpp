@@ -13,9 +13,8 @@ ZELMO::Array<double> ThreeDoubles(const Vec& value) { return {value.x, value.y, 
 
 FeatureDataUnit::FeatureDataUnit() : zAxis_(Dir::ZAxis()), xAxis_(Dir::XAxis()) {}
 
-FeatureDataUnit::FeatureDataUnit(FindGeometricFeatureType type, const Vec& origin,
-                                 const Dir& zAxis, const Dir& xAxis, const Tags& unders,
-                                 const Tags& faces)
+FeatureDataUnit::FeatureDataUnit(FindGeometricFeatureType type, const Vec& origin, const Dir& zAxis,
+                                 const Dir& xAxis, const Tags& unders, const Tags& faces)
     : type_(type), origin_(origin), zAxis_(zAxis), xAxis_(xAxis), unders_(unders), faces_(faces) {}
 
 FeatureDataUnit::~FeatureDataUnit() = default;
@@ -23,8 +22,7 @@ FeatureDataUnit::~FeatureDataUnit() = default;
 bool FeatureDataUnit::operator==(const FeatureDataUnit& other) const {
   if (this == &other) return true;
   return type_ == other.type_ && zAxis_.IsEqual(other.zAxis_) && xAxis_.IsEqual(other.xAxis_) &&
-         origin_.IsCoincident(other.origin_) && unders_ == other.unders_ &&
-         faces_ == other.faces_;
+         origin_.IsCoincident(other.origin_) && unders_ == other.unders_ && faces_ == other.faces_;
 }
 
 void FeatureDataUnit::GetFaces(Tags& faces) const {

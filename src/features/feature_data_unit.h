@@ -12,9 +12,9 @@ namespace ZELMO {
 class FeatureData;
 }
 
-namespace ZELMOUNIT017 {
-
 struct Xform;
+
+namespace ZELMOUNIT017 {
 
 // One recognised feature: the faces that make it, the faces it stands on (its unders) and a
 // placement, an origin with an x and a z axis. The common base of holes, clones and patterns of

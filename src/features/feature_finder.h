@@ -10,6 +10,8 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 
+struct Xform;
+
 namespace ZELMOUNIT017 {
 
 class BlendDataUnit;
@@ -28,7 +30,6 @@ class NotchBlendFinder;
 class Slotdog;
 class SlotdogFinder;
 class ZELMOBody;
-struct Xform;
 
 // The one object through which the engine runs its feature recognisers, one of each kind for one
 // interaction. Records that are handed out by pointer belong to the recogniser that made them, and
@@ -72,7 +73,8 @@ class FeatureFinder {
 
   // ---- Holes and clones ----
 
-  int FindHoles(const std::vector<ZELMOBody>& bodies, const FindGeometricHoleFeaturesOptions* options,
+  int FindHoles(const std::vector<ZELMOBody>& bodies,
+                const FindGeometricHoleFeaturesOptions* options,
                 std::vector<HoleFeatureDataUnit*>& holes, ResultType& result);
   // Copies of the sample among the bodies at `searched`. Whatever the search changes in the
   // bodies' partitions is undone before it returns; the records found survive.

@@ -17,8 +17,8 @@ struct Axis {
 
 std::optional<Axis> CanonicalAxis(Tag entity) {
   Axis axis;
-  const EntityClass type = SLBUtils().GetGeometryData(
-      entity, {.position = &axis.point, .direction = &axis.direction});
+  const EntityClass type =
+      SLBUtils().GetGeometryData(entity, {.position = &axis.point, .direction = &axis.direction});
   switch (type) {
     case EntityClass::kLine:
     case EntityClass::kPlane:

@@ -1,0 +1,326 @@
+#include "features/chamfer_chain_finder.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "features/chamfer_chain_threshold_options.h"
+#include "features/chamfer_finder.h"
+#include "features/feature_finder.h"
+#include "features/identify_chamfers_options.h"
+#include "model/parts/profile.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
+using Tags = std::vector<Tag>;
+using Chains = FeatureFinder::ChamferChains;
+
+Tags EntitiesOf(const std::vector<ChamferDataUnit*>& chain) {
+  Tags entities;
+  for (const ChamferDataUnit* record : chain) entities.push_back(record->GetChamferEntity());
+  return entities;
+}
+
+class ChamferChainTest : public SessionTest {
+ protected:
+  Chains BestChains(Tag body) {
+    Chains chains;
+    finder.FindBestChamferChains(*session, nullptr, {ZELMOBody(body)}, chains, result);
+    return chains;
+  }
+
+  FeatureFinder finder{*session};
+};
+
+TEST_F(ChamferChainTest, OneChamferOfABlockIsOneChainAndTheRivalReadingsAreDropped) {
+  const Tag body = MakeChamferedBlock(40, 30, 20, 2);
+  const Chains chains = BestChains(body);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains[0].size(), 1u);
+  const ChamferDataUnit& chamfer = *chains[0][0];
+  EXPECT_EQ(chamfer.GetChamferEntity(), FaceAt(body, {39, 15, 19}));
+  EXPECT_EQ(chamfer.GetUnders(),
+            (ChamferDataUnit::TagLists{{FaceAt(body, {20, 15, 20})}, {FaceAt(body, {40, 15, 9})}}));
+  EXPECT_THAT(chamfer.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+}
+
+TEST_F(ChamferChainTest, AChamferOfUnequalSetbacksFormsNoChain) {
+  const Tag body = MakeProfiledBar({{0, 0}, {40, 0}, {40, 17}, {38, 20}, {0, 20}}, 30);
+  EXPECT_THAT(BestChains(body), IsEmpty());
+  EXPECT_EQ(result, ResultTypeOk);
+}
+
+TEST_F(ChamferChainTest, TheCutsRoundATopAreOneChain) {
+  const Tag body = ChamferEdgesAt(MakeBlock(40, 30, 20),
+                                  {{20, 0, 20}, {40, 15, 20}, {20, 30, 20}, {0, 15, 20}}, 1);
+  const Chains chains = BestChains(body);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_THAT(EntitiesOf(chains[0]),
+              UnorderedElementsAre(FaceAt(body, {20, 0.5, 19.5}), FaceAt(body, {39.5, 15, 19.5}),
+                                   FaceAt(body, {20, 29.5, 19.5}), FaceAt(body, {0.5, 15, 19.5})));
+}
+
+TEST_F(ChamferChainTest, ThreeCutsAndTheirCornerAreOneChain) {
+  const Tag body = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 2);
+  const Chains chains = BestChains(body);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_THAT(EntitiesOf(chains[0]),
+              UnorderedElementsAre(FaceAt(body, {11, 1, 1}), FaceAt(body, {1, 11, 1}),
+                                   FaceAt(body, {1, 1, 11}), FaceAt(body, {1, 1.5, 1.5})));
+  const auto vertex = std::ranges::count_if(chains[0], [](const ChamferDataUnit* record) {
+    return record->GetChamferType() == ChamferTypeVertex;
+  });
+  EXPECT_EQ(vertex, 1);
+}
+
+TEST_F(ChamferChainTest, ABodyOfAnotherKindIsRefused) {
+  const Tag line = utils.LineCreate({}, Dir::XAxis());
+  const ZELMOBody wire(utils.CurvesMakeWireBody({line}, {{0, 3}}, false));
+  Chains chains;
+  EXPECT_EQ(finder.FindBestChamferChains(*session, nullptr, {wire}, chains, result), 0u);
+  EXPECT_EQ(result, ResultTypeNotSupported);
+}
+
+TEST_F(ChamferChainTest, ASearchFromOneCutSplitsItsChainAndReportsTheRest) {
+  const Tag body = ChamferEdgesAt(MakeBlock(40, 30, 20),
+                                  {{20, 0, 20}, {40, 15, 20}, {20, 30, 20}, {0, 15, 20}}, 1);
+  const Tag seed = FaceAt(body, {20, 0.5, 19.5});
+  const Tag top = FaceAt(body, {20, 15, 20});
+  Chains within, outside;
+  std::set<Tag> rejected;
+  const int count = finder.FindGeometricChamfersWithin(
+      session, session->GetDefaultEntityIdentifyChamfersOptions(), {seed, top}, within, outside,
+      rejected, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(within.size(), 1u);
+  EXPECT_THAT(EntitiesOf(within[0]), ElementsAre(seed));
+  ASSERT_EQ(outside.size(), 1u);
+  EXPECT_THAT(EntitiesOf(outside[0]),
+              UnorderedElementsAre(FaceAt(body, {39.5, 15, 19.5}), FaceAt(body, {20, 29.5, 19.5}),
+                                   FaceAt(body, {0.5, 15, 19.5})));
+  EXPECT_TRUE(rejected.contains(top));
+}
+
+TEST_F(ChamferChainTest, ASearchFromFacesThatAreNoChamfersFindsNothing) {
+  Chains within, outside;
+  std::set<Tag> rejected;
+  EXPECT_EQ(finder.FindGeometricChamfersWithin(session,
+                                               session->GetDefaultEntityIdentifyChamfersOptions(),
+                                               {top, side}, within, outside, rejected, result),
+            0);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_THAT(within, IsEmpty());
+  EXPECT_THAT(rejected, UnorderedElementsAre(top, side));
+}
+
+// ---- Profile edges ----
+
+class ProfileChamferTest : public ChamferChainTest {
+ protected:
+  // A closed polygon of lines in the plane z = 0, made a profile.
+  ZELMOBody MakeProfile(const std::vector<std::pair<double, double>>& corners) {
+    std::vector<Tag> lines;
+    std::vector<SLB_interval_s> intervals;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const auto& [x0, y0] = corners[i];
+      const auto& [x1, y1] = corners[(i + 1) % corners.size()];
+      const Vec from(x0, y0, 0), to(x1, y1, 0);
+      lines.push_back(utils.LineCreate(from, Dir(to - from)));
+      intervals.push_back({0, from.DistanceTo(to)});
+    }
+    const ZELMOBody wire(utils.CurvesMakeWireBody(lines, intervals, false, &edges));
+    Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+    return wire;
+  }
+  // The edge from corner i to the next.
+  Tag Edge(int i) const { return edges[i]; }
+
+  bool Recognise(Tag edge, ChamferDataUnit& record, ChamferType type = ChamferTypeEdgeOffset) {
+    return chamfers.EntityIsChamfer(session->GetVersion(), edge,
+                                    ChamferDataUnit::ChamferEntityType::kEdge, type, record,
+                                    &result);
+  }
+
+  std::vector<Tag> edges;
+  ChamferFinder chamfers{session};
+};
+
+TEST_F(ProfileChamferTest, RecognisesTheCutCornerOfARectangleForEitherType) {
+  MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
+  for (ChamferType type : {ChamferTypeEdgeOffset, ChamferTypeFaceOffset}) {
+    ChamferDataUnit record;
+    ASSERT_TRUE(Recognise(Edge(2), record, type));
+    EXPECT_EQ(record.GetChamferEntityType(), ChamferDataUnit::ChamferEntityType::kEdge);
+    // The longer neighbour first, with the setback along it.
+    EXPECT_EQ(record.GetUnders(), (ChamferDataUnit::TagLists{{Edge(3)}, {Edge(1)}}));
+    EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(3, 1e-9)));
+    EXPECT_THAT(record.GetOrientations(),
+                ElementsAre(ChamferOrientationTypeUnknown, ChamferOrientationTypeUnknown));
+  }
+}
+
+TEST_F(ProfileChamferTest, UnequalLegsKeepTheirSetbacksWithTheirNeighbours) {
+  MakeProfile({{0, 0}, {30, 0}, {30, 17}, {28, 20}, {0, 20}});
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(Edge(2), record));
+  EXPECT_EQ(record.GetUnders(), (ChamferDataUnit::TagLists{{Edge(3)}, {Edge(1)}}));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(3, 1e-9)));
+}
+
+TEST_F(ProfileChamferTest, KeepsTheStageAtWhichAnEdgeWasRefused) {
+  MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
+  ChamferDataUnit record;
+  // Between two parallel sides the neighbour lines never meet.
+  EXPECT_FALSE(Recognise(Edge(0), record));
+  EXPECT_EQ(chamfers.GetEdgeIsChamferFailCondition(),
+            EdgeIsChamferFailCondition::kNoCornerBeyondEnds);
+  EXPECT_FALSE(Recognise(FaceAt(block.GetTag(), {5, 3, 4}), record));
+  EXPECT_EQ(result, ResultTypeBadInput);
+}
+
+TEST_F(ProfileChamferTest, AnEqualCutOfAProfileIsAChainOfItsOwn) {
+  const ZELMOBody wire = MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
+  Chains chains;
+  finder.FindBestChamferChains(*session, nullptr, {wire}, chains, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(Edge(2)));
+}
+
+// ---- Thresholds and measures ----
+
+using ChamferThresholdTest = SessionTest;
+
+TEST_F(ChamferThresholdTest, ABoundIsSetFromZeroWithinTolerance) {
+  EXPECT_TRUE(ChamferChainFinderThresholdOptions::IsSet(0.0));
+  EXPECT_TRUE(ChamferChainFinderThresholdOptions::IsSet(-1e-9));
+  EXPECT_FALSE(ChamferChainFinderThresholdOptions::IsSet(-0.5));
+  ChamferChainFinderThresholdOptions options(*session);
+  double minimum = 7, maximum = 8;
+  bool hasMinimum = true, hasMaximum = true;
+  options.GetOptionalThresholdOffsetRange(minimum, maximum, hasMinimum, hasMaximum);
+  EXPECT_FALSE(hasMinimum);
+  EXPECT_FALSE(hasMaximum);
+  EXPECT_EQ(minimum, 7);
+  EXPECT_EQ(maximum, 8);
+}
+
+TEST_F(ChamferThresholdTest, OffsetsMustLieInTheRangeWithinTolerance) {
+  ChamferChainFinderThresholdOptions options(*session);
+  options.SetOptionalThresholdOffsetRange(1, 2);
+  struct Case {
+    ChamferType type;
+    std::vector<double> params;
+    bool passes;
+  };
+  for (const Case& c :
+       {Case{ChamferTypeEdgeOffset, {0.999999999, 2}, true},
+        Case{ChamferTypeEdgeOffset, {0.99, 2}, false},
+        Case{ChamferTypeEdgeOffset, {1.5, 2.1}, false}, Case{ChamferTypeEdgeOffset, {}, true},
+        Case{ChamferTypeVertex, {5, 9}, true}}) {
+    ChamferDataUnit record;
+    record.SetChamferType(c.type);
+    record.SetParams(c.params);
+    EXPECT_EQ(ChamferChainFinder::ThresholdChamferOffsetsAreValid(record, options), c.passes)
+        << c.params.size();
+  }
+}
+
+TEST_F(ChamferThresholdTest, TheAngleBetweenPerpendicularUndersMeetsABoundOfARightAngle) {
+  ChamferChainFinderThresholdOptions options(*session);
+  ChamferDataUnit record;
+  record.SetUnderPair(top, side);
+  for (const auto& [bound, passes] :
+       std::vector<std::pair<double, bool>>{{std::numbers::pi / 2, true},
+                                            {std::numbers::pi / 2 + 1e-12, true},
+                                            {std::numbers::pi / 2 + 1e-9, false}}) {
+    options.SetOptionalThresholdUnderAngleRange(bound, bound);
+    EXPECT_EQ(ChamferChainFinder::ThresholdChamferAcceptableAngleBetweenUnders(record, options),
+              passes);
+  }
+}
+
+TEST_F(ChamferThresholdTest, MergesTouchingAndOverlappingIntervals) {
+  using Intervals = ChamferChainFinder::Intervals;
+  for (auto [given, merged] : std::vector<std::pair<Intervals, Intervals>>{
+           {{{0, 1}, {1, 2}, {3, 4}}, {{0, 2}, {3, 4}}}, {{{0, 5}, {1, 2}}, {{0, 5}}}, {{}, {}}}) {
+    ChamferChainFinder::ThresholdChamferMergeIntervalRanges(given);
+    EXPECT_EQ(given, merged);
+  }
+}
+
+TEST_F(ChamferThresholdTest, AnEdgeCoversItsStretchOfALineOrACircle) {
+  using Intervals = ChamferChainFinder::Intervals;
+  const Tag line = utils.LineCreate({}, Dir::XAxis());
+  const Tag circle = utils.CircleCreate({}, Dir::ZAxis(), 1);
+  const double turn = 2 * std::numbers::pi;
+  struct Case {
+    Tag curve;
+    double start, middle, end;
+    Intervals expected;
+  };
+  for (Case c : {Case{circle, 1, 2, 3, {{1, 3}}}, Case{circle, 6, 0.2, 0.5, {{0, 0.5}, {6, turn}}},
+                 Case{line, 3, 1, 2, {{1, 2}, {1, 3}}}, Case{line, 2, 2, 2, {}}}) {
+    Intervals intervals;
+    ChamferChainFinder::ThresholdChamferAddEdgeParamInterval(c.curve, c.start, c.middle, c.end,
+                                                             intervals);
+    ASSERT_EQ(intervals.size(), c.expected.size());
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+      EXPECT_NEAR(intervals[i].first, c.expected[i].first, 1e-12);
+      EXPECT_NEAR(intervals[i].second, c.expected[i].second, 1e-12);
+    }
+  }
+}
+
+TEST_F(ChamferThresholdTest, MeasuresAFortyFiveDegreeCutOfABlock) {
+  const Tag body = MakeChamferedBlock(40, 30, 20, 2);
+  const Tag chamfer = FaceAt(body, {39, 15, 19});
+  const Tags unders = {FaceAt(body, {20, 15, 20}), FaceAt(body, {40, 15, 9})};
+  double width = 0, length = 0, underWidth = 0;
+  EXPECT_TRUE(ChamferChainFinder::MeasureChamferWidth(chamfer, unders, width));
+  EXPECT_NEAR(width, 2 * std::sqrt(2.0), 1e-9);
+  EXPECT_TRUE(ChamferChainFinder::MeasureChamferLength(chamfer, unders, length));
+  EXPECT_NEAR(length, 30, 1e-9);
+  EXPECT_TRUE(ChamferChainFinder::MeasureFaceWidth(unders[0], chamfer, underWidth));
+  EXPECT_NEAR(underWidth, 38, 1e-9);
+  EXPECT_EQ(ChamferChainFinder::MeasureOfEqualCantednessChamferFaces(chamfer), 1);
+  EXPECT_EQ(ChamferChainFinder::MeasureOfEqualCantednessChamferFaces(unders[0]), 0);
+  EXPECT_EQ(ChamferChainFinder::MeasureUndersAt90Degrees(unders), 1);
+  EXPECT_EQ(ChamferChainFinder::IsConeChamfer(chamfer), 0);
+  EXPECT_FALSE(
+      ChamferChainFinder::MeasureChamferLength(chamfer, {unders[0], unders[1], top}, length));
+  EXPECT_EQ(ChamferChainFinder::CountPrincipallyAlignedUnders({}), -1);
+  EXPECT_EQ(ChamferChainFinder::MeasureChamferAspectRatio({}), 0.0);
+}
+
+TEST_F(ChamferThresholdTest, AnUnderMustRunOnForTheRatioTimesTheWidth) {
+  // A cut 2 wide (setbacks 2 / sqrt 2) whose unders run on 10 along the top and 4 down the side.
+  const double setback = std::sqrt(2.0);
+  const Tag body = MakeProfiledBar(
+      {{0, 0}, {10 + setback, 0}, {10 + setback, 4}, {10, 4 + setback}, {0, 4 + setback}}, 20);
+  ChamferFinder chamfers(session);
+  ChamferChainFinder chains(&chamfers);
+  ChamferDataUnit record;
+  ASSERT_TRUE(chamfers.EntityIsChamfer(
+      session->GetVersion(), FaceAt(body, {10 + setback / 2, 10, 4 + setback / 2}),
+      ChamferDataUnit::ChamferEntityType::kFace, ChamferTypeEdgeOffset, record, &result));
+  EXPECT_TRUE(chains.ValidateChamferMinimumUnderLengths(&record, 3));  // 10 >= 6
+  EXPECT_TRUE(chains.ValidateChamferMinimumUnderLengths(&record, 5));  // 10 >= 10
+  EXPECT_FALSE(chains.ValidateChamferMinimumUnderLengths(&record, 5.5));
+  EXPECT_FALSE(chains.ValidateChamferMinimumUnderLengths(&record, -1));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

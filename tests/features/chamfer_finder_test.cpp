@@ -1,0 +1,244 @@
+#include "features/chamfer_finder.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using Tags = std::vector<Tag>;
+using TagLists = std::vector<Tags>;
+
+class ChamferFinderTest : public SessionTest {
+ protected:
+  // Whether the face is a chamfer, for the edge-offset type.
+  bool Recognise(Tag face, ChamferDataUnit& record, ChamferType type = ChamferTypeEdgeOffset) {
+    return finder.EntityIsChamfer(version, face, ChamferDataUnit::ChamferEntityType::kFace, type,
+                                  record, &result);
+  }
+
+  const Version version = session->GetVersion();
+  ChamferFinder finder{session};
+};
+
+// A box 40 by 30 by 20 whose top edge at x = 40 is cut 2 by 2.
+class ChamferedBlockTest : public ChamferFinderTest {
+ protected:
+  const Tag body = MakeChamferedBlock(40, 30, 20, 2);
+  const Tag chamfer = FaceAt(body, {39, 15, 19});
+  const Tag blockTop = FaceAt(body, {20, 15, 20});
+  const Tag blockSide = FaceAt(body, {40, 15, 9});
+};
+
+TEST_F(ChamferedBlockTest, RecognisesAFortyFiveDegreeChamferWithItsUndersAndSetbacks) {
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(chamfer, record));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(record.GetChamferEntity(), chamfer);
+  EXPECT_EQ(record.GetChamferType(), ChamferTypeEdgeOffset);
+  // The larger under comes first.
+  EXPECT_EQ(record.GetUnders(), (TagLists{{blockTop}, {blockSide}}));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+  EXPECT_THAT(record.GetOrientations(),
+              ElementsAre(ChamferOrientationTypeBehind, ChamferOrientationTypeBehind));
+}
+
+TEST_F(ChamferedBlockTest, FaceOffsetsEqualEdgeOffsetsBetweenPerpendicularUnders) {
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(chamfer, record, ChamferTypeFaceOffset));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+}
+
+TEST_F(ChamferedBlockTest, ReadsTheTopAsAChamferOfUnequalSetbacksOnTheChamfer) {
+  // The rival reading of the same faces, which chaining later drops.
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(blockTop, record));
+  EXPECT_THAT(record.GetParams(),
+              UnorderedElementsAre(DoubleNear(38, 1e-7), DoubleNear(38 * std::sqrt(2.0), 1e-7)));
+}
+
+TEST_F(ChamferedBlockTest, TheEndsOfTheBlockAreNoChamfers) {
+  ChamferDataUnit record;
+  EXPECT_FALSE(Recognise(FaceAt(body, {20, 0, 10}), record));
+  EXPECT_FALSE(Recognise(FaceAt(body, {20, 15, 0}), record));
+  EXPECT_EQ(result, ResultTypeOk);
+}
+
+TEST_F(ChamferedBlockTest, AnEdgeGivenAsAFaceIsBadInput) {
+  ChamferDataUnit record;
+  EXPECT_FALSE(Recognise(EdgeAt(body, {20, 0, 0}), record));
+  EXPECT_EQ(result, ResultTypeBadInput);
+}
+
+TEST_F(ChamferedBlockTest, IdentifiesEachFaceOnceAndNeverASkippedOne) {
+  // The side reads as a chamfer on the chamfer too; chaining drops that reading.
+  const Tag end = FaceAt(body, {20, 0, 10});
+  const int count =
+      finder.IdentifyChamfers(*session, {chamfer, chamfer, end, blockSide}, ChamferTypeEdgeOffset,
+                              ChamferIdentifyTypeWithin, {}, false, result);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(finder.GetIdentifiedChamfers().size(), 2u);
+  EXPECT_EQ(finder.GetIdentifiedChamfers()[0][0]->GetChamferEntity(), chamfer);
+  EXPECT_EQ(finder.GetIdentifiedChamfers()[1][0]->GetChamferEntity(), blockSide);
+
+  EXPECT_EQ(finder.IdentifyChamfers(*session, {chamfer}, ChamferTypeEdgeOffset,
+                                    ChamferIdentifyTypeWithin, {chamfer}, false, result),
+            0);
+  EXPECT_THAT(finder.GetIdentifiedChamfers(), IsEmpty());
+  EXPECT_EQ(result, ResultTypeOk);
+}
+
+TEST_F(ChamferedBlockTest, MixedOrEmptyListsFindNothingAndLeaveTheResult) {
+  for (const Tags& entities : {Tags{}, Tags{chamfer, EdgeAt(body, {20, 0, 0})}}) {
+    EXPECT_EQ(finder.IdentifyChamfers(*session, entities, ChamferTypeEdgeOffset,
+                                      ChamferIdentifyTypeWithin, {}, false, result),
+              0);
+    EXPECT_EQ(result, ResultTypeOk);
+  }
+}
+
+TEST_F(ChamferedBlockTest, AnswersASecondTestOfAFaceFromItsCache) {
+  ChamferDataUnit first, second;
+  ASSERT_TRUE(Recognise(chamfer, first));
+  EXPECT_FALSE(Recognise(FaceAt(body, {20, 0, 10}), second));
+  const auto& cache = finder.GetTwoUnderChamferDataUnitPtrMap();
+  ASSERT_TRUE(cache.contains({chamfer, ChamferTypeEdgeOffset}));
+  EXPECT_NE(cache.at({chamfer, ChamferTypeEdgeOffset}), nullptr);
+  EXPECT_EQ(cache.at({FaceAt(body, {20, 0, 10}), ChamferTypeEdgeOffset}), nullptr);
+  EXPECT_FALSE(cache.contains({chamfer, ChamferTypeFaceOffset}));
+  ASSERT_TRUE(Recognise(chamfer, second));
+  EXPECT_EQ(second, first);
+}
+
+TEST_F(ChamferedBlockTest, DependentIdentificationReportsTheChamfersOnTheSeed) {
+  // The top stands on the end faces too, but not on the side.
+  const int count = finder.IdentifyChamfers(*session, {blockSide}, ChamferTypeEdgeOffset,
+                                            ChamferIdentifyTypeDependent, {}, false, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  Tags found;
+  for (const auto& group : finder.GetIdentifiedChamfers()) {
+    found.push_back(group[0]->GetChamferEntity());
+  }
+  EXPECT_EQ(count, static_cast<int>(found.size()));
+  EXPECT_THAT(found, ::testing::Contains(chamfer));
+  for (const auto& group : finder.GetIdentifiedChamfers()) {
+    Tags unders;
+    group[0]->GetFlatUnders(unders);
+    EXPECT_THAT(unders, ::testing::Contains(blockSide));
+  }
+}
+
+TEST_F(ChamferedBlockTest, AStoredChamferIsValidUntilItsSizeOrKindChanges) {
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(chamfer, record));
+  ChamferDataUnit same = record;
+  EXPECT_TRUE(finder.ChamferIsValid(version, same));
+  EXPECT_EQ(same.GetUnders(), record.GetUnders());
+
+  ChamferDataUnit resized = record;
+  resized.SetParamPair(2, 3);
+  EXPECT_FALSE(finder.ChamferIsValid(version, resized));
+
+  ChamferDataUnit angled = record;
+  angled.SetChamferType(ChamferTypeEdgeAngle);
+  EXPECT_FALSE(finder.ChamferIsValid(version, angled));
+}
+
+TEST_F(ChamferFinderTest, UnequalSetbacksComeInTheOrderOfTheirUnders) {
+  // Cut 3 along the top and 2 down the side.
+  const Tag body = MakeProfiledBar({{0, 0}, {40, 0}, {40, 18}, {37, 20}, {0, 20}}, 30);
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(FaceAt(body, {38.5, 15, 19}), record));
+  EXPECT_EQ(record.GetUnders(),
+            (TagLists{{FaceAt(body, {10, 15, 20})}, {FaceAt(body, {40, 15, 5})}}));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(2, 1e-9)));
+}
+
+TEST_F(ChamferFinderTest, AChamferThatFillsAConcaveCornerLeansTheOtherWay) {
+  // An L section whose inner corner at (10, 10) is filled 2 by 2.
+  const Tag body =
+      MakeProfiledBar({{0, 0}, {30, 0}, {30, 10}, {12, 10}, {10, 12}, {10, 30}, {0, 30}}, 20);
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(FaceAt(body, {11, 10, 11}), record));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+  EXPECT_THAT(record.GetOrientations(),
+              ElementsAre(ChamferOrientationTypeInFront, ChamferOrientationTypeInFront));
+}
+
+TEST_F(ChamferFinderTest, AStepBetweenParallelFacesIsNoChamfer) {
+  const Tag body = MakeProfiledBar({{0, 0}, {30, 0}, {30, 10}, {15, 10}, {15, 15}, {0, 15}}, 20);
+  ChamferDataUnit record;
+  EXPECT_FALSE(Recognise(FaceAt(body, {15, 10, 12}), record));
+}
+
+TEST_F(ChamferFinderTest, RecognisesTheConeOfACountersunkHole) {
+  const Tag body =
+      ChamferEdgesAt(DrillHole(MakeBlock(40, 40, 10), {20, 20, 10}, 3, 10), {{23, 20, 10}}, 2);
+  const Tag cone = FaceAt(body, {24, 20, 9});
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(cone, record));
+  Tags unders;
+  record.GetFlatUnders(unders);
+  EXPECT_THAT(unders, UnorderedElementsAre(FaceAt(body, {10, 10, 10}), FaceAt(body, {17, 20, 5})));
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-7), DoubleNear(2, 1e-7)));
+  EXPECT_THAT(record.GetOrientations(),
+              ElementsAre(ChamferOrientationTypeBehind, ChamferOrientationTypeBehind));
+}
+
+// A cube whose three edges at the origin are cut 2, with the triangle where the cuts meet.
+class CornerChamfersTest : public ChamferFinderTest {
+ protected:
+  const Tag body = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 2);
+  const Tag triangle = FaceAt(body, {1, 1.5, 1.5});
+  const Tags cuts = {FaceAt(body, {11, 1, 1}), FaceAt(body, {1, 11, 1}), FaceAt(body, {1, 1, 11})};
+};
+
+TEST_F(CornerChamfersTest, TheCornerFaceIsAVertexChamferOnTheThreeCuts) {
+  ChamferDataUnit record;
+  ASSERT_TRUE(Recognise(triangle, record));
+  EXPECT_EQ(record.GetChamferType(), ChamferTypeVertex);
+  Tags unders;
+  EXPECT_EQ(record.GetFlatUnders(unders), 3);
+  EXPECT_THAT(unders, UnorderedElementsAre(cuts[0], cuts[1], cuts[2]));
+  EXPECT_THAT(record.GetParams(), IsEmpty());
+  EXPECT_TRUE(finder.ChamferIsValid(version, record));
+}
+
+TEST_F(CornerChamfersTest, DependentIdentificationReachesTheCornerThroughItsCuts) {
+  finder.IdentifyChamfers(*session, {FaceAt(body, {10, 10, 0})}, ChamferTypeEdgeOffset,
+                          ChamferIdentifyTypeDependent, {}, false, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  Tags found;
+  for (const auto& group : finder.GetIdentifiedChamfers()) {
+    found.push_back(group[0]->GetChamferEntity());
+  }
+  // The bottom is an under of two cuts, and through them of the corner.
+  EXPECT_THAT(found, ::testing::IsSupersetOf({cuts[0], cuts[1], triangle}));
+  EXPECT_THAT(found, ::testing::Not(::testing::Contains(cuts[2])));
+}
+
+TEST_F(CornerChamfersTest, ACornerOfUnequalCutsIsNoVertexChamfer) {
+  const Tag other = ChamferEdgesAt(
+      ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}}, 2), {{0, 0, 10}}, 3);
+  ChamferDataUnit record;
+  for (Tag face : BodyFaces(other)) {
+    if (utils.GetGeometricClass(face) != EntityClass::kPlane) continue;
+    std::vector<Tag> edges;
+    utils.FaceGetEdges(face, edges);
+    if (edges.size() != 3) continue;
+    ChamferDataUnit corner;
+    EXPECT_FALSE(Recognise(face, corner) && corner.GetChamferType() == ChamferTypeVertex);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
