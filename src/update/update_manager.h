@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,7 @@ class Interaction;
 class LaminarEdgeControlDataUnitArray;
 class MappingData;
 class Object;
+class Relation;
 class OperationsManager;
 class Pattern;
 class Profile;
@@ -74,6 +76,7 @@ class ReblendChain;
 class RelaxationRecord;
 class Reference;
 class Rule;
+class SolverRule;
 class Section;
 class SmallChangeDetector;
 class SmallChangeDataUnit;
@@ -220,6 +223,18 @@ class UpdateManager {
   void CollectConfigureInformation(ConfigureManagerBase& configureManager);
   // Adds rules to an operation that is configured and not started. True for an empty list.
   bool AddLateRules(const std::vector<Rule*>& rules, ResultType* result);
+
+  // ---- The solver's soft rules over the bonds of equivalence classes and relations ----
+
+  // The solver rule that lets configure relax the class for the object it stands for, and one
+  // that lets it relax a relation; both kept in the order they were made.
+  void AddSoftEquivalenceClassRule(EquivalenceClass* equivalenceClass, Object* object,
+                                   SolverRule* rule) {
+    softClassRules_.push_back({equivalenceClass, object, rule});
+  }
+  void AddSoftRelationRule(Relation* relation, SolverRule* rule) {
+    softRelationRules_.emplace_back(relation, rule);
+  }
 
   // ---- Relaxing an over-defined configure ----
 
@@ -889,6 +904,8 @@ class UpdateManager {
   std::map<Tag, TemporaryToolBody> temporaryToolBodies_;
   std::unique_ptr<RelaxationRecord> relaxationRecord_;
   std::vector<std::vector<Object*>> relaxedSolverRules_;  // One list for each region.
+  std::vector<std::tuple<EquivalenceClass*, Object*, SolverRule*>> softClassRules_;
+  std::vector<std::pair<Relation*, SolverRule*>> softRelationRules_;
   std::vector<Tag> configureInformationA_;
   std::vector<Tag> configureInformationB_;
   std::set<Tag> destroyedEquivalenceClasses_;

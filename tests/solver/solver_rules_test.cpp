@@ -274,5 +274,80 @@ TEST_F(SolverRulesTest, ARuleOnARigidSetIsRegisteredOnItEvenWhenItGetsNoNode) {
   EXPECT_THAT(after->GetGNodeArrays(), ElementsAre(ElementsAre(kept)));
 }
 
+TEST_F(SolverRulesTest, AnAxisLockingRuleIsACompositeOfOneDoNotMovePerEntityWithANode) {
+  for (const RefDefPair& pair : {left, right, floor}) {
+    solver.GetOrMakeGeometry(pair, true, false)->AddToGaltor();
+  }
+  const auto rule =
+      Make(ConfigureRule::CreateDNMAxisLockingCompositeRule({left, right, floor, bottom}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_TRUE(rule->GetRuleNode()->IsCompositeRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeDoNotMove, DimSysRuleTypeDoNotMove,
+                                          DimSysRuleTypeDoNotMove));
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(NodeOf(left)), ElementsAre(NodeOf(right)),
+                          ElementsAre(NodeOf(floor))));
+}
+
+TEST_F(SolverRulesTest, AProfileVertexRuleOnAnythingButAVertexAndAnEdgeSucceedsWithoutANode) {
+  const auto rule = Make(ConfigureRule::CreateKeepProfileVertexRigidToEdgeRule(left.entity,
+                                                                              right.entity));
+  ASSERT_TRUE(rule);
+  EXPECT_FALSE(rule->GetRuleNode());
+  EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusNoRuleNode);
+}
+
+TEST_F(SolverRulesTest, AVertexKeptRigidToItsEdgeIsHeldByACopyInTheEdgesSet) {
+  const Tag vertex = VertexAt(bar, {0, 0, 0});
+  const Tag edge = EdgeAt(bar, {15, 0, 0});
+  Geometry* edgeNode = solver.GetOrMakeGeometry({edge, nullptr}, true, false);
+  edgeNode->AddToGaltor();
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, edgeNode);
+  const auto rule = Make(ConfigureRule::CreateKeepProfileVertexRigidToEdgeRule(vertex, edge));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepCoincident));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  EXPECT_EQ(component[0], solver.FindGeometry({vertex, nullptr}));
+  EXPECT_EQ(static_cast<GeometryBase*>(component[1])->GetSet(), set);
+  Vec copied;
+  ASSERT_TRUE(static_cast<GeometryBase*>(component[1])->GetLocation(copied, true));
+  EXPECT_THAT(copied, IsAt(Vec(0, 0, 0)));
+}
+
+TEST_F(SolverRulesTest, AKeepCoincidentRuleOnALineAndAPlaneHoldsAPlaneThroughTheLine) {
+  const RefDefPair edge{EdgeAt(bar, {15, 0, 0}), nullptr};
+  const auto rule = Make(Rule(RuleTypeKeepCoincident, {bottom, edge}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_EQ(rule->GetRuleData().GetInternalRuleType(), RuleData::InternalRuleTypeSolverLineAxis);
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  EXPECT_EQ(component[0], NodeOf(bottom));
+  auto* plane = dynamic_cast<GeometryBase*>(component[1]);
+  ASSERT_TRUE(plane && plane->IsOfGType(DimSysGTypePlane));
+  EXPECT_TRUE(solver.AlreadyHasBond(plane, NodeOf(edge), DimSysDTypeCoincident));
+}
+
+TEST_F(SolverRulesTest, ATippingCompositeWithoutRecordsHoldsItsVerticesAndJoinsTheirOwnRules) {
+  const RefDefPair a{VertexAt(bar, {0, 0, 0}), nullptr};
+  const RefDefPair b{VertexAt(bar, {30, 0, 0}), nullptr};
+  for (const RefDefPair& vertex : {a, b}) {
+    solver.GetOrMakeGeometry(vertex, true, false)->AddToGaltor();
+    ASSERT_TRUE(solver.AddOrUpdateRule(Rule(RuleTypeDoNotMove, {vertex}), 0.0,
+                                       Solver::RuleUpdateBehaviourNone));
+  }
+  const ConfigureRule composite = ConfigureRule::CreateDualConditionTippingCompositeRule({a, b}, {});
+  ASSERT_TRUE(solver.AddOrUpdateRule(composite, 0.0, Solver::RuleUpdateBehaviourNone));
+  SolverRule* built = solver.FindSolverRule(composite);
+  EXPECT_THAT(built->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(NodeOf(a)), ElementsAre(NodeOf(b))));
+  for (const RefDefPair& vertex : {a, b}) {
+    EXPECT_THAT(solver.FindSolverRule(Rule(RuleTypeDoNotMove, {vertex}))
+                    ->TestGetUsingCompositeRules(),
+                ElementsAre(built));
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

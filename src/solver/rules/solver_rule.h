@@ -23,6 +23,7 @@ namespace ZELMOUNIT017 {
 
 class Bond;
 class GNode;
+class Geometry;
 class GeometryBase;
 class RuleNode;
 class TippingPointData;
@@ -182,7 +183,20 @@ class SolverRule {
   RuleNode* BuildRelationSoftRule(const RuleData& rule);
 
  private:
+  // What both stretchy-cylinder forms build first.
+  struct StretchyBase {
+    Geometry* cylinder = nullptr;
+    Vec axisPoint;
+    Dir axis;
+    Vec a;                           // Vertex A.
+    Vec b;                           // Vertex B projected along the axis onto the plane through A.
+    GeometryBase* plane = nullptr;   // Across the axis, through A.
+    GeometryBase* aCopy = nullptr;   // On the plane at A.
+    GeometryBase* bCopy = nullptr;   // On the plane at B's projection.
+  };
+
   SolverRule(Solver* solver, const RuleData& rule);
+  bool BuildStretchyBase(const RuleData& rule, StretchyBase& base);
 
   // The general kind: the gathered, prepared nodes as one component.
   bool BuildGeneralRule(Components& components);
