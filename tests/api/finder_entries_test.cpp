@@ -1,0 +1,95 @@
+// Finders that answer with faces, and the option objects that steer finders and direct changes.
+
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+TEST_F(ApiTest, OptionCallsRefuseTagsOfOtherObjects) {
+  const int notOptions = Ref(top);
+  struct Row {
+    const char* name;
+    ResultType code;
+    ResultType expected;
+    double value = 0;
+    double neutral = 0;
+  };
+  const auto row = [](const char* name, auto answer, ResultType expected, double neutral) {
+    return Row{name, answer.code, expected, static_cast<double>(answer.value), neutral};
+  };
+  Array<int> none;
+  const Row rows[] = {
+      row("chamfer type", api.FindGeometricChamfersOptionsGetOffsetChamferType(notOptions),
+          ResultTypeFailure, ChamferTypeEdgeOffset),
+      row("prefer outside",
+          api.FindGeometricChamfersOptionsGetOffsetChamfersPreferOutside(notOptions),
+          ResultTypeFailure, 0),
+      row("boundary match", api.FindGeometricCloneFeaturesOptionsGetBoundaryMatchType(notOptions),
+          ResultTypeFailure, BoundaryMatchTypeAuto),
+      row("seed faces", api.FindGeometricHoleFeaturesOptionsGetSeedFaces(notOptions, nullptr),
+          ResultTypeFailure, 0),
+      row("unlabelled chamfers",
+          api.IdentifyChamfersOptionsGetIdentifyUnlabelledChamfers(notOptions), ResultTypeBadInput,
+          1),
+      row("radius ratio", api.IdentifyBlendsOptionsGetUseRadiusRatioForMutualDependency(notOptions),
+          ResultTypeBadInput, 1),
+      row("recognition", api.IdentifyBlendsOptionsGetBlendRecognitionMethod(0), ResultTypeBadInput,
+          BlendRecognitionMethodNormal),
+      row("rechamfer faces", api.TaperOptionsGetRechamferFaces(notOptions, &none),
+          ResultTypeBadInput, 0),
+      row("taper angles", api.TaperOptionsGetTaperAngles(notOptions, nullptr), ResultTypeBadInput,
+          0),
+  };
+  for (const Row& each : rows) {
+    EXPECT_EQ(each.code, each.expected) << each.name;
+    EXPECT_EQ(each.value, each.neutral) << each.name;
+  }
+  EXPECT_EQ(api.TaperOptionsSetTaperAngles(notOptions, {0.1}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ShellOptionsSetShellType(notOptions, ShellTypeSymmetric).code, ResultTypeFailure);
+  EXPECT_EQ(api.FindGeometricHoleFeaturesOptionsSetSeedFaces(notOptions, {top}).code,
+            ResultTypeFailure);
+  EXPECT_EQ(api.Shell(1.0, block, notOptions).code, ResultTypeFailure);
+  EXPECT_NEAR(BodyVolume(block), 240, 1e-9);
+}
+
+TEST_F(ApiTest, ChamferIdentificationNeedsItsOptionsAndEmptiesTheOutputFirst) {
+  Array<Array<ChamferData>> chains{{}};
+  EXPECT_EQ(api.IdentifyChamfers({top}, ChamferIdentifyType(0), 0, chains).code, ResultTypeFailure);
+  EXPECT_TRUE(chains.IsEmpty());
+}
+
+TEST_F(ApiTest, BlendsAreIdentifiedWithTheDefaultsWhenTheOptionsAreMissing) {
+  Array<Array<BlendData>> chains{{}};
+  const Result<int> found = api.IdentifyBlends({top, side}, BlendIdentifyType(0), top, chains);
+  EXPECT_EQ(found.code, ResultTypeOk);
+  EXPECT_EQ(found.value, 0);
+  EXPECT_TRUE(chains.IsEmpty());
+}
+
+TEST_F(ApiTest, AFaceInNoWallHasNoShellSides) {
+  Array<int> first{7};
+  Array<int> second{8};
+  double thickness = 0;
+  EXPECT_EQ(api.FindShellSides(side, first, second, &thickness).code, ResultTypeFailure);
+  EXPECT_EQ(thickness, -1.0);
+  EXPECT_EQ(first, (Array<int>{7}));
+  EXPECT_EQ(second, (Array<int>{8}));
+}
+
+TEST_F(ApiTest, AFaceWithoutAnOffsetHasNoSides) {
+  Array<int> own{5};
+  Array<int> other{6};
+  double thickness = -1;
+  OffsetDominanceType dominance = OffsetDominanceTypeSymmetric;
+  EXPECT_FALSE(Ok(api.FindOffsetAndDominance(bottom, own, other, &thickness, &dominance)));
+  EXPECT_TRUE(own.IsEmpty());
+  EXPECT_TRUE(other.IsEmpty());
+  EXPECT_EQ(thickness, 0.0);
+  EXPECT_EQ(dominance, OffsetDominanceTypeNone);
+  Array<OffsetClusterData> clusters{OffsetClusterData()};
+  EXPECT_EQ(Ok(api.FindOffsetClusters(bottom, 0, &clusters)), 0);
+  EXPECT_EQ(clusters.GetSize(), 1);
+}
+
+}  // namespace
+}  // namespace ZELMO
