@@ -1,11 +1,24 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 
 namespace ZELMOUNIT017 {
+
+class FoundRelationship;
+class Instance;
+
+// A member of a found relationship: one entity of the model, or another found relationship placed
+// in an instance.
+class FoundRelationshipMember {
+ public:
+  // Both always write. True only for an entity member, and for a relationship member.
+  bool GetMemberData(RefDefPair& entity) const;
+  bool GetMemberData(std::pair<FoundRelationship*, Instance*>& relationship) const;
+};
 
 // One geometric relationship that finding has found among some members.
 class FoundRelationship {
@@ -17,6 +30,7 @@ class FoundRelationship {
   // The plane of a symmetry comes first.
   RefDefPair GetAuxiliarRefDefPair(int index) const;
   int GetIdentifier() const;
+  const std::vector<FoundRelationshipMember>& GetMembers() const;
   // Appends the symmetries among the found relationships that hold this one as a member.
   void GetSymmetriesHoldingIt(std::vector<FoundRelationship*>& symmetries) const;
   // The pairs of members that the relationship maps onto each other.

@@ -8,6 +8,7 @@
 
 namespace ZELMOUNIT017 {
 
+class FoundRelationship;
 class GeometricFindOptions;
 class SymmetryChain;
 
@@ -18,6 +19,8 @@ class GeometricFinder {
   // Ready for a run with these options; `clear` empties the cache first. The objects that the
   // cache's relationships made in the last run are forgotten either way.
   void Initialise(bool clear, GeometricFindOptions* options);
+  // The relationships found so far, in the order found.
+  const std::vector<FoundRelationship*>& GetFoundRelationships() const;
 
   // The edges at a vertex and at the vertices found to coincide with it. Entries may be null.
   void GetVertexEdges(Tag vertex, std::vector<Tag>& edges);

@@ -56,7 +56,12 @@ TEST_F(ApiTest, FoundThingsAreRefusedForTagsOfAnythingElse) {
       {"class", api.FoundDataCreateEquivalenceClass(reference, EquivalenceClassType(0)).code,
        ResultTypeFailure},
       {"found value", api.GetFoundRelationValue(reference).code, ResultTypeNotSupported},
+      {"relationship", api.FoundRelationshipGetType(0).code, ResultTypeBadInput},
+      {"information", api.FoundRelationshipInformationGetType(reference).code, ResultTypeFailure},
+      {"symmetries", api.FoundRelationshipInformationSetSymmetryInfoData(reference, {}).code,
+       ResultTypeFailure},
   };
+  EXPECT_EQ(api.FoundRelationshipGetType(0).value, GeometricFindRelationshipTypeMax);
   for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.name;
   Array<int> found{7};
   EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 0);
