@@ -25,6 +25,8 @@ class FoundRelationship {
  public:
   GeometricFindRelationshipType GetType() const;
   int GetMemberCount() const;  // Effective or not.
+  // Every entity under it, through the relationships among its members; the count.
+  int GetMembers(std::vector<RefDefPair>& members) const;
   // Whether it is a symmetry that maps its members onto themselves.
   bool IsSelfSymmetry() const;
   // The plane of a symmetry comes first.

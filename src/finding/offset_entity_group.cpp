@@ -1,0 +1,323 @@
+#include "finding/offset_entity_group.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "finding/found_relationship.h"
+#include "finding/normalised_face_boundary.h"
+#include "foundation/line_plane_geometry.h"
+#include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
+#include "session/interaction.h"
+#include "toolkit/connectors.h"
+#include "toolkit/feature_parameters.h"
+
+namespace ZELMOUNIT017 {
+
+OffsetEntityGroup::OffsetEntityGroup(Interaction* interaction,
+                                     const std::vector<RefDefPair>& members)
+    : interaction_(interaction) {
+  Clear();
+  members_ = members;
+  if (Initialise()) FindOffsetPairs();
+}
+
+OffsetEntityGroup::~OffsetEntityGroup() { Clear(); }
+
+void OffsetEntityGroup::Clear() {
+  members_.clear();
+  membersByValue_.clear();
+  allPairs_.clear();
+  processedPairs_.clear();
+  pairRecords_.clear();
+  boundaries_.clear();
+}
+
+bool OffsetEntityGroup::IsEdgeGroup() const {
+  const GeometricFindGeometryType type = baseGeometry_.GetEffectiveClass();
+  return type == GeometricFindGeometryTypeLine || type == GeometricFindGeometryTypeCircle;
+}
+
+double OffsetEntityGroup::ValueOf(Tag entity) const {
+  const auto found = offsetValues_.find(entity);
+  return found != offsetValues_.end() ? found->second : 0.0;
+}
+
+// ---- Making
+
+bool OffsetEntityGroup::Initialise() {
+  if (members_.size() < 2) return true;
+  if (!ComputeBaseGeometry()) return false;
+  for (const RefDefPair& member : members_) {
+    const GeometryData geometry(member);
+    const double value = ComputeOffsetValue(geometry);
+    membersByValue_[value].push_back(member.entity);
+    offsetValues_[member.entity] = value;
+    std::unique_ptr<NormalisedEntityBoundary> boundary;
+    if (!IsExcludedEntity(member.entity)) {
+      if (IsEdgeGroup()) {
+        boundary = NormalisedEdgeBoundary::Create(member.entity, baseGeometry_);
+      } else {
+        boundary = NormalisedFaceBoundary::Create(member.entity, baseGeometry_);
+      }
+    }
+    boundaries_[member.entity] = std::move(boundary);
+  }
+  return true;
+}
+
+bool OffsetEntityGroup::ComputeBaseGeometry() {
+  const GeometryData first(members_.front());
+  Dir axis = first.direction;
+  axis.OrientToNearestAxis();
+  Dir reference = axis.GetOrthogonal();
+  const auto profilePlane = [&](Vec& position, Dir& normal, Dir& xDirection) {
+    for (const RefDefPair& member : members_) {
+      Profile* profile = nullptr;
+      if (!interaction_->IsProfileEntity(member.entity, &profile) || !profile) continue;
+      position = profile->GetPlanePosition();
+      normal = profile->GetPlaneNormal();
+      xDirection = profile->GetPlaneXDirection();
+      return true;
+    }
+    return false;
+  };
+  switch (first.GetEffectiveClass()) {
+    case GeometricFindGeometryTypePlane:
+      baseGeometry_ = GeometryData::CreatePlane(first.position, axis);
+      break;
+    case GeometricFindGeometryTypeCylinder:
+      baseGeometry_ = GeometryData::CreateCylinder(first.position, axis, first.radius);
+      break;
+    case GeometricFindGeometryTypeTorus:
+      baseGeometry_ =
+          GeometryData::CreateTorus(first.position, axis, first.radius, first.minorRadius);
+      break;
+    case GeometricFindGeometryTypeSphere:
+      baseGeometry_ = GeometryData::CreateSphere(first.position, axis, first.radius);
+      break;
+    case GeometricFindGeometryTypeCone: {
+      // The cone whose apex lies furthest back along the axis, scaled to radius 1.
+      GeometryData back = first;
+      Vec backApex;
+      back.GetConeApex(backApex);
+      for (const RefDefPair& member : members_) {
+        const GeometryData cone(member);
+        Vec apex;
+        if (!cone.GetConeApex(apex)) continue;
+        if ((apex - backApex).Dot(back.direction) < 0) {
+          back = cone;
+          backApex = apex;
+        }
+      }
+      const Vec unitPoint = backApex + (back.position - backApex) / back.radius;
+      baseGeometry_ = GeometryData::CreateCone(unitPoint, back.direction, 1.0, back.halfAngle);
+      reference = back.direction.GetOrthogonal();
+      break;
+    }
+    case GeometricFindGeometryTypeLine: {
+      Vec planePoint;
+      Dir normal, xDirection;
+      // Lines of no profile have no plane to measure their offsets in.
+      if (!profilePlane(planePoint, normal, xDirection)) return false;
+      Vec foot;
+      ProjectPointOnPlane(foot, Vec(), planePoint, normal);
+      baseGeometry_ = GeometryData::CreateLine(foot, first.direction);
+      reference = normal;
+      break;
+    }
+    case GeometricFindGeometryTypeCircle: {
+      Vec planePoint;
+      Dir normal, xDirection;
+      if (!profilePlane(planePoint, normal, xDirection)) return false;
+      Vec centre;
+      ProjectPointOnPlane(centre, first.position, planePoint, normal);
+      baseGeometry_ = GeometryData::CreateCircle(centre, normal, first.radius);
+      reference = xDirection;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (reference.IsPerpendicular(baseGeometry_.direction)) {
+    baseGeometry_.SetReferenceDirection(reference);
+  }
+  return true;
+}
+
+double OffsetEntityGroup::ComputeOffsetValue(const GeometryData& member) const {
+  const GeometryData& base = baseGeometry_;
+  switch (base.GetEffectiveClass()) {
+    case GeometricFindGeometryTypePlane:
+      return (member.position - base.position).Dot(base.direction);
+    case GeometricFindGeometryTypeCylinder:
+    case GeometricFindGeometryTypeSphere:
+    case GeometricFindGeometryTypeCircle:
+      return member.radius;
+    case GeometricFindGeometryTypeTorus:
+      return member.minorRadius;
+    case GeometricFindGeometryTypeCone: {
+      Vec memberApex, baseApex;
+      if (!member.GetConeApex(memberApex) || !base.GetConeApex(baseApex)) return 0.0;
+      return -(memberApex - baseApex).Length() * std::sin(base.halfAngle);
+    }
+    case GeometricFindGeometryTypeLine: {
+      if (!base.hasReferenceDirection) return 0.0;
+      const Dir across(Vec(base.direction).Cross(base.referenceDirection));
+      return (member.position - base.position).Dot(across);
+    }
+    default:
+      return 0.0;
+  }
+}
+
+bool OffsetEntityGroup::IsExcludedEntity(Tag entity) const {
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  const EntityClass type = kernel.GetEntityClass(entity);
+  if (type == EntityClass::kEdge) return false;
+  if (type != EntityClass::kFace) return true;
+  if (interaction_->FaceIsLayerFace(entity) || kernel.FaceHasSameShellOnBothSides(entity)) {
+    return true;
+  }
+  if (!interaction_->FaceIsThicknessFace(entity)) return false;
+  // A thickness face that a bend feature holds belongs to the bend, not to the walls.
+  std::vector<Tag> features;
+  interaction_->EntityGetDependentComplexFeatures(entity, features);
+  for (Tag feature : features) {
+    std::vector<Tag> faces;
+    FeatureMultipleBodyParameters& parameters =
+        interaction_->GetFeatureMultipleBodyParameters(feature);
+    if (ToolkitFeatureFaceAnalysis(interaction_->GetVersion(), feature, parameters, faces) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Queries
+
+int OffsetEntityGroup::GetOffsetPairsOfEntity(Tag entity,
+                                              std::vector<OffsetEntityPairs>& pairs) const {
+  pairs.clear();
+  const auto record = pairRecords_.find(entity);
+  if (record == pairRecords_.end()) return 0;
+  pairs = record->second.pairLists;
+  return static_cast<int>(pairs.size());
+}
+
+int OffsetEntityGroup::GetOffsetPairsAtDistance(Tag entity, double distance,
+                                                OffsetEntityPairs& pairs) const {
+  pairs.clear();
+  const auto record = pairRecords_.find(entity);
+  if (record == pairRecords_.end()) return 0;
+  if (interaction_->GetSLBUtils().IsEdge(entity) && !IsEntityDirectionAlignedWithBase(entity)) {
+    distance = -distance;
+  }
+  const auto list = record->second.listByDistance.find(distance);
+  if (list == record->second.listByDistance.end()) return 0;
+  pairs = record->second.pairLists[list->second];
+  return static_cast<int>(pairs.size());
+}
+
+int OffsetEntityGroup::GetOffsetPairsBetweenIdenticalClasses(const FoundRelationship* first,
+                                                             const FoundRelationship* second,
+                                                             OffsetEntityPairs& pairs) {
+  pairs.clear();
+  std::vector<RefDefPair> firstMembers;
+  std::vector<RefDefPair> secondMembers;
+  first->GetMembers(firstMembers);
+  second->GetMembers(secondMembers);
+  if (firstMembers.empty() || secondMembers.empty()) return 0;
+  const double offset =
+      std::abs(ValueOf(firstMembers.front().entity) - ValueOf(secondMembers.front().entity));
+  for (const RefDefPair& x : firstMembers) {
+    const auto record = pairRecords_.find(x.entity);
+    for (const RefDefPair& y : secondMembers) {
+      double overlap = 0.0;
+      if (record != pairRecords_.end()) {
+        const auto found = record->second.overlapsByPartner.find(y.entity);
+        if (found != record->second.overlapsByPartner.end()) overlap = found->second;
+      }
+      if (overlap > 0.0) pairs.emplace_back(x.entity, y.entity, offset, overlap, false);
+    }
+  }
+  return static_cast<int>(pairs.size());
+}
+
+bool OffsetEntityGroup::IsFoundOffsetEntityPair(Tag first, Tag second,
+                                                OffsetEntityPair* pair) const {
+  const auto found = allPairs_.find(OffsetEntityPair(first, second, 0.0, 0.0, false));
+  if (found == allPairs_.end()) return false;
+  if (pair) *pair = *found;
+  return true;
+}
+
+bool OffsetEntityGroup::IsOffsetPairProcessed(const OffsetEntityPair& pair) const {
+  return processedPairs_.contains(pair);
+}
+
+void OffsetEntityGroup::SetOffsetPairAsProcessed(const OffsetEntityPair& pair) {
+  processedPairs_.insert(pair);
+}
+
+int OffsetEntityGroup::FindSideOfOffsetPartner(Tag entity, Tag partner) const {
+  if (!interaction_->GetSLBUtils().IsEdge(entity)) return 1;
+  const int side = ValueOf(partner) > ValueOf(entity) ? 1 : -1;
+  return IsEntityDirectionAlignedWithBase(entity) ? side : -side;
+}
+
+bool OffsetEntityGroup::IsEntityDirectionAlignedWithBase(Tag entity) const {
+  if (const auto cached = alignment_.find(entity); cached != alignment_.end()) {
+    return cached->second;
+  }
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  const GeometryData geometry(RefDefPair{entity, nullptr});
+  const Dir& base = baseGeometry_.direction;
+  bool aligned = true;
+  switch (geometry.GetEffectiveClass()) {
+    case GeometricFindGeometryTypePlane: {
+      Dir normal;
+      aligned = kernel.PlanarFaceGetNormalAndOrigin(entity, normal) && normal.IsEqual(base);
+      break;
+    }
+    case GeometricFindGeometryTypeCylinder:
+    case GeometricFindGeometryTypeCone:
+    case GeometricFindGeometryTypeTorus:
+    case GeometricFindGeometryTypeSphere:
+      aligned = kernel.IsGeometryAligned(entity);
+      break;
+    case GeometricFindGeometryTypeLine: {
+      Dir tangent;
+      aligned = kernel.EdgeEvalAtMidParameter(entity, tangent) && tangent.IsEqual(base);
+      break;
+    }
+    case GeometricFindGeometryTypeCircle: {
+      const Dir axis = kernel.IsGeometryAligned(entity) ? geometry.direction : -geometry.direction;
+      aligned = axis.IsEqual(base);
+      break;
+    }
+    default:
+      break;
+  }
+  alignment_[entity] = aligned;
+  return aligned;
+}
+
+const NormalisedEntityBoundary* OffsetEntityGroup::TestGetNormalisedEntityBoundary(
+    Tag entity) const {
+  const auto found = boundaries_.find(entity);
+  return found != boundaries_.end() ? found->second.get() : nullptr;
+}
+
+double OffsetEntityGroup::TestComputeEffectiveOverlapOnEntity(
+    Tag entity, const OffsetEntityPairs& pairs) const {
+  return ComputeEffectiveOverlapOnEntity(entity, pairs);
+}
+
+GeometryData OffsetEntityGroup::TestComputeReferenceGeometryForOverlap(Tag first,
+                                                                       Tag second) const {
+  return ComputeReferenceGeometryForOverlap(GeometryData(RefDefPair{first, nullptr}),
+                                            GeometryData(RefDefPair{second, nullptr}));
+}
+
+}  // namespace ZELMOUNIT017

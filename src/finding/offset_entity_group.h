@@ -1,0 +1,148 @@
+#pragma once
+
+// Which members of a group of entities on one base geometry (parallel planes, coaxial cylinders
+// and cones, tori on one centre circle, concentric spheres, parallel lines or concentric circles
+// of one profile) lie at an offset from which others.
+//
+// Each member is reduced to its offset value from the base geometry: the signed distance of a
+// plane or line, the radius of a cylinder, sphere or circle, the minor radius of a torus, and for
+// a cone the distance of its apex. When the group is made, each member is paired with its nearest
+// partners at a higher or lower value whose boundaries overlap it; a pair survives only where both
+// members chose each other, and a member whose nearest partners lie at more than one distance
+// keeps none. Offset faces that the model already records are paired first and take precedence.
+//
+// Distances are signed. Between faces, positive means material between them (a wall), negative a
+// gap; between edges, it is the partner's value less the member's. The group is complete when it
+// is made; only the processed marks and the alignment cache change afterwards.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "configure/behaviour_graph/offset_entity_pair.h"
+#include "finding/geometry_data.h"
+#include "foundation/ordering.h"
+#include "foundation/ref_def_pair.h"
+
+namespace ZELMOUNIT017 {
+
+class FoundRelationship;
+class Interaction;
+class NormalisedEntityBoundary;
+class OffsetPairCandidates;
+
+using OffsetEntityPairs = std::vector<OffsetEntityPair>;
+
+// The pairs of one member, filed by signed distance; in each the member is the first entity.
+class EntityOffsetPairs {
+ public:
+  // False when the candidates give no list.
+  bool SetFromCandidates(const OffsetPairCandidates& candidates);
+
+  Tag entity = kNullTag;
+  std::map<Tag, double> overlapsByPartner;
+  std::vector<OffsetEntityPairs> pairLists;  // In ascending order of distance.
+  std::map<double, int, DoubleLessThan> listByDistance;
+};
+
+class OffsetEntityGroup {
+ public:
+  OffsetEntityGroup(Interaction* interaction, const std::vector<RefDefPair>& members);
+  OffsetEntityGroup(const OffsetEntityGroup&) = delete;
+  OffsetEntityGroup& operator=(const OffsetEntityGroup&) = delete;
+  ~OffsetEntityGroup();
+
+  const std::vector<RefDefPair>& GetAllMemberEntities() const { return members_; }
+  int GetOffsetPairCount() const { return static_cast<int>(allPairs_.size()); }
+  // Replaces the lists by the member's, in ascending order of distance; their number.
+  int GetOffsetPairsOfEntity(Tag entity, std::vector<OffsetEntityPairs>& pairs) const;
+  // Replaces the list by the member's pairs at the distance, seen along an edge's own direction;
+  // their number.
+  int GetOffsetPairsAtDistance(Tag entity, double distance, OffsetEntityPairs& pairs) const;
+  // The pairs that join members of the two relationships of identical entities, all at the
+  // offset between their first members.
+  int GetOffsetPairsBetweenIdenticalClasses(const FoundRelationship* first,
+                                            const FoundRelationship* second,
+                                            OffsetEntityPairs& pairs);
+  // In either order; `pair` receives it as stored.
+  bool IsFoundOffsetEntityPair(Tag first, Tag second, OffsetEntityPair* pair = nullptr) const;
+  // The mark belongs to the two entities, whatever the pair's order or values.
+  bool IsOffsetPairProcessed(const OffsetEntityPair& pair) const;
+  void SetOffsetPairAsProcessed(const OffsetEntityPair& pair);
+  // 1 for a face. For an edge: 1 when the partner lies further along the base's offset direction
+  // as the edge runs, else -1.
+  int FindSideOfOffsetPartner(Tag entity, Tag partner) const;
+  // Whether the entity's normal, axis or tangent runs with the base direction.
+  bool IsEntityDirectionAlignedWithBase(Tag entity) const;
+  // The pairs connected to the seed pair at its distance, walking from partner to partner, each
+  // with its first entity on the seed's first side; and the effective overlap of every entity
+  // reached. Their number.
+  int GetConnectedSameValueOffsetPairs(const std::pair<Tag, Tag>& seed, OffsetEntityPairs& pairs,
+                                       std::map<Tag, double>& overlaps);
+
+  // ---- Test access
+
+  const std::set<OffsetEntityPair, OffsetEntityPairLessThan>& TestGetAllOffsetPairs() const {
+    return allPairs_;
+  }
+  const GeometryData& TestGetBaseGeometry() const { return baseGeometry_; }
+  const NormalisedEntityBoundary* TestGetNormalisedEntityBoundary(Tag entity) const;
+  double TestComputeEffectiveOverlapOnEntity(Tag entity, const OffsetEntityPairs& pairs) const;
+  GeometryData TestComputeReferenceGeometryForOverlap(Tag first, Tag second) const;
+
+ private:
+  using Candidates = std::map<Tag, OffsetPairCandidates>;
+
+  void Clear();
+  bool Initialise();
+  bool ComputeBaseGeometry();
+  double ComputeOffsetValue(const GeometryData& member) const;
+  // A member that gets no boundary and so no pair of its own finding.
+  bool IsExcludedEntity(Tag entity) const;
+  bool IsEdgeGroup() const;
+  // 0 for an entity that is not a member.
+  double ValueOf(Tag entity) const;
+
+  void FindOffsetPairs();
+  void AddOffsetFaceCandidates(Candidates& candidates);
+  void KeepMutualCandidates(OffsetPairCandidates& record, Candidates& candidates) const;
+  // The base geometry sized for comparing the boundaries of two members.
+  GeometryData ComputeReferenceGeometryForOverlap(const GeometryData& first,
+                                                  const GeometryData& second) const;
+  // How much of the entity its partners overlap together.
+  double ComputeEffectiveOverlapOnEntity(Tag entity, const OffsetEntityPairs& pairs) const;
+
+  Interaction* interaction_;
+  std::vector<RefDefPair> members_;
+  mutable std::map<Tag, bool> alignment_;  // Filled as questions come.
+  std::map<double, std::vector<Tag>, DoubleLessThan> membersByValue_;
+  std::map<Tag, double> offsetValues_;
+  GeometryData baseGeometry_;
+  std::map<Tag, std::unique_ptr<NormalisedEntityBoundary>> boundaries_;
+  std::set<OffsetEntityPair, OffsetEntityPairLessThan> allPairs_;
+  std::set<OffsetEntityPair, OffsetEntityPairLessThan> processedPairs_;
+  std::map<Tag, EntityOffsetPairs> pairRecords_;
+};
+
+// The candidate partners of one entity while a group searches, filed by signed distance.
+class OffsetPairCandidates {
+ public:
+  // How the nearest partners are kept: edges keep both signs of one distance apart; faces keep
+  // one signed distance, and a wall wins over a gap of the same size.
+  enum Mode { kFaces = 0, kEdges = 2 };
+
+  explicit OffsetPairCandidates(Tag entity = kNullTag) : entity(entity) {}
+
+  void Add(Tag partner, double distance, double overlap);
+  void Clear();
+  void AddIfNearest(Tag partner, double distance, double overlap, Mode mode);
+  // One distance, from the known offset faces: no search adds to it.
+  bool IsLocked() const;
+
+  Tag entity;
+  std::map<Tag, double> overlapsByPartner;
+  std::map<double, std::vector<Tag>, DoubleLessThan> partnersByDistance;
+};
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,312 @@
+// The search with which an offset group pairs its members, and the measures built on its pairs.
+
+#include <algorithm>
+#include <cmath>
+
+#include "finding/normalised_face_boundary.h"
+#include "finding/offset_entity_group.h"
+#include "foundation/tolerance.h"
+#include "kernel/slb_utils.h"
+#include "session/interaction.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+bool Less(double a, double b) { return DoubleLessThan()(a, b); }
+
+// Merged intervals and their summed length.
+double UnionLength(const std::vector<DoublePair>& intervals) {
+  std::vector<DoublePair> merged;
+  NormalisedEntityBoundary::UnionDoublePairs(intervals, merged);
+  double sum = 0.0;
+  for (const DoublePair& interval : merged) sum += interval.second - interval.first;
+  return sum;
+}
+
+}  // namespace
+
+// ---- Candidates
+
+void OffsetPairCandidates::Add(Tag partner, double distance, double overlap) {
+  partnersByDistance[distance].push_back(partner);
+  overlapsByPartner[partner] = overlap;
+}
+
+void OffsetPairCandidates::Clear() {
+  overlapsByPartner.clear();
+  partnersByDistance.clear();
+}
+
+void OffsetPairCandidates::AddIfNearest(Tag partner, double distance, double overlap, Mode mode) {
+  if (partnersByDistance.empty()) {
+    Add(partner, distance, overlap);
+    return;
+  }
+  const double nearest = partnersByDistance.begin()->first;
+  if ((mode == kEdges && IsLinearEqual(std::abs(distance), std::abs(nearest))) ||
+      (mode == kFaces && IsLinearEqual(distance, nearest))) {
+    Add(partner, distance, overlap);
+  } else if (std::abs(nearest) > std::abs(distance) ||
+             (mode == kFaces && distance > 0 && nearest < 0 && IsLinearEqual(distance, -nearest))) {
+    // Nearer wins; at one size, material between the faces wins over a gap.
+    Clear();
+    Add(partner, distance, overlap);
+  }
+}
+
+bool OffsetPairCandidates::IsLocked() const {
+  return partnersByDistance.size() == 1 && !overlapsByPartner.empty() &&
+         IsLinearZero(overlapsByPartner.begin()->second);
+}
+
+bool EntityOffsetPairs::SetFromCandidates(const OffsetPairCandidates& candidates) {
+  entity = candidates.entity;
+  overlapsByPartner = candidates.overlapsByPartner;
+  pairLists.clear();
+  listByDistance.clear();
+  const bool strong = candidates.IsLocked();
+  const bool isEdge = SLBUtils().IsEdge(entity);
+  for (const auto& [distance, partners] : candidates.partnersByDistance) {
+    const double value = isEdge ? std::abs(distance) : distance;
+    OffsetEntityPairs list;
+    for (Tag partner : partners) {
+      const auto overlap = overlapsByPartner.find(partner);
+      const double measured = strong || overlap == overlapsByPartner.end() ? 0.0 : overlap->second;
+      list.emplace_back(entity, partner, value, measured, strong);
+    }
+    listByDistance[distance] = static_cast<int>(pairLists.size());
+    pairLists.push_back(std::move(list));
+  }
+  return !pairLists.empty();
+}
+
+// ---- The search
+
+void OffsetEntityGroup::FindOffsetPairs() {
+  if (membersByValue_.size() < 2) return;
+  Candidates candidates;
+  const auto recordOf = [&](Tag entity) -> OffsetPairCandidates& {
+    return candidates.try_emplace(entity, entity).first->second;
+  };
+  AddOffsetFaceCandidates(candidates);
+
+  const bool edges = IsEdgeGroup();
+  const auto mode = edges ? OffsetPairCandidates::kEdges : OffsetPairCandidates::kFaces;
+  for (auto lower = membersByValue_.begin(); lower != membersByValue_.end(); ++lower) {
+    for (Tag first : lower->second) {
+      const NormalisedEntityBoundary* firstBoundary = boundaries_[first].get();
+      if (!firstBoundary) continue;
+      const GeometryData firstGeometry(RefDefPair{first, nullptr});
+      for (auto higher = std::next(lower); higher != membersByValue_.end(); ++higher) {
+        bool partnered = false;
+        for (Tag second : higher->second) {
+          const NormalisedEntityBoundary* secondBoundary = boundaries_[second].get();
+          if (!secondBoundary) continue;
+          const double gap = std::abs(ValueOf(first) - ValueOf(second));
+          double firstDistance = gap;
+          double secondDistance = -gap;
+          if (!edges) {
+            const bool firstAligned = IsEntityDirectionAlignedWithBase(first);
+            if (firstAligned == IsEntityDirectionAlignedWithBase(second)) continue;
+            firstDistance = secondDistance = firstAligned ? -gap : gap;
+          }
+          const GeometryData reference = ComputeReferenceGeometryForOverlap(
+              firstGeometry, GeometryData(RefDefPair{second, nullptr}));
+          const double overlap = firstBoundary->ComputeOverlap(*secondBoundary, reference);
+          if (!Less(0.0, overlap)) continue;
+          partnered = true;
+          OffsetPairCandidates& firstRecord = recordOf(first);
+          if (!firstRecord.IsLocked()) {
+            firstRecord.AddIfNearest(second, firstDistance, overlap, mode);
+          }
+          OffsetPairCandidates& secondRecord = recordOf(second);
+          if (!secondRecord.IsLocked()) {
+            secondRecord.AddIfNearest(first, secondDistance, overlap, mode);
+          }
+        }
+        // No look beyond the nearest value at which something overlaps.
+        if (partnered) break;
+      }
+    }
+  }
+
+  for (auto& [entity, record] : candidates) {
+    if (record.partnersByDistance.size() > 1) record.Clear();
+  }
+  allPairs_.clear();
+  pairRecords_.clear();
+  for (auto& [entity, record] : candidates) {
+    KeepMutualCandidates(record, candidates);
+    if (record.overlapsByPartner.empty()) continue;
+    EntityOffsetPairs& pairs = pairRecords_[entity];
+    pairs.SetFromCandidates(record);
+    for (const OffsetEntityPairs& list : pairs.pairLists)
+      allPairs_.insert(list.begin(), list.end());
+  }
+}
+
+void OffsetEntityGroup::AddOffsetFaceCandidates(Candidates& candidates) {
+  const bool edges = IsEdgeGroup();
+  const auto recordOf = [&](Tag entity) -> OffsetPairCandidates& {
+    return candidates.try_emplace(entity, entity).first->second;
+  };
+  for (const auto& [value, entities] : membersByValue_) {
+    for (Tag entity : entities) {
+      if (candidates.contains(entity)) continue;
+      std::vector<Tag> firstSide;
+      std::vector<Tag> secondSide;
+      if (!interaction_->FaceGetOffsetFaces(entity, firstSide, secondSide)) continue;
+      for (Tag x : firstSide) {
+        for (Tag y : secondSide) {
+          const double gap = std::abs(ValueOf(x) - ValueOf(y));
+          double xDistance = gap;
+          double yDistance = -gap;
+          if (!edges) xDistance = yDistance = IsEntityDirectionAlignedWithBase(x) ? -gap : gap;
+          recordOf(x).Add(y, xDistance, 0.0);
+          recordOf(y).Add(x, yDistance, 0.0);
+        }
+      }
+    }
+  }
+}
+
+void OffsetEntityGroup::KeepMutualCandidates(OffsetPairCandidates& record,
+                                             Candidates& candidates) const {
+  std::set<Tag> dropped;
+  for (const auto& [partner, overlap] : record.overlapsByPartner) {
+    const OffsetPairCandidates& other = candidates.try_emplace(partner).first->second;
+    if (!other.overlapsByPartner.contains(record.entity)) dropped.insert(partner);
+  }
+  if (dropped.empty()) return;
+  std::erase_if(record.overlapsByPartner,
+                [&](const auto& entry) { return dropped.contains(entry.first); });
+  for (auto entry = record.partnersByDistance.begin(); entry != record.partnersByDistance.end();) {
+    std::erase_if(entry->second, [&](Tag partner) { return dropped.contains(partner); });
+    entry = entry->second.empty() ? record.partnersByDistance.erase(entry) : std::next(entry);
+  }
+}
+
+// ---- Measures
+
+GeometryData OffsetEntityGroup::ComputeReferenceGeometryForOverlap(
+    const GeometryData& first, const GeometryData& second) const {
+  GeometryData reference = baseGeometry_;
+  switch (baseGeometry_.GetEffectiveClass()) {
+    case GeometricFindGeometryTypeCylinder:
+    case GeometricFindGeometryTypeSphere:
+    case GeometricFindGeometryTypeCircle:
+      reference.radius = std::min(first.radius, second.radius);
+      break;
+    case GeometricFindGeometryTypeTorus:
+      reference.minorRadius = std::min(first.minorRadius, second.minorRadius);
+      break;
+    case GeometricFindGeometryTypeCone: {
+      Vec firstApex, secondApex, baseApex;
+      if (!first.GetConeApex(firstApex) || !second.GetConeApex(secondApex) ||
+          !baseGeometry_.GetConeApex(baseApex)) {
+        break;
+      }
+      const Vec apex = (firstApex - secondApex).Dot(first.direction) < 0 ? secondApex : firstApex;
+      const Vec& point = baseGeometry_.position;
+      const double ratio = (apex - point).Length() / (baseApex - point).Length();
+      reference.radius = (apex - point).Dot(baseGeometry_.direction) < 0 ? ratio : -ratio;
+      break;
+    }
+    default:
+      break;
+  }
+  return reference;
+}
+
+double OffsetEntityGroup::ComputeEffectiveOverlapOnEntity(Tag entity,
+                                                          const OffsetEntityPairs& pairs) const {
+  if (pairs.empty()) return 0.0;
+  std::vector<Tag> partners;
+  for (const OffsetEntityPair& pair : pairs) {
+    partners.push_back(pair.GetFirstEntity() == entity ? pair.GetSecondEntity()
+                                                       : pair.GetFirstEntity());
+  }
+  if (partners.size() < 2) return pairs.front().GetOverlap();
+  const auto boundaryOf = [&](Tag member) -> const NormalisedEntityBoundary* {
+    const auto found = boundaries_.find(member);
+    return found != boundaries_.end() ? found->second.get() : nullptr;
+  };
+  const NormalisedEntityBoundary* own = boundaryOf(entity);
+  // A member without a boundary, paired from the known offset faces, has no extent to merge.
+  if (!own) return pairs.front().GetOverlap();
+  if (!IsEdgeGroup()) {
+    const auto& face = static_cast<const NormalisedFaceBoundary&>(*own);
+    std::vector<DoublePair> u;
+    std::vector<DoublePair> v;
+    for (Tag partner : partners) {
+      if (const NormalisedEntityBoundary* other = boundaryOf(partner)) {
+        face.FindOverlappingRegionBoxes(static_cast<const NormalisedFaceBoundary&>(*other), u, v);
+      }
+    }
+    if (u.empty() || v.empty()) return 0.0;
+    return face.ComputeOverlapFromIntervals(u, v, baseGeometry_);
+  }
+  const auto& edge = static_cast<const NormalisedEdgeBoundary&>(*own);
+  std::vector<DoublePair> intervals;
+  for (Tag partner : partners) {
+    const NormalisedEntityBoundary* other = boundaryOf(partner);
+    if (!other) continue;
+    NormalisedEdgeBoundary common;
+    if (NormalisedEdgeBoundary::FindOverlapBetweenEntityBoundaries(
+            static_cast<const NormalisedEdgeBoundary&>(*other), edge, common)) {
+      intervals.insert(intervals.end(), common.GetIntervals().begin(), common.GetIntervals().end());
+    }
+  }
+  const double length = UnionLength(intervals);
+  if (baseGeometry_.GetEffectiveClass() != GeometricFindGeometryTypeCircle) return length;
+  // Angles become arc length at the mean radius.
+  return length * (ValueOf(entity) + ValueOf(partners.front())) / 2.0;
+}
+
+int OffsetEntityGroup::GetConnectedSameValueOffsetPairs(const std::pair<Tag, Tag>& seed,
+                                                        OffsetEntityPairs& pairs,
+                                                        std::map<Tag, double>& overlaps) {
+  const auto [a, b] = seed;
+  const double va = ValueOf(a);
+  const double vb = ValueOf(b);
+  const bool fixedDistance =
+      interaction_->GetSLBUtils().IsFace(a) &&
+      IsEntityDirectionAlignedWithBase(a) != IsEntityDirectionAlignedWithBase(b);
+  double fixed = 0.0;
+  if (fixedDistance) {
+    const bool wall = (va > vb && IsEntityDirectionAlignedWithBase(a)) ||
+                      (vb > va && IsEntityDirectionAlignedWithBase(b));
+    fixed = wall ? std::abs(va - vb) : -std::abs(va - vb);
+  }
+  pairs.clear();
+  std::set<Tag> visited;
+  std::set<OffsetEntityPair, OffsetEntityPairLessThan> visitedPairs;
+  std::vector<Tag> level = {a};
+  for (int depth = 0; !level.empty(); ++depth) {
+    // Edges alternate sides from level to level; faces across a wall or a gap keep one distance.
+    const double distance = fixedDistance ? fixed : (depth % 2 == 0 ? vb - va : va - vb);
+    std::vector<Tag> next;
+    for (Tag entity : level) {
+      if (!visited.insert(entity).second) continue;
+      OffsetEntityPairs list;
+      if (const auto record = pairRecords_.find(entity); record != pairRecords_.end()) {
+        const auto found = record->second.listByDistance.find(distance);
+        if (found != record->second.listByDistance.end()) {
+          list = record->second.pairLists[found->second];
+        }
+      }
+      overlaps[entity] = ComputeEffectiveOverlapOnEntity(entity, list);
+      for (OffsetEntityPair pair : list) {
+        next.push_back(pair.GetPartnerEntity(entity));
+        if (!visitedPairs.insert(pair).second) continue;
+        if (depth % 2 == 1) pair.SwapSides();
+        pairs.push_back(pair);
+      }
+    }
+    level = std::move(next);
+  }
+  return static_cast<int>(pairs.size());
+}
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,90 @@
+// Offset groups pair the members of one base geometry at their nearest offsets, on real faces.
+
+#include "finding/offset_entity_group.h"
+
+#include <cmath>
+
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class OffsetEntityGroupTest : public SessionTest {};
+
+// Faces at z = 0 (down), z = 1 (up) and z = 3 (down): a wall of 1 and, beyond it, a gap of 2.
+TEST_F(OffsetEntityGroupTest, PlanesPairOnlyWithTheirNearestMutualPartner) {
+  const SLB_tag lower = MakeBlock(10, 6, 1);
+  const SLB_tag upper = MakeBlock(10, 6, 2, {0, 0, 3});
+  const Tag floor = FaceAt(lower, {5, 3, 0});
+  const Tag wallTop = FaceAt(lower, {5, 3, 1});
+  const Tag ceiling = FaceAt(upper, {5, 3, 3});
+  OffsetEntityGroup group(session, {{floor, nullptr}, {wallTop, nullptr}, {ceiling, nullptr}});
+
+  // The base normal is turned to the positive axis, and the values follow it.
+  EXPECT_TRUE(group.TestGetBaseGeometry().direction.IsEqual(Dir::ZAxis()));
+  ASSERT_EQ(group.GetOffsetPairCount(), 1);
+  OffsetEntityPair pair(kNullTag, kNullTag, 0, 0, false);
+  ASSERT_TRUE(group.IsFoundOffsetEntityPair(wallTop, floor, &pair));
+  EXPECT_NEAR(pair.GetOffsetValue(), 1, 1e-12);
+  EXPECT_GT(pair.GetOverlap(), 0);
+  EXPECT_FALSE(group.IsFoundOffsetEntityPair(wallTop, ceiling));
+
+  OffsetEntityPairs atOne;
+  EXPECT_EQ(group.GetOffsetPairsAtDistance(floor, 1, atOne), 1);
+  EXPECT_EQ(group.GetOffsetPairsAtDistance(ceiling, -2, atOne), 0);
+  EXPECT_EQ(group.FindSideOfOffsetPartner(floor, wallTop), 1);
+
+  OffsetEntityPairs connected;
+  std::map<Tag, double> overlaps;
+  EXPECT_EQ(group.GetConnectedSameValueOffsetPairs({floor, wallTop}, connected, overlaps), 1);
+  EXPECT_EQ(connected.front().GetFirstEntity(), floor);
+  EXPECT_EQ(overlaps.size(), 2u);
+
+  group.SetOffsetPairAsProcessed(OffsetEntityPair(floor, wallTop, 5, 0, false));
+  EXPECT_TRUE(group.IsOffsetPairProcessed(OffsetEntityPair(wallTop, floor, 0, 0, true)));
+}
+
+TEST_F(OffsetEntityGroupTest, PlanesWithinTheLinearToleranceShareOneValueAndNoPair) {
+  const SLB_tag first = MakeBlock(10, 6, 1);
+  const SLB_tag second = MakeBlock(10, 6, 1, {0, 0, 1 + 5e-9});
+  OffsetEntityGroup group(
+      session, {{FaceAt(first, {5, 3, 1}), nullptr}, {FaceAt(second, {5, 3, 1 + 5e-9}), nullptr}});
+  EXPECT_EQ(group.GetOffsetPairCount(), 0);
+}
+
+// A tube of radii 10 and 8: its two walls are offsets of 2 with material between them.
+TEST_F(OffsetEntityGroupTest, TheWallsOfATubeAreOffsetByTheirThickness) {
+  const SLB_tag tube = SubtractBody(MakeCylinder(10, 20), MakeCylinder(8, 20));
+  const Tag outer = FaceAt(tube, {10, 0, 10});
+  const Tag inner = FaceAt(tube, {8, 0, 10});
+  OffsetEntityGroup group(session, {{outer, nullptr}, {inner, nullptr}});
+  OffsetEntityPair pair(kNullTag, kNullTag, 0, 0, false);
+  ASSERT_TRUE(group.IsFoundOffsetEntityPair(outer, inner, &pair));
+  EXPECT_NEAR(pair.GetOffsetValue(), 2, 1e-12);
+  // All the way round, measured on the smaller radius.
+  EXPECT_NEAR(pair.GetOverlap(), 2 * M_PI * 8, 1e-6);
+  EXPECT_FALSE(group.IsEntityDirectionAlignedWithBase(inner));
+}
+
+TEST(OffsetPairCandidatesTest, FacesKeepTheNearestDistanceAndPreferAWall) {
+  OffsetPairCandidates faces(1);
+  faces.AddIfNearest(2, -2, 1, OffsetPairCandidates::kFaces);
+  faces.AddIfNearest(3, -2, 1, OffsetPairCandidates::kFaces);
+  faces.AddIfNearest(4, 3, 1, OffsetPairCandidates::kFaces);
+  faces.AddIfNearest(5, -3, 1, OffsetPairCandidates::kFaces);
+  EXPECT_EQ(faces.partnersByDistance.size(), 1u);
+  EXPECT_EQ(faces.partnersByDistance.begin()->second, (std::vector<Tag>{2, 3}));
+  faces.AddIfNearest(6, 2, 1, OffsetPairCandidates::kFaces);
+  ASSERT_EQ(faces.partnersByDistance.size(), 1u);
+  EXPECT_EQ(faces.partnersByDistance.begin()->first, 2);
+
+  OffsetPairCandidates edges(1);
+  edges.AddIfNearest(2, -2, 1, OffsetPairCandidates::kEdges);
+  edges.AddIfNearest(3, 2, 1, OffsetPairCandidates::kEdges);
+  EXPECT_EQ(edges.partnersByDistance.size(), 2u);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
