@@ -12,6 +12,7 @@
 #include "model/parts/profile.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -125,15 +126,30 @@ TEST_F(ChamferChainTest, ASearchFromFacesThatAreNoChamfersFindsNothing) {
   EXPECT_THAT(rejected, UnorderedElementsAre(top, side));
 }
 
+TEST_F(ChamferChainTest, AnAbortedSearchLeavesNothingBehind) {
+  const Tag body = MakeChamferedBlock(40, 30, 20, 2);
+  Chains within, outside;
+  std::set<Tag> rejected;
+  ZELMO::StaticData::RequestAbort();
+  const int count = finder.FindGeometricChamfersWithin(
+      session, session->GetDefaultEntityIdentifyChamfersOptions(), {FaceAt(body, {39, 15, 19})},
+      within, outside, rejected, result);
+  ZELMO::StaticData::ClearAbortRequest();
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(result, ResultTypeAborted);
+  EXPECT_THAT(within, IsEmpty());
+  EXPECT_THAT(outside, IsEmpty());
+}
+
 // ---- Profile edges ----
 
 class ProfileChamferTest : public ChamferChainTest {
  protected:
   // A closed polygon of lines in the plane z = 0, made a profile.
-  ZELMOBody MakeProfile(const std::vector<std::pair<double, double>>& corners) {
+  ZELMOBody MakeProfile(const std::vector<std::pair<double, double>>& corners, bool closed = true) {
     std::vector<Tag> lines;
     std::vector<SLB_interval_s> intervals;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
+    for (std::size_t i = 0; i + (closed ? 0 : 1) < corners.size(); ++i) {
       const auto& [x0, y0] = corners[i];
       const auto& [x1, y1] = corners[(i + 1) % corners.size()];
       const Vec from(x0, y0, 0), to(x1, y1, 0);
@@ -141,7 +157,11 @@ class ProfileChamferTest : public ChamferChainTest {
       intervals.push_back({0, from.DistanceTo(to)});
     }
     const ZELMOBody wire(utils.CurvesMakeWireBody(lines, intervals, false, &edges));
-    Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+    profileBodies.push_back(wire);
+    if (profile) {
+      profile->Destroy();
+    }
+    profile = Profile::Create(session, profileBodies, {}, Dir::ZAxis(), Dir::XAxis());
     return wire;
   }
   // The edge from corner i to the next.
@@ -154,6 +174,8 @@ class ProfileChamferTest : public ChamferChainTest {
   }
 
   std::vector<Tag> edges;
+  std::vector<ZELMOBody> profileBodies;
+  Profile* profile = nullptr;
   ChamferFinder chamfers{session};
 };
 
@@ -197,6 +219,37 @@ TEST_F(ProfileChamferTest, AnEqualCutOfAProfileIsAChainOfItsOwn) {
   EXPECT_EQ(result, ResultTypeOk);
   ASSERT_EQ(chains.size(), 1u);
   EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(Edge(2)));
+}
+
+TEST_F(ProfileChamferTest, OfTwoOffsetCutsTheShorterLeadsAndTheLongerFollowsIt) {
+  // Two open corners of a profile, 2 apart, each cut at 45 degrees.
+  // The inner cut lies on x + y = 47 - 2 sqrt 2.
+  const double inner = 47 - 2 * std::sqrt(2.0);
+  MakeProfile({{0, 20}, {27, 20}, {30, 17}, {30, 0}}, /*closed=*/false);
+  const Tag outerCut = Edge(1);
+  MakeProfile({{0, 18}, {inner - 18, 18}, {28, inner - 28}, {28, 0}}, false);
+  const Tag innerCut = Edge(1);
+  Chains chains;
+  finder.FindAllChamferChains(*session, nullptr, profileBodies, chains, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  std::map<Tag, const ChamferDataUnit*> byEdge;
+  for (const auto& chain : chains) {
+    ASSERT_EQ(chain.size(), 1u);
+    byEdge[chain[0]->GetChamferEntity()] = chain[0];
+  }
+  ASSERT_TRUE(byEdge.contains(outerCut) && byEdge.contains(innerCut));
+  using Configuration = ChamferDataUnit::OffsetChamferConfigurationType;
+  Configuration type{};
+  Tag partner = kNullTag;
+  const ChamferDataUnit* partnerRecord = nullptr;
+  byEdge[innerCut]->GetOffsetChamferConfigurationData(type, partner, &partnerRecord);
+  EXPECT_EQ(type, Configuration::kPartner);
+  EXPECT_EQ(partner, outerCut);
+  byEdge[outerCut]->GetOffsetChamferConfigurationData(type, partner, &partnerRecord);
+  EXPECT_EQ(type, Configuration::kDependent);
+  EXPECT_EQ(partner, innerCut);
+  ASSERT_NE(partnerRecord, nullptr);
+  EXPECT_EQ(partnerRecord->GetChamferEntity(), innerCut);
 }
 
 // ---- Thresholds and measures ----
@@ -250,6 +303,18 @@ TEST_F(ChamferThresholdTest, TheAngleBetweenPerpendicularUndersMeetsABoundOfARig
     EXPECT_EQ(ChamferChainFinder::ThresholdChamferAcceptableAngleBetweenUnders(record, options),
               passes);
   }
+}
+
+TEST_F(ChamferThresholdTest, AFaceChamferWithoutTwoUndersFailsTheEdgeFaceRatio) {
+  ChamferFinder chamfers(session);
+  ChamferChainFinder chains(&chamfers);
+  const ChamferChainFinderThresholdOptions options(*session);
+  ChamferDataUnit record;
+  record.SetChamferEntity(top);
+  record.SetUnders({{side}});
+  EXPECT_FALSE(chains.ThresholdChamferEdgeFaceRatio(record, options));
+  record.SetChamferType(ChamferTypeVertex);
+  EXPECT_TRUE(chains.ThresholdChamferEdgeFaceRatio(record, options));
 }
 
 TEST_F(ChamferThresholdTest, MergesTouchingAndOverlappingIntervals) {

@@ -163,6 +163,23 @@ TEST_F(ChamferFinderTest, UnequalSetbacksComeInTheOrderOfTheirUnders) {
   EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(2, 1e-9)));
 }
 
+TEST_F(ChamferFinderTest, TheCacheKeepsTheOffsetsOfEachChamferTypeApart) {
+  // Cut 2 along the top and 2 along a side that leans out at (10, -20).
+  const Dir down(10, 0, -20);
+  const Vec onSide = Vec(40, 0, 20) + Vec(down) * 2;
+  const Tag body = MakeProfiledBar({{0, 0}, {50, 0}, {onSide.x, onSide.z}, {38, 20}, {0, 20}}, 30);
+  const Tag chamfer = FaceAt(body, {(38 + onSide.x) / 2, 15, (20 + onSide.z) / 2});
+  ChamferDataUnit edgeOffsets, faceOffsets, fresh;
+  ASSERT_TRUE(Recognise(chamfer, edgeOffsets, ChamferTypeEdgeOffset));
+  EXPECT_THAT(edgeOffsets.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+  ASSERT_TRUE(Recognise(chamfer, faceOffsets, ChamferTypeFaceOffset));
+  ChamferFinder another(session);
+  ASSERT_TRUE(another.EntityIsChamfer(version, chamfer, ChamferDataUnit::ChamferEntityType::kFace,
+                                      ChamferTypeFaceOffset, fresh, &result));
+  EXPECT_EQ(faceOffsets.GetParams(), fresh.GetParams());
+  EXPECT_GT(std::abs(faceOffsets.GetParams()[0] - 2), 0.1);
+}
+
 TEST_F(ChamferFinderTest, AChamferThatFillsAConcaveCornerLeansTheOtherWay) {
   // An L section whose inner corner at (10, 10) is filled 2 by 2.
   const Tag body =
