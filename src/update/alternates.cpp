@@ -21,6 +21,18 @@ std::vector<Tag> AlternatesOfFace(Tag face) {
   return alternates.AsVector();
 }
 
+std::vector<Tag> AlternatesOf(Tag entity) {
+  if (!StaticData::GetGetAlternateEntitiesCallback()) return {};
+  ZELMO::Array<int> alternates;
+  StaticData::GetAlternateEntities(entity, SLBUtils().GetClassToken(entity), alternates);
+  return alternates.AsVector();
+}
+
+Tag SingleAlternateOf(Tag entity) {
+  const std::vector<Tag> alternates = AlternatesOf(entity);
+  return alternates.size() == 1 && alternates.front() != entity ? alternates.front() : kNullTag;
+}
+
 void SwapBodiesToAlternates(std::vector<ZELMOBody>& bodies) {
   for (ZELMOBody& body : bodies) {
     if (const ZELMOBody alternate = AlternateOf(body); alternate.IsNotNull()) body = alternate;

@@ -11,6 +11,10 @@ namespace ZELMOUNIT017 {
 
 ZELMOBody AlternateOf(const ZELMOBody& body);  // The null body for none.
 std::vector<Tag> AlternatesOfFace(Tag face);
+// The alternates of any entity, asked with its own class; none without the callback.
+std::vector<Tag> AlternatesOf(Tag entity);
+// The entity's one alternate: the null tag unless exactly one entity other than itself comes back.
+Tag SingleAlternateOf(Tag entity);
 
 // A body without an alternate stays in the list; a face without one does not.
 void SwapBodiesToAlternates(std::vector<ZELMOBody>& bodies);

@@ -37,7 +37,7 @@ bool ReshapeBcurveFromEndPoints(Interaction* interaction, Tag curve, const Dir& 
 // two tangent lines meet. False for bad or equal indices, coincident old ends, or tangent lines
 // that do not meet.
 bool ReshapeControlPolygon(std::vector<Vec>& points, const Dir& planeNormal, int a, int b,
-                           const Vec& newA, const Vec& newB, const Dir* tangentA,
+                           const Vec& endA, const Vec& endB, const Dir* tangentA,
                            const Dir* tangentB);
 
 }  // namespace ZELMOUNIT017

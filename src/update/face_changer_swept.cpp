@@ -8,9 +8,12 @@
 #include "model/parts/profile.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "update/bcurve_reshaping.h"
 #include "update/face_change_operation.h"
 #include "update/face_changer.h"
 #include "update/geometry_change.h"
+#include "update/offset_curve_change_store.h"
+#include "update/profile_sweep_manager.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -172,6 +175,57 @@ bool FaceChanger::BuildSweptEllipseFaceOperation(Tag face, Tag profileEdge,
   faces.push_back(face);
   records.push_back(record);
   return true;
+}
+
+bool FaceChanger::BuildSweptOffsetCurveFaceOperation(Tag face, Tag profileEdge,
+                                                     GeometryChangeForUpdate& change, Tags& faces,
+                                                     Records& records, GeometryChanges& changes) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  Profile* profile = interaction_->GetProfile(interaction_->EntityGetParentBody(profileEdge));
+  if (!profile || !update_ || !update_->GetProfileMappingData()) return false;
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(profileEdge));
+  const GLRChangeStoreForSweptOffsetCurves store(&changes, update_->GetProfileMappingData());
+  OffsetCurveSide side = OffsetCurveSideLeft;
+  double distance = 0.0;
+  const Tag curve = update_->CreateChangedOffsetCurve(profileEdge, change, store, side, distance);
+  if (curve == kNullTag) return false;
+  const Tag surface = utils.SweptCreate(curve, profile->GetPlaneNormal());
+  if (surface == kNullTag) return false;
+
+  // The edge keeps its place in its offset group, now over the new curve.
+  OffsetCurveGroupMembers group;
+  const bool grouped = utils.GetOffsetCurveGroupMembers(utils.GetGeometry(profileEdge), group);
+  utils.SetOffsetCurveData(profileEdge, distance, side, false);
+  if (grouped && group.base != kNullTag && group.offset != kNullTag) {
+    Tag baseEdge = group.base;
+    std::vector<Tag> edges;
+    if (utils.IsCurve(group.base) && utils.CurveGetEdges(group.base, edges) == 1) {
+      baseEdge = edges.front();
+    }
+    utils.MakeOffsetCurveGroup(baseEdge, profileEdge);
+  }
+  bool sense = true;
+  utils.GetOrientedGeometry(face, sense);
+  GYXFaceChangeOperationData* record = MakeSweptReplace(*this, surface, sense, profileEdge, curve,
+                                                        !utils.IsGeometryAligned(profileEdge));
+  if (settings_.recordChanges) record->GetEntityChange().SetTransform(change.GetTransform());
+  faces.push_back(face);
+  records.push_back(record);
+  return true;
+}
+
+Tag FaceChanger::TestGenerateBcurveForChangedControlPoint(Interaction* interaction, Tag edge,
+                                                          const Dir& direction,
+                                                          const std::map<int, Vec>& controlPoints,
+                                                          const std::map<int, Dir>& directions) {
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  BcurveData shape;
+  if (!ReshapeBcurveFromEndPoints(interaction, utils.GetGeometryTag(edge), direction, controlPoints,
+                                  directions, shape)) {
+    return kNullTag;
+  }
+  const CurrentPartitionGuard partition(utils.EntityGetPartition(edge));
+  return utils.BCurveCreate(shape);
 }
 
 }  // namespace ZELMOUNIT017

@@ -50,8 +50,11 @@ class ConfigureManagerBase;
 class ContourFlange;
 class CoordinateSystem;
 class Corner;
+class EntityPatternStarBase;
+class UserDefinedPattern;
 class ChamferChainArray;
 class GLRChangeStoreForOffsetCurves;
+class GLRChangeStoreForVirtualOffsetCurves;
 class PlateConstruction;
 class ReblendChainArray;
 class CutAndPaster;
@@ -481,16 +484,18 @@ class UpdateManager {
   void TransformSubPatternDirectionReferences(Pattern* from, Pattern* to, const Xform& transform,
                                               SolverChanges& changes);
   // For each direction with a reference: the solved spacing and the moved direction.
-  void GetRectangularPatternSolvedDirections(Pattern* pattern, StarElement* star,
+  void GetRectangularPatternSolvedDirections(Pattern* pattern, EntityPatternStarBase* star,
                                              std::array<double, 2>& spacings,
                                              std::array<Dir, 2>& directions,
                                              std::array<bool, 2>& present);
-  std::vector<std::vector<int>> GroupRectangularPatternOccurrences(Pattern* pattern,
-                                                                   StarElement* star) const;
+  std::vector<std::vector<int>> GroupRectangularPatternOccurrences(
+      Pattern* pattern, EntityPatternStarBase* star) const;
   static void RemoveEntityChangeOnBody(Interaction* interaction, Tag entity, ZELMOBody body,
                                        EntityChangesForUpdate& changes);
   bool UpdatePatternsFromSolver();
-  bool UpdatePatternSpacingFromStar(Pattern* pattern, StarElement* star, Pattern* edited);
+  // `star` is the pattern's own, or that of the pattern it copies; `edited` the pattern that a
+  // pending edit changes, or null.
+  bool UpdatePatternSpacingFromStar(Pattern* pattern, EntityPatternStarBase* star, Pattern* edited);
   const std::map<std::pair<Pattern*, int>, Xform>& TestGetPatternOccurrenceXformMap() const {
     return patternOccurrenceXforms_;
   }
@@ -500,6 +505,10 @@ class UpdateManager {
   bool TransformVirtualGeom(Interaction* interaction, GeometryChanges& changes,
                             SolutionChangeData* solution);
   bool IsRecordingSolutionChanges(Interaction* interaction) const;
+  // Records in one entry what the change does under the given bits: its transform, and the
+  // increments of radius, minor radius and half angle. Nothing without a record.
+  static void RecordSolutionChange(SolutionChangeData* solution, Tag entity,
+                                   const GeometryChangeForUpdate& change, int bits);
   Tag GetCombinedTransform(Tag entity, GeometryChangeForUpdate& change);
   Tag RecreateTorus(Interaction* interaction, SolutionChangeData* solution,
                     GeometryChangeForUpdate& change, Tag entity);
@@ -589,10 +598,12 @@ class UpdateManager {
   bool FindContourFlangeColumnBaseModelEdgeAlignedDir(ContourFlange* flange, int column,
                                                       Dir& direction) const;
   // Runs the contour-flange corner helper, which places the flange's corner thickness faces.
-  ContourFlangeCornerResults RunContourFlangeCornerHelper(
-      ContourFlange* flange, const std::set<Corner*>& editedCorners,
-      const std::set<Tag>& editedCornerPlates, const RowHealPlaneChanges& rowChanges,
-      std::set<Tag>& facesToTransform, EntityChangesForUpdate& changes);
+  ContourFlangeCornerResults RunContourFlangeCornerHelper(ContourFlange* flange,
+                                                          const std::set<Corner*>& editedCorners,
+                                                          const std::set<Tag>& editedCornerPlates,
+                                                          const RowHealPlaneChanges& rowChanges,
+                                                          std::set<Tag>& facesToTransform,
+                                                          EntityChangesForUpdate& changes);
   void TestDeterminePostSolveContourFlangeHealFacesToTransform(ContourFlange* flange,
                                                                std::set<Tag>& facesToTransform,
                                                                EntityChangesForUpdate& changes,
@@ -617,8 +628,8 @@ class UpdateManager {
                                  const Tags& nearSidesAfter,
                                  const std::map<Corner*, double>& gapSizes);
   // The corners at the two ends of a row bend, the one towards the previous column first.
-  void FindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column,
-                                              Tag joint, Corner*& previous, Corner*& next) const;
+  void FindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column, Tag joint,
+                                              Corner*& previous, Corner*& next) const;
   void TestFindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column,
                                                   Tag joint, Corner*& previous,
                                                   Corner*& next) const {
@@ -636,8 +647,8 @@ class UpdateManager {
   bool TestCornerGetTransforms(SolverChanges& changes, ResultType& result) {
     return CornerGetTransforms(changes, result);
   }
-  double MeasureDynamicCornerGapFromHealFaces(Tag plate1, Tag healFace1, Tag plate2,
-                                              Tag healFace2, const EntityChangesForUpdate& changes,
+  double MeasureDynamicCornerGapFromHealFaces(Tag plate1, Tag healFace1, Tag plate2, Tag healFace2,
+                                              const EntityChangesForUpdate& changes,
                                               const ZELMOBody& body) const;
   double MeasureDynamicCornerGapFromBend(Tag plate1, Tag plate2, Tag innerBendFace) const;
   static void TransformPlaneByEntityChange(Tag face, Vec& location, Dir& normal,
@@ -662,8 +673,7 @@ class UpdateManager {
   bool PlateConstructionHasCoincidentHealPlane(const PlateConstruction& construction,
                                                const Vec& location, const Dir& normal) const;
   // By plate, the heal faces on it with the bend that each heals.
-  using PlateHealPlanePositions =
-      std::map<Tag, std::vector<std::pair<Tag, ContourFlangePosition>>>;
+  using PlateHealPlanePositions = std::map<Tag, std::vector<std::pair<Tag, ContourFlangePosition>>>;
   const PlateHealPlanePositions& TestGetContourFlangePlateHealPlanePositions() const {
     return plateHealPlanePositions_;
   }
@@ -743,7 +753,7 @@ class UpdateManager {
   // Removes the features, again and again while the removal names further ones that must go
   // with them.
   void RemoveProceduralFeatures(const std::vector<FeatureBodyId>& features, bool flag,
-                                const std::multimap<Tag, Tag>* lateBinding,
+                                std::multimap<Tag, Tag>* lateBinding,
                                 std::map<Tag, Tags>* healFaces, bool skip, ResultType& result);
   void CollectFeatureEntities(Tags& entities) const;
   // 46 or 48 when something configure relies on did not survive the removal.
@@ -812,6 +822,19 @@ class UpdateManager {
   // The configure of algorithm 2 by exhaustive propagation over the seeds; its result.
   ResultType RunExhaustivePropagation(OperationsManager& operations,
                                       const std::vector<RefDefPair>& seeds);
+
+  // The stored transforms of a user-defined pattern's occurrences take the solved ones; false
+  // when an occurrence that may change shape moved.
+  bool UpdateUserDefinedOccurrences(UserDefinedPattern* pattern, EntityPatternStarBase& star);
+  // The children of a pattern of patterns that have no star take the spacing of the first child
+  // star.
+  bool UpdateChildSpacingsFromStar(Pattern* pattern, Pattern* edited);
+
+  // New geometry for a virtual entity whose change is not one transform; null when none can be
+  // made. `passOver` is set when the entity is to be left alone, unregistered.
+  Tag MakeVirtualReplacement(Interaction* interaction, Tag entity, GeometryChangeForUpdate& change,
+                             GLRChangeStoreForVirtualOffsetCurves& store,
+                             SolutionChangeData* solution, bool& passOver);
 
   // Leaves the state as it was; runs around everything a step reads from the solver.
   bool GetTransformsFromSolver(bool algorithm2, SolverChanges& changes,

@@ -154,6 +154,10 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
   contourFlanges_ = configure.GetContourFlangeDataCache();
   corners_ = configure.GetCornerDataCache();
   contourFlangeEditTypes_ = configure.GetContourFlangeEditTypes();
+  if (profileSweep_) {
+    profileSweep_->SetSplittingVertexToAssociatedEdgesMap(
+        configure.GetSplittingVertexToAssociatedEdgesMap());
+  }
   if (interaction_->GetBetweenStatusChecking() && solver_) {
     PrepareSolverAfterConfigure(operations, /*addRelations=*/!initialise);
   }

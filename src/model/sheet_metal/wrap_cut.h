@@ -28,4 +28,8 @@ class WrapCut : public SerializableObject {
                                                  Xform& transform, ResultType& result);
 };
 
+// Whether the relations and identical classes between the wrap cut's thickness faces hold, judged
+// in the flattened space of the bend.
+bool CheckWrapCutRelationsSatisfied(WrapCut* wrapCut);
+
 }  // namespace ZELMOUNIT017

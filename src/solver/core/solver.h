@@ -159,9 +159,9 @@ class Solver {
  public:
   // How an existing solver rule changes when its configure rule is added again.
   enum RuleUpdateBehaviour : int {
-    RuleUpdateBehaviourNone = 0,     // Nothing changes; the rule node stays.
-    RuleUpdateBehaviourRebuild = 1,  // The rule node is removed and built again.
-    RuleUpdateBehaviourPriority = 2, // Only the rule node's C1 priority changes.
+    RuleUpdateBehaviourNone = 0,      // Nothing changes; the rule node stays.
+    RuleUpdateBehaviourRebuild = 1,   // The rule node is removed and built again.
+    RuleUpdateBehaviourPriority = 2,  // Only the rule node's C1 priority changes.
   };
 
   using RigidGroupsByPair = std::map<RefDefPair, std::vector<RigidGroup*>, RefDefPairLessThan>;
@@ -260,8 +260,7 @@ class Solver {
   bool AddEquivalenceClass(EquivalenceClass* equivalenceClass, bool headReferenceOnly);
   SolverEquivalenceClass* FindSolverEquivalenceClass(EquivalenceClass* equivalenceClass) const;
   // The geometry that stands for one member of a class of that type, found or made.
-  GeometryBase* GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassType type,
-                                                        Object* member);
+  GeometryBase* GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassType type, Object* member);
   // A construction node that stands for the class's geometry.
   GeometryBase* MakeEquivalenceClassProxyGeometry(EquivalenceClass* equivalenceClass);
   void SetEquivalenceClassGeometry(EquivalenceClass* equivalenceClass, GeometryBase* geometry);
@@ -275,8 +274,8 @@ class Solver {
                                      EquivalenceClassDefinition& definition) const;
   bool GetEquivalenceClassDefiningEntity(EquivalenceClass* equivalenceClass,
                                          EquivalenceClassDefiningEntity& entity) const;
-  bool CollectEquivalenceClassBondGeometries(
-      EquivalenceClass* equivalenceClass, std::vector<std::vector<GeometryBase*>>& geometries);
+  bool CollectEquivalenceClassBondGeometries(EquivalenceClass* equivalenceClass,
+                                             std::vector<std::vector<GeometryBase*>>& geometries);
   RefDefPair GetEquivalenceClassRepresentativePair(EquivalenceClass* equivalenceClass) const;
   // True when every member is held by a Fixed relation; an empty class answers true.
   bool AreAllMembersFixedByRelation(EquivalenceClass* equivalenceClass) const;
@@ -324,16 +323,14 @@ class Solver {
                                  bool testSatisfaction);
   // Folds the statuses of the nodes into `status`. Whether every node gave an answer.
   bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds,
-                                  const std::vector<GeometryBase*>& geometries,
-                                  SolveStatus& status, bool testSatisfaction);
-  // The same two over nodes of any kind, rigid sets among them.
-  bool FilterNodesForSolveStatus(const std::vector<Bond*>& bonds,
-                                 const std::vector<GNode*>& nodes, std::vector<Bond*>& bondsToUse,
-                                 std::vector<GNode*>& nodesToUse, SolveStatus& status,
-                                 bool testSatisfaction);
-  bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds,
-                                  const std::vector<GNode*>& nodes, SolveStatus& status,
+                                  const std::vector<GeometryBase*>& geometries, SolveStatus& status,
                                   bool testSatisfaction);
+  // The same two over nodes of any kind, rigid sets among them.
+  bool FilterNodesForSolveStatus(const std::vector<Bond*>& bonds, const std::vector<GNode*>& nodes,
+                                 std::vector<Bond*>& bondsToUse, std::vector<GNode*>& nodesToUse,
+                                 SolveStatus& status, bool testSatisfaction);
+  bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds, const std::vector<GNode*>& nodes,
+                                  SolveStatus& status, bool testSatisfaction);
   bool NonconfiguredBondIsBetweenFixed(Bond* bond) const;
   bool NonconfiguredBondIsBetweenSetMembers(Bond* bond) const;
   bool IsConfigured(EquivalenceClass* equivalenceClass, bool& configured);
@@ -357,10 +354,8 @@ class Solver {
   bool IsVertexUnableToMoveDueToTippingPointData(Tag vertex);
   bool IsTippingPointGeometryAbleToMove(const TippingPointData& data, bool& able);
   bool IsEffectivelyInSolver(const RefDefPair& pair) const;
-  bool IsFeatureConfigured(Tag feature, bool& configured,
-                           std::set<RefDefPair>& pairs);
-  bool AreFeatureEntitiesConfigured(Tag feature, bool& configured,
-                                    std::set<RefDefPair>& pairs);
+  bool IsFeatureConfigured(Tag feature, bool& configured, std::set<RefDefPair>& pairs);
+  bool AreFeatureEntitiesConfigured(Tag feature, bool& configured, std::set<RefDefPair>& pairs);
   bool IsOffsetDataConfigured(const OffsetData& data, bool& configured);
   bool IsChamferDataConfigured(const std::vector<ChamferDataUnit>& chamfers, bool& configured);
   bool IsMirrorSymmetryPairConfigured(Mirror* mirror,
@@ -505,8 +500,7 @@ class Solver {
                                         Section* section,
                                         std::vector<ReferenceBehaviourPair>& members,
                                         std::vector<RefDefPair>& planes);
-  GeometryBase* CreateSectionPlaneConstructionGeometry(const RefDefPair& plane,
-                                                       Instance* target);
+  GeometryBase* CreateSectionPlaneConstructionGeometry(const RefDefPair& plane, Instance* target);
 
   // ---- Section-edge collection (solver_section_edges.cpp)
 
@@ -551,8 +545,8 @@ class Solver {
 
   // `faces` holds the blend first, then its neighbours; `radiusBond` is shared by the calls of one
   // operation and starts null.
-  void AddBlendRadiusOpData(BlendRadiusOp* operation, const std::vector<Tag>& faces,
-                            double radius, Bond*& radiusBond);
+  void AddBlendRadiusOpData(BlendRadiusOp* operation, const std::vector<Tag>& faces, double radius,
+                            Bond*& radiusBond);
   bool AddReblend(const ReblendData& data, ResultType* result);
 
   // ---- Rigid features, body coordinate systems, wrap cuts and slotdogs
@@ -627,6 +621,9 @@ class Solver {
   bool AttemptAutoDefine(const std::vector<RuleNode*>& rules);
   void NameJournalNodes();
   bool IsSteppingWithoutUndo() const;
+  // The sense in which a zero-length edge uses its curve, when the solver knows it; `sense` is
+  // left alone otherwise.
+  bool GetZeroLengthEdgeCurveSense(Tag edge, bool& sense) const;
   SolvedStatus TestDragByTransform(GNode* node, const double (&transform)[4][4],
                                    DimSysDragTransformation kind, GNode* unused);
   SolvedStatus TestDragByTranslation(GNode* node, const Vec& translation);
@@ -695,9 +692,7 @@ class Solver {
   const TaggedMap<Object, std::set<Tag>>& TestGetProcessedProfileEntities() const {
     return processedProfileEntities_;
   }
-  const TaggedMap<Object, std::vector<Bond*>>& TestGetProfileBonds() const {
-    return profileBonds_;
-  }
+  const TaggedMap<Object, std::vector<Bond*>>& TestGetProfileBonds() const { return profileBonds_; }
   const std::set<GeometryBase*, NodePtrLessThan>& TestGetLateGeometries() const {
     return lateGeometries_;
   }
@@ -869,8 +864,7 @@ class Solver {
       Relation* relation, TypedBond* bond,
       const std::map<RefDefPair, RefDefPair, RefDefPairLessThan>* replacements = nullptr);
   bool SetBondHelpDataForGeometries(Relation* relation,
-                                    const std::vector<GeometryBase*>& geometries,
-                                    TypedBond* bond);
+                                    const std::vector<GeometryBase*>& geometries, TypedBond* bond);
   bool IsRelationChanging(Relation* relation, bool* hasNewValue = nullptr,
                           double* newValue = nullptr) const;
 

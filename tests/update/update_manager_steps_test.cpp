@@ -1,0 +1,274 @@
+// The steps of an update round that work without a solve: moving bodies and free geometry,
+// regenerating sections, the shape of a profile B-curve whose ends moved, and the filters of the
+// surface-extension repair.
+
+#include <numbers>
+
+#include "model/references/instance.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solution_change_data.h"
+#include "support/vec_matchers.h"
+#include "update/bcurve_reshaping.h"
+#include "update/model_test.h"
+#include "update/profile_sweep_manager.h"
+#include "update/section.h"
+#include "update/update_manager.h"
+#include "zelmo/array.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using std::numbers::pi;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+GeometryChangeForUpdate Translation(const Vec& by) {
+  GeometryChangeForUpdate change;
+  change.SetChange(kChangeTransform);
+  change.SetTransform(Xform(Rot(), by));
+  return change;
+}
+
+class UpdateStepsTest : public ModelTest {
+ protected:
+  double RadiusOf(Tag curve) const {
+    double radius = 0.0;
+    utils.GetGeometryData(curve, {.radius = &radius});
+    return radius;
+  }
+  Vec PositionOf(Tag geometry) const {
+    Vec position;
+    utils.GetGeometryData(geometry, {.position = &position});
+    return position;
+  }
+
+  UpdateManager update{session};
+};
+
+// ---- Bodies and free geometry
+
+TEST_F(UpdateStepsTest, ABodyMovesAsOnePieceAndThePreviewOnlyRecordsIt) {
+  session->EnableRollback();
+  const std::map<ZELMOBody, Xform> moves = {{block, Xform(Rot(), {0, 0, 2})}};
+  SolutionChangeData recorded;
+  ASSERT_TRUE(update.ApplyBodyTransforms(session, moves, &recorded));
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 6}), top);
+  EXPECT_FALSE(recorded.IsEntityTransformed(top, nullptr));  // Nothing asked for the record.
+
+  session->SetPreviewMode(PreviewModeAlways);
+  ASSERT_TRUE(update.ApplyBodyTransforms(session, moves, &recorded));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 6}), top);  // Not moved again.
+  TransformMatrix matrix = kIdentityMatrix;
+  ASSERT_TRUE(recorded.IsEntityTransformed(top, &matrix));
+  EXPECT_DOUBLE_EQ(matrix[11], 2.0);
+}
+
+TEST_F(UpdateStepsTest, FreeGeometryTakesItsTransformOrIsRemadeWithItsNewRadii) {
+  session->EnableRollback();
+  const Tag circle = utils.CircleCreate({1, 2, 3}, Dir(0, 0, 1), 2.0);
+  GeometryChangeForUpdate scaledAndMoved = Translation({0, 0, 5});
+  scaledAndMoved.SetChange(kChangeTransform | kChangeRadius);
+  scaledAndMoved.SetRadius(0.5);
+
+  const Tag torus = utils.GeomCreate(
+      EntityClass::kTorus, kNullTag, ZELMOBody(),
+      {.position = Vec(0, 0, 0), .axis = Dir(0, 0, 1), .radius = 5.0, .minorRadius = 2.0});
+  ASSERT_NE(torus, kNullTag);
+  const Reference* onTorus = Ref(torus);
+  GeometryChangeForUpdate thicker;
+  thicker.SetChange(kChangeMinorRadius);
+  thicker.SetRadiusMinor(0.5);
+
+  // A cone whose half angle would reach a right angle cannot be made; it stays as it was.
+  const Tag cone = utils.GeomCreate(
+      EntityClass::kCone, kNullTag, ZELMOBody(),
+      {.position = Vec(0, 0, 0), .axis = Dir(0, 0, 1), .radius = 1.0, .halfAngle = pi / 4});
+  GeometryChangeForUpdate flattened;
+  flattened.SetChange(kChangeHalfAngle);
+  flattened.SetRadius(pi / 4);
+
+  session->SetSolutionDataMode(SolutionDataModeOn);
+  GeometryChanges changes = {{circle, scaledAndMoved}, {torus, thicker}, {cone, flattened}};
+  SolutionChangeData recorded;
+  ASSERT_TRUE(update.TransformVirtualGeom(session, changes, &recorded));
+
+  // The scale is taken about the circle's own centre, before the move.
+  EXPECT_NEAR(RadiusOf(circle), 2.5, 1e-9);
+  EXPECT_THAT(PositionOf(circle), IsNear(Vec(1, 2, 8)));
+  EXPECT_TRUE(recorded.IsEntityTransformed(circle, nullptr));
+  EXPECT_TRUE(recorded.IsEntityMajorRadiusChanged(circle, nullptr));
+
+  // The torus is replaced: its reference names the new one.
+  EXPECT_FALSE(utils.IsEntity(torus));
+  double minor = 0.0;
+  utils.GetGeometryData(onTorus->GetEntityTag(), {.minorRadius = &minor});
+  EXPECT_NEAR(minor, 2.5, 1e-9);
+  // The record answers the radius that the change led to.
+  double recordedMinor = 0.0;
+  EXPECT_TRUE(recorded.IsEntityMinorRadiusChanged(torus, &recordedMinor));
+  EXPECT_NEAR(recordedMinor, 2.5, 1e-9);
+
+  EXPECT_TRUE(utils.IsEntity(cone));
+}
+
+TEST_F(UpdateStepsTest, AMarkedEntityIsLeftAloneAndEmptyChangesChangeNothing) {
+  GeometryChanges none;
+  EXPECT_TRUE(update.TransformVirtualGeom(session, none, nullptr));
+  const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 1.0);
+  update.MarkVirtualEntity(circle);
+  GeometryChanges changes = {{circle, Translation({3, 0, 0})}};
+  EXPECT_TRUE(update.TransformVirtualGeom(session, changes, nullptr));
+  EXPECT_THAT(PositionOf(circle), IsNear(Vec(0, 0, 0)));
+}
+
+TEST_F(UpdateStepsTest, SectionsOfAChangedBodyFollowIt) {
+  session->EnableRollback();
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  section->GenerateSectionGeometry(cut);
+  ASSERT_EQ(Move({top}, {0, 0, 1}), 0);
+
+  OperationsManager operations;
+  EntityChangesForUpdate changes;
+  changes.AddOrUpdateEntityChange(block, top, Translation({0, 0, 1}));
+  update.RegenerateSections(changes, {}, {}, operations, {});
+  double length = 0.0;
+  for (const Tag edge : BodyEdges(section->GetSectionInstance(cut)->TestGetFirstBody().GetTag())) {
+    double edgeLength = 0.0;
+    utils.EdgeGetLength(edge, edgeLength);
+    length += edgeLength;
+  }
+  EXPECT_NEAR(length, 30.0, 1e-9);
+}
+
+// ---- The polygon of a profile B-curve whose ends moved
+
+TEST_F(UpdateStepsTest, APolygonStretchesAlongItsChordAndItsLegsTakeTheTangents) {
+  const std::vector<Vec> polygon = {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}};
+  const Dir normal(0, 0, 1);
+  std::vector<Vec> points = polygon;
+  ASSERT_TRUE(ReshapeControlPolygon(points, normal, 0, 3, {0, 0, 0}, {6, 0, 0}, nullptr, nullptr));
+  EXPECT_THAT(points, ElementsAre(IsNear(Vec(0, 0, 0)), IsNear(Vec(2, 1, 0)), IsNear(Vec(4, 1, 0)),
+                                  IsNear(Vec(6, 0, 0))));
+
+  // With tangents the legs next to the ends keep their lengths and turn.
+  points = polygon;
+  const Dir up(0, 1, 0);
+  const Dir back(-1, 0, 0);
+  ASSERT_TRUE(ReshapeControlPolygon(points, normal, 0, 3, {0, 0, 0}, {6, 0, 0}, &up, &back));
+  EXPECT_THAT(points[1], IsNear(Vec(0, std::sqrt(2.0), 0)));
+  EXPECT_THAT(points[2], IsNear(Vec(6 - std::sqrt(2.0), 0, 0)));
+
+  // Bad or equal indices, and coincident old ends, are refused.
+  points = polygon;
+  EXPECT_FALSE(ReshapeControlPolygon(points, normal, 1, 1, {}, {}, nullptr, nullptr));
+  EXPECT_FALSE(ReshapeControlPolygon(points, normal, 0, 4, {}, {}, nullptr, nullptr));
+  std::vector<Vec> loop = {{0, 0, 0}, {1, 1, 0}, {0, 0, 0}};
+  EXPECT_FALSE(ReshapeControlPolygon(loop, normal, 0, 2, {}, {1, 0, 0}, nullptr, nullptr));
+}
+
+TEST_F(UpdateStepsTest, OnePointBetweenTheEndsGoesWhereTheTangentsMeet) {
+  const Dir normal(0, 0, 1);
+  const Dir rising(Vec(1, 1, 0));
+  const Dir falling(Vec(-1, 1, 0));
+  std::vector<Vec> points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  ASSERT_TRUE(ReshapeControlPolygon(points, normal, 0, 2, {0, 0, 0}, {4, 0, 0}, &rising, &falling));
+  EXPECT_THAT(points[1], IsNear(Vec(2, 2, 0)));
+
+  // Tangents that never meet leave no place for it.
+  const Dir parallel(Vec(1, 1, 0));
+  const Dir skew(0, 0, 1);
+  points = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  EXPECT_FALSE(ReshapeControlPolygon(points, normal, 0, 2, {0, 0, 0}, {4, 0, 0}, &parallel, &skew));
+}
+
+TEST_F(UpdateStepsTest, SolvedBcurveDataIsTakenAsItStands) {
+  GeometryChangeForUpdate change;
+  BcurveData solved;
+  solved.degree = 1;
+  solved.vertices = {{0, 0, 0}, {1, 0, 0}};
+  solved.knots = {0, 0, 1, 1};
+  change.SetSolvedBcurveData(solved);
+  change.SetBcurveEndEntityTransform(VertexAt(block.GetTag(), {0, 0, 0}), {5, 5, 5});
+  BcurveData out;
+  ASSERT_TRUE(update.BcurveDataForChangedProfileEdge(kNullTag, nullptr,
+                                                     change.GetBcurveChangedData(), out));
+  EXPECT_TRUE(out.IsEqual(solved));
+  // Without a solved curve, one end alone cannot place the polygon.
+  EXPECT_FALSE(update.BcurveDataForChangedProfileEdge(
+      EdgeAt(block.GetTag(), {5, 0, 0}), nullptr, GeometryChangeForUpdate().GetBcurveChangedData(),
+      out));
+}
+
+// ---- Profiles, without any
+
+TEST_F(UpdateStepsTest, WithoutProfilesNothingIsSweptAndNothingIsAProfileEntity) {
+  ProfileSweepManager sweeps(session);
+  ResultType swept = ResultTypeFailure;
+  EXPECT_TRUE(sweeps.PrepareProfilesForUpdate({top}, EntityChangesForUpdate(), false, swept));
+  EXPECT_EQ(swept, ResultTypeOk);
+  EXPECT_TRUE(sweeps.GetProfileMappingData().IsEmpty());
+  EXPECT_TRUE(sweeps.IsEmpty());
+  EXPECT_TRUE(sweeps.RevertSweptProfiles());
+  EXPECT_FALSE(update.EntityIsProfileEdge(EdgeAt(block.GetTag(), {5, 0, 0})));
+  // With the 3D profile solver no vertices are merged.
+  EXPECT_TRUE(update.MergeCoincidentProfileVertices(EntityChangesForUpdate()));
+}
+
+// ---- The surface-extension repair's filters
+
+TEST_F(UpdateStepsTest, SurfacesOfBlendsAndOfOffsetPartnersAfterTheFirstAreNotOffered) {
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag blend = FaceAt(blended, {10 - (1 - std::sqrt(0.5)), 3, 4 - (1 - std::sqrt(0.5))});
+  const Tag free = utils.PlaneCreate({0, 0, 9}, Dir(0, 0, 1));
+  const Tag topSurface = utils.GetGeometry(top);
+  const Tag blendSurface = utils.GetGeometry(blend);
+
+  EXPECT_THAT(
+      update.TestSurfaceExtensionFilterSurfacesReported({topSurface, blendSurface, free}, {}),
+      ElementsAre(topSurface));
+  // A surface without faces goes only where it may be extended without them.
+  const Tag other = utils.PlaneCreate({0, 0, 11}, Dir(0, 0, 1));
+  EXPECT_THAT(update.TestSurfaceExtensionFilterSurfacesReported({other}, {other}),
+              ElementsAre(other));
+  // What was rejected once is not offered again.
+  EXPECT_THAT(update.RemoveSurfacesNotToExtend({topSurface, blendSurface, free, other}),
+              ElementsAre(topSurface, other));
+}
+
+TEST_F(UpdateStepsTest, TheApplicationsAnswerMustNameOneLiveSurfaceOrNoneForEachOffered) {
+  const Tag offered = utils.GetGeometry(top);
+  const Tag second = utils.GetGeometry(side);
+  const Tag replacement = utils.PlaneCreate({0, 0, 4}, Dir(0, 0, 1), nullptr, block);
+  int answered = 0;
+  int zeros = 0;
+  ZELMO::Array<int> answer;
+  EXPECT_TRUE(
+      update.CheckSurfaceExtensionCallbackOutput({offered, second}, answer, 2, answered, zeros));
+  EXPECT_EQ(answered, 0);
+  answer.Add(replacement);
+  EXPECT_FALSE(
+      update.CheckSurfaceExtensionCallbackOutput({offered, second}, answer, 2, answered, zeros));
+  answer.Add(0);
+  EXPECT_TRUE(
+      update.CheckSurfaceExtensionCallbackOutput({offered, second}, answer, 2, answered, zeros));
+  EXPECT_EQ(zeros, 1);
+  ZELMO::Array<int> face;
+  face.Add(top);
+  face.Add(0);
+  EXPECT_FALSE(
+      update.CheckSurfaceExtensionCallbackOutput({offered, second}, face, 2, answered, zeros));
+}
+
+TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
+  EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(false));
+  std::map<Tag, std::vector<std::pair<Tag, Tag>>> replacements;
+  update.MakeThicknessFaceEdgeReplacementsForBendlessConnector(block, top, nullptr, replacements);
+  EXPECT_THAT(replacements, IsEmpty());
+  Xform transform;
+  EXPECT_FALSE(update.GetOccurrenceTransform(nullptr, 0, transform));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
