@@ -247,7 +247,7 @@ std::set<Tag> ProfileSweepManager::CollectEntitiesToSweep(bool allowSelfIntersec
     for (const ConfigureConnection* connection : chamfers) {
       const auto* dependent = dynamic_cast<const DependentChamferConnection*>(connection);
       if (!dependent) continue;
-      const ChamferDataUnit& chamfer = dependent->GetChamfer();
+      const ChamferDataUnit& chamfer = dependent->GetChamferData();
       sweep.insert(chamfer.GetChamferEntity());
       auto type = ChamferDataUnit::OffsetChamferConfigurationType::kNone;
       Tag partner = kNullTag;

@@ -315,7 +315,7 @@ std::set<Tag> FindBlendsOnFreeFormUnders(Interaction* interaction,
     chain->GetBlendFaces(&faces);
     for (const Tag face : faces) {
       Tags unders;
-      if (!chains.ContainsTagAsDependentBlend(face, &unders)) continue;
+      if (!chains.ContainsTagAsDependentBlend(face, unders)) continue;
       const bool freeForm = std::ranges::any_of(unders, [&utils](Tag under) {
         return !SLBUtils::IsAnalyticClass(utils.GetGeometricClass(under));
       });
@@ -413,7 +413,9 @@ void UpdateManager::AddReplacedFaceBoundaryEdges(FaceChangeOptions& options, con
       const bool firstReplaced = replaced.contains(edgeFaces[0]);
       if (firstReplaced == replaced.contains(edgeFaces[1])) continue;
       const Tag other = firstReplaced ? edgeFaces[1] : edgeFaces[0];
-      if (chains.ContainsTagAsDependentBlend(other) || chamfers.ContainsChamferEntity(other)) {
+      Tags unders;
+      if (chains.ContainsTagAsDependentBlend(other, unders) ||
+          chamfers.ContainsChamferEntity(other)) {
         continue;
       }
       boundary.push_back(edge);
