@@ -453,4 +453,39 @@ bool RelationFinder::FindEquivalentRelations(int level, const std::vector<RefDef
   return result == ResultTypeOk;
 }
 
+// ---- The API's find
+
+ResultType RelationFinder::FindGeometricRelations(RelationFinderInputData& from,
+                                                  RelationFinderInputData& to) {
+  ClearFoundRelations();
+  ClearFoundVirtualVertices();
+  UpdateManager* update = interaction_->GetUpdateManager();
+  if (!update && interaction_->CreateUpdateManager()) update = interaction_->GetUpdateManager();
+  if (!update) return ResultTypeFailure;
+  // The relationship manager is asked through a solver of its own.
+  update->Clear();
+  update->CreateSolver();
+  if (!update->GetSolver()) return ResultTypeFailure;
+
+  RelationFinderInfo info(interaction_, nullptr);
+  info.GetVaryInput() = from;
+  info.GetEnvironmentInput() = to;
+  ResultType result = info.GetVaryInput().GenerateInitialZOBVaryArray();
+  if (result != ResultTypeOk || info.GetVaryInput().GetData().empty()) return result;
+  result = info.GetEnvironmentInput().GenerateInitialZOBEnvironmentArray(nullptr);
+  if (result != ResultTypeOk) return result;
+  info.SetLevel(1);
+  // Level by level, from what the last level accepted, until a level brings nothing new.
+  while (true) {
+    info.GetNextVaryInput().ClearData();
+    result = FindLevel(false, info);
+    if (result != ResultTypeOk) return result;
+    info.GetVaryInput() = info.GetNextVaryInput();
+    if (info.GetNextVaryInput().GetData().empty()) break;
+    info.IncrementLevel();
+  }
+  const GeometricFindOptions* options = interaction_->GetGeometricFindOptions();
+  return options && options->GetCreateRelations() ? info.CreateRelationObjects() : ResultTypeOk;
+}
+
 }  // namespace ZELMOUNIT017

@@ -151,5 +151,29 @@ TEST_F(RelationAcceptanceTest, ConfigureLevelMakesTheCoplanarRelationsOfTheSeedT
   EXPECT_EQ(partners, (std::set<Tag>{left, middle, right}));
 }
 
+TEST_F(RelationAcceptanceTest, TheApiFindWalksLevelsAndMakesRelationsWhenAsked) {
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                     FindGeometryTypePlane, 2);
+  RelationFinderInputData from(session);
+  from.AddEntity(nullptr, left);
+  RelationFinderInputData to(session);
+  to.AddEntity(nullptr, body);
+
+  options->SetCreateRelations(false);
+  ASSERT_EQ(finder.FindGeometricRelations(from, to), ResultTypeOk);
+  EXPECT_TRUE(finder.GetFoundRelations().empty());
+  EXPECT_TRUE(session->GetRelations().empty());
+
+  options->SetCreateRelations(true);
+  ASSERT_EQ(finder.FindGeometricRelations(from, to), ResultTypeOk);
+  // The seed top ties the other two at the first level; they are covered after it.
+  ASSERT_EQ(finder.GetFoundRelations().size(), 2u);
+  for (const auto& [relation, level] : finder.GetFoundRelations()) {
+    EXPECT_EQ(relation->GetType(), RelationTypeCoPlanar);
+    EXPECT_EQ(level, 1);
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
