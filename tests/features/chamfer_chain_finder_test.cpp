@@ -7,6 +7,7 @@
 
 #include "features/chamfer_chain_threshold_options.h"
 #include "features/chamfer_finder.h"
+#include "features/chamfer_test_utils.h"
 #include "features/feature_finder.h"
 #include "features/identify_chamfers_options.h"
 #include "model/parts/profile.h"
@@ -83,6 +84,37 @@ TEST_F(ChamferChainTest, ThreeCutsAndTheirCornerAreOneChain) {
     return record->GetChamferType() == ChamferTypeVertex;
   });
   EXPECT_EQ(vertex, 1);
+}
+
+TEST_F(ChamferChainTest, TheCountersinkOfAHoleIsAChainOfOneConeWhenTheHoleRunsOnFarEnough) {
+  // The cone is 2 sqrt 2 wide, so the hole must run on 3 times that below it.
+  const auto countersunk = [](double thickness) {
+    return ChamferEdgesAt(
+        DrillHole(MakeBlock(100, 60, thickness), {20, 30, thickness}, 3, thickness),
+        {{23, 30, thickness}}, 2);
+  };
+  const Tag deep = countersunk(20);
+  const Chains chains = BestChains(deep);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(FaceAt(deep, {24, 30, 19})));
+  EXPECT_THAT(chains[0][0]->GetParams(), ElementsAre(DoubleNear(2, 1e-7), DoubleNear(2, 1e-7)));
+  EXPECT_THAT(BestChains(countersunk(10)), IsEmpty());
+}
+
+TEST_F(ChamferChainTest, ASearchFromACornerFaceTakesInTheCutsItCloses) {
+  const Tag body = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 2);
+  const Tag corner = FaceAt(body, {1, 1.5, 1.5});
+  Chains within, outside;
+  std::set<Tag> rejected;
+  finder.FindGeometricChamfersWithin(session, session->GetDefaultEntityIdentifyChamfersOptions(),
+                                     {corner}, within, outside, rejected, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(within.size(), 1u);
+  EXPECT_THAT(EntitiesOf(within[0]), ElementsAre(corner));
+  ASSERT_EQ(outside.size(), 1u);
+  EXPECT_THAT(EntitiesOf(outside[0]),
+              UnorderedElementsAre(FaceAt(body, {11, 1, 1}), FaceAt(body, {1, 11, 1}),
+                                   FaceAt(body, {1, 1, 11})));
 }
 
 TEST_F(ChamferChainTest, ABodyOfAnotherKindIsRefused) {
@@ -368,6 +400,16 @@ TEST_F(ChamferThresholdTest, MeasuresAFortyFiveDegreeCutOfABlock) {
       ChamferChainFinder::MeasureChamferLength(chamfer, {unders[0], unders[1], top}, length));
   EXPECT_EQ(ChamferChainFinder::CountPrincipallyAlignedUnders({}), -1);
   EXPECT_EQ(ChamferChainFinder::MeasureChamferAspectRatio({}), 0.0);
+}
+
+TEST_F(ChamferThresholdTest, ANarrowLongCutHasASmallAspectRatio) {
+  // 2 wide and 10 long.
+  const Tag body = MakeChamferedBlock(40, 10, 20, std::sqrt(2.0));
+  double ratio = 0;
+  EXPECT_TRUE(TestUtilChamferChainFinder::TestMeasureChamferAspectRatio(
+      FaceAt(body, {40 - std::sqrt(0.5), 5, 20 - std::sqrt(0.5)}), FaceAt(body, {20, 5, 20}),
+      FaceAt(body, {40, 5, 9}), ratio));
+  EXPECT_NEAR(ratio, 0.2, 1e-9);
 }
 
 TEST_F(ChamferThresholdTest, AnUnderMustRunOnForTheRatioTimesTheWidth) {
