@@ -77,6 +77,9 @@ class FoundRelationshipInformation : public Object {
   void GetSymmetryInfoData(std::vector<SymmetricMembersInfo>& symmetries) const;  // Replaces.
   void SetSymmetryInfoData(const std::vector<SymmetricMembersInfo>& symmetries);
 
+  // True while the application's found-relationships callback runs.
+  bool GetIsInCallback() const;
+
   // The finder that holds the relationships found; not owned, null at first.
   GeometricFinder* GetGeometricFinder() const;
 };

@@ -9,6 +9,8 @@
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/shared_containers.h"
+#include "foundation/tagged_entity.h"
+#include "zelmo/array.h"
 
 namespace ZELMOUNIT017 {
 
@@ -19,6 +21,7 @@ class FoundRelationship;
 class GeometricFindOptions;
 class GeometricFinder;
 class GeometricRelationshipDataUnit;
+class Instance;
 class Interaction;
 class MissedRelationshipDataUnit;
 class MissedRelationshipsOptions;
@@ -26,6 +29,7 @@ class NonPersistentObjectManager;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
+class ZELMOBody;
 
 // Drives the finding of relationships from seeds, for configure and for the API.
 class RelationshipFinder {
@@ -46,6 +50,26 @@ class RelationshipFinder {
   // the last run and the per-run records are forgotten. The found relationships of earlier seeds
   // stay cached unless the update manager asked for them to be cleared before this configure.
   void Initialise(GeometricFindOptions* options);
+
+  // One side of a find between two sets that the API asks for. Each array names an instance, a
+  // part or a body alone, or else entities of the instance (or of no instance) its first tag names.
+  class InputFromFindGeometricRelations {
+   public:
+    InputFromFindGeometricRelations(Interaction* interaction,
+                                    const ZELMO::Array<ZELMO::Array<int>>* arrays);
+    const std::set<RefDefPair, RefDefPairLessThan>& GetRefDefPairSet() const;
+    const std::set<ZELMOBody>& GetZELMOBodySet() const;
+    const TaggedSet<Instance>& GetInstanceSet() const;
+    bool IsEmpty() const;
+  };
+  // The API's find between two sets, with framework objects when asked.
+  bool FindGeometricRelationships(const InputFromFindGeometricRelations& seeds,
+                                  const InputFromFindGeometricRelations& targets,
+                                  bool createFrameworkObjects, bool clearAfterFinding,
+                                  ResultType& result);
+  // Whether every identity found from the seed is redundant. The level is not used.
+  bool CheckGeometricPurity(int level, const RefDefPair& seed, bool initialSeed,
+                            ResultType& result);
 
   // Completes one seed, and makes or gets the model objects that stand for its relationships.
   bool ECBasedGeometricFind(int level, const RefDefPair& seed,

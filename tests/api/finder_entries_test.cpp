@@ -91,5 +91,21 @@ TEST_F(ApiTest, AFaceWithoutAnOffsetHasNoSides) {
   EXPECT_EQ(clusters.GetSize(), 1);
 }
 
+TEST_F(ApiTest, RelationsFromAnEntityAreFoundOnlyInsideAConfigure) {
+  const Result<bool> impure = api.FindGeometricRelationsFromEntity(top, 0);
+  EXPECT_FALSE(impure.value);
+  EXPECT_EQ(impure.code, ResultTypeNotSupported);
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  EXPECT_EQ(api.FindGeometricRelationsFromEntity(top, 0).code, ResultTypeNotSupported);
+  // An instance must place the entity's own part.
+  const int instance = Ok(api.CreateInstance(MakeBlock(1, 1, 1), {}));
+  EXPECT_EQ(api.FindGeometricRelationsFromEntity(top, instance).code, ResultTypeBadInput);
+}
+
+TEST_F(ApiTest, RelationsAreNotFoundUnderTheProfileSolver) {
+  Ok(api.SetProfileSolverType(ProfileSolverType2D));
+  EXPECT_EQ(api.FindGeometricRelations({{0, top}}, {{0, side}}).code, ResultTypeNotSupported);
+}
+
 }  // namespace
 }  // namespace ZELMO
