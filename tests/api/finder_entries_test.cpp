@@ -1,5 +1,7 @@
 // Finders that answer with faces, and the option objects that steer finders and direct changes.
 
+#include <algorithm>
+
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -105,6 +107,51 @@ TEST_F(ApiTest, RelationsFromAnEntityAreFoundOnlyInsideAConfigure) {
 TEST_F(ApiTest, RelationsAreNotFoundUnderTheProfileSolver) {
   Ok(api.SetProfileSolverType(ProfileSolverType2D));
   EXPECT_EQ(api.FindGeometricRelations({{0, top}}, {{0, side}}).code, ResultTypeNotSupported);
+}
+
+// The members of each group in ascending order; the grouping orders them by their faces.
+Array<Array<int>> Sorted(Array<Array<int>> groups) {
+  for (Array<int>& group : groups) std::ranges::sort(group.AsVector());
+  return groups;
+}
+
+FeatureData FeatureOf(Array<int> faces) {
+  FeatureData feature;
+  feature.SetType(FindGeometricFeatureTypeClone);
+  feature.SetFaces(std::move(faces));
+  return feature;
+}
+
+TEST_F(ApiTest, FeaturesThatShareFacesAreGroupedAndAChosenOneBlocksItsNeighbours) {
+  const int front = FaceAt(block, {5, 0, 2});
+  const Array<FeatureData> features{FeatureOf({top, side}), FeatureOf({side}), FeatureOf({front})};
+  Array<FeatureGroupStatus> statuses{FeatureGroupStatusChosen};
+  Array<Array<int>> groups{{9}};
+  Ok(api.GroupFeatures(features, {}, {}, statuses, groups));
+  EXPECT_EQ(statuses, (Array<FeatureGroupStatus>{FeatureGroupStatusFree, FeatureGroupStatusFree,
+                                                 FeatureGroupStatusFree}));
+  ASSERT_EQ(groups.GetSize(), 2);
+  EXPECT_THAT(Sorted(groups), ::testing::UnorderedElementsAre(Array<int>{0, 1}, Array<int>{2}));
+
+  Ok(api.GroupFeatures(features, {0}, {}, statuses, groups));
+  EXPECT_EQ(statuses,
+            (Array<FeatureGroupStatus>{FeatureGroupStatusChosen, FeatureGroupStatusExcluded,
+                                       FeatureGroupStatusFree}));
+  EXPECT_EQ(groups, (Array<Array<int>>{{2}}));
+
+  // No features is a failure, and the grouping needs no interaction.
+  EXPECT_EQ(api.GroupFeatures({}, {}, {}, statuses, groups).code, ResultTypeBadInput);
+  EXPECT_TRUE(statuses.IsEmpty());
+  EXPECT_TRUE(groups.IsEmpty());
+  Ok(api.Destroy());
+  Ok(api.GroupFeatures(features, {}, {2}, statuses, groups));
+  EXPECT_EQ(Sorted(groups), (Array<Array<int>>{{0, 1}}));
+}
+
+TEST_F(ApiTest, ChamfersAreFoundOnlyWithTheirOptions) {
+  Array<Array<ChamferData>> chains{{}};
+  EXPECT_EQ(api.FindGeometricChamfers(Ref(top), {block}, chains).code, ResultTypeBadInput);
+  EXPECT_TRUE(chains.IsEmpty());
 }
 
 }  // namespace
