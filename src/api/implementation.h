@@ -13,6 +13,7 @@ namespace ZELMOUNIT017 {
 
 class ContourFlange;
 class EntityChangeDataUnit;
+class HoleFeatureDataUnit;
 class Interaction;
 class Mirror;
 class Reference;
@@ -112,6 +113,13 @@ class Implementation {
                                         std::vector<Reference*>& references);
 
   // ---- Conversions and checks that several calls share ----
+
+  // A hole handed back by the application. False, and nothing written, for no record or an axis
+  // of no length. The new record is the caller's.
+  static bool HoleFeatureDataFromAPI(const ZELMO::HoleFeatureData* data,
+                                     HoleFeatureDataUnit** hole);
+  // The record is filled either way; false unless the hole stands on exactly one under.
+  static bool HoleFeatureDataToAPI(const HoleFeatureDataUnit& hole, ZELMO::HoleFeatureData& data);
 
   // Fills the unit from the record: transform, radii, B-curve (when the spline converts) and conic.
   static void ConvertEntityChange(const ZELMO::EntityChange& change, EntityChangeDataUnit& unit);

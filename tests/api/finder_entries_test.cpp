@@ -148,10 +148,14 @@ TEST_F(ApiTest, FeaturesThatShareFacesAreGroupedAndAChosenOneBlocksItsNeighbours
   EXPECT_EQ(Sorted(groups), (Array<Array<int>>{{0, 1}}));
 }
 
-TEST_F(ApiTest, ChamfersAreFoundOnlyWithTheirOptions) {
+TEST_F(ApiTest, FeaturesAreFoundOnlyWithTheirOptions) {
+  const int notOptions = Ref(top);
   Array<Array<ChamferData>> chains{{}};
-  EXPECT_EQ(api.FindGeometricChamfers(Ref(top), {block}, chains).code, ResultTypeBadInput);
+  EXPECT_EQ(api.FindGeometricChamfers(notOptions, {block}, chains).code, ResultTypeBadInput);
   EXPECT_TRUE(chains.IsEmpty());
+  Array<HoleFeatureData> holes{HoleFeatureData()};
+  EXPECT_EQ(api.FindGeometricHoleFeatures(notOptions, {block}, holes).code, ResultTypeFailure);
+  EXPECT_TRUE(holes.IsEmpty());
 }
 
 }  // namespace

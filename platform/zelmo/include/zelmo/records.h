@@ -17,6 +17,7 @@
 #include "zelmo/found_records.h"
 #include "zelmo/geometric_find_data.h"
 #include "zelmo/geometry.h"
+#include "zelmo/hole_records.h"
 #include "zelmo/operation_records.h"
 #include "zelmo/pattern_records.h"
 #include "zelmo/snapshot_representation.h"
