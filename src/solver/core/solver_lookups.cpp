@@ -5,11 +5,11 @@
 
 #include "configure/framework/configure_rule.h"
 #include "features/slotdog.h"
+#include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
-#include "kernel/slb_utils.h"
 #include "session/interaction.h"
 #include "solver/constructions/connector.h"
 #include "solver/constructions/plate.h"
@@ -22,6 +22,7 @@
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
 #include "solver/operations/replacement_lookup.h"
 #include "zelmo/interface_manager.h"
 
@@ -85,6 +86,23 @@ GeometryBase* Solver::FindOffsetCurveBaseGeometry(Tag baseCurve) const {
 }
 
 bool Solver::IsOffsetDataFace(Tag face) const { return offsetDataFaces_.contains(face); }
+
+bool Solver::IsConfigureGivenEntity(Tag entity) const {
+  return configureGivenEntities_.contains(entity);
+}
+
+int Solver::CountProfileEdgeOrMarkedGeometries(const std::vector<GeometryBase*>& geometries,
+                                               std::vector<int>* indices) const {
+  if (indices) indices->clear();
+  int count = 0;
+  for (std::size_t i = 0; i < geometries.size(); ++i) {
+    const auto* geometry = dynamic_cast<const Geometry*>(geometries[i]);
+    if (!geometry || !interaction_->EntityIsProfileOrSketchEdge(geometry->GetEntityTag())) continue;
+    ++count;
+    if (indices) indices->push_back(static_cast<int>(i));
+  }
+  return count;
+}
 
 int Solver::GetSolverWrapCuts(std::vector<SolverWrapCut*>& wrapCuts) const {
   for (const auto& [wrapCut, solverWrapCut] : wrapCuts_) wrapCuts.push_back(solverWrapCut.get());

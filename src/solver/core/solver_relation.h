@@ -70,6 +70,8 @@ class SolverRelation {
   // The geometry of the help point of the first reference of that class that has help data.
   GeometryBase* GetHelpGeometry(const std::vector<GeometryBase*>& geometries,
                                 EntityClass entityClass) const;
+  // Coplanar, coplaxis, similar and tangent-at-edge relations: between model faces the solver's
+  // relationship manager keeps them; profile entities get bonds of their own.
   bool AddRelationshipRelation();
   bool AddTangentAtEdge();
   bool AddLength();
@@ -97,6 +99,21 @@ class SolverRelation {
 
   // The references whose membership in the relation is not relaxed, in reference order.
   std::vector<ReferenceBase*> CollectUnrelaxedReferences() const;
+  // Every reference with the part of its geometry that the relation binds.
+  std::vector<ReferencePair> CollectReferencePairs() const;
+
+  bool AddCoplanar();
+  bool AddCoplaxis();
+  bool AddSimilar();
+  // Queues the relationship when neither of the first two references is a profile entity; the
+  // geometries are left for the profile path otherwise.
+  bool QueueUnlessProfile(ZOBRelationshipType type, std::vector<GeometryBase*>& geometries,
+                          bool& queued);
+  // A tangent bond between the geometries of each pair of references. `sides`, parallel to the
+  // pairs, names the entities that the other side is read from.
+  bool AddTangentBonds(const std::vector<ReferencePair>& pairs,
+                       const std::vector<RefDefPair>* sides,
+                       const std::map<RefDefPair, RefDefPair, RefDefPairLessThan>* tangency);
 
   Solver* solver_;
   Relation* relation_;
