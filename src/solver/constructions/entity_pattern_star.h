@@ -164,11 +164,12 @@ class EntityPatternStar final : public EntityPatternStarBase {
                  StructureObject* parent);
   void BuildDimensionedOffset(double staggerValue);
   void BuildHalfOffset();
-  void BuildCircular(const PatternEditActions* actions, StructureObject* parent);
-  void BuildLeaves(bool twoDirections, bool circular, StructureObject* parent);
+  void BuildCircular(const PatternEditActions* actions);
+  void BuildLeaves(bool circular);
   void BuildUserDefined();
-  // Whether the pattern's single parent structure changes spacing at level 1.
-  bool ParentChangesSpacing(StructureObject* parent) const;
+  // Whether the pattern, not itself a pattern of patterns, has a single parent structure that
+  // changes spacing at level 1.
+  bool ParentChangesSpacing() const;
   StarElement* ElementForOccurrence(int occurrence) const;
 
   std::map<int, StarElement*> staggeredElements_;

@@ -82,6 +82,8 @@ class StarElement : public SolverConstruction {
   RTConstraint* GetRTCon(const RefDefPair& pair) const;
   // Two more lines through the element's frame, in no set yet.
   LinePair MakeAdditionalOrientationLines();
+  // Lines made elsewhere that stand for the element's frame in another rigid set.
+  void AddAdditionalOrientationLines(const LinePair& lines) { additionalLines_.push_back(lines); }
   // Pairs of lines in the two sets that the element's RT node ties together: the centre's in
   // `centreSet`, this element's in `elementSet`. Reuses pairs that exist.
   void GetOrMakeOrientationLinesInSets(Set* centreSet, Set* elementSet, LinePair* centreLines,

@@ -1,0 +1,162 @@
+// Pattern stars on a plate of holes: the elements, the pattern constraints and their step counts.
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "model/structures/circular_pattern.h"
+#include "model/structures/pattern_position.h"
+#include "model/structures/rectangular_pattern.h"
+#include "model/structures_test.h"
+#include "solver/constructions/entity_pattern_star.h"
+#include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
+#include "solver/graph/geometry_base.h"
+#include "solver/graph/pattern_nodes.h"
+#include "solver/graph/set.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+constexpr auto kKeep = EditFacePatternActionTypeKeep;
+constexpr auto kRemove = EditFacePatternActionTypeRemove;
+constexpr auto kAdd = EditFacePatternActionTypeAdd;
+
+class PatternStarTest : public StructuresTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  RectangularPattern* Row(int count, bool withY = false) {
+    auto* row = RectangularPattern::Create(session, {Hole(0)}, count, withY ? 2 : 1, 10, 10, xDir,
+                                           withY ? yDir : nullptr);
+    for (int i = 1; i < count; ++i) EXPECT_TRUE(row->SetOccurrence({Hole(i)}, i, 0));
+    if (withY) {
+      for (int i = 0; i < count; ++i) EXPECT_TRUE(row->SetOccurrence({Hole(kColumns + i)}, i, 1));
+    }
+    row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+    return row;
+  }
+
+  // For each constraint made on a pair of X lines: (from occurrence, to occurrence) to its steps.
+  static std::vector<std::pair<std::pair<int, int>, int>> StepsOf(const EntityPatternStarBase& star) {
+    std::map<const GeometryBase*, int> occurrenceOfLine;
+    for (int occurrence = -1; occurrence < 64; ++occurrence) {
+      if (const StarElement* element = star.GetStarElement(occurrence)) {
+        occurrenceOfLine[element->GetOrientationLineX()] = occurrence;
+      }
+    }
+    std::vector<std::pair<std::pair<int, int>, int>> steps;
+    for (const Bond* bond : star.GetPatternConstraints()) {
+      const auto* constraint = static_cast<const PatternConstraint*>(bond);
+      const auto from = occurrenceOfLine.find(constraint->GetGeoms()[0]);
+      const auto to = occurrenceOfLine.find(constraint->GetGeoms()[1]);
+      if (from == occurrenceOfLine.end() || to == occurrenceOfLine.end()) continue;
+      steps.push_back({{from->second, to->second}, constraint->GetStep()});
+    }
+    return steps;
+  }
+
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  Reference* const axis = Line({1, 0, 0}, Dir::ZAxis());
+  Reference* const xDir = Line({}, Dir::XAxis());
+  Reference* const yDir = Line({}, Dir::YAxis());
+};
+
+TEST(PatternStepsTest, AdditionsMoveAwayFromZeroAndRemovalsTowardIt) {
+  const std::vector actions = {kKeep, kAdd, kRemove, kAdd};
+  for (const auto& [start, expected] : {std::pair{3, 4}, std::pair{-3, -4}}) {
+    int multiplier = start;
+    EntityPatternStarBase::AdjustPatternMultiplierForAddRemoveActions(0, 3, multiplier, actions);
+    EXPECT_EQ(multiplier, expected);
+  }
+  EXPECT_EQ(EntityPatternStarBase::ActionIndexOfOldOccurrence(1, actions), 2);
+  EXPECT_EQ(EntityPatternStarBase::ActionIndexOfOldOccurrence(2, actions), -1);
+  EXPECT_EQ(EntityPatternStarBase::FirstKeptIndex({kRemove, kKeep}), 1);
+}
+
+TEST_F(PatternStarTest, MultipliersCountAlongEachDirectionFromTheFirstOccurrence) {
+  auto* grid = RectangularPattern::Create(session, {Hole(0)}, 3, 4, 10, 10, xDir, yDir);
+  const EntityPatternStar star(&solver, grid, nullptr, nullptr);
+  int x = 0, y = 0;
+  bool removed = true;
+  ASSERT_TRUE(star.CalculatePatternMultipliers(7, x, y, removed, nullptr));
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 2);
+  EXPECT_FALSE(removed);
+  auto* ring = CircularPattern::CreateClosed(session, {Hole(0)}, 6, axis);
+  const EntityPatternStar round(&solver, ring, nullptr, nullptr);
+  ASSERT_TRUE(round.CalculatePatternMultipliers(4, x, y, removed, nullptr));
+  EXPECT_EQ(x, -4);
+  EXPECT_EQ(y, 0);
+}
+
+TEST_F(PatternStarTest, ALinearPatternTiesEachOccurrenceToTheFirstPresentOne) {
+  RectangularPattern* row = Row(4);
+  ASSERT_TRUE(row->ClearOccurrence(0));
+  const EntityPatternStar star(&solver, row, nullptr, nullptr);
+  EXPECT_EQ(star.GetCentreOccurrenceNum(), 1);
+  EXPECT_EQ(star.CountStarElements(), 3);
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(1, 2), 1), Pair(Pair(1, 3), 2)));
+  // Each occurrence moves as one piece, in a set of its own that the drive may move.
+  EXPECT_FALSE(star.GetStarElement(2)->GetMainSet()->IsFixed());
+  EXPECT_TRUE(star.GetXPatternNode());
+  double spacing = 0.0;
+  EXPECT_FALSE(star.GetYSpacing(spacing));
+}
+
+TEST_F(PatternStarTest, AnEditThatAddsAnOccurrenceCountsItInTheSteps) {
+  const PatternEditActions actions = {std::vector{kKeep, kKeep, kAdd, kKeep}, {}};
+  const EntityPatternStar star(&solver, Row(3), &actions, nullptr);
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(0, 1), 1), Pair(Pair(0, 2), 3)));
+}
+
+TEST_F(PatternStarTest, AClosedCircleIsTiedRoundBackToItsCentre) {
+  auto* ring = CircularPattern::CreateClosed(session, {Hole(0)}, 4, axis);
+  for (int i = 1; i < 4; ++i) ASSERT_TRUE(ring->SetOccurrence({Hole(i)}, i));
+  ring->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+  const EntityPatternStar star(&solver, ring, nullptr, nullptr);
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(0, 1), -1), Pair(Pair(0, 2), -2),
+                                         Pair(Pair(0, 3), -3), Pair(Pair(3, 0), -1)));
+  EXPECT_TRUE(star.GetAxisPatternNode());
+}
+
+TEST_F(PatternStarTest, OccurrencesThatChangeShapeWithFixedSpacingAreHeldByFixedDirections) {
+  RectangularPattern* row = Row(3);
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  const EntityPatternStar star(&solver, row, nullptr, nullptr);
+  EXPECT_EQ(star.CountStarElements(), 3);
+  EXPECT_THAT(star.GetPatternConstraints(), IsEmpty());
+  EXPECT_TRUE(solver.GetOrMakeGeometry(xDir)->IsFixed());
+}
+
+TEST_F(PatternStarTest, ASpacingBondIsMadeOnceAndOnlyForANodeThatExists) {
+  const EntityPatternStar star(&solver, Row(3), nullptr, nullptr);
+  auto& mutableStar = const_cast<EntityPatternStar&>(star);
+  PatternSpacing* x = mutableStar.GetOrMakeXSpacingDim();
+  ASSERT_TRUE(x);
+  EXPECT_EQ(mutableStar.GetOrMakeXSpacingDim(), x);
+  EXPECT_FALSE(mutableStar.GetOrMakeYSpacingDim());
+  EXPECT_FALSE(mutableStar.GetOrMakeAxisSpacingDim());
+}
+
+TEST_F(PatternStarTest, ASparseStarTiesEachPositionToTheStartOfItsRow) {
+  SparseEntityPatternStar star(&solver, Row(3, /*withY=*/true), nullptr);
+  PatternPosition position;
+  position.pattern = star.GetPattern();
+  position.occurrence = 4;
+  star.AddPatternPosition(position);
+  EXPECT_TRUE(star.GetStarElement(0));
+  EXPECT_TRUE(star.GetStarElement(3));
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(3, 4), 1)));
+  position.occurrence = 3;
+  star.AddPatternPosition(position);
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(3, 4), 1), Pair(Pair(0, 3), 1)));
+  EXPECT_THAT(star.GetOccToMasterMap(), testing::Contains(Pair(4, 3)));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
