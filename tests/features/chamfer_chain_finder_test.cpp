@@ -412,6 +412,23 @@ TEST_F(ChamferThresholdTest, ANarrowLongCutHasASmallAspectRatio) {
   EXPECT_NEAR(ratio, 0.2, 1e-9);
 }
 
+TEST_F(ChamferThresholdTest, AFourSidedCutAlongItsWholeEdgeNeedsNoEdgeUseMeasured) {
+  const Tag body = MakeChamferedBlock(40, 30, 20, 2);
+  TestUtilChamferChainFinder chains(session);
+  bool nothingToMeasure = false;
+  double first = 0, second = 0, face = 0;
+  EXPECT_TRUE(chains.TestThresholdChamferGetChamferFaceEdgeUse(
+      FaceAt(body, {39, 15, 19}), FaceAt(body, {20, 15, 20}), FaceAt(body, {40, 15, 9}),
+      nothingToMeasure, first, second, face));
+  EXPECT_TRUE(nothingToMeasure);
+}
+
+TEST_F(ChamferThresholdTest, TheSizeOfABodyIsTheLargestSideOfItsBox) {
+  ChamferChainFinderThresholdOptions options(*session);
+  EXPECT_NEAR(options.GetBodySize(block), 10, 1e-9);
+  EXPECT_NEAR(options.GetBodySize(block), 10, 1e-9);
+}
+
 TEST_F(ChamferThresholdTest, AnUnderMustRunOnForTheRatioTimesTheWidth) {
   // A cut 2 wide (setbacks 2 / sqrt 2) whose unders run on 10 along the top and 4 down the side.
   const double setback = std::sqrt(2.0);
