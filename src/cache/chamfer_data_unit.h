@@ -61,6 +61,11 @@ class ChamferDataUnit {
   void SetSingleFaceUnders(const Tags& unders);  // Each is a side.
   // Replaces the list by the entities of all sides, and returns their number.
   int GetFlatUnders(Tags& unders) const;
+  Tags GetFlatUnders() const {
+    Tags unders;
+    GetFlatUnders(unders);
+    return unders;
+  }
 
   const std::vector<ChamferOrientationType>& GetOrientations() const { return orientations_; }
   void SetOrientations(const std::vector<ChamferOrientationType>& types) { orientations_ = types; }

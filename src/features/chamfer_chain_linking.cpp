@@ -24,14 +24,8 @@ using Tags = ChamferChainFinder::Tags;
 using Chain = ChamferChainFinder::Chain;
 using EntityType = ChamferDataUnit::ChamferEntityType;
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 Tags SortedFlatUnders(const ChamferDataUnit& record) {
-  Tags unders = FlatUnders(record);
+  Tags unders = record.GetFlatUnders();
   std::ranges::sort(unders);
   return unders;
 }
@@ -113,7 +107,7 @@ void ChamferChainFinder::FindGeometricallyIdentical(TemporaryGeometricFinder* fi
 bool ChamferChainFinder::AreOffsetEdgeChamfers(TemporaryGeometricFinder* finder,
                                                const ChamferDataUnit& a, const ChamferDataUnit& b,
                                                double offset) {
-  const Tags u = FlatUnders(a), w = FlatUnders(b);
+  const Tags u = a.GetFlatUnders(), w = b.GetFlatUnders();
   if (u.size() != 2 || w.size() != 2) return false;
   for (Tag under : u) {
     std::set<Tag> offsets;
@@ -188,7 +182,7 @@ bool ChamferChainFinder::GetEqualChamferOffset(const std::map<Tag, double>& offs
     offset = params[0];
     return true;
   }
-  const Tags unders = FlatUnders(record);
+  const Tags unders = record.GetFlatUnders();
   if (unders.size() != 3) return false;
   std::optional<double> common;
   for (Tag under : unders) {
@@ -368,7 +362,7 @@ std::set<Tag> ChamferChainFinder::GetFacesAroundChamferEdges(const ChamferDataUn
   }
   faces.erase(record.GetChamferEntity());
   if (record.GetParams().size() == 2) {
-    for (Tag under : FlatUnders(record)) faces.erase(under);
+    for (Tag under : record.GetFlatUnders()) faces.erase(under);
   }
   return faces;
 }

@@ -20,12 +20,6 @@ using Tags = ChamferChainFinder::Tags;
 
 constexpr double kQuarterTurn = std::numbers::pi / 4;
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 // The direction of a line, a plane's normal or an axis; zero when there is none.
 Vec DirectionOf(const SLBUtils& utils, Tag entity) {
   Dir direction;
@@ -47,7 +41,7 @@ int ChamferChainFinder::CountPrincipallyAlignedUnders(const Chain& chain) {
   int largest = -1;
   for (const ChamferDataUnit* record : chain) {
     bool x = false, y = false, z = false;
-    for (Tag under : FlatUnders(*record)) {
+    for (Tag under : record->GetFlatUnders()) {
       if (!utils.IsEntity(under)) continue;
       const Vec direction = DirectionOf(utils, under);
       x = x || IsParallelTo(direction, Dir::XAxis());
@@ -235,8 +229,8 @@ double ChamferChainFinder::MeasureChamferWidthRatio(const Chain& chain) {
   double smallest = 0.0;
   for (const ChamferDataUnit* record : chain) {
     double ratio = 0.0;
-    if (!MeasureRatioOfChamferFaceWidthToCombinedFaceWidthForUnders(record->GetChamferEntity(),
-                                                                    FlatUnders(*record), ratio)) {
+    if (!MeasureRatioOfChamferFaceWidthToCombinedFaceWidthForUnders(
+            record->GetChamferEntity(), record->GetFlatUnders(), ratio)) {
       continue;
     }
     if (!found || ratio < smallest) smallest = ratio;
@@ -249,7 +243,7 @@ double ChamferChainFinder::MeasureChamferAspectRatio(const Chain& chain) {
   bool found = false;
   double smallest = 0.0;
   for (const ChamferDataUnit* record : chain) {
-    const Tags unders = FlatUnders(*record);
+    const Tags unders = record->GetFlatUnders();
     double width = 0.0, length = 0.0;
     if (!MeasureChamferWidth(record->GetChamferEntity(), unders, width) ||
         !MeasureChamferLength(record->GetChamferEntity(), unders, length)) {

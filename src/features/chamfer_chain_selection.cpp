@@ -33,12 +33,6 @@ ChainKind KindOf(const Chain& chain) {
                                                                     : ChainKind::kOther;
 }
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 // The largest value of a record measure over the chain, -1 for none.
 template <typename Measure>
 int LargestOver(const Chain& chain, Measure measure) {
@@ -118,7 +112,7 @@ int Candidate::GetPrincipallyAligned() {
       return principallyAligned = ChamferChainFinder::CountPrincipallyAlignedUnders(*chain);
     case ChainKind::kEdges:
       return principallyAligned = ChamferChainFinder::MeasurePrincipallyAlignedProfileEdgeUnders(
-                 *interaction, FlatUnders(*chain->front()));
+                 *interaction, chain->front()->GetFlatUnders());
     default:
       return -1;
   }
@@ -145,11 +139,11 @@ int Candidate::GetUndersAt90Degrees() {
   switch (KindOf(*chain)) {
     case ChainKind::kFaces:
       return undersAt90Degrees = LargestOver(*chain, [](const ChamferDataUnit& record) {
-               return ChamferChainFinder::MeasureUndersAt90Degrees(FlatUnders(record));
+               return ChamferChainFinder::MeasureUndersAt90Degrees(record.GetFlatUnders());
              });
     case ChainKind::kEdges:
       return undersAt90Degrees =
-                 ChamferChainFinder::MeasureUnderEdgesAt90Degrees(FlatUnders(*chain->front()));
+                 ChamferChainFinder::MeasureUnderEdgesAt90Degrees(chain->front()->GetFlatUnders());
     default:
       return -1;
   }
@@ -184,7 +178,7 @@ double Candidate::GetWidthRatio() {
         return ChamferChainFinder::MeasureChamferWidthRatio(*chain);
       case ChainKind::kEdges: {
         double sum = 0.0;
-        for (Tag under : FlatUnders(*chain->front())) sum += EdgeLength(under);
+        for (Tag under : chain->front()->GetFlatUnders()) sum += EdgeLength(under);
         return IsLinearZero(sum) ? 0.0 : EdgeLength(chain->front()->GetChamferEntity()) / sum;
       }
       default:
@@ -199,7 +193,7 @@ double Candidate::GetSmallestWidth() {
       case ChainKind::kFaces:
         return SmallestOver(*chain, [](const ChamferDataUnit& record, double& width) {
           return ChamferChainFinder::MeasureChamferWidth(record.GetChamferEntity(),
-                                                         FlatUnders(record), width);
+                                                         record.GetFlatUnders(), width);
         });
       case ChainKind::kEdges:
         return EdgeLength(chain->front()->GetChamferEntity());
@@ -246,13 +240,13 @@ bool ChainCandidateIsBetter(ChamferChainFinder::ChainCandidate& a,
 
 void ChamferChainFinder::MakeChamferUnderPairs(const Chain& chain, TagPairSet& pairs) {
   for (const ChamferDataUnit* record : chain) {
-    for (Tag under : FlatUnders(*record)) pairs.emplace(record->GetChamferEntity(), under);
+    for (Tag under : record->GetFlatUnders()) pairs.emplace(record->GetChamferEntity(), under);
   }
 }
 
 void ChamferChainFinder::MakeUnderChamferPairs(const Chain& chain, TagPairSet& pairs) {
   for (const ChamferDataUnit* record : chain) {
-    for (Tag under : FlatUnders(*record)) pairs.emplace(under, record->GetChamferEntity());
+    for (Tag under : record->GetFlatUnders()) pairs.emplace(under, record->GetChamferEntity());
   }
 }
 

@@ -24,12 +24,6 @@ namespace {
 using Tags = ChamferChainFinder::Tags;
 using EntityType = ChamferDataUnit::ChamferEntityType;
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 double LargestSide(const AlignedBox& box) {
   const Vec size = box.max - box.min;
   return std::max({size.x, size.y, size.z});
@@ -131,7 +125,7 @@ bool ChamferChainFinder::ThresholdChamferOffsetsAreValid(
 
 bool ChamferChainFinder::ThresholdChamferAcceptableAngleBetweenUnders(
     const ChamferDataUnit& candidate, const ChamferChainFinderThresholdOptions& options) {
-  const Tags unders = FlatUnders(candidate);
+  const Tags unders = candidate.GetFlatUnders();
   if (unders.size() != 2) return true;
   double angle = 0.0;
   switch (candidate.GetChamferEntityType()) {
@@ -179,7 +173,7 @@ bool ChamferChainFinder::ThresholdChamferEdgeFaceRatio(
       !options.GetEdgeFaceRatioThresholdShouldApply()) {
     return true;
   }
-  const Tags unders = FlatUnders(candidate);
+  const Tags unders = candidate.GetFlatUnders();
   // A face chamfer always has two unders; a record without them cannot be measured.
   if (unders.size() < 2) return false;
   bool nothingToMeasure = false;
@@ -199,7 +193,7 @@ bool ChamferChainFinder::ThresholdChamferMinimumUnderRatio(
       !ChamferChainFinderThresholdOptions::IsSet(ratio)) {
     return true;
   }
-  const Tags unders = FlatUnders(candidate);
+  const Tags unders = candidate.GetFlatUnders();
   if (unders.size() != 2) return false;
   const SLBUtils utils;
   double chamfer = 0.0, first = 0.0, second = 0.0;

@@ -37,12 +37,6 @@ EntityClass CommonClass(const SLBUtils& utils, const Tags& entities) {
   return common;
 }
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 // The faces that touch the face at an edge or a vertex, or the edges that meet the edge at a
 // vertex.
 std::set<Tag> TouchingEntities(const SLBUtils& utils, Tag seed, EntityClass type) {
@@ -169,7 +163,7 @@ int ChamferFinder::IdentifyChamfersDependent(Version version, const Tags& entiti
 // A vertex chamfer's unders are chamfers; it depends on a seed through their unders too.
 bool ChamferFinder::DependsOnSeeds(Version version, const ChamferDataUnit& record, ChamferType type,
                                    const std::set<Tag>& seeds, ResultType& result) {
-  Tags unders = FlatUnders(record);
+  Tags unders = record.GetFlatUnders();
   if (record.GetChamferType() == ChamferTypeVertex) {
     ChamferFinder underFinder(interaction_);
     underFinder.IdentifyChamfersWithin(version, Tags(unders), EntityType::kFace, type, result);
@@ -201,7 +195,7 @@ std::size_t ChamferFinder::GetUndersOfAllIdentifiedChamfers(Tags& unders) const 
   std::set<Tag> met;
   for (const auto& group : groups_) {
     for (const ChamferDataUnit* record : group) {
-      for (Tag under : FlatUnders(*record)) {
+      for (Tag under : record->GetFlatUnders()) {
         if (met.insert(under).second) unders.push_back(under);
       }
     }
@@ -248,7 +242,7 @@ bool ChamferFinder::FaceIsChamfer(Version version, Tag face, ChamferType type,
       !ChamferRecognizePlaneChamferFace(version, record)) {
     return false;
   }
-  const Tags unders = FlatUnders(record);
+  const Tags unders = record.GetFlatUnders();
   if (std::ranges::any_of(unders, [&](Tag under) { return IsVariational(version, under); })) {
     return false;
   }
@@ -276,8 +270,8 @@ bool ChamferFinder::ChamferIsValid(Version version, ChamferDataUnit& chamfer) {
     ChamferDataUnit fresh;
     fresh.SetChamferEntity(entity);
     fresh.SetChamferType(type_ == ChamferTypeVertex ? ChamferTypeFaceOffset : type_);
-    const Tags known = FlatUnders(chamfer);
-    const Tags found = IsVertexChamfer(version, fresh) ? FlatUnders(fresh) : Tags{};
+    const Tags known = chamfer.GetFlatUnders();
+    const Tags found = IsVertexChamfer(version, fresh) ? fresh.GetFlatUnders() : Tags{};
     return found.size() == 3 && std::ranges::all_of(found, [&](Tag under) {
              return std::ranges::find(known, under) != known.end();
            });

@@ -35,12 +35,6 @@ Axis AxisOf(const SLBUtils& utils, Tag face) {
   return axis;
 }
 
-Tags FlatUnders(const ChamferDataUnit& record) {
-  Tags unders;
-  record.GetFlatUnders(unders);
-  return unders;
-}
-
 bool Contains(const Tags& tags, Tag tag) { return std::ranges::find(tags, tag) != tags.end(); }
 
 }  // namespace
@@ -164,7 +158,7 @@ bool ChamferFinder::IsVertexChamfer(Version version, ChamferDataUnit& record) {
     ChamferDataUnit trial = record;
     trial.SetChamferEntity(neighbour);
     if (!ChamferRecognizePlaneChamferFace(version, trial) || !trial.IsEqualDistance()) continue;
-    const Tags unders = FlatUnders(trial);
+    const Tags unders = trial.GetFlatUnders();
     if (Contains(unders, face)) continue;
     distances[neighbour] = trial.GetParams()[0];
     undersOf[neighbour] = unders;
