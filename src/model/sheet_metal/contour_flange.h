@@ -7,6 +7,7 @@
 #include "foundation/vec.h"
 
 namespace ZELMOUNIT017 {
+class Reference;
 struct ContourFlangeDataCache;
 }
 
@@ -27,6 +28,12 @@ class ContourFlange : public SerializableObject {
   // Replaces the list by the connectors of the row that holds the connector.
   void GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const;
   int GetColumnCount() const;
+  int GetNumRows() const;
+  // The plate of a grid cell, the null tag outside the grid.
+  Tag GetPlate(int column, int row) const;
+  // The references of each column, column by column.
+  const std::vector<std::vector<Reference*>>& GetColumns() const;
+  Reference* GetBaseFaceReferenceForColumn(int column) const;
   // Whether the flange's ends are free, not closed round on themselves.
   bool GetIsOpen() const;
   // The thickness faces of the column's top row; replaces the list.

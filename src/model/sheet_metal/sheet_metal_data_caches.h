@@ -26,8 +26,8 @@ using ContourFlangeRowBends = std::map<std::pair<ContourFlange*, int>, std::vect
 using BasePlateForColumnsMap = std::map<Tag, std::vector<std::pair<ContourFlange*, int>>>;
 
 struct ContourFlangeDataCache {
-  // Top-row thickness face -> (flange, (column, number of rows)).
-  ContourFlangePositions thicknessFacePositions;
+  // Face -> the flanges that it belongs to, each with its column.
+  ContourFlangeFacePositions facePositions;
   // Grid plate -> (flange, (column, row)).
   ContourFlangePositions platePositions;
   // Connector -> (flange, (column, connector index)).

@@ -338,6 +338,8 @@ class Solver {
   bool IsConfigured(VirtualVertex* vertex, bool& configured);
   bool IsConfigured(const RefDefPair& pair, bool& configured);
   bool IsConfigured(const RefDefPair& pair);
+  bool IsConfigured(Mirror* mirror, const std::pair<Reference*, Reference*>& pair,
+                    bool& configured);
   // Whether any of the bonds is configured; false when one is not in the solver, and for an empty
   // list unless `emptyIsFine`.
   bool AnyBondConfigured(const std::vector<Bond*>& bonds, bool& found, bool emptyIsFine) const;
