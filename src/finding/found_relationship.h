@@ -30,8 +30,6 @@ class FoundRelationship {
   // Whether it is a symmetry that maps its members onto themselves.
   bool IsSelfSymmetry() const;
   bool IsRedundant() const;
-  // The member pairs, nested relationships expanded; replaces the list.
-  void GetMembers(std::vector<RefDefPair>& members) const;
   // The plane of a symmetry comes first.
   RefDefPair GetAuxiliarRefDefPair(int index) const;
   int GetIdentifier() const;
