@@ -229,36 +229,4 @@ bool DependentChamferConnection::MapSweptDependentChamferConnections(UpdateManag
   return chamfer_.MapToSweptFacesIfEntitiesAreProfileEdges(update);
 }
 
-// ---- Filing the kinds in the array ----
-
-void ConfigureConnectionArray::AddContourFlangeMasterDependency(
-    ContourFlangeMasterDependency* connection) {
-  Adopt(connection);
-  contourFlangeDependencies_[connection->GetPosition()] = connection;
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddCornerThicknessFaceConnection(
-    CornerThicknessFaceConnection* connection) {
-  Adopt(connection);
-  cornerThicknessFaces_[connection->GetLabel()].push_back(connection);
-  CornerThicknessFaceConnection::Label opposite;
-  if (connection->GetOppositeLabel(opposite)) cornerThicknessFaces_[opposite].push_back(connection);
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddDependentChamferConnection(
-    DependentChamferConnection* connection) {
-  Adopt(connection);
-  dependentChamfers_[connection->GetChamferData().GetChamferEntity()] = connection;
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddPatternPositionConfigureConnection(
-    PatternPositionConfigureConnection* connection) {
-  Adopt(connection);
-  patternPositions_[connection->GetDependentPosition()] = connection;
-  RegisterConnection(connection);
-}
-
 }  // namespace ZELMOUNIT017

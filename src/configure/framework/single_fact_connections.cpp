@@ -794,37 +794,7 @@ void ConfigureConnectionScaledEdge::CopyToArray(ConfigureConnectionArray* array)
   array->AddConfigureConnectionScaledEdge(new ConfigureConnectionScaledEdge(*this));
 }
 
-// ---- Filing the kinds in the array ----
-
-void ConfigureConnectionArray::AddConfigureConnectionIdenticalEquivalenceClass(
-    ConfigureConnectionIdenticalEC* connection) {
-  Adopt(connection);
-  if (EquivalenceClass* equivalenceClass = connection->GetEquivalentClass()) {
-    identicalClasses_[equivalenceClass] = connection;
-  }
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddConfigureConnectionOffsetRelation(
-    ConfigureConnectionOffsetRelation* connection) {
-  Adopt(connection);
-  if (Relation* relation = connection->GetRelation()) offsetRelations_[relation] = connection;
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddConfigureConnectionMirrorSymmetryPair(
-    ConfigureConnectionMirrorSymmetryPair* connection) {
-  Adopt(connection);
-  mirrorPairs_[connection->GetSymmetryPair()] = connection;
-  RegisterConnection(connection);
-}
-
-void ConfigureConnectionArray::AddConfigureConnectionScaledEdge(
-    ConfigureConnectionScaledEdge* connection) {
-  Adopt(connection);
-  scaledEdges_[connection->GetEdge()] = connection;
-  RegisterConnection(connection);
-}
+// ---- Changes that follow another entity ----
 
 void ConfigureConnectionArray::AddDependentGeometryChange(Tag entity, Tag sourceEntity,
                                                           GYXFaceChangeOperationData* operation) {
