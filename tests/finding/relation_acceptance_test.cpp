@@ -1,6 +1,8 @@
 // The acceptance of found relations and the cluster filter, on a block with two pockets across
 // it: three tops on z = 4 and two pocket floors on z = 2.
 
+#include <cmath>
+
 #include "finding/found_relation_data.h"
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_cluster_data.h"
@@ -173,6 +175,62 @@ TEST_F(RelationAcceptanceTest, TheApiFindWalksLevelsAndMakesRelationsWhenAsked) 
     EXPECT_EQ(relation->GetType(), RelationTypeCoPlanar);
     EXPECT_EQ(level, 1);
   }
+}
+
+// A block with its top edge at x = 10 rounded: the round is tangent to the top and to the side.
+class TangentChainTest : public RelationAcceptanceTest {
+ protected:
+  using Found = std::set<std::pair<RelationType, std::set<Tag>>>;
+
+  // The relations that the API's find makes from the top with these types on for every geometry.
+  Found FindFromTop(const std::vector<FindRelationType>& types) {
+    GeometricFindOptions* options = session->GetGeometricFindOptions();
+    for (FindRelationType type : types) {
+      for (int a = 0; a < FindGeometryTypeMax; ++a) {
+        for (int b = 0; b < FindGeometryTypeMax; ++b) {
+          options->SetRelationGeometryOption(type, static_cast<FindGeometryType>(a),
+                                             static_cast<FindGeometryType>(b), 2);
+        }
+      }
+    }
+    options->SetCreateRelations(true);
+    RelationFinderInputData from(session);
+    from.AddEntity(nullptr, roundTop);
+    RelationFinderInputData to(session);
+    to.AddEntity(nullptr, rounded);
+    EXPECT_EQ(finder.FindGeometricRelations(from, to), ResultTypeOk);
+    Found found;
+    for (const auto& [relation, level] : finder.GetFoundRelations()) {
+      std::set<Tag> members;
+      for (ReferenceBase* reference : relation->GetReferences()) {
+        members.insert(reference->GetEntityTag());
+      }
+      found.emplace(relation->GetType(), members);
+    }
+    return found;
+  }
+
+  const SLB_tag rounded = BlendEdgesAt(MakeBlock(10, 6, 4, {0, 20, 0}), {{10, 23, 4}}, 1);
+  const Tag roundTop = FaceAt(rounded, {5, 23, 4});
+  const Tag round = FaceAt(rounded, {9 + std::sqrt(0.5), 23, 3 + std::sqrt(0.5)});
+  const Tag roundSide = FaceAt(rounded, {10, 23, 1});
+};
+
+// With parallel finding on, the round's own find meets plain faces, so its tangent is decided.
+TEST_F(TangentChainTest, AChainIsFollowedOneFaceFurtherAndItsFarFaceFixed) {
+  const Found found = FindFromTop(
+      {FindRelationTypeTangent, FindRelationTypeTangentAtEdge, FindRelationTypeParallel});
+  EXPECT_TRUE(found.contains({RelationTypeTangent, {roundTop, round}}));
+  EXPECT_TRUE(found.contains({RelationTypeTangent, {round, roundSide}}));
+  EXPECT_TRUE(found.contains({RelationTypeFixed, {roundSide}}));
+  EXPECT_FALSE(found.contains({RelationTypeFixed, {roundTop}}));
+}
+
+// With nothing to show what the round touches, its tangent waits for a later level.
+TEST_F(TangentChainTest, ATangentToABlendWithNothingElseToCheckIsDeferred) {
+  const Found found = FindFromTop({FindRelationTypeTangent, FindRelationTypeTangentAtEdge});
+  EXPECT_FALSE(found.contains({RelationTypeTangent, {roundTop, round}}));
+  EXPECT_FALSE(found.contains({RelationTypeFixed, {roundSide}}));
 }
 
 }  // namespace
