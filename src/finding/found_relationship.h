@@ -15,6 +15,9 @@ class Instance;
 // in an instance.
 class FoundRelationshipMember {
  public:
+  explicit FoundRelationshipMember(const RefDefPair& entity);
+  explicit FoundRelationshipMember(const std::pair<FoundRelationship*, Instance*>& relationship);
+
   // Both always write. True only for an entity member, and for a relationship member.
   bool GetMemberData(RefDefPair& entity) const;
   bool GetMemberData(std::pair<FoundRelationship*, Instance*>& relationship) const;
@@ -23,6 +26,9 @@ class FoundRelationshipMember {
 // One geometric relationship that finding has found among some members.
 class FoundRelationship {
  public:
+  // Identical, same plane, same axis, same centre, same direction and same shape.
+  static bool IsEquivalenceRelationshipType(int type);
+
   GeometricFindRelationshipType GetType() const;
   int GetMemberCount() const;  // Effective or not.
   // Every entity under it, through the relationships among its members; the count.

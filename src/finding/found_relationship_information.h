@@ -46,9 +46,9 @@ struct SymmetricMembersInfo {
   Instance* planeInstance = nullptr;  // Qualifies the plane; may be null.
 
   bool operator==(const SymmetricMembersInfo& other) const {
-    const bool sameSides = (firstMember == other.firstMember &&
-                            secondMember == other.secondMember) ||
-                           (firstMember == other.secondMember && secondMember == other.firstMember);
+    const bool sameSides =
+        (firstMember == other.firstMember && secondMember == other.secondMember) ||
+        (firstMember == other.secondMember && secondMember == other.firstMember);
     return sameSides && plane == other.plane && planeInstance == other.planeInstance;
   }
 };

@@ -94,6 +94,8 @@ class RelationshipFinder {
   // Replaces the list by what is known of the seed so far.
   void GetFoundRelationships(const RefDefPair& seed, std::vector<FoundRelationship*>& relationships,
                              bool* complete = nullptr);
+  // A blend whose relationships follow from its neighbours'; the answer is kept.
+  bool IsEntityPureBlend(Tag entity);
   // The class that holds the pair as a redundant member, or null.
   EquivalenceClass* RedundantRefDefPairGetOwningEC(const RefDefPair& pair) const;
   void ClearFoundRelationships();
