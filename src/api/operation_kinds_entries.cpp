@@ -1,0 +1,356 @@
+// The kinds of operation beyond the drags: offsets, patterns, chamfers, corners, entity changes,
+// replace, taper and sheet metal; their steps, snapping, and what they report.
+
+#include <cmath>
+#include <optional>
+
+#include "api/entry_frame.h"
+#include "api/implementation.h"
+#include "cache/chamfer_data_unit.h"
+#include "cache/entity_change_data_unit.h"
+#include "foundation/api_geometry.h"
+#include "foundation/tolerance.h"
+#include "model/relations/relation.h"
+#include "model/sheet_metal/corner.h"
+#include "model/structures/circular_pattern.h"
+#include "model/structures/rectangular_pattern.h"
+#include "options/create_offset.h"
+#include "options/offset_faces.h"
+#include "options/replace_options.h"
+#include "options/taper_options.h"
+
+namespace ZELMOUNIT017 {
+
+using ZELMO::ChamferData;
+using ZELMO::Direction;
+using ZELMO::EditCircularFacePatternData;
+using ZELMO::EditRectangularFacePatternData;
+using ZELMO::EntityChange;
+using ZELMO::OperationPreviewConfigureInputData;
+
+namespace {
+
+// Options objects are optional: a tag that names none leaves the operation its defaults.
+template <typename Options>
+Options* OptionsOf(EntryFrame& frame, Tag tag) {
+  return dynamic_cast<Options*>(frame->FindTaggedEntityFromTag(tag));
+}
+
+Interaction::TagLists ListsOf(const Array<Array<int>>& arrays) {
+  Interaction::TagLists lists;
+  for (const Array<int>& array : arrays) lists.push_back(array.AsVector());
+  return lists;
+}
+
+// A new spacing counts only when it is given and differs from the present one.
+std::optional<double> ChangedSpacing(bool given, double spacing, double present, double tolerance) {
+  if (!given || std::abs(spacing - present) <= tolerance) return std::nullopt;
+  return spacing;
+}
+
+const double* PointerTo(const std::optional<double>& value) { return value ? &*value : nullptr; }
+
+}  // namespace
+
+// ---- Setting ----
+
+void Implementation::OperationSetChangeConnectorNeutralFactor(const Handle& handle,
+                                                              const Array<int>& connectors,
+                                                              const Array<double>& factors,
+                                                              ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(connectors);
+  if (frame) {
+    result =
+        frame->OperationSetChangeConnectorNeutralFactor(connectors.AsVector(), factors.AsVector());
+  }
+}
+
+void Implementation::OperationSetChangeSheetMetalThicknessValues(const Handle& handle,
+                                                                 const Array<int>& bodies,
+                                                                 const Array<double>& thicknesses,
+                                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(bodies);
+  if (frame) {
+    result = frame->OperationSetChangeSheetMetalThicknessValues(bodies.AsVector(),
+                                                                thicknesses.AsVector());
+  }
+}
+
+void Implementation::OperationSetCreateOffset(const Handle& handle,
+                                              const Array<Array<int>>& offsetFaces,
+                                              const Array<Array<int>>& baseFaces,
+                                              const Array<double>& distances, int options,
+                                              ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(offsetFaces, baseFaces);
+  if (!frame) return;
+  result = frame->OperationSetCreateOffset(ListsOf(offsetFaces), ListsOf(baseFaces),
+                                           distances.AsVector(),
+                                           OptionsOf<CreateOffsetOptions>(frame, options));
+}
+
+void Implementation::OperationSetDragOffsetValues(const Handle& handle, const Array<int>& faces,
+                                                  int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces);
+  if (!frame) return;
+  result = frame->OperationSetDragOffsetValues(faces.AsVector(),
+                                               OptionsOf<OffsetFacesOptions>(frame, options));
+}
+
+void Implementation::OperationSetDragCircularFacePatternSpacing(const Handle& handle, int pattern,
+                                                                ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<CircularPattern>(pattern)) {
+    result = frame->OperationSetDragCircularFacePatternSpacing(found);
+  }
+}
+
+void Implementation::OperationSetDragRectangularFacePatternXSpacing(const Handle& handle,
+                                                                    int pattern,
+                                                                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<RectangularPattern>(pattern)) {
+    result = frame->OperationSetDragRectangularFacePatternXSpacing(found);
+  }
+}
+
+void Implementation::OperationSetDragRectangularFacePatternYSpacing(const Handle& handle,
+                                                                    int pattern,
+                                                                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<RectangularPattern>(pattern)) {
+    result = frame->OperationSetDragRectangularFacePatternYSpacing(found);
+  }
+}
+
+void Implementation::OperationSetEditCircularFacePattern(const Handle& handle, int pattern,
+                                                         const EditCircularFacePatternData& edit,
+                                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<CircularPattern>(pattern, ResultTypeBadInput);
+  if (!found) return;
+  double spacing = 0.0;
+  const bool given = edit.GetNewSpacing(spacing);
+  const std::optional<double> changed =
+      ChangedSpacing(given, spacing, found->GetSpacing(), AngularTolerance);
+  result = frame->OperationSetEditCircularFacePattern(found, edit.GetActions().AsVector(),
+                                                      PointerTo(changed));
+}
+
+void Implementation::OperationSetEditRectangularFacePattern(
+    const Handle& handle, int pattern, const EditRectangularFacePatternData& edit,
+    ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<RectangularPattern>(pattern, ResultTypeBadInput);
+  if (!found) return;
+  double xSpacing = 0.0;
+  double ySpacing = 0.0;
+  const bool xGiven = edit.GetNewXDirectionSpacing(xSpacing);
+  const bool yGiven = edit.GetNewYDirectionSpacing(ySpacing);
+  const std::optional<double> x =
+      ChangedSpacing(xGiven, xSpacing, found->GetXSpacing(), LinearTolerance);
+  const std::optional<double> y =
+      ChangedSpacing(yGiven, ySpacing, found->GetYSpacing(), LinearTolerance);
+  result = frame->OperationSetEditRectangularFacePattern(
+      found, edit.GetXDirectionActions().AsVector(), edit.GetYDirectionActions().AsVector(),
+      PointerTo(x), PointerTo(y));
+}
+
+void Implementation::OperationSetEditChamfers(const Handle& handle,
+                                              const Array<Array<ChamferData>>& chains, int reserved,
+                                              ResultType& result) {
+  // Works only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
+  EntryFrame frame(handle, result);
+  for (const Array<ChamferData>& chain : chains) {
+    for (const ChamferData& chamfer : chain) {
+      frame.ProcessInputs(chamfer.GetChamferFace());
+      for (const Array<int>& unders : chamfer.GetUnders()) frame.ProcessInputs(unders);
+    }
+  }
+  if (!frame || alreadyFailed || !frame.Require(reserved == 0, ResultTypeBadInput)) return;
+  std::vector<std::vector<ChamferDataUnit>> units;
+  ChamferDataUnit::ChamferDataArrayArrayToChamferDataUnitArrayArray(chains, units);
+  result = frame->OperationSetEditChamfers(units);
+}
+
+void Implementation::OperationSetEditCorners(const Handle& handle, const Array<int>& corners,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeBadInput});
+  std::vector<Corner*> found;
+  if (frame.FindAll(corners, found, ResultTypeBadInput)) {
+    result = frame->OperationSetEditCorners(found);
+  }
+}
+
+void Implementation::OperationSetEntityChanges(const Handle& handle, const Array<int>& entities,
+                                               const Array<EntityChange>& changes,
+                                               ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(entities);
+  if (!frame ||
+      !frame.Require(!frame->ConfigureHasBeenAttempted(), ResultTypeConfigureAlreadyAttempted)) {
+    return;
+  }
+  // Each change needs the entity of its place.
+  if (!frame.Require(entities.GetSize() >= changes.GetSize(), ResultTypeBadInput)) return;
+  std::vector<EntityChangeDataUnit> units;
+  for (int i = 0; i < changes.GetSize(); ++i) {
+    EntityChangeDataUnit& unit = units.emplace_back(entities[i]);
+    ConvertEntityChange(changes[i], unit);
+  }
+  result = frame->OperationSetEntityChanges(units);
+}
+
+void Implementation::OperationSetReplace(const Handle& handle, const Array<int>& faces,
+                                         const Array<int>& tools, const Array<int>& senses,
+                                         int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, tools);
+  if (!frame) return;
+  result = frame->OperationSetReplace(faces.AsVector(), tools.AsVector(), senses.AsVector(),
+                                      OptionsOf<ReplaceOptions>(frame, options));
+}
+
+void Implementation::OperationSetTaper(const Handle& handle, const Array<int>& faces,
+                                       const Array<Array<int>>& edges, const Array<double>& angles,
+                                       const Direction& direction, int options,
+                                       ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, edges);
+  if (!frame) return;
+  result = frame->OperationSetTaper(faces.AsVector(), ListsOf(edges), angles.AsVector(),
+                                    ToVec(direction), OptionsOf<TaperOptions>(frame, options));
+}
+
+// ---- Steps ----
+
+void Implementation::OperationStepDragCircularFacePatternSpacing(const Handle& handle, int pattern,
+                                                                 double spacing,
+                                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<CircularPattern>(pattern)) {
+    result = frame->OperationStepDragCircularFacePatternSpacing(found, spacing);
+  }
+}
+
+void Implementation::OperationStepDragRectangularFacePatternXSpacing(const Handle& handle,
+                                                                     int pattern, double spacing,
+                                                                     ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<RectangularPattern>(pattern)) {
+    result = frame->OperationStepDragRectangularFacePatternXSpacing(found, spacing);
+  }
+}
+
+void Implementation::OperationStepDragRectangularFacePatternYSpacing(const Handle& handle,
+                                                                     int pattern, double spacing,
+                                                                     ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (auto* found = frame.Find<RectangularPattern>(pattern)) {
+    result = frame->OperationStepDragRectangularFacePatternYSpacing(found, spacing);
+  }
+}
+
+// ---- Previewing and snapping ----
+
+bool Implementation::OperationPreviewConfigure(const Handle& handle,
+                                               const OperationPreviewConfigureInputData& input,
+                                               ResultType& result) {
+  EntryFrame frame(
+      handle, result,
+      EntryOptions{"ZELMOUNIT017::Implementation::OperationPreviewConfigure", ResultTypeFailure});
+  return frame && frame->OperationPreviewConfigure(input.GetPreviewSeeds().AsVector(), result);
+}
+
+UpdateStatus Implementation::OperationSnapUpdate(const Handle& handle,
+                                                 const Array<Array<int>>& snapGroups,
+                                                 Array<SnappingConditionStatus>* statuses,
+                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return UpdateStatus{};
+  if (!frame.Require(frame->GetPreviewMode() == PreviewModeOff, ResultTypeNotSupported)) {
+    return UpdateStatus{};
+  }
+  // Each group is named by the relation of its first tag.
+  std::vector<Object*> relations;
+  for (const Array<int>& group : snapGroups) {
+    auto* relation =
+        group.IsEmpty() ? nullptr : frame.Find<Relation>(group[0], ResultTypeNotSupported);
+    if (!relation) {
+      result = ResultTypeNotSupported;
+      return UpdateStatus{};
+    }
+    relations.push_back(relation);
+  }
+  std::vector<SnappingConditionStatus> found;
+  const UpdateStatus status = frame->OperationSnapUpdate(relations, &found, result);
+  if (statuses && result == ResultTypeOk) *statuses = Array<SnappingConditionStatus>(found);
+  return status;
+}
+
+// ---- What the pending operation reports ----
+
+void Implementation::OperationGetDragAxes(const Handle& handle, Direction& first, Direction& second,
+                                          ResultType& result) {
+  EntryFrame frame(handle, result);
+  Vec firstAxis;
+  Vec secondAxis;
+  if (frame) result = frame->OperationGetDragPlanarPositions(firstAxis, secondAxis);
+  if (result != ResultTypeOk) return;
+  first = ToApiDirection(firstAxis);
+  second = ToApiDirection(secondAxis);
+}
+
+double Implementation::OperationGetDragValue(const Handle& handle, int objectOrFace,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return 0.0;
+  if (objectOrFace == kNullTag) return frame->OperationGetDragValue(nullptr, result);
+  if (auto* object = dynamic_cast<Object*>(frame->FindTaggedEntityFromTag(objectOrFace))) {
+    return frame->OperationGetDragValue(object, result);
+  }
+  return frame->OperationGetDragEntityValue(objectOrFace, result);
+}
+
+int Implementation::OperationGetObjects(const Handle& handle, Array<int>* objects,
+                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return 0;
+  std::vector<Object*> targets;
+  std::vector<Tag> faces;
+  if ((result = frame->OperationGetEvaluateTargets(targets)) != ResultTypeOk) return 0;
+  frame->OperationGetDragEntities(faces);
+  if (!frame.Require(objects != nullptr, ResultTypeFailure)) return 0;
+  for (const Object* target : targets) objects->Add(TagOf(target));
+  for (Tag face : faces) objects->Add(face);
+  return static_cast<int>(targets.size() + faces.size());
+}
+
+int Implementation::OperationGetOptions(const Handle& handle, int operation, ResultType& result) {
+  EntryFrame frame(handle, result);
+  return frame ? frame->OperationGetOptionsId(operation) : kNullTag;
+}
+
+void Implementation::OperationGetSnapData(const Handle& handle, Array<int>& first,
+                                          Array<int>& second, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  first.RemoveAll();
+  second.RemoveAll();
+  if (!frame.Require(frame->GetPreviewMode() == PreviewModeOff, ResultTypeNotSupported)) return;
+  result = frame->OperationGetUpdateEntityLists(first.AsVector(), second.AsVector());
+}
+
+SolveStatus Implementation::OperationGetSolveInformation(const Handle& handle, int object,
+                                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  SolveStatus status = SolveStatusSolved;
+  if (frame) result = frame->OperationGetSolveInformation(object, status);
+  return status;
+}
+
+}  // namespace ZELMOUNIT017
