@@ -57,6 +57,21 @@ TEST_F(ChamferChainTest, OneChamferOfABlockIsOneChainAndTheRivalReadingsAreDropp
   EXPECT_THAT(chamfer.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
 }
 
+TEST_F(ChamferChainTest, TurningTheBlockChangesNothingFound) {
+  const Tag body = TurnSkew(ChamferEdgesAt(
+      MakeBlock(40, 30, 20), {{20, 0, 20}, {40, 15, 20}, {20, 30, 20}, {0, 15, 20}}, 1));
+  const Chains chains = BestChains(body);
+  ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains[0].size(), 4u);
+  EXPECT_THAT(EntitiesOf(chains[0]), UnorderedElementsAre(FaceAt(body, Skewed({20, 0.5, 19.5})),
+                                                          FaceAt(body, Skewed({39.5, 15, 19.5})),
+                                                          FaceAt(body, Skewed({20, 29.5, 19.5})),
+                                                          FaceAt(body, Skewed({0.5, 15, 19.5}))));
+  for (const ChamferDataUnit* chamfer : chains[0]) {
+    EXPECT_THAT(chamfer->GetParams(), ElementsAre(DoubleNear(1, 1e-9), DoubleNear(1, 1e-9)));
+  }
+}
+
 TEST_F(ChamferChainTest, AChamferOfUnequalSetbacksFormsNoChain) {
   const Tag body = MakeProfiledBar({{0, 0}, {40, 0}, {40, 17}, {38, 20}, {0, 20}}, 30);
   EXPECT_THAT(BestChains(body), IsEmpty());
