@@ -5,10 +5,13 @@
 #include "foundation/object.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "foundation/xform.h"
+#include "kernel/zelmo_body.h"
 
 namespace ZELMOUNIT017 {
 class Reference;
 struct ContourFlangeDataCache;
+class Reference;
 }
 
 namespace ZELMOUNIT017 {
@@ -41,6 +44,21 @@ class ContourFlange : public SerializableObject {
   // Adds where this flange's faces, plates and bends sit.
   void BuildCachedData(ContourFlangeDataCache& cache) const;
   bool IsOpen() const;  // An open flange does not close on itself.
+
+  // ---- The grid: columns along the base edges, rows of plates up from the base
+
+  int GetNumRows() const;
+  // The plate at a place of the grid; the null tag for none.
+  Tag GetPlate(int column, int row) const;
+  ZELMOBody GetBody() const;
+  // The base edge of a column, as a line.
+  bool CalculateBaseEdge(int column, Vec& point, Dir& direction) const;
+  // What carries column 0 onto the column; false when it cannot be had.
+  bool CalculateColumnXform(int column, Xform& transform) const;
+  // For each column, the references of its top-row thickness faces; replaces the list.
+  void GetTopRowThicknessFaces(std::vector<std::vector<Reference*>>& faces) const;
+  // A point and the normal of the master column's top-row thickness face; false without one.
+  bool GetMasterColumnTopRowThicknessPosition(Vec& point, Dir& normal) const;
 };
 
 }  // namespace ZELMOUNIT017
