@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/vec.h"
 #include "foundation/xform.h"
 
 namespace ZELMOUNIT017 {
@@ -26,6 +27,26 @@ class WrapCut : public SerializableObject {
   // The rigid transform between the flattened spaces of the two faces' plates.
   static bool FacesGetTransformBetweenPlateSpace(Interaction* interaction, Tag first, Tag second,
                                                  Xform& transform, ResultType& result);
+
+  // ---- The bends that the cut crosses
+
+  // One entry (parent plate, child plate, connector) for each bend. Parents come before their
+  // children, and the first entry's parent is the base plate. Replaces the list.
+  void GetPlatePlateConnectorTree(std::vector<std::vector<Tag>>& tree) const;
+  // For a plate at a connector: the direction of the bend axis, and the direction in the plate
+  // across the bend.
+  static void GetReferenceDirectionsForPlate(int version, Tag plate, const Dir& plateNormal,
+                                             const Dir& axis, const Vec& origin,
+                                             Dir& axisReference, Dir& span);
+  // The bend angle, in radians, from one plate normal to the other about the axis.
+  static double MeasureBendAngle(const Dir& normalA, const Dir& normalB, const Dir& axis);
+  // The layer of the plate on the inside of the bend, and its faces and the others.
+  static bool PlateGetInsidePlaneWithRespectToConnector(Interaction* interaction, Tag plate,
+                                                        Tag connector, Vec& point, Dir& normal,
+                                                        std::vector<Tag>& insideFaces,
+                                                        std::vector<Tag>& otherFaces);
+  // The plate's unit normal that points away from the bend axis.
+  static Dir PlateGetNormalAwayFromAxis(Interaction* interaction, Tag plate, Tag connector);
 };
 
 // Whether the relations and identical classes between the wrap cut's thickness faces hold, judged

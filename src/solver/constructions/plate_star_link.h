@@ -14,6 +14,7 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "solver/graph/dim_sys_enums.h"
 #include "solver/graph/equations.h"
 
 namespace ZELMOUNIT017 {
@@ -27,6 +28,7 @@ class Relation;
 class Set;
 class Solver;
 class SolverWrapCut;
+class TypedBond;
 
 class PlateStarLink {
  public:
@@ -86,6 +88,9 @@ class PlateStarLink {
   void MakeUnrollingEquation();
   GeometryBase* MakePoint(const Vec& position);
   GeometryBase* MakeLine(const Vec& position, const Dir& direction);
+  // A bond of the type over the two, added to the solver; null when either is missing.
+  TypedBond* AddBond(DimSysDType type, GeometryBase* a, GeometryBase* b, double value = 0.0);
+  Vec ConnectorOrigin() const;
 
   SolverWrapCut* owner_;
   Tag childPlate_;

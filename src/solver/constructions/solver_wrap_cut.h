@@ -92,7 +92,7 @@ class SolverWrapCut {
                 const std::vector<Tag>& connectors);
 
   void Build(ResultType& result);
-  void MakeBehaviourAxisPlane();
+  void MakeBehaviourAxisPlane(const std::vector<std::vector<Tag>>& tree);
   void AddBehaviourAxis(PlateStarLink* link);
   void AddFlattenedCutFaces();
   void AddCutFaceBehaviourCopies();
