@@ -11,7 +11,6 @@
 namespace ZELMOUNIT017 {
 class Reference;
 struct ContourFlangeDataCache;
-class Reference;
 }
 
 namespace ZELMOUNIT017 {
@@ -47,9 +46,6 @@ class ContourFlange : public SerializableObject {
 
   // ---- The grid: columns along the base edges, rows of plates up from the base
 
-  int GetNumRows() const;
-  // The plate at a place of the grid; the null tag for none.
-  Tag GetPlate(int column, int row) const;
   ZELMOBody GetBody() const;
   // The base edge of a column, as a line.
   bool CalculateBaseEdge(int column, Vec& point, Dir& direction) const;
