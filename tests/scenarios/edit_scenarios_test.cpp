@@ -1,0 +1,235 @@
+// Edits other than a linear drag, through the API, on solids whose answers are known in closed
+// form.
+
+#include <cmath>
+#include <numbers>
+
+#include "support/engine/api_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+class EditScenarioTest : public ApiTest {
+ protected:
+  // Configures, starts, lets `step` set the value, updates and ends; the update's outcome.
+  template <typename Step>
+  Result<UpdateStatus> Run(Step step) {
+    const Result<bool> configured = api.OperationConfigure();
+    if (configured.code || !configured.value) {
+      ADD_FAILURE() << "Configure failed: " << configured.code;
+      return {UpdateStatusSolveFailed, configured.code};
+    }
+    Ok(api.OperationStart());
+    step();
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    return update;
+  }
+
+  // A placement that only moves, by (x, y, z).
+  static void ExpectTranslation(const Double4x4& placement, double x, double y, double z) {
+    const double expected[4][4] = {{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}};
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        EXPECT_NEAR(placement.matrix[row][column], expected[row][column], 1e-9)
+            << "at " << row << ", " << column;
+      }
+    }
+  }
+
+  static void ExpectUpdated(const Result<UpdateStatus>& update) {
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+  }
+};
+
+// A hole through the block, radius 1 about (3, 3).
+int MakeHoledBlock() { return MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)}); }
+int HoleOf(int body, double x, double y, double r) { return FaceAt(body, {x + r, y, 2}); }
+
+TEST_F(EditScenarioTest, APlanarDragMovesAHoleAcrossTheBlock) {
+  const int holed = MakeHoledBlock();
+  const int hole = HoleOf(holed, 3, 3, 1);
+  Ok(api.AddSelectedReference(Ref(hole)));
+  Ok(api.OperationSetDragPlanar({3, 3, 4}, {0, 0, 1}, {3, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragPlanar({5, 4, 4})); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 4 * pi));
+  EXPECT_EQ(HoleOf(holed, 5, 4, 1), hole);
+}
+
+TEST_F(EditScenarioTest, ARotationTiltsAnEndFaceAboutItsBottomEdge) {
+  Ok(api.AddSelectedReference(Ref(side)));
+  Ok(api.OperationSetDragRotate({10, 0, 0}, {0, 1, 0}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRotate(std::atan(0.25))); }));
+  EXPECT_TRUE(IsValidSolid(block, 252));
+  EXPECT_EQ(FaceAt(block, {10.5, 3, 2}), side);
+}
+
+TEST_F(EditScenarioTest, ADragByTransformMovesTheTop) {
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragByTransform());
+  Double4x4 up;
+  up.matrix[2][3] = 2;
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragByTransform(up)); }));
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  EXPECT_EQ(FaceAt(block, {5, 3, 6}), top);
+}
+
+TEST_F(EditScenarioTest, TheBlendOnTheTopFollowsItsDrag) {
+  const int blended = MakeBlendedBlock(10, 6, 4, 1);
+  const int blendedTop = FaceAt(blended, {4, 3, 4});
+  Ok(api.AddSelectedReference(Ref(blendedTop)));
+  Ok(api.OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 3, 5})); }));
+  EXPECT_TRUE(IsValidSolid(blended, 300 - 6 * (1 - pi / 4)));
+  EXPECT_EQ(FaceAt(blended, {4, 3, 5}), blendedTop);
+}
+
+TEST_F(EditScenarioTest, ABlendTakesANewRadius) {
+  const int blended = MakeBlendedBlock(10, 6, 4, 1);
+  const int blend = FaceAt(blended, {9 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  EXPECT_EQ(api.OperationSetDragBlendRadius({FaceAt(blended, {4, 3, 4})}).code, ResultTypeBadInput);
+  Ok(api.OperationSetDragBlendRadius({blend}));
+  ExpectUpdated(Run([&] {
+    EXPECT_EQ(api.OperationStepDragBlendRadius(0).code, ResultTypeRadiusNotPositive);
+    EXPECT_EQ(api.OperationStepDragBlendRadius(-1).code, ResultTypeRadiusNotPositive);
+    Ok(api.OperationStepDragBlendRadius(2));
+  }));
+  EXPECT_TRUE(IsValidSolid(blended, 240 - 24 * (1 - pi / 4)));
+}
+
+TEST_F(EditScenarioTest, AScaleAboutTheAxisWidensAHole) {
+  const int holed = MakeHoledBlock();
+  const int hole = HoleOf(holed, 3, 3, 1);
+  Ok(api.OperationSetDragScaleValue({hole}, {3, 3, 0}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragScaleValue(1.5)); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 9 * pi));
+  EXPECT_EQ(HoleOf(holed, 3, 3, 1.5), hole);
+}
+
+TEST_F(EditScenarioTest, ASecondInstanceMovesWhenItsFaceIsPositioned) {
+  const int part = Ok(api.CreatePart({block}, {}, {}));
+  Double4x4 apart;
+  apart.matrix[0][3] = 20;
+  const int first = Ok(api.CreateInstance(part, {}));
+  const int second = Ok(api.CreateInstance(part, apart));
+  const int placed = Ref(top, first);
+  Ok(api.ReferenceSetBehaviour(placed, ReferenceBehaviourPositioning));
+  Ok(api.AddSelectedReference(placed));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 5})); }));
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  ExpectTranslation(Ok(api.InstanceGetTransform(first)), 0, 0, 1);
+  ExpectTranslation(Ok(api.InstanceGetTransform(second)), 20, 0, 0);
+}
+
+TEST_F(EditScenarioTest, ASharedBodyChangesWhenAnInstancesFaceIsModelled) {
+  const int part = Ok(api.CreatePart({block}, {}, {}));
+  Double4x4 apart;
+  apart.matrix[0][3] = 20;
+  const int first = Ok(api.CreateInstance(part, {}));
+  Ok(api.CreateInstance(part, apart));
+  Ok(api.AddSelectedReference(Ref(top, first)));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 5})); }));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  ExpectTranslation(Ok(api.InstanceGetTransform(first)), 0, 0, 0);
+}
+
+// The block with a slot across it, x 4..6 and z 2..4.
+class SlottedScenarioTest : public EditScenarioTest {
+ protected:
+  const int slotted = CutPocket(block, {4, -1, 2}, {6, 7, 5});
+  const int leftTop = FaceAt(slotted, {2, 3, 4});
+  const int rightTop = FaceAt(slotted, {8, 3, 4});
+
+  void DragLeftTopUp(ConfigureAlgorithm algorithm) {
+    Ok(api.SetConfigureAlgorithm(algorithm));
+    Ok(api.AddSelectedReference(Ref(leftTop)));
+    Ok(api.OperationSetDragLinear({2, 3, 4}, {0, 0, 1}, {2, 3, 4}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 5})); }));
+  }
+};
+
+TEST_F(SlottedScenarioTest, ByDefaultATopOfTheSlotMovesAlone) {
+  DragLeftTopUp(ConfigureAlgorithm1);
+  EXPECT_TRUE(IsValidSolid(slotted, 240));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+TEST_F(SlottedScenarioTest, FindingCoplanarFacesTakesTheOtherTopAlong) {
+  Ok(api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                       FindGeometryTypePlane, 1));
+  DragLeftTopUp(ConfigureAlgorithm1);
+  EXPECT_TRUE(IsValidSolid(slotted, 264));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
+}
+
+// Relaxing what configure found lets the next configure leave the other top where it is.
+TEST_F(SlottedScenarioTest, ARelaxedCoplanarRelationNoLongerTakesTheOtherTop) {
+  Ok(api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                       FindGeometryTypePlane, 1));
+  Ok(api.AddSelectedReference(Ref(leftTop)));
+  Ok(api.OperationSetDragLinear({2, 3, 4}, {0, 0, 1}, {2, 3, 4}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Array<int> found;
+  Ok(api.GetObjectsOfType(ObjectTypeFoundData, &found));
+  int relaxed = 0;
+  for (int data : found.AsVector()) {
+    if (Ok(api.FoundDataGetType(data)) != FoundDataTypeRelation) continue;
+    Ok(api.FoundDataSetState(data, FoundDataStateRelax));
+    ++relaxed;
+  }
+  EXPECT_EQ(relaxed, 1);
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 5})); }));
+  EXPECT_TRUE(IsValidSolid(slotted, 240));
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+TEST_F(EditScenarioTest, WithoutExactDraggingTheTopStillReachesItsHeight) {
+  Ok(api.SetExactDragging(false));
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 7})); }));
+  EXPECT_TRUE(IsValidSolid(block, 420));
+}
+
+// The same edits on the block turned about a skew axis, so that nothing lines up with the axes.
+class SkewScenarioTest : public EditScenarioTest {
+ protected:
+  static Position At(const SLB_vector_s& point) {
+    const SLB_vector_s turned = Skewed(point);
+    return {turned.x, turned.y, turned.z};
+  }
+  static Direction Along(const SLB_vector_s& direction) {
+    const SLB_vector_s turned = Skewed(direction);
+    return {turned.x, turned.y, turned.z};
+  }
+
+  const int turned = TurnSkew(block);
+};
+
+TEST_F(SkewScenarioTest, ALinearDragOfTheTurnedTopChangesTheHeight) {
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragLinear(At({5, 3, 4}), Along({0, 0, 1}), At({5, 3, 4})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At({5, 3, 7}))); }));
+  EXPECT_TRUE(IsValidSolid(turned, 420));
+  EXPECT_EQ(FaceAt(turned, Skewed({5, 3, 7})), top);
+  EXPECT_EQ(FaceAt(turned, Skewed({5, 3, 0})), bottom);
+}
+
+TEST_F(SkewScenarioTest, ARotationTiltsTheTurnedEndFace) {
+  Ok(api.AddSelectedReference(Ref(side)));
+  Ok(api.OperationSetDragRotate(At({10, 0, 0}), Along({0, 1, 0})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRotate(std::atan(0.25))); }));
+  EXPECT_TRUE(IsValidSolid(turned, 252));
+  EXPECT_EQ(FaceAt(turned, Skewed({10.5, 3, 2})), side);
+}
+
+}  // namespace
+}  // namespace ZELMO
