@@ -158,5 +158,25 @@ TEST_F(ApiTest, FeaturesAreFoundOnlyWithTheirOptions) {
   EXPECT_TRUE(holes.IsEmpty());
 }
 
+TEST_F(ApiTest, ClonesNeedASampleAndPlacesToLook) {
+  Array<CloneFeatureData> clones{CloneFeatureData()};
+  EXPECT_EQ(api.FindGeometricCloneFeatures({}, {block}, 0, clones).code, ResultTypeBadInput);
+  EXPECT_TRUE(clones.IsEmpty());
+  EXPECT_EQ(api.FindGeometricCloneFeatures({top}, {}, 0, clones).code, ResultTypeBadInput);
+
+  // Each body needs its placement, and every index must name one of the bodies.
+  Array<AssemblyCloneFeatureData> placed;
+  EXPECT_EQ(
+      api.FindGeometricAssemblyCloneFeatures({block}, {}, {TagIndexPair(top, 0)}, {0}, 0, placed)
+          .code,
+      ResultTypeBadInput);
+  EXPECT_EQ(api.FindGeometricAssemblyCloneFeatures({block}, {Double4x4()}, {TagIndexPair(top, 1)},
+                                                   {0}, 0, placed)
+                .code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.FindGeometricAssemblyCloneFeatures({block}, {Double4x4()}, {}, {0}, 0, placed).code,
+            ResultTypeBadInput);
+}
+
 }  // namespace
 }  // namespace ZELMO

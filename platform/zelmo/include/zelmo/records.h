@@ -10,6 +10,7 @@
 #include "zelmo/blend_records.h"
 #include "zelmo/callback_records.h"
 #include "zelmo/callbacks.h"
+#include "zelmo/clone_records.h"
 #include "zelmo/curve_records.h"
 #include "zelmo/edge_records.h"
 #include "zelmo/enums.h"
