@@ -6,6 +6,7 @@
 // A corner feature is one that carries the attribute which the API library names for filtering.
 // The application does not see these, so most lists leave them out.
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace ZELMOUNIT017 {
 GYX_feat_type ToolkitFeatAskType(int version, Tag feature);
 bool ToolkitFeatIsOfType(int version, Tag feature, GYX_feat_type type);
 int ToolkitFeatAskIdentifier(Tag feature);
+// The faces of a complex feature that it keeps together, each face with its partners. Replaces the
+// map.
+bool ToolkitFeatureFacePartners(int version, Tag feature, std::multimap<Tag, Tag>& partners);
 bool ToolkitFeatIsDormant(Tag feature);
 
 bool ToolkitFeatAskTopols(Tag feature, FeatureMultipleBodyParameters& parameters,

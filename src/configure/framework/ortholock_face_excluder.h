@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/tagged_entity.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
@@ -13,14 +14,17 @@
 
 namespace ZELMOUNIT017 {
 
+class BendConstruction;
 class ContourFlange;
 class CoordinateSystem;
 class EquivalenceClass;
 class Interaction;
+class Mirror;
 class MirrorManager;
 class Object;
 class Pattern;
 class PlateConstruction;
+class Relation;
 
 // Tells configure which entities escape ortho-locking when it locks relative to relationships:
 // everything that a chain of contacts, features, plates, sections or model objects ties to the
@@ -52,11 +56,43 @@ class OrtholockFaceExcluder {
  private:
   using PairSet = std::set<RefDefPair, RefDefPairLessThan>;
 
+  // A coordinate system whose stored attribute names a body as its carrier.
+  static constexpr int kBodyCarriedSystem = 3;
+  // Only the flanges of this edit type tie their columns together.
+  static constexpr ContourFlangeEditType kEditedContourFlange = ContourFlangeEditTypeColumn;
+
   void Build(Interaction* interaction, int version);
+  // Each appends what it reaches.
   void CollectNeighbours(const RefDefPair& pair, Interaction* interaction, int version,
                          std::vector<RefDefPair>& neighbours);
+  // Coincident faces, features and sheet metal; the part that the neighbour cache keeps.
+  void CollectGeometricNeighbours(const RefDefPair& pair, Interaction* interaction, int version,
+                                  std::vector<RefDefPair>& neighbours);
   void HandleGeneralCorners(const RefDefPair& pair, Interaction* interaction, int version,
                             std::vector<RefDefPair>& neighbours);
+  void CollectSlotdogsAndSymmetries(const RefDefPair& pair, Interaction* interaction,
+                                    std::vector<RefDefPair>& neighbours);
+  void CollectReferenceUsers(const RefDefPair& pair, Interaction* interaction, int version,
+                             std::vector<RefDefPair>& neighbours);
+  void AddObject(Object* object, const RefDefPair& pair, Interaction* interaction, int version,
+                 std::vector<RefDefPair>& neighbours);
+  void AddRelation(Relation* relation, const RefDefPair& pair, Interaction* interaction,
+                   std::vector<RefDefPair>& neighbours);
+  void AddPatternHierarchy(Pattern* pattern, const RefDefPair& pair,
+                           std::vector<RefDefPair>& neighbours);
+  void AddPattern(Pattern* pattern, const RefDefPair& pair, std::vector<RefDefPair>& neighbours);
+  void AddCoordinateSystem(CoordinateSystem* system, Interaction* interaction, int version,
+                           std::vector<RefDefPair>& neighbours);
+  void AddEquivalenceClass(EquivalenceClass* equivalenceClass,
+                           std::vector<RefDefPair>& neighbours);
+  void AddBendConstruction(BendConstruction* construction, Interaction* interaction, int version,
+                           std::vector<RefDefPair>& neighbours);
+  void AddPlateConstruction(PlateConstruction* construction, const RefDefPair& pair,
+                            Interaction* interaction, std::vector<RefDefPair>& neighbours);
+  void AddContourFlange(ContourFlange* flange, const RefDefPair& pair, Interaction* interaction,
+                        std::vector<RefDefPair>& neighbours);
+  void AddMirror(Mirror* mirror, const RefDefPair& pair, Interaction* interaction,
+                 std::vector<RefDefPair>& neighbours);
 
   Interaction* interaction_ = nullptr;
   std::set<Tag> cpfConstructionTags_;

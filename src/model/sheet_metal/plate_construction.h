@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/ref_def_pair.h"
 
 namespace ZELMOUNIT017 {
 
@@ -19,6 +20,8 @@ class PlateConstruction : public SerializableObject {
   const std::vector<Object*>& GetHealPlanes() const;
   // The heal plane at the connector, or null.
   Reference* GetHealPlane(Tag connector) const;
+  // The connector whose heal plane is the pair, or the null tag.
+  Tag GetConnectorForHealPlaneRDP(const RefDefPair& pair) const;
   // The complex procedural features that the construction uses, with its references in each.
   std::map<Tag, std::vector<ReferenceBase*>> DetermineCPFs() const;
   void DestroyHealPlanesForStaleConnectors();

@@ -71,6 +71,8 @@ class OperationsData {
 
   // Whether a relation has a value in an evaluate operation.
   bool IsMatchedByEvaluateOperation(const Relation* relation) const;
+  // A relation that an application's equation ties to others; its value follows from the solve.
+  void AddCallbackEquationRelation(Relation* relation);
   // Whether it is the relation or the equivalence class of an evaluate.
   bool IsTargetOfEvaluateOperation(const Object* object) const;
   // Appends per evaluate its relation (or those it has values for) and its class; then the
