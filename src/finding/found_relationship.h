@@ -10,6 +10,7 @@ namespace ZELMOUNIT017 {
 
 class FoundRelationship;
 class Instance;
+class Object;
 
 // A member of a found relationship: one entity of the model, or another found relationship placed
 // in an instance.
@@ -18,6 +19,9 @@ class FoundRelationshipMember {
   explicit FoundRelationshipMember(const RefDefPair& entity);
   explicit FoundRelationshipMember(const std::pair<FoundRelationship*, Instance*>& relationship);
 
+  // Replaces the list by the objects of the interaction that stand for the member's entities;
+  // entries may be null. Returns the list's size.
+  int GetMemberObjects(std::vector<Object*>& objects) const;
   // Both always write. True only for an entity member, and for a relationship member.
   bool GetMemberData(RefDefPair& entity) const;
   bool GetMemberData(std::pair<FoundRelationship*, Instance*>& relationship) const;

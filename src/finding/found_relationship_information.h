@@ -37,6 +37,17 @@ class RelationshipMemberDataUnit {
   RelationshipMemberType type_ = RelationshipMemberTypeEntity;
 };
 
+// By index, then instance; the type is not compared, so that a set holds one record for each
+// member whatever its type.
+struct RelationshipMemberDataUnitLessThan {
+  bool operator()(const RelationshipMemberDataUnit& a, const RelationshipMemberDataUnit& b) const {
+    return a.GetIndex() != b.GetIndex() ? a.GetIndex() < b.GetIndex()
+                                        : a.GetInstance() < b.GetInstance();
+  }
+};
+using RelationshipMemberDataUnitSet =
+    std::set<RelationshipMemberDataUnit, RelationshipMemberDataUnitLessThan>;
+
 // Two groups of members that a plane maps onto each other; one group for a member that is its
 // own image. Equal with the groups in either order.
 struct SymmetricMembersInfo {
@@ -79,6 +90,14 @@ class FoundRelationshipInformation : public Object {
 
   // True while the application's found-relationships callback runs.
   bool GetIsInCallback() const;
+  // Whether the relationship is a symmetry that maps its members onto themselves.
+  bool GetIsSelfSymmetry() const;
+  // How many member records the groupings hold together.
+  int GetNumberOfMemberData() const;
+  // Whether the stored member records, each once, are the given ones. Writes ResultTypeFailure
+  // when their counts differ and ResultTypeMembersDoNotMatch when they differ.
+  bool AreMemberDataIdenticalWith(const RelationshipMemberDataUnitSet& members,
+                                  ResultType* result) const;
 
   // The finder that holds the relationships found; not owned, null at first.
   GeometricFinder* GetGeometricFinder() const;

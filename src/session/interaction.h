@@ -693,6 +693,8 @@ class Interaction final : public TaggedEntity {
   bool PlateGetWrapCuts(Tag plate, std::vector<WrapCut*>& wrapCuts) const;
 
   Tag FaceGetPlate(Tag face);
+  // Whether the face is one side of an offset that the model holds.
+  bool IsFaceInOffset(Tag face);
   bool FaceIsLayerFace(Tag face);
   bool FaceIsThicknessFace(Tag face);
   bool IsCornerThicknessFace(Tag face);

@@ -48,6 +48,9 @@ bool ToolkitFeatTopolsAreAllFaces(Tag feature, FeatureMultipleBodyParameters& pa
 
 bool ToolkitFeatAskUnders(Tag feature, FeatureMultipleBodyParameters& parameters,
                           std::vector<Tag>& unders, std::vector<int>* labels = nullptr);
+// Whether the entity belongs to a feature other than `feature` (0 for none).
+bool ToolkitTopolHasOtherFeature(Tag topol, Tag feature,
+                                 FeatureMultipleBodyParameters& parameters);
 // Replaces the list by the rigid features that depend on `under` and own `member`; true when
 // there is one.
 bool ToolkitFeatAskRigidFeaturesBetween(int version, Tag under, Tag member,

@@ -31,6 +31,9 @@ double ToolkitPlateAskThickness(int version, Tag plate, ResultType* result = nul
 // The first layer, then the second.
 void ToolkitPlateAskLayerFaces(int version, Tag plate, std::vector<Tag>& faces,
                                ResultType* result = nullptr);
+// The layer faces and then the border faces.
+void ToolkitPlateAskLayerAndBorderFaces(int version, Tag plate, std::vector<Tag>& faces,
+                                        ResultType* result = nullptr);
 void ToolkitPlateAskLayerFacesBySide(int version, Tag plate, std::vector<Tag>* firstLayer,
                                      std::vector<Tag>* secondLayer, ResultType* result = nullptr);
 // Whether the two plates are folded back at their joint: all layer faces of both are planar, the

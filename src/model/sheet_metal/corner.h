@@ -23,6 +23,9 @@ class Corner : public SerializableObject {
   static void FillAttDefForm(SLB_ATTDEF_sf_s& form);
   static Tag GetInteractionTagFromAttribute(Tag definition, Tag attribute);
 
+  // How the corner closes its gap.
+  CornerType GetCornerType() const;
+
   // The faces of each side, level by level.
   bool GetThicknessFaces(std::vector<std::vector<Tag>>& firstSide,
                          std::vector<std::vector<Tag>>& secondSide);
