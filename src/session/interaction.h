@@ -389,6 +389,9 @@ class Interaction final : public TaggedEntity {
   bool IsProfileOrSketchBody(const ZELMOBody& body) const;
   bool IsProfileOrSketchEntity(Tag entity) const;
   bool IsProfileEntity(Tag entity, Profile** profile = nullptr) const;
+  // Every relation type but those that profiles cannot hold: planar angle, half angle, minor
+  // radius, coplaxis, fixed and rigid.
+  static bool IsProfileRelationType(RelationType type);
   // The cylinder that stands for a B-surface blend between two planes: its axis is where the two
   // planes meet once each is moved by the radius towards the blend. The outputs are written only
   // when all three are given.
@@ -803,6 +806,9 @@ class Interaction final : public TaggedEntity {
   bool IsC2ConfigureOrPropagateInProgress();
   // Whether a configure has fixed the session's options; the result says in which way.
   bool IsOptionChangeRefusedByUpdateState(ResultType& result) const;
+  // The two lists that the last snap update recorded, the first of the entities that the solve
+  // could move. False, and both lists empty, unless the update manager holds them.
+  bool OperationGetSnapData(std::vector<Tag>& movable, std::vector<Tag>& others) const;
 
   SolverOperation* GetOperation() const;  // The first pending one, or null.
   OperationType GetOperationType() const;
