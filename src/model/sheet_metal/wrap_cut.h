@@ -23,6 +23,10 @@ class WrapCut : public SerializableObject {
                    std::vector<InvalidityType>* faults) const;
   // Whether exactly one wrap cut uses the references.
   static bool FindCommonWrapCut(const std::vector<Reference*>& references, WrapCut** wrapCut);
+  // Whether the references can make a wrap cut: 0 when they can, else the code of what is wrong.
+  // Entries may be null, for tags that named nothing.
+  static ResultType CheckReferencesForInvalidities(Interaction* interaction,
+                                                   const std::vector<Reference*>& references);
   static ResultType CheckNeutralFactorSetOnAllConnectors(const std::vector<Reference*>& references);
   // The rigid transform between the flattened spaces of the two faces' plates.
   static bool FacesGetTransformBetweenPlateSpace(Interaction* interaction, Tag first, Tag second,
