@@ -89,19 +89,17 @@ void CheckBlendsWithUsage(const Interface& interface, const Array<BlendData>& bl
     const Tag face = blend.GetBlendFace();
     const int groups = blend.GetBlendUnders().GetSize();
     const Array<double>& parameters = blend.GetBlendParameters();
-    if (!frame.Check(frame.Utils().IsFace(face) &&
-                         ParentBodyOf(frame.OwnVersion(), face) == body &&
+    if (!frame.Check(frame.Utils().IsFace(face) && ParentBodyOf(frame.OwnVersion(), face) == body &&
                          (groups == 2 || groups == 3) && AreUndersInBody(frame, blend, kind, body),
                      ResultTypeBadInput) ||
         !frame.Take(CheckUsage(frame, blend, kind)) ||
-        !frame.Check(blend.GetBlendCrossSectionType() == BlendCrossSectionTypeConic &&
-                         AreOrientationsValid(blend) &&
-                         IsParameterType(blend.GetBlendPararmeterType()) &&
-                         (parameters.GetSize() != 2 ||
-                          IsLinearEqual(parameters[0], parameters[1])) &&
-                         AreParametersPositive(parameters) &&
-                         blend.GetBlendConvexityType() <= BlendConvexityTypeConvex,
-                     ResultTypeBadInput)) {
+        !frame.Check(
+            blend.GetBlendCrossSectionType() == BlendCrossSectionTypeConic &&
+                AreOrientationsValid(blend) && IsParameterType(blend.GetBlendPararmeterType()) &&
+                (parameters.GetSize() != 2 || IsLinearEqual(parameters[0], parameters[1])) &&
+                AreParametersPositive(parameters) &&
+                blend.GetBlendConvexityType() <= BlendConvexityTypeConvex,
+            ResultTypeBadInput)) {
       return;
     }
   }
@@ -118,11 +116,10 @@ void Implementation::ValidateBlendCapData(const Interface& interface,
   for (const ZELMO::BlendCapData& cap : caps) {
     const Tag capping = cap.GetCappingEntityTag();
     const ZELMO::BlendCapDeleteType type = cap.GetDeleteType();
-    if (!frame.Check(utils.IsFace(cap.GetBlendTag()) &&
-                         (utils.IsEdge(capping) || utils.IsVertex(capping)) &&
-                         (type == ZELMO::BlendCapDeleteTypeExtend ||
-                          type == ZELMO::BlendCapDeleteTypeCap),
-                     ResultTypeBadBlendCap)) {
+    if (!frame.Check(
+            utils.IsFace(cap.GetBlendTag()) && (utils.IsEdge(capping) || utils.IsVertex(capping)) &&
+                (type == ZELMO::BlendCapDeleteTypeExtend || type == ZELMO::BlendCapDeleteTypeCap),
+            ResultTypeBadBlendCap)) {
       return;
     }
   }

@@ -33,9 +33,8 @@ std::set<ZELMOBody> BodiesOfPart(const Instance& instance) {
 
 }  // namespace
 
-void Implementation::ValidateManyFacesOneBody(const Interface& interface,
-                                              const Array<int>& faces, int reserved,
-                                              ResultType& result) {
+void Implementation::ValidateManyFacesOneBody(const Interface& interface, const Array<int>& faces,
+                                              int reserved, ResultType& result) {
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (!frame || !frame.Passed()) return;
   if (!frame.Check(reserved == 0 && faces.GetSize() >= 2, ResultTypeBadInput)) return;
@@ -46,9 +45,9 @@ void Implementation::ValidateManyFacesOneBody(const Interface& interface,
   if (frame.Passed()) frame.Check(oneBody, ResultTypeBadInput);
 }
 
-void Implementation::ValidateMappedEntities(const Interface& interface,
-                                            const Array<int>& entities, int type, int identifier,
-                                            int reserved, ResultType& result) {
+void Implementation::ValidateMappedEntities(const Interface& interface, const Array<int>& entities,
+                                            int type, int identifier, int reserved,
+                                            ResultType& result) {
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (!frame || !frame.Passed()) return;
   if (!frame.Check(reserved == 0 && EntityHandle::IsValidCustomerIdentifier(identifier) &&
@@ -139,8 +138,8 @@ void Implementation::ValidateSectionAddGeometry(const Interface& interface, int 
   }
 }
 
-void Implementation::ValidateSharedInstancePart(const Interface& interface, int first,
-                                                int second, ResultType& result) {
+void Implementation::ValidateSharedInstancePart(const Interface& interface, int first, int second,
+                                                ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const auto* firstInstance = frame.Find<Instance>(first);
@@ -156,11 +155,10 @@ void Implementation::ValidateSharedInstancePart(const Interface& interface, int 
 
 void Implementation::ValidateSizedGroupPairs(const Interface& interface,
                                              const Array<Array<int>>& first,
-                                             const Array<Array<int>>& second,
-                                             ResultType& result) {
+                                             const Array<Array<int>>& second, ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (!frame || !frame.Check(!first.IsEmpty() && first.GetSize() == second.GetSize(),
-                             ResultTypeBadInput)) {
+  if (!frame ||
+      !frame.Check(!first.IsEmpty() && first.GetSize() == second.GetSize(), ResultTypeBadInput)) {
     return;
   }
   const auto hasNull = [](const Array<int>& group) {

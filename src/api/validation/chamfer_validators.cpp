@@ -27,7 +27,8 @@ namespace {
 using ZELMO::ChamferData;
 
 bool IsOrientation(ZELMO::ChamferOrientationType type) {
-  return type == ZELMO::ChamferOrientationTypeInFront || type == ZELMO::ChamferOrientationTypeBehind;
+  return type == ZELMO::ChamferOrientationTypeInFront ||
+         type == ZELMO::ChamferOrientationTypeBehind;
 }
 
 ResultType Usage(const ValidatorFrame& frame, Tag entity) {
@@ -95,8 +96,8 @@ bool IsEndColumnValid(Interaction& interaction, const Array<int>& column, int fi
   for (int k = 0; k < column.GetSize(); ++k) {
     auto* reference = dynamic_cast<Reference*>(interaction.FindTaggedEntityFromTag(column[k]));
     const Tag plate = reference ? interaction.FaceGetPlate(reference->GetEntityTag()) : kNullTag;
-    const auto flanges = reference ? reference->GetUsers<ContourFlange>()
-                                   : std::vector<ContourFlange*>();
+    const auto flanges =
+        reference ? reference->GetUsers<ContourFlange>() : std::vector<ContourFlange*>();
     if (flanges.empty()) {
       if (chosen) return false;
       continue;
@@ -150,8 +151,9 @@ bool ChamferDataUndersMatch(const std::vector<std::vector<Tag>>& foundUnders,
     bool matched = false;
     for (std::size_t f = 0; f < foundUnders.size() && !matched; ++f) {
       const Array<ZELMO::ChamferOrientationType> givenSide =
-          g < givenOrientations.GetSize() ? Array<ZELMO::ChamferOrientationType>{givenOrientations[g]}
-                                          : Array<ZELMO::ChamferOrientationType>{};
+          g < givenOrientations.GetSize()
+              ? Array<ZELMO::ChamferOrientationType>{givenOrientations[g]}
+              : Array<ZELMO::ChamferOrientationType>{};
       const std::vector<ChamferOrientationType> foundSide =
           f < foundOrientations.size() ? std::vector<ChamferOrientationType>{foundOrientations[f]}
                                        : std::vector<ChamferOrientationType>{};
@@ -269,17 +271,15 @@ void Implementation::ValidateChamferDataGroups(const Interface& interface,
 }
 
 void Implementation::ValidateChamferDataTwoUnders(const Interface& interface,
-                                                  const ChamferData& chamfer,
-                                                  ResultType& result) {
+                                                  const ChamferData& chamfer, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const auto& unders = chamfer.GetUnders();
   const auto& orientations = chamfer.GetOrientations();
   const Tag face = chamfer.GetChamferFace();
   const bool profile = frame->IsProfileEntity(face);
-  if (!frame.Check(unders.GetSize() == 2 && unders[0].GetSize() == 1 &&
-                       unders[1].GetSize() == 1 && orientations.GetSize() == 2 &&
-                       orientations[0] == orientations[1] &&
+  if (!frame.Check(unders.GetSize() == 2 && unders[0].GetSize() == 1 && unders[1].GetSize() == 1 &&
+                       orientations.GetSize() == 2 && orientations[0] == orientations[1] &&
                        (!profile || orientations[0] == ZELMO::ChamferOrientationTypeUnknown) &&
                        chamfer.GetParams().GetSize() == 2,
                    ResultTypeBadInput)) {
@@ -347,7 +347,8 @@ void Implementation::ValidateChangeThickness(const Interface& interface, const A
   for (Tag body : bodies) {
     if (!frame.Check(frame.Utils().IsBody(body), ResultTypeBadInput)) return;
   }
-  if (bodies.GetSize() >= 2 && !frame.Check(AreInstancedAlike(*frame, bodies), ResultTypeBadInput)) {
+  if (bodies.GetSize() >= 2 &&
+      !frame.Check(AreInstancedAlike(*frame, bodies), ResultTypeBadInput)) {
     return;
   }
   for (Tag body : bodies) {

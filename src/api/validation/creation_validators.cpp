@@ -73,8 +73,8 @@ Vec PointAt(const SLBUtils& utils, Tag curve, double parameter) {
 }
 
 // One curve of a wire body with the stretch of it to use; ResultTypeOk when it can be used.
-ResultType CheckWireCurve(const ValidatorFrame& frame, Tag curve, const ZELMO::DoubleDoublePair& stretch,
-                          const std::set<Tag>& given) {
+ResultType CheckWireCurve(const ValidatorFrame& frame, Tag curve,
+                          const ZELMO::DoubleDoublePair& stretch, const std::set<Tag>& given) {
   const SLBUtils& utils = frame.Utils();
   std::vector<Tag> edges;
   const std::vector<Tag> created = frame->GetCreatedGeometries();
@@ -134,8 +134,8 @@ void Implementation::ValidateCoplaxisPlaneReferences(const Interface& interface,
   }
 }
 
-void Implementation::ValidateCoplaxisPlane(const Interface& interface,
-                                           const Array<int>& references, ResultType& result) {
+void Implementation::ValidateCoplaxisPlane(const Interface& interface, const Array<int>& references,
+                                           ResultType& result) {
   ValidateCoplaxisPlaneReferences(interface, references, result);
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (!frame || !frame.Passed()) return;
@@ -202,8 +202,8 @@ void Implementation::ValidateCreateEquivalenceClass(const Interface& interface,
                                                     const Array<int>& instances,
                                                     ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (!frame || !frame.Check(!members.IsEmpty() && (instances.IsEmpty() ||
-                                                    instances.GetSize() == members.GetSize()),
+  if (!frame || !frame.Check(!members.IsEmpty() &&
+                                 (instances.IsEmpty() || instances.GetSize() == members.GetSize()),
                              ResultTypeBadInput)) {
     return;
   }
@@ -280,7 +280,7 @@ void Implementation::ValidateCreateProfile(const Interface& interface, const Arr
   const Vec n = ToVec(*normal);
   const Vec x = ToVec(*xDirection);
   const Vec origin = ToVec(*position);
-  if (!frame.Check(n.Length() != 0.0 && x.Length() != 0.0 && n.IsPerpendicularTo(x),
+  if (!frame.Check(HasLength(n) && HasLength(x) && n.IsPerpendicularTo(x),
                    ResultTypeBadProfilePlane)) {
     return;
   }
@@ -328,11 +328,10 @@ void Implementation::ValidateCreateWireBodies(const Interface& interface, const 
                                               int options, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  const auto* wireOptions =
-      options == kNullTag
-          ? nullptr
-          : dynamic_cast<CreateWireBodiesOptions*>(
-                frame.FindObject(options, ObjectTypeCreateWireBodiesOptions));
+  const auto* wireOptions = options == kNullTag
+                                ? nullptr
+                                : dynamic_cast<CreateWireBodiesOptions*>(
+                                      frame.FindObject(options, ObjectTypeCreateWireBodiesOptions));
   if (!frame.Check((options == kNullTag || wireOptions) && !curves.IsEmpty() &&
                        curves.GetSize() == intervals.GetSize(),
                    ResultTypeBadInput) ||
@@ -358,7 +357,8 @@ void Implementation::ValidateCreateWireBodies(const Interface& interface, const 
   const auto endPoint = [&](const CurveEnd& end, Vec& point) {
     const auto found = accepted.find(end.first);
     if (found == accepted.end()) return false;
-    const double parameter = end.second == 0 ? found->second.GetValue1() : found->second.GetValue2();
+    const double parameter =
+        end.second == 0 ? found->second.GetValue1() : found->second.GetValue2();
     point = PointAt(frame.Utils(), end.first, parameter);
     return true;
   };
@@ -387,8 +387,8 @@ void Implementation::ValidateCreateWireConnections(const Interface& interface,
   }
 }
 
-void Implementation::ValidateCreateWrapCut(const Interface& interface,
-                                           const Array<int>& references, ResultType& result) {
+void Implementation::ValidateCreateWrapCut(const Interface& interface, const Array<int>& references,
+                                           ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (frame) {
     frame.Take(WrapCut::CheckReferencesForInvalidities(&*frame, FindReferences(frame, references)));

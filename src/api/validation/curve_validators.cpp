@@ -25,7 +25,7 @@ bool IsValidRho(double rho) { return rho > AngularTolerance && rho < 1.0 - Angul
 bool AreCircularAxesValid(const ZELMO::Direction& axis, const ZELMO::Direction& xAxis) {
   const Vec a = ToVec(axis);
   const Vec x = ToVec(xAxis);
-  if (a.Length() == 0.0 || x.Length() == 0.0) return false;
+  if (!HasLength(a) || !HasLength(x)) return false;
   return Dir(a).IsPerpendicular(Dir(x));
 }
 
@@ -35,10 +35,8 @@ bool IsFindValue(double value, double tolerance) {
          value > 0.0;
 }
 
-
 bool ArePerpendicularVectors(const Vec& normal, const Vec& xDirection) {
-  return normal.Length() != 0.0 && xDirection.Length() != 0.0 &&
-         normal.IsPerpendicularTo(xDirection);
+  return HasLength(normal) && HasLength(xDirection) && normal.IsPerpendicularTo(xDirection);
 }
 
 void AddConditions(int index, const ZELMO::SplinePointConditions& given,
@@ -50,8 +48,8 @@ void AddConditions(int index, const ZELMO::SplinePointConditions& given,
 
 }  // namespace
 
-void Implementation::ValidateCircleData(const Interface& interface,
-                                        const ZELMO::CircleData& circle, ResultType& result) {
+void Implementation::ValidateCircleData(const Interface& interface, const ZELMO::CircleData& circle,
+                                        ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   if (!frame.Check(circle.GetRadius() >= -LinearTolerance, ResultTypeValueOutOfRange)) return;
@@ -62,9 +60,9 @@ void Implementation::ValidateEllipseData(const Interface& interface,
                                          const ZELMO::EllipseData& ellipse, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  if (!frame.Check(IsLinearPositive(ellipse.GetMajorRadius()) &&
-                       IsLinearPositive(ellipse.GetMinorRadius()),
-                   ResultTypeValueOutOfRange)) {
+  if (!frame.Check(
+          IsLinearPositive(ellipse.GetMajorRadius()) && IsLinearPositive(ellipse.GetMinorRadius()),
+          ResultTypeValueOutOfRange)) {
     return;
   }
   frame.Check(AreCircularAxesValid(ellipse.GetAxis(), ellipse.GetXAxis()), ResultTypeBadAxes);
@@ -106,12 +104,12 @@ void Implementation::ValidateFindValue(const Interface& interface, double value,
   if (frame) frame.Check(IsFindValue(value, AngularTolerance), ResultTypeBadInput);
 }
 
-void Implementation::ValidateFindValueRange(const Interface& interface, double lower,
-                                            double upper, ResultType& result) {
+void Implementation::ValidateFindValueRange(const Interface& interface, double lower, double upper,
+                                            ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (!frame || !frame.Check(IsFindValue(lower, LinearTolerance) &&
-                                 IsFindValue(upper, LinearTolerance),
-                             ResultTypeBadInput)) {
+  if (!frame ||
+      !frame.Check(IsFindValue(lower, LinearTolerance) && IsFindValue(upper, LinearTolerance),
+                   ResultTypeBadInput)) {
     return;
   }
   if (IsLinearEqual(lower, -1.0) || IsLinearEqual(upper, -1.0)) return;
@@ -133,13 +131,13 @@ void Implementation::ValidateFindValueRangeAngle(const Interface& interface, dou
 void Implementation::ValidateLineData(const Interface& interface, const ZELMO::LineData& line,
                                       ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (frame) frame.Check(ToVec(line.GetDirection()).Length() != 0.0, ResultTypeZeroDirection);
+  if (frame) frame.Check(HasLength(ToVec(line.GetDirection())), ResultTypeZeroDirection);
 }
 
 void Implementation::ValidatePlaneData(const Interface& interface, const ZELMO::PlaneData& plane,
                                        ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (frame) frame.Check(ToVec(plane.GetNormal()).Length() != 0.0, ResultTypeZeroDirection);
+  if (frame) frame.Check(HasLength(ToVec(plane.GetNormal())), ResultTypeZeroDirection);
 }
 
 void Implementation::ValidateProfilePlane(const Interface& interface,
@@ -216,8 +214,8 @@ void Implementation::ValidateOffsetCurveData(const Interface& interface,
   }
 }
 
-void Implementation::ConvertSplineCurveData(const ZELMO::SplineCurveData& spline,
-                                            BcurveData& curve, ResultType& result) {
+void Implementation::ConvertSplineCurveData(const ZELMO::SplineCurveData& spline, BcurveData& curve,
+                                            ResultType& result) {
   curve = BcurveData();
   curve.degree = spline.GetDegree();
   for (const ZELMO::Position& point : spline.GetControlPoints()) {

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "api/validation/validator_frame.h"
-#include "foundation/tolerance.h"
 #include "foundation/api_geometry.h"
+#include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/references/reference_analyser.h"
@@ -42,8 +42,8 @@ void Implementation::ValidateDeleteFaces(const Interface& interface, const Array
   }
 }
 
-void Implementation::ValidateDeleteProfileEdges(const Interface& interface,
-                                                const Array<int>& edges, ResultType& result) {
+void Implementation::ValidateDeleteProfileEdges(const Interface& interface, const Array<int>& edges,
+                                                ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const SLBUtils& utils = frame.Utils();
@@ -129,8 +129,7 @@ void Implementation::ValidateEntityInteractionUsage(const Interface& interface, 
                                                     ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (frame) {
-    result =
-        ZELMO::InterfaceManager::CheckEntityForInteractionUsage(frame.InterfaceTag(), entity);
+    result = ZELMO::InterfaceManager::CheckEntityForInteractionUsage(frame.InterfaceTag(), entity);
   }
 }
 

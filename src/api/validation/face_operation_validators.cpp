@@ -172,8 +172,7 @@ void Implementation::ValidateOperationReplaceFaces(const Interface& interface,
   }
   ValidateEntityArrayPartitionUsage(interface, faces, result);
   if (frame.Passed()) {
-    frame.Check(frame.FindObject(options, ObjectTypeReplaceOptions) != nullptr,
-                ResultTypeBadInput);
+    frame.Check(frame.FindObject(options, ObjectTypeReplaceOptions) != nullptr, ResultTypeBadInput);
   }
 }
 
@@ -278,9 +277,9 @@ void Implementation::ValidateReplacementFaceSets(const Interface& interface,
                                                  const Array<int>& others, int options,
                                                  ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (!frame || !frame.Check(faces.GetSize() == replacements.GetSize() &&
-                                 faces.GetSize() == others.GetSize(),
-                             ResultTypeBadInput)) {
+  if (!frame ||
+      !frame.Check(faces.GetSize() == replacements.GetSize() && faces.GetSize() == others.GetSize(),
+                   ResultTypeBadInput)) {
     return;
   }
   ValidateEntityArrayPartitionUsage(interface, faces, result);

@@ -26,7 +26,8 @@ ResultType CheckMadeBlendUnders(const ValidatorFrame& frame, const BlendData& bl
     if (group.IsEmpty() || group.GetSize() > 3 || !frame.Utils().IsFace(group[0])) {
       return ResultTypeBadInput;
     }
-    if (frame->TopolHasNonVariationalComplexFeature(group[0])) return ResultTypeEntityNotVariational;
+    if (frame->TopolHasNonVariationalComplexFeature(group[0]))
+      return ResultTypeEntityNotVariational;
   }
   return ResultTypeOk;
 }
@@ -91,15 +92,13 @@ ResultType CheckLaminarEdgeControl(Interaction& interaction, int version,
   const Tag face = control.GetEntities()[0];
   if (!utils.IsFace(face)) return ResultTypeBadInput;
   if (GetOwningParentBody(version, face) != body) return ResultTypeDifferentBodies;
-  return interaction.TopolHasNonVariationalComplexFeature(face) ? ResultTypeBadInput
-                                                                : ResultTypeOk;
+  return interaction.TopolHasNonVariationalComplexFeature(face) ? ResultTypeBadInput : ResultTypeOk;
 }
 
 }  // namespace
 
-void Implementation::ValidateMakeBlends(const Interface& interface,
-                                        const Array<BlendData>& blends, int reserved,
-                                        ResultType& result) {
+void Implementation::ValidateMakeBlends(const Interface& interface, const Array<BlendData>& blends,
+                                        int reserved, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame || !frame.Check(!blends.IsEmpty() && frame.Utils().IsFace(blends[0].GetBlendFace()),
                              ResultTypeBadInput)) {
@@ -161,8 +160,8 @@ void Implementation::CheckLaminarEdgeControlData(
 
 void Implementation::ValidateIdentifiedFeatures(const Interface& interface,
                                                 const Array<ZELMO::FeatureData>& features,
-                                                const Array<int>& first,
-                                                const Array<int>& second, ResultType& result) {
+                                                const Array<int>& first, const Array<int>& second,
+                                                ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame || !frame.Check(!features.IsEmpty(), ResultTypeBadInput)) return;
   for (const ZELMO::FeatureData& feature : features) {
@@ -220,8 +219,7 @@ bool Implementation::ValidateRPFFaceBodies(Interaction& interaction, const std::
 
 void Implementation::ValidateTargetFeatureFaces(Interaction& interaction, int featureType,
                                                 Tag feature, const std::vector<Tag>& faces,
-                                                const std::set<Tag>* allowed,
-                                                ResultType& result) {
+                                                const std::set<Tag>* allowed, ResultType& result) {
   if (featureType == GYX_feat_rigid_c) {
     for (Tag face : faces) {
       if (interaction.TopolHasComplexFeature(face)) {

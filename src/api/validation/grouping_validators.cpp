@@ -33,20 +33,18 @@ constexpr GYX_feat_type kRigidFeatureType = GYX_feat_rigid_c;
 
 // The member that a tag names for a class, seen through the instance where one is given: a
 // reference as it stands, a class by its one reference in that instance.
-Object* ResolveMember(ValidatorFrame& frame, EquivalenceClass& equivalenceClass, Tag member,
-                      Instance* instance) {
+Object* ResolveMember(ValidatorFrame& frame, Tag member, Instance* instance) {
   TaggedEntity* object = frame.FindObject(member);
   if (!frame.Check(object != nullptr, ResultTypeBadInput)) return nullptr;
   if (object->GetObjectType() == ObjectTypeReference) {
     return frame.Check(!instance, ResultTypeMemberInstanceConflict) ? dynamic_cast<Object*>(object)
-                                                                   : nullptr;
+                                                                    : nullptr;
   }
   auto* memberClass = dynamic_cast<EquivalenceClass*>(object);
   if (!frame.Check(memberClass != nullptr, ResultTypeBadInput)) return nullptr;
   if (!instance) return memberClass;
   std::vector<EquivalenceClassReference*> references;
   frame->FindInEquivalenceClassReferenceMap(memberClass, instance, references);
-  static_cast<void>(equivalenceClass);
   if (!frame.Check(references.size() == 1, ResultTypeNotMember)) return nullptr;
   return references.front();
 }
@@ -58,7 +56,7 @@ bool CheckMember(ValidatorFrame& frame, EquivalenceClass& equivalenceClass, Tag 
     instance = frame.Find<Instance>(instanceTag);
     if (!frame.Check(instance != nullptr, ResultTypeBadInput)) return false;
   }
-  const Object* object = ResolveMember(frame, equivalenceClass, member, instance);
+  const Object* object = ResolveMember(frame, member, instance);
   return object && frame.Check(equivalenceClass.HasMember(object), ResultTypeNotMember);
 }
 
@@ -115,8 +113,7 @@ bool AreRelationshipMemberObjectsDistinct(ValidatorFrame& frame, GeometricFinder
 }  // namespace
 
 void Implementation::ValidateEqualOffsetRelations(const Interface& interface,
-                                                  const Array<int>& relations,
-                                                  ResultType& result) {
+                                                  const Array<int>& relations, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame || !frame.Check(!relations.IsEmpty(), ResultTypeBadInput)) return;
   const Relation* first = frame.Find<Relation>(relations[0]);
@@ -135,8 +132,8 @@ void Implementation::ValidateEqualOffsetRelations(const Interface& interface,
 }
 
 void Implementation::ValidateEquivalenceClassMember(const Interface& interface,
-                                                    int equivalenceClass, int member,
-                                                    int instance, ResultType& result) {
+                                                    int equivalenceClass, int member, int instance,
+                                                    ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   auto* found = frame.Find<EquivalenceClass>(equivalenceClass);
@@ -174,8 +171,7 @@ void Implementation::ValidateEquivalenceClassMemberNew(const Interface& interfac
 }
 
 void Implementation::ValidateEquivalenceClassMerge(const Interface& interface, int first,
-                                                   int second, int reserved,
-                                                   ResultType& result) {
+                                                   int second, int reserved, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const auto* kept = frame.Find<EquivalenceClass>(first);
@@ -215,12 +211,13 @@ void Implementation::ValidateFoundClassType(const Interface& interface, int foun
               ResultTypeClassTypeNotAllowed);
 }
 
-void Implementation::ValidateFoundDataMember(const Interface& interface, int foundData,
-                                             int member, int instance, ResultType& result) {
+void Implementation::ValidateFoundDataMember(const Interface& interface, int foundData, int member,
+                                             int instance, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const auto* found = frame.Find<FoundData>(foundData);
-  const Object* object = EquivalenceClassMemberAnalyser::FindMemberObject(&*frame, member, instance);
+  const Object* object =
+      EquivalenceClassMemberAnalyser::FindMemberObject(&*frame, member, instance);
   if (!frame.Check(found && object, ResultTypeBadInput)) return;
   ResultType answer = ResultTypeOk;
   found->IsValidMember(object, &answer);
@@ -250,8 +247,8 @@ void Implementation::ValidateFeatureIdentifiers(const Interface& interface, int 
   std::vector<Tag> collected;
   for (Tag feature : features) {
     std::vector<Tag> matching;
-    body.FindFeatures(ToolkitFeatAskIdentifier(feature), frame->GetFeatureMultipleBodyParameters(body),
-                      matching);
+    body.FindFeatures(ToolkitFeatAskIdentifier(feature),
+                      frame->GetFeatureMultipleBodyParameters(body), matching);
     if (!frame.Check(matching.size() == 1 && ToolkitIsFeature(version, matching.front()),
                      ResultTypeBadInput)) {
       return;
@@ -344,13 +341,13 @@ void Implementation::ValidateFindSeeds(const Interface& interface, const Array<i
 }
 
 void Implementation::ValidateFindWithin(const Interface& interface, const Array<int>& faces,
-                                        const Array<int>& bodies, int object,
-                                        ResultType& result) {
+                                        const Array<int>& bodies, int object, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   std::set<Tag> distinct;
   bool valid = (object == kNullTag || frame.FindObject(object)) && !faces.IsEmpty();
-  for (Tag face : faces) valid = valid && frame.Utils().IsFace(face) && distinct.insert(face).second;
+  for (Tag face : faces)
+    valid = valid && frame.Utils().IsFace(face) && distinct.insert(face).second;
   frame.Check(valid && bodies.GetSize() == 1 && frame.Utils().IsBody(bodies[0]),
               ResultTypeBadInput);
 }
@@ -361,8 +358,7 @@ void Implementation::ValidateFoundRelationshipIndex(const Interface& interface, 
   if (!frame || !frame.Check(index >= 0, ResultTypeBadInput)) return;
   const GeometricFinder* finder = FindFinder(*frame);
   if (!frame.Check(finder != nullptr, ResultTypeFailure)) return;
-  frame.Check(index < static_cast<int>(finder->GetFoundRelationships().size()),
-              ResultTypeBadInput);
+  frame.Check(index < static_cast<int>(finder->GetFoundRelationships().size()), ResultTypeBadInput);
 }
 
 void Implementation::ValidateFoundRelationshipMembers(

@@ -47,8 +47,9 @@ void Implementation::ValidateTypedTag(const Interface& interface, ObjectType typ
   result = ResultTypeBadInput;
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (!frame) return;
-  const bool found = type == ObjectTypeInteraction ? TagManager::FindInteractionFromTag(tag) != nullptr
-                                                   : frame.FindObject(tag, type) != nullptr;
+  const bool found = type == ObjectTypeInteraction
+                         ? TagManager::FindInteractionFromTag(tag) != nullptr
+                         : frame.FindObject(tag, type) != nullptr;
   if (found) result = ResultTypeOk;
 }
 
@@ -136,10 +137,10 @@ void Implementation::ValidateSolverObject(const Interface& interface, int object
   if (!frame) return;
   const bool known =
       object == kNullTag ||
-      IsObjectOfTypes(frame, object,
-                      {ObjectTypeRelation, ObjectTypeUserDefinedFacePattern,
-                       ObjectTypeRectangularFacePattern, ObjectTypeCircularFacePattern,
-                       ObjectTypeRule, ObjectTypeEquivalenceClass});
+      IsObjectOfTypes(
+          frame, object,
+          {ObjectTypeRelation, ObjectTypeUserDefinedFacePattern, ObjectTypeRectangularFacePattern,
+           ObjectTypeCircularFacePattern, ObjectTypeRule, ObjectTypeEquivalenceClass});
   if (known && reserved == 0) result = ResultTypeOk;
 }
 
@@ -188,15 +189,13 @@ void Implementation::ValidateReferenceEntity(const Interface& interface, int ent
   if (!frame) return;
   const SLBUtils& utils = frame.Utils();
   if (utils.IsEntity(entity)) {
-    frame.Check(IsUnusedGeometry(utils, entity) || utils.HasKnownClass(entity),
-                ResultTypeBadInput);
+    frame.Check(IsUnusedGeometry(utils, entity) || utils.HasKnownClass(entity), ResultTypeBadInput);
   } else {
     frame.Check(frame.FindObject(entity, ObjectTypeLoop) != nullptr, ResultTypeBadInput);
   }
 }
 
-void Implementation::ValidateSolverEntity(const Interface& interface, int tag,
-                                          ResultType& result) {
+void Implementation::ValidateSolverEntity(const Interface& interface, int tag, ResultType& result) {
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (!frame) return;
   const SLBUtils& utils = frame.Utils();
@@ -255,8 +254,7 @@ void Implementation::ValidateUnusedGeometryReferences(const Interface& interface
 }
 
 void Implementation::ValidateRelationGeometries(const Interface& interface,
-                                                const Array<int>& geometries,
-                                                ResultType& result) {
+                                                const Array<int>& geometries, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame || !frame.Check(!geometries.IsEmpty(), ResultTypeBadInput)) return;
   CheckEach(geometries, [&](Tag tag) {
@@ -332,8 +330,7 @@ void Implementation::ValidateMark(const Interface& interface, int mark, ResultTy
   if (frame) frame.Check(frame->GetMarkByTag(mark) != nullptr, ResultTypeBadInput);
 }
 
-void Implementation::ValidateTrackingData(const Interface& interface, int tag,
-                                          ResultType& result) {
+void Implementation::ValidateTrackingData(const Interface& interface, int tag, ResultType& result) {
   ValidatorFrame frame(interface, result, ResultStart::kKeep);
   if (frame) {
     frame.Check(frame->GetTrackingManager()->FindTrackingDataFromTag(tag) != nullptr,

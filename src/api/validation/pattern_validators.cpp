@@ -94,20 +94,18 @@ void CheckOccurrence(ValidatorFrame& frame, ClassKind kind, const Array<int>& oc
     if (!frame.Check(!owner.IsNull(), ResultTypeBadInput)) return;
     const EntityClass entityClass = utils.GetEntityClass(entity);
     const bool wire = owner.IsWire();
-    const bool shape =
-        entityClass == EntityClass::kFace ||
-        (kind == ClassKind::kEngine
-             ? entityClass != EntityClass::kVertex && frame->IsProfileOrSketchBody(owner)
-             : entityClass == EntityClass::kEdge && wire);
+    const bool shape = entityClass == EntityClass::kFace ||
+                       (kind == ClassKind::kEngine ? entityClass != EntityClass::kVertex &&
+                                                         frame->IsProfileOrSketchBody(owner)
+                                                   : entityClass == EntityClass::kEdge && wire);
     if (!frame.Check(shape, ResultTypeBadInput)) return;
     if (!body.IsNull() && body != owner) {
       const ZELMOPart here(&*frame, entity);
       const ZELMOPart carried(&*frame, body);
       const bool together =
-          body.IsWire() == wire &&
-          (wire ? here.GetProfile() == carried.GetProfile() &&
-                      here.GetSketch() == carried.GetSketch()
-                : here.GetPart() && here.GetPart() == carried.GetPart());
+          body.IsWire() == wire && (wire ? here.GetProfile() == carried.GetProfile() &&
+                                               here.GetSketch() == carried.GetSketch()
+                                         : here.GetPart() && here.GetPart() == carried.GetPart());
       if (!frame.Check(together, ResultTypeBadInput)) return;
     }
     if (!frame.Check(entities.insert(entity).second, ResultTypeBadInput)) return;
@@ -117,9 +115,9 @@ void CheckOccurrence(ValidatorFrame& frame, ClassKind kind, const Array<int>& oc
     while (classes.GetSize() <= i) classes.Add(0);
     if (classes[i] == 0) classes[i] = geometry;
     if (!frame.Check(classes[i] == geometry, ResultTypeBadInput)) return;
-    if (wire && !frame.Check(IsPatternableWireGeometry(frame->GetProfileSolverType(), kind,
-                                                       geometry),
-                             ResultTypeBadInput)) {
+    if (wire &&
+        !frame.Check(IsPatternableWireGeometry(frame->GetProfileSolverType(), kind, geometry),
+                     ResultTypeBadInput)) {
       return;
     }
     body = owner;
@@ -192,8 +190,8 @@ void Implementation::ValidateStructureKinds(const Interface& interface,
       if (tag == kNullTag) continue;
       any = true;
       int found = 0;
-      for (ObjectType type : {ObjectTypeReference, ObjectTypeRectangularFacePattern,
-                              ObjectTypeCircularFacePattern}) {
+      for (ObjectType type :
+           {ObjectTypeReference, ObjectTypeRectangularFacePattern, ObjectTypeCircularFacePattern}) {
         ValidateTypedTag(interface, type, tag, result);
         if (frame.Passed()) {
           found = type;
@@ -212,8 +210,8 @@ void Implementation::ValidateOccurrenceReferences(const Interface& interface,
                                                   Array<int>& classes, bool allowEmpty,
                                                   bool allowZeros, ResultType& result) {
   ValidatorFrame frame(interface, result);
-  if (frame) CheckOccurrence(frame, ClassKind::kEngine, occurrence, body, classes, allowEmpty,
-                             allowZeros);
+  if (frame)
+    CheckOccurrence(frame, ClassKind::kEngine, occurrence, body, classes, allowEmpty, allowZeros);
 }
 
 void Implementation::ValidateOccurrences(const Interface& interface, const Array<int>& occurrence,
@@ -238,27 +236,29 @@ void Implementation::ValidateOccurrencesUnique(const Interface& interface,
   }
 }
 
-void Implementation::ValidatePatternDirection(const Interface& interface, int count,
-                                              int reference, int body, ResultType& result) {
+void Implementation::ValidatePatternDirection(const Interface& interface, int count, int reference,
+                                              int body, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   if (count <= 1) {
     frame.Check(reference == kNullTag, ResultTypeBadInput);
     return;
   }
-  const auto* direction = dynamic_cast<Reference*>(frame.FindObject(reference, ObjectTypeReference));
+  const auto* direction =
+      dynamic_cast<Reference*>(frame.FindObject(reference, ObjectTypeReference));
   if (!frame.Check(direction != nullptr, ResultTypeBadInput)) return;
   const Tag entity = direction->GetEntityTag();
   if (frame->EntityGetParentBody(entity) == ZELMOBody(body) && !direction->GetInstance()) {
     frame.Check(frame.Utils().GetEntityClass(entity) == EntityClass::kLine, ResultTypeBadInput);
   } else {
-    frame.Check(ZELMOPart(&*frame, ZELMOBody(body)) == ZELMOPart::EntityGetZELMOPart(&*frame, entity),
-                ResultTypeBadInput);
+    frame.Check(
+        ZELMOPart(&*frame, ZELMOBody(body)) == ZELMOPart::EntityGetZELMOPart(&*frame, entity),
+        ResultTypeBadInput);
   }
 }
 
-void Implementation::ValidatePatternDirectionCircle(const Interface& interface, int count,
-                                                    Tag axis, Tag body, ResultType& result) {
+void Implementation::ValidatePatternDirectionCircle(const Interface& interface, int count, Tag axis,
+                                                    Tag body, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   if (count <= 1) {
@@ -269,9 +269,9 @@ void Implementation::ValidatePatternDirectionCircle(const Interface& interface, 
   if (!frame.Check(reference != nullptr, ResultTypeBadInput)) return;
   const Tag entity = reference->GetEntityTag();
   if (!(frame->EntityGetParentBody(entity) == ZELMOBody(body) && !reference->GetInstance()) &&
-      !frame.Check(ZELMOPart(&*frame, ZELMOBody(body)) ==
-                       ZELMOPart::EntityGetZELMOPart(&*frame, entity),
-                   ResultTypeBadInput)) {
+      !frame.Check(
+          ZELMOPart(&*frame, ZELMOBody(body)) == ZELMOPart::EntityGetZELMOPart(&*frame, entity),
+          ResultTypeBadInput)) {
     return;
   }
   frame.Check(!frame.Utils().IsTopol(entity) &&
@@ -316,7 +316,8 @@ void Implementation::ValidateCircularFacePatterns(const Interface& /*interface*/
   if (axis != kNullTag) {
     Vec position;
     const auto* axisObject = interaction.FindTaggedEntityFromTag(axis);
-    utils.GetGeometryData(EntityOfObject(axisObject), {.position = &position, .direction = &givenAxis});
+    utils.GetGeometryData(EntityOfObject(axisObject),
+                          {.position = &position, .direction = &givenAxis});
   }
   const CircularPattern* reference = nullptr;
   int referenceIndex = 0;
@@ -342,14 +343,16 @@ void Implementation::ValidateCircularFacePatterns(const Interface& /*interface*/
       const ZELMOBody patternBody = pattern->GetBody();
       if (body == kNullTag) {
         body = patternBody.GetTag();
-      } else if (ZELMOBody(body) != patternBody && !AreInOnePart(interaction, ZELMOBody(body), patternBody)) {
+      } else if (ZELMOBody(body) != patternBody &&
+                 !AreInOnePart(interaction, ZELMOBody(body), patternBody)) {
         return fail();
       }
       part = ZELMOPart(&interaction, ZELMOBody(body)).GetPart();
       continue;
     }
     const ZELMOBody patternBody = pattern->GetBody();
-    if ((patternBody != ZELMOBody(body) && ZELMOPart(&interaction, patternBody).GetPart() != part) ||
+    if ((patternBody != ZELMOBody(body) &&
+         ZELMOPart(&interaction, patternBody).GetPart() != part) ||
         pattern->GetOccurrenceCount() != reference->GetOccurrenceCount() ||
         !(std::abs(pattern->GetSpacing() - reference->GetSpacing()) < AngularTolerance) ||
         pattern->IsClosed() != reference->IsClosed() || !pattern->GetAxis(position, direction)) {
@@ -374,8 +377,9 @@ void Implementation::ValidateRectangularFacePatterns(const Interface& /*interfac
   for (int i = 0; i < patterns.GetSize(); ++i) {
     const Tag tag = patterns[i].IsEmpty() ? kNullTag : patterns[i][0];
     const auto* pattern =
-        tag == kNullTag ? nullptr
-                        : dynamic_cast<RectangularPattern*>(interaction.FindTaggedEntityFromTag(tag));
+        tag == kNullTag
+            ? nullptr
+            : dynamic_cast<RectangularPattern*>(interaction.FindTaggedEntityFromTag(tag));
     if (!pattern) continue;
     if (pattern->GetMemberObjectType() == MemberObjectType::kStructureObjectMember) return fail();
     const ZELMOBody patternBody = pattern->GetBody();
@@ -416,9 +420,9 @@ void Implementation::ValidateRectangularFacePatterns(const Interface& /*interfac
     if (axis != kNullTag) {
       Vec position;
       Dir direction;
-      const EntityClass geometry = utils.GetGeometryData(
-          EntityOfObject(interaction.FindTaggedEntityFromTag(axis)),
-          {.position = &position, .direction = &direction});
+      const EntityClass geometry =
+          utils.GetGeometryData(EntityOfObject(interaction.FindTaggedEntityFromTag(axis)),
+                                {.position = &position, .direction = &direction});
       const ZELMOBody common(body);
       if ((common.IsMinimum() && geometry != EntityClass::kLine) ||
           (common.IsWire() && geometry != EntityClass::kCircle) ||
@@ -491,12 +495,12 @@ void Implementation::ValidateEditCircularFacePatternData(
   const bool newSpacing = edit.GetNewSpacing(spacing);
   const auto& actions = edit.GetActions();
   for (const CircularPattern* each : patterns) {
-    const bool valid =
-        each->GetAxisReference() && each->GetRigidOccurrences() &&
-        !(each->IsClosed() && newSpacing) &&
-        (actions.IsEmpty() ||
-         AreActionsValid(actions, each->GetOccurrenceCount(),
-                         [each](int position) { return each->IsOccurrenceMissing(position); }));
+    const bool valid = each->GetAxisReference() && each->GetRigidOccurrences() &&
+                       !(each->IsClosed() && newSpacing) &&
+                       (actions.IsEmpty() ||
+                        AreActionsValid(actions, each->GetOccurrenceCount(), [each](int position) {
+                          return each->IsOccurrenceMissing(position);
+                        }));
     if (!frame.Check(valid, ResultTypeBadInput)) return;
   }
   frame.Check(reserved == 0, ResultTypeBadInput);
@@ -531,12 +535,11 @@ void Implementation::ValidateEditRectangularFacePatternData(
       }
       return true;
     };
-    const bool valid =
-        (each->GetRigidOccurrences() || shellLike) &&
-        (!xChanged || each->GetXDirectionReference()) &&
-        (!yChanged || each->GetYDirectionReference()) &&
-        (xActions.IsEmpty() || AreActionsValid(xActions, xCount, columnMissing)) &&
-        (yActions.IsEmpty() || AreActionsValid(yActions, yCount, rowMissing));
+    const bool valid = (each->GetRigidOccurrences() || shellLike) &&
+                       (!xChanged || each->GetXDirectionReference()) &&
+                       (!yChanged || each->GetYDirectionReference()) &&
+                       (xActions.IsEmpty() || AreActionsValid(xActions, xCount, columnMissing)) &&
+                       (yActions.IsEmpty() || AreActionsValid(yActions, yCount, rowMissing));
     if (!frame.Check(valid, ResultTypeBadInput)) return;
   }
   frame.Check(reserved == 0, ResultTypeBadInput);
@@ -594,8 +597,7 @@ void Implementation::ValidateStructureSpacingDriver(const Interface& interface, 
 }
 
 void Implementation::ValidateSymmetricGroups(const Interface& interface,
-                                             const Array<Array<int>>& groups,
-                                             ResultType& result) {
+                                             const Array<Array<int>>& groups, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   std::set<Tag> seen;

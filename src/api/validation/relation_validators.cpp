@@ -64,8 +64,7 @@ bool IsHelpDataValid(ValidatorFrame& frame, const Relation& relation, const Refe
       if (curve == EntityClass::kCircle) {
         std::vector<Tag> vertices;
         utils.GetEdgeVertices(reference.GetEntityTag(), vertices);
-        return std::find(vertices.begin(), vertices.end(), point->GetEntityTag()) !=
-               vertices.end();
+        return std::find(vertices.begin(), vertices.end(), point->GetEntityTag()) != vertices.end();
       }
       return curve == EntityClass::kBCurve && IsPointOfCurve(*point, reference);
     }
@@ -141,9 +140,9 @@ void Implementation::ValidateReferenceHelpData(const Interface& interface, int r
   const ReferenceHelpDataType type = help.GetReferenceHelpDataType();
   if (!base->IsFEVGReference()) {
     if (base->IsLoopReference()) {
-      frame.Check(type == ReferenceHelpDataTypeParameter ||
-                      type == ReferenceHelpDataTypeFixedParameter,
-                  ResultTypeBadInput);
+      frame.Check(
+          type == ReferenceHelpDataTypeParameter || type == ReferenceHelpDataTypeFixedParameter,
+          ResultTypeBadInput);
     } else {
       result = ResultTypeNotSupported;
     }
@@ -198,8 +197,7 @@ void Implementation::ValidateRelationContainsReference(const Interface& interfac
 
 void Implementation::ValidateRelateContourFlange(const Interface& interface, int flange,
                                                  int baseFace, const Array<int>& bindables,
-                                                 const Array<int>& references,
-                                                 ResultType& result) {
+                                                 const Array<int>& references, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   auto* found = frame.Find<ContourFlange>(flange);

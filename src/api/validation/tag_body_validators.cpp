@@ -27,8 +27,8 @@ ResultType CheckProfilePlanes(const ValidatorFrame& frame, const std::vector<Pro
   const Profile& first = *profiles.front();
   for (const Profile* a : profiles) {
     for (const Profile* b : profiles) {
-      if (!ArePlanesCoincident(a->GetPlanePosition(), a->GetPlaneNormal(),
-                               b->GetPlanePosition(), b->GetPlaneNormal())) {
+      if (!ArePlanesCoincident(a->GetPlanePosition(), a->GetPlaneNormal(), b->GetPlanePosition(),
+                               b->GetPlaneNormal())) {
         return ResultTypeBadInput;
       }
     }
@@ -150,8 +150,8 @@ void Implementation::ValidateCleanBody(const Interface& interface, int body, int
   frame.Check(!ZELMO::InterfaceManager::IsSeenBody(body) && reserved == 0, ResultTypeBadInput);
 }
 
-void Implementation::ValidateEntityInBodyOrPart(const Interface& interface, int entity,
-                                                int holder, ResultType& result) {
+void Implementation::ValidateEntityInBodyOrPart(const Interface& interface, int entity, int holder,
+                                                ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   bool holds = false;
@@ -170,13 +170,13 @@ void Implementation::ValidateEntityIsHandle(const Interface& interface, int hand
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   const int version = frame.OwnVersion();
-  frame.Check(ToolkitIsItem(version, handle) &&
-                  ToolkitItemIsOfEntityClass(version, handle, EntityClass::kCref) &&
-                  EntityHandle::IsValidCustomerIdentifier(
-                      EntityHandle::DoEntityHandleGetIdentifier(version, handle)) &&
-                  EntityHandle::IsValidCustomerType(
-                      EntityHandle::DoEntityHandleGetType(version, handle)),
-              ResultTypeBadInput);
+  frame.Check(
+      ToolkitIsItem(version, handle) &&
+          ToolkitItemIsOfEntityClass(version, handle, EntityClass::kCref) &&
+          EntityHandle::IsValidCustomerIdentifier(
+              EntityHandle::DoEntityHandleGetIdentifier(version, handle)) &&
+          EntityHandle::IsValidCustomerType(EntityHandle::DoEntityHandleGetType(version, handle)),
+      ResultTypeBadInput);
 }
 
 }  // namespace ZELMOUNIT017

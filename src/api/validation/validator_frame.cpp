@@ -64,8 +64,8 @@ ResultType CheckPartitionsUsage(const ValidatorFrame& frame, const std::vector<T
     const Tag partition = frame.Utils().EntityGetPartition(entity);
     if (partition == kNullTag) return ResultTypeFailure;
     if (!checked.insert(partition).second) continue;
-    const ResultType usage = ZELMO::InterfaceManager::CheckPartitionForInteractionUsage(
-        frame.InterfaceTag(), partition);
+    const ResultType usage =
+        ZELMO::InterfaceManager::CheckPartitionForInteractionUsage(frame.InterfaceTag(), partition);
     if (usage != ResultTypeOk) return usage;
   }
   return ResultTypeOk;

@@ -20,6 +20,7 @@
 #include "api/implementation.h"
 #include "foundation/tag.h"
 #include "foundation/tagged_entity.h"
+#include "foundation/vec.h"
 #include "kernel/zelmo_body.h"
 #include "zelmo/interface.h"
 
@@ -31,8 +32,8 @@ using ZELMO::Interface;
 
 // How a check treats the result before its first test.
 enum class ResultStart {
-  kWriteOk,   // It writes 0 once the interaction is found.
-  kKeep,      // It writes only failures, and relies on the caller's 0.
+  kWriteOk,  // It writes 0 once the interaction is found.
+  kKeep,     // It writes only failures, and relies on the caller's 0.
 };
 
 class ValidatorFrame {
@@ -81,6 +82,12 @@ class ValidatorFrame {
 // A body that can become raw material for a new part, profile or sketch: its own parent, bare, and
 // in none yet.
 bool IsUsableBareBody(Interaction& interaction, const ZELMOBody& body);
+
+// Whether the vector has a length at all. Unlike a test of Vec::Length, it holds for vectors so
+// short that the square of their length underflows.
+inline bool HasLength(const Vec& vector) {
+  return vector.x != 0.0 || vector.y != 0.0 || vector.z != 0.0;
+}
 
 // Within [0, 1], the ends widened by the linear tolerance.
 bool IsInClosedUnitInterval(double value);

@@ -188,8 +188,7 @@ void Implementation::ValidateOperationSetWireChanges(const Interface& interface,
   if (!frame) return;
   if (!frame.Check(!changes.IsEmpty() && entities.GetSize() == changes.GetSize(),
                    ResultTypeIncompatibleInput) ||
-      !frame.Check(frame->GetProfileSolverType() == ProfileSolverType2D,
-                   ResultTypeNotSupported)) {
+      !frame.Check(frame->GetProfileSolverType() == ProfileSolverType2D, ResultTypeNotSupported)) {
     return;
   }
   const std::set<Tag> distinct(entities.begin(), entities.end());
@@ -223,19 +222,17 @@ void Implementation::ValidateOperationSetWireChanges(const Interface& interface,
   }
 }
 
-void Implementation::ValidateSnapGroups(const Interface& interface,
-                                        const Array<Array<int>>& groups, int reserved,
-                                        ResultType& result) {
+void Implementation::ValidateSnapGroups(const Interface& interface, const Array<Array<int>>& groups,
+                                        int reserved, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame || !frame.Check(reserved == 0 && !groups.IsEmpty(), ResultTypeBadInput)) return;
   std::vector<Tag> movable;
   std::vector<Tag> others;
   if (!frame.Check(frame->OperationGetSnapData(movable, others), ResultTypeModelNotUpdated)) return;
   for (const Array<int>& group : groups) {
-    const Relation* relation =
-        group.GetSize() == 1 && group[0] != kNullTag
-            ? frame->GetTagManager()->FindRelationFromTag(group[0])
-            : nullptr;
+    const Relation* relation = group.GetSize() == 1 && group[0] != kNullTag
+                                   ? frame->GetTagManager()->FindRelationFromTag(group[0])
+                                   : nullptr;
     if (!frame.Check(IsSnapRelation(*frame, relation, movable, others), ResultTypeBadInput)) {
       return;
     }
