@@ -110,9 +110,9 @@ bool IsEndColumnValid(Interaction& interaction, const Array<int>& column, int fi
         for (int c = 0; c < columns; ++c) {
           if (flange->GetColumnBasePlate(c) == plate) {
             attached = true;
-          } else if (!chosen && flange->GetPlate(0, c) == plate) {
+          } else if (!chosen && flange->GetPlate(c, 0) == plate) {
             if (!flange->GetIsOpen() || (c != 0 && c != columns - 1) ||
-                flange->GetRowCount() != firstColumnRows) {
+                flange->GetNumRows() != firstColumnRows) {
               return false;
             }
             chosen = flange;
@@ -124,7 +124,7 @@ bool IsEndColumnValid(Interaction& interaction, const Array<int>& column, int fi
         continue;
       }
       if (flange == chosen) {
-        if (flange->GetPlate(k, chosenColumn) != plate) return false;
+        if (flange->GetPlate(chosenColumn, k) != plate) return false;
         continue;
       }
       bool stands = false;

@@ -32,10 +32,8 @@ class ContourFlange : public SerializableObject {
   void GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const;
   // The references to the faces on which the flange stands, in the order given.
   const std::vector<Reference*>& GetBaseFaceReferences() const;
-  int GetRowCount() const;
-  // The plate at the foot of a column, and the plate at a row of a column; null outside the grid.
+  // The plate at the foot of a column; null outside the grid.
   Tag GetColumnBasePlate(int column) const;
-  Tag GetPlate(int row, int column) const;
   int GetColumnCount() const;
   int GetNumRows() const;
   // The plate of a grid cell, the null tag outside the grid.
