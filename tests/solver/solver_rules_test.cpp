@@ -10,6 +10,7 @@
 #include "configure/framework/configure_rule.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
@@ -347,6 +348,99 @@ TEST_F(SolverRulesTest, ATippingCompositeWithoutRecordsHoldsItsVerticesAndJoinsT
                     ->TestGetUsingCompositeRules(),
                 ElementsAre(built));
   }
+}
+
+RuleData PlanarAngleRule(const std::vector<RefDefPair>& pairs, bool global) {
+  RuleData rule(RuleTypeDoNotMove, pairs, Vec(), RuleData::CSysRuleTypeNone,
+                RuleData::PatternRuleTypeNone, nullptr);
+  rule.SetInternalRuleType(RuleData::InternalRuleTypePlanarAngleGlobalRotation);
+  rule.SetPlanarAngleAxisDefined(global);
+  return rule;
+}
+
+TEST_F(SolverRulesTest, AGlobalPlanarAngleRuleHoldsItsRotationAxisOnThePlanes) {
+  RuleData onPlanes = PlanarAngleRule({bottom, floor}, /*global=*/true);
+  ASSERT_TRUE(onPlanes.SetPlanarAngleGlobalRotationDetails({5, 0, 0}, Dir::YAxis(), 7));
+  const auto rule = Make(onPlanes);
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeDoNotMove));
+  EXPECT_THAT(rule->GetRuleNode()->GetTranslateDirOrAxisArray(), ElementsAre(Vec()));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(1));
+  auto* axis = static_cast<GeometryBase*>(component[0]);
+  ASSERT_TRUE(axis->IsOfGType(DimSysGTypeLine));
+  EXPECT_TRUE(solver.AlreadyHasBond(axis, NodeOf(bottom), DimSysDTypeCoincident));
+  EXPECT_TRUE(solver.AlreadyHasBond(axis, NodeOf(floor), DimSysDTypeCoincident));
+
+  // On an edge the rotation centre is a point.
+  RuleData onEdge = PlanarAngleRule({{EdgeAt(bar, {15, 0, 0}), nullptr}}, /*global=*/true);
+  ASSERT_TRUE(onEdge.SetPlanarAngleGlobalRotationDetails({5, 0, 0}, Dir::YAxis(), 7));
+  const auto centred = Make(onEdge);
+  ASSERT_TRUE(centred && centred->GetRuleNode());
+  EXPECT_TRUE(centred->GetRuleNode()->GetGNodeArrays().front().front()->IsOfGType(
+      DimSysGTypePoint));
+}
+
+TEST_F(SolverRulesTest, ALocalPlanarAngleRuleHoldsEachRotationPointAtItsDistanceFromThePlane) {
+  RuleData data = PlanarAngleRule({floor}, /*global=*/false);
+  ASSERT_TRUE(data.SetPlanarAngleGlobalRotationPoints({{1, 1, 9}, {2, 1, 1}}, 3));
+  const auto rule = Make(data);
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  const double expected[] = {3, 5};
+  for (int i = 0; i < 2; ++i) {
+    auto* point = static_cast<GeometryBase*>(component[i]);
+    ASSERT_TRUE(point->IsOfGType(DimSysGTypePoint));
+    std::vector<Bond*> bonds;
+    ASSERT_TRUE(solver.DebugFindAddedGLRBondBetweenGeoms(point, NodeOf(floor), DimSysDTypeDistance,
+                                                          &bonds));
+    double value = 0.0;
+    ASSERT_THAT(bonds, SizeIs(1));
+    bonds.front()->GetValue(value);
+    EXPECT_NEAR(value, expected[i], 1e-12);
+  }
+  // A plane is needed: with two pairs there is none.
+  RuleData twoPairs = PlanarAngleRule({floor, bottom}, /*global=*/false);
+  ASSERT_TRUE(twoPairs.SetPlanarAngleGlobalRotationPoints({{1, 1, 9}}, 3));
+  EXPECT_FALSE(Make(twoPairs));
+}
+
+TEST_F(SolverRulesTest, ASoftRelationRuleIsOneRuleNodeOverTheRelationsBonds) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(left.entity),
+                                              Ref(bottom.entity));
+  ASSERT_TRUE(relation);
+  ResultType added = ResultTypeFailure;
+  ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &added));
+  std::vector<Bond*> bonds;
+  ASSERT_TRUE(solver.CopyRelationBonds(relation, bonds));
+  ASSERT_FALSE(bonds.empty());
+  const auto rule = Make(ConfigureRule::CreateSoftRelationRule(relation));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_EQ(rule->GetRuleNode()->GetBondArray(), bonds);
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepParallel));
+  EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusRuleNodeMade);
+}
+
+TEST_F(SolverRulesTest, ADoNotSlideRuleKeepsAPlaneAcrossTheFaceOnAFixedPlane) {
+  const Tag cylinder = MakeCylinder(2, 10, {50, 0, 0});
+  const RefDefPair side{FaceAt(cylinder, {52, 0, 5}), nullptr};
+  const auto rule = Make(Rule(RuleTypeDoNotSlide, {side}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepCoincident));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  auto* moving = static_cast<GeometryBase*>(component[0]);
+  auto* fixed = static_cast<GeometryBase*>(component[1]);
+  ASSERT_TRUE(moving->IsOfGType(DimSysGTypePlane) && fixed->IsOfGType(DimSysGTypePlane));
+  EXPECT_FALSE(moving->IsFixed());
+  EXPECT_TRUE(fixed->IsFixed());
+  // The plane is that of a circular edge of the face, across its axis.
+  Vec at;
+  Dir normal;
+  ASSERT_TRUE(fixed->GetLocation(at, true) && fixed->GetNormal(normal, true));
+  EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+  EXPECT_TRUE(IsLinearEqual(at.z, 0.0) || IsLinearEqual(at.z, 10.0));
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ bool SolverRule::PrepareKeepRigidGeometries(const RuleData::Entries& entries, GN
   GeometryBase* b = AsGeometry(nodes[1]);
   Set* set = nullptr;
   GeometryBase* copied = nullptr;
-  if (a && a->GetSet()) {
+  // A first node that is a rigid set itself, such as a plate's, holds the copy.
+  if (nodes[0]->IsOfGType(DimSysGTypeSet)) {
+    set = static_cast<Set*>(nodes[0]);
+    copied = b;
+  } else if (a && a->GetSet()) {
     set = a->GetSet();
     copied = b;
   } else if (b && b->GetSet()) {

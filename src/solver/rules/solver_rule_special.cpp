@@ -118,7 +118,9 @@ bool SolverRule::BuildEllipseShapeGeometries(const RuleData& rule,
     TypedBond* bond = TypedBond::Create(solver_->GetDimSys(), DimSysDTypeCoincident,
                                         {ellipse, point}, 0.0);
     if (!bond) return false;
-    bond->SetHelpData({{ellipse, HelpData(parameter, 0.0)}}, /*clear=*/true);
+    HelpData help(parameter, 0.0);
+    help.SetType(ReferenceHelpDataTypeFixedParameter);
+    bond->SetHelpData({{ellipse, help}}, /*clear=*/true);
     solver_->AddBondToGLR(bond);
   }
   GeometryBase* chord = MakeConstruction(EntityClass::kLine, p0, Dir(p0 - p1));
