@@ -42,7 +42,8 @@ class PatternStarTest : public StructuresTest {
   }
 
   // For each constraint made on a pair of X lines: (from occurrence, to occurrence) to its steps.
-  static std::vector<std::pair<std::pair<int, int>, int>> StepsOf(const EntityPatternStarBase& star) {
+  static std::vector<std::pair<std::pair<int, int>, int>> StepsOf(
+      const EntityPatternStarBase& star) {
     std::map<const GeometryBase*, int> occurrenceOfLine;
     for (int occurrence = -1; occurrence < 64; ++occurrence) {
       if (const StarElement* element = star.GetStarElement(occurrence)) {

@@ -21,6 +21,7 @@
 #include "solver/graph_test.h"
 #include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -166,10 +167,10 @@ TEST_F(HardOrthoLockingTest, AHardRuleIsTiedToTheFixedLineAlongItsDirection) {
     EXPECT_TRUE(bond->GetGaltorNode());
   }
   // Between two axes, and of a type without a hard form, nothing is tied.
-  EXPECT_FALSE(SolverRule::Create(&locking, Hard(Rule(RuleTypeDoNotRotate, {left}, {1, 1, 0})),
-                                  0.0));
-  EXPECT_FALSE(SolverRule::Create(&locking, Hard(Rule(RuleTypeKeepRadius, {left}, {0, 0, 1})),
-                                  0.0));
+  EXPECT_FALSE(
+      SolverRule::Create(&locking, Hard(Rule(RuleTypeDoNotRotate, {left}, {1, 1, 0})), 0.0));
+  EXPECT_FALSE(
+      SolverRule::Create(&locking, Hard(Rule(RuleTypeKeepRadius, {left}, {0, 0, 1})), 0.0));
 }
 
 TEST_F(SolverRulesTest, UpdatingByPriorityKeepsTheNodeAndRebuildingReplacesIt) {
@@ -291,8 +292,8 @@ TEST_F(SolverRulesTest, AnAxisLockingRuleIsACompositeOfOneDoNotMovePerEntityWith
 }
 
 TEST_F(SolverRulesTest, AProfileVertexRuleOnAnythingButAVertexAndAnEdgeSucceedsWithoutANode) {
-  const auto rule = Make(ConfigureRule::CreateKeepProfileVertexRigidToEdgeRule(left.entity,
-                                                                              right.entity));
+  const auto rule =
+      Make(ConfigureRule::CreateKeepProfileVertexRigidToEdgeRule(left.entity, right.entity));
   ASSERT_TRUE(rule);
   EXPECT_FALSE(rule->GetRuleNode());
   EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusNoRuleNode);
@@ -338,15 +339,16 @@ TEST_F(SolverRulesTest, ATippingCompositeWithoutRecordsHoldsItsVerticesAndJoinsT
     ASSERT_TRUE(solver.AddOrUpdateRule(Rule(RuleTypeDoNotMove, {vertex}), 0.0,
                                        Solver::RuleUpdateBehaviourNone));
   }
-  const ConfigureRule composite = ConfigureRule::CreateDualConditionTippingCompositeRule({a, b}, {});
+  const ConfigureRule composite =
+      ConfigureRule::CreateDualConditionTippingCompositeRule({a, b}, {});
   ASSERT_TRUE(solver.AddOrUpdateRule(composite, 0.0, Solver::RuleUpdateBehaviourNone));
   SolverRule* built = solver.FindSolverRule(composite);
   EXPECT_THAT(built->GetRuleNode()->GetGNodeArrays(),
               ElementsAre(ElementsAre(NodeOf(a)), ElementsAre(NodeOf(b))));
   for (const RefDefPair& vertex : {a, b}) {
-    EXPECT_THAT(solver.FindSolverRule(Rule(RuleTypeDoNotMove, {vertex}))
-                    ->TestGetUsingCompositeRules(),
-                ElementsAre(built));
+    EXPECT_THAT(
+        solver.FindSolverRule(Rule(RuleTypeDoNotMove, {vertex}))->TestGetUsingCompositeRules(),
+        ElementsAre(built));
   }
 }
 
@@ -377,8 +379,8 @@ TEST_F(SolverRulesTest, AGlobalPlanarAngleRuleHoldsItsRotationAxisOnThePlanes) {
   ASSERT_TRUE(onEdge.SetPlanarAngleGlobalRotationDetails({5, 0, 0}, Dir::YAxis(), 7));
   const auto centred = Make(onEdge);
   ASSERT_TRUE(centred && centred->GetRuleNode());
-  EXPECT_TRUE(centred->GetRuleNode()->GetGNodeArrays().front().front()->IsOfGType(
-      DimSysGTypePoint));
+  EXPECT_TRUE(
+      centred->GetRuleNode()->GetGNodeArrays().front().front()->IsOfGType(DimSysGTypePoint));
 }
 
 TEST_F(SolverRulesTest, ALocalPlanarAngleRuleHoldsEachRotationPointAtItsDistanceFromThePlane) {
@@ -394,7 +396,7 @@ TEST_F(SolverRulesTest, ALocalPlanarAngleRuleHoldsEachRotationPointAtItsDistance
     ASSERT_TRUE(point->IsOfGType(DimSysGTypePoint));
     std::vector<Bond*> bonds;
     ASSERT_TRUE(solver.DebugFindAddedGLRBondBetweenGeoms(point, NodeOf(floor), DimSysDTypeDistance,
-                                                          &bonds));
+                                                         &bonds));
     double value = 0.0;
     ASSERT_THAT(bonds, SizeIs(1));
     bonds.front()->GetValue(value);
@@ -407,8 +409,8 @@ TEST_F(SolverRulesTest, ALocalPlanarAngleRuleHoldsEachRotationPointAtItsDistance
 }
 
 TEST_F(SolverRulesTest, ASoftRelationRuleIsOneRuleNodeOverTheRelationsBonds) {
-  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(left.entity),
-                                              Ref(bottom.entity));
+  Relation* relation =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(left.entity), Ref(bottom.entity));
   ASSERT_TRUE(relation);
   ResultType added = ResultTypeFailure;
   ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &added));
@@ -441,6 +443,42 @@ TEST_F(SolverRulesTest, ADoNotSlideRuleKeepsAPlaneAcrossTheFaceOnAFixedPlane) {
   ASSERT_TRUE(fixed->GetLocation(at, true) && fixed->GetNormal(normal, true));
   EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
   EXPECT_TRUE(IsLinearEqual(at.z, 0.0) || IsLinearEqual(at.z, 10.0));
+}
+
+// The drive moves the left land; the floor is held to it, the right land is free.
+TEST_F(SolverRulesTest, ARuleIsGrantedWhereItHoldsAndGivesWayWhereItWouldBlockTheDrive) {
+  Geometry* dragged = solver.GetOrMakeGeometry(left, true, false);
+  Geometry* held = solver.GetOrMakeGeometry(floor, true, false);
+  Geometry* free = solver.GetOrMakeGeometry(right, true, false);
+  for (Geometry* node : {dragged, held, free}) ASSERT_TRUE(node->AddToGaltor());
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, dragged);
+  TypedBond* tie = TypedBond::Create(dimSys, DimSysDTypeDistance, {dragged, held}, 4.0);
+  ASSERT_TRUE(tie && solver.AddBondToGLR(tie));
+  DimSys::Bonds drivers;
+  ASSERT_TRUE(dimSys->AddDesiredTranslation(set, {0, 0, 1}, drivers));
+  ASSERT_FALSE(drivers.empty());
+
+  ConfigureRuleArray rules;
+  int position = 0;
+  rules.AddRule(ConfigureRule(floor, RuleTypeDoNotMove, Vec(), 0), position);
+  rules.AddRule(ConfigureRule(right, RuleTypeDoNotMove, Vec(), 0), position);
+  ASSERT_TRUE(solver.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+  EXPECT_EQ(solver.GetRuleImposedStatus(rules.GetRuleVector()[0]),
+            DimSysRuleStatusNotImposedOverDefining);
+  EXPECT_EQ(solver.GetRuleImposedStatus(rules.GetRuleVector()[1]), DimSysRuleStatusImposed);
+
+  double value = 0.0;
+  drivers.back()->GetValue(value);
+  drivers.back()->SetValue(value + 3.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+  const auto shiftOf = [&](GNode* node) {
+    GeometryChangeForUpdate change;
+    solver.GetDimSysTransform(node, &change);
+    return Xform(change.GetTransform()).translation;
+  };
+  EXPECT_THAT(shiftOf(held), IsAt(Vec(0, 0, 3)));
+  EXPECT_THAT(shiftOf(free), IsAt(Vec(0, 0, 0)));
 }
 
 }  // namespace

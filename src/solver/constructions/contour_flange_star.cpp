@@ -118,8 +118,8 @@ void ContourFlangeStar::AddTopRowPosition(int column) {
   if (column < 0 || column >= static_cast<int>(faces.size())) return;
   Solver& solver = *Star::solver_;
   const auto nodeOf = [&](Reference* reference) -> GeometryBase* {
-    Geometry* node = reference ? solver.GetOrMakeGeometry(reference->GetRefDefPair(), true, true)
-                               : nullptr;
+    Geometry* node =
+        reference ? solver.GetOrMakeGeometry(reference->GetRefDefPair(), true, true) : nullptr;
     if (node) node->AddToGaltor();
     return node;
   };
@@ -200,7 +200,8 @@ void ContourFlangeStar::AddNonMasterEntity(const RefDefPair& master, const RefDe
     double radius = 0.0;
     kernel.GetGeometryData(nonMaster.entity,
                            {.position = &point, .direction = &axis, .radius = &radius});
-    const Xform placement = element->GetRTNode() ? element->GetRTNode()->GetInitialXform() : Xform();
+    const Xform placement =
+        element->GetRTNode() ? element->GetRTNode()->GetInitialXform() : Xform();
     const Dir carried = placement.TransformDirection(masterAxis);
     if (!carried.IsSameSense(axis)) axis = -axis;
     GeometryBase* cylinder = solver.MakeConstructionGeometryFromDefinition(

@@ -269,9 +269,8 @@ Set* EntityPatternStarBase::MakeOccurrenceSet(int occurrence) {
 void EntityPatternStarBase::MakePatternConstraints(StarElement* a, StarElement* b,
                                                    PatternNode* node, int multiplier) {
   if (!a || !b || !node) return;
-  const std::pair<GLine*, GLine*> lines[2] = {
-      {a->GetOrientationLineX(), b->GetOrientationLineX()},
-      {a->GetOrientationLineY(), b->GetOrientationLineY()}};
+  const std::pair<GLine*, GLine*> lines[2] = {{a->GetOrientationLineX(), b->GetOrientationLineX()},
+                                              {a->GetOrientationLineY(), b->GetOrientationLineY()}};
   for (const auto& [from, to] : lines) {
     PatternConstraint* constraint =
         PatternConstraint::Create(solver_->GetDimSys(), node, multiplier, {from, to});
@@ -348,8 +347,8 @@ StarElement* EntityPatternStar::ElementForOccurrence(int occurrence) const {
   return GetStarElement(occurrence);
 }
 
-void EntityPatternStar::AddPatternedEntities(int faceIndex, const std::vector<Reference*>& references,
-                                             Pattern*) {
+void EntityPatternStar::AddPatternedEntities(int faceIndex,
+                                             const std::vector<Reference*>& references, Pattern*) {
   if (elements_.empty() || !faceIndicesAdded_.insert(faceIndex).second) return;
   const auto first = std::find_if(references.begin(), references.end(),
                                   [](const Reference* reference) { return reference; });
@@ -382,9 +381,9 @@ void EntityPatternStar::AddPatternedEntities(int faceIndex, const std::vector<Re
       if (staggeredElements_.contains(firstOccurrence)) {
         transform.translation = transform.translation - staggerOffset_;
       }
-      Geometry* proxy = Geometry::Create(
-          solver_->GetDimSys(), {firstEntity, nullptr}, &transform,
-          {.faceOrientation = solver_->UseFaceNormalForPlanarFace(firstEntity)});
+      Geometry* proxy =
+          Geometry::Create(solver_->GetDimSys(), {firstEntity, nullptr}, &transform,
+                           {.faceOrientation = solver_->UseFaceNormalForPlanarFace(firstEntity)});
       if (proxy) {
         proxy->AddToGaltor();
         proxyGeoms_.push_back(proxy);
@@ -397,8 +396,8 @@ void EntityPatternStar::AddPatternedEntities(int faceIndex, const std::vector<Re
       continue;
     }
     if (StarElement* element = ElementForOccurrence(occurrence)) {
-      element->AddGeometry(node, rigid ? ReferenceBehaviourPositioning : ReferenceBehaviourModelling,
-                           centre);
+      element->AddGeometry(
+          node, rigid ? ReferenceBehaviourPositioning : ReferenceBehaviourModelling, centre);
     }
   }
   if (centre) centreGeometries_.emplace(faceIndex, centre);
@@ -492,8 +491,9 @@ void SparseEntityPatternStar::BuildRectangular() {
   const std::vector<EditFacePatternActionType>* yActions = ActionsOf(actions_, 1);
   const int column = xActions && !xActions->empty() ? FirstKeptIndex(*xActions) : 0;
   const int row = yActions && !yActions->empty() ? FirstKeptIndex(*yActions) : 0;
-  centreOccurrence_ =
-      column == kNoOccurrence || row == kNoOccurrence ? kNoOccurrence : row * grid->GetXCount() + column;
+  centreOccurrence_ = column == kNoOccurrence || row == kNoOccurrence
+                          ? kNoOccurrence
+                          : row * grid->GetXCount() + column;
   if (grid->GetXDirectionReference()) {
     xNode_ = MakePatternNode(DimSysPatternTypeLinear, grid->GetXDirectionReference(),
                              grid->GetXSpacing());
@@ -544,8 +544,8 @@ void SparseEntityPatternStar::AddPatternPosition(const PatternPosition& position
 
   if (position.faceIndex != PatternPosition::kWholeOccurrence) {
     const auto [behaviour, level] = pattern_->GetStructureObjectBehaviour();
-    const bool spacingOfChildren = behaviour == StructureObjectBehaviourTypeChangeSpacing &&
-                                   level == 1;
+    const bool spacingOfChildren =
+        behaviour == StructureObjectBehaviourTypeChangeSpacing && level == 1;
     if (!pattern_->IsParentPattern() || behaviour == StructureObjectBehaviourTypeChangeLeafShape ||
         (spacingOfChildren && position.IsAxisFaceIndex())) {
       AddPositionEntity(position, element);
@@ -578,7 +578,7 @@ void SparseEntityPatternStar::AddPositionEntity(const PatternPosition& position,
   if (!vertex) return;
   std::vector<Tag> coincident;
   solver_->GetInteraction()->GetProfileModelUtils().ProfileEntityGetCoincidentEntities(entity,
-                                                                                      coincident);
+                                                                                       coincident);
   nonMasterVertices_.insert(entity);
   nonMasterVertices_.insert(coincident.begin(), coincident.end());
   if (const auto* centreNode = dynamic_cast<const Geometry*>(centre)) {

@@ -76,8 +76,7 @@ class EntityPatternStarBase : public Star {
   // Moves the multiplier one step away from zero for each addition and one toward zero for each
   // removal between the two action indices, both included.
   static void AdjustPatternMultiplierForAddRemoveActions(
-      int first, int last, int& multiplier,
-      const std::vector<EditFacePatternActionType>& actions);
+      int first, int last, int& multiplier, const std::vector<EditFacePatternActionType>& actions);
   // The step count from the last occurrence round to the centre of a closed circular pattern.
   int CalculatePatternMultipliersForClosingCircularPattern(const PatternEditActions* actions) const;
   // The step counts of an occurrence from index 0 along X and Y, and whether the edit removes it.

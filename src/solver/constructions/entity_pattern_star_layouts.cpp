@@ -62,8 +62,8 @@ EntityPatternStar::EntityPatternStar(Solver* solver, Pattern* pattern,
   const bool hasY = grid && grid->GetYDirectionReference();
   const bool circular = pattern->GetObjectType() == ObjectTypeCircularPattern;
 
-  if (pattern->IsParentPattern() && pattern->GetStructureObjectBehaviour().first ==
-                                        StructureObjectBehaviourTypeChangeLeafShape) {
+  if (pattern->IsParentPattern() &&
+      pattern->GetStructureObjectBehaviour().first == StructureObjectBehaviourTypeChangeLeafShape) {
     if (grid && grid->GetYStaggerType() == StaggerTypeNone && (hasX || hasY)) {
       BuildLeaves(/*circular=*/false);
     } else if (circular) {
@@ -245,13 +245,15 @@ void EntityPatternStar::BuildGrid(const PatternEditActions* actions, bool yConst
     for (int column = centreColumn + 1; column < grid->GetXCount(); ++column) {
       StarElement* element = GetStarElement(grid->GetOccurrenceNum(column, row));
       if (start && element) {
-        MakePatternConstraints(start, element, xNode_, StepsBetween(centreColumn, column, xActions));
+        MakePatternConstraints(start, element, xNode_,
+                               StepsBetween(centreColumn, column, xActions));
       }
     }
   }
   for (int row = centreRow + 1; row < grid->GetYCount() && yConstraints && yNode_; ++row) {
     if (StarElement* element = GetStarElement(grid->GetOccurrenceNum(centreColumn, row))) {
-      MakePatternConstraints(GetStarCentre(), element, yNode_, StepsBetween(centreRow, row, yActions));
+      MakePatternConstraints(GetStarCentre(), element, yNode_,
+                             StepsBetween(centreRow, row, yActions));
     }
   }
 }

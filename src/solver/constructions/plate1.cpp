@@ -119,9 +119,8 @@ bool Plate1::AddThicknessFace(Interaction* interaction, Tag face) {
   if (!set) {
     ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
     Reference::FindBehaviourForEntity(interaction, face, behaviour);
-    RigidGroup* group =
-        solver_->MakeRigidGroupFromList({RigidGroupEntry{RefDefPair{face, nullptr}, behaviour}},
-                                        nullptr);
+    RigidGroup* group = solver_->MakeRigidGroupFromList(
+        {RigidGroupEntry{RefDefPair{face, nullptr}, behaviour}}, nullptr);
     set = group ? group->GetBodyLevelSet(nullptr) : nullptr;
   }
   Vec origin;

@@ -119,8 +119,8 @@ void PlateStarLink::Build(ResultType& result) {
   parent_.plate = solver->FindPlate(parentPlate_);
   child_.plateTag = childPlate_;
   child_.plate = solver->FindPlate(childPlate_);
-  GeometryBase* cylinder = inside_ ? connector_->GetInnerCylinderGeometry()
-                                   : connector_->GetOuterCylinderGeometry();
+  GeometryBase* cylinder =
+      inside_ ? connector_->GetInnerCylinderGeometry() : connector_->GetOuterCylinderGeometry();
   Vec origin;
   Dir axis;
   const bool parentIsBase = parentPlate_ == owner_->GetBasePlate();
@@ -240,10 +240,8 @@ void PlateStarLink::MakeFlattenedParentFrame(bool parentIsBase) {
   flattenedParent_.position = parent_.position;
   flattenedParent_.spanLineWanted = true;
   if (!parentIsBase) {
-    const Xform flattening = owner_->GetSinglePlateStar(parentPlate_)
-                                 ->GetElement()
-                                 ->GetRTNode()
-                                 ->GetInitialXform();
+    const Xform flattening =
+        owner_->GetSinglePlateStar(parentPlate_)->GetElement()->GetRTNode()->GetInitialXform();
     flattenedParent_.position = flattening.TransformedPoint(parent_.position);
     flattenedParent_.normal = flattening.TransformDirection(parent_.normal);
     flattenedParent_.axisReferenceDirection =
@@ -261,7 +259,8 @@ void PlateStarLink::TieFlattenedParentFrame(bool parentIsBase) {
     return;
   }
   StarElement* element = owner_->GetSinglePlateStar(parentPlate_)->GetElement();
-  element->AddGeometry(flattenedParent_.normalLine, ReferenceBehaviourModelling, parent_.normalLine);
+  element->AddGeometry(flattenedParent_.normalLine, ReferenceBehaviourModelling,
+                       parent_.normalLine);
   element->AddGeometry(flattenedParent_.axisLine, ReferenceBehaviourModelling, parent_.axisLine);
 }
 
@@ -336,9 +335,9 @@ void PlateStarLink::MakeUnrollingEquation() {
     angleCoefficient =
         solver->MakeSimpleEquationCoefficient(-(thickness_ * neutralFactor_ + bendRadius_));
   }
-  const EquationDataForBond data({{angle, angleCoefficient},
-                                  {distance, solver->MakeSimpleEquationCoefficient(1.0)}},
-                                 0.0, /*rigid=*/true);
+  const EquationDataForBond data(
+      {{angle, angleCoefficient}, {distance, solver->MakeSimpleEquationCoefficient(1.0)}}, 0.0,
+      /*rigid=*/true);
   Solver::EquationTerms terms;
   solver->MakeEquationTerms(data, terms);
   LinearEquation::Terms equationTerms(terms.begin(), terms.end());

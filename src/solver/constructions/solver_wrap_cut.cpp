@@ -50,9 +50,9 @@ void SinglePlateStar::Build() {
   const double angle = link->GetBendAngle();
   Rot back;
   back.SetAxisSinCos(link->GetAxisDirection(), std::sin(-angle), std::cos(-angle));
-  Xform flattening(back, origin - back * origin +
-                             link->GetNeutralArcLength() *
-                                 Vec(link->GetParentFrame().spanDirection));
+  Xform flattening(back,
+                   origin - back * origin +
+                       link->GetNeutralArcLength() * Vec(link->GetParentFrame().spanDirection));
   if (link->GetParentPlate() != owner_->GetBasePlate()) {
     const SinglePlateStar* parent = owner_->GetSinglePlateStar(link->GetParentPlate());
     if (parent && parent->GetElement() && parent->GetElement()->GetRTNode()) {
@@ -152,8 +152,8 @@ void SolverWrapCut::MakeBehaviourAxisPlane(const std::vector<std::vector<Tag>>& 
   copy->SetInfoString(kBehaviourLabel);
   AddToBehaviourSet(copy);
   behaviourAxisPlane_ = copy;
-  if (TypedBond* bond = TypedBond::Create(solver_->GetDimSys(), DimSysDTypeCoincident,
-                                          {axisPlane, copy}, 0.0)) {
+  if (TypedBond* bond =
+          TypedBond::Create(solver_->GetDimSys(), DimSysDTypeCoincident, {axisPlane, copy}, 0.0)) {
     bond->SetInfoString(kBehaviourLabel);
     solver_->AddBondToGLR(bond);
   }
@@ -223,7 +223,7 @@ Tag SolverWrapCut::GetPlateOfEntity(Tag entity) const {
 }
 
 GeometryBase* SolverWrapCut::GetOrMakeGeometryForSLBEntityInFlattenedSpace(Tag entity,
-                                                                         GeometryBase* node) {
+                                                                           GeometryBase* node) {
   if (const auto found = flattenedGeometry_.find(entity); found != flattenedGeometry_.end()) {
     return found->second;
   }
@@ -273,8 +273,8 @@ void SolverWrapCut::TestGetBasePlateAndSupportingConnectorForBehaviour(Plate2*& 
   basePlate = dynamic_cast<Plate2*>(solver_->FindPlate(basePlate_));
   std::vector<std::vector<Tag>> tree;
   wrapCut_->GetPlatePlateConnectorTree(tree);
-  connector = !tree.empty() && tree.front().size() >= kTreeFields ? tree.front()[kConnector]
-                                                                  : kNullTag;
+  connector =
+      !tree.empty() && tree.front().size() >= kTreeFields ? tree.front()[kConnector] : kNullTag;
 }
 
 }  // namespace ZELMOUNIT017

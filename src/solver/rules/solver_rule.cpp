@@ -329,9 +329,10 @@ GNode* SolverRule::GetGNodeForRuleEntity(const RuleData& rule, const RuleData::E
   if (ToolkitIsFeature(version, tag) && ToolkitFeatAskType(version, tag) == GYX_feat_rigid_c) {
     if (rule.GetCSysRuleType() == RuleData::CSysRuleTypeNone) return nullptr;
     SolverRigidFeature* feature = solver_->FindSolverRigidFeature(tag);
-    return feature ? feature->GetFrameGeometry(tag, static_cast<CSysRuleType>(rule.GetCSysRuleType()),
-                                               direction, rule.GetType())
-                   : nullptr;
+    return feature
+               ? feature->GetFrameGeometry(tag, static_cast<CSysRuleType>(rule.GetCSysRuleType()),
+                                           direction, rule.GetType())
+               : nullptr;
   }
   if (ToolkitIsPlate(version, tag)) {
     Plate* plate = solver_->FindPlate(tag);
@@ -392,8 +393,8 @@ bool SolverRule::ReclassifyCoincidentRule(RuleData& rule) {
   DimSysRuleType type = DimSysRuleTypeDoNotMove;
   Vec direction = rule.GetTranslateDirOrAxis();
   GNodeList nodes;
-  const bool result = RuleTypeToDimSysRuleType(rule.GetType(), type) &&
-                      GetGNodesForRule(rule, direction, nodes);
+  const bool result =
+      RuleTypeToDimSysRuleType(rule.GetType(), type) && GetGNodesForRule(rule, direction, nodes);
   const RuleData::Entries& entries = rule.GetRefDefPairs();
   if (nodes.empty() || entries.size() < 2) return result;
 

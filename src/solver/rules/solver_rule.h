@@ -142,8 +142,8 @@ class SolverRule {
   bool BuildVertexTippingRule(const RuleData& rule, Components& components);
   bool BuildTippingCompositeRule(const RuleData& rule, Components& components);
   // Do-not-move components for a vertex's tipping points and the entities around them.
-  bool AddTippingPointComponents(std::vector<TippingPointData>& points,
-                                 const Vec& direction, Components& components);
+  bool AddTippingPointComponents(std::vector<TippingPointData>& points, const Vec& direction,
+                                 Components& components);
 
   // ---- Rigid and entity rules (solver_rule_rigid.cpp)
 
@@ -188,11 +188,11 @@ class SolverRule {
     Geometry* cylinder = nullptr;
     Vec axisPoint;
     Dir axis;
-    Vec a;                           // Vertex A.
-    Vec b;                           // Vertex B projected along the axis onto the plane through A.
-    GeometryBase* plane = nullptr;   // Across the axis, through A.
-    GeometryBase* aCopy = nullptr;   // On the plane at A.
-    GeometryBase* bCopy = nullptr;   // On the plane at B's projection.
+    Vec a;                          // Vertex A.
+    Vec b;                          // Vertex B projected along the axis onto the plane through A.
+    GeometryBase* plane = nullptr;  // Across the axis, through A.
+    GeometryBase* aCopy = nullptr;  // On the plane at A.
+    GeometryBase* bCopy = nullptr;  // On the plane at B's projection.
   };
 
   SolverRule(Solver* solver, const RuleData& rule);

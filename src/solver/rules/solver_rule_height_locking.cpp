@@ -97,7 +97,7 @@ bool SolverRule::BuildChordHeightGeometries(const RuleData& rule, std::vector<Ge
   Vec onArc;
   if (!solver_->GetInteraction()->GetSLBUtils().EdgeGetMidPoint(arc, &onArc)) return false;
   const Vec mid = Dir(onArc - centre).IsSameSense(across) ? centre + radius * Vec(across)
-                                                         : centre - radius * Vec(across);
+                                                          : centre - radius * Vec(across);
   value = DistancePointToLine(mid, p0, chord);
 
   GeometryBase* point = MakeConstruction(EntityClass::kPoint, mid, Dir::XAxis());
@@ -105,7 +105,8 @@ bool SolverRule::BuildChordHeightGeometries(const RuleData& rule, std::vector<Ge
   point->SetInfoString("Height-locking geom: mid-point on " + text);
   if (!AddBond(DimSysDTypeMidpoint, {ends[0], ends[1], point})) return false;
   for (GeometryBase* end : ends) {
-    if (!AddBond(DimSysDTypeCoincident, {end, line}) || !AddBond(DimSysDTypeCoincident, {end, node})) {
+    if (!AddBond(DimSysDTypeCoincident, {end, line}) ||
+        !AddBond(DimSysDTypeCoincident, {end, node})) {
       return false;
     }
   }

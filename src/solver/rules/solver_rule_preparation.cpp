@@ -96,9 +96,9 @@ bool SolverRule::PrepareDoNotSlideGeometries(const RuleData::Entries& entries, G
     Vec edgeCentre;
     Dir edgeAxis;
     double edgeRadius = 0.0;
-    if (kernel.GetGeometryData(edge, {.position = &edgeCentre,
-                                      .direction = &edgeAxis,
-                                      .radius = &edgeRadius}) == EntityClass::kCircle &&
+    if (kernel.GetGeometryData(
+            edge, {.position = &edgeCentre, .direction = &edgeAxis, .radius = &edgeRadius}) ==
+            EntityClass::kCircle &&
         edgeAxis.IsParallel(axis)) {
       centre = edgeCentre;
       axis = edgeAxis;

@@ -104,8 +104,8 @@ bool SolverRule::BuildConstructionAxisRule(const RuleData& rule, Components& com
   DimSysRuleType type = DimSysRuleTypeDoNotMove;
   Vec direction = rule.GetTranslateDirOrAxis();
   GNodeList nodes;
-  bool result = RuleTypeToDimSysRuleType(rule.GetType(), type) &&
-                GetGNodesForRule(rule, direction, nodes);
+  bool result =
+      RuleTypeToDimSysRuleType(rule.GetType(), type) && GetGNodesForRule(rule, direction, nodes);
   if (result && rule.GetType() == RuleTypeKeepRigid) {
     result = PrepareKeepRigidGeometries(entries, nodes);
   }
@@ -115,8 +115,8 @@ bool SolverRule::BuildConstructionAxisRule(const RuleData& rule, Components& com
   const EntityClass first = kernel.GetGeometricClass(entries[0].first.entity);
   const EntityClass second = kernel.GetGeometricClass(entries[1].first.entity);
   const auto isAxis = [&](int index, EntityClass entityClass) {
-    return entityClass == EntityClass::kLine ||
-           (entityClass == EntityClass::kCylinder && entries[index].second == GeometrySubtype::kAxis);
+    return entityClass == EntityClass::kLine || (entityClass == EntityClass::kCylinder &&
+                                                 entries[index].second == GeometrySubtype::kAxis);
   };
 
   if (first == EntityClass::kLine && second == EntityClass::kLine) {
@@ -144,8 +144,8 @@ bool SolverRule::BuildConstructionAxisRule(const RuleData& rule, Components& com
     Dir normal;
     kernel.GetGeometryData(entries[plane].first.entity,
                            {.position = &position, .direction = &normal});
-    GeometryBase* construction = MakeConstruction(EntityClass::kPlane, position, normal, 0.0,
-                                                  entries[plane].first.instance);
+    GeometryBase* construction =
+        MakeConstruction(EntityClass::kPlane, position, normal, 0.0, entries[plane].first.instance);
     if (!construction) return false;
     AddBond(DimSysDTypeCoincident, {construction, AsGeometry(nodes[axis])});
     nodes[axis] = construction;
@@ -156,8 +156,7 @@ bool SolverRule::BuildConstructionAxisRule(const RuleData& rule, Components& com
 
 // ---- Held still
 
-bool SolverRule::BuildDoNotMoveRigidFeatureUnderRule(const RuleData& rule,
-                                                     Components& components) {
+bool SolverRule::BuildDoNotMoveRigidFeatureUnderRule(const RuleData& rule, Components& components) {
   if (rule.GetRefDefPairs().empty()) return false;
   const RuleData::Entry& entry = rule.GetRefDefPairs()[0];
   Geometry* node = solver_->FindGeometry(entry.first, /*acceptShared=*/false);

@@ -23,8 +23,8 @@ namespace {
 SolverWrapCut* FindWrapCutOfRule(Solver& solver, const RuleData& rule) {
   if (!rule.GetConnector() || !rule.GetWrapCut()) return nullptr;
   TagManager* tags = solver.GetInteraction()->GetTagManager();
-  auto* wrapCut = tags ? dynamic_cast<WrapCut*>(tags->FindTaggedEntityFromTag(rule.GetWrapCut()))
-                       : nullptr;
+  auto* wrapCut =
+      tags ? dynamic_cast<WrapCut*>(tags->FindTaggedEntityFromTag(rule.GetWrapCut())) : nullptr;
   return wrapCut ? solver.FindSolverWrapCut(wrapCut) : nullptr;
 }
 
@@ -36,8 +36,8 @@ bool SolverRule::BuildConnectorPlaneRule(const RuleData& rule, Components& compo
   DimSysRuleType type = DimSysRuleTypeDoNotMove;
   Vec direction = rule.GetTranslateDirOrAxis();
   GNodeList nodes;
-  bool result = RuleTypeToDimSysRuleType(rule.GetType(), type) &&
-                GetGNodesForRule(rule, direction, nodes);
+  bool result =
+      RuleTypeToDimSysRuleType(rule.GetType(), type) && GetGNodesForRule(rule, direction, nodes);
   if (result && rule.GetType() == RuleTypeKeepRigid) {
     result = PrepareKeepRigidGeometries(entries, nodes);
   }

@@ -115,8 +115,8 @@ bool SolverRule::BuildEllipseShapeGeometries(const RuleData& rule,
 
   // Each point is held at its own parameter of the ellipse.
   for (const auto& [point, parameter] : {std::pair{a, 0.0}, std::pair{b, kQuarter}}) {
-    TypedBond* bond = TypedBond::Create(solver_->GetDimSys(), DimSysDTypeCoincident,
-                                        {ellipse, point}, 0.0);
+    TypedBond* bond =
+        TypedBond::Create(solver_->GetDimSys(), DimSysDTypeCoincident, {ellipse, point}, 0.0);
     if (!bond) return false;
     HelpData help(parameter, 0.0);
     help.SetType(ReferenceHelpDataTypeFixedParameter);
@@ -161,9 +161,9 @@ bool SolverRule::BuildConicControlPointRule(const RuleData& rule, Components& co
 RuleNode* SolverRule::MakeBondRuleNode(const std::vector<Bond*>& bonds) {
   if (bonds.empty() || !bonds.front()) return nullptr;
   const Bond::Geometries& geometries = bonds.front()->GetGeoms();
-  RuleNode* node = RuleNode::Create(solver_->GetDimSys(),
-                                    {GNodeList(geometries.begin(), geometries.end())},
-                                    {RuleTypeForBond(*bonds.front())}, {Vec()}, 0.0);
+  RuleNode* node =
+      RuleNode::Create(solver_->GetDimSys(), {GNodeList(geometries.begin(), geometries.end())},
+                       {RuleTypeForBond(*bonds.front())}, {Vec()}, 0.0);
   if (!node) return nullptr;
   for (Bond* bond : bonds) node->AddBond(bond);
   node->AddBondRuleToGaltor();

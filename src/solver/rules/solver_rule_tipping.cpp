@@ -90,7 +90,8 @@ bool SolverRule::BuildTippingCompositeRule(const RuleData& rule, Components& com
   Components own;
   bool result = true;
   for (const RuleData::Entry& entry : rule.GetRefDefPairs()) {
-    std::vector<TippingPointData>& points = solver_->GetTippingPointDataForVertex(entry.first.entity);
+    std::vector<TippingPointData>& points =
+        solver_->GetTippingPointDataForVertex(entry.first.entity);
     if (points.empty()) {
       if (Geometry* node = solver_->FindGeometry(entry.first, /*acceptShared=*/false)) {
         own.Append({node}, DimSysRuleTypeDoNotMove, direction);

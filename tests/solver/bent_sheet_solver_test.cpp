@@ -1,14 +1,18 @@
-// The plate of configure algorithm 1 on a bent sheet: which rigid groups and bonds its found data
-// give it.
+// On a bent sheet: which rigid groups and bonds the plate of configure algorithm 1 gets from its
+// found data, and how the hard rules of a stretchy bend hold it.
 
 #include <gmock/gmock.h>
 
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_rule.h"
+#include "foundation/line_plane_geometry.h"
 #include "solver/constructions/plate1.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
+#include "solver/graph/typed_bond.h"
+#include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
 #include "toolkit/bent_sheet.h"
 
@@ -83,6 +87,57 @@ TEST_F(Plate1Test, AFixedPlateHoldsItsLayersRigidAndFixesThreePlanesThroughOnePo
   // Without found data nothing is built.
   EXPECT_FALSE(plate->BuildWithFoundData(session, nullptr));
   EXPECT_FALSE(plate->Build(session));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The inner bend of the bracket: a quarter cylinder of radius 3 about x = z = 5.
+class StretchyCylinderTest : public SessionTest, protected Bracket {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  const RefDefPair bend{inner, nullptr};
+  const Tag a = VertexAt(body, {5, 0, 2});
+  const Tag b = VertexAt(body, {2, 0, 5});
+};
+
+TEST_F(StretchyCylinderTest, AScaledCylinderIsHeldByTheAngleItsVerticesSubtend) {
+  std::unique_ptr<SolverRule> rule(
+      SolverRule::Create(&solver, ConfigureRule::CreateScaleCylinderRule(bend, a, b), 0.0));
+  ASSERT_TRUE(rule);
+  EXPECT_FALSE(rule->GetRuleNode());
+  auto* bond = dynamic_cast<TypedBond*>(rule->GetHardRuleBond());
+  ASSERT_TRUE(bond);
+  DimSysDType type = DimSysDTypeDistance;
+  ASSERT_TRUE(bond->GetDType(type));
+  EXPECT_EQ(type, DimSysDTypeAngle);
+  double value = 0.0;
+  bond->GetValue(value);
+  EXPECT_NEAR(value, kQuarter, 1e-9);
+  // Both angle lines pass through the axis.
+  for (GeometryBase* line : bond->GetGeoms()) {
+    Vec at;
+    Dir along;
+    ASSERT_TRUE(line->GetLocation(at, true) && line->GetDirection(along, true));
+    EXPECT_NEAR(DistancePointToLine({5, 0, 5}, at, along), 0.0, 1e-9);
+  }
+}
+
+TEST_F(StretchyCylinderTest, AHeightLockedCylinderIsHeldByTheHeightOfItsChord) {
+  std::unique_ptr<SolverRule> rule(
+      SolverRule::Create(&solver, ConfigureRule::CreateKeepCylinderHeightRule(bend, a, b), 0.0));
+  ASSERT_TRUE(rule);
+  auto* bond = dynamic_cast<TypedBond*>(rule->GetHardRuleBond());
+  ASSERT_TRUE(bond);
+  double value = 0.0;
+  bond->GetValue(value);
+  // The sagitta of a quarter arc of radius 3.
+  EXPECT_NEAR(value, 3.0 * (1.0 - std::cos(kQuarter / 2.0)), 1e-9);
 }
 
 }  // namespace
