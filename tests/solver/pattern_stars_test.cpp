@@ -14,6 +14,8 @@
 #include "solver/graph/geometry_base.h"
 #include "solver/graph/pattern_nodes.h"
 #include "solver/graph/set.h"
+#include "support/vec_matchers.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -157,6 +159,25 @@ TEST_F(PatternStarTest, ASparseStarTiesEachPositionToTheStartOfItsRow) {
   star.AddPatternPosition(position);
   EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(3, 4), 1), Pair(Pair(0, 3), 1)));
   EXPECT_THAT(star.GetOccToMasterMap(), testing::Contains(Pair(4, 3)));
+}
+
+TEST_F(PatternStarTest, ChangingTheSpacingMovesEachOccurrenceByItsSteps) {
+  EntityPatternStar star(&solver, Row(3), nullptr, nullptr);
+  PatternSpacing* spacing = star.GetOrMakeXSpacingDim();
+  ASSERT_TRUE(spacing);
+  star.GetStarCentre()->GetMainSet()->Fix(true);
+  spacing->SetRigid(false);
+  spacing->SetValue(12.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+  for (const auto& [occurrence, expected] : {std::pair{1, 2.0}, std::pair{2, 4.0}}) {
+    GeometryChangeForUpdate change;
+    solver.GetDimSysTransform(star.GetStarElement(occurrence)->GetMainSet(), &change);
+    EXPECT_THAT(Xform(change.GetTransform()).translation, IsNear(Vec(expected, 0, 0)))
+        << occurrence;
+  }
+  double value = 0.0;
+  EXPECT_TRUE(star.GetXSpacing(value));
+  EXPECT_NEAR(value, 12.0, 1e-9);
 }
 
 }  // namespace
