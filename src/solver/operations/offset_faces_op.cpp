@@ -76,6 +76,7 @@ void OffsetFacesOp::CollectOffsets(const Tags& faces) {
   }
 }
 
+// The construction registers itself with the solver, which owns it from then on.
 void OffsetFacesOp::AddSolverData(Solver* solver, bool) {
   if (offsetType_ == OffsetFacesType::kOffset) {
     offsetConstruction_ = new OffsetConstruction(solver, entities_, &offsetDirections_);
@@ -83,7 +84,6 @@ void OffsetFacesOp::AddSolverData(Solver* solver, bool) {
     offsetConstruction_ =
         new OffsetConstruction(solver, offsets_, offsetType_, interaction_, &plateDominantSides_);
   }
-  solver->RegisterOffsetConstruction(offsetConstruction_);
   SolverEvaluate::AddSolverData(solver, false);
 }
 

@@ -1,0 +1,68 @@
+// Edits that change faces by offsets, tapers and replacements, through the API, on solids whose
+// answers are known in closed form.
+
+#include <cmath>
+
+#include "support/engine/api_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+class FaceEditScenarioTest : public ApiTest {
+ protected:
+  // Configures, starts, lets `step` set any value, updates and ends; the update's outcome.
+  template <typename Step>
+  Result<UpdateStatus> Run(Step step) {
+    const Result<bool> configured = api.OperationConfigure();
+    if (configured.code || !configured.value) {
+      ADD_FAILURE() << "Configure failed: " << configured.code;
+      return {UpdateStatusSolveFailed, configured.code};
+    }
+    Ok(api.OperationStart());
+    step();
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    return update;
+  }
+
+  static void ExpectUpdated(const Result<UpdateStatus>& update) {
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+  }
+
+  // Once such an edit has ended, it cannot be configured again until it is cleared.
+  void ExpectEndedUntilCleared() {
+    const Result<bool> again = api.OperationConfigure();
+    EXPECT_FALSE(again.value);
+    EXPECT_EQ(again.code, ResultTypeOk);
+    Ok(api.OperationClear());
+  }
+};
+
+// The end x = 10 turns about its bottom edge; the sign of the angle is the toolkit's.
+TEST_F(FaceEditScenarioTest, ATaperTurnsAnEndAboutItsBottomEdge) {
+  const int bottomEdge = EdgeAt(block, {10, 3, 0});
+  Ok(api.OperationSetTaper({side}, {{bottomEdge}}, {std::atan(0.25)}, {0, 0, 1}, 0));
+  ExpectUpdated(Run([] {}));
+  const double volume = BodyVolume(block);
+  EXPECT_TRUE(std::abs(volume - 228) < 1e-6 || std::abs(volume - 252) < 1e-6) << volume;
+  EXPECT_TRUE(IsValidSolid(block, volume));
+  EXPECT_EQ(EdgeAt(block, {10, 3, 0}), bottomEdge);
+  ExpectEndedUntilCleared();
+}
+
+// The wall x = 6 of a slot x 4..6 becomes an offset of the wall x = 4 at 3.
+TEST_F(FaceEditScenarioTest, ACreatedOffsetWidensASlot) {
+  const int slotted = CutPocket(block, {4, -1, 2}, {6, 7, 5});
+  const int near = FaceAt(slotted, {4, 3, 3});
+  const int far = FaceAt(slotted, {6, 3, 3});
+  Ok(api.OperationSetCreateOffset({{far}}, {{near}}, {3}, 0));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(slotted, 204));
+  EXPECT_EQ(FaceAt(slotted, {7, 3, 3}), far);
+  ExpectEndedUntilCleared();
+}
+
+}  // namespace
+}  // namespace ZELMO
