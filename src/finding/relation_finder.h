@@ -157,6 +157,18 @@ class RelationFinder {
   void RemoveRelation(Relation* relation);
   void RemoveVirtualVertex(VirtualVertex* vertex);
 
+  // Records as found, at level 1, the existing relations among the selected references whose
+  // types and geometry the find options want.
+  ResultType ZELMOFindRelations();
+
+  // ---- Test entry points
+
+  // The API's find with both lists empty; the number of found relations.
+  int TestFindGeometricRelations();
+  // Records the interaction's relations as created and found, the i-th at level i + 1.
+  void TestSetupFoundRelations();
+  int TestZELMOFindRelations();
+
   bool Compare(const RelationFinder* other, TaggedEntity::CompareMode mode) const;
   bool DoIO(SnapshotXMLIO& io);
 

@@ -7,6 +7,7 @@
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_cluster_data.h"
 #include "finding/relation_finder_info.h"
+#include "model/references/reference.h"
 #include "model/references/reference_base.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -175,6 +176,24 @@ TEST_F(RelationAcceptanceTest, TheApiFindWalksLevelsAndMakesRelationsWhenAsked) 
     EXPECT_EQ(relation->GetType(), RelationTypeCoPlanar);
     EXPECT_EQ(level, 1);
   }
+}
+
+TEST_F(RelationAcceptanceTest, ExistingRelationsAmongTheSelectionAreFoundByTypeAndGeometry) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(left), Ref(base));
+  Relation* outside = Relation::CreateBinary(session, RelationTypeParallel, Ref(right), Ref(base));
+  ASSERT_TRUE(parallel && outside);
+  Select(left);
+  Select(base);
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetFindZELMOGeometryType(EntityClass::kPlane, true);
+  EXPECT_EQ(finder.TestZELMOFindRelations(), 0);  // Parallel relations are not asked for.
+  options->SetFindZELMORelationType(RelationTypeParallel, true);
+  // The relation to the unselected top is left out.
+  EXPECT_EQ(finder.TestZELMOFindRelations(), 1);
+  EXPECT_TRUE(finder.IsFoundRelation(parallel));
+  ResultType level = ResultTypeFailure;
+  EXPECT_EQ(finder.GetFoundRelationLevel(parallel, level), 1);
+  EXPECT_EQ(level, ResultTypeOk);
 }
 
 // A block with its top edge at x = 10 rounded: the round is tangent to the top and to the side.
