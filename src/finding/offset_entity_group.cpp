@@ -110,7 +110,9 @@ bool OffsetEntityGroup::ComputeBaseGeometry() {
           backApex = apex;
         }
       }
-      const Vec unitPoint = backApex + (back.position - backApex) / back.radius;
+      // The point of the axis where the radius is 1, found from the half angle so that a cone
+      // read at its apex, of radius 0, serves too.
+      const Vec unitPoint = backApex + back.direction * (1.0 / std::tan(back.halfAngle));
       baseGeometry_ = GeometryData::CreateCone(unitPoint, back.direction, 1.0, back.halfAngle);
       reference = back.direction.GetOrthogonal();
       break;

@@ -68,6 +68,25 @@ TEST_F(OffsetEntityGroupTest, TheWallsOfATubeAreOffsetByTheirThickness) {
   EXPECT_FALSE(group.IsEntityDirectionAlignedWithBase(inner));
 }
 
+// Three coaxial cones of one half angle, apexes at z = 2, 4 and 7: measured from the apex furthest
+// back against the direction in which they widen.
+TEST_F(OffsetEntityGroupTest, ConeValuesAreApexDistancesFromTheHindmostApex) {
+  std::vector<RefDefPair> members;
+  for (double foot : {0.0, 2.0, 5.0}) {
+    const SLB_tag cone = MakeCone(1, 0.5, 1, {20, 0, foot});
+    members.push_back({FaceAt(cone, {20.75, 0, foot + 0.5}), nullptr});
+  }
+  OffsetEntityGroup group(session, members);
+  const GeometryData& base = group.TestGetBaseGeometry();
+  Vec apex;
+  ASSERT_TRUE(base.GetConeApex(apex));
+  EXPECT_NEAR(apex.z, 7, 1e-9);
+  EXPECT_NEAR(base.radius, 1, 1e-12);
+  EXPECT_NEAR(base.position.z, 5, 1e-9);  // Where the radius is 1, 1 / tan(half angle) below.
+  // The faces do not overlap along the axis, so there is no pair.
+  EXPECT_EQ(group.GetOffsetPairCount(), 0);
+}
+
 TEST(OffsetPairCandidatesTest, FacesKeepTheNearestDistanceAndPreferAWall) {
   OffsetPairCandidates faces(1);
   faces.AddIfNearest(2, -2, 1, OffsetPairCandidates::kFaces);
