@@ -1,0 +1,230 @@
+// What the configure manager base answers about complex procedural features, rigid features and
+// blend radius change control, and the framework's model walks: the most-normal faces of a
+// directed distance, the validity of coincident controls and the ortho-lock face excluder.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <memory>
+
+#include "configure/framework/coincident_control_data.h"
+#include "configure/framework/configure_manager_base.h"
+#include "configure/framework/most_normal.h"
+#include "configure/framework/ortholock_face_excluder.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+#include "support/engine/session_test.h"
+#include "zelmo/callback_records.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ConfigureSupportTest : public SessionTest {
+ protected:
+  ConfigureSupportTest() {
+    // Keep the walks to what a plain block has.
+    session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(
+        FindGeometricSlotdogsTypeOff);
+  }
+
+  std::unique_ptr<ConfigureManagerBase> Make() {
+    return std::unique_ptr<ConfigureManagerBase>(ConfigureManagerFactory::CreateConfigureManager(
+        session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm1, nullptr));
+  }
+};
+
+// ---- The construction callback ----
+
+struct CallbackSeen {
+  ConfigureManagerBase* manager = nullptr;
+  bool runningInside = false;
+  int calls = 0;
+  FeatureProcedureCallbackStatus answer = FeatureProcedureCallbackStatusOk;
+};
+CallbackSeen seen;
+
+FeatureProcedureCallbackStatus DescribeFeature(int, int, int, int, ZELMO::Array<int>& objects,
+                                               ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+  ++seen.calls;
+  seen.runningInside = seen.manager->IsCPFConstructionCallbackRunning();
+  objects.Add(7);
+  return seen.answer;
+}
+
+TEST_F(ConfigureSupportTest, TheConstructionCallbackRunsFlaggedAndItsFailureFailsTheFeature) {
+  const auto manager = Make();
+  ZELMO::Array<int> objects;
+  ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>> equations;
+  EXPECT_EQ(manager->CPFConstructionCallback(top, objects, equations), ResultTypeOk);
+  EXPECT_EQ(objects.GetSize(), 0);  // Without a callback nothing is asked.
+
+  seen = {.manager = manager.get()};
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, DescribeFeature);
+  EXPECT_EQ(manager->TestCPFConstructionCallback(top, objects, equations), ResultTypeOk);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_TRUE(seen.runningInside);
+  EXPECT_FALSE(manager->IsCPFConstructionCallbackRunning());
+  ASSERT_EQ(objects.GetSize(), 1);
+  EXPECT_EQ(objects.GetAt(0), 7);
+
+  seen.answer = FeatureProcedureCallbackStatusFailed;
+  EXPECT_EQ(manager->CPFConstructionCallback(top, objects, equations),
+            ResultTypeFeatureCallbackFailed);
+  EXPECT_FALSE(manager->IsCPFConstructionCallbackRunning());
+}
+
+TEST_F(ConfigureSupportTest, AFeatureThatIsNoFlangeBendMayBeRebuiltByTheApplication) {
+  const auto manager = Make();
+  EXPECT_TRUE(manager->IsCPFConstructionCallbackAllowed(top));
+  EXPECT_FALSE(manager->DoesCPFConnectorHaveWrapCut(top));
+}
+
+// ---- Rigid features and contour flanges ----
+
+TEST_F(ConfigureSupportTest, RemovingAFaceWithoutARigidFeatureTakesOutEveryCopyOfIt) {
+  const auto manager = Make();
+  std::vector<Tag> faces = {top, side, top, bottom};
+  std::vector<std::pair<Tag, Tag>> pairs;
+  std::vector<Tag> features;
+  manager->RemoveRPFFaces(top, faces, pairs, features);
+  EXPECT_THAT(faces, ElementsAre(side, bottom));
+  EXPECT_THAT(features, IsEmpty());
+  EXPECT_THAT(pairs, IsEmpty());
+
+  const Tag edge = EdgeAt(block.GetTag(), {10, 3, 4});
+  faces = {edge};
+  manager->RemoveRPFFaces(edge, faces, pairs, features);  // Only faces are removed.
+  EXPECT_THAT(faces, ElementsAre(edge));
+}
+
+TEST_F(ConfigureSupportTest, AFlangeWithoutAnEditTypeGetsTheFirstOne) {
+  const auto manager = Make();
+  auto* flange = reinterpret_cast<ContourFlange*>(0x40);  // Only a key here.
+  EXPECT_EQ(manager->GetContourFlangeEditType(flange), ContourFlangeEditType{});
+  EXPECT_EQ(manager->GetContourFlangeEditTypes().size(), 1u);
+  EXPECT_EQ(manager->GetContourFlangePositionsOfFace(top), nullptr);
+  EXPECT_EQ(manager->GetContourFlangePlatePositions(top), nullptr);
+  EXPECT_FALSE(manager->IsContourFlangeFaceUndergoingEditOfType(top, ContourFlangeEditType{}));
+}
+
+// ---- Blend radius change control ----
+
+TEST_F(ConfigureSupportTest, RuleDataMakesAFaceImpureWhateverItsBehaviour) {
+  const auto manager = Make();
+  EXPECT_FALSE(manager->IsPartOfBlendRadiusChangeControl(top));
+  EXPECT_FALSE(manager->IsImpureDueToBlendRadiusChangeControl(top));
+  manager->TestGetBlendRadiusChangeRuleData()[top].blends.push_back(side);
+  EXPECT_TRUE(manager->IsImpureDueToBlendRadiusChangeControl(top));
+
+  // A group of a chain follows its unders; the radius heuristic is not asked.
+  EXPECT_EQ(manager->TestDetermineBlendRadiusChangeBehaviourUsingHeuristic({top}, true),
+            BlendRadiusChangeBehaviourTypeUndersFollow);
+  // Without any cylindrical mutually dependent blend the unders follow too.
+  EXPECT_EQ(manager->TestDetermineBlendRadiusChangeBehaviourUsingHeuristic({top}, false),
+            BlendRadiusChangeBehaviourTypeUndersFollow);
+}
+
+// ---- Most-normal faces ----
+
+TEST_F(ConfigureSupportTest, AVertexEndTakesTheFaceWhoseNormalRunsAlongTheDirection) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  MostNormal::DirectionMap normals;
+  ASSERT_TRUE(MostNormalTester::TestRelationEndVertexGetDefiningFaces(Ref(corner), normals));
+  ASSERT_EQ(normals.size(), 3u);
+
+  RefDefPair best;
+  ASSERT_TRUE(MostNormalTester::TestMostNormalRDPToReferenceDir(Dir{0, 0, -1}, normals, {}, best));
+  EXPECT_EQ(best.entity, top);  // Opposite normals count as along the direction.
+
+  // Halfway between the top and the side, with the third face across: no single best.
+  const double half = std::sqrt(0.5);
+  EXPECT_FALSE(
+      MostNormalTester::TestMostNormalRDPToReferenceDir(Dir{half, 0, half}, normals, {}, best));
+  EXPECT_EQ(best.entity, top);  // Left as it was.
+
+  // An axis scores by how far across the direction it lies.
+  const MostNormal::DirectionMap axes = {{{side}, Dir{0, 0, 1}}, {{bottom}, Dir{1, 0, 0}}};
+  ASSERT_TRUE(MostNormalTester::TestMostNormalRDPToReferenceDir(Dir{1, 0, 0}, {}, axes, best));
+  EXPECT_EQ(best.entity, side);
+  EXPECT_DOUBLE_EQ(MostNormalTester::TestAbsoluteMinRadAngleBetweenDirs(Dir{0, 0, 1}, Dir{0, 0, -1}),
+                   0.0);
+}
+
+TEST_F(ConfigureSupportTest, OnlyADirectedDistanceHasMostNormalFaces) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(corner), Ref(top));
+  ASSERT_NE(distance, nullptr);
+  RefDefPair end0{99}, normal0{98}, end1{97}, normal1{96};
+  EXPECT_FALSE(MostNormal::GetMostNormalFaces(distance, end0, normal0, end1, normal1));
+  EXPECT_EQ(normal0.entity, 98);  // Untouched.
+  EXPECT_FALSE(MostNormal::GetMostNormalFaces(nullptr, end0, normal0, end1, normal1));
+  EXPECT_FALSE(MostNormalTester::TestRelationEndIsVertex(Ref(top)));
+  EXPECT_TRUE(MostNormalTester::TestRelationEndIsVertex(Ref(corner)));
+}
+
+// ---- Coincident controls ----
+
+TEST_F(ConfigureSupportTest, FacesWithoutBlendsOrChamfersAreValidAsOneControl) {
+  CoincidentControlData faces({top, side});
+  EXPECT_TRUE(faces.AreFacesValidForConfigure(session));
+  CoincidentControlData none;
+  EXPECT_FALSE(none.AreFacesValidForConfigure(session));
+  EXPECT_FALSE(faces.AreFacesValidForConfigure(nullptr));
+
+  std::set<Tag> side1 = {top};
+  EXPECT_TRUE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom, top},
+                                                                         side1));
+  EXPECT_FALSE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom}, side1));
+}
+
+// ---- Ortho-lock face excluder ----
+
+TEST_F(ConfigureSupportTest, TheExcluderExcludesTheSeedsExactlyAndRebuildsTheSame) {
+  OrtholockFaceExcluder excluder(session);
+  EXPECT_FALSE(excluder.IsExcluded({top}, session));
+  EXPECT_EQ(excluder.GetExcludedCount(), 0u);
+
+  excluder.SetInitialSeeds({{top}});
+  EXPECT_FALSE(excluder.IsExcluded({top}, session));  // Built already, before the seed came.
+  excluder.RequestRebuildAndClearExcludedList();
+  EXPECT_TRUE(excluder.IsExcluded({top}, session));
+  const std::size_t excluded = excluder.GetExcludedCount();
+  EXPECT_FALSE(excluder.IsExcluded({bottom}, session));  // Nothing ties a plain block's faces.
+  EXPECT_FALSE(excluder.IsExcluded({top, reinterpret_cast<Instance*>(0x40)}, session));
+
+  excluder.RequestRebuildAndClearExcludedList();
+  EXPECT_EQ(excluder.GetExcludedCount(), 0u);
+  EXPECT_TRUE(excluder.IsExcluded({top}, session));
+  EXPECT_EQ(excluder.GetExcludedCount(), excluded);
+}
+
+TEST_F(ConfigureSupportTest, AFollowedRelationCarriesTheExclusionAcross) {
+  Relation* parallel =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  ASSERT_NE(fixed, nullptr);
+  Relation* perpendicular =
+      Relation::CreateBinary(session, RelationTypePerpendicular, Ref(side), Ref(top));
+  ASSERT_NE(perpendicular, nullptr);
+
+  OrtholockFaceExcluder fromTop(session);
+  fromTop.SetInitialSeeds({{top}});
+  EXPECT_TRUE(fromTop.IsExcluded({bottom}, session));
+  EXPECT_TRUE(fromTop.IsExcluded({side}, session));
+
+  // A fixed face follows none of its users, so the walk stops there.
+  OrtholockFaceExcluder fromSide(session);
+  fromSide.SetInitialSeeds({{side}});
+  EXPECT_TRUE(fromSide.IsExcluded({side}, session));
+  EXPECT_FALSE(fromSide.IsExcluded({top}, session));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
