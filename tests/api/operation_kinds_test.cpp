@@ -70,5 +70,26 @@ TEST_F(ApiTest, ALinearDragHasNoPlaneAxes) {
   EXPECT_EQ(Ok(api.OperationGetOptions(0)), 0);
 }
 
+TEST_F(ApiTest, MissedRelationshipsAreSoughtOnlyByTheClassBasedFinder) {
+  Array<MissedRelationshipData> missed{MissedRelationshipData()};
+  // The relation-based finder has no missed relationships to offer.
+  EXPECT_EQ(api.OperationGetMissedRelationships(0, missed).code, ResultTypeNotSupported);
+  Array<GeometricRelationshipData> original;
+  EXPECT_EQ(api.OperationGetOriginalFoundRelationships(original).code, ResultTypeNotSupported);
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  EXPECT_EQ(api.OperationGetMissedRelationships(Ref(top), missed).code, ResultTypeBadInput);
+  EXPECT_TRUE(missed.IsEmpty());
+  EXPECT_EQ(api.OperationGetOriginalFoundRelationships(original).code, ResultTypeNoOperationSet);
+
+  const int notOptions = Ref(side);
+  EXPECT_EQ(api.OperationGetMissedRelationshipsOptionsGetCoplaxisPlanes(notOptions, nullptr).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.OperationGetMissedRelationshipsOptionsSetSymmetryPlanes(notOptions, {}).code,
+            ResultTypeFailure);
+  GeometricFindData levels;
+  EXPECT_EQ(api.OperationGetMissedRelationshipsOptionsGetFindLevels(notOptions, levels).code,
+            ResultTypeFailure);
+}
+
 }  // namespace
 }  // namespace ZELMO

@@ -83,4 +83,33 @@ class RelationshipSymmetryData {
   int sideTwo_ = 0;
 };
 
+// A relationship that finding found: its type, the entities it joins, each as (entity, instance
+// or 0), and the references that define it (a symmetry plane, the references of a coplaxis plane).
+class GeometricRelationshipData {
+ public:
+  GeometricRelationshipData() = default;
+  GeometricRelationshipData(GeometricFindRelationshipType type, Array<Array<int>> members,
+                            Array<int> auxiliaryReferences)
+      : type_(type),
+        members_(std::move(members)),
+        auxiliaryReferences_(std::move(auxiliaryReferences)) {}
+
+  GeometricFindRelationshipType GetType() const { return type_; }
+  const Array<Array<int>>& GetMembers() const { return members_; }
+  const Array<int>& GetAuxiliaryReferences() const { return auxiliaryReferences_; }
+
+  bool operator==(const GeometricRelationshipData&) const = default;
+
+ private:
+  GeometricFindRelationshipType type_ = GeometricFindRelationshipTypeMax;
+  Array<Array<int>> members_;
+  Array<int> auxiliaryReferences_;
+};
+
+// A relationship that configure's finding did not find, and a search at higher levels did.
+class MissedRelationshipData : public GeometricRelationshipData {
+ public:
+  using GeometricRelationshipData::GeometricRelationshipData;
+};
+
 }  // namespace ZELMO
