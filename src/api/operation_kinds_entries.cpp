@@ -13,16 +13,19 @@
 #include "model/relations/relation.h"
 #include "model/sheet_metal/corner.h"
 #include "model/structures/circular_pattern.h"
+#include "model/structures/pattern.h"
 #include "model/structures/rectangular_pattern.h"
 #include "options/create_offset.h"
 #include "options/offset_faces.h"
 #include "options/replace_options.h"
 #include "options/taper_options.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 
 using ZELMO::ChamferData;
 using ZELMO::Direction;
+using ZELMO::Double4x4;
 using ZELMO::EditCircularFacePatternData;
 using ZELMO::EditRectangularFacePatternData;
 using ZELMO::EntityChange;
@@ -351,6 +354,24 @@ SolveStatus Implementation::OperationGetSolveInformation(const Handle& handle, i
   SolveStatus status = SolveStatusSolved;
   if (frame) result = frame->OperationGetSolveInformation(object, status);
   return status;
+}
+
+Double4x4 Implementation::OperationGetPatternOccurrenceTransform(const Handle& handle, int pattern,
+                                                                 int occurrence,
+                                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  Xform transform;
+  const UpdateManager* update = frame ? frame->GetUpdateManager() : nullptr;
+  if (!frame.Require(update != nullptr, ResultTypeNoOccurrenceTransform)) return Double4x4{};
+  auto* found = dynamic_cast<Pattern*>(frame->FindTaggedEntityFromTag(pattern));
+  if (!frame.Require(found && found->HasOccurrence(occurrence), ResultTypeBadInput)) {
+    return Double4x4{};
+  }
+  if (!frame.Require(update->GetOccurrenceTransform(found, occurrence, transform),
+                     ResultTypeNoOccurrenceTransform)) {
+    return Double4x4{};
+  }
+  return ToApiTransform(transform);
 }
 
 }  // namespace ZELMOUNIT017

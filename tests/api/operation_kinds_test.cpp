@@ -56,6 +56,8 @@ TEST_F(ApiTest, WithoutAnOperationThereIsNothingToReport) {
   EXPECT_EQ(api.OperationSnapUpdate({}, nullptr).code, ResultTypeModelNotUpdated);
   // Snap groups are named by relations.
   EXPECT_EQ(api.OperationSnapUpdate({{Ref(top)}}, nullptr).code, ResultTypeNotSupported);
+  EXPECT_EQ(api.OperationGetPatternOccurrenceTransform(Ref(side), 0).code,
+            ResultTypeNoOccurrenceTransform);
   const Result<bool> preview = api.OperationPreviewConfigure({});
   EXPECT_FALSE(preview.value);
   EXPECT_EQ(preview.code, ResultTypeNotSupported);
