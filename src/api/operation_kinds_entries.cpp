@@ -19,6 +19,7 @@
 #include "options/offset_faces.h"
 #include "options/replace_options.h"
 #include "options/taper_options.h"
+#include "update/small_change_detector.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -372,6 +373,33 @@ Double4x4 Implementation::OperationGetPatternOccurrenceTransform(const Handle& h
     return Double4x4{};
   }
   return ToApiTransform(transform);
+}
+
+void Implementation::OperationGetSmallChangeReport(const Handle& handle,
+                                                   const ZELMO::SmallChangeData& tolerances,
+                                                   ZELMO::SmallChangeReport& report,
+                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame.Require(frame && frame->GetSmallChangeReportingFlag(), ResultTypeFailure) ||
+      !frame.Require(frame->OperationConfigured(), ResultTypeOperationNotConfigured)) {
+    return;
+  }
+  SmallChangeReportDataUnit found;
+  frame->GetUpdateManager()->GetSmallChangeReport(SmallChangeDataUnit(tolerances), found);
+  using Value = SmallChangeDataUnit::Value;
+  report.SetDistanceChangeCount(found.counts[Value::kDistance]);
+  report.SetAngle1ChangeCount(found.counts[Value::kAngle1]);
+  report.SetAngle2ChangeCount(found.counts[Value::kAngle2]);
+  report.SetRadius1ChangeCount(found.counts[Value::kRadius1]);
+  report.SetRadius2ChangeCount(found.counts[Value::kRadius2]);
+  report.SetHalfAngleChangeCount(found.counts[Value::kHalfAngle]);
+  Array<ZELMO::SmallChangeData> changes;
+  for (const SmallChangeDataUnit& change : found.changes) {
+    ZELMO::SmallChangeData record;
+    change.ToZELMOSmallChangeData(record);
+    changes.Add(record);
+  }
+  report.SetSmallChangeDataArray(std::move(changes));
 }
 
 }  // namespace ZELMOUNIT017

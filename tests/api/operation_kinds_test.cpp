@@ -58,6 +58,10 @@ TEST_F(ApiTest, WithoutAnOperationThereIsNothingToReport) {
   EXPECT_EQ(api.OperationSnapUpdate({{Ref(top)}}, nullptr).code, ResultTypeNotSupported);
   EXPECT_EQ(api.OperationGetPatternOccurrenceTransform(Ref(side), 0).code,
             ResultTypeNoOccurrenceTransform);
+  SmallChangeReport report;
+  EXPECT_EQ(api.OperationGetSmallChangeReport({}, report).code, ResultTypeFailure);
+  Ok(api.SetSmallChangeReportingFlag(true));
+  EXPECT_EQ(api.OperationGetSmallChangeReport({}, report).code, ResultTypeOperationNotConfigured);
   const Result<bool> preview = api.OperationPreviewConfigure({});
   EXPECT_FALSE(preview.value);
   EXPECT_EQ(preview.code, ResultTypeNotSupported);
