@@ -131,11 +131,12 @@ bool FaceChanger::AddBlendRadiusOperations(const BlendRadiusOp& operation) {
 bool FaceChanger::AddOffsetFacesOperations(const OffsetFacesOp& operation) {
   double distance = 0.0;
   operation.GetNewValue(distance);
+  // The record holds the version of its layout, the reference face, the step token and the side.
   const OffsetFacesOp::OffsetChangeRecord& block = operation.GetFaceChangeOffsetRecord();
   const auto alignment = static_cast<GYX_offset_type>(block[3]);
   const GYX_FACE_change_offset_o_s options{
-      .reference_face = block[0],
-      .step = static_cast<GYX_offset_step>(block[1]),
+      .reference_face = block[1],
+      .step = static_cast<GYX_offset_step>(block[2]),
       .side = alignment,
   };
   const auto addOffset = [&](Tag face, double value) {

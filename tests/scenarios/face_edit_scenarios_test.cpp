@@ -2,12 +2,15 @@
 // answers are known in closed form.
 
 #include <cmath>
+#include <numbers>
 
 #include "support/engine/api_test.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
 namespace {
+
+using std::numbers::pi;
 
 class FaceEditScenarioTest : public ApiTest {
  protected:
@@ -62,6 +65,24 @@ TEST_F(FaceEditScenarioTest, ACreatedOffsetWidensASlot) {
   EXPECT_TRUE(IsValidSolid(slotted, 204));
   EXPECT_EQ(FaceAt(slotted, {7, 3, 3}), far);
   ExpectEndedUntilCleared();
+}
+
+TEST_F(FaceEditScenarioTest, OffsetsMoveTheTopAndAnEndOutwards) {
+  EXPECT_EQ(api.OperationSetDragOffsetValues({top, top}, 0).code, 49);
+  Ok(api.OperationSetDragOffsetValues({top, side}, 0));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({0.5, 0.5})); }));
+  EXPECT_TRUE(IsValidSolid(block, 10.5 * 6 * 4.5));
+  EXPECT_EQ(FaceAt(block, {5, 3, 4.5}), top);
+  EXPECT_EQ(FaceAt(block, {10.5, 3, 2}), side);
+}
+
+TEST_F(FaceEditScenarioTest, AnOffsetOfAHoleNarrowsIt) {
+  const int holed = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  const int hole = FaceAt(holed, {4, 3, 2});
+  Ok(api.OperationSetDragOffsetValues({hole}, 0));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({0.25})); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 4 * pi * 0.75 * 0.75));
+  EXPECT_EQ(FaceAt(holed, {3.75, 3, 2}), hole);
 }
 
 }  // namespace
