@@ -1,0 +1,108 @@
+// When the life of an interaction and its operation refuses a call, and that a refusal changes
+// nothing.
+
+#include <functional>
+
+#include "corvane/session.h"
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+// Where the interaction stands when the call is made, in the order the test goes through them.
+enum class Stage {
+  kIdle,          // No operation.
+  kOperationSet,  // A linear drag of the top, not configured.
+  kDestroyed,     // The interface outlives its interaction.
+};
+
+struct Refusal {
+  const char* call;
+  Stage stage;
+  std::function<ResultType(Interface&, int reference)> run;
+  ResultType code;
+};
+
+class LifeCycleTest : public ApiTest {
+ protected:
+  void EnterStage(Stage stage) {
+    if (stage == Stage::kOperationSet) {
+      Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+    } else if (stage == Stage::kDestroyed) {
+      Ok(api.OperationClear());
+      Ok(api.Destroy());
+    }
+  }
+};
+
+TEST(CreateInteractionRefusalTest, NeedsAKernelSessionWithRollbackAndAKnownVersion) {
+  ASSERT_EQ(LoadUnit().code, ResultTypeOk);
+  EXPECT_EQ(CreateInteraction().code, ResultTypeNoKernelSession);
+  const KernelSession kernel;
+  EXPECT_EQ(CreateInteraction(static_cast<Version>(1704)).code, ResultTypeVersionNotSupported);
+  ASSERT_EQ(SLB_SESSION_set_rollback(false), SLB_ERROR_none_c);
+  EXPECT_EQ(CreateInteraction().code, ResultTypeKernelRollbackOff);
+  ASSERT_EQ(SLB_SESSION_set_rollback(true), SLB_ERROR_none_c);
+  const Result<Interface*> made = CreateInteraction();
+  ASSERT_EQ(made.code, ResultTypeOk);
+  EXPECT_EQ(made.value->Destroy().code, ResultTypeOk);
+}
+
+TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
+  const auto code = [](auto result) { return result.code; };
+  const Refusal refusals[] = {
+      {"OperationConfigure", Stage::kIdle,
+       [&](Interface& z, int) { return code(z.OperationConfigure()); }, ResultTypeNoOperationSet},
+      {"OperationStart", Stage::kIdle, [&](Interface& z, int) { return code(z.OperationStart()); },
+       ResultTypeNoOperationSet},
+      {"OperationAbort", Stage::kIdle, [&](Interface& z, int) { return code(z.OperationAbort()); },
+       ResultTypeNoOperationSet},
+      {"OperationStart", Stage::kOperationSet,
+       [&](Interface& z, int) { return code(z.OperationStart()); },
+       ResultTypeOperationNotConfigured},
+      {"OperationUpdate", Stage::kOperationSet,
+       [&](Interface& z, int) { return code(z.OperationUpdate()); },
+       ResultTypeOperationNotConfigured},
+      {"OperationSetDragRotate", Stage::kOperationSet,
+       [&](Interface& z, int) { return code(z.OperationSetDragRotate({0, 0, 0}, {0, 0, 1})); },
+       ResultTypeOperationAlreadySet},
+      {"CreateMark", Stage::kOperationSet, [&](Interface& z, int) { return code(z.CreateMark()); },
+       ResultTypeOperationInProgress},
+      {"RollToMark", Stage::kOperationSet,
+       [&](Interface& z, int) { return code(z.RollToMark(1)); }, ResultTypeOperationInProgress},
+      {"DeleteMark", Stage::kOperationSet,
+       [&](Interface& z, int) { return code(z.DeleteMark(1)); }, ResultTypeOperationInProgress},
+      {"Update", Stage::kOperationSet, [&](Interface& z, int) { return code(z.Update()); },
+       ResultTypeOperationInProgress},
+      {"CreateReference", Stage::kDestroyed,
+       [&](Interface& z, int) { return code(z.CreateReference(top, 0)); }, ResultTypeFailure},
+      {"CreateMark", Stage::kDestroyed, [&](Interface& z, int) { return code(z.CreateMark()); },
+       ResultTypeFailure},
+      {"OperationSetDragLinear", Stage::kDestroyed,
+       [&](Interface& z, int) {
+         return code(z.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+       },
+       ResultTypeFailure},
+  };
+  const int reference = Ref(side);
+  const std::size_t faces = BodyFaces(block).size();
+  Stage stage = Stage::kIdle;
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.call);
+    ASSERT_GE(refusal.stage, stage) << "the rows go in the order of their stages";
+    while (stage < refusal.stage) {
+      stage = static_cast<Stage>(static_cast<int>(stage) + 1);
+      EnterStage(stage);
+    }
+    EXPECT_EQ(refusal.run(api, reference), refusal.code);
+    EXPECT_EQ(BodyFaces(block).size(), faces);
+    EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+    if (stage == Stage::kDestroyed) continue;
+    EXPECT_EQ(api.OperationGetType().value,
+              stage == Stage::kIdle ? OperationTypeNone : OperationTypeDragLinear);
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), side);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMO
