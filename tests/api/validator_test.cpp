@@ -396,5 +396,28 @@ TEST_F(ValidatorTest, FinderInputIsOneKindOfSeedEachOnce) {
   EXPECT_EQ(api.ValidateOccurrencesUnique({{1, 0}, {0, 1}}).code, ResultTypeBadInput);
 }
 
+TEST_F(ValidatorTest, OptionObjectsAreMadeWithTheirDefaultsAndTakenByTheChecks) {
+  const int mark = Ok(api.CreateMark());
+  const int taper = Ok(api.CreateTaperOptions());
+  EXPECT_EQ(api.ValidateTypedTag(ObjectTypeTaperOptions, taper).code, ResultTypeOk);
+  EXPECT_EQ(Ok(api.TaperOptionsGetRechamferFaces(taper, nullptr)), 0);
+  EXPECT_EQ(api.ValidateOperationTaper({top}, {{edge}}, {0.1}, taper).code, ResultTypeOk);
+  // The parting edges must lie in the body of the first face.
+  const int other = MakeBlock(2, 2, 2, {20, 0, 0});
+  Ok(api.TaperOptionsSetPartingData(taper, other, {EdgeAt(other, {21, 0, 2})}));
+  EXPECT_EQ(api.ValidateOperationTaper({top}, {{edge}}, {0.1}, taper).code,
+            ResultTypeIncompatibleInput);
+
+  const int replace = Ok(api.CreateReplaceOptions());
+  EXPECT_EQ(api.ValidateTypedTag(ObjectTypeTaperOptions, replace).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateOperationTaper({top}, {{edge}}, {0.1}, replace).code, ResultTypeBadInput);
+
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(api.ValidateObject(taper).code, ResultTypeBadInput);
+  const Interface* gone = &api;
+  Ok(api.Destroy());
+  EXPECT_EQ(gone->CreateTaperOptions().code, ResultTypeFailure);
+}
+
 }  // namespace
 }  // namespace ZELMO
