@@ -80,6 +80,60 @@ TEST_F(FaceBoundaryTest, AWholeSphereIsTheBandBetweenItsPoles) {
   EXPECT_NEAR(box.max.y, kPi / 2, 1e-9);
 }
 
+TEST_F(FaceBoundaryTest, AConeToAPointWindsOnceAtItsRimAndOnceAlongItsApex) {
+  const SLB_tag cone = MakeCone(1, 0, 1);
+  const Tag side = FaceAt(cone, {0.5, 0, 0.5});
+  const GeometryData shared(RefDefPair{side, nullptr});
+  GeometryData framed = shared;
+  ASSERT_TRUE(framed.SetReferenceDirection(Dir::XAxis()));
+  std::vector<Tag> tags;
+  NormalisedFaceBoundary::Loops loops;
+  std::vector<int> winding;
+  Tag outer = kNullTag;
+  NormalisedFaceBoundary::PolePair poles{kNullTag, kNullTag};
+  std::vector<double> extra;
+  NormalisedFaceBoundary::TestParameteriseFaceBoundary(side, framed, tags, loops, winding, outer,
+                                                       poles, extra);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(winding, (std::vector<int>{0, 1}));
+  ASSERT_EQ(extra.size(), 1u);
+  // The apex loop runs across the whole turn at the apex's v.
+  const auto apexLoop =
+      std::ranges::find_if(loops, [](const UVLoop& loop) { return loop.GetCount() == 2; });
+  ASSERT_NE(apexLoop, loops.end());
+  EXPECT_NEAR(std::abs((*apexLoop)[0].first - (*apexLoop)[1].first), 2 * kPi, 1e-12);
+  EXPECT_NEAR((*apexLoop)[0].second, extra[0], 1e-12);
+
+  const auto boundary = NormalisedFaceBoundary::Create(side, framed);
+  ASSERT_NE(boundary, nullptr);
+  EXPECT_EQ(boundary->GetRegionCount(), 1);
+  EXPECT_NEAR(boundary->GetBoundingBox().max.x - boundary->GetBoundingBox().min.x, 2 * kPi, 1e-9);
+}
+
+TEST_F(FaceBoundaryTest, ASphericalCapIsTheBandBetweenItsRimAndThePole) {
+  const SLB_tag dome = CutPocket(MakeSphere(1), {-2, -2, -2}, {2, 2, 0});
+  const Tag cap = FaceAt(dome, {0, 0, 1});
+  const GeometryData shared = Framed(GeometryData::CreateSphere({}, Dir::ZAxis(), 1));
+  std::vector<Tag> tags;
+  NormalisedFaceBoundary::Loops loops;
+  std::vector<int> winding;
+  Tag outer = kNullTag;
+  NormalisedFaceBoundary::PolePair poles{kNullTag, kNullTag};
+  std::vector<double> extra;
+  NormalisedFaceBoundary::TestParameteriseFaceBoundary(cap, shared, tags, loops, winding, outer,
+                                                       poles, extra);
+  EXPECT_EQ(winding.size(), 2u);
+  EXPECT_NE(poles.first, kNullTag);
+  EXPECT_EQ(poles.second, kNullTag);
+
+  const auto boundary = NormalisedFaceBoundary::Create(cap, shared);
+  ASSERT_NE(boundary, nullptr);
+  const AlignedBox& box = boundary->GetBoundingBox();
+  EXPECT_NEAR(box.max.x - box.min.x, 2 * kPi, 1e-9);
+  EXPECT_NEAR(box.min.y, 0, 1e-9);
+  EXPECT_NEAR(box.max.y, kPi / 2, 1e-9);
+}
+
 TEST_F(FaceBoundaryTest, RegionsCountOnlyWhenTheyShareMoreThanATwentiethOfTheLargerBox) {
   const GeometryData plane = GeometryData::CreatePlane({}, Dir::ZAxis());
   const auto square = [](double u0) {
