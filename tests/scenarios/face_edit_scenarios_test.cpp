@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/geometry.h"
+#include "corvane/sheet.h"
 #include "support/engine/api_test.h"
 #include "support/shaping.h"
 
@@ -83,6 +85,33 @@ TEST_F(FaceEditScenarioTest, AnOffsetOfAHoleNarrowsIt) {
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({0.25})); }));
   EXPECT_TRUE(IsValidSolid(holed, 240 - 4 * pi * 0.75 * 0.75));
   EXPECT_EQ(FaceAt(holed, {3.75, 3, 2}), hole);
+}
+
+// The top is laid on the plane z = 4 + x / 5, given as a surface and as a sheet.
+TEST_F(FaceEditScenarioTest, AReplaceLaysTheTopOnAnotherSurface) {
+  const double slope = std::atan(0.2);
+  SLB_tag plane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create({.basis = {.location = {0, 0, 4},
+                                          .axis = {-std::sin(slope), 0, std::cos(slope)},
+                                          .ref_direction = {std::cos(slope), 0, std::sin(slope)}}},
+                               &plane));
+  Ok(api.OperationSetReplace({top}, {plane}, {1}, 0));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  EXPECT_EQ(FaceAt(block, {5, 3, 5}), top);
+  ExpectEndedUntilCleared();
+}
+
+TEST_F(FaceEditScenarioTest, AReplaceByASheetTakesItsFace) {
+  const int tool = MakeBlock(20, 8, 1, {-5, -1, 3});
+  TurnBody(tool, {0, 0, 4}, {0, 1, 0}, -std::atan(0.2));
+  const SLB_tag face = FaceAt(tool, {5, 3, 5});
+  SLB_tag sheet = SLB_null_tag;
+  MustSucceed(SLB_FACE_make_sheet_body({&face, 1}, &sheet));
+  Ok(api.OperationSetReplace({top}, {sheet}, {1}, 0));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  ExpectEndedUntilCleared();
 }
 
 }  // namespace
