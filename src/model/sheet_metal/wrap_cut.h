@@ -40,8 +40,8 @@ class WrapCut : public SerializableObject {
   // For a plate at a connector: the direction of the bend axis, and the direction in the plate
   // across the bend.
   static void GetReferenceDirectionsForPlate(int version, Tag plate, const Dir& plateNormal,
-                                             const Dir& axis, const Vec& origin,
-                                             Dir& axisReference, Dir& span);
+                                             const Dir& axis, const Vec& origin, Dir& axisReference,
+                                             Dir& span);
   // The bend angle, in radians, from one plate normal to the other about the axis.
   static double MeasureBendAngle(const Dir& normalA, const Dir& normalB, const Dir& axis);
   // The layer of the plate on the inside of the bend, and its faces and the others.

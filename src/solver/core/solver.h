@@ -398,8 +398,8 @@ class Solver {
       const std::vector<MirrorSymmetryPairData>* symmetryPairs,
       const std::vector<MirrorRigidSymmetryPairData>* rigidSymmetryPairs,
       const std::vector<std::vector<Reference*>>* rigidGroups);
-  EntityPatternStarBase* MakeEntityPatternStar(Pattern* pattern,
-                                               const PatternEditActions* actions, Pattern* parent);
+  EntityPatternStarBase* MakeEntityPatternStar(Pattern* pattern, const PatternEditActions* actions,
+                                               Pattern* parent);
   void AddPatternDirectionCopies(Pattern* pattern, Set* set);
   // Finds or makes the entity's geometry, without instance, and adds it to the solver.
   bool AddGeometryOfEntity(Tag entity);

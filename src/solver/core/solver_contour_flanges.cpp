@@ -95,7 +95,7 @@ void Solver::AddContourFlangeLinkedEntities(ContourFlange* flange, const std::ve
                            : kLinkInStar;
   if (editType == kLinkInStar) {
     GetOrMakeContourFlangeStar(flange)->AddNonMasterEntity({pair.first, nullptr},
-                                                          {pair.second, nullptr}, column);
+                                                           {pair.second, nullptr}, column);
     return;
   }
   if (editType != kEqualRadius) return;
