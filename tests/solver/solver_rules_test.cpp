@@ -11,6 +11,7 @@
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
@@ -479,6 +480,30 @@ TEST_F(SolverRulesTest, ARuleIsGrantedWhereItHoldsAndGivesWayWhereItWouldBlockTh
   };
   EXPECT_THAT(shiftOf(held), IsAt(Vec(0, 0, 3)));
   EXPECT_THAT(shiftOf(free), IsAt(Vec(0, 0, 0)));
+}
+
+// k = 0.5 and t = 2 for a bend whose radius relation reads 10.
+TEST_F(SolverRulesTest, ABendRadiusCoefficientFollowsTheRadiusAsTheSolverHasIt) {
+  PlateStarLink link(nullptr, kNullTag, kNullTag);
+  link.TestSetMeasurement(0.5, 2.0, 3.0, 1.0);
+  Relation* relation =
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(left.entity), Ref(bottom.entity));
+  ASSERT_TRUE(relation);
+  relation->SetValue(10.0);
+  const EquationCoefficientStepDragWrapCutBendRadiusRelationValue outer(&solver, &link, -1.0,
+                                                                        relation);
+  const EquationCoefficientStepDragWrapCutBendRadiusRelationValue inner(&solver, &link, 0.0,
+                                                                        relation);
+  EXPECT_DOUBLE_EQ(outer.GetValue(), -9.0);
+  EXPECT_DOUBLE_EQ(inner.GetValue(), -11.0);
+  EXPECT_FALSE(outer.IsConstant());
+
+  // Once the relation is in the solver, its bond's value counts, as it changes.
+  ResultType added = ResultTypeFailure;
+  ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &added));
+  ASSERT_TRUE(solver.SetRelationValue(relation, 13.0));
+  EXPECT_DOUBLE_EQ(outer.GetValue(), -12.0);
+  EXPECT_DOUBLE_EQ(relation->GetValue(), 10.0);
 }
 
 }  // namespace

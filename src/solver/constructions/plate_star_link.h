@@ -74,6 +74,14 @@ class PlateStarLink {
   double GetNeutralArcLength() const;
 
   const std::vector<Bond*>& TestGetBondArray() const { return bonds_; }
+  // Stands in for MeasureBend.
+  void TestSetMeasurement(double neutralFactor, double thickness, double bendRadius,
+                          double bendAngle) {
+    neutralFactor_ = neutralFactor;
+    thickness_ = thickness;
+    bendRadius_ = bendRadius;
+    bendAngle_ = bendAngle;
+  }
   LinearEquation* TestGetLinearEquation() const { return equation_; }
 
  private:
