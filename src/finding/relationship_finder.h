@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "finding/found_relationship_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/shared_containers.h"
@@ -26,10 +28,15 @@ class Interaction;
 class MissedRelationshipDataUnit;
 class MissedRelationshipsOptions;
 class NonPersistentObjectManager;
+class Object;
+class Reference;
+class ConfigureManagerBase;
+class FoundRelationshipMember;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
 class ZELMOBody;
+
 
 // Drives the finding of relationships from seeds, for configure and for the API.
 class RelationshipFinder {
@@ -67,6 +74,21 @@ class RelationshipFinder {
                                   const InputFromFindGeometricRelations& targets,
                                   bool createFrameworkObjects, bool clearAfterFinding,
                                   ResultType& result);
+  // The same over a list of seeds; no targets means every entity.
+  bool FindGeometricRelationships(const std::vector<RefDefPair>& seeds,
+                                  const std::vector<RefDefPair>* targets,
+                                  bool createFrameworkObjects, bool clearAfterFinding,
+                                  ResultType& result);
+  // Completes one seed and replaces the list by its relationships, nested ones after their
+  // parents. The result code is not returned.
+  bool FindGeometricRelationships(const RefDefPair& seed, bool initialSeed,
+                                  std::vector<FoundRelationship*>& relationships);
+  void PrepareSeedsAndTargets(const InputFromFindGeometricRelations& seedInput,
+                              const InputFromFindGeometricRelations& targetInput,
+                              std::vector<RefDefPair>& seeds, std::vector<RefDefPair>& targets,
+                              ResultType& result);
+  void CollectRefDefPairs(const InputFromFindGeometricRelations& input,
+                          std::vector<RefDefPair>& pairs);
   // Whether every identity found from the seed is redundant. The level is not used.
   bool CheckGeometricPurity(int level, const RefDefPair& seed, bool initialSeed,
                             ResultType& result);
@@ -82,11 +104,81 @@ class RelationshipFinder {
   NonPersistentObjectManager& GetObjectManager();
   bool CompleteSeedWithoutFrameworkCreation(const RefDefPair& seed,
                                             std::vector<FoundRelationship*>& relationships);
-  void GetMissedRelationships(const MissedRelationshipsOptions* options,
-                              std::vector<MissedRelationshipDataUnit>& relationships,
-                              ResultType& result);
-  void GetOriginalFoundRelationships(std::vector<GeometricRelationshipDataUnit>& relationships,
+  // What configure missed, found again from its seeds. The list is not emptied first.
+  bool FindMissedRelationships(const MissedRelationshipsOptions* options,
+                               std::vector<MissedRelationshipDataUnit>& relationships,
+                               ResultType& result);
+  // The relationships found from the seeds that configure visited, as plain records.
+  bool GetOriginalFoundRelationships(std::vector<GeometricRelationshipDataUnit>& relationships,
                                      ResultType& result);
+  void CollectSeedsForMissedRelationshipsFinding(std::vector<RefDefPair>& seeds) const;
+
+  // ---- Mirrors and detached tangency ----
+
+  // Groups of entities that are mirror images and each move as one, as rigid and symmetric
+  // relations when objects are wanted.
+  bool FindRelationshipBasedGeometricMirrors(const RefDefPair& seed, bool createObjects,
+                                             std::vector<Object*>& objects, ResultType& result);
+  bool FindMirroredRigidGroups(const RefDefPair& seed, std::vector<std::vector<RefDefPair>>& groups,
+                               std::map<RefDefPair, std::vector<std::pair<int, int>>,
+                                        RefDefPairLessThan>& groupPairs,
+                               std::vector<FoundRelationship*>& symmetries);
+  bool CreateMirrorObjects(
+      const std::vector<std::vector<RefDefPair>>& groups,
+      const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
+      std::vector<Object*>& objects, std::vector<Object*>& created, ResultType& result);
+  // Per group, two construction lines that are mirror images of the other groups' lines.
+  bool ComputeMirrorGroupLines(
+      const std::vector<std::vector<RefDefPair>>& groups,
+      const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
+      std::vector<std::vector<Tag>>& lines, ResultType& result);
+  Relation* CreateMirrorRigidRelation(const std::vector<RefDefPair>& group,
+                                      const std::vector<Tag>& lines, bool& created);
+  // The tangency of two entities along an edge, between single-member classes of each.
+  bool FindTangentAtEdgeRelationForDetachMode(const RefDefPair& first, const RefDefPair& second,
+                                              Relation*& relation, ResultType& result);
+
+  // ---- Framework objects ----
+
+  // Equivalence classes, relations and coplaxis planes for the relationships that have none.
+  // The level is not used.
+  bool CreateOrGetFrameworkObjectsForRelationships(
+      int level, const std::vector<FoundRelationship*>& relationships, ResultType& result);
+  bool CreateOrGetFrameworkObjects(FoundRelationship* relationship, std::vector<Object*>& created,
+                                   std::vector<Object*>& objects,
+                                   std::vector<ConfigureRuleCluster>& clusters,
+                                   ResultType& result);
+  bool CreateOrGetEquivalenceClassObjects(FoundRelationship* relationship, ResultType& result);
+  bool CreateOrGetRelationObjects(FoundRelationship* relationship, ResultType& result);
+  bool CreateOrGetCoplaxisObjects(FoundRelationship* relationship,
+                                  std::vector<ConfigureRuleCluster>& clusters, ResultType& result);
+  // Fills only the rule clusters.
+  bool CreateSelfSymmetryRelationObjects(FoundRelationship* relationship,
+                                         std::vector<Object*>& objects,
+                                         std::vector<Object*>& created,
+                                         std::vector<ConfigureRuleCluster>& clusters,
+                                         ResultType& result);
+  Object* GetOrCreateMemberObject(const FoundRelationshipMember& member, bool& created,
+                                  ResultType& result);
+  bool FindExistingMemberObjects(const FoundRelationshipMember& member,
+                                 std::vector<Object*>& objects, ResultType& result);
+  Reference* GetMemberReference(const FoundRelationshipMember& member,
+                                std::vector<Object*>& created, ResultType& result);
+
+  // ---- What the geometric finder asks ----
+
+  ConfigureManagerBase* GetConfigureManager() const;  // Null when none runs.
+  void GetSeeds(std::vector<RefDefPair>& seeds) const;
+  bool IsInitialSeed(const RefDefPair& seed) const;
+  bool IgnoreSeed(const RefDefPair& seed);
+  FindRelationshipTypes GetExcludedRelationshipTypes(const RefDefPair& seed);
+  bool IsEntityIgnored(Tag entity) const;
+  bool HasChamferEntity(const std::vector<Tag>& entities) const;
+  Tag GetReplacedEntityOfDependentOffset(Tag entity) const;
+  bool IsSeedCompletedAndPreFiltered(const RefDefPair& seed) const;
+  // Keeps only the visited seeds that are in either set.
+  void RetainVisitedSeeds(const std::set<RefDefPair, RefDefPairLessThan>& first,
+                          const std::set<RefDefPair, RefDefPairLessThan>& second);
 
   // ---- What has been found ----
 
@@ -113,11 +205,29 @@ class RelationshipFinder {
   // The seeds searched while a configure ran, in the order of their first search.
   const std::vector<RefDefPair>& TestGetVisitedRDPs() const { return visitedSeeds_; }
   bool GetIgnoreProfileVertexSymmetry() const { return ignoreProfileVertexSymmetry_; }
+  void TestSetIgnoreProfileVertexSymmetry(bool set) { ignoreProfileVertexSymmetry_ = set; }
+  GeometricFinder* TestGetGeometricFinder() const { return geometricFinder_.get(); }
+  RedundantDataManager* TestGetRedundantDataManager() const {
+    return redundantDataManager_.get();
+  }
+  bool TestFindRelationships(const RefDefPair& seed, std::vector<EquivalenceClass*>& classes,
+                             std::vector<Relation*>& relations,
+                             std::vector<CoplaxisPlane*>& planes,
+                             std::vector<ConfigureRuleCluster>& clusters, ResultType& result);
 
  private:
+  bool CompleteAndCollectSeed(const RefDefPair& seed, bool initialSeed, bool purityMode,
+                              const std::vector<RefDefPair>* targets,
+                              std::vector<FoundRelationship*>& found, ResultType& result);
+  bool IsRefDefPairFixed(const RefDefPair& seed, int subtype) const;
+  bool IsNonHeadEquivalenceClassMember(const RefDefPair& seed) const;
+  bool IsPureBlend(Tag entity, double radius);
+  bool AreAllMembersPureBlends(const FoundRelationship& relationship);
+  void MarkPureBlendRelationships(const std::vector<FoundRelationship*>& found);
+  void CollectRelationshipEntities(const FoundRelationship& relationship);
+
   Interaction* interaction_;
   Records records_;
-  // Both are null until the first find needs them.
   std::unique_ptr<GeometricFinder> geometricFinder_;
   std::unique_ptr<RedundantDataManager> redundantDataManager_;
   std::map<RefDefPair, EquivalenceClass*> owningClasses_;

@@ -231,7 +231,7 @@ void Interaction::OperationGetMissedRelationships(
   } else if (state_->update->IsStartedWithoutStep()) {
     result = ResultTypeOperationAlreadyStarted;
   } else {
-    GetRelationshipFinder().GetMissedRelationships(options, relationships, result);
+    GetRelationshipFinder().FindMissedRelationships(options, relationships, result);
   }
 }
 
