@@ -34,7 +34,6 @@ class FoundRelationshipMember {
   FoundRelationshipMember() = default;
   explicit FoundRelationshipMember(const RefDefPair& entity);
   explicit FoundRelationshipMember(const std::pair<FoundRelationship*, Instance*>& relationship);
-  FoundRelationshipMember(const FoundRelationship* relationship, const Instance* instance);
 
   bool operator==(const FoundRelationshipMember& other) const;
   bool operator!=(const FoundRelationshipMember& other) const { return !(*this == other); }
