@@ -268,5 +268,26 @@ TEST_F(ApiTest, FindLevelsStopAtTheFirstThatIsRefused) {
             data.GetFindLevel(first, GeometricFindGeometryType(refusedAt)));
 }
 
+TEST_F(ApiTest, ASnapshotKeepsTheSettings) {
+  Ok(api.SetExactDragging(false));
+  Ok(api.SetModellingTolerance(1e-5));
+  Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+  Ok(api.SetFindPreferSymmetry(true));
+  Ok(api.SetConfigureLockCylinderRadius(true));
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZ));
+  Ok(api.SetConfigureRuleBehaviour(ConfigureRuleBehaviourTypePlateConnector, true));
+  SnapshotRepresentation snapshot;
+  ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+  Interface& copy = *Ok(CreateInteractionFromSnapshot(snapshot));
+  EXPECT_FALSE(Ok(copy.GetExactDragging()));
+  EXPECT_EQ(Ok(copy.GetModellingTolerance()), 1e-5);
+  EXPECT_EQ(Ok(copy.GetUpdateMethod()), UpdateMethodAutomatic);
+  EXPECT_TRUE(Ok(copy.GetFindPreferSymmetry()));
+  EXPECT_TRUE(Ok(copy.GetConfigureLockCylinderRadius()));
+  EXPECT_EQ(Ok(copy.GetFindOrthoLockingMode()), OrthoLockingModeLocalXYZ);
+  EXPECT_TRUE(Ok(copy.GetConfigureRuleBehaviour(ConfigureRuleBehaviourTypePlateConnector)));
+  Ok(copy.Destroy());
+}
+
 }  // namespace
 }  // namespace ZELMO

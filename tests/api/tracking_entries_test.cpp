@@ -33,6 +33,15 @@ TEST_F(ApiTest, ATrackedCallLeavesRecordsThatReadersAppend) {
   EXPECT_EQ(api.TrackingDataGetOldTags(reference, nullptr).code, ResultTypeFailure);
 }
 
+TEST_F(ApiTest, WithTrackingOffACallLeavesNoRecords) {
+  Ok(api.SetTrackChanges(false));
+  Ref(top);
+  EXPECT_EQ(Ok(api.TrackingGetZELMOData(nullptr)), 0);
+  Ok(api.SetTrackChanges(true));
+  Ref(side);
+  EXPECT_GT(Ok(api.TrackingGetZELMOData(nullptr)), 0);
+}
+
 TEST_F(ApiTest, FoundThingsAreRefusedForTagsOfAnythingElse) {
   const int reference = Ref(top);
   struct Row {
