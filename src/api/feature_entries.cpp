@@ -135,7 +135,8 @@ void Implementation::GroupFeatures(const Handle& handle, const Array<FeatureData
   groups.RemoveAll();
   // The grouping needs no interaction; with one the faces come under its rollback.
   EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeOk});
-  for (const FeatureData& feature : features) frame.ProcessInputs(feature.GetFaces());
+  for (const FeatureData& feature : features)
+    frame.ProcessInputs(feature.GetFaces(), feature.GetUnders());
   if (features.IsEmpty()) {
     result = ResultTypeBadInput;
     return;
