@@ -130,6 +130,35 @@ TEST_F(ConfigureSupportTest, RuleDataMakesAFaceImpureWhateverItsBehaviour) {
             BlendRadiusChangeBehaviourTypeUndersFollow);
 }
 
+TEST_F(ConfigureSupportTest, ALoneBlendIsItsOwnBehaviourGroup) {
+  const Tag rounded = MakeBlendedBlock(10, 6, 4, 1);
+  const double reach = std::sqrt(0.5);
+  const Tag blend = FaceAt(rounded, {9 + reach, 3, 3 + reach});
+  ASSERT_NE(blend, kNullTag);
+  const auto manager = Make();
+
+  std::vector<Tag> candidates = {42};
+  std::uint64_t chainCount = 7;
+  manager->TestAddModelFoundCandidatesForBehaviourGroup(blend, candidates, chainCount);
+  EXPECT_THAT(candidates, ElementsAre(blend));
+  EXPECT_EQ(chainCount, 0u);
+
+  std::set<Tag> group;
+  std::set<Tag> processed;
+  bool chain = true;
+  manager->TestComputeBehaviourGroupForBlend(blend, group, chain, processed);
+  EXPECT_THAT(group, ElementsAre(blend));
+  EXPECT_TRUE(chain);  // Left as the caller had it: no other face heads a chain.
+  EXPECT_TRUE(processed.contains(blend));
+
+  // One blend among plain faces cannot be controlled with them; alone it can.
+  const Tag flat = FaceAt(rounded, {5, 3, 4});
+  CoincidentControlData mixed({blend, flat});
+  EXPECT_FALSE(mixed.AreFacesValidForConfigure(session));
+  CoincidentControlData alone({blend});
+  EXPECT_TRUE(alone.AreFacesValidForConfigure(session));
+}
+
 // ---- Most-normal faces ----
 
 TEST_F(ConfigureSupportTest, AVertexEndTakesTheFaceWhoseNormalRunsAlongTheDirection) {

@@ -7,8 +7,10 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/pure_connection_searcher.h"
 #include "configure/framework/reblend_chain.h"
 #include "configure/framework/rigid_collections.h"
+#include "configure/framework/single_fact_connections.h"
 #include "configure/framework/tipping_condition.h"
 #include "model/references/instance.h"
 
@@ -241,6 +243,74 @@ TEST(CornerThicknessFaceConnectionTest, WalksBetweenNeighbouringGroups) {
   std::vector<Tag> all;
   withThird.GetConnectionEntities(all);
   EXPECT_THAT(all, ElementsAre(1, 2, 2, 3, 7));
+}
+
+// ---- Path rules of the purity search ----
+
+// A searcher with a path set by hand; the rules read only the path and its connections.
+struct PathFixture {
+  PureConnectionSearcher searcher{nullptr};
+
+  void Set(Tag start, std::vector<const ConfigureConnection*> connections,
+           std::vector<Tag> entities) {
+    searcher.ResetPaths(start);
+    searcher.GetConnectionPath() = std::move(connections);
+    searcher.GetEntityPath() = std::move(entities);
+  }
+};
+
+TEST(PureConnectionSearcherTest, ALoopOfFullyDefiningConnectionsIsPureAndOperationsFight) {
+  const ConfigureConnectionOffsetRelation first(nullptr);
+  const ConfigureConnectionOffsetRelation second(nullptr);
+  const ConfigureConnectionScaledEdge scaledA(5);  // Scaled edges are operation connections.
+  const ConfigureConnectionScaledEdge scaledB(6);
+  PathFixture path;
+
+  path.Set(1, {&first}, {2});
+  EXPECT_FALSE(path.searcher.PathIsPure());  // One connection is no path.
+  EXPECT_FALSE(path.searcher.PathIsImpure());
+
+  path.Set(1, {&first, &second}, {2, 1});
+  EXPECT_TRUE(path.searcher.PathIsPure());
+  EXPECT_FALSE(path.searcher.PathIsImpure());
+
+  path.Set(1, {&first, &scaledA}, {2, 3});
+  EXPECT_FALSE(path.searcher.PathIsImpure());  // One operation on an open path is fine.
+  path.Set(1, {&scaledA, &scaledB}, {2, 3});
+  EXPECT_TRUE(path.searcher.PathIsImpure());
+  path.Set(1, {&first, &scaledA}, {2, 1});
+  EXPECT_TRUE(path.searcher.PathIsImpure());  // A loop through an operation.
+  EXPECT_FALSE(path.searcher.PathIsPure());
+}
+
+TEST(PureConnectionSearcherTest, AMirrorPairIsReachedOnlyThroughRedundancyConnections) {
+  const ConfigureConnectionMirrorSymmetryPair mirrorA({nullptr, {nullptr, nullptr}});
+  const ConfigureConnectionMirrorSymmetryPair mirrorB({nullptr, {nullptr, nullptr}});
+  const ConfigureConnectionOffsetRelation offset(nullptr);
+  PathFixture path;
+  path.Set(1, {&offset, &mirrorA}, {2, 3});
+  EXPECT_TRUE(path.searcher.PathIsImpure());
+  path.Set(1, {&offset, &mirrorB, &mirrorA}, {2, 3, 4});
+  EXPECT_FALSE(path.searcher.PathIsImpure());  // The walk back stops at the first mirror pair.
+}
+
+TEST(PureConnectionSearcherTest, AnOffsetIsSpannedOnceThePathHasMetBothSides) {
+  const OffsetData wall({1, 2}, {3}, 1.0, GYX_offset_opposed_c);
+  const OffsetData openSide({}, {3}, 1.0, GYX_offset_opposed_c);
+  const ConfigureConnectionOffsetRelation relation(nullptr);
+  PathFixture path;
+  path.Set(2, {&wall}, {5, 3});
+  EXPECT_TRUE(path.searcher.OffsetSidesOnPath(&wall));
+  EXPECT_TRUE(path.searcher.OffsetSidesOnPath(&relation));
+  path.Set(3, {&wall}, {5});
+  EXPECT_FALSE(path.searcher.OffsetSidesOnPath(&wall));
+  path.Set(1, {&openSide}, {3});
+  EXPECT_FALSE(path.searcher.OffsetSidesOnPath(&openSide));
+
+  std::set<const ConfigureConnection*> seen;
+  path.searcher.TestSetMaxSearchDepth(0);
+  EXPECT_TRUE(path.searcher.RedundanciesStep(1, seen));
+  EXPECT_THAT(path.searcher.GetEntityPath(), ElementsAre(3));  // Untouched.
 }
 
 // ---- Tipping conditions ----
