@@ -29,8 +29,7 @@ class ConfigureSupportTest : public SessionTest {
  protected:
   ConfigureSupportTest() {
     // Keep the walks to what a plain block has.
-    session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(
-        FindGeometricSlotdogsTypeOff);
+    session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeOff);
   }
 
   std::unique_ptr<ConfigureManagerBase> Make() {
@@ -49,8 +48,9 @@ struct CallbackSeen {
 };
 CallbackSeen seen;
 
-FeatureProcedureCallbackStatus DescribeFeature(int, int, int, int, ZELMO::Array<int>& objects,
-                                               ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+FeatureProcedureCallbackStatus DescribeFeature(
+    int, int, int, int, ZELMO::Array<int>& objects,
+    ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
   ++seen.calls;
   seen.runningInside = seen.manager->IsCPFConstructionCallbackRunning();
   objects.Add(7);
@@ -181,8 +181,8 @@ TEST_F(ConfigureSupportTest, AVertexEndTakesTheFaceWhoseNormalRunsAlongTheDirect
   const MostNormal::DirectionMap axes = {{{side}, Dir{0, 0, 1}}, {{bottom}, Dir{1, 0, 0}}};
   ASSERT_TRUE(MostNormalTester::TestMostNormalRDPToReferenceDir(Dir{1, 0, 0}, {}, axes, best));
   EXPECT_EQ(best.entity, side);
-  EXPECT_DOUBLE_EQ(MostNormalTester::TestAbsoluteMinRadAngleBetweenDirs(Dir{0, 0, 1}, Dir{0, 0, -1}),
-                   0.0);
+  EXPECT_DOUBLE_EQ(
+      MostNormalTester::TestAbsoluteMinRadAngleBetweenDirs(Dir{0, 0, 1}, Dir{0, 0, -1}), 0.0);
 }
 
 TEST_F(ConfigureSupportTest, OnlyADirectedDistanceHasMostNormalFaces) {
@@ -207,8 +207,8 @@ TEST_F(ConfigureSupportTest, FacesWithoutBlendsOrChamfersAreValidAsOneControl) {
   EXPECT_FALSE(faces.AreFacesValidForConfigure(nullptr));
 
   std::set<Tag> side1 = {top};
-  EXPECT_TRUE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom, top},
-                                                                         side1));
+  EXPECT_TRUE(
+      CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom, top}, side1));
   EXPECT_FALSE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom}, side1));
 }
 
@@ -234,8 +234,7 @@ TEST_F(ConfigureSupportTest, TheExcluderExcludesTheSeedsExactlyAndRebuildsTheSam
 }
 
 TEST_F(ConfigureSupportTest, AFollowedRelationCarriesTheExclusionAcross) {
-  Relation* parallel =
-      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   ASSERT_NE(parallel, nullptr);
   Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
   ASSERT_NE(fixed, nullptr);

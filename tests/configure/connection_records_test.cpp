@@ -171,8 +171,8 @@ TEST(OffsetDataArrayTest, IndexesEachFaceOncePerAlignmentTheLatestWinning) {
 
 TEST(OffsetDataTest, IsEquivalentWithSidesExchangedAndFacesInAnyOrder) {
   const OffsetData wall({1, 2}, {3}, 5.0, GYX_offset_opposed_c);
-  EXPECT_TRUE(OffsetData::IsEquivalent(wall, OffsetData({3}, {2, 1}, 5.0 + 1e-9,
-                                                         GYX_offset_opposed_c)));
+  EXPECT_TRUE(
+      OffsetData::IsEquivalent(wall, OffsetData({3}, {2, 1}, 5.0 + 1e-9, GYX_offset_opposed_c)));
   EXPECT_FALSE(OffsetData::IsEquivalent(wall, OffsetData({3}, {2, 1}, 5.1, GYX_offset_opposed_c)));
   EXPECT_FALSE(OffsetData::IsEquivalent(wall, OffsetData({1, 2}, {3}, 5.0, GYX_offset_aligned_c)));
   EXPECT_FALSE(OffsetData::IsEquivalent(wall, OffsetData({1, 1}, {3}, 5.0, GYX_offset_opposed_c)));

@@ -78,8 +78,8 @@ ResultType ConfigureManager::AddComplexProceduralFeatureData(int level, Tag feat
   }
   if (result == ResultTypeOk) {
     MapRules(rules, modelObjectsFlag_, modelObjectsFlag_ ? level : kNoLevel);
-    result = AddCallbackEquationData(level, equations, feature, newPairs, related,
-                                     includeFoundObjects);
+    result =
+        AddCallbackEquationData(level, equations, feature, newPairs, related, includeFoundObjects);
   }
   if (tipping) AddCPFThicknessFaceTippingData(feature, newPairs, *tipping);
   expansion.insert(expansion.end(), newPairs.begin(), newPairs.end());

@@ -12,8 +12,8 @@
 
 #include "configure/algorithm1/configure_manager.h"
 #include "finding/geometry_data.h"
-#include "foundation/assertion.h"
 #include "finding/relationship_finder.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/datums/virtual_vertex_foundation.h"
@@ -171,8 +171,8 @@ void ConfigureManager::DoTangentFromTangentPropagation(int level, EquivalenceCla
     via->GetAllReferences(viaPairs, true);
     for (const RefDefPair& pair : viaPairs) {
       ResultType ignored = ResultTypeOk;
-      interaction->GetRelationshipFinder().ECBasedGeometricFind(
-          level, pair, nullptr, true, nullptr, nullptr, nullptr, nullptr, ignored);
+      interaction->GetRelationshipFinder().ECBasedGeometricFind(level, pair, nullptr, true, nullptr,
+                                                                nullptr, nullptr, nullptr, ignored);
     }
     CollectOnwardTangentRelations(ownClass, via, viaSet, false, candidates);
     const SLBUtils& kernel = interaction->GetSLBUtils();
@@ -257,8 +257,7 @@ void ConfigureManager::CollectOnwardTangentRelations(EquivalenceClass* fromClass
       continue;
     }
     EquivalenceClass* next = a == viaClass ? b : a;
-    if (next == fromClass ||
-        kernel.GeomIsCoincidentTags(HeadEntity(fromClass), HeadEntity(next))) {
+    if (next == fromClass || kernel.GeomIsCoincidentTags(HeadEntity(fromClass), HeadEntity(next))) {
       continue;
     }
     int count = 0;

@@ -248,8 +248,11 @@ void CoincidentControlData::GYXPropagationGeneric(
     if (other == face || !connections.IsPropagationTarget(other)) continue;
     // A face that the solve already moves keeps its own transform.
     if (isTransform && connections.GetEntityChange(other)) continue;
+    GYXFaceChangeOperationData* copy =
+        GYXFaceChangeOperationData::DuplicateOperation(changer, operation);
+    if (!copy) continue;
     newFaces.push_back(other);
-    newOperations.push_back(GYXFaceChangeOperationData::DuplicateOperation(changer, operation));
+    newOperations.push_back(copy);
   }
   LinkTagsInTagSetMap(equivalentFaces, faces_);
 }

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "cache/blend_attribute_data.h"
 #include "configure/framework/behaviour_group_walk.h"
 #include "configure/framework/configure_manager_base.h"
-#include "cache/blend_attribute_data.h"
 #include "finding/found_relationship.h"
 #include "finding/relationship_finder.h"
 #include "foundation/timer.h"
@@ -65,7 +65,7 @@ double CylinderRadius(const SLBUtils& kernel, Tag face) {
 // ---- The walk over equivalence classes ----
 
 void ECWalkerNextStepForBehaviourGroupEntities::NextECs(const EquivalenceClass* current,
-                                                       std::vector<EquivalenceClass*>& next) {
+                                                        std::vector<EquivalenceClass*>& next) {
   if (!IsIdenticalOrSameShape(current)) return;
   const std::vector<EquivalenceClass*> parents = current->GetParents();
   next.insert(next.end(), parents.begin(), parents.end());
@@ -324,8 +324,9 @@ bool ConfigureManagerBase::AddGeometricallyFoundCandidatesForBehaviourGroup(
   for (Instance* instance : instances) {
     std::vector<FoundRelationship*> relationships;
     const Timer timer;
-    const bool completed = interaction_->GetRelationshipFinder().CompleteSeedWithoutFrameworkCreation(
-        {face, instance}, relationships);
+    const bool completed =
+        interaction_->GetRelationshipFinder().CompleteSeedWithoutFrameworkCreation({face, instance},
+                                                                                   relationships);
     interaction_->GetInfoCollector().IncrementC2GeometricFindTime(timer.GetElapsedSeconds());
     if (!completed) return false;
     for (const FoundRelationship* relationship : relationships) {
@@ -358,8 +359,9 @@ bool ConfigureManagerBase::AddGeometricallyFoundCandidatesForBehaviourGroup(
   return true;
 }
 
-BlendRadiusChangeBehaviourType ConfigureManagerBase::DetermineBlendRadiusChangeBehaviourUsingHeuristic(
-    const std::set<Tag>& group, bool chain) {
+BlendRadiusChangeBehaviourType
+ConfigureManagerBase::DetermineBlendRadiusChangeBehaviourUsingHeuristic(const std::set<Tag>& group,
+                                                                        bool chain) {
   if (chain) return BlendRadiusChangeBehaviourTypeUndersFollow;
   if (GroupHasAxisRelationOutsideGroup(group)) return BlendRadiusChangeBehaviourTypeHoldBlend;
   // A blend that is much smaller than the cylindrical blends it meets follows its unders; one that
@@ -429,9 +431,8 @@ void ConfigureManagerBase::MarkMultiBlendChains(const std::vector<std::set<Tag>>
   }
 }
 
-bool ConfigureManagerBase::IsPartOfBlendRadiusChangeControl(Tag face,
-                                                            BlendRadiusChangeBehaviourType* behaviour,
-                                                            bool* mutual) const {
+bool ConfigureManagerBase::IsPartOfBlendRadiusChangeControl(
+    Tag face, BlendRadiusChangeBehaviourType* behaviour, bool* mutual) const {
   const auto found = blendRadiusChangeBehaviours_.find(face);
   if (found == blendRadiusChangeBehaviours_.end()) return false;
   if (behaviour) *behaviour = found->second.first;
@@ -477,8 +478,8 @@ void ConfigureManagerBase::TestAddModelFoundCandidatesForBehaviourGroup(
 }
 
 void ConfigureManagerBase::TestComputeBehaviourGroupForBlend(Tag blend, std::set<Tag>& group,
-                                                            bool& chain,
-                                                            std::set<Tag>& processed) {
+                                                             bool& chain,
+                                                             std::set<Tag>& processed) {
   ComputeBehaviourGroupForBlend(blend, group, chain, processed);
 }
 

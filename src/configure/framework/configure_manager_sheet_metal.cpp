@@ -115,8 +115,8 @@ bool ConfigureManagerBase::DoesContourFlangeRowBendHaveExceptionalUnder(Tag bend
   if (interaction_->GetCorners().empty()) return false;
   const int version = interaction_->GetInterfaceVersion();
   std::vector<Tag> unders;
-  ToolkitFeatAskUndersCallback(version, bend,
-                               interaction_->GetFeatureMultipleBodyParameters(bend), unders);
+  ToolkitFeatAskUndersCallback(version, bend, interaction_->GetFeatureMultipleBodyParameters(bend),
+                               unders);
   const SLBUtils& kernel = interaction_->GetSLBUtils();
   return std::ranges::any_of(unders, [&](Tag under) {
     return interaction_->FaceIsThicknessFace(under) &&
@@ -202,7 +202,8 @@ void ConfigureManagerBase::RemoveRPFFaces(Tag face, std::vector<Tag>& faces,
     if (interaction_->TopolGetRigidFeature(other) == feature) return true;
     std::vector<Tag> dependents;
     interaction_->EntityGetDependentRigidFeatures(other, dependents);
-    if (std::ranges::find(dependents, feature) != dependents.end()) pairs.emplace_back(other, feature);
+    if (std::ranges::find(dependents, feature) != dependents.end())
+      pairs.emplace_back(other, feature);
     return false;
   });
 }

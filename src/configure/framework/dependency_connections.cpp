@@ -58,8 +58,9 @@ void ContourFlangeMasterDependency::GetAllMasterFaces(std::vector<Tag>& faces) c
   AppendSet(IsThicknessRowDependency() ? dependentFaces_ : dependentLayerFaces_, faces);
 }
 
-bool ContourFlangeMasterDependency::ConfigureConnectionGetNextSteps(
-    Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
+bool ContourFlangeMasterDependency::ConfigureConnectionGetNextSteps(Tag entity,
+                                                                    std::vector<Tag>& nextEntities,
+                                                                    ConfigureManager2*) const {
   if (masterFaces_.contains(entity)) {
     AppendSet(dependentFaces_, nextEntities);
   } else if (dependentFaces_.contains(entity) &&
@@ -102,8 +103,9 @@ void CornerThicknessFaceConnection::GetConnectionEntities(std::vector<Tag>& enti
   entities.insert(entities.end(), third_.begin(), third_.end());
 }
 
-bool CornerThicknessFaceConnection::ConfigureConnectionGetNextSteps(
-    Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
+bool CornerThicknessFaceConnection::ConfigureConnectionGetNextSteps(Tag entity,
+                                                                    std::vector<Tag>& nextEntities,
+                                                                    ConfigureManager2*) const {
   if (firstSet_.contains(entity)) {
     nextEntities.insert(nextEntities.end(), middle_.begin(), middle_.end());
   } else if (middleSet_.contains(entity)) {
@@ -203,12 +205,13 @@ void DependentChamferConnection::ConfigureConnectionGYXPropagationWithoutChainOp
   if (interaction && interaction->IsSupportingOffsetChamferConstructions() &&
       chamfer_.GetOffsetChamferConfiguration() ==
           ChamferDataUnit::OffsetChamferConfigurationType::kDependent) {
-    GYXFaceChangeOperationData::CreateDependentOffsetChamferOperation(changer, chamfer_, newFaces,
-                                                                      newOperations, dependentFaces);
+    GYXFaceChangeOperationData::CreateDependentOffsetChamferOperation(
+        changer, chamfer_, newFaces, newOperations, dependentFaces);
   }
 }
 
-bool DependentChamferConnection::ConfigureConnectionGetNextSteps(Tag, std::vector<Tag>& nextEntities,
+bool DependentChamferConnection::ConfigureConnectionGetNextSteps(Tag,
+                                                                 std::vector<Tag>& nextEntities,
                                                                  ConfigureManager2*) const {
   nextEntities.push_back(chamfer_.GetChamferEntity());
   return true;

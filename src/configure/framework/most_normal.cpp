@@ -47,10 +47,10 @@ bool MostNormal::GetMostNormalFaces(Relation* relation, RefDefPair& end0, RefDef
   if (!relation || relation->GetType() != RelationTypeDirectedDistance) return false;
   const std::vector<ReferenceBase*>& references = relation->GetReferences();
   if (references.size() < 3) return false;
-  const bool first = GetMostNormalFaceAtRelationEnd(relation, references[0], references[2],
-                                                    mostNormal0);
-  const bool second = GetMostNormalFaceAtRelationEnd(relation, references[1], references[2],
-                                                     mostNormal1);
+  const bool first =
+      GetMostNormalFaceAtRelationEnd(relation, references[0], references[2], mostNormal0);
+  const bool second =
+      GetMostNormalFaceAtRelationEnd(relation, references[1], references[2], mostNormal1);
   if (!first || !second) return false;
   end0 = references[0]->GetRefDefPair();
   end1 = references[1]->GetRefDefPair();

@@ -36,9 +36,9 @@ class MostNormal {
                                              ReferenceBase* direction, RefDefPair& out);
   static bool RelationEndDataPresentForEndReference(Relation* relation, ReferenceBase* end);
   // Appends the boundary and axis records of the end; true when exactly one was appended.
-  static bool CanFindMostNormalBehaviourFromRelationEndData(
-      Relation* relation, ReferenceBase* end, std::vector<ReferenceBase*>& boundary,
-      std::vector<ReferenceBase*>& axis);
+  static bool CanFindMostNormalBehaviourFromRelationEndData(Relation* relation, ReferenceBase* end,
+                                                            std::vector<ReferenceBase*>& boundary,
+                                                            std::vector<ReferenceBase*>& axis);
   static bool RelationEndGetDefiningDirection(ReferenceBase* reference, Dir& direction);
   static bool RelationEndIsVertex(ReferenceBase* reference);
   static bool RelationEndIsVirtualVertex(ReferenceBase* reference);
@@ -50,9 +50,9 @@ class MostNormal {
   static bool RelationEndConstructionPointGetDefiningFaces(ReferenceBase* end,
                                                            DirectionMap& normals,
                                                            DirectionMap& axes);
-  static bool RelationEndConstructionPointIsCoiToBendGeom(
-      ReferenceBase* end, const std::vector<Relation*>& coincident,
-      std::vector<RefDefPair>& bendFaces);
+  static bool RelationEndConstructionPointIsCoiToBendGeom(ReferenceBase* end,
+                                                          const std::vector<Relation*>& coincident,
+                                                          std::vector<RefDefPair>& bendFaces);
   static bool MostNormalRDPToReferenceDir(const Dir& direction, const DirectionMap& normals,
                                           const DirectionMap& axes, RefDefPair& out);
   // The angle between the two directions taken as lines, in [0, pi/2].

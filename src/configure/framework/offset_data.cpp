@@ -287,8 +287,7 @@ std::uint64_t OffsetDataArray::GetTotalFaceCount() const {
   return alignedIndex_.size() + opposedIndex_.size();
 }
 
-int OffsetDataArray::FindAndAddOffsetData(Interaction* interaction,
-                                          const std::vector<Tag>& faces) {
+int OffsetDataArray::FindAndAddOffsetData(Interaction* interaction, const std::vector<Tag>& faces) {
   int added = 0;
   for (const Tag face : faces) {
     if (alignedIndex_.contains(face) || opposedIndex_.contains(face)) continue;

@@ -9,6 +9,7 @@
 
 #include "configure/algorithm2/mirror_manager.h"
 #include "configure/framework/configure_manager_base.h"
+#include "features/slotdog.h"
 #include "finding/found_relationship.h"
 #include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
@@ -18,7 +19,6 @@
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/datums/coordinate_system.h"
-#include "features/slotdog.h"
 #include "model/equivalence/ec_walker.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
@@ -174,7 +174,8 @@ void OrtholockFaceExcluder::CollectGeometricNeighbours(const RefDefPair& pair,
   interaction->EntityGetDependentRigidFeatures(tag, dependents);
   features.insert(features.end(), dependents.begin(), dependents.end());
   for (const Tag feature : features) {
-    FeatureMultipleBodyParameters& parameters = interaction->GetFeatureMultipleBodyParameters(feature);
+    FeatureMultipleBodyParameters& parameters =
+        interaction->GetFeatureMultipleBodyParameters(feature);
     std::vector<Tag> topols;
     ToolkitFeatAskFirstTopolsCallback(version, feature, parameters, topols);
     AppendFaces(topols, instance, neighbours);
@@ -231,8 +232,7 @@ void OrtholockFaceExcluder::CollectGeometricNeighbours(const RefDefPair& pair,
 }
 
 void OrtholockFaceExcluder::HandleGeneralCorners(const RefDefPair& pair, Interaction* interaction,
-                                                 int version,
-                                                 std::vector<RefDefPair>& neighbours) {
+                                                 int version, std::vector<RefDefPair>& neighbours) {
   if (generalCornerRowsByPlate_.empty() || !interaction->FaceIsLayerFace(pair.entity)) return;
   const Tag plate = interaction->FaceGetPlate(pair.entity);
   const auto rows = generalCornerRowsByPlate_.find(plate);
@@ -243,8 +243,7 @@ void OrtholockFaceExcluder::HandleGeneralCorners(const RefDefPair& pair, Interac
       ZELMO_ASSERT(false);
       continue;
     }
-    const Tag other =
-        plates->second.first == plate ? plates->second.second : plates->second.first;
+    const Tag other = plates->second.first == plate ? plates->second.second : plates->second.first;
     std::vector<Tag> faces;
     ToolkitPlateAskLayerFaces(version, other, faces);
     AppendFaces(faces, nullptr, neighbours);
@@ -418,7 +417,8 @@ void OrtholockFaceExcluder::AddPatternHierarchy(Pattern* pattern, const RefDefPa
     if (!parentPattern) continue;
     int faceIndex = -1;
     std::vector<Reference*> patterned;
-    if (parent->GetStructureObjectBehaviour().first == StructureObjectBehaviourTypeChangeLeafShape) {
+    if (parent->GetStructureObjectBehaviour().first ==
+        StructureObjectBehaviourTypeChangeLeafShape) {
       parentPattern->GetPatternedFaces(pair.entity, faceIndex, patterned, true);
     }
     int k = 0;
@@ -516,7 +516,8 @@ void OrtholockFaceExcluder::AddCoordinateSystem(CoordinateSystem* system, Intera
     std::vector<Tag> faces;
     body.GetFaces(version, &faces);
     for (const Tag face : faces) {
-      if (!interaction->TopolHasNonVariationalComplexFeature(face)) pairs.push_back({face, nullptr});
+      if (!interaction->TopolHasNonVariationalComplexFeature(face))
+        pairs.push_back({face, nullptr});
     }
     std::vector<Tag> geometries;
     body.GetGeoms(version, geometries);

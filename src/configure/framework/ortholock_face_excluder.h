@@ -83,8 +83,7 @@ class OrtholockFaceExcluder {
   void AddPattern(Pattern* pattern, const RefDefPair& pair, std::vector<RefDefPair>& neighbours);
   void AddCoordinateSystem(CoordinateSystem* system, Interaction* interaction, int version,
                            std::vector<RefDefPair>& neighbours);
-  void AddEquivalenceClass(EquivalenceClass* equivalenceClass,
-                           std::vector<RefDefPair>& neighbours);
+  void AddEquivalenceClass(EquivalenceClass* equivalenceClass, std::vector<RefDefPair>& neighbours);
   void AddBendConstruction(BendConstruction* construction, Interaction* interaction, int version,
                            std::vector<RefDefPair>& neighbours);
   void AddPlateConstruction(PlateConstruction* construction, const RefDefPair& pair,

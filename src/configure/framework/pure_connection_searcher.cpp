@@ -126,7 +126,8 @@ bool PureConnectionSearcher::PathIsPure() const {
     const auto* lastPosition = static_cast<const PatternPositionConfigureConnection*>(last);
     for (std::size_t i = 0; i + 1 < count; ++i) {
       if (!IsKind(connectionPath_[i], ConfigureConnectionTypeFacePatternMasterDependency)) continue;
-      const auto* earlier = static_cast<const PatternPositionConfigureConnection*>(connectionPath_[i]);
+      const auto* earlier =
+          static_cast<const PatternPositionConfigureConnection*>(connectionPath_[i]);
       if (earlier->GetMasterPosition().pattern == lastPosition->GetMasterPosition().pattern &&
           earlier->GetDependentPosition().occurrence ==
               lastPosition->GetDependentPosition().occurrence) {
@@ -135,7 +136,8 @@ bool PureConnectionSearcher::PathIsPure() const {
     }
   }
 
-  if (count == 2 && IsKind(connectionPath_[0], ConfigureConnectionTypeContourFlangeMasterDependency) &&
+  if (count == 2 &&
+      IsKind(connectionPath_[0], ConfigureConnectionTypeContourFlangeMasterDependency) &&
       IsKind(connectionPath_[1], ConfigureConnectionTypeContourFlangeMasterDependency)) {
     const auto* lower = static_cast<const ContourFlangeMasterDependency*>(connectionPath_[0]);
     const auto* upper = static_cast<const ContourFlangeMasterDependency*>(connectionPath_[1]);

@@ -21,8 +21,7 @@ namespace {
 // A blend operation for the face: with the current and new radius for a chain, with no radius
 // for a dependent blend.
 GYXFaceChangeOperationData* MakeBlendOperation(FaceChanger& changer, double radius,
-                                               double newRadius, bool fromProfile,
-                                               bool dependent) {
+                                               double newRadius, bool fromProfile, bool dependent) {
   GYXFaceChangeOperationData* operation = GYXFaceChangeOperationData::Create(changer);
   GYXFaceChangeOperationData::GenerateBlendDataOperation(*operation, nullptr, radius, newRadius,
                                                          fromProfile, dependent);
@@ -119,9 +118,7 @@ ReblendChain::ReblendChain(Tag face, const std::vector<Tag>& additional, double 
   additional_ = additional;
 }
 
-ReblendChain::ReblendChain(const ReblendChain& other) : ReblendConnection(other) {
-  *this = other;
-}
+ReblendChain::ReblendChain(const ReblendChain& other) : ReblendConnection(other) { *this = other; }
 
 ReblendChain& ReblendChain::operator=(const ReblendChain& other) {
   if (this == &other) return *this;
@@ -182,7 +179,11 @@ void ReblendChain::ConfigureConnectionGYXPropagationWithoutDependentOperations(
     if (interaction->GetSLBUtils().GetGeometryData(profile) == EntityClass::kTorus) {
       if (!IsLinearZero(change->GetRadiusMinor())) candidate = radius + change->GetRadiusMinor();
     } else if (!IsLinearZero(change->GetRadius())) {
-      if (!faces_.empty()) interaction->EntityGetBlendRadius(faces_.front()->GetFace(), radius);
+      double current = 0.0;
+      if (!faces_.empty() &&
+          interaction->EntityGetBlendRadius(faces_.front()->GetFace(), current)) {
+        radius = current;
+      }
       candidate = radius + change->GetRadius();
     }
     if (!IsLinearEqual(candidate, radius)) newRadius = candidate;
@@ -192,8 +193,7 @@ void ReblendChain::ConfigureConnectionGYXPropagationWithoutDependentOperations(
     if (!connections.IsPropagationTarget(target)) return;
     newFaces.push_back(target);
     newOperations.push_back(MakeBlendOperation(changer, radius, newRadius,
-                                               IsSweptFromKnownProfileEdge(update, target),
-                                               false));
+                                               IsSweptFromKnownProfileEdge(update, target), false));
   };
   for (const ReblendFace* record : faces_) append(record->GetFace());
   if (IsLinearZero(newRadius)) return;
@@ -246,9 +246,8 @@ bool ReblendChainArray::AddChain(const ReblendChain& chain, std::vector<Tag>& ad
                                  ConfigureConnectionArray* connections) {
   std::vector<Tag> faces;
   chain.GetBlendFaces(&faces);
-  const auto known = std::ranges::find_if(faces, [this](Tag face) {
-    return blendIndex_.contains(face);
-  });
+  const auto known =
+      std::ranges::find_if(faces, [this](Tag face) { return blendIndex_.contains(face); });
   if (known != faces.end()) {
     // The chain overlaps one already known, which takes its new faces; radius and additional
     // faces stay those of the known chain.
@@ -363,8 +362,7 @@ int ReblendChainArray::GetTotalFaceCount() const {
 }
 
 void ReblendChainArray::AddDependentChainsOfBlends(Interaction* interaction,
-                                                   const std::set<Tag>& blends,
-                                                   bool skipComplex) {
+                                                   const std::set<Tag>& blends, bool skipComplex) {
   for (const Tag blend : blends) {
     std::vector<Tag> dependents;
     interaction->EntityGetDependentBlends(blend, dependents);
@@ -386,7 +384,8 @@ bool ReblendChainArray::MergeDependentChains(const std::vector<Tag>& unders,
     }
   }
   if (positions.empty()) return false;
-  for (const Tag under : unders) dependentsByUnder_[under].assign(positions.begin(), positions.end());
+  for (const Tag under : unders)
+    dependentsByUnder_[under].assign(positions.begin(), positions.end());
 
   if (connections) {
     for (const Tag under : unders) {
@@ -416,7 +415,8 @@ bool ReblendChainArray::MergeDependentChains(const std::vector<Tag>& unders,
 void ReblendChainArray::UpdateBlendRadius(Interaction* interaction) {
   const auto update = [interaction](ReblendChain* chain) {
     double radius = 0.0;
-    if (chain->GetBlendFaces() > 0 && !interaction->EntityGetBlendRadius(chain->GetFace(0), radius)) {
+    if (chain->GetBlendFaces() > 0 &&
+        !interaction->EntityGetBlendRadius(chain->GetFace(0), radius)) {
       radius = 0.0;
     }
     chain->SetRadius(radius);

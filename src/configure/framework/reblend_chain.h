@@ -87,7 +87,9 @@ class ReblendChain : public ReblendConnection {
   double GetRadius() const { return radius_; }
   void SetRadius(double radius) { radius_ = radius; }
 
-  void GetConnectionEntities(std::vector<Tag>& entities) const override { GetBlendFaces(&entities); }
+  void GetConnectionEntities(std::vector<Tag>& entities) const override {
+    GetBlendFaces(&entities);
+  }
   void ConfigureConnectionGYXPropagationWithoutDependentOperations(
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,

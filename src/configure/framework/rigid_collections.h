@@ -30,8 +30,7 @@ class RigidCollections {
   // False for fewer than two pairs.
   bool AreRefDefPairsInSameRigidCollection(const std::vector<RefDefPair>& pairs) const;
   bool AreEntitiesInSameRigidCollection(Tag a, Tag b, Instance* instance) const;
-  bool AreEntitiesInSameRigidCollection(const std::vector<Tag>& entities,
-                                        Instance* instance) const;
+  bool AreEntitiesInSameRigidCollection(const std::vector<Tag>& entities, Instance* instance) const;
   bool IsRefDefPairInRigidCollection(const RefDefPair& pair) const;
 
   bool IsCollectionIndexProcessedForOrtholocking(std::uint64_t index) const;

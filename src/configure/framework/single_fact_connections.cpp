@@ -173,7 +173,8 @@ void ConfigureConnectionControlPoint::ConfigureConnectionGYXPropagationWithoutCh
 
 bool ConfigureConnectionControlPoint::ConfigureConnectionGetNextSteps(
     Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
-  if (point_ && entity == OwnerEntityOf(point_)) nextEntities.push_back(point_->GetVirtualPointTag());
+  if (point_ && entity == OwnerEntityOf(point_))
+    nextEntities.push_back(point_->GetVirtualPointTag());
   return !nextEntities.empty();
 }
 
@@ -235,7 +236,8 @@ void ConfigureConnectionInterpolationPoint::ConfigureConnectionGYXPropagationWit
 
 bool ConfigureConnectionInterpolationPoint::ConfigureConnectionGetNextSteps(
     Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
-  if (point_ && entity == OwnerEntityOf(point_)) nextEntities.push_back(point_->GetVirtualPointTag());
+  if (point_ && entity == OwnerEntityOf(point_))
+    nextEntities.push_back(point_->GetVirtualPointTag());
   return !nextEntities.empty();
 }
 
@@ -303,6 +305,7 @@ void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDep
     std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
     ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
     FaceGroups& dependentFaces) const {
+  if (!operation) return;
   Interaction* interaction = changer.GetInteraction();
   const SLBUtils& kernel = interaction->GetSLBUtils();
   const Tag representative = RepresentativeOf(class_);
@@ -316,7 +319,8 @@ void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDep
     newOperations.push_back(GYXFaceChangeOperationData::DuplicateOperation(changer, operation));
   }
   for (const Tag member : members_) {
-    if (kernel.IsGeom(member)) connections.AddDependentGeometryChange(member, representative, operation);
+    if (kernel.IsGeom(member))
+      connections.AddDependentGeometryChange(member, representative, operation);
   }
 
   if (GetPurity() == ConfigureConnectionPurityStatusUnknown) return;
@@ -414,8 +418,9 @@ void ConfigureConnectionIdenticalEC::GYXPropagationForEvaluateOperation(
   connections.AddDependentGeometryChange(head, profileEdge, newOperations.back());
 }
 
-bool ConfigureConnectionIdenticalEC::ConfigureConnectionGetNextSteps(
-    Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
+bool ConfigureConnectionIdenticalEC::ConfigureConnectionGetNextSteps(Tag entity,
+                                                                     std::vector<Tag>& nextEntities,
+                                                                     ConfigureManager2*) const {
   std::vector<Tag> entities;
   GetConnectionEntities(entities);
   for (const Tag other : entities) {
@@ -601,8 +606,8 @@ void ConfigureConnectionOffsetRelation::ConfigureConnectionGYXPropagationWithout
     double first = 0.0;
     double second = 0.0;
     if (relation_->GetOrCalculateGYXAlignmentAndOffsetValues(alignment, first, second)) {
-      AppendDependentOffset(changer, f1, first, alignment, f0, GYXFaceChangeTypeOffsetRelationOffset,
-                            newFaces, newOperations);
+      AppendDependentOffset(changer, f1, first, alignment, f0,
+                            GYXFaceChangeTypeOffsetRelationOffset, newFaces, newOperations);
       AppendDependentOffset(changer, f0, second, alignment, f1,
                             GYXFaceChangeTypeOffsetRelationOffset, newFaces, newOperations);
     } else {

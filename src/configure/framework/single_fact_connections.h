@@ -210,9 +210,9 @@ class ConfigureConnectionOffsetRelation final : public NewConfigureConnection {
   // The dependent offset that a new value of the relation gives the toolkit. The face changer
   // calls it once per offset relation that an evaluate operation changes, with the faces that it
   // changes itself; false fails the face changer's step.
-  bool GYXPropagationForValueChange(Interaction* interaction, FaceChanger* changer,
-                                    double newValue, FaceGroups& equivalentFaces,
-                                    FaceGroups& dependentFaces, const std::set<Tag>& faces) const;
+  bool GYXPropagationForValueChange(Interaction* interaction, FaceChanger* changer, double newValue,
+                                    FaceGroups& equivalentFaces, FaceGroups& dependentFaces,
+                                    const std::set<Tag>& faces) const;
   // The toolkit's alignment (0 or 1) and the signed offset for the new value between `first` and
   // `second`.
   bool ComputeAlignmentAndOffset(int& alignment, double& offset, double newValue, Tag first,
