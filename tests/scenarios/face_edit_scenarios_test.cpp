@@ -114,5 +114,49 @@ TEST_F(FaceEditScenarioTest, AReplaceByASheetTakesItsFace) {
   ExpectEndedUntilCleared();
 }
 
+// A 1 x 1 chamfer between the top and the end x = 10, made 2 x 2.
+TEST_F(FaceEditScenarioTest, AnEditedChamferTakesItsNewSize) {
+  const int chamfered = MakeChamferedBlock(10, 6, 4, 1);
+  const int chamfer = FaceAt(chamfered, {9.5, 3, 3.5});
+  const int flat = FaceAt(chamfered, {4, 3, 4});
+  const int end = FaceAt(chamfered, {10, 3, 1});
+  ChamferData edit;
+  edit.SetChamferFace(chamfer);
+  edit.SetUnders({{flat}, {end}});
+  edit.SetOrientations({ChamferOrientationTypeBehind, ChamferOrientationTypeBehind});
+  edit.SetParams({2, 2});
+  Ok(api.OperationSetEditChamfers({{edit}}, 0));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(chamfered, 228));
+  EXPECT_EQ(FaceAt(chamfered, {9, 3, 3}), chamfer);
+}
+
+TEST_F(FaceEditScenarioTest, AChamferEditOfAFaceThatIsNoChamferFails) {
+  ChamferData edit;
+  edit.SetChamferFace(top);
+  edit.SetUnders({{side}, {FaceAt(block, {0, 3, 2})}});
+  edit.SetOrientations({ChamferOrientationTypeBehind, ChamferOrientationTypeBehind});
+  edit.SetParams({2, 2});
+  Ok(api.OperationSetEditChamfers({{edit}}, 0));
+  const Result<UpdateStatus> update = Run([] {});
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFailure);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+// Entity changes that move nothing leave the block as it is, and are set before any configure.
+TEST_F(FaceEditScenarioTest, EntityChangesThatMoveNothingLeaveTheBlock) {
+  Ok(api.OperationSetEntityChanges({top}, {EntityChange()}));
+  Run([] {});
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+  Ok(api.OperationClear());
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  Ok(api.OperationConfigure());
+  EXPECT_EQ(api.OperationSetEntityChanges({top}, {EntityChange()}).code,
+            ResultTypeConfigureAlreadyAttempted);
+}
+
 }  // namespace
 }  // namespace ZELMO
