@@ -286,8 +286,8 @@ bool FaceChanger::AddIdenticalClassOperations(SolverOperation& operation, Geomet
     Tags faces;
     Records records;
     static_cast<ConfigureConnectionIdenticalEC*>(connection)
-        ->GYXPropagationForEvaluateOperation(*this, faces, records, *connections_,
-                                             equivalentFaces_, dependentFaces_);
+        ->GYXPropagationForEvaluateOperation(*this, faces, records, *connections_, equivalentFaces_,
+                                             dependentFaces_);
     for (size_t i = 0; i < faces.size() && i < records.size(); ++i) {
       AddPendingOperation(faces[i], records[i], /*fromOperation=*/true);
     }

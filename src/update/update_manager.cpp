@@ -166,6 +166,7 @@ void UpdateManager::Clear() {
   lumpUpdates_.clear();
   wrapCutBendPartners_.clear();
   patternOccurrenceXforms_.clear();
+  proxyEquivalenceClasses_.clear();
   previewResults_.clear();
 }
 
@@ -185,6 +186,9 @@ void UpdateManager::ClearUpdateData() {
   corners_ = CornerDataCache();
   contourFlangeEditTypes_.clear();
   bendVertexReplacements_.clear();
+  bendEdgeReplacements_.clear();
+  plateHealPlanePositions_.clear();
+  cornerHealFaces_.clear();
 }
 
 void UpdateManager::DeleteMarkIfSet(Tag& mark) {

@@ -279,8 +279,10 @@ class UpdateManager {
 
   // ---- The solver, its journal and kernel transforms ----
 
-  // Whether the equivalence class is solved through a proxy geometry of its own.
+  // Whether the equivalence class is solved through a proxy geometry of its own, which the
+  // solver then makes in place of a member's.
   bool IsEquivalenceClassRepresentedByProxy(const EquivalenceClass* equivalenceClass) const;
+  void RepresentEquivalenceClassByProxy(const EquivalenceClass* equivalenceClass);
   void CreateSolver();
   // Also deletes the step and operation start marks.
   void DestroySolver();
@@ -647,6 +649,8 @@ class UpdateManager {
   bool TestCornerGetTransforms(SolverChanges& changes, ResultType& result) {
     return CornerGetTransforms(changes, result);
   }
+  // Both answer -1 when a plate has no layer face on one side to measure from; the corner then
+  // keeps its stored gap.
   double MeasureDynamicCornerGapFromHealFaces(Tag plate1, Tag healFace1, Tag plate2, Tag healFace2,
                                               const EntityChangesForUpdate& changes,
                                               const ZELMOBody& body) const;
@@ -932,6 +936,7 @@ class UpdateManager {
   std::vector<Tag> configureInformationA_;
   std::vector<Tag> configureInformationB_;
   std::set<Tag> destroyedEquivalenceClasses_;
+  std::set<Tag> proxyEquivalenceClasses_;  // By the classes' tags.
   ContourFlangeDataCache contourFlanges_;
   CornerDataCache corners_;
   std::map<ContourFlange*, ContourFlangeEditType> contourFlangeEditTypes_;

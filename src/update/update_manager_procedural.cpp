@@ -110,6 +110,27 @@ bool UpdateManager::EvaluateRigidProceduralFeatures(const Tags& features,
   return true;
 }
 
+void UpdateManager::FindPatternRigidFeatureRepresentatives(ConfigureManagerBase& configureManager) {
+  // A rigid feature in a rigid occurrence of a sparsely solved pattern moves with one of its faces
+  // that configure holds pure; that face stands for the feature.
+  for (Pattern* pattern : interaction_->GetPatterns()) {
+    if (!pattern->GetRigidOccurrences() ||
+        !interaction_->IsStructureSupportedForSparseSolving(pattern)) {
+      continue;
+    }
+    std::vector<Reference*> faces;
+    pattern->GetFilteredFaces(faces);
+    for (const Reference* face : faces) {
+      const Tag tag = face->GetEntityTag();
+      const Tag feature = interaction_->TopolGetRigidFeature(tag);
+      if (feature == kNullTag || rigidFeatureRepresentativeFaces_.contains(feature)) continue;
+      if (configureManager.RefDefPairsArePure({face->GetRefDefPair()})) {
+        rigidFeatureRepresentativeFaces_[feature] = tag;
+      }
+    }
+  }
+}
+
 // ---- Complex procedural features, removed for the update and recreated after it
 
 ResultType UpdateManager::RemoveFeaturesForUpdate() {

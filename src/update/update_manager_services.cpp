@@ -1,10 +1,12 @@
 // What configure, the face changer, the rigid-feature steps and the API ask the update manager
 // about the current operation. None of these changes its state.
 
+#include "configure/framework/reblend_chain.h"
 #include "foundation/assertion.h"
 #include "foundation/line_plane_geometry.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
 #include "model/parts/zelmo_part.h"
 #include "model/references/instance.h"
@@ -222,6 +224,25 @@ bool UpdateManager::MapToSweptFacesIfEntitiesAreProfileEdges(Tags& entities) con
   return mapped;
 }
 
+bool UpdateManager::IsEquivalenceClassRepresentedByProxy(
+    const EquivalenceClass* equivalenceClass) const {
+  return equivalenceClass && proxyEquivalenceClasses_.contains(equivalenceClass->GetTag());
+}
+
+void UpdateManager::RepresentEquivalenceClassByProxy(const EquivalenceClass* equivalenceClass) {
+  if (equivalenceClass) proxyEquivalenceClasses_.insert(equivalenceClass->GetTag());
+}
+
+bool UpdateManager::MapToSweptFacesIfEntitiesAreProfileEdges(const ReblendChain& in,
+                                                             ReblendChain& out) const {
+  Tags faces;
+  in.GetBlendFaces(&faces);
+  const bool mapped = MapToSweptFacesIfEntitiesAreProfileEdges(faces);
+  out.SetFaceArray(faces);
+  out.SetRadius(in.GetRadius());
+  return mapped;
+}
+
 bool UpdateManager::MapToProfileEdgesIfEntitiesAreSweptFaces(Tags& entities) const {
   bool mapped = false;
   for (Tag& entity : entities) mapped = MapToProfileEdgeIfEntityIsSweptFace(entity) || mapped;
@@ -254,7 +275,8 @@ bool UpdateManager::GetOwningProfileOrSelf(Tag entity, Tag& owner) const {
   return !profileEntity;
 }
 
-// ---- Tracking of a profile edit: the sheets stand in for the wire bodies only during the update ----
+// ---- Tracking of a profile edit: the sheets stand in for the wire bodies only during the update
+// ----
 
 namespace {
 
@@ -263,8 +285,7 @@ bool IsKeyOf(const std::map<Tag, Tag>& map, Tag entity) { return map.contains(en
 }  // namespace
 
 void UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(Tags& created, Tags& modified,
-                                                              Tags& deleted,
-                                                              bool mapVertices) {
+                                                              Tags& deleted, bool mapVertices) {
   const ProfileMappingData* mapping = GetProfileMappingData();
   if (!mapping || mapping->IsEmpty()) return;
   const SLBUtils& utils = interaction_->GetSLBUtils();
@@ -329,8 +350,7 @@ void UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(Tags& created, Tag
   created = std::move(keptCreated);
 }
 
-bool UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(
-    GYX_ENTITY_track_record_r_s& record) {
+bool UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(GYX_ENTITY_track_record_r_s& record) {
   const ProfileMappingData* mapping = GetProfileMappingData();
   if (!mapping || mapping->IsEmpty() || record.kind != GYX_track_map_c) return true;
   const SLBUtils& utils = interaction_->GetSLBUtils();

@@ -11,8 +11,7 @@
 namespace ZELMOUNIT017 {
 class Reference;
 struct ContourFlangeDataCache;
-class Reference;
-}
+}  // namespace ZELMOUNIT017
 
 namespace ZELMOUNIT017 {
 
@@ -60,6 +59,20 @@ class ContourFlange : public SerializableObject {
   void GetTopRowThicknessFaces(std::vector<std::vector<Reference*>>& faces) const;
   // A point and the normal of the master column's top-row thickness face; false without one.
   bool GetMasterColumnTopRowThicknessPosition(Vec& point, Dir& normal) const;
+  // The reference of the grid face at (column, row); null outside the grid.
+  Reference* GetReference(int column, int row) const;
+  // The layer faces of the plate at (column, row) that a corner gap is measured from, seen along
+  // the column's base-edge direction with the base and the plate moved by the transforms: the
+  // one towards the gap and the one away from it.
+  void DeterminePlateLayerForCornerGapMeasurement(int column, int row, const Dir& alignedDirection,
+                                                  const Xform& baseTransform,
+                                                  const Xform& plateTransform, Tag& nearFace,
+                                                  Tag& farFace) const;
+  // The same for a flange that stands on one base plate, whose corners close on themselves.
+  void DeterminePlateLayerForClosedCornerGapMeasurement(int column, int row,
+                                                        const Dir& alignedDirection,
+                                                        const Xform& plateTransform, Tag& nearFace,
+                                                        Tag& farFace) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "foundation/object.h"
+#include "kernel/zelmo_body.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 
 struct SLB_ATTDEF_sf_s;
 
 namespace ZELMOUNIT017 {
+
+class Reference;
 
 // Closes the gap between the thickness faces of two flanges.
 class Corner : public SerializableObject {
@@ -34,6 +38,14 @@ class Corner : public SerializableObject {
   void GetVariationalThicknessFaces(std::vector<Tag>& faces) const;
   bool IsSatisfied(ResultType& result, int* faultCount, std::vector<Tag>* tags,
                    std::vector<InvalidityType>* faults) const;
+
+  ZELMOBody GetBody() const;
+  // Adds the plates that the corner joins.
+  void InsertPlates(std::set<Tag>& plates) const;
+  // The distance kept between the thickness faces of the two sides.
+  double GetGapSize() const;
+  // A layer face of each of the two base plates.
+  void GetBasePlateLayerReferences(Reference*& first, Reference*& second) const;
 };
 
 }  // namespace ZELMOUNIT017

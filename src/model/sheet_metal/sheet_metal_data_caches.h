@@ -44,7 +44,8 @@ struct ContourFlangeDataCache {
 using CornerSideLevel = std::pair<int, int>;
 using FaceCornerLabels = std::map<Tag, std::pair<Corner*, int>>;
 using CornerLabelFaces = std::map<std::pair<Corner*, int>, std::vector<Tag>>;
-using GeneralCornerInitialAlignmentDirections = std::map<Corner*, std::pair<Dir, std::pair<Dir, Dir>>>;
+using GeneralCornerInitialAlignmentDirections =
+    std::map<Corner*, std::pair<Dir, std::pair<Dir, Dir>>>;
 using GeneralCornerPositions = std::map<Tag, std::vector<std::pair<Corner*, CornerSideLevel>>>;
 using GeneralCornerLevelPairs = std::map<std::pair<Corner*, int>, std::pair<Tag, Tag>>;
 
