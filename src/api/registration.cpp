@@ -4,6 +4,31 @@
 
 using ZELMOUNIT017::Implementation;
 
+namespace {
+
+// Which checks of input the library runs before a call, when its argument checking is on.
+void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
+  using namespace ZELMO::Enums;
+  using ZELMO::Array;
+  using ZELMO::Interface;
+  validators.CreateRelation = [](const Interface& interface, RelationType,
+                                 const Array<int>& references, ResultType& result) {
+    Implementation::ValidateCreateRelationReferences(interface, references, result);
+  };
+  validators.CreateEquivalenceClass = [](const Interface& interface, EquivalenceClassType type,
+                                         const Array<int>& members, ResultType& result) {
+    Implementation::ValidateCreateEquivalenceClass(interface, type, members, {}, result);
+  };
+  validators.CreateProfile = [](const Interface& interface, const Array<int>& bodies,
+                                const ZELMO::Position& position, const ZELMO::Vector& normal,
+                                const ZELMO::Vector& xDirection, ResultType& result) {
+    Implementation::ValidateCreateProfile(interface, bodies, &position, &normal, &xDirection,
+                                          result);
+  };
+}
+
+}  // namespace
+
 const char* Implementation::GetUnitName(ResultType& /*result*/) { return "ZELMOUNIT017"; }
 
 extern "C" void RegisterImplementation(ZELMO::Dispatch* dispatch) {
@@ -19,4 +44,6 @@ extern "C" void RegisterImplementation(ZELMO::Dispatch* dispatch) {
 #include "zelmo/entries/validators.def"
 #undef ZELMO_VALIDATOR_SLOT
 #undef ZELMO_VALIDATOR
+
+  PairChecksWithCalls(dispatch->validators);
 }

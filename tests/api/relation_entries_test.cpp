@@ -1,0 +1,63 @@
+// Relations, rules, equivalence classes and profiles, as an application makes and reads them.
+
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+TEST_F(ApiTest, RelationsAndRulesKeepTheirReferencesAndRollBack) {
+  const int lid = Ref(top);
+  const int floor = Ref(bottom);
+  const int mark = Ok(api.CreateMark());
+  const int parallel = Ok(api.CreateRelation(RelationTypeParallel, {lid, floor}));
+  EXPECT_EQ(Ok(api.RelationGetType(parallel)), RelationTypeParallel);
+  EXPECT_THAT(Ok(api.RelationGetReferences(parallel)), ElementsAre(lid, floor));
+  const int distance = Ok(api.CreateRelation(RelationTypeDistance, {lid, floor}));
+  Ok(api.RelationSetValue(distance, 4.0));
+  EXPECT_EQ(Ok(api.RelationGetValue(distance)), 4.0);
+
+  const int fixed = Ok(api.CreateRule(RuleTypeDoNotMove, {floor}, RuleStateApply, {}));
+  EXPECT_EQ(Ok(api.RuleGetType(fixed)), RuleTypeDoNotMove);
+  EXPECT_EQ(Ok(api.RuleGetState(fixed)), RuleStateApply);
+  EXPECT_THAT(Ok(api.RuleGetReferences(fixed)), ElementsAre(floor));
+
+  // The check of the references runs before the call: a part is no reference.
+  const int part = Ok(api.CreatePart({block}, {}, {}));
+  EXPECT_EQ(api.CreateRelation(RelationTypeParallel, {lid, part}).code, ResultTypeBadInput);
+
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(api.RelationGetType(parallel).code, ResultTypeFailure);
+  EXPECT_EQ(api.RuleGetType(fixed).code, ResultTypeFailure);
+  EXPECT_EQ(Ok(api.ReferenceGetEntity(lid)), top);
+}
+
+TEST_F(ApiTest, AnEquivalenceClassHoldsOnlyMembersThatShareItsGeometry) {
+  const int lid = Ref(top);
+  const int identical = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, {lid}));
+  EXPECT_EQ(Ok(api.EquivalenceClassGetType(identical)), EquivalenceClassTypeIdentical);
+  EXPECT_THAT(Ok(api.EquivalenceClassGetMembers(identical)), ElementsAre(lid));
+  EXPECT_EQ(api.ValidateEquivalenceClassMember(identical, lid, 0).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateEquivalenceClassMember(identical, Ref(side), 0).code, ResultTypeNotMember);
+
+  // The members of a class lie in one part or body, and references join only identical classes.
+  const int round = Ref(FaceAt(MakeCylinder(1, 4, {20, 0, 0}), {21, 0, 2}));
+  EXPECT_EQ(api.ValidateEquivalenceClassMemberNew(identical, round, 0).code,
+            ResultTypeMemberInstanceConflict);
+  EXPECT_EQ(api.CreateEquivalenceClass(EquivalenceClassTypeSamePlane, {lid}).code,
+            ResultTypeMemberDoesNotSuitClass);
+}
+
+TEST_F(ApiTest, AProfileIsCheckedForItsPlaneBeforeItIsMade) {
+  const Position origin;
+  EXPECT_EQ(api.CreateProfile({block}, origin, {0, 0, 0}, {1, 0, 0}).code,
+            ResultTypeBadProfilePlane);
+  EXPECT_EQ(api.CreateProfile({block}, origin, {0, 0, 1}, {1, 0, 0.5}).code,
+            ResultTypeBadProfilePlane);
+  EXPECT_EQ(api.CreateProfile({block}, origin, {0, 0, 1}, {1, 0, 0}).code, ResultTypeBadWireBody);
+}
+
+}  // namespace
+}  // namespace ZELMO
