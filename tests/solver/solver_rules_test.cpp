@@ -506,5 +506,37 @@ TEST_F(SolverRulesTest, ABendRadiusCoefficientFollowsTheRadiusAsTheSolverHasIt) 
   EXPECT_DOUBLE_EQ(relation->GetValue(), 10.0);
 }
 
+// A face kept rigid with a dragged one follows it, unless it is fixed: then the rule gives way.
+TEST_F(SolverRulesTest, AKeepRigidRuleCarriesItsSecondEntityWithTheFirst) {
+  for (bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    Geometry* dragged = own.GetOrMakeGeometry(left, true, false);
+    Geometry* carried = own.GetOrMakeGeometry(bottom, true, false);
+    ASSERT_TRUE(dragged->AddToGaltor() && carried->AddToGaltor());
+    if (fixed) carried->Fix(true);
+    Set* set = Set::Create(own.GetDimSys(), /*addNow=*/true);
+    own.UnionGeometryWithSet(set, dragged);
+    DimSys::Bonds drivers;
+    ASSERT_TRUE(own.GetDimSys()->AddDesiredTranslation(set, {0, 0, 1}, drivers));
+    ASSERT_FALSE(drivers.empty());
+
+    ConfigureRuleArray rules;
+    int position = 0;
+    rules.AddRule(ConfigureRule(std::vector{left, bottom}, RuleTypeKeepRigid, Vec(), 0), position);
+    ASSERT_TRUE(own.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+    EXPECT_EQ(own.GetRuleImposedStatus(rules.GetRuleVector()[0]),
+              fixed ? DimSysRuleStatusNotImposedOverDefining : DimSysRuleStatusImposed);
+
+    double value = 0.0;
+    drivers.back()->GetValue(value);
+    drivers.back()->SetValue(value + 2.0);
+    ASSERT_EQ(own.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+    GeometryChangeForUpdate change;
+    own.GetDimSysTransform(carried, &change);
+    EXPECT_THAT(Xform(change.GetTransform()).translation, IsAt(Vec(0, 0, fixed ? 0 : 2)));
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
