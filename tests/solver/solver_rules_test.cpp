@@ -8,6 +8,7 @@
 
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "configure/framework/tipping_point_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -536,6 +537,28 @@ TEST_F(SolverRulesTest, AKeepRigidRuleCarriesItsSecondEntityWithTheFirst) {
     own.GetDimSysTransform(carried, &change);
     EXPECT_THAT(Xform(change.GetTransform()).translation, IsAt(Vec(0, 0, fixed ? 0 : 2)));
   }
+}
+
+// A corner of the bar resting on the floor of two records, each naming the other's face.
+TEST_F(SolverRulesTest, AVertexTippingRuleHoldsTheVertexAndItsNeighboursOnceEach) {
+  const Tag vertex = VertexAt(bar, {0, 0, 0});
+  const Tag front = FaceAt(bar, {15, 0, 3});
+  for (const RefDefPair& face : {end, RefDefPair{front, nullptr}}) {
+    solver.GetOrMakeGeometry(face, true, false)->AddToGaltor();
+  }
+  TippingPointData onBottom(vertex, bottom.entity, {end.entity, front}, nullptr, true, false,
+                            false);
+  TippingPointData onEnd(vertex, end.entity, {bottom.entity, front}, nullptr, true, false, false);
+  solver.AddTippingPoint(onBottom, session);
+  solver.AddTippingPoint(onEnd, session);
+
+  const auto rule = Make(ConfigureRule::CreateDNMEntityForVertexTippingRule(vertex));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  // The vertex, and the one neighbour that supports neither record.
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(solver.FindGeometry({vertex, nullptr})),
+                          ElementsAre(solver.FindGeometry({front, nullptr}))));
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeDoNotMove, DimSysRuleTypeDoNotMove));
 }
 
 }  // namespace
