@@ -22,13 +22,12 @@
 namespace ZELMOUNIT017 {
 
 class Bond;
+class EntityPatternStarBase;
 class GNode;
 class Geometry;
 class GeometryBase;
 class RuleNode;
 class TippingPointData;
-
-class EntityPatternStarBase;
 
 class SolverRule {
  public:
