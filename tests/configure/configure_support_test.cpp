@@ -7,10 +7,12 @@
 #include <cmath>
 #include <memory>
 
+#include "configure/algorithm1/configure_manager.h"
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/most_normal.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -210,6 +212,34 @@ TEST_F(ConfigureSupportTest, FacesWithoutBlendsOrChamfersAreValidAsOneControl) {
   EXPECT_TRUE(
       CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom, top}, side1));
   EXPECT_FALSE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom}, side1));
+}
+
+// ---- Tangent pivots ----
+
+TEST_F(ConfigureSupportTest, TwoTangentClassesPivotOnlyAboutACommonEdge) {
+  const auto manager = Make();
+  auto* configure = dynamic_cast<ConfigureManager*>(manager.get());
+  ASSERT_NE(configure, nullptr);
+  const auto classOf = [this](Tag face) {
+    ResultType made = ResultTypeOk;
+    return EquivalenceClass::Create(session, {Ref(face)}, made);
+  };
+  EquivalenceClass* topClass = classOf(top);
+  EquivalenceClass* sideClass = classOf(side);
+  EquivalenceClass* bottomClass = classOf(bottom);
+  ASSERT_TRUE(topClass && sideClass && bottomClass);
+
+  ResultType pivotResult = ResultTypeOk;
+  EXPECT_EQ(configure->CreateTangentPivotVertex(topClass, bottomClass, pivotResult), kNullTag);
+  const Tag pivot = configure->CreateTangentPivotVertex(topClass, sideClass, pivotResult);
+  EXPECT_EQ(pivotResult, ResultTypeOk);
+  ASSERT_NE(pivot, kNullTag);
+  // The side turns about a corner of its own away from the edge it shares with the top.
+  EXPECT_EQ(utils.GetEntityClass(pivot), EntityClass::kVertex);
+  Vec position;
+  utils.GetGeometryData(pivot, {.position = &position});
+  EXPECT_NEAR(position.x, 10, 1e-9);
+  EXPECT_NEAR(position.z, 0, 1e-9);
 }
 
 // ---- Ortho-lock face excluder ----
