@@ -47,7 +47,11 @@ bool ConfigureManager::Configure() {
   ClearPerRunMembers();
 
   Interaction* interaction = GetInteraction();
-  if (!interaction->DeleteOrphanUnderOnlyFeatures()) return false;
+  // The model could not be tidied: the configure fails, and says so.
+  if (!interaction->DeleteOrphanUnderOnlyFeatures()) {
+    SetConfigureResult(ResultTypeFailure);
+    return false;
+  }
 
   modelObjectsFlag_ = true;
   interaction->GetRelationshipFinder().Initialise(interaction->GetGeometricFindOptions());
