@@ -216,21 +216,16 @@ class GeometricFinder {
   struct SeedSearch;
 
   void RebuildSearchMasks();
-  Index& GetIndex(const Instance* instance);
-  bool SearchEquivalences(SeedSearch& search);
-  bool SearchPairKinds(SeedSearch& search);
-  bool RecordRelationship(SeedSearch& search, GeometricFindRelationshipType type,
-                          const std::vector<FoundRelationshipMember>& members,
-                          FoundRelationshipAuxInfo* auxiliary, FoundRelationship** made);
-  bool AcceptedByCallback(GeometricFindRelationshipType type,
-                          const std::vector<FoundRelationshipMember>& members);
+  // The index of the seed's part in the seed's placement, made on first need.
+  Index& GetIndex(const RefDefPair& seed);
 
   Interaction* interaction_;
   RelationshipFinder* relationshipFinder_ = nullptr;
   GeometricFindOptions* options_ = nullptr;  // Not owned.
   std::unique_ptr<GeometricFinderCache> cache_;
   std::unique_ptr<RelationQuery> relationQuery_;
-  std::map<Tag, std::unique_ptr<Index>> indexes_;  // By the instance's tag; 0: own space.
+  // By the tags of the instance (0: none) and of the part's first body.
+  std::map<std::pair<Tag, Tag>, std::unique_ptr<Index>> indexes_;
   std::map<Tag, std::vector<Tag>> bodyEntities_;
   SymmetryFinder symmetryFinder_;
   TangentAtEdgeFinder tangentAtEdgeFinder_;

@@ -18,8 +18,19 @@ class RelationshipTypeContext {
   bool SetFromEntity(const RefDefPair& entity, bool* toTypesWanted = nullptr);
   // The types wanted between the two; it sets both entities.
   FindRelationshipTypes GetPairMask(const RefDefPair& from, const RefDefPair& to);
-  FoundRelationshipData* GetFromData() const;
-  FoundRelationshipData* GetToData() const;
+  FoundRelationshipData* GetFromData() const { return from_; }
+  FoundRelationshipData* GetToData() const { return to_; }
+
+ private:
+  // The requested types that the finder searches and the entity has not completed.
+  FindRelationshipTypes WantedFrom(const FoundRelationshipData& data) const;
+
+  GeometricFinder& finder_;
+  FindRelationshipTypes requested_;
+  RefDefPair fromEntity_;
+  // Records of the finder's cache, which keeps them while it lives.
+  FoundRelationshipData* from_ = nullptr;
+  FoundRelationshipData* to_ = nullptr;
 };
 
 }  // namespace ZELMOUNIT017

@@ -1,0 +1,140 @@
+#include "finding/found_relationship_data.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "finding/found_relationship.h"
+
+namespace ZELMOUNIT017 {
+
+FoundRelationshipData::FoundRelationshipData(Interaction* /*interaction*/, const RefDefPair& seed) {
+  seedGeometry.SetGeometryData(seed);
+}
+
+void FoundRelationshipData::AddFoundRelationship(FoundRelationship* relationship) {
+  found_[relationship->GetType()].push_back(relationship);
+}
+
+int FoundRelationshipData::GetFoundRelationships(
+    GeometricFindRelationshipType type, std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  if (const auto entry = found_.find(type); entry != found_.end()) relationships = entry->second;
+  return static_cast<int>(relationships.size());
+}
+
+int FoundRelationshipData::GetAllFoundRelationships(
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  for (const auto& [type, list] : found_) {
+    relationships.insert(relationships.end(), list.begin(), list.end());
+  }
+  return static_cast<int>(relationships.size());
+}
+
+void FoundRelationshipData::AddRejectedRelationship(FoundRelationship* relationship) {
+  rejected_.push_back(relationship);
+}
+
+int FoundRelationshipData::GetRejectedRelationships(
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships = rejected_;
+  return static_cast<int>(relationships.size());
+}
+
+bool FoundRelationshipData::IsCircleOrTorusSeed() const {
+  const GeometricFindGeometryType kind = seedGeometry.GetEffectiveClass();
+  return kind == GeometricFindGeometryTypeTorus || kind == GeometricFindGeometryTypeCircle;
+}
+
+void FoundRelationshipData::SetRelationshipTypeCompleted(GeometricFindRelationshipType type,
+                                                         const GeometrySubtype* subtype) {
+  const FindRelationshipTypes bit = RelationshipTypeBit(type);
+  if (!IsCircleOrTorusSeed()) {
+    completed_ |= bit;
+    return;
+  }
+  // The components of a circle or a torus are completed one by one.
+  const auto complete = [&](std::set<GeometrySubtype>& done,
+                            std::initializer_list<GeometrySubtype> components) {
+    if (!subtype) return;
+    if (std::find(components.begin(), components.end(), *subtype) == components.end()) return;
+    done.insert(*subtype);
+    if (done.size() == components.size()) completed_ |= bit;
+  };
+  switch (type) {
+    case GeometricFindRelationshipTypeLiesOnPlane:
+      complete(liesOnPlaneSubtypes_,
+               {GeometrySubtype::kCentre, GeometrySubtype::kAxis, GeometrySubtype::kPlane});
+      break;
+    case GeometricFindRelationshipTypeLiesOnAxis:
+      complete(liesOnAxisSubtypes_, {GeometrySubtype::kCentre, GeometrySubtype::kAxis});
+      break;
+    case GeometricFindRelationshipTypeSameDirection:
+      if (!subtype) {
+        completed_ |= bit;
+      } else {
+        complete(sameDirectionSubtypes_, {GeometrySubtype::kAxis, GeometrySubtype::kPlane});
+      }
+      break;
+    default:
+      completed_ |= bit;
+      break;
+  }
+}
+
+void FoundRelationshipData::AddCompletedRelationshipTypes(FindRelationshipTypes types) {
+  completed_ |= types;
+}
+
+bool FoundRelationshipData::IsGeometrySubtypeCompletedForRelationshipType(
+    GeometricFindRelationshipType type, GeometrySubtype subtype) const {
+  if (IsRelationshipTypeCompleted(type)) return true;
+  if (!IsCircleOrTorusSeed()) return false;
+  switch (type) {
+    case GeometricFindRelationshipTypeLiesOnPlane:
+      return liesOnPlaneSubtypes_.contains(subtype);
+    case GeometricFindRelationshipTypeLiesOnAxis:
+      return liesOnAxisSubtypes_.contains(subtype);
+    case GeometricFindRelationshipTypeSameDirection:
+      return sameDirectionSubtypes_.contains(subtype);
+    default:
+      return false;
+  }
+}
+
+bool FoundRelationshipData::IsSymmetryCompletedWith(const RefDefPair& partner) const {
+  return IsRelationshipTypeCompleted(GeometricFindRelationshipTypeSymmetric) ||
+         symmetryPartners_.contains(partner);
+}
+
+void FoundRelationshipData::AddCoplaxisPlane(const GeometryData& plane,
+                                             const std::vector<RefDefPair>& candidates) {
+  const bool coplaxisDone = IsRelationshipTypeCompleted(GeometricFindRelationshipTypeCoplaxis);
+  for (const RefDefPair& candidate : candidates) {
+    const auto recorded = coplaxisCandidates_.find(candidate);
+    if (coplaxisDone || (recorded != coplaxisCandidates_.end() && !recorded->second.parallel)) {
+      continue;
+    }
+    CoplaxisPlane canonical;
+    canonical.distance =
+        Dir::OrientTowards(plane.position, plane.GetAxisDirection(false), canonical.normal);
+    if (recorded != coplaxisCandidates_.end()) {
+      recorded->second.planes.push_back(canonical);
+      continue;
+    }
+    const GeometryData geometry(candidate);
+    coplaxisCandidates_[candidate] = {{canonical},
+                                      geometry.direction.IsParallel(seedGeometry.direction)};
+  }
+}
+
+bool FoundRelationshipData::IsCoplaxisCompletedWith(
+    const RefDefPair& candidate, const std::vector<CoplaxisPlane>** planes) const {
+  const bool coplaxisDone = IsRelationshipTypeCompleted(GeometricFindRelationshipTypeCoplaxis);
+  const auto recorded = coplaxisCandidates_.find(candidate);
+  if (recorded == coplaxisCandidates_.end()) return coplaxisDone;
+  if (planes) *planes = &recorded->second.planes;
+  return !recorded->second.parallel || coplaxisDone;
+}
+
+}  // namespace ZELMOUNIT017

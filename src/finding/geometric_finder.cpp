@@ -1,0 +1,315 @@
+#include "finding/geometric_finder.h"
+
+#include <algorithm>
+
+#include "finding/found_relationship.h"
+#include "finding/found_relationship_aux_info.h"
+#include "finding/geometric_finder_cache.h"
+#include "finding/geometric_finder_index.h"
+#include "finding/relation_query.h"
+#include "finding/relationship_finder.h"
+#include "io/info_collector.h"
+#include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
+#include "model/parts/zelmo_part.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+
+namespace ZELMOUNIT017 {
+
+GeometricFinder::GeometricFinder(Interaction* interaction, bool useCallback, bool clearEachSeed)
+    : interaction_(interaction),
+      cache_(std::make_unique<GeometricFinderCache>(interaction)),
+      symmetryFinder_(*this),
+      tangentAtEdgeFinder_(*this),
+      useCallback_(useCallback),
+      clearEachSeed_(clearEachSeed) {}
+
+GeometricFinder::~GeometricFinder() { GeometricFinder::Clear(); }
+
+bool GeometricFinder::HasChamferEntity(const std::vector<Tag>& entities) {
+  if (relationshipFinder_) return relationshipFinder_->HasChamferEntity(entities);
+  return interaction_ && std::ranges::any_of(entities, [this](Tag entity) {
+           return interaction_->EntityIsChamfer(entity);
+         });
+}
+
+void GeometricFinder::Clear() {
+  cache_->Clear();
+  indexes_.clear();
+  bodyEntities_.clear();
+}
+
+void GeometricFinder::SetInteraction(Interaction* interaction) {
+  interaction_ = interaction;
+  cache_->SetInteraction(interaction);
+  relationQuery_.reset();
+}
+
+void GeometricFinder::Initialise(bool clear, GeometricFindOptions* options) {
+  if (clear) Clear();
+  cache_->ClearFoundObjects();
+  options_ = options;
+  result_ = ResultTypeOk;
+  // The model may have changed since the last run.
+  indexes_.clear();
+  bodyEntities_.clear();
+  RebuildSearchMasks();
+}
+
+void GeometricFinder::SetInitialSeedMode(bool initial) {
+  if (initial == initialSeedMode_) return;
+  initialSeedMode_ = initial;
+  RebuildSearchMasks();
+}
+
+bool GeometricFinder::IsSearched(GeometricFindRelationshipType type,
+                                 GeometricFindGeometryType first,
+                                 GeometricFindGeometryType second) const {
+  if (!options_ || first >= GeometricFindGeometryTypeMax ||
+      second >= GeometricFindGeometryTypeMax) {
+    return false;
+  }
+  const auto searched = [&](GeometricFindGeometryType geometry) {
+    const GeometricFindLevel level = options_->GetFindLevel(type, geometry);
+    return level == GeometricFindLevelAll || (level == GeometricFindLevelOne && initialSeedMode_);
+  };
+  return searched(first) && searched(second);
+}
+
+void GeometricFinder::RebuildSearchMasks() {
+  typeMask_ = 0;
+  geometryMask_ = 0;
+  if (!options_) return;
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    const auto type = static_cast<GeometricFindRelationshipType>(t);
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (!IsSearched(type, geometry, geometry)) continue;
+      typeMask_ |= RelationshipTypeBit(type);
+      geometryMask_ |= std::uint32_t{1} << g;
+    }
+  }
+}
+
+RelationQuery* GeometricFinder::GetRelationQuery() {
+  if (!relationQuery_ && interaction_) relationQuery_ = std::make_unique<RelationQuery>(interaction_);
+  return relationQuery_.get();
+}
+
+const std::vector<FoundRelationship*>& GeometricFinder::GetFoundRelationships() const {
+  return cache_->GetFoundRelationships();
+}
+
+void GeometricFinder::GetRejectedFoundRelationships(const RefDefPair& seed,
+                                                    std::vector<FoundRelationship*>& relationships,
+                                                    ResultType& result) {
+  result = ResultTypeOk;
+  relationships.clear();
+  if (FoundRelationshipData* data = cache_->TestGetFoundRelationshipData(seed)) {
+    data->GetRejectedRelationships(relationships);
+  }
+}
+
+// ---- Seeds
+
+bool GeometricFinder::IsRefDefPairCompleted(const RefDefPair& seed) const {
+  return cache_->IsRefDefPairCompleted(seed);
+}
+
+bool GeometricFinder::IsRefDefPairGlobal(const RefDefPair& pair) const {
+  return pair.instance == nullptr;
+}
+
+bool GeometricFinder::AreRefDefPairsInSameSpace(const RefDefPair& a, const RefDefPair& b) const {
+  return a.instance == b.instance;
+}
+
+bool GeometricFinder::IgnoreEntity(Tag entity) {
+  if (interaction_ && interaction_->IsEntityBeingReplaced(entity)) return true;
+  return relationshipFinder_ && relationshipFinder_->IsEntityIgnored(entity);
+}
+
+bool GeometricFinder::FilterEntity(Tag entity) {
+  if (!options_) return false;
+  return std::ranges::any_of(options_->GetTagsOfEntitiesToExcludeFromFind(),
+                             [entity](const std::vector<Tag>& tags) {
+                               return std::ranges::find(tags, entity) != tags.end();
+                             });
+}
+
+bool GeometricFinder::IgnoreSeed(const RefDefPair& seed) {
+  if (!relationshipFinder_) return false;
+  const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kIgnoreSeed);
+  return relationshipFinder_->IgnoreSeed(seed);
+}
+
+void GeometricFinder::CollectBodyEntities(const ZELMOBody& body, std::vector<Tag>& entities,
+                                          bool useCache) {
+  if (useCache) {
+    if (const auto known = bodyEntities_.find(body.GetTag()); known != bodyEntities_.end()) {
+      entities = known->second;
+      return;
+    }
+  }
+  entities.clear();
+  const Version version = interaction_ ? interaction_->GetVersion() : Version_17_03;
+  body.GetFaces(version, &entities);
+  // Wire bodies are profiles and sketches: their edges and vertices are what they have.
+  if (SLBUtils().IsWireBody(body.GetTag())) {
+    body.GetEdges(version, &entities);
+    body.GetVertices(version, &entities);
+  }
+  std::erase_if(entities, [this](Tag entity) { return FilterEntity(entity); });
+  if (useCache) bodyEntities_[body.GetTag()] = entities;
+}
+
+GeometricFinder::Index& GeometricFinder::GetIndex(const RefDefPair& seed) {
+  const ZELMOPart part = seed.instance ? seed.instance->GetZELMOPart()
+                                       : ZELMOPart(interaction_, seed.entity);
+  const std::vector<ZELMOBody>& bodies = part.GetParentBodies();
+  const Tag firstBody = bodies.empty() ? GetOwningBodyTag(seed.entity) : bodies.front().GetTag();
+  const std::pair<Tag, Tag> key(seed.instance ? seed.instance->GetTag() : kNullTag, firstBody);
+  std::unique_ptr<Index>& index = indexes_[key];
+  if (!index) {
+    std::vector<Tag> entities;
+    std::vector<Tag> ofBody;
+    if (bodies.empty()) {
+      CollectBodyEntities(GetOwningBody(seed.entity), entities, true);
+    }
+    for (const ZELMOBody& body : bodies) {
+      CollectBodyEntities(body, ofBody, true);
+      entities.insert(entities.end(), ofBody.begin(), ofBody.end());
+    }
+    index = std::make_unique<Index>(entities, seed.instance);
+  }
+  return *index;
+}
+
+void GeometricFinder::CollectTargetRefDefPairs(const RefDefPair& seed,
+                                               std::vector<RefDefPair>& targets) {
+  targets.clear();
+  for (const Index::Entry& entry : GetIndex(seed).GetEntries()) {
+    if (!IgnoreEntity(entry.geometry.tag)) targets.push_back(entry.geometry.GetRefDefPair());
+  }
+}
+
+void GeometricFinder::DetermineFindRelationshipTypesFromSeed(const RefDefPair& seed,
+                                                             FindRelationshipTypes& types) {
+  types = kAllRelationshipTypes;
+  if (FoundRelationshipData* data = cache_->TestGetFoundRelationshipData(seed)) {
+    types &= ~data->TestGetCompletedRelationshipTypes();
+  }
+  if (relationshipFinder_) types &= ~relationshipFinder_->GetExcludedRelationshipTypes(seed);
+  std::vector<FoundRelationship*> coplaxis;
+  cache_->GetFoundRelationships(seed, GeometricFindRelationshipTypeCoplaxis, coplaxis);
+  if (std::ranges::any_of(coplaxis, [](FoundRelationship* r) { return !r->IsRedundant(); })) {
+    types &= ~RelationshipTypeBit(GeometricFindRelationshipTypeCoplaxis);
+  }
+}
+
+bool GeometricFinder::CreateFoundRelationships(const std::vector<FoundRelationshipMember>& members,
+                                               GeometricFindRelationshipType type,
+                                               const FoundRelationshipAuxInfo* auxiliary,
+                                               std::vector<FoundRelationship*>* created) {
+  FoundRelationshipAuxInfo record = auxiliary ? *auxiliary : FoundRelationshipAuxInfo(type, -1);
+  if (!FoundRelationship::ValidateMembers(type, members, &record)) return false;
+  FoundRelationship* relationship = FoundRelationship::Create(type, members, &record);
+  cache_->AddFoundRelationships({relationship});
+  if (type == GeometricFindRelationshipTypeCoplaxis) relationship->UpdateCoplaxisRedundancy();
+  if (created) created->push_back(relationship);
+  return true;
+}
+
+bool GeometricFinder::CanBeTangent(const GeometryData& first, const GeometryData& second,
+                                   Vec* point, bool* touching) {
+  if (touching) *touching = false;
+  if (first.GetRefDefPair() == second.GetRefDefPair()) return false;
+  if (!IsSearched(GeometricFindRelationshipTypeTangent, first.GetEffectiveClass(),
+                  second.GetEffectiveClass())) {
+    return false;
+  }
+  if (first.instance != second.instance) return true;
+  const SLBUtils utils;
+  const bool faces = utils.IsFace(first.tag) && utils.IsFace(second.tag);
+  const bool edges = utils.IsEdge(first.tag) && utils.IsEdge(second.tag);
+  if (!faces && !edges) return false;
+  // Faces that share an edge meet there, which is a tangency at the edge, not across a gap.
+  if (faces && utils.FacesGetCommonEdge(first.tag, second.tag) != kNullTag) return false;
+  AlignedBox a;
+  AlignedBox b;
+  if (!a.SetFromEntity(first.tag) || !b.SetFromEntity(second.tag)) return false;
+  a.EnsureMinimumSize(10 * LinearTolerance);
+  b.EnsureMinimumSize(10 * LinearTolerance);
+  AlignedBox common;
+  if (!a.GetIntersection(b, common)) return false;
+  if (touching) *touching = true;
+  if (point) *point = common.GetCentre();
+  return true;
+}
+
+void GeometricFinder::AreSymmetricAboutPlane(const GeometryData& first, const GeometryData& second,
+                                             const GeometryData& plane, bool& symmetric) {
+  symmetric = false;
+  RelationQuery* query = GetRelationQuery();
+  if (!query) return;
+  // Values that name no entity can only be judged by their geometry.
+  const bool geometricOnly = first.tag == kNullTag || second.tag == kNullTag;
+  query->DoSymmetricIsSatisfiedQuery(first, second, plane, *this, geometricOnly, symmetric);
+}
+
+bool GeometricFinder::HaveCommonFoundRelationshipOfType(const FoundRelationshipMember& first,
+                                                        const FoundRelationshipMember& second,
+                                                        GeometricFindRelationshipType type) const {
+  std::vector<RefDefPair> a;
+  std::vector<RefDefPair> b;
+  first.GetRefDefPairs(a);
+  second.GetRefDefPairs(b);
+  if (a.empty() || b.empty()) return false;
+  std::vector<FoundRelationship*> ofFirst;
+  std::vector<FoundRelationship*> ofSecond;
+  cache_->GetFoundRelationships(a.front(), type, ofFirst);
+  cache_->GetFoundRelationships(b.front(), type, ofSecond);
+  return std::ranges::any_of(ofFirst, [&](FoundRelationship* relationship) {
+    return std::ranges::find(ofSecond, relationship) != ofSecond.end();
+  });
+}
+
+bool GeometricFinder::IgnoreSymmetryBetweenProfileVertices(Tag first, Tag second) {
+  if (!relationshipFinder_ || !relationshipFinder_->GetIgnoreProfileVertexSymmetry()) return false;
+  if (!interaction_) return false;
+  const SLBUtils utils;
+  return utils.IsVertex(first) && utils.IsVertex(second) &&
+         interaction_->IsProfileOrSketchEntity(first) &&
+         interaction_->IsProfileOrSketchEntity(second);
+}
+
+void GeometricFinder::GetVertexEdges(Tag vertex, std::vector<Tag>& edges) {
+  edges.clear();
+  SLBUtils().VertexGetDistinctOrientedEdges(vertex, edges);
+  std::vector<FoundRelationship*> identical;
+  cache_->GetFoundRelationships({vertex, nullptr}, GeometricFindRelationshipTypeIdentical,
+                                identical);
+  std::vector<RefDefPair> members;
+  std::vector<Tag> more;
+  for (FoundRelationship* relationship : identical) {
+    relationship->GetMembers(members);
+    for (const RefDefPair& member : members) {
+      if (member.entity == vertex) continue;
+      SLBUtils().VertexGetDistinctOrientedEdges(member.entity, more);
+      edges.insert(edges.end(), more.begin(), more.end());
+    }
+  }
+}
+
+bool GeometricFinder::IsVertexCoincidentWithVertices(Tag candidate,
+                                                     const std::vector<Tag>& vertices) {
+  const GeometryData point({candidate, nullptr});
+  return std::ranges::any_of(vertices, [&](Tag vertex) {
+    return GeometryData::AreGeometriesIdentical(point, GeometryData({vertex, nullptr}));
+  });
+}
+
+}  // namespace ZELMOUNIT017

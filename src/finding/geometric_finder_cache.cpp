@@ -1,0 +1,254 @@
+#include "finding/geometric_finder_cache.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "finding/offset_entity_group.h"
+#include "finding/symmetry_chain.h"
+
+namespace ZELMOUNIT017 {
+
+GeometricFinderCache::~GeometricFinderCache() { Clear(); }
+
+void GeometricFinderCache::Clear() {
+  for (FoundRelationship* relationship : rejected_) delete relationship;
+  rejected_.clear();
+  // Later relationships hold earlier ones as members, so they go first.
+  for (FoundRelationship* relationship : std::views::reverse(found_)) delete relationship;
+  found_.clear();
+  unprocessed_.clear();
+  seeds_.clear();
+  memberSymmetry_.clear();
+  for (OffsetEntityGroup* group : offsetGroups_) delete group;
+  offsetGroups_.clear();
+  for (SymmetryChain* chain : chains_) delete chain;
+  chains_.clear();
+}
+
+void GeometricFinderCache::ClearFoundObjects() {
+  for (FoundRelationship* relationship : found_) {
+    relationship->ClearFrameworkObjects();
+    relationship->SetFrameworkGuard(false);
+  }
+  for (SymmetryChain* chain : chains_) chain->ClearFrameworkObjects();
+}
+
+bool GeometricFinderCache::TestIsCleared() const {
+  return seeds_.empty() && memberSymmetry_.empty() && found_.empty();
+}
+
+FoundRelationshipData& GeometricFinderCache::GetOrCreateFoundRelationshipData(
+    const RefDefPair& seed) {
+  auto entry = seeds_.find(seed);
+  if (entry == seeds_.end()) {
+    entry = seeds_.emplace(seed, FoundRelationshipData(interaction_, seed)).first;
+  }
+  return entry->second;
+}
+
+FoundRelationshipData* GeometricFinderCache::TestGetFoundRelationshipData(const RefDefPair& seed) {
+  const auto entry = seeds_.find(seed);
+  return entry == seeds_.end() ? nullptr : &entry->second;
+}
+
+const FoundRelationshipData* GeometricFinderCache::FindData(const RefDefPair& seed) const {
+  const auto entry = seeds_.find(seed);
+  return entry == seeds_.end() ? nullptr : &entry->second;
+}
+
+bool GeometricFinderCache::AddFoundRelationships(
+    const std::vector<FoundRelationship*>& relationships) {
+  std::vector<RefDefPair> entities;
+  for (FoundRelationship* relationship : relationships) {
+    relationship->SetIdentifier(static_cast<int>(found_.size()));
+    found_.push_back(relationship);
+    unprocessed_.push_back(relationship);
+    relationship->GetMembers(entities);
+    for (const RefDefPair& entity : entities) {
+      FoundRelationshipData& data = GetOrCreateFoundRelationshipData(entity);
+      // An entity under two members of one relationship files it once.
+      std::vector<FoundRelationship*> filed;
+      data.GetFoundRelationships(relationship->GetType(), filed);
+      if (std::ranges::find(filed, relationship) == filed.end()) {
+        data.AddFoundRelationship(relationship);
+      }
+    }
+    const auto& members = relationship->GetMembers();
+    if (relationship->GetType() == GeometricFindRelationshipTypeSymmetric &&
+        !relationship->IsSelfSymmetry() && members.size() >= 2) {
+      AddFoundRelationshipMemberSymmetryInfo(members[0], members[1],
+                                             {{relationship->GetAuxiliarRefDefPair(0), nullptr}});
+    }
+  }
+  return true;
+}
+
+bool GeometricFinderCache::TestAddFoundRelationship(FoundRelationship* relationship) {
+  return AddFoundRelationships({relationship});
+}
+
+void GeometricFinderCache::AddRejectedRelationship(FoundRelationship* relationship) {
+  rejected_.push_back(relationship);
+  std::vector<RefDefPair> entities;
+  relationship->GetMembers(entities);
+  for (const RefDefPair& entity : entities) {
+    GetOrCreateFoundRelationshipData(entity).AddRejectedRelationship(relationship);
+  }
+}
+
+void GeometricFinderCache::AddOffsetEntityGroup(OffsetEntityGroup* group) {
+  const bool withoutPairs = group->GetOffsetPairCount() == 0;
+  for (const RefDefPair& member : group->GetAllMemberEntities()) {
+    GetOrCreateFoundRelationshipData(member).SetOffsetEntityGroup(group);
+    if (withoutPairs) {
+      SetRefDefPairCompletedForRelationshipType(member, GeometricFindRelationshipTypeOffset,
+                                                nullptr);
+    }
+  }
+  offsetGroups_.push_back(group);
+}
+
+void GeometricFinderCache::AddSymmetryChain(SymmetryChain* chain) {
+  chains_.push_back(chain);
+  std::vector<RefDefPair> entities;
+  for (FoundRelationship* symmetry : chain->GetMemberSymmetricRelationships()) {
+    symmetry->GetMembers(entities);
+    for (const RefDefPair& entity : entities) {
+      GetOrCreateFoundRelationshipData(entity).SetSymmetryChain(chain);
+    }
+  }
+}
+
+void GeometricFinderCache::SetRefDefPairCompletedForRelationshipType(
+    const RefDefPair& pair, GeometricFindRelationshipType type, const GeometrySubtype* subtype) {
+  GetOrCreateFoundRelationshipData(pair).SetRelationshipTypeCompleted(type, subtype);
+  // Coplaxis, symmetry and offset depend on where the instance puts the entity.
+  const bool placementFree = type != GeometricFindRelationshipTypeCoplaxis &&
+                             type != GeometricFindRelationshipTypeSymmetric &&
+                             type != GeometricFindRelationshipTypeOffset;
+  if (pair.instance && placementFree) {
+    SetRefDefPairCompletedForRelationshipType({pair.entity, nullptr}, type, subtype);
+  }
+}
+
+void GeometricFinderCache::SetRefDefPairsCompletedForRelationshipType(
+    const std::vector<RefDefPair>& pairs, GeometricFindRelationshipType type,
+    const GeometrySubtype* subtype) {
+  for (const RefDefPair& pair : pairs) {
+    SetRefDefPairCompletedForRelationshipType(pair, type, subtype);
+  }
+}
+
+void GeometricFinderCache::AddSymmetryPartners(const std::vector<RefDefPair>& seeds,
+                                               const RefDefPair& partner) {
+  for (const RefDefPair& seed : seeds) GetOrCreateFoundRelationshipData(seed).AddSymmetryPartner(partner);
+}
+
+void GeometricFinderCache::AddCoplaxisPlane(const std::vector<RefDefPair>& seeds,
+                                            const GeometryData& plane,
+                                            const std::vector<RefDefPair>& candidates) {
+  for (const RefDefPair& seed : seeds) {
+    GetOrCreateFoundRelationshipData(seed).AddCoplaxisPlane(plane, candidates);
+  }
+}
+
+void GeometricFinderCache::AddFoundRelationshipMemberSymmetryInfo(
+    const FoundRelationshipMember& a, const FoundRelationshipMember& b,
+    const std::vector<SymmetryPlaneDefPair>& planes) {
+  const bool aFirst = FoundRelationshipMemberLessThan()(a, b);
+  const FoundRelationshipMember& key = aFirst ? a : b;
+  const FoundRelationshipMember& partner = aFirst ? b : a;
+  memberSymmetry_[key].partnerPlanes.emplace(partner, planes);
+}
+
+void GeometricFinderCache::SetMemberSenseAboutSymmetryPlane(const FoundRelationshipMember& member,
+                                                            const SymmetryPlaneDefPair& plane,
+                                                            int sense) {
+  memberSymmetry_[member].planeSenses[plane] = sense;
+}
+
+int GeometricFinderCache::GetFoundRelationships(
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships = found_;
+  return static_cast<int>(relationships.size());
+}
+
+int GeometricFinderCache::GetFoundRelationships(
+    const RefDefPair& seed, std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  if (const FoundRelationshipData* data = FindData(seed)) {
+    data->GetAllFoundRelationships(relationships);
+  }
+  return static_cast<int>(relationships.size());
+}
+
+int GeometricFinderCache::GetFoundRelationships(
+    const RefDefPair& seed, GeometricFindRelationshipType type,
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  if (const FoundRelationshipData* data = FindData(seed)) {
+    data->GetFoundRelationships(type, relationships);
+  }
+  return static_cast<int>(relationships.size());
+}
+
+int GeometricFinderCache::GetFoundRelationshipsNotRedundant(
+    std::vector<FoundRelationship*>& relationships) const {
+  relationships.clear();
+  for (FoundRelationship* relationship : found_) {
+    if (!relationship->IsRedundant()) relationships.push_back(relationship);
+  }
+  return static_cast<int>(relationships.size());
+}
+
+bool GeometricFinderCache::IsRefDefPairCompleted(const RefDefPair& seed) const {
+  const FoundRelationshipData* data = FindData(seed);
+  return data &&
+         (data->TestGetCompletedRelationshipTypes() & kAllRelationshipTypes) ==
+             kAllRelationshipTypes;
+}
+
+bool GeometricFinderCache::IsRefDefPairCompletedForRelationshipType(
+    const RefDefPair& seed, GeometricFindRelationshipType type) const {
+  const FoundRelationshipData* data = FindData(seed);
+  return data && data->IsRelationshipTypeCompleted(type);
+}
+
+bool GeometricFinderCache::IsRefDefPairGeometrySubtypeCompletedForRelationshipType(
+    const RefDefPair& seed, GeometrySubtype subtype, GeometricFindRelationshipType type) const {
+  const FoundRelationshipData* data = FindData(seed);
+  return data && data->IsGeometrySubtypeCompletedForRelationshipType(type, subtype);
+}
+
+bool GeometricFinderCache::GetFoundRelationshipMemberSymmetryInfo(
+    const FoundRelationshipMember& a, const FoundRelationshipMember& b,
+    std::vector<SymmetryPlaneDefPair>& planes) const {
+  const bool aFirst = FoundRelationshipMemberLessThan()(a, b);
+  const auto key = memberSymmetry_.find(aFirst ? a : b);
+  if (key == memberSymmetry_.end()) return false;
+  const auto partner = key->second.partnerPlanes.find(aFirst ? b : a);
+  if (partner == key->second.partnerPlanes.end()) return false;
+  planes = partner->second;
+  return true;
+}
+
+void GeometricFinderCache::TakeUnprocessedFoundRelationships(
+    std::vector<FoundRelationship*>& relationships) {
+  relationships.clear();
+  relationships.swap(unprocessed_);
+}
+
+FoundRelationship* GeometricFinderCache::TestGetFoundEquivalenceClass(
+    const RefDefPair& seed, GeometricFindRelationshipType type) const {
+  if (!FoundRelationship::IsEquivalenceRelationshipType(type)) return nullptr;
+  std::vector<FoundRelationship*> found;
+  return GetFoundRelationships(seed, type, found) == 1 ? found.front() : nullptr;
+}
+
+int GeometricFinderCache::TestGetFoundRefDefPairs(std::vector<RefDefPair>& seeds) const {
+  seeds.clear();
+  for (const auto& [seed, data] : seeds_) seeds.push_back(seed);
+  return static_cast<int>(seeds.size());
+}
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,436 @@
+// The search of one seed: the equivalence classes first, bottom-up, then the kinds that relate
+// two of them. Each class is made once, with every candidate that the index holds for it, and
+// is then taken from the cache by the seeds that follow.
+
+#include <algorithm>
+#include <set>
+
+#include "finding/found_relationship.h"
+#include "finding/found_relationship_aux_info.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
+#include "finding/geometric_finder_index.h"
+#include "finding/geometry_comparisons.h"
+#include "finding/offset_entity_group.h"
+#include "finding/relation_query.h"
+#include "io/info_collector.h"
+#include "kernel/slb_utils.h"
+#include "model/references/reference.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Type = GeometricFindRelationshipType;
+
+FoundRelationshipMember MemberOf(FoundRelationship* relationship) {
+  return FoundRelationshipMember(std::pair<FoundRelationship*, Instance*>(relationship, nullptr));
+}
+
+bool HasDirection(const GeometryData& geometry) {
+  return geometry.HasAxis() || geometry.HasPlane();
+}
+
+}  // namespace
+
+struct GeometricFinder::SeedSearch {
+  GeometricFinder& finder;
+  GeometricFinderCache& cache;
+  Index& index;
+  RefDefPair seed;
+  int seedEntry = -1;
+  FindRelationshipTypes wanted = 0;
+  const std::set<Tag>* targets = nullptr;  // Null: every candidate.
+
+  const GeometryData& GeometryOf(int entry) const { return index.GetEntries()[entry].geometry; }
+  RefDefPair PairOf(int entry) const { return {GeometryOf(entry).tag, seed.instance}; }
+  GeometricFindGeometryType ClassOf(int entry) const { return GeometryOf(entry).GetEffectiveClass(); }
+  bool Wanted(Type type) const { return (wanted & RelationshipTypeBit(type)) != 0; }
+  bool Searched(Type type, int a, int b) const {
+    return finder.IsSearched(type, ClassOf(a), ClassOf(b));
+  }
+
+  // A candidate that the finder may relate to the seed.
+  bool Allowed(int entry) const {
+    const Tag tag = GeometryOf(entry).tag;
+    if (entry == seedEntry) return true;
+    if (targets && !targets->contains(tag)) return false;
+    return !finder.IgnoreEntity(tag);
+  }
+
+  FoundRelationship* Cached(int entry, Type type) const {
+    std::vector<FoundRelationship*> found;
+    cache.GetFoundRelationships(PairOf(entry), type, found);
+    return found.empty() ? nullptr : found.front();
+  }
+
+  FoundRelationship* Make(Type type, const std::vector<FoundRelationshipMember>& members,
+                          const FoundRelationshipAuxInfo* auxiliary = nullptr) {
+    std::vector<FoundRelationship*> created;
+    finder.CreateFoundRelationships(members, type, auxiliary, &created);
+    return created.empty() ? nullptr : created.front();
+  }
+
+  // The allowed entries in entity order, so that members never follow addresses.
+  std::vector<int> InEntityOrder(std::vector<int> entries) const {
+    std::erase_if(entries, [this](int entry) { return !Allowed(entry); });
+    std::ranges::sort(entries, [this](int a, int b) { return GeometryOf(a).tag < GeometryOf(b).tag; });
+    return entries;
+  }
+
+  // ---- Classes
+
+  FoundRelationship* Identical(int entry) {
+    if (FoundRelationship* known = Cached(entry, GeometricFindRelationshipTypeIdentical)) {
+      return known;
+    }
+    const GeometryData& geometry = GeometryOf(entry);
+    std::vector<int> candidates{entry};
+    if (Searched(GeometricFindRelationshipTypeIdentical, entry, entry)) {
+      candidates = HasDirection(geometry) ? index.ParallelTo(geometry.direction)
+                                          : index.CentredAt(geometry.position);
+      std::erase_if(candidates, [&](int other) {
+        return other != entry &&
+               (!Searched(GeometricFindRelationshipTypeIdentical, entry, other) ||
+                !CompareGeometryData(geometry, GeometryOf(other)));
+      });
+      if (std::ranges::find(candidates, entry) == candidates.end()) candidates.push_back(entry);
+    }
+    std::vector<FoundRelationshipMember> members;
+    for (int member : InEntityOrder(candidates)) members.emplace_back(PairOf(member));
+    FoundRelationship* made = Make(GeometricFindRelationshipTypeIdentical, members);
+    if (made && !targets) {
+      for (const FoundRelationshipMember& member : members) {
+        RefDefPair pair;
+        member.GetMemberData(pair);
+        cache.SetRefDefPairCompletedForRelationshipType(
+            pair, GeometricFindRelationshipTypeIdentical, nullptr);
+      }
+    }
+    return made;
+  }
+
+  // The entries that share the class's component with the entry; empty when it has none.
+  std::vector<int> ClassCandidates(Type type, int entry) const {
+    const GeometryData& geometry = GeometryOf(entry);
+    std::vector<int> candidates;
+    switch (type) {
+      case GeometricFindRelationshipTypeSameAxis:
+        if (!geometry.HasAxis()) return {};
+        candidates = index.ParallelTo(geometry.direction);
+        std::erase_if(candidates, [&](int other) {
+          return !GeometryOf(other).HasAxis() ||
+                 !AreGeometryAxesCoincident(GeometryOf(other), geometry);
+        });
+        break;
+      case GeometricFindRelationshipTypeSamePlane:
+        if (!geometry.HasPlane()) return {};
+        candidates = index.ParallelTo(geometry.direction);
+        std::erase_if(candidates, [&](int other) {
+          return !GeometryOf(other).HasPlane() ||
+                 !AreGeometryPlanesCoincident(GeometryOf(other), geometry);
+        });
+        break;
+      case GeometricFindRelationshipTypeSameCentre:
+        if (!geometry.HasCentre()) return {};
+        candidates = index.CentredAt(geometry.position);
+        break;
+      case GeometricFindRelationshipTypeSameShape: {
+        const bool checkDirection = finder.GetOptions()->GetSimilarMatchAxes();
+        candidates = index.WithRadius(geometry.radius);
+        std::erase_if(candidates, [&](int other) {
+          return !AreGeometryShapesEqual(GeometryOf(other), geometry, checkDirection);
+        });
+        if (candidates.empty()) return {};
+        break;
+      }
+      default:
+        return {};
+    }
+    return candidates;
+  }
+
+  FoundRelationship* Class(Type type, int entry) {
+    if (FoundRelationship* known = Cached(entry, type)) return known;
+    std::vector<int> candidates = ClassCandidates(type, entry);
+    if (candidates.empty()) return nullptr;
+    std::erase_if(candidates,
+                  [&](int other) { return other != entry && !Searched(type, entry, other); });
+    if (std::ranges::find(candidates, entry) == candidates.end()) candidates.push_back(entry);
+    std::vector<FoundRelationshipMember> members;
+    std::set<FoundRelationship*> seen;
+    for (int member : InEntityOrder(candidates)) {
+      FoundRelationship* identical = Identical(member);
+      if (identical && seen.insert(identical).second) members.push_back(MemberOf(identical));
+    }
+    return Make(type, members);
+  }
+
+  // Planes join the direction by their plane, everything else by its axis.
+  FoundRelationship* DirectionClass(int entry) {
+    if (GeometryOf(entry).geometryType == GeometricFindGeometryTypePlane) {
+      return Class(GeometricFindRelationshipTypeSamePlane, entry);
+    }
+    return Class(GeometricFindRelationshipTypeSameAxis, entry);
+  }
+
+  FoundRelationship* SameDirection(int entry) {
+    if (FoundRelationship* known = Cached(entry, GeometricFindRelationshipTypeSameDirection)) {
+      return known;
+    }
+    if (!HasDirection(GeometryOf(entry))) return nullptr;
+    std::vector<int> candidates{entry};
+    if (Searched(GeometricFindRelationshipTypeSameDirection, entry, entry)) {
+      candidates = index.ParallelTo(GeometryOf(entry).direction);
+      std::erase_if(candidates, [&](int other) {
+        return !Searched(GeometricFindRelationshipTypeSameDirection, entry, other);
+      });
+    }
+    std::vector<FoundRelationshipMember> members;
+    std::set<FoundRelationship*> seen;
+    for (int member : InEntityOrder(candidates)) {
+      FoundRelationship* own = DirectionClass(member);
+      if (own && seen.insert(own).second) members.push_back(MemberOf(own));
+    }
+    return Make(GeometricFindRelationshipTypeSameDirection, members);
+  }
+
+  // ---- Pairs
+
+  // A relationship of the type between these two members, and about this plane, is known.
+  bool Known(Type type, FoundRelationship* a, FoundRelationship* b, const RefDefPair& plane = {}) {
+    std::vector<FoundRelationship*> found;
+    cache.GetFoundRelationships(seed, type, found);
+    return std::ranges::any_of(found, [&](FoundRelationship* relationship) {
+      const auto& members = relationship->GetMembers();
+      if (members.size() != 2) return false;
+      const FoundRelationship* x = members[0].GetMemberRelationship();
+      const FoundRelationship* y = members[1].GetMemberRelationship();
+      const bool same = (x == a && y == b) || (x == b && y == a);
+      return same && relationship->GetAuxiliarRefDefPair(0) == plane;
+    });
+  }
+
+  // Relates the identical classes of the seed and of `other`, the pair of entities satisfying it.
+  void MakePair(Type type, int other, FoundRelationshipAuxInfo record,
+                const RefDefPair& plane = {}) {
+    FoundRelationship* mine = Identical(seedEntry);
+    FoundRelationship* theirs = Identical(other);
+    if (!mine || !theirs || mine == theirs || Known(type, mine, theirs, plane)) return;
+    record.satisfyingPairs.push_back({seed, PairOf(other)});
+    Make(type, {MemberOf(mine), MemberOf(theirs)}, &record);
+  }
+
+  void Perpendiculars() {
+    FoundRelationship* mine = SameDirection(seedEntry);
+    if (!mine) return;
+    const Dir& direction = GeometryOf(seedEntry).direction;
+    for (int head : index.GetDirectionRepresentatives()) {
+      if (!GeometryOf(head).direction.IsPerpendicular(direction)) continue;
+      std::vector<int> bucket = InEntityOrder(index.ParallelTo(GeometryOf(head).direction));
+      std::erase_if(bucket, [&](int other) {
+        return !Searched(GeometricFindRelationshipTypePerpendicular, seedEntry, other);
+      });
+      if (bucket.empty()) continue;
+      FoundRelationship* theirs = SameDirection(bucket.front());
+      if (!theirs || Known(GeometricFindRelationshipTypePerpendicular, mine, theirs)) continue;
+      Make(GeometricFindRelationshipTypePerpendicular, {MemberOf(mine), MemberOf(theirs)});
+    }
+  }
+
+  void TangentsAtEdges() {
+    RelationQuery* query = finder.GetRelationQuery();
+    const SLBUtils utils;
+    if (!query || !utils.IsFace(seed.entity)) return;
+    std::vector<Tag> neighbours;
+    utils.FacesGetAdjacentFaces({seed.entity}, neighbours);
+    std::ranges::sort(neighbours);
+    for (Tag neighbour : neighbours) {
+      const int other = index.Find(neighbour);
+      if (other < 0 || other == seedEntry || !Allowed(other) ||
+          !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other)) {
+        continue;
+      }
+      bool satisfied = false;
+      if (!query->DoTangentAtEdgeIsSatisfiedQuery(seed, PairOf(other), satisfied) || !satisfied) {
+        continue;
+      }
+      MakePair(GeometricFindRelationshipTypeTangentAtEdge, other,
+               FoundRelationshipAuxInfo(GeometricFindRelationshipTypeTangentAtEdge, 0));
+    }
+  }
+
+  void Tangents() {
+    RelationQuery* query = finder.GetRelationQuery();
+    const Index::Entry& own = index.GetEntries()[seedEntry];
+    if (!query || !own.hasBox) return;
+    for (int other : InEntityOrder(index.BoxesMeeting(own.box))) {
+      if (other == seedEntry || !Searched(GeometricFindRelationshipTypeTangent, seedEntry, other)) {
+        continue;
+      }
+      Vec point;
+      bool touching = false;
+      if (!finder.CanBeTangent(own.geometry, GeometryOf(other), &point, &touching) || !touching) {
+        continue;
+      }
+      bool satisfied = false;
+      if (!query->DoTangentIsSatisfiedQuery(own.geometry, GeometryOf(other), satisfied) ||
+          !satisfied) {
+        continue;
+      }
+      FoundRelationshipAuxInfo record(GeometricFindRelationshipTypeTangent, 0);
+      record.tangentPoints[PairOf(other)] = point;
+      MakePair(GeometricFindRelationshipTypeTangent, other, record);
+    }
+  }
+
+  void Symmetries() {
+    RelationQuery* query = finder.GetRelationQuery();
+    if (!query) return;
+    const GeometryData& own = GeometryOf(seedEntry);
+    for (const Reference* reference : finder.GetOptions()->GetSymmetryPlanes()) {
+      const RefDefPair plane = reference->GetRefDefPair();
+      const GeometryData planeGeometry(plane);
+      if (planeGeometry.GetEffectiveClass() != GeometricFindGeometryTypePlane) continue;
+      const GeometryData image = own.Mirror(planeGeometry);
+      std::vector<int> candidates = HasDirection(image) ? index.ParallelTo(image.direction)
+                                                        : index.CentredAt(image.position);
+      for (int other : InEntityOrder(candidates)) {
+        if (other == seedEntry || !Searched(GeometricFindRelationshipTypeSymmetric, seedEntry, other) ||
+            !CompareGeometryData(image, GeometryOf(other))) {
+          continue;
+        }
+        bool satisfied = false;
+        if (!query->DoSymmetricIsSatisfiedQuery(seed, PairOf(other), plane, finder, satisfied) ||
+            !satisfied) {
+          continue;
+        }
+        MakePair(GeometricFindRelationshipTypeSymmetric, other,
+                 FoundRelationshipAuxInfo(GeometricFindRelationshipTypeSymmetric, plane, 0),
+                 plane);
+      }
+    }
+  }
+
+  // The members of the seed's offset group: entities on one base geometry with it.
+  std::vector<RefDefPair> OffsetGroupMembers() const {
+    const GeometryData& own = GeometryOf(seedEntry);
+    std::vector<int> candidates;
+    switch (own.geometryType) {
+      case GeometricFindGeometryTypePlane:
+      case GeometricFindGeometryTypeCylinder:
+      case GeometricFindGeometryTypeCone:
+        candidates = index.ParallelTo(own.direction);
+        std::erase_if(candidates, [&](int other) {
+          const GeometryData& geometry = GeometryOf(other);
+          if (geometry.geometryType != own.geometryType) return true;
+          return own.geometryType != GeometricFindGeometryTypePlane &&
+                 !AreGeometryAxesCoincident(geometry, own);
+        });
+        break;
+      case GeometricFindGeometryTypeSphere:
+        candidates = index.CentredAt(own.position);
+        std::erase_if(candidates, [&](int other) {
+          return GeometryOf(other).geometryType != GeometricFindGeometryTypeSphere;
+        });
+        break;
+      default:
+        return {};
+    }
+    // Offset groups are built in the part's own space.
+    std::vector<RefDefPair> members;
+    for (int member : InEntityOrder(candidates)) members.push_back({GeometryOf(member).tag, nullptr});
+    return members;
+  }
+
+  void Offsets() {
+    FoundRelationshipData& data = cache.GetOrCreateFoundRelationshipData({seed.entity, nullptr});
+    OffsetEntityGroup* group = data.GetOffsetEntityGroup();
+    if (!group) {
+      const std::vector<RefDefPair> members = OffsetGroupMembers();
+      if (members.size() < 2) return;
+      group = new OffsetEntityGroup(finder.GetInteraction(), members);
+      cache.AddOffsetEntityGroup(group);
+    }
+    const double ratio = finder.GetOptions()->GetMinimumOffsetSizeRatio();
+    std::vector<OffsetEntityPairs> lists;
+    group->GetOffsetPairsOfEntity(seed.entity, lists);
+    for (const OffsetEntityPairs& list : lists) {
+      for (const OffsetEntityPair& pair : list) {
+        const Tag partner =
+            pair.GetFirstEntity() == seed.entity ? pair.GetSecondEntity() : pair.GetFirstEntity();
+        const int other = index.Find(partner);
+        if (other < 0 || !Allowed(other) ||
+            !Searched(GeometricFindRelationshipTypeOffset, seedEntry, other)) {
+          continue;
+        }
+        // A wall or gap that is wide for the faces it lies between is no offset.
+        if (pair.GetOverlap() < ratio * std::abs(pair.GetOffsetValue())) continue;
+        FoundRelationshipAuxInfo record(GeometricFindRelationshipTypeOffset, 0);
+        record.offsetValue = pair.GetOffsetValue();
+        MakePair(GeometricFindRelationshipTypeOffset, other, record);
+      }
+    }
+  }
+
+  void Run() {
+    const GeometricFindGeometryType kind = ClassOf(seedEntry);
+    const auto searchedFromSeed = [&](Type type) {
+      return Wanted(type) && (finder.GetRelationshipTypeMask() & RelationshipTypeBit(type)) &&
+             finder.IsSearched(type, kind, kind);
+    };
+    if (searchedFromSeed(GeometricFindRelationshipTypeIdentical)) Identical(seedEntry);
+    for (Type type : {GeometricFindRelationshipTypeSameAxis, GeometricFindRelationshipTypeSamePlane,
+                      GeometricFindRelationshipTypeSameCentre,
+                      GeometricFindRelationshipTypeSameShape}) {
+      if (searchedFromSeed(type)) Class(type, seedEntry);
+    }
+    if (searchedFromSeed(GeometricFindRelationshipTypeSameDirection)) SameDirection(seedEntry);
+    if (searchedFromSeed(GeometricFindRelationshipTypePerpendicular)) Perpendiculars();
+    if (searchedFromSeed(GeometricFindRelationshipTypeSymmetric)) Symmetries();
+    if (searchedFromSeed(GeometricFindRelationshipTypeTangent)) Tangents();
+    if (searchedFromSeed(GeometricFindRelationshipTypeTangentAtEdge)) TangentsAtEdges();
+    if (searchedFromSeed(GeometricFindRelationshipTypeOffset)) Offsets();
+  }
+};
+
+bool GeometricFinder::CompleteSeed(const RefDefPair& seed, bool initialSeed,
+                                   const std::vector<RefDefPair>* targets) {
+  result_ = ResultTypeOk;
+  if (!interaction_ || !options_) return true;
+  if (clearEachSeed_) cache_->Clear();
+  SetInitialSeedMode(initialSeed);
+  FindRelationshipTypes wanted = 0;
+  DetermineFindRelationshipTypesFromSeed(seed, wanted);
+  if (!wanted) return true;
+
+  Index& index = GetIndex(seed);
+  const int seedEntry = index.Find(seed.entity);
+  if (seedEntry >= 0 && !IgnoreEntity(seed.entity)) {
+    std::set<Tag> targetTags;
+    if (targets) {
+      for (const RefDefPair& target : *targets) {
+        if (target.instance == seed.instance) targetTags.insert(target.entity);
+      }
+    }
+    SeedSearch search{*this, *cache_, index, seed, seedEntry, wanted,
+                      targets ? &targetTags : nullptr};
+    search.Run();
+  }
+  // Components of circles and tori are completed one by one.
+  static constexpr GeometrySubtype kComponents[] = {GeometrySubtype::kCentre,
+                                                    GeometrySubtype::kAxis,
+                                                    GeometrySubtype::kPlane};
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    const auto type = static_cast<Type>(t);
+    if (!(wanted & RelationshipTypeBit(type))) continue;
+    cache_->SetRefDefPairCompletedForRelationshipType(seed, type, nullptr);
+    for (const GeometrySubtype& component : kComponents) {
+      cache_->SetRefDefPairCompletedForRelationshipType(seed, type, &component);
+    }
+  }
+  return true;
+}
+
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,195 @@
+// The geometric finder on real solids whose relationships are known by hand.
+
+#include "finding/geometric_finder.h"
+
+#include <algorithm>
+#include <set>
+
+#include "finding/found_relationship.h"
+#include "finding/geometric_finder_cache.h"
+#include "model/references/reference.h"
+#include "options/geometric_find_options.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Relationships = std::vector<FoundRelationship*>;
+
+class GeometricFinderTest : public SessionTest {
+ protected:
+  GeometricFinderTest() {
+    finder.SetInteraction(session);
+    options = session->GetGeometricFindOptions();
+  }
+
+  // Every level that is supported at All, as the finding scenarios ask.
+  void SearchEverything() {
+    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+        const auto type = static_cast<GeometricFindRelationshipType>(t);
+        const auto geometry = static_cast<GeometricFindGeometryType>(g);
+        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
+        }
+      }
+    }
+  }
+
+  Relationships Find(Tag seed) {
+    finder.Initialise(false, options);
+    EXPECT_TRUE(finder.CompleteSeed({seed, nullptr}, true, nullptr));
+    Relationships found;
+    finder.GetFoundData().GetFoundRelationships({seed, nullptr}, found);
+    return found;
+  }
+
+  static Relationships OfType(const Relationships& all, GeometricFindRelationshipType type) {
+    Relationships some;
+    std::ranges::copy_if(all, std::back_inserter(some),
+                         [type](FoundRelationship* r) { return r->GetType() == type; });
+    return some;
+  }
+
+  static std::set<Tag> Entities(const FoundRelationship* relationship) {
+    std::vector<RefDefPair> members;
+    relationship->GetMembers(members);
+    std::set<Tag> tags;
+    for (const RefDefPair& member : members) tags.insert(member.entity);
+    return tags;
+  }
+
+  GeometricFinder finder{session, false, false};
+  GeometricFindOptions* options = nullptr;
+};
+
+TEST_F(GeometricFinderTest, DefaultOptionsFindNothing) {
+  EXPECT_TRUE(Find(top).empty());
+  EXPECT_TRUE(finder.GetFoundRelationships().empty());
+}
+
+// A box's top is alone in its plane, shares its direction with the bottom and is square to the
+// two other directions. The bottom is too far away to be an offset of it.
+TEST_F(GeometricFinderTest, BoxTopFindsItsClassesAndTwoPerpendiculars) {
+  SearchEverything();
+  const Tag box = MakeBlock(40, 30, 20);
+  const Tag boxTop = FaceAt(box, {20, 15, 20});
+  const Tag boxBottom = FaceAt(box, {20, 15, 0});
+  const Relationships found = Find(boxTop);
+
+  const Relationships identical = OfType(found, GeometricFindRelationshipTypeIdentical);
+  ASSERT_EQ(identical.size(), 1u);
+  EXPECT_EQ(Entities(identical[0]), std::set<Tag>{boxTop});
+  const Relationships plane = OfType(found, GeometricFindRelationshipTypeSamePlane);
+  ASSERT_EQ(plane.size(), 1u);
+  EXPECT_EQ(plane[0]->GetMemberCount(), 1);
+  const Relationships direction = OfType(found, GeometricFindRelationshipTypeSameDirection);
+  ASSERT_EQ(direction.size(), 1u);
+  EXPECT_EQ(Entities(direction[0]), (std::set<Tag>{boxTop, boxBottom}));
+  EXPECT_EQ(direction[0]->GetMemberCount(), 2);
+  const Relationships perpendicular = OfType(found, GeometricFindRelationshipTypePerpendicular);
+  ASSERT_EQ(perpendicular.size(), 2u);
+  for (const FoundRelationship* square : perpendicular) {
+    // The top and bottom, and the two faces of one other direction.
+    EXPECT_EQ(Entities(square).size(), 4u);
+    EXPECT_TRUE(Entities(square).contains(boxBottom));
+  }
+  EXPECT_TRUE(OfType(found, GeometricFindRelationshipTypeOffset).empty());
+  EXPECT_TRUE(OfType(found, GeometricFindRelationshipTypeSymmetric).empty());
+  EXPECT_TRUE(finder.IsRefDefPairCompleted({boxTop, nullptr}));
+
+  // The bottom is answered from the classes already made, and a second find adds nothing.
+  const std::size_t count = finder.GetFoundRelationships().size();
+  const Relationships fromBottom = Find(boxBottom);
+  EXPECT_EQ(OfType(fromBottom, GeometricFindRelationshipTypeSameDirection), direction);
+  Find(boxTop);
+  Find(boxBottom);
+  // The bottom's classes were made with the top's direction.
+  EXPECT_EQ(finder.GetFoundRelationships().size(), count);
+}
+
+// The wall between top and bottom is an offset only while it is thin for the faces it joins.
+TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
+  SearchEverything();
+  for (const auto& [height, expected] : {std::pair(8.0, 1u), std::pair(8.1, 0u)}) {
+    SCOPED_TRACE(height);
+    const Tag box = MakeBlock(40, 30, height, {0, 0, 100 * height});
+    const Relationships offsets =
+        OfType(Find(FaceAt(box, {20, 15, 101 * height})), GeometricFindRelationshipTypeOffset);
+    ASSERT_EQ(offsets.size(), expected);
+    if (expected) {
+      EXPECT_NEAR(offsets[0]->GetValue(), height, 1e-9);
+    }
+  }
+}
+
+// Two through holes of one radius have one shape; each is alone on its axis, and both share the
+// top's direction.
+TEST_F(GeometricFinderTest, HolesOfOneRadiusShareShapeAndDirection) {
+  SearchEverything();
+  const Tag plate = DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30),
+                              {50, 20, 30}, 5, 30);
+  const Tag first = FaceAt(plate, {15, 20, 10});
+  const Tag second = FaceAt(plate, {45, 20, 10});
+  const Relationships found = Find(first);
+  const Relationships shape = OfType(found, GeometricFindRelationshipTypeSameShape);
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(Entities(shape[0]), (std::set<Tag>{first, second}));
+  const Relationships axis = OfType(found, GeometricFindRelationshipTypeSameAxis);
+  ASSERT_EQ(axis.size(), 1u);
+  EXPECT_EQ(Entities(axis[0]), std::set<Tag>{first});
+  const Relationships direction = OfType(found, GeometricFindRelationshipTypeSameDirection);
+  ASSERT_EQ(direction.size(), 1u);
+  EXPECT_TRUE(Entities(direction[0]).contains(second));
+  EXPECT_TRUE(Entities(direction[0]).contains(FaceAt(plate, {70, 30, 30})));
+  EXPECT_TRUE(OfType(found, GeometricFindRelationshipTypeOffset).empty());
+}
+
+// A round meets both faces it joins smoothly, and no face across a gap.
+TEST_F(GeometricFinderTest, RoundIsTangentAtItsEdgesToBothNeighbours) {
+  SearchEverything();
+  const Tag part = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag round = FaceAt(part, {10 - 1 + std::sqrt(0.5), 3, 4 - 1 + std::sqrt(0.5)});
+  const Relationships found = Find(round);
+  const Relationships atEdges = OfType(found, GeometricFindRelationshipTypeTangentAtEdge);
+  ASSERT_EQ(atEdges.size(), 2u);
+  std::set<Tag> neighbours;
+  for (const FoundRelationship* relationship : atEdges) {
+    const std::set<Tag> pair = Entities(relationship);
+    neighbours.insert(pair.begin(), pair.end());
+    std::vector<RefDefPair> first;
+    std::vector<RefDefPair> second;
+    EXPECT_TRUE(relationship->GetPairsThatSatisfyRelationship(first, second));
+  }
+  EXPECT_EQ(neighbours, (std::set<Tag>{round, FaceAt(part, {5, 3, 4}), FaceAt(part, {10, 3, 1})}));
+  EXPECT_TRUE(OfType(found, GeometricFindRelationshipTypeTangent).empty());
+}
+
+// About a symmetry plane of the options, the two end faces are mirror images, and so are two
+// holes at mirrored places; a hole moved off its place is not.
+TEST_F(GeometricFinderTest, MirroredFacesAndHolesAreSymmetricAboutThePlane) {
+  SearchEverything();
+  const Tag plane = utils.PlaneCreate({0, 0, 0}, Dir::XAxis());
+  options->SetSymmetryPlanes({Ref(plane)});
+  for (const auto& [offset, symmetric] : {std::pair(10.0, true), std::pair(10.001, false)}) {
+    SCOPED_TRACE(offset);
+    const Tag part = DrillHole(DrillHole(MakeBlock(40, 20, 10, {-20, -10, 0}), {-10, 0, 10}, 3, 10),
+                               {offset, 0, 10}, 3, 10);
+    const Tag hole = FaceAt(part, {-13, 0, 5});
+    const Relationships holes = OfType(Find(hole), GeometricFindRelationshipTypeSymmetric);
+    ASSERT_EQ(holes.size(), symmetric ? 1u : 0u);
+    if (!symmetric) continue;
+    EXPECT_EQ(Entities(holes[0]), (std::set<Tag>{hole, FaceAt(part, {13, 0, 5})}));
+    EXPECT_EQ(holes[0]->GetAuxiliarRefDefPair(0).entity, plane);
+
+    const Tag end = FaceAt(part, {20, 0, 5});
+    const Relationships ends = OfType(Find(end), GeometricFindRelationshipTypeSymmetric);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(Entities(ends[0]), (std::set<Tag>{end, FaceAt(part, {-20, 0, 5})}));
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
