@@ -386,6 +386,29 @@ void FoundRelationship::ConstructFoundRelationshipRefDefPairSetVec(
   }
 }
 
+void FoundRelationship::UpdateCoplaxisRedundancy() {
+  if (type_ != GeometricFindRelationshipTypeCoplaxis || !parents_.empty() || members_.size() < 2) {
+    return;
+  }
+  const GeometryData first = members_[0].GetGeometryData();
+  bool allOnOneLine = true;
+  for (std::size_t i = 1; i < members_.size(); ++i) {
+    bool parallel = false;
+    const bool onLine = AreGeometryAxesCoincident(first, members_[i].GetGeometryData(), &parallel);
+    if (!parallel) return;
+    allOnOneLine = allOnOneLine && onLine;
+  }
+  if (allOnOneLine) {
+    SetAsRedundant();
+    return;
+  }
+  // A reference parallel to the axes defines no plane through them.
+  std::erase_if(auxiliaryPairs_, [&](const RefDefPair& pair) {
+    return AreGeometryDirectionsParallel(GeometryData(pair), first);
+  });
+  if (auxiliaryPairs_.empty()) SetAsRedundant();
+}
+
 void FoundRelationship::ClearFrameworkObjects() {
   frameworkObjects_.clear();
   ruleClusters_.clear();

@@ -216,6 +216,9 @@ class GeometricFinder {
   struct SeedSearch;
 
   void RebuildSearchMasks();
+  // Searches the wanted types that are also in `only`.
+  bool Complete(const RefDefPair& seed, bool initialSeed, const std::vector<RefDefPair>* targets,
+                FindRelationshipTypes only);
   // The index of the seed's part in the seed's placement, made on first need.
   Index& GetIndex(const RefDefPair& seed);
 
@@ -227,6 +230,7 @@ class GeometricFinder {
   // By the tags of the instance (0: none) and of the part's first body.
   std::map<std::pair<Tag, Tag>, std::unique_ptr<Index>> indexes_;
   std::map<Tag, std::vector<Tag>> bodyEntities_;
+  std::vector<GeometryData> coplaxisPlanes_;  // Of the pair last set up.
   SymmetryFinder symmetryFinder_;
   TangentAtEdgeFinder tangentAtEdgeFinder_;
   FindRelationshipTypes typeMask_ = 0;

@@ -374,6 +374,122 @@ struct GeometricFinder::SeedSearch {
     }
   }
 
+  // ---- Lies on, coplaxis
+
+  // One relationship for each way in which the seed and another lie on each other: a centre or
+  // an axis in a plane, a centre on an axis. The index records the case.
+  void LiesOn(Type type) {
+    const bool onPlane = type == GeometricFindRelationshipTypeLiesOnPlane;
+    const GeometryData& own = GeometryOf(seedEntry);
+    std::vector<int> codes;
+    for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
+      if (other == seedEntry || !Allowed(other) || !Searched(type, seedEntry, other)) continue;
+      const GeometryData& geometry = GeometryOf(other);
+      if (onPlane ? !FindLiesOnPlaneCases(own, geometry, codes)
+                  : !FindLiesOnAxisCases(own, geometry, codes)) {
+        continue;
+      }
+      for (int code : codes) {
+        // The code says which of the two gives the plane or the axis, and what lies in it.
+        const bool otherGives = onPlane ? code >= 2 : code == 1;
+        const Type inner = onPlane ? (code % 2 ? GeometricFindRelationshipTypeSameAxis
+                                               : GeometricFindRelationshipTypeSameCentre)
+                                   : GeometricFindRelationshipTypeSameCentre;
+        const Type outer = onPlane ? GeometricFindRelationshipTypeSamePlane
+                                   : GeometricFindRelationshipTypeSameAxis;
+        FoundRelationship* mine = Class(otherGives ? inner : outer, seedEntry);
+        FoundRelationship* theirs = Class(otherGives ? outer : inner, other);
+        if (!mine || !theirs || mine == theirs) continue;
+        if (KnownLiesOn(type, mine, theirs)) continue;
+        const std::vector<FoundRelationshipMember> members{MemberOf(mine), MemberOf(theirs)};
+        const FoundRelationshipAuxInfo record(type, code);
+        if (!FoundRelationship::ValidateMembers(type, members, &record)) continue;
+        Make(type, members, &record);
+      }
+    }
+  }
+
+  bool KnownLiesOn(Type type, FoundRelationship* a, FoundRelationship* b) const {
+    std::vector<FoundRelationship*> found;
+    cache.GetFoundRelationships(seed, type, found);
+    return std::ranges::any_of(found, [&](FoundRelationship* relationship) {
+      const auto& members = relationship->GetMembers();
+      return members.size() == 2 && members[0].GetMemberRelationship() == a &&
+             members[1].GetMemberRelationship() == b;
+    });
+  }
+
+  // The axes that lie in the plane through the seed's axis and along a coplaxis reference.
+  void Coplaxes() {
+    const GeometryData& own = GeometryOf(seedEntry);
+    if (!own.HasAxis()) return;
+    const auto& references = finder.GetOptions()->GetCoplaxisReferences();
+    for (int i = 0; i < static_cast<int>(references.size()); ++i) {
+      const RefDefPair reference = references[i]->GetRefDefPair();
+      const GeometryData along(reference);
+      if (along.IsEmpty() || along.direction.IsParallel(own.direction)) continue;
+      const GeometryData plane =
+          GeometryData::CreatePlane(own.position, Dir::Cross(own.direction, along.direction));
+      std::vector<int> axes;
+      for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
+        const GeometryData& geometry = GeometryOf(other);
+        if (geometry.HasAxis() && IsAxisInPlane(geometry, plane) &&
+            (other == seedEntry || Searched(GeometricFindRelationshipTypeCoplaxis, seedEntry, other))) {
+          axes.push_back(other);
+        }
+      }
+      std::vector<FoundRelationshipMember> members;
+      std::set<FoundRelationship*> seen;
+      for (int axis : InEntityOrder(axes)) {
+        FoundRelationship* line = Class(GeometricFindRelationshipTypeSameAxis, axis);
+        if (line && seen.insert(line).second) members.push_back(MemberOf(line));
+      }
+      if (members.size() < 2 || KnownCoplaxis(plane)) continue;
+      const FoundRelationshipAuxInfo record(GeometricFindRelationshipTypeCoplaxis, i, plane,
+                                            {reference});
+      Make(GeometricFindRelationshipTypeCoplaxis, members, &record);
+    }
+  }
+
+  bool KnownCoplaxis(const GeometryData& plane) const {
+    std::vector<FoundRelationship*> found;
+    cache.GetFoundRelationships(seed, GeometricFindRelationshipTypeCoplaxis, found);
+    return std::ranges::any_of(found, [&](FoundRelationship* relationship) {
+      return AreGeometryPlanesCoincident(relationship->GetAuxiliaryGeomery(), plane);
+    });
+  }
+
+  // A point of a profile or a sketch on an edge that does not end at it.
+  void LiesOnEdges() {
+    const SLBUtils utils;
+    Interaction* interaction = finder.GetInteraction();
+    const bool seedIsPoint = utils.IsVertex(seed.entity);
+    if (!seedIsPoint && !utils.IsEdge(seed.entity)) return;
+    if (!interaction->IsProfileOrSketchEntity(seed.entity)) return;
+    for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
+      const Tag tag = GeometryOf(other).tag;
+      if (other == seedEntry || !Allowed(other) ||
+          !Searched(GeometricFindRelationshipTypeLiesOnEdge, seedEntry, other)) {
+        continue;
+      }
+      const Tag point = seedIsPoint ? seed.entity : tag;
+      const Tag edge = seedIsPoint ? tag : seed.entity;
+      if (!utils.IsVertex(point) || !utils.IsEdge(edge)) continue;
+      std::vector<Tag> ends;
+      utils.GetEdgeVertices(edge, ends);
+      if (std::ranges::find(ends, point) != ends.end()) continue;
+      if (!utils.EdgeContainsVector(edge, utils.VertexGetPoint(point))) continue;
+      const int pointEntry = index.Find(point);
+      const int edgeEntry = index.Find(edge);
+      FoundRelationship* a = Identical(pointEntry);
+      FoundRelationship* b = Identical(edgeEntry);
+      if (!a || !b || Known(GeometricFindRelationshipTypeLiesOnEdge, a, b)) continue;
+      FoundRelationshipAuxInfo record(GeometricFindRelationshipTypeLiesOnEdge, 0);
+      record.satisfyingPairs.push_back({PairOf(pointEntry), PairOf(edgeEntry)});
+      Make(GeometricFindRelationshipTypeLiesOnEdge, {MemberOf(a), MemberOf(b)}, &record);
+    }
+  }
+
   void Run() {
     const GeometricFindGeometryType kind = ClassOf(seedEntry);
     const auto searchedFromSeed = [&](Type type) {
@@ -388,7 +504,15 @@ struct GeometricFinder::SeedSearch {
     }
     if (searchedFromSeed(GeometricFindRelationshipTypeSameDirection)) SameDirection(seedEntry);
     if (searchedFromSeed(GeometricFindRelationshipTypePerpendicular)) Perpendiculars();
+    if (searchedFromSeed(GeometricFindRelationshipTypeLiesOnPlane)) {
+      LiesOn(GeometricFindRelationshipTypeLiesOnPlane);
+    }
+    if (searchedFromSeed(GeometricFindRelationshipTypeLiesOnAxis)) {
+      LiesOn(GeometricFindRelationshipTypeLiesOnAxis);
+    }
+    if (searchedFromSeed(GeometricFindRelationshipTypeCoplaxis)) Coplaxes();
     if (searchedFromSeed(GeometricFindRelationshipTypeSymmetric)) Symmetries();
+    if (searchedFromSeed(GeometricFindRelationshipTypeLiesOnEdge)) LiesOnEdges();
     if (searchedFromSeed(GeometricFindRelationshipTypeTangent)) Tangents();
     if (searchedFromSeed(GeometricFindRelationshipTypeTangentAtEdge)) TangentsAtEdges();
     if (searchedFromSeed(GeometricFindRelationshipTypeOffset)) Offsets();
@@ -397,12 +521,19 @@ struct GeometricFinder::SeedSearch {
 
 bool GeometricFinder::CompleteSeed(const RefDefPair& seed, bool initialSeed,
                                    const std::vector<RefDefPair>* targets) {
+  return Complete(seed, initialSeed, targets, kAllRelationshipTypes);
+}
+
+bool GeometricFinder::Complete(const RefDefPair& seed, bool initialSeed,
+                               const std::vector<RefDefPair>* targets,
+                               FindRelationshipTypes only) {
   result_ = ResultTypeOk;
   if (!interaction_ || !options_) return true;
   if (clearEachSeed_) cache_->Clear();
   SetInitialSeedMode(initialSeed);
   FindRelationshipTypes wanted = 0;
   DetermineFindRelationshipTypesFromSeed(seed, wanted);
+  wanted &= only;
   if (!wanted) return true;
 
   Index& index = GetIndex(seed);

@@ -191,5 +191,36 @@ TEST_F(GeometricFinderTest, MirroredFacesAndHolesAreSymmetricAboutThePlane) {
   }
 }
 
+// Axes in one plane along a coplaxis reference are coplaxis; a reference along the axes defines
+// no plane.
+TEST_F(GeometricFinderTest, AxesInAPlaneAlongTheReferenceAreCoplaxis) {
+  SearchEverything();
+  const Tag plate = DrillHole(DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30),
+                                        {50, 20, 30}, 5, 30),
+                              {80, 40, 30}, 4, 30);
+  const Tag first = FaceAt(plate, {15, 20, 10});
+  for (const auto& [along, expected] : {std::pair(Dir::XAxis(), 1u), std::pair(Dir::ZAxis(), 0u)}) {
+    finder.Clear();
+    options->SetCoplaxisReferences({Ref(utils.LineCreate({0, 0, 0}, along))});
+    const Relationships coplaxis = OfType(Find(first), GeometricFindRelationshipTypeCoplaxis);
+    ASSERT_EQ(coplaxis.size(), expected);
+    if (!expected) continue;
+    EXPECT_EQ(Entities(coplaxis[0]), (std::set<Tag>{first, FaceAt(plate, {45, 20, 10})}));
+    EXPECT_FALSE(coplaxis[0]->IsRedundant());
+  }
+}
+
+// A half hole at the block's side has its axis in the side's plane.
+TEST_F(GeometricFinderTest, AxisInTheSidePlaneLiesOnIt) {
+  SearchEverything();
+  const Tag part = DrillHole(MakeBlock(40, 40, 10), {0, 20, 10}, 5, 10);
+  const Tag hole = FaceAt(part, {5, 20, 5});
+  const Relationships liesOn = OfType(Find(hole), GeometricFindRelationshipTypeLiesOnPlane);
+  ASSERT_EQ(liesOn.size(), 1u);
+  EXPECT_EQ(Entities(liesOn[0]),
+            (std::set<Tag>{hole, FaceAt(part, {0, 5, 5}), FaceAt(part, {0, 35, 5})}));
+  EXPECT_TRUE(OfType(Find(hole), GeometricFindRelationshipTypeLiesOnAxis).empty());
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
