@@ -22,7 +22,13 @@ class RedundantDataManager {
   bool PreFilterSeed(const RefDefPair& seed);
   // Takes over the relationships found since the last call and marks what they imply.
   void UpdateRedundantData();
-  bool IsRefDefPairPreFiltered(const RefDefPair& pair) const;
+  bool IsRefDefPairPreFiltered(const RefDefPair& pair) const { return preFiltered_.contains(pair); }
+
+ private:
+  Interaction* interaction_ = nullptr;
+  GeometricFinder* finder_ = nullptr;
+  // The seeds that the pre-filter has handled.
+  std::set<RefDefPair, RefDefPairLessThan> preFiltered_;
 };
 
 }  // namespace ZELMOUNIT017

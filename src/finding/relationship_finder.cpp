@@ -11,9 +11,6 @@
 
 namespace ZELMOUNIT017 {
 
-RelationshipFinder::RelationshipFinder(Interaction* interaction) : interaction_(interaction) {}
-
-RelationshipFinder::~RelationshipFinder() { ClearFoundRelationships(); }
 
 void RelationshipFinder::Initialise(GeometricFindOptions* options) {
   visitedSeeds_.clear();
