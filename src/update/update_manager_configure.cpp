@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cache/offset_data_units.h"
+#include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/configure_options.h"
@@ -269,6 +270,14 @@ void UpdateManager::PrepareSolverAfterConfigure(OperationsManager& operations, b
     }
   }
   if (operations.Count() > 0) operations.SetNodesForBetweenStatusCheck(solver_.get());
+}
+
+ResultType UpdateManager::RunExhaustivePropagation(OperationsManager& operations,
+                                                   const std::vector<RefDefPair>& seeds) {
+  ConfigureExhaustivePropagationManager propagation(interaction_, this, &operations, seeds,
+                                                    &GetConfigureConnections());
+  propagation.Configure();
+  return propagation.GetConfigureResult();
 }
 
 void UpdateManager::Propagate(OperationsManager& operations, const std::vector<RefDefPair>& seeds,
