@@ -419,5 +419,53 @@ TEST_F(ValidatorTest, OptionObjectsAreMadeWithTheirDefaultsAndTakenByTheChecks) 
   EXPECT_EQ(gone->CreateTaperOptions().code, ResultTypeFailure);
 }
 
+TEST_F(ValidatorTest, RelationAndRuleChecksLookAtTheReferencesTheyHold) {
+  const int lid = Ref(top);
+  const int floor = Ref(bottom);
+  const int round = Ref(FaceAt(MakeCylinder(1, 4, {20, 0, 0}), {21, 0, 2}));
+  const int parallel = Ok(api.CreateRelation(RelationTypeParallel, {lid, floor}));
+  const int distance = Ok(api.CreateRelation(RelationTypeDistance, {lid, floor}));
+  const int rule = Ok(api.CreateRule(RuleTypeDoNotMove, {round}, RuleStateApply, {}));
+
+  EXPECT_EQ(api.ValidateRelationContainsReference(parallel, floor).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateRelationContainsReference(parallel, round).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateRelationContainsReference(0, round).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateReferenceInRule(round, RelationSubtypeAxis, rule).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateReferenceInRule(round, RelationSubtypeCentre, rule).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateReferenceInRule(lid, RelationSubtypeBoundary, rule).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateEqualOffsetRelations({distance}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateEqualOffsetRelations({}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateOffsetLoops(parallel, {{lid}}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateGroupingObject(parallel).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateMutableGroupingObject(parallel).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateSolverObject(rule, 0).code, ResultTypeOk);
+}
+
+TEST_F(ValidatorTest, PatternChecksNeedOneKindOfOccurrenceAndDirectionsThatFitTheCounts) {
+  const int lid = Ref(top);
+  const int floor = Ref(bottom);
+  EXPECT_EQ(api.ValidateRectangularPatternDefinition({{0}, {0}}, 2, 1, 0, 0).code,
+            ResultTypeBadInput);
+  const int part = Ok(api.CreatePart({block}, {}, {}));
+  EXPECT_EQ(api.ValidateRectangularPatternDefinition({{lid}, {part}}, 2, 1, 0, 0).code,
+            ResultTypeBadInput);
+  int body = 0;
+  Array<int> classes;
+  EXPECT_EQ(api.ValidateOccurrences({lid}, body, classes, false, false).code, ResultTypeOk);
+  EXPECT_EQ(body, block);
+  EXPECT_EQ(api.ValidateOccurrences({floor, floor}, body, classes, false, false).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidatePatternDirection(1, 0, block).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidatePatternDirection(1, lid, block).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateStructureSpacingDriver(0, 0, StructureObjectBehaviourTypeAllRigid).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateSymmetricGroups({{}}).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateSymmetricGroups({{lid, lid}}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateFacePattern(lid).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateFoundRelationshipIndex(-1).code, ResultTypeBadInput);
+}
+
 }  // namespace
 }  // namespace ZELMO
