@@ -231,5 +231,25 @@ TEST_F(SkewScenarioTest, ARotationTiltsTheTurnedEndFace) {
   EXPECT_EQ(FaceAt(turned, Skewed({10.5, 3, 2})), side);
 }
 
+TEST_F(SkewScenarioTest, TheBlendOnTheTurnedTopFollowsItsDrag) {
+  const int blended = TurnSkew(MakeBlendedBlock(10, 6, 4, 1));
+  const int blendedTop = FaceAt(blended, Skewed({4, 3, 4}));
+  Ok(api.AddSelectedReference(Ref(blendedTop)));
+  Ok(api.OperationSetDragLinear(At({4, 3, 4}), Along({0, 0, 1}), At({4, 3, 4})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At({4, 3, 5}))); }));
+  EXPECT_TRUE(IsValidSolid(blended, 300 - 6 * (1 - pi / 4)));
+  EXPECT_EQ(FaceAt(blended, Skewed({4, 3, 5})), blendedTop);
+}
+
+TEST_F(SkewScenarioTest, APlanarDragMovesAHoleAcrossTheTurnedBlock) {
+  const int holed = TurnSkew(MakeHoledBlock());
+  const int hole = FaceAt(holed, Skewed({4, 3, 2}));
+  Ok(api.AddSelectedReference(Ref(hole)));
+  Ok(api.OperationSetDragPlanar(At({3, 3, 4}), Along({0, 0, 1}), At({3, 3, 4})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragPlanar(At({5, 4, 4}))); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 4 * pi));
+  EXPECT_EQ(FaceAt(holed, Skewed({6, 4, 2})), hole);
+}
+
 }  // namespace
 }  // namespace ZELMO

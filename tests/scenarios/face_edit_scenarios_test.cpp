@@ -158,5 +158,14 @@ TEST_F(FaceEditScenarioTest, EntityChangesThatMoveNothingLeaveTheBlock) {
             ResultTypeConfigureAlreadyAttempted);
 }
 
+TEST_F(FaceEditScenarioTest, OffsetsMoveTheFacesOfATurnedBlockOutwards) {
+  TurnSkew(block);
+  Ok(api.OperationSetDragOffsetValues({top, side}, 0));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({0.5, 0.5})); }));
+  EXPECT_TRUE(IsValidSolid(block, 10.5 * 6 * 4.5));
+  EXPECT_EQ(FaceAt(block, Skewed({5, 3, 4.5})), top);
+  EXPECT_EQ(FaceAt(block, Skewed({10.5, 3, 2})), side);
+}
+
 }  // namespace
 }  // namespace ZELMO
