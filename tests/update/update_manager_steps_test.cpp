@@ -10,6 +10,7 @@
 #include "support/vec_matchers.h"
 #include "update/bcurve_reshaping.h"
 #include "update/model_test.h"
+#include "update/offset_curve_change_store.h"
 #include "update/profile_sweep_manager.h"
 #include "update/section.h"
 #include "update/update_manager.h"
@@ -140,6 +141,58 @@ TEST_F(UpdateStepsTest, SectionsOfAChangedBodyFollowIt) {
     length += edgeLength;
   }
   EXPECT_NEAR(length, 30.0, 1e-9);
+}
+
+TEST_F(UpdateStepsTest, AnOffsetChainAddsUpAlongItsSides) {
+  const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 5.0);
+  const Tag outer = utils.OffsetCurveCreate(circle, 3.0, OffsetCurveSideLeft);
+  const Tag back = utils.OffsetCurveCreate(outer, 1.0, OffsetCurveSideRight);
+  ASSERT_EQ(utils.GetGeometricClass(back), EntityClass::kOffsetCurve);
+  const GeometryChanges none;
+  const GLRChangeStoreForVirtualOffsetCurves store(&none);
+  OffsetCurveSide side = OffsetCurveSideLeft;
+  double distance = 0.0;
+  ASSERT_TRUE(update.AccumulateOffsetCurveDistance(back, store, side, distance));
+  EXPECT_EQ(side, OffsetCurveSideLeft);
+  EXPECT_NEAR(distance, 2.0, 1e-12);
+
+  // A solved offset ends the walk where it is found.
+  GeometryChangeForUpdate solved;
+  solved.SetSolvedOffsetCurveData(OffsetCurveSideRight, 4.0);
+  const GeometryChanges changes = {{back, solved}};
+  GLRChangeStoreForVirtualOffsetCurves virtualStore(&changes);
+  side = OffsetCurveSideLeft;
+  distance = 0.0;
+  update.AccumulateOffsetCurveDistance(back, virtualStore, side, distance);
+  EXPECT_EQ(side, OffsetCurveSideRight);
+  EXPECT_NEAR(distance, 4.0, 1e-12);
+  // Once handled, the curve's change is no longer answered.
+  virtualStore.RegisterProcessed(back);
+  EXPECT_EQ(virtualStore.GetChange(back), nullptr);
+}
+
+TEST_F(UpdateStepsTest, AnOffsetCurveIsRemadeFromItsMovedBaseWithItsOwnLabel) {
+  const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 5.0);
+  const Tag offset = utils.OffsetCurveCreate(circle, 2.0, OffsetCurveSideLeft);
+  const GeometryChanges changes = {{circle, Translation({0, 0, 3})}};
+  const GLRChangeStoreForVirtualOffsetCurves store(&changes);
+  OffsetCurveSide side = OffsetCurveSideRight;
+  double distance = 0.0;
+  const Tag remade =
+      update.CreateChangedOffsetCurve(offset, GeometryChangeForUpdate(), store, side, distance);
+  ASSERT_NE(remade, kNullTag);
+  EXPECT_EQ(side, OffsetCurveSideLeft);
+  EXPECT_DOUBLE_EQ(distance, 2.0);
+  SLB_interval_s interval;
+  ASSERT_TRUE(utils.CurveGetInterval(remade, interval));
+  Vec point;
+  ASSERT_TRUE(utils.CurveEvalWithCurvature(remade, interval.low, &point));
+  EXPECT_NEAR(point.z, 3.0, 1e-9);
+  // At the same distance from the axis as the offset it replaces.
+  ASSERT_TRUE(utils.CurveGetInterval(offset, interval));
+  Vec before;
+  ASSERT_TRUE(utils.CurveEvalWithCurvature(offset, interval.low, &before));
+  EXPECT_NEAR(std::hypot(point.x, point.y), std::hypot(before.x, before.y), 1e-6);
 }
 
 // ---- The polygon of a profile B-curve whose ends moved
