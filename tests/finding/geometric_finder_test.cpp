@@ -7,6 +7,10 @@
 
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder_cache.h"
+#include "finding/relationship_finder.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/non_persistent_object_manager.h"
+#include "model/relations/relation.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
@@ -220,6 +224,46 @@ TEST_F(GeometricFinderTest, AxisInTheSidePlaneLiesOnIt) {
   EXPECT_EQ(Entities(liesOn[0]),
             (std::set<Tag>{hole, FaceAt(part, {0, 5, 5}), FaceAt(part, {0, 35, 5})}));
   EXPECT_TRUE(OfType(Find(hole), GeometricFindRelationshipTypeLiesOnAxis).empty());
+}
+
+// The list operation turns a box top's relationships into classes and relations; doing it again
+// makes nothing new.
+TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
+  SearchEverything();
+  const Tag box = MakeBlock(40, 30, 20);
+  const Tag boxTop = FaceAt(box, {20, 15, 20});
+  const Relationships found = Find(boxTop);
+  RelationshipFinder& relationships = session->GetRelationshipFinder();
+  relationships.Initialise(options);
+  ASSERT_TRUE(
+      relationships.CreateOrGetFrameworkObjectsForRelationships(0, finder.GetFoundRelationships(), result));
+
+  const Relationships direction = OfType(found, GeometricFindRelationshipTypeSameDirection);
+  ASSERT_EQ(direction.size(), 1u);
+  ASSERT_EQ(direction[0]->GetFrameworkObjects().size(), 1u);
+  auto* sameDirection = dynamic_cast<EquivalenceClass*>(direction[0]->GetFrameworkObjects()[0]);
+  ASSERT_NE(sameDirection, nullptr);
+  EXPECT_EQ(sameDirection->GetType(), EquivalenceClassTypeSameDirection);
+  EXPECT_EQ(sameDirection->GetMembers().size(), 2u);
+
+  const Relationships squares = OfType(found, GeometricFindRelationshipTypePerpendicular);
+  ASSERT_EQ(squares.size(), 2u);
+  for (const FoundRelationship* square : squares) {
+    ASSERT_EQ(square->GetFrameworkObjects().size(), 1u);
+    auto* relation = dynamic_cast<Relation*>(square->GetFrameworkObjects()[0]);
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(relation->GetType(), RelationTypePerpendicular);
+  }
+
+  const std::size_t made = session->GetNonPersistentObjectManager().GetCreatedObjects().size();
+  for (FoundRelationship* relationship : finder.GetFoundRelationships()) {
+    relationship->ClearFrameworkObjects();
+    relationship->SetFrameworkGuard(false);
+  }
+  ASSERT_TRUE(
+      relationships.CreateOrGetFrameworkObjectsForRelationships(0, finder.GetFoundRelationships(), result));
+  EXPECT_EQ(session->GetNonPersistentObjectManager().GetCreatedObjects().size(), made);
+  EXPECT_EQ(direction[0]->GetFrameworkObjects(), std::vector<Object*>{sameDirection});
 }
 
 }  // namespace

@@ -1,0 +1,510 @@
+// The model objects that stand for found relationships: an equivalence class for each
+// equivalence, a relation for each relationship of two members. Objects that exist already are
+// found and reused, so that a second find makes nothing new.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "finding/found_relationship.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
+#include "finding/redundant_data_manager.h"
+#include "finding/relationship_finder.h"
+#include "io/info_collector.h"
+#include "model/datums/coplaxis_plane.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
+#include "model/non_persistent_object_manager.h"
+#include "model/parts/zelmo_part.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/relations/relation_def_data.h"
+#include "session/interaction.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Type = GeometricFindRelationshipType;
+
+// The relation that stands for a relationship of two members, or none.
+bool RelationTypeOf(Type type, RelationType& relation) {
+  switch (type) {
+    case GeometricFindRelationshipTypePerpendicular:
+      relation = RelationTypePerpendicular;
+      return true;
+    case GeometricFindRelationshipTypeLiesOnPlane:
+    case GeometricFindRelationshipTypeLiesOnAxis:
+    case GeometricFindRelationshipTypeLiesOnEdge:
+      relation = RelationTypeCoincident;
+      return true;
+    case GeometricFindRelationshipTypeSymmetric:
+      relation = RelationTypeSymmetric;
+      return true;
+    case GeometricFindRelationshipTypeTangent:
+    case GeometricFindRelationshipTypeTangentAtEdge:
+      relation = RelationTypeTangent;
+      return true;
+    case GeometricFindRelationshipTypeOffset:
+      relation = RelationTypeOffset;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DestroyMemberReferences(const std::vector<Object*>& created) {
+  for (Object* object : created) {
+    const ObjectType type = object->GetObjectType();
+    if (type == ObjectTypeReference || type == ObjectTypeEquivalenceClassReference) {
+      object->Destroy();
+    }
+  }
+}
+
+}  // namespace
+
+bool RelationshipFinder::ECBasedGeometricFind(int level, const RefDefPair& seed,
+                                              const std::vector<RefDefPair>* targets,
+                                              bool recordFoundObjects,
+                                              std::vector<EquivalenceClass*>* classes,
+                                              std::vector<Relation*>* relations,
+                                              std::vector<CoplaxisPlane*>* planes,
+                                              std::vector<ConfigureRuleCluster>* clusters,
+                                              ResultType& result) {
+  const ScopedTimer timer(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kECBasedGeometricFind);
+  if (classes) classes->clear();
+  if (relations) relations->clear();
+  if (planes) planes->clear();
+  if (clusters) clusters->clear();
+  result = ResultTypeOk;
+  std::vector<FoundRelationship*> found;
+  if (!CompleteAndCollectSeed(seed, IsInitialSeed(seed), false, targets, found, result)) {
+    return false;
+  }
+  if (!CreateOrGetFrameworkObjectsForRelationships(level, found, result)) return false;
+
+  NonPersistentObjectManager& objects = interaction_->GetNonPersistentObjectManager();
+  std::set<const Object*> seen;
+  for (const FoundRelationship* relationship : found) {
+    std::vector<Object*> walk = relationship->GetFrameworkObjects();
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      Object* object = walk[i];
+      if (!seen.insert(object).second || objects.IsFoundObject(object)) continue;
+      switch (object->GetObjectType()) {
+        case ObjectTypeEquivalenceClass: {
+          auto* equivalenceClass = static_cast<EquivalenceClass*>(object);
+          if (classes) classes->push_back(equivalenceClass);
+          for (Object* member : equivalenceClass->GetMembers()) {
+            if (member->GetObjectType() == ObjectTypeEquivalenceClass) {
+              walk.push_back(member);
+            } else if (member->GetObjectType() == ObjectTypeEquivalenceClassReference) {
+              walk.push_back(static_cast<EquivalenceClassReference*>(member)->GetEquivalenceClass());
+            }
+          }
+          break;
+        }
+        case ObjectTypeRelation:
+          if (relations) relations->push_back(static_cast<Relation*>(object));
+          break;
+        case ObjectTypeCoplaxisPlane: {
+          auto* plane = static_cast<CoplaxisPlane*>(object);
+          if (planes) planes->push_back(plane);
+          std::vector<ReferenceBase*> members;
+          plane->GetMemberReferences(members);
+          for (ReferenceBase* member : members) {
+            ReferenceBase* unplaced = member;
+            if (member->GetInstance()) {
+              if (Reference* own = interaction_->FindInReferenceMap(member->GetRefDefPair().entity)) {
+                unplaced = own;
+              }
+            }
+            EquivalenceClass* head = nullptr;
+            if (unplaced->IsEquivalenceClassHeadReference(&head) && head) walk.push_back(head);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (recordFoundObjects) objects.AddObject(object, level);
+    }
+    if (clusters) {
+      const auto& own = relationship->GetConfigureRuleClusters();
+      clusters->insert(clusters->end(), own.begin(), own.end());
+    }
+  }
+  return true;
+}
+
+bool RelationshipFinder::CreateOrGetFrameworkObjectsForRelationships(
+    int /*level*/, const std::vector<FoundRelationship*>& relationships, ResultType& result) {
+  bool ok = true;
+  for (FoundRelationship* relationship : relationships) {
+    if (!ok) break;
+    if (relationship->GetFrameworkGuard()) continue;
+    relationship->SetFrameworkGuard(true);
+    if (!relationship->GetFrameworkObjects().empty()) continue;
+    ok = FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())
+             ? CreateOrGetEquivalenceClassObjects(relationship, result)
+             : CreateOrGetRelationObjects(relationship, result);
+  }
+  if (!ok) return false;
+  for (FoundRelationship* relationship : relationships) {
+    if (relationship->GetFrameworkObjects().empty()) relationship->SetFrameworkGuard(false);
+  }
+  return true;
+}
+
+bool RelationshipFinder::CreateOrGetFrameworkObjects(FoundRelationship* relationship,
+                                                     std::vector<Object*>& created,
+                                                     std::vector<Object*>& objects,
+                                                     std::vector<ConfigureRuleCluster>& clusters,
+                                                     ResultType& result) {
+  created.clear();
+  objects.clear();
+  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  const auto before = manager.GetCreatedObjects();
+  if (relationship->GetFrameworkObjects().empty() && !relationship->IsRedundant()) {
+    const bool ok = FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())
+                        ? CreateOrGetEquivalenceClassObjects(relationship, result)
+                        : CreateOrGetRelationObjects(relationship, result);
+    if (!ok) return false;
+  }
+  objects = relationship->GetFrameworkObjects();
+  for (TaggedEntity* object : manager.GetCreatedObjects()) {
+    if (!before.contains(object)) created.push_back(static_cast<Object*>(object));
+  }
+  clusters = relationship->GetConfigureRuleClusters();
+  return true;
+}
+
+Object* RelationshipFinder::GetOrCreateMemberObject(const FoundRelationshipMember& member,
+                                                    bool& created, ResultType& result) {
+  created = false;
+  RefDefPair entity;
+  if (member.GetMemberData(entity)) {
+    bool existed = false;
+    Reference* reference =
+        Reference::Create(interaction_, entity.entity, entity.instance, &result, &existed);
+    created = reference && !existed;
+    return reference;
+  }
+  std::pair<FoundRelationship*, Instance*> inner;
+  if (!member.GetMemberData(inner)) {
+    result = ResultTypeFailure;
+    return nullptr;
+  }
+  const auto& objects = inner.first->GetFrameworkObjects();
+  if (objects.size() != 1 || objects.front()->GetObjectType() != ObjectTypeEquivalenceClass) {
+    return nullptr;
+  }
+  auto* equivalenceClass = static_cast<EquivalenceClass*>(objects.front());
+  if (!inner.second) return equivalenceClass;
+  bool existed = false;
+  EquivalenceClassReference* placed =
+      EquivalenceClassReference::Create(interaction_, equivalenceClass, inner.second, &existed);
+  created = placed && !existed;
+  return placed;
+}
+
+bool RelationshipFinder::FindExistingMemberObjects(const FoundRelationshipMember& member,
+                                                   std::vector<Object*>& objects,
+                                                   ResultType& result) {
+  objects.clear();
+  RefDefPair entity;
+  if (member.GetMemberData(entity)) {
+    if (Reference* reference = interaction_->FindInReferenceMap(entity)) objects.push_back(reference);
+    return true;
+  }
+  std::pair<FoundRelationship*, Instance*> inner;
+  if (!member.GetMemberData(inner)) {
+    result = ResultTypeFailure;
+    return false;
+  }
+  std::vector<Object*> below;
+  std::vector<Object*> own;
+  for (const FoundRelationshipMember& innerMember : inner.first->GetMembers()) {
+    if (!FindExistingMemberObjects(innerMember, own, result)) return false;
+    below.insert(below.end(), own.begin(), own.end());
+  }
+  if (!FoundRelationship::IsEquivalenceRelationshipType(inner.first->GetType())) return true;
+  std::vector<EquivalenceClass*> classes;
+  EquivalenceClass::FindExistingEquivalenceClasses(
+      below, static_cast<EquivalenceClassType>(inner.first->GetType()), classes);
+  const NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  for (EquivalenceClass* equivalenceClass : classes) {
+    if (!inner.second) {
+      objects.push_back(equivalenceClass);
+      continue;
+    }
+    bool existed = false;
+    EquivalenceClassReference* placed =
+        EquivalenceClassReference::Create(interaction_, equivalenceClass, inner.second, &existed);
+    if (placed && existed && manager.FindMappedObject(placed)) objects.push_back(placed);
+  }
+  return true;
+}
+
+Reference* RelationshipFinder::GetMemberReference(const FoundRelationshipMember& member,
+                                                  std::vector<Object*>& created,
+                                                  ResultType& result) {
+  std::pair<FoundRelationship*, Instance*> inner;
+  if (!member.GetMemberData(inner)) {
+    result = ResultTypeFailure;
+    return nullptr;
+  }
+  FoundRelationship* relationship = inner.first;
+  if (!FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType()) &&
+      relationship->GetFrameworkObjects().empty() &&
+      !CreateOrGetRelationObjects(relationship, result)) {
+    return nullptr;
+  }
+  const auto& objects = relationship->GetFrameworkObjects();
+  if (objects.empty()) return nullptr;
+  Reference* head = nullptr;
+  if (objects.front()->GetObjectType() == ObjectTypeEquivalenceClass) {
+    if (objects.size() > 1) {
+      result = ResultTypeNotSupported;
+      return nullptr;
+    }
+    auto* equivalenceClass = static_cast<EquivalenceClass*>(objects.front());
+    const bool had = equivalenceClass->GetOrMakeHeadReference(false) != nullptr;
+    head = equivalenceClass->GetOrMakeHeadReference(true);
+    if (head && !had) created.push_back(head);
+  } else if (objects.front()->GetObjectType() == ObjectTypeCoplaxisPlane) {
+    head = static_cast<CoplaxisPlane*>(objects.front())->GetPlaneReference();
+  }
+  if (!head || !inner.second) return head;
+  bool existed = false;
+  Reference* placed =
+      Reference::Create(interaction_, head->GetRefDefPair().entity, inner.second, &result, &existed);
+  if (placed && !existed) created.push_back(placed);
+  return placed;
+}
+
+bool RelationshipFinder::CreateOrGetEquivalenceClassObjects(FoundRelationship* relationship,
+                                                            ResultType& result) {
+  const Type type = relationship->GetType();
+  if (!FoundRelationship::IsEquivalenceRelationshipType(type)) return false;
+  if (!relationship->GetFrameworkObjects().empty()) return true;
+  const auto classType = static_cast<EquivalenceClassType>(type);
+  const bool redundant = relationship->IsRedundant();
+  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+
+  std::vector<FoundRelationship*> contributors{relationship};
+  std::vector<FoundRelationshipMember> pending = relationship->GetMembers();
+  std::set<FoundRelationshipMember, FoundRelationshipMemberLessThan> met(pending.begin(),
+                                                                        pending.end());
+  std::vector<Object*> memberObjects;
+  std::vector<Object*> createdForMembers;
+  std::set<RefDefPair, RefDefPairLessThan> pairs;
+  std::vector<EquivalenceClass*> existing;
+
+  // A member counts when it is effective in a relationship that says something, or when an
+  // existing class of the type that the find may reuse already holds it.
+  const auto memberCounts = [&](const FoundRelationshipMember& member) {
+    if (member.IsEffective() && !redundant) return true;
+    std::vector<Object*> objects;
+    if (!FindExistingMemberObjects(member, objects, result)) return false;
+    std::vector<EquivalenceClass*> holding;
+    EquivalenceClass::FindExistingEquivalenceClasses(objects, classType, holding);
+    return std::ranges::any_of(holding, [&](EquivalenceClass* c) {
+      return manager.FindMappedObject(c) || c->GetMembers().size() == 1;
+    });
+  };
+
+  while (!pending.empty()) {
+    std::vector<FoundRelationshipMember> pass;
+    pass.swap(pending);
+    for (const FoundRelationshipMember& member : pass) {
+      if (!memberCounts(member)) continue;
+      bool created = false;
+      Object* object = GetOrCreateMemberObject(member, created, result);
+      if (!object) continue;
+      if (std::ranges::find(memberObjects, object) == memberObjects.end()) {
+        memberObjects.push_back(object);
+      }
+      if (created) createdForMembers.push_back(object);
+      std::vector<RefDefPair> entities;
+      member.GetRefDefPairs(entities);
+      pairs.insert(entities.begin(), entities.end());
+    }
+    std::vector<EquivalenceClass*> holding;
+    EquivalenceClass::FindExistingEquivalenceClasses(memberObjects, classType, holding);
+    for (EquivalenceClass* c : holding) {
+      if (std::ranges::find(existing, c) == existing.end()) existing.push_back(c);
+    }
+    if (!GetConfigureManager()) break;
+    // With a configure running, the class grows to all that its classes are equivalent to.
+    for (EquivalenceClass* c : holding) {
+      std::vector<RefDefPair> references;
+      c->GetAllReferences(references, false);
+      for (const RefDefPair& pair : references) {
+        if (!pairs.insert(pair).second) continue;
+        geometricFinder_->CompleteSeed(pair, false, nullptr);
+        redundantDataManager_->UpdateRedundantData();
+        std::vector<FoundRelationship*> more;
+        geometricFinder_->GetFoundData().GetFoundRelationships(pair, type, more);
+        for (FoundRelationship* other : more) {
+          if (other->IsRedundant() ||
+              std::ranges::find(contributors, other) != contributors.end()) {
+            continue;
+          }
+          contributors.push_back(other);
+          for (const FoundRelationshipMember& member : other->GetMembers()) {
+            if (met.insert(member).second) pending.push_back(member);
+          }
+        }
+      }
+    }
+  }
+
+  EquivalenceClass* made = nullptr;
+  bool createdClass = false;
+  if (existing.empty()) {
+    if (!redundant && !memberObjects.empty()) {
+      made = EquivalenceClass::Create(interaction_, classType, memberObjects, result);
+      createdClass = made != nullptr;
+    }
+    if (!made) {
+      DestroyMemberReferences(createdForMembers);
+      result = ResultTypeOk;
+      return true;
+    }
+  } else {
+    made = existing.front();
+    for (std::size_t i = 1; i < existing.size(); ++i) {
+      if (!made->Merge(existing[i], &result)) {
+        result = ResultTypeIncompatibleGeometry;
+        return false;
+      }
+    }
+    const auto& held = made->GetMembers();
+    for (Object* object : memberObjects) {
+      if (std::ranges::find(held, object) == held.end()) made->AddMember(object);
+    }
+  }
+
+  // Each member of a class of one part stands alone; an identical class owns its entities.
+  if (made->GetPart().IsNotNull()) {
+    made->ClearRedundantGroups();
+    for (Object* member : made->GetMembers()) made->AddRedundantGroup(member);
+    if (type == GeometricFindRelationshipTypeIdentical) {
+      std::vector<RefDefPair> held;
+      made->GetMembersIncludingRedundantForIdenticalECOnly(held);
+      for (const RefDefPair& pair : held) owningClasses_[pair] = made;
+    }
+  }
+  if (createdClass) manager.AddCreatedObject(made);
+  for (FoundRelationship* contributor : contributors) {
+    contributor->SetFrameworkObjects({made});
+  }
+  return true;
+}
+
+bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relationship,
+                                                    ResultType& result) {
+  if (!relationship->GetFrameworkObjects().empty() ||
+      !relationship->GetConfigureRuleClusters().empty()) {
+    return true;
+  }
+  result = ResultTypeOk;
+  const Type type = relationship->GetType();
+  std::vector<ConfigureRuleCluster> clusters;
+  if (type == GeometricFindRelationshipTypeCoplaxis) {
+    if (!CreateOrGetCoplaxisObjects(relationship, clusters, result)) return false;
+    if (!clusters.empty()) relationship->SetConfigureRuleClusters(clusters);
+    return true;
+  }
+  if (type == GeometricFindRelationshipTypeSymmetric && relationship->IsSelfSymmetry()) {
+    std::vector<Object*> objects;
+    std::vector<Object*> created;
+    if (!CreateSelfSymmetryRelationObjects(relationship, objects, created, clusters, result)) {
+      return false;
+    }
+    if (!clusters.empty()) relationship->SetConfigureRuleClusters(clusters);
+    return true;
+  }
+  RelationType relationType;
+  if (!RelationTypeOf(type, relationType)) return false;
+  if (relationship->IsRedundant() || relationship->GetSymmetryChain()) return true;
+
+  std::vector<Object*> created;
+  std::vector<Reference*> references;
+  std::set<RefDefPair, RefDefPairLessThan> collected;
+  std::vector<FoundRelationshipMember> effective;
+  relationship->GetEffectiveMembers(effective);
+  for (const FoundRelationshipMember& member : effective) {
+    ResultType code = ResultTypeOk;
+    Reference* reference = GetMemberReference(member, created, code);
+    if (code != ResultTypeOk) {
+      result = code;
+      return false;
+    }
+    if (!reference) break;
+    if (collected.insert(reference->GetRefDefPair()).second) references.push_back(reference);
+  }
+  if (!FoundRelationship::ValidateMemberCount(type, static_cast<int>(references.size()), false)) {
+    return true;
+  }
+  if (relationType == RelationTypeSymmetric) {
+    const RefDefPair plane = relationship->GetAuxiliarRefDefPair(0);
+    bool existed = false;
+    Reference* planeReference =
+        Reference::Create(interaction_, plane.entity, plane.instance, &result, &existed);
+    if (!planeReference) return false;
+    if (!existed) created.push_back(planeReference);
+    references.push_back(planeReference);
+  }
+  // References in one instance are taken where their part has them.
+  const Instance* instance = references.front()->GetInstance();
+  const bool oneInstance = std::ranges::all_of(
+      references, [instance](const Reference* r) { return r->GetInstance() == instance; });
+  std::vector<ReferenceAndSubtype> subtyped;
+  for (Reference* reference : references) {
+    Reference* used = reference;
+    if (oneInstance && instance) {
+      bool existed = false;
+      used = Reference::Create(interaction_, reference->GetRefDefPair().entity, nullptr, &result,
+                               &existed);
+      if (!used) return false;
+      if (!existed) created.push_back(used);
+    }
+    subtyped.emplace_back(used, RelationSubtypeBoundary);
+  }
+  const double value = relationType == RelationTypeOffset ? std::abs(relationship->GetValue())
+                                                          : relationship->GetValue();
+  RelationDefData definition(relationType, value);
+  definition.SetReferencesAndSubtypes(subtyped);
+  definition.SetCompareAlignment(false);
+  definition.SetCompareValue(false);
+  std::vector<Relation*> relations;
+  bool madeRelation = false;
+  Relation::FindOrCreate(interaction_, definition, relations, &madeRelation);
+  if (relations.empty()) {
+    result = ResultTypeFailure;
+    return false;
+  }
+  if (madeRelation) created.push_back(relations.front());
+  std::vector<Object*> objects(relations.begin(), relations.end());
+  relationship->SetFrameworkObjects(objects);
+  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  for (Object* object : created) manager.AddCreatedObject(object);
+  return true;
+}
+
+bool FoundRelationship::TestGetOrCreateFrameworkObjects(Interaction* interaction,
+                                                        std::vector<Object*>& created,
+                                                        std::vector<Object*>& objects,
+                                                        ResultType& result,
+                                                        std::vector<ConfigureRuleCluster>* clusters) {
+  std::vector<ConfigureRuleCluster> local;
+  return interaction->GetRelationshipFinder().CreateOrGetFrameworkObjects(
+      this, created, objects, clusters ? *clusters : local, result);
+}
+
+}  // namespace ZELMOUNIT017
