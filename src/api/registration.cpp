@@ -19,6 +19,14 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                          const Array<int>& members, ResultType& result) {
     Implementation::ValidateCreateEquivalenceClass(interface, type, members, {}, result);
   };
+  validators.CreateLoop = [](const Interface& interface, const Array<int>& edges,
+                             ResultType& result) {
+    Implementation::ValidateCreateLoop(interface, edges, result);
+  };
+  validators.CreateMirror = [](const Interface& interface, int plane, const Array<int>& side1,
+                               const Array<int>& side2, ResultType& result) {
+    Implementation::ValidateCreateMirror(interface, plane, side1, side2, result);
+  };
   validators.CreateProfile = [](const Interface& interface, const Array<int>& bodies,
                                 const ZELMO::Position& position, const ZELMO::Vector& normal,
                                 const ZELMO::Vector& xDirection, ResultType& result) {

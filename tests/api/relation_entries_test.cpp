@@ -1,5 +1,6 @@
 // Relations, rules, equivalence classes and profiles, as an application makes and reads them.
 
+#include "corvane/geometry.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -57,6 +58,25 @@ TEST_F(ApiTest, AProfileIsCheckedForItsPlaneBeforeItIsMade) {
   EXPECT_EQ(api.CreateProfile({block}, origin, {0, 0, 1}, {1, 0, 0.5}).code,
             ResultTypeBadProfilePlane);
   EXPECT_EQ(api.CreateProfile({block}, origin, {0, 0, 1}, {1, 0, 0}).code, ResultTypeBadWireBody);
+}
+
+TEST_F(ApiTest, AMirrorPairsObjectsOfOneKindAcrossAFreePlane) {
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s plane;
+  plane.basis = {{5, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  ASSERT_EQ(SLB_PLANE_create(plane, &middle), SLB_ERROR_none_c);
+  const int mirrorPlane = Ref(middle);
+  const int left = Ref(FaceAt(block, {0, 3, 2}));
+  const int right = Ref(side);
+  const int mirror = Ok(api.CreateMirror(mirrorPlane, {left}, {right}));
+  EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 1);
+  EXPECT_EQ(api.ValidateStructure(mirror).code, ResultTypeOk);
+
+  // A face is no plane, and a face does not mirror an edge.
+  EXPECT_EQ(api.CreateMirror(right, {left}, {right}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.CreateMirror(mirrorPlane, {left}, {Ref(EdgeAt(block, {10, 0, 2}))}).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.CreateMirror(mirrorPlane, {left}, {}).code, ResultTypeBadInput);
 }
 
 }  // namespace
