@@ -290,7 +290,7 @@ class ConfigureManagerBase {
   std::map<ContourFlange*, ContourFlangeEditType>& GetContourFlangeEditTypes() {
     return contourFlangeEditTypes_;
   }
-  const std::vector<std::pair<ContourFlange*, int>>* GetContourFlangePositionsOfFace(Tag face) const;
+  const std::vector<ContourFlangePosition>* GetContourFlangePositionsOfFace(Tag face) const;
   const std::vector<ContourFlangePosition>* GetContourFlangePlatePositions(Tag face) const;
   const ContourFlangePositions& GetContourFlangePlatePositions() const {
     return contourFlangeData_.platePositions;

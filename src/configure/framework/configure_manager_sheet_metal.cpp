@@ -58,10 +58,10 @@ ContourFlangeEditType ConfigureManagerBase::GetContourFlangeEditType(ContourFlan
   return contourFlangeEditTypes_.try_emplace(flange, ContourFlangeEditType{}).first->second;
 }
 
-const std::vector<std::pair<ContourFlange*, int>>*
+const std::vector<ContourFlangePosition>*
 ConfigureManagerBase::GetContourFlangePositionsOfFace(Tag face) const {
-  const auto found = contourFlangeData_.facePositions.find(face);
-  return found == contourFlangeData_.facePositions.end() ? nullptr : &found->second;
+  const auto found = contourFlangeData_.thicknessFacePositions.find(face);
+  return found == contourFlangeData_.thicknessFacePositions.end() ? nullptr : &found->second;
 }
 
 const std::vector<ContourFlangePosition>* ConfigureManagerBase::GetContourFlangePlatePositions(
@@ -122,7 +122,7 @@ bool ConfigureManagerBase::DoesContourFlangeRowBendHaveExceptionalUnder(Tag bend
     return interaction_->FaceIsThicknessFace(under) &&
            kernel.GetGeometricClass(under) == EntityClass::kPlane &&
            !cornerData_.faceCornerLabels.contains(under) &&
-           !contourFlangeData_.facePositions.contains(under);
+           !contourFlangeData_.thicknessFacePositions.contains(under);
   });
 }
 

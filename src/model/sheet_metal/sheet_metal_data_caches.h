@@ -21,13 +21,12 @@ class Corner;
 // is its connector index in the column: 0 joins the base plate to row 0, k joins rows k-1 and k.
 using ContourFlangePosition = std::pair<ContourFlange*, std::pair<int, int>>;
 using ContourFlangePositions = std::map<Tag, std::vector<ContourFlangePosition>>;
-using ContourFlangeFacePositions = std::map<Tag, std::vector<std::pair<ContourFlange*, int>>>;
 using ContourFlangeRowBends = std::map<std::pair<ContourFlange*, int>, std::vector<Tag>>;
 using BasePlateForColumnsMap = std::map<Tag, std::vector<std::pair<ContourFlange*, int>>>;
 
 struct ContourFlangeDataCache {
-  // Face -> the flanges that it belongs to, each with its column.
-  ContourFlangeFacePositions facePositions;
+  // Top-row thickness face -> (flange, (column, number of rows)).
+  ContourFlangePositions thicknessFacePositions;
   // Grid plate -> (flange, (column, row)).
   ContourFlangePositions platePositions;
   // Connector -> (flange, (column, connector index)).
