@@ -15,6 +15,7 @@
 #include "update/section.h"
 #include "update/update_manager.h"
 #include "zelmo/array.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -193,6 +194,20 @@ TEST_F(UpdateStepsTest, AnOffsetCurveIsRemadeFromItsMovedBaseWithItsOwnLabel) {
   Vec before;
   ASSERT_TRUE(utils.CurveEvalWithCurvature(offset, interval.low, &before));
   EXPECT_NEAR(std::hypot(point.x, point.y), std::hypot(before.x, before.y), 1e-6);
+}
+
+TEST_F(UpdateStepsTest, AJournalThatTakesOverTheRemovalHearsOfItBeforeAndAfter) {
+  session->EnableRollback();
+  static std::vector<bool> calls;
+  calls.clear();
+  ZELMO::StaticData::Settings().journalFeatureRemove = [](int, bool removed) {
+    calls.push_back(removed);
+    return true;
+  };
+  EXPECT_EQ(update.RemoveFeaturesForUpdate(), ResultTypeOk);
+  EXPECT_THAT(calls, ElementsAre(false, true));
+  // The operation can go back to before the removal.
+  EXPECT_EQ(update.Abort(), ResultTypeOk);
 }
 
 // ---- The polygon of a profile B-curve whose ends moved
