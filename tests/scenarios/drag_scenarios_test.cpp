@@ -78,10 +78,12 @@ TEST_F(DragScenarioTest, AFailedStepKeepsTheLastGoodBody) {
   ConfigureTopDrag();
   Ok(api.OperationStart());
   EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  const int reference = Ref(top);
   const Result<UpdateStatus> inverted = StepTo(-1);
   EXPECT_EQ(inverted.code, ResultTypeOk);
   EXPECT_EQ(inverted.value, UpdateStatusUpdateFailed);
   ExpectBlock(5, 300);
+  EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), top);
   EXPECT_EQ(Ok(StepTo(6)), UpdateStatusUpdated);
   ExpectBlock(6, 360);
   Ok(api.OperationEnd());
