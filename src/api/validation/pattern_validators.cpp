@@ -143,6 +143,23 @@ void CheckReferenceOccurrences(ValidatorFrame& frame, const Array<Array<int>>& o
   }
 }
 
+// The body that the occurrences of a new pattern lie in. They hold references, or else patterns,
+// which must be alike and turn about the axis by `step` from one to the next.
+Tag SettleOccurrencesBody(ValidatorFrame& frame, const Array<Array<int>>& occurrences, Tag axis,
+                          double step) {
+  int kind = 0;
+  Implementation::ValidateStructureKinds(frame.GetInterface(), occurrences, kind, frame.Result());
+  Tag body = kNullTag;
+  if (!frame.Passed()) return body;
+  if (kind == ObjectTypeReference) {
+    CheckReferenceOccurrences(frame, occurrences, body);
+  } else {
+    Implementation::ValidateChosenFacePatterns(frame.GetInterface(), occurrences, axis, step, body,
+                                               frame.Result());
+  }
+  return body;
+}
+
 // Walks the actions of one direction against its count; `missing(p)` tells whether position p has
 // no occurrence left.
 template <typename Missing>
@@ -314,10 +331,15 @@ void Implementation::ValidateCircularFacePatterns(const Interface& /*interface*/
   const SLBUtils& utils = interaction.GetSLBUtils();
   Dir givenAxis;
   if (axis != kNullTag) {
+    // An axis that names no reference has no direction to turn the patterns about.
+    const Tag entity = EntityOfObject(interaction.FindTaggedEntityFromTag(axis));
     Vec position;
-    const auto* axisObject = interaction.FindTaggedEntityFromTag(axis);
-    utils.GetGeometryData(EntityOfObject(axisObject),
-                          {.position = &position, .direction = &givenAxis});
+    if (entity == kNullTag ||
+        utils.GetGeometryData(entity, {.position = &position, .direction = &givenAxis}) ==
+            EntityClass::kNone) {
+      result = ResultTypeBadInput;
+      return;
+    }
   }
   const CircularPattern* reference = nullptr;
   int referenceIndex = 0;
@@ -445,16 +467,8 @@ void Implementation::ValidateCircularPatternDefinition(const Interface& interfac
                                                        int axis, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  int kind = 0;
-  ValidateStructureKinds(interface, occurrences, kind, result);
-  if (!frame.Passed()) return;
-  Tag body = kNullTag;
-  if (kind != ObjectTypeReference) {
-    const double step = !fullCircle ? angle : count > 1 ? 2.0 * std::numbers::pi / count : 0.0;
-    ValidateChosenFacePatterns(interface, occurrences, axis, step, body, result);
-  } else {
-    CheckReferenceOccurrences(frame, occurrences, body);
-  }
+  const double step = !fullCircle ? angle : count > 1 ? 2.0 * std::numbers::pi / count : 0.0;
+  const Tag body = SettleOccurrencesBody(frame, occurrences, axis, step);
   if (!frame.Passed()) return;
   if (ZELMOBody(body).IsWire()) {
     ValidatePatternDirectionCircle(interface, count, axis, body, result);
@@ -469,15 +483,7 @@ void Implementation::ValidateRectangularPatternDefinition(const Interface& inter
                                                           int yDirection, ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  int kind = 0;
-  ValidateStructureKinds(interface, occurrences, kind, result);
-  if (!frame.Passed()) return;
-  Tag body = kNullTag;
-  if (kind != ObjectTypeReference) {
-    ValidateChosenFacePatterns(interface, occurrences, kNullTag, 0.0, body, result);
-  } else {
-    CheckReferenceOccurrences(frame, occurrences, body);
-  }
+  const Tag body = SettleOccurrencesBody(frame, occurrences, kNullTag, 0.0);
   if (!frame.Passed()) return;
   ValidatePatternDirection(interface, xCount, xDirection, body, result);
   if (frame.Passed()) ValidatePatternDirection(interface, yCount, yDirection, body, result);
