@@ -160,8 +160,8 @@ UpdateManager::ContourFlangeCornerResults UpdateManager::RunContourFlangeCornerH
     std::set<Tag>& facesToTransform, EntityChangesForUpdate& changes) {
   ContourFlangeCornerUpdateHelper helper(this, flange, editedCorners, editedCornerPlates,
                                          rowChanges);
-  helper.UpdateThicknessFaces(facesToTransform, changes);
-  return {helper.GetBendsToPosition(), helper.GetCornerGapSizes()};
+  helper.UpdateThicknessFacePositions(facesToTransform, changes);
+  return {helper.GetBendPositions(), helper.GetGapSizes()};
 }
 
 void UpdateManager::TestDeterminePostSolveContourFlangeThicknessFaceTransforms(

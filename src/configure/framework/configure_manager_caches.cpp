@@ -47,8 +47,8 @@ void ConfigureManagerBase::BuildModelCaches() {
     if (auxiliary.IsNotNull()) auxiliaryBodySystems_[auxiliary].push_back(system);
   }
   for (Instance* instance : interaction_->GetInstances()) {
-    auto [entry, isNew] = partInstances_.try_emplace(instance->GetZELMOPart(), true,
-                                                     std::vector<Instance*>());
+    auto [entry, isNew] =
+        partInstances_.try_emplace(instance->GetZELMOPart(), true, std::vector<Instance*>());
     entry->second.second.push_back(instance);
     // A part that some instance positions by one of its references is not being modelled.
     for (const Reference* reference : instance->GetReferences()) {
@@ -68,7 +68,9 @@ void ConfigureManagerBase::BuildModelCaches() {
     if (const Tag cpf = bend->DetermineCPF()) cpfBends_[cpf] = bend;
   }
   for (PlateConstruction* plate : interaction_->GetPlateConstructions()) {
-    for (const auto& entry : plate->DetermineCPFs()) cpfPlates_[entry.first].push_back(plate);
+    std::map<Tag, std::vector<Reference*>> planesByFeature;
+    plate->DetermineCPFs(planesByFeature);
+    for (const auto& entry : planesByFeature) cpfPlates_[entry.first].push_back(plate);
   }
   for (ContourFlange* flange : interaction_->GetContourFlanges()) {
     flange->BuildCachedData(contourFlangeData_);
@@ -305,7 +307,7 @@ bool ConfigureManagerBase::IsInitialSeedEntity(Tag entity) const {
 }
 
 bool ConfigureManagerBase::IsInitialSeedOrOffsetOfInitialSeed(Tag entity, bool throughOffsetData,
-                                                               bool throughToolkitOffsets) {
+                                                              bool throughToolkitOffsets) {
   if (IsInitialSeedEntity(entity)) return true;
   if (!interaction_->GetSLBUtils().IsFace(entity)) return false;
   const auto anySeed = [this](const std::vector<Tag>& faces) {
@@ -396,9 +398,9 @@ bool ConfigureManagerBase::QueryPlateOfFace(int version, Tag, Tag rigidFeature) 
   std::vector<Tag> plates;
   if (body.IsNull() || body.FindPlatesById(version, kEveryPlate, &plates) == 0) return false;
   Tag layerUnder = kNullTag;
-  return ToolkitFeatFindLayerFaceUnder(
-      version, rigidFeature, interaction_->GetFeatureMultipleBodyParameters(rigidFeature),
-      layerUnder);
+  return ToolkitFeatFindLayerFaceUnder(version, rigidFeature,
+                                       interaction_->GetFeatureMultipleBodyParameters(rigidFeature),
+                                       layerUnder);
 }
 
 }  // namespace ZELMOUNIT017
