@@ -1,6 +1,7 @@
 #include "configure/framework/configure_found_data.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/assertion.h"
 #include "model/relations/relation.h"
@@ -150,12 +151,14 @@ ConfigureFoundData::ConfigureFoundData(ConfigureFoundDataType type,
   indexPair_ = indexPair;
 }
 
-ConfigureFoundData::ConfigureFoundData(bool added, int level, Object* first, Object* second,
-                                       Object* third)
+ConfigureFoundData::ConfigureFoundData(bool added, int level,
+                                       std::vector<MirrorSymmetryPairData> symmetryPairs,
+                                       std::vector<MirrorRigidSymmetryPairData> rigidSymmetryPairs,
+                                       std::vector<MirrorRigidGroupData> rigidGroups)
     : ConfigureFoundData(ConfigureFoundDataTypeMirror, added, level) {
-  mirrorObjects_[0] = first;
-  mirrorObjects_[1] = second;
-  mirrorObjects_[2] = third;
+  mirrorSymmetryPairs_ = std::move(symmetryPairs);
+  mirrorRigidSymmetryPairs_ = std::move(rigidSymmetryPairs);
+  mirrorRigidGroups_ = std::move(rigidGroups);
 }
 
 ConfigureFoundData::ConfigureFoundData(const std::vector<Object*>& healPlanes, Tag entity)

@@ -16,6 +16,7 @@
 #include "foundation/ref_def_pair.h"
 #include "foundation/tag.h"
 #include "model/structures/pattern_position.h"
+#include "solver/constructions/solver_mirror.h"
 #include "solver/graph/equations.h"
 
 namespace ZELMOUNIT017 {
@@ -117,8 +118,10 @@ class ConfigureFoundData {
                      int auxiliaryIndex);
   ConfigureFoundData(ConfigureFoundDataType type, std::pair<Object*, int> objectAndIndex,
                      std::pair<int, int> indexPair);
-  // A mirror: its three objects, in order.
-  ConfigureFoundData(bool added, int level, Object* first, Object* second, Object* third);
+  // The mirror constructions: symmetry pairs, rigid symmetry pairs and rigid groups.
+  ConfigureFoundData(bool added, int level, std::vector<MirrorSymmetryPairData> symmetryPairs,
+                     std::vector<MirrorRigidSymmetryPairData> rigidSymmetryPairs,
+                     std::vector<MirrorRigidGroupData> rigidGroups);
   ConfigureFoundData(const std::vector<Object*>& healPlanes, Tag entity);
   explicit ConfigureFoundData(const PatternPosition& position);
   // A contour flange edit of the two entities.
@@ -167,8 +170,15 @@ class ConfigureFoundData {
     additionalSymmetricPairs_.emplace_back(first, second);
   }
   const PatternPosition& GetPatternPosition() const { return patternPosition_; }
-  // Read by the solver's add alone.
-  Object* const* GetMirrorObjects() const { return mirrorObjects_; }
+  const std::vector<MirrorSymmetryPairData>& GetMirrorSymmetryPairs() const {
+    return mirrorSymmetryPairs_;
+  }
+  const std::vector<MirrorRigidSymmetryPairData>& GetMirrorRigidSymmetryPairs() const {
+    return mirrorRigidSymmetryPairs_;
+  }
+  const std::vector<MirrorRigidGroupData>& GetMirrorRigidGroups() const {
+    return mirrorRigidGroups_;
+  }
   const Slotdog& GetSlotdog() const { return slotdog_; }
   std::pair<int, int> GetIndexPair() const { return indexPair_; }
   const std::vector<Object*>& GetHealPlanes() const { return healPlanes_; }
@@ -203,7 +213,9 @@ class ConfigureFoundData {
 
   ConfigureFoundDataType type_;
   Object* object_ = nullptr;
-  Object* mirrorObjects_[3] = {nullptr, nullptr, nullptr};
+  std::vector<MirrorSymmetryPairData> mirrorSymmetryPairs_;
+  std::vector<MirrorRigidSymmetryPairData> mirrorRigidSymmetryPairs_;
+  std::vector<MirrorRigidGroupData> mirrorRigidGroups_;
   Slotdog slotdog_;
   OffsetData offset_;
   SectionClusterData sectionCluster_;

@@ -19,6 +19,13 @@ class Reference;
 class RigidGroup;
 class Solver;
 
+// What configure hands over for the mirror constructions: one reference on each side of a mirror,
+// a rigid group on each side, and references to be held rigidly together.
+using MirrorSymmetryPairData = std::pair<Mirror*, std::pair<Reference*, Reference*>>;
+using MirrorRigidSymmetryPairData =
+    std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>;
+using MirrorRigidGroupData = std::vector<Reference*>;
+
 class SolverMirrorRigidGroup {
  public:
   // Null without a solver, or when no group can be made.

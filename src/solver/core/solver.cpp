@@ -112,6 +112,7 @@ void Solver::DestroyOwnedObjects() {
   for (RigidGroup* group : groups) delete group;
   furtherRigidGroups_.clear();
   rigidGroupsByPair_.clear();
+  constructionGeometryRigidGroups_.clear();
   coordinateSystemRigidGroups_.clear();
   rigidPatterns_.clear();
 

@@ -37,6 +37,7 @@
 #include "kernel/zelmo_body.h"
 #include "solver/constructions/hard_ortho_locking_construction.h"
 #include "solver/constructions/pattern_edit_actions.h"
+#include "solver/constructions/solver_mirror.h"
 #include "solver/graph/dim_sys_enums.h"
 #include "solver/graph/dim_sys_records.h"
 
@@ -390,14 +391,11 @@ class Solver {
   // none.
   void AddGeneralCornerRowConnectors(int rowPlaneRequest, const std::pair<Tag, Tag>& connectors);
   void AddBendEndCapIntersectionLine(const std::vector<Reference*>& references, Tag edge);
-  using MirrorSymmetryPairData = std::pair<Mirror*, std::pair<Reference*, Reference*>>;
-  using MirrorRigidSymmetryPairData =
-      std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>;
   // Each list that is given makes one mirror construction per entry.
   void AddMirrorRigidGroupsAndSymmetries(
       const std::vector<MirrorSymmetryPairData>* symmetryPairs,
       const std::vector<MirrorRigidSymmetryPairData>* rigidSymmetryPairs,
-      const std::vector<std::vector<Reference*>>* rigidGroups);
+      const std::vector<MirrorRigidGroupData>* rigidGroups);
   EntityPatternStarBase* MakeEntityPatternStar(Pattern* pattern, const PatternEditActions* actions,
                                                Pattern* parent);
   void AddPatternDirectionCopies(Pattern* pattern, Set* set);
@@ -806,7 +804,9 @@ class Solver {
   RigidGroup* MakeRigidGroup(const std::vector<ReferenceBase*>& references, ResultType* result);
   RigidGroup* MakeRigidGroupFromList(const std::vector<RigidGroupEntry>& entries,
                                      ResultType* result);
-  RigidGroup* MakeConstructionGeometryRigidGroup(const std::vector<RigidGroupEntry>& entries);
+  // A group that holds one construction geometry, made for the plates; null for a model geometry
+  // or one that is in a rigid set already. The solver keeps the group.
+  RigidGroup* MakeConstructionGeometryRigidGroup(GeometryBase* geometry);
   bool EffectivelyFixEntity(Tag entity);
   bool FixReferences(const std::vector<ReferenceBase*>& references, Relation* relation);
   bool FixReference(ReferenceBase* reference, Relation* relation);
@@ -843,8 +843,6 @@ class Solver {
   const std::vector<Bond*>* GetRelationBonds(Relation* relation) const;
   Bond* AddOffsetRelationBond(DimSysDType type, GeometryBase* first, GeometryBase* second,
                               double value, Relation* relation, std::vector<Bond*>& extraBonds);
-  bool SetRelationHelpDataOnBond(Relation* relation, Bond* bond,
-                                 const std::vector<GeometryBase*>& geometries);
   void SetRelationHelpDataOnTangentBond(
       Relation* relation, Bond* bond,
       const std::map<GeometryBase*, ReferenceBase*, NodePtrLessThan>& tangency);
@@ -882,8 +880,13 @@ class Solver {
 
   // ---- Linear equations, the scale value and operation data (solver_equations.cpp)
 
-  void AddEquation(const EquationData& data);
+  // Makes the equation over the data's terms, adds it and answers it. An equation is made over all
+  // of its terms or not at all: with a term that has no value node the answer is null and the
+  // solver's result is a failure.
+  LinearEquation* AddEquation(const EquationData& data);
+  // Adds a ready equation to the dimension system and keeps it; null is ignored.
   void AddEquation(LinearEquation* equation);
+  // Keeps a coefficient that another part of the solver made, for the solver's life.
   void AddEquationCoefficient(EquationCoefficientBase* coefficient);
   EquationCoefficientBase* MakeSimpleEquationCoefficient(double value);
   void MakeEquationTerms(const EquationData& data, EquationTerms& terms);
@@ -925,7 +928,7 @@ class Solver {
   bool ComputeHalfSpacesFromGeometry(Geometry* first, Geometry* second, EntityClass firstClass,
                                      int alignment, double value, bool& firstHalfSpace,
                                      bool& secondHalfSpace);
-  bool GetFaceSenseInRelation(Geometry* geometry, Relation* relation, bool& reversed);
+  bool GetFaceSenseInRelation(Geometry* geometry, Relation* relation, bool& sense);
   void AdjustHalfSpaceForReplacedFace(Tag first, Tag second, EntityClass entityClass,
                                       int replacedSide, bool& firstHalfSpace,
                                       bool& secondHalfSpace);
@@ -1005,6 +1008,7 @@ class Solver {
   std::map<RefDefPair, Geometry*, RefDefPairLessThan> geometries_;
   RigidGroupsByPair rigidGroupsByPair_;
   std::set<RigidGroup*> furtherRigidGroups_;
+  std::vector<std::unique_ptr<RigidGroup>> constructionGeometryRigidGroups_;
   std::map<Tag, std::unique_ptr<SolverRigidFeature>> rigidFeatures_;
   std::map<ZELMOBody, RigidGroup*> coordinateSystemRigidGroups_;
   std::set<Tag> effectivelyFixedEntities_;

@@ -10,6 +10,8 @@
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "session/interaction.h"
+#include "solver/constructions/connector.h"
+#include "solver/constructions/offset_construction.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/analytic_nodes.h"
@@ -300,6 +302,16 @@ bool Solver::CollectAdditionalCurveDataForGeometry(Geometry* geometry) {
   addPoints(data.GetInterpolationPoints(), "Interpolation point #%d for %s");
   geometry->SetUserCurveData(data);
   return true;
+}
+
+// A bend whose radius takes part in the operation keeps its two cylinders offset from each other
+// as its first layer face is offset.
+void Solver::AddConnectorOffsetConstruction(Connector* connector) {
+  if (!connector || connector->GetBendAdjacentLayerFaces().empty()) return;
+  OffsetConstruction* offset = FindOffsetConstruction(connector->GetBendAdjacentLayerFaces().front());
+  auto* inner = dynamic_cast<Geometry*>(connector->GetInnerCylinderGeometry());
+  auto* outer = dynamic_cast<Geometry*>(connector->GetOuterCylinderGeometry());
+  if (offset && inner && outer) offset->AddOffsetConstructionForGeometry(inner, outer, nullptr);
 }
 
 }  // namespace ZELMOUNIT017

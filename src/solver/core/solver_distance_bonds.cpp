@@ -2,13 +2,17 @@
 // other lies, and, for a thin wall, the companion bond that keeps its faces parallel, concentric
 // or coincident about a torus spine.
 
+#include <algorithm>
 #include <cassert>
 
 #include "configure/framework/offset_data.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/equal_distance.h"
@@ -381,6 +385,94 @@ void Solver::AdjustHalfSpaceForReplacedFace(Tag first, Tag second, EntityClass,
     bool& half = replacedSide == 0 ? firstHalfSpace : secondHalfSpace;
     half = !half;
   }
+}
+
+// ---- Offsets between loops
+
+Bond* Solver::MakeLoopOffsetBond(LoopGeometry* first, LoopGeometry* second, LoopGeometry* third,
+                                 Relation* relation, std::vector<Bond*>& extraBonds) {
+  if (!first || !second || !relation) return nullptr;
+  std::vector<GeometryBase*> loops{first, second};
+  if (third) loops.push_back(third);
+  TypedBond* offset = TypedBond::Create(GetDimSys(), DimSysDTypeOffset, loops, relation->GetValue());
+  if (!offset) return nullptr;
+
+  const std::vector<std::vector<Reference*>>& mapping = relation->GetOffsetLoopEdgeMapping();
+  if (!mapping.empty()) {
+    TypedBond::LoopEdgeMapping edges;
+    for (const std::vector<Reference*>& row : mapping) {
+      std::vector<LoopEdgeNode*>& nodes = edges.emplace_back();
+      for (Reference* reference : row) {
+        GeometryBase* node = reference ? FindGeometry(reference) : nullptr;
+        assert(node && node->GetLoopEdge());
+        nodes.push_back(node ? node->GetLoopEdge() : nullptr);
+      }
+    }
+    offset->SetLoopOffsetEdgeMapping(edges);
+  }
+
+  const bool changing = IsRelationChanging(relation);
+  offset->SetRigid(!changing);
+  offset->SetLoopOffsetSense(relation->GetReferenceSense(relation->GetReference(0)));
+  offset->SetIsValueConstrained(relation->GetIsValueConstrained());
+  if (changing || !relation->GetIsValueConstrained()) return offset;
+
+  // The relation's value drives a plain distance between two representative edges, while the
+  // offset bond keeps the loops offset from each other.
+  const auto [one, other] = relation->GetLoopOffsetRepresentativePair();
+  if (!one || !other) return nullptr;
+  Geometry* oneNode = FindGeometry(one->GetRefDefPair());
+  Geometry* otherNode = FindGeometry(other->GetRefDefPair());
+  if (!oneNode || !otherNode) return nullptr;
+  extraBonds.push_back(offset);
+  const SLBUtils own;
+  const EntityClass entityClass =
+      KernelOf(interaction_, own).GetGeometricClass(one->GetEntityTag());
+  return MakeDistanceBondWithHalfSpaces(oneNode, otherNode, entityClass, relation->GetValue(),
+                                        GYX_offset_opposed_c, /*computeHalfSpaces=*/false,
+                                        /*useRelationSenses=*/true, relation);
+}
+
+// ---- The sense of a face in a relation
+
+bool Solver::GetFaceSenseInRelation(Geometry* geometry, Relation* relation, bool& sense) {
+  if (!geometry || !relation) return false;
+  Reference* reference = interaction_->FindInReferenceMap(geometry->GetRefDefPair());
+  if (!reference) return false;
+  const std::vector<ReferenceBase*>& references = relation->GetReferences();
+  const auto inRelation = [&references](const ReferenceBase* candidate) {
+    return std::find(references.begin(), references.end(), candidate) != references.end();
+  };
+  if (inRelation(reference)) {
+    sense = relation->GetReferenceSense(reference);
+    return true;
+  }
+
+  // A member of a class takes the sense of the class's head, turned when the two face apart.
+  std::vector<EquivalenceClass*> classes;
+  reference->GetEquivalenceClasses(classes);
+  Reference* head = classes.size() == 1 ? classes.front()->GetHeadReference() : nullptr;
+  if (!head || !inRelation(head)) {
+    assert(!"the face is in the relation or in a class of it");
+    return false;
+  }
+  sense = relation->GetReferenceSense(head);
+  const SLBUtils own;
+  const SLBUtils& kernel = KernelOf(interaction_, own);
+  const Tag entity = geometry->GetEntityTag();
+  bool aligned = true;
+  kernel.GetOrientedGeometry(entity, aligned);
+  double facing = aligned ? 1.0 : 0.0;
+  if (kernel.GetGeometryData(entity) == EntityClass::kPlane) {
+    Dir normal;
+    Dir headNormal;
+    kernel.GetGeometryData(entity, {.direction = &normal});
+    kernel.GetGeometryData(head->GetEntityTag(), {.direction = &headNormal});
+    if (!aligned && !UseFaceNormalForPlanarFace(entity)) normal = -normal;
+    facing = normal.Dot(headNormal);
+  }
+  if (facing <= 0.0) sense = !sense;
+  return true;
 }
 
 }  // namespace ZELMOUNIT017

@@ -2,6 +2,7 @@
 // bond values, the one scale value shared by every scaled entity, the relations that change
 // together, and the bend radii that follow one relation.
 
+#include "foundation/assertion.h"
 #include "model/relations/relation.h"
 #include "solver/constructions/solver_scaled_entity.h"
 #include "solver/core/solver.h"
@@ -48,15 +49,17 @@ void Solver::MakeEquationTerms(const EquationData& data, EquationTerms& terms) {
           terms.emplace_back(node, MakeSimpleEquationCoefficient(coefficient));
         }
       }
-      break;
+      return;
     case EquationData::EquationDataType::kBonds:
       for (const auto& [bond, coefficient] :
            static_cast<const EquationDataForBond&>(data).GetTerms()) {
+        ZELMO_ASSERT(bond);
         if (!bond) continue;
         if (VNode* node = FindOrMakeVnodeForBond(bond)) terms.emplace_back(node, coefficient);
       }
-      break;
+      return;
   }
+  ZELMO_ASSERT(false);
 }
 
 namespace {
@@ -75,18 +78,22 @@ int CountTerms(const EquationData& data) {
 
 // An equation over only some of its terms would tie the others' values to something else than was
 // asked, so an equation with a term that has no value node is not made at all.
-void Solver::AddEquation(const EquationData& data) {
+LinearEquation* Solver::AddEquation(const EquationData& data) {
   EquationTerms terms;
   MakeEquationTerms(data, terms);
   if (std::ssize(terms) != CountTerms(data)) {
     SetStatus(ResultTypeFailure);
-    return;
+    return nullptr;
   }
   const LinearEquation::Terms variables(terms.begin(), terms.end());
-  AddEquation(LinearEquation::Create(GetDimSys(), variables, data.GetConstant(), data.IsRigid()));
+  LinearEquation* equation =
+      LinearEquation::Create(GetDimSys(), variables, data.GetConstant(), data.IsRigid());
+  AddEquation(equation);
+  return equation;
 }
 
 void Solver::AddEquation(LinearEquation* equation) {
+  ZELMO_ASSERT(equation);
   if (!equation) return;
   equation->AddToGaltor();
   linearEquations_.push_back(equation);

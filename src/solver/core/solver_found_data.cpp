@@ -188,10 +188,12 @@ bool AddByType(Solver& solver, ConfigureFoundData& data, ResultType& code) {
       return solver.AddLoop(ObjectOf<Loop>(data));
     case ConfigureFoundDataTypeEntityGeometry:
       return AddGeometryOfPair(solver, {data.GetEntityTag(), nullptr});
-    case ConfigureFoundDataTypeChamferChain:
-    // The record keeps its mirror data as three objects, not the three lists that the mirror
-    // constructions are made from, so it cannot be built.
     case ConfigureFoundDataTypeMirror:
+      solver.AddMirrorRigidGroupsAndSymmetries(&data.GetMirrorSymmetryPairs(),
+                                               &data.GetMirrorRigidSymmetryPairs(),
+                                               &data.GetMirrorRigidGroups());
+      return true;
+    case ConfigureFoundDataTypeChamferChain:
       break;
   }
   // No builder takes chamfer chains, nor any unknown type.

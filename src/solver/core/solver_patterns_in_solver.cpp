@@ -2,6 +2,7 @@
 // other, or, when its occurrences are rigid and nothing asks for its spacing to change, as one
 // rigid group that also holds copies of its directions.
 
+#include "foundation/assertion.h"
 #include "model/references/reference.h"
 #include "model/structures/pattern.h"
 #include "session/interaction.h"
@@ -135,6 +136,37 @@ PatternSpacing* Solver::SetPatternXSpacing(Pattern* pattern, double value, bool 
 PatternSpacing* Solver::SetPatternYSpacing(Pattern* pattern, double value, bool rigid) {
   EntityPatternStarBase* star = GetOrMakeEntityPatternStar(pattern);
   return star ? SetSpacing(star->GetOrMakeYSpacingDim(), value, rigid) : nullptr;
+}
+
+// A pattern of patterns is built round the star of one child: the first single child, or one that
+// already has a star, so that the children share what exists.
+void Solver::AddPatternOfPatternsStar(Pattern* pattern) {
+  if (!pattern || GetEntityPatternStar(pattern)) return;
+  Pattern* child = nullptr;
+  int childOccurrence = -1;
+  for (int occurrence = 0; occurrence < pattern->GetOccurrenceCount(); ++occurrence) {
+    StructureObject::Members members;
+    pattern->GetOccurrence(occurrence, members, /*filtered=*/false);
+    if (members.size() != 1 || !members.front()) continue;
+    auto* candidate = dynamic_cast<Pattern*>(members.front());
+    if (!candidate) continue;
+    if (!child) {
+      child = candidate;
+      childOccurrence = occurrence;
+    } else if (GetEntityPatternStar(candidate)) {
+      child = candidate;
+      childOccurrence = occurrence;
+      break;
+    }
+  }
+  if (!child) {
+    ZELMO_ASSERT(false);
+    return;
+  }
+  EntityPatternStarBase* childStar = GetOrMakeEntityPatternStar(child, pattern);
+  if (!childStar) return;
+  patternStars_.insert_or_assign(
+      pattern, std::make_unique<EntityPatternStar>(this, pattern, childOccurrence, childStar));
 }
 
 }  // namespace ZELMOUNIT017

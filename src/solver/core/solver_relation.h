@@ -4,6 +4,7 @@
 // bond), the rigid groups made for it, and the equation of a length relation. The record owns only
 // its lists; bonds, groups and equations belong to the solver and its dimension system.
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 namespace ZELMOUNIT017 {
 
 class Bond;
+class EquivalenceClass;
 class GeometryBase;
 class LinearEquation;
 class ReferenceBase;
@@ -32,6 +34,9 @@ class SolverRelation {
   using SymmetricPairs = std::vector<std::pair<RefDefPair, RefDefPair>>;
   // A reference of the relation and the part of its geometry that the relation binds.
   using ReferencePair = std::pair<ReferenceBase*, GeometrySubtype>;
+  // The classes headed by the relation's first two references; either may be null.
+  using ClassPair = std::array<EquivalenceClass*, 2>;
+  using Sides = std::array<std::vector<GeometryBase*>, 2>;
 
   // Builds the record in the solver; null when building failed (the code is in the solver's
   // result).
@@ -54,12 +59,23 @@ class SolverRelation {
   bool AddGeneralRelation();
   // One dimension between the references' geometries, by the relation's type and value.
   bool AddReferenceBonds(const std::vector<ReferencePair>& pairs);
-  // Bonds of the classes' relaxed members and of symmetric member pairs.
+  // Bonds of the classes' relaxed members and of symmetric member pairs, for a relation between
+  // the head references of equivalence classes. The classes tie their other members to the heads.
   bool AddEquivalenceClassBonds(const std::vector<ReferencePair>& pairs);
-  // Relaxed members of the two classes, bonded to the relation's other reference.
-  bool AddRelaxedClassMemberBonds();
-  // Symmetric member pairs of two Identical classes, and the additional pairs.
-  bool AddSymmetricClassBonds();
+  // The geometries of the members of class `index` whose membership in it is relaxed but whose
+  // membership in the relation is not. They go to side `index`, unless the member's pre-find copy
+  // already belongs to the other class: then to the other side. Side 0 is bonded to the relation's
+  // second reference, side 1 to its first.
+  void CollectRelaxedMemberGeometries(const ClassPair& classes, Sides& sides, int index) const;
+  bool AddRelaxedMemberBonds(const std::vector<ReferencePair>& pairs, const Sides& sides);
+  // For a symmetry between two Identical classes: the member pairs that satisfy it, where a member
+  // is relaxed from its class, are bonded symmetric about the relation's plane; once for each
+  // relaxed member, so that a pair relaxed on both sides is bonded twice.
+  bool AddSymmetricPairBonds(const ClassPair& classes, const std::vector<RefDefPair>& first,
+                             const std::vector<RefDefPair>& second);
+  // The members of the classes of the relation's pre-find copy that are relaxed from this
+  // relation's classes, bonded symmetric to the other side's reference.
+  bool AddMappedRelationMemberBonds(const ClassPair& classes);
   // Whether every pair got a geometry; the list is filled either way.
   bool GetGeometries(Solver* solver, const std::vector<ReferencePair>& pairs,
                      std::vector<GeometryBase*>& geometries) const;
@@ -74,7 +90,15 @@ class SolverRelation {
   // relationship manager keeps them; profile entities get bonds of their own.
   bool AddRelationshipRelation();
   bool AddTangentAtEdge();
+  // A length relation: one bond per edge that measures it, each with a value node, and one
+  // equation that holds the sum of the lengths at the relation's value.
   bool AddLength();
+  // The distance between the ends of a line edge.
+  bool AddLineLengthBond(Tag edge);
+  // The length along a circular arc from `start` to `end`, the vertices in either order.
+  bool AddArcLengthBond(Tag start, Tag end, Tag edge);
+  // The radius of a closed circle; its length is 2 pi times that.
+  bool AddCircleLengthBond(Tag edge);
   // Bonds made later for the relation, by the relationship manager, join its list.
   void AddBond(Bond* bond) { bonds_.push_back(bond); }
 

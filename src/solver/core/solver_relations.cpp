@@ -372,20 +372,4 @@ GeometryBase* SolverRelation::GetHelpGeometry(const std::vector<GeometryBase*>& 
   return nullptr;
 }
 
-// ---- Bonds for the members of equivalence classes
-
-bool SolverRelation::AddEquivalenceClassBonds(const std::vector<ReferencePair>& /*pairs*/) {
-  switch (relation_->GetType()) {
-    case RelationTypePerpendicular:
-    case RelationTypeCoincident:
-    case RelationTypeTangent:
-    case RelationTypeOffset:
-      return AddRelaxedClassMemberBonds();
-    case RelationTypeSymmetric:
-      return AddSymmetricClassBonds();
-    default:
-      return true;
-  }
-}
-
 }  // namespace ZELMOUNIT017

@@ -143,6 +143,12 @@ RigidGroup* Solver::MakeRigidGroupFromList(const std::vector<RigidGroupEntry>& e
   return group;
 }
 
+RigidGroup* Solver::MakeConstructionGeometryRigidGroup(GeometryBase* geometry) {
+  RigidGroup* group = RigidGroup::CreateConstructionGeometryRigidGroup(interaction_, this, geometry);
+  if (group) constructionGeometryRigidGroups_.emplace_back(group);
+  return group;
+}
+
 // ---- Fixing
 
 bool Solver::EffectivelyFixEntity(Tag entity) {

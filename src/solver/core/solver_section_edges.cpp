@@ -144,4 +144,30 @@ bool Solver::CollectSectionEdgeDataFromDependentBlends(
   return CollectSectionEdgeData(edge, candidates, instance, section, records, pairs);
 }
 
+bool Solver::CollectSectionEntityPairs(Tag entity, Instance* instance, Section* section,
+                                       std::vector<ReferenceBehaviourPair>* records,
+                                       std::vector<RefDefPair>* planes) {
+  std::map<RefDefPair, ReferenceBehaviour, RefDefPairLessThan> found;
+  const auto insert = [&](Tag tag, Instance* in) {
+    ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
+    Reference::FindBehaviourForEntity(interaction_, tag, behaviour);
+    found.try_emplace({tag, in}, behaviour);
+  };
+  insert(entity, section->GetSectionInstance(instance));
+  std::vector<Tag> sources;
+  section->GetSourceEntities(instance, entity, sources);
+  for (Tag source : sources) {
+    insert(source, instance);
+    int reason = 0;
+    CollectBlendWithUnders(source, instance, section, found, reason);
+    if (reason != 0) return false;
+  }
+  if (!records) return true;
+  records->insert(records->end(), found.begin(), found.end());
+  if (planes && section->GetSectionPlane()) {
+    planes->push_back(section->GetSectionPlane()->GetRefDefPair());
+  }
+  return true;
+}
+
 }  // namespace ZELMOUNIT017

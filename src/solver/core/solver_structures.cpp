@@ -99,7 +99,7 @@ void Solver::AddBendEndCapIntersectionLine(const std::vector<Reference*>& refere
 void Solver::AddMirrorRigidGroupsAndSymmetries(
     const std::vector<MirrorSymmetryPairData>* symmetryPairs,
     const std::vector<MirrorRigidSymmetryPairData>* rigidSymmetryPairs,
-    const std::vector<std::vector<Reference*>>* rigidGroups) {
+    const std::vector<MirrorRigidGroupData>* rigidGroups) {
   if (symmetryPairs) {
     for (const MirrorSymmetryPairData& entry : *symmetryPairs) {
       if (auto* made = SolverMirrorSymmetryPair::Create(this, entry)) {
@@ -115,7 +115,7 @@ void Solver::AddMirrorRigidGroupsAndSymmetries(
     }
   }
   if (rigidGroups) {
-    for (const std::vector<Reference*>& entry : *rigidGroups) {
+    for (const MirrorRigidGroupData& entry : *rigidGroups) {
       if (auto* made = SolverMirrorRigidGroup::Create(this, entry)) {
         mirrorRigidGroups_.emplace_back(made);
       }
