@@ -30,6 +30,7 @@ bool FaceChanger::AddReplaceOperations(const SolverReplace& operation, GeometryC
   Tags surfaceFaces, surfaces;
   std::vector<int> surfaceSenses;
   std::map<ZELMOBody, Tags> bySheet;
+  bool allApplied = true;
   for (size_t i = 0; i < faces.size() && i < replacements.size(); ++i) {
     const auto& [entity, body] = replacements[i];
     if (utils.IsEntity(entity) && utils.IsSurf(entity)) {
@@ -39,9 +40,15 @@ bool FaceChanger::AddReplaceOperations(const SolverReplace& operation, GeometryC
       continue;
     }
     const ZELMOBody sheet = body.IsBody() ? body : GetOwningBody(entity);
-    // A replacement that is neither a surface nor a sheet cannot be applied: the face keeps its.
-    if (sheet.IsNotNull() && sheet.IsSheet()) bySheet[sheet].push_back(faces[i]);
+    // A replacement that is neither a surface nor a sheet cannot be applied. The face keeps its
+    // surface, and the change fails rather than report a replace that was never made.
+    if (sheet.IsNotNull() && sheet.IsSheet()) {
+      bySheet[sheet].push_back(faces[i]);
+    } else {
+      allApplied = false;
+    }
   }
+  if (!allApplied) return false;
   if (!surfaceFaces.empty()) {
     SetupReplaceFacesWithSurfaces(surfaceFaces, surfaces, surfaceSenses,
                                   operation.GetReplaceOptions());

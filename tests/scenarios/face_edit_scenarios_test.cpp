@@ -167,5 +167,16 @@ TEST_F(FaceEditScenarioTest, OffsetsMoveTheFacesOfATurnedBlockOutwards) {
   EXPECT_EQ(FaceAt(block, Skewed({10.5, 3, 2})), side);
 }
 
+// A face of a solid is neither a surface nor a sheet: the replace cannot be made, and says so.
+TEST_F(FaceEditScenarioTest, AReplaceByAFaceOfASolidFailsAndLeavesTheBlock) {
+  const int tool = MakeBlock(20, 8, 1, {-5, -1, 3});
+  TurnBody(tool, {0, 0, 4}, {0, 1, 0}, -std::atan(0.2));
+  Ok(api.OperationSetReplace({top}, {FaceAt(tool, {5, 3, 5})}, {1}, 0));
+  const Result<UpdateStatus> update = Run([] {});
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+}
+
 }  // namespace
 }  // namespace ZELMO
