@@ -50,6 +50,14 @@ class CloneFeatureDataUnit final : public FeatureDataUnit {
 
   bool ConfirmOrientation(const Xform& transform, const FeatureDataUnit* other) const override;
 
+  const CloneSignatureUnit* GetCloneSignature() const;
+  std::vector<Dir> GetXDirections() const;
+  // The faces next to the clone's and not among them; the pattern finder fills them.
+  std::vector<Tag> GetNeighbourFaces() const;
+  void SetNeighbourFaces(const std::vector<Tag>& faces);
+  // The first orientation whose x direction is `direction`, else the number of orientations.
+  std::size_t CalculateOrientationIndex(const Dir& direction) const;
+
   // Fill the application's records; the part-level one carries no z directions and no face
   // pairs.
   void PopulateCloneFeatureData(ZELMO::CloneFeatureData& data) const;

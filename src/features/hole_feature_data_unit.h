@@ -55,6 +55,12 @@ class HoleSignatureUnit {
 
   const std::vector<HoleSignatureComponentUnit>& GetComponents() const { return components_; }
 
+  // Reverses the profile, so that it reads from the other end (true on success).
+  bool Flip();
+  // Whether the two describe the same hole shape; `first` decides whether an ending section's
+  // length counts.
+  static bool IsEqual(const HoleSignatureUnit& first, const HoleSignatureUnit& second);
+
  private:
   std::vector<HoleSignatureComponentUnit> components_;
 };
@@ -75,6 +81,9 @@ class HoleFeatureDataUnit final : public FeatureDataUnit {
         openEndUnder_(openEndUnder) {}
 
   bool ConfirmOrientation(const Xform& transform, const FeatureDataUnit* other) const override;
+
+  // Turns a through hole end for end (true on success); other holes are left alone.
+  bool Flip();
 
   HoleFeatureType GetHoleType() const { return holeType_; }
   Tag GetProfile() const { return profile_; }
