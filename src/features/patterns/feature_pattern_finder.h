@@ -291,6 +291,8 @@ class FeaturePatternFinder {
   const FeatureSet& GetUsedFeatures() const { return usedFeatures_; }
 
  private:
+  // Same kind and signature, without turning holes round.
+  static bool SignaturesMatch(const FeatureDataUnit& first, const FeatureDataUnit& feature);
   // The indicator searches from one reference feature, given its neighbours by distance.
   using NeighbourDistanceMap = std::vector<std::pair<double, Features>>;
   void FindNeighbourDistances(FeatureDataUnit* reference, const Features& group,
@@ -304,7 +306,8 @@ class FeaturePatternFinder {
       const std::pair<double, Features>& second) const;
   bool FindCircularIndicators(PatternGroupType groupType, FeatureDataUnit* reference,
                               const NeighbourDistanceMap& neighbours, FoundIndicators& found);
-  void FindCircularThreeOccWithCenterIndicators(FeatureDataUnit* reference,
+  void FindCircularThreeOccWithCenterIndicators(PatternGroupType groupType,
+                                                FeatureDataUnit* reference,
                                                 const NeighbourDistanceMap& neighbours,
                                                 FoundIndicators& found);
   // Records `reference` in the indicator, or in the equal one already found; false, and

@@ -23,7 +23,6 @@ namespace ZELMOUNIT017 {
 
 class FeatureDataUnit;
 class PatternFeatureDataUnit;
-class SLBUtils;
 
 using PatternFeatures = std::vector<FeatureDataUnit*>;
 
