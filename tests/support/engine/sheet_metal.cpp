@@ -1,0 +1,63 @@
+#include "support/engine/sheet_metal.h"
+
+#include <numbers>
+
+#include "gyx/sheet_metal.h"
+#include "support/solids.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+constexpr int kToolkitVersion = 1703;
+constexpr double kQuarter = std::numbers::pi / 2;
+
+// Pairs the two layers as an offset, then makes them a plate with the given border faces.
+Tag MakeSheetPlate(Tag body, Tag first, Tag second, const std::vector<Tag>& borders,
+                   int identifier) {
+  MustSucceed(ToolkitBodyMakeOffset(kToolkitVersion, body, {{{first}, {second}, kSheetThickness}},
+                                    {}));
+  const Tag plate = ToolkitFaceMakePlate(kToolkitVersion, {first}, {second}, identifier, {});
+  if (!borders.empty()) ToolkitPlateAddBorderFaces(kToolkitVersion, plate, borders);
+  return plate;
+}
+
+// A point on the bend cylinder of the radius, half way round.
+SLB_vector_s OnBend(double radius) {
+  const double inset = 5 - radius * std::numbers::sqrt2 / 2;
+  return {inset, 10, inset};
+}
+
+}  // namespace
+
+SheetMetalBracket::SheetMetalBracket() {
+  body = MakeProfiledBar(
+      {{5, 0}, {40, 0}, {40, 2}, {5, 2, -kQuarter}, {2, 5}, {2, 30}, {0, 30}, {0, 5, kQuarter}},
+      20);
+  inner = FaceAt(body, OnBend(kSheetBendRadius));
+  outer = FaceAt(body, OnBend(kSheetBendRadius + kSheetThickness));
+  footBottom = FaceAt(body, {20, 10, 0});
+  footTop = FaceAt(body, {20, 10, 2});
+  wallOutside = FaceAt(body, {0, 10, 20});
+  wallInside = FaceAt(body, {2, 10, 20});
+  footEnd = FaceAt(body, {40, 10, 1});
+  wallTop = FaceAt(body, {1, 10, 30});
+
+  foot = MakeSheetPlate(body, footBottom, footTop, {footEnd}, 1);
+  wall = MakeSheetPlate(body, wallOutside, wallInside, {wallTop}, 2);
+  joint = ToolkitPlateMakeJoint(kToolkitVersion, foot, wall, 3,
+                                {.has_radius = true,
+                                 .radius = kSheetBendRadius,
+                                 .axis_type = GYX_joint_axis_inside_offset_c});
+  const std::vector<Tag> bend = {outer, inner};
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
+  bendFeature = ToolkitTopolMakeFeat(parameters, bend,
+                                     std::vector(bend.size(), 1), 1, 30,
+                                     {.unders = {footBottom, wallOutside},
+                                      .under_labels = {1, 2},
+                                      .type = GYX_feat_complex_c});
+}
+
+}  // namespace ZELMOUNIT017

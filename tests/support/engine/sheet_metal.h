@@ -1,0 +1,35 @@
+#pragma once
+
+// Sheet-metal parts for tests, made on the real kernel and toolkit: plates with two planar layers
+// and their thickness faces, joints of the inside-plus-offset axis type, and the bend cylinders in
+// one feature. Sheets are 2 thick and 20 deep along y; bends have inside radius 3.
+//
+//   SheetMetalBracket bracket;   // then bracket.foot, bracket.wall, bracket.joint, ...
+
+#include <vector>
+
+#include "foundation/tag.h"
+#include "toolkit/feature_parameters.h"
+
+namespace ZELMOUNIT017 {
+
+inline constexpr double kSheetThickness = 2;
+inline constexpr double kSheetBendRadius = 3;
+
+// An L bracket, a plate bent once: a foot along x (its inner layer z = 2, out to x = 40) and a wall
+// along z (its inner layer x = 2, up to z = 30), joined by a quarter bend about x = z = 5.
+struct SheetMetalBracket {
+  SheetMetalBracket();
+
+  Tag body = kNullTag;
+  Tag foot = kNullTag, wall = kNullTag;  // The plates.
+  Tag joint = kNullTag;
+  Tag inner = kNullTag, outer = kNullTag;  // The bend's cylinders, radius 3 and 5.
+  Tag bendFeature = kNullTag;
+  // Layer faces: foot bottom z = 0 and top z = 2; wall outside x = 0 and inside x = 2.
+  Tag footBottom = kNullTag, footTop = kNullTag, wallOutside = kNullTag, wallInside = kNullTag;
+  // Thickness faces: the foot's end x = 40 and the wall's top z = 30.
+  Tag footEnd = kNullTag, wallTop = kNullTag;
+};
+
+}  // namespace ZELMOUNIT017
