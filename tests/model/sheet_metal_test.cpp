@@ -3,6 +3,7 @@
 #include "io/snapshot_xml_io.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/connector_properties.h"
+#include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -139,6 +140,129 @@ TEST_F(SheetMetalObjectsTest, AnUnsetFactorComparesEqualOnlyFromTheUnsetSide) {
   EXPECT_FALSE(almost.GetConnectorNeutralFactor(factor));
   EXPECT_TRUE(unset.CompareReadWriteData(almost, false));
   EXPECT_FALSE(almost.CompareReadWriteData(unset, false));
+}
+
+class ContourFlangeTest : public SheetMetalObjectsTest {
+ protected:
+  ContourFlange* MakeFlange(const std::vector<std::vector<Tag>>& columns,
+                            const std::vector<std::vector<Tag>>& thickness,
+                            const std::vector<Tag>& bases) {
+    std::vector<std::vector<Reference*>> grid, tops;
+    for (const auto& column : columns) grid.push_back(Refs(column));
+    for (const auto& column : thickness) tops.push_back(Refs(column));
+    return ContourFlange::Create(session, grid, tops, Refs(bases), /*isOpen=*/true, result);
+  }
+  ContourFlange* MakeChannelFlange() {
+    return MakeFlange({{channel.leftInside}, {channel.rightInside}},
+                      {{channel.leftTop}, {channel.rightTop}}, {channel.baseTop});
+  }
+
+  SheetMetalChannel channel;
+};
+
+TEST_F(ContourFlangeTest, AChannelIsAFlangeOfTwoColumnsOnOneBasePlate) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange) << result;
+  EXPECT_EQ(flange->GetColumnCount(), 2);
+  EXPECT_EQ(flange->GetNumRows(), 1);
+  EXPECT_TRUE(flange->IsSingleBasePlateContourFlange());
+  // One base face serves every column.
+  EXPECT_EQ(flange->GetBaseFaceForColumn(1), channel.baseTop);
+  EXPECT_EQ(flange->GetBaseFaceReferenceForColumn(2), nullptr);
+  EXPECT_EQ(flange->GetColumnBasePlate(0), channel.base);
+  EXPECT_EQ(flange->GetPlate(1, 0), channel.right);
+  EXPECT_EQ(flange->GetReference(0, 1), nullptr);
+  EXPECT_EQ(flange->GetColumnForPlate(channel.right), 1);
+  EXPECT_EQ(flange->GetColumnForPlate(channel.base), -1);
+
+  // Connector 0 of a column joins its base plate to its first row.
+  EXPECT_EQ(flange->GetColumnForRowConnector(channel.leftJoint), 0);
+  EXPECT_EQ(flange->GetColumnForRowConnector(channel.rightJoint), 1);
+  std::vector<Tag> row;
+  flange->GetAllConnectorsInSameRowAs(channel.rightJoint, row);
+  EXPECT_THAT(row, ElementsAre(channel.leftJoint, channel.rightJoint));
+
+  // Past the top row come the thickness faces, without instances.
+  std::vector<std::pair<Tag, Instance*>> rdps;
+  flange->InsertRowRDPs(1, rdps);
+  EXPECT_THAT(rdps, ElementsAre(std::pair<Tag, Instance*>(channel.leftTop, nullptr),
+                                std::pair<Tag, Instance*>(channel.rightTop, nullptr)));
+}
+
+TEST_F(ContourFlangeTest, UnfitListsAreRefusedAndLeaveNoFlange) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Tag>> columns, thickness;
+    std::vector<Tag> bases;
+  };
+  const Case cases[] = {
+      {"one column", {{channel.leftInside}}, {{channel.leftTop}}, {channel.baseTop}},
+      {"a thickness face in the grid",
+       {{channel.leftTop}, {channel.rightInside}},
+       {{}, {}},
+       {channel.baseTop}},
+      {"two walls on one plate",
+       {{channel.leftInside}, {channel.leftOutside}},
+       {{}, {}},
+       {channel.baseTop}},
+      {"two bases for three columns",
+       {{channel.leftInside}, {channel.rightInside}, {channel.baseBottom}},
+       {{}, {}, {}},
+       {channel.baseTop, channel.baseBottom}},
+      {"a thickness face of another plate",
+       {{channel.leftInside}, {channel.rightInside}},
+       {{channel.rightTop}, {}},
+       {channel.baseTop}},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(MakeFlange(each.columns, each.thickness, each.bases), nullptr) << each.what;
+    EXPECT_EQ(result, ResultTypeBadInput) << each.what;
+  }
+  EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
+}
+
+TEST_F(ContourFlangeTest, AFlangeSurvivesUndoAndASnapshot) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange);
+  const std::string text = Written(flange);
+  const Tag mark = session->CreateMark();
+
+  // Losing a thickness face drops just it; losing a wall dissolves the flange.
+  Ref(channel.rightTop)->Destroy();
+  std::vector<std::vector<Reference*>> tops;
+  flange->GetTopRowThicknessFaces(tops);
+  EXPECT_THAT(tops, ElementsAre(ElementsAre(Ref(channel.leftTop)), IsEmpty()));
+  Ref(channel.leftInside)->Destroy();
+  EXPECT_EQ(flange->GetColumnCount(), 0);
+  EXPECT_THAT(Ref(channel.baseTop)->GetUsers<ContourFlange>(), IsEmpty());
+
+  session->RollToMark(mark);
+  EXPECT_EQ(flange->GetColumnCount(), 2);
+  EXPECT_THAT(flange->GetColumns()[0], ElementsAre(Ref(channel.leftInside)));
+  EXPECT_THAT(Ref(channel.baseTop)->GetUsers<ContourFlange>(), ElementsAre(flange));
+
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "ContourFlange"));
+  flange->Destroy();
+  ContourFlange* read = ContourFlange::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->GetIsOpen());
+  EXPECT_THAT(read->GetBaseFaceReferences(), ElementsAre(Ref(channel.baseTop)));
+  EXPECT_THAT(read->GetColumns(), ElementsAre(ElementsAre(Ref(channel.leftInside)),
+                                              ElementsAre(Ref(channel.rightInside))));
+  EXPECT_EQ(text, Written(read));
+}
+
+TEST_F(ContourFlangeTest, ASnapshotWithMoreColumnsThanThicknessListsIsRefused) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange);
+  std::string text = Written(flange);
+  const std::string thickness = "<ColumnTopRowThicknessFaces";
+  text.erase(text.find(thickness), text.find("</ColumnTopRowThicknessFaces>") +
+                                       std::string("</ColumnTopRowThicknessFaces>").size() -
+                                       text.find(thickness));
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "ContourFlange"));
+  EXPECT_EQ(ContourFlange::CreateFromXML(session, reader), nullptr);
+  EXPECT_THAT(session->GetContourFlanges(), ElementsAre(flange));
 }
 
 }  // namespace

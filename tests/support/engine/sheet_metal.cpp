@@ -30,7 +30,57 @@ SLB_vector_s OnBend(double radius) {
   return {inset, 10, inset};
 }
 
+// Joins two plates with a joint and puts the bend's two cylinders in one feature on them.
+Tag JoinPlates(Tag body, Tag plate, Tag otherPlate, int identifier, Tag inner, Tag outer,
+               const std::vector<Tag>& unders) {
+  const Tag joint = ToolkitPlateMakeJoint(kToolkitVersion, plate, otherPlate, identifier,
+                                          {.has_radius = true,
+                                           .radius = kSheetBendRadius,
+                                           .axis_type = GYX_joint_axis_inside_offset_c});
+  const std::vector<Tag> bend = {outer, inner};
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
+  ToolkitTopolMakeFeat(parameters, bend, std::vector(bend.size(), 1), 1, identifier * 10,
+                       {.unders = unders, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
+  return joint;
+}
+
 }  // namespace
+
+SheetMetalChannel::SheetMetalChannel() {
+  body = MakeProfiledBar({{5, 0},
+                          {35, 0, kQuarter},
+                          {40, 5},
+                          {40, 30},
+                          {38, 30},
+                          {38, 5, -kQuarter},
+                          {35, 2},
+                          {5, 2, -kQuarter},
+                          {2, 5},
+                          {2, 30},
+                          {0, 30},
+                          {0, 5, kQuarter}},
+                         20);
+  baseBottom = FaceAt(body, {20, 10, 0});
+  baseTop = FaceAt(body, {20, 10, 2});
+  leftOutside = FaceAt(body, {0, 10, 20});
+  leftInside = FaceAt(body, {2, 10, 20});
+  rightInside = FaceAt(body, {38, 10, 20});
+  rightOutside = FaceAt(body, {40, 10, 20});
+  leftTop = FaceAt(body, {1, 10, 30});
+  rightTop = FaceAt(body, {39, 10, 30});
+
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  left = MakeSheetPlate(body, leftOutside, leftInside, {leftTop}, 2);
+  right = MakeSheetPlate(body, rightOutside, rightInside, {rightTop}, 3);
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = (kSheetBendRadius + kSheetThickness) * std::numbers::sqrt2 / 2;
+  leftJoint = JoinPlates(body, base, left, 4, FaceAt(body, {5 - inset, 10, 5 - inset}),
+                         FaceAt(body, {5 - outerInset, 10, 5 - outerInset}),
+                         {baseBottom, leftOutside});
+  rightJoint = JoinPlates(body, base, right, 5, FaceAt(body, {35 + inset, 10, 5 - inset}),
+                          FaceAt(body, {35 + outerInset, 10, 5 - outerInset}),
+                          {baseBottom, rightOutside});
+}
 
 SheetMetalBracket::SheetMetalBracket() {
   body = MakeProfiledBar(

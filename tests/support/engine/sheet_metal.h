@@ -32,4 +32,19 @@ struct SheetMetalBracket {
   Tag footEnd = kNullTag, wallTop = kNullTag;
 };
 
+// A channel, a plate bent up at both ends: a base along x from 5 to 35 (bottom z = 0, top z = 2)
+// and two walls up to z = 30, the left one between x = 0 and 2, the right one between 38 and 40.
+// As a contour flange it has two columns of one row on one base plate, and is open.
+struct SheetMetalChannel {
+  SheetMetalChannel();
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, left = kNullTag, right = kNullTag;  // The plates.
+  Tag leftJoint = kNullTag, rightJoint = kNullTag;
+  Tag baseBottom = kNullTag, baseTop = kNullTag;
+  Tag leftOutside = kNullTag, leftInside = kNullTag, rightInside = kNullTag,
+      rightOutside = kNullTag;
+  Tag leftTop = kNullTag, rightTop = kNullTag;  // The walls' thickness faces at z = 30.
+};
+
 }  // namespace ZELMOUNIT017
