@@ -58,7 +58,7 @@ class BendConstruction final : public Undoable<BendConstruction, BendConstructio
 
   // Deletes both surfaces, and every reference of the interaction to them.
   void Destroy() override;
-  // Forgets the reference when it is one of the two surfaces; the reference's users are left.
+  // Forgets the reference when it is one of the two surfaces, and stops using it.
   void RemoveReference(ReferenceBase* reference) override;
   // Takes the application's first alternate of the connector; the surfaces stay.
   void SwapToAlternate() override;

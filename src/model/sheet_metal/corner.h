@@ -64,8 +64,7 @@ class Corner final : public Undoable<Corner, CornerFields> {
                                       CornerType type, bool& referenced, ResultType& result);
   // Each side's first face must lie on its base plate's heal plane against the bend; result 142.
   static bool CheckFlaredCornerFaces(Interaction* interaction, Tag basePlate1, Tag basePlate2,
-                                     Tag bendFace,
-                                     const std::vector<std::vector<Tag>>& side1Faces,
+                                     Tag bendFace, const std::vector<std::vector<Tag>>& side1Faces,
                                      const std::vector<std::vector<Tag>>& side2Faces,
                                      ResultType& result);
 
@@ -123,8 +122,7 @@ class Corner final : public Undoable<Corner, CornerFields> {
 
   // half = half the angle between the two planar faces' normals; whether it is below a quarter
   // turn.
-  static bool IsSmallCornerAngle(Interaction* interaction, Tag face1, Tag face2,
-                                 double* halfAngle);
+  static bool IsSmallCornerAngle(Interaction* interaction, Tag face1, Tag face2, double* halfAngle);
   // The bends between platesA[i] and platesB[i]: coaxial inner and outer faces, coplanar inner
   // axes, equal inner radii.
   bool FindLevelBendFaces(const Tag platesA[2], const Tag platesB[2], Tag inner[2],
@@ -151,8 +149,7 @@ class Corner final : public Undoable<Corner, CornerFields> {
   bool CanFindMultipleCornerThicknessFacesByAdjacencySearch(const FaceCornerLabels& labels,
                                                             Tag face, std::set<Tag>& found) const;
   // The plate's border face next to exactly one of this corner's thickness faces, or 0.
-  Tag FindTopRowThicknessFaceForGeneralCornerPlate(Tag plate,
-                                                   const FaceCornerLabels& labels) const;
+  Tag FindTopRowThicknessFaceForGeneralCornerPlate(Tag plate, const FaceCornerLabels& labels) const;
 
   // ---- Configure's index
 

@@ -69,7 +69,7 @@ class PlateConstruction final : public Undoable<PlateConstruction, PlateConstruc
 
   // Deletes every heal plane, and every reference of the interaction to them.
   void Destroy() override;
-  // Forgets the first entry whose heal plane is the reference; the reference is left alone.
+  // Forgets the first entry whose heal plane is the reference, and stops using it.
   void RemoveReference(ReferenceBase* reference) override;
   // Takes the application's first alternates of the plate and of the connectors.
   void SwapToAlternate() override;

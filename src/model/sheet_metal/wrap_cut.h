@@ -134,8 +134,7 @@ class WrapCut final : public Undoable<WrapCut, WrapCutFields> {
                                                               const Xform& transform,
                                                               double& distance);
   // `reference`, or its reverse, whichever has the sense of a x b; true for the former.
-  static bool CommonNormalRelativeToDir(const Dir& a, const Dir& b, const Dir& reference,
-                                        Dir& out);
+  static bool CommonNormalRelativeToDir(const Dir& a, const Dir& b, const Dir& reference, Dir& out);
   // Whether the inside normals of the connector's two plates are opposite.
   static bool IsFlatConnector(Interaction* interaction, Tag connector);
 
@@ -166,9 +165,9 @@ class WrapCut final : public Undoable<WrapCut, WrapCutFields> {
 
   static bool TestFindBendAngle(Interaction* interaction, Tag face1, Tag face2, double& angle,
                                 Dir* axis, Vec* position);
-  static bool TestFacesGetAxisOffsetAndNeutralOffset(Interaction* interaction, Tag face1,
-                                                     Tag face2, double& axisOffset,
-                                                     double& neutralOffset, ResultType& result);
+  static bool TestFacesGetAxisOffsetAndNeutralOffset(Interaction* interaction, Tag face1, Tag face2,
+                                                     double& axisOffset, double& neutralOffset,
+                                                     ResultType& result);
   static bool TestGetConnectorPositionAndDirection(Interaction* interaction, Tag connector,
                                                    Vec& position, Dir& direction);
 

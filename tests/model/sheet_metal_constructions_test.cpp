@@ -1,0 +1,205 @@
+#include <numbers>
+
+#include "foundation/line_plane_geometry.h"
+#include "model/references/reference.h"
+#include "model/sheet_metal/bend_construction.h"
+#include "model/sheet_metal/corner_thickness_faces.h"
+#include "model/sheet_metal/plate_construction.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+#include "support/vec_matchers.h"
+#include "toolkit/bent_sheet.h"
+#include "update/geometry_change.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using SheetMetalConstructionTest = SessionTest;
+
+struct Plane {
+  Vec point;
+  Dir normal;
+};
+
+Plane PlaneOf(const Reference* reference) {
+  Plane plane;
+  SLBUtils().GetGeometryData(reference->GetEntityTag(),
+                             {.position = &plane.point, .direction = &plane.normal});
+  return plane;
+}
+
+TEST_F(SheetMetalConstructionTest, APlateGetsOneHealPlaneWhereItsLayerMeetsTheBend) {
+  const Bracket bracket;
+  PlateConstruction* foot = PlateConstruction::Create(session, bracket.foot);
+  EXPECT_EQ(PlateConstruction::Create(session, bracket.foot), foot);
+
+  ResultType status = ResultTypeFailure;
+  Reference* healPlane = foot->GetOrCreateHealPlane(bracket.joint, &status);
+  ASSERT_TRUE(healPlane);
+  EXPECT_EQ(status, ResultTypeOk);
+  // The foot's outer layer, z = 0, leaves the bend's outer cylinder (radius 5 about x = z = 5)
+  // along the line x = 5; the plane stands across the foot there.
+  const Plane plane = PlaneOf(healPlane);
+  EXPECT_TRUE(plane.normal.IsParallel(Dir::XAxis()));
+  EXPECT_TRUE(IsPointOnPlane({5, 0, 0}, plane.point, plane.normal));
+
+  EXPECT_EQ(foot->GetOrCreateHealPlane(bracket.joint), healPlane);
+  EXPECT_EQ(foot->GetHealPlanes(), std::vector{healPlane});
+  EXPECT_EQ(foot->GetHealPlaneConnectors(), std::vector{bracket.joint});
+  EXPECT_EQ(foot->GetConnectorForHealPlaneRDP(healPlane->GetRefDefPair()), bracket.joint);
+  EXPECT_EQ(foot->GetConnectorForHealPlaneRDP({healPlane->GetEntityTag(), nullptr}), bracket.joint);
+
+  PlateConstruction* wall = PlateConstruction::Create(session, bracket.wall);
+  const Plane wallPlane = PlaneOf(wall->GetOrCreateHealPlane(bracket.joint));
+  EXPECT_TRUE(wallPlane.normal.IsParallel(Dir::ZAxis()));
+  EXPECT_TRUE(IsPointOnPlane({0, 0, 5}, wallPlane.point, wallPlane.normal));
+}
+
+TEST_F(SheetMetalConstructionTest, AHealPlaneIsRefusedForAConnectorOfOtherPlates) {
+  Bracket bracket;
+  const Tag other = MakePlate(bracket.body, {20, 10, 0}, {20, 10, 2}, 7);
+  PlateConstruction* construction = PlateConstruction::Create(session, other);
+  ResultType status = ResultTypeOk;
+  EXPECT_FALSE(construction->GetOrCreateHealPlane(bracket.joint, &status));
+  EXPECT_EQ(status, ResultTypeBadInput);
+  EXPECT_TRUE(construction->GetHealPlanes().empty());
+}
+
+TEST_F(SheetMetalConstructionTest, DestroyingAPlateConstructionDeletesItsHealPlanes) {
+  const Bracket bracket;
+  PlateConstruction* foot = PlateConstruction::Create(session, bracket.foot);
+  const Tag plane = foot->GetOrCreateHealPlane(bracket.joint)->GetEntityTag();
+  ASSERT_TRUE(utils.IsEntity(plane));
+  foot->Destroy();
+  EXPECT_FALSE(utils.IsEntity(plane));
+  EXPECT_FALSE(session->FindPlateConstruction(bracket.foot));
+}
+
+TEST_F(SheetMetalConstructionTest, ABendKeepsCopiesOfItsInnerAndOuterCylinders) {
+  const Bracket bracket;
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  EXPECT_EQ(BendConstruction::Create(session, bracket.joint), bend);
+  EXPECT_EQ(bend->DetermineCPF(), kNullTag);
+
+  Reference* inner = bend->GetOrCreateInnerGeometry();
+  Reference* outer = bend->GetOrCreateOuterGeometry();
+  ASSERT_TRUE(inner && outer);
+  EXPECT_EQ(bend->GetOrCreateInnerGeometry(), inner);
+  for (const auto& [reference, expected] : {std::pair{inner, 3.0}, std::pair{outer, 5.0}}) {
+    Vec point;
+    Dir axis;
+    double radius = 0;
+    EXPECT_EQ(utils.GetGeometryData(reference->GetEntityTag(),
+                                    {.position = &point, .direction = &axis, .radius = &radius}),
+              EntityClass::kCylinder);
+    EXPECT_DOUBLE_EQ(radius, expected);
+    EXPECT_TRUE(AreLinesCoincident(point, axis, {5, 0, 5}, Dir::YAxis()));
+  }
+
+  const Tag innerSurface = inner->GetEntityTag();
+  const Tag outerSurface = outer->GetEntityTag();
+  bend->Destroy();
+  EXPECT_FALSE(utils.IsEntity(innerSurface));
+  EXPECT_FALSE(utils.IsEntity(outerSurface));
+}
+
+TEST_F(SheetMetalConstructionTest, ARemovedReferenceIsForgottenAndAStrangerChangesNothing) {
+  const Bracket bracket;
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  Reference* inner = bend->GetOrCreateInnerGeometry();
+  bend->RemoveReference(Ref(top));
+  EXPECT_EQ(bend->GetInnerGeometry(), inner);
+  bend->RemoveReference(inner);
+  EXPECT_FALSE(bend->GetInnerGeometry());
+}
+
+TEST_F(SheetMetalConstructionTest, ATrueBendFeatureIsSatisfied) {
+  Bracket bracket;
+  const Tag feature = bracket.MakeBendFeature();
+  int faults = 0;
+  ResultType status = ResultTypeFailure;
+  EXPECT_TRUE(BendConstruction::IsBendCPFSatisfied(session, feature, bracket.parameters, &faults,
+                                                   nullptr, nullptr, &status));
+  EXPECT_EQ(faults, 0);
+  EXPECT_EQ(status, ResultTypeOk);
+}
+
+TEST_F(SheetMetalConstructionTest, ABracketsPlatesAreValidAndACountPassedInStays) {
+  const Bracket bracket;
+  int faults = 0;
+  std::vector<Tag> tags;
+  EXPECT_TRUE(IsPlateValid(session, bracket.foot, faults, &tags, nullptr));
+  EXPECT_TRUE(IsPlateValid(session, bracket.wall, faults, nullptr, nullptr));
+  EXPECT_TRUE(tags.empty());
+  faults = 1;
+  EXPECT_FALSE(IsPlateValid(session, bracket.foot, faults, nullptr, nullptr));
+  EXPECT_EQ(faults, 1);
+}
+
+// ---- Thickness-face placement
+
+// A level whose near faces stand at `angle` to the symmetry plane x = 0, the far face 2 beyond.
+CornerLevelData LevelAt(double angle) {
+  CornerLevelData level;
+  level.symmetryPoint = {0, 0, 0};
+  level.symmetryNormal = Dir::XAxis();
+  const Dir normal(Vec(std::sin(angle), 0, std::cos(angle)));
+  level.nearPoints[0] = {0, 0, 0};
+  level.nearNormals[0] = normal;
+  level.farPoints[0] = Vec(0, 0, 0) - 2.0 * Vec(normal);
+  level.farNormals[0] = normal;
+  level.nearPlaneKnown[0] = level.farPlaneKnown[0] = true;
+  return level;
+}
+
+TEST(ThicknessFacePlacementTest, ASquareCornerPutsTheGapEvenlyAboutTheSymmetryPlane) {
+  ThicknessFacePlacement placement;
+  ComputeThicknessFacePlacement(placement, LevelAt(0), 1,
+                                {.thickness = 2, .distance = 0.5, .overlapRatio = -1});
+  EXPECT_DOUBLE_EQ(placement.angle, 0);
+  EXPECT_THAT(placement.middle, IsNear(Vec(0, 0, -1)));
+  EXPECT_THAT(placement.targetPlane1.point, IsNear(Vec(-0.5, 0, -1)));
+  EXPECT_TRUE(placement.targetPlane1.normal.IsParallel(Dir::XAxis()));
+  EXPECT_THAT(placement.targetPlane2.point, IsNear(Vec(0.5, 0, -1)));
+  EXPECT_NEAR(placement.targetPlane2.normal.x, -1, 1e-12);
+  EXPECT_DOUBLE_EQ(placement.overlapOffset, -1);
+  EXPECT_DOUBLE_EQ(placement.previousAngle, -1);
+}
+
+TEST(ThicknessFacePlacementTest, AGapAlongATiltedFaceLosesItsCosine) {
+  const double angle = 0.3;
+  for (const bool alongFace : {false, true}) {
+    ThicknessFacePlacement placement;
+    ComputeThicknessFacePlacement(placement, LevelAt(angle), 1,
+                                  {.thickness = 2, .distance = 0.5, .alongFace = alongFace});
+    EXPECT_NEAR(placement.angle, angle, 1e-12);
+    const double across = alongFace ? 0.5 : 0.5 / std::cos(angle);
+    const double offset = across + std::tan(angle) * 2 / 2;
+    // The first target plane lies `offset` behind the middle along its own normal.
+    EXPECT_NEAR(Vec(placement.middle - placement.targetPlane1.point)
+                    .Dot(Vec(placement.targetPlane1.normal)),
+                offset, 1e-12)
+        << alongFace;
+    // The second plane is the mirror image of the first in the symmetry plane.
+    EXPECT_THAT(Vec(placement.targetPlane2.normal),
+                IsNear(Vec(placement.targetPlane1.normal.Reflect(Dir::XAxis()))));
+  }
+}
+
+TEST_F(SheetMetalConstructionTest, AGroupAlreadyOnItsPlaneCountsAsPlacedWithoutAChange) {
+  ThicknessFacePlacement placement;
+  placement.targetPlane1 = {{10, 0, 0}, Dir::XAxis()};  // Where `side` is.
+  placement.targetPlane2 = {{5, 0, 0}, Dir::XAxis()};
+  std::set<Tag> placed;
+  EntityChangesForUpdate changes;
+  EXPECT_EQ(ApplyThicknessFacePlacement(placement, session, {side}, {top}, {}, placed, changes),
+            ResultTypeOk);
+  EXPECT_EQ(placed, (std::set{top, side}));
+  EXPECT_FALSE(changes.EntityHasAChange(block, side));
+  GeometryChangeForUpdate change;
+  ASSERT_TRUE(changes.EntityHasAChange(block, top, &change));
+  EXPECT_THAT(change.GetNewPos(), IsNear(Vec(5, 0, 0)));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
