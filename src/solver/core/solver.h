@@ -841,8 +841,6 @@ class Solver {
   bool RemoveRelation(Relation* relation);
   SolverRelation* GetSolverRelation(Relation* relation) const;
   const std::vector<Bond*>* GetRelationBonds(Relation* relation) const;
-  Bond* AddOffsetRelationBond(DimSysDType type, GeometryBase* first, GeometryBase* second,
-                              double value, Relation* relation, std::vector<Bond*>& extraBonds);
   void SetRelationHelpDataOnTangentBond(
       Relation* relation, Bond* bond,
       const std::map<GeometryBase*, ReferenceBase*, NodePtrLessThan>& tangency);

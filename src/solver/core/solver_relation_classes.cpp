@@ -111,9 +111,14 @@ void SolverRelation::CollectRelaxedMemberGeometries(const ClassPair& classes, Si
   walked->GetAllMembers(members);
   for (Object* member : members) {
     if (!IsRelaxed(member, walked) || IsRelaxed(member, relation_)) continue;
+    // No class ties a relaxed member any more, so it enters the solver with its body here.
+    if (auto* reference = dynamic_cast<ReferenceBase*>(member)) {
+      solver_->AddToBodyStarMap(reference, GeometrySubtype::kWhole);
+    }
     GeometryBase* geometry =
         solver_->GetOrMakeEquivalenceClassMemberGeometry(walked->GetType(), member);
     if (!geometry) continue;
+    geometry->AddToGaltor();
     if (subtype != GeometrySubtype::kWhole) {
       std::vector<GeometryBase*> made;
       if (solver_->MakeConstructionGeometryBasedonGeometrySubtype(geometry, subtype, made) &&

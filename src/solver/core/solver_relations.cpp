@@ -308,9 +308,7 @@ bool SolverRelation::AddBonds(const std::vector<GeometryBase*>& geometries, DimS
     local.insert(local.end(), bonds.begin(), bonds.end());
   };
   if (relation_->GetType() == RelationTypeOffset) {
-    bond = solver_->AddOffsetRelationBond(type, geometries.size() > 0 ? geometries[0] : nullptr,
-                                          geometries.size() > 1 ? geometries[1] : nullptr, value,
-                                          relation_, local);
+    bond = solver_->MakeDistanceBondForRelation(geometries, value, relation_, local);
   } else if (type == DimSysDTypeDistance && geometries.size() == 3) {
     bond = DirectedDistanceBond::Create(dimSys, type, geometries, value);
   } else if (planarAngle) {

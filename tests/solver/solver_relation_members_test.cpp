@@ -1,0 +1,181 @@
+// Relations between equivalence classes, length relations and equations given as data.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
+#include "configure/framework/section_cluster_data.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "solver/core/solver.h"
+#include "solver/core/solver_relation.h"
+#include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/equations.h"
+#include "solver/graph/geometry.h"
+#include "support/engine/session_test.h"
+#include "update/section.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pointwise;
+using testing::DoubleEq;
+
+class SolverRelationMembersTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  EquivalenceClass* Identical(const std::vector<Tag>& entities) {
+    EquivalenceClass* made = EquivalenceClass::Create(session, Refs(entities), result);
+    if (!made) throw std::runtime_error("No class.");
+    return made;
+  }
+  void Relax(EquivalenceClass* equivalenceClass, Tag member) {
+    FoundData* record = session->GetFoundDataManager().RecordFoundEquivalenceClass(equivalenceClass);
+    if (!record || !record->SetMemberState(Ref(member), FoundDataStateRelax)) {
+      throw std::runtime_error("The member was not relaxed.");
+    }
+  }
+  int CountBondsOfType(const SolverRelation& record, DimSysDType type) const {
+    int count = 0;
+    for (Bond* bond : record.GetBonds()) count += bond->IsOfDType(type) ? 1 : 0;
+    return count;
+  }
+
+  // A second block beside the first, whose top face is the first block's top face moved in x.
+  const ZELMOBody other{MakeBlock(10, 6, 4, {20, 0, 0})};
+  const Tag otherTop = FaceAt(other.GetTag(), {25, 3, 4});
+  const Tag otherSide = FaceAt(other.GetTag(), {30, 3, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+// Bound: the heads' bond alone. Relaxed: the other block's side, no longer tied to the first
+// side by its class, gets a perpendicular bond of its own to the tops' head.
+TEST_F(SolverRelationMembersTest, OnlyAMemberRelaxedFromItsClassGetsABondOfItsOwn) {
+  for (const bool relaxed : {false, true}) {
+    SCOPED_TRACE(relaxed ? "relaxed" : "bound");
+    EquivalenceClass* tops = Identical({top, otherTop});
+    EquivalenceClass* sides = Identical({side, otherSide});
+    if (relaxed) Relax(sides, otherSide);
+    Relation* square =
+        Relation::CreateBinary(session, RelationTypePerpendicular, tops->GetOrMakeHeadReference(),
+                               sides->GetOrMakeHeadReference());
+    ASSERT_NE(square, nullptr);
+
+    Solver fresh{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    ASSERT_TRUE(fresh.AddRelation(square, false, nullptr, nullptr));
+    const SolverRelation* record = fresh.GetSolverRelation(square);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(CountBondsOfType(*record, DimSysDTypePerpendicular), relaxed ? 2 : 1);
+    for (Bond* bond : record->GetBonds()) EXPECT_TRUE(bond->DoesGaltorNodeExist());
+  }
+}
+
+TEST_F(SolverRelationMembersTest, ALengthRelationSumsItsEdgesInOneEquation) {
+  // The block's top edges along x (10 long) and along y (6 long).
+  const Tag alongX = EdgeAt(block.GetTag(), {5, 0, 4});
+  const Tag alongY = EdgeAt(block.GetTag(), {10, 3, 4});
+  Relation* length = Relation::Create(session, RelationTypeLength,
+                                      std::vector<ReferenceBase*>{Ref(alongX), Ref(alongY)});
+  ASSERT_NE(length, nullptr);
+  length->SetValue(16.0);
+
+  ASSERT_TRUE(solver.AddRelation(length, false, nullptr, nullptr));
+  const SolverRelation* record = solver.GetSolverRelation(length);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->GetBonds().size(), 2u);
+  std::vector<double> values;
+  for (Bond* bond : record->GetBonds()) {
+    EXPECT_TRUE(bond->IsOfDType(DimSysDTypeDistance));
+    double value = 0.0;
+    bond->GetValue(value);
+    values.push_back(value);
+  }
+  EXPECT_THAT(values, Pointwise(DoubleEq(), {10.0, 6.0}));
+
+  LinearEquation* equation = record->GetEquation();
+  ASSERT_NE(equation, nullptr);
+  EXPECT_TRUE(equation->DoesGaltorNodeExist());
+  EXPECT_THAT(equation->TestGetCoefficients(), Pointwise(DoubleEq(), {-1.0, -1.0}));
+  EXPECT_EQ(equation->TestGetVNodes().size(), 2u);
+  EXPECT_DOUBLE_EQ(equation->GetConstantValue(), 16.0);
+  EXPECT_DOUBLE_EQ(record->GetValue(), 16.0);
+  EXPECT_THAT(solver.GetLinearEquations(), ElementsAre(equation));
+}
+
+TEST_F(SolverRelationMembersTest, ALengthRelationOverAFaceIsRefused) {
+  Relation* length = Relation::Create(session, RelationTypeLength,
+                                      std::vector<ReferenceBase*>{Ref(top)});
+  ASSERT_NE(length, nullptr);
+  EXPECT_FALSE(solver.AddRelation(length, false, nullptr, nullptr));
+  EXPECT_EQ(solver.GetSolverRelation(length), nullptr);
+  EXPECT_TRUE(solver.GetLinearEquations().empty());
+}
+
+TEST_F(SolverRelationMembersTest, EquationDataTiesTheRelationsValuesOrMakesNothing) {
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* width = Relation::CreateBinary(session, RelationTypeDistance, Ref(side), Ref(front));
+  ASSERT_TRUE(height && width);
+  ASSERT_TRUE(solver.AddRelation(height, false, nullptr, nullptr));
+  ASSERT_TRUE(solver.AddRelation(width, false, nullptr, nullptr));
+
+  LinearEquation* made =
+      solver.AddEquation(EquationDataForRelation({{height, 2.0}, {width, -1.0}}, 5.0));
+  ASSERT_NE(made, nullptr);
+  EXPECT_THAT(made->TestGetCoefficients(), Pointwise(DoubleEq(), {2.0, -1.0}));
+  EXPECT_THAT(made->TestGetVNodes(),
+              ElementsAre(solver.GetVNodeForRelation(height, false),
+                          solver.GetVNodeForRelation(width, false)));
+  EXPECT_DOUBLE_EQ(made->GetConstantValue(), 5.0);
+  EXPECT_THAT(solver.GetLinearEquations(), ElementsAre(made));
+
+  // A term whose relation has no value node leaves the equation unmade.
+  EXPECT_EQ(solver.AddEquation(EquationDataForRelation({{height, 1.0}, {nullptr, 1.0}}, 0.0)),
+            nullptr);
+  EXPECT_EQ(solver.GetSolverResult(), ResultTypeFailure);
+  EXPECT_THAT(solver.GetLinearEquations(), ElementsAre(made));
+  solver.AddEquation(static_cast<LinearEquation*>(nullptr));
+  EXPECT_EQ(solver.GetLinearEquations().size(), 1u);
+}
+
+TEST_F(SolverRelationMembersTest, ASectionLineLiesOnItsSectionPlaneAndOnTheFaceItWasCutFrom) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  section->GenerateSectionGeometry(cut);
+  Instance* cutOut = section->GetSectionInstance(cut);
+  ASSERT_NE(cutOut, nullptr);
+  const Tag line = EdgeAt(cutOut->TestGetFirstBody().GetTag(), {5, 3, 4});
+  solver.CreateBodyStars({cut, cutOut});
+
+  const SectionClusterData data(section, cut, line);
+  ResultType code = ResultTypeOk;
+  ASSERT_TRUE(solver.AddSectionCluster(data, &code));
+  EXPECT_EQ(code, ResultTypeOk);
+  GeometryBase* lineNode = solver.FindGeometry({line, cutOut});
+  GeometryBase* planeNode = solver.FindGeometry(section->GetSectionPlane()->GetRefDefPair());
+  GeometryBase* topNode = solver.FindGeometry({top, cut});
+  ASSERT_TRUE(lineNode && planeNode && topNode);
+  EXPECT_TRUE(solver.AlreadyHasBond(lineNode, planeNode, DimSysDTypeCoincident));
+  EXPECT_TRUE(solver.AlreadyHasBond(lineNode, topNode, DimSysDTypeCoincident));
+
+  // Added again, it makes no second bond.
+  DimSys::Nodes before;
+  solver.GetDimSys()->ListDNodes(&before);
+  ASSERT_TRUE(solver.AddSectionCluster(data, &code));
+  DimSys::Nodes after;
+  solver.GetDimSys()->ListDNodes(&after);
+  EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
