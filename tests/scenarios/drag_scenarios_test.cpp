@@ -72,6 +72,26 @@ TEST_F(DragScenarioTest, AbortReturnsToTheStart) {
   ExpectBlock(4, 240);
 }
 
+// An application that stops a step part way through keeps the body of the step before.
+TEST_F(DragScenarioTest, AStepAbortedWhileItRunsLeavesTheLastBody) {
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  for (CodePosition stop : {CodePositionAfterSolve, CodePositionBeforeToolkitCall}) {
+    SCOPED_TRACE(stop);
+    StaticData::Settings().codePositionObserver = [stop](CodePosition position) {
+      if (position == stop) StaticData::RequestAbort();
+    };
+    const Result<UpdateStatus> aborted = StepTo(7);
+    StaticData::Settings().codePositionObserver = nullptr;
+    EXPECT_EQ(aborted.code, ResultTypeAborted);
+    EXPECT_EQ(aborted.value, UpdateStatusSolveFailed);
+    ExpectBlock(5, 300);
+  }
+  EXPECT_EQ(Ok(StepTo(6)), UpdateStatusUpdated);
+  ExpectBlock(6, 360);
+}
+
 // A step that would turn the block inside out fails and leaves the last good body; the drag goes
 // on from there.
 TEST_F(DragScenarioTest, AFailedStepKeepsTheLastGoodBody) {

@@ -1,0 +1,89 @@
+// Edits driven by what the application states about its model: relations it made, faces it fixed,
+// offsets it declared. Each runs through the API on a solid whose answer is known in closed form.
+
+#include <numbers>
+
+#include "support/engine/api_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+class RelationScenarioTest : public ApiTest {
+ protected:
+  // Configures, starts, lets `step` set the value, updates and ends; the update's outcome.
+  template <typename Step>
+  Result<UpdateStatus> Run(Step step) {
+    const Result<bool> configured = api.OperationConfigure();
+    if (configured.code || !configured.value) {
+      ADD_FAILURE() << "Configure failed: " << configured.code;
+      return {UpdateStatusSolveFailed, configured.code};
+    }
+    Ok(api.OperationStart());
+    step();
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    return update;
+  }
+
+  static void ExpectUpdated(const Result<UpdateStatus>& update) {
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+  }
+
+  int Relate(RelationType type, std::initializer_list<int> references) {
+    return Ok(api.CreateRelation(type, Array<int>(references)));
+  }
+};
+
+TEST_F(RelationScenarioTest, ANewDistanceMovesTheTopWhenTheBottomIsFixed) {
+  const int distance = Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
+  EXPECT_NEAR(Ok(api.RelationGetValue(distance)), 4, 1e-9);
+  Relate(RelationTypeFixed, {Ref(bottom)});
+  Ok(api.OperationSetDragRelationValue(distance));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(distance, 5)); }));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  EXPECT_EQ(FaceAt(block, {5, 3, 5}), top);
+  EXPECT_EQ(FaceAt(block, {5, 3, 0}), bottom);
+}
+
+TEST_F(RelationScenarioTest, ANewRadiusWidensAHole) {
+  const int holed = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  const int hole = FaceAt(holed, {4, 3, 2});
+  const int radius = Relate(RelationTypeRadius, {Ref(hole)});
+  EXPECT_NEAR(Ok(api.RelationGetValue(radius)), 1, 1e-9);
+  Ok(api.OperationSetDragRelationValue(radius));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(radius, 1.5)); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 9 * pi));
+  EXPECT_EQ(FaceAt(holed, {4.5, 3, 2}), hole);
+}
+
+// The high top of a stepped block comes down to the low one when the two are made coplanar.
+TEST_F(RelationScenarioTest, ANewCoplanarRelationBringsTheFreeTopToTheFixedOne) {
+  const int stepped = CutPocket(block, {5, -1, 3}, {11, 7, 5});
+  ASSERT_TRUE(IsValidSolid(stepped, 210));
+  const int high = Ref(FaceAt(stepped, {2, 3, 4}));
+  const int low = Ref(FaceAt(stepped, {8, 3, 3}));
+  Relate(RelationTypeFixed, {high});
+  const int coplanar = Relate(RelationTypeCoPlanar, {high, low});
+  Ok(api.OperationSetNewRelation(coplanar));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(stepped, 240));
+  EXPECT_NE(FaceAt(stepped, {8, 3, 4}), 0);
+}
+
+// A drag of a fixed top: without status checking the update goes through and nothing moves.
+TEST_F(RelationScenarioTest, AFixedTopStaysWhereItIsWhenDragged) {
+  const int reference = Ref(top);
+  Relate(RelationTypeFixed, {reference});
+  Ok(api.AddSelectedReference(reference));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 5})); }));
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+}
+
+}  // namespace
+}  // namespace ZELMO
