@@ -1,7 +1,9 @@
 #include "finding/geometric_finder_cache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ranges>
+#include <set>
 
 #include "finding/offset_entity_group.h"
 #include "finding/symmetry_chain.h"
@@ -236,6 +238,70 @@ void GeometricFinderCache::TakeUnprocessedFoundRelationships(
     std::vector<FoundRelationship*>& relationships) {
   relationships.clear();
   relationships.swap(unprocessed_);
+}
+
+void GeometricFinderCache::CollectMissedRelationships(
+    const GeometricFinderCache& known, const std::vector<RefDefPair>& seeds,
+    std::vector<MissedRelationshipDataUnit>& missed) const {
+  using Entities = std::set<RefDefPair, RefDefPairLessThan>;
+  std::vector<FoundRelationship*> knownList;
+  known.GetFoundRelationshipsNotRedundant(knownList);
+  std::vector<FoundRelationship*> freshList;
+  std::set<int> taken;
+  std::vector<FoundRelationship*> ofSeed;
+  for (const RefDefPair& seed : seeds) {
+    GetFoundRelationships(seed, ofSeed);
+    for (FoundRelationship* relationship : ofSeed) {
+      if (taken.insert(relationship->GetIdentifier()).second && !relationship->IsRedundant()) {
+        freshList.push_back(relationship);
+      }
+    }
+  }
+  std::vector<std::pair<FoundRelationship*, Entities>> knownSets;
+  std::vector<std::pair<FoundRelationship*, Entities>> freshSets;
+  FoundRelationship::ConstructFoundRelationshipRefDefPairSetVec(knownSets, knownList);
+  FoundRelationship::ConstructFoundRelationshipRefDefPairSetVec(freshSets, freshList);
+  const auto minus = [](const Entities& a, const Entities& b) {
+    Entities out;
+    std::ranges::set_difference(a, b, std::inserter(out, out.end()), RefDefPairLessThan());
+    return out;
+  };
+  for (auto& [fresh, entities] : freshSets) {
+    if (!fresh) continue;
+    const GeometricFindRelationshipType type = fresh->GetType();
+    if (type == GeometricFindRelationshipTypeSymmetric && fresh->IsSelfSymmetry()) continue;
+    std::vector<RefDefPair> auxiliary = fresh->GetAuxiliarRefDefPairArray();
+    for (const auto& [other, members] : knownSets) {
+      if (other->GetType() != type) continue;
+      if (type == GeometricFindRelationshipTypeSymmetric) {
+        if (other->GetAuxiliarRefDefPairArray() == auxiliary) entities = minus(entities, members);
+      } else if (type == GeometricFindRelationshipTypeCoplaxis) {
+        Entities common;
+        std::ranges::set_intersection(members, entities, std::inserter(common, common.end()),
+                                      RefDefPairLessThan());
+        if (common.empty()) continue;
+        if (other->GetAuxiliarRefDefPairArray() == auxiliary) {
+          entities = minus(entities, common);
+        } else {
+          for (const RefDefPair& pair : other->GetAuxiliarRefDefPairArray()) {
+            std::erase(auxiliary, pair);
+          }
+        }
+      } else {
+        entities = minus(entities, members);
+      }
+    }
+    if (entities.empty() || (type == GeometricFindRelationshipTypeCoplaxis && auxiliary.empty())) {
+      continue;
+    }
+    MissedRelationshipDataUnit& record = missed.emplace_back();
+    record.type = type;
+    record.members = entities;
+    if (type == GeometricFindRelationshipTypeSymmetric ||
+        type == GeometricFindRelationshipTypeCoplaxis) {
+      record.auxiliary = auxiliary;
+    }
+  }
 }
 
 FoundRelationship* GeometricFinderCache::TestGetFoundEquivalenceClass(

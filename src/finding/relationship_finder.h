@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "finding/found_relationship_data.h"
@@ -12,6 +12,7 @@
 #include "foundation/ref_def_pair.h"
 #include "foundation/shared_containers.h"
 #include "foundation/tagged_entity.h"
+#include "kernel/zelmo_body.h"
 #include "zelmo/array.h"
 
 namespace ZELMOUNIT017 {
@@ -35,7 +36,6 @@ class FoundRelationshipMember;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
-class ZELMOBody;
 
 
 // Drives the finding of relationships from seeds, for configure and for the API.
@@ -64,10 +64,15 @@ class RelationshipFinder {
    public:
     InputFromFindGeometricRelations(Interaction* interaction,
                                     const ZELMO::Array<ZELMO::Array<int>>* arrays);
-    const std::set<RefDefPair, RefDefPairLessThan>& GetRefDefPairSet() const;
-    const std::set<ZELMOBody>& GetZELMOBodySet() const;
-    const TaggedSet<Instance>& GetInstanceSet() const;
-    bool IsEmpty() const;
+    const std::set<RefDefPair, RefDefPairLessThan>& GetRefDefPairSet() const { return pairs_; }
+    const std::set<ZELMOBody>& GetZELMOBodySet() const { return bodies_; }
+    const TaggedSet<Instance>& GetInstanceSet() const { return instances_; }
+    bool IsEmpty() const { return pairs_.empty() && bodies_.empty() && instances_.empty(); }
+
+   private:
+    std::set<RefDefPair, RefDefPairLessThan> pairs_;
+    std::set<ZELMOBody> bodies_;
+    TaggedSet<Instance> instances_;
   };
   // The API's find between two sets, with framework objects when asked.
   bool FindGeometricRelationships(const InputFromFindGeometricRelations& seeds,

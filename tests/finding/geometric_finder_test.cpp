@@ -114,6 +114,25 @@ TEST_F(GeometricFinderTest, BoxTopFindsItsClassesAndTwoPerpendiculars) {
   EXPECT_EQ(finder.GetFoundRelationships().size(), count);
 }
 
+// Turned about a skew axis, where no direction lies along a coordinate axis, the box's
+// relationships are the same.
+TEST_F(GeometricFinderTest, TurnedBoxFindsTheSameRelationships) {
+  SearchEverything();
+  const Tag box = MakeBlock(40, 30, 8);
+  const Tag boxTop = FaceAt(box, {20, 15, 8});
+  const Tag boxBottom = FaceAt(box, {20, 15, 0});
+  TurnSkew(box);
+  const Relationships found = Find(boxTop);
+  EXPECT_EQ(OfType(found, GeometricFindRelationshipTypeIdentical).size(), 1u);
+  const Relationships direction = OfType(found, GeometricFindRelationshipTypeSameDirection);
+  ASSERT_EQ(direction.size(), 1u);
+  EXPECT_EQ(Entities(direction[0]), (std::set<Tag>{boxTop, boxBottom}));
+  EXPECT_EQ(OfType(found, GeometricFindRelationshipTypePerpendicular).size(), 2u);
+  const Relationships offsets = OfType(found, GeometricFindRelationshipTypeOffset);
+  ASSERT_EQ(offsets.size(), 1u);
+  EXPECT_NEAR(offsets[0]->GetValue(), 8, 1e-9);
+}
+
 // The wall between top and bottom is an offset only while it is thin for the faces it joins.
 TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
   SearchEverything();

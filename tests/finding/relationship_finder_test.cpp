@@ -30,5 +30,29 @@ TEST_F(RelationshipFinderTest, InitialiseTakesTheOptionsAndSpendsTheClearCacheRe
   EXPECT_FALSE(session->GetUpdateManager()->GetClearGeometricFinderCacheBeforeConfigure());
 }
 
+// A body stands for its faces; named entities come first; targets repeat the seeds first.
+TEST_F(RelationshipFinderTest, InputsOfAFindBecomeSeedsAndTargets) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  ZELMO::Array<ZELMO::Array<int>> seedArrays;
+  seedArrays.Add(ZELMO::Array<int>({kNullTag, top}));
+  ZELMO::Array<ZELMO::Array<int>> targetArrays;
+  targetArrays.Add(ZELMO::Array<int>({block.GetTag()}));
+  const RelationshipFinder::InputFromFindGeometricRelations seedInput(session, &seedArrays);
+  const RelationshipFinder::InputFromFindGeometricRelations targetInput(session, &targetArrays);
+  EXPECT_EQ(seedInput.GetRefDefPairSet().size(), 1u);
+  EXPECT_TRUE(targetInput.GetZELMOBodySet().contains(block));
+  EXPECT_TRUE(RelationshipFinder::InputFromFindGeometricRelations(session, nullptr).IsEmpty());
+
+  std::vector<RefDefPair> seeds;
+  std::vector<RefDefPair> targets;
+  finder.PrepareSeedsAndTargets(seedInput, targetInput, seeds, targets, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(seeds, (std::vector<RefDefPair>{{top, nullptr}}));
+  ASSERT_EQ(targets.size(), 6u);  // The top, then the block's other five faces.
+  EXPECT_EQ(targets.front(), (RefDefPair{top, nullptr}));
+  EXPECT_EQ(std::ranges::count(targets, RefDefPair{top, nullptr}), 1);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
