@@ -176,8 +176,9 @@ GeometricFinder::Index& GeometricFinder::GetIndex(const RefDefPair& seed) {
   if (!index) {
     std::vector<Tag> entities;
     std::vector<Tag> ofBody;
-    if (bodies.empty()) {
-      CollectBodyEntities(GetOwningBody(seed.entity), entities, true);
+    // Free geometry lies in no body and has no candidates.
+    if (bodies.empty() && firstBody != kNullTag) {
+      CollectBodyEntities(ZELMOBody(firstBody), entities, true);
     }
     for (const ZELMOBody& body : bodies) {
       CollectBodyEntities(body, ofBody, true);

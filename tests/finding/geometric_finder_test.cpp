@@ -74,6 +74,14 @@ TEST_F(GeometricFinderTest, DefaultOptionsFindNothing) {
   EXPECT_TRUE(finder.GetFoundRelationships().empty());
 }
 
+// Geometry outside every body is searched against nothing, and completes.
+TEST_F(GeometricFinderTest, FreeGeometryFindsNothingAndCompletes) {
+  SearchEverything();
+  const Tag plane = utils.PlaneCreate({0, 0, 0}, Dir::ZAxis());
+  EXPECT_TRUE(Find(plane).empty());
+  EXPECT_TRUE(finder.IsRefDefPairCompleted({plane, nullptr}));
+}
+
 // A box's top is alone in its plane, shares its direction with the bottom and is square to the
 // two other directions. The bottom is too far away to be an offset of it.
 TEST_F(GeometricFinderTest, BoxTopFindsItsClassesAndTwoPerpendiculars) {
