@@ -45,7 +45,8 @@ RelationshipFinder::InputFromFindGeometricRelations::InputFromFindGeometricRelat
     } else if (utils.IsBody(first)) {
       bodies_.insert(ZELMOBody(first));
     } else if (auto* part = dynamic_cast<Part*>(named)) {
-      for (const ZELMOBody& body : ZELMOPart(part).GetParentBodies()) bodies_.insert(body);
+      const ZELMOPart handle(part);
+      for (const ZELMOBody& body : handle.GetParentBodies()) bodies_.insert(body);
     }
   }
 }
