@@ -238,7 +238,7 @@ class FeaturePatternFinder {
   bool CommitBestPatterns(const Features& signatureGroup, PatternDataUnitsInfo& best);
   // A square 2 x 2 grid read as four occurrences a quarter turn apart; none for no pattern.
   CircularPatternDataUnit* MakeCircularPatternFromSquare(const RectangularPatternDataUnit* square);
-  bool GetSquareCentre(const RectangularPatternDataUnit* pattern, Vec& centre);
+  static bool GetSquareCentre(const RectangularPatternDataUnit* pattern, Vec& centre);
   bool IsSquareOfRotatedClones(const PatternDataUnit* pattern, const Features& signatureGroup,
                                const RectangularPatternDataUnit** square);
   bool IsSquareOfRotatedPatternFeatures(const PatternDataUnit* pattern,

@@ -1,0 +1,306 @@
+#include "features/patterns/feature_pattern_finder.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "features/hole_feature_data_unit.h"
+#include "features/patterns/pattern_data_unit.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+constexpr double kThickness = 5;
+constexpr double kDepth = 3;
+
+// Blind holes drilled into the top of a 100 x 100 plate, recorded as the hole finder records
+// them: the origin on the top face, the axis into the material, the top face as the one under.
+class FeaturePatternFinderTest : public SessionTest {
+ protected:
+  struct Hole {
+    double x, y, radius;
+  };
+
+  void Drill(const std::vector<Hole>& holes) {
+    for (const Hole& hole : holes) {
+      plate = DrillHole(plate, {hole.x, hole.y, kThickness}, hole.radius, kDepth);
+    }
+    const Tag top = FaceAt(plate, {0.5, 0.5, kThickness});
+    for (const Hole& hole : holes) {
+      const Tag wall = FaceAt(plate, {hole.x + hole.radius, hole.y, kThickness - 1});
+      HoleSignatureUnit signature({HoleSignatureComponentUnit(
+          HoleSignatureComponentTypeCylinder, kDepth, hole.radius, 0, 0, {wall}, kDepth, true)});
+      records.push_back(std::make_unique<HoleFeatureDataUnit>(
+          HoleFeatureTypeBlind, Vec(hole.x, hole.y, kThickness), Dir(0, 0, -1), Dir(1, 0, 0),
+          FeatureDataUnit::Tags{top}, FeatureDataUnit::Tags{wall}, 0, std::move(signature), 0, 0,
+          Vec(), 0));
+      features.push_back(records.back().get());
+    }
+  }
+
+  std::size_t Find() {
+    return finder.FindPatterns(features, PatternGroupTypeAll,
+                               FeaturePatternFinder::PatternIndicatorTypeAll);
+  }
+
+  std::vector<int> Present(const PatternDataUnit& pattern) const {
+    std::vector<int> present;
+    for (int index : pattern.GetIndices()) {
+      if (index >= 0) present.push_back(index);
+    }
+    return present;
+  }
+
+  SLB_tag plate = MakeBlock(100, 100, kThickness);
+  std::vector<std::unique_ptr<HoleFeatureDataUnit>> records;
+  FeaturePatternFinder::Features features;
+  FeaturePatternFinder finder{session};
+};
+
+TEST_F(FeaturePatternFinderTest, HolesInARowMakeOneLinearPatternOfTheirSpacing) {
+  Drill({{30, 50, 2}, {10, 50, 2}, {40, 50, 2}, {20, 50, 2}});
+  ASSERT_EQ(Find(), 1u);
+  const auto& pattern =
+      static_cast<const RectangularPatternDataUnit&>(*finder.GetFoundPatterns()[0]);
+  EXPECT_EQ(pattern.GetPatternShape(), PatternShapeLinear);
+  EXPECT_EQ(pattern.GetXCount(), 4);
+  EXPECT_NEAR(pattern.GetXSpacing(), 10, 1e-9);
+  EXPECT_TRUE(pattern.GetXDirection().IsParallel(Dir::XAxis()));
+  // Occurrences in order along the row, named by their place in the input.
+  const std::vector<int> forward{1, 3, 0, 2};
+  std::vector<int> backward(forward.rbegin(), forward.rend());
+  EXPECT_TRUE(pattern.GetIndices() == forward || pattern.GetIndices() == backward);
+  EXPECT_TRUE(finder.GetUsedFeatures().empty());
+}
+
+TEST_F(FeaturePatternFinderTest, HolesOnACircleMakeAFullCircularPatternAboutItsCentre) {
+  std::vector<Hole> holes;
+  for (int k = 0; k < 6; ++k) {
+    const double angle = k * std::numbers::pi / 3;
+    holes.push_back({50 + 20 * std::cos(angle), 50 + 20 * std::sin(angle), 2});
+  }
+  Drill(holes);
+  ASSERT_EQ(Find(), 1u);
+  ASSERT_EQ(finder.GetFoundPatterns()[0]->GetType(), PatternDataTypeCircular);
+  const auto& circle = static_cast<const CircularPatternDataUnit&>(*finder.GetFoundPatterns()[0]);
+  EXPECT_EQ(circle.GetPatternShape(), PatternShapeCircular);
+  EXPECT_EQ(circle.GetCount(), 6);
+  EXPECT_NEAR(circle.GetSpacing(), std::numbers::pi / 3, 1e-9);
+  EXPECT_NEAR(circle.GetRadius(), 20, 1e-9);
+  EXPECT_TRUE(circle.GetCentre().IsCoincident(Vec(50, 50, kThickness)));
+  EXPECT_TRUE(circle.GetAxisDirection().IsParallel(Dir::ZAxis()));
+  EXPECT_EQ(circle.GetCircularPatternSpacingType(), CircularPatternSpacingTypeFullCircle);
+  EXPECT_THAT(Present(circle), UnorderedElementsAre(0, 1, 2, 3, 4, 5));
+  // Each occurrence is the one before turned by the spacing about the axis.
+  const auto& order = circle.GetIndices();
+  const Vec centre = circle.GetCentre();
+  for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+    Rot turn;
+    turn.SetAxisAngle(circle.GetAxisDirection(), circle.GetSpacing());
+    const Vec next = centre + turn * (features[order[k]]->GetOrigin() - centre);
+    EXPECT_TRUE(next.IsCoincident(features[order[k + 1]]->GetOrigin())) << k;
+  }
+}
+
+TEST_F(FeaturePatternFinderTest, AGridOfHolesMakesOneRectangularPatternAndNoRows) {
+  Drill({{10, 10, 2}, {20, 10, 2}, {30, 10, 2}, {10, 20, 2}, {20, 20, 2}, {30, 20, 2}});
+  ASSERT_EQ(Find(), 1u);
+  const auto& grid = static_cast<const RectangularPatternDataUnit&>(*finder.GetFoundPatterns()[0]);
+  EXPECT_EQ(grid.GetPatternShape(), PatternShapeRectangular);
+  EXPECT_EQ(grid.GetXCount() * grid.GetYCount(), 6);
+  EXPECT_EQ(std::min(grid.GetXCount(), grid.GetYCount()), 2);
+  EXPECT_NEAR(grid.GetXSpacing(), 10, 1e-9);
+  EXPECT_NEAR(grid.GetYSpacing(), 10, 1e-9);
+  EXPECT_THAT(Present(grid), UnorderedElementsAre(0, 1, 2, 3, 4, 5));
+  // The cells lie where the grid puts them.
+  for (int j = 0; j < grid.GetYCount(); ++j) {
+    for (int i = 0; i < grid.GetXCount(); ++i) {
+      const Vec expected = grid.GetOrigin() + Vec(grid.GetXDirection()) * (i * 10.0) +
+                           Vec(grid.GetYDirection()) * (j * 10.0);
+      const int index = grid.GetIndices()[j * grid.GetXCount() + i];
+      EXPECT_TRUE(features[index]->GetOrigin().IsCoincident(expected)) << i << "," << j;
+    }
+  }
+}
+
+TEST_F(FeaturePatternFinderTest, ASquareOfHolesIsAlsoReadAsFourQuarterTurns) {
+  Drill({{30, 30, 2}, {50, 30, 2}, {30, 50, 2}, {50, 50, 2}});
+  ASSERT_EQ(Find(), 2u);
+  const auto& patterns = finder.GetFoundPatterns();
+  ASSERT_EQ(patterns[0]->GetType(), PatternDataTypeRectangular);
+  ASSERT_EQ(patterns[1]->GetType(), PatternDataTypeCircular);
+  const auto& circle = static_cast<const CircularPatternDataUnit&>(*patterns[1]);
+  EXPECT_EQ(circle.GetCount(), 4);
+  EXPECT_NEAR(circle.GetSpacing(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(circle.GetRadius(), 10 * std::sqrt(2.0), 1e-9);
+  EXPECT_TRUE(circle.GetCentre().IsCoincident(Vec(40, 40, kThickness)));
+  // Along the sides of the square: neighbours in the list are one side apart.
+  const auto& order = circle.GetIndices();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Vec a = features[order[k]]->GetOrigin();
+    const Vec b = features[order[(k + 1) % order.size()]]->GetOrigin();
+    EXPECT_NEAR((a - b).Length(), 20, 1e-9) << k;
+  }
+}
+
+TEST_F(FeaturePatternFinderTest, HolesOfDifferentSizesNeverShareAPattern) {
+  Drill({{10, 20, 2}, {10, 60, 3}, {20, 20, 2}, {20, 60, 3}, {30, 20, 2}, {30, 60, 3}});
+  ASSERT_EQ(Find(), 2u);
+  std::vector<std::vector<int>> present;
+  for (const PatternDataUnit* pattern : finder.GetFoundPatterns()) {
+    EXPECT_EQ(pattern->GetPatternShape(), PatternShapeLinear);
+    auto own = Present(*pattern);
+    std::sort(own.begin(), own.end());
+    present.push_back(own);
+  }
+  EXPECT_THAT(present, UnorderedElementsAre(ElementsAre(0, 2, 4), ElementsAre(1, 3, 5)));
+}
+
+TEST_F(FeaturePatternFinderTest, ASecondFindReplacesTheFirstFindsPatterns) {
+  Drill({{10, 50, 2}, {20, 50, 2}, {30, 50, 2}});
+  ASSERT_EQ(Find(), 1u);
+  features.pop_back();
+  EXPECT_EQ(Find(), 0u);
+  EXPECT_TRUE(finder.GetFoundPatterns().empty());
+}
+
+TEST_F(FeaturePatternFinderTest, AlignmentFramesARowByThePlateUnderIt) {
+  Drill({{10, 50, 2}, {20, 50, 2}, {30, 50, 2}});
+  ASSERT_EQ(Find(), 1u);
+  std::vector<PatternDataUnit*> patterns(finder.GetFoundPatterns());
+  std::vector<PatternDataUnit*> none;
+  std::vector<PatternFeatureDataUnit*> noFeatures;
+  PatternDataUnit::AlignPatterns(none, patterns, noFeatures, features);
+  const auto& row = static_cast<const RectangularPatternDataUnit&>(*patterns[0]);
+  Dir x, y, z;
+  ASSERT_TRUE(row.GetPatternDirections(x, y, z, features));
+  EXPECT_TRUE(z.IsParallel(Dir::ZAxis()));
+  // The first occurrence is the one the direction of the row starts from.
+  const Vec first = features[row.GetIndices().front()]->GetOrigin();
+  EXPECT_TRUE(first.IsCoincident(row.GetOrigin()));
+  EXPECT_TRUE(row.GetIndices().front() == 0 || row.GetIndices().front() == 2);
+  EXPECT_TRUE(row.GetOrientationIndices().empty());  // Holes carry none.
+}
+
+// ---- The pieces a pattern is made of, apart from any solid
+
+Dir X() { return Dir::XAxis(); }
+Dir Y() { return Dir::YAxis(); }
+
+TEST(PatternRecordTest, SimilarityComparesGridsDirectlyOrCrosswise) {
+  const RectangularPatternDataUnit a(PatternShapeRectangular, std::vector<int>(6, 0), 2, 3, X(),
+                                     Y(), 10, 20, Vec());
+  const RectangularPatternDataUnit crosswise(PatternShapeRectangular, std::vector<int>(6, 0), 3, 2,
+                                             X(), Y(), 20, 10, Vec());
+  const RectangularPatternDataUnit wrongSpacing(PatternShapeRectangular, std::vector<int>(6, 0), 3,
+                                                2, X(), Y(), 10, 20, Vec());
+  const RectangularPatternDataUnit otherCounts(PatternShapeRectangular, std::vector<int>(12, 0), 2,
+                                               6, X(), Y(), 10, 20, Vec());
+  const RectangularPatternDataUnit b(PatternShapeRectangular, std::vector<int>(12, 0), 3, 4, X(),
+                                     Y(), 10, 20, Vec());
+  EXPECT_TRUE(a.IsSimilar(crosswise));
+  EXPECT_FALSE(a.IsSimilar(wrongSpacing));
+  EXPECT_FALSE(otherCounts.IsSimilar(b));
+}
+
+TEST(PatternRecordTest, SpacingLengthIsTheStepOrTheDiameterOfAQuarterTurn) {
+  const CircularPatternDataUnit quarter(PatternShapeCircular, {0, 1, 2, 3}, 4, Dir::ZAxis(),
+                                        std::numbers::pi / 2, Vec(), 5,
+                                        CircularPatternSpacingTypeFullCircle);
+  const CircularPatternDataUnit sixth(PatternShapeCircular, {0, 1, 2, 3, 4, 5}, 6, Dir::ZAxis(),
+                                      std::numbers::pi / 3, Vec(), 5,
+                                      CircularPatternSpacingTypeFullCircle);
+  const RectangularPatternDataUnit row(PatternShapeLinear, {0, 1, 2}, 3, 1, X(), X(), 7, 0, Vec());
+  EXPECT_DOUBLE_EQ(quarter.GetSpacingLength(), 10);
+  EXPECT_DOUBLE_EQ(sixth.GetSpacingLength(), 5 * std::numbers::pi / 3);
+  EXPECT_DOUBLE_EQ(row.GetSpacingLength(), 7);
+}
+
+TEST(PatternRecordTest, AGridTurnedOntoItsOtherAxisIsTransposed) {
+  // 2 columns, 3 rows; aligning x with the old y axis swaps them.
+  RectangularPatternDataUnit grid(PatternShapeRectangular, {0, 1, 2, 3, 4, 5}, 2, 3, X(), Y(), 10,
+                                  20, Vec());
+  grid.AlignGridWithDirections(Y(), -X());
+  EXPECT_EQ(grid.GetXCount(), 3);
+  EXPECT_EQ(grid.GetYCount(), 2);
+  EXPECT_DOUBLE_EQ(grid.GetXSpacing(), 20);
+  EXPECT_TRUE(grid.GetYDirection().IsEqual(-X()));
+  // The new origin is the old cell (1, 0), and each cell still lies where the grid says.
+  EXPECT_TRUE(grid.GetOrigin().IsCoincident(Vec(10, 0, 0)));
+  EXPECT_EQ(grid.GetIndices(), (std::vector<int>{1, 3, 5, 0, 2, 4}));
+}
+
+TEST(PatternRegionTest, AnEmptyColumnDividesAGridIntoItsBlocks) {
+  FeaturePatternFinder finder(nullptr);
+  finder.SetDivideFoundPatternsOption(true);
+  // 5 columns, 3 rows, column 2 empty.
+  std::vector<int> indices;
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 5; ++i) indices.push_back(i == 2 ? -1 : j * 5 + i);
+  }
+  auto* grid = new RectangularPatternDataUnit(PatternShapeRectangular, indices, 5, 3, X(), Y(), 10,
+                                              10, Vec());
+  FeaturePatternFinder::Patterns pieces;
+  ASSERT_TRUE(finder.DivideFoundPattern(grid, pieces));
+  delete grid;
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto* second = static_cast<RectangularPatternDataUnit*>(pieces[1]);
+  EXPECT_EQ(second->GetXCount(), 2);
+  EXPECT_EQ(second->GetYCount(), 3);
+  EXPECT_TRUE(second->GetOrigin().IsCoincident(Vec(30, 0, 0)));
+  EXPECT_EQ(second->GetIndices(), (std::vector<int>{3, 4, 8, 9, 13, 14}));
+  for (PatternDataUnit* piece : pieces) delete piece;
+}
+
+TEST(PatternChoiceTest, ARowInsideAChosenGridIsDroppedBeforeTheChoice) {
+  FeaturePatternFinder finder(nullptr);
+  FeaturePatternFinder::CandidateSets candidates(2);
+  candidates[0].patterns = {
+      new RectangularPatternDataUnit(PatternShapeLinear, {0, 1, 2}, 3, 1, X(), X(), 10, 0, Vec())};
+  candidates[1].patterns = {new RectangularPatternDataUnit(
+      PatternShapeRectangular, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 3, X(), Y(), 10, 10, Vec())};
+  PatternDataUnitsInfo best;
+  finder.TestFindBestPatternsInfoArray(candidates, best);
+  ASSERT_EQ(candidates.size(), 1u);
+  ASSERT_EQ(best.patterns.size(), 1u);
+  EXPECT_EQ(best.patterns[0]->GetPatternShape(), PatternShapeRectangular);
+  EXPECT_EQ(best.coverage, 9u);
+  delete best.patterns[0];
+}
+
+TEST(PatternChoiceTest, TheNearerSquareWinsBetweenGridsOfEqualCount) {
+  const RectangularPatternDataUnit near(PatternShapeRectangular, {0, 1, 2, 3}, 2, 2, X(), Y(), 10,
+                                        10, Vec());
+  const RectangularPatternDataUnit far(PatternShapeRectangular, {4, 5, 6, 7}, 2, 2, X(), Y(), 10,
+                                       30, Vec());
+  const CircularPatternDataUnit circle(PatternShapeCircular, {4, 5, 6, 7}, 4, Dir::ZAxis(),
+                                       std::numbers::pi / 2, Vec(), 1,
+                                       CircularPatternSpacingTypeFullCircle);
+  const PatternDataUnitsInfo::LowestFaceTags tags;
+  EXPECT_TRUE(FeaturePatternFinder::IsCurrentPatternDataUnitPreferable(tags, &near, &far));
+  EXPECT_FALSE(FeaturePatternFinder::IsCurrentPatternDataUnitPreferable(tags, &far, &near));
+  EXPECT_TRUE(FeaturePatternFinder::IsCurrentPatternDataUnitPreferable(tags, &far, &circle));
+  EXPECT_EQ(FeaturePatternFinder::PatternShapeToInt(static_cast<PatternShape>(9)), 999);
+}
+
+TEST(PatternChoiceTest, SharedFeaturesStayWithThePatternOfTheLowerFaceTag) {
+  RectangularPatternDataUnit a(PatternShapeLinear, {0, 1, 2}, 3, 1, X(), X(), 10, 0, Vec());
+  RectangularPatternDataUnit b(PatternShapeLinear, {2, 3, 4}, 3, 1, X(), X(), 10, 0, Vec());
+  const PatternDataUnitsInfo::LowestFaceTags tags{{0, 50}, {1, 60}, {2, 10}, {3, 20}, {4, 30}};
+  PatternDataUnitsInfo::EliminateFeatureSharingBetween(a, b, tags);
+  EXPECT_EQ(a.GetIndices(), (std::vector<int>{0, 1, -1}));
+  EXPECT_EQ(b.GetIndices(), (std::vector<int>{2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
