@@ -177,5 +177,29 @@ TEST_F(SolverRelationMembersTest, ASectionLineLiesOnItsSectionPlaneAndOnTheFaceI
   EXPECT_EQ(after.size(), before.size());
 }
 
+// A face of the relation takes its own sense; a member of a class whose head is in the relation
+// takes the head's, turned when the member faces the other way.
+TEST_F(SolverRelationMembersTest, AFaceTakesItsSenseFromTheRelationOrFromItsClassHead) {
+  EquivalenceClass* floors = Identical({bottom, FaceAt(other.GetTag(), {25, 3, 0})});
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top),
+                                            floors->GetOrMakeHeadReference());
+  ASSERT_NE(height, nullptr);
+  height->SetReferenceSense(Ref(top), false, /*remeasure=*/false);
+  const auto senseOf = [&](Tag face, bool& sense) {
+    Geometry* node = solver.GetOrMakeGeometry({face, nullptr}, true, false);
+    return node && solver.GetFaceSenseInRelation(node, height, sense);
+  };
+
+  bool sense = true;
+  ASSERT_TRUE(senseOf(top, sense));
+  EXPECT_FALSE(sense);
+  // The other floor faces as the head does: the head's sense, unset and so true.
+  sense = false;
+  ASSERT_TRUE(senseOf(FaceAt(other.GetTag(), {25, 3, 0}), sense));
+  EXPECT_TRUE(sense);
+  // A face in neither has no sense here.
+  EXPECT_FALSE(senseOf(side, sense));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -650,10 +650,6 @@ class Solver {
   void AddBondForBetweenStatusCheck(Bond* bond);
   SolverRelation* AddRelationBondsForBetweenStatusCheck(Relation* relation);
   void AddEquivalenceClassBondsForBetweenStatusCheck(EquivalenceClass* equivalenceClass);
-  void AddRelationNodesForBetweenStatusCheck(Relation* relation);
-  void AddEquivalenceClassNodesForBetweenStatusCheck(EquivalenceClass* equivalenceClass);
-  void AddNodeForBetweenStatusCheck(Node* node);
-  void AddScaledEntityNodesForBetweenStatusCheck();
   void CollectEndsOfBetweenFixedDNodes();
   bool AreSeedDimensionsSatisfied(const std::vector<RefDefPair>& seeds);
   bool CheckScaledEntityBonds();
@@ -1006,6 +1002,8 @@ class Solver {
   std::map<RefDefPair, Geometry*, RefDefPairLessThan> geometries_;
   RigidGroupsByPair rigidGroupsByPair_;
   std::set<RigidGroup*> furtherRigidGroups_;
+  // The tangent lines made for height-locked B-curves.
+  std::set<GeometryBase*, NodePtrLessThan> heightLockedTangentGeometries_;
   std::vector<std::unique_ptr<RigidGroup>> constructionGeometryRigidGroups_;
   std::map<Tag, std::unique_ptr<SolverRigidFeature>> rigidFeatures_;
   std::map<ZELMOBody, RigidGroup*> coordinateSystemRigidGroups_;

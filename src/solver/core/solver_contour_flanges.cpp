@@ -1,22 +1,31 @@
 // Contour flanges in the solver: the positions of the flange's star, the plates of a column that
 // move as one, and the entities that follow a master entity.
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <vector>
 
 #include "configure/framework/configure_manager_base.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
+#include "foundation/line_plane_geometry.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/corner.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "session/interaction.h"
 #include "solver/constructions/contour_flange_star.h"
+#include "solver/constructions/plate.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/core/solver_kernel.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
+#include "solver/operations/operations_manager.h"
 #include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
@@ -109,6 +118,136 @@ void Solver::AddContourFlangeLinkedEntities(ContourFlange* flange, const std::ve
   Geometry* follower = GetOrMakeGeometry({pair.second, nullptr}, true, false);
   if (!master || !follower) return;
   AddBondToGLR(TypedBond::Create(GetDimSys(), DimSysDTypeEqualRadius, {master, follower}, 0.0));
+}
+
+// ---- General corners
+
+namespace {
+
+// A face and its distance from a row line; the sign gives the side.
+using CornerDistance = std::pair<GeometryBase*, double>;
+
+// Whether the two rows meet at less than a right angle: half the angle between their normals is
+// below a quarter turn.
+bool IsRowAngleBelowRightAngle(const Dir& first, const Dir& second) {
+  const double angle = std::acos(std::clamp(first.Dot(second), -1.0, 1.0));
+  return angle / 2.0 < std::numbers::pi / 4.0 - 1e-11;
+}
+
+}  // namespace
+
+// Every face of the corner ends at a fixed distance from a row line, on a fixed side: the gap size
+// on the positive side, or the overlap depth (overlap ratio times plate thickness) on the other.
+void Solver::AddCorner(Corner* corner, const std::vector<std::pair<Tag, bool>>& faces) {
+  if (!corner || !generalCorners_.insert(corner).second) return;
+  if (!configureManager_) return;
+  const CornerDataCache& corners = configureManager_->GetCornerDataCache();
+  const auto representatives = corners.generalCornerRowRepresentatives.find({corner, 0});
+  const auto rowPlates = corners.generalCornerLevelPlates.find({corner, 0});
+  if (representatives == corners.generalCornerRowRepresentatives.end() ||
+      rowPlates == corners.generalCornerLevelPlates.end()) {
+    return;
+  }
+  const SLBUtils own;
+  const SLBUtils& kernel = KernelOf(interaction_, own);
+  const auto [firstRepresentative, secondRepresentative] = representatives->second;
+  Vec firstPoint;
+  Vec secondPoint;
+  Dir firstNormal;
+  Dir secondNormal;
+  kernel.GetGeometryData(firstRepresentative, {.position = &firstPoint, .direction = &firstNormal});
+  kernel.GetGeometryData(secondRepresentative,
+                         {.position = &secondPoint, .direction = &secondNormal});
+
+  const Tag rowPlate = rowPlates->second.first;
+  const double plainThickness = ToolkitPlateAskThickness(GetInterfaceVersion(), rowPlate);
+  double thickness = plainThickness;
+  if (OperationsManager* operations = interaction_ ? interaction_->GetOperationsManager() : nullptr) {
+    operations->GetSheetMetalThicknessOfBody(corner->GetBody(), thickness);
+  }
+  const double gap = corner->GetGapSize();
+  const double overlap = corner->GetOverlapRatio();
+  const auto nodeOf = [this](Tag face) -> GeometryBase* {
+    Geometry* node = GetOrMakeGeometry({face, nullptr}, true, false);
+    if (node) node->AddToGaltor();
+    return node;
+  };
+
+  std::vector<CornerDistance> rowList;
+  std::vector<CornerDistance> labelList;
+  std::set<Tag> overlapFaces;
+  for (const auto& [face, overlapping] : faces) {
+    GeometryBase* node = nodeOf(face);
+    if (!node) continue;
+    if (const auto plate = plates_.find(interaction_->FaceGetPlate(face)); plate != plates_.end()) {
+      plate->second->BondToPlateDirectionGeometry(node, DimSysDTypePerpendicular);
+    }
+    if (overlapping) overlapFaces.insert(face);
+    switch (corner->GetCornerType()) {
+      case CornerTypeFixedGapSize:
+        rowList.emplace_back(node, gap);
+        break;
+      case CornerTypeFixedGapSizeWithOverlap:
+        if (overlapping) {
+          rowList.emplace_back(node, -(overlap * thickness));
+        } else if (IsRowAngleBelowRightAngle(firstNormal, secondNormal)) {
+          labelList.emplace_back(node, gap);
+        } else {
+          rowList.emplace_back(node, gap);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A line where two planes meet, held on both faces, from which the entries are measured. Planes
+  // that do not meet give no line and no distances.
+  const auto measureFrom = [&](Tag one, Tag other, const std::vector<CornerDistance>& entries,
+                               bool labelSides) {
+    Vec onePoint;
+    Vec otherPoint;
+    Dir oneNormal;
+    Dir otherNormal;
+    kernel.GetGeometryData(one, {.position = &onePoint, .direction = &oneNormal});
+    kernel.GetGeometryData(other, {.position = &otherPoint, .direction = &otherNormal});
+    Vec linePoint;
+    Dir lineDirection;
+    if (!IntersectPlanes(onePoint, oneNormal, otherPoint, otherNormal, &linePoint,
+                         &lineDirection)) {
+      return;
+    }
+    GLine* line = GLine::Create(GetDimSys(), linePoint, lineDirection);
+    if (!line || !line->AddToGaltor()) return;
+    for (Tag face : {one, other}) {
+      if (GeometryBase* node = nodeOf(face)) {
+        AddBondToGLR(TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {line, node}));
+      }
+    }
+    for (const auto& [node, distance] : entries) {
+      TypedBond* bond =
+          TypedBond::Create(GetDimSys(), DimSysDTypeDistance, {line, node}, std::abs(distance));
+      if (!bond) continue;
+      bond->SetHalfSpaceForGeom(1, labelSides || distance > 0.0 ? DimSysHalfSpacePositive
+                                                                : DimSysHalfSpaceNegative);
+      AddBondToGLR(bond);
+    }
+  };
+
+  if (!labelList.empty()) {
+    Tag lineFace = overlapFaces.empty() ? kNullTag : *overlapFaces.begin();
+    if (lineFace == kNullTag) {
+      const auto labelled = corners.cornerLabelFaces.find({corner, 1});
+      if (labelled != corners.cornerLabelFaces.end() && !labelled->second.empty()) {
+        lineFace = labelled->second.front();
+        if (GeometryBase* node = nodeOf(lineFace)) {
+          rowList.emplace_back(node, -(plainThickness * overlap));
+        }
+      }
+    }
+    if (lineFace != kNullTag) measureFrom(firstRepresentative, lineFace, labelList, true);
+  }
+  if (!rowList.empty()) measureFrom(firstRepresentative, secondRepresentative, rowList, false);
 }
 
 }  // namespace ZELMOUNIT017

@@ -58,4 +58,8 @@ void Solver::DebugGenerateHeightLockedProfileEdges(ChordEnds& ends, HeldValues& 
   }
 }
 
+void Solver::AddHeightLockedTangentGeometry(GeometryBase* geometry) {
+  if (geometry) heightLockedTangentGeometries_.insert(geometry);
+}
+
 }  // namespace ZELMOUNIT017

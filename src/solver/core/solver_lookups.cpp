@@ -158,4 +158,9 @@ bool Solver::DebugFindAddedGLRBondBetweenGeoms(GeometryBase* a, GeometryBase* b,
   return found;
 }
 
+bool Solver::IsRefDefPairFixed(const RefDefPair& pair) const {
+  const Geometry* geometry = FindGeometry(pair, /*acceptShared=*/true);
+  return geometry && geometry->IsFixed();
+}
+
 }  // namespace ZELMOUNIT017

@@ -192,4 +192,18 @@ Geometry* Solver::DetachEntityFromGeometry(Tag entity, Geometry* shared, Bond** 
   return own;
 }
 
+// Through the symmetry bond made for exactly that mirror and pair; false when none was made.
+bool Solver::IsConfigured(Mirror* mirror, const std::pair<Reference*, Reference*>& references,
+                          bool& configured) {
+  configured = false;
+  for (const auto& symmetry : mirrorSymmetryPairs_) {
+    if (!symmetry->IsFor(mirror, references)) continue;
+    Bond* bond = symmetry->GetBond();
+    if (!bond || !bond->DoesGaltorNodeExist()) return false;
+    configured = bond->IsConfigured();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace ZELMOUNIT017

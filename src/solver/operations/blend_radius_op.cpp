@@ -118,7 +118,7 @@ bool BlendRadiusOp::GetFacesToChange(Tags& faces) {
 
 void BlendRadiusOp::SetNodesForBetweenStatusCheck(Solver* solver) {
   SolverEvaluate::SetNodesForBetweenStatusCheck(solver);
-  if (radiusBond_) solver->AddNodeForBetweenStatusCheck(radiusBond_);
+  if (radiusBond_) solver->AddBondForBetweenStatusCheck(radiusBond_);
 }
 
 void BlendRadiusOp::GetBlendsForRadiusChangeBehaviourControl(Tags& blends) {

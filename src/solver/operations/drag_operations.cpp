@@ -185,7 +185,7 @@ void SolverDragLinear::ResetConfigure() {
 bool SolverDragLinear::HasDesiredMotionBonds() const { return bond_ != nullptr; }
 
 void SolverDragLinear::SetNodesForBetweenStatusCheck(Solver* solver) {
-  if (bond_) solver->AddNodeForBetweenStatusCheck(bond_);
+  if (bond_) solver->AddBondForBetweenStatusCheck(bond_);
 }
 
 // ---- Planar ----
@@ -292,7 +292,7 @@ bool SolverDragPlanar::HasDesiredMotionBonds() const { return bonds_[0] && bonds
 
 void SolverDragPlanar::SetNodesForBetweenStatusCheck(Solver* solver) {
   for (TypedBond* bond : bonds_) {
-    if (bond) solver->AddNodeForBetweenStatusCheck(bond);
+    if (bond) solver->AddBondForBetweenStatusCheck(bond);
   }
 }
 
@@ -394,7 +394,7 @@ void SolverDragRotate::ResetConfigure() {
 bool SolverDragRotate::HasDesiredMotionBonds() const { return bond_ != nullptr; }
 
 void SolverDragRotate::SetNodesForBetweenStatusCheck(Solver* solver) {
-  if (bond_) solver->AddNodeForBetweenStatusCheck(bond_);
+  if (bond_) solver->AddBondForBetweenStatusCheck(bond_);
 }
 
 // ---- By transform ----

@@ -199,7 +199,7 @@ bool SolverDragScaleValue::GetFacesToChange(Tags& faces) {
 }
 
 void SolverDragScaleValue::SetNodesForBetweenStatusCheck(Solver* solver) {
-  solver->AddScaledEntityNodesForBetweenStatusCheck();
+  solver->AddScaledEntityBondsForBetweenStatusCheck();
 }
 
 void SolverDragScaleValue::GetNonBlendFaces(Tags& faces) {

@@ -196,7 +196,7 @@ bool SolverEditPatternSpacing::Reset() {
 void SolverEditPatternSpacing::SetNodesForBetweenStatusCheck(Solver* solver) {
   SolverEvaluate::SetNodesForBetweenStatusCheck(solver);
   for (PatternSpacing* dimension : spacingDims_) {
-    if (dimension) solver->AddNodeForBetweenStatusCheck(dimension);
+    if (dimension) solver->AddBondForBetweenStatusCheck(dimension);
   }
 }
 

@@ -199,9 +199,9 @@ bool SolverEvaluate::GetFacesToChange(Tags&) { return false; }
 
 void SolverEvaluate::SetNodesForBetweenStatusCheck(Solver* solver) {
   for (Relation* relation : GetOperationRelations()) {
-    solver->AddRelationNodesForBetweenStatusCheck(relation);
+    solver->AddRelationBondsForBetweenStatusCheck(relation);
   }
-  if (equivalenceClass_) solver->AddEquivalenceClassNodesForBetweenStatusCheck(equivalenceClass_);
+  if (equivalenceClass_) solver->AddEquivalenceClassBondsForBetweenStatusCheck(equivalenceClass_);
 }
 
 bool SolverEvaluate::IsSuitableForMultipleRigidGroups(ReferenceGroups& groups) {
