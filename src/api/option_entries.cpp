@@ -3,6 +3,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
+#include "api/option_access.h"
 #include "kernel/zelmo_body.h"
 #include "options/blend_options.h"
 #include "options/chamfer_options.h"
@@ -11,51 +12,6 @@
 #include "options/taper_options.h"
 
 namespace ZELMOUNIT017 {
-namespace {
-
-// Reads one setting; `whenMissing` when the tag names no such options object.
-template <typename Options, typename Value>
-Value ReadOption(const Handle& handle, int tag, ResultType& result, Value (Options::*get)() const,
-                 Value whenMissing, ResultType refusal = ResultTypeFailure) {
-  EntryFrame frame(handle, result);
-  const Options* options = frame.Find<Options>(tag, refusal);
-  return options ? (options->*get)() : whenMissing;
-}
-
-// Writes one setting through the object's own setter, which records the change for rollback.
-template <typename Options, typename Change>
-void ChangeOption(const Handle& handle, int tag, ResultType& result, ResultType refusal,
-                  Change&& change) {
-  EntryFrame frame(handle, result);
-  if (Options* options = frame.Find<Options>(tag, refusal)) change(frame, *options);
-}
-
-template <typename Options, typename Parameter, typename Value>
-void WriteOption(const Handle& handle, int tag, ResultType& result, void (Options::*set)(Parameter),
-                 const Value& value, ResultType refusal = ResultTypeFailure) {
-  ChangeOption<Options>(handle, tag, result, refusal,
-                        [&](EntryFrame&, Options& options) { (options.*set)(value); });
-}
-
-// The entities go under rollback before the object takes them.
-template <typename Options>
-void WriteEntities(const Handle& handle, int tag, ResultType& result,
-                   void (Options::*set)(const std::vector<Tag>&), const Array<int>& entities) {
-  ChangeOption<Options>(handle, tag, result, ResultTypeFailure,
-                        [&](EntryFrame& frame, Options& options) {
-                          frame.ProcessInputs(entities);
-                          (options.*set)(entities.AsVector());
-                        });
-}
-
-// Answers the length of a list, and copies it into the array when one is given.
-template <typename T>
-int ReportList(const std::vector<T>& list, Array<T>* to) {
-  if (to) *to = Array<T>(list);
-  return static_cast<int>(list.size());
-}
-
-}  // namespace
 
 // ---- Chamfer finding ----
 

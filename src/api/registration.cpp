@@ -33,6 +33,30 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
     Implementation::ValidateCreateProfile(interface, bodies, &position, &normal, &xDirection,
                                           result);
   };
+  validators.DeleteFaces = [](const Interface& interface, const Array<int>& faces, int,
+                              ResultType& result) {
+    Implementation::ValidateDeleteFaces(interface, faces, 0, result);
+  };
+  validators.DeleteProfileEdges = [](const Interface& interface, const Array<int>& edges, int,
+                                     ResultType& result) {
+    Implementation::ValidateDeleteProfileEdges(interface, edges, result);
+  };
+  validators.CreateOffsetFaces = [](const Interface& interface, const Array<Array<int>>& faces,
+                                    const Array<Array<int>>& referenceFaces,
+                                    const Array<double>& distances, int options,
+                                    ResultType& result) {
+    Implementation::ValidateOffsetSurfaces(interface, faces, referenceFaces, distances, options,
+                                           result);
+  };
+  validators.CreateBlends = [](const Interface& interface, const Array<ZELMO::BlendData>& blends,
+                               ResultType& result) {
+    Implementation::ValidateCreateBlends(interface, blends, 0, result);
+  };
+  validators.EditChamfers = [](const Interface& interface,
+                               const Array<Array<ZELMO::ChamferData>>& chains, int,
+                               ResultType& result) {
+    Implementation::ValidateChamferDataChains(interface, chains, result);
+  };
 }
 
 }  // namespace

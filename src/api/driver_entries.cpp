@@ -1,0 +1,330 @@
+// Edits that run at once, outside an operation. Each finds its option object, hands the engine's
+// driver what the application gave, and answers with the driver's code.
+
+#include "api/entry_frame.h"
+#include "api/implementation.h"
+#include "api/option_access.h"
+#include "cache/blend_data_unit.h"
+#include "cache/chamfer_data_unit.h"
+#include "kernel/zelmo_body.h"
+#include "model/references/instance.h"
+#include "options/blend_options.h"
+#include "options/chamfer_options.h"
+#include "options/copy_cut_paste.h"
+#include "options/create_offset.h"
+#include "options/delete_options.h"
+#include "options/offset_faces.h"
+#include "options/persistent_data_options.h"
+#include "options/replace_faces.h"
+#include "options/replace_options.h"
+
+namespace ZELMOUNIT017 {
+
+using ZELMO::BlendData;
+using ZELMO::ChamferData;
+using ZELMO::OffsetDirectionData;
+
+namespace {
+
+std::vector<std::vector<Tag>> GroupsOf(const Array<Array<int>>& groups) {
+  std::vector<std::vector<Tag>> tags;
+  tags.reserve(groups.GetSize());
+  for (const Array<int>& group : groups) tags.push_back(group.AsVector());
+  return tags;
+}
+
+// Copy and cut differ only in their driver.
+template <typename Options, typename Driver>
+int MakePasteTool(const Handle& handle, const Array<int>& faces, int partition, int options,
+                  Driver driver, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, partition);
+  const auto* found = frame.Find<Options>(options);
+  if (!found) return kNullTag;
+  Instance* instance = nullptr;
+  result = driver(frame.Get(), faces.AsVector(), partition, *found, instance);
+  return result == ResultTypeOk ? TagOf(instance) : kNullTag;
+}
+
+template <typename Options>
+void ReportMappings(const Handle& handle, int tag, Array<int>& mappings, Array<int>& methods,
+                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (const auto* options = frame.Find<Options>(tag)) {
+    mappings = Array<int>(options->GetMappings().mappings);
+    methods = Array<int>(options->GetMappings().methods);
+  }
+}
+
+template <typename Options>
+void ChangeMappings(const Handle& handle, int tag, const Array<int>& mappings,
+                    const Array<int>& methods, ResultType& result) {
+  ChangeOption<Options>(handle, tag, result, ResultTypeFailure, [&](EntryFrame&, Options& options) {
+    result = options.SetMappings(mappings.AsVector(), methods.AsVector());
+  });
+}
+
+Vec VecOf(const ZELMO::Position& position) { return Vec(position.x, position.y, position.z); }
+Vec VecOf(const ZELMO::Vector& vector) { return Vec(vector.x, vector.y, vector.z); }
+
+}  // namespace
+
+// ---- Deleting ----
+
+void Implementation::DeleteFaces(const Handle& handle, const Array<int>& faces, int options,
+                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces);
+  if (const auto* found = frame.Find<DeleteFacesOptions>(options)) {
+    result = DoDeleteFaces(frame.Get(), faces.AsVector(), *found);
+  }
+}
+
+void Implementation::DeleteProfileEdges(const Handle& handle, const Array<int>& edges, int options,
+                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(edges);
+  if (const auto* found = frame.Find<DeleteProfileEdgesOptions>(options)) {
+    result = DoDeleteProfileEdges(frame.Get(), edges.AsVector(), *found);
+  }
+}
+
+// ---- Copy, cut and paste ----
+
+int Implementation::CopyFaces(const Handle& handle, const Array<int>& faces, int partition,
+                              int options, ResultType& result) {
+  return MakePasteTool<CopyOptions>(handle, faces, partition, options, &DoCopyFaces, result);
+}
+
+int Implementation::CutFaces(const Handle& handle, const Array<int>& faces, int partition,
+                             int options, ResultType& result) {
+  return MakePasteTool<CutOptions>(handle, faces, partition, options, &DoCutFaces, result);
+}
+
+void Implementation::PasteBody(const Handle& handle, int tool, int target, int transform,
+                               int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(tool, target);
+  if (const auto* found = frame.Find<PasteOptions>(options)) {
+    result = DoPasteBody(frame.Get(), ZELMOBody(tool), ZELMOBody(target), transform, *found);
+  }
+}
+
+// ---- Offsets ----
+
+void Implementation::CreateOffsetFaces(const Handle& handle, const Array<Array<int>>& faces,
+                                       const Array<Array<int>>& referenceFaces,
+                                       const Array<double>& distances, int options,
+                                       ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, referenceFaces);
+  if (const auto* found = frame.Find<CreateOffsetOptions>(options)) {
+    result = DoCreateOffsetFaces(frame.Get(), GroupsOf(faces), GroupsOf(referenceFaces),
+                                 distances.AsVector(), *found);
+  }
+}
+
+void Implementation::MakeOffset(const Handle& handle, int body, const Array<Array<int>>& firstFaces,
+                                const Array<Array<int>>& secondFaces,
+                                const Array<double>& distances, int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(body, firstFaces, secondFaces);
+  if (const auto* found = frame.Find<MakeOffsetOptions>(options)) {
+    result = DoMakeOffset(frame.Get(), ZELMOBody(body), GroupsOf(firstFaces), GroupsOf(secondFaces),
+                          distances.AsVector(), *found);
+  }
+}
+
+UpdateStatus Implementation::OffsetFaces(const Handle& handle, const Array<int>& faces,
+                                         const Array<double>& distances, int options,
+                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces);
+  OffsetFacesOptions* found = nullptr;
+  if (!frame.FindOptional(options, found)) return UpdateStatusSolveFailed;
+  return DoOffsetFaces(frame.Get(), faces.AsVector(), distances.AsVector(), found, result);
+}
+
+// ---- Blends and chamfers ----
+
+void Implementation::ReorderBlends(const Handle& handle, const Array<int>& overs,
+                                   const Array<int>& unders, int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(overs, unders);
+  if (const auto* found = frame.Find<ReorderBlendsOptions>(options)) {
+    result = DoReorderBlends(frame.Get(), overs.AsVector(), unders.AsVector(), *found);
+  }
+}
+
+void Implementation::CreateBlends(const Handle& handle, const Array<BlendData>& blends,
+                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  std::vector<BlendDataUnit> units;
+  units.reserve(blends.GetSize());
+  for (const BlendData& blend : blends) {
+    frame.ProcessInputs(blend.GetBlendFace(), blend.GetBlendUnders());
+    units.emplace_back(blend);
+  }
+  result = DoCreateBlends(frame.Get(), units);
+}
+
+void Implementation::EditChamfers(const Handle& handle, const Array<Array<ChamferData>>& chains,
+                                  int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<EditChamfersOptions>(options);
+  if (!found) return;
+  std::vector<std::vector<ChamferDataUnit>> units;
+  for (const Array<ChamferData>& chain : chains) {
+    std::vector<ChamferDataUnit>& unit = units.emplace_back();
+    for (const ChamferData& chamfer : chain) {
+      frame.ProcessInputs(chamfer.GetChamferFace(), chamfer.GetUnders());
+      unit.emplace_back(chamfer);
+    }
+  }
+  result = DoEditChamfers(frame.Get(), units, *found);
+}
+
+// ---- Replacing faces ----
+
+void Implementation::ReplaceFaces(const Handle& handle, const Array<int>& faces,
+                                  const Array<int>& surfaces, const Array<int>& senses, int options,
+                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, surfaces);
+  ReplaceOptions* found = nullptr;
+  if (!frame.FindOptional(options, found)) return;
+  result =
+      DoReplaceFaces(frame.Get(), faces.AsVector(), surfaces.AsVector(), senses.AsVector(), found);
+}
+
+void Implementation::ReplaceFacesWithSheet(const Handle& handle, const Array<int>& faces, int sheet,
+                                           int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces, sheet);
+  if (const auto* found = frame.Find<ReplaceFacesWithSheetOptions>(options)) {
+    result = DoReplaceFacesWithSheet(frame.Get(), faces.AsVector(), ZELMOBody(sheet), *found);
+  }
+}
+
+// ---- Construction bodies ----
+
+int Implementation::BodyExpandConstructionBodies(const Handle& handle, int body, int options,
+                                                 ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(body);
+  const auto* found = frame.Find<BodyExpandConstructionBodiesOptions>(options);
+  if (!found) return 0;
+  return ZELMOBody(body).GetConstructionBodies(frame->GetVersion(), nullptr,
+                                               found->GetKeepDisconnected(), &result);
+}
+
+// ---- Settings of their option objects ----
+
+#define ZELMO_OPTION_SETTING(options, name, type)                                              \
+  type Implementation::options##Get##name(const Handle& handle, int tag, ResultType& result) { \
+    return ReadOption(handle, tag, result, &options::Get##name, type{});                       \
+  }                                                                                            \
+  void Implementation::options##Set##name(const Handle& handle, int tag, type value,           \
+                                          ResultType& result) {                                \
+    WriteOption(handle, tag, result, &options::Set##name, value);                              \
+  }
+#define ZELMO_ENTRY(...)
+#include "zelmo/entries/drivers.def"
+#undef ZELMO_ENTRY
+#undef ZELMO_OPTION_SETTING
+
+int Implementation::DeleteFacesOptionsGetBlendFaces(const Handle& handle, int options,
+                                                    Array<int>* faces, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<DeleteFacesOptions>(options);
+  return found ? ReportList(found->GetBlendFaces(), faces) : 0;
+}
+
+void Implementation::DeleteFacesOptionsSetBlendFaces(const Handle& handle, int options,
+                                                     const Array<int>& faces, ResultType& result) {
+  WriteEntities(handle, options, result, &DeleteFacesOptions::SetBlendFaces, faces);
+}
+
+int Implementation::CreateOffsetOptionsGetReblendFaces(const Handle& handle, int options,
+                                                       Array<int>* faces, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<CreateOffsetOptions>(options);
+  return found ? ReportList(found->GetReblendFaces(), faces) : 0;
+}
+
+void Implementation::CreateOffsetOptionsSetReblendFaces(const Handle& handle, int options,
+                                                        const Array<int>& faces,
+                                                        ResultType& result) {
+  WriteEntities(handle, options, result, &CreateOffsetOptions::SetReblendFaces, faces);
+}
+
+int Implementation::CreateOffsetOptionsGetRechamferFaces(const Handle& handle, int options,
+                                                         Array<int>* faces, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<CreateOffsetOptions>(options);
+  return found ? ReportList(found->GetRechamferFaces(), faces) : 0;
+}
+
+void Implementation::CreateOffsetOptionsSetRechamferFaces(const Handle& handle, int options,
+                                                          const Array<int>& faces,
+                                                          ResultType& result) {
+  WriteEntities(handle, options, result, &CreateOffsetOptions::SetRechamferFaces, faces);
+}
+
+void Implementation::DeleteFacesOptionsGetMappings(const Handle& handle, int options,
+                                                   Array<int>& mappings, Array<int>& methods,
+                                                   ResultType& result) {
+  ReportMappings<DeleteFacesOptions>(handle, options, mappings, methods, result);
+}
+
+void Implementation::DeleteFacesOptionsSetMappings(const Handle& handle, int options,
+                                                   const Array<int>& mappings,
+                                                   const Array<int>& methods, ResultType& result) {
+  ChangeMappings<DeleteFacesOptions>(handle, options, mappings, methods, result);
+}
+
+void Implementation::CutOptionsGetMappings(const Handle& handle, int options, Array<int>& mappings,
+                                           Array<int>& methods, ResultType& result) {
+  ReportMappings<CutOptions>(handle, options, mappings, methods, result);
+}
+
+void Implementation::CutOptionsSetMappings(const Handle& handle, int options,
+                                           const Array<int>& mappings, const Array<int>& methods,
+                                           ResultType& result) {
+  ChangeMappings<CutOptions>(handle, options, mappings, methods, result);
+}
+
+void Implementation::OffsetFacesOptionsGetOffsetDirectionData(
+    const Handle& handle, int options, Array<OffsetDirectionData>& directions, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<OffsetFacesOptions>(options);
+  if (!found) return;
+  directions.RemoveAll();
+  for (const OffsetDirectionDataUnit& unit : found->GetOffsetDirectionData()) {
+    OffsetDirectionData record;
+    record.SetEntityTag(unit.GetEntityTag());
+    record.SetPosition({unit.GetPosition().x, unit.GetPosition().y, unit.GetPosition().z});
+    const Vec direction = unit.GetDirection();
+    record.SetDirection({direction.x, direction.y, direction.z});
+    directions.Add(record);
+  }
+}
+
+// The entities are the application's to keep live: they are not put under rollback here.
+void Implementation::OffsetFacesOptionsSetOffsetDirectionData(
+    const Handle& handle, int options, const Array<OffsetDirectionData>& directions,
+    ResultType& result) {
+  ChangeOption<OffsetFacesOptions>(
+      handle, options, result, ResultTypeFailure, [&](EntryFrame&, OffsetFacesOptions& found) {
+        std::vector<OffsetDirectionDataUnit> units;
+        units.reserve(directions.GetSize());
+        for (const OffsetDirectionData& record : directions) {
+          units.emplace_back(record.GetEntityTag(), VecOf(record.GetPosition()),
+                             Dir(VecOf(record.GetDirection())));
+        }
+        found.SetOffsetDirectionData(units);
+      });
+}
+
+}  // namespace ZELMOUNIT017

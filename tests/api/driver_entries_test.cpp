@@ -1,0 +1,170 @@
+// The edits that run at once through the API, and the settings of their option objects.
+
+#include <functional>
+#include <numbers>
+
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+struct Refusal {
+  const char* call;
+  std::function<ResultType(Interface&, int block, int top, int options)> run;
+};
+
+// An option object of the wrong class stands in for each call's own. The library's checks of
+// arguments are off, so that the entry points answer for themselves.
+TEST_F(ApiTest, EachDriverRefusesOptionsOfAnotherClassAndLeavesTheBlock) {
+  const int wrong = Ok(api.CreateTaperOptions());
+  api.SetCheckArguments(false);
+  const Refusal refusals[] = {
+      {"DeleteFaces",
+       [](Interface& z, int, int top, int o) { return z.DeleteFaces({top}, o).code; }},
+      {"DeleteProfileEdges",
+       [](Interface& z, int, int, int o) { return z.DeleteProfileEdges({}, o).code; }},
+      {"CopyFaces",
+       [](Interface& z, int, int top, int o) { return z.CopyFaces({top}, 0, o).code; }},
+      {"CutFaces", [](Interface& z, int, int top, int o) { return z.CutFaces({top}, 0, o).code; }},
+      {"PasteBody",
+       [](Interface& z, int block, int, int o) { return z.PasteBody(block, block, 0, o).code; }},
+      {"CreateOffsetFaces",
+       [](Interface& z, int, int top, int o) {
+         return z.CreateOffsetFaces({{top}}, {{top}}, {1.0}, o).code;
+       }},
+      {"MakeOffset", [](Interface& z, int block, int top,
+                        int o) { return z.MakeOffset(block, {{top}}, {{top}}, {1.0}, o).code; }},
+      {"OffsetFaces",
+       [](Interface& z, int, int top, int o) { return z.OffsetFaces({top}, {1.0}, o).code; }},
+      {"ReorderBlends",
+       [](Interface& z, int, int top, int o) { return z.ReorderBlends({top}, {top}, o).code; }},
+      {"EditChamfers", [](Interface& z, int, int, int o) { return z.EditChamfers({}, o).code; }},
+      {"ReplaceFaces",
+       [](Interface& z, int, int top, int o) { return z.ReplaceFaces({top}, {0}, {1}, o).code; }},
+      {"ReplaceFacesWithSheet",
+       [](Interface& z, int block, int top, int o) {
+         return z.ReplaceFacesWithSheet({top}, block, o).code;
+       }},
+      {"BodyExpandConstructionBodies",
+       [](Interface& z, int block, int, int o) {
+         return z.BodyExpandConstructionBodies(block, o).code;
+       }},
+  };
+  for (const Refusal& refusal : refusals) {
+    EXPECT_EQ(refusal.run(api, block, top, wrong), ResultTypeFailure) << refusal.call;
+    EXPECT_TRUE(IsValidSolid(block, 240)) << refusal.call;
+  }
+}
+
+TEST_F(ApiTest, DeletingABlendLeavesTheSharpBlock) {
+  const int body = MakeBlendedBlock(10, 6, 4, 1);
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  Ok(api.DeleteFaces({FaceAt(body, {9.6, 3, 3.8})}, options));
+  EXPECT_TRUE(IsValidSolid(body, 240));
+}
+
+TEST_F(ApiTest, DeletingWithoutHealingIsRefusedAndChangesNothing) {
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  Ok(api.DeleteFacesOptionsSetHealAction(options, DeleteFacesOptionsHealActionNo));
+  EXPECT_EQ(api.DeleteFaces({top}, options).code, ResultTypeCannotHeal);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+TEST_F(ApiTest, TheLibraryChecksTheFacesBeforeADelete) {
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  EXPECT_EQ(api.DeleteFaces({block}, options).code, ResultTypeBadInput);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+TEST_F(ApiTest, ABossIsCopiedAndThenCutIntoInstances) {
+  const int body = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1, 6)});
+  const Array<int> boss{FaceAt(body, {4, 3, 5}), FaceAt(body, {3, 3, 6})};
+  const int copy = Ok(api.CopyFaces(boss, 0, Ok(api.CreateCopyOptions())));
+  EXPECT_NE(copy, 0);
+  EXPECT_TRUE(IsValidSolid(body, 240 + 2 * pi));
+  const int cut = Ok(api.CutFaces(boss, 0, Ok(api.CreateCutOptions())));
+  EXPECT_NE(cut, 0);
+  EXPECT_NE(cut, copy);
+  EXPECT_TRUE(IsValidSolid(body, 240));
+}
+
+TEST_F(ApiTest, AFailedCutAnswersNoInstance) {
+  const auto cut = api.CutFaces({top, top}, 0, Ok(api.CreateCutOptions()));
+  EXPECT_EQ(cut.code, ResultTypeFailure);
+  EXPECT_EQ(cut.value, 0);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+TEST_F(ApiTest, ABlockHasNoConstructionBodiesToExpand) {
+  const int options = Ok(api.CreateBodyExpandConstructionBodiesOptions());
+  EXPECT_EQ(Ok(api.BodyExpandConstructionBodies(block, options)), 0);
+}
+
+TEST_F(ApiTest, DriverSettingsReadBackWhatWasSet) {
+  const int del = Ok(api.CreateDeleteFacesOptions());
+  const int cut = Ok(api.CreateCutOptions());
+  const int paste = Ok(api.CreatePasteOptions());
+  const int offset = Ok(api.CreateMakeOffsetOptions());
+  const int expand = Ok(api.CreateBodyExpandConstructionBodiesOptions());
+
+  EXPECT_FALSE(Ok(api.DeleteFacesOptionsGetAllowNegated(del)));
+  Ok(api.DeleteFacesOptionsSetAllowNegated(del, true));
+  EXPECT_TRUE(Ok(api.DeleteFacesOptionsGetAllowNegated(del)));
+  EXPECT_TRUE(Ok(api.CutOptionsGetIncludeDependentBlends(cut)));
+  Ok(api.CutOptionsSetIncludeDependentBlends(cut, false));
+  EXPECT_FALSE(Ok(api.CutOptionsGetIncludeDependentBlends(cut)));
+  EXPECT_TRUE(Ok(api.PasteOptionsGetPasteReblend(paste)));
+  Ok(api.PasteOptionsSetPasteReblend(paste, false));
+  EXPECT_FALSE(Ok(api.PasteOptionsGetPasteReblend(paste)));
+  Ok(api.MakeOffsetOptionsSetMaxDeviation(offset, 1e-4));
+  EXPECT_EQ(Ok(api.MakeOffsetOptionsGetMaxDeviation(offset)), 1e-4);
+  Ok(api.BodyExpandConstructionBodiesOptionsSetKeepDisconnected(expand, true));
+  EXPECT_TRUE(Ok(api.BodyExpandConstructionBodiesOptionsGetKeepDisconnected(expand)));
+
+  Ok(api.DeleteFacesOptionsSetBlendFaces(del, {top, side}));
+  Array<int> faces;
+  EXPECT_EQ(Ok(api.DeleteFacesOptionsGetBlendFaces(del, &faces)), 2);
+  EXPECT_EQ(faces.AsVector(), (std::vector{top, side}));
+
+  // A setter of another class's object is refused and writes nothing.
+  EXPECT_EQ(api.CutOptionsSetReportMethods(paste, true).code, ResultTypeFailure);
+  EXPECT_EQ(api.PasteOptionsGetPasteReblend(cut).code, ResultTypeFailure);
+}
+
+TEST_F(ApiTest, DeleteMappingsNeedBothListsOrNeither) {
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  Ok(api.DeleteFacesOptionsSetMappings(options, {0, 0, 1}, {2, 3}));
+  EXPECT_EQ(api.DeleteFacesOptionsSetMappings(options, {0}, {}).code, ResultTypeBadInput);
+  Array<int> mappings;
+  Array<int> methods;
+  Ok(api.DeleteFacesOptionsGetMappings(options, mappings, methods));
+  EXPECT_EQ(mappings.AsVector(), (std::vector{0, 0, 1}));
+  EXPECT_EQ(methods.AsVector(), (std::vector{2, 3}));
+}
+
+TEST_F(ApiTest, OffsetDirectionsReadBackInTheirOrderWithUnitDirections) {
+  const int options = Ok(api.CreateOffsetFacesOptions());
+  OffsetDirectionData first;
+  first.SetEntityTag(top);
+  first.SetPosition({1, 2, 4});
+  first.SetDirection({0, 0, 2});
+  OffsetDirectionData second;
+  second.SetEntityTag(side);
+  second.SetPosition({10, 3, 2});
+  second.SetDirection({3, 0, 0});
+  Ok(api.OffsetFacesOptionsSetOffsetDirectionData(options, {first, second}));
+
+  Array<OffsetDirectionData> read;
+  Ok(api.OffsetFacesOptionsGetOffsetDirectionData(options, read));
+  ASSERT_EQ(read.GetSize(), 2);
+  EXPECT_EQ(read[0].GetEntityTag(), top);
+  EXPECT_EQ(read[1].GetEntityTag(), side);
+  EXPECT_EQ(read[1].GetPosition().x, 10);
+  EXPECT_EQ(read[0].GetDirection().z, 1);
+  EXPECT_EQ(read[1].GetDirection().x, 1);
+}
+
+}  // namespace
+}  // namespace ZELMO
