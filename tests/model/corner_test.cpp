@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "io/snapshot_xml_io.h"
+#include "model/references/reference.h"
+#include "model/sheet_metal/corner.h"
+#include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// The channel's two wall tops stand for the end faces of two flanges on one base plate.
+class CornerTest : public SessionTest {
+ protected:
+  Corner* MakeCorner(const std::vector<std::vector<Tag>>& side1,
+                     const std::vector<std::vector<Tag>>& side2,
+                     CornerType type = CornerTypeFixedGapSize) {
+    return Corner::Create(session, side1, side2, Ref(channel.baseTop), Ref(channel.baseTop), type,
+                          result);
+  }
+  Corner* MakeChannelCorner() { return MakeCorner({{channel.leftTop}}, {{channel.rightTop}}); }
+
+  // The feature is written by its place in the body, which the snapshot must know.
+  std::string Written(SerializableObject* object) const {
+    SnapshotXMLIO io("Root", false, false);
+    io.AddTagEntry(channel.body, 1, 0, false);
+    EXPECT_TRUE(object->DoIO(io));
+    std::string text;
+    io.GetXMLString(text);
+    return text;
+  }
+
+  SheetMetalChannel channel;
+  SnapshotXMLIO reader{"Root", /*journal=*/true, false};
+};
+
+TEST_F(CornerTest, ACornerKeepsItsFacesInAFeatureThatLeadsBackToIt) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner) << result;
+  const Tag cpf = corner->TestGetCPF();
+  ASSERT_NE(cpf, kNullTag);
+  EXPECT_EQ(Corner::GetCornerFromCPF(session, cpf), corner);
+  EXPECT_EQ(Corner::GetInteractionTagFromAttribute(session->GetCornerAttDefTag(),
+                                                   corner->TestGetAttributeFromCPF()),
+            session->GetTag());
+  EXPECT_EQ(corner->GetBody().GetTag(), channel.body);
+
+  std::vector<std::vector<Tag>> side1, side2;
+  ASSERT_TRUE(corner->GetThicknessFaces(side1, side2));
+  EXPECT_THAT(side1, ElementsAre(ElementsAre(channel.leftTop)));
+  EXPECT_THAT(side2, ElementsAre(ElementsAre(channel.rightTop)));
+  std::set<Tag> plates;
+  corner->InsertPlates(plates);
+  EXPECT_THAT(plates, testing::UnorderedElementsAre(channel.left, channel.right));
+
+  EXPECT_EQ(corner->GetBasePlate(1), channel.base);
+  EXPECT_EQ(corner->GetBasePlate(0), kNullTag);
+  EXPECT_EQ(corner->GetBasePlate(3), kNullTag);
+  EXPECT_TRUE(corner->HasSingleBasePlate());
+  EXPECT_DOUBLE_EQ(corner->GetGapSize(), 10 * session->GetModellingTolerance());
+  // One reference serves both sides, and is used once.
+  EXPECT_THAT(Ref(channel.baseTop)->GetUsers<Corner>(), ElementsAre(corner));
+}
+
+TEST_F(CornerTest, IllFormedFaceListsAreRefusedAndMakeNoFeature) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Tag>> side1, side2;
+  };
+  const Case cases[] = {
+      {"sides of different lengths", {{channel.leftTop}, {}}, {{channel.rightTop}}},
+      {"a face on both sides", {{channel.leftTop}}, {{channel.leftTop}}},
+      {"a layer face", {{channel.leftInside}}, {{channel.rightTop}}},
+      {"no faces at all", {{}}, {{}}},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(MakeCorner(each.side1, each.side2), nullptr) << each.what;
+    EXPECT_EQ(result, ResultTypeBadInput) << each.what;
+  }
+  EXPECT_THAT(session->GetCorners(), IsEmpty());
+  // A face that is in a corner already cannot join a second one.
+  ASSERT_TRUE(MakeChannelCorner());
+  EXPECT_EQ(MakeChannelCorner(), nullptr);
+}
+
+TEST_F(CornerTest, LosingItsBaseEmptiesTheCornerUntilUndone) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner);
+  const Tag cpf = corner->TestGetCPF();
+  const Tag mark = session->CreateMark();
+
+  corner->SetGapSize(0.5);
+  Ref(channel.baseTop)->Destroy();
+  EXPECT_EQ(corner->TestGetCPF(), kNullTag);
+  std::vector<std::vector<Tag>> side1, side2;
+  EXPECT_FALSE(corner->GetThicknessFaces(side1, side2));
+  EXPECT_THAT(FaultsOf(corner), testing::Contains(InvalidityTypeDeadEntity));
+
+  session->RollToMark(mark);
+  EXPECT_EQ(corner->TestGetCPF(), cpf);
+  EXPECT_DOUBLE_EQ(corner->GetGapSize(), 10 * session->GetModellingTolerance());
+  Reference* side1Ref = nullptr;
+  Reference* side2Ref = nullptr;
+  corner->GetBasePlateLayerReferences(side1Ref, side2Ref);
+  EXPECT_EQ(side1Ref, Ref(channel.baseTop));
+  EXPECT_EQ(side2Ref, side1Ref);
+  EXPECT_THAT(FaultsOf(corner), IsEmpty());
+}
+
+TEST_F(CornerTest, ASnapshotGivesTheFeatureToTheCornerReadBack) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner);
+  corner->SetGapSize(0.25);
+  corner->SetOverlapRatio(0.5);
+  const std::string text = Written(corner);
+  EXPECT_THAT(text, testing::HasSubstr(R"(cornerType="CornerTypeFixedGapSize")"));
+
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "Corner"));
+  reader.AddTagEntry(channel.body, 1, 0, false);
+  Corner* read = Corner::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Compare(corner, TaggedEntity::CompareMode::kTypeOnly), 0);
+  EXPECT_EQ(read->GetGapSize(), 0.25);
+  EXPECT_EQ(read->GetOverlapRatio(), 0.5);
+  EXPECT_EQ(Corner::GetCornerFromCPF(session, read->TestGetCPF()), read);
+  corner->SetGapSize(0.25 + 2e-8);
+  EXPECT_EQ(read->Compare(corner, TaggedEntity::CompareMode::kTypeOnly), 1);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
