@@ -23,6 +23,11 @@ void ToolkitPlatePairBendFaces(int version, Tag plate, Tag otherPlate, Tag& inne
 void ToolkitJointBendFaces(int version, Tag joint, Tag& inner, Tag& outer,
                            std::vector<Tag>& sharedEdges);
 
+// The axis of a bend of the radius between the two plates, where the toolkit would put it; false
+// when the plates have no such axis.
+bool ToolkitPlatePairBendAxis(int version, Tag plate, Tag otherPlate, double radius, Vec& point,
+                              Dir& direction);
+
 // How far each plate reaches from the axis of the bend between them; false when there is no bend.
 bool ToolkitPlatePairExtents(int version, Tag plate, Tag otherPlate,
                              std::pair<double, double>& extents, ResultType* result = nullptr);

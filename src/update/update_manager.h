@@ -638,6 +638,17 @@ class UpdateManager {
     FindContourFlangeRowBendOrderedCorners(flange, row, column, joint, previous, next);
   }
 
+  // The two plate faces between which the gap of the corner at the grid position is measured,
+  // with the plate moved by `transform`.
+  void DetermineContourFlangeCornerGapFaces(ContourFlange* flange, int column, int row,
+                                            const Xform& transform, Tag& firstFace,
+                                            Tag& secondFace) const;
+  // By general corner, two pairs of bend faces that depend on the top level's thickness faces.
+  const std::map<Corner*, std::array<std::pair<Tag, Tag>, 2>>&
+  GetGeneralCornerTopLevelThicknessFaceDependentBends() const;
+  // The direction that the update recorded for the column; false when it recorded none.
+  bool GetContourFlangeColumnDirection(ContourFlange* flange, int column, Dir& direction) const;
+
   // The gap that a corner's helper keeps: the stored one, or for a dynamic gap half the gap
   // measured after the solve.
   double DetermineGapSizeForCorner(Corner* corner, const EntityChangesForUpdate& changes,

@@ -44,8 +44,7 @@ ConnectorProperties::ConnectorProperties(Interaction* interaction, Tag connector
     version_ = versions.front();
   }
   std::vector<double> factors;
-  if (kernel.AttribGetNamedDoubles(attribute_, GetDoubleFieldName(), factors) &&
-      !factors.empty()) {
+  if (kernel.AttribGetNamedDoubles(attribute_, GetDoubleFieldName(), factors) && !factors.empty()) {
     neutralFactor_ = factors[GetNeutralFactorDoubleIndex()];
   }
 }

@@ -7,9 +7,9 @@
 #include "model/references/reference.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "session/interaction.h"
+#include "toolkit/connectors.h"
 #include "toolkit/feature_parameters.h"
 #include "toolkit/plate_pairs.h"
-#include "toolkit/connectors.h"
 #include "toolkit/plates.h"
 #include "update/geometry_change.h"
 
@@ -113,8 +113,7 @@ Tag ContourFlange::GetColumnBasePlate(int column) const {
 
 ZELMOBody ContourFlange::GetBody() const { return GetOwningBody(GetBaseFaceForColumn(0)); }
 
-void ContourFlange::GetTopRowThicknessFaceTagsForColumn(int column,
-                                                        std::vector<Tag>& faces) const {
+void ContourFlange::GetTopRowThicknessFaceTagsForColumn(int column, std::vector<Tag>& faces) const {
   if (column < 0 || column >= static_cast<int>(fields_.topRowThicknessFaces.size())) return;
   for (const Reference* reference : fields_.topRowThicknessFaces[column]) {
     faces.push_back(EntityOf(reference));
@@ -182,8 +181,7 @@ int ContourFlange::GetColumnForRowConnector(Tag connector) const {
   return -1;
 }
 
-void ContourFlange::GetAllConnectorsInSameRowAs(Tag connector,
-                                                std::vector<Tag>& connectors) const {
+void ContourFlange::GetAllConnectorsInSameRowAs(Tag connector, std::vector<Tag>& connectors) const {
   std::vector<std::vector<Tag>> chains;
   GetColumnPlates(chains);
   for (int column = 0; column < static_cast<int>(chains.size()); ++column) {
@@ -262,9 +260,9 @@ void ContourFlange::BuildCachedData(ContourFlangeDataCache& cache) const {
 
     std::map<int, Tag> connectors;
     for (size_t i = 1; i < chain.size(); ++i) {
-      const Tag bend = ToolkitPlatePairCPFFeature(
-          GetVersion(), chain[i - 1], chain[i],
-          interaction->GetFeatureMultipleBodyParameters(chain[i - 1]));
+      const Tag bend =
+          ToolkitPlatePairCPFFeature(GetVersion(), chain[i - 1], chain[i],
+                                     interaction->GetFeatureMultipleBodyParameters(chain[i - 1]));
       if (bend != kNullTag) connectors[static_cast<int>(i) - 1] = bend;
     }
     for (const auto& [index, bend] : connectors) {

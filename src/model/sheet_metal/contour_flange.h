@@ -193,10 +193,10 @@ class ContourFlange final : public Undoable<ContourFlange, ContourFlangeFields> 
   explicit ContourFlange(Interaction* interaction);
 
   // The checks that a snapshot's lists must pass before they are installed.
-  static bool AreSnapshotListsValid(Interaction* interaction,
-                                    const std::vector<Reference*>& baseFaceRefs,
-                                    const std::vector<std::vector<Reference*>>& columns,
-                                    const std::vector<std::vector<Reference*>>& topRowThicknessFaces);
+  static bool AreSnapshotListsValid(
+      Interaction* interaction, const std::vector<Reference*>& baseFaceRefs,
+      const std::vector<std::vector<Reference*>>& columns,
+      const std::vector<std::vector<Reference*>>& topRowThicknessFaces);
   Reference** InvalidSlot(int kind);
 
   // Not rolled back or stored: SetData works it out whenever the lists are installed.

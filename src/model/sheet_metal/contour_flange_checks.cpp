@@ -197,8 +197,8 @@ bool CheckColumnBaseLines(Interaction& interaction, const References& baseFaceRe
   const Dir normal = single ? base0.normal : Dir::Cross(base0.normal, direction);
 
   for (size_t column = 1; column < columns.size(); ++column) {
-    const Plane base = column < baseFaceRefs.size() ? PlaneOf(interaction, baseFaceRefs[column])
-                                                    : base0;
+    const Plane base =
+        column < baseFaceRefs.size() ? PlaneOf(interaction, baseFaceRefs[column]) : base0;
     const Plane wall = PlaneOf(interaction, columns[column][0]);
     Vec linePoint;
     Dir lineDirection;
@@ -218,13 +218,12 @@ ContourFlange* ContourFlange::Create(Interaction* interaction, const Grid& colum
                                      const References& baseFaceRefs, bool isOpen,
                                      ResultType& result) {
   result = ResultTypeOk;
-  const bool passed =
-      interaction &&
-      CheckContourFlangeReferences(*interaction, baseFaceRefs, columns,
-                                   /*readingSnapshot=*/false) &&
-      CheckTopRowThicknessFaces(*interaction, columns, topRowThicknessFaces) &&
-      CheckContourFlangeBends(*interaction, baseFaceRefs, columns, result) &&
-      CheckColumnBaseLines(*interaction, baseFaceRefs, columns, result);
+  const bool passed = interaction &&
+                      CheckContourFlangeReferences(*interaction, baseFaceRefs, columns,
+                                                   /*readingSnapshot=*/false) &&
+                      CheckTopRowThicknessFaces(*interaction, columns, topRowThicknessFaces) &&
+                      CheckContourFlangeBends(*interaction, baseFaceRefs, columns, result) &&
+                      CheckColumnBaseLines(*interaction, baseFaceRefs, columns, result);
   if (!passed) {
     if (result == ResultTypeOk) result = ResultTypeBadInput;
     return nullptr;

@@ -100,8 +100,8 @@ bool ContourFlange::CalculateEndPlane(int column, Vec& position, Dir& normal) co
 
 // The free end: past the mitre plane on the end column's side, the plate vertex whose foot on the
 // base line lies farthest out. `outwards` is +1 for the last column, -1 for the first.
-static bool FindOpenEndPlane(const ContourFlange& flange, int column, int neighbour,
-                             int outwards, Vec& position, Dir& normal) {
+static bool FindOpenEndPlane(const ContourFlange& flange, int column, int neighbour, int outwards,
+                             Vec& position, Dir& normal) {
   Vec mitrePoint;
   Dir mitreNormal;
   flange.CalculateSymmetryPlane(std::min(column, neighbour), std::max(column, neighbour),

@@ -87,12 +87,9 @@ bool ContourFlange::ComputeColumnBaseModelEdgeAlignedDirForSingleBaseNearFarSide
   return false;
 }
 
-void ContourFlange::DeterminePlateLayerForCornerGapMeasurement(int column, int row,
-                                                               const Dir& direction,
-                                                               const Xform& directionXform,
-                                                               const Xform& faceXform,
-                                                               Tag& alongFace,
-                                                               Tag& otherFace) const {
+void ContourFlange::DeterminePlateLayerForCornerGapMeasurement(
+    int column, int row, const Dir& direction, const Xform& directionXform, const Xform& faceXform,
+    Tag& alongFace, Tag& otherFace) const {
   alongFace = otherFace = kNullTag;
   const Dir along = directionXform.TransformDirection(direction);
   const Tag face = fields_.columns[column][row]->GetEntityTag();
@@ -120,8 +117,8 @@ void ContourFlange::DeterminePlateLayerForClosedCornerGapMeasurement(int column,
   Vec start;
   Dir edge;
   CalculateBaseEdge(column, start, edge);
-  const Dir across = edge.Dot(direction) > 0 ? Dir::Cross(edge, baseNormal)
-                                             : Dir::Cross(baseNormal, edge);
+  const Dir across =
+      edge.Dot(direction) > 0 ? Dir::Cross(edge, baseNormal) : Dir::Cross(baseNormal, edge);
   const Tag face = fields_.columns[column][row]->GetEntityTag();
   const Dir normal = OrientedNormal(kernel, face);
   const Tag other = OtherLayerFace(LayersOf(GetVersion(), GetPlate(column, row)), face);
@@ -156,8 +153,8 @@ bool ContourFlange::ShouldSwapDominanceForEditThickness(
       Dir direction;
       if (kernel.EdgeGetChordDirectionInFace(common.front(), baseFace, direction) &&
           !IsZeroDirection(direction)) {
-        DeterminePlateLayerForClosedCornerGapMeasurement(column, row, direction,
-                                                         Xform::Identity(), first, second);
+        DeterminePlateLayerForClosedCornerGapMeasurement(column, row, direction, Xform::Identity(),
+                                                         first, second);
       }
       break;
     }

@@ -25,6 +25,7 @@ class ContourFlange;
 class Corner;
 class EntityChangesForUpdate;
 class GeometryBase;
+class GeometryChangeForUpdate;
 class UpdateManager;
 
 // Rebuilds one bend of one column of a contour flange after the solve moved or re-sized the
@@ -261,6 +262,11 @@ class ContourFlangeCornerUpdateHelper {
   void UpdatePlateCornerThicknessFaces(std::pair<int, int> position, std::set<Tag>& placedFaces,
                                        EntityChangesForUpdate& changes, std::vector<Tag>& others);
   double GapSizeOf(Corner* corner, const EntityChangesForUpdate& changes);
+  // The column before `column`: the last one for column 0 of a closed flange, else none (-1).
+  int PreviousColumn(int column) const;
+  // Whether the grid reference at the position has a recorded change; false outside the grid.
+  bool ReferenceHasChange(int column, int row, const EntityChangesForUpdate& changes,
+                          GeometryChangeForUpdate* change = nullptr) const;
 
   UpdateManager* updateManager_;
   ContourFlange* contourFlange_;
