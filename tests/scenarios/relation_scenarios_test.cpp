@@ -85,5 +85,17 @@ TEST_F(RelationScenarioTest, AFixedTopStaysWhereItIsWhenDragged) {
   EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
 }
 
+// With status checking on, the dimension that drives the fixed top cannot be met, so configure's
+// trial solve refuses the drag.
+TEST_F(RelationScenarioTest, AFixedTopCannotBeConfiguredForADragWhenStatusesAreChecked) {
+  const int reference = Ref(top);
+  Relate(RelationTypeFixed, {reference});
+  Ok(api.SetBetweenStatusChecking(true));
+  Ok(api.AddSelectedReference(reference));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_FALSE(api.OperationConfigure().value);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
 }  // namespace
 }  // namespace ZELMO
