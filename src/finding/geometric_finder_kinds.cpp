@@ -15,6 +15,7 @@
 #include "finding/relation_query.h"
 #include "io/info_collector.h"
 #include "kernel/slb_utils.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
@@ -490,13 +491,58 @@ struct GeometricFinder::SeedSearch {
     }
   }
 
+  // ---- Across instances
+
+  // The seed's identical class joined with those of the entities that other instances of its
+  // part place on the same geometry: one relationship whose members are the classes of each
+  // instance.
+  void IdenticalAcrossInstances() {
+    Instance* own = seed.instance;
+    if (!own || !own->GetZELMOPart().GetPart()) return;
+    FoundRelationship* mine = Identical(seedEntry);
+    if (!mine) return;
+    const GeometryData& geometry = GeometryOf(seedEntry);
+    std::vector<FoundRelationshipMember> members{MemberOf(mine)};
+    for (Instance* other : finder.GetInteraction()->GetInstances()) {
+      if (other == own || other->GetZELMOPart().GetPart() != own->GetZELMOPart().GetPart()) {
+        continue;
+      }
+      Index& theirs = finder.GetIndex({seed.entity, other});
+      std::vector<int> candidates = HasDirection(geometry) ? theirs.ParallelTo(geometry.direction)
+                                                           : theirs.CentredAt(geometry.position);
+      std::erase_if(candidates, [&](int entry) {
+        return !CompareGeometryData(geometry, theirs.GetEntries()[entry].geometry);
+      });
+      if (candidates.empty()) continue;
+      SeedSearch placed{finder, cache, theirs, {theirs.GetEntries()[candidates.front()].geometry.tag, other},
+                        candidates.front(), wanted, targets};
+      if (FoundRelationship* identical = placed.Identical(candidates.front())) {
+        members.push_back(MemberOf(identical));
+      }
+    }
+    if (members.size() < 2) return;
+    std::vector<FoundRelationship*> known;
+    cache.GetFoundRelationships(seed, GeometricFindRelationshipTypeIdentical, known);
+    const bool made = std::ranges::any_of(known, [&](FoundRelationship* relationship) {
+      const auto& held = relationship->GetMembers();
+      return held.size() == members.size() &&
+             std::ranges::all_of(members, [&](const FoundRelationshipMember& member) {
+               return std::ranges::find(held, member) != held.end();
+             });
+    });
+    if (!made) Make(GeometricFindRelationshipTypeIdentical, members);
+  }
+
   void Run() {
     const GeometricFindGeometryType kind = ClassOf(seedEntry);
     const auto searchedFromSeed = [&](Type type) {
       return Wanted(type) && (finder.GetRelationshipTypeMask() & RelationshipTypeBit(type)) &&
              finder.IsSearched(type, kind, kind);
     };
-    if (searchedFromSeed(GeometricFindRelationshipTypeIdentical)) Identical(seedEntry);
+    if (searchedFromSeed(GeometricFindRelationshipTypeIdentical)) {
+      Identical(seedEntry);
+      IdenticalAcrossInstances();
+    }
     for (Type type : {GeometricFindRelationshipTypeSameAxis, GeometricFindRelationshipTypeSamePlane,
                       GeometricFindRelationshipTypeSameCentre,
                       GeometricFindRelationshipTypeSameShape}) {

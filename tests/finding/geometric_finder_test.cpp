@@ -10,6 +10,8 @@
 #include "finding/relationship_finder.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/non_persistent_object_manager.h"
+#include "model/parts/part.h"
+#include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
@@ -291,6 +293,45 @@ TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
       relationships.CreateOrGetFrameworkObjectsForRelationships(0, finder.GetFoundRelationships(), result));
   EXPECT_EQ(session->GetNonPersistentObjectManager().GetCreatedObjects().size(), made);
   EXPECT_EQ(direction[0]->GetFrameworkObjects(), std::vector<Object*>{sameDirection});
+}
+
+// Two instances of one block side by side: their tops lie in one plane, so the tops are one
+// identical relationship of the two placed classes.
+TEST_F(GeometricFinderTest, TopsOfTwoInstancesAreIdentical) {
+  SearchEverything();
+  Part* part = Part::Create(session, {block});
+  ASSERT_NE(part, nullptr);
+  Xform beside;
+  beside.translation = {20, 0, 0};
+  Instance* first = Instance::Create(session, part);
+  Instance* second = Instance::Create(session, part, beside);
+  ASSERT_TRUE(first && second);
+  finder.Initialise(false, options);
+  ASSERT_TRUE(finder.CompleteSeed({top, first}, true, nullptr));
+  Relationships found;
+  finder.GetFoundData().GetFoundRelationships({top, first}, GeometricFindRelationshipTypeIdentical,
+                                              found);
+  const auto across = std::ranges::find_if(
+      found, [](const FoundRelationship* r) { return r->GetMemberCount() == 2; });
+  ASSERT_NE(across, found.end());
+  std::vector<RefDefPair> members;
+  (*across)->GetMembers(members);
+  EXPECT_EQ(members, (std::vector<RefDefPair>{{top, first}, {top, second}}));
+  EXPECT_FALSE((*across)->IsRedundant());
+
+  // The other top finds the same relationship across the instances, and a repeated find adds
+  // nothing.
+  ASSERT_TRUE(finder.CompleteSeed({top, second}, true, nullptr));
+  finder.GetFoundData().GetFoundRelationships({top, second},
+                                              GeometricFindRelationshipTypeIdentical, found);
+  EXPECT_EQ(std::ranges::count_if(
+                found, [](const FoundRelationship* r) { return r->GetMemberCount() == 2; }),
+            1);
+  const std::size_t count = finder.GetFoundRelationships().size();
+  finder.Initialise(false, options);
+  ASSERT_TRUE(finder.CompleteSeed({top, first}, true, nullptr));
+  ASSERT_TRUE(finder.CompleteSeed({top, second}, true, nullptr));
+  EXPECT_EQ(finder.GetFoundRelationships().size(), count);
 }
 
 }  // namespace
