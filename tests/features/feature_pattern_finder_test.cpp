@@ -9,6 +9,7 @@
 
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/pattern_data_unit.h"
+#include "features/patterns/pattern_feature_data_unit.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -190,6 +191,65 @@ TEST_F(FeaturePatternFinderTest, AlignmentFramesARowByThePlateUnderIt) {
   EXPECT_TRUE(first.IsCoincident(row.GetOrigin()));
   EXPECT_TRUE(row.GetIndices().front() == 0 || row.GetIndices().front() == 2);
   EXPECT_TRUE(row.GetOrientationIndices().empty());  // Holes carry none.
+}
+
+TEST_F(FeaturePatternFinderTest, AGridWithAHoleLeftOutKeepsItsPlaceAsMissing) {
+  std::vector<Hole> holes;
+  for (double y : {15.0, 30.0, 45.0}) {
+    for (double x : {20.0, 40.0, 60.0, 80.0}) {
+      if (x != 40 || y != 30) holes.push_back({x, y, 2});
+    }
+  }
+  Drill(holes);
+  ASSERT_EQ(Find(), 1u);
+  const auto& grid = static_cast<const RectangularPatternDataUnit&>(*finder.GetFoundPatterns()[0]);
+  EXPECT_EQ(grid.GetPatternShape(), PatternShapeRectangular);
+  EXPECT_EQ(grid.GetXCount() * grid.GetYCount(), 12);
+  EXPECT_EQ(grid.GetNumberOfMissingOccurrences(), 1u);
+  EXPECT_THAT(Present(grid), UnorderedElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+}
+
+TEST_F(FeaturePatternFinderTest, RowsWithGapsAreOneRowOrItsBlocksWhenDivided) {
+  std::vector<Hole> holes;
+  for (double x : {5, 10, 15, 35, 40, 45, 65, 70, 75}) holes.push_back({x, 30, 1});
+  Drill(holes);
+  ASSERT_EQ(Find(), 1u);
+  const auto& row = static_cast<const RectangularPatternDataUnit&>(*finder.GetFoundPatterns()[0]);
+  EXPECT_EQ(row.GetPatternShape(), PatternShapeLinear);
+  EXPECT_EQ(row.GetIndices().size(), 15u);
+  EXPECT_EQ(row.GetNumberOfMissingOccurrences(), 6u);
+  EXPECT_NEAR(row.GetXSpacing(), 5, 1e-9);
+
+  finder.SetDivideFoundPatternsOption(true);
+  ASSERT_EQ(Find(), 3u);
+  std::vector<std::vector<int>> blocks;
+  for (const PatternDataUnit* block : finder.GetFoundPatterns()) {
+    EXPECT_EQ(block->GetIndices().size(), 3u);
+    auto own = Present(*block);
+    std::sort(own.begin(), own.end());
+    blocks.push_back(own);
+  }
+  EXPECT_THAT(blocks, UnorderedElementsAre(ElementsAre(0, 1, 2), ElementsAre(3, 4, 5),
+                                           ElementsAre(6, 7, 8)));
+}
+
+TEST_F(FeaturePatternFinderTest, PatternsBecomeFeaturesOnlyWhenEveryOneCan) {
+  Drill({{10, 50, 2}, {20, 50, 2}, {30, 50, 2}});
+  ASSERT_EQ(Find(), 1u);
+  std::vector<PatternFeatureDataUnit*> made;
+  ASSERT_TRUE(FeaturePatternFinder::PatternDataUnitToFeatureDataUnit(finder.GetFoundPatterns(),
+                                                                     features, made));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(made[0]->GetOrigin().IsCoincident(Vec(20, 50, kThickness)));
+  EXPECT_TRUE(made[0]->GetZAxis().IsParallel(Dir::ZAxis()));  // The plate under the row.
+  // A skewed grid gives no feature; the lists would no longer run in step.
+  RectangularPatternDataUnit skewed(PatternShapeSkewedRectangular, {0, 1, 2, -1}, 2, 2,
+                                    Dir::XAxis(), Dir(1, 1, 0), 10, 10, Vec());
+  FeaturePatternFinder::Patterns both{finder.GetFoundPatterns()[0], &skewed};
+  std::vector<PatternFeatureDataUnit*> more;
+  EXPECT_FALSE(FeaturePatternFinder::PatternDataUnitToFeatureDataUnit(both, features, more));
+  for (auto* feature : made) delete feature;
+  for (auto* feature : more) delete feature;
 }
 
 // ---- The pieces a pattern is made of, apart from any solid

@@ -37,7 +37,8 @@ PatternFeatureDataUnit* CircleToFeature(const CircularPatternDataUnit& pattern,
 
 bool FeaturePatternFinder::PatternDataUnitToFeatureDataUnit(
     const Patterns& patterns, const Features& features, std::vector<PatternFeatureDataUnit*>& out) {
-  bool lastGaveOne = true;
+  // The pattern features must run in step with the patterns, which alignment indexes alike.
+  bool everyOneGave = true;
   for (const PatternDataUnit* pattern : patterns) {
     PatternFeatureDataUnit* feature = nullptr;
     const PatternShape shape = pattern->GetPatternShape();
@@ -59,8 +60,10 @@ bool FeaturePatternFinder::PatternDataUnitToFeatureDataUnit(
     } else {
       ZELMO_ASSERT(false);
     }
-    lastGaveOne = feature != nullptr;
-    if (!feature) continue;
+    if (!feature) {
+      everyOneGave = false;
+      continue;
+    }
     feature->SetPatternType(pattern->GetType());
     const FeatureDataUnit* exemplar = feature->GetPatternSignature()->GetExemplar();
     Tag common = 0;
@@ -70,7 +73,7 @@ bool FeaturePatternFinder::PatternDataUnitToFeatureDataUnit(
     }
     out.push_back(feature);
   }
-  return lastGaveOne;
+  return everyOneGave;
 }
 
 PatternFeatureDataUnit* FeaturePatternFinder::RectangularPatternToFeatureDataUnit(

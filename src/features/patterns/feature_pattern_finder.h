@@ -92,8 +92,8 @@ class FeaturePatternFinder {
   // When on, candidate grids with empty rows or columns are divided into their blocks.
   void SetDivideFoundPatternsOption(bool divide) { divideFoundPatterns_ = divide; }
 
-  // Found patterns as features, for the search for patterns of patterns. True for an empty
-  // list, else whether the last pattern gave a feature. The caller owns the new features.
+  // Found patterns as features, for the search for patterns of patterns. True when every
+  // pattern gave one, so that the two lists run in step. The caller owns the new features.
   static bool PatternDataUnitToFeatureDataUnit(const Patterns& patterns, const Features& features,
                                                std::vector<PatternFeatureDataUnit*>& out);
   static PatternFeatureDataUnit* RectangularPatternToFeatureDataUnit(
