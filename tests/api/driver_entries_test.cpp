@@ -166,5 +166,20 @@ TEST_F(ApiTest, OffsetDirectionsReadBackInTheirOrderWithUnitDirections) {
   EXPECT_EQ(read[1].GetDirection().x, 1);
 }
 
+TEST_F(ApiTest, ABodyKeepsOneCoordinateSystemAndAFaceHasNone) {
+  const int made = Ok(api.CreateCoordinateSystem(block));
+  EXPECT_NE(made, 0);
+  EXPECT_EQ(Ok(api.CreateCoordinateSystem(block)), made);
+  const auto refused = api.CreateCoordinateSystem(top);
+  EXPECT_EQ(refused.code, ResultTypeFailure);
+  EXPECT_EQ(refused.value, 0);
+}
+
+TEST_F(ApiTest, ASectionNeedsAReferenceForItsPlane) {
+  EXPECT_NE(Ok(api.CreateSection(Ref(top))), 0);
+  const int options = Ok(api.CreateCopyOptions());
+  EXPECT_EQ(api.CreateSection(options).code, ResultTypeFailure);
+}
+
 }  // namespace
 }  // namespace ZELMO

@@ -1,0 +1,26 @@
+// Making the coordinate systems and sections that an application names by their tags.
+
+#include "api/entry_frame.h"
+#include "api/implementation.h"
+#include "model/datums/coordinate_system.h"
+#include "model/references/reference.h"
+#include "update/section.h"
+
+namespace ZELMOUNIT017 {
+
+int Implementation::CreateCoordinateSystem(const Handle& handle, int entity, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(entity);
+  if (!frame) return kNullTag;
+  CoordinateSystem* made = CoordinateSystem::Create(frame.Get(), entity);
+  frame.Require(made != nullptr, ResultTypeFailure);
+  return TagOf(made);
+}
+
+int Implementation::CreateSection(const Handle& handle, int plane, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Reference* reference = frame.Find<Reference>(plane);
+  return reference ? TagOf(Section::Create(frame.Get(), reference)) : kNullTag;
+}
+
+}  // namespace ZELMOUNIT017
