@@ -43,7 +43,7 @@ HoleSignatureUnit SignatureFromAPI(const HoleSignature& signature, HoleFeatureTy
 
 HoleSignature SignatureToAPI(const HoleSignatureUnit& signature) {
   Array<HoleSignatureComponent> components;
-  for (const HoleSignatureComponentUnit& component : signature.GetComponents()) {
+  for (const HoleSignatureComponentUnit& component : signature.GetHoleSignatureComponentArray()) {
     components.Add(HoleSignatureComponent(
         component.GetType(), component.GetDepth(), component.GetRadius(), component.GetAngle(),
         component.GetSurface(), Array<int>(component.GetFaces())));
@@ -83,7 +83,7 @@ bool Implementation::HoleFeatureDataToAPI(const HoleFeatureDataUnit& hole, HoleF
   const Array<int> unders{hasOneUnder ? hole.GetUnders().front() : kNullTag};
   data = HoleFeatureData(hole.GetHoleType(), ArrayOf(hole.GetOrigin()), ArrayOf(hole.GetZAxis()),
                          ArrayOf(hole.GetXAxis()), unders, Array<int>(hole.GetFaces()),
-                         hole.GetProfile(), SignatureToAPI(hole.GetSignature()),
+                         hole.GetProfile(), SignatureToAPI(hole.GetHoleSignature()),
                          hole.GetOriginBlendRadius(), hole.GetOpenEndBlendRadius(),
                          ArrayOf(hole.GetOpenEndOrigin()), hole.GetOpenEndUnder());
   return hasOneUnder;

@@ -40,7 +40,7 @@ TEST(HoleConversion, SectionsGetTheirLengthsAndEnds) {
   for (const Row row : {Row{HoleFeatureTypeThrough, true}, Row{HoleFeatureTypeBlind, false}}) {
     const auto hole = FromAPI(Hole(row.type));
     ASSERT_TRUE(hole);
-    const auto& components = hole->GetSignature().GetComponents();
+    const auto& components = hole->GetHoleSignature().GetHoleSignatureComponentArray();
     ASSERT_EQ(components.size(), 3u);
     EXPECT_EQ(components[0].GetLength(), 2.0);
     EXPECT_EQ(components[1].GetLength(), 3.0);
