@@ -47,9 +47,7 @@ bool FlippedType(HoleSignatureComponentType type, HoleSignatureComponentType& fl
   return false;
 }
 
-bool IsPlanar(Tag face) {
-  return SLBUtils().GetGeometricClass(face) == EntityClass::kPlane;
-}
+bool IsPlanar(Tag face) { return SLBUtils().GetGeometricClass(face) == EntityClass::kPlane; }
 
 bool AreComponentsAlike(const HoleSignatureComponentUnit& a, const HoleSignatureComponentUnit& b) {
   return IsLinearEqual(a.GetAngle(), b.GetAngle()) && IsLinearEqual(a.GetDepth(), b.GetDepth()) &&

@@ -175,9 +175,7 @@ HoleFeatureFinder::HoleFeatureFinder(Interaction* interaction) : interaction_(in
 
 HoleFeatureFinder::~HoleFeatureFinder() = default;
 
-const std::vector<HoleFeatureDataUnit*>& HoleFeatureFinder::GetFoundHoles() const {
-  return found_;
-}
+const std::vector<HoleFeatureDataUnit*>& HoleFeatureFinder::GetFoundHoles() const { return found_; }
 
 int HoleFeatureFinder::FindHoles(const std::vector<ZELMOBody>& bodies,
                                  const FindGeometricHoleFeaturesOptions* options,
@@ -240,8 +238,7 @@ int HoleFeatureFinder::FindHolesOnBody(const ZELMOBody& body, ResultType& result
   if (holeSets.empty()) return 0;
 
   SLB_FACE_classify_details_r_s details;
-  const bool classified =
-      utils.FaceClassifyDetails(holeSets, holeKinds, classifyOptions_, details);
+  const bool classified = utils.FaceClassifyDetails(holeSets, holeKinds, classifyOptions_, details);
   const ClassificationGuard release(details);
   const ScopedTimer timer(collector, InfoCollectorType::kProcessSLBResults);
   if (!classified) {
@@ -274,7 +271,8 @@ bool HoleFeatureFinder::PassesSeeds(const HoleFeatureDataUnit& hole) const {
   if (seedUnders_.empty()) return true;
   const bool isThrough = hole.GetHoleType() == HoleFeatureTypeThrough;
   return std::ranges::any_of(hole.GetUnders(), [&](Tag under) {
-    return seedUnders_.contains(under) || (isThrough && seedUnders_.contains(hole.GetOpenEndUnder()));
+    return seedUnders_.contains(under) ||
+           (isThrough && seedUnders_.contains(hole.GetOpenEndUnder()));
   });
 }
 
@@ -308,8 +306,8 @@ void HoleFeatureFinder::MakeUndersConsistent() {
       ++voters;
       if (hole->GetUnder() == reference.GetUnder()) ++matching;
     }
-    const Tag chosen = voters > 0 && matching < voters / 2 ? reference.GetOpenEndUnder()
-                                                           : reference.GetUnder();
+    const Tag chosen =
+        voters > 0 && matching < voters / 2 ? reference.GetOpenEndUnder() : reference.GetUnder();
     for (HoleFeatureDataUnit* hole : group) {
       if (hole->MayThroughHoleBeFlipped(seedUnders_) && hole->GetUnder() != chosen) hole->Flip();
     }

@@ -17,6 +17,7 @@
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 #include "foundation/vec.h"
+#include "kernel/entity_class.h"
 
 namespace ZELMOUNIT017 {
 
