@@ -78,8 +78,8 @@ bool FeaturePatternFinder::SignaturesMatch(const FeatureDataUnit& first,
       return a && b && a->MatchForPatternRecognition(*b);
     }
     case FindGeometricFeatureTypeHole:
-      return HoleSignatureUnit::IsEqual(AsHole(first).GetSignature(),
-                                        AsHole(feature).GetSignature());
+      return HoleSignatureUnit::IsEqual(AsHole(first).GetHoleSignature(),
+                                        AsHole(feature).GetHoleSignature());
     case FindGeometricFeatureTypeClone: {
       const auto* a = static_cast<const CloneFeatureDataUnit&>(first).GetCloneSignature();
       const auto* b = static_cast<const CloneFeatureDataUnit&>(feature).GetCloneSignature();

@@ -56,8 +56,8 @@ bool PatternSignatureUnit::MatchForPatternRecognition(const PatternSignatureUnit
   switch (exemplar_->GetType()) {
     case FindGeometricFeatureTypeHole:
       return HoleSignatureUnit::IsEqual(
-          static_cast<const HoleFeatureDataUnit*>(exemplar_)->GetSignature(),
-          static_cast<const HoleFeatureDataUnit*>(other.exemplar_)->GetSignature());
+          static_cast<const HoleFeatureDataUnit*>(exemplar_)->GetHoleSignature(),
+          static_cast<const HoleFeatureDataUnit*>(other.exemplar_)->GetHoleSignature());
     case FindGeometricFeatureTypeClone: {
       const auto* a = AsClone(exemplar_)->GetCloneSignature();
       const auto* b = AsClone(other.exemplar_)->GetCloneSignature();
