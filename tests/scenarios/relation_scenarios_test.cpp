@@ -97,5 +97,36 @@ TEST_F(RelationScenarioTest, AFixedTopCannotBeConfiguredForADragWhenStatusesAreC
   EXPECT_TRUE(IsValidSolid(block, 240));
 }
 
+// A block hollowed to walls of 1, open at the top; the floor's two faces are
+// recorded as an offset pair.
+class ShellScenarioTest : public RelationScenarioTest {
+ protected:
+  const int hollow = CutPocket(block, {1, 1, 1}, {9, 5, 5});
+  const int innerFloor = FaceAt(hollow, {5, 3, 1});
+  const int outerFloor = FaceAt(hollow, {5, 3, 0});
+
+  void ThickenFloor(bool symmetric) {
+    ASSERT_TRUE(IsValidSolid(hollow, 144));
+    Ok(api.MakeOffset(hollow, {{innerFloor}}, {{outerFloor}}, {1.0},
+                      Ok(api.CreateMakeOffsetOptions())));
+    Ok(api.OperationSetDragShellThickness({innerFloor}, symmetric));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragShellThickness(1.5)); }));
+  }
+};
+
+TEST_F(ShellScenarioTest, AThickerFloorRisesInside) {
+  ThickenFloor(false);
+  EXPECT_TRUE(IsValidSolid(hollow, 160));
+  EXPECT_EQ(FaceAt(hollow, {5, 3, 1.5}), innerFloor);
+  EXPECT_EQ(FaceAt(hollow, {5, 3, 0}), outerFloor);
+}
+
+TEST_F(ShellScenarioTest, ASymmetricThickeningMovesBothFloorFaces) {
+  ThickenFloor(true);
+  EXPECT_TRUE(IsValidSolid(hollow, 167));
+  EXPECT_EQ(FaceAt(hollow, {5, 3, 1.25}), innerFloor);
+  EXPECT_EQ(FaceAt(hollow, {5, 3, -0.25}), outerFloor);
+}
+
 }  // namespace
 }  // namespace ZELMO
