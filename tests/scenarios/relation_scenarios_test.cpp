@@ -128,5 +128,25 @@ TEST_F(ShellScenarioTest, ASymmetricThickeningMovesBothFloorFaces) {
   EXPECT_EQ(FaceAt(hollow, {5, 3, -0.25}), outerFloor);
 }
 
+// The same edits on the block turned about a skew axis, so that nothing lines up with the axes.
+TEST_F(RelationScenarioTest, ANewDistanceMovesTheTurnedTopWhenTheBottomIsFixed) {
+  const int turned = TurnSkew(block);
+  const int distance = Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
+  Relate(RelationTypeFixed, {Ref(bottom)});
+  Ok(api.OperationSetDragRelationValue(distance));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(distance, 5)); }));
+  EXPECT_TRUE(IsValidSolid(turned, 300));
+  EXPECT_EQ(FaceAt(turned, Skewed({5, 3, 5})), top);
+  EXPECT_EQ(FaceAt(turned, Skewed({5, 3, 0})), bottom);
+}
+
+TEST_F(ShellScenarioTest, AThickerFloorOfTheTurnedBlockRisesInside) {
+  TurnSkew(hollow);
+  ThickenFloor(false);
+  EXPECT_TRUE(IsValidSolid(hollow, 160));
+  EXPECT_EQ(FaceAt(hollow, Skewed({5, 3, 1.5})), innerFloor);
+  EXPECT_EQ(FaceAt(hollow, Skewed({5, 3, 0})), outerFloor);
+}
+
 }  // namespace
 }  // namespace ZELMO
