@@ -3,6 +3,7 @@
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "model/datums/coordinate_system.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "update/section.h"
 
@@ -21,6 +22,14 @@ int Implementation::CreateSection(const Handle& handle, int plane, ResultType& r
   EntryFrame frame(handle, result);
   Reference* reference = frame.Find<Reference>(plane);
   return reference ? TagOf(Section::Create(frame.Get(), reference)) : kNullTag;
+}
+
+void Implementation::SectionGenerateGeometry(const Handle& handle, int section, int instance,
+                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* cutting = frame.Find<Section>(section);
+  auto* cut = cutting ? frame.Find<Instance>(instance) : nullptr;
+  if (cut) cutting->GenerateSectionGeometry(cut);
 }
 
 }  // namespace ZELMOUNIT017
