@@ -13,6 +13,8 @@ namespace {
 enum class Stage {
   kIdle,          // No operation.
   kOperationSet,  // A linear drag of the top, not configured.
+  kConfigured,    // The drag is configured, not started.
+  kStarted,       // The drag is started, with no step made.
   kDestroyed,     // The interface outlives its interaction.
 };
 
@@ -27,8 +29,14 @@ class LifeCycleTest : public ApiTest {
  protected:
   void EnterStage(Stage stage) {
     if (stage == Stage::kOperationSet) {
+      Ok(api.AddSelectedReference(Ref(top)));
       Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+    } else if (stage == Stage::kConfigured) {
+      ASSERT_TRUE(Ok(api.OperationConfigure()));
+    } else if (stage == Stage::kStarted) {
+      Ok(api.OperationStart());
     } else if (stage == Stage::kDestroyed) {
+      Ok(api.OperationEnd());
       Ok(api.OperationClear());
       Ok(api.Destroy());
     }
@@ -76,6 +84,19 @@ TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
        ResultTypeOperationInProgress},
       {"Update", Stage::kOperationSet, [&](Interface& z, int) { return code(z.Update()); },
        ResultTypeOperationInProgress},
+      {"OperationUpdate", Stage::kConfigured,
+       [&](Interface& z, int) { return code(z.OperationUpdate()); }, ResultTypeOperationNotStarted},
+      {"OperationStepDragLinear", Stage::kConfigured,
+       [&](Interface& z, int) {
+         return code(z.OperationStepDragLinear({5, 3, 5}));
+       },
+       ResultTypeOperationNotStarted},
+      {"OperationStart", Stage::kStarted,
+       [&](Interface& z, int) { return code(z.OperationStart()); },
+       ResultTypeOperationAlreadyStarted},
+      {"OperationResetConfigure", Stage::kStarted,
+       [&](Interface& z, int) { return code(z.OperationResetConfigure()); },
+       ResultTypeOperationAlreadyStarted},
       {"CreateReference", Stage::kDestroyed,
        [&](Interface& z, int) { return code(z.CreateReference(top, 0)); }, ResultTypeFailure},
       {"CreateMark", Stage::kDestroyed, [&](Interface& z, int) { return code(z.CreateMark()); },
