@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "support/engine/api_test.h"
+#include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
@@ -12,23 +12,8 @@ namespace {
 
 using std::numbers::pi;
 
-class EditScenarioTest : public ApiTest {
+class EditScenarioTest : public ScenarioTest {
  protected:
-  // Configures, starts, lets `step` set the value, updates and ends; the update's outcome.
-  template <typename Step>
-  Result<UpdateStatus> Run(Step step) {
-    const Result<bool> configured = api.OperationConfigure();
-    if (configured.code || !configured.value) {
-      ADD_FAILURE() << "Configure failed: " << configured.code;
-      return {UpdateStatusSolveFailed, configured.code};
-    }
-    Ok(api.OperationStart());
-    step();
-    const Result<UpdateStatus> update = api.OperationUpdate();
-    Ok(api.OperationEnd());
-    return update;
-  }
-
   // A placement that only moves, by (x, y, z).
   static void ExpectTranslation(const Double4x4& placement, double x, double y, double z) {
     const double expected[4][4] = {{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}};
@@ -40,10 +25,6 @@ class EditScenarioTest : public ApiTest {
     }
   }
 
-  static void ExpectUpdated(const Result<UpdateStatus>& update) {
-    EXPECT_EQ(update.code, ResultTypeOk);
-    EXPECT_EQ(update.value, UpdateStatusUpdated);
-  }
 };
 
 // A hole through the block, radius 1 about (3, 3).

@@ -6,7 +6,7 @@
 
 #include "corvane/geometry.h"
 #include "corvane/sheet.h"
-#include "support/engine/api_test.h"
+#include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
@@ -14,28 +14,8 @@ namespace {
 
 using std::numbers::pi;
 
-class FaceEditScenarioTest : public ApiTest {
+class FaceEditScenarioTest : public ScenarioTest {
  protected:
-  // Configures, starts, lets `step` set any value, updates and ends; the update's outcome.
-  template <typename Step>
-  Result<UpdateStatus> Run(Step step) {
-    const Result<bool> configured = api.OperationConfigure();
-    if (configured.code || !configured.value) {
-      ADD_FAILURE() << "Configure failed: " << configured.code;
-      return {UpdateStatusSolveFailed, configured.code};
-    }
-    Ok(api.OperationStart());
-    step();
-    const Result<UpdateStatus> update = api.OperationUpdate();
-    Ok(api.OperationEnd());
-    return update;
-  }
-
-  static void ExpectUpdated(const Result<UpdateStatus>& update) {
-    EXPECT_EQ(update.code, ResultTypeOk);
-    EXPECT_EQ(update.value, UpdateStatusUpdated);
-  }
-
   // Once such an edit has ended, it cannot be configured again until it is cleared.
   void ExpectEndedUntilCleared() {
     const Result<bool> again = api.OperationConfigure();

@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-#include "support/engine/api_test.h"
+#include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
@@ -11,28 +11,8 @@ namespace {
 
 using std::numbers::pi;
 
-class RelationScenarioTest : public ApiTest {
+class RelationScenarioTest : public ScenarioTest {
  protected:
-  // Configures, starts, lets `step` set the value, updates and ends; the update's outcome.
-  template <typename Step>
-  Result<UpdateStatus> Run(Step step) {
-    const Result<bool> configured = api.OperationConfigure();
-    if (configured.code || !configured.value) {
-      ADD_FAILURE() << "Configure failed: " << configured.code;
-      return {UpdateStatusSolveFailed, configured.code};
-    }
-    Ok(api.OperationStart());
-    step();
-    const Result<UpdateStatus> update = api.OperationUpdate();
-    Ok(api.OperationEnd());
-    return update;
-  }
-
-  static void ExpectUpdated(const Result<UpdateStatus>& update) {
-    EXPECT_EQ(update.code, ResultTypeOk);
-    EXPECT_EQ(update.value, UpdateStatusUpdated);
-  }
-
   int Relate(RelationType type, std::initializer_list<int> references) {
     return Ok(api.CreateRelation(type, Array<int>(references)));
   }
