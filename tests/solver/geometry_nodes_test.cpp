@@ -163,7 +163,8 @@ TEST_F(GeometryNodesTest, LocationsAndNormalsFollowTheFaceUnlessSomethingStandsI
 
   SubstituteGeomProperties cylinder;
   cylinder.SetCylinder(Dir::XAxis(), {1, 0, 0}, 7);
-  Geometry* standIn = Added(Geometry::Create(dimSys, {block}, &placement, {.substitute = &cylinder}));
+  Geometry* standIn =
+      Added(Geometry::Create(dimSys, {block}, &placement, {.substitute = &cylinder}));
   ASSERT_TRUE(standIn->GetAxis(direction, true) && standIn->GetRadius(radius));
   EXPECT_THAT(direction, IsAt(Vec(0, 1, 0)));
   EXPECT_EQ(radius, 7);
