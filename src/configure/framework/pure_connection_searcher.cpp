@@ -190,7 +190,7 @@ bool PureConnectionSearcher::RedundanciesStep(Tag entity,
     if (!seen.insert(connection).second) continue;
     if (IsKind(connection, ConfigureConnectionTypeMirrorSymmetryPair)) {
       const ScopedTimer mirrorTimer(collector, InfoCollectorType::kSetRedundancies);
-      purityManager_->SetMirrorPairRedundancies(connection);
+      SetRedundancies(connection);
     }
     connectionPath_.push_back(connection);
     std::vector<Tag> next;

@@ -30,9 +30,35 @@ class PureConnectionSearcher {
 
   explicit PureConnectionSearcher(PurityManager* purityManager);
 
+  // ---- The purity search ----
+
+  // Walks depth first from the entity, at most the maximum depth of connections deep. Meeting an
+  // impure entity or connection makes the whole path impure, unless the path is one of the
+  // accepted shapes; undecided connections explored without meeting impurity become pure.
+  // `impureFound` tells whether some path was made impure. False only when an entity test failed,
+  // which ends the walk.
+  bool Search(Tag entity, bool& impureFound);
+  // The entity test of the walk. A face of a contour-flange plate that no edit touches, above the
+  // flange's first column, is judged for its plate.
+  bool EntityIsImpure(Tag entity, Tag plate, bool& impure);
+
+  // ---- The redundancy walk ----
+
+  // Marks redundant the mirror pairs reachable from the seed that other connections already
+  // imply. Runs only when some mirror has two undecided parallel pairs.
+  void SetConnectionRedundancies(Tag seed);
+  bool SettingRedundanciesIsNecessary();
   // The redundancy walk from the entity; true when it stopped at the maximum depth. `seen` keeps
   // each connection from being entered twice in one pass.
   bool RedundanciesStep(Tag entity, std::set<const ConfigureConnection*>& seen);
+  // Marks redundant the other pairs of the mirror whose faces are tied, kind by kind, to the two
+  // faces of `pair`. The pair itself stays.
+  void SetRedundancies(const ConfigureConnection* pair);
+  // Marks redundant, and takes out of `candidates`, each pair with one face in each list.
+  void SetRedundantMirrorPairsBetween(const std::vector<Tag>& first, const std::vector<Tag>& second,
+                                      std::set<ConfigureConnection*>& candidates);
+  // The faces of the two pairs, matched side by side, are directly connected.
+  bool AreMirrorPairsParallel(const ConfigureConnection* first, const ConfigureConnection* second);
 
   bool PathIsPure() const;
   bool PathIsImpure() const;
@@ -61,6 +87,9 @@ class PureConnectionSearcher {
  private:
   bool IsCycle() const;
   std::vector<ConfigureConnection*> ConnectionsOf(Tag entity) const;
+  bool SearchFromEntity(Tag entity, bool isStart);
+  // Sets every connection of the path impure, and notes that impurity was found.
+  void MarkPathImpure();
 
   PurityManager* purityManager_ = nullptr;
   ConfigureManager2* configureManager_ = nullptr;
