@@ -613,7 +613,7 @@ void OrtholockFaceExcluder::AddMirror(Mirror* mirror, const RefDefPair& pair,
   if (!reference) return;
   if (mirrorManager_) {
     std::vector<std::vector<Reference*>> groups;
-    mirrorManager_->GetRigidReferenceGroups(pair, groups);
+    mirrorManager_->GetImpliedRigidGroups(pair, groups);
     for (const std::vector<Reference*>& group : groups) {
       if (std::ranges::find(group, reference) == group.end()) continue;
       for (const Reference* member : group) AppendReference(member, neighbours);
