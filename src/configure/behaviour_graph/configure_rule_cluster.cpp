@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "configure/behaviour_graph/behaviour_graph.h"
-#include "configure/behaviour_graph/behaviour_graph_object.h"
-#include "configure/behaviour_graph/behaviour_node.h"
+#include "configure/behaviour_graph/feature_objects.h"
+#include "configure/behaviour_graph/sheet_metal_objects.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "session/interaction.h"
@@ -185,6 +185,19 @@ bool ConfigureRuleCluster::HasNextRuleToAttempt(ConfigureRule& out) {
   return false;
 }
 
+int ConfigureRuleCluster::GetRuleDepthOfObject(BehaviourGraphObject* object) {
+  switch (object->GetObjectType()) {
+    case BehaviourGraphObject::BehaviourGraphObjectTypeNode:
+      return static_cast<BehaviourNode*>(object)->GetMinDepthFromSeed();
+    case BehaviourGraphObject::BehaviourGraphObjectTypePlate:
+      return static_cast<BehaviourGraphPlate*>(object)->GetDepthForARuleOnThisObject();
+    case BehaviourGraphObject::BehaviourGraphObjectTypeTopological:
+      return static_cast<BehaviourGraphTopological*>(object)->GetDepthForARuleOnThisObject();
+    default:
+      return static_cast<BehaviourGraphConnectingObject*>(object)->GetDepthForARuleOnThisObject();
+  }
+}
+
 int ConfigureRuleCluster::RuleTypeToInt(RuleType type) {
   const int value = static_cast<int>(type);
   const bool known = value >= 0 && value < static_cast<int>(std::size(kRuleTypeRanks));
@@ -225,7 +238,7 @@ bool ConfigureRuleCluster::CollectNodesOfRules(const std::vector<ConfigureRule>&
 
 int ConfigureRuleCluster::ComputeDepthOfClusterObjects() {
   for (BehaviourGraphObject* object : clusterObjects_) {
-    const int depth = BehaviourGraph::GetDepthOfObjectForRule(object);
+    const int depth = GetRuleDepthOfObject(object);
     if (depth_ < 0 || (depth >= 0 && depth < depth_)) depth_ = depth;
   }
   return depth_;

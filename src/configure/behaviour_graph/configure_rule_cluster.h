@@ -192,6 +192,8 @@ class ConfigureRuleCluster {
   static bool ClusterBehaviourClassUsesCreationOrder(ClusterBehaviourClass behaviourClass);
   // The rank of a rule type in the order; 0 for an unknown type.
   static int RuleTypeToInt(RuleType type);
+  // For a node its least depth from the seeds, for a connecting object the depth of a rule on it.
+  static int GetRuleDepthOfObject(BehaviourGraphObject* object);
 
   // A RelationEndDataBehaviourStatus, cached until the next reset.
   int GetRelationEndDataBehaviourStatus();

@@ -8,8 +8,9 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
-#include "configure/behaviour_graph/behaviour_graph_objects.h"
-#include "configure/behaviour_graph/behaviour_node.h"
+#include "configure/behaviour_graph/feature_objects.h"
+#include "configure/behaviour_graph/sheet_metal_objects.h"
+#include "configure/behaviour_graph/structure_objects.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "foundation/assertion.h"
@@ -29,7 +30,7 @@ int RuleDepthOfObject(BehaviourGraph* graph, Tag tag, ObjectType type,
   if (!graph) return -1;
   BehaviourGraphObject* object = graph->FindObject(tag, type);
   if (found) *found = object;
-  return object ? BehaviourGraph::GetRuleDepthOfObject(object) : -1;
+  return object ? ConfigureRuleCluster::GetRuleDepthOfObject(object) : -1;
 }
 
 int NodeDepth(BehaviourGraph* graph, const RefDefPair& pair) {
@@ -266,7 +267,7 @@ void ConfigureRuleClusterRPFCsysRules::GetClusterTags(std::set<Tag>& tags) {
   tags.clear();
   BehaviourGraphRPFCsys* object = FindCsysObject(graph_, coordinateSystem_);
   if (object && object->GetZAxisNode()) {
-    tags.insert(object->GetZAxisNode()->GetRefDefPair().entity);
+    tags.insert(object->GetZAxisNode()->GetOwningRefDefPair().entity);
   } else {
     tags = clusterTags_;
   }
@@ -281,7 +282,7 @@ bool ConfigureRuleClusterRPFCsysRules::EquivalentTo(ConfigureRuleCluster* other)
 void ConfigureRuleClusterRPFCsysRules::GetRefDefPairs(std::vector<RefDefPair>& pairs) {
   BehaviourGraphRPFCsys* object = FindCsysObject(graph_, coordinateSystem_);
   if (object && object->GetZAxisNode()) {
-    pairs.push_back(object->GetZAxisNode()->GetRefDefPair());
+    pairs.push_back(object->GetZAxisNode()->GetOwningRefDefPair());
   } else {
     ConfigureRuleCluster::GetRefDefPairs(pairs);
   }
@@ -392,7 +393,7 @@ ConfigureRuleClusterSlotdogParallel::ConfigureRuleClusterSlotdogParallel(
 
 int ConfigureRuleClusterSlotdogParallel::GetClusterDepth() {
   BehaviourGraphObject* object = graph_ ? graph_->FindSlotdogObject(slotdog_) : nullptr;
-  return object ? BehaviourGraph::GetRuleDepthOfObject(object) : -1;
+  return object ? ConfigureRuleCluster::GetRuleDepthOfObject(object) : -1;
 }
 
 void ConfigureRuleClusterSlotdogParallel::GetClusterTags(std::set<Tag>& tags) {
@@ -472,7 +473,7 @@ void ConfigureRuleClusterTipping::GetRefDefPairs(std::vector<RefDefPair>& /*pair
 
 // An ambiguous rule gives way to the composite rule of its group, or to nothing.
 std::vector<ConfigureRule> ConfigureRuleClusterTipping::GetRulesToAttempt() {
-  ConfigureManager2* manager = graph_ ? graph_->GetConfigureManager() : nullptr;
+  ConfigureManager2* manager = graph_ ? graph_->GetOwner() : nullptr;
   if (!manager || rules_.empty()) return rules_;
   CompositeRuleCreatorCM2Wrapper creator(manager);
   const TippingCompositeRuleDecision decision =

@@ -11,8 +11,9 @@
 #include <climits>
 
 #include "configure/behaviour_graph/behaviour_graph.h"
-#include "configure/behaviour_graph/behaviour_graph_objects.h"
-#include "configure/behaviour_graph/behaviour_node.h"
+#include "configure/behaviour_graph/feature_objects.h"
+#include "configure/behaviour_graph/sheet_metal_objects.h"
+#include "configure/behaviour_graph/structure_objects.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "foundation/assertion.h"

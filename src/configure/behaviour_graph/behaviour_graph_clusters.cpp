@@ -1,0 +1,131 @@
+// The graph's rule clusters: defining them, keeping them sorted in the cluster order, and the
+// lists of axis-locking clusters that are tried together or not at all.
+//
+// The sorted order persists between requests for a next rule: it is renewed only when a cluster
+// was defined since the last sort or the last depth search reported a change.
+
+#include <algorithm>
+
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_options.h"
+#include "foundation/timer.h"
+#include "io/info_collector.h"
+#include "session/interaction.h"
+
+namespace ZELMOUNIT017 {
+
+namespace {
+
+// The one pair of an axis-locking cluster that holds exactly one; false for any other cluster.
+bool GetSingleAxisLockingPair(ConfigureRuleCluster* cluster, RefDefPair& pair) {
+  if (cluster->GetBehaviourClass() != ClusterBehaviourClassAxisLockingHotdog) return false;
+  std::vector<RefDefPair> pairs;
+  cluster->GetRefDefPairs(pairs);
+  if (pairs.size() != 1) return false;
+  pair = pairs.front();
+  return true;
+}
+
+}  // namespace
+
+bool BehaviourGraph::DefineRuleCluster(ConfigureRuleCluster* cluster) {
+  cluster->SetBehaviourGraph(this);
+  for (ConfigureRuleCluster* defined : definedClusters_) {
+    if (defined->EquivalentTo(cluster)) {
+      delete cluster;
+      return false;
+    }
+  }
+  definedClusters_.push_back(cluster);
+  clusterArrayWasModifiedSinceLastSort_ = true;
+  return true;
+}
+
+bool BehaviourGraph::IsClusterArraySortingRequired() const {
+  return completingGraphHasResultedInChanges_ || clusterArrayWasModifiedSinceLastSort_;
+}
+
+void BehaviourGraph::GetSTLSortedClusterArray(std::vector<ConfigureRuleCluster*>& ordered) {
+  Timer timer;
+  if (IsClusterArraySortingRequired()) {
+    // Depths come from the latest search.
+    for (ConfigureRuleCluster* cluster : definedClusters_) cluster->ResetCachedDataOnNextRule();
+    std::sort(definedClusters_.begin(), definedClusters_.end(),
+              [](ConfigureRuleCluster* a, ConfigureRuleCluster* b) { return a->CompareCluster(b); });
+    ++sortCount_;
+    clusterArrayWasModifiedSinceLastSort_ = false;
+  }
+  ordered = definedClusters_;
+  if (Interaction* interaction = GetInteraction()) {
+    interaction->GetInfoCollector().IncrementSortClusterArrayTime(timer.GetElapsedSeconds());
+  }
+}
+
+void BehaviourGraph::OrderRuleClusters(std::vector<ConfigureRuleCluster*>& ordered) {
+  ordered.clear();
+  GetSTLSortedClusterArray(ordered);
+  for (ConfigureRuleCluster* cluster : ordered) cluster->SetClusterShouldBeAttempted(true);
+  for (ConfigureRuleCluster* cluster : clustersNotToBeAttempted_) {
+    cluster->SetClusterShouldBeAttempted(false);
+  }
+  PopulateAmbiguousAxisLockingRulesMap(ordered, ambiguousAxisLockingRules_);
+  for (ConfigureRuleCluster* cluster : ordered) cluster->CheckIfClusterShouldBeAttempted(this);
+}
+
+void BehaviourGraph::RePopulateClustersToNotBeAttempted(
+    const std::vector<ConfigureRuleCluster*>& defined,
+    std::vector<ConfigureRuleCluster*>& notToAttempt) {
+  notToAttempt.clear();
+  Interaction* interaction = GetInteraction();
+  ConfigureOptions* options = interaction ? interaction->GetConfigureOptions() : nullptr;
+  if (!options || options->GetAxisLockingMode() != AxisLockingModeOn) return;
+  for (ConfigureRuleCluster* cluster : defined) {
+    if (cluster->GetBehaviourClass() != ClusterBehaviourClassAxisLockingHotdog) continue;
+    std::vector<RefDefPair> pairs;
+    cluster->GetRefDefPairs(pairs);
+    if (pairs.size() > 1) notToAttempt.push_back(cluster);
+  }
+}
+
+// Single-pair axis-locking clusters at one depth are ambiguous with each other: each of their pairs
+// maps to all of them, sorted.
+void BehaviourGraph::PopulateAmbiguousAxisLockingRulesMap(
+    const std::vector<ConfigureRuleCluster*>& ordered,
+    std::map<RefDefPair, RefDefPairs, RefDefPairLessThan>& ambiguous) {
+  ambiguous.clear();
+  std::map<int, RefDefPairs> byDepth;
+  std::vector<std::pair<RefDefPair, int>> singles;
+  for (ConfigureRuleCluster* cluster : ordered) {
+    RefDefPair pair;
+    if (!GetSingleAxisLockingPair(cluster, pair)) continue;
+    const int depth = cluster->GetClusterDepth();
+    byDepth[depth].push_back(pair);
+    singles.emplace_back(pair, depth);
+  }
+  for (auto& [depth, pairs] : byDepth) std::sort(pairs.begin(), pairs.end(), RefDefPairLessThan());
+  // Every pair of a depth's list takes that list, unless an earlier cluster's list reached it.
+  for (const auto& [pair, depth] : singles) {
+    if (ambiguous.count(pair)) continue;
+    const RefDefPairs& group = byDepth[depth];
+    for (const RefDefPair& member : group) ambiguous.emplace(member, group);
+  }
+  std::erase_if(ambiguous, [](const auto& entry) { return entry.second.size() == 1; });
+}
+
+void BehaviourGraph::UpdateRuleClustersToNotBeAttemptedMap(
+    ConfigureRuleCluster* cluster, const std::vector<ConfigureRuleCluster*>& ordered,
+    std::vector<ConfigureRuleCluster*>& notToAttempt) {
+  std::vector<RefDefPair> pairs;
+  cluster->GetRefDefPairs(pairs);
+  if (pairs.size() != 1) return;
+  const int depth = cluster->GetClusterDepth();
+  for (ConfigureRuleCluster* other : ordered) {
+    RefDefPair pair;
+    if (GetSingleAxisLockingPair(other, pair) && other->GetClusterDepth() == depth) {
+      notToAttempt.push_back(other);
+    }
+  }
+}
+
+}  // namespace ZELMOUNIT017
