@@ -129,30 +129,7 @@ bool ConfigureManager::ShouldGenerateInternalFreedomRule(const RefDefPair& pair)
 
 bool ConfigureManager::HasRelationOfType(Tag entity, RelationType type,
                                          const RelationSubtype* subtype) {
-  Interaction* interaction = GetInteraction();
-  std::vector<Reference*> references;
-  Reference::FindInteractionReferences(interaction, entity, references);
-  std::vector<Tag> sectionEntities;
-  if (interaction->IsASourceEntityForSection(entity)) {
-    interaction->GetSectionEntities(entity, sectionEntities);
-  }
-  for (Tag sectionEntity : sectionEntities) {
-    std::vector<Reference*> found;
-    Reference::FindInteractionReferences(interaction, sectionEntity, found);
-    references.insert(references.end(), found.begin(), found.end());
-  }
-  const bool checksMembership = type == RelationTypeFixed || type == RelationTypeRigid;
-  for (Reference* reference : references) {
-    std::vector<Relation*> relations;
-    reference->GetRelations(relations);
-    for (Relation* relation : relations) {
-      if (relation->GetType() != type || IsRelationRelaxed(relation)) continue;
-      if (checksMembership && FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
-      if (subtype && relation->GetRelationSubtype(entity) != *subtype) continue;
-      return true;
-    }
-  }
-  return false;
+  return EntityHasUnrelaxedRelationOfType(entity, type, subtype);
 }
 
 // ---- Ortho-locking ----

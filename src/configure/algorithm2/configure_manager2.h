@@ -1192,8 +1192,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<Tag, std::vector<ConfigureRule>> entityRuleCache;
     // The equations that use each value relation.
     std::map<Relation*, std::vector<int>, TaggedEntityPtrLessThan> relationEquations;
-    // The equivalent rules found for classes, by class tag.
-    std::map<Tag, std::vector<int>> equivalenceClassRules;
+    // By class tag, the first rule of each type seen on a member of the class.
+    std::map<Tag, std::map<RuleType, ConfigureRule>> equivalenceClassRules;
   };
 
   // The guard sets and working maps of the expansion.

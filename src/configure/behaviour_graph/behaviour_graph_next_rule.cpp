@@ -93,7 +93,7 @@ bool BehaviourGraph::AddCompositeAxisLockingRuleCluster(const RefDefPairs& pairs
   if (!owner_) return false;
   rule = ConfigureRule::CreateDNMAxisLockingCompositeRule(pairs);
   if (!owner_->AddRuleThenAddToSolver(rule, nullptr, nullptr)) return false;
-  if (!owner_->IsRuleAttempted(rule) || GetRuleImposedStatus(rule) != DimSysRuleStatusUnknown) {
+  if (!owner_->RuleHasOnlyExcitedGeometry(rule) || GetRuleImposedStatus(rule) != DimSysRuleStatusUnknown) {
     return false;
   }
   DefineRuleCluster(new ConfigureRuleCluster(ClusterBehaviourClassAxisLockingHotdog, rule));

@@ -15,8 +15,10 @@
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
+#include "model/datums/coordinate_system.h"
 #include "model/structures/pattern.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 
 namespace ZELMOUNIT017 {
 

@@ -424,6 +424,11 @@ class ConfigureManagerBase {
   bool IsRelationFoundByGeometricFind(Relation* relation) const;
   bool IsRelationCreatedByGeometricFind(Relation* relation) const;
   bool HasRelationOfTypeToDrag(Tag entity, RelationType type);
+  // Whether a reference of the entity, or of its section entities, has an unrelaxed relation of
+  // the type; for Fixed and Rigid its membership must not be relaxed either. With a subtype, the
+  // entity must take part with that one.
+  bool EntityHasUnrelaxedRelationOfType(Tag entity, RelationType type,
+                                        const RelationSubtype* subtype);
   // The faces all of whose neighbours are among the pairs, instance by instance.
   void IdentifyEntitiesNotOnBoundary(const std::vector<RefDefPair>& pairs,
                                      std::vector<RefDefPair>& inside);

@@ -10,6 +10,7 @@
 #include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/loop.h"
@@ -142,6 +143,34 @@ bool ConfigureManagerBase::IsRelationCreatedByGeometricFind(Relation* relation) 
 }
 
 // ---- Relations that the operations change ----
+
+bool ConfigureManagerBase::EntityHasUnrelaxedRelationOfType(Tag entity, RelationType type,
+                                                            const RelationSubtype* subtype) {
+  Interaction* interaction = GetInteraction();
+  std::vector<Reference*> references;
+  Reference::FindInteractionReferences(interaction, entity, references);
+  std::vector<Tag> sectionEntities;
+  if (interaction->IsASourceEntityForSection(entity)) {
+    interaction->GetSectionEntities(entity, sectionEntities);
+  }
+  for (Tag sectionEntity : sectionEntities) {
+    std::vector<Reference*> found;
+    Reference::FindInteractionReferences(interaction, sectionEntity, found);
+    references.insert(references.end(), found.begin(), found.end());
+  }
+  const bool checksMembership = type == RelationTypeFixed || type == RelationTypeRigid;
+  for (Reference* reference : references) {
+    std::vector<Relation*> relations;
+    reference->GetRelations(relations);
+    for (Relation* relation : relations) {
+      if (relation->GetType() != type || IsRelationRelaxed(relation)) continue;
+      if (checksMembership && FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
+      if (subtype && relation->GetRelationSubtype(entity) != *subtype) continue;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool ConfigureManagerBase::HasRelationOfTypeToDrag(Tag entity, RelationType type) {
   if (!operations_) return false;

@@ -1,0 +1,156 @@
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "configure/behaviour_graph/tipping_rule_priority.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using Tester = ConfigureRuleClusterTester;
+
+ConfigureRule Rule(RuleType type, std::vector<Tag> tags) {
+  std::vector<RefDefPair> pairs;
+  for (const Tag tag : tags) pairs.push_back({tag, nullptr});
+  return ConfigureRule(pairs, type, Vec(), 0);
+}
+
+std::unique_ptr<ConfigureRuleCluster> Cluster(ClusterBehaviourClass behaviourClass, int depth,
+                                              std::vector<Tag> tags = {1}) {
+  auto cluster = std::make_unique<ConfigureRuleCluster>(behaviourClass,
+                                                        Rule(RuleTypeDoNotMove, std::move(tags)));
+  cluster->TestSetClusterDepth(depth);
+  return cluster;
+}
+
+TEST(ConfigureRuleCluster, CompareIntSetsPutsSubsetsAndLeastDifferencesFirst) {
+  struct Case {
+    std::set<int> a, b;
+    int expected;
+  };
+  const Case cases[] = {
+      {{1, 5}, {1, 5, 9}, -1}, {{2, 9}, {3}, -1}, {{4}, {4}, 0},  {{7}, {3}, 1},
+      {{1, 5, 9}, {1, 5}, 1},  {{}, {}, 0},       {{}, {2}, -1}, {{3, 8}, {3, 6}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tester::TestCompareIntSets(c.a, c.b), c.expected);
+  }
+}
+
+TEST(ConfigureRuleCluster, RanksRuleTypesAndNamesClasses) {
+  EXPECT_EQ(Tester::TestRuleTypeToInt(RuleTypeKeepRadius), 1);
+  EXPECT_EQ(Tester::TestRuleTypeToInt(RuleTypeDoNotMove), 6);
+  EXPECT_EQ(Tester::TestRuleTypeToInt(RuleTypeDoNotSlide), 17);
+  EXPECT_EQ(Tester::TestRuleTypeToInt(static_cast<RuleType>(40)), 0);
+  EXPECT_EQ(Tester::TestClusterArrayCompareRuleType(RuleTypeKeepRadius, RuleTypeDoNotMove), -1);
+  EXPECT_STREQ(ClusterBehaviourClassShortName(ClusterBehaviourClassAsymmetricActivationSM),
+               "AsymActivation/SM");
+  EXPECT_STREQ(ClusterBehaviourClassLongName(ClusterBehaviourClassThicknessFaceKeepRigid),
+               "RuleBehaviourClassObjectBehaviour_SMThicknessFaceRigidity ");
+  EXPECT_STREQ(ClusterBehaviourClassShortName(ClusterBehaviourClassUnnamed10), "Unknown");
+  EXPECT_STREQ(ClusterBehaviourClassLongName(ClusterBehaviourClassUnnamed31),
+               "RuleBehaviourClassUnknown");
+  EXPECT_TRUE(Tester::TestClusterBehaviourClassUsesCreationOrder(ClusterBehaviourClassUserDefined));
+  EXPECT_FALSE(Tester::TestRuleClassUsesCreationOrder(ClusterBehaviourClassTipping));
+}
+
+TEST(ConfigureRuleCluster, KeepsItsRulesAndDropsCachesWhenARuleIsAdded) {
+  ConfigureRuleCluster empty(ClusterBehaviourClassSizeLocking, std::vector<ConfigureRule>{});
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(Tester::TestGetRuleCreationOrderID(&empty), 0);
+  ConfigureRule out = Rule(RuleTypeKeepRigid, {9});
+  EXPECT_FALSE(empty.HasNextRuleToAttempt(out));
+  EXPECT_EQ(out, Rule(RuleTypeKeepRigid, {9}));
+
+  ConfigureRuleCluster cluster(ClusterBehaviourClassSizeLocking, Rule(RuleTypeKeepRadius, {3}));
+  cluster.TestSetClusterDepth(4);
+  EXPECT_EQ(cluster.GetClusterDepth(), 4);
+  Tester::TestAddRuleToEndOfCluster(&cluster, Rule(RuleTypeDoNotMove, {5, 3}));
+  EXPECT_EQ(cluster.GetSize(), 2);
+  EXPECT_EQ(cluster.GetRule(-1), nullptr);
+  EXPECT_EQ(cluster.GetRule(2), nullptr);
+  EXPECT_EQ(cluster.GetRule(1)->GetType(), RuleTypeDoNotMove);
+  std::set<Tag> tags;
+  Tester::TestGetClusterTags(&cluster, tags);
+  EXPECT_EQ(tags, (std::set<Tag>{3, 5}));
+  // The first rule still sets the rank, so a cluster led by KeepRadius precedes one led by DNM.
+  auto later = Cluster(ClusterBehaviourClassSizeLocking, 4, {3});
+  cluster.TestSetClusterDepth(4);
+  EXPECT_TRUE(cluster.CompareCluster(later.get()));
+  EXPECT_FALSE(later->CompareCluster(&cluster));
+}
+
+TEST(ConfigureRuleCluster, ACopyHasNoGraphOrLabelButTheSameRules) {
+  ConfigureRuleCluster cluster(ClusterBehaviourClassOrtholocking, Rule(RuleTypeDoNotRotate, {2}));
+  cluster.SetLabel("plate 4");
+  cluster.SetClusterShouldBeAttempted(false);
+  const ConfigureRuleCluster copy(cluster);
+  EXPECT_TRUE(copy.GetLabel().empty());
+  EXPECT_EQ(copy.GetBehaviourGraph(), nullptr);
+  EXPECT_FALSE(copy.GetClusterShouldBeAttempted());
+  EXPECT_EQ(copy.GetRules(), cluster.GetRules());
+  ConfigureRuleCluster assigned(ClusterBehaviourClassSizeLocking, std::vector<ConfigureRule>{});
+  assigned = cluster;
+  EXPECT_EQ(assigned.GetBehaviourClass(), ClusterBehaviourClassOrtholocking);
+  EXPECT_TRUE(Tester::TestEquiventTo(&assigned, &cluster));
+  ConfigureRuleCluster other(ClusterBehaviourClassOrtholocking, Rule(RuleTypeDoNotRotate, {3}));
+  EXPECT_FALSE(Tester::TestEquiventTo(&other, &cluster));
+}
+
+TEST(ConfigureRuleCluster, DebugTextHasAPaddedHeaderAndOneIndentedLineARule) {
+  ConfigureRuleCluster cluster(ClusterBehaviourClassSizeLocking,
+                               {Rule(RuleTypeKeepRadius, {1}), Rule(RuleTypeKeepRadius, {2}),
+                                Rule(RuleTypeKeepRadius, {3})});
+  const std::string text = cluster.GetDebugString(2);
+  const std::string header = "SizeLocking" + std::string(40 - 11, ' ') + " [3 rule(s)]  (-01)";
+  EXPECT_EQ(text.substr(0, header.size()), header);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  EXPECT_NE(text.find("\n  (-01)"), std::string::npos);
+}
+
+TEST(ClusterOrder, ClassFirstThenDepthsByClass) {
+  // The lower class first whatever the depths.
+  auto relationEnd = Cluster(ClusterBehaviourClassRelationEndDataMoving, 0);
+  auto symmetry = Cluster(ClusterBehaviourClassSelfSymmetry, 9);
+  EXPECT_TRUE(symmetry->CompareCluster(relationEnd.get()));
+  EXPECT_FALSE(relationEnd->CompareCluster(symmetry.get()));
+
+  // Most classes try deeper clusters first; soft rules the shallower, and unreached ones last.
+  auto deepPlate = Cluster(ClusterBehaviourClassSMDoNotMovePlate, 4);
+  auto nearPlate = Cluster(ClusterBehaviourClassSMDoNotMovePlate, 1);
+  EXPECT_TRUE(deepPlate->CompareCluster(nearPlate.get()));
+  auto deepSoft = Cluster(ClusterBehaviourClassSoftRelationsAndECs, 4);
+  auto nearSoft = Cluster(ClusterBehaviourClassSoftRelationsAndECs, 1);
+  auto unreachedSoft = Cluster(ClusterBehaviourClassSoftRelationsAndECs, -1);
+  auto farSoft = Cluster(ClusterBehaviourClassSoftRelationsAndECs, 7);
+  EXPECT_TRUE(nearSoft->CompareCluster(deepSoft.get()));
+  EXPECT_TRUE(farSoft->CompareCluster(unreachedSoft.get()));
+  EXPECT_FALSE(unreachedSoft->CompareCluster(farSoft.get()));
+
+  // Equal depths fall through to the tags, which make the order total.
+  auto a = Cluster(ClusterBehaviourClassSizeLocking, 2, {5});
+  auto b = Cluster(ClusterBehaviourClassSizeLocking, 2, {6});
+  EXPECT_EQ(Tester::TestClusterArrayCompareTags(a.get(), b.get()), -1);
+  EXPECT_TRUE(a->CompareCluster(b.get()) != b->CompareCluster(a.get()));
+}
+
+TEST(ClusterOrder, TippingClustersFollowThePriorityAlone) {
+  TippingRulePriority priority;
+  ConfigureRuleClusterTipping first(&priority, Rule(RuleTypeKeepRadius, {1}), 3);
+  ConfigureRuleClusterTipping second(&priority, Rule(RuleTypeDoNotMove, {2}), 4);
+  // Neither is less: false both ways, though their first rule ranks differ.
+  EXPECT_FALSE(first.CompareCluster(&second));
+  EXPECT_FALSE(second.CompareCluster(&first));
+  priority.RegisterWeightForDualConditionTipping(4, 1.0);
+  EXPECT_TRUE(second.CompareCluster(&first));
+  // Equivalent by creation order alone.
+  ConfigureRuleClusterTipping same(&priority, Rule(RuleTypeKeepRigid, {7}), 3);
+  EXPECT_TRUE(first.EquivalentTo(&same));
+  EXPECT_FALSE(first.EquivalentTo(&second));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
