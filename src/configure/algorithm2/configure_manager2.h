@@ -58,6 +58,7 @@ class ConfigureManager2;
 class ConfigureRuleCluster;
 class ControlPoint;
 class Corner;
+struct ContourFlangeEvaluationStates;
 class EquationDataForRelation;
 class InterpolationPoint;
 class MirrorManager;
@@ -344,6 +345,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
 
   // Stores a copy of the record unless it is relaxed; it does not reach the solver.
   bool AddFoundData(const ConfigureFoundData& record);
+  // Stores the record as AddFoundData does and hands the stored copy to the solver; a refusal
+  // becomes the configure result. True only when the solver took the record.
+  bool AddFoundDataThenAddToSolver(const ConfigureFoundData& record);
   // Stores the rule, or records it as redundant to an equivalent one. `position` gets the stored
   // position of the rule or its equivalent (-1 when refused). True when the rules changed.
   bool AddRule(const ConfigureRule& rule, int* position = nullptr, bool* redundant = nullptr);
@@ -741,9 +745,17 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                             int column, int row, int otherColumn);
   void AddContourFlangeHealPlaneLinks(RefDefPair healPlane, Tag plate, Tag connector,
                                       bool& standalone);
+  // `row` is the plate row of the position (-1 for a column's base plate), `bendRow` the row of
+  // the bend that the heal plane belongs to.
   void AddContourFlangeHealPlaneLink(ContourFlange* flange, Tag healPlane, int column, int row,
-                                     Tag entity, int otherColumn);
+                                     int bendRow, int otherColumn);
+  // One column link of the two entities, once per configure: the found-data array would take a
+  // repeated one twice.
+  void AddContourFlangeColumnLink(ContourFlange* flange, Tag first, Tag second, int column);
   void AddDNMToPlate(Tag plate);
+  // The general-corner rows of the connector's bend feature, each once.
+  void AddConnectedGeneralCornerRows(Tag connector, Tag feature);
+  bool PlateTakesPartInCorner(Tag plate, Corner* corner) const;
   bool GetBendEndCapsForCPF(Tag feature, std::set<Tag>& endCaps, Dir& direction);
   bool IsPlateWidthThicknessFace(Tag face);
   void GetRigidContourFlangePlatesFromColumnBasePlate(Tag basePlate,
@@ -773,10 +785,14 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool DoesContourFlangePlateHaveNonCFThicknessFaces(Tag plate,
                                                      const std::vector<ContourFlangeCell>& cells);
   void DetermineContourFlangeEvaluationStates();
+  // Settles a flange that the first pass left moving whole, from the relations of the flanges it
+  // meets at its end columns.
   ContourFlangeEditType DetermineEvaluationStateForContourFlange(
-      ContourFlange* flange, const std::vector<Dir>& flangeNormals,
-      const std::vector<Dir>& relationDirections, const std::set<Tag>& objectPlates,
-      const std::vector<Relation*>& flangeRelations, MovedColumns& moved);
+      ContourFlange* flange, ContourFlangeEvaluationStates& states);
+  // The references of a changed relation or class that reach plates; false for an object that
+  // contributes nothing. Records the direction of a relation whose third reference is fixed.
+  bool CollectEvaluationReferences(Object* object, TaggedMap<Object, Dir>& relationDirections,
+                                   std::vector<RefDefPair>& references);
   void ProcessConnectorData(Tag connector);
   void ProcessPlateData(Tag plate);
   // True when processed before or its record reached the solver.
@@ -1182,6 +1198,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::set<Tag> configuredEntities;
     bool isScaleValueOperation = false;  // The first operation drags a scale value.
     RefDefPairSet operationRefDefPairs;  // The pairs the operations name.
+    // Model objects already handed over (wrap cuts, virtual vertices and the like).
+    TaggedSet<Object> processedObjects;
   };
 
   // The rules of the run and their lookups.
@@ -1284,6 +1302,15 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<Tag, std::pair<std::set<Tag>, Dir>> bendEndCaps;
     std::map<std::pair<int, int>, PlateWidthConfiguration> plateWidthConfigurations;
     std::vector<std::vector<Tag>> dependentReblendFaceGroups;
+    std::set<Corner*, TaggedEntityPtrLessThan> processedCorners;
+    std::map<Corner*, std::set<int>, TaggedEntityPtrLessThan> processedCornerRows;
+    // The face whose corner label stands for each (corner, row) before the purity manager.
+    std::map<std::pair<Corner*, int>, Tag> cornerSeedFaces;
+    std::set<std::pair<ContourFlange*, Tag>> processedContourFlangePlates;
+    std::set<Tag> processedCoincidentFaces;
+    std::set<std::pair<Tag, Tag>> processedWrapCutConnectors;  // (wrap cut, connector)
+    std::set<std::tuple<ContourFlange*, std::pair<Tag, Tag>, int>> contourFlangeColumnLinks;
+    std::set<Tag> rigidThicknessFaces;
   };
 
   // Profiles, sketches and detach mode.
@@ -1296,6 +1323,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<Tag, std::vector<Tag>> definingEndsForProfileEdge;
     std::map<Tag, bool> offsetSideCache;
     std::map<Pattern*, std::set<Tag>, TaggedEntityPtrLessThan> profileVertexPatterns;
+    // Detach mode: each detach vertex's selection edges, merged over calls.
+    std::map<Tag, std::set<Tag>> detachEdges;
   };
 
   // Stretchable cylinders and cylinder height constructions.

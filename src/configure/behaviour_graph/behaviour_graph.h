@@ -19,6 +19,7 @@
 
 #include "configure/behaviour_graph/behaviour_graph_object.h"
 #include "configure/behaviour_graph/sheet_metal_objects.h"
+#include "io/unit_access_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "solver/graph/dim_sys_enums.h"
@@ -51,14 +52,6 @@ class SectionClusterData;
 class Slotdog;
 class VirtualVertex;
 class ZELMOPart;
-
-// One node's depths, for the debug listing.
-struct BehaviourGraphEntityDepthStruct_s {
-  std::int32_t entityTag;
-  std::int32_t instanceTag;  // 0 without an instance.
-  std::int32_t largestDepthFromSeed;
-  std::int32_t minDepthFromSeed;
-};
 
 class BehaviourGraph {
  public:

@@ -30,6 +30,13 @@ ConfigureFoundData::ConfigureFoundData(ConfigureFoundDataType type, Tag entity, 
   entity_ = entity;
 }
 
+ConfigureFoundData::ConfigureFoundData(ConfigureFoundDataType type, Tag entity, Object* object,
+                                       bool added, int level)
+    : ConfigureFoundData(type, added, level) {
+  entity_ = entity;
+  object_ = object;
+}
+
 ConfigureFoundData::ConfigureFoundData(ConfigureFoundDataType type,
                                        EquivalenceClass* equivalenceClass, bool headReferenceOnly,
                                        bool added, int level)

@@ -85,6 +85,9 @@ class ConfigureFoundData {
   // A body star member, with how its reference behaves.
   ConfigureFoundData(const RefDefPair& pair, ReferenceBehaviour behaviour);
   ConfigureFoundData(ConfigureFoundDataType type, Tag entity, bool added, int level);
+  // An entity with the object that controls it (a connector and its coordinate system).
+  ConfigureFoundData(ConfigureFoundDataType type, Tag entity, Object* object, bool added,
+                     int level);
   ConfigureFoundData(ConfigureFoundDataType type, EquivalenceClass* equivalenceClass,
                      bool headReferenceOnly, bool added, int level);
   ConfigureFoundData(ConfigureFoundDataType type, Object* object, bool added, int level,
