@@ -1054,7 +1054,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // The purity manager's test members of the same names.
   bool TestEntityIsImpure(Tag entity, Tag plate, bool allowSupportedEnds, bool checkBoundary);
   std::set<Tag>& TestGetProcessedForDependentBlends();
-  std::set<Tag>& TestGetProcessedForPureExpansion();
+  std::set<Tag> TestGetProcessedForPureExpansion();
   PureConnectionSearcher& TestGetPureConnectionSearcher();
   bool TestIsPureZELMOEntity(Tag entity, bool includeFound, Object* ignored,
                              bool checkDependentBlends, Tag plate, bool allowSupportedEnds,

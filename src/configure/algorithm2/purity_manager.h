@@ -52,6 +52,7 @@ class Object;
 class OffsetDataArray;
 class Pattern;
 class PureConnectionSearcher;
+struct MirrorSymmetry;
 class ReblendChainArray;
 class Relation;
 class RigidCollections;
@@ -86,7 +87,6 @@ struct EntityPurityFlags {
 class PurityManager {
  public:
   using Connections = ConfigureConnectionArray::Connections;
-  using MirrorSymmetry = ConfigureConnectionArray::MirrorPairKey;
   using ContourFlangeKey = ConfigureConnectionArray::ContourFlangeKey;
   using CornerLabelKey = ConfigureConnectionArray::CornerLabelKey;
   using RefDefPairs = std::set<RefDefPair, RefDefPairLessThan>;
@@ -327,7 +327,8 @@ class PurityManager {
     std::set<Tag> dependentChamfers;
     std::set<Tag> controlPoints;
     std::set<Tag> interpolationPoints;
-    std::set<MirrorSymmetry, ConfigureConnectionArray::KeyLessThan> mirrorSymmetries;
+    std::set<ConfigureConnectionArray::MirrorPairKey, ConfigureConnectionArray::KeyLessThan>
+        mirrorSymmetries;
     std::set<PatternPosition, PatternPositionLessThan> patternPositions;
   };
   // (result, impure) of the entity impurity test with the default switches.

@@ -442,6 +442,25 @@ void ConfigureConnectionArray::GetSymmetryPairConnectionsOfMirror(
   }
 }
 
+void ConfigureConnectionArray::GroupSymmetryPairConnections(std::vector<Connections>& groups) const {
+  groups.clear();
+  std::vector<const Reference*> planes;  // Of the groups, in order of first appearance.
+  for (ConfigureConnection* connection : connections_) {
+    if (connection->GetConfigureConnectionType() != ConfigureConnectionTypeMirrorSymmetryPair) {
+      continue;
+    }
+    const Mirror* mirror =
+        static_cast<ConfigureConnectionMirrorSymmetryPair*>(connection)->GetSymmetryPair().first;
+    const Reference* plane = mirror ? mirror->GetMirrorPlaneReference() : nullptr;
+    const auto found = std::ranges::find(planes, plane);
+    if (found == planes.end()) {
+      planes.push_back(plane);
+      groups.emplace_back();
+    }
+    groups[std::distance(planes.begin(), std::ranges::find(planes, plane))].push_back(connection);
+  }
+}
+
 std::uint64_t ConfigureConnectionArray::GetAllFaces(std::vector<Tag>& faces) const {
   std::set<Tag> all;
   std::vector<Tag> entities;

@@ -46,6 +46,7 @@ class EquivalenceClass;
 class Instance;
 class LaminarEdgeControlDataUnitArray;
 class MirrorManager;
+class Object;
 class OffsetDataArray;
 class OperationsManager;
 class OrtholockFaceExcluder;
@@ -418,11 +419,11 @@ class ConfigureManagerBase {
   bool IsRibbonBlend(Tag entity) const;
   bool IsBlendLabelledOnly(Tag face);
   GeometricFindAlgorithm GetGeometricFindAlgorithm() const;
-  bool IsCreatedByGeometricFind(Relation* relation) const;
-  bool IsFoundByGeometricFind(Relation* relation) const;
-  bool IsRelationFromGeometricFind(Relation* relation) const;
-  bool IsRelationFoundByGeometricFind(Relation* relation) const;
-  bool IsRelationCreatedByGeometricFind(Relation* relation) const;
+  bool IsCreatedByGeometricFind(const Object* object) const;
+  bool IsFoundByGeometricFind(const Object* object) const;
+  bool IsRelationFromGeometricFind(const Object* object) const;
+  bool IsRelationFoundByGeometricFind(const Object* object) const;
+  bool IsRelationCreatedByGeometricFind(const Object* object) const;
   bool HasRelationOfTypeToDrag(Tag entity, RelationType type);
   // Whether a reference of the entity, or of its section entities, has an unrelaxed relation of
   // the type; for Fixed and Rigid its membership must not be relaxed either. With a subtype, the

@@ -96,7 +96,7 @@ enum class FindQuery { kFound, kCreated };
 
 // Algorithm 2 asks the objects of the last find, algorithm 3 those of the relationship finder.
 bool AskGeometricFind(Interaction& interaction, GeometricFindAlgorithm algorithm,
-                      const Relation* relation, FindQuery relationBased,
+                      const Object* object, FindQuery relationBased,
                       FindQuery equivalenceClassBased) {
   const NonPersistentObjectManager* objects = nullptr;
   FindQuery query = relationBased;
@@ -107,38 +107,38 @@ bool AskGeometricFind(Interaction& interaction, GeometricFindAlgorithm algorithm
     query = equivalenceClassBased;
   }
   if (!objects) return false;
-  return query == FindQuery::kFound ? objects->IsFoundObject(relation)
-                                    : objects->IsCreatedObject(relation);
+  return query == FindQuery::kFound ? objects->IsFoundObject(object)
+                                    : objects->IsCreatedObject(object);
 }
 
 }  // namespace
 
-bool ConfigureManagerBase::IsCreatedByGeometricFind(Relation* relation) const {
+bool ConfigureManagerBase::IsCreatedByGeometricFind(const Object* object) const {
   const GeometricFindAlgorithm algorithm = GetGeometricFindAlgorithm();
   return algorithm == GeometricFindAlgorithmEquivalenceClassBased &&
-         AskGeometricFind(*interaction_, algorithm, relation, FindQuery::kCreated,
+         AskGeometricFind(*interaction_, algorithm, object, FindQuery::kCreated,
                           FindQuery::kCreated);
 }
 
-bool ConfigureManagerBase::IsFoundByGeometricFind(Relation* relation) const {
+bool ConfigureManagerBase::IsFoundByGeometricFind(const Object* object) const {
   const GeometricFindAlgorithm algorithm = GetGeometricFindAlgorithm();
   return algorithm == GeometricFindAlgorithmEquivalenceClassBased &&
-         AskGeometricFind(*interaction_, algorithm, relation, FindQuery::kFound,
+         AskGeometricFind(*interaction_, algorithm, object, FindQuery::kFound,
                           FindQuery::kFound);
 }
 
-bool ConfigureManagerBase::IsRelationFromGeometricFind(Relation* relation) const {
-  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), relation, FindQuery::kFound,
+bool ConfigureManagerBase::IsRelationFromGeometricFind(const Object* object) const {
+  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), object, FindQuery::kFound,
                           FindQuery::kCreated);
 }
 
-bool ConfigureManagerBase::IsRelationFoundByGeometricFind(Relation* relation) const {
-  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), relation, FindQuery::kFound,
+bool ConfigureManagerBase::IsRelationFoundByGeometricFind(const Object* object) const {
+  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), object, FindQuery::kFound,
                           FindQuery::kFound);
 }
 
-bool ConfigureManagerBase::IsRelationCreatedByGeometricFind(Relation* relation) const {
-  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), relation,
+bool ConfigureManagerBase::IsRelationCreatedByGeometricFind(const Object* object) const {
+  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), object,
                           FindQuery::kCreated, FindQuery::kCreated);
 }
 

@@ -6,7 +6,12 @@
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/dependency_connections.h"
+#include "configure/algorithm2/mirror_manager.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/single_fact_connections.h"
+#include "kernel/slb_utils.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
+#include "model/structures/mirror.h"
 #include "io/info_collector.h"
 #include "session/interaction.h"
 
@@ -172,6 +177,242 @@ bool PureConnectionSearcher::PathIsImpure() const {
     }
   }
   return false;
+}
+
+// ---- The purity search ----
+
+bool PureConnectionSearcher::Search(Tag entity, bool& impureFound) {
+  ResetPaths(entity);
+  const bool ok = SearchFromEntity(entity, true);
+  impureFound = impureFound_;
+  connectionPath_.clear();
+  entityPath_.clear();
+  return ok;
+}
+
+void PureConnectionSearcher::MarkPathImpure() {
+  impureFound_ = true;
+  for (const ConfigureConnection* connection : connectionPath_) connection->SetPurity(false);
+}
+
+namespace {
+
+bool OnPath(const std::vector<const ConfigureConnection*>& path, const ConfigureConnection* c) {
+  return std::find(path.rbegin(), path.rend(), c) != path.rend();
+}
+
+bool OnPath(const std::vector<Tag>& path, Tag entity) {
+  return std::find(path.rbegin(), path.rend(), entity) != path.rend();
+}
+
+// A pure offset, offset relation or identical class is walked again while an operation acts on
+// what it stands for: the operation may make it impure from this side.
+// A flange that configure records no edit for has the edit type 0.
+constexpr ContourFlangeEditType kFlangeNotEdited = ContourFlangeEditTypeRow;
+
+bool IsWalkedWhenPure(const ConfigureConnection* connection, Interaction* interaction) {
+  const ConfigureConnectionType type = connection->GetConfigureConnectionType();
+  const bool kind = type == ConfigureConnectionTypeIdenticalEC ||
+                    type == ConfigureConnectionTypeOffsetRelation ||
+                    type == ConfigureConnectionTypeOffset;
+  return kind && connection->IsOperationConnection(interaction);
+}
+
+}  // namespace
+
+// From the start entity every connection is examined; deeper down the first impurity ends the
+// examination of the entity, so that only the first impure branch is marked there.
+bool PureConnectionSearcher::SearchFromEntity(Tag entity, bool isStart) {
+  if (connectionPath_.size() >= maxSearchDepth_) return true;
+  bool ok = true;
+  bool impureHere = false;
+  for (ConfigureConnection* connection : ConnectionsOf(entity)) {
+    if (!ok || (impureHere && !isStart)) break;
+    bool impure = false;
+    if (connection->IsRedundant() || OnPath(connectionPath_, connection)) continue;
+    connectionPath_.push_back(connection);
+    const ConfigureConnectionPurityStatus purity = connection->GetPurity();
+    if (purity == ConfigureConnectionPurityStatusImpure) {
+      if (!PathIsPure()) {
+        impure = true;
+        MarkPathImpure();
+      }
+    } else if (purity == ConfigureConnectionPurityStatusUnknown ||
+               IsWalkedWhenPure(connection, interaction_)) {
+      std::vector<Tag> next;
+      connection->ConfigureConnectionGetNextSteps(entity, next, configureManager_);
+      for (const Tag step : next) {
+        if (!ok || impure) break;
+        if (OnPath(entityPath_, step)) {
+          if (PathIsImpure()) {
+            MarkPathImpure();
+            impure = true;
+          }
+          continue;
+        }
+        entityPath_.push_back(step);
+        ok = EntityIsImpure(step, kNullTag, impure);
+        if (ok) {
+          if (impure) {
+            if (PathIsPure()) {
+              impure = false;
+            } else {
+              MarkPathImpure();
+            }
+          } else if (PathIsImpure()) {
+            MarkPathImpure();
+            impure = true;
+          } else {
+            ok = SearchFromEntity(step, false);
+          }
+        }
+        entityPath_.pop_back();
+      }
+      if (connection->GetPurity() == ConfigureConnectionPurityStatusUnknown) {
+        connection->SetPurity(true);
+      }
+    }
+    impureHere = impureHere || impure;
+    connectionPath_.pop_back();
+  }
+  return ok;
+}
+
+bool PureConnectionSearcher::EntityIsImpure(Tag entity, Tag plate, bool& impure) {
+  if (impure) return true;
+  if (plate == kNullTag && !interaction_->GetContourFlanges().empty() &&
+      interaction_->GetSLBUtils().IsFace(entity)) {
+    const Tag facePlate = interaction_->FaceGetPlate(entity);
+    const std::vector<ContourFlangePosition>* positions =
+        facePlate ? configureManager_->GetContourFlangePlatePositions(facePlate) : nullptr;
+    const auto untouchedAboveFirstColumn = [this](const ContourFlangePosition& position) {
+      return configureManager_->GetContourFlangeEditType(position.first) ==
+                 kFlangeNotEdited &&
+             position.second.first != 0;
+    };
+    if (positions && !positions->empty() &&
+        std::ranges::all_of(*positions, untouchedAboveFirstColumn)) {
+      plate = facePlate;
+    }
+  }
+  return purityManager_->EntityIsImpure(entity, impure, plate, false, true, true, true);
+}
+
+// ---- The redundancy walk ----
+
+void PureConnectionSearcher::SetConnectionRedundancies(Tag seed) {
+  if (!SettingRedundanciesIsNecessary()) return;
+  connectionPath_.clear();
+  entityPath_.clear();
+  std::set<const ConfigureConnection*> seen;
+  RedundanciesStep(seed, seen);
+  connectionPath_.clear();
+  entityPath_.clear();
+}
+
+bool PureConnectionSearcher::SettingRedundanciesIsNecessary() {
+  const ScopedTimer timer(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kSettingRedundanciesIsNecessary);
+  std::vector<ConfigureConnectionArray::Connections> groups;
+  purityManager_->GetConfigureConnectionArray().GroupSymmetryPairConnections(groups);
+  const auto undecided = [](const ConfigureConnection* c) {
+    return c->GetPurity() == ConfigureConnectionPurityStatusUnknown;
+  };
+  for (const ConfigureConnectionArray::Connections& group : groups) {
+    if (group.size() < 2) continue;
+    std::set<const ConfigureConnection*> seen;
+    for (const ConfigureConnection* first : group) {
+      if (!undecided(first)) continue;
+      seen.insert(first);
+      for (const ConfigureConnection* second : group) {
+        if (undecided(second) && !seen.contains(second) && AreMirrorPairsParallel(first, second)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+const ConfigureConnectionMirrorSymmetryPair* AsMirrorPair(const ConfigureConnection* connection) {
+  if (!IsKind(connection, ConfigureConnectionTypeMirrorSymmetryPair)) return nullptr;
+  return static_cast<const ConfigureConnectionMirrorSymmetryPair*>(connection);
+}
+
+}  // namespace
+
+bool PureConnectionSearcher::AreMirrorPairsParallel(const ConfigureConnection* first,
+                                                    const ConfigureConnection* second) {
+  const auto* pair1 = AsMirrorPair(first);
+  const auto* pair2 = AsMirrorPair(second);
+  if (!pair1 || !pair2) return false;
+  Tag a1 = kNullTag, b1 = kNullTag, a2 = kNullTag, b2 = kNullTag;
+  pair1->GetPairEntities(a1, b1);
+  pair2->GetPairEntities(a2, b2);
+  Mirror* mirror = pair2->GetSymmetryPair().first;
+  if (configureManager_ && mirror) {
+    MirrorManager* mirrors = configureManager_->GetMirrorManager();
+    if (mirrors && !mirrors->DoReferencesLieOnSameSideOfMirror(mirror->GetMirrorPlaneReference(), a1, a2)) {
+      std::swap(a2, b2);
+    }
+  }
+  return EntitiesAreDirectlyConnected(a1, a2) && EntitiesAreDirectlyConnected(b1, b2);
+}
+
+// Every other pair of the mirror is a candidate, whatever its state; the kinds are taken in the
+// order of their values.
+void PureConnectionSearcher::SetRedundancies(const ConfigureConnection* pair) {
+  const auto* mirrorPair = AsMirrorPair(pair);
+  if (!mirrorPair) return;
+  const ConfigureConnectionArray& array = purityManager_->GetConfigureConnectionArray();
+  std::set<ConfigureConnection*> candidates;
+  array.GetSymmetryPairConnectionsOfMirror(mirrorPair->GetSymmetryPair().first, candidates);
+  candidates.erase(const_cast<ConfigureConnection*>(pair));
+  if (candidates.empty()) return;
+  Tag a = kNullTag, b = kNullTag;
+  mirrorPair->GetPairEntities(a, b);
+  for (int kind = ConfigureConnectionTypeNone; kind <= ConfigureConnectionTypeInterpolationPoint;
+       ++kind) {
+    const auto type = static_cast<ConfigureConnectionType>(kind);
+    if (type == ConfigureConnectionTypeMirrorSymmetryPair) continue;
+    ConfigureConnectionArray::Connections ofA, ofB;
+    array.GetDependentObjectsOfType(a, type, &ofA);
+    array.GetDependentObjectsOfType(b, type, &ofB);
+    if (ofA.empty() || ofB.empty()) continue;
+    for (const ConfigureConnection* ca : ofA) {
+      std::vector<Tag> nextA;
+      ca->ConfigureConnectionGetNextSteps(a, nextA, configureManager_);
+      for (const ConfigureConnection* cb : ofB) {
+        std::vector<Tag> nextB;
+        cb->ConfigureConnectionGetNextSteps(b, nextB, configureManager_);
+        SetRedundantMirrorPairsBetween(nextB, nextA, candidates);
+        if (candidates.empty()) return;
+      }
+    }
+  }
+}
+
+void PureConnectionSearcher::SetRedundantMirrorPairsBetween(
+    const std::vector<Tag>& first, const std::vector<Tag>& second,
+    std::set<ConfigureConnection*>& candidates) {
+  const auto contains = [](const std::vector<Tag>& list, Tag tag) {
+    return std::ranges::find(list, tag) != list.end();
+  };
+  for (auto it = candidates.begin(); it != candidates.end();) {
+    const auto* candidate = AsMirrorPair(*it);
+    Tag x = kNullTag, y = kNullTag;
+    if (candidate) candidate->GetPairEntities(x, y);
+    const bool between = candidate && ((contains(first, x) && contains(second, y)) ||
+                                       (contains(first, y) && contains(second, x)));
+    if (!between) {
+      ++it;
+      continue;
+    }
+    (*it)->SetRedundancy(true);
+    it = candidates.erase(it);
+  }
 }
 
 bool PureConnectionSearcher::RedundanciesStep(Tag entity,
