@@ -517,6 +517,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // ---- Locks and angles ----
 
   void GenerateInternalFreedomRules(const std::vector<RefDefPair>& pairs);
+  // True unless the purity manager finds one of the pairs' entities impure.
+  bool AreAllEntitiesPure(const std::vector<RefDefPair>& pairs);
   void GenerateCantedRules(const std::vector<RefDefPair>& pairs, RigidCollections* collections);
   void GenerateTippingRules(const std::vector<RefDefPair>& pairs);
   bool EntityHasRigidRelation(Tag entity);
@@ -1245,6 +1247,11 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::vector<Tag> orthoLockEntities;
     std::set<Tag> orthoLockEntitySet;
     std::set<Tag> internalFreedomEntities;
+    RefDefPairSet slidePreventionPairs;
+    // The thickness faces whose lock direction is compared with the others of their plate, and
+    // the directions already locked for each plate.
+    std::set<Tag> thicknessFacesLockedByPlate;
+    std::map<Tag, std::vector<Dir>> plateLockedDirections;
   };
 
   // Tipping conditions, their rules and their priorities.

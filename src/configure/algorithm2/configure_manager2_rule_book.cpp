@@ -20,7 +20,11 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/section_cluster_data.h"
+#include "cache/chamfer_data_unit.h"
 #include "foundation/assertion.h"
+#include "features/identify_chamfers_options.h"
+#include "model/non_persistent_object_manager.h"
 #include "foundation/tolerance.h"
 #include "finding/geometry_data.h"
 #include "kernel/slb_utils.h"
@@ -37,6 +41,7 @@
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/drag_operations.h"
+#include "update/section.h"
 
 namespace ZELMOUNIT017 {
 
@@ -594,6 +599,129 @@ EquivalenceClass* ConfigureManager2::GetSameAxisClass(ReferenceBase* reference) 
     if (parent->IsSameAxisClass()) return parent;
   }
   return only;
+}
+
+
+// ---- Locked classes and centre points ----
+
+namespace {
+
+// The member's reference for the class walk; null for a member to skip: none, or a plain member
+// whose membership of the class is relaxed.
+Reference* MemberReferenceToWalk(Interaction* interaction, const RefDefPair& member,
+                                 EquivalenceClass* equivalenceClass) {
+  Reference* reference = interaction->FindInReferenceMap(member.entity, nullptr);
+  if (!reference) return nullptr;
+  const bool plain = !reference->IsEquivalenceClassHeadReference() && !reference->GetInstance();
+  if (plain && FoundDataMember::IsMembershipRelaxed(reference, equivalenceClass)) return nullptr;
+  return reference;
+}
+
+// The reference's Fixed relations whose membership is not relaxed.
+std::vector<Relation*> HeldFixedRelations(Reference* reference) {
+  std::vector<Relation*> relations, held;
+  reference->GetRelations(relations);
+  for (Relation* relation : relations) {
+    if (relation->GetType() == RelationTypeFixed &&
+        !FoundDataMember::IsMembershipRelaxed(reference, relation)) {
+      held.push_back(relation);
+    }
+  }
+  return held;
+}
+
+}  // namespace
+
+bool ConfigureManager2::IsLockedEquivalenceClass(EquivalenceClass* equivalenceClass,
+                                                 RelationSubtype& subtype,
+                                                 std::vector<Relation*>* relations) {
+  OperationsManager* operations = GetOperationsManager();
+  if ((operations && operations->GetEvaluateOperationObjects().count(equivalenceClass)) ||
+      GetInteraction()->GetNonPersistentObjectManager().IsCreatedObject(equivalenceClass)) {
+    return false;
+  }
+  Interaction* interaction = GetInteraction();
+  std::vector<RefDefPair> members;
+  equivalenceClass->GetAllReferences(members, true);
+  bool axis = false, centre = false, boundary = false;
+  for (const RefDefPair& member : members) {
+    Reference* reference = MemberReferenceToWalk(interaction, member, equivalenceClass);
+    if (!reference) continue;
+    for (Relation* relation : HeldFixedRelations(reference)) {
+      const RelationSubtype held = relation->GetRelationSubtype(reference);
+      boundary = boundary || held == RelationSubtypeBoundary;
+      axis = axis || held == RelationSubtypeAxis;
+      centre = centre || held == RelationSubtypeCentre;
+    }
+    if (boundary) break;
+  }
+  if (!boundary && !axis && !centre) return false;
+  subtype = boundary ? RelationSubtypeBoundary : axis ? RelationSubtypeAxis : RelationSubtypeCentre;
+  if (!relations) return true;
+  for (const RefDefPair& member : members) {
+    Reference* reference = MemberReferenceToWalk(interaction, member, equivalenceClass);
+    if (!reference) continue;
+    for (Relation* relation : HeldFixedRelations(reference)) {
+      if (static_cast<int>(relation->GetRelationSubtype(reference)) < 3) {
+        relations->push_back(relation);
+      }
+    }
+  }
+  return true;
+}
+
+bool ConfigureManager2::IsPointRelatedToCurveCentre(Tag point, Tag curve, Relation** relation) {
+  Interaction* interaction = GetInteraction();
+  const EntityClass curveClass = interaction->GetSLBUtils().GetGeometricClass(curve);
+  if (curveClass != EntityClass::kCircle && curveClass != EntityClass::kEllipse) return false;
+  Reference* pointReference = interaction->FindInReferenceMap(point, nullptr);
+  Reference* curveReference = interaction->FindInReferenceMap(curve, nullptr);
+  if (!pointReference || !curveReference) return false;
+  std::vector<Relation*> ofPoint, ofCurve;
+  pointReference->GetRelations(ofPoint);
+  curveReference->GetRelations(ofCurve);
+  TaggedSet<Relation> shared;
+  for (Relation* candidate : ofPoint) {
+    if (std::find(ofCurve.begin(), ofCurve.end(), candidate) != ofCurve.end()) {
+      shared.insert(candidate);
+    }
+  }
+  for (Relation* candidate : shared) {
+    const RelationSubtype subtype = candidate->GetRelationSubtype(curveReference);
+    const bool centred =
+        (candidate->GetType() == RelationTypeCoincident && subtype == RelationSubtypeCentre) ||
+        (candidate->GetType() == RelationTypeConcentric && subtype == RelationSubtypeBoundary);
+    if (!centred) continue;
+    if (relation) *relation = candidate;
+    return true;
+  }
+  return false;
+}
+
+// ---- Sections and chamfers ----
+
+void ConfigureManager2::GetSectionClusterData(const std::vector<Section*>& sections,
+                                              std::vector<SectionClusterData>& data) {
+  for (Section* section : sections) {
+    TaggedSet<Instance> cut;
+    section->GetCutInstances(cut);
+    for (Instance* instance : cut) {
+      Instance* made = nullptr;
+      std::vector<Tag> entities;
+      section->GetSectionEntitiesOfCutInstance(instance, made, entities);
+      for (Tag entity : entities) data.emplace_back(section, instance, entity);
+    }
+  }
+}
+
+int ConfigureManager2::GetOffsetChamferConfigurationOfFace(Tag face) {
+  Interaction* interaction = GetInteraction();
+  std::vector<std::vector<ChamferDataUnit>> chains;
+  interaction->EntityIdentifyChamfers({face}, ChamferIdentifyTypeWithin,
+                                      interaction->GetDefaultEntityIdentifyChamfersOptions(),
+                                      nullptr, &chains);
+  if (chains.size() != 1 || chains.front().size() != 1) return 0;
+  return static_cast<int>(chains.front().front().GetOffsetChamferConfiguration());
 }
 
 }  // namespace ZELMOUNIT017
