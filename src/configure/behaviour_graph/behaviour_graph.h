@@ -291,16 +291,21 @@ class BehaviourGraph {
 
   // Appends the object to the object list and, with a tag, registers it unless the tag is taken.
   template <typename T>
-  T* Adopt(std::unique_ptr<T> object, Tag tag = kNullTag);
+  T* Adopt(std::unique_ptr<T> object, Tag tag = kNullTag) {
+    T* adopted = object.get();
+    AdoptObject(std::move(object), tag);
+    return adopted;
+  }
+  void AdoptObject(std::unique_ptr<BehaviourGraphObject> object, Tag tag);
   BehaviourNode* NodeOf(Tag entity) { return FindOrCreateBehaviourNode({entity, nullptr}); }
   std::vector<BehaviourNode*> NodesOf(const std::vector<Tag>& entities);
   std::vector<BehaviourNode*> NodesOfPairs(const RefDefPairs& pairs);
   void AddLayerFaceNodes(Tag plate, std::vector<BehaviourNode*>& nodes);
   std::vector<BehaviourNode*> PatternDirectionNodes(Pattern* pattern);
-  BehaviourGraphPattern* FindOrCreatePatternObject(Pattern* pattern,
-                                                   const BehaviourNodeMap<std::int32_t>& occurrences,
-                                                   const BehaviourNodeMap<std::int32_t>& positions,
-                                                   const std::vector<BehaviourNode*>& directions);
+  BehaviourGraphPattern* FindOrCreatePatternObject(
+      Pattern* pattern, const BehaviourNodeMap<std::int32_t>& occurrences,
+      const BehaviourNodeMap<std::int32_t>& positions,
+      const std::vector<BehaviourNode*>& directions);
 
   int nextNodeId_ = 0;
   ConfigureManager2* owner_ = nullptr;  // Not owned; null for a test graph.

@@ -5,6 +5,7 @@
 // Most forward to the graph operation of the same name without "Test". It holds nothing.
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class BehaviourGraphTester {
                                                      ConfigureRule*& rule);
 
   // ---- Objects made by hand ----
+  // The graph takes an object made outside its builders, as they take theirs; not registered.
+  template <typename T>
+  static T* TestAdoptObject(BehaviourGraph* graph, std::unique_ptr<T> object) {
+    return graph->Adopt(std::move(object));
+  }
   static BehaviourGraphTestObject* TestCreateTestGraphObject(BehaviourGraph* graph,
                                                              const Nodes& nodes);
   static BehaviourGraphRule* TestCreateBehaviourGraphRule(BehaviourGraph* graph, BehaviourNode* a,

@@ -43,7 +43,8 @@ class BehaviourGraphPlate : public BehaviourGraphObjectCompletedByAll {
 
   // Moves the face into the set of the rigidity and registers the plate with it once more. Any
   // other value leaves the face in no set.
-  void UpdateThicknessFaceRigidity(BehaviourNode* face, BehaviourGraphThicknessFaceRigidity rigidity);
+  void UpdateThicknessFaceRigidity(BehaviourNode* face,
+                                   BehaviourGraphThicknessFaceRigidity rigidity);
   // Neither registers nor resets: the plane counts from the next reset.
   void AddHealPlane(BehaviourNode* healPlane);
   // The least depth of the layer and rigid thickness faces the search took out of its queue.

@@ -60,8 +60,20 @@ class BehaviourGraphPattern : public BehaviourGraphObjectCompletedByAll {
   void TestResetBFSNodeStatus();
 
  private:
-  // The handler's answer; with `once`, groups already released at no greater weight are left out.
-  void Release(BehaviourNode* arriving, ReleasedNodes& released, bool once);
+  // The nodes of one group key, in node order, made afresh after each change and reset.
+  using GroupIndex = std::map<std::int32_t, std::vector<BehaviourNode*>>;
+  void BuildIndices();
+  // Appends the group's nodes that are not `arriving` (and, with `unexpandedOnly`, not expanded),
+  // unless the search released the group before at no greater weight.
+  template <typename Nodes>
+  void ReleaseGroupOnce(std::int64_t key, const Nodes& nodes, BehaviourNode* arriving,
+                        std::int32_t depth, bool unexpandedOnly, ReleasedNodes& released);
+  void ReleaseByPositionOnce(BehaviourNode* arriving, ReleasedNodes& released);
+  void ReleaseByOccurrenceOnce(BehaviourNode* arriving, ReleasedNodes& released);
+  void GetConnectedNodesByPosition(BehaviourNode* arriving, ReleasedNodes& released) const;
+  void GetConnectedNodesByPositionAndOccurrence(BehaviourNode* arriving,
+                                                ReleasedNodes& released) const;
+  void GetConnectedNodesByOccurrence(BehaviourNode* arriving, ReleasedNodes& released) const;
 
   BehaviourNodeSet faces_;
   BehaviourNodeSet directions_;
@@ -73,6 +85,11 @@ class BehaviourGraphPattern : public BehaviourGraphObjectCompletedByAll {
   IndexMap vertexGroups_;
   IndexMap vertexOccurrences_;
   ReleasedGroups releasedGroups_;
+  bool indicesBuilt_ = false;
+  GroupIndex facesByPosition_;
+  GroupIndex facesByOccurrence_;
+  GroupIndex verticesByGroup_;
+  GroupIndex verticesByOccurrence_;
 };
 
 // Either one group of nodes that move together (a rigid mirror, or a group symmetric in itself),
@@ -83,9 +100,7 @@ class BehaviourGraphMirror : public BehaviourGraphObjectCompletedByAll {
                        Mirror* mirror);
   BehaviourGraphMirror(BehaviourGraph* graph, BehaviourNode* plane, Mirror* mirror);
 
-  BehaviourGraphObjectType GetObjectType() const override {
-    return BehaviourGraphObjectTypeMirror;
-  }
+  BehaviourGraphObjectType GetObjectType() const override { return BehaviourGraphObjectTypeMirror; }
   int DebugGetAllConnectedNodes(std::vector<BehaviourNode*>& nodes) override;
   void DebugGetString(std::string& text) override;
   std::uint64_t CountAllConnectedNodes() const override;
@@ -104,13 +119,11 @@ class BehaviourGraphMirror : public BehaviourGraphObjectCompletedByAll {
   BehaviourNode* GetMirrorPlaneNode() const { return plane_; }
 
  private:
-  void Release(BehaviourNode* arriving, ReleasedNodes& released, bool once);
-
   BehaviourNode* plane_ = nullptr;  // Null in the single-group form.
   std::vector<std::vector<BehaviourNode*>> sideOne_;
   std::vector<std::vector<BehaviourNode*>> sideTwo_;
   Mirror* mirror_;  // Not owned; may be null.
-  // The answer of FindGroupOfNode for every node of a group.
+  // The answer of FindGroupOfNode for every node of a group, by node id.
   std::map<int, std::pair<int, bool>> groupOfNode_;
   ReleasedGroups releasedGroups_;
 };
