@@ -249,6 +249,8 @@ class UpdateManager {
                                std::unique_ptr<ConfigureManagerBase>& configureManager,
                                ResultType& result);
   const RelaxationRecord& GetRelaxationRecord() const { return *relaxationRecord_; }
+  // Configure marks in it the relations whose soft rules it has made.
+  RelaxationRecord& GetRelaxationRecord() { return *relaxationRecord_; }
 
   // ---- Solving and updating a step ----
 

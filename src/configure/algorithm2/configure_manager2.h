@@ -405,8 +405,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool ExhaustiveRigidAndInstancePropagation(const RefDefPair& seed,
                                              std::vector<RefDefPair>& pairs);
   // Appends the rigid closure of the start pair, the start first.
+  // `operationRigidGroupsAdded` is shared by every closure of one propagation.
   bool ExpandRigidFromRefDefPair(const RefDefPair& start, std::vector<RefDefPair>& group,
-                                 RefDefPairSet& visited, bool operationRigidGroupsAdded);
+                                 RefDefPairSet& visited, bool& operationRigidGroupsAdded);
   bool FindEquivalenceClassesAndRelations(const std::vector<RefDefPair>& pairs,
                                           bool addClassMembers);
   bool EquivalentECRelationExists(Relation* relation);
@@ -513,6 +514,13 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void ProcessProfileSymmetricRelationPairs(Relation* relation, ConfigureFoundData& record);
   void ProcessRelationEndDataMoving(ReferenceBase* reference);
   void ProcessRelationEndDataMovingPreference(ReferenceBase* reference);
+  // Drops the unders that lie in the blend's own rigid feature.
+  void FilterRigidFeatureUnders(Tag blend, std::vector<Tag>& unders);
+  // Every entity lies on a body that carries a coordinate system, all on the same one.
+  bool AreEntitiesOnSameCoordinateSystemBody(const std::vector<Tag>& entities);
+  // Marks a model object as handed over; false when it was already.
+  bool MarkObjectProcessed(const TaggedEntity* object);
+  bool IsObjectProcessed(const TaggedEntity* object) const;
 
   // ---- Locks and angles ----
 
@@ -1238,6 +1246,33 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<Relation*, std::vector<std::pair<RefDefPair, RefDefPair>>, TaggedEntityPtrLessThan>
         relationSatisfyingPairs;
     std::map<Tag, std::set<Tag>> coincidentUnderGroups;
+    // The owners of control and interpolation points whose geometry the solver makes.
+    std::set<Tag> parametricCurveOwners;
+    // Rules kept back until the solver holds the geometry of their pair.
+    std::vector<std::pair<RefDefPair, ConfigureRule>> latentRules;
+    // The pending operations' rigid groups, read once and indexed by pair.
+    bool operationRigidGroupsRead = false;
+    std::vector<RefDefPair> operationRigidGroupPairs;
+    RefDefPairSet operationRigidGroupPairSet;
+    std::vector<std::vector<RefDefPair>> evaluateRigidGroups;
+    std::map<RefDefPair, std::vector<int>, RefDefPairLessThan> evaluateRigidGroupsOfPair;
+    // The cylinders next to the selection that a drag may stretch, found once.
+    bool cylindersToStretchFound = false;
+    std::vector<Tag> cylindersToStretch;
+    std::set<Tag> cylindersToStretchSet;
+    std::set<Tag> processedHeightCylinders;
+    std::set<Tag> processedPoints;
+    std::set<EquivalenceClass*, TaggedEntityPtrLessThan> processedPointClasses;
+    std::set<Tag> processedBlends;
+    std::set<int> processedSlotdogs;
+    std::set<int> processedEquations;
+    std::set<std::pair<Tag, Tag>> processedSymmetricPlatePairs;
+    std::set<EquivalenceClass*, TaggedEntityPtrLessThan> classesWithSoftRules;
+    // Each class handled, with whether it had its head reference when last handled.
+    std::map<EquivalenceClass*, bool, TaggedEntityPtrLessThan> processedEquivalenceClasses;
+    // The positions of the rules that name each pair, in rule order; filled up to the count.
+    std::map<RefDefPair, std::vector<int>, RefDefPairLessThan> rulePositionsOfPair;
+    std::size_t rulesIndexedForPairs = 0;
   };
 
   // Ortho locking, internal freedoms and planar angles.
@@ -1369,6 +1404,58 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
 
   void PassConfiguredEntitiesToRelationshipFinder();
   void PrePopulateCacheForPatternSpacingEdits();
+
+  // ---- Expansion steps ----
+
+  void AddExtraSymmetryPlaneSeeds(std::vector<RefDefPair>& seeds);
+  bool ExpandRigidAndInstances(const std::vector<RefDefPair>& seeds,
+                               std::vector<RefDefPair>& expansion);
+  bool AddConnectedData(const RefDefPair& pair);
+  void AddConnectedParametricCurveData(const RefDefPair& pair);
+  void AddScaledSeedData(const RefDefPair& pair);
+  void GenerateExpansionRules(const std::vector<RefDefPair>& pairs);
+  void ReviseLatentRules(const std::vector<RefDefPair>& pairs);
+  void AddRigidCollectionsOfGroup(const RefDefPair& pair, const std::vector<RefDefPair>& group);
+  bool AddRigidConnectionsOfPair(const RefDefPair& pair, std::vector<RefDefPair>& next);
+  bool AddOperationRigidGroups(const RefDefPair& pair, std::vector<RefDefPair>& next);
+  void DefineFoundRuleCluster(ConfigureRuleCluster& found);
+  void ComputeCylindersToStretch();
+  void ListUnrelaxedMembers(EquivalenceClass* identical, std::vector<RefDefPair>& members);
+  void AddRelationDataOfProfileVertexEdges(Tag vertex);
+  void AddSoftRelationRuleOfRelaxation(Relation* relation);
+  bool AddRigidProfileEntityPairs(const RefDefPair& pair, Reference* reference,
+                                  std::vector<RefDefPair>* pairs);
+  void AddPotentiallyFixedEndRule(const RefDefPair& pair);
+  void AddMovingEndData(ReferenceBase* reference);
+  const std::vector<int>& GetRulePositionsOfPair(const RefDefPair& pair);
+  bool IsRuleToExpandForPair(const ConfigureRule& rule, const RefDefPair& pair);
+  bool IsRuleFoundForPair(const ConfigureRule& rule, const RefDefPair& pair);
+  ConfigureFoundData* FindRelationFoundData(Relation* relation);
+  void AddRelationEndDataRules(ReferenceBase* reference, bool preference);
+  bool IsAnyReferenceBeingReplaced(Relation* relation);
+  bool AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass, bool headOnly,
+                                    bool& toMembers);
+  ConfigureFoundData* FindClassFoundData(EquivalenceClass* equivalenceClass);
+  bool AddEquivalenceClassMembers(EquivalenceClass* equivalenceClass, bool isEvaluateObject);
+  bool ShouldAddParentClasses(EquivalenceClass* equivalenceClass);
+  void AddParentClasses(EquivalenceClass* equivalenceClass);
+  void AddSoftRulesOfFoundClass(EquivalenceClass* equivalenceClass);
+  bool IsRelationAdmittedForPairs(Relation* relation, ReferenceBase* from);
+  bool IsEdgeOfStretchableCylinder(Tag edge);
+  void AppendTopologyTiedToEntity(Tag entity, std::vector<Tag>& tied);
+  bool AppendEdgesTiedToProfileVertex(Tag vertex, std::vector<Tag>& tied);
+  void AddOperationBlendToGraph(Tag blend);
+  void AddReblendData(Tag blend, double radius);
+  bool IsLoneBlendWithLockableAxis(Tag blend);
+  void AddMirroredFacePairAtEdge(Tag edge, Tag plane,
+                                 std::vector<std::pair<RefDefPair, RefDefPair>>& facePairs);
+  // The pairs that the solver holds rigid with a section cluster: its members, then its planes.
+  using RigidSectionMembers =
+      std::pair<std::vector<std::pair<RefDefPair, ReferenceBehaviour>>, std::vector<RefDefPair>>;
+  enum class SectionClusterSource { kEntity, kSourceFace, kPlane };
+  bool HandOverSectionClusters(const std::vector<SectionClusterData>& records,
+                               SectionClusterSource source, Tag sourceFace, bool rigidOnly,
+                               std::vector<RefDefPair>* next);
 };
 
 }  // namespace ZELMOUNIT017

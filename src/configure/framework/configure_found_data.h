@@ -140,6 +140,8 @@ class ConfigureFoundData {
 
   ConfigureFoundDataType GetType() const { return type_; }
   Object* GetZELMOObject() const { return object_; }
+  // A record whose object was destroyed keeps its place in the array.
+  void ClearZELMOObject() { object_ = nullptr; }
   const OffsetData& GetOffsetData() const { return offset_; }
   const SectionClusterData& GetSectionClusterData() const { return sectionCluster_; }
   const std::vector<ChamferDataUnit>& GetChamferChainData() const { return chamferChain_; }
