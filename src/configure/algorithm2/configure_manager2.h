@@ -61,6 +61,7 @@ class Corner;
 struct ContourFlangeEvaluationStates;
 class EquationDataForRelation;
 class InterpolationPoint;
+class Mirror;
 class MirrorManager;
 class Object;
 class OffsetData;
@@ -68,6 +69,7 @@ class PatternBehaviourAnalyser;
 class PlateConstruction;
 class PureConnectionSearcher;
 class PurityManager;
+class Reference;
 class Section;
 class Slotdog;
 class StructureObject;
@@ -692,6 +694,15 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                               std::vector<RefDefPair>* collected, Pattern* parent = nullptr);
   // False when the position was processed before.
   bool ProcessFacePatternPosition(const PatternPosition& position);
+  // Drop from the lists what was handed over before, and remember the rest.
+  void RemoveProcessedStructureMirrorDataForSolver(
+      std::vector<std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>>&
+          symmetries,
+      std::vector<std::vector<Reference*>>& groups);
+  void RemoveProcessedStructureMirrorDataForBehaviourGraph(
+      std::vector<std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>>&
+          symmetries,
+      std::vector<Mirror*>& mirrors, std::vector<std::vector<Reference*>>& groups);
 
   // ---- Features ----
 
@@ -1311,6 +1322,21 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::unique_ptr<PatternBehaviourAnalyser> automaticPatternBehaviour;  // Automatic only.
     std::unique_ptr<VertexPatternCache> vertexPatternCache;
     RefDefPairSet mirrorRigidGroupPairs;
+    // For each pattern without rigid occurrences, the entities handled; for each with, the
+    // occurrences whose members were collected.
+    std::map<Pattern*, std::set<Tag>, TaggedEntityPtrLessThan> processedPatternEntities;
+    std::map<Pattern*, std::set<int>, TaggedEntityPtrLessThan> processedRigidOccurrences;
+    // Mirror data handed over, by tags, so that each reaches the solver and the graph once. A rigid
+    // group is known by the set of its members, a symmetry by its mirror and sides.
+    using MirrorSymmetryKey = std::tuple<Tag, Tag, Tag>;
+    using GroupSymmetryKey = std::tuple<Tag, std::vector<Tag>, std::vector<Tag>>;
+    std::set<MirrorSymmetryKey> solverMirrorSymmetries;
+    std::set<MirrorSymmetryKey> graphMirrorSymmetries;
+    std::set<GroupSymmetryKey> solverGroupSymmetries;
+    std::set<std::set<Tag>> solverRigidGroups;
+    std::set<GroupSymmetryKey> graphGroupSymmetries;
+    std::set<Tag> graphRigidMirrors;
+    std::set<std::set<Tag>> graphSelfSymmetricGroups;
   };
 
   // Complex and rigid procedural features, slotdogs and coordinate systems.

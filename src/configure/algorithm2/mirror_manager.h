@@ -151,8 +151,8 @@ class MirrorManager {
   // Turns a symmetry of one reference into one of the groups that hold its ends, once; false when
   // it lies inside a group or the group symmetry is known already.
   bool AddGroupSymmetry(StructureAnalyser& analyser, const MirrorSymmetry& symmetry,
-                        const RigidGroups& groups, GroupSymmetries& symmetries,
-                        RigidGroups& sides);
+                        const RigidGroups& groups, const StructureAnalyser::Groups& objectGroups,
+                        GroupSymmetries& symmetries, RigidGroups& sides);
   void CacheSolverResults(AnalyserKey analyser, const GroupSymmetries& symmetries,
                           const RigidGroups& groups);
   void CacheBehaviourGraphResults(AnalyserKey analyser, const GroupSymmetries& symmetries,

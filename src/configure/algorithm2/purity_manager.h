@@ -258,6 +258,8 @@ class PurityManager {
   bool IsScaledEdgeImpure(Tag entity) const;
   // Expands from the seed first when the relation's connection is undecided and a seed is given.
   bool IsOffsetRelationImpure(Relation* relation, const RefDefPair* seed);
+  // Whether the position does not simply follow its pattern.
+  bool IsPatternPositionImpure(const PatternPosition& position);
   bool DoOffsetsShareImpureDependentBlend(Tag first, Tag second);
   // These answer true when the object must be handed to the solver.
   bool ShouldAddContourFlangePositionToSolver(const ContourFlangeKey& position);

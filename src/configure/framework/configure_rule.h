@@ -105,6 +105,7 @@ class RuleData {
   bool GetIsSelfSymmetry() const { return isSelfSymmetry_; }
   void SetIsSelfSymmetry(bool selfSymmetry) { isSelfSymmetry_ = selfSymmetry; }
   int GetPatternOccurrenceIndex() const { return patternOccurrence_; }
+  void SetPatternOccurrenceIndex(int occurrence) { patternOccurrence_ = occurrence; }
   SolverSlotdog* GetSlotdog() const { return slotdog_; }
   Tag GetConnector() const { return connector_; }
   Tag GetWrapCut() const { return wrapCut_; }
