@@ -133,7 +133,9 @@ struct StretchCylinderRecord {
   bool stretchable = false;
   Tag drivingEdge = kNullTag;
   Tag hingeEdge = kNullTag;
+  double sweepAngle = 0.0;  // Radians, between the two straight edges.
   std::vector<Tag> heightVertices;
+  bool processed = false;  // Its classes, purity and height points have been worked out.
 };
 
 // A rotation point made for an end of a planar-angle relation, and the rule made for it.
@@ -916,8 +918,15 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // The cached answer only; false for a face without a record.
   bool IsKnownStretchableCylinder(Tag face, Tag* drivingEdge = nullptr, Tag* hingeEdge = nullptr,
                                   std::vector<Tag>* heightVertices = nullptr);
+  // The decision, made once: the record gets the edges and the sweep as they are found.
+  bool DecideStretchableCylinder(Tag face, StretchCylinderRecord& record);
   bool GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEdge, Tag& hingeEdge,
                                        double& sweepAngle);
+  // Appends the face's selected straight edges, then those shared with a selected cylinder
+  // tangent to it; answers the count.
+  int GetStretchCylinderDrivingEdges(Tag face, std::vector<Tag>& edges);
+  // Once per stretchable face: its classes and relations, its purity and its height points.
+  void ProcessStretchableCylinder(Tag face);
   bool GetStretchCylinderHeightVertices(Tag face, Tag drivingEdge, Tag hingeEdge,
                                         std::vector<Tag>& vertices);
   bool IsVertexUsedInCylinderHeightConstruction(Tag entity);
@@ -926,6 +935,11 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool IncludesStretchableCylinder(const std::vector<RefDefPair>& pairs, const RefDefPair& extra,
                                    EquivalenceClass* equivalenceClass);
   int CountSelectedCylinderHeightEdges(Tag face, std::vector<Tag>& edges);
+  // Makes the face's cylinder-height record when it has none, deciding whether its height can be
+  // locked and by which two ends.
+  bool IsCylinderHeightLockable(Tag face);
+  // Replaces the list by the points that lock the height between the two ends.
+  bool CollectCylinderHeightVertices(Tag face, Tag first, Tag second, std::vector<Tag>& vertices);
   void DefineCylinderHeightConstruction(Tag face);
 
   // ---- Test members ----
