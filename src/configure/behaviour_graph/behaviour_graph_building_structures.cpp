@@ -126,13 +126,15 @@ void BehaviourGraph::AddFixedOccurencePattern(Pattern* pattern,
   IndexMap positions;
   for (const Reference* reference : references) {
     if (!reference) continue;
+    // In a child pattern `occurrence` is the child's and `outer` the parent's: the number runs
+    // through the children, each child's occurrences in turn.
     int occurrence = -1;
     int member = -1;
-    int inner = -1;
-    pattern->GetOccurrenceIndex(reference->GetEntityTag(), occurrence, &member, &inner);
+    int outer = -1;
+    pattern->GetOccurrenceIndex(reference->GetEntityTag(), occurrence, &member, &outer);
     if (occurrence < 0) continue;
     BehaviourNode* node = FindOrCreateBehaviourNode(reference->GetRefDefPair());
-    occurrences[node] = inner < 0 ? occurrence : inner * stride + occurrence;
+    occurrences[node] = outer < 0 ? occurrence : outer * stride + occurrence;
     positions[node] = member;
   }
   FindOrCreatePatternObject(pattern, occurrences, positions, PatternDirectionNodes(pattern));
