@@ -359,6 +359,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void AddRuleToSolver(const ConfigureRule& rule);
   bool AddRuleThenAddToSolver(const ConfigureRule& rule, int* position = nullptr,
                               bool* redundant = nullptr);
+  // Stores the record and hands the stored copy to the solver. False only when the solver
+  // refused it, and the configure result then says why; a relaxed record goes nowhere.
+  bool AddFoundDataThenAddToSolver(const ConfigureFoundData& record);
   // Appends the rule to the cache of each of its entities.
   void AddRuleToCache(const ConfigureRule& rule);
   // Always true.
@@ -620,6 +623,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                             std::vector<TippingCondition>& conditions,
                                             bool& offsetChamfer);
   bool TippingConditionTouchesSelection(const TippingCondition& condition);
+  // Whether the group, the seed or a reference of the seed's class holds a cylinder height.
+  bool IsTangentGroupFixedByRigidEntity(const std::vector<RefDefPair>& group,
+                                        const RefDefPair& seed, EquivalenceClass* identicalClass);
   void CollectTangentRelations(const RefDefPair& seed, std::vector<Relation*>& relations,
                                bool keepAll);
   void CollectTangentGroups(const RefDefPair& seed, bool keepAll,
@@ -735,7 +741,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                         const std::vector<std::vector<Tag>>& groups,
                                         std::vector<RefDefPair>& out);
   void ProcessRigidProceduralFeatureData(Tag feature);
-  bool RPFContainsEntity(int version, Tag face, Tag feature);
   void RecordPlateWidthThicknessFace(Tag face, bool flag);
   void RedefineRuleInSolver(const ConfigureRule& rule);
   static bool JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face);
@@ -1172,7 +1177,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool TestAddConnectedSheetMetalData(const RefDefPair& pair, bool rigidOnly,
                                       std::vector<RefDefPair>* next);
   // The position of the rule the call added, or all bits set when it did not add exactly one.
-  std::uint64_t TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under);
+  // The position of the one rule that the call added, else -1.
+  int TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under);
   void TestAddDependentChain(Tag blend, const std::vector<Tag>& faces);
   void TestAddEffectivelyScaledEntity(const RefDefPair& pair) {
     AddEffectivelyScaledRefDefPair(pair);
@@ -1364,6 +1370,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<Tag, RefDefPairSet> cpfRelatedRdps;
     std::map<Tag, std::vector<Tag>> connectorsLinkedThroughRows;
     std::set<Tag> processedSlotdogEntities;
+    // Entities whose features could not be processed: asked again, they fail again.
+    std::set<Tag> failedComplexProceduralFeatureEntities;
   };
 
   // Plates, connectors, contour flanges, corners and plate widths.
@@ -1496,6 +1504,42 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool HandOverSectionClusters(const std::vector<SectionClusterData>& records,
                                SectionClusterSource source, Tag sourceFace, bool rigidOnly,
                                std::vector<RefDefPair>* next);
+
+  // ---- Tipping steps ----
+
+  // A do-not-move rule on the pair, offered to the solver and collected.
+  void AddTippingHoldingRule(const RefDefPair& pair, std::vector<ConfigureRule>& rules);
+  // Its cluster, its sort data, its depth dependency and its kind.
+  void RegisterTippingRule(const ConfigureRule& rule, const RefDefPair& depthPair, int kind);
+  // The identical class that the pair is a live member of, through its redundant pairs or its
+  // own reference; null when its membership is relaxed.
+  EquivalenceClass* FindTippingIdenticalClass(const RefDefPair& pair);
+
+  // ---- Feature steps ----
+
+  // The five feature steps of one entity; false at the first that fails.
+  bool ExamineComplexProceduralFeatures(Tag entity);
+  // Registers the objects that a feature's construction callback made and gathers the references
+  // they use; false, with result 43, at an object of another kind.
+  bool TakeOverCallbackObjects(Tag feature, const std::vector<int>& objects,
+                               std::vector<ReferenceBase*>& references,
+                               std::vector<Rule*>& rules);
+  // Keeps the thickness faces that the references reach from tipping.
+  void HoldCPFThicknessFaces(const std::vector<ReferenceBase*>& references, RefDefPairSet& moveData);
+  void ExtendCPFsAbleToMoveThroughCorners(std::set<Tag>& features);
+  void ExtendCPFsAbleToMoveThroughCornerLabels(Tag feature, std::set<Tag>& features,
+                                               std::set<Tag>& visitedFaces);
+  void ExtendCPFsAbleToMoveThroughRows(Tag feature, std::set<Tag>& features,
+                                       std::set<std::pair<ContourFlange*, int>>& visitedRows,
+                                       std::vector<Tag>& next);
+  // Whether the bend positioner moves the bend, so that it need not be recreated.
+  bool IsBendPositionedInstead(Tag bend, const std::vector<ContourFlangePosition>& positions,
+                               const std::set<Corner*>& editedCorners);
+  // Two cylinders and two or four end caps, joined to two plates by eight straight edges.
+  bool HasPositionableBendShape(Tag bend);
+  // The walk from the start entities with only identity finding on.
+  void SearchRibbonBreakers(const std::set<Tag>& starts, std::set<Tag>& visited,
+                            std::set<Tag>& breakers);
 };
 
 }  // namespace ZELMOUNIT017

@@ -22,6 +22,7 @@
 #include "io/unit_access_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
+#include "io/unit_access_data.h"
 #include "solver/graph/dim_sys_enums.h"
 
 namespace ZELMOUNIT017 {

@@ -64,6 +64,9 @@ class VirtualVertex;
 enum RedundantConditionType : int;
 
 using RefDefPairSet = std::set<RefDefPair, RefDefPairLessThan>;
+// For each corner, one (entity, complex procedural feature) pair per side; entity 0 where none.
+using CornerCPFPairs =
+    std::map<Corner*, std::pair<std::pair<Tag, Tag>, std::pair<Tag, Tag>>, TaggedEntityPtrLessThan>;
 
 // What a blend radius change asks of one entity: the blends that lean on it, or the entity itself
 // for a blend that holds its own radius.
@@ -324,6 +327,7 @@ class ConfigureManagerBase {
   bool IsContourFlangeFaceUndergoingEditOfType(Tag face, ContourFlangeEditType type);
   bool DoesContourFlangeRowBendHaveExceptionalUnder(Tag bend);
   bool DoesCPFConnectorHaveWrapCut(Tag cpf);
+  const CornerCPFPairs& GetCornerCPFPairs() const;
   bool IsCPFConstructionCallbackAllowed(Tag cpf);
   bool IsCPFConstructionCallbackRunning() const { return cpfCallbackRunning_; }
   // 91 on an abort; 39 when the callback fails or changes the body's counts of topology.

@@ -113,7 +113,7 @@ Tag FindAdjacentBlendOrChamfer(Interaction* interaction, PurityManager* purity,
 }
 
 // Puts the unders in place of the blends at a vertex, and finds where they meet.
-bool MakeVirtualCorner(Interaction* interaction, PivotVertexData& corner) {
+bool MakeVirtualCorner(Interaction* interaction, PivotVertexData& corner, bool curvesAllowed) {
   std::set<Tag> supports;
   std::set<Tag> blends;
   for (const Tag entity : corner.adjacentEntities) {
@@ -135,7 +135,7 @@ bool MakeVirtualCorner(Interaction* interaction, PivotVertexData& corner) {
   corner.position = SLBUtils().VertexGetPoint(corner.vertex);
   corner.replacedBlends = std::move(blends);
   bool underDefined = false;
-  return ComputeVirtualPoint(interaction, corner, /*curvesAllowed=*/true, underDefined);
+  return ComputeVirtualPoint(interaction, corner, curvesAllowed, underDefined);
 }
 
 // ---- The corners of an entity
@@ -180,7 +180,9 @@ std::optional<PivotVertexData> MakeCorner(Interaction* interaction, PurityManage
 
   if (!isReal || FindAdjacentBlendOrChamfer(interaction, purity, corner.adjacentEntities)) {
     PivotVertexData hidden = corner;
-    if (MakeVirtualCorner(interaction, hidden) && hidden.isVirtual) return hidden;
+    if (MakeVirtualCorner(interaction, hidden, /*curvesAllowed=*/true) && hidden.isVirtual) {
+      return hidden;
+    }
   }
   return isReal ? std::optional(corner) : std::nullopt;
 }
@@ -266,6 +268,38 @@ bool VirtualVertexFoundation::s_findPivotPointsClosestToLine(
   }
   std::ranges::stable_sort(corners, std::less(), &PivotVertexData::distance);
   return true;
+}
+
+bool VirtualVertexFoundation::s_findVirtualVertexDataForUnstableVertex(
+    Interaction* interaction, PurityManager* purity, const std::vector<Tag>& vertices, Tag seed,
+    bool findVirtual, bool curvesAllowed, PivotVertexData& corner, bool& usable) {
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  for (const Tag vertex : vertices) {
+    if (!utils.IsVertex(vertex)) continue;
+    PivotVertexData found;
+    found.vertex = vertex;
+    found.entity = seed;
+    found.position = utils.VertexGetPoint(vertex);
+    if (utils.IsFace(seed)) {
+      utils.VertexGetFaces(vertex, found.adjacentEntities);
+    } else {
+      utils.VertexGetOrientedEdges(vertex, found.adjacentEntities);
+    }
+    if (findVirtual && FindAdjacentBlendOrChamfer(interaction, purity, found.adjacentEntities)) {
+      PivotVertexData hidden = found;
+      if (MakeVirtualCorner(interaction, hidden, curvesAllowed) && hidden.isVirtual) {
+        usable = hidden.adjacentEntities.size() >= 2;
+        corner = std::move(hidden);
+        return true;
+      }
+    }
+    ResultType refusal = ResultTypeOk;
+    if (!Reference::CanReferenceEntity(interaction, vertex, refusal)) continue;
+    corner = std::move(found);
+    usable = true;
+    return true;
+  }
+  return false;
 }
 
 bool VirtualVertexFoundation::s_findVertexBlendOrChamfer(Interaction* interaction,

@@ -50,6 +50,16 @@ class VirtualVertexFoundation {
                                              const Dir& direction,
                                              std::vector<PivotVertexData>& corners);
 
+  // Where the first of the vertices that gives one would be held while the seed tips about it:
+  // the vertex itself or, with `findVirtual`, the corner that a blend or chamfer at it hides; with
+  // `curvesAllowed`, two curves may meet in such a corner. `usable` is false for a hidden corner
+  // that fewer than two entities define. False when no vertex gives a corner.
+  static bool s_findVirtualVertexDataForUnstableVertex(Interaction* interaction,
+                                                       PurityManager* purity,
+                                                       const std::vector<Tag>& vertices, Tag seed,
+                                                       bool findVirtual, bool curvesAllowed,
+                                                       PivotVertexData& corner, bool& usable);
+
   // The first blend, chamfer or slotdog end among the faces at the vertex, or else its edges.
   static bool s_findVertexBlendOrChamfer(Interaction* interaction, PurityManager* purity,
                                          Tag vertex, Tag& face);
