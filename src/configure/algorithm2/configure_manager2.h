@@ -359,9 +359,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void AddRuleToSolver(const ConfigureRule& rule);
   bool AddRuleThenAddToSolver(const ConfigureRule& rule, int* position = nullptr,
                               bool* redundant = nullptr);
-  // Stores the record and hands the stored copy to the solver. False only when the solver
-  // refused it, and the configure result then says why; a relaxed record goes nowhere.
-  bool AddFoundDataThenAddToSolver(const ConfigureFoundData& record);
   // Appends the rule to the cache of each of its entities.
   void AddRuleToCache(const ConfigureRule& rule);
   // Always true.

@@ -27,6 +27,7 @@
 #include "model/datums/coordinate_system.h"
 #include "model/datums/csys_attrib_data.h"
 #include "model/datums/virtual_vertex.h"
+#include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -201,8 +202,11 @@ bool ConfigureManager2::AddConnectedBodyCoordinateSystem(const RefDefPair& pair,
   std::vector<Tag> entities;
   system->AppendMainBodyRigidTopolsAndGeoms(entities);
   system->AppendReferenceEntities(entities);
-  const bool taken = AddFoundDataThenAddToSolver(
-      ConfigureFoundData(ConfigureFoundDataTypeBodyCoordinateSystem, system, entities, false, 0));
+  // Only a refusal by the solver stops the caller; a relaxed record is just left out.
+  const ConfigureFoundData record(ConfigureFoundDataTypeBodyCoordinateSystem, system, entities,
+                                  false, 0);
+  const bool taken = interaction_->GetFoundDataManager().IsConfigureFoundDataRelaxed(record) ||
+                     AddFoundDataThenAddToSolver(record);
 
   std::vector<RefDefPair> pairs;
   for (const Tag entity : entities) pairs.push_back({entity, nullptr});
