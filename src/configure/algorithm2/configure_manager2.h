@@ -843,6 +843,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool GetAndValidateDetachSelectionEdges(Tag vertex, const std::set<Tag>& edges,
                                           std::vector<Tag>& out);
   bool FindDetachModeTangentEdge(Tag edge, Tag farVertex, Relation*& relation, Tag& tangent);
+  // A selected point tied to the centre of the circle or ellipse edge: coincident with its centre
+  // or concentric with its boundary. The relation is given out.
+  bool IsPointOnEdgeCentre(Tag point, Tag edge, Relation*& relation);
   bool AddAdaptiveLiftInitialChecks(const RefDefPair& pair);
   bool AddAdaptiveLiftRigidGroups(const RefDefPair& pair, std::vector<RefDefPair>& out);
   bool AddDetachModeData();
@@ -859,6 +862,25 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void AddProfileCurveHeightData(Tag edge);
   void AddProfileArcHeightRule(Tag edge);
   bool AddProfileBcurveHeightConstruction(Tag edge);
+  // The edges of the other members of the pair's same-axis and same-centre parent classes that
+  // are tangent to an arc or B-curve; they are scaled with the pair as one group.
+  void AddTangentCirclesOfAxisClasses(const RefDefPair& pair, std::vector<RefDefPair>& pairs);
+  // Appends each group's entities to `out`, marks them selected or scaled as the pair is, and
+  // hands the groups to the solver as rigid groups: one headed by the pair, or for a seed one per
+  // group of two or more.
+  void AddAdaptiveLiftRigidGroupData(const RefDefPair& pair,
+                                     const std::vector<std::vector<Tag>>& groups,
+                                     std::vector<RefDefPair>& out);
+  // The two vertices of an edge seed that a distance dimension joins.
+  bool GetRigidEntitiesFromEdgeVertices(const RefDefPair& seed,
+                                        std::vector<std::vector<Tag>>& groups);
+  // Two virtual points on the seed that a distance dimension joins.
+  bool GetRigidEntitiesFromVirtualVertices(const RefDefPair& seed,
+                                           std::vector<std::vector<Tag>>& groups);
+  // The continuity that the point's equal-direction and equal-curvature relations to its owner
+  // ask for, under the point's index.
+  void AddG1G2IndicesFromCurvePoint(ReferenceBase* owner, ReferenceBase* point, int index,
+                                    DimSysUserCurveData& data);
   void AddVertexPatternsForFacePattern(Pattern* pattern, const std::vector<Reference*>& faces,
                                        int faceIndex, std::vector<std::vector<Tag>>& groups);
   void AddG1G2IndicesFromControlPoint(ControlPoint* point, DimSysUserCurveData& data);
@@ -904,13 +926,19 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                            std::vector<Tag>& group);
   void ProfileEdgeCollectScaledEntities(Tag edge, const std::vector<Tag>& tangents,
                                         std::vector<std::vector<Tag>>& groups);
-  bool ShouldAddProfileArcHeightRule(Tag edge);
   bool ShouldAddProfileBcurveHeightConstruction(Tag edge);
   bool ShouldAddRelationAsRigidGroups(Relation* relation);
   bool ShouldFixProfileRelation(Relation* relation);
   bool ShouldMakeProfileVertexRigidToEdge(Tag vertex, Tag edge, bool flag);
   bool ShouldTipAtFarTangentVertex(Tag vertex, Tag edge, bool flag);
   bool ShouldTipAtProfileVertex(const RefDefPair& pair, Tag vertex, Instance* instance);
+  // The identical class that holds the pair (as a redundant pair, or through its reference), or
+  // null; a class whose head is not the pair's member counts only while that membership holds.
+  EquivalenceClass* FindUnrelaxedIdenticalClass(const RefDefPair& pair,
+                                                ReferenceBase** member = nullptr);
+  // During a rotating drag: the entity (cylinder, cone, torus, line or circle) has its axis on
+  // the rotation axis.
+  bool EntityAxisIsOnRotationAxis(Tag entity);
 
   // ---- Cylinder stretch ----
 
