@@ -569,7 +569,7 @@ bool ConfigureManager2::ShouldGenerateInternalFreedomRule(const RefDefPair& pair
   if (IsChamfer(entity) || HasChamferOffsetFace(entity)) return false;
   if (AreReferencesRigid({pair}, true)) return false;
   if (TestGetRedundantRuleFaces().count(entity) || GetAuxiliaryBodyCoordinateSystems(entity) ||
-      IsKnownStretchableCylinder(entity) || ShouldAddProfileArcHeightRule(entity)) {
+      IsKnownStretchableCylinder(entity) || ShouldAddDetachedEntity(entity)) {
     return false;
   }
   bool fixed = false;
