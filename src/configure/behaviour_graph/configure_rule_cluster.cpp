@@ -174,14 +174,20 @@ ConfigureRule* ConfigureRuleCluster::GetRule(int index) {
 }
 
 bool ConfigureRuleCluster::HasNextRuleToAttempt(ConfigureRule& out) {
-  if (!shouldBeAttempted_) return false;
+  if (!shouldBeAttempted_ || allRulesDecided_ || !graph_) return false;
   DecideOrderingOfRulesWithinCluster();
+  bool allDecided = true;
   for (const ConfigureRule& rule : GetRulesToAttempt()) {
-    if (graph_ && graph_->IsRuleAttemptedAndNotImposed(rule)) {
+    if (graph_->IsRuleAttemptedAndNotImposed(rule)) {
       out = rule;
       return true;
     }
+    allDecided = allDecided && graph_->GetRuleImposedStatus(rule) != DimSysRuleStatusUnknown;
   }
+  // The solver does not undo a decision within a configure, so a cluster whose every rule is
+  // decided has nothing more to give until a rule is added. A tipping cluster's rules change
+  // with its group's composite rule, so it is asked every time.
+  allRulesDecided_ = allDecided && type_ != ConfigureRuleClusterTypeTipping;
   return false;
 }
 
@@ -265,6 +271,7 @@ void ConfigureRuleCluster::DecideOrderingOfRulesWithinCluster() {}
 std::vector<ConfigureRule> ConfigureRuleCluster::GetRulesToAttempt() { return rules_; }
 
 void ConfigureRuleCluster::ResetCachedDataOnAddRule() {
+  allRulesDecided_ = false;
   creationOrderID_ = -1;
   clusterIDs_.clear();
 }

@@ -234,6 +234,8 @@ class ConfigureRuleCluster {
   int relationEndDataStatus_ = RelationEndDataBehaviourStatusUnknown;
   BehaviourGraph* graph_ = nullptr;  // Not owned.
   std::string label_;
+  // Every rule the cluster offers has been decided by the solver; see HasNextRuleToAttempt.
+  bool allRulesDecided_ = false;
 
   static constexpr int kDepthNotComputed = -2;
 };
