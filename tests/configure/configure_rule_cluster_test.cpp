@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 
 namespace ZELMOUNIT017 {
@@ -150,6 +151,93 @@ TEST(ClusterOrder, TippingClustersFollowThePriorityAlone) {
   ConfigureRuleClusterTipping same(&priority, Rule(RuleTypeKeepRigid, {7}), 3);
   EXPECT_TRUE(first.EquivalentTo(&same));
   EXPECT_FALSE(first.EquivalentTo(&second));
+}
+
+
+// A graph of the test surface whose nodes are given their depths directly, as a search would.
+class ClusterGraphTest : public ::testing::Test {
+ protected:
+  BehaviourNode* Node(Tag tag, int depth) {
+    BehaviourNode* node = graph_.FindOrCreateBehaviourNode({tag, nullptr});
+    node->SetMinDepthFromSeed(depth);
+    return node;
+  }
+  ConfigureRuleCluster* Define(ClusterBehaviourClass behaviourClass, std::vector<Tag> tags) {
+    auto* cluster = new ConfigureRuleCluster(behaviourClass, Rule(RuleTypeDoNotMove, tags));
+    return graph_.DefineRuleCluster(cluster) ? cluster : nullptr;
+  }
+
+  BehaviourGraph graph_;
+};
+
+TEST_F(ClusterGraphTest, DepthIsTheLeastReachedNodeOfTheRules) {
+  Node(11, 4);
+  Node(12, -1);
+  Node(13, 2);
+  auto cluster = std::make_unique<ConfigureRuleCluster>(
+      ClusterBehaviourClassSizeLocking,
+      std::vector<ConfigureRule>{Rule(RuleTypeKeepRadius, {11, 12}), Rule(RuleTypeKeepRadius, {13})});
+  cluster->SetBehaviourGraph(&graph_);
+  EXPECT_EQ(cluster->GetClusterDepth(), 2);
+  EXPECT_EQ(Tester::TestGetClusterObjectsSet(cluster.get()).size(), 3u);
+  // A rule added later is looked at: its node lowers the depth.
+  Node(14, 1);
+  Tester::TestAddRuleToEndOfCluster(cluster.get(), Rule(RuleTypeKeepRadius, {14}));
+  EXPECT_EQ(cluster->GetClusterDepth(), 1);
+  // Without a node the depth is -1.
+  auto lone = std::make_unique<ConfigureRuleCluster>(ClusterBehaviourClassSizeLocking,
+                                                     Rule(RuleTypeKeepRadius, {99}));
+  lone->SetBehaviourGraph(&graph_);
+  EXPECT_EQ(lone->GetClusterDepth(), -1);
+}
+
+TEST_F(ClusterGraphTest, AnEquivalentClusterIsRefusedAndTheOrderKept) {
+  Node(21, 1);
+  Node(22, 3);
+  ASSERT_NE(Define(ClusterBehaviourClassSizeLocking, {21}), nullptr);
+  ASSERT_NE(Define(ClusterBehaviourClassSizeLocking, {22}), nullptr);
+  EXPECT_EQ(Define(ClusterBehaviourClassSizeLocking, {21}), nullptr);
+  EXPECT_EQ(graph_.TestGetDefinedRuleClusters().size(), 2u);
+  std::vector<ConfigureRuleCluster*> ordered;
+  graph_.OrderRuleClusters(ordered);
+  // Deeper first within one class.
+  ASSERT_EQ(ordered.size(), 2u);
+  EXPECT_EQ(ordered.front()->GetRule(0)->GetSLBEntity(), 22);
+  EXPECT_TRUE(ordered.front()->GetClusterShouldBeAttempted());
+}
+
+TEST_F(ClusterGraphTest, SingleAxisLocksAtOneDepthAreAmbiguousWithEachOther) {
+  Node(33, 2);
+  Node(31, 2);
+  Node(35, 5);
+  for (Tag tag : {33, 31, 35}) Define(ClusterBehaviourClassAxisLockingHotdog, {tag});
+  Node(36, 2);
+  Node(37, 2);
+  Define(ClusterBehaviourClassAxisLockingHotdog, {36, 37});  // Two pairs: not a single lock.
+  std::map<RefDefPair, std::vector<RefDefPair>, RefDefPairLessThan> ambiguous;
+  graph_.PopulateAmbiguousAxisLockingRulesMap(graph_.TestGetDefinedRuleClusters(), ambiguous);
+  const std::vector<RefDefPair> both{{31, nullptr}, {33, nullptr}};
+  ASSERT_EQ(ambiguous.size(), 2u);
+  EXPECT_EQ(ambiguous.at({31, nullptr}), both);
+  EXPECT_EQ(ambiguous.at({33, nullptr}), both);
+  // The composite for one of them keeps every single lock at its depth from being tried.
+  std::vector<ConfigureRuleCluster*> notToAttempt;
+  graph_.UpdateRuleClustersToNotBeAttemptedMap(graph_.TestGetDefinedRuleClusters().front(),
+                                               graph_.TestGetDefinedRuleClusters(), notToAttempt);
+  EXPECT_EQ(notToAttempt.size(), 2u);
+}
+
+TEST_F(ClusterGraphTest, RemovingATippingRuleLeavesTheOtherClustersInOrder) {
+  TippingRulePriority priority;
+  Node(41, 0);
+  Define(ClusterBehaviourClassSizeLocking, {41});
+  graph_.DefineRuleCluster(new ConfigureRuleClusterTipping(&priority, Rule(RuleTypeDoNotMove, {42}), 7));
+  graph_.DefineRuleCluster(new ConfigureRuleClusterTipping(&priority, Rule(RuleTypeDoNotMove, {43}), 8));
+  graph_.RemoveTippingClustersOfRule(7);
+  const auto& defined = graph_.TestGetDefinedRuleClusters();
+  ASSERT_EQ(defined.size(), 2u);
+  EXPECT_EQ(defined[0]->GetBehaviourClass(), ClusterBehaviourClassSizeLocking);
+  EXPECT_EQ(defined[1]->GetRuleCreationOrderID(), 8);
 }
 
 }  // namespace
