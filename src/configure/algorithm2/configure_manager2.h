@@ -140,9 +140,9 @@ struct StretchCylinderRecord {
 
 // A rotation point made for an end of a planar-angle relation, and the rule made for it.
 struct PlanarAngleRotationPoint {
-  Tag vertex = kNullTag;
-  VirtualVertex* virtualVertex = nullptr;
-  int rulePosition = -1;
+  Vec position;
+  Instance* instance = nullptr;  // Of the relation end the point serves.
+  int rulePosition = -1;         // Of the end's pivot rule.
 };
 
 using ContourFlangeCell = std::pair<ContourFlange*, std::pair<int, int>>;  // (flange, (col, row))
