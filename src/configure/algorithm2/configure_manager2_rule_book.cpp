@@ -69,6 +69,21 @@ bool ConfigureManager2::AddFoundData(const ConfigureFoundData& record) {
   return true;
 }
 
+// The one hand-over of found data: stored unless relaxed, then the stored copy to the solver.
+bool ConfigureManager2::AddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
+  if (!AddFoundData(record)) return false;
+  Solver* solver = GetSolver();
+  if (!solver) return false;
+  ResultType result = ResultTypeOk;
+  if (solver->AddFoundData(GetFoundData().GetDataVector().back(), &result)) return true;
+  SetConfigureResult(result);
+  return false;
+}
+
+bool ConfigureManager2::TestAddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
+  return AddFoundDataThenAddToSolver(record);
+}
+
 // ---- Storing rules ----
 
 bool ConfigureManager2::AddRule(const ConfigureRule& rule, int* position, bool* redundant) {
