@@ -417,6 +417,7 @@ void ConfigureManager2::DefineDualConditionTippingRulePriority(const ConfigureRu
   Interaction* interaction = GetInteraction();
   TippingRulePriority* priority = GetTippingRulePriority();
   const int position = DefineTippingRulePriority(rule);
+  if (rule.GetRefDefPairs().empty()) return;
   const RefDefPair pair = rule.GetRefDefPair();
   priority->RegisterDepthDependencyForRule(position, pair);
   priority->RegisterTippingClusterTypeForRule(

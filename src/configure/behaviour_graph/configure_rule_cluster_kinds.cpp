@@ -94,7 +94,7 @@ ConfigureRuleClusterConnectorAxisRigidity::ConfigureRuleClusterConnectorAxisRigi
 
 void ConfigureRuleClusterConnectorAxisRigidity::CheckIfClusterShouldBeAttempted(
     BehaviourGraph* graph) {
-  if (!shouldBeAttempted_ || rules_.empty()) return;
+  if (!shouldBeAttempted_ || rules_.empty() || rules_.front().GetRefDefPairs().empty()) return;
   bool decided = false;
   const bool able = AskAbleToMove(graph, rules_.front().GetSLBEntity(), decided);
   if (decided && !able) shouldBeAttempted_ = false;
