@@ -117,18 +117,9 @@ struct PlateWidthConfiguration {
   std::pair<Tag, Tag> thicknessFaceCandidates{kNullTag, kNullTag};
 };
 
-// Whether a cylinder's height is held by a construction: the two height ends, the vertices the
-// construction uses, and whether the construction has been made.
-struct CylinderHeightRecord {
-  bool lockable = false;
-  Tag first = kNullTag;
-  Tag second = kNullTag;
-  std::vector<Tag> vertices;
-  bool done = false;
-};
-
 // What makes a cylindrical face stretchable by a drag: the edge that drives it, the edge it hinges
-// on and the two points that measure its height.
+// on and the two points that measure its height. The same record says whether the face's height
+// is held by a construction.
 struct StretchCylinderRecord {
   bool stretchable = false;
   Tag drivingEdge = kNullTag;
@@ -955,8 +946,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Appends the face's selected straight edges, then those shared with a selected cylinder
   // tangent to it; answers the count.
   int GetStretchCylinderDrivingEdges(Tag face, std::vector<Tag>& edges);
-  // Once per stretchable face: its classes and relations, its purity and its height points.
-  void ProcessStretchableCylinder(Tag face);
   bool GetStretchCylinderHeightVertices(Tag face, Tag drivingEdge, Tag hingeEdge,
                                         std::vector<Tag>& vertices);
   bool IsVertexUsedInCylinderHeightConstruction(Tag entity);
@@ -965,11 +954,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool IncludesStretchableCylinder(const std::vector<RefDefPair>& pairs, const RefDefPair& extra,
                                    EquivalenceClass* equivalenceClass);
   int CountSelectedCylinderHeightEdges(Tag face, std::vector<Tag>& edges);
-  // Makes the face's cylinder-height record when it has none, deciding whether its height can be
-  // locked and by which two ends.
-  bool IsCylinderHeightLockable(Tag face);
-  // Replaces the list by the points that lock the height between the two ends.
-  bool CollectCylinderHeightVertices(Tag face, Tag first, Tag second, std::vector<Tag>& vertices);
+  // Once per stretchable face, deciding it first when needed: its classes and relations, its
+  // purity and the points that hold its height.
   void DefineCylinderHeightConstruction(Tag face);
 
   // ---- Test members ----
@@ -1449,7 +1435,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<std::pair<Tag, Tag>, Tag> stretchCylinderHingeNeighbours;
     std::vector<VirtualVertex*> virtualVerticesUsedForHeightLocking;
     std::set<Tag> verticesUsedInHeightConstruction;
-    std::map<Tag, CylinderHeightRecord> heightConstructions;
   };
 
   // The behaviour graph of the run.

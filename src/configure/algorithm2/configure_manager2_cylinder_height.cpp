@@ -37,31 +37,6 @@ int ConfigureManager2::CountSelectedCylinderHeightEdges(Tag face, std::vector<Ta
   return static_cast<int>(edges.size());
 }
 
-void ConfigureManager2::DefineCylinderHeightConstruction(Tag face) {
-  auto found = cylinders_.heightConstructions.find(face);
-  if (found == cylinders_.heightConstructions.end()) {
-    IsCylinderHeightLockable(face);
-    found = cylinders_.heightConstructions.find(face);
-    if (found == cylinders_.heightConstructions.end()) return;
-  }
-  CylinderHeightRecord& record = found->second;
-  if (!record.lockable || record.done) return;
-  FindEquivalenceClassesAndRelations({RefDefPair{face, nullptr}}, true);
-  if (record.lockable) {
-    if (!purity_->IsCylinderHeightPure(face, record.first, record.second)) {
-      record.lockable = false;
-    } else {
-      record.vertices.clear();
-      if (!CollectCylinderHeightVertices(face, record.first, record.second, record.vertices)) {
-        record.lockable = false;
-      }
-      cylinders_.verticesUsedInHeightConstruction.insert(record.vertices.begin(),
-                                                         record.vertices.end());
-    }
-  }
-  record.done = true;
-}
-
 bool ConfigureManager2::GetCachedCPFData(Tag entity, int& first, int& second,
                                          std::vector<Tag>& data) {
   Tag driving = kNullTag, hinge = kNullTag;

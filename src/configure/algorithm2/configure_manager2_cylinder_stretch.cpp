@@ -203,22 +203,30 @@ void ConfigureManager2::IdentifyStretchableCylinders() {
   for (Tag face : candidates) {
     if (IsStretchableCylinder(face)) kept.push_back(face);
   }
-  for (Tag face : kept) ProcessStretchableCylinder(face);
+  for (Tag face : kept) DefineCylinderHeightConstruction(face);
 }
 
-void ConfigureManager2::ProcessStretchableCylinder(Tag face) {
+// The height construction of a stretchable face: a face its classes or its purity cannot let
+// stretch, or whose height points are not found, stops being stretchable. The height points are
+// recorded either way.
+void ConfigureManager2::DefineCylinderHeightConstruction(Tag face) {
   IsStretchableCylinder(face);
   StretchCylinderRecord& record = cylinders_.stretchCylinders[face];
   if (!record.stretchable || record.processed) return;
   FindEquivalenceClassesAndRelations({RefDefPair{face, nullptr}}, true);
-  if (!purity_->IsStretchableCylinderPure(face, record.drivingEdge, record.hingeEdge)) {
-    record.stretchable = false;
-  } else if (!GetStretchCylinderHeightVertices(face, record.drivingEdge, record.hingeEdge,
-                                               record.heightVertices)) {
-    record.stretchable = false;
+  if (record.stretchable) {
+    if (!purity_->IsStretchableCylinderPure(face, record.drivingEdge, record.hingeEdge)) {
+      record.stretchable = false;
+    } else {
+      record.heightVertices.clear();
+      if (!GetStretchCylinderHeightVertices(face, record.drivingEdge, record.hingeEdge,
+                                            record.heightVertices)) {
+        record.stretchable = false;
+      }
+      cylinders_.verticesUsedInHeightConstruction.insert(record.heightVertices.begin(),
+                                                         record.heightVertices.end());
+    }
   }
-  cylinders_.verticesUsedInHeightConstruction.insert(record.heightVertices.begin(),
-                                                     record.heightVertices.end());
   record.processed = true;
 }
 

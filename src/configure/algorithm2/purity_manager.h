@@ -280,8 +280,6 @@ class PurityManager {
   // ---- Stretchable cylinders and thickness faces ----
 
   bool IsStretchableCylinderPure(Tag face, Tag drivingEdge, Tag hingeEdge);
-  // Whether the height between the two ends may be locked without an impure neighbour moving it.
-  bool IsCylinderHeightPure(Tag face, Tag first, Tag second);
   // `rigid` is the caller's and shared across faces. False when a test failed.
   bool CanThicknessFaceBeRigid(Tag face, Tag plate, bool skipFoundData, bool& rigid);
 
