@@ -310,6 +310,7 @@ class UpdateManager {
   const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const {
     return *notchBlendLabels_;
   }
+  TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() { return *notchBlendLabels_; }
   bool IsTemporaryNotchBlendLabel(Tag tag) const;
   const std::vector<FeatureBodyId>& GetRecreateFeatures() const { return recreateFeatures_; }
   const std::multimap<Tag, Tag>& GetGeomToFaceLateBindingMap() const {

@@ -31,6 +31,7 @@
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/algorithm2/contour_flange_operation_data.h"
 #include "configure/algorithm2/thickness_faces_rigidity.h"
+#include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/rigid_collections.h"
@@ -129,7 +130,8 @@ struct StretchCylinderRecord {
   bool processed = false;  // Its classes, purity and height points have been worked out.
 };
 
-// A rotation point made for an end of a planar-angle relation, and the rule made for it.
+// A pivot made for an end of a planar-angle relation: the point, the instance of the end's
+// reference, and the position of the pivot rule in the rules.
 struct PlanarAngleRotationPoint {
   Vec position;
   Instance* instance = nullptr;  // Of the relation end the point serves.
@@ -396,6 +398,13 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
 
   // True when every gating step succeeded.
   bool ExpandData(const std::vector<RefDefPair>& seeds);
+  // False when a reference is missing or a feature of the entity could not be processed.
+  bool AddComplexProceduralFeaturesOfEntity(Tag entity);
+  // The subtype of the class's unrelaxed fixed relations (boundary wins, then axis, then centre)
+  // and those relations; false when there is none or an evaluate holds the class.
+  bool GetFixedRelationSubtype(EquivalenceClass* equivalenceClass, RelationSubtype& subtype,
+                               std::vector<Relation*>& relations);
+  bool AddConnectedSheetMetalDataForConnector(Tag connector);
   // Appends the pairs rigidly tied to the seed, and every instance of each.
   bool ExhaustiveRigidAndInstancePropagation(const RefDefPair& seed,
                                              std::vector<RefDefPair>& pairs);
@@ -1126,7 +1135,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   }
   std::vector<ConfigureRule>& TestGetConfigureRuleVector() { return rules_.rules.GetRuleVector(); }
   RefDefPairSet& TestGetConfiguredRdps() { return driver_.configuredRdps; }
-  std::map<ContourFlangeCell, ConfigureConnection*>& TestGetContourFlangeConfigureConnections();
+  const std::map<ConfigureConnectionArray::ContourFlangeKey, ConfigureConnection*,
+                 ConfigureConnectionArray::KeyLessThan>&
+  TestGetContourFlangeConfigureConnections();
   const std::vector<ConfigureRuleCluster*>& TestGetDefinedRuleClusters() const;
   RefDefPairSet TestGetEffectivelyScaledEntities() const { return effectivelyScaledPairs_; }
   std::set<Tag> TestGetEffectivelySelectedEntities() const;
@@ -1194,7 +1205,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void TestAddEffectivelyScaledEntity(const RefDefPair& pair) {
     AddEffectivelyScaledRefDefPair(pair);
   }
-  bool TestAddFoundDataThenAddToSolver(const ConfigureFoundData& record);
+  bool TestAddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
+    return AddFoundDataThenAddToSolver(record);
+  }
   void TestAddOffsetData(const OffsetData& data) { AddOffsetData(data); }
   void TestClearPlateWidthCaches();
   bool TestCollectAndValidateDetachModeData(const std::vector<Tag>& vertices,
@@ -1252,6 +1265,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     RefDefPairSet operationRefDefPairs;  // The pairs the operations name.
     // Model objects already handed over (wrap cuts, virtual vertices and the like).
     TaggedSet<Object> processedObjects;
+    // The fixed relations of the identical classes that are fixed on their boundary.
+    std::vector<Relation*> fixedIdenticalClassRelations;
   };
 
   // The rules of the run and their lookups.
@@ -1462,6 +1477,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
 
   void PassConfiguredEntitiesToRelationshipFinder();
   void PrePopulateCacheForPatternSpacingEdits();
+  // False when a wrap cut could not join the operation's drag set.
+  bool AddWrapCutsOfOperationRigidGroups();
+  void DefineRulesForChangedRelations();
+  bool DecideFaceRigidInRPF(Tag face, Tag feature, bool checkPurity, bool checkCoordinateSystem);
 
   // ---- Expansion steps ----
 
@@ -1550,6 +1569,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // The walk from the start entities with only identity finding on.
   void SearchRibbonBreakers(const std::set<Tag>& starts, std::set<Tag>& visited,
                             std::set<Tag>& breakers);
+  // ---- Callback steps ----
+
+  void AddDirectConditionsOfReference(Reference* reference, Tag entity);
+  bool CompleteConnectorConstruction(Connector& connector);
 };
 
 }  // namespace ZELMOUNIT017

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/unit_access_data.h"
 #include "configure/behaviour_graph/behaviour_graph_object.h"
 #include "configure/behaviour_graph/sheet_metal_objects.h"
 #include "io/unit_access_data.h"
@@ -256,6 +257,8 @@ class BehaviourGraph {
   // Takes the cluster in every case; false, and the cluster destroyed, when an equivalent one is
   // defined already.
   bool DefineRuleCluster(ConfigureRuleCluster* cluster);
+  // Deletes the tipping clusters of the rule at that position; the others keep their order.
+  void RemoveTippingRuleClusters(int position);
   bool IsClusterArraySortingRequired() const;
   void GetSTLSortedClusterArray(std::vector<ConfigureRuleCluster*>& ordered);
   void OrderRuleClusters(std::vector<ConfigureRuleCluster*>& ordered);

@@ -636,9 +636,6 @@ class Solver {
   static bool QZHConfigureStatusIsAvailableForResult(DimSysConfigureResult result);
   static bool QZHConfigureSucceeded(DimSysConfigureResult result);
   bool PrepareForConfigure();
-  bool CheckAfterConfigure();
-  bool UpdateAfterPrepare();
-  bool CheckChangeAndEvaluateSeeds(const std::vector<RefDefPair>& seeds);
 
   // ---- Result read-back (solver_read_back.cpp)
 
@@ -893,7 +890,6 @@ class Solver {
   void AddBendRadiusOperationData(const BendRadiusOperationData& data);
   void AddBendRadiusChangeData(const std::set<Tag>& data);
   bool BendRadiusIsPartOfOperation(Tag tag, Relation*& relation, bool& first, bool& second);
-  void AddOperationSeedFaces(OperationsManager* operations);
   void AddRelationToEvaluate(Relation* relation, const double* value = nullptr);
 
   // ---- Distance bonds between faces (solver_distance_bonds.cpp)

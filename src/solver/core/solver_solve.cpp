@@ -184,6 +184,10 @@ DimSysConfigureResult Solver::QZHConfigure() {
   return result;
 }
 
+// A solver serves one configure: what a configure leaves in it is what the update then solves, so
+// nothing is reset before the next one.
+bool Solver::PrepareForConfigure() { return true; }
+
 DimSysConfigureResult Solver::TestQZHConfigure(ConfigureCallbackHandler& handler) {
   callbackHandler_ = &handler;
   return QZHConfigure();

@@ -297,6 +297,8 @@ class OperationsManager : public OperationsData {
   bool HasBlendRadiusEdit() const;
   bool IsInvalid() const;  // Some operation's entities no longer qualify.
   int GetOperationRigidGroupPairs(Pairs& pairs) const;  // Replaces.
+  // Replaces; the pairs that the operations name for the configure to keep out of its rules.
+  void GetOperationRefDefPairs(PairSet& pairs) const;
   PairSet GetRigidGroupRefDefPairs() const;
   // Per operation and rigid group, its pairs; answers the number of pairs.
   int GetSolverEvaluateMultipleRigidGroupRDPArray(std::vector<Pairs>& groups) const;

@@ -381,6 +381,17 @@ int OperationsManager::GetOperationRigidGroupPairs(Pairs& pairs) const {
   return static_cast<int>(pairs.size());
 }
 
+// Only a conic-rho drag names pairs of its own: the conics it changes, without instance.
+void OperationsManager::GetOperationRefDefPairs(PairSet& pairs) const {
+  pairs.clear();
+  for (const auto& operation : operations_) {
+    if (operation->GetType() != OperationTypeDragConicRho) continue;
+    Pairs seeds;
+    operation->GetSeedData(seeds);
+    for (const RefDefPair& seed : seeds) pairs.insert({seed.entity, nullptr});
+  }
+}
+
 OperationsManager::PairSet OperationsManager::GetRigidGroupRefDefPairs() const {
   Pairs pairs;
   GetOperationRigidGroupPairs(pairs);
