@@ -1205,9 +1205,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void TestAddEffectivelyScaledEntity(const RefDefPair& pair) {
     AddEffectivelyScaledRefDefPair(pair);
   }
-  bool TestAddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
-    return AddFoundDataThenAddToSolver(record);
-  }
+  bool TestAddFoundDataThenAddToSolver(const ConfigureFoundData& record);
   void TestAddOffsetData(const OffsetData& data) { AddOffsetData(data); }
   void TestClearPlateWidthCaches();
   bool TestCollectAndValidateDetachModeData(const std::vector<Tag>& vertices,

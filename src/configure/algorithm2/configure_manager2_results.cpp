@@ -54,17 +54,6 @@ bool IsOffsetKind(ConfigureFoundDataType type) {
 
 }  // namespace
 
-// ---- The hand-over of found data ----
-
-bool ConfigureManager2::AddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
-  if (!AddFoundData(record)) return false;
-  std::vector<ConfigureFoundData>& stored = GetFoundData().GetDataVector();
-  ResultType code = ResultTypeOk;
-  if (GetSolver()->AddFoundData(stored.back(), &code)) return true;
-  SetConfigureResult(code);
-  return false;
-}
-
 // ---- Found data ----
 
 bool ConfigureManager2::CreateOrUpdateFoundDataAndRules() {
