@@ -76,7 +76,7 @@ bool ConfigureManager2::IsPlateWidthThicknessFace(Tag face) {
   if (!interaction->GetAllowCallbackBendConstructions() ||
       !utils.PlanarFaceGetNormalAndOrigin(face, normal) || !interaction->FaceIsThicknessFace(face) ||
       GetFaceCornerLabels().count(face)) {
-    answers.emplace(face, false);
+    RecordPlateWidthThicknessFace(face, false);
     return false;
   }
 
@@ -104,13 +104,14 @@ bool ConfigureManager2::IsPlateWidthThicknessFace(Tag face) {
                    c.thicknessFaceCandidates.second == face;
           });
       if (candidate && GetPurityManager().IsEntityPureForPlate(face, plate)) {
-        answers.emplace(face, true);
+        RecordPlateWidthThicknessFace(face, true);
         break;
       }
     }
   }
   // A face that no joint vouched for is recorded as not one.
-  return answers.emplace(face, false).first->second;
+  RecordPlateWidthThicknessFace(face, false);
+  return answers.at(face);
 }
 
 void ConfigureManager2::FindPlateWidthConfigurationForAdjacentEndCaps(
