@@ -602,6 +602,14 @@ void ConfigureManager2::GetActiveEntities(std::set<Tag>& entities) {
   for (const RefDefPair& vertex : vertices) entities.insert(vertex.entity);
 }
 
+// The effectively selected pairs in set order, then the effectively scaled ones; a pair in both
+// is listed twice.
+void ConfigureManager2::GetEffectivelySelectedAndScaledRefDefPairs(
+    std::vector<RefDefPair>& pairs) const {
+  pairs.insert(pairs.end(), additionallySelectedPairs_.begin(), additionallySelectedPairs_.end());
+  pairs.insert(pairs.end(), effectivelyScaledPairs_.begin(), effectivelyScaledPairs_.end());
+}
+
 EquivalenceClass* ConfigureManager2::GetSameAxisClass(ReferenceBase* reference) {
   std::vector<EquivalenceClass*> classes;
   reference->GetEquivalenceClasses(classes);
