@@ -1495,7 +1495,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool AddOperationRigidGroups(const RefDefPair& pair, std::vector<RefDefPair>& next);
   void DefineFoundRuleCluster(ConfigureRuleCluster& found);
   void ComputeCylindersToStretch();
-  void ListUnrelaxedMembers(EquivalenceClass* identical, std::vector<RefDefPair>& members);
   void AddRelationDataOfProfileVertexEdges(Tag vertex);
   void AddSoftRelationRuleOfRelaxation(Relation* relation);
   bool AddRigidProfileEntityPairs(const RefDefPair& pair, Reference* reference,

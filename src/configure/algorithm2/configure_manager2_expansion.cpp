@@ -262,6 +262,7 @@ void ConfigureManager2::AddConnectedParametricCurveData(const RefDefPair& pair) 
 // A pair without instance: a point that is no seed gets its scaled data; a seed that an impure
 // scaled-edge connection stands for is made scaled by the solver, when it is a curve it can scale.
 void ConfigureManager2::AddScaledSeedData(const RefDefPair& pair) {
+  if (pair.instance) return;
   const Tag entity = pair.entity;
   const SLBUtils& utils = GetInteraction()->GetSLBUtils();
   const EntityClass entityClass = utils.GetEntityClass(entity);

@@ -304,49 +304,8 @@ bool ConfigureManager2::HasSingleSupportTippingCondition(Tag vertex) {
 
 EquivalenceClass* ConfigureManager2::RefDefPairGetUsingIdenticalClass(
     const RefDefPair& pair, bool* isHead, std::vector<RefDefPair>* members) {
-  Interaction* interaction = GetInteraction();
-  Object* member = nullptr;
-  EquivalenceClass* identical =
-      interaction->GetRelationshipFinder().RedundantRefDefPairGetOwningEC(pair);
-  if (identical) {
-    member = identical->GetTrueMember(pair);
-  } else {
-    Reference* reference = interaction->FindInReferenceMap(pair.entity, pair.instance);
-    if (!reference) return nullptr;
-    identical = reference->GetEquivalenceClass();
-    if (!identical || identical->GetType() != EquivalenceClassTypeIdentical) return nullptr;
-    member = reference;
-  }
-  Reference* head = identical->GetHeadReference();
-  if (member != head && FoundDataMember::IsMembershipRelaxed(member, identical)) return nullptr;
-  if (isHead) *isHead = member == head;
-  if (members) ListUnrelaxedMembers(identical, *members);
-  return identical;
-}
-
-// A plain member stands with its redundant pairs; a member class reference gives the members of
-// its class, placed by the class reference's instance.
-void ConfigureManager2::ListUnrelaxedMembers(EquivalenceClass* identical,
-                                             std::vector<RefDefPair>& members) {
-  members.clear();
-  members.reserve(identical->GetMemberCount());
-  for (Object* member : identical->GetMembers()) {
-    if (FoundDataMember::IsMembershipRelaxed(member, identical)) continue;
-    if (member->GetObjectType() == ObjectTypeReference) {
-      identical->GetRedundantMembersOfReference(static_cast<Reference*>(member), members);
-    } else if (member->GetObjectType() == ObjectTypeEquivalenceClassReference) {
-      auto* classReference = static_cast<EquivalenceClassReference*>(member);
-      EquivalenceClass* inner = classReference->GetEquivalenceClass();
-      for (Object* innerMember : inner->GetMembers()) {
-        if (innerMember->GetObjectType() != ObjectTypeReference ||
-            FoundDataMember::IsMembershipRelaxed(innerMember, inner)) {
-          continue;
-        }
-        members.push_back(
-            {static_cast<Reference*>(innerMember)->GetEntityTag(), classReference->GetInstance()});
-      }
-    }
-  }
+  return EquivalenceClass::RefDefPairGetUsingIdenticalClass(GetInteraction(), pair, isHead,
+                                                            members);
 }
 
 bool ConfigureManager2::ReferencesShareDimensionedCoincidentPoints(ReferenceBase* a,
@@ -583,7 +542,11 @@ void ConfigureManager2::CollectLoneEdgesAtOpenProfileVertices(const std::vector<
 void ConfigureManager2::CollectInstancedSeeds(const std::vector<RefDefPair>& in,
                                               std::vector<RefDefPair>& out) {
   Interaction* interaction = GetInteraction();
-  out = interaction ? interaction->ExpandRefDefPairsToInstances(in) : std::vector<RefDefPair>{};
+  if (!interaction) {
+    out.clear();
+    return;
+  }
+  interaction->CollectInstancedRefDefPairs(in, out);
 }
 
 }  // namespace ZELMOUNIT017

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_connection.h"
+#include "configure/framework/tipping_condition.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+// A second-algorithm manager on the session's block, and a slotted block beside it whose two top
+// faces lie on one plane.
+class ConfigureManager2ExpansionTest : public SessionTest {
+ protected:
+  ConfigureManager2& Manager() {
+    if (!manager_) {
+      manager_.reset(
+          static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+              session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2,
+              &connections_)));
+    }
+    return *manager_;
+  }
+
+  EquivalenceClass* Identical(const std::vector<Tag>& entities) {
+    return EquivalenceClass::Create(session, Refs(entities), result);
+  }
+
+  const ZELMOBody slotted{CutPocket(MakeBlock(10, 6, 4, {20, 0, 0}), {24, 0, 2}, {26, 6, 4})};
+  const Tag leftTop = FaceAt(slotted.GetTag(), {22, 3, 4});
+  const Tag rightTop = FaceAt(slotted.GetTag(), {28, 3, 4});
+  ConfigureConnectionArray connections_;
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+TEST_F(ConfigureManager2ExpansionTest, WideningKeepsInputOrderAndAddsClassMembersOfHeadsOnly) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  ASSERT_NE(tops, nullptr);
+  const RefDefPair head = tops->GetOrMakeHeadReference()->GetRefDefPair();
+  ConfigureManager2& manager = Manager();
+
+  std::vector<RefDefPair> widened;
+  manager.CollectEquivalenceClassMembersOfHeadSeeds({{top}, head, {top}}, widened);
+  ASSERT_GE(widened.size(), 5u);
+  EXPECT_EQ(widened[0], (RefDefPair{top}));
+  EXPECT_EQ(widened[1], head);
+  EXPECT_EQ(widened[2], (RefDefPair{top}));
+  const std::vector<RefDefPair> added(widened.begin() + 3, widened.end());
+  EXPECT_THAT(added, testing::IsSupersetOf({RefDefPair{leftTop}, RefDefPair{rightTop}}));
+
+  // A member that is not the head adds nothing.
+  manager.CollectEquivalenceClassMembersOfHeadSeeds({{leftTop}}, widened);
+  EXPECT_THAT(widened, ElementsAre(RefDefPair{leftTop}));
+
+  // No profile or sketch: open wire ends are not looked for. Repeats go only at the last step.
+  manager.CollectLoneEdgesAtOpenProfileVertices({{top}, {top}}, widened);
+  EXPECT_THAT(widened, ElementsAre(RefDefPair{top}, RefDefPair{top}));
+  manager.CollectInstancedSeeds({{top}, {side}, {top}}, widened);
+  EXPECT_THAT(widened, ElementsAre(RefDefPair{top}, RefDefPair{side}));
+}
+
+TEST_F(ConfigureManager2ExpansionTest, RigidRelationTiesItsPairsOnlyOnce) {
+  Relation* rigid = Relation::CreateBinary(session, RelationTypeRigid, Ref(top), Ref(side));
+  ASSERT_NE(rigid, nullptr);
+  ConfigureManager2& manager = Manager();
+  std::vector<RefDefPair> pairs;
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(rigid, Ref(top), pairs));
+  EXPECT_THAT(pairs, UnorderedElementsAre(RefDefPair{top}, RefDefPair{side}));
+  pairs.clear();
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(rigid, Ref(side), pairs));
+  EXPECT_THAT(pairs, IsEmpty());
+}
+
+TEST_F(ConfigureManager2ExpansionTest, RelationsThatCannotTieAddNoPairs) {
+  ConfigureManager2& manager = Manager();
+  std::vector<RefDefPair> pairs;
+  // An offset between faces that are no profile entities.
+  Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, Ref(top), Ref(bottom));
+  ASSERT_NE(offset, nullptr);
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(offset, Ref(top), pairs));
+  EXPECT_THAT(pairs, IsEmpty());
+
+  // A relaxed relation, and one from which the reference's membership is relaxed.
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  FoundData* record = session->GetFoundDataManager().RecordFoundRelation(parallel);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record->SetMemberState(Ref(top), FoundDataStateRelax));
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(parallel, Ref(top), pairs));
+  EXPECT_THAT(pairs, IsEmpty());
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(parallel, Ref(bottom), pairs));
+  EXPECT_THAT(pairs, UnorderedElementsAre(RefDefPair{bottom}));
+
+  record->SetState(FoundDataStateRelax);
+  pairs.clear();
+  EXPECT_TRUE(manager.AddRelationRefDefPairs(parallel, Ref(bottom), pairs));
+  EXPECT_THAT(pairs, IsEmpty());
+  bool result = true;
+  EXPECT_FALSE(manager.CheckRelationAdmission(parallel, nullptr, result));
+  EXPECT_TRUE(result);  // Refused without a reason.
+}
+
+TEST_F(ConfigureManager2ExpansionTest, TangencyBetweenClassHeadsIsFoundEitherWayRound) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  const Tag slottedBottom = FaceAt(slotted.GetTag(), {25, 3, 0});
+  EquivalenceClass* bottoms = Identical({slottedBottom});
+  ASSERT_NE(tops, nullptr);
+  ASSERT_NE(bottoms, nullptr);
+  Reference* a = tops->GetOrMakeHeadReference();
+  Reference* b = bottoms->GetOrMakeHeadReference();
+  ConfigureManager2& manager = Manager();
+
+  Relation* between =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(leftTop), Ref(slottedBottom));
+  ASSERT_NE(between, nullptr);
+  EXPECT_FALSE(manager.EquivalentECRelationExists(between));
+  EXPECT_FALSE(manager.EquivalentECRelationExists(nullptr));
+
+  // The class-level relation is stored under the first head; it counts in either order.
+  ASSERT_NE(Relation::Create(session, RelationTypeTangent, std::vector<Reference*>{b, a}), nullptr);
+  EXPECT_TRUE(manager.EquivalentECRelationExists(between));
+  Relation* reversed =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(slottedBottom), Ref(rightTop));
+  ASSERT_NE(reversed, nullptr);
+  EXPECT_TRUE(manager.EquivalentECRelationExists(reversed));
+  // A face in no class has no class relation to share.
+  Relation* plain = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  EXPECT_FALSE(manager.EquivalentECRelationExists(plain));
+}
+
+TEST_F(ConfigureManager2ExpansionTest, DistanceRelationsAreSharedOnlyBetweenTheirOwnEnds) {
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  ASSERT_NE(distance, nullptr);
+  ConfigureManager2& manager = Manager();
+  EXPECT_TRUE(manager.ReferencesShareDistanceRelation(Ref(top), Ref(bottom)));
+  EXPECT_TRUE(manager.ReferencesShareDistanceRelation(Ref(bottom), Ref(top)));
+  EXPECT_FALSE(manager.ReferencesShareDistanceRelation(Ref(top), Ref(side)));
+  // Faces have no coincident points, so no dimensioned coincident points either.
+  EXPECT_FALSE(manager.ReferencesShareDimensionedCoincidentPoints(Ref(top), Ref(bottom)));
+}
+
+TEST_F(ConfigureManager2ExpansionTest, ConcentricBlendsGiveTheLargerTheSecondType) {
+  const ZELMOBody wide{MakeCylinder(3, 5)};
+  const ZELMOBody narrow{MakeCylinder(2, 5)};
+  const ZELMOBody apart{MakeCylinder(2, 5, {20, 0, 0})};
+  const Tag wideRim = EdgeAt(wide.GetTag(), {0, 3, 0});
+  const Tag narrowRim = EdgeAt(narrow.GetTag(), {0, 2, 0});
+  const Tag apartRim = EdgeAt(apart.GetTag(), {20, 2, 0});
+  const Tag equalRim = EdgeAt(MakeCylinder(2, 9), {0, 2, 0});
+  const auto condition = [&](Tag blend) {
+    TippingCondition made = TippingCondition::CreateTippingCondition({top}, side);
+    made.SetBlendEntity(blend);
+    return made;
+  };
+  struct Case {
+    Tag a;
+    Tag b;
+    OffsetBlendConfigurationType typeA;
+    OffsetBlendConfigurationType typeB;
+    bool setA;
+    bool setB;
+  };
+  const Case cases[] = {
+      {wideRim, narrowRim, OffsetBlendConfigurationTypeSecond, OffsetBlendConfigurationTypeFirst,
+       false, true},
+      {narrowRim, wideRim, OffsetBlendConfigurationTypeFirst, OffsetBlendConfigurationTypeSecond,
+       true, false},
+      {narrowRim, equalRim, OffsetBlendConfigurationTypeFirst, OffsetBlendConfigurationTypeSecond,
+       true, false},
+      {wideRim, apartRim, OffsetBlendConfigurationTypeNone, OffsetBlendConfigurationTypeNone, false,
+       false},
+  };
+  ConfigureManager2& manager = Manager();
+  for (const Case& each : cases) {
+    std::vector<TippingCondition> a{condition(each.a)};
+    std::vector<TippingCondition> b{condition(each.b)};
+    bool setA = false;
+    bool setB = false;
+    manager.SetOffsetBlendTypesForConcentricBlends(a, b, setA, setB);
+    EXPECT_EQ(a[0].GetOffsetBlendType(), each.typeA);
+    EXPECT_EQ(b[0].GetOffsetBlendType(), each.typeB);
+    EXPECT_EQ(setA, each.setA);
+    EXPECT_EQ(setB, each.setB);
+  }
+}
+
+TEST_F(ConfigureManager2ExpansionTest, RigidPropagationTakesEachPairOnceAndRecordsItsGroup) {
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeRigid, Ref(top), Ref(side)), nullptr);
+  ConfigureManager2& manager = Manager();
+  std::vector<RefDefPair> pairs;
+  std::vector<std::vector<RefDefPair>> collections;
+  manager.TestExhaustiveRigidAndInstancePropagation({top}, pairs, collections);
+  EXPECT_THAT(pairs, UnorderedElementsAre(RefDefPair{top}, RefDefPair{side}));
+  ASSERT_EQ(collections.size(), 1u);
+  EXPECT_THAT(collections[0], UnorderedElementsAre(RefDefPair{top}, RefDefPair{side}));
+
+  // A pair that an earlier propagation took adds nothing, and no collection.
+  pairs.clear();
+  manager.TestExhaustiveRigidAndInstancePropagation({side}, pairs, collections);
+  EXPECT_THAT(pairs, IsEmpty());
+  EXPECT_EQ(collections.size(), 1u);
+  // A pair with no rigid tie is taken alone and makes no collection.
+  manager.TestExhaustiveRigidAndInstancePropagation({bottom}, pairs, collections);
+  EXPECT_THAT(pairs, ElementsAre(RefDefPair{bottom}));
+  EXPECT_EQ(collections.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
