@@ -2,15 +2,184 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
+#include "model/references/instance.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 #include "support/engine/session_test.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
 
-using ConfigureManager2Test = SessionTest;
+class ConfigureManager2Test : public SessionTest {
+ protected:
+  // Through the factory, as an update makes it; with a solver when `withSolver`.
+  std::unique_ptr<ConfigureManager2> Make(bool withSolver) {
+    UpdateManager* update = nullptr;
+    if (withSolver) {
+      session->CreateUpdateManager();
+      update = session->GetUpdateManager();
+      update->CreateSolver();
+    }
+    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
+        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
+    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
+  }
+
+  ConfigureRule SoftRule(RuleType type) const {
+    return ConfigureRule(RefDefPair{top, nullptr}, type, Vec(), -1);
+  }
+};
+
+TEST_F(ConfigureManager2Test, TheFactoryMakesTheSecondAlgorithmWithItsCollaborators) {
+  for (const bool withSolver : {false, true}) {
+    const std::unique_ptr<ConfigureManager2> manager = Make(withSolver);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetSolver() != nullptr, withSolver);
+    EXPECT_NE(manager->GetBehaviourGraph(), nullptr);
+    EXPECT_NE(manager->GetTippingRulePriority(), nullptr);
+    EXPECT_NE(manager->GetMirrorManager(), nullptr);
+    EXPECT_NE(manager->TestGetConfigureConnectionArray(), nullptr);
+    EXPECT_EQ(manager->TestCountRulesStored(), 0);
+    EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
+    // A manager that never configured goes without trouble.
+  }
+}
+
+// Hard rules are not counted; a soft rule counts in the second list only until the solver has
+// been handed it for a decision.
+TEST_F(ConfigureManager2Test, RuleTypeCountsListSoftRulesAndThoseNotYetOffered) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  ConfigureRule hard(RefDefPair{side, nullptr}, RuleTypeDoNotMove, Vec(), -1);
+  hard.SetIsHardRule(true);
+  ASSERT_TRUE(manager->TestAddRule(hard));
+  EXPECT_TRUE(manager->TestGetRuleStatusSummary().empty());
+
+  const ConfigureRule soft = SoftRule(RuleTypeDoNotMove);
+  ASSERT_TRUE(manager->TestAddRule(soft));
+  manager->TestAddRuleToSolver(soft);
+  const std::string oneDoNotMove = "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  const std::string none = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+  EXPECT_EQ(manager->TestGetRuleStatusSummary(),
+            (std::vector<std::string>{oneDoNotMove, oneDoNotMove}));
+  soft.SetConfigureRuleStatus(manager->GetSolver(), 4);
+  ASSERT_EQ(soft.GetConfigureRuleStatus(manager->GetSolver()), 4);
+  EXPECT_EQ(manager->TestGetRuleStatusSummary(), (std::vector<std::string>{oneDoNotMove, none}));
+  EXPECT_EQ(manager->TestGetUserDefinedRuleCount() + manager->TestGetFoundRuleCount(), 2);
+}
+
+TEST_F(ConfigureManager2Test, CollectorsAnswerFromTheConfiguredAndMovablePairs) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  Instance* instance = Instance::Create(session, block);
+  manager->TestGetConfiguredRdps() = {{top, nullptr}, {top, instance}, {side, instance}};
+  manager->TestGetAbleToMoveRdps() = {{top, nullptr}, {side, instance}};
+
+  std::set<Tag> entities{bottom};
+  manager->CollectConfiguredEntities(entities);
+  EXPECT_EQ(entities, (std::set<Tag>{top, side}));
+
+  RefDefPairSet movable{{bottom, nullptr}};
+  manager->CollectRefDefPairsAbleToMove(movable);
+  EXPECT_EQ(movable, manager->TestGetAbleToMoveRdps());
+  manager->CollectRefDefPairsAbleToMove(manager->TestGetAbleToMoveRdps());
+  EXPECT_EQ(manager->TestGetAbleToMoveRdps().size(), 2u);
+
+  RefDefPairSet withoutInstance{{bottom, nullptr}};
+  manager->CollectEntitiesAbleToMove(withoutInstance);
+  EXPECT_EQ(withoutInstance, (RefDefPairSet{{bottom, nullptr}, {top, nullptr}}));
+}
+
+TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  std::set<int> relations{7};
+  EXPECT_FALSE(manager->ShouldAddRelations(relations));
+  EXPECT_TRUE(relations.empty());  // No operation adds a relation.
+  EXPECT_FALSE(manager->ConfigureFromOperations());
+  EXPECT_FALSE(manager->ShouldTreatAsFixed({top, nullptr}, RelationSubtypeBoundary));
+
+  bool solved = true;
+  EXPECT_TRUE(manager->ShouldConsiderRuleStatus(SoftRule(RuleTypeDoNotMove), false, solved));
+  EXPECT_FALSE(solved);
+
+  // Partner lists of a bend are appended, never replaced or deduplicated.
+  manager->StoreWrapCutBendPartnerData({{top, {side}}});
+  manager->StoreWrapCutBendPartnerData({{top, {side, bottom}}});
+  EXPECT_EQ(manager->GetWrapCutBendPartnerData().at(top),
+            (std::vector<Tag>{side, side, bottom}));
+
+  // A record that is to count as configured does so without asking the solver.
+  ConfigureFoundData chain(ConfigureFoundDataTypeChamferChain, std::vector<ChamferDataUnit>{},
+                           false, 0, false, true);
+  bool configured = false;
+  bool impure = false;
+  EXPECT_TRUE(manager->ShouldAddToSolver(&chain, configured, impure));
+  EXPECT_TRUE(configured);
+  EXPECT_TRUE(impure);
+}
+
+// The second algorithm refuses a planar profile solver unless the find algorithm is one it can
+// work with; the refusal says why.
+TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAlgorithm) {
+  session->SetProfileSolverType(ProfileSolverType2D);
+  session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(GeometricFindAlgorithmRelationBased);
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  bool nothingToConfigure = true;
+  EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
+  EXPECT_FALSE(nothingToConfigure);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeNotSupported);
+}
+
+class ExhaustivePropagationTest : public ConfigureManager2Test {
+ protected:
+  std::unique_ptr<ConfigureExhaustivePropagationManager> MakePropagation(
+      const std::vector<RefDefPair>& pairs) {
+    return std::make_unique<ConfigureExhaustivePropagationManager>(
+        session, nullptr, session->GetOperationsManager(), pairs, nullptr);
+  }
+};
+
+TEST_F(ExhaustivePropagationTest, SeedsFromItsOwnPairsAndSaysWhenThereAreNone) {
+  const std::vector<RefDefPair> pairs{{side, nullptr}, {top, nullptr}};
+  const auto propagation = MakePropagation(pairs);
+  std::vector<RefDefPair> seeds;
+  propagation->GetInitialSeeds(seeds);
+  EXPECT_EQ(seeds, pairs);  // In the order given.
+  EXPECT_EQ(propagation->GetConfigureResult(), ResultTypeOk);
+
+  const auto empty = MakePropagation({});
+  empty->GetInitialSeeds(seeds);
+  EXPECT_TRUE(seeds.empty());
+  EXPECT_EQ(empty->GetConfigureResult(), ResultTypeNoOperationSet);
+}
+
+TEST_F(ExhaustivePropagationTest, MakesNoRulesAndAnswersItsOwnQuestions) {
+  const auto propagation = MakePropagation({{top, nullptr}});
+  EXPECT_FALSE(propagation->GenerateRulesDuringExpansion());
+  EXPECT_FALSE(propagation->HasRuleBeenSolved(SoftRule(RuleTypeDoNotMove), true));
+  EXPECT_TRUE(propagation->IsRuleConfigured(SoftRule(RuleTypeDoNotMove)));
+  EXPECT_FALSE(propagation->ShouldIgnoreProfileVertexSymmetry());
+  std::set<Tag> active{bottom};
+  propagation->GetActiveEntities(active);
+  EXPECT_EQ(active, (std::set<Tag>{top}));
+  for (const int type : {0, 7, 8, 11, 21}) {
+    EXPECT_TRUE(propagation->IsHandledByExhaustivePropagation(
+        static_cast<RedundantConditionType>(type)))
+        << type;
+  }
+  for (const int type : {1, 6, 12, 13}) {
+    EXPECT_FALSE(propagation->IsHandledByExhaustivePropagation(
+        static_cast<RedundantConditionType>(type)))
+        << type;
+  }
+}
 
 // A detach-mode configure changes the find algorithm and the ortho-locking mode for its run only;
 // a run that changed nothing must leave the application's settings alone.

@@ -49,6 +49,7 @@ bool ConfigureExhaustivePropagationManager::ShouldAddToSolver(ConfigureFoundData
 }
 
 void ConfigureExhaustivePropagationManager::GetInitialSeeds(std::vector<RefDefPair>& seeds) {
+  seeds.clear();
   GetOperationsManager()->GetSeedData(seeds);
   if (!seeds.empty()) {
     // A propagation asks from its own pairs or from the operations, never from both.

@@ -398,13 +398,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
 
   // True when every gating step succeeded.
   bool ExpandData(const std::vector<RefDefPair>& seeds);
-  // False when a reference is missing or a feature of the entity could not be processed.
-  bool AddComplexProceduralFeaturesOfEntity(Tag entity);
-  // The subtype of the class's unrelaxed fixed relations (boundary wins, then axis, then centre)
-  // and those relations; false when there is none or an evaluate holds the class.
-  bool GetFixedRelationSubtype(EquivalenceClass* equivalenceClass, RelationSubtype& subtype,
-                               std::vector<Relation*>& relations);
-  bool AddConnectedSheetMetalDataForConnector(Tag connector);
   // Appends the pairs rigidly tied to the seed, and every instance of each.
   bool ExhaustiveRigidAndInstancePropagation(const RefDefPair& seed,
                                              std::vector<RefDefPair>& pairs);

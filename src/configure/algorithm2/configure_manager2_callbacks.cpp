@@ -161,7 +161,7 @@ void ConfigureManager2::ProcessDependentReblendChains() {
 // ---- Direct conditions ----
 
 bool ConfigureManager2::AddDirectConditionsFromRefDefPair(const RefDefPair& pair) {
-  bool result = AddComplexProceduralFeaturesOfEntity(pair.entity);
+  bool result = AddConnectedComplexProceduralFeatureData(pair.entity);
   std::vector<RefDefPair> pairs;
   ExpandEntityToRefDefPairs(pair, pairs, false);
   Interaction* interaction = GetInteraction();
@@ -198,7 +198,7 @@ void ConfigureManager2::AddDirectConditionsOfReference(Reference* reference, Tag
   RelationSubtype subtype = RelationSubtypeBoundary;
   std::vector<Relation*> fixedRelations;
   if (reference->IsEquivalenceClassHeadReference(&headed) && headed &&
-      GetFixedRelationSubtype(headed, subtype, fixedRelations) &&
+      IsLockedEquivalenceClass(headed, subtype, &fixedRelations) &&
       IsClassFixedAsWhole(headed->GetType(), subtype)) {
     AddFoundDataThenAddToSolver(
         ConfigureFoundData(ConfigureFoundDataTypeFixedEntity, reference, false, 0));
@@ -233,7 +233,7 @@ bool ConfigureManager2::AddSupportsFromConnector(Connector* connector) {
   if (!connector->GetBendlessConnectorPlane() && !CompleteConnectorConstruction(*connector)) {
     return false;
   }
-  if (!AddConnectedSheetMetalDataForConnector(tag)) return false;
+  if (!AddConnectedConnectorData(tag)) return false;
   std::vector<WrapCut*> wrapCuts;
   GetInteraction()->ConnectorGetWrapCuts(tag, wrapCuts);
   return ProcessWrapCuts(wrapCuts, [this](WrapCut* wrapCut) { return ProcessWrapCut(wrapCut); });
