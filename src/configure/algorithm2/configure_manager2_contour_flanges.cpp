@@ -98,8 +98,8 @@ ContourFlangeOperationData::ContourFlangeOperationData(
     if (type == OperationTypeDragLinear || type == OperationTypeDragPlanar ||
         type == OperationTypeDragRotate) {
       Vec direction;
-      if (!owner->GetSelectionSet().empty() &&
-          operation->GetDirection(direction) == ResultTypeOk && !direction.IsZero()) {
+      if (!owner->GetSelectionSet().empty() && operation->GetDirection(direction) == ResultTypeOk &&
+          !direction.IsZero()) {
         dragDirection_ = Vec(Dir(direction));
         CollectSectionedColumns(platePositions, basePlateForColumns);
         operationType_ = type;
@@ -273,9 +273,11 @@ bool ConfigureManager2::ShouldAddDNMToContourFlangeBendPosition(ContourFlange* f
   return DoesCPFConnectorHaveWrapCut(bend);
 }
 
-bool ConfigureManager2::ShouldLinkContourFlangeBendHealPlaneToOtherColumn(
-    ContourFlange* flange, Tag entity, bool order, int plateRow, int bendRow, int column,
-    Tag& first, Tag& second) {
+bool ConfigureManager2::ShouldLinkContourFlangeBendHealPlaneToOtherColumn(ContourFlange* flange,
+                                                                          Tag entity, bool order,
+                                                                          int plateRow, int bendRow,
+                                                                          int column, Tag& first,
+                                                                          Tag& second) {
   first = kNullTag;
   second = kNullTag;
   const ContourFlangeRowBends& rowBends = GetContourFlangeRowBends();
@@ -295,8 +297,8 @@ bool ConfigureManager2::ShouldLinkContourFlangeBendHealPlaneToOtherColumn(
     if (plateRow != bendRow) {
       secondPlate = flange->GetPlate(column, bendRow);
     } else {
-      secondPlate = bendRow <= 0 ? flange->GetColumnBasePlate(column)
-                                 : flange->GetPlate(column, bendRow - 1);
+      secondPlate =
+          bendRow <= 0 ? flange->GetColumnBasePlate(column) : flange->GetPlate(column, bendRow - 1);
     }
   }
   PlateConstruction* construction = GetInteraction()->FindPlateConstruction(firstPlate);
@@ -324,8 +326,8 @@ void ConfigureManager2::DetermineContourFlangeBendConstructionEntitiesToLinkToOt
   auto bends = rowBends.find({flange, row});
   if (bends == rowBends.end() || otherColumn >= static_cast<int>(bends->second.size())) return;
   const Tag bend = bends->second[otherColumn];
-  const Tag lower = row > 0 ? flange->GetPlate(otherColumn, row - 1)
-                            : flange->GetColumnBasePlate(otherColumn);
+  const Tag lower =
+      row > 0 ? flange->GetPlate(otherColumn, row - 1) : flange->GetColumnBasePlate(otherColumn);
   const Tag upper = flange->GetPlate(otherColumn, row);
   if (!IsCPFConstructionCallbackAllowed(bend)) return;
   ProcessComplexProceduralFeatureData(bend);
@@ -439,8 +441,8 @@ bool ConfigureManager2::DoesContourFlangePlateHaveNonCFThicknessFaces(
   for (const ContourFlangeCell& cell : cells) {
     std::vector<Tag> topRow;
     cell.first->GetTopRowThicknessFaceTagsForColumn(cell.second.first, topRow);
-    for (Tag face : topRow) borders.erase(std::remove(borders.begin(), borders.end(), face),
-                                          borders.end());
+    for (Tag face : topRow)
+      borders.erase(std::remove(borders.begin(), borders.end(), face), borders.end());
   }
   return !borders.empty();
 }
@@ -557,8 +559,8 @@ void ConfigureManager2::DetermineContourFlangeEvaluationStates() {
             editType = ContourFlangeEditTypeRow;
             continue;
           }
-          editType = baseColumns[flange].empty() ? ContourFlangeEditTypeColumn
-                                                 : ContourFlangeEditTypeRow;
+          editType =
+              baseColumns[flange].empty() ? ContourFlangeEditTypeColumn : ContourFlangeEditTypeRow;
         }
       }
     }
@@ -611,7 +613,8 @@ bool ConfigureManager2::CollectEvaluationReferences(Object* object,
     ReferenceBase* reference = ends[end];
     if (const auto* endData = relation->GetEndData(reference)) {
       for (const auto& [support, behaviour] : endData->supportingBehaviours) {
-        if (behaviour == RelationEndBehaviourTypeMoving) references.push_back(support->GetRefDefPair());
+        if (behaviour == RelationEndBehaviourTypeMoving)
+          references.push_back(support->GetRefDefPair());
       }
     }
     if (reference->IsEquivalenceClassHeadReference()) {
@@ -654,8 +657,8 @@ ContourFlangeEditType ConfigureManager2::DetermineEvaluationStateForContourFlang
       Xform transform;
       other->CalculateColumnXform(held, column, transform);
       const Dir carried(transform.rotation * Vec(states.relationDirections[relation]));
-      state = RelationDirectionsAreCompatible(states.flangeNormals[flange], relation, carried) ? 1
-                                                                                            : 0;
+      state =
+          RelationDirectionsAreCompatible(states.flangeNormals[flange], relation, carried) ? 1 : 0;
     }
   }
   return state == 1 ? ContourFlangeEditTypeColumn : ContourFlangeEditTypeRow;

@@ -140,8 +140,8 @@ bool ConfigureManager2::IsPointOnEdgeCentre(Tag point, Tag edge, Relation*& rela
   const EntityClass kind = GetInteraction()->GetSLBUtils().GetGeometryClassOfTopol(edge);
   if (kind != EntityClass::kCircle && kind != EntityClass::kEllipse) return false;
   TaggedSet<Relation> relations;
-  Relation::FindRelationsConnectingRefDefPairs(GetInteraction(), {{point, nullptr}, {edge, nullptr}},
-                                               nullptr, &relations);
+  Relation::FindRelationsConnectingRefDefPairs(
+      GetInteraction(), {{point, nullptr}, {edge, nullptr}}, nullptr, &relations);
   for (Relation* candidate : relations) {
     const RelationSubtype subtype = candidate->GetRelationSubtype(edge);
     if ((candidate->GetType() == RelationTypeCoincident && subtype == RelationSubtypeCentre) ||
@@ -418,8 +418,8 @@ void ConfigureManager2::AddCircleOrBcurveDefiningEnds(Tag vertex, Tag edge, Tag 
   if (kind != EntityClass::kCircle && kind != EntityClass::kBCurve) return;
   // The ends recorded first stay: the height constructions read them as the edge's own.
   profiles_.definingEndsForProfileEdge.emplace(
-      edge, std::vector<Tag>{vertex, virtualVertex ? virtualVertex->GetVirtualPointEntityTag()
-                                                   : farVertex});
+      edge, std::vector<Tag>{
+                vertex, virtualVertex ? virtualVertex->GetVirtualPointEntityTag() : farVertex});
   AddProfileCurveHeightData(edge);
   if (tangentEdge != kNullTag &&
       (ShouldAddDetachedEntity(edge) || ShouldAddProfileBcurveHeightConstruction(edge))) {

@@ -1146,7 +1146,7 @@ void ConfigureManager2::RedefineRuleInSolver(const ConfigureRule& rule) {
   solver_->AddOrUpdateConfigureRuleC2(redefined, Solver::RuleUpdateBehaviourRebuild, previous);
 }
 
-bool JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face) {
+bool ConfigureManager2::JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face) {
   const int version = interaction->GetVersion();
   if (ToolkitJointAskAxisType(version, joint) != kComparedJointAxis) return false;
   const double jointRadius = ToolkitJointAskRadius(version, joint);
@@ -1157,9 +1157,10 @@ bool JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face) 
   return std::abs(jointRadius - faceRadius) < kJointRadiusTolerance;
 }
 
-bool RelationDirectionsAreCompatible(const Dir& a, const Object* object, const Dir& b) {
+bool ConfigureManager2::RelationDirectionsAreCompatible(const Dir& a, Object* object,
+                                                        const Dir& b) {
   if (!object || object->GetObjectType() != ObjectTypeRelation) return false;
-  switch (static_cast<const Relation*>(object)->GetType()) {
+  switch (static_cast<Relation*>(object)->GetType()) {
     case RelationTypeDirectedDistance:
     case RelationTypeSymmetric:
       return a.IsPerpendicular(b);

@@ -41,8 +41,7 @@ PlateWidthConfiguration::PlateWidthConfiguration(ConfigureManager2& owner,
 
 // ---- Bend end caps and plate-width thickness faces ----
 
-bool ConfigureManager2::GetBendEndCapsForCPF(Tag feature, std::set<Tag>& endCaps,
-                                             Dir& direction) {
+bool ConfigureManager2::GetBendEndCapsForCPF(Tag feature, std::set<Tag>& endCaps, Dir& direction) {
   auto cached = sheetMetal_.bendEndCaps.find(feature);
   if (cached != sheetMetal_.bendEndCaps.end()) {
     if (cached->second.first.empty()) return false;
@@ -74,16 +73,16 @@ bool ConfigureManager2::IsPlateWidthThicknessFace(Tag face) {
   const SLBUtils& utils = interaction->GetSLBUtils();
   Dir normal;
   if (!interaction->GetAllowCallbackBendConstructions() ||
-      !utils.PlanarFaceGetNormalAndOrigin(face, normal) || !interaction->FaceIsThicknessFace(face) ||
-      GetFaceCornerLabels().count(face)) {
-    answers.emplace(face, false);
+      !utils.PlanarFaceGetNormalAndOrigin(face, normal) ||
+      !interaction->FaceIsThicknessFace(face) || GetFaceCornerLabels().count(face)) {
+    RecordPlateWidthThicknessFace(face, false);
     return false;
   }
 
   const Tag plate = interaction->FaceGetPlate(face);
   std::vector<Tag> joints;
-  ToolkitPlateAskJoints(GetSolver() ? GetSolver()->GetInterfaceVersion() : interaction->GetVersion(),
-                        plate, &joints);
+  ToolkitPlateAskJoints(
+      GetSolver() ? GetSolver()->GetInterfaceVersion() : interaction->GetVersion(), plate, &joints);
   for (Tag joint : joints) {
     if (answers.count(face)) break;
     const Tag feature = interaction->DetermineCPFForConnector(joint);
@@ -98,19 +97,20 @@ bool ConfigureManager2::IsPlateWidthThicknessFace(Tag face) {
       if (!EndCapNormal(utils, endCap, capNormal) || !(normal.Dot(capNormal) > 0.0)) continue;
       std::vector<PlateWidthConfiguration> configurations;
       FindPlateWidthConfigurationsForEndCap(feature, endCap, configurations);
-      const bool candidate = std::any_of(
-          configurations.begin(), configurations.end(), [&](const PlateWidthConfiguration& c) {
-            return c.thicknessFaceCandidates.first == face ||
-                   c.thicknessFaceCandidates.second == face;
-          });
+      const bool candidate = std::any_of(configurations.begin(), configurations.end(),
+                                         [&](const PlateWidthConfiguration& c) {
+                                           return c.thicknessFaceCandidates.first == face ||
+                                                  c.thicknessFaceCandidates.second == face;
+                                         });
       if (candidate && GetPurityManager().IsEntityPureForPlate(face, plate)) {
-        answers.emplace(face, true);
+        RecordPlateWidthThicknessFace(face, true);
         break;
       }
     }
   }
   // A face that no joint vouched for is recorded as not one.
-  return answers.emplace(face, false).first->second;
+  RecordPlateWidthThicknessFace(face, false);
+  return answers.at(face);
 }
 
 void ConfigureManager2::FindPlateWidthConfigurationForAdjacentEndCaps(
@@ -125,7 +125,8 @@ void ConfigureManager2::FindPlateWidthConfigurationForAdjacentEndCaps(
   Interaction* interaction = GetInteraction();
   const std::pair<Tag, Tag> endCaps{key.first, key.second};
   const std::pair<Tag, Tag> candidates{
-      FindPlateWidthThicknessFace(endCaps.first, interaction->TopolGetComplexFeature(endCaps.first)),
+      FindPlateWidthThicknessFace(endCaps.first,
+                                  interaction->TopolGetComplexFeature(endCaps.first)),
       FindPlateWidthThicknessFace(endCaps.second,
                                   interaction->TopolGetComplexFeature(endCaps.second))};
   const PlateWidthConfiguration made(*this, endCaps, candidates);

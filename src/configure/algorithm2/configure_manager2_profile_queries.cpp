@@ -118,8 +118,8 @@ void ConfigureManager2::ProfileEntityGetTangentEntities(Tag edge, bool geometric
   if (geometricFind) {
     const Timer timer;
     std::vector<FoundRelationship*> relationships;
-    interaction->GetRelationshipFinder().FindGeometricRelationships(
-        pair, IsInitialSeedEntity(edge), relationships);
+    interaction->GetRelationshipFinder().FindGeometricRelationships(pair, IsInitialSeedEntity(edge),
+                                                                    relationships);
     interaction->GetInfoCollector().IncrementC2GeometricFindTime(timer.GetElapsedSeconds());
     for (FoundRelationship* relationship : relationships) {
       if (relationship->GetType() != GeometricFindRelationshipTypeTangentAtEdge ||
@@ -271,9 +271,8 @@ void ConfigureManager2::ProfileEntityGetOffsetRelations(const RefDefPair& pair,
   for (Relation* relation : offsets) {
     if (IsRelationRelaxed(relation)) continue;
     const std::vector<ReferenceBase*>& references = relation->GetReferences();
-    if (references.size() == 2 &&
-        (FoundDataMember::IsMembershipRelaxed(references[0], relation) ||
-         FoundDataMember::IsMembershipRelaxed(references[1], relation))) {
+    if (references.size() == 2 && (FoundDataMember::IsMembershipRelaxed(references[0], relation) ||
+                                   FoundDataMember::IsMembershipRelaxed(references[1], relation))) {
       continue;
     }
     relations.push_back(relation);
@@ -335,8 +334,8 @@ bool ConfigureManager2::ProfileEntityIsOnSeededOffsetSide(Tag entity, Relation* 
   }
 
   for (const std::set<Tag>& side : sides) {
-    const bool seeded = std::any_of(side.begin(), side.end(),
-                                    [&](Tag tag) { return IsInitialSeedEntity(tag); });
+    const bool seeded =
+        std::any_of(side.begin(), side.end(), [&](Tag tag) { return IsInitialSeedEntity(tag); });
     for (Tag tag : side) cache[tag] = seeded;
   }
   auto answer = cache.find(entity);
@@ -365,12 +364,12 @@ void ConfigureManager2::ProfileRelationGetSymmetricPairs(Relation* relation,
     std::vector<Tag> ends;
     utils.EdgeGetSingleEdgeVertices(edge, ends);
     // An end counts only where what meets it coincides.
-    ends.erase(std::remove_if(ends.begin(), ends.end(),
-                              [&](Tag vertex) {
-                                return profiles.ProfileEntityHasNonCoincidentConnectedEntities(
-                                    vertex);
-                              }),
-               ends.end());
+    ends.erase(
+        std::remove_if(ends.begin(), ends.end(),
+                       [&](Tag vertex) {
+                         return profiles.ProfileEntityHasNonCoincidentConnectedEntities(vertex);
+                       }),
+        ends.end());
     return ends;
   };
   for (const auto& [first, second] : RelationGetPairsThatSatisfyRelation(relation)) {
@@ -655,7 +654,8 @@ void ConfigureManager2::ProfileEdgeEndCollectScaledEntities(Tag edge, Tag vertex
     for (Tag entity : connected) {
       const EntityClass kind = utils.GetGeometricClass(entity);
       if (kind == EntityClass::kBCurve) bcurves.insert(entity);
-      if (kind == EntityClass::kConic && utils.VertexIsOnCurve(vertex, utils.EdgeGetCurve(entity))) {
+      if (kind == EntityClass::kConic &&
+          utils.VertexIsOnCurve(vertex, utils.EdgeGetCurve(entity))) {
         conics.insert(entity);
       }
     }
@@ -686,9 +686,8 @@ void ConfigureManager2::ProfileEdgeEndCollectScaledEntities(Tag edge, Tag vertex
       std::vector<Tag> further;
       ProfileEntityGetTangentEntities(tangent, true, further);
       if (further.size() == 1) continue;
-      if (std::any_of(further.begin(), further.end(), [&](Tag t) {
-            return utils.GetGeometricClass(t) == EntityClass::kBCurve;
-          })) {
+      if (std::any_of(further.begin(), further.end(),
+                      [&](Tag t) { return utils.GetGeometricClass(t) == EntityClass::kBCurve; })) {
         flag = true;
         group.push_back(tangent);
       }
@@ -809,13 +808,13 @@ bool ConfigureManager2::ShouldAddDetachedEntity(Tag entity) {
     utils.GetEdgeVertices(entity, vertices);
     std::vector<Tag> ends;
     std::vector<RefDefPair> identical;
-    answer = interaction->IsProfileOrSketchEntity(entity) &&
-             !IsSelectedOrAdditionallySelectedRefDefPair(pair) &&
-             !IsSeedOrEffectivelyScaledRefDefPair(pair) &&
-             (interaction->GetOperationDetachMode() != OperationDetachModeOff ||
-              !IsReblend(entity)) &&
-             !EntityAxisIsOnRotationAxis(entity) && vertices.size() == 2 &&
-             vertices[0] != vertices[1] && ProfileEdgeGetDefiningEnds(entity, ends) == 1;
+    answer =
+        interaction->IsProfileOrSketchEntity(entity) &&
+        !IsSelectedOrAdditionallySelectedRefDefPair(pair) &&
+        !IsSeedOrEffectivelyScaledRefDefPair(pair) &&
+        (interaction->GetOperationDetachMode() != OperationDetachModeOff || !IsReblend(entity)) &&
+        !EntityAxisIsOnRotationAxis(entity) && vertices.size() == 2 && vertices[0] != vertices[1] &&
+        ProfileEdgeGetDefiningEnds(entity, ends) == 1;
     if (answer) {
       RefDefPairGetIdenticalRefDefPairs(pair, identical);
       answer = identical.size() == 1 && identical.front() == pair;
@@ -835,7 +834,8 @@ bool ConfigureManager2::ShouldAddProfileBcurveHeightConstruction(Tag entity) {
   const Tag curve = utils.IsEdge(entity) ? utils.EdgeGetCurve(entity) : entity;
   BcurveData data;
   if (utils.GetGeometricClass(entity) != EntityClass::kBCurve || utils.BCurveIsPeriodic(curve) ||
-      (utils.BCurveGetData(curve, data) && (data.HasExtraData() || data.HasOnlyExtraConditions()))) {
+      (utils.BCurveGetData(curve, data) &&
+       (data.HasExtraData() || data.HasOnlyExtraConditions()))) {
     answer = false;
   } else if (!utils.IsEdge(entity)) {
     std::vector<RefDefPair> members;

@@ -63,9 +63,8 @@ bool ConfigureManager2::AddProfileEntityData(const RefDefPair& pair,
     for (Tag vertex : visit) {
       auto at = byVertex.find(vertex);
       std::vector<Tag> group;
-      ProfileEdgeEndCollectScaledEntities(edge, vertex,
-                                          at != byVertex.end() ? at->second : std::vector<Tag>{},
-                                          group);
+      ProfileEdgeEndCollectScaledEntities(
+          edge, vertex, at != byVertex.end() ? at->second : std::vector<Tag>{}, group);
       if (!group.empty()) groups.push_back(std::move(group));
     }
     if (!groups.empty()) ProcessEffectivelyScaledEntities(pair, groups, pairs);
@@ -188,7 +187,8 @@ bool ConfigureManager2::AddProfileBcurveHeightConstruction(Tag edge) {
   ProfileEntityGetTangentEntities(edge, false, tangents, &byVertex);
   if (ends.size() == 2 && (byVertex.count(ends[0]) || byVertex.count(ends[1]))) {
     const RefDefPair seed{edge, nullptr};
-    ProcessDualConditionTipping(seed, TippingCondition::CreateTippingCondition(seed, ends[0], false),
+    ProcessDualConditionTipping(seed,
+                                TippingCondition::CreateTippingCondition(seed, ends[0], false),
                                 TippingCondition::CreateTippingCondition(seed, ends[1], false));
   }
   return true;
@@ -197,8 +197,8 @@ bool ConfigureManager2::AddProfileBcurveHeightConstruction(Tag edge) {
 // ---- Vertex patterns and curve continuity ----
 
 void ConfigureManager2::AddVertexPatternsForFacePattern(Pattern* pattern,
-                                                        const std::vector<Reference*>& faces,
-                                                        int, std::vector<std::vector<Tag>>& groups) {
+                                                        const std::vector<Reference*>& faces, int,
+                                                        std::vector<std::vector<Tag>>& groups) {
   Interaction* interaction = GetInteraction();
   if (!pattern->GetStructureObjectParents().empty() ||
       pattern->GetStructureObjectBehaviour().first != StructureObjectBehaviourTypeChangeLeafShape ||
@@ -296,7 +296,8 @@ void ConfigureManager2::CollectAndPassProfileBcurveHeightEdges(
         if (!reference) break;
         for (VirtualVertex* vertex : reference->GetUsers<VirtualVertex>()) {
           if (vertex->GetPointReference() != reference) continue;
-          for (Reference* defining : vertex->GetDefiningReferences()) offer(defining->GetEntityTag());
+          for (Reference* defining : vertex->GetDefiningReferences())
+            offer(defining->GetEntityTag());
         }
         break;
       }
@@ -432,7 +433,8 @@ bool ConfigureManager2::AddAdaptiveLiftRigidGroups(const RefDefPair& pair,
       if (others.empty()) {
         groups.push_back({vertex});
       } else if (!IsReblend(edge)) {
-        if (const Tag entity = ProcessLiftRotationPoint(edge, others.front(), vertex, connectedSet)) {
+        if (const Tag entity =
+                ProcessLiftRotationPoint(edge, others.front(), vertex, connectedSet)) {
           groups.push_back({entity});
         }
       }
@@ -461,14 +463,14 @@ void ConfigureManager2::AddAdaptiveLiftRigidGroupData(const RefDefPair& pair,
     for (const std::vector<Tag>& group : groups) {
       entities.insert(entities.end(), group.begin(), group.end());
     }
-    AddFoundDataThenAddToSolver(ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, entities,
-                                                   false, 0));
+    AddFoundDataThenAddToSolver(
+        ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, entities, false, 0));
     return;
   }
   for (const std::vector<Tag>& group : groups) {
     if (group.size() < 2) continue;
-    AddFoundDataThenAddToSolver(ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, group, false,
-                                                   0));
+    AddFoundDataThenAddToSolver(
+        ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, group, false, 0));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "io/unit_access_data.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/coordinate_system.h"
+#include "model/datums/virtual_vertex.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -30,7 +31,6 @@
 #include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "model/structures/pattern.h"
-#include "model/datums/virtual_vertex.h"
 #include "session/interaction.h"
 #include "solver/constructions/connector.h"
 #include "solver/constructions/plate2.h"
@@ -250,21 +250,24 @@ bool ConfigureManager2::ProcessThicknessFaces(const std::vector<Tag>& faces, Tag
       for (Tag face : faces) {
         AddFoundDataThenAddToSolver(
             ConfigureFoundData(ConfigureFoundDataTypeRigidThicknessFace, face, false, 0));
-        GetBehaviourGraph()->AddThicknessFace(plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceRigid);
+        GetBehaviourGraph()->AddThicknessFace(
+            plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceRigid);
         unitAccess.rigidThicknessFaces.insert(face);
         sheetMetal_.rigidThicknessFaces.insert(faces.begin(), faces.end());
       }
       break;
     case ThicknessFacesRigidityNotRigid:
       for (Tag face : faces) {
-        GetBehaviourGraph()->AddThicknessFace(plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceNonRigid);
+        GetBehaviourGraph()->AddThicknessFace(
+            plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceNonRigid);
         unitAccess.nonRigidThicknessFaces.insert(face);
       }
       break;
     case ThicknessFacesRigidityRigidThroughRules:
       CreateThicknessFaceRigidToPlateRules(faces, plate);
       for (Tag face : faces) {
-        GetBehaviourGraph()->AddThicknessFace(plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceUnknownRigidity);
+        GetBehaviourGraph()->AddThicknessFace(
+            plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceUnknownRigidity);
       }
       break;
     default:
@@ -428,7 +431,8 @@ void ConfigureManager2::CreateThicknessFaceRigidToConnectorRules(const std::vect
   }
   for (const auto& key : wrapCutConnectors) {
     if (!sheetMetal_.processedWrapCutConnectors.insert(key).second) continue;
-    ConfigureRule rule = ConfigureRule::CreateKeepWrapCutRigidToConnectorRule(key.first, key.second);
+    ConfigureRule rule =
+        ConfigureRule::CreateKeepWrapCutRigidToConnectorRule(key.first, key.second);
     rule.SetExternallyVisible(false);
     if (AddRule(rule)) {
       AddRuleToSolver(rule);
@@ -544,11 +548,12 @@ bool ConfigureManager2::AddConnectedLayerFaceData(Tag face, std::vector<RefDefPa
   for (Tag joint : joints) {
     const Tag feature = anyFlange ? interaction->DetermineCPFForConnector(joint) : kNullTag;
     const std::vector<ContourFlangePosition>* positions = nullptr;
-    bool take = feature == kNullTag || !GetContourFlangeBendPositions(feature, &positions) ||
-                !positions;
+    bool take =
+        feature == kNullTag || !GetContourFlangeBendPositions(feature, &positions) || !positions;
     if (!take) {
       take = std::any_of(positions->begin(), positions->end(), [&](const auto& position) {
-        return ShouldAddDNMToContourFlangeBendPosition(position.first, position.second.first, feature);
+        return ShouldAddDNMToContourFlangeBendPosition(position.first, position.second.first,
+                                                       feature);
       });
     }
     if (!take) continue;
@@ -558,8 +563,7 @@ bool ConfigureManager2::AddConnectedLayerFaceData(Tag face, std::vector<RefDefPa
 
   if (!next) return true;
   const bool thicknessChange =
-      GetOperationsManager()->HasOperationOfType(
-          OperationTypeChangeSheetMetalThickness);
+      GetOperationsManager()->HasOperationOfType(OperationTypeChangeSheetMetalThickness);
   for (Tag rigidPlate : rigidPlates) {
     if (GetSolver() && GetSolver()->IsPlateChangingRadius(rigidPlate)) continue;
     std::vector<Tag> first;
@@ -643,8 +647,8 @@ void ConfigureManager2::AddConnectedGeneralCornerRows(Tag connector, Tag feature
     const std::pair<Tag, Tag> connectors =
         feature == a ? std::pair{connector, other} : std::pair{other, connector};
     ProcessConnectorData(other);
-    AddFoundDataThenAddToSolver(ConfigureFoundData(ConfigureFoundDataTypeGeneralCornerRowConnectorPlane,
-                                                   {corner, row}, connectors));
+    AddFoundDataThenAddToSolver(ConfigureFoundData(
+        ConfigureFoundDataTypeGeneralCornerRowConnectorPlane, {corner, row}, connectors));
     const ConfigureRule rule = ConfigureRule::CreateDNRGeneralCornerRowConnectorPlane(connectors);
     auto* cluster = new ConfigureRuleClusterGeneralCornerRowConnectorsPlaneRule(rule);
     if (AddRule(rule)) AddRuleToSolver(rule);
@@ -696,8 +700,9 @@ void ConfigureManager2::AddConnectedPlateConstructionData(const RefDefPair& heal
     }
   }
 
-  if (plane && interaction->GetConfigureOptions()->GetFindFullWidthFlangesMode() ==
-                   FindFullWidthFlangesAll &&
+  if (plane &&
+      interaction->GetConfigureOptions()->GetFindFullWidthFlangesMode() ==
+          FindFullWidthFlangesAll &&
       interaction->GetAllowCallbackBendConstructions()) {
     const Tag planeConnector = construction->GetConnectorForHealPlaneRDP(plane->GetRefDefPair());
     const Tag feature = interaction->DetermineCPFForConnector(planeConnector);
@@ -723,10 +728,10 @@ bool ConfigureManager2::AddConnectedWrapCutData(Tag face) {
     if (!faceReference || !partnerReference) continue;
     std::vector<Relation*> relations;
     bool created = false;
-    Relation::FindOrCreate(interaction,
-                           {{faceReference, RelationSubtypeBoundary},
-                            {partnerReference, RelationSubtypeBoundary}},
-                           RelationTypeCoincident, 0.0, relations, created);
+    Relation::FindOrCreate(
+        interaction,
+        {{faceReference, RelationSubtypeBoundary}, {partnerReference, RelationSubtypeBoundary}},
+        RelationTypeCoincident, 0.0, relations, created);
     if (relations.size() != 1 || !created) continue;
     relations.front()->SetIsCreatedByConfigure(true);
     interaction->GetNonPersistentObjectManager().AddFoundObject(relations.front(), 0);
@@ -774,9 +779,9 @@ void ConfigureManager2::AddConnectedCornerData(Tag face) {
     for (const auto& entry : kept) ProcessPlateData(interaction->FaceGetPlate(entry.first));
     AddFoundDataThenAddToSolver(ConfigureFoundData(corner, kept));
     auto rowPlates = corners.generalCornerLevelPlates.find({corner, 0});
-    const std::pair<Tag, Tag> plates =
-        rowPlates != corners.generalCornerLevelPlates.end() ? rowPlates->second
-                                                            : std::pair{kNullTag, kNullTag};
+    const std::pair<Tag, Tag> plates = rowPlates != corners.generalCornerLevelPlates.end()
+                                           ? rowPlates->second
+                                           : std::pair{kNullTag, kNullTag};
     GetBehaviourGraph()->AddGeneralCornerRow({corner, 0}, plates.first, plates.second);
     GetBehaviourGraph()->AddGeneralCornerFaces({corner, 0}, collected);
   }
@@ -859,8 +864,7 @@ void ConfigureManager2::AddContourFlangeBendConstructionLinks(BendConstruction* 
 
 void ConfigureManager2::AddContourFlangeBendConstructionLink(ContourFlange* flange,
                                                              BendConstruction* construction,
-                                                             int column, int row,
-                                                             int otherColumn) {
+                                                             int column, int row, int otherColumn) {
   std::pair<Tag, Tag> first{kNullTag, kNullTag};
   std::pair<Tag, Tag> second{kNullTag, kNullTag};
   DetermineContourFlangeBendConstructionEntitiesToLinkToOtherColumn(
@@ -898,9 +902,9 @@ void ConfigureManager2::AddContourFlangeHealPlaneLink(ContourFlange* flange, Tag
   Tag first = kNullTag;
   Tag second = kNullTag;
   const int bendRow = static_cast<int>(entity);
-  if (!ShouldLinkContourFlangeBendHealPlaneToOtherColumn(flange, healPlane, column == 0, row,
-                                                         bendRow, otherColumn == 0 ? column : otherColumn,
-                                                         first, second)) {
+  if (!ShouldLinkContourFlangeBendHealPlaneToOtherColumn(
+          flange, healPlane, column == 0, row, bendRow, otherColumn == 0 ? column : otherColumn,
+          first, second)) {
     return;
   }
   AddContourFlangeColumnLink(flange, first, second, column != 0 ? column : otherColumn);
@@ -910,7 +914,8 @@ void ConfigureManager2::AddContourFlangeColumnLink(ContourFlange* flange, Tag fi
                                                    int column) {
   if (first == kNullTag || second == kNullTag) return;
   // The found-data array takes equal records twice, so the links are guarded here.
-  if (!sheetMetal_.contourFlangeColumnLinks.insert({flange, {first, second}, column}).second) return;
+  if (!sheetMetal_.contourFlangeColumnLinks.insert({flange, {first, second}, column}).second)
+    return;
   AddFoundDataThenAddToSolver(ConfigureFoundData(flange, first, second, column));
 }
 

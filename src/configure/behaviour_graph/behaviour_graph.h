@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -325,6 +326,9 @@ class BehaviourGraph {
   std::map<RefDefPair, RefDefPairs, RefDefPairLessThan> ambiguousAxisLockingRules_;
   std::vector<ConfigureRuleCluster*> clustersNotToBeAttempted_;  // Not owned.
   std::vector<ConfigureRuleCluster*> definedClusters_;           // Owned.
+  // The defined clusters by what any equivalent cluster shares with them, so that a definition
+  // need not compare with every cluster (see behaviour_graph_clusters.cpp).
+  std::map<std::tuple<int, int, int>, std::vector<ConfigureRuleCluster*>> clustersByKey_;
   int sortCount_ = 0;
   RuleNode* lastNextRule_ = nullptr;
   RefDefPairs explicitSeeds_;

@@ -27,16 +27,31 @@ bool GetSingleAxisLockingPair(ConfigureRuleCluster* cluster, RefDefPair& pair) {
   return true;
 }
 
+// What two equivalent clusters always share: their kind, their class and, for a tipping cluster,
+// its rule's creation order, else the first entity of their first rule (equal rules have equal
+// entities in order).
+std::tuple<int, int, int> EquivalenceKey(ConfigureRuleCluster* cluster) {
+  int discriminator = 0;
+  if (cluster->GetConfigureRuleClusterType() == ConfigureRuleClusterTypeTipping) {
+    discriminator = cluster->GetRuleCreationOrderID();
+  } else if (!cluster->IsEmpty() && !cluster->GetRules().front().GetRefDefPairs().empty()) {
+    discriminator = cluster->GetRules().front().GetSLBEntity();
+  }
+  return {cluster->GetConfigureRuleClusterType(), cluster->GetBehaviourClass(), discriminator};
+}
+
 }  // namespace
 
 bool BehaviourGraph::DefineRuleCluster(ConfigureRuleCluster* cluster) {
   cluster->SetBehaviourGraph(this);
-  for (ConfigureRuleCluster* defined : definedClusters_) {
+  std::vector<ConfigureRuleCluster*>& alike = clustersByKey_[EquivalenceKey(cluster)];
+  for (ConfigureRuleCluster* defined : alike) {
     if (defined->EquivalentTo(cluster)) {
       delete cluster;
       return false;
     }
   }
+  alike.push_back(cluster);
   definedClusters_.push_back(cluster);
   clusterArrayWasModifiedSinceLastSort_ = true;
   return true;

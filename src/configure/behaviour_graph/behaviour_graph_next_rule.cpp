@@ -107,6 +107,7 @@ void BehaviourGraph::RemoveTippingClustersOfRule(int creationOrderId) {
       return false;
     }
     std::erase(clustersNotToBeAttempted_, cluster);
+    for (auto& [key, alike] : clustersByKey_) std::erase(alike, cluster);
     delete cluster;
     return true;
   });

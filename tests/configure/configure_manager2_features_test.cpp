@@ -1,0 +1,107 @@
+// What the second configure algorithm does with features, on real solids and without a solver.
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_rule.h"
+#include "model/references/reference.h"
+#include "options/geometric_find_options.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+
+class ConfigureManager2FeaturesTest : public SessionTest {
+ protected:
+  ConfigureManager2FeaturesTest() {
+    session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeOff);
+  }
+
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+};
+
+TEST_F(ConfigureManager2FeaturesTest, AnEntityWhoseFeaturesFailedFailsAgainWhenAskedAgain) {
+  // The top's reference names a feature that its body does not have.
+  Ref(top)->SetUsingFeaturesGYXIdentifiers({12345});
+  const auto manager = Make();
+  EXPECT_FALSE(manager->AddConnectedComplexProceduralFeatureData(top));
+  EXPECT_FALSE(manager->AddConnectedComplexProceduralFeatureData(top));
+  EXPECT_TRUE(manager->AddConnectedComplexProceduralFeatureData(bottom));
+  // Edges and vertices never lead to features.
+  EXPECT_TRUE(manager->AddConnectedComplexProceduralFeatureData(EdgeAt(block.GetTag(), {5, 0, 4})));
+}
+
+TEST_F(ConfigureManager2FeaturesTest, OnlyAPlanarUnderOfARigidFeatureIsHeldStill) {
+  const SLB_tag cylinder = MakeCylinder(2, 5, {20, 0, 0});
+  const Tag round = FaceAt(cylinder, {22, 0, 2});
+  const auto manager = Make();
+  const std::size_t clusters = manager->GetBehaviourGraph()->TestGetDefinedRuleClusters().size();
+
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, round), -1);
+  EXPECT_EQ(manager->GetBehaviourGraph()->TestGetDefinedRuleClusters().size(), clusters);
+
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), 0);
+  const ConfigureRule& rule = manager->GetRules().GetRuleVector().front();
+  EXPECT_EQ(rule.GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(rule.GetSLBEntity(), top);
+  // A second time the rule is there already and nothing is added.
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), -1);
+  EXPECT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+}
+
+TEST_F(ConfigureManager2FeaturesTest, APlateWidthVerdictIsRecordedOnce) {
+  const auto manager = Make();
+  manager->RecordPlateWidthThicknessFace(side, true);
+  manager->RecordPlateWidthThicknessFace(side, false);
+  EXPECT_TRUE(manager->TestGetPlateWidthThicknessFaces().at(side));
+}
+
+TEST_F(ConfigureManager2FeaturesTest, WithoutContourFlangesEveryGivenFeatureIsRecreatedInTagOrder) {
+  const auto manager = Make();
+  manager->GetRecreateFeatures() = {99};
+  manager->SetRecreateFeatures({7, 3, 5});
+  EXPECT_THAT(manager->GetRecreateFeatures(), ElementsAre(3, 5, 7));
+}
+
+TEST_F(ConfigureManager2FeaturesTest, GroupsAroundASelectedSeedBecomeSelectedAndOneRigidGroup) {
+  const auto manager = Make();
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  std::vector<RefDefPair> pairs;
+  manager->ProcessEffectivelyScaledEntities({top}, {{side}, {front, bottom}}, pairs);
+  EXPECT_THAT(pairs, ElementsAre(RefDefPair{side}, RefDefPair{front}, RefDefPair{bottom}));
+  EXPECT_TRUE(manager->IsAdditionallySelectedRefDefPair({front}));
+  EXPECT_FALSE(manager->IsEffectivelyScaledRefDefPair({front}));
+
+  // Without a solver the record is stored but goes no further.
+  const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().GetType(), ConfigureFoundDataTypeRigidGroup);
+  EXPECT_THAT(records.front().GetEntityData(), ElementsAre(top, side, front, bottom));
+}
+
+TEST_F(ConfigureManager2FeaturesTest, GroupsAroundAScaledSeedEachBecomeARigidGroupOfTwoOrMore) {
+  const auto manager = Make();
+  manager->AddSeedRefDefPairs({{top}});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  std::vector<RefDefPair> pairs;
+  manager->ProcessEffectivelyScaledEntities({top}, {{side}, {front, bottom}}, pairs);
+  EXPECT_TRUE(manager->IsEffectivelyScaledRefDefPair({side}));
+  const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_THAT(records.front().GetEntityData(), ElementsAre(front, bottom));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

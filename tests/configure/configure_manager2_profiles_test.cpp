@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "cache/operation_detach_data_unit.h"
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_options.h"
+#include "model/parts/profile.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+
+// A 4 by 3 rectangle profile in z = 0. Edge i runs from corner i to corner i + 1, counterclockwise
+// from the origin.
+class ConfigureManager2ProfileTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    const std::vector<Tag> lines = {
+        utils.LineCreate({}, Dir::XAxis()), utils.LineCreate({4, 0, 0}, Dir::YAxis()),
+        utils.LineCreate({4, 3, 0}, -Dir::XAxis()), utils.LineCreate({0, 3, 0}, -Dir::YAxis())};
+    wire = utils.CurvesMakeWireBody(lines, {{0, 4}, {0, 3}, {0, 4}, {0, 3}}, false, &edges);
+    ASSERT_EQ(edges.size(), 4u);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+  }
+
+  ConfigureManager2& Manager() {
+    if (!manager_) {
+      manager_.reset(
+          static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+              session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2,
+              &connections_)));
+    }
+    return *manager_;
+  }
+
+  // The vertex the two edges share.
+  Tag Corner(Tag a, Tag b) const { return utils.EdgesGetCommonVertex(a, b); }
+
+  void SetSelectionEdges(const std::vector<std::vector<Tag>>& lists) {
+    OperationDetachDataUnit data;
+    data.SetSelectionEdgeData(lists);
+    session->SetOperationDetachData(data);
+  }
+
+  Tag wire = kNullTag;
+  std::vector<Tag> edges;
+  ConfigureConnectionArray connections_;
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+TEST_F(ConfigureManager2ProfileTest, RefusesDetachSelectionsThatCannotBeDetached) {
+  const Tag vertex = Corner(edges[0], edges[1]);
+  ASSERT_NE(vertex, kNullTag);
+  struct Case {
+    const char* what;
+    std::vector<Tag> selectionEdges;
+    std::set<Tag> detachedEdges;
+    bool accepted;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {"no selection edges", {}, {}, false, ResultTypeNoDetachEdge},
+      {"every edge at the vertex", {edges[0], edges[1]}, {}, false, ResultTypeBadSelectionEdges},
+      {"one edge at the vertex", {edges[1]}, {}, true, ResultTypeOk},
+      {"an edge away from the vertex", {edges[2]}, {}, false, ResultTypeBadSelectionEdges},
+      {"an edge of it detached, no selection", {}, {edges[0]}, true, ResultTypeOk},
+      {"an edge of it detached, and a selection",
+       {edges[1]},
+       {edges[0]},
+       false,
+       ResultTypeBadSelectionEdges},
+  };
+  for (const Case& c : cases) {
+    std::vector<Tag> list{vertex};
+    list.insert(list.end(), c.selectionEdges.begin(), c.selectionEdges.end());
+    SetSelectionEdges(c.selectionEdges.empty() ? std::vector<std::vector<Tag>>{}
+                                               : std::vector<std::vector<Tag>>{list});
+    ConfigureManager2& manager = Manager();
+    manager.SetConfigureResult(ResultTypeOk);
+    std::vector<Tag> out;
+    EXPECT_EQ(manager.GetAndValidateDetachSelectionEdges(vertex, c.detachedEdges, out), c.accepted)
+        << c.what;
+    EXPECT_EQ(manager.GetConfigureResult(), c.code) << c.what;
+    EXPECT_EQ(out, c.selectionEdges) << c.what;
+  }
+}
+
+TEST_F(ConfigureManager2ProfileTest, DetachDataWithoutAnOperationIsRefusedAndTheOptionsComeBack) {
+  GeometricFindOptions* find = session->GetGeometricFindOptions();
+  ConfigureOptions* configure = session->GetConfigureOptions();
+  find->SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  configure->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
+  {
+    ConfigureManager2& manager = Manager();
+    EXPECT_FALSE(manager.AddDetachModeData());
+    EXPECT_EQ(manager.GetConfigureResult(), ResultTypeNotSupported);
+    // Forced off for as long as the manager lives.
+    EXPECT_EQ(find->GetGeometricFindAlgorithm(), GeometricFindAlgorithmNone);
+    EXPECT_EQ(configure->GetOrthoLockingMode(), OrthoLockingModeOff);
+    // No data was collected, so no height question is answered yet.
+    EXPECT_FALSE(manager.ShouldAddDetachedEntity(edges[0]));
+    manager_.reset();
+  }
+  EXPECT_EQ(find->GetGeometricFindAlgorithm(), GeometricFindAlgorithmEquivalenceClassBased);
+  EXPECT_EQ(configure->GetOrthoLockingMode(), OrthoLockingModeLocalXYZ);
+}
+
+TEST_F(ConfigureManager2ProfileTest, AStraightEdgeTakesItsSelectedEndsAsDefiningEnds) {
+  const Tag start = Corner(edges[3], edges[0]);
+  const Tag end = Corner(edges[0], edges[1]);
+  ConfigureManager2& manager = Manager();
+  std::vector<Tag> ends;
+  EXPECT_EQ(manager.ProfileEdgeGetDefiningEnds(edges[0], ends), 0);
+  EXPECT_TRUE(ends.empty());
+
+  manager.AddAdditionallySelectedRefDefPair({start, nullptr});
+  EXPECT_EQ(manager.ProfileEdgeGetDefiningEnds(edges[0], ends), 1);
+  EXPECT_THAT(ends, ElementsAre(start));
+
+  manager.AddAdditionallySelectedRefDefPair({end, nullptr});
+  EXPECT_EQ(manager.ProfileEdgeGetDefiningEnds(edges[0], ends), 2);
+  std::vector<Tag> vertices;
+  utils.GetEdgeVertices(edges[0], vertices);
+  EXPECT_EQ(ends, vertices);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_found_data.h"
+#include "io/unit_access_data.h"
+#include "model/sheet_metal/contour_flange.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+// A second configure manager on a session, made on first use so that the model caches see the
+// sheet-metal objects that the test made before.
+class ConfigureManager2SheetMetalTest : public SessionTest {
+ protected:
+  ConfigureManager2& Manager() {
+    if (!manager_) {
+      manager_.reset(
+          static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+              session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2,
+              &connections_)));
+    }
+    return *manager_;
+  }
+
+  int CountFoundData(ConfigureFoundDataType type, Tag entity) {
+    const auto& records = Manager().GetFoundData().GetDataVector();
+    return static_cast<int>(std::count_if(records.begin(), records.end(), [&](const auto& record) {
+      return record.GetType() == type && record.GetEntityTag() == entity;
+    }));
+  }
+
+  ConfigureConnectionArray connections_;
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+class BracketTest : public ConfigureManager2SheetMetalTest {
+ protected:
+  SheetMetalBracket bracket;
+};
+
+TEST_F(BracketTest, HandsAPlateOverOnceWithOneAsymmetricDoNotMove) {
+  ConfigureManager2& manager = Manager();
+  manager.ProcessPlateData(bracket.foot);
+  manager.ProcessPlateData(bracket.foot);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, bracket.foot), 1);
+  const std::vector<ConfigureRule>& rules = manager.TestGetConfigureRuleVector();
+  const auto asymmetric = std::count_if(rules.begin(), rules.end(), [&](const ConfigureRule& rule) {
+    return rule.GetType() == RuleTypeDoNotMove && rule.GetSLBEntity() == bracket.foot &&
+           rule.GetIsForAsymmetricBond() && !rule.IsExternallyVisible();
+  });
+  EXPECT_EQ(asymmetric, 1);
+}
+
+TEST_F(BracketTest, ALayerFaceInRigidModeReportsBothLayersOfItsPlate) {
+  std::vector<RefDefPair> next;
+  EXPECT_TRUE(Manager().TestAddConnectedSheetMetalData({bracket.footTop, nullptr}, true, &next));
+  std::vector<Tag> faces;
+  for (const RefDefPair& pair : next) {
+    EXPECT_EQ(pair.instance, nullptr);
+    faces.push_back(pair.entity);
+  }
+  EXPECT_THAT(faces, UnorderedElementsAre(bracket.footBottom, bracket.footTop));
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, bracket.foot), 1);
+}
+
+TEST_F(BracketTest, AThicknessFaceInRigidModeAddsNothing) {
+  std::vector<RefDefPair> next;
+  EXPECT_TRUE(Manager().TestAddConnectedSheetMetalData({bracket.footEnd, nullptr}, true, &next));
+  EXPECT_TRUE(next.empty());
+  EXPECT_TRUE(Manager().GetFoundData().GetDataVector().empty());
+}
+
+// The channel as a contour flange: two columns (the walls) of one row on one base plate, open.
+class ChannelTest : public ConfigureManager2SheetMetalTest {
+ protected:
+  void SetUp() override {
+    flange =
+        ContourFlange::Create(session, {Refs({channel.leftInside}), Refs({channel.rightInside})},
+                              {Refs({channel.leftTop}), Refs({channel.rightTop})},
+                              Refs({channel.baseTop}), /*isOpen=*/true, result);
+    ASSERT_NE(flange, nullptr) << result;
+  }
+
+  void SetEditType(ContourFlangeEditType type) {
+    Manager().GetContourFlangeEditTypes()[flange] = type;
+  }
+
+  SheetMetalChannel channel;
+  ContourFlange* flange = nullptr;
+};
+
+TEST_F(ChannelTest, HoldsTheBaseColumnAlwaysAndTheOpenEndOnlyOnceTheFlangeIsEdited) {
+  ConfigureManager2& manager = Manager();
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangePlatePosition({flange, {0, 0}}));
+  EXPECT_FALSE(manager.ShouldAddDNMToContourFlangePlatePosition({flange, {1, 0}}));
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangeBendPosition(flange, 0, kNullTag));
+  SetEditType(ContourFlangeEditTypeColumn);
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangePlatePosition({flange, {1, 0}}));
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangeBendPosition(flange, 1, kNullTag));
+}
+
+TEST_F(ChannelTest, ListsThePlatesHeldRigidWithAnEditedColumnOrTheWholeFlange) {
+  struct Case {
+    ContourFlangeEditType editType;
+    bool fromBasePlate;
+    std::vector<Tag> plates;
+    int column;
+  };
+  const Case cases[] = {
+      {ContourFlangeEditTypeRow, false, {}, -1},
+      {ContourFlangeEditTypeColumn, false, {channel.right}, 1},
+      // One base plate serves both columns, so it cannot move with one of them.
+      {ContourFlangeEditTypeColumn, true, {}, -1},
+      {ContourFlangeEditTypeWhole, false, {channel.left, channel.base, channel.right}, -1},
+      {ContourFlangeEditTypeWhole, true, {channel.left, channel.right, channel.base}, -1},
+  };
+  for (const Case& c : cases) {
+    SetEditType(c.editType);
+    std::vector<Tag> plates;
+    int column = -1;
+    if (c.fromBasePlate) {
+      Manager().GetRigidContourFlangePlatesFromColumnBasePlate(channel.base, {flange, 1}, plates,
+                                                               column);
+    } else {
+      Manager().GetRigidContourFlangePlatesFromColumnPlate(channel.right, {flange, {1, 0}}, plates,
+                                                           column);
+    }
+    EXPECT_EQ(plates, c.plates) << c.editType << " " << c.fromBasePlate;
+    EXPECT_EQ(column, c.column) << c.editType << " " << c.fromBasePlate;
+  }
+}
+
+TEST_F(ChannelTest, ATopRowFaceReachesItsFlangeWhoseRecordedDecisionItTakes) {
+  ConfigureManager2& manager = Manager();
+  std::set<ContourFlange*, TaggedEntityPtrLessThan> flanges;
+  ThicknessFacesRigidity decision = ThicknessFacesRigidityNotDecided;
+  manager.DetermineContourFlangesForTopRowThicknessRigidityDecision({channel.leftTop}, flanges,
+                                                                    decision);
+  EXPECT_THAT(flanges, ElementsAre(flange));
+  EXPECT_EQ(decision, ThicknessFacesRigidityNotDecided);
+
+  manager.TestGetCFTopRowThicnessFacesRigidToPlatesMap()[flange] = ThicknessFacesRigidityNotRigid;
+  flanges.clear();
+  manager.DetermineContourFlangesForTopRowThicknessRigidityDecision({channel.rightTop}, flanges,
+                                                                    decision);
+  EXPECT_EQ(decision, ThicknessFacesRigidityNotRigid);
+  // A face of no flange reaches none.
+  flanges.clear();
+  manager.DetermineContourFlangesForTopRowThicknessRigidityDecision({channel.baseBottom}, flanges,
+                                                                    decision);
+  EXPECT_TRUE(flanges.empty());
+}
+
+TEST_F(ChannelTest, TopRowThicknessFacesFollowTheEditOfTheirFlange) {
+  // A flange that moves holds its top row rigid, as found data; one whose thickness changes
+  // lets it go, unless keep-rigid rules are asked for.
+  struct Case {
+    ContourFlangeEditType editType;
+    bool rigid;
+  };
+  for (const Case c :
+       {Case{ContourFlangeEditTypeWhole, true}, Case{ContourFlangeEditTypeNone, false}}) {
+    manager_.reset();
+    SetEditType(c.editType);
+    UnitAccessData& access = session->GetUnitAccessData();
+    access.rigidThicknessFaces.clear();
+    access.nonRigidThicknessFaces.clear();
+    EXPECT_TRUE(Manager().ProcessThicknessFaces({channel.leftTop}, channel.left));
+    EXPECT_EQ(access.rigidThicknessFaces.count(channel.leftTop), c.rigid ? 1u : 0u);
+    EXPECT_EQ(access.nonRigidThicknessFaces.count(channel.leftTop), c.rigid ? 0u : 1u);
+    EXPECT_EQ(CountFoundData(ConfigureFoundDataTypeRigidThicknessFace, channel.leftTop),
+              c.rigid ? 1 : 0);
+    EXPECT_EQ(Manager().TestGetCFTopRowThicnessFacesRigidToPlatesMap()[flange],
+              c.rigid ? ThicknessFacesRigidityRigid : ThicknessFacesRigidityNotRigid);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
