@@ -144,8 +144,9 @@ void PurityManager::UpdateOffsetData(Tag face, std::vector<Tag>& reached) {
   if (processed_.offsets.contains(face)) return;
   std::vector<ZELMOOffsetData> records;
   interaction_->FaceGetOffsetData(face, records);
-  // A record that touches a face handled before was made from that face.
-  const std::set<Tag> handled = processed_.offsets;
+  // A record that touches a face handled before was made from that face. The face itself joins
+  // the handled faces only after its records, so the set stands still while they are read.
+  const std::set<Tag>& handled = processed_.offsets;
   const auto wasHandled = [&handled](const std::vector<Tag>& faces) {
     return std::ranges::any_of(faces, [&handled](Tag f) { return handled.contains(f); });
   };

@@ -201,26 +201,26 @@ bool PurityManager::ShouldAddContourFlangePositionToSolver(const ContourFlangeKe
 }
 
 bool PurityManager::ShouldAddCornerLabelToSolver(const CornerLabelKey& label, Tag seedFace) {
-  const auto verdict = [&](bool& decided) {
-    Connections connections;
-    connections_->GetCornerThicknessFaceConnectionsForLabel(label, connections);
-    decided = !connections.empty() && std::ranges::none_of(connections, IsUndecided);
+  const auto anyImpure = [](const Connections& connections) {
     return std::ranges::any_of(connections, [](const ConfigureConnection* c) {
       return c->GetPurity() == ConfigureConnectionPurityStatusImpure;
     });
   };
-  bool decided = false;
-  bool impure = verdict(decided);
-  if (decided) return impure;
+  const auto anyUndecided = [](const Connections& connections) {
+    return std::ranges::any_of(connections, IsUndecided);
+  };
+  Connections connections;
+  connections_->GetCornerThicknessFaceConnectionsForLabel(label, connections);
+  if (!connections.empty() && !anyUndecided(connections)) return anyImpure(connections);
   TimedExpandPure(seedFace);
-  impure = verdict(decided);
-  if (decided) return impure;
+  connections_->GetCornerThicknessFaceConnectionsForLabel(label, connections);
+  if (!anyUndecided(connections)) return anyImpure(connections);
+  // Still undecided: expand from the label's own faces, and judge the same connections again.
   const CornerLabelFaces& faces = configureManager_->GetCornerLabelFaces();
   const auto found = faces.find({label.first, std::abs(label.second)});
   if (found == faces.end() || found->second.empty()) return true;
   TimedExpandPure(found->second.front());
-  impure = verdict(decided);
-  return decided ? impure : true;
+  return anyUndecided(connections) || anyImpure(connections);
 }
 
 bool PurityManager::ShouldAddPatternPositionToSolver(const PatternPosition& position) {
@@ -228,20 +228,8 @@ bool PurityManager::ShouldAddPatternPositionToSolver(const PatternPosition& posi
     return true;
   }
   if (IsPatternAxisPositionExempt(position)) return true;
-  const ConfigureConnection* dependency = FindPatternPositionDependency(position);
-  if (!dependency) return false;
-  return IsUndecided(dependency) || !dependency->IsPure();
-}
-
-bool PurityManager::IsPatternPositionImpure(const PatternPosition& position) {
-  const ConfigureConnection* dependency = FindPatternPositionDependency(position);
-  return !dependency || IsUndecided(dependency) || !dependency->IsPure();
-}
-
-const ConfigureConnection* PurityManager::FindPatternPositionDependency(
-    const PatternPosition& position) {
   const ConfigureConnection* dependency = connections_->GetPatternPositionDependency(position);
-  if (dependency && !IsUndecided(dependency)) return dependency;
+  if (dependency && !IsUndecided(dependency)) return !dependency->IsPure();
   PatternPosition master = position;
   position.GetMasterPosition(master);
   std::vector<Tag> entities;
@@ -250,7 +238,8 @@ const ConfigureConnection* PurityManager::FindPatternPositionDependency(
     TimedExpandPure(entities.front());
     dependency = connections_->GetPatternPositionDependency(position);
   }
-  return dependency;
+  if (!dependency) return false;
+  return IsUndecided(dependency) || !dependency->IsPure();
 }
 
 bool PurityManager::ShouldAddMirrorSymmetryToSolver(const MirrorSymmetry& symmetry) const {

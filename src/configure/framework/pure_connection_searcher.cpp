@@ -310,6 +310,17 @@ void PureConnectionSearcher::SetConnectionRedundancies(Tag seed) {
   entityPath_.clear();
 }
 
+namespace {
+
+const ConfigureConnectionMirrorSymmetryPair* AsMirrorPair(const ConfigureConnection* connection) {
+  if (!IsKind(connection, ConfigureConnectionTypeMirrorSymmetryPair)) return nullptr;
+  return static_cast<const ConfigureConnectionMirrorSymmetryPair*>(connection);
+}
+
+}  // namespace
+
+// Two undecided pairs of one plane are parallel only when a face of the later one is reached from
+// the first face of the earlier, so only the pairs at those faces are compared.
 bool PureConnectionSearcher::SettingRedundanciesIsNecessary() {
   const ScopedTimer timer(interaction_->GetInfoCollector(),
                           InfoCollectorType::kSettingRedundanciesIsNecessary);
@@ -320,28 +331,39 @@ bool PureConnectionSearcher::SettingRedundanciesIsNecessary() {
   };
   for (const ConfigureConnectionArray::Connections& group : groups) {
     if (group.size() < 2) continue;
-    std::set<const ConfigureConnection*> seen;
-    for (const ConfigureConnection* first : group) {
-      if (!undecided(first)) continue;
-      seen.insert(first);
-      for (const ConfigureConnection* second : group) {
-        if (undecided(second) && !seen.contains(second) && AreMirrorPairsParallel(first, second)) {
-          return true;
+    // The undecided pairs of the group by face, with their places in the group.
+    std::multimap<Tag, std::size_t> byFace;
+    for (std::size_t place = 0; place < group.size(); ++place) {
+      const auto* pair = AsMirrorPair(group[place]);
+      if (!pair || !undecided(pair)) continue;
+      Tag a = kNullTag, b = kNullTag;
+      pair->GetPairEntities(a, b);
+      byFace.emplace(a, place);
+      if (b != a) byFace.emplace(b, place);
+    }
+    for (std::size_t place = 0; place < group.size(); ++place) {
+      const auto* first = AsMirrorPair(group[place]);
+      if (!first || !undecided(first)) continue;
+      Tag a = kNullTag, b = kNullTag;
+      first->GetPairEntities(a, b);
+      std::set<std::size_t> later;
+      for (const ConfigureConnection* connection : ConnectionsOf(a)) {
+        std::vector<Tag> next;
+        connection->ConfigureConnectionGetNextSteps(a, next, configureManager_);
+        for (const Tag face : next) {
+          const auto [begin, end] = byFace.equal_range(face);
+          for (auto it = begin; it != end; ++it) {
+            if (it->second > place) later.insert(it->second);
+          }
         }
+      }
+      for (const std::size_t other : later) {
+        if (AreMirrorPairsParallel(first, group[other])) return true;
       }
     }
   }
   return false;
 }
-
-namespace {
-
-const ConfigureConnectionMirrorSymmetryPair* AsMirrorPair(const ConfigureConnection* connection) {
-  if (!IsKind(connection, ConfigureConnectionTypeMirrorSymmetryPair)) return nullptr;
-  return static_cast<const ConfigureConnectionMirrorSymmetryPair*>(connection);
-}
-
-}  // namespace
 
 bool PureConnectionSearcher::AreMirrorPairsParallel(const ConfigureConnection* first,
                                                     const ConfigureConnection* second) {
@@ -367,10 +389,17 @@ void PureConnectionSearcher::SetRedundancies(const ConfigureConnection* pair) {
   const auto* mirrorPair = AsMirrorPair(pair);
   if (!mirrorPair) return;
   const ConfigureConnectionArray& array = purityManager_->GetConfigureConnectionArray();
-  std::set<ConfigureConnection*> candidates;
-  array.GetSymmetryPairConnectionsOfMirror(mirrorPair->GetSymmetryPair().first, candidates);
-  candidates.erase(const_cast<ConfigureConnection*>(pair));
-  if (candidates.empty()) return;
+  MirrorPairCandidates candidates;
+  array.GetSymmetryPairConnectionsOfMirror(mirrorPair->GetSymmetryPair().first,
+                                           candidates.remaining);
+  candidates.remaining.erase(const_cast<ConfigureConnection*>(pair));
+  if (candidates.remaining.empty()) return;
+  for (ConfigureConnection* candidate : candidates.remaining) {
+    Tag x = kNullTag, y = kNullTag;
+    if (const auto* each = AsMirrorPair(candidate)) each->GetPairEntities(x, y);
+    candidates.byFace.emplace(x, candidate);
+    if (y != x) candidates.byFace.emplace(y, candidate);
+  }
   Tag a = kNullTag, b = kNullTag;
   mirrorPair->GetPairEntities(a, b);
   for (int kind = ConfigureConnectionTypeNone; kind <= ConfigureConnectionTypeInterpolationPoint;
@@ -388,30 +417,31 @@ void PureConnectionSearcher::SetRedundancies(const ConfigureConnection* pair) {
         std::vector<Tag> nextB;
         cb->ConfigureConnectionGetNextSteps(b, nextB, configureManager_);
         SetRedundantMirrorPairsBetween(nextB, nextA, candidates);
-        if (candidates.empty()) return;
+        if (candidates.remaining.empty()) return;
       }
     }
   }
 }
 
-void PureConnectionSearcher::SetRedundantMirrorPairsBetween(
-    const std::vector<Tag>& first, const std::vector<Tag>& second,
-    std::set<ConfigureConnection*>& candidates) {
-  const auto contains = [](const std::vector<Tag>& list, Tag tag) {
-    return std::ranges::find(list, tag) != list.end();
-  };
-  for (auto it = candidates.begin(); it != candidates.end();) {
-    const auto* candidate = AsMirrorPair(*it);
-    Tag x = kNullTag, y = kNullTag;
-    if (candidate) candidate->GetPairEntities(x, y);
-    const bool between = candidate && ((contains(first, x) && contains(second, y)) ||
-                                       (contains(first, y) && contains(second, x)));
-    if (!between) {
-      ++it;
-      continue;
+// A pair with one face in each list is implied by the pair being handled and the two connections
+// that gave the lists.
+void PureConnectionSearcher::SetRedundantMirrorPairsBetween(const std::vector<Tag>& first,
+                                                            const std::vector<Tag>& second,
+                                                            MirrorPairCandidates& candidates) {
+  const std::set<Tag> inFirst(first.begin(), first.end());
+  const std::set<Tag> inSecond(second.begin(), second.end());
+  for (const Tag face : inFirst) {
+    const auto [begin, end] = candidates.byFace.equal_range(face);
+    for (auto it = begin; it != end; ++it) {
+      ConfigureConnection* candidate = it->second;
+      if (!candidates.remaining.contains(candidate)) continue;
+      Tag x = kNullTag, y = kNullTag;
+      AsMirrorPair(candidate)->GetPairEntities(x, y);
+      const Tag other = x == face ? y : x;
+      if (!inSecond.contains(other)) continue;
+      candidate->SetRedundancy(true);
+      candidates.remaining.erase(candidate);
     }
-    (*it)->SetRedundancy(true);
-    it = candidates.erase(it);
   }
 }
 

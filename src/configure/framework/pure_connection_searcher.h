@@ -28,6 +28,13 @@ class PureConnectionSearcher {
  public:
   static constexpr std::uint64_t kDefaultMaxSearchDepth = 20;
 
+  // The mirror pairs that may still be found redundant while one pair is handled, indexed by
+  // their faces so that a look-up costs what the pairs at a face cost.
+  struct MirrorPairCandidates {
+    std::set<ConfigureConnection*> remaining;
+    std::multimap<Tag, ConfigureConnection*> byFace;
+  };
+
   explicit PureConnectionSearcher(PurityManager* purityManager);
 
   // ---- The purity search ----
@@ -56,7 +63,7 @@ class PureConnectionSearcher {
   void SetRedundancies(const ConfigureConnection* pair);
   // Marks redundant, and takes out of `candidates`, each pair with one face in each list.
   void SetRedundantMirrorPairsBetween(const std::vector<Tag>& first, const std::vector<Tag>& second,
-                                      std::set<ConfigureConnection*>& candidates);
+                                      MirrorPairCandidates& candidates);
   // The faces of the two pairs, matched side by side, are directly connected.
   bool AreMirrorPairsParallel(const ConfigureConnection* first, const ConfigureConnection* second);
 

@@ -1,0 +1,225 @@
+// The purity manager of the second configure algorithm: its bookkeeping of connections, the pure
+// connection search over connections set up by hand, and pure expansion on real solids.
+
+#include "configure/algorithm2/purity_manager.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <memory>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_options.h"
+#include "configure/framework/offset_data.h"
+#include "configure/framework/pure_connection_searcher.h"
+#include "configure/framework/single_fact_connections.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/relations/rule.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+OffsetData Wall(Tag side1, Tag side2) {
+  return OffsetData({side1}, {side2}, 1.0, GYX_offset_opposed_c);
+}
+
+TEST(PurityManagerTest, PairsEqualValuesByTheSecondListThenTheFirst) {
+  struct Case {
+    std::vector<int> list1, list2;
+    std::vector<std::pair<int, int>> pairs;
+  };
+  const Case cases[] = {
+      {{5, 7, 5}, {5}, {{0, 0}, {2, 0}}},
+      {{1, 2}, {2, 1, 3}, {{1, 0}, {0, 1}}},
+      {{}, {1}, {}},
+      {{4}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, int>> pairs = {{9, 9}};
+    EXPECT_EQ(PurityManager::FindEqualValuePairs(c.list1, c.list2, &pairs),
+              static_cast<int>(c.pairs.size()));
+    EXPECT_EQ(pairs, c.pairs);  // Replaced, not appended to.
+  }
+  EXPECT_EQ(PurityManager::FindEqualValuePairs({3, 3}, {3, 3}), 4);
+}
+
+// A configure manager of the second algorithm on the block, whose purity manager works on a
+// connection array that the test owns.
+class PurityManagerSessionTest : public SessionTest {
+ protected:
+  PurityManagerSessionTest() {
+    connections.AddOffsetData(Wall(top, bottom));  // Left in: the manager must empty the array.
+    Remake();
+  }
+
+  // A new manager, for what the model holds by now.
+  void Remake() {
+    manager.reset();
+    manager.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+        session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, &connections)));
+  }
+
+  PurityManager& Purity() { return manager->GetPurityManager(); }
+  ConfigureConnection* Connection(int index) { return connections.GetAllConnections()[index]; }
+
+  ConfigureConnectionArray connections;
+  std::unique_ptr<ConfigureManager2> manager;
+  const Tag back = FaceAt(block.GetTag(), {5, 6, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+};
+
+TEST_F(PurityManagerSessionTest, EmptiesTheGivenArrayAndLeavesItAliveAfterwards) {
+  EXPECT_EQ(connections.Size(), 0u);
+  EXPECT_EQ(Purity().TestGetConfigureConnectionArray(), &connections);
+  manager.reset();
+  connections.AddOffsetData(Wall(top, bottom));
+  EXPECT_EQ(connections.Size(), 1u);
+}
+
+TEST_F(PurityManagerSessionTest, AnswersFromTheStateOfTheConnections) {
+  connections.AddOffsetData(Wall(top, bottom));
+  connections.AddOffsetData(Wall(top, side));
+  connections.AddOffsetData(Wall(side, back));
+  Connection(0)->SetPurity(true);
+  Connection(2)->SetPurity(true);
+
+  // Only the undecided wall of the top is not pure.
+  PurityManager::Connections found = {nullptr};
+  EXPECT_EQ(Purity().GetImpureOffsetConnections(top, found), 1);
+  EXPECT_THAT(found, ElementsAre(Connection(1)));
+
+  // From the top, pure walls lead to the bottom only; the side is behind an undecided wall, and
+  // the start is never reported.
+  std::set<Tag> reached;
+  Purity().CollectEntitiesConnectedByPureConnections({{top}}, reached);
+  EXPECT_EQ(reached, std::set<Tag>{bottom});
+  Connection(1)->SetPurity(true);
+  reached.clear();
+  Purity().CollectEntitiesConnectedByPureConnections({{top}}, reached);
+  EXPECT_EQ(reached, (std::set<Tag>{bottom, side, back}));
+  Connection(1)->SetRedundancy(true);
+  reached.clear();
+  Purity().CollectEntitiesConnectedByPureConnections({{top}, {side}}, reached);
+  EXPECT_EQ(reached, (std::set<Tag>{bottom, back}));
+
+  std::vector<Tag> faces = {99};
+  Purity().GetConnectionFaces(top, faces);
+  EXPECT_THAT(faces, ElementsAre(top, bottom, top, side));
+
+  bool impure = true;
+  EXPECT_FALSE(Purity().IsIdenticalEquivalenceClassConnectionImpure(nullptr, impure));
+  EXPECT_TRUE(impure);  // Untouched without a connection.
+}
+
+TEST_F(PurityManagerSessionTest, AnImpureConnectionMakesTheWholePathImpure) {
+  connections.AddOffsetData(Wall(top, bottom));
+  Connection(0)->SetPurity(false);
+  PureConnectionSearcher& searcher = *Purity().TestGetPureConnectionSearcher();
+  bool impure = false;
+  EXPECT_TRUE(searcher.Search(top, impure));
+  EXPECT_TRUE(impure);  // One connection is no path that could be accepted.
+  EXPECT_THAT(searcher.GetConnectionPath(), IsEmpty());
+  EXPECT_THAT(searcher.GetEntityPath(), IsEmpty());
+
+  bool none = true;
+  EXPECT_TRUE(searcher.Search(side, none));  // Nothing hangs on the side.
+  EXPECT_FALSE(none);
+}
+
+TEST_F(PurityManagerSessionTest, ExploresNothingBeyondTheDepthBound) {
+  connections.AddOffsetData(Wall(top, bottom));
+  PureConnectionSearcher& searcher = *Purity().TestGetPureConnectionSearcher();
+  searcher.TestSetMaxSearchDepth(0);
+  bool impure = true;
+  EXPECT_TRUE(searcher.Search(top, impure));
+  EXPECT_FALSE(impure);
+  EXPECT_EQ(Connection(0)->GetPurity(), ConfigureConnectionPurityStatusUnknown);
+}
+
+TEST_F(PurityManagerSessionTest, AMirrorPairImpliedByTwoWallsBecomesRedundant) {
+  // Pairs (top, bottom) and (side, back) of one mirror; top and side are tied by a wall.
+  const auto pair = [this](Tag a, Tag b) {
+    return new ConfigureConnectionMirrorSymmetryPair({nullptr, {Ref(a), Ref(b)}});
+  };
+  connections.AddConfigureConnectionMirrorSymmetryPair(pair(top, bottom));
+  connections.AddConfigureConnectionMirrorSymmetryPair(pair(side, back));
+  connections.AddOffsetData(Wall(top, side));
+  PureConnectionSearcher& searcher = *Purity().TestGetPureConnectionSearcher();
+
+  // The images are tied by a scaled edge only, a connection of another kind: nothing is implied.
+  connections.AddConfigureConnectionScaledEdge(new ConfigureConnectionScaledEdge(bottom));
+  searcher.SetRedundancies(Connection(0));
+  EXPECT_FALSE(Connection(1)->IsRedundant());
+
+  connections.AddOffsetData(Wall(bottom, back));
+  searcher.SetRedundancies(Connection(0));
+  EXPECT_FALSE(Connection(0)->IsRedundant());  // The pair being handled stays.
+  EXPECT_TRUE(Connection(1)->IsRedundant());
+}
+
+TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
+  Rule* keep = Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                            true, result);
+  Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  // An offset relation may become a pure connection, so it does not hold its faces.
+  Relation::CreateBinary(session, RelationTypeOffset, Ref(front), Ref(back));
+  ASSERT_NE(keep, nullptr);
+  Remake();
+  const auto pure = [this](Tag face) { return Purity().TestIsPureZELMOEntityObjectCheck(face, true); };
+  EXPECT_TRUE(pure(left));
+  EXPECT_FALSE(pure(side));
+  EXPECT_FALSE(pure(top));
+  EXPECT_FALSE(pure(bottom));
+  EXPECT_TRUE(pure(front));
+  EXPECT_TRUE(pure(back));
+
+  keep->SetState(RuleStateRelax);
+  Remake();
+  EXPECT_TRUE(Purity().TestIsPureZELMOEntityObjectCheck(side, true));
+}
+
+// A block with a blend of radius 1 between its top and its right-hand end.
+class PurityOfBlendTest : public SessionTest {
+ protected:
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag roundTop = FaceAt(blended, {5, 3, 4});
+  const Tag blend = FaceAt(blended, {9 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+};
+
+TEST_F(PurityOfBlendTest, ABlendFollowsItsUnderUnlessItMustTipAboutItsAxis) {
+  for (const BlendTippingPositionType position :
+       {BlendTippingPositionTypeAutomatic, BlendTippingPositionTypeAxis}) {
+    SCOPED_TRACE(position);
+    session->GetConfigureOptions()->SetBlendTippingPositionType(position);
+    const auto manager = Make();
+    PurityManager& purity = manager->GetPurityManager();
+    const bool axis = position == BlendTippingPositionTypeAxis;
+
+    ASSERT_TRUE(purity.ExpandPure({roundTop}));
+    PurityManager::Connections dependent;
+    EXPECT_EQ(purity.GetImpureDependentBlendConnections(roundTop, dependent), axis ? 1 : 0);
+    EXPECT_EQ(purity.ExpandPureAndGetResult(roundTop), axis);
+    EXPECT_EQ(purity.IsPureReblend(blend), !axis);
+    // Both passes met the top and the blend, and a second expansion changes nothing.
+    EXPECT_EQ(purity.TestGetProcessedForPureExpansion(), (std::set<Tag>{roundTop, blend}));
+    const std::size_t made = purity.TestGetConfigureConnectionArray()->Size();
+    ASSERT_TRUE(purity.ExpandPure({roundTop}));
+    EXPECT_EQ(purity.TestGetConfigureConnectionArray()->Size(), made);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
