@@ -13,6 +13,7 @@
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/graph/rule_node.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
 
@@ -135,6 +136,38 @@ TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAl
   EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
   EXPECT_FALSE(nothingToConfigure);
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeNotSupported);
+}
+
+// Before the solver's configure has a status, having been taken is enough; afterwards the
+// solver's node must be configured too, and a soft rule never taken is not configured.
+TEST_F(ConfigureManager2Test, ARuleIsConfiguredByItsStatusUntilTheSolverHasDecided) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  Solver* solver = manager->GetSolver();
+  const ConfigureRule rule = SoftRule(RuleTypeDoNotMove);
+  ASSERT_TRUE(manager->TestAddRule(rule));
+  manager->TestAddRuleToSolver(rule);
+  ASSERT_NE(solver->FindRuleNode(rule), nullptr);
+
+  solver->SetQZHConfigureStatusIsAvailable(false);
+  rule.SetConfigureRuleStatus(solver, 0);
+  EXPECT_FALSE(manager->IsRuleConfigured(rule));
+  rule.SetConfigureRuleStatus(solver, 2);
+  EXPECT_TRUE(manager->IsRuleConfigured(rule));
+  solver->SetQZHConfigureStatusIsAvailable(true);
+  EXPECT_EQ(manager->IsRuleConfigured(rule), solver->FindRuleNode(rule)->IsConfigured());
+  rule.SetConfigureRuleStatus(solver, 0);
+  EXPECT_FALSE(manager->IsRuleConfigured(rule));
+}
+
+// No operation asks for anything: the configure succeeds before the solver is asked to configure.
+TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  EXPECT_TRUE(manager->Configure());
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
+  EXPECT_EQ(manager->GetUpdateManager()->TestGetState(), UpdateManagerStateConfigureRunning);
+  // The solver's configure did not run, so its status was never reset from the result.
+  EXPECT_TRUE(manager->GetSolver()->IsQZHConfigureStatusAvailable());
+  EXPECT_EQ(manager->TestCountRulesStored(), 0);
 }
 
 class ExhaustivePropagationTest : public ConfigureManager2Test {
