@@ -355,6 +355,9 @@ class PurityManager {
 
   // ExpandPure, timed for the configure manager's questions.
   bool TimedExpandPure(Tag seed);
+  // The connection that makes the position follow its master, expanding from the master's first
+  // entity when it is missing or undecided. Null when there is none.
+  const ConfigureConnection* FindPatternPositionDependency(const PatternPosition& position);
   // The timers of pure expansion also count under the solver's supports once its system exists.
   bool InSupports() const;
   // One identical-class or point connection step, shared by the twins.

@@ -228,8 +228,20 @@ bool PurityManager::ShouldAddPatternPositionToSolver(const PatternPosition& posi
     return true;
   }
   if (IsPatternAxisPositionExempt(position)) return true;
+  const ConfigureConnection* dependency = FindPatternPositionDependency(position);
+  if (!dependency) return false;
+  return IsUndecided(dependency) || !dependency->IsPure();
+}
+
+bool PurityManager::IsPatternPositionImpure(const PatternPosition& position) {
+  const ConfigureConnection* dependency = FindPatternPositionDependency(position);
+  return !dependency || IsUndecided(dependency) || !dependency->IsPure();
+}
+
+const ConfigureConnection* PurityManager::FindPatternPositionDependency(
+    const PatternPosition& position) {
   const ConfigureConnection* dependency = connections_->GetPatternPositionDependency(position);
-  if (dependency && !IsUndecided(dependency)) return !dependency->IsPure();
+  if (dependency && !IsUndecided(dependency)) return dependency;
   PatternPosition master = position;
   position.GetMasterPosition(master);
   std::vector<Tag> entities;
@@ -238,8 +250,7 @@ bool PurityManager::ShouldAddPatternPositionToSolver(const PatternPosition& posi
     TimedExpandPure(entities.front());
     dependency = connections_->GetPatternPositionDependency(position);
   }
-  if (!dependency) return false;
-  return IsUndecided(dependency) || !dependency->IsPure();
+  return dependency;
 }
 
 bool PurityManager::ShouldAddMirrorSymmetryToSolver(const MirrorSymmetry& symmetry) const {

@@ -1,0 +1,155 @@
+#include <memory>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_found_data.h"
+#include "model/structures/pattern_position.h"
+#include "model/structures/rectangular_pattern.h"
+#include "model/structures_test.h"
+#include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Positions = std::set<PatternPosition, PatternPositionLessThan>;
+
+// The twelve holes of the plate as one grid of four columns and three rows, in a configure of the
+// second algorithm with a solver but no pending operation.
+class ConfigureManager2PatternsTest : public StructuresTest {
+ protected:
+  void SetUp() override {
+    Members holes;
+    for (int cell = 0; cell < 12; ++cell) holes.push_back(Hole(cell));
+    grid = RectangularPattern::Create(session, {holes[0]}, 4, 3, 10, 10, xDir, yDir);
+    for (int cell = 1; cell < 12; ++cell) {
+      ASSERT_TRUE(grid->SetOccurrence({holes[cell]}, cell % 4, cell / 4));
+    }
+    session->CreateUpdateManager();
+    session->GetUpdateManager()->CreateSolver();
+    manager.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+        session, session->GetUpdateManager(), session->GetOperationsManager(),
+        ConfigureAlgorithm2, nullptr)));
+    ASSERT_NE(manager, nullptr);
+  }
+
+  Positions PositionsOf(Tag face) {
+    Positions positions;
+    std::vector<Pattern*> whole;
+    manager->GetPatternPositionsOfFace(face, positions, whole, /*includeIgnored=*/false);
+    EXPECT_THAT(whole, IsEmpty());
+    return positions;
+  }
+
+  std::vector<int> DependentOccurrences(int occurrence, int faceIndex) {
+    Positions dependents;
+    manager->GetDependentPatternPositions(PatternPosition(grid, occurrence, faceIndex), dependents);
+    std::vector<int> occurrences;
+    for (const PatternPosition& each : dependents) occurrences.push_back(each.occurrence);
+    return occurrences;
+  }
+
+  int CountFoundData(ConfigureFoundDataType type) {
+    const auto& records = manager->GetFoundData().GetDataVector();
+    return static_cast<int>(std::ranges::count_if(
+        records, [type](const ConfigureFoundData& record) { return record.GetType() == type; }));
+  }
+
+  std::vector<ConfigureRule> Rules() { return manager->TestGetRules().GetRuleVector(); }
+
+  Reference* const xDir = Line({}, Dir::XAxis());
+  Reference* const yDir = Line({}, Dir::YAxis());
+  RectangularPattern* grid = nullptr;
+  std::unique_ptr<ConfigureManager2> manager;
+};
+
+TEST_F(ConfigureManager2PatternsTest, AFaceSitsAtItsOccurrenceAndADirectionAtItsAxis) {
+  EXPECT_THAT(PositionsOf(HoleFace(5)), ElementsAre(PatternPosition(grid, 5, 0)));
+  EXPECT_THAT(PositionsOf(xDir->GetEntityTag()),
+              ElementsAre(PatternPosition(grid, PatternPosition::kXAxis, -1)));
+  EXPECT_THAT(PositionsOf(top), IsEmpty());
+
+  PatternPosition found;
+  EXPECT_TRUE(manager->GetPatternPositionInPattern(grid, HoleFace(7), found));
+  EXPECT_EQ(found, PatternPosition(grid, 7, 0));
+  EXPECT_FALSE(manager->GetPatternPositionInPattern(grid, top, found));
+}
+
+TEST_F(ConfigureManager2PatternsTest, TheFirstOccurrenceLeadsAllAndARowStartLeadsItsRow) {
+  const struct {
+    int occurrence;
+    std::vector<int> dependents;
+  } cases[] = {
+      {0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {4, {5, 6, 7}},
+      {5, {}},
+      {PatternPosition::kXAxis, {}},  // The occurrences are not rigid.
+  };
+  for (const auto& [occurrence, dependents] : cases) {
+    EXPECT_EQ(DependentOccurrences(occurrence, 0), dependents) << occurrence;
+  }
+}
+
+TEST_F(ConfigureManager2PatternsTest, AnEntityGivesItsNonRigidPatternOnce) {
+  int faceIndex = -1;
+  manager->ProcessNonRigidPattern(grid, HoleFace(5), faceIndex, false, nullptr);
+  EXPECT_EQ(faceIndex, 0);
+  ASSERT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+  EXPECT_EQ(manager->GetFoundData().GetDataVector().back().GetPatternReferences().size(), 12);
+
+  // The same face, or another face of the same copies, adds nothing more.
+  for (const int cell : {5, 6}) {
+    faceIndex = -1;
+    manager->ProcessNonRigidPattern(grid, HoleFace(cell), faceIndex, false, nullptr);
+  }
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+
+  // Something that is no face gives the pattern as a whole, once.
+  faceIndex = -1;
+  manager->ProcessNonRigidPattern(grid, xDir->GetEntityTag(), faceIndex, false, nullptr);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+}
+
+TEST_F(ConfigureManager2PatternsTest, APositionIsHandedOverOnce) {
+  const PatternPosition position(grid, 6, 0);
+  EXPECT_TRUE(manager->ProcessFacePatternPosition(position));
+  EXPECT_FALSE(manager->ProcessFacePatternPosition(position));
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePatternPosition), 1);
+  EXPECT_TRUE(manager->TestGetFacePatternPositionsProcessed().at(grid).contains(position));
+}
+
+TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections) {
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, -1);
+  manager->CreatePatternRuleClusters(grid, nullptr);
+  const std::vector<ConfigureRule> rules = Rules();
+  ASSERT_EQ(rules.size(), 2);
+  EXPECT_EQ(rules[0].GetType(), RuleTypeDoNotRotate);
+  EXPECT_EQ(rules[0].GetSLBEntity(), xDir->GetEntityTag());
+  EXPECT_EQ(rules[1].GetSLBEntity(), yDir->GetEntityTag());
+}
+
+TEST_F(ConfigureManager2PatternsTest, ARigidGridWhoseSpacingMayChangeHoldsItsFreeCorners) {
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  grid->SetSpacingBehaviour(FacePatternSpacingBehaviourTypeChange);
+  manager->AddSelectedRefDefPairs({{HoleFace(3), nullptr}});
+  std::vector<RefDefPair> collected;
+  manager->ProcessPattern(grid, HoleFace(5), -1, false, &collected);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);
+  // The spacing may change, so only the occurrence that holds the face moves with it.
+  EXPECT_THAT(collected, ElementsAre(RefDefPair{HoleFace(5), nullptr}));
+
+  std::vector<int> corners;
+  for (const ConfigureRule& rule : Rules()) {
+    if (rule.GetPatternRuleType() == RuleData::PatternRuleTypeDoNotMoveOccurrence) {
+      EXPECT_EQ(rule.GetSLBEntity(), grid->GetTag());
+      EXPECT_FALSE(rule.IsExternallyVisible());
+      corners.push_back(rule.GetPatternOccurrenceIndex());
+    }
+  }
+  EXPECT_THAT(corners, ElementsAre(0, 11, 8));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
