@@ -149,7 +149,7 @@ void ConfigureManager2::PreventTippingBehaviour(const ConfigureRule& rule) {
   int position = -1;
   if (!GetRules().GetRulePosition(rule, position)) position = -1;
   GetTippingRulePriority()->RegisterRuleToPrevent(position);
-  GetBehaviourGraph()->RemoveTippingRuleClusters(position);
+  GetBehaviourGraph()->RemoveTippingClustersOfRule(position);
 }
 
 // The groups of entities related to each configured entity, recorded in ascending tag order.

@@ -592,6 +592,8 @@ ConfigureConnectionArray* ConfigureManager2::TestGetConfigureConnectionArray() {
 
 // ---- Small queries ----
 
+bool ConfigureManager2::GenerateRulesDuringExpansion() { return true; }
+
 void ConfigureManager2::GetActiveEntities(std::set<Tag>& entities) {
   entities.clear();
   OperationsManager* operations = GetOperationsManager();

@@ -258,8 +258,6 @@ class BehaviourGraph {
   // Takes the cluster in every case; false, and the cluster destroyed, when an equivalent one is
   // defined already.
   bool DefineRuleCluster(ConfigureRuleCluster* cluster);
-  // Deletes the tipping clusters of the rule at that position; the others keep their order.
-  void RemoveTippingRuleClusters(int position);
   bool IsClusterArraySortingRequired() const;
   void GetSTLSortedClusterArray(std::vector<ConfigureRuleCluster*>& ordered);
   void OrderRuleClusters(std::vector<ConfigureRuleCluster*>& ordered);
