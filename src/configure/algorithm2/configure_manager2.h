@@ -711,6 +711,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void GenerateRibbonBreakers(const std::set<Tag>& entities);
   // False when the relationship finder reported an error.
   bool FindGeometricMirrors();
+  // False when a reference is missing or a feature of the entity could not be processed. Each
+  // entity is examined once, and answers the same when asked again.
   bool AddConnectedComplexProceduralFeatureData(Tag entity);
   bool AddConnectedDependentCPFData(Tag entity);
   bool AddConnectedPlateConstructionCPFData(Tag entity);
