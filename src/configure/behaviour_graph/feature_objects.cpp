@@ -230,7 +230,7 @@ int BehaviourGraphRPFCsys::GetConnectedNodesHandler(BehaviourNode* arriving,
   const std::int32_t depth = rigid ? 0 : 1;
   if (arriving == origin_) {
     for (BehaviourNode* axis : axes_) released.emplace_back(axis, depth);
-  } else if (axes_.count(arriving)) {
+  } else if (origin_ && axes_.count(arriving)) {
     released.emplace_back(origin_, depth);
   }
   return static_cast<int>(released.size());
@@ -255,8 +255,8 @@ int BehaviourGraphSectionCluster::GetConnectedNodesHandler(BehaviourNode* arrivi
   released.clear();
   if (arriving == cluster_) {
     for (BehaviourNode* source : sources_) released.emplace_back(source, 1);
-    released.emplace_back(plane_, 1);
-  } else if (arriving == plane_ || Holds(sources_, arriving)) {
+    if (plane_) released.emplace_back(plane_, 1);
+  } else if ((plane_ && arriving == plane_) || Holds(sources_, arriving)) {
     released.emplace_back(cluster_, 1);
   }
   return static_cast<int>(released.size());

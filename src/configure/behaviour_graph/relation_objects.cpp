@@ -123,6 +123,22 @@ int BehaviourGraphRule::GetConnectedNodesHandler(BehaviourNode* arriving, Releas
   return GetConnectedNodes(status, arriving, released);
 }
 
+void BehaviourGraphRule::BFSReset() {
+  BehaviourGraphObjectCompletedByAll::BFSReset();
+  releasedInSearch_ = false;
+}
+
+int BehaviourGraphRule::ReleaseNodesInSearch(BehaviourNode* arriving, ReleasedNodes& released) {
+  RecordArrival(arriving);
+  released.clear();
+  // Whichever node arrives first, every node goes one step further; later arrivals can lower
+  // nothing.
+  if (releasedInSearch_) return 0;
+  GetConnectedNodesHandler(arriving, released);
+  if (!released.empty()) releasedInSearch_ = true;
+  return static_cast<int>(released.size());
+}
+
 // ---- Equivalence class ----
 
 BehaviourGraphECObject::BehaviourGraphECObject(BehaviourGraph* graph,

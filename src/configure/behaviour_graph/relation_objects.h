@@ -75,6 +75,9 @@ class BehaviourGraphRule : public BehaviourGraphObjectCompletedByAll {
   void DebugGetString(std::string& text) override;
   std::uint64_t CountAllConnectedNodes() const override { return nodes_.size(); }
   int GetConnectedNodesHandler(BehaviourNode* arriving, ReleasedNodes& released) override;
+  // An imposed rule sends all its nodes a step away once a search.
+  int ReleaseNodesInSearch(BehaviourNode* arriving, ReleasedNodes& released) override;
+  void BFSReset() override;
   // The rule's position among the configure manager's rules, -1 when it is not there.
   virtual int TestGetConfigureRuleId() const { return ruleId_; }
 
@@ -86,6 +89,7 @@ class BehaviourGraphRule : public BehaviourGraphObjectCompletedByAll {
  private:
   std::vector<BehaviourNode*> nodes_;
   int ruleId_;
+  bool releasedInSearch_ = false;
 };
 
 // An equivalence class over its nodes and head references. A member identical to the arriving
