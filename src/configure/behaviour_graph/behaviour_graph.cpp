@@ -56,6 +56,14 @@ void BehaviourGraph::AdoptObject(std::unique_ptr<BehaviourGraphObject> object, T
   BehaviourGraphObject* adopted = object.get();
   objects_.push_back(std::move(object));
   if (tag != kNullTag) objectsByTag_.try_emplace(tag, adopted);
+  objectsByKindAndTag_[{adopted->GetObjectType(), tag}].push_back(adopted);
+}
+
+const std::vector<BehaviourGraphObject*>& BehaviourGraph::ObjectsOfKind(ObjectType type,
+                                                                        Tag tag) const {
+  static const std::vector<BehaviourGraphObject*> kNone;
+  const auto found = objectsByKindAndTag_.find({type, tag});
+  return found == objectsByKindAndTag_.end() ? kNone : found->second;
 }
 
 BehaviourNode* BehaviourGraph::FindOrCreateBehaviourNode(const RefDefPair& pair) {

@@ -21,7 +21,6 @@
 #include "io/unit_access_data.h"
 #include "configure/behaviour_graph/behaviour_graph_object.h"
 #include "configure/behaviour_graph/sheet_metal_objects.h"
-#include "io/unit_access_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "io/unit_access_data.h"
@@ -300,6 +299,8 @@ class BehaviourGraph {
     return adopted;
   }
   void AdoptObject(std::unique_ptr<BehaviourGraphObject> object, Tag tag);
+  // Every object of the kind made for the tag, registered or not, in creation order.
+  const std::vector<BehaviourGraphObject*>& ObjectsOfKind(ObjectType type, Tag tag) const;
   BehaviourNode* NodeOf(Tag entity) { return FindOrCreateBehaviourNode({entity, nullptr}); }
   std::vector<BehaviourNode*> NodesOf(const std::vector<Tag>& entities);
   std::vector<BehaviourNode*> NodesOfPairs(const RefDefPairs& pairs);
@@ -316,6 +317,8 @@ class BehaviourGraph {
   std::map<RefDefPair, BehaviourNode*, RefDefPairLessThan> nodes_;
   std::map<int, BehaviourGraphObject*> slotdogObjects_;
   std::map<Tag, BehaviourGraphObject*> objectsByTag_;
+  // So that a builder extends the object of its model object without scanning the whole list.
+  std::map<std::pair<ObjectType, Tag>, std::vector<BehaviourGraphObject*>> objectsByKindAndTag_;
   bool depthsComplete_ = false;
   bool completingGraphHasResultedInChanges_ = true;
   std::unique_ptr<BehaviourGraphStatusSummary> summaryOfPreviousGraphStatuses_;

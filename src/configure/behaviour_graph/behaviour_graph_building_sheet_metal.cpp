@@ -65,23 +65,17 @@ BehaviourGraphPlate* BehaviourGraph::CreateBehaviourGraphPlate(const Tag plate, 
 void BehaviourGraph::AddThicknessFace(
     Tag plate, Tag face, BehaviourGraphPlate::BehaviourGraphThicknessFaceRigidity rigidity) {
   BehaviourNode* node = FindBehaviourNode({face, nullptr});
-  if (!node) return;
-  for (const auto& object : objects_) {
-    if (object->GetObjectType() != BehaviourGraphObject::BehaviourGraphObjectTypePlate) continue;
-    auto* plateObject = static_cast<BehaviourGraphPlate*>(object.get());
-    if (plateObject->GetPlateTag() != plate) continue;
-    plateObject->UpdateThicknessFaceRigidity(node, rigidity);
-    return;
-  }
+  const auto& plates = ObjectsOfKind(BehaviourGraphObject::BehaviourGraphObjectTypePlate, plate);
+  if (!node || plates.empty()) return;
+  static_cast<BehaviourGraphPlate*>(plates.front())->UpdateThicknessFaceRigidity(node, rigidity);
 }
 
 void BehaviourGraph::AddHealPlaneToPlate(Tag plate, Reference* healPlane) {
   if (!healPlane) return;
-  for (const auto& object : objects_) {
-    if (object->GetObjectType() != BehaviourGraphObject::BehaviourGraphObjectTypePlate) continue;
-    auto* plateObject = static_cast<BehaviourGraphPlate*>(object.get());
-    if (plateObject->GetPlateTag() == plate)
-      plateObject->AddHealPlane(FindOrCreateBehaviourNode(healPlane->GetRefDefPair()));
+  for (BehaviourGraphObject* object :
+       ObjectsOfKind(BehaviourGraphObject::BehaviourGraphObjectTypePlate, plate)) {
+    static_cast<BehaviourGraphPlate*>(object)->AddHealPlane(
+        FindOrCreateBehaviourNode(healPlane->GetRefDefPair()));
   }
 }
 
@@ -129,16 +123,13 @@ BehaviourGraphConnector* BehaviourGraph::CreateBehaviourGraphConnector(
     Tag joint, const Nodes& plateFaces, const Nodes& csysGeoms, const Nodes& bendGeoms,
     const Nodes& healPlaneGeoms, bool bendRadiusLinkedToAxisOffset, CoordinateSystem* csys,
     bool updateExisting) {
-  if (updateExisting) {
-    for (const auto& object : objects_) {
-      if (object->GetObjectType() != BehaviourGraphObject::BehaviourGraphObjectTypeConnector)
-        continue;
-      auto* connector = static_cast<BehaviourGraphConnector*>(object.get());
-      if (connector->GetConnectorTag() != joint) continue;
-      connector->UpdateConnector(plateFaces, csysGeoms, bendGeoms, healPlaneGeoms,
-                                 bendRadiusLinkedToAxisOffset, csys);
-      return connector;
-    }
+  const auto& existing =
+      ObjectsOfKind(BehaviourGraphObject::BehaviourGraphObjectTypeConnector, joint);
+  if (updateExisting && !existing.empty()) {
+    auto* connector = static_cast<BehaviourGraphConnector*>(existing.front());
+    connector->UpdateConnector(plateFaces, csysGeoms, bendGeoms, healPlaneGeoms,
+                               bendRadiusLinkedToAxisOffset, csys);
+    return connector;
   }
   return Adopt(
       std::make_unique<BehaviourGraphConnector>(this, joint, plateFaces, csysGeoms, bendGeoms,
@@ -205,10 +196,10 @@ void BehaviourGraph::AddContourFlangeRow(ContourFlange* flange, int row) {
 
 BehaviourGraphContourFlange* BehaviourGraph::FindOrCreateContourFlangeObject(
     ContourFlange* flange, const Positions& positions, ContourFlangeEditType editType) {
-  for (const auto& object : objects_) {
-    if (object->GetObjectType() != BehaviourGraphObject::BehaviourGraphObjectTypeContourFlange)
-      continue;
-    auto* flangeObject = static_cast<BehaviourGraphContourFlange*>(object.get());
+  for (BehaviourGraphObject* object :
+       ObjectsOfKind(BehaviourGraphObject::BehaviourGraphObjectTypeContourFlange,
+                     flange ? flange->GetTag() : kNullTag)) {
+    auto* flangeObject = static_cast<BehaviourGraphContourFlange*>(object);
     if (flangeObject->GetContourFlange() != flange) continue;
     flangeObject->AddContourFlangeFaceNodes(positions);
     return flangeObject;
@@ -237,10 +228,10 @@ void BehaviourGraph::AddGeneralCornerFaces(const std::pair<Corner*, int>& row,
 
 BehaviourGraphGeneralCorner* BehaviourGraph::FindOrCreateGeneralCornerObject(
     const std::pair<Corner*, int>& row, const Nodes& plateLayerFaces, const Nodes& otherFaces) {
-  for (const auto& object : objects_) {
-    if (object->GetObjectType() != BehaviourGraphObject::BehaviourGraphObjectTypeGeneralCorner)
-      continue;
-    auto* corner = static_cast<BehaviourGraphGeneralCorner*>(object.get());
+  for (BehaviourGraphObject* object :
+       ObjectsOfKind(BehaviourGraphObject::BehaviourGraphObjectTypeGeneralCorner,
+                     row.first ? row.first->GetTag() : kNullTag)) {
+    auto* corner = static_cast<BehaviourGraphGeneralCorner*>(object);
     if (corner->GetCorner() != row.first) continue;
     if (!plateLayerFaces.empty())
       corner->AddGeneralCornerFaceNodes(row.second, plateLayerFaces,
