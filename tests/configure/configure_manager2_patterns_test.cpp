@@ -1,12 +1,15 @@
 #include <memory>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/algorithm2/pattern_behaviour_analyser.h"
 #include "configure/framework/configure_found_data.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures_test.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_operation.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -149,6 +152,67 @@ TEST_F(ConfigureManager2PatternsTest, ARigidGridWhoseSpacingMayChangeHoldsItsFre
     }
   }
   EXPECT_THAT(corners, ElementsAre(0, 11, 8));
+}
+
+// A linear drag of the face of one occurrence, judged by the automatic pattern behaviour.
+class PatternBehaviourTest : public ConfigureManager2PatternsTest {
+ protected:
+  void Drag(int cell) {
+    ASSERT_TRUE(session->TestAddSelectedReference(Hole(cell)));
+    ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
+    // The selection that configure sees is the rigid group that the drag makes.
+    session->GetOperationsManager()->GetOperation(0)->AddSolverData(manager->GetSolver(), false);
+    manager->SetInitialSeedEntities({{HoleFace(cell), nullptr}});
+    analyser = std::make_unique<PatternBehaviourAnalyser>(*manager);
+    analyser->Initialise();
+    analyser->DeterminePatternBehaviourForSeed({HoleFace(cell), nullptr});
+  }
+
+  std::unique_ptr<PatternBehaviourAnalyser> analyser;
+};
+
+TEST_F(PatternBehaviourTest, AWholeOccurrenceDraggedMakesAFixedGridRigid) {
+  Drag(5);
+  EXPECT_TRUE(analyser->IsAllRigidIndicated());
+  EXPECT_FALSE(analyser->IsLeafShapeChangeIndicated());  // An occurrence of one face.
+  EXPECT_THAT(analyser->GetIndicatedFaceTags(), ElementsAre(HoleFace(5)));
+  EXPECT_EQ(grid->GetStructureObjectBehaviour(),
+            std::pair(StructureObjectBehaviourTypeAllRigid, -1));
+
+  // The grid is settled for this configure: a second seed in it changes nothing.
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, -1);
+  analyser->DeterminePatternBehaviourForSeed({HoleFace(6), nullptr});
+  EXPECT_EQ(grid->GetStructureObjectBehaviour().first,
+            StructureObjectBehaviourTypeChangeLeafShape);
+}
+
+TEST_F(PatternBehaviourTest, AWholeOccurrenceDraggedChangesTheSpacingOfAGridThatMayChange) {
+  grid->SetSpacingBehaviour(FacePatternSpacingBehaviourTypeChange);
+  Drag(5);
+  EXPECT_TRUE(analyser->IsSpacingChangeIndicated());
+  EXPECT_EQ(grid->GetStructureObjectBehaviour(),
+            std::pair(StructureObjectBehaviourTypeChangeSpacing, 1));
+  EXPECT_EQ(grid->GetSpacingBehaviour(), FacePatternSpacingBehaviourTypeChange);
+}
+
+TEST_F(PatternBehaviourTest, OneFaceOfAnOccurrenceDraggedChangesTheShapeOfTheLeaves) {
+  // Occurrences of two holes side by side, two to a row.
+  Members pairs;
+  for (int cell = 0; cell < 12; cell += 2) {
+    pairs.push_back(Hole(cell));
+    pairs.push_back(Hole(cell + 1));
+  }
+  auto* twins = RectangularPattern::Create(session, {pairs[0], pairs[1]}, 2, 3, 20, 10, xDir, yDir);
+  for (int k = 1; k < 6; ++k) {
+    ASSERT_TRUE(twins->SetOccurrence({pairs[2 * k], pairs[2 * k + 1]}, k % 2, k / 2));
+  }
+  grid->Destroy();
+  twins->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, -1);
+  Drag(0);
+  EXPECT_TRUE(analyser->IsLeafShapeChangeIndicated());
+  EXPECT_FALSE(analyser->IsAllRigidIndicated());
+  EXPECT_EQ(twins->GetStructureObjectBehaviour(),
+            std::pair(StructureObjectBehaviourTypeChangeLeafShape, -1));
 }
 
 }  // namespace
