@@ -17,7 +17,9 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/equivalence/equivalence_class.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -183,6 +185,63 @@ TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
   keep->SetState(RuleStateRelax);
   Remake();
   EXPECT_TRUE(Purity().TestIsPureZELMOEntityObjectCheck(side, true));
+}
+
+// The block with a slot across it, x 4..6 and z 2..4, whose two tops lie in one plane.
+class PurityOfSlottedBlockTest : public SessionTest {
+ protected:
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag leftTop = FaceAt(slotted, {2, 3, 4});
+  const Tag rightTop = FaceAt(slotted, {8, 3, 4});
+};
+
+// The other top follows through their identical class while nothing else holds it; a rule on it
+// makes the class's connection, and so the dragged top, impure.
+TEST_F(PurityOfSlottedBlockTest, AnIdenticalClassCarriesTheOtherTopWhileItIsFree) {
+  EquivalenceClass* tops = EquivalenceClass::Create(session, Refs({leftTop, rightTop}), result);
+  ASSERT_NE(tops, nullptr);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    Rule* keep = nullptr;
+    if (held) {
+      keep = Rule::Create(session, {Ref(rightTop)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                          true, result);
+      ASSERT_NE(keep, nullptr);
+    }
+    const auto manager = Make();
+    PurityManager& purity = manager->GetPurityManager();
+    EXPECT_EQ(purity.ExpandPureAndGetResult(leftTop), held);
+    bool impure = !held;
+    ASSERT_TRUE(purity.IsIdenticalEquivalenceClassConnectionImpure(tops, impure));
+    EXPECT_EQ(impure, held);
+    std::set<Tag> reached;
+    purity.CollectEntitiesConnectedByPureConnections({{leftTop}}, reached);
+    EXPECT_EQ(reached.contains(rightTop), !held);
+    EXPECT_NE(manager->GetFoundData().FindObjectData(tops->GetTag()), nullptr);
+  }
+}
+
+TEST_F(PurityManagerSessionTest, AnOffsetRelationBecomesAPureConnectionAndFoundData) {
+  Relation* wall = Relation::CreateBinary(session, RelationTypeOffset, Ref(front), Ref(back));
+  ASSERT_NE(wall, nullptr);
+  Remake();
+  ASSERT_TRUE(Purity().ExpandPure({front}));
+  const ConfigureConnection* connection =
+      connections.GetConfigureConnectionRepresentingOffsetRelation(wall);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_TRUE(connection->IsPure());
+  EXPECT_NE(manager->GetFoundData().FindObjectData(wall->GetTag()), nullptr);
+  EXPECT_FALSE(Purity().IsOffsetRelationImpure(wall, nullptr));
+  // The far side was reached and handled in both passes; it makes no second connection.
+  EXPECT_TRUE(Purity().TestGetProcessedForPureExpansion().contains(back));
+  ASSERT_TRUE(Purity().ExpandPure({back}));
+  EXPECT_EQ(connections.Size(), 1u);
 }
 
 // A block with a blend of radius 1 between its top and its right-hand end.
