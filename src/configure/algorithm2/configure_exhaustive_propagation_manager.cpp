@@ -44,7 +44,10 @@ bool ConfigureExhaustivePropagationManager::ShouldIgnoreProfileVertexSymmetry() 
 bool ConfigureExhaustivePropagationManager::ShouldAddToSolver(ConfigureFoundData* data,
                                                               bool& configured, bool& impure) {
   configured = impure = data->IsEffectivelyInSolver(GetSolver());
-  if (!impure) impure = GetPurityManager().IsFoundDataImpure(data, configured);
+  if (impure) return true;
+  bool connected = false;
+  impure = GetPurityManager().ShouldAddFoundDataToSolver(data, connected);
+  if (!impure) configured = connected;
   return true;
 }
 

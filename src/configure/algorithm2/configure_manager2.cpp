@@ -119,8 +119,14 @@ bool ConfigureManager2::ShouldAddToSolver(ConfigureFoundData* record, bool& conf
     configured = record->IsEffectivelyInSolver(solver);
     return true;
   }
-  impure = purity_->IsFoundDataImpure(record, configured);
-  if (impure) record->IsConfigured(*solver, configured);
+  // A record whose connection is not impure takes its configured state from the connection.
+  bool connected = false;
+  impure = purity_->ShouldAddFoundDataToSolver(record, connected);
+  if (!impure) {
+    configured = connected;
+    return true;
+  }
+  record->IsConfigured(*solver, configured);
   return true;
 }
 

@@ -212,7 +212,7 @@ bool ConfigureManager2::ConfigurePreQZH(bool& nothingToConfigure) {
     return true;
   }
 
-  purity_->PrepareForConfigure();
+  purity_->InitialiseSeedPurity();
   GetBehaviourGraph()->AddNodesForRefDefPairs(
       BehaviourGraph::RefDefPairs(seeds.begin(), seeds.end()));
   if (patterns_.automaticPatternBehaviour) patterns_.automaticPatternBehaviour->Initialise();
@@ -379,7 +379,7 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
     debug.planarAngleRelationRotationPoints.emplace_back(
         point->position, point->instance ? point->instance->GetTag() : kNullTag);
   }
-  purity_->HandRigidCollectionsToConnections(expansion_.rigidCollections);
+  purity_->MarkRigidReblendConnections(&expansion_.rigidCollections);
   return written;
 }
 
@@ -389,7 +389,7 @@ void ConfigureManager2::PassConfiguredEntitiesToRelationshipFinder() {
   RefDefPairSet connected;
   for (const RefDefPair& pair : driver_.configuredRdps) {
     std::vector<Tag> entities;
-    purity_->GetDependentConnectionEntities(pair.entity, entities);
+    purity_->GetConnectionFaces(pair.entity, entities);
     for (const Tag entity : entities) connected.insert({entity, pair.instance});
   }
   interaction->GetRelationshipFinder().RetainVisitedSeeds(driver_.configuredRdps,
@@ -559,7 +559,7 @@ void ConfigureManager2::CollectConfiguredAndAbleToMoveRefDefPairs() {
   driver_.ableToMoveRdps = RefDefPairSet(movablePairs.begin(), movablePairs.end());
   const std::set<Tag> configured = driver_.configuredEntities;
   std::set<Tag> connected;
-  purity_->CollectConnectedEntities(driver_.ableToMoveRdps, connected);
+  purity_->CollectEntitiesConnectedByPureConnections(driver_.ableToMoveRdps, connected);
   for (const Tag entity : configured) driver_.configuredRdps.insert({entity, nullptr});
   for (const Tag entity : connected) driver_.ableToMoveRdps.insert({entity, nullptr});
 }

@@ -283,28 +283,11 @@ class PurityManager {
   // `rigid` is the caller's and shared across faces. False when a test failed.
   bool CanThicknessFaceBeRigid(Tag face, Tag plate, bool skipFoundData, bool& rigid);
 
-  // ---- Before the solver's configure ----
-
-  // Takes the operations' impure seeds, their adaptive-lift tipping faces and their seeds.
-  void PrepareForConfigure();
-
-  // ---- What the configure manager asks of the connections ----
-
-  // Appends the entities of the connections that depend on the entity.
-  void GetDependentConnectionEntities(Tag entity, std::vector<Tag>& entities);
-  // The entities reached from the pairs' entities through connections that are not redundant.
-  void CollectConnectedEntities(const RefDefPairs& pairs, std::set<Tag>& entities);
-  // False, with `configured` set from its connection, when the record's connection is not
-  // impure; true otherwise, leaving `configured` alone.
-  bool IsFoundDataImpure(const ConfigureFoundData* record, bool& configured);
-
   // ---- After the solver's configure ----
 
   // Marks the connections that reach configured entities; with `handBack`, hands the pure and
   // configured entities that the solver does not hold back to the configure manager.
   void ConfigureConnectionsConfiguredStatus(bool handBack);
-  // The manager's rigid collections become rigid connections of the connection array.
-  void HandRigidCollectionsToConnections(RigidCollections& collections);
   void MarkConnectionsConnectedToActiveEntities();
   void MarkRigidReblendConnections(RigidCollections* collections);
 
