@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/algorithm2/contour_flange_operation_data.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "io/unit_access_data.h"
@@ -186,6 +187,17 @@ TEST_F(ChannelTest, TopRowThicknessFacesFollowTheEditOfTheirFlange) {
     EXPECT_EQ(Manager().TestGetCFTopRowThicnessFacesRigidToPlatesMap()[flange],
               c.rigid ? ThicknessFacesRigidityRigid : ThicknessFacesRigidityNotRigid);
   }
+}
+
+TEST_F(ChannelTest, AThicknessChangeOfItsBodyLeavesTheFlangeToThatChange) {
+  ASSERT_EQ(session->OperationSetChangeSheetMetalThicknessValues({channel.body}, {3.0}),
+            ResultTypeOk);
+  ConfigureManager2& manager = Manager();
+  ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
+                                  manager.GetBasePlateForColumnsMap());
+  EXPECT_EQ(data.GetOperationType(), OperationTypeChangeSheetMetalThickness);
+  data.SetEditTypesForBodyOperation(manager.GetContourFlangeEditTypes());
+  EXPECT_EQ(manager.GetContourFlangeEditType(flange), ContourFlangeEditTypeNone);
 }
 
 }  // namespace
