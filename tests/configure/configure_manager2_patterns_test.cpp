@@ -3,6 +3,7 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/pattern_behaviour_analyser.h"
 #include "configure/framework/configure_found_data.h"
+#include "model/structures/mirror.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures_test.h"
@@ -213,6 +214,43 @@ TEST_F(PatternBehaviourTest, OneFaceOfAnOccurrenceDraggedChangesTheShapeOfTheLea
   EXPECT_FALSE(analyser->IsAllRigidIndicated());
   EXPECT_EQ(twins->GetStructureObjectBehaviour(),
             std::pair(StructureObjectBehaviourTypeChangeLeafShape, -1));
+}
+
+// The first two rows of holes mirror each other across a plane between them.
+class ConnectedMirrorDataTest : public ConfigureManager2PatternsTest {
+ protected:
+  RefDefPair PairOf(int cell) { return {HoleFace(cell), nullptr}; }
+
+  Reference* const across = Plane({0, 10, 0}, Dir::YAxis());
+  Mirror* const mirror =
+      Mirror::Create(session, across, {Hole(0), Hole(1), Hole(2)}, {Hole(4), Hole(5), Hole(6)});
+};
+
+TEST_F(ConnectedMirrorDataTest, ASymmetryReachesTheSolverOnceWhicheverEndComesFirst) {
+  EXPECT_TRUE(manager->AddConnectedMirrorData(PairOf(0), false, nullptr));
+  ASSERT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
+  const ConfigureFoundData& record = manager->GetFoundData().GetDataVector().back();
+  ASSERT_EQ(record.GetMirrorSymmetryPairs().size(), 1);
+  EXPECT_EQ(record.GetMirrorSymmetryPairs()[0].first, mirror);
+
+  EXPECT_TRUE(manager->AddConnectedMirrorData(PairOf(4), false, nullptr));
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
+}
+
+TEST_F(ConnectedMirrorDataTest, ImpliedGroupsGoOverOnceAndCarryTheirMembersInRigidMode) {
+  session->SetRigidObjectGroups(*mirror, {{Hole(5), Hole(6)}});
+  std::vector<RefDefPair> next;
+  EXPECT_TRUE(manager->AddConnectedMirrorData(PairOf(5), true, &next));
+  EXPECT_THAT(next, ElementsAre(PairOf(6)));
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 0);
+
+  // Without a list to fill, the rigid flag takes the expansion's road.
+  EXPECT_TRUE(manager->AddConnectedMirrorData(PairOf(5), true, nullptr));
+  ASSERT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
+  EXPECT_EQ(manager->GetFoundData().GetDataVector().back().GetMirrorRigidSymmetryPairs().size(),
+            1);
+  manager->AddConnectedMirrorData(PairOf(2), false, nullptr);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
 }
 
 }  // namespace
