@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_options.h"
+#include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "support/engine/session_test.h"
+#include "support/solids.h"
+#include "update/update_manager.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class LocksTest : public SessionTest {
+ protected:
+  std::unique_ptr<ConfigureManager2> Make() {
+    session->CreateUpdateManager();
+    UpdateManager* update = session->GetUpdateManager();
+    update->CreateSolver();
+    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
+        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
+    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
+  }
+
+  // The stored rules of the type on the entity.
+  static int RulesOn(ConfigureManager2& manager, Tag entity, RuleType type) {
+    int count = 0;
+    for (const ConfigureRule& rule : manager.GetRules().GetRuleVector()) {
+      count += rule.GetType() == type && rule.GetSLBEntity() == entity ? 1 : 0;
+    }
+    return count;
+  }
+
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
+  const Tag hole = FaceAt(drilled, {6, 3, 2});
+};
+
+TEST_F(LocksTest, ACylinderKeepsItsRadiusOnlyWhenTheOptionAsks) {
+  for (const bool lock : {false, true}) {
+    session->GetConfigureOptions()->SetLockCylinderRadius(lock);
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    ASSERT_NE(manager, nullptr);
+    manager->GenerateInternalFreedomRules({{hole, nullptr}});
+    EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), lock ? 1 : 0);
+    // An entity is considered once.
+    manager->GenerateInternalFreedomRules({{hole, nullptr}});
+    EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), lock ? 1 : 0);
+  }
+}
+
+// Without principal planes the principal-planes mode has nothing to lock to.
+TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  struct Case {
+    OrthoLockingMode mode;
+    int rules;
+    bool hard;
+  };
+  const Case cases[] = {{OrthoLockingModeLocalXYZ, 1, false},
+                        {OrthoLockingModeLocalXYZRelationshipBased, 1, true},
+                        {OrthoLockingModePrinciplePlanes, 0, false},
+                        {OrthoLockingModeOff, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    session->GetConfigureOptions()->SetOrthoLockingMode(c.mode);
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    manager->GenerateCantedRules({{top, nullptr}}, nullptr);
+    ASSERT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), c.rules);
+    if (!c.rules) continue;
+    const ConfigureRule& rule = manager->GetRules().GetRuleVector().front();
+    EXPECT_EQ(rule.GetIsHardRule(), c.hard);
+    // A hard rule holds the normal; a soft one has no direction and a cluster of its own.
+    EXPECT_EQ(rule.GetTranslateDirOrAxis().IsNull(), !c.hard);
+    int clusters = 0;
+    for (ConfigureRuleCluster* cluster : manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+      clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassOrtholocking ? 1 : 0;
+    }
+    EXPECT_EQ(clusters, c.hard ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
