@@ -8,8 +8,11 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_rule.h"
+#include "features/slotdog.h"
+#include "finding/geometry_data.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
@@ -101,6 +104,43 @@ TEST_F(ConfigureManager2FeaturesTest, GroupsAroundAScaledSeedEachBecomeARigidGro
   const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_THAT(records.front().GetEntityData(), ElementsAre(front, bottom));
+}
+
+TEST_F(ConfigureManager2FeaturesTest, ASlotdogKeepsItsSmallerRadiusFirstAndItsAxesApart) {
+  const Tag wide = FaceAt(MakeCylinder(5, 4, {20, 0, 0}), {25, 0, 2});
+  const Tag narrow = FaceAt(MakeCylinder(3, 4, {40, 0, 0}), {43, 0, 2});
+  // Both connectors face the same way at the first end: they are parallel.
+  const Dir out = Dir::YAxis();
+  const Slotdog slotdog(7, wide, narrow, top, bottom, {}, {{}, {}, {}, {}}, {out, out, out, out});
+  const auto manager = Make();
+  const std::vector<ConfigureRuleCluster*>& clusters =
+      manager->GetBehaviourGraph()->TestGetDefinedRuleClusters();
+  const std::size_t before = clusters.size();
+
+  EXPECT_TRUE(manager->GenerateSlotdogRules(slotdog));
+  const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 6u);
+  EXPECT_EQ(rules[0].GetType(), RuleTypeDoNotRotate);
+  EXPECT_EQ(rules[0].GetInternalRuleType(),
+            RuleData::InternalRuleTypeSlotdogKeepConnectorsParallel);
+  EXPECT_EQ(rules[1].GetType(), RuleTypeKeepRadius);
+  EXPECT_EQ(rules[2].GetType(), RuleTypeKeepRadius);
+  EXPECT_EQ(rules[1].GetSLBEntity(), narrow);
+  EXPECT_EQ(rules[2].GetSLBEntity(), wide);
+  for (const int axisRule : {3, 4}) {
+    EXPECT_EQ(rules[axisRule].GetType(), RuleTypeDoNotMove);
+    EXPECT_FALSE(rules[axisRule].IsExternallyVisible());
+    GeometrySubtype subtype = GeometrySubtype::kWhole;
+    ASSERT_TRUE(rules[axisRule].GetRefDefGeometrySubType(rules[axisRule].GetRefDefPair(), subtype));
+    EXPECT_EQ(subtype, GeometrySubtype::kAxis);
+  }
+  EXPECT_EQ(rules[5].GetType(), RuleTypeKeepDistance);
+  EXPECT_EQ(rules[5].GetRefDefPairs().size(), 2u);
+
+  ASSERT_EQ(clusters.size(), before + 3);
+  EXPECT_EQ(clusters[before]->GetBehaviourClass(), ClusterBehaviourClassKeepSlotdogParallel);
+  EXPECT_EQ(clusters[before + 1]->GetBehaviourClass(), ClusterBehaviourClassSlotdogRadius);
+  EXPECT_EQ(clusters[before + 2]->GetBehaviourClass(), ClusterBehaviourClassSlotdogGeneral);
 }
 
 }  // namespace

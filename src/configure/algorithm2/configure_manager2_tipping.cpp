@@ -1355,7 +1355,7 @@ void ConfigureManager2::TidyUnusedTippingVirtualVertices() {
       const ConfigureRule& rule = GetRules().GetRuleVector()[record.GetRuleIndex()];
       solved = HasRuleBeenSolved(rule, IsRuleConfigured(rule));
     }
-    if (!solved) RemoveFoundVirtualVertex(record.GetVirtualVertex());
+    if (!solved && record.GetVirtualVertex()) RemoveFoundVirtualVertex(record.GetVirtualVertex());
   }
 }
 
