@@ -89,5 +89,16 @@ TEST_F(ConfigureManager2TippingTest, AVertexWhoseRuleTheApplicationRelaxedGetsNo
   EXPECT_TRUE(TippingPoints(*manager).empty());
 }
 
+TEST_F(ConfigureManager2TippingTest, AnEdgeMayTipUnlessItIsSelected) {
+  const Tag edge = EdgeAt(block.GetTag(), {5, 0, 4});
+  const auto manager = Make();
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({edge}));
+
+  manager->AddSelectedRefDefPairs({{edge}});
+  EXPECT_FALSE(manager->AllowsTippingByNeighbourRigidity({edge}));
+  // A face is no edge or vertex: nothing around it is looked at.
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top}));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
