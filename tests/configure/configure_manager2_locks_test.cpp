@@ -83,5 +83,27 @@ TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
   }
 }
 
+
+// A quarter of a cylinder, radius 10 about the z axis, 4 high, closed by two planes.
+class StretchTest : public LocksTest {
+ protected:
+  const Tag pie = MakePrism({{0, 0}, {10, 0, 1.5707963267948966}, {0, 10}}, 4);
+  const Tag arc = FaceAt(pie, {7.0710678118654755, 7.0710678118654755, 2});
+};
+
+TEST_F(StretchTest, NoCylinderStretchesWhileTheOptionIsOffOrNoEdgeOfItIsDragged) {
+  for (const GeometryStretchMode mode : {GeometryStretchModeOff, GeometryStretchModeHeightLocked}) {
+    session->GetConfigureOptions()->SetGeometryStretchMode(GeometryTypeCylinder, mode);
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    EXPECT_FALSE(manager->IsKnownStretchableCylinder(arc));
+    EXPECT_FALSE(manager->IsStretchableCylinder(arc));
+    // The answer is kept: asking again, or asking only the cache, gives it back.
+    EXPECT_FALSE(manager->IsStretchableCylinder(arc));
+    EXPECT_FALSE(manager->IsKnownStretchableCylinder(arc));
+    // A whole turn never stretches.
+    EXPECT_FALSE(manager->IsStretchableCylinder(hole));
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
