@@ -93,7 +93,7 @@ bool ConfigureExhaustivePropagationManager::Configure() {
   {
     const ScopedTimer postModel(collector, InfoCollectorType::kPostConfigureModel);
     const ScopedTimer postQZH(collector, InfoCollectorType::kPostQZHConfigure);
-    GetPurityManager().ConfigureConnectionsConfiguredStatus(Solver::QZHConfigureSucceeded(result));
+    GetPurityManager().MarkConnectionsConnectedToActiveEntities();
     BehaviourGraph* graph = GetBehaviourGraph();
     bool aborted = false;
     const BehaviourGraph::RefDefPairs seeds(propagationPairs_.begin(), propagationPairs_.end());

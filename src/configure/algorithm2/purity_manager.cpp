@@ -179,13 +179,10 @@ void PurityManager::GetConfigureConnections(ConfigureConnectionArray& connection
 
 // ---- After the solver's configure ----
 
+// The configure manager times the whole step under its scope.
 void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
-  {
-    const ScopedTimer timer(interaction_->GetInfoCollector(),
-                            InfoCollectorType::kConfigureConnectionsConfiguredStatus);
-    connections_->GetActiveEntities(solver_, configureManager_->GetOperationsManager(),
-                                    configureManager_);
-  }
+  connections_->GetActiveEntities(solver_, configureManager_->GetOperationsManager(),
+                                  configureManager_);
   if (!handBack) return;
   const auto outsideSolver = [this](std::set<Tag> entities) {
     std::erase_if(entities, [this](Tag entity) {
