@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "configure/algorithm2/configure_manager2.h"
@@ -103,6 +104,23 @@ TEST_F(StretchTest, NoCylinderStretchesWhileTheOptionIsOffOrNoEdgeOfItIsDragged)
     // A whole turn never stretches.
     EXPECT_FALSE(manager->IsStretchableCylinder(hole));
   }
+}
+
+
+TEST_F(StretchTest, TheHeightOfEachStraightEdgeIsReadAtOneOfItsOwnCorners) {
+  const Tag driving = EdgeAt(pie, {10, 0, 2});
+  const Tag hinge = EdgeAt(pie, {0, 10, 2});
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  std::vector<Tag> vertices;
+  ASSERT_TRUE(manager->GetStretchCylinderHeightVertices(arc, driving, hinge, vertices));
+  ASSERT_EQ(vertices.size(), 2u);
+  const auto onEdge = [&](Tag vertex, Tag edge) {
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(edge, ends);
+    return std::find(ends.begin(), ends.end(), vertex) != ends.end();
+  };
+  EXPECT_TRUE(onEdge(vertices[0], driving));
+  EXPECT_TRUE(onEdge(vertices[1], hinge));
 }
 
 }  // namespace

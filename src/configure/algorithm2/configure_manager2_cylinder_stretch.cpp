@@ -12,6 +12,7 @@
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/virtual_vertex.h"
+#include "model/datums/virtual_vertex_foundation.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "session/interaction.h"
@@ -153,20 +154,35 @@ bool ConfigureManager2::GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEd
   return true;
 }
 
+// The height of each straight edge is read at a corner of the face away from the other edge: an
+// existing vertex, or the virtual vertex that stands for a corner taken by a blend.
 bool ConfigureManager2::GetStretchCylinderHeightVertices(Tag face, Tag drivingEdge, Tag hingeEdge,
                                                          std::vector<Tag>& vertices) {
-  const SLBUtils& slb = GetInteraction()->GetSLBUtils();
+  Interaction* interaction = GetInteraction();
+  const SLBUtils& slb = interaction->GetSLBUtils();
   std::vector<Tag> edges;
   slb.FaceGetEdges(face, edges);
   Tag drivingPoint = kNullTag, hingePoint = kNullTag;
   for (Tag edge : edges) {
     if (edge != drivingEdge && edge != hingeEdge) continue;
-    std::vector<Tag> ends;
-    slb.GetEdgeVertices(edge, ends);
-    // The height is read at the edge's first corner.
-    const auto corner = std::find_if(ends.begin(), ends.end(), [](Tag t) { return t != kNullTag; });
-    if (corner == ends.end()) continue;
-    (edge == drivingEdge ? drivingPoint : hingePoint) = *corner;
+    const Tag other = edge == drivingEdge ? hingeEdge : drivingEdge;
+    std::vector<PivotVertexData> corners;
+    if (!VirtualVertexFoundation::s_findPivotPoints(interaction, purity_.get(), {{other, face}},
+                                                    corners) ||
+        corners.empty()) {
+      continue;
+    }
+    PivotVertexData& corner = corners.front();
+    int point = kNullTag;
+    VirtualVertex* virtualVertex = nullptr;
+    std::vector<RefDefPair> outside;
+    ResultType result = ResultTypeOk;
+    SetupRotationPointVertex(corner, {face}, false, point, virtualVertex, outside, result);
+    if (point == kNullTag) continue;
+    if (corner.isVirtual && virtualVertex) {
+      cylinders_.virtualVerticesUsedForHeightLocking.push_back(virtualVertex);
+    }
+    (edge == drivingEdge ? drivingPoint : hingePoint) = point;
   }
   if (drivingPoint == kNullTag || hingePoint == kNullTag) return false;
   vertices.push_back(drivingPoint);
