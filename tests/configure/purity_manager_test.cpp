@@ -19,6 +19,7 @@
 #include "model/relations/rule.h"
 #include "model/equivalence/equivalence_class.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 
 namespace ZELMOUNIT017 {
@@ -185,6 +186,40 @@ TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
   keep->SetState(RuleStateRelax);
   Remake();
   EXPECT_TRUE(Purity().TestIsPureZELMOEntityObjectCheck(side, true));
+}
+
+// The end of the bracket's foot may be held rigid to the foot, unless the drag starts from it or
+// its reference only positions it.
+TEST_F(PurityManagerSessionTest, AThicknessFaceIsRigidToItsPlateWhileNothingElseHoldsIt) {
+  const SheetMetalBracket bracket;
+  struct Case {
+    const char* name;
+    bool seed, positioning;
+    ThicknessFacesRigidity expected;
+  };
+  const Case cases[] = {
+      {"free", false, false, ThicknessFacesRigidityRigid},
+      {"seed", true, false, ThicknessFacesRigidityNotRigid},
+      {"positioning", false, true, ThicknessFacesRigidityNotRigid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref(bracket.footEnd)->SetBehaviour(c.positioning ? ReferenceBehaviourPositioning
+                                                     : ReferenceBehaviourModelling);
+    Remake();
+    if (c.seed) manager->SetInitialSeedEntities({{bracket.footEnd}});
+    ThicknessFacesRigidity rigidity = ThicknessFacesRigidityNotDecided;
+    ASSERT_TRUE(
+        Purity().DetermineThicknessFacesRigidity({bracket.footEnd}, bracket.foot, rigidity));
+    EXPECT_EQ(rigidity, c.expected);
+  }
+  ThicknessFacesRigidity none = ThicknessFacesRigidityNotDecided;
+  ASSERT_TRUE(Purity().DetermineThicknessFacesRigidity({}, bracket.foot, none));
+  EXPECT_EQ(none, ThicknessFacesRigidityRigid);
+
+  // A face is held by its own plate, unless that is the plate being worked on.
+  EXPECT_TRUE(Purity().IsEntityPureForPlate(bracket.footTop, bracket.foot));
+  EXPECT_FALSE(Purity().IsEntityPureForPlate(bracket.wallTop, bracket.foot));
 }
 
 // The block with a slot across it, x 4..6 and z 2..4, whose two tops lie in one plane.
