@@ -1158,6 +1158,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
       const {
     return sheetMetal_.processedCornersForThicknessFaces;
   }
+  const std::set<Corner*, TaggedEntityPtrLessThan>& TestGetProcessedCorners() const {
+    return sheetMetal_.processedCorners;
+  }
   const RefDefPairSet& TestGetProcessedForExpandData() const {
     return expansion_.processedForExpandData;
   }
