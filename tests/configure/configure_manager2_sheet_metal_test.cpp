@@ -12,6 +12,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "io/unit_access_data.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -82,6 +83,19 @@ TEST_F(BracketTest, AThicknessFaceInRigidModeAddsNothing) {
   EXPECT_TRUE(Manager().TestAddConnectedSheetMetalData({bracket.footEnd, nullptr}, true, &next));
   EXPECT_TRUE(next.empty());
   EXPECT_TRUE(Manager().GetFoundData().GetDataVector().empty());
+}
+
+TEST_F(BracketTest, AWrapCutIsCheckedOnceAndKeepsItsRefusal) {
+  WrapCut* wrapCut = WrapCut::Create(session, Refs({bracket.wallTop, bracket.footEnd}), result);
+  ASSERT_NE(wrapCut, nullptr) << result;
+  ConfigureManager2& manager = Manager();
+  // The joint has no neutral factor, so the first check refuses the wrap cut.
+  EXPECT_EQ(manager.ProcessWrapCut(wrapCut), 0);
+  EXPECT_EQ(manager.GetConfigureResult(), ResultTypeNoNeutralFactor);
+  EXPECT_TRUE(manager.GetFoundData().GetDataVector().empty());
+  manager.SetConfigureResult(ResultTypeOk);
+  EXPECT_EQ(manager.ProcessWrapCut(wrapCut), 1);
+  EXPECT_EQ(manager.GetConfigureResult(), ResultTypeOk);
 }
 
 // The channel as a contour flange: two columns (the walls) of one row on one base plate, open.
