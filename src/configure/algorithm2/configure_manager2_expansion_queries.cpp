@@ -64,7 +64,7 @@ void ConfigureManager2::FilterBlendUnders(Tag blend, std::vector<Tag>& unders) {
   std::vector<Tag> connected;
   bool connectedKnown = false;
   const auto dropped = [&](Tag under) {
-    if (operations && operations->AreInSameBodyLevelSet(under, blend)) return true;
+    if (operations && operations->AreInSameOperationRigidSet(under, blend)) return true;
     if (utils.IsFace(under) &&
         GetPurityManager().DoOffsetsShareImpureDependentBlend(under, blend)) {
       return true;
@@ -374,7 +374,7 @@ void ConfigureManager2::RemoveFacesOfSeedRigidFeature(Tag seed, std::vector<Tag>
   std::erase(faces, seed);
   const Tag feature = interaction->TopolGetRigidFeature(seed);
   if (feature == kNullTag) return;
-  const Solver* solver = GetSolver();
+  Solver* solver = GetSolver();
   const int version = interaction->GetVersion();
   std::set<Tag> marked;
   for (const Tag face : faces) {
@@ -384,7 +384,9 @@ void ConfigureManager2::RemoveFacesOfSeedRigidFeature(Tag seed, std::vector<Tag>
       continue;
     }
     std::vector<Tag> candidates{face};
-    if (interaction->FaceIsLayerFace(face) && solver && !solver->IsFaceRecorded(face)) {
+    Tag governing = kNullTag;
+    if (interaction->FaceIsLayerFace(face) && solver &&
+        !solver->IsLayerFaceGovernedByPlate(face, governing)) {
       candidates.clear();
       std::vector<Tag> second;
       ToolkitPlateAskLayerFacesBySide(version, interaction->FaceGetPlate(face), &candidates,

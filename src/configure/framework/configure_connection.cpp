@@ -6,6 +6,8 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/dependent_chamfer_connection.h"
+#include "configure/framework/reblend_chain.h"
+#include "configure/framework/rigid_collections.h"
 #include "configure/framework/single_fact_connections.h"
 #include "foundation/assertion.h"
 #include "io/info_collector.h"
@@ -356,7 +358,8 @@ ConfigureConnection* Lookup(const Map& map, const Key& key) {
 
 }  // namespace
 
-ConfigureConnection* ConfigureConnectionArray::GetConfigureConnectionRepresentingIdenticalEquivalentClass(
+ConfigureConnection*
+ConfigureConnectionArray::GetConfigureConnectionRepresentingIdenticalEquivalentClass(
     EquivalenceClass* equivalenceClass) const {
   return equivalenceClass ? Lookup(identicalClasses_, equivalenceClass) : nullptr;
 }
@@ -442,7 +445,8 @@ void ConfigureConnectionArray::GetSymmetryPairConnectionsOfMirror(
   }
 }
 
-void ConfigureConnectionArray::GroupSymmetryPairConnections(std::vector<Connections>& groups) const {
+void ConfigureConnectionArray::GroupSymmetryPairConnections(
+    std::vector<Connections>& groups) const {
   groups.clear();
   std::vector<const Reference*> planes;  // Of the groups, in order of first appearance.
   for (ConfigureConnection* connection : connections_) {
@@ -637,6 +641,37 @@ void ConfigureConnectionArray::SetConnectedStatusFromEntities(Solver* solver, Op
                                                               const std::set<Tag>& entities) {
   if (connections_.empty()) return;
   MarkConnectedFrom(entities, solver ? solver->GetInteraction() : nullptr);
+}
+
+// A reblend whose unders lie in one rigid collection keeps its shape as they move; when the blend
+// itself lies in that collection too, the whole connection is rigid.
+void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollections* collections,
+                                                                 Interaction* interaction) {
+  if (!collections || !interaction) return;
+  for (const ConfigureConnection* connection : connections_) {
+    const ConfigureConnectionType type = connection->GetConfigureConnectionType();
+    if (type != ConfigureConnectionTypeBlendChain &&
+        type != ConfigureConnectionTypeDependentBlend) {
+      continue;
+    }
+    const auto* reblend = static_cast<const ReblendConnection*>(connection);
+    std::vector<Tag> entities;
+    connection->GetConnectionEntities(entities);
+    for (const Tag entity : entities) {
+      if (interaction->EntityIsBlendUnderLabelledOnly(entity)) continue;
+      std::vector<Tag> unders;
+      interaction->EntityGetBlendUnders(entity, unders);
+      if (interaction->EntityIsBlendLabelledOnly(entity) ||
+          !collections->AreEntitiesInSameRigidCollection(unders, nullptr)) {
+        continue;
+      }
+      reblend->SetRigidUnders(true);
+      unders.push_back(entity);
+      if (collections->AreEntitiesInSameRigidCollection(unders, nullptr)) {
+        connection->SetIsRigid(true);
+      }
+    }
+  }
 }
 
 // ---- The toolkit propagation ----
