@@ -14,8 +14,10 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -212,6 +214,41 @@ TEST_F(ChannelTest, AThicknessChangeOfItsBodyLeavesTheFlangeToThatChange) {
   EXPECT_EQ(data.GetOperationType(), OperationTypeChangeSheetMetalThickness);
   data.SetEditTypesForBodyOperation(manager.GetContourFlangeEditTypes());
   EXPECT_EQ(manager.GetContourFlangeEditType(flange), ContourFlangeEditTypeNone);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A wall plate fills every row of its column, so dragging its layer face moves the column; the
+// base plate serves both columns, so dragging it marks the whole flange as dragged instead.
+TEST_F(ChannelTest, ADragMovesTheColumnWhosePlatesItTakesInEveryRow) {
+  struct Case {
+    Tag face;
+    std::set<int> movedColumns;
+    bool baseDragged;
+  };
+  for (const Case& c : {Case{channel.rightInside, {1}, false}, Case{channel.baseTop, {}, true}}) {
+    session->OperationClear();
+    session->ClearSelections();
+    Select(c.face);
+    ASSERT_EQ(session->OperationSetDragLinear({}, {1, 0, 0}, {}), ResultTypeOk);
+    // The dragged pairs are those of the rigid group that the operation makes for the solver.
+    session->CreateUpdateManager();
+    session->GetUpdateManager()->CreateSolver();
+    session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    const ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
+                                          manager.GetBasePlateForColumnsMap());
+    ASSERT_EQ(data.GetOperationType(), OperationTypeDragLinear);
+    const auto moved = data.GetMovedColumns().find(flange);
+    EXPECT_EQ(moved == data.GetMovedColumns().end() ? std::set<int>() : moved->second,
+              c.movedColumns);
+    EXPECT_EQ(data.GetDraggedSingleBasePlateContourFlanges().count(flange) > 0, c.baseDragged);
+  }
 }
 
 }  // namespace

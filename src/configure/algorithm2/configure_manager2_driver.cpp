@@ -22,8 +22,10 @@
 #include "finding/geometric_finder_cache.h"
 #include "finding/relationship_finder.h"
 #include "foundation/timer.h"
+#include "foundation/xform.h"
 #include "io/info_collector.h"
 #include "io/unit_access_data.h"
+#include "kernel/slb_utils.h"
 #include "model/datums/coordinate_system.h"
 #include "model/datums/csys_attrib_data.h"
 #include "model/equivalence/equivalence_class.h"
@@ -653,6 +655,80 @@ bool ConfigureManager2::CheckRelationAgainstAuxiliaryBody(Relation* relation, co
   if (!AreEntitiesInOneAuxiliaryBody(entities)) return true;
   refused = true;
   return false;
+}
+
+// ---- The columns that a drag moves ----
+
+// A column moves when the drag takes its base plate, or takes faces of its plates in every row.
+void ContourFlangeOperationData::CollectSectionedColumns(
+    const ContourFlangePositions& platePositions,
+    const BasePlateForColumnsMap& basePlateForColumns) {
+  Interaction* interaction = owner_->GetInteraction();
+  const SLBUtils& kernel = interaction->GetSLBUtils();
+  // The rows of each column that the drag reaches; only the count is read.
+  std::map<std::pair<ContourFlange*, int>, std::set<int>> rowsByColumn;
+  for (const RefDefPair& dragged : owner_->GetSelectionSet()) {
+    std::vector<Tag> faces{dragged.entity};
+    if (interaction->IsASectionEntity(dragged.entity)) {
+      interaction->GetSourceEntities(dragged.entity, faces);
+    }
+    for (const Tag face : faces) {
+      if (!kernel.IsFace(face)) continue;
+      const Tag plate = interaction->FaceGetPlate(face);
+      if (plate == kNullTag || !interaction->FaceIsLayerFace(face)) continue;
+      if (const auto positions = platePositions.find(plate); positions != platePositions.end()) {
+        for (const auto& [flange, cell] : positions->second) {
+          rowsByColumn[{flange, cell.first}].insert(cell.second);
+        }
+      }
+      const auto columns = basePlateForColumns.find(plate);
+      if (columns == basePlateForColumns.end()) continue;
+      for (const auto& [flange, column] : columns->second) {
+        if (flange->IsSingleBasePlateContourFlange()) {
+          draggedSingleBasePlateFlanges_.insert(flange);
+        } else {
+          movedColumns_[flange].insert(column);
+        }
+      }
+    }
+  }
+  for (const auto& [column, rows] : rowsByColumn) {
+    if (static_cast<int>(rows.size()) == column.first->GetNumRows()) {
+      movedColumns_[column.first].insert(column.second);
+    }
+  }
+}
+
+// A flange that meets a changed one at its first or last column changes too when the drag, carried
+// to that column, runs the way that changes the neighbour.
+void ContourFlangeOperationData::SetIntersectingFlangeEditTypes(
+    std::map<ContourFlange*, ContourFlangeEditType>& editTypes) {
+  const std::vector<ContourFlange*>& flanges = owner_->GetInteraction()->GetContourFlanges();
+  if (flanges.size() < 2 || movedColumns_.empty()) return;
+  const auto editTypeOf = [&editTypes](ContourFlange* flange) {
+    const auto found = editTypes.find(flange);
+    return found == editTypes.end() ? ContourFlangeEditTypeRow : found->second;
+  };
+  for (ContourFlange* flange : flanges) {
+    const auto moved = movedColumns_.find(flange);
+    if (moved == movedColumns_.end() || moved->second.empty()) continue;
+    if (editTypeOf(flange) != ContourFlangeEditTypeRow) continue;
+    std::pair<ContourFlange*, int> atStart{nullptr, 0};
+    std::pair<ContourFlange*, int> atEnd{nullptr, 0};
+    owner_->GetIntersectingContourFlanges(flange, atStart, atEnd);
+    const int firstMoved = *moved->second.begin();
+    const std::pair<ContourFlange*, int> ends[2] = {{atStart.first, 0},
+                                                    {atEnd.first, flange->GetColumnCount() - 1}};
+    for (const auto& [neighbour, column] : ends) {
+      if (!neighbour || movedColumns_.count(neighbour) > 0) continue;
+      if (editTypeOf(neighbour) != ContourFlangeEditTypeRow) continue;
+      Xform transform;
+      if (!flange->CalculateColumnXform(firstMoved, column, transform)) continue;
+      if (ShouldChangeContourFlange(neighbour, transform.rotation * dragDirection_)) {
+        editTypes[neighbour] = ContourFlangeEditTypeColumn;
+      }
+    }
+  }
 }
 
 }  // namespace ZELMOUNIT017

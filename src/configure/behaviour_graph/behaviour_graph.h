@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/unit_access_data.h"
 #include "configure/behaviour_graph/behaviour_graph_object.h"
 #include "configure/behaviour_graph/sheet_metal_objects.h"
 #include "foundation/api_enums.h"
