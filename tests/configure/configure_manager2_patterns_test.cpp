@@ -81,6 +81,24 @@ TEST_F(ConfigureManager2PatternsTest, AFaceSitsAtItsOccurrenceAndADirectionAtIts
   EXPECT_FALSE(manager->GetPatternPositionInPattern(grid, top, found));
 }
 
+TEST_F(ConfigureManager2PatternsTest, AFaceOfAChildSitsInItsParentAsTheParentBehaves) {
+  // Each row of holes becomes a child, and the three children a parent.
+  grid->Destroy();
+  std::vector<Pattern*> rows;
+  for (int row = 0; row < 3; ++row) {
+    auto* child = RectangularPattern::Create(session, {Hole(4 * row)}, 4, 1, 10, 10, xDir, yDir);
+    for (int x = 1; x < 4; ++x) ASSERT_TRUE(child->SetOccurrence({Hole(4 * row + x)}, x, 0));
+    rows.push_back(child);
+  }
+  auto* parent = RectangularPattern::Create(session, {rows[0]}, 1, 3, 10, 10, xDir, yDir);
+  for (int y = 1; y < 3; ++y) ASSERT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+
+  // Changing the leaves' shape numbers the children's occurrences in one run.
+  EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 6, 0)));
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 1, -1)));
+}
+
 TEST_F(ConfigureManager2PatternsTest, TheFirstOccurrenceLeadsAllAndARowStartLeadsItsRow) {
   const struct {
     int occurrence;
