@@ -13,6 +13,8 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/pure_connection_searcher.h"
+#include "configure/framework/reblend_chain.h"
+#include "configure/framework/rigid_collections.h"
 #include "configure/framework/single_fact_connections.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -313,6 +315,29 @@ TEST_F(PurityOfBlendTest, ABlendFollowsItsUnderUnlessItMustTipAboutItsAxis) {
     ASSERT_TRUE(purity.ExpandPure({roundTop}));
     EXPECT_EQ(purity.TestGetConfigureConnectionArray()->Size(), made);
   }
+}
+
+TEST_F(PurityOfBlendTest, ABlendWhoseUndersAreHeldTogetherIsRigid) {
+  const Tag end = FaceAt(blended, {10, 3, 1});
+  const Tag floor = FaceAt(blended, {5, 3, 0});
+  const auto manager = Make();
+  PurityManager& purity = manager->GetPurityManager();
+  ASSERT_TRUE(purity.ExpandPure({roundTop}));
+  const std::vector<ReblendChain*>& chains =
+      purity.GetReblendChainData().GetDependentReblendChainVector();
+  ASSERT_EQ(chains.size(), 1u);
+
+  RigidCollections collections;
+  collections.AddCollection({{roundTop}, {floor}});
+  purity.MarkRigidReblendConnections(&collections);
+  EXPECT_FALSE(chains.front()->HasRigidUnders());  // Only one under is in the collection.
+  collections.AddCollection({{end}, {floor}});  // Merges the two.
+  purity.MarkRigidReblendConnections(&collections);
+  EXPECT_TRUE(chains.front()->HasRigidUnders());
+  EXPECT_FALSE(chains.front()->IsRigid());  // The blend itself may still change.
+  collections.AddCollection({{blend}, {floor}});
+  purity.MarkRigidReblendConnections(&collections);
+  EXPECT_TRUE(chains.front()->IsRigid());
 }
 
 }  // namespace
