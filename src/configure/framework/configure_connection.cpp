@@ -644,16 +644,12 @@ void ConfigureConnectionArray::SetConnectedStatusFromEntities(Solver* solver, Op
 }
 
 // A reblend whose unders lie in one rigid collection keeps its shape as they move; when the blend
-// itself lies in that collection too, the whole connection is rigid.
+// itself lies in that collection too, the whole connection is rigid. The dependent chains, which
+// are filed under their unders rather than listed, are judged alike.
 void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollections* collections,
                                                                  Interaction* interaction) {
   if (!collections || !interaction) return;
-  for (const ConfigureConnection* connection : connections_) {
-    const ConfigureConnectionType type = connection->GetConfigureConnectionType();
-    if (type != ConfigureConnectionTypeBlendChain &&
-        type != ConfigureConnectionTypeDependentBlend) {
-      continue;
-    }
+  const auto mark = [&](const ConfigureConnection* connection) {
     const auto* reblend = static_cast<const ReblendConnection*>(connection);
     std::vector<Tag> entities;
     connection->GetConnectionEntities(entities);
@@ -671,7 +667,14 @@ void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollection
         connection->SetIsRigid(true);
       }
     }
+  };
+  for (const ConfigureConnection* connection : connections_) {
+    const ConfigureConnectionType type = connection->GetConfigureConnectionType();
+    if (type == ConfigureConnectionTypeBlendChain || type == ConfigureConnectionTypeDependentBlend) {
+      mark(connection);
+    }
   }
+  for (const ReblendChain* chain : reblends_.GetDependentReblendChainVector()) mark(chain);
 }
 
 // ---- The toolkit propagation ----
