@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -21,6 +22,7 @@ namespace ZELMOUNIT017 {
 namespace {
 
 using testing::ElementsAre;
+using testing::UnorderedElementsAre;
 
 class ConfigureManager2FeaturesTest : public SessionTest {
  protected:
@@ -141,6 +143,22 @@ TEST_F(ConfigureManager2FeaturesTest, ASlotdogKeepsItsSmallerRadiusFirstAndItsAx
   EXPECT_EQ(clusters[before]->GetBehaviourClass(), ClusterBehaviourClassKeepSlotdogParallel);
   EXPECT_EQ(clusters[before + 1]->GetBehaviourClass(), ClusterBehaviourClassSlotdogRadius);
   EXPECT_EQ(clusters[before + 2]->GetBehaviourClass(), ClusterBehaviourClassSlotdogGeneral);
+}
+
+TEST_F(ConfigureManager2FeaturesTest, PlainSeedsBreakTheRibbonsThemselvesAndABlendSeedDoesNot) {
+  const SLB_tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag flat = FaceAt(blended, {5, 3, 4});
+  const Tag blend = FaceAt(blended, {10 - (1 - std::sqrt(0.5)), 3, 4 - (1 - std::sqrt(0.5))});
+  const auto manager = Make();
+  manager->TestSetInitialSeedEntities({{flat}, {blend}});
+  manager->GenerateRibbonBreakers({});
+  EXPECT_THAT(session->TestGetModelDataCacheBreakers(), ElementsAre(flat));
+
+  // In the selection group the blend breaks ribbons too.
+  const auto second = Make();
+  second->TestSetInitialSeedEntities({{flat}, {blend}});
+  second->GenerateRibbonBreakers({blend});
+  EXPECT_THAT(session->TestGetModelDataCacheBreakers(), UnorderedElementsAre(flat, blend));
 }
 
 }  // namespace
