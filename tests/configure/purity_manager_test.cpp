@@ -21,6 +21,8 @@
 #include "model/relations/rule.h"
 #include "model/equivalence/equivalence_class.h"
 #include "support/engine/session_test.h"
+#include "toolkit/offsets.h"
+#include "configure/framework/configure_found_data.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 
@@ -188,6 +190,30 @@ TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
   keep->SetState(RuleStateRelax);
   Remake();
   EXPECT_TRUE(Purity().TestIsPureZELMOEntityObjectCheck(side, true));
+}
+
+// The block's top and bottom as the two sides of a wall 4 thick.
+TEST_F(PurityManagerSessionTest, AWallOfTheModelBecomesOnePureOffsetUnlessItsFarSideIsHeld) {
+  MustSucceed(ToolkitBodyMakeOffset(session->GetVersion(), block.GetTag(), {{{top}, {bottom}, 4}},
+                                    {}));
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    if (held) {
+      ASSERT_NE(Rule::Create(session, {Ref(bottom)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                             true, result),
+                nullptr);
+    }
+    Remake();
+    ASSERT_TRUE(Purity().ExpandPure({top}));
+    ASSERT_TRUE(Purity().ExpandPure({bottom}));  // Met from the top: no second record.
+    ASSERT_EQ(Purity().GetOffsetData().Size(), 1u);
+    std::vector<ConfigureFoundData*> records;
+    EXPECT_TRUE(manager->GetFoundData().FindOffsetData(bottom, &records));
+    EXPECT_EQ(records.size(), 1u);
+    PurityManager::Connections impure;
+    EXPECT_EQ(Purity().GetImpureOffsetConnections(top, impure), held ? 1 : 0);
+    EXPECT_EQ(Purity().ExpandPureAndGetResult(top), held);
+  }
 }
 
 // The end of the bracket's foot may be held rigid to the foot, unless the drag starts from it or
