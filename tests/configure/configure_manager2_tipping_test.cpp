@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,23 @@ TEST_F(ConfigureManager2TippingTest, AnEdgeMayTipUnlessItIsSelected) {
   EXPECT_FALSE(manager->AllowsTippingByNeighbourRigidity({edge}));
   // A face is no edge or vertex: nothing around it is looked at.
   EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top}));
+}
+
+TEST_F(ConfigureManager2TippingTest, ABlendAxisIsNotLockedWithoutTwoPlanarUndersNearlyParallel) {
+  const SLB_tag cylinder = MakeCylinder(2, 5, {20, 0, 0});
+  const Tag round = FaceAt(cylinder, {22, 0, 2});
+  const SLB_tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag blend = FaceAt(blended, {10 - inset, 3, 4 - inset});
+  const auto manager = Make();
+  // No unders at all, or only one side of them, leave nothing to compare.
+  EXPECT_FALSE(manager->UseAxisLockingForBlend(round, nullptr));
+  std::vector<Tag> oneSide = {FaceAt(blended, {5, 3, 4})};
+  EXPECT_FALSE(manager->UseAxisLockingForBlend(blend, &oneSide));
+  // The blend's own unders meet at a right angle.
+  EXPECT_FALSE(manager->UseAxisLockingForBlend(blend, nullptr));
+  // A plane is never a blend to lock.
+  EXPECT_FALSE(manager->UseAxisLockingForBlend(top, nullptr));
 }
 
 }  // namespace
