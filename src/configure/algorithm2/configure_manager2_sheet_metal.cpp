@@ -896,15 +896,14 @@ void ConfigureManager2::AddContourFlangeHealPlaneLinks(RefDefPair healPlane, Tag
 }
 
 void ConfigureManager2::AddContourFlangeHealPlaneLink(ContourFlange* flange, Tag healPlane,
-                                                      int column, int row, Tag entity,
+                                                      int column, int row, int bendRow,
                                                       int otherColumn) {
-  // `entity` carries the bend row of the position; the plate row is the position's own.
+  // The heal plane of the same bend in the other column is looked for there. Column 0's entity
+  // comes first in the link, so a heal plane of another column is the second.
   Tag first = kNullTag;
   Tag second = kNullTag;
-  const int bendRow = static_cast<int>(entity);
-  if (!ShouldLinkContourFlangeBendHealPlaneToOtherColumn(
-          flange, healPlane, column == 0, row, bendRow, otherColumn == 0 ? column : otherColumn,
-          first, second)) {
+  if (!ShouldLinkContourFlangeBendHealPlaneToOtherColumn(flange, healPlane, column != 0, row,
+                                                         bendRow, otherColumn, first, second)) {
     return;
   }
   AddContourFlangeColumnLink(flange, first, second, column != 0 ? column : otherColumn);
