@@ -1505,8 +1505,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   ConfigureFoundData* FindRelationFoundData(Relation* relation);
   void AddRelationEndDataRules(ReferenceBase* reference, bool preference);
   bool IsAnyReferenceBeingReplaced(Relation* relation);
-  bool AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass, bool headOnly,
-                                    bool& toMembers);
+  bool AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass, bool headOnly);
   ConfigureFoundData* FindClassFoundData(EquivalenceClass* equivalenceClass);
   bool AddEquivalenceClassMembers(EquivalenceClass* equivalenceClass, bool isEvaluateObject);
   bool ShouldAddParentClasses(EquivalenceClass* equivalenceClass);

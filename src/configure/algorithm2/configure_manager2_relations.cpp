@@ -574,9 +574,8 @@ bool ConfigureManager2::AddEquivalenceClass(EquivalenceClass* equivalenceClass) 
   if (already) {
     fixed = fixedClasses_.count(equivalenceClass) > 0;
   } else {
-    bool toMembers = true;
-    result = AddEquivalenceClassFoundData(equivalenceClass, headOnly, toMembers);
-    if (toMembers) fixed = AddEquivalenceClassMembers(equivalenceClass, isEvaluateObject);
+    result = AddEquivalenceClassFoundData(equivalenceClass, headOnly);
+    fixed = AddEquivalenceClassMembers(equivalenceClass, isEvaluateObject);
   }
   FoundDataManager& foundData = GetInteraction()->GetFoundDataManager();
   if (!foundData.IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
@@ -587,11 +586,10 @@ bool ConfigureManager2::AddEquivalenceClass(EquivalenceClass* equivalenceClass) 
   return result;
 }
 
-// The class's record; a pure identical class is only marked pure. `toGraph` comes back false
-// for that case only, in which the graph gets nothing but the members are still visited.
+// The class's record and its graph object; true when the record reached the solver. A pure
+// identical class is only marked pure and stays out of the graph.
 bool ConfigureManager2::AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass,
-                                                     bool headOnly, bool& toMembers) {
-  toMembers = true;
+                                                     bool headOnly) {
   ConfigureFoundData* existing = FindClassFoundData(equivalenceClass);
   bool impure = false;
   if (equivalenceClass->GetType() == EquivalenceClassTypeIdentical && existing &&
