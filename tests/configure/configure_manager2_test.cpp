@@ -113,8 +113,7 @@ TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
   // Partner lists of a bend are appended, never replaced or deduplicated.
   manager->StoreWrapCutBendPartnerData({{top, {side}}});
   manager->StoreWrapCutBendPartnerData({{top, {side, bottom}}});
-  EXPECT_EQ(manager->GetWrapCutBendPartnerData().at(top),
-            (std::vector<Tag>{side, side, bottom}));
+  EXPECT_EQ(manager->GetWrapCutBendPartnerData().at(top), (std::vector<Tag>{side, side, bottom}));
 
   // A record that is to count as configured does so without asking the solver.
   ConfigureFoundData chain(ConfigureFoundDataTypeChamferChain, std::vector<ChamferDataUnit>{},
@@ -130,7 +129,8 @@ TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
 // work with; the refusal says why.
 TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAlgorithm) {
   session->SetProfileSolverType(ProfileSolverType2D);
-  session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(GeometricFindAlgorithmRelationBased);
+  session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
+      GeometricFindAlgorithmRelationBased);
   const std::unique_ptr<ConfigureManager2> manager = Make(true);
   bool nothingToConfigure = true;
   EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
@@ -203,13 +203,13 @@ TEST_F(ExhaustivePropagationTest, MakesNoRulesAndAnswersItsOwnQuestions) {
   propagation->GetActiveEntities(active);
   EXPECT_EQ(active, (std::set<Tag>{top}));
   for (const int type : {0, 7, 8, 11, 21}) {
-    EXPECT_TRUE(propagation->IsHandledByExhaustivePropagation(
-        static_cast<RedundantConditionType>(type)))
+    EXPECT_TRUE(
+        propagation->IsHandledByExhaustivePropagation(static_cast<RedundantConditionType>(type)))
         << type;
   }
   for (const int type : {1, 6, 12, 13}) {
-    EXPECT_FALSE(propagation->IsHandledByExhaustivePropagation(
-        static_cast<RedundantConditionType>(type)))
+    EXPECT_FALSE(
+        propagation->IsHandledByExhaustivePropagation(static_cast<RedundantConditionType>(type)))
         << type;
   }
 }

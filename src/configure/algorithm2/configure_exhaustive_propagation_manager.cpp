@@ -21,9 +21,6 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-// The rule status of a rule that the solver imposed, and of one handed over but not yet decided.
-constexpr ConfigureRule::RuleSolverStatus kRuleStatusDecided = 2;
-constexpr ConfigureRule::RuleSolverStatus kRuleStatusOffered = 4;
 // A kind of redundant condition that has no name among the relationship types.
 constexpr int kUnnamedRedundantCondition = 21;
 

@@ -30,9 +30,6 @@ namespace {
 
 // The rule types that the rule-type counts report, one counter each.
 constexpr int kCountedRuleTypes = 17;
-// The solver status of a rule that the behaviour graph handed over and the solver has yet to
-// decide.
-constexpr ConfigureRule::RuleSolverStatus kRuleStatusOffered = 4;
 
 std::string JoinCounts(const std::array<int, kCountedRuleTypes>& counts) {
   std::string text;

@@ -153,6 +153,13 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   ConfigureManager2(const ConfigureManager2&) = delete;
   ConfigureManager2& operator=(const ConfigureManager2&) = delete;
 
+  // The solver statuses of a rule that it has taken: decided, and handed over by the behaviour
+  // graph but not yet decided.
+  static constexpr ConfigureRule::RuleSolverStatus kRuleStatusDecided = 2;
+  static constexpr ConfigureRule::RuleSolverStatus kRuleStatusOffered = 4;
+  // The found level of a rule that no propagation level made.
+  static constexpr int kNoRuleIndex = -1;
+
   // ---- Links ----
 
   BehaviourGraph* GetBehaviourGraph() const { return graph_.graph.get(); }

@@ -42,12 +42,9 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-// The solver statuses of a rule that it has taken: decided, and handed over but not yet decided.
-constexpr ConfigureRule::RuleSolverStatus kRuleStatusDecided = 2;
-constexpr ConfigureRule::RuleSolverStatus kRuleStatusOffered = 4;
-
 bool IsTakenBySolver(ConfigureRule::RuleSolverStatus status) {
-  return status == kRuleStatusDecided || status == kRuleStatusOffered;
+  return status == ConfigureManager2::kRuleStatusDecided ||
+         status == ConfigureManager2::kRuleStatusOffered;
 }
 
 // Adds the seconds of a callback to the behaviour graph's time.
@@ -202,8 +199,7 @@ void ConfigureManager2::AddDirectConditionsOfReference(Reference* reference, Tag
       IsClassFixedAsWhole(headed->GetType(), subtype)) {
     AddFoundDataThenAddToSolver(
         ConfigureFoundData(ConfigureFoundDataTypeFixedEntity, reference, false, 0));
-    if (headed->GetType() == EquivalenceClassTypeIdentical &&
-        subtype == RelationSubtypeBoundary) {
+    if (headed->GetType() == EquivalenceClassTypeIdentical && subtype == RelationSubtypeBoundary) {
       fixedClasses_.insert(headed);
       driver_.fixedIdenticalClassRelations.insert(driver_.fixedIdenticalClassRelations.end(),
                                                   fixedRelations.begin(), fixedRelations.end());
@@ -332,7 +328,8 @@ bool ConfigureManager2::AddSupportsFromPlateDirectionGeometry(Plate2* plate) {
   return ProcessWrapCuts(wrapCuts, [this](WrapCut* wrapCut) { return ProcessWrapCut(wrapCut); });
 }
 
-bool ConfigureManager2::AddSupportsFromCFConstructionGeometry(Plate2* plate, ContourFlange* flange) {
+bool ConfigureManager2::AddSupportsFromCFConstructionGeometry(Plate2* plate,
+                                                              ContourFlange* flange) {
   if (!plate) return ProcessContourFlangePosition({flange, {0, flange->GetNumRows()}});
   const std::vector<ContourFlangePosition>* positions =
       GetContourFlangePlatePositions(plate->GetPlateTag());

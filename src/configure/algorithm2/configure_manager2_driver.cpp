@@ -76,9 +76,6 @@ class NotchBlendLabelScope {
   ModelDataCache* cache_;
 };
 
-// The index of a rule that no propagation level made.
-constexpr int kNoRuleIndex = -1;
-
 bool IsSeedEntityOperation(OperationType type) {
   switch (type) {
     case OperationTypeDragCircularFacePatternSpacing:
@@ -281,7 +278,8 @@ bool ConfigureManager2::ConfigurePreQZH(bool& nothingToConfigure) {
       if (ok) ok = FindDirectConditions();
       collector.SetEffectivelySelectedEntitiesTime(timer.GetElapsedSeconds());
     }
-    if (driver_.isScaleValueOperation) seeds.insert(seeds.end(), seedPairs_.begin(), seedPairs_.end());
+    if (driver_.isScaleValueOperation)
+      seeds.insert(seeds.end(), seedPairs_.begin(), seedPairs_.end());
     CollectAndPassProfileBcurveHeightEdges(seeds);
     if (ok) ok = AddWrapCutsOfOperationRigidGroups();
   }
@@ -394,8 +392,7 @@ void ConfigureManager2::PassConfiguredEntitiesToRelationshipFinder() {
     purity_->GetConnectionFaces(pair.entity, entities);
     for (const Tag entity : entities) connected.insert({entity, pair.instance});
   }
-  interaction->GetRelationshipFinder().RetainVisitedSeeds(driver_.configuredRdps,
-                                                                   connected);
+  interaction->GetRelationshipFinder().RetainVisitedSeeds(driver_.configuredRdps, connected);
 }
 
 // The faces of a pattern whose spacing changes are neither blends nor chamfers; saying so up front
@@ -579,8 +576,8 @@ void ConfigureManager2::CollectFeaturesToRecreate() {
   const int version = interaction->GetInterfaceVersion();
   for (const Tag feature : moving) {
     std::vector<Tag> reached;
-    ToolkitFeatTraverseByType(version, feature, interaction->GetFeatureMultipleBodyParameters(feature),
-                              reached);
+    ToolkitFeatTraverseByType(version, feature,
+                              interaction->GetFeatureMultipleBodyParameters(feature), reached);
     features.insert(reached.begin(), reached.end());
   }
   std::vector<Tag> seedFeatures;
@@ -638,8 +635,7 @@ bool ConfigureManager2::AreEntitiesInOneAuxiliaryBody(const std::vector<Tag>& en
 bool ConfigureManager2::CheckRelationAgainstAuxiliaryBody(Relation* relation, const Tag* seed,
                                                           bool& refused) {
   if (!seed || relation->GetType() == RelationTypeFixed) return true;
-  const bool byClasses =
-      GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
+  const bool byClasses = GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
   std::vector<Tag> entities;
   for (ReferenceBase* reference : relation->GetReferences()) {
     if (byClasses && reference->IsEquivalenceClassHeadReference()) return true;
@@ -648,7 +644,8 @@ bool ConfigureManager2::CheckRelationAgainstAuxiliaryBody(Relation* relation, co
     } else if (reference->IsLoopReference()) {
       Loop* loop = static_cast<LoopReference*>(reference)->GetReferencedLoop();
       if (!loop) continue;
-      for (ReferenceBase* edge : loop->GetEdgeReferences()) entities.push_back(edge->GetEntityTag());
+      for (ReferenceBase* edge : loop->GetEdgeReferences())
+        entities.push_back(edge->GetEntityTag());
     }
   }
   entities.push_back(*seed);

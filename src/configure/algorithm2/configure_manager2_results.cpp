@@ -28,9 +28,6 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-// The index of a rule that no propagation level made.
-constexpr int kNoRuleIndex = -1;
-
 bool IsWrittenBack(ConfigureFoundDataType type) {
   switch (type) {
     case ConfigureFoundDataTypeProceduralFeature:
@@ -214,8 +211,7 @@ bool ConfigureManager2::ProcessCompositeRuleStatus(const ConfigureRule& rule,
   for (const int position : rule.GetCompositeRuleMemeberPositions()) {
     if (position < 0 || position >= static_cast<int>(vector.size())) continue;
     const ConfigureRule& member = vector[position];
-    ReportRuleStatus(GetInteraction(), FindExistingRule(member), member, configured, applied,
-                     true);
+    ReportRuleStatus(GetInteraction(), FindExistingRule(member), member, configured, applied, true);
   }
   return true;
 }
@@ -268,8 +264,8 @@ void ConfigureManager2::ProcessBlendRadiusChangeRuleData(Tag entity) {
     } else {
       if (AddRule(rule)) AddRuleToSolver(rule);
       for (const Tag blend : record.blends) {
-        DefineRuleCluster(
-            new ConfigureRuleClusterBlendBehaviour(ClusterBehaviourClassBlendRadius, {rule}, blend));
+        DefineRuleCluster(new ConfigureRuleClusterBlendBehaviour(ClusterBehaviourClassBlendRadius,
+                                                                 {rule}, blend));
       }
     }
     record.flag = true;
@@ -277,8 +273,8 @@ void ConfigureManager2::ProcessBlendRadiusChangeRuleData(Tag entity) {
   if (record.entity != kNullTag) {
     ConfigureRule rule(pair, RuleTypeDoNotMove, Vec(), kNoRuleIndex);
     rule.SetRefDefGeometrySubType(pair, GeometrySubtype::kAxis);
-    auto* cluster =
-        new ConfigureRuleClusterBlendBehaviour(ClusterBehaviourClassBlendRadius, {rule}, record.entity);
+    auto* cluster = new ConfigureRuleClusterBlendBehaviour(ClusterBehaviourClassBlendRadius, {rule},
+                                                           record.entity);
     if (AddRule(rule)) AddRuleToSolver(rule);
     DefineRuleCluster(cluster);
     record.flag = true;
