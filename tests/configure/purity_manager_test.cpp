@@ -10,21 +10,21 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/pure_connection_searcher.h"
 #include "configure/framework/reblend_chain.h"
 #include "configure/framework/rigid_collections.h"
 #include "configure/framework/single_fact_connections.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
-#include "model/equivalence/equivalence_class.h"
 #include "support/engine/session_test.h"
-#include "toolkit/offsets.h"
-#include "configure/framework/configure_found_data.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
+#include "toolkit/offsets.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -179,7 +179,9 @@ TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
   Relation::CreateBinary(session, RelationTypeOffset, Ref(front), Ref(back));
   ASSERT_NE(keep, nullptr);
   Remake();
-  const auto pure = [this](Tag face) { return Purity().TestIsPureZELMOEntityObjectCheck(face, true); };
+  const auto pure = [this](Tag face) {
+    return Purity().TestIsPureZELMOEntityObjectCheck(face, true);
+  };
   EXPECT_TRUE(pure(left));
   EXPECT_FALSE(pure(side));
   EXPECT_FALSE(pure(top));
@@ -194,8 +196,8 @@ TEST_F(PurityManagerSessionTest, ModelObjectsThatHoldAFaceMakeItImpure) {
 
 // The block's top and bottom as the two sides of a wall 4 thick.
 TEST_F(PurityManagerSessionTest, AWallOfTheModelBecomesOnePureOffsetUnlessItsFarSideIsHeld) {
-  MustSucceed(ToolkitBodyMakeOffset(session->GetVersion(), block.GetTag(), {{{top}, {bottom}, 4}},
-                                    {}));
+  MustSucceed(
+      ToolkitBodyMakeOffset(session->GetVersion(), block.GetTag(), {{{top}, {bottom}, 4}}, {}));
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held);
     if (held) {
@@ -232,8 +234,8 @@ TEST_F(PurityManagerSessionTest, AThicknessFaceIsRigidToItsPlateWhileNothingElse
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ref(bracket.footEnd)->SetBehaviour(c.positioning ? ReferenceBehaviourPositioning
-                                                     : ReferenceBehaviourModelling);
+    Ref(bracket.footEnd)
+        ->SetBehaviour(c.positioning ? ReferenceBehaviourPositioning : ReferenceBehaviourModelling);
     Remake();
     if (c.seed) manager->SetInitialSeedEntities({{bracket.footEnd}});
     ThicknessFacesRigidity rigidity = ThicknessFacesRigidityNotDecided;
@@ -357,7 +359,7 @@ TEST_F(PurityOfBlendTest, ABlendWhoseUndersAreHeldTogetherIsRigid) {
   collections.AddCollection({{roundTop}, {floor}});
   purity.MarkRigidReblendConnections(&collections);
   EXPECT_FALSE(chains.front()->HasRigidUnders());  // Only one under is in the collection.
-  collections.AddCollection({{end}, {floor}});  // Merges the two.
+  collections.AddCollection({{end}, {floor}});     // Merges the two.
   purity.MarkRigidReblendConnections(&collections);
   EXPECT_TRUE(chains.front()->HasRigidUnders());
   EXPECT_FALSE(chains.front()->IsRigid());  // The blend itself may still change.

@@ -71,8 +71,8 @@ bool PurityManager::ExpandPure(const RefDefPair& pair) {
   }
   bool impureFound = false;
   const bool searched =
-      TimeExpandStep(collector, &InfoCollector::IncrementExpandPureConnectionSearchTime,
-                     inSupports, [&] { return searcher_->Search(entity, impureFound); });
+      TimeExpandStep(collector, &InfoCollector::IncrementExpandPureConnectionSearchTime, inSupports,
+                     [&] { return searcher_->Search(entity, impureFound); });
   expandPureResults_[entity] = impureFound;
   return searched;
 }

@@ -34,9 +34,8 @@ bool PurityManager::ExpandPurePropagation(Tag entity, std::vector<Tag>& next, bo
   };
   bool ok = true;
 
-  timed(&InfoCollector::IncrementExpandPurePropagationGeometricFindTime, [&] {
-    configureManager_->FindEquivalenceClassesAndRelations({RefDefPair{entity}}, true);
-  });
+  timed(&InfoCollector::IncrementExpandPurePropagationGeometricFindTime,
+        [&] { configureManager_->FindEquivalenceClassesAndRelations({RefDefPair{entity}}, true); });
   const EntityPurityFlags kind(interaction_, entity);
   const bool edge = kind.isProfileEdge || kind.isSketchEdge;
 
@@ -195,9 +194,8 @@ bool PurityManager::UpdateOffsetRelationData(Tag entity, std::vector<Tag>& reach
     }
     if (!IsOffsetRelationPure(relation)) continue;
     if (configureManager_->GetFoundData().FindObjectData(relation->GetTag())) continue;
-    const ConfigureFoundData data(relation, false, 0,
-                                  configureManager_->ShouldAddRelationAsRigidGroups(relation),
-                                  kNullTag);
+    const ConfigureFoundData data(
+        relation, false, 0, configureManager_->ShouldAddRelationAsRigidGroups(relation), kNullTag);
     if (!configureManager_->AddFoundData(data)) continue;
     connections_->AddConfigureConnectionOffsetRelation(
         new ConfigureConnectionOffsetRelation(relation));

@@ -17,6 +17,7 @@
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/dependent_chamfer_connection.h"
 #include "configure/framework/single_fact_connections.h"
+#include "features/identify_chamfers_options.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data_manager.h"
@@ -25,7 +26,6 @@
 #include "model/sheet_metal/corner.h"
 #include "model/structures/mirror.h"
 #include "model/structures/pattern.h"
-#include "features/identify_chamfers_options.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "toolkit/plates.h"
@@ -65,9 +65,8 @@ void PurityManager::UpdateContourFlangeData(Tag face, std::vector<Tag>& reached)
     int row = cell.second;
     const bool lastRow = row == flange->GetNumRows() - 1;
     const bool topRow =
-        lastRow && topRows && std::ranges::any_of(*topRows, [flange](const auto& p) {
-          return p.first == flange;
-        });
+        lastRow && topRows &&
+        std::ranges::any_of(*topRows, [flange](const auto& p) { return p.first == flange; });
     if (topRow) ++row;
 
     std::vector<Tag> masters;
@@ -154,8 +153,9 @@ void PurityManager::UpdateCornerData(Tag face, std::vector<Tag>& reached) {
     const std::pair<Tag, Tag>* pair = representatives(corner);
     if (!pair) continue;
     const std::vector<Tag> masters{pair->second};
-    const bool overlaps = corner->GetCornerType() == CornerTypeFixedGapSizeWithOverlap &&
-                          Corner::IsSmallCornerAngle(interaction_, pair->first, pair->second, nullptr);
+    const bool overlaps =
+        corner->GetCornerType() == CornerTypeFixedGapSizeWithOverlap &&
+        Corner::IsSmallCornerAngle(interaction_, pair->first, pair->second, nullptr);
     for (const int label : {kCornerLabel, -kCornerLabel}) {
       if (overlaps && label != kCornerLabel) break;
       const std::vector<Tag>* faces = labelFaces(corner, label);

@@ -190,8 +190,9 @@ void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
     });
     return entities;
   };
-  configureManager_->SetPureFacesAndConfiguredEntities(outsideSolver(connections_->GetAllPureEntities()),
-                                              outsideSolver(connections_->GetAllConfiguredEntities()));
+  configureManager_->SetPureFacesAndConfiguredEntities(
+      outsideSolver(connections_->GetAllPureEntities()),
+      outsideSolver(connections_->GetAllConfiguredEntities()));
   for (const std::vector<Tag>& faces : configureManager_->GetDependentReblendChains()) {
     connections_->MergeDependentReblendChains(faces);
   }

@@ -237,9 +237,9 @@ class PurityManager {
   // ---- The object check ----
 
   // Whether the objects that use the entity's references hold it. `ignored` may be null.
-  bool IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
-                                    const TaggedSet<Object>* ignored, bool allowSupportedEnds,
-                                    bool allowPureConnections, int plateLayerMode);
+  bool IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound, const TaggedSet<Object>* ignored,
+                                    bool allowSupportedEnds, bool allowPureConnections,
+                                    int plateLayerMode);
   bool IsFaceConsistentWithParentPattern(Pattern* pattern, Tag face);
   bool AreUndersInFaceOccurrence(Pattern* pattern, Tag face, const std::vector<Tag>& unders);
   bool IsRelationPureForPlateLayers(Relation* relation, int plateLayerMode);

@@ -7,7 +7,8 @@
 //                         flagged, count against purity;
 //   allowSupportedEnds    an impure relation is forgiven when its end on the entity is supported;
 //   checkBoundary         the edges and vertices of a face, and the vertices of an edge, are tested
-//                         too (for profile and sketch edges, also the geometric purity of the ends);
+//                         too (for profile and sketch edges, also the geometric purity of the
+//                         ends);
 //   allowPureConnections  offset relations and identical classes that may become pure connections
 //                         do not count.
 
@@ -61,9 +62,8 @@ std::vector<Tag> WithoutNullTags(std::vector<Tag> tags) {
 bool PurityManager::EntityIsImpure(Tag entity, bool& impure, Tag plate, bool allowSupportedEnds,
                                    bool checkBoundary, bool includeFound,
                                    bool allowPureConnections) {
-  const bool cached =
-      IsDefaultSwitches(plate, allowSupportedEnds, checkBoundary, includeFound,
-                        allowPureConnections);
+  const bool cached = IsDefaultSwitches(plate, allowSupportedEnds, checkBoundary, includeFound,
+                                        allowPureConnections);
   if (cached) {
     const auto found = entityImpurityCache_.find(entity);
     if (found != entityImpurityCache_.end()) {
@@ -102,9 +102,8 @@ bool PurityManager::EntityIsImpure(Tag entity, bool& impure, Tag plate, bool all
     RelationshipFinder& finder = interaction_->GetRelationshipFinder();
     for (const Tag vertex : WithoutNullTags(vertices)) {
       ResultType ignored{};
-      impure = !finder.CheckGeometricPurity(0, RefDefPair{vertex},
-                                            configureManager_->IsInitialSeedEntity(vertex),
-                                            ignored);
+      impure = !finder.CheckGeometricPurity(
+          0, RefDefPair{vertex}, configureManager_->IsInitialSeedEntity(vertex), ignored);
       if (impure) break;
     }
     interaction_->GetInfoCollector().IncrementC2GeometricFindTime(timer.GetElapsedSeconds());
@@ -127,9 +126,8 @@ bool PurityManager::IsVirtualVertexPure(VirtualVertex* vertex) {
 // ---- The entity purity test ----
 
 bool PurityManager::IsPureZELMOEntity(Tag entity, bool includeFound, Object* ignoredObject,
-                                      bool checkDependentBlends, Tag plate,
-                                      bool allowSupportedEnds, bool checkBoundary,
-                                      bool allowPureConnections) {
+                                      bool checkDependentBlends, Tag plate, bool allowSupportedEnds,
+                                      bool checkBoundary, bool allowPureConnections) {
   if (entity == kNullTag) return true;
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const EntityClass geometricClass = utils.GetGeometricClass(entity);
@@ -148,8 +146,7 @@ bool PurityManager::IsPureZELMOEntity(Tag entity, bool includeFound, Object* ign
   if (pure && reblend) {
     const ConfigureOptions* options = interaction_->GetConfigureOptions();
     pure = !configureManager_->IsImpureDueToBlendRadiusChangeControl(entity) &&
-           !(options &&
-             options->GetBlendTippingPositionType() == BlendTippingPositionTypeAxis) &&
+           !(options && options->GetBlendTippingPositionType() == BlendTippingPositionTypeAxis) &&
            !configureManager_->IsNeighbourOfStretchableCylinder(entity);
   }
   if (pure && configureManager_->IsVertexUsedInCylinderHeightConstruction(entity)) pure = false;
@@ -271,8 +268,8 @@ bool PurityManager::IsProfileEntityPure(Tag entity) {
     // nothing more than its neighbours.
     Vec start, middle, end, intersection;
     if (unders.size() < 2 || !utils.EdgeGetStartMidEndPoints(entity, start, middle, end) ||
-        !VirtualVertexFoundation::s_computeEdgeEdgeVirtualIntersection(unders[0], unders[1],
-                                                                       middle, intersection)) {
+        !VirtualVertexFoundation::s_computeEdgeEdgeVirtualIntersection(unders[0], unders[1], middle,
+                                                                       intersection)) {
       return false;
     }
     std::vector<Tag> vertices;
@@ -289,7 +286,8 @@ bool PurityManager::IsProfileEntityPure(Tag entity) {
   }
   if (utils.IsVertex(entity)) {
     if (interaction_->IsSketchEntity(entity) && !utils.VertexGetSingleEdge(entity)) return false;
-    if (interaction_->EntityIsInALoop(entity) || configureManager_->ProfileVertexUsedInHeightConstruction(entity) ||
+    if (interaction_->EntityIsInALoop(entity) ||
+        configureManager_->ProfileVertexUsedInHeightConstruction(entity) ||
         VertexHasLengthRelation(entity)) {
       return false;
     }

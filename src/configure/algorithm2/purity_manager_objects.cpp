@@ -59,8 +59,8 @@ std::vector<Reference*> ReferencesToCheck(Interaction* interaction, Tag entity) 
 
 bool PurityManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
                                                  const TaggedSet<Object>* ignored,
-                                                 bool allowSupportedEnds,
-                                                 bool allowPureConnections, int plateLayerMode) {
+                                                 bool allowSupportedEnds, bool allowPureConnections,
+                                                 int plateLayerMode) {
   if (configureManager_->GetBodyCoordinateSystemOfEntity(entity) ||
       configureManager_->IsEntityAssociatedWithUnRelaxedRule(entity, includeFound)) {
     return false;

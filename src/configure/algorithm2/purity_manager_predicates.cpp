@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
-#include "configure/framework/configure_found_data.h"
 #include "configure/algorithm2/purity_manager.h"
+#include "configure/framework/configure_found_data.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/coordinate_system.h"
 #include "model/datums/virtual_vertex.h"
@@ -61,17 +61,15 @@ bool PurityManager::DetermineThicknessFacesRigidity(const std::vector<Tag>& face
                    : ThicknessFacesRigidityRigidThroughRules;
     return true;
   }
-  rigidity = std::ranges::any_of(faces,
-                                 [this](Tag face) {
-                                   return configureManager_->IsPlateWidthThicknessFace(face);
-                                 })
-                 ? ThicknessFacesRigidityRigidThroughRules
-                 : ThicknessFacesRigidityRigid;
+  rigidity =
+      std::ranges::any_of(
+          faces, [this](Tag face) { return configureManager_->IsPlateWidthThicknessFace(face); })
+          ? ThicknessFacesRigidityRigidThroughRules
+          : ThicknessFacesRigidityRigid;
   return true;
 }
 
-bool PurityManager::CanThicknessFaceBeRigid(Tag face, Tag plate, bool skipFoundData,
-                                            bool& rigid) {
+bool PurityManager::CanThicknessFaceBeRigid(Tag face, Tag plate, bool skipFoundData, bool& rigid) {
   std::vector<Reference*> references;
   Reference::FindInteractionReferences(interaction_, face, references);
   if (!references.empty() && references.front()->GetBehaviour() == ReferenceBehaviourPositioning) {
@@ -300,8 +298,7 @@ void PurityManager::GetDependentBlendsForPurity(Tag face, std::vector<Tag>& blen
                        [&](Tag blend) { return !operationBlends.contains(blend); });
 }
 
-int PurityManager::FindEqualValuePairs(const std::vector<int>& list1,
-                                       const std::vector<int>& list2,
+int PurityManager::FindEqualValuePairs(const std::vector<int>& list1, const std::vector<int>& list2,
                                        std::vector<std::pair<int, int>>* pairs) {
   std::vector<std::pair<int, int>> found;
   for (std::size_t i = 0; i < list2.size(); ++i) {
@@ -346,20 +343,20 @@ bool PurityManager::IsStretchableCylinderPure(Tag face, Tag drivingEdge, Tag hin
   const auto pure = [&](Tag entity) {
     return IsPureZELMOEntityObjectCheck(entity, true, &ignored, false, false, 0);
   };
-  if (EquivalenceClass* identical = configureManager_->RefDefPairGetUsingIdenticalClass(
-          RefDefPair{face}, nullptr, nullptr)) {
+  if (EquivalenceClass* identical =
+          configureManager_->RefDefPairGetUsingIdenticalClass(RefDefPair{face}, nullptr, nullptr)) {
     if (identical->GetParentCount() != 0 || identical->GetMemberCount() != 1) return false;
     ignored.insert(identical);
-    if (const Reference* head = identical->GetHeadReference(); head && !pure(head->GetEntityTag())) {
+    if (const Reference* head = identical->GetHeadReference();
+        head && !pure(head->GetEntityTag())) {
       return false;
     }
   }
   if (!pure(face)) return false;
   std::vector<Tag> edges;
   utils.FaceGetEdges(face, edges);
-  return std::ranges::all_of(edges, [&](Tag edge) {
-    return edge == drivingEdge || edge == hingeEdge || pure(edge);
-  });
+  return std::ranges::all_of(
+      edges, [&](Tag edge) { return edge == drivingEdge || edge == hingeEdge || pure(edge); });
 }
 
 }  // namespace ZELMOUNIT017

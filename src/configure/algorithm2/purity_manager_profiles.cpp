@@ -58,7 +58,8 @@ void PurityManager::ProfileVertexGetEquivalentPurityEntities(Tag vertex,
             const Tag other = a == v ? b : (b == v ? a : kNullTag);
             if (other == kNullTag || visited.contains(other)) continue;
             const RefDefPair planePair = plane ? plane->GetRefDefPair() : RefDefPair{};
-            if (plane && configureManager_->ProfileSymmetricRelationsGet(v, other, &planePair) > 0) {
+            if (plane &&
+                configureManager_->ProfileSymmetricRelationsGet(v, other, &planePair) > 0) {
               continue;
             }
             next.push_back(other);
@@ -98,7 +99,8 @@ bool PurityManager::ShouldHeightLockProfileBcurve(Tag edge) {
   if (EquivalenceClass* identical =
           configureManager_->RefDefPairGetUsingIdenticalClass(RefDefPair{edge}, nullptr, nullptr)) {
     ignored.insert(identical);
-    if (const Reference* head = identical->GetHeadReference(); head && !pure(head->GetEntityTag())) {
+    if (const Reference* head = identical->GetHeadReference();
+        head && !pure(head->GetEntityTag())) {
       return false;
     }
   }

@@ -262,9 +262,8 @@ bool PurityManager::ShouldAddMirrorGroupSymmetryToSolver(const GroupSymmetry& sy
   MirrorManager* mirrors = configureManager_->GetMirrorManager();
   MirrorManager::MirrorSymmetries pairs;
   if (!mirrors || !mirrors->CheckSymmetrySidesMatch(symmetry, pairs)) return false;
-  return std::ranges::any_of(pairs, [this](const MirrorSymmetry& pair) {
-    return ShouldAddMirrorSymmetryToSolver(pair);
-  });
+  return std::ranges::any_of(
+      pairs, [this](const MirrorSymmetry& pair) { return ShouldAddMirrorSymmetryToSolver(pair); });
 }
 
 bool PurityManager::ShouldAddFoundDataToSolver(const ConfigureFoundData* data,

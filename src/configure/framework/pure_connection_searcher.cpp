@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/algorithm2/mirror_manager.h"
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/dependency_connections.h"
-#include "configure/algorithm2/mirror_manager.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/single_fact_connections.h"
+#include "io/info_collector.h"
 #include "kernel/slb_utils.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "model/structures/mirror.h"
-#include "io/info_collector.h"
 #include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
@@ -286,8 +286,7 @@ bool PureConnectionSearcher::EntityIsImpure(Tag entity, Tag plate, bool& impure)
     const std::vector<ContourFlangePosition>* positions =
         facePlate ? configureManager_->GetContourFlangePlatePositions(facePlate) : nullptr;
     const auto untouchedAboveFirstColumn = [this](const ContourFlangePosition& position) {
-      return configureManager_->GetContourFlangeEditType(position.first) ==
-                 kFlangeNotEdited &&
+      return configureManager_->GetContourFlangeEditType(position.first) == kFlangeNotEdited &&
              position.second.first != 0;
     };
     if (positions && !positions->empty() &&
@@ -376,7 +375,8 @@ bool PureConnectionSearcher::AreMirrorPairsParallel(const ConfigureConnection* f
   Mirror* mirror = pair2->GetSymmetryPair().first;
   if (configureManager_ && mirror) {
     MirrorManager* mirrors = configureManager_->GetMirrorManager();
-    if (mirrors && !mirrors->DoReferencesLieOnSameSideOfMirror(mirror->GetMirrorPlaneReference(), a1, a2)) {
+    if (mirrors &&
+        !mirrors->DoReferencesLieOnSameSideOfMirror(mirror->GetMirrorPlaneReference(), a1, a2)) {
       std::swap(a2, b2);
     }
   }
