@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/ref_def_pair.h"
 #include "foundation/tag.h"
+#include "foundation/vec.h"
+#include "kernel/entity_class.h"
 #include "kernel/zelmo_body.h"
 
 namespace ZELMOUNIT017 {
@@ -39,7 +42,9 @@ class NotchBlendFinder {
   std::size_t FaceGetNotchBlendChain(Tag face, std::vector<BlendDataUnit>& chain);
   // The notch blends among the faces that touch the face, leaving out the face's own chain.
   std::size_t FaceGetDependentNotchBlends(Tag face, std::vector<BlendDataUnit>& dependents);
-  // Forgets what is known of the face and of its chain, so that it is decided afresh.
+  // Takes the face, and every member of its cached chain, out of the caches and out of every
+  // dependent list, and marks each as no candidate: it is no notch blend from then on. Callers use
+  // it for faces that are known to be blends of another kind.
   void RemoveNotch(Tag face);
   // Each chain once, whichever of its members is listed. Both replace the chains and return
   // their number.
@@ -54,19 +59,45 @@ class NotchBlendFinder {
 
  private:
   class TemporaryGeometricFinder;
+  using TagSet = std::set<Tag>;
+
+  // ---- Deciding one face (notch_blend_finder.cpp) ----
 
   BlendDataUnit* GetNotchBlend(Tag face);
+  // The face's candidate record, tested and kept on first need; null when it is none.
   BlendDataUnit* GetNotchCandidate(Tag face);
+  // Leaves a face that the candidate map already holds as it is.
   void MarkNoCandidate(Tag face);
-  Chain GetNotchChain(BlendDataUnit* candidate);
-  bool FindChain(BlendDataUnit* candidate, Chain& chain, bool& closed);
-  Chain GetNotchNeighbours(BlendDataUnit* candidate);
+  bool PassesInitialChecks(Tag face, EntityClass& surfaceClass);
+  bool IsTorusOrCylinderCandidate(Tag face, EntityClass surfaceClass, BlendDataUnit& record);
+  bool IsSphereCandidate(Tag face, BlendDataUnit& record);
+  // The planes tangent to the face that lie in one plane, in tag order; none when two disagree.
+  std::vector<Tag> FindValidUnders(Tag face, EntityClass surfaceClass, const Dir& axis);
+  // Whether the face stands no higher above its floor than its radius.
+  bool PassesSurfaceRangeCheck(Tag face, const std::vector<Tag>& unders);
+  static void SetNotchOrientation(BlendDataUnit& record);
   bool IsSolitaryNotch(Tag face);
   bool PassesFindingChecks(Tag face);
   bool EdgeIsSmooth(Tag edge);
   bool AreTangent(Tag first, Tag second);
   GeometricFinder& Finder();
   const std::vector<RefDefPair>& BodyFaces(const ZELMOBody& body);
+
+  // ---- Chains (notch_blend_chains.cpp) ----
+
+  // Every member's candidate record; empty when the chain failed. One member is not cached.
+  Chain GetNotchChain(BlendDataUnit* candidate);
+  bool FindChain(BlendDataUnit* candidate, Chain& chain, bool& closed);
+  Chain GetNotchNeighbours(BlendDataUnit* candidate);
+  bool WalkChain(Chain& chain, bool& closed);
+  void AddUnders(const BlendDataUnit& member, TagSet& unders, TagSet& underEdges) const;
+  bool CheckStep(const Chain& chain, TagSet& unders, TagSet& underEdges);
+  bool CheckEnds(const Chain& chain, bool closed, TagSet& unders, TagSet& underEdges);
+  // Whether any edge of the member that none of the others has, and no under has, is smooth.
+  bool HasSmoothFreeEdge(const BlendDataUnit& member, const std::vector<const BlendDataUnit*>& others,
+                         const TagSet& underEdges);
+  static void PutInCanonicalOrder(Chain& chain, bool closed);
+  void RemoveMembers(const Chain& chain);
 
   Interaction& interaction_;
   // The final answer per face (null: no notch blend); points into the candidates.
