@@ -10,6 +10,8 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -168,6 +170,33 @@ TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) 
   // The solver's configure did not run, so its status was never reset from the result.
   EXPECT_TRUE(manager->GetSolver()->IsQZHConfigureStatusAvailable());
   EXPECT_EQ(manager->TestCountRulesStored(), 0);
+}
+
+// The solver asks for a seed's supports once it reaches it; the answer names the pair exactly.
+TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInstance) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  Instance* instance = Instance::Create(session, block);
+  Ref(top);
+  EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({top, nullptr}));
+  EXPECT_TRUE(manager->AddSupportsFromRefDefPair({top, nullptr}));
+  EXPECT_TRUE(manager->CheckSeedProcessedByAddSupports({top, nullptr}));
+  EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({top, instance}));
+  EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({bottom, nullptr}));
+}
+
+// A fixed relation on the face is a direct condition: it reaches the found data at once.
+TEST_F(ConfigureManager2Test, AFixedFaceGivesItsDirectConditionsWhenTheSolverReachesIt) {
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
+  ASSERT_NE(fixed, nullptr);
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  EXPECT_TRUE(manager->AddDirectConditionsFromRefDefPair({top, nullptr}));
+  int relations = 0;
+  for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+    relations +=
+        record.GetType() == ConfigureFoundDataTypeRelation && record.GetZELMOObject() == fixed;
+  }
+  EXPECT_EQ(relations, 1);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
 }
 
 class ExhaustivePropagationTest : public ConfigureManager2Test {
