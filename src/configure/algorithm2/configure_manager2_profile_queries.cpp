@@ -799,7 +799,8 @@ bool ConfigureManager2::ShouldAddDetachedEntity(Tag entity) {
   } else if (!utils.IsEdge(entity)) {
     std::vector<RefDefPair> members;
     if (RefDefPairGetUsingIdenticalClass({entity, nullptr}, nullptr, &members) &&
-        members.size() == 1) {
+        members.size() == 1 && members.front().entity != entity) {
+      // The class's one member answers for it; a class of the entity alone answers no.
       answer = ShouldAddDetachedEntity(members.front().entity);
     }
   } else {
@@ -840,7 +841,7 @@ bool ConfigureManager2::ShouldAddProfileBcurveHeightConstruction(Tag entity) {
   } else if (!utils.IsEdge(entity)) {
     std::vector<RefDefPair> members;
     if (RefDefPairGetUsingIdenticalClass({entity, nullptr}, nullptr, &members) &&
-        members.size() == 1) {
+        members.size() == 1 && members.front().entity != entity) {
       answer = ShouldAddProfileBcurveHeightConstruction(members.front().entity);
     }
   } else {
