@@ -23,7 +23,9 @@ std::vector<Tag> LiveUnders(const BlendDataUnit& record) {
   return unders;
 }
 
-bool Holds(const std::vector<Tag>& tags, Tag tag) { return std::ranges::find(tags, tag) != tags.end(); }
+bool Holds(const std::vector<Tag>& tags, Tag tag) {
+  return std::ranges::find(tags, tag) != tags.end();
+}
 
 std::vector<Tag> EdgesOf(Tag face) {
   std::vector<Tag> edges;
@@ -183,8 +185,9 @@ bool NotchBlendFinder::HasSmoothFreeEdge(const BlendDataUnit& member,
   for (const BlendDataUnit* other : others) {
     for (Tag edge : EdgesOf(other->GetBlendFace())) shared.insert(edge);
   }
-  return std::ranges::any_of(EdgesOf(member.GetBlendFace()),
-                             [&](Tag edge) { return !shared.contains(edge) && EdgeIsSmooth(edge); });
+  return std::ranges::any_of(EdgesOf(member.GetBlendFace()), [&](Tag edge) {
+    return !shared.contains(edge) && EdgeIsSmooth(edge);
+  });
 }
 
 // A closed chain starts at its member of smallest kernel identifier and runs towards the smaller

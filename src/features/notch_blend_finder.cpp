@@ -97,7 +97,8 @@ BlendDataUnit* NotchBlendFinder::GetNotchBlend(Tag face) {
 }
 
 BlendDataUnit* NotchBlendFinder::GetNotchCandidate(Tag face) {
-  if (const auto kept = candidates_.find(face); kept != candidates_.end()) return kept->second.get();
+  if (const auto kept = candidates_.find(face); kept != candidates_.end())
+    return kept->second.get();
   auto record = std::make_unique<BlendDataUnit>();
   EntityClass surfaceClass = EntityClass::kNone;
   bool passed = false;

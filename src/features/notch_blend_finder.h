@@ -94,8 +94,8 @@ class NotchBlendFinder {
   bool CheckStep(const Chain& chain, TagSet& unders, TagSet& underEdges);
   bool CheckEnds(const Chain& chain, bool closed, TagSet& unders, TagSet& underEdges);
   // Whether any edge of the member that none of the others has, and no under has, is smooth.
-  bool HasSmoothFreeEdge(const BlendDataUnit& member, const std::vector<const BlendDataUnit*>& others,
-                         const TagSet& underEdges);
+  bool HasSmoothFreeEdge(const BlendDataUnit& member,
+                         const std::vector<const BlendDataUnit*>& others, const TagSet& underEdges);
   static void PutInCanonicalOrder(Chain& chain, bool closed);
   void RemoveMembers(const Chain& chain);
 
