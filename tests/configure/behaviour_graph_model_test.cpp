@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
 #include "configure/behaviour_graph/relation_objects.h"
@@ -13,8 +14,10 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/structures/rectangular_pattern.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -131,6 +134,95 @@ TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
   EXPECT_EQ(Depth(bottom), 1) << "a member that is not identical is a step away";
   EXPECT_EQ(Depth(side), 0) << "rigid";
   EXPECT_EQ(Depth(end), 1);
+}
+
+// The graph of a configure manager can ask the interaction and the solver.
+class OwnedBehaviourGraphTest : public SessionTest {
+ protected:
+  OwnedBehaviourGraphTest() {
+    session->CreateUpdateManager();
+    session->GetUpdateManager()->CreateSolver();
+    manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+        session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+        nullptr)));
+  }
+
+  BehaviourGraph* Graph() const { return manager_->GetBehaviourGraph(); }
+  BehaviourNode* N(Tag tag) const { return Graph()->FindOrCreateBehaviourNode({tag, nullptr}); }
+
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+TEST_F(OwnedBehaviourGraphTest, IdenticalMembersMoveTogetherInAClassOfOtherMembers) {
+  const Tag a = utils.PlaneCreate({0, 0, 4}, Dir::ZAxis());
+  const Tag b = utils.PlaneCreate({1, 0, 4}, Dir::ZAxis());
+  const Tag c = utils.PlaneCreate({2, 0, 4}, Dir::ZAxis());
+  EquivalenceClass* identical = EquivalenceClass::Create(session, Refs({a, b, c}), result);
+  ASSERT_NE(identical, nullptr);
+  ASSERT_TRUE(identical->IsIdenticalClass());
+  std::set<Tag> tags;
+  Tester::TestFindIdenticalRDPs(Graph(), {a, nullptr}, tags);
+  EXPECT_EQ(tags, (std::set<Tag>{b, c}));
+  tags.clear();
+  Tester::TestFindIdenticalRDPs(Graph(), {top, nullptr}, tags);
+  EXPECT_TRUE(tags.empty()) << "no reference";
+
+  // A direction class holding the identical planes and the bottom: the planes go together, the
+  // bottom a step away.
+  EquivalenceClass* direction =
+      EquivalenceClass::Create(session, EquivalenceClassTypeSameDirection,
+                               std::vector<Object*>{identical, Ref(bottom)}, result);
+  ASSERT_NE(direction, nullptr);
+  Graph()->AddEquivalenceClass(direction, false);
+  auto* object = static_cast<BehaviourGraphECObject*>(
+      Graph()->FindObject(direction->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypeEC));
+  ASSERT_NE(object, nullptr);
+  object->BFSReset();
+  ReleasedNodes released;
+  object->GetConnectedNodes(N(a), released);
+  EXPECT_THAT(released, UnorderedElementsAre(testing::Pair(N(b), 0), testing::Pair(N(c), 0),
+                                             testing::Pair(N(bottom), 1)));
+
+  // The search releases the class once and each identical group once, to the same depths.
+  Tester::TestBreadthFirstSearchFrom(Graph(), {N(bottom)}, true);
+  EXPECT_EQ(N(a)->GetMinDepthFromSeed(), 1);
+  EXPECT_EQ(N(c)->GetMinDepthFromSeed(), 1);
+  Tester::TestBreadthFirstSearchFrom(Graph(), {N(b)}, true);
+  EXPECT_EQ(N(a)->GetMinDepthFromSeed(), 0);
+  EXPECT_EQ(N(c)->GetMinDepthFromSeed(), 0);
+  EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
+}
+
+TEST_F(OwnedBehaviourGraphTest, ALaterArrivalStillBringsItsOwnIdenticalGroupAlong) {
+  const auto plane = [this](double z, double x) {
+    return utils.PlaneCreate({x, 0, z}, Dir::ZAxis());
+  };
+  const Tag a = plane(4, 0), b = plane(4, 1), c = plane(8, 0), d = plane(8, 1);
+  EquivalenceClass* low = EquivalenceClass::Create(session, Refs({a, b}), result);
+  EquivalenceClass* high = EquivalenceClass::Create(session, Refs({c, d}), result);
+  ASSERT_NE(low, nullptr);
+  ASSERT_NE(high, nullptr);
+  EquivalenceClass* direction =
+      EquivalenceClass::Create(session, EquivalenceClassTypeSameDirection,
+                               std::vector<Object*>{low, high, Ref(bottom)}, result);
+  ASSERT_NE(direction, nullptr);
+  Graph()->AddEquivalenceClass(direction, false);
+  Tester::TestBreadthFirstSearchFrom(Graph(), {N(a), N(c)}, true);
+  EXPECT_EQ(N(b)->GetMinDepthFromSeed(), 0);
+  EXPECT_EQ(N(d)->GetMinDepthFromSeed(), 0) << "released by the second seed's arrival";
+  EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
+}
+
+TEST_F(OwnedBehaviourGraphTest, CompletingTheDepthsKeepsASummaryAndReportsTheFirstAsAChange) {
+  EXPECT_EQ(Tester::TestGetSummaryOfPreviousGraphStatuses(Graph()), nullptr);
+  N(top);
+  Tester::TestCompleteGraphDepthsWithBFS(Graph());
+  EXPECT_NE(Tester::TestGetSummaryOfPreviousGraphStatuses(Graph()), nullptr);
+  EXPECT_TRUE(Tester::TestGetCompletingGraphHasResultedInChanges(Graph()));
+  EXPECT_TRUE(Graph()->AreDepthsComplete());
+  EXPECT_EQ(N(top)->GetMinDepthFromSeed(), -1) << "nothing selected: no seeds";
+  Tester::TestCompleteGraphDepthsWithBFS(Graph());
+  EXPECT_FALSE(Tester::TestGetCompletingGraphHasResultedInChanges(Graph()));
 }
 
 }  // namespace
