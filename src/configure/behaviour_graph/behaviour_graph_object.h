@@ -18,6 +18,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -219,7 +221,9 @@ class BehaviourGraphConnectingObject : public BehaviourGraphObject {
   mutable int ruleDepth_ = -1;
   // True at construction, so an object never reset answers -1 without looking.
   mutable bool ruleDepthKnown_ = true;
-  BehaviourNodeMap<int> nodeDepths_;
+  // Only the least depth is read from it, so its order does not matter; a hash keeps the many
+  // arrivals of a big class cheap.
+  std::unordered_map<const BehaviourNode*, int> nodeDepths_;
 };
 
 // Answers IsCompleteable with true.
@@ -253,7 +257,8 @@ class BehaviourGraphObjectCompletedByAll : public BehaviourGraphObjectCompleteab
 
  private:
   std::uint64_t expected_ = 0;
-  BehaviourNodeSet arrived_;
+  // Only counted and tested, never walked.
+  std::unordered_set<const BehaviourNode*> arrived_;
 };
 
 // Answers only the first arrival of a search.
