@@ -6,7 +6,9 @@ using ZELMOUNIT017::Implementation;
 
 namespace {
 
-// Which checks of input the library runs before a call, when its argument checking is on.
+// Which checks of input the library runs before a call, when its argument checking is on. Only the
+// calls that trust their input to have been checked have one: a call that answers for bad input
+// itself keeps its own answer, which a check run first would replace by its own code.
 void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
   using namespace ZELMO::Enums;
   using ZELMO::Array;
@@ -27,6 +29,18 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                const Array<int>& side2, ResultType& result) {
     Implementation::ValidateCreateMirror(interface, plane, side1, side2, result);
   };
+  validators.CreateCircularFacePattern =
+      [](const Interface& interface, const Array<Array<int>>& occurrences, int count, bool closed,
+         double spacing, int axis, ResultType& result) {
+        Implementation::ValidateCircularPatternDefinition(interface, occurrences, count, closed,
+                                                          spacing, axis, result);
+      };
+  validators.CreateRectangularFacePattern =
+      [](const Interface& interface, const Array<Array<int>>& occurrences, int xCount, int yCount,
+         double, double, int xDirection, int yDirection, ResultType& result) {
+        Implementation::ValidateRectangularPatternDefinition(interface, occurrences, xCount, yCount,
+                                                             xDirection, yDirection, result);
+      };
   validators.CreateProfile = [](const Interface& interface, const Array<int>& bodies,
                                 const ZELMO::Position& position, const ZELMO::Vector& normal,
                                 const ZELMO::Vector& xDirection, ResultType& result) {

@@ -9,7 +9,6 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
-#include "model/structures/mirror.h"
 
 namespace ZELMOUNIT017 {
 
@@ -142,31 +141,6 @@ Array<int> Implementation::LoopGetEdges(const Handle& handle, int loop, ResultTy
   EntryFrame frame(handle, result);
   const Loop* found = frame.Find<Loop>(loop, ResultTypeFailure);
   return found ? TagsOf(found->GetEdgeReferences()) : Array<int>();
-}
-
-int Implementation::CreateMirror(const Handle& handle, int plane, const Array<int>& side1,
-                                 const Array<int>& side2, ResultType& result) {
-  EntryFrame frame(handle, result);
-  Reference* mirrorPlane = frame.Find<Reference>(plane, ResultTypeBadInput);
-  if (!mirrorPlane) return kNullTag;
-  // A 0 is an empty position of its side.
-  const auto members = [&](const Array<int>& tags, StructureObject::Members& side) {
-    for (Tag tag : tags) {
-      side.push_back(tag == kNullTag ? nullptr : frame.Find<Object>(tag, ResultTypeBadInput));
-      if (tag != kNullTag && !side.back()) return false;
-    }
-    return true;
-  };
-  StructureObject::Members first;
-  StructureObject::Members second;
-  if (!members(side1, first) || !members(side2, second)) return kNullTag;
-  return TagOf(Mirror::Create(frame.Get(), mirrorPlane, first, second, &result));
-}
-
-int Implementation::MirrorGetPairCount(const Handle& handle, int mirror, ResultType& result) {
-  EntryFrame frame(handle, result);
-  const Mirror* found = frame.Find<Mirror>(mirror, ResultTypeFailure);
-  return found ? found->GetMirrorPairCount() : 0;
 }
 
 }  // namespace ZELMOUNIT017

@@ -1,0 +1,183 @@
+// Face patterns and mirrors that the application makes, fills and reads through the API.
+
+#include <numbers>
+
+#include "corvane/geometry.h"
+#include "corvane/topology.h"
+#include "support/engine/api_test.h"
+
+namespace ZELMO {
+namespace {
+
+class PatternEntriesTest : public ApiTest {
+ protected:
+  // The wall of the hole in column x and row y of the plate.
+  int Hole(int x, int y) {
+    return Ref(FaceAt(plate, {(x + 0.5) * kPlateCell + kPlateHoleRadius, (y + 0.5) * kPlateCell,
+                              kPlateThickness / 2}));
+  }
+
+  int FreeLine(const SLB_vector_s& position, const SLB_vector_s& direction) {
+    SLB_LINE_sf_s form;
+    form.axis = {position, direction};
+    SLB_tag line = 0;
+    MustSucceed(SLB_LINE_create(form, &line));
+    return Ref(line);
+  }
+
+  int CurveOf(SLB_tag edge) {
+    SLB_tag curve = 0;
+    MustSucceed(SLB_EDGE_ask_curve(edge, &curve));
+    return Ref(curve);
+  }
+
+  const int plate = MakePlateWithHoles(3, 2);
+  // The grid runs along the lines of two edges of the plate.
+  const int alongX = CurveOf(EdgeAt(plate, {15, 0, 0}));
+  const int alongY = CurveOf(EdgeAt(plate, {0, 10, 0}));
+};
+
+TEST_F(PatternEntriesTest, ARectangularPatternNumbersItsOccurrencesRowByRow) {
+  Array<Array<int>> holes;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) holes.Add({Hole(x, y)});
+  }
+  EXPECT_EQ(api.ValidateRectangularPatternDefinition(holes, 3, 2, alongX, alongY).code,
+            ResultTypeOk);
+  const int pattern =
+      Ok(api.CreateRectangularFacePattern(holes, 3, 2, kPlateCell, kPlateCell, alongX, alongY));
+  EXPECT_EQ(Ok(api.GetRectangularPatternCount()), 1);
+  EXPECT_EQ(api.ValidateFacePattern(pattern).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateStructure(pattern).code, ResultTypeOk);
+  EXPECT_EQ(Ok(api.PatternGetOccurrenceCount(pattern)), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Ok(api.PatternGetOccurrence(pattern, i)), holes[i]);
+
+  // Emptying column 1 of row 1, then filling it again.
+  Ok(api.RectangularFacePatternSetOccurrence(pattern, 1, 1, {0}));
+  EXPECT_TRUE(Ok(api.PatternGetOccurrence(pattern, 4)).IsEmpty());
+  Ok(api.RectangularFacePatternSetOccurrence(pattern, 1, 1, holes[4]));
+  EXPECT_EQ(Ok(api.PatternGetOccurrence(pattern, 4)), holes[4]);
+  EXPECT_EQ(api.RectangularFacePatternSetOccurrence(pattern, 3, 0, holes[4]).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.PatternGetOccurrence(pattern, 6).code, ResultTypeBadInput);
+}
+
+TEST_F(PatternEntriesTest, AFaultyPatternDefinitionMakesNothing) {
+  const int hole = Hole(0, 0);
+  struct Case {
+    const char* what;
+    Array<Array<int>> occurrences;
+    int xCount;
+    int direction;
+  };
+  const Case cases[] = {
+      {"no occurrence", {}, 2, alongX},
+      {"more occurrences than the grid holds", {{hole}, {Hole(1, 0)}, {Hole(2, 0)}}, 2, alongX},
+      {"a member that is no object", {{hole}, {plate}}, 2, alongX},
+      {"a direction that is no reference", {{hole}}, 2, plate},
+      {"no columns", {{hole}}, 0, 0},
+  };
+  // Argument checking would catch some of them first; the entry points must stand alone.
+  api.SetCheckArguments(false);
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        api.CreateRectangularFacePattern(c.occurrences, c.xCount, 1, 10, 0, c.direction, 0).code,
+        ResultTypeBadInput)
+        << c.what;
+    EXPECT_EQ(api.CreateCircularFacePattern(c.occurrences, c.xCount, false, 1, c.direction).code,
+              ResultTypeBadInput)
+        << c.what;
+  }
+  EXPECT_EQ(Ok(api.GetRectangularPatternCount()), 0);
+  EXPECT_EQ(Ok(api.GetCircularPatternCount()), 0);
+}
+
+// An L of three cells about the vertical edge at its inner corner, a hole in each: the holes
+// stand a quarter turn apart about that edge, where a fourth would stand in the missing cell.
+class CircularPatternTest : public PatternEntriesTest {
+ protected:
+  int LHole(double x, double y) { return Ref(FaceAt(ell, {x + kPlateHoleRadius, y, 2})); }
+
+  const int ell = MakePrism({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}}, 4,
+                            {RoundInset(5, 5, 2), RoundInset(15, 5, 2), RoundInset(5, 15, 2)});
+  const int axis = CurveOf(EdgeAt(ell, {10, 10, 2}));
+  const Array<Array<int>> holes{{LHole(5, 5)}, {LHole(15, 5)}, {0}, {LHole(5, 15)}};
+};
+
+TEST_F(CircularPatternTest, AnOpenPatternKeepsTheOccurrenceThatIsMissing) {
+  // Argument checking is on: the definition has passed its check.
+  const int pattern =
+      Ok(api.CreateCircularFacePattern(holes, 4, false, std::numbers::pi / 2, axis));
+  EXPECT_EQ(Ok(api.PatternGetOccurrenceCount(pattern)), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Ok(api.PatternGetOccurrence(pattern, i)), i == 2 ? Array<int>{} : holes[i]) << i;
+  }
+  EXPECT_EQ(api.ValidateStructure(pattern).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateFacePattern(pattern).code, ResultTypeOk);
+}
+
+TEST_F(CircularPatternTest, AClosedPatternIsFilledOccurrenceByOccurrenceAndRollsBack) {
+  const int before = Ok(api.CreateMark());
+  const int pattern = Ok(api.CreateCircularFacePattern({holes[0]}, 4, true, 0, axis));
+  EXPECT_TRUE(Ok(api.PatternGetOccurrence(pattern, 1)).IsEmpty());
+  Ok(api.CircularFacePatternSetOccurrence(pattern, 1, holes[1]));
+  Ok(api.CircularFacePatternSetOccurrence(pattern, 3, holes[3]));
+  EXPECT_EQ(api.CircularFacePatternSetOccurrence(pattern, 4, holes[3]).code, ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.PatternGetOccurrence(pattern, 3)), holes[3]);
+  // A closed pattern shares the turn by its count, so no new spacing can be given it.
+  EditCircularFacePatternData edit;
+  edit.SetNewSpacing(1);
+  EXPECT_EQ(api.ValidateEditCircularFacePatternData(pattern, edit, 0).code, ResultTypeBadInput);
+
+  Ok(api.RollToMark(before));
+  EXPECT_EQ(Ok(api.GetCircularPatternCount()), 0);
+  EXPECT_EQ(api.PatternGetOccurrenceCount(pattern).code, ResultTypeBadInput);
+}
+
+TEST_F(CircularPatternTest, ArgumentCheckingRefusesAnAxisThatIsNoCircleOrLineOfTheBody) {
+  const int free = FreeLine({10, 10, 0}, {0, 0, 1});
+  EXPECT_EQ(api.CreateCircularFacePattern(holes, 4, false, std::numbers::pi / 2, free).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.GetCircularPatternCount()), 0);
+  api.SetCheckArguments(false);
+  EXPECT_NE(Ok(api.CreateCircularFacePattern(holes, 4, false, std::numbers::pi / 2, free)), 0);
+}
+
+TEST_F(PatternEntriesTest, AUserDefinedPatternTakesOccurrencesOfTheFirstsLength) {
+  const int pattern = Ok(api.CreateUserDefinedFacePattern({Hole(0, 0)}));
+  Double4x4 shift;
+  shift.matrix[0][3] = kPlateCell * 2;
+  Ok(api.UserDefinedPatternAddOccurrence(pattern, {Hole(2, 1)}, shift));
+  EXPECT_EQ(api.UserDefinedPatternAddOccurrence(pattern, {Hole(1, 0), Hole(1, 1)}, shift).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.PatternGetOccurrenceCount(pattern)), 2);
+  EXPECT_EQ(Ok(api.UserDefinedPatternGetRelativeTransform(pattern, 0, 1)).matrix[0][3],
+            kPlateCell * 2);
+  EXPECT_EQ(api.ValidateFacePattern(pattern).code, ResultTypeOk);
+}
+
+TEST_F(PatternEntriesTest, AMirrorGrowsPairByPairAndReadsBackItsSides) {
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s form;
+  form.basis = {{15, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  MustSucceed(SLB_PLANE_create(form, &middle));
+  const int plane = Ref(middle);
+  const int mirror = Ok(api.CreateMirror(plane, {Hole(0, 0)}, {Hole(2, 0)}));
+  const int left = Hole(0, 1);
+  const int right = Hole(2, 1);
+  Ok(api.MirrorAddObjects(mirror, {left, 0}, {right, 0}));
+  EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 3);
+  EXPECT_EQ(Ok(api.MirrorGetPlane(mirror)), plane);
+  EXPECT_EQ(Ok(api.MirrorGetSide(mirror, 1)).GetAt(1), left);
+  EXPECT_EQ(Ok(api.MirrorGetSide(mirror, 2)).GetAt(1), right);
+  EXPECT_EQ(Ok(api.MirrorGetSide(mirror, 2)).GetAt(2), 0);
+  EXPECT_EQ(api.MirrorGetSide(mirror, 3).code, ResultTypeBadInput);
+
+  // A pair the mirror holds already, and lists that pair nothing, add nothing.
+  EXPECT_EQ(api.MirrorAddObjects(mirror, {left}, {Hole(1, 1)}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.MirrorAddObjects(mirror, {Hole(1, 1)}, {}).code, ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 3);
+}
+
+}  // namespace
+}  // namespace ZELMO
