@@ -1,34 +1,161 @@
 #pragma once
 
 // Works out which found relationships follow from others, so that configure sees each fact once.
+//
+// For each new Identical relationship the manager gathers, entity by entity, the facts of the
+// model that imply relationships (offset faces, fixed references, rigid sets, structures, the
+// operation's seeds...) as redundant conditions, registered under every ref-def pair they hold, so
+// that asking which conditions of a type hold a pair is a look-up. Members of a relationship that a
+// condition ties together form a redundant group, of which only the representative counts. A
+// (pair, type) question is answered once and then served from the registry until `Clear`.
 
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "finding/redundant_condition.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/tagged_entity.h"
 
 namespace ZELMOUNIT017 {
 
+class ConfigureManagerBase;
+class CoordinateSystem;
+class FoundRelationship;
 class GeometricFinder;
 class Interaction;
+class RedundantGroup;
+class StructureObject;
 
 class RedundantDataManager {
  public:
+  using PairSet = std::set<RefDefPair, RefDefPairLessThan>;
+  using Conditions = std::vector<RedundantCondition*>;
+
+  RedundantDataManager();
+  ~RedundantDataManager();
+  RedundantDataManager(const RedundantDataManager&) = delete;
+  RedundantDataManager& operator=(const RedundantDataManager&) = delete;
+
   void SetInteraction(Interaction* interaction);
+  // Deletes every condition and redundant group and forgets every answer.
   void Clear();
   // Works from what this finder finds; `clear` empties the manager first.
   void Initialise(GeometricFinder* finder, bool clear);
-  // Completes, without a search, a seed of a tied group that cannot relate outside the group.
+  // Hands the geometric finder, before it completes an instance-less seed, the pairs that the
+  // seed's rigid conditions tie to it, so that it can treat them together. True when there was
+  // nothing to hand over.
   bool PreFilterSeed(const RefDefPair& seed);
-  // Takes over the relationships found since the last call and marks what they imply.
+  // Takes over the relationships found since the last call, makes their conditions and groups.
+  // Making conditions may complete further seeds; what they find is handled in the same call.
   void UpdateRedundantData();
   bool IsRefDefPairPreFiltered(const RefDefPair& pair) const { return preFiltered_.contains(pair); }
 
+  // ---- Registry
+
+  // Takes ownership and registers the condition under each of its pairs; null is ignored.
+  void AddRedundantCondition(std::unique_ptr<RedundantCondition> condition);
+  void AddRedundantConditionForRefDefPair(RedundantCondition* condition, const RefDefPair& pair);
+  void SetRefDefPairProcessedForRedundantConditionsOfType(const RefDefPair& pair,
+                                                          RedundantConditionType type);
+  // True only for the types that are answered once; `conditions`, when given, receives the
+  // entry's conditions whenever there is an entry.
+  bool IsRefDefPairProcessedForRedundantConditionsOfType(const RefDefPair& pair,
+                                                         RedundantConditionType type,
+                                                         Conditions* conditions = nullptr) const;
+  void GetRedundantConditionsOfTypeForRefDefPair(const RefDefPair& pair,
+                                                 RedundantConditionType type,
+                                                 Conditions& conditions) const;
+  // The highest type's conditions first.
+  void GetRedundantConditionsForRefDefPair(const RefDefPair& pair, Conditions& conditions) const;
+  const std::vector<std::unique_ptr<RedundantCondition>>& GetAllRedundantConditions() const {
+    return conditions_;
+  }
+
+  // ---- Making conditions
+
+  // Every condition type for every member of an Identical relationship.
+  void FindRedundantConditions(FoundRelationship* relationship);
+  // Makes and registers one type's conditions for one pair, unless already answered.
+  void FindRedundantConditionsOfType(const RefDefPair& pair, RedundantConditionType type,
+                                     Conditions* conditions = nullptr);
+  // Whether the pair is held fixed in the subtype (boundary or axis), with every pair held so.
+  bool GetFixedRefDefPairs(const RefDefPair& pair, RelationSubtype subtype,
+                           std::vector<RefDefPair>& pairs);
+  // Whether the pair's reference has an unrelaxed fixed relation of the subtype; appends the
+  // relation's unrelaxed references.
+  bool CollectFixedRelationRefDefPairs(const RefDefPair& pair, RelationSubtype subtype,
+                                       std::vector<RefDefPair>* pairs);
+
+  // ---- Grouping
+
+  void CreateRedundantGroups(FoundRelationship* relationship);
+  void CreateBetweenGroupConditions(FoundRelationship* relationship);
+
  private:
+  using Made = std::vector<std::unique_ptr<RedundantCondition>>;
+  // The closure's expansion of one pair by one rigid type.
+  struct Closure;
+
+  ConfigureManagerBase* GetConfigureManager() const;
+  // Whether the pending operation changes the offset that the condition records.
+  bool IsOffsetConditionDriven(const RedundantCondition& condition) const;
+  bool IsOffsetSidesConditionDriven(const RedundantCondition& condition) const;
+  bool IsDeclined(RedundantConditionType type) const;
+  void RegisterUnderPairs(RedundantCondition* condition);
+  // Fills `made` (and `renumbered`, for structures); false when a pair must not be marked
+  // processed although nothing was made.
+  bool BuildConditions(const RefDefPair& pair, RedundantConditionType type, Made& made,
+                       Conditions& renumbered);
+  void BuildFaceListCondition(const RefDefPair& pair, RedundantConditionType type, Made& made);
+  void BuildFixedCondition(const RefDefPair& pair, RedundantConditionType type, Made& made);
+  void BuildOperationSeedCondition(const RefDefPair& pair, RedundantConditionType type, Made& made);
+  void BuildRigidCondition(const RefDefPair& pair, RedundantConditionType type, Made& made);
+  void BuildMirrorConditions(const RefDefPair& pair, RedundantConditionType type, Made& made,
+                             Conditions& renumbered);
+  // The entities tied rigidly to the pair by one rigid type, breadth first.
+  std::vector<RefDefPair> CollectRigidClosure(const RefDefPair& pair, RedundantConditionType type);
+  void ExpandRigidRelations(const RefDefPair& current, PairSet& next);
+  bool ExpandSelection(const RefDefPair& current, PairSet& next);
+  void ExpandCoordinateSystem(const RefDefPair& asked, const RefDefPair& current,
+                              bool checkSelection, PairSet& next);
+  CoordinateSystem* FindControllingCoordinateSystem(const RefDefPair& pair) const;
+
+  // Builders for model data that only some parts carry; each runs only where its data exists.
+  void BuildPatternConditions(const RefDefPair& pair, Made& made);
+  void BuildPlateConditions(const RefDefPair& pair, Tag plate, Made& made);
+  void BuildProfileConditions(const RefDefPair& pair, RedundantConditionType type, Made& made);
+  void BuildContourFlangeConditions(Made& made);
+  void BuildOffsetSidesConditions(const RefDefPair& pair, Made& made);
+  bool BuildSymmetricSidesConditions(const RefDefPair& pair, Made& made);
+  void BuildChangedOffsetRelationConditions(Made& made);
+  void ExpandSelectionOverInstances(const RefDefPair& current, PairSet& next);
+  void ExpandControllingCoordinateSystem(const RefDefPair& asked, CoordinateSystem* system,
+                                         PairSet& next);
+  void ExpandRigidFeature(const RefDefPair& asked, Tag feature, PairSet& next);
+  void ExpandRigidPart(const RefDefPair& current, PairSet& next);
+  void CollectRigidPatternFaces(const RefDefPair& seed, PairSet& pairs);
+  void CollectContourFlangeColumnRefDefPairs(const RefDefPair& seed, PairSet& pairs);
+
+  // The pairs tied to a seed, and their effectively rigid vertices, for the pre-filter.
+  void PreFilterCollectRefDefPairsFromRedundantConditions(const RefDefPair& seed, PairSet& pairs,
+                                                          PairSet& vertices);
+
   Interaction* interaction_ = nullptr;
   GeometricFinder* finder_ = nullptr;
+  std::vector<std::unique_ptr<RedundantCondition>> conditions_;  // In order of addition.
+  std::map<RefDefPair, std::map<RedundantConditionType, Conditions>, RefDefPairLessThan> registry_;
+  RedundantCondition* fixed_ = nullptr;      // Also in `conditions_`.
+  RedundantCondition* fixedAxis_ = nullptr;  // Also in `conditions_`.
+  std::vector<std::unique_ptr<RedundantGroup>> groups_;
+  bool changedOffsetRelationsDone_ = false;
+  // Whether one of a coordinate system's origin and axis references is selected.
+  std::map<CoordinateSystem*, bool, TaggedEntityPtrLessThan> selectedSystems_;
+  // The structure objects that the mirror analysis has already turned into data.
+  TaggedSet<StructureObject> handledStructures_;
   // The seeds that the pre-filter has handled.
-  std::set<RefDefPair, RefDefPairLessThan> preFiltered_;
+  PairSet preFiltered_;
 };
 
 }  // namespace ZELMOUNIT017

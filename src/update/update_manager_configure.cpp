@@ -5,6 +5,9 @@
 
 #include "cache/offset_data_units.h"
 #include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/behaviour_graph_object.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/configure_options.h"
@@ -141,7 +144,13 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
     fixed.clear();
     configure.GetKnownFixedAxisRefDefPairs(fixed);
     fixedRefDefPairsB_.insert(fixed.begin(), fixed.end());
-    if (algorithm == ConfigureAlgorithm2) CollectConfigureInformation(configure);
+    if (algorithm == ConfigureAlgorithm2) {
+      RefDefPairSet ableToMove;
+      configure.CollectRefDefPairsAbleToMove(ableToMove);
+      notFixedReferences_.clear();
+      notFixedReferences_.insert(ableToMove.begin(), ableToMove.end());
+      CollectConfigureInformation(configure);
+    }
   }
   {
     const ScopedTimer evaluate(interaction_->GetInfoCollector(),
@@ -260,6 +269,41 @@ bool UpdateManager::InitialiseSketchData(ResultType& result) {
 
 void UpdateManager::GetFeatureToToolBodyMapping(std::map<Tag, Tag>& toolBodies) const {
   for (const auto& [feature, tool] : temporaryToolBodies_) toolBodies[feature] = tool.body;
+}
+
+// What the application may ask of an algorithm-2 configure once it is done: the entities found free
+// to move, then those that the configure touched and that can move in the solver.
+void UpdateManager::CollectConfigureInformation(ConfigureManagerBase& configureManager) {
+  configureInformationA_.clear();
+  configureInformationB_.clear();
+  std::set<Tag> seen;
+  const auto append = [&seen](std::vector<Tag>& tags, Tag entity) {
+    if (seen.insert(entity).second) tags.push_back(entity);
+  };
+  for (const RefDefPair& pair : notFixedReferences_) append(configureInformationB_, pair.entity);
+  if (!solver_) return;
+  std::set<RefDefPair> configured;
+  std::set<RefDefPair> movable;
+  solver_->CollectConfiguredAndMovableEntities(configured, movable);
+  for (const RefDefPair& pair : movable) append(configureInformationB_, pair.entity);
+
+  seen.clear();
+  for (const RefDefPair& pair : configured) {
+    if (solver_->IsEffectivelyInSolver(pair)) append(configureInformationA_, pair.entity);
+  }
+  const auto* second = dynamic_cast<const ConfigureManager2*>(&configureManager);
+  const BehaviourGraph* graph = second ? second->GetBehaviourGraph() : nullptr;
+  if (!graph) return;
+  std::vector<BehaviourNode*> nodes;
+  graph->GetAllNodes(nodes);
+  for (BehaviourNode* node : nodes) {
+    const RefDefPair& pair = node->GetOwningRefDefPair();
+    bool able = false;
+    if (node->GetMinDepthFromSeed() < 2 && solver_->IsEffectivelyInSolver(pair) &&
+        solver_->IsAbleToMove(pair, able) && able) {
+      append(configureInformationA_, pair.entity);
+    }
+  }
 }
 
 void UpdateManager::PrepareSolverAfterConfigure(OperationsManager& operations, bool addRelations) {
