@@ -11,11 +11,13 @@ struct BcurveData;
 
 namespace ZELMOUNIT017 {
 
+class CloneFeatureDataUnit;
 class ContourFlange;
 class EntityChangeDataUnit;
 class HoleFeatureDataUnit;
 class Interaction;
 class Mirror;
+class PatternDataUnit;
 class Reference;
 class Relation;
 
@@ -120,6 +122,14 @@ class Implementation {
                                      HoleFeatureDataUnit** hole);
   // The record is filled either way; false unless the hole stands on exactly one under.
   static bool HoleFeatureDataToAPI(const HoleFeatureDataUnit& hole, ZELMO::HoleFeatureData& data);
+
+  // A clone handed back by the application; null when it cannot be. The new record is the
+  // caller's.
+  static CloneFeatureDataUnit* ConvertCloneFeatureData(const ZELMO::CloneFeatureData& clone);
+  // Fills the record from a found pattern, with `offset` added to each occurrence that is not
+  // missing. False, for a pattern of no kind that the record knows.
+  static bool ConvertPatternData(const PatternDataUnit& pattern, ZELMO::PatternData& data,
+                                 int offset);
 
   // Fills the unit from the record: transform, radii, B-curve (when the spline converts) and conic.
   static void ConvertEntityChange(const ZELMO::EntityChange& change, EntityChangeDataUnit& unit);

@@ -179,5 +179,67 @@ TEST_F(PatternEntriesTest, AMirrorGrowsPairByPairAndReadsBackItsSides) {
   EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 3);
 }
 
+// The holes of a plate of three columns and two rows, as the hole finder reports them.
+class FeaturePatternTest : public PatternEntriesTest {
+ protected:
+  Array<FeatureData> FoundHoles() {
+    const int options = Ok(api.CreateFindGeometricHoleFeaturesOptions());
+    Array<HoleFeatureData> holes;
+    Ok(api.FindGeometricHoleFeatures(options, {plate}, holes));
+    Array<FeatureData> features;
+    for (const HoleFeatureData& hole : holes) features.Add(hole);
+    return features;
+  }
+};
+
+TEST_F(FeaturePatternTest, TheHolesOfAPlateFormOneGridOfItsCells) {
+  const Array<FeatureData> holes = FoundHoles();
+  ASSERT_EQ(holes.GetSize(), 6);
+  ASSERT_NE(holes[0].GetHoleFeatureData(), nullptr);
+  Array<PatternData> patterns{PatternData()};
+  EXPECT_EQ(Ok(api.FindGeometricFeaturePatterns(0, holes, patterns)), 1);
+  ASSERT_EQ(patterns.GetSize(), 1);
+  const PatternData& grid = patterns[0];
+  EXPECT_EQ(grid.GetType(), PatternDataTypeRectangular);
+  EXPECT_EQ(grid.GetShape(), PatternShapeRectangular);
+  EXPECT_EQ(grid.GetXCount() * grid.GetYCount(), 6);
+  EXPECT_NEAR(grid.GetXSpacing(), kPlateCell, 1e-8);
+  EXPECT_NEAR(grid.GetYSpacing(), kPlateCell, 1e-8);
+  // Every hole stands in the grid once, at the cell its centre lies in.
+  Array<int> places = grid.GetOccurrences();
+  ASSERT_EQ(places.GetSize(), 6);
+  std::vector<int> sorted = places.AsVector();
+  std::ranges::sort(sorted);
+  EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  const Position& origin = grid.GetOrigin();
+  for (int j = 0; j < grid.GetYCount(); ++j) {
+    for (int i = 0; i < grid.GetXCount(); ++i) {
+      const Array<double>& centre = holes[places[j * grid.GetXCount() + i]].GetOrigin();
+      const Direction& x = grid.GetXDirection();
+      const Direction& y = grid.GetYDirection();
+      const double step[] = {i * kPlateCell, j * kPlateCell};
+      EXPECT_NEAR(centre[0], origin.x + step[0] * x.x + step[1] * y.x, 1e-6);
+      EXPECT_NEAR(centre[1], origin.y + step[0] * x.y + step[1] * y.y, 1e-6);
+    }
+  }
+}
+
+TEST_F(FeaturePatternTest, AFeatureOfAnotherKindOrMissingOptionsFindNothing) {
+  Array<FeatureData> features = FoundHoles();
+  Array<PatternData> patterns{PatternData()};
+  EXPECT_EQ(api.FindGeometricFeaturePatterns(Ref(plate), features, patterns).code,
+            ResultTypeFailure);
+  EXPECT_TRUE(patterns.IsEmpty());
+  // A hole that came without its whole record cannot be converted, nor can a custom feature.
+  FeatureData bare = features[0];
+  features.Add(FeatureData(static_cast<const FeatureData&>(HoleFeatureData())));
+  const Result<int> found = api.FindGeometricFeaturePatterns(0, features, patterns);
+  EXPECT_EQ(found.code, ResultTypeBadInput);
+  EXPECT_EQ(found.value, 0);
+  EXPECT_TRUE(patterns.IsEmpty());
+  bare.SetType(FindGeometricFeatureTypeCustom);
+  EXPECT_EQ(api.FindGeometricFeaturePatterns(0, {bare}, patterns).code, ResultTypeBadInput);
+}
+
 }  // namespace
 }  // namespace ZELMO

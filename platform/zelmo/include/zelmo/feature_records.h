@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 
 #include "zelmo/array.h"
@@ -7,10 +8,23 @@
 
 namespace ZELMO {
 
+class CloneFeatureData;
+class HoleFeatureData;
+
 // A recognised feature as the application sees it: its faces, the faces it stands on, and its
 // placement. Each point and direction is three doubles.
 class FeatureData {
  public:
+  FeatureData() = default;
+  // A hole or a clone put into a list of features keeps the whole of its record, which the
+  // getters below give back.
+  FeatureData(const HoleFeatureData& hole);    // NOLINT: implicit, so that lists take holes.
+  FeatureData(const CloneFeatureData& clone);  // NOLINT: implicit, so that lists take clones.
+
+  // The whole record this one was made from; null unless it was made from a hole, or a clone.
+  const HoleFeatureData* GetHoleFeatureData() const { return hole_.get(); }
+  const CloneFeatureData* GetCloneFeatureData() const { return clone_.get(); }
+
   // What kind of feature it is. An application describes its own as FindGeometricFeatureTypeCustom.
   FindGeometricFeatureType GetType() const { return type_; }
   void SetType(FindGeometricFeatureType type) { type_ = type; }
@@ -30,6 +44,7 @@ class FeatureData {
   const Array<double>& GetZAxis() const { return zAxis_; }
   void SetZAxis(Array<double> axis) { zAxis_ = std::move(axis); }
 
+  // Records made from a hole or clone are equal to their copies.
   bool operator==(const FeatureData&) const = default;
 
  private:
@@ -39,6 +54,9 @@ class FeatureData {
   Array<double> origin_;
   Array<double> xAxis_;
   Array<double> zAxis_;
+  // Copies share them: neither is ever changed.
+  std::shared_ptr<const HoleFeatureData> hole_;
+  std::shared_ptr<const CloneFeatureData> clone_;
 };
 
 }  // namespace ZELMO

@@ -7,6 +7,7 @@
 
 #include "zelmo/array.h"
 #include "zelmo/enums.h"
+#include "zelmo/geometry.h"
 
 namespace ZELMO {
 
@@ -64,6 +65,85 @@ class EditRectangularFacePatternData {
   std::optional<double> ySpacing_;
   Array<EditFacePatternActionType> xActions_;
   Array<EditFacePatternActionType> yActions_;
+};
+
+// A pattern found among features. Its occurrences are places in the list of features that the
+// find was given, -1 for a place of the arrangement that holds no feature. A rectangular pattern
+// (a linear one too, as one row) runs row by row: column i of row j is occurrence j * x count + i,
+// at origin + i * x spacing * x direction + j * y spacing * y direction. Occurrence k of a circular
+// pattern is occurrence 0 turned right-handed about the axis through the centre by k times the
+// spacing. Each kind leaves the other kind's values at their defaults; all are kept in this one
+// record, so that an array of them holds either kind whole.
+class PatternData {
+ public:
+  PatternDataType GetType() const { return type_; }
+  void SetType(PatternDataType type) { type_ = type; }
+  PatternShape GetShape() const { return shape_; }
+  void SetShape(PatternShape shape) { shape_ = shape; }
+
+  const Array<int>& GetOccurrences() const { return occurrences_; }
+  void SetOccurrences(Array<int> occurrences) { occurrences_ = std::move(occurrences); }
+  // For a pattern of clones, the orientation in which each occurrence matches the sample (-1
+  // where it is missing); empty for other features.
+  const Array<int>& GetOrientations() const { return orientations_; }
+  void SetOrientations(Array<int> orientations) { orientations_ = std::move(orientations); }
+
+  // ---- Rectangular and linear. Lengths in the model's units.
+  int GetXCount() const { return xCount_; }
+  int GetYCount() const { return yCount_; }
+  double GetXSpacing() const { return xSpacing_; }
+  double GetYSpacing() const { return ySpacing_; }
+  const Direction& GetXDirection() const { return xDirection_; }
+  const Direction& GetYDirection() const { return yDirection_; }
+  const Position& GetOrigin() const { return origin_; }
+  void SetGrid(int xCount, int yCount, double xSpacing, double ySpacing,
+               const Direction& xDirection, const Direction& yDirection, const Position& origin) {
+    xCount_ = xCount;
+    yCount_ = yCount;
+    xSpacing_ = xSpacing;
+    ySpacing_ = ySpacing;
+    xDirection_ = xDirection;
+    yDirection_ = yDirection;
+    origin_ = origin;
+  }
+
+  // ---- Circular. The spacing is in radians.
+  int GetCount() const { return count_; }
+  double GetSpacing() const { return spacing_; }
+  CircularPatternSpacingType GetSpacingType() const { return spacingType_; }
+  const Direction& GetAxis() const { return axis_; }
+  const Position& GetCentre() const { return centre_; }
+  double GetRadius() const { return radius_; }
+  void SetCircle(int count, double spacing, CircularPatternSpacingType spacingType,
+                 const Direction& axis, const Position& centre, double radius) {
+    count_ = count;
+    spacing_ = spacing;
+    spacingType_ = spacingType;
+    axis_ = axis;
+    centre_ = centre;
+    radius_ = radius;
+  }
+
+  bool operator==(const PatternData&) const = default;
+
+ private:
+  PatternDataType type_ = PatternDataTypeRectangular;
+  PatternShape shape_ = PatternShapeRectangular;
+  Array<int> occurrences_;
+  Array<int> orientations_;
+  int xCount_ = 0;
+  int yCount_ = 0;
+  double xSpacing_ = 0.0;
+  double ySpacing_ = 0.0;
+  Direction xDirection_;
+  Direction yDirection_;
+  Position origin_;
+  int count_ = 0;
+  double spacing_ = 0.0;
+  CircularPatternSpacingType spacingType_ = CircularPatternSpacingTypeArc;
+  Direction axis_;
+  Position centre_;
+  double radius_ = 0.0;
 };
 
 }  // namespace ZELMO
