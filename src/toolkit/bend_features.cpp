@@ -111,6 +111,19 @@ void FeatureBorderFacePartners(int version, Tag feature, FeatureMultipleBodyPara
   }
 }
 
+bool ToolkitFeatureFacePartners(int version, Tag feature, FeatureMultipleBodyParameters& parameters,
+                                std::multimap<Tag, Tag>& partners) {
+  partners.clear();
+  for (const FaceGroup& group : GroupOtherFaces(version, feature, parameters)) {
+    for (Tag face : group.borderFaces) {
+      for (Tag other : group.borderFaces) {
+        if (other != face) partners.emplace(face, other);
+      }
+    }
+  }
+  return !partners.empty();
+}
+
 void FeatureBorderFaceGroups(int version, Tag feature, FeatureMultipleBodyParameters& parameters,
                              std::vector<Tags>& groups) {
   groups.clear();

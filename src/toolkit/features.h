@@ -21,9 +21,10 @@ namespace ZELMOUNIT017 {
 GYX_feat_type ToolkitFeatAskType(int version, Tag feature);
 bool ToolkitFeatIsOfType(int version, Tag feature, GYX_feat_type type);
 int ToolkitFeatAskIdentifier(Tag feature);
-// The faces of a complex feature that it keeps together, each face with its partners. Replaces the
-// map.
-bool ToolkitFeatureFacePartners(int version, Tag feature, std::multimap<Tag, Tag>& partners);
+// The border faces that a bend feature carries across its bend, each with every face it continues
+// in. Replaces the map; false when there are none, as for a feature that is no bend.
+bool ToolkitFeatureFacePartners(int version, Tag feature, FeatureMultipleBodyParameters& parameters,
+                                std::multimap<Tag, Tag>& partners);
 bool ToolkitFeatIsDormant(Tag feature);
 
 bool ToolkitFeatAskTopols(Tag feature, FeatureMultipleBodyParameters& parameters,
@@ -48,9 +49,6 @@ bool ToolkitFeatTopolsAreAllFaces(Tag feature, FeatureMultipleBodyParameters& pa
 
 bool ToolkitFeatAskUnders(Tag feature, FeatureMultipleBodyParameters& parameters,
                           std::vector<Tag>& unders, std::vector<int>* labels = nullptr);
-// Whether the entity belongs to a feature other than `feature` (0 for none).
-bool ToolkitTopolHasOtherFeature(Tag topol, Tag feature,
-                                 FeatureMultipleBodyParameters& parameters);
 // Replaces the list by the rigid features that depend on `under` and own `member`; true when
 // there is one.
 bool ToolkitFeatAskRigidFeaturesBetween(int version, Tag under, Tag member,

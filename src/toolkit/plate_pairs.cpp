@@ -9,6 +9,7 @@
 
 #include "foundation/line_plane_geometry.h"
 #include "kernel/slb_utils.h"
+#include "toolkit/connectors.h"
 #include "toolkit/plates.h"
 #include "toolkit/wrapper_support.h"
 
@@ -244,6 +245,15 @@ bool ToolkitJointPlatesFaceEachOther(int version, Tag joint, ResultType* result)
     }
   }
   return nearestAreOpposed;
+}
+
+bool ToolkitPlatePairBendAxis(int version, Tag plate, Tag otherPlate, double radius, Vec& point,
+                              Dir& direction) {
+  // The bend's axis lies where the inner layers meet once each is moved inward by the radius.
+  ResultType result = ResultTypeOk;
+  ToolkitPlatePairConnectorAxis(version, plate, otherPlate, ConnectorAxisTypeInsidePlusOffset,
+                                radius, point, direction, result);
+  return result == ResultTypeOk;
 }
 
 bool ToolkitPlatePairFaceEachOther(int version, Tag plate, Tag otherPlate, ResultType* result) {

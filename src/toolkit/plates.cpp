@@ -1,6 +1,9 @@
 #include "toolkit/plates.h"
 
+#include <set>
+
 #include "kernel/slb_utils.h"
+#include "toolkit/features.h"
 #include "toolkit/wrapper_support.h"
 
 namespace ZELMOUNIT017 {
@@ -100,6 +103,16 @@ void ToolkitPlateAskLayerFaces(int version, Tag plate, Tags& faces, ResultType* 
   Append(faces, second);
 }
 
+void ToolkitPlateAskLayerAndBorderFaces(int version, Tag plate, Tags& faces, ResultType* result) {
+  ResultType outcome = ResultTypeOk;
+  Tags border;
+  ToolkitPlateAskLayerFaces(version, plate, faces, &outcome);
+  if (outcome == ResultTypeOk) ToolkitPlateAskBorderFaces(version, plate, &border, &outcome);
+  if (outcome != ResultTypeOk) faces.clear();
+  Append(faces, border);
+  Set(result, outcome);
+}
+
 void ToolkitPlateAskLayerFacesBySide(int version, Tag plate, Tags* firstLayer, Tags* secondLayer,
                                      ResultType* result) {
   Owned<Tag> first, second;
@@ -121,12 +134,28 @@ void ToolkitPlateAskBorderFaces(int version, Tag plate, Tags* faces, ResultType*
 
 bool ToolkitPlateAskAllFaces(int version, Tag plate, Tags& faces) {
   ResultType result = ResultTypeOk;
-  Tags border;
-  ToolkitPlateAskLayerFaces(version, plate, faces, &result);
-  if (result == ResultTypeOk) ToolkitPlateAskBorderFaces(version, plate, &border, &result);
-  if (result != ResultTypeOk) faces.clear();
-  Append(faces, border);
+  ToolkitPlateAskLayerAndBorderFaces(version, plate, faces, &result);
   return result == ResultTypeOk;
+}
+
+bool ToolkitPlateGroupQuery(int version, Tag feature, Tag entity,
+                            FeatureMultipleBodyParameters& parameters, Tags& entities) {
+  entities.clear();
+  if (!ToolkitFeatIsOfType(version, feature, GYX_feat_complex_c)) return false;
+  Tags faces, unders;
+  ToolkitFeatAskTopols2(version, feature, parameters, &faces, nullptr, nullptr);
+  if (!ToolkitFeatAskUnders(feature, parameters, unders)) return false;
+  Append(faces, unders);
+
+  // In ascending order, so that walks over the group do not depend on how the feature was made.
+  const Tag own = ToolkitFaceAskPlate(version, entity);
+  std::set<Tag> plates;
+  for (Tag face : faces) {
+    const Tag plate = ToolkitFaceAskPlate(version, face);
+    if (plate != kNullTag && plate != own) plates.insert(plate);
+  }
+  entities.assign(plates.begin(), plates.end());
+  return true;
 }
 
 bool ToolkitPlateFirstLayerHasFace(int version, Tag face, Tag plate) {

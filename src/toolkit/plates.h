@@ -36,10 +36,8 @@ void ToolkitPlateAskLayerAndBorderFaces(int version, Tag plate, std::vector<Tag>
                                         ResultType* result = nullptr);
 void ToolkitPlateAskLayerFacesBySide(int version, Tag plate, std::vector<Tag>* firstLayer,
                                      std::vector<Tag>* secondLayer, ResultType* result = nullptr);
-// Whether the two plates are folded back at their joint: all layer faces of both are planar, the
-// first pair is parallel, and the nearest pair of layer faces face opposite ways.
-bool ToolkitPlatesJoinedFoldedBack(int version, Tag first, Tag second);
-// The entities that the complex feature holds together with the entity, on the feature's plates.
+// The plates, other than the entity's own, that hold the members or unders of the complex feature,
+// in ascending order. False, with an empty list, for any other feature.
 bool ToolkitPlateGroupQuery(int version, Tag feature, Tag entity,
                             FeatureMultipleBodyParameters& parameters, std::vector<Tag>& entities);
 void ToolkitPlateAskBorderFaces(int version, Tag plate, std::vector<Tag>* faces,

@@ -6,6 +6,7 @@
 #include "support/vec_matchers.h"
 #include "toolkit/blends.h"
 #include "toolkit/connectors.h"
+#include "toolkit/features.h"
 #include "toolkit/items.h"
 #include "toolkit/plate_pairs.h"
 
@@ -124,6 +125,46 @@ TEST_F(SheetMetalTest, BorderFacesArePairedAcrossABendFeature) {
   std::vector<Tag> together;
   ToolkitFaceCollectOffsetAndBorderFaces(kVersion, toe, together);
   EXPECT_THAT(together, UnorderedElementsAre(toe, rim));
+  std::multimap<Tag, Tag> carried;
+  EXPECT_TRUE(ToolkitFeatureFacePartners(kVersion, feature, parameters, carried));
+  EXPECT_THAT(carried, UnorderedElementsAre(Pair(toe, rim), Pair(rim, toe)));
+}
+
+TEST_F(SheetMetalTest, TheBendAxisOfARadiusLiesThatFarInsideBothInnerLayers) {
+  for (const double radius : {0.0, 3.0, 4.5}) {
+    Vec point;
+    Dir direction;
+    ASSERT_TRUE(ToolkitPlatePairBendAxis(kVersion, foot, wall, radius, point, direction));
+    EXPECT_THAT(Vec(point.x, 0, point.z), IsNear(Vec(2 + radius, 0, 2 + radius))) << radius;
+    EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  }
+  const Tag toe = FaceAt(body, {40, 10, 1});
+  std::vector<Tag> faces;
+  ToolkitPlateAskLayerAndBorderFaces(kVersion, foot, faces, &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_THAT(faces, ElementsAre(FaceAt(body, {20, 10, 0}), FaceAt(body, {20, 10, 2})));
+  ToolkitPlateAddBorderFaces(kVersion, foot, {toe});
+  ToolkitPlateAskLayerAndBorderFaces(kVersion, foot, faces, &result_);
+  EXPECT_THAT(faces, ElementsAre(FaceAt(body, {20, 10, 0}), FaceAt(body, {20, 10, 2}), toe));
+  ToolkitPlateAskLayerAndBorderFaces(kVersion, kNullTag, faces, &result_);
+  EXPECT_EQ(result_, ResultTypeBadInput);
+  EXPECT_THAT(faces, IsEmpty());
+}
+
+TEST_F(SheetMetalTest, ThePlateGroupOfABendFeatureIsTheOtherPlateItStandsOn) {
+  const Tag bend = MakeBendFeature();
+  std::vector<Tag> plates = {kNullTag};
+  EXPECT_TRUE(
+      ToolkitPlateGroupQuery(kVersion, bend, FaceAt(body, {20, 10, 0}), parameters, plates));
+  EXPECT_THAT(plates, ElementsAre(wall));
+  EXPECT_TRUE(ToolkitPlateGroupQuery(kVersion, bend, inner, parameters, plates));
+  EXPECT_THAT(plates, ElementsAre(std::min(foot, wall), std::max(foot, wall)));
+
+  const Tag rigid = ToolkitTopolMakeFeat(
+      parameters, {inner}, {1}, 1, 31,
+      {.unders = {FaceAt(body, {20, 10, 0})}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  EXPECT_FALSE(ToolkitPlateGroupQuery(kVersion, rigid, inner, parameters, plates));
+  EXPECT_THAT(plates, IsEmpty());
 }
 
 TEST_F(SheetMetalTest, ACylindricalPlateIsConnectedAlongItsInnerEdge) {

@@ -242,8 +242,8 @@ void Implementation::ValidateTargetFeatureFaces(Interaction& interaction, int fe
   }
   if (featureType != GYX_feat_complex_c) return;
   for (Tag face : faces) {
-    if (ToolkitTopolHasOtherFeature(face, feature,
-                                    interaction.GetFeatureMultipleBodyParameters(face))) {
+    if (ToolkitTopolHasOtherFeats(face, feature,
+                                  interaction.GetFeatureMultipleBodyParameters(face))) {
       result = ResultTypeEntityInComplexFeature;
       return;
     }

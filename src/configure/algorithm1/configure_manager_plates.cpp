@@ -14,6 +14,7 @@
 #include "solver/operations/operations_manager.h"
 #include "toolkit/features.h"
 #include "toolkit/items.h"
+#include "toolkit/plate_pairs.h"
 #include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
@@ -204,7 +205,7 @@ void ConfigureManager::CollectJoinedPlates(Tag plate, std::set<Tag>& plates, boo
   for (Tag joint : joints) {
     Tag ends[2] = {kNullTag, kNullTag};
     ToolkitJointAskPlates(version, joint, &ends[0], &ends[1]);
-    if (skipFoldedBack && ToolkitPlatesJoinedFoldedBack(version, ends[0], ends[1])) continue;
+    if (skipFoldedBack && ToolkitJointPlatesFaceEachOther(version, joint)) continue;
     for (Tag other : ends) {
       if (other != kNullTag && other != plate && !IsPlateRecordComplete(other)) {
         plates.insert(other);
@@ -252,7 +253,7 @@ void ConfigureManager::AddUnprocessedPlateNeighboursOntoPotentialFixList(Tag pla
     if (joined.count(other)) {
       direct.insert(other);
     } else if (throughLayer && !IsPlateRecordComplete(other) &&
-               !ToolkitPlatesJoinedFoldedBack(version, plate, other)) {
+               !ToolkitPlatePairFaceEachOther(version, plate, other)) {
       throughFeatures.insert(other);
     }
   }

@@ -223,7 +223,8 @@ void OrtholockFaceExcluder::CollectGeometricNeighbours(const RefDefPair& pair,
     auto partners = featureFacePartners_.find(feature);
     if (partners == featureFacePartners_.end()) {
       std::multimap<Tag, Tag> asked;
-      ToolkitFeatureFacePartners(version, feature, asked);
+      ToolkitFeatureFacePartners(version, feature,
+                                 interaction->GetFeatureMultipleBodyParameters(feature), asked);
       partners = featureFacePartners_.emplace(feature, std::move(asked)).first;
     }
     const auto [begin, end] = partners->second.equal_range(tag);
