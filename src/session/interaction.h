@@ -297,8 +297,6 @@ class Interaction final : public TaggedEntity {
                           std::vector<Reference*>& references) const;
   Reference* FindInReferenceMap(Tag entity, Instance* instance = nullptr) const;
   Reference* FindInReferenceMap(const RefDefPair& key, bool fallBackToNoInstance = false) const;
-  // Each pair, then the entity in every instance that places its body; each pair once.
-  std::vector<RefDefPair> ExpandRefDefPairsToInstances(const std::vector<RefDefPair>& pairs) const;
   void GetAllReferences(TaggedSet<Reference>& references) const;
 
   void FindInEquivalenceClassReferenceMap(
@@ -392,21 +390,12 @@ class Interaction final : public TaggedEntity {
   // Every relation type but those that profiles cannot hold: planar angle, half angle, minor
   // radius, coplaxis, fixed and rigid.
   static bool IsProfileRelationType(RelationType type);
-  // The cylinder that stands for a B-surface blend between two planes: its axis is where the two
-  // planes meet once each is moved by the radius towards the blend. The outputs are written only
-  // when all three are given.
-  bool GetBlendFaceSubstituteCylinder(Tag face, Vec* point = nullptr, Dir* direction = nullptr,
-                                      double* radius = nullptr) const;
   bool IsSketchEntity(Tag entity, ThreeDSketch** sketch = nullptr) const;
   bool EntityIsProfileEdge(Tag entity) const;
   bool EntityIsSketchEdge(Tag entity) const;
   bool EntityIsSketchVertex(Tag entity) const;
   bool EntityIsSketchEdgeOrVertex(Tag entity) const;
   bool EntityIsProfileOrSketchEdge(Tag entity) const;
-  // For a face on a B-surface that is a blend with an axis between its two unders: that axis and
-  // the blend's radius. Any output may be null.
-  bool GetBlendFaceAxis(Tag face, Vec* position = nullptr, Dir* direction = nullptr,
-                        double* radius = nullptr);
   bool EntityIsProfileOrSketchVertex(Tag entity) const;
   bool EntityIsInALoop(Tag entity) const;
 
@@ -696,8 +685,6 @@ class Interaction final : public TaggedEntity {
   bool PlateGetWrapCuts(Tag plate, std::vector<WrapCut*>& wrapCuts) const;
 
   Tag FaceGetPlate(Tag face);
-  // Whether the face is one side of an offset that the model holds.
-  bool IsFaceInOffset(Tag face);
   bool FaceIsLayerFace(Tag face);
   bool FaceIsThicknessFace(Tag face);
   bool IsCornerThicknessFace(Tag face);

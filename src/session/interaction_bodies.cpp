@@ -216,6 +216,15 @@ bool Interaction::IsProfileEntity(Tag entity, Profile** profile) const {
   return found != nullptr;
 }
 
+bool Interaction::IsProfileRelationType(RelationType type) {
+  // Profiles hold neither the measures of solid faces alone (planar and half angles, minor radii)
+  // nor the relations that hold faces in place (coplaxis, fixed, rigid).
+  constexpr RelationType kNotInProfiles[] = {RelationTypePlanarAngle, RelationTypeHalfAngle,
+                                             RelationTypeMinorRadius, RelationTypeCoPlaxis,
+                                             RelationTypeFixed,       RelationTypeRigid};
+  return std::ranges::find(kNotInProfiles, type) == std::ranges::end(kNotInProfiles);
+}
+
 bool Interaction::IsSketchEntity(Tag entity, ThreeDSketch** sketch) const {
   ThreeDSketch* found = GetSketches().empty() ? nullptr : GetSketch(GetOwningBody(entity));
   if (sketch) *sketch = found;

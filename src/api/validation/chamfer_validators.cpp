@@ -47,7 +47,7 @@ ResultType CheckBodyPlates(Interaction& interaction, int version, Tag body) {
   for (Tag plate : plates) {
     std::vector<Tag> faces;
     ToolkitPlateAskLayerAndBorderFaces(version, plate, faces);
-    if (faces.empty() || !interaction.IsFaceInOffset(faces.front()) ||
+    if (faces.empty() || !interaction.FaceIsInOffset(faces.front()) ||
         !IsLinearEqual(ToolkitPlateAskThickness(version, plate), thickness)) {
       return ResultTypeBadInput;
     }

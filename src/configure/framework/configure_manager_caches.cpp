@@ -387,7 +387,9 @@ void ConfigureManagerBase::AddOrthoLockExemptPair(const RefDefPair& pair, int ve
 void ConfigureManagerBase::SetOrtholockInitialSeeds(const std::vector<RefDefPair>& seeds) {
   std::vector<RefDefPair> withoutInstances;
   for (const RefDefPair& seed : seeds) withoutInstances.push_back({seed.entity, nullptr});
-  ortholockExcluder_->SetInitialSeeds(interaction_->ExpandRefDefPairsToInstances(withoutInstances));
+  std::vector<RefDefPair> instanced;
+  ortholockExcluder_->SetInitialSeeds(
+      interaction_->CollectInstancedRefDefPairs(withoutInstances, instanced));
 }
 
 // ---- The plate of an under ----

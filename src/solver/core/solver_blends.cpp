@@ -41,7 +41,7 @@ std::optional<EntityClass> BlendClass(Interaction* interaction, Tag blend) {
     const EntityClass geometry = utils.GetGeometricClass(blend);
     if (TakesARadius(geometry)) return geometry;
     if (own == EntityClass::kFace && geometry == EntityClass::kBSurface && interaction &&
-        interaction->GetBlendFaceAxis(blend)) {
+        interaction->FaceGetBSurfaceBlendAxis(blend)) {
       return geometry;
     }
     return std::nullopt;

@@ -230,7 +230,7 @@ Geometry* Solver::MakeGeometryForEntity(const RefDefPair& pair, bool addOffsetCo
     Dir axis;
     Vec location;
     double radius = 0.0;
-    if (interaction_->GetBlendFaceSubstituteCylinder(pair.entity, &location, &axis, &radius)) {
+    if (interaction_->FaceGetBSurfaceBlendAxis(pair.entity, &location, &axis, &radius)) {
       substitute = std::make_unique<SubstituteGeomProperties>();
       substitute->SetCylinder(axis, location, radius);
     }
@@ -648,7 +648,7 @@ bool Solver::FindConstrainableGeomClassFromEntity(Interaction* interaction, Tag 
         Vec location;
         double radius = 0.0;
         if (own == EntityClass::kFace && interaction && geometryClass == EntityClass::kBSurface &&
-            interaction->GetBlendFaceSubstituteCylinder(entity, &location, &axis, &radius)) {
+            interaction->FaceGetBSurfaceBlendAxis(entity, &location, &axis, &radius)) {
           found = geometryClass;
         }
         break;
