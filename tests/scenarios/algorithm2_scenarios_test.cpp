@@ -24,7 +24,6 @@ class Algorithm2ScenarioTest : public ScenarioTest {
       levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, geometry, GeometricFindLevelAll);
     }
     Ok(api.SetGeometricFindData(levels));
-    Ok(api.SetConfigureFindGeometricBlends(false));
   }
 
   void SelectAndDragAlong(int face, const Position& at, const Direction& along) {
@@ -78,6 +77,80 @@ TEST_F(SlottedAlgorithm2Test, ARelaxedClassLetsTheDraggedHalfRiseAlone) {
   EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+// A block whose top meets the end x = 10 in a blend of radius 0.5.
+class BlendedAlgorithm2Test : public Algorithm2ScenarioTest {
+ protected:
+  const int blended = MakeBlendedBlock(10, 6, 4, 0.5);
+  const int blendedTop = FaceAt(blended, {4, 3, 4});
+  // Half way round the blend's arc, whose axis lies 0.5 below the top and inside the end.
+  static constexpr double kArc = 0.5 * std::numbers::sqrt2 / 2;
+  const int blend = FaceAt(blended, {9.5 + kArc, 3, 3.5 + kArc});
+
+  // The top raised by 1 with the blend still of radius 0.5 along its edge.
+  void ExpectRaisedTopWithItsBlend() {
+    EXPECT_TRUE(IsValidSolid(blended, 300 - 6 * 0.25 * (1 - pi / 4)));
+    EXPECT_EQ(FaceAt(blended, {4, 3, 5}), blendedTop);
+    EXPECT_EQ(FaceAt(blended, {9.5 + kArc, 3, 4.5 + kArc}), blend);
+  }
+};
+
+// The blend follows its top whether it keeps to its unders outside the solver or, tipping about
+// its axis, is solved with them.
+TEST_F(BlendedAlgorithm2Test, ABlendFollowsItsDraggedTopAtItsRadius) {
+  for (BlendTippingPositionType tipping :
+       {BlendTippingPositionTypeAutomatic, BlendTippingPositionTypeAxis}) {
+    SCOPED_TRACE(tipping);
+    const int mark = Ok(api.CreateMark());
+    UseAlgorithm2({GeometricFindGeometryTypePlane});
+    Ok(api.SetConfigureBlendTippingPositionType(tipping));
+    SelectAndDragAlong(blendedTop, {4, 3, 4}, {0, 0, 1});
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 3, 5})); }));
+    ExpectRaisedTopWithItsBlend();
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+  }
+}
+
+// The block's two ends 10 apart, the left held by the application's rule not to move.
+class RuledAlgorithm2Test : public Algorithm2ScenarioTest {
+ protected:
+  const int left = FaceAt(block, {0, 3, 2});
+  const int right = FaceAt(block, {10, 3, 2});
+  const int leftReference = Ref(left);
+  const int rightReference = Ref(right);
+  const int distance =
+      Ok(api.CreateRelation(RelationTypeDistance, Array<int>{leftReference, rightReference}));
+  const int rule = Ok(api.CreateRule(RuleTypeDoNotMove, Array<int>{leftReference}, RuleStateApply,
+                                     Vector{0, 0, 0}));
+
+  void LengthenTo12() {
+    UseAlgorithm2({});
+    Ok(api.OperationSetDragRelationValue(distance));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(distance, 12)); }));
+    EXPECT_TRUE(IsValidSolid(block, 288));
+  }
+};
+
+TEST_F(RuledAlgorithm2Test, ADistanceGrowsAwayFromTheEndThatMayNotMove) {
+  LengthenTo12();
+  EXPECT_EQ(FaceAt(block, {0, 3, 2}), left);
+  EXPECT_EQ(FaceAt(block, {12, 3, 2}), right);
+}
+
+// A fixed end outranks the application's rule: the other end moves instead.
+TEST_F(RuledAlgorithm2Test, AFixedEndOutranksTheRuleThatKeepsTheOther) {
+  Ok(api.CreateRelation(RelationTypeFixed, Array<int>{rightReference}));
+  LengthenTo12();
+  EXPECT_EQ(FaceAt(block, {-2, 3, 2}), left);
+  EXPECT_EQ(FaceAt(block, {10, 3, 2}), right);
+}
+
+// Propagation asks what a change would reach; only the second algorithm answers it.
+TEST_F(SlottedAlgorithm2Test, OnlyTheSecondAlgorithmPropagates) {
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  EXPECT_EQ(api.OperationPropagate({Ref(leftTop)}).code, ResultTypeNotSupported);
 }
 
 }  // namespace

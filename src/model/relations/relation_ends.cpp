@@ -30,6 +30,17 @@ const Relation::EndData* Relation::GetEndData(const ReferenceBase* end) const {
   return FindEntry(fields_.ends, end);
 }
 
+// The supports asked to move keep the flag clear; those that may or must stay fixed set it.
+void Relation::GetUnflaggedEndReferences(const ReferenceBase* end,
+                                         std::vector<ReferenceBase*>& references) const {
+  references.clear();
+  const EndData* data = GetEndData(end);
+  if (!data) return;
+  for (const auto& [support, behaviour] : data->supportingBehaviours) {
+    if (behaviour == RelationEndBehaviourTypeMoving) references.push_back(support);
+  }
+}
+
 void Relation::SetEndData(ReferenceBase* end, const EndData& data) {
   LinkedChange change(*this);
   if (data.bindingObjects.empty() && data.supportingBehaviours.empty()) {
