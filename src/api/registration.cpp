@@ -41,6 +41,16 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
         Implementation::ValidateRectangularPatternDefinition(interface, occurrences, xCount, yCount,
                                                              xDirection, yDirection, result);
       };
+  validators.CreateContourFlange = [](const Interface& interface, const Array<Array<int>>& columns,
+                                      const Array<Array<int>>& thicknessFaces,
+                                      const Array<int>& baseFaces, bool open, ResultType& result) {
+    Implementation::ValidateContourFlange(interface, columns, thicknessFaces, baseFaces, open,
+                                          result);
+  };
+  validators.ConnectorSetNeutralFactor = [](const Interface& interface, int, double factor,
+                                            ResultType& result) {
+    Implementation::ValidateConnectorNeutralFactor(interface, factor, result);
+  };
   validators.CreateProfile = [](const Interface& interface, const Array<int>& bodies,
                                 const ZELMO::Position& position, const ZELMO::Vector& normal,
                                 const ZELMO::Vector& xDirection, ResultType& result) {

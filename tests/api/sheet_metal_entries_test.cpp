@@ -1,0 +1,102 @@
+// Sheet-metal objects made and read through the API, on parts bent by the real toolkit.
+
+#include "support/engine/api_test.h"
+#include "support/engine/sheet_metal.h"
+
+namespace ZELMO {
+namespace {
+
+using ZELMOUNIT017::SheetMetalBracket;
+using ZELMOUNIT017::SheetMetalChannel;
+
+class SheetMetalEntriesTest : public ApiTest {
+ protected:
+  Array<int> Refs(const std::vector<int>& entities) {
+    Array<int> references;
+    for (int entity : entities) references.Add(Ref(entity));
+    return references;
+  }
+
+  SheetMetalBracket bracket;
+  SheetMetalChannel channel;
+};
+
+TEST_F(SheetMetalEntriesTest, AWrapCutIsFoundFromItsConnectorAndItsFaces) {
+  const Array<int> faces = Refs({bracket.wallTop, bracket.footEnd});
+  const int wrapCut = Ok(api.CreateWrapCut(faces));
+  EXPECT_EQ(Ok(api.WrapCutGetFaces(wrapCut)), faces);
+  EXPECT_EQ(Ok(api.ConnectorGetWrapCuts(bracket.joint)), Array<int>{wrapCut});
+  EXPECT_EQ(Ok(api.FaceGetWrapCuts(bracket.footEnd)), Array<int>{wrapCut});
+  EXPECT_TRUE(Ok(api.FaceGetWrapCuts(bracket.footTop)).IsEmpty());
+
+  // A layer face is no cut face.
+  EXPECT_EQ(api.CreateWrapCut(Refs({bracket.footEnd, bracket.footTop})).code, ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.ConnectorGetWrapCuts(bracket.joint)), Array<int>{wrapCut});
+}
+
+TEST_F(SheetMetalEntriesTest, AContourFlangeReadsBackItsGridAndRollsBack) {
+  const int before = Ok(api.CreateMark());
+  const Array<Array<int>> columns{Refs({channel.leftInside}), Refs({channel.rightInside})};
+  const Array<Array<int>> tops{Refs({channel.leftTop}), Refs({channel.rightTop})};
+  const Array<int> base = Refs({channel.baseTop});
+  const int flange = Ok(api.CreateContourFlange(columns, tops, base, true));
+  EXPECT_EQ(Ok(api.ContourFlangeGetColumns(flange)), columns);
+  EXPECT_EQ(Ok(api.ContourFlangeGetTopRowThicknessFaces(flange)), tops);
+  EXPECT_EQ(Ok(api.ContourFlangeGetBaseFaces(flange)), base);
+  EXPECT_TRUE(Ok(api.ContourFlangeIsOpen(flange)));
+  // One column is no contour flange.
+  api.SetCheckArguments(false);
+  EXPECT_NE(api.CreateContourFlange({columns[0]}, {tops[0]}, base, true).code, ResultTypeOk);
+
+  Ok(api.RollToMark(before));
+  EXPECT_EQ(api.ContourFlangeGetColumns(flange).code, ResultTypeBadInput);
+}
+
+TEST_F(SheetMetalEntriesTest, ACornerKeepsTheThicknessFacesOfItsSides) {
+  const int base = Ref(channel.baseTop);
+  const int corner = Ok(api.CreateCorner({{channel.leftTop}}, {{channel.rightTop}}, base, base,
+                                         CornerTypeFixedGapSize));
+  EXPECT_EQ(Ok(api.CornerGetType(corner)), CornerTypeFixedGapSize);
+  Array<Array<int>> side1;
+  Array<Array<int>> side2;
+  Ok(api.CornerGetThicknessFaces(corner, side1, side2));
+  EXPECT_EQ(side1, (Array<Array<int>>{{channel.leftTop}}));
+  EXPECT_EQ(side2, (Array<Array<int>>{{channel.rightTop}}));
+  EXPECT_EQ(api.CreateCorner({{channel.leftTop}}, {{channel.rightTop}}, channel.baseTop, base,
+                             CornerTypeFixedGapSize)
+                .code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.CornerGetType(base).code, ResultTypeBadInput);
+}
+
+TEST_F(SheetMetalEntriesTest, ConstructionsOfABendAndAPlateMakeTheirGeometryOnce) {
+  const int bend = Ok(api.CreateBendConstruction(bracket.joint));
+  EXPECT_EQ(Ok(api.CreateBendConstruction(bracket.joint)), bend);
+  const int inner = Ok(api.BendConstructionGetGeometry(bend, true));
+  const int outer = Ok(api.BendConstructionGetGeometry(bend, false));
+  EXPECT_NE(inner, 0);
+  EXPECT_NE(outer, inner);
+  EXPECT_EQ(Ok(api.BendConstructionGetGeometry(bend, true)), inner);
+  EXPECT_EQ(api.CreateBendConstruction(bracket.footTop).code, ResultTypeBadInput);
+
+  const int plate = Ok(api.CreatePlateConstruction(bracket.foot));
+  const int heal = Ok(api.PlateConstructionGetHealPlane(plate, bracket.joint));
+  EXPECT_NE(heal, 0);
+  EXPECT_EQ(Ok(api.PlateConstructionGetHealPlane(plate, bracket.joint)), heal);
+  EXPECT_EQ(Ok(api.PlateConstructionGetHealPlanes(plate)), Array<int>{heal});
+  EXPECT_EQ(api.CreatePlateConstruction(bracket.joint).code, ResultTypeBadInput);
+}
+
+TEST_F(SheetMetalEntriesTest, AConnectorKeepsTheNeutralFactorItIsGiven) {
+  EXPECT_EQ(api.ConnectorGetNeutralFactor(bracket.joint).code, ResultTypeNoNeutralFactor);
+  Ok(api.ConnectorSetNeutralFactor(bracket.joint, 0.4));
+  EXPECT_EQ(Ok(api.ConnectorGetNeutralFactor(bracket.joint)), 0.4);
+  EXPECT_EQ(Ok(api.ConnectorGetOperationNeutralFactor(bracket.joint)), 0.0);
+  const Result<double> face = api.ConnectorGetNeutralFactor(bracket.footTop);
+  EXPECT_EQ(face.code, ResultTypeBadInput);
+  EXPECT_EQ(face.value, 0.0);
+  EXPECT_EQ(api.ConnectorSetNeutralFactor(bracket.footTop, 0.4).code, ResultTypeBadInput);
+}
+
+}  // namespace
+}  // namespace ZELMO
