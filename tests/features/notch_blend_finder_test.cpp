@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 0}, {60, 0}, {60, 20}, {33, 20, -kHalfPi}, {30, 23}, {30, 30}, {0, 30}}, 10);
             },
             {33 - 3 * kInvSqrt2, 5, 23 - 3 * kInvSqrt2}},
+        // A groove across the notch leaves two quarter cylinders on one axis.
+        NotNotchCase{"SharingItsAxisWithAnother",
+                     [] {
+                       const Tag bar = MakeProfiledBar(
+                           {{0, 0}, {60, 0}, {60, 20}, {30, 20, -kHalfPi}, {20, 30}, {0, 30}}, 30);
+                       return CutPocket(bar, {-1, 10, 15}, {61, 20, 31});
+                     },
+                     {30 - 10 * kInvSqrt2, 5, 30 - 10 * kInvSqrt2}},
         NotNotchCase{"ConvexBlendOfATopEdge",
                      [] { return MakeBlendedBlock(10, 6, 4, 1); },
                      {9 + kInvSqrt2, 3, 3 + kInvSqrt2}},
