@@ -600,6 +600,7 @@ class UpdateManager {
                                            const Xform& plateTransform,
                                            const EntityChangesForUpdate& changes, Tag& nearFace,
                                            Tag& farFace) const;
+  // The direction recorded for the column, from its near side to its far side; false when none.
   bool FindContourFlangeColumnBaseModelEdgeAlignedDir(ContourFlange* flange, int column,
                                                       Dir& direction) const;
   // Runs the contour-flange corner helper, which places the flange's corner thickness faces.
@@ -641,16 +642,11 @@ class UpdateManager {
     FindContourFlangeRowBendOrderedCorners(flange, row, column, joint, previous, next);
   }
 
-  // The two plate faces between which the gap of the corner at the grid position is measured,
-  // with the plate moved by `transform`.
-  void DetermineContourFlangeCornerGapFaces(ContourFlange* flange, int column, int row,
-                                            const Xform& transform, Tag& firstFace,
-                                            Tag& secondFace) const;
-  // By general corner, two pairs of bend faces that depend on the top level's thickness faces.
+  // By general corner and side, its top level's thickness face and the bend that depends on it.
   const std::map<Corner*, std::array<std::pair<Tag, Tag>, 2>>&
-  GetGeneralCornerTopLevelThicknessFaceDependentBends() const;
-  // The direction that the update recorded for the column; false when it recorded none.
-  bool GetContourFlangeColumnDirection(ContourFlange* flange, int column, Dir& direction) const;
+  GetGeneralCornerTopLevelThicknessFaceDependentBends() const {
+    return corners_.generalCornerTopLevelThicknessFaceDependentBends;
+  }
 
   // The gap that a corner's helper keeps: the stored one, or for a dynamic gap half the gap
   // measured after the solve.

@@ -26,9 +26,8 @@ void Move(EntityChangesForUpdate& changes, Tag body, Tag face, const Xform& tran
 class CornerLevelTest : public SessionTest {
  protected:
   Corner* ChannelCorner() {
-    return Corner::Create(session, {{channel.leftTop}}, {{channel.rightTop}},
-                          Ref(channel.baseTop), Ref(channel.baseTop), CornerTypeFixedGapSize,
-                          result);
+    return Corner::Create(session, {{channel.leftTop}}, {{channel.rightTop}}, Ref(channel.baseTop),
+                          Ref(channel.baseTop), CornerTypeFixedGapSize, result);
   }
 
   SheetMetalChannel channel;
@@ -93,9 +92,9 @@ TEST_F(CornerLevelTest, TheSymmetryPlaneHalvesTheBasePlatesAfterTheirChanges) {
   EXPECT_THAT(point, IsNear(Vec(7, 7, 7)));
 
   SheetMetalBracket bracket;
-  Corner* corner = Corner::Create(session, {{bracket.footEnd}}, {{bracket.wallTop}},
-                                  Ref(bracket.footTop), Ref(bracket.wallInside),
-                                  CornerTypeFixedGapSize, result);
+  Corner* corner =
+      Corner::Create(session, {{bracket.footEnd}}, {{bracket.wallTop}}, Ref(bracket.footTop),
+                     Ref(bracket.wallInside), CornerTypeFixedGapSize, result);
   ASSERT_TRUE(corner) << result;
   ASSERT_TRUE(corner->ComputeBasePlateSymmetryPlane({}, point, normal));
   EXPECT_THAT(Vec(point.x, 0, point.z), IsNear(Vec(2, 0, 2)));

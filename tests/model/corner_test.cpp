@@ -86,6 +86,19 @@ TEST_F(CornerTest, IllFormedFaceListsAreRefusedAndMakeNoFeature) {
   EXPECT_EQ(MakeChannelCorner(), nullptr);
 }
 
+TEST_F(CornerTest, AFlaredCornerNeedsItsFacesOnTheHealPlanesOfItsBend) {
+  // The foot's end and the wall's top lie far from where the plates leave their bend.
+  SheetMetalBracket bracket;
+  const auto make = [&](CornerType type) {
+    return Corner::Create(session, {{bracket.footEnd}}, {{bracket.wallTop}}, Ref(bracket.footTop),
+                          Ref(bracket.wallInside), type, result);
+  };
+  EXPECT_EQ(make(CornerTypeFlared), nullptr);
+  EXPECT_EQ(result, ResultTypeCornerOffHealPlane);
+  EXPECT_THAT(session->GetCorners(), IsEmpty());
+  EXPECT_TRUE(make(CornerTypeDynamicGapSize)) << result;
+}
+
 TEST_F(CornerTest, LosingItsBaseEmptiesTheCornerUntilUndone) {
   Corner* corner = MakeChannelCorner();
   ASSERT_TRUE(corner);

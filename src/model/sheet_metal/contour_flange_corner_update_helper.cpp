@@ -204,15 +204,19 @@ void ContourFlangeCornerUpdateHelper::ComputePositionsForCFCornerThicknessFaces(
 
   const Xform transform = referenceChanged ? referenceChange.GetXform() : Xform::Identity();
   CornerLevelData level;
-  updateManager_->DetermineContourFlangeCornerGapFaces(
-      contourFlange_, column, row, transform, level.sideFaces[0].first, level.sideFaces[0].second);
+  updateManager_->DetermineContourFlangePlateNearSide({contourFlange_, {column, row}}, transform,
+                                                      changes, level.sideFaces[0].first,
+                                                      level.sideFaces[0].second);
   const ZELMOBody cornerBody = corner->GetBody();
   UpdateManager::TransformPlanarFace(level.sideFaces[0].first, changes, cornerBody,
                                      level.nearPoints[0], level.nearNormals[0]);
   UpdateManager::TransformPlanarFace(level.sideFaces[0].second, changes, cornerBody,
                                      level.farPoints[0], level.farNormals[0]);
   level.nearPlaneKnown[0] = level.farPlaneKnown[0] = true;
-  CalculateSymmetryPlane(column, next, changes, level.symmetryPoint, level.symmetryNormal);
+  // Without the plane between the two columns there is nothing to place the faces against.
+  if (!CalculateSymmetryPlane(column, next, changes, level.symmetryPoint, level.symmetryNormal)) {
+    return;
+  }
 
   Interaction* interaction = updateManager_->GetInteraction();
   double thickness =
@@ -302,8 +306,10 @@ bool ContourFlangeCornerUpdateHelper::CalculateSymmetryPlane(int columnA, int co
     return true;
   }
   Dir directionA, directionB;
-  if (!updateManager_->GetContourFlangeColumnDirection(contourFlange_, columnA, directionA) ||
-      !updateManager_->GetContourFlangeColumnDirection(contourFlange_, columnB, directionB)) {
+  if (!updateManager_->FindContourFlangeColumnBaseModelEdgeAlignedDir(contourFlange_, columnA,
+                                                                      directionA) ||
+      !updateManager_->FindContourFlangeColumnBaseModelEdgeAlignedDir(contourFlange_, columnB,
+                                                                      directionB)) {
     return false;
   }
   Tag faceA = kNullTag, faceB = kNullTag, unused = kNullTag;

@@ -9,11 +9,13 @@
 #include "model/references/reference.h"
 #include "model/sheet_metal/corner.h"
 #include "model/sheet_metal/corner_labels.h"
+#include "model/sheet_metal/plate_construction.h"
 #include "session/filter_corner_cpfs.h"
 #include "session/interaction.h"
 #include "toolkit/connectors.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/items.h"
+#include "toolkit/plates.h"
 #include "update/geometry_change.h"
 
 // Making a corner: strict checks of its faces and base plates, then one toolkit feature that holds
@@ -119,9 +121,42 @@ bool Corner::CheckThicknessFaceLists(Interaction* interaction, const Levels& sid
   return true;
 }
 
-Corner* Corner::Create(Interaction* interaction, const Levels& side1Faces,
-                       const Levels& side2Faces, Reference* side1Ref, Reference* side2Ref,
-                       CornerType type, ResultType& result) {
+bool Corner::CheckFlaredCornerFaces(Interaction* interaction, Tag basePlate1, Tag basePlate2,
+                                    Tag bendFace, const Levels& side1Faces,
+                                    const Levels& side2Faces, ResultType& result) {
+  const int version = interaction->GetInterfaceVersion();
+  const SLBUtils& kernel = interaction->GetSLBUtils();
+  const std::pair<Tag, const Levels*> sides[2] = {{basePlate1, &side1Faces},
+                                                  {basePlate2, &side2Faces}};
+  for (const auto& [basePlate, levels] : sides) {
+    // The side's first face, in level order; a side without faces has nothing to check.
+    Tag first = kNullTag;
+    for (const std::vector<Tag>& level : *levels) {
+      const auto face = std::ranges::find_if(level, [](Tag tag) { return tag != kNullTag; });
+      if (face == level.end()) continue;
+      first = *face;
+      break;
+    }
+    if (first == kNullTag) continue;
+
+    Vec facePoint, healPoint;
+    Dir faceNormal, healNormal;
+    kernel.GetGeometryData(first, {.position = &facePoint, .direction = &faceNormal});
+    std::vector<Tag> layers;
+    ToolkitPlateAskLayerFaces(version, basePlate, layers);
+    if (!PlateConstruction::ComputeHealPlaneForPlanarPlate(layers, bendFace, healPoint,
+                                                           healNormal) ||
+        !ArePlanesCoincident(facePoint, faceNormal, healPoint, healNormal)) {
+      result = ResultTypeCornerOffHealPlane;
+      return false;
+    }
+  }
+  return true;
+}
+
+Corner* Corner::Create(Interaction* interaction, const Levels& side1Faces, const Levels& side2Faces,
+                       Reference* side1Ref, Reference* side2Ref, CornerType type,
+                       ResultType& result) {
   result = ResultTypeOk;
   const auto fail = [&result]() -> Corner* {
     if (result == ResultTypeOk) result = ResultTypeBadInput;
@@ -151,9 +186,8 @@ Corner* Corner::Create(Interaction* interaction, const Levels& side1Faces,
   }
   const bool singleBasePlate = basePlate1 == basePlate2;
   if (referenced && (IsDynamicOrFlared(type) || !singleBasePlate || levels != 1)) return fail();
-  if (type == CornerTypeFlared &&
-      !CheckFlaredCornerFaces(interaction, basePlate1, basePlate2, outer, side1Faces, side2Faces,
-                              result)) {
+  if (type == CornerTypeFlared && !CheckFlaredCornerFaces(interaction, basePlate1, basePlate2,
+                                                          outer, side1Faces, side2Faces, result)) {
     return fail();
   }
 

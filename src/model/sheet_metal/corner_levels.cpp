@@ -51,12 +51,9 @@ bool IsOnFirstLayer(int version, Tag plate, Tag face) {
 
 }  // namespace
 
-void Corner::DetermineNearFarSideFacesForGeneralCornerLevel(const Tag plates[2],
-                                                            const Dir& direction,
-                                                            const Dir sideDirections[2],
-                                                            const EntityChangesForUpdate& changes,
-                                                            std::pair<Tag, Tag> nearFar[2],
-                                                            bool parallel[2]) const {
+void Corner::DetermineNearFarSideFacesForGeneralCornerLevel(
+    const Tag plates[2], const Dir& direction, const Dir sideDirections[2],
+    const EntityChangesForUpdate& changes, std::pair<Tag, Tag> nearFar[2], bool parallel[2]) const {
   const int version = GetVersion();
   FacePlane first[2], second[2];
   bool known[2] = {false, false};

@@ -4,6 +4,7 @@
 // Contour flanges fill the first record and corners the second; configure only reads them. They
 // hold tags, feature pointers and directions, none of them owned.
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -69,8 +70,8 @@ struct CornerDataCache {
   std::map<Tag, std::vector<Corner*>> generalCornersByBasePlate;
   // Corner -> its number of levels.
   TaggedMap<Corner, int> generalCornerLevelCounts;
-  // Corner -> ((side-1 top face, its bend), (side-2 top face, its bend)).
-  std::map<Corner*, std::pair<std::pair<Tag, Tag>, std::pair<Tag, Tag>>>
+  // Corner -> by side, (top-level thickness face, the bend that depends on it).
+  std::map<Corner*, std::array<std::pair<Tag, Tag>, 2>>
       generalCornerTopLevelThicknessFaceDependentBends;
   // (corner, row) -> (side-1 layer face, side-2 layer face). Row -1 is the base plates'.
   GeneralCornerLevelPairs generalCornerRowRepresentatives;
