@@ -117,9 +117,25 @@ SLB_tag MakeBracket() {
   return bracket;
 }
 
-// Coplanar, coaxial and tangent faces are looked for; blends are found by default.
-void FindWhatFollows(ZELMO::Interface& session) {
+// Coplanar, coaxial and tangent faces are looked for; blends are found by default. The first
+// algorithm finds relations between faces, the second classes of alike faces.
+void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algorithm) {
   using namespace ZELMO;
+  if (algorithm == ConfigureAlgorithm2) {
+    session.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+    GeometricFindData levels;
+    session.GetGeometricFindData(levels);
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
+                        GeometricFindLevelAll);
+    for (GeometricFindGeometryType type :
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
+    }
+    session.SetGeometricFindData(levels);
+    return;
+  }
   session.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
                                         FindGeometryTypePlane, 1);
   for (FindGeometryType cylinder :
@@ -190,7 +206,7 @@ int Edit(SLB_tag body, const Drag& drag, ZELMO::ConfigureAlgorithm algorithm) {
   }
   ZELMO::Interface& session = *made.value;
   session.SetConfigureAlgorithm(algorithm);
-  FindWhatFollows(session);
+  FindWhatFollows(session, algorithm);
 
   const std::map<SLB_tag, SLB_vector_s> before = PointsOf(body);
   const double volume = VolumeOf(body);

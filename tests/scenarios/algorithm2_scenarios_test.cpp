@@ -2,6 +2,8 @@
 // classes of alike faces and decides, rule by rule, what each drag may move. The block of the
 // fixture stands for one of 100 x 60 x 40 mm at a tenth of its size.
 
+#include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "scenarios/scenario_test.h"
@@ -145,6 +147,94 @@ TEST_F(RuledAlgorithm2Test, AFixedEndOutranksTheRuleThatKeepsTheOther) {
   LengthenTo12();
   EXPECT_EQ(FaceAt(block, {-2, 3, 2}), left);
   EXPECT_EQ(FaceAt(block, {10, 3, 2}), right);
+}
+
+// Extruded 3 along z: a quarter circle of radius 2 about the z axis from (-2, 0) to (0, 2), whose
+// tangent top runs on to (10, 2), then down the far end and back along the bottom.
+class TippingScenarioTest : public Algorithm2ScenarioTest {
+ protected:
+  static constexpr double kRoot2 = std::numbers::sqrt2;
+  const int bar = MakePrism({{-2, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, pi / 2}}, 3);
+  const int cylinder = FaceAt(bar, {-kRoot2, kRoot2, 1.5});
+};
+
+// Locking to the model's own axes by its relationships is the second algorithm's alone.
+TEST_F(TippingScenarioTest, TheFirstAlgorithmRefusesTheHardOrthoLock) {
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased));
+  SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeNotSupported);
+}
+
+// The drags of the edit scenarios give the same solids under both configure algorithms, each
+// finding coplanar faces in its own way.
+TEST_F(Algorithm2ScenarioTest, TheEditScenarioDragsGiveTheSameSolidsUnderBothAlgorithms) {
+  struct Drag {
+    const char* name;
+    std::function<int()> makeBody;
+    // Selects on the body, sets the operation and configures, starts, steps and ends it.
+    std::function<Result<UpdateStatus>(int body)> run;
+    double volume;
+  };
+  const auto linear = [this](Position at, Direction along, Position to) {
+    return [=, this](int body) {
+      SelectAndDragAlong(FaceAt(body, {at.x, at.y, at.z}), at, along);
+      return Run([&] { Ok(api.OperationStepDragLinear(to)); });
+    };
+  };
+  const Drag drags[] = {
+      {"top of the block", [] { return MakeBlock(10, 6, 4); },
+       linear({5, 3, 4}, {0, 0, 1}, {5, 3, 5}), 300},
+      {"one top of a slotted block",
+       [] {
+         return CutPocket(MakeBlock(10, 6, 4), {4, -1, 2}, {6, 7, 5});
+       },
+       linear({2, 3, 4}, {0, 0, 1}, {2, 3, 5}), 264},
+      {"top beside a blend", [] { return MakeBlendedBlock(10, 6, 4, 1); },
+       linear({4, 3, 4}, {0, 0, 1}, {4, 3, 5}), 300 - 6 * (1 - pi / 4)},
+      {"hole across the block", [] { return MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)}); },
+       [this](int body) {
+         Ok(api.AddSelectedReference(Ref(FaceAt(body, {4, 3, 2}))));
+         Ok(api.OperationSetDragPlanar({3, 3, 4}, {0, 0, 1}, {3, 3, 4}));
+         return Run([&] { Ok(api.OperationStepDragPlanar({5, 4, 4})); });
+       },
+       240 - 4 * pi},
+      {"end turned about its bottom edge", [] { return MakeBlock(10, 6, 4); },
+       [this](int body) {
+         Ok(api.AddSelectedReference(Ref(FaceAt(body, {10, 3, 2}))));
+         Ok(api.OperationSetDragRotate({10, 0, 0}, {0, 1, 0}));
+         return Run([&] { Ok(api.OperationStepDragRotate(std::atan(0.25))); });
+       },
+       252},
+      {"top moved by a transform", [] { return MakeBlock(10, 6, 4); },
+       [this](int body) {
+         Ok(api.AddSelectedReference(Ref(FaceAt(body, {5, 3, 4}))));
+         Ok(api.OperationSetDragByTransform());
+         Double4x4 up;
+         up.matrix[2][3] = 2;
+         return Run([&] { Ok(api.OperationStepDragByTransform(up)); });
+       },
+       360},
+  };
+  for (const Drag& drag : drags) {
+    SCOPED_TRACE(drag.name);
+    const int body = drag.makeBody();
+    for (ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+      SCOPED_TRACE(algorithm);
+      const int mark = Ok(api.CreateMark());
+      if (algorithm == ConfigureAlgorithm2) {
+        UseAlgorithm2({GeometricFindGeometryTypePlane});
+      } else {
+        Ok(api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                             FindGeometryTypePlane, 1));
+      }
+      ExpectUpdated(drag.run(body));
+      EXPECT_TRUE(IsValidSolid(body, drag.volume));
+      Ok(api.OperationClear());
+      Ok(api.RollToMark(mark));
+    }
+  }
 }
 
 // Propagation asks what a change would reach; only the second algorithm answers it.
