@@ -6,6 +6,7 @@
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "update/section.h"
+#include "update/section_options.h"
 
 namespace ZELMOUNIT017 {
 
@@ -30,6 +31,56 @@ void Implementation::SectionGenerateGeometry(const Handle& handle, int section, 
   auto* cutting = frame.Find<Section>(section);
   auto* cut = cutting ? frame.Find<Instance>(instance) : nullptr;
   if (cut) cutting->GenerateSectionGeometry(cut);
+}
+
+void Implementation::SectionAddGeometry(const Handle& handle, int section, int cutInstance,
+                                        int sectionInstance, const Array<int>& sources,
+                                        const Array<int>& sections, int options,
+                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(sources, sections);
+  auto* cutting = frame.Find<Section>(section, ResultTypeBadInput);
+  auto* cut = cutting ? frame.Find<Instance>(cutInstance, ResultTypeBadInput) : nullptr;
+  auto* made = cut ? frame.Find<Instance>(sectionInstance, ResultTypeBadInput) : nullptr;
+  SectionGenerateGeometryOptions* what = nullptr;
+  if (!made || !frame.FindOptional(options, what, ResultTypeBadInput) ||
+      !frame.Require(sources.GetSize() == sections.GetSize(), ResultTypeBadInput)) {
+    return;
+  }
+  if (what && !what->GetFaces().empty()) {
+    cutting->SetFacesToCutForInstance(cut, what->GetFaces());
+  } else if (what && !what->GetPartBodies().empty()) {
+    cutting->SetBodiesToCutForInstance(cut, what->GetPartBodies());
+  }
+  cutting->AddSectionGeometry(cut, made, sources.AsVector(), sections.AsVector());
+}
+
+int Implementation::SectionGetSectionInstance(const Handle& handle, int section, int cutInstance,
+                                              ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* cutting = frame.Find<Section>(section, ResultTypeBadInput);
+  auto* cut = cutting ? frame.Find<Instance>(cutInstance, ResultTypeBadInput) : nullptr;
+  return cut ? TagOf(cutting->GetSectionInstance(cut)) : kNullTag;
+}
+
+Array<int> Implementation::SectionGetSectionEntities(const Handle& handle, int section, int source,
+                                                     ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* cutting = frame.Find<Section>(section, ResultTypeBadInput);
+  std::vector<Tag> entities;
+  if (cutting) cutting->GetSectionEntities(source, entities);
+  return Array<int>(entities);
+}
+
+Array<int> Implementation::SectionGetSourceEntities(const Handle& handle, int section,
+                                                    int cutInstance, int entity,
+                                                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* cutting = frame.Find<Section>(section, ResultTypeBadInput);
+  auto* cut = cutting ? frame.Find<Instance>(cutInstance, ResultTypeBadInput) : nullptr;
+  std::vector<Tag> sources;
+  if (cut) cutting->GetSourceEntities(cut, entity, sources);
+  return Array<int>(sources);
 }
 
 }  // namespace ZELMOUNIT017

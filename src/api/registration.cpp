@@ -51,6 +51,12 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                             ResultType& result) {
     Implementation::ValidateConnectorNeutralFactor(interface, factor, result);
   };
+  validators.SectionAddGeometry = [](const Interface& interface, int section, int cutInstance,
+                                     int sectionInstance, const Array<int>& sources,
+                                     const Array<int>& sections, int options, ResultType& result) {
+    Implementation::ValidateSectionAddGeometry(interface, section, cutInstance, sectionInstance,
+                                               sources, sections, options, result);
+  };
   validators.CreateProfile = [](const Interface& interface, const Array<int>& bodies,
                                 const ZELMO::Position& position, const ZELMO::Vector& normal,
                                 const ZELMO::Vector& xDirection, ResultType& result) {

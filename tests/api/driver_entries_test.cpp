@@ -3,6 +3,7 @@
 #include <functional>
 #include <numbers>
 
+#include "corvane/geometry.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -179,6 +180,30 @@ TEST_F(ApiTest, ASectionNeedsAReferenceForItsPlane) {
   EXPECT_NE(Ok(api.CreateSection(Ref(top))), 0);
   const int options = Ok(api.CreateCopyOptions());
   EXPECT_EQ(api.CreateSection(options).code, ResultTypeFailure);
+}
+
+TEST_F(ApiTest, ASectionRecordsACutThatTheApplicationMadeAndMapsItsEntities) {
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s plane;
+  plane.basis = {{0, 0, 2}, {0, 0, 1}, {1, 0, 0}};
+  ASSERT_EQ(SLB_PLANE_create(plane, &middle), SLB_ERROR_none_c);
+  const int section = Ok(api.CreateSection(Ref(middle)));
+  const int cut = Ok(api.CreateInstance(Ok(api.CreatePart({block}, {}, {})), {}));
+  // The application's own cut: a plate standing for the wire of the section.
+  const int wire = MakeBlock(10, 6, 1);
+  const int made = Ok(api.CreateInstance(Ok(api.CreatePart({wire}, {}, {})), {}));
+  const int lid = FaceAt(wire, {5, 3, 1});
+  EXPECT_EQ(Ok(api.SectionGetSectionInstance(section, cut)), 0);
+  Ok(api.SectionAddGeometry(section, cut, made, {side, top}, {lid, lid}, 0));
+  EXPECT_EQ(Ok(api.SectionGetSectionInstance(section, cut)), made);
+  EXPECT_TRUE(Ok(api.IsInstanceOfSection(made)));
+  EXPECT_EQ(Ok(api.SectionGetSectionEntities(section, side)), Array<int>{lid});
+
+  // Sources and sections go pair by pair.
+  EXPECT_EQ(api.SectionAddGeometry(section, cut, made, {side}, {}, 0).code, ResultTypeBadInput);
+  api.SetCheckArguments(false);
+  EXPECT_EQ(api.SectionAddGeometry(section, cut, made, {side}, {}, 0).code, ResultTypeBadInput);
+  EXPECT_EQ(api.SectionGetSectionInstance(section, side).code, ResultTypeBadInput);
 }
 
 }  // namespace
