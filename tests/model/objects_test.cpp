@@ -159,6 +159,24 @@ TEST_F(ObjectsTest, ARelationUsesExactlyWhatItNames) {
   EXPECT_EQ(behaviour, RelationEndBehaviourTypePotentiallyFixed);
 }
 
+TEST_F(ObjectsTest, TheUnflaggedReferencesOfAnEndAreThoseThatMoveWithIt) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Reference* moving = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
+  Reference* held = Ref(side);
+  relation->SetEndData(Ref(top), {{},
+                                  {{held, RelationEndBehaviourTypeFixed},
+                                   {moving, RelationEndBehaviourTypeMoving},
+                                   {held, RelationEndBehaviourTypePotentiallyFixed}}});
+  relation->SetEndData(Ref(bottom), {{}, {{held, RelationEndBehaviourTypePotentiallyFixed}}});
+
+  std::vector<ReferenceBase*> unflagged = {held};
+  EXPECT_TRUE(relation->GetUnflaggedEndReferences(Ref(top), unflagged));
+  EXPECT_THAT(unflagged, ElementsAre(moving));
+  EXPECT_FALSE(relation->GetUnflaggedEndReferences(Ref(bottom), unflagged));
+  EXPECT_THAT(unflagged, IsEmpty());
+  EXPECT_FALSE(relation->GetUnflaggedEndReferences(Ref(side), unflagged));
+}
+
 TEST_F(ObjectsTest, ARefusedSwapLeavesTheRelationAsItWas) {
   Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   EXPECT_FALSE(relation->SwapReference(Ref(top), Ref(BodyFaces(MakeBlock(1, 1, 1)).front())));
