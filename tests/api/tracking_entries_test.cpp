@@ -77,6 +77,17 @@ TEST_F(ApiTest, FoundThingsAreRefusedForTagsOfAnythingElse) {
   EXPECT_EQ(found, (Array<int>{7}));
 }
 
+TEST_F(ApiTest, ThreeFacesOfABlockGiveTheirCorner) {
+  Position corner;
+  const Result<bool> made = api.GenerateVirtualVertexPosition({top, side, FaceAt(block, {5, 0, 2})},
+                                                              {9, 0.5, 4.5}, corner);
+  EXPECT_EQ(made.code, ResultTypeOk);
+  EXPECT_TRUE(made.value);
+  EXPECT_NEAR(corner.x, 10, 1e-9);
+  EXPECT_NEAR(corner.y, 0, 1e-9);
+  EXPECT_NEAR(corner.z, 4, 1e-9);
+}
+
 TEST_F(ApiTest, AVirtualVertexOfNothingIsTheStartingPoint) {
   Position corner{1, 1, 1};
   const Result<bool> none = api.GenerateVirtualVertexPosition({}, {1, 2, 3}, corner);

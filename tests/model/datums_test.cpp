@@ -144,6 +144,18 @@ TEST_F(DatumsTest, EdgesMeetBeyondTheEndsThatFaceThePoint) {
   EXPECT_TRUE(corner.isVirtual && !underDefined);
 }
 
+// The point starts off the corner, so only a solve that moves it finds the corner.
+TEST_F(DatumsTest, ThreeFacesMeetInTheirCornerFromANearbyStart) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  PivotVertexData corner;
+  bool underDefined = true;
+  ASSERT_TRUE(Foundation::s_makeVirtualVertexData(session, {top, side, front}, {9, 0.5, 4.5},
+                                                  corner, underDefined, /*curvesAllowed=*/false));
+  EXPECT_THAT(corner.position, IsNear(Vec(10, 0, 4)));
+  EXPECT_TRUE(corner.isVirtual);
+  EXPECT_FALSE(underDefined);
+}
+
 TEST_F(DatumsTest, TheCornersOfAFaceComeFarthestFromThePivotFirst) {
   std::vector<PivotVertexData> corners;
   ASSERT_TRUE(

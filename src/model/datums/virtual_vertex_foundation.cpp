@@ -40,9 +40,14 @@ bool BindToEntity(Solver& solver, GPoint* point, Tag entity) {
                                         /*acceptAnyClass=*/true);
   }
   if (!geometry) return false;
+  // A node can be fixed only once the solver holds it, which adding the bond sees to; fixed any
+  // earlier, the entity would be free to come to the point instead.
+  if (!TypedBond::Create(solver.GetDimSys(), DimSysDTypeCoincident, {point, geometry}, 0.0)
+           ->AddToGaltor()) {
+    return false;
+  }
   geometry->Fix(true);
-  return TypedBond::Create(solver.GetDimSys(), DimSysDTypeCoincident, {point, geometry}, 0.0)
-      ->AddToGaltor();
+  return geometry->IsFixed();
 }
 
 // Lets a point fall from the corner's position onto all of its entities.
