@@ -2,6 +2,7 @@
 // offsets it declared. Each runs through the API on a solid whose answer is known in closed form.
 
 #include <numbers>
+#include <stdexcept>
 
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
@@ -27,6 +28,25 @@ TEST_F(RelationScenarioTest, ANewDistanceMovesTheTopWhenTheBottomIsFixed) {
   EXPECT_TRUE(IsValidSolid(block, 300));
   EXPECT_EQ(FaceAt(block, {5, 3, 5}), top);
   EXPECT_EQ(FaceAt(block, {5, 3, 0}), bottom);
+}
+
+// Nothing says which end stays, so the solver may move either; exactly one of them moves by 1.
+TEST_F(RelationScenarioTest, ANewDistanceWithNeitherEndFixedMovesOneOfThem) {
+  const int distance = Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
+  Ok(api.OperationSetDragRelationValue(distance));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(distance, 5)); }));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  const auto heldAt = [&](int face, double z) {
+    try {
+      return FaceAt(block, {5, 3, z}) == face;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  const bool topRose = heldAt(top, 5) && heldAt(bottom, 0);
+  const bool bottomFell = heldAt(top, 4) && heldAt(bottom, -1);
+  EXPECT_NE(topRose, bottomFell);
+  EXPECT_NEAR(Ok(api.RelationGetValue(distance)), 5, 1e-9);
 }
 
 TEST_F(RelationScenarioTest, ANewRadiusWidensAHole) {
