@@ -170,11 +170,13 @@ TEST_F(ObjectsTest, TheUnflaggedReferencesOfAnEndAreThoseThatMoveWithIt) {
   relation->SetEndData(Ref(bottom), {{}, {{held, RelationEndBehaviourTypePotentiallyFixed}}});
 
   std::vector<ReferenceBase*> unflagged = {held};
-  EXPECT_TRUE(relation->GetUnflaggedEndReferences(Ref(top), unflagged));
+  relation->GetUnflaggedEndReferences(Ref(top), unflagged);
   EXPECT_THAT(unflagged, ElementsAre(moving));
-  EXPECT_FALSE(relation->GetUnflaggedEndReferences(Ref(bottom), unflagged));
+  relation->GetUnflaggedEndReferences(Ref(bottom), unflagged);
   EXPECT_THAT(unflagged, IsEmpty());
-  EXPECT_FALSE(relation->GetUnflaggedEndReferences(Ref(side), unflagged));
+  unflagged = {held};
+  relation->GetUnflaggedEndReferences(Ref(side), unflagged);
+  EXPECT_THAT(unflagged, IsEmpty());
 }
 
 TEST_F(ObjectsTest, ARefusedSwapLeavesTheRelationAsItWas) {

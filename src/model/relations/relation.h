@@ -166,9 +166,8 @@ class Relation final : public Undoable<Relation, RelationFields, RelationBindabl
   bool HasEndData(const ReferenceBase* end) const { return GetEndData(end) != nullptr; }
   // Empty data leaves the end without an entry.
   void SetEndData(ReferenceBase* end, const EndData& data);
-  // Replaces the list by the references that support the end as moving (the behaviour whose flag
-  // value is clear): those that go with the end when it moves. False when there are none.
-  bool GetUnflaggedEndReferences(const ReferenceBase* end,
+  // Replaces the list by the references of the end's data whose flag is clear.
+  void GetUnflaggedEndReferences(const ReferenceBase* end,
                                  std::vector<ReferenceBase*>& references) const;
 
   // Replaces the set by the binding objects of all ends.

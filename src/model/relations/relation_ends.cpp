@@ -97,12 +97,6 @@ bool Relation::GetMovingSupportingReferences(const ReferenceBase* end,
   return references.size() > before;
 }
 
-bool Relation::GetUnflaggedEndReferences(const ReferenceBase* end,
-                                         std::vector<ReferenceBase*>& references) const {
-  references.clear();
-  return GetMovingSupportingReferences(end, references);
-}
-
 bool Relation::GetEndsSupportedAsMoving(const ReferenceBase* reference,
                                         std::vector<ReferenceBase*>& ends) const {
   const std::size_t before = ends.size();
