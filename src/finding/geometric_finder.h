@@ -107,8 +107,10 @@ class GeometricFinder {
                     const std::vector<RefDefPair>* targets);
   // The seed's relationships of one kind; they enter the cache and reach the redundancy analysis
   // with the next take-over.
+  // With targets, only those are searched.
   bool CompleteSeedForRelationshipType(const RefDefPair& seed, GeometricFindRelationshipType type,
-                                       std::vector<FoundRelationship*>& relationships);
+                                       std::vector<FoundRelationship*>& relationships,
+                                       const std::vector<RefDefPair>* targets = nullptr);
   bool IsRefDefPairCompleted(const RefDefPair& seed) const;
   // An entity of the interaction's own space, placed by no instance.
   bool IsRefDefPairGlobal(const RefDefPair& pair) const;

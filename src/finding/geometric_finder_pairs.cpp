@@ -101,7 +101,8 @@ void GeometricFinder::FindBestMatchingRelationshipsBetween(
   const auto add = [&](GeometricFindRelationshipType type, bool holds) {
     if (wanted(type) && holds) relationships.emplace_back(type, 0);
   };
-  const bool directed = (seed.HasAxis() || seed.HasPlane()) && (target.HasAxis() || target.HasPlane());
+  const bool directed =
+      (seed.HasAxis() || seed.HasPlane()) && (target.HasAxis() || target.HasPlane());
   add(GeometricFindRelationshipTypeIdentical, CompareGeometryData(seed, target));
   add(GeometricFindRelationshipTypeSameAxis,
       seed.HasAxis() && target.HasAxis() && AreGeometryAxesCoincident(target, seed));
@@ -116,11 +117,14 @@ void GeometricFinder::FindBestMatchingRelationshipsBetween(
   add(GeometricFindRelationshipTypePerpendicular,
       directed && AreGeometryDirectionsPerpendicular(seed, target));
   std::vector<int> codes;
-  if (wanted(GeometricFindRelationshipTypeLiesOnPlane) && FindLiesOnPlaneCases(seed, target, codes)) {
-    for (int code : codes) relationships.emplace_back(GeometricFindRelationshipTypeLiesOnPlane, code);
+  if (wanted(GeometricFindRelationshipTypeLiesOnPlane) &&
+      FindLiesOnPlaneCases(seed, target, codes)) {
+    for (int code : codes)
+      relationships.emplace_back(GeometricFindRelationshipTypeLiesOnPlane, code);
   }
   if (wanted(GeometricFindRelationshipTypeLiesOnAxis) && FindLiesOnAxisCases(seed, target, codes)) {
-    for (int code : codes) relationships.emplace_back(GeometricFindRelationshipTypeLiesOnAxis, code);
+    for (int code : codes)
+      relationships.emplace_back(GeometricFindRelationshipTypeLiesOnAxis, code);
   }
   if (wanted(GeometricFindRelationshipTypeCoplaxis) && target.HasAxis()) {
     for (int i = 0; i < static_cast<int>(coplaxisPlanes_.size()); ++i) {
@@ -149,7 +153,8 @@ void GeometricFinder::FindBestMatchingRelationshipsBetween(
   double distance = 0.0;
   if (wanted(GeometricFindRelationshipTypeOffset) && OffsetBetween(seed, target, distance) &&
       !IsLinearZero(distance)) {
-    FoundRelationshipAuxInfo& record = relationships.emplace_back(GeometricFindRelationshipTypeOffset, 0);
+    FoundRelationshipAuxInfo& record =
+        relationships.emplace_back(GeometricFindRelationshipTypeOffset, 0);
     record.offsetValue = distance;
   }
 }
@@ -277,8 +282,8 @@ bool GeometricFinder::PreFilterRefDefPairs(const RefDefPairSet& pairs,
 
 bool GeometricFinder::CompleteSeedForRelationshipType(
     const RefDefPair& seed, GeometricFindRelationshipType type,
-    std::vector<FoundRelationship*>& relationships) {
-  const bool completed = Complete(seed, initialSeedMode_, nullptr, RelationshipTypeBit(type));
+    std::vector<FoundRelationship*>& relationships, const std::vector<RefDefPair>* targets) {
+  const bool completed = Complete(seed, initialSeedMode_, targets, RelationshipTypeBit(type));
   cache_->GetFoundRelationships(seed, type, relationships);
   return completed;
 }

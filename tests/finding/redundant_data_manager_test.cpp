@@ -1,0 +1,185 @@
+// Redundant conditions, their registry, and the grouping of relationship members they imply.
+
+#include "finding/redundant_data_manager.h"
+
+#include <algorithm>
+
+#include "finding/found_relationship.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
+#include "finding/redundant_condition.h"
+#include "finding/relationship_finder.h"
+#include "options/geometric_find_options.h"
+#include "support/engine/session_test.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+const RefDefPair a{101, nullptr};
+const RefDefPair b{102, nullptr};
+const RefDefPair c{103, nullptr};
+
+TEST(RedundantConditionTest, SubsetsHoldEachPairOnceAndKeepTheirPositions) {
+  RedundantCondition condition(RedundantConditionTypeOffsetFaces, RedundantCondition::Subsets{},
+                               -1);
+  EXPECT_TRUE(condition.AddRefDefPairSubsets({{a, b}, {b}, {c, a}}));
+  EXPECT_EQ(condition.GetRefDefPairSubsets(), (RedundantCondition::Subsets{{a, b}, {c}}));
+  EXPECT_FALSE(condition.AddRefDefPairSubsets({{a, b}, {b}, {c, a}}));
+  int subset = 7;
+  EXPECT_TRUE(condition.IsRefDefPairInRedundantCondition(c, subset));
+  EXPECT_EQ(subset, 1);
+  EXPECT_FALSE(condition.IsRefDefPairInRedundantCondition(RefDefPair{104, nullptr}, subset));
+  EXPECT_EQ(subset, -1);
+  EXPECT_FALSE(condition.IsRefDefPairInPreferredSubset(a));  // No preferred subset.
+
+  const RedundantCondition fromList(RedundantConditionTypeFixed, std::vector{a, b, a}, 1);
+  EXPECT_EQ(fromList.GetRefDefPairSubsets(), (RedundantCondition::Subsets{{a}, {b}}));
+  EXPECT_TRUE(fromList.IsRefDefPairInPreferredSubset(b));
+  EXPECT_FALSE(fromList.IsRefDefPairInPreferredSubset(a));
+}
+
+TEST(RedundantConditionTest, ValidTypesDecideWhichGroupsItMayTie) {
+  RedundantCondition all(RedundantConditionTypeCoiControlFaces, std::vector{a, b}, -1);
+  all.SetValidForAllTypes();
+  EXPECT_TRUE(all.IsValidForRelationshipType(GeometricFindRelationshipTypeLiesOnEdge));
+  EXPECT_FALSE(all.IsValidForRelationshipType(GeometricFindRelationshipTypeMax));
+  EXPECT_TRUE(all.IsSuitableForBetweenGroupCondition(GeometricFindRelationshipTypeSymmetric));
+
+  RedundantCondition sides(RedundantConditionTypeOffsetSides, RedundantCondition::Subsets{{a}, {b}},
+                           0);
+  sides.SetValidForAllTypes();
+  EXPECT_FALSE(sides.IsSuitableForBetweenGroupCondition(GeometricFindRelationshipTypeSymmetric));
+  EXPECT_TRUE(sides.IsSuitableForBetweenGroupCondition(GeometricFindRelationshipTypeTangent));
+
+  RedundantCondition onlyOffset(RedundantConditionTypeChangedOffsetRelations,
+                                RedundantCondition::Subsets{{a}, {b}}, -1);
+  onlyOffset.SetValidForType(GeometricFindRelationshipTypeOffset);
+  EXPECT_FALSE(onlyOffset.IsSuitableForBetweenGroupCondition(GeometricFindRelationshipTypeOffset));
+}
+
+class RedundantDataManagerTest : public SessionTest {
+ protected:
+  RedundantDataManagerTest() { manager.SetInteraction(session); }
+
+  RedundantCondition* Add(RedundantConditionType type, const RedundantCondition::Subsets& subsets,
+                          bool validForAll = true) {
+    auto condition = std::make_unique<RedundantCondition>(type, subsets, -1);
+    if (validForAll) condition->SetValidForAllTypes();
+    RedundantCondition* added = condition.get();
+    manager.AddRedundantCondition(std::move(condition));
+    return added;
+  }
+
+  // The members that each group of a fresh Identical relationship of these faces holds.
+  std::vector<std::set<Tag>> Groups(const std::vector<Tag>& faces) {
+    std::vector<FoundRelationshipMember> members;
+    for (Tag face : faces) members.emplace_back(RefDefPair{face, nullptr});
+    std::unique_ptr<FoundRelationship> relationship(
+        FoundRelationship::Create(GeometricFindRelationshipTypeIdentical, members, nullptr));
+    manager.CreateRedundantGroups(relationship.get());
+    std::vector<std::set<Tag>> groups;
+    for (const RedundantGroup* group : relationship->GetRedundantGroups()) {
+      std::set<Tag> tags;
+      for (const FoundRelationshipMember& member : group->GetMembers()) {
+        RefDefPair entity;
+        member.GetMemberData(entity);
+        tags.insert(entity.entity);
+      }
+      groups.push_back(tags);
+    }
+    return groups;
+  }
+
+  RedundantDataManager manager;
+};
+
+TEST_F(RedundantDataManagerTest, RegistryListsTheHighestTypeFirstAndForgetsAllOnClear) {
+  RedundantCondition* offsetFaces = Add(RedundantConditionTypeOffsetFaces, {{a}, {b}});
+  RedundantCondition* offsetSides = Add(RedundantConditionTypeOffsetSides, {{a}, {c}});
+  RedundantDataManager::Conditions held;
+  manager.GetRedundantConditionsForRefDefPair(a, held);
+  EXPECT_EQ(held, (RedundantDataManager::Conditions{offsetSides, offsetFaces}));
+  manager.GetRedundantConditionsOfTypeForRefDefPair(c, RedundantConditionTypeOffsetSides, held);
+  EXPECT_EQ(held, (RedundantDataManager::Conditions{offsetSides}));
+
+  // Between-group conditions are looked for every time; mirror groups once.
+  manager.FindRedundantConditionsOfType(a, RedundantConditionTypeBetweenGroups);
+  manager.FindRedundantConditionsOfType(a, RedundantConditionTypeMirrorRigidGroups);
+  EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+      a, RedundantConditionTypeBetweenGroups));
+  EXPECT_TRUE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+      a, RedundantConditionTypeMirrorRigidGroups));
+  EXPECT_TRUE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+      b, RedundantConditionTypeOffsetFaces, &held));
+  EXPECT_EQ(held, (RedundantDataManager::Conditions{offsetFaces}));
+
+  manager.Clear();
+  EXPECT_TRUE(manager.GetAllRedundantConditions().empty());
+  EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+      a, RedundantConditionTypeMirrorRigidGroups));
+}
+
+TEST_F(RedundantDataManagerTest, MembersTiedByOneConditionFormOneGroup) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  Add(RedundantConditionTypeOffsetFaces,
+      {{{top, nullptr}}, {{bottom, nullptr}}, {{side, nullptr}}});
+  const std::vector<std::set<Tag>> groups = Groups({top, bottom, side, front});
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0], (std::set<Tag>{top, bottom, side}));
+}
+
+TEST_F(RedundantDataManagerTest, ATwoSidedConditionTiesOnlyAcrossItsSides) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  Add(RedundantConditionTypeOffsetSides, {{{top, nullptr}, {side, nullptr}}, {{bottom, nullptr}}});
+  EXPECT_EQ(Groups({top, bottom}), (std::vector<std::set<Tag>>{{top, bottom}}));
+  EXPECT_TRUE(Groups({top, side}).empty());
+  EXPECT_TRUE(Groups({top, front}).empty());
+}
+
+TEST_F(RedundantDataManagerTest, AConditionOfAnotherTypeTiesNothing) {
+  Add(RedundantConditionTypeChangedOffsetRelations, {{{top, nullptr}}, {{bottom, nullptr}}}, false)
+      ->SetValidForType(GeometricFindRelationshipTypeOffset);
+  EXPECT_TRUE(Groups({top, bottom}).empty());
+}
+
+// A find with the geometric finder runs the redundancy analysis after each seed: a box's top
+// finds its classes, and an unplaced seed is pre-filtered once.
+TEST_F(RedundantDataManagerTest, AGeometricFindAnalysesEachSeedItCompletes) {
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto type = static_cast<GeometricFindRelationshipType>(t);
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+        options->SetFindLevel(type, geometry, GeometricFindLevelAll);
+      }
+    }
+  }
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(options);
+  ASSERT_TRUE(finder.FindGeometricRelationships(std::vector<RefDefPair>{{top, nullptr}}, nullptr,
+                                                false, false, result));
+  EXPECT_EQ(result, ResultTypeOk);
+  RedundantDataManager* redundancy = finder.TestGetRedundantDataManager();
+  ASSERT_NE(redundancy, nullptr);
+  EXPECT_TRUE(redundancy->IsRefDefPairPreFiltered({top, nullptr}));
+
+  const GeometricFinder* geometric = finder.GetGeometricFinder();
+  ASSERT_NE(geometric, nullptr);
+  bool sameDirection = false;
+  for (const FoundRelationship* relationship : geometric->GetFoundRelationships()) {
+    EXPECT_TRUE(relationship->IsProcessedForRedundantData());
+    if (relationship->GetType() != GeometricFindRelationshipTypeSameDirection) continue;
+    std::vector<RefDefPair> members;
+    relationship->GetMembers(members);
+    sameDirection =
+        sameDirection || (std::ranges::count(members, RefDefPair{top, nullptr}) == 1 &&
+                          std::ranges::count(members, RefDefPair{bottom, nullptr}) == 1);
+  }
+  EXPECT_TRUE(sameDirection);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
