@@ -127,6 +127,15 @@ int Implementation::FindGeometricChamfers(const Handle& handle, int options,
   return 0;
 }
 
+void Implementation::BuildFeatureFaceMap(const Array<FeatureData>& features,
+                                         FeatureFaceMap& faces) {
+  // A feature's faces stand in no instance.
+  for (const FeatureData& feature : features) {
+    auto& indexed = faces.emplace_back();
+    for (Tag face : feature.GetFaces()) indexed.emplace_back(face, 0);
+  }
+}
+
 void Implementation::GroupFeatures(const Handle& handle, const Array<FeatureData>& features,
                                    const Array<int>& chosen, const Array<int>& excluded,
                                    Array<FeatureGroupStatus>& statuses, Array<Array<int>>& groups,
@@ -141,12 +150,8 @@ void Implementation::GroupFeatures(const Handle& handle, const Array<FeatureData
     result = ResultTypeBadInput;
     return;
   }
-  // A feature's faces stand in no instance.
-  std::vector<std::vector<FeatureFinder::IndexedFace>> faces;
-  for (const FeatureData& feature : features) {
-    auto& indexed = faces.emplace_back();
-    for (Tag face : feature.GetFaces()) indexed.emplace_back(face, 0);
-  }
+  FeatureFaceMap faces;
+  BuildFeatureFaceMap(features, faces);
   std::vector<std::vector<int>> found;
   FeatureFinder::GroupFeatures(faces, chosen.AsVector(), excluded.AsVector(), statuses.AsVector(),
                                found);

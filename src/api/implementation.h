@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/api_enums.h"
@@ -20,6 +21,7 @@ class Mirror;
 class PatternDataUnit;
 class Reference;
 class Relation;
+class RelationFinderInputData;
 
 using ZELMO::Array;
 
@@ -123,6 +125,13 @@ class Implementation {
   // The record is filled either way; false unless the hole stands on exactly one under.
   static bool HoleFeatureDataToAPI(const HoleFeatureDataUnit& hole, ZELMO::HoleFeatureData& data);
 
+  // Entry n holds the faces of feature n, each with the index of the instance that places it; a
+  // feature without faces has none.
+  using FeatureFaceMap = std::vector<std::vector<std::pair<Tag, int>>>;
+  static void BuildFeatureFaceMap(const Array<ZELMO::FeatureData>& features, FeatureFaceMap& faces);
+  // Each array names an instance, a part or a body first, and then entities of it. Appends.
+  static void ConvertRelationFinderInput(Interaction& interaction, const Array<Array<int>>& arrays,
+                                         RelationFinderInputData& input);
   // A clone handed back by the application; null when it cannot be. The new record is the
   // caller's.
   static CloneFeatureDataUnit* ConvertCloneFeatureData(const ZELMO::CloneFeatureData& clone);

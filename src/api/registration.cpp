@@ -47,10 +47,6 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
     Implementation::ValidateContourFlange(interface, columns, thicknessFaces, baseFaces, open,
                                           result);
   };
-  validators.ConnectorSetNeutralFactor = [](const Interface& interface, int, double factor,
-                                            ResultType& result) {
-    Implementation::ValidateConnectorNeutralFactor(interface, factor, result);
-  };
   validators.SectionAddGeometry = [](const Interface& interface, int section, int cutInstance,
                                      int sectionInstance, const Array<int>& sources,
                                      const Array<int>& sections, int options, ResultType& result) {

@@ -21,9 +21,11 @@ namespace {
 
 using Input = RelationshipFinder::InputFromFindGeometricRelations;
 
-// Each array names an instance, a part or a body first, and then entities of it.
-void FillRelationFinderInput(Interaction& interaction, const Array<Array<int>>& arrays,
-                             RelationFinderInputData& input) {
+}  // namespace
+
+void Implementation::ConvertRelationFinderInput(Interaction& interaction,
+                                                const Array<Array<int>>& arrays,
+                                                RelationFinderInputData& input) {
   for (const Array<int>& array : arrays) {
     if (array.IsEmpty()) continue;
     const std::vector<Tag> entities(array.AsVector().begin() + 1, array.AsVector().end());
@@ -37,8 +39,6 @@ void FillRelationFinderInput(Interaction& interaction, const Array<Array<int>>& 
     }
   }
 }
-
-}  // namespace
 
 void Implementation::FindGeometricRelations(const Handle& handle, const Array<Array<int>>& first,
                                             const Array<Array<int>>& second, ResultType& result) {
@@ -54,8 +54,8 @@ void Implementation::FindGeometricRelations(const Handle& handle, const Array<Ar
     case GeometricFindAlgorithmRelationBased: {
       RelationFinderInputData vary(frame.Get());
       RelationFinderInputData environment(frame.Get());
-      FillRelationFinderInput(*frame.Get(), first, vary);
-      FillRelationFinderInput(*frame.Get(), second, environment);
+      ConvertRelationFinderInput(*frame.Get(), first, vary);
+      ConvertRelationFinderInput(*frame.Get(), second, environment);
       result = frame->FindGeometricRelations(vary, environment);
       return;
     }
