@@ -5,12 +5,15 @@
 #include "model/sheet_metal/corner.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "support/vec_matchers.h"
 
 namespace ZELMOUNIT017 {
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Pair;
+using testing::UnorderedElementsAre;
 
 // The channel's two wall tops stand for the end faces of two flanges on one base plate.
 class CornerTest : public SessionTest {
@@ -97,6 +100,42 @@ TEST_F(CornerTest, AFlaredCornerNeedsItsFacesOnTheHealPlanesOfItsBend) {
   EXPECT_EQ(result, ResultTypeCornerOffHealPlane);
   EXPECT_THAT(session->GetCorners(), IsEmpty());
   EXPECT_TRUE(make(CornerTypeDynamicGapSize)) << result;
+}
+
+TEST_F(CornerTest, TheCacheKnowsAGeneralCornersLabelsRowsAndDirections) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner) << result;
+  CornerDataCache cache;
+  corner->BuildCachedData({}, cache, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  EXPECT_THAT(cache.faceCornerLabels,
+              UnorderedElementsAre(Pair(channel.leftTop, Pair(corner, 1)),
+                                   Pair(channel.rightTop, Pair(corner, -1))));
+  EXPECT_THAT(cache.dynamicOrFlaredCornersByBend, IsEmpty());
+  // The walls' inner layers meet the bends of the one level; the base plate has no row of its own.
+  EXPECT_THAT(cache.generalCornerRowRepresentatives,
+              ElementsAre(Pair(Pair(corner, 0), Pair(channel.leftInside, channel.rightInside))));
+  EXPECT_THAT(cache.generalCornerLevelPlates,
+              ElementsAre(Pair(Pair(corner, 0), Pair(channel.left, channel.right))));
+  EXPECT_THAT(cache.generalCornerPlatePositions,
+              UnorderedElementsAre(Pair(channel.left, ElementsAre(Pair(corner, Pair(0, 0)))),
+                                   Pair(channel.right, ElementsAre(Pair(corner, Pair(1, 0))))));
+  EXPECT_THAT(cache.generalCornersByBasePlate,
+              ElementsAre(Pair(channel.base, ElementsAre(corner))));
+  EXPECT_EQ(cache.generalCornerLevelCounts.at(corner), 1);
+  // Up from the base; the two bends' axes run opposite ways along the base's edges.
+  const auto& [base, sides] = cache.generalCornerInitialAlignmentDirections.at(corner);
+  EXPECT_THAT(Vec(base), IsNear(Vec(0, 0, 1)));
+  EXPECT_TRUE(sides.first.IsParallel(Dir::YAxis()));
+  EXPECT_THAT(Vec(sides.second), IsNear(-Vec(sides.first)));
+
+  // Without its feature the corner has no labels to analyse.
+  Ref(channel.baseTop)->Destroy();
+  CornerDataCache emptied;
+  corner->BuildCachedData({}, emptied, result);
+  EXPECT_EQ(result, ResultTypeBadCornerData);
+  EXPECT_THAT(emptied.faceCornerLabels, IsEmpty());
+  EXPECT_THAT(emptied.generalCornerRowRepresentatives, IsEmpty());
 }
 
 TEST_F(CornerTest, LosingItsBaseEmptiesTheCornerUntilUndone) {
