@@ -1,0 +1,198 @@
+// How configuring a drag grows with the size of one class of alike faces, under the second
+// configure algorithm. A ribbed plate has N coplanar rib tops, which are found as one class of
+// identical planes; dragging one top must bring the rest along. Configuring with ten times the
+// faces may cost at most fifteen times as much, so every step from finding to the rules must stay
+// near linear in the size of the class. Only the configure is timed: the selection, the operation
+// and the rollback that follows each are not.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/solids.h"
+#include "zelmo/zelmo.h"
+
+namespace {
+
+using namespace ZELMO;
+
+constexpr int kSmallClass = 500;
+constexpr int kLargeClass = 5000;
+constexpr double kCostBound = 15;
+
+// The plate's profile in xz: a base of height 1 with ribs 0.5 wide at a pitch of 1, whose tops lie
+// at z = 2.
+constexpr double kPitch = 1;
+constexpr double kRibWidth = 0.5;
+constexpr double kFloor = 1;
+constexpr double kRibTop = 2;
+constexpr double kDepth = 4;
+
+template <typename T>
+T Ok(Result<T> result) {
+  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
+  if constexpr (!std::is_void_v<T>) return result.value;
+}
+
+// Ribs i = 0 .. ribs - 1 span x from i * kPitch to i * kPitch + kRibWidth, and run from y = 0 to
+// kDepth. The outline runs along the bottom, then back over the ribs from the far end.
+SLB_tag MakeRibbedPlate(int ribs) {
+  const double length = (ribs - 1) * kPitch + kRibWidth;
+  Corners outline{{0, 0}, {length, 0}};
+  for (int rib = ribs - 1; rib >= 0; --rib) {
+    const double left = rib * kPitch;
+    outline.push_back({left + kRibWidth, kRibTop});
+    outline.push_back({left, kRibTop});
+    if (rib > 0) {
+      outline.push_back({left, kFloor});
+      outline.push_back({left - kPitch + kRibWidth, kFloor});
+    }
+  }
+  return MakeProfiledBar(outline, kDepth);
+}
+
+// The second algorithm, finding coplanar faces as classes of identical planes.
+void UseAlgorithm2(Interface& api) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  GeometricFindData levels;
+  Ok(api.GetGeometricFindData(levels));
+  levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                      GeometricFindLevelAll);
+  Ok(api.SetGeometricFindData(levels));
+}
+
+// The most members of any class of alike faces that the configure found.
+size_t LargestFoundClass(Interface& api) {
+  Array<int> found;
+  Ok(api.GetObjectsOfType(ObjectTypeFoundData, &found));
+  size_t largest = 0;
+  for (int data : found.AsVector()) {
+    if (Ok(api.FoundDataGetType(data)) != FoundDataTypeEquivalenceClass) continue;
+    const int equivalenceClass = Ok(api.FoundDataGetObject(data));
+    largest =
+        std::max(largest, Ok(api.EquivalenceClassGetMembers(equivalenceClass)).AsVector().size());
+  }
+  return largest;
+}
+
+// An interaction for the length of a run, ended and its settings put back however the run ends.
+class OpenInteraction {
+ public:
+  OpenInteraction() = default;
+  ~OpenInteraction() {
+    api.Destroy();
+    StaticData::Reset();
+  }
+  OpenInteraction(const OpenInteraction&) = delete;
+  OpenInteraction& operator=(const OpenInteraction&) = delete;
+
+  Interface& api = Open();
+
+ private:
+  static Interface& Open() {
+    if (const LoadResult loaded = LoadUnit(); loaded.code) {
+      throw std::runtime_error(loaded.message);
+    }
+    return *Ok(CreateInteraction());
+  }
+};
+
+void ConfigureDragOfOneRibTop(benchmark::State& state) {
+  const int ribs = static_cast<int>(state.range(0));
+  const KernelSession kernel;
+  OpenInteraction interaction;
+  Interface& api = interaction.api;
+  const SLB_tag plate = MakeRibbedPlate(ribs);
+  // The middle rib, so that the class reaches both ways from the dragged face.
+  const Position at{(ribs / 2) * kPitch + kRibWidth / 2, kDepth / 2, kRibTop};
+  const int reference = Ok(api.CreateReference(FaceAt(plate, {at.x, at.y, at.z}), 0));
+  UseAlgorithm2(api);
+  const int mark = Ok(api.CreateMark());
+  const auto setDrag = [&] {
+    Ok(api.AddSelectedReference(reference));
+    Ok(api.OperationSetDragLinear(at, {0, 0, 1}, at));
+  };
+  const auto configured = [&] {
+    const Result<bool> configured = api.OperationConfigure();
+    return configured.code == ResultTypeOk && configured.value;
+  };
+  const auto clear = [&] {
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+  };
+  // A configure that missed the class would be quick and prove nothing.
+  setDrag();
+  if (!configured()) return state.SkipWithError("The configure failed.");
+  if (LargestFoundClass(api) != static_cast<size_t>(ribs)) {
+    return state.SkipWithError("The rib tops were not found as one class.");
+  }
+  clear();
+  for (auto _ : state) {
+    setDrag();
+    const auto start = std::chrono::steady_clock::now();
+    const bool succeeded = configured();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!succeeded) return state.SkipWithError("The configure failed.");
+    clear();
+  }
+  state.counters["class"] = ribs;
+  state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
+}
+
+BENCHMARK(ConfigureDragOfOneRibTop)
+    ->Arg(kSmallClass)
+    ->Arg(kLargeClass)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual, then the cost of the large class over the small one against the bound.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      const auto size = run.counters.find("class");
+      if (size == run.counters.end()) continue;
+      secondsBySize_[static_cast<int>(size->second.value)] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto small = secondsBySize_.find(kSmallClass);
+    const auto large = secondsBySize_.find(kLargeClass);
+    std::ostream& out = GetOutputStream();
+    if (small == secondsBySize_.end() || large == secondsBySize_.end()) {
+      out << "No ratio: a class size did not configure.\n";
+      return;
+    }
+    const double ratio = large->second / small->second;
+    out << "Configuring with " << kLargeClass << " faces in one class costs " << ratio
+        << " times as much as with " << kSmallClass << "; the bound is " << kCostBound << ".\n";
+  }
+
+ private:
+  std::map<int, double> secondsBySize_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
