@@ -879,7 +879,7 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
   for (const RefDefPair& pair : pairList) {
     const auto placed = groupOfPair.find(pair);
     if (placed == groupOfPair.end() || groups[placed->second].size() < 2) continue;
-    const int target = placed->second;
+    int target = placed->second;
     for (int index : memberIndices[pair]) {
       if (index < 0) continue;
       const auto current = groupOfMember.find(index);
@@ -889,7 +889,7 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
         if (std::ranges::find(list, index) == list.end()) list.push_back(index);
         continue;
       }
-      if (current->second == target || !memberGroups.contains(target)) continue;
+      if (current->second == target) continue;
       const int survivor = current->second;
       for (int moved : memberGroups[target]) {
         std::vector<int>& list = memberGroups[survivor];
@@ -900,6 +900,7 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
       for (auto& [other, g] : groupOfPair) {
         if (g == target) g = survivor;
       }
+      target = survivor;
     }
   }
   if (type == GeometricFindRelationshipTypeSymmetric && relationship->IsSelfSymmetry() &&
