@@ -64,6 +64,32 @@ void ChangeMappings(const Handle& handle, int tag, const Array<int>& mappings,
   });
 }
 
+// The toolkit knows two sides an offset can face; the current alignment is no side.
+Array<AlignmentType> AlignmentsOf(const std::vector<GYX_offset_type>& sides) {
+  Array<AlignmentType> alignments;
+  for (GYX_offset_type side : sides) {
+    alignments.Add(side == GYX_offset_aligned_c ? AlignmentTypeAligned : AlignmentTypeOpposed);
+  }
+  return alignments;
+}
+
+template <typename Options>
+void ChangeAlignments(const Handle& handle, int tag, const Array<AlignmentType>& alignments,
+                      ResultType& result) {
+  ChangeOption<Options>(handle, tag, result, ResultTypeFailure, [&](EntryFrame&, Options& options) {
+    std::vector<GYX_offset_type> sides;
+    for (AlignmentType alignment : alignments) {
+      if (alignment != AlignmentTypeAligned && alignment != AlignmentTypeOpposed) {
+        result = ResultTypeBadInput;
+        return;
+      }
+      sides.push_back(alignment == AlignmentTypeAligned ? GYX_offset_aligned_c
+                                                        : GYX_offset_opposed_c);
+    }
+    options.SetAlignments(sides);
+  });
+}
+
 Vec VecOf(const ZELMO::Position& position) { return Vec(position.x, position.y, position.z); }
 Vec VecOf(const ZELMO::Vector& vector) { return Vec(vector.x, vector.y, vector.z); }
 
@@ -325,6 +351,52 @@ void Implementation::OffsetFacesOptionsSetOffsetDirectionData(
         }
         found.SetOffsetDirectionData(units);
       });
+}
+
+// ---- Offsets: alignments and dominances ----
+
+Array<AlignmentType> Implementation::CreateOffsetOptionsGetAlignments(const Handle& handle,
+                                                                      int options,
+                                                                      ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<CreateOffsetOptions>(options);
+  return found ? AlignmentsOf(found->GetAlignments()) : Array<AlignmentType>();
+}
+
+void Implementation::CreateOffsetOptionsSetAlignments(const Handle& handle, int options,
+                                                      const Array<AlignmentType>& alignments,
+                                                      ResultType& result) {
+  ChangeAlignments<CreateOffsetOptions>(handle, options, alignments, result);
+}
+
+Array<AlignmentType> Implementation::MakeOffsetOptionsGetAlignments(const Handle& handle,
+                                                                    int options,
+                                                                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<MakeOffsetOptions>(options);
+  return found ? AlignmentsOf(found->GetAlignments()) : Array<AlignmentType>();
+}
+
+void Implementation::MakeOffsetOptionsSetAlignments(const Handle& handle, int options,
+                                                    const Array<AlignmentType>& alignments,
+                                                    ResultType& result) {
+  ChangeAlignments<MakeOffsetOptions>(handle, options, alignments, result);
+}
+
+Array<OffsetDominanceType> Implementation::MakeOffsetOptionsGetDominances(const Handle& handle,
+                                                                          int options,
+                                                                          ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<MakeOffsetOptions>(options);
+  return found ? Array<OffsetDominanceType>(found->GetOffsetDominances())
+               : Array<OffsetDominanceType>();
+}
+
+void Implementation::MakeOffsetOptionsSetDominances(const Handle& handle, int options,
+                                                    const Array<OffsetDominanceType>& dominances,
+                                                    ResultType& result) {
+  WriteOption(handle, options, result, &MakeOffsetOptions::SetOffsetDominances,
+              dominances.AsVector());
 }
 
 }  // namespace ZELMOUNIT017

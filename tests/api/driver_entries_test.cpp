@@ -206,5 +206,27 @@ TEST_F(ApiTest, ASectionRecordsACutThatTheApplicationMadeAndMapsItsEntities) {
   EXPECT_EQ(api.SectionGetSectionInstance(section, side).code, ResultTypeBadInput);
 }
 
+TEST_F(ApiTest, OffsetOptionsKeepTheAlignmentsAndDominancesTheyAreGiven) {
+  const int create = Ok(api.CreateCreateOffsetOptions());
+  const int make = Ok(api.CreateMakeOffsetOptions());
+  const Array<AlignmentType> sides{AlignmentTypeAligned, AlignmentTypeOpposed};
+  Ok(api.CreateOffsetOptionsSetAlignments(create, sides));
+  Ok(api.MakeOffsetOptionsSetAlignments(make, {AlignmentTypeOpposed}));
+  EXPECT_EQ(Ok(api.CreateOffsetOptionsGetAlignments(create)), sides);
+  EXPECT_EQ(Ok(api.MakeOffsetOptionsGetAlignments(make)),
+            Array<AlignmentType>{AlignmentTypeOpposed});
+  // The current alignment is no side to face, and changes nothing.
+  EXPECT_EQ(api.CreateOffsetOptionsSetAlignments(create, {AlignmentTypeCurrent}).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.CreateOffsetOptionsGetAlignments(create)), sides);
+
+  const Array<OffsetDominanceType> dominances{OffsetDominanceTypeSecond,
+                                              OffsetDominanceTypeSymmetric};
+  Ok(api.MakeOffsetOptionsSetDominances(make, dominances));
+  EXPECT_EQ(Ok(api.MakeOffsetOptionsGetDominances(make)), dominances);
+  EXPECT_EQ(api.MakeOffsetOptionsGetDominances(create).code, ResultTypeFailure);
+  EXPECT_EQ(api.CreateOffsetOptionsSetAlignments(make, sides).code, ResultTypeFailure);
+}
+
 }  // namespace
 }  // namespace ZELMO
