@@ -353,6 +353,36 @@ void Implementation::OffsetFacesOptionsSetOffsetDirectionData(
       });
 }
 
+// ---- Capping surfaces ----
+
+int Implementation::DeleteFacesOptionsGetCappingSurfaces(const Handle& handle, int options,
+                                                         Array<int>& surfaces,
+                                                         Array<Array<int>>& cappedFaces,
+                                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<DeleteFacesOptions>(options);
+  if (!found) return 0;
+  std::vector<Tag> held;
+  std::vector<std::vector<Tag>> capped;
+  const int count = found->GetCappingSurfaces(held, capped);
+  surfaces = Array<int>(held);
+  cappedFaces.RemoveAll();
+  for (const std::vector<Tag>& faces : capped) cappedFaces.Add(Array<int>(faces));
+  return count;
+}
+
+void Implementation::DeleteFacesOptionsSetCappingSurfaces(const Handle& handle, int options,
+                                                          const Array<int>& surfaces,
+                                                          const Array<Array<int>>& cappedFaces,
+                                                          ResultType& result) {
+  ChangeOption<DeleteFacesOptions>(handle, options, result, ResultTypeFailure,
+                                   [&](EntryFrame& frame, DeleteFacesOptions& found) {
+                                     frame.ProcessInputs(surfaces, cappedFaces);
+                                     found.SetCappingSurfaces(surfaces.AsVector(),
+                                                              GroupsOf(cappedFaces));
+                                   });
+}
+
 // ---- Offsets: alignments and dominances ----
 
 Array<AlignmentType> Implementation::CreateOffsetOptionsGetAlignments(const Handle& handle,

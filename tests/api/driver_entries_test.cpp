@@ -228,5 +228,21 @@ TEST_F(ApiTest, OffsetOptionsKeepTheAlignmentsAndDominancesTheyAreGiven) {
   EXPECT_EQ(api.CreateOffsetOptionsSetAlignments(make, sides).code, ResultTypeFailure);
 }
 
+TEST_F(ApiTest, DeleteOptionsKeepEachCappingSurfaceWithTheFacesItCaps) {
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  SLB_tag surface = 0;
+  SLB_PLANE_sf_s plane;
+  plane.basis = {{0, 0, 2}, {0, 0, 1}, {1, 0, 0}};
+  ASSERT_EQ(SLB_PLANE_create(plane, &surface), SLB_ERROR_none_c);
+  Ok(api.DeleteFacesOptionsSetCappingSurfaces(options, {static_cast<int>(surface)}, {{side}}));
+  Array<int> surfaces;
+  Array<Array<int>> capped{{7}, {8}};
+  EXPECT_EQ(Ok(api.DeleteFacesOptionsGetCappingSurfaces(options, surfaces, capped)), 1);
+  EXPECT_EQ(surfaces, Array<int>{static_cast<int>(surface)});
+  EXPECT_EQ(capped, (Array<Array<int>>{{side}}));
+  EXPECT_EQ(api.DeleteFacesOptionsGetCappingSurfaces(Ref(top), surfaces, capped).code,
+            ResultTypeFailure);
+}
+
 }  // namespace
 }  // namespace ZELMO
