@@ -793,9 +793,6 @@ class Interaction final : public TaggedEntity {
   bool IsC2ConfigureOrPropagateInProgress();
   // Whether a configure has fixed the session's options; the result says in which way.
   bool IsOptionChangeRefusedByUpdateState(ResultType& result) const;
-  // The two lists that the last snap update recorded, the first of the entities that the solve
-  // could move. False, and both lists empty, unless the update manager holds them.
-  bool OperationGetSnapData(std::vector<Tag>& movable, std::vector<Tag>& others) const;
 
   SolverOperation* GetOperation() const;  // The first pending one, or null.
   OperationType GetOperationType() const;

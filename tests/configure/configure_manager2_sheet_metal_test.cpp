@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,13 +11,19 @@
 #include "configure/algorithm2/contour_flange_operation_data.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
+#include "foundation/feature_properties.h"
 #include "io/unit_access_data.h"
+#include "kernel/zelmo_body.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
+#include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/feature_parameters.h"
+#include "toolkit/plates.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -203,6 +210,53 @@ TEST_F(ChannelTest, TopRowThicknessFacesFollowTheEditOfTheirFlange) {
     EXPECT_EQ(Manager().TestGetCFTopRowThicnessFacesRigidToPlatesMap()[flange],
               c.rigid ? ThicknessFacesRigidityRigid : ThicknessFacesRigidityNotRigid);
   }
+}
+
+// The channel's walls stand on one base plate, so the walk from the base row reaches both walls,
+// and both take the side on which their named inside face lies the same way.
+TEST_F(ChannelTest, AThicknessChangeGivesEveryPlateOfTheFlangeOneConsistentSide) {
+  ASSERT_EQ(session->OperationSetChangeSheetMetalThicknessValues({channel.body}, {3.0}),
+            ResultTypeOk);
+  auto* offset = dynamic_cast<OffsetFacesOp*>(session->GetOperationsManager()->GetFirstOperation());
+  ASSERT_NE(offset, nullptr);
+  std::map<Tag, bool> sides;
+  offset->CalculateContourFlangePlateDominantSide(&Manager(), sides);
+  ASSERT_EQ(sides.size(), 3u);
+  const int version = session->GetVersion();
+  const auto insideOnSide1 = [&](Tag plate, Tag inside) {
+    return sides.at(plate) == ToolkitPlateFirstLayerHasFace(version, inside, plate);
+  };
+  EXPECT_EQ(insideOnSide1(channel.left, channel.leftInside),
+            insideOnSide1(channel.right, channel.rightInside));
+  std::map<Tag, bool> again;
+  offset->CalculateContourFlangePlateDominantSide(&Manager(), again);
+  EXPECT_EQ(again, sides);
+}
+
+// A rigid feature that keeps its faces is replaced by a thickness change of its body; one that
+// may be cut is not.
+TEST_F(ChannelTest, AThicknessChangeReplacesOnlyTheRigidFeaturesThatKeepTheirFaces) {
+  const int version = session->GetVersion();
+  FeatureMultipleBodyParameters& parameters =
+      session->GetFeatureMultipleBodyParameters(ZELMOBody(channel.body));
+  const Tag kept = ToolkitTopolMakeFeat(
+      parameters, {channel.leftTop}, {1}, 1, 7,
+      {.unders = {channel.leftInside}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  const Tag cut = ToolkitTopolMakeFeat(
+      parameters, {channel.rightTop}, {1}, 1, 8,
+      {.unders = {channel.rightInside}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(kept, kNullTag);
+  ASSERT_NE(cut, kNullTag);
+  ASSERT_TRUE(FeaturePropertiesAttribData(session->GetFeaturePropertiesAttDefTag(), version, kept)
+                  .SetFirstFlag(true));
+  ASSERT_EQ(session->OperationSetChangeSheetMetalThicknessValues({channel.body}, {3.0}),
+            ResultTypeOk);
+  SolverOperation* operation = session->GetOperationsManager()->GetFirstOperation();
+  ASSERT_NE(operation, nullptr);
+  std::vector<Tag> features, faces;
+  SolverOperation::Replacements replacements;
+  EXPECT_TRUE(operation->GetReplacementData(features, faces, replacements));
+  EXPECT_THAT(features, ElementsAre(kept));
 }
 
 TEST_F(ChannelTest, AThicknessChangeOfItsBodyLeavesTheFlangeToThatChange) {

@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <vector>
 
+#include "configure/framework/section_cluster_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
-#include "configure/framework/section_cluster_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -21,13 +22,14 @@
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
 #include "update/section.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
 
+using testing::DoubleEq;
 using testing::ElementsAre;
 using testing::Pointwise;
-using testing::DoubleEq;
 
 class SolverRelationMembersTest : public SessionTest {
  protected:
@@ -39,7 +41,8 @@ class SolverRelationMembersTest : public SessionTest {
     return made;
   }
   void Relax(EquivalenceClass* equivalenceClass, Tag member) {
-    FoundData* record = session->GetFoundDataManager().RecordFoundEquivalenceClass(equivalenceClass);
+    FoundData* record =
+        session->GetFoundDataManager().RecordFoundEquivalenceClass(equivalenceClass);
     if (!record || !record->SetMemberState(Ref(member), FoundDataStateRelax)) {
       throw std::runtime_error("The member was not relaxed.");
     }
@@ -57,6 +60,41 @@ class SolverRelationMembersTest : public SessionTest {
   const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
   Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
 };
+
+// A class stood for by a proxy is bonded from the proxy to each member: each soft group holds the
+// class and one member, in bond order, and its geometries are those of the same bond. A class
+// without a proxy offers no groups.
+TEST_F(SolverRelationMembersTest, SoftGroupsOfAProxyClassFollowItsBondsIndexForIndex) {
+  const ZELMOBody third{MakeBlock(10, 6, 4, {40, 0, 0})};
+  const Tag thirdTop = FaceAt(third.GetTag(), {45, 3, 4});
+  EquivalenceClass* tops = Identical({top, otherTop, thirdTop});
+  EquivalenceClass* sides = Identical({side, otherSide});
+  std::vector<std::vector<Object*>> groups{{nullptr}};
+  EXPECT_FALSE(solver.GetSoftEquivalenceGroups(tops, groups));
+  EXPECT_TRUE(groups.empty());
+
+  ASSERT_TRUE(session->CreateUpdateManager());
+  session->GetUpdateManager()->RepresentEquivalenceClassByProxy(tops);
+  ASSERT_TRUE(solver.AddEquivalenceClass(tops, /*headReferenceOnly=*/false));
+  ASSERT_TRUE(solver.AddEquivalenceClass(sides, /*headReferenceOnly=*/false));
+  EXPECT_FALSE(solver.GetSoftEquivalenceGroups(sides, groups));
+  EXPECT_TRUE(groups.empty());
+
+  ASSERT_TRUE(solver.GetSoftEquivalenceGroups(tops, groups));
+  std::vector<std::vector<GeometryBase*>> geometries;
+  ASSERT_TRUE(solver.CollectEquivalenceClassBondGeometries(tops, geometries));
+  ASSERT_EQ(groups.size(), 3u);
+  ASSERT_EQ(geometries.size(), groups.size());
+  std::set<Tag> members;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(groups[i].size(), 2u);
+    EXPECT_EQ(groups[i][0], tops);
+    members.insert(static_cast<Reference*>(groups[i][1])->GetEntityTag());
+    EXPECT_EQ(solver.GetEquivalenceClassBond(tops, static_cast<int>(i))->GetGeoms(), geometries[i]);
+  }
+  EXPECT_EQ(members, (std::set<Tag>{top, otherTop, thirdTop}));
+}
 
 // Bound: the heads' bond alone. Relaxed: the other block's side, no longer tied to the first
 // side by its class, gets a perpendicular bond of its own to the tops' head.
@@ -113,8 +151,8 @@ TEST_F(SolverRelationMembersTest, ALengthRelationSumsItsEdgesInOneEquation) {
 }
 
 TEST_F(SolverRelationMembersTest, ALengthRelationOverAFaceIsRefused) {
-  Relation* length = Relation::Create(session, RelationTypeLength,
-                                      std::vector<ReferenceBase*>{Ref(top)});
+  Relation* length =
+      Relation::Create(session, RelationTypeLength, std::vector<ReferenceBase*>{Ref(top)});
   ASSERT_NE(length, nullptr);
   EXPECT_FALSE(solver.AddRelation(length, false, nullptr, nullptr));
   EXPECT_EQ(solver.GetSolverRelation(length), nullptr);
@@ -132,9 +170,8 @@ TEST_F(SolverRelationMembersTest, EquationDataTiesTheRelationsValuesOrMakesNothi
       solver.AddEquation(EquationDataForRelation({{height, 2.0}, {width, -1.0}}, 5.0));
   ASSERT_NE(made, nullptr);
   EXPECT_THAT(made->TestGetCoefficients(), Pointwise(DoubleEq(), {2.0, -1.0}));
-  EXPECT_THAT(made->TestGetVNodes(),
-              ElementsAre(solver.GetVNodeForRelation(height, false),
-                          solver.GetVNodeForRelation(width, false)));
+  EXPECT_THAT(made->TestGetVNodes(), ElementsAre(solver.GetVNodeForRelation(height, false),
+                                                 solver.GetVNodeForRelation(width, false)));
   EXPECT_DOUBLE_EQ(made->GetConstantValue(), 5.0);
   EXPECT_THAT(solver.GetLinearEquations(), ElementsAre(made));
 

@@ -93,13 +93,45 @@ TEST_F(SolverStateHooksTest, DetachModeDataAsksForADedicatedBaseNodeAndKeepsTheU
   EXPECT_EQ(solver.GetPlatesChangingRadius(), (std::set<Tag>{top}));
 }
 
+// Configure hands both sets over whole: a second hand-over replaces the first.
+TEST_F(SolverStateHooksTest, HeightLockedAndConfigureGivenEdgesAreReplacedByEachHandOver) {
+  solver.SetProfileBcurveHeightEdges({top, bottom});
+  solver.SetDetachModeEntitySet({top});
+  EXPECT_TRUE(solver.IsHeightLockedBcurveEdge(bottom));
+  EXPECT_TRUE(solver.IsConfigureGivenEntity(top));
+  solver.SetProfileBcurveHeightEdges({side});
+  solver.SetDetachModeEntitySet({side});
+  for (const Tag old : {top, bottom}) {
+    EXPECT_FALSE(solver.IsHeightLockedBcurveEdge(old));
+    EXPECT_FALSE(solver.IsConfigureGivenEntity(old));
+  }
+  EXPECT_TRUE(solver.IsHeightLockedBcurveEdge(side));
+  EXPECT_TRUE(solver.IsConfigureGivenEntity(side));
+}
+
+// Only an edge with a node of its own has a known sense; a proper motion keeps it.
+TEST_F(SolverStateHooksTest, AZeroLengthEdgeSenseIsKnownOnlyForAnEdgeWithANode) {
+  std::vector<Tag> edges;
+  session->GetSLBUtils().FaceGetEdges(top, edges);
+  ASSERT_FALSE(edges.empty());
+  bool sense = false;
+  EXPECT_FALSE(solver.GetZeroLengthEdgeCurveSense(edges.front(), sense));
+  EXPECT_FALSE(sense);
+  Geometry* node = solver.GetOrMakeGeometry({edges.front(), nullptr}, true, true);
+  ASSERT_NE(node, nullptr);
+  node->AddToGaltor();
+  ASSERT_TRUE(solver.GetZeroLengthEdgeCurveSense(edges.front(), sense));
+  EXPECT_TRUE(sense);
+}
+
 TEST_F(SolverStateHooksTest, AReferenceInAnInstanceIsStoodForByItsFacesNode) {
   Reference* reference = Ref(top, instance);
   EXPECT_EQ(solver.GetOrMakeGeometryForReferenceBase(reference), topNode);
   EXPECT_EQ(solver.TestGetEquivalenceClassGeom(reference), topNode);
   // A plane needs no construction to stand for it in a same-plane or an identical class.
-  EXPECT_EQ(solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeSamePlane, reference),
-            topNode);
+  EXPECT_EQ(
+      solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeSamePlane, reference),
+      topNode);
   EXPECT_EQ(solver.GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTypeIdentical,
                                                            Ref(bottom, instance)),
             bottomNode);

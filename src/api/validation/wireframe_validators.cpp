@@ -228,7 +228,10 @@ void Implementation::ValidateSnapGroups(const Interface& interface, const Array<
   if (!frame || !frame.Check(reserved == 0 && !groups.IsEmpty(), ResultTypeBadInput)) return;
   std::vector<Tag> movable;
   std::vector<Tag> others;
-  if (!frame.Check(frame->OperationGetSnapData(movable, others), ResultTypeModelNotUpdated)) return;
+  if (!frame.Check(frame->OperationGetUpdateEntityLists(movable, others) == ResultTypeOk,
+                   ResultTypeModelNotUpdated)) {
+    return;
+  }
   for (const Array<int>& group : groups) {
     const Relation* relation = group.GetSize() == 1 && group[0] != kNullTag
                                    ? frame->GetTagManager()->FindRelationFromTag(group[0])

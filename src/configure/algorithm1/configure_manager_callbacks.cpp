@@ -106,7 +106,7 @@ ResultType ConfigureManager::AddCallbackEquationData(
           return ResultTypeBadEquationRelation;
         }
         AddRelationData(level, relation, feature, newPairs, related, includeFoundObjects);
-        if (operations) operations->AddCallbackEquationRelation(relation);
+        if (operations) operations->AddVariableRelation(relation);
       }
       equation.AddTerm(relation, term.value);
     }

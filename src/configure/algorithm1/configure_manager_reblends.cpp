@@ -72,13 +72,13 @@ void ConfigureManager::AddReblendChainData(int level, Tag seedFace, const std::v
     }
     const bool radiusFree = !TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(face);
     GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeReblend,
-                                              ReblendData(face, unders, radius, radiusFree),
-                                              false, level));
+                                              ReblendData(face, unders, radius, radiusFree), false,
+                                              level));
   }
 }
 
-void ConfigureManager::FilterReblendUnders(Tag blend, bool isInitialSeed,
-                                           std::vector<Tag>& unders, std::set<Tag>& heldBack) {
+void ConfigureManager::FilterReblendUnders(Tag blend, bool isInitialSeed, std::vector<Tag>& unders,
+                                           std::set<Tag>& heldBack) {
   Interaction* interaction = GetInteraction();
   std::vector<std::pair<Tag, Tag>> featureFaces;
   std::vector<Tag> features;
@@ -100,10 +100,10 @@ void ConfigureManager::FilterReblendUnders(Tag blend, bool isInitialSeed,
     featureUnders.insert(featureUnders.end(), own.begin(), own.end());
   }
   OperationsManager* operations = GetOperationsManager();
-  if (featureUnders.empty() && !operations->IsInBodyLevelSet(blend)) return;
+  if (featureUnders.empty() && !operations->IsInOperationRigidGroup(blend)) return;
   std::vector<Tag> kept;
   for (Tag under : unders) {
-    if (isInitialSeed && operations->AreInSameBodyLevelSet(blend, under)) continue;
+    if (isInitialSeed && operations->AreInSameOperationRigidSet(blend, under)) continue;
     kept.push_back(under);
     if (heldBack.count(under) || !interaction->FaceIsLayerFace(under)) continue;
     const Tag plate = interaction->FaceGetPlate(under);

@@ -532,17 +532,17 @@ bool ConfigureManager2::HandOverSectionClusters(const std::vector<SectionCluster
     if (!solver) return false;
     switch (source) {
       case SectionClusterSource::kEntity:
-        return solver->GetRigidSectionEntityMembers(data.GetEntity(), data.GetCutInstance(),
-                                                    data.GetSection(), members.first,
-                                                    members.second);
+        return solver->CollectSectionEdgeDataIfSupported(data.GetEntity(), data.GetCutInstance(),
+                                                         data.GetSection(), &members.first,
+                                                         &members.second);
       case SectionClusterSource::kSourceFace:
-        return solver->GetRigidSectionSourceFaceMembers(data.GetEntity(), sourceFace,
-                                                        data.GetCutInstance(), data.GetSection(),
-                                                        members.first, members.second);
+        return solver->CollectSectionEdgeDataFromDependentBlends(
+            data.GetEntity(), sourceFace, data.GetCutInstance(), data.GetSection(), &members.first,
+            &members.second);
       case SectionClusterSource::kPlane:
-        return solver->GetRigidSectionPlaneMembers(data.GetEntity(), data.GetCutInstance(),
-                                                   data.GetSection(), members.first,
-                                                   members.second);
+        return solver->CollectSectionEdgeDataFromSources(data.GetEntity(), data.GetCutInstance(),
+                                                         data.GetSection(), &members.first,
+                                                         &members.second);
     }
     return false;
   };

@@ -313,7 +313,7 @@ bool ConfigureManager2::AddWrapCutsOfOperationRigidGroups() {
     wrapCut->GetConnectors(connectors);
     for (const Tag connector : connectors) ProcessConnectorData(connector);
     // A wrap cut without connectors has nothing to put in the drag set.
-    if (ok && !connectors.empty()) ok = GetSolver()->AddWrapCutToDragSet(wrapCut);
+    if (ok && !connectors.empty()) ok = GetSolver()->AddWrapCutConnectorAxisToDragSet(wrapCut) == 1;
   }
   return ok;
 }

@@ -315,7 +315,7 @@ void ConfigureManager2::AddConnectedEquationData(Relation* relation) {
     for (const auto& [member, coefficient] : equation.GetTerms()) {
       if (!member) continue;
       ProcessRelationData(member, nullptr);
-      if (operations) operations->AddCallbackEquationRelation(member);
+      if (operations) operations->AddVariableRelation(member);
     }
     AddFoundDataThenAddToSolver(
         ConfigureFoundData(ConfigureFoundDataTypeEquation, equation, false, 0, kNullTag));

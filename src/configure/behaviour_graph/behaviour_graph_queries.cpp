@@ -146,7 +146,7 @@ bool BehaviourGraph::IsRigidGroupAbleToMove(const RefDefPair& pair, bool& able) 
 
 int BehaviourGraph::GetFacePlateStatus(Tag face, Tag& plate) const {
   Solver* solver = owner_ ? owner_->GetSolver() : nullptr;
-  return solver ? solver->GetLayerFacePlateStatus(face, plate) : 0;
+  return solver && solver->IsLayerFaceGovernedByPlate(face, plate) ? 1 : 0;
 }
 
 }  // namespace ZELMOUNIT017

@@ -134,7 +134,8 @@ class ConfigureManagerBase {
   virtual void GetInitialSeeds(std::vector<RefDefPair>& seeds);
   virtual bool GetCachedCPFData(Tag entity, int& first, int& second, std::vector<Tag>& data);
   // Appends.
-  virtual void GetVirtualVerticesUsedForCylinderHeightLocking(std::vector<VirtualVertex*>& vertices);
+  virtual void GetVirtualVerticesUsedForCylinderHeightLocking(
+      std::vector<VirtualVertex*>& vertices);
   virtual ~ConfigureManagerBase();
   virtual std::vector<std::string> TestGetRuleStatusSummary() = 0;
   virtual int TestGetUserDefinedRuleCount() = 0;
@@ -209,8 +210,9 @@ class ConfigureManagerBase {
                                          std::set<Tag>& processed);
   BlendRadiusChangeBehaviourType TestDetermineBlendRadiusChangeBehaviourUsingHeuristic(
       const std::set<Tag>& group, bool chain);
-  ResultType TestCPFConstructionCallback(Tag cpf, ZELMO::Array<int>& objects,
-                                         ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations);
+  ResultType TestCPFConstructionCallback(
+      Tag cpf, ZELMO::Array<int>& objects,
+      ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations);
   bool TestFaceIsLabelledBlend(Tag face);
   bool TestIsChamfer(Tag face);
   Rule* TestFindExistingRule(const ConfigureRule& rule);
@@ -283,7 +285,8 @@ class ConfigureManagerBase {
   bool GroupHasAxisRelationOutsideGroup(const std::set<Tag>& group);
   void MarkMultiBlendChains(const std::vector<std::set<Tag>>& groups,
                             std::map<Tag, bool>& multiBlend);
-  bool IsPartOfBlendRadiusChangeControl(Tag face, BlendRadiusChangeBehaviourType* behaviour = nullptr,
+  bool IsPartOfBlendRadiusChangeControl(Tag face,
+                                        BlendRadiusChangeBehaviourType* behaviour = nullptr,
                                         bool* mutual = nullptr) const;
   bool IsImpureDueToBlendRadiusChangeControl(Tag face) const;
 
@@ -312,7 +315,8 @@ class ConfigureManagerBase {
   }
   const FaceCornerLabels& GetFaceCornerLabels() const { return cornerData_.faceCornerLabels; }
   const CornerLabelFaces& GetCornerLabelFaces() const { return cornerData_.cornerLabelFaces; }
-  const GeneralCornerInitialAlignmentDirections& GetGeneralCornerInitialAlignmentDirections() const {
+  const GeneralCornerInitialAlignmentDirections& GetGeneralCornerInitialAlignmentDirections()
+      const {
     return cornerData_.generalCornerInitialAlignmentDirections;
   }
   const GeneralCornerLevelPairs& GetGeneralCornerRowRepresentatives() const {
@@ -321,18 +325,20 @@ class ConfigureManagerBase {
   const ContourFlangeDataCache& GetContourFlangeDataCache() const { return contourFlangeData_; }
   const CornerDataCache& GetCornerDataCache() const { return cornerData_; }
   // The flanges that share the plates at the flange's first and last column, with their columns.
-  void GetIntersectingContourFlanges(ContourFlange* flange,
-                                     std::pair<ContourFlange*, int>& atStart,
+  void GetIntersectingContourFlanges(ContourFlange* flange, std::pair<ContourFlange*, int>& atStart,
                                      std::pair<ContourFlange*, int>& atEnd);
   bool IsContourFlangeFaceUndergoingEditOfType(Tag face, ContourFlangeEditType type);
   bool DoesContourFlangeRowBendHaveExceptionalUnder(Tag bend);
   bool DoesCPFConnectorHaveWrapCut(Tag cpf);
-  const CornerCPFPairs& GetCornerCPFPairs() const;
+  // Each corner with a live feature, with the base-plate layer face of each side: when that face
+  // can move, the corner's feature must be made again.
+  const CornerCPFPairs& GetCornerCPFPairs() const { return cornerCPFPairs_; }
   bool IsCPFConstructionCallbackAllowed(Tag cpf);
   bool IsCPFConstructionCallbackRunning() const { return cpfCallbackRunning_; }
   // 91 on an abort; 39 when the callback fails or changes the body's counts of topology.
-  ResultType CPFConstructionCallback(Tag cpf, ZELMO::Array<int>& objects,
-                                     ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations);
+  ResultType CPFConstructionCallback(
+      Tag cpf, ZELMO::Array<int>& objects,
+      ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations);
   // Takes the face, and the other faces of its rigid feature, out of `faces`; pairs the faces that
   // only depend on that feature with it.
   void RemoveRPFFaces(Tag face, std::vector<Tag>& faces, std::vector<std::pair<Tag, Tag>>& pairs,
@@ -353,7 +359,8 @@ class ConfigureManagerBase {
   void GetZELMOPartInstances(const ZELMOPart& part, std::vector<Instance*>& instances,
                              bool* modelled = nullptr) const;
   // Appends the pair, then the entity in every other instance of a modelled part.
-  void ExpandRefDefPairToPartInstances(const RefDefPair& pair, std::vector<RefDefPair>& pairs) const;
+  void ExpandRefDefPairToPartInstances(const RefDefPair& pair,
+                                       std::vector<RefDefPair>& pairs) const;
   bool IsRefDefPairInModelledPart(const RefDefPair& pair) const;
   bool GetAuxiliaryBodyCoordinateSystems(Tag entity,
                                          std::vector<CoordinateSystem*>* systems = nullptr) const;
@@ -512,6 +519,7 @@ class ConfigureManagerBase {
   std::map<Tag, std::vector<Dir>> orthoLockMap_;
   ContourFlangeDataCache contourFlangeData_;
   CornerDataCache cornerData_;
+  CornerCPFPairs cornerCPFPairs_;
   std::map<ContourFlange*, ContourFlangeEditType> contourFlangeEditTypes_;
   std::map<Tag, std::vector<Tag>> algorithm2EntityMap_;
   RefDefPairSet selectionSet_;

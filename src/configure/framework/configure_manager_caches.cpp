@@ -76,6 +76,17 @@ void ConfigureManagerBase::BuildModelCaches() {
     flange->BuildCachedData(contourFlangeData_);
   }
   for (Corner* corner : interaction_->GetCorners()) {
+    const Tag cpf = corner->TestGetCPF();
+    if (cpf == kNullTag) continue;
+    Reference* side1 = nullptr;
+    Reference* side2 = nullptr;
+    corner->GetBasePlateLayerReferences(side1, side2);
+    const auto sidePair = [cpf](const Reference* side) {
+      return std::pair{side ? side->GetEntityTag() : kNullTag, cpf};
+    };
+    cornerCPFPairs_[corner] = {sidePair(side1), sidePair(side2)};
+  }
+  for (Corner* corner : interaction_->GetCorners()) {
     ResultType result = ResultTypeOk;
     corner->BuildCachedData(contourFlangeData_.platePositions, cornerData_, result);
     if (result == ResultTypeBadCornerData) {

@@ -204,6 +204,12 @@ void Relation::SetFoundData(FoundData* foundData) {
   if (previous && foundData) previous->ClearZELMOObject();
 }
 
+void Relation::SetIsExcludedFromOverdefinedRegions(bool excluded) {
+  if (excluded != fields_.excludedFromOverdefinedRegions) {
+    Modify().excludedFromOverdefinedRegions = excluded;
+  }
+}
+
 bool Relation::IsRelaxed() const { return GetInteraction()->GetFoundDataManager().IsRelaxed(this); }
 
 void Relation::AddFoundDataMember(FoundDataMember* member) {

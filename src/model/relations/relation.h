@@ -79,6 +79,8 @@ struct RelationFields {
 
   FoundData* foundData = nullptr;
   TaggedSet<FoundDataMember> foundDataMembers;
+  // Keeps the relation out of the over-defined regions made without the solver's own regions.
+  bool excludedFromOverdefinedRegions = false;
 };
 
 class Relation final : public Undoable<Relation, RelationFields, RelationBindableObject> {
@@ -197,7 +199,8 @@ class Relation final : public Undoable<Relation, RelationFields, RelationBindabl
   bool IsRelaxed() const;
   // Whether the relation is kept out of the over-defined regions that the application is told of
   // when the solver's own regions are not used.
-  bool IsExcludedFromOverdefinedRegions() const;
+  bool IsExcludedFromOverdefinedRegions() const { return fields_.excludedFromOverdefinedRegions; }
+  void SetIsExcludedFromOverdefinedRegions(bool excluded);
 
   const TaggedSet<FoundDataMember>& GetFoundDataMembers() const { return fields_.foundDataMembers; }
   // For FoundDataMember alone.

@@ -280,6 +280,8 @@ class Solver {
   RefDefPair GetEquivalenceClassRepresentativePair(EquivalenceClass* equivalenceClass) const;
   // True when every member is held by a Fixed relation; an empty class answers true.
   bool AreAllMembersFixedByRelation(EquivalenceClass* equivalenceClass) const;
+  // Per bond of the class's construction, index for index, the members that its geometries stand
+  // for: the class itself for its proxy. False, with no groups, unless a proxy stands for it.
   bool GetSoftEquivalenceGroups(EquivalenceClass* equivalenceClass,
                                 std::vector<std::vector<Object*>>& groups) const;
 
@@ -372,7 +374,6 @@ class Solver {
   bool IsPlateChangingRadius(Tag plate) const;
   bool IsPlateInSolver(Tag plate) const;
   bool IsLayerFaceGovernedByPlate(Tag face, Tag& plate);
-  int GetLayerFacePlateStatus(Tag face, Tag& plate);
   bool ConnectorHasOffsetFaces(Connector* connector) const;
   bool IsHeightLockedBcurveEdge(Tag edge) const;
   bool IsInUpdateEntityList(Tag entity) const;
@@ -490,16 +491,6 @@ class Solver {
   bool AddSectionConstraints(const SectionClusterData& data, ResultType* result);
   bool AddSectionRigidCluster(const SectionClusterData& data, ResultType* result);
   void AddSectionSourceConstraints(const SectionClusterData& data);
-  bool GetRigidSectionEntityMembers(Tag entity, Instance* cutInstance, Section* section,
-                                    std::vector<ReferenceBehaviourPair>& members,
-                                    std::vector<RefDefPair>& planes);
-  bool GetRigidSectionPlaneMembers(Tag entity, Instance* cutInstance, Section* section,
-                                   std::vector<ReferenceBehaviourPair>& members,
-                                   std::vector<RefDefPair>& planes);
-  bool GetRigidSectionSourceFaceMembers(Tag entity, Tag sourceFace, Instance* cutInstance,
-                                        Section* section,
-                                        std::vector<ReferenceBehaviourPair>& members,
-                                        std::vector<RefDefPair>& planes);
   GeometryBase* CreateSectionPlaneConstructionGeometry(const RefDefPair& plane, Instance* target);
 
   // ---- Section-edge collection (solver_section_edges.cpp)
@@ -559,7 +550,6 @@ class Solver {
   void AddWrapCut(WrapCut* wrapCut, const std::vector<Tag>& faces, ResultType& result);
   bool AddSlotdog(const Slotdog& slotdog);
   int AddWrapCutConnectorAxisToDragSet(WrapCut* wrapCut);
-  bool AddWrapCutToDragSet(WrapCut* wrapCut);
   SolverRigidFeature* FindSolverRigidFeature(Tag feature) const;
   void GetRigidFeatures(std::vector<Tag>& features) const;
   SolverWrapCut* FindSolverWrapCut(WrapCut* wrapCut) const;
@@ -582,6 +572,7 @@ class Solver {
   void CopyProfilePlaneIntoSet(Set* set, Profile* profile);
   int CountProfileEdgeOrMarkedGeometries(const std::vector<GeometryBase*>& geometries,
                                          std::vector<int>* indices) const;
+  // Replaces the profile B-curve edges that take a height construction.
   void SetProfileBcurveHeightEdges(const std::set<Tag>& edges);
 
   // ---- Configure callbacks and emulation hooks (solver_configure_callbacks.cpp)
@@ -622,7 +613,8 @@ class Solver {
   void NameJournalNodes();
   bool IsSteppingWithoutUndo() const;
   // The sense in which a zero-length edge uses its curve, when the solver knows it; `sense` is
-  // left alone otherwise.
+  // left alone otherwise. The solver knows it for an edge that has a node of its own in the
+  // dimension system: the curve keeps its sense unless the solve reflected the node.
   bool GetZeroLengthEdgeCurveSense(Tag edge, bool& sense) const;
   SolvedStatus TestDragByTransform(GNode* node, const double (&transform)[4][4],
                                    DimSysDragTransformation kind, GNode* unused);
@@ -945,6 +937,8 @@ class Solver {
   void SetPlatesChangingRadius(const std::set<Tag>& plates);
   const std::set<Tag>& GetPlatesChangingRadius() const { return platesChangingRadius_; }
   void SetDetachModeData(const std::set<Tag>& baseCurves, const std::vector<Tag>& entities);
+  // Replaces the configure-given entities: the B-curve edges of a detach that the solver
+  // represents through their height-locked constructions.
   void SetDetachModeEntitySet(const std::set<Tag>& entities);
   void CollectFaceCentreEntities(OperationsData* operations);
   const std::vector<Tag>& GetUpdateEntityList() const { return updateEntityList_; }
@@ -1102,7 +1096,6 @@ class Solver {
   DimSysConfigureResult configureResult_ = DimSysConfigureResultAborted;
   std::set<Tag> excludedEntities_;
   std::set<Tag> faceCentreEntities_;
-  std::set<Tag> detachModeEntities_;
   std::set<Tag> detachModeBaseCurves_;
   std::vector<Tag> updateEntityList_;
   std::vector<std::pair<Relation*, std::optional<double>>> relationsToEvaluate_;

@@ -118,6 +118,7 @@ void SolverEquivalenceClass::GetRepresentativeRefDef(RefDefPair& pair) const {
 bool SolverEquivalenceClass::GetBondMemberLists(std::vector<std::vector<Object*>>& lists) const {
   for (const Bond* bond : bonds_) {
     std::vector<Object*>& members = lists.emplace_back();
+    if (!bond) continue;
     for (GeometryBase* geometry : bond->GetGeoms()) {
       if (auto it = geometryToMember_.find(geometry); it != geometryToMember_.end()) {
         members.push_back(it->second);
@@ -125,6 +126,16 @@ bool SolverEquivalenceClass::GetBondMemberLists(std::vector<std::vector<Object*>
     }
   }
   return representative_.proxyGeometry != nullptr;
+}
+
+bool SolverEquivalenceClass::CollectBondGeometries(
+    std::vector<std::vector<GeometryBase*>>& lists) const {
+  for (const Bond* bond : bonds_) {
+    std::vector<GeometryBase*>& geometries = lists.emplace_back();
+    if (!bond) continue;
+    for (GeometryBase* geometry : bond->GetGeoms()) geometries.push_back(geometry);
+  }
+  return !bonds_.empty();
 }
 
 void SolverEquivalenceClass::CollectBondsToCheck(std::vector<Bond*>& bonds) {

@@ -29,8 +29,7 @@ struct EquivalenceClassDefinition {
     KindProxy = 1,   // By `proxyGeometry`; `proxyTag` is the class's own tag.
   };
 
-  static EquivalenceClassDefinition FromRefDefPair(const RefDefPair& pair,
-                                                   GeometrySubtype subtype);
+  static EquivalenceClassDefinition FromRefDefPair(const RefDefPair& pair, GeometrySubtype subtype);
   RefDefPair GetRefDefPair() const { return {entity, instance}; }
 
   Kind kind = KindEntity;
@@ -68,7 +67,8 @@ class SolverEquivalenceClass {
   void GetRepresentativeRefDef(RefDefPair& pair) const;
   // Per bond, the members its geometries stand for. Whether the class has a proxy geometry.
   bool GetBondMemberLists(std::vector<std::vector<Object*>>& lists) const;
-  // Per bond, its geometries as the representatives see them. Whether the class has bonds.
+  // Per bond, index for index, its geometries (none for a bond that was never made). Whether the
+  // class has bonds.
   bool CollectBondGeometries(std::vector<std::vector<GeometryBase*>>& lists) const;
   // The non-null bonds, for the check between steps.
   void CollectBondsToCheck(std::vector<Bond*>& bonds);

@@ -16,13 +16,10 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/bend_construction.h"
-#include "session/interaction.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
+#include "session/interaction.h"
 #include "solver/constructions/connector.h"
-#include "solver/operations/operations_manager.h"
-#include "solver/operations/solver_evaluate.h"
-#include "solver/graph/set.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/core/qzh_emulator.h"
@@ -33,6 +30,9 @@
 #include "solver/graph/bond.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/late_geometry.h"
+#include "solver/graph/set.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
 #include "solver/rules/solver_rule.h"
 
 namespace ZELMOUNIT017 {
@@ -49,7 +49,8 @@ void Solver::NotifyReferenceEntitySwapped(Tag oldEntity, Reference* reference) {
   const SLBUtils& kernel = KernelOf(interaction_, own);
   Geometry* node = old->second;
   if (node->GetEntityTag() != oldEntity && !kernel.IsVertex(oldEntity)) return;
-  if (auto existing = geometries_.find(newPair); existing != geometries_.end() && existing->second) {
+  if (auto existing = geometries_.find(newPair);
+      existing != geometries_.end() && existing->second) {
     if (existing->second->GetEntityTag() == newPair.entity || kernel.IsVertex(newPair.entity)) {
       return;  // The new entity has a node of its own already.
     }
@@ -153,6 +154,14 @@ void Solver::SetPlatesChangingRadius(const std::set<Tag>& plates) {
 void Solver::SetDetachModeData(const std::set<Tag>& baseCurves, const std::vector<Tag>& entities) {
   for (Tag curve : baseCurves) offsetCurveBases_[curve] = nullptr;
   updateEntityList_ = entities;
+}
+
+void Solver::SetDetachModeEntitySet(const std::set<Tag>& entities) {
+  if (&entities != &configureGivenEntities_) configureGivenEntities_ = entities;
+}
+
+void Solver::SetProfileBcurveHeightEdges(const std::set<Tag>& edges) {
+  if (&edges != &heightLockedBcurveEdges_) heightLockedBcurveEdges_ = edges;
 }
 
 void Solver::GetHeightLockedBcurveEdges(std::vector<Tag>& edges) const {
@@ -281,12 +290,23 @@ bool Solver::GetEquivalenceClassDefiningEntity(EquivalenceClass* equivalenceClas
   return definition.entity != kNullTag;
 }
 
+bool Solver::GetSoftEquivalenceGroups(EquivalenceClass* equivalenceClass,
+                                      std::vector<std::vector<Object*>>& groups) const {
+  groups.clear();
+  const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
+  if (!found) return false;
+  // Group i stands for bond i: a soft rule finds its bond again by that index. Only a class stood
+  // for by a proxy knows which member each geometry is; the others report no groups.
+  if (found->GetBondMemberLists(groups)) return true;
+  groups.clear();
+  return false;
+}
+
 bool Solver::CollectEquivalenceClassBondGeometries(
     EquivalenceClass* equivalenceClass, std::vector<std::vector<GeometryBase*>>& geometries) {
   const SolverEquivalenceClass* found = FindSolverEquivalenceClass(equivalenceClass);
   return found && found->CollectBondGeometries(geometries);
 }
-
 
 // ---- The geometry that stands for a reference, a class or a class reference
 
@@ -387,7 +407,8 @@ GeometryBase* Solver::GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTy
     assert(!"a member's node has no geometry type");
     return nullptr;
   }
-  if (type == EquivalenceClassTypeSameCentre && interaction_ && !interaction_->GetProfiles().empty()) {
+  if (type == EquivalenceClassTypeSameCentre && interaction_ &&
+      !interaction_->GetProfiles().empty()) {
     if (auto* geometry = dynamic_cast<Geometry*>(node);
         geometry && interaction_->IsProfileEntity(geometry->GetEntityTag())) {
       return node;

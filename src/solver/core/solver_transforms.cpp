@@ -3,18 +3,19 @@
 // relations as the solve left it.
 
 #include <algorithm>
-
 #include <cmath>
 
+#include "configure/framework/configure_rule.h"
+#include "configure/framework/tipping_point_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/zelmo_part.h"
+#include "model/references/instance.h"
 #include "model/references/reference_base.h"
 #include "model/relations/relation.h"
 #include "session/interaction.h"
-#include "model/references/instance.h"
 #include "session/profile_model_utils.h"
-#include "model/parts/zelmo_part.h"
 #include "solver/constructions/body_star.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_rigid_feature.h"
@@ -23,11 +24,9 @@
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
-#include "solver/graph/set.h"
 #include "solver/graph/rule_node.h"
+#include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
-#include "configure/framework/configure_rule.h"
-#include "configure/framework/tipping_point_data.h"
 #include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
@@ -116,8 +115,7 @@ bool IsFreeToFollow(Interaction* interaction, const SLBUtils& kernel, Tag entity
     if (kernel.VertexGetOrientedEdges(entity, vertexEdges) > 0) return true;
     std::vector<Tag> profileEdges;
     if (interaction &&
-        interaction->GetProfileModelUtils().ProfileVertexGetEdges(entity, nullptr,
-                                                                    &profileEdges) &&
+        interaction->GetProfileModelUtils().ProfileVertexGetEdges(entity, nullptr, &profileEdges) &&
         !profileEdges.empty()) {
       return true;
     }
@@ -191,6 +189,22 @@ bool Solver::CollectOffsetCurveHelpParameters(DimSys* dimSys, GNode* node,
     }
   }
   return moved;
+}
+
+// A zero-length edge keeps its curve as a stand-in; the solve can only turn that curve round by
+// reflecting it, which a proper motion never does.
+bool Solver::GetZeroLengthEdgeCurveSense(Tag edge, bool& sense) const {
+  const Geometry* node = FindGeometry(RefDefPair{edge, nullptr}, /*acceptShared=*/false);
+  if (!node || node->GetEntityTag() != edge || !node->DoesGaltorNodeExist()) return false;
+  TransformMatrix transform = kIdentityMatrix;
+  double radius = 0.0, minorRadius = 0.0;
+  GetDimSys()->Transform(node, transform, radius, minorRadius);
+  const auto at = [&transform](int row, int column) { return transform[4 * row + column]; };
+  const double determinant = at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+                             at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+                             at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+  sense = determinant > 0.0;
+  return true;
 }
 
 // An arc is given by points on it; when the solve turns their order over, the arc runs the other
@@ -341,7 +355,9 @@ void Solver::GetGLRDrivenGeometries(std::vector<Geometry*>& faces, std::vector<G
     if (geometry->GetEntityTag() != pair.entity) continue;
     const Tag entity = pair.entity;
     const EntityClass entityClass = kernel.GetEntityClass(entity);
-    if (onlyConfigured && !geometry->IsConfigured() && !IsFreeToFollow(interaction_, kernel, entity)) continue;
+    if (onlyConfigured && !geometry->IsConfigured() &&
+        !IsFreeToFollow(interaction_, kernel, entity))
+      continue;
     switch (entityClass) {
       case EntityClass::kFace:
         faces.push_back(geometry);

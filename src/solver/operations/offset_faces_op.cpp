@@ -4,12 +4,17 @@
 #include <set>
 
 #include "cache/model_data_cache.h"
+#include "foundation/feature_properties.h"
 #include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
+#include "model/datums/coordinate_system.h"
+#include "model/datums/csys_attrib_data.h"
 #include "model/parts/profile.h"
 #include "options/offset_faces.h"
 #include "session/interaction.h"
 #include "solver/constructions/offset_construction.h"
 #include "solver/core/solver.h"
+#include "toolkit/feature_parameters.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
 
@@ -19,6 +24,12 @@ namespace {
 // What the face changer gets when the application gives no options.
 constexpr OffsetFacesOp::OffsetChangeRecord kDefaultOffsetChangeRecord = {3, 0, 51080,
                                                                           GYX_offset_opposed_c};
+
+// Any identifier: every rigid feature of a body.
+constexpr int kAnyIdentifier = 0;
+// The only layout of a rigid feature's coordinate-system attribute that a thickness change can
+// carry across.
+constexpr int kReplacedFeatureCSysVersion = 2;
 
 bool IsShellThickness(OffsetFacesType type) {
   return type == OffsetFacesType::kShellThickness ||
@@ -126,7 +137,7 @@ ResultType OffsetFacesOp::SetNewValue(double value) {
     // Without an offset there is no thickness to measure the change from.
     const double thickness = offsets_.Count() > 0 ? offsets_.GetAt(0)->GetThickness() : 0.0;
     offsetValue_ = offsetType_ == OffsetFacesType::kShellThickness ? value - thickness
-                                                                    : (value - thickness) * 0.5;
+                                                                   : (value - thickness) * 0.5;
   } else {
     offsetValue_ = value;
   }
@@ -188,6 +199,40 @@ bool OffsetFacesOp::GetReplacementData(Tags& replacedFeatures, Tags&, Replacemen
   return CollectReplacedFeatures(replacedFeatures);
 }
 
+// A rigid feature that keeps its faces is cut out whole and pasted back on the new plates, so it
+// is replaced once, by the feature that stands for all its counterparts.
+bool OffsetFacesOp::CollectReplacedFeatures(Tags& features) const {
+  const int version = interaction_->GetVersion();
+  const Tag propertiesDefinition = interaction_->GetFeaturePropertiesAttDefTag();
+  std::set<Tag> collected;
+  bool ok = true;
+  for (const Tag bodyTag : entities_) {
+    if (!ok) break;
+    const ZELMOBody body(bodyTag);
+    FeatureMultipleBodyParameters& parameters =
+        interaction_->GetFeatureMultipleBodyParameters(body);
+    std::vector<Tag> rigidFeatures;
+    body.FindFeaturesOfType(version, kAnyIdentifier, GYX_feat_rigid_c, parameters, rigidFeatures);
+    for (const Tag feature : rigidFeatures) {
+      if (!FeaturePropertiesAttribData(propertiesDefinition, version, feature).GetFirstFlag()) {
+        continue;
+      }
+      if (const Tag attribute = CoordinateSystem::FindAttribute(interaction_, feature)) {
+        CSysAttribData system(attribute, interaction_);
+        if (!system.ReadAttributeData() || system.version != kReplacedFeatureCSysVersion) {
+          ok = false;
+          break;
+        }
+      }
+      if (const Tag canonical = parameters.GetRepresentativeFeature(feature)) {
+        collected.insert(canonical);
+      }
+    }
+  }
+  features.insert(features.end(), collected.begin(), collected.end());
+  return ok;
+}
+
 OperationType OffsetFacesOp::GetType() const {
   switch (offsetType_) {
     case OffsetFacesType::kOffset:
@@ -235,8 +280,7 @@ ResultType OffsetFacesOp::GetToolkitOffsetType(int& type) const {
   return ResultTypeOk;
 }
 
-bool OffsetFacesOp::CalculateOffsetDirections(
-    const std::vector<OffsetDirectionDataUnit>& records) {
+bool OffsetFacesOp::CalculateOffsetDirections(const std::vector<OffsetDirectionDataUnit>& records) {
   offsetDirections_.clear();
   const SLBUtils& kernel = interaction_->GetSLBUtils();
   Tags edges;

@@ -2,11 +2,16 @@
 // it is while the other follows.
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "configure/framework/configure_manager_base.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "session/interaction.h"
 #include "solver/operations/offset_faces_op.h"
 #include "toolkit/plates.h"
@@ -36,11 +41,124 @@ bool GetDirectionOf(const SLBUtils& kernel, Tag entity, Dir& direction) {
 bool HasRelationOfType(const ReferenceBase* reference, RelationType type) {
   std::vector<Relation*> relations;
   reference->GetRelations(relations);
-  return std::ranges::any_of(relations,
-                             [type](const Relation* relation) { return relation->GetType() == type; });
+  return std::ranges::any_of(
+      relations, [type](const Relation* relation) { return relation->GetType() == type; });
 }
 
+// A row of a contour flange's grid; the base plates stand in row kBaseRow.
+using FlangeRow = std::pair<ContourFlange*, int>;
+constexpr int kBaseRow = -1;
+
+// Walks contour flanges row by row, breadth first, and gives each plate met the side that keeps
+// its row consistent: flanges that share a base plate, or a grid plate, agree on which layer
+// dominates. A plate keeps the first side it is given.
+class FlangeSideWalk {
+ public:
+  FlangeSideWalk(int version, const ConfigureManagerBase* configure, std::map<Tag, bool>& isSide1)
+      : version_(version), configure_(configure), isSide1_(isSide1) {}
+
+  bool HasVisited(const FlangeRow& row) const { return visited_.contains(row); }
+
+  void Propagate(const FlangeRow& start) {
+    std::vector<FlangeRow> frontier{start};
+    while (!frontier.empty()) {
+      std::vector<FlangeRow> next;
+      for (const FlangeRow& row : frontier) {
+        if (visited_.insert(row).second) Visit(row, next);
+      }
+      frontier = std::move(next);
+    }
+  }
+
+ private:
+  struct Cell {
+    Tag plate = kNullTag;
+    Tag face = kNullTag;
+  };
+
+  static Cell CellAt(const FlangeRow& row, int column) {
+    const ContourFlange* flange = row.first;
+    if (row.second == kBaseRow) {
+      return {flange->GetColumnBasePlate(column), flange->GetBaseFaceForColumn(column)};
+    }
+    const Reference* reference = flange->GetReference(column, row.second);
+    return {flange->GetPlate(column, row.second), reference ? reference->GetEntityTag() : kNullTag};
+  }
+
+  bool IsFirstLayerFace(const Cell& cell) const {
+    return ToolkitPlateFirstLayerHasFace(version_, cell.face, cell.plate);
+  }
+
+  const std::vector<ContourFlangePosition>* PositionsOf(Tag plate) const {
+    return configure_ ? configure_->GetContourFlangePlatePositions(plate) : nullptr;
+  }
+
+  // Side 1 of the row's first-layer faces: taken from the last plate already decided, else from
+  // how a thickness edit of the last cached grid position would swap the layers; else side 1.
+  bool RowSide(const FlangeRow& row) const {
+    const int columns = row.first->GetColumnCount();
+    std::optional<bool> side;
+    for (int column = 0; column < columns; ++column) {
+      const Cell cell = CellAt(row, column);
+      const auto known = isSide1_.find(cell.plate);
+      if (cell.plate && known != isSide1_.end()) {
+        side = IsFirstLayerFace(cell) ? known->second : !known->second;
+      }
+    }
+    if (side) return *side;
+    for (int column = 0; column < columns; ++column) {
+      const Cell cell = CellAt(row, column);
+      const std::vector<ContourFlangePosition>* positions = PositionsOf(cell.plate);
+      if (!cell.plate || !positions || positions->empty()) continue;
+      const ContourFlangePosition& position = positions->front();
+      const bool swap = position.first->ShouldSwapDominanceForEditThickness(position);
+      side = IsFirstLayerFace(cell) ? !swap : swap;
+    }
+    return side.value_or(true);
+  }
+
+  void Visit(const FlangeRow& row, std::vector<FlangeRow>& next) {
+    const bool side1 = RowSide(row);
+    for (int column = 0; column < row.first->GetColumnCount(); ++column) {
+      const Cell cell = CellAt(row, column);
+      if (!cell.plate) continue;
+      isSide1_.try_emplace(cell.plate, IsFirstLayerFace(cell) ? side1 : !side1);
+      if (!configure_) continue;
+      const BasePlateForColumnsMap& basePlates = configure_->GetBasePlateForColumnsMap();
+      if (const auto standing = basePlates.find(cell.plate); standing != basePlates.end()) {
+        for (const auto& [flange, unused] : standing->second) {
+          if (!HasVisited({flange, kBaseRow})) next.push_back({flange, kBaseRow});
+        }
+      }
+      if (const std::vector<ContourFlangePosition>* positions = PositionsOf(cell.plate)) {
+        for (const auto& [flange, place] : *positions) {
+          if (flange != row.first) next.push_back({flange, place.second});
+        }
+      }
+    }
+  }
+
+  int version_;
+  const ConfigureManagerBase* configure_;
+  std::map<Tag, bool>& isSide1_;
+  // Only asked whether a row was seen; never walked, so its order decides nothing.
+  std::set<FlangeRow> visited_;
+};
+
 }  // namespace
+
+void OffsetFacesOp::CalculateContourFlangePlateDominantSide(ConfigureManagerBase* configure,
+                                                            std::map<Tag, bool>& isSide1) {
+  FlangeSideWalk walk(interaction_->GetVersion(), configure, isSide1);
+  // Base rows first, so that flanges standing on one base plate agree before their grids do.
+  const std::vector<ContourFlange*>& flanges = interaction_->GetContourFlanges();
+  for (ContourFlange* flange : flanges) {
+    if (!walk.HasVisited({flange, kBaseRow})) walk.Propagate({flange, kBaseRow});
+  }
+  for (ContourFlange* flange : flanges) {
+    for (int row = 0; row < flange->GetNumRows(); ++row) walk.Propagate({flange, row});
+  }
+}
 
 void OffsetFacesOp::CalculateDominantPlateSides(ConfigureManagerBase* configure) {
   const int version = interaction_->GetVersion();
@@ -58,8 +176,9 @@ void OffsetFacesOp::CalculateDominantPlateSides(ConfigureManagerBase* configure)
       const auto known = plateDominantSides_.find(plate);
       const bool wasSide2 = known != plateDominantSides_.end() && known->second == kSide2;
       const auto flange = flangeSides.find(plate);
-      const int side = flange != flangeSides.end() ? (flange->second ? kSide1 : kSide2)
-                                                   : CalculateDominantPlateSide(configure, plate, 0);
+      const int side = flange != flangeSides.end()
+                           ? (flange->second ? kSide1 : kSide2)
+                           : CalculateDominantPlateSide(configure, plate, 0);
       plateDominantSides_[plate] = side;
       // Side 1 of a decided offset always lies on the dominant side.
       if ((side == kSide2) != wasSide2) offset->SwapSides();
@@ -75,7 +194,7 @@ int OffsetFacesOp::CalculateDominantPlateSide(ConfigureManagerBase* configure, T
   int side = kSide1;
   const auto undecided = [&]() {
     return ToolkitPlateFirstLayerFaceClass(version, plate) == EntityClass::kCylinder ? kSide1
-                                                                                      : kUndecided;
+                                                                                     : kUndecided;
   };
   if (ToolkitPlateJointsCheck(version, plate)) return undecided();
   if (configure->ShouldTreatAsPurityBoundary(plate, layers.side1, layers.side2)) return kSide2;

@@ -71,8 +71,6 @@ class OperationsData {
 
   // Whether a relation has a value in an evaluate operation.
   bool IsMatchedByEvaluateOperation(const Relation* relation) const;
-  // A relation that an application's equation ties to others; its value follows from the solve.
-  void AddCallbackEquationRelation(Relation* relation);
   // Whether it is the relation or the equivalence class of an evaluate.
   bool IsTargetOfEvaluateOperation(const Object* object) const;
   // Appends per evaluate its relation (or those it has values for) and its class; then the
@@ -82,10 +80,6 @@ class OperationsData {
   TaggedSet<Object> GetEvaluateOperationObjects() const;
   // Each evaluate's relation or, lacking one, all that it has values for.
   TaggedSet<Relation> GetRelationsAdded() const;
-  // Whether a pending operation's rigid group has a body-level set for the entity, or puts both
-  // entities in the same one.
-  bool IsInBodyLevelSet(Tag entity) const;
-  bool AreInSameBodyLevelSet(Tag first, Tag second) const;
   // The relations that the evaluates give values to.
   TaggedSet<Relation> GetRelationsToChange() const;
   bool IsSeedOfOperationType10(Tag entity) const;
@@ -282,9 +276,9 @@ class OperationsManager : public OperationsData {
                                                 TaggedSet<EquivalenceClass>& classes) const;
   bool IsEvaluateRelationSeed(Tag entity) const;
   void AddEvaluateRelationSeeds(Pairs& pairs) const;
-  int GetOffsetFacesSeeds(Pairs& pairs) const;      // Replaces.
-  int GetShellThicknessSeeds(Pairs& pairs) const;   // Replaces.
-  int GetDragScaleValueSeeds(PairSet& seeds);       // Replaces.
+  int GetOffsetFacesSeeds(Pairs& pairs) const;     // Replaces.
+  int GetShellThicknessSeeds(Pairs& pairs) const;  // Replaces.
+  int GetDragScaleValueSeeds(PairSet& seeds);      // Replaces.
   bool IsDragScaleValueSeed(Tag entity) const;
   bool IsEntityBeingEditedAsBlend(Tag entity) const;
   // Only when the first operation edits chamfers.
