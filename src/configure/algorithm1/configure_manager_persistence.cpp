@@ -66,27 +66,6 @@ Tag ConfigureKey(const ConfigureFoundData& record) {
   }
 }
 
-bool CanBecomePersistent(ConfigureFoundDataType type) {
-  switch (type) {
-    case ConfigureFoundDataTypeProceduralFeature:
-    case ConfigureFoundDataTypeRelation:
-    case ConfigureFoundDataTypeShell:
-    case ConfigureFoundDataTypeOffset:
-    case ConfigureFoundDataTypeVirtualVertex:
-    case ConfigureFoundDataTypeRPFUnder:
-    case ConfigureFoundDataTypeEquivalenceClass:
-    case ConfigureFoundDataTypeCoplaxisPlane:
-    case ConfigureFoundDataTypeChamferChain:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsOffsetKind(ConfigureFoundDataType type) {
-  return type == ConfigureFoundDataTypeShell || type == ConfigureFoundDataTypeOffset;
-}
-
 }  // namespace
 
 void ConfigureManager::MapExistingFoundDataAndRules() {
@@ -132,12 +111,12 @@ bool ConfigureManager::CreateOrUpdateFoundData(
     ConfigureFoundData& record, std::set<Tag>& reblendFaces,
     std::vector<const ConfigureFoundData*>& unpublishedOffsets) {
   const ConfigureFoundDataType type = record.GetType();
-  if (!CanBecomePersistent(type)) return true;
+  if (!FoundDataTypeCanBecomePersistent(type)) return true;
   bool publish = false;
   bool impure = true;
   const bool answer = ShouldAddToSolver(&record, publish, impure);
   if (!publish) {
-    if (IsOffsetKind(type)) unpublishedOffsets.push_back(&record);
+    if (FoundDataTypeIsOffset(type)) unpublishedOffsets.push_back(&record);
     return answer;
   }
   if (FoundData* existing = FindExistingFoundData(record)) {
@@ -156,7 +135,7 @@ bool ConfigureManager::CreateOrUpdateFoundData(
     FileExistingFoundData(made);
     made->SetIsImpure(impure);
   }
-  if (IsOffsetKind(type)) {
+  if (FoundDataTypeIsOffset(type)) {
     std::vector<Tag> faces;
     record.GetOffsetData().GetAllFaces(faces);
     for (Tag face : faces) {

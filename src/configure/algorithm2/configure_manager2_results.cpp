@@ -26,31 +26,6 @@
 
 namespace ZELMOUNIT017 {
 
-namespace {
-
-bool IsWrittenBack(ConfigureFoundDataType type) {
-  switch (type) {
-    case ConfigureFoundDataTypeProceduralFeature:
-    case ConfigureFoundDataTypeRelation:
-    case ConfigureFoundDataTypeShell:
-    case ConfigureFoundDataTypeOffset:
-    case ConfigureFoundDataTypeVirtualVertex:
-    case ConfigureFoundDataTypeRPFUnder:
-    case ConfigureFoundDataTypeEquivalenceClass:
-    case ConfigureFoundDataTypeCoplaxisPlane:
-    case ConfigureFoundDataTypeChamferChain:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsOffsetKind(ConfigureFoundDataType type) {
-  return type == ConfigureFoundDataTypeShell || type == ConfigureFoundDataTypeOffset;
-}
-
-}  // namespace
-
 // ---- Found data ----
 
 bool ConfigureManager2::CreateOrUpdateFoundDataAndRules() {
@@ -83,16 +58,16 @@ bool ConfigureManager2::CreateOrUpdateFoundDataFromConfigureData(
     ConfigureFoundData& record, std::set<Tag>& blendFaces,
     std::vector<const ConfigureFoundData*>& deferred) {
   const ConfigureFoundDataType type = record.GetType();
-  if (!IsWrittenBack(type)) return true;
+  if (!FoundDataTypeCanBecomePersistent(type)) return true;
   bool found = false;
   bool impure = true;
   const bool ok = ShouldAddToSolver(&record, found, impure);
   if (!found) {
-    if (IsOffsetKind(type)) deferred.push_back(&record);
+    if (FoundDataTypeIsOffset(type)) deferred.push_back(&record);
     return ok;
   }
   GetInteraction()->GetFoundDataManager().RecordConfigureFoundData(record, impure);
-  if (IsOffsetKind(type)) {
+  if (FoundDataTypeIsOffset(type)) {
     const ReblendChainArray& chains = GetReblendChainData();
     std::vector<Tag> faces;
     record.GetOffsetData().GetAllFaces(faces);

@@ -15,6 +15,27 @@
 
 namespace ZELMOUNIT017 {
 
+bool FoundDataTypeCanBecomePersistent(ConfigureFoundDataType type) {
+  switch (type) {
+    case ConfigureFoundDataTypeProceduralFeature:
+    case ConfigureFoundDataTypeRelation:
+    case ConfigureFoundDataTypeShell:
+    case ConfigureFoundDataTypeOffset:
+    case ConfigureFoundDataTypeVirtualVertex:
+    case ConfigureFoundDataTypeRPFUnder:
+    case ConfigureFoundDataTypeEquivalenceClass:
+    case ConfigureFoundDataTypeCoplaxisPlane:
+    case ConfigureFoundDataTypeChamferChain:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FoundDataTypeIsOffset(ConfigureFoundDataType type) {
+  return type == ConfigureFoundDataTypeShell || type == ConfigureFoundDataTypeOffset;
+}
+
 // ---- Records ----
 
 ConfigureFoundData::ConfigureFoundData(const RefDefPair& pair, ReferenceBehaviour behaviour)

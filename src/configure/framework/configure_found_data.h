@@ -74,6 +74,13 @@ enum ConfigureFoundDataType : int {
   ConfigureFoundDataTypeEntityGeometry = 40,
 };
 
+// Whether found data of this kind is written back to the interaction as a persistent object
+// after a configure: procedural features, relations, offsets and shells, virtual vertices,
+// rigid-feature unders, classes, coplaxis planes and chamfer chains.
+bool FoundDataTypeCanBecomePersistent(ConfigureFoundDataType type);
+// Offsets and shells: written back only after the faces they tie are known.
+bool FoundDataTypeIsOffset(ConfigureFoundDataType type);
+
 // One fact, other than a rule, that configure hands to the solver: a relation, an offset, a
 // pattern, a reblend, a plate and so on. It is one wide value with a slot for each kind's payload;
 // each type uses a few and leaves the rest at their defaults. Model objects are held, not owned.
