@@ -314,6 +314,33 @@ Tag ToolkitPlatesAskJoint(int version, Tag plate, Tag otherPlate) {
   return last;
 }
 
+// A flat plate whose joined plates rise from both of its layers, as the middle of a Z, has no side
+// that its joints make the inside of every bend: which side leads is left open.
+bool ToolkitPlateJointsCheck(int version, Tag plate) {
+  ResultType result = ResultTypeOk;
+  Vec origin;
+  const Dir normal(ToolkitPlateLayerPlacement(version, plate, &origin, &result, true));
+  if (result != ResultTypeOk || ToolkitPlateFirstLayerFaceClass(version, plate) !=
+                                    EntityClass::kPlane) {
+    return false;
+  }
+  bool towardsFirst = false, towardsSecond = false;
+  for (const Tag partner : [&] {
+         Tags partners;
+         ToolkitPlateAskJointPartners(version, plate, &partners);
+         return partners;
+       }()) {
+    Tags layers;
+    ToolkitPlateAskLayerFaces(version, partner, layers);
+    Vec point;
+    if (layers.empty() || !SLBUtils().FaceFindInteriorVector(layers.front(), point)) continue;
+    const double height = (point - origin).Dot(Vec(normal));
+    if (IsLinearZero(height)) continue;
+    (height > 0 ? towardsFirst : towardsSecond) = true;
+  }
+  return towardsFirst && towardsSecond;
+}
+
 ConnectorAxisType FromToolkitJointAxisType(GYX_joint_axis type, ResultType* result) {
   return FindAxisType(&AxisTypeRow::toolkit, type, result).api;
 }

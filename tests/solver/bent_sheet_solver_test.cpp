@@ -6,7 +6,10 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_rule.h"
 #include "foundation/line_plane_geometry.h"
+#include "model/references/reference.h"
+#include "model/sheet_metal/plate_construction.h"
 #include "solver/constructions/plate1.h"
+#include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
@@ -14,6 +17,7 @@
 #include "solver/graph/typed_bond.h"
 #include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "toolkit/bent_sheet.h"
 
 namespace ZELMOUNIT017 {
@@ -138,6 +142,69 @@ TEST_F(StretchyCylinderTest, AHeightLockedCylinderIsHeldByTheHeightOfItsChord) {
   bond->GetValue(value);
   // The sagitta of a quarter arc of radius 3.
   EXPECT_NEAR(value, 3.0 * (1.0 - std::cos(kQuarter / 2.0)), 1e-9);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The foot of the bracket as the plate of configure algorithm 2, built without a configure.
+class Plate2Test : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  SheetMetalBracket bracket;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  std::unique_ptr<Plate2> plate{Plate2::CreatePlate2(bracket.foot, &solver)};
+};
+
+TEST_F(Plate2Test, ABuiltPlateHoldsItsLayersAndStandsACopyOfEachBorderFaceOnThem) {
+  ASSERT_TRUE(plate->Build(session));
+  ASSERT_TRUE(plate->GetRigidGroup());
+  std::vector<Tag> grouped;
+  for (const auto& [pair, behaviour] : plate->GetRigidGroup()->GetEntries()) {
+    grouped.push_back(pair.entity);
+  }
+  EXPECT_THAT(grouped, UnorderedElementsAre(bracket.footBottom, bracket.footTop));
+
+  GeometryBase* layer = plate->GetPlateDirectionGeometry();
+  ASSERT_TRUE(layer && layer->IsOfGType(DimSysGTypePlane));
+  GeometryBase* end = nullptr;
+  GeometryBase* copy = nullptr;
+  ASSERT_TRUE(plate->GetThicknessFaceAndCopyGeometries(bracket.footEnd, end, copy));
+  ASSERT_TRUE(end && copy);
+  EXPECT_NE(end, copy);
+  EXPECT_EQ(plate->GetThicknessFaceCopy(bracket.footEnd), copy);
+  EXPECT_EQ(plate->GetThicknessFaceCopy(bracket.footTop), nullptr);
+  // The end face stands square on the plate; its copy rides in the plate's set.
+  EXPECT_TRUE(solver.AlreadyHasBond(end, layer, DimSysDTypePerpendicular));
+  EXPECT_EQ(copy->GetSet(), plate->GetSet());
+  EXPECT_TRUE(plate->TestProcessedForNonRigidThicknessFace(bracket.footEnd));
+  // Made rigid, the end face coincides with its copy.
+  EXPECT_FALSE(solver.AlreadyHasBond(end, copy, DimSysDTypeCoincident));
+  plate->AddRigidFace(session, bracket.footEnd);
+  EXPECT_TRUE(solver.AlreadyHasBond(copy, end, DimSysDTypeCoincident));
+  // Without a configure manager no supports are asked for, and none are refused.
+  EXPECT_TRUE(plate->AddSupports(copy));
+}
+
+TEST_F(Plate2Test, AHealPlaneStandsSquareOnThePlateOnce) {
+  ASSERT_TRUE(plate->Build(session));
+  PlateConstruction* construction = PlateConstruction::Create(session, bracket.foot);
+  Reference* healPlane = construction->GetOrCreateHealPlane(bracket.joint);
+  ASSERT_TRUE(healPlane);
+  plate->AddHealPlanes(session);
+  GeometryBase* node = solver.FindGeometry(healPlane->GetRefDefPair());
+  ASSERT_TRUE(node);
+  GeometryBase* layer = plate->GetPlateDirectionGeometry();
+  EXPECT_TRUE(solver.AlreadyHasBond(layer, node, DimSysDTypePerpendicular));
+  // A second hand-over of the same plane makes no second bond.
+  const int bonds = static_cast<int>(solver.GetBondsFromGLR().size());
+  plate->AddHealPlane(healPlane);
+  plate->AddHealPlane(nullptr);
+  EXPECT_EQ(static_cast<int>(solver.GetBondsFromGLR().size()), bonds);
 }
 
 }  // namespace

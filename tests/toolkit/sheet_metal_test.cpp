@@ -234,3 +234,23 @@ TEST_F(SheetMetalTest, OnlyTheShortSideOfAHemIsReachedPast) {
 
 }  // namespace
 }  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A web with a wall rising from each of its two layers, as a Z; the walls stand at either end.
+TEST_F(KernelTest, AWebWithWallsOnBothLayersLeavesItsLeadingSideOpen) {
+  const Tag body = MakeProfiledBar(
+      {{0, 0}, {38, 0}, {38, -28}, {40, -28}, {40, 2}, {2, 2}, {2, 30}, {0, 30}}, 20);
+  const Tag web = MakePlate(body, {20, 10, 0}, {20, 10, 2}, 1);
+  const Tag up = MakePlate(body, {0, 10, 15}, {2, 10, 15}, 2);
+  const Tag down = MakePlate(body, {38, 10, -14}, {40, 10, -14}, 3);
+  ToolkitPlateMakeJoint(kVersion, web, up, 4, {});
+  EXPECT_FALSE(ToolkitPlateJointsCheck(kVersion, web));  // One wall decides.
+  ToolkitPlateMakeJoint(kVersion, web, down, 5, {});
+  EXPECT_TRUE(ToolkitPlateJointsCheck(kVersion, web));
+  EXPECT_FALSE(ToolkitPlateJointsCheck(kVersion, up));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

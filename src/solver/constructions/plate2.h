@@ -14,11 +14,15 @@
 
 #include "foundation/ordering.h"
 #include "foundation/tagged_entity.h"
+#include "foundation/vec.h"
+#include "kernel/entity_class.h"
+#include "solver/graph/dim_sys_enums.h"
 #include "solver/constructions/plate.h"
 
 namespace ZELMOUNIT017 {
 
 class ContourFlange;
+class Geometry;
 class GLine;
 class Reference;
 
@@ -53,9 +57,17 @@ class Plate2 final : public Plate {
  private:
   Plate2(Tag plate, Solver* solver) : Plate(plate, solver) {}
 
+  // The face's node, made when missing and added to the solver.
+  Geometry* AddFaceNode(Tag face, bool acceptAnyClass);
+  void AddBond(DimSysDType type, GeometryBase* first, GeometryBase* second);
+  bool MakeCurvedThicknessEditGroups(Interaction* interaction);
+  bool MakeChangingRadiusGroup(Interaction* interaction);
   bool AddBorderFaces(Interaction* interaction);
   bool AddContourFlangeOrientationLines(Interaction* interaction);
+  void AddOrientationLines(ContourFlange* flange, int column);
+  bool BaseFaceNormal(ContourFlange* flange, Dir& normal) const;
   bool AddThicknessFaceToPlanarPlate(Tag face);
+  bool AddCurvedThicknessFace(Tag face, EntityClass surface);
   bool AddThicknessFaceToCylindricalPlate(Tag face);
   bool MakeThicknessFaceCopy(Tag face);
   GeometryBase* MakeThicknessCircle(Tag face);
