@@ -8,6 +8,7 @@
 
 #include "corvane/editor.h"
 #include "corvane/entity.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/part_file.h"
 #include "corvane/partition.h"
 #include "support/solids.h"
@@ -35,7 +36,10 @@ void Raise(Tag face) {
 
 void MarkChangeAndRollBack(benchmark::State& state) {
   const KernelSession session;
-  const Tag floor = FacesOf(MakePlateOfFaces(state.range(0))).back();
+  const Tag plate = MakePlateOfFaces(state.range(0));
+  const Tag floor = FacesOf(plate).back();
+  // The check builds the body's indexes, which the change must then keep up to date.
+  if (!CheckBody(plate).empty()) state.SkipWithError("the plate is not valid");
   for (auto _ : state) {
     Tag mark = SLB_null_tag;
     MustSucceed(SLB_PARTITION_make_pmark(CurrentPartition(), &mark));
@@ -53,7 +57,11 @@ void BuildAndDeletePlate(benchmark::State& state) {
   for (auto _ : state) {
     const double before = HeapBytes();
     const Tag plate = MakePlateOfFaces(state.range(0));
-    state.counters["bytes_per_face"] = (HeapBytes() - before) / CountMembers(plate, SLB_CLASS_face);
+    const double faces = CountMembers(plate, SLB_CLASS_face);
+    state.counters["bytes_per_face"] = (HeapBytes() - before) / faces;
+    // With the indexes that the check and the enquiries on faces build.
+    if (!CheckBody(plate).empty()) state.SkipWithError("the plate is not valid");
+    state.counters["bytes_per_face_indexed"] = (HeapBytes() - before) / faces;
     MustSucceed(SLB_ENTITY_delete({&plate, 1}));
   }
 }

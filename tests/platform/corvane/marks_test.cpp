@@ -61,7 +61,7 @@ class MarksTest : public StoreTest {
     const Tag body = Pick(bodies);
     const Tag edge = Pick(EdgesOf(body));
     const double number = random_() % 100;
-    switch (random_() % 9) {
+    switch (random_() % 13) {
       case 0:
         return bodies.size() < 3 ? void(editor.CopyBody(body)) : editor.Delete(body);
       case 1:
@@ -81,6 +81,18 @@ class MarksTest : public StoreTest {
         return editor.SetSurface(Pick(FacesOf(body)), Sphere{{}, number + 1}, true);
       case 7:
         return void(editor.Attach(edge, editor.CopyGeometry(editor.Detach(edge))));
+      case 8:
+        if (const Tags labels = AttributesOf(edge); !labels.empty()) editor.Delete(Pick(labels));
+        return;
+      case 9:
+        if (const Tags groups = GroupsOf(edge); !groups.empty()) {
+          editor.SetGroupMembers(Pick(groups), {{Pick(VerticesOf(body))}});
+        }
+        return;
+      case 10:
+        return editor.SetTolerance(edge, number * 1e-7);
+      case 11:
+        return editor.AddToPart(body, editor.MakeGeometry(Vec3{0, number, 0}));
       default:
         return editor.ReverseEdge(edge);
     }
@@ -91,7 +103,7 @@ class MarksTest : public StoreTest {
 
 TEST_F(MarksTest, RandomEditsMarksAndGotosEqualFullCopies) {
   const Tag definition = MakeDefinition("label");
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     random_.seed(seed);
     const Tag partition = MakeCurrentPartition();

@@ -105,10 +105,19 @@ class StoreTest : public KernelTest {
     if (IsA(tag, SLB_CLASS_geom)) list(UsersOf(tag));
     if (IsA(tag, SLB_CLASS_curve)) list(ToNumbers(CurveOf(tag)));
     if (IsA(tag, SLB_CLASS_surf)) list(ToNumbers(SurfaceOf(tag)));
-    if (IsA(tag, SLB_CLASS_point)) list(std::array{PositionOf(tag).x, PositionOf(tag).z});
+    if (IsA(tag, SLB_CLASS_point)) {
+      const Vec3& position = PositionOf(tag);
+      list(std::array{position.x, position.y, position.z});
+    }
     if (IsA(tag, SLB_CLASS_group)) list(MembersOfGroup(tag));
-    if (IsA(tag, SLB_CLASS_vertex)) list(EdgesOf(tag));
-    if (IsA(tag, SLB_CLASS_edge)) list(VerticesOf(tag));
+    if (IsA(tag, SLB_CLASS_vertex)) {
+      list(EdgesOf(tag));
+      list(std::array{GetVertex(tag).tolerance});
+    }
+    if (IsA(tag, SLB_CLASS_edge)) {
+      list(VerticesOf(tag));
+      list(std::array{GetEdge(tag).tolerance});
+    }
     if (IsA(tag, SLB_CLASS_edge) || IsA(tag, SLB_CLASS_face)) list(FinsOf(tag));
     if (IsA(tag, SLB_CLASS_face)) list(ShellsOf(tag));
     text << '\n';
