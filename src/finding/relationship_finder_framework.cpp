@@ -258,10 +258,13 @@ Reference* RelationshipFinder::GetMemberReference(const FoundRelationshipMember&
     return nullptr;
   }
   FoundRelationship* relationship = inner.first;
-  if (!FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType()) &&
-      relationship->GetFrameworkObjects().empty() &&
-      !CreateOrGetRelationObjects(relationship, result)) {
-    return nullptr;
+  // A member relationship later in the list than this one has no objects yet: make them now, so
+  // that the order of the list cannot decide whether a relation is made.
+  if (relationship->GetFrameworkObjects().empty()) {
+    const bool made = FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())
+                          ? CreateOrGetEquivalenceClassObjects(relationship, result)
+                          : CreateOrGetRelationObjects(relationship, result);
+    if (!made) return nullptr;
   }
   const auto& objects = relationship->GetFrameworkObjects();
   if (objects.empty()) return nullptr;

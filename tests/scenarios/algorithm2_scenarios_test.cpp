@@ -158,6 +158,96 @@ class TippingScenarioTest : public Algorithm2ScenarioTest {
   const int cylinder = FaceAt(bar, {-kRoot2, kRoot2, 1.5});
 };
 
+// The cylinder raised by half a unit, its top still tangent and still through the far edge at
+// (10, 2): the top tips by the angle whose tangent line from (10, 2) just touches the raised arc.
+class TippedTopTest : public TippingScenarioTest {
+ protected:
+  static constexpr double kRaise = 0.5;
+  static constexpr double kRadius = 2;
+  static constexpr double kLength = 10;
+  static constexpr double kDepth = 3;
+
+  void UseTangentsWithoutBlends() {
+    UseAlgorithm2({GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder});
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (GeometricFindGeometryType geometry :
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangent, geometry, GeometricFindLevelAll);
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, geometry,
+                          GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.SetConfigureFindGeometricBlends(false));
+  }
+
+  void RaiseTheCylinder() {
+    SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-kRoot2, kRoot2 + kRaise, 1.5})); }));
+  }
+
+  // The angle by which the top tips: from the far edge, the tangent to the raised arc.
+  static double TipAngle() {
+    const double rise = kRadius - kRaise;
+    const double reach = std::hypot(kLength, rise);
+    return std::asin(kRadius / reach) - std::atan2(rise, kLength);
+  }
+
+  // The profile's area once the cylinder has risen and the top has tipped: the polygon from where
+  // the arc meets the bottom, along the bottom, up the far end, to the tangent point, closed by
+  // the circular segment that the arc bulges out beyond the chord back to the bottom.
+  static double TippedArea() {
+    const double tip = TipAngle();
+    const double tangentX = kRadius * std::sin(tip);
+    const double tangentY = kRaise + kRadius * std::cos(tip);
+    const double bottomX = -std::sqrt(kRadius * kRadius - kRaise * kRaise);
+    const double x[] = {bottomX, kLength, kLength, tangentX};
+    const double y[] = {0, 0, kRadius, tangentY};
+    double twice = 0;
+    for (int i = 0; i < 4; ++i) twice += x[i] * y[(i + 1) % 4] - x[(i + 1) % 4] * y[i];
+    const double start = pi / 2 - tip;
+    const double end = pi + std::asin(kRaise / kRadius);
+    const double swept = end - start;
+    return twice / 2 + kRadius * kRadius / 2 * (swept - std::sin(swept));
+  }
+
+  // A point of the tipped top, part way from the far edge towards the tangent point.
+  static Position OnTippedTop(double along) {
+    const double tip = TipAngle();
+    return {kLength - along * std::cos(tip), kRadius + along * std::sin(tip), 1.5};
+  }
+};
+
+// The top meets the cylinder smoothly along their common edge: the find from the cylinder makes
+// one tangent relation of the two, whichever of their classes it met first.
+TEST_F(TippedTopTest, TheCylinderAndItsTopAreFoundTangent) {
+  UseTangentsWithoutBlends();
+  SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Array<int> relations;
+  Ok(api.GetObjectsOfType(ObjectTypeRelation, &relations));
+  int tangents = 0;
+  for (int relation : relations.AsVector()) {
+    if (Ok(api.RelationGetType(relation)) == RelationTypeTangent) ++tangents;
+  }
+  EXPECT_EQ(tangents, 1);
+}
+
+// Not yet met: the tangent relation joins the heads of the two faces' classes, and the solver never
+// reaches those heads, so the top stays where it was.
+TEST_F(TippedTopTest, DISABLED_ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) {
+  const int top = FaceAt(bar, {5, 2, 1.5});
+  const int end = FaceAt(bar, {10, 1, 1.5});
+  UseTangentsWithoutBlends();
+  RaiseTheCylinder();
+  EXPECT_NEAR(TipAngle() * 180 / pi, 2.877, 5e-4);
+  EXPECT_TRUE(IsValidSolid(bar, TippedArea() * kDepth));
+  EXPECT_EQ(FaceAt(bar, {-kRoot2, kRoot2 + kRaise, 1.5}), cylinder);
+  const Position onTop = OnTippedTop(5);
+  EXPECT_EQ(FaceAt(bar, {onTop.x, onTop.y, onTop.z}), top);
+  EXPECT_EQ(FaceAt(bar, {10, 1, 1.5}), end);
+}
+
 // Locking to the model's own axes by its relationships is the second algorithm's alone.
 TEST_F(TippingScenarioTest, TheFirstAlgorithmRefusesTheHardOrthoLock) {
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased));
@@ -235,6 +325,19 @@ TEST_F(Algorithm2ScenarioTest, TheEditScenarioDragsGiveTheSameSolidsUnderBothAlg
       Ok(api.RollToMark(mark));
     }
   }
+}
+
+// Propagating from one half of the split top asks what a change would reach: it solves nothing,
+// makes no rule and leaves the solid as it was.
+TEST_F(SlottedAlgorithm2Test, PropagatingFromOneHalfMovesNothing) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.OperationPropagate({Ref(leftTop)}));
+  Array<int> rules;
+  Ok(api.GetObjectsOfType(ObjectTypeRule, &rules));
+  EXPECT_TRUE(rules.AsVector().empty());
+  EXPECT_TRUE(IsValidSolid(slotted, 216));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
 // Propagation asks what a change would reach; only the second algorithm answers it.
