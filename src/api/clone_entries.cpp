@@ -4,7 +4,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/feature_finder.h"
 #include "foundation/api_geometry.h"
 #include "io/info_collector.h"

@@ -5,7 +5,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/feature_pattern_finder.h"
 #include "features/patterns/pattern_data_unit.h"

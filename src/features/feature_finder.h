@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "features/clone_feature_finder.h"
+#include "features/clones/clone_feature_finder.h"
 #include "foundation/api_enums.h"
 #include "foundation/tag.h"
 

@@ -213,6 +213,8 @@ bool Interaction::CheckIsValidObject(const void* object) const {
 SLBUtils& Interaction::GetSLBUtils() const { return state_->utils; }
 InfoCollector& Interaction::GetInfoCollector() const { return *state_->infoCollector; }
 UnitAccessData& Interaction::GetUnitAccessData() const { return *state_->unitAccessData; }
+int Interaction::GetCloneFindCounter() const { return state_->cloneFindCounter; }
+void Interaction::SetCloneFindCounter(int count) { state_->cloneFindCounter = count; }
 SelectionManager& Interaction::GetSelectionManager() const { return *state_->selection; }
 FoundDataManager& Interaction::GetFoundDataManager() const { return *state_->foundDataManager; }
 ProfileModelUtils& Interaction::GetProfileModelUtils() const { return *state_->profileUtils; }

@@ -192,6 +192,11 @@ class Interaction final : public TaggedEntity {
   void UpdateNextEntityId(int id, bool renumberDuplicates);
   TaggedEntity* FindTaggedEntityById(int id) const;
 
+  // The number of clone finds made in this session so far; each find's records carry the count
+  // before it. Not saved, and not rolled back.
+  int GetCloneFindCounter() const;
+  void SetCloneFindCounter(int count);
+
   // Application items give objects and marks their tags. They live in the session's own partition,
   // which never rolls. Deletions are batched while objects are destroyed in bulk.
   Tag CreateApplicationItem(void* object);

@@ -263,6 +263,7 @@ struct Interaction::State {
   bool overdefinedRegionsUsingAPI = true;
   bool tippingRulesOnDirectedDistanceEnds = false;
   void* foundRelationshipCallbackData = nullptr;
+  int cloneFindCounter = 0;  // Not part of a snapshot.
 };
 
 inline Tag TagOrNull(const TaggedEntity* object) { return object ? object->GetTag() : kNullTag; }

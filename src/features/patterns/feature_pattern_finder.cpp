@@ -3,7 +3,7 @@
 
 #include "features/patterns/feature_pattern_finder.h"
 
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/pattern_data_unit.h"
 #include "features/patterns/pattern_feature_data_unit.h"

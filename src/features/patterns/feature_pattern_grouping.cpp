@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/feature_pattern_finder.h"

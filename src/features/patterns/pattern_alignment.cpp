@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/feature_data_unit.h"
 #include "features/patterns/pattern_data_unit.h"
 #include "features/patterns/pattern_feature_data_unit.h"

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/feature_data_unit.h"
 #include "foundation/assertion.h"
 #include "foundation/text.h"

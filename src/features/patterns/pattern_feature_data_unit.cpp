@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "features/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "foundation/assertion.h"
 #include "foundation/tolerance.h"
