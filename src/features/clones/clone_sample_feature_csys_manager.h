@@ -27,14 +27,14 @@ struct CloneFeatureCandidate;
 // Values are fixed: the debug records and tests name methods by number.
 enum class CloneCSysConstructionMethod : int {
   kNone = 0,
-  kEdgeAndVertex = 1,            // face, edge, vertex: origin at the vertex, z along the edge
-  kCircularEdgeOnly = 2,         // face, circle: origin at the centre, z its axis
-  kEllipseEdgeOnly = 3,          // face, ellipse: as a circle, x its major direction
-  kSingleConeFaceOnly = 4,       // cone face: origin on the axis at the sample's radius
-  kSingleCylinderFaceOnly = 5,   // cylinder face: origin on the axis, level with the face
-  kSingleSphereFaceOnly = 6,     // sphere face: origin at the centre, z towards it
-  kSingleTorusFaceOnly = 7,      // torus face: origin at the centre, z its axis
-  kTwoCircles = 8,               // face, circle, circle: x towards the second centre
+  kEdgeAndVertex = 1,                 // face, edge, vertex: origin at the vertex, z along the edge
+  kCircularEdgeOnly = 2,              // face, circle: origin at the centre, z its axis
+  kEllipseEdgeOnly = 3,               // face, ellipse: as a circle, x its major direction
+  kSingleConeFaceOnly = 4,            // cone face: origin on the axis at the sample's radius
+  kSingleCylinderFaceOnly = 5,        // cylinder face: origin on the axis, level with the face
+  kSingleSphereFaceOnly = 6,          // sphere face: origin at the centre, z towards it
+  kSingleTorusFaceOnly = 7,           // torus face: origin at the centre, z its axis
+  kTwoCircles = 8,                    // face, circle, circle: x towards the second centre
   kMultiRegionOrientableSurface = 9,  // cone face, an edge, a point entity
   kMultiRegionOrientableCurve = 10,   // face, circle or ellipse, a point entity
 };

@@ -8,8 +8,8 @@
 // Every chain made takes a new loop identifier from one process-wide counter, which is not
 // guarded: two searches must not run at once.
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "foundation/tag.h"
@@ -41,6 +41,8 @@ class EdgeChainElement {
   // Splitting found no run of interior edges, so the chain stayed whole and is matched as such.
   bool HasNoInteriorRun() const { return noInteriorRun_; }
 
+  // Makes the elements of the loop's edges in the graph; called once the chain is in its face.
+  void BuildEdgeList();
   // Of the whole loop: the fins' edges in fin order; a seam edge comes twice.
   int GetNumEdges();
   const std::vector<Tag>& GetEdgeTags();
@@ -73,7 +75,6 @@ class EdgeChainElement {
   bool Compare(EdgeChainElement& other);
 
  private:
-  void BuildEdgeList();
   int WrappedPosition(int position) const;
   bool EdgeIsBoundary(int position) const;
   bool EdgeIsSingleFace(int position) const;

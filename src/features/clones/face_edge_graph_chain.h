@@ -1,8 +1,9 @@
 #pragma once
 
 // The face-edge graphs of a sample made of several disconnected regions, one graph per region,
-// each linked to the next. The first graph starts from the root face and zero edge that the sample's
-// coordinate-system choice fixed; each later graph from its face of smallest kernel identifier.
+// each linked to the next. The first graph starts from the root face and zero edge that the
+// sample's coordinate-system choice fixed; each later graph from its face of smallest kernel
+// identifier.
 
 #include <memory>
 #include <vector>

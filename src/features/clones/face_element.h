@@ -3,8 +3,8 @@
 // A face of a face-edge graph, with its loops as edge chains. The loops are read from the kernel on
 // first use. In a sample graph a face where the sample's face set ends splits its loops at the
 // boundary edges, so that only the interior runs of each loop are matched; a face cut into several
-// such pieces may be kept whole instead (the more-internal faces), when the sample has too few faces
-// for pieces to be told apart.
+// such pieces may be kept whole instead (the more-internal faces), when the sample has too few
+// faces for pieces to be told apart.
 
 #include <map>
 #include <memory>

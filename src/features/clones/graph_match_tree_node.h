@@ -28,9 +28,9 @@ class GraphMatchTreeNode {
   GraphMatchTreeNode(GraphMatcher& matcher, FaceElement* sampleFace, EdgeElement* sampleEdge,
                      CloneEntityPair candidateFace, CloneEntityPair candidateEdge);
   // A child for one start of the parent's region.
-  GraphMatchTreeNode(GraphMatchTreeNode* parent, FaceElement* sampleFace,
-                     EdgeElement* sampleEdge, CloneEntityPair candidateFace,
-                     CloneEntityPair candidateEdge, bool boundaryLoop, int region);
+  GraphMatchTreeNode(GraphMatchTreeNode* parent, FaceElement* sampleFace, EdgeElement* sampleEdge,
+                     CloneEntityPair candidateFace, CloneEntityPair candidateEdge,
+                     bool boundaryLoop, int region);
   GraphMatchTreeNode(const GraphMatchTreeNode&) = delete;
   GraphMatchTreeNode& operator=(const GraphMatchTreeNode&) = delete;
   ~GraphMatchTreeNode();
