@@ -117,6 +117,12 @@ void Implementation::OperationGetOriginalFoundRelationships(
       });
 }
 
+int Implementation::CreateOperationGetMissedRelationshipsOptions(const Handle& handle,
+                                                                 ResultType& result) {
+  const EntryFrame frame(handle, result, {.whenNotFound = ResultTypeFailure});
+  return frame ? TagOf(new MissedRelationshipsOptions(frame.Get())) : kNullTag;
+}
+
 int Implementation::OperationGetMissedRelationshipsOptionsGetCoplaxisPlanes(const Handle& handle,
                                                                             int options,
                                                                             Array<int>* planes,

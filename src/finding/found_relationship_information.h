@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/object.h"
+#include "foundation/undoable.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/vec.h"
 
@@ -64,34 +65,79 @@ struct SymmetricMembersInfo {
   }
 };
 
+// What the information holds between two fillings; it rolls back with the interaction. The
+// finder, the in-callback flag and the created flag stay out of it: they describe the running
+// find, not the model.
+struct FoundRelationshipInformationFields {
+  GeometricFindRelationshipType type = GeometricFindRelationshipTypeMax;
+  std::vector<std::vector<RelationshipMemberDataUnit>> groupings;
+  std::vector<SymmetricMembersInfo> symmetries;
+  bool modified = false;
+  std::vector<int> relationshipIndices;
+  int maxIndex = 0;  // The first relationship index not handed out yet.
+  int memberDataCount = 0;
+  std::set<RefDefPair, RefDefPairLessThan> auxiliary;
+  bool selfSymmetry = false;
+  Vec coplaxisPoint;
+  Dir coplaxisDirection;
+};
+
 // The application's view of one set of candidate relationships that finding is about to make,
-// shown to its found-relationships callback. The application may regroup the members.
-class FoundRelationshipInformation : public Object {
+// shown to its found-relationships callback. The application may regroup the members; the finder
+// then reads the new groupings and the relationship indices handed out for them.
+//
+// An interaction holds at most one, made on first need. It is not written to snapshots.
+class FoundRelationshipInformation final
+    : public Undoable<FoundRelationshipInformation, FoundRelationshipInformationFields, Object> {
  public:
   using MemberGroupings = std::vector<std::vector<RelationshipMemberDataUnit>>;
 
+  // Null without an interaction.
   static FoundRelationshipInformation* Create(Interaction* interaction);
 
+  // Empties what one filling set. The coplaxis plane, the finder and the in-callback flag stay.
+  void Clear();
+  // The finder's filling just before the callback. Leaves the information unmodified, so that
+  // only a setting of the groupings by the application counts as a change.
+  void SetMemberDataBeforeCallback(GeometricFinder* finder, const MemberGroupings& groupings,
+                                   int count, GeometricFindRelationshipType type,
+                                   const std::vector<SymmetricMembersInfo>& symmetries);
+
   GeometricFindRelationshipType GetFoundRelationshipType() const;  // Max while empty.
+  void SetFoundRelationshipType(GeometricFindRelationshipType type);
   // Whether its finder runs before configure; false without one.
   bool GetIsPreConfigureFind() const;
   void GetRelationshipIndices(std::vector<int>& indices) const;
+  void SetRelationshipIndices(const std::vector<int>& indices);
+  int GetMaxIndex() const { return fields_.maxIndex; }
+  void SetMaxIndex(int index);
   // The references that define a coplaxis plane, or the plane of a symmetry.
   const std::set<RefDefPair, RefDefPairLessThan>& GetAuxiliaryInfo() const;
+  void SetAuxiliaryInfo(const std::set<RefDefPair, RefDefPairLessThan>& pairs);
   void GetCoplaxisPlaneData(Vec& point, Dir& direction) const;
+  void SetCoplaxisPlaneData(const Vec& point, const Dir& direction);
 
   void GetMemberGroupings(MemberGroupings& groupings) const;
   // `count` is the number of member records that the groupings cover. Hands out a relationship
-  // index for each grouping that makes a relationship, and marks the information modified.
+  // index, from the max index on, for each grouping that makes a relationship of the type (with
+  // a count below 1, for each member record held so far), and marks the information modified.
+  // The max index itself stays.
   void SetMemberGroupings(const MemberGroupings& groupings, int count);
+  // Whether the groupings were set since the finder's filling.
+  bool IsModified() const { return fields_.modified; }
+  void SetModified(bool modified);
+  // Whether the last setting of the groupings handed out an index.
+  bool IsCreated() const { return created_; }
 
   void GetSymmetryInfoData(std::vector<SymmetricMembersInfo>& symmetries) const;  // Replaces.
   void SetSymmetryInfoData(const std::vector<SymmetricMembersInfo>& symmetries);
 
   // True while the application's found-relationships callback runs.
   bool GetIsInCallback() const;
+  void SetIsInCallback(bool inCallback) { inCallback_ = inCallback; }
   // Whether the relationship is a symmetry that maps its members onto themselves.
   bool GetIsSelfSymmetry() const;
+  void SetIsSelfSymmetry(bool selfSymmetry);
   // How many member records the groupings hold together.
   int GetNumberOfMemberData() const;
   // Whether the stored member records, each once, are the given ones. Writes ResultTypeFailure
@@ -101,6 +147,16 @@ class FoundRelationshipInformation : public Object {
 
   // The finder that holds the relationships found; not owned, null at first.
   GeometricFinder* GetGeometricFinder() const;
+  void SetGeometricFinder(GeometricFinder* finder) { finder_ = finder; }
+
+ private:
+  friend Undoable;  // Makes detached copies with a null interaction.
+  explicit FoundRelationshipInformation(Interaction* interaction)
+      : Undoable(interaction, ObjectTypeFoundRelationshipInformation) {}
+
+  GeometricFinder* finder_ = nullptr;
+  bool created_ = false;
+  bool inCallback_ = false;
 };
 
 }  // namespace ZELMOUNIT017

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
 
@@ -29,6 +31,31 @@ bool FoundRelationshipMember::GetMemberData(
     std::pair<FoundRelationship*, Instance*>& relationship) const {
   relationship = {relationship_, relationshipInstance_};
   return relationship_ != nullptr;
+}
+
+int FoundRelationshipMember::GetMemberObjects(std::vector<Object*>& objects) const {
+  objects.clear();
+  if (relationship_) {
+    // The objects made for the relationship stand for all its entities; without them, those of
+    // its members do.
+    if (!relationship_->GetFrameworkObjects().empty()) {
+      objects = relationship_->GetFrameworkObjects();
+      return static_cast<int>(objects.size());
+    }
+    std::vector<Object*> inner;
+    for (const FoundRelationshipMember& member : relationship_->GetMembers()) {
+      member.GetMemberObjects(inner);
+      objects.insert(objects.end(), inner.begin(), inner.end());
+    }
+  } else if (IsRefDefPairMember()) {
+    // Only a placed entity reaches its interaction; an entity on its own has no object here.
+    std::vector<Reference*> references;
+    if (Interaction* interaction = entity_.instance ? entity_.instance->GetInteraction() : nullptr) {
+      interaction->FindInReferenceMap(entity_.entity, entity_.instance, references);
+    }
+    objects.push_back(references.empty() ? nullptr : references.front());
+  }
+  return static_cast<int>(objects.size());
 }
 
 Instance* FoundRelationshipMember::GetMemberInstance() const {

@@ -217,6 +217,14 @@ bool GeometricFinder::CreateFoundRelationships(const std::vector<FoundRelationsh
                                                std::vector<FoundRelationship*>* created) {
   FoundRelationshipAuxInfo record = auxiliary ? *auxiliary : FoundRelationshipAuxInfo(type, -1);
   if (!FoundRelationship::ValidateMembers(type, members, &record)) return false;
+  if (ShouldShowToApplication()) return CreateThroughApplication(members, type, record, created);
+  return RecordFoundRelationship(members, type, record, created);
+}
+
+bool GeometricFinder::RecordFoundRelationship(const std::vector<FoundRelationshipMember>& members,
+                                              GeometricFindRelationshipType type,
+                                              FoundRelationshipAuxInfo& record,
+                                              std::vector<FoundRelationship*>* created) {
   FoundRelationship* relationship = FoundRelationship::Create(type, members, &record);
   cache_->AddFoundRelationships({relationship});
   if (type == GeometricFindRelationshipTypeCoplaxis) relationship->UpdateCoplaxisRedundancy();
@@ -311,6 +319,10 @@ bool GeometricFinder::IsVertexCoincidentWithVertices(Tag candidate,
   return std::ranges::any_of(vertices, [&](Tag vertex) {
     return GeometryData::AreGeometriesIdentical(point, GeometryData({vertex, nullptr}));
   });
+}
+
+OffsetChain* GeometricFinder::GetFoundOffsetChain(Tag first, Tag second) const {
+  return cache_->FindOffsetChain(first, second);
 }
 
 }  // namespace ZELMOUNIT017

@@ -31,6 +31,7 @@ namespace ZELMOUNIT017 {
 
 class FoundRelationship;
 class FoundRelationshipAuxInfo;
+class FoundRelationshipInformation;
 class FoundRelationshipMember;
 class GeometricFindOptions;
 class GeometricFinderCache;
@@ -39,6 +40,7 @@ class Interaction;
 class OffsetChain;
 class RelationQuery;
 class RelationshipFinder;
+class RelationshipMemberDataUnit;
 class SymmetryChain;
 class ZELMOBody;
 
@@ -52,7 +54,7 @@ class GeometricFinder {
       std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>;
 
   // `useCallback`: candidate relationships are shown to the application's found-relationship
-  // callback, which may refuse them. `clearEachSeed`: the cache (not the index) is emptied before
+  // callback, when the options name one, which may regroup or refuse them. `clearEachSeed`: the cache (not the index) is emptied before
   // each seed, for finders that ask about one seed at a time.
   GeometricFinder(Interaction* interaction, bool useCallback, bool clearEachSeed);
   GeometricFinder(const GeometricFinder&) = delete;
@@ -218,6 +220,24 @@ class GeometricFinder {
   struct SeedSearch;
 
   void RebuildSearchMasks();
+  // Puts the relationship in the cache.
+  bool RecordFoundRelationship(const std::vector<FoundRelationshipMember>& members,
+                               GeometricFindRelationshipType type, FoundRelationshipAuxInfo& record,
+                               std::vector<FoundRelationship*>* created);
+  // ---- The application's found-relationships callback
+  bool ShouldShowToApplication() const;
+  FoundRelationshipInformation& FillInformation(const std::vector<FoundRelationshipMember>& members,
+                                                GeometricFindRelationshipType type,
+                                                const FoundRelationshipAuxInfo& record);
+  // Makes what the application's groupings leave of the candidate; false when it refused it all.
+  bool CreateThroughApplication(const std::vector<FoundRelationshipMember>& members,
+                                GeometricFindRelationshipType type,
+                                FoundRelationshipAuxInfo& record,
+                                std::vector<FoundRelationship*>* created);
+  // False for a record that names no instance or found relationship.
+  bool MemberFromRecord(const RelationshipMemberDataUnit& unit, FoundRelationshipMember& member) const;
+  bool MembersFromRecords(const std::vector<RelationshipMemberDataUnit>& grouping,
+                 std::vector<FoundRelationshipMember>& members) const;
   // Searches the wanted types that are also in `only`.
   bool Complete(const RefDefPair& seed, bool initialSeed, const std::vector<RefDefPair>* targets,
                 FindRelationshipTypes only);

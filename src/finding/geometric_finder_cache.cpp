@@ -5,12 +5,15 @@
 #include <ranges>
 #include <set>
 
+#include "finding/offset_chain.h"
 #include "finding/offset_entity_group.h"
 #include "finding/symmetry_chain.h"
 
 namespace ZELMOUNIT017 {
 
 GeometricFinderCache::~GeometricFinderCache() { Clear(); }
+
+GeometricFinderCache::GeometricFinderCache(Interaction* interaction) : interaction_(interaction) {}
 
 void GeometricFinderCache::Clear() {
   for (FoundRelationship* relationship : rejected_) delete relationship;
@@ -25,6 +28,26 @@ void GeometricFinderCache::Clear() {
   offsetGroups_.clear();
   for (SymmetryChain* chain : chains_) delete chain;
   chains_.clear();
+  chainOfPair_.clear();
+  offsetChains_.clear();
+}
+
+namespace {
+
+std::pair<Tag, Tag> InTagOrder(Tag a, Tag b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
+
+}  // namespace
+
+void GeometricFinderCache::AddOffsetChain(std::unique_ptr<OffsetChain> chain) {
+  for (const OffsetEntityPair& pair : chain->GetOffsetEntityPairs()) {
+    chainOfPair_.emplace(InTagOrder(pair.GetFirstEntity(), pair.GetSecondEntity()), chain.get());
+  }
+  offsetChains_.push_back(std::move(chain));
+}
+
+OffsetChain* GeometricFinderCache::FindOffsetChain(Tag first, Tag second) const {
+  const auto found = chainOfPair_.find(InTagOrder(first, second));
+  return found != chainOfPair_.end() ? found->second : nullptr;
 }
 
 void GeometricFinderCache::ClearFoundObjects() {

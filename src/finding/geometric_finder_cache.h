@@ -6,6 +6,8 @@
 // analysis has not yet taken over are kept apart until it does.
 
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "finding/found_relationship.h"
@@ -17,6 +19,7 @@
 namespace ZELMOUNIT017 {
 
 class Interaction;
+class OffsetChain;
 class OffsetEntityGroup;
 class SymmetryChain;
 
@@ -30,7 +33,7 @@ struct FoundRelationshipMemberSymmetryInfo {
 
 class GeometricFinderCache {
  public:
-  explicit GeometricFinderCache(Interaction* interaction) : interaction_(interaction) {}
+  explicit GeometricFinderCache(Interaction* interaction);
   GeometricFinderCache(const GeometricFinderCache&) = delete;
   GeometricFinderCache& operator=(const GeometricFinderCache&) = delete;
   ~GeometricFinderCache();
@@ -52,6 +55,8 @@ class GeometricFinderCache {
   void AddRejectedRelationship(FoundRelationship* relationship);
   void AddOffsetEntityGroup(OffsetEntityGroup* group);
   void AddSymmetryChain(SymmetryChain* chain);
+  // Takes it over; each of its pairs finds it from then on, unless an earlier chain holds it.
+  void AddOffsetChain(std::unique_ptr<OffsetChain> chain);
   // An entity in an instance completes the same entity without instance too, except for coplaxis,
   // symmetric and offset, which depend on the placement.
   void SetRefDefPairCompletedForRelationshipType(const RefDefPair& pair,
@@ -82,6 +87,8 @@ class GeometricFinderCache {
   const std::vector<FoundRelationship*>& GetRejectedRelationships() const { return rejected_; }
   const std::vector<OffsetEntityGroup*>& GetOffsetEntityGroups() const { return offsetGroups_; }
   const std::vector<SymmetryChain*>& GetSymmetryChains() const { return chains_; }
+  // The chain that holds the pair of entities, in either order; null for none.
+  OffsetChain* FindOffsetChain(Tag first, Tag second) const;
   // Completed for all fifteen types.
   bool IsRefDefPairCompleted(const RefDefPair& seed) const;
   bool IsRefDefPairCompletedForRelationshipType(const RefDefPair& seed,
@@ -117,6 +124,8 @@ class GeometricFinderCache {
       memberSymmetry_;
   std::vector<OffsetEntityGroup*> offsetGroups_;  // Owned.
   std::vector<SymmetryChain*> chains_;            // Owned.
+  std::vector<std::unique_ptr<OffsetChain>> offsetChains_;
+  std::map<std::pair<Tag, Tag>, OffsetChain*> chainOfPair_;  // The lower tag first.
 };
 
 }  // namespace ZELMOUNIT017

@@ -11,6 +11,7 @@
 #include "finding/geometric_finder_cache.h"
 #include "finding/geometric_finder_index.h"
 #include "finding/geometry_comparisons.h"
+#include "finding/offset_chain.h"
 #include "finding/offset_entity_group.h"
 #include "finding/relation_query.h"
 #include "io/info_collector.h"
@@ -345,6 +346,29 @@ struct GeometricFinder::SeedSearch {
     return members;
   }
 
+  // The chain of the pairs at the pair's value that run on from it, made on first need.
+  const OffsetChain& ChainOf(OffsetEntityGroup& group, const OffsetEntityPair& pair, double ratio) {
+    const Tag a = pair.GetFirstEntity();
+    const Tag b = pair.GetSecondEntity();
+    if (const OffsetChain* known = cache.FindOffsetChain(a, b)) return *known;
+    OffsetEntityPairs connected;
+    std::map<Tag, double> overlaps;
+    group.GetConnectedSameValueOffsetPairs({a, b}, connected, overlaps);
+    auto chain = std::make_unique<OffsetChain>(ratio);
+    chain->AddConnectedOffsetPairs(connected, overlaps);
+    OffsetChain& made = *chain;
+    cache.AddOffsetChain(std::move(chain));
+    // A walk that does not come back to the pair itself still answers for it.
+    if (!cache.FindOffsetChain(a, b)) {
+      auto own = std::make_unique<OffsetChain>(ratio);
+      own->AddConnectedOffsetPairs({pair}, {{a, pair.GetOverlap()}, {b, pair.GetOverlap()}});
+      OffsetChain& single = *own;
+      cache.AddOffsetChain(std::move(own));
+      return single;
+    }
+    return made;
+  }
+
   void Offsets() {
     FoundRelationshipData& data = cache.GetOrCreateFoundRelationshipData({seed.entity, nullptr});
     OffsetEntityGroup* group = data.GetOffsetEntityGroup();
@@ -367,7 +391,7 @@ struct GeometricFinder::SeedSearch {
           continue;
         }
         // A wall or gap that is wide for the faces it lies between is no offset.
-        if (pair.GetOverlap() < ratio * std::abs(pair.GetOffsetValue())) continue;
+        if (!ChainOf(*group, pair, ratio).IsStrong()) continue;
         FoundRelationshipAuxInfo record(GeometricFindRelationshipTypeOffset, 0);
         record.offsetValue = pair.GetOffsetValue();
         MakePair(GeometricFindRelationshipTypeOffset, other, record);

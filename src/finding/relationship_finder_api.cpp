@@ -232,24 +232,8 @@ bool RelationshipFinder::FindMissedRelationships(
   auto options = std::make_unique<GeometricFindOptions>(interaction_);
   own->CopyTo(options.get());
   if (missed) {
-    options->AddSymmetryPlanes(missed->GetSymmetryPlaneRefs());
-    std::vector<Reference*> coplaxis = options->GetCoplaxisReferences();
-    for (Reference* reference : missed->GetCoplaxisPlaneRefs()) {
-      if (std::ranges::find(coplaxis, reference) == coplaxis.end()) coplaxis.push_back(reference);
-    }
-    options->SetCoplaxisReferences(coplaxis);
-    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
-      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
-        const auto type = static_cast<GeometricFindRelationshipType>(t);
-        const auto geometry = static_cast<GeometricFindGeometryType>(g);
-        const GeometricFindLevel raised = missed->GetFindLevel(type, geometry);
-        const GeometricFindLevel level = options->GetFindLevel(type, geometry);
-        if (raised != GeometricFindLevelNotSupported && level != GeometricFindLevelNotSupported &&
-            raised > level) {
-          options->SetFindLevel(type, geometry, raised);
-        }
-      }
-    }
+    missed->ApplyTo(*options, result);
+    if (result != ResultTypeOk) return false;
   }
   RelationshipFinder fresh(interaction_);
   fresh.Initialise(options.get());
