@@ -83,8 +83,7 @@ void FoundRelationshipInformation::GetMemberGroupings(MemberGroupings& groupings
   groupings = fields_.groupings;
 }
 
-void FoundRelationshipInformation::SetMemberGroupings(const MemberGroupings& groupings,
-                                                      int count) {
+void FoundRelationshipInformation::SetMemberGroupings(const MemberGroupings& groupings, int count) {
   FoundRelationshipInformationFields& fields = Modify();
   const auto makesRelationship = [&](int size) {
     return FoundRelationship::ValidateMemberCount(fields.type, size, false);
@@ -128,9 +127,7 @@ void FoundRelationshipInformation::SetIsSelfSymmetry(bool selfSymmetry) {
   Modify().selfSymmetry = selfSymmetry;
 }
 
-int FoundRelationshipInformation::GetNumberOfMemberData() const {
-  return fields_.memberDataCount;
-}
+int FoundRelationshipInformation::GetNumberOfMemberData() const { return fields_.memberDataCount; }
 
 bool FoundRelationshipInformation::AreMemberDataIdenticalWith(
     const RelationshipMemberDataUnitSet& members, ResultType* result) const {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/object.h"
-#include "foundation/undoable.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/undoable.h"
 #include "foundation/vec.h"
 
 namespace ZELMO {

@@ -1,9 +1,8 @@
-#include "finding/found_relationship.h"
-
 #include <algorithm>
 #include <functional>
 #include <set>
 
+#include "finding/found_relationship.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "session/interaction.h"
@@ -15,7 +14,6 @@ FoundRelationshipMember::FoundRelationshipMember(const RefDefPair& entity) : ent
 FoundRelationshipMember::FoundRelationshipMember(
     const std::pair<FoundRelationship*, Instance*>& relationship)
     : relationship_(relationship.first), relationshipInstance_(relationship.second) {}
-
 
 bool FoundRelationshipMember::operator==(const FoundRelationshipMember& other) const {
   return entity_ == other.entity_ && relationship_ == other.relationship_ &&
@@ -50,7 +48,8 @@ int FoundRelationshipMember::GetMemberObjects(std::vector<Object*>& objects) con
   } else if (IsRefDefPairMember()) {
     // Only a placed entity reaches its interaction; an entity on its own has no object here.
     std::vector<Reference*> references;
-    if (Interaction* interaction = entity_.instance ? entity_.instance->GetInteraction() : nullptr) {
+    if (Interaction* interaction =
+            entity_.instance ? entity_.instance->GetInteraction() : nullptr) {
       interaction->FindInReferenceMap(entity_.entity, entity_.instance, references);
     }
     objects.push_back(references.empty() ? nullptr : references.front());

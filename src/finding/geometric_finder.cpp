@@ -95,7 +95,8 @@ void GeometricFinder::RebuildSearchMasks() {
 }
 
 RelationQuery* GeometricFinder::GetRelationQuery() {
-  if (!relationQuery_ && interaction_) relationQuery_ = std::make_unique<RelationQuery>(interaction_);
+  if (!relationQuery_ && interaction_)
+    relationQuery_ = std::make_unique<RelationQuery>(interaction_);
   return relationQuery_.get();
 }
 
@@ -167,8 +168,8 @@ void GeometricFinder::CollectBodyEntities(const ZELMOBody& body, std::vector<Tag
 }
 
 GeometricFinder::Index& GeometricFinder::GetIndex(const RefDefPair& seed) {
-  const ZELMOPart part = seed.instance ? seed.instance->GetZELMOPart()
-                                       : ZELMOPart(interaction_, seed.entity);
+  const ZELMOPart part =
+      seed.instance ? seed.instance->GetZELMOPart() : ZELMOPart(interaction_, seed.entity);
   const std::vector<ZELMOBody>& bodies = part.GetParentBodies();
   const Tag firstBody = bodies.empty() ? GetOwningBodyTag(seed.entity) : bodies.front().GetTag();
   const std::pair<Tag, Tag> key(seed.instance ? seed.instance->GetTag() : kNullTag, firstBody);

@@ -54,8 +54,9 @@ class GeometricFinder {
       std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>;
 
   // `useCallback`: candidate relationships are shown to the application's found-relationship
-  // callback, when the options name one, which may regroup or refuse them. `clearEachSeed`: the cache (not the index) is emptied before
-  // each seed, for finders that ask about one seed at a time.
+  // callback, when the options name one, which may regroup or refuse them. `clearEachSeed`: the
+  // cache (not the index) is emptied before each seed, for finders that ask about one seed at a
+  // time.
   GeometricFinder(Interaction* interaction, bool useCallback, bool clearEachSeed);
   GeometricFinder(const GeometricFinder&) = delete;
   GeometricFinder& operator=(const GeometricFinder&) = delete;
@@ -235,9 +236,10 @@ class GeometricFinder {
                                 FoundRelationshipAuxInfo& record,
                                 std::vector<FoundRelationship*>* created);
   // False for a record that names no instance or found relationship.
-  bool MemberFromRecord(const RelationshipMemberDataUnit& unit, FoundRelationshipMember& member) const;
+  bool MemberFromRecord(const RelationshipMemberDataUnit& unit,
+                        FoundRelationshipMember& member) const;
   bool MembersFromRecords(const std::vector<RelationshipMemberDataUnit>& grouping,
-                 std::vector<FoundRelationshipMember>& members) const;
+                          std::vector<FoundRelationshipMember>& members) const;
   // Searches the wanted types that are also in `only`.
   bool Complete(const RefDefPair& seed, bool initialSeed, const std::vector<RefDefPair>* targets,
                 FindRelationshipTypes only);

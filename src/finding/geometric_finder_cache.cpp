@@ -166,7 +166,8 @@ void GeometricFinderCache::SetRefDefPairsCompletedForRelationshipType(
 
 void GeometricFinderCache::AddSymmetryPartners(const std::vector<RefDefPair>& seeds,
                                                const RefDefPair& partner) {
-  for (const RefDefPair& seed : seeds) GetOrCreateFoundRelationshipData(seed).AddSymmetryPartner(partner);
+  for (const RefDefPair& seed : seeds)
+    GetOrCreateFoundRelationshipData(seed).AddSymmetryPartner(partner);
 }
 
 void GeometricFinderCache::AddCoplaxisPlane(const std::vector<RefDefPair>& seeds,
@@ -228,9 +229,8 @@ int GeometricFinderCache::GetFoundRelationshipsNotRedundant(
 
 bool GeometricFinderCache::IsRefDefPairCompleted(const RefDefPair& seed) const {
   const FoundRelationshipData* data = FindData(seed);
-  return data &&
-         (data->TestGetCompletedRelationshipTypes() & kAllRelationshipTypes) ==
-             kAllRelationshipTypes;
+  return data && (data->TestGetCompletedRelationshipTypes() & kAllRelationshipTypes) ==
+                     kAllRelationshipTypes;
 }
 
 bool GeometricFinderCache::IsRefDefPairCompletedForRelationshipType(

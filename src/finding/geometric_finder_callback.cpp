@@ -43,8 +43,9 @@ std::vector<SymmetricMembersInfo> SymmetriesOf(const FoundRelationshipAuxInfo& r
   std::vector<SymmetricMembersInfo> symmetries;
   for (const std::vector<int>& group : record.indexGroups) {
     if (group.empty() || group.size() > 2) continue;
-    symmetries.push_back(
-        {.firstMember = group.front(), .secondMember = group.back(), .plane = record.auxiliaryPair});
+    symmetries.push_back({.firstMember = group.front(),
+                          .secondMember = group.back(),
+                          .plane = record.auxiliaryPair});
   }
   return symmetries;
 }
@@ -79,7 +80,7 @@ FoundRelationshipInformation& GeometricFinder::FillInformation(
 }
 
 bool GeometricFinder::MemberFromRecord(const RelationshipMemberDataUnit& unit,
-                               FoundRelationshipMember& member) const {
+                                       FoundRelationshipMember& member) const {
   Instance* instance = nullptr;
   if (unit.GetInstance() != kNullTag) {
     instance = interaction_->FindInstanceFromTag(unit.GetInstance());
@@ -96,7 +97,7 @@ bool GeometricFinder::MemberFromRecord(const RelationshipMemberDataUnit& unit,
 }
 
 bool GeometricFinder::MembersFromRecords(const std::vector<RelationshipMemberDataUnit>& grouping,
-                                std::vector<FoundRelationshipMember>& members) const {
+                                         std::vector<FoundRelationshipMember>& members) const {
   members.assign(grouping.size(), FoundRelationshipMember());
   for (std::size_t i = 0; i < grouping.size(); ++i) {
     if (!MemberFromRecord(grouping[i], members[i])) return false;
@@ -134,7 +135,8 @@ bool GeometricFinder::CreateThroughApplication(const std::vector<FoundRelationsh
     }
     made = RecordFoundRelationship(regrouped, type, record, created) || made;
   }
-  if (!made) cache_->AddRejectedRelationship(FoundRelationship::CreateRejected(type, members, &record));
+  if (!made)
+    cache_->AddRejectedRelationship(FoundRelationship::CreateRejected(type, members, &record));
   return made;
 }
 

@@ -47,7 +47,9 @@ struct GeometricFinder::SeedSearch {
 
   const GeometryData& GeometryOf(int entry) const { return index.GetEntries()[entry].geometry; }
   RefDefPair PairOf(int entry) const { return {GeometryOf(entry).tag, seed.instance}; }
-  GeometricFindGeometryType ClassOf(int entry) const { return GeometryOf(entry).GetEffectiveClass(); }
+  GeometricFindGeometryType ClassOf(int entry) const {
+    return GeometryOf(entry).GetEffectiveClass();
+  }
   bool Wanted(Type type) const { return (wanted & RelationshipTypeBit(type)) != 0; }
   bool Searched(Type type, int a, int b) const {
     return finder.IsSearched(type, ClassOf(a), ClassOf(b));
@@ -77,7 +79,8 @@ struct GeometricFinder::SeedSearch {
   // The allowed entries in entity order, so that members never follow addresses.
   std::vector<int> InEntityOrder(std::vector<int> entries) const {
     std::erase_if(entries, [this](int entry) { return !Allowed(entry); });
-    std::ranges::sort(entries, [this](int a, int b) { return GeometryOf(a).tag < GeometryOf(b).tag; });
+    std::ranges::sort(entries,
+                      [this](int a, int b) { return GeometryOf(a).tag < GeometryOf(b).tag; });
     return entries;
   }
 
@@ -93,9 +96,8 @@ struct GeometricFinder::SeedSearch {
       candidates = HasDirection(geometry) ? index.ParallelTo(geometry.direction)
                                           : index.CentredAt(geometry.position);
       std::erase_if(candidates, [&](int other) {
-        return other != entry &&
-               (!Searched(GeometricFindRelationshipTypeIdentical, entry, other) ||
-                !CompareGeometryData(geometry, GeometryOf(other)));
+        return other != entry && (!Searched(GeometricFindRelationshipTypeIdentical, entry, other) ||
+                                  !CompareGeometryData(geometry, GeometryOf(other)));
       });
       if (std::ranges::find(candidates, entry) == candidates.end()) candidates.push_back(entry);
     }
@@ -296,10 +298,11 @@ struct GeometricFinder::SeedSearch {
       const GeometryData planeGeometry(plane);
       if (planeGeometry.GetEffectiveClass() != GeometricFindGeometryTypePlane) continue;
       const GeometryData image = own.Mirror(planeGeometry);
-      std::vector<int> candidates = HasDirection(image) ? index.ParallelTo(image.direction)
-                                                        : index.CentredAt(image.position);
+      std::vector<int> candidates =
+          HasDirection(image) ? index.ParallelTo(image.direction) : index.CentredAt(image.position);
       for (int other : InEntityOrder(candidates)) {
-        if (other == seedEntry || !Searched(GeometricFindRelationshipTypeSymmetric, seedEntry, other) ||
+        if (other == seedEntry ||
+            !Searched(GeometricFindRelationshipTypeSymmetric, seedEntry, other) ||
             !CompareGeometryData(image, GeometryOf(other))) {
           continue;
         }
@@ -309,8 +312,7 @@ struct GeometricFinder::SeedSearch {
           continue;
         }
         MakePair(GeometricFindRelationshipTypeSymmetric, other,
-                 FoundRelationshipAuxInfo(GeometricFindRelationshipTypeSymmetric, plane, 0),
-                 plane);
+                 FoundRelationshipAuxInfo(GeometricFindRelationshipTypeSymmetric, plane, 0), plane);
       }
     }
   }
@@ -342,7 +344,8 @@ struct GeometricFinder::SeedSearch {
     }
     // Offset groups are built in the part's own space.
     std::vector<RefDefPair> members;
-    for (int member : InEntityOrder(candidates)) members.push_back({GeometryOf(member).tag, nullptr});
+    for (int member : InEntityOrder(candidates))
+      members.push_back({GeometryOf(member).tag, nullptr});
     return members;
   }
 
@@ -459,7 +462,8 @@ struct GeometricFinder::SeedSearch {
       for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
         const GeometryData& geometry = GeometryOf(other);
         if (geometry.HasAxis() && IsAxisInPlane(geometry, plane) &&
-            (other == seedEntry || Searched(GeometricFindRelationshipTypeCoplaxis, seedEntry, other))) {
+            (other == seedEntry ||
+             Searched(GeometricFindRelationshipTypeCoplaxis, seedEntry, other))) {
           axes.push_back(other);
         }
       }
@@ -538,8 +542,13 @@ struct GeometricFinder::SeedSearch {
         return !CompareGeometryData(geometry, theirs.GetEntries()[entry].geometry);
       });
       if (candidates.empty()) continue;
-      SeedSearch placed{finder, cache, theirs, {theirs.GetEntries()[candidates.front()].geometry.tag, other},
-                        candidates.front(), wanted, targets};
+      SeedSearch placed{finder,
+                        cache,
+                        theirs,
+                        {theirs.GetEntries()[candidates.front()].geometry.tag, other},
+                        candidates.front(),
+                        wanted,
+                        targets};
       if (FoundRelationship* identical = placed.Identical(candidates.front())) {
         members.push_back(MemberOf(identical));
       }
@@ -567,9 +576,9 @@ struct GeometricFinder::SeedSearch {
       Identical(seedEntry);
       IdenticalAcrossInstances();
     }
-    for (Type type : {GeometricFindRelationshipTypeSameAxis, GeometricFindRelationshipTypeSamePlane,
-                      GeometricFindRelationshipTypeSameCentre,
-                      GeometricFindRelationshipTypeSameShape}) {
+    for (Type type :
+         {GeometricFindRelationshipTypeSameAxis, GeometricFindRelationshipTypeSamePlane,
+          GeometricFindRelationshipTypeSameCentre, GeometricFindRelationshipTypeSameShape}) {
       if (searchedFromSeed(type)) Class(type, seedEntry);
     }
     if (searchedFromSeed(GeometricFindRelationshipTypeSameDirection)) SameDirection(seedEntry);
@@ -595,8 +604,7 @@ bool GeometricFinder::CompleteSeed(const RefDefPair& seed, bool initialSeed,
 }
 
 bool GeometricFinder::Complete(const RefDefPair& seed, bool initialSeed,
-                               const std::vector<RefDefPair>* targets,
-                               FindRelationshipTypes only) {
+                               const std::vector<RefDefPair>* targets, FindRelationshipTypes only) {
   result_ = ResultTypeOk;
   if (!interaction_ || !options_) return true;
   if (clearEachSeed_) cache_->Clear();
@@ -615,14 +623,13 @@ bool GeometricFinder::Complete(const RefDefPair& seed, bool initialSeed,
         if (target.instance == seed.instance) targetTags.insert(target.entity);
       }
     }
-    SeedSearch search{*this, *cache_, index, seed, seedEntry, wanted,
-                      targets ? &targetTags : nullptr};
+    SeedSearch search{
+        *this, *cache_, index, seed, seedEntry, wanted, targets ? &targetTags : nullptr};
     search.Run();
   }
   // Components of circles and tori are completed one by one.
-  static constexpr GeometrySubtype kComponents[] = {GeometrySubtype::kCentre,
-                                                    GeometrySubtype::kAxis,
-                                                    GeometrySubtype::kPlane};
+  static constexpr GeometrySubtype kComponents[] = {
+      GeometrySubtype::kCentre, GeometrySubtype::kAxis, GeometrySubtype::kPlane};
   for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
     const auto type = static_cast<Type>(t);
     if (!(wanted & RelationshipTypeBit(type))) continue;

@@ -79,7 +79,8 @@ void RelationshipFinder::PrepareSeedsAndTargets(const InputFromFindGeometricRela
     return;
   }
   if (seedInput.IsEmpty()) {
-    for (Reference* reference : interaction_->GetSelectionManager().GetFilteredSelectedReferences()) {
+    for (Reference* reference :
+         interaction_->GetSelectionManager().GetFilteredSelectedReferences()) {
       const RefDefPair pair = reference->GetRefDefPair();
       if (!geometricFinder_->IgnoreEntity(pair.entity)) seeds.push_back(pair);
     }
@@ -127,7 +128,8 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
   // The find leaves the entities of relationships as it found them.
   const Records kept = records_;
   if (&interaction_->GetRelationshipFinder() != this) {
-    records_.relationshipEntities = interaction_->GetRelationshipFinder().records_.relationshipEntities;
+    records_.relationshipEntities =
+        interaction_->GetRelationshipFinder().records_.relationshipEntities;
   } else {
     for (const RefDefPair& seed : seedList) records_.relationshipEntities.insert(seed.entity);
   }
@@ -219,9 +221,10 @@ void RelationshipFinder::CollectSeedsForMissedRelationshipsFinding(
 }
 
 bool RelationshipFinder::FindMissedRelationships(
-    const MissedRelationshipsOptions* missed, std::vector<MissedRelationshipDataUnit>& relationships,
-    ResultType& result) {
-  const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kECBasedGeometricFind);
+    const MissedRelationshipsOptions* missed,
+    std::vector<MissedRelationshipDataUnit>& relationships, ResultType& result) {
+  const ScopedTimer timer(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kECBasedGeometricFind);
   result = ResultTypeOk;
   GeometricFindOptions* own = interaction_->GetGeometricFindOptions();
   if (!own) {

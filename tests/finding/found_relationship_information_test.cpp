@@ -22,7 +22,8 @@ Groupings OfSizes(std::initializer_list<int> sizes) {
   int index = 1;
   for (const int size : sizes) {
     groupings.emplace_back();
-    for (int i = 0; i < size; ++i) groupings.back().push_back({index++, 0, RelationshipMemberTypeEntity});
+    for (int i = 0; i < size; ++i)
+      groupings.back().push_back({index++, 0, RelationshipMemberTypeEntity});
   }
   return groupings;
 }
@@ -92,9 +93,12 @@ TEST_F(FoundRelationshipInformationTest, MemberRecordsMatchByIndexInstanceAndTyp
     ResultType code;
   };
   const Case cases[] = {
-      {{Unit{5, 0, RelationshipMemberTypeEntity}, Unit{6, 0, RelationshipMemberTypeFoundRelationship}},
-       true, ResultTypeOk},
-      {{Unit{5, 0, RelationshipMemberTypeEntity}, Unit{6, 0, RelationshipMemberTypeEntity}}, false,
+      {{Unit{5, 0, RelationshipMemberTypeEntity},
+        Unit{6, 0, RelationshipMemberTypeFoundRelationship}},
+       true,
+       ResultTypeOk},
+      {{Unit{5, 0, RelationshipMemberTypeEntity}, Unit{6, 0, RelationshipMemberTypeEntity}},
+       false,
        ResultTypeMembersDoNotMatch},
       {{Unit{5, 0, RelationshipMemberTypeEntity}}, false, ResultTypeFailure},
   };
@@ -108,10 +112,12 @@ TEST_F(FoundRelationshipInformationTest, MemberRecordsMatchByIndexInstanceAndTyp
 TEST_F(FoundRelationshipInformationTest, SymmetricPairsAreEqualWithTheirMembersSwapped) {
   Instance* instance = Instance::Create(session, block);
   const SymmetricMembersInfo pair{.firstMember = 1, .secondMember = 2, .plane = {top, nullptr}};
-  EXPECT_EQ(pair, (SymmetricMembersInfo{.firstMember = 2, .secondMember = 1, .plane = {top, nullptr}}));
-  EXPECT_FALSE(pair == (SymmetricMembersInfo{
-                           .firstMember = 1, .secondMember = 2, .plane = {top, nullptr},
-                           .planeInstance = instance}));
+  EXPECT_EQ(pair,
+            (SymmetricMembersInfo{.firstMember = 2, .secondMember = 1, .plane = {top, nullptr}}));
+  EXPECT_FALSE(pair == (SymmetricMembersInfo{.firstMember = 1,
+                                             .secondMember = 2,
+                                             .plane = {top, nullptr},
+                                             .planeInstance = instance}));
 }
 
 // The fields roll back with the interaction; the finder of the running find does not.
