@@ -82,6 +82,7 @@ class RedundantCondition {
   bool IsValidForRelationshipType(GeometricFindRelationshipType type) const {
     return (valid_ >> type) & 1u;
   }
+  FindRelationshipTypes GetValidRelationshipTypes() const { return valid_; }
   // Whether the condition may tie together the redundant groups of a relationship of the type.
   bool IsSuitableForBetweenGroupCondition(GeometricFindRelationshipType type) const;
 

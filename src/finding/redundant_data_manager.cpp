@@ -203,6 +203,18 @@ void RedundantDataManager::GetRedundantConditionsOfTypeForRefDefPair(const RefDe
   if (ofType != entry->second.end()) conditions = ofType->second;
 }
 
+RedundantCondition* RedundantDataManager::GetRedundantConditionOfTypeForRefDefPair(
+    const RefDefPair& pair, RedundantConditionType type) const {
+  Conditions conditions;
+  GetRedundantConditionsOfTypeForRefDefPair(pair, type, conditions);
+  return conditions.empty() ? nullptr : conditions.front();
+}
+
+void RedundantDataManager::GetAllRedundantGroups(std::vector<RedundantGroup*>& groups) const {
+  groups.clear();
+  for (const std::unique_ptr<RedundantGroup>& group : groups_) groups.push_back(group.get());
+}
+
 void RedundantDataManager::GetRedundantConditionsForRefDefPair(const RefDefPair& pair,
                                                                Conditions& conditions) const {
   const auto entry = registry_.find(pair);
@@ -614,6 +626,11 @@ void RedundantDataManager::BuildRigidCondition(const RefDefPair& pair, Redundant
   if (pairs.empty()) return;
   auto condition = std::make_unique<RedundantCondition>(type, pairs, -1);
   condition->SetValidForAllTypes();
+  if (type == RedundantConditionTypeRigidSet) {
+    PairSet vertices;
+    CollectEffectivelyRigidVertices(pairs, vertices);
+    condition->SetEffectivelyRigidVertices(vertices);
+  }
   made.push_back(std::move(condition));
 }
 

@@ -69,9 +69,14 @@ class RedundantDataManager {
                                                  Conditions& conditions) const;
   // The highest type's conditions first.
   void GetRedundantConditionsForRefDefPair(const RefDefPair& pair, Conditions& conditions) const;
+  // The first of the entry's conditions; null without one.
+  RedundantCondition* GetRedundantConditionOfTypeForRefDefPair(const RefDefPair& pair,
+                                                               RedundantConditionType type) const;
   const std::vector<std::unique_ptr<RedundantCondition>>& GetAllRedundantConditions() const {
     return conditions_;
   }
+  // Every group made for any relationship, in order; the manager owns them.
+  void GetAllRedundantGroups(std::vector<RedundantGroup*>& groups) const;
 
   // ---- Making conditions
 
@@ -87,11 +92,26 @@ class RedundantDataManager {
   // relation's unrelaxed references.
   bool CollectFixedRelationRefDefPairs(const RefDefPair& pair, RelationSubtype subtype,
                                        std::vector<RefDefPair>* pairs);
+  // The vertices that the edges of a rigid set hold in place: those where two of its edges meet,
+  // and the open ends of its edges that coincide with another of their vertices. Without instance.
+  void CollectEffectivelyRigidVertices(const std::vector<RefDefPair>& pairs, PairSet& vertices);
 
   // ---- Grouping
 
   void CreateRedundantGroups(FoundRelationship* relationship);
   void CreateBetweenGroupConditions(FoundRelationship* relationship);
+
+  // ---- Test access
+
+  // Only a condition that holds a subset is added.
+  void TestAddRedundantCondition(std::unique_ptr<RedundantCondition> condition);
+  // The conditions of an Identical relationship of these members; the number the manager owns.
+  int TestFindRedundantConditions(const std::vector<RefDefPair>& members);
+  // The number of the entry's conditions when the pair counts as processed, else 0.
+  int TestIsRefDefPairProcessedForRedundantConditionsOfType(const RefDefPair& pair,
+                                                            RedundantConditionType type) const;
+  // Groups an Identical relationship of these members; the number of groups the manager owns.
+  int TestCreateRedundantGroups(const std::vector<RefDefPair>& members);
 
  private:
   using Made = std::vector<std::unique_ptr<RedundantCondition>>;

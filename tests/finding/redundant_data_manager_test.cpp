@@ -143,6 +143,42 @@ TEST_F(RedundantDataManagerTest, AConditionOfAnotherTypeTiesNothing) {
   EXPECT_TRUE(Groups({top, bottom}).empty());
 }
 
+// Where two edges of a rigid set meet, the vertex is held; the far end of a lone edge is not.
+TEST_F(RedundantDataManagerTest, VerticesWhereRigidEdgesMeetAreEffectivelyRigid) {
+  const Tag body = block.GetTag();
+  const Tag alongX = EdgeAt(body, {5, 0, 0});
+  const Tag alongY = EdgeAt(body, {0, 3, 0});
+  const Tag farEdge = EdgeAt(body, {10, 3, 4});
+  RedundantDataManager::PairSet vertices;
+  manager.CollectEffectivelyRigidVertices(
+      {{alongX, nullptr}, {alongY, nullptr}, {farEdge, nullptr}, {top, nullptr}}, vertices);
+  EXPECT_EQ(vertices, (RedundantDataManager::PairSet{{VertexAt(body, {0, 0, 0}), nullptr}}));
+
+  // The fourth edge of the bottom closes a loop: all four corners are held.
+  const Tag backX = EdgeAt(body, {5, 6, 0});
+  const Tag frontY = EdgeAt(body, {10, 3, 0});
+  manager.CollectEffectivelyRigidVertices(
+      {{alongX, nullptr}, {alongY, nullptr}, {backX, nullptr}, {frontY, nullptr}}, vertices);
+  EXPECT_EQ(vertices.size(), 4u);
+}
+
+TEST_F(RedundantDataManagerTest, TheFirstConditionOfATypeAndEveryGroupCanBeAskedFor) {
+  EXPECT_EQ(manager.GetRedundantConditionOfTypeForRefDefPair(a, RedundantConditionTypeOffsetFaces),
+            nullptr);
+  RedundantCondition* first = Add(RedundantConditionTypeOffsetFaces, {{a}, {b}});
+  Add(RedundantConditionTypeOffsetFaces, {{a}, {c}});
+  EXPECT_EQ(manager.GetRedundantConditionOfTypeForRefDefPair(a, RedundantConditionTypeOffsetFaces),
+            first);
+  EXPECT_EQ(first->GetValidRelationshipTypes(), RedundantCondition::kAllRelationshipTypes);
+
+  Add(RedundantConditionTypeOffsetFaces, {{{top, nullptr}}, {{bottom, nullptr}}});
+  EXPECT_EQ(manager.TestCreateRedundantGroups({{top, nullptr}, {bottom, nullptr}}), 1);
+  std::vector<RedundantGroup*> groups;
+  manager.GetAllRedundantGroups(groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front()->GetMembers().size(), 2u);
+}
+
 // A find with the geometric finder runs the redundancy analysis after each seed: a box's top
 // finds its classes, and an unplaced seed is pre-filtered once.
 TEST_F(RedundantDataManagerTest, AGeometricFindAnalysesEachSeedItCompletes) {
