@@ -66,6 +66,36 @@ bool OffsetEntityGroup::Initialise() {
   return true;
 }
 
+namespace {
+
+// The direction of the longest straight edge of the first face that has one, laid in the plane;
+// false for none. The extents of planar faces are measured along it, so that a face's overlap
+// with its partners does not depend on how the part lies in the model.
+bool LongestEdgeDirection(const std::vector<RefDefPair>& members, const Dir& normal, Dir& along) {
+  const SLBUtils utils;
+  std::vector<Tag> edges;
+  std::vector<Vec> ends;
+  for (const RefDefPair& member : members) {
+    if (!utils.IsFace(member.entity)) continue;
+    utils.FaceGetEdges(member.entity, edges);
+    double longest = 0.0;
+    for (const Tag edge : edges) {
+      if (!utils.EdgeIsLinear(edge)) continue;
+      utils.EdgeGetEndPoints(edge, ends);
+      if (ends.size() < 2) continue;
+      Vec chord = ends.back() - ends.front();
+      chord = chord - Vec(normal) * chord.Dot(normal);
+      if (chord.Length() <= longest + LinearTolerance) continue;
+      longest = chord.Length();
+      along = Dir(chord);
+    }
+    if (longest > 0.0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool OffsetEntityGroup::ComputeBaseGeometry() {
   const GeometryData first(members_.front());
   Dir axis = first.direction;
@@ -85,6 +115,7 @@ bool OffsetEntityGroup::ComputeBaseGeometry() {
   switch (first.GetEffectiveClass()) {
     case GeometricFindGeometryTypePlane:
       baseGeometry_ = GeometryData::CreatePlane(first.position, axis);
+      LongestEdgeDirection(members_, axis, reference);
       break;
     case GeometricFindGeometryTypeCylinder:
       baseGeometry_ = GeometryData::CreateCylinder(first.position, axis, first.radius);

@@ -1,0 +1,250 @@
+// Finding geometric relationships through the API, from one seed face, on solids whose relations
+// are known by construction. Each case runs as built and again turned about a skew axis, so that
+// nothing found can hang on faces lining up with the axes of the model.
+//
+// The application reads what was found through its found-relationships callback: once the
+// callback has run, the relationships of the find are readable by position.
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "corvane/geometry.h"
+#include "scenarios/scenario_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+struct FoundRelationship {
+  GeometricFindRelationshipType type;
+  std::vector<RelationshipMemberData> members;
+};
+
+// What the callback saw, by the position that each relationship takes in the find.
+Interface* shownTo = nullptr;
+int candidatesShown = 0;
+std::map<int, FoundRelationship> shown;
+
+template <typename T>
+T Must(Result<T> result) {
+  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
+  if constexpr (!std::is_void_v<T>) return result.value;
+}
+
+// Keeps the candidate as it is, and notes where it goes.
+void RecordCandidate(int /*interaction*/, int information) {
+  ++candidatesShown;
+  const GeometricFindRelationshipType type =
+      Must(shownTo->FoundRelationshipInformationGetType(information));
+  Array<int> indices;
+  Must(shownTo->FoundRelationshipInformationGetIndices(information, indices));
+  Array<Array<RelationshipMemberData>> groupings;
+  Must(shownTo->FoundRelationshipInformationGetMemberGroupings(information, groupings));
+  for (int i = 0; i < indices.GetSize() && i < groupings.GetSize(); ++i) {
+    shown[indices[i]] = {type, groupings[i].AsVector()};
+  }
+}
+
+class FindingScenarioTest : public ScenarioTest, public testing::WithParamInterface<bool> {
+ protected:
+  FindingScenarioTest() {
+    shownTo = &api;
+    candidatesShown = 0;
+    shown.clear();
+  }
+
+  bool Turned() const { return GetParam(); }
+  SLB_vector_s At(const SLB_vector_s& point) const { return Turned() ? Skewed(point) : point; }
+  int Place(int body) const { return Turned() ? TurnSkew(body) : body; }
+  int Face(int body, const SLB_vector_s& point) const { return FaceAt(body, At(point)); }
+  int Edge(int body, const SLB_vector_s& point) const { return EdgeAt(body, At(point)); }
+
+  // The finder by classes, with every level that can be searched at All and no free geometry.
+  void FindEverything() {
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+        const auto type = static_cast<GeometricFindRelationshipType>(t);
+        const auto geometry = static_cast<GeometricFindGeometryType>(g);
+        if (levels.GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+          levels.SetFindLevel(type, geometry, GeometricFindLevelAll);
+        }
+      }
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.SetFindVirtualGeoms(false, nullptr));
+    Ok(api.SetFoundRelationshipCallback(&RecordCandidate));
+  }
+
+  // Everything the find from the seed holds, redundant relationships included.
+  void FindFrom(int seed) {
+    shown.clear();
+    Ok(api.FindGeometricRelations(Array<Array<int>>{Array<int>{0, seed}}, {}));
+    found.clear();
+    for (const auto& [position, relationship] : shown) {
+      EXPECT_EQ(position, static_cast<int>(found.size()));
+      found.push_back(relationship);
+    }
+  }
+
+  // The entities under the relationship at the position, through its member relationships.
+  std::set<int> EntitiesOf(int position) const {
+    std::set<int> entities;
+    for (const RelationshipMemberData& member : found.at(position).members) {
+      if (member.GetType() == RelationshipMemberTypeEntity) {
+        entities.insert(member.GetIndex());
+      } else {
+        const std::set<int> inner = EntitiesOf(member.GetIndex());
+        entities.insert(inner.begin(), inner.end());
+      }
+    }
+    return entities;
+  }
+
+  // How many relationships of the type hold exactly these entities.
+  int Count(GeometricFindRelationshipType type, const std::set<int>& entities) const {
+    int count = 0;
+    for (int position = 0; position < static_cast<int>(found.size()); ++position) {
+      if (found[position].type == type && EntitiesOf(position) == entities) ++count;
+    }
+    return count;
+  }
+  int CountOfType(GeometricFindRelationshipType type) const {
+    return static_cast<int>(
+        std::ranges::count(found, type, [](const FoundRelationship& r) { return r.type; }));
+  }
+  // Of the type and holding the entity, whatever else.
+  int CountHolding(GeometricFindRelationshipType type, int entity) const {
+    int count = 0;
+    for (int position = 0; position < static_cast<int>(found.size()); ++position) {
+      if (found[position].type == type && EntitiesOf(position).contains(entity)) ++count;
+    }
+    return count;
+  }
+
+  std::vector<FoundRelationship> found;
+};
+
+INSTANTIATE_TEST_SUITE_P(AsBuiltAndTurned, FindingScenarioTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Turned" : "AsBuilt";
+                         });
+
+// With the settings an interaction starts with, nothing is looked for, so nothing is made.
+TEST_P(FindingScenarioTest, TheDefaultsFindAndMakeNothing) {
+  const int box = Place(MakeBlock(40, 30, 20));
+  const int seed = Face(box, {20, 15, 20});
+  Array<int> before;
+  Ok(api.GetObjectsOfType(ObjectTypeRelation, &before));
+  const int bottom = Face(box, {20, 15, 0});
+  const Result<void> find = api.FindGeometricRelations(Array<Array<int>>{Array<int>{0, seed}},
+                                                       Array<Array<int>>{Array<int>{0, bottom}});
+  EXPECT_EQ(find.code, ResultTypeOk);
+  Array<int> after;
+  Ok(api.GetObjectsOfType(ObjectTypeRelation, &after));
+  EXPECT_EQ(after.GetSize(), before.GetSize());
+  EXPECT_EQ(candidatesShown, 0);
+}
+
+// A box's top is alone in its plane, shares its direction with the bottom, and stands square to
+// the two other directions. It is an offset of the bottom only while the box is thin enough for
+// its length: 40 is at least five times 8, not five times 8.1.
+TEST_P(FindingScenarioTest, ABoxTopFindsItsDirectionAndSquareNeighbours) {
+  FindEverything();
+  const int box = Place(MakeBlock(40, 30, 20));
+  const int top = Face(box, {20, 15, 20});
+  const int bottom = Face(box, {20, 15, 0});
+  FindFrom(top);
+  EXPECT_GT(candidatesShown, 0);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeIdentical, {top}), 1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeSamePlane, {top}), 1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeSameDirection, {top, bottom}), 1);
+  EXPECT_EQ(CountHolding(GeometricFindRelationshipTypePerpendicular, top), 2);
+  EXPECT_EQ(CountOfType(GeometricFindRelationshipTypeOffset), 0);
+  EXPECT_EQ(CountOfType(GeometricFindRelationshipTypeSymmetric), 0);
+}
+
+TEST_P(FindingScenarioTest, ABoxTopIsAnOffsetOfTheBottomOnlyWhileTheBoxIsThin) {
+  FindEverything();
+  for (const double height : {8.0, 8.1}) {
+    SCOPED_TRACE(height);
+    const int box = Place(MakeBlock(40, 30, height));
+    const int top = Face(box, {20, 15, height});
+    const int bottom = Face(box, {20, 15, 0});
+    FindFrom(top);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {top, bottom}), height == 8.0 ? 1 : 0);
+  }
+}
+
+// The two tops beside a slot are one plane; its floor only shares their direction; its walls face
+// each other across a gap of 8 along a length of 40, which is an offset, and across 10 is not.
+TEST_P(FindingScenarioTest, TheTopsBesideASlotAreIdenticalAndItsWallsAnOffset) {
+  FindEverything();
+  for (const double width : {8.0, 10.0}) {
+    SCOPED_TRACE(width);
+    const double left = 30 - width / 2;
+    const double right = 30 + width / 2;
+    const int block = Place(CutPocket(MakeBlock(60, 40, 20), {left, -1, 15}, {right, 41, 21}));
+    const int leftTop = Face(block, {10, 20, 20});
+    const int rightTop = Face(block, {50, 20, 20});
+    const int floor = Face(block, {30, 20, 15});
+    const int leftWall = Face(block, {left, 20, 17});
+    const int rightWall = Face(block, {right, 20, 17});
+    FindFrom(leftTop);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeIdentical, {leftTop, rightTop}), 1);
+    EXPECT_EQ(CountHolding(GeometricFindRelationshipTypeIdentical, floor) -
+                  Count(GeometricFindRelationshipTypeIdentical, {floor}),
+              0);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeSameDirection,
+                    {leftTop, rightTop, floor, Face(block, {30, 20, 0})}),
+              1);
+    FindFrom(leftWall);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {leftWall, rightWall}),
+              width == 8.0 ? 1 : 0);
+  }
+}
+
+// Planes within the linear tolerance of each other are one plane.
+TEST_P(FindingScenarioTest, ATopRaisedWithinTheToleranceStaysIdentical) {
+  FindEverything();
+  for (const double raise : {0.5e-8, 2e-8}) {
+    SCOPED_TRACE(raise);
+    // The slotted block's profile in xz, with the right top raised.
+    const int block = Place(MakeProfiledBar({{0, 0},
+                                             {60, 0},
+                                             {60, 20 + raise},
+                                             {34, 20 + raise},
+                                             {34, 15},
+                                             {26, 15},
+                                             {26, 20},
+                                             {0, 20}},
+                                            40));
+    const int leftTop = Face(block, {10, 20, 20});
+    const int rightTop = Face(block, {50, 20, 20 + raise});
+    FindFrom(leftTop);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeIdentical, {leftTop, rightTop}),
+              raise < 1e-8 ? 1 : 0);
+  }
+}
+
+// A tube's two walls share their axis and lie 2 apart along a length of 20; with a bore of 4 they
+// lie 6 apart, too far for the length.
+TEST_P(FindingScenarioTest, ATubesWallsShareTheirAxisAndAreAnOffsetWhileThin) {
+  FindEverything();
+  for (const double bore : {8.0, 4.0}) {
+    SCOPED_TRACE(bore);
+    const int tube = Place(SubtractBody(MakeCylinder(10, 20), MakeCylinder(bore, 22, {0, 0, -1})));
+    const int outer = Face(tube, {10, 0, 10});
+    const int inner = Face(tube, {bore, 0, 10});
+    FindFrom(outer);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeSameAxis, {outer, inner}), 1);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeSameShape, {outer, inner}), 0);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {outer, inner}), bore == 8.0 ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMO
