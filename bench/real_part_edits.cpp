@@ -129,15 +129,9 @@ int main(int count, char** arguments) {
     std::puts("usage: real_part_edits FOLDER [-v]");
     return 2;
   }
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(arguments[1])) {
-    if (entry.path().extension() == ".step") files.push_back(entry.path());
-  }
-  std::ranges::sort(files);
-
   const bool verbose = count > 2 && arguments[2] == std::string_view("-v");
   std::array<Tally, std::size(kEdits)> tallies;
-  for (const std::filesystem::path& file : files) {
+  for (const std::filesystem::path& file : StepFilesIn(arguments[1])) {
     const KernelSession session;
     for (Tag body : ReadStep(file).bodies) EditEveryFace(body, file.stem(), verbose, tallies);
   }

@@ -181,14 +181,9 @@ int main(int count, char** arguments) {
     std::puts("usage: real_part_features FOLDER [-v]");
     return 2;
   }
-  std::set<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(arguments[1])) {
-    if (entry.path().extension() == ".step") files.insert(entry.path());
-  }
-
   const bool verbose = count > 2 && arguments[2] == std::string_view("-v");
   std::map<std::string, Tally> tallies;
-  for (const std::filesystem::path& file : files) {
+  for (const std::filesystem::path& file : StepFilesIn(arguments[1])) {
     const KernelSession session;
     for (Tag body : ReadStep(file).bodies) {
       PartRun run(body, file.stem(), verbose, tallies);

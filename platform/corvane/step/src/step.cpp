@@ -7,6 +7,7 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
+#include <algorithm>
 
 #include "bridge/importer.h"
 #include "corvane/call.h"
@@ -97,6 +98,15 @@ void RequireFaces(Tag body) {
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.path().extension() == ".step") files.push_back(entry.path());
+  }
+  std::ranges::sort(files);
+  return files;
+}
 
 StepContents ReadStep(const std::filesystem::path& file) {
   StepContents contents;

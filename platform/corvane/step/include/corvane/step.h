@@ -21,6 +21,9 @@ struct StepContents {
 // check: otherwise the whole file is refused, and nothing is made.
 StepContents ReadStep(const std::filesystem::path& file);
 
+// The STEP files anywhere below the folder, in name order.
+std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder);
+
 // Writes solids or sheets, in millimetres.
 SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file);
 
