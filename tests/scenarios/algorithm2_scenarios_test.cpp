@@ -6,6 +6,8 @@
 #include <functional>
 #include <numbers>
 
+#include "corvane/geometry.h"
+#include "corvane/topology.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -338,6 +340,140 @@ TEST_F(SlottedAlgorithm2Test, PropagatingFromOneHalfMovesNothing) {
   EXPECT_TRUE(IsValidSolid(slotted, 216));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+// A block whose ends at x = -5 and x = 5 mirror each other in the free plane x = 0.
+class MirroredAlgorithm2Test : public Algorithm2ScenarioTest {
+ protected:
+  const int centred = [] {
+    const int made = MakeBlock(10, 6, 4);
+    MoveBody(made, {-5, 0, 0});
+    return made;
+  }();
+  const int leftEnd = FaceAt(centred, {-5, 3, 2});
+  const int rightEnd = FaceAt(centred, {5, 3, 2});
+  const int planeReference = Ref(MakeFreePlane({0, 0, 0}, {1, 0, 0}));
+  const int leftReference = Ref(leftEnd);
+  const int mirror = Ok(api.CreateMirror(planeReference, {leftReference}, {Ref(rightEnd)}));
+
+  static int MakeFreePlane(const SLB_vector_s& at, const SLB_vector_s& normal) {
+    SLB_tag plane = 0;
+    SLB_PLANE_sf_s form;
+    form.basis = {at, normal, {0, 1, 0}};
+    if (SLB_PLANE_create(form, &plane) != SLB_ERROR_none_c) throw std::runtime_error("no plane");
+    return plane;
+  }
+
+  void SelectTheRightEnd() { SelectAndDragAlong(rightEnd, {5, 3, 2}, {1, 0, 0}); }
+};
+
+TEST_F(MirroredAlgorithm2Test, TheMirroredEndFollowsADraggedEnd) {
+  UseAlgorithm2({});
+  SelectTheRightEnd();
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({6, 3, 2})); }));
+  EXPECT_TRUE(IsValidSolid(centred, 12 * 6 * 4));
+  EXPECT_EQ(FaceAt(centred, {6, 3, 2}), rightEnd);
+  EXPECT_EQ(FaceAt(centred, {-6, 3, 2}), leftEnd);
+}
+
+// Holding both the plane and the left end leaves the mirror no way to follow the drag.
+TEST_F(MirroredAlgorithm2Test, AFixedPlaneAndFixedMirroredEndRefuseTheDrag) {
+  UseAlgorithm2({});
+  Ok(api.CreateRelation(RelationTypeFixed, Array<int>{planeReference}));
+  Ok(api.CreateRelation(RelationTypeFixed, Array<int>{leftReference}));
+  SelectTheRightEnd();
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_TRUE(IsValidSolid(centred, 10 * 6 * 4));
+}
+
+// A plate 12 x 4 x 1 with three pockets 1 x 1 x 0.4 at a pitch of 3, made a pattern of fixed
+// spacing whose behaviour the second algorithm decides for itself.
+class PocketPatternTest : public Algorithm2ScenarioTest {
+ protected:
+  static constexpr double kPitch = 3;
+  static constexpr double kSide = 1;
+  static constexpr double kFloor = 0.6;
+  static constexpr int kPockets = 3;
+  static constexpr double kPlateVolume = 12 * 4 * 1;
+
+  const int plate = MakeBlockWith(12, 4, 1, Pockets());
+  const int pattern = MakePattern();
+
+  static std::vector<Inset> Pockets() {
+    std::vector<Inset> pockets;
+    for (int i = 1; i <= kPockets; ++i) {
+      pockets.push_back(RectangularInset(i * kPitch - kSide / 2, 2 - kSide / 2,
+                                         i * kPitch + kSide / 2, 2 + kSide / 2, kFloor));
+    }
+    return pockets;
+  }
+
+  // The faces of pocket i (from 1), in the same order in each: the walls at -x, +x, -y, +y and
+  // the floor.
+  std::vector<int> PocketFaces(int i, double shift = 0) {
+    const double x = i * kPitch + shift;
+    const double z = (kFloor + 1) / 2;
+    return {FaceAt(plate, {x - kSide / 2, 2, z}), FaceAt(plate, {x + kSide / 2, 2, z}),
+            FaceAt(plate, {x, 2 - kSide / 2, z}), FaceAt(plate, {x, 2 + kSide / 2, z}),
+            FaceAt(plate, {x, 2, kFloor})};
+  }
+
+  int MakePattern() {
+    Array<Array<int>> occurrences;
+    for (int i = 1; i <= kPockets; ++i) {
+      Array<int> references;
+      for (int face : PocketFaces(i)) references.Add(Ref(face));
+      occurrences.Add(references);
+    }
+    // The occurrences step along the plate's front bottom edge.
+    SLB_tag line = 0;
+    if (SLB_EDGE_ask_curve(EdgeAt(plate, {6, 0, 0}), &line) != SLB_ERROR_none_c) {
+      throw std::runtime_error("no curve");
+    }
+    return Ok(api.CreateRectangularFacePattern(occurrences, kPockets, 1, kPitch, 0, Ref(line), 0));
+  }
+
+  void UseAutomaticPatterns() {
+    UseAlgorithm2({});
+    Ok(api.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
+  }
+
+  StructureObjectBehaviourType Behaviour() {
+    int leader = 0;
+    return Ok(api.StructureGetBehaviour(pattern, leader));
+  }
+};
+
+TEST_F(PocketPatternTest, WideningOnePocketWidensThemAll) {
+  UseAutomaticPatterns();
+  const std::vector<int> before[] = {PocketFaces(1), PocketFaces(2), PocketFaces(3)};
+  constexpr double kWider = 0.2;
+  const double wall = kPitch + kSide / 2;
+  SelectAndDragAlong(before[0][1], {wall, 2, 0.8}, {1, 0, 0});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({wall + kWider, 2, 0.8})); }));
+  EXPECT_TRUE(IsValidSolid(plate, kPlateVolume - kPockets * (kSide + kWider) * kSide * 0.4));
+  for (int i = 1; i <= kPockets; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FaceAt(plate, {i * kPitch + kSide / 2 + kWider, 2, 0.8}), before[i - 1][1]);
+    EXPECT_EQ(FaceAt(plate, {i * kPitch - kSide / 2, 2, 0.8}), before[i - 1][0]);
+  }
+  EXPECT_EQ(Behaviour(), StructureObjectBehaviourTypeChangeLeafShape);
+}
+
+TEST_F(PocketPatternTest, MovingOnePocketMovesThemAll) {
+  UseAutomaticPatterns();
+  const std::vector<int> before[] = {PocketFaces(1), PocketFaces(2), PocketFaces(3)};
+  constexpr double kShift = 0.5;
+  for (int face : before[1]) Ok(api.AddSelectedReference(Ref(face)));
+  Ok(api.OperationSetDragLinear({2 * kPitch, 2, kFloor}, {1, 0, 0}, {2 * kPitch, 2, kFloor}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2 * kPitch + kShift, 2, kFloor})); }));
+  EXPECT_TRUE(IsValidSolid(plate, kPlateVolume - kPockets * kSide * kSide * 0.4));
+  for (int i = 1; i <= kPockets; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(PocketFaces(i, kShift), before[i - 1]);
+  }
+  EXPECT_EQ(Behaviour(), StructureObjectBehaviourTypeAllRigid);
 }
 
 // Propagation asks what a change would reach; only the second algorithm answers it.
