@@ -35,7 +35,8 @@ class BodyInstanceManager {
   // come back in the common frame (its transform is not read). A swept surface gives its sweep
   // direction as the direction (the caller then asks for the geometry tag too); a spun one its
   // spin axis as position and direction.
-  EntityClass GetGlobalGeometryData(const CloneEntityPair& entity, const GeometryQuery& query) const;
+  EntityClass GetGlobalGeometryData(const CloneEntityPair& entity,
+                                    const GeometryQuery& query) const;
   // The centre of the entity's kernel box in the common frame; `isCentre` false. False when the
   // kernel has no box for it.
   bool GetEntityBoxCentre(const CloneEntityPair& entity, Vec& position, bool& isCentre,

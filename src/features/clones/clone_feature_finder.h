@@ -67,7 +67,8 @@ class CloneFeatureFinder {
   // when the search was aborted (then no record beyond the sample's).
   std::size_t FindCloneFeatures(Interaction& interaction, const std::vector<Tag>& bodies,
                                 const std::vector<Xform>& transforms,
-                                const std::vector<CloneEntityPair>& sample, std::vector<int>& searched,
+                                const std::vector<CloneEntityPair>& sample,
+                                std::vector<int>& searched,
                                 const FindGeometricCloneFeaturesOptions* options,
                                 CloneInternalSymmetryType symmetry, ResultType& result);
   const std::vector<CloneFeatureDataUnit*>& GetFoundCloneFeatures() const { return found_; }
@@ -75,12 +76,13 @@ class CloneFeatureFinder {
 
   // Tests the candidates against the sample and records the clones in `receiver`. `result`
   // becomes 91 when a test was aborted; nothing is recorded then.
-  static void TestCandidatesAndAddCloneFeature(
-      Interaction& interaction, const CloneFeatureFinderDebugData* debug,
-      const CloneSampleFeature& sample, FaceEdgeGraph& candidateGraph,
-      const CloneFeatureFindingEnvironment& environment,
-      const std::vector<CloneFeatureCandidate>& candidates, CloneFeatureFinder& receiver,
-      ResultType& result);
+  static void TestCandidatesAndAddCloneFeature(Interaction& interaction,
+                                               const CloneFeatureFinderDebugData* debug,
+                                               const CloneSampleFeature& sample,
+                                               FaceEdgeGraph& candidateGraph,
+                                               const CloneFeatureFindingEnvironment& environment,
+                                               const std::vector<CloneFeatureCandidate>& candidates,
+                                               CloneFeatureFinder& receiver, ResultType& result);
 
   // Three entities fix the sample's frame references; five also force the one candidate
   // (entities 4 and 5: its face and edge).
@@ -95,13 +97,11 @@ class CloneFeatureFinder {
 
   // Groups the matches by the analytic faces that border them, so that a swept or reversible
   // sample's clones are slid and turned alike, then records one clone per match.
-  static void AddCloneFeaturesForMatches(Interaction& interaction,
-                                         const CloneSampleFeature& sample,
+  static void AddCloneFeaturesForMatches(Interaction& interaction, const CloneSampleFeature& sample,
                                          const std::vector<CloneFaceMap>& faceMaps,
                                          const std::vector<Xform>& transforms,
                                          CloneFeatureFinder& receiver, ResultType result);
-  static void MapNeighbourFacesToMatches(Interaction& interaction,
-                                         const CloneSampleFeature& sample,
+  static void MapNeighbourFacesToMatches(Interaction& interaction, const CloneSampleFeature& sample,
                                          const std::vector<CloneFaceMap>& faceMaps,
                                          CloneNeighbourFaceMap& neighbours);
   // Only faces on planes, cylinders, cones, spheres and tori enter the map.
@@ -134,8 +134,8 @@ class CloneFeatureFinder {
                                                         const std::vector<CloneFaceMap>& faceMaps);
   static void AddMatchToCoveredCandidates(CoveredCandidates& covered,
                                           const std::vector<CloneFeatureCandidate>& rootImages,
-                                          const CloneFaceMap& faceMap,
-                                          const CloneEdgeMap& edgeMap, bool singleEntity);
+                                          const CloneFaceMap& faceMap, const CloneEdgeMap& edgeMap,
+                                          bool singleEntity);
   // Drops every match that shares a face with the sample or with another match.
   static void RemoveOverlappingMatches(const std::vector<CloneFaceMap>& faceMaps,
                                        const std::vector<Xform>& transforms,

@@ -108,8 +108,9 @@ class CloneSampleFeature {
                                          const CloneFaceMap& faceMap, const Xform& transform,
                                          CloneFeatureDataUnit** record, ResultType& result) const;
   // The clone's faces in the reversal order, and the reversal added to `transform`.
-  void ReverseFoundClone(const std::vector<CloneEntityPair>& sampleFaces, const CloneFaceMap& faceMap,
-                         Xform& transform, std::vector<CloneEntityPair>& faces) const;
+  void ReverseFoundClone(const std::vector<CloneEntityPair>& sampleFaces,
+                         const CloneFaceMap& faceMap, Xform& transform,
+                         std::vector<CloneEntityPair>& faces) const;
   // The sample's origin and z axis carried onto the candidate by the inverse of `transform`.
   void GetCandidateOrigin(const Xform& transform, Vec& origin) const;
   void GetCandidateZDirection(const Xform& transform, Dir& direction) const;
@@ -144,8 +145,7 @@ class CloneSampleFeature {
 
   // ---- Construction ----
 
-  void FilterSample(Interaction& interaction, const FacesOfInstance& grouped,
-                    ResultType& result);
+  void FilterSample(Interaction& interaction, const FacesOfInstance& grouped, ResultType& result);
   bool Analyse(ResultType& result);
   void ApplyDebugOverride(const CloneFeatureFinderDebugData* debug);
   void SetAxialFlag();
@@ -212,7 +212,8 @@ class CloneSampleFeature {
 class TestSampleFeatureConstructorArgs {
  public:
   TestSampleFeatureConstructorArgs(const ZELMOBody& body, const std::vector<Tag>& faces);
-  TestSampleFeatureConstructorArgs(const ZELMOBody& body, const std::vector<CloneEntityPair>& faces);
+  TestSampleFeatureConstructorArgs(const ZELMOBody& body,
+                                   const std::vector<CloneEntityPair>& faces);
   ~TestSampleFeatureConstructorArgs();
 
   const BodyInstanceManager& GetBodyInstanceManager() const { return *manager_; }

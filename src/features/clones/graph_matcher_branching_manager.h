@@ -16,6 +16,8 @@
 #include "foundation/vec.h"
 #include "foundation/xform.h"
 
+struct AlignedBox;
+
 namespace ZELMOUNIT017 {
 
 class BodyInstanceManager;
@@ -52,7 +54,7 @@ class GraphMatcherBranchingManager {
 
  private:
   bool FrameDependsOnMatch() const;
-  bool GetStartsInTargetBox(CloneEntityPair sampleEdge, std::vector<Start>& starts) const;
+  bool GetStartsInTargetBox(const AlignedBox& target, std::vector<Start>& starts) const;
   bool GetStartsAtReferenceDistance(CloneEntityPair sampleFace, CloneEntityPair sampleEdge,
                                     std::vector<Start>& starts,
                                     const CloneEntityPairMap& edges) const;
