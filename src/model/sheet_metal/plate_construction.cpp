@@ -215,9 +215,16 @@ Reference* PlateConstruction::GetOrCreateHealPlane(Tag connector, ResultType* re
   const ZELMOBody body = interaction->EntityGetParentBody(fields_.plate);
   const Tag plane = SLBUtils().GeomCreate(EntityClass::kPlane, body.GetPartition(), {},
                                           {.position = point, .axis = normal});
-  if (plane == kNullTag) return nullptr;
+  // A plane that the kernel will not make is a failure, not a plate without a heal plane.
+  if (plane == kNullTag) {
+    status = ResultTypeFailure;
+    return nullptr;
+  }
   Reference* reference = Reference::Create(interaction, plane);
-  if (!reference) return nullptr;
+  if (!reference) {
+    status = ResultTypeFailure;
+    return nullptr;
+  }
   Modify().healPlanes[connector] = reference;
   reference->AddUsingObject(this);
   return reference;

@@ -36,8 +36,8 @@ class PlateConstruction final : public Undoable<PlateConstruction, PlateConstruc
   Tag GetPlate() const { return fields_.plate; }
   // The connector's heal plane, made on first request. `result`: ResultTypeBadInput when the
   // connector's bend faces are inconsistent or it does not join this plate; ResultTypeFailure when
-  // the plate is neither planar nor cylindrical or no plane can be found. Null with
-  // ResultTypeOk when the kernel refuses the plane. Nothing is stored on failure.
+  // the plate is neither planar nor cylindrical, no plane can be found or the kernel refuses to
+  // make it. Nothing is stored on failure.
   Reference* GetOrCreateHealPlane(Tag connector, ResultType* result = nullptr);
   // The stored heal plane, or null.
   Reference* GetHealPlane(Tag connector) const;
