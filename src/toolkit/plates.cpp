@@ -320,8 +320,8 @@ bool ToolkitPlateJointsCheck(int version, Tag plate) {
   ResultType result = ResultTypeOk;
   Vec origin;
   const Dir normal(ToolkitPlateLayerPlacement(version, plate, &origin, &result, true));
-  if (result != ResultTypeOk || ToolkitPlateFirstLayerFaceClass(version, plate) !=
-                                    EntityClass::kPlane) {
+  if (result != ResultTypeOk ||
+      ToolkitPlateFirstLayerFaceClass(version, plate) != EntityClass::kPlane) {
     return false;
   }
   bool towardsFirst = false, towardsSecond = false;

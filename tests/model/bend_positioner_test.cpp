@@ -25,8 +25,7 @@ class BendPositionerTest : public SessionTest {
   ContourFlange* MakeChannelFlange() {
     std::vector<std::vector<Reference*>> grid = {Refs({channel.leftInside}),
                                                  Refs({channel.rightInside})};
-    std::vector<std::vector<Reference*>> tops = {Refs({channel.leftTop}),
-                                                 Refs({channel.rightTop})};
+    std::vector<std::vector<Reference*>> tops = {Refs({channel.leftTop}), Refs({channel.rightTop})};
     return ContourFlange::Create(session, grid, tops, Refs({channel.baseTop}), /*isOpen=*/true,
                                  result);
   }
@@ -163,15 +162,14 @@ TEST_F(BendEndCapTest, AProjectedLineSplitsAnEndCapBetweenTheMiddlesOfItsEllipse
   ASSERT_EQ(caps.size(), 2u);
   const std::size_t faces = BodyFaces(body.GetTag()).size();
   Tag edge = kNullTag;
-  ASSERT_TRUE(Positioner::SplitContourFlangeBendEndCapUsingCurveProjectMethod(body, caps.back(),
-                                                                               edge));
+  ASSERT_TRUE(
+      Positioner::SplitContourFlangeBendEndCapUsingCurveProjectMethod(body, caps.back(), edge));
   EXPECT_NE(edge, kNullTag);
   EXPECT_EQ(BodyFaces(body.GetTag()).size(), faces + 1);
   EXPECT_TRUE(IsValidBody(body.GetTag()));
   // A face without two elliptic edges is not split.
   const Tag square = FaceAt(body.GetTag(), {0, 10, 4});
-  EXPECT_FALSE(
-      Positioner::SplitContourFlangeBendEndCapUsingCurveProjectMethod(body, square, edge));
+  EXPECT_FALSE(Positioner::SplitContourFlangeBendEndCapUsingCurveProjectMethod(body, square, edge));
   EXPECT_EQ(edge, kNullTag);
 }
 

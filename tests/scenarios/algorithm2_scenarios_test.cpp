@@ -6,9 +6,13 @@
 #include <functional>
 #include <numbers>
 
+#include "corvane/boolean.h"
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "gyx/features.h"
+#include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
+#include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
@@ -480,6 +484,102 @@ TEST_F(PocketPatternTest, MovingOnePocketMovesThemAll) {
 TEST_F(SlottedAlgorithm2Test, OnlyTheSecondAlgorithmPropagates) {
   Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
   EXPECT_EQ(api.OperationPropagate({Ref(leftTop)}).code, ResultTypeNotSupported);
+}
+
+// An L bracket 2 thick and 50 deep: a base out to x = 100 and a flange up to z = 30, bent about
+// x = z = 5 at inside radius 3. The bend is a complex feature, which the application takes off when
+// an edit starts and bends again, where the plates then meet, when the model is updated.
+class BentSheetAlgorithm2Test : public Algorithm2ScenarioTest {
+ protected:
+  static constexpr double kFootEnd = 100, kWallTop = 30, kDepth = 50;
+  static constexpr double kDrag = 10;
+  static constexpr int kBendId = 30;
+
+  BentSheetAlgorithm2Test() {
+    bent = this;
+    Ok(api.SetComplexProceduralFeatureCallbacks(
+        [](int, int, int, int, int, int) { return bent->Unbend(); },
+        [](int, int, int, int, int) { return bent->Bend(); }, nullptr, nullptr));
+  }
+  ~BentSheetAlgorithm2Test() override { bent = nullptr; }
+
+  // The L's cross-section: two straight legs and the quarter ring of the bend.
+  static double Volume(double footEnd) {
+    const double ring = pi / 4 * (25 - 9);
+    return kDepth * (2 * (footEnd - 5) + 2 * (kWallTop - 5) + ring);
+  }
+
+  // Deleting the bend's cylinders lets the layers run on to a sharp corner.
+  FeatureProcedureCallbackStatus Unbend() {
+    ++unbent;
+    const int faces[] = {bracket.outer, bracket.inner};
+    const bool done = !GYX_FEAT_delete(bracket.bendFeature) &&
+                      !GYX_FACE_delete(faces, GYX_FACE_delete_o_s{}, nullptr);
+    return done ? FeatureProcedureCallbackStatusOk : FeatureProcedureCallbackStatusFailed;
+  }
+
+  // Rounds the corner where the wall's layers now meet the foot's, and makes the bend again.
+  FeatureProcedureCallbackStatus Bend() {
+    ++rebent;
+    SLB_vector_s outside, inside;
+    if (!PlanePoint(bracket.wallOutside, outside) || !PlanePoint(bracket.wallInside, inside)) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    const int outerEdge = EdgeAt(body, {outside.x, kDepth / 2, 0});
+    const int innerEdge = EdgeAt(body, {inside.x, kDepth / 2, 2});
+    if (!outerEdge || !innerEdge || SLB_EDGE_make_blends(std::vector{outerEdge}, 5) ||
+        SLB_EDGE_make_blends(std::vector{innerEdge}, 3)) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    const double axis = outside.x + 5;
+    const double outerInset = 5 * std::numbers::sqrt2 / 2, innerInset = 3 * std::numbers::sqrt2 / 2;
+    bracket.outer = FaceAt(body, {axis - outerInset, kDepth / 2, 5 - outerInset});
+    bracket.inner = FaceAt(body, {axis - innerInset, kDepth / 2, 5 - innerInset});
+    GYX_TOPOL_make_feat_o_s options;
+    options.unders = {bracket.footBottom, bracket.wallOutside};
+    options.under_labels = {1, 2};
+    options.type = GYX_feat_complex_c;
+    const int members[] = {bracket.outer, bracket.inner};
+    const int labels[] = {1, 1};
+    return GYX_TOPOL_make_feat(members, labels, 1, kBendId, options, &bracket.bendFeature)
+               ? FeatureProcedureCallbackStatusFailed
+               : FeatureProcedureCallbackStatusOk;
+  }
+
+  static bool PlanePoint(int face, SLB_vector_s& point) {
+    SLB_tag surface = 0;
+    SLB_PLANE_sf_s plane;
+    if (SLB_FACE_ask_surf(face, &surface) || SLB_PLANE_ask(surface, &plane)) return false;
+    point = plane.basis.location;
+    return true;
+  }
+
+  static inline BentSheetAlgorithm2Test* bent = nullptr;
+  ZELMOUNIT017::SheetMetalBracket bracket{{kFootEnd, kWallTop, kDepth}};
+  const int body = bracket.body;
+  int unbent = 0, rebent = 0;
+};
+
+// Dragging the flange's outer layer outwards takes the whole flange with it; the base keeps its
+// place and grows to meet the bend, which is made anew where the flange now stands.
+TEST_F(BentSheetAlgorithm2Test, ADraggedFlangeTakesItsPlateAlongAndTheBaseLengthens) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  SelectAndDragAlong(bracket.wallOutside, {0, kDepth / 2, 20}, {-1, 0, 0});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-kDrag, kDepth / 2, 20})); }));
+  EXPECT_TRUE(IsValidSolid(body, Volume(kFootEnd) + kDrag * 2 * kDepth));
+  // Both layers and the flange's top moved out by the drag.
+  EXPECT_EQ(FaceAt(body, {-kDrag, kDepth / 2, 20}), bracket.wallOutside);
+  EXPECT_EQ(FaceAt(body, {2 - kDrag, kDepth / 2, 20}), bracket.wallInside);
+  EXPECT_EQ(FaceAt(body, {1 - kDrag, kDepth / 2, kWallTop}), bracket.wallTop);
+  // The base stayed: its layers, now reaching back to the moved bend, and its end.
+  EXPECT_EQ(FaceAt(body, {0, kDepth / 2, 0}), bracket.footBottom);
+  EXPECT_EQ(FaceAt(body, {0, kDepth / 2, 2}), bracket.footTop);
+  EXPECT_EQ(FaceAt(body, {kFootEnd, kDepth / 2, 1}), bracket.footEnd);
+  // The bend was taken off once and made again, about x = -5.
+  EXPECT_EQ(unbent, 1);
+  EXPECT_EQ(rebent, 1);
+  EXPECT_NE(bracket.outer, 0);
+  EXPECT_NE(bracket.inner, 0);
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ bool ContourFlangeBendPositioner::SplitContourFlangeBendEndCapUsingCurveProjectM
   kernel.FaceGetEdgesOfGeomClass(endCap, EntityClass::kEllipse, ellipses);
   if (ellipses.size() != 2) return false;
   Vec first, second;
-  if (!kernel.EdgeGetMidPoint(ellipses[0], &first) || !kernel.EdgeGetMidPoint(ellipses[1], &second)) {
+  if (!kernel.EdgeGetMidPoint(ellipses[0], &first) ||
+      !kernel.EdgeGetMidPoint(ellipses[1], &second)) {
     return false;
   }
   const Tag line = kernel.LineCreate(first, Dir(second - first), body);
@@ -152,8 +153,8 @@ bool ContourFlangeBendPositioner::SplitContourFlangeBendEndCapUsingCurveProjectM
 
 // The cap is split across the direction that runs from one cylinder to the other.
 bool ContourFlangeBendPositioner::SplitContourFlangeBendRuledEndCapUsingParamMethod(
-    Tag endCap, const std::array<double, 2>& radii, const Vec& axisPoint,
-    const Dir& axisDirection, Tag& newEdge) {
+    Tag endCap, const std::array<double, 2>& radii, const Vec& axisPoint, const Dir& axisDirection,
+    Tag& newEdge) {
   newEdge = kNullTag;
   const SLBUtils kernel;
   SLB_uvbox_s box;
@@ -167,8 +168,8 @@ bool ContourFlangeBendPositioner::SplitContourFlangeBendRuledEndCapUsingParamMet
   ProjectPointOnLine(foot, corner, axisPoint, axisDirection);
   const double squared = (corner - foot).LengthSquared();
   // The edge v = low lies on a bend cylinder: v runs from one cylinder to the other.
-  const bool vAcross = IsLinearZero(squared - radii[0] * radii[0]) ||
-                       IsLinearZero(squared - radii[1] * radii[1]);
+  const bool vAcross =
+      IsLinearZero(squared - radii[0] * radii[0]) || IsLinearZero(squared - radii[1] * radii[1]);
   const double parameter = vAcross ? middleU : (box.v.low + box.v.high) / 2;
   std::vector<Tag> faces, edges;
   if (!kernel.FaceSplitAtParam(endCap, parameter, vAcross ? SLB_param_u_c : SLB_param_v_c, &faces,

@@ -53,8 +53,8 @@ bool RekeyByAlternates(Map& map, FindAlternate&& alternateOf) {
 
 // ---- Making
 
-ContourFlangeBendPositioner::ContourFlangeBendPositioner(ContourFlange* flange, int column,
-                                                         int row, Tag joint,
+ContourFlangeBendPositioner::ContourFlangeBendPositioner(ContourFlange* flange, int column, int row,
+                                                         Tag joint,
                                                          const MasterColumnBendData& data,
                                                          const std::array<double, 2>& gapSizes)
     : contourFlange_(flange),

@@ -108,12 +108,11 @@ bool ContourFlangeBendPositioner::DetermineSingleToolReplacements() {
     }
   }
   EdgeReplacements ellipses;
-  const bool matched =
-      replacementType_ == Type::EndCapsWholeBeforeAndAfter
-          ? MatchEllipseEdges(modelCylinders, toolCylinders, axis, ellipses)
-          : replacementType_ == Type::EndCapsSplitBeforeOnly &&
-                MatchSplitEllipseEdges(modelCylinders, toolCylinders, axis, modelCapsAt[0],
-                                       modelCapsAt[1], ellipses);
+  const bool matched = replacementType_ == Type::EndCapsWholeBeforeAndAfter
+                           ? MatchEllipseEdges(modelCylinders, toolCylinders, axis, ellipses)
+                           : replacementType_ == Type::EndCapsSplitBeforeOnly &&
+                                 MatchSplitEllipseEdges(modelCylinders, toolCylinders, axis,
+                                                        modelCapsAt[0], modelCapsAt[1], ellipses);
   if (!matched) return false;
 
   for (int i = 0; i < 2; ++i) {
@@ -262,12 +261,12 @@ bool ContourFlangeBendPositioner::MatchEllipseEdges(const CylinderPair& modelCyl
       return false;
     }
     for (int j = 0; j < 2; ++j) {
-      const bool oldAtPlane0 = IsPointOnPlane(FirstVertexPoint(kernel, model[j]),
-                                              healPointsBeforeInColumn_[0],
-                                              healNormalsBeforeInColumn_[0]);
-      const bool newAtPlane0 = IsPointOnPlane(FirstVertexPoint(kernel, tool[j]),
-                                              healPointsAfterInColumn_[0],
-                                              healNormalsAfterInColumn_[0]);
+      const bool oldAtPlane0 =
+          IsPointOnPlane(FirstVertexPoint(kernel, model[j]), healPointsBeforeInColumn_[0],
+                         healNormalsBeforeInColumn_[0]);
+      const bool newAtPlane0 =
+          IsPointOnPlane(FirstVertexPoint(kernel, tool[j]), healPointsAfterInColumn_[0],
+                         healNormalsAfterInColumn_[0]);
       edges[model[j]] = {tool[j], oldAtPlane0 != newAtPlane0};
     }
   }
@@ -366,8 +365,8 @@ bool ContourFlangeBendPositioner::DetermineTwoToolReplacements() {
   }
   const bool face0OnInner =
       data_.connector && face0CylinderAfter_ == data_.connector->GetInnerCylinderGeometry();
-  const CylinderPair m = face0OnInner ? CylinderPair{model[0], model[1]}
-                                      : CylinderPair{model[1], model[0]};
+  const CylinderPair m =
+      face0OnInner ? CylinderPair{model[0], model[1]} : CylinderPair{model[1], model[0]};
   const CylinderPair t = face0OnInner ? CylinderPair{lowCylinders[0], highCylinders[1]}
                                       : CylinderPair{lowCylinders[1], highCylinders[0]};
 
@@ -398,8 +397,7 @@ bool ContourFlangeBendPositioner::DetermineTwoToolReplacements() {
   std::array<Tag, 2> toolSplits{};
   std::map<Tag, Tag> vertices;
   EdgeReplacements edges;
-  if (!MatchSplitEdges(modelSplits, lowCapsAt, highCapsAt, lowCross, toolSplits, vertices,
-                       edges)) {
+  if (!MatchSplitEdges(modelSplits, lowCapsAt, highCapsAt, lowCross, toolSplits, vertices, edges)) {
     return false;
   }
   for (int i = 0; i < 2; ++i) {
@@ -453,8 +451,8 @@ bool ContourFlangeBendPositioner::MatchSplitEdges(const std::array<Tag, 2>& mode
     }
     EdgeReplacements found;
     for (int j = 0; j < 2; ++j) {
-      if (!MatchEdgesAtSplitVertex(modelVertices[j], toolVertices[j], lowEndCaps[i],
-                                   highEndCaps[i], found)) {
+      if (!MatchEdgesAtSplitVertex(modelVertices[j], toolVertices[j], lowEndCaps[i], highEndCaps[i],
+                                   found)) {
         return false;
       }
     }
@@ -514,8 +512,8 @@ bool ContourFlangeBendPositioner::MatchEdgesAtSplitVertex(Tag modelVertex, Tag t
     std::vector<Tag> ends;
     kernel.GetEdgeVertices(ab[k], ends);
     const bool modelStartsHere = !ends.empty() && ends.front() == modelVertex;
-    const bool toolStartsHere = (FirstEndPoint(kernel, tool[k]) - target).Length() <
-                                kSamePointTolerance;
+    const bool toolStartsHere =
+        (FirstEndPoint(kernel, tool[k]) - target).Length() < kSamePointTolerance;
     edges[ab[k]] = {tool[k], modelStartsHere != toolStartsHere};
   }
   return true;

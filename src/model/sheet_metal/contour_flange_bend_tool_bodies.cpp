@@ -58,9 +58,9 @@ bool ContourFlangeBendPositioner::MakePlateToolBody(int side, ZELMOBody& toolBod
     }
   }
   // Split end caps meet where the bend plane, moved out to the cylinder, crosses them.
-  const bool split = replacementType_ == ContourFlangeBendEndCapReplacementType::EndCapsSplitAfterOnly ||
-                     replacementType_ ==
-                         ContourFlangeBendEndCapReplacementType::EndCapsSplitBeforeAndAfter;
+  const bool split =
+      replacementType_ == ContourFlangeBendEndCapReplacementType::EndCapsSplitAfterOnly ||
+      replacementType_ == ContourFlangeBendEndCapReplacementType::EndCapsSplitBeforeAndAfter;
   if (split) {
     Dir normal = bendPlaneNormalAfter_;
     if (normal.Dot(healNormalsAfterInColumn_[0]) < 0) normal = -normal;
@@ -75,8 +75,7 @@ bool ContourFlangeBendPositioner::MakePlateToolBody(int side, ZELMOBody& toolBod
     return false;
   }
   const int version = contourFlange_->GetInteraction()->GetInterfaceVersion();
-  const double thickness =
-      ToolkitPlateAskThickness(version, contourFlange_->GetColumnBasePlate(0));
+  const double thickness = ToolkitPlateAskThickness(version, contourFlange_->GetColumnBasePlate(0));
   // The sheet lies on the cylinder's face, whose normal points away from the axis: the plate
   // lies inside an outer cylinder and outside an inner one.
   const bool outer = data_.connector && cylinder == data_.connector->GetOuterCylinderGeometry();

@@ -23,8 +23,7 @@ constexpr std::size_t kFacesOnTheBend = 1;
 using FacePair = std::pair<Tag, Tag>;
 
 // For each pair of chain ends, the most faces that any chain between them has on the way.
-std::map<FacePair, std::size_t> FacesBetweenChainEnds(
-    const std::vector<std::vector<Tag>>& chains) {
+std::map<FacePair, std::size_t> FacesBetweenChainEnds(const std::vector<std::vector<Tag>>& chains) {
   std::map<FacePair, std::size_t> between;
   for (const std::vector<Tag>& chain : chains) {
     if (chain.size() < kChainEnds) continue;
@@ -100,10 +99,9 @@ ResultType WrapCut::CheckIsContinuousAcrossBend(Interaction* interaction,
         return fail(InvalidityTypeWrapCutPartnerNotFace);
       }
       ResultType result = ResultTypeOk;
-      if (!WrapCutRelationBetweenFacesIsSatisfied(interaction, face, partner,
-                                                  RelationTypeCoincident, &result,
-                                                  RelationSubtypeBoundary,
-                                                  RelationSubtypeBoundary, 0)) {
+      if (!WrapCutRelationBetweenFacesIsSatisfied(
+              interaction, face, partner, RelationTypeCoincident, &result, RelationSubtypeBoundary,
+              RelationSubtypeBoundary, 0)) {
         // A transform that cannot be had is the toolkit's failure, not the cut's.
         if (result != ResultTypeOk) return result;
         return fail(InvalidityTypeWrapCutNotContinuous);

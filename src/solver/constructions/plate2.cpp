@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "configure/algorithm2/configure_manager2.h"
 #include "cache/offset_data_units.h"
+#include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/offset_data.h"
 #include "foundation/assertion.h"
 #include "foundation/line_plane_geometry.h"
@@ -258,8 +258,7 @@ bool Plate2::AddThicknessFace(Interaction* interaction, Tag face) {
 
 bool Plate2::AddThicknessFaceToPlanarPlate(Tag face) {
   const SLBUtils own;
-  const EntityClass surface =
-      KernelOf(solver_->GetInteraction(), own).GetGeometricClass(face);
+  const EntityClass surface = KernelOf(solver_->GetInteraction(), own).GetGeometricClass(face);
   if (surface == EntityClass::kPlane || surface == EntityClass::kCylinder) {
     Geometry* node = AddFaceNode(face, /*acceptAnyClass=*/true);
     if (surface == EntityClass::kCylinder) {

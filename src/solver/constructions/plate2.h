@@ -16,8 +16,8 @@
 #include "foundation/tagged_entity.h"
 #include "foundation/vec.h"
 #include "kernel/entity_class.h"
-#include "solver/graph/dim_sys_enums.h"
 #include "solver/constructions/plate.h"
+#include "solver/graph/dim_sys_enums.h"
 
 namespace ZELMOUNIT017 {
 

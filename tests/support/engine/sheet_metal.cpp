@@ -17,8 +17,8 @@ constexpr double kQuarter = std::numbers::pi / 2;
 // Pairs the two layers as an offset, then makes them a plate with the given border faces.
 Tag MakeSheetPlate(Tag body, Tag first, Tag second, const std::vector<Tag>& borders,
                    int identifier) {
-  MustSucceed(ToolkitBodyMakeOffset(kToolkitVersion, body, {{{first}, {second}, kSheetThickness}},
-                                    {}));
+  MustSucceed(
+      ToolkitBodyMakeOffset(kToolkitVersion, body, {{{first}, {second}, kSheetThickness}}, {}));
   const Tag plate = ToolkitFaceMakePlate(kToolkitVersion, {first}, {second}, identifier, {});
   if (!borders.empty()) ToolkitPlateAddBorderFaces(kToolkitVersion, plate, borders);
   return plate;
@@ -74,26 +74,32 @@ SheetMetalChannel::SheetMetalChannel() {
   right = MakeSheetPlate(body, rightOutside, rightInside, {rightTop}, 3);
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = (kSheetBendRadius + kSheetThickness) * std::numbers::sqrt2 / 2;
-  leftJoint = JoinPlates(body, base, left, 4, FaceAt(body, {5 - inset, 10, 5 - inset}),
-                         FaceAt(body, {5 - outerInset, 10, 5 - outerInset}),
-                         {baseBottom, leftOutside});
-  rightJoint = JoinPlates(body, base, right, 5, FaceAt(body, {35 + inset, 10, 5 - inset}),
-                          FaceAt(body, {35 + outerInset, 10, 5 - outerInset}),
-                          {baseBottom, rightOutside});
+  leftJoint =
+      JoinPlates(body, base, left, 4, FaceAt(body, {5 - inset, 10, 5 - inset}),
+                 FaceAt(body, {5 - outerInset, 10, 5 - outerInset}), {baseBottom, leftOutside});
+  rightJoint =
+      JoinPlates(body, base, right, 5, FaceAt(body, {35 + inset, 10, 5 - inset}),
+                 FaceAt(body, {35 + outerInset, 10, 5 - outerInset}), {baseBottom, rightOutside});
 }
 
-SheetMetalBracket::SheetMetalBracket() {
+SheetMetalBracket::SheetMetalBracket(const SheetMetalBracketSize& size) {
+  const double end = size.footEnd, top = size.wallTop, middle = size.depth / 2;
   body = MakeProfiledBar(
-      {{5, 0}, {40, 0}, {40, 2}, {5, 2, -kQuarter}, {2, 5}, {2, 30}, {0, 30}, {0, 5, kQuarter}},
-      20);
-  inner = FaceAt(body, OnBend(kSheetBendRadius));
-  outer = FaceAt(body, OnBend(kSheetBendRadius + kSheetThickness));
-  footBottom = FaceAt(body, {20, 10, 0});
-  footTop = FaceAt(body, {20, 10, 2});
-  wallOutside = FaceAt(body, {0, 10, 20});
-  wallInside = FaceAt(body, {2, 10, 20});
-  footEnd = FaceAt(body, {40, 10, 1});
-  wallTop = FaceAt(body, {1, 10, 30});
+      {{5, 0}, {end, 0}, {end, 2}, {5, 2, -kQuarter}, {2, 5}, {2, top}, {0, top}, {0, 5, kQuarter}},
+      size.depth);
+  const auto onBend = [&](double radius) {
+    SLB_vector_s point = OnBend(radius);
+    point.y = middle;
+    return point;
+  };
+  inner = FaceAt(body, onBend(kSheetBendRadius));
+  outer = FaceAt(body, onBend(kSheetBendRadius + kSheetThickness));
+  footBottom = FaceAt(body, {end / 2, middle, 0});
+  footTop = FaceAt(body, {end / 2, middle, 2});
+  wallOutside = FaceAt(body, {0, middle, top / 2 + 2.5});
+  wallInside = FaceAt(body, {2, middle, top / 2 + 2.5});
+  footEnd = FaceAt(body, {end, middle, 1});
+  wallTop = FaceAt(body, {1, middle, top});
 
   foot = MakeSheetPlate(body, footBottom, footTop, {footEnd}, 1);
   wall = MakeSheetPlate(body, wallOutside, wallInside, {wallTop}, 2);
@@ -103,11 +109,9 @@ SheetMetalBracket::SheetMetalBracket() {
                                  .axis_type = GYX_joint_axis_inside_offset_c});
   const std::vector<Tag> bend = {outer, inner};
   FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
-  bendFeature = ToolkitTopolMakeFeat(parameters, bend,
-                                     std::vector(bend.size(), 1), 1, 30,
-                                     {.unders = {footBottom, wallOutside},
-                                      .under_labels = {1, 2},
-                                      .type = GYX_feat_complex_c});
+  bendFeature = ToolkitTopolMakeFeat(
+      parameters, bend, std::vector(bend.size(), 1), 1, 30,
+      {.unders = {footBottom, wallOutside}, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
 }
 
 }  // namespace ZELMOUNIT017

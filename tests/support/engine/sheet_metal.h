@@ -16,10 +16,18 @@ namespace ZELMOUNIT017 {
 inline constexpr double kSheetThickness = 2;
 inline constexpr double kSheetBendRadius = 3;
 
+// Where a bracket's foot ends, its wall's top lies and how deep it is.
+struct SheetMetalBracketSize {
+  double footEnd = 40;
+  double wallTop = 30;
+  double depth = 20;
+};
+
 // An L bracket, a plate bent once: a foot along x (its inner layer z = 2, out to x = 40) and a wall
-// along z (its inner layer x = 2, up to z = 30), joined by a quarter bend about x = z = 5.
+// along z (its inner layer x = 2, up to z = 30), joined by a quarter bend about x = z = 5. Other
+// sizes move the foot's end, the wall's top and the depth.
 struct SheetMetalBracket {
-  SheetMetalBracket();
+  explicit SheetMetalBracket(const SheetMetalBracketSize& size = {});
 
   Tag body = kNullTag;
   Tag foot = kNullTag, wall = kNullTag;  // The plates.
@@ -28,7 +36,8 @@ struct SheetMetalBracket {
   Tag bendFeature = kNullTag;
   // Layer faces: foot bottom z = 0 and top z = 2; wall outside x = 0 and inside x = 2.
   Tag footBottom = kNullTag, footTop = kNullTag, wallOutside = kNullTag, wallInside = kNullTag;
-  // Thickness faces: the foot's end x = 40 and the wall's top z = 30.
+  // Thickness faces: the foot's end x = 40 and the wall's top z = 30. The two sides across the
+  // depth belong to no plate.
   Tag footEnd = kNullTag, wallTop = kNullTag;
 };
 
