@@ -54,7 +54,9 @@ void AcceptedRelationCollector::Record(const FoundRelationData& record, Relation
 
 void AcceptedRelationCollector::CommitTo(RelationFinderInfo& info) const {
   using Add = void (RelationFinderInfo::*)(Tag, Instance*);
-  static constexpr Add kAdd[kListCount] = {
+  // A std::array, not a built-in one: GCC 12's bounds sanitizer indexes a built-in array of
+  // member pointers wrongly, and the sanitized build then calls through garbage.
+  static constexpr std::array<Add, kListCount> kAdd = {
       &RelationFinderInfo::AddCoplanarCovered, &RelationFinderInfo::AddConcentricCovered,
       &RelationFinderInfo::AddParallelCovered, &RelationFinderInfo::AddSimilarCovered,
       &RelationFinderInfo::AddCoplaxisCovered};
