@@ -56,14 +56,20 @@ namespace ZELMOUNIT017 {
 namespace {
 
 // Keeps the update manager's temporary notch-blend labels in the model data cache while it lives.
+// The steps inside may replace the interaction's cache, so the labels are taken back from the one
+// that is current at the end, never from a remembered pointer.
 class NotchBlendLabelScope {
  public:
   NotchBlendLabelScope(Interaction* interaction, UpdateManager* update)
-      : cache_(interaction->GetModelDataCache()) {
-    if (cache_) cache_->SetTemporaryNotchBlendLabelManager(Labels(update));
+      : interaction_(interaction) {
+    if (ModelDataCache* cache = interaction_->GetModelDataCache()) {
+      cache->SetTemporaryNotchBlendLabelManager(Labels(update));
+    }
   }
   ~NotchBlendLabelScope() {
-    if (cache_) cache_->SetTemporaryNotchBlendLabelManager(nullptr);
+    if (ModelDataCache* cache = interaction_->GetModelDataCache()) {
+      cache->SetTemporaryNotchBlendLabelManager(nullptr);
+    }
   }
   NotchBlendLabelScope(const NotchBlendLabelScope&) = delete;
   NotchBlendLabelScope& operator=(const NotchBlendLabelScope&) = delete;
@@ -73,7 +79,7 @@ class NotchBlendLabelScope {
   }
 
  private:
-  ModelDataCache* cache_;
+  Interaction* interaction_;
 };
 
 bool IsSeedEntityOperation(OperationType type) {
