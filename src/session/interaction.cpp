@@ -1,5 +1,6 @@
 // Making and ending a session, its identity, and the way to its managers.
 
+#include "cache/model_data_cache.h"
 #include "configure/framework/configure_options.h"
 #include "finding/found_relationship_information.h"
 #include "foundation/rollback_manager.h"
@@ -52,6 +53,7 @@ void StopWork(State& state) {
   state.update.reset();
   state.operations.reset();
   state.owner.DeleteModelDataCache();
+  while (!state.liveCaches.empty()) state.owner.DeleteModelDataCache(state.liveCaches.back().get());
   state.owner.DisableRollback();
 }
 

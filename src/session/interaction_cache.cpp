@@ -1,7 +1,10 @@
 // When a model data cache exists, which one is current, and the feature parameters that may be
 // reused for as long as one does.
 
+#include <algorithm>
+
 #include "cache/model_data_cache.h"
+#include "foundation/assertion.h"
 #include "session/feature_parameter_store.h"
 #include "session/interaction_state.h"
 #include "solver/operations/operations_manager.h"
@@ -20,8 +23,9 @@ void Prime(ModelDataCache& cache, const OperationsManager& operations) {
 }  // namespace
 
 ModelDataCache* Interaction::MakeModelDataCache(bool makeCurrent) {
-  auto* cache = new ModelDataCache(this);
-  const bool isFirst = state_->liveCacheCount++ == 0;
+  const bool isFirst = state_->liveCaches.empty();
+  ModelDataCache* cache =
+      state_->liveCaches.emplace_back(std::make_unique<ModelDataCache>(this)).get();
   if (makeCurrent || isFirst) ClearAllFeatureMultipleBodyParameters();
   if (IsOperationSet()) Prime(*cache, *state_->operations);
   if (makeCurrent) state_->currentCache = cache;
@@ -30,9 +34,12 @@ ModelDataCache* Interaction::MakeModelDataCache(bool makeCurrent) {
 
 void Interaction::DeleteModelDataCache(ModelDataCache* cache) {
   if (!cache) return;
+  auto& live = state_->liveCaches;
+  const auto owned = std::ranges::find(live, cache, &std::unique_ptr<ModelDataCache>::get);
+  ZELMO_ASSERT(owned != live.end());
+  if (owned == live.end()) return;
   if (cache == state_->currentCache) state_->currentCache = nullptr;
-  delete cache;
-  --state_->liveCacheCount;
+  live.erase(owned);
   ++state_->deletedCacheCount;
 }
 
@@ -57,7 +64,7 @@ void Interaction::PrePopulateModelDataCacheWithFalse(const std::vector<RefDefPai
 
 FeatureMultipleBodyParameters& Interaction::GetFeatureMultipleBodyParameters(
     const ZELMOBody& body) {
-  return state_->featureParameters->Get(body, /*modelIsSteady=*/state_->liveCacheCount > 0);
+  return state_->featureParameters->Get(body, /*modelIsSteady=*/!state_->liveCaches.empty());
 }
 
 FeatureMultipleBodyParameters& Interaction::GetFeatureMultipleBodyParameters(Tag entity) {

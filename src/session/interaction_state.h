@@ -255,8 +255,11 @@ struct Interaction::State {
   std::unique_ptr<FeatureParameterStore> featureParameters;
   bool holdsTestAttributeCollector = false;
 
-  ModelDataCache* currentCache = nullptr;
-  int liveCacheCount = 0;
+  // Every cache made and not yet deleted. A cache made current does not delete the one before
+  // it, which someone may still hold; the superseded one lives here until it is deleted or the
+  // session ends.
+  std::vector<std::unique_ptr<ModelDataCache>> liveCaches;
+  ModelDataCache* currentCache = nullptr;  // One of the live caches, or null.
   int deletedCacheCount = 0;
 
   UpdateMethodFaces updateMethodFaces;
