@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "features/clones/clone_entity_pair.h"
+#include "features/clones/clone_internal_symmetry_type.h"
 #include "foundation/vec.h"
 #include "foundation/xform.h"
 
 namespace ZELMOUNIT017 {
-
-enum class CloneInternalSymmetryType;
 
 struct CloneInternalSymmetryFeatureData {
   Vec preferredOrigin;

@@ -10,9 +10,11 @@
 // axis through one common centre do, and the z directions are recorded as well. A single face has
 // no self-matches: a cylinder, sphere or torus face is reversed by the half turn about its x axis.
 
+#include <map>
 #include <vector>
 
 #include "features/clones/clone_entity_pair.h"
+#include "features/clones/clone_internal_symmetry_type.h"
 #include "features/clones/clone_normalisation_data.h"
 #include "foundation/api_enums.h"
 #include "foundation/vec.h"
@@ -22,7 +24,6 @@ namespace ZELMOUNIT017 {
 
 class CloneSampleFeature;
 class CloneSampleFeatureCsysManager;
-enum class CloneInternalSymmetryType;
 
 // The self-transforms grouped by their rotation axes. The lists of axes, points, counts and index
 // lists are parallel; the indices point into the transforms, which parallel the face mappings.
@@ -76,20 +77,26 @@ class CloneInternalSymmetryManager {
       const std::vector<CloneEntityPairMap>& faceMappings, const std::vector<Xform>& transforms);
 
  private:
-  // What Init works on: the inputs and the frame as it is made preferred.
-  struct Analysis;
+  // The sample's frame as the analysis makes it preferred.
+  struct Frame {
+    Vec origin;
+    Dir z;
+    Dir x;
+  };
 
-  void InitFromSelfMatches(const SampleTraits& sample, Analysis& analysis);
-  void InitForSingleFace(const SampleTraits& sample, const CloneSampleFeatureCsysManager& csys,
-                         Analysis& analysis);
-  // Appends the indices of the transforms that keep z', moving the origin onto their axis or
+  void InitFromSelfMatches(const SampleTraits& sample, const Frame& sampleFrame,
+                           const std::vector<CloneEntityPairMap>& faceMappings,
+                           const std::vector<Xform>& transforms);
+  void InitForSingleFace(const SampleTraits& sample, const Frame& sampleFrame);
+  // Appends the indices of the transforms that keep z, moving the origin onto their axis or
   // common centre. True when any was collected.
   bool CollectAxisTransforms(const CloneInternalSymmetryAxes& axes, const Dir& z, Vec& origin,
                              std::vector<int>& collected);
   void FindReversal(const CloneInternalSymmetryAxes& axes, const Dir& z,
-                    const std::vector<CloneEntityPair>& entities);
-  void StoreSymmetries(const SampleTraits& sample, const CloneInternalSymmetryAxes& axes,
-                       const std::vector<int>& collected, const Analysis& analysis);
+                    const std::map<CloneEntityPair, int>& numbering, int count);
+  void StoreSymmetries(const SampleTraits& sample, const Frame& frame,
+                       const CloneInternalSymmetryAxes& axes, const std::vector<int>& collected,
+                       const std::map<CloneEntityPair, int>& numbering);
 
   Vec origin_;
   Dir zAxis_;
