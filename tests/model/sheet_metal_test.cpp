@@ -1,3 +1,5 @@
+#include "support/engine/sheet_metal.h"
+
 #include <gmock/gmock.h>
 
 #include "io/snapshot_xml_io.h"
@@ -6,7 +8,6 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "support/engine/session_test.h"
-#include "support/engine/sheet_metal.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -39,8 +40,8 @@ TEST_F(SheetMetalObjectsTest, AWrapCutSpansThePlatesAndTheJointOfItsFaces) {
   std::vector<Tag> faces, plates, connectors;
   EXPECT_EQ(wrapCut->GetCutFaces(faces), 2);
   EXPECT_EQ(wrapCut->GetCutFaces(faces), 4);  // The lists are appended to.
-  EXPECT_THAT(faces, ElementsAre(bracket.wallTop, bracket.footEnd, bracket.wallTop,
-                                 bracket.footEnd));
+  EXPECT_THAT(faces,
+              ElementsAre(bracket.wallTop, bracket.footEnd, bracket.wallTop, bracket.footEnd));
   wrapCut->GetPlates(plates);
   EXPECT_THAT(plates, ElementsAre(std::min(bracket.foot, bracket.wall),
                                   std::max(bracket.foot, bracket.wall)));
@@ -263,6 +264,89 @@ TEST_F(ContourFlangeTest, ASnapshotWithMoreColumnsThanThicknessListsIsRefused) {
   ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "ContourFlange"));
   EXPECT_EQ(ContourFlange::CreateFromXML(session, reader), nullptr);
   EXPECT_THAT(session->GetContourFlanges(), ElementsAre(flange));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A slot cut across the bracket's bend: each side of it runs from the foot over the bend onto the
+// wall, and must still do so when the bend is unrolled.
+class SlottedBracketTest : public SessionTest {
+ protected:
+  static constexpr double kNeutralFactor = 0.44;
+  static constexpr double kTilt = 0.02;
+
+  explicit SlottedBracketTest(double tilt = 0) : bracket(tilt) {}
+
+  std::vector<Reference*> Sides() {
+    return Refs({bracket.footSide1, bracket.wallSide1, bracket.footSide2, bracket.wallSide2});
+  }
+  void SetNeutralFactor() {
+    session->ConnectorSetNeutralFactor(bracket.joint, kNeutralFactor, result);
+    ASSERT_EQ(result, ResultTypeOk);
+  }
+
+  SheetMetalSlottedBracket bracket;
+};
+
+TEST_F(SlottedBracketTest, EachSideOfTheSlotIsPairedWithItsOtherPlateAcrossTheBend) {
+  ASSERT_TRUE(IsValidBody(bracket.body));
+  BendPartnerMapping mapping;
+  ResultType status = ResultTypeOk;
+  WrapCut::GetBendPartnerFaceMappings(Sides(), mapping, status);
+  EXPECT_EQ(status, ResultTypeOk);
+  EXPECT_THAT(mapping, testing::UnorderedElementsAre(
+                           testing::Pair(bracket.footSide1, ElementsAre(bracket.wallSide1)),
+                           testing::Pair(bracket.wallSide1, ElementsAre(bracket.footSide1)),
+                           testing::Pair(bracket.footSide2, ElementsAre(bracket.wallSide2)),
+                           testing::Pair(bracket.wallSide2, ElementsAre(bracket.footSide2))));
+  // The slot's ends meet nothing across the bend, and a face on neither end of a chain is left out.
+  mapping.clear();
+  WrapCut::GetBendPartnerFaceMappings(
+      Refs({bracket.footSlotEnd, bracket.wallSlotEnd, bracket.footSide1}), mapping, status);
+  EXPECT_THAT(mapping, IsEmpty());
+}
+
+TEST_F(SlottedBracketTest, ASlotCarriedStraightOverTheBendIsAWrapCut) {
+  SetNeutralFactor();
+  WrapCut* wrapCut = WrapCut::Create(session, Sides(), result);
+  ASSERT_TRUE(wrapCut);
+  int count = 0;
+  std::vector<Tag> entities;
+  std::vector<InvalidityType> types;
+  EXPECT_TRUE(wrapCut->IsSatisfied(session, &count, &entities, &types));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeOk);
+}
+
+TEST_F(SlottedBracketTest, ABendWithoutNeutralFactorCannotBeUnrolled) {
+  EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeNoNeutralFactor);
+  EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors({}), ResultTypeOk);
+}
+
+class TiltedSlotTest : public SlottedBracketTest {
+ protected:
+  TiltedSlotTest() : SlottedBracketTest(kTilt) {}
+};
+
+TEST_F(TiltedSlotTest, AWallSideLeaningOffItsPartnerBreaksTheCut) {
+  ASSERT_TRUE(IsValidBody(bracket.body));
+  SetNeutralFactor();
+  WrapCut* wrapCut = WrapCut::Create(session, Sides(), result);
+  ASSERT_TRUE(wrapCut);
+  int count = 0;
+  std::vector<Tag> entities;
+  std::vector<InvalidityType> types;
+  const Tag own = wrapCut->GetTag();
+  EXPECT_EQ(
+      WrapCut::CheckReferencesForInvalidities(session, Sides(), &own, &count, &entities, &types),
+      ResultTypeWrapCutNotContinuous);
+  EXPECT_THAT(types, ElementsAre(InvalidityTypeWrapCutNotContinuous));
+  EXPECT_THAT(entities, ElementsAre(own));
+  EXPECT_FALSE(wrapCut->IsSatisfied(session, nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <numbers>
 
+#include "gyx/features.h"
 #include "gyx/sheet_metal.h"
+#include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/offsets.h"
@@ -108,6 +112,61 @@ SheetMetalBracket::SheetMetalBracket(const SheetMetalBracketSize& size) {
                                  .radius = kSheetBendRadius,
                                  .axis_type = GYX_joint_axis_inside_offset_c});
   const std::vector<Tag> bend = {outer, inner};
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
+  bendFeature = ToolkitTopolMakeFeat(
+      parameters, bend, std::vector(bend.size(), 1), 1, 30,
+      {.unders = {footBottom, wallOutside}, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
+}
+
+SheetMetalSlottedBracket::SheetMetalSlottedBracket(double wallTilt) {
+  constexpr double kSide1 = 8, kSide2 = 12, kSlotEnd = 20, kPast = 1;
+  SubtractBody(body, MakeBlock(kSlotEnd + kPast, kSide2 - kSide1, kSlotEnd + kPast,
+                               {-kPast, kSide1, -kPast}));
+  if (wallTilt != 0) {
+    // A wedge off the wall's side, thin at the bend and 15 * tilt thick at the slot's end, made
+    // across x and turned into place.
+    const double lean = (kSlotEnd - 5) * wallTilt;
+    const Tag wedge = MakeProfiledBar({{kSide1, 5}, {kSide1, kSlotEnd}, {kSide1 - lean, kSlotEnd}},
+                                      2 + 2 * kPast);
+    TurnBody(wedge, {0, 0, 0}, {0, 0, 1}, kQuarter);
+    MoveBody(wedge, {2 + kPast, 0, 0});
+    SubtractBody(body, wedge);
+  }
+  // The kernel would keep each side of the slot as one planar face: cut it where the bend begins.
+  const SLBUtils kernel;
+  for (const Dir& normal : {Dir::XAxis(), Dir::ZAxis()}) {
+    const Tag plane = kernel.PlaneCreate({5, 0, 5}, normal);
+    ZELMOBody(body).ImprintPlane(plane);
+    kernel.EntityDelete(plane);
+  }
+  const double middle = 5 - (kSheetBendRadius + kSheetThickness / 2) * std::numbers::sqrt2 / 2;
+  footSide1 = FaceAt(body, {10, kSide1, 1});
+  bendSide1 = FaceAt(body, {middle, kSide1, middle});
+  wallSide1 = FaceAt(body, {1, kSide1 - 5 * wallTilt, 10});
+  footSide2 = FaceAt(body, {10, kSide2, 1});
+  bendSide2 = FaceAt(body, {middle, kSide2, middle});
+  wallSide2 = FaceAt(body, {1, kSide2, 10});
+  footSlotEnd = FaceAt(body, {kSlotEnd, 10, 1});
+  wallSlotEnd = FaceAt(body, {1, 10, kSlotEnd});
+  ToolkitPlateAddBorderFaces(kToolkitVersion, foot, {footSide1, footSide2, footSlotEnd});
+  ToolkitPlateAddBorderFaces(kToolkitVersion, wall, {wallSide1, wallSide2, wallSlotEnd});
+
+  // The slot parts each cylinder in two; the bend is made again over all its faces.
+  GYX_FEAT_delete(bendFeature);
+  const auto onBend = [&](double radius, double y) {
+    SLB_vector_s point = OnBend(radius);
+    point.y = y;
+    return FaceAt(body, point);
+  };
+  constexpr double kNear = 4, kFar = 16;
+  inner = onBend(kSheetBendRadius, kNear);
+  outer = onBend(kSheetBendRadius + kSheetThickness, kNear);
+  const std::vector<Tag> bend = {outer,
+                                 inner,
+                                 onBend(kSheetBendRadius + kSheetThickness, kFar),
+                                 onBend(kSheetBendRadius, kFar),
+                                 bendSide1,
+                                 bendSide2};
   FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
   bendFeature = ToolkitTopolMakeFeat(
       parameters, bend, std::vector(bend.size(), 1), 1, 30,

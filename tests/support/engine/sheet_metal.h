@@ -41,6 +41,18 @@ struct SheetMetalBracket {
   Tag footEnd = kNullTag, wallTop = kNullTag;
 };
 
+// The default bracket with a slot 4 wide across its bend, y 8 to 12, from x = 20 on the foot to
+// z = 20 on the wall. Each side of the slot is three faces: one on each plate and one on the bend,
+// which is one feature with the bend's cylinders. With a tilt, the wall's side at y = 8 leans back
+// about its edge with the bend, by that much in y for each unit in z.
+struct SheetMetalSlottedBracket : SheetMetalBracket {
+  explicit SheetMetalSlottedBracket(double wallTilt = 0);
+
+  Tag footSide1 = kNullTag, bendSide1 = kNullTag, wallSide1 = kNullTag;  // At y = 8.
+  Tag footSide2 = kNullTag, bendSide2 = kNullTag, wallSide2 = kNullTag;  // At y = 12.
+  Tag footSlotEnd = kNullTag, wallSlotEnd = kNullTag;
+};
+
 // A channel, a plate bent up at both ends: a base along x from 5 to 35 (bottom z = 0, top z = 2)
 // and two walls up to z = 30, the left one between x = 0 and 2, the right one between 38 and 40.
 // As a contour flange it has two columns of one row on one base plate, and is open.
