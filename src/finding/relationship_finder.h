@@ -17,6 +17,7 @@
 
 namespace ZELMOUNIT017 {
 
+class ConfigureRule;
 class ConfigureRuleCluster;
 class CoplaxisPlane;
 class EquivalenceClass;
@@ -36,7 +37,6 @@ class FoundRelationshipMember;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
-
 
 // Drives the finding of relationships from seeds, for configure and for the API.
 class RelationshipFinder {
@@ -124,10 +124,10 @@ class RelationshipFinder {
   // relations when objects are wanted.
   bool FindRelationshipBasedGeometricMirrors(const RefDefPair& seed, bool createObjects,
                                              std::vector<Object*>& objects, ResultType& result);
-  bool FindMirroredRigidGroups(const RefDefPair& seed, std::vector<std::vector<RefDefPair>>& groups,
-                               std::map<RefDefPair, std::vector<std::pair<int, int>>,
-                                        RefDefPairLessThan>& groupPairs,
-                               std::vector<FoundRelationship*>& symmetries);
+  bool FindMirroredRigidGroups(
+      const RefDefPair& seed, std::vector<std::vector<RefDefPair>>& groups,
+      std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
+      std::vector<FoundRelationship*>& symmetries);
   bool CreateMirrorObjects(
       const std::vector<std::vector<RefDefPair>>& groups,
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
@@ -151,8 +151,7 @@ class RelationshipFinder {
       int level, const std::vector<FoundRelationship*>& relationships, ResultType& result);
   bool CreateOrGetFrameworkObjects(FoundRelationship* relationship, std::vector<Object*>& created,
                                    std::vector<Object*>& objects,
-                                   std::vector<ConfigureRuleCluster>& clusters,
-                                   ResultType& result);
+                                   std::vector<ConfigureRuleCluster>& clusters, ResultType& result);
   bool CreateOrGetEquivalenceClassObjects(FoundRelationship* relationship, ResultType& result);
   bool CreateOrGetRelationObjects(FoundRelationship* relationship, ResultType& result);
   bool CreateOrGetCoplaxisObjects(FoundRelationship* relationship,
@@ -212,15 +211,22 @@ class RelationshipFinder {
   bool GetIgnoreProfileVertexSymmetry() const { return ignoreProfileVertexSymmetry_; }
   void TestSetIgnoreProfileVertexSymmetry(bool set) { ignoreProfileVertexSymmetry_ = set; }
   GeometricFinder* TestGetGeometricFinder() const { return geometricFinder_.get(); }
-  RedundantDataManager* TestGetRedundantDataManager() const {
-    return redundantDataManager_.get();
-  }
+  RedundantDataManager* TestGetRedundantDataManager() const { return redundantDataManager_.get(); }
   bool TestFindRelationships(const RefDefPair& seed, std::vector<EquivalenceClass*>& classes,
-                             std::vector<Relation*>& relations,
-                             std::vector<CoplaxisPlane*>& planes,
+                             std::vector<Relation*>& relations, std::vector<CoplaxisPlane*>& planes,
                              std::vector<ConfigureRuleCluster>& clusters, ResultType& result);
 
  private:
+  // The rules of a self symmetry: the first member's own, those between the members that the
+  // plane maps onto each other, and those that join every member to the first.
+  bool AddSelfSymmetryMemberRules(const FoundRelationshipMember& member, Reference* reference,
+                                  const RefDefPair& plane, std::vector<ConfigureRule>& rules,
+                                  ResultType& result);
+  void AddSelfSymmetryPairRules(const FoundRelationship& relationship,
+                                const std::vector<Reference*>& references, RuleType type,
+                                std::vector<ConfigureRule>& rules) const;
+  void AddSelfSymmetryChainRules(const std::vector<Reference*>& references, RuleType type,
+                                 std::vector<ConfigureRule>& rules) const;
   bool CompleteAndCollectSeed(const RefDefPair& seed, bool initialSeed, bool purityMode,
                               const std::vector<RefDefPair>* targets,
                               std::vector<FoundRelationship*>& found, ResultType& result);

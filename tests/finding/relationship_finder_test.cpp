@@ -2,6 +2,11 @@
 
 #include "finding/relationship_finder.h"
 
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_rule.h"
+#include "corvane/geometry.h"
+#include "finding/found_relationship.h"
+#include "finding/found_relationship_aux_info.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
@@ -52,6 +57,60 @@ TEST_F(RelationshipFinderTest, InputsOfAFindBecomeSeedsAndTargets) {
   ASSERT_EQ(targets.size(), 6u);  // The top, then the block's other five faces.
   EXPECT_EQ(targets.front(), (RefDefPair{top, nullptr}));
   EXPECT_EQ(std::ranges::count(targets, RefDefPair{top, nullptr}), 1);
+}
+
+// Two ends of the block mirror each other in the plane x = 5, and their common direction is its
+// normal: the direction is kept parallel to the normal, the two ends parallel to each other, and
+// each end parallel to the direction, all in one cluster of the self symmetry.
+TEST_F(RelationshipFinderTest, ASelfSymmetryBecomesOneClusterOfRulesAboutItsPlane) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  SLB_tag plane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {5, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}}, &plane));
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  // Each end is a plane of its own, made of one face.
+  const auto holding = [](GeometricFindRelationshipType type,
+                          const FoundRelationshipMember& member) {
+    return std::unique_ptr<FoundRelationship>(FoundRelationship::Create(type, {member}, nullptr));
+  };
+  const auto rightFace = holding(GeometricFindRelationshipTypeIdentical,
+                                 FoundRelationshipMember(RefDefPair{side, nullptr}));
+  const auto leftFace = holding(GeometricFindRelationshipTypeIdentical,
+                                FoundRelationshipMember(RefDefPair{left, nullptr}));
+  const auto right = holding(GeometricFindRelationshipTypeSamePlane,
+                             FoundRelationshipMember({rightFace.get(), nullptr}));
+  const auto mirrored = holding(GeometricFindRelationshipTypeSamePlane,
+                                FoundRelationshipMember({leftFace.get(), nullptr}));
+  const FoundRelationshipMember rightMember({right.get(), nullptr});
+  const FoundRelationshipMember leftMember({mirrored.get(), nullptr});
+  const std::unique_ptr<FoundRelationship> direction(FoundRelationship::Create(
+      GeometricFindRelationshipTypeSameDirection, {rightMember, leftMember}, nullptr));
+  FoundRelationshipAuxInfo about(GeometricFindRelationshipTypeSymmetric, {plane, nullptr}, nullptr,
+                                 /*selfSymmetry=*/true);
+  about.indexGroups = {{0}, {1, 2}, {1, 1}};
+  const std::unique_ptr<FoundRelationship> symmetry(FoundRelationship::Create(
+      GeometricFindRelationshipTypeSymmetric,
+      {FoundRelationshipMember({direction.get(), nullptr}), rightMember, leftMember}, &about));
+  ASSERT_TRUE(symmetry->IsSelfSymmetry());
+  // The classes are made from the bottom up, as a find makes them.
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+      0, {rightFace.get(), leftFace.get(), right.get(), mirrored.get(), direction.get()}, result));
+
+  std::vector<Object*> objects;
+  std::vector<Object*> created;
+  std::vector<ConfigureRuleCluster> clusters;
+  ASSERT_TRUE(
+      finder.CreateSelfSymmetryRelationObjects(symmetry.get(), objects, created, clusters, result))
+      << result;
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(clusters.size(), 1u);
+  EXPECT_EQ(clusters[0].GetBehaviourClass(), ClusterBehaviourClassSelfSymmetry);
+  std::vector<RuleType> types;
+  for (const ConfigureRule& rule : clusters[0].GetRules()) types.push_back(rule.GetType());
+  // The direction along the normal, the pair of ends, and each end with the direction.
+  EXPECT_EQ(types, std::vector<RuleType>(4, RuleTypeKeepParallel));
+  EXPECT_EQ(clusters[0].GetRules().front().GetRefDefPair(0), (RefDefPair{plane, nullptr}));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // The application reads what was found through its found-relationships callback: once the
 // callback has run, the relationships of the find are readable by position.
 
+#include <algorithm>
 #include <map>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 struct FoundRelationship {
   GeometricFindRelationshipType type;
   std::vector<RelationshipMemberData> members;
+  std::vector<int> auxiliary;  // References: a symmetry plane, those of a coplaxis plane.
 };
 
 // What the callback saw, by the position that each relationship takes in the find.
@@ -41,8 +44,10 @@ void RecordCandidate(int /*interaction*/, int information) {
   Must(shownTo->FoundRelationshipInformationGetIndices(information, indices));
   Array<Array<RelationshipMemberData>> groupings;
   Must(shownTo->FoundRelationshipInformationGetMemberGroupings(information, groupings));
+  Array<int> auxiliary;
+  Must(shownTo->FoundRelationshipInformationGetAuxiliaryInfo(information, auxiliary));
   for (int i = 0; i < indices.GetSize() && i < groupings.GetSize(); ++i) {
-    shown[indices[i]] = {type, groupings[i].AsVector()};
+    shown[indices[i]] = {type, groupings[i].AsVector(), auxiliary.AsVector()};
   }
 }
 
@@ -123,6 +128,16 @@ class FindingScenarioTest : public ScenarioTest, public testing::WithParamInterf
       if (found[position].type == type && EntitiesOf(position).contains(entity)) ++count;
     }
     return count;
+  }
+
+  // Whether one relationship of the type holds all of these entities, and perhaps others.
+  bool AnyHoldsAll(GeometricFindRelationshipType type, const std::set<int>& entities) const {
+    for (int position = 0; position < static_cast<int>(found.size()); ++position) {
+      if (found[position].type == type && std::ranges::includes(EntitiesOf(position), entities)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   std::vector<FoundRelationship> found;
@@ -243,6 +258,105 @@ TEST_P(FindingScenarioTest, ATubesWallsShareTheirAxisAndAreAnOffsetWhileThin) {
     EXPECT_EQ(Count(GeometricFindRelationshipTypeSameAxis, {outer, inner}), 1);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeSameShape, {outer, inner}), 0);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {outer, inner}), bore == 8.0 ? 1 : 0);
+  }
+}
+
+// Two through holes of one radius have one shape; a counterbore shares the axis of its bore and
+// is no offset of it, for they lie end to end. All three axes stand along the top's normal.
+TEST_P(FindingScenarioTest, HolesOfOneRadiusShareAShapeAndACounterboreItsBoresAxis) {
+  FindEverything();
+  const int block = Place(DrillHole(
+      MakeBlockWith(100, 60, 30,
+                    {RoundInset(20, 20, 5), RoundInset(50, 20, 5), RoundInset(80, 40, 4)}),
+      {80, 40, 30}, 7, 10));
+  const int top = Face(block, {10, 50, 30});
+  const int first = Face(block, {25, 20, 15});
+  const int second = Face(block, {55, 20, 15});
+  const int bore = Face(block, {84, 40, 10});
+  const int counterbore = Face(block, {87, 40, 25});
+  FindFrom(first);
+  EXPECT_EQ(CountHolding(GeometricFindRelationshipTypeSameShape, first) -
+                Count(GeometricFindRelationshipTypeSameShape, {first}),
+            1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeSameShape, {first, second}), 1);
+  FindFrom(bore);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeSameAxis, {bore, counterbore}), 1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {bore, counterbore}), 0);
+  FindFrom(top);
+  EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeSameDirection,
+                          {top, first, second, bore, counterbore}));
+}
+
+// The two holes on y = 20 lie in the plane through the first's axis along x, and in no plane
+// along z, which would hold the axis itself.
+TEST_P(FindingScenarioTest, HolesOnOneLineAreCoplaxisOnlyAlongADirectionAcrossThem) {
+  FindEverything();
+  const int block =
+      Place(MakeBlockWith(100, 60, 30, {RoundInset(20, 20, 5), RoundInset(50, 20, 5)}));
+  const int first = Face(block, {25, 20, 15});
+  const int second = Face(block, {55, 20, 15});
+  const std::pair<SLB_vector_s, bool> cases[] = {{{50, 0, 0}, true}, {{0, 0, 15}, false}};
+  for (const auto& [edgePoint, coplaxis] : cases) {
+    SCOPED_TRACE(coplaxis);
+    Ok(api.SetFindCoPlaxisReferences(Array<int>{Ref(Edge(block, edgePoint))}));
+    FindFrom(first);
+    EXPECT_EQ(AnyHoldsAll(GeometricFindRelationshipTypeCoplaxis, {first, second}), coplaxis);
+  }
+}
+
+// A round is tangent to the two faces it joins, at their common edges, and to nothing else.
+TEST_P(FindingScenarioTest, ARoundIsTangentAtItsEdgesToTheFacesItJoins) {
+  FindEverything();
+  const int box = Place(MakeBlendedBlock(40, 30, 20, 5));
+  const double inset = 5 - 5 / std::numbers::sqrt2;
+  const int round = Face(box, {40 - inset, 15, 20 - inset});
+  const int top = Face(box, {20, 15, 20});
+  const int side = Face(box, {40, 15, 10});
+  const int end = Face(box, {20, 0, 10});
+  FindFrom(round);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeTangentAtEdge, {round, top}), 1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeTangentAtEdge, {round, side}), 1);
+  EXPECT_EQ(Count(GeometricFindRelationshipTypeTangentAtEdge, {round, end}), 0);
+  EXPECT_EQ(CountOfType(GeometricFindRelationshipTypeTangent), 0);
+}
+
+// About the plane x = 0 of a centred box, its two ends are mirror images, and so are two holes
+// through it at x = -10 and 10; a hole moved by 0.001, or one that stops halfway, has no image.
+TEST_P(FindingScenarioTest, MirrorImagesAboutASymmetryPlaneAreSymmetric) {
+  FindEverything();
+  struct Case {
+    double x;
+    double depth;
+    bool symmetric;
+  };
+  for (const Case& c : {Case{10, 20, true}, Case{10.001, 20, false}, Case{10, 10, false}}) {
+    SCOPED_TRACE(c.x);
+    SCOPED_TRACE(c.depth);
+    const int box =
+        Place(DrillHole(DrillHole(MakeBlock(40, 30, 20, {-20, -15, 0}), {-10, 0, 20}, 3, 20),
+                        {c.x, 0, 20}, 3, c.depth));
+    // The plane lies in the box's body, as the application's construction geometry would.
+    SLB_tag plane = SLB_null_tag;
+    MustSucceed(SLB_PLANE_create({.basis = {.location = At({0, 0, 0}),
+                                            .axis = At({1, 0, 0}),
+                                            .ref_direction = At({0, 1, 0})}},
+                                 &plane));
+    ASSERT_TRUE(Ok(api.GeometryAttachToBody(plane, box)));
+    const int planeReference = Ref(plane);
+    Ok(api.SetFindSymmetryPlanes(Array<int>{planeReference}));
+    const int right = Face(box, {20, 0, 10});
+    const int left = Face(box, {-20, 0, 10});
+    FindFrom(right);
+    EXPECT_EQ(Count(GeometricFindRelationshipTypeSymmetric, {right, left}), 1);
+    EXPECT_TRUE(std::ranges::any_of(found, [&](const FoundRelationship& relationship) {
+      return relationship.type == GeometricFindRelationshipTypeSymmetric &&
+             relationship.auxiliary == std::vector<int>{planeReference};
+    }));
+    const int hole = Face(box, {-7, 0, 15});
+    FindFrom(hole);
+    EXPECT_EQ(
+        AnyHoldsAll(GeometricFindRelationshipTypeSymmetric, {hole, Face(box, {c.x + 3, 0, 15})}),
+        c.symmetric);
   }
 }
 
