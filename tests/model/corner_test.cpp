@@ -1,8 +1,10 @@
+#include "model/sheet_metal/corner.h"
+
 #include <gmock/gmock.h>
 
 #include "io/snapshot_xml_io.h"
 #include "model/references/reference.h"
-#include "model/sheet_metal/corner.h"
+#include "model/sheet_metal/contour_flange.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/vec_matchers.h"
@@ -180,6 +182,86 @@ TEST_F(CornerTest, ASnapshotGivesTheFeatureToTheCornerReadBack) {
   EXPECT_EQ(Corner::GetCornerFromCPF(session, read->TestGetCPF()), read);
   corner->SetGapSize(0.25 + 2e-8);
   EXPECT_EQ(read->Compare(corner, TaggedEntity::CompareMode::kTypeOnly), 1);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The tray's two walls meet in a corner of fixed gap, each wall's end 0.5 short of the other's
+// inner plane.
+class TrayCornerTest : public SessionTest {
+ protected:
+  Corner* MakeCorner() {
+    return Corner::Create(session, {{tray.xWallEnd}}, {{tray.yWallEnd}}, Ref(tray.baseTop),
+                          Ref(tray.baseTop), CornerTypeFixedGapSize, result);
+  }
+  ContourFlange* MakeFlange(const std::vector<Tag>& walls, const std::vector<Tag>& tops) {
+    std::vector<std::vector<Reference*>> columns, thickness;
+    for (const Tag wall : walls) columns.push_back(Refs({wall}));
+    for (const Tag top : tops) thickness.push_back(Refs({top}));
+    return ContourFlange::Create(session, columns, thickness, Refs({tray.baseTop}),
+                                 /*isOpen=*/true, result);
+  }
+
+  SheetMetalTray tray;
+};
+
+TEST_F(TrayCornerTest, ACornerIsSatisfiedAtTheGapItsEndsKeep) {
+  ASSERT_TRUE(IsValidBody(tray.body));
+  Corner* corner = MakeCorner();
+  ASSERT_TRUE(corner) << result;
+  corner->SetGapSize(0.5);
+  ResultType status = ResultTypeFailure;
+  int count = 0;
+  std::vector<Tag> entities;
+  std::vector<InvalidityType> faults;
+  EXPECT_TRUE(corner->IsSatisfied(status, &count, &entities, &faults));
+  EXPECT_EQ(status, ResultTypeOk);
+  EXPECT_EQ(count, 0);
+
+  corner->SetGapSize(0.6);
+  EXPECT_FALSE(corner->IsSatisfied(status, &count, &entities, &faults));
+  EXPECT_EQ(status, ResultTypeOk);
+  EXPECT_EQ(count, 1);
+  EXPECT_THAT(faults, ElementsAre(InvalidityTypeCornerWrongGap));
+  EXPECT_THAT(entities, ElementsAre(corner->GetTag()));
+}
+
+TEST_F(TrayCornerTest, TheTrayAsAContourFlangeTurnsAQuarterFromColumnToColumn) {
+  ContourFlange* flange =
+      MakeFlange({tray.xWallInside, tray.yWallInside}, {tray.xWallTop, tray.yWallTop});
+  ASSERT_TRUE(flange) << result;
+  Xform turn;
+  ASSERT_TRUE(flange->CalculateColumnXform(1, turn));
+  Dir axis;
+  double sine = 0, cosine = 0;
+  turn.rotation.GetAxisSinCos(axis, sine, cosine);
+  EXPECT_TRUE(axis.IsParallel(Dir::ZAxis()));
+  EXPECT_NEAR(std::abs(sine), 1, 1e-9);
+  EXPECT_NEAR(cosine, 0, 1e-9);
+  // Column 0's base edge, carried over, lies on column 1's.
+  Vec start0, end0, start1, end1;
+  Dir direction0, direction1;
+  ASSERT_TRUE(flange->CalculateBaseEdge(0, start0, end0, direction0));
+  ASSERT_TRUE(flange->CalculateBaseEdge(1, start1, end1, direction1));
+  EXPECT_TRUE(turn.TransformDirection(direction0).IsParallel(direction1));
+
+  // Its corner lies inside the flange, which the satisfaction test does not judge.
+  Corner* corner = MakeCorner();
+  ASSERT_TRUE(corner) << result;
+  corner->SetGapSize(0.5);
+  ResultType status = ResultTypeOk;
+  EXPECT_FALSE(corner->IsSatisfied(status, nullptr, nullptr, nullptr));
+  EXPECT_EQ(status, ResultTypeNotSupported);
+}
+
+TEST_F(TrayCornerTest, OneColumnIsNoContourFlange) {
+  EXPECT_EQ(MakeFlange({tray.xWallInside}, {tray.xWallTop}), nullptr);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_TRUE(session->GetContourFlanges().empty());
 }
 
 }  // namespace

@@ -173,4 +173,55 @@ SheetMetalSlottedBracket::SheetMetalSlottedBracket(double wallTilt) {
       {.unders = {footBottom, wallOutside}, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
 }
 
+SheetMetalTray::SheetMetalTray() {
+  constexpr double kOuter = kWallInner + kSheetThickness;
+  constexpr double kBendStart = kWallInner - kSheetBendRadius;
+  constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
+  // The base with one bend and one wall, across x; the second, turned a quarter about z, across y.
+  const Corners profile = {{0, 0},
+                           {kBendStart, 0, kQuarter},
+                           {kOuter, kBendTop},
+                           {kOuter, kWallTop},
+                           {kWallInner, kWallTop},
+                           {kWallInner, kBendTop, -kQuarter},
+                           {kBendStart, kSheetThickness},
+                           {0, kSheetThickness}};
+  body = MakeProfiledBar(profile, kBendEnd);
+  const Tag across = MakeProfiledBar(profile, kBendEnd);
+  TurnBody(across, {0, 0, 0}, {0, 0, 1}, kQuarter);
+  MoveBody(across, {kBendEnd, 0, 0});
+  UniteBodies(body, across);
+  // The walls run on past the bends' ends.
+  UniteBodies(body, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallTop - kBendTop,
+                              {kWallInner, kBendEnd, kBendTop}));
+  UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, kWallTop - kBendTop,
+                              {kBendEnd, kWallInner, kBendTop}));
+
+  const double middle = kBendEnd / 2, up = (kBendTop + kWallTop) / 2;
+  baseBottom = FaceAt(body, {middle, middle, 0});
+  baseTop = FaceAt(body, {middle, middle, kSheetThickness});
+  xWallInside = FaceAt(body, {kWallInner, middle, up});
+  xWallOutside = FaceAt(body, {kOuter, middle, up});
+  yWallInside = FaceAt(body, {middle, kWallInner, up});
+  yWallOutside = FaceAt(body, {middle, kOuter, up});
+  xWallTop = FaceAt(body, {kWallInner + 1, middle, kWallTop});
+  yWallTop = FaceAt(body, {middle, kWallInner + 1, kWallTop});
+  xWallEnd = FaceAt(body, {kWallInner + 1, kWallEnd, up});
+  yWallEnd = FaceAt(body, {kWallEnd, kWallInner + 1, up});
+
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  xWall = MakeSheetPlate(body, xWallOutside, xWallInside, {xWallTop, xWallEnd}, 2);
+  yWall = MakeSheetPlate(body, yWallOutside, yWallInside, {yWallTop, yWallEnd}, 3);
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  xJoint =
+      JoinPlates(body, base, xWall, 4, FaceAt(body, {kBendStart + inset, middle, kBendTop - inset}),
+                 FaceAt(body, {kBendStart + outerInset, middle, kBendTop - outerInset}),
+                 {baseBottom, xWallOutside});
+  yJoint =
+      JoinPlates(body, base, yWall, 5, FaceAt(body, {middle, kBendStart + inset, kBendTop - inset}),
+                 FaceAt(body, {middle, kBendStart + outerInset, kBendTop - outerInset}),
+                 {baseBottom, yWallOutside});
+}
+
 }  // namespace ZELMOUNIT017

@@ -68,4 +68,22 @@ struct SheetMetalChannel {
   Tag leftTop = kNullTag, rightTop = kNullTag;  // The walls' thickness faces at z = 30.
 };
 
+// A tray corner: a base plate (bottom z = 0, top z = 2) out to 47 along x and y, bent up at both
+// far edges into two walls 20 high, inner planes x = 50 and y = 50, their ends at 49.5 so that each
+// stops 0.5 short of the other's inner plane. The bends stop at 47, short of the corner.
+struct SheetMetalTray {
+  SheetMetalTray();
+
+  static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47, kWallTop = 20;
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, xWall = kNullTag, yWall = kNullTag;  // xWall stands at x = 50.
+  Tag xJoint = kNullTag, yJoint = kNullTag;
+  Tag baseBottom = kNullTag, baseTop = kNullTag;
+  Tag xWallInside = kNullTag, xWallOutside = kNullTag, yWallInside = kNullTag,
+      yWallOutside = kNullTag;
+  Tag xWallTop = kNullTag, yWallTop = kNullTag;
+  Tag xWallEnd = kNullTag, yWallEnd = kNullTag;  // At y = 49.5 and x = 49.5.
+};
+
 }  // namespace ZELMOUNIT017
