@@ -205,6 +205,44 @@ TEST_F(CloneGraphMatcherTest, ALoopCutByTheBoundaryIsMatchedPieceByPiece) {
   }
 }
 
+// The sample is the top with two pockets in it. The walk enters the top through the first
+// pocket's rim; its second pocket's loop is a branch whose starts are every edge of the
+// candidate top's loops not yet used. Only the second pocket's edges of its long sides succeed:
+// the graph cannot tell that pocket from itself turned end for end.
+TEST_F(CloneGraphMatcherTest, AnotherLoopOfAMatchedFaceIsABranchOverTheCandidatesUnusedLoops) {
+  const double dy = 100;
+  const std::vector<Inset> pockets = {RectangularInset(20, 15, 30, 21, kFloor),
+                                      RectangularInset(50, 15, 60, 21, kFloor)};
+  const SLB_tag block = MakeBlockWith(100, 60, kTop, pockets);
+  const SLB_tag copy = MakeBlockWith(100, 60, kTop, pockets);
+  MoveBody(copy, {0, dy, 0});
+  std::set<Tag> faces = Pocket{20, 15, 30, 21}.Faces(block);
+  faces.merge(Pocket{50, 15, 60, 21}.Faces(block));
+  faces.insert(FaceAt(block, {5, 5, kTop}));
+  FaceEdgeGraph sample = MakeSampleGraph(faces, FaceAt(block, {25, 18, kFloor}));
+  const Tag zeroEdge = sample.GetRootFaceElement()->GetFirstEdge()->GetTag();
+  const Vec start = MidPoint(zeroEdge);
+
+  FaceEdgeGraph candidate;
+  GraphMatcher matcher(&candidate, nullptr);
+  GraphMatchSolutionGroup solutions;
+  ASSERT_EQ(2, matcher.FindAllMatches(&sample, {FaceAt(copy, {25, 18 + dy, kFloor}), 0},
+                                      {EdgeAt(copy, {start.x, start.y + dy, start.z}), 0},
+                                      solutions, nullptr));
+  int translated = 0;
+  for (std::uint64_t i = 0; i < solutions.GetNumSolutions(); ++i) {
+    const CloneEntityPairMap& mapped = solutions.GetFaceMapAtIndex(i);
+    ASSERT_EQ(11u, mapped.size());
+    bool all = true;
+    for (const auto& [face, image] : mapped) {
+      const Vec point = InteriorPoint(face.first);
+      all = all && FaceAt(copy, {point.x, point.y + dy, point.z}) == image.first;
+    }
+    translated += all;
+  }
+  EXPECT_EQ(1, translated);
+}
+
 TEST_F(CloneGraphMatcherTest, AnAbortAtTheFirstNodeGivesNoMatchAndTheAbortResult) {
   const Pocket p{20, 15, 30, 21};
   const SLB_tag block =
