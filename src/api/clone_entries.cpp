@@ -1,6 +1,7 @@
 // Clones of a sample set of faces, in a part or among placed bodies.
 
 #include <algorithm>
+#include <optional>
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
@@ -39,7 +40,42 @@ int Populate(InfoCollector& collector, const std::vector<CloneFeatureDataUnit*>&
   return clones.GetSize();
 }
 
+// A point or a direction of three coordinates; none for an array of another length.
+std::optional<Vec> ThreeCoordinates(const Array<double>& xyz) {
+  constexpr int kCoordinates = 3;
+  if (xyz.GetSize() != kCoordinates) return std::nullopt;
+  return Vec(xyz[0], xyz[1], xyz[2]);
+}
+
+std::optional<Dir> UnitDirection(const Vec& v) {
+  if (v.IsZero()) return std::nullopt;
+  return Dir(v);
+}
+
 }  // namespace
+
+CloneFeatureDataUnit* Implementation::ConvertCloneFeatureData(const CloneFeatureData& clone) {
+  const std::optional<Vec> origin = ThreeCoordinates(clone.GetOrigin());
+  const std::optional<Vec> z = ThreeCoordinates(clone.GetZAxis());
+  const std::optional<Vec> x = ThreeCoordinates(clone.GetXAxis());
+  if (!origin || !z || !x || !UnitDirection(*z) || !UnitDirection(*x)) return nullptr;
+  std::vector<Dir> xDirections;
+  for (const ZELMO::Direction& direction : clone.GetXDirections()) {
+    const std::optional<Dir> unit = UnitDirection(ToVec(direction));
+    if (!unit) return nullptr;
+    xDirections.push_back(*unit);
+  }
+  std::vector<std::vector<int>> faceMappings;
+  for (const Array<int>& mapping : clone.GetFaceMaps()) faceMappings.push_back(mapping.AsVector());
+  std::vector<Xform> transforms;
+  for (const Double4x4& transform : clone.GetTransforms()) transforms.push_back(ToXform(transform));
+  // A part's clone: every face in the one placement.
+  std::vector<CloneFeatureDataUnit::FacePair> faces;
+  for (Tag face : clone.GetFaces()) faces.emplace_back(face, 0);
+  return new CloneFeatureDataUnit(faces, *origin, *UnitDirection(*z), *UnitDirection(*x),
+                                  new CloneSignatureUnit(clone.GetSignature().GetGroupIdentifier()),
+                                  xDirections, faceMappings, transforms);
+}
 
 int Implementation::FindGeometricCloneFeatures(const Handle& handle, const Array<int>& sample,
                                                const Array<int>& targets, int options,

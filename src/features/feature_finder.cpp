@@ -139,6 +139,7 @@ int FeatureFinder::FindCloneFeatures(
   std::vector<Tag> marks;
   for (Tag partition : partitions) marks.push_back(utils.PartitionMakePMark(partition));
 
+  Clones().SetDebugDataFromInteraction(interaction);
   interaction.MakeModelDataCache(true);
   const std::size_t count = Clones().FindCloneFeatures(interaction, bodies, transforms, sample,
                                                        searched, options, symmetry, result);
@@ -160,22 +161,13 @@ int FeatureFinder::FindCloneFeatures(Interaction& interaction, const Tags& sampl
                                      CloneInternalSymmetryType symmetry,
                                      std::vector<CloneFeatureDataUnit*>& clones,
                                      ResultType& result) {
-  if (sample.empty() || targets.empty()) {
+  CloneFeatureFinder::PartLevelArguments arguments;
+  if (!CloneFeatureFinder::MakePartLevelArguments(sample, targets, arguments)) {
     result = ResultTypeBadInput;
     return 0;
   }
-  std::vector<Tag> bodies = {GetOwningBodyTag(sample.front())};
-  std::vector<Xform> transforms = {Xform()};
-  std::vector<IndexedFace> pairs;
-  for (Tag face : sample) pairs.emplace_back(face, 0);
-  std::vector<int> searched = {0};
-  if (targets.front() != bodies.front()) {
-    bodies.push_back(targets.front());
-    transforms.push_back(Xform());
-    searched = {1};
-  }
-  return FindCloneFeatures(interaction, bodies, transforms, pairs, searched, options, symmetry,
-                           clones, result);
+  return FindCloneFeatures(interaction, arguments.bodies, arguments.transforms, arguments.sample,
+                           arguments.searched, options, symmetry, clones, result);
 }
 
 // ---- Notch blends and slotdogs ----

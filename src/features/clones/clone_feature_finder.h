@@ -55,6 +55,19 @@ class CloneFeatureFinder {
   // A candidate already found as a clone: (face tag, face instance, edge tag, edge instance).
   using CoveredCandidates = std::set<CloneFeatureCandidate>;
 
+  // A part-level search: the body of the first sample face, placed by the identity, and the
+  // first target body when it is another, searched alone.
+  struct PartLevelArguments {
+    std::vector<Tag> bodies;
+    std::vector<Xform> transforms;
+    std::vector<CloneEntityPair> sample;
+    std::vector<int> searched;
+  };
+  // False for an empty sample or target list.
+  static bool MakePartLevelArguments(const std::vector<Tag>& sample,
+                                     const std::vector<Tag>& targets,
+                                     PartLevelArguments& arguments);
+
   explicit CloneFeatureFinder(Interaction* interaction);
   ~CloneFeatureFinder();
   CloneFeatureFinder(const CloneFeatureFinder&) = delete;

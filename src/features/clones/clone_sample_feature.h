@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,11 @@ class BodyInstanceManager;
 class CloneFeatureDataUnit;
 class CloneFeatureFindingEnvironment;
 class CloneGroupNormalisation;
-class CloneInternalSymmetryFeatureData;
-class CloneNormalisationData;
+class CloneInternalSymmetryManager;
+struct CloneInternalSymmetryFeatureData;
+struct CloneNormalisationData;
 class CloneSampleFeatureCsysManager;
+class EntityIdentifyChamfersOptions;
 class FaceEdgeGraph;
 class FaceEdgeGraphChain;
 class FindGeometricCloneFeaturesOptions;
@@ -61,6 +64,8 @@ class CloneSampleFeature {
   static void CheckSampleEntitiesAreSupported(const std::pair<bool, bool>& flags,
                                               const std::vector<CloneEntityPair>& entities,
                                               ResultType& result);
+  // The interaction's chamfer options, reading the toolkit's labels only and keeping chains.
+  static EntityIdentifyChamfersOptions LabelledChamferOptions(const Interaction& interaction);
   // Plane, cylinder, cone, sphere and torus.
   static bool IsSupportedAnalyticGeometryType(EntityClass geometryClass);
   // At least three planar faces whose distinct planes face at most two perpendicular ways, one
@@ -157,6 +162,13 @@ class CloneSampleFeature {
                        ResultType& result);
   void CollectRootImages(const std::vector<CloneFaceMap>& faceMaps,
                          const std::vector<CloneEdgeMap>& edgeMaps);
+  void CreateSampleFeatureData(const CloneInternalSymmetryManager& symmetry);
+  void GetFeatureDataForCandidate(const CloneGroupNormalisation* normalisation,
+                                  const CloneFaceMap& faceMap, Xform transform,
+                                  CloneInternalSymmetryFeatureData& data) const;
+  // Appends the unders of the blends and chamfers among `faces` that are not in `set`.
+  void AddBlendAndChamferUnders(Interaction& interaction, std::set<CloneEntityPair>& set,
+                                std::vector<CloneEntityPair>& faces) const;
 
   // ---- The choice of the frame construction ----
 
