@@ -1,0 +1,299 @@
+// The clone finder's own pieces on real solids: placed bodies, candidates, the sample's checks
+// and topology, the records and their orientations, and the finder's refusals.
+
+#include "features/clones/clone_feature_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "features/clones/body_instance_manager.h"
+#include "features/clones/clone_feature_data_unit.h"
+#include "features/clones/clone_feature_finder_utils.h"
+#include "features/clones/clone_feature_finding_environment.h"
+#include "features/clones/clone_group_normalisation.h"
+#include "features/clones/clone_sample_feature.h"
+#include "features/clones/clone_topology_analyser.h"
+#include "foundation/api_geometry.h"
+#include "kernel/slb_utils.h"
+#include "support/engine/session_test.h"
+#include "zelmo/clone_records.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+constexpr double kQuarterTurn = std::numbers::pi / 2;
+
+// A 10 by 6 pocket, 4 deep, centred at (x, y) in the top of a 100 by 60 by 10 plate.
+Inset Pocket(double x, double y) { return RectangularInset(x - 5, y - 3, x + 5, y + 3, 6); }
+
+std::vector<Tag> PocketFaces(Tag body, double x, double y) {
+  return {FaceAt(body, {x, y, 6}), FaceAt(body, {x, y - 3, 8}), FaceAt(body, {x + 5, y, 8}),
+          FaceAt(body, {x, y + 3, 8}), FaceAt(body, {x - 5, y, 8})};
+}
+
+std::vector<CloneEntityPair> InPlacement(const std::vector<Tag>& faces, int instance) {
+  std::vector<CloneEntityPair> pairs;
+  for (Tag face : faces) pairs.emplace_back(face, instance);
+  return pairs;
+}
+
+using CloneFinderPartsTest = SessionTest;
+
+TEST(CloneFinderUtilsTest, FramesListsAndCleanUps) {
+  Xform transform;
+  const Vec origin(1, 2, 3);
+  EXPECT_TRUE(CloneFeatureFinderUtils::CalculateTransform(
+      transform, origin, origin, Dir::XAxis(), Dir::XAxis(), Dir::YAxis(), Dir::YAxis()));
+  EXPECT_TRUE(transform.IsEqual(Xform::Identity()));
+  // A quarter turn about z, then a shift: carries the x axis onto y and y onto -x.
+  ASSERT_TRUE(CloneFeatureFinderUtils::CalculateTransform(
+      transform, origin, Vec(0, 0, 0), Dir::XAxis(), Dir::YAxis(), Dir::YAxis(), -Dir::XAxis()));
+  EXPECT_TRUE(transform.TransformedPoint(Vec(2, 2, 3)).IsCoincident(Vec(0, 1, 0)));
+  // Pairs at different angles cannot be carried onto each other.
+  EXPECT_FALSE(CloneFeatureFinderUtils::CalculateTransform(
+      transform, origin, origin, Dir::XAxis(), Dir::XAxis(), Dir::YAxis(), Dir(1, 1, 0)));
+  const Xform before = transform;
+  EXPECT_FALSE(CloneFeatureFinderUtils::CalculateTransform(
+      transform, origin, origin, Dir::XAxis(), Dir::XAxis(), -Dir::XAxis(), Dir::YAxis()));
+  EXPECT_EQ(transform, before);
+
+  std::vector<Tag> edges = {1, 2, 3, 4};
+  CloneFeatureFinderUtils::CycleEdgeArrayToBeginWithEdge(3, edges, true);
+  EXPECT_EQ(edges, (std::vector<Tag>{3, 4, 1, 2}));
+  edges = {1, 2, 3, 4};
+  CloneFeatureFinderUtils::CycleEdgeArrayToBeginWithEdge(3, edges, false);
+  EXPECT_EQ(edges, (std::vector<Tag>{4, 1, 2}));
+  EXPECT_EQ(CloneFeatureFinderUtils::RemoveMinusOnesFromArray({-1, 0, -2, -1, 5}),
+            (std::vector<int>{0, -2, 5}));
+  EXPECT_EQ(CloneFeatureFinderUtils::RemoveZerosFromArray({0, 3, 0, -1}),
+            (std::vector<int>{3, -1}));
+}
+
+TEST(CloneFeatureDataUnitTest, OrientationsMatchOnlyClonesThatTheTransformCarries) {
+  const Xform identity;
+  const auto make = [&](const Vec& origin, std::vector<Dir> xs, std::vector<Xform> transforms) {
+    return CloneFeatureDataUnit({{11, 0}}, origin, Dir::ZAxis(), Dir::XAxis(),
+                                new CloneSignatureUnit(3), {}, xs, {{0}}, transforms);
+  };
+  const CloneFeatureDataUnit bare = make(Vec(), {}, {});
+  EXPECT_EQ(bare.CalculateOrientationIndex(Dir::XAxis()), 0u);
+  const CloneFeatureDataUnit two = make(Vec(), {Dir::XAxis(), -Dir::XAxis()}, {identity, identity});
+  EXPECT_EQ(two.CalculateOrientationIndex(-Dir::XAxis()), 1u);
+  EXPECT_EQ(two.CalculateOrientationIndex(Dir::YAxis()), 2u);
+  // Lists of different lengths: no orientation, even for a direction that is there.
+  const CloneFeatureDataUnit uneven = make(Vec(), {Dir::XAxis(), Dir::YAxis()}, {identity});
+  EXPECT_EQ(uneven.CalculateOrientationIndex(Dir::XAxis()), 2u);
+
+  const Xform shift(Rot(), Vec(30, 0, 0));
+  const CloneFeatureDataUnit there = make(Vec(30, 0, 0), {Dir::XAxis()}, {identity});
+  const CloneFeatureDataUnit here = make(Vec(), {Dir::XAxis()}, {identity});
+  EXPECT_TRUE(here.ConfirmOrientation(shift, &there));
+  EXPECT_FALSE(here.ConfirmOrientation(identity, &there));
+  Rot quarter;
+  quarter.SetAxisAngle(Dir::ZAxis(), kQuarterTurn);
+  EXPECT_FALSE(here.ConfirmOrientation(Xform(quarter, Vec(30, 0, 0)), &there));
+  const CloneFeatureDataUnit plainHere = make(Vec(), {}, {});
+  const CloneFeatureDataUnit plainThere = make(Vec(30, 0, 0), {}, {});
+  EXPECT_TRUE(plainHere.ConfirmOrientation(shift, &plainThere));
+}
+
+TEST(CloneFeatureDataUnitTest, OnlyTheAssemblyRecordCarriesPlacementsAndZDirections) {
+  Rot half;
+  half.SetAxisAngle(Dir::ZAxis(), std::numbers::pi);
+  const CloneFeatureDataUnit clone({{21, 1}, {22, 1}}, Vec(1, 2, 3), Dir::ZAxis(), Dir::XAxis(),
+                                   new CloneSignatureUnit(7), {Dir::ZAxis(), Dir::ZAxis()},
+                                   {Dir::XAxis(), -Dir::XAxis()}, {{0, 1}, {1, 0}},
+                                   {Xform(), Xform(half, Vec(0, 0, 1))});
+  ZELMO::CloneFeatureData part;
+  clone.PopulateCloneFeatureData(part);
+  EXPECT_EQ(part.GetFaces(), (ZELMO::Array<int>{21, 22}));
+  EXPECT_EQ(part.GetSignature().GetGroupIdentifier(), 7);
+  EXPECT_EQ(part.GetFaceMaps(), (ZELMO::Array<ZELMO::Array<int>>{{0, 1}, {1, 0}}));
+  ASSERT_EQ(part.GetTransforms().GetSize(), 2);
+  EXPECT_TRUE(ToXform(part.GetTransforms()[1]).IsEqual(Xform(half, Vec(0, 0, 1))));
+  ZELMO::AssemblyCloneFeatureData assembly;
+  clone.PopulateCloneFeatureData(assembly);
+  EXPECT_EQ(assembly.GetFacePairs(), (ZELMO::Array<ZELMO::TagIndexPair>{{21, 1}, {22, 1}}));
+  EXPECT_EQ(assembly.GetZDirections().GetSize(), 2);
+  EXPECT_EQ(assembly.GetXDirections(), part.GetXDirections());
+}
+
+TEST_F(CloneFinderPartsTest, PlacedBodiesAnswerInTheCommonFrame) {
+  const Tag plate = MakeBlockWith(20, 20, 10, {RoundInset(10, 10, 2)});
+  const Tag rim = EdgeAt(plate, {12, 10, 10});
+  const Tag straight = EdgeAt(plate, {10, 0, 10});
+  const BodyInstanceManager manager({plate, plate}, {Xform(), Xform(Rot(), Vec(100, 0, 0))});
+  Vec centre;
+  bool isCentre = false;
+  EntityClass geometryClass = EntityClass::kNone;
+  ASSERT_TRUE(manager.GetEdgeReferencePoint({rim, 1}, centre, isCentre, geometryClass));
+  EXPECT_TRUE(isCentre);
+  EXPECT_EQ(geometryClass, EntityClass::kCircle);
+  EXPECT_TRUE(centre.IsCoincident(Vec(110, 10, 10)));
+  ASSERT_TRUE(manager.GetEdgeReferencePoint({straight, 1}, centre, isCentre, geometryClass));
+  EXPECT_FALSE(isCentre);
+  EXPECT_TRUE(centre.IsCoincident(Vec(110, 0, 10)));
+  EXPECT_FALSE(manager.GetEdgeReferencePoint({FaceAt(plate, {5, 5, 10}), 0}, centre, isCentre,
+                                             geometryClass));
+  EXPECT_EQ(manager.GetBody(2), kNullTag);
+  EXPECT_EQ(manager.GetInstanceTransform(-1), nullptr);
+}
+
+TEST_F(CloneFinderPartsTest, CandidatesAreTheEdgesOfFacesOfTheRootFacesClass) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15)});
+  const BodyInstanceManager manager({plate, plate}, {Xform(), Xform()});
+  const CloneSampleFeature sample(*session, nullptr, manager,
+                                  InPlacement(PocketFaces(plate, 20, 15), 0), 0, nullptr,
+                                  CloneInternalSymmetryType::kPart, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  // 16 planar faces: the 6 of the plate, of which the top has 12 edges, and 10 pocket faces.
+  const std::size_t perPlacement = 4 * 5 + 12 + 10 * 4;
+  for (const auto& [indices, expected] : std::vector<std::pair<std::vector<int>, std::size_t>>{
+           {{}, 0}, {{0}, perPlacement}, {{0, 1}, 2 * perPlacement}}) {
+    CloneFeatureFindingEnvironment environment(session);
+    environment.ConfigureEnvironmentUsingBodyTagArray(manager, indices);
+    std::vector<CloneFeatureCandidate> candidates;
+    environment.GetCandidates(nullptr, sample, candidates, result);
+    EXPECT_EQ(candidates.size(), expected);
+  }
+  // Matching mode gives exactly the forced candidate, whatever is searched.
+  CloneFeatureFinderDebugData debug;
+  debug.matchingMode = true;
+  debug.forcedCandidate = {1, 0, 2, 0};
+  CloneFeatureFindingEnvironment empty(session);
+  empty.ConfigureEnvironmentUsingBodyTagArray(manager, {});
+  std::vector<CloneFeatureCandidate> candidates;
+  empty.GetCandidates(&debug, sample, candidates, result);
+  EXPECT_EQ(candidates, (std::vector<CloneFeatureCandidate>{debug.forcedCandidate}));
+  CloneFeatureFindingEnvironment unconfigured(session);
+  unconfigured.GetCandidates(nullptr, sample, candidates, result);
+  EXPECT_EQ(result, ResultTypeFailure);
+}
+
+TEST_F(CloneFinderPartsTest, TheSupportCheckRefusesWhatCannotBeMatched) {
+  const Tag plate =
+      MakeBlockWith(60, 20, 10,
+                    {RoundInset(10, 10, 2), RoundInset(20, 10, 2), RoundInset(30, 10, 2),
+                     RoundInset(40, 10, 2), RoundInset(50, 10, 2, 5)});
+  const Tag top = FaceAt(plate, {5, 5, 10});
+  const Tag bore = FaceAt(plate, {12, 10, 5});
+  const Tag sphere = FaceAt(MakeSphere(3, {200, 0, 0}), {203, 0, 0});
+  const Tag plain = FaceAt(MakeBlock(4, 4, 4, {300, 0, 0}), {302, 2, 4});
+  const Tag blindFloor = FaceAt(plate, {50, 10, 5});
+  for (const auto& [faces, expected] : std::vector<std::pair<std::vector<Tag>, ResultType>>{
+           {{}, ResultTypeUnsupportedGeometry},
+           {{plain}, ResultTypeUnsupportedGeometry},
+           {{bore}, ResultTypeOk},
+           {{sphere}, ResultTypeUnsupportedGeometry},
+           {{bore, EdgeAt(plate, {12, 10, 10})}, ResultTypeBadInput},
+           {{bore, blindFloor}, ResultTypeOk},
+           // The top: its outer loop and one for each of the four through holes and the blind one.
+           {{top, bore}, ResultTypeUnsupportedGeometry}}) {
+    ResultType check = ResultTypeOk;
+    CloneSampleFeature::TestCheckSampleEntitiesAreSupported(faces, check);
+    EXPECT_EQ(check, expected) << faces.size() << " faces";
+  }
+}
+
+TEST_F(CloneFinderPartsTest, TooFewFacesMeansASlotsFloorAndWalls) {
+  const Tag plate =
+      MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15), RoundInset(60, 40, 3, 6)});
+  const std::vector<Tag> pocket = PocketFaces(plate, 20, 15);
+  const Tag floor = pocket[0];
+  const Tag south = pocket[1];
+  const Tag east = pocket[2];
+  const Tag north = pocket[3];
+  const Tag west = pocket[4];
+  const Tag top = FaceAt(plate, {90, 50, 10});
+  const Tag bore = FaceAt(plate, {63, 40, 8});
+  const Tag otherFloor = FaceAt(plate, {50, 15, 6});
+  for (const auto& [faces, expected] : std::vector<std::pair<std::vector<Tag>, bool>>{
+           {{floor, south, north}, true},
+           {{south, east, north, west}, false},
+           {{floor, south}, false},
+           {{floor, south, north, bore}, false},
+           // The floor and the top face one way as two planes: two planes each way.
+           {{floor, top, south, north}, false},
+           // Two coplanar floors are one plane.
+           {{floor, otherFloor, south, north}, true},
+           {{floor, south, east}, false}}) {
+    EXPECT_EQ(CloneSampleFeature::TestSampleFacesSatisfyTooFewCasesCriteria(faces), expected)
+        << faces.size() << " faces";
+  }
+}
+
+TEST_F(CloneFinderPartsTest, ASampleSplitsIntoRegionsWithTheRootsFirst) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15)});
+  std::vector<Tag> faces = PocketFaces(plate, 50, 15);
+  const std::vector<Tag> first = PocketFaces(plate, 20, 15);
+  faces.insert(faces.end(), first.begin(), first.end());
+  TopologyAnalyser topology;
+  topology.Analyse({{0, faces}});
+  ASSERT_EQ(topology.GetNumRegions(), 2);
+  // A pocket has 8 edges between its faces and 4 round its mouth.
+  EXPECT_EQ(topology.GetInternalEdges().size(), 16u);
+  EXPECT_EQ(topology.GetBoundaryEdges().size(), 8u);
+  EXPECT_EQ(topology.GetBoundaryEdgeFaces().size(), 8u);
+  topology.MoveRegionToFront({first[0], 0});
+  EXPECT_TRUE(topology.GetRegionFaces()[0].contains({first[0], 0}));
+  const CloneEntityPair mouth{EdgeAt(plate, {20, 12, 10}), 0};
+  EXPECT_TRUE(topology.EdgeIsInRegion(mouth, 0));
+  EXPECT_FALSE(topology.EdgeIsInRegion(mouth, 1));
+}
+
+TEST(CloneRecordingTest, TheLocusOfRevolutionIsTheAxisOrTheTorusCircle) {
+  Vec closest;
+  ASSERT_TRUE(ClosestPointOnRevolutionLocus(Vec(3, 4, 7), EntityClass::kCylinder, Vec(),
+                                            Dir::ZAxis(), 2, closest));
+  EXPECT_TRUE(closest.IsCoincident(Vec(0, 0, 7)));
+  ASSERT_TRUE(ClosestPointOnRevolutionLocus(Vec(3, 4, 7), EntityClass::kTorus, Vec(), Dir::ZAxis(),
+                                            10, closest));
+  EXPECT_TRUE(closest.IsCoincident(Vec(6, 8, 0)));
+  EXPECT_FALSE(ClosestPointOnRevolutionLocus(Vec(0, 0, 7), EntityClass::kTorus, Vec(), Dir::ZAxis(),
+                                             10, closest));
+  CloneNeighbourFaceMap neighbours = {{{5, 0}, {-1, 0}}, {{6, 0}, {1}}};
+  std::set<int> taken = {-1, 0};
+  EXPECT_FALSE(RemoveMatchesFromNeighbourFaceMap(neighbours, taken));
+  EXPECT_EQ(neighbours.size(), 1u);
+  taken = {1};
+  EXPECT_TRUE(RemoveMatchesFromNeighbourFaceMap(neighbours, taken));
+}
+
+TEST_F(CloneFinderPartsTest, ABadCallFindsNothing) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15)});
+  const std::vector<CloneEntityPair> sample = InPlacement(PocketFaces(plate, 20, 15), 0);
+  CloneFeatureFinder finder(session);
+  std::vector<int> searched;
+  const auto find = [&](const std::vector<Tag>& bodies, const std::vector<Xform>& transforms,
+                        const std::vector<CloneEntityPair>& faces, std::vector<int> indices) {
+    ResultType code = ResultTypeOk;
+    const std::size_t count =
+        finder.FindCloneFeatures(*session, bodies, transforms, faces, indices, nullptr,
+                                 CloneInternalSymmetryType::kPart, code);
+    EXPECT_EQ(count, finder.GetFoundCloneFeatures().size());
+    return std::pair(count, code);
+  };
+  EXPECT_EQ(find({plate}, {Xform()}, {}, {}), std::pair(std::size_t{0}, ResultTypeBadInput));
+  EXPECT_EQ(find({plate}, {}, sample, {}), std::pair(std::size_t{0}, ResultTypeBadInput));
+  EXPECT_EQ(find({plate}, {Xform()}, sample, {1}), std::pair(std::size_t{0}, ResultTypeBadInput));
+  EXPECT_EQ(find({plate}, {Xform()}, InPlacement(PocketFaces(plate, 20, 15), 2), {}),
+            std::pair(std::size_t{0}, ResultTypeBadInput));
+  EXPECT_EQ(session->GetCloneFindCounter(), 0);
+
+  // An empty index list is filled with every body; each find has the next signature.
+  std::vector<int> all;
+  ResultType code = ResultTypeOk;
+  ASSERT_EQ(finder.FindCloneFeatures(*session, {plate}, {Xform()}, sample, all, nullptr,
+                                     CloneInternalSymmetryType::kPart, code),
+            2u);
+  EXPECT_EQ(code, ResultTypeOk);
+  EXPECT_EQ(all, (std::vector<int>{0}));
+  EXPECT_EQ(finder.GetFoundCloneFeatures().back()->GetCloneSignature()->GetGroupIdentifier(), 0);
+  finder.FindCloneFeatures(*session, {plate}, {Xform()}, sample, all, nullptr,
+                           CloneInternalSymmetryType::kPart, code);
+  EXPECT_EQ(finder.GetFoundCloneFeatures().front()->GetCloneSignature()->GetGroupIdentifier(), 1);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -1,0 +1,218 @@
+// Clones found through the API: copies of a pocket in a plate, with automatic and exact boundary
+// matching, a mirror image that is no copy, the instances of an assembly, and the refusals.
+
+#include <gmock/gmock.h>
+
+#include <map>
+#include <numbers>
+#include <set>
+
+#include "foundation/api_geometry.h"
+#include "foundation/xform.h"
+#include "kernel/slb_utils.h"
+#include "support/engine/api_test.h"
+
+namespace {
+
+using namespace ZELMO::Enums;
+
+using ZELMO::Array;
+using ZELMO::AssemblyCloneFeatureData;
+using ZELMO::CloneFeatureData;
+using ZELMO::Double4x4;
+using ZELMO::TagIndexPair;
+using ZELMOUNIT017::ToApiTransform;
+using ZELMOUNIT017::ToXform;
+
+constexpr double kPlateTop = 10;
+
+// A pocket round (x, y): `width` along x, `length` along y, its floor at `floor`.
+struct PocketAt {
+  double x;
+  double y;
+  double width = 10;
+  double length = 6;
+  double floor = 6;
+
+  Inset Cut() const {
+    return RectangularInset(x - width / 2, y - length / 2, x + width / 2, y + length / 2, floor);
+  }
+  Vec FloorCentre() const { return {x, y, floor}; }
+  std::vector<int> Faces(int body) const {
+    const double wall = (floor + kPlateTop) / 2;
+    return {FaceAt(body, {x, y, floor}), FaceAt(body, {x, y - length / 2, wall}),
+            FaceAt(body, {x + width / 2, y, wall}), FaceAt(body, {x, y + length / 2, wall}),
+            FaceAt(body, {x - width / 2, y, wall})};
+  }
+};
+
+// The plate of the pockets: two alike, one turned a quarter, one wider and one deeper.
+const PocketAt kSample{20, 15};
+const PocketAt kCopy{50, 15};
+const PocketAt kTurned{80, 15, 6, 10};
+const PocketAt kWider{20, 45, 10, 7};
+const PocketAt kDeeper{50, 45, 10, 6, 5};
+
+class ClonePocketsTest : public ApiTest {
+ protected:
+  // The floor centre of the pocket whose floor is `face`.
+  std::map<int, Vec> FloorCentres(const std::vector<PocketAt>& pockets) const {
+    std::map<int, Vec> centres;
+    for (const PocketAt& pocket : pockets) centres[pocket.Faces(plate)[0]] = pocket.FloorCentre();
+    return centres;
+  }
+
+  // Every transform of every record carries the record's floor centre onto the sample's.
+  void ExpectTransformsCarryOntoTheSample(const Array<CloneFeatureData>& clones,
+                                          const std::vector<PocketAt>& pockets) const {
+    const std::map<int, Vec> centres = FloorCentres(pockets);
+    for (const CloneFeatureData& clone : clones) {
+      ASSERT_EQ(clone.GetFaces().GetSize(), 5);
+      const Vec centre = centres.at(clone.GetFaces()[0]);
+      EXPECT_EQ(clone.GetTransforms().GetSize(), 2) << "a rectangle matches in two ways";
+      for (const Double4x4& transform : clone.GetTransforms()) {
+        EXPECT_TRUE(
+            ToXform(transform).TransformedPoint(centre).IsCoincident(kSample.FloorCentre()));
+      }
+    }
+  }
+
+  std::set<int> Floors(const Array<CloneFeatureData>& clones) const {
+    std::set<int> floors;
+    for (const CloneFeatureData& clone : clones) floors.insert(clone.GetFaces()[0]);
+    return floors;
+  }
+
+  const int plate = MakeBlockWith(
+      100, 60, kPlateTop, {kSample.Cut(), kCopy.Cut(), kTurned.Cut(), kWider.Cut(), kDeeper.Cut()});
+};
+
+TEST_F(ClonePocketsTest, CopiesAreFoundWithTransformsOntoTheSampleAndExactBoundariesDropTheDeeper) {
+  Array<CloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures(kSample.Faces(plate), {plate}, 0, clones)), 4);
+  ASSERT_EQ(clones.GetSize(), 4);
+  EXPECT_EQ(clones[0].GetFaces(), Array<int>(kSample.Faces(plate)));
+  EXPECT_EQ(Floors(clones), (std::set<int>{kSample.Faces(plate)[0], kCopy.Faces(plate)[0],
+                                           kTurned.Faces(plate)[0], kDeeper.Faces(plate)[0]}));
+  ExpectTransformsCarryOntoTheSample(clones, {kSample, kCopy, kTurned, kDeeper});
+  for (const CloneFeatureData& clone : clones) {
+    EXPECT_EQ(clone.GetSignature(), clones[0].GetSignature());
+  }
+
+  const int exact = Ok(api.CreateFindGeometricCloneFeaturesOptions());
+  Ok(api.FindGeometricCloneFeaturesOptionsSetBoundaryMatchType(exact, BoundaryMatchTypeExact));
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures(kSample.Faces(plate), {plate}, exact, clones)), 3);
+  EXPECT_EQ(Floors(clones), (std::set<int>{kSample.Faces(plate)[0], kCopy.Faces(plate)[0],
+                                           kTurned.Faces(plate)[0]}));
+  ExpectTransformsCarryOntoTheSample(clones, {kSample, kCopy, kTurned});
+  // A second find in the session is a group of its own.
+  EXPECT_EQ(clones[0].GetSignature().GetGroupIdentifier(), 1);
+  EXPECT_TRUE(IsValidBody(plate));
+}
+
+TEST_F(ClonePocketsTest, AnEmptySampleADeadTagAndAnAbortGiveTheirCodes) {
+  Array<CloneFeatureData> clones{CloneFeatureData()};
+  EXPECT_EQ(api.FindGeometricCloneFeatures({}, {plate}, 0, clones).code, ResultTypeBadInput);
+  EXPECT_TRUE(clones.IsEmpty());
+  EXPECT_EQ(api.FindGeometricCloneFeatures(kSample.Faces(plate), {}, 0, clones).code,
+            ResultTypeBadInput);
+  EXPECT_NE(api.FindGeometricCloneFeatures({plate + 100000}, {plate}, 0, clones).code,
+            ResultTypeOk);
+  EXPECT_TRUE(clones.IsEmpty());
+
+  // Aborted while the sample's own symmetries are sought: no record at all.
+  ZELMO::StaticData::RequestAbort();
+  const auto aborted = api.FindGeometricCloneFeatures(kSample.Faces(plate), {plate}, 0, clones);
+  ZELMO::StaticData::ClearAbortRequest();
+  EXPECT_EQ(aborted.code, ResultTypeAborted);
+  EXPECT_TRUE(clones.IsEmpty());
+  EXPECT_TRUE(IsValidBody(plate));
+}
+
+TEST_F(ApiTest, AnAbortWhileCandidatesAreTestedKeepsOnlyTheSample) {
+  // A single face has no symmetries to seek, so every matching node belongs to a candidate.
+  const int holes = MakePlateWithHoles(3, 1);
+  const int bore =
+      FaceAt(holes, {kPlateCell / 2 + kPlateHoleRadius, kPlateCell / 2, kPlateThickness / 2});
+  Array<CloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures({bore}, {holes}, 0, clones)), 3);
+  ZELMO::StaticData::Settings().codePositionObserver = [](ZELMO::CodePosition position) {
+    if (position == ZELMO::CodePositionCloneMatching) ZELMO::StaticData::RequestAbort();
+  };
+  const auto aborted = api.FindGeometricCloneFeatures({bore}, {holes}, 0, clones);
+  ZELMO::StaticData::Settings().codePositionObserver = nullptr;
+  ZELMO::StaticData::ClearAbortRequest();
+  EXPECT_EQ(aborted.code, ResultTypeAborted);
+  ASSERT_EQ(clones.GetSize(), 1);
+  EXPECT_EQ(clones[0].GetFaces(), Array<int>{bore});
+}
+
+TEST_F(ApiTest, AnLPocketDoesNotMatchItsMirrorImage) {
+  // Arms of 8 and 5 from a corner at (x, y); `side` -1 mirrors it in x.
+  const auto lPocket = [](double x, double y, double side) {
+    Inset inset;
+    for (const auto& [dx, dy] :
+         std::vector<std::pair<double, double>>{{0, 0}, {8, 0}, {8, 2}, {2, 2}, {2, 5}, {0, 5}}) {
+      inset.corners.push_back({x + side * dx, y + dy, 0});
+    }
+    if (side < 0) std::ranges::reverse(inset.corners);
+    inset.level = 6;
+    return inset;
+  };
+  const int plate = MakeBlockWith(100, 30, kPlateTop,
+                                  {lPocket(10, 10, 1), lPocket(40, 10, 1), lPocket(90, 10, -1)});
+  std::vector<int> sample;
+  for (int face : BodyFaces(plate)) {
+    Vec point;
+    ASSERT_TRUE(SLBUtils().FaceFindInteriorVector(face, point));
+    if (point.x < 20 && point.z < kPlateTop && point.z > 0) sample.push_back(face);
+  }
+  ASSERT_EQ(sample.size(), 7u);
+  Array<CloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures(sample, {plate}, 0, clones)), 2);
+  ASSERT_EQ(clones.GetSize(), 2);
+  ASSERT_EQ(clones[1].GetTransforms().GetSize(), 1);
+  // The copy is 30 along x: its transform carries it back.
+  const Xform back = ToXform(clones[1].GetTransforms()[0]);
+  EXPECT_TRUE(back.TransformedPoint(Vec(41, 11, 6)).IsCoincident(Vec(11, 11, 6)));
+}
+
+TEST_F(ApiTest, ClonesAreFoundInTheOtherInstancesOfAnAssembly) {
+  const int plate = MakeBlockWith(100, 60, kPlateTop, {kSample.Cut()});
+  // The same plate placed twice: as made, and turned a quarter about z and moved.
+  Rot quarter;
+  quarter.SetAxisAngle(Dir::ZAxis(), std::numbers::pi / 2);
+  const Xform placed(quarter, Vec(300, 20, 0));
+  Array<TagIndexPair> sample;
+  for (int face : kSample.Faces(plate)) sample.Add({face, 0});
+  Array<AssemblyCloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricAssemblyCloneFeatures(
+                {plate, plate}, {ToApiTransform(Xform()), ToApiTransform(placed)}, sample, {}, 0,
+                clones)),
+            2);
+  ASSERT_EQ(clones.GetSize(), 2);
+  EXPECT_EQ(clones[0].GetFacePairs(), sample);
+  for (const TagIndexPair& face : clones[1].GetFacePairs()) EXPECT_EQ(face.GetIndex(), 1);
+  EXPECT_EQ(clones[1].GetFaces(), clones[0].GetFaces());
+  ASSERT_FALSE(clones[1].GetTransforms().IsEmpty());
+  EXPECT_EQ(clones[1].GetZDirections().GetSize(), clones[1].GetTransforms().GetSize());
+  // Each transform carries the placed copy back onto the sample.
+  const Vec placedFloor = placed.TransformedPoint(kSample.FloorCentre());
+  for (const Double4x4& transform : clones[1].GetTransforms()) {
+    EXPECT_TRUE(
+        ToXform(transform).TransformedPoint(placedFloor).IsCoincident(kSample.FloorCentre()));
+  }
+
+  // Bodies without their placements, and an index outside the bodies, are refused.
+  EXPECT_EQ(api.FindGeometricAssemblyCloneFeatures({plate, plate}, {ToApiTransform(Xform())},
+                                                   sample, {}, 0, clones)
+                .code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.FindGeometricAssemblyCloneFeatures({plate}, {ToApiTransform(Xform())}, sample, {3},
+                                                   0, clones)
+                .code,
+            ResultTypeBadInput);
+  EXPECT_TRUE(clones.IsEmpty());
+}
+
+}  // namespace
