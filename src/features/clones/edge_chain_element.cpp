@@ -57,13 +57,8 @@ void EdgeChainElement::MoveCursor(int step) {
     if (cursor_ < 0 || cursor_ >= count) cursor_ = -1;
     return;
   }
-  if (count == 0) {
-    cursor_ = 0;
-  } else if (cursor_ >= count) {
-    cursor_ -= count;
-  } else if (cursor_ < 0) {
-    cursor_ += count;
-  }
+  // A closed loop wraps round as often as the step asks: a loop of one edge wraps on every step.
+  cursor_ = count == 0 ? 0 : ((cursor_ % count) + count) % count;
 }
 
 EdgeElement* EdgeChainElement::GetCurrentEdge(int step) {
