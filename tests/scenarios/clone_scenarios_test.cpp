@@ -165,7 +165,9 @@ TEST_F(ApiTest, AnLPocketDoesNotMatchItsMirrorImage) {
   for (int face : BodyFaces(plate)) {
     Vec point;
     ASSERT_TRUE(SLBUtils().FaceFindInteriorVector(face, point));
-    if (point.x < 20 && point.z < kPlateTop && point.z > 0) sample.push_back(face);
+    // The first L lies within x 10 to 18, y 10 to 15, below the top.
+    const bool inFirst = point.x > 9 && point.x < 19 && point.y > 9 && point.y < 16;
+    if (inFirst && point.z < kPlateTop) sample.push_back(face);
   }
   ASSERT_EQ(sample.size(), 7u);
   Array<CloneFeatureData> clones;
