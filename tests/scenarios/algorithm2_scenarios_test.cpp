@@ -9,6 +9,7 @@
 #include "corvane/boolean.h"
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "corvane/wire.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
@@ -478,6 +479,139 @@ TEST_F(PocketPatternTest, MovingOnePocketMovesThemAll) {
     EXPECT_EQ(PocketFaces(i, kShift), before[i - 1]);
   }
   EXPECT_EQ(Behaviour(), StructureObjectBehaviourTypeAllRigid);
+}
+
+// A profile of the rectangle 8 x 5 in the xy plane, whose top right corner is dragged by (1, 0.5).
+class RectangleProfileTest : public Algorithm2ScenarioTest {
+ protected:
+  static constexpr double kWidth = 8;
+  static constexpr double kHeight = 5;
+
+  const int wire = MakeRectangleWire();
+  const int profile = Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int corner = VertexAt(wire, {kWidth, kHeight, 0});
+  const int top = EdgeAt(wire, {kWidth / 2, kHeight, 0});
+  const int right = EdgeAt(wire, {kWidth, kHeight / 2, 0});
+
+  static int MakeRectangleWire() {
+    const SLB_vector_s corners[] = {
+        {0, 0, 0}, {kWidth, 0, 0}, {kWidth, kHeight, 0}, {0, kHeight, 0}};
+    std::vector<SLB_tag> lines;
+    std::vector<SLB_interval_s> ranges;
+    for (int i = 0; i < 4; ++i) {
+      const SLB_vector_s& from = corners[i];
+      const SLB_vector_s& to = corners[(i + 1) % 4];
+      const SLB_vector_s along{to.x - from.x, to.y - from.y, to.z - from.z};
+      const double length = std::hypot(along.x, along.y, along.z);
+      SLB_LINE_sf_s form;
+      form.axis = {from, {along.x / length, along.y / length, along.z / length}};
+      SLB_tag line = 0;
+      if (SLB_LINE_create(form, &line) != SLB_ERROR_none_c) throw std::runtime_error("no line");
+      lines.push_back(line);
+      ranges.push_back({0, length});
+    }
+    SLB_tag body = 0;
+    if (SLB_CURVE_make_wire_body_2(lines, ranges, {}, &body, nullptr, nullptr, nullptr) !=
+        SLB_ERROR_none_c) {
+      throw std::runtime_error("no wire");
+    }
+    return body;
+  }
+
+  void DragTheCorner() {
+    Ok(api.AddSelectedReference(Ref(corner)));
+    Ok(api.OperationSetDragPlanar({kWidth, kHeight, 0}, {0, 0, 1}, {kWidth, kHeight, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragPlanar({kWidth + 1, kHeight + 0.5, 0})); }));
+  }
+};
+
+// Without ortho locking the two lines at the corner turn about their far ends.
+// Not yet met: the solve moves the corner alone, since nothing ties the lines at it to it in the
+// solver, and the face changer cannot then rebuild the profile.
+TEST_F(RectangleProfileTest, DISABLED_ADraggedCornerTipsItsLinesAboutTheirFarVertices) {
+  UseAlgorithm2({});
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeOff));
+  const int topLeft = VertexAt(wire, {0, kHeight, 0});
+  const int bottomRight = VertexAt(wire, {kWidth, 0, 0});
+  DragTheCorner();
+  EXPECT_EQ(VertexAt(wire, {kWidth + 1, kHeight + 0.5, 0}), corner);
+  EXPECT_EQ(VertexAt(wire, {0, kHeight, 0}), topLeft);
+  EXPECT_EQ(VertexAt(wire, {kWidth, 0, 0}), bottomRight);
+  EXPECT_EQ(EdgeAt(wire, {(kWidth + 1) / 2, kHeight + 0.25, 0}), top);
+  EXPECT_EQ(EdgeAt(wire, {kWidth + 0.5, kHeight / 2 + 0.25, 0}), right);
+}
+
+// Locked to the profile's own axes, the corner's lines keep their directions: the rectangle grows.
+// Not yet met: the solve moves the corner alone, since nothing ties the lines at it to it in the
+// solver, and the face changer cannot then rebuild the profile.
+TEST_F(RectangleProfileTest, DISABLED_UnderOrthoLockingTheRectangleGrows) {
+  UseAlgorithm2({});
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZ));
+  DragTheCorner();
+  EXPECT_EQ(VertexAt(wire, {kWidth + 1, kHeight + 0.5, 0}), corner);
+  EXPECT_EQ(EdgeAt(wire, {kWidth / 2, kHeight + 0.5, 0}), top);
+  EXPECT_EQ(EdgeAt(wire, {kWidth + 1, kHeight / 2, 0}), right);
+  EXPECT_NE(VertexAt(wire, {0, kHeight + 0.5, 0}), 0);
+  EXPECT_NE(VertexAt(wire, {kWidth + 1, 0, 0}), 0);
+}
+
+// In detach mode the corner comes away from the edges that are not named for it.
+// Not yet met: the solve turns the selection edge about its far vertex, but the face changer then
+// fails to rebuild the profile with the corner come away from the other line.
+TEST_F(RectangleProfileTest, DISABLED_ADetachedCornerTurnsOnlyItsSelectionEdge) {
+  UseAlgorithm2({});
+  Ok(api.SetOperationDetachMode(OperationDetachModeOn));
+  OperationDetachData detach;
+  detach.SetSelectionEdgeData({{corner, top}});
+  Ok(api.SetOperationDetachData(detach));
+  const int topLeft = VertexAt(wire, {0, kHeight, 0});
+  DragTheCorner();
+  EXPECT_EQ(VertexAt(wire, {0, kHeight, 0}), topLeft);
+  EXPECT_EQ(EdgeAt(wire, {(kWidth + 1) / 2, kHeight + 0.25, 0}), top);
+  EXPECT_EQ(EdgeAt(wire, {kWidth, kHeight / 2, 0}), right);
+}
+
+// The selection edges must fit the edges at the detached vertex, and only a vertex or point can
+// come away; the find algorithm and ortho mode that detach mode sets aside come back with the
+// cleared update.
+TEST_F(RectangleProfileTest, DetachModeRefusesSelectionsThatCannotComeAway) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> edges;
+    bool face;
+    ResultType refusal;
+  };
+  const Case cases[] = {
+      {"both edges", {{corner, top}, {corner, right}}, false, ResultTypeBadSelectionEdges},
+      {"no edge", {}, false, ResultTypeNoDetachEdge},
+      {"a face", {}, true, ResultTypeNotSupported},
+  };
+  const int solid = MakeBlock(10, 6, 4, {20, 0, 0});
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    UseAlgorithm2({});
+    Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZ));
+    Ok(api.SetOperationDetachMode(OperationDetachModeOn));
+    OperationDetachData detach;
+    Array<Array<int>> lists;
+    for (const std::vector<int>& list : each.edges) lists.Add(Array<int>(list));
+    detach.SetSelectionEdgeData(lists);
+    Ok(api.SetOperationDetachData(detach));
+    if (each.face) {
+      SelectAndDragAlong(FaceAt(solid, {25, 3, 4}), {25, 3, 4}, {0, 0, 1});
+    } else {
+      Ok(api.AddSelectedReference(Ref(corner)));
+      Ok(api.OperationSetDragPlanar({kWidth, kHeight, 0}, {0, 0, 1}, {kWidth, kHeight, 0}));
+    }
+    const Result<bool> configured = api.OperationConfigure();
+    EXPECT_FALSE(configured.value);
+    EXPECT_EQ(configured.code, each.refusal);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    EXPECT_EQ(Ok(api.GetGeometricFindAlgorithm()), GeometricFindAlgorithmEquivalenceClassBased);
+    EXPECT_EQ(Ok(api.GetFindOrthoLockingMode()), OrthoLockingModeLocalXYZ);
+    Ok(api.SetOperationDetachMode(OperationDetachModeOff));
+  }
 }
 
 // Propagation asks what a change would reach; only the second algorithm answers it.
