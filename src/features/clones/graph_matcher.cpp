@@ -174,6 +174,20 @@ bool GraphMatcher::MatchLoop(const WorkEntry& entry) {
   if (sampleLoop->HasNoInteriorRun()) return true;
   if (!sampleLoop->Compare(*candidateLoop)) return false;
 
+  if (!WalkLoopsInStep(entry, sampleLoop, candidateLoop)) return false;
+  processedLoops_.insert(sampleLoop->GetLoopID());
+  if (sampleLoop->GetNextChain() != sampleLoop) {
+    boundaryBranchLoops_.push_back(sampleLoop->GetNextChain());
+  }
+  return true;
+}
+
+// Steps round the sample loop and the candidate loop together from the entry's edges, comparing
+// each pair of edges and queueing the faces across them. A closed loop must close on both sides at
+// once; an open piece is walked forward to its end, then backward from the start to its beginning,
+// while the candidate loop, always whole, is followed in step.
+bool GraphMatcher::WalkLoopsInStep(const WorkEntry& entry, EdgeChainElement* sampleLoop,
+                                   EdgeChainElement* candidateLoop) {
   int direction = 1;
   const Tag sampleStart = entry.sampleEdge->GetTag();
   const Tag candidateStart = entry.candidateEdge->GetTag();
@@ -183,7 +197,7 @@ bool GraphMatcher::MatchLoop(const WorkEntry& entry) {
   bool secondPass = entry.sampleEdge->IsSelfConnecting();
   EdgeElement* sample = entry.sampleEdge;
   EdgeElement* candidate = entry.candidateEdge;
-  while (true) {
+  for (;;) {
     if (!matchedSampleEdges_.count(SamplePair(sample->GetTag()))) {
       if (!sample->Compare(*candidate)) return false;
       if (!StepAcrossEdge(entry.sampleFace, sample, entry.candidateFace, candidate)) return false;
@@ -192,7 +206,6 @@ bool GraphMatcher::MatchLoop(const WorkEntry& entry) {
     sample = sampleLoop->GetCurrentEdge(direction);
     candidate = candidateLoop->GetCurrentEdge(direction);
     if (sampleLoop->IsOpen()) {
-      // A piece is walked forward to its end, then backward from the start to its beginning.
       if (!sample && direction == 1) {
         direction = -1;
         sampleLoop->SetEdgeIndex(sampleStart);
@@ -200,7 +213,7 @@ bool GraphMatcher::MatchLoop(const WorkEntry& entry) {
         sample = sampleLoop->GetCurrentEdge(direction);
         candidate = candidateLoop->GetCurrentEdge(direction);
       }
-      if (!sample) break;
+      if (!sample) return true;
       if (!candidate) return false;
       continue;
     }
@@ -208,17 +221,12 @@ bool GraphMatcher::MatchLoop(const WorkEntry& entry) {
     const bool sampleBack = sample->GetTag() == sampleStart;
     if (candidate->GetTag() == candidateStart) {
       if (!sampleBack) return false;
-      if (!secondPass) break;
+      if (!secondPass) return true;
       secondPass = false;
     } else if (sampleBack) {
       return false;
     }
   }
-  processedLoops_.insert(sampleLoop->GetLoopID());
-  if (sampleLoop->GetNextChain() != sampleLoop) {
-    boundaryBranchLoops_.push_back(sampleLoop->GetNextChain());
-  }
-  return true;
 }
 
 // Queues the face across a matched interior edge, or checks it against the face already queued.

@@ -108,6 +108,8 @@ class GraphMatcher {
 
   void ResetMatchState();
   bool MatchLoop(const WorkEntry& entry);
+  bool WalkLoopsInStep(const WorkEntry& entry, EdgeChainElement* sampleLoop,
+                       EdgeChainElement* candidateLoop);
   bool StepAcrossEdge(FaceElement* sampleFace, EdgeElement* sample, FaceElement* candidateFace,
                       EdgeElement* candidate);
   bool MapFace(CloneEntityPair sample, CloneEntityPair candidate);
