@@ -40,6 +40,19 @@ SLB_tag Gem() {
   return body;
 }
 
+// Tori at the foot and the rim of a boss, and spheres at the corners of the plate.
+SLB_tag Knob() {
+  const SLB_tag body = BlendAllEdges(MakeBlock(60, 60, 20), 4);
+  AddBoss(body, {30, 30, 20}, 12, 15);
+  return BlendEdgesAt(BlendEdgesAt(body, {{42, 30, 35}}, 3), {{42, 30, 20}}, 2);
+}
+
+// A spherical dimple in a block, beside a ball standing on it.
+SLB_tag Dimple() {
+  const SLB_tag body = SubtractBody(MakeBlock(80, 50, 30), MakeSphere(15, {25, 25, 35}));
+  return UniteBodies(body, MakeSphere(10, {60, 25, 35}));
+}
+
 class RandomEditTest : public KernelTest, public testing::WithParamInterface<unsigned> {
  protected:
   // Whole numbers half of the time, since those make faces meet exactly.
@@ -94,18 +107,28 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
                                                           : GYX_distant_clash_fail_c});
   }
 
-  // --gtest_shuffle with --gtest_repeat tries further seeds, and prints them.
-  std::mt19937 random_{GetParam() + (GTEST_FLAG_GET(shuffle)
-                                         ? 4 * testing::UnitTest::GetInstance()->random_seed()
-                                         : 0)};
+  // --gtest_shuffle with --gtest_repeat tries further seeds. A failure prints the generator's seed:
+  // the parameter, plus four times --gtest_random_seed when shuffling.
+  const unsigned seed_ =
+      GetParam() +
+      (GTEST_FLAG_GET(shuffle) ? 4 * testing::UnitTest::GetInstance()->random_seed() : 0);
+  std::mt19937 random_{seed_};
 };
 
 INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest, testing::Range(0u, 4u));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   constexpr int kEdits = 15;
+  SCOPED_TRACE(testing::Message() << "seed " << seed_);
   int successes = 0;
-  for (const auto make : {Bracket, Housing, Shaft, Gem}) {
+  using Solid = std::pair<const char*, SLB_tag (*)()>;
+  for (const auto& [name, make] : {Solid{"bracket", Bracket},
+                                   {"housing", Housing},
+                                   {"shaft", Shaft},
+                                   {"gem", Gem},
+                                   {"knob", Knob},
+                                   {"dimple", Dimple}}) {
+    SCOPED_TRACE(name);
     const SLB_tag body = GetParam() % 2 ? TurnSkew(make()) : make();
     for (int edit = 0; edit < kEdits; ++edit) {
       SLB_tag mark = SLB_null_tag;
