@@ -38,36 +38,6 @@ struct Tally {
 // What has to hold of the volume afterwards.
 enum class Volume { kSame, kLess, kAny };
 
-// The sets of faces that hang on the rest only by inner loops: holes, bosses and pockets.
-std::vector<Tags> FeaturesOf(Tag body) {
-  std::set<Tag> borders, seen;
-  for (Tag face : FacesOf(body)) {
-    const TrimmedFace shape = ShapeOfFace(face);
-    for (int i = 0; i < std::ssize(shape.Loops()); ++i) {
-      if (shape.KindOfLoop(i) != LoopKind::kInner) continue;
-      for (const Trim& trim : shape.Loops()[i].trims) borders.insert(trim.edge);
-    }
-  }
-  std::vector<Tags> features;
-  for (Tag first : FacesOf(body)) {
-    if (!seen.insert(first).second) continue;
-    Tags faces{first};
-    bool isHost = false;
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-      const TrimmedFace shape = ShapeOfFace(faces[i]);
-      for (int loop = 0; loop < std::ssize(shape.Loops()); ++loop) {
-        isHost = isHost || shape.KindOfLoop(loop) == LoopKind::kInner;
-      }
-      for (Tag edge : EdgesOf(faces[i])) {
-        const Tag other = OtherFace(edge, faces[i]);
-        if (other && !borders.contains(edge) && seen.insert(other).second) faces.push_back(other);
-      }
-    }
-    if (!isHost && !borders.empty()) features.push_back(std::move(faces));
-  }
-  return features;
-}
-
 Tag TransformTag(const Transform& transform) {
   Tag tag = SLB_null_tag;
   MustSucceed(SLB_TRANSF_create(ToRecord(transform), &tag));
@@ -102,7 +72,7 @@ class PartRun {
   }
 
   void Features() {
-    std::vector<Tags> features = FeaturesOf(body_);
+    std::vector<Tags> features = InsetFeaturesOf(body_);
     features.resize(std::min(features.size(), kMostOfAKind));
     for (const Tags& faces : features) {
       const auto move = [&](const Vec3& by) {

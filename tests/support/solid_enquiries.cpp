@@ -1,5 +1,6 @@
 // The pickers and judges of "support/solids.h".
 
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -57,6 +58,35 @@ SLB_tag VertexAt(SLB_tag body, const SLB_vector_s& point) {
 std::vector<SLB_tag> BodyFaces(SLB_tag body) { return FacesOf(body); }
 std::vector<SLB_tag> BodyEdges(SLB_tag body) { return EdgesOf(body); }
 std::vector<SLB_tag> BodyVertices(SLB_tag body) { return VerticesOf(body); }
+
+std::vector<std::vector<SLB_tag>> InsetFeaturesOf(SLB_tag body) {
+  std::set<Tag> borders, seen;
+  for (Tag face : FacesOf(body)) {
+    const TrimmedFace shape = ShapeOfFace(face);
+    for (int i = 0; i < std::ssize(shape.Loops()); ++i) {
+      if (shape.KindOfLoop(i) != LoopKind::kInner) continue;
+      for (const Trim& trim : shape.Loops()[i].trims) borders.insert(trim.edge);
+    }
+  }
+  std::vector<Tags> features;
+  for (Tag first : FacesOf(body)) {
+    if (!seen.insert(first).second) continue;
+    Tags faces{first};
+    bool isHost = false;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const TrimmedFace shape = ShapeOfFace(faces[i]);
+      for (int loop = 0; loop < std::ssize(shape.Loops()); ++loop) {
+        isHost = isHost || shape.KindOfLoop(loop) == LoopKind::kInner;
+      }
+      for (Tag edge : EdgesOf(faces[i])) {
+        const Tag other = OtherFace(edge, faces[i]);
+        if (other && !borders.contains(edge) && seen.insert(other).second) faces.push_back(other);
+      }
+    }
+    if (!isHost && !borders.empty()) features.push_back(std::move(faces));
+  }
+  return features;
+}
 
 // --- Judging ---
 

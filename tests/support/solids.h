@@ -103,6 +103,8 @@ SLB_tag VertexAt(SLB_tag body, const SLB_vector_s& point);
 std::vector<SLB_tag> BodyFaces(SLB_tag body);
 std::vector<SLB_tag> BodyEdges(SLB_tag body);
 std::vector<SLB_tag> BodyVertices(SLB_tag body);
+// The sets of faces that hang on the rest only by inner loops: holes, bosses and pockets.
+std::vector<std::vector<SLB_tag>> InsetFeaturesOf(SLB_tag body);
 
 // --- Judging ---
 

@@ -1,0 +1,131 @@
+// Finds, through the API, the clones of each hole, boss and pocket of every STEP file in a folder,
+// with automatic and with exact boundary matching. A find may find nothing, or refuse its sample,
+// but must never crash, and must leave the part as it was: its faces, its volume and a valid body.
+//
+//   real_part_clones FOLDER [PART_OF_A_NAME]
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "corvane/step.h"
+#include "support/solids.h"
+#include "zelmo/zelmo.h"
+
+namespace {
+
+using namespace ZELMO;
+
+constexpr std::size_t kMostSamples = 12;  // For each part and each kind of boundary matching.
+constexpr double kVolumeTolerance = 1e-9;
+
+template <typename T>
+T Ok(Result<T> result) {
+  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
+  if constexpr (!std::is_void_v<T>) return result.value;
+}
+
+std::vector<std::string> StepFilesOf(const std::filesystem::path& folder) {
+  std::ifstream index(folder / "INDEX.tsv");
+  std::string line;
+  std::getline(index, line);
+  std::vector<std::string> files;
+  while (std::getline(index, line)) {
+    std::istringstream cells(line);
+    std::string file;
+    if (std::getline(cells, file, '\t') && !file.empty()) files.push_back(file);
+  }
+  return files;
+}
+
+struct Tally {
+  int samples = 0;
+  int withClones = 0;
+  int clones = 0;
+  std::map<int, int> codes;  // Result codes other than 0, and how often.
+  double milliseconds = 0;
+  std::string fault;  // Empty for a part left as it was.
+};
+
+void FindClonesOf(Interface& api, int body, int options, Tally& tally) {
+  std::vector<std::vector<SLB_tag>> samples = InsetFeaturesOf(body);
+  if (samples.size() > kMostSamples) samples.resize(kMostSamples);
+  for (const std::vector<SLB_tag>& sample : samples) {
+    Array<CloneFeatureData> clones;
+    const auto start = std::chrono::steady_clock::now();
+    const Result<int> found = api.FindGeometricCloneFeatures(
+        std::vector<int>(sample.begin(), sample.end()), {body}, options, clones);
+    tally.milliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++tally.samples;
+    if (found.code) ++tally.codes[found.code];
+    if (clones.GetSize() > 1) {
+      ++tally.withClones;
+      tally.clones += clones.GetSize() - 1;
+    }
+  }
+}
+
+Tally Examine(const std::filesystem::path& file) {
+  const KernelSession session;
+  const corvane::StepContents contents = corvane::ReadStep(file);
+  Tally tally;
+  if (contents.bodies.empty()) {
+    tally.fault = "refused: " + contents.refusal;
+    return tally;
+  }
+  if (const LoadResult loaded = LoadUnit(); loaded.code) throw std::runtime_error(loaded.message);
+  Interface& api = *Ok(CreateInteraction());
+  const int exact = Ok(api.CreateFindGeometricCloneFeaturesOptions());
+  Ok(api.FindGeometricCloneFeaturesOptionsSetBoundaryMatchType(exact, BoundaryMatchTypeExact));
+  for (const SLB_tag body : contents.bodies) {
+    const double volume = BodyVolume(body);
+    const std::size_t faces = BodyFaces(body).size();
+    FindClonesOf(api, body, 0, tally);
+    FindClonesOf(api, body, exact, tally);
+    if (BodyFaces(body).size() != faces) tally.fault = "faces changed";
+    if (std::abs(BodyVolume(body) / volume - 1) > kVolumeTolerance) tally.fault = "volume changed";
+    if (!IsValidBody(body)) tally.fault = "invalid afterwards";
+  }
+  api.Destroy();
+  return tally;
+}
+
+std::string CodesOf(const std::map<int, int>& codes) {
+  std::string text;
+  for (const auto& [code, count] : codes) {
+    text += " " + std::to_string(code) + "x" + std::to_string(count);
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER [PART_OF_A_NAME]\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::vector<std::string> files = StepFilesOf(folder);
+  if (argc > 2)
+    std::erase_if(files, [&](const std::string& f) { return f.find(argv[2]) == f.npos; });
+  std::size_t unchanged = 0;
+  std::printf("%-62s %7s %6s %6s %9s  %s\n", "part", "samples", "found", "clones", "ms", "codes");
+  for (const std::string& file : files) {
+    const Tally tally = Examine(folder / file);
+    std::printf("%-62s %7d %6d %6d %9.1f %s  %s\n", file.c_str(), tally.samples, tally.withClones,
+                tally.clones, tally.milliseconds, CodesOf(tally.codes).c_str(),
+                tally.fault.empty() ? "ok" : tally.fault.c_str());
+    std::fflush(stdout);
+    unchanged += tally.fault.empty();
+  }
+  std::printf("%zu of %zu parts left as they were\n", unchanged, files.size());
+  return !files.empty() && unchanged == files.size() ? 0 : 1;
+}
