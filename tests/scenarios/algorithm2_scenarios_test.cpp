@@ -255,6 +255,50 @@ TEST_F(TippedTopTest, DISABLED_ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) 
   EXPECT_EQ(FaceAt(bar, {10, 1, 1.5}), end);
 }
 
+// The profile's area once the raised cylinder has lifted the top level to y = 2.5: the block up to
+// the top, and the part of the raised disc left of x = 0 and above the bottom, which is half the
+// disc less half of the segment that the bottom cuts off.
+double LevelArea() {
+  constexpr double kRadius = 2;
+  constexpr double kRaise = 0.5;
+  const double below = kRadius * kRadius * std::acos(kRaise / kRadius) -
+                       kRaise * std::sqrt(kRadius * kRadius - kRaise * kRaise);
+  return 10 * (kRadius + kRaise) + (pi * kRadius * kRadius - below) / 2;
+}
+
+// Locked to the model's axes the top keeps its direction: it rises level with the cylinder, unless
+// a fixed vertex of its far edge holds it. Then the soft lock gives way and the top tips, while the
+// hard lock cannot give way and the configure fails.
+// Not yet met: the top never reaches the solver (see the tipped top above).
+TEST_F(TippedTopTest, DISABLED_OrthoLockingKeepsTheTopLevelUnlessAFixedVertexHoldsIt) {
+  const int top = FaceAt(bar, {5, 2, 1.5});
+  for (OrthoLockingMode mode :
+       {OrthoLockingModeLocalXYZ, OrthoLockingModeLocalXYZRelationshipBased}) {
+    SCOPED_TRACE(mode);
+    const int mark = Ok(api.CreateMark());
+    UseTangentsWithoutBlends();
+    Ok(api.SetFindOrthoLockingMode(mode));
+    RaiseTheCylinder();
+    EXPECT_TRUE(IsValidSolid(bar, LevelArea() * kDepth));
+    EXPECT_EQ(FaceAt(bar, {5, 2.5, 1.5}), top);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+
+    Ok(api.CreateRelation(RelationTypeFixed, Array<int>{Ref(VertexAt(bar, {10, 2, 0}))}));
+    if (mode == OrthoLockingModeLocalXYZ) {
+      RaiseTheCylinder();
+      EXPECT_TRUE(IsValidSolid(bar, TippedArea() * kDepth));
+    } else {
+      SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
+      EXPECT_FALSE(api.OperationConfigure().value);
+    }
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // Locking to the model's own axes by its relationships is the second algorithm's alone.
 TEST_F(TippingScenarioTest, TheFirstAlgorithmRefusesTheHardOrthoLock) {
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased));
