@@ -14,6 +14,7 @@
 #include "features/clones/clone_internal_symmetry_manager.h"
 #include "features/clones/clone_internal_symmetry_type.h"
 #include "features/clones/clone_sample_comparisons.h"
+#include "features/clones/clone_sample_feature.h"
 #include "features/clones/clone_sample_feature_csys_manager.h"
 #include "features/clones/face_edge_graph.h"
 #include "features/clones/face_edge_graph_chain.h"
@@ -363,6 +364,32 @@ TEST_F(CloneFramesTest, TheSecondRegionOfASampleStartsWhereTheCandidateFramePlac
   ASSERT_TRUE(branching.GetCandidateTransforms(transforms, faces, solutions.GetEdgeMapAtIndex(0)));
   ASSERT_EQ(1u, transforms.size());
   EXPECT_TRUE(transforms[0].IsEqual(Translation(-dx, 0, 0)));
+}
+
+// Without rotational symmetry the frame comes from the faces round the sample's boundary: an L
+// pocket's walls meet along the vertical, a boss's cylinder has its axis; either is turned out of
+// the plate's top, the first face next to the sample.
+TEST_F(CloneFramesTest, ASampleWithoutSymmetryTakesItsFrameFromItsWallsOrItsCylinders) {
+  const Corners l = {{20, 30}, {28, 30}, {28, 33}, {23, 33}, {23, 36}, {20, 36}};
+  const SLB_tag pocketed = MakeBlockWith(100, 60, kTop, {{.corners = l, .level = kFloor}});
+  std::vector<CloneEntityPair> pocket;
+  for (const Tag face : BodyFaces(pocketed)) {
+    Vec point;
+    ASSERT_TRUE(SLBUtils().FaceFindInteriorVector(face, point));
+    const bool inL = point.x > 19 && point.x < 29 && point.y > 29 && point.y < 37;
+    if (inL && point.z < kTop - 1) pocket.push_back({face, 0});
+  }
+  ASSERT_EQ(7u, pocket.size());
+  const SLB_tag bossed = MakeBlockWith(100, 60, kTop, {RoundInset(50, 30, 5, kTop + 4)});
+  const std::vector<CloneEntityPair> boss = {{FaceAt(bossed, {55, 30, kTop + 2}), 0},
+                                             {FaceAt(bossed, {50, 30, kTop + 4}), 0}};
+  for (const auto& sample : {pocket, boss}) {
+    Dir x;
+    Dir z;
+    ASSERT_TRUE(CloneSampleFeature::CalculateAndSetCoordSystemForNonRotationalSample(sample, x, z));
+    EXPECT_TRUE(z.IsEqual(Dir::ZAxis()));
+    EXPECT_TRUE(x.IsPerpendicular(z));
+  }
 }
 
 }  // namespace
