@@ -2,14 +2,21 @@
 
 #include <numbers>
 
+#include "configure/framework/configure_options.h"
+#include "corvane/sheet.h"
 #include "corvane/splines.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/corner_update_helpers.h"
+#include "solver/constructions/connector.h"
+#include "solver/core/solver.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -91,6 +98,215 @@ TEST_F(BendPositionerTest, ABendThatCannotBeRebuiltLeavesTheModelAsItWas) {
   EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
   EXPECT_EQ(BodyFaces(channel.body), faces);
   EXPECT_TRUE(IsValidBody(channel.body));
+}
+
+// The middle column of a three-walled tray, and a bend that stands where its wall would turn
+// inwards into a lip: a quarter about the line x = 47, z = 40, inside radius 3, made as a tool body
+// is, so that its end caps are ruled and lie on the tray's mitre planes x + y = 47 and x = y. Its
+// walls reach 20 down and 17 across.
+class PlacedBendTest : public SessionTest {
+ protected:
+  static constexpr int kToolkitVersion = 1703;
+  static constexpr int kSolverVersion = 530002;
+  static constexpr double kAxisX = 47, kAxisZ = 40;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    std::vector<std::vector<Reference*>> columns, tops;
+    for (const Tag wall : {tray.nearWallInside, tray.xWallInside, tray.yWallInside}) {
+      columns.push_back(Refs({wall}));
+    }
+    for (const Tag top : {tray.nearWallTop, tray.xWallTop, tray.yWallTop}) {
+      tops.push_back(Refs({top}));
+    }
+    flange = ContourFlange::Create(session, columns, tops, Refs({tray.baseTop}), true, result);
+    ASSERT_TRUE(flange) << result;
+    ASSERT_TRUE(flange->CalculateColumnXform(1, toColumn));
+    MakeBend();
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->SetAllowCallbackBendConstructions(true);  // So the connector has both cylinders.
+    connector.reset(Connector::CreateConnector(joint, &solver, session, wall, lip));
+    ASSERT_TRUE(connector && connector->GetInnerCylinderGeometry() &&
+                connector->GetOuterCylinderGeometry());
+  }
+
+  void MakeBend() {
+    const double s = std::numbers::sqrt2 / 2;
+    const Tag bar = MakeProfiledBar({{52, 20},
+                                     {52, kAxisZ, std::numbers::pi / 2},
+                                     {kAxisX, 45},
+                                     {30, 45},
+                                     {30, 43},
+                                     {kAxisX, 43, -std::numbers::pi / 2},
+                                     {50, kAxisZ},
+                                     {50, 20}},
+                                    60);
+    MoveBody(bar, {0, -8, 0});
+    const SLBUtils kernel;
+    for (const auto& [point, normal] :
+         {std::pair{Vec(47, 0, 0), Dir(1, 1, 0)}, std::pair{Vec(0, 0, 0), Dir(1, -1, 0)}}) {
+      const Tag plane = kernel.PlaneCreate(point, normal);
+      ZELMOBody(bar).ImprintPlane(plane);
+      kernel.EntityDelete(plane);
+    }
+    // The inside of the L between the mitres, thickened outwards.
+    std::vector<Tag> sheets;
+    ASSERT_TRUE(FaceMakeSheetBodies(
+        {FaceAt(bar, {50, 23.5, 30}), FaceAt(bar, {kAxisX + 3 * s, 23.5, kAxisZ + 3 * s}),
+         FaceAt(bar, {40, 23.5, 43})},
+        SLB_FACE_make_sheet_bodies_o_s{.allow_disjoint = false}, nullptr, sheets));
+    ASSERT_EQ(sheets.size(), 1u);
+    bend = sheets.front();
+    ZELMOBody(bar).Delete(kToolkitVersion);
+    ASSERT_TRUE(ZELMOBody(bend).Thicken(0, kSheetThickness, 1e-8));
+    ASSERT_TRUE(IsValidBody(bend));
+
+    const auto plate = [&](const SLB_vector_s& first, const SLB_vector_s& second, int id) {
+      const std::vector<Tag> a = {FaceAt(bend, first)}, b = {FaceAt(bend, second)};
+      EXPECT_FALSE(ToolkitBodyMakeOffset(kToolkitVersion, bend, {{a, b, kSheetThickness}}, {}));
+      return ToolkitFaceMakePlate(kToolkitVersion, a, b, id, {});
+    };
+    wall = plate({52, 23.5, 30}, {50, 23.5, 30}, 11);
+    lip = plate({40, 23.5, 45}, {40, 23.5, 43}, 12);
+    joint = ToolkitPlateMakeJoint(kToolkitVersion, wall, lip, 13,
+                                  {.has_radius = true,
+                                   .radius = kSheetBendRadius,
+                                   .axis_type = GYX_joint_axis_inside_offset_c});
+    std::vector<Tag> members = {FaceAt(bend, {kAxisX + 5 * s, 23.5, kAxisZ + 5 * s}),
+                                FaceAt(bend, {kAxisX + 3 * s, 23.5, kAxisZ + 3 * s})};
+    for (const Tag face : BodyFaces(bend)) {
+      if (SLBUtils().GetGeometricClass(face) == EntityClass::kBSurface) members.push_back(face);
+    }
+    ASSERT_EQ(members.size(), 4u);
+    FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, bend);
+    ToolkitTopolMakeFeat(parameters, members, std::vector(members.size(), 1), 1, 50,
+                         {.unders = {FaceAt(bend, {52, 23.5, 30}), FaceAt(bend, {40, 23.5, 45})},
+                          .under_labels = {1, 2},
+                          .type = GYX_feat_complex_c});
+    modelFaces = members;
+  }
+
+  // The bend as it stands, in the master column, and after the solve raised by `rise` in the
+  // middle column.
+  Positioner::MasterColumnBendData Data(double rise) const {
+    Positioner::MasterColumnBendData data(connector.get());
+    const Xform toMaster = toColumn.Inverse();
+    const auto point = [&](const Vec& p) { return toMaster.TransformedPoint(p); };
+    const auto direction = [&](const Dir& d) { return toMaster.TransformDirection(d); };
+    const Vec axis(kAxisX, 0, kAxisZ), up(0, 0, rise);
+    const std::array<Dir, 2> heal = {Dir::ZAxis(), Dir::XAxis()};
+    const std::array<Vec, 2> near = {Vec(50, 0, 30), Vec(40, 0, 43)};
+    const std::array<Dir, 2> nearNormals = {Dir(-1, 0, 0), Dir(0, 0, -1)};
+    for (int i = 0; i < 2; ++i) {
+      data.healPlaneLocationsBefore[i] = point(axis);
+      data.healPlaneNormalsBefore[i] = direction(heal[i]);
+      data.healPlaneLocationsAfter[i] = point(axis + up);
+      data.healPlaneNormalsAfter[i] = direction(heal[i]);
+      data.cylinderLocationsBefore[i] = point(axis);
+      data.cylinderLocationsAfter[i] = point(axis + up);
+      data.cylinderAxesBefore[i] = data.cylinderAxesAfter[i] = direction(Dir::YAxis());
+      data.nearFaceLocationsBefore[i] = point(near[i]);
+      data.nearFaceLocationsAfter[i] = point(near[i] + up);
+      data.nearFaceNormalsBefore[i] = data.nearFaceNormalsAfter[i] = direction(nearNormals[i]);
+    }
+    data.radiiBefore = data.radiiAfter = {kSheetBendRadius, kSheetBendRadius + kSheetThickness};
+    return data;
+  }
+
+  SheetMetalTray tray{/*withNearWall=*/true};
+  ContourFlange* flange = nullptr;
+  Xform toColumn;
+  Tag bend = kNullTag, wall = kNullTag, lip = kNullTag, joint = kNullTag;
+  std::vector<Tag> modelFaces;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  std::unique_ptr<Connector> connector;
+};
+
+TEST_F(PlacedBendTest, ARaisedBendIsRebuiltOnItsNewAxisFaceForFaceAndEdgeForEdge) {
+  constexpr double kRise = 2;
+  Positioner positioner(flange, 1, 1, joint, Data(kRise), {0, 0});
+  EXPECT_EQ(positioner.GetReplacementType(), Type::EndCapsWholeBeforeAndAfter);
+  ASSERT_TRUE(positioner.DetermineReplacementTopols());
+  const ZELMOBody tool = positioner.GetHighPlateToolBody();
+  ASSERT_TRUE(tool.IsNotNull());
+  EXPECT_EQ(positioner.GetLowPlateToolBody().GetTag(), tool.GetTag());
+  EXPECT_TRUE(IsValidBody(tool.GetTag()));
+
+  // Every face of the bend has its place on the tool: the cylinders on the raised axis at their
+  // radii, the end caps still on the mitre planes.
+  const SLBUtils kernel;
+  std::vector<Tag> keys;
+  for (const auto& [old, replacement] : positioner.GetReplacementFaces()) {
+    keys.push_back(old);
+    EXPECT_EQ(GetOwningBodyTag(replacement), tool.GetTag());
+    EXPECT_EQ(kernel.GetGeometricClass(replacement), kernel.GetGeometricClass(old));
+    if (kernel.GetGeometricClass(old) != EntityClass::kCylinder) continue;
+    Vec point;
+    Dir axis;
+    double radius = 0;
+    kernel.GetGeometryData(replacement,
+                           {.position = &point, .direction = &axis, .radius = &radius});
+    EXPECT_NEAR(radius, kernel.GetRadius(old), 1e-9);
+    EXPECT_TRUE(axis.IsParallel(Dir::YAxis()));
+    EXPECT_NEAR(point.x, kAxisX, 1e-9);
+    EXPECT_NEAR(point.z, kAxisZ + kRise, 1e-9);
+  }
+  EXPECT_THAT(keys, testing::UnorderedElementsAreArray(modelFaces));
+  // Two straight edges along the axis and two across it in each heal plane, and the four elliptic
+  // edges where the caps meet the cylinders: each raised by the rise, and an elliptic one said to
+  // be reversed exactly when its new start lies where the old one ended.
+  const Positioner::EdgeReplacements& edges = positioner.GetReplacementEdgesAndReversals();
+  EXPECT_EQ(edges.size(), 12u);
+  for (const auto& [old, replacement] : edges) {
+    EXPECT_EQ(GetOwningBodyTag(replacement.first), tool.GetTag());
+    const EntityClass curve = kernel.GetGeometricClass(old);
+    EXPECT_EQ(kernel.GetGeometricClass(replacement.first), curve);
+    std::vector<Vec> from, to;
+    kernel.EdgeGetVertexPoints(old, from);
+    kernel.EdgeGetVertexPoints(replacement.first, to);
+    ASSERT_EQ(from.size(), 2u);
+    ASSERT_EQ(to.size(), 2u);
+    const Vec up(0, 0, kRise);
+    const bool along =
+        (from[0] + up - to[0]).Length() < 1e-6 && (from[1] + up - to[1]).Length() < 1e-6;
+    const bool against =
+        (from[0] + up - to[1]).Length() < 1e-6 && (from[1] + up - to[0]).Length() < 1e-6;
+    EXPECT_TRUE(along || against);
+    if (curve == EntityClass::kEllipse) {
+      EXPECT_EQ(replacement.second, against);
+    } else {
+      EXPECT_FALSE(replacement.second);
+    }
+  }
+  EXPECT_TRUE(positioner.GetReplacementVertices().empty());
+  EXPECT_EQ(positioner.GetTargetBSurfEndCapIntersectionEdge(0), kNullTag);
+}
+
+TEST_F(PlacedBendTest, AForcedFailureDoesTheWorkAndLeavesNothingBehind) {
+  std::vector<Tag> parts;
+  const int before = GetSessionParts(session->GetInterfaceVersion(), parts);
+  const std::vector<Tag> faces = BodyFaces(bend);
+  {
+    Positioner positioner(flange, 1, 1, joint, Data(0), {0, 0});
+    positioner.TestForceFailure();
+    EXPECT_FALSE(positioner.DetermineReplacementTopols());
+    EXPECT_TRUE(positioner.GetReplacementFaces().empty());
+    EXPECT_TRUE(positioner.GetReplacementEdgesAndReversals().empty());
+    EXPECT_TRUE(positioner.GetHighPlateToolBody().IsNull());
+    EXPECT_TRUE(positioner.GetLowPlateToolBody().IsNull());
+  }
+  parts.clear();
+  EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
+  EXPECT_EQ(BodyFaces(bend), faces);
+  // A success leaves the cylinder it cut and its tool body to the positioner, which deletes them.
+  {
+    Positioner positioner(flange, 1, 1, joint, Data(0), {0, 0});
+    ASSERT_TRUE(positioner.DetermineReplacementTopols());
+    parts.clear();
+    EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before + 2);
+  }
+  parts.clear();
+  EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
 }
 
 // A quarter of a bend, 2 thick between radii 3 and 5 about the y axis, cut square at y = 0 and

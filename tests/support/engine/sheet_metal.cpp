@@ -173,11 +173,12 @@ SheetMetalSlottedBracket::SheetMetalSlottedBracket(double wallTilt) {
       {.unders = {footBottom, wallOutside}, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
 }
 
-SheetMetalTray::SheetMetalTray() {
+SheetMetalTray::SheetMetalTray(bool withNearWall) {
   constexpr double kOuter = kWallInner + kSheetThickness;
   constexpr double kBendStart = kWallInner - kSheetBendRadius;
   constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
-  // The base with one bend and one wall, across x; the second, turned a quarter about z, across y.
+  constexpr double kWallHeight = kWallTop - kBendTop;
+  // The base with one bend and one wall, across x; turned a quarter about z for the others.
   const Corners profile = {{0, 0},
                            {kBendStart, 0, kQuarter},
                            {kOuter, kBendTop},
@@ -192,10 +193,21 @@ SheetMetalTray::SheetMetalTray() {
   MoveBody(across, {kBendEnd, 0, 0});
   UniteBodies(body, across);
   // The walls run on past the bends' ends.
-  UniteBodies(body, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallTop - kBendTop,
+  UniteBodies(body, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
                               {kWallInner, kBendEnd, kBendTop}));
-  UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, kWallTop - kBendTop,
+  UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, kWallHeight,
                               {kBendEnd, kWallInner, kBendTop}));
+  const double nearOuter = kNearInner - kSheetThickness;
+  if (withNearWall) {
+    const Tag near = MakeProfiledBar(profile, kBendEnd);
+    TurnBody(near, {0, 0, 0}, {0, 0, 1}, -kQuarter);
+    MoveBody(near, {0, kBendEnd, 0});
+    UniteBodies(body, near);
+    UniteBodies(
+        body, MakeBlock(kSheetThickness, -kNearEnd, kWallHeight, {kWallInner, kNearEnd, kBendTop}));
+    UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, kWallHeight,
+                                {kBendEnd, nearOuter, kBendTop}));
+  }
 
   const double middle = kBendEnd / 2, up = (kBendTop + kWallTop) / 2;
   baseBottom = FaceAt(body, {middle, middle, 0});
@@ -210,7 +222,12 @@ SheetMetalTray::SheetMetalTray() {
   yWallEnd = FaceAt(body, {kWallEnd, kWallInner + 1, up});
 
   base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
-  xWall = MakeSheetPlate(body, xWallOutside, xWallInside, {xWallTop, xWallEnd}, 2);
+  std::vector<Tag> xBorders = {xWallTop, xWallEnd};
+  if (withNearWall) {
+    xWallNearEnd = FaceAt(body, {kWallInner + 1, kNearEnd, up});
+    xBorders.push_back(xWallNearEnd);
+  }
+  xWall = MakeSheetPlate(body, xWallOutside, xWallInside, xBorders, 2);
   yWall = MakeSheetPlate(body, yWallOutside, yWallInside, {yWallTop, yWallEnd}, 3);
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
@@ -222,6 +239,16 @@ SheetMetalTray::SheetMetalTray() {
       JoinPlates(body, base, yWall, 5, FaceAt(body, {middle, kBendStart + inset, kBendTop - inset}),
                  FaceAt(body, {middle, kBendStart + outerInset, kBendTop - outerInset}),
                  {baseBottom, yWallOutside});
+  if (!withNearWall) return;
+  nearWallInside = FaceAt(body, {middle, kNearInner, up});
+  nearWallOutside = FaceAt(body, {middle, nearOuter, up});
+  nearWallTop = FaceAt(body, {middle, kNearInner - 1, kWallTop});
+  nearWallEnd = FaceAt(body, {kWallEnd, kNearInner - 1, up});
+  nearWall = MakeSheetPlate(body, nearWallOutside, nearWallInside, {nearWallTop, nearWallEnd}, 6);
+  // The near bend's axis lies at y = 0.
+  nearJoint = JoinPlates(body, base, nearWall, 7, FaceAt(body, {middle, -inset, kBendTop - inset}),
+                         FaceAt(body, {middle, -outerInset, kBendTop - outerInset}),
+                         {baseBottom, nearWallOutside});
 }
 
 }  // namespace ZELMOUNIT017

@@ -70,20 +70,25 @@ struct SheetMetalChannel {
 
 // A tray corner: a base plate (bottom z = 0, top z = 2) out to 47 along x and y, bent up at both
 // far edges into two walls 20 high, inner planes x = 50 and y = 50, their ends at 49.5 so that each
-// stops 0.5 short of the other's inner plane. The bends stop at 47, short of the corner.
+// stops 0.5 short of the other's inner plane. The bends stop at 47, short of the corner. With a
+// near wall, the base is bent down at y = 0 too, into a third wall with inner plane y = -3, whose
+// corner with the wall at x = 50 is alike.
 struct SheetMetalTray {
-  SheetMetalTray();
+  explicit SheetMetalTray(bool withNearWall = false);
 
   static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47, kWallTop = 20;
+  static constexpr double kNearInner = -3, kNearEnd = -2.5;
 
   Tag body = kNullTag;
-  Tag base = kNullTag, xWall = kNullTag, yWall = kNullTag;  // xWall stands at x = 50.
-  Tag xJoint = kNullTag, yJoint = kNullTag;
+  Tag base = kNullTag, xWall = kNullTag, yWall = kNullTag, nearWall = kNullTag;
+  Tag xJoint = kNullTag, yJoint = kNullTag, nearJoint = kNullTag;
   Tag baseBottom = kNullTag, baseTop = kNullTag;
   Tag xWallInside = kNullTag, xWallOutside = kNullTag, yWallInside = kNullTag,
-      yWallOutside = kNullTag;
-  Tag xWallTop = kNullTag, yWallTop = kNullTag;
-  Tag xWallEnd = kNullTag, yWallEnd = kNullTag;  // At y = 49.5 and x = 49.5.
+      yWallOutside = kNullTag, nearWallInside = kNullTag, nearWallOutside = kNullTag;
+  Tag xWallTop = kNullTag, yWallTop = kNullTag, nearWallTop = kNullTag;
+  // The x wall ends at y = 49.5 (and at y = -2.5 beside a near wall), the y and near walls at
+  // x = 49.5.
+  Tag xWallEnd = kNullTag, yWallEnd = kNullTag, nearWallEnd = kNullTag, xWallNearEnd = kNullTag;
 };
 
 }  // namespace ZELMOUNIT017
