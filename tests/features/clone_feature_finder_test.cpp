@@ -14,7 +14,9 @@
 #include "features/clones/clone_group_normalisation.h"
 #include "features/clones/clone_sample_feature.h"
 #include "features/clones/clone_topology_analyser.h"
+#include "features/feature_finder.h"
 #include "foundation/api_geometry.h"
+#include "io/unit_access.h"
 #include "kernel/slb_utils.h"
 #include "support/engine/session_test.h"
 #include "zelmo/clone_records.h"
@@ -240,6 +242,31 @@ TEST_F(CloneFinderPartsTest, ASampleSplitsIntoRegionsWithTheRootsFirst) {
   const CloneEntityPair mouth{EdgeAt(plate, {20, 12, 10}), 0};
   EXPECT_TRUE(topology.EdgeIsInRegion(mouth, 0));
   EXPECT_FALSE(topology.EdgeIsInRegion(mouth, 1));
+}
+
+TEST_F(CloneFinderPartsTest, DebugEntitiesFixTheRootAndFiveForceTheOnlyCandidate) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15), Pocket(80, 45)});
+  const std::vector<Tag> sample = PocketFaces(plate, 20, 15);
+  // The floor, its edge along the south wall, and that edge's west end; then the same floor edge
+  // of the middle pocket.
+  const UnitAccessData::TagPairs root = {
+      {sample[0], 0}, {EdgeAt(plate, {20, 12, 6}), 0}, {VertexAt(plate, {15, 12, 6}), 0}};
+  UnitAccessData::TagPairs forced = root;
+  forced.insert(forced.end(), {{FaceAt(plate, {50, 15, 6}), 0}, {EdgeAt(plate, {50, 12, 6}), 0}});
+  UnitAccess::SetFindGeometricCloneFeatureIsDebugging(session->GetTag(), true);
+  for (const auto& [entities, expected] :
+       std::vector<std::pair<UnitAccessData::TagPairs, std::size_t>>{{root, 3}, {forced, 2}}) {
+    UnitAccess::SetFindGeometricCloneFeaturesDebugEntities(session->GetTag(), entities);
+    FeatureFinder finder(*session);
+    std::vector<CloneFeatureDataUnit*> clones;
+    EXPECT_EQ(finder.FindCloneFeatures(*session, sample, {plate}, nullptr,
+                                       CloneInternalSymmetryType::kPart, clones, result),
+              static_cast<int>(expected));
+    EXPECT_EQ(result, ResultTypeOk);
+    ASSERT_EQ(clones.size(), expected);
+    EXPECT_EQ(clones.back()->GetFaces().front(),
+              expected == 2 ? FaceAt(plate, {50, 15, 6}) : FaceAt(plate, {80, 45, 6}));
+  }
 }
 
 TEST(CloneRecordingTest, TheLocusOfRevolutionIsTheAxisOrTheTorusCircle) {

@@ -218,3 +218,40 @@ TEST_F(ApiTest, ClonesAreFoundInTheOtherInstancesOfAnAssembly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four treads rising by 2 every 10 along x, 5 deep in y.
+class CloneStairsTest : public ApiTest {
+ protected:
+  int Tread(int step) const { return FaceAt(stairs, {10.0 * step + 5, 2.5, 2.0 * (step + 1)}); }
+  int Riser(int step) const { return FaceAt(stairs, {10.0 * (step + 1), 2.5, 2.0 * step + 3}); }
+
+  const int stairs = MakeProfiledBar(
+      {{0, 0}, {40, 0}, {40, 8}, {30, 8}, {30, 6}, {20, 6}, {20, 4}, {10, 4}, {10, 2}, {0, 2}}, 5);
+};
+
+TEST_F(CloneStairsTest, EachStepIsACopyButCopiesThatShareATreadAreDropped) {
+  Array<CloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures({Tread(0), Riser(0)}, {stairs}, 0, clones)), 3);
+  ASSERT_EQ(clones.GetSize(), 3);
+  std::set<std::vector<int>> steps;
+  for (int i = 1; i < clones.GetSize(); ++i) steps.insert(clones[i].GetFaces().AsVector());
+  EXPECT_EQ(steps, (std::set<std::vector<int>>{{Tread(1), Riser(1)}, {Tread(2), Riser(2)}}));
+  // A step is swept along y: each copy keeps the sample's place along it.
+  for (int i = 1; i < clones.GetSize(); ++i) {
+    const int step = clones[i].GetFaces()[0] == Tread(1) ? 1 : 2;
+    for (const Double4x4& transform : clones[i].GetTransforms()) {
+      EXPECT_TRUE(ToXform(transform)
+                      .TransformedPoint(Vec(10.0 * (step + 1), 1, 2.0 * step + 2))
+                      .IsCoincident(Vec(10, 1, 2)));
+    }
+  }
+  // Two treads and a riser: the first copy shares the second tread with the sample, and the next
+  // shares the third with the first copy.
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures({Tread(0), Riser(0), Tread(1)}, {stairs}, 0, clones)),
+            1);
+  EXPECT_TRUE(IsValidBody(stairs));
+}
+
+}  // namespace
