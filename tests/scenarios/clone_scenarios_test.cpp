@@ -255,3 +255,29 @@ TEST_F(CloneStairsTest, EachStepIsACopyButCopiesThatShareATreadAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiTest, ClonesHandedBackFormAPattern) {
+  constexpr int kPockets = 4;
+  const int plate = MakePlateWithPockets(kPockets, 1);
+  const double middle = kPlateCell / 2;
+  const double floor = kPlatePocketFloor;
+  const double half = kPlatePocketSide / 2;
+  const double wall = (floor + kPlateThickness) / 2;
+  const std::vector<int> sample = {
+      FaceAt(plate, {middle, middle, floor}), FaceAt(plate, {middle, middle - half, wall}),
+      FaceAt(plate, {middle + half, middle, wall}), FaceAt(plate, {middle, middle + half, wall}),
+      FaceAt(plate, {middle - half, middle, wall})};
+  Array<CloneFeatureData> clones;
+  ASSERT_EQ(Ok(api.FindGeometricCloneFeatures(sample, {plate}, 0, clones)), kPockets);
+  Array<ZELMO::FeatureData> features;
+  for (const CloneFeatureData& clone : clones) features.Add(clone);
+  Array<ZELMO::PatternData> patterns;
+  ASSERT_EQ(Ok(api.FindGeometricFeaturePatterns(0, features, patterns)), 1);
+  EXPECT_EQ(patterns[0].GetShape(), PatternShapeLinear);
+  EXPECT_EQ(patterns[0].GetXCount(), kPockets);
+  EXPECT_NEAR(patterns[0].GetXSpacing(), kPlateCell, 1e-8);
+}
+
+}  // namespace
