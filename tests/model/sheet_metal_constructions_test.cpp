@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "foundation/line_plane_geometry.h"
+#include "io/snapshot_xml_io.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/bend_construction.h"
 #include "model/sheet_metal/corner_thickness_faces.h"
@@ -199,6 +200,80 @@ TEST_F(SheetMetalConstructionTest, AGroupAlreadyOnItsPlaneCountsAsPlacedWithoutA
   GeometryChangeForUpdate change;
   ASSERT_TRUE(changes.EntityHasAChange(block, top, &change));
   EXPECT_THAT(change.GetNewPos(), IsNear(Vec(5, 0, 0)));
+}
+
+// Bend and plate constructions as a snapshot writes them: kernel entities by their place in the
+// body, references by id.
+class ConstructionSnapshotTest : public SessionTest {
+ protected:
+  std::string Written(SerializableObject* object) const {
+    SnapshotXMLIO io("Root", false, false);
+    io.AddTagEntry(bracket.body, 1, 0, false);
+    EXPECT_TRUE(object->DoIO(io));
+    std::string text;
+    io.GetXMLString(text);
+    return text;
+  }
+
+  const Bracket bracket;
+  SnapshotXMLIO reader{"Root", /*journal=*/true, false};
+};
+
+TEST_F(ConstructionSnapshotTest, ABendConstructionSurvivesUndoAndASnapshot) {
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  Reference* inner = bend->GetOrCreateInnerGeometry();
+  ASSERT_TRUE(inner);
+  const Tag mark = session->CreateMark();
+  Reference* outer = bend->GetOrCreateOuterGeometry();
+  ASSERT_TRUE(outer);
+  session->RollToMark(mark);
+  EXPECT_EQ(bend->GetInnerGeometry(), inner);
+  EXPECT_EQ(bend->GetOuterGeometry(), nullptr);
+
+  const std::string text = Written(bend);
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "BendConstruction"));
+  reader.AddTagEntry(bracket.body, 1, 0, false);
+  BendConstruction* read = BendConstruction::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetConnector(), bracket.joint);
+  EXPECT_EQ(read->GetInnerGeometry(), inner);
+  EXPECT_EQ(read->GetOuterGeometry(), nullptr);
+}
+
+TEST_F(ConstructionSnapshotTest, AReferenceIdThatNamesAnotherObjectFailsTheRead) {
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  ASSERT_TRUE(bend->GetOrCreateInnerGeometry());
+  std::string text = Written(bend);
+  // Point the inner geometry at the construction itself.
+  const std::string inner = "InnerGeometryRef=\"";
+  const std::size_t at = text.find(inner);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = text.find('"', at + inner.size());
+  text.replace(at + inner.size(), end - at - inner.size(), std::to_string(bend->GetId()));
+  const std::size_t before = session->GetBendConstructions().size();
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "BendConstruction"));
+  reader.AddTagEntry(bracket.body, 1, 0, false);
+  EXPECT_EQ(BendConstruction::CreateFromXML(session, reader), nullptr);
+  EXPECT_EQ(session->GetBendConstructions().size(), before);
+}
+
+TEST_F(ConstructionSnapshotTest, APlateConstructionSurvivesUndoAndASnapshot) {
+  PlateConstruction* foot = PlateConstruction::Create(session, bracket.foot);
+  const Tag mark = session->CreateMark();
+  Reference* healPlane = foot->GetOrCreateHealPlane(bracket.joint);
+  ASSERT_TRUE(healPlane);
+  const std::string text = Written(foot);
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "PlateConstruction"));
+  reader.AddTagEntry(bracket.body, 1, 0, false);
+  PlateConstruction* read = PlateConstruction::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetPlate(), bracket.foot);
+  EXPECT_EQ(read->GetHealPlane(bracket.joint), healPlane);
+  EXPECT_EQ(Written(read), text);
+
+  session->RollToMark(mark);
+  EXPECT_EQ(foot->GetHealPlane(bracket.joint), nullptr);
+  EXPECT_TRUE(foot->GetHealPlanes().empty());
 }
 
 }  // namespace
