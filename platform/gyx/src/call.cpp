@@ -4,6 +4,8 @@
 #include <fstream>
 #include <set>
 
+#include "corvane/geom/shapes.h"
+#include "corvane/model.h"
 #include "corvane/report.h"
 #include "gyx/session.h"
 
@@ -26,7 +28,59 @@ GYX_track_type ToolkitTrackType(SLB_track_type type) {
   return static_cast<GYX_track_type>(GYX_track_deleted_c + (type - SLB_track_delete_c));
 }
 
+// What the calls in progress would tell the toolkit's report.
+struct HeldReport {
+  int depth = 0;
+  std::vector<ExtendedSurface> extensions;
+};
+
+HeldReport& TheHeldReport() {
+  static HeldReport held;
+  return held;
+}
+
+// Each face once, and only where the call has left it on the surface that it was extended to.
+void TellExtendedSurfaces(const std::vector<ExtendedSurface>& extensions) {
+  std::set<Tag> told;
+  for (const auto& [face, surface, before] : extensions) {
+    if (!IsA(face, SLB_CLASS_face) || GeometryOf(face) != surface || !told.insert(face).second) {
+      continue;
+    }
+    const UVBox after = SurfaceOf(face).Range();
+    std::array entities{surface, face};
+    std::vector<double> values(before.begin(), before.end());
+    values.insert(values.end(), {after.u.low, after.v.low, after.u.high, after.v.high});
+    SLB_ENTITY_array_s list{entities.data(), static_cast<int>(entities.size())};
+    SLB_double_array_s boxes{values.data(), static_cast<int>(values.size())};
+    ThrowIfError(SLB_REPORT_add_record(ToolkitReport(), {.id = SLB_REPORT_surface_extended_c,
+                                                         .value_list_count = 1,
+                                                         .value_lists = &boxes,
+                                                         .first_list_count = 1,
+                                                         .first_lists = &list}));
+  }
+}
+
 }  // namespace
+
+ReportHold::ReportHold() { ++TheHeldReport().depth; }
+
+ReportHold::~ReportHold() {
+  HeldReport& held = TheHeldReport();
+  if (--held.depth == 0) held.extensions.clear();
+}
+
+GYX_error ReportHold::Settle(GYX_error error) const {
+  HeldReport& held = TheHeldReport();
+  if (held.depth > 1 || error != GYX_ERROR_none_c) return error;
+  // The changes are kept by now, so a report that cannot be written does not undo them.
+  Enquiry([&] { TellExtendedSurfaces(held.extensions); });
+  held.extensions.clear();
+  return error;
+}
+
+void HoldForReport(const ExtendedSurface& extension) {
+  TheHeldReport().extensions.push_back(extension);
+}
 
 GYX_error NoteCall(const char* call, SLB_tags subjects, GYX_error error) {
   auto& [file, options] = TheDebugReport();

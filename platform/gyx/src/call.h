@@ -6,6 +6,7 @@
 //     return Change(joint, [&](Editor& editor) { ... });
 //   }
 
+#include <array>
 #include <span>
 
 #include "corvane/call.h"
@@ -32,10 +33,26 @@ GYX_error Ask(Subjects subjects, Work&& work, const char* call = __builtin_FUNCT
   return NoteCall(call, subjects.tags, Enquiry(work, call));
 }
 
+// Holds what a call would tell the toolkit's report until the outermost call has kept its changes.
+// The report is never rolled back, so a call that fails, or an attempt within one that is undone,
+// must leave nothing in it.
+class ReportHold {
+ public:
+  ReportHold();
+  ~ReportHold();
+  ReportHold(const ReportHold&) = delete;
+  ReportHold& operator=(const ReportHold&) = delete;
+
+  // Tells the report what still holds, if this is the outermost hold and the call has succeeded.
+  // Returns `error`.
+  GYX_error Settle(GYX_error error) const;
+};
+
 // Runs `work(editor)`, and keeps its changes only if it comes to its end.
 template <typename Work>
 GYX_error Change(Subjects subjects, Work&& work, const char* call = __builtin_FUNCTION()) {
-  return NoteCall(call, subjects.tags, Edit(work, call));
+  const ReportHold hold;
+  return NoteCall(call, subjects.tags, hold.Settle(Edit(work, call)));
 }
 
 // ---- Checking arguments ----
@@ -64,5 +81,16 @@ void HandOutTracking(std::span<const TrackRecord> records, GYX_ENTITY_track_r_s*
 
 // The toolkit's report (GYX_REPORT_identify), made on first need.
 Tag ToolkitReport();
+
+// A face whose bounded free-form surface a change has extended.
+struct ExtendedSurface {
+  Tag face = SLB_null_tag;
+  Tag surface = SLB_null_tag;  // The one written for the face.
+  // The parameter box of the old surface: low u, low v, high u, high v.
+  std::array<double, 4> before{};
+};
+
+// Held until the call settles, and told only if the face still lies on that surface then.
+void HoldForReport(const ExtendedSurface& extension);
 
 }  // namespace gyx

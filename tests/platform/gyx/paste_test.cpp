@@ -1,7 +1,9 @@
 // Copying and cutting faces, and pasting them on to a body that is no longer as they left it.
 
 #include "corvane/group.h"
+#include "corvane/report.h"
 #include "edit_fixture.h"
+#include "gyx/session.h"
 
 namespace {
 
@@ -235,6 +237,41 @@ TEST_P(PatchTest, TwoFeaturesFollowTwoToolsAndSpareTheFacesToKeep) {
   EXPECT_TRUE(Gives(Change({{boss[0], over}, {boss[1], over}}), 8, 240000 + 2000 * kPi));
   over.As<GYX_FACE_change_patch_s>()->options.kept_faces = pin;
   EXPECT_TRUE(IsRefused(Change({{boss[0], over}, {boss[1], over}})));
+}
+
+TEST_P(PatchTest, AFailedCallLeavesNoExtensionInTheReport) {
+  // A flat spline for a bottom, which the side outgrows as it moves out.
+  BSurface bottom{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {-1, 30, 101}) {
+    for (double y : {-1, 61}) bottom.points.push_back({x, y, 0});
+  }
+  Use(MakeBlockWith(100, 60, 40, {RoundInset(20, 30, 10, 60), RoundInset(70, 30, 3, 50)}));
+  ASSERT_EQ(Change({{Face({50, 30, 0}), Replace(bottom, false)}}), GYX_ERROR_none_c);
+  const Tags boss = Faces({{30, 30, 50}, {20, 30, 60}}), pin = Faces({{73, 30, 45}, {70, 30, 50}});
+  const Tag tool = SheetOf(MakeCylinder(10, 20, {70, 30, 40}), {{80, 30, 50}, {70, 30, 60}});
+  const auto overThePin = [&](const Tags& kept) {
+    GYX_FACE_change_s over = Patch(tool);
+    over.As<GYX_FACE_change_patch_s>()->options.kept_faces = kept;
+    return FaceChanges{{boss[0], over}, {boss[1], over}, {Face({100, 30, 20}), Move({20, 0, 0})}};
+  };
+  options.grow = GYX_grow_auto_c;
+  options.distant_clash = GYX_distant_clash_repair_c;
+  Tag report = SLB_null_tag;
+  MustSucceed(GYX_REPORT_identify(&report));
+  MustSucceed(SLB_REPORT_clear(report));
+  const auto recordCount = [&] {
+    SLB_REPORT_r_s told;
+    MustSucceed(SLB_REPORT_ask(report, &told));
+    const int count = told.record_count;
+    SLB_REPORT_r_f(&told);
+    return count;
+  };
+
+  // Every way of patching moves the side first, and then finds the pin gone.
+  EXPECT_NE(Change(overThePin(pin)), GYX_ERROR_none_c);
+  EXPECT_EQ(recordCount(), 0);
+  EXPECT_EQ(Change(overThePin({})), GYX_ERROR_none_c);
+  EXPECT_EQ(recordCount(), 1);
 }
 
 INSTANTIATE_STRAIGHT_AND_SKEW(PasteTest);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "corvane/report.h"
-
 namespace gyx {
 namespace {
 
@@ -171,18 +169,8 @@ void Extensions::KeepNeeded(Draft& draft) {
 void Extensions::Report() const {
   for (const auto& [face, original] : originals_) {
     if (!IsA(face, SLB_CLASS_face)) continue;
-    std::array entities{GeometryOf(face), face};
-    std::vector<double> values;
-    for (const UVBox& box : {original.Range(), SurfaceOf(face).Range()}) {
-      values.insert(values.end(), {box.u.low, box.v.low, box.u.high, box.v.high});
-    }
-    SLB_ENTITY_array_s list{entities.data(), static_cast<int>(entities.size())};
-    SLB_double_array_s boxes{values.data(), static_cast<int>(values.size())};
-    ThrowIfError(SLB_REPORT_add_record(ToolkitReport(), {.id = SLB_REPORT_surface_extended_c,
-                                                         .value_list_count = 1,
-                                                         .value_lists = &boxes,
-                                                         .first_list_count = 1,
-                                                         .first_lists = &list}));
+    const UVBox box = original.Range();
+    HoldForReport({face, GeometryOf(face), {box.u.low, box.v.low, box.u.high, box.v.high}});
   }
 }
 

@@ -27,7 +27,7 @@ class Extensions {
   // Gives back its own surface to each face that has not outgrown it.
   void KeepNeeded(Draft& draft);
 
-  // Tells the toolkit's report, once the draft has been written.
+  // Holds the extended surfaces for the toolkit's report, once the draft has been written.
   void Report() const;
 
  private:
