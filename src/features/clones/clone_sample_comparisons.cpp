@@ -1,6 +1,7 @@
 #include "features/clones/clone_sample_comparisons.h"
 
 #include "features/clones/body_instance_manager.h"
+#include "features/clones/clone_sample_feature.h"
 #include "features/clones/edge_element.h"
 #include "features/clones/face_edge_graph_chain.h"
 #include "features/clones/face_element.h"
@@ -50,12 +51,13 @@ void CloneSampleComparisons::AddComparison(CloneEntityPair sample, CloneEntityPa
                                            CloneSampleComparison::Kind kind) {
   SLBUtils kernel;
   const EntityClass sampleClass = kernel.GetGeometricClass(sample.first);
-  comparisons_.push_back({.sample = sample,
-                          .candidate = candidate,
-                          .kind = kind,
-                          .sampleClass = sampleClass,
-                          .sameClass = kernel.GetGeometricClass(candidate.first) == sampleClass,
-                          .analytic = IsAnalyticSurfaceClass(sampleClass)});
+  comparisons_.push_back(
+      {.sample = sample,
+       .candidate = candidate,
+       .kind = kind,
+       .sampleClass = sampleClass,
+       .sameClass = kernel.GetGeometricClass(candidate.first) == sampleClass,
+       .analytic = CloneSampleFeature::IsSupportedAnalyticGeometryType(sampleClass)});
 }
 
 bool CloneSampleComparisons::Coincide(const CloneSampleComparison& comparison,
