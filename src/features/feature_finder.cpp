@@ -1,5 +1,7 @@
 #include "features/feature_finder.h"
 
+#include <algorithm>
+
 #include "cache/blend_data_unit.h"
 #include "features/chamfer_chain_finder.h"
 #include "features/chamfer_finder.h"
@@ -134,6 +136,15 @@ int FeatureFinder::FindCloneFeatures(
     const FindGeometricCloneFeaturesOptions* options, CloneInternalSymmetryType symmetry,
     std::vector<CloneFeatureDataUnit*>& clones, ResultType& result) {
   const SLBUtils& utils = interaction.GetSLBUtils();
+  // Every tag must name a live body or face: the partitions of the bodies are marked below.
+  const bool live = std::ranges::all_of(bodies, [&](Tag body) { return utils.IsBody(body); }) &&
+                    std::ranges::all_of(
+                        sample, [&](const IndexedFace& face) { return utils.IsFace(face.first); });
+  if (!live) {
+    clones.clear();
+    result = ResultTypeFailure;
+    return 0;
+  }
   std::set<Tag> partitions;
   for (Tag body : bodies) partitions.insert(utils.EntityGetPartition(body));
   std::vector<Tag> marks;

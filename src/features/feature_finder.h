@@ -77,7 +77,8 @@ class FeatureFinder {
                 const FindGeometricHoleFeaturesOptions* options,
                 std::vector<HoleFeatureDataUnit*>& holes, ResultType& result);
   // Copies of the sample among the bodies at `searched`. Whatever the search changes in the
-  // bodies' partitions is undone before it returns; the records found survive.
+  // bodies' partitions is undone before it returns; the records found survive. Result 5, and no
+  // search, when a body or a sample face is not alive.
   int FindCloneFeatures(Interaction& interaction, const std::vector<Tag>& bodies,
                         const std::vector<Xform>& transforms,
                         const std::vector<IndexedFace>& sample, std::vector<int> searched,

@@ -116,8 +116,11 @@ TEST_F(ClonePocketsTest, AnEmptySampleADeadTagAndAnAbortGiveTheirCodes) {
   EXPECT_TRUE(clones.IsEmpty());
   EXPECT_EQ(api.FindGeometricCloneFeatures(kSample.Faces(plate), {}, 0, clones).code,
             ResultTypeBadInput);
-  EXPECT_NE(api.FindGeometricCloneFeatures({plate + 100000}, {plate}, 0, clones).code,
-            ResultTypeOk);
+  // A tag that names nothing.
+  EXPECT_EQ(api.FindGeometricCloneFeatures({plate + 100000}, {plate}, 0, clones).code,
+            ResultTypeFailure);
+  EXPECT_EQ(api.FindGeometricCloneFeatures(kSample.Faces(plate), {plate + 100000}, 0, clones).code,
+            ResultTypeFailure);
   EXPECT_TRUE(clones.IsEmpty());
 
   // Aborted while the sample's own symmetries are sought: no record at all.
