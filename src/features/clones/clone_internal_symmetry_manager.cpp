@@ -80,6 +80,31 @@ Dir PreferredXAxis(const Vec& sampleOrigin, const Vec& origin, const Dir& sample
   return x;
 }
 
+// The point where the axes meet, starting from `centre`. A lone axis that is not along z gives the
+// middle of the centre and its image; otherwise at least two axes must meet the first of them at
+// one point.
+bool FindCommonCentre(const CloneInternalSymmetryAxes& axes, const std::vector<std::size_t>& others,
+                      bool noneAlongZ, Vec& centre) {
+  if (noneAlongZ && axes.axes.size() == 1) {
+    centre = (centre + axes.transforms.front().TransformedPoint(centre)) * 0.5;
+    return true;
+  }
+  if (others.size() < 2) return false;
+  const std::size_t first = others.front();
+  for (std::size_t i = 1; i < others.size(); ++i) {
+    Vec onFirst;
+    Vec onOther;
+    const std::size_t other = others[i];
+    if (!ClosestPointsBetweenLines(axes.axisPoints[first], axes.axes[first], axes.axisPoints[other],
+                                   axes.axes[other], &onFirst, &onOther) ||
+        !onFirst.IsCoincident(onOther)) {
+      return false;
+    }
+    centre = onFirst;
+  }
+  return true;
+}
+
 bool IsReversibleBySingleFace(Tag face) {
   const EntityClass surfaceClass = SLBUtils().GetGeometryClassOfTopol(face);
   return surfaceClass == EntityClass::kCylinder || surfaceClass == EntityClass::kSphere ||
@@ -220,24 +245,7 @@ bool CloneInternalSymmetryManager::CollectAxisTransforms(const CloneInternalSymm
     if (k != along) others.push_back(k);
   }
   Vec centre = origin;
-  bool found = false;
-  if (along == axes.axes.size() && axes.axes.size() == 1) {
-    centre = (centre + axes.transforms.front().TransformedPoint(centre)) * 0.5;
-    found = true;
-  } else if (others.size() >= 2) {
-    found = true;
-    for (std::size_t i = 1; i < others.size() && found; ++i) {
-      Vec onFirst;
-      Vec onOther;
-      const std::size_t first = others.front();
-      const std::size_t other = others[i];
-      found =
-          ClosestPointsBetweenLines(axes.axisPoints[first], axes.axes[first],
-                                    axes.axisPoints[other], axes.axes[other], &onFirst, &onOther) &&
-          onFirst.IsCoincident(onOther);
-      centre = onFirst;
-    }
-  }
+  const bool found = FindCommonCentre(axes, others, along == axes.axes.size(), centre);
   if (found) {
     for (const std::size_t k : others) {
       const std::vector<int>& indices = axes.transformIndices[k];

@@ -140,16 +140,7 @@ bool GraphMatcher::FindAllBranchFaces(FaceElement* sampleFace, EdgeElement* samp
   visitedSampleLoops_.insert(SamplePair(sampleLoop->GetLoopTag()));
 
   std::set<Tag> facesReached;
-  for (std::size_t i = 0; i < workList_.size(); ++i) {
-    const WorkEntry entry = workList_[i];
-    const CloneEntityPair face = SamplePair(entry.sampleFace->GetTag());
-    if (!comparedSampleFaces_.count(face)) {
-      if (!entry.sampleFace->Compare(*entry.candidateFace)) return false;
-      comparedSampleFaces_.insert(face);
-    }
-    if (!MatchLoop(entry)) return false;
-    facesReached.insert(face.first);
-  }
+  if (!RunWorkList(facesReached)) return false;
   CollectMultipleLoopBranches(facesReached);
 
   const bool recordRegion =
@@ -160,6 +151,21 @@ bool GraphMatcher::FindAllBranchFaces(FaceElement* sampleFace, EdgeElement* samp
     if (EdgeElement* first = nextRoot->GetFirstEdge()) {
       regionBranches_.push_back(nextRoot->GetLoop(first->GetTag()));
     }
+  }
+  return true;
+}
+
+// Takes the work list in order while matching its loops makes it grow; each face is compared once.
+bool GraphMatcher::RunWorkList(std::set<Tag>& facesReached) {
+  for (std::size_t i = 0; i < workList_.size(); ++i) {
+    const WorkEntry entry = workList_[i];
+    const CloneEntityPair face = SamplePair(entry.sampleFace->GetTag());
+    if (!comparedSampleFaces_.count(face)) {
+      if (!entry.sampleFace->Compare(*entry.candidateFace)) return false;
+      comparedSampleFaces_.insert(face);
+    }
+    if (!MatchLoop(entry)) return false;
+    facesReached.insert(face.first);
   }
   return true;
 }

@@ -107,6 +107,7 @@ class GraphMatcher {
   };
 
   void ResetMatchState();
+  bool RunWorkList(std::set<Tag>& facesReached);
   bool MatchLoop(const WorkEntry& entry);
   bool WalkLoopsInStep(const WorkEntry& entry, EdgeChainElement* sampleLoop,
                        EdgeChainElement* candidateLoop);
