@@ -1,9 +1,9 @@
-// How configuring a drag grows with the size of one class of alike faces, under the second
-// configure algorithm. A ribbed plate has N coplanar rib tops, which are found as one class of
-// identical planes; dragging one top must bring the rest along. Configuring with ten times the
-// faces may cost at most fifteen times as much, so every step from finding to the rules must stay
-// near linear in the size of the class. Only the configure is timed: the selection, the operation
-// and the rollback that follows each are not.
+// How configuring a drag grows with the size of the model, under each configure algorithm. A ribbed
+// plate has N coplanar rib tops, which are found as one class of identical planes; dragging one
+// top must bring the rest along. Configuring with ten times the faces may cost at most fifteen
+// times as much, so every step from finding to the rules must stay near linear in the size of the
+// class. Only the configure is timed: the selection, the operation and the rollback that follows
+// each are not.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/solids.h"
@@ -22,9 +23,12 @@ namespace {
 
 using namespace ZELMO;
 
-constexpr int kSmallClass = 500;
-constexpr int kLargeClass = 5000;
+constexpr int kSmallModel = 1000;  // Faces.
+constexpr int kLargeModel = 10000;
 constexpr double kCostBound = 15;
+// Each rib adds its top, its two sides and the floor beside it; the bottom and the two ends of the
+// bar are the rest.
+constexpr int kFacesPerRib = 4;
 
 // The plate's profile in xz: a base of height 1 with ribs 0.5 wide at a pitch of 1, whose tops lie
 // at z = 2.
@@ -57,9 +61,9 @@ SLB_tag MakeRibbedPlate(int ribs) {
   return MakeProfiledBar(outline, kDepth);
 }
 
-// The second algorithm, finding coplanar faces as classes of identical planes.
-void UseAlgorithm2(Interface& api) {
-  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+// The algorithm, finding coplanar faces as classes of identical planes.
+void UseAlgorithm(Interface& api, ConfigureAlgorithm algorithm) {
+  Ok(api.SetConfigureAlgorithm(algorithm));
   Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
   GeometricFindData levels;
   Ok(api.GetGeometricFindData(levels));
@@ -105,7 +109,8 @@ class OpenInteraction {
 };
 
 void ConfigureDragOfOneRibTop(benchmark::State& state) {
-  const int ribs = static_cast<int>(state.range(0));
+  const auto algorithm = static_cast<ConfigureAlgorithm>(state.range(0));
+  const int ribs = static_cast<int>(state.range(1)) / kFacesPerRib;
   const KernelSession kernel;
   OpenInteraction interaction;
   Interface& api = interaction.api;
@@ -113,7 +118,7 @@ void ConfigureDragOfOneRibTop(benchmark::State& state) {
   // The middle rib, so that the class reaches both ways from the dragged face.
   const Position at{(ribs / 2) * kPitch + kRibWidth / 2, kDepth / 2, kRibTop};
   const int reference = Ok(api.CreateReference(FaceAt(plate, {at.x, at.y, at.z}), 0));
-  UseAlgorithm2(api);
+  UseAlgorithm(api, algorithm);
   const int mark = Ok(api.CreateMark());
   const auto setDrag = [&] {
     Ok(api.AddSelectedReference(reference));
@@ -143,17 +148,19 @@ void ConfigureDragOfOneRibTop(benchmark::State& state) {
     if (!succeeded) return state.SkipWithError("The configure failed.");
     clear();
   }
+  state.counters["algorithm"] = algorithm;
   state.counters["class"] = ribs;
   state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
 }
 
 BENCHMARK(ConfigureDragOfOneRibTop)
-    ->Arg(kSmallClass)
-    ->Arg(kLargeClass)
+    ->ArgNames({"algorithm", "faces"})
+    ->ArgsProduct({{ConfigureAlgorithm1, ConfigureAlgorithm2}, {kSmallModel, kLargeModel}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual, then the cost of the large class over the small one against the bound.
+// Prints the runs as usual, then for each algorithm the cost of the large model over the small one
+// against the bound.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
@@ -162,29 +169,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      const auto size = run.counters.find("class");
-      if (size == run.counters.end()) continue;
-      secondsBySize_[static_cast<int>(size->second.value)] =
+      const auto algorithm = run.counters.find("algorithm");
+      const auto ribs = run.counters.find("class");
+      if (algorithm == run.counters.end() || ribs == run.counters.end()) continue;
+      const int faces = static_cast<int>(ribs->second.value) * kFacesPerRib;
+      secondsBySize_[{static_cast<int>(algorithm->second.value), faces}] =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto small = secondsBySize_.find(kSmallClass);
-    const auto large = secondsBySize_.find(kLargeClass);
-    std::ostream& out = GetOutputStream();
-    if (small == secondsBySize_.end() || large == secondsBySize_.end()) {
-      out << "No ratio: a class size did not configure.\n";
-      return;
+    for (const int algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+      PrintRatio(algorithm);
     }
-    const double ratio = large->second / small->second;
-    out << "Configuring with " << kLargeClass << " faces in one class costs " << ratio
-        << " times as much as with " << kSmallClass << "; the bound is " << kCostBound << ".\n";
   }
 
  private:
-  std::map<int, double> secondsBySize_;
+  void PrintRatio(int algorithm) {
+    const auto small = secondsBySize_.find({algorithm, kSmallModel});
+    const auto large = secondsBySize_.find({algorithm, kLargeModel});
+    std::ostream& out = GetOutputStream();
+    out << "Algorithm " << algorithm << ": ";
+    if (small == secondsBySize_.end() || large == secondsBySize_.end()) {
+      out << "no ratio, a size did not configure.\n";
+      return;
+    }
+    const double ratio = large->second / small->second;
+    out << "configuring with " << kLargeModel << " faces costs " << ratio
+        << " times as much as with " << kSmallModel << "; the bound is " << kCostBound << ".\n";
+  }
+
+  // Seconds by algorithm and the model's nominal number of faces.
+  std::map<std::pair<int, int>, double> secondsBySize_;
 };
 
 }  // namespace
