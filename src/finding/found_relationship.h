@@ -7,6 +7,7 @@
 // relationships that use it as an effective member, so that redundancy can be judged from above
 // and below. The geometric finder's cache owns every relationship.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -213,6 +214,10 @@ class FoundRelationship {
   void SetFrameworkGuard(bool set) { frameworkGuard_ = set; }
   bool IsVisitedByFinder() const { return visitedByFinder_; }
   void SetVisitedByFinder() { visitedByFinder_ = true; }
+  // The stamp of the relationship finder's records that last took in its entities; 0 for none.
+  // Its members never grow, so records with the same stamp hold them all.
+  std::uint64_t GetEntitiesRecordedIn() const { return entitiesRecordedIn_; }
+  void SetEntitiesRecordedIn(std::uint64_t stamp) { entitiesRecordedIn_ = stamp; }
   bool TestGetOrCreateFrameworkObjects(Interaction* interaction, std::vector<Object*>& created,
                                        std::vector<Object*>& objects, ResultType& result,
                                        std::vector<ConfigureRuleCluster>* clusters = nullptr);
@@ -242,6 +247,7 @@ class FoundRelationship {
   std::vector<ConfigureRuleCluster> ruleClusters_;
   bool frameworkGuard_ = false;
   bool visitedByFinder_ = false;
+  std::uint64_t entitiesRecordedIn_ = 0;
   std::vector<RedundantGroup*> redundantGroups_;  // Owned by the redundant data manager.
   bool processedForRedundantData_ = false;
   bool markedRedundant_ = false;

@@ -23,6 +23,7 @@ void RelationshipFinder::Initialise(GeometricFindOptions* options) {
     objects.SavePreFindObjectsOfInteraction();
   }
   records_ = {};
+  RenewRecordsStamp();
   owningClasses_.clear();
 
   // A request to start from an empty cache holds for one configure only.

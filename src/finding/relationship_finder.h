@@ -197,7 +197,10 @@ class RelationshipFinder {
   void ClearFoundRelationships();
 
   const Records& GetRecords() const { return records_; }
-  void RestoreRecords(const Records& records) { records_ = records; }
+  void RestoreRecords(const Records& records) {
+    records_ = records;
+    RenewRecordsStamp();
+  }
 
   // What it knows can be found again, so any two finders agree.
   bool Compare(const RelationshipFinder* other) const { return other != nullptr; }
@@ -235,10 +238,14 @@ class RelationshipFinder {
   bool IsPureBlend(Tag entity, double radius);
   bool AreAllMembersPureBlends(const FoundRelationship& relationship);
   void MarkPureBlendRelationships(const std::vector<FoundRelationship*>& found);
-  void CollectRelationshipEntities(const FoundRelationship& relationship);
+  void CollectRelationshipEntities(FoundRelationship& relationship);
+  // Called whenever the records are replaced rather than added to, so that no relationship counts
+  // its entities as recorded in them any longer.
+  void RenewRecordsStamp();
 
   Interaction* interaction_;
   Records records_;
+  std::uint64_t recordsStamp_ = 0;  // Unique among all finders for each state of the records.
   std::unique_ptr<GeometricFinder> geometricFinder_;
   std::unique_ptr<RedundantDataManager> redundantDataManager_;
   std::map<RefDefPair, EquivalenceClass*> owningClasses_;

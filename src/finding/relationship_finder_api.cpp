@@ -130,6 +130,7 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
   if (&interaction_->GetRelationshipFinder() != this) {
     records_.relationshipEntities =
         interaction_->GetRelationshipFinder().records_.relationshipEntities;
+    RenewRecordsStamp();
   } else {
     for (const RefDefPair& seed : seedList) records_.relationshipEntities.insert(seed.entity);
   }
@@ -173,6 +174,7 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
     redundantDataManager_->Clear();
   }
   records_.relationshipEntities = kept.relationshipEntities;
+  RenewRecordsStamp();
   return ok;
 }
 

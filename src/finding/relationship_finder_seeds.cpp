@@ -3,6 +3,7 @@
 // repeat their neighbours'.
 
 #include <algorithm>
+#include <atomic>
 
 #include "configure/framework/configure_manager_base.h"
 #include "finding/found_relationship.h"
@@ -55,6 +56,7 @@ RelationshipFinder::RelationshipFinder(Interaction* interaction)
   geometricFinder_->SetRelationshipFinder(this);
   geometricFinder_->SetInteraction(interaction);
   redundantDataManager_->SetInteraction(interaction);
+  RenewRecordsStamp();
 }
 
 RelationshipFinder::~RelationshipFinder() { ClearFoundRelationships(); }
@@ -411,8 +413,11 @@ void RelationshipFinder::MarkPureBlendRelationships(const std::vector<FoundRelat
   }
 }
 
-void RelationshipFinder::CollectRelationshipEntities(const FoundRelationship& relationship) {
-  if (relationship.IsRedundant()) return;
+// A relationship reaches this for each of its members' seeds, so what it has recorded already is
+// not walked again.
+void RelationshipFinder::CollectRelationshipEntities(FoundRelationship& relationship) {
+  if (relationship.IsRedundant() || relationship.GetEntitiesRecordedIn() == recordsStamp_) return;
+  relationship.SetEntitiesRecordedIn(recordsStamp_);
   std::vector<RefDefPair> members;
   relationship.GetMembers(members);
   const SLBUtils utils;
@@ -423,6 +428,11 @@ void RelationshipFinder::CollectRelationshipEntities(const FoundRelationship& re
       records_.relationshipEntities.insert(entity);
     }
   }
+}
+
+void RelationshipFinder::RenewRecordsStamp() {
+  static std::atomic<std::uint64_t> lastStamp{0};
+  recordsStamp_ = ++lastStamp;
 }
 
 }  // namespace ZELMOUNIT017

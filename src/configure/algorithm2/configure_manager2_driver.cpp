@@ -7,6 +7,8 @@
 // leave is whole; only the expansion is skipped then, and the step answers false.
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "cache/model_data_cache.h"
@@ -389,14 +391,24 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
   return written;
 }
 
+// A connection stands for every entity it ties, so each one is asked for its entities once for an
+// instance, however many of its entities were configured.
 void ConfigureManager2::PassConfiguredEntitiesToRelationshipFinder() {
   Interaction* interaction = GetInteraction();
   if (!interaction) return;
+  const ConfigureConnectionArray& array = purity_->GetConfigureConnectionArray();
+  // Asked only whether a pair is in it.
+  std::set<std::pair<const ConfigureConnection*, const Instance*>> asked;
   RefDefPairSet connected;
   for (const RefDefPair& pair : driver_.configuredRdps) {
-    std::vector<Tag> entities;
-    purity_->GetConnectionFaces(pair.entity, entities);
-    for (const Tag entity : entities) connected.insert({entity, pair.instance});
+    ConfigureConnectionArray::Connections connections;
+    array.GetDependentObjects(pair.entity, &connections);
+    for (const ConfigureConnection* connection : connections) {
+      if (!asked.emplace(connection, pair.instance).second) continue;
+      std::vector<Tag> entities;
+      connection->GetConnectionEntities(entities);
+      for (const Tag entity : entities) connected.insert({entity, pair.instance});
+    }
   }
   interaction->GetRelationshipFinder().RetainVisitedSeeds(driver_.configuredRdps, connected);
 }

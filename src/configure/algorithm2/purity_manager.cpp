@@ -125,6 +125,8 @@ bool PurityManager::IsIdenticalEquivalenceClassConnectionImpure(EquivalenceClass
   return true;
 }
 
+// An identical class reaches all its other members from any one of them, so a second member adds
+// only the first, which was a start entity or reached already: each class is stepped through once.
 void PurityManager::CollectEntitiesConnectedByPureConnections(const RefDefPairs& pairs,
                                                               std::set<Tag>& entities) const {
   std::set<Tag> start;
@@ -133,6 +135,8 @@ void PurityManager::CollectEntitiesConnectedByPureConnections(const RefDefPairs&
     if (start.insert(pair.entity).second) frontier.push_back(pair.entity);
   }
   std::set<Tag> visited;
+  // Asked only whether a class is in it.
+  std::set<const ConfigureConnection*> steppedClasses;
   while (!frontier.empty()) {
     std::vector<Tag> next;
     for (const Tag entity : frontier) {
@@ -142,6 +146,10 @@ void PurityManager::CollectEntitiesConnectedByPureConnections(const RefDefPairs&
       for (const ConfigureConnection* connection : connections) {
         if (connection->IsRedundant() ||
             connection->GetPurity() != ConfigureConnectionPurityStatusPure) {
+          continue;
+        }
+        if (connection->GetConfigureConnectionType() == ConfigureConnectionTypeIdenticalEC &&
+            !steppedClasses.insert(connection).second) {
           continue;
         }
         std::vector<Tag> steps;

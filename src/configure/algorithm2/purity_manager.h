@@ -52,6 +52,7 @@ class Object;
 class OffsetDataArray;
 class Pattern;
 class PureConnectionSearcher;
+class Reference;
 struct MirrorSymmetry;
 class ReblendChainArray;
 class Relation;
@@ -335,6 +336,14 @@ class PurityManager {
   };
   // (result, impure) of the entity impurity test with the default switches.
   using ImpurityAnswer = std::pair<bool, bool>;
+  // Whether an identical class may become a pure connection, with what the answer was read from
+  // that a find during the configure can still change: it may grow the class or relate its head.
+  struct IdenticalClassAnswer {
+    int memberCount = 0;
+    const Reference* head = nullptr;
+    int headRelationCount = 0;
+    bool pure = false;
+  };
 
   // ExpandPure, timed for the configure manager's questions.
   bool TimedExpandPure(Tag seed);
@@ -346,6 +355,8 @@ class PurityManager {
   // One identical-class or point connection step, shared by the twins.
   template <typename Point, typename Connection>
   void UpdatePointData(Tag entity, std::set<Tag>& processed, std::vector<Tag>& reached);
+  // The identical-class test itself, which IsIdenticalEquivalenceClassPure caches.
+  bool ComputeIdenticalEquivalenceClassPurity(EquivalenceClass* equivalenceClass);
 
   Interaction* interaction_ = nullptr;
   ConfigureManager2* configureManager_ = nullptr;
@@ -358,6 +369,7 @@ class PurityManager {
   ProcessedSets processed_;
   std::map<Tag, bool> expandPureResults_;
   std::map<Tag, ImpurityAnswer> entityImpurityCache_;
+  std::map<int, IdenticalClassAnswer> identicalClassAnswers_;  // By creation id.
   std::set<Tag> impureSeeds_;
   std::set<Tag> pureSeeds_;
 };

@@ -196,7 +196,24 @@ bool PurityManager::IsPatternAxisPositionExempt(const PatternPosition& position)
 
 // ---- Identical classes ----
 
+// Every member of an entity's class asks about the class, so the answer is kept. It depends on
+// the class's members and its head's relations, which a find may still add to; relaxed states,
+// operations and partitions stay as they are for the configure.
 bool PurityManager::IsIdenticalEquivalenceClassPure(EquivalenceClass* equivalenceClass) {
+  const Reference* head = equivalenceClass->GetHeadReference();
+  const IdenticalClassAnswer now{equivalenceClass->GetMemberCount(), head,
+                                 head ? head->GetRelationCount() : 0};
+  const auto [kept, added] = identicalClassAnswers_.try_emplace(equivalenceClass->GetTag(), now);
+  IdenticalClassAnswer& answer = kept->second;
+  if (added || answer.memberCount != now.memberCount || answer.head != now.head ||
+      answer.headRelationCount != now.headRelationCount) {
+    answer = now;
+    answer.pure = ComputeIdenticalEquivalenceClassPurity(equivalenceClass);
+  }
+  return answer.pure;
+}
+
+bool PurityManager::ComputeIdenticalEquivalenceClassPurity(EquivalenceClass* equivalenceClass) {
   if (equivalenceClass->GetType() != EquivalenceClassTypeIdentical ||
       equivalenceClass->GetParentCount() != 0) {
     return false;
