@@ -3,10 +3,17 @@
 // the rest of the solver refers to the class.
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "configure/framework/configure_manager_base.h"
+#include "foundation/tolerance.h"
+#include "foundation/vec.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
@@ -36,10 +43,9 @@ bool IsRelaxedIn(const Object* member, const EquivalenceClass* owner) {
 // of curves defined by their control points.
 std::vector<Object*> CollectMembers(const EquivalenceClass& owner) {
   std::vector<Object*> members;
-  auto addOnce = [&members](Object* member) {
-    if (std::find(members.begin(), members.end(), member) == members.end()) {
-      members.push_back(member);
-    }
+  TaggedSet<Object> added;
+  auto addOnce = [&members, &added](Object* member) {
+    if (added.insert(member).second) members.push_back(member);
   };
   for (Object* member : owner.GetMembers()) {
     if (IsRelaxedIn(member, &owner)) continue;
@@ -92,6 +98,74 @@ bool BondKindFor(const EquivalenceClass& owner, DimSysDType& kind, bool& minorRa
       return false;
   }
 }
+
+// Which later members of an identical class may have the same geometry values as a member. Equal
+// values need positions within the tolerance of each other, so members of a class whose position is
+// read are looked up by x; any other member is compared with every later one.
+class CoincidenceCandidates {
+ public:
+  CoincidenceCandidates(const SLBUtils& utils, const std::vector<Reference*>& members)
+      : positions_(members.size()) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      Vec position;
+      const EntityClass geometryClass =
+          utils.GetGeometryData(members[i]->GetEntityTag(), {.position = &position});
+      if (!HasPosition(geometryClass) || std::isnan(position.x)) {
+        unplaced_.push_back(i);
+        continue;
+      }
+      positions_[i] = position;
+      byX_.emplace_back(position.x, i);
+    }
+    std::ranges::sort(byX_);
+  }
+
+  // Replaces `later` by the indices after `i` that may match member i, ascending.
+  void Get(std::size_t i, std::vector<std::size_t>& later) const {
+    later.clear();
+    const auto after = [i](std::size_t j) { return j > i; };
+    if (!positions_[i]) {
+      for (std::size_t j = i + 1; j < positions_.size(); ++j) later.push_back(j);
+      return;
+    }
+    std::ranges::copy_if(unplaced_, std::back_inserter(later), after);
+    const Vec& at = *positions_[i];
+    // Wider than the tolerance, so that rounding here never drops a member the test would take.
+    const double reach = kReachInTolerances * LinearTolerance;
+    for (auto entry = std::ranges::lower_bound(byX_, std::pair{at.x - reach, std::size_t{0}});
+         entry != byX_.end() && entry->first <= at.x + reach; ++entry) {
+      const Vec& other = *positions_[entry->second];
+      if (after(entry->second) && std::abs(other.y - at.y) <= reach &&
+          std::abs(other.z - at.z) <= reach) {
+        later.push_back(entry->second);
+      }
+    }
+    std::ranges::sort(later);
+  }
+
+ private:
+  static constexpr double kReachInTolerances = 2;
+
+  static bool HasPosition(EntityClass geometryClass) {
+    switch (geometryClass) {
+      case EntityClass::kPlane:
+      case EntityClass::kCylinder:
+      case EntityClass::kCone:
+      case EntityClass::kSphere:
+      case EntityClass::kTorus:
+      case EntityClass::kLine:
+      case EntityClass::kCircle:
+      case EntityClass::kPoint:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::vector<std::optional<Vec>> positions_;  // Empty for the unplaced.
+  std::vector<std::pair<double, std::size_t>> byX_;
+  std::vector<std::size_t> unplaced_;
+};
 
 }  // namespace
 
@@ -249,6 +323,8 @@ void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>
   }
   WrapCut* wrapCut = nullptr;
   const bool inWrapCut = class_->GetWrapCut(&wrapCut) && wrapCut;
+  const CoincidenceCandidates candidates(utils, references);
+  std::vector<std::size_t> later;
   for (size_t i = 0; i < references.size(); ++i) {
     Reference* member = references[i];
     const RefDefPair pair = member->GetRefDefPair();
@@ -260,7 +336,8 @@ void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>
     Tag replacing = kNullTag;
     if (utils.HasKnownClass(pair.entity) &&
         !(lookup && lookup->IsBeingReplaced(pair.entity, &replacing))) {
-      for (size_t j = i + 1; j < references.size(); ++j) {
+      candidates.Get(i, later);
+      for (const std::size_t j : later) {
         const RefDefPair other = references[j]->GetRefDefPair();
         Geometry* otherNode = solver_->FindGeometry(other, /*acceptShared=*/true);
         if (otherNode && otherNode->GetEntityTag() != other.entity) continue;
