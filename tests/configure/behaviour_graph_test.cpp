@@ -1,15 +1,18 @@
 // The behaviour graph of the second configure algorithm, on graphs built by hand: its store, the
-// release rules of its connecting objects, the depth search, the status summary and the GML file.
+// release rules of its connecting objects, the depth search, the status summary and the GML file;
+// and the GML file of the graph that a real configure built.
 
 #include "configure/behaviour_graph/behaviour_graph.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <queue>
 #include <random>
 #include <regex>
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph_output.h"
 #include "configure/behaviour_graph/behaviour_graph_status.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
@@ -25,8 +29,15 @@
 #include "configure/behaviour_graph/relation_objects.h"
 #include "configure/behaviour_graph/sheet_metal_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"
+#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "features/slotdog.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+#include "support/engine/session_test.h"
+#include "update/update_manager.h"
+#include "zelmo/geometric_find_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -608,6 +619,112 @@ TEST_F(BehaviourGraphTest, GraphFileIsWellFormedAndNumberedByTheProcess) {
                           "            h 16.0000\n            type \"hexagon\""),
             std::string::npos);
   std::filesystem::remove_all(folder);
+}
+
+// A block whose top meets an end in a blend, configured for a drag of the top under the second
+// algorithm with the blend tipping about its axis, so that the blend goes to the solver and the
+// graph holds it and what it joins. The file must name each node and each tie from an object to a
+// node. The configure runs as an update runs it, but the test keeps the manager, whose graph the
+// update would end with it.
+class ConfiguredGraphFileTest : public SessionTest {
+ protected:
+  ~ConfiguredGraphFileTest() override {
+    if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
+      update->SetConfigureManager(nullptr);
+    }
+  }
+
+  void ConfigureDragOfTop() {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->GetConfigureOptions()->SetBlendTippingPositionType(BlendTippingPositionTypeAxis);
+    session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
+        GeometricFindAlgorithmEquivalenceClassBased);
+    ZELMO::GeometricFindData levels;
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    session->SetGeometricFindData(levels, result);
+    ASSERT_EQ(result, ResultTypeOk);
+    Select(blendedTop);
+    ASSERT_EQ(session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}), ResultTypeOk);
+
+    if (!session->GetUpdateManager()) session->CreateUpdateManager();
+    UpdateManager* update = session->GetUpdateManager();
+    update->CreateSolver();
+    OperationsManager& operations = *session->GetOperationsManager();
+    manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+        session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
+    ASSERT_NE(manager_, nullptr);
+    update->SetConfigureManager(manager_.get());
+    ASSERT_TRUE(update->ConstructReplacementLookup(operations) &&
+                update->InitialiseProfileData(result) && update->InitialiseSketchData(result));
+    ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
+  }
+
+  const ZELMOBody blended{MakeBlendedBlock(10, 6, 4, 0.5)};
+  const Tag blendedTop = FaceAt(blended.GetTag(), {4, 3, 4});
+  // Half way round the blend's arc, whose axis lies 0.5 below the top and inside the end.
+  const Tag blend = FaceAt(blended.GetTag(),
+                           {9.5 + 0.25 * std::numbers::sqrt2, 3, 3.5 + 0.25 * std::numbers::sqrt2});
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+TEST_F(ConfiguredGraphFileTest, NamesEveryNodeAndEveryTieOfTheConfiguredGraph) {
+  ASSERT_NO_FATAL_FAILURE(ConfigureDragOfTop());
+  BehaviourGraph* graph = manager_->GetBehaviourGraph();
+  ASSERT_NE(graph->FindBehaviourNode({blendedTop, nullptr}), nullptr);
+  ASSERT_NE(graph->FindBehaviourNode({blend, nullptr}), nullptr);
+
+  Nodes nodes;
+  graph->GetAllNodes(nodes);
+  std::vector<BehaviourGraphObject*> objects;
+  graph->GetAllObjects(objects);
+  std::set<int> nodeIds;
+  for (const BehaviourNode* node : nodes) nodeIds.insert(node->GetId());
+  std::size_t connecting = 0;
+  std::size_t ties = 0;
+  for (BehaviourGraphObject* object : objects) {
+    if (object->GetObjectType() == BehaviourGraphObject::BehaviourGraphObjectTypeNode) continue;
+    ++connecting;
+    Nodes connected;
+    object->DebugGetAllConnectedNodes(connected);
+    ties += std::ranges::count_if(connected, [&](const BehaviourNode* node) {
+      return node && nodeIds.contains(node->GetId());
+    });
+  }
+  ASSERT_GT(connecting, 0u) << "the blend at least";
+
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "zelmo_configured_gml_test";
+  std::filesystem::create_directories(folder);
+  setenv("ZELMO_TEMP", folder.c_str(), 1);
+  BehaviourGraphOutput output(graph);
+  output.OutputGraph("Configured");
+  unsetenv("ZELMO_TEMP");
+  const GmlFile gml(output.GetLastFileName());
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(gml.text.rfind("graph [\n", 0), 0u);
+  EXPECT_TRUE(gml.balanced);
+  EXPECT_TRUE(gml.uniqueIds);
+  ASSERT_EQ(gml.ids.size(), nodes.size() + connecting);
+  EXPECT_EQ(*gml.ids.begin(), 1);
+  EXPECT_EQ(*gml.ids.rbegin(), static_cast<int>(gml.ids.size())) << "numbered from 1 in turn";
+  for (const BehaviourNode* node : nodes) {
+    const std::string named = "(Node " + std::to_string(node->GetId()) + ") ";
+    const std::string tag = "(" + std::to_string(node->GetOwningRefDefPair().entity) + ")";
+    const std::size_t at = gml.text.find(named);
+    ASSERT_NE(at, std::string::npos) << named;
+    EXPECT_EQ(gml.text.find(tag, at), gml.text.find_first_of('(', at + named.size()))
+        << named << "names its entity";
+  }
+  EXPECT_NE(gml.text.find("label \"Blend "), std::string::npos) << "the blend";
+  EXPECT_EQ(gml.edges.size(), ties);
+  const int lastNode = static_cast<int>(nodes.size());
+  for (const auto& [source, target] : gml.edges) {
+    EXPECT_GT(source, lastNode) << "edges start at objects";
+    EXPECT_GE(target, 1);
+    EXPECT_LE(target, lastNode) << "and end at nodes";
+  }
 }
 
 // ---- Offset entity pairs ----
