@@ -13,6 +13,7 @@
 #include "features/clones/clone_feature_finding_environment.h"
 #include "features/clones/clone_group_normalisation.h"
 #include "features/clones/clone_sample_feature.h"
+#include "features/clones/clone_sample_feature_csys_manager.h"
 #include "features/clones/clone_topology_analyser.h"
 #include "features/feature_finder.h"
 #include "foundation/api_geometry.h"
@@ -266,6 +267,51 @@ TEST_F(CloneFinderPartsTest, DebugEntitiesFixTheRootAndFiveForceTheOnlyCandidate
     ASSERT_EQ(clones.size(), expected);
     EXPECT_EQ(clones.back()->GetFaces().front(),
               expected == 2 ? FaceAt(plate, {50, 15, 6}) : FaceAt(plate, {80, 45, 6}));
+  }
+}
+
+TEST_F(CloneFinderPartsTest, ABlendHalfOnTheSampleIsFilteredOut) {
+  // The blend of radius 1 joins the top to the side at x = 10.
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag top = FaceAt(blended, {5, 3, 4});
+  const Tag side = FaceAt(blended, {10, 3, 1.5});
+  const Tag blend = FaceAt(blended, {9 + std::numbers::sqrt2 / 2, 3, 3 + std::numbers::sqrt2 / 2});
+  const BodyInstanceManager manager(blended);
+  for (const auto& [faces, kept] : std::vector<std::pair<std::vector<Tag>, std::vector<Tag>>>{
+           {{top, blend}, {top}}, {{top, side, blend}, {top, side, blend}}, {{blend}, {blend}}}) {
+    ResultType ignored = ResultTypeOk;
+    const CloneSampleFeature sample(*session, nullptr, manager, InPlacement(faces, 0), 0, nullptr,
+                                    CloneInternalSymmetryType::kPart, ignored);
+    EXPECT_EQ(sample.GetFilteredSample(), (CloneSampleFeature::FacesOfInstance{{0, kept}}))
+        << faces.size() << " faces";
+  }
+}
+
+TEST_F(CloneFinderPartsTest, TheFrameIsBuiltTheMostLocalWayThatTheSampleAllows) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), RoundInset(60, 30, 2, 5)});
+  const Tag bore = FaceAt(plate, {62, 30, 8});
+  const Tag blindFloor = FaceAt(plate, {60, 30, 5});
+  const Tag top = FaceAt(plate, {90, 50, 10});
+  const BodyInstanceManager manager(plate);
+  using enum CloneCSysConstructionMethod;
+  struct Case {
+    std::vector<Tag> faces;
+    CloneCSysConstructionMethod method;
+    bool exact;  // Whether the sample had to be matched with exact boundaries.
+    bool axial;
+  };
+  for (const Case& c : std::vector<Case>{{PocketFaces(plate, 20, 15), kEdgeAndVertex, false, false},
+                                         {{bore}, kSingleCylinderFaceOnly, false, true},
+                                         {{bore, blindFloor}, kCircularEdgeOnly, false, true},
+                                         // A lone plane is refused, then framed on its boundary.
+                                         {{top}, kEdgeAndVertex, true, false}}) {
+    ResultType code = ResultTypeOk;
+    const CloneSampleFeature sample(*session, nullptr, manager, InPlacement(c.faces, 0), 0, nullptr,
+                                    CloneInternalSymmetryType::kPart, code);
+    EXPECT_EQ(code, ResultTypeOk) << c.faces.size() << " faces";
+    EXPECT_EQ(sample.TestGetCsysManager()->GetCSysConstructionMethod(), c.method);
+    EXPECT_EQ(sample.IsBoundaryMatchTypeExact(), c.exact);
+    EXPECT_EQ(sample.GetIsCloneAxial(), c.axial);
   }
 }
 
