@@ -214,6 +214,46 @@ TEST_F(CloneFramesTest, ExactComparisonsAcceptOnlyTheTransformThatLaysEveryFaceO
   EXPECT_TRUE(comparisons->PerformExactMatchTestComparisonsForXform(Translation(-30, 0, 0)));
 }
 
+// With too few faces for pieces of loops to be told apart, a face that the boundary would cut into
+// several pieces is kept whole, matched by its whole loop, and its edges are compared exactly.
+TEST_F(CloneFramesTest, AFaceKeptWholeIsWalkedInOneLoopAndItsEdgesAreCompared) {
+  const SLB_tag block = MakeBlockWith(
+      100, 60, kTop,
+      {RectangularInset(20, 15, 30, 21, kFloor), RectangularInset(50, 15, 60, 21, kFloor)});
+  const BodyInstanceManager bodies(block);
+  const Tag floor = FaceAt(block, {25, 18, kFloor});
+  const Tag zeroEdge = EdgeAt(block, {25, 15, kFloor});
+  const CloneEntityPairSet faces = {
+      {floor, 0}, {FaceAt(block, {25, 15, kWallZ}), 0}, {FaceAt(block, {25, 21, kWallZ}), 0}};
+  FaceEdgeGraphChain chain;
+  chain.SetRootFaceAndZeroEdge({floor, 0}, {zeroEdge, 0});
+  chain.Build(nullptr, {faces}, BoundaryMatchTypeAuto, true);
+  FaceElement* root = chain.GetFaceElement({floor, 0});
+  ASSERT_TRUE(root->IsMoreInternal());
+  ASSERT_EQ(1, root->GetNumLoopElements());
+  std::vector<std::pair<Tag, Tag>> starts;
+  std::vector<std::vector<Tag>> reached;
+  EXPECT_EQ(1, chain.GetFirstGraph()->TestFindAllBranchFaces(starts, reached));
+
+  FaceEdgeGraph candidate;
+  GraphMatcher matcher(&candidate, nullptr);
+  GraphMatchSolutionGroup solutions;
+  ASSERT_EQ(1, matcher.FindAllMatches(chain.GetFirstGraph(), {FaceAt(block, {55, 18, kFloor}), 0},
+                                      {EdgeAt(block, {55, 15, kFloor}), 0}, solutions, nullptr));
+  const auto comparisons = CloneSampleComparisons::CreateFromMaps(
+      solutions.GetFaceMapAtIndex(0), solutions.GetEdgeMapAtIndex(0), bodies, false, {}, true,
+      chain, {});
+  EXPECT_EQ(4u, comparisons->GetExactMatchEdges().size());
+  EXPECT_TRUE(comparisons->PerformExactMatchTestComparisonsForXform(Translation(-30, 0, 0)));
+  // Slid along x the three planes still coincide: only the floor's edges tell.
+  const Xform slid = Translation(-29, 0, 0);
+  EXPECT_FALSE(comparisons->PerformExactMatchTestComparisonsForXform(slid));
+  const auto facesOnly = CloneSampleComparisons::CreateFromMaps(
+      solutions.GetFaceMapAtIndex(0), solutions.GetEdgeMapAtIndex(0), bodies, false, {}, false,
+      chain, {});
+  EXPECT_TRUE(facesOnly->PerformExactMatchTestComparisonsForXform(slid));
+}
+
 // A single face: a cylinder may be turned end for end by the half turn about x, a cone never. In
 // a part that is a normalisation only; in an assembly it is a second symmetry, with z reversed.
 TEST_F(CloneFramesTest, ASingleFaceIsReversedByTheHalfTurnAboutItsXAxisWhenItCanBe) {
