@@ -182,6 +182,19 @@ TEST_F(ApiTest, AnLPocketDoesNotMatchItsMirrorImage) {
   EXPECT_TRUE(back.TransformedPoint(Vec(41, 11, 6)).IsCoincident(Vec(11, 11, 6)));
 }
 
+TEST_F(ApiTest, APartLevelFindSearchesOnlyTheFirstTargetWhenItIsAnotherBody) {
+  const int first = MakeBlockWith(100, 60, kPlateTop, {kSample.Cut(), kCopy.Cut()});
+  const int second = MakeBlockWith(100, 60, kPlateTop, {kTurned.Cut()});
+  Array<CloneFeatureData> clones;
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures(kSample.Faces(first), {second, first}, 0, clones)),
+            2);
+  ASSERT_EQ(clones.GetSize(), 2);
+  EXPECT_EQ(clones[1].GetFaces()[0], kTurned.Faces(second)[0]);
+  EXPECT_EQ(Ok(api.FindGeometricCloneFeatures(kSample.Faces(first), {first, second}, 0, clones)),
+            2);
+  EXPECT_EQ(clones[1].GetFaces()[0], kCopy.Faces(first)[0]);
+}
+
 TEST_F(ApiTest, ClonesAreFoundInTheOtherInstancesOfAnAssembly) {
   const int plate = MakeBlockWith(100, 60, kPlateTop, {kSample.Cut()});
   // The same plate placed twice: as made, and turned a quarter about z and moved.
