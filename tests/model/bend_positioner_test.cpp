@@ -100,15 +100,75 @@ TEST_F(BendPositionerTest, ABendThatCannotBeRebuiltLeavesTheModelAsItWas) {
   EXPECT_TRUE(IsValidBody(channel.body));
 }
 
-// The middle column of a three-walled tray, and a bend that stands where its wall would turn
-// inwards into a lip: a quarter about the line x = 47, z = 40, inside radius 3, made as a tool body
-// is, so that its end caps are ruled and lie on the tray's mitre planes x + y = 47 and x = y. Its
-// walls reach 20 down and 17 across.
+// A bend about the line x = 47, z = 40 along y, inside radius 3, made as a tool body is, so that
+// its end caps are ruled and lie on the mitre planes x + y = 47 and x = y of a three-walled tray's
+// middle column. Its plates are given by an outline across y and by points on their layers.
+struct BendShape {
+  Corners outline;                      // In (x, z).
+  std::array<SLB_vector_s, 3> inside;   // Plate 0's inner layer, the inner cylinder, plate 1's.
+  std::array<SLB_vector_s, 2> outside;  // The plates' outer layers.
+  SLB_vector_s outerCylinder;
+  std::array<Dir, 2> healNormals;  // Into the bend.
+  std::array<Dir, 2> insideNormals, outsideNormals;
+};
+
+constexpr double kAxisX = 47, kAxisZ = 40, kAcross = 23.5;
+constexpr double kHalfRoot2 = std::numbers::sqrt2 / 2;
+
+// A quarter from a wall (x 50 to 52, down to z = 20) up and over into a lip (z 43 to 45, in to
+// x = 30), as where the tray's middle wall would turn inwards.
+BendShape LipShape() {
+  const double s = kHalfRoot2;
+  return {
+      .outline = {{52, 20},
+                  {52, kAxisZ, std::numbers::pi / 2},
+                  {kAxisX, 45},
+                  {30, 45},
+                  {30, 43},
+                  {kAxisX, 43, -std::numbers::pi / 2},
+                  {50, kAxisZ},
+                  {50, 20}},
+      .inside = {{{50, kAcross, 30}, {kAxisX + 3 * s, kAcross, kAxisZ + 3 * s}, {40, kAcross, 43}}},
+      .outside = {{{52, kAcross, 30}, {40, kAcross, 45}}},
+      .outerCylinder = {kAxisX + 5 * s, kAcross, kAxisZ + 5 * s},
+      .healNormals = {Dir::ZAxis(), Dir::XAxis()},
+      .insideNormals = {Dir(-1, 0, 0), Dir(0, 0, -1)},
+      .outsideNormals = {Dir(1, 0, 0), Dir(0, 0, 1)}};
+}
+
+// A quarter over the top of the axis, from 45 to 135 degrees, with a plate sloping down on either
+// side: a ridge, whose top the plane of a split end cap touches.
+BendShape RidgeShape() {
+  const double s = kHalfRoot2, run = 15;
+  const auto at = [&](double radius, double angle, double along) {
+    const double c = std::cos(angle), n = std::sin(angle);
+    const double side = angle < std::numbers::pi / 2 ? 1 : -1;
+    // Along the plate: the tangent that leaves the bend.
+    return SLB_vector_s{kAxisX + radius * c + along * n * side, kAcross,
+                        kAxisZ + radius * n - along * std::abs(c)};
+  };
+  const double right = std::numbers::pi / 4, left = 3 * std::numbers::pi / 4;
+  const auto corner = [](const SLB_vector_s& point, double sweep = 0) {
+    return SLB_outline_corner_s{point.x, point.z, sweep};
+  };
+  return {.outline = {corner(at(3, right, run)), corner(at(5, right, run)),
+                      corner(at(5, right, 0), std::numbers::pi / 2), corner(at(5, left, 0)),
+                      corner(at(5, left, run)), corner(at(3, left, run)),
+                      corner(at(3, left, 0), -std::numbers::pi / 2), corner(at(3, right, 0))},
+          .inside = {{at(3, right, run / 2), {kAxisX, kAcross, kAxisZ + 3}, at(3, left, run / 2)}},
+          .outside = {{at(5, right, run / 2), at(5, left, run / 2)}},
+          .outerCylinder = {kAxisX, kAcross, kAxisZ + 5},
+          .healNormals = {Dir(-s, 0, s), Dir(s, 0, s)},
+          .insideNormals = {Dir(-s, 0, -s), Dir(s, 0, -s)},
+          .outsideNormals = {Dir(s, 0, s), Dir(-s, 0, s)}};
+}
+
 class PlacedBendTest : public SessionTest {
  protected:
   static constexpr int kToolkitVersion = 1703;
   static constexpr int kSolverVersion = 530002;
-  static constexpr double kAxisX = 47, kAxisZ = 40;
+
+  explicit PlacedBendTest(BendShape bendShape = LipShape()) : shape(std::move(bendShape)) {}
 
   void SetUp() override {
     SessionTest::SetUp();
@@ -131,16 +191,7 @@ class PlacedBendTest : public SessionTest {
   }
 
   void MakeBend() {
-    const double s = std::numbers::sqrt2 / 2;
-    const Tag bar = MakeProfiledBar({{52, 20},
-                                     {52, kAxisZ, std::numbers::pi / 2},
-                                     {kAxisX, 45},
-                                     {30, 45},
-                                     {30, 43},
-                                     {kAxisX, 43, -std::numbers::pi / 2},
-                                     {50, kAxisZ},
-                                     {50, 20}},
-                                    60);
+    const Tag bar = MakeProfiledBar(shape.outline, 60);
     MoveBody(bar, {0, -8, 0});
     const SLBUtils kernel;
     for (const auto& [point, normal] :
@@ -149,11 +200,10 @@ class PlacedBendTest : public SessionTest {
       ZELMOBody(bar).ImprintPlane(plane);
       kernel.EntityDelete(plane);
     }
-    // The inside of the L between the mitres, thickened outwards.
+    // The inside of the bend and its plates between the mitres, thickened outwards.
     std::vector<Tag> sheets;
     ASSERT_TRUE(FaceMakeSheetBodies(
-        {FaceAt(bar, {50, 23.5, 30}), FaceAt(bar, {kAxisX + 3 * s, 23.5, kAxisZ + 3 * s}),
-         FaceAt(bar, {40, 23.5, 43})},
+        {FaceAt(bar, shape.inside[0]), FaceAt(bar, shape.inside[1]), FaceAt(bar, shape.inside[2])},
         SLB_FACE_make_sheet_bodies_o_s{.allow_disjoint = false}, nullptr, sheets));
     ASSERT_EQ(sheets.size(), 1u);
     bend = sheets.front();
@@ -166,53 +216,56 @@ class PlacedBendTest : public SessionTest {
       EXPECT_FALSE(ToolkitBodyMakeOffset(kToolkitVersion, bend, {{a, b, kSheetThickness}}, {}));
       return ToolkitFaceMakePlate(kToolkitVersion, a, b, id, {});
     };
-    wall = plate({52, 23.5, 30}, {50, 23.5, 30}, 11);
-    lip = plate({40, 23.5, 45}, {40, 23.5, 43}, 12);
+    wall = plate(shape.outside[0], shape.inside[0], 11);
+    lip = plate(shape.outside[1], shape.inside[2], 12);
     joint = ToolkitPlateMakeJoint(kToolkitVersion, wall, lip, 13,
                                   {.has_radius = true,
                                    .radius = kSheetBendRadius,
                                    .axis_type = GYX_joint_axis_inside_offset_c});
-    std::vector<Tag> members = {FaceAt(bend, {kAxisX + 5 * s, 23.5, kAxisZ + 5 * s}),
-                                FaceAt(bend, {kAxisX + 3 * s, 23.5, kAxisZ + 3 * s})};
+    std::vector<Tag> members = {FaceAt(bend, shape.outerCylinder), FaceAt(bend, shape.inside[1])};
     for (const Tag face : BodyFaces(bend)) {
       if (SLBUtils().GetGeometricClass(face) == EntityClass::kBSurface) members.push_back(face);
     }
     ASSERT_EQ(members.size(), 4u);
     FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, bend);
-    ToolkitTopolMakeFeat(parameters, members, std::vector(members.size(), 1), 1, 50,
-                         {.unders = {FaceAt(bend, {52, 23.5, 30}), FaceAt(bend, {40, 23.5, 45})},
-                          .under_labels = {1, 2},
-                          .type = GYX_feat_complex_c});
+    ToolkitTopolMakeFeat(
+        parameters, members, std::vector(members.size(), 1), 1, 50,
+        {.unders = {FaceAt(bend, shape.outside[0]), FaceAt(bend, shape.outside[1])},
+         .under_labels = {1, 2},
+         .type = GYX_feat_complex_c});
     modelFaces = members;
   }
 
   // The bend as it stands, in the master column, and after the solve raised by `rise` in the
-  // middle column.
-  Positioner::MasterColumnBendData Data(double rise) const {
+  // middle column. After the solve, a plate's near side may be its outer layer.
+  Positioner::MasterColumnBendData Data(double rise, std::array<bool, 2> outerAfter = {}) const {
     Positioner::MasterColumnBendData data(connector.get());
     const Xform toMaster = toColumn.Inverse();
     const auto point = [&](const Vec& p) { return toMaster.TransformedPoint(p); };
     const auto direction = [&](const Dir& d) { return toMaster.TransformDirection(d); };
+    const auto at = [](const SLB_vector_s& p) { return Vec(p.x, p.y, p.z); };
     const Vec axis(kAxisX, 0, kAxisZ), up(0, 0, rise);
-    const std::array<Dir, 2> heal = {Dir::ZAxis(), Dir::XAxis()};
-    const std::array<Vec, 2> near = {Vec(50, 0, 30), Vec(40, 0, 43)};
-    const std::array<Dir, 2> nearNormals = {Dir(-1, 0, 0), Dir(0, 0, -1)};
+    const std::array<Vec, 2> inside = {at(shape.inside[0]), at(shape.inside[2])};
+    const std::array<Vec, 2> outside = {at(shape.outside[0]), at(shape.outside[1])};
     for (int i = 0; i < 2; ++i) {
       data.healPlaneLocationsBefore[i] = point(axis);
-      data.healPlaneNormalsBefore[i] = direction(heal[i]);
+      data.healPlaneNormalsBefore[i] = direction(shape.healNormals[i]);
       data.healPlaneLocationsAfter[i] = point(axis + up);
-      data.healPlaneNormalsAfter[i] = direction(heal[i]);
+      data.healPlaneNormalsAfter[i] = direction(shape.healNormals[i]);
       data.cylinderLocationsBefore[i] = point(axis);
       data.cylinderLocationsAfter[i] = point(axis + up);
       data.cylinderAxesBefore[i] = data.cylinderAxesAfter[i] = direction(Dir::YAxis());
-      data.nearFaceLocationsBefore[i] = point(near[i]);
-      data.nearFaceLocationsAfter[i] = point(near[i] + up);
-      data.nearFaceNormalsBefore[i] = data.nearFaceNormalsAfter[i] = direction(nearNormals[i]);
+      data.nearFaceLocationsBefore[i] = point(inside[i]);
+      data.nearFaceNormalsBefore[i] = direction(shape.insideNormals[i]);
+      data.nearFaceLocationsAfter[i] = point((outerAfter[i] ? outside[i] : inside[i]) + up);
+      data.nearFaceNormalsAfter[i] =
+          direction(outerAfter[i] ? shape.outsideNormals[i] : shape.insideNormals[i]);
     }
     data.radiiBefore = data.radiiAfter = {kSheetBendRadius, kSheetBendRadius + kSheetThickness};
     return data;
   }
 
+  BendShape shape;
   SheetMetalTray tray{/*withNearWall=*/true};
   ContourFlange* flange = nullptr;
   Xform toColumn;
@@ -307,6 +360,45 @@ TEST_F(PlacedBendTest, AForcedFailureDoesTheWorkAndLeavesNothingBehind) {
   }
   parts.clear();
   EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
+}
+
+class RidgeBendTest : public PlacedBendTest {
+ protected:
+  RidgeBendTest() : PlacedBendTest(RidgeShape()) {}
+};
+
+// When one plate's near side turns from its inner to its outer layer, each end cap must be split
+// where the two plates' halves of the bend meet: the cap is split first, and each half of the bend
+// is rebuilt on a tool body of its own.
+TEST_F(RidgeBendTest, AnEndCapSplitByTheSolveIsSplitNowAndRebuiltInTwoHalves) {
+  Positioner positioner(flange, 1, 1, joint, Data(0, {false, true}), {0, 0});
+  EXPECT_EQ(positioner.GetReplacementType(), Type::EndCapsSplitAfterOnly);
+  ASSERT_TRUE(positioner.DetermineReplacementTopols());
+  const ZELMOBody low = positioner.GetLowPlateToolBody(), high = positioner.GetHighPlateToolBody();
+  ASSERT_TRUE(low.IsNotNull() && high.IsNotNull());
+  EXPECT_NE(low.GetTag(), high.GetTag());
+  EXPECT_TRUE(IsValidBody(low.GetTag()));
+  EXPECT_TRUE(IsValidBody(high.GetTag()));
+  // The bend's caps are now split in two, and the split edges are the targets.
+  std::vector<Tag> caps;
+  for (const Tag face : BodyFaces(bend)) {
+    if (SLBUtils().GetGeometricClass(face) == EntityClass::kBSurface) caps.push_back(face);
+  }
+  EXPECT_EQ(caps.size(), 4u);
+  EXPECT_NE(positioner.GetTargetBSurfEndCapIntersectionEdge(0), kNullTag);
+  EXPECT_NE(positioner.GetTargetBSurfEndCapIntersectionEdge(1), kNullTag);
+  // Two cylinders and four cap halves; the split edges' ends are paired too.
+  EXPECT_EQ(positioner.GetReplacementFaces().size(), 6u);
+  EXPECT_EQ(positioner.GetReplacementVertices().size(), 4u);
+  // Along and across each heal plane, the split edges, and both halves of each elliptic edge.
+  EXPECT_EQ(positioner.GetReplacementEdgesAndReversals().size(), 4u + 4u + 2u + 8u);
+  const SLBUtils kernel;
+  for (const auto& [old, replacement] : positioner.GetReplacementVertices()) {
+    Vec from, to;
+    kernel.VertexGetPosition(old, from);
+    kernel.VertexGetPosition(replacement, to);
+    EXPECT_LT((from - to).Length(), 1e-6);
+  }
 }
 
 // A quarter of a bend, 2 thick between radii 3 and 5 about the y axis, cut square at y = 0 and

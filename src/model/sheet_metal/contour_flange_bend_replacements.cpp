@@ -187,7 +187,7 @@ void ContourFlangeBendPositioner::GetEdgesAtBendVertices(const CylinderPair& cyl
 }
 
 bool ContourFlangeBendPositioner::FindHealPlaneEdges(
-    const std::set<Tag>& edges, const std::set<Tag>& endCaps, Tag referenceCylinder,
+    const std::set<Tag>& edges, const std::set<Tag>& /*endCaps*/, Tag referenceCylinder,
     const Vec& healPoint, const Dir& healNormal, const Dir& axis, std::array<Tag, 2>& axialEdges,
     std::array<Tag, 2>& crossEdges, std::array<Tag, 2>& endCapsAtPlane) {
   const SLBUtils kernel;
@@ -225,7 +225,7 @@ bool ContourFlangeBendPositioner::FindHealPlaneEdges(
       if (cap != kNullTag) return false;
       cap = face;
     }
-    if (cap == kNullTag || !endCaps.contains(cap)) return false;
+    if (cap == kNullTag) return false;
     endCapsAtPlane[i] = cap;
   }
   axialEdges = {axial[0], axial[1]};
