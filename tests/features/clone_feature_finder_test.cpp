@@ -315,6 +315,28 @@ TEST_F(CloneFinderPartsTest, TheFrameIsBuiltTheMostLocalWayThatTheSampleAllows) 
   }
 }
 
+TEST_F(CloneFinderPartsTest, MatchesGroupRoundTheFaceMostOfThemBorder) {
+  const auto identifier = [&](Tag face) { return utils.EntityGetIdentifier(face); };
+  const Tag later = identifier(top) > identifier(bottom) ? top : bottom;
+  std::vector<CloneMatchGroup> groups;
+  std::set<int> grouped;
+  // A tie goes to the greater identifier; the side, bordered by one match, is left alone.
+  CloneFeatureFinder::GroupMatchesByNeighbourFaces(
+      2, {{{top, 0}, {-1, 0}}, {{bottom, 0}, {-1, 0}}, {{side, 0}, {1}}}, groups, grouped);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].sharedFaces, (CloneEntityPairSet{{later, 0}}));
+  EXPECT_EQ(groups[0].indices, (std::set<int>{-1, 0}));
+  EXPECT_EQ(groups[1].faceOfIndex.at(1), (CloneEntityPair{side, 0}));
+  EXPECT_EQ(grouped, (std::set<int>{-1, 0, 1}));
+  // The same face in two placements of an assembly is one group.
+  grouped.clear();
+  CloneFeatureFinder::GroupMatchesByNeighbourFaces(1, {{{top, 0}, {-1}}, {{top, 1}, {0}}}, groups,
+                                                   grouped);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].indices, (std::set<int>{-1, 0}));
+  EXPECT_EQ(groups[0].faceOfIndex.at(0), (CloneEntityPair{top, 1}));
+}
+
 TEST(CloneRecordingTest, TheLocusOfRevolutionIsTheAxisOrTheTorusCircle) {
   Vec closest;
   ASSERT_TRUE(ClosestPointOnRevolutionLocus(Vec(3, 4, 7), EntityClass::kCylinder, Vec(),
