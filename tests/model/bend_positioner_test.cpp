@@ -238,7 +238,8 @@ class PlacedBendTest : public SessionTest {
 
   // The bend as it stands, in the master column, and after the solve raised by `rise` in the
   // middle column. After the solve, a plate's near side may be its outer layer.
-  Positioner::MasterColumnBendData Data(double rise, std::array<bool, 2> outerAfter = {}) const {
+  Positioner::MasterColumnBendData Data(double rise, std::array<bool, 2> outerAfter = {},
+                                        std::array<bool, 2> outerBefore = {}) const {
     Positioner::MasterColumnBendData data(connector.get());
     const Xform toMaster = toColumn.Inverse();
     const auto point = [&](const Vec& p) { return toMaster.TransformedPoint(p); };
@@ -255,8 +256,9 @@ class PlacedBendTest : public SessionTest {
       data.cylinderLocationsBefore[i] = point(axis);
       data.cylinderLocationsAfter[i] = point(axis + up);
       data.cylinderAxesBefore[i] = data.cylinderAxesAfter[i] = direction(Dir::YAxis());
-      data.nearFaceLocationsBefore[i] = point(inside[i]);
-      data.nearFaceNormalsBefore[i] = direction(shape.insideNormals[i]);
+      data.nearFaceLocationsBefore[i] = point(outerBefore[i] ? outside[i] : inside[i]);
+      data.nearFaceNormalsBefore[i] =
+          direction(outerBefore[i] ? shape.outsideNormals[i] : shape.insideNormals[i]);
       data.nearFaceLocationsAfter[i] = point((outerAfter[i] ? outside[i] : inside[i]) + up);
       data.nearFaceNormalsAfter[i] =
           direction(outerAfter[i] ? shape.outsideNormals[i] : shape.insideNormals[i]);
@@ -398,6 +400,60 @@ TEST_F(RidgeBendTest, AnEndCapSplitByTheSolveIsSplitNowAndRebuiltInTwoHalves) {
     kernel.VertexGetPosition(old, from);
     kernel.VertexGetPosition(replacement, to);
     EXPECT_LT((from - to).Length(), 1e-6);
+  }
+}
+
+// With its caps split already, the ridge is rebuilt whole on one tool body when the solve joins its
+// near sides on one cylinder, and in two halves when it keeps them apart.
+TEST_F(RidgeBendTest, EndCapsSplitAlreadyAreMatchedHalfByHalf) {
+  const SLBUtils kernel;
+  std::vector<Tag> caps;
+  for (const Tag face : BodyFaces(bend)) {
+    if (kernel.GetGeometricClass(face) == EntityClass::kBSurface) caps.push_back(face);
+  }
+  ASSERT_EQ(caps.size(), 2u);
+  for (const Tag cap : caps) {
+    Tag edge = kNullTag;
+    ASSERT_TRUE(Positioner::SplitContourFlangeBendRuledEndCapUsingParamMethod(
+        cap, {kSheetBendRadius, kSheetBendRadius + kSheetThickness}, {kAxisX, 0, kAxisZ},
+        Dir::YAxis(), edge));
+  }
+  struct Case {
+    std::array<bool, 2> outerAfter;
+    Type type;
+    std::size_t faces, edges, vertices;
+  };
+  const Case cases[] = {
+      {{false, false}, Type::EndCapsSplitBeforeOnly, 6, 4 + 4 + 8, 0},
+      {{false, true}, Type::EndCapsSplitBeforeAndAfter, 6, 4 + 4 + 2 + 8, 4},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.type));
+    Positioner positioner(flange, 1, 1, joint, Data(0, each.outerAfter, {false, true}), {0, 0});
+    EXPECT_EQ(positioner.GetReplacementType(), each.type);
+    ASSERT_TRUE(positioner.DetermineReplacementTopols());
+    EXPECT_EQ(positioner.GetReplacementFaces().size(), each.faces);
+    EXPECT_EQ(positioner.GetReplacementEdgesAndReversals().size(), each.edges);
+    EXPECT_EQ(positioner.GetReplacementVertices().size(), each.vertices);
+    // Nothing moved: the edges of a tool built, as the bend was, from its inner cylinder end where
+    // theirs did, but for the halves of an elliptic edge, which each take the whole edge of an
+    // unsplit tool cap. (A tool built from the outer cylinder has its inner cap edges elsewhere.)
+    const Tag fromInner = positioner.GetLowPlateToolBody().GetTag();
+    for (const auto& [old, replacement] : positioner.GetReplacementEdgesAndReversals()) {
+      if (GetOwningBodyTag(replacement.first) != fromInner ||
+          (each.type == Type::EndCapsSplitBeforeOnly &&
+           kernel.GetGeometricClass(old) == EntityClass::kEllipse)) {
+        continue;
+      }
+      std::vector<Vec> from, to;
+      kernel.EdgeGetVertexPoints(old, from);
+      kernel.EdgeGetVertexPoints(replacement.first, to);
+      ASSERT_EQ(from.size(), 2u);
+      ASSERT_EQ(to.size(), 2u);
+      const bool along = (from[0] - to[0]).Length() < 1e-6 && (from[1] - to[1]).Length() < 1e-6;
+      const bool against = (from[0] - to[1]).Length() < 1e-6 && (from[1] - to[0]).Length() < 1e-6;
+      EXPECT_TRUE(along || against);
+    }
   }
 }
 
