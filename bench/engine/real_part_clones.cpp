@@ -1,6 +1,8 @@
 // Finds, through the API, the clones of each hole, boss and pocket of every STEP file in a folder,
-// with automatic and with exact boundary matching. A find may find nothing, or refuse its sample,
-// but must never crash, and must leave the part as it was: its faces, its volume and a valid body.
+// with automatic and with exact boundary matching, and in an assembly of the part placed twice.
+// A find may find nothing, or refuse its sample, but must never crash, and must leave the part as
+// it was: its faces, its volume and a valid body. In the assembly the second placement must hold
+// one clone more than the first: the sample's own copy.
 //
 //   real_part_clones FOLDER [PART_OF_A_NAME]
 
@@ -49,6 +51,8 @@ struct Tally {
   int withClones = 0;
   int clones = 0;
   std::map<int, int> codes;  // Result codes other than 0, and how often.
+  int assemblyClones = 0;
+  int lopsided = 0;  // Assembly finds whose placements disagree.
   double milliseconds = 0;
   std::string fault;  // Empty for a part left as it was.
 };
@@ -72,6 +76,28 @@ void FindClonesOf(Interface& api, int body, int options, Tally& tally) {
   }
 }
 
+// The part, and a copy of it turned a quarter about z and moved well clear.
+void FindClonesInAssembly(Interface& api, int body, Tally& tally) {
+  const Double4x4 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  const Double4x4 placed = {{{0, -1, 0, 1}, {1, 0, 0, 2}, {0, 0, 1, 0.5}, {0, 0, 0, 1}}};
+  std::vector<std::vector<SLB_tag>> samples = InsetFeaturesOf(body);
+  if (samples.size() > kMostSamples) samples.resize(kMostSamples);
+  for (const std::vector<SLB_tag>& sample : samples) {
+    Array<TagIndexPair> pairs;
+    for (SLB_tag face : sample) pairs.Add({face, 0});
+    Array<AssemblyCloneFeatureData> clones;
+    const Result<int> found = api.FindGeometricAssemblyCloneFeatures(
+        {body, body}, {identity, placed}, pairs, {}, 0, clones);
+    ++tally.samples;
+    if (found.code) ++tally.codes[found.code];
+    int inPlacement[2] = {0, 0};
+    for (int i = 1; i < clones.GetSize(); ++i)
+      ++inPlacement[clones[i].GetFacePairs()[0].GetIndex()];
+    if (!found.code && inPlacement[1] != inPlacement[0] + 1) ++tally.lopsided;
+    tally.assemblyClones += inPlacement[0] + inPlacement[1];
+  }
+}
+
 Tally Examine(const std::filesystem::path& file) {
   const KernelSession session;
   const corvane::StepContents contents = corvane::ReadStep(file);
@@ -89,9 +115,11 @@ Tally Examine(const std::filesystem::path& file) {
     const std::size_t faces = BodyFaces(body).size();
     FindClonesOf(api, body, 0, tally);
     FindClonesOf(api, body, exact, tally);
+    FindClonesInAssembly(api, body, tally);
     if (BodyFaces(body).size() != faces) tally.fault = "faces changed";
     if (std::abs(BodyVolume(body) / volume - 1) > kVolumeTolerance) tally.fault = "volume changed";
     if (!IsValidBody(body)) tally.fault = "invalid afterwards";
+    if (tally.lopsided) tally.fault = "placements disagree";
   }
   api.Destroy();
   return tally;
@@ -117,15 +145,17 @@ int main(int argc, char** argv) {
   if (argc > 2)
     std::erase_if(files, [&](const std::string& f) { return f.find(argv[2]) == f.npos; });
   std::size_t unchanged = 0;
-  std::printf("%-62s %7s %6s %6s %9s  %s\n", "part", "samples", "found", "clones", "ms", "codes");
+  std::printf("%-62s %7s %6s %6s %8s %9s %8s  %s\n", "part", "samples", "found", "clones",
+              "assembly", "ms", "lopsided", "codes");
   for (const std::string& file : files) {
     const Tally tally = Examine(folder / file);
-    std::printf("%-62s %7d %6d %6d %9.1f %s  %s\n", file.c_str(), tally.samples, tally.withClones,
-                tally.clones, tally.milliseconds, CodesOf(tally.codes).c_str(),
+    std::printf("%-62s %7d %6d %6d %8d %9.1f %8d %s  %s\n", file.c_str(), tally.samples,
+                tally.withClones, tally.clones, tally.assemblyClones, tally.milliseconds,
+                tally.lopsided, CodesOf(tally.codes).c_str(),
                 tally.fault.empty() ? "ok" : tally.fault.c_str());
     std::fflush(stdout);
     unchanged += tally.fault.empty();
   }
-  std::printf("%zu of %zu parts left as they were\n", unchanged, files.size());
+  std::printf("%zu of %zu parts left as they were, placements agreeing\n", unchanged, files.size());
   return !files.empty() && unchanged == files.size() ? 0 : 1;
 }
