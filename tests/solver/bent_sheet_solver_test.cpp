@@ -3,9 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_rule.h"
 #include "foundation/line_plane_geometry.h"
+#include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/plate_construction.h"
 #include "solver/constructions/plate1.h"
@@ -19,6 +23,8 @@
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "toolkit/bent_sheet.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -205,6 +211,75 @@ TEST_F(Plate2Test, AHealPlaneStandsSquareOnThePlateOnce) {
   plate->AddHealPlane(healPlane);
   plate->AddHealPlane(nullptr);
   EXPECT_EQ(static_cast<int>(solver.GetBondsFromGLR().size()), bonds);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A curved plate: a quarter of a tube about the y axis, between radii 3 and 5, with its two radial
+// sides as border faces.
+class CurvedPlate2Test : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+  static constexpr int kToolkitVersion = 1703;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    const SLBUtils kernel;
+    ZELMOBody cylinder = CreateSolidCylinderBody({0, 0, 0}, Dir::YAxis(), Dir::XAxis(), 5, 20);
+    for (const Dir& normal : {Dir::XAxis(), Dir::ZAxis()}) {
+      const Tag plane = kernel.PlaneCreate({0, 0, 0}, normal);
+      ASSERT_TRUE(cylinder.ImprintPlane(plane));
+      kernel.EntityDelete(plane);
+    }
+    const double s = std::numbers::sqrt2 / 2;
+    const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(cylinder.GetTag(), {5 * s, 10, 5 * s}));
+    ASSERT_TRUE(sheet.IsNotNull());
+    cylinder.Delete(kToolkitVersion);
+    ASSERT_TRUE(sheet.Thicken(0, 2, 1e-8));
+    body = sheet.GetTag();
+    const std::vector<Tag> outer = {FaceAt(body, {5 * s, 10, 5 * s})};
+    const std::vector<Tag> inner = {FaceAt(body, {3 * s, 10, 3 * s})};
+    ASSERT_FALSE(ToolkitBodyMakeOffset(kToolkitVersion, body, {{outer, inner, 2}}, {}));
+    tube = ToolkitFaceMakePlate(kToolkitVersion, outer, inner, 1, {});
+    side1 = FaceAt(body, {0, 10, 4});
+    side2 = FaceAt(body, {4, 10, 0});
+    ToolkitPlateAddBorderFaces(kToolkitVersion, tube, {side1, side2});
+    layers = {outer.front(), inner.front()};
+  }
+
+  Tag body = kNullTag, tube = kNullTag, side1 = kNullTag, side2 = kNullTag;
+  std::vector<Tag> layers;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+TEST_F(CurvedPlate2Test, ARadialSideOfACurvedPlateHoldsItsAxis) {
+  std::unique_ptr<Plate2> plate{Plate2::CreatePlate2(tube, &solver)};
+  ASSERT_TRUE(plate->Build(session));
+  ASSERT_TRUE(plate->GetRigidGroup());
+  std::vector<Tag> grouped;
+  for (const auto& [pair, behaviour] : plate->GetRigidGroup()->GetEntries()) {
+    grouped.push_back(pair.entity);
+  }
+  EXPECT_THAT(grouped, UnorderedElementsAre(layers[0], layers[1]));
+  // The plate's direction is its axis, which each radial side contains.
+  GeometryBase* axis = plate->GetPlateDirectionGeometry();
+  ASSERT_TRUE(axis && axis->IsOfGType(DimSysGTypeLine));
+  Vec point;
+  Dir direction;
+  ASSERT_TRUE(axis->GetLocation(point, true) && axis->GetDirection(direction, true));
+  EXPECT_TRUE(AreLinesCoincident(point, direction, {0, 0, 0}, Dir::YAxis()));
+  for (const Tag side : {side1, side2}) {
+    GeometryBase* node = nullptr;
+    GeometryBase* copy = nullptr;
+    ASSERT_TRUE(plate->GetThicknessFaceAndCopyGeometries(side, node, copy));
+    ASSERT_TRUE(node && copy);
+    EXPECT_TRUE(solver.AlreadyHasBond(axis, node, DimSysDTypeCoincident));
+    EXPECT_EQ(copy->GetSet(), plate->GetSet());
+  }
 }
 
 }  // namespace
