@@ -53,7 +53,12 @@ SLB_tag Dimple() {
   return UniteBodies(body, MakeSphere(10, {60, 25, 35}));
 }
 
-class RandomEditTest : public KernelTest, public testing::WithParamInterface<unsigned> {
+struct RandomRun {
+  unsigned seed = 0;  // Odd for solids turned skew.
+  int edits = 0;      // Of each solid.
+};
+
+class RandomEditTest : public KernelTest, public testing::WithParamInterface<RandomRun> {
  protected:
   // Whole numbers half of the time, since those make faces meet exactly.
   double Amount() {
@@ -110,15 +115,18 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<uns
   // --gtest_shuffle with --gtest_repeat tries further seeds. A failure prints the generator's seed:
   // the parameter, plus four times --gtest_random_seed when shuffling.
   const unsigned seed_ =
-      GetParam() +
+      GetParam().seed +
       (GTEST_FLAG_GET(shuffle) ? 4 * testing::UnitTest::GetInstance()->random_seed() : 0);
   std::mt19937 random_{seed_};
 };
 
-INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest, testing::Range(0u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
+                         testing::Values(RandomRun{0, 15}, RandomRun{1, 15}, RandomRun{2, 15},
+                                         RandomRun{3, 15}));
+// Runs that once failed. In this one, zipping the edges of a collapse split them without end.
+INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest, testing::Values(RandomRun{8027, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
-  constexpr int kEdits = 15;
   SCOPED_TRACE(testing::Message() << "seed " << seed_);
   int successes = 0;
   using Solid = std::pair<const char*, SLB_tag (*)()>;
@@ -129,8 +137,8 @@ TEST_P(RandomEditTest, EndsValidOrUntouched) {
                                    {"knob", Knob},
                                    {"dimple", Dimple}}) {
     SCOPED_TRACE(name);
-    const SLB_tag body = GetParam() % 2 ? TurnSkew(make()) : make();
-    for (int edit = 0; edit < kEdits; ++edit) {
+    const SLB_tag body = GetParam().seed % 2 ? TurnSkew(make()) : make();
+    for (int edit = 0; edit < GetParam().edits; ++edit) {
       SLB_tag mark = SLB_null_tag;
       MustSucceed(SLB_PARTITION_make_pmark(PartitionOf(body), &mark));
       if (EditAtRandom(body) == GYX_ERROR_none_c) {
@@ -143,7 +151,7 @@ TEST_P(RandomEditTest, EndsValidOrUntouched) {
       ASSERT_TRUE(untouched) << "edit " << edit;
     }
   }
-  EXPECT_GT(successes, kEdits);
+  EXPECT_GT(successes, GetParam().edits);
 }
 
 }  // namespace

@@ -10,10 +10,18 @@ namespace {
 // The collapse is made a little before it is complete, so directions agree only roughly.
 constexpr double kAligned = 0.99;
 
+// Each zip fuses or splits an edge. Many more of them than there are changed edges means that the
+// splits have stopped bringing edges together, and would go on for ever.
+constexpr std::size_t kZipsPerChangedEdge = 4;
+constexpr std::size_t kFewestZips = 64;
+
 class Collapser {
  public:
   Collapser(Draft& draft, std::span<const Measure> vanished, Walls walls)
-      : draft_(draft), vanished_(vanished), walls_(walls) {
+      : draft_(draft),
+        vanished_(vanished),
+        walls_(walls),
+        zipsLeft_(kFewestZips + kZipsPerChangedEdge * draft.ChangedEdges().size()) {
     for (const Measure& measure : vanished) reach_ = std::max(reach_, 10 * measure.after);
   }
 
@@ -72,6 +80,7 @@ class Collapser {
   void Zip() {
     for (; zipped_ < vertices_.size(); ++zipped_) {
       while (ZipAt(vertices_[zipped_])) {
+        Require(--zipsLeft_ > 0, GYX_ERROR_geometry_failed_c);
       }
     }
   }
@@ -167,6 +176,7 @@ class Collapser {
   double reach_ = 100 * kLinearTolerance;  // Points nearer than this are about to be one.
   Ids vertices_;
   std::size_t zipped_ = 0;  // How many of them have been looked at.
+  std::size_t zipsLeft_;
   std::vector<Scar> scars_;
 };
 
