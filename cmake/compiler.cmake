@@ -20,6 +20,20 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                       -Wno-stringop-overflow -Wno-stringop-overread -Wno-free-nonheap-object)
 endif()
 
+# Fuzzing instruments every library for coverage, so that the readers' own branches guide the
+# fuzzer. The libraries and the targets then share clang's sanitizer runtime, found beside it.
+option(ZELMO_FUZZ "Build the libFuzzer targets of fuzz/; needs clang" OFF)
+if(ZELMO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZELMO_FUZZ needs clang: use the fuzz preset")
+  endif()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir
+                  OUTPUT_VARIABLE ZELMO_CLANG_RESOURCES OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # Clang warns of more than GCC; the ordinary builds hold warnings as errors, this one need not.
+  add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
+  add_link_options(-shared-libasan LINKER:-rpath,${ZELMO_CLANG_RESOURCES}/lib/linux)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
   # Relative paths let several checkouts share one cache; the sloppiness admits precompiled headers.
