@@ -20,7 +20,6 @@
 #include "model/parts/zelmo_part.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
-#include "model/relations/rule.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/pattern.h"
 #include "options/geometric_find_options.h"
@@ -80,10 +79,9 @@ std::unique_ptr<RedundantCondition> SidesOf(RedundantConditionType type,
   return condition;
 }
 
-bool IsRuleAppliedInLastConfigure(const ContourFlange& flange) {
-  const Rule* rule = flange.GetRule();
-  return rule && rule->GetAppliedInLastConfigure();
-}
+// No configure binds an application rule to a contour flange, so none has been applied in the
+// last configure: every flange is treated as free to take its columns along.
+bool IsRuleAppliedInLastConfigure(const ContourFlange&) { return false; }
 
 std::vector<RefDefPair> Converted(const std::vector<std::pair<Tag, Instance*>>& rdps) {
   std::vector<RefDefPair> pairs;

@@ -39,7 +39,6 @@ struct ContourFlangeFields {
 // thickness face counts as lying in the row whose index is the number of rows. The grid queries
 // read the first column, so a flange that has lost a reference (and with it all its lists) answers
 // nothing rather than fail.
-class Rule;
 
 class ContourFlange final : public Undoable<ContourFlange, ContourFlangeFields> {
  public:
@@ -68,8 +67,6 @@ class ContourFlange final : public Undoable<ContourFlange, ContourFlangeFields> 
   int GetColumnCount() const;
   int GetNumRows() const;
   const std::vector<std::vector<Reference*>>& GetColumns() const { return fields_.columns; }
-  // The rule that configure made for the flange; null before a configure has made one.
-  Rule* GetRule() const;
   // Copies, for each column, the references of its top-row thickness faces.
   void GetTopRowThicknessFaces(std::vector<std::vector<Reference*>>& faces) const;
   const std::vector<Reference*>& GetBaseFaceReferences() const { return fields_.baseFaceRefs; }
