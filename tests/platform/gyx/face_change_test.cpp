@@ -100,6 +100,14 @@ TEST_P(FaceChangeTest, OffsetsFromAReferenceInAnyOrder) {
   };
   EXPECT_TRUE(Gives(Change({{inner, behind(outer)}, {outer, Move({10, 0, 0})}}), 11, 38432));
   EXPECT_EQ(Change({{inner, behind(outer)}, {outer, behind(inner)}}), GYX_ERROR_dependency_cycle_c);
+
+  // A pocket floor faces the way the top does, and stays 10 below it.
+  Use(MakeBlockWith(100, 60, 40, {RectangularInset(40, 20, 60, 40, 30)}));
+  const SLB_tag top = Face({50, 5, 40}), floor = Face({50, 30, 30});
+  const GYX_FACE_change_s below{
+      GYX_FACE_change_offset_s{{-10}, {.reference_face = top, .side = GYX_offset_aligned_c}}};
+  EXPECT_TRUE(Gives(Change({{floor, below}, {top, Move({0, 0, 10})}}), 11, 296000));
+  EXPECT_TRUE(Gives(Change({{floor, below}, {top, Offset(-5)}}), 11, 206000));
 }
 
 // ---- Blends and chamfers ----
