@@ -233,7 +233,7 @@ bool CloneSampleFeature::TryMultiRegionOrientableMethod() {
           std::vector<Tag> edges;
           utils.FaceGetEdges(oriented.first, edges);
           const auto own = std::ranges::find_if(candidates, [&](const CloneEntityPair& e) {
-            return std::ranges::find(edges, e.first) != edges.end();
+            return e.second == oriented.second && std::ranges::find(edges, e.first) != edges.end();
           });
           if (own == candidates.end() && edges.empty()) continue;
           const CloneEntityPair edge =
