@@ -116,6 +116,11 @@ TEST_F(ClonePocketsTest, AnEmptySampleADeadTagAndAnAbortGiveTheirCodes) {
   EXPECT_TRUE(clones.IsEmpty());
   EXPECT_EQ(api.FindGeometricCloneFeatures(kSample.Faces(plate), {}, 0, clones).code,
             ResultTypeBadInput);
+  // A whole sphere has no edge to build a frame on, even with exact boundaries.
+  const int ball = MakeSphere(3, {200, 0, 0});
+  EXPECT_EQ(api.FindGeometricCloneFeatures({FaceAt(ball, {203, 0, 0})}, {ball}, 0, clones).code,
+            ResultTypeBadInput);
+  EXPECT_TRUE(clones.IsEmpty());
   // A tag that names nothing.
   EXPECT_EQ(api.FindGeometricCloneFeatures({plate + 100000}, {plate}, 0, clones).code,
             ResultTypeFailure);
