@@ -63,6 +63,21 @@ struct GeometricFinder::SeedSearch {
     return !finder.IgnoreEntity(tag);
   }
 
+  // What the seed found of the type holds for every member of its class that is of the seed's
+  // kind: those are answered now, so that a class costs one search rather than one a member.
+  void ShareCompletion(Type type, const FoundRelationship* sharedClass) {
+    if (targets || !sharedClass) return;
+    std::vector<RefDefPair> members;
+    sharedClass->GetMembers(members);
+    const GeometricFindGeometryType kind = ClassOf(seedEntry);
+    for (const RefDefPair& member : members) {
+      if (member.instance != seed.instance) continue;
+      const int entry = index.Find(member.entity);
+      if (entry < 0 || ClassOf(entry) != kind) continue;
+      cache.SetRefDefPairCompletedForRelationshipType(member, type, nullptr);
+    }
+  }
+
   FoundRelationship* Cached(int entry, Type type) const {
     std::vector<FoundRelationship*> found;
     cache.GetFoundRelationships(PairOf(entry), type, found);
@@ -241,6 +256,7 @@ struct GeometricFinder::SeedSearch {
       if (!theirs || Known(GeometricFindRelationshipTypePerpendicular, mine, theirs)) continue;
       Make(GeometricFindRelationshipTypePerpendicular, {MemberOf(mine), MemberOf(theirs)});
     }
+    ShareCompletion(GeometricFindRelationshipTypePerpendicular, mine);
   }
 
   void TangentsAtEdges() {
@@ -434,6 +450,10 @@ struct GeometricFinder::SeedSearch {
         if (!FoundRelationship::ValidateMembers(type, members, &record)) continue;
         Make(type, members, &record);
       }
+    }
+    // What lies in a plane lies in every face of the plane alike.
+    if (onPlane && ClassOf(seedEntry) == GeometricFindGeometryTypePlane) {
+      ShareCompletion(type, Class(GeometricFindRelationshipTypeSamePlane, seedEntry));
     }
   }
 

@@ -11,7 +11,6 @@
 
 namespace ZELMOUNIT017 {
 
-
 void RelationshipFinder::Initialise(GeometricFindOptions* options) {
   visitedSeeds_.clear();
   visitedSeedSet_.clear();
@@ -24,6 +23,7 @@ void RelationshipFinder::Initialise(GeometricFindOptions* options) {
   }
   records_ = {};
   RenewRecordsStamp();
+  pureBlendsMarked_.clear();
   owningClasses_.clear();
 
   // A request to start from an empty cache holds for one configure only.
@@ -61,6 +61,7 @@ void RelationshipFinder::ClearFoundRelationships() {
   if (geometricFinder_) geometricFinder_->Clear();
   if (redundantDataManager_) redundantDataManager_->Clear();
   owningClasses_.clear();
+  pureBlendsMarked_.clear();
 }
 
 bool RelationshipFinder::DoIO(SnapshotXMLIO& io, bool& isPresent) {

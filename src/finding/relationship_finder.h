@@ -25,6 +25,7 @@ class FoundRelationship;
 class GeometricFindOptions;
 class GeometricFinder;
 class GeometricRelationshipDataUnit;
+struct GeometryData;
 class Instance;
 class Interaction;
 class MissedRelationshipDataUnit;
@@ -34,6 +35,7 @@ class Object;
 class Reference;
 class ConfigureManagerBase;
 class FoundRelationshipMember;
+class RedundantCondition;
 class RedundantDataManager;
 class Relation;
 class SnapshotXMLIO;
@@ -132,13 +134,15 @@ class RelationshipFinder {
       const std::vector<std::vector<RefDefPair>>& groups,
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
       std::vector<Object*>& objects, std::vector<Object*>& created, ResultType& result);
-  // Per group, two construction lines that are mirror images of the other groups' lines.
+  // Per group, two construction lines that are mirror images of the other groups' lines. Fails
+  // with ResultTypeFailure when planes that meet a group twice map its lines apart.
   bool ComputeMirrorGroupLines(
       const std::vector<std::vector<RefDefPair>>& groups,
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
-      std::vector<std::vector<Tag>>& lines, ResultType& result);
+      std::vector<std::vector<GeometryData>>& lines, ResultType& result);
+  // Makes the lines in the body of the group's first entity.
   Relation* CreateMirrorRigidRelation(const std::vector<RefDefPair>& group,
-                                      const std::vector<Tag>& lines, bool& created);
+                                      const std::vector<GeometryData>& lines, bool& created);
   // The tangency of two entities along an edge, between single-member classes of each.
   bool FindTangentAtEdgeRelationForDetachMode(const RefDefPair& first, const RefDefPair& second,
                                               Relation*& relation, ResultType& result);
@@ -200,6 +204,7 @@ class RelationshipFinder {
   void RestoreRecords(const Records& records) {
     records_ = records;
     RenewRecordsStamp();
+    pureBlendsMarked_.clear();
   }
 
   // What it knows can be found again, so any two finders agree.
@@ -230,6 +235,19 @@ class RelationshipFinder {
                                 std::vector<ConfigureRule>& rules) const;
   void AddSelfSymmetryChainRules(const std::vector<Reference*>& references, RuleType type,
                                  std::vector<ConfigureRule>& rules) const;
+  // ---- Mirrors (relationship_finder_mirrors.cpp)
+  enum class MirrorReuse { kNone, kReused, kKnown };
+  // The seed's rigid set, or that of a mirror image of the seed; null for none.
+  RedundantCondition* FindRigidSetCondition(const RefDefPair& seed);
+  // One condition for each group, and one that holds them all.
+  void RecordMirroredGroups(const std::vector<std::vector<RefDefPair>>& groups);
+  MirrorReuse ReuseMirrorObjects(const std::vector<std::vector<RefDefPair>>& groups,
+                                 std::vector<Object*>& objects);
+  bool MakeMirrorObjects(
+      const std::vector<std::vector<RefDefPair>>& groups,
+      const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
+      std::vector<Object*>& objects, std::vector<Object*>& created, ResultType& result);
+
   bool CompleteAndCollectSeed(const RefDefPair& seed, bool initialSeed, bool purityMode,
                               const std::vector<RefDefPair>* targets,
                               std::vector<FoundRelationship*>& found, ResultType& result);
@@ -253,6 +271,10 @@ class RelationshipFinder {
   std::set<RefDefPair> visitedSeedSet_;
   std::vector<RefDefPair> visitedSeeds_;
   bool ignoreProfileVertexSymmetry_ = false;
+  // The relationships whose pure blends were marked and entities recorded since the records and
+  // the cache last changed wholesale: the seeds of one find share most of their relationships.
+  // Membership only; nothing is ordered by it.
+  std::set<const FoundRelationship*> pureBlendsMarked_;
 };
 
 }  // namespace ZELMOUNIT017

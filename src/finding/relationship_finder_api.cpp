@@ -127,6 +127,7 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
                                                     bool clearAfterFinding, ResultType& result) {
   // The find leaves the entities of relationships as it found them.
   const Records kept = records_;
+  pureBlendsMarked_.clear();
   if (&interaction_->GetRelationshipFinder() != this) {
     records_.relationshipEntities =
         interaction_->GetRelationshipFinder().records_.relationshipEntities;
@@ -175,6 +176,7 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
   }
   records_.relationshipEntities = kept.relationshipEntities;
   RenewRecordsStamp();
+  pureBlendsMarked_.clear();
   return ok;
 }
 

@@ -138,8 +138,8 @@ bool RelationshipFinder::CompleteAndCollectSeed(const RefDefPair& seed, bool ini
   return true;
 }
 
-bool RelationshipFinder::FindGeometricRelationships(const RefDefPair& seed, bool initialSeed,
-                                                    std::vector<FoundRelationship*>& relationships) {
+bool RelationshipFinder::FindGeometricRelationships(
+    const RefDefPair& seed, bool initialSeed, std::vector<FoundRelationship*>& relationships) {
   if (!geometricFinder_) return false;
   ResultType result = ResultTypeOk;
   return CompleteAndCollectSeed(seed, initialSeed, false, nullptr, relationships, result);
@@ -189,8 +189,9 @@ bool RelationshipFinder::TestFindRelationships(const RefDefPair& seed,
                               result);
 }
 
-void RelationshipFinder::RetainVisitedSeeds(const std::set<RefDefPair, RefDefPairLessThan>& first,
-                                            const std::set<RefDefPair, RefDefPairLessThan>& second) {
+void RelationshipFinder::RetainVisitedSeeds(
+    const std::set<RefDefPair, RefDefPairLessThan>& first,
+    const std::set<RefDefPair, RefDefPairLessThan>& second) {
   std::erase_if(visitedSeeds_, [&](const RefDefPair& seed) {
     return !first.contains(seed) && !second.contains(seed);
   });
@@ -353,9 +354,9 @@ bool RelationshipFinder::IsPureBlend(Tag entity, double radius) {
       }
       if (relationship->GetEffectiveMembers(members) <= 1) continue;
       const bool sameShape = type == GeometricFindRelationshipTypeSameShape;
-      const FoundRelationship* head =
-          relationship->GetMembers().empty() ? nullptr
-                                             : relationship->GetMembers()[0].GetMemberRelationship();
+      const FoundRelationship* head = relationship->GetMembers().empty()
+                                          ? nullptr
+                                          : relationship->GetMembers()[0].GetMemberRelationship();
       const bool radiusFree =
           type == GeometricFindRelationshipTypeIdentical ||
           type == GeometricFindRelationshipTypeCoplaxis ||
@@ -394,7 +395,11 @@ bool RelationshipFinder::AreAllMembersPureBlends(const FoundRelationship& relati
   return true;
 }
 
-void RelationshipFinder::MarkPureBlendRelationships(const std::vector<FoundRelationship*>& found) {
+void RelationshipFinder::MarkPureBlendRelationships(const std::vector<FoundRelationship*>& all) {
+  std::vector<FoundRelationship*> found;
+  for (FoundRelationship* relationship : all) {
+    if (pureBlendsMarked_.insert(relationship).second) found.push_back(relationship);
+  }
   for (FoundRelationship* relationship : found) {
     if (relationship->IsRedundant() || IsPureBlendNeutralType(relationship->GetType())) continue;
     if (AreAllMembersPureBlends(*relationship)) relationship->SetAsRedundant();

@@ -7,6 +7,8 @@
 #include "corvane/geometry.h"
 #include "finding/found_relationship.h"
 #include "finding/found_relationship_aux_info.h"
+#include "finding/geometry_data.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
@@ -111,6 +113,54 @@ TEST_F(RelationshipFinderTest, ASelfSymmetryBecomesOneClusterOfRulesAboutItsPlan
   // The direction along the normal, the pair of ends, and each end with the direction.
   EXPECT_EQ(types, std::vector<RuleType>(4, RuleTypeKeepParallel));
   EXPECT_EQ(clusters[0].GetRules().front().GetRefDefPair(0), (RefDefPair{plane, nullptr}));
+}
+
+// Two ends of the block mirrored in x = 5 become one rigid relation each, over two lines and the
+// end, and the lines of one are held the mirror images of the other's.
+TEST_F(RelationshipFinderTest, MirroredGroupsBecomeRigidRelationsWithSymmetricLines) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  SLB_tag plane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {5, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}}, &plane));
+  ASSERT_TRUE(utils.GeomMoveToBody(plane, block));
+  Ref(plane);
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  const std::vector<std::vector<RefDefPair>> groups{{{side, nullptr}}, {{left, nullptr}}};
+  const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan> pairs{
+      {{plane, nullptr}, {{0, 1}}}};
+
+  std::vector<std::vector<GeometryData>> lines;
+  ASSERT_TRUE(finder.ComputeMirrorGroupLines(groups, pairs, lines, result));
+  ASSERT_EQ(lines.size(), 2u);
+  const GeometryData mirror({plane, nullptr});
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(GeometryData::AreGeometriesIdentical(lines[1][k], lines[0][k].Mirror(mirror)));
+  }
+  EXPECT_TRUE(lines[0][0].direction.IsPerpendicular(lines[0][1].direction));
+
+  std::vector<Object*> objects;
+  std::vector<Object*> created;
+  ASSERT_TRUE(finder.CreateMirrorObjects(groups, pairs, objects, created, result)) << result;
+  int rigid = 0;
+  int symmetric = 0;
+  for (const Object* object : objects) {
+    const auto* relation = dynamic_cast<const Relation*>(object);
+    ASSERT_NE(relation, nullptr);
+    if (relation->GetType() == RelationTypeRigid) {
+      ++rigid;
+      EXPECT_TRUE(relation->IsRigidRelationForGeometricMirror());
+    }
+    symmetric += relation->GetType() == RelationTypeSymmetric;
+  }
+  EXPECT_EQ(rigid, 2);
+  EXPECT_EQ(symmetric, 2);
+  EXPECT_EQ(created.size(), objects.size());
+
+  // Asked again, the relations are found, not made twice.
+  std::vector<Object*> again;
+  ASSERT_TRUE(finder.CreateMirrorObjects(groups, pairs, again, created, result));
+  EXPECT_TRUE(created.empty());
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// How finding geometric relationships from a seed grows with the size of the part. A plate holds
+// square pockets in rows and columns, five faces each; finding from one pocket's floor, with every
+// kind of relationship looked for, builds the part's index and completes the seed. With ten times
+// the faces that may cost at most fifteen times as much. A further seed in the same find must cost
+// about the same on either plate: the index answers it, without a look at every face.
+//
+// Only the find is timed; the plate and the interaction are made before.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/solids.h"
+#include "zelmo/zelmo.h"
+
+namespace {
+
+using namespace ZELMO;
+
+// About 1,000 and 10,000 faces: 6 for the plate and 5 for each pocket.
+constexpr int kSmallColumns = 20;
+constexpr int kSmallRows = 10;
+constexpr int kLargeColumns = 50;
+constexpr int kLargeRows = 40;
+constexpr double kCostBound = 15;
+
+template <typename T>
+T Ok(Result<T> result) {
+  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
+  if constexpr (!std::is_void_v<T>) return result.value;
+}
+
+// An interaction for the length of a run, ended and its settings put back however the run ends.
+class OpenInteraction {
+ public:
+  OpenInteraction() = default;
+  ~OpenInteraction() {
+    api.Destroy();
+    StaticData::Reset();
+  }
+  OpenInteraction(const OpenInteraction&) = delete;
+  OpenInteraction& operator=(const OpenInteraction&) = delete;
+
+  Interface& api = Open();
+
+ private:
+  static Interface& Open() {
+    if (const LoadResult loaded = LoadUnit(); loaded.code) {
+      throw std::runtime_error(loaded.message);
+    }
+    return *Ok(CreateInteraction());
+  }
+};
+
+// The finder by classes, looking for every kind at every geometry it can.
+void FindEverything(Interface& api) {
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  GeometricFindData levels;
+  Ok(api.GetGeometricFindData(levels));
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto type = static_cast<GeometricFindRelationshipType>(t);
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (levels.GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+        levels.SetFindLevel(type, geometry, GeometricFindLevelAll);
+      }
+    }
+  }
+  Ok(api.SetGeometricFindData(levels));
+  Ok(api.SetFindVirtualGeoms(false, nullptr));
+  Ok(api.SetFindCreateRelations(false));
+}
+
+// The floor of the pocket in the cell, whose middle lies at the cell's centre.
+int PocketFloor(int plate, int column, int row) {
+  return FaceAt(plate, {(column + 0.5) * kPlateCell, (row + 0.5) * kPlateCell, kPlatePocketFloor});
+}
+
+// The wall at the low x of the pocket in the cell.
+int PocketWall(int plate, int column, int row) {
+  const double x = (column + 0.5) * kPlateCell - kPlatePocketSide / 2;
+  return FaceAt(plate, {x, (row + 0.5) * kPlateCell, (kPlatePocketFloor + kPlateThickness) / 2});
+}
+
+double SecondsOfFind(Interface& api, const std::vector<int>& seeds) {
+  Array<Array<int>> first;
+  for (const int seed : seeds) first.Add(Array<int>{0, seed});
+  const auto start = std::chrono::steady_clock::now();
+  Ok(api.FindGeometricRelations(first, {}));
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::pair<int, int> PlateOf(const benchmark::State& state) {
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+// Index and one seed.
+void FindFromOneSeed(benchmark::State& state) {
+  const auto [columns, rows] = PlateOf(state);
+  const KernelSession kernel;
+  OpenInteraction interaction;
+  const int plate = MakePlateWithPockets(columns, rows);
+  FindEverything(interaction.api);
+  const int seed = PocketFloor(plate, columns / 2, rows / 2);
+  for (auto _ : state) state.SetIterationTime(SecondsOfFind(interaction.api, {seed}));
+  state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
+}
+
+// What a second seed, in other classes than the first, adds to the same find.
+void FindFromAFurtherSeed(benchmark::State& state) {
+  const auto [columns, rows] = PlateOf(state);
+  const KernelSession kernel;
+  OpenInteraction interaction;
+  const int plate = MakePlateWithPockets(columns, rows);
+  FindEverything(interaction.api);
+  const int seed = PocketFloor(plate, columns / 2, rows / 2);
+  const int further = PocketWall(plate, columns / 3, rows / 3);
+  for (auto _ : state) {
+    const double one = SecondsOfFind(interaction.api, {seed});
+    const double two = SecondsOfFind(interaction.api, {seed, further});
+    state.SetIterationTime(std::max(two - one, 0.0));
+  }
+  state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
+}
+
+// A fixed number of runs: the time of a further seed is a difference, and small.
+constexpr int kRuns = 3;
+
+BENCHMARK(FindFromOneSeed)
+    ->Args({kSmallColumns, kSmallRows})
+    ->Args({kLargeColumns, kLargeRows})
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FindFromAFurtherSeed)
+    ->Args({kSmallColumns, kSmallRows})
+    ->Args({kLargeColumns, kLargeRows})
+    ->Iterations(kRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual, then for each benchmark the cost on the large plate over the small.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      const auto faces = run.counters.find("faces");
+      if (faces == run.counters.end()) continue;
+      seconds_[run.run_name.function_name][faces->second.value] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    for (const auto& [name, bySize] : seconds_) {
+      if (bySize.size() != 2) {
+        out << name << ": no ratio, a plate did not run.\n";
+        continue;
+      }
+      const auto& [smallFaces, small] = *bySize.begin();
+      const auto& [largeFaces, large] = *bySize.rbegin();
+      out << name << " on " << largeFaces << " faces costs " << large / small
+          << " times as much as on " << smallFaces << "; the bound is " << kCostBound << ".\n";
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<double, double>> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
