@@ -68,8 +68,18 @@ void FoundRelationship::TakeMembers(const std::vector<FoundRelationshipMember>& 
     if (!rejected_ && member.IsEffective() && member.GetMemberRelationship()) {
       member.AddParentRelationship(this);
     }
+    RefDefPair entity;
+    if (member.GetMemberData(entity)) {
+      entityMembers_.emplace(entity.entity, static_cast<int>(members_.size()));
+    }
     members_.push_back(member);
   }
+}
+
+bool FoundRelationship::HasIneffectiveMemberOfEntity(Tag entity) const {
+  const auto [first, last] = entityMembers_.equal_range(entity);
+  return std::any_of(first, last,
+                     [&](const auto& entry) { return !members_[entry.second].IsEffective(); });
 }
 
 void FoundRelationship::TakeAuxiliaryInfo(FoundRelationshipAuxInfo* auxiliary) {

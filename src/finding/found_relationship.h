@@ -136,6 +136,8 @@ class FoundRelationship {
   // Members outside redundant groups, and one representative for each group; the list's size.
   int GetEffectiveMembers(std::vector<FoundRelationshipMember>& members) const;
   const std::vector<FoundRelationshipMember>& GetMembers() const { return members_; }
+  // Whether a member that is this entity, in any instance, is a redundant copy.
+  bool HasIneffectiveMemberOfEntity(Tag entity) const;
   // Whether it is a symmetry that maps its members onto themselves.
   bool IsSelfSymmetry() const { return selfSymmetry_; }
   bool IsSymmetryBetweenRigidGroups() const;
@@ -168,8 +170,7 @@ class FoundRelationship {
   // The geometry classes that its entities span; the set's size.
   int GetMemberGeometryClasses(std::set<int>& classes) const;
 
-  static bool ValidateMemberCount(GeometricFindRelationshipType type, int count,
-                                  bool selfSymmetry);
+  static bool ValidateMemberCount(GeometricFindRelationshipType type, int count, bool selfSymmetry);
   static bool ValidateMembers(GeometricFindRelationshipType type,
                               const std::vector<FoundRelationshipMember>& members,
                               const FoundRelationshipAuxInfo* auxiliary);
@@ -240,6 +241,8 @@ class FoundRelationship {
   double value_ = 0.0;
   int identifier_ = -1;
   std::vector<FoundRelationshipMember> members_;
+  // The entity members' positions, by entity tag: members never change once taken.
+  std::multimap<Tag, int> entityMembers_;
   ParentSet parents_;
   std::vector<RefDefPair> auxiliaryPairs_;
   GeometryData auxiliaryGeometry_;

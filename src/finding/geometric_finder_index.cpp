@@ -65,14 +65,17 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     if (geometry.HasCentre()) byCentre_.emplace_back(PositionKey(geometry.position), index);
     if (HasRadius(geometry)) byRadius_.emplace_back(geometry.radius, index);
     if (entry.hasBox) {
-      byBoxLow_.emplace_back(entry.box.min.x, index);
-      widestBox_ = std::max(widestBox_, entry.box.max.x - entry.box.min.x);
+      const double width = entry.box.max.x - entry.box.min.x;
+      int exponent = 0;
+      std::frexp(width, &exponent);
+      BoxBand& band = boxBands_[exponent];
+      band.byLow.emplace_back(entry.box.min.x, index);
+      band.widest = std::max(band.widest, width);
     }
     entries_.push_back(std::move(entry));
   }
-  for (auto* sorted : {&byDirection_, &byCentre_, &byRadius_, &byBoxLow_}) {
-    std::ranges::sort(*sorted);
-  }
+  for (auto* sorted : {&byDirection_, &byCentre_, &byRadius_}) std::ranges::sort(*sorted);
+  for (auto& [exponent, band] : boxBands_) std::ranges::sort(band.byLow);
   // The keys of parallel directions lie together, so a new direction needs comparing only with
   // the heads whose keys lie within the window behind it.
   for (const auto& [key, index] : byDirection_) {
@@ -112,9 +115,8 @@ std::vector<int> GeometricFinder::Index::ParallelTo(const Dir& direction) const 
 
 std::vector<int> GeometricFinder::Index::CentredAt(const Vec& point) const {
   std::vector<int> hits = Window(byCentre_, PositionKey(point), kPositionWindow);
-  std::erase_if(hits, [&](int i) {
-    return !IsLinearZero(entries_[i].geometry.position.DistanceTo(point));
-  });
+  std::erase_if(
+      hits, [&](int i) { return !IsLinearZero(entries_[i].geometry.position.DistanceTo(point)); });
   return hits;
 }
 
@@ -126,12 +128,15 @@ std::vector<int> GeometricFinder::Index::WithRadius(double radius) const {
 
 std::vector<int> GeometricFinder::Index::BoxesMeeting(const AlignedBox& box) const {
   std::vector<int> hits;
-  auto it = std::ranges::lower_bound(byBoxLow_, std::pair(box.min.x - widestBox_ - kPositionWindow, -1));
-  for (; it != byBoxLow_.end() && it->first <= box.max.x + kPositionWindow; ++it) {
-    AlignedBox grown = entries_[it->second].box;
-    grown.min = grown.min - Vec{kPositionWindow, kPositionWindow, kPositionWindow};
-    grown.max = grown.max + Vec{kPositionWindow, kPositionWindow, kPositionWindow};
-    if (grown.Intersects(box)) hits.push_back(it->second);
+  for (const auto& [exponent, band] : boxBands_) {
+    auto it = std::ranges::lower_bound(band.byLow,
+                                       std::pair(box.min.x - band.widest - kPositionWindow, -1));
+    for (; it != band.byLow.end() && it->first <= box.max.x + kPositionWindow; ++it) {
+      AlignedBox grown = entries_[it->second].box;
+      grown.min = grown.min - Vec{kPositionWindow, kPositionWindow, kPositionWindow};
+      grown.max = grown.max + Vec{kPositionWindow, kPositionWindow, kPositionWindow};
+      if (grown.Intersects(box)) hits.push_back(it->second);
+    }
   }
   std::ranges::sort(hits);
   return hits;

@@ -50,8 +50,14 @@ class GeometricFinder::Index {
   std::vector<std::pair<double, int>> byDirection_;
   std::vector<std::pair<double, int>> byCentre_;
   std::vector<std::pair<double, int>> byRadius_;
-  std::vector<std::pair<double, int>> byBoxLow_;  // By the low x of the box.
-  double widestBox_ = 0.0;
+  // Boxes in bands of like width along x, each sorted by the low x of its boxes, so that a query
+  // need look back only by the widest box of a band: a few wide faces do not make every query read
+  // every box.
+  struct BoxBand {
+    std::vector<std::pair<double, int>> byLow;
+    double widest = 0.0;
+  };
+  std::map<int, BoxBand> boxBands_;  // By the binary exponent of the width.
   std::vector<int> directionHeads_;
 };
 

@@ -248,9 +248,12 @@ class RelationshipFinder {
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
       std::vector<Object*>& objects, std::vector<Object*>& created, ResultType& result);
 
+  // With `handled`, the relationships that it holds are left out of `found`, and each other is
+  // listed once: the seeds of one find share most of their relationships.
   bool CompleteAndCollectSeed(const RefDefPair& seed, bool initialSeed, bool purityMode,
                               const std::vector<RefDefPair>* targets,
-                              std::vector<FoundRelationship*>& found, ResultType& result);
+                              std::vector<FoundRelationship*>& found, ResultType& result,
+                              const std::set<const FoundRelationship*>* handled = nullptr);
   bool IsRefDefPairFixed(const RefDefPair& seed, int subtype) const;
   bool IsNonHeadEquivalenceClassMember(const RefDefPair& seed) const;
   bool IsPureBlend(Tag entity, double radius);

@@ -140,10 +140,14 @@ bool RelationshipFinder::FindGeometricRelationships(const std::vector<RefDefPair
   const std::size_t initialCount = seeds.size();
   bool ok = true;
   std::vector<FoundRelationship*> found;
+  // What earlier seeds of this find listed: shared relationships are handled once. Membership
+  // only; nothing is ordered by it.
+  std::set<const FoundRelationship*> handled;
   std::vector<RefDefPair> members;
   for (std::size_t i = 0; i < seeds.size() && ok; ++i) {
     const RefDefPair seed = seeds[i];
-    ok = CompleteAndCollectSeed(seed, i < initialCount, false, targets, found, result);
+    ok = CompleteAndCollectSeed(seed, i < initialCount, false, targets, found, result, &handled);
+    handled.insert(found.begin(), found.end());
     if (ok) redundantDataManager_->UpdateRedundantData();
     if (ok && createFrameworkObjects) {
       ok = CreateOrGetFrameworkObjectsForRelationships(0, found, result);

@@ -67,7 +67,8 @@ bool RelationshipFinder::CompleteAndCollectSeed(const RefDefPair& seed, bool ini
                                                 bool purityMode,
                                                 const std::vector<RefDefPair>* targets,
                                                 std::vector<FoundRelationship*>& found,
-                                                ResultType& result) {
+                                                ResultType& result,
+                                                const std::set<const FoundRelationship*>* handled) {
   result = ResultTypeOk;
   found.clear();
   if (GetConfigureManager() && visitedSeedSet_.insert(seed).second) visitedSeeds_.push_back(seed);
@@ -112,27 +113,32 @@ bool RelationshipFinder::CompleteAndCollectSeed(const RefDefPair& seed, bool ini
   MarkPureBlendRelationships(found);
   if (purityMode) return true;
 
-  // Nested relationships follow their parents. A seed that its identical class holds only as a
-  // redundant copy of another entity reports nothing.
-  const bool nonHeadMember = IsNonHeadEquivalenceClassMember(seed);
+  // A seed that its identical class holds only as a redundant copy of another entity reports
+  // nothing. Every relationship beneath the seed is filed under it, so the direct ones tell.
+  if (!IsNonHeadEquivalenceClassMember(seed) &&
+      std::ranges::any_of(found, [&](const FoundRelationship* relationship) {
+        return !relationship->IsRedundant() &&
+               relationship->GetType() == GeometricFindRelationshipTypeIdentical &&
+               relationship->HasIneffectiveMemberOfEntity(seed.entity);
+      })) {
+    found.clear();
+    return true;
+  }
+  // Nested relationships follow their parents. Those the caller has handled are left out, with
+  // what lies beneath them, and then each is listed once.
+  if (handled) {
+    std::erase_if(found, [&](const FoundRelationship* r) { return handled->contains(r); });
+  }
+  std::set<const FoundRelationship*> listed;
+  if (handled) listed.insert(found.begin(), found.end());
   for (std::size_t i = 0; i < found.size(); ++i) {
     const FoundRelationship* relationship = found[i];
     if (relationship->IsRedundant()) continue;
     for (const FoundRelationshipMember& member : relationship->GetMembers()) {
-      if (FoundRelationship* inner = member.GetMemberRelationship()) found.push_back(inner);
-    }
-    if (relationship->GetType() != GeometricFindRelationshipTypeIdentical || nonHeadMember) {
-      continue;
-    }
-    const bool redundantCopy =
-        std::ranges::any_of(relationship->GetMembers(), [&](const FoundRelationshipMember& member) {
-          RefDefPair entity;
-          return member.GetMemberData(entity) && entity.entity == seed.entity &&
-                 !member.IsEffective();
-        });
-    if (redundantCopy) {
-      found.clear();
-      break;
+      FoundRelationship* inner = member.GetMemberRelationship();
+      if (!inner) continue;
+      if (handled && (handled->contains(inner) || !listed.insert(inner).second)) continue;
+      found.push_back(inner);
     }
   }
   return true;
