@@ -140,16 +140,9 @@ bool FaceChanger::BuildOperationsForFaces(const Tags& faces, GeometryChanges& ch
       }
     }
 
+    // A face swept from a profile edge carries the solved change of that edge: building nothing
+    // for it would leave the profile where it was while its vertices moved.
     CountUnchangedGeometry(face, change);
-    if (profiles) {
-      if (Solver* solver = profiles->GetSolver()) {
-        const auto& faceToEdge = profiles->GetProfileMappingData()->GetFaceToEdge();
-        const auto mapped = faceToEdge.find(face);
-        if (mapped != faceToEdge.end() && solver->FindGeometry(RefDefPair{mapped->second})) {
-          continue;  // The face follows its profile.
-        }
-      }
-    }
     Tag profileEdge = kNullTag;
     if (change.GetChange() == kChangeTransform) {
       built = BuildTransformChangeOperation(face, change, builtFaces, builtRecords);

@@ -570,8 +570,9 @@ class RectangleProfileTest : public Algorithm2ScenarioTest {
 };
 
 // Without ortho locking the two lines at the corner turn about their far ends.
-// Not yet met: the solve moves the corner alone, since nothing ties the lines at it to it in the
-// solver, and the face changer cannot then rebuild the profile.
+// Not yet met: the lines follow the corner, but their far vertices slide with them and the
+// rectangle grows as under ortho locking. The rules that would hold the far vertices are made,
+// yet the rule order never offers them to the solver.
 TEST_F(RectangleProfileTest, DISABLED_ADraggedCornerTipsItsLinesAboutTheirFarVertices) {
   UseAlgorithm2({});
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeOff));
@@ -586,9 +587,7 @@ TEST_F(RectangleProfileTest, DISABLED_ADraggedCornerTipsItsLinesAboutTheirFarVer
 }
 
 // Locked to the profile's own axes, the corner's lines keep their directions: the rectangle grows.
-// Not yet met: the solve moves the corner alone, since nothing ties the lines at it to it in the
-// solver, and the face changer cannot then rebuild the profile.
-TEST_F(RectangleProfileTest, DISABLED_UnderOrthoLockingTheRectangleGrows) {
+TEST_F(RectangleProfileTest, UnderOrthoLockingTheRectangleGrows) {
   UseAlgorithm2({});
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZ));
   DragTheCorner();

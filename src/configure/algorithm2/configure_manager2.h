@@ -1522,6 +1522,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool IsEdgeOfStretchableCylinder(Tag edge);
   void AppendTopologyTiedToEntity(Tag entity, std::vector<Tag>& tied);
   bool AppendEdgesTiedToProfileVertex(Tag vertex, std::vector<Tag>& tied);
+  bool IsHeldRigidWithProfileVertex(Tag vertex, Tag edge);
   void AddOperationBlendToGraph(Tag blend);
   void AddReblendData(Tag blend, double radius);
   bool IsLoneBlendWithLockableAxis(Tag blend);

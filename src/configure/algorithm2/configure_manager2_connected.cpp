@@ -155,9 +155,7 @@ bool ConfigureManager2::AppendEdgesTiedToProfileVertex(Tag vertex, std::vector<T
   std::vector<Tag> edges;
   interaction->GetSLBUtils().VertexGetOrientedEdges(vertex, edges);
   for (const Tag edge : edges) {
-    if (expansion_.rigidCollections.AreEntitiesInSameRigidCollection(vertex, edge, nullptr)) {
-      continue;
-    }
+    if (IsHeldRigidWithProfileVertex(vertex, edge)) continue;
     if (scaled && IsSeedRefDefPair({edge, nullptr})) continue;
     if (interaction->EntityIsInALoop(edge)) continue;
     if (IsReblend(edge) && !GetPurityManager().ExpandPureAndGetResult(edge)) continue;
@@ -170,6 +168,22 @@ bool ConfigureManager2::AppendEdgesTiedToProfileVertex(Tag vertex, std::vector<T
     DefineRuleCluster(new ConfigureRuleClusterProfileVertexRigidity(rule));
   }
   return true;
+}
+
+// Whether a rigid collection already holds the edge to the vertex, so that a tie adds nothing.
+// The edges at a dragged vertex are widened into the selection and so share its collection, but
+// the drag's rigid group in the solver holds the vertex alone: they still need their tie, or
+// they never follow it.
+bool ConfigureManager2::IsHeldRigidWithProfileVertex(Tag vertex, Tag edge) {
+  if (!expansion_.rigidCollections.AreEntitiesInSameRigidCollection(vertex, edge, nullptr)) {
+    return false;
+  }
+  const RefDefPair vertexPair{vertex, nullptr};
+  const RefDefPair edgePair{edge, nullptr};
+  const bool widenedFromVertex = IsSelectedRefDefPair(vertexPair) &&
+                                 IsAdditionallySelectedRefDefPair(edgePair) &&
+                                 !IsSelectedRefDefPair(edgePair);
+  return !widenedFromVertex;
 }
 
 // ---- Virtual vertices, loops and points ----
