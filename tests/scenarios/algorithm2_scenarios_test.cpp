@@ -240,9 +240,8 @@ TEST_F(TippedTopTest, TheCylinderAndItsTopAreFoundTangent) {
   EXPECT_EQ(tangents, 1);
 }
 
-// Not yet met: the tangent relation joins the heads of the two faces' classes, and the solver never
-// reaches those heads, so the top stays where it was.
-TEST_F(TippedTopTest, DISABLED_ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) {
+// The top stays tangent to the raised cylinder and turns about its far edge, which stays put.
+TEST_F(TippedTopTest, ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) {
   const int top = FaceAt(bar, {5, 2, 1.5});
   const int end = FaceAt(bar, {10, 1, 1.5});
   UseTangentsWithoutBlends();

@@ -492,7 +492,12 @@ bool ConfigureManager2::CheckRelationAdmission(Relation* relation, const RefDefP
                                                bool& result) {
   OperationsManager* operations = GetOperationsManager();
   const ReferenceBase* first = relation->GetReference(0);
-  const bool unusable = relation->IsConnectedToIdenticalClass() ||
+  // Finding stands every face for itself by a class of its own, so a tangency that it finds always
+  // joins the heads of identical classes. That tangency is what keeps a neighbour touching, and
+  // what the tipping conditions rest on, so it is the one relation of such heads that is taken.
+  const bool onIdenticalHead =
+      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
+  const bool unusable = onIdenticalHead ||
                         (first && FoundDataMember::IsMembershipRelaxed(first, relation)) ||
                         IsRelationRelaxed(relation) || !relation->IsReferenceCombinationValid() ||
                         relation->GetIsDangling();

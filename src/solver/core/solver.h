@@ -784,6 +784,10 @@ class Solver {
 
   void UnionSets(Set* kept, Set* absorbed);
   void UnionGeometryWithSet(Set* set, GeometryBase* geometry);
+  // When a rigid group holds the pair, puts the node that stands for it into the group's set and
+  // answers that set; null when no group holds the pair. A node that comes to stand for a held
+  // entity must move with the group, or the solver would see the entity stay put.
+  Set* JoinRigidSetOfPair(const RefDefPair& pair, Geometry* geometry);
   RigidGroup* MakeRigidGroup(const std::vector<Tag>& entities, ResultType* result = nullptr);
   RigidGroup* MakeRigidGroup(const std::vector<Reference*>& references, ResultType* result);
   RigidGroup* MakeRigidGroup(const std::vector<ReferenceBase*>& references, ResultType* result);

@@ -310,8 +310,11 @@ void SolverEquivalenceClass::ChooseProxy(std::vector<Object*>& members) {
   solver_->RecordProxyGeometry(class_, proxy);
 }
 
-// Members of an identical class whose geometry is the same share one node: the first of them
-// without a node carries it, and the others are attached to it.
+// Members of an identical class whose geometry is the same share one node, carried by the first of
+// them. A member that already has a node of its own keeps it, with whatever is bonded to it, and
+// the class bonds that node to the others; attaching it elsewhere would leave those bonds on a node
+// that no longer stands for it. An attached member that a rigid group holds takes the shared node
+// into the group's set.
 void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>& members,
                                                       ResultType& result) {
   Interaction* interaction = solver_->GetInteraction();
@@ -339,11 +342,9 @@ void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>
       candidates.Get(i, later);
       for (const std::size_t j : later) {
         const RefDefPair other = references[j]->GetRefDefPair();
-        Geometry* otherNode = solver_->FindGeometry(other, /*acceptShared=*/true);
-        if (otherNode && otherNode->GetEntityTag() != other.entity) continue;
+        if (solver_->FindGeometry(other, /*acceptShared=*/true)) continue;
         if (!utils.GeomDataIsCoincident(pair.entity, other.entity, /*byData=*/true)) continue;
         sharing.push_back(other.entity);
-        if (!carrier && !otherNode) carrier = references[j];
       }
     }
     GeometryBase* node = carrier ? solver_->GetOrMakeEquivalenceClassMemberGeometry(
@@ -352,7 +353,9 @@ void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>
     auto* geometry = dynamic_cast<Geometry*>(node);
     if (!geometry) continue;
     for (Tag tag : sharing) {
-      if (tag != geometry->GetEntityTag()) solver_->AttachEquivalentEntity(tag, geometry);
+      if (tag == geometry->GetEntityTag()) continue;
+      solver_->AttachEquivalentEntity(tag, geometry);
+      solver_->JoinRigidSetOfPair({tag, nullptr}, geometry);
     }
     if (geometry->GetEntityTag() != pair.entity) continue;
     GeometryBase* memberGeometry = geometry;

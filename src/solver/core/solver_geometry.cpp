@@ -299,17 +299,8 @@ Geometry* Solver::MakeGeometryForEntity(const RefDefPair& pair, bool addOffsetCo
   // the node was in already.
   {
     for (const RefDefPair& member : bound) {
-      const auto at = rigidGroupsByPair_.find(member);
-      if (at == rigidGroupsByPair_.end() || at->second.empty()) continue;
-      RigidGroup* group = at->second.front();
-      geometry->AddToGaltor();
-      Set* target = nullptr;
-      if (!member.instance && !GetOwningBody(member.entity).IsNull()) {
-        target = group->GetBodyLevelSetForEnt(member.entity);
-      }
-      if (!target) target = group->GetGlobalSet();
+      Set* target = JoinRigidSetOfPair(member, geometry);
       if (!target) continue;
-      UnionGeometryWithSet(target, geometry);
 
       Tag baseCurve = kNullTag;
       if (kernel.GetOffsetCurveData(pair.entity, &baseCurve) && baseCurve) {

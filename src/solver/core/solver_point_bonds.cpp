@@ -42,12 +42,16 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
   const Tag vertex = data.GetFixedEntity();
   GeometryBase* point = nullptr;
   if (data.GetUseConstructionPoint()) {
-    Vec position;
-    utils.GetGeometryData(vertex, {.position = &position});
-    // A free point is no entity's node, so the record, which keeps entity nodes, does not name it.
-    GPoint* made = GPoint::Create(GetDimSys(), position);
-    if (made) made->AddToGaltor();
+    // A new point node of the vertex, free of any node the vertex has already: the tipping rule
+    // holds it, so the record must name it. The vertex's entry in the geometry map goes to it only
+    // when the vertex had none, and that is the entry that withdrawing the point removes.
+    Geometry* made = Geometry::Create(GetDimSys(), {vertex, nullptr});
+    if (made) {
+      made->AddToGaltor();
+      geometries_.try_emplace({vertex, nullptr}, made);
+    }
     point = made;
+    data.SetCreatedGeometry(made);
   } else if (data.GetMakeGeometry()) {
     Geometry* own = GetOrMakeGeometry({vertex, nullptr}, /*addOffsetConstruction=*/true,
                                       /*acceptAnyClass=*/false);

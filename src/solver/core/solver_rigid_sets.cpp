@@ -83,6 +83,20 @@ void Solver::UnionGeometryWithSet(Set* set, GeometryBase* geometry) {
   if (previous) UnionSets(set, previous);
 }
 
+Set* Solver::JoinRigidSetOfPair(const RefDefPair& pair, Geometry* geometry) {
+  const auto at = rigidGroupsByPair_.find(pair);
+  if (at == rigidGroupsByPair_.end() || at->second.empty()) return nullptr;
+  RigidGroup* group = at->second.front();
+  geometry->AddToGaltor();
+  Set* target = nullptr;
+  if (!pair.instance && !GetOwningBody(pair.entity).IsNull()) {
+    target = group->GetBodyLevelSetForEnt(pair.entity);
+  }
+  if (!target) target = group->GetGlobalSet();
+  if (target && geometry->GetSet() != target) UnionGeometryWithSet(target, geometry);
+  return target;
+}
+
 void Solver::RegisterRuleOnSet(const RuleData& rule, Set* set) {
   rulesOnSets_[set].push_back(rule);
 }
