@@ -1,6 +1,9 @@
 // The walks from topology to the topology next to it.
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "corvane/model.h"
 #include "store/store.h"
@@ -15,10 +18,32 @@ Tags Referrers(Tag target, SLB_class referrerClass) {
   return TheStore().table.ReferrerTags(target, referrerClass);
 }
 
+// Where each fin of a loop stands in it, by fin tag. A profile face of a long extrusion has one
+// loop of thousands of fins, and every vertex on it steps along that loop.
+struct FinPositions {
+  std::vector<std::pair<Tag, std::ptrdiff_t>> byFin;
+};
+
+constexpr std::ptrdiff_t kLongLoop = 32;  // Fins; a shorter loop is searched.
+
+std::ptrdiff_t PositionInLoop(Tag loop, const Tags& fins, Tag fin) {
+  if (std::ssize(fins) <= kLongLoop) return std::find(fins.begin(), fins.end(), fin) - fins.begin();
+  const auto positions = Cached<FinPositions>(loop, [&] {
+    FinPositions made;
+    for (std::ptrdiff_t i = 0; i < std::ssize(fins); ++i) made.byFin.emplace_back(fins[i], i);
+    std::ranges::sort(made.byFin);
+    return made;
+  });
+  const auto found =
+      std::ranges::lower_bound(positions->byFin, fin, {}, &std::pair<Tag, std::ptrdiff_t>::first);
+  return found != positions->byFin.end() && found->first == fin ? found->second : std::ssize(fins);
+}
+
 Tag FinAlong(Tag fin, int step) {
-  const Tags& fins = GetLoop(GetFin(fin).loop).fins;
+  const Tag loop = GetFin(fin).loop;
+  const Tags& fins = GetLoop(loop).fins;
   const auto count = std::ssize(fins);
-  return fins[(std::find(fins.begin(), fins.end(), fin) - fins.begin() + step + count) % count];
+  return fins[(PositionInLoop(loop, fins, fin) + step + count) % count];
 }
 
 void AddLoopVertices(Tag loop, UniqueTags& vertices) {
