@@ -42,6 +42,7 @@ NormalisedFaceBoundary::BoundaryRegion::BoundaryRegion(const UVLoop& outer,
     : outerLoop(outer) {
   if (holeLoops) holes = *holeLoops;
   box = outerLoop.ComputeBoundingBox();
+  for (const UVLoop& hole : holes) holeBoxes.push_back(hole.ComputeBoundingBox());
 }
 
 NormalisedFaceBoundary::NormalisedFaceBoundary(const UVLoop& outer, const Loops* holes)
@@ -328,8 +329,8 @@ bool NormalisedFaceBoundary::FindOverlappingRegionBoxes(const NormalisedFaceBoun
   AlignedBox common;
   if (!box_.GetIntersection(other.box_, common)) return false;
   const auto holeHolds = [](const BoundaryRegion& region, const AlignedBox& box) {
-    return std::ranges::any_of(
-        region.holes, [&](const UVLoop& hole) { return hole.ComputeBoundingBox().Contains(box); });
+    return std::ranges::any_of(region.holeBoxes,
+                               [&](const AlignedBox& hole) { return hole.Contains(box); });
   };
   for (const BoundaryRegion& mine : regions_) {
     for (const BoundaryRegion& theirs : other.regions_) {

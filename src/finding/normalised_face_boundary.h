@@ -33,6 +33,8 @@ class NormalisedFaceBoundary : public NormalisedEntityBoundary {
     UVLoop outerLoop;
     std::vector<UVLoop> holes;
     AlignedBox box;  // Of the outer loop; all zeros for an empty one.
+    // Of each hole, in the holes' order: a face with many holes meets many partners.
+    std::vector<AlignedBox> holeBoxes;
   };
 
   // What ParameterisePoint found at a point.

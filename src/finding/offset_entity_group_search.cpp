@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "finding/normalised_face_boundary.h"
 #include "finding/offset_entity_group.h"
@@ -93,16 +94,30 @@ void OffsetEntityGroup::FindOffsetPairs() {
 
   const bool edges = IsEdgeGroup();
   const auto mode = edges ? OffsetPairCandidates::kEdges : OffsetPairCandidates::kFaces;
+  // Each member's geometry is read once, however many partners it is measured against.
+  std::map<Tag, GeometryData> geometries;
+  const auto geometryOf = [&](Tag member) -> const GeometryData& {
+    const auto [entry, fresh] = geometries.try_emplace(member);
+    if (fresh) entry->second = GeometryData(RefDefPair{member, nullptr});
+    return entry->second;
+  };
   for (auto lower = membersByValue_.begin(); lower != membersByValue_.end(); ++lower) {
     for (Tag first : lower->second) {
       const NormalisedEntityBoundary* firstBoundary = boundaries_[first].get();
       if (!firstBoundary) continue;
-      const GeometryData firstGeometry(RefDefPair{first, nullptr});
+      const GeometryData& firstGeometry = geometryOf(first);
       for (auto higher = std::next(lower); higher != membersByValue_.end(); ++higher) {
         bool partnered = false;
         for (Tag second : higher->second) {
           const NormalisedEntityBoundary* secondBoundary = boundaries_[second].get();
           if (!secondBoundary) continue;
+          // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of
+          // pockets is measured only against the walls beside it.
+          AlignedBox common;
+          if (!edges && !firstBoundary->GetBoundingBox().GetIntersection(
+                            secondBoundary->GetBoundingBox(), common)) {
+            continue;
+          }
           const double gap = std::abs(ValueOf(first) - ValueOf(second));
           double firstDistance = gap;
           double secondDistance = -gap;
@@ -111,8 +126,8 @@ void OffsetEntityGroup::FindOffsetPairs() {
             if (firstAligned == IsEntityDirectionAlignedWithBase(second)) continue;
             firstDistance = secondDistance = firstAligned ? -gap : gap;
           }
-          const GeometryData reference = ComputeReferenceGeometryForOverlap(
-              firstGeometry, GeometryData(RefDefPair{second, nullptr}));
+          const GeometryData reference =
+              ComputeReferenceGeometryForOverlap(firstGeometry, geometryOf(second));
           const double overlap = firstBoundary->ComputeOverlap(*secondBoundary, reference);
           if (!Less(0.0, overlap)) continue;
           partnered = true;
