@@ -831,6 +831,12 @@ class UpdateManager {
                                 std::unique_ptr<ConfigureManagerBase>& manager, bool initialise,
                                 ConfigureAlgorithm algorithm, bool ok, ResultType& result);
   bool IsFoundOnlyRelaxationWanted(OperationsManager& operations) const;
+  // The two halves of configuring again from scratch after a relaxation: let the configure manager
+  // and the solver go, then make both anew and configure. The result is the new configure's.
+  void ClearForReconfigure(std::unique_ptr<ConfigureManagerBase>& configureManager,
+                           OperationsManager& operations);
+  bool ConfigureAgain(std::unique_ptr<ConfigureManagerBase>& configureManager,
+                      OperationsManager& operations, ResultType& result);
   // 42 when the features to recreate depend on each other in a cycle.
   bool TakeOverRecreateFeatures(ConfigureManagerBase& configure, ResultType& result);
   // The configure of algorithm 2 by exhaustive propagation over the seeds; its result.

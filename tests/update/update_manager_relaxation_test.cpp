@@ -1,0 +1,65 @@
+// Configure of the second algorithm with the relaxation of over-defined regions switched on: a
+// block with a slot across its top, whose two tops are found to lie in one plane.
+
+#include <algorithm>
+
+#include "configure/framework/configure_options.h"
+#include "model/equivalence/found_data.h"
+#include "options/geometric_find_options.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "update/update_manager.h"
+#include "zelmo/geometric_find_data.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class OverdefinedRelaxationTest : public SessionTest {
+ protected:
+  // Finds coplanar faces as classes and sets a drag of the left top up.
+  void SetDragOfLeftTop() {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
+        GeometricFindAlgorithmEquivalenceClassBased);
+    ZELMO::GeometricFindData levels;
+    session->CopyFindLevelsToData(levels, result);
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    session->SetGeometricFindData(levels, result);
+    ASSERT_EQ(result, ResultTypeOk);
+    Select(leftTop);
+    ASSERT_EQ(session->OperationSetDragLinear({2, 3, 4}, {0, 0, 1}, {2, 3, 4}), ResultTypeOk);
+  }
+
+  int CountFoundData(FoundDataState state) const {
+    return static_cast<int>(std::ranges::count_if(
+        session->GetFoundData(), [&](const FoundData* data) { return data->GetState() == state; }));
+  }
+
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag leftTop = FaceAt(slotted, {2, 3, 4});
+  const Tag rightTop = FaceAt(slotted, {8, 3, 4});
+};
+
+// A configure that the solve bears out stands as it is: nothing is relaxed and the class found
+// takes the other top along.
+TEST_F(OverdefinedRelaxationTest, ASoundConfigureIsKeptAndNothingIsRelaxed) {
+  SetDragOfLeftTop();
+  session->SetAutoRelaxOverdefined(true);
+  ASSERT_TRUE(session->GetAutoRelaxOverdefined());
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(session->GetUpdateManager()->TestGetState(), UpdateManagerStateConfigured);
+  EXPECT_EQ(CountFoundData(FoundDataStateApply), 1);
+  EXPECT_EQ(CountFoundData(FoundDataStateRelax), 0);
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear({2, 3, 5}), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(IsValidSolid(slotted, 264));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
