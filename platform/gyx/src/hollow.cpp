@@ -178,7 +178,6 @@ class Hollower {
       Require(descent.Of(face) == Tags{face}, GYX_ERROR_face_clash_c);
       for (Tag inner : descent.Of(copies_.at(face))) {
         for (Fin fin : draft.FinsOfFace(inner)) draft.SetFace(fin, face);
-        for (Id apex : Ids(draft.Face(inner).apexes)) draft.KillVertex(apex);
         draft.KillFace(inner);
       }
       PartFace(draft, face);

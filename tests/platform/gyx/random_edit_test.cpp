@@ -123,8 +123,10 @@ class RandomEditTest : public KernelTest, public testing::WithParamInterface<Ran
 INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
                          testing::Values(RandomRun{0, 15}, RandomRun{1, 15}, RandomRun{2, 15},
                                          RandomRun{3, 15}));
-// Runs that once failed. In this one, zipping the edges of a collapse split them without end.
-INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest, testing::Values(RandomRun{8027, 40}));
+// Runs that once failed. In the first, zipping the edges of a collapse split them without end; in
+// the second, a cone that shrank past its tip left the tip behind in the body.
+INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest,
+                         testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   SCOPED_TRACE(testing::Message() << "seed " << seed_);

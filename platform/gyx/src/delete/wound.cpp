@@ -46,10 +46,6 @@ bool IsClosedSurface(const Surface& surface) {
   return surface.As<Sphere>() || (surface.Periods().u > 0 && surface.Periods().v > 0);
 }
 
-void KillApexes(Draft& draft, Id face) {
-  for (Id apex : Ids(draft.Face(face).apexes)) draft.KillVertex(apex);
-}
-
 // Takes out the seams, so that each rim is one loop. They are then loops of the first face, and the
 // others are dead.
 void Flatten(Draft& draft, const Wound& wound) {
@@ -60,10 +56,7 @@ void Flatten(Draft& draft, const Wound& wound) {
   for (Id seam : wound.seams) {
     for (bool positive : {true, false}) draft.SetFace({seam, positive}, first);
   }
-  for (Id face : wound.faces) {
-    KillApexes(draft, face);
-    draft.KillFace(face);
-  }
+  for (Id face : wound.faces) draft.KillFace(face);
   for (Id seam : wound.seams) DissolveEdge(draft, seam);
 }
 
@@ -82,7 +75,6 @@ void DropRim(Draft& draft, const Fins& rim, Id owner) {
   const Surface& surface = draft.Face(owner).shape.surface;
   if (kind == LoopKind::kInner || IsClosedSurface(surface)) return;
   if (draft.FinsOfFace(owner).empty()) {
-    KillApexes(draft, owner);
     draft.KillFace(owner);
   } else if (const Cone* cone = surface.As<Cone>(); cone && kind == LoopKind::kWinding) {
     draft.SetApex(draft.AddVertex(cone->Apex(), {.madeFrom = owner}), owner);

@@ -333,6 +333,14 @@ void Draft::KillEdge(Id edge, Id heir) {
 }
 
 void Draft::KillFace(Id face, Id heir) {
+  // A tip is a loop by itself, and goes with its face.
+  for (Id apex : Ids(Face(face).apexes)) {
+    if (heir == kNone) {
+      KillVertex(apex);
+    } else {
+      SetApex(apex, heir);
+    }
+  }
   DraftFace& record = faces_.Edit(face);
   record.lineage.dead = true;
   record.lineage.heir = heir;

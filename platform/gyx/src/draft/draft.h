@@ -184,6 +184,7 @@ class Draft {
   // Nothing that lives may still lead to them, except that an edge leaves its vertices by itself.
   void KillVertex(Id vertex, Id heir = kNone);
   void KillEdge(Id edge, Id heir = kNone);
+  // A face's apexes go to its heir, or die with it.
   void KillFace(Id face, Id heir = kNone);
   // For a face that vanished on the way and comes back. It has no fins.
   void ReviveFace(Id face);

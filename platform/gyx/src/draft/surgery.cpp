@@ -27,7 +27,6 @@ void TakePlace(Draft& draft, Fin fin, Fin old) {
 
 void KillIfBare(Draft& draft, Id face) {
   if (face == kOutside || !draft.FinsOfFace(face).empty()) return;
-  for (Id apex : Ids(draft.Face(face).apexes)) draft.KillVertex(apex);
   draft.KillFace(face);
 }
 
