@@ -64,6 +64,9 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     if (HasDirection(geometry)) byDirection_.emplace_back(DirectionKey(geometry.direction), index);
     if (geometry.HasCentre()) byCentre_.emplace_back(PositionKey(geometry.position), index);
     if (HasRadius(geometry)) byRadius_.emplace_back(geometry.radius, index);
+    if (geometry.geometryType == GeometricFindGeometryTypeCone) {
+      byHalfAngle_.emplace_back(geometry.halfAngle, index);
+    }
     if (entry.hasBox) {
       const double width = entry.box.max.x - entry.box.min.x;
       int exponent = 0;
@@ -74,7 +77,9 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     }
     entries_.push_back(std::move(entry));
   }
-  for (auto* sorted : {&byDirection_, &byCentre_, &byRadius_}) std::ranges::sort(*sorted);
+  for (auto* sorted : {&byDirection_, &byCentre_, &byRadius_, &byHalfAngle_}) {
+    std::ranges::sort(*sorted);
+  }
   for (auto& [exponent, band] : boxBands_) std::ranges::sort(band.byLow);
   // The keys of parallel directions lie together, so a new direction needs comparing only with
   // the heads whose keys lie within the window behind it.
@@ -123,6 +128,13 @@ std::vector<int> GeometricFinder::Index::CentredAt(const Vec& point) const {
 std::vector<int> GeometricFinder::Index::WithRadius(double radius) const {
   std::vector<int> hits = Window(byRadius_, radius, kPositionWindow);
   std::erase_if(hits, [&](int i) { return !IsLinearEqual(entries_[i].geometry.radius, radius); });
+  return hits;
+}
+
+std::vector<int> GeometricFinder::Index::WithHalfAngle(double halfAngle) const {
+  std::vector<int> hits = Window(byHalfAngle_, halfAngle, kPositionWindow);
+  std::erase_if(hits,
+                [&](int i) { return !IsLinearEqual(entries_[i].geometry.halfAngle, halfAngle); });
   return hits;
 }
 

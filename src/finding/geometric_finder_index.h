@@ -34,6 +34,8 @@ class GeometricFinder::Index {
   std::vector<int> CentredAt(const Vec& point) const;
   // The entries whose radius equals `radius`.
   std::vector<int> WithRadius(double radius) const;
+  // The cones whose half angle equals `halfAngle`: a cone's shape, whatever its radius where read.
+  std::vector<int> WithHalfAngle(double halfAngle) const;
   // The entries whose boxes meet this one.
   std::vector<int> BoxesMeeting(const AlignedBox& box) const;
   // One representative entry for each distinct direction, in the order first met by key.
@@ -50,6 +52,7 @@ class GeometricFinder::Index {
   std::vector<std::pair<double, int>> byDirection_;
   std::vector<std::pair<double, int>> byCentre_;
   std::vector<std::pair<double, int>> byRadius_;
+  std::vector<std::pair<double, int>> byHalfAngle_;  // Cones only.
   // Boxes in bands of like width along x, each sorted by the low x of its boxes, so that a query
   // need look back only by the widest box of a band: a few wide faces do not make every query read
   // every box.

@@ -157,7 +157,10 @@ struct GeometricFinder::SeedSearch {
         break;
       case GeometricFindRelationshipTypeSameShape: {
         const bool checkDirection = finder.GetOptions()->GetSimilarMatchAxes();
-        candidates = index.WithRadius(geometry.radius);
+        // A cone's shape is its half angle; its radius depends on where it was read.
+        candidates = geometry.GetEffectiveClass() == GeometricFindGeometryTypeCone
+                         ? index.WithHalfAngle(geometry.halfAngle)
+                         : index.WithRadius(geometry.radius);
         std::erase_if(candidates, [&](int other) {
           return !AreGeometryShapesEqual(GeometryOf(other), geometry, checkDirection);
         });

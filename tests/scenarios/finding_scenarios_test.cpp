@@ -109,6 +109,21 @@ class FindingScenarioTest : public ScenarioTest, public testing::WithParamInterf
     return entities;
   }
 
+  // The same with their instances: a member's instance places what lies beneath it.
+  std::set<std::pair<int, int>> PlacedEntitiesOf(int position, int instance = 0) const {
+    std::set<std::pair<int, int>> entities;
+    for (const RelationshipMemberData& member : found.at(position).members) {
+      const int placed = member.GetInstance() ? member.GetInstance() : instance;
+      if (member.GetType() == RelationshipMemberTypeEntity) {
+        entities.insert({member.GetIndex(), placed});
+      } else {
+        const auto inner = PlacedEntitiesOf(member.GetIndex(), placed);
+        entities.insert(inner.begin(), inner.end());
+      }
+    }
+    return entities;
+  }
+
   // How many relationships of the type hold exactly these entities.
   int Count(GeometricFindRelationshipType type, const std::set<int>& entities) const {
     int count = 0;
@@ -358,6 +373,66 @@ TEST_P(FindingScenarioTest, MirrorImagesAboutASymmetryPlaneAreSymmetric) {
         AnyHoldsAll(GeometricFindRelationshipTypeSymmetric, {hole, Face(box, {c.x + 3, 0, 15})}),
         c.symmetric);
   }
+}
+
+// Two cones on one axis with one half angle have one shape but not one geometry, for their apexes
+// differ; a dome centred on the axis has its centre on it, and a cut face through the axis holds
+// it.
+TEST_P(FindingScenarioTest, ConesOnOneAxisShareItAndTheirShapeAndADomeLiesOnIt) {
+  FindEverything();
+  // Half angle atan(0.5): a cone from radius 10 to 5 over 10, and one from 8 to 3.
+  const int turned = UniteBodies(UniteBodies(MakeCone(10, 5, 10), MakeCylinder(5, 10, {0, 0, 10})),
+                                 MakeCone(8, 3, 10, {0, 0, 20}));
+  const int domed = UniteBodies(turned, MakeSphere(3, {0, 0, 30}));
+  const int body = Place(CutPocket(domed, {0, 0, -1}, {11, 11, 5}));
+  const int lower = Face(body, {-7.5, 0, 5});
+  const int upper = Face(body, {-5.5, 0, 25});
+  const int dome = Face(body, {0, 0, 33});
+  const int cut = Face(body, {0, 5, 2});
+  FindFrom(lower);
+  EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeSameAxis, {lower, upper}));
+  EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeSameShape, {lower, upper}));
+  EXPECT_FALSE(AnyHoldsAll(GeometricFindRelationshipTypeIdentical, {lower, upper}));
+  EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeLiesOnAxis, {lower, dome}));
+  EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeLiesOnPlane, {lower, cut}));
+}
+
+// The tops of two placements of one box are one relationship of two placed members; a second find
+// makes nothing new.
+TEST_P(FindingScenarioTest, TheTopsOfTwoPlacementsOfOneBoxAreOneIdentical) {
+  FindEverything();
+  const int box = Place(MakeBlock(40, 30, 20));
+  const int top = Face(box, {20, 15, 20});
+  const int part = Ok(api.CreatePart(Array<int>{box}, {}, {}));
+  // Along the box's own x, which keeps the two tops in one plane.
+  const SLB_vector_s shift = At({100, 0, 0});
+  Double4x4 beside;
+  beside.matrix[0][3] = shift.x;
+  beside.matrix[1][3] = shift.y;
+  beside.matrix[2][3] = shift.z;
+  const int first = Ok(api.CreateInstance(part, Double4x4()));
+  const int second = Ok(api.CreateInstance(part, beside));
+  const auto find = [&] {
+    shown.clear();
+    Ok(api.FindGeometricRelations(Array<Array<int>>{Array<int>{first, top}}, {}));
+    found.clear();
+    for (const auto& [position, relationship] : shown) found.push_back(relationship);
+  };
+  find();
+  const std::set<std::pair<int, int>> tops{{top, first}, {top, second}};
+  bool placedPair = false;
+  for (int position = 0; position < static_cast<int>(found.size()); ++position) {
+    placedPair =
+        placedPair || (found[position].type == GeometricFindRelationshipTypeIdentical &&
+                       found[position].members.size() == 2 && PlacedEntitiesOf(position) == tops);
+  }
+  EXPECT_TRUE(placedPair);
+  Array<int> classes;
+  Ok(api.GetObjectsOfType(ObjectTypeEquivalenceClass, &classes));
+  find();
+  Array<int> again;
+  Ok(api.GetObjectsOfType(ObjectTypeEquivalenceClass, &again));
+  EXPECT_EQ(again.GetSize(), classes.GetSize());
 }
 
 }  // namespace
