@@ -530,36 +530,11 @@ class RectangleProfileTest : public Algorithm2ScenarioTest {
   static constexpr double kWidth = 8;
   static constexpr double kHeight = 5;
 
-  const int wire = MakeRectangleWire();
+  const int wire = MakeRectangleWire(kWidth, kHeight);
   const int profile = Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
   const int corner = VertexAt(wire, {kWidth, kHeight, 0});
   const int top = EdgeAt(wire, {kWidth / 2, kHeight, 0});
   const int right = EdgeAt(wire, {kWidth, kHeight / 2, 0});
-
-  static int MakeRectangleWire() {
-    const SLB_vector_s corners[] = {
-        {0, 0, 0}, {kWidth, 0, 0}, {kWidth, kHeight, 0}, {0, kHeight, 0}};
-    std::vector<SLB_tag> lines;
-    std::vector<SLB_interval_s> ranges;
-    for (int i = 0; i < 4; ++i) {
-      const SLB_vector_s& from = corners[i];
-      const SLB_vector_s& to = corners[(i + 1) % 4];
-      const SLB_vector_s along{to.x - from.x, to.y - from.y, to.z - from.z};
-      const double length = std::hypot(along.x, along.y, along.z);
-      SLB_LINE_sf_s form;
-      form.axis = {from, {along.x / length, along.y / length, along.z / length}};
-      SLB_tag line = 0;
-      if (SLB_LINE_create(form, &line) != SLB_ERROR_none_c) throw std::runtime_error("no line");
-      lines.push_back(line);
-      ranges.push_back({0, length});
-    }
-    SLB_tag body = 0;
-    if (SLB_CURVE_make_wire_body_2(lines, ranges, {}, &body, nullptr, nullptr, nullptr) !=
-        SLB_ERROR_none_c) {
-      throw std::runtime_error("no wire");
-    }
-    return body;
-  }
 
   void DragTheCorner() {
     Ok(api.AddSelectedReference(Ref(corner)));

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/topology.h"
+#include "corvane/wire.h"
+#include "foundation/curve_data.h"
+#include "kernel/slb_utils.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -178,6 +182,72 @@ TEST_F(EditScenarioTest, WithoutExactDraggingTheTopStillReachesItsHeight) {
   Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 7})); }));
   EXPECT_TRUE(IsValidSolid(block, 420));
+}
+
+// A profile of the rectangle 10 x 6 in the xy plane, whose long edge at y = 6 is dragged outward.
+class RectangleProfileScenarioTest : public EditScenarioTest {
+ protected:
+  const int wire = MakeRectangleWire(10, 6);
+  const int profile = Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int longEdge = EdgeAt(wire, {5, 6, 0});
+
+  void SetDragOutward() {
+    Ok(api.AddSelectedReference(Ref(longEdge)));
+    Ok(api.OperationSetDragLinear({5, 6, 0}, {0, 1, 0}, {5, 6, 0}));
+  }
+};
+
+// Only the second algorithm configures profiles.
+TEST_F(RectangleProfileScenarioTest, TheFirstAlgorithmRefusesAProfileDrag) {
+  SetDragOutward();
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeNotSupported);
+}
+
+// The short sides lengthen to meet the moved edge, and the profile stays a wire.
+TEST_F(RectangleProfileScenarioTest, TheSecondAlgorithmMovesTheLongEdgeOutward) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int left = EdgeAt(wire, {0, 3, 0});
+  const int right = EdgeAt(wire, {10, 3, 0});
+  SetDragOutward();
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 7, 0})); }));
+  EXPECT_EQ(EdgeAt(wire, {5, 7, 0}), longEdge);
+  EXPECT_EQ(EdgeAt(wire, {0, 6.5, 0}), left);
+  EXPECT_EQ(EdgeAt(wire, {10, 6.5, 0}), right);
+  EXPECT_NE(VertexAt(wire, {0, 7, 0}), 0);
+  EXPECT_NE(VertexAt(wire, {10, 7, 0}), 0);
+  SLB_BODY_type type = SLB_BODY_type_solid_c;
+  ASSERT_EQ(SLB_BODY_ask_type(wire, &type), SLB_ERROR_none_c);
+  EXPECT_EQ(type, SLB_BODY_type_wire_c);
+}
+
+// A profile closed by a conic from (0, 0) to (2, 0) over its shoulder (1, 1) and a line back.
+int MakeConicProfileWire() {
+  const ::SLBUtils utils;
+  const SLB_tag conic = utils.ConicCreate(
+      ::ConicDataUnit({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5));
+  const SLB_tag line = utils.LineCreate({2, 0, 0}, ::Dir(-1, 0, 0));
+  const std::vector<SLB_tag> curves{conic, line};
+  const std::vector<SLB_interval_s> ranges{{0, 1}, {0, 2}};
+  SLB_tag body = SLB_null_tag;
+  MustSucceed(SLB_CURVE_make_wire_body_2(curves, ranges, {}, &body, nullptr, nullptr, nullptr));
+  return body;
+}
+
+// No solver here takes a conic's shape, so both profile solvers refuse its rho: the 3D one when the
+// drag is set, the 2D one when the first algorithm configures it.
+TEST_F(EditScenarioTest, AConicRhoDragIsRefusedByEitherProfileSolver) {
+  const int wire = MakeConicProfileWire();
+  const int conic = EdgeAt(wire, {1, 0.5, 0});
+  EXPECT_EQ(api.OperationSetDragConicRho({conic}).code, ResultTypeNotSupported);
+
+  Ok(api.SetProfileSolverType(ProfileSolverType2D));
+  Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  Ok(api.OperationSetDragConicRho({conic}));
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeNotSupported);
 }
 
 // The same edits on the block turned about a skew axis, so that nothing lines up with the axes.

@@ -1,14 +1,17 @@
 #include "support/solids.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "corvane/convert.h"
 #include "corvane/entity.h"
+#include "corvane/geometry.h"
 #include "corvane/memory.h"
 #include "corvane/model.h"
 #include "corvane/session.h"
 #include "corvane/transform.h"
+#include "corvane/wire.h"
 
 using namespace corvane;
 
@@ -148,6 +151,30 @@ SLB_tag MakePlateWithPockets(int columns, int rows) {
   return MakePlate(columns, rows, [](double x, double y) {
     return RectangularInset(x - kHalf, y - kHalf, x + kHalf, y + kHalf, kPlatePocketFloor);
   });
+}
+
+// --- Wires ---
+
+SLB_tag MakeRectangleWire(double x, double y) {
+  const SLB_vector_s corners[] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}};
+  constexpr int kSides = 4;
+  std::vector<SLB_tag> lines;
+  std::vector<SLB_interval_s> ranges;
+  for (int i = 0; i < kSides; ++i) {
+    const SLB_vector_s& from = corners[i];
+    const SLB_vector_s& to = corners[(i + 1) % kSides];
+    const SLB_vector_s along{to.x - from.x, to.y - from.y, to.z - from.z};
+    const double length = std::hypot(along.x, along.y, along.z);
+    SLB_LINE_sf_s form;
+    form.axis = {from, {along.x / length, along.y / length, along.z / length}};
+    SLB_tag line = SLB_null_tag;
+    MustSucceed(SLB_LINE_create(form, &line));
+    lines.push_back(line);
+    ranges.push_back({0, length});
+  }
+  SLB_tag body = SLB_null_tag;
+  MustSucceed(SLB_CURVE_make_wire_body_2(lines, ranges, {}, &body, nullptr, nullptr, nullptr));
+  return body;
 }
 
 // --- Placing ---

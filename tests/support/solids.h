@@ -89,6 +89,12 @@ inline constexpr double kPlatePocketFloor = 3;
 SLB_tag MakePlateWithHoles(int columns, int rows);    // 6 faces, and 1 for each hole.
 SLB_tag MakePlateWithPockets(int columns, int rows);  // 6 faces, and 5 for each pocket.
 
+// --- Wires ---
+
+// The outline of the rectangle [0, x] by [0, y] in the xy plane, one line for each side, run
+// anticlockwise from the origin: a wire body as a profile holds.
+SLB_tag MakeRectangleWire(double x, double y);
+
 // --- Placing ---
 
 void MoveBody(SLB_tag body, const SLB_vector_s& displacement);
