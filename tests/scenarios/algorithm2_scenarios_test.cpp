@@ -268,15 +268,15 @@ double LevelArea() {
 // Locked to the model's axes the top keeps its direction: it rises level with the cylinder, unless
 // a fixed vertex of its far edge holds it. Then the soft lock gives way and the top tips, while the
 // hard lock cannot give way and the configure fails.
-// Not yet met: the top never reaches the solver (see the tipped top above).
-TEST_F(TippedTopTest, DISABLED_OrthoLockingKeepsTheTopLevelUnlessAFixedVertexHoldsIt) {
+TEST_F(TippedTopTest, OrthoLockingKeepsTheTopLevelUnlessAFixedVertexHoldsIt) {
   const int top = FaceAt(bar, {5, 2, 1.5});
   for (OrthoLockingMode mode :
        {OrthoLockingModeLocalXYZ, OrthoLockingModeLocalXYZRelationshipBased}) {
     SCOPED_TRACE(mode);
-    const int mark = Ok(api.CreateMark());
+    // The settings come before the mark, so that rolling back to it keeps them.
     UseTangentsWithoutBlends();
     Ok(api.SetFindOrthoLockingMode(mode));
+    const int mark = Ok(api.CreateMark());
     RaiseTheCylinder();
     EXPECT_TRUE(IsValidSolid(bar, LevelArea() * kDepth));
     EXPECT_EQ(FaceAt(bar, {5, 2.5, 1.5}), top);
