@@ -5,16 +5,24 @@
 #include <algorithm>
 #include <set>
 
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_manager_base.h"
+#include "configure/framework/configure_rule.h"
 #include "finding/found_relationship.h"
+#include "finding/geometry_data.h"
 #include "finding/relationship_finder.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/relations/relation_def_data.h"
 #include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
 namespace {
+
+// A rule's found level: none, for rules that finding makes beside what it found.
+constexpr int kNoFoundLevel = -1;
 
 // The relation of the type between the plane and another reference, found or made; null when none
 // can be made. A made one is appended to `created`.
@@ -30,10 +38,49 @@ Relation* RelatePlane(Interaction* interaction, RelationType type, Reference* pl
   return relations.front();
 }
 
+// Whether a relation equivalent to one of the type, value 0, over the references exists.
+bool HasEquivalentRelation(Interaction* interaction, RelationType type,
+                           const std::vector<ReferenceBase*>& references) {
+  std::vector<ReferenceAndSubtype> subtyped;
+  for (ReferenceBase* reference : references)
+    subtyped.emplace_back(reference, RelationSubtypeBoundary);
+  RelationDefData definition(type, 0.0);
+  definition.SetReferencesAndSubtypes(subtyped);
+  std::vector<Relation*> relations;
+  return Relation::FindEquivalentRelations(interaction, definition, relations) > 0;
+}
+
+// While configure runs, the defining entities that are held fixed in pairs of directions that are
+// not parallel: each of them holds the plane's angle by a rule rather than by a relation.
+std::vector<bool> MarkFixedDefiningPairs(Interaction* interaction, ConfigureManagerBase* configure,
+                                         const std::vector<RefDefPair>& defining) {
+  std::vector<bool> marked(defining.size(), false);
+  if (!configure) return marked;
+  const auto fixed = [&](const RefDefPair& pair) {
+    if (configure->IsKnownFixedRefDefPair(pair)) return true;
+    Reference* reference = interaction->FindInReferenceMap(pair);
+    return reference && HasEquivalentRelation(interaction, RelationTypeFixed, {reference});
+  };
+  std::vector<bool> isFixed;
+  for (const RefDefPair& pair : defining) isFixed.push_back(fixed(pair));
+  for (std::size_t a = 0; a < defining.size(); ++a) {
+    if (marked[a] || !isFixed[a]) continue;
+    const Dir along = GeometryData(defining[a]).direction;
+    for (std::size_t b = a + 1; b < defining.size(); ++b) {
+      if (marked[b] || !isFixed[b] || GeometryData(defining[b]).direction.IsParallel(along)) {
+        continue;
+      }
+      marked[b] = true;
+      marked[a] = true;
+    }
+  }
+  return marked;
+}
+
 }  // namespace
 
 bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relationship,
-                                                    std::vector<ConfigureRuleCluster>& /*clusters*/,
+                                                    std::vector<ConfigureRuleCluster>& clusters,
                                                     ResultType& result) {
   if (relationship->GetType() != GeometricFindRelationshipTypeCoplaxis) {
     result = ResultTypeFailure;
@@ -49,7 +96,8 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
 
   std::vector<Reference*> directions;
   for (const RefDefPair& pair : defining) {
-    if (Reference* reference = interaction_->FindInReferenceMap(pair)) directions.push_back(reference);
+    if (Reference* reference = interaction_->FindInReferenceMap(pair))
+      directions.push_back(reference);
   }
   std::vector<Object*> createdForMembers;
   std::vector<Reference*> members;
@@ -68,8 +116,8 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
   CoplaxisPlane* made = nullptr;
   if (existing.empty()) {
     if (!relationship->IsRedundant()) {
-      made = CoplaxisPlane::Create(interaction_, directions, plane.position, plane.direction,
-                                   &result);
+      made =
+          CoplaxisPlane::Create(interaction_, directions, plane.position, plane.direction, &result);
     }
     if (!made) {
       for (Object* object : createdForMembers) object->Destroy();
@@ -88,15 +136,27 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
 
   Reference* planeReference = made->GetPlaneReference();
   std::vector<Object*> objects{made};
-  for (const RefDefPair& pair : defining) {
+  const std::vector<bool> marked =
+      MarkFixedDefiningPairs(interaction_, GetConfigureManager(), defining);
+  for (std::size_t i = 0; i < defining.size(); ++i) {
+    const RefDefPair& pair = defining[i];
     bool existed = false;
     Reference* reference =
         Reference::Create(interaction_, pair.entity, pair.instance, &result, &existed);
     if (!reference) return false;
     const auto& held = made->GetDirectionReferences();
     if (std::ranges::find(held, reference) == held.end()) made->AddDirectionReference(reference);
-    Relation* square =
-        RelatePlane(interaction_, RelationTypePerpendicular, planeReference, reference, createdByPlane);
+    // A fixed direction holds the plane's angle by a rule of configure, unless a relation does.
+    if (marked[i] && !HasEquivalentRelation(interaction_, RelationTypePerpendicular,
+                                            {planeReference, reference})) {
+      ConfigureRule rule(planeReference->GetRefDefPair(), RuleTypeRelativeAngle,
+                         Vec(GeometryData(pair).direction), kNoFoundLevel);
+      rule.SetIsFromFoundRelationship(true);
+      clusters.emplace_back(ClusterBehaviourClassCoplaxisPlane, rule);
+      continue;
+    }
+    Relation* square = RelatePlane(interaction_, RelationTypePerpendicular, planeReference,
+                                   reference, createdByPlane);
     if (!square) {
       result = ResultTypeFailure;
       return false;
