@@ -350,6 +350,7 @@ TEST_P(Statuses, SatisfiedFindsWhereAThinRodTouchesALargeCircle) {
 
 TEST_P(Statuses, ASenselessModelGivesAStatusAndNoMotion) {
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
   const std::function<void(Client&, Geo*, Dim*)> cases[] = {
       [](Client&, Geo*, Dim* driver) { driver->value = kNan; },
       [](Client&, Geo*, Dim* driver) { driver->value = 1e300; },
@@ -358,6 +359,15 @@ TEST_P(Statuses, ASenselessModelGivesAStatusAndNoMotion) {
       },
       [](Client& c, Geo* top, Dim*) {
         c.Join(kTangent, {top, c.Cylinder({}, kX, -1)});
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kTangent, {top, c.Cylinder(kZ, kX, kNan)});
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kTangent, {top, c.Cylinder(kZ, kX, kInfinity)});
+      },
+      [](Client& c, Geo* top, Dim*) {
+        c.Join(kCoincident, {top, c.Plane({kInfinity, 0, 0}, kZ)});
       },
       [](Client& c, Geo* top, Dim*) {
         c.Join(kDistance, {top, c.Point({})}, kNan);

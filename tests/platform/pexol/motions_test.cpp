@@ -27,6 +27,11 @@ TEST_P(Motions, ACoplanarPartnerFollowsEveryStepFromTheStart) {
     EXPECT_TRUE(IsShifted(*this, top, kZ * step));
     EXPECT_TRUE(MotionOf(top).motion == MotionOf(partner).motion);
     EXPECT_TRUE(IsStill(*this, side));
+
+    // Without an undo in between, a second evaluation gives the very same answer.
+    const Frame first = MotionOf(partner).motion;
+    solver.re_evaluate(0, PEXOL_GLR3_evaluate_mode::kLocal);
+    EXPECT_TRUE(MotionOf(partner).motion == first);
   }
   ASSERT_TRUE(Solve(driver, 0));
   EXPECT_TRUE(IsStill(*this, top) && IsStill(*this, partner));
