@@ -8,12 +8,15 @@
 #include <numbers>
 #include <vector>
 
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
 #include "solver/constructions/connector.h"
 #include "solver/constructions/geometry_subtype_construction.h"
 #include "solver/constructions/offset_construction.h"
 #include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/core/solver_equivalence_class.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
@@ -122,6 +125,41 @@ TEST_F(RigidGroupTest, AGroupOverAFaceOfAnEarlierGroupSharesItsSet) {
   EXPECT_EQ(first->GetDragSet(), second->GetDragSet());
   EXPECT_EQ(second->GetBodyLevelSetForEnt(side), second->GetDragSet());
   EXPECT_THAT(solver.GetRigidGroups().at({top, nullptr}), ElementsAre(first, second));
+}
+
+// A face stood for by the head of its own class moves with the drag that holds it: the head's node
+// joins the drag set. A face that had a node of its own before its class came keeps that node,
+// and whatever is bonded to it, and the class ties it to the head; both follow the drag.
+TEST_F(RigidGroupTest, ADraggedFaceTakesTheNodeOfItsClassHeadAlong) {
+  Geometry* sideNode = NodeOf(side);
+  RigidGroup* group = solver.MakeRigidGroup(std::vector<Tag>{top, side});
+  ASSERT_TRUE(group);
+  Set* set = group->GetDragSet();
+  const auto classOf = [this](Tag face) {
+    EquivalenceClass* made = EquivalenceClass::Create(session, Refs({face}), result);
+    if (!made || !made->GetOrMakeHeadReference()) throw std::runtime_error("No class head.");
+    if (!solver.AddEquivalenceClass(made, /*headReferenceOnly=*/false)) {
+      throw std::runtime_error("The solver refused the class.");
+    }
+    return made;
+  };
+
+  EquivalenceClass* tops = classOf(top);
+  Geometry* shared = solver.FindGeometry({top, nullptr}, /*acceptShared=*/true);
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->GetEntityTag(), tops->GetHeadReference()->GetEntityTag());
+  EXPECT_EQ(shared->GetSet(), set);
+
+  EquivalenceClass* sides = classOf(side);
+  EXPECT_EQ(solver.FindGeometry({side, nullptr}, /*acceptShared=*/true), sideNode);
+  const SolverEquivalenceClass* record = solver.FindSolverEquivalenceClass(sides);
+  ASSERT_TRUE(record);
+  EXPECT_THAT(record->GetMemberGeometries(), SizeIs(2));
+  EXPECT_THAT(record->GetBonds(), SizeIs(1));
+
+  Drag(set, {0, 0, 1}, 2.0);
+  EXPECT_THAT(ShiftOf(shared), IsVec(0, 0, 2));
+  EXPECT_THAT(ShiftOf(sideNode), IsVec(0, 0, 2));
 }
 
 TEST_F(RigidGroupTest, EntriesThatCannotBeRigidMakeNoGroup) {

@@ -561,5 +561,26 @@ TEST_F(SolverRulesTest, AVertexTippingRuleHoldsTheVertexAndItsNeighboursOnceEach
   EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeDoNotMove, DimSysRuleTypeDoNotMove));
 }
 
+// A tipping point on a point of its own: a new node at the vertex, apart from the vertex's node,
+// kept on the supporting face and held by the rule.
+TEST_F(SolverRulesTest, AVertexTippingRuleHoldsItsConstructionPoint) {
+  const Tag vertex = VertexAt(bar, {0, 0, 0});
+  Geometry* own = solver.GetOrMakeGeometry({vertex, nullptr}, true, false);
+  ASSERT_TRUE(own && own->AddToGaltor());
+  solver.GetOrMakeGeometry(bottom, true, false)->AddToGaltor();
+  TippingPointData onBottom(vertex, bottom.entity, {}, nullptr, true, true, true);
+  solver.AddTippingPoint(onBottom, session);
+
+  const std::vector<TippingPointData>& stored = solver.GetTippingPointDataForVertex(vertex);
+  ASSERT_EQ(stored.size(), 1u);
+  Geometry* point = stored.front().GetCreatedGeometry();
+  ASSERT_TRUE(point);
+  EXPECT_NE(point, own);
+  EXPECT_TRUE(onBottom.GetCreatedBond());
+  const auto rule = Make(ConfigureRule::CreateDNMEntityForVertexTippingRule(vertex));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(), ElementsAre(ElementsAre(point)));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
