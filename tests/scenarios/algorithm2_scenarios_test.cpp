@@ -544,10 +544,7 @@ class RectangleProfileTest : public Algorithm2ScenarioTest {
 };
 
 // Without ortho locking the two lines at the corner turn about their far ends.
-// Not yet met: the lines follow the corner, but their far vertices slide with them and the
-// rectangle grows as under ortho locking. The rules that would hold the far vertices are made,
-// yet the rule order never offers them to the solver.
-TEST_F(RectangleProfileTest, DISABLED_ADraggedCornerTipsItsLinesAboutTheirFarVertices) {
+TEST_F(RectangleProfileTest, ADraggedCornerTipsItsLinesAboutTheirFarVertices) {
   UseAlgorithm2({});
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeOff));
   const int topLeft = VertexAt(wire, {0, kHeight, 0});
@@ -573,9 +570,7 @@ TEST_F(RectangleProfileTest, UnderOrthoLockingTheRectangleGrows) {
 }
 
 // In detach mode the corner comes away from the edges that are not named for it.
-// Not yet met: the solve turns the selection edge about its far vertex, but the face changer then
-// fails to rebuild the profile with the corner come away from the other line.
-TEST_F(RectangleProfileTest, DISABLED_ADetachedCornerTurnsOnlyItsSelectionEdge) {
+TEST_F(RectangleProfileTest, ADetachedCornerTurnsOnlyItsSelectionEdge) {
   UseAlgorithm2({});
   Ok(api.SetOperationDetachMode(OperationDetachModeOn));
   OperationDetachData detach;
@@ -583,9 +578,11 @@ TEST_F(RectangleProfileTest, DISABLED_ADetachedCornerTurnsOnlyItsSelectionEdge) 
   Ok(api.SetOperationDetachData(detach));
   const int topLeft = VertexAt(wire, {0, kHeight, 0});
   DragTheCorner();
+  EXPECT_EQ(VertexAt(wire, {kWidth + 1, kHeight + 0.5, 0}), corner);
   EXPECT_EQ(VertexAt(wire, {0, kHeight, 0}), topLeft);
   EXPECT_EQ(EdgeAt(wire, {(kWidth + 1) / 2, kHeight + 0.25, 0}), top);
   EXPECT_EQ(EdgeAt(wire, {kWidth, kHeight / 2, 0}), right);
+  EXPECT_NE(VertexAt(wire, {kWidth, kHeight, 0}), corner);
 }
 
 // The selection edges must fit the edges at the detached vertex, and only a vertex or point can

@@ -28,7 +28,6 @@ class EditScenarioTest : public ScenarioTest {
       }
     }
   }
-
 };
 
 // A hole through the block, radius 1 about (3, 3).
@@ -225,8 +224,7 @@ TEST_F(RectangleProfileScenarioTest, TheSecondAlgorithmMovesTheLongEdgeOutward) 
 // A profile closed by a conic from (0, 0) to (2, 0) over its shoulder (1, 1) and a line back.
 int MakeConicProfileWire() {
   const ::SLBUtils utils;
-  const SLB_tag conic = utils.ConicCreate(
-      ::ConicDataUnit({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5));
+  const SLB_tag conic = utils.ConicCreate(::ConicDataUnit({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5));
   const SLB_tag line = utils.LineCreate({2, 0, 0}, ::Dir(-1, 0, 0));
   const std::vector<SLB_tag> curves{conic, line};
   const std::vector<SLB_interval_s> ranges{{0, 1}, {0, 2}};

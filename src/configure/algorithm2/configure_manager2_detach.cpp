@@ -299,8 +299,17 @@ bool ConfigureManager2::AddDetachModeData() {
     solver->SetDetachModeData(offsetBases, offsetLinked);
     if (!bcurveEdges.empty()) solver->SetDetachModeEntitySet(bcurveEdges);
   }
+  // Where the detached edges meet the rest of the profile, the update parts the vertex: it keeps
+  // only these edges, and the others come away onto a vertex of their own.
+  std::map<Tag, std::vector<Tag>>& splitting = GetSplittingVertexToAssociatedEdgesMap();
   for (const auto& [vertex, edges] : vertexEdges) {
     profiles_.detachEdges[vertex].insert(edges.begin(), edges.end());
+    std::vector<Tag>& associated = splitting[vertex];
+    for (const Tag edge : edges) {
+      if (std::find(associated.begin(), associated.end(), edge) == associated.end()) {
+        associated.push_back(edge);
+      }
+    }
   }
   for (Tag vertex : vertices) {
     if (!AddDetachModeVertexData(vertex, curves, vertexEdges)) return false;
