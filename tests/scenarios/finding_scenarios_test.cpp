@@ -335,6 +335,37 @@ TEST_P(FindingScenarioTest, ARoundIsTangentAtItsEdgesToTheFacesItJoins) {
   EXPECT_EQ(CountOfType(GeometricFindRelationshipTypeTangent), 0);
 }
 
+// Looking only for identical geometry and tangency at edges, a round tells nothing that its two
+// faces do not: it is a pure blend, and no relation stands for its tangencies.
+TEST_P(FindingScenarioTest, APureBlendMakesNoRelation) {
+  FindEverything();
+  GeometricFindData levels;
+  Ok(api.GetGeometricFindData(levels));
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    const auto type = static_cast<GeometricFindRelationshipType>(t);
+    if (type == GeometricFindRelationshipTypeIdentical ||
+        type == GeometricFindRelationshipTypeTangentAtEdge) {
+      continue;
+    }
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (levels.GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+        levels.SetFindLevel(type, geometry, GeometricFindLevelNone);
+      }
+    }
+  }
+  Ok(api.SetGeometricFindData(levels));
+  const int box = Place(MakeBlendedBlock(40, 30, 20, 5));
+  const double inset = 5 - 5 / std::numbers::sqrt2;
+  const int round = Face(box, {40 - inset, 15, 20 - inset});
+  // A seed is never a pure blend: the round is reached from the top.
+  FindFrom(Face(box, {20, 15, 20}));
+  EXPECT_EQ(CountHolding(GeometricFindRelationshipTypeTangentAtEdge, round), 1);
+  Array<int> relations;
+  Ok(api.GetObjectsOfType(ObjectTypeRelation, &relations));
+  EXPECT_EQ(relations.GetSize(), 0);
+}
+
 // About the plane x = 0 of a centred box, its two ends are mirror images, and so are two holes
 // through it at x = -10 and 10; a hole moved by 0.001, or one that stops halfway, has no image.
 TEST_P(FindingScenarioTest, MirrorImagesAboutASymmetryPlaneAreSymmetric) {
