@@ -254,6 +254,25 @@ TEST_F(TippedTopTest, ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) {
   EXPECT_EQ(FaceAt(bar, {10, 1, 1.5}), end);
 }
 
+// The same bar turned about a skew axis: the top still tips by the same angle about its far edge.
+TEST_F(TippedTopTest, ATurnedCylinderTipsItsTopTheSameWay) {
+  const auto at = [](const SLB_vector_s& point) {
+    const SLB_vector_s turned = Skewed(point);
+    return Position{turned.x, turned.y, turned.z};
+  };
+  const int turned = TurnSkew(MakePrism({{-2, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, pi / 2}}, 3));
+  const int turnedCylinder = FaceAt(turned, Skewed({-kRoot2, kRoot2, 1.5}));
+  const int turnedTop = FaceAt(turned, Skewed({5, 2, 1.5}));
+  UseTangentsWithoutBlends();
+  const Position from = at({-kRoot2, kRoot2, 1.5});
+  const SLB_vector_s up = Skewed({0, 1, 0});
+  SelectAndDragAlong(turnedCylinder, from, {up.x, up.y, up.z});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(at({-kRoot2, kRoot2 + kRaise, 1.5}))); }));
+  EXPECT_TRUE(IsValidSolid(turned, TippedArea() * kDepth));
+  const Position onTop = OnTippedTop(5);
+  EXPECT_EQ(FaceAt(turned, Skewed({onTop.x, onTop.y, onTop.z})), turnedTop);
+}
+
 // The profile's area once the raised cylinder has lifted the top level to y = 2.5: the block up to
 // the top, and the part of the raised disc left of x = 0 and above the bottom, which is half the
 // disc less half of the segment that the bottom cuts off.
