@@ -300,5 +300,21 @@ TEST_F(SkewScenarioTest, APlanarDragMovesAHoleAcrossTheTurnedBlock) {
   EXPECT_EQ(FaceAt(holed, Skewed({6, 4, 2})), hole);
 }
 
+TEST_F(SkewScenarioTest, TheLongEdgeOfATurnedProfileMovesOutward) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int wire = TurnSkew(MakeRectangleWire(10, 6));
+  const SLB_vector_s normal = Skewed({0, 0, 1});
+  const SLB_vector_s across = Skewed({1, 0, 0});
+  Ok(api.CreateProfile({wire}, At({0, 0, 0}), {normal.x, normal.y, normal.z},
+                       {across.x, across.y, across.z}));
+  const int longEdge = EdgeAt(wire, Skewed({5, 6, 0}));
+  Ok(api.AddSelectedReference(Ref(longEdge)));
+  Ok(api.OperationSetDragLinear(At({5, 6, 0}), Along({0, 1, 0}), At({5, 6, 0})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At({5, 7, 0}))); }));
+  EXPECT_EQ(EdgeAt(wire, Skewed({5, 7, 0})), longEdge);
+  EXPECT_NE(VertexAt(wire, Skewed({0, 7, 0})), 0);
+  EXPECT_NE(VertexAt(wire, Skewed({10, 7, 0})), 0);
+}
+
 }  // namespace
 }  // namespace ZELMO
