@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "corvane/topology.h"
 #include "corvane/wire.h"
@@ -315,6 +318,119 @@ TEST_F(SkewScenarioTest, TheLongEdgeOfATurnedProfileMovesOutward) {
   EXPECT_NE(VertexAt(wire, Skewed({0, 7, 0})), 0);
   EXPECT_NE(VertexAt(wire, Skewed({10, 7, 0})), 0);
 }
+
+// Three holes of radius 0.5 through the block, 2 apart in a row along x or y, a rectangular
+// pattern whose occurrences move rigidly.
+struct HoleRow {
+  const char* name;
+  SLB_vector_s first;  // The first hole's axis, at z = 0.
+  SLB_vector_s step;   // From one hole to the next.
+  SLB_vector_s edge;   // A point of the block's edge whose line runs the way the row does.
+  double newSpacing;
+};
+
+class HolePatternScenarioTest : public EditScenarioTest,
+                                public testing::WithParamInterface<HoleRow> {
+ protected:
+  static constexpr double kRadius = 0.5;
+  static constexpr double kSpacing = 2;
+  static constexpr int kHoles = 3;
+
+  const HoleRow& row = GetParam();
+  const int drilled =
+      MakeBlockWith(10, 6, 4,
+                    {RoundInset(At(0).x, At(0).y, kRadius), RoundInset(At(1).x, At(1).y, kRadius),
+                     RoundInset(At(2).x, At(2).y, kRadius)});
+  const std::vector<int> holes = {HoleOf(drilled, At(0).x, At(0).y, kRadius),
+                                  HoleOf(drilled, At(1).x, At(1).y, kRadius),
+                                  HoleOf(drilled, At(2).x, At(2).y, kRadius)};
+  const int pattern = MakePattern();
+
+  bool AlongX() const { return row.step.x != 0; }
+
+  // The axis of hole i with the holes `spacing` apart and hole `anchor` where it was.
+  SLB_vector_s At(int i, double spacing = kSpacing, int anchor = 0) const {
+    const double shift = kSpacing * anchor + spacing * (i - anchor);
+    return {row.first.x + row.step.x / kSpacing * shift,
+            row.first.y + row.step.y / kSpacing * shift, 0};
+  }
+
+  // Lets the edits choose the pattern's behaviour: held whole, as made, it could not be spaced.
+  int MakePattern() {
+    Ok(api.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
+    Array<Array<int>> occurrences;
+    for (int hole : holes) occurrences.Add(Array<int>{Ref(hole)});
+    SLB_tag line = 0;
+    if (SLB_EDGE_ask_curve(EdgeAt(drilled, row.edge), &line) != SLB_ERROR_none_c) {
+      throw std::runtime_error("no curve");
+    }
+    if (AlongX()) {
+      return Ok(
+          api.CreateRectangularFacePattern(occurrences, kHoles, 1, kSpacing, 0, Ref(line), 0));
+    }
+    return Ok(api.CreateRectangularFacePattern(occurrences, 1, kHoles, 0, kSpacing, 0, Ref(line)));
+  }
+
+  // Each hole keeps its face, `spacing` from the next, wherever the solver has left the row.
+  void ExpectHolesApart(double spacing) {
+    EXPECT_TRUE(IsValidSolid(drilled, 240 - kHoles * pi * kRadius * kRadius * 4));
+    int anchor = -1;
+    for (int candidate = 0; candidate < kHoles && anchor < 0; ++candidate) {
+      try {
+        if (HoleOf(drilled, At(0, spacing, candidate).x, At(0, spacing, candidate).y, kRadius) ==
+            holes[0]) {
+          anchor = candidate;
+        }
+      } catch (const std::runtime_error&) {
+        // No single face there: the row was not anchored at this hole.
+      }
+    }
+    ASSERT_GE(anchor, 0) << "the first hole is where no anchored row would put it";
+    for (int i = 1; i < kHoles; ++i) {
+      EXPECT_EQ(HoleOf(drilled, At(i, spacing, anchor).x, At(i, spacing, anchor).y, kRadius),
+                holes[i])
+          << i;
+    }
+  }
+};
+
+TEST_P(HolePatternScenarioTest, ASpacingDragSetsTheHolesApart) {
+  const double newSpacing = row.newSpacing;
+  if (AlongX()) {
+    Ok(api.OperationSetDragRectangularFacePatternXSpacing(pattern));
+    ExpectUpdated(
+        Run([&] { Ok(api.OperationStepDragRectangularFacePatternXSpacing(pattern, newSpacing)); }));
+  } else {
+    Ok(api.OperationSetDragRectangularFacePatternYSpacing(pattern));
+    ExpectUpdated(
+        Run([&] { Ok(api.OperationStepDragRectangularFacePatternYSpacing(pattern, newSpacing)); }));
+  }
+  ExpectHolesApart(newSpacing);
+}
+
+// An edit of the pattern takes its new spacing in one update, without a step.
+TEST_P(HolePatternScenarioTest, AnEditOfThePatternSetsTheHolesApart) {
+  const double newSpacing = row.newSpacing;
+  EditRectangularFacePatternData edit;
+  if (AlongX()) {
+    edit.SetNewXDirectionSpacing(newSpacing);
+  } else {
+    edit.SetNewYDirectionSpacing(newSpacing);
+  }
+  Ok(api.OperationSetEditRectangularFacePattern(pattern, edit));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  ExpectHolesApart(newSpacing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HolePatternScenarioTest,
+                         testing::Values(HoleRow{"AlongX", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3},
+                                         HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5}),
+                         [](const testing::TestParamInfo<HoleRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace ZELMO
