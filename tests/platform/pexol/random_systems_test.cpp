@@ -68,7 +68,7 @@ class RandomModel : public Client {
   std::mt19937 random_;
 };
 
-constexpr unsigned kModelCount = 150;
+constexpr unsigned kModelCount = 500;
 
 // The known solution is the whole model moved as one. Squared models are highly redundant.
 TEST(RandomSystems, FollowADragAndLeaveTheRestExactlyStill) {

@@ -309,31 +309,39 @@ const Region& Analysis::MovingRegion() {
 
 // ---- Probes ----
 
-// Takes only the first `ruleCount` rules. The drivers may go either way, all of them alike. After
-// a success the bodies are where it left them.
+// Takes only the first `ruleCount` rules. At rest the drivers may go either way, all of them
+// alike. Once new values are asked for, each driver goes towards its own and the others stay: a
+// rule that lets the drive go only the other way is in its way all the same. After a success the
+// bodies are where it left them.
 Outcome Analysis::Probe(const Region& region, int ruleCount) {
   std::vector<const Constraint*> constraints = region.constraints;
   std::erase_if(constraints, [&](const Constraint* c) { return c->rule >= ruleCount; });
   const double linear = std::max(kProbeTolerance * system_.size, kLeastProbeTolerance);
   Continuation continuation(system_, region, std::move(constraints),
                             {linear, linear / system_.size}, interrupt_);
+  const auto wanted = [](const Constraint* source) {
+    return source->driver ? source->targetValue - source->startValue : 0.0;
+  };
+  const bool heading =
+      std::ranges::any_of(sources_, [&](const Constraint* source) { return wanted(source) != 0; });
 
   Outcome outcome;
   for (int sign : {1, -1}) {
     int driverCount = 0;
     for (Constraint* source : sources_) {
       source->goalValue = source->driver ? source->startValue : source->targetValue;
-      if (!source->driver) continue;
+      if (!source->driver || (heading && wanted(source) == 0)) continue;
       rows_.Clear();
       system_.Evaluate(*source, 0, &region.columns, rows_);
       const double leverage = rows_.Largest(&Rows::Row::byValue);
-      const double distance = sign * kProbeDistance * system_.size * ProbeFactor(driverCount++);
+      const int way = heading ? (wanted(source) > 0 ? 1 : -1) : sign;
+      const double distance = way * kProbeDistance * system_.size * ProbeFactor(driverCount++);
       if (leverage > 0) source->goalValue += distance / leverage;
     }
     Outcome tried = continuation.Solve();
     if (tried.solved) return tried;
     if (outcome.violated.empty()) outcome = std::move(tried);
-    if (driverCount == 0) break;
+    if (driverCount == 0 || heading) break;
   }
   return outcome;
 }
