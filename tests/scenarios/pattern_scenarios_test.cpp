@@ -1,0 +1,216 @@
+// Patterns of holes found through the API, from the holes that the hole finder reports: a grid with
+// a hole left out, holes round a disc, a square read both as a grid and as a circle, and rows in
+// step read as one row with gaps or, asked for patterns of patterns, as a row of rows.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "support/engine/api_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+using namespace Enums;
+
+constexpr double kPlateX = 100;
+constexpr double kPlateY = 60;
+constexpr double kPlateZ = 10;
+constexpr double kDiscRadius = 40;
+constexpr double kBoltCircle = 25;
+constexpr double kPi = std::numbers::pi;
+constexpr double kLength = 1e-8;
+
+struct At {
+  double x, y;
+};
+
+int Missing(const PatternData& pattern) {
+  return static_cast<int>(std::ranges::count(pattern.GetOccurrences().AsVector(), -1));
+}
+
+class PatternScenarioTest : public ApiTest {
+ protected:
+  // Through holes of `radius` in the 100 x 60 x 10 plate.
+  SLB_tag Plate(const std::vector<At>& holes, double radius) {
+    std::vector<Inset> insets;
+    for (const At& at : holes) insets.push_back(RoundInset(at.x, at.y, radius));
+    return MakeBlockWith(kPlateX, kPlateY, kPlateZ, insets);
+  }
+
+  // Through holes of radius 2 in a disc of radius 40 about the z axis, 10 thick.
+  SLB_tag Disc(int holes, double firstAngle) {
+    SLB_tag disc = MakeCylinder(kDiscRadius, kPlateZ);
+    for (int k = 0; k < holes; ++k) {
+      const double angle = firstAngle + 2 * kPi * k / holes;
+      disc = DrillHole(disc,
+                       {kBoltCircle * std::cos(angle), kBoltCircle * std::sin(angle), kPlateZ + 1},
+                       2, kPlateZ + 2);
+    }
+    return disc;
+  }
+
+  Array<FeatureData> FoundHoles(SLB_tag body, int expected) {
+    const int options = Ok(api.CreateFindGeometricHoleFeaturesOptions());
+    Array<HoleFeatureData> holes;
+    EXPECT_EQ(Ok(api.FindGeometricHoleFeatures(options, {body}, holes)), expected);
+    Array<FeatureData> features;
+    for (const HoleFeatureData& hole : holes) features.Add(hole);
+    return features;
+  }
+
+  Array<PatternData> Patterns(const Array<FeatureData>& holes, bool ofPatterns = false) {
+    int options = 0;
+    if (ofPatterns) {
+      options = Ok(api.CreateFindGeometricFeaturePatternsOptions());
+      Ok(api.FindGeometricFeaturePatternsOptionsSetFindPatternsOfPatterns(options, true));
+    }
+    Array<PatternData> patterns;
+    const int found = Ok(api.FindGeometricFeaturePatterns(options, holes, patterns));
+    EXPECT_EQ(found, patterns.GetSize());
+    return patterns;
+  }
+};
+
+TEST_F(PatternScenarioTest, AGridWithAHoleLeftOutIsOneGridWithOneMissingCell) {
+  std::vector<At> holes;
+  for (double y : {15, 30, 45}) {
+    for (double x : {20, 40, 60, 80}) {
+      if (x != 40 || y != 30) holes.push_back({x, y});
+    }
+  }
+  const Array<PatternData> patterns = Patterns(FoundHoles(Plate(holes, 2), 11));
+  ASSERT_EQ(patterns.GetSize(), 1);
+  const PatternData& grid = patterns[0];
+  EXPECT_EQ(grid.GetType(), PatternDataTypeRectangular);
+  EXPECT_EQ(grid.GetShape(), PatternShapeRectangular);
+  EXPECT_EQ(grid.GetXCount(), 4);
+  EXPECT_EQ(grid.GetYCount(), 3);
+  EXPECT_NEAR(grid.GetXSpacing(), 20, kLength);
+  EXPECT_NEAR(grid.GetYSpacing(), 15, kLength);
+  EXPECT_EQ(grid.GetOccurrences().GetSize(), 12);
+  EXPECT_EQ(Missing(grid), 1);
+  // The missing cell is the one at (40, 30), whichever corner the grid starts from.
+  const auto& occurrences = grid.GetOccurrences();
+  const int gap = static_cast<int>(std::ranges::find(occurrences.AsVector(), -1) -
+                                   occurrences.AsVector().begin());
+  const Position& origin = grid.GetOrigin();
+  const Direction& x = grid.GetXDirection();
+  const Direction& y = grid.GetYDirection();
+  const double i = 20.0 * (gap % 4);
+  const double j = 15.0 * (gap / 4);
+  EXPECT_NEAR(origin.x + i * x.x + j * y.x, 40, 1e-6);
+  EXPECT_NEAR(origin.y + i * x.y + j * y.y, 30, 1e-6);
+}
+
+TEST_F(PatternScenarioTest, SixHolesRoundADiscCloseTheCircle) {
+  const Array<PatternData> patterns = Patterns(FoundHoles(Disc(6, 0), 6));
+  ASSERT_EQ(patterns.GetSize(), 1);
+  const PatternData& circle = patterns[0];
+  EXPECT_EQ(circle.GetType(), PatternDataTypeCircular);
+  EXPECT_EQ(circle.GetShape(), PatternShapeCircular);
+  EXPECT_EQ(circle.GetCount(), 6);
+  EXPECT_NEAR(circle.GetSpacing(), kPi / 3, 1e-11);
+  EXPECT_EQ(circle.GetSpacingType(), CircularPatternSpacingTypeFullCircle);
+  EXPECT_NEAR(circle.GetRadius(), kBoltCircle, kLength);
+  EXPECT_NEAR(std::hypot(circle.GetCentre().x, circle.GetCentre().y), 0, kLength);
+  EXPECT_EQ(Missing(circle), 0);
+}
+
+// Three holes a third of a turn apart need a cylinder on their circle's axis: the disc's rim.
+TEST_F(PatternScenarioTest, ThreeHolesAThirdOfATurnApartArePatternedOnlyAboutACylinder) {
+  const Array<PatternData> onDisc = Patterns(FoundHoles(Disc(3, kPi / 2), 3));
+  ASSERT_EQ(onDisc.GetSize(), 1);
+  EXPECT_EQ(onDisc[0].GetType(), PatternDataTypeCircular);
+  EXPECT_EQ(onDisc[0].GetCount(), 3);
+  EXPECT_NEAR(onDisc[0].GetSpacing(), 2 * kPi / 3, 1e-11);
+  EXPECT_EQ(onDisc[0].GetSpacingType(), CircularPatternSpacingTypeFullCircle);
+  EXPECT_EQ(Missing(onDisc[0]), 0);
+
+  std::vector<At> onPlate;
+  for (int k = 0; k < 3; ++k) {
+    const double angle = kPi / 2 + 2 * kPi * k / 3;
+    onPlate.push_back({50 + 20 * std::cos(angle), 30 + 20 * std::sin(angle)});
+  }
+  EXPECT_EQ(Patterns(FoundHoles(Plate(onPlate, 2), 3)).GetSize(), 0);
+}
+
+TEST_F(PatternScenarioTest, FourHolesOnASquareAreAGridAndACircleOnAnOblongAGridOnly) {
+  const Array<PatternData> square =
+      Patterns(FoundHoles(Plate({{40, 20}, {60, 20}, {40, 40}, {60, 40}}, 2), 4));
+  ASSERT_EQ(square.GetSize(), 2);
+  int grids = 0;
+  for (const PatternData& pattern : square) {
+    if (pattern.GetType() == PatternDataTypeRectangular) {
+      ++grids;
+      EXPECT_EQ(pattern.GetXCount() * pattern.GetYCount(), 4);
+      EXPECT_NEAR(pattern.GetXSpacing(), 20, kLength);
+      EXPECT_NEAR(pattern.GetYSpacing(), 20, kLength);
+    } else {
+      EXPECT_EQ(pattern.GetCount(), 4);
+      EXPECT_NEAR(pattern.GetSpacing(), kPi / 2, 1e-11);
+      EXPECT_NEAR(pattern.GetRadius(), 10 * std::numbers::sqrt2, kLength);
+      EXPECT_NEAR(pattern.GetCentre().x, 50, kLength);
+      EXPECT_NEAR(pattern.GetCentre().y, 30, kLength);
+    }
+    EXPECT_EQ(Missing(pattern), 0);
+  }
+  EXPECT_EQ(grids, 1);
+
+  const Array<PatternData> oblong =
+      Patterns(FoundHoles(Plate({{35, 15}, {55, 15}, {35, 45}, {55, 45}}, 2), 4));
+  ASSERT_EQ(oblong.GetSize(), 1);
+  EXPECT_EQ(oblong[0].GetType(), PatternDataTypeRectangular);
+  EXPECT_EQ(oblong[0].GetShape(), PatternShapeRectangular);
+  EXPECT_NEAR(oblong[0].GetXSpacing() * oblong[0].GetYSpacing(), 20 * 30, 1e-6);
+}
+
+// Three rows of three at a spacing of 5, the rows 30 apart.
+class RowsInStepTest : public PatternScenarioTest {
+ protected:
+  void SetUp() override {
+    std::vector<At> holes;
+    for (double x : {5, 10, 15, 35, 40, 45, 65, 70, 75}) holes.push_back({x, 30});
+    features = FoundHoles(Plate(holes, 1), 9);
+  }
+
+  Array<FeatureData> features;
+};
+
+TEST_F(RowsInStepTest, AreOneRowWithGaps) {
+  const Array<PatternData> patterns = Patterns(features);
+  ASSERT_EQ(patterns.GetSize(), 1);
+  const PatternData& row = patterns[0];
+  EXPECT_EQ(row.GetShape(), PatternShapeLinear);
+  EXPECT_EQ(row.GetXCount() * row.GetYCount(), 15);
+  EXPECT_NEAR(row.GetXSpacing(), 5, kLength);
+  EXPECT_EQ(Missing(row), 6);
+  // Cells 3 to 5 and 9 to 11 are the gaps, read from either end.
+  for (int cell : {3, 4, 5, 9, 10, 11}) EXPECT_EQ(row.GetOccurrences()[cell], -1) << cell;
+}
+
+TEST_F(RowsInStepTest, AreARowOfRowsWhenPatternsOfPatternsAreAsked) {
+  const Array<PatternData> patterns = Patterns(features, true);
+  ASSERT_EQ(patterns.GetSize(), 4);
+  std::vector<int> ofRows;
+  for (int k = 0; k < 3; ++k) {
+    const PatternData& row = patterns[k];
+    EXPECT_EQ(row.GetShape(), PatternShapeLinear) << k;
+    EXPECT_EQ(row.GetXCount() * row.GetYCount(), 3) << k;
+    EXPECT_NEAR(row.GetXSpacing(), 5, kLength) << k;
+    EXPECT_EQ(Missing(row), 0) << k;
+    for (int place : row.GetOccurrences()) EXPECT_LT(place, 9);
+  }
+  const PatternData& outer = patterns[3];
+  EXPECT_EQ(outer.GetShape(), PatternShapeLinear);
+  EXPECT_NEAR(outer.GetXSpacing(), 30, kLength);
+  std::vector<int> places = outer.GetOccurrences().AsVector();
+  std::ranges::sort(places);
+  EXPECT_EQ(places, (std::vector<int>{9, 10, 11}));
+}
+
+}  // namespace
+}  // namespace ZELMO
