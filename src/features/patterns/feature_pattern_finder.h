@@ -295,8 +295,15 @@ class FeaturePatternFinder {
   static bool SignaturesMatch(const FeatureDataUnit& first, const FeatureDataUnit& feature);
   // The indicator searches from one reference feature, given its neighbours by distance.
   using NeighbourDistanceMap = std::vector<std::pair<double, Features>>;
+  class OriginCells;
+  // The nearest distances of `reference` among the unused features of the group, read from the
+  // cells of the group's origins; `near` is room for the positions read.
   void FindNeighbourDistances(FeatureDataUnit* reference, const Features& group,
+                              const OriginCells& cells, std::vector<int>& near,
                               NeighbourDistanceMap& neighbours) const;
+  // Adds `other` to the distances of `reference` when it lies within `reach` of it.
+  void AddNeighbourDistance(FeatureDataUnit* reference, FeatureDataUnit* other, double reach,
+                            NeighbourDistanceMap& neighbours) const;
   void FindLinearIndicators(FeatureDataUnit* reference, const NeighbourDistanceMap& neighbours,
                             FoundIndicators& found);
   void FindRectangularIndicators(FeatureDataUnit* reference, const NeighbourDistanceMap& neighbours,

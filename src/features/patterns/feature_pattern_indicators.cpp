@@ -3,7 +3,10 @@
 // the combination of parallel rows in step into two-dimensional grids.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -21,6 +24,9 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr std::size_t kMostNeighbourDistances = 8;
+// Of the cells about a feature read first in the search for its neighbours; each further search
+// reads twice as far. Eight distances in a square grid reach a little beyond three cells.
+constexpr long kFirstRing = 4;
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
 constexpr double kRightAngle = std::numbers::pi / 2;
 // The angle at one of three points a third of a turn apart on a circle.
@@ -52,14 +58,102 @@ bool IsCircularStepAngle(double theta, bool rightAngleAllowed) {
 
 }  // namespace
 
+// The origins of a group in cubic cells of about one feature each, so that the features near one
+// are read without a pass over the whole group. Axes along which the origins do not spread get one
+// layer of cells, so that a flat group is binned in its plane and a row along its line.
+class FeaturePatternFinder::OriginCells {
+ public:
+  explicit OriginCells(const Features& group) {
+    Vec high = group.empty() ? Vec() : group.front()->GetOrigin();
+    low_ = high;
+    for (const FeatureDataUnit* feature : group) {
+      for (int axis = 0; axis < kAxes; ++axis) {
+        low_[axis] = std::min(low_[axis], feature->GetOrigin()[axis]);
+        high[axis] = std::max(high[axis], feature->GetOrigin()[axis]);
+      }
+    }
+    size_ = CellSizeFor(high - low_, group.size());
+    for (int axis = 0; axis < kAxes; ++axis) {
+      span_[axis] = static_cast<long>((high[axis] - low_[axis]) / size_) + 1;
+    }
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      cells_[CellOf(group[k]->GetOrigin())].push_back(static_cast<int>(k));
+    }
+  }
+
+  // The length of a cell's side: every origin within `ring` times this of a point lies in the
+  // cells at most `ring` away from the point's cell.
+  double CellSize() const { return size_; }
+
+  // The group positions of the features in the cells at most `ring` away from the cell of `point`,
+  // in group order. True when those cells are all the cells of the group.
+  bool Near(const Vec& point, long ring, std::vector<int>& positions) const {
+    const Cell centre = CellOf(point);
+    Cell from, to;
+    bool whole = true;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      from[axis] = std::max(centre[axis] - ring, 0L);
+      to[axis] = std::min(centre[axis] + ring, span_[axis] - 1);
+      whole = whole && from[axis] == 0 && to[axis] == span_[axis] - 1;
+    }
+    positions.clear();
+    Cell cell;
+    for (cell[0] = from[0]; cell[0] <= to[0]; ++cell[0]) {
+      for (cell[1] = from[1]; cell[1] <= to[1]; ++cell[1]) {
+        for (cell[2] = from[2]; cell[2] <= to[2]; ++cell[2]) {
+          const auto at = cells_.find(cell);
+          if (at != cells_.end())
+            positions.insert(positions.end(), at->second.begin(), at->second.end());
+        }
+      }
+    }
+    std::ranges::sort(positions);
+    return whole;
+  }
+
+ private:
+  static constexpr int kAxes = 3;
+  using Cell = std::array<long, kAxes>;
+
+  // The side of a cube that, over the axes along which the origins spread, holds one on average.
+  static double CellSizeFor(const Vec& extent, std::size_t count) {
+    const double widest = std::max({extent.x, extent.y, extent.z});
+    if (!IsLinearPositive(widest)) return 1.0;
+    double measure = 1.0;
+    int spread = 0;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      if (!IsLinearPositive(extent[axis])) continue;
+      measure *= extent[axis];
+      ++spread;
+    }
+    return std::pow(measure / static_cast<double>(count), 1.0 / spread);
+  }
+
+  Cell CellOf(const Vec& point) const {
+    Cell cell;
+    for (int axis = 0; axis < kAxes; ++axis) {
+      const long at = static_cast<long>(std::floor((point[axis] - low_[axis]) / size_));
+      cell[axis] = std::clamp(at, 0L, span_[axis] - 1);
+    }
+    return cell;
+  }
+
+  Vec low_;
+  double size_ = 1.0;
+  Cell span_{1, 1, 1};
+  std::map<Cell, std::vector<int>> cells_;
+};
+
 std::size_t FeaturePatternFinder::FindPatternIndicatorsInGroup(PatternGroupType groupType,
                                                                const Features& group,
                                                                int indicatorTypes,
                                                                FoundIndicators& found) {
+  const OriginCells cells(group);
+  std::vector<int> near;
   for (FeatureDataUnit* reference : group) {
     if (usedFeatures_.contains(reference)) continue;
     NeighbourDistanceMap neighbours;
-    FindNeighbourDistances(reference, group, neighbours);
+    FindNeighbourDistances(reference, group, cells, near, neighbours);
     if (indicatorTypes & PatternIndicatorTypeCircular) {
       FindCircularIndicators(groupType, reference, neighbours, found);
     }
@@ -76,27 +170,45 @@ std::size_t FeaturePatternFinder::FindPatternIndicatorsInGroup(PatternGroupType 
   return found.size();
 }
 
+// Widens the search until the nearest distances are settled: eight of them, the
+// farthest short of the ring's reach by more than the tolerance, so that no origin beyond the reach
+// could have joined or displaced one. The features within reach are taken in group order, which
+// gives the distances and lists that one pass over the whole group gives.
 void FeaturePatternFinder::FindNeighbourDistances(FeatureDataUnit* reference, const Features& group,
+                                                  const OriginCells& cells, std::vector<int>& near,
                                                   NeighbourDistanceMap& neighbours) const {
-  for (FeatureDataUnit* other : group) {
-    if (other == reference || usedFeatures_.contains(other)) continue;
-    const double d = (other->GetOrigin() - reference->GetOrigin()).Length();
-    if (IsLinearZero(d)) continue;
-    const auto same = std::find_if(neighbours.begin(), neighbours.end(), [d](const auto& entry) {
-      return IsLinearEqual(entry.first, d);
-    });
-    if (same != neighbours.end()) {
-      same->second.push_back(other);
-      continue;
+  for (long ring = kFirstRing;; ring *= 2) {
+    const bool whole = cells.Near(reference->GetOrigin(), ring, near);
+    const double reach = whole ? std::numeric_limits<double>::infinity() : ring * cells.CellSize();
+    neighbours.clear();
+    for (int position : near) AddNeighbourDistance(reference, group[position], reach, neighbours);
+    if (whole) return;
+    if (neighbours.size() == kMostNeighbourDistances &&
+        neighbours.back().first + 2 * LinearTolerance < reach) {
+      return;
     }
-    if (neighbours.size() == kMostNeighbourDistances) {
-      if (!(d < neighbours.back().first)) continue;
-      neighbours.pop_back();
-    }
-    const auto at = std::find_if(neighbours.begin(), neighbours.end(),
-                                 [d](const auto& entry) { return d < entry.first; });
-    neighbours.insert(at, {d, {other}});
   }
+}
+
+void FeaturePatternFinder::AddNeighbourDistance(FeatureDataUnit* reference, FeatureDataUnit* other,
+                                                double reach,
+                                                NeighbourDistanceMap& neighbours) const {
+  if (other == reference || usedFeatures_.contains(other)) return;
+  const double d = (other->GetOrigin() - reference->GetOrigin()).Length();
+  if (IsLinearZero(d) || d > reach) return;
+  const auto same = std::find_if(neighbours.begin(), neighbours.end(),
+                                 [d](const auto& entry) { return IsLinearEqual(entry.first, d); });
+  if (same != neighbours.end()) {
+    same->second.push_back(other);
+    return;
+  }
+  if (neighbours.size() == kMostNeighbourDistances) {
+    if (!(d < neighbours.back().first)) return;
+    neighbours.pop_back();
+  }
+  const auto at = std::find_if(neighbours.begin(), neighbours.end(),
+                               [d](const auto& entry) { return d < entry.first; });
+  neighbours.insert(at, {d, {other}});
 }
 
 void FeaturePatternFinder::FindLinearIndicators(FeatureDataUnit* reference,
