@@ -1,5 +1,6 @@
 // Random consistent systems. Each is made from a known solution, so that one is sure to exist.
 
+#include <numeric>
 #include <random>
 
 #include "platform/pexol/solver_test.h"
@@ -70,9 +71,17 @@ class RandomModel : public Client {
 
 constexpr unsigned kModelCount = 500;
 
+// The first seeds, and those beyond them that once showed a fault.
+std::vector<unsigned> Seeds(std::initializer_list<unsigned> onceFailed) {
+  std::vector<unsigned> seeds(kModelCount);
+  std::iota(seeds.begin(), seeds.end(), 0);
+  seeds.insert(seeds.end(), onceFailed);
+  return seeds;
+}
+
 // The known solution is the whole model moved as one. Squared models are highly redundant.
 TEST(RandomSystems, FollowADragAndLeaveTheRestExactlyStill) {
-  for (unsigned seed = 0; seed < kModelCount; ++seed) {
+  for (unsigned seed : Seeds({7046})) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     RandomModel model(seed);
     std::vector<Geo*> tied, apart;

@@ -312,7 +312,7 @@ const Region& Analysis::MovingRegion() {
 // Takes only the first `ruleCount` rules. At rest the drivers may go either way, all of them
 // alike. Once new values are asked for, each driver goes towards its own and the others stay: a
 // rule that lets the drive go only the other way is in its way all the same. After a success the
-// bodies are where it left them.
+// bodies are where it left them, each within the bounds of its sizes.
 Outcome Analysis::Probe(const Region& region, int ruleCount) {
   std::vector<const Constraint*> constraints = region.constraints;
   std::erase_if(constraints, [&](const Constraint* c) { return c->rule >= ruleCount; });
@@ -339,7 +339,13 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
       if (leverage > 0) source->goalValue += distance / leverage;
     }
     Outcome tried = continuation.Solve();
-    if (tried.solved) return tried;
+    // A solution with a size out of bounds (a radius turned inside out, a point off its curve) is
+    // none.
+    if (tried.solved && continuation.Holds()) return tried;
+    if (tried.solved) {
+      continuation.Rewind();
+      tried.solved = false;
+    }
     if (outcome.violated.empty()) outcome = std::move(tried);
     if (driverCount == 0 || heading) break;
   }
