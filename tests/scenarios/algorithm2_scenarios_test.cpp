@@ -15,6 +15,7 @@
 #include "scenarios/scenario_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
+#include "support/watchdog.h"
 
 namespace ZELMO {
 namespace {
@@ -86,6 +87,23 @@ TEST_F(SlottedAlgorithm2Test, ARelaxedClassLetsTheDraggedHalfRiseAlone) {
   EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+// A user relation that ties the far half to another face must not stop the configure from
+// ending: the half is reached both as a member of the dragged class and through the relation.
+TEST_F(SlottedAlgorithm2Test, AFarHalfParallelToTheBottomStillRisesWithTheDraggedHalf) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  const int slottedBottom = FaceAt(slotted, {5, 3, 0});
+  Ok(api.CreateRelation(RelationTypeParallel, Array<int>{Ref(rightTop), Ref(slottedBottom)}));
+  {
+    const Watchdog watchdog("The drag of one half with the far half held parallel");
+    DragLeftTopUp();
+  }
+  EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 8 * 6));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4.5}), rightTop);
+  EXPECT_EQ(FaceAt(slotted, {5, 3, 2}), slotFloor);
+  EXPECT_EQ(FaceAt(slotted, {5, 3, 0}), slottedBottom);
 }
 
 // A block whose top meets the end x = 10 in a blend of radius 0.5.

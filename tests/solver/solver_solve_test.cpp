@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/tipping_point_data.h"
@@ -13,6 +15,7 @@
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
+#include "support/watchdog.h"
 #include "update/geometry_change.h"
 #include "zelmo/static_data.h"
 
@@ -240,8 +243,9 @@ TEST_F(SolverSolveTest, AnEquationWithATermThatHasNoValueIsNotMadeAtAll) {
 }
 
 // Agrees to everything that the solver's configure asks.
-class AgreeingHandler final : public ConfigureCallbackHandler {
+class AgreeingHandler : public ConfigureCallbackHandler {
  public:
+  virtual ~AgreeingHandler() = default;
   bool AddSupportsFromRefDefPair(const RefDefPair&) override { return true; }
   bool AddSupportsFromInstance(Instance*) override { return true; }
   bool AddDirectConditionsFromRefDefPair(const RefDefPair&) override { return true; }
@@ -271,6 +275,51 @@ TEST_F(SolverSolveTest, TheSolversConfigureLetsGoOfItsHandlerOnEveryWayOut) {
   EXPECT_EQ(solver.TestQZHConfigure(handler), DimSysConfigureResultAborted);
   EXPECT_EQ(solver.GetConfigureCallbackHandler(), nullptr);
   StaticData::Reset();
+}
+
+// Answers supports as the second configure algorithm may: an entity that it expands can leave
+// the node it shared, to get one of its own.
+class DetachingHandler final : public AgreeingHandler {
+ public:
+  explicit DetachingHandler(Solver& solver) : solver_(solver) {}
+
+  bool AddSupportsFromRefDefPair(const RefDefPair& pair) override {
+    asked.push_back(pair.entity);
+    solver_.DetachSharedEntity(pair);
+    return true;
+  }
+
+  std::vector<Tag> asked;
+
+ private:
+  Solver& solver_;
+};
+
+// Each entity that shared the node when the question came is asked once, in order, even as the
+// answers take them off the node.
+TEST_F(SolverSolveTest, SupportsReachEachEntityOfASharedNodeOnceWhileTheyLeaveIt) {
+  const Tag land = FaceAt(bar, {5, 4, 10});
+  std::vector<Tag> attached{FaceAt(bar, {25, 4, 10}), FaceAt(bar, {15, 4, 6})};
+  std::ranges::sort(attached);
+  Geometry* shared = solver.GetOrMakeGeometry({land, nullptr}, /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_TRUE(shared->AddToGaltor());
+  for (Tag entity : attached) solver.AttachEquivalentEntity(entity, shared);
+
+  DetachingHandler handler(solver);
+  solver.TestSetConfigureCallbackHandler(handler);
+  {
+    const Watchdog watchdog("The supports of a node that its entities leave");
+    EXPECT_TRUE(solver.AddSupportsFromRefDefPair({land, nullptr}));
+  }
+  EXPECT_THAT(handler.asked, testing::ElementsAre(land, attached[0], attached[1]));
+  EXPECT_THAT(shared->GetEquivalentEntityTags(), testing::ElementsAre(land));
+  for (Tag entity : attached) {
+    const Geometry* own = solver.FindGeometry(RefDefPair{entity});
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+  }
 }
 
 TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {

@@ -3,6 +3,7 @@
 // C1 rule.
 
 #include <memory>
+#include <set>
 
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/configure_rule.h"
@@ -45,7 +46,10 @@ bool Solver::AddSupportsFromRefDefPair(const RefDefPair& pair) {
     if (node->GetEntityTag() == pair.entity || IsVertex(interaction_, pair.entity)) shared = node;
   }
   if (answer && shared) {
-    for (Tag attached : shared->GetEquivalentEntityTags()) {
+    // A copy: the handler's expansion may detach entities from the node, or attach others, while
+    // the walk goes on.
+    const std::set<Tag> attachedTags = shared->GetEquivalentEntityTags();
+    for (Tag attached : attachedTags) {
       if (attached == shared->GetEntityTag()) continue;
       answer = callbackHandler_->AddSupportsFromRefDefPair({attached, pair.instance});
       if (!answer) break;
