@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 
+#include "features/clones/clone_feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/pattern_data_unit.h"
 #include "features/patterns/pattern_feature_data_unit.h"
@@ -298,6 +299,58 @@ TEST(PatternRecordTest, AGridTurnedOntoItsOtherAxisIsTransposed) {
   // The new origin is the old cell (1, 0), and each cell still lies where the grid says.
   EXPECT_TRUE(grid.GetOrigin().IsCoincident(Vec(10, 0, 0)));
   EXPECT_EQ(grid.GetIndices(), (std::vector<int>{1, 3, 5, 0, 2, 4}));
+}
+
+// Rows of three square pockets, each row a quarter turn on from the one before about the z axis:
+// the four x directions of every pocket start from its row's own turn.
+class CloneRowsOnACircleTest : public testing::Test {
+ protected:
+  CloneRowsOnACircleTest() {
+    for (int row = 0; row < kRows; ++row) {
+      std::vector<Dir> xDirections;
+      for (int k = 0; k < kTurns; ++k) xDirections.push_back(Turned(X(), row + k));
+      for (int k = 0; k < kPerRow; ++k) {
+        clones.push_back(std::make_unique<CloneFeatureDataUnit>(
+            std::vector<CloneFeatureDataUnit::FacePair>{}, Vec(), Dir::ZAxis(), xDirections.front(),
+            new CloneSignatureUnit(1), xDirections, std::vector<std::vector<int>>(kTurns),
+            std::vector<Xform>(kTurns, Xform::Identity())));
+        features.push_back(clones.back().get());
+      }
+      const int first = row * kPerRow;
+      rows.push_back(std::make_unique<RectangularPatternDataUnit>(
+          PatternShapeLinear, std::vector<int>{first, first + 1, first + 2}, kPerRow, 1, X(), X(),
+          10, 0, Vec()));
+      patterns.push_back(rows.back().get());
+    }
+  }
+
+  static Dir Turned(const Dir& d, int quarters) {
+    Rot turn;
+    turn.SetAxisAngle(Dir::ZAxis(), quarters * std::numbers::pi / 2);
+    return turn * d;
+  }
+
+  static constexpr int kRows = 3;
+  static constexpr int kPerRow = 3;
+  static constexpr int kTurns = 4;
+  std::vector<std::unique_ptr<CloneFeatureDataUnit>> clones;
+  PatternFeatures features;
+  std::vector<std::unique_ptr<RectangularPatternDataUnit>> rows;
+  std::vector<PatternDataUnit*> patterns;
+};
+
+// The first place of the circle of rows is empty: the reference direction stands for the first
+// row that is there, so it must not be turned for the place before it.
+TEST_F(CloneRowsOnACircleTest, OrientationsOfAPatternOfPatternsStartAtItsFirstPresentRow) {
+  CircularPatternDataUnit circle(PatternShapeCircular, {-1, 0, 1, 2}, 4, Dir::ZAxis(),
+                                 std::numbers::pi / 2, Vec(), 20,
+                                 CircularPatternSpacingTypeFullCircle);
+  std::vector<PatternDataUnit*> outer{&circle};
+  std::vector<PatternFeatureDataUnit*> none;
+  PatternDataUnit::AlignPatternOfPatternCloneOrientations(outer, patterns, features, none);
+  for (const PatternDataUnit* row : patterns) {
+    EXPECT_EQ(row->GetOrientationIndices(), (std::vector<int>{0, 0, 0}));
+  }
 }
 
 TEST(PatternRegionTest, AnEmptyColumnDividesAGridIntoItsBlocks) {
