@@ -315,6 +315,23 @@ TEST_F(CloneFinderPartsTest, TheFrameIsBuiltTheMostLocalWayThatTheSampleAllows) 
   }
 }
 
+// A 10 by 6 pocket keeps its root face and edge in place only as it is, and its half turn carries
+// the root edge onto the opposite one: one self-match at the root, two root images.
+TEST_F(CloneFinderPartsTest, TheIdentityAtTheRootIsCountedOnceAndIsNoRootImage) {
+  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15)});
+  const BodyInstanceManager manager(plate);
+  ResultType code = ResultTypeOk;
+  const CloneSampleFeature sample(*session, nullptr, manager,
+                                  InPlacement(PocketFaces(plate, 20, 15), 0), 0, nullptr,
+                                  CloneInternalSymmetryType::kPart, code);
+  ASSERT_EQ(code, ResultTypeOk);
+  EXPECT_EQ(sample.GetSelfMatchCount(), 1);
+  const std::vector<CloneFeatureCandidate>& images = sample.GetRootImages();
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].faceTag, images[1].faceTag);
+  EXPECT_NE(images[0].edgeTag, images[1].edgeTag);
+}
+
 TEST_F(CloneFinderPartsTest, MatchesGroupRoundTheFaceMostOfThemBorder) {
   const auto identifier = [&](Tag face) { return utils.EntityGetIdentifier(face); };
   const Tag later = identifier(top) > identifier(bottom) ? top : bottom;

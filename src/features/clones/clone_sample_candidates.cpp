@@ -3,6 +3,8 @@
 // itself finds its symmetries. Also the records of found clones and the faces round them.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "features/clones/body_instance_manager.h"
 #include "features/clones/clone_feature_data_unit.h"
@@ -44,6 +46,24 @@ bool IsIdentityMatch(const CloneFaceMap& faceMap, const Xform& transform) {
   return transform.rotation.IsIdentity() && transform.HasNoTranslation() &&
          std::ranges::all_of(faceMap,
                              [](const auto& entry) { return entry.first == entry.second; });
+}
+
+// Drops the identity matches from the three parallel lists together, so that they stay parallel.
+void RemoveIdentityMatch(std::vector<CloneFaceMap>& faceMaps, std::vector<CloneEdgeMap>& edgeMaps,
+                         std::vector<Xform>& transforms) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < faceMaps.size(); ++i) {
+    if (IsIdentityMatch(faceMaps[i], transforms[i])) continue;
+    if (kept != i) {
+      faceMaps[kept] = std::move(faceMaps[i]);
+      edgeMaps[kept] = std::move(edgeMaps[i]);
+      transforms[kept] = transforms[i];
+    }
+    ++kept;
+  }
+  faceMaps.resize(kept);
+  edgeMaps.resize(kept);
+  transforms.resize(kept);
 }
 
 // Every face that the match reaches is a sample face.
@@ -149,9 +169,11 @@ void CloneSampleFeature::FindSelfMatches(Interaction& interaction,
     TestCandidate(interaction, nullptr, emptyGraph, environment, candidate, found, foundEdges,
                   foundTransforms, result);
     const bool atRoot = FaceOf(candidate) == root && EdgeOf(candidate) == zeroEdge;
-    if (atRoot) selfMatchCount_ = 1;
+    if (atRoot) {
+      selfMatchCount_ = 1;
+      RemoveIdentityMatch(found, foundEdges, foundTransforms);
+    }
     for (std::size_t i = 0; i < found.size(); ++i) {
-      if (atRoot && IsIdentityMatch(found[i], foundTransforms[i])) continue;
       if (!MapsOntoOwnFaces(found[i])) continue;
       faceMaps.push_back(found[i]);
       edgeMaps.push_back(foundEdges[i]);
