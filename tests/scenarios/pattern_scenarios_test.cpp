@@ -106,6 +106,20 @@ TEST_F(PatternScenarioTest, AGridWithAHoleLeftOutIsOneGridWithOneMissingCell) {
   EXPECT_NEAR(origin.y + i * x.y + j * y.y, 30, 1e-6);
 }
 
+// Large enough that each hole's neighbours are read from the cells about it, not from every hole.
+TEST_F(PatternScenarioTest, AWideGridOfHolesIsOneGridOfEveryCell) {
+  constexpr int kSide = 12;
+  const Array<PatternData> patterns =
+      Patterns(FoundHoles(MakePlateWithHoles(kSide, kSide), kSide * kSide));
+  ASSERT_EQ(patterns.GetSize(), 1);
+  EXPECT_EQ(patterns[0].GetShape(), PatternShapeRectangular);
+  EXPECT_EQ(patterns[0].GetXCount(), kSide);
+  EXPECT_EQ(patterns[0].GetYCount(), kSide);
+  EXPECT_NEAR(patterns[0].GetXSpacing(), kPlateCell, kLength);
+  EXPECT_NEAR(patterns[0].GetYSpacing(), kPlateCell, kLength);
+  EXPECT_EQ(Missing(patterns[0]), 0);
+}
+
 TEST_F(PatternScenarioTest, SixHolesRoundADiscCloseTheCircle) {
   const Array<PatternData> patterns = Patterns(FoundHoles(Disc(6, 0), 6));
   ASSERT_EQ(patterns.GetSize(), 1);

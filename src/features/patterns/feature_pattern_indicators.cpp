@@ -76,9 +76,8 @@ class FeaturePatternFinder::OriginCells {
     for (int axis = 0; axis < kAxes; ++axis) {
       span_[axis] = static_cast<long>((high[axis] - low_[axis]) / size_) + 1;
     }
-    for (std::size_t k = 0; k < group.size(); ++k) {
-      cells_[CellOf(group[k]->GetOrigin())].push_back(static_cast<int>(k));
-    }
+    count_ = static_cast<int>(group.size());
+    for (int k = 0; k < count_; ++k) cells_[CellOf(group[k]->GetOrigin())].push_back(k);
   }
 
   // The length of a cell's side: every origin within `ring` times this of a point lies in the
@@ -86,17 +85,24 @@ class FeaturePatternFinder::OriginCells {
   double CellSize() const { return size_; }
 
   // The group positions of the features in the cells at most `ring` away from the cell of `point`,
-  // in group order. True when those cells are all the cells of the group.
+  // in group order. True when those are all the features of the group.
   bool Near(const Vec& point, long ring, std::vector<int>& positions) const {
     const Cell centre = CellOf(point);
     Cell from, to;
     bool whole = true;
+    double visited = 1;
     for (int axis = 0; axis < kAxes; ++axis) {
       from[axis] = std::max(centre[axis] - ring, 0L);
       to[axis] = std::min(centre[axis] + ring, span_[axis] - 1);
       whole = whole && from[axis] == 0 && to[axis] == span_[axis] - 1;
+      visited *= static_cast<double>(to[axis] - from[axis] + 1);
     }
     positions.clear();
+    // Origins bunched in a few of many cells are cheaper read all at once than cell by cell.
+    if (visited > static_cast<double>(count_)) {
+      for (int k = 0; k < count_; ++k) positions.push_back(k);
+      return true;
+    }
     Cell cell;
     for (cell[0] = from[0]; cell[0] <= to[0]; ++cell[0]) {
       for (cell[1] = from[1]; cell[1] <= to[1]; ++cell[1]) {
@@ -141,6 +147,7 @@ class FeaturePatternFinder::OriginCells {
   Vec low_;
   double size_ = 1.0;
   Cell span_{1, 1, 1};
+  int count_ = 0;
   std::map<Cell, std::vector<int>> cells_;
 };
 
