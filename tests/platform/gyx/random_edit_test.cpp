@@ -124,9 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
                          testing::Values(RandomRun{0, 15}, RandomRun{1, 15}, RandomRun{2, 15},
                                          RandomRun{3, 15}));
 // Runs that once failed. In the first, zipping the edges of a collapse split them without end; in
-// the second, a cone that shrank past its tip left the tip behind in the body.
+// the second, a cone that shrank past its tip left the tip behind in the body; in the third, a hole
+// whose axis pierced a cone wall crossed it unseen, so the clash repair kept the hole as it was.
 INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest,
-                         testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40}));
+                         testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40},
+                                         RandomRun{16110, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   SCOPED_TRACE(testing::Message() << "seed " << seed_);

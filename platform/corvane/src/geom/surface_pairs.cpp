@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "corvane/geom/construct.h"
+#include "corvane/geom/intersect.h"
+#include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/survey.h"
 
@@ -74,6 +76,57 @@ std::optional<Vec3> StationaryNear(const Surface& surface, UV uv, const Surface&
   return std::nullopt;
 }
 
+// The lines and circles from which `other` is equally near along a whole circle of feet: the axis
+// of a cone or torus and the spine of a tube. A ball's centre is such a place too.
+std::vector<Curve> FocalCurvesOf(const Surface& other) {
+  std::vector<Curve> curves;
+  if (const std::optional<Tube> tube = TubeOf(other)) curves.push_back(tube->spine);
+  if (other.As<Cone>() || other.As<Torus>()) {
+    const Frame& frame = *FrameOf(other);
+    curves.push_back(Line{frame.origin, frame.axis});
+  }
+  return curves;
+}
+
+// The stretch of a line that passes by the part of `surface` in `box`, found from a grid of points
+// of it. None if the box is unbounded.
+std::optional<Interval> RangeAlongside(const Curve& line, const Surface& surface,
+                                       const UVBox& box) {
+  constexpr int kSamples = 5;
+  Box3 bounds;
+  for (double u : EvenSteps(box.u, kSamples - 1)) {
+    for (double v : EvenSteps(box.v, kSamples - 1)) bounds.Add(surface.Position({u, v}));
+  }
+  if (bounds.IsEmpty() || !std::isfinite(bounds.Diagonal())) return std::nullopt;
+  Interval range{kInfinity, -kInfinity};
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec3 point{corner & 1 ? bounds.high.x : bounds.low.x,
+                     corner & 2 ? bounds.high.y : bounds.low.y,
+                     corner & 4 ? bounds.high.z : bounds.low.z};
+    const double t = line.Project(point).parameter;
+    range = {std::min(range.low, t), std::max(range.high, t)};
+  }
+  return Interval{range.low - bounds.Diagonal(), range.high + bounds.Diagonal()};
+}
+
+// Where `surface` passes through a focal curve of `other`, the distance between them has a corner,
+// not a level point: a least distance that Newton's method cannot reach. A hole whose axis pierces
+// a wall meets it in a small closed curve round such a corner.
+void AddCornersOfDistance(const Surface& surface, const UVBox& box, const Surface& other,
+                          std::vector<Vec3>& points) {
+  for (const Curve& curve : FocalCurvesOf(other)) {
+    const std::optional<Interval> range =
+        curve.Period() > 0 ? std::optional(curve.Range()) : RangeAlongside(curve, surface, box);
+    if (!range) continue;
+    for (const CurveSurfaceHit& hit : Intersect(Arc{curve, *range}, surface).hits) {
+      AddOnce(hit.position, points);
+    }
+  }
+  if (const auto* ball = other.As<Sphere>(); ball && surface.Contains(ball->frame.origin)) {
+    AddOnce(ball->frame.origin, points);
+  }
+}
+
 int SeedCurveCount(const Surface& surface, const UVBox& box) {
   constexpr int kLeast = 3, kMost = 12;
   const size_t spans = std::max(surface.Spans(0, box.u).size(), surface.Spans(1, box.v).size());
@@ -114,29 +167,27 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count) {
 
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other) {
   std::vector<Vec3> points;
+  if (surface.As<Plane>() && other.As<Plane>()) return points;
   if (const auto* sphere = surface.As<Sphere>()) {
     AddPolesOfBall(sphere->frame.origin, sphere->radius, other, points);
-    return points;
-  }
-  if (const std::optional<Tube> tube = TubeOf(surface)) {
+  } else if (const std::optional<Tube> tube = TubeOf(surface)) {
     const Torus* torus = surface.As<Torus>();
     const double shift = torus && torus->majorRadius < 0 ? kPi : 0;
     points = StationaryOnTube(
         *tube, torus ? Interval{box.u.low + shift, box.u.high + shift} : box.v, other);
     std::erase_if(points, [&](const Vec3& p) { return !surface.Contains(p, kSameSolution); });
-    return points;
-  }
-  if (surface.As<Plane>() && other.As<Plane>()) return points;
-
-  // Starts from the turns of the distance along a few curves.
-  for (const Arc& arc : IsoGrid(surface, box, SeedCurveCount(surface, box))) {
-    for (const Sounding& sounding : LevelPlaces(arc, other)) {
-      const UV start = surface.Project(sounding.position).uv;
-      if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
-        AddOnce(*point, points);
+  } else {
+    // Starts from the turns of the distance along a few curves.
+    for (const Arc& arc : IsoGrid(surface, box, SeedCurveCount(surface, box))) {
+      for (const Sounding& sounding : LevelPlaces(arc, other)) {
+        const UV start = surface.Project(sounding.position).uv;
+        if (const std::optional<Vec3> point = StationaryNear(surface, start, other)) {
+          AddOnce(*point, points);
+        }
       }
     }
   }
+  AddCornersOfDistance(surface, box, other, points);
   return points;
 }
 

@@ -18,6 +18,8 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every
 // small closed intersection. Where a whole curve of them has one distance, none need be given.
+// Where the distance has a corner (the surface passing through the axis or spine of the other),
+// the corner is given too.
 std::vector<Vec3> StationaryPoints(const Surface& surface, const UVBox& box, const Surface& other);
 
 }  // namespace corvane

@@ -268,6 +268,8 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   const auto ring = [](double z) {
     return TrimmedFace(Torus{Frame::About({6, 6, z}, kXAxis), 2, 1}, true, {});
   };
+  const TrimmedFace wall =
+      TrimmedFace::Patch(Cone{Frame::About({}, {-0.1, 0.13, -1}), 4, 0.23}, {{0, kTwoPi}, {0, 6}});
   const std::tuple<TrimmedFace, TrimmedFace, double> cases[] = {
       // With their distance.
       {plate, rod({2, 2, 0}, kZAxis, 0.5), 0.5},
@@ -283,7 +285,12 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
       {rod({}, kZAxis, 1), rod({0, 1.999, 0}, kXAxis, 1), 0},
       {rod({}, kZAxis, 1), rod({0, 2.5, 0}, kXAxis, 1), 0.5},
       {rod({}, kZAxis, 1), rod({}, kXAxis, 0.1), 0},
-      {rod({}, kZAxis, 1), rod({0, 0, 1}, kZAxis, 1.5), 0.5}};
+      {rod({}, kZAxis, 1), rod({0, 0, 1}, kZAxis, 1.5), 0.5},
+      // A rod that pierces a leaning cone's wall: its axis passes through the wall, where the
+      // distance between them has a corner rather than a level point.
+      {wall,
+       TrimmedFace::Patch(Cylinder{Frame::About({0, 6, -3}, -kYAxis), 1}, {{0, kTwoPi}, {0, 4}}),
+       0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     const auto& [a, b, distance] = c;
