@@ -106,6 +106,44 @@ TEST_F(SlottedAlgorithm2Test, AFarHalfParallelToTheBottomStillRisesWithTheDragge
   EXPECT_EQ(FaceAt(slotted, {5, 3, 0}), slottedBottom);
 }
 
+// The same with other user relations on the far half. Each holds as the halves rise: the far end
+// stays perpendicular, the bottom rises with the distance it keeps, the halves stay coplanar.
+TEST_F(SlottedAlgorithm2Test, UserRelationsOnTheFarHalfLetBothHalvesRise) {
+  const int slottedBottom = FaceAt(slotted, {5, 3, 0});
+  const int farEnd = FaceAt(slotted, {10, 3, 1});
+  struct Case {
+    RelationType type;
+    int other;
+    double bottomAfter;
+    double volume;
+  };
+  // Both halves raised by 0.5 over their 8 x 6; or, with the bottom lifted as well, the block 4
+  // high less the slot, 2 wide and 6 deep, from its floor at 2 up to 4.5.
+  constexpr double kRaisedVolume = 216 + 0.5 * 8 * 6;
+  constexpr double kLiftedVolume = 10 * 6 * 4 - 2 * 6 * 2.5;
+  for (const Case& c : {Case{RelationTypePerpendicular, farEnd, 0, kRaisedVolume},
+                        Case{RelationTypeDistance, slottedBottom, 0.5, kLiftedVolume},
+                        Case{RelationTypeCoPlanar, leftTop, 0, kRaisedVolume}}) {
+    SCOPED_TRACE(c.type);
+    UseAlgorithm2({GeometricFindGeometryTypePlane});
+    const int mark = Ok(api.CreateMark());
+    Ok(api.CreateRelation(c.type, Array<int>{Ref(rightTop), Ref(c.other)}));
+    {
+      const Watchdog watchdog("The drag of one half with a user relation on the far half");
+      DragLeftTopUp();
+    }
+    EXPECT_TRUE(IsValidSolid(slotted, c.volume));
+    EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
+    EXPECT_EQ(FaceAt(slotted, {8, 3, 4.5}), rightTop);
+    EXPECT_EQ(FaceAt(slotted, {5, 3, 2}), slotFloor);
+    EXPECT_EQ(FaceAt(slotted, {5, 3, c.bottomAfter}), slottedBottom);
+    EXPECT_EQ(FaceAt(slotted, {10, 3, 1}), farEnd);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // A block whose top meets the end x = 10 in a blend of radius 0.5.
 class BlendedAlgorithm2Test : public Algorithm2ScenarioTest {
  protected:
