@@ -31,6 +31,18 @@ class PatternEntriesTest : public ApiTest {
     return Ref(curve);
   }
 
+  // The faces that a pattern's occurrences hold, read through their references.
+  std::vector<std::vector<int>> FacesOfOccurrences(Interface& session, int pattern) {
+    std::vector<std::vector<int>> faces;
+    for (int i = 0; i < Ok(session.PatternGetOccurrenceCount(pattern)); ++i) {
+      std::vector<int>& occurrence = faces.emplace_back();
+      for (const int reference : Ok(session.PatternGetOccurrence(pattern, i))) {
+        occurrence.push_back(reference ? Ok(session.ReferenceGetEntity(reference)) : 0);
+      }
+    }
+    return faces;
+  }
+
   const int plate = MakePlateWithHoles(3, 2);
   // The grid runs along the lines of two edges of the plate.
   const int alongX = CurveOf(EdgeAt(plate, {15, 0, 0}));
@@ -177,6 +189,49 @@ TEST_F(PatternEntriesTest, AMirrorGrowsPairByPairAndReadsBackItsSides) {
   EXPECT_EQ(api.MirrorAddObjects(mirror, {left}, {Hole(1, 1)}).code, ResultTypeBadInput);
   EXPECT_EQ(api.MirrorAddObjects(mirror, {Hole(1, 1)}, {}).code, ResultTypeBadInput);
   EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 3);
+}
+
+TEST_F(PatternEntriesTest, PatternsAndMirrorsSurviveAnUndoAndASnapshot) {
+  Array<Array<int>> holes;
+  for (int x = 0; x < 3; ++x) holes.Add({Hole(x, 0)});
+  const int grid =
+      Ok(api.CreateRectangularFacePattern(holes, 3, 2, kPlateCell, kPlateCell, alongX, alongY));
+  Ok(api.RectangularFacePatternSetOccurrence(grid, 1, 1, {Hole(1, 1)}));
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s form;
+  form.basis = {{1.5 * kPlateCell, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  MustSucceed(SLB_PLANE_create(form, &middle));
+  const int mirror = Ok(api.CreateMirror(Ref(middle), {Hole(0, 1)}, {Hole(2, 1)}));
+  const auto grownFaces = FacesOfOccurrences(api, grid);
+  ASSERT_EQ(grownFaces.size(), 6);
+  EXPECT_EQ(grownFaces[4], std::vector<int>{Ok(api.ReferenceGetEntity(Hole(1, 1)))});
+  EXPECT_TRUE(grownFaces[3].empty() && grownFaces[5].empty());
+
+  // An undo takes back the later changes and keeps the earlier ones.
+  const int mark = Ok(api.CreateMark());
+  Ok(api.RectangularFacePatternSetOccurrence(grid, 1, 1, {0}));
+  Ok(api.MirrorAddObjects(mirror, {Hole(0, 0)}, {Hole(2, 0)}));
+  EXPECT_NE(FacesOfOccurrences(api, grid), grownFaces);
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(FacesOfOccurrences(api, grid), grownFaces);
+  EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 1);
+
+  SnapshotRepresentation snapshot;
+  ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+  Interface& copy = *Ok(CreateInteractionFromSnapshot(snapshot));
+  EXPECT_EQ(Unit::InteractionCompare(api.GetTag(), copy.GetTag(), InteractionCompareTypeAll).code,
+            ResultTypeOk);
+  ASSERT_EQ(Ok(copy.GetRectangularPatternCount()), 1);
+  const int copiedGrid = Ok(copy.GetRectangularPattern(0));
+  // The copy holds faces of its own copy of the plate, in the same places of the grid.
+  const auto copiedFaces = FacesOfOccurrences(copy, copiedGrid);
+  ASSERT_EQ(copiedFaces.size(), grownFaces.size());
+  for (std::size_t i = 0; i < copiedFaces.size(); ++i) {
+    EXPECT_EQ(copiedFaces[i].size(), grownFaces[i].size()) << i;
+    EXPECT_THAT(copiedFaces[i], testing::Each(testing::Ne(0))) << i;
+  }
+  EXPECT_EQ(copy.ValidateFacePattern(copiedGrid).code, ResultTypeOk);
+  Ok(copy.Destroy());
 }
 
 // The holes of a plate of three columns and two rows, as the hole finder reports them.
