@@ -1,7 +1,10 @@
 // Recognises the blends of every STEP file in a folder, cuts and pastes its features, hollows it,
-// and pushes its faces through each other. Each may be refused, but must never go wrong.
+// and pushes its faces through each other. Each may be refused, but must never go wrong. Then the
+// engine's finders of holes, chamfers, slotdogs and notch blends run over the whole part: they
+// may find nothing, but must leave it as it was, and every hole found must measure as the faces it
+// names: each cylinder of its profile has that radius and stands along its axis.
 //
-//   real_part_features FOLDER [-v]
+//   real_part_features FOLDER [-v]     (-v also lists each hole found)
 
 #include <algorithm>
 #include <chrono>
@@ -11,14 +14,21 @@
 #include <set>
 #include <string_view>
 
+#include "cache/blend_data_unit.h"
 #include "corvane/convert.h"
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/partition.h"
 #include "corvane/step.h"
 #include "corvane/transform.h"
+#include "features/feature_finder.h"
+#include "features/hole_feature_data_unit.h"
+#include "features/slotdog.h"
 #include "gyx/face_change.h"
 #include "gyx/modelling.h"
+#include "kernel/zelmo_body.h"
+#include "options/feature_find_options.h"
+#include "session/interaction.h"
 #include "support/solids.h"
 
 namespace {
@@ -28,12 +38,45 @@ using namespace corvane;
 constexpr double kTolerance = 1e-6;
 constexpr Vec3 kNudge{2.4e-5, 3e-5, 3.2e-5};
 constexpr std::size_t kMostOfAKind = 12;  // For each part.
+constexpr double kSquare = 1e-9;          // Of the sine between a hole's axis and a cylinder's.
+constexpr double kMillimetres = 1e3;      // In a metre, the unit of the model.
+
+namespace engine = ZELMOUNIT017;
 
 struct Tally {
-  std::map<GYX_error, int> outcomes;
+  std::map<int, int> outcomes;  // By error or result code.
   int wrong = 0;
+  int found = -1;  // For a find, how many it found.
   std::vector<double> milliseconds;
 };
+
+// Whether each cylinder of the hole's profile is a cylinder of that radius along its axis.
+bool MeasuresAsItsFaces(const engine::HoleFeatureDataUnit& hole) {
+  const ::Vec axis = hole.GetZAxis();
+  for (const auto& section : hole.GetHoleSignature().GetHoleSignatureComponentArray()) {
+    if (section.GetType() != ZELMO::HoleSignatureComponentTypeCylinder) continue;
+    for (Tag face : section.GetFaces()) {
+      const Cylinder* cylinder = SurfaceOf(face).As<Cylinder>();
+      if (!cylinder || std::abs(cylinder->radius - section.GetRadius()) > kTolerance) return false;
+      const Vec3& along = cylinder->frame.axis;
+      if (Length(Cross(along, {axis.x, axis.y, axis.z})) > kSquare) return false;
+    }
+  }
+  return true;
+}
+
+void PrintHole(const std::string& part, const engine::HoleFeatureDataUnit& hole) {
+  const ::Vec& at = hole.GetOrigin();
+  const ::Vec axis = hole.GetZAxis();
+  const ::Vec mm = at * kMillimetres;
+  std::printf("%s, hole of type %d at (%.2f, %.2f, %.2f) mm along (%.3f, %.3f, %.3f):",
+              part.c_str(), hole.GetHoleType(), mm.x, mm.y, mm.z, axis.x, axis.y, axis.z);
+  for (const auto& section : hole.GetHoleSignature().GetHoleSignatureComponentArray()) {
+    std::printf(" (%d, %.2f, %.2f)", section.GetType(), section.GetDepth() * kMillimetres,
+                section.GetRadius() * kMillimetres);
+  }
+  std::puts("");
+}
 
 // What has to hold of the volume afterwards.
 enum class Volume { kSame, kLess, kAny };
@@ -103,6 +146,36 @@ class PartRun {
     Run("open 0.9 mm", open, Volume::kLess, hollow(9.3e-4, {.pierce_faces = {open}}));
   }
 
+  // Each finder over the whole part, in an interaction of its own.
+  void Finders() {
+    engine::Interaction* session = new engine::Interaction(engine::Version_17_03);
+    {
+      engine::FeatureFinder finder(*session);
+      Find("find holes",
+           [&](engine::ResultType& result) { return Holes(*session, finder, result); });
+      Find("find chamfers", [&](engine::ResultType& result) {
+        engine::FeatureFinder::ChamferChains chains;
+        return static_cast<int>(finder.FindBestChamferChains(
+            *session, nullptr, {engine::ZELMOBody(body_)}, chains, result));
+      });
+      Find("find slotdogs", [&](engine::ResultType&) {
+        std::set<int> found;
+        for (Tag face : FacesOf(body_)) {
+          std::vector<engine::Slotdog> slotdogs;
+          finder.FindSlotdogs(session, face, slotdogs);
+          for (const engine::Slotdog& slotdog : slotdogs) found.insert(slotdog.GetId());
+        }
+        return static_cast<int>(found.size());
+      });
+      Find("find notches", [&](engine::ResultType&) {
+        engine::FeatureFinder::BlendChains chains;
+        const Tags faces = FacesOf(body_);
+        return finder.IdentifyNotchBlendsAndTheirChains({faces.begin(), faces.end()}, {}, chains);
+      });
+    }
+    session->Destroy();
+  }
+
   void Clashes() {
     std::size_t count = 0;
     for (Tag face : FacesOf(body_)) {
@@ -136,12 +209,49 @@ class PartRun {
     }
   }
 
+  int Holes(engine::Interaction& session, engine::FeatureFinder& finder,
+            engine::ResultType& result) {
+    engine::FindGeometricHoleFeaturesOptions options(&session);
+    std::vector<engine::HoleFeatureDataUnit*> holes;
+    finder.FindHoles({engine::ZELMOBody(body_)}, &options, holes, result);
+    for (const engine::HoleFeatureDataUnit* hole : holes) {
+      if (verbose_) PrintHole(name_, *hole);
+      if (!MeasuresAsItsFaces(*hole)) {
+        ++unmeasured_;
+        std::printf("%s, hole at its face %d: MEASURES OTHERWISE\n", name_.c_str(),
+                    hole->GetFaces().empty() ? 0 : IdentifierOf(hole->GetFaces().front()));
+      }
+    }
+    return static_cast<int>(holes.size());
+  }
+
+  // A find must leave the body as it was: its faces, its volume and a valid body.
+  void Find(const char* kind, const std::function<int(engine::ResultType&)>& work) {
+    const std::size_t faces = FacesOf(body_).size();
+    engine::ResultType result = engine::ResultTypeOk;
+    unmeasured_ = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int found = work(result);
+    const std::chrono::duration<double, std::milli> time = std::chrono::steady_clock::now() - start;
+    const bool wrong = unmeasured_ > 0 || FacesOf(body_).size() != faces ||
+                       std::abs(VolumeOfBody(body_) / volume_ - 1) > kTolerance ||
+                       !CheckBody(body_).empty();
+    MustSucceed(SLB_PMARK_goto_2(mark_));
+    Tally& tally = tallies_[kind];
+    ++tally.outcomes[result];
+    tally.wrong += wrong;
+    tally.found = std::max(tally.found, 0) + found;
+    tally.milliseconds.push_back(time.count());
+    if (wrong) std::printf("%s, %s: WRONG, code %d\n", name_.c_str(), kind, result);
+  }
+
   Tag body_;
   std::string name_;
   bool verbose_;
   std::map<std::string, Tally>& tallies_;
   double volume_ = VolumeOfBody(body_);
   Tag mark_ = SLB_null_tag;
+  int unmeasured_ = 0;
 };
 
 }  // namespace
@@ -161,6 +271,7 @@ int main(int count, char** arguments) {
       run.Features();
       run.Hollow();
       run.Clashes();
+      run.Finders();
       std::fflush(stdout);
     }
   }
@@ -168,9 +279,11 @@ int main(int count, char** arguments) {
   int wrong = 0;
   for (auto& [kind, tally] : tallies) {
     std::ranges::sort(tally.milliseconds);
-    std::printf("%-14s median %.2f ms, worst %.0f ms, wrong %d; by code:", kind.c_str(),
+    std::printf("%-14s median %.2f ms, worst %.0f ms, wrong %d", kind.c_str(),
                 tally.milliseconds[tally.milliseconds.size() / 2], tally.milliseconds.back(),
                 tally.wrong);
+    if (tally.found >= 0) std::printf(", found %d", tally.found);
+    std::printf("; by code:");
     for (const auto& [error, times] : tally.outcomes) std::printf(" %d x%d", error, times);
     std::puts("");
     wrong += tally.wrong;
