@@ -98,22 +98,13 @@ TEST_F(ChamferedBlockTest, IdentifiesEachFaceOnceAndNeverASkippedOne) {
 }
 
 // Only identification within the entities or of the chamfers on them is done here: any other kind
-// is not supported. Entities of two classes, or none, identify nothing and report nothing.
-TEST_F(ChamferedBlockTest, AnotherKindOfIdentificationIsNotSupportedAndMixedEntitiesFindNothing) {
+// is not supported.
+TEST_F(ChamferedBlockTest, AnotherKindOfIdentificationIsNotSupported) {
   EXPECT_EQ(finder.IdentifyChamfers(*session, {chamfer}, ChamferTypeEdgeOffset,
                                     ChamferIdentifyTypeInclusiveChain, {}, false, result),
             0);
   EXPECT_EQ(result, ResultTypeNotSupported);
   EXPECT_THAT(finder.GetIdentifiedChamfers(), IsEmpty());
-
-  result = ResultTypeOk;
-  for (const Tags& entities : {Tags{chamfer, EdgeAt(body, {20, 0, 0})}, Tags{}}) {
-    EXPECT_EQ(finder.IdentifyChamfers(*session, entities, ChamferTypeEdgeOffset,
-                                      ChamferIdentifyTypeWithin, {}, false, result),
-              0);
-    EXPECT_EQ(result, ResultTypeOk);
-    EXPECT_THAT(finder.GetIdentifiedChamfers(), IsEmpty());
-  }
 }
 
 TEST_F(ChamferedBlockTest, MixedOrEmptyListsFindNothingAndLeaveTheResult) {
