@@ -1,3 +1,5 @@
+#include "corvane/topology.h"
+#include "corvane/transform.h"
 #include "finding/geometry_data.h"
 #include "model/classes_test.h"
 #include "model/equivalence/ec_walker.h"
@@ -54,6 +56,25 @@ TEST_F(EquivalenceClassTest, DestroyingDeletesTheHeadAndARollBringsEverythingBac
   EXPECT_THAT(tops->GetParents(), ElementsAre(plane));
   EXPECT_EQ(direction->GetMember(0), plane);
   EXPECT_THAT(FaultsOf(direction), IsEmpty());
+}
+
+TEST_F(EquivalenceClassTest, AClassOfTopsIsNoLongerSatisfiedWhenOneOfThemMoves) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  std::vector<Tag> tags;
+  std::vector<InvalidityType> faults;
+  EXPECT_TRUE(tops->IsValidAndSatisfied(&tags, &faults));
+  EXPECT_THAT(faults, IsEmpty());
+
+  // Raise the plane under the right top alone: the class still holds the same members.
+  SLB_tag surface = SLB_null_tag;
+  SLB_tag raise = SLB_null_tag;
+  MustSucceed(SLB_FACE_ask_surf(rightTop, &surface));
+  MustSucceed(SLB_TRANSF_create_translation({0, 0, 1}, &raise));
+  MustSucceed(SLB_GEOM_transform_2({&surface, 1}, raise, {}, nullptr));
+  EXPECT_FALSE(tops->IsValidAndSatisfied(&tags, &faults));
+  EXPECT_THAT(faults, ElementsAre(InvalidityTypeClassNotSatisfied));
+  EXPECT_THAT(tags, ElementsAre(tops->GetTag()));
+  EXPECT_THAT(FaultsOf(tops), IsEmpty());
 }
 
 TEST_F(EquivalenceClassTest, AnEmptyClassStillLeavesItsParentWhenItIsDestroyed) {
