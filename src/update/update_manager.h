@@ -695,6 +695,7 @@ class UpdateManager {
   void TestSetWrapCutBendPartnerData(const std::map<Tag, Tags>& data) {
     wrapCutBendPartners_ = data;
   }
+  void TestSetCornerDataCache(const CornerDataCache& corners) { corners_ = corners; }
   // By edge of a bend, the curve that replaces it and whether that runs against the edge.
   struct BendEdgeReplacement {
     Tag curve = kNullTag;

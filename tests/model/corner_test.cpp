@@ -5,9 +5,14 @@
 #include "io/snapshot_xml_io.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/corner_update_helpers.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
+#include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/vec_matchers.h"
+#include "update/geometry_change.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -228,6 +233,46 @@ TEST_F(TrayCornerTest, ACornerIsSatisfiedAtTheGapItsEndsKeep) {
   EXPECT_EQ(count, 1);
   EXPECT_THAT(faults, ElementsAre(InvalidityTypeCornerWrongGap));
   EXPECT_THAT(entities, ElementsAre(corner->GetTag()));
+}
+
+// Each wall's end is placed the corner's gap short of the other wall's inner plane: the tray's
+// ends already keep a gap of 0.5 and stay, and a gap of 1 takes both back by a half.
+TEST_F(TrayCornerTest, TheGeneralHelperPutsBothEndsAtTheGapFromTheOtherWall) {
+  Corner* corner = MakeCorner();
+  ASSERT_TRUE(corner) << result;
+  CornerDataCache cache;
+  corner->BuildCachedData({}, cache, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  ASSERT_TRUE(session->CreateUpdateManager());
+  session->GetUpdateManager()->TestSetCornerDataCache(cache);
+  const ZELMOBody body(tray.body);
+  constexpr double kKeptGap = SheetMetalTray::kWallInner - SheetMetalTray::kWallEnd;
+  constexpr double kWiderGap = 1;
+  for (const double gap : {kKeptGap, kWiderGap}) {
+    SCOPED_TRACE(gap);
+    EntityChangesForUpdate changes;
+    std::set<Tag> placed;
+    GeneralCornerUpdateHelper helper(corner, session->GetUpdateManager(), /*forceUpdate=*/true,
+                                     /*levels=*/1, changes);
+    ResultType status = ResultTypeFailure;
+    EXPECT_TRUE(helper.UpdateThicknessFacePositions(changes, placed, gap, status));
+    EXPECT_EQ(status, ResultTypeOk);
+    EXPECT_THAT(placed, UnorderedElementsAre(tray.xWallEnd, tray.yWallEnd));
+    GeometryChangeForUpdate xChange, yChange;
+    const bool xMoved = changes.EntityHasAChange(body, tray.xWallEnd, &xChange);
+    const bool yMoved = changes.EntityHasAChange(body, tray.yWallEnd, &yChange);
+    if (gap == kKeptGap) {
+      EXPECT_FALSE(xMoved);
+      EXPECT_FALSE(yMoved);
+      continue;
+    }
+    ASSERT_TRUE(xMoved && yMoved);
+    constexpr double kEnd = SheetMetalTray::kWallInner - kWiderGap;
+    EXPECT_NEAR(xChange.GetNewPos().y, kEnd, 1e-9);
+    EXPECT_TRUE(xChange.GetNewDir().IsParallel(Dir::YAxis()));
+    EXPECT_NEAR(yChange.GetNewPos().x, kEnd, 1e-9);
+    EXPECT_TRUE(yChange.GetNewDir().IsParallel(Dir::XAxis()));
+  }
 }
 
 TEST_F(TrayCornerTest, TheTrayAsAContourFlangeTurnsAQuarterFromColumnToColumn) {
