@@ -52,43 +52,67 @@ struct FeatureGroupSetLessThan {
 
 struct FormingGroup {
   std::vector<int> members;
-  std::set<IndexedFace> faces;
+};
+
+// Disjoint classes of features, each named by a root feature; paths are halved on lookup.
+class FeatureClasses {
+ public:
+  explicit FeatureClasses(int count) : parent_(static_cast<std::size_t>(count)) {
+    for (int i = 0; i < count; ++i) parent_[static_cast<std::size_t>(i)] = i;
+  }
+
+  int Root(int feature) {
+    while (Parent(feature) != feature) {
+      Parent(feature) = Parent(Parent(feature));
+      feature = Parent(feature);
+    }
+    return feature;
+  }
+
+  void Join(int a, int b) {
+    const int rootA = Root(a);
+    const int rootB = Root(b);
+    if (rootA != rootB) Parent(std::max(rootA, rootB)) = std::min(rootA, rootB);
+  }
+
+ private:
+  int& Parent(int feature) { return parent_[static_cast<std::size_t>(feature)]; }
+  std::vector<int> parent_;
 };
 
 bool SharesFace(const std::set<IndexedFace>& faces, const std::vector<IndexedFace>& others) {
   return std::ranges::any_of(others, [&](const IndexedFace& face) { return faces.contains(face); });
 }
 
-// The face-connected classes in the order in which they were formed.
+// The face-connected classes of the features that are neither skipped nor blocked. Each face
+// remembers the first feature met on it, so every feature is joined to the classes of its faces
+// in one look-up per face instead of a scan of every class.
 std::vector<FormingGroup> FormGroups(const std::vector<std::vector<IndexedFace>>& faces,
                                      const std::set<int>& skipped,
                                      const std::set<IndexedFace>& blockedFaces,
                                      std::vector<int>& blocked) {
-  std::vector<FormingGroup> groups;
-  for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+  const int count = static_cast<int>(faces.size());
+  FeatureClasses classes(count);
+  std::map<IndexedFace, int> firstOnFace;
+  std::vector<int> grouped;
+  for (int i = 0; i < count; ++i) {
     if (skipped.contains(i)) continue;
     if (SharesFace(blockedFaces, faces[i])) {
       blocked.push_back(i);
       continue;
     }
-    std::vector<std::size_t> meeting;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      if (SharesFace(groups[g].faces, faces[i])) meeting.push_back(g);
+    grouped.push_back(i);
+    for (const IndexedFace& face : faces[i]) {
+      const auto [entry, inserted] = firstOnFace.try_emplace(face, i);
+      if (!inserted) classes.Join(entry->second, i);
     }
-    if (meeting.size() == 1) {
-      groups[meeting.front()].members.push_back(i);
-      groups[meeting.front()].faces.insert(faces[i].begin(), faces[i].end());
-      continue;
-    }
-    // A feature that joins several groups merges them, after itself.
-    FormingGroup joined{{i}, {faces[i].begin(), faces[i].end()}};
-    for (std::size_t g : meeting) {
-      joined.members.insert(joined.members.end(), groups[g].members.begin(),
-                            groups[g].members.end());
-      joined.faces.insert(groups[g].faces.begin(), groups[g].faces.end());
-    }
-    for (auto g = meeting.rbegin(); g != meeting.rend(); ++g) groups.erase(groups.begin() + *g);
-    groups.push_back(std::move(joined));
+  }
+  std::map<int, std::size_t> groupOfRoot;
+  std::vector<FormingGroup> groups;
+  for (int i : grouped) {
+    const auto [entry, inserted] = groupOfRoot.try_emplace(classes.Root(i), groups.size());
+    if (inserted) groups.emplace_back();
+    groups[entry->second].members.push_back(i);
   }
   return groups;
 }

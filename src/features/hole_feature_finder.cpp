@@ -239,8 +239,9 @@ int HoleFeatureFinder::FindHolesOnBody(const ZELMOBody& body, ResultType& result
 
   SLB_FACE_classify_details_r_s details;
   const bool classified = utils.FaceClassifyDetails(holeSets, holeKinds, classifyOptions_, details);
-  const ClassificationGuard release(details);
+  // The timer is made first so that it stops only after the classification is released.
   const ScopedTimer timer(collector, InfoCollectorType::kProcessSLBResults);
+  const ClassificationGuard release(details);
   if (!classified) {
     result = ResultTypeFailure;
     return 0;
