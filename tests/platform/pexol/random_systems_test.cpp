@@ -81,7 +81,7 @@ std::vector<unsigned> Seeds(std::initializer_list<unsigned> onceFailed) {
 
 // The known solution is the whole model moved as one. Squared models are highly redundant.
 TEST(RandomSystems, FollowADragAndLeaveTheRestExactlyStill) {
-  for (unsigned seed : Seeds({7046})) {
+  for (unsigned seed : Seeds({7046, 7429})) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     RandomModel model(seed);
     std::vector<Geo*> tied, apart;

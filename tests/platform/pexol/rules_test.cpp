@@ -148,6 +148,24 @@ TEST_P(Rules, ANewRelationTurnsAFaceAboutAHeldEdge) {
   EXPECT_TRUE(IsNear(After(face).z, kZ));
 }
 
+// With the held line, b and d stay square only if a and the floor first spin about it by 45
+// degrees: a drive however small would need that jump, which no solve can follow.
+TEST_P(Rules, ARuleThatLeavesTheDriveOnlyAJumpGivesWay) {
+  Geo *face = Plane({}, kX), *held = Line({0, 6, 6}, kX), *a = Line({1, 2, 3}, kY);
+  Geo *floor = Plane({0, 0, -4}, kZ), *b = Line({2, -3, 1}, kZ), *d = Line({-2, 4, 1}, kY);
+  const std::pair<Geo*, Geo*> squared[] = {{held, a}, {held, floor}, {a, floor}, {b, a},
+                                           {b, face}, {d, floor},    {d, face},  {b, d}};
+  std::vector<Dim*> square;
+  for (auto [first, second] : squared) square.push_back(Join(kPerpendicular, {first, second}));
+  auto* stays = Rule(kDoNotMove, {held});
+  constexpr double kTurn = 0.002;
+  ASSERT_TRUE(Solve(DragAbout(Set({face}), {}, {0, 1, 1}), kTurn));
+  EXPECT_EQ(StatusOf(stays), 2);
+  EXPECT_TRUE(IsNear(After(face).z, Motion({}, {0, 1, 1}, kTurn).Direction(kX)));
+  Commit();
+  for (Dim* dim : square) EXPECT_EQ(Satisfied(dim), 3);
+}
+
 TEST_P(Configure, AsksEachReachedNodeOnceAndDecidesEveryOfferedRule) {
   std::vector<Geo*> chain{Plane({0, 0, 10}, kZ)};
   Dim* driver = DragAlong(Set({chain[0]}), kZ);

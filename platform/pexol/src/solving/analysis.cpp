@@ -6,10 +6,10 @@ namespace PEXOL160000 {
 namespace {
 
 // How far a probe moves a driver, as a fraction of the model's size. Effects of second order are
-// then still well above the probe's tolerance.
+// then still well above the tolerances, which are those of an evaluation: a probe that let a row
+// go slack could step off the solutions near a singular start and land on a branch that no
+// evaluation reaches.
 constexpr double kProbeDistance = 2e-3;
-constexpr double kProbeTolerance = 1e-8;
-constexpr double kLeastProbeTolerance = 1e-10;
 
 // A body has moved in a probe if it has gone this far.
 constexpr double kProbedMotion = 1e-9;
@@ -316,9 +316,7 @@ const Region& Analysis::MovingRegion() {
 Outcome Analysis::Probe(const Region& region, int ruleCount) {
   std::vector<const Constraint*> constraints = region.constraints;
   std::erase_if(constraints, [&](const Constraint* c) { return c->rule >= ruleCount; });
-  const double linear = std::max(kProbeTolerance * system_.size, kLeastProbeTolerance);
-  Continuation continuation(system_, region, std::move(constraints),
-                            {linear, linear / system_.size}, interrupt_);
+  Continuation continuation(system_, region, std::move(constraints), {}, interrupt_);
   const auto wanted = [](const Constraint* source) {
     return source->driver ? source->targetValue - source->startValue : 0.0;
   };

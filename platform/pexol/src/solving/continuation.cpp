@@ -172,18 +172,20 @@ Continuation::Result Continuation::Settle(double fraction, double leash) {
   if (violated_.empty()) return Result::kSolved;
 
   const std::vector<Shape> saved = Save();
-  if (ChangeBasis(fraction) == Result::kSolved) return Result::kSolved;
+  if (ChangeBasis(fraction, leash) == Result::kSolved) return Result::kSolved;
   if (violated_[0]->strength != Strength::kHard || stuck_) return Result::kConflict;
   Restore(saved);
   return Relax(fraction) ? Result::kSolved : Result::kConflict;
 }
 
-// A row that was dependent where the step began may not be so here.
-Continuation::Result Continuation::ChangeBasis(double fraction) {
+// A row that was dependent where the step began may not be so here. Near a singular start such a
+// row may be violated only at second order and yet ask for a long correction: one to another
+// branch, which the leash refuses as it does for the step's own correction.
+Continuation::Result Continuation::ChangeBasis(double fraction, double leash) {
   for (int changes = 0; changes < kMaxBasisChanges; ++changes) {
     EvaluateRows(fraction, true);
     ChooseBasis();
-    if (IsBasisWithinTolerance() || !Correct(fraction)) break;
+    if (IsBasisWithinTolerance() || !Correct(fraction, leash)) break;
     violated_ = Violated();
     if (violated_.empty()) return Result::kSolved;
   }

@@ -75,7 +75,7 @@ class Continuation {
   Result Follow(bool kick);
   Result Kick();
   Result TakeStep(double from, double to, const std::vector<double>& tangent, bool watchful);
-  Result ChangeBasis(double fraction);
+  Result ChangeBasis(double fraction, double leash);
   bool Relax(double fraction);
   Result Settle(double fraction, double leash);
   bool Correct(double fraction, double leash = Body::kUnbounded);
