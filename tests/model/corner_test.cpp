@@ -275,6 +275,33 @@ TEST_F(TrayCornerTest, TheGeneralHelperPutsBothEndsAtTheGapFromTheOtherWall) {
   }
 }
 
+// The tray's flange is open: column 0 starts at the x wall's free end and column 1 ends at the
+// y wall's, on the base's top layer, and the columns meet on the diagonal between them.
+TEST_F(TrayCornerTest, AnOpenFlangeStartsAndEndsAtTheFreeEndsOfItsWalls) {
+  ContourFlange* flange =
+      MakeFlange({tray.xWallInside, tray.yWallInside}, {tray.xWallTop, tray.yWallTop});
+  ASSERT_TRUE(flange) << result;
+  constexpr double kInner = SheetMetalTray::kWallInner;
+  constexpr double kLayer = kSheetThickness;  // The base's top layer.
+  Vec position;
+  Dir normal;
+  ASSERT_TRUE(flange->CalculateStartPlane(0, position, normal));
+  EXPECT_THAT(position, IsNear(Vec(kInner, 0, kLayer)));
+  EXPECT_THAT(Vec(normal), IsNear(Vec(0, 1, 0)));
+  ASSERT_TRUE(flange->CalculateEndPlane(1, position, normal));
+  EXPECT_THAT(position, IsNear(Vec(0, kInner, kLayer)));
+  EXPECT_THAT(Vec(normal), IsNear(Vec(-1, 0, 0)));
+  // The mitre between the columns.
+  ASSERT_TRUE(flange->CalculateStartPlane(1, position, normal));
+  EXPECT_NEAR(position.x, position.y, 1e-9);
+  EXPECT_TRUE(normal.IsParallel(Dir(Vec(-1, 1, 0))));
+  Vec start, end;
+  Dir direction;
+  ASSERT_TRUE(flange->CalculateBaseEdge(0, start, end, direction));
+  EXPECT_THAT(start, IsNear(Vec(kInner, 0, kLayer)));
+  EXPECT_THAT(end, IsNear(Vec(kInner, kInner, kLayer)));
+}
+
 TEST_F(TrayCornerTest, TheTrayAsAContourFlangeTurnsAQuarterFromColumnToColumn) {
   ContourFlange* flange =
       MakeFlange({tray.xWallInside, tray.yWallInside}, {tray.xWallTop, tray.yWallTop});
