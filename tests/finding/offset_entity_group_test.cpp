@@ -3,7 +3,9 @@
 #include "finding/offset_entity_group.h"
 
 #include <cmath>
+#include <numbers>
 
+#include "corvane/geometry.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -85,6 +87,22 @@ TEST_F(OffsetEntityGroupTest, ConeValuesAreApexDistancesFromTheHindmostApex) {
   EXPECT_NEAR(base.position.z, 5, 1e-9);  // Where the radius is 1, 1 / tan(half angle) below.
   // The faces do not overlap along the axis, so there is no pair.
   EXPECT_EQ(group.GetOffsetPairCount(), 0);
+}
+
+// Cones read at their apexes, where the radius is 0, still give the base cone its unit point.
+TEST_F(OffsetEntityGroupTest, ConesReadAtTheirApexesGiveAFiniteBaseCone) {
+  constexpr double kHalfAngle = std::numbers::pi / 4;
+  std::vector<RefDefPair> members;
+  for (double apexHeight : {0.0, 3.0}) {
+    SLB_tag cone = SLB_null_tag;
+    MustSucceed(SLB_CONE_create({{{20, 0, apexHeight}}, 0, kHalfAngle}, &cone));
+    members.push_back({cone, nullptr});
+  }
+  OffsetEntityGroup group(session, members);
+  const GeometryData& base = group.TestGetBaseGeometry();
+  EXPECT_NEAR(base.radius, 1, 1e-12);
+  // One over tan(half angle) above the hindmost apex.
+  EXPECT_NEAR(base.position.DistanceTo(Vec(20, 0, 1)), 0, 1e-9);
 }
 
 TEST(OffsetPairCandidatesTest, FacesKeepTheNearestDistanceAndPreferAWall) {

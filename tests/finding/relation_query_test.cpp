@@ -2,7 +2,11 @@
 
 #include <numbers>
 
+#include "finding/geometric_finder.h"
+#include "foundation/curve_data.h"
 #include "kernel/slb_utils.h"
+#include "model/references/instance.h"
+#include "support/engine/session_test.h"
 #include "support/solids.h"
 
 namespace ZELMOUNIT017 {
@@ -86,6 +90,58 @@ TEST_F(Symmetry, ArcsWithMirroredEndsMustAlsoBulgeAlike) {
   EXPECT_TRUE(Passes(edges, arc, EdgeAt(body, {100, 10, 0})));
   EXPECT_FALSE(Passes(edges, arc, EdgeAt(body, {100, 10, 5})));
   EXPECT_FALSE(Passes(edges, arc, EdgeAt(dented, {80, 10, 0})));
+}
+
+class SymmetryInSession : public SessionTest {
+ protected:
+  RelationQuery query{session};
+  GeometricFinder finder{session, false, false};
+  G mirror{{utils.PlaneCreate({50, 0, 0}, kX)}};
+};
+
+// Only faces and edges have bounds to compare: one of them paired with anything else is no image
+// of it, whichever comes first, while unbounded things pass on their geometry alone.
+TEST_F(SymmetryInSession, AnEdgeOrFaceIsNoImageOfAnotherKindOfEntityInEitherOrder) {
+  const Tag edge = EdgeAt(block.GetTag(), {5, 0, 0});
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(edge, ends);
+  ASSERT_EQ(ends.size(), 2u);
+  const Tag point = utils.PointCreate({90, 0, 0});
+  const Tag line = utils.LineCreate({90, 0, 0}, kY);
+  const struct {
+    Tag a, b;
+    bool symmetric;
+  } cases[] = {
+      {edge, ends[0], false}, {edge, point, false},     {edge, line, false},
+      {top, edge, false},     {ends[0], ends[1], true}, {point, line, true},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [first, second] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
+      bool satisfied = !c.symmetric;
+      EXPECT_TRUE(
+          query.DoSymmetricTopologicalTests(G({first}), G({second}), mirror, finder, satisfied));
+      EXPECT_EQ(satisfied, c.symmetric) << &c - cases << (first == c.a ? " as given" : " turned");
+    }
+  }
+}
+
+// The far curve is the mirror image of the near one only once its instance has lifted it by 10.
+TEST_F(SymmetryInSession, BcurvesAreComparedWhereTheirInstancesPlaceThem) {
+  BcurveData near(utils.BCurveCreateSpline({{10, 0, 0}, {20, 5, 3}, {35, 0, 1}}, false));
+  ASSERT_TRUE(near.IsValid());
+  BcurveData far = near;
+  std::vector<Vec> images;
+  for (const Vec& v : near.vertices) images.emplace_back(100 - v.x, v.y, v.z - 10);
+  ASSERT_TRUE(far.SetVertices(images));
+  const Tag nearCurve = utils.BCurveCreate(near), farCurve = utils.BCurveCreate(far);
+  Instance* lifted = Instance::Create(session, block, Xform(Rot(), Vec(0, 0, 10)));
+
+  bool passed = false;
+  EXPECT_TRUE(
+      query.DoSymmetricGeometricTests(G({nearCurve}), G({farCurve, lifted}), mirror, passed));
+  EXPECT_TRUE(passed);
+  EXPECT_TRUE(query.DoSymmetricGeometricTests(G({nearCurve}), G({farCurve}), mirror, passed));
+  EXPECT_FALSE(passed);
 }
 
 TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
