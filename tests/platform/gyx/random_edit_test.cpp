@@ -125,10 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
                                          RandomRun{3, 15}));
 // Runs that once failed. In the first, zipping the edges of a collapse split them without end; in
 // the second, a cone that shrank past its tip left the tip behind in the body; in the third, a hole
-// whose axis pierced a cone wall crossed it unseen, so the clash repair kept the hole as it was.
+// whose axis pierced a cone wall crossed it unseen, so the clash repair kept the hole as it was; in
+// the fourth, a cone whose other end was deleted grew up to its tip, into another lump, unchecked.
 INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest,
                          testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40},
-                                         RandomRun{16110, 40}));
+                                         RandomRun{16110, 40}, RandomRun{331, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   SCOPED_TRACE(testing::Message() << "seed " << seed_);

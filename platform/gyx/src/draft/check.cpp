@@ -23,8 +23,15 @@ struct ChangedFace {
   bool abridged = false;  // The shape lacks the holes that the change has not come near.
 };
 
-// A piece of such a surface reaches no farther than its boundary does.
+// A piece of such a surface reaches no farther than its boundary does, but for the tip of a cone
+// that it holds: once a face that lay round a cone's side has lost the edge between it and its tip,
+// it reaches up to the tip.
 bool IsRuled(const Surface& surface) { return surface.Kind() <= SurfaceKind::kCone; }
+
+bool ReachesOnlyToItsBoundary(const TrimmedFace& shape) {
+  const Cone* cone = shape.GetSurface().As<Cone>();
+  return IsRuled(shape.GetSurface()) && !(cone && shape.Locate(cone->Apex()));
+}
 
 // The space through which an edge has passed.
 Box3 SweptBy(const Draft& draft, Id id) {
@@ -101,7 +108,7 @@ class Checker {
       face.abridged =
           !face.moved && SurfaceOf(face.id).As<Plane>() && LoopsOf(face.id).size() > kManyLoops;
       face.shape = face.abridged ? AbridgedShape(face) : draft_.Shape(face.id);
-      if (face.moved || !IsRuled(face.shape->GetSurface())) {
+      if (face.moved || !ReachesOnlyToItsBoundary(*face.shape)) {
         face.swept.Add(face.shape->Bounds());
         if (IsInModel(face.id) && !IsRuled(SurfaceOf(face.id))) {
           swept_.Add(BoundsOfTopology(face.id));
