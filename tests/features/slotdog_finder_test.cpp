@@ -98,6 +98,39 @@ TEST_F(SlotdogFinderTest, AnswersAreRememberedPerFaceAndOnlyForFaces) {
   EXPECT_FALSE(finder.TestGetCachedResultForFace(edge, ids));
 }
 
+TEST_F(SlotdogFinderTest, ARingIsTurnedToStartAtAnEndAndRefusedWithoutTwoTangentWalls) {
+  struct Case {
+    std::vector<Tag> ring;
+    bool accepted;
+    std::vector<Tag> after;
+  };
+  const std::vector<Case> cases = {
+      // Given from a wall: turned by one place so that the ends stand first and third.
+      {{nearWall, farEnd, farWall, nearEnd}, true, {farEnd, farWall, nearEnd, nearWall}},
+      // The floor meets the ends square, not tangentially.
+      {{nearEnd, floor, farEnd, farWall}, false, {nearEnd, floor, farEnd, farWall}},
+      // One end twice is a coaxial pair, which is no pair of ends.
+      {{nearEnd, nearWall, nearEnd, farWall}, false, {nearEnd, nearWall, nearEnd, farWall}},
+      // Neither opposite pair is a pair of ends.
+      {{nearWall, farWall, nearEnd, farEnd}, false, {nearWall, farWall, nearEnd, farEnd}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Tag> ring = c.ring, edges;
+    std::vector<Vec> points;
+    std::vector<Dir> directions;
+    EXPECT_EQ(finder.ValidateRing(session, ring, edges, points, directions), c.accepted)
+        << c.ring[0] << " " << c.ring[1];
+    EXPECT_EQ(ring, c.after);
+    if (!c.accepted) continue;
+    EXPECT_EQ(edges.size(), 4u);
+    EXPECT_EQ(points.size(), 4u);
+    ASSERT_EQ(directions.size(), 4u);
+    // Both walls are parallel to x, so each wall's two edges face apart along x.
+    EXPECT_LT(directions[0].Dot(directions[1]), 0);
+    EXPECT_LT(directions[2].Dot(directions[3]), 0);
+  }
+}
+
 class SlotdogPocketTest : public SessionTest {};
 
 TEST_F(SlotdogPocketTest, APocketWithoutRoundEndsHasNoSlotdog) {
