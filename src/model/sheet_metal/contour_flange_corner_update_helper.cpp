@@ -279,11 +279,11 @@ bool ContourFlangeCornerUpdateHelper::CalculateSymmetryPlane(int columnA, int co
   contourFlange_->CalculateSymmetryPlane(columnA, columnB, point, normal, &flipped);
   if (editType_ == ContourFlangeEditTypeRow || editType_ == ContourFlangeEditTypeNone) return true;
 
-  const auto planeAfter = [&](Tag face, Vec& facePoint, Dir& faceNormal) {
-    UpdateManager::TransformPlanarFace(face, changes, body_, facePoint, faceNormal);
-  };
-  const auto meet = [&point](const Vec& pointA, const Dir& normalA, const Vec& pointB,
-                             const Dir& normalB) {
+  // The point where the two faces' planes meet once the update has moved them, and their normals.
+  const auto meetAfter = [&](Tag faceA, Tag faceB, Dir& normalA, Dir& normalB) {
+    Vec pointA, pointB;
+    UpdateManager::TransformPlanarFace(faceA, changes, body_, pointA, normalA);
+    UpdateManager::TransformPlanarFace(faceB, changes, body_, pointB, normalB);
     Dir direction;
     IntersectPlanes(pointA, normalA, pointB, normalB, &point, &direction);
   };
@@ -293,11 +293,8 @@ bool ContourFlangeCornerUpdateHelper::CalculateSymmetryPlane(int columnA, int co
     if (!changes.EntityHasAChange(body_, faceA) && !changes.EntityHasAChange(body_, faceB)) {
       return true;
     }
-    Vec pointA, pointB;
     Dir normalA, normalB;
-    planeAfter(faceA, pointA, normalA);
-    planeAfter(faceB, pointB, normalB);
-    meet(pointA, normalA, pointB, normalB);
+    meetAfter(faceA, faceB, normalA, normalB);
     normal = Dir(Vec(normalB) - Vec(normalA));
     if (flipped) normal = -normal;
     return true;
@@ -317,11 +314,8 @@ bool ContourFlangeCornerUpdateHelper::CalculateSymmetryPlane(int columnA, int co
       columnA, 0, directionA, Xform::Identity(), faceA, unused);
   contourFlange_->DeterminePlateLayerForClosedCornerGapMeasurement(
       columnB, 0, directionB, Xform::Identity(), faceB, unused);
-  Vec pointA, pointB;
   Dir normalA, normalB;
-  planeAfter(faceA, pointA, normalA);
-  planeAfter(faceB, pointB, normalB);
-  meet(pointA, normalA, pointB, normalB);
+  meetAfter(faceA, faceB, normalA, normalB);
   normal = Dir(Vec(normalA) - Vec(normalB));
   return true;
 }
