@@ -73,7 +73,7 @@ CloneFeatureDataUnit* Implementation::ConvertCloneFeatureData(const CloneFeature
   std::vector<CloneFeatureDataUnit::FacePair> faces;
   for (Tag face : clone.GetFaces()) faces.emplace_back(face, 0);
   return new CloneFeatureDataUnit(faces, *origin, *UnitDirection(*z), *UnitDirection(*x),
-                                  new CloneSignatureUnit(clone.GetSignature().GetGroupIdentifier()),
+                                  new CloneSignatureUnit(clone.GetCloneSignature().GetGroupIdentifier()),
                                   xDirections, faceMappings, transforms);
 }
 

@@ -111,7 +111,7 @@ TEST(CloneFeatureDataUnitTest, OnlyTheAssemblyRecordCarriesPlacementsAndZDirecti
   ZELMO::CloneFeatureData part;
   clone.PopulateCloneFeatureData(part);
   EXPECT_EQ(part.GetFaces(), (ZELMO::Array<int>{21, 22}));
-  EXPECT_EQ(part.GetSignature().GetGroupIdentifier(), 7);
+  EXPECT_EQ(part.GetCloneSignature().GetGroupIdentifier(), 7);
   EXPECT_EQ(part.GetFaceMaps(), (ZELMO::Array<ZELMO::Array<int>>{{0, 1}, {1, 0}}));
   ASSERT_EQ(part.GetTransforms().GetSize(), 2);
   EXPECT_TRUE(ToXform(part.GetTransforms()[1]).IsEqual(Xform(half, Vec(0, 0, 1))));

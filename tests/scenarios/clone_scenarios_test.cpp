@@ -96,7 +96,7 @@ TEST_F(ClonePocketsTest, CopiesAreFoundWithTransformsOntoTheSampleAndExactBounda
                                            kTurned.Faces(plate)[0], kDeeper.Faces(plate)[0]}));
   ExpectTransformsCarryOntoTheSample(clones, {kSample, kCopy, kTurned, kDeeper});
   for (const CloneFeatureData& clone : clones) {
-    EXPECT_EQ(clone.GetSignature(), clones[0].GetSignature());
+    EXPECT_EQ(clone.GetCloneSignature(), clones[0].GetCloneSignature());
   }
 
   const int exact = Ok(api.CreateFindGeometricCloneFeaturesOptions());
@@ -106,7 +106,7 @@ TEST_F(ClonePocketsTest, CopiesAreFoundWithTransformsOntoTheSampleAndExactBounda
                                            kTurned.Faces(plate)[0]}));
   ExpectTransformsCarryOntoTheSample(clones, {kSample, kCopy, kTurned});
   // A second find in the session is a group of its own.
-  EXPECT_EQ(clones[0].GetSignature().GetGroupIdentifier(), 1);
+  EXPECT_EQ(clones[0].GetCloneSignature().GetGroupIdentifier(), 1);
   EXPECT_TRUE(IsValidBody(plate));
 }
 

@@ -101,7 +101,7 @@ bool CloneFeatureDataUnit::ConfirmOrientation(const Xform& transform,
 
 void CloneFeatureDataUnit::PopulateCloneFeatureData(ZELMO::CloneFeatureData& data) const {
   PopulateFeatureData(data);
-  data.SetSignature(ZELMO::CloneSignature(GetCloneSignature()->GetGroupIdentifier()));
+  data.SetCloneSignature(ZELMO::CloneSignature(GetCloneSignature()->GetGroupIdentifier()));
   data.SetXDirections(ApiDirections(xDirections_));
   data.SetFaceMaps(ApiFaceMaps(faceMappings_));
   data.SetTransforms(ApiTransforms(transforms_));
@@ -112,7 +112,7 @@ void CloneFeatureDataUnit::PopulateCloneFeatureData(ZELMO::AssemblyCloneFeatureD
   ZELMO::Array<ZELMO::TagIndexPair> pairs;
   for (const FacePair& face : facePairs_) pairs.Add(ZELMO::TagIndexPair(face.first, face.second));
   data.SetFacePairs(std::move(pairs));
-  data.SetSignature(ZELMO::CloneSignature(GetCloneSignature()->GetGroupIdentifier()));
+  data.SetCloneSignature(ZELMO::CloneSignature(GetCloneSignature()->GetGroupIdentifier()));
   data.SetXDirections(ApiDirections(xDirections_));
   data.SetZDirections(ApiDirections(zDirections_));
   data.SetFaceMaps(ApiFaceMaps(faceMappings_));

@@ -31,8 +31,8 @@ class CloneFeatureData : public FeatureData {
  public:
   CloneFeatureData() { SetType(FindGeometricFeatureTypeClone); }
 
-  const CloneSignature& GetSignature() const { return signature_; }
-  void SetSignature(CloneSignature signature) { signature_ = signature; }
+  const CloneSignature& GetCloneSignature() const { return signature_; }
+  void SetCloneSignature(CloneSignature signature) { signature_ = signature; }
 
   const Array<Direction>& GetXDirections() const { return xDirections_; }
   void SetXDirections(Array<Direction> directions) { xDirections_ = std::move(directions); }
