@@ -89,6 +89,24 @@ TEST_F(SlottedAlgorithm2Test, ARelaxedClassLetsTheDraggedHalfRiseAlone) {
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
+// A fixed half holds the whole class of coplanar halves: the drag of the other is refused, and
+// once the class found on the way is relaxed the dragged half rises alone.
+TEST_F(SlottedAlgorithm2Test, AFixedFarHalfRefusesTheDragUntilTheClassIsRelaxed) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.CreateRelation(RelationTypeFixed, Array<int>{Ref(rightTop)}));
+  SelectAndDragAlong(leftTop, {2, 3, 4}, {0, 0, 1});
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_TRUE(IsValidSolid(slotted, 216));
+  const std::vector<int> classes = FoundData(FoundDataTypeEquivalenceClass);
+  ASSERT_FALSE(classes.empty());
+  for (int data : classes) Ok(api.FoundDataSetState(data, FoundDataStateRelax));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 4.5})); }));
+  EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
 // A user relation that ties the far half to another face must not stop the configure from
 // ending: the half is reached both as a member of the dragged class and through the relation.
 TEST_F(SlottedAlgorithm2Test, AFarHalfParallelToTheBottomStillRisesWithTheDraggedHalf) {

@@ -45,6 +45,7 @@
 #include "session/interaction.h"
 #include "session/profile_model_utils.h"
 #include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/replacement_lookup.h"
@@ -102,6 +103,23 @@ bool IsSeedEntityOperation(OperationType type) {
 bool IsDragWithDirection(OperationType type) {
   return type == OperationTypeDragLinear || type == OperationTypeDragPlanar ||
          type == OperationTypeDragRotate;
+}
+
+// A drag whose every seed lands on fixed solver geometry can move nothing, even where the solver
+// finds no driving dimension to speak of: a seed tied to a fixed face through a class of identical
+// faces shares that face's geometry, so the drag dimension lies between fixed geometries.
+bool IsDragHeldByFixedGeometry(const Solver& solver, const OperationsManager& operations) {
+  if (!operations.HasDirectDrag()) return false;
+  std::vector<RefDefPair> seeds;
+  operations.GetSeedData(seeds);
+  bool held = false;
+  for (const RefDefPair& seed : seeds) {
+    const Geometry* geometry = solver.FindGeometry(seed, /*acceptShared=*/true);
+    if (!geometry) continue;
+    if (!geometry->IsFixed()) return false;
+    held = true;
+  }
+  return held;
 }
 
 void RecordTestAttributes(bool succeeded, double seconds) {
@@ -347,6 +365,10 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
   OperationsManager* operations = GetOperationsManager();
   solver->SetQZHConfigureStatusIsAvailable(Solver::QZHConfigureStatusIsAvailableForResult(result));
   const bool succeeded = Solver::QZHConfigureSucceeded(result);
+  // Read before the update prepares the solver; the found data is still written, so that what
+  // holds the drag can be relaxed.
+  const bool held = result == DimSysConfigureResultNoDrivingDimension &&
+                    IsDragHeldByFixedGeometry(*solver, *operations);
   {
     const ScopedTimer timer(interaction->GetInfoCollector(),
                             InfoCollectorType::kConfigureConnectionsConfiguredStatus);
@@ -388,7 +410,7 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
         point->position, point->instance ? point->instance->GetTag() : kNullTag);
   }
   purity_->MarkRigidReblendConnections(&expansion_.rigidCollections);
-  return written;
+  return written && !held;
 }
 
 // A connection stands for every entity it ties, so each one is asked for its entities once for an
