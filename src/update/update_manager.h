@@ -245,9 +245,10 @@ class UpdateManager {
   // Both may replace the configure manager by a new one.
   bool RelaxFoundDataAndReconfigure(std::unique_ptr<ConfigureManagerBase>& configureManager,
                                     OperationsManager& operations);
+  // `configured`: whether the configure that the driver ran succeeded.
   bool RelaxOverdefinedRegions(OperationsManager& operations,
                                std::unique_ptr<ConfigureManagerBase>& configureManager,
-                               ResultType& result);
+                               bool configured, ResultType& result);
   const RelaxationRecord& GetRelaxationRecord() const { return *relaxationRecord_; }
   // Configure marks in it the relations whose soft rules it has made.
   RelaxationRecord& GetRelaxationRecord() { return *relaxationRecord_; }

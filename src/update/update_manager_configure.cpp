@@ -122,7 +122,7 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
                                              ResultType& result) {
   if (initialise && algorithm == ConfigureAlgorithm2 && interaction_->GetAutoRelaxOverdefined()) {
     state_ = UpdateManagerStateConfigureFailed;
-    ok = RelaxOverdefinedRegions(operations, manager, result);
+    ok = RelaxOverdefinedRegions(operations, manager, ok, result);
     SetConfigureManager(manager.get());
   }
   interaction_->GetUnitAccessData().foundDataAffectedByAutoRelax.clear();

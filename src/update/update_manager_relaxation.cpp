@@ -375,9 +375,9 @@ bool UpdateManager::ConfigureAgain(std::unique_ptr<ConfigureManagerBase>& config
 
 bool UpdateManager::RelaxOverdefinedRegions(OperationsManager& operations,
                                             std::unique_ptr<ConfigureManagerBase>& configureManager,
-                                            ResultType& result) {
-  // Until a reconfigure runs, the configure that the driver ran stands.
-  bool answer = configureManager != nullptr && result == ResultTypeOk;
+                                            bool configured, ResultType& result) {
+  // Until a reconfigure runs, the configure that the driver ran stands, success or failure.
+  bool answer = configured && configureManager != nullptr && result == ResultTypeOk;
   relaxedSolverRules_.clear();
   if (!solver_) return answer;
   SolveUnlessReEvaluationPending(*solver_);

@@ -5,6 +5,8 @@
 
 #include "configure/framework/configure_options.h"
 #include "model/equivalence/found_data.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
@@ -59,6 +61,19 @@ TEST_F(OverdefinedRelaxationTest, ASoundConfigureIsKeptAndNothingIsRelaxed) {
   EXPECT_TRUE(IsValidSolid(slotted, 264));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
+}
+
+// A fixed right top holds the class that ties the tops. With relaxation on, the failed configure
+// must not come back as a success that moves nothing.
+TEST_F(OverdefinedRelaxationTest, AFixedFarTopFailsTheConfigureOfTheOther) {
+  ASSERT_TRUE(Relation::CreateUnary(session, RelationTypeFixed, Ref(rightTop)));
+  SetDragOfLeftTop();
+  session->SetAutoRelaxOverdefined(true);
+  EXPECT_FALSE(session->OperationConfigure(result));
+  EXPECT_NE(session->GetUpdateManager()->TestGetState(), UpdateManagerStateConfigured);
+  EXPECT_TRUE(IsValidSolid(slotted, 216));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
 }  // namespace
