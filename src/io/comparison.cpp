@@ -81,6 +81,15 @@ int CompareIntArray(const std::vector<int>& a, const std::vector<int>& b, bool i
   return first == a.end() ? 0 : *first - *second;
 }
 
+int CompareIntArrayLists(const std::vector<std::vector<int>>& a,
+                         const std::vector<std::vector<int>>& b) {
+  int order = CompareSizes(a, b);
+  for (std::size_t i = 0; order == 0 && i < a.size(); ++i) {
+    order = CompareIntArray(a[i], b[i], /*inOrder=*/true);
+  }
+  return order;
+}
+
 int CompareEntityArray(const std::vector<Tag>& a, const std::vector<Tag>& b, bool inOrder) {
   return CompareIntArray(IdentifiersOf(a), IdentifiersOf(b), inOrder);
 }

@@ -18,6 +18,9 @@ int CompareDouble(double a, double b);  // Within the linear tolerance.
 int CompareAngle(double a, double b);   // Within the angular tolerance.
 // By length, then element by element; as sets of values unless `inOrder`.
 int CompareIntArray(const std::vector<int>& a, const std::vector<int>& b, bool inOrder);
+// By the number of lists, then list by list, each by length and then in order.
+int CompareIntArrayLists(const std::vector<std::vector<int>>& a,
+                         const std::vector<std::vector<int>>& b);
 // The same for the entities' kernel identifiers, which copies and snapshots keep.
 int CompareEntityArray(const std::vector<Tag>& a, const std::vector<Tag>& b, bool inOrder);
 int CompareEntityArrayLists(const std::vector<std::vector<Tag>>& a,

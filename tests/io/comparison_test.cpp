@@ -1,5 +1,7 @@
 // A difference is planted in a copy of a session, and the comparison must name it.
 
+#include "io/comparison.h"
+
 #include <functional>
 
 #include "foundation/feature_properties.h"
@@ -115,6 +117,26 @@ TEST_F(ComparisonTest, RigidFeaturesAreComparedByTheirAttributes) {
   EXPECT_EQ(compare(included), "");
   properties.SetFindInclusion(FeatureFindInclusion::kExclude);
   EXPECT_EQ(compare(included), "RPF feature properties differ");
+}
+
+TEST(IntArrayListsTest, CountThenLengthThenContentsDecide) {
+  using Lists = std::vector<std::vector<int>>;
+  struct Case {
+    Lists a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {{{1}, {2}}, {{1}}, +1},   // more lists
+      {{{9}}, {{1, 2}}, -1},     // a shorter list, whatever it holds
+      {{{1, 2, 3}}, {{2}}, +1},  // a longer list before its contents are read
+      {{{4}, {1, 5}}, {{4}, {1, 3}}, +1},
+      {{{4}, {}}, {{4}, {}}, 0},
+  };
+  for (const Case& c : cases) {
+    const int order = CompareIntArrayLists(c.a, c.b);
+    EXPECT_EQ((order > 0) - (order < 0), c.sign);
+    EXPECT_EQ(-CompareIntArrayLists(c.b, c.a) > 0, c.sign > 0);
+  }
 }
 
 }  // namespace

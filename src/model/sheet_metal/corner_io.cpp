@@ -25,15 +25,6 @@ constexpr double kValueTolerance = 1e-8;
 // The API library's token for asking a body's alternates.
 constexpr int kAlternateBodyToken = 5006;
 
-int CompareThicknessFaces(const std::vector<std::vector<Tag>>& a,
-                          const std::vector<std::vector<Tag>>& b) {
-  if (a.size() != b.size()) return static_cast<int>(a.size()) - static_cast<int>(b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 Corner* Corner::CreateFromXML(Interaction* interaction, SnapshotXMLIO& io) {
@@ -70,11 +61,10 @@ int Corner::Compare(TaggedEntity* entity, CompareMode mode) {
     std::vector<std::vector<Tag>> a1, a2, b1, b2;
     const bool ownFaces = GetThicknessFaces(a1, a2), otherFaces = other->GetThicknessFaces(b1, b2);
     if (ownFaces != otherFaces) return 1;
-    if (const int order = CompareThicknessFaces(a1, b1)) return order;
-    if (const int order = CompareThicknessFaces(a2, b2)) return order;
+    if (const int order = CompareIntArrayLists(a1, b1)) return order;
+    if (const int order = CompareIntArrayLists(a2, b2)) return order;
   }
-  if (const int order =
-          CompareObject(a.side1BasePlateLayerFace, b.side1BasePlateLayerFace, mode)) {
+  if (const int order = CompareObject(a.side1BasePlateLayerFace, b.side1BasePlateLayerFace, mode)) {
     return order;
   }
   return CompareObject(a.side2BasePlateLayerFace, b.side2BasePlateLayerFace, mode);
@@ -92,8 +82,7 @@ void Corner::SwapToAlternate() {
   if (bodies.size() != 1) return;
   const ZELMOBody body(bodies.front());
   std::vector<Tag> features;
-  body.FindFeatures(identifier, GetInteraction()->GetFeatureMultipleBodyParameters(body),
-                    features);
+  body.FindFeatures(identifier, GetInteraction()->GetFeatureMultipleBodyParameters(body), features);
   if (features.size() == 1) Modify().cpf = features.front();
 }
 
