@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <numbers>
 
 #include "configure/framework/configure_options.h"
@@ -19,6 +21,15 @@
 #include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
+
+class ContourFlangeBendPositionerTester {
+ public:
+  static bool SplitEllipseEdgesAtVertex(const ContourFlangeBendPositioner& positioner, Tag vertex,
+                                        std::array<Tag, 2>& edges) {
+    return positioner.GetSplitEllipseEdgesAtVertex(vertex, edges);
+  }
+};
+
 namespace {
 
 using Positioner = ContourFlangeBendPositioner;
@@ -455,6 +466,57 @@ TEST_F(RidgeBendTest, EndCapsSplitAlreadyAreMatchedHalfByHalf) {
       EXPECT_TRUE(along || against);
     }
   }
+}
+
+// Where a cap is split, the bend's elliptic edge is split too: the vertex has the two halves and
+// the split edge. On a copy of the cylinder face alone the same point has only the two halves, and
+// is no such vertex.
+TEST_F(RidgeBendTest, OnlyAVertexOfThreeEdgesIsWhereACapIsSplit) {
+  const SLBUtils kernel;
+  std::vector<Tag> caps, splits;
+  for (const Tag face : BodyFaces(bend)) {
+    if (kernel.GetGeometricClass(face) == EntityClass::kBSurface) caps.push_back(face);
+  }
+  for (const Tag cap : caps) {
+    Tag edge = kNullTag;
+    ASSERT_TRUE(Positioner::SplitContourFlangeBendRuledEndCapUsingParamMethod(
+        cap, {kSheetBendRadius, kSheetBendRadius + kSheetThickness}, {kAxisX, 0, kAxisZ},
+        Dir::YAxis(), edge));
+    splits.push_back(edge);
+  }
+  Positioner positioner(flange, 1, 1, joint, Data(0, {false, false}, {false, true}), {0, 0});
+  ASSERT_TRUE(positioner.DetermineReplacementTopols());
+
+  std::vector<Tag> ends, faces;
+  ASSERT_EQ(kernel.GetEdgeVertices(splits.front(), ends), 2);
+  const Tag vertex = ends.front();
+  kernel.VertexGetFaces(vertex, faces);
+  const auto cylinder = std::ranges::find_if(
+      faces, [&](Tag face) { return kernel.GetGeometricClass(face) == EntityClass::kCylinder; });
+  ASSERT_NE(cylinder, faces.end());
+  std::vector<Tag> sheets;
+  ASSERT_TRUE(FaceMakeSheetBodies({*cylinder}, SLB_FACE_make_sheet_bodies_o_s{}, nullptr, sheets));
+  ASSERT_EQ(sheets.size(), 1u);
+  Vec at;
+  kernel.VertexGetPosition(vertex, at);
+  Tag copy = kNullTag;
+  for (const Tag face : BodyFaces(sheets.front())) {
+    std::vector<Tag> vertices;
+    kernel.FaceGetVertices(face, vertices);
+    for (const Tag each : vertices) {
+      Vec point;
+      kernel.VertexGetPosition(each, point);
+      if ((point - at).Length() < 1e-6) copy = each;
+    }
+  }
+  ASSERT_NE(copy, kNullTag);
+
+  std::array<Tag, 2> halves{};
+  EXPECT_TRUE(
+      ContourFlangeBendPositionerTester::SplitEllipseEdgesAtVertex(positioner, vertex, halves));
+  EXPECT_NE(halves[0], halves[1]);
+  EXPECT_FALSE(
+      ContourFlangeBendPositionerTester::SplitEllipseEdgesAtVertex(positioner, copy, halves));
 }
 
 // A quarter of a bend, 2 thick between radii 3 and 5 about the y axis, cut square at y = 0 and

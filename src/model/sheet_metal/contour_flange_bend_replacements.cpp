@@ -288,8 +288,9 @@ bool ContourFlangeBendPositioner::MatchSplitEllipseEdges(
   };
   for (int i = 0; i < 2; ++i) {
     const Tag split = kernel.FacesGetCommonEdge(modelCapsAtPlane0[i], modelCapsAtPlane1[i]);
+    // Caps that share no edge, or a split edge without two ends, leave elliptic edges unpaired.
     std::vector<Tag> vertices;
-    kernel.GetEdgeVertices(split, vertices);
+    if (split == kNullTag || kernel.GetEdgeVertices(split, vertices) != 2) return false;
     for (const Tag vertex : vertices) {
       std::array<Tag, 2> ab{};
       if (!GetSplitEllipseEdgesAtVertex(vertex, ab)) return false;
@@ -321,6 +322,7 @@ bool ContourFlangeBendPositioner::GetSplitEllipseEdgesAtVertex(Tag vertex,
   constexpr std::size_t kEdgesRead = 3;
   std::vector<Tag> around;
   kernel.VertexGetOrientedEdges(vertex, around);
+  if (around.size() < kEdgesRead) return false;  // No vertex where a cap is split.
   std::vector<Tag> ellipses;
   for (std::size_t i = 0; i < std::min(kEdgesRead, around.size()); ++i) {
     if (kernel.GetGeometricClass(around[i]) == EntityClass::kEllipse) ellipses.push_back(around[i]);

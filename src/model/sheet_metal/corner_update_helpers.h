@@ -109,6 +109,7 @@ class ContourFlangeBendPositioner {
   void TestReverseBendPlaneDirection();
 
  private:
+  friend class ContourFlangeBendPositionerTester;
   using CylinderPair = std::array<Tag, 2>;  // Inner, then outer.
 
   void CalculateBendPlanes();
