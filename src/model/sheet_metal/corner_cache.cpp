@@ -16,6 +16,7 @@
 #include "toolkit/items.h"
 #include "toolkit/plate_pairs.h"
 #include "toolkit/plates.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -94,7 +95,8 @@ void Corner::BuildGeneralCornerData(const ContourFlangePositions& contourFlangeP
   Tag previous[2] = {basePlates[0], basePlates[1]};
   ContourFlange* side1Flange = nullptr;
   ContourFlange* side2Flange = nullptr;
-  Dir directions[3];
+  // A made direction is never zero, so zero marks one that a first-level bend could not give.
+  Dir directions[3] = {kNoDirection, kNoDirection, kNoDirection};
   bool directionsKnown = false;
   std::map<Tag, std::pair<Corner*, CornerSideLevel>> platePositions, bendPositions;
   GeneralCornerLevelPairs levelBends, levelPlates;
