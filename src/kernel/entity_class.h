@@ -79,3 +79,9 @@ enum class EntityClass : int {
 constexpr bool IsAnalyticSurfaceClass(EntityClass entityClass) {
   return entityClass >= EntityClass::kPlane && entityClass <= EntityClass::kTorus;
 }
+
+// An analytic surface, a line, a circle or a point: geometry placed by a position and a few sizes.
+constexpr bool IsPlacedAnalyticClass(EntityClass entityClass) {
+  return IsAnalyticSurfaceClass(entityClass) || entityClass == EntityClass::kLine ||
+         entityClass == EntityClass::kCircle || entityClass == EntityClass::kPoint;
+}

@@ -26,19 +26,7 @@ using Value = SmallChangeDataUnit::Value;
 constexpr double kTestThreshold = 100 * LinearTolerance;
 
 bool IsAnalyticOrPoint(int entityClass) {
-  switch (static_cast<EntityClass>(entityClass)) {
-    case EntityClass::kPlane:
-    case EntityClass::kCylinder:
-    case EntityClass::kCone:
-    case EntityClass::kSphere:
-    case EntityClass::kTorus:
-    case EntityClass::kLine:
-    case EntityClass::kCircle:
-    case EntityClass::kPoint:
-      return true;
-    default:
-      return false;
-  }
+  return IsPlacedAnalyticClass(static_cast<EntityClass>(entityClass));
 }
 
 bool IsOtherSurface(int entityClass) {

@@ -15,21 +15,7 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-bool TakesARadius(EntityClass geometryClass) {
-  switch (geometryClass) {
-    case EntityClass::kPlane:
-    case EntityClass::kCylinder:
-    case EntityClass::kCone:
-    case EntityClass::kSphere:
-    case EntityClass::kTorus:
-    case EntityClass::kLine:
-    case EntityClass::kCircle:
-    case EntityClass::kPoint:
-      return true;
-    default:
-      return false;
-  }
-}
+bool TakesARadius(EntityClass geometryClass) { return IsPlacedAnalyticClass(geometryClass); }
 
 // The class of the blend's geometry when the blend can carry a radius; none otherwise. A B-surface
 // blend counts when it has an axis between its unders.
@@ -71,7 +57,8 @@ void Solver::AddBlendRadiusOpData(BlendRadiusOp* operation, const std::vector<Ta
       }
       radiusBond = bond;
     } else if (GeometryBase* first = radiusBond->GetGeom(0)) {
-      TypedBond* equal = TypedBond::Create(GetDimSys(), DimSysDTypeEqualRadius, {first, blend}, 0.0);
+      TypedBond* equal =
+          TypedBond::Create(GetDimSys(), DimSysDTypeEqualRadius, {first, blend}, 0.0);
       if (equal) {
         if (IsGeometryOfEntityClass(first, EntityClass::kTorus)) {
           equal->SetEqualRadiusMinorRadiusForGeom(0);

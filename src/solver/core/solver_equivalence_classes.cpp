@@ -147,19 +147,7 @@ class CoincidenceCandidates {
   static constexpr double kReachInTolerances = 2;
 
   static bool HasPosition(EntityClass geometryClass) {
-    switch (geometryClass) {
-      case EntityClass::kPlane:
-      case EntityClass::kCylinder:
-      case EntityClass::kCone:
-      case EntityClass::kSphere:
-      case EntityClass::kTorus:
-      case EntityClass::kLine:
-      case EntityClass::kCircle:
-      case EntityClass::kPoint:
-        return true;
-      default:
-        return false;
-    }
+    return IsPlacedAnalyticClass(geometryClass);
   }
 
   std::vector<std::optional<Vec>> positions_;  // Empty for the unplaced.
@@ -190,7 +178,8 @@ SolverEquivalenceClass::~SolverEquivalenceClass() = default;
 
 SolverEquivalenceClass* SolverEquivalenceClass::Create(Solver* solver,
                                                        EquivalenceClass* equivalenceClass) {
-  std::unique_ptr<SolverEquivalenceClass> made(new SolverEquivalenceClass(solver, equivalenceClass));
+  std::unique_ptr<SolverEquivalenceClass> made(
+      new SolverEquivalenceClass(solver, equivalenceClass));
   if (made->Build(/*headReferenceOnly=*/false)) return made.release();
   if (solver->GetSolverResult() == ResultTypeOk) solver->SetStatus(ResultTypeNotSupported);
   return nullptr;
@@ -347,9 +336,9 @@ void SolverEquivalenceClass::AttachEquivalentEntities(const std::vector<Object*>
         sharing.push_back(other.entity);
       }
     }
-    GeometryBase* node = carrier ? solver_->GetOrMakeEquivalenceClassMemberGeometry(
-                                       class_->GetType(), carrier)
-                                 : existing;
+    GeometryBase* node =
+        carrier ? solver_->GetOrMakeEquivalenceClassMemberGeometry(class_->GetType(), carrier)
+                : existing;
     auto* geometry = dynamic_cast<Geometry*>(node);
     if (!geometry) continue;
     for (Tag tag : sharing) {
