@@ -131,7 +131,10 @@ bool Analysis::TakeHardRows() {
     Constraint& constraint = system_.constraints[index];
     if (!constraint.active || constraint.strength != Strength::kHard) continue;
     if (constraint.shielded != kNone && reached_[constraint.shielded]) constraint.shielded = kNone;
-    if (constraint.IsSource()) sources_.push_back(&constraint);
+    if (constraint.IsSource()) {
+      sources_.push_back(&constraint);
+      sourceIndices_.push_back(index);
+    }
     list.clear();
     AppendRows(constraint, list);
     for (const std::vector<Term>& row : list) {
@@ -187,6 +190,7 @@ void Analysis::Replay() {
     unshielded_ = false;
     ranks_ = Ranks();
     sources_.clear();
+    sourceIndices_.clear();
     for (Constraint& constraint : system_.constraints) {
       if (constraint.strength == Strength::kRule) constraint.active = false;
     }
@@ -258,11 +262,16 @@ BodyList Analysis::BodiesOf(const Node& node) const {
 
 // ---- Regions ----
 
-// Walks out from the sources and the seeds through the bodies that are admitted.
+// Walks out from the sources and the seeds through the bodies that are admitted. The walk stays
+// inside what it reaches, so a region costs what it holds and not what the model holds.
 template <class Admit>
 Region Analysis::Gather(const std::vector<int>& seeds, Admit admit) const {
   Region region;
-  std::vector<char> seen(system_.constraints.size());
+  std::vector<int> taken;  // Constraints, by index.
+  gathered_.resize(system_.constraints.size());
+  const auto take = [&](int index) {
+    if (!std::exchange(gathered_[index], true)) taken.push_back(index);
+  };
   const auto enter = [&](int body, int depth) {
     if (region.columns.FirstOf(body) != kNone || system_.bodies[body].freedoms == 0) return;
     region.columns.Add(body, system_.bodies[body].ColumnCount());
@@ -281,16 +290,26 @@ Region Analysis::Gather(const std::vector<int>& seeds, Admit admit) const {
   for (size_t i = 0; i < region.bodies.size(); ++i) {
     for (int index : system_.bodies[region.bodies[i]].constraints) {
       const Constraint& constraint = system_.constraints[index];
-      if (constraint.active && !std::exchange(seen[index], true)) {
+      if (constraint.active && !gathered_[index]) {
+        take(index);
         follow(constraint, region.depths[i] + 1);
       }
     }
   }
+  // The sources are in, reached or not. A rule only keeps what is there, so the others are hard
+  // constraints that have come with a rule and are not yet taken.
+  for (int index : sourceIndices_) take(index);
+  for (int index = ranks_.takenConstraints; index < std::ssize(system_.constraints); ++index) {
+    if (system_.constraints[index].IsSource()) take(index);
+  }
 
-  // What is unsatisfied comes last of the hard rows: on the way it is the one to give in.
-  for (size_t index = 0; index < seen.size(); ++index) {
-    const Constraint& constraint = system_.constraints[index];
-    if (seen[index] || constraint.IsSource()) region.constraints.push_back(&constraint);
+  // In the order of the constraints, except that what is unsatisfied comes last of the hard rows:
+  // on the way it is the one to give in.
+  std::ranges::sort(taken);
+  region.constraints.reserve(taken.size());
+  for (int index : taken) {
+    gathered_[index] = false;
+    region.constraints.push_back(&system_.constraints[index]);
   }
   std::ranges::stable_sort(region.constraints, {}, [](const Constraint* constraint) {
     return std::pair(constraint->strength, constraint->unsatisfied);

@@ -114,6 +114,7 @@ class Analysis {
     bool blocked = false;
   } ranks_;
   std::vector<Constraint*> sources_;
+  std::vector<int> sourceIndices_;  // The same, as places in the system.
   Rows rows_;
 
   std::vector<char> reached_;  // By body, as is the next.
@@ -121,6 +122,7 @@ class Analysis {
   std::vector<Node*> newlyReached_;
   bool unshielded_ = false;  // A constraint has lost its shield, so its rows have changed.
   std::optional<Region> movingRegion_;
+  mutable std::vector<char> gathered_;  // By constraint: a scratch of Gather, left all clear.
 };
 
 }  // namespace PEXOL160000
