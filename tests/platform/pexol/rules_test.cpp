@@ -251,6 +251,26 @@ TEST_P(Configure, ANodeThatMovesOnlyAtSecondOrderIsAskedToo) {
   EXPECT_TRUE(IsShifted(*this, rider, -kX));
 }
 
+// Each small roll shrinks when the face between them goes its way, and the model is large. A test
+// motion in proportion to the model alone would turn one of them inside out, either way.
+TEST_P(Configure, ASmallRollInALargeModelDoesNotStopTheDrag) {
+  Geo* face = Plane({}, kZ);
+  Fixed(Point({10000, 0, 0}));
+  Geo* rolls[2] = {};
+  for (int side : {1, -1}) {
+    Geo* roll = rolls[side < 0] = Cylinder(kZ * side, kY, 1);
+    Join(kTangent, {roll, face});
+    Join(kTangent, {roll, Fixed(Plane(kZ * 2 * side, kZ))});
+    Rule(kDoNotRotate, {roll});
+  }
+  Dim* driver = DragAlong(Set({face}), kZ);
+  ASSERT_EQ(solver.configure_model(), Result::kSucceeded);
+  for (auto* rule : rules) EXPECT_EQ(StatusOf(rule), 1);
+  ASSERT_TRUE(Solve(driver, 0.5));
+  EXPECT_NEAR(After(rolls[0]).radius(), 0.75, kNear);
+  EXPECT_NEAR(After(rolls[1]).radius(), 1.25, kNear);
+}
+
 TEST_P(Configure, ABondFollowsTheEndThatItCannotDrive) {
   Geo *top = Plane({0, 0, 10}, kZ), *wall = Plane({4, 0, 0}, kX),
       *blend = Cylinder({3, 0, 9}, kY, 1);

@@ -11,6 +11,12 @@ namespace {
 // evaluation reaches.
 constexpr double kProbeDistance = 2e-3;
 
+// A probe also keeps to this share of the room that each size has before its bound, so that a
+// small radius in a large model is not turned inside out. It goes on far enough for an effect of
+// second order over the model's size to stand this many times above the linear tolerance.
+constexpr double kShareOfRoom = 0.25;
+constexpr double kSecondOrderMargin = 100;
+
 // A body has moved in a probe if it has gone this far.
 constexpr double kProbedMotion = 1e-9;
 
@@ -342,6 +348,7 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
   const bool heading =
       std::ranges::any_of(sources_, [&](const Constraint* source) { return wanted(source) != 0; });
 
+  const double reach = ProbeReach(region);
   Outcome outcome;
   for (int sign : {1, -1}) {
     int driverCount = 0;
@@ -352,7 +359,7 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
       system_.Evaluate(*source, 0, &region.columns, rows_);
       const double leverage = rows_.Largest(&Rows::Row::byValue);
       const int way = heading ? (wanted(source) > 0 ? 1 : -1) : sign;
-      const double distance = way * kProbeDistance * system_.size * ProbeFactor(driverCount++);
+      const double distance = way * reach * ProbeFactor(driverCount++);
       if (leverage > 0) source->goalValue += distance / leverage;
     }
     Outcome tried = continuation.Solve();
@@ -367,6 +374,23 @@ Outcome Analysis::Probe(const Region& region, int ruleCount) {
     if (driverCount == 0 || heading) break;
   }
   return outcome;
+}
+
+// A length, which each driver's share then scales.
+double Analysis::ProbeReach(const Region& region) const {
+  const double most = kProbeDistance * system_.size;
+  double reach = most;
+  for (int index : region.bodies) {
+    const Body& body = system_.bodies[index];
+    for (int i : {0, 1}) {
+      if (!(body.freedoms & (kFirstSize << i))) continue;
+      const double size = body.start.sizes[i];
+      const double room = std::min(size - body.lowest[i], body.highest[i] - size);
+      reach = std::min(reach, kShareOfRoom * room * body.sizeScales[i]);
+    }
+  }
+  const double least = std::sqrt(kSecondOrderMargin * kLinearTolerance * system_.size);
+  return std::max(reach, std::min(least, most));
 }
 
 void Analysis::NoteProbedMotion(const Region& region) {

@@ -84,6 +84,7 @@ class Analysis {
   Region Gather(const std::vector<int>& seeds, Admit admit) const;
   Region Component() const;
   Outcome Probe(const Region& region, int ruleCount);
+  double ProbeReach(const Region& region) const;
   void NoteProbedMotion(const Region& region);
   void Blame(const Region& region, const Outcome& outcome);
   int FirstRuleInTheWay(const Region& region);
