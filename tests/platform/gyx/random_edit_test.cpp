@@ -126,10 +126,13 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
 // Runs that once failed. In the first, zipping the edges of a collapse split them without end; in
 // the second, a cone that shrank past its tip left the tip behind in the body; in the third, a hole
 // whose axis pierced a cone wall crossed it unseen, so the clash repair kept the hole as it was; in
-// the fourth, a cone whose other end was deleted grew up to its tip, into another lump, unchecked.
+// the fourth, a cone whose other end was deleted grew up to its tip, into another lump, unchecked;
+// in the fifth, the body check saw a face's two edges overlap where one left the other along it
+// and came back along it.
 INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest,
                          testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40},
-                                         RandomRun{16110, 40}, RandomRun{331, 40}));
+                                         RandomRun{16110, 40}, RandomRun{331, 40},
+                                         RandomRun{212, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   SCOPED_TRACE(testing::Message() << "seed " << seed_);

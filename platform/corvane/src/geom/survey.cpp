@@ -32,7 +32,7 @@ class Surveyor {
       if (soundings_.empty()) {
         soundings_.push_back(next);
       } else {
-        Advance(next, kMaxHalvings);
+        Advance(next, kMaxHalvings, true);
       }
     }
     return std::move(soundings_);
@@ -60,11 +60,22 @@ class Surveyor {
     return bend > std::max({clearance, tolerance_ / 4, Length(change) / 4});
   }
 
-  void Advance(const Sounding& next, int halvings) {
+  // Both touch the target. Where the target runs along the arc at each, their rates are nil and
+  // promise nothing of what lies between: it may leave the arc and come back.
+  bool BothTouch(const Sounding& a, const Sounding& b) const {
+    const double reach = (b.t - a.t) * std::max(Length(a.velocity), Length(b.velocity));
+    return a.distance <= tolerance_ && b.distance <= tolerance_ && reach > tolerance_;
+  }
+
+  // `probe`: a stretch whose ends both touch is sounded once between them. Its halves are not,
+  // since a true overlap would otherwise be halved to the end.
+  void Advance(const Sounding& next, int halvings, bool probe) {
     const Sounding last = soundings_.back();
-    if (halvings > 0 && soundings_.size() < kMaxSoundings && MayHideSomething(last, next)) {
-      Advance(sound_((last.t + next.t) / 2), halvings - 1);
-      return Advance(next, halvings - 1);
+    const bool unproved = probe && BothTouch(last, next);
+    if (halvings > 0 && soundings_.size() < kMaxSoundings &&
+        (unproved || MayHideSomething(last, next))) {
+      Advance(sound_((last.t + next.t) / 2), halvings - 1, !unproved && probe);
+      return Advance(next, halvings - 1, !unproved && probe);
     }
     // Where the distance is constant, its slope is only noise.
     if (HaveOppositeSigns(last.slope, next.slope) && Travel(last, next) > tolerance_ / 1000) {

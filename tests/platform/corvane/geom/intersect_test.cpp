@@ -191,7 +191,13 @@ TEST(ArcIntersection, FindsCrossingsTangenciesAndOverlapsWithArcs) {
       {{circle, {0, 2}}, {circle, {1.95, 3}}, 0, 0.05},
       {{circle, {0, 2}}, {circle, {2, kTwoPi}}, 2, 0},
       {Arc::Whole(Ellipse{Frame(), 6, 4}), Arc::Whole(circle), 4, 0},
-      {Arc::Whole(ClosedSpline()), segment({0, 1, 0}, -9, 9), 2, 0}};
+      {Arc::Whole(ClosedSpline()), segment({0, 1, 0}, -9, 9), 2, 0},
+      // It leaves the segment along it at one end and comes back along it at the other.
+      {Arc::Whole(BCurve{4,
+                         {{-1, 0, 0}, {-0.5, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {1, 0, 0}},
+                         {},
+                         {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}}),
+       segment({}, -1, 1), 2, 0}};
   int index = 0;
   for (const auto& [a, b, hits, overlap] : cases) {
     for (const auto& [first, second] : {std::tie(a, b), std::tie(b, a)}) {
