@@ -128,11 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomEditTest,
 // whose axis pierced a cone wall crossed it unseen, so the clash repair kept the hole as it was; in
 // the fourth, a cone whose other end was deleted grew up to its tip, into another lump, unchecked;
 // in the fifth, the body check saw a face's two edges overlap where one left the other along it
-// and came back along it.
+// and came back along it; in the sixth, an edge's feet were projected anew at every step, nesting
+// ever deeper, until one evaluation took minutes.
 INSTANTIATE_TEST_SUITE_P(Found, RandomEditTest,
                          testing::Values(RandomRun{8027, 40}, RandomRun{16074, 40},
                                          RandomRun{16110, 40}, RandomRun{331, 40},
-                                         RandomRun{212, 40}));
+                                         RandomRun{212, 40}, RandomRun{17, 40}));
 
 TEST_P(RandomEditTest, EndsValidOrUntouched) {
   SCOPED_TRACE(testing::Message() << "seed " << seed_);

@@ -21,8 +21,12 @@ CurvePoint EvaluateConic(const Frame& frame, double along, double across, double
 
 // As the spine moves, its foot moves with it, faster or slower in each principal direction as the
 // surface curves towards the spine or away.
+CurvePoint EvaluateShape(const Curve& curve, double t, Side side, bool withSecond);
+
+// Only the spine's first derivative is needed, which keeps the cost of the feet of feet linear in
+// their depth.
 CurvePoint EvaluateContact(const ContactCurve& contact, double t, Side side) {
-  const CurvePoint centre = contact.spine.Evaluate(t, side);
+  const CurvePoint centre = EvaluateShape(contact.spine, t, side, false);
   const SurfaceFoot foot = contact.surface.Project(centre.position);
   const PrincipalCurvatures shape = contact.surface.Curvatures(foot.uv);
   CurvePoint point{centre.position - foot.distance * foot.normal};

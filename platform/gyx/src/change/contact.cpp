@@ -5,6 +5,11 @@
 namespace gyx {
 namespace {
 
+// The feet of a spine on one surface, projected in turn on others. Each level costs a projection
+// wherever the curve is evaluated, and the follower adds one at each of its steps, so they are
+// bounded; past the bound the change fails rather than slow every later one.
+constexpr int kMostFeetOfFeet = 8;
+
 // Where `curved` and `other` run together. Their distance has a double root there, so the root
 // that is looked for is that of the difference of their tangents.
 std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
@@ -64,6 +69,19 @@ std::optional<Curve> RollingContact(const std::optional<Tube>& tube, const Surfa
   return Contact(spine, other);
 }
 
+// Where a curve is sampled. Lines and the feet of lines have no range of their own.
+double SampleParameter(const Curve& curve, double fraction) {
+  const Curve* spine = &curve;
+  while (const auto* contact = spine->As<ContactCurve>()) spine = &contact->spine;
+  return spine->As<Line>() ? fraction : curve.Range().At(fraction);
+}
+
+bool IsOn(const Curve& curve, const Surface& surface) {
+  return std::ranges::all_of(kSampleFractions, [&](double fraction) {
+    return surface.Contains(curve.Position(SampleParameter(curve, fraction)));
+  });
+}
+
 }  // namespace
 
 std::optional<Tube> TubeOf(const Surface& surface) {
@@ -104,17 +122,22 @@ std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& 
 }
 
 Curve Projected(const Curve& curve, const Surface& surface) {
-  // Feet of feet would pile up with every edit.
-  if (const auto* contact = curve.As<ContactCurve>()) {
-    const Curve direct = Contact(contact->spine, surface);
-    const bool same = std::ranges::all_of(kSampleFractions, [&](double fraction) {
-      const double t =
-          curve.As<ContactCurve>()->spine.As<Line>() ? fraction : curve.Range().At(fraction);
-      return direct.Project(surface.Project(curve.Position(t)).position).distance <=
-             kLinearTolerance;
+  if (IsOn(curve, surface)) return curve;
+  const auto sharesFeet = [&](const Curve& feet) {
+    return std::ranges::all_of(kSampleFractions, [&](double fraction) {
+      const Vec3 foot = surface.Project(curve.Position(SampleParameter(curve, fraction))).position;
+      return feet.Project(foot).distance <= kLinearTolerance;
     });
-    if (same) return direct;
+  };
+  // Feet of feet would pile up with every edit, and cost a projection each, so the feet of the
+  // nearest spine that gives the same ones are taken instead.
+  int depth = 0;
+  for (const Curve* from = &curve; const auto* contact = from->As<ContactCurve>();
+       from = &contact->spine, ++depth) {
+    const Curve direct = Contact(contact->spine, surface);
+    if (sharesFeet(direct)) return direct;
   }
+  Require(depth < kMostFeetOfFeet, GYX_ERROR_geometry_failed_c);
   return Contact(curve, surface);
 }
 

@@ -40,7 +40,8 @@ const IntersectionBranch* NearestBranch(const SurfaceIntersection& meeting, cons
 // or where one rolls on the other, or where two tubes continue each other.
 std::optional<Curve> TouchCurve(const Surface& a, const Surface& b, const Vec3& point);
 
-// The feet of a curve on a surface.
+// The feet of a curve on a surface: the curve itself if it lies there already. Fails with
+// GYX_ERROR_geometry_failed_c where feet of feet would nest too deep.
 Curve Projected(const Curve& curve, const Surface& surface);
 
 // The surface that is ruled along the normals of `surface` from an arc in it, if that is a simple
