@@ -190,16 +190,20 @@ ResultType UpdateUnders(int version, Tag feature, int nCanonicalUnders,
 // Appends the feature if it is an orphan. False when that cannot be told.
 bool NoteIfOrphan(Tag feature, FeatureMultipleBodyParameters& parameters, Tags& orphans) {
   if (!parameters.GetFeatureProperty(feature)) return true;
-  int nCanonical = 0, underCount = 0;
-  if (GYX_FEAT_ask_n_canonical(feature, OptionsFor(parameters.GetVersion()), &nCanonical,
-                               nullptr) ||
-      GYX_FEAT_ask_unders(feature, &underCount, nullptr, nullptr)) {
-    return false;
-  }
+  int nCanonical = 0, nCanonicalUnders = 0;
+  ResultType result = ResultTypeOk;
+  ToolkitFeatAskNCanonicalOfCopy(parameters.GetVersion(), feature, nCanonical, nCanonicalUnders,
+                                 &result);
+  if (result != ResultTypeOk) return false;
   if (nCanonical != 0) return true;
-  if (underCount == 0 || parameters.GetCounterparts(feature) == Tags{feature}) {
-    orphans.push_back(feature);
+  // Without canonical members, a copy is an orphan once its counterparts are gone, or when it
+  // holds no unders either.
+  if (parameters.GetCounterparts(feature) != Tags{feature}) {
+    int underCount = 0;
+    if (GYX_FEAT_ask_unders(feature, &underCount, nullptr, nullptr)) return false;
+    if (underCount != 0) return true;
   }
+  orphans.push_back(feature);
   return true;
 }
 
