@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+
 #include "bent_sheet.h"
 #include "corvane/entity.h"
 #include "toolkit/bodies.h"
@@ -64,6 +67,54 @@ TEST_F(BodySnapshotTest, ABlendInAFrozenFeatureIsNotAccepted) {
   EXPECT_THAT(accepted(), ElementsAre(outer));
   MakeBendFeature();
   EXPECT_THAT(accepted(), IsEmpty());
+}
+
+// What a case stores in a snapshot that was read whole.
+using Stored = std::function<void(BodyToolkitSnapshot&)>;
+
+Stored Plate(std::size_t borderSize, double thickness) {
+  return [=](BodyToolkitSnapshot& s) { s.plates.insert({3, 1, 1, borderSize, thickness}); };
+}
+Stored Joint(double radius) {
+  return [=](BodyToolkitSnapshot& s) { s.joints.insert({5, radius, GYX_joint_axis_inside_c}); };
+}
+Stored Offsets(std::map<int, double> distanceByFace) {
+  return [=](BodyToolkitSnapshot& s) {
+    for (const auto& [face, distance] : distanceByFace) {
+      s.offsets.insert({face, {1, 1, distance, GYX_dominance_first_c}});
+    }
+  };
+}
+Stored EdgeOffset(bool sense) {
+  return [=](BodyToolkitSnapshot& s) { s.edgeOffsets.insert({4, {1, 0.5, sense}}); };
+}
+Stored CoincidentGroups(std::vector<std::size_t> sizes) {
+  return [=](BodyToolkitSnapshot& s) {
+    for (std::size_t size : sizes) s.coincidentGroups.emplace_back(size, kNullTag);
+  };
+}
+
+bool AreEqual(const Stored& first, const Stored& second) {
+  BodyToolkitSnapshot a, b;
+  a.isComplete = b.isComplete = true;
+  if (first) first(a);
+  if (second) second(b);
+  return a == b;
+}
+
+TEST(BodySnapshotComparisonTest, ComparesWhatSurvivesACopy) {
+  EXPECT_TRUE(AreEqual({}, {}));
+  EXPECT_TRUE(AreEqual(Plate(4, 2.0), Plate(4, 2.5)));
+  EXPECT_FALSE(AreEqual(Plate(4, 2.0), Plate(5, 2.0)));
+  EXPECT_TRUE(AreEqual(Joint(1.0), Joint(1.0 + 5e-9)));
+  EXPECT_FALSE(AreEqual(Joint(1.0), Joint(1.0 + 2e-8)));
+  // Records on faces of other identifiers are paired by their values.
+  EXPECT_TRUE(AreEqual(Offsets({{7, 2}, {8, 3}}), Offsets({{9, 3}, {12, 2}})));
+  EXPECT_FALSE(AreEqual(Offsets({{7, 2}}), Offsets({{7, 2 + 1e-6}})));
+  EXPECT_FALSE(AreEqual(EdgeOffset(true), EdgeOffset(false)));
+  EXPECT_TRUE(AreEqual(CoincidentGroups({2, 3}), CoincidentGroups({3, 2})));
+  EXPECT_FALSE(AreEqual(CoincidentGroups({2, 3}), CoincidentGroups({2, 2})));
+  EXPECT_FALSE(AreEqual({}, [](BodyToolkitSnapshot& s) { s.isComplete = false; }));
 }
 
 }  // namespace

@@ -53,6 +53,32 @@ TEST(ToolkitErrorTest, KeepsTheNumbersThatApplicationsSee) {
   for (const auto& [error, result] : cases) EXPECT_EQ(ToolkitErrorToResult(error), result) << error;
 }
 
+TEST(OffsetTokenTest, ConvertsKnownValuesAndRefusesOrDefaultsTheRest) {
+  const auto notAType = static_cast<AlignmentType>(7);
+  EXPECT_EQ(ToToolkitOffsetType(AlignmentTypeAligned), GYX_offset_aligned_c);
+  EXPECT_EQ(ToToolkitOffsetType(notAType), GYX_offset_opposed_c);
+  GYX_offset_type token = GYX_offset_aligned_c;
+  EXPECT_TRUE(ToToolkitOffsetTypeChecked(AlignmentTypeOpposed, token));
+  EXPECT_EQ(token, GYX_offset_opposed_c);
+  EXPECT_FALSE(ToToolkitOffsetTypeChecked(notAType, token));
+  EXPECT_EQ(token, GYX_offset_opposed_c);
+
+  AlignmentType alignment = AlignmentTypeCurrent;
+  EXPECT_TRUE(FromToolkitOffsetType(GYX_offset_aligned_c, alignment));
+  EXPECT_EQ(alignment, AlignmentTypeAligned);
+  EXPECT_FALSE(FromToolkitOffsetType(static_cast<GYX_offset_type>(51119), alignment));
+  EXPECT_EQ(alignment, AlignmentTypeAligned);
+  EXPECT_EQ(FromToolkitOffsetTypeOrZero(static_cast<GYX_offset_type>(51119)), AlignmentTypeOpposed);
+
+  const std::pair<int, OffsetDominanceType> relations[] = {
+      {50499, OffsetDominanceTypeNone},      {50500, OffsetDominanceTypeNone},
+      {50501, OffsetDominanceTypeFirst},     {50502, OffsetDominanceTypeSecond},
+      {50503, OffsetDominanceTypeSymmetric}, {50504, OffsetDominanceTypeNone}};
+  for (const auto& [token, dominance] : relations) {
+    EXPECT_EQ(FromToolkitOffsetRelationType(static_cast<GYX_dominance>(token)), dominance) << token;
+  }
+}
+
 class ToolkitCallTest : public KernelTest {
  protected:
   ~ToolkitCallTest() override { StaticData::Reset(); }

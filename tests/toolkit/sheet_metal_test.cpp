@@ -252,5 +252,27 @@ TEST_F(KernelTest, AWebWithWallsOnBothLayersLeavesItsLeadingSideOpen) {
   EXPECT_FALSE(ToolkitPlateJointsCheck(kVersion, up));
 }
 
+TEST(PlatePairGeometryTest, SegmentsAndListsOverlapAsMeasuredAlongThem) {
+  const Vec start(0, 0, 0), end(10, 0, 0);
+  struct Case {
+    Vec a, b;
+    double overlap;
+  };
+  const Case cases[] = {{{2, 1, 0}, {5, -3, 0}, 3},    // Both inside, off the line.
+                        {{-4, 0, 0}, {4, 0, 1}, 4},    // One before the start.
+                        {{-4, 0, 0}, {14, 0, 0}, 10},  // Across the whole segment.
+                        {{12, 0, 0}, {15, 2, 0}, 0},   // Both beyond the end.
+                        {{-1, 0, 0}, {-3, 0, 0}, 0}};  // Both before the start.
+  for (const auto& [a, b, overlap] : cases) {
+    EXPECT_NEAR(ProjectedSegmentOverlap(a, b, start, end), overlap, 1e-12) << a.x << " " << b.x;
+  }
+
+  std::vector<Tag> first = {5, 3, 0}, second = {0, 3, 7}, common = {1};
+  SortedIntersection(first, second, common);
+  EXPECT_THAT(common, ElementsAre(1, 3));
+  EXPECT_THAT(first, ElementsAre(0, 3, 5));
+  EXPECT_THAT(second, ElementsAre(0, 3, 7));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
