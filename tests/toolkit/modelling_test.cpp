@@ -33,6 +33,9 @@ class ModellingCall : public SessionTest {
   GYX_error Paste() {
     return Model::BodyPaste(session, block, ZELMOBody(cube_), kNullTag, {}, tracking_);
   }
+  GYX_error ReorderBlends() {
+    return Model::FaceReorderBlends(session, {side}, {bottom}, {}, tracking_);
+  }
 
  protected:
   ModellingCall() {
@@ -76,7 +79,18 @@ class EveryModellingCall : public ModellingCall, public testing::WithParamInterf
   }
 };
 
-TEST_P(EveryModellingCall, DoesNotRunWhileTheMutexIsHeld) {
+// Reordering blends is left out where the call must succeed: the block has none.
+constexpr NamedCall kCalls[] = {{"Change", &ModellingCall::Change},
+                                {"Delete", &ModellingCall::Delete},
+                                {"Copy", &ModellingCall::Copy},
+                                {"Cut", &ModellingCall::Cut},
+                                {"Hollow", &ModellingCall::Hollow},
+                                {"Paste", &ModellingCall::Paste},
+                                {"ReorderBlends", &ModellingCall::ReorderBlends}};
+
+class EveryLongCall : public EveryModellingCall {};
+
+TEST_P(EveryLongCall, DoesNotRunWhileTheMutexIsHeld) {
   ASSERT_TRUE(StaticData::TryLockHeavyweightMutex());
   GYX_error error = GYX_ERROR_none_c;
   std::thread([&] { error = Call(); }).join();
@@ -107,22 +121,16 @@ TEST_P(EveryModellingCall, LeavesNoTraceOfAnAbortAndWorksAfterwards) {
               !ToolkitBodiesEqual(Version_17_03, block, ZELMOBody(original_)));
 }
 
+const auto kCallName = [](const auto& row) { return std::string(row.param.name); };
+INSTANTIATE_TEST_SUITE_P(, EveryLongCall, testing::ValuesIn(kCalls), kCallName);
 INSTANTIATE_TEST_SUITE_P(, EveryModellingCall,
-                         testing::Values(NamedCall{"Change", &ModellingCall::Change},
-                                         NamedCall{"Delete", &ModellingCall::Delete},
-                                         NamedCall{"Copy", &ModellingCall::Copy},
-                                         NamedCall{"Cut", &ModellingCall::Cut},
-                                         NamedCall{"Hollow", &ModellingCall::Hollow},
-                                         NamedCall{"Paste", &ModellingCall::Paste}),
-                         [](const auto& row) { return row.param.name; });
+                         testing::ValuesIn(std::begin(kCalls), std::end(kCalls) - 1), kCallName);
 
 TEST_F(ModellingCall, AToolkitFailureGivesItsOwnResultAndChangesNothing) {
   EXPECT_EQ(ToolkitErrorToResult(Model::FaceDelete(session, {side}, {}, tracking_)),
             ResultTypeCannotHeal);
   EXPECT_THAT(positions_, ElementsAre(1, 2, 4, 5, 6));
-  EXPECT_EQ(
-      ToolkitErrorToResult(Model::FaceReorderBlends(session, {side}, {bottom}, {}, tracking_)),
-      ResultTypeNotABlend);
+  EXPECT_EQ(ToolkitErrorToResult(ReorderBlends()), ResultTypeNotABlend);
   ExpectNothingChanged();
 }
 
