@@ -29,6 +29,14 @@ std::vector<int> Common(const std::map<int, int>& a, const std::map<int, int>& b
   return common;
 }
 
+// What the element is linked to, without making room for it in `links`.
+const std::map<int, int>& LinksOf(const std::unordered_map<int, std::map<int, int>>& links,
+                                  int element) {
+  static const std::map<int, int> kNoLinks;
+  const auto found = links.find(element);
+  return found == links.end() ? kNoLinks : found->second;
+}
+
 }  // namespace
 
 void Junctions::Notice(int index) {
@@ -46,13 +54,13 @@ void Junctions::Notice(int index) {
   if (constraint.condition.relation == Relation::kTangent) {
     if (!tangents_[a].emplace(b, index).second) return;
     tangents_[b].emplace(a, index);
-    for (int rider : Common(riders_[a], riders_[b])) Complete(rider, a, b);
+    for (int rider : Common(LinksOf(riders_, a), LinksOf(riders_, b))) Complete(rider, a, b);
   } else if (constraint.condition.relation == Relation::kCoincident) {
     if (DimensionOf(typeOf(a)) > DimensionOf(typeOf(b))) std::swap(a, b);
     if (DimensionOf(typeOf(a)) == DimensionOf(typeOf(b))) return;
     if (!carriers_[a].emplace(b, index).second) return;
     riders_[b].emplace(a, index);
-    for (int other : Common(carriers_[a], tangents_[b])) Complete(a, b, other);
+    for (int other : Common(carriers_[a], LinksOf(tangents_, b))) Complete(a, b, other);
   }
 }
 
