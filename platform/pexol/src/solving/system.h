@@ -6,11 +6,11 @@
 #pragma once
 
 #include <bit>
-#include <deque>
 #include <limits>
 #include <vector>
 
 #include "equations/condition.h"
+#include "numerics/chunked_list.h"
 #include "numerics/elimination.h"
 
 namespace PEXOL160000 {
@@ -202,7 +202,7 @@ class System {
 
   std::vector<Body> bodies;
   std::vector<Element> elements;
-  std::deque<Constraint> constraints;
+  ChunkedList<Constraint> constraints;
   double size = 1;   // Of the model. An angle times this is a length.
   double reach = 1;  // The largest coordinate, which sets the rounding error.
 
