@@ -63,7 +63,7 @@ class Analysis {
  private:
   struct Trial {
     Rule* rule;
-    std::vector<int> constraints;
+    ShortList<int, 2> constraints;
     bool rejected;        // For good, whatever its rows say.
     bool proven = false;  // A probe has held it although its rows seem blocked.
   };

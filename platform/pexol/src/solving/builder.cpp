@@ -55,7 +55,6 @@ void Builder::MakeRoomFor(const std::vector<Node*>& nodes) {
   const size_t count = std::ranges::count(nodes, NodeKind::kGNode, &Node::kind);
   system_.bodies.reserve(2 * count);
   system_.elements.reserve(2 * count);
-  records_.reserve(nodes.size());
 }
 
 // ---- The size of the model ----
@@ -376,14 +375,13 @@ void Builder::Keep(Constraint constraint, Node& node, bool mayDrive) {
 // ---- Enquiries ----
 
 int Builder::ElementOf(const Node& node) const {
-  const auto found = records_.find(node.id);
-  return found == records_.end() ? kNone : found->second.element;
+  const Record* record = records_.Find(node.id);
+  return record ? record->element : kNone;
 }
 
 std::span<const int> Builder::ConstraintsOf(const Node& node) const {
-  const auto found = records_.find(node.id);
-  return found == records_.end() ? std::span<const int>()
-                                 : std::span<const int>(found->second.constraints);
+  const Record* record = records_.Find(node.id);
+  return record ? std::span<const int>(record->constraints) : std::span<const int>();
 }
 
 int Builder::HelpBodyOf(const Dimension& dimension, const GNode& end) const {
@@ -420,7 +418,7 @@ bool Builder::RereadValues() {
 }
 
 bool Builder::IsCurrent(const Node& node) const {
-  const Record& record = records_.at(node.id);
+  const Record& record = *records_.Find(node.id);
   if (const auto* then = std::get_if<GeometryData>(&record.read)) {
     const GeometryData now = reader_.Read(static_cast<const GNode&>(node));
     return now.sound == then->sound && (!now.sound || now.shape == then->shape);

@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include <unordered_map>
 #include <variant>
 
 #include "model/meaning.h"
+#include "numerics/paged_table.h"
 #include "solving/binding.h"
 #include "solving/junctions.h"
 
@@ -35,8 +35,8 @@ class Builder {
   void Add(const std::vector<Node*>& nodes);
 
   // These two answer the constraints that they added.
-  std::vector<int> AddRule(Rule& rule);
-  std::vector<int> AddDrag(const Drag& drag);
+  ShortList<int, 2> AddRule(Rule& rule);
+  ShortList<int, 2> AddDrag(const Drag& drag);
 
   // kNone if the node is not in the system, or has no place in it.
   int ElementOf(const Node& node) const;
@@ -106,7 +106,7 @@ class Builder {
   const Purpose purpose_;
   const Tolerance tolerance_;
   Junctions junctions_;
-  std::unordered_map<int, Record> records_;  // By id, so that neighbours in age lie together.
+  PagedTable<Record> records_;  // By id, so that neighbours in age lie together.
   std::vector<Node*> added_;
   std::vector<Watched> watched_;
   std::vector<Node*> faulty_;

@@ -107,12 +107,12 @@ void Builder::AddComponent(const Rule::Component& component, std::vector<Constra
 }
 
 // A component that does not apply to its geometry asks for nothing.
-std::vector<int> Builder::AddRule(Rule& rule) {
+ShortList<int, 2> Builder::AddRule(Rule& rule) {
   Add(rule.supports);
   std::vector<Constraint> wishes;
   for (const Rule::Component& component : rule.components) AddComponent(component, wishes);
 
-  std::vector<int> added;
+  ShortList<int, 2> added;
   for (Constraint& wish : wishes) {
     std::vector<GType> types;
     for (const Operand& operand : wish.operands) {
@@ -132,7 +132,7 @@ std::vector<int> Builder::AddRule(Rule& rule) {
 }
 
 // A drag has one goal and no other, so it counts as unsatisfied and not as a driver.
-std::vector<int> Builder::AddDrag(const Drag& drag) {
+ShortList<int, 2> Builder::AddDrag(const Drag& drag) {
   Constraint constraint = Stays(*drag.node, kRigidMotion);
   const Shape& start = system_.elements[ElementOf(*drag.node)].start;
   if (drag.sizeIndex) {
