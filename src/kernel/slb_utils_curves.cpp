@@ -117,8 +117,15 @@ bool SLBUtils::CurveIsZeroLengthBetween(Tag curve, double start, double end) con
     return false;
   }
   Vec first, last;
-  return CurveEvalWithCurvature(curve, start, &first) &&
-         CurveEvalWithCurvature(curve, end, &last) && first.IsCoincident(last);
+  if (!CurveEvalWithCurvature(curve, start, &first) || !CurveEvalWithCurvature(curve, end, &last) ||
+      !first.IsCoincident(last)) {
+    return false;
+  }
+  // The ends of a loop meet as well, but it has a length.
+  const SLB_interval_s stretch = {std::min(start, end), std::max(start, end)};
+  double length = 0.0;
+  return !Ok(SLB_CURVE_find_length(curve, KernelInterval(*this, curve, &stretch), &length)) ||
+         IsLinearZero(length);
 }
 
 bool SLBUtils::CurveIsZeroLengthOverInterval(const SLB_interval_s& interval, Tag curve) const {

@@ -1,8 +1,10 @@
 // Making, editing and comparing wires, and the sheets that come of them.
 
 #include "corvane/attribute.h"
+#include "corvane/session.h"
 #include "corvane/topology.h"
 #include "foundation/curve_data.h"
+#include "kernel/body_comparison.h"
 #include "kernel_access_test.h"
 
 namespace ZELMOUNIT017 {
@@ -359,6 +361,96 @@ TEST_F(WireTest, EdgesTakenOffAVertexShareANewOneOrHaveOneEach) {
   }
 }
 
+TEST_F(WireTest, EndsAndBranchesAreCountedFromTheEdgesThatMeetThere) {
+  // A chain of three, and a star of three whose centre is a branch.
+  AddLines({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+  MakeWire();
+  const std::vector<Tag> chain = edges;
+  for (const Vec& tip : {Vec(0, 5, 0), Vec(1, 5, 0), Vec(0, 6, 0)}) AddLines({{0, 4, 0}, tip});
+  MakeWire();
+  const std::vector<Tag> star = edges;
+  const Tag centre = utils.EdgesGetCommonVertex(star[0], star[1]);
+
+  std::vector<Tag> found;
+  EXPECT_EQ(utils.EdgeGetBranchOrEndVertices(chain[1], found), 0);
+  EXPECT_EQ(utils.EdgeGetBranchOrEndVertices(chain[0], found), 1);
+  found.clear();
+  EXPECT_EQ(utils.EdgeGetBranchOrEndVertices(star[0], found), 2);
+  EXPECT_THAT(found, testing::Contains(centre));
+  found.clear();
+  EXPECT_EQ(utils.EdgeGetSingleEdgeVertices(star[0], found), 1);
+  EXPECT_THAT(found, testing::Not(testing::Contains(centre)));
+
+  EXPECT_FALSE(utils.VertexGetSingleEdge(centre));
+  EXPECT_EQ(utils.VertexGetEdgeSense(centre, chain[0]), 0);
+  EXPECT_EQ(utils.VertexGetEdgeSense(centre, star[2]), 1);
+  int index = 0;
+  EXPECT_EQ(utils.EdgeFindVertexCoincidentWith(centre, star[2], &index), centre);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(utils.EdgeFindVertexCoincidentWith(centre, chain[0], &index), kNullTag);
+  EXPECT_EQ(index, -1);
+}
+
+TEST_F(WireTest, AClosedEdgeAloneAtItsVertexIsListedOnce) {
+  // Its ends meet, but it is no stretch of zero length.
+  const Tag loop = utils.BCurveCreateSpline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 0, 0}}, false);
+  EXPECT_FALSE(utils.CurveIsZeroLengthBetween(loop, 0, 1));
+  EXPECT_TRUE(utils.CurveIsZeroLengthBetween(loop, 0.5, 0.5));
+  Add(loop, 0, 1);
+  MakeWire();
+  ASSERT_EQ(edges.size(), 1u);
+  EXPECT_FALSE(utils.IsZeroLengthEdge(edges[0]));
+  std::vector<Tag> ends;
+  ASSERT_EQ(utils.GetEdgeVertices(edges[0], ends), 2);
+  ASSERT_EQ(ends[0], ends[1]);
+  const Tag vertex = ends[0];
+
+  std::vector<Tag> all, distinct;
+  std::vector<int> allSenses, senses;
+  ASSERT_EQ(utils.VertexGetOrientedEdges(vertex, all, &allSenses), 2);
+  EXPECT_EQ(utils.VertexGetDistinctOrientedEdges(vertex, distinct, &senses), 1);
+  EXPECT_THAT(distinct, ElementsAre(edges[0]));
+  EXPECT_THAT(senses, ElementsAre(allSenses[1]));
+  EXPECT_FALSE(utils.VertexGetSingleEdge(vertex));
+  EXPECT_EQ(utils.EdgeGetSingleEdgeVertices(edges[0], ends), 0);
+  std::vector<Tag> branches;
+  EXPECT_EQ(utils.EdgeGetBranchOrEndVertices(edges[0], branches), 0);
+}
+
+TEST_F(WireTest, AnEdgeThatRunsThroughAVertexIsTangentInEitherSense) {
+  AddLines({{0, 0, 0}, {1, 0, 0}});
+  AddLines({{0, 0, 0}, {0, 1, 0}});
+  MakeWire();
+  const std::vector<Tag> corner = edges;
+  const Tag vertex = utils.EdgesGetCommonVertex(corner[0], corner[1]);
+  EXPECT_FALSE(utils.EdgesTangentAtVertex(vertex, corner[0], corner[1], 1e-9));
+
+  for (const auto& [from, to] :
+       {std::pair(Vec(-1, 0, 0), Vec(2, 0, 0)), {Vec(2, 0, 0), Vec(-1, 0, 0)}}) {
+    AddLines({from, to});
+    MakeWire();
+    EXPECT_TRUE(utils.EdgesTangentAtVertex(vertex, corner[0], edges[0], 1e-9));
+    EXPECT_FALSE(utils.EdgesTangentAtVertex(vertex, corner[1], edges[0], 1e-9));
+  }
+}
+
+TEST_F(WireTest, KnittingLeavesTheGeneralTopologySettingAsItWas) {
+  for (bool before : {false, true}) {
+    const ZELMOBody wire = MakeCutSquare();
+    std::vector<ZELMOBody> removed, remaining;
+    std::vector<TagPair> splits;
+    ASSERT_TRUE(utils.EdgesRemoveToBodies(kVersion, {edges[2]}, true, removed, remaining, splits,
+                                          kNullTag));
+    ASSERT_EQ(SLB_SESSION_set_general_topology(before), SLB_ERROR_none_c);
+    for (const std::vector<TagPair>& pairs : {splits, std::vector{TagPair(edges[0], edges[0])}}) {
+      utils.BodyKnit(wire.GetTag(), pairs);
+      bool after = !before;
+      SLB_SESSION_ask_general_topology(&after);
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
 TEST_F(WireTest, CirclesThatRunOppositeWaysDifferOnlyInTheirData) {
   Add(utils.CircleCreate({}, z, 2, &x), 0, 2 * kPi);
   const ZELMOBody first = MakeWire();
@@ -371,6 +463,41 @@ TEST_F(WireTest, CirclesThatRunOppositeWaysDifferOnlyInTheirData) {
   EXPECT_FALSE(
       utils.DebugBodyCompare(kVersion, first, second, {.compareGeometryData = true}, &faults));
   EXPECT_THAT(faults, testing::Contains(TagPair(firstEdge, kNullTag)));
+}
+
+TEST_F(WireTest, ACloseComparisonNamesWhatFindsNoPartner) {
+  const auto compare = [&](ZELMOBody first, ZELMOBody second, std::vector<TagPair>& faults) {
+    faults.clear();
+    return BodyCompareContext(true, kVersion, utils, 0.0).CompareWireBodies(first, second, &faults);
+  };
+  AddLines({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  const ZELMOBody straight = MakeWire();
+  const std::vector<Tag> straightEdges = edges;
+  std::vector<TagPair> faults;
+  EXPECT_TRUE(compare(straight, straight.Copy(kVersion), faults));
+  EXPECT_THAT(faults, testing::IsEmpty());
+
+  // The same corners, the second side bowed out.
+  AddLines({{0, 0, 0}, {10, 0, 0}});
+  const Dir down(0, -1, 0);
+  Add(utils.CircleCreate({10, 5, 0}, z, 5, &down), 0, kPi);
+  const ZELMOBody bowed = MakeWire();
+  EXPECT_FALSE(compare(straight, bowed, faults));
+  const Tag corner = utils.EdgesGetCommonVertex(straightEdges[0], straightEdges[1]);
+  const Tag bowedCorner = utils.EdgesGetCommonVertex(edges[0], edges[1]);
+  EXPECT_THAT(faults, testing::Contains(TagPair(straightEdges[1], edges[1])));
+  EXPECT_THAT(faults, testing::Contains(TagPair(corner, bowedCorner)));
+  EXPECT_THAT(faults, testing::Not(testing::Contains(TagPair(straightEdges[0], kNullTag))));
+
+  AddLines({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+  const ZELMOBody longer = MakeWire();
+  EXPECT_FALSE(compare(straight, longer, faults));
+  EXPECT_THAT(faults, testing::Contains(TagPair(kNullTag, edges[2])));
+
+  const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(MakeBlock(10, 10, 10), {5, 5, 10}));
+  ASSERT_TRUE(sheet.IsSheet());
+  EXPECT_FALSE(compare(straight, sheet, faults));
+  EXPECT_THAT(faults, testing::IsEmpty());
 }
 
 TEST_F(WireTest, ASweptWireIsASheetWithLaminarEdges) {
