@@ -1,5 +1,6 @@
 // Bodies that carry construction bodies and relations of the toolkit.
 
+#include "corvane/topology.h"
 #include "foundation/api_enums.h"
 #include "gyx/relations.h"
 #include "kernel/part_files.h"
@@ -16,7 +17,13 @@ class ConstructionBodyTest : public KernelAccessTest {
 };
 
 TEST_F(ConstructionBodyTest, CountsWithItsParentAndPinsItDown) {
+  std::vector<Tag> ownRegions, regions;
+  const int own = parent.GetRegions(kVersion, &ownRegions);
+  const int its = construction.GetRegions(kVersion, nullptr);
   parent.AddConstruction(kVersion, construction.GetTag());
+  EXPECT_EQ(parent.GetRegions(kVersion, &regions), own + its);
+  EXPECT_TRUE(std::equal(ownRegions.begin(), ownRegions.end(), regions.begin()));
+  EXPECT_EQ(parent.GetVertices(kVersion, nullptr, true), 8);
   std::vector<Tag> faces;
   EXPECT_EQ(parent.GetFaces(kVersion, &faces), 9);
   EXPECT_EQ(parent.GetFaces(kVersion, nullptr, true), 6);
@@ -32,6 +39,18 @@ TEST_F(ConstructionBodyTest, CountsWithItsParentAndPinsItDown) {
   construction.DetachConstruction(kVersion, false);
   EXPECT_EQ(PartCount(), 2);
   EXPECT_TRUE(parent.Copy(kVersion).IsBody());
+}
+
+TEST_F(KernelAccessTest, TheNullBodyAnswersWithThePresets) {
+  ZELMOBody none;
+  EXPECT_EQ(none.GetType(), SLB_BODY_type_minimum_c);
+  EXPECT_FALSE(none.IsWireType());
+  EXPECT_FALSE(none.IsWire());
+  EXPECT_FALSE(none.IsConstruction(kVersion));
+  EXPECT_TRUE(none.ChangePartition(kVersion, utils.PartitionCreateEmpty()));
+  EXPECT_TRUE(none.GetParentBody(kVersion).IsNull());
+  EXPECT_EQ(none.GetPartition(), kNullTag);
+  EXPECT_EQ(none.GetRegions(kVersion, nullptr), 0);
 }
 
 TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {

@@ -75,6 +75,30 @@ TEST_F(GeometryTest, AMirroredMotionTurnsTheOtherWay) {
   EXPECT_FALSE(utils.TransfReflected(kNullTag, {}, x, none));
 }
 
+TEST_F(GeometryTest, OnlyTheLastElementOfAMatrixTellsAScale) {
+  const struct {
+    int element;
+    double change;
+    bool identity;
+    bool scaled;
+  } cases[] = {
+      {0, 1e-8, true, false},  {3, -1e-8, true, false}, {15, 1e-12, true, false},
+      {15, 2e-8, false, true}, {15, 0.5, false, true},  {5, 2e-8, false, false},
+      {11, 1.0, false, false},
+  };
+  for (const auto& [element, change, identity, scaled] : cases) {
+    SCOPED_TRACE(element);
+    TransformMatrix matrix = kIdentityMatrix;
+    matrix[element] += change;
+    EXPECT_EQ(SLBUtils::MatrixIsIdentity(matrix), identity) << change;
+    EXPECT_EQ(SLBUtils::MatrixHasScale(matrix), scaled) << change;
+    EXPECT_EQ(utils.TransfHasScale(utils.TransfCreateFromMatrix(matrix)), scaled) << change;
+  }
+  double scale = 1.0;
+  EXPECT_FALSE(utils.TransfGetScale(utils.PlaneCreate({}, z), scale));
+  EXPECT_EQ(scale, 0.0);
+}
+
 TEST_F(GeometryTest, ScalesChangeRadiiAndMovePlanes) {
   const Tag circle = utils.CircleCreate({1, 1, 5}, z, 2);
   EXPECT_EQ(utils.TransfCreateEqualScaleForCurve(circle, -3), kNullTag);
@@ -118,6 +142,11 @@ TEST_F(GeometryTest, ComparesUnderAMotionAndLeavesNoCopyBehind) {
   };
   EXPECT_TRUE(utils.GeomDataIsCoincident(torus(1), torus(1), true));
   EXPECT_FALSE(utils.GeomDataIsCoincident(torus(1), torus(2), true));
+  const auto cone = [&](double halfAngle) {
+    return utils.GeomCreate(EntityClass::kCone, kNullTag, {}, {Vec(), z, 5.0, halfAngle});
+  };
+  EXPECT_TRUE(utils.GeomDataIsCoincident(cone(0.3), cone(0.3 + 1e-12), true));
+  EXPECT_FALSE(utils.GeomDataIsCoincident(cone(0.3), cone(0.3 + 1e-10), true));
 }
 
 TEST_F(GeometryTest, IntersectsAndEvaluates) {

@@ -243,9 +243,13 @@ TEST_F(SessionTest, WritingTheDifferenceDoesNotChangeTheAnswer) {
   const ScratchFile prefix("compare_"), bodies("compare_DebugBodyCompare_bodies.cv_t");
   const ScratchFile report("compare.xml");
   ZELMO::StaticData::Settings().corvaneJournalPrefix = prefix.Path();
-  const BodyCompareOptions options{
-      .writeOnDifference = true, .reportFileName = report.Path(), .compareGeometries = true};
-  EXPECT_FALSE(utils.DebugBodyCompare(kVersion, block, ZELMOBody(MakeBlock(1, 1, 1)), options));
+  BodyCompareOptions options{.writeOnDifference = true, .compareGeometries = true};
+  const ZELMOBody other(MakeBlock(1, 1, 1));
+  EXPECT_FALSE(utils.DebugBodyCompare(kVersion, block, other, options));
+  EXPECT_FALSE(bodies.Exists());
+
+  options.reportFileName = report.Path();
+  EXPECT_FALSE(utils.DebugBodyCompare(kVersion, block, other, options));
   EXPECT_TRUE(bodies.Exists());
   EXPECT_TRUE(report.Exists());
 }
