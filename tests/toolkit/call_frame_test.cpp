@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "corvane/call.h"
@@ -127,6 +128,45 @@ TEST_F(ToolkitCallTest, ItemsAndKernelEntitiesAreToldApart) {
   EXPECT_FALSE(ToolkitIsItem(kVersion, cref));
   ToolkitEntityDelete(kVersion, cref, &result);
   EXPECT_EQ(result, ResultTypeFailure);
+}
+
+TEST_F(ToolkitCallTest, OffsetsAreAskedTypeByTypeAndReportedInStoredOrder) {
+  const Tag top = FaceAt(body_, {20, 20, 40}), bottom = FaceAt(body_, {20, 20, 0});
+  MustSucceed(
+      ToolkitBodyMakeOffset(kVersion, body_, {{{top}, {bottom}, 40, GYX_dominance_first_c}}, {}));
+
+  std::vector<Tag> first = {hole_}, second = {hole_};
+  double distance = 1;
+  GYX_dominance dominance = GYX_dominance_second_c;
+  ResultType result = ResultTypeFailure;
+  EXPECT_FALSE(ToolkitFaceFindOffsetRelations(kVersion, hole_, GYX_offset_opposed_c, &first,
+                                              &second, &distance, &dominance, &result));
+  EXPECT_TRUE(first.empty() && second.empty());
+  EXPECT_EQ(distance, 0);
+  EXPECT_EQ(dominance, GYX_dominance_none_c);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(ToolkitFaceFindOffsetRelations(kVersion, bottom, GYX_offset_opposed_c, &first,
+                                             &second, &distance, &dominance));
+  EXPECT_THAT(first, ElementsAre(top));
+  EXPECT_THAT(second, ElementsAre(bottom));
+  EXPECT_EQ(distance, 40);
+  EXPECT_EQ(dominance, GYX_dominance_first_c);
+  EXPECT_FALSE(
+      ToolkitFaceFindOffsetRelations(kVersion, bottom, GYX_offset_aligned_c, &first, &second));
+  EXPECT_FALSE(ToolkitFaceFindOffsetRelations(kVersion, 999999, GYX_offset_opposed_c, nullptr,
+                                              nullptr, nullptr, nullptr, &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+
+  std::vector<GYXOffsetData> offsets;
+  ASSERT_EQ(ToolkitFaceGetOffsetData(kVersion, top, &offsets, &result), 1);
+  EXPECT_EQ(offsets.front().type, GYX_offset_opposed_c);
+  EXPECT_THAT(offsets.front().secondFaces, ElementsAre(bottom));
+
+  // Collected faces go in front of what the list held, in tag order.
+  std::vector<Tag> none, collected = {hole_};
+  EXPECT_FALSE(ToolkitFaceCollectCoincident(kVersion, top, none, false, false));
+  EXPECT_TRUE(ToolkitFaceCollectCoincident(kVersion, bottom, collected, true, false));
+  EXPECT_THAT(collected, ElementsAre(std::min(top, bottom), std::max(top, bottom), hole_));
 }
 
 TEST_F(ToolkitCallTest, AWallHasMaterialBetweenItsFaces) {

@@ -144,6 +144,21 @@ TEST_F(FeatureTest, UndersOnAnotherBodyLiveInACounterpartOfTheirOwn) {
   EXPECT_FALSE(ToolkitEntityHasDependentFeats(b_[0], Part()));
 }
 
+TEST_F(FeatureTest, AFaceThatTheFeatureDoesNotReachGetsNoAnswerAboutIt) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {a_[1]});
+  ToolkitTopolAskVariational(kVersion, a_[0], feature, Part(), &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  // The feature has no copy on the other body to ask.
+  EXPECT_EQ(ToolkitTopolAskVariational(kVersion, b_[0], feature, Part(), &result_),
+            GYX_variational_no_c);
+  EXPECT_EQ(result_, ResultTypeFailure);
+
+  Tags coincident = {a_[5]};
+  EXPECT_TRUE(ToolkitFeatUndersCoincidentWithFace(feature, a_[1], Part(), coincident));
+  EXPECT_THAT(coincident, IsEmpty());
+  EXPECT_FALSE(ToolkitFeatUndersCoincidentWithFace(feature, a_[2], Part(), coincident));
+}
+
 TEST_F(FeatureTest, AFeatureIsDividedWithItsBodyAndComesBackWithThePieces) {
   const Tag body = ToolkitBodyRejoin({left_, right_});
   ASSERT_TRUE(IsValidSolid(body, 2000));

@@ -249,6 +249,11 @@ TEST_F(KernelTest, AWebWithWallsOnBothLayersLeavesItsLeadingSideOpen) {
   EXPECT_FALSE(ToolkitPlateJointsCheck(kVersion, web));  // One wall decides.
   ToolkitPlateMakeJoint(kVersion, web, down, 5, {});
   EXPECT_TRUE(ToolkitPlateJointsCheck(kVersion, web));
+  std::vector<Tag> partners;
+  EXPECT_EQ(ToolkitPlateAskJointPartners(kVersion, web, &partners), 2);
+  EXPECT_THAT(partners, ElementsAre(up, down));
+  EXPECT_EQ(ToolkitPlateAskJointPartners(kVersion, down, &partners), 1);
+  EXPECT_THAT(partners, ElementsAre(web));
   EXPECT_FALSE(ToolkitPlateJointsCheck(kVersion, up));
 }
 
