@@ -30,11 +30,10 @@ std::vector<int> Common(const std::map<int, int>& a, const std::map<int, int>& b
 }
 
 // What the element is linked to, without making room for it in `links`.
-const std::map<int, int>& LinksOf(const std::unordered_map<int, std::map<int, int>>& links,
-                                  int element) {
+const std::map<int, int>& LinksOf(const PagedTable<std::map<int, int>>& links, int element) {
   static const std::map<int, int> kNoLinks;
-  const auto found = links.find(element);
-  return found == links.end() ? kNoLinks : found->second;
+  const std::map<int, int>* found = links.Find(element);
+  return found ? *found : kNoLinks;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <map>
-#include <unordered_map>
 
+#include "numerics/paged_table.h"
 #include "solving/system.h"
 
 namespace PEXOL160000 {
@@ -26,7 +26,7 @@ class Junctions {
   System& system_;
 
   // Constraints by element, and then by the element at their other end.
-  using Links = std::unordered_map<int, std::map<int, int>>;
+  using Links = PagedTable<std::map<int, int>>;
   Links carriers_, riders_, tangents_;
 };
 
