@@ -34,27 +34,3 @@ constexpr bool IsAngularEqual(double a, double b) { return IsEqualWithin(a, b, A
 constexpr bool IsAngularZero(double value) { return IsAngularEqual(value, 0.0); }
 constexpr bool IsAngularPositive(double value) { return value - AngularTolerance >= 0.0; }
 constexpr bool IsAngularNegative(double value) { return AngularTolerance + value <= 0.0; }
-
-// Whether `total` is a whole number of `step`s within `tolerance`: the floor of the quotient, or
-// one more. Zero is a whole multiple of any step; no total is one of a step within tolerance of 0.
-// `count` receives the number, or the floor when the answer is false.
-inline bool IsWholeMultipleWithin(double total, double step, double tolerance, int* count) {
-  if (count) *count = 0;
-  if (std::abs(step) <= tolerance) return false;
-  const double floor = std::floor(total / step);
-  const int whole = static_cast<int>(floor);
-  if (count) *count = whole;
-  if (std::abs(total - floor * step) <= tolerance) return true;
-  if (std::abs(total - (floor + 1.0) * step) <= tolerance) {
-    if (count) *count = whole + 1;
-    return true;
-  }
-  return false;
-}
-
-inline bool IsLinearWholeMultiple(double total, double step, int* count = nullptr) {
-  return IsWholeMultipleWithin(total, step, LinearTolerance, count);
-}
-inline bool IsAngularWholeMultiple(double total, double step, int* count = nullptr) {
-  return IsWholeMultipleWithin(total, step, AngularTolerance, count);
-}

@@ -340,7 +340,7 @@ bool FeaturePatternFinder::FindCircularIndicators(PatternGroupType groupType,
       const double spacing = std::numbers::pi - theta;
       int count = 0;
       int fullCircle = 1;
-      if (!IsAngularWholeMultiple(kFullTurn, spacing, &count)) {
+      if (!IsAngularMultiple(kFullTurn, spacing, &count)) {
         count = static_cast<int>(kFullTurn / spacing) + 1;
         fullCircle = 0;
       }
@@ -462,7 +462,7 @@ std::size_t FeaturePatternFinder::GroupLinearIndicatorsIntoParallelEqualSpacingG
       }
       Vec foot;
       ProjectPointOnLine(foot, g->GetOrigin(), row->GetOrigin(), row->GetXDirection());
-      return IsLinearWholeMultiple((foot - row->GetOrigin()).Length(), row->GetXSpacing());
+      return IsLinearMultiple((foot - row->GetOrigin()).Length(), row->GetXSpacing());
     };
     const auto home = std::find_if(groups.begin(), groups.end(), inStep);
     if (home != groups.end()) {
@@ -500,7 +500,7 @@ bool FeaturePatternFinder::MakeRectangularIndicatorFromLinearGroup(
       for (std::size_t k = 0; k < clusters.size(); ++k) {
         Cluster& cluster = clusters[k];
         const double c = cluster.distance;
-        if (!(IsLinearEqual(s, c) || IsLinearWholeMultiple(s, c) || IsLinearWholeMultiple(c, s))) {
+        if (!(IsLinearEqual(s, c) || IsLinearMultiple(s, c) || IsLinearMultiple(c, s))) {
           continue;
         }
         cluster.distance = std::min(c, s);
@@ -611,7 +611,7 @@ int FeaturePatternFinder::FindArcStart(const StepMap& steps, const Vec& centre, 
     }
     const double theta = std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
     const double gap = Dir(n).IsEqual(axis) ? theta : kFullTurn - theta;
-    if (!IsAngularWholeMultiple(gap, spacing)) return next->first;
+    if (!IsAngularMultiple(gap, spacing)) return next->first;
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "features/clones/clone_feature_data_unit.h"
 #include "features/hole_feature_data_unit.h"
 #include "foundation/assertion.h"
+#include "foundation/line_plane_geometry.h"
 #include "foundation/tolerance.h"
 #include "foundation/xform.h"
 
@@ -247,7 +248,7 @@ bool CircularPatternSignatureUnit::MatchPositionOnClosedCircularPatternGrid(
   if (IsWithinEachCoordinate(moved, q)) return true;
   const double angle = Dir(moved - centre).AngleTo(Dir(q - centre));
   if (IsAngularZero(angle)) return true;
-  return count != 0 && IsAngularWholeMultiple(angle, kFullTurn / count);
+  return count != 0 && IsAngularMultiple(angle, kFullTurn / count);
 }
 
 bool CircularPatternSignatureUnit::MatchTransformedPatternGrid(const PatternSignatureUnit& other,

@@ -64,9 +64,9 @@ bool CircularPosition(const Vec& point, const Vec& reference, const Vec& centre,
     if (!Dir(n).IsEqual(axis)) offset = count;  // The point lies in the negative sense.
   }
   int k = 0;
-  if (!IsAngularWholeMultiple(theta, spacing, &k)) {
+  if (!IsAngularMultiple(theta, spacing, &k)) {
     offset = offset == 0 ? count : 0;
-    if (!IsAngularWholeMultiple(kFullTurn - theta, spacing, &k)) return false;
+    if (!IsAngularMultiple(kFullTurn - theta, spacing, &k)) return false;
   }
   position = {std::abs(k - offset), 0};
   return true;
@@ -147,7 +147,7 @@ RectangularPatternIndicator::RectangularPatternIndicator(const Vec& origin, cons
 namespace {
 
 bool AreSpacingsCompatible(double a, double b) {
-  return IsLinearEqual(a, b) || IsLinearWholeMultiple(a, b) || IsLinearWholeMultiple(b, a);
+  return IsLinearEqual(a, b) || IsLinearMultiple(a, b) || IsLinearMultiple(b, a);
 }
 
 // The distance from `origin` along `along` to where the line through `point` along `across`
@@ -181,10 +181,10 @@ bool RectangularPatternIndicator::GetPositionOfPoint(const Vec& point,
     SkewedDistance(point, yDirection_, origin_, xDirection_, a, sx);
   }
   int i = 0;
-  if (!IsLinearWholeMultiple(a, xSpacing_, &i)) return false;
+  if (!IsLinearMultiple(a, xSpacing_, &i)) return false;
   if (ySpacing_ > 0.0) {
     int j = 0;
-    if (!IsLinearWholeMultiple(b, ySpacing_, &j)) return false;
+    if (!IsLinearMultiple(b, ySpacing_, &j)) return false;
     position = {sx * i, sy * j};
     return true;
   }
@@ -307,8 +307,8 @@ bool CircularPatternIndicator::IsSameIndicator(const PatternIndicator& other,
   CircleLattice circle;
   if (!ReadCircle(other, circle)) return false;
   const bool spacingsAgree = IsAngularEqual(spacing_, circle.spacing) ||
-                             IsAngularWholeMultiple(spacing_, circle.spacing) ||
-                             IsAngularWholeMultiple(circle.spacing, spacing_);
+                             IsAngularMultiple(spacing_, circle.spacing) ||
+                             IsAngularMultiple(circle.spacing, spacing_);
   if (!spacingsAgree || !centre_.IsCoincident(circle.centre) ||
       !IsLinearEqual(radius_, circle.radius) || fullCircle_ != circle.fullCircle) {
     return false;
