@@ -3,9 +3,9 @@
 // or coincident about a torus spine.
 
 #include <algorithm>
-#include <cassert>
 
 #include "configure/framework/offset_data.h"
+#include "foundation/assertion.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
@@ -60,7 +60,7 @@ Bond* Solver::MakeDistanceBondForRelation(const std::vector<GeometryBase*>& geom
         geometries.size() == 3 ? dynamic_cast<LoopGeometry*>(geometries[2]) : nullptr;
     return MakeLoopOffsetBond(firstLoop, secondLoop, third, relation, extraBonds);
   }
-  assert(!"a distance joins two faces or two loops");
+  ZELMO_ASSERT(!"a distance joins two faces or two loops");
   return nullptr;
 }
 
@@ -113,7 +113,7 @@ Bond* Solver::MakeThinWallBonds(Geometry* first, Geometry* second, double value,
   if (hasEqualDistance) {
     EqualDistanceNode* node =
         equalDistance->second ? equalDistance->second->GetEqualDistanceNode() : nullptr;
-    assert(node && "an equal distance has its node");
+    ZELMO_ASSERT(node && "an equal distance has its node");
     if (node) {
       main = MakeEqualDistanceConstraint(first, second, entityClass,
                                          static_cast<GYX_offset_type>(alignment), node,
@@ -404,7 +404,7 @@ Bond* Solver::MakeLoopOffsetBond(LoopGeometry* first, LoopGeometry* second, Loop
       std::vector<LoopEdgeNode*>& nodes = edges.emplace_back();
       for (Reference* reference : row) {
         GeometryBase* node = reference ? FindGeometry(reference) : nullptr;
-        assert(node && node->GetLoopEdge());
+        ZELMO_ASSERT(node && node->GetLoopEdge());
         nodes.push_back(node ? node->GetLoopEdge() : nullptr);
       }
     }
@@ -453,7 +453,7 @@ bool Solver::GetFaceSenseInRelation(Geometry* geometry, Relation* relation, bool
   reference->GetEquivalenceClasses(classes);
   Reference* head = classes.size() == 1 ? classes.front()->GetHeadReference() : nullptr;
   if (!head || !inRelation(head)) {
-    assert(!"the face is in the relation or in a class of it");
+    ZELMO_ASSERT(!"the face is in the relation or in a class of it");
     return false;
   }
   sense = relation->GetReferenceSense(head);

@@ -1,9 +1,8 @@
 // Reports, for tests and sanity checks, which entities the solver holds to a chord height or a
 // subtended angle, and the value each is held at. Reading them changes nothing.
 
-#include <cassert>
-
 #include "configure/framework/configure_rule.h"
+#include "foundation/assertion.h"
 #include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/core/solver.h"
 #include "solver/graph/bond.h"
@@ -32,7 +31,7 @@ void ReportRulesOfType(const Rules& rules, RuleData::InternalRuleType type, Chor
       values[key] = value;
     }
     const std::vector<Tag>& chord = data.GetChordEndEntities();
-    assert(chord.size() >= 2 && "a held chord has two ends");
+    ZELMO_ASSERT(chord.size() >= 2 && "a held chord has two ends");
     ends[key] = {chord.size() > 0 ? chord[0] : kNullTag, chord.size() > 1 ? chord[1] : kNullTag};
   }
 }

@@ -2,9 +2,8 @@
 // is analytic: each side stays coincident with its first face, and one thin wall keeps the
 // thickness between the two first faces. Otherwise its faces are held rigid.
 
-#include <cassert>
-
 #include "configure/framework/offset_data.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -43,7 +42,7 @@ void Solver::AddOffset(const OffsetData& data, Interaction* interaction) {
     for (Tag face : faces) {
       AddEntityToBodyStar(face);
       Geometry* node = FindGeometry(RefDefPair{face});
-      assert(node && "an offset's face has its node before the offset is added");
+      ZELMO_ASSERT(node && "an offset's face has its node before the offset is added");
       nodes.push_back(node);
     }
     return nodes;

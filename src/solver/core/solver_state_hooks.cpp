@@ -4,11 +4,11 @@
 //
 // None of these solves. Absent keys and refused tag changes leave everything as it was.
 
-#include <cassert>
 #include <optional>
 
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/configure_rule.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/equivalence/equivalence_class.h"
@@ -58,7 +58,7 @@ void Solver::NotifyReferenceEntitySwapped(Tag oldEntity, Reference* reference) {
   auto* late = dynamic_cast<LateGeometry*>(node);
   if (!late || late->GetEntityTag() != oldEntity ||
       !late->SwapEntityTag(reference->GetEntityTag())) {
-    assert(!"a swapped entity's node cannot follow it");
+    ZELMO_ASSERT(!"a swapped entity's node cannot follow it");
     return;
   }
   geometries_.erase(old);
@@ -85,7 +85,7 @@ void Solver::NotifyCallbackBendConstructionEntityCreated(Tag entity,
   auto* late = dynamic_cast<LateGeometry*>(cylinder);
   if (!late) return;
   if (!late->SetEntityTag(entity)) {
-    assert(!"a bend cylinder refused its new face");
+    ZELMO_ASSERT(!"a bend cylinder refused its new face");
     return;
   }
   geometries_[RefDefPair{entity, nullptr}] = late;
@@ -127,7 +127,7 @@ void Solver::GetRigidGroupToRelationMap(std::map<RigidGroup*, Relation*>& groups
 // ---- The configure algorithm's callbacks, passed on
 
 RuleNode* Solver::NextRule() {
-  assert(callbackHandler_ && "rules are asked for only while configure runs");
+  ZELMO_ASSERT(callbackHandler_ && "rules are asked for only while configure runs");
   return callbackHandler_ ? callbackHandler_->NextRule() : nullptr;
 }
 
@@ -199,7 +199,7 @@ int Solver::AddWrapCutConnectorAxisToDragSet(WrapCut* wrapCut) {
   if (!wrapCut) return 0;
   std::vector<Tag> connectorTags;
   wrapCut->GetConnectors(connectorTags);
-  assert(!connectorTags.empty() && "a wrap cut lies on a connector");
+  ZELMO_ASSERT(!connectorTags.empty() && "a wrap cut lies on a connector");
   if (connectorTags.empty()) return 0;
   const auto found = connectors_.find(connectorTags.front());
   if (found == connectors_.end() || !found->second || !found->second->GetAxis()) return 0;
@@ -239,8 +239,7 @@ void Solver::CollectConfiguredAndMovableEntities(std::set<RefDefPair>& configure
       bool groupMoves = false;
       bool groupConfigured = false;
       const bool answered = group->IsAbleToMove(groupMoves, &groupConfigured);
-      assert(answered && "a rigid group could not tell whether it moves");
-      (void)answered;
+      ZELMO_ASSERT(answered && "a rigid group could not tell whether it moves");
       canMove = canMove || groupMoves;
       isConfigured = isConfigured || groupConfigured;
     }
@@ -404,7 +403,7 @@ GeometryBase* Solver::GetOrMakeEquivalenceClassMemberGeometry(EquivalenceClassTy
   if (!node) return nullptr;
   DimSysGType gtype{};
   if (!node->GetGType(gtype)) {
-    assert(!"a member's node has no geometry type");
+    ZELMO_ASSERT(!"a member's node has no geometry type");
     return nullptr;
   }
   if (type == EquivalenceClassTypeSameCentre && interaction_ &&
@@ -435,7 +434,7 @@ GeometryBase* Solver::TestGetEquivalenceClassGeom(Object* member) {
     return construction;
   }
   const auto at = geometries_.find(source.pair);
-  assert(at != geometries_.end() && "a class member has no node");
+  ZELMO_ASSERT(at != geometries_.end() && "a class member has no node");
   return at == geometries_.end() ? nullptr : at->second;
 }
 
