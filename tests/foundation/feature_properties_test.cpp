@@ -53,5 +53,21 @@ TEST_F(FeatureProperties, OfAnOldVersionAreRaisedOnlyAsFarAsAValueNeeds) {
   EXPECT_EQ(data.GetFindInclusion(), kInclude);
 }
 
+TEST_F(FeatureProperties, ReportAnAttributeThatCannotBeMadeAndDropDuplicates) {
+  // The definition admits faces only, so an edge can carry none.
+  const Tag edge = BodyEdges(MakeBlock(1, 2, 3)).front();
+  FeaturePropertiesAttribData onEdge(definition, Version_17_03, edge);
+  EXPECT_FALSE(onEdge.SetFindInclusion(kInclude));
+  EXPECT_FALSE(onEdge.SetThirdFlag(true));
+  EXPECT_EQ(utils.EntityGetFirstAttrib(edge, definition), kNullTag);
+
+  Tag first = kNullTag, second = kNullTag;
+  ASSERT_TRUE(utils.AttribCreateEmpty(owner, definition, first));
+  ASSERT_TRUE(utils.AttribCreateEmpty(owner, definition, second));
+  utils.AttribSetInts(first, 1, {1});
+  EXPECT_FALSE(Read().GetFirstFlag());
+  EXPECT_EQ(utils.EntityGetFirstAttrib(owner, definition), kNullTag);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
