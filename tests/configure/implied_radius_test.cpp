@@ -16,11 +16,11 @@ class ImpliedRadius : public SessionTest, ImpliedRadiusOwner {
   enum Hold { kFree, kDriven, kFixed };
 
   // As a new configure run sees it.
-  Hold Ask(Tag entity) {
+  Hold Ask(Tag entity, bool* minor = nullptr) {
     EntitiesWithImpliedRadius cache;
     cache.SetOwner(this);
     bool fixed = false;
-    return !cache.IsRadiusConstrained(entity, &fixed) ? kFree : fixed ? kFixed : kDriven;
+    return !cache.IsRadiusConstrained(entity, &fixed, minor) ? kFree : fixed ? kFixed : kDriven;
   }
 
   Tag Hole(int column) const {
@@ -85,6 +85,20 @@ TEST_F(ImpliedRadius, IsHeldThroughAChainOfDifferentTies) {
   MustSucceed(ToolkitBodyMakeOffset(Version_17_03, tube, {{{outside}, {bore}, 1}}, {}));
   EXPECT_EQ(Ask(Hole(0)), kFixed);
   EXPECT_EQ(Ask(Hole(1)), kFree);
+}
+
+TEST_F(ImpliedRadius, OfAnEllipseReportsItsMinorRadiusApart) {
+  const Tag ellipse = SLBUtils().EllipseCreate({}, Dir::ZAxis(), Dir::XAxis(), 3, 2);
+  const std::tuple<std::set<std::pair<Tag, RelationType>>, Hold, bool> cases[] = {
+      {{{ellipse, RelationTypeMinorRadius}}, kFree, true},
+      {{{ellipse, RelationTypeEqualRadius}}, kDriven, false},
+      {{{ellipse, RelationTypeRadius}, {ellipse, RelationTypeMinorRadius}}, kFixed, true}};
+  for (const auto& [relations, expected, minorHeld] : cases) {
+    relations_ = relations;
+    bool minor = !minorHeld;
+    EXPECT_EQ(Ask(ellipse, &minor), expected);
+    EXPECT_EQ(minor, minorHeld);
+  }
 }
 
 }  // namespace
