@@ -16,7 +16,9 @@ constexpr std::size_t kMaxPathPartLength = 1023;
 
 std::string FormatList(const char* format, std::va_list arguments) {
   char buffer[kFormatBufferSize] = {};
-  if (std::vsnprintf(buffer, sizeof buffer, format, arguments) < 0) return {buffer, sizeof buffer};
+  // A failure, such as a character that cannot be encoded, leaves what was written before it.
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  buffer[sizeof buffer - 1] = '\0';
   return buffer;
 }
 

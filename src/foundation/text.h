@@ -18,7 +18,8 @@ bool IsEqual(const char* a, const char* b);
 bool IsEqualNoCase(const char* a, const char* b);
 bool IsEqualNoCaseN(const char* a, const char* b, std::size_t count);
 
-// As printf, cut to 2047 characters. The first form replaces `out` and returns it.
+// As printf, cut to 2047 characters; a format that fails gives the text written before the
+// failure. The first form replaces `out` and returns it.
 [[gnu::format(printf, 2, 3)]] std::string& FormatString(std::string& out, const char* format, ...);
 [[gnu::format(printf, 1, 2)]] std::string FormatString(const char* format, ...);
 

@@ -20,6 +20,10 @@ TEST(Text, NullEqualsNothingAndCaseCanBeIgnored) {
 TEST(Text, FormattingCutsALongResult) {
   std::string out = "old";
   EXPECT_EQ(FormatString(out, "%s", std::string(3000, 'x').c_str()), std::string(2047, 'x'));
+  // No character beyond ASCII can be encoded in the C locale, so the formatting fails.
+  FormatString(out, "ab%lsc", L"\u00e9");
+  EXPECT_EQ(out.find('\0'), std::string::npos);
+  EXPECT_LE(out.size(), 2u);
 }
 
 TEST(Text, SplitsPaths) {
