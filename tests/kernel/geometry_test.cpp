@@ -174,6 +174,55 @@ TEST_F(GeometryTest, IntersectsAndEvaluates) {
   EXPECT_NEAR(v, 7, 1e-12);
 }
 
+TEST_F(GeometryTest, SurfacesTellTheirPeriodsSweepsAndFaces) {
+  const Tag plane = utils.PlaneCreate({}, z);
+  const Tag cylinder = utils.CylinderCreate({}, z, 2, &x);
+  SLB_interval_s u, v;
+  bool uPeriodic = true, vPeriodic = true;
+  ASSERT_TRUE(utils.SurfGetParams(plane, u, v, uPeriodic, vPeriodic));
+  EXPECT_FALSE(uPeriodic || vPeriodic);
+  ASSERT_TRUE(utils.SurfGetParams(cylinder, u, v, uPeriodic, vPeriodic));
+  EXPECT_TRUE(uPeriodic);
+  EXPECT_FALSE(vPeriodic);
+  std::vector<double> uBreaks, vBreaks;
+  EXPECT_FALSE(utils.SurfFindDiscontinuities(cylinder, uBreaks, vBreaks));
+  std::vector<Vec> points;
+  ASSERT_TRUE(utils.SurfEval(cylinder, {0, 3}, 0, points));
+  EXPECT_THAT(points, testing::ElementsAre(IsNear(Vec(2, 0, 3))));
+
+  // Parallel planes meet nowhere, and what the lists held before is gone.
+  std::vector<Tag> curves = {cylinder};
+  std::vector<SLB_interval_s> intervals(2);
+  ASSERT_TRUE(utils.SurfIntersectSurf(plane, utils.PlaneCreate({0, 0, 1}, z), curves, intervals));
+  EXPECT_TRUE(curves.empty() && intervals.empty());
+
+  // A line across the cylinder meets it twice, and the hits are appended.
+  const Tag across = utils.LineCreate({-5, 0, 1}, x);
+  std::vector<SLB_uv_s> parameters;
+  int count = 0;
+  points.clear();
+  for (int call = 1; call <= 2; ++call) {
+    ASSERT_TRUE(utils.SurfIntersectCurve(across, cylinder, {0, 10}, count, points, parameters));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(points.size(), 2u * call);
+  }
+  EXPECT_THAT(points, testing::Contains(IsNear(Vec(-2, 0, 1))));
+
+  Dir direction;
+  Tag profile = kNullTag;
+  utils.SweptGetDirection(utils.SweptCreate(across, Dir(0, 0, 3)), direction, profile);
+  EXPECT_THAT(direction, IsNear(Vec(z)));
+  EXPECT_EQ(utils.GetEntityClass(profile), EntityClass::kLine);
+
+  const Tag top = FaceAt(MakeBlock(1, 1, 1), {0.5, 0.5, 1});
+  std::vector<Tag> faces, topology;
+  EXPECT_EQ(utils.SurfGetFaces(utils.GetGeometry(top), &faces), 1);
+  EXPECT_TRUE(utils.GeomGetTopology(utils.GetGeometry(top), &topology));
+  EXPECT_THAT(topology, testing::ElementsAre(top));
+  EXPECT_FALSE(utils.GeomGetTopology(plane, &topology));
+  EXPECT_TRUE(utils.FacesAreCoincident(top, top, 1e-6));
+}
+
 TEST_F(GeometryTest, ATrimmedBCurveFollowsTheOriginal) {
   // A loop, so that the curve passes one place twice.
   BcurveData data;

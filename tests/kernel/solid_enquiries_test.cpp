@@ -139,6 +139,12 @@ TEST_F(DrilledBlockTest, MeasuresLengthsAreasAndDistances) {
   EXPECT_NEAR(value, 6000 - 100 * kPi, 1e-6);
   EXPECT_EQ(utils.GetRadius(hole), 10);
   EXPECT_EQ(utils.FaceIsPeriodic(hole), std::pair(true, false));
+  std::vector<double> areas;
+  EXPECT_FALSE(utils.FacesGetAreas({top, rim, front}, areas));
+  EXPECT_THAT(areas, ElementsAre(testing::DoubleNear(6000 - 100 * kPi, 1e-6),
+                                 testing::DoubleNear(4000, 1e-6)));
+  EXPECT_NEAR(utils.EdgesGetCentreDistance(rim, EdgeAt(body, {60, 30, 0})), 40, 1e-12);
+  EXPECT_EQ(utils.EdgesGetCentreDistance(rim, topFront), 0.0);
   EXPECT_EQ(utils.EdgeGetConvexity(rim), SLB_EDGE_convexity_convex_c);
 
   TagPair closest;
