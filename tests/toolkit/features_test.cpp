@@ -139,6 +139,20 @@ TEST_F(FeatureTest, UndersOnAnotherBodyLiveInACounterpartOfTheirOwn) {
 
   addUnder();
   ASSERT_TRUE(ToolkitFeatDelete(feature));
+  Tags orphans;
+  ASSERT_TRUE(ToolkitPartFindFeats(right_, 0, orphans));
+  ASSERT_EQ(orphans.size(), 1);
+
+  // A corner's feature is never taken for an orphan.
+  Tag corner = kNullTag, attribute = kNullTag;
+  MustSucceed(
+      ToolkitAttdefCreate(kVersion, {.name = "corner", .owner_classes = {GYX_CLASS_feat}}, corner));
+  MustSucceed(ToolkitAttribCreateEmpty(kVersion, orphans.front(), corner, attribute));
+  ZELMO::StaticData::SetCornerCPFAttDefForFiltering(corner);
+  EXPECT_TRUE(ToolkitDeleteOrphanUnderOnlyFeatures(Part()));
+  EXPECT_TRUE(ToolkitIsItem(kVersion, orphans.front()));
+
+  ZELMO::StaticData::SetCornerCPFAttDefForFiltering(kNullTag);
   EXPECT_TRUE(ToolkitEntityHasDependentFeats(b_[0], Part()));
   EXPECT_TRUE(ToolkitDeleteOrphanUnderOnlyFeatures(Part()));
   EXPECT_FALSE(ToolkitEntityHasDependentFeats(b_[0], Part()));
