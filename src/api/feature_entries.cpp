@@ -8,11 +8,14 @@
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "options/feature_find_options.h"
+#include "zelmo/clone_records.h"
 
 namespace ZELMOUNIT017 {
 
+using ZELMO::AssemblyCloneFeatureData;
 using ZELMO::ChamferData;
 using ZELMO::FeatureData;
+using ZELMO::TagIndexPair;
 
 namespace {
 
@@ -129,10 +132,16 @@ int Implementation::FindGeometricChamfers(const Handle& handle, int options,
 
 void Implementation::BuildFeatureFaceMap(const Array<FeatureData>& features,
                                          FeatureFaceMap& faces) {
-  // A feature's faces stand in no instance.
+  // A clone among placed bodies gives each face the body that places it; other features stand in
+  // the first placement.
   for (const FeatureData& feature : features) {
     auto& indexed = faces.emplace_back();
-    for (Tag face : feature.GetFaces()) indexed.emplace_back(face, 0);
+    if (const AssemblyCloneFeatureData* placed = feature.GetAssemblyCloneFeatureData()) {
+      for (const TagIndexPair& face : placed->GetFaces())
+        indexed.emplace_back(face.GetTag(), face.GetIndex());
+    } else {
+      for (Tag face : feature.GetFaces()) indexed.emplace_back(face, 0);
+    }
   }
 }
 
@@ -144,8 +153,12 @@ void Implementation::GroupFeatures(const Handle& handle, const Array<FeatureData
   groups.RemoveAll();
   // The grouping needs no interaction; with one the faces come under its rollback.
   EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeOk});
-  for (const FeatureData& feature : features)
+  for (const FeatureData& feature : features) {
     frame.ProcessInputs(feature.GetFaces(), feature.GetUnders());
+    if (const AssemblyCloneFeatureData* placed = feature.GetAssemblyCloneFeatureData()) {
+      for (const TagIndexPair& face : placed->GetFaces()) frame.ProcessInputs(face.GetTag());
+    }
+  }
   if (features.IsEmpty()) {
     result = ResultTypeBadInput;
     return;

@@ -148,6 +148,26 @@ TEST_F(ApiTest, FeaturesThatShareFacesAreGroupedAndAChosenOneBlocksItsNeighbours
   EXPECT_EQ(Sorted(groups), (Array<Array<int>>{{0, 1}}));
 }
 
+TEST_F(ApiTest, ClonesAmongPlacedBodiesShareAFaceOnlyInOnePlacement) {
+  // The same face in the second placement is another face: only the first two clones touch.
+  const auto placed = [](Array<TagIndexPair> faces) {
+    AssemblyCloneFeatureData clone;
+    Array<int> tags;
+    for (const TagIndexPair& face : faces) tags.Add(face.GetTag());
+    static_cast<FeatureData&>(clone).SetFaces(std::move(tags));
+    clone.SetFaces(std::move(faces));
+    return clone;
+  };
+  const Array<FeatureData> features{placed({{top, 0}, {side, 0}}), placed({{side, 0}}),
+                                    placed({{side, 1}}), placed({{top, 1}, {side, 1}})};
+  Array<FeatureGroupStatus> statuses;
+  Array<Array<int>> groups;
+  Ok(api.GroupFeatures(features, {}, {}, statuses, groups));
+  EXPECT_THAT(Sorted(groups), ::testing::UnorderedElementsAre(Array<int>{0, 1}, Array<int>{2, 3}));
+  ASSERT_NE(features[2].GetAssemblyCloneFeatureData(), nullptr);
+  EXPECT_EQ(features[2].GetCloneFeatureData(), features[2].GetAssemblyCloneFeatureData());
+}
+
 TEST_F(ApiTest, FeaturesAreFoundOnlyWithTheirOptions) {
   const int notOptions = Ref(top);
   Array<Array<ChamferData>> chains{{}};

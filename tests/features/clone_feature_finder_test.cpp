@@ -117,7 +117,7 @@ TEST(CloneFeatureDataUnitTest, OnlyTheAssemblyRecordCarriesPlacementsAndZDirecti
   EXPECT_TRUE(ToXform(part.GetTransforms()[1]).IsEqual(Xform(half, Vec(0, 0, 1))));
   ZELMO::AssemblyCloneFeatureData assembly;
   clone.PopulateCloneFeatureData(assembly);
-  EXPECT_EQ(assembly.GetFacePairs(), (ZELMO::Array<ZELMO::TagIndexPair>{{21, 1}, {22, 1}}));
+  EXPECT_EQ(assembly.GetFaces(), (ZELMO::Array<ZELMO::TagIndexPair>{{21, 1}, {22, 1}}));
   EXPECT_EQ(assembly.GetZDirections().GetSize(), 2);
   EXPECT_EQ(assembly.GetXDirections(), part.GetXDirections());
 }

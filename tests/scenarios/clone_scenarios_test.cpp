@@ -20,6 +20,7 @@ using ZELMO::Array;
 using ZELMO::AssemblyCloneFeatureData;
 using ZELMO::CloneFeatureData;
 using ZELMO::Double4x4;
+using ZELMO::FeatureData;
 using ZELMO::TagIndexPair;
 using ZELMOUNIT017::ToApiTransform;
 using ZELMOUNIT017::ToXform;
@@ -214,9 +215,11 @@ TEST_F(ApiTest, ClonesAreFoundInTheOtherInstancesOfAnAssembly) {
                 clones)),
             2);
   ASSERT_EQ(clones.GetSize(), 2);
-  EXPECT_EQ(clones[0].GetFacePairs(), sample);
-  for (const TagIndexPair& face : clones[1].GetFacePairs()) EXPECT_EQ(face.GetIndex(), 1);
-  EXPECT_EQ(clones[1].GetFaces(), clones[0].GetFaces());
+  EXPECT_EQ(clones[0].GetFaces(), sample);
+  for (const TagIndexPair& face : clones[1].GetFaces()) EXPECT_EQ(face.GetIndex(), 1);
+  // The same faces, in the other placement.
+  EXPECT_EQ(static_cast<const FeatureData&>(clones[1]).GetFaces(),
+            static_cast<const FeatureData&>(clones[0]).GetFaces());
   ASSERT_FALSE(clones[1].GetTransforms().IsEmpty());
   EXPECT_EQ(clones[1].GetZDirections().GetSize(), clones[1].GetTransforms().GetSize());
   // Each transform carries the placed copy back onto the sample.

@@ -15,4 +15,10 @@ FeatureData::FeatureData(const CloneFeatureData& clone)
   clone_ = std::make_shared<const CloneFeatureData>(clone);
 }
 
+FeatureData::FeatureData(const AssemblyCloneFeatureData& clone)
+    : FeatureData(static_cast<const FeatureData&>(clone)) {
+  assemblyClone_ = std::make_shared<const AssemblyCloneFeatureData>(clone);
+  clone_ = assemblyClone_;
+}
+
 }  // namespace ZELMO

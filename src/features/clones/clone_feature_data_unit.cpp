@@ -111,7 +111,7 @@ void CloneFeatureDataUnit::PopulateCloneFeatureData(ZELMO::AssemblyCloneFeatureD
   PopulateFeatureData(data);
   ZELMO::Array<ZELMO::TagIndexPair> pairs;
   for (const FacePair& face : facePairs_) pairs.Add(ZELMO::TagIndexPair(face.first, face.second));
-  data.SetFacePairs(std::move(pairs));
+  data.SetFaces(std::move(pairs));
   data.SetCloneSignature(ZELMO::CloneSignature(GetCloneSignature()->GetGroupIdentifier()));
   data.SetXDirections(ApiDirections(xDirections_));
   data.SetZDirections(ApiDirections(zDirections_));

@@ -54,11 +54,12 @@ class CloneFeatureData : public FeatureData {
 };
 
 // One clone among placed bodies: its faces, each with the index of the body that places it, and
-// its z direction in each orientation too.
+// its z direction in each orientation too. These faces hide the plain list of the feature record,
+// which holds the same tags without their bodies.
 class AssemblyCloneFeatureData : public CloneFeatureData {
  public:
-  const Array<TagIndexPair>& GetFacePairs() const { return facePairs_; }
-  void SetFacePairs(Array<TagIndexPair> faces) { facePairs_ = std::move(faces); }
+  const Array<TagIndexPair>& GetFaces() const { return facePairs_; }
+  void SetFaces(Array<TagIndexPair> faces) { facePairs_ = std::move(faces); }
 
   const Array<Direction>& GetZDirections() const { return zDirections_; }
   void SetZDirections(Array<Direction> directions) { zDirections_ = std::move(directions); }

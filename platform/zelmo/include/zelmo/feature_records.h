@@ -8,6 +8,7 @@
 
 namespace ZELMO {
 
+class AssemblyCloneFeatureData;
 class CloneFeatureData;
 class HoleFeatureData;
 
@@ -20,10 +21,15 @@ class FeatureData {
   // getters below give back.
   FeatureData(const HoleFeatureData& hole);    // NOLINT: implicit, so that lists take holes.
   FeatureData(const CloneFeatureData& clone);  // NOLINT: implicit, so that lists take clones.
+  FeatureData(const AssemblyCloneFeatureData& clone);  // NOLINT: implicit, as for clones.
 
-  // The whole record this one was made from; null unless it was made from a hole, or a clone.
+  // The whole record this one was made from; null unless it was made from a hole, or a clone. A
+  // clone among placed bodies is a clone too.
   const HoleFeatureData* GetHoleFeatureData() const { return hole_.get(); }
   const CloneFeatureData* GetCloneFeatureData() const { return clone_.get(); }
+  const AssemblyCloneFeatureData* GetAssemblyCloneFeatureData() const {
+    return assemblyClone_.get();
+  }
 
   // What kind of feature it is. An application describes its own as FindGeometricFeatureTypeCustom.
   FindGeometricFeatureType GetType() const { return type_; }
@@ -57,6 +63,7 @@ class FeatureData {
   // Copies share them: neither is ever changed.
   std::shared_ptr<const HoleFeatureData> hole_;
   std::shared_ptr<const CloneFeatureData> clone_;
+  std::shared_ptr<const AssemblyCloneFeatureData> assemblyClone_;  // Also clone_, when set.
 };
 
 }  // namespace ZELMO
