@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "corvane/session.h"
+#include "foundation/tag_manager.h"
+#include "session/interaction.h"
 #include "support/engine/api_test.h"
+#include "update/update_manager.h"
 
 namespace ZELMO {
 namespace {
@@ -12,6 +15,7 @@ namespace {
 // Where the interaction stands when the call is made, in the order the test goes through them.
 enum class Stage {
   kIdle,          // No operation.
+  kPreviewing,    // A configure preview has failed, and holds the update manager.
   kOperationSet,  // A linear drag of the top, not configured.
   kConfigured,    // The drag is configured, not started.
   kStarted,       // The drag is started, with no step made.
@@ -28,7 +32,11 @@ struct Refusal {
 class LifeCycleTest : public ApiTest {
  protected:
   void EnterStage(Stage stage) {
-    if (stage == Stage::kOperationSet) {
+    if (stage == Stage::kPreviewing) {
+      // No entry point starts a preview, so the update manager is put in that state directly.
+      SetUpdateState(ZELMOUNIT017::UpdateManagerStatePreviewFailed);
+    } else if (stage == Stage::kOperationSet) {
+      SetUpdateState(ZELMOUNIT017::UpdateManagerStateCleared);
       Ok(api.AddSelectedReference(Ref(top)));
       Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
     } else if (stage == Stage::kConfigured) {
@@ -40,6 +48,14 @@ class LifeCycleTest : public ApiTest {
       Ok(api.OperationClear());
       Ok(api.Destroy());
     }
+  }
+
+  void SetUpdateState(ZELMOUNIT017::UpdateManagerState state) {
+    ZELMOUNIT017::Interaction* engine =
+        ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->CreateUpdateManager());  // Keeps the one there is.
+    engine->GetUpdateManager()->SetState(state);
   }
 };
 
@@ -65,6 +81,19 @@ TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
        ResultTypeNoOperationSet},
       {"OperationAbort", Stage::kIdle, [&](Interface& z, int) { return code(z.OperationAbort()); },
        ResultTypeNoOperationSet},
+      {"OperationSetDragLinear", Stage::kPreviewing,
+       [&](Interface& z, int) {
+         return code(z.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+       },
+       ResultTypePreviewInProgress},
+      {"OperationSetDragRotate", Stage::kPreviewing,
+       [&](Interface& z, int) {
+         return code(z.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}));
+       },
+       ResultTypePreviewInProgress},
+      {"AddSelectedReference", Stage::kPreviewing,
+       [&](Interface& z, int reference) { return code(z.AddSelectedReference(reference)); },
+       ResultTypePreviewInProgress},
       {"OperationStart", Stage::kOperationSet,
        [&](Interface& z, int) { return code(z.OperationStart()); },
        ResultTypeOperationNotConfigured},
@@ -122,7 +151,7 @@ TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
     EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
     if (stage == Stage::kDestroyed) continue;
     EXPECT_EQ(api.OperationGetType().value,
-              stage == Stage::kIdle ? OperationTypeNone : OperationTypeDragLinear);
+              stage <= Stage::kPreviewing ? OperationTypeNone : OperationTypeDragLinear);
     EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), side);
   }
 }
