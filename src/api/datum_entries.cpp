@@ -2,6 +2,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
+#include "api/option_access.h"
 #include "model/datums/coordinate_system.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -53,6 +54,44 @@ void Implementation::SectionAddGeometry(const Handle& handle, int section, int c
     cutting->SetBodiesToCutForInstance(cut, what->GetPartBodies());
   }
   cutting->AddSectionGeometry(cut, made, sources.AsVector(), sections.AsVector());
+}
+
+int Implementation::CreateSectionAddGeometryOptions(const Handle& handle, ResultType& result) {
+  const EntryFrame frame(handle, result);
+  return frame ? TagOf(new SectionGenerateGeometryOptions(frame.Get(), /*forAdding=*/true))
+               : kNullTag;
+}
+
+Array<int> Implementation::SectionAddGeometryOptionsGetFaces(const Handle& handle, int options,
+                                                             ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<SectionGenerateGeometryOptions>(options);
+  return found ? Array<int>(found->GetFaces()) : Array<int>();
+}
+
+void Implementation::SectionAddGeometryOptionsSetFaces(const Handle& handle, int options,
+                                                       const Array<int>& faces,
+                                                       ResultType& result) {
+  WriteEntities(handle, options, result, &SectionGenerateGeometryOptions::SetFaces, faces);
+}
+
+Array<int> Implementation::SectionAddGeometryOptionsGetPartBodies(const Handle& handle,
+                                                                  int options,
+                                                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<SectionGenerateGeometryOptions>(options);
+  return found ? BodyTags(found->GetPartBodies()) : Array<int>();
+}
+
+void Implementation::SectionAddGeometryOptionsSetPartBodies(const Handle& handle, int options,
+                                                            const Array<int>& bodies,
+                                                            ResultType& result) {
+  ChangeOption<SectionGenerateGeometryOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, SectionGenerateGeometryOptions& found) {
+        frame.ProcessInputs(bodies);
+        found.SetPartBodies(std::vector<ZELMOBody>(bodies.begin(), bodies.end()));
+      });
 }
 
 int Implementation::SectionGetSectionInstance(const Handle& handle, int section, int cutInstance,

@@ -20,6 +20,7 @@
 
 namespace ZELMOUNIT017 {
 
+using ZELMO::BlendCapData;
 using ZELMO::BlendData;
 using ZELMO::ChamferData;
 using ZELMO::OffsetDirectionData;
@@ -88,6 +89,25 @@ void ChangeAlignments(const Handle& handle, int tag, const Array<AlignmentType>&
     }
     options.SetAlignments(sides);
   });
+}
+
+// The toolkit keeps the part of a blend in front of its cap only when the cap closes the gap.
+GYX_blend_delete_caps_s ToolkitCapOf(const BlendCapData& cap) {
+  return {.blend = cap.GetBlendTag(),
+          .capping_entity = cap.GetCappingEntityTag(),
+          .delete_type = cap.GetDeleteType() == ZELMO::BlendCapDeleteTypeCap
+                             ? GYX_blend_delete_keep_yes_c
+                             : GYX_blend_delete_keep_no_c};
+}
+
+BlendCapData ApiCapOf(const GYX_blend_delete_caps_s& cap) {
+  BlendCapData record;
+  record.SetBlendTag(cap.blend);
+  record.SetCappingEntityTag(cap.capping_entity);
+  record.SetDeleteType(cap.delete_type == GYX_blend_delete_keep_yes_c
+                           ? ZELMO::BlendCapDeleteTypeCap
+                           : ZELMO::BlendCapDeleteTypeExtend);
+  return record;
 }
 
 Vec VecOf(const ZELMO::Position& position) { return Vec(position.x, position.y, position.z); }
@@ -380,6 +400,34 @@ void Implementation::DeleteFacesOptionsSetCappingSurfaces(const Handle& handle, 
                                      frame.ProcessInputs(surfaces, cappedFaces);
                                      found.SetCappingSurfaces(surfaces.AsVector(),
                                                               GroupsOf(cappedFaces));
+                                   });
+}
+
+// ---- Blend caps ----
+
+Array<BlendCapData> Implementation::DeleteFacesOptionsGetBlendCaps(const Handle& handle,
+                                                                   int options,
+                                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<DeleteFacesOptions>(options);
+  Array<BlendCapData> caps;
+  if (found) {
+    for (const GYX_blend_delete_caps_s& cap : found->GetBlendCaps()) caps.Add(ApiCapOf(cap));
+  }
+  return caps;
+}
+
+// The options put the blend faces under rollback themselves.
+void Implementation::DeleteFacesOptionsSetBlendCaps(const Handle& handle, int options,
+                                                    const Array<BlendCapData>& caps,
+                                                    ResultType& result) {
+  ChangeOption<DeleteFacesOptions>(handle, options, result, ResultTypeFailure,
+                                   [&](EntryFrame&, DeleteFacesOptions& found) {
+                                     std::vector<GYX_blend_delete_caps_s> toolkit;
+                                     toolkit.reserve(caps.GetSize());
+                                     for (const BlendCapData& cap : caps)
+                                       toolkit.push_back(ToolkitCapOf(cap));
+                                     found.SetBlendCaps(toolkit);
                                    });
 }
 

@@ -18,6 +18,7 @@
 
 #include "foundation/timer.h"
 #include "io/info_collector.h"
+#include "kernel/zelmo_body.h"
 #include "session/interaction.h"
 #include "zelmo/array.h"
 #include "zelmo/dispatch.h"
@@ -128,6 +129,19 @@ ResultType CheckCanCreateInteraction(Version version);
 
 // The application names objects by their tags, and null by 0.
 inline int TagOf(const TaggedEntity* object) { return object ? object->GetTag() : kNullTag; }
+
+// The answer of a call that makes what it is asked for: null is a failure, whatever the code, and
+// a code that the maker wrote stays.
+inline int MadeOrFailed(const EntryFrame& frame, ResultType& result, const TaggedEntity* made) {
+  if (frame && !made && result == ResultTypeOk) result = ResultTypeFailure;
+  return frame ? TagOf(made) : kNullTag;
+}
+
+inline Array<int> BodyTags(const std::vector<ZELMOBody>& bodies) {
+  Array<int> tags;
+  for (const ZELMOBody& body : bodies) tags.Add(body.GetTag());
+  return tags;
+}
 
 template <typename Objects>
 Array<int> TagsOf(const Objects& objects) {

@@ -131,11 +131,8 @@ int Implementation::CreatePart(const Handle& handle, const Array<int>& bodies,
 
 Array<int> Implementation::PartGetBodies(const Handle& handle, int part, ResultType& result) {
   EntryFrame frame(handle, result);
-  Array<int> bodies;
-  if (const auto* found = frame.Find<Part>(part)) {
-    for (const ZELMOBody& body : found->GetParentBodies()) bodies.Add(body.GetTag());
-  }
-  return bodies;
+  const auto* found = frame.Find<Part>(part);
+  return found ? BodyTags(found->GetParentBodies()) : Array<int>();
 }
 
 Array<int> Implementation::PartGetInstances(const Handle& handle, int part, ResultType& result) {

@@ -63,6 +63,56 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                               ResultType& result) {
     Implementation::ValidateDeleteFaces(interface, faces, 0, result);
   };
+  validators.CreateLine = [](const Interface& interface, const ZELMO::LineData& line,
+                             ResultType& result) {
+    Implementation::ValidateLineData(interface, line, result);
+  };
+  validators.CreatePlane = [](const Interface& interface, const ZELMO::PlaneData& plane,
+                              ResultType& result) {
+    Implementation::ValidatePlaneData(interface, plane, result);
+  };
+  validators.CreateCircle = [](const Interface& interface, const ZELMO::CircleData& circle,
+                               ResultType& result) {
+    Implementation::ValidateCircleData(interface, circle, result);
+  };
+  validators.CreateEllipse = [](const Interface& interface, const ZELMO::EllipseData& ellipse,
+                                ResultType& result) {
+    Implementation::ValidateEllipseData(interface, ellipse, result);
+  };
+  validators.CreateConic = [](const Interface& interface, const ZELMO::ConicData& conic,
+                              ResultType& result) {
+    Implementation::ValidateConicData(interface, conic, result);
+  };
+  validators.CreateSplineCurve = [](const Interface& interface,
+                                    const ZELMO::SplineCurveData& spline, ResultType& result) {
+    Implementation::ValidateSplineCurveData(interface, spline, result);
+  };
+  validators.CreateWireBodies = [](const Interface& interface, const Array<int>& curves,
+                                   const Array<ZELMO::DoubleDoublePair>& intervals, int options,
+                                   Array<int>&, Array<int>&, ResultType& result) {
+    Implementation::ValidateCreateWireBodies(interface, curves, intervals, options, result);
+  };
+  validators.CreateWireBodiesOptionsSetEndConnections =
+      [](const Interface& interface, int, const Array<ZELMO::TagIndexPair>& first,
+         const Array<ZELMO::TagIndexPair>& second, ResultType& result) {
+        Implementation::ValidateCreateWireConnections(interface, first, second, result);
+      };
+  validators.CreateCoplaxisPlane = [](const Interface& interface, const Array<int>& references,
+                                      const ZELMO::Position&, const ZELMO::Vector&,
+                                      ResultType& result) {
+    Implementation::ValidateCoplaxisPlane(interface, references, result);
+  };
+  validators.CreateControlPoint = [](const Interface& interface, int reference, int index,
+                                     ResultType& result) {
+    Implementation::ValidateCreateControlPoint(interface, reference, index, 0, result);
+  };
+  validators.CreateInterpolationPoint = [](const Interface& interface, int reference, int index,
+                                           ResultType& result) {
+    Implementation::ValidateCreateInterpolationPoint(interface, reference, index, result);
+  };
+  validators.DeleteFacesOptionsSetBlendCaps =
+      [](const Interface& interface, int, const Array<ZELMO::BlendCapData>& caps,
+         ResultType& result) { Implementation::ValidateBlendCapData(interface, caps, result); };
   validators.DeleteProfileEdges = [](const Interface& interface, const Array<int>& edges, int,
                                      ResultType& result) {
     Implementation::ValidateDeleteProfileEdges(interface, edges, result);

@@ -15,16 +15,6 @@ namespace ZELMOUNIT017 {
 using ZELMO::Position;
 using ZELMO::Vector;
 
-namespace {
-
-Array<int> BodyTags(const std::vector<ZELMOBody>& bodies) {
-  Array<int> tags;
-  for (const ZELMOBody& body : bodies) tags.Add(body.GetTag());
-  return tags;
-}
-
-}  // namespace
-
 int Implementation::CreateRelation(const Handle& handle, RelationType type,
                                    const Array<int>& references, ResultType& result) {
   EntryFrame frame(handle, result);

@@ -43,12 +43,6 @@ std::vector<std::vector<Tag>> KernelTagGrid(const Array<Array<int>>& tags) {
   return grid;
 }
 
-// The answer of a getter that makes what it is asked for: null is a failure, whatever the code.
-int MadeOrFailed(EntryFrame& frame, ResultType& result, const Reference* made) {
-  if (!made && result == ResultTypeOk) result = ResultTypeFailure;
-  return frame ? TagOf(made) : kNullTag;
-}
-
 }  // namespace
 
 // ---- Contour flanges

@@ -206,6 +206,56 @@ TEST_F(ApiTest, ASectionRecordsACutThatTheApplicationMadeAndMapsItsEntities) {
   EXPECT_EQ(api.SectionGetSectionInstance(section, side).code, ResultTypeBadInput);
 }
 
+TEST_F(ApiTest, SectionOptionsSayWhatAnAddedCutCutsAndMustLieInTheCutPart) {
+  const int options = Ok(api.CreateSectionAddGeometryOptions());
+  const int other = MakeBlock(1, 1, 1);
+  Ok(api.SectionAddGeometryOptionsSetPartBodies(options, {other, block, other}));
+  EXPECT_EQ(Ok(api.SectionAddGeometryOptionsGetPartBodies(options)),
+            (Array<int>{std::min(block, other), std::max(block, other)}));
+  Ok(api.SectionAddGeometryOptionsSetFaces(options, {side}));
+  EXPECT_EQ(Ok(api.SectionAddGeometryOptionsGetFaces(options)), Array<int>{side});
+  EXPECT_EQ(api.SectionAddGeometryOptionsGetFaces(Ref(top)).code, ResultTypeFailure);
+
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s plane;
+  plane.basis = {{0, 0, 2}, {0, 0, 1}, {1, 0, 0}};
+  ASSERT_EQ(SLB_PLANE_create(plane, &middle), SLB_ERROR_none_c);
+  const int section = Ok(api.CreateSection(Ref(middle)));
+  const int cut = Ok(api.CreateInstance(Ok(api.CreatePart({block}, {}, {})), {}));
+  const int wire = MakeBlock(10, 6, 1);
+  const int made = Ok(api.CreateInstance(Ok(api.CreatePart({wire}, {}, {})), {}));
+  const int lid = FaceAt(wire, {5, 3, 1});
+  // The other block is no body of the cut part.
+  EXPECT_EQ(api.SectionAddGeometry(section, cut, made, {side}, {lid}, options).code,
+            ResultTypeBadInput);
+  Ok(api.SectionAddGeometryOptionsSetPartBodies(options, {}));
+  Ok(api.SectionAddGeometry(section, cut, made, {side}, {lid}, options));
+  EXPECT_EQ(Ok(api.SectionGetSectionEntities(section, side)), Array<int>{lid});
+}
+
+TEST_F(ApiTest, BlendCapsReadBackAndAreCheckedBeforeTheyAreKept) {
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  BlendCapData cap;
+  cap.SetBlendTag(top);
+  cap.SetCappingEntityTag(side);
+  cap.SetDeleteType(BlendCapDeleteTypeCap);
+  // A face caps nothing: the check refuses it, and the options keep no cap.
+  EXPECT_EQ(api.DeleteFacesOptionsSetBlendCaps(options, {cap}).code, ResultTypeBadBlendCap);
+  EXPECT_TRUE(Ok(api.DeleteFacesOptionsGetBlendCaps(options)).IsEmpty());
+
+  BlendCapData kept = cap;
+  kept.SetCappingEntityTag(EdgeAt(block, {10, 3, 4}));
+  BlendCapData extended = kept;
+  extended.SetDeleteType(BlendCapDeleteTypeExtend);
+  Ok(api.DeleteFacesOptionsSetBlendCaps(options, {kept, extended}));
+  EXPECT_EQ(Ok(api.DeleteFacesOptionsGetBlendCaps(options)), (Array<BlendCapData>{kept, extended}));
+
+  // A cap on a face that is not deleted as a blend fails the deletion, which changes nothing.
+  EXPECT_EQ(api.DeleteFaces({top}, options).code, ResultTypeBadBlendCap);
+  EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
 TEST_F(ApiTest, OffsetOptionsKeepTheAlignmentsAndDominancesTheyAreGiven) {
   const int create = Ok(api.CreateCreateOffsetOptions());
   const int make = Ok(api.CreateMakeOffsetOptions());
