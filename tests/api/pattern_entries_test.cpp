@@ -126,6 +126,16 @@ TEST_F(CircularPatternTest, AnOpenPatternKeepsTheOccurrenceThatIsMissing) {
   }
   EXPECT_EQ(api.ValidateStructure(pattern).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateFacePattern(pattern).code, ResultTypeOk);
+
+  // A pattern chosen about no axis passes; an axis that names no reference is refused.
+  int body = 0;
+  EXPECT_EQ(api.ValidateChosenFacePatterns({{pattern}}, 0, std::numbers::pi / 2, body).code,
+            ResultTypeOk);
+  EXPECT_EQ(body, ell);
+  const int notAnAxis = Ok(api.CreateCopyOptions());
+  EXPECT_EQ(
+      api.ValidateChosenFacePatterns({{pattern}}, notAnAxis, std::numbers::pi / 2, body).code,
+      ResultTypeBadInput);
 }
 
 TEST_F(CircularPatternTest, AClosedPatternIsFilledOccurrenceByOccurrenceAndRollsBack) {

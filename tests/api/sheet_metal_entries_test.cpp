@@ -44,6 +44,14 @@ TEST_F(SheetMetalEntriesTest, AContourFlangeReadsBackItsGridAndRollsBack) {
   EXPECT_EQ(Ok(api.ContourFlangeGetTopRowThicknessFaces(flange)), tops);
   EXPECT_EQ(Ok(api.ContourFlangeGetBaseFaces(flange)), base);
   EXPECT_TRUE(Ok(api.ContourFlangeIsOpen(flange)));
+  // Every column is checked, the last too.
+  EXPECT_EQ(api.ValidateContourFlange(columns, tops, base, true).code, ResultTypeOk);
+  for (const bool open : {true, false}) {
+    EXPECT_EQ(api.ValidateContourFlange({columns[0], {Ref(top)}}, tops, base, open).code,
+              ResultTypeBadInput);
+    EXPECT_EQ(api.ValidateContourFlange({columns[0], {flange}}, tops, base, open).code,
+              ResultTypeBadInput);
+  }
   // One column is no contour flange.
   api.SetCheckArguments(false);
   EXPECT_NE(api.CreateContourFlange({columns[0]}, {tops[0]}, base, true).code, ResultTypeOk);

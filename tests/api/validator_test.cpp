@@ -462,6 +462,9 @@ TEST_F(ValidatorTest, PatternChecksNeedOneKindOfOccurrenceAndDirectionsThatFitTh
   EXPECT_EQ(api.ValidateStructureSpacingDriver(0, 0, StructureObjectBehaviourTypeAllRigid).code,
             ResultTypeBadInput);
   EXPECT_EQ(api.ValidateSymmetricGroups({{}}).code, ResultTypeOk);
+  // The structure is that of the first tag of any group, an empty group before it or not.
+  EXPECT_EQ(api.ValidateSymmetricGroups({{}, {lid}}).code,
+            api.ValidateSymmetricGroups({{lid}}).code);
   EXPECT_EQ(api.ValidateSymmetricGroups({{lid, lid}}).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateFacePattern(lid).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateFoundRelationshipIndex(-1).code, ResultTypeBadInput);
