@@ -91,8 +91,7 @@ void FindClonesInAssembly(Interface& api, int body, Tally& tally) {
     ++tally.samples;
     if (found.code) ++tally.codes[found.code];
     int inPlacement[2] = {0, 0};
-    for (int i = 1; i < clones.GetSize(); ++i)
-      ++inPlacement[clones[i].GetFaces()[0].GetIndex()];
+    for (int i = 1; i < clones.GetSize(); ++i) ++inPlacement[clones[i].GetFaces()[0].GetIndex()];
     if (!found.code && inPlacement[1] != inPlacement[0] + 1) ++tally.lopsided;
     tally.assemblyClones += inPlacement[0] + inPlacement[1];
   }

@@ -75,8 +75,7 @@ void Implementation::SectionAddGeometryOptionsSetFaces(const Handle& handle, int
   WriteEntities(handle, options, result, &SectionGenerateGeometryOptions::SetFaces, faces);
 }
 
-Array<int> Implementation::SectionAddGeometryOptionsGetPartBodies(const Handle& handle,
-                                                                  int options,
+Array<int> Implementation::SectionAddGeometryOptionsGetPartBodies(const Handle& handle, int options,
                                                                   ResultType& result) {
   EntryFrame frame(handle, result);
   const auto* found = frame.Find<SectionGenerateGeometryOptions>(options);

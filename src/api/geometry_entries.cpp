@@ -95,9 +95,8 @@ int Implementation::CreateEllipse(const Handle& handle, const EllipseData& ellip
 int Implementation::CreateConic(const Handle& handle, const ConicData& conic, ResultType& result) {
   EntryFrame frame(handle, result);
   if (!frame) return kNullTag;
-  const ConicDataUnit unit({ToVec(conic.GetStart()), ToVec(conic.GetControl()),
-                            ToVec(conic.GetEnd())},
-                           conic.GetRho());
+  const ConicDataUnit unit(
+      {ToVec(conic.GetStart()), ToVec(conic.GetControl()), ToVec(conic.GetEnd())}, conic.GetRho());
   return frame->CreateConic(unit, result);
 }
 
@@ -169,9 +168,9 @@ int Implementation::CreateCoplaxisPlane(const Handle& handle, const Array<int>& 
   EntryFrame frame(handle, result);
   std::vector<Reference*> directions;
   if (!frame.FindAll(references, directions) || !HasDirection(frame, normal)) return kNullTag;
-  return MadeOrFailed(frame, result,
-                      CoplaxisPlane::Create(frame.Get(), directions, ToVec(point),
-                                            Dir(ToVec(normal)), &result));
+  return MadeOrFailed(
+      frame, result,
+      CoplaxisPlane::Create(frame.Get(), directions, ToVec(point), Dir(ToVec(normal)), &result));
 }
 
 int Implementation::CoplaxisPlaneGetPlane(const Handle& handle, int coplaxisPlane,

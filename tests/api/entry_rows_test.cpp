@@ -87,14 +87,14 @@ TEST_F(ApiTest, EveryEntryPointSurvivesNullDeadAndWrongTags) {
   const std::string skipped[] = {"DestroyInteraction", "SaveToFile"};
   for (const int tag : {0, dead, wrongKind}) {
     SCOPED_TRACE(tag);
-#define ZELMO_ENTRY(name, ...)                                                           \
-  if (std::ranges::find(skipped, #name) == std::end(skipped)) {                          \
-    const int objects = Ok(api.GetAllObjects(nullptr));                                   \
-    const std::size_t faces = BodyFaces(block).size();                                   \
-    if (CallWithTag(api.name, tag) != ResultTypeOk) {                                    \
-      EXPECT_EQ(Ok(api.GetAllObjects(nullptr)), objects) << #name;                       \
-      EXPECT_EQ(BodyFaces(block).size(), faces) << #name;                                \
-    }                                                                                    \
+#define ZELMO_ENTRY(name, ...)                                     \
+  if (std::ranges::find(skipped, #name) == std::end(skipped)) {    \
+    const int objects = Ok(api.GetAllObjects(nullptr));            \
+    const std::size_t faces = BodyFaces(block).size();             \
+    if (CallWithTag(api.name, tag) != ResultTypeOk) {              \
+      EXPECT_EQ(Ok(api.GetAllObjects(nullptr)), objects) << #name; \
+      EXPECT_EQ(BodyFaces(block).size(), faces) << #name;          \
+    }                                                              \
   }
 #include "zelmo/entries/all.def"
 #undef ZELMO_ENTRY

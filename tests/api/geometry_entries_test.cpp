@@ -1,4 +1,4 @@
-// Free geometry, wire bodies and the construction objects that an application makes through the API.
+// Free geometry, wire bodies and the construction objects an application makes through the API.
 
 #include <functional>
 #include <numbers>
@@ -56,7 +56,10 @@ TEST_F(ApiTest, RecordsThatDescribeNoGeometryAreRefusedWithOrWithoutTheChecks) {
     const char* call;
     std::function<Result<int>(Interface&)> make;
   } rows[] = {
-      {"line", [](Interface& z) { return z.CreateLine(LineAlong({0, 0, 0})); }},
+      {"line",
+       [](Interface& z) {
+         return z.CreateLine(LineAlong({0, 0, 0}));
+       }},
       {"plane",
        [](Interface& z) {
          PlaneData plane;

@@ -133,9 +133,8 @@ TEST_F(CircularPatternTest, AnOpenPatternKeepsTheOccurrenceThatIsMissing) {
             ResultTypeOk);
   EXPECT_EQ(body, ell);
   const int notAnAxis = Ok(api.CreateCopyOptions());
-  EXPECT_EQ(
-      api.ValidateChosenFacePatterns({{pattern}}, notAnAxis, std::numbers::pi / 2, body).code,
-      ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateChosenFacePatterns({{pattern}}, notAnAxis, std::numbers::pi / 2, body).code,
+            ResultTypeBadInput);
 }
 
 TEST_F(CircularPatternTest, AClosedPatternIsFilledOccurrenceByOccurrenceAndRollsBack) {
