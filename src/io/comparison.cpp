@@ -113,6 +113,13 @@ int CompareObjectIds(const TaggedEntity* a, const TaggedEntity* b) {
   return a->GetInteraction() == b->GetInteraction() ? a->GetId() - b->GetId() : 0;
 }
 
+int CompareObjectArrays(const std::vector<TaggedEntity*>& a, const std::vector<TaggedEntity*>& b,
+                        CompareMode mode) {
+  int order = CompareSizes(a, b);
+  for (std::size_t i = 0; order == 0 && i < a.size(); ++i) order = CompareObject(a[i], b[i], mode);
+  return order;
+}
+
 int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
                        CompareMode mode) {
   SortWithoutNulls(a, mode);

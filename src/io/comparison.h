@@ -45,6 +45,10 @@ std::vector<T*> InObjectOrder(std::vector<T*> objects, TaggedEntity::CompareMode
   return objects;
 }
 
+// By length, then element by element in order; a null entry sorts first.
+int CompareObjectArrays(const std::vector<TaggedEntity*>& a, const std::vector<TaggedEntity*>& b,
+                        TaggedEntity::CompareMode mode);
+
 // Both ignore order and null entries. The second reports each difference, and is true for none.
 int CompareObjectLists(std::vector<TaggedEntity*> a, std::vector<TaggedEntity*> b,
                        TaggedEntity::CompareMode mode);

@@ -222,6 +222,30 @@ TEST_F(ContourFlangeTest, UnfitListsAreRefusedAndLeaveNoFlange) {
   EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
 }
 
+// Column 1 stands on the shelf, whose bend into the upstand has no outside cylinder: measured from
+// column 0's base, the foot, the upstand has nothing between them and would pass.
+TEST_F(ContourFlangeTest, EachColumnsFirstBendIsCheckedAgainstItsOwnBase) {
+  const SheetMetalShelf shelf;
+  EXPECT_EQ(MakeFlange({{shelf.wallInside}, {shelf.upstandInside}}, {{}, {}},
+                       {shelf.footTop, shelf.shelfTop}),
+            nullptr);
+  EXPECT_EQ(result, ResultTypeContourFlangeBendMissing);
+  EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
+}
+
+// Columns are a chain: the same walls in another order make another flange.
+TEST_F(ContourFlangeTest, FlangesCompareTheirColumnsInOrder) {
+  ContourFlange* flange = MakeChannelFlange();
+  ContourFlange* same = MakeChannelFlange();
+  ContourFlange* swapped = MakeFlange({{channel.rightInside}, {channel.leftInside}},
+                                      {{channel.rightTop}, {channel.leftTop}}, {channel.baseTop});
+  ASSERT_TRUE(flange && same && swapped) << result;
+  constexpr auto kContent = TaggedEntity::CompareMode::kTypeOnly;
+  EXPECT_EQ(flange->Compare(same, kContent), 0);
+  EXPECT_NE(flange->Compare(swapped, kContent), 0);
+  EXPECT_NE(flange->Compare(same, TaggedEntity::CompareMode::kTypeAndId), 0);
+}
+
 TEST_F(ContourFlangeTest, AFlangeSurvivesUndoAndASnapshot) {
   ContourFlange* flange = MakeChannelFlange();
   ASSERT_TRUE(flange);

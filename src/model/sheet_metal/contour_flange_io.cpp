@@ -23,18 +23,15 @@ enum InvalidKind : int { kInvalidGridFace = 0, kInvalidThicknessFace = 1, kInval
 alignas(Reference) char placeholder[1];
 Reference* Placeholder() { return reinterpret_cast<Reference*>(placeholder); }
 
-int CompareReferenceLists(const std::vector<Reference*>& a, const std::vector<Reference*>& b,
-                          TaggedEntity::CompareMode mode) {
-  if (a.size() != b.size()) return static_cast<int>(a.size()) - static_cast<int>(b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (const int order = CompareObject(a[i], b[i], mode)) return order;
-  }
-  return 0;
+int CompareReferenceArrays(const std::vector<Reference*>& a, const std::vector<Reference*>& b,
+                           TaggedEntity::CompareMode mode) {
+  return CompareObjectArrays(AsTaggedEntities(a), AsTaggedEntities(b), mode);
 }
 
+// Column by column; the callers compare the numbers of columns first.
 int CompareGrids(const Grid& a, const Grid& b, TaggedEntity::CompareMode mode) {
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (const int order = CompareReferenceLists(a[i], b[i], mode)) return order;
+    if (const int order = CompareReferenceArrays(a[i], b[i], mode)) return order;
   }
   return 0;
 }
@@ -113,7 +110,7 @@ int ContourFlange::Compare(TaggedEntity* entity, CompareMode mode) {
         count(a.topRowThicknessFaces) - count(b.topRowThicknessFaces),
         count(a.baseFaceRefs) - count(b.baseFaceRefs), CompareGrids(a.columns, b.columns, mode),
         CompareGrids(a.topRowThicknessFaces, b.topRowThicknessFaces, mode),
-        CompareReferenceLists(a.baseFaceRefs, b.baseFaceRefs, mode)}) {
+        CompareReferenceArrays(a.baseFaceRefs, b.baseFaceRefs, mode)}) {
     if (order) return order;
   }
   return 0;

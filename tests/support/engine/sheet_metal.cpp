@@ -86,6 +86,34 @@ SheetMetalChannel::SheetMetalChannel() {
                  FaceAt(body, {35 + outerInset, 10, 5 - outerInset}), {baseBottom, rightOutside});
 }
 
+SheetMetalShelf::SheetMetalShelf() {
+  body = MakeProfiledBar({{5, 0},
+                          {40, 0},
+                          {40, 2},
+                          {5, 2, -kQuarter},
+                          {2, 5},
+                          {2, 25, kQuarter},
+                          {-3, 30},
+                          {-30, 30, -kQuarter},
+                          {-33, 33},
+                          {-33, 50},
+                          {-35, 50},
+                          {-35, 28},
+                          {-3, 28, -kQuarter},
+                          {0, 25},
+                          {0, 5, kQuarter}},
+                         20);
+  footTop = FaceAt(body, {20, 10, 2});
+  wallInside = FaceAt(body, {2, 10, 15});
+  shelfTop = FaceAt(body, {-15, 10, 30});
+  upstandInside = FaceAt(body, {-33, 10, 40});
+  foot = MakeSheetPlate(body, FaceAt(body, {20, 10, 0}), footTop, {}, 1);
+  wall = MakeSheetPlate(body, FaceAt(body, {0, 10, 15}), wallInside, {}, 2);
+  shelf = MakeSheetPlate(body, FaceAt(body, {-15, 10, 28}), shelfTop, {}, 3);
+  upstand = MakeSheetPlate(body, FaceAt(body, {-35, 10, 40}), upstandInside,
+                           {FaceAt(body, {-34, 10, 50})}, 4);
+}
+
 SheetMetalBracket::SheetMetalBracket(const SheetMetalBracketSize& size) {
   const double end = size.footEnd, top = size.wallTop, middle = size.depth / 2;
   body = MakeProfiledBar(

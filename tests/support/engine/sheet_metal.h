@@ -68,6 +68,19 @@ struct SheetMetalChannel {
   Tag leftTop = kNullTag, rightTop = kNullTag;  // The walls' thickness faces at z = 30.
 };
 
+// Two brackets in one, each on a base plate of its own: a foot (bottom z = 0, top z = 2) bent up
+// into a wall (outside x = 0, inside x = 2) to z = 25, which is bent over to the left into a shelf
+// (bottom z = 28, top z = 30) out to x = -35, from which an upstand (outside x = -35, inside
+// x = -33) rises to z = 50. The shelf's bend into the upstand has only its inside cylinder: on the
+// outside the two plates meet at a sharp edge, so that bend is no proper bend.
+struct SheetMetalShelf {
+  SheetMetalShelf();
+
+  Tag body = kNullTag;
+  Tag foot = kNullTag, wall = kNullTag, shelf = kNullTag, upstand = kNullTag;  // The plates.
+  Tag footTop = kNullTag, wallInside = kNullTag, shelfTop = kNullTag, upstandInside = kNullTag;
+};
+
 // A tray corner: a base plate (bottom z = 0, top z = 2) out to 47 along x and y, bent up at both
 // far edges into two walls 20 high, inner planes x = 50 and y = 50, their ends at 49.5 so that each
 // stops 0.5 short of the other's inner plane. The bends stop at 47, short of the corner. With a
