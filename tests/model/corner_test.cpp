@@ -7,6 +7,7 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/corner_update_helpers.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
+#include "session/filter_corner_cpfs.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -94,6 +95,10 @@ TEST_F(CornerTest, IllFormedFaceListsAreRefusedAndMakeNoFeature) {
   // A face that is in a corner already cannot join a second one.
   ASSERT_TRUE(MakeChannelCorner());
   EXPECT_EQ(MakeChannelCorner(), nullptr);
+  // Also while the caller hides corner features from the toolkit's enquiries.
+  const FilterCornerCPFs hidden(session, /*filter=*/true);
+  EXPECT_EQ(MakeChannelCorner(), nullptr);
+  EXPECT_EQ(session->GetCorners().size(), 1u);
 }
 
 TEST_F(CornerTest, AFlaredCornerNeedsItsFacesOnTheHealPlanesOfItsBend) {
