@@ -1,6 +1,8 @@
 // Sheet-metal objects as the application makes and reads them: contour flanges, corners, wrap
 // cuts, the constructions of bends and plates, and the neutral factors of connectors.
 
+#include <cmath>
+
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "model/references/reference.h"
@@ -113,6 +115,36 @@ CornerType Implementation::CornerGetType(const Handle& handle, int corner, Resul
   EntryFrame frame(handle, result);
   const auto* found = frame.Find<Corner>(corner, ResultTypeBadInput);
   return found ? found->GetCornerType() : CornerTypeFixedGapSize;
+}
+
+double Implementation::CornerGetGapSize(const Handle& handle, int corner, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<Corner>(corner, ResultTypeBadInput);
+  return found ? found->GetGapSize() : 0.0;
+}
+
+void Implementation::CornerSetGapSize(const Handle& handle, int corner, double gapSize,
+                                      ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<Corner>(corner, ResultTypeBadInput);
+  if (!found || !frame.Require(std::isfinite(gapSize) && gapSize >= 0.0, ResultTypeBadInput)) {
+    return;
+  }
+  found->SetGapSize(gapSize);
+}
+
+double Implementation::CornerGetOverlapRatio(const Handle& handle, int corner, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<Corner>(corner, ResultTypeBadInput);
+  return found ? found->GetOverlapRatio() : 0.0;
+}
+
+void Implementation::CornerSetOverlapRatio(const Handle& handle, int corner, double ratio,
+                                           ResultType& result) {
+  EntryFrame frame(handle, result);
+  auto* found = frame.Find<Corner>(corner, ResultTypeBadInput);
+  if (!found || !frame.Require(std::isfinite(ratio), ResultTypeBadInput)) return;
+  found->SetOverlapRatio(ratio);
 }
 
 void Implementation::CornerGetThicknessFaces(const Handle& handle, int corner,

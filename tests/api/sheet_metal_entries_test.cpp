@@ -1,5 +1,7 @@
 // Sheet-metal objects made and read through the API, on parts bent by the real toolkit.
 
+#include <limits>
+
 #include "support/engine/api_test.h"
 #include "support/engine/sheet_metal.h"
 
@@ -75,6 +77,32 @@ TEST_F(SheetMetalEntriesTest, ACornerKeepsTheThicknessFacesOfItsSides) {
                 .code,
             ResultTypeBadInput);
   EXPECT_EQ(api.CornerGetType(base).code, ResultTypeBadInput);
+}
+
+TEST_F(SheetMetalEntriesTest, ACornersGapAndOverlapAreSetRefusedAndUndone) {
+  const int base = Ref(channel.baseTop);
+  const int corner = Ok(api.CreateCorner({{channel.leftTop}}, {{channel.rightTop}}, base, base,
+                                         CornerTypeFixedGapSizeWithOverlap));
+  const double firstGap = Ok(api.CornerGetGapSize(corner));
+  EXPECT_DOUBLE_EQ(firstGap, 10 * Ok(api.GetModellingTolerance()));
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetOverlapRatio(corner)), 0);
+
+  const int mark = Ok(api.CreateMark());
+  Ok(api.CornerSetGapSize(corner, 0.5));
+  Ok(api.CornerSetOverlapRatio(corner, 0.25));
+  for (const double gap :
+       {-0.1, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(api.CornerSetGapSize(corner, gap).code, ResultTypeBadInput) << gap;
+  }
+  EXPECT_EQ(api.CornerSetOverlapRatio(corner, std::numeric_limits<double>::infinity()).code,
+            ResultTypeBadInput);
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetGapSize(corner)), 0.5);
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetOverlapRatio(corner)), 0.25);
+  EXPECT_EQ(api.CornerSetGapSize(base, 0.5).code, ResultTypeBadInput);
+
+  Ok(api.RollToMark(mark));
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetGapSize(corner)), firstGap);
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetOverlapRatio(corner)), 0);
 }
 
 TEST_F(SheetMetalEntriesTest, ConstructionsOfABendAndAPlateMakeTheirGeometryOnce) {
