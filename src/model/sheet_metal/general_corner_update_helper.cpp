@@ -78,12 +78,14 @@ GeneralCornerUpdateHelper::GeneralCornerUpdateHelper(Corner* corner, UpdateManag
   if (inSolverSet_) {
     const GeneralCornerLevelPairs& representatives = update->GetGeneralCornerRowRepresentatives();
     if (const auto found = representatives.find({corner, 0}); found != representatives.end()) {
-      // Half the angle between the two near faces of the base level, as configure saw them.
+      // Half the angle between the two near faces of the base level, as configure saw them, from
+      // their outward normals.
       Vec point;
       Dir normalA, normalB;
-      const SLBUtils utils;
-      utils.GetGeometryData(found->second.first, {.position = &point, .direction = &normalA});
-      utils.GetGeometryData(found->second.second, {.position = &point, .direction = &normalB});
+      const EntityChangesForUpdate unchanged;
+      const ZELMOBody body = corner->GetBody();
+      UpdateManager::TransformPlanarFace(found->second.first, unchanged, body, point, normalA);
+      UpdateManager::TransformPlanarFace(found->second.second, unchanged, body, point, normalB);
       halfAngle_ = std::numbers::pi / 2.0 - AngleBetween(Dir(Vec(normalA) - Vec(normalB)), normalA);
     }
   }
