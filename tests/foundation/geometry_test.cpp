@@ -161,6 +161,8 @@ TEST(Surfaces, AreComparedAfterMovingTheSecond) {
                                                1, zToX));
   EXPECT_FALSE(AreConesCoincidentAfterTransform({-3, 0, 0}, kX, halfAngle, 3, kOrigin, kZ,
                                                 halfAngle, 1, zToX));
+  // A cone widens along its axis, so the reversed axis names another cone.
+  EXPECT_FALSE(AreConesCoincident(kOrigin, kZ, halfAngle, 1, kOrigin, -kZ, halfAngle, 1));
   EXPECT_TRUE(ArePlanesCoincidentAfterTransform({1, 8, 9}, -kX, kOrigin, kZ, zToX));
   EXPECT_TRUE(AreCylindersCoincidentAfterTransform({9, 0, 0}, -kX, 2, kOrigin, kZ, 2, zToX));
   EXPECT_TRUE(AreToriCoincidentAfterTransform({1, 0, 0}, kX, 5, 1, kOrigin, kZ, 5, 1, zToX));
