@@ -33,6 +33,11 @@ bool ReachesOnlyToItsBoundary(const TrimmedFace& shape) {
   return IsRuled(shape.GetSurface()) && !(cone && shape.Locate(cone->Apex()));
 }
 
+// Of a face in the model.
+bool HeldItsTip(Tag face) {
+  return SurfaceOf(face).As<Cone>() && !ReachesOnlyToItsBoundary(ShapeOfFace(face));
+}
+
 // The space through which an edge has passed.
 Box3 SweptBy(const Draft& draft, Id id) {
   const DraftEdge& edge = draft.Edge(id);
@@ -114,6 +119,8 @@ class Checker {
           swept_.Add(BoundsOfTopology(face.id));
         }
       }
+      // A cone that held its tip may have lost it, which no changed edge passes near.
+      if (IsInModel(face.id) && HeldItsTip(face.id)) swept_.Add(BoundsOfTopology(face.id));
       swept_.Add(face.swept);
       face.swept = face.swept.Inflated(kBoxMargin);
     }
