@@ -53,6 +53,30 @@ TEST_F(KernelAccessTest, TheNullBodyAnswersWithThePresets) {
   EXPECT_EQ(none.GetRegions(kVersion, nullptr), 0);
 }
 
+TEST_F(ConstructionBodyTest, ListsTheAttributesOfEveryConstructionBody) {
+  const ZELMOBody second{MakeSphere(1, {10, 0, 0})};
+  ResultType result = ResultTypeFailure;
+  parent.AddConstruction(kVersion, construction.GetTag(), &result);
+  parent.AddConstruction(kVersion, second.GetTag(), &result);
+  ASSERT_EQ(parent.GetConstructionBodies(kVersion, nullptr), 2);
+
+  // The parent has none of this kind, and both of its construction bodies have one.
+  const Tag definition = utils.AttDefCreate({.name = "TEST/TOOLS",
+                                             .owner_classes = {SLB_CLASS_face},
+                                             .fields = {{SLB_field_integer_c, "ints"}}});
+  std::vector<Tag> made(2);
+  ASSERT_TRUE(utils.AttribCreateEmpty(BodyFaces(construction.GetTag())[0], definition, made[0]));
+  ASSERT_TRUE(utils.AttribCreateEmpty(BodyFaces(second.GetTag())[0], definition, made[1]));
+
+  std::vector<Tag> attribs;
+  parent.GetAttribsOfAllDefs(kVersion, false, attribs);
+  EXPECT_EQ(std::ranges::count(attribs, made[0]), 1);
+  EXPECT_EQ(std::ranges::count(attribs, made[1]), 1);
+  parent.GetAttribsOfAllDefs(kVersion, true, attribs);
+  EXPECT_THAT(attribs, testing::Not(testing::Contains(made[0])));
+  EXPECT_EQ(parent.GetAllAttribs(kVersion, definition, attribs), 2);
+}
+
 TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {
   parent.AddConstruction(kVersion, construction.GetTag());
   const ScratchFile file("parent.cv_t");

@@ -258,6 +258,25 @@ TEST_F(GeometryTest, ATrimmedBCurveFollowsTheOriginal) {
   EXPECT_TRUE(BcurveData(curve).IsEqual(data));
 }
 
+TEST_F(GeometryTest, ExtraPointsJoinTheStretchBetweenSamplesThatTheyFallIn) {
+  const Tag circle = utils.CircleCreate({}, z, 1.0, &x);
+  // The first stretch runs across the start of the turn, and the last one closes the polygon.
+  std::vector<double> parameters = {6.0, 0.2, 1.5, 3.0, 4.5};
+  std::vector<Vec> samples;
+  for (double t : parameters) samples.push_back(PointAt(circle, t));
+  // Of two points in one stretch the later is kept, and a point on a sample adds nothing.
+  std::vector<Vec> extra;
+  for (double t : {6.1, 0.1, 1.0, 3.0, 2.0, 2.5}) extra.push_back(PointAt(circle, t));
+
+  utils.CurveInsertPointsByParameter(circle, samples, parameters, extra);
+  EXPECT_THAT(parameters, testing::Pointwise(testing::DoubleNear(1e-12),
+                                             std::vector{6.0, 0.1, 0.2, 1.0, 1.5, 2.5, 3.0, 4.5}));
+  ASSERT_EQ(samples.size(), parameters.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_THAT(samples[i], IsNear(PointAt(circle, parameters[i]))) << i;
+  }
+}
+
 TEST_F(GeometryTest, DescribesABCurveWithItsStoredWeights) {
   BcurveData data;
   data.degree = 1;

@@ -6,6 +6,7 @@
 #include "corvane/part_file.h"
 #include "corvane/report.h"
 #include "corvane/tracking.h"
+#include "kernel/body_comparison.h"
 #include "kernel/kernel_report.h"
 #include "kernel/part_files.h"
 #include "kernel_access_test.h"
@@ -261,6 +262,19 @@ TEST_F(SessionTest, ComparesTheGeometryListedInTheParts) {
   EXPECT_TRUE(utils.DebugBodyCompare(kVersion, block, copy, {.compareGeometries = true}));
   EXPECT_FALSE(utils.DebugBodyCompare(kVersion, block, copy,
                                       {.compareGeometries = true, .matchIdentifiers = true}));
+}
+
+TEST_F(SessionTest, OnlyBodiesOfAlikeTypesAreCompared) {
+  const ZELMOBody solid{MakeBlock(1, 1, 1)};
+  const ZELMOBody sheet = FaceMakeSheetBody(top);
+  const ZELMOBody wire{MakeRectangleWire(2, 1)};
+  const std::tuple<ZELMOBody, ZELMOBody, bool> cases[] = {
+      {solid, block, true}, {solid, sheet, false}, {solid, wire, false}, {sheet, sheet, true},
+      {sheet, solid, false}, {wire, wire, true},  {wire, sheet, false}};
+  for (const auto& [first, second, comparable] : cases) {
+    EXPECT_EQ(BodiesHaveComparableTypes(first, second), comparable)
+        << first.GetType() << " against " << second.GetType();
+  }
 }
 
 TEST(BodyFaultsTest, OnlyRealDifferencesCount) {
