@@ -652,7 +652,6 @@ class SLBUtils {
   bool EdgeGetStartMidEndPoints(Tag edge, Vec& start, Vec& middle, Vec& end) const;
   bool EdgeGetMidPoint(Tag edge, Vec* point) const;
   bool EdgeEvalAtParameter(Tag edge, double parameter, Dir& tangent, Vec* position = nullptr) const;
-  // True even when it could write nothing.
   bool EdgeEvalAtMidParameter(Tag edge, Dir& tangent, Vec* position = nullptr) const;
   // The point must lie on the edge's curve.
   bool EdgeEvalAtPoint(Tag edge, const Vec& point, Dir& tangent) const;

@@ -131,10 +131,9 @@ bool SLBUtils::EdgeEvalAtParameter(Tag edge, double parameter, Dir& tangent, Vec
 }
 
 bool SLBUtils::EdgeEvalAtMidParameter(Tag edge, Dir& tangent, Vec* position) const {
-  if (SLB_interval_s interval; EdgeGetInterval(edge, interval)) {
-    EdgeEvalAtParameter(edge, MiddleOf(interval), tangent, position);
-  }
-  return true;
+  SLB_interval_s interval;
+  return EdgeGetInterval(edge, interval) &&
+         EdgeEvalAtParameter(edge, MiddleOf(interval), tangent, position);
 }
 
 bool SLBUtils::EdgeEvalAtPoint(Tag edge, const Vec& point, Dir& tangent) const {

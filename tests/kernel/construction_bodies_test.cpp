@@ -1,5 +1,6 @@
 // Bodies that carry construction bodies and relations of the toolkit.
 
+#include "corvane/attribute.h"
 #include "corvane/topology.h"
 #include "foundation/api_enums.h"
 #include "gyx/relations.h"

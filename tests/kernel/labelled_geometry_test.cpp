@@ -101,6 +101,24 @@ TEST_F(LabelledGeometryTest, AConicPassesRhoOfTheWayToItsControlPoint) {
   EXPECT_TRUE(utils.CurveParameterIsAtEnd(1.0, conic));
 }
 
+TEST_F(LabelledGeometryTest, LabelsRefineTheClassOfACurveButNotItsKernelClass) {
+  using enum EntityClass;
+  const Tag roundEllipse = utils.EllipseCreate({}, z, x, 2, 2);
+  const Tag conic = MakeConic();
+  const Tag plain = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false);
+  // A conic that is also labelled as an offset is still a conic.
+  utils.SetOffsetCurveData(conic, 1.0, 1, false);
+  const std::tuple<Tag, EntityClass, SLB_class> cases[] = {
+      {roundEllipse, kEllipse, SLB_CLASS_circle},
+      {conic, kConic, SLB_CLASS_bcurve},
+      {plain, kBCurve, SLB_CLASS_bcurve}};
+  for (const auto& [curve, entityClass, token] : cases) {
+    EXPECT_EQ(utils.GetEntityClass(curve), entityClass);
+    EXPECT_EQ(utils.GetClassToken(curve), token);
+    EXPECT_EQ(utils.GetGeometryClassToken(curve), token);
+  }
+}
+
 TEST_F(LabelledGeometryTest, AHelperSeesLabelsThatAnotherDefinedAfterItFirstLooked) {
   ASSERT_EQ(utils.GetEntityClass(utils.CircleCreate({}, z, 1)), EntityClass::kCircle);
   EXPECT_EQ(utils.GetEntityClass(SLBUtils().EllipseCreate({}, z, x, 1, 1)), EntityClass::kEllipse);
@@ -305,6 +323,9 @@ TEST_F(LabelledGeometryTest, AnOffsetFamilyMovesTogether) {
   Tag found = kNullTag;
   EXPECT_TRUE(utils.GetOffsetCurveBase(offset, found));
   EXPECT_EQ(found, base);
+  // Only the offset's side of the group can dissolve it.
+  utils.DissolveOffsetCurveGroups(base);
+  EXPECT_TRUE(utils.GetOffsetGroupEntities(base, nullptr));
 
   utils.RemoveOffsetCurveData(offset);
   EXPECT_EQ(utils.GetEntityClass(offset), EntityClass::kBCurve);

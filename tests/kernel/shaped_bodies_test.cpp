@@ -117,7 +117,7 @@ TEST_F(ShapedBlockTest, EveryFinHasItsFaceOnItsLeft) {
       const Tag edge = utils.FinGetEdge(fin);
       Dir tangent, normal;
       Vec middle, beside;
-      utils.EdgeEvalAtMidParameter(edge, tangent, &middle);
+      ASSERT_TRUE(utils.EdgeEvalAtMidParameter(edge, tangent, &middle));
       ASSERT_TRUE(utils.FaceEvalWithNormal(face, middle, {.normal = &normal}));
       const Vec left =
           Vec(normal).Cross(utils.EdgeFinIsPositiveInFace(face, edge) ? tangent : -tangent);

@@ -74,6 +74,8 @@ TEST_F(DrilledBlockTest, DeadTagsGiveEmptyAnswers) {
   EXPECT_EQ(utils.VertexGetOrientedEdges(corner, list), 0);
   EXPECT_EQ(ZELMOBody(body).GetFaces(kVersion, &list), 0);
   EXPECT_FALSE(utils.EdgeGetMidPoint(rim, &point));
+  Dir tangent;
+  EXPECT_FALSE(utils.EdgeEvalAtMidParameter(rim, tangent, &point));
   EXPECT_FALSE(utils.EdgeGetLength(rim, value));
   EXPECT_FALSE(utils.FaceGetArea(top, value));
   EXPECT_FALSE(utils.EntityDelete(body));
