@@ -5,6 +5,7 @@
 #include "corvane/memory.h"
 #include "corvane/part_file.h"
 #include "corvane/report.h"
+#include "corvane/topology_edit.h"
 #include "corvane/tracking.h"
 #include "kernel/body_comparison.h"
 #include "kernel/kernel_report.h"
@@ -112,6 +113,25 @@ TEST_F(SessionTest, MarksReportChangesAndGuardsUndoThem) {
   EXPECT_TRUE(utils.PMarkDelete(start));
   EXPECT_FALSE(utils.PMarksDelete({start, end}));
   EXPECT_FALSE(utils.PMarkIs(end));
+}
+
+TEST_F(SessionTest, AMarkReportsModifiedFinsAsTheirEdgeOnceWhenEdgesAreAskedFor) {
+  const Tag partition = block.GetPartition();
+  Tag edge = EdgeAt(block.GetTag(), {50, 0, 40});
+  std::vector<Tag> fins;
+  utils.EdgeGetFins(edge, fins);
+  utils.PartitionMakePMark(partition);
+
+  std::vector<Tag> asEdges, asTheyAre;
+  MustSucceed(SLB_EDGE_reverse_2({&edge, 1}));
+  utils.PartitionMakePMark(partition, {.modified = &asEdges}, {.edges = true});
+  MustSucceed(SLB_EDGE_reverse_2({&edge, 1}));
+  utils.PartitionMakePMark(partition, {.modified = &asTheyAre});
+  EXPECT_EQ(std::ranges::count(asEdges, edge), 1);
+  for (Tag fin : fins) {
+    EXPECT_THAT(asEdges, testing::Not(Contains(fin)));
+    EXPECT_THAT(asTheyAre, Contains(fin));
+  }
 }
 
 TEST_F(SessionTest, AppendedTrackingOwnsItsLists) {
