@@ -1,0 +1,235 @@
+// Each driver that changes a body at once: the edit it makes, measured against a closed form, and
+// a refusal that leaves the body, its faces and the references on them as they were.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "cache/chamfer_data_unit.h"
+#include "model/references/reference.h"
+#include "options/blend_options.h"
+#include "options/chamfer_options.h"
+#include "options/create_offset.h"
+#include "options/offset_faces.h"
+#include "options/replace_faces.h"
+#include "options/replace_options.h"
+#include "options/shell_options.h"
+#include "options/taper_options.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using std::numbers::pi;
+
+// The block of MakeBlendedBlock(10, 6, 4, r): one edge of 6 rounded.
+double BlendedBlockVolume(double r) { return 240 - 6 * (1 - pi / 4) * r * r; }
+
+using Run = std::function<ResultType(Interaction*, Tag body)>;
+
+struct Edit {
+  const char* driver;
+  std::function<Tag(Interaction*)> makeBody;
+  double volumeBefore;
+  Run edit;
+  double volumeAfter;
+  // Each runs on a body of its own, and must be refused: first what the driver can see is wrong,
+  // then what the toolkit finds it cannot build.
+  std::vector<Run> refusals;
+};
+
+ResultType OffsetFaces(Interaction* session, const std::vector<Tag>& faces,
+                       const std::vector<double>& distances) {
+  ResultType result = ResultTypeOk;
+  DoOffsetFaces(session, faces, distances, nullptr, result);
+  return result;
+}
+
+ResultType ChangeBlendRadius(Interaction* session, const std::vector<Tag>& faces, double radius) {
+  ResultType result = ResultTypeOk;
+  DoChangeBlendRadius(session, faces, radius, result);
+  return result;
+}
+
+std::vector<Tag> CurvedFaces(Tag body) {
+  std::vector<Tag> faces = BodyFaces(body);
+  std::erase_if(faces,
+                [](Tag face) { return SLBUtils().GetGeometricClass(face) == EntityClass::kPlane; });
+  return faces;
+}
+
+// The chamfer between the top and the end x = 10 of the block that MakeChamferedBlock gives.
+ChamferDataUnit ChamferOfSize(Tag body, Tag face, double size) {
+  ZELMO::ChamferData data;
+  data.SetChamferFace(face);
+  data.SetUnders({{FaceAt(body, {4, 3, 4})}, {FaceAt(body, {10, 3, 1})}});
+  data.SetOrientations({ChamferOrientationTypeBehind, ChamferOrientationTypeBehind});
+  data.SetParams({size, size});
+  return ChamferDataUnit(data);
+}
+
+Tag Top(Tag body) { return FaceAt(body, {5, 3, 4}); }
+Tag Side(Tag body) { return FaceAt(body, {10, 3, 2}); }
+Tag Bottom(Tag body) { return FaceAt(body, {5, 3, 0}); }
+Tag Block(Interaction*) { return MakeBlock(10, 6, 4); }
+
+// Walls of 1 and no top.
+Tag HollowBlock(Interaction* session) {
+  const Tag body = Block(session);
+  ShellOptions options(nullptr);
+  options.SetPierceFaces({Top(body)});
+  EXPECT_EQ(DoShellBody(session, ZELMOBody(body), 1, options), ResultTypeOk);
+  return body;
+}
+
+const double kTaper = std::atan(0.25);
+
+ResultType ReplaceTop(Interaction* session, Tag body, double height) {
+  const Tag plane = SLBUtils().PlaneCreate({0, 0, height}, Dir::ZAxis());
+  return DoReplaceFaces(session, {Top(body)}, {plane}, {1}, nullptr);
+}
+
+// A distance counts along the outward normal of the reference.
+ResultType OffsetTopFromBottom(Interaction* session, Tag body, std::vector<double> distances) {
+  return DoCreateOffsetFaces(session, {{Top(body)}}, {{Bottom(body)}}, distances,
+                             CreateOffsetOptions(nullptr));
+}
+
+ResultType TaperSide(Interaction* session, Tag body, double angle,
+                     const std::vector<std::vector<Tag>>& pivots) {
+  return DoTaperFaces(session, {Side(body)}, {0, 0, 1}, angle, pivots, TaperOptions(nullptr));
+}
+
+std::vector<std::vector<Tag>> BottomEdgeOfSide(Tag body) { return {{EdgeAt(body, {10, 3, 0})}}; }
+
+ResultType ResizeChamfer(Interaction* session, Tag body, Tag face, double size) {
+  return DoEditChamfers(session, {{ChamferOfSize(body, face, size)}}, EditChamfersOptions(nullptr));
+}
+
+ResultType ChangeThickness(Interaction* session, const std::vector<Tag>& faces, double thickness) {
+  ResultType result = ResultTypeOk;
+  DoChangeShellThickness(session, faces, thickness, false, result);
+  return result;
+}
+
+Tag ChamferedBlock(Interaction*) { return MakeChamferedBlock(10, 6, 4, 1); }
+Tag ChamferOf(Tag body) { return FaceAt(body, {9.5, 3, 3.5}); }
+Tag BlendedBlock(Interaction*) { return MakeBlendedBlock(10, 6, 4, 1); }
+
+const Edit kEdits[] = {
+    {"ReplaceFaces",
+     Block,
+     240,
+     [](Interaction* s, Tag b) { return ReplaceTop(s, b, 5); },
+     300,
+     {[](Interaction* s, Tag b) { return DoReplaceFaces(s, {Top(b)}, {}, {}, nullptr); },
+      [](Interaction* s, Tag b) { return ReplaceTop(s, b, -1); }}},
+    {"ReplaceFacesWithSheet",
+     Block,
+     240,
+     [](Interaction* s, Tag b) {
+       const ZELMOBody taller(MakeBlock(10, 6, 5));
+       const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(taller.GetTag(), {5, 3, 5}));
+       return DoReplaceFacesWithSheet(s, {Top(b)}, sheet, ReplaceFacesWithSheetOptions(nullptr));
+     },
+     300,
+     {[](Interaction* s, Tag) {
+       return DoReplaceFacesWithSheet(s, {}, ZELMOBody(kNullTag),
+                                      ReplaceFacesWithSheetOptions(nullptr));
+     }}},
+    {"CreateOffsetFaces",
+     Block,
+     240,
+     [](Interaction* s, Tag b) { return OffsetTopFromBottom(s, b, {-5}); },
+     300,
+     {[](Interaction* s, Tag b) { return OffsetTopFromBottom(s, b, {}); },
+      [](Interaction* s, Tag b) { return OffsetTopFromBottom(s, b, {5}); }}},
+    {"OffsetFaces",
+     Block,
+     240,
+     [](Interaction* s, Tag b) { return OffsetFaces(s, {Top(b)}, {1}); },
+     300,
+     {[](Interaction* s, Tag b) { return OffsetFaces(s, {Top(b)}, {}); },
+      [](Interaction* s, Tag b) {
+        return OffsetFaces(s, {Top(b)}, {1, 2});
+      },
+      [](Interaction* s, Tag b) { return OffsetFaces(s, {Top(b)}, {-5}); }}},
+    {"TaperFaces",
+     Block,
+     240,
+     [](Interaction* s, Tag b) { return TaperSide(s, b, std::atan(0.25), BottomEdgeOfSide(b)); },
+     240 - 48 * 0.25,
+     {[](Interaction* s, Tag b) { return TaperSide(s, b, std::atan(0.25), {}); },
+      [](Interaction* s, Tag b) { return TaperSide(s, b, pi / 2, BottomEdgeOfSide(b)); }}},
+    {"EditChamfers",
+     ChamferedBlock,
+     237,
+     [](Interaction* s, Tag b) { return ResizeChamfer(s, b, ChamferOf(b), 2); },
+     228,
+     {[](Interaction* s, Tag b) { return ResizeChamfer(s, b, Top(b), 2); },
+      [](Interaction* s, Tag b) { return ResizeChamfer(s, b, ChamferOf(b), -1); }}},
+    {"ChangeShellThickness",
+     HollowBlock,
+     144,
+     [](Interaction* s, Tag b) { return ChangeThickness(s, {Side(b)}, 2); },
+     168,
+     {[](Interaction* s, Tag b) {
+        return ChangeThickness(s, {Side(b), Side(b)}, 2);
+      },
+      [](Interaction* s, Tag b) { return ChangeThickness(s, {Bottom(b)}, -1); }}},
+    {"ChangeBlendRadius",
+     BlendedBlock,
+     BlendedBlockVolume(1),
+     [](Interaction* s, Tag b) { return ChangeBlendRadius(s, CurvedFaces(b), 0.5); },
+     BlendedBlockVolume(0.5),
+     {[](Interaction* s, Tag b) { return ChangeBlendRadius(s, {Top(b)}, 0.5); },
+      [](Interaction* s, Tag b) { return ChangeBlendRadius(s, CurvedFaces(b), -1); }}},
+};
+
+class DriverEdits : public SessionTest, public testing::WithParamInterface<Edit> {
+ protected:
+  static std::vector<Tag> SortedFaces(Tag body) {
+    std::vector<Tag> faces = BodyFaces(body);
+    std::ranges::sort(faces);
+    return faces;
+  }
+
+  std::vector<Tag> ReferencedEntitiesOf(Tag body) const {
+    const std::vector<Tag> faces = BodyFaces(body);
+    std::vector<Tag> entities;
+    for (const Reference* reference : session->GetReferencesInMapOrder()) {
+      if (std::ranges::count(faces, reference->GetEntityTag())) {
+        entities.push_back(reference->GetEntityTag());
+      }
+    }
+    std::ranges::sort(entities);
+    return entities;
+  }
+};
+
+TEST_P(DriverEdits, MakeTheirEdit) {
+  const Tag body = GetParam().makeBody(session);
+  ASSERT_TRUE(IsValidSolid(body, GetParam().volumeBefore));
+  EXPECT_EQ(GetParam().edit(session, body), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(body, GetParam().volumeAfter));
+}
+
+TEST_P(DriverEdits, LeaveTheBodyAndItsReferencesWhenRefused) {
+  for (std::size_t i = 0; i < GetParam().refusals.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Tag body = GetParam().makeBody(session);
+    const std::vector<Tag> faces = SortedFaces(body);
+    Refs(faces);
+    EXPECT_NE(GetParam().refusals[i](session, body), ResultTypeOk);
+    EXPECT_TRUE(IsValidSolid(body, GetParam().volumeBefore));
+    EXPECT_EQ(SortedFaces(body), faces);
+    EXPECT_EQ(ReferencedEntitiesOf(body), faces);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.driver); });
+
+}  // namespace
+}  // namespace ZELMOUNIT017
