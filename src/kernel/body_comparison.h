@@ -55,7 +55,7 @@ class BodyCompareContext {
   void ListUnmatchedVertices();
   void MatchVerticesAtOnePlace(const std::set<Tag>& firstVertices, std::set<Tag> secondVertices);
   bool MatchEdgesAtVertices(Tag firstVertex, Tag secondVertex);
-  void MatchRemainingEdges();
+  void WireCompareMatchRemainingEdges();
   void Match(Tag firstEdge, Tag secondEdge);
   void ReportUnmatchedVertices(const std::set<Tag>& firstVertices,
                                const std::set<Tag>& secondVertices);

@@ -73,7 +73,7 @@ bool BodyCompareContext::CompareWireBodies(ZELMOBody first, ZELMOBody second,
     done.insert(rivals.begin(), rivals.end());
     MatchVerticesAtOnePlace(rivals, partners);
   }
-  MatchRemainingEdges();
+  WireCompareMatchRemainingEdges();
   ReportUnmatchedEdges();
 
   Append(faults, faults_);
@@ -138,7 +138,7 @@ bool BodyCompareContext::MatchEdgesAtVertices(Tag firstVertex, Tag secondVertex)
 }
 
 // Rings have no vertex by which to find their partners.
-void BodyCompareContext::MatchRemainingEdges() {
+void BodyCompareContext::WireCompareMatchRemainingEdges() {
   std::vector<Tag> rings = second_.UnmatchedAmong(second_.edges);
   std::erase_if(rings, [](Tag edge) { return !IsRing(edge); });
   for (Tag edge : first_.UnmatchedAmong(first_.edges)) {
