@@ -83,6 +83,42 @@ TEST_F(DrilledBlockTest, DeadTagsGiveEmptyAnswers) {
   EXPECT_THAT(list, IsEmpty());
 }
 
+TEST_F(DrilledBlockTest, AnyClassOfCurveFindsACurveByItsIdentifier) {
+  const Tag line = utils.GetGeometry(topFront);
+  const int identifier = utils.EntityGetIdentifier(line);
+  ASSERT_NE(identifier, 0);
+  using enum EntityClass;
+  for (EntityClass asked : {kLine, kCircle, kCurve, kConic, kOffsetCurve}) {
+    EXPECT_EQ(ZELMOBody(body).FindEntityByIdentifier(asked, identifier), line);
+  }
+  EXPECT_EQ(ZELMOBody(body).FindEntityByIdentifier(kPlane, identifier), kNullTag);
+  std::vector<Vec> positions;
+  EXPECT_FALSE(utils.EntityGetMeshVertexPositions(top, positions));
+  EXPECT_THAT(positions, IsEmpty());
+}
+
+TEST_F(KernelAccessTest, AHolderThatCannotTakeItsGeometryIsNotMade) {
+  const Tag home = utils.SessionGetCurrentPartition();
+  const Tag elsewhere = utils.PartitionCreateEmpty();
+  const Tag free = [&] {
+    const CurrentPartitionGuard guard(elsewhere);
+    return utils.PlaneCreate({}, z);
+  }();
+  const ZELMOBody holder = MakeMinimumBodyWithGeom(free);
+  EXPECT_EQ(holder.GetPartition(), elsewhere);
+  EXPECT_EQ(utils.SessionGetCurrentPartition(), home);
+
+  // A surface of a face belongs to its face and cannot be listed in another part.
+  const Tag block = MakeBlock(1, 1, 1);
+  const int parts = PartCount();
+  EXPECT_TRUE(MakeMinimumBodyWithGeom(utils.GetGeometry(FaceAt(block, {0.5, 0.5, 1}))).IsNull());
+  EXPECT_EQ(PartCount(), parts);
+  std::vector<Tag> loose;
+  utils.PartitionGetGeoms(home, loose);
+  EXPECT_THAT(loose, IsEmpty());
+  EXPECT_EQ(utils.SessionGetCurrentPartition(), home);
+}
+
 TEST_F(DrilledBlockTest, FindsNeighboursAndSharedBoundaries) {
   std::vector<Tag> found;
   utils.FaceGetAdjacentFacesSorted(top, found);
