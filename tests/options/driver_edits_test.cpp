@@ -11,12 +11,14 @@
 #include "options/blend_options.h"
 #include "options/chamfer_options.h"
 #include "options/create_offset.h"
+#include "options/delete_options.h"
 #include "options/offset_faces.h"
 #include "options/replace_faces.h"
 #include "options/replace_options.h"
 #include "options/shell_options.h"
 #include "options/taper_options.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -226,6 +228,43 @@ TEST_P(DriverEdits, LeaveTheBodyAndItsReferencesWhenRefused) {
     EXPECT_EQ(SortedFaces(body), faces);
     EXPECT_EQ(ReferencedEntitiesOf(body), faces);
   }
+}
+
+using OtherDriverEdits = SessionTest;
+
+TEST_F(OtherDriverEdits, ReorderedBlendsKeepTheirReferencesAndARefusalLeavesThem) {
+  // The blend at the foot of a wall was made first, and that of the side runs round it.
+  constexpr double kDiagonal = std::numbers::sqrt2 / 2;
+  const Tag bar = MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 60}, {0, 60}}, 60);
+  BlendEdgesAt(BlendEdgesAt(bar, {{50, 30, 20}}, 4), {{75, 0, 20}}, 3);
+  const double reach = (7 - 3 * kDiagonal) * kDiagonal;
+  const Tag foot = FaceAt(bar, {54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal});
+  const Tag corner = FaceAt(bar, {54 - reach, 3 - 3 * kDiagonal, 24 - reach});
+  Reference* onFoot = Ref(foot);
+  Reference* onCorner = Ref(corner);
+  const double volume = BodyVolume(bar);
+  const ReorderBlendsOptions options(nullptr);
+
+  EXPECT_EQ(DoReorderBlends(session, {FaceAt(bar, {75, 30, 0})}, {foot}, options),
+            ResultTypeNotABlend);
+  EXPECT_TRUE(IsValidSolid(bar, volume));
+  EXPECT_EQ(onCorner->GetEntityTag(), corner);
+
+  ASSERT_EQ(DoReorderBlends(session, {corner}, {foot}, options), ResultTypeOk);
+  EXPECT_TRUE(IsValidBody(bar));
+  EXPECT_EQ(onFoot->GetEntityTag(), foot);
+  EXPECT_NE(utils.GetGeometricClass(onCorner->GetEntityTag()), EntityClass::kTorus);
+}
+
+TEST_F(OtherDriverEdits, AProfileEdgeIsDeletedWithoutHealingAndTheOthersStay) {
+  const Tag wire = MakeRectangleWire(10, 6);
+  const Tag side = EdgeAt(wire, {10, 3, 0});
+  DeleteProfileEdgesOptions options(nullptr);
+  options.SetHealAction(DeleteProfileEdgesOptionsHealActionDoNotHeal);
+  EXPECT_EQ(DoDeleteProfileEdges(session, {side}, options), ResultTypeOk);
+  EXPECT_FALSE(utils.IsEntity(side));
+  EXPECT_EQ(BodyEdges(wire).size(), 3u);
+  EXPECT_TRUE(utils.IsEntity(EdgeAt(wire, {0, 3, 0})));
 }
 
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
