@@ -1,0 +1,524 @@
+// Drags every planar face of every STEP file in a folder a little along its normal, both ways, and
+// moves and narrows every hole, through the API as an application does, under both configure
+// algorithms. Each edit is configured, started, stepped, updated and ended, and then undone by
+// rolling back to a mark; coplanar, coaxial and tangent faces and blends are found, as drag_face
+// finds them.
+//
+//   real_part_drags FOLDER [PART_OF_A_NAME] [-v]
+//
+// An edit succeeds when its face reaches the new place, with the faces it began with or fewer, in
+// a body that passes our check and Open CASCADE's. It may be refused, with the model as it was. It
+// fails when it adds faces, when it answers success but the face has not moved, when the body is
+// invalid, when undoing it does not give the part back, when the program crashes and when an edit
+// takes longer than the time limit. Each part and algorithm runs in a process of its own, so that
+// a crash or a hang costs one edit; the run goes on from the next.
+//
+// Exits with 1 when anything was left unmoved or invalid, was not undone, crashed or hung, or when
+// fewer than 95% of the edits of an algorithm succeeded.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/hole.h"
+#include "corvane/measures.h"
+#include "corvane/model.h"
+#include "corvane/step.h"
+#include "support/solids.h"
+#include "zelmo/zelmo.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr double kStep = 1e-4;         // 0.1 mm: a planar face's drag, and a hole's move.
+constexpr double kNarrowing = 5e-5;    // 0.05 mm off a hole's radius.
+constexpr int kTimeLimitSeconds = 60;  // For one edit, checks included.
+constexpr double kSucceeding = 0.95;
+constexpr double kVolumeTolerance = 1e-9;
+constexpr double kSecondOpinionTolerance = 1e-5;
+constexpr double kOnSurface = 1e-9;
+
+enum class EditKind { kDragOut, kDragIn, kMoveHole, kNarrowHole };
+
+const char* NameOf(EditKind kind) {
+  switch (kind) {
+    case EditKind::kDragOut:
+      return "drag out";
+    case EditKind::kDragIn:
+      return "drag in";
+    case EditKind::kMoveHole:
+      return "move hole";
+    case EditKind::kNarrowHole:
+      return "narrow hole";
+  }
+  return "";
+}
+
+struct Edit {
+  EditKind kind;
+  Tag face;
+  Vec3 at;         // The picked point, on the face.
+  Vec3 direction;  // Of a drag or a move; the face's normal for a narrowing.
+  double distance;
+
+  // Where the picked point goes: on the face's new surface.
+  Vec3 Target() const { return at + distance * direction; }
+};
+
+// What became of an edit. The order is that of the table's columns.
+// An edit that answers success but leaves the face where it was is "unmoved".
+enum class Outcome {
+  kSucceeded,
+  kRefused,
+  kFaceAdded,
+  kUnmoved,
+  kInvalid,
+  kNotUndone,
+  kCrashed,
+  kHung
+};
+constexpr int kOutcomes = 8;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",      "refused", "added",   "unmoved",
+                                                  "invalid", "undo",    "crashed", "hung"};
+
+struct Report {
+  Outcome outcome = Outcome::kSucceeded;
+  std::string reason;  // What refused it, or what is wrong; one word, without spaces.
+  int facesBefore = 0;
+  int facesAfter = 0;
+  double milliseconds = 0;
+};
+
+// ---- The edits of a part ----
+
+Vec3 OutwardNormal(Tag face, const Vec3& at) {
+  const Surface& surface = SurfaceOf(face);
+  const Vec3 normal = surface.Normal(surface.Project(at).uv);
+  return GetFace(face).sense ? normal : -normal;
+}
+
+Vec3 InteriorPoint(Tag face) {
+  SLB_vector_s point{};
+  MustSucceed(SLB_FACE_find_interior_vec(face, &point));
+  return {point.x, point.y, point.z};
+}
+
+// The first cylinder of each hole, through or blind.
+std::vector<Tag> HoleBores(Tag body) {
+  const SLB_detail_kind kinds[] = {SLB_detail_through_hole_c, SLB_detail_blind_hole_c};
+  SLB_identify_details_r_s found;
+  MustSucceed(SLB_BODY_identify_details(body, kinds, {}, &found));
+  std::vector<Tag> bores;
+  for (int i = 0; i < found.count; ++i) {
+    const SLB_FACE_array_s& faces = found.face_sets[i];
+    const auto bore = std::ranges::find_if(
+        faces, [](Tag face) { return SurfaceOf(face).Kind() == SurfaceKind::kCylinder; });
+    if (bore != faces.end()) bores.push_back(*bore);
+  }
+  SLB_identify_details_r_f(&found);
+  return bores;
+}
+
+std::vector<Edit> EditsOf(Tag body) {
+  std::vector<Edit> edits;
+  for (Tag face : FacesOf(body)) {
+    if (SurfaceOf(face).Kind() != SurfaceKind::kPlane) continue;
+    const Vec3 at = InteriorPoint(face);
+    const Vec3 normal = OutwardNormal(face, at);
+    edits.push_back({EditKind::kDragOut, face, at, normal, kStep});
+    edits.push_back({EditKind::kDragIn, face, at, -normal, kStep});
+  }
+  for (Tag bore : HoleBores(body)) {
+    const Vec3 at = InteriorPoint(bore);
+    const Cylinder& cylinder = *SurfaceOf(bore).As<Cylinder>();
+    edits.push_back({EditKind::kMoveHole, bore, at, cylinder.frame.reference, kStep});
+    edits.push_back({EditKind::kNarrowHole, bore, at, OutwardNormal(bore, at), kNarrowing});
+  }
+  return edits;
+}
+
+// ---- One edit through the API ----
+
+ZELMO::Position PositionAt(const Vec3& p) { return {p.x, p.y, p.z}; }
+
+void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm algorithm) {
+  using namespace ZELMO;
+  api.SetConfigureAlgorithm(algorithm);
+  if (algorithm == ConfigureAlgorithm2) {
+    api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+    GeometricFindData levels;
+    api.GetGeometricFindData(levels);
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
+                        GeometricFindLevelAll);
+    for (GeometricFindGeometryType type :
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
+    }
+    api.SetGeometricFindData(levels);
+    return;
+  }
+  api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                    FindGeometryTypePlane, 1);
+  for (FindGeometryType cylinder :
+       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
+    api.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
+  }
+  api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
+                                    FindGeometryTypeCylinderPartial, 1);
+}
+
+// Sets the operation; empty when it was taken, else why not.
+std::string SetOperation(ZELMO::Interface& api, const Edit& edit) {
+  if (edit.kind == EditKind::kNarrowHole) {
+    const int code = api.OperationSetDragOffsetValues({edit.face}, 0).code;
+    return code ? "set-" + std::to_string(code) : "";
+  }
+  const ZELMO::Result<int> reference = api.CreateReference(edit.face, 0);
+  if (reference.code) return "reference-" + std::to_string(reference.code);
+  if (const int code = api.AddSelectedReference(reference.value).code) {
+    return "select-" + std::to_string(code);
+  }
+  const Vec3& d = edit.direction;
+  const int code =
+      api.OperationSetDragLinear(PositionAt(edit.at), {d.x, d.y, d.z}, PositionAt(edit.at)).code;
+  return code ? "set-" + std::to_string(code) : "";
+}
+
+int Step(ZELMO::Interface& api, const Edit& edit) {
+  if (edit.kind == EditKind::kNarrowHole) {
+    return api.OperationStepDragOffsetValues({kNarrowing}).code;
+  }
+  return api.OperationStepDragLinear(PositionAt(edit.Target())).code;
+}
+
+// Runs the edit and leaves the operation cleared; empty when the model changed.
+std::string RunOperation(ZELMO::Interface& api, const Edit& edit) {
+  using namespace ZELMO;
+  if (std::string refusal = SetOperation(api, edit); !refusal.empty()) return refusal;
+  const Result<bool> configured = api.OperationConfigure();
+  if (!configured.value) {
+    api.OperationClear();
+    return "configure-" + std::to_string(configured.code);
+  }
+  if (const int code = api.OperationStart().code) {
+    api.OperationClear();
+    return "start-" + std::to_string(code);
+  }
+  if (const int code = Step(api, edit)) {
+    api.OperationAbort();
+    api.OperationClear();
+    return "step-" + std::to_string(code);
+  }
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  if (update.code || update.value != UpdateStatusUpdated) {
+    api.OperationAbort();
+    api.OperationClear();
+    return "update-" + std::to_string(update.value) + "-" + std::to_string(update.code);
+  }
+  api.OperationEnd();
+  api.OperationClear();
+  return {};
+}
+
+// Why the body is not a valid solid; empty when it is one.
+std::string FaultOf(Tag body) {
+  if (!CheckBody(body, {.max_faults = 1}).empty()) return "check";
+  if (BodyTypeOf(body) != SLB_BODY_type_solid_c) return "not-solid";
+  const SecondOpinion second = AskOpenCascade(body);
+  if (!second.valid) return "open-cascade";
+  if (std::abs(second.volume / VolumeOfBody(body) - 1) > kSecondOpinionTolerance) {
+    return "open-cascade-volume";
+  }
+  return {};
+}
+
+Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
+  Report report;
+  report.facesBefore = CountMembers(body, SLB_CLASS_face);
+  const double volume = VolumeOfBody(body);
+  const auto start = std::chrono::steady_clock::now();
+  report.reason = RunOperation(api, edit);
+  report.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  report.facesAfter = CountMembers(body, SLB_CLASS_face);
+  if (!report.reason.empty()) {
+    report.outcome = Outcome::kRefused;
+  } else if (std::string fault = FaultOf(body); !fault.empty()) {
+    report.outcome = Outcome::kInvalid;
+    report.reason = fault;
+  } else if (report.facesAfter > report.facesBefore) {
+    report.outcome = Outcome::kFaceAdded;
+  } else if (!IsLive(edit.face) || !SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
+    report.outcome = Outcome::kUnmoved;
+  }
+  const int rolled = api.RollToMark(mark).code;
+  if (rolled || CountMembers(body, SLB_CLASS_face) != report.facesBefore ||
+      std::abs(VolumeOfBody(body) / volume - 1) > kVolumeTolerance) {
+    report.outcome = Outcome::kNotUndone;
+    report.reason = rolled ? "roll-" + std::to_string(rolled) : "changed";
+  }
+  return report;
+}
+
+// ---- A process for each part and algorithm ----
+
+// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS REASON".
+void Tell(int out, const std::string& line) {
+  const std::string text = line + "\n";
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t n = ::write(out, text.data() + written, text.size() - written);
+    if (n <= 0) std::_Exit(3);
+    written += n;
+  }
+}
+
+// The part's edits from `first` on; the count of all its edits comes first.
+[[noreturn]] void EditPart(const std::filesystem::path& file, ZELMO::ConfigureAlgorithm algorithm,
+                           int first, int out) {
+  const KernelSession session;
+  const StepContents contents = ReadStep(file);
+  if (contents.bodies.size() != 1) {
+    Tell(out, "unread " + std::to_string(contents.bodies.size()));
+    std::_Exit(0);
+  }
+  const Tag body = contents.bodies.front();
+  const std::vector<Edit> edits = EditsOf(body);
+  Tell(out, "edits " + std::to_string(edits.size()));
+  if (ZELMO::LoadUnit().code) std::_Exit(4);
+  ZELMO::Result<ZELMO::Interface*> made = ZELMO::CreateInteraction();
+  if (made.code) std::_Exit(4);
+  ZELMO::Interface& api = *made.value;
+  FindWhatFollows(api, algorithm);
+  // The interaction takes the body on its first reference; the mark is made once it has it.
+  if (api.CreateReference(body, 0).code) std::_Exit(4);
+  const ZELMO::Result<int> mark = api.CreateMark();
+  if (mark.code) std::_Exit(4);
+  for (int i = first; i < std::ssize(edits); ++i) {
+    Tell(out, "begin " + std::to_string(i) + " " + std::to_string(edits[i].face) + " " +
+                  NameOf(edits[i].kind));
+    const Report r = Run(api, body, mark.value, edits[i]);
+    char line[256];
+    std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %s", i, static_cast<int>(r.outcome),
+                  r.facesBefore, r.facesAfter, r.milliseconds,
+                  r.reason.empty() ? "-" : r.reason.c_str());
+    Tell(out, line);
+  }
+  std::_Exit(0);
+}
+
+struct PartRun {
+  std::string fault;  // Why the part could not be edited at all.
+  std::vector<Report> reports;
+};
+
+// Reads a line within the time limit; false at the end of the stream or on a timeout.
+bool ReadLine(int in, std::string& buffer, std::string& line, bool& timedOut) {
+  timedOut = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+  for (;;) {
+    if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
+      line = buffer.substr(0, end);
+      buffer.erase(0, end + 1);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd watched{in, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) == 0) {
+      timedOut = true;
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t n = ::read(in, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer.append(chunk, n);
+  }
+}
+
+PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgorithm algorithm,
+                        bool verbose, const std::string& name) {
+  PartRun run;
+  int total = -1;
+  for (int first = 0; total < 0 || first < total;) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {"no pipe"};
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      EditPart(file, algorithm, first, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    std::string buffer, line;
+    int current = -1;
+    std::string what;  // The edit under way, for the messages.
+    bool timedOut = false;
+    while (ReadLine(pipeEnds[0], buffer, line, timedOut)) {
+      std::istringstream words(line);
+      std::string word;
+      words >> word;
+      if (word == "unread") {
+        run.fault = "not one solid";
+        total = 0;
+      } else if (word == "edits") {
+        words >> total;
+      } else if (word == "begin") {
+        words >> current;
+        std::getline(words, what);
+        what = "face" + what;
+      } else if (word == "end") {
+        Report r;
+        int index = 0, outcome = 0;
+        words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >> r.reason;
+        r.outcome = static_cast<Outcome>(outcome);
+        if (r.reason == "-") r.reason.clear();
+        run.reports.push_back(r);
+        current = -1;
+        first = index + 1;
+        if (verbose || (r.outcome != Outcome::kSucceeded && r.outcome != Outcome::kRefused)) {
+          std::printf("  %s, %s: %s %s, %.1f ms\n", name.c_str(), what.c_str(),
+                      kOutcomeNames[outcome], r.reason.c_str(), r.milliseconds);
+        }
+      }
+    }
+    if (timedOut) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeEnds[0]);
+    if (current >= 0) {
+      Report r;
+      r.outcome = timedOut ? Outcome::kHung : Outcome::kCrashed;
+      r.reason = timedOut              ? "time-limit"
+                 : WIFSIGNALED(status) ? "signal-" + std::to_string(WTERMSIG(status))
+                                       : "exit-" + std::to_string(WEXITSTATUS(status));
+      std::printf("  %s, %s: %s %s\n", name.c_str(), what.c_str(),
+                  kOutcomeNames[static_cast<int>(r.outcome)], r.reason.c_str());
+      run.reports.push_back(r);
+      first = current + 1;
+    } else if (total < 0 || first < total) {
+      return {"stopped before its edits, status " + std::to_string(status)};
+    }
+  }
+  return run;
+}
+
+// ---- The table ----
+
+struct Tally {
+  int counts[kOutcomes] = {};
+  int edits = 0;
+  std::map<std::string, int> refusals;
+  std::vector<double> milliseconds;
+
+  void Add(const Report& r) {
+    ++counts[static_cast<int>(r.outcome)];
+    ++edits;
+    if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
+    if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed) {
+      milliseconds.push_back(r.milliseconds);
+    }
+  }
+  int Faults() const {
+    return counts[static_cast<int>(Outcome::kUnmoved)] +
+           counts[static_cast<int>(Outcome::kInvalid)] +
+           counts[static_cast<int>(Outcome::kNotUndone)] +
+           counts[static_cast<int>(Outcome::kCrashed)] + counts[static_cast<int>(Outcome::kHung)];
+  }
+  double Share() const {
+    return edits ? double(counts[static_cast<int>(Outcome::kSucceeded)]) / edits : 1;
+  }
+};
+
+void PrintHeader() {
+  std::printf("%-52s %4s %5s", "part", "alg", "edits");
+  for (const char* name : kOutcomeNames) std::printf(" %7s", name);
+  std::printf(" %8s %8s\n", "median", "worst ms");
+}
+
+void PrintRow(const std::string& name, int algorithm, Tally tally) {
+  std::printf("%-52s %4d %5d", name.c_str(), algorithm, tally.edits);
+  for (int count : tally.counts) std::printf(" %7d", count);
+  std::ranges::sort(tally.milliseconds);
+  const double median =
+      tally.milliseconds.empty() ? 0 : tally.milliseconds[tally.milliseconds.size() / 2];
+  const double worst = tally.milliseconds.empty() ? 0 : tally.milliseconds.back();
+  std::printf(" %8.1f %8.1f\n", median, worst);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+  std::vector<std::string_view> words(arguments + 1, arguments + count);
+  const bool verbose = std::erase(words, "-v") > 0;
+  if (words.empty() || words.size() > 2) {
+    std::fprintf(stderr, "usage: real_part_drags FOLDER [PART_OF_A_NAME] [-v]\n");
+    return 2;
+  }
+  const std::filesystem::path folder(words[0]);
+  std::vector<std::filesystem::path> files = StepFilesIn(folder);
+  if (words.size() == 2) {
+    std::erase_if(files,
+                  [&](const auto& f) { return f.string().find(words[1]) == std::string::npos; });
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "No STEP file to edit.\n");
+    return 2;
+  }
+
+  const ZELMO::ConfigureAlgorithm algorithms[] = {ZELMO::ConfigureAlgorithm1,
+                                                  ZELMO::ConfigureAlgorithm2};
+  Tally totals[2];
+  int unreadable = 0;
+  PrintHeader();
+  for (const std::filesystem::path& file : files) {
+    const std::string name = std::filesystem::relative(file, folder).string();
+    for (int a = 0; a < 2; ++a) {
+      const PartRun run = EditInProcesses(file, algorithms[a], verbose, name);
+      if (!run.fault.empty()) {
+        std::printf("%-52s %4d  %s\n", name.c_str(), a + 1, run.fault.c_str());
+        ++unreadable;
+        continue;
+      }
+      Tally tally;
+      for (const Report& r : run.reports) {
+        tally.Add(r);
+        totals[a].Add(r);
+      }
+      PrintRow(name, a + 1, tally);
+    }
+  }
+
+  bool passes = unreadable == 0;
+  std::printf("\n");
+  PrintHeader();
+  for (int a = 0; a < 2; ++a) {
+    PrintRow("all parts", a + 1, totals[a]);
+  }
+  for (int a = 0; a < 2; ++a) {
+    std::printf("algorithm %d: %.1f%% succeed; refusals:", a + 1, 100 * totals[a].Share());
+    for (const auto& [reason, times] : totals[a].refusals) {
+      std::printf(" %s x %d", reason.c_str(), times);
+    }
+    std::printf("\n");
+    passes = passes && totals[a].Faults() == 0 && totals[a].Share() >= kSucceeding;
+  }
+  return passes ? 0 : 1;
+}
