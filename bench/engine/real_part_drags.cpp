@@ -279,6 +279,17 @@ Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
 
 // ---- A process for each part and algorithm ----
 
+// In millimetres, as drag_face takes a drag.
+std::string Describe(const Edit& edit) {
+  constexpr double kMillimetresPerMetre = 1000;
+  const Vec3 at = kMillimetresPerMetre * edit.at;
+  const Vec3 by = kMillimetresPerMetre * edit.distance * edit.direction;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s of face %d at %.9g %.9g %.9g by %.9g %.9g %.9g",
+                NameOf(edit.kind), edit.face, at.x, at.y, at.z, by.x, by.y, by.z);
+  return text;
+}
+
 // Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS REASON".
 void Tell(int out, const std::string& line) {
   const std::string text = line + "\n";
@@ -311,8 +322,7 @@ void Tell(int out, const std::string& line) {
   const ZELMO::Result<int> mark = api.CreateMark();
   if (mark.code) std::_Exit(4);
   for (int i = first; i < std::ssize(edits); ++i) {
-    Tell(out, "begin " + std::to_string(i) + " " + std::to_string(edits[i].face) + " " +
-                  NameOf(edits[i].kind));
+    Tell(out, "begin " + std::to_string(i) + " " + Describe(edits[i]));
     const Report r = Run(api, body, mark.value, edits[i]);
     char line[256];
     std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %s", i, static_cast<int>(r.outcome),
@@ -381,8 +391,7 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
         words >> total;
       } else if (word == "begin") {
         words >> current;
-        std::getline(words, what);
-        what = "face" + what;
+        std::getline(words >> std::ws, what);
       } else if (word == "end") {
         Report r;
         int index = 0, outcome = 0;
