@@ -370,11 +370,12 @@ bool ConfigureManager::RemoveSolvedTippingPoints(std::vector<TippingData>& recor
                                           kTippingRuleWithdrawnStatus);
     }
     if (removed && record.GetKind() == TippingData::kVirtualVertexPoint) {
+      // The vertex takes its point and the point's references with it; only the references that
+      // define it outlive it, and may be released once nothing else uses them.
       VirtualVertex* vertex = record.GetVirtualVertex();
       for (Reference* reference : vertex->GetDefiningReferences()) {
         referencesToRelease_.insert(reference);
       }
-      if (Reference* point = vertex->GetPointReference()) referencesToRelease_.insert(point);
       vertex->Destroy();
     }
   }
