@@ -200,6 +200,11 @@ TEST_F(SheetMetalConstructionTest, AGroupAlreadyOnItsPlaneCountsAsPlacedWithoutA
   GeometryChangeForUpdate change;
   ASSERT_TRUE(changes.EntityHasAChange(block, top, &change));
   EXPECT_THAT(change.GetNewPos(), IsNear(Vec(5, 0, 0)));
+  // The face changer moves the face by the change's transform: it lays the top onto x = 5.
+  const Xform onto = change.GetXform();
+  EXPECT_NEAR(onto.TransformedPoint({5, 3, 4}).x, 5, 1e-12);
+  EXPECT_NEAR(onto.TransformedPoint({1, 0, 4}).x, 5, 1e-12);
+  EXPECT_TRUE(onto.TransformDirection(Dir::ZAxis()).IsParallel(Dir::XAxis()));
 }
 
 // Bend and plate constructions as a snapshot writes them: kernel entities by their place in the

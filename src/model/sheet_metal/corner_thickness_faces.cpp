@@ -70,6 +70,18 @@ bool CrossesQuarterTurn(const ThicknessFacePlacement& placement) {
   return IsBelowQuarterTurn(placement.angle) != IsBelowQuarterTurn(placement.previousAngle);
 }
 
+// The motion that lays a face's plane onto the target with the least turn. The face changer moves
+// a face by its change's transform, so the target's plane alone would leave the face where it is;
+// turning the plane to the target's normal, not to its opposite, keeps the face's material on
+// its own side.
+Xform PlaneOntoPlane(const PlacementPlane& from, const PlacementPlane& to) {
+  const Dir normal = from.normal.Dot(to.normal) < 0.0 ? -to.normal : to.normal;
+  Rot rotation;
+  rotation.SetRotationBetween(from.normal, normal);
+  const Vec turned = rotation * from.point;
+  return {rotation, (to.point - turned).Dot(Vec(normal)) * Vec(normal)};
+}
+
 // Places one group; false when it conflicts with an earlier placement across 45 degrees.
 bool PlaceGroup(const std::vector<Tag>& faces, const PlacementPlane& target, bool crossesQuarter,
                 Interaction* interaction, std::set<Tag>& placedFaces,
@@ -82,12 +94,14 @@ bool PlaceGroup(const std::vector<Tag>& faces, const PlacementPlane& target, boo
     placedFaces.insert(faces.begin(), faces.end());
     return true;
   }
+  const Xform onto = PlaneOntoPlane(current, target);
   bool conflict = false;
   for (const Tag face : faces) {
     GeometryChangeForUpdate change;
     change.SetChange(kChangeTransform);
     change.SetNewPos(target.point);
     change.SetNewDir(target.normal);
+    change.SetTransform(onto);
     const ZELMOBody body = interaction->EntityGetParentBody(face);
     if (!placedFaces.insert(face).second) {
       GeometryChangeForUpdate earlier;

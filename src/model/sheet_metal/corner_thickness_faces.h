@@ -65,10 +65,11 @@ struct ThicknessFacePlacementParameters {
 void ComputeThicknessFacePlacement(ThicknessFacePlacement& placement, const CornerLevelData& level,
                                    int side, const ThicknessFacePlacementParameters& parameters);
 
-// Records a change to its target plane for each face of the two groups, and enters them in
-// `placedFaces`. A group already on its plane records nothing. A face that another level placed
-// on a different plane takes the new one; when the corner's angle crosses 45 degrees in this
-// update that is ResultTypeCornerFaceNeedsTwoPlanes, and the groups after it are left alone.
+// Records for each face of the two groups a change that lays it onto its target plane (the motion
+// that does it, with the plane beside it), and enters them in `placedFaces`. A group already on its
+// plane records nothing. A face that another level placed on a different plane takes the new one;
+// when the corner's angle crosses 45 degrees in this update that is
+// ResultTypeCornerFaceNeedsTwoPlanes, and the groups after it are left alone.
 ResultType ApplyThicknessFacePlacement(const ThicknessFacePlacement& placement,
                                        Interaction* interaction, const std::vector<Tag>& firstGroup,
                                        const std::vector<Tag>& secondGroup,
