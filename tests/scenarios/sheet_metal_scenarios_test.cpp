@@ -1,6 +1,16 @@
 // Sheet-metal objects made through the API on real bent sheets: what is refused leaves nothing
 // behind, and what is made names the faces it was given.
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <numbers>
+
+#include "corvane/boolean.h"
+#include "corvane/memory.h"
+#include "corvane/topology.h"
+#include "gyx/features.h"
+#include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
 #include "support/engine/sheet_metal.h"
 
@@ -57,6 +67,200 @@ TEST_F(TrayScenarioTest, ACornerNamesTheEndsOfBothWalls) {
   ASSERT_EQ(side2.GetSize(), 1);
   EXPECT_THAT(side1[0].AsVector(), ElementsAre(tray.xWallEnd));
   EXPECT_THAT(side2[0].AsVector(), ElementsAre(tray.yWallEnd));
+}
+
+// What an application does with its bends while the engine changes the faces round them. Before,
+// it takes each bend away and leaves the sharp edges where its plates' layers meet; after, it rolls
+// the bend's two cylinders along those edges again and makes the bend's feature anew, under the
+// same identifier and on the same unders.
+class ApplicationBends {
+ public:
+  // The layer faces that each cylinder of the bend of that identifier joins, and its radius.
+  struct Definition {
+    std::array<SLB_tag, 2> innerLayers, outerLayers;
+    double innerRadius = 0, outerRadius = 0;
+  };
+
+  static void Define(int identifier, const Definition& definition) {
+    bends()[identifier] = {definition, {}, {}};
+  }
+
+  static FeatureProcedureCallbackStatus Remove(int, int feature, int, int identifier, int, int) {
+    const auto found = bends().find(identifier);
+    if (found == bends().end()) return FeatureProcedureCallbackStatusFailed;
+    Bend& bend = found->second;
+    bend.members = Labelled::Of(&GYX_FEAT_ask_topols, feature);
+    bend.unders = Labelled::Of(&GYX_FEAT_ask_unders, feature);
+    GYX_FACE_delete_o_s options;
+    options.blend_faces = bend.members.tags;
+    return Status(GYX_FEAT_delete(feature) == SLB_ERROR_none_c &&
+                  GYX_FACE_delete(bend.members.tags, options, nullptr) == SLB_ERROR_none_c);
+  }
+
+  static FeatureProcedureCallbackStatus Recreate(int, int, int, int identifier, int) {
+    const auto found = bends().find(identifier);
+    if (found == bends().end()) return FeatureProcedureCallbackStatusFailed;
+    const Bend& bend = found->second;
+    const Definition& shape = bend.definition;
+    const SLB_tag innerEdge = CommonEdge(shape.innerLayers[0], shape.innerLayers[1]);
+    const SLB_tag outerEdge = CommonEdge(shape.outerLayers[0], shape.outerLayers[1]);
+    if (!innerEdge || !outerEdge ||
+        SLB_EDGE_make_blends(std::array{innerEdge}, shape.innerRadius) != SLB_ERROR_none_c ||
+        SLB_EDGE_make_blends(std::array{outerEdge}, shape.outerRadius) != SLB_ERROR_none_c) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    const std::vector<SLB_tag> members = {FaceBetween(shape.outerLayers),
+                                          FaceBetween(shape.innerLayers)};
+    GYX_TOPOL_make_feat_o_s options;
+    options.unders = bend.unders.tags;
+    options.under_labels = bend.unders.labels;
+    options.type = GYX_feat_complex_c;
+    SLB_tag feature = SLB_null_tag;
+    return Status(GYX_TOPOL_make_feat(members, std::vector(members.size(), 1), 1, identifier,
+                                      options, &feature) == SLB_ERROR_none_c);
+  }
+
+ private:
+  struct Labelled {
+    std::vector<SLB_tag> tags;
+    std::vector<int> labels;
+
+    static Labelled Of(GYX_error (*ask)(SLB_tag, int*, SLB_tag**, int**), SLB_tag feature) {
+      int count = 0;
+      SLB_tag* tags = nullptr;
+      int* labels = nullptr;
+      Labelled members;
+      if (ask(feature, &count, &tags, &labels) == SLB_ERROR_none_c) {
+        members.tags.assign(tags, tags + count);
+        members.labels.assign(labels, labels + count);
+      }
+      SLB_MEMORY_free(tags);
+      SLB_MEMORY_free(labels);
+      return members;
+    }
+  };
+  struct Bend {
+    Definition definition;
+    Labelled members, unders;
+  };
+
+  static std::map<int, Bend>& bends() {
+    static std::map<int, Bend> all;
+    return all;
+  }
+
+  static std::vector<SLB_tag> Ask(SLB_error (*ask)(SLB_tag, int*, SLB_tag**), SLB_tag entity) {
+    int count = 0;
+    SLB_tag* tags = nullptr;
+    std::vector<SLB_tag> all;
+    if (ask(entity, &count, &tags) == SLB_ERROR_none_c) all.assign(tags, tags + count);
+    SLB_MEMORY_free(tags);
+    return all;
+  }
+
+  static SLB_tag CommonEdge(SLB_tag face, SLB_tag other) {
+    for (const SLB_tag edge : Ask(&SLB_FACE_ask_edges, face)) {
+      const std::vector<SLB_tag> faces = Ask(&SLB_EDGE_ask_faces, edge);
+      if (std::ranges::find(faces, other) != faces.end()) return edge;
+    }
+    return SLB_null_tag;
+  }
+
+  // The face that meets both.
+  static SLB_tag FaceBetween(const std::array<SLB_tag, 2>& faces) {
+    for (const SLB_tag edge : Ask(&SLB_FACE_ask_edges, faces[0])) {
+      for (const SLB_tag face : Ask(&SLB_EDGE_ask_faces, edge)) {
+        if (face != faces[0] && CommonEdge(face, faces[1])) return face;
+      }
+    }
+    return SLB_null_tag;
+  }
+
+  static FeatureProcedureCallbackStatus Status(bool done) {
+    return done ? FeatureProcedureCallbackStatusOk : FeatureProcedureCallbackStatusFailed;
+  }
+};
+
+// The tray edited as an application edits it: its x wall is dragged out, and the corner keeps its
+// gap to the wall that stays.
+class TrayEditScenarioTest : public TrayScenarioTest {
+ protected:
+  static constexpr double kGap = 0.5;
+  static constexpr int kXBend = 40, kYBend = 50;  // The identifiers of the bends' features.
+  static constexpr double kDrag = 3;
+  static constexpr double kInner = ZELMOUNIT017::SheetMetalTray::kWallInner;
+  static constexpr double kMiddle = 23.5, kUp = 12.5;  // Inside both walls, half way up.
+
+  void SetUp() override {
+    TrayScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    const int base = Ref(tray.baseTop);
+    corner = Ok(api.CreateCorner({Array<int>{tray.xWallEnd}}, {Array<int>{tray.yWallEnd}}, base,
+                                 base, CornerTypeFixedGapSize));
+    Ok(api.CornerSetGapSize(corner, kGap));
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const double outer = kSheetBendRadius + kSheetThickness;
+    ApplicationBends::Define(kXBend, {.innerLayers = {tray.baseTop, tray.xWallInside},
+                                      .outerLayers = {tray.baseBottom, tray.xWallOutside},
+                                      .innerRadius = kSheetBendRadius,
+                                      .outerRadius = outer});
+    ApplicationBends::Define(kYBend, {.innerLayers = {tray.baseTop, tray.yWallInside},
+                                      .outerLayers = {tray.baseBottom, tray.yWallOutside},
+                                      .innerRadius = kSheetBendRadius,
+                                      .outerRadius = outer});
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+  }
+
+  // The bend's feature is there again, its inner cylinder about the line x = `axis`, z = 5.
+  void ExpectBendAt(int identifier, double axis) const {
+    int count = 0;
+    SLB_tag* features = nullptr;
+    EXPECT_EQ(GYX_PART_find_feats(tray.body, identifier, &count, &features), SLB_ERROR_none_c);
+    SLB_MEMORY_free(features);
+    EXPECT_EQ(count, 1);
+    const double inset = ZELMOUNIT017::kSheetBendRadius * std::numbers::sqrt2 / 2;
+    EXPECT_NO_THROW(FaceAt(tray.body, {axis + inset, kMiddle, 5 - inset}));
+  }
+
+  // Drags the x wall's inner face out along x.
+  Result<UpdateStatus> DragXWall() {
+    Ok(api.AddSelectedReference(Ref(tray.xWallInside)));
+    const Position at{kInner, kMiddle, kUp};
+    Ok(api.OperationSetDragLinear(at, {1, 0, 0}, at));
+    return Run([&] { Ok(api.OperationStepDragLinear({kInner + kDrag, kMiddle, kUp})); });
+  }
+
+  int corner = 0;
+  const double volume = BodyVolume(tray.body);
+};
+
+// The base grows by the drag up to the moved bend, and the y wall's end follows the x wall out to
+// the gap: the tray gains those two slabs and nothing else.
+TEST_F(TrayEditScenarioTest, DraggingAWallTakesTheOtherWallsEndToTheGap) {
+  const int mark = Ok(api.CreateMark());
+  ExpectUpdated(DragXWall());
+  constexpr double kMoved = kInner + kDrag;
+  const int body = tray.body;
+  using ZELMOUNIT017::kSheetThickness;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {kMoved - kGap, kInner + 1, kUp}), tray.yWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved + 1, kInner - kGap, kUp}), tray.xWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMiddle, kInner, kUp}), tray.yWallInside);
+
+  using Tray = ZELMOUNIT017::SheetMetalTray;
+  const double baseGrowth = kDrag * Tray::kBendEnd * kSheetThickness;
+  const double wallHeight = Tray::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double endGrowth = kDrag * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth + endGrowth));
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetGapSize(corner)), kGap);
+  ExpectBendAt(kXBend, kMoved - ZELMOUNIT017::kSheetBendRadius);
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(FaceAt(body, {kInner - kGap, kInner + 1, kUp}), tray.yWallEnd);
 }
 
 // The bracket with a slot across its bend.
