@@ -267,6 +267,47 @@ TEST_F(OtherDriverEdits, AProfileEdgeIsDeletedWithoutHealingAndTheOthersStay) {
   EXPECT_TRUE(utils.IsEntity(EdgeAt(wire, {0, 3, 0})));
 }
 
+TEST_F(OtherDriverEdits, EachBodyGetsACopyOfTheToolAndTheMapNamesTheFacesOfTheCopies) {
+  const Tag first = Block(session);
+  const Tag second = MakeBlock(10, 6, 4, {20, 0, 0});
+  const Tag firstTop = Top(first);
+  const Tag secondTop = FaceAt(second, {25, 3, 4});
+  const ZELMOBody taller(MakeBlock(10, 6, 5));
+  const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(taller.GetTag(), {5, 3, 5}));
+  const Tag sheetFace = BodyFaces(sheet.GetTag()).front();
+  std::map<Tag, Tag> faceMap = {{firstTop, sheetFace}, {secondTop, sheetFace}};
+
+  EXPECT_EQ(ReplaceFacesWithToolBody(session, {}, {}), ResultTypeBadInput);
+  EXPECT_EQ(ReplaceFacesWithToolBody(session, {firstTop},
+                                     {.toolEntity = sheet.GetTag(), .toolShells = {sheetFace}}),
+            ResultTypeBadInput);
+  ASSERT_EQ(
+      ReplaceFacesWithToolBody(
+          session, {firstTop, secondTop},
+          {.toolEntity = sheet.GetTag(), .patch = {.recordFaceList = true}, .faceMap = &faceMap}),
+      ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(first, 300));
+  EXPECT_TRUE(IsValidSolid(second, 300));
+  EXPECT_THAT(BodyFaces(sheet.GetTag()), testing::ElementsAre(sheetFace));
+  ASSERT_EQ(faceMap.size(), 2u);
+  EXPECT_NE(faceMap[firstTop], sheetFace);
+  EXPECT_NE(faceMap[secondTop], sheetFace);
+  EXPECT_NE(faceMap[firstTop], faceMap[secondTop]);
+  EXPECT_EQ(FaceAt(first, {5, 3, 5}), firstTop);
+  EXPECT_EQ(FaceAt(second, {25, 3, 5}), secondTop);
+}
+
+TEST_F(OtherDriverEdits, AReferencedSheetReplacesNothing) {
+  const Tag body = Block(session);
+  const ZELMOBody taller(MakeBlock(10, 6, 5));
+  const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(taller.GetTag(), {5, 3, 5}));
+  Ref(BodyFaces(sheet.GetTag()).front());
+  EXPECT_EQ(
+      DoReplaceFacesWithSheet(session, {Top(body)}, sheet, ReplaceFacesWithSheetOptions(nullptr)),
+      ResultTypeBodyNotBare);
+  EXPECT_TRUE(IsValidSolid(body, 240));
+}
+
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.driver); });
 
