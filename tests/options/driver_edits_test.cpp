@@ -8,6 +8,7 @@
 
 #include "cache/chamfer_data_unit.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/blend_options.h"
 #include "options/chamfer_options.h"
 #include "options/create_offset.h"
@@ -306,6 +307,51 @@ TEST_F(OtherDriverEdits, AReferencedSheetReplacesNothing) {
       DoReplaceFacesWithSheet(session, {Top(body)}, sheet, ReplaceFacesWithSheetOptions(nullptr)),
       ResultTypeBodyNotBare);
   EXPECT_TRUE(IsValidSolid(body, 240));
+}
+
+TEST_F(OtherDriverEdits, OffsetFacesAreRefusedForTheFirstFaceThatAnotherPinsOrThatComesAgain) {
+  const Tag cylinder = FaceAt(MakeCylinder(2, 4, {20, 0, 0}), {22, 0, 2});
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  Relation::CreateUnary(session, RelationTypeRadius, Ref(cylinder));
+  EXPECT_EQ(CheckOffsetFaces(session, {top, bottom}), ResultTypeOk);
+  EXPECT_EQ(CheckOffsetFaces(session, {top, bottom, top, side}), ResultTypeDuplicate);
+  EXPECT_EQ(CheckOffsetFaces(session, {top, side, side}), ResultTypeFaceIsFixed);
+  EXPECT_EQ(CheckOffsetFaces(session, {cylinder, side}), ResultTypeFaceRadiusIsFixed);
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(cylinder));
+  EXPECT_EQ(CheckOffsetFaces(session, {cylinder}), ResultTypeFaceIsFixed);
+}
+
+// Walls of 1: the sides x = 10 and x = 9, and y = 6 and y = 5.
+TEST_F(OtherDriverEdits, TheSidesGivenOfAWallSayWhetherBothTakeAThicknessChange) {
+  const Tag body = HollowBlock(session);
+  const Tag outerX = Side(body), innerX = FaceAt(body, {9, 3, 2});
+  const Tag outerY = FaceAt(body, {5, 6, 2}), innerY = FaceAt(body, {5, 5, 2});
+  struct Case {
+    std::vector<Tag> faces;
+    bool symmetric;
+    OffsetFacesType type;
+    ResultType result;
+  };
+  const Case cases[] = {
+      {{outerX}, false, OffsetFacesType::kShellThickness, ResultTypeOk},
+      {{outerX}, true, OffsetFacesType::kSymmetricShellThickness, ResultTypeOk},
+      {{outerX, innerX}, false, OffsetFacesType::kSymmetricShellThickness, ResultTypeOk},
+      {{outerX, outerY}, false, OffsetFacesType::kShellThickness, ResultTypeOk},
+      {{outerX, innerX, outerY}, false, {}, ResultTypeBadInput},
+      {{outerX, innerY, outerY}, false, {}, ResultTypeBadInput},
+      {{top}, false, {}, ResultTypeBadInput},
+  };
+  for (const Case& c : cases) {
+    double change = 0;
+    ResultType found = ResultTypeOk;
+    const OffsetFacesType type =
+        DetermineShellOffsetType(session, c.faces, c.symmetric, 3, &change, found);
+    EXPECT_EQ(found, c.result) << c.faces.size();
+    if (found == ResultTypeOk) {
+      EXPECT_EQ(type, c.type) << c.faces.size();
+      EXPECT_DOUBLE_EQ(change, 2);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
