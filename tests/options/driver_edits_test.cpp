@@ -354,6 +354,22 @@ TEST_F(OtherDriverEdits, TheSidesGivenOfAWallSayWhetherBothTakeAThicknessChange)
   }
 }
 
+TEST_F(OtherDriverEdits, BlendsOfBothSidesOfAWallTakeNoNewRadiusTogether) {
+  const Tag body = BlendedBlock(session);
+  ShellOptions options(nullptr);
+  options.SetPierceFaces({Bottom(body)});
+  ASSERT_EQ(DoShellBody(session, ZELMOBody(body), 0.5, options), ResultTypeOk);
+  // Both round the axis x = 9, z = 3.
+  const double reach = std::numbers::sqrt2 / 2;
+  const Tag outer = FaceAt(body, {9 + reach, 3, 3 + reach});
+  const Tag inner = FaceAt(body, {9 + reach / 2, 3, 3 + reach / 2});
+  EXPECT_EQ(CheckBlendRadiusFaces(session, {}), ResultTypeOk);
+  EXPECT_EQ(CheckBlendRadiusFaces(session, {outer}), ResultTypeOk);
+  EXPECT_EQ(CheckBlendRadiusFaces(session, {inner}), ResultTypeOk);
+  EXPECT_EQ(CheckBlendRadiusFaces(session, {outer, inner}), ResultTypeOffsetBlendsNotTogether);
+  EXPECT_EQ(CheckBlendRadiusFaces(session, {outer, Top(body)}), ResultTypeBadInput);
+}
+
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.driver); });
 
