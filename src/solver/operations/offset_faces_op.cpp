@@ -272,7 +272,7 @@ void OffsetFacesOp::GetNonBlendFaces(Tags& faces) {
     nonBlendFaces_.assign(taken.begin(), taken.end());
     nonBlendFacesValid_ = true;
   }
-  faces = nonBlendFaces_;
+  faces.insert(faces.end(), nonBlendFaces_.begin(), nonBlendFaces_.end());
 }
 
 ResultType OffsetFacesOp::GetToolkitOffsetType(int& type) const {

@@ -54,7 +54,7 @@ class OffsetFacesOp final : public SolverEvaluate {
   bool GetReplacementData(Tags& replacedFeatures, Tags& replacedFaces,
                           Replacements& replacements) override;
   OperationType GetType() const override;
-  void GetNonBlendFaces(Tags& faces) override;  // Replaces.
+  void GetNonBlendFaces(Tags& faces) override;  // Appends.
   // The fourth value of the offset change record.
   virtual ResultType GetToolkitOffsetType(int& type) const;
 

@@ -218,7 +218,7 @@ void SolverEditPatternSpacing::GetNonBlendFaces(Tags& faces) {
     pattern_->GetFilteredFaces(nonBlendFaces_);
     nonBlendFacesKnown_ = true;
   }
-  faces = nonBlendFaces_;
+  faces.insert(faces.end(), nonBlendFaces_.begin(), nonBlendFaces_.end());
 }
 
 PatternSpacing* SolverEditPatternSpacing::TestGetSpacingDim(int index) const {

@@ -58,7 +58,7 @@ class SolverEditPatternSpacing : public SolverEvaluate {
   bool Reset() override;
   void SetNodesForBetweenStatusCheck(Solver* solver) override;
   OperationType GetType() const override;
-  void GetNonBlendFaces(Tags& faces) override;  // Replaces.
+  void GetNonBlendFaces(Tags& faces) override;  // Appends.
 
   Pattern* GetPattern() const { return pattern_; }
   PatternSpacingKind GetKind() const { return kind_; }

@@ -154,7 +154,7 @@ class SolverOperation {
   virtual bool HasRequiredRigidGroups();
   virtual void GetBlendsForRadiusChangeBehaviourControl(Tags& blends);  // Appends.
   virtual void GetPlatesChangingRadius(TagSet& plates);                 // Inserts.
-  virtual void GetNonBlendFaces(Tags& faces);
+  virtual void GetNonBlendFaces(Tags& faces);  // Appends.
   virtual StepFaceType GetStepFaceType() const;
   // Inserts, and answers the number in the set.
   virtual int GetChangingFaceRefDefPairs(PairSet& pairs);
