@@ -120,29 +120,42 @@ TEST_F(RoundedBlock, OtherOptionsNeitherReadNorWriteFacts) {
   EXPECT_THAT(found, UnorderedElementsAre(lid, end));
 }
 
+// The volume of a 10 x 6 x 4 block with all edges blended at radius r.
+double RoundedBlockVolume(double r) {
+  const double a = 10 - 2 * r, b = 6 - 2 * r, c = 4 - 2 * r;
+  return a * b * c + 2 * r * (a * b + b * c + c * a) + std::numbers::pi * r * r * (a + b + c) +
+         4 * std::numbers::pi * r * r * r / 3;
+}
+
 TEST_F(RoundedBlock, IsRightAgainAfterAChangeAndAfterARollback) {
-  const auto radiusOfCorner = [&] {
-    double radius = 0;
-    session->EntityGetBlendRadius(corner, radius);
-    return radius;
+  // Through a cache of the session's own, then through a current one made afresh.
+  const auto expectBlendsAt = [&](double radius) {
+    EXPECT_NEAR(BodyVolume(body), RoundedBlockVolume(radius), 1e-6);
+    session->DeleteModelDataCache();
+    double measured = 0;
+    EXPECT_TRUE(session->EntityGetBlendRadius(corner, measured));
+    EXPECT_NEAR(measured, radius, 1e-9);
+    EXPECT_TRUE(Cache().EntityGetBlendIncChain(lidEnd, found));
+    EXPECT_THAT(found, SizeIs(20));
+    TagLists sides;
+    EXPECT_TRUE(Cache().EntityGetBlendUnders(lidEnd, sides));
+    EXPECT_THAT(sides, UnorderedElementsAre(Tags{lid}, Tags{end}));
+    EXPECT_TRUE(IsValidBody(body));
   };
   session->BodyProcessInput(ZELMOBody(body));
   const Tag mark = session->CreateMark();
-  session->EntityIsBlend(BodyFaces(body), found);
-  EXPECT_NEAR(radiusOfCorner(), 1, 1e-9);
+  expectBlendsAt(1);
 
   const GYX_FACE_change_s grow = {GYX_FACE_change_blend_s{.options = {.radius = 1.5}}};
   GYX_ENTITY_track_r_s tracking;
+  Cache().EntityIsBlend(BodyFaces(body), found);
   MustSucceed(
       GYX_FACE_change(found, std::vector(found.size(), 0), {&grow, 1}, 1e-6, {}, &tracking));
-  EXPECT_NEAR(radiusOfCorner(), 1.5, 1e-9);
-  FreshCache().EntityGetBlendIncChain(lidEnd, found);
-  EXPECT_THAT(found, SizeIs(20));
-  EXPECT_NEAR(radiusOfCorner(), 1.5, 1e-9);
+  expectBlendsAt(1.5);
 
   session->DeleteModelDataCache();
   session->RollToMark(mark);
-  EXPECT_NEAR(radiusOfCorner(), 1, 1e-9);
+  expectBlendsAt(1);
 }
 
 TEST_F(RoundedBlock, DeclaredNonBlendsAreLeftOutOfEveryAnswer) {

@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <tuple>
+
 #include "cache/blend_data_unit.h"
 #include "cache/cache_test.h"
 #include "cache/chamfer_data_unit.h"
+#include "cache/entity_change_data_unit.h"
+#include "cache/offset_data_units.h"
 #include "cache/operation_detach_data_unit.h"
 #include "gyx/face_change.h"
 #include "options/snapshot_text.h"
+#include "toolkit/offsets.h"
 #include "zelmo/edge_records.h"
 
 namespace ZELMOUNIT017 {
@@ -161,6 +167,102 @@ TEST_F(DataUnits, DetachDataLinksBothWaysAfterASnapshot) {
   ZELMO::OperationDetachData back;
   read.PopulateOperationDetachData(back);
   EXPECT_EQ(back, record);
+}
+
+TEST_F(DataUnits, OffsetsCompareTheirThicknessWithinTheToleranceAndTheirFacesInOrder) {
+  EXPECT_EQ(ZELMOOffsetData().GetDominanceType(), OffsetDominanceTypeNone);
+  EXPECT_EQ(ZELMOOffsetData().GetAllignmentType(), AlignmentTypeOpposed);
+  const auto offset = [&](double thickness, Tags side2, AlignmentType alignment) {
+    return ZELMOOffsetData({top}, std::move(side2), thickness, OffsetDominanceTypeFirst, alignment);
+  };
+  const ZELMOOffsetData base = offset(4, {bottom, side}, AlignmentTypeOpposed);
+  EXPECT_EQ(base, offset(4 + 5e-9, {bottom, side}, AlignmentTypeOpposed));
+  EXPECT_NE(base, offset(4 + 2e-8, {bottom, side}, AlignmentTypeOpposed));
+  EXPECT_NE(base, offset(4, {side, bottom}, AlignmentTypeOpposed));
+  EXPECT_NE(base, offset(4, {bottom, side}, AlignmentTypeAligned));
+
+  const ZELMOOffsetData fromToolkit(GYXOffsetData{.firstFaces = {top},
+                                                  .secondFaces = {bottom},
+                                                  .distance = 4,
+                                                  .dominance = GYX_dominance_symmetric_c,
+                                                  .type = GYX_offset_aligned_c});
+  EXPECT_EQ(fromToolkit.GetDominanceType(), OffsetDominanceTypeSymmetric);
+  EXPECT_EQ(fromToolkit.GetAllignmentType(), AlignmentTypeAligned);
+
+  // A face on neither side counts as on the second.
+  Tags own, other;
+  for (const auto& [face, ownSide, otherSide] :
+       {std::tuple{top, Tags{top}, Tags{bottom, side}},
+        {side, Tags{bottom, side}, Tags{top}},
+        std::tuple{kNullTag, Tags{bottom, side}, Tags{top}}}) {
+    base.GetFaces(face, own, other);
+    EXPECT_EQ(own, ownSide) << face;
+    EXPECT_EQ(other, otherSide) << face;
+  }
+}
+
+TEST_F(DataUnits, AControlOfALaminarEdgeIsHeldOnceAndFoundByItsFaces) {
+  const auto control = [&](Tag edge, Tags faces, double offset) {
+    return LaminarEdgeControlDataUnit(edge, {top}, std::move(faces), offset, EdgeSenseTypeForward);
+  };
+  const LaminarEdgeControlDataUnit first = control(7, {side, bottom, side}, -2);
+  EXPECT_NE(first, control(7, {side, bottom, side}, -2 + 1e-12));
+  EXPECT_TRUE(first.IsAdjacentFace(top));
+  EXPECT_FALSE(first.IsAdjacentFace(side));
+
+  LaminarEdgeControlDataUnitArray controls;
+  controls.Add(first);
+  controls.Add(first);
+  controls.Add(control(8, {bottom}, -2));
+  EXPECT_EQ(controls.GetSize(), 2);
+
+  std::vector<int> indices = {99};
+  controls.GetLaminarEdgeControlDataUnitIndexByFace(top, indices);
+  EXPECT_THAT(indices, ElementsAre(99));
+  controls.GetLaminarEdgeControlDataUnitIndexByFace(side, indices);
+  EXPECT_THAT(indices, ElementsAre(0, 0));
+  controls.GetLaminarEdgeControlDataUnitIndexByFace(bottom, indices);
+  EXPECT_THAT(indices, ElementsAre(0, 1));
+
+  EXPECT_EQ(controls.GetAllFacesInLaminarEdgeControls(), 2);
+  Tags faces = {top};
+  EXPECT_EQ(controls.GetAllFacesInLaminarEdgeControls(&faces), 2);
+  EXPECT_THAT(faces, ElementsAre(top, std::min(side, bottom), std::max(side, bottom)));
+}
+
+TEST_F(DataUnits, AnEntityChangeAsksOnlyForWhatIsGiven) {
+  EntityChangeDataUnit change(top);
+  EXPECT_FALSE(change.HasTransform() || change.HasNewRadius() || change.HasNewMinorRadius() ||
+               change.HasNewSplineCurveData() || change.HasNewConicData());
+
+  for (const auto& [radius, given] :
+       {std::pair{-1.0, false}, {0.0, false}, {5e-9, false}, {1e-8, true}, {2.5, true}}) {
+    change.SetNewRadius(radius);
+    change.SetNewMinorRadius(radius);
+    EXPECT_EQ(change.HasNewRadius(), given) << radius;
+    EXPECT_EQ(change.HasNewMinorRadius(), given) << radius;
+  }
+
+  Rot turned;
+  turned.SetAxisAngle(Dir(0, 0, 1), 1e-10);
+  for (const auto& [transform, given] : {std::pair{Xform(), false},
+                                         {Xform(Rot(), {1e-9, 0, 0}), false},
+                                         {Xform(Rot(), {0, 1e-7, 0}), true},
+                                         {Xform(turned, {}), true}}) {
+    change.SetTransform(transform);
+    EXPECT_EQ(change.HasTransform(), given);
+  }
+
+  change.SetNewConicData(ConicDataUnit({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5));
+  EXPECT_TRUE(change.HasNewConicData());
+  BcurveData spline;
+  spline.degree = 1;
+  change.SetNewSplineCurveData(spline);
+  EXPECT_FALSE(change.HasNewSplineCurveData());
+  spline.vertices = {{0, 0, 0}, {1, 0, 0}};
+  spline.knots = {0, 0, 1, 1};
+  change.SetNewSplineCurveData(spline);
+  EXPECT_TRUE(change.HasNewSplineCurveData());
 }
 
 }  // namespace
