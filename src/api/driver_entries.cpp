@@ -17,6 +17,7 @@
 #include "options/persistent_data_options.h"
 #include "options/replace_faces.h"
 #include "options/replace_options.h"
+#include "options/sheet_metal_options.h"
 
 namespace ZELMOUNIT017 {
 
@@ -263,6 +264,60 @@ int Implementation::BodyExpandConstructionBodies(const Handle& handle, int body,
   if (!found) return 0;
   return ZELMOBody(body).GetConstructionBodies(frame->GetVersion(), nullptr,
                                                found->GetKeepDisconnected(), &result);
+}
+
+// ---- One-shot changes ----
+
+UpdateStatus Implementation::ChangeBlendRadius(const Handle& handle, const Array<int>& blends,
+                                               double radius, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(blends);
+  return frame ? DoChangeBlendRadius(frame.Get(), blends.AsVector(), radius, result)
+               : UpdateStatusSolveFailed;
+}
+
+UpdateStatus Implementation::ChangeShellThickness(const Handle& handle, const Array<int>& faces,
+                                                  double thickness, bool symmetric,
+                                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(faces);
+  return frame ? DoChangeShellThickness(frame.Get(), faces.AsVector(), thickness, symmetric, result)
+               : UpdateStatusSolveFailed;
+}
+
+// ---- Plates and connectors ----
+
+int Implementation::MakePlate(const Handle& handle, int identifier, const Array<int>& firstLayer,
+                              const Array<int>& secondLayer, const Array<int>& border,
+                              double thickness, int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(firstLayer, secondLayer, border);
+  const auto* found = frame.Find<PlateOptions>(options);
+  if (!found) return kNullTag;
+  const PlateFaces faces{firstLayer.AsVector(), secondLayer.AsVector(), border.AsVector()};
+  return DoMakePlate(frame.Get(), identifier, faces, thickness, *found, result);
+}
+
+int Implementation::MakeConnector(const Handle& handle, int firstPlate, int secondPlate,
+                                  int identifier, int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  frame.ProcessInputs(firstPlate, secondPlate);
+  const auto* found = frame.Find<ConnectorOptions>(options);
+  if (!found) return kNullTag;
+  return DoMakeConnector(frame.Get(), firstPlate, secondPlate, identifier, *found, result);
+}
+
+ConnectorAxisType Implementation::ConnectorOptionsGetAxisType(const Handle& handle, int options,
+                                                              ResultType& result) {
+  return ReadOption(handle, options, result, &ConnectorOptions::GetAxisType,
+                    ConnectorAxisTypeDefault);
+}
+
+void Implementation::ConnectorOptionsSetAxisType(const Handle& handle, int options,
+                                                 ConnectorAxisType type, ResultType& result) {
+  ChangeOption<ConnectorOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame&, ConnectorOptions& found) { result = found.SetAxisType(type); });
 }
 
 // ---- Settings of their option objects ----

@@ -1,10 +1,12 @@
 // The edits that run at once through the API, and the settings of their option objects.
 
+#include <cmath>
 #include <functional>
 #include <numbers>
 
 #include "corvane/geometry.h"
 #include "support/engine/api_test.h"
+#include "toolkit/plates.h"
 
 namespace ZELMO {
 namespace {
@@ -254,6 +256,51 @@ TEST_F(ApiTest, BlendCapsReadBackAndAreCheckedBeforeTheyAreKept) {
   EXPECT_EQ(api.DeleteFaces({top}, options).code, ResultTypeBadBlendCap);
   EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
   EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+TEST_F(ApiTest, OneShotChangesTakeNewBlendRadiiAndShellThicknesses) {
+  const int blended = MakeBlendedBlock(10, 6, 4, 1);
+  const int round = FaceAt(blended, {10 - 1 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  const auto volume = [](double r) { return 240 - 6 * (1 - pi / 4) * r * r; };
+  EXPECT_NE(api.ChangeBlendRadius({FaceAt(blended, {5, 3, 4})}, 0.5).code, ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(blended, volume(1)));
+  EXPECT_EQ(Ok(api.ChangeBlendRadius({round}, 0.5)), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(blended, volume(0.5)));
+
+  // Walls of 1 round an open top; one wall then thickens inwards.
+  const int shell = Ok(api.CreateShellOptions());
+  Ok(api.ShellOptionsSetPierceFaces(shell, {top}));
+  Ok(api.Shell(1, block, shell));
+  EXPECT_TRUE(IsValidSolid(block, 144));
+  EXPECT_NE(api.ChangeShellThickness({side, side}, 2, false).code, ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(block, 144));
+  EXPECT_EQ(Ok(api.ChangeShellThickness({side}, 2, false)), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 168));
+}
+
+TEST_F(ApiTest, PlatesOfTheirThicknessAreJoinedByAConnector) {
+  const int angle = MakeProfiledBar({{0, 0}, {40, 0}, {40, 2}, {2, 2}, {2, 30}, {0, 30}}, 20);
+  const auto at = [angle](double x, double z) { return FaceAt(angle, {x, 10, z}); };
+  const int plates = Ok(api.CreatePlateOptions());
+  EXPECT_EQ(api.MakePlate(1, {at(20, 0)}, {at(20, 2)}, {at(40, 1)}, 3, plates).code,
+            ResultTypeFailure);
+  const int foot = Ok(api.MakePlate(1, {at(20, 0)}, {at(20, 2)}, {at(40, 1)}, 2, plates));
+  const int wall = Ok(api.MakePlate(2, {at(0, 20)}, {at(2, 20)}, {}, 2, plates));
+  EXPECT_NE(foot, 0);
+  EXPECT_EQ(api.MakePlate(3, {at(20, 0)}, {at(20, 2)}, {}, 2, plates).code, ResultTypeBadInput);
+
+  const int joints = Ok(api.CreateConnectorOptions());
+  Ok(api.ConnectorOptionsSetAxisOffset(joints, 3));
+  Ok(api.ConnectorOptionsSetAxisType(joints, ConnectorAxisTypeInsidePlusOffset));
+  EXPECT_EQ(api.ConnectorOptionsSetAxisType(joints, ConnectorAxisType(9)).code, ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.ConnectorOptionsGetAxisOffset(joints)), 3);
+  EXPECT_EQ(Ok(api.ConnectorOptionsGetAxisType(joints)), ConnectorAxisTypeInsidePlusOffset);
+  EXPECT_EQ(api.MakeConnector(foot, wall, 5, plates).code, ResultTypeFailure);
+  const int joint = Ok(api.MakeConnector(foot, wall, 5, joints));
+  // The toolkit's joint has the bend the options gave.
+  EXPECT_EQ(ZELMOUNIT017::ToolkitJointAskRadius(Version_17_03, joint), 3);
+  EXPECT_EQ(ZELMOUNIT017::ToolkitJointAskAxisType(Version_17_03, joint),
+            GYX_joint_axis_inside_offset_c);
 }
 
 TEST_F(ApiTest, OffsetOptionsKeepTheAlignmentsAndDominancesTheyAreGiven) {
