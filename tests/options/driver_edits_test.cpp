@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 
+#include "cache/blend_data_unit.h"
 #include "cache/chamfer_data_unit.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -70,6 +71,18 @@ ChamferDataUnit ChamferOfSize(Tag body, Tag face, double size) {
   data.SetOrientations({ChamferOrientationTypeBehind, ChamferOrientationTypeBehind});
   data.SetParams({size, size});
   return ChamferDataUnit(data);
+}
+
+// The round of MakeBlendedBlock, with another radius.
+BlendDataUnit RoundOf(Tag body, double radius) {
+  BlendDataUnit round;
+  round.SetBlendFace(FaceAt(body, {9.6, 3, 3.8}));
+  round.SetBlendUnders({{FaceAt(body, {4, 3, 4})}, {FaceAt(body, {10, 3, 1})}});
+  round.SetBlendOrientationTypes({BlendOrientationTypeBehind, BlendOrientationTypeBehind});
+  round.SetBlendConvexityType(BlendConvexityTypeConvex);
+  round.SetBlendParameterType(BlendParameterTypeFaceOffset);
+  round.SetBlendParameters(radius);
+  return round;
 }
 
 Tag Top(Tag body) { return FaceAt(body, {5, 3, 4}); }
@@ -172,6 +185,17 @@ const Edit kEdits[] = {
      228,
      {[](Interaction* s, Tag b) { return ResizeChamfer(s, b, Top(b), 2); },
       [](Interaction* s, Tag b) { return ResizeChamfer(s, b, ChamferOf(b), -1); }}},
+    {"CreateBlends",
+     BlendedBlock,
+     BlendedBlockVolume(1),
+     [](Interaction* s, Tag b) { return DoCreateBlends(s, {RoundOf(b, 0.5)}); },
+     BlendedBlockVolume(0.5),
+     {[](Interaction* s, Tag b) { return DoCreateBlends(s, {RoundOf(b, -1)}); },
+      [](Interaction* s, Tag b) {
+        BlendDataUnit between = RoundOf(b, 0.5);
+        between.SetBlendUnders({{FaceAt(b, {4, 3, 4})}, {Bottom(b)}});
+        return DoCreateBlends(s, {between});
+      }}},
     {"ChangeShellThickness",
      HollowBlock,
      144,
