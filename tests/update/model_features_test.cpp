@@ -178,6 +178,35 @@ TEST_F(ProceduralFeatureTest, AFaceThatMergesIntoOneThatHasSplitLeavesNoReferenc
   EXPECT_THAT(EntityOf(small), testing::AnyOf(kNullTag, FaceAt(bar, {38, 5, 10})));
 }
 
+// The application's change runs in an operation of its own inside the recreation. The call's
+// tracking data must name what that change did, once, and nothing when it failed.
+TEST_F(ProceduralFeatureTest, ANestedChangeIsTrackedExactlyOnceOrNotAtAll) {
+  const std::vector<FeatureBodyId> list = BuildBoth(GYX_feat_complex_c);
+  const Tag floor = FaceAt(body, {50, 30, 0});
+  const Tag reference = Refer(floor);
+  double distance = -100;  // Through the whole body: the toolkit refuses it.
+  application.recreate = [&](int, Tag) {
+    return Offset({floor}, distance) == GYX_ERROR_none_c ? kOk : kFailed;
+  };
+  EXPECT_EQ(Model::RecreateComplexProceduralFeatures(session, {list[0]}),
+            ResultTypeFeatureCallbackFailed);
+  EXPECT_TRUE(IsValidSolid(body, 240000 + kBoth));
+  EXPECT_THAT(Changes(), IsEmpty());
+  EXPECT_EQ(EntityOf(reference), floor);
+
+  distance = 5;
+  ASSERT_EQ(Model::RecreateComplexProceduralFeatures(session, {list[0]}), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(body, 270000 + kBoth));
+  std::vector<Change> expected;
+  for (const Tag entity : {floor, EdgeAt(body, {50, 0, -5}), EdgeAt(body, {50, 60, -5}),
+                           EdgeAt(body, {0, 30, -5}), EdgeAt(body, {100, 30, -5})}) {
+    expected.push_back({TrackingDataTypeModified, {}, {entity}});
+  }
+  EXPECT_THAT(Changes(), testing::UnorderedElementsAreArray(expected));
+  EXPECT_EQ(EntityOf(reference), floor);
+  EXPECT_EQ(CountAttributes(body, session->GetReferenceTrackingAttdef()), 0);
+}
+
 TEST_F(ProceduralFeatureTest, AComplexRemovalStopsAtWhatIsInItsWayAndSaysWhy) {
   const std::vector<FeatureBodyId> list = BuildBoth(GYX_feat_complex_c);
   const auto [boss, pin] = std::pair(list[0], list[1]);

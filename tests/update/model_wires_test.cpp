@@ -49,6 +49,31 @@ TEST_F(ModelWireTest, AnEdgeChangeIsWholeOrNothing) {
   EXPECT_THAT(Marked(TrackingDataTypeModified), Contains(right));
 }
 
+// Nothing can be guarded without a mark, so nothing is tried, and the caller must hear of it.
+TEST_F(ModelWireTest, AnEditOfAnEntityWithoutPartitionFailsAndChangesNothing) {
+  const ZELMOBody gone = Polyline({{0, 20, 0}, {5, 20, 0}});
+  const Tag edge = gone.GetFirstEdge();
+  const Tag vertex = VertexAt(gone.GetTag(), {5, 20, 0});
+  utils.EntityDelete(gone.GetTag());
+  const Tag reference = Refer(right);
+  const GYX_FACE_change_s change{
+      GYX_FACE_change_transf_s{.data = {utils.TransfCreateTranslation({1, 0, 0})}}};
+
+  EXPECT_FALSE(Model::EdgeChange(session, {edge, right}, {0, 0}, {wire}, {change}, {}, result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_EQ(Model::DeleteProfileEdges(session, {edge, right},
+                                      DeleteProfileEdgesOptionsHealActionDoNotHeal),
+            ResultTypeFailure);
+  EXPECT_FALSE(Model::MergeCoincidentVertices(session, wire,
+                                              {{vertex, VertexAt(wire.GetTag(), {10, 8, 0})}}));
+  EXPECT_FALSE(Model::TopolDeleteRedundant(session, gone, {vertex}));
+
+  EXPECT_EQ(EdgeAt(wire.GetTag(), {10, 4, 0}), right);
+  EXPECT_EQ(BodyEdges(wire.GetTag()).size(), 5u);
+  EXPECT_EQ(EntityOf(reference), right);
+  EXPECT_THAT(Changes(), IsEmpty());
+}
+
 TEST_F(ModelWireTest, AnEdgeThatLosesItsLengthKeepsItsReference) {
   const ZELMOBody line = Polyline({{0, 20, 0}, {5, 20, 0}});
   const Tag edge = line.GetFirstEdge();
