@@ -1,5 +1,7 @@
 #include "cache/cache_test.h"
 #include "cache/chamfer_data_unit.h"
+#include "gyx/face_change.h"
+#include "options/geometric_find_options.h"
 #include "support/shaping.h"
 #include "toolkit/blends.h"
 
@@ -106,6 +108,64 @@ TEST_F(ChamferFacts, IsRightAgainAfterARollback) {
   EXPECT_FALSE(session->EntityIsChamfer(chamfers[0]));
   session->RollToMark(mark);
   EXPECT_TRUE(session->EntityIsChamfer(chamfers[0]));
+}
+
+// A block whose four top edges are chamfered by 1 with equal legs, so that its top layer is a
+// frustum: a length by 6 by 4 block loses (length + 6) - 4 / 3.
+double ChamferedTopVolume(double length) { return length * 6 * 4 - (length + 6) + 4.0 / 3; }
+
+class ChamferedTop : public CacheTest {
+ protected:
+  ChamferedTop() { session->GetGeometricFindOptions()->SetFindGeometricChamfers(true); }
+
+  // Through a current cache made afresh, with the options whose answers it keeps.
+  void ExpectChamfers(double length) {
+    EXPECT_NEAR(BodyVolume(body), ChamferedTopVolume(length), 1e-6);
+    EXPECT_TRUE(IsValidBody(body));
+    ModelDataCache& cache = FreshCache();
+    const EntityIdentifyChamfersOptions options =
+        session->GetDefaultEntityIdentifyChamfersOptions();
+    ASSERT_TRUE(cache.CanUseChamferDataCache(options));
+    Tags found;
+    EXPECT_EQ(cache.EntityIdentifyChamfers(BodyFaces(body), ChamferIdentifyTypeWithin, options,
+                                           &found, nullptr, &result),
+              4);
+    EXPECT_THAT(found, testing::Contains(endChamfer));
+    TagLists sides;
+    EXPECT_EQ(cache.EntityGetChamferUnders(endChamfer, options, &sides, &result), 2);
+    EXPECT_THAT(sides, testing::UnorderedElementsAre(Tags{lid}, Tags{end}));
+    EXPECT_TRUE(cache.EntityIsChamferUnder(lid, options, &result));
+    const int calls = cache.GetCallFeatureFindGeometricChamfersCount();
+    EXPECT_TRUE(cache.EntityIsChamfer(endChamfer, options, &result));
+    EXPECT_FALSE(cache.EntityIsChamfer(lid, options, &result));
+    EXPECT_EQ(cache.GetCallFeatureFindGeometricChamfersCount(), calls);
+    EXPECT_EQ(result, ResultTypeOk);
+  }
+
+  const Tag body =
+      ChamferEdgesAt(MakeBlock(10, 6, 4), {{5, 0, 4}, {10, 3, 4}, {5, 6, 4}, {0, 3, 4}}, 1);
+  const Tag lid = FaceAt(body, {5, 3, 4});
+  const Tag end = FaceAt(body, {10, 3, 2});
+  const Tag endChamfer = FaceAt(body, {9.5, 3, 3.5});
+};
+
+TEST_F(ChamferedTop, GivesItsChamfersAgainAfterAChangeAndAfterARollback) {
+  session->BodyProcessInput(ZELMOBody(body));
+  const Tag mark = session->CreateMark();
+  ExpectChamfers(10);
+
+  // The end and its chamfer move out together, and the chamfers along the sides grow.
+  const GYX_FACE_change_s move = {
+      GYX_FACE_change_transf_s{.data = {utils.TransfCreateTranslation({2, 0, 0})}}};
+  const Tags moved = {end, endChamfer};
+  GYX_ENTITY_track_r_s tracking;
+  MustSucceed(
+      GYX_FACE_change(moved, std::vector(moved.size(), 0), {&move, 1}, 1e-6, {}, &tracking));
+  ExpectChamfers(12);
+
+  session->DeleteModelDataCache();
+  session->RollToMark(mark);
+  ExpectChamfers(10);
 }
 
 }  // namespace
