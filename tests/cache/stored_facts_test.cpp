@@ -29,9 +29,12 @@ TEST_F(StoredFacts, PlatesAndTheFeatureOfTheirConnector) {
   const Tag layer = FaceAt(bracket.body, {20, 10, 0});
   const Tag border = FaceAt(bracket.body, {40, 10, 1});
   ToolkitPlateAddBorderFaces(version, bracket.foot, {border});
+  // Without a bend the joint has no feature; and no feature names no connector.
+  EXPECT_EQ(Cache().DetermineCPFForConnector(bracket.joint), kNullTag);
+  EXPECT_EQ(Cache().DetermineConnectorForCPF(kNullTag), kNullTag);
   const Tag bend = bracket.MakeBendFeature();
 
-  EXPECT_TRUE(Cache().FaceIsLayerFace(layer) && !Cache().FaceIsThicknessFace(layer));
+  EXPECT_TRUE(FreshCache().FaceIsLayerFace(layer) && !Cache().FaceIsThicknessFace(layer));
   EXPECT_TRUE(Cache().FaceIsThicknessFace(border) && !Cache().FaceIsLayerFace(border));
   EXPECT_EQ(Cache().FaceGetPlate(border), bracket.foot);
   EXPECT_TRUE(Cache().ContainsSheetMetalBody());
