@@ -9,9 +9,9 @@
 // An edit succeeds when its face reaches the new place, with the faces it began with or fewer, in
 // a body that passes our check and Open CASCADE's. It may be refused, with the model as it was. It
 // fails when it adds faces, when it answers success but the face has not moved, when the body is
-// invalid, when undoing it does not give the part back, when the program crashes and when an edit
-// takes longer than the time limit. Each part and algorithm runs in a process of its own, so that
-// a crash or a hang costs one edit; the run goes on from the next.
+// invalid or a refusal changed it, when undoing it does not give the part back, when the program
+// crashes and when an edit takes longer than the time limit. Each part and algorithm runs in a
+// process of its own, so that a crash or a hang costs one edit; the run goes on from the next.
 //
 // Exits with 1 when anything was left unmoved or invalid, was not undone, crashed or hung, or when
 // fewer than 95% of the edits of an algorithm succeeded.
@@ -249,6 +249,10 @@ std::string FaultOf(Tag body) {
   return {};
 }
 
+bool IsVolume(Tag body, double volume) {
+  return std::abs(VolumeOfBody(body) / volume - 1) <= kVolumeTolerance;
+}
+
 Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
   Report report;
   report.facesBefore = CountMembers(body, SLB_CLASS_face);
@@ -259,18 +263,24 @@ Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   report.facesAfter = CountMembers(body, SLB_CLASS_face);
   if (!report.reason.empty()) {
-    report.outcome = Outcome::kRefused;
+    // A refusal leaves the model as it was.
+    const bool kept = report.facesAfter == report.facesBefore && IsVolume(body, volume) &&
+                      CheckBody(body, {.max_faults = 1}).empty();
+    report.outcome = kept ? Outcome::kRefused : Outcome::kInvalid;
+    if (!kept) report.reason = "changed-by-" + report.reason;
   } else if (std::string fault = FaultOf(body); !fault.empty()) {
     report.outcome = Outcome::kInvalid;
     report.reason = fault;
   } else if (report.facesAfter > report.facesBefore) {
     report.outcome = Outcome::kFaceAdded;
-  } else if (!IsLive(edit.face) || !SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
+  } else if (IsLive(edit.face) && !SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
+    // A face that is gone has been run over by its neighbours, as a step wider than a small
+    // feature does.
     report.outcome = Outcome::kUnmoved;
   }
   const int rolled = api.RollToMark(mark).code;
   if (rolled || CountMembers(body, SLB_CLASS_face) != report.facesBefore ||
-      std::abs(VolumeOfBody(body) / volume - 1) > kVolumeTolerance) {
+      !IsVolume(body, volume) || !CheckBody(body, {.max_faults = 1}).empty()) {
     report.outcome = Outcome::kNotUndone;
     report.reason = rolled ? "roll-" + std::to_string(rolled) : "changed";
   }
@@ -362,6 +372,11 @@ bool ReadLine(int in, std::string& buffer, std::string& line, bool& timedOut) {
   }
 }
 
+std::string EndOf(int status) {
+  return WIFSIGNALED(status) ? "signal-" + std::to_string(WTERMSIG(status))
+                             : "exit-" + std::to_string(WEXITSTATUS(status));
+}
+
 PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgorithm algorithm,
                         bool verbose, const std::string& name) {
   PartRun run;
@@ -422,7 +437,7 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
       run.reports.push_back(r);
       first = current + 1;
     } else if (total < 0 || first < total) {
-      return {"stopped before its edits, status " + std::to_string(status)};
+      return {"stopped before its edits: " + EndOf(status)};
     }
   }
   return run;
