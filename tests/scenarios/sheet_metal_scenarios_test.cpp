@@ -1,5 +1,5 @@
-// Sheet-metal objects made through the API on real bent sheets: what is refused leaves nothing
-// behind, and what is made names the faces it was given.
+// Sheet-metal objects made and edited through the API on real bent sheets: what is refused leaves
+// nothing behind, what is made names the faces it was given, and an edit keeps a corner's gap.
 
 #include <algorithm>
 #include <array>
@@ -261,6 +261,30 @@ TEST_F(TrayEditScenarioTest, DraggingAWallTakesTheOtherWallsEndToTheGap) {
   Ok(api.RollToMark(mark));
   EXPECT_TRUE(IsValidSolid(body, volume));
   EXPECT_EQ(FaceAt(body, {kInner - kGap, kInner + 1, kUp}), tray.yWallEnd);
+}
+
+// As two columns of one contour flange, the tray's corner lies inside the flange, and editing it
+// to a wider gap is the flange's corner helper's work. It holds the gap square to the mitre
+// between the columns: each end's inner edge comes to lie the gap from the diagonal, and both ends
+// draw back by as much.
+TEST_F(TrayEditScenarioTest, EditingAContourFlangesCornerDrawsBothEndsBackFromTheMitre) {
+  Ok(api.CreateContourFlange({Refs({tray.xWallInside}), Refs({tray.yWallInside})},
+                             {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}),
+                             true));
+  constexpr double kWider = 1;
+  Ok(api.CornerSetGapSize(corner, kWider));
+  Ok(api.OperationSetEditCorners({corner}));
+  ExpectUpdated(Run([] {}));
+
+  const double end = kInner - kWider * std::numbers::sqrt2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {end, kInner + 1, kUp}), tray.yWallEnd);
+  EXPECT_EQ(FaceAt(body, {kInner + 1, end, kUp}), tray.xWallEnd);
+  using ZELMOUNIT017::kSheetThickness;
+  using Tray = ZELMOUNIT017::SheetMetalTray;
+  const double wallHeight = Tray::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double drawnBack = 2 * (Tray::kWallEnd - end) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
 
 // The bracket with a slot across its bend.
