@@ -394,6 +394,26 @@ TEST_F(OtherDriverEdits, BlendsOfBothSidesOfAWallTakeNoNewRadiusTogether) {
   EXPECT_EQ(CheckBlendRadiusFaces(session, {outer, Top(body)}), ResultTypeBadInput);
 }
 
+// A round of 10 about (60, 30) has eaten the step x = 50 whole. Only with the step it ate can the
+// round be known as a blend of the low face, and go with it.
+TEST_F(OtherDriverEdits, AFaceGoesWithTheNotchOnItOnlyWhenTheNotchsUndersAreInferred) {
+  const Tag bar =
+      MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {60, 20, -pi / 2}, {50, 30}, {0, 30}}, 60);
+  const Tag low = FaceAt(bar, {80, 30, 20});
+  const double volume = (2600 - 25 * pi) * 60;
+  DeleteFacesOptions options(nullptr);
+  EXPECT_EQ(DoDeleteFaces(session, {low}, options), ResultTypeCannotHeal);
+  EXPECT_TRUE(IsValidSolid(bar, volume));
+  EXPECT_EQ(BodyFaces(bar).size(), 8u);
+
+  options.SetBlendRecognitionMethod(BlendRecognitionMethodInferConsumedUnders);
+  EXPECT_EQ(DoDeleteFaces(session, {low}, options), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(bar, 100 * 30 * 60));
+  EXPECT_EQ(BodyFaces(bar).size(), 6u);
+  // The step was lent for the call only.
+  EXPECT_EQ(ZELMOBody(bar).GetConstructionBodies(session->GetVersion(), nullptr), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.driver); });
 
