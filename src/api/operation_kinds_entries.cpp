@@ -10,6 +10,7 @@
 #include "cache/entity_change_data_unit.h"
 #include "foundation/api_geometry.h"
 #include "foundation/tolerance.h"
+#include "model/equivalence/found_data.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/corner.h"
 #include "model/structures/circular_pattern.h"
@@ -19,6 +20,8 @@
 #include "options/offset_faces.h"
 #include "options/replace_options.h"
 #include "options/taper_options.h"
+#include "solver/core/overdefined_region.h"
+#include "solver/core/solver.h"
 #include "update/small_change_detector.h"
 #include "update/update_manager.h"
 
@@ -355,6 +358,22 @@ SolveStatus Implementation::OperationGetSolveInformation(const Handle& handle, i
   SolveStatus status = SolveStatusSolved;
   if (frame) result = frame->OperationGetSolveInformation(object, status);
   return status;
+}
+
+Array<Array<Array<int>>> Implementation::OperationGetOverdefinedRegions(const Handle& handle,
+                                                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  Solver* solver = frame ? frame->GetSolver() : nullptr;
+  Array<Array<Array<int>>> regions;
+  if (!frame.Require(solver != nullptr, ResultTypeOperationNotConfigured)) return regions;
+  std::vector<OverdefinedRegion> found;
+  solver->GetOverdefinedRegions(found, &result);
+  for (const OverdefinedRegion& region : found) {
+    Array<Array<int>> groups;
+    for (const OverdefinedGroup& group : region.groups) groups.Add(TagsOf(group.foundData));
+    regions.Add(std::move(groups));
+  }
+  return regions;
 }
 
 Double4x4 Implementation::OperationGetPatternOccurrenceTransform(const Handle& handle, int pattern,

@@ -1,4 +1,4 @@
-// The life of an operation as an application sees it, short of a configure.
+// The life of an operation as an application sees it, mostly short of a configure.
 
 #include "support/engine/api_test.h"
 
@@ -31,6 +31,16 @@ TEST_F(ApiTest, OperationCallsAreRefusedOutOfTurn) {
   Ok(api.OperationClear());
   EXPECT_EQ(api.OperationGetType().code, ResultTypeNoOperationSet);
   Ok(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(ApiTest, OverdefinedRegionsAreToldOnlyOfAConfiguredSolve) {
+  EXPECT_EQ(api.OperationGetOverdefinedRegions().code, ResultTypeOperationNotConfigured);
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(api.OperationGetOverdefinedRegions().code, ResultTypeOperationNotConfigured);
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  // Nothing holds the top but the drag.
+  EXPECT_TRUE(Ok(api.OperationGetOverdefinedRegions()).IsEmpty());
 }
 
 TEST_F(ApiTest, ALinearDragReportsItsLineAndItsPoints) {
