@@ -240,6 +240,32 @@ TEST_F(SectionTest, MovesEveryCutOfAPartOntoItsAlternate) {
   EXPECT_THAT(options->GetFaces(), ElementsAre(BodyFaces(taller.GetTag())[2]));
 }
 
+// Its old edge goes, and nothing tells which new edge stands for it.
+TEST_F(SectionTest, DestroysAReferenceWhoseFaceHasNoAlternate) {
+  const ZELMOBody original(MakeBlock(10, 6, 4)), taller(MakeBlock(10, 6, 9));
+  Instance* placed = Instance::Create(session, Part::Create(session, {original}));
+  Section* section = CutAcross(placed);
+  const Tag wire = WireOf(section, placed);
+  const Tag kept = Refer(EdgeAt(wire, {5, 3, 4})), lost = Refer(EdgeAt(wire, {0, 3, 2}));
+
+  alternates = {{original.GetTag(), taller.GetTag()}};
+  for (int i = 0; i < 6; ++i)
+    alternates[BodyFaces(original.GetTag())[i]] = BodyFaces(taller.GetTag())[i];
+  alternates.erase(FaceAt(original.GetTag(), {0, 3, 2}));
+  ZELMO::StaticData::Settings().getAlternateBody = [](int body, int& alternate) {
+    alternate = alternates[body];
+  };
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int,
+                                                          ZELMO::Array<int>& found) {
+    if (alternates[entity]) found.Add(alternates[entity]);
+  };
+
+  session->SwapToAlternate();
+  EXPECT_DOUBLE_EQ(LengthOf(wire), 38);
+  EXPECT_EQ(EntityOf(kept), EdgeAt(wire, {5, 3, 9}));
+  EXPECT_EQ(EntityOf(lost), kNullTag);
+}
+
 // ---- Snapshots
 
 // Writes the object, and reads it back beside the original.
