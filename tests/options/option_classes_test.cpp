@@ -18,6 +18,7 @@
 #include "options/taper_options.h"
 #include "options/wire_body_options.h"
 #include "support/engine/session_test.h"
+#include "toolkit/identify_blends_options.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -501,6 +502,101 @@ TEST_F(OptionObjects, ListsThatDoNotFitEachOtherAreRefusedBeforeTheToolkit) {
             ResultTypeBadInput);
   EXPECT_EQ(DoCreateOffsetFaces(session, {{top}}, {{}}, {1}, CreateOffsetOptions(nullptr)),
             ResultTypeBadInput);
+}
+
+TEST_F(OptionObjects, ReplaceOptionsKeepOneFormOfEdgesAndMapTheirChoicesToTheToolkit) {
+  const Entities e(block);
+  const Tag curve = utils.EdgeGetCurve(e.edge);
+  ReplaceOptions options(nullptr);
+  options.SetEdges({e.edge, e.edge, e.edge}, {curve}, {}, ReplaceEdgesUseTypeYes);
+  const std::vector<ReplaceEdgeData> simple = options.GetEdgeChangeData();
+  ASSERT_EQ(simple.size(), 3u);
+  for (const ReplaceEdgeData& entry : simple) {
+    EXPECT_TRUE(entry.edges.empty());
+    EXPECT_EQ(entry.method, EdgeChangeMethodTypeEntity);
+    EXPECT_EQ(entry.useType, ReplaceEdgesUseTypeExisting);
+    EXPECT_TRUE(entry.transform.IsIdentity());
+  }
+  options.SetEdgeChangeData({{.edges = {e.edge}, .curve = curve}});
+  options.SetEdges({e.edge, e.edge}, {}, {}, ReplaceEdgesUseTypeYes);
+  EXPECT_EQ(options.GetEdgeChangeData().size(), 1u);
+
+  options.SetFaceReplaceModes({0, 1});
+  for (const auto& [index, token] : {std::pair{-1, GYX_replace_match_nearest_c},
+                                     {0, GYX_replace_match_nearest_c},
+                                     {1, GYX_replace_match_parameters_c},
+                                     {2, GYX_replace_match_nearest_c}}) {
+    EXPECT_EQ(options.GetFaceReplaceToken(index), token) << index;
+  }
+  for (const auto& [type, token] : {std::pair{ReplaceMergeType{0}, GYX_replace_merge_no_c},
+                                    {ReplaceMergeTypeIn, GYX_replace_merge_in_c},
+                                    {ReplaceMergeType{4}, GYX_replace_merge_no_c}}) {
+    options.SetMergeType(type);
+    EXPECT_EQ(options.GetGYXReplaceOptions().merge, token) << type;
+  }
+
+  // An absent use type reads as an unknown name does, not as a new entry starts.
+  const auto* read = Read<ReplaceOptions>(R"(useEdgeGeomData="true")", "<EdgeData/>");
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->GetEdgeChangeData().size(), 1u);
+  EXPECT_EQ(read->GetEdgeChangeData()[0].useType, ReplaceEdgesUseTypeAttempt);
+}
+
+// Values without a token of their own give the toolkit's default.
+TEST_F(OptionObjects, RecordsTakeTheToolkitsTokenForEachChoice) {
+  TaperOptions taper(nullptr);
+  GYX_FACE_change_taper_o_s taperRecord;
+  for (const auto& [method, token] : {std::pair{TaperMethodTypeOffset, GYX_taper_offset_c},
+                                      {TaperMethodType{7}, GYX_taper_curve_c}}) {
+    taper.SetTaperMethodType(method);
+    taper.SetUpGYXTaperOptions(taperRecord);
+    EXPECT_EQ(taperRecord.method, token) << method;
+  }
+  for (const auto& [type, token] : {std::pair{TaperLaminarEdgeTypeDraw, GYX_taper_laminar_draw_c},
+                                    {TaperLaminarEdgeType{3}, GYX_taper_laminar_normal_c}}) {
+    taper.SetTaperLaminarEdgeType(type);
+    taper.SetUpGYXTaperOptions(taperRecord);
+    EXPECT_EQ(taperRecord.laminar, token) << type;
+  }
+  taper.SetPartingData(block, {});
+  taper.SetUpGYXTaperOptions(taperRecord);
+  EXPECT_EQ(taperRecord.parting_body, kNullTag);
+
+  DeleteFacesOptions remove(nullptr);
+  GYX_FACE_delete_o_s removal;
+  for (const auto& [action, token] :
+       {std::pair{DeleteFacesOptionsHealActionPlanarCap, GYX_heal_planar_cap_c},
+        {DeleteFacesOptionsHealActionLaminar, GYX_heal_laminar_c},
+        {DeleteFacesOptionsHealAction{9}, GYX_heal_auto_c}}) {
+    remove.SetHealAction(action);
+    ASSERT_EQ(remove.GetOptions(removal), ResultTypeOk);
+    EXPECT_EQ(removal.heal, token) << action;
+  }
+
+  CutOptions cut(nullptr);
+  cut.SetHealAction(CutOptionsHealActionLaminar);
+  cut.SetHealAction(CutOptionsHealAction{3});
+  EXPECT_EQ(cut.GetGYXOptions().heal, GYX_heal_laminar_c);
+  PasteOptions paste(nullptr);
+  paste.SetPasteType(PasteTypeAdd);
+  paste.SetPasteType(PasteType{5});
+  EXPECT_EQ(paste.GetGYXOptions().type, GYX_paste_add_c);
+
+  ExtractBodyPersistentDataOptions extract(nullptr);
+  extract.SetRetainDataType(BodyPersistentDataTypeOffset, true);
+  extract.SetRetainDataType(BodyPersistentDataTypeBlend, true);
+  EXPECT_THAT(extract.GetGYXOptions().retained_types,
+              ElementsAre(GYX_relation_blend_c, GYX_relation_offset_c));
+
+  IdentifyBlendsOptions identify(nullptr);
+  GYXIdentifyBlendsOptions identifyRecord;
+  identify.SetOptimiseChainType(IdentifyBlendsOptimiseChainTypeForDelete);
+  identify.GetOptions(identifyRecord);
+  EXPECT_EQ(identifyRecord.chainOrder, GYX_chain_order_for_delete_c);
+  identifyRecord.chainOrder = GYX_chain_order_none_c;
+  identify.SetOptimiseChainType(IdentifyBlendsOptimiseChainType{7});
+  identify.GetOptions(identifyRecord);
+  EXPECT_EQ(identifyRecord.chainOrder, GYX_chain_order_none_c);
 }
 
 TEST_F(OptionObjects, WireEndsAreJoinedBothWays) {
