@@ -1,0 +1,162 @@
+// What relations measure on real solids, and whether the geometry satisfies them.
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "foundation/enum_names.h"
+#include "model/parts/part.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr double kPi = std::numbers::pi;
+
+// A 10 x 6 x 4 block drilled through at (5, 3) with radius 1, a cylinder of radius 3 standing
+// against its side at x = 10, a second cylinder of radius 1, a cone whose side rises at 45 degrees
+// and a ring of minor radius 0.5.
+class RelationMeasurementTest : public SessionTest {
+ protected:
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
+  const Tag drilledTop = FaceAt(drilled, {1, 1, 4});
+  const Tag drilledBottom = FaceAt(drilled, {1, 1, 0});
+  const Tag drilledSide = FaceAt(drilled, {10, 3, 2});
+  const Tag drilledEnd = FaceAt(drilled, {5, 0, 2});
+  const Tag hole = FaceAt(drilled, {4, 3, 2});
+  const Tag holeRim = EdgeAt(drilled, {4, 3, 4});
+  const Tag longEdge = EdgeAt(drilled, {5, 0, 4});
+  const Tag shortEdge = EdgeAt(drilled, {0, 3, 4});
+  const Tag postBody = MakeCylinder(3, 4, {13, 3, 0});
+  const Tag pinBody = MakeCylinder(1, 4, {30, 3, 0});
+  const Tag post = FaceAt(postBody, {16, 3, 2});
+  const Tag pin = FaceAt(pinBody, {31, 3, 2});
+  // Faces of different bodies may be related only when the bodies form one part.
+  const Part* part =
+      Part::Create(session, {ZELMOBody(drilled), ZELMOBody(postBody), ZELMOBody(pinBody)});
+  const Tag cone = FaceAt(MakeCone(2, 1, 1, {40, 0, 0}), {41.5, 0, 0.5});
+  const Tag ring = BodyFaces(MakeTorus(5, 0.5, {60, 0, 0})).front();
+
+  Relation* Make(RelationType type, const std::vector<Tag>& entities) {
+    Relation* relation = Relation::Create(session, type, Refs(entities), &result);
+    if (!relation) ADD_FAILURE() << EnumToString(type) << " refused with " << result;
+    return relation;
+  }
+};
+
+TEST_F(RelationMeasurementTest, ValueTypesMeasureTheirGeometryAndHoldOnlyAtThatValue) {
+  const struct {
+    RelationType type;
+    std::vector<Tag> entities;
+    double value;
+  } cases[] = {
+      {RelationTypeDistance, {drilledTop, drilledBottom}, 4},
+      {RelationTypeDistance, {hole, drilledSide}, 4},  // From the wall of the hole.
+      {RelationTypeAngle, {drilledTop, drilledSide}, kPi / 2},
+      {RelationTypeHalfAngle, {cone}, kPi / 4},
+      {RelationTypeRadius, {hole}, 1},
+      {RelationTypeRadius, {post}, 3},
+      {RelationTypeMinorRadius, {ring}, 0.5},
+      {RelationTypeOffset, {drilledTop, drilledBottom}, 4},
+  };
+  for (const auto& [type, entities, value] : cases) {
+    const std::string what = EnumToString(type) + std::string(" ") + std::to_string(value);
+    Relation* relation = Make(type, entities);
+    if (!relation) continue;
+    EXPECT_NEAR(relation->GetValue(), value, 1e-9) << what;
+    double measured = -1;
+    bool valid = false;
+    EXPECT_TRUE(relation->MeasureRelationValueAndValidate(measured, valid)) << what;
+    EXPECT_TRUE(valid) << what;
+    EXPECT_NEAR(measured, value, 1e-9) << what;
+    EXPECT_TRUE(relation->IsGeometricallySatisfied()) << what;
+
+    std::vector<Tag> tags;
+    std::vector<InvalidityType> faults;
+    EXPECT_TRUE(relation->IsValidAndSatisfied(&tags, &faults)) << what;
+    relation->SetValue(value + 0.5);
+    EXPECT_FALSE(relation->IsValidAndSatisfied(&tags, &faults)) << what;
+    EXPECT_THAT(faults, ElementsAre(InvalidityTypeRelationNotSatisfied)) << what;
+    EXPECT_THAT(tags, ElementsAre(relation->GetTag())) << what;
+    // An offset is judged by the solver alone.
+    EXPECT_EQ(relation->IsGeometricallySatisfied(), type == RelationTypeOffset) << what;
+  }
+}
+
+TEST_F(RelationMeasurementTest, ASubtypeMeasuresFromTheAxisAndTheStoredValueHoldsToTheTolerance) {
+  Relation* distance = Make(RelationTypeDistance, {hole, drilledSide});
+  distance->SetRelationSubtype(Ref(hole), RelationSubtypeAxis, /*remeasure=*/true);
+  EXPECT_NEAR(distance->GetValue(), 5, 1e-9);
+  EXPECT_EQ(Relation::GetEffectiveGeomType(hole, RelationSubtypeAxis), EntityClass::kLine);
+
+  const double measured = distance->GetValue();
+  distance->SetValue(measured + 5e-9);
+  EXPECT_TRUE(distance->IsGeometricallySatisfied());
+  distance->SetValue(measured + 2e-8);
+  EXPECT_FALSE(distance->IsGeometricallySatisfied());
+}
+
+TEST_F(RelationMeasurementTest, PairTypesAskOnlyTheGeometry) {
+  const struct {
+    RelationType type;
+    Tag first, second;
+    bool satisfied;
+  } cases[] = {
+      {RelationTypeParallel, drilledTop, drilledBottom, true},
+      {RelationTypeParallel, drilledTop, drilledSide, false},
+      {RelationTypeParallel, hole, drilledSide, true},
+      {RelationTypePerpendicular, drilledTop, drilledSide, true},
+      {RelationTypePerpendicular, drilledSide, drilledEnd, true},
+      {RelationTypePerpendicular, drilledTop, drilledBottom, false},
+      {RelationTypePerpendicular, hole, drilledTop, true},
+      {RelationTypeConcentric, hole, holeRim, true},
+      {RelationTypeConcentric, hole, pin, false},
+      {RelationTypeCoincident, drilledTop, drilledBottom, false},
+      {RelationTypeTangent, post, drilledSide, true},
+      {RelationTypeTangent, hole, drilledSide, false},
+      {RelationTypeEqualRadius, hole, pin, true},
+      {RelationTypeEqualRadius, hole, post, false},
+  };
+  for (const auto& [type, first, second, satisfied] : cases) {
+    Relation* relation = Make(type, {first, second});
+    if (!relation) continue;
+    EXPECT_EQ(relation->IsGeometricallySatisfied(), satisfied)
+        << EnumToString(type) << " of " << first << " and " << second;
+  }
+}
+
+TEST_F(RelationMeasurementTest, ALengthAddsUpItsEdgesAndWantsLinesOrCircles) {
+  Relation* length = Make(RelationTypeLength, {longEdge, shortEdge, holeRim});
+  double sum = 0;
+  EXPECT_TRUE(length->MeasureLength(sum));
+  EXPECT_NEAR(sum, 10 + 6 + 2 * kPi, 1e-9);
+  EXPECT_NEAR(length->GetValue(), sum, 1e-9);
+  // Whatever it measures, a length is judged by the solver, not by the geometry.
+  length->SetValue(1);
+  EXPECT_TRUE(length->IsGeometricallySatisfied());
+
+  Relation* radius = Make(RelationTypeRadius, {hole});
+  EXPECT_FALSE(radius->MeasureLength(sum));
+  EXPECT_EQ(sum, 0);
+}
+
+TEST_F(RelationMeasurementTest, CurveRelationsNameTheHelpDataTheyMiss) {
+  Relation* direction = Make(RelationTypeEqualDirection, {holeRim, longEdge});
+  if (!direction) return;
+  ResultType code = ResultTypeOk;
+  EXPECT_FALSE(direction->CheckRequiredHelpData(code));
+  EXPECT_EQ(code, ResultTypeEqualDirectionNeedsHelpPoint);
+
+  Relation* parallel = Make(RelationTypeParallel, {drilledTop, drilledBottom});
+  EXPECT_TRUE(parallel->CheckRequiredHelpData(code));
+  EXPECT_EQ(code, ResultTypeOk);
+  EXPECT_FALSE(parallel->ContainsNonAnalyticReferences());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
