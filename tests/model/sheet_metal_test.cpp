@@ -233,6 +233,18 @@ TEST_F(ContourFlangeTest, EachColumnsFirstBendIsCheckedAgainstItsOwnBase) {
   EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
 }
 
+// The channel's walls stand parallel, so their base lines run along the mitre between them and no
+// free end can be found on either: neither end plane is reported, and no base edge.
+TEST_F(ContourFlangeTest, AFreeEndThatCannotBeFoundIsNotReported) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange);
+  Vec position, start, end;
+  Dir normal, direction;
+  EXPECT_FALSE(flange->CalculateStartPlane(0, position, normal));
+  EXPECT_FALSE(flange->CalculateEndPlane(1, position, normal));
+  EXPECT_FALSE(flange->CalculateBaseEdge(0, start, end, direction));
+}
+
 // Columns are a chain: the same walls in another order make another flange.
 TEST_F(ContourFlangeTest, FlangesCompareTheirColumnsInOrder) {
   ContourFlange* flange = MakeChannelFlange();
