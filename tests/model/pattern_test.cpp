@@ -88,6 +88,27 @@ TEST_F(PatternTest, TransformsCarryOneOccurrenceOntoAnother) {
   EXPECT_FALSE(grid->GetTransformBetweenOccurrences(0, 12, transform));
 }
 
+// The lines' senses are the application's choice; the occurrences decide which way the grid steps.
+TEST_F(PatternTest, TransformsFollowTheOccurrencesWhicheverWayTheDirectionLinesPoint) {
+  Reference* const westward = Line({}, -Dir::XAxis());
+  Reference* const southward = Line({}, -Dir::YAxis());
+  const struct {
+    Reference* x;
+    Reference* y;
+    int xSense, ySense;
+  } kCases[] = {{xDir, yDir, 1, 1}, {westward, yDir, -1, 1}, {westward, southward, -1, -1}};
+  for (const auto& each : kCases) {
+    auto* grid = RectangularPattern::Create(session, {Hole(0)}, 4, 3, 10, 5, each.x, each.y);
+    for (int cell = 1; cell < 12; ++cell) grid->SetOccurrence({Hole(cell)}, cell % 4, cell / 4);
+    EXPECT_EQ(grid->GetReferenceSense(each.x), each.xSense);
+    EXPECT_EQ(grid->GetReferenceSense(each.y), each.ySense);
+    EXPECT_THAT(Carried(grid, 5, 2, {}), IsNear(Vec(10, -5, 0)));
+    Dir x;
+    ASSERT_TRUE(grid->GetXDir(x));
+    EXPECT_THAT(Vec(x), IsNear(Vec(1, 0, 0)));
+  }
+}
+
 TEST_F(PatternTest, LookupsFollowEditsUndoAndRedo) {
   RectangularPattern* grid = AllHoles();
   EXPECT_EQ(OccurrenceOf(grid, 10), 10);

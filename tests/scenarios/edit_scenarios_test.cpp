@@ -325,7 +325,8 @@ struct HoleRow {
   const char* name;
   SLB_vector_s first;  // The first hole's axis, at z = 0.
   SLB_vector_s step;   // From one hole to the next.
-  SLB_vector_s edge;   // A point of the block's edge whose line runs the way the row does.
+  SLB_vector_s edge;   // A point of a block edge along the row; its line points with the row or
+                       // against it.
   double newSpacing;
 };
 
@@ -427,7 +428,9 @@ TEST_P(HolePatternScenarioTest, AnEditOfThePatternSetsTheHolesApart) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, HolePatternScenarioTest,
                          testing::Values(HoleRow{"AlongX", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3},
-                                         HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5}),
+                                         HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5},
+                                         HoleRow{"AlongXAgainst", {3, 3, 0}, {2, 0, 0}, {5, 6, 0}, 3},
+                                         HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5}),
                          [](const testing::TestParamInfo<HoleRow>& info) {
                            return std::string(info.param.name);
                          });

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ranges>
 
+#include "foundation/aligned_box.h"
 #include "foundation/xform.h"
 #include "io/comparison.h"
 #include "kernel/slb_utils.h"
@@ -190,7 +191,48 @@ bool RectangularPattern::GetDirection(const PatternRun& run, Dir& direction) con
   if (!run.direction) return false;
   GetInteraction()->GetSLBUtils().GetGeometryData(run.direction->GetEntityTag(),
                                                   {.direction = &direction});
+  if (RunsAgainst(run, direction)) direction = -direction;
   return true;
+}
+
+int RectangularPattern::GetReferenceSense(const Reference* direction) const {
+  for (const PatternRun* run : {&fields_.x, &fields_.y}) {
+    if (!direction || run->direction != direction) continue;
+    Dir along;
+    GetInteraction()->GetSLBUtils().GetGeometryData(direction->GetEntityTag(),
+                                                    {.direction = &along});
+    return RunsAgainst(*run, along) ? -1 : 1;
+  }
+  return 1;
+}
+
+bool RectangularPattern::RunsAgainst(const PatternRun& run, const Dir& direction) const {
+  const SLBUtils& utils = GetInteraction()->GetSLBUtils();
+  const bool alongX = &run == &fields_.x;
+  const int stride = alongX ? 1 : GetXCount();
+  const auto centreOf = [&utils](const Object* member, Vec& centre) {
+    const auto* reference = dynamic_cast<const Reference*>(member);
+    AlignedBox box;
+    if (!reference || !utils.TopolFindBox(reference->GetEntityTag(), box)) return false;
+    centre = box.GetCentre();
+    return true;
+  };
+  for (int from = 0; from + stride < GetOccurrenceCount(); ++from) {
+    const int to = from + stride;
+    // Neighbours along X share a row.
+    if (alongX && to % GetXCount() == 0) continue;
+    Members first;
+    Members second;
+    GetOccurrence(from, first, /*filtered=*/false);
+    GetOccurrence(to, second, /*filtered=*/false);
+    for (std::size_t index = 0; index < std::min(first.size(), second.size()); ++index) {
+      Vec start;
+      Vec end;
+      if (!centreOf(first[index], start) || !centreOf(second[index], end)) continue;
+      return (end - start).Dot(direction) * run.spacing < 0;
+    }
+  }
+  return false;
 }
 
 bool RectangularPattern::SetSpacing(PatternRun& run, double spacing) {

@@ -51,8 +51,14 @@ class RectangularPattern final
   Reference* GetXDirectionReference() const { return fields_.x.direction; }
   Reference* GetYDirectionReference() const { return fields_.y.direction; }
   void AppendDirectionReferences(std::vector<Reference*>& references) const override;
+  // The way the occurrences step, along the geometry of the direction reference. An edge's line
+  // points whichever way its body was made, so the direction is turned round where the spacing
+  // taken along the line would step against the occurrences.
   bool GetXDir(Dir& direction) const { return GetDirection(fields_.x, direction); }
   bool GetYDir(Dir& direction) const { return GetDirection(fields_.y, direction); }
+  // -1 when `direction` is the X or Y direction reference and the spacing taken along its geometry
+  // steps against the occurrences; otherwise 1. Measured on the faces of two neighbours.
+  int GetReferenceSense(const Reference* direction) const;
 
   double GetXSpacing() const { return fields_.x.spacing; }
   double GetYSpacing() const { return fields_.y.spacing; }
@@ -106,6 +112,9 @@ class RectangularPattern final
 
   bool EvaluateCompleteness(CompletenessKind kind, bool& result) const override;
   bool GetDirection(const PatternRun& run, Dir& direction) const;
+  // Whether the first two neighbours along the run that share a face lie against `direction`
+  // taken `spacing` times.
+  bool RunsAgainst(const PatternRun& run, const Dir& direction) const;
   bool SetSpacing(PatternRun& run, double spacing);
   // Each list gives, for every new column or row, the old one or kNoOccurrence.
   void RearrangeGrid(const std::vector<int>& columns, const std::vector<int>& rows);

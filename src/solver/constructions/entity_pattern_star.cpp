@@ -285,7 +285,9 @@ PatternNode* EntityPatternStarBase::MakePatternNode(DimSysPatternType type, Refe
   GeometryBase* geometry = direction ? solver_->GetOrMakeGeometry(direction) : nullptr;
   if (!geometry) return nullptr;
   geometry->AddToGaltor();
-  PatternNode* node = PatternNode::Create(solver_->GetDimSys(), type, geometry, spacing);
+  const auto* grid = dynamic_cast<const RectangularPattern*>(pattern_);
+  const int sense = grid ? grid->GetReferenceSense(direction) : 1;
+  PatternNode* node = PatternNode::Create(solver_->GetDimSys(), type, geometry, spacing, sense);
   if (node) node->AddToGaltor();
   return node;
 }

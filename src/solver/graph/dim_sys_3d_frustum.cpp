@@ -274,10 +274,10 @@ int rt_constraint_flag(void* bond) {
 
 int pattern_step(void* bond, void* a, void* b) {
   const auto* constraint = NodeOf<PatternConstraint>(bond);
-  // The engine counts the steps of a circle the other way round.
-  const int step = constraint->GetPatternType() == DimSysPatternTypeCircular
-                       ? -constraint->GetStep()
-                       : constraint->GetStep();
+  // The engine counts the steps of a circle the other way round, and those along a line that
+  // points against the occurrences the other way too.
+  const int step = (constraint->GetPatternType() == DimSysPatternTypeCircular ? -1 : 1) *
+                   constraint->GetPatternNode()->GetSense() * constraint->GetStep();
   const auto runs = [constraint](void* from, void* to) {
     return constraint->GetGeom(0) == GeometryOf(from) && constraint->GetGeom(1) == GeometryOf(to);
   };

@@ -7,8 +7,8 @@ namespace ZELMOUNIT017 {
 // ---- Patterns
 
 PatternNode* PatternNode::Create(DimSys* dimSys, DimSysPatternType type, GeometryBase* geometry,
-                                 double value) {
-  return new PatternNode(dimSys, type, geometry, value);
+                                 double value, int sense) {
+  return new PatternNode(dimSys, type, geometry, value, sense < 0 ? -1 : 1);
 }
 
 bool PatternNode::AddToGaltor() {

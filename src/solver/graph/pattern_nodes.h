@@ -10,8 +10,10 @@ namespace ZELMOUNIT017 {
 // A spacing along the direction of a geometry, or about it.
 class PatternNode final : public GNode {
  public:
+  // `sense` is -1 when a step of `value` along the geometry's direction runs against the
+  // occurrences, which the constraints on the node then count the other way.
   static PatternNode* Create(DimSys* dimSys, DimSysPatternType type, GeometryBase* geometry,
-                             double value);
+                             double value, int sense = 1);
 
   bool AddToGaltor() override;
   bool GetGType(DimSysGType&) const override { return false; }
@@ -20,15 +22,18 @@ class PatternNode final : public GNode {
   DimSysPatternType GetPatternType() const { return type_; }
   GeometryBase* GetGeometry() const { return geometry_; }
   double GetInitialValue() const { return value_; }
+  int GetSense() const { return sense_; }
   double GetValue() const;  // The solver's; 0 for a node that is not in it.
 
  private:
-  PatternNode(DimSys* dimSys, DimSysPatternType type, GeometryBase* geometry, double value)
-      : GNode(dimSys), type_(type), geometry_(geometry), value_(value) {}
+  PatternNode(DimSys* dimSys, DimSysPatternType type, GeometryBase* geometry, double value,
+              int sense)
+      : GNode(dimSys), type_(type), geometry_(geometry), value_(value), sense_(sense) {}
 
   DimSysPatternType type_;
   GeometryBase* geometry_;
   double value_;
+  int sense_;
 };
 
 // The second geometry is the first moved by `step` spacings: along the direction or, in a circular
