@@ -636,7 +636,8 @@ bool UpdateManager::TransformCircularPatternOccurrences(Pattern* pattern, Solver
                                       actions ? &*actions : nullptr);
     if (skip) continue;
     // The occurrence is first carried back onto the centre, then turned on by its steps from it.
-    const Xform rotation = RotationAbout(position, axis, (index - centre) * spacing);
+    // The star counts a circle's steps negated, and the pattern turns right-handed.
+    const Xform rotation = RotationAbout(position, axis, -(index + centre) * spacing);
     TransformPatternOccurrence(pattern, occurrence, rotation * (centreMove * placement.Inverse()),
                                transforms, changes);
   }

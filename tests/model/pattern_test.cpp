@@ -98,11 +98,11 @@ TEST_F(PatternTest, TransformsFollowTheOccurrencesWhicheverWayTheDirectionLinesP
     int xSense, ySense;
   } kCases[] = {{xDir, yDir, 1, 1}, {westward, yDir, -1, 1}, {westward, southward, -1, -1}};
   for (const auto& each : kCases) {
-    auto* grid = RectangularPattern::Create(session, {Hole(0)}, 4, 3, 10, 5, each.x, each.y);
+    auto* grid = RectangularPattern::Create(session, {Hole(0)}, 4, 3, 10, 10, each.x, each.y);
     for (int cell = 1; cell < 12; ++cell) grid->SetOccurrence({Hole(cell)}, cell % 4, cell / 4);
     EXPECT_EQ(grid->GetReferenceSense(each.x), each.xSense);
     EXPECT_EQ(grid->GetReferenceSense(each.y), each.ySense);
-    EXPECT_THAT(Carried(grid, 5, 2, {}), IsNear(Vec(10, -5, 0)));
+    EXPECT_THAT(Carried(grid, 5, 2, {}), IsNear(Vec(10, -10, 0)));
     Dir x;
     ASSERT_TRUE(grid->GetXDir(x));
     EXPECT_THAT(Vec(x), IsNear(Vec(1, 0, 0)));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "corvane/entity.h"
+#include "corvane/geometry.h"
 #include "corvane/topology.h"
 #include "corvane/wire.h"
 #include "foundation/curve_data.h"
@@ -433,6 +435,98 @@ INSTANTIATE_TEST_SUITE_P(Rows, HolePatternScenarioTest,
                                          HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5}),
                          [](const testing::TestParamInfo<HoleRow>& info) {
                            return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace ZELMO
+
+namespace ZELMO {
+namespace {
+
+// Three holes of radius 0.5 a quarter turn apart on a circle of radius 2 about (5, 3), an open
+// circular pattern whose occurrences move rigidly, about a line that the block holds for its axis.
+class CircularHolePatternScenarioTest : public EditScenarioTest,
+                                        public testing::WithParamInterface<double> {
+ protected:
+  static constexpr double kRadius = 0.5;
+  static constexpr double kCircle = 2;
+  static constexpr double kSpacing = pi / 2;
+  static constexpr int kHoles = 3;
+
+  // The axis of hole i with the holes `spacing` apart and hole `anchor` where it was.
+  static SLB_vector_s At(int i, double spacing = kSpacing, int anchor = 0) {
+    const double angle = kSpacing * anchor + spacing * (i - anchor);
+    return {5 + kCircle * std::cos(angle), 3 + kCircle * std::sin(angle), 0};
+  }
+
+  const int drilled = MakeBlockWith(10, 6, 4,
+                                    {RoundInset(At(0).x, At(0).y, kRadius),
+                                     RoundInset(At(1).x, At(1).y, kRadius),
+                                     RoundInset(At(2).x, At(2).y, kRadius)});
+  const std::vector<int> holes = {HoleOf(drilled, At(0).x, At(0).y, kRadius),
+                                  HoleOf(drilled, At(1).x, At(1).y, kRadius),
+                                  HoleOf(drilled, At(2).x, At(2).y, kRadius)};
+  const int pattern = MakePattern();
+
+  // The parameter is the z component of the axis line's direction: the turns run anticlockwise
+  // seen from +z, whichever way the line points.
+  int MakePattern() {
+    Ok(api.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
+    SLB_LINE_sf_s form;
+    form.axis = {{5, 3, 0}, {0, 0, GetParam()}};
+    SLB_tag line = SLB_null_tag;
+    if (SLB_LINE_create(form, &line) != SLB_ERROR_none_c ||
+        SLB_PART_add_geoms(drilled, std::span(&line, 1)) != SLB_ERROR_none_c) {
+      throw std::runtime_error("no axis");
+    }
+    Array<Array<int>> occurrences;
+    for (int hole : holes) occurrences.Add(Array<int>{Ref(hole)});
+    return Ok(api.CreateCircularFacePattern(occurrences, kHoles, false, kSpacing, Ref(line)));
+  }
+
+  // Each hole keeps its face, `spacing` round from the next, wherever the solver left the row.
+  void ExpectHolesApart(double spacing) {
+    EXPECT_TRUE(IsValidSolid(drilled, 240 - kHoles * pi * kRadius * kRadius * 4));
+    int anchor = -1;
+    for (int candidate = 0; candidate < kHoles && anchor < 0; ++candidate) {
+      try {
+        const SLB_vector_s first = At(0, spacing, candidate);
+        if (HoleOf(drilled, first.x, first.y, kRadius) == holes[0]) anchor = candidate;
+      } catch (const std::runtime_error&) {
+        // No single face there: the turn was not about this hole.
+      }
+    }
+    ASSERT_GE(anchor, 0) << "the first hole is where no anchored turn would put it";
+    for (int i = 1; i < kHoles; ++i) {
+      const SLB_vector_s axis = At(i, spacing, anchor);
+      EXPECT_EQ(HoleOf(drilled, axis.x, axis.y, kRadius), holes[i]) << i;
+    }
+  }
+};
+
+TEST_P(CircularHolePatternScenarioTest, ASpacingDragTurnsTheHolesApart) {
+  constexpr double kNewSpacing = pi / 3;
+  Ok(api.OperationSetDragCircularFacePatternSpacing(pattern));
+  ExpectUpdated(
+      Run([&] { Ok(api.OperationStepDragCircularFacePatternSpacing(pattern, kNewSpacing)); }));
+  ExpectHolesApart(kNewSpacing);
+}
+
+TEST_P(CircularHolePatternScenarioTest, AnEditOfThePatternTurnsTheHolesApart) {
+  constexpr double kNewSpacing = pi / 3;
+  EditCircularFacePatternData edit;
+  edit.SetNewSpacing(kNewSpacing);
+  Ok(api.OperationSetEditCircularFacePattern(pattern, edit));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  ExpectHolesApart(kNewSpacing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, CircularHolePatternScenarioTest, testing::Values(1.0, -1.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::string(info.param > 0 ? "Up" : "Down");
                          });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model/structures/circular_pattern.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "foundation/xform.h"
@@ -88,7 +89,38 @@ bool CircularPattern::GetAxis(Vec& position, Dir& direction) const {
   if (!fields_.axis) return false;
   GetInteraction()->GetSLBUtils().GetGeometryData(fields_.axis->GetEntityTag(),
                                                   {.position = &position, .direction = &direction});
+  if (TurnsAgainst(position, direction)) direction = -direction;
   return true;
+}
+
+int CircularPattern::GetAxisSense() const {
+  if (!fields_.axis) return 1;
+  Vec position;
+  Dir direction;
+  GetInteraction()->GetSLBUtils().GetGeometryData(fields_.axis->GetEntityTag(),
+                                                  {.position = &position, .direction = &direction});
+  return TurnsAgainst(position, direction) ? -1 : 1;
+}
+
+bool CircularPattern::TurnsAgainst(const Vec& position, const Dir& direction) const {
+  for (int from = 0; from + 1 < GetOccurrenceCount(); ++from) {
+    Vec start;
+    Vec end;
+    if (!GetSharedPlaceCentres(from, from + 1, start, end)) continue;
+    // Only where the turned axis carries one onto the next: members placed by neither keep the
+    // axis geometry's own direction.
+    const auto across = [&](const Vec& point) {
+      const Vec offset = point - position;
+      return offset - Vec(direction) * offset.Dot(direction);
+    };
+    const Vec a = across(start);
+    const Vec b = across(end);
+    const double turn = std::atan2(a.Cross(b).Dot(direction), a.Dot(b));
+    return !IsAngularZero(fields_.spacing) &&
+           std::abs(std::remainder(turn + fields_.spacing, 2 * std::numbers::pi)) <
+               kPatternSenseTolerance;
+  }
+  return false;
 }
 
 void CircularPattern::AppendDirectionReferences(std::vector<Reference*>& references) const {

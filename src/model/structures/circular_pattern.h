@@ -34,7 +34,12 @@ class CircularPattern final : public Undoable<CircularPattern, CircularPatternFi
 
   Reference* GetAxisReference() const { return fields_.axis; }  // May be null.
   void SetAxisReference(Reference* axis);                       // Null is ignored.
+  // The direction is that of the axis geometry, turned round where the occurrences turn the other
+  // way: steps of the spacing go right-handed about it. A line points whichever way it was made.
   bool GetAxis(Vec& position, Dir& direction) const;
+  // -1 when steps of the spacing right-handed about the axis geometry turn against the
+  // occurrences; otherwise 1. Measured on the faces of two neighbours.
+  int GetAxisSense() const;
   void AppendDirectionReferences(std::vector<Reference*>& references) const override;
 
   bool IsClosed() const { return fields_.closed; }
@@ -75,6 +80,10 @@ class CircularPattern final : public Undoable<CircularPattern, CircularPatternFi
 
   explicit CircularPattern(Interaction* interaction)
       : Undoable(interaction, ObjectTypeCircularPattern) {}
+
+  // Whether the first two neighbours that share a face turn against `direction` about `position`,
+  // taken `spacing` times.
+  bool TurnsAgainst(const Vec& position, const Dir& direction) const;
 };
 
 }  // namespace ZELMOUNIT017

@@ -14,6 +14,7 @@
 
 #include "model/structures/structure_object.h"
 
+struct Vec;
 struct Xform;
 
 namespace ZELMOUNIT017 {
@@ -38,6 +39,10 @@ enum class CompletenessKind {
   kFirstColumnPresent = 4,  // Rectangular patterns only.
   kWireBodyLVertex = 5,     // Its members are wire edges that meet two by two at every vertex.
 };
+
+// Loose beside the linear tolerance: box centres stand for the members, and only the sign of a step
+// is read from them.
+inline constexpr double kPatternSenseTolerance = 1e-6;
 
 struct PatternFields {
   std::vector<PatternFaceType> faceTypes;  // By face index.
@@ -140,6 +145,10 @@ class Pattern : public UndoableBase<PatternFields, StructureObject> {
                           int* parentOccurrence = nullptr) const;
   // The entity that stands in the same place of another occurrence, or the null tag.
   Tag GetPatternedFaceInOccurrence(Tag entity, int occurrence) const;
+  // The box centres of the first place that both occurrences fill with an entity; false when they
+  // share none. They tell which way a pattern steps, whatever way its direction geometry points:
+  // within kPatternSenseTolerance (in length or angle) of one step the other way.
+  bool GetSharedPlaceCentres(int first, int second, Vec& firstCentre, Vec& secondCentre) const;
 
   // ---- Sets of faces. A child stands for its faces. Lists are replaced, but for the first two.
 

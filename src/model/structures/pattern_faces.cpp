@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/aligned_box.h"
+#include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/structures/pattern.h"
+#include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -71,6 +74,26 @@ void Pattern::GetFilteredFaces(std::vector<RefDefBehaviourPair>& faces) const {
   for (const Reference* face : FilteredFacesOf(*this)) {
     faces.push_back(face->GetRefDefBehaviourPair());
   }
+}
+
+bool Pattern::GetSharedPlaceCentres(int first, int second, Vec& firstCentre,
+                                    Vec& secondCentre) const {
+  const SLBUtils& utils = GetInteraction()->GetSLBUtils();
+  const auto centreOf = [&utils](const Object* member, Vec& centre) {
+    const auto* reference = dynamic_cast<const Reference*>(member);
+    AlignedBox box;
+    if (!reference || !utils.TopolFindBox(reference->GetEntityTag(), box)) return false;
+    centre = box.GetCentre();
+    return true;
+  };
+  Members from;
+  Members to;
+  GetOccurrence(first, from, /*filtered=*/false);
+  GetOccurrence(second, to, /*filtered=*/false);
+  for (std::size_t place = 0; place < std::min(from.size(), to.size()); ++place) {
+    if (centreOf(from[place], firstCentre) && centreOf(to[place], secondCentre)) return true;
+  }
+  return false;
 }
 
 bool Pattern::GetFilteredFacesFromOccurrence(int occurrence, References& faces) const {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <ranges>
 
-#include "foundation/aligned_box.h"
 #include "foundation/xform.h"
 #include "io/comparison.h"
 #include "kernel/slb_utils.h"
@@ -207,30 +207,19 @@ int RectangularPattern::GetReferenceSense(const Reference* direction) const {
 }
 
 bool RectangularPattern::RunsAgainst(const PatternRun& run, const Dir& direction) const {
-  const SLBUtils& utils = GetInteraction()->GetSLBUtils();
   const bool alongX = &run == &fields_.x;
   const int stride = alongX ? 1 : GetXCount();
-  const auto centreOf = [&utils](const Object* member, Vec& centre) {
-    const auto* reference = dynamic_cast<const Reference*>(member);
-    AlignedBox box;
-    if (!reference || !utils.TopolFindBox(reference->GetEntityTag(), box)) return false;
-    centre = box.GetCentre();
-    return true;
-  };
   for (int from = 0; from + stride < GetOccurrenceCount(); ++from) {
     const int to = from + stride;
     // Neighbours along X share a row.
     if (alongX && to % GetXCount() == 0) continue;
-    Members first;
-    Members second;
-    GetOccurrence(from, first, /*filtered=*/false);
-    GetOccurrence(to, second, /*filtered=*/false);
-    for (std::size_t index = 0; index < std::min(first.size(), second.size()); ++index) {
-      Vec start;
-      Vec end;
-      if (!centreOf(first[index], start) || !centreOf(second[index], end)) continue;
-      return (end - start).Dot(direction) * run.spacing < 0;
-    }
+    Vec start;
+    Vec end;
+    if (!GetSharedPlaceCentres(from, to, start, end)) continue;
+    // Only where the turned direction puts the neighbour: members placed by neither keep the
+    // line's own direction.
+    return !IsLinearZero(run.spacing) &&
+           std::abs((end - start).Dot(direction) + run.spacing) < kPatternSenseTolerance;
   }
   return false;
 }

@@ -285,8 +285,12 @@ PatternNode* EntityPatternStarBase::MakePatternNode(DimSysPatternType type, Refe
   GeometryBase* geometry = direction ? solver_->GetOrMakeGeometry(direction) : nullptr;
   if (!geometry) return nullptr;
   geometry->AddToGaltor();
-  const auto* grid = dynamic_cast<const RectangularPattern*>(pattern_);
-  const int sense = grid ? grid->GetReferenceSense(direction) : 1;
+  int sense = 1;
+  if (const auto* grid = dynamic_cast<const RectangularPattern*>(pattern_)) {
+    sense = grid->GetReferenceSense(direction);
+  } else if (const auto* circle = dynamic_cast<const CircularPattern*>(pattern_)) {
+    if (direction == circle->GetAxisReference()) sense = circle->GetAxisSense();
+  }
   PatternNode* node = PatternNode::Create(solver_->GetDimSys(), type, geometry, spacing, sense);
   if (node) node->AddToGaltor();
   return node;
