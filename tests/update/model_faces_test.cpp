@@ -83,6 +83,16 @@ TEST_F(ModelTest, AFailureLeavesBodyReferencesAndTrackingDataAsTheyWere) {
   EXPECT_EQ(Model::FaceDelete(session, {dead}, {}, tracking), GYX_ERROR_caller_failed_c);
   EXPECT_EQ(Model::GeomTransform(session, {dead}, utils.TransfCreateTranslation({1, 0, 0})),
             Model::kOperationFailed);
+  Tag tool = kNullTag;
+  EXPECT_EQ(Model::FaceCopy(session, {dead}, {}, tool, tracking), GYX_ERROR_caller_failed_c);
+  EXPECT_EQ(tool, kNullTag);
+  // A line cuts nothing.
+  std::vector<ZELMOBody> sections;
+  kernel_calls::TrackResult cuts;
+  EXPECT_EQ(Model::BodyMakeSection(session, {block}, {utils.LineCreate({0, 3, 0}, Dir(1, 0, 0))},
+                                   sections, cuts),
+            Model::kOperationFailed);
+  EXPECT_THAT(sections, IsEmpty());
 
   EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
   EXPECT_EQ(EntityOf(reference), top);
