@@ -8,6 +8,8 @@
 
 #include "cache/blend_data_unit.h"
 #include "cache/chamfer_data_unit.h"
+#include "corvane/geometry.h"
+#include "corvane/wire.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/blend_options.h"
@@ -412,6 +414,51 @@ TEST_F(OtherDriverEdits, AFaceGoesWithTheNotchOnItOnlyWhenTheNotchsUndersAreInfe
   EXPECT_EQ(BodyFaces(bar).size(), 6u);
   // The step was lent for the call only.
   EXPECT_EQ(ZELMOBody(bar).GetConstructionBodies(session->GetVersion(), nullptr), 0);
+}
+
+// The outline of [0, 10] by [0, 6] with the corner at (10, 0) rounded to 2.
+Tag RoundedRectangleWire() {
+  std::vector<SLB_tag> curves;
+  std::vector<SLB_interval_s> ranges;
+  const auto line = [&](SLB_vector_s from, SLB_vector_s to) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    SLB_LINE_sf_s form;
+    form.axis = {from, {(to.x - from.x) / length, (to.y - from.y) / length, 0}};
+    curves.emplace_back();
+    MustSucceed(SLB_LINE_create(form, &curves.back()));
+    ranges.push_back({0, length});
+  };
+  line({0, 0, 0}, {8, 0, 0});
+  SLB_CIRCLE_sf_s arc{.basis = {.location = {8, 2, 0}, .ref_direction = {0, -1, 0}}, .radius = 2};
+  curves.emplace_back();
+  MustSucceed(SLB_CIRCLE_create(arc, &curves.back()));
+  ranges.push_back({0, pi / 2});
+  line({10, 2, 0}, {10, 6, 0});
+  line({10, 6, 0}, {0, 6, 0});
+  line({0, 6, 0}, {0, 0, 0});
+  SLB_tag body = SLB_null_tag;
+  MustSucceed(SLB_CURVE_make_wire_body_2(curves, ranges, {}, &body, nullptr, nullptr, nullptr));
+  return body;
+}
+
+TEST_F(OtherDriverEdits, AProfileEdgeTakesTheRoundOnItUnlessNoEdgeWouldBeLeft) {
+  DeleteProfileEdgesOptions options(nullptr);
+  {
+    const Tag wire = RoundedRectangleWire();
+    const std::vector sides = {EdgeAt(wire, {4, 0, 0}), EdgeAt(wire, {10, 4, 0}),
+                               EdgeAt(wire, {5, 6, 0}), EdgeAt(wire, {0, 3, 0})};
+    EXPECT_EQ(DoDeleteProfileEdges(session, sides, options), ResultTypeCannotDeleteAllEdges);
+    EXPECT_EQ(BodyEdges(wire).size(), 5u);
+  }
+  options.SetHealAction(DeleteProfileEdgesOptionsHealActionDoNotHeal);
+  for (const bool withRounds : {true, false}) {
+    options.SetIncludeDependentBlends(withRounds);
+    const Tag wire = RoundedRectangleWire();
+    const Tag round = EdgeAt(wire, {8 + std::numbers::sqrt2, 2 - std::numbers::sqrt2, 0});
+    EXPECT_EQ(DoDeleteProfileEdges(session, {EdgeAt(wire, {4, 0, 0})}, options), ResultTypeOk);
+    EXPECT_EQ(utils.IsEntity(round), !withRounds);
+    EXPECT_EQ(BodyEdges(wire).size(), withRounds ? 3u : 4u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, DriverEdits, testing::ValuesIn(kEdits),
