@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
@@ -374,6 +375,16 @@ Array<Array<Array<int>>> Implementation::OperationGetOverdefinedRegions(const Ha
     regions.Add(std::move(groups));
   }
   return regions;
+}
+
+std::string Implementation::OperationGetDiagnostics(const Handle& handle, ResultType& result) {
+  EntryFrame frame(handle, result);
+  std::string text;
+  if (!frame) return text;
+  InfoCollector& collector = frame->GetInfoCollector();
+  collector.GenerateZELMODiagnosticsXML(frame.Get());
+  collector.GetZELMODiagnosticsXML(text);
+  return text;
 }
 
 Double4x4 Implementation::OperationGetPatternOccurrenceTransform(const Handle& handle, int pattern,

@@ -43,6 +43,15 @@ TEST_F(ApiTest, OverdefinedRegionsAreToldOnlyOfAConfiguredSolve) {
   EXPECT_TRUE(Ok(api.OperationGetOverdefinedRegions()).IsEmpty());
 }
 
+TEST_F(ApiTest, TheDiagnosticsTellOfTheLastMainFunctionEvenWhenItFailed) {
+  EXPECT_EQ(Ok(api.OperationGetDiagnostics()), "");
+  EXPECT_EQ(api.OperationConfigure().code, ResultTypeNoOperationSet);
+  const std::string text = Ok(api.OperationGetDiagnostics());
+  EXPECT_THAT(text, ::testing::StartsWith("<ZELMODiagnostics"));
+  EXPECT_THAT(text, ::testing::HasSubstr("function=\"OperationConfigure\""));
+  EXPECT_THAT(text, ::testing::HasSubstr("<ConfiguredEntCounts"));
+}
+
 TEST_F(ApiTest, ALinearDragReportsItsLineAndItsPoints) {
   Ok(api.OperationSetDragLinear({0, 0, 0}, {0, 0, 1}, {5, 3, 4}));
   const Direction axis = Ok(api.OperationGetDragAxis());
