@@ -125,6 +125,24 @@ TEST_F(SheetMetalConstructionTest, ATrueBendFeatureIsSatisfied) {
   EXPECT_EQ(status, ResultTypeOk);
 }
 
+// With only its inner cylinder the feature touches two plate sides, not four: the test does not
+// judge it, records no fault, and still answers by the count it was given.
+TEST_F(SheetMetalConstructionTest, AHalfBendIsNotJudged) {
+  Bracket bracket;
+  const Tag feature = bracket.MakeBendFeature({bracket.inner});
+  for (const int given : {0, 1}) {
+    int faults = given;
+    std::vector<InvalidityType> reasons;
+    ResultType status = ResultTypeOk;
+    EXPECT_EQ(BendConstruction::IsBendCPFSatisfied(session, feature, bracket.parameters, &faults,
+                                                   nullptr, &reasons, &status),
+              given == 0);
+    EXPECT_EQ(status, ResultTypeNotSupported);
+    EXPECT_EQ(faults, given);
+    EXPECT_TRUE(reasons.empty());
+  }
+}
+
 TEST_F(SheetMetalConstructionTest, ABracketsPlatesAreValidAndACountPassedInStays) {
   const Bracket bracket;
   int faults = 0;
