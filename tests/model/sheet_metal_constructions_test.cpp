@@ -129,7 +129,11 @@ TEST_F(SheetMetalConstructionTest, ATrueBendFeatureIsSatisfied) {
 // judge it, records no fault, and still answers by the count it was given.
 TEST_F(SheetMetalConstructionTest, AHalfBendIsNotJudged) {
   Bracket bracket;
-  const Tag feature = bracket.MakeBendFeature({bracket.inner});
+  const Tag feature = ToolkitTopolMakeFeat(bracket.parameters, {bracket.inner}, {1}, 1, 30,
+                                           {.unders = {bracket.footBottom, bracket.wallOutside},
+                                            .under_labels = {1, 2},
+                                            .type = GYX_feat_complex_c});
+  ASSERT_NE(feature, kNullTag);
   for (const int given : {0, 1}) {
     int faults = given;
     std::vector<InvalidityType> reasons;
@@ -141,6 +145,45 @@ TEST_F(SheetMetalConstructionTest, AHalfBendIsNotJudged) {
     EXPECT_EQ(faults, given);
     EXPECT_TRUE(reasons.empty());
   }
+}
+
+// A bracket whose outer bend cylinder has radius 5.5 about x = 5.5, z = 5: it still rolls onto the
+// wall's outside, x = 0, but cuts into the foot's bottom, z = 0, at an angle.
+TEST_F(SheetMetalConstructionTest, AnOuterCylinderCuttingIntoItsLayerIsNoBend) {
+  constexpr double kRadius = 5.5, kAxis = 5;
+  const double meet = kRadius - std::sqrt(kRadius * kRadius - kAxis * kAxis);
+  const double sweep = 2 * std::asin(std::hypot(meet, kAxis) / (2 * kRadius));
+  const Tag body = MakeProfiledBar({{meet, 0},
+                                    {40, 0},
+                                    {40, 2},
+                                    {5, 2, -Bracket::kQuarter},
+                                    {2, 5},
+                                    {2, 30},
+                                    {0, 30},
+                                    {0, kAxis, sweep}},
+                                   20);
+  MakePlate(body, {20, 10, 0}, {20, 10, 2}, 1);
+  MakePlate(body, {0, 10, 20}, {2, 10, 20}, 2);
+  const double inset = 5 - 3 * std::numbers::sqrt2 / 2;
+  const Tag inner = FaceAt(body, {inset, 10, inset});
+  const Tag outer = FaceAt(body, {kRadius - kRadius * std::numbers::sqrt2 / 2, 10,
+                                  kAxis - kRadius * std::numbers::sqrt2 / 2});
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kVersion, body);
+  const Tag feature =
+      ToolkitTopolMakeFeat(parameters, {outer, inner}, {1, 1}, 1, 30,
+                           {.unders = {FaceAt(body, {20, 10, 0}), FaceAt(body, {0, 10, 20})},
+                            .under_labels = {1, 2},
+                            .type = GYX_feat_complex_c});
+  int faults = 0;
+  std::vector<Tag> tags;
+  std::vector<InvalidityType> reasons;
+  ResultType status = ResultTypeFailure;
+  EXPECT_FALSE(BendConstruction::IsBendCPFSatisfied(session, feature, parameters, &faults, &tags,
+                                                    &reasons, &status));
+  EXPECT_EQ(status, ResultTypeOk);
+  EXPECT_EQ(faults, 1);
+  EXPECT_THAT(tags, testing::ElementsAre(feature));
+  EXPECT_THAT(reasons, testing::ElementsAre(InvalidityTypeBendNotTangent));
 }
 
 TEST_F(SheetMetalConstructionTest, ABracketsPlatesAreValidAndACountPassedInStays) {

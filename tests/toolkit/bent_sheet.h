@@ -43,6 +43,7 @@ struct Bracket {
       20);
   Tag inner = OnBend(3);
   Tag outer = OnBend(5);
+  Tag footBottom = FaceAt(body, {20, 10, 0}), wallOutside = FaceAt(body, {0, 10, 20});
   Tag foot = MakePlate(body, {20, 10, 0}, {20, 10, 2}, 1);
   Tag wall = MakePlate(body, {0, 10, 20}, {2, 10, 20}, 2);
   Tag joint = ToolkitPlateMakeJoint(kVersion, foot, wall, 3, {.has_radius = true, .radius = 3});
