@@ -4,7 +4,9 @@
 
 #include <numbers>
 
+#include "corvane/splines.h"
 #include "foundation/enum_names.h"
+#include "gyx/types.h"
 #include "model/parts/part.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -156,6 +158,52 @@ TEST_F(RelationMeasurementTest, CurveRelationsNameTheHelpDataTheyMiss) {
   EXPECT_TRUE(parallel->CheckRequiredHelpData(code));
   EXPECT_EQ(code, ResultTypeOk);
   EXPECT_FALSE(parallel->ContainsNonAnalyticReferences());
+}
+
+// A unit square at the given height as a B-surface, its normal up.
+Tag FlatBSurface(double height) {
+  double vertices[] = {0, 0, height, 0, 1, height, 1, 0, height, 1, 1, height};
+  double knots[] = {0, 1};
+  int multiplicities[] = {2, 2};
+  Tag surface = kNullTag;
+  MustSucceed(SLB_BSURF_create({.u = {1, 2, 2, multiplicities, knots},
+                                .v = {1, 2, 2, multiplicities, knots},
+                                .vertices = vertices},
+                               &surface));
+  return surface;
+}
+
+// The second square lies 5 in front of the first and faces the same way. The offset of the first
+// that must coincide with it is taken on the side that the measured value names, so an aligned
+// offset holds as well as an opposed one.
+TEST_F(RelationMeasurementTest, AnOffsetOfSplinesHoldsWhereTheFirstOffsetByItsValueLies) {
+  Relation* offset = Make(RelationTypeOffset, {FlatBSurface(0), FlatBSurface(5)});
+  ASSERT_TRUE(offset);
+  EXPECT_TRUE(offset->ContainsNonAnalyticReferences());
+  EXPECT_NEAR(offset->GetValue(), 5, 1e-9);
+  GYX_offset_type type{};
+  double value = 0;
+  EXPECT_TRUE(offset->ComputeGYXAlignmentAndValue(type, value));
+  EXPECT_EQ(type, GYX_offset_aligned_c);
+  EXPECT_NEAR(value, 5, 1e-9);
+
+  const struct {
+    AlignmentType alignment;
+    double value;
+    bool holds;
+  } cases[] = {
+      {AlignmentTypeCurrent, 5, true},  {AlignmentTypeCurrent, -5, true},
+      {AlignmentTypeAligned, 5, true},  {AlignmentTypeAligned, -5, false},
+      {AlignmentTypeOpposed, 5, false}, {AlignmentTypeAligned, 6, false},
+  };
+  for (const auto& [alignment, stored, holds] : cases) {
+    offset->SetAlignment(alignment);
+    offset->SetValue(stored);
+    EXPECT_EQ(offset->ValidateNonAnalyticOffsetRelation(), holds)
+        << EnumToString(alignment) << " " << stored;
+    EXPECT_EQ(offset->IsValidAndSatisfied(nullptr, nullptr), holds)
+        << EnumToString(alignment) << " " << stored;
+  }
 }
 
 }  // namespace
