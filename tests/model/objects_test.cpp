@@ -242,6 +242,49 @@ TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
   EXPECT_EQ(Profile::GetProfileEntityMarker(session, edges[0]), Profile::kNoMarker);
 }
 
+// A rectangle swept up into an open box of four walls: four edges of its own, and eight that the
+// sweep made.
+TEST_F(ObjectsTest, ASweptProfileMarksItsOwnEdgesAndLeavesNothingElseInThePart) {
+  EXPECT_FALSE(Profile::CheckWireBodiesInPlane(session, {}, {}, Dir::ZAxis(), &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  const ZELMOBody rectangle(MakeRectangleWire(4, 3));
+  ASSERT_TRUE(Profile::CheckWireBodiesInPlane(session, {rectangle}, {}, Dir::ZAxis(), &result));
+  Profile* profile = Profile::Create(session, {rectangle}, {}, Dir::ZAxis(), Dir::XAxis());
+  std::vector<Tag> own;
+  rectangle.GetEdges(session->GetVersion(), &own);
+  std::vector<Tag> groups;
+  rectangle.GetGroups(groups);
+
+  std::vector<TagPair> laterals;
+  ASSERT_TRUE(profile->TestSweepToSheetBodies(0.1, laterals));
+  ASSERT_TRUE(rectangle.IsSheet());
+  std::vector<Tag> edges;
+  rectangle.GetEdges(session->GetVersion(), &edges);
+  ASSERT_EQ(edges.size(), 12u);
+  int made = 0;
+  for (const Tag edge : edges) {
+    const bool isOwn = std::ranges::count(own, edge) > 0;
+    made += !isOwn;
+    EXPECT_EQ(Profile::GetProfileEntityMarker(session, edge),
+              isOwn ? Profile::kProfileEdge : Profile::kMadeBySweep);
+    // The far rim lies off the plane; a wall's upright edge is shared by two walls.
+    EXPECT_EQ(profile->IsWireBodyEdge(edge), isOwn) << edge;
+  }
+  EXPECT_EQ(made, 8);
+  std::vector<Tag> groupsAfter;
+  rectangle.GetGroups(groupsAfter);
+  EXPECT_EQ(groupsAfter, groups);
+  std::vector<Tag> markers;
+  EXPECT_EQ(rectangle.GetPartAttribs(session->GetProfileEntityAttDefTag(), markers), 12);
+
+  ASSERT_TRUE(profile->TestRevertToWireBodies());
+  EXPECT_TRUE(rectangle.IsWire());
+  edges.clear();
+  rectangle.GetEdges(session->GetVersion(), &edges);
+  EXPECT_THAT(edges, testing::UnorderedElementsAreArray(own));
+  EXPECT_EQ(rectangle.GetPartAttribs(session->GetProfileEntityAttDefTag(), markers), 0);
+}
+
 TEST_F(ObjectsTest, ASketchTakesOnlyStraightWiresAndTakesItsReferencesAlong) {
   EXPECT_EQ(ThreeDSketch::Create(session, {block}, &result), nullptr);
   EXPECT_EQ(result, ResultTypeBadWireBody);
