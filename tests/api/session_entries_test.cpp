@@ -1,5 +1,8 @@
 // Interactions, marks, references and the selection, as an application reaches them.
 
+#include "corvane/attribute.h"
+#include "corvane/group.h"
+#include "corvane/memory.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -31,6 +34,67 @@ TEST_F(ApiTest, UndoAndRedoSurviveEnquiriesButNotAnEdit) {
   Ok(api.RollToMark(before));
   Ref(side);
   EXPECT_EQ(api.RollToMark(after).code, ResultTypeFailure);
+}
+
+// What the kernel part of a body holds: groups and the definitions of its attributes.
+int GroupsAndAttributeKindsOf(int body) {
+  corvane::Owned<SLB_tag> groups, definitions;
+  SLB_PART_ask_groups(body, &groups.count, &groups.data);
+  SLB_PART_ask_all_attdefs(body, &definitions.count, &definitions.data);
+  return groups.count + definitions.count;
+}
+
+// A drilled block placed by an instance of its part, with references in it and outside it, a
+// relation, a rule, a coordinate system and a profile: each made after a mark of its own.
+TEST_F(ApiTest, EachStepOfAFurnishedInteractionIsUndoneAndRedoneAndItsEndLeavesNothing) {
+  const int drilled = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
+  const int wire = MakeRectangleWire(4, 3);
+  const int lid = FaceAt(drilled, {1, 1, 4});
+  const int base = FaceAt(drilled, {1, 1, 0});
+  int liveBefore = 0;
+  SLB_MEMORY_ask_live_count(&liveBefore);
+
+  std::vector<int> marks;
+  std::vector<int> made;
+  const auto step = [&](const auto& make) {
+    marks.push_back(Ok(api.CreateMark()));
+    made.push_back(make());
+  };
+  int part = 0, instance = 0, placed = 0, lidRef = 0, baseRef = 0, distance = 0;
+  step([&] { return part = Ok(api.CreatePart({drilled}, {}, {})); });
+  step([&] { return instance = Ok(api.CreateInstance(part, {})); });
+  step([&] { return placed = Ref(lid, instance); });
+  step([&] { return lidRef = Ref(lid); });
+  step([&] { return baseRef = Ref(base); });
+  step([&] { return distance = Ok(api.CreateRelation(RelationTypeDistance, {lidRef, baseRef})); });
+  step([&] { return Ok(api.CreateRule(RuleTypeDoNotMove, {baseRef}, RuleStateApply, {})); });
+  step([&] { return Ok(api.CreateCoordinateSystem(drilled)); });
+  step([&] { return Ok(api.CreateProfile({wire}, {}, {0, 0, 1}, {1, 0, 0})); });
+  marks.push_back(Ok(api.CreateMark()));
+  EXPECT_EQ(Ok(api.RelationGetValue(distance)), 4.0);
+
+  const auto exists = [&](int object) { return api.ObjectGetId(object).code == ResultTypeOk; };
+  for (std::size_t undone = made.size(); undone-- > 0;) {
+    Ok(api.RollToMark(marks[undone]));
+    EXPECT_FALSE(exists(made[undone])) << "step " << undone;
+    for (std::size_t kept = 0; kept < undone; ++kept) EXPECT_TRUE(exists(made[kept]));
+  }
+  EXPECT_EQ(GroupsAndAttributeKindsOf(drilled), 0);
+  for (std::size_t redone = 1; redone < marks.size(); ++redone) {
+    Ok(api.RollToMark(marks[redone]));
+    EXPECT_TRUE(exists(made[redone - 1])) << "step " << redone - 1;
+  }
+  EXPECT_EQ(Ok(api.RelationGetValue(distance)), 4.0);
+  EXPECT_THAT(Ok(api.RelationGetReferences(distance)), ElementsAre(lidRef, baseRef));
+  EXPECT_EQ(Ok(api.ReferenceGetInstance(placed)), instance);
+  EXPECT_GT(GroupsAndAttributeKindsOf(drilled), 0);
+
+  Ok(api.Destroy());
+  EXPECT_EQ(GroupsAndAttributeKindsOf(drilled), 0);
+  EXPECT_EQ(GroupsAndAttributeKindsOf(wire), 0);
+  int liveAfter = 0;
+  SLB_MEMORY_ask_live_count(&liveAfter);
+  EXPECT_EQ(liveAfter, liveBefore);
 }
 
 TEST_F(ApiTest, ARollTakesBackWhatTheApplicationDidToASeenBody) {
