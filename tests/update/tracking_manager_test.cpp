@@ -1,9 +1,14 @@
 #include "update/tracking_manager.h"
 
 #include "corvane/tracking.h"
+#include "gyx/types.h"
 #include "model/references/reference.h"
+#include "options/copy_cut_paste.h"
+#include "options/create_offset.h"
 #include "options/reference_track_record.h"
+#include "options/taper_options.h"
 #include "support/engine/session_test.h"
+#include "update/mapping_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -76,6 +81,59 @@ TEST_F(TrackingTest, ARenewedMarkCollectsOnlyWhatFollowsTheRoll) {
   tracking.EndOperationScope();
   EXPECT_THAT(ObjectChanges(), ElementsAre(Change{TrackingDataTypeCreated, {}, {made}}));
   EXPECT_EQ(session->GetMarkCount(), 1);
+}
+
+// Options that live for one call and the records lent to callbacks are no news to the application.
+TEST_F(TrackingTest, OnlyObjectsThatAnApplicationKeepsAreReportedAsMade) {
+  tracking.BeginOperationScope(true, true);
+  const Tag taper = (new TaperOptions(session))->GetTag();
+  const Tag offset = (new MakeOffsetOptions(session))->GetTag();
+  new CutOptions(session);
+  new MappingData(session);
+  tracking.EndOperationScope();
+  EXPECT_THAT(ObjectChanges(),
+              testing::UnorderedElementsAre(Change{TrackingDataTypeCreated, {}, {taper}},
+                                            Change{TrackingDataTypeCreated, {}, {offset}}));
+}
+
+TEST_F(TrackingTest, TrackRecordsKeepTheirTagsAndTakeTheTypeOfTheirCode) {
+  struct Case {
+    bool ofKernel;
+    int code;
+    TrackingDataType type;
+  };
+  const Case cases[] = {
+      {true, SLB_track_delete_c, TrackingDataTypeDeleted},
+      {true, SLB_track_create_c, TrackingDataTypeCreated},
+      {true, SLB_track_replace_c, TrackingDataTypeDerived},
+      {true, SLB_track_project_c, TrackingDataTypeUnknown},
+      {false, GYX_track_deleted_c, TrackingDataTypeDeleted},
+      {false, GYX_track_split_c, TrackingDataTypeSplit},
+      {false, GYX_track_modified_c, TrackingDataTypeModified},
+      {false, GYX_track_transferred_c, TrackingDataTypeReplaced},
+      {false, GYX_track_label_c, TrackingDataTypeUnknown},  // A kind, and no type.
+  };
+  Tag sources[] = {7, 3, 0};
+  Tag products[] = {3, 9};
+  for (const Case& c : cases) {
+    TrackingData* record = TrackingData::CreateCorvaneMapData(&tracking, TrackingDataTypeUnknown);
+    if (c.ofKernel) {
+      record->AddSLBTrackRecord(
+          {static_cast<SLB_track_type>(c.code), 3, sources, nullptr, 2, products});
+    } else {
+      record->AddGYXTrackRecord(
+          {.type = static_cast<GYX_track_type>(c.code), .sources = {7, 3, 0}, .products = {3, 9}});
+    }
+    EXPECT_EQ(record->GetType(), c.type) << c.code;
+    EXPECT_THAT(record->GetOldTags(), ElementsAre(7, 3, 0));
+    EXPECT_THAT(record->GetNewTags(), ElementsAre(3, 9));
+    std::vector<Tag> all = {1};
+    record->GetAllTags(all);
+    EXPECT_THAT(all, ElementsAre(3, 7, 9));
+  }
+  std::set<Tag> deleted = {1};
+  EXPECT_EQ(tracking.GetDeletedEntityTags(deleted), 3);
+  EXPECT_THAT(deleted, ElementsAre(0, 3, 7));
 }
 
 TEST_F(TrackingTest, AKernelRecordIsRecognisedInAnyOrderOfItsTags) {
