@@ -428,14 +428,13 @@ TEST_P(HolePatternScenarioTest, AnEditOfThePatternSetsTheHolesApart) {
   ExpectHolesApart(newSpacing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HolePatternScenarioTest,
-                         testing::Values(HoleRow{"AlongX", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3},
-                                         HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5},
-                                         HoleRow{"AlongXAgainst", {3, 3, 0}, {2, 0, 0}, {5, 6, 0}, 3},
-                                         HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5}),
-                         [](const testing::TestParamInfo<HoleRow>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HolePatternScenarioTest,
+    testing::Values(HoleRow{"AlongX", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3},
+                    HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5},
+                    HoleRow{"AlongXAgainst", {3, 3, 0}, {2, 0, 0}, {5, 6, 0}, 3},
+                    HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5}),
+    [](const testing::TestParamInfo<HoleRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ZELMO
@@ -459,10 +458,10 @@ class CircularHolePatternScenarioTest : public EditScenarioTest,
     return {5 + kCircle * std::cos(angle), 3 + kCircle * std::sin(angle), 0};
   }
 
-  const int drilled = MakeBlockWith(10, 6, 4,
-                                    {RoundInset(At(0).x, At(0).y, kRadius),
-                                     RoundInset(At(1).x, At(1).y, kRadius),
-                                     RoundInset(At(2).x, At(2).y, kRadius)});
+  const int drilled =
+      MakeBlockWith(10, 6, 4,
+                    {RoundInset(At(0).x, At(0).y, kRadius), RoundInset(At(1).x, At(1).y, kRadius),
+                     RoundInset(At(2).x, At(2).y, kRadius)});
   const std::vector<int> holes = {HoleOf(drilled, At(0).x, At(0).y, kRadius),
                                   HoleOf(drilled, At(1).x, At(1).y, kRadius),
                                   HoleOf(drilled, At(2).x, At(2).y, kRadius)};

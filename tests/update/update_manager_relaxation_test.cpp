@@ -58,6 +58,7 @@ TEST_F(OverdefinedRelaxationTest, ASoundConfigureIsKeptAndNothingIsRelaxed) {
   ASSERT_EQ(session->OperationStart(), ResultTypeOk);
   ASSERT_EQ(session->OperationStepDragLinear({2, 3, 5}), ResultTypeOk);
   EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(session->GetUpdateManager()->DoPostSolverOperationSanityChecks({slotted}, false));
   EXPECT_TRUE(IsValidSolid(slotted, 264));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
