@@ -59,6 +59,7 @@ class LifeCycleTest : public ApiTest {
   }
 };
 
+// Without a kernel session there is no block to hold still, so this refusal stands alone.
 TEST(CreateInteractionRefusalTest, NeedsAKernelSessionWithRollbackAndAKnownVersion) {
   ASSERT_EQ(LoadUnit().code, ResultTypeOk);
   EXPECT_EQ(CreateInteraction().code, ResultTypeNoKernelSession);
@@ -75,6 +76,17 @@ TEST(CreateInteractionRefusalTest, NeedsAKernelSessionWithRollbackAndAKnownVersi
 TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
   const auto code = [](auto result) { return result.code; };
   const Refusal refusals[] = {
+      {"CreateInteraction", Stage::kIdle,
+       [&](Interface&, int) { return code(CreateInteraction(static_cast<Version>(1704))); },
+       ResultTypeVersionNotSupported},
+      {"CreateInteraction", Stage::kIdle,
+       [&](Interface&, int) {
+         EXPECT_EQ(SLB_SESSION_set_rollback(false), SLB_ERROR_none_c);
+         const ResultType refused = code(CreateInteraction());
+         EXPECT_EQ(SLB_SESSION_set_rollback(true), SLB_ERROR_none_c);
+         return refused;
+       },
+       ResultTypeKernelRollbackOff},
       {"OperationConfigure", Stage::kIdle,
        [&](Interface& z, int) { return code(z.OperationConfigure()); }, ResultTypeNoOperationSet},
       {"OperationStart", Stage::kIdle, [&](Interface& z, int) { return code(z.OperationStart()); },
