@@ -358,6 +358,10 @@ TEST_F(FeatureTest, AToolBodyMustMatchItsTargetBeforeItsLabelsCanBeUsed) {
   EXPECT_EQ(result, ResultTypeBadLabel);
 
   EXPECT_EQ(offer({side}, 7, true), ResultTypeOk);
+  // Only replacement is known, even between labels that are.
+  information->SetTargetToToolLabelRelationship(1, 1, static_cast<RPFLabelRelationshipType>(1),
+                                                result);
+  EXPECT_EQ(result, ResultTypeNotSupported);
   for (const ResultType expected : {ResultTypeOk, ResultTypeDuplicate}) {
     information->SetTargetToToolLabelRelationship(1, 1, RPFLabelRelationshipTypeReplace, result);
     EXPECT_EQ(result, expected);
