@@ -159,6 +159,41 @@ TEST_F(ObjectsTest, ARelationUsesExactlyWhatItNames) {
   EXPECT_EQ(behaviour, RelationEndBehaviourTypePotentiallyFixed);
 }
 
+TEST_F(ObjectsTest, ADestroyedReferenceLeavesNoHelpDataOrEdgePairOfItsOwnBehind) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Reference* point = Ref(VertexAt(block.GetTag(), {0, 0, 4}));
+  HelpData atPoint;
+  atPoint.SetType(ReferenceHelpDataTypePoint);
+  atPoint.SetPointReference(point);
+  relation->SetReferenceHelpData(Ref(top), atPoint);
+  relation->SetReferenceHelpData(Ref(bottom), HelpData(0.5, 2));
+  const std::vector<Reference*> edges =
+      Refs({EdgeAt(block.GetTag(), {5, 0, 4}), EdgeAt(block.GetTag(), {5, 6, 4}),
+            EdgeAt(block.GetTag(), {0, 3, 4})});
+  relation->SetOffsetLoopEdgeMapping({{edges[0], edges[1]}, {edges[2]}});
+  const Tag before = session->CreateMark();
+
+  point->Destroy();
+  HelpData help;
+  EXPECT_FALSE(relation->GetReferenceHelpData(Ref(top), help));
+  Ref(bottom)->Destroy();
+  EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(top)));
+  EXPECT_TRUE(relation->GetReferenceToHelpDataMap().empty());
+  edges[2]->Destroy();
+  EXPECT_THAT(relation->GetOffsetLoopEdgeMapping(), ElementsAre(ElementsAre(edges[0], edges[1])));
+  edges[1]->Destroy();
+  EXPECT_THAT(relation->GetOffsetLoopEdgeMapping(), ElementsAre(ElementsAre(edges[0])));
+  EXPECT_EQ(edges[0]->GetRelationCount(), 1);
+  EXPECT_THAT(FaultsOf(relation), IsEmpty());
+
+  session->RollToMark(before);
+  EXPECT_EQ(relation->GetNumReferences(), 2);
+  EXPECT_TRUE(relation->GetReferenceHelpData(Ref(top), help));
+  EXPECT_EQ(help.GetPointReference(), point);
+  EXPECT_EQ(relation->GetOffsetLoopEdgeMapping().size(), 2u);
+  EXPECT_EQ(point->GetRelationCount(), 1);
+}
+
 TEST_F(ObjectsTest, TheUnflaggedReferencesOfAnEndAreThoseThatMoveWithIt) {
   Relation* relation = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
   Reference* moving = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
