@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "gyx/types.h"
 #include "model/parts/part.h"
 #include "model/parts/profile.h"
 #include "model/parts/three_d_sketch.h"
@@ -256,6 +257,46 @@ TEST_F(ObjectsTest, ALoopLetsGoOfARepeatedEdge) {
   EXPECT_EQ(LoopReference::Create(session, loop), LoopReference::Create(session, loop));
   edge->Destroy();
   EXPECT_THAT(loop->GetEdgeReferences(), ElementsAre(Ref(wireEdges[1])));
+}
+
+// A rectangle 4 by 3 round one 2 by 1 that stands 1 in from its lower left corner: each edge of the
+// inner loop lies 1 inside the edge of the outer one in the same place.
+TEST_F(ObjectsTest, AnOffsetBetweenLoopsPairsTheirEdgesInOrderAndMeasuresALine) {
+  const ZELMOBody outer(MakeRectangleWire(4, 3));
+  const ZELMOBody inner(MakeRectangleWire(2, 1));
+  MoveBody(inner.GetTag(), {1, 1, 0});
+  Profile::Create(session, {outer, inner}, {}, Dir::ZAxis(), Dir::XAxis());
+  std::vector<Tag> outerEdges, innerEdges;
+  outer.GetEdges(session->GetVersion(), &outerEdges);
+  inner.GetEdges(session->GetVersion(), &innerEdges);
+  Loop* outside = Loop::Create(session, Refs(outerEdges));
+  Loop* inside = Loop::Create(session, Refs(innerEdges));
+  EXPECT_THAT(FaultsOf(outside), IsEmpty());
+  Relation* offset =
+      Relation::CreateBinary(session, RelationTypeOffset, LoopReference::Create(session, outside),
+                             LoopReference::Create(session, inside));
+  ASSERT_TRUE(offset);
+  EXPECT_TRUE(offset->IsLoopOffsetRelation());
+
+  std::vector<Relation::ReferencePair> pairs;
+  EXPECT_TRUE(offset->GetLoopOffsetReferencePairs(pairs));
+  ASSERT_EQ(pairs.size(), 4u);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    EXPECT_EQ(pairs[i].first, Ref(outerEdges[i]));
+    EXPECT_EQ(pairs[i].second, Ref(innerEdges[i]));
+  }
+  EXPECT_EQ(offset->GetLoopOffsetRepresentativePair(), pairs.front());
+  GYX_offset_type type{};
+  double value = 0;
+  EXPECT_TRUE(offset->ComputeGYXAlignmentAndValue(type, value));
+  EXPECT_NEAR(std::abs(value), 1, 1e-9);
+  EXPECT_NEAR(offset->GetValue(), 1, 1e-9);
+
+  // Three edges of one loop against four of the other pair nothing.
+  offset->SetOffsetLoopEdgeMapping({});
+  Ref(innerEdges[3])->Destroy();
+  EXPECT_FALSE(offset->GetLoopOffsetReferencePairs(pairs));
+  EXPECT_THAT(pairs, IsEmpty());
 }
 
 TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
