@@ -197,16 +197,19 @@ void Solver::AddSectionSourceConstraints(const SectionClusterData& data) {
 
   // Bonds the construction geometry `index` of the subtype to the plane, once.
   const auto bondConstruction = [&](Tag source, GeometrySubtype subtype, std::size_t index,
-                                    DimSysDType type) {
+                                    DimSysDType type, const char* label) {
     std::vector<GeometryBase*> made;
     if (!GetOrMakeConstructionGeometry(subtype, {source, cut}, made) || made.size() <= index ||
         !made[index]) {
       return;
     }
     if (AlreadyHasBond(made[index], planeNode, type)) return;
-    AddBondToGLR(TypedBond::Create(dimSys, type, {made[index], planeNode}));
+    TypedBond* bond = TypedBond::Create(dimSys, type, {made[index], planeNode});
+    if (bond) bond->SetInfoString(label);
+    AddBondToGLR(bond);
   };
 
+  constexpr char kAxisLabel[] = "source entity axis to section plane constraint";
   std::vector<Tag> sources;
   section->GetSourceEntities(cut, data.GetEntity(), sources);
   for (Tag source : sources) {
@@ -214,21 +217,23 @@ void Solver::AddSectionSourceConstraints(const SectionClusterData& data) {
     switch (entityClass) {
       case EntityClass::kSphere:
         if (section->IsCentreOnSectionPlane(source, placement)) {
-          bondConstruction(source, GeometrySubtype::kCentre, 0, DimSysDTypeCoincident);
+          bondConstruction(source, GeometrySubtype::kCentre, 0, DimSysDTypeCoincident,
+                           "source entity centre to section plane constraint");
         }
         break;
       case EntityClass::kCylinder:
       case EntityClass::kCone:
       case EntityClass::kTorus:
         if (section->IsTheAxisOnSectionPlane(source, placement)) {
-          bondConstruction(source, GeometrySubtype::kAxis, 0, DimSysDTypeCoincident);
+          bondConstruction(source, GeometrySubtype::kAxis, 0, DimSysDTypeCoincident, kAxisLabel);
         } else if (section->IsTheAxisParallelToSectionPlane(source, placement)) {
-          bondConstruction(source, GeometrySubtype::kAxis, 0, DimSysDTypeParallel);
+          bondConstruction(source, GeometrySubtype::kAxis, 0, DimSysDTypeParallel, kAxisLabel);
         }
         // A torus's centre construction is its centre, its axis and then its spine plane.
         if (entityClass == EntityClass::kTorus &&
             section->IsTorusSpinePlaneCoincidentToSectionPlane(source, placement)) {
-          bondConstruction(source, GeometrySubtype::kCentre, 2, DimSysDTypeCoincident);
+          bondConstruction(source, GeometrySubtype::kCentre, 2, DimSysDTypeCoincident,
+                           "source entity(torus) spine plane to section plane constraint");
         }
         break;
       default:
