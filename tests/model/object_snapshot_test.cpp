@@ -43,6 +43,21 @@ TEST(ObjectSnapshots, ARuleComesBackAsItWasWritten) {
   rule->Release();
 }
 
+TEST(ObjectSnapshots, ARuleWithoutDirectionWritesNone) {
+  Reader original(R"(<Rule id="id2" type="DoNotMove" xDir="1e-9"/>)", "Rule");
+  Rule* rule = Rule::CreateNonPersistentFromXML(nullptr, original);
+  ASSERT_TRUE(rule);
+  const std::string text = Written(*rule, &Rule::DoIONonPersistent);
+  EXPECT_EQ(text.find("Dir"), std::string::npos) << text;
+  rule->Release();
+
+  Reader again(text, "Rule");
+  rule = Rule::CreateNonPersistentFromXML(nullptr, again);
+  ASSERT_TRUE(rule);
+  EXPECT_TRUE(rule->GetDirection().IsNull());
+  rule->Release();
+}
+
 TEST(ObjectSnapshots, OnlyAnOffsetKeepsItsAlignment) {
   const std::pair<std::string, AlignmentType> cases[] = {{"Offset", AlignmentTypeAligned},
                                                          {"Distance", AlignmentTypeCurrent}};

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
+#include "foundation/curve_data.h"
 #include "gyx/types.h"
+#include "model/datums/coordinate_system.h"
 #include "model/parts/part.h"
 #include "model/parts/profile.h"
 #include "model/parts/three_d_sketch.h"
@@ -249,6 +253,74 @@ TEST_F(ObjectsTest, EqualRelationsAndRulesAreFoundInAnyOrder) {
   EXPECT_NE(rule(RuleTypeTranslateInDir, {Ref(top)}, {0, 1, 0}), slide);
 }
 
+TEST_F(ObjectsTest, ARuleTakesTheReferencesThatItsTypeKeeps) {
+  const auto rule = [&](RuleType type, const std::vector<Reference*>& on) {
+    result = ResultTypeOk;
+    return Rule::Create(session, on, type, RuleStateApply, {}, false, true, result);
+  };
+  const std::pair<RuleType, std::vector<Reference*>> refused[] = {
+      {RuleTypeKeepParallel, {Ref(top)}},
+      {RuleTypeKeepParallel, {Ref(top), Ref(top)}},
+      {RuleTypeDoNotMove, {Ref(top), Ref(bottom)}},
+      {RuleTypeKeepPatternSpacing, {Ref(top), Ref(bottom)}},
+      {RuleTypeDoNotSlide, {Ref(top)}},
+  };
+  for (int row = 0; const auto& [type, on] : refused) {
+    EXPECT_EQ(rule(type, on), nullptr) << "row " << row;
+    EXPECT_EQ(result, ResultTypeFailure) << "row " << row++;
+  }
+
+  Rule* parallel = rule(RuleTypeKeepParallel, {Ref(top), Ref(bottom)});
+  ASSERT_TRUE(parallel);
+  EXPECT_EQ(rule(RuleTypeKeepParallel, {Ref(bottom), Ref(top)}), parallel);
+  EXPECT_FALSE(parallel->SetReferenceSubtype(Ref(top), ReferenceSubtypeAxis));
+
+  // Only a round face has an axis to hold.
+  const ZELMOBody shaft(MakeCylinder(1, 2));
+  const Tag mantle = FaceAt(shaft.GetTag(), {1, 0, 1});
+  Rule* still = rule(RuleTypeDoNotMove, {Ref(mantle)});
+  ASSERT_TRUE(still);
+  EXPECT_TRUE(still->SetReferenceSubtype(Ref(mantle), ReferenceSubtypeAxis));
+  ReferenceSubtype subtype = ReferenceSubtypeBoundary;
+  EXPECT_TRUE(still->GetReferenceSubtype(Ref(mantle), subtype));
+  EXPECT_EQ(subtype, ReferenceSubtypeAxis);
+  EXPECT_FALSE(
+      rule(RuleTypeDoNotMove, {Ref(top)})->SetReferenceSubtype(Ref(top), ReferenceSubtypeAxis));
+
+  Ref(top)->Destroy();
+  EXPECT_THAT(parallel->GetReferences(), ElementsAre(Ref(bottom)));
+}
+
+TEST_F(ObjectsTest, ALateRuleIsMadeOnlyBetweenConfigureAndStart) {
+  const auto late = [&](Tag face) {
+    result = ResultTypeOk;
+    return Rule::CreateLateRule(session, {Ref(face)}, RuleTypeDoNotMove, {}, result);
+  };
+  EXPECT_EQ(late(side), nullptr);
+  EXPECT_EQ(result, ResultTypeNoOperationSet);
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  EXPECT_EQ(late(side), nullptr);
+  EXPECT_EQ(result, ResultTypeOperationNotConfigured);
+  ASSERT_TRUE(session->OperationConfigure(result));
+
+  Rule* made = late(side);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->IsLateRule());
+  EXPECT_EQ(late(side), made);
+  Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true, result);
+  EXPECT_EQ(result, ResultTypeLateRuleAlreadyExists);
+  ASSERT_TRUE(Rule::Create(session, {Ref(bottom)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                           true, result));
+  EXPECT_EQ(late(bottom), nullptr);
+  EXPECT_EQ(result, ResultTypeRuleAlreadyExists);
+
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  EXPECT_EQ(late(bottom), nullptr);
+  EXPECT_EQ(result, ResultTypeOperationAlreadyStarted);
+  session->OperationClear();
+}
+
 TEST_F(ObjectsTest, ALoopLetsGoOfARepeatedEdge) {
   Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
   Reference* edge = Ref(wireEdges[0]);
@@ -362,26 +434,80 @@ TEST_F(ObjectsTest, ASweptProfileMarksItsOwnEdgesAndLeavesNothingElseInThePart) 
 }
 
 TEST_F(ObjectsTest, ASketchTakesOnlyStraightWiresAndTakesItsReferencesAlong) {
-  EXPECT_EQ(ThreeDSketch::Create(session, {block}, &result), nullptr);
-  EXPECT_EQ(result, ResultTypeBadWireBody);
-  ThreeDSketch* sketch = ThreeDSketch::Create(session, {MakeCorner()});
+  const ZELMOBody ring(utils.CurvesMakeWireBody({utils.CircleCreate({}, Dir::ZAxis(), 1)},
+                                                {{0, 2 * std::numbers::pi}}, false));
+  const ZELMOBody square(MakeRectangleWire(2, 1));
+  const std::pair<std::vector<ZELMOBody>, ResultType> refused[] = {
+      {{}, ResultTypeFailure},
+      {{block}, ResultTypeBadWireBody},
+      {{square, ring}, ResultTypeUnsupportedGeometry},
+  };
+  for (int row = 0; const auto& [bodies, code] : refused) {
+    result = ResultTypeOk;
+    EXPECT_EQ(ThreeDSketch::Create(session, bodies, &result), nullptr) << "row " << row;
+    EXPECT_EQ(result, code) << "row " << row++;
+  }
+
+  const ZELMOBody corner = MakeCorner();
+  ThreeDSketch* sketch = ThreeDSketch::Create(session, {square, corner});
+  ThreeDSketch* twin = ThreeDSketch::Create(session, {square, corner});
+  ASSERT_TRUE(sketch && twin);
+  EXPECT_THAT(sketch->GetWireBodies(), ElementsAre(square, corner));
+  EXPECT_EQ(sketch->Compare(twin, TaggedEntity::CompareMode::kTypeOnly), 0);
+  EXPECT_NE(sketch->Compare(twin, TaggedEntity::CompareMode::kTypeAndId), 0);
+
+  Part* part = Part::Create(session, {}, {}, {sketch});
   Ref(wireEdges[0]);
+  ASSERT_TRUE(CoordinateSystem::Create(session, corner.GetTag()));
   sketch->Destroy();
   EXPECT_EQ(session->FindInReferenceMap(wireEdges[0]), nullptr);
+  EXPECT_EQ(session->FindCoordinateSystem(corner.GetTag()), nullptr);
+  EXPECT_THAT(part->GetSketches(), IsEmpty());
 }
 
 TEST_F(ObjectsTest, AControlPointOwnsAKernelPointAtItsVertex) {
   Reference* curve = Ref(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false));
-  EXPECT_EQ(ControlPoint::Create(session, curve, -1, 0, &result), nullptr);
+  const int count = static_cast<int>(BcurveData(curve->GetEntityTag()).vertices.size());
+  Reference* line = Ref(utils.LineCreate({}, Dir::XAxis()));
+  const struct {
+    Reference* owner;
+    int index;
+    ResultType code;
+  } refused[] = {
+      {nullptr, 0, ResultTypeFailure},
+      {curve, -1, ResultTypeFailure},
+      {curve, count, ResultTypeFailure},
+      {line, 0, ResultTypeNotSupported},
+  };
+  for (int row = 0; const auto& [owner, index, code] : refused) {
+    result = ResultTypeOk;
+    EXPECT_EQ(ControlPoint::Create(session, owner, index, 0, &result), nullptr) << "row " << row;
+    EXPECT_EQ(result, code) << "row " << row++;
+  }
+  EXPECT_EQ(InterpolationPoint::Create(session, line, 0, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeNotSupported);
+
   ControlPoint* start = ControlPoint::Create(session, curve, 0, 0, &result);
   ASSERT_TRUE(start);
-  EXPECT_EQ(ControlPoint::Create(session, curve, 0, 0), start);
+  result = ResultTypeBadInput;
+  EXPECT_EQ(ControlPoint::Create(session, curve, 0, 0, &result), start);
+  EXPECT_EQ(result, ResultTypeBadInput);  // An existing point leaves the result alone.
 
   const Tag point = start->GetVirtualPointTag();
   EXPECT_TRUE(ControlPoint::FindFromVirtualPoint(session, point));
   EXPECT_FALSE(ControlPoint::FindFromVirtualPoint(session, curve->GetEntityTag()));
   start->Destroy();
   EXPECT_FALSE(utils.IsEntity(point));
+  EXPECT_EQ(curve->GetObjectCount(), 0);
+
+  // Its point's reference may go first, and takes the point along.
+  ControlPoint* end = ControlPoint::Create(session, curve, count - 1, 0, &result);
+  ASSERT_TRUE(end);
+  const Tag endPoint = end->GetVirtualPointTag();
+  end->GetPointReference()->Destroy();
+  EXPECT_EQ(end->GetVirtualPointTag(), kNullTag);
+  EXPECT_FALSE(utils.IsEntity(endPoint));
+  end->Destroy();
   EXPECT_EQ(curve->GetObjectCount(), 0);
 }
 
