@@ -330,6 +330,7 @@ struct HoleRow {
   SLB_vector_s edge;   // A point of a block edge along the row; its line points with the row or
                        // against it.
   double newSpacing;
+  bool turned = false;  // The block, and every point of the edit, turned about a skew axis.
 };
 
 class HolePatternScenarioTest : public EditScenarioTest,
@@ -340,16 +341,20 @@ class HolePatternScenarioTest : public EditScenarioTest,
   static constexpr int kHoles = 3;
 
   const HoleRow& row = GetParam();
-  const int drilled =
+  const int drilled = Placed(
       MakeBlockWith(10, 6, 4,
                     {RoundInset(At(0).x, At(0).y, kRadius), RoundInset(At(1).x, At(1).y, kRadius),
-                     RoundInset(At(2).x, At(2).y, kRadius)});
-  const std::vector<int> holes = {HoleOf(drilled, At(0).x, At(0).y, kRadius),
-                                  HoleOf(drilled, At(1).x, At(1).y, kRadius),
-                                  HoleOf(drilled, At(2).x, At(2).y, kRadius)};
+                     RoundInset(At(2).x, At(2).y, kRadius)}));
+  const std::vector<int> holes = {Hole(At(0)), Hole(At(1)), Hole(At(2))};
   const int pattern = MakePattern();
 
   bool AlongX() const { return row.step.x != 0; }
+  int Placed(int body) const { return row.turned ? TurnSkew(body) : body; }
+  SLB_vector_s Place(const SLB_vector_s& point) const { return row.turned ? Skewed(point) : point; }
+  // The face of the hole whose axis passes through `axis`.
+  int Hole(const SLB_vector_s& axis) const {
+    return FaceAt(drilled, Place({axis.x + kRadius, axis.y, 2}));
+  }
 
   // The axis of hole i with the holes `spacing` apart and hole `anchor` where it was.
   SLB_vector_s At(int i, double spacing = kSpacing, int anchor = 0) const {
@@ -364,7 +369,7 @@ class HolePatternScenarioTest : public EditScenarioTest,
     Array<Array<int>> occurrences;
     for (int hole : holes) occurrences.Add(Array<int>{Ref(hole)});
     SLB_tag line = 0;
-    if (SLB_EDGE_ask_curve(EdgeAt(drilled, row.edge), &line) != SLB_ERROR_none_c) {
+    if (SLB_EDGE_ask_curve(EdgeAt(drilled, Place(row.edge)), &line) != SLB_ERROR_none_c) {
       throw std::runtime_error("no curve");
     }
     if (AlongX()) {
@@ -380,19 +385,14 @@ class HolePatternScenarioTest : public EditScenarioTest,
     int anchor = -1;
     for (int candidate = 0; candidate < kHoles && anchor < 0; ++candidate) {
       try {
-        if (HoleOf(drilled, At(0, spacing, candidate).x, At(0, spacing, candidate).y, kRadius) ==
-            holes[0]) {
-          anchor = candidate;
-        }
+        if (Hole(At(0, spacing, candidate)) == holes[0]) anchor = candidate;
       } catch (const std::runtime_error&) {
         // No single face there: the row was not anchored at this hole.
       }
     }
     ASSERT_GE(anchor, 0) << "the first hole is where no anchored row would put it";
     for (int i = 1; i < kHoles; ++i) {
-      EXPECT_EQ(HoleOf(drilled, At(i, spacing, anchor).x, At(i, spacing, anchor).y, kRadius),
-                holes[i])
-          << i;
+      EXPECT_EQ(Hole(At(i, spacing, anchor)), holes[i]) << i;
     }
   }
 };
@@ -433,7 +433,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HoleRow{"AlongX", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3},
                     HoleRow{"AlongY", {5, 1, 0}, {0, 2, 0}, {10, 3, 0}, 1.5},
                     HoleRow{"AlongXAgainst", {3, 3, 0}, {2, 0, 0}, {5, 6, 0}, 3},
-                    HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5}),
+                    HoleRow{"AlongYAgainst", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5},
+                    HoleRow{"AlongXTurned", {3, 3, 0}, {2, 0, 0}, {5, 0, 0}, 3, true},
+                    HoleRow{"AlongYAgainstTurned", {5, 1, 0}, {0, 2, 0}, {0, 3, 0}, 1.5, true}),
     [](const testing::TestParamInfo<HoleRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -444,8 +446,14 @@ namespace {
 
 // Three holes of radius 0.5 a quarter turn apart on a circle of radius 2 about (5, 3), an open
 // circular pattern whose occurrences move rigidly, about a line that the block holds for its axis.
+struct CircularAxis {
+  const char* name;
+  double z;  // The z component of the axis line's direction, +1 or -1.
+  bool turned;
+};
+
 class CircularHolePatternScenarioTest : public EditScenarioTest,
-                                        public testing::WithParamInterface<double> {
+                                        public testing::WithParamInterface<CircularAxis> {
  protected:
   static constexpr double kRadius = 0.5;
   static constexpr double kCircle = 2;
@@ -458,21 +466,28 @@ class CircularHolePatternScenarioTest : public EditScenarioTest,
     return {5 + kCircle * std::cos(angle), 3 + kCircle * std::sin(angle), 0};
   }
 
-  const int drilled =
+  const CircularAxis& axis = GetParam();
+  const int drilled = Placed(
       MakeBlockWith(10, 6, 4,
                     {RoundInset(At(0).x, At(0).y, kRadius), RoundInset(At(1).x, At(1).y, kRadius),
-                     RoundInset(At(2).x, At(2).y, kRadius)});
-  const std::vector<int> holes = {HoleOf(drilled, At(0).x, At(0).y, kRadius),
-                                  HoleOf(drilled, At(1).x, At(1).y, kRadius),
-                                  HoleOf(drilled, At(2).x, At(2).y, kRadius)};
+                     RoundInset(At(2).x, At(2).y, kRadius)}));
+  const std::vector<int> holes = {Hole(At(0)), Hole(At(1)), Hole(At(2))};
   const int pattern = MakePattern();
 
-  // The parameter is the z component of the axis line's direction: the turns run anticlockwise
-  // seen from +z, whichever way the line points.
+  int Placed(int body) const { return axis.turned ? TurnSkew(body) : body; }
+  SLB_vector_s Place(const SLB_vector_s& point) const {
+    return axis.turned ? Skewed(point) : point;
+  }
+  // The face of the hole whose axis passes through `centre`.
+  int Hole(const SLB_vector_s& centre) const {
+    return FaceAt(drilled, Place({centre.x + kRadius, centre.y, 2}));
+  }
+
+  // The turns run anticlockwise seen from +z, whichever way the axis line points.
   int MakePattern() {
     Ok(api.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
     SLB_LINE_sf_s form;
-    form.axis = {{5, 3, 0}, {0, 0, GetParam()}};
+    form.axis = {Place({5, 3, 0}), Place({0, 0, axis.z})};
     SLB_tag line = SLB_null_tag;
     if (SLB_LINE_create(form, &line) != SLB_ERROR_none_c ||
         SLB_PART_add_geoms(drilled, std::span(&line, 1)) != SLB_ERROR_none_c) {
@@ -489,16 +504,14 @@ class CircularHolePatternScenarioTest : public EditScenarioTest,
     int anchor = -1;
     for (int candidate = 0; candidate < kHoles && anchor < 0; ++candidate) {
       try {
-        const SLB_vector_s first = At(0, spacing, candidate);
-        if (HoleOf(drilled, first.x, first.y, kRadius) == holes[0]) anchor = candidate;
+        if (Hole(At(0, spacing, candidate)) == holes[0]) anchor = candidate;
       } catch (const std::runtime_error&) {
         // No single face there: the turn was not about this hole.
       }
     }
     ASSERT_GE(anchor, 0) << "the first hole is where no anchored turn would put it";
     for (int i = 1; i < kHoles; ++i) {
-      const SLB_vector_s axis = At(i, spacing, anchor);
-      EXPECT_EQ(HoleOf(drilled, axis.x, axis.y, kRadius), holes[i]) << i;
+      EXPECT_EQ(Hole(At(i, spacing, anchor)), holes[i]) << i;
     }
   }
 };
@@ -523,9 +536,12 @@ TEST_P(CircularHolePatternScenarioTest, AnEditOfThePatternTurnsTheHolesApart) {
   ExpectHolesApart(kNewSpacing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, CircularHolePatternScenarioTest, testing::Values(1.0, -1.0),
-                         [](const testing::TestParamInfo<double>& info) {
-                           return std::string(info.param > 0 ? "Up" : "Down");
+INSTANTIATE_TEST_SUITE_P(Axes, CircularHolePatternScenarioTest,
+                         testing::Values(CircularAxis{"Up", 1, false},
+                                         CircularAxis{"Down", -1, false},
+                                         CircularAxis{"DownTurned", -1, true}),
+                         [](const testing::TestParamInfo<CircularAxis>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace
