@@ -3,6 +3,7 @@
 #include "update/section_options.h"
 
 #include <set>
+#include <utility>
 
 #include "update/alternates.h"
 
@@ -20,9 +21,14 @@ void SectionGenerateGeometryOptions::SetPartBodies(const std::vector<ZELMOBody>&
   Modify().partBodies.assign(distinct.begin(), distinct.end());
 }
 
+// Every operation ends with a swap, so an object that has no alternates must not report a change.
 void SectionGenerateGeometryOptions::SwapToAlternate() {
-  SwapBodiesToAlternates(Modify().partBodies);
-  SwapFacesToAlternates(fields_.faces);
+  SectionOptionsFields swapped = fields_;
+  SwapBodiesToAlternates(swapped.partBodies);
+  SwapFacesToAlternates(swapped.faces);
+  if (swapped.partBodies != fields_.partBodies || swapped.faces != fields_.faces) {
+    Modify() = std::move(swapped);
+  }
 }
 
 }  // namespace ZELMOUNIT017

@@ -266,6 +266,27 @@ TEST_F(SectionTest, DestroysAReferenceWhoseFaceHasNoAlternate) {
   EXPECT_EQ(EntityOf(lost), kNullTag);
 }
 
+// Every operation ends with the swap. Options whose bodies have no alternates have not changed.
+TEST_F(SectionTest, OptionsWithoutAlternatesAreNotReportedAsChanged) {
+  auto* options = new SectionGenerateGeometryOptions(session);
+  options->SetPartBodies({block});
+  alternates = {};
+  ZELMO::StaticData::Settings().getAlternateBody = [](int body, int& alternate) {
+    alternate = alternates[body];
+  };
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int,
+                                                          ZELMO::Array<int>& found) {
+    if (alternates[entity]) found.Add(alternates[entity]);
+  };
+
+  TrackingManager& tracking = *session->GetTrackingManager();
+  tracking.BeginOperationScope(true, true);
+  session->SwapToAlternate();
+  tracking.EndOperationScope();
+  EXPECT_THAT(ChangesIn(session->TrackingGetZELMOData()), IsEmpty());
+  EXPECT_THAT(options->GetPartBodies(), ElementsAre(block));
+}
+
 // ---- Snapshots
 
 // Writes the object, and reads it back beside the original.
