@@ -63,6 +63,15 @@ TEST_F(ObjectsTest, AnEntityHasOneReferenceForEachInstanceAndTheyShareABehaviour
   other->Destroy();
 }
 
+TEST_F(ObjectsTest, AVertexOfABodyThatHoldsOnlyVerticesCannotBeReferenced) {
+  const ZELMOBody points = MakeMinimumBodyWithGeom(utils.PointCreate({1, 2, 3}));
+  std::vector<Tag> vertices;
+  ASSERT_GT(points.GetVertices(session->GetVersion(), &vertices), 0);
+  EXPECT_EQ(Reference::Create(session, vertices.front(), nullptr, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeWrongEntityKind);
+  EXPECT_EQ(session->FindInReferenceMap(vertices.front()), nullptr);
+}
+
 TEST_F(ObjectsTest, TheKernelRecordFollowsAReplacedEntity) {
   Reference* first = Ref(top);
   Reference* second = Ref(top, Instance::Create(session, block));
