@@ -10,6 +10,7 @@
 #include "model/references/reference.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -54,6 +55,37 @@ TEST_F(SelectionTest, IsReadBackInOrder) {
   ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "SelectedReferences"));
   ASSERT_TRUE(selection.DoIO(reader));
   EXPECT_EQ(selection.GetSelectedReferences(), Refs({side, top}));
+}
+
+TEST_F(SelectionTest, APreviewHoldsTheSelectionUntilItIsConfigured) {
+  Select(top);
+  selection.GetFilteredSelectedReferences();
+  ASSERT_TRUE(session->CreateUpdateManager());
+  UpdateManager& update = *session->GetUpdateManager();
+  for (const UpdateManagerState state :
+       {UpdateManagerStatePreviewAborted, UpdateManagerStatePreviewFailed}) {
+    update.SetState(state);
+    result = ResultTypeOk;
+    EXPECT_FALSE(selection.AddSelectedReference(Ref(side), &result)) << state;
+    EXPECT_EQ(result, ResultTypePreviewInProgress) << state;
+    result = ResultTypeOk;
+    selection.ClearSelections(result);
+    EXPECT_EQ(result, ResultTypePreviewInProgress) << state;
+    selection.ClearFilteredSelectedReferences();
+    EXPECT_FALSE(selection.TestIsFilterSelectedReferencesEmpty()) << state;
+    EXPECT_EQ(selection.GetSelectedReferences(), Refs({top})) << state;
+  }
+
+  // Once configured, the preview's seed stays the only one, but the selection may be cleared.
+  update.SetState(UpdateManagerStatePreviewConfigured);
+  result = ResultTypeOk;
+  EXPECT_FALSE(selection.AddSelectedReference(Ref(side), &result));
+  EXPECT_EQ(result, ResultTypePreviewInProgress);
+  result = ResultTypeOk;
+  selection.ClearSelections(result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(selection.IsSelectionEmpty());
+  update.SetState(UpdateManagerStateCleared);
 }
 
 // How far the middle of a blend of radius 1 lies from each of two square unders.
