@@ -23,6 +23,19 @@ using std::numbers::pi;
 
 class EditScenarioTest : public ScenarioTest {
  protected:
+  // The placement takes `from` to `to`.
+  static void ExpectCarries(const Double4x4& placement, const SLB_vector_s& from,
+                            const SLB_vector_s& to) {
+    const double point[3] = {from.x, from.y, from.z};
+    const double expected[3] = {to.x, to.y, to.z};
+    for (int row = 0; row < 3; ++row) {
+      double carried = placement.matrix[row][3];
+      for (int column = 0; column < 3; ++column)
+        carried += placement.matrix[row][column] * point[column];
+      EXPECT_NEAR(carried, expected[row], 1e-9) << "at " << row;
+    }
+  }
+
   // A placement that only moves, by (x, y, z).
   static void ExpectTranslation(const Double4x4& placement, double x, double y, double z) {
     const double expected[4][4] = {{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}, {0, 0, 0, 1}};
@@ -394,6 +407,9 @@ class HolePatternScenarioTest : public EditScenarioTest,
     for (int i = 1; i < kHoles; ++i) {
       EXPECT_EQ(Hole(At(i, spacing, anchor)), holes[i]) << i;
     }
+    // The pattern's record steps as its holes do.
+    ExpectCarries(Ok(api.UserDefinedPatternGetRelativeTransform(pattern, 0, 1)),
+                  Place(At(0, spacing, anchor)), Place(At(1, spacing, anchor)));
   }
 };
 
@@ -513,6 +529,9 @@ class CircularHolePatternScenarioTest : public EditScenarioTest,
     for (int i = 1; i < kHoles; ++i) {
       EXPECT_EQ(Hole(At(i, spacing, anchor)), holes[i]) << i;
     }
+    // The pattern's record steps as its holes do.
+    ExpectCarries(Ok(api.UserDefinedPatternGetRelativeTransform(pattern, 0, 1)),
+                  Place(At(0, spacing, anchor)), Place(At(1, spacing, anchor)));
   }
 };
 
