@@ -208,6 +208,17 @@ TEST_F(ObjectsTest, ADestroyedReferenceLeavesNoHelpDataOrEdgePairOfItsOwnBehind)
   EXPECT_EQ(point->GetRelationCount(), 1);
 }
 
+// Only a reference that the relation uses tells it when it is destroyed, so no other may key it.
+TEST_F(ObjectsTest, ARelationTakesASubtypeOnlyForAReferenceOfItsOwn) {
+  Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  relation->SetRelationSubtype(Ref(side), RelationSubtypeAxis, /*remeasure=*/false);
+  EXPECT_EQ(relation->GetRelationSubtype(Ref(side)), RelationSubtypeBoundary);
+  EXPECT_EQ(Ref(side)->GetRelationCount(), 0);
+  relation->SetRelationSubtype(Ref(top), RelationSubtypeCentre, /*remeasure=*/false);
+  EXPECT_EQ(relation->GetRelationSubtype(Ref(top)), RelationSubtypeCentre);
+  EXPECT_EQ(relation->GetRelationSubtype(top), RelationSubtypeCentre);
+}
+
 TEST_F(ObjectsTest, TheUnflaggedReferencesOfAnEndAreThoseThatMoveWithIt) {
   Relation* relation = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
   Reference* moving = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
