@@ -113,7 +113,7 @@ ResultType Interaction::OperationSetDragRotate(const Vec& axisPoint, const Vec& 
 
 ResultType Interaction::OperationSetDragByTransform() {
   return SetOperation(*this, &Operations::CreateSolverDragByTransform, DragTransformType::kRelative,
-             nullptr);
+                      nullptr);
 }
 
 // ---- Drags of values ----
@@ -133,7 +133,7 @@ ResultType Interaction::OperationSetDragOffsetValues(const Tags& faces,
   if (const ResultType refusal = CheckIdle(*this)) return refusal;
   if (const ResultType refusal = CheckOffsetFaces(this, faces)) return refusal;
   return SetOperation(*this, &Operations::CreateSolverOffsetFacesOperation, faces, options,
-             OffsetFacesType::kOffset, /*allowAdaptiveLift=*/true);
+                      OffsetFacesType::kOffset, /*allowAdaptiveLift=*/true);
 }
 
 ResultType Interaction::OperationSetDragShellThickness(const Tags& faces, bool symmetric) {
@@ -144,7 +144,7 @@ ResultType Interaction::OperationSetDragShellThickness(const Tags& faces, bool s
       DetermineShellOffsetType(this, faces, symmetric, /*thickness=*/0.0, nullptr, refusal);
   if (refusal != ResultTypeOk) return refusal;
   return SetOperation(*this, &Operations::CreateSolverOffsetFacesOperation, faces, nullptr, type,
-             /*allowAdaptiveLift=*/true);
+                      /*allowAdaptiveLift=*/true);
 }
 
 ResultType Interaction::OperationSetDragScaleValue(const Tags& entities, const Vec& centre) {
@@ -212,7 +212,8 @@ ResultType Interaction::OperationSetEntityChanges(
 
 ResultType Interaction::OperationSetChangeConnectorNeutralFactor(
     const Tags& connectors, const std::vector<double>& factors) {
-  return SetOperation(*this, &Operations::CreateSolverChangeConnectorNeutralFactor, connectors, factors);
+  return SetOperation(*this, &Operations::CreateSolverChangeConnectorNeutralFactor, connectors,
+                      factors);
 }
 
 ResultType Interaction::OperationSetChangeSheetMetalThicknessValues(
@@ -225,8 +226,8 @@ ResultType Interaction::OperationSetCreateOffset(const TagLists& offsetFaces,
                                                  const TagLists& baseFaces,
                                                  const std::vector<double>& distances,
                                                  CreateOffsetOptions* options) {
-  return SetOperation(*this, &Operations::CreateSolverCreateOffset, offsetFaces, baseFaces, distances,
-             options);
+  return SetOperation(*this, &Operations::CreateSolverCreateOffset, offsetFaces, baseFaces,
+                      distances, options);
 }
 
 ResultType Interaction::OperationSetReplace(const Tags& faces, const Tags& tools,
@@ -237,14 +238,15 @@ ResultType Interaction::OperationSetReplace(const Tags& faces, const Tags& tools
     const bool isBody = state_->utils.IsBody(tool);
     entitiesOrBodies.emplace_back(isBody ? kNullTag : tool, isBody ? tool : kNullTag);
   }
-  return SetOperation(*this, &Operations::CreateSolverReplace, faces, entitiesOrBodies, senses, options);
+  return SetOperation(*this, &Operations::CreateSolverReplace, faces, entitiesOrBodies, senses,
+                      options);
 }
 
 ResultType Interaction::OperationSetTaper(const Tags& faces, const TagLists& referenceEntities,
                                           const std::vector<double>& angles, const Vec& direction,
                                           TaperOptions* options) {
-  return SetOperation(*this, &Operations::CreateSolverTaper, faces, referenceEntities, angles, direction,
-             options);
+  return SetOperation(*this, &Operations::CreateSolverTaper, faces, referenceEntities, angles,
+                      direction, options);
 }
 
 // ---- Evaluations ----
