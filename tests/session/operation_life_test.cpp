@@ -1,0 +1,173 @@
+// One operation from its setting to its clearing, on a block: what each call of the life cycle
+// keeps, rolls back or refuses, and what configure and the solve can tell on the way.
+
+#include "configure/framework/configure_options.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/relations/rule.h"
+#include "solver/operations/operations_manager.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+using testing::Not;
+
+class OperationLifeTest : public SessionTest {
+ protected:
+  // Sets a drag of the top straight up.
+  ResultType SetLift() { return session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}); }
+
+  // Configures, starts and takes the top to `height`; the status of the update.
+  UpdateStatus LiftTo(double height) {
+    EXPECT_TRUE(session->OperationConfigure(result)) << result;
+    EXPECT_EQ(session->OperationStart(), ResultTypeOk);
+    EXPECT_EQ(session->OperationStepDragLinear({5, 3, height}), ResultTypeOk);
+    return session->OperationUpdate(result);
+  }
+
+  double Volume() const { return BodyVolume(block.GetTag()); }
+
+  // The code with which the session refuses an option change, or Ok when it allows it.
+  ResultType OptionRefusal() const {
+    ResultType refusal = ResultTypeOk;
+    return session->IsOptionChangeRefusedByUpdateState(refusal) ? refusal : ResultTypeOk;
+  }
+};
+
+TEST_F(OperationLifeTest, EndKeepsTheModelAbortRollsItBackAndOnlyClearRemovesTheOperation) {
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  EXPECT_EQ(session->OperationSetDragRotate({}, {0, 0, 1}), ResultTypeOperationAlreadySet);
+  EXPECT_EQ(session->GetOperationType(), OperationTypeDragLinear);
+  EXPECT_EQ(OptionRefusal(), ResultTypeOk);
+
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  EXPECT_EQ(OptionRefusal(), ResultTypeConfigureAlreadyAttempted);
+  EXPECT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOperationNotStarted);
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  EXPECT_EQ(session->OperationStart(), ResultTypeOperationAlreadyStarted);
+  EXPECT_FALSE(session->OperationConfigure(result));
+  EXPECT_EQ(result, ResultTypeOperationAlreadyStarted);
+  EXPECT_EQ(session->OperationClear(), ResultTypeOperationAlreadyStarted);
+  EXPECT_EQ(session->OperationStepDragPlanar({5, 3, 5}), ResultTypeNoOperationSet)
+      << "a planar step needs a planar drag";
+
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  ASSERT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_NEAR(Volume(), 300, 1e-6);
+  EXPECT_EQ(session->OperationAbort(), ResultTypeOk);
+  EXPECT_NEAR(Volume(), 240, 1e-6) << "abort returns to the model before the start";
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 4}), top);
+  EXPECT_TRUE(session->IsOperationSet());
+  EXPECT_EQ(session->OperationStart(), ResultTypeOperationNotConfigured);
+
+  // The same operation, reset by the abort, configures and runs again.
+  ASSERT_EQ(LiftTo(6), UpdateStatusUpdated) << result;
+  ASSERT_EQ(session->OperationEnd(), ResultTypeOk);
+  EXPECT_NEAR(Volume(), 360, 1e-6);
+  EXPECT_TRUE(session->IsOperationSet());
+  EXPECT_EQ(SetLift(), ResultTypeOperationAlreadySet);
+  EXPECT_EQ(OptionRefusal(), ResultTypeConfigureAlreadyAttempted)
+      << "the configure mark outlives the end";
+
+  ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+  EXPECT_FALSE(session->IsOperationSet());
+  EXPECT_EQ(OptionRefusal(), ResultTypeOk);
+  EXPECT_NEAR(Volume(), 360, 1e-6) << "clearing rolls nothing back";
+  EXPECT_EQ(SetLift(), ResultTypeOk);
+}
+
+TEST_F(OperationLifeTest, ResetConfigureReturnsToTheSetOperation) {
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  EXPECT_EQ(session->OperationResetConfigure(), ResultTypeOperationNotConfigured)
+      << "there is no update yet";
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationResetConfigure(), ResultTypeOk);
+  EXPECT_FALSE(session->OperationConfigured());
+  EXPECT_EQ(OptionRefusal(), ResultTypeOk) << "the configure mark has gone";
+  EXPECT_EQ(session->OperationStart(), ResultTypeOperationNotConfigured);
+  EXPECT_EQ(LiftTo(5), UpdateStatusUpdated) << result;
+  EXPECT_NEAR(Volume(), 300, 1e-6);
+}
+
+TEST_F(OperationLifeTest, SolveInformationAndConfiguredEntitiesFollowTheConfigure) {
+  Rule* stay = Rule::Create(session, {Ref(side)}, RuleTypeDoNotRotate, RuleStateApply, {}, false,
+                            true, result);
+  ASSERT_NE(stay, nullptr) << result;
+  SolveStatus status = SolveStatusUndecided;
+  EXPECT_EQ(session->OperationGetSolveInformation(kNullTag, status), ResultTypeNoSolveInformation);
+  EXPECT_EQ(status, SolveStatusSolved) << "set before any test";
+
+  Select(side);
+  ASSERT_EQ(session->OperationSetDragLinear({10, 3, 2}, {1, 0, 0}, {10, 3, 2}), ResultTypeOk);
+  EXPECT_FALSE(session->OperationGetSolveInformationAvailable());
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_TRUE(session->OperationGetSolveInformationAvailable());
+
+  // Asked before the start, the solver solves on demand.
+  EXPECT_EQ(session->OperationGetSolveInformation(stay->GetTag(), status), ResultTypeOk);
+  EXPECT_EQ(session->OperationGetSolveInformation(kNullTag, status), ResultTypeOk);
+  EXPECT_EQ(session->OperationGetSolveInformation(Ref(top)->GetTag(), status),
+            ResultTypeNoSolveInformation)
+      << "a reference has no solve status";
+
+  std::set<RefDefPair> engineOnly, configured, notConfigured;
+  session->GetConfiguredEntities(engineOnly, configured, notConfigured);
+  EXPECT_THAT(configured, Contains(RefDefPair{side}));
+  for (const RefDefPair& pair : configured) EXPECT_THAT(notConfigured, Not(Contains(pair)));
+
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  EXPECT_FALSE(session->OperationGetSolveInformationAvailable()) << "started, not solved";
+  ASSERT_EQ(session->OperationStepDragLinear({11, 3, 2}), ResultTypeOk);
+  ASSERT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 264, 1e-6);
+  EXPECT_EQ(session->OperationGetSolveInformation(kNullTag, status), ResultTypeOk);
+  EXPECT_EQ(session->OperationAbort(), ResultTypeOk);
+  EXPECT_EQ(session->OperationClear(), ResultTypeOk);
+  session->GetConfiguredEntities(engineOnly, configured, notConfigured);
+  EXPECT_THAT(configured, IsEmpty()) << "without a solver nothing is configured";
+}
+
+TEST_F(OperationLifeTest, PropagationIsRefusedOutOfTurnAndOnlyOnce) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  session->OperationPropagate({Ref(top)}, result);
+  EXPECT_EQ(result, ResultTypeIncompatibleInput) << "seeds and an operation together";
+  ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+
+  session->OperationPropagate({Ref(top)}, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(OptionRefusal(), ResultTypeAlreadyPropagated);
+  session->OperationPropagate({Ref(top)}, result);
+  EXPECT_EQ(result, ResultTypeAlreadyPropagated);
+  ASSERT_EQ(session->OperationResetConfigure(), ResultTypeOk);
+  session->OperationPropagate({Ref(top)}, result);
+  EXPECT_EQ(result, ResultTypeOk) << "a reset propagation may run again";
+}
+
+TEST_F(OperationLifeTest, AnImmediateDragEndsOnlyAsTheKindItIs) {
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  EXPECT_EQ(session->DragRelationValueEnd(), ResultTypeNoImmediateDrag);
+  ASSERT_EQ(session->DragRelationValueStart(height), ResultTypeOk);
+  EXPECT_EQ(session->DragRelationValueStart(height), ResultTypeOperationInProgress);
+  EXPECT_EQ(session->DragLinearEnd(), ResultTypeFailure);
+  EXPECT_TRUE(session->IsOperationSet());
+
+  // A second evaluation joins the first; two operations cannot end as one drag.
+  Relation* wall = Relation::CreateBinary(session, RelationTypeDistance, Ref(side),
+                                          Ref(FaceAt(block.GetTag(), {0, 3, 2})));
+  ASSERT_EQ(session->OperationSetNewRelation(wall), ResultTypeOk);
+  EXPECT_EQ(session->DragRelationValueEnd(), ResultTypeFailure);
+  EXPECT_EQ(session->GetOperationsManager()->Count(), 2);
+  EXPECT_EQ(session->Update(nullptr), UpdateStatusNothingToApply)
+      << "a one-shot update leaves a set operation alone";
+  EXPECT_EQ(session->GetOperationsManager()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
