@@ -94,7 +94,8 @@ int Interaction::FindPatternsContainingEntity(Tag entity, std::vector<Pattern*>&
   reference->GetFilteredFacePatterns(patterns);
   const EntityClass entityClass = state_->utils.GetEntityClass(entity);
   if (entityClass == EntityClass::kLine || entityClass == EntityClass::kCircle) {
-    std::erase_if(patterns, [=](Pattern* pattern) { return pattern->IsDirectionEntity(entity); });
+    std::erase_if(patterns,
+                  [=](Pattern* pattern) { return pattern->IsDirectionReferenceEntity(entity); });
   }
   return static_cast<int>(patterns.size());
 }

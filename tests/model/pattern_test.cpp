@@ -316,6 +316,29 @@ TEST_F(PatternTest, AChildBehavesAsItsParentSays) {
   EXPECT_TRUE(child->IsDirectionEntity(xDir->GetEntityTag()));
 }
 
+TEST_F(PatternTest, AnAxisPlacesThePatternsAboveItsRingButIsNoneOfTheirFaces) {
+  CircularPattern* first = Ring({{a}, {b}});
+  CircularPattern* second = Ring({{c}, {d}});
+  RectangularPattern* parent = Grid(2, 1, {first, second});
+  const Tag axisLine = axis->GetEntityTag();
+  EXPECT_TRUE(parent->IsDirectionReferenceEntity(axisLine));
+  EXPECT_FALSE(parent->IsDirectionEntity(axisLine));
+  EXPECT_FALSE(first->IsDirectionReferenceEntity(xDir->GetEntityTag()));
+  EXPECT_TRUE(first->IsDirectionEntity(xDir->GetEntityTag()));
+
+  std::vector<Pattern*> patterns = {parent};
+  EXPECT_EQ(session->FindPatternsContainingEntity(axisLine, patterns), 0);
+  EXPECT_THAT(patterns, IsEmpty());
+  EXPECT_EQ(session->FindPatternsContainingEntity(HoleFace(2), patterns), 1);
+  EXPECT_THAT(patterns, ElementsAre(second));
+
+  // Each kind is counted apart, in the order the patterns were made.
+  EXPECT_EQ(session->GetCircularPattern(1), second);
+  EXPECT_EQ(session->GetCircularPattern(2), nullptr);
+  EXPECT_EQ(session->GetRectangularPattern(0), parent);
+  EXPECT_EQ(session->GetUserDefinedPattern(0), nullptr);
+}
+
 TEST_F(PatternTest, AParentKeepsUpWithItsChildren) {
   CircularPattern* first = Ring({{a}, {b}});
   CircularPattern* second = Ring({{c}, {d}});

@@ -254,13 +254,29 @@ bool Pattern::AreChildAxesShared() const {
       directions, [](const Reference* direction) { return direction->GetPatternCount() > 1; });
 }
 
+namespace {
+
+// Its axis, or one of its two directions.
+bool IsOwnDirectionEntity(const Pattern& pattern, Tag entity) {
+  std::vector<Reference*> directions;
+  pattern.AppendDirectionReferences(directions);
+  return std::ranges::count(directions, entity, EntityOfMember) > 0;
+}
+
+}  // namespace
+
 bool Pattern::IsDirectionEntity(Tag entity) const {
   if (!IsPatternWithDirections(this)) return false;
-  std::vector<Reference*> directions;
-  AppendDirectionReferences(directions);
-  return std::ranges::count(directions, entity, EntityOfMember) > 0 ||
+  return IsOwnDirectionEntity(*this, entity) ||
          std::ranges::any_of(GetStructureObjectParents(), [entity](StructureObject* parent) {
            return AsPattern(parent) && AsPattern(parent)->IsDirectionEntity(entity);
+         });
+}
+
+bool Pattern::IsDirectionReferenceEntity(Tag entity) const {
+  return IsOwnDirectionEntity(*this, entity) ||
+         std::ranges::any_of(GetChildPatterns(), [entity](const Pattern* child) {
+           return child->IsDirectionReferenceEntity(entity);
          });
 }
 

@@ -106,6 +106,8 @@ class Pattern : public UndoableBase<PatternFields, StructureObject> {
   void AppendChildDirectionReferencesAt(int occurrence, std::vector<Reference*>& references) const;
   bool AreChildAxesShared() const;           // A child's direction serves a second pattern.
   bool IsDirectionEntity(Tag entity) const;  // An axis or a direction, its own or a parent's.
+  // Its own, or that of a child at any depth: an entity that places the pattern's members.
+  bool IsDirectionReferenceEntity(Tag entity) const;
 
   // ---- Placing
 
