@@ -1,12 +1,16 @@
 // One operation from its setting to its clearing, on a block: what each call of the life cycle
 // keeps, rolls back or refuses, and what configure and the solve can tell on the way.
 
+#include <cmath>
+
+#include "cache/model_data_cache.h"
 #include "configure/framework/configure_options.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -49,6 +53,8 @@ TEST_F(OperationLifeTest, EndKeepsTheModelAbortRollsItBackAndOnlyClearRemovesThe
   EXPECT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOperationNotStarted);
   ASSERT_EQ(session->OperationStart(), ResultTypeOk);
   EXPECT_EQ(session->OperationStart(), ResultTypeOperationAlreadyStarted);
+  EXPECT_EQ(session->Update(nullptr), UpdateStatusNothingToApply);
+  EXPECT_TRUE(session->OperationStarted()) << "a one-shot update keeps the started operation";
   EXPECT_FALSE(session->OperationConfigure(result));
   EXPECT_EQ(result, ResultTypeOperationAlreadyStarted);
   EXPECT_EQ(session->OperationClear(), ResultTypeOperationAlreadyStarted);
@@ -167,6 +173,33 @@ TEST_F(OperationLifeTest, AnImmediateDragEndsOnlyAsTheKindItIs) {
   EXPECT_EQ(session->Update(nullptr), UpdateStatusNothingToApply)
       << "a one-shot update leaves a set operation alone";
   EXPECT_EQ(session->GetOperationsManager()->Count(), 2);
+}
+
+TEST_F(OperationLifeTest, TheCurrentCacheTakesTheEditedFacesForPlainFacesAsOperationsJoin) {
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag blend = FaceAt(blended, {10 - inset, 3, 4 - inset});
+  // With both its unders, the blend is offset as a face of its own.
+  const std::vector<Tag> faces = {blend, FaceAt(blended, {5, 3, 4}), FaceAt(blended, {10, 3, 2})};
+  ASSERT_EQ(session->OperationSetDragOffsetValues(faces, nullptr), ResultTypeOk);
+  ModelDataCache* current = session->MakeModelDataCache(/*makeCurrent=*/true);
+  EXPECT_EQ(current->GetPrimedOperationCount(), 1);
+  EXPECT_FALSE(session->EntityIsBlend(blend)) << "an offset face is edited as the face it is";
+
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  ASSERT_EQ(session->OperationSetNewRelation(height), ResultTypeOk);
+  EXPECT_EQ(session->GetModelDataCache(), current);
+  EXPECT_EQ(current->GetPrimedOperationCount(), 2);
+
+  ModelDataCache* other = session->MakeModelDataCache(/*makeCurrent=*/false);
+  EXPECT_EQ(session->GetModelDataCache(), current);
+  session->DeleteModelDataCache(other);
+  EXPECT_EQ(session->GetModelDataCache(), current);
+  session->DeleteModelDataCache(current);
+  EXPECT_EQ(session->GetModelDataCache(), nullptr) << "a deleted cache is current no more";
+  EXPECT_FALSE(session->EntityIsBlend(blend)) << "a cache made for one question is primed too";
+  ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+  EXPECT_TRUE(session->EntityIsBlend(blend));
 }
 
 }  // namespace
