@@ -73,5 +73,33 @@ TEST_F(ProfileModelUtilsTest, AnIdenticalClassConnectsVerticesThatOnlyCoincide) 
   EXPECT_FALSE(profiles.ProfileVertexGetEdges(corner, nullptr, nullptr));
 }
 
+TEST_F(ProfileModelUtilsTest, CoincidentVerticesAreKnitToTheSmallestTagOnlyWhereAsked) {
+  Profile* profile = Profile::Create(session, wires, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_TRUE(profile);
+  ASSERT_TRUE(profile->UniteWireBodies());
+  const ZELMOBody body = profile->GetWireBodies().front();
+  const auto vertices = [&] {
+    std::vector<Tag> all;
+    body.GetVertices(session->GetVersion(), &all);
+    return all;
+  };
+  ASSERT_EQ(vertices().size(), 8u);
+
+  const Tag origin[] = {EndOf(a, 1), EndOf(c, 0)};
+  const std::set<Tag> asked = {origin[0]};
+  ASSERT_TRUE(profiles.ProfileBodyMergeCoiVertices(session->GetVersion(), body, &asked));
+  EXPECT_EQ(vertices().size(), 7u);
+  EXPECT_TRUE(utils.IsVertex(std::min(origin[0], origin[1])));
+  EXPECT_FALSE(utils.IsVertex(std::max(origin[0], origin[1])));
+
+  ASSERT_TRUE(session->MergeCoiVerticesOfProfileBodies(/*prepareFirst=*/false));
+  EXPECT_EQ(vertices().size(), 5u);
+  for (Tag corner : {EndOf(a, 0), EndOf(b, 1), EndOf(apart, 0)}) {
+    std::vector<Tag> edges;
+    utils.VertexGetOrientedEdges(corner, edges);
+    EXPECT_EQ(edges.size(), corner == EndOf(apart, 0) ? 1u : 2u);
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
