@@ -1,5 +1,8 @@
 // What a session answers about blends and chamfers.
 
+#include "configure/framework/configure_options.h"
+#include "features/slotdog.h"
+#include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 
@@ -58,6 +61,31 @@ TEST_F(RecognitionTest, TheWalkDownAStackOfBlendsEndsAtPlainFaces) {
   EXPECT_THAT(terminal, ElementsAre(ElementsAre(lid)));
   EXPECT_FALSE(session->FindTerminalUndersOfBlendOrChamfer(lid, 0, terminal));
   EXPECT_THAT(terminal, IsEmpty());
+}
+
+TEST_F(RecognitionTest, SlotdogsAreFoundOnlyWhenAskedForAndAnEvenSlotHasNoSmallerEnd) {
+  const Tag slotted = CutSlot(block.GetTag(), {3, 3, 4}, 4, 1, 2);
+  const Tag nearEnd = FaceAt(slotted, {2, 3, 3});
+  const Tag walls[] = {FaceAt(slotted, {5, 2, 3}), FaceAt(slotted, {5, 4, 3})};
+  std::vector<Slotdog> slotdogs;
+  GeometricFindOptions& find = *session->GetGeometricFindOptions();
+  find.SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeOff);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  EXPECT_EQ(session->FaceFindSlotdogs(nearEnd, slotdogs), 0);
+  EXPECT_THAT(slotdogs, IsEmpty());
+  EXPECT_FALSE(session->IsSlotdogAxialEndFace(nearEnd));
+
+  find.SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeAuto);
+  EXPECT_EQ(session->FaceFindSlotdogs(nearEnd, slotdogs), 1);
+  Interaction::TagLists connectors;
+  std::vector<Tag> pairs = {top};
+  EXPECT_FALSE(session->IsSlotdogAxialEndFace(nearEnd, &connectors, &pairs));
+  ASSERT_EQ(connectors.size(), 2u);
+  EXPECT_THAT(std::set<Tag>({connectors[0].at(0), connectors[1].at(0)}),
+              UnorderedElementsAre(walls[0], walls[1]));
+  EXPECT_THAT(pairs, ElementsAre(top));
+  EXPECT_FALSE(session->IsSlotdogAxialEndFace(FaceAt(slotted, {5, 3, 0}), &connectors));
+  EXPECT_EQ(connectors.size(), 2u);
 }
 
 }  // namespace
