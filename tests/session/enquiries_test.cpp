@@ -2,6 +2,7 @@
 
 #include "cache/offset_data_units.h"
 #include "gyx/sheet_metal.h"
+#include "model/datums/virtual_vertex.h"
 #include "model/parts/part.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -135,6 +136,23 @@ TEST_F(EnquiriesTest, ConnectedFacesAreReachedOnlyOverCandidates) {
   EXPECT_THAT(found, ElementsAre(top));
   Interaction::FindConnectedFaces(top, {top, side, bottom}, found);
   EXPECT_THAT(found, UnorderedElementsAre(top, side, bottom));
+}
+
+TEST_F(EnquiriesTest, AVirtualVertexIsFoundOnlyWhereAllItsReferencesMeetIt) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  VirtualVertex* onSide = VirtualVertex::Create(session, Refs({top, side}), {10, 3, 4}, result);
+  VirtualVertex* onFront = VirtualVertex::Create(session, Refs({top, front}), {5, 0, 4}, result);
+  ASSERT_TRUE(onSide && onFront);
+  const Vec position = onSide->GetVirtualPointPosition();
+
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(top)}, nullptr),
+            std::min(onSide, onFront, TaggedEntityPtrLessThan()));
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(side), Ref(top)}, nullptr), onSide);
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(side), Ref(front)}, nullptr), nullptr);
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(bottom)}, nullptr), nullptr);
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(top)}, &position), onSide);
+  const Vec beside = position + Vec(0, 2e-8, 0);
+  EXPECT_EQ(session->FindExistingVirtualVertex({Ref(top), Ref(side)}, &beside), nullptr);
 }
 
 TEST_F(EnquiriesTest, FeatureParametersStayInPlaceAndFollowThePart) {
