@@ -231,7 +231,11 @@ void Interaction::OperationGetMissedRelationships(
   } else if (state_->update->IsStartedWithoutStep()) {
     result = ResultTypeOperationAlreadyStarted;
   } else {
+    // The search asks of the same faces again and again: one cache serves all of it.
+    const bool makesCache = !GetModelDataCache();
+    if (makesCache) MakeModelDataCache(/*makeCurrent=*/true);
     GetRelationshipFinder().FindMissedRelationships(options, relationships, result);
+    if (makesCache) DeleteModelDataCache();
   }
 }
 

@@ -5,9 +5,12 @@
 
 #include "cache/model_data_cache.h"
 #include "configure/framework/configure_options.h"
+#include "finding/missed_relationship_data_unit.h"
+#include "finding/missed_relationships_options.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "options/geometric_find_options.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -200,6 +203,24 @@ TEST_F(OperationLifeTest, TheCurrentCacheTakesTheEditedFacesForPlainFacesAsOpera
   EXPECT_FALSE(session->EntityIsBlend(blend)) << "a cache made for one question is primed too";
   ASSERT_EQ(session->OperationClear(), ResultTypeOk);
   EXPECT_TRUE(session->EntityIsBlend(blend));
+}
+
+TEST_F(OperationLifeTest, OneCacheServesTheWholeSearchForMissedRelationships) {
+  session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
+      GeometricFindAlgorithmEquivalenceClassBased);
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  Select(FaceAt(blended, {5, 3, 4}));
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->GetModelDataCache(), nullptr);
+
+  const auto* options = new MissedRelationshipsOptions(session);  // The session owns it.
+  std::vector<MissedRelationshipDataUnit> missed;
+  const int deleted = session->TestGetModelDataCacheResetCount();
+  session->OperationGetMissedRelationships(options, missed, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(session->TestGetModelDataCacheResetCount(), deleted + 1);
+  EXPECT_EQ(session->GetModelDataCache(), nullptr) << "the search's cache goes with it";
 }
 
 }  // namespace
