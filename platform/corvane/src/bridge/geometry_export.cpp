@@ -77,59 +77,6 @@ Handle(Geom_Surface) SplineOut(const BSurface& spline, const Units& units) {
                                  spline.u.degree, spline.v.degree);
 }
 
-// ---- Fitting ----
-
-using Grid = std::array<std::vector<double>, 2>;
-
-// Steps in one parameter that are fine enough for the borders and the middle of the window.
-std::vector<double> StepsFor(const Surface& surface, const UVBox& window, int parameter,
-                             double tolerance) {
-  constexpr int kFewestSteps = 8, kMostSteps = 512;
-  const auto suffices = [&](const std::vector<double>& steps, double across) {
-    const auto at = [&](double t) {
-      return surface.Position(parameter == 0 ? UV{t, across} : UV{across, t});
-    };
-    std::vector<Vec3> points;
-    for (double t : steps) points.push_back(at(t));
-    const Curve fit = Interpolate(points, steps, false);
-    return std::ranges::all_of(std::views::iota(size_t{1}, steps.size()), [&](size_t i) {
-      const double t = (steps[i - 1] + steps[i]) / 2;
-      return AreCoincident(fit.Position(t), at(t), tolerance);
-    });
-  };
-  for (int count = kFewestSteps;; count *= 2) {
-    const std::vector<double> steps = EvenSteps(window[parameter], count);
-    if (count == kMostSteps ||
-        std::ranges::all_of(EvenSteps(window[1 - parameter], 2),
-                            [&](double across) { return suffices(steps, across); })) {
-      return steps;
-    }
-  }
-}
-
-// The bicubic through a grid of the surface's points, with the same parameters.
-BSurface Fit(const Surface& surface, const UVBox& window, double tolerance) {
-  const Grid grid{StepsFor(surface, window, 0, tolerance), StepsFor(surface, window, 1, tolerance)};
-  std::vector<BCurve> rows;
-  for (double u : grid[0]) {
-    std::vector<Vec3> points;
-    for (double v : grid[1]) points.push_back(surface.Position({u, v}));
-    rows.push_back(Interpolate(points, grid[1], false));
-  }
-  BSurface fit{.v = {rows[0].degree, rows[0].knots}};
-  const size_t columns = rows[0].points.size();
-  for (size_t j = 0; j < columns; ++j) {
-    std::vector<Vec3> points;
-    for (const BCurve& row : rows) points.push_back(row.points[j]);
-    const BCurve column = Interpolate(points, grid[0], false);
-    fit.u = {column.degree, column.knots};
-    fit.points.resize(column.points.size() * columns);
-    for (size_t i = 0; i < column.points.size(); ++i)
-      fit.points[i * columns + j] = column.points[i];
-  }
-  return fit;
-}
-
 // ---- Surfaces ----
 
 // Round surfaces are turned about their axes so that the window starts at the angle 0.
@@ -209,7 +156,7 @@ struct SurfaceExport {
       extent.Add(surface.Position({window.u.At(share), window.v.At(share)}));
     const double tolerance =
         std::max(kSurfaceFitTolerance / units.scale, kRelativeTolerance * extent.Diagonal());
-    return {SplineOut(Fit(surface, window, tolerance), units)};
+    return {SplineOut(Approximate(surface, window, tolerance), units)};
   }
 };
 

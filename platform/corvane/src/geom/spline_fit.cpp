@@ -1,5 +1,6 @@
 // Cubic interpolation. The derivatives at the points are solved for first, from the continuity of
-// the second derivative; the control points then follow directly.
+// the second derivative; the control points then follow directly. A surface is fitted by rows of
+// such curves, and columns through their control points.
 
 #include "corvane/geom/construct.h"
 #include "geom/numerics.h"
@@ -104,6 +105,123 @@ class Interpolation {
   int last_;
 };
 
+// ---- Surfaces ----
+
+constexpr int kFewestSteps = 8, kMostSteps = 512;
+
+// The count of even steps that should bring a gap down by `excess`, since it shrinks with the
+// fourth power of the step; a little more, and at least a quarter more than `count`.
+int NextCount(int count, double excess) {
+  constexpr double kMargin = 1.15;
+  const double aim = kMargin * count * std::sqrt(std::sqrt(excess));
+  return std::min(kMostSteps, std::max(count + count / 4, static_cast<int>(std::ceil(aim))));
+}
+
+// Of the surface over a window: its points, and its rates at the ends of each line of points.
+class SurfaceSamples {
+ public:
+  SurfaceSamples(const Surface& surface, const UVBox& window)
+      : surface_(surface), window_(window) {}
+
+  // The cubic through the surface's points at `steps` of parameter `along`, where the other
+  // parameter is `across`. With `inRate`, the curve through the surface's rates in the other
+  // parameter instead, which is how the first curve changes with `across`.
+  BCurve CubicAlong(int along, std::span<const double> steps, double across, bool inRate) const {
+    const auto at = [&](double t, Side side) {
+      UV uv;
+      uv[along] = t;
+      uv[1 - along] = across;
+      return along == 0 ? surface_.Evaluate(uv, side) : surface_.Evaluate(uv, Side::kAbove, side);
+    };
+    const auto value = [&](const SurfacePoint& p) {
+      return inRate ? (along == 0 ? p.dv : p.du) : p.position;
+    };
+    const auto rate = [&](const SurfacePoint& p) {
+      return inRate ? p.duv : (along == 0 ? p.du : p.dv);
+    };
+    std::vector<Vec3> points;
+    points.reserve(steps.size());
+    SurfacePoint first, last;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const bool isLast = i + 1 == steps.size();
+      const SurfacePoint point = at(steps[i], isLast ? Side::kBelow : Side::kAbove);
+      if (i == 0) first = point;
+      if (isLast) last = point;
+      points.push_back(value(point));
+    }
+    return Interpolation(points, steps).Open(rate(first), rate(last));
+  }
+
+  // The largest gap between the surface and the cubics through its points, halfway between steps.
+  double Stray(int along, std::span<const double> steps) const {
+    double worst = 0;
+    for (double across : EvenSteps(window_[1 - along], 2)) {
+      const Curve fit = CubicAlong(along, steps, across, false);
+      for (size_t i = 1; i < steps.size(); ++i) {
+        UV uv;
+        uv[along] = (steps[i - 1] + steps[i]) / 2;
+        uv[1 - along] = across;
+        worst = std::max(worst, Distance(fit.Position(uv[along]), surface_.Position(uv)));
+      }
+    }
+    return worst;
+  }
+
+  // Even steps along one parameter, as few as keep to the tolerance.
+  std::vector<double> StepsAlong(int along, double tolerance) const {
+    for (int count = kFewestSteps;;) {
+      std::vector<double> steps = EvenSteps(window_[along], count);
+      const double stray = Stray(along, steps);
+      if (stray <= tolerance || count == kMostSteps) return steps;
+      count = NextCount(count, stray / tolerance);
+    }
+  }
+
+  BSurface Through(std::span<const double> us, std::span<const double> vs) const;
+  // The largest gap between the surface and the fit at the middles of the cells of the steps.
+  double StrayInside(const Surface& fit, std::span<const double> us,
+                     std::span<const double> vs) const;
+
+ private:
+  const Surface& surface_;
+  const UVBox& window_;
+};
+
+// The rows along v go through the surface's points; the columns along u then go through the rows'
+// control points. How those control points change with u comes from the same interpolation of the
+// surface's rates in u, and starts and ends the columns.
+BSurface SurfaceSamples::Through(std::span<const double> us, std::span<const double> vs) const {
+  std::vector<BCurve> rows, rowRates;
+  for (double u : us) rows.push_back(CubicAlong(1, vs, u, false));
+  for (double u : {us.front(), us.back()}) rowRates.push_back(CubicAlong(1, vs, u, true));
+
+  BSurface fit{.v = {kCubic, rows[0].knots}};
+  const size_t columns = rows[0].points.size();
+  for (size_t j = 0; j < columns; ++j) {
+    std::vector<Vec3> points;
+    for (const BCurve& row : rows) points.push_back(row.points[j]);
+    const BCurve column =
+        Interpolation(points, us).Open(rowRates[0].points[j], rowRates[1].points[j]);
+    fit.u = {kCubic, column.knots};
+    fit.points.resize(column.points.size() * columns);
+    for (size_t i = 0; i < column.points.size(); ++i)
+      fit.points[i * columns + j] = column.points[i];
+  }
+  return fit;
+}
+
+double SurfaceSamples::StrayInside(const Surface& fit, std::span<const double> us,
+                                   std::span<const double> vs) const {
+  double worst = 0;
+  for (size_t i = 1; i < us.size(); ++i) {
+    for (size_t j = 1; j < vs.size(); ++j) {
+      const UV uv{(us[i - 1] + us[i]) / 2, (vs[j - 1] + vs[j]) / 2};
+      worst = std::max(worst, Distance(fit.Position(uv), surface_.Position(uv)));
+    }
+  }
+  return worst;
+}
+
 }  // namespace
 
 BCurve Interpolate(std::span<const Vec3> points, std::span<const double> parameters,
@@ -138,6 +256,27 @@ BCurve Approximate(const Arc& arc, double tolerance) {
     }
     if (finer.size() == parameters.size() || round == kMaxRounds) return *fit.As<BCurve>();
     parameters = std::move(finer);
+  }
+}
+
+// Steps that suffice along the borders and middle lines can still leave the middles of the cells
+// too far off, and then both are made finer.
+BSurface Approximate(const Surface& surface, const UVBox& window, double tolerance) {
+  const SurfaceSamples samples(surface, window);
+  std::array<std::vector<double>, 2> steps{samples.StepsAlong(0, tolerance),
+                                           samples.StepsAlong(1, tolerance)};
+  for (;;) {
+    BSurface fit = samples.Through(steps[0], steps[1]);
+    const double stray = samples.StrayInside(fit, steps[0], steps[1]);
+    if (stray <= tolerance) return fit;
+    bool finer = false;
+    for (int i : {0, 1}) {
+      const int count = static_cast<int>(steps[i].size()) - 1;
+      const int next = NextCount(count, stray / tolerance);
+      finer |= next > count;
+      steps[i] = EvenSteps(window[i], next);
+    }
+    if (!finer) return fit;
   }
 }
 

@@ -167,6 +167,34 @@ TEST(Splines, InterpolationReproducesACubicAndClosesSmoothly) {
   EXPECT_TRUE(IsAt(refined.As<BCurve>()->points[2], Curve(RationalArc()).Position(0.3)));
 }
 
+// A blend swept round an ellipse, over most of a turn about its spine and the whole way round it,
+// as a face's window can be.
+TEST(Splines, AFittedPipeKeepsToItsToleranceWithFewPointsAndLeavesItsBordersAsThePipeDoes) {
+  constexpr double kTolerance = 1e-5;
+  const Surface pipe =
+      PipeSurface{Ellipse{Frame::About({1, 2, 3}, Unit(Vec3{0.1, 0.2, 1})), 8, 7}, 3};
+  for (const UVBox& window :
+       {UVBox{{2.76, 7.63}, {0.86, 0.86 + kTwoPi}}, UVBox{{0, 1.5}, {0.3, 2.5}}}) {
+    const BSurface spline = Approximate(pipe, window, kTolerance);
+    EXPECT_LT(spline.u.Count() * spline.v.Count(), 3000);
+    const Surface fit = spline;
+    double worst = 0;
+    for (int i = 0; i <= 97; ++i) {
+      for (int j = 0; j <= 97; ++j) {
+        const UV uv{window.u.At(i / 97.0), window.v.At(j / 97.0)};
+        worst = std::max(worst, Distance(fit.Position(uv), pipe.Position(uv)));
+      }
+    }
+    EXPECT_LE(worst, kTolerance);
+    for (const UV& corner : {UV{window.u.low, window.v.low}, UV{window.u.high, window.v.high}}) {
+      const SurfacePoint ours = fit.Evaluate(corner, Side::kBelow, Side::kBelow);
+      const SurfacePoint theirs = pipe.Evaluate(corner, Side::kBelow, Side::kBelow);
+      EXPECT_TRUE(IsAt(ours.du, theirs.du, 1e-9));
+      EXPECT_TRUE(IsAt(ours.dv, theirs.dv, 1e-9));
+    }
+  }
+}
+
 TEST(Construction, SpinningGivesTheSimplestSurfaceAndItsSense) {
   const Line axis{{}, kZAxis};
   const auto segment = [](const Vec3& from, const Vec3& to) {

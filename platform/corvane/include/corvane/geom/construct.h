@@ -63,6 +63,11 @@ BCurve Interpolate(std::span<const Vec3> points, std::span<const double> paramet
 
 // A cubic that follows the arc to within `tolerance`, with the same parameters.
 BCurve Approximate(const Arc& arc, double tolerance);
+// A bicubic on even steps that follows the surface over the window, with the same parameters. Its
+// borders leave as the surface does, so that the end spans need no finer steps than the rest. It is
+// held to `tolerance` halfway between its steps along the window's borders and middle lines, and at
+// the middles of its cells, unless that would take more than 512 steps in a parameter.
+BSurface Approximate(const Surface& surface, const UVBox& window, double tolerance);
 
 // The same curve with one more knot, strictly inside its range.
 BCurve InsertKnot(const BCurve& curve, double t);
