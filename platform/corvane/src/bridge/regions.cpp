@@ -6,6 +6,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <TopExp_Explorer.hxx>
@@ -50,8 +51,14 @@ Surface SurfaceOfPatch(const Surface& surface, int attempt) {
                 sphere->radius};
 }
 
-TopoDS_Face PatchUnder(const Surface& surface, const TrimsByEdge& trims, const Units& units,
-                       int attempt) {
+struct Patch {
+  TopoDS_Face face;
+  OcctSurface theirs;
+  UVBox window;
+};
+
+Patch PatchUnder(const Surface& surface, const TrimsByEdge& trims, const Units& units,
+                 int attempt) {
   constexpr int kStepsAlongTrim = 32;
   std::array<std::vector<double>, 2> values;
   for (const auto& [edge, trim] : trims) {
@@ -75,8 +82,44 @@ TopoDS_Face PatchUnder(const Surface& surface, const TrimsByEdge& trims, const U
   const OcctSurface theirs = ExportSurface(surface, window, units);
   const gp_Pnt2d a = theirs.Map({window.u.low, window.v.low});
   const gp_Pnt2d b = theirs.Map({window.u.high, window.v.high});
-  return BRepBuilderAPI_MakeFace(theirs.surface, std::min(a.X(), b.X()), std::max(a.X(), b.X()),
-                                 std::min(a.Y(), b.Y()), std::max(a.Y(), b.Y()), kOcctTolerance);
+  return {BRepBuilderAPI_MakeFace(theirs.surface, std::min(a.X(), b.X()), std::max(a.X(), b.X()),
+                                  std::min(a.Y(), b.Y()), std::max(a.Y(), b.Y()), kOcctTolerance),
+          theirs, window};
+}
+
+// A fitted patch strays from the surface by up to its fit's tolerance, which is far more than an
+// edge's own. Each edge is given the tolerance that keeps it on the patch, or the split would not
+// see it lying there.
+void HoldOnPatch(const Patch& patch, const Surface& surface, const TrimsByEdge& trims,
+                 const Exporter& exporter) {
+  constexpr int kStepsAlongTrim = 32;
+  constexpr double kGapMargin = 2;
+  const BRep_Builder builder;
+  const Units& units = exporter.GetUnits();
+  const UV periods = surface.Periods();
+  for (auto entry = trims.begin(); entry != trims.end(); entry = trims.upper_bound(entry->first)) {
+    const Trim& trim = *entry->second;
+    double gap = 0;
+    for (double t : EvenSteps(trim.arc.range, kStepsAlongTrim)) {
+      const Vec3 point = trim.arc.curve.Position(t);
+      UV uv = surface.Project(point).uv;
+      for (int i : {0, 1}) {
+        if (periods[i] > 0) uv[i] = WrapFrom(uv[i], patch.window[i].low, periods[i]);
+      }
+      const gp_Pnt2d place = patch.theirs.Map(uv);
+      gap = std::max(gap,
+                     patch.theirs.surface->Value(place.X(), place.Y()).Distance(units.Out(point)));
+    }
+    for (const TopoDS_Edge& edge : exporter.EdgesOf(entry->first)) {
+      const double tolerance = kGapMargin * gap;
+      if (tolerance <= BRep_Tool::Tolerance(edge)) continue;
+      builder.UpdateEdge(edge, tolerance);
+      for (TopExp_Explorer it(edge, TopAbs_VERTEX); it.More(); it.Next()) {
+        const TopoDS_Vertex& vertex = TopoDS::Vertex(it.Current());
+        builder.UpdateVertex(vertex, std::max(tolerance, BRep_Tool::Tolerance(vertex)));
+      }
+    }
+  }
 }
 
 // ---- Counting ----
@@ -155,7 +198,10 @@ std::vector<Region> RegionsOf(const TrimmedFace& face, Exporter& exporter, int a
   }
   if (trims.empty()) return {};
   const Units& units = exporter.GetUnits();
-  patch.Append(PatchUnder(SurfaceOfPatch(face.GetSurface(), attempt), trims, units, attempt));
+  const Surface surface = SurfaceOfPatch(face.GetSurface(), attempt);
+  const Patch under = PatchUnder(surface, trims, units, attempt);
+  if (!surface.IsAnalytic()) HoldOnPatch(under, surface, trims, exporter);
+  patch.Append(under.face);
 
   BRepAlgoAPI_Splitter splitter;
   splitter.SetArguments(patch);
