@@ -221,6 +221,22 @@ TEST_F(InteractionTest, ClearingDestroysWhatConfigureMadeButNotTheApplicationsRu
   EXPECT_THAT(session->GetRelations(), IsEmpty());
 }
 
+TEST_F(InteractionTest, ALateRuleIsListedApartAndStillLeavesItsListWhenDestroyed) {
+  Rule* early = HoldStill(bottom);
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result));
+  Rule* late = Rule::CreateLateRule(session, {Ref(side)}, RuleTypeDoNotMove, {}, result);
+  ASSERT_TRUE(late);
+  EXPECT_THAT(session->GetLateRules(), ElementsAre(late));
+  EXPECT_THAT(session->GetRules(), ElementsAre(early));
+
+  late->Destroy();
+  EXPECT_THAT(session->GetLateRules(), IsEmpty());
+  EXPECT_THAT(session->GetRules(), ElementsAre(early));
+  session->OperationClear();
+}
+
 TEST_F(InteractionTest, TestAttributesAreWrittenWhenTheLastNamedSessionGoes) {
   const ScratchFile file("attributes.xml");
   ZELMO::StaticSettings& settings = ZELMO::StaticData::Settings();
