@@ -237,6 +237,19 @@ TEST_F(InteractionTest, ALateRuleIsListedApartAndStillLeavesItsListWhenDestroyed
   session->OperationClear();
 }
 
+TEST_F(InteractionTest, AFileThatHoldsNoSessionMakesNone) {
+  const ScratchFile file("empty_journal.xml");
+  file.Write("<ZELMOJournal></ZELMOJournal>");
+  const int live = TagManager::GetThisUnitInteractionCount();
+  std::vector<Interaction*> all;
+  Interaction::CreateMultipleFromFile(Version_17_03, file.Path(), all, result);
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_THAT(all, IsEmpty());
+  EXPECT_EQ(Interaction::CreateFromFile(Version_17_03, file.Path(), result), nullptr);
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), live);
+}
+
 TEST_F(InteractionTest, TestAttributesAreWrittenWhenTheLastNamedSessionGoes) {
   const ScratchFile file("attributes.xml");
   ZELMO::StaticSettings& settings = ZELMO::StaticData::Settings();
