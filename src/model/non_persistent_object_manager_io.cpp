@@ -149,8 +149,10 @@ bool NonPersistentObjectManager::ReadFoundObjects(SnapshotXMLIO& io) {
     TaggedEntity* object = nullptr;
     bool isCreated = false;
     int level = kNotFound;
+    // Only a find's results have a level; what it made on the way, such as the head reference of
+    // a class, may be of any type, and is written with it.
     if (!DoIOFoundObject(interaction_, io, object, isCreated, level) ||
-        !CanBeFound(object->GetObjectType())) {
+        (level >= 0 && !CanBeFound(object->GetObjectType()))) {
       return false;
     }
     if (level >= 0) AddObject(object, level);

@@ -14,6 +14,7 @@
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
+#include "model/non_persistent_object_manager.h"
 #include "model/parts/part.h"
 #include "model/parts/profile.h"
 #include "model/parts/three_d_sketch.h"
@@ -189,6 +190,14 @@ class RoundTripTest : public SnapshotsTest {
         Ref(leftTop), FoundDataStateRelax);
   }
 
+  // What a find leaves: a class that it found, and the head reference that it made for the class.
+  void LastFind() {
+    EquivalenceClass* tops = Made(Identical({leftTop, rightTop}));
+    NonPersistentObjectManager& records = session->GetNonPersistentObjectManager();
+    records.AddFoundObject(tops, 0);
+    records.AddCreatedObject(Made(tops->GetOrMakeHeadReference()));
+  }
+
   void Datums() {
     CoplaxisPlane* plane =
         Made(CoplaxisPlane::Create(session, Refs({end, floor}), {10, 0, 0}, Dir::XAxis()));
@@ -204,6 +213,13 @@ class RoundTripTest : public SnapshotsTest {
     Ref(utils.PointCreate({7, 8, 9}));
     session->RecordCreatedGeometry(MakeRim());
     session->AddSeenBody(slotted);
+  }
+
+  // Geometry that no face uses, kept in a body, as the head of a class of coaxial faces is.
+  void GeometryInABody() {
+    Ref(utils.CylinderCreate({10, 10, 0}, Dir::ZAxis(), 3, nullptr, slotted));
+    Ref(utils.PlaneCreate({0, 0, 30}, Dir::ZAxis(), nullptr, slotted));
+    Ref(MakeRim());
   }
 
   void ConstructionBody() {
@@ -295,7 +311,8 @@ void PrintTo(const Furnishing& furnishing, std::ostream* out) { *out << furnishi
 constexpr Furnishing kFurnishings[] = {
     ROW(Nothing), ROW(Settings), ROW(OptionObjects), ROW(InstancesAndSelection),
     ROW(PartOfTwoBodies), ROW(Relations), ROW(Rules), ROW(CoordinateSystems), ROW(Profiles),
-    ROW(Loops), ROW(SplinePoints), ROW(EquivalenceClasses), ROW(Datums), ROW(FreeGeometry),
+    ROW(Loops), ROW(SplinePoints), ROW(EquivalenceClasses), ROW(LastFind), ROW(Datums), ROW(FreeGeometry),
+    ROW(GeometryInABody),
     ROW(ConstructionBody), ROW(Sections),
     ROW(PatternsAndMirrors), ROW(Everything),
 };
