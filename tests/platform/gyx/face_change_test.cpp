@@ -128,6 +128,47 @@ TEST_P(FaceChangeTest, RemakesABlendOnlyWhenTold) {
       Gives(Change({{top, Move({0, 0, 10}, GYX_transf_step_smooth_c)}}), 8, 288000 + 1500 * kPi));
 }
 
+// The ball of a round lies in the block, behind both unders, and that of a fillet in front of
+// them. A record that puts it on the other side asks for a blend of the other convexity, which
+// no change of the face can reach.
+TEST_P(FaceChangeTest, RefusesABlendOrChamferOnTheOtherSideOfItsUnders) {
+  const auto sided = [](SLB_tag first, SLB_tag second, GYX_orientation side,
+                        GYX_FACE_change_blend_o_s blend) {
+    blend.unders = {first, second};
+    blend.orientations = {side, side};
+    return GYX_FACE_change_s{GYX_FACE_change_blend_s{blend}};
+  };
+  const GYX_FACE_change_blend_o_s wider{.radius = 20};
+  const GYX_FACE_change_blend_o_s chamfer{.section = GYX_section_chamfer_c,
+                                          .parameter_type = GYX_parameter_face_offset_c,
+                                          .parameters = {20, 20}};
+
+  Use(MakeBlendedBlock(100, 60, 40, 10));
+  SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10});
+  const SLB_tag round = Face({90 + 10 * kDiagonal, 30, 30 + 10 * kDiagonal});
+  EXPECT_TRUE(Gives(Change({{round, sided(top, side, GYX_orientation_behind_c, wider)}}), 7,
+                    216000 + 6000 * kPi));
+  EXPECT_TRUE(IsRefused(Change({{round, sided(top, side, GYX_orientation_in_front_c, wider)}})));
+  EXPECT_TRUE(IsRefused(Change({{round, sided(top, side, GYX_orientation_in_front_c, {})}})));
+
+  Use(MakeChamferedBlock(100, 60, 40, 10));
+  top = Face({50, 30, 40}), side = Face({100, 30, 10});
+  const SLB_tag flat = Face({95, 30, 35});
+  EXPECT_TRUE(
+      Gives(Change({{flat, sided(top, side, GYX_orientation_behind_c, chamfer)}}), 7, 228000));
+  EXPECT_TRUE(IsRefused(Change({{flat, sided(top, side, GYX_orientation_in_front_c, chamfer)}})));
+
+  // A fillet at the foot of a wall 40 high on a floor 20 high.
+  Use(BlendEdgesAt(MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 60}, {0, 60}}, 60),
+                   {{50, 30, 20}}, 10));
+  const SLB_tag floor = Face({75, 30, 20}), wall = Face({50, 30, 40});
+  const SLB_tag fillet = Face({60 - 10 * kDiagonal, 30, 30 - 10 * kDiagonal});
+  const double bar = 60 * (100 * 20 + 50 * 40);
+  EXPECT_TRUE(Gives(Change({{fillet, sided(floor, wall, GYX_orientation_in_front_c, wider)}}), 9,
+                    bar + 60 * (400 - 100 * kPi)));
+  EXPECT_TRUE(IsRefused(Change({{fillet, sided(floor, wall, GYX_orientation_behind_c, wider)}})));
+}
+
 TEST_P(FaceChangeTest, CarriesBlendsRoundCorners) {
   Use(BlendAllEdges(Block(), 5));
   const FaceChanges changes = WithBlends(Face({50, 30, 40}), Move({0, 0, 10}));

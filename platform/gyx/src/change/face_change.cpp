@@ -248,9 +248,19 @@ class FaceChanger {
               .allowDisjoint = options_.allow_disjoint,
               .mergeFaces = options_.merge_faces},
              editor_);
+    RequireBlendsKept(work);
     const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
     if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
     extensions_.push_back(std::move(attempt.extensions));
+  }
+
+  // A blend or chamfer is given a record to be remade, never to be lost: one that has shrunk away
+  // was asked for a shape that its unders cannot hold.
+  void RequireBlendsKept(const BodyChange& work) const {
+    for (Tag face : work.faces) {
+      const bool isBlend = plan_.ChangeOf(face)->Type() == GYX_change_blend_c;
+      Require(!isBlend || IsLive(face), GYX_ERROR_blend_failed_c);
+    }
   }
 
   Editor& editor_;

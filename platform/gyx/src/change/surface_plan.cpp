@@ -66,6 +66,18 @@ GYX_blend_data_s CompleteBlendData(Tag face, const GYX_FACE_change_blend_o_s& op
   return {data.unders, data.orientations, found->parameter_type, found->parameters};
 }
 
+// A blend lies on the same side of each under as its ball. A record may say which side that is, but
+// not the other side from the face it names: that would be a blend of the opposite convexity, which
+// no change of this face can reach, and the face would only shrink away to a sharp edge.
+bool BallIsBehind(Tag under, const Vec3& anchor, const std::vector<GYX_orientation>& orientations,
+                  std::size_t side) {
+  const double height = OrientedSurface::Of(under).Project(anchor).distance;
+  if (orientations.empty() || !IsKnown(orientations[side])) return height < 0;
+  const bool behind = orientations[side] == GYX_orientation_behind_c;
+  Require(std::abs(height) <= kLinearTolerance || (height < 0) == behind, GYX_ERROR_blend_failed_c);
+  return behind;
+}
+
 }  // namespace
 
 // ---- Reading the records ----
@@ -113,10 +125,7 @@ void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, 
     const Tag under = data.unders[side].empty() ? SLB_null_tag : data.unders[side].front();
     Require(IsA(under, SLB_CLASS_face) && under != face, GYX_ERROR_bad_references_c);
     recipe.unders.push_back(under);
-    // A blend lies on the same side of each under as its ball.
-    recipe.behind.push_back(!data.orientations.empty() && IsKnown(data.orientations[side])
-                                ? data.orientations[side] == GYX_orientation_behind_c
-                                : OrientedSurface::Of(under).Project(recipe.anchor).distance < 0);
+    recipe.behind.push_back(BallIsBehind(under, recipe.anchor, data.orientations, side));
   }
 
   if (!isChamfer) {
