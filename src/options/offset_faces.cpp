@@ -174,6 +174,12 @@ UpdateStatus DoChangeShellThickness(Interaction* interaction, const std::vector<
                                     double thickness, bool symmetric, ResultType& result) {
   result = CheckOffsetFaces(interaction, faces);
   if (result) return UpdateStatusSolveFailed;
+  // At no thickness or less the two sides of the wall would run into each other and the wall be
+  // lost, though the body left looks sound.
+  if (!IsLinearPositive(thickness)) {
+    result = ResultTypeBadInput;
+    return UpdateStatusSolveFailed;
+  }
 
   double change = 0.0;
   const OffsetFacesType type =

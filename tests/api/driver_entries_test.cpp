@@ -274,6 +274,12 @@ TEST_F(ApiTest, OneShotChangesTakeNewBlendRadiiAndShellThicknesses) {
   EXPECT_TRUE(IsValidSolid(block, 144));
   EXPECT_NE(api.ChangeShellThickness({side, side}, 2, false).code, ResultTypeOk);
   EXPECT_TRUE(IsValidSolid(block, 144));
+  // A wall of no thickness, or less, would be lost from a body that still looks sound.
+  for (const double thickness : {-1.0, 0.0}) {
+    EXPECT_EQ(api.ChangeShellThickness({side}, thickness, false).code, ResultTypeBadInput);
+    EXPECT_TRUE(IsValidSolid(block, 144));
+    EXPECT_EQ(BodyFaces(block).size(), 11u);
+  }
   EXPECT_EQ(Ok(api.ChangeShellThickness({side}, 2, false)), UpdateStatusUpdated);
   EXPECT_TRUE(IsValidSolid(block, 168));
 }
