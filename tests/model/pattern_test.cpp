@@ -339,6 +339,28 @@ TEST_F(PatternTest, AnAxisPlacesThePatternsAboveItsRingButIsNoneOfTheirFaces) {
   EXPECT_EQ(session->GetUserDefinedPattern(0), nullptr);
 }
 
+TEST_F(PatternTest, FacesLieInOneOccurrenceOnlyOfARegularPatternAndAreRigidOnlyWhenItIs) {
+  UserDefinedPattern::Create(session, {c});
+  CircularPattern* ring = Ring({{a}, {b}});
+  Pattern* found = nullptr;
+  int occurrence = -1;
+  EXPECT_TRUE(session->AreFacesInPatternOccurrence({HoleFace(1)}, &found, occurrence));
+  EXPECT_EQ(found, ring);
+  EXPECT_EQ(occurrence, 1);
+  EXPECT_FALSE(
+      session->AreFacesInPatternOccurrence({HoleFace(0), HoleFace(1)}, &found, occurrence));
+  EXPECT_FALSE(session->AreFacesInPatternOccurrence({HoleFace(2)}, nullptr, occurrence))
+      << "Only rectangular and circular patterns are asked";
+  EXPECT_FALSE(session->AreFacesInPatternOccurrence({}, nullptr, occurrence));
+
+  EXPECT_FALSE(session->AreFacesInRigidPatternOccurrence({HoleFace(1)}));
+  ring->SetStructureObjectBehaviourType(kAllRigid, kNoSpacingLevel);
+  ASSERT_TRUE(ring->GetRigidOccurrences());
+  EXPECT_TRUE(session->AreFacesInRigidPatternOccurrence({HoleFace(1)}));
+  EXPECT_FALSE(session->AreFacesInRigidPatternOccurrence({HoleFace(0), HoleFace(1)}));
+  EXPECT_FALSE(session->AreFacesInRigidPatternOccurrence({}));
+}
+
 TEST_F(PatternTest, AParentKeepsUpWithItsChildren) {
   CircularPattern* first = Ring({{a}, {b}});
   CircularPattern* second = Ring({{c}, {d}});
