@@ -7,12 +7,14 @@
 #include <numbers>
 
 #include "corvane/boolean.h"
+#include "corvane/entity.h"
 #include "corvane/memory.h"
 #include "corvane/topology.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
 #include "support/engine/sheet_metal.h"
+#include "support/shaping.h"
 
 namespace ZELMO {
 namespace {
@@ -166,14 +168,21 @@ class ApplicationBends {
     return SLB_null_tag;
   }
 
-  // The face that meets both.
+  // The cylinder that meets both: a side face across the sheet may meet both layers too.
   static SLB_tag FaceBetween(const std::array<SLB_tag, 2>& faces) {
     for (const SLB_tag edge : Ask(&SLB_FACE_ask_edges, faces[0])) {
       for (const SLB_tag face : Ask(&SLB_EDGE_ask_faces, edge)) {
-        if (face != faces[0] && CommonEdge(face, faces[1])) return face;
+        if (face != faces[0] && IsCylinder(face) && CommonEdge(face, faces[1])) return face;
       }
     }
     return SLB_null_tag;
+  }
+
+  static bool IsCylinder(SLB_tag face) {
+    SLB_tag surface = SLB_null_tag;
+    SLB_class type{};
+    return SLB_FACE_ask_surf(face, &surface) == SLB_ERROR_none_c &&
+           SLB_ENTITY_ask_class(surface, &type) == SLB_ERROR_none_c && type == SLB_CLASS_cyl;
   }
 
   static FeatureProcedureCallbackStatus Status(bool done) {
@@ -286,6 +295,124 @@ TEST_F(TrayEditScenarioTest, EditingAContourFlangesCornerDrawsBothEndsBackFromTh
   const double drawnBack = 2 * (Tray::kWallEnd - end) * kSheetThickness * wallHeight;
   EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
+
+// A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
+// and turned about a skew axis alike.
+class SheetThicknessScenarioTest : public SheetMetalScenarioTest,
+                                   public testing::WithParamInterface<bool> {};
+
+TEST_P(SheetThicknessScenarioTest, AThickerSheetHasItsLayersTheNewThicknessApart) {
+  const ZELMOUNIT017::SheetMetalPlate sheet(GetParam());
+  Ok(api.OperationSetChangeSheetMetalThicknessValues({sheet.body}, {2}));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(sheet.body, 120));
+  const auto at = [&](const SLB_vector_s& point) {
+    return FaceAt(sheet.body, GetParam() ? Skewed(point) : point);
+  };
+  EXPECT_EQ(at({5, 3, 0}), sheet.bottom);
+  EXPECT_EQ(at({5, 3, 2}), sheet.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, SheetThicknessScenarioTest, testing::Bool());
+
+// A bend's neutral factor changed by an edit: the joint's properties hold the new factor and no
+// face of the bracket moves. Anything but a joint is refused.
+class NeutralFactorScenarioTest : public SheetMetalScenarioTest,
+                                  public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    if (GetParam()) TurnSkew(bracket.body);
+    using ZELMOUNIT017::kSheetBendRadius;
+    ApplicationBends::Define(kBend,
+                             {.innerLayers = {bracket.footTop, bracket.wallInside},
+                              .outerLayers = {bracket.footBottom, bracket.wallOutside},
+                              .innerRadius = kSheetBendRadius,
+                              .outerRadius = kSheetBendRadius + ZELMOUNIT017::kSheetThickness});
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+  }
+  static constexpr int kBend = 30;  // The identifier of the bend's feature.
+  ZELMOUNIT017::SheetMetalBracket bracket;
+};
+
+TEST_P(NeutralFactorScenarioTest, TheJointTakesTheNewFactorAndNoFaceMoves) {
+  const double volume = BodyVolume(bracket.body);
+  Ok(api.OperationSetChangeConnectorNeutralFactor({bracket.joint}, {0.4}));
+  ExpectUpdated(Run([] {}));
+  EXPECT_DOUBLE_EQ(Ok(api.ConnectorGetNeutralFactor(bracket.joint)), 0.4);
+  EXPECT_TRUE(IsValidSolid(bracket.body, volume));
+  const auto at = [&](const SLB_vector_s& point) {
+    return FaceAt(bracket.body, GetParam() ? Skewed(point) : point);
+  };
+  EXPECT_EQ(at({20, 10, 2}), bracket.footTop);
+  EXPECT_EQ(at({2, 10, 15}), bracket.wallInside);
+}
+
+TEST_P(NeutralFactorScenarioTest, APlateIsNoJoint) {
+  const double volume = BodyVolume(bracket.body);
+  Ok(api.OperationSetChangeConnectorNeutralFactor({bracket.foot}, {0.4}));
+  const Result<UpdateStatus> update = Run([] {});
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeBadInput);
+  EXPECT_TRUE(IsValidSolid(bracket.body, volume));
+  EXPECT_EQ(api.ConnectorGetNeutralFactor(bracket.joint).code, ResultTypeNoNeutralFactor);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, NeutralFactorScenarioTest, testing::Bool());
+
+// Two walls meeting in a corner, not one flange, in place and turned about a skew axis: editing
+// the corner to a wider gap draws each wall's end back to that gap from the other wall's inside.
+class CornerEditScenarioTest : public TrayScenarioTest, public testing::WithParamInterface<bool> {
+ protected:
+  static constexpr double kInner = ZELMOUNIT017::SheetMetalTray::kWallInner;
+  static constexpr double kUp = 12.5;  // Half way up the walls.
+
+  void SetUp() override {
+    TrayScenarioTest::SetUp();
+    if (GetParam()) TurnSkew(tray.body);
+    const int base = Ref(tray.baseTop);
+    corner = Ok(api.CreateCorner({Array<int>{tray.xWallEnd}}, {Array<int>{tray.yWallEnd}}, base,
+                                 base, CornerTypeFixedGapSize));
+  }
+
+  int FaceOfTray(const SLB_vector_s& point) const {
+    return FaceAt(tray.body, GetParam() ? Skewed(point) : point);
+  }
+
+  int corner = 0;
+};
+
+TEST_P(CornerEditScenarioTest, TheSecondAlgorithmPutsBothEndsAtTheStoredGap) {
+  const double volume = BodyVolume(tray.body);
+  constexpr double kWider = 1;
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(api.CornerSetGapSize(corner, kWider));
+  Ok(api.OperationSetEditCorners({corner}));
+  ExpectUpdated(Run([] {}));
+
+  constexpr double kEnd = kInner - kWider;
+  EXPECT_EQ(FaceOfTray({kEnd, kInner + 1, kUp}), tray.yWallEnd);
+  EXPECT_EQ(FaceOfTray({kInner + 1, kEnd, kUp}), tray.xWallEnd);
+  using Tray = ZELMOUNIT017::SheetMetalTray;
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Tray::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double drawnBack = 2 * (Tray::kWallEnd - kEnd) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(tray.body, volume - drawnBack));
+  EXPECT_DOUBLE_EQ(Ok(api.CornerGetGapSize(corner)), kWider);
+}
+
+// The first algorithm takes no part in bend or plate constructions.
+TEST_P(CornerEditScenarioTest, TheFirstAlgorithmRefusesOnceABendIsConstructed) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+  Ok(api.CreateBendConstruction(tray.xJoint));
+  Ok(api.OperationSetEditCorners({corner}));
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeNotSupported);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, CornerEditScenarioTest, testing::Bool());
 
 // The bracket with a slot across its bend.
 class SlotScenarioTest : public SheetMetalScenarioTest {

@@ -1,6 +1,7 @@
 #include "solver/operations/change_operations.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
@@ -153,8 +154,10 @@ bool SolverChangeConnectorNeutralFactor::Reset() {
 
 bool SolverChangeConnectorNeutralFactor::GetFacesToChange(Tags&) { return false; }
 
+// A connector that is no joint has no bend feature: there is nothing of it to take away.
 void SolverChangeConnectorNeutralFactor::GetSeedCPFs(Tags& features) {
-  features.insert(features.end(), cpfs_.begin(), cpfs_.end());
+  std::ranges::copy_if(cpfs_, std::back_inserter(features),
+                       [](Tag feature) { return feature != kNullTag; });
 }
 
 // ---- Given changes of entities ----

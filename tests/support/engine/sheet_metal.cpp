@@ -19,10 +19,9 @@ constexpr int kToolkitVersion = 1703;
 constexpr double kQuarter = std::numbers::pi / 2;
 
 // Pairs the two layers as an offset, then makes them a plate with the given border faces.
-Tag MakeSheetPlate(Tag body, Tag first, Tag second, const std::vector<Tag>& borders,
-                   int identifier) {
-  MustSucceed(
-      ToolkitBodyMakeOffset(kToolkitVersion, body, {{{first}, {second}, kSheetThickness}}, {}));
+Tag MakeSheetPlate(Tag body, Tag first, Tag second, const std::vector<Tag>& borders, int identifier,
+                   double thickness = kSheetThickness) {
+  MustSucceed(ToolkitBodyMakeOffset(kToolkitVersion, body, {{{first}, {second}, thickness}}, {}));
   const Tag plate = ToolkitFaceMakePlate(kToolkitVersion, {first}, {second}, identifier, {});
   if (!borders.empty()) ToolkitPlateAddBorderFaces(kToolkitVersion, plate, borders);
   return plate;
@@ -49,6 +48,21 @@ Tag JoinPlates(Tag body, Tag plate, Tag otherPlate, int identifier, Tag inner, T
 }
 
 }  // namespace
+
+SheetMetalPlate::SheetMetalPlate(bool turned) {
+  body = MakeBlock(kLength, kWidth, kThickness);
+  if (turned) TurnSkew(body);
+  const auto at = [&](const SLB_vector_s& point) {
+    return FaceAt(body, turned ? Skewed(point) : point);
+  };
+  bottom = at({kLength / 2, kWidth / 2, 0});
+  top = at({kLength / 2, kWidth / 2, kThickness});
+  const double middle = kThickness / 2;
+  const std::vector<Tag> borders = {at({0, kWidth / 2, middle}), at({kLength, kWidth / 2, middle}),
+                                    at({kLength / 2, 0, middle}),
+                                    at({kLength / 2, kWidth, middle})};
+  plate = MakeSheetPlate(body, bottom, top, borders, 1, kThickness);
+}
 
 SheetMetalChannel::SheetMetalChannel() {
   body = MakeProfiledBar({{5, 0},

@@ -2,7 +2,7 @@
 
 // Sheet-metal parts for tests, made on the real kernel and toolkit: plates with two planar layers
 // and their thickness faces, joints of the inside-plus-offset axis type, and the bend cylinders in
-// one feature. Sheets are 2 thick and 20 deep along y; bends have inside radius 3.
+// one feature. Bent sheets are 2 thick and 20 deep along y; bends have inside radius 3.
 //
 //   SheetMetalBracket bracket;   // then bracket.foot, bracket.wall, bracket.joint, ...
 
@@ -15,6 +15,18 @@ namespace ZELMOUNIT017 {
 
 inline constexpr double kSheetThickness = 2;
 inline constexpr double kSheetBendRadius = 3;
+
+// A flat sheet, one plate: 10 along x, 6 along y and 1 thick, its layers z = 0 and z = 1 and its
+// four sides its border faces. Turned, it lies turned about the same skew axis as TurnSkew.
+struct SheetMetalPlate {
+  explicit SheetMetalPlate(bool turned = false);
+
+  static constexpr double kLength = 10, kWidth = 6, kThickness = 1;
+
+  Tag body = kNullTag;
+  Tag plate = kNullTag;
+  Tag bottom = kNullTag, top = kNullTag;
+};
 
 // Where a bracket's foot ends, its wall's top lies and how deep it is.
 struct SheetMetalBracketSize {
