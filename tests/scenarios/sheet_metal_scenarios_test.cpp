@@ -296,6 +296,37 @@ TEST_F(TrayEditScenarioTest, EditingAContourFlangesCornerDrawsBothEndsBackFromTh
   EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
 
+// As a contour flange the tray's x wall is one column of a flange on a single base: dragging it out
+// changes that column alone. The wall goes where the drag asks, sliding on the base, the y wall
+// stays, and the flange's corner helper holds both ends the gap square to the new mitre.
+TEST_F(TrayEditScenarioTest, DraggingAContourFlangesColumnMovesItsWall) {
+  Ok(api.CreateContourFlange({Refs({tray.xWallInside}), Refs({tray.yWallInside})},
+                             {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}),
+                             true));
+  const int mark = Ok(api.CreateMark());
+  ExpectUpdated(DragXWall());
+  constexpr double kMoved = kInner + kDrag;
+  const double back = kGap * std::numbers::sqrt2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {kMiddle, kInner, kUp}), tray.yWallInside);
+  EXPECT_EQ(FaceAt(body, {kMoved - back, kInner + 1, kUp}), tray.yWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved + 1, kInner - back, kUp}), tray.xWallEnd);
+
+  using ZELMOUNIT017::kSheetThickness;
+  using Tray = ZELMOUNIT017::SheetMetalTray;
+  const double baseGrowth = kDrag * Tray::kBendEnd * kSheetThickness;
+  const double wallHeight = Tray::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double endsGrowth =
+      ((kMoved - back) + (kInner - back) - 2 * Tray::kWallEnd) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth + endsGrowth));
+  ExpectBendAt(kXBend, kMoved - ZELMOUNIT017::kSheetBendRadius);
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,

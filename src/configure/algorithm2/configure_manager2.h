@@ -792,6 +792,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                                   std::vector<Tag>& plates, int& outColumn);
   bool IsDirectionNormalToContourFlangePlane(ContourFlange* flange, const Dir& direction);
   void SetColumnNeighboursInSolver(const MovedColumns& moved);
+  // Whether the pending operation changes that column of a flange of edit type 1.
+  bool IsChangingContourFlangeColumn(ContourFlange* flange, int column) const;
   void SetColumnNeighboursInSolverForContourFlange(ContourFlange* flange,
                                                    const std::set<int>& columns);
   void CreateThicknessFaceRigidToPlateRules(const std::vector<Tag>& faces, Tag plate);
@@ -1430,6 +1432,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::set<std::pair<Tag, Tag>> processedWrapCutConnectors;  // (wrap cut, connector)
     std::set<std::tuple<ContourFlange*, std::pair<Tag, Tag>, int>> contourFlangeColumnLinks;
     std::set<Tag> rigidThicknessFaces;
+    // The columns that the pending operation changes, per flange of edit type 1, as handed to the
+    // solver with their neighbours; their plates move and are never fixed.
+    std::map<ContourFlange*, std::set<int>, TaggedEntityPtrLessThan> changingColumns;
   };
 
   // Profiles, sketches and detach mode.

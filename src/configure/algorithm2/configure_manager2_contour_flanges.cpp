@@ -217,6 +217,11 @@ void ConfigureManager2::SetColumnNeighboursInSolver(const MovedColumns& moved) {
     frontier = std::move(found);
   }
 
+  for (const auto& [flange, column] : moving) {
+    if (GetContourFlangeEditType(flange) == ContourFlangeEditTypeColumn) {
+      sheetMetal_.changingColumns[flange].insert(column);
+    }
+  }
   Solver* solver = GetSolver();
   for (ContourFlange* flange : changing) {
     std::set<int> neighbours;
@@ -225,20 +230,21 @@ void ConfigureManager2::SetColumnNeighboursInSolver(const MovedColumns& moved) {
         if (!moving.count({flange, neighbour})) neighbours.insert(neighbour);
       }
     }
-    if (solver) solver->SetContourFlangeNeighbourColumns(flange, neighbours);
+    if (solver) solver->SetContourFlangeColumnSet(flange, neighbours);
   }
 }
 
 void ConfigureManager2::SetColumnNeighboursInSolverForContourFlange(ContourFlange* flange,
                                                                     const std::set<int>& columns) {
   if (GetContourFlangeEditType(flange) != ContourFlangeEditTypeColumn) return;
+  sheetMetal_.changingColumns[flange].insert(columns.begin(), columns.end());
   std::set<int> neighbours;
   for (int column : columns) {
     for (int neighbour : NeighbourColumns(flange, column)) {
       if (!columns.count(neighbour)) neighbours.insert(neighbour);
     }
   }
-  if (Solver* solver = GetSolver()) solver->SetContourFlangeNeighbourColumns(flange, neighbours);
+  if (Solver* solver = GetSolver()) solver->SetContourFlangeColumnSet(flange, neighbours);
 }
 
 // ---- Which plates and bends to hold, and which heal planes to link ----

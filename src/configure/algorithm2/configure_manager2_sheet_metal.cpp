@@ -86,18 +86,25 @@ void ConfigureManager2::ProcessConnectorData(Tag connector) {
   GetBehaviourGraph()->AddConnector(connector, updateAxisOffset, system, false);
 }
 
+bool ConfigureManager2::IsChangingContourFlangeColumn(ContourFlange* flange, int column) const {
+  const auto found = sheetMetal_.changingColumns.find(flange);
+  return found != sheetMetal_.changingColumns.end() && found->second.contains(column);
+}
+
 void ConfigureManager2::ProcessPlateData(Tag plate) {
   if (!sheetMetal_.processedPlates.insert(plate).second) return;
 
-  // A plate of a flange that stays put, or of the changing column of a single-base flange, is
-  // fixed while the rest of its flange moves.
+  // A plate of a flange that stays put is fixed, and so is a plate of a single-base flange whose
+  // columns change, unless it lies in one of the changing columns: those slide on the base as the
+  // operation asks, and fixing them would hold the very wall that is dragged.
   bool fixedEntity = false;
   if (const auto* positions = GetContourFlangePlatePositions(plate)) {
     for (const ContourFlangePosition& position : *positions) {
       ContourFlange* flange = position.first;
       const ContourFlangeEditType editType = GetContourFlangeEditType(flange);
       const bool single = flange->IsSingleBasePlateContourFlange();
-      if ((editType == ContourFlangeEditTypeColumn && single) ||
+      if ((editType == ContourFlangeEditTypeColumn && single &&
+           !IsChangingContourFlangeColumn(flange, position.second.first)) ||
           (editType == ContourFlangeEditTypeRow && !single)) {
         fixedEntity = true;
         break;

@@ -435,7 +435,6 @@ class Solver {
   void AddCorner(Corner* corner, const std::vector<std::pair<Tag, bool>>& faces);
   ContourFlangeStar* GetContourFlangeStar(ContourFlange* flange) const;
   void SetContourFlangeColumnSet(ContourFlange* flange, const std::set<int>& columns);
-  void SetContourFlangeNeighbourColumns(ContourFlange* flange, const std::set<int>& columns);
   const TaggedMap<ContourFlange, std::set<int>>& TestGetContourFlangeColumnsToFix() const {
     return contourFlangeColumnsToFix_;
   }
@@ -1045,7 +1044,6 @@ class Solver {
   std::set<GeometryBase*, NodePtrLessThan> lateGeometries_;
   TaggedMap<ContourFlange, std::unique_ptr<ContourFlangeStar>> contourFlangeStars_;
   TaggedMap<ContourFlange, std::set<int>> contourFlangeColumnsToFix_;
-  TaggedMap<ContourFlange, std::set<int>> contourFlangeNeighbourColumns_;
   TaggedMap<ContourFlange, std::set<std::pair<Tag, Tag>>> contourFlangeLinkedEntities_;
   TaggedSet<Corner> generalCorners_;
   std::vector<std::unique_ptr<SolverMirrorSymmetryPair>> mirrorSymmetryPairs_;

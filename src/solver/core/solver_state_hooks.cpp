@@ -173,10 +173,6 @@ void Solver::SetContourFlangeColumnSet(ContourFlange* flange, const std::set<int
   contourFlangeColumnsToFix_[flange] = columns;
 }
 
-void Solver::SetContourFlangeNeighbourColumns(ContourFlange* flange, const std::set<int>& columns) {
-  contourFlangeNeighbourColumns_[flange] = columns;
-}
-
 void Solver::CollectFaceCentreEntities(OperationsData* operations) {
   if (!operations) return;
   const SLBUtils own;
