@@ -46,7 +46,10 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
     state_ = UpdateManagerStateStepPending;
   } else {
     state_ = UpdateManagerStateSolved;
-    if (solver_->GetSolvedStatus() != SolvedStatusSolved) {
+    // A drag that the solve could not move at all changes nothing that was asked for, however
+    // clean the solve: applying it would report a drag that never happened.
+    if (solver_->GetSolvedStatus() != SolvedStatusSolved ||
+        (!snapTo && operations.LeftEverySelectionUnmoved())) {
       status = UpdateStatusNothingToApply;
     } else {
       status = UpdateInRounds(operations, configuredOperation, result);

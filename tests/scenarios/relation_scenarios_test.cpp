@@ -74,13 +74,16 @@ TEST_F(RelationScenarioTest, ANewCoplanarRelationBringsTheFreeTopToTheFixedOne) 
   EXPECT_NE(FaceAt(stepped, {8, 3, 4}), 0);
 }
 
-// A drag of a fixed top: without status checking the update goes through and nothing moves.
+// A drag of a fixed top: without status checking the solve goes through, but nothing moves, so
+// the step has nothing to apply and does not claim to have updated the block.
 TEST_F(RelationScenarioTest, AFixedTopStaysWhereItIsWhenDragged) {
   const int reference = Ref(top);
   Relate(RelationTypeFixed, {reference});
   Ok(api.AddSelectedReference(reference));
   Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
-  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 3, 5})); }));
+  const Result<UpdateStatus> update = Run([&] { Ok(api.OperationStepDragLinear({5, 3, 5})); });
+  EXPECT_EQ(update.code, ResultTypeOk);
+  EXPECT_EQ(update.value, UpdateStatusNothingToApply);
   EXPECT_TRUE(IsValidSolid(block, 240));
   EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
 }

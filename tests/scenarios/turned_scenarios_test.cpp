@@ -277,7 +277,9 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          TurnSkew(t.block);
          const int reference = t.Ref(t.top);
          t.Relate(RelationTypeFixed, {reference});
-         t.ExpectUpdated(t.Raise(reference, {5, 3, 4}, 5));
+         const Result<UpdateStatus> update = t.Raise(reference, {5, 3, 4}, 5);
+         EXPECT_EQ(update.code, ResultTypeOk);
+         EXPECT_EQ(update.value, UpdateStatusNothingToApply);
          EXPECT_TRUE(IsValidSolid(t.block, 240));
          EXPECT_EQ(t.Face(t.block, {5, 3, 4}), t.top);
        }},

@@ -132,6 +132,31 @@ TEST_F(OperationsTest, PlanarAndRotateDragsMoveTheirRigidGroupsAsAsked) {
   }
 }
 
+// A step that asks for motion and gets none changes nothing that was asked for; a step back to
+// the start asks for none, and a step that moves the selection is what it should be.
+TEST_F(OperationsTest, ADragTellsWhetherTheSolveLeftItsSelectionWhereItWas) {
+  Select(top);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  EXPECT_FALSE(operations.LeftEverySelectionUnmoved());
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  operations.AddSolverData(&solver);
+  ASSERT_TRUE(operations.HasRequiredRigidGroups());
+  ASSERT_FALSE(operations.HasDesiredMotionBonds());
+
+  ASSERT_EQ(operations.StepDragLinear({5, 3, 7}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  EXPECT_FALSE(operations.LeftEverySelectionUnmoved());
+
+  operations.GetFirstOperation()->GetRigidGroup()->GetDragSet()->Fix(true);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  EXPECT_TRUE(operations.LeftEverySelectionUnmoved());
+
+  ASSERT_EQ(operations.StepDragLinear({5, 3, 4}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  EXPECT_FALSE(operations.LeftEverySelectionUnmoved());
+}
+
 TEST_F(OperationsTest, ARotateDragKeepsItsLastTwoAnglesUntilItsConfigureIsDropped) {
   OperationsManager operations;
   operations.CreateSolverDragRotate(session, {0, 0, 0}, {0, 0, 1});

@@ -7,6 +7,7 @@
 #include "finding/geometry_data.h"
 #include "foundation/line_plane_geometry.h"
 #include "foundation/timer.h"
+#include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -86,6 +87,16 @@ bool SolverDragOperation::GetFacesToChange(Tags&) { return false; }
 
 bool SolverDragOperation::HasRequiredRigidGroups() { return rigidGroup_ != nullptr; }
 
+bool SolverDragOperation::LeftSelectionUnmoved() const {
+  if (!rigidGroup_ || !StepAsksMotion()) return false;
+  const Set* set = rigidGroup_->GetDragSet();
+  bool changed = false;
+  TransformMatrix transform;
+  double first = 0.0;
+  double second = 0.0;
+  return set && set->GetGaltorChange(changed, transform, first, second) && !changed;
+}
+
 StepFaceType SolverDragOperation::GetStepFaceType() const { return GetSharedStepFaceType(); }
 
 void SolverDragOperation::AddSelectionData(Solver* solver) { MakeRigidGroupFromSelection(solver); }
@@ -153,6 +164,10 @@ bool SolverDragLinear::SolveSystem(Solver* solver) {
                      DimSysDragTransformationTranslation);
   }
   return true;
+}
+
+bool SolverDragLinear::StepAsksMotion() const {
+  return !IsLinearZero((new_ - stepStart_).Length());
 }
 
 ResultType SolverDragLinear::SetNewDragPosition(const Vec& position) {
@@ -257,6 +272,10 @@ bool SolverDragPlanar::SolveSystem(Solver* solver) {
   return true;
 }
 
+bool SolverDragPlanar::StepAsksMotion() const {
+  return !IsLinearZero((new_ - stepStart_).Length());
+}
+
 ResultType SolverDragPlanar::SetNewDragPosition(const Vec& position) {
   current_ = new_;
   ProjectPointOnPlane(new_, position, planePoint_, normal_);
@@ -348,6 +367,10 @@ void SolverDragRotate::SetupForSolve(Solver*) {
   if (bond_) bond_->SetValue(bondStartValue_ + newAngle_);
 }
 
+bool SolverDragRotate::StepAsksMotion() const {
+  return !IsAngularZero(newAngle_ - stepStartAngle_);
+}
+
 bool SolverDragRotate::SolveSystem(Solver* solver) {
   if (!rigidGroup_) return true;
   if (HasDesiredMotionBonds()) {
@@ -418,6 +441,13 @@ bool SolverDragByTransform::AddDesiredMotion(Solver* solver) {
     return dimSys.AddDesiredGeneralTransform(set, made);
   };
   return AskDesiredMotion(solver, ask, bonds);
+}
+
+bool SolverDragByTransform::StepAsksMotion() const {
+  for (std::size_t i = 0; i < new_.size(); ++i) {
+    if (!IsLinearZero(new_[i] - stepStart_[i])) return true;
+  }
+  return false;
 }
 
 bool SolverDragByTransform::SolveSystem(Solver* solver) {

@@ -27,9 +27,14 @@ class SolverDragOperation : public SolverOperation {
   bool GetFacesToChange(Tags& faces) override;
   bool HasRequiredRigidGroups() override;
   StepFaceType GetStepFaceType() const override;
+  // Read from the solver's change of the rigid group's drag set.
+  bool LeftSelectionUnmoved() const override;
 
  protected:
   explicit SolverDragOperation(Interaction* interaction);
+
+  // Whether the current step asks for any motion at all; a step back to where it started does not.
+  virtual bool StepAsksMotion() const = 0;
 
   // The rigid group from the selection, lifted when the mode asks.
   void AddSelectionData(Solver* solver);
@@ -69,6 +74,9 @@ class SolverDragLinear final : public SolverDragOperation {
   Vec TestGetCurrentPos() const { return current_; }
   Vec TestGetNewDragPos() const { return new_; }
   TypedBond* TestGetBond() const { return bond_; }
+
+ protected:
+  bool StepAsksMotion() const override;
 
  private:
   Vec linePoint_;
@@ -112,6 +120,9 @@ class SolverDragPlanar final : public SolverDragOperation {
   Vec TestGetCurrentPos() const { return current_; }
   Vec TestGetNewDragPos() const { return new_; }
 
+ protected:
+  bool StepAsksMotion() const override;
+
  private:
   void DropBonds();
 
@@ -149,6 +160,9 @@ class SolverDragRotate final : public SolverDragOperation {
   double TestGetNewValue() const { return newAngle_; }
   GeometryBase* TestGetAxisLine() const { return axisLine_; }
 
+ protected:
+  bool StepAsksMotion() const override;
+
  private:
   Vec axisPoint_;
   Dir axisDirection_;
@@ -183,6 +197,9 @@ class SolverDragByTransform final : public SolverDragOperation {
   Xform TestGetCurrentDragTransform() const;
   Xform TestGetNewDragTransform() const;
 
+ protected:
+  bool StepAsksMotion() const override;
+
  private:
   TransformMatrix stepStart_ = kIdentityMatrix;
   TransformMatrix current_ = kIdentityMatrix;
@@ -214,6 +231,9 @@ class SolverPreviewConfigure final : public SolverDragOperation {
 
   // Appends each vertex of the edge, in the edge's instance.
   bool GetEdgeVertexSeeds(Pairs& seeds) const;
+
+ protected:
+  bool StepAsksMotion() const override { return false; }  // A preview has no steps.
 
  private:
   RefDefPair entity_;

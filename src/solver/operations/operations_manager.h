@@ -287,6 +287,8 @@ class OperationsManager : public OperationsData {
   bool IsInChangedOffsetRelation(Tag entity) const;
   bool IsBlendOffsetFromBlend(Tag entity) const;
   bool HasDirectDrag() const;
+  // Whether every operation asked its selection to move and the last solve moved none of them.
+  bool LeftEverySelectionUnmoved() const;
   bool HasChangeAndEvaluate() const;
   bool HasBlendRadiusEdit() const;
   bool IsInvalid() const;  // Some operation's entities no longer qualify.

@@ -359,6 +359,12 @@ bool OperationsManager::HasDirectDrag() const {
          HasOperationOfType(OperationTypeDragRotate);
 }
 
+bool OperationsManager::LeftEverySelectionUnmoved() const {
+  return !operations_.empty() && std::ranges::all_of(operations_, [](const auto& operation) {
+    return operation->LeftSelectionUnmoved();
+  });
+}
+
 bool OperationsManager::HasChangeAndEvaluate() const {
   return HasOperationOfType(OperationTypeChangeAndEvaluate);
 }

@@ -58,6 +58,8 @@ void SolverOperation::CleanUp() {}
 
 bool SolverOperation::HasDesiredMotionBonds() const { return false; }
 
+bool SolverOperation::LeftSelectionUnmoved() const { return false; }
+
 void SolverOperation::SetNodesForBetweenStatusCheck(Solver*) {}
 
 void SolverOperation::GetBodies(BodySet& bodies) {

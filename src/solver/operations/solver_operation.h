@@ -134,6 +134,9 @@ class SolverOperation {
 
   // Whether the desired motion left the bonds that the steps drive.
   virtual bool HasDesiredMotionBonds() const;
+  // Whether the step asked the selection to move and the last solve left it where it was, so that
+  // the step changes nothing that was asked for. False for an operation that moves no selection.
+  virtual bool LeftSelectionUnmoved() const;
   // Whether the operation changes faces itself; the faces are appended unless the kind replaces.
   virtual bool GetFacesToChange(Tags& faces) = 0;
   virtual void SetNodesForBetweenStatusCheck(Solver* solver);
