@@ -110,18 +110,19 @@ bool XMLCorvaneSessionInfo::DoIO(SnapshotXMLIO& io) {
   return true;
 }
 
-void XMLCorvaneSessionInfo::DoIOSMP(SnapshotXMLIO& io) {
+bool XMLCorvaneSessionInfo::DoIOSMP(SnapshotXMLIO& io) {
   const XmlElement element(io, "SMP");
-  if (!element) return;
+  if (!element) return false;
   io.DoIO("threads", smp.thread_count);
   io.DoIO("onSingleProcessor", smp.on_single_processor);
   int format = smp.thread_format;
   DoIOToken(io, "threadFormat", ThreadFormatNames(), format);
   smp.thread_format = static_cast<SLB_thread_format>(format);
+  return true;
 }
 
 // An option that is 0 is not written, so a load leaves it as the loading session has it.
-void XMLCorvaneSessionInfo::DoIOSoftwareOptions(SnapshotXMLIO& io) {
+bool XMLCorvaneSessionInfo::DoIOSoftwareOptions(SnapshotXMLIO& io) {
   using Option = std::pair<int, int>;
   std::vector<Option> options(softwareOptions.begin(), softwareOptions.end());
   std::erase_if(options, [](const Option& option) { return option.second == 0; });
@@ -132,6 +133,7 @@ void XMLCorvaneSessionInfo::DoIOSoftwareOptions(SnapshotXMLIO& io) {
   for (const auto& [token, value] : options) {
     if (token != 0) softwareOptions[token] = value;
   }
+  return true;
 }
 
 }  // namespace ZELMOUNIT017

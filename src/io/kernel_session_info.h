@@ -35,8 +35,8 @@ class XMLCorvaneSessionInfo : public CorvaneSessionInfo {
   bool DoIO(SnapshotXMLIO& io);
 
  private:
-  void DoIOSMP(SnapshotXMLIO& io);
-  void DoIOSoftwareOptions(SnapshotXMLIO& io);
+  bool DoIOSMP(SnapshotXMLIO& io);
+  bool DoIOSoftwareOptions(SnapshotXMLIO& io);
 };
 
 }  // namespace ZELMOUNIT017

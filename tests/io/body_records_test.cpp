@@ -1,4 +1,5 @@
-// Bodies and free geometries carried as part data, and the part records that hold them.
+// Bodies and free geometries carried as part data, the part records that hold them, and the header
+// that opens a new document.
 
 #include "corvane/entity.h"
 #include "corvane/geometry.h"
@@ -111,6 +112,23 @@ TEST_F(BodyRecordsTest, EndingAnIdContextOnAnEmptyStackDoesNothing) {
   io.EndBodyIdContext();
   ASSERT_NE(io.GetTagTable(), nullptr);
   EXPECT_TRUE(io.GetTagTable()->GetEntries().empty());
+}
+
+TEST_F(BodyRecordsTest, ANewDocumentSaysWithWhatItWasWritten) {
+  const SnapshotXMLIO io;
+  std::string text;
+  io.GetXMLString(text);
+  std::vector<std::size_t> places;
+  for (const char* item :
+       {"<Info dateTime=", "<ZELMOVersion major=\"17\" minor=\"3\" build=\"20\"",
+        "buildType=\"RELEASE\" platform=\"Win64\"", "<ComponentVersion name=\"Corvane\"",
+        "<ComponentVersion name=\"GYX\"",
+        "<ComponentVersion name=\"PEXOL\" major=\"16\" minor=\"0\" build=\"0\"",
+        "<ZELMOOptions allowMultipleInteractions="}) {
+    places.push_back(text.find(item));
+    EXPECT_NE(places.back(), std::string::npos) << item << " is missing from\n" << text;
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(places)) << text;
 }
 
 }  // namespace
