@@ -15,6 +15,14 @@ class Interaction;
 class SnapshotXMLIO;
 class StructureObject;
 
+// The names that snapshots give the kernel's classes and the toolkit's item classes, read up to
+// the end row, which has no name.
+struct KernelClassName {
+  int token;
+  const char* name;
+};
+const KernelClassName* KernelClassNameTable();
+
 // A kernel class token by its name, such as "SLB_CLASS_face". An unknown name reads as the null
 // class.
 bool DoIOKernelClassToken(SnapshotXMLIO& io, const char* name, int& token,

@@ -12,14 +12,11 @@
 namespace ZELMOUNIT017 {
 namespace {
 
-struct ClassName {
-  int token;
-  const char* name;
-};
-
 // clang-format off
 #define ROW(token) {token, #token}
-constexpr ClassName kClassNames[] = {
+// The rows are scanned in order, so the first of two rows with one token gives its name. The end
+// row is the one without a name: its token, the null class, also stands in a row of its own.
+constexpr KernelClassName kClassNames[] = {
     ROW(SLB_CLASS_attrib), ROW(SLB_CLASS_attdef), ROW(SLB_CLASS_group), ROW(SLB_CLASS_transf),
     ROW(SLB_CLASS_ki_list), ROW(SLB_CLASS_topol), ROW(SLB_CLASS_part), ROW(SLB_CLASS_assembly),
     ROW(SLB_CLASS_body), ROW(SLB_CLASS_instance), ROW(SLB_CLASS_region), ROW(SLB_CLASS_shell),
@@ -35,20 +32,21 @@ constexpr ClassName kClassNames[] = {
     ROW(SLB_CLASS_null), ROW(GYX_CLASS_cref), ROW(SLB_CLASS_mesh), ROW(SLB_CLASS_pline),
     ROW(SLB_CLASS_mtopol), ROW(SLB_CLASS_mfacet), ROW(SLB_CLASS_mfin), ROW(SLB_CLASS_mvertex),
     ROW(SLB_CLASS_mfin_index),
+    {SLB_CLASS_null, nullptr},
 };
 #undef ROW
 // clang-format on
 
 const char* NameOfClass(int token) {
-  const auto* row = std::ranges::find(kClassNames, token, &ClassName::token);
-  return row == std::end(kClassNames) ? "" : row->name;
+  const KernelClassName* row = KernelClassNameTable();
+  while (row->name && row->token != token) ++row;
+  return row->name ? row->name : "";
 }
 
 int ClassOfName(const std::string& name) {
-  for (const ClassName& row : kClassNames) {
-    if (IsEqualNoCase(row.name, name.c_str())) return row.token;
-  }
-  return SLB_CLASS_null;
+  const KernelClassName* row = KernelClassNameTable();
+  while (row->name && !IsEqualNoCase(row->name, name.c_str())) ++row;
+  return row->token;
 }
 
 // Where an entity lies.
@@ -78,6 +76,8 @@ Tag FindEntity(SnapshotXMLIO& io, const EntityAddress& address) {
 }
 
 }  // namespace
+
+const KernelClassName* KernelClassNameTable() { return kClassNames; }
 
 bool DoIOKernelClassToken(SnapshotXMLIO& io, const char* name, int& token, bool* wasEmpty) {
   if (io.IsWriting()) return io.DoIO(name, std::string_view(NameOfClass(token)));

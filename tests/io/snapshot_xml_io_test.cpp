@@ -4,6 +4,7 @@
 
 #include "foundation/enum_names.h"
 #include "foundation/xform.h"
+#include "io/entity_io.h"
 #include "support/scratch.h"
 
 namespace ZELMOUNIT017 {
@@ -177,6 +178,29 @@ TEST_F(SnapshotXMLIOTest, AFailedLoadIsRecordedAndExplained) {
 
   int value = 0;
   EXPECT_FALSE(io.DoIO("x", value) || io.BeginElement("A"));
+}
+
+TEST_F(SnapshotXMLIOTest, NamesKernelClassesBothWays) {
+  // 500 names a row of its own before it closes the table.
+  for (int token : {5004, 500, 50545, 100018, 12345}) {
+    const XmlElement element(io, "C");
+    ASSERT_TRUE(DoIOKernelClassToken(io, "class", token));
+  }
+  ASSERT_TRUE(io.SaveToFile(file.Path()));
+  EXPECT_THAT(file.Read(), HasSubstr(R"(<C class="SLB_CLASS_face"/>
+<C class="SLB_CLASS_null"/>
+<C class="GYX_CLASS_cref"/>
+<C class="SLB_CLASS_mfin_index"/>
+<C/>)"));
+
+  Read("<R a='slb_CLASS_Edge' b='' c='SLB_CLASS_edges' d='GYX_CLASS_plate'/>");
+  std::array<int, 4> tokens{};
+  bool wasEmpty = false;
+  ASSERT_TRUE(DoIOKernelClassToken(io, "a", tokens[0]) &&
+              DoIOKernelClassToken(io, "b", tokens[1], &wasEmpty) &&
+              DoIOKernelClassToken(io, "c", tokens[2]) && DoIOKernelClassToken(io, "d", tokens[3]));
+  EXPECT_THAT(tokens, ElementsAre(5002, 500, 500, 50540));
+  EXPECT_TRUE(wasEmpty);
 }
 
 }  // namespace
