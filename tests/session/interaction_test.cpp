@@ -245,6 +245,11 @@ TEST_F(InteractionTest, AFileThatHoldsNoSessionMakesNone) {
   Interaction::CreateMultipleFromFile(Version_17_03, file.Path(), all, result);
   EXPECT_EQ(result, ResultTypeFailure);
   EXPECT_THAT(all, IsEmpty());
+  // What the caller held already is no success of this load.
+  all.push_back(session);
+  Interaction::CreateMultipleFromFile(Version_17_03, file.Path(), all, result);
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_THAT(all, ElementsAre(session));
   EXPECT_EQ(Interaction::CreateFromFile(Version_17_03, file.Path(), result), nullptr);
   EXPECT_EQ(result, ResultTypeFailure);
   EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), live);
