@@ -1,5 +1,9 @@
 # How the project's shared libraries are made.
 
+include(GNUInstallDirs)
+# Installed, the libraries find each other, and the engine they load, in their own folder.
+set(CMAKE_INSTALL_RPATH $ORIGIN)
+
 # Sets `variable` to the C++ sources below the given folders, noticing new files at each build.
 function(zelmo_find_sources variable)
   list(TRANSFORM ARGN APPEND "/*.cpp" OUTPUT_VARIABLE patterns)
@@ -22,7 +26,7 @@ function(zelmo_add_library name)
   set_target_properties(${name}_objects PROPERTIES OPTIMIZE_DEPENDENCIES ON)
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
-  target_include_directories(${name} PUBLIC ${arg_INCLUDE_DIR})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${arg_INCLUDE_DIR}>)
   target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   target_link_options(${name} PRIVATE LINKER:--no-undefined)
 endfunction()
