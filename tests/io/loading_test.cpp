@@ -187,6 +187,10 @@ TEST_F(LoadingTest, AJournalsCallsBringTheirBodiesToTheInteractionTheyName) {
   EXPECT_EQ(volumes, (std::vector<std::vector<double>>{{1}, {8, 27}, {64}}));
 
   EXPECT_FALSE(Load("<ZELMOJournal><Function/></ZELMOJournal>"));
+  // With no session recorded, the bodies of the calls make one.
+  Interaction* made = Load("<ZELMOJournal><Function>" + cube(5) + "</Function></ZELMOJournal>");
+  ASSERT_TRUE(made);
+  EXPECT_THAT(VolumesOf(made), ElementsAre(125));
 }
 
 TEST_F(LoadingTest, SavingLeavesTheModelAndTheRedoHistoryAlone) {
