@@ -30,6 +30,30 @@ TEST_F(RelationScenarioTest, ANewDistanceMovesTheTopWhenTheBottomIsFixed) {
   EXPECT_EQ(FaceAt(block, {5, 3, 0}), bottom);
 }
 
+// An immediate drag of the distance changes the block at every step and passes on what each
+// update reported: a step aborted while it runs is not reported as done.
+TEST_F(RelationScenarioTest, AnImmediateDistanceDragReportsEachStepsOwnResult) {
+  const int distance = Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
+  Relate(RelationTypeFixed, {Ref(bottom)});
+  Ok(api.DragRelationValueStart(distance));
+  EXPECT_EQ(Ok(api.DragRelationValue(5)), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 300));
+
+  StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionAfterSolve) StaticData::RequestAbort();
+  };
+  const Result<UpdateStatus> aborted = api.DragRelationValue(7);
+  StaticData::Settings().codePositionObserver = nullptr;
+  EXPECT_EQ(aborted.code, ResultTypeAborted);
+  EXPECT_NE(aborted.value, UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 300));
+
+  EXPECT_EQ(Ok(api.DragRelationValue(6)), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  Ok(api.DragRelationValueEnd());
+  EXPECT_EQ(FaceAt(block, {5, 3, 6}), top);
+}
+
 // Nothing says which end stays, so the solver may move either; exactly one of them moves by 1.
 TEST_F(RelationScenarioTest, ANewDistanceWithNeitherEndFixedMovesOneOfThem) {
   const int distance = Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
