@@ -6,9 +6,12 @@
 #include <cmath>
 #include <map>
 
+#include "foundation/geometry_change_bits.h"
+#include "model/relations/relation.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/operations/drag_operations.h"
@@ -17,6 +20,7 @@
 #include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -77,8 +81,8 @@ TEST_F(OperationsTest, ALinearDragOfTheTopMovesItsRigidGroupByTheTravel) {
 
   TransformMatrix moved;
   double first = 0.0, second = 0.0;
-  const int bits = solver.GetDimSys()->Transform(drag->GetRigidGroup()->GetDragSet(), moved,
-                                                 first, second);
+  const int bits =
+      solver.GetDimSys()->Transform(drag->GetRigidGroup()->GetDragSet(), moved, first, second);
   EXPECT_EQ(bits, 1);
   EXPECT_NEAR(moved[11], 3.0, 1e-9);
   EXPECT_NEAR(moved[3], 0.0, 1e-12);
@@ -130,6 +134,51 @@ TEST_F(OperationsTest, PlanarAndRotateDragsMoveTheirRigidGroupsAsAsked) {
     EXPECT_NEAR(corner.x, 10 * std::cos(angle), 1e-9);
     EXPECT_NEAR(corner.z, 4 - 10 * std::sin(angle), 1e-9);
   }
+}
+
+// The ends of a stepped bar mirror each other in its step at x = 5, which is held: dragging one
+// end out by 2 reads back the mirror image of that translation on the other end, and no motion of
+// the step.
+TEST_F(OperationsTest, ADraggedEndTakesItsMirroredEndTheOtherWay) {
+  const Tag bar = MakeProfiledBar({{0, 0}, {10, 0}, {10, 4}, {5, 4}, {5, 6}, {0, 6}}, 6);
+  const Tag left = FaceAt(bar, {0, 3, 2});
+  const Tag right = FaceAt(bar, {10, 3, 2});
+  const Tag plane = FaceAt(bar, {5, 3, 5});
+  Relation* mirror =
+      Relation::Create(session, RelationTypeSymmetric,
+                       std::vector<Reference*>{Ref(left), Ref(right), Ref(plane)}, &result);
+  ASSERT_NE(mirror, nullptr) << result;
+  Solver solver(session, nullptr, true, kSolverVersion);
+  ASSERT_TRUE(solver.AddRelation(mirror, /*asRigidGroups=*/false, nullptr, &result));
+  Geometry* planeNode = solver.FindGeometry({plane, nullptr});
+  Geometry* leftNode = solver.FindGeometry({left, nullptr});
+  ASSERT_TRUE(planeNode && leftNode);
+  planeNode->Fix(true);
+
+  Select(right);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {10, 3, 2}, {1, 0, 0}, {10, 3, 2});
+  operations.AddSolverData(&solver);
+  ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+  ASSERT_TRUE(operations.HasDesiredMotionBonds());
+  ASSERT_EQ(operations.StepDragLinear({12, 3, 2}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+
+  const auto changeOf = [&solver](GNode* node, Vec& shift) {
+    GeometryChangeForUpdate change;
+    const int bits = solver.GetDimSysTransform(node, &change);
+    const Xform moved(change.GetTransform());
+    EXPECT_TRUE(moved.rotation.IsIdentity());
+    shift = moved.translation;
+    return bits;
+  };
+  Vec shift;
+  const SolverOperation* drag = operations.GetFirstOperation();
+  EXPECT_EQ(changeOf(drag->GetRigidGroup()->GetDragSet(), shift), kChangeTransform);
+  EXPECT_TRUE(shift.IsCoincident({2, 0, 0}));
+  EXPECT_EQ(changeOf(leftNode, shift), kChangeTransform);
+  EXPECT_TRUE(shift.IsCoincident({-2, 0, 0}));
+  EXPECT_EQ(changeOf(planeNode, shift), 0);
 }
 
 // A step that asks for motion and gets none changes nothing that was asked for; a step back to
