@@ -1,0 +1,340 @@
+// Each relation type solved from a start that breaks it: the operation's solver moves the free
+// solid, the solid is moved as the solver says, and the relation's own measurement accepts it.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "finding/geometry_data.h"
+#include "foundation/enum_names.h"
+#include "foundation/geometry_change_bits.h"
+#include "kernel/kernel_values.h"
+#include "model/parts/part.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
+#include "support/engine/session_test.h"
+#include "update/geometry_change.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kSolverVersion = 530002;
+
+// An entity of a relation, the solid that holds it, and whether it stands still. Every entity
+// that may move is the only one of its solid in the relation, so that moving the solid moves it
+// alone.
+struct Member {
+  Tag body;
+  Tag entity;
+  bool fixed;
+};
+using Members = std::vector<Member>;
+
+class RelationSolutionTest : public SessionTest {
+ protected:
+  // Relates the solids' faces, which needs them in one part.
+  void Join(const std::vector<Tag>& bodies) {
+    std::vector<ZELMOBody> all;
+    for (Tag body : bodies) all.emplace_back(body);
+    if (!Part::Create(session, all)) throw std::runtime_error("No part.");
+  }
+
+  // Moves the solid of `entity` as the solver moved its node: the motion, then a change of radius
+  // as an equal scale about the centre or axis where the motion left it. A torus's minor radius and
+  // a cone's half angle no scale can give: a solid of the solved shape takes the entity's place in
+  // the relation.
+  void Realise(Solver& solver, Relation& relation, const Member& member) {
+    if (relation.GetType() == RelationTypeLength) return RealiseLength(solver, relation, member);
+    Geometry* node = solver.FindGeometry(RefDefPair{member.entity});
+    ASSERT_NE(node, nullptr);
+    GeometryChangeForUpdate change;
+    const int bits = solver.GetDimSysTransform(node, &change);
+    if (bits & kChangeTransform) {
+      const Tag motion = utils.TransfCreateFromMatrix(change.GetTransform());
+      ASSERT_TRUE(utils.BodyTransform(member.body, motion, LinearTolerance));
+    }
+    const GeometryData placed(RefDefPair{member.entity});
+    if ((bits & kChangeRadius) && !(bits & kChangeHalfAngle)) {
+      ASSERT_GT(placed.radius + change.GetRadius(), 0);
+      const Tag scale = utils.TransfCreateEqualScale(
+          (placed.radius + change.GetRadius()) / placed.radius, placed.position);
+      ASSERT_TRUE(utils.BodyTransform(member.body, scale, LinearTolerance));
+    }
+    if (bits & kChangeMinorRadius) {
+      const Tag ring = MakeTorus(placed.radius, placed.minorRadius + change.GetRadiusMinor(),
+                                 ToKernel(placed.position), ToKernel(placed.direction));
+      ASSERT_TRUE(relation.SwapReference(Ref(member.entity), Ref(BodyFaces(ring).front())));
+    }
+    if (bits & kChangeHalfAngle) {
+      // The same radius where the solver measures it, narrowing towards the apex at the new angle.
+      Vec apex;
+      ASSERT_TRUE(placed.GetConeApex(apex));
+      const Dir inwards(apex - placed.position);
+      const double height = placed.radius / 2 / std::tan(placed.halfAngle + change.GetRadius());
+      const Tag cone = MakeCone(placed.radius, placed.radius / 2, height, ToKernel(placed.position),
+                                ToKernel(inwards));
+      const Vec onSide = placed.position + Vec(inwards) * (height / 2) +
+                         Vec(inwards.GetAnyPerpendicular()) * (placed.radius * 3 / 4);
+      ASSERT_TRUE(relation.SwapReference(Ref(member.entity), Ref(FaceAt(cone, ToKernel(onSide)))));
+    }
+    EXPECT_EQ(bits & ~(kChangeTransform | kChangeRadius | kChangeMinorRadius | kChangeHalfAngle),
+              0);
+  }
+
+  // A line wire from one point to the other; returns its edge.
+  Tag LineWire(const Vec& from, const Vec& to) {
+    std::vector<Tag> edges;
+    const double length = (to - from).Length();
+    utils.CurvesMakeWireBody({utils.LineCreate(from, Dir(to - from))}, {{0, length}}, false,
+                             &edges);
+    if (edges.size() != 1) throw std::runtime_error("No line.");
+    return edges.front();
+  }
+
+  // A length moves the ends of its line apart: a line between the solved ends takes its place.
+  void RealiseLength(Solver& solver, Relation& relation, const Member& member) {
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(member.entity, ends);
+    ASSERT_EQ(ends.size(), 2u);
+    std::vector<Vec> solved;
+    for (Tag end : ends) {
+      Geometry* node = solver.FindGeometry(RefDefPair{end});
+      ASSERT_NE(node, nullptr);
+      GeometryChangeForUpdate change;
+      solver.GetDimSysTransform(node, &change);
+      Vec position;
+      ASSERT_TRUE(utils.VertexGetPosition(end, position));
+      solved.push_back(change.GetXform().TransformedPoint(position));
+    }
+    ASSERT_TRUE(
+        relation.SwapReference(Ref(member.entity), Ref(LineWire(solved.front(), solved.back()))));
+  }
+};
+
+TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts) {
+  // Anchors stand at the origin; each free solid starts away from where the relation wants it.
+  const struct Case {
+    RelationType type;
+    std::function<Members()> make;
+    double value;  // NAN keeps the value that the relation measured.
+  } cases[] = {
+      {RelationTypeDistance,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {5, 3, 10}), false}};
+       },
+       9},
+      {RelationTypeOffset,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {5, 3, 10}), false}};
+       },
+       2},
+      {RelationTypeDirectedDistance,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {20, 10, 0});
+         Join({a, b});
+         return Members{{a, VertexAt(a, {0, 0, 0}), true},
+                        {b, VertexAt(b, {20, 10, 0}), false},
+                        {a, EdgeAt(a, {5, 0, 0}), true}};
+       },
+       25},
+      {RelationTypeAngle,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         const Tag tilted = FaceAt(b, {5, 3, 14});
+         TurnBody(b, {5, 3, 12}, {1, 0, 0}, 0.3);
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, tilted, false}};
+       },
+       0.6},
+      {RelationTypePlanarAngle,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {20, 0, 0});
+         const Tag turned = FaceAt(b, {30, 3, 2});
+         TurnBody(b, {25, 3, 2}, {0, 0, 1}, 0.3);
+         Join({a, b});
+         return Members{
+             {a, FaceAt(a, {10, 3, 2}), true}, {b, turned, false}, {a, FaceAt(a, {5, 3, 4}), true}};
+       },
+       0.6},
+      {RelationTypeRadius,
+       [&] {
+         const Tag a = MakeCylinder(2, 4);
+         return Members{{a, FaceAt(a, {2, 0, 2}), false}};
+       },
+       3},
+      {RelationTypeHalfAngle,
+       [&] {
+         const Tag a = MakeCone(2, 1, 1);
+         return Members{{a, FaceAt(a, {1.5, 0, 0.5}), false}};
+       },
+       kPi / 3},
+      {RelationTypeMinorRadius,
+       [&] {
+         const Tag a = MakeTorus(5, 0.5);
+         return Members{{a, BodyFaces(a).front(), false}};
+       },
+       0.75},
+      {RelationTypeEqualRadius,
+       [&] {
+         const Tag a = MakeCylinder(1, 4);
+         const Tag b = MakeCylinder(2, 4, {10, 0, 0});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {1, 0, 2}), true}, {b, FaceAt(b, {12, 0, 2}), false}};
+       },
+       NAN},
+      {RelationTypeSimilar,
+       [&] {
+         const Tag a = MakeCylinder(1, 4);
+         const Tag b = MakeCylinder(2, 4, {10, 0, 0});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {1, 0, 2}), true}, {b, FaceAt(b, {12, 0, 2}), false}};
+       },
+       NAN},
+      {RelationTypeParallel,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         const Tag tilted = FaceAt(b, {5, 3, 14});
+         TurnBody(b, {5, 3, 12}, {1, 0, 0}, 0.3);
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, tilted, false}};
+       },
+       NAN},
+      {RelationTypePerpendicular,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         const Tag tilted = FaceAt(b, {5, 3, 14});
+         TurnBody(b, {5, 3, 12}, {1, 0, 0}, 0.3);
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, tilted, false}};
+       },
+       NAN},
+      {RelationTypeCoincident,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {0, 0, 10});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {5, 3, 10}), false}};
+       },
+       NAN},
+      {RelationTypeConcentric,
+       [&] {
+         const Tag a = MakeCylinder(1, 4);
+         const Tag b = MakeCylinder(2, 4, {10, 3, 0});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {1, 0, 2}), true}, {b, FaceAt(b, {12, 3, 2}), false}};
+       },
+       NAN},
+      {RelationTypeTangent,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeCylinder(2, 10, {0, 3, 10}, {1, 0, 0});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {5, 3, 8}), false}};
+       },
+       NAN},
+      {RelationTypeSymmetric,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag mirror = MakeBlock(10, 6, 4, {20, 0, 0});
+         const Tag b = MakeBlock(10, 6, 4, {45, 0, 0});
+         Join({a, mirror, b});
+         return Members{{a, FaceAt(a, {0, 3, 2}), true},
+                        {b, FaceAt(b, {55, 3, 2}), false},
+                        {mirror, FaceAt(mirror, {20, 3, 2}), true}};
+       },
+       NAN},
+      {RelationTypeCoPlanar,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(10, 6, 4, {20, 0, 10});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {25, 3, 14}), false}};
+       },
+       NAN},
+      {RelationTypeCoPlaxis,
+       [&] {
+         const Tag a = MakeCylinder(1, 4);
+         const Tag b = MakeCylinder(1, 4, {20, 5, 0});
+         const Tag c = MakeBlock(10, 6, 4, {-20, -3, 0});
+         Join({a, b, c});
+         return Members{{a, FaceAt(a, {1, 0, 2}), true},
+                        {b, FaceAt(b, {21, 5, 2}), false},
+                        {c, FaceAt(c, {-10, 0, 2}), true}};
+       },
+       NAN},
+      {RelationTypeLength,
+       [&] {
+         const Tag edge = LineWire({0, 20, 0}, {10, 20, 0});
+         return Members{{kNullTag, edge, false}};
+       },
+       12},
+      {RelationTypeMidPoint,
+       [&] {
+         const Tag a = MakeBlock(10, 6, 4);
+         const Tag b = MakeBlock(2, 2, 2, {3, 10, 0});
+         Join({a, b});
+         return Members{{a, VertexAt(a, {0, 0, 0}), true},
+                        {a, VertexAt(a, {10, 0, 0}), true},
+                        {b, VertexAt(b, {3, 10, 0}), false}};
+       },
+       NAN},
+  };
+  for (const Case& c : cases) {
+    const std::string what = EnumToString(c.type);
+    const Members members = c.make();
+    std::vector<Tag> entities;
+    for (const Member& member : members) entities.push_back(member.entity);
+    Relation* relation = Relation::Create(session, c.type, Refs(entities), &result);
+    ASSERT_NE(relation, nullptr) << what << " refused with " << result;
+    if (!std::isnan(c.value)) relation->SetValue(c.value);
+    EXPECT_FALSE(relation->IsValidAndSatisfied(nullptr, nullptr)) << what << " holds at the start";
+
+    {
+      Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+      ResultType code = ResultTypeFailure;
+      ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &code)) << what;
+      EXPECT_EQ(code, ResultTypeOk) << what;
+      for (const Member& member : members) {
+        if (!member.fixed) continue;
+        Geometry* node = solver.FindGeometry(RefDefPair{member.entity});
+        ASSERT_NE(node, nullptr) << what;
+        node->Fix(true);
+      }
+      ASSERT_TRUE(solver.ProcessListsForAddBonds()) << what;
+      ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/false), SolvedStatusSolved) << what;
+      for (const Member& member : members) {
+        if (!member.fixed) Realise(solver, *relation, member);
+      }
+    }
+
+    EXPECT_TRUE(relation->IsValidAndSatisfied(nullptr, nullptr)) << what;
+    EXPECT_TRUE(relation->IsGeometricallySatisfied()) << what;
+    double measured = 0;
+    bool valid = false;
+    if (!std::isnan(c.value) && relation->MeasureRelationValueAndValidate(measured, valid)) {
+      EXPECT_TRUE(valid) << what;
+      EXPECT_NEAR(measured, c.value, 1e-8) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
