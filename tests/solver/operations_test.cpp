@@ -7,6 +7,8 @@
 #include <map>
 
 #include "foundation/geometry_change_bits.h"
+#include "foundation/tolerance.h"
+#include "io/unit_access_data.h"
 #include "model/relations/relation.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
@@ -179,6 +181,77 @@ TEST_F(OperationsTest, ADraggedEndTakesItsMirroredEndTheOtherWay) {
   EXPECT_EQ(changeOf(leftNode, shift), kChangeTransform);
   EXPECT_TRUE(shift.IsCoincident({-2, 0, 0}));
   EXPECT_EQ(changeOf(planeNode, shift), 0);
+}
+
+// Only a kind that allows the lift uses it, and only with the mode on and no step faces.
+TEST_F(OperationsTest, TheAdaptiveLiftIsUsedOnlyWhereTheKindAndTheSettingsAllowIt) {
+  Select(top);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  operations.CreateSolverEvaluate(session);
+  SolverOperation* drag = operations.GetOperation(0);
+  SolverOperation* evaluate = operations.GetOperation(1);
+  struct Case {
+    bool mode;
+    StepFaceType stepFaces;
+    bool dragLifts;
+  };
+  for (const Case& c : {Case{false, StepFaceOff, false}, Case{true, StepFaceOff, true},
+                        Case{true, StepFaceOnAllEdges, false}}) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.stepFaces);
+    ASSERT_EQ(session->SetAdaptiveLiftMode(c.mode), ResultTypeOk);
+    ASSERT_EQ(session->SetStepFaceTypeDragging(c.stepFaces), ResultTypeOk);
+    EXPECT_EQ(drag->UseAdaptiveLiftMode(), c.dragLifts);
+    EXPECT_FALSE(evaluate->UseAdaptiveLiftMode());
+  }
+}
+
+// A lifted top lets each side tip off it: each side's top edge becomes a line carried by the drag,
+// and the side is held at one of its bottom corners, the candidates farthest from that line. The
+// sides join the seeds, and a drag of the top lifts it without moving them.
+TEST_F(OperationsTest, ALiftedTopHoldsEachSideAtABottomCornerAndLeavesItWhereItIs) {
+  ASSERT_EQ(session->SetAdaptiveLiftMode(true), ResultTypeOk);
+  Select(top);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  operations.AddSolverData(&solver);
+  ASSERT_TRUE(operations.HasRequiredRigidGroups());
+
+  const std::vector<Tag> sides = {FaceAt(block.GetTag(), {0, 3, 2}), side,
+                                  FaceAt(block.GetTag(), {5, 0, 2}),
+                                  FaceAt(block.GetTag(), {5, 6, 2})};
+  std::vector<Tag> tipping;
+  for (const RefDefPair& pair : operations.GetAdaptiveLiftPotentialTippingFaces()) {
+    tipping.push_back(pair.entity);
+  }
+  EXPECT_THAT(tipping, testing::UnorderedElementsAreArray(sides));
+  const auto& points = session->GetUnitAccessData().adaptiveLiftTippingPoints;
+  ASSERT_EQ(points.size(), 4u);
+  for (const auto& [point, node] : points) {
+    EXPECT_NEAR(point.z, 0.0, 1e-12);
+    EXPECT_TRUE(IsLinearZero(point.x) || IsLinearEqual(point.x, 10));
+    EXPECT_TRUE(IsLinearZero(point.y) || IsLinearEqual(point.y, 6));
+  }
+  std::vector<RefDefPair> seeds;
+  operations.GetSeedData(seeds);
+  std::vector<Tag> seeded;
+  for (const RefDefPair& seed : seeds) seeded.push_back(seed.entity);
+  EXPECT_THAT(seeded, testing::UnorderedElementsAre(top, sides[0], sides[1], sides[2], sides[3]));
+
+  ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+  ASSERT_EQ(operations.StepDragLinear({5, 3, 5}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  GeometryChangeForUpdate change;
+  Set* set = operations.GetFirstOperation()->GetRigidGroup()->GetDragSet();
+  EXPECT_EQ(solver.GetDimSysTransform(set, &change), kChangeTransform);
+  EXPECT_TRUE(Xform(change.GetTransform()).translation.IsCoincident({0, 0, 1}));
+  for (const Tag face : sides) {
+    SCOPED_TRACE(face);
+    Geometry* node = solver.FindGeometry({face, nullptr});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(solver.GetDimSysTransform(node, nullptr), 0);
+  }
 }
 
 // A step that asks for motion and gets none changes nothing that was asked for; a step back to
