@@ -43,6 +43,47 @@ struct Coefficient final : EquationCoefficientBase {
   bool constant;
 };
 
+TEST_F(BondsTest, TakesTheKindOfNodeAndTheTextThatItsTypeAndEndsGiveIt) {
+  auto* ball = Added(GSphere::Create(dimSys, {}, 1));
+  TypedBond* radius = Join(DimSysDTypeRadius, {ball}, 1);
+  EXPECT_EQ(radius->GetDimSysNodeType(), DimSysNodeTypeRNode);
+  TypedBond* equal = Join(DimSysDTypeEqualRadius, {Fixed(GCircle::Create(dimSys, {}, 2, Dir())),
+                                                   Added(GCircle::Create(dimSys, {}, 3, Dir()))});
+  EXPECT_EQ(equal->GetDimSysNodeType(), DimSysNodeTypeDNode);
+  GPoint* from = Point({});
+  GPoint* to = Point({1, 1, 0});
+  TypedBond* along = Join(DimSysDTypeDistance, {from, to, Axis(Dir::XAxis())}, 1);
+  DimSys::Nodes ends;
+  EXPECT_EQ(dimSys->GetGeometriesOfDimension(along, &ends), 2);
+  EXPECT_THAT(ends, testing::ElementsAre(from, to));
+  EXPECT_EQ(dimSys->ListRNodes(nullptr), 1);
+  EXPECT_EQ(dimSys->ListDNodes(nullptr), 2);
+
+  static char madeBySolver;
+  TypedBond* made =
+      TypedBond::Create(dimSys, DimSysDTypeDistance, {from, to}, 10, nullptr, &madeBySolver);
+  EXPECT_TRUE(made->AddToGaltor());
+  EXPECT_EQ(made->GetGaltorNode(), &madeBySolver);
+  EXPECT_EQ(dimSys->ListDNodes(nullptr), 2);
+  EXPECT_EQ(made->ToString(), "DimSysDTypeDistance 10        ");
+  made->SetOwningRuleNode(RuleNode::Create(dimSys, {{from}}, {DimSysRuleTypeDoNotMove}, {}, 0));
+  EXPECT_EQ(made->ToString(), "DimSysDTypeDistance 10(Rule)  ");
+
+  DimSysHalfSpace side = DimSysHalfSpaceNegative;
+  EXPECT_TRUE(made->GetHalfSpaceForGeom(to, side));
+  EXPECT_EQ(side, DimSysHalfSpaceNone);
+  EXPECT_FALSE(made->GetHalfSpaceForGeom(ball, side));
+  EXPECT_FALSE(made->SetHalfSpaceForGeom(2, DimSysHalfSpacePositive));
+
+  GeometryBase* cannotDrive = nullptr;
+  EXPECT_TRUE(made->SetGeomBondCannotDrive(to));
+  EXPECT_FALSE(made->SetGeomBondCannotDrive(ball));
+  EXPECT_TRUE(made->GetGeomBondCannotDrive(cannotDrive) && cannotDrive == to);
+  EXPECT_THAT(made->ToString(), testing::StartsWith("DimSysDTypeDistance (ASYM) 10(Rule)"));
+  EXPECT_FALSE(made->SetGeomBondCannotDrive(nullptr));
+  EXPECT_FALSE(made->HasGeomBondCannotDrive());
+}
+
 TEST_F(BondsTest, MeasuresWithoutLeavingAnythingInTheSolver) {
   const Tag block = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
   Geometry* top = NodeOf(FaceAt(block, {1, 1, 4}));
@@ -125,6 +166,47 @@ TEST_F(BondsTest, ADirectedDistanceAndAPlanarAngleMeasureByTheirThirdGeometry) {
 
   EXPECT_THAT(Solved(point), IsAt(Vec(5, 4, 0)));
   EXPECT_THAT(ChangeOf(hand).motion.TransformDirection(Dir::YAxis()), IsAt(Vec(Dir(1, 1, 0))));
+}
+
+TEST_F(BondsTest, OnlyCurvedAndFreeFormEndsAskForHelpAndAGivenEntryStands) {
+  // Geometry, dimension, the other geometry, and whether the first needs help data.
+  const std::tuple<DimSysGType, DimSysDType, DimSysGType, bool> cases[] = {
+      {DimSysGTypeEllipse, DimSysDTypeDistance, DimSysGTypeLine, true},
+      {DimSysGTypeLine, DimSysDTypeDistance, DimSysGTypeEllipse, false},
+      {DimSysGTypeSplineSurface, DimSysDTypeTangent, DimSysGTypePlane, true},
+      {DimSysGTypeEllipse, DimSysDTypeCoincident, DimSysGTypeEllipse, false},
+      {DimSysGTypeSplineCurve, DimSysDTypeCoincident, DimSysGTypePlane, false},
+      {DimSysGTypeSplineCurve, DimSysDTypeCoincident, DimSysGTypeCylinder, true},
+      {DimSysGTypeSweepSurface, DimSysDTypeCoincident, DimSysGTypePlane, true},
+      {DimSysGTypeLoop, DimSysDTypeCoincident, DimSysGTypePoint, true},
+      {DimSysGTypeOffsetCurve, DimSysDTypeDistance, DimSysGTypeLine, true},
+      {DimSysGTypeEllipse, DimSysDTypeParallel, DimSysGTypeLine, false},
+      {DimSysGTypeCylinder, DimSysDTypeTangent, DimSysGTypeEllipse, false},
+      {DimSysGTypeParametricCurve, DimSysDTypeDistance, DimSysGTypeLine, false},
+      {static_cast<DimSysGType>(21), DimSysDTypeDistance, DimSysGTypeLine, false},
+  };
+  for (const auto& [type, bond, other, needs] : cases) {
+    EXPECT_EQ(TypedBond::DoesGeometryRequireHelpDataForBond(type, bond, other), needs)
+        << type << " " << bond << " " << other;
+  }
+
+  Geometry* ellipse = Ellipse();
+  Geometry* line = Fixed(NodeOf(EdgeAt(MakeBlock(10, 6, 4, {-5, 5, -2}), {0, 5, -2})));
+  TypedBond* apart = Join(DimSysDTypeDistance, {ellipse, line}, 1);
+  EXPECT_TRUE(apart->HasHelpData(ellipse));
+  EXPECT_FALSE(apart->HasHelpData(line));
+  EXPECT_FALSE(Join(DimSysDTypeCoincident, {ellipse, Ellipse()})->HasHelpData(ellipse));
+
+  TypedBond* given = TypedBond::Create(dimSys, DimSysDTypeDistance, {ellipse, line});
+  given->SetHelpData({{ellipse, HelpData(1, 0)}}, /*clear=*/false);
+  given->SetHelpData({{ellipse, HelpData(2, 0)}}, /*clear=*/false);
+  Added(given);
+  double parameter = 0.0;
+  ASSERT_TRUE(given->GetHelpParams(ellipse, &parameter));
+  EXPECT_EQ(parameter, 1);
+  given->SetHelpData({{ellipse, HelpData(2, 0)}}, /*clear=*/true);
+  given->GetHelpParams(ellipse, &parameter);
+  EXPECT_EQ(parameter, 2);
 }
 
 TEST_F(BondsTest, AFixedHelpParameterPinsTheContactEvenAfterTheBondComesBack) {

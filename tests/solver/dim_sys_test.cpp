@@ -18,6 +18,7 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
+using ZELMO::StaticData;
 
 // Writes down what the solver asks, and answers as the test has set it up.
 class Builder final : public DimSysUserExtension {
@@ -346,6 +347,69 @@ TEST_F(DimSysTest, TheJournalGetsLabelsUntilItIsEnded) {
   DimSysVersionInfo version;
   ASSERT_TRUE(journalled->GetBehaviourVersion(version));
   EXPECT_EQ(version.majorVersion, 53);
+}
+
+// Writes down its creation id as it goes.
+class Recorded final : public Node {
+ public:
+  Recorded(DimSys* dimSys, std::vector<std::uint32_t>& gone) : Node(dimSys), gone_(gone) {}
+  ~Recorded() override { gone_.push_back(GetCreationId()); }
+  DimSysNodeType GetDimSysNodeType() const override { return DimSysNodeTypeGNode; }
+  bool AddToGaltor() override { return false; }
+
+ private:
+  std::vector<std::uint32_t>& gone_;
+};
+
+using DimSysRegistryTest = GraphTest;
+
+TEST_F(DimSysRegistryTest, NodesAreNumberedInOrderAndAllGoWithTheirSystemInThatOrder) {
+  std::vector<std::uint32_t> gone, expected;
+  auto system = DimSys::CreateDimSys3D(kSolverVersion);
+  for (std::uint32_t id = 1; id <= 100; id += 2) {
+    EXPECT_EQ((new Recorded(system.get(), gone))->GetCreationId(), id);
+    expected.push_back(id);
+    GPoint* between = GPoint::Create(system.get(), {1, 2, 3});
+    ASSERT_TRUE(between->AddToGaltor());
+    between->RemoveFromGaltor();
+    EXPECT_EQ(between->GetCreationId(), id + 1);
+  }
+  EXPECT_EQ(system->ListGNodes(nullptr), 0);
+  system.reset();
+  EXPECT_EQ(gone, expected);
+}
+
+TEST_F(DimSysRegistryTest, ANestedCallContextSeesWhatTheOuterOneSetAndBothPutEverythingBack) {
+  const bool countedArguments = StaticData::GetCountSLBArgumentErrors();
+  const bool countedOthers = StaticData::GetCountSLBOtherErrors();
+  StaticData::SetCountSLBArgumentErrors(true);
+  StaticData::SetCountSLBOtherErrors(false);
+  auto first = DimSys::CreateDimSys3D(kSolverVersion);
+  auto second = DimSys::CreateDimSys3D(kSolverVersion);
+  std::vector<Bond*> bonds;
+  std::vector<ZOBFoundRelationship> found;
+  const std::string label = "outer";
+  {
+    const CallContextGuard outer({.dimSys = first.get(), .bonds = &bonds, .bondLabel = &label});
+    EXPECT_FALSE(StaticData::GetCountSLBArgumentErrors());
+    {
+      const CallContextGuard inner({.dimSys = second.get(), .foundRelationships = &found});
+      const CallContext& current = CallContextGuard::Current();
+      EXPECT_EQ(current.dimSys, second.get());
+      EXPECT_EQ(current.bonds, &bonds);
+      EXPECT_EQ(current.bondLabel, &label);
+      EXPECT_EQ(current.foundRelationships, &found);
+    }
+    EXPECT_EQ(CallContextGuard::Current().dimSys, first.get());
+    EXPECT_EQ(CallContextGuard::Current().foundRelationships, nullptr);
+    EXPECT_FALSE(StaticData::GetCountSLBArgumentErrors());
+  }
+  const CallContext& after = CallContextGuard::Current();
+  EXPECT_TRUE(!after.dimSys && !after.bonds && !after.bondLabel && !after.foundRelationships);
+  EXPECT_TRUE(StaticData::GetCountSLBArgumentErrors());
+  EXPECT_FALSE(StaticData::GetCountSLBOtherErrors());
+  StaticData::SetCountSLBArgumentErrors(countedArguments);
+  StaticData::SetCountSLBOtherErrors(countedOthers);
 }
 
 TEST(DimSysUtilsTest, NamesValuesAndFoldsStatuses) {
