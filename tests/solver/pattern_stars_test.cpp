@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "configure/framework/configure_rule.h"
 #include "model/structures/circular_pattern.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -178,6 +179,57 @@ TEST_F(PatternStarTest, ChangingTheSpacingMovesEachOccurrenceByItsSteps) {
   double value = 0.0;
   EXPECT_TRUE(star.GetXSpacing(value));
   EXPECT_NEAR(value, 12.0, 1e-9);
+}
+
+// A rule to keep the spacing holds it while the row moves whole, and gives way when the spacing
+// itself is driven.
+TEST_F(PatternStarTest, AKeepSpacingRuleHoldsTheSpacingUnlessTheDriveChangesIt) {
+  RectangularPattern* row = Row(3);
+  for (const bool spacingDriven : {false, true}) {
+    SCOPED_TRACE(spacingDriven);
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    auto* star = dynamic_cast<EntityPatternStar*>(own.GetOrMakeEntityPatternStar(row));
+    ASSERT_TRUE(star);
+    PatternSpacing* spacing = star->GetOrMakeXSpacingDim();
+    ASSERT_TRUE(spacing);
+    Set* centre = star->GetStarCentre()->GetMainSet();
+    Bond* driver = spacing;
+    double step = 2.0;
+    if (spacingDriven) {
+      centre->Fix(true);
+      spacing->SetRigid(false);
+    } else {
+      DimSys::Bonds drivers;
+      ASSERT_TRUE(own.GetDimSys()->AddDesiredTranslation(centre, {0, 1, 0}, drivers));
+      ASSERT_FALSE(drivers.empty());
+      driver = drivers.back();
+      step = 3.0;
+    }
+    ConfigureRuleArray rules;
+    int position = 0;
+    rules.AddRule(
+        ConfigureRule(RefDefPair{row->GetTag(), nullptr}, RuleTypeKeepPatternSpacing, Vec(), 0,
+                      RuleData::CSysRuleTypeNone, RuleData::PatternRuleTypeKeepX),
+        position);
+    ASSERT_TRUE(own.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+    const DimSysRuleStatus status = own.GetRuleImposedStatus(rules.GetRuleVector()[0]);
+    if (spacingDriven) {
+      EXPECT_EQ(status, DimSysRuleStatusNotImposedOverDefining);
+    } else {
+      EXPECT_THAT(status,
+                  testing::AnyOf(DimSysRuleStatusImposed, DimSysRuleStatusNotImposedRedundant));
+    }
+
+    double value = 0.0;
+    driver->GetValue(value);
+    driver->SetValue(value + step);
+    ASSERT_EQ(own.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+    // The last occurrence is two steps out: it moves with the row, or by both added steps.
+    GeometryChangeForUpdate change;
+    own.GetDimSysTransform(star->GetStarElement(2)->GetMainSet(), &change);
+    EXPECT_THAT(Xform(change.GetTransform()).translation,
+                IsNear(spacingDriven ? Vec(4, 0, 0) : Vec(0, 3, 0)));
+  }
 }
 
 }  // namespace
