@@ -37,8 +37,25 @@ Bond* MakeSymmetricBond(Solver* solver, GeometryBase* first, GeometryBase* secon
   return bond;
 }
 
-std::string DescribeReference(const Reference* reference) {
-  return FormatString("(%d)[%d]", reference->GetTag(), reference->GetId());
+// "(tag)[identifier]" of an object of the model.
+std::string DescribeObject(const TaggedEntity* object) {
+  return FormatString("(%d)[%d]", object->GetTag(), object->GetId());
+}
+
+// "(entity)[kernel identifier]" of the entity that a reference names.
+std::string DescribeReferencedEntity(const Reference* reference) {
+  const Tag entity = reference->GetEntityTag();
+  return FormatString("(%d)[%d]", entity,
+                      reference->GetInteraction()->GetSLBUtils().EntityGetIdentifier(entity));
+}
+
+// The text that names both groups of a rigid symmetry pair, after the bond's own opening.
+std::string DescribeSides(const SolverMirrorRigidSymmetryPair::Sides& sides) {
+  std::string text = "Side 1 rigid Group : ";
+  for (const Reference* reference : sides.first) text += DescribeObject(reference) + ", ";
+  text += "Side 2 rigid Group : ";
+  for (const Reference* reference : sides.second) text += DescribeObject(reference) + ", ";
+  return text;
 }
 
 }  // namespace
@@ -73,7 +90,10 @@ bool SolverMirrorSymmetryPair::Build() {
   if (!planeGeometry) return false;
   bond_ = MakeSymmetricBond(solver_, first, second, planeGeometry);
   if (!bond_) return false;
-  bond_->SetInfoString("Symmetric relation for Mirror ref " + DescribeReference(side1_));
+  bond_->SetInfoString("Symmetric relation for Mirror ref " + DescribeObject(mirror_) +
+                       ". Side 1 ref: " + DescribeReferencedEntity(side1_) +
+                       ". Side 2 ref: " + DescribeReferencedEntity(side2_) +
+                       ". Symmetry plane ref: " + DescribeReferencedEntity(plane) + ".");
   solver_->FixReference(plane, nullptr);
   return true;
 }
@@ -154,7 +174,25 @@ bool SolverMirrorRigidSymmetryPair::Build(Mirror* mirror, const Sides& sides) {
   bondB_ = MakeSymmetricBond(solver_, lineB1_, lineB2_, planeGeometry);
   if (!bondA_ || !bondB_) return false;
   solver_->FixReference(plane, nullptr);
+  Label(mirror, plane, sides);
   return true;
+}
+
+void SolverMirrorRigidSymmetryPair::Label(const Mirror* mirror, const Reference* plane,
+                                          const Sides& sides) {
+  const void* self = this;
+  const std::string owner = FormatString(" of SolverMirrorRigidSymmetryPair %p for mirror ", self) +
+                            DescribeObject(mirror) + ".";
+  lineA1_->SetInfoString("line A in Group1" + owner);
+  lineB1_->SetInfoString("line B in Group1" + owner);
+  lineA2_->SetInfoString("line A in Group2" + owner);
+  lineB2_->SetInfoString("line B in Group2" + owner);
+  const std::string bond = FormatString(" for SolverMirrorRigidSymmetryPair %p for Mirror ref ",
+                                        self) +
+                           DescribeObject(mirror) + ", plane ref: " + DescribeObject(plane) +
+                           ". " + DescribeSides(sides);
+  bondA_->SetInfoString("Symmetry bond A" + bond);
+  bondB_->SetInfoString("Symmetry bond B" + bond);
 }
 
 }  // namespace ZELMOUNIT017

@@ -90,6 +90,8 @@ class SolverMirrorRigidSymmetryPair {
   explicit SolverMirrorRigidSymmetryPair(Solver* solver) : solver_(solver) {}
 
   bool Build(Mirror* mirror, const Sides& sides);
+  // Names the four lines and both bonds after this record, its mirror and its two groups.
+  void Label(const Mirror* mirror, const Reference* plane, const Sides& sides);
 
   Solver* solver_;
   RigidGroup* group1_ = nullptr;
