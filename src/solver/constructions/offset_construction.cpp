@@ -35,12 +35,7 @@ OffsetConstruction::OffsetConstruction(Solver* solver, const OffsetDataArray& of
                                        const std::map<Tag, int>* dominantPlateSides)
     : offsets_(std::make_unique<OffsetDataArray>(offsets)), type_(type), solver_(solver) {
   if (type_ == OffsetFacesType::kSheetMetalThickness) {
-    std::vector<Tag> faces;
-    offsets_->GetAllOffsetFaces(faces);
-    std::vector<const OffsetData*> first;
-    if (!faces.empty() && offsets_->GetOffsetDataConst(faces.front(), &first) && !first.empty()) {
-      value_ = first.front()->GetThickness();
-    }
+    if (const OffsetData* first = offsets_->GetAt(0)) value_ = first->GetThickness();
   }
   solver_->RegisterOffsetConstruction(this, dominantPlateSides);
 }

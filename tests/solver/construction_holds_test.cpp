@@ -1,0 +1,297 @@
+// What the solver's constructions hold under a solve, on the real dimension system and real
+// solids: each construction keeps what it names while another face is driven, a thickness is held
+// between its two sides whatever their kind, and relations added on trial leave the solver as they
+// found it.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configure/framework/offset_data.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/structures/mirror.h"
+#include "solver/constructions/offset_construction.h"
+#include "solver/constructions/rigid_group.h"
+#include "solver/constructions/solver_mirror.h"
+#include "solver/constructions/temporary_relation_addition.h"
+#include "solver/core/solver.h"
+#include "solver/core/solver_relation.h"
+#include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+constexpr int kSolverVersion = 530002;
+
+MATCHER_P(IsAt, expected, "") { return Vec(arg).IsCoincidentWithin(Vec(expected), 1e-9); }
+
+class HeldConstructionTest : public SessionTest {
+ protected:
+  // The entity's node, in the solver.
+  static Geometry* NodeOf(Solver& solver, Tag entity, Instance* instance = nullptr) {
+    Geometry* node = solver.GetOrMakeGeometry({entity, instance}, /*addOffsetConstruction=*/false,
+                                              /*acceptAnyClass=*/true);
+    if (!node || (!node->DoesGaltorNodeExist() && !node->AddToGaltor())) {
+      throw std::runtime_error("The solver refused a node.");
+    }
+    return node;
+  }
+  Geometry* NodeOf(Tag entity, Instance* instance = nullptr) {
+    return NodeOf(solver, entity, instance);
+  }
+
+  // Drags the node along the direction by the distance, from rest.
+  static void Drag(Solver& solver, Node* node, const Vec& direction, double distance) {
+    DimSys::Bonds drivers;
+    if (!solver.GetDimSys()->AddDesiredTranslation(node, direction, drivers) ||
+        drivers.size() != 1) {
+      throw std::runtime_error("The drag has no single driver.");
+    }
+    double value = 0.0;
+    drivers.front()->GetValue(value);
+    drivers.front()->SetValue(value + distance);
+    Solve(solver);
+  }
+
+  static void Solve(Solver& solver) {
+    solver.GetDimSys()->UndoEvaluation(DimSysUndoModeLast);
+    solver.GetDimSys()->Evaluate(/*drag=*/nullptr, /*reEvaluateAll=*/false);
+  }
+
+  struct Change {
+    Vec shift;
+    double size = 0.0;  // The first size change: a radius.
+  };
+  static Change ChangeOf(Solver& solver, const Node* node) {
+    TransformMatrix matrix;
+    Change change;
+    double second = 0.0;
+    solver.GetDimSys()->Transform(node, matrix, change.size, second);
+    change.shift = Xform(matrix).translation;
+    return change;
+  }
+
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  DimSys* dimSys = solver.GetDimSys();
+};
+
+// ---- Each construction holds what it names
+
+// A plane at z = 2 of a body of its own: the block's top and bottom are images of each other in it.
+Tag MidPlaneOf(const ZELMOBody& slab) { return FaceAt(slab.GetTag(), {5, 3, 2}); }
+
+TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragged) {
+  const ZELMOBody slab{MakeBlock(10, 6, 1, {0, 0, 2})};
+  struct Case {
+    std::string name;
+    // Builds the construction over the block and answers the node that must follow the top.
+    std::function<Node*(Solver&)> build;
+    Vec expected;  // Its shift when the top rises by 1.
+  };
+  const std::vector<Case> cases = {
+      {"a rigid group carries its other face along",
+       [&](Solver& target) -> Node* {
+         RigidGroup* group = target.MakeRigidGroup(Refs({top, side}), nullptr);
+         return group ? NodeOf(target, side) : nullptr;
+       },
+       {0, 0, 1}},
+      {"a mirror symmetry pair moves the image the other way",
+       [&](Solver& target) -> Node* {
+         NodeOf(target, top);
+         NodeOf(target, bottom);
+         NodeOf(target, MidPlaneOf(slab));
+         Mirror* mirror =
+             Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
+         SolverMirrorSymmetryPair* pair =
+             SolverMirrorSymmetryPair::Create(&target, {mirror, {Ref(top), Ref(bottom)}});
+         if (!pair || !pair->GetBond() || !pair->IsFor(mirror, {Ref(top), Ref(bottom)}) ||
+             pair->IsFor(mirror, {Ref(bottom), Ref(top)})) {
+           return nullptr;
+         }
+         return NodeOf(target, bottom);
+       },
+       {0, 0, -1}},
+      {"an offset of the side from where it stood keeps it there",
+       [&](Solver& target) -> Node* {
+         auto* offset = new OffsetConstruction(&target, {side}, nullptr);
+         offset->AddOffsetConstructionForGeometry(NodeOf(target, side), nullptr, nullptr);
+         return offset->TestGetEqualDistanceNode() ? NodeOf(target, side) : nullptr;
+       },
+       {0, 0, 0}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    Solver rowSolver(session, nullptr, /*noJournal=*/true, kSolverVersion);
+    Node* follower = row.build(rowSolver);
+    ASSERT_NE(follower, nullptr);
+    Geometry* topNode = NodeOf(rowSolver, top);
+    Drag(rowSolver, topNode, {0, 0, 1}, 1.0);
+    const Vec topShift = ChangeOf(rowSolver, topNode).shift;
+    const Vec followerShift = ChangeOf(rowSolver, follower).shift;
+    EXPECT_THAT(topShift, IsAt(Vec(0, 0, 1)));
+    EXPECT_THAT(followerShift, IsAt(row.expected));
+  }
+}
+
+// ---- A thickness lies between its two sides
+
+// Two concentric spherical shells' surfaces, radii 5 and 7: a thickness of 2 between side 1 and
+// side 2.
+class ThicknessTest : public HeldConstructionTest {
+ protected:
+  const ZELMOBody inner{MakeSphere(5)};
+  const ZELMOBody outer{MakeSphere(7)};
+  const Tag innerFace = BodyFaces(inner.GetTag()).front();
+  const Tag outerFace = BodyFaces(outer.GetTag()).front();
+};
+
+TEST_F(ThicknessTest, ASphericalSideTwoIsHeldFromSideOneAndNotFromACopyOfItself) {
+  OffsetDataArray offsets;
+  offsets.AddOffsetData(OffsetData({innerFace}, {outerFace}, 2.0, GYX_offset_opposed_c));
+  // A later offset over faces made earlier: the value is still the first offset's.
+  offsets.AddOffsetData(OffsetData({bottom}, {top}, 4.0, GYX_offset_opposed_c));
+  ASSERT_LT(top, innerFace);
+  const std::map<Tag, int> dominantSides;
+  auto* thickness = new OffsetConstruction(&solver, offsets, OffsetFacesType::kSheetMetalThickness,
+                                           session, &dominantSides);
+  EXPECT_DOUBLE_EQ(thickness->GetValue(), 2.0);
+  const int nodesBefore = dimSys->ListGNodes(nullptr);
+  solver.TestAddOffsetConstruction(outerFace);
+  EXPECT_THAT(thickness->GetAddedFaces(), testing::UnorderedElementsAre(innerFace, outerFace));
+  // The two sides and the distance variable: no frozen sphere.
+  EXPECT_EQ(dimSys->ListGNodes(nullptr), nodesBefore + 3);
+  Geometry* innerNode = solver.FindGeometry({innerFace, nullptr});
+  Geometry* outerNode = solver.FindGeometry({outerFace, nullptr});
+  ASSERT_TRUE(innerNode && outerNode);
+  EXPECT_TRUE(innerNode->IsFixed());  // The dominant side is held.
+
+  // Both sides stay where they are at rest, and a thicker wall grows only the outer sphere.
+  thickness->SetValue(3.0);
+  Solve(solver);
+  const Change innerChange = ChangeOf(solver, innerNode);
+  const Change outerChange = ChangeOf(solver, outerNode);
+  EXPECT_NEAR(innerChange.size, 0.0, 1e-9);
+  EXPECT_THAT(outerChange.shift, IsAt(Vec(0, 0, 0)));
+  EXPECT_NEAR(outerChange.size, 1.0, 1e-9);
+}
+
+// ---- Relations on trial
+
+class RelationTrialTest : public HeldConstructionTest {
+ protected:
+  Relation* Parallel(ReferenceBase* first, ReferenceBase* second) {
+    ResultType refusal = ResultTypeOk;
+    Relation* relation = Relation::Create(
+        session, RelationTypeParallel, std::vector<ReferenceBase*>{first, second}, &refusal);
+    if (!relation) throw std::runtime_error("The relation was refused: " + std::to_string(refusal));
+    return relation;
+  }
+
+  // The bonds that the solver made for the relation; none without a record.
+  std::vector<Bond*> BondsOf(Relation* relation) {
+    const SolverRelation* record = solver.GetSolverRelation(relation);
+    return record ? record->GetBonds() : std::vector<Bond*>{};
+  }
+  static bool AnyInSolver(const std::vector<Bond*>& bonds) {
+    return std::any_of(bonds.begin(), bonds.end(),
+                       [](const Bond* bond) { return bond && bond->DoesGaltorNodeExist(); });
+  }
+};
+
+TEST_F(RelationTrialTest, AFirstReferenceOutsideTheSolverIsRefusedWithoutTouchingIt) {
+  Relation* relation = Parallel(Ref(top), Ref(bottom));
+  EXPECT_EQ(TemporaryRelationAddition::Create(&solver, relation), nullptr);
+  EXPECT_EQ(solver.FindGeometry({top, nullptr}), nullptr);
+  EXPECT_EQ(solver.FindGeometry({bottom, nullptr}), nullptr);
+  EXPECT_EQ(solver.GetSolverRelation(relation), nullptr);
+}
+
+TEST_F(RelationTrialTest, AFreeFurtherReferenceIsHeldFixedForTheTrialAndGetsItsNodeBack) {
+  Geometry* topNode = NodeOf(top);
+  Geometry* bottomNode = NodeOf(bottom);
+  ASSERT_FALSE(bottomNode->IsFixed());
+  Relation* relation = Parallel(Ref(top), Ref(bottom));
+
+  std::unique_ptr<TemporaryRelationAddition> trial(
+      TemporaryRelationAddition::Create(&solver, relation));
+  ASSERT_NE(trial, nullptr);
+  Geometry* held = solver.FindGeometry({bottom, nullptr});
+  ASSERT_NE(held, bottomNode);
+  EXPECT_TRUE(held->IsFixed());
+  EXPECT_TRUE(trial->GetMadeNodes().empty());
+  EXPECT_EQ(trial->GetReplacedNodes().at({bottom, nullptr}), bottomNode);
+  const std::vector<Bond*> bonds = BondsOf(relation);
+  EXPECT_FALSE(bonds.empty());
+  EXPECT_TRUE(AnyInSolver(bonds));
+
+  trial.reset();
+  EXPECT_FALSE(AnyInSolver(bonds));
+  EXPECT_EQ(solver.FindGeometry({top, nullptr}), topNode);
+  EXPECT_EQ(solver.FindGeometry({bottom, nullptr}), bottomNode);
+  EXPECT_FALSE(bottomNode->IsFixed());
+  EXPECT_FALSE(held->DoesGaltorNodeExist());
+  EXPECT_EQ(solver.GetSolverRelation(relation), nullptr);
+}
+
+TEST_F(RelationTrialTest, AFreeFurtherReferenceOfAnInstanceRefusesTheTrial) {
+  const ZELMOBody placed{MakeBlock(2, 2, 2, {20, 0, 0})};
+  const Tag placedTop = FaceAt(placed.GetTag(), {21, 1, 2});
+  Instance* instance = Instance::Create(session, placed);
+  Instance* held = Instance::Create(session, block);
+  NodeOf(top, held);
+  Geometry* placedNode = NodeOf(placedTop, instance);
+  Relation* relation = Parallel(Ref(top, held), Ref(placedTop, instance));
+  EXPECT_EQ(TemporaryRelationAddition::Create(&solver, relation), nullptr);
+  {
+    bool ok = true;
+    const TemporaryRelationAddition refused(&solver, relation, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(refused.GetReplacedNodes().empty());
+    EXPECT_EQ(solver.FindGeometry({placedTop, instance}), placedNode);
+  }
+  EXPECT_EQ(solver.FindGeometry({placedTop, instance}), placedNode);
+  EXPECT_FALSE(placedNode->IsFixed());
+  EXPECT_EQ(solver.GetSolverRelation(relation), nullptr);
+}
+
+TEST_F(RelationTrialTest, DeletingTheKeptTrialsLeavesNoneOfTheirBondsOrNodes) {
+  NodeOf(top);
+  Relation* withSide = Parallel(Ref(top), Ref(side));
+  Relation* withBottom = Parallel(Ref(top), Ref(bottom));
+  std::vector<TemporaryRelationAddition*> kept = {
+      TemporaryRelationAddition::Create(&solver, withBottom),
+      TemporaryRelationAddition::Create(&solver, withSide)};
+  ASSERT_THAT(kept, testing::Each(testing::NotNull()));
+  // A reference without a node gets a fixed one for the trial.
+  EXPECT_THAT(kept[0]->GetMadeNodes(), testing::ElementsAre(RefDefPair{bottom, nullptr}));
+  Geometry* made = solver.FindGeometry({bottom, nullptr});
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->IsFixed());
+  std::vector<Bond*> bonds = BondsOf(withBottom);
+  const std::vector<Bond*> sideBonds = BondsOf(withSide);
+  bonds.insert(bonds.end(), sideBonds.begin(), sideBonds.end());
+  EXPECT_EQ(bonds.size(), 2u);
+  EXPECT_TRUE(std::all_of(bonds.begin(), bonds.end(),
+                          [](const Bond* bond) { return bond->DoesGaltorNodeExist(); }));
+
+  TemporaryRelationAddition::DeleteTemporaryRelationAdditions(kept);
+  EXPECT_TRUE(kept.empty());
+  EXPECT_FALSE(AnyInSolver(bonds));
+  EXPECT_EQ(solver.FindGeometry({bottom, nullptr}), nullptr);
+  EXPECT_EQ(solver.FindGeometry({side, nullptr}), nullptr);
+  EXPECT_FALSE(made->DoesGaltorNodeExist());
+  EXPECT_NE(solver.FindGeometry({top, nullptr}), nullptr);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
