@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "configure/framework/offset_data.h"
+#include "features/slotdog.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -20,6 +21,7 @@
 #include "solver/constructions/offset_construction.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_mirror.h"
+#include "solver/constructions/solver_slotdog.h"
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
@@ -32,6 +34,8 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr int kSolverVersion = 530002;
+
+using testing::SizeIs;
 
 MATCHER_P(IsAt, expected, "") { return Vec(arg).IsCoincidentWithin(Vec(expected), 1e-9); }
 
@@ -183,6 +187,51 @@ TEST_F(ThicknessTest, ASphericalSideTwoIsHeldFromSideOneAndNotFromACopyOfItself)
   EXPECT_NEAR(innerChange.size, 0.0, 1e-9);
   EXPECT_THAT(outerChange.shift, IsAt(Vec(0, 0, 0)));
   EXPECT_NEAR(outerChange.size, 1.0, 1e-9);
+}
+
+// ---- A slotdog
+
+TEST_F(HeldConstructionTest, ASlotdogBondsEachTangentEdgeAndStandsEndLinesAtTwoOfThem) {
+  const ZELMOBody slotted{MakeBlockWith(10, 6, 4, {SlotInset(3, 7, 3, 1)})};
+  const Tag end0 = FaceAt(slotted.GetTag(), {2, 3, 2});
+  const Tag end1 = FaceAt(slotted.GetTag(), {8, 3, 2});
+  const Tag connector0 = FaceAt(slotted.GetTag(), {5, 2, 2});
+  const Tag connector1 = FaceAt(slotted.GetTag(), {5, 4, 2});
+  std::vector<Tag> edges;
+  std::vector<Vec> points;
+  std::vector<Dir> directions;
+  ASSERT_TRUE(Slotdog::ComputeTangentGeometry(session, connector0, connector1, end0, end1, edges,
+                                              points, directions));
+  ASSERT_THAT(edges, SizeIs(4));
+  const Slotdog slotdog(7, end0, end1, connector0, connector1, edges, points, directions);
+
+  std::unique_ptr<SolverSlotdog> construction(SolverSlotdog::Create(&solver, slotdog));
+  ASSERT_NE(construction, nullptr);
+  EXPECT_EQ(construction->GetSlotdogKey(), 7);
+  // A tangency for each of the four edges, and two perpendiculars for each of two end lines.
+  const std::list<Bond*>& bonds = construction->TestGetBonds();
+  ASSERT_THAT(bonds, SizeIs(8));
+  EXPECT_TRUE(bonds.front()->IsOfDType(DimSysDTypeTangent));
+  EXPECT_TRUE(std::all_of(bonds.begin(), bonds.end(),
+                          [](const Bond* bond) { return bond->DoesGaltorNodeExist(); }));
+
+  std::vector<GeometryBase*> lines;
+  construction->GetTangentEndLines(lines);
+  ASSERT_THAT(lines, SizeIs(2));
+  // In edge-tag order: the lines stand at the first and third edges.
+  const bool firstIsLower = edges[0] < edges[2];
+  for (int index : {0, 1}) {
+    const std::size_t entry = (index == 0) == firstIsLower ? 0 : 2;
+    Vec location;
+    Dir direction;
+    ASSERT_TRUE(lines[index]->GetLocation(location, true));
+    ASSERT_TRUE(lines[index]->GetDirection(direction, true));
+    EXPECT_THAT(location, IsAt(points[entry]));
+    EXPECT_TRUE(direction.IsParallel(directions[entry]));
+  }
+  // The construction answers for its own nodes without asking the solver.
+  EXPECT_TRUE(construction->AddSupports(lines.front()));
+  EXPECT_TRUE(construction->AddDirectConditions(lines.front()));
 }
 
 // ---- Relations on trial

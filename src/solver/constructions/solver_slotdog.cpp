@@ -14,13 +14,15 @@
 namespace ZELMOUNIT017 {
 namespace {
 
-// The solver geometry of the two faces of an edge; the edge must have two.
-std::pair<Geometry*, Geometry*> FacesOfEdge(Solver* solver, Tag edge) {
+// The first two faces of an edge; the edge must have two.
+std::pair<Tag, Tag> FacesOfEdge(const Solver* solver, Tag edge) {
   std::vector<Tag> faces;
   solver->GetInteraction()->GetSLBUtils().EdgeGetFaces(edge, faces);
-  Geometry* first = solver->GetOrMakeGeometry(RefDefPair{faces.at(0), nullptr}, true, false);
-  Geometry* second = solver->GetOrMakeGeometry(RefDefPair{faces.at(1), nullptr}, true, false);
-  return {first, second};
+  return {faces.at(0), faces.at(1)};
+}
+
+Geometry* GeometryOfFace(Solver* solver, Tag face) {
+  return solver->GetOrMakeGeometry(RefDefPair{face, nullptr}, true, false);
 }
 
 }  // namespace
@@ -51,7 +53,9 @@ void SolverSlotdog::AddBond(DimSysDType type, GeometryBase* first, GeometryBase*
 bool SolverSlotdog::MakeTangentBonds(const Slotdog& slotdog) {
   for (Tag edge : slotdog.GetTangentEdges()) {
     const auto [first, second] = FacesOfEdge(solver_, edge);
-    AddBond(DimSysDTypeTangent, first, second, "Slotdog tangent bond between faces");
+    AddBond(DimSysDTypeTangent, GeometryOfFace(solver_, first), GeometryOfFace(solver_, second),
+            "Slotdog tangent bond between face " + KernelEntityToString(first) + " and face " +
+                KernelEntityToString(second));
   }
   return true;
 }
@@ -68,11 +72,12 @@ bool SolverSlotdog::MakeTangentEndLines(const Slotdog& slotdog) {
 }
 
 bool SolverSlotdog::MakeTangentEndLine(Tag edge, const Vec& point, const Dir& direction) {
-  std::vector<Tag> faces;
-  const SLBUtils& utils = solver_->GetInteraction()->GetSLBUtils();
-  utils.EdgeGetFaces(edge, faces);
-  auto [connector, side] = FacesOfEdge(solver_, edge);
-  if (utils.GetGeometricClass(faces.at(0)) != EntityClass::kPlane) std::swap(connector, side);
+  const auto [first, second] = FacesOfEdge(solver_, edge);
+  GeometryBase* connector = GeometryOfFace(solver_, first);
+  GeometryBase* side = GeometryOfFace(solver_, second);
+  if (solver_->GetInteraction()->GetSLBUtils().GetGeometricClass(first) != EntityClass::kPlane) {
+    std::swap(connector, side);
+  }
   GeometryBase* line = solver_->MakeConstructionGeometryFromDefinition(
       nullptr, EntityClass::kLine, point, direction, 0.0, 0.0, 0.0, true);
   if (!line) return true;
