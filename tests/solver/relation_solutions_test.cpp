@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "finding/geometry_data.h"
+#include "foundation/curve_data.h"
 #include "foundation/enum_names.h"
 #include "foundation/geometry_change_bits.h"
+#include "foundation/tag_manager.h"
 #include "kernel/kernel_values.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/parts/part.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/core/solver.h"
+#include "solver/core/temporary_solver.h"
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
 #include "update/geometry_change.h"
@@ -334,6 +338,65 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
       EXPECT_NEAR(measured, c.value, 1e-8) << what;
     }
   }
+}
+
+// Measuring and checking build a throw-away solver on the geometry as it is: the kernel records
+// no change at all, and the interaction holds the same objects with the same values.
+TEST_F(RelationSolutionTest, TemporarySolversMeasureAndValidateWithoutChangingTheModel) {
+  const Tag other = MakeBlock(10, 6, 4, {20, 0, 0});
+  Join({block.GetTag(), other});
+  const Tag otherTop = FaceAt(other, {25, 3, 4});
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* level = Relation::CreateBinary(session, RelationTypeCoPlanar, Ref(top), Ref(otherTop));
+  ASSERT_TRUE(height && level);
+  height->SetValue(5);  // Broken: the block is 4 high.
+  EquivalenceClass* tops = EquivalenceClass::Create(session, Refs({top, otherTop}), result);
+  ASSERT_NE(tops, nullptr);
+  // The solver takes a curve with end conditions but evaluates no spline, so the check runs and
+  // misses; a curve given by interpolation points it does not take at all.
+  BcurveData line;
+  line.degree = 1;
+  line.vertices = {{0, 0, 0}, {10, 0, 0}};
+  line.knots = {0, 0, 1, 1};
+  line.interpolation.firstDerivativeDirections = {{1, Dir::XAxis()}};
+  BcurveData interpolated = line;
+  interpolated.interpolation.parameters = {0, 1};
+  interpolated.interpolation.points = line.vertices;
+
+  const Tag partition = utils.EntityGetPartition(block.GetTag());
+  const Tag mark = utils.PartitionMakePMark(partition);
+  ASSERT_NE(mark, kNullTag);
+  const int objects = session->GetTagManager()->GetNumTaggedEnts();
+
+  double measured = 0;
+  bool valid = false;
+  EXPECT_TRUE(height->MeasureRelationValueAndValidate(measured, valid));
+  EXPECT_TRUE(valid);
+  EXPECT_NEAR(measured, 4, 1e-9);
+  EXPECT_FALSE(height->IsValidAndSatisfied(nullptr, nullptr));
+  EXPECT_TRUE(level->IsValidAndSatisfied(nullptr, nullptr));
+  EXPECT_TRUE(tops->IsValidAndSatisfied(nullptr, nullptr));
+  const struct {
+    const BcurveData* data;
+    bool checked;
+    ResultType code;
+  } curves[] = {{&line, true, ResultTypeIncompatibleInput},
+                {&interpolated, false, ResultTypeBadSplineInterpolation}};
+  for (const auto& [data, checked, expected] : curves) {
+    TemporarySolver solver(session);
+    ResultType code = ResultTypeFailure;
+    EXPECT_EQ(solver.ValidateBcurveData(*data, code), checked);
+    EXPECT_EQ(code, expected);
+  }
+
+  bool atMark = false;
+  EXPECT_EQ(utils.PartitionAskPMark(partition, &atMark), mark);
+  EXPECT_TRUE(atMark) << "the kernel model changed";
+  EXPECT_EQ(session->GetTagManager()->GetNumTaggedEnts(), objects);
+  EXPECT_EQ(height->GetValue(), 5);
+  EXPECT_TRUE(IsValidBody(block.GetTag()));
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 4}), top);
 }
 
 }  // namespace
