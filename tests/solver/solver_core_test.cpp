@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "configure/framework/configure_found_data.h"
@@ -13,7 +15,10 @@
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/typed_bond.h"
+#include "support/engine/session_test.h"
+#include "support/scratch.h"
 #include "support/solids.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -145,6 +150,66 @@ TEST_F(SolverCoreTest, CheckingAnObjectThatIsNeitherRelationNorClassFails) {
   ResultType result = ResultTypeOk;
   EXPECT_FALSE(solver.CheckSatisfied(nullptr, satisfied, &result));
   EXPECT_EQ(result, ResultTypeNotSupported);
+}
+
+// ---- The shared journal
+
+// While solver journalling is on, solvers given no journal of their own write to one shared file.
+// It stays open for as long as any of them writes to it, whichever of them opened it; a solver
+// with its own file, or with none by choice, leaves it alone.
+class SharedJournalTest : public SessionTest {
+ protected:
+  SharedJournalTest() {
+    std::filesystem::create_directory(folder.Path());
+    ZELMO::StaticData::Settings().galtorJournalling = true;
+    ZELMO::StaticData::SetGaltorJournalIndex(0);
+    session->CreateUpdateManager();
+  }
+
+  std::unique_ptr<Solver> Journalled(FILE* own = nullptr) {
+    return std::make_unique<Solver>(session, own, /*noJournal=*/false, kSolverVersion);
+  }
+  void Label(Solver& solver, const char* label) {
+    GPlane* plane = GPlane::Create(solver.GetDimSys(), {0, 0, 0}, Dir::ZAxis());
+    plane->AddToGaltor();
+    solver.GetDimSys()->SetLabel(plane, label);
+  }
+
+  const ScratchFile folder{"solver_journals"};
+  const ScratchVariable temporary{"ZELMO_TEMP", folder.Path()};
+  const ScratchFile shared{"solver_journals/Galtor_0000.jou"};
+};
+
+TEST_F(SharedJournalTest, TheSharedJournalOutlivesTheSolverThatOpenedIt) {
+  std::unique_ptr<Solver> opener = Journalled();
+  ASSERT_TRUE(shared.Exists());
+  std::unique_ptr<Solver> sharer = Journalled();
+  TemporarySolver quiet(session, kSolverVersion);
+  Label(*opener, "from the opener");
+  opener.reset();
+  Label(*sharer, "after the opener went");
+  Label(quiet, "never journalled");
+  sharer.reset();
+
+  const std::string text = shared.Read();
+  EXPECT_THAT(text, testing::HasSubstr("from the opener"));
+  EXPECT_THAT(text, testing::HasSubstr("after the opener went"));
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("never journalled")));
+  EXPECT_EQ(ZELMO::StaticData::GetGaltorJournalIndex(), 1) << "one file for both";
+
+  // Once the last sharer has gone, the next journalled solver opens a file of its own.
+  Journalled().reset();
+  EXPECT_EQ(ZELMO::StaticData::GetGaltorJournalIndex(), 2);
+}
+
+TEST_F(SharedJournalTest, ASolverWithItsOwnJournalLeavesTheSharedOneAlone) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> own(std::tmpfile(), std::fclose);
+  std::unique_ptr<Solver> solver = Journalled(own.get());
+  Label(*solver, "in its own file");
+  solver.reset();
+  EXPECT_FALSE(shared.Exists());
+  EXPECT_EQ(ZELMO::StaticData::GetGaltorJournalIndex(), 0);
+  EXPECT_GT(std::ftell(own.get()), 0);
 }
 
 // ---- Found data
