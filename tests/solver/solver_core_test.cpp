@@ -10,10 +10,13 @@
 
 #include "configure/framework/configure_found_data.h"
 #include "foundation/curve_data.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
 #include "solver/core/qzh_emulator.h"
 #include "solver/core/temporary_solver.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
 #include "solver/graph/typed_bond.h"
 #include "support/engine/session_test.h"
 #include "support/scratch.h"
@@ -239,6 +242,33 @@ TEST_F(SolverCoreTest, FoundDataOfATypeThatNoBuilderTakesIsRefused) {
   EXPECT_FALSE(solver.AddFoundData(&chamfers, &result));
   EXPECT_EQ(result, ResultTypeOk);
   EXPECT_FALSE(chamfers.WasAddedToSolver());
+}
+
+// A record of a reference, or of an entity, asks only that its geometry be in the solver.
+class FoundDataOnABlockTest : public SessionTest {
+ protected:
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+TEST_F(FoundDataOnABlockTest, AReferenceOrAnEntityRecordPutsItsGeometryInTheSolver) {
+  Instance* placed = Instance::Create(session, block);
+  ConfigureFoundData ofReference(ConfigureFoundDataTypeReferenceGeometry, Ref(top, placed), false,
+                                 0);
+  ConfigureFoundData ofEntity(ConfigureFoundDataTypeEntityGeometry, side, false, 0);
+  ResultType code = ResultTypeFailure;
+  EXPECT_TRUE(solver.AddFoundData(&ofReference, &code));
+  EXPECT_EQ(code, ResultTypeOk);
+  EXPECT_TRUE(solver.AddFoundData(&ofEntity, &code));
+  for (const RefDefPair& pair : {RefDefPair{top, placed}, RefDefPair{side}}) {
+    const Geometry* geometry = solver.FindGeometry(pair);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_TRUE(geometry->DoesGaltorNodeExist());
+  }
+  EXPECT_TRUE(ofReference.WasAddedToSolver() && ofEntity.WasAddedToSolver());
+
+  ConfigureFoundData ofNothing(ConfigureFoundDataTypeReferenceGeometry, kNullTag, false, 0);
+  EXPECT_FALSE(solver.AddFoundData(&ofNothing, &code));
+  EXPECT_FALSE(ofNothing.WasAddedToSolver());
 }
 
 // ---- The configure emulator
