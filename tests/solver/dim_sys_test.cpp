@@ -374,7 +374,9 @@ TEST_F(DimSysRegistryTest, NodesAreNumberedInOrderAndAllGoWithTheirSystemInThatO
     between->RemoveFromGaltor();
     EXPECT_EQ(between->GetCreationId(), id + 1);
   }
-  EXPECT_EQ(system->ListGNodes(nullptr), 0);
+  DimSys::Nodes stale = {nullptr};
+  EXPECT_EQ(system->ListGNodes(&stale), 0);
+  EXPECT_TRUE(stale.empty());
   system.reset();
   EXPECT_EQ(gone, expected);
 }
