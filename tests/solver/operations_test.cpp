@@ -9,6 +9,7 @@
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
 #include "io/unit_access_data.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
@@ -17,6 +18,7 @@
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/operations/drag_operations.h"
+#include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
 #include "solver/operations/solver_taper.h"
@@ -337,6 +339,119 @@ TEST_F(OperationsTest, AnEndedDragStaysPendingUntilItIsCleared) {
   EXPECT_EQ(read, kIdentityMatrix);
   operations.Clear();
   EXPECT_EQ(operations.Count(), 0);
+}
+
+// Relations dragged to one value share one evaluate, filed under each of them, which keeps each
+// value on its own side of zero; a second request always makes a new operation.
+TEST_F(OperationsTest, EqualRelationsShareOneEvaluateFiledUnderEachAndKeepTheirSigns) {
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const Tag back = FaceAt(block.GetTag(), {5, 6, 2});
+  std::vector<Relation*> relations = {
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom)),
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(side), Ref(left)),
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(back), Ref(front))};
+  const double starts[] = {5, 5, -5};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(relations[i], nullptr);
+    relations[i]->SetValue(starts[i]);
+  }
+  OperationsManager operations;
+  EXPECT_EQ(operations.CreateSolverDragEqualRelationsValue(session, {}),
+            OperationsData::kNoOperation);
+  ASSERT_EQ(operations.CreateSolverDragEqualRelationsValue(session, relations), 0);
+  for (const Relation* relation : relations) EXPECT_EQ(operations.GetIndex(relation->GetTag()), 0);
+  // A relation already filed is reused by the other setters.
+  EXPECT_EQ(operations.CreateSolverDragRelation(session, relations[1]), 0);
+  EXPECT_EQ(operations.Count(), 1);
+
+  const auto valuesAfter = [&](int stepped) {
+    EXPECT_EQ(operations.StepDragRelationValue(relations[stepped], 7), ResultTypeOk);
+    std::vector<double> values;
+    for (const Relation* relation : relations) values.push_back(relation->GetValue());
+    return values;
+  };
+  EXPECT_EQ(valuesAfter(1), (std::vector<double>{7, 7, -7}));
+  EXPECT_EQ(valuesAfter(2), (std::vector<double>{-7, -7, 7}));
+  ResultType read = ResultTypeFailure;
+  EXPECT_EQ(operations.GetOperationValue(relations[2], read), 7);
+  EXPECT_EQ(read, ResultTypeOk);
+  Relation* other = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  EXPECT_EQ(operations.StepDragRelationValue(other, 7), ResultTypeFailure);
+
+  EXPECT_EQ(operations.CreateSolverDragEqualRelationsValue(session, relations), 1);
+  EXPECT_EQ(operations.GetIndex(relations[0]->GetTag()), 0);
+}
+
+// Offsets are stepped by one value: several values must be one per face and alike within the
+// linear tolerance.
+TEST_F(OperationsTest, OffsetValuesAreOneOrOnePerFaceAndAlike) {
+  OperationsManager operations;
+  operations.CreateSolverOffsetFacesOperation(session, {top, side}, nullptr,
+                                              OffsetFacesType::kOffset, false);
+  struct Case {
+    std::vector<double> values;
+    ResultType expected;
+  };
+  const Case cases[] = {{{1.0}, ResultTypeOk},
+                        {{2.0, 2.0 + 5e-9}, ResultTypeOk},
+                        {{3.0, 3.0 + 2e-8}, ResultTypeBadInput},
+                        {{3.0, 3.0, 3.0}, ResultTypeBadInput},
+                        {{}, ResultTypeBadInput}};
+  double expectedValue = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    EXPECT_EQ(operations.StepDragOffsetValues(c.values), c.expected);
+    if (c.expected == ResultTypeOk) expectedValue = c.values.front();
+    ResultType read = ResultTypeFailure;
+    EXPECT_EQ(operations.GetOperationValue(nullptr, read), expectedValue);
+    EXPECT_EQ(read, ResultTypeOk);
+  }
+}
+
+// The end of an operation asks every operation, even after one has refused.
+TEST_F(OperationsTest, ResetAsksEveryOperationEvenAfterARefusal) {
+  OperationsManager operations;
+  operations.CreateSolverTaper(session, {side}, {{bottom}}, {0.1}, {0, 0, 1}, nullptr);
+  operations.CreateSolverDragLinear(session, {0, 0, 0}, {1, 0, 0}, {1, 0, 0});
+  auto* drag = static_cast<SolverDragLinear*>(operations.GetOperation(1));
+  ASSERT_EQ(drag->SetNewDragPosition({5, 0, 0}), ResultTypeOk);
+  EXPECT_FALSE(operations.Reset());
+  EXPECT_TRUE(operations.IsInvalid());
+  EXPECT_TRUE(drag->TestGetNewDragPos().IsCoincident({1, 0, 0}));
+}
+
+// A blend-radius edit names its blends as the edited faces, in place of whatever the list held; a
+// drag names none and leaves the list alone.
+TEST_F(OperationsTest, ABlendRadiusEditAloneNamesTheEditedFaces) {
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag blend = FaceAt(blended, {10 - inset, 3, 4 - inset});
+  const Tag lid = FaceAt(blended, {5, 3, 4});
+  const double radius = 2;
+  OperationsManager operations;
+  operations.CreateSolverBlendRadiusOperation(session, {blend}, &radius);
+  std::vector<Tag> faces = {lid, lid};
+  operations.GetEditedFaces(faces);
+  EXPECT_EQ(faces, std::vector<Tag>{blend});
+  EXPECT_TRUE(operations.HasBlendRadiusEdit());
+  EXPECT_TRUE(operations.IsEntityBeingEditedAsBlend(blend));
+  EXPECT_FALSE(operations.IsEntityBeingEditedAsBlend(lid));
+  std::set<Tag> blends, others = {lid};
+  operations.GetBlendData(blends, others);
+  EXPECT_EQ(blends, std::set<Tag>{blend});
+  EXPECT_TRUE(others.empty());
+  double value = 0.0;
+  EXPECT_EQ(operations.StepDragValue(3), ResultTypeOk);
+  EXPECT_EQ(operations.GetFirstOperation()->GetNewValue(value), ResultTypeOk);
+  EXPECT_EQ(value, 3);
+
+  OperationsManager dragging;
+  dragging.CreateSolverDragLinear(session, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
+  faces = {lid};
+  dragging.GetEditedFaces(faces);
+  EXPECT_EQ(faces, std::vector<Tag>{lid});
+  EXPECT_FALSE(dragging.HasBlendRadiusEdit());
 }
 
 TEST_F(OperationsTest, AReferenceFaceThatIsNotTaperedTakesNoTaperOfItsOwn) {
