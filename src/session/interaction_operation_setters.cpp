@@ -143,8 +143,9 @@ ResultType Interaction::OperationSetDragShellThickness(const Tags& faces, bool s
   const OffsetFacesType type =
       DetermineShellOffsetType(this, faces, symmetric, /*thickness=*/0.0, nullptr, refusal);
   if (refusal != ResultTypeOk) return refusal;
+  // A new thickness moves the walls by their offsets alone: nothing of the selection lifts.
   return SetOperation(*this, &Operations::CreateSolverOffsetFacesOperation, faces, nullptr, type,
-                      /*allowAdaptiveLift=*/true);
+                      /*allowAdaptiveLift=*/false);
 }
 
 ResultType Interaction::OperationSetDragScaleValue(const Tags& entities, const Vec& centre) {

@@ -11,6 +11,7 @@
 #include "io/unit_access_data.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "options/create_offset.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
@@ -407,6 +408,40 @@ TEST_F(OperationsTest, OffsetValuesAreOneOrOnePerFaceAndAlike) {
     EXPECT_EQ(operations.GetOperationValue(nullptr, read), expectedValue);
     EXPECT_EQ(read, ResultTypeOk);
   }
+}
+
+// A wall of 4 between the top and the bottom: a new thickness becomes the offset by which the
+// faces move, taken by the top alone or split between both, and the bottom is held when the top
+// takes it all. Only a drag of offset values may use the adaptive lift.
+TEST_F(OperationsTest, AShellThicknessBecomesTheOffsetOfOneSideOrHalfOfBoth) {
+  ASSERT_EQ(DoMakeOffset(session, block, {{top}}, {{bottom}}, {4}, MakeOffsetOptions(nullptr)),
+            ResultTypeOk);
+  for (const bool symmetric : {false, true}) {
+    SCOPED_TRACE(symmetric);
+    OperationsManager operations;
+    operations.CreateSolverOffsetFacesOperation(
+        session, {top}, nullptr,
+        symmetric ? OffsetFacesType::kSymmetricShellThickness : OffsetFacesType::kShellThickness,
+        false);
+    EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeDragShellThickness);
+    bool split = !symmetric;
+    EXPECT_EQ(operations.GetShellThicknessOffsetFlag(split), ResultTypeOk);
+    EXPECT_EQ(split, symmetric);
+    ASSERT_EQ(operations.StepDragValue(5), ResultTypeOk);
+    ResultType read = ResultTypeFailure;
+    EXPECT_DOUBLE_EQ(operations.GetOperationValue(nullptr, read), symmetric ? 0.5 : 1.0);
+    EXPECT_DOUBLE_EQ(operations.GetFaceValue(top, read), 5.0);
+    EXPECT_EQ(read, ResultTypeOk);
+    std::vector<Tag> fixed;
+    operations.GetEntitiesToFix(fixed);
+    EXPECT_EQ(fixed, symmetric ? std::vector<Tag>{} : std::vector<Tag>{bottom});
+  }
+
+  ASSERT_EQ(session->OperationSetDragShellThickness({top}, false), ResultTypeOk);
+  EXPECT_FALSE(session->GetOperationsManager()->GetFirstOperation()->IsAdaptiveLiftAllowed());
+  ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+  ASSERT_EQ(session->OperationSetDragOffsetValues({top}, nullptr), ResultTypeOk);
+  EXPECT_TRUE(session->GetOperationsManager()->GetFirstOperation()->IsAdaptiveLiftAllowed());
 }
 
 // The end of an operation asks every operation, even after one has refused.
