@@ -736,6 +736,9 @@ class Solver {
   static std::string GetEntityGeometryTypeName(Tag entity);
   static bool GetGTypeName(DimSysGType type, std::string& name);
   bool IsConfigureGivenEntity(Tag entity) const;
+  // Whether the edge's vertices are the two ends of its loop edge, either way round. `matches`
+  // tells whether the vertices' order agrees with the loop edge's sense in the dimension system;
+  // it is left alone when the edge has no loop edge.
   bool CompareEdgeWithLoopEdgeNode(Tag edge, bool& matches);
   // Gives an entity that shares another's node a node of its own, bonded coincident to the shared
   // one; answers the node that the entity now has. `bond` may be null.

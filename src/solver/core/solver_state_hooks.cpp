@@ -28,8 +28,10 @@
 #include "solver/core/solver_kernel.h"
 #include "solver/core/solver_relation.h"
 #include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/late_geometry.h"
+#include "solver/graph/loop_nodes.h"
 #include "solver/graph/set.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_evaluate.h"
@@ -241,6 +243,38 @@ void Solver::CollectConfiguredAndMovableEntities(std::set<RefDefPair>& configure
     }
     enter(pair, canMove, isConfigured);
   }
+}
+
+// ---- Loop edges
+
+bool Solver::CompareEdgeWithLoopEdgeNode(Tag edge, bool& matches) {
+  const Geometry* node = FindGeometry(RefDefPair{edge, nullptr}, /*acceptShared=*/false);
+  const LoopEdgeNode* loopEdge = node ? node->GetLoopEdge() : nullptr;
+  if (!loopEdge) return false;
+
+  const SLBUtils own;
+  std::vector<Tag> vertices;
+  KernelOf(interaction_, own).GetEdgeVertices(edge, vertices);
+  vertices.resize(2, kNullTag);
+  const auto nodeOf = [this](Tag vertex) -> GeometryBase* {
+    const auto at = geometries_.find({vertex, nullptr});
+    return at == geometries_.end() ? nullptr : at->second;
+  };
+  const GeometryBase* first = nodeOf(vertices[0]);
+  const GeometryBase* second = nodeOf(vertices[1]);
+
+  bool inOrder = true;
+  bool ends = true;
+  if (first == loopEdge->GetStartGeometry() && second == loopEdge->GetEndGeometry()) {
+    inOrder = true;
+  } else if (second == loopEdge->GetStartGeometry() && first == loopEdge->GetEndGeometry()) {
+    inOrder = false;
+  } else {
+    ZELMO_ASSERT(!"an edge's vertices are the ends of its loop edge");
+    ends = false;
+  }
+  matches = inOrder == GetDimSys()->EnquireLoopEdgeSense(loopEdge);
+  return ends;
 }
 
 // ---- What the equivalence classes hold

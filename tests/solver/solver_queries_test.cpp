@@ -1,0 +1,170 @@
+// What the solver answers of the nodes it holds and takes back again: copies of nodes, loop edges,
+// the classes whose members are all held fixed, trials that leave, and relationships handed to
+// the relationship manager. On the test block and a second block beside it.
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+#include <vector>
+
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "solver/core/solver.h"
+#include "solver/core/solver_relation.h"
+#include "solver/core/temporary_solver.h"
+#include "solver/graph/analytic_nodes.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/loop_nodes.h"
+#include "solver/graph/typed_bond.h"
+#include "solver/graph_test.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class SolverQueriesTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  Geometry* NodeOf(Tag entity, bool add = true) {
+    Geometry* node = solver.GetOrMakeGeometry({entity, nullptr}, /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
+    if (!node || (add && !node->AddToGaltor())) throw std::runtime_error("No node.");
+    return node;
+  }
+
+  const ZELMOBody other{MakeBlock(10, 6, 4, {20, 0, 0})};
+  const Tag otherTop = FaceAt(other.GetTag(), {25, 3, 4});
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  DimSys* dimSys = solver.GetDimSys();
+};
+
+// A copy keeps its source's frame, so it must read the source in that frame: an ellipse placed
+// by a quarter turn and a shift is copied onto itself, and a given transform moves the copy.
+TEST_F(SolverQueriesTest, ACopyOfAnEllipseStandsWhereItsSourceStands) {
+  Rot quarter;
+  quarter.SetAxisAngle(Dir(0, 0, 1), std::numbers::pi / 2);
+  const Xform placement(quarter, Vec(5, 0, 1));
+  GeometryBase* source =
+      GEllipse::Create(dimSys, Vec(1, 0, 0), 3, 1, Dir(0, 0, 1), Dir(1, 0, 0), &placement);
+  const Xform shift(Rot(), Vec(0, 0, 2));
+  for (const Xform* moved : {static_cast<const Xform*>(nullptr), &shift}) {
+    SCOPED_TRACE(moved ? "shifted" : "in place");
+    GeometryBase* copy = nullptr;
+    ASSERT_TRUE(solver.ConstructGeometryCopy(source, copy, moved));
+    ASSERT_NE(copy, nullptr);
+    Vec centre;
+    Dir normal, major;
+    double majorRadius = 0.0, minorRadius = 0.0;
+    ASSERT_TRUE(copy->GetEllipseData(centre, normal, major, majorRadius, minorRadius, true));
+    EXPECT_THAT(centre, IsAt(Vec(5, 1, moved ? 3 : 1)));
+    EXPECT_TRUE(major.IsParallel(Dir(0, 1, 0)));
+    EXPECT_TRUE(normal.IsParallel(Dir(0, 0, 1)));
+    EXPECT_DOUBLE_EQ(majorRadius, 3);
+    EXPECT_DOUBLE_EQ(minorRadius, 1);
+  }
+}
+
+// The top front edge runs between two vertices; its loop edge may name them either way round,
+// and the three-dimensional solver reports no sense of its own for a loop edge.
+TEST_F(SolverQueriesTest, AnEdgeIsComparedWithTheEndsOfItsLoopEdge) {
+  const Tag edge = EdgeAt(block.GetTag(), {5, 0, 4});
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(edge, ends);
+  ASSERT_EQ(ends.size(), 2u);
+  Geometry* edgeNode = NodeOf(edge);
+  Geometry* start = NodeOf(ends[0]);
+  Geometry* end = NodeOf(ends[1]);
+
+  bool matches = true;
+  EXPECT_FALSE(solver.CompareEdgeWithLoopEdgeNode(edge, matches));
+  EXPECT_TRUE(matches);
+
+  struct Case {
+    GeometryBase* first;
+    GeometryBase* second;
+    bool answer;
+    bool matches;
+  };
+  for (const Case& c : {Case{start, end, true, false}, Case{end, start, true, true},
+                        Case{start, nullptr, false, false}}) {
+    LoopEdgeNode::Create(dimSys, edgeNode, c.first, c.second);
+    matches = !c.matches;
+    EXPECT_EQ(solver.CompareEdgeWithLoopEdgeNode(edge, matches), c.answer);
+    EXPECT_EQ(matches, c.matches);
+  }
+}
+
+// The tops of the two blocks are one class. A solve that is clean by its statuses still fails
+// its check when every member of a bonded class is held by a Fixed relation.
+TEST_F(SolverQueriesTest, AClassWhoseMembersAreAllFixedFailsTheCheckAfterACleanSolve) {
+  EXPECT_TRUE(solver.AreAllDimensionsSatisfied());
+  EquivalenceClass* tops = EquivalenceClass::Create(session, Refs({top, otherTop}), result);
+  ASSERT_NE(tops, nullptr);
+  ASSERT_TRUE(solver.AddEquivalenceClass(tops, /*headReferenceOnly=*/false));
+  ASSERT_NE(solver.GetEquivalenceClassBonds(tops), nullptr);
+  ASSERT_FALSE(solver.GetEquivalenceClassBonds(tops)->empty());
+
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(top)), nullptr);
+  EXPECT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+  EXPECT_TRUE(solver.AreAllDimensionsSatisfied());
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(otherTop)), nullptr);
+  EXPECT_EQ(solver.SolveSystem(false), SolvedStatusCheckFailed);
+}
+
+// A trial takes back the nodes that reached the solver, with their bonds, and puts back the node
+// that it stood in for; a node that never reached the solver stays.
+TEST_F(SolverQueriesTest, TakingBackATrialLeavesTheSolverAsItWasForItsPairs) {
+  Geometry* made = NodeOf(top);
+  Geometry* kept = NodeOf(bottom);
+  Geometry* idle = NodeOf(side, /*add=*/false);
+  TypedBond* gap = TypedBond::Create(dimSys, DimSysDTypeDistance, {made, kept}, 4);
+  ASSERT_TRUE(gap && gap->AddToGaltor());
+
+  Geometry* existing = nullptr;
+  EXPECT_FALSE(solver.CanMakeNewGeometry({top, nullptr}, &existing));
+  EXPECT_EQ(existing, made);
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  EXPECT_TRUE(solver.CanMakeNewGeometry({front, nullptr}, &existing));
+  EXPECT_EQ(existing, nullptr);
+  EXPECT_FALSE(TemporarySolver(session).CanMakeNewGeometry({front, nullptr}));
+
+  Geometry* stoodIn = NodeOf(front);
+  GeometryBase* former = GPlane::Create(dimSys, Vec(5, 0, 2), Dir(0, -1, 0));
+  const std::map<RefDefPair, GeometryBase*, RefDefPairLessThan> replaced{
+      {{front, nullptr}, former}};
+  solver.RemoveTemporaryGeometries({{top, nullptr}, {side, nullptr}}, {}, &replaced);
+
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{top}), nullptr);
+  EXPECT_FALSE(made->DoesGaltorNodeExist());
+  EXPECT_FALSE(gap->DoesGaltorNodeExist());
+  EXPECT_TRUE(kept->DoesGaltorNodeExist());
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{side}), idle);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{front}, /*acceptShared=*/true), former);
+  EXPECT_FALSE(stoodIn->DoesGaltorNodeExist());
+}
+
+// Relationships wait in a queue; the bonds made for one that serves a relation join the
+// relation's record, and the queue is empty afterwards.
+TEST_F(SolverQueriesTest, QueuedRelationshipsBecomeBondsOfTheirRelation) {
+  EXPECT_TRUE(solver.ProcessListsForAddBonds());
+  Relation* level = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(solver.AddRelation(level, /*asRigidGroups=*/true, nullptr, nullptr));
+  SolverRelation* record = solver.GetSolverRelation(level);
+  ASSERT_NE(record, nullptr);
+  const std::size_t before = record->GetBonds().size();
+
+  solver.QueueRelationship({NodeOf(top), NodeOf(bottom)}, ZOBRelationshipTypeParallel, level);
+  solver.QueueRelationship({NodeOf(top), NodeOf(otherTop)}, ZOBRelationshipTypeCoplanar, nullptr);
+  EXPECT_TRUE(solver.ProcessListsForAddBonds());
+  EXPECT_GT(record->GetBonds().size(), before);
+  const std::size_t after = record->GetBonds().size();
+  EXPECT_TRUE(solver.ProcessListsForAddBonds());
+  EXPECT_EQ(record->GetBonds().size(), after);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
