@@ -77,7 +77,8 @@ TEST_F(DragScenarioTest, AStepAbortedWhileItRunsLeavesTheLastBody) {
   ConfigureTopDrag();
   Ok(api.OperationStart());
   EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
-  for (CodePosition stop : {CodePositionAfterSolve, CodePositionBeforeToolkitCall}) {
+  for (CodePosition stop : {CodePositionBeforeEvaluate, CodePositionAfterEvaluate,
+                            CodePositionAfterSolve, CodePositionBeforeToolkitCall}) {
     SCOPED_TRACE(stop);
     StaticData::Settings().codePositionObserver = [stop](CodePosition position) {
       if (position == stop) StaticData::RequestAbort();

@@ -5,9 +5,11 @@
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/tipping_point_data.h"
 #include "foundation/geometry_change_bits.h"
+#include "model/equivalence/found_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "solver/core/overdefined_region.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/equations.h"
@@ -320,6 +322,150 @@ TEST_F(SolverSolveTest, SupportsReachEachEntityOfASharedNodeOnceWhileTheyLeaveIt
     ASSERT_NE(own, nullptr);
     EXPECT_NE(own, shared);
   }
+}
+
+// After the solver's configure has spread from a drag of the left land, the land can move and is
+// constrained; the floor, tied to nothing, and a face the solver never took can do neither.
+TEST_F(SolverSolveTest, AfterConfigureEachPairTellsWhetherItCanMoveAndIsConstrained) {
+  Set* set = Set::Create(dimSys, true);
+  solver.UnionGeometryWithSet(set, left);
+  bottom->Fix(true);
+  DragAlong(set, {0, 0, 1});
+  AgreeingHandler handler;
+  ASSERT_TRUE(Solver::QZHConfigureSucceeded(solver.TestQZHConfigure(handler)));
+
+  const RefDefPair dragged{left->GetEntityTag(), instance};
+  const RefDefPair untied{floor->GetEntityTag(), instance};
+  const RefDefPair absent{FaceAt(bar, {15, 0, 3}), instance};
+  struct Case {
+    RefDefPair pair;
+    bool able;
+    bool configured;
+  };
+  for (const Case& c :
+       {Case{dragged, true, true}, Case{untied, false, false}, Case{absent, false, false}}) {
+    SCOPED_TRACE(c.pair.entity);
+    bool able = !c.able;
+    bool configured = !c.configured;
+    EXPECT_TRUE(solver.IsAbleToMove(c.pair, able, &configured));
+    EXPECT_EQ(able, c.able);
+    EXPECT_EQ(configured, c.configured);
+    EXPECT_TRUE(solver.IsConfigured(c.pair, configured));
+    EXPECT_EQ(configured, c.configured);
+    EXPECT_EQ(solver.IsConfigured(c.pair), c.configured);
+    bool inRigidGroup = true;
+    EXPECT_TRUE(solver.IsRigidGroupAbleToMove(c.pair, inRigidGroup, able, nullptr));
+    EXPECT_FALSE(inRigidGroup);
+  }
+
+  std::set<RefDefPair> configured, notConfigured;
+  solver.SplitEntitiesByConfigured(configured, notConfigured);
+  EXPECT_TRUE(configured.contains(dragged));
+  EXPECT_TRUE(notConfigured.contains(untied));
+  EXPECT_FALSE(configured.contains(untied) || notConfigured.contains(dragged));
+  std::set<RefDefPair> movable;
+  solver.CollectConfiguredAndMovableEntities(configured, movable);
+  EXPECT_TRUE(movable.contains(dragged));
+  EXPECT_FALSE(movable.contains(untied) || movable.contains({bottom->GetEntityTag(), instance}));
+
+  EXPECT_TRUE(solver.IsGeometryFixedOrInRigidSet(dragged));
+  EXPECT_TRUE(solver.IsGeometryFixedOrInRigidSet({bottom->GetEntityTag(), instance}));
+  EXPECT_FALSE(solver.IsGeometryFixedOrInRigidSet(untied));
+
+  // No group: nothing can move, and a flag that the caller set is left as it was.
+  bool able = true;
+  bool flag = true;
+  EXPECT_TRUE(solver.IsAnyRigidGroupAbleToMove({}, able, &flag));
+  EXPECT_FALSE(able);
+  EXPECT_TRUE(flag);
+}
+
+// The relations of these tests join faces of the bar without an instance, whose nodes the solver
+// makes as it adds them.
+class SolverRelationSolveTest : public SolverSolveTest {
+ protected:
+  Relation* Relate(RelationType type, const SLB_vector_s& a, const SLB_vector_s& b) {
+    Relation* relation =
+        Relation::CreateBinary(session, type, Ref(FaceAt(bar, a)), Ref(FaceAt(bar, b)));
+    ResultType added = ResultTypeFailure;
+    if (!relation || !solver.AddRelation(relation, false, nullptr, &added) ||
+        added != ResultTypeOk) {
+      throw std::runtime_error("The relation was not added.");
+    }
+    return relation;
+  }
+  Geometry* Fixed(const SLB_vector_s& point) {
+    Geometry* node = solver.FindGeometry(RefDefPair{FaceAt(bar, point)});
+    if (!node) throw std::runtime_error("The face has no node.");
+    node->Fix(true);
+    return node;
+  }
+
+  const SLB_vector_s kBottom{15, 4, 0}, kFloor{15, 4, 6}, kLand{5, 4, 10};
+};
+
+// A relation whose only dimension lies between two fixed faces plays no part in the solve; one
+// that the solver does not hold gives no answer.
+TEST_F(SolverRelationSolveTest, ARelationBetweenFixedFacesTellsThatItIsHeldOutsideTheSolve) {
+  Relation* gap = Relate(RelationTypeDistance, kBottom, kFloor);
+  Relation* other = Relation::CreateBinary(session, RelationTypeDistance, Ref(FaceAt(bar, kFloor)),
+                                           Ref(FaceAt(bar, kLand)));
+  ASSERT_NE(other, nullptr);
+  Fixed(kBottom);
+  Fixed(kFloor);
+  ASSERT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+
+  SolveStatus status = SolveStatusUndecided;
+  EXPECT_TRUE(solver.ComputeSolveStatus(gap, status));
+  EXPECT_EQ(status, SolveStatusRigidOrFixed);
+  status = SolveStatusUndecided;
+  EXPECT_FALSE(solver.ComputeSolveStatus(other, status));
+  EXPECT_EQ(status, SolveStatusSolved);
+}
+
+// The three gaps between the floor, the bottom and a land cannot all hold once the whole height
+// is driven: the region reported holds exactly the found data of the three relations.
+TEST_F(SolverRelationSolveTest, AnOverDefinedSolveNamesTheFoundRelationsAtFault) {
+  const auto found = [&](Relation* relation) {
+    return FoundData::Create(session, FoundDataTypeRelation, FoundDataStateApply, relation, 0,
+                             true);
+  };
+  FoundData* lower = found(Relate(RelationTypeDistance, kBottom, kFloor));
+  FoundData* upper = found(Relate(RelationTypeDistance, kFloor, kLand));
+  Relation* height = Relate(RelationTypeDistance, kBottom, kLand);
+  FoundData* whole = found(height);
+  Fixed(kBottom);
+
+  // At rest nothing is over-defined.
+  ASSERT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+  std::vector<OverdefinedRegion> regions;
+  ResultType code = ResultTypeFailure;
+  solver.GetOverdefinedRegions(regions, &code);
+  EXPECT_EQ(code, ResultTypeOk);
+  EXPECT_TRUE(regions.empty());
+
+  Bond* driver = solver.GetRelationBonds(height)->front();
+  driver->SetRigid(false);
+  Add(driver, 1);
+  ASSERT_EQ(solver.SolveSystem(false), SolvedStatusOverDefined);
+  solver.GetOverdefinedRegions(regions, &code);
+  EXPECT_EQ(code, ResultTypeOk);
+  ASSERT_EQ(regions.size(), 1u);
+  std::vector<FoundData*> named;
+  for (const OverdefinedGroup& group : regions.front().groups) {
+    EXPECT_EQ(group.marker, -1);
+    named.insert(named.end(), group.foundData.begin(), group.foundData.end());
+  }
+  EXPECT_THAT(named, testing::UnorderedElementsAre(lower, upper, whole));
+  EXPECT_EQ(solver.CountOverdefinedRegions(code), 1);
+
+  // Without the solver's regions, found data that are all relaxed name nothing.
+  session->SetSolverOverDefinedRegionsUsingAPI(false);
+  for (FoundData* data : {lower, upper, whole}) data->SetState(FoundDataStateRelax);
+  regions.clear();
+  solver.GetOverdefinedRegions(regions, &code);
+  EXPECT_EQ(code, ResultTypeFailure);
+  EXPECT_TRUE(regions.empty());
 }
 
 TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {
