@@ -7,6 +7,7 @@ namespace ZELMOUNIT017 {
 namespace {
 
 double solverTime = 0.0;
+double callbackTime = 0.0;
 
 }  // namespace
 
@@ -18,7 +19,11 @@ double Timer::GetCurrentCount() {
 
 double Timer::GetSolverTime() { return solverTime; }
 
+double Timer::GetCallbackTime() { return callbackTime; }
+
 void Timer::AddElapsedToSolverTime() const { solverTime += GetElapsedSeconds(); }
+
+void Timer::AddElapsedToCallbackTime() const { callbackTime += GetElapsedSeconds(); }
 
 AccumulatedTimer& AccumulatedTimer::SiblingFeatures() {
   static AccumulatedTimer timer;

@@ -16,11 +16,14 @@ class Timer {
   static double GetCurrentCount();
   static double GetCurrentSeconds() { return GetCurrentCount() / kCountsPerSecond; }
 
-  // The seconds that the process has spent inside the constraint solver.
+  // The seconds that the process has spent inside the constraint solver, and apart from them the
+  // seconds spent answering its callbacks, which run inside its calls.
   static double GetSolverTime();
+  static double GetCallbackTime();
 
   double GetElapsedSeconds() const { return (GetCurrentCount() - start_) / kCountsPerSecond; }
   void AddElapsedToSolverTime() const;
+  void AddElapsedToCallbackTime() const;
 
  private:
   double start_ = GetCurrentCount();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/assertion.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/dim_sys_3d_utils.h"
 #include "solver/graph/equal_distance.h"
@@ -210,6 +211,13 @@ double linear_equation_coefficient(void* coefficient) {
 
 double unit_value() { return 1.0; }
 
+// Answers the notices of an evaluation's start and end: the graph keeps nothing for them.
+void no_op(void*) {}
+
+// The nodes belong to their dimension system, which destroys them with itself: the library holds
+// none that it could give back.
+void release_application_node(void*, void*, void*) { ZELMO_ASSERT(false); }
+
 // ---- Configure, rules and aborts
 
 DimSysUserExtension* ExtensionOf(void* system) {
@@ -317,8 +325,6 @@ void DimSys3DFrustum::Register(PEXOL_QZH_dimension_system_manager& dimensions,
   RegisterTable<PEXOL_QZH_frustum_functions>(dimensions);
 }
 
-// The notices of an evaluation's start and end stay unanswered, as does the return of a node: the
-// dimension system owns them all.
 void DimSys3DFrustum::Fill(PEXOL_GLR3_frustum_functions& table) {
   table.geometry_type = kTimed<geometry_type>;
   table.point_location = table.line_location = table.plane_location = kTimed<location>;
@@ -349,6 +355,8 @@ void DimSys3DFrustum::Fill(PEXOL_GLR3_frustum_functions& table) {
   table.linear_equation_constant = linear_equation_constant;
   table.linear_equation_coefficient = linear_equation_coefficient;
   table.unit_value = unit_value;
+  table.release_application_node = release_application_node;
+  table.evaluation_start = table.evaluation_end = no_op;
   table.abort_check = abort_check;
 }
 

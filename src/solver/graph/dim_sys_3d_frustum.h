@@ -32,15 +32,15 @@ template <typename Result, typename... Arguments, Result (*Callback)(Arguments..
 struct TimedCallback<Callback> {
   static Result Call(Arguments... arguments) {
     struct Scope {
-      ~Scope() { timer.AddElapsedToSolverTime(); }
+      ~Scope() { timer.AddElapsedToCallbackTime(); }
       Timer timer;
     } scope;
     return Callback(arguments...);
   }
 };
 
-// The same callback, with its time added to the process's solver time. Not for those that may run
-// others, which would count twice.
+// The same callback, with its time added to the process's callback time, which is kept apart from
+// the solver's own. Not for those that may run others, which would count twice.
 template <auto Callback>
 inline constexpr auto kTimed = &TimedCallback<Callback>::Call;
 

@@ -100,6 +100,9 @@ void bond_for_relationship(const PEXOL_ZOB_dnode_data_s* data, void*, void** bon
   *bondOut = static_cast<Node*>(bond);
 }
 
+// The bonds made so far stay in the graph when the library forgets them: their caller has them.
+void ignored_zob_call(void*) {}
+
 // ---- Entities
 
 PEXOL_g_node* gnode_of_entity(int tag, void* instance) {
@@ -141,6 +144,7 @@ void relationship_found(const PEXOL_ZOB_dnode_data_s* data) {
 
 void DimSys3DFrustum::Fill(PEXOL_ZOB_frustum_functions& table) {
   table.bond_for_relationship = kTimed<bond_for_relationship>;
+  table.changes_reset = kTimed<ignored_zob_call>;
   table.gnode_of_entity = kTimed<gnode_of_entity>;
   table.entity_transform = kTimed<entity_transform>;
   table.set_entities = kTimed<set_entities>;
