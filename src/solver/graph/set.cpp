@@ -77,7 +77,10 @@ bool Set::MakeOrientation(Tag first, Tag second, std::pair<GeometryBase*, Geomet
   Dir a, b;
   if (!FindLineDirection(first, a) || !FindLineDirection(second, b) || a.IsParallel(b))
     return false;
-  lines = {Geometry::Create(GetDimSys(), {first}), Geometry::Create(GetDimSys(), {second})};
+  Geometry* firstLine = Geometry::Create(GetDimSys(), {first});
+  Geometry* secondLine = Geometry::Create(GetDimSys(), {second});
+  if (!firstLine || !secondLine) return false;
+  lines = {firstLine, secondLine};
   for (GeometryBase* line : {lines.first, lines.second}) {
     line->AddToGaltor();
     AddGeometry(line);
