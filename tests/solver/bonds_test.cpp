@@ -102,6 +102,12 @@ TEST_F(BondsTest, MeasuresWithoutLeavingAnythingInTheSolver) {
     ASSERT_TRUE(bond && bond->IsOfDType(type) && bond->GetValue(value)) << rule.type;
     EXPECT_NEAR(value, expected, 1e-9) << rule.type;
   }
+  // The solver refuses the first bond, and a variable of the second, which has no value.
+  for (const DimSysDType type : {DimSysDTypeIdentical, DimSysDTypeParallel}) {
+    double value = 7;
+    EXPECT_FALSE(TypedBond::MeasureBondValue(dimSys, type, {top, side}, value)) << type;
+    EXPECT_EQ(value, 7);
+  }
   EXPECT_EQ(dimSys->ListDNodes(nullptr) + dimSys->ListVNodes(nullptr), 0);
   EXPECT_EQ(TypedBond::Create(dimSys, {{top}, DimSysRuleTypeTranslate}), nullptr);
 }
