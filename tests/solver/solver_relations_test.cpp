@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -74,8 +76,7 @@ TEST_F(SolverRelationTest, AnyRelationAddedAsRigidGroupsHoldsItsFacesTogetherWit
 }
 
 TEST_F(SolverRelationTest, TheBondMakerRecordsADistanceThatSolvesToItsNewValue) {
-  Relation* parallel =
-      Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   ASSERT_NE(parallel, nullptr);
   ASSERT_TRUE(solver.AddRelation(parallel, /*asRigidGroups=*/true, nullptr, nullptr));
   SolverRelation* record = solver.GetSolverRelation(parallel);
@@ -116,6 +117,37 @@ TEST_F(SolverRelationTest, TheBondMakerRecordsADistanceThatSolvesToItsNewValue) 
   EXPECT_NEAR(std::abs(apart.z), 2.0, 1e-9);
   EXPECT_NEAR(apart.x, 0.0, 1e-9);
   EXPECT_NEAR(apart.y, 0.0, 1e-9);
+}
+
+// In a profile, two circles are coplaxis with a line when one plane holds both their axes and the
+// line's direction. Axes that share no such plane fail the relation: no plane is made up for it.
+TEST_F(SolverRelationTest, ACoplaxisOfProfileCirclesNeedsAPlaneThroughBothAxesAndTheLine) {
+  const auto wire = [&](Tag curve, double length) {
+    std::vector<Tag> edges;
+    utils.CurvesMakeWireBody({curve}, {{0, length}}, false, &edges);
+    return edges.front();
+  };
+  const Tag first = wire(utils.CircleCreate({0, 0, 0}, Dir::ZAxis(), 1), 2 * std::numbers::pi);
+  const Tag second = wire(utils.CircleCreate({10, 0, 0}, Dir::ZAxis(), 1), 2 * std::numbers::pi);
+  const Tag alongX = wire(utils.LineCreate({0, 5, 0}, Dir::XAxis()), 10);
+  const Tag alongY = wire(utils.LineCreate({20, 0, 0}, Dir::YAxis()), 10);
+  std::vector<ZELMOBody> bodies;
+  for (Tag edge : {first, second, alongX, alongY}) bodies.push_back(GetOwningBody(edge));
+  ASSERT_NE(Profile::Create(session, bodies, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+
+  for (const auto& [line, holds] : {std::pair{alongX, true}, std::pair{alongY, false}}) {
+    Relation* coplaxis =
+        Relation::Create(session, RelationTypeCoPlaxis,
+                         std::vector<ReferenceBase*>{Ref(first), Ref(second), Ref(line)});
+    ASSERT_NE(coplaxis, nullptr);
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    EXPECT_EQ(own.AddRelation(coplaxis, false, nullptr, nullptr), holds) << line;
+    const SolverRelation* record = own.GetSolverRelation(coplaxis);
+    EXPECT_EQ(record != nullptr, holds) << line;
+    if (record) {
+      EXPECT_EQ(record->GetBonds().size(), 3u);
+    }
+  }
 }
 
 }  // namespace
