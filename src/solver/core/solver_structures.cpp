@@ -69,8 +69,8 @@ void Solver::AddGeneralCornerRowConnectors(int rowPlaneRequest,
           {a->GetOuterCylinderGeometry(), b->GetOuterCylinderGeometry()});
 }
 
-// The line where the planes of the first two references meet, tied to every reference. Parallel
-// planes give a line through the origin with no direction, as the meeting is not checked.
+// The line where the planes of the first two references meet, tied to every reference. Planes
+// that do not meet give no line, rather than one with no direction that nothing could lie on.
 void Solver::AddBendEndCapIntersectionLine(const std::vector<Reference*>& references, Tag edge) {
   if (bendEndCapLines_.contains(edge) || references.size() < 2) return;
   SLBUtils standalone;
@@ -83,7 +83,9 @@ void Solver::AddBendEndCapIntersectionLine(const std::vector<Reference*>& refere
   }
   Vec point;
   Dir direction;
-  IntersectPlanes(positions[0], normals[0], positions[1], normals[1], &point, &direction);
+  if (!IntersectPlanes(positions[0], normals[0], positions[1], normals[1], &point, &direction)) {
+    return;
+  }
   GLine* line = GLine::Create(GetDimSys(), point, direction);
   if (!line) return;
   line->AddToGaltor();
@@ -125,8 +127,9 @@ void Solver::AddMirrorRigidGroupsAndSymmetries(
 
 // While configure algorithm 2 or a propagation runs, a pattern that can be solved sparsely gets a
 // sparse star, which places only the positions that configure asks for.
-EntityPatternStarBase* Solver::MakeEntityPatternStar(
-    Pattern* pattern, const PatternEditActions* actions, Pattern* parent) {
+EntityPatternStarBase* Solver::MakeEntityPatternStar(Pattern* pattern,
+                                                     const PatternEditActions* actions,
+                                                     Pattern* parent) {
   std::unique_ptr<EntityPatternStarBase> star;
   if (interaction_ && interaction_->IsC2ConfigureOrPropagateInProgress() &&
       interaction_->IsStructureSupportedForSparseSolving(pattern)) {

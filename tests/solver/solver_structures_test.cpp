@@ -1,0 +1,75 @@
+// The small fixed constructions of the solver on a block: the line of a bend end cap, and the
+// geometry of a bare entity.
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "model/references/reference.h"
+#include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
+#include "solver/graph/geometry.h"
+#include "support/engine/session_test.h"
+#include "support/vec_matchers.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class SolverStructuresTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  std::size_t NodeCount() const { return solver.GetGNodesFromGLR().size(); }
+
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const Tag edge = EdgeAt(block.GetTag(), {10, 3, 4});
+};
+
+// The top and the side meet along the edge at x = 10, z = 4: the line lies there, along y, and both
+// faces are tied to it. The edge gets one line, however often it is asked for.
+TEST_F(SolverStructuresTest, AnEndCapLineLiesWhereTheFirstTwoPlanesMeetAndIsMadeOnce) {
+  solver.AddBendEndCapIntersectionLine({Ref(top), Ref(side), Ref(front)}, edge);
+  GeometryBase* line = solver.FindConstructionLineForBendEndCapIntersectionEdge(edge);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->DoesGaltorNodeExist());
+  Vec at;
+  Dir along;
+  ASSERT_TRUE(line->GetLocation(at, true) && line->GetDirection(along, true));
+  EXPECT_NEAR(at.x, 10, 1e-9);
+  EXPECT_NEAR(at.z, 4, 1e-9);
+  EXPECT_TRUE(along.IsParallel(Dir::YAxis()));
+  for (Tag face : {top, side, front}) {
+    Geometry* node = solver.FindGeometry(RefDefPair{face});
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(solver.AlreadyHasBond(node, line, DimSysDTypeCoincident)) << face;
+  }
+
+  const std::size_t nodes = NodeCount();
+  solver.AddBendEndCapIntersectionLine({Ref(top), Ref(bottom)}, edge);
+  EXPECT_EQ(solver.FindConstructionLineForBendEndCapIntersectionEdge(edge), line);
+  EXPECT_EQ(NodeCount(), nodes);
+}
+
+TEST_F(SolverStructuresTest, PlanesThatDoNotMeetOrTooFewOfThemGiveNoEndCapLine) {
+  const std::size_t nodes = NodeCount();
+  solver.AddBendEndCapIntersectionLine({Ref(top), Ref(bottom)}, edge);
+  solver.AddBendEndCapIntersectionLine({Ref(top)}, EdgeAt(block.GetTag(), {5, 0, 4}));
+  EXPECT_EQ(solver.FindConstructionLineForBendEndCapIntersectionEdge(edge), nullptr);
+  EXPECT_EQ(NodeCount(), nodes);
+
+  // Once the planes meet, the edge gets its line.
+  solver.AddBendEndCapIntersectionLine({Ref(top), Ref(side)}, edge);
+  EXPECT_NE(solver.FindConstructionLineForBendEndCapIntersectionEdge(edge), nullptr);
+}
+
+TEST_F(SolverStructuresTest, ABareEntityGetsAGeometryInTheSolver) {
+  EXPECT_TRUE(solver.AddGeometryOfEntity(top));
+  const Geometry* node = solver.FindGeometry(RefDefPair{top});
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->DoesGaltorNodeExist());
+  EXPECT_FALSE(solver.AddGeometryOfEntity(kNullTag));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
