@@ -22,6 +22,7 @@
 #include "solver/core/solver.h"
 #include "solver/core/temporary_solver.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/help_data.h"
 #include "support/engine/session_test.h"
 #include "update/geometry_change.h"
 
@@ -33,11 +34,12 @@ constexpr int kSolverVersion = 530002;
 
 // An entity of a relation, the solid that holds it, and whether it stands still. Every entity
 // that may move is the only one of its solid in the relation, so that moving the solid moves it
-// alone.
+// alone. A curve may name the parameter at which the relation holds, which the solve keeps.
 struct Member {
   Tag body;
   Tag entity;
   bool fixed;
+  double helpParameter = NAN;
 };
 using Members = std::vector<Member>;
 
@@ -102,6 +104,18 @@ class RelationSolutionTest : public SessionTest {
     return edges.front();
   }
 
+  // A wire of a curve that leaves the origin along x, bending up with radius 10.
+  Tag StartingCurve() {
+    BcurveData shape;
+    shape.degree = 2;
+    shape.vertices = {{0, 0, 0}, {5, 0, 0}, {10, 0, 5}};
+    shape.knots = {0, 0, 0, 1, 1, 1};
+    std::vector<Tag> edges;
+    utils.CurvesMakeWireBody({utils.BCurveCreate(shape)}, {{0, 1}}, false, &edges);
+    if (edges.size() != 1) throw std::runtime_error("No curve.");
+    return edges.front();
+  }
+
   // A length moves the ends of its line apart: a line between the solved ends takes its place.
   void RealiseLength(Solver& solver, Relation& relation, const Member& member) {
     std::vector<Tag> ends;
@@ -122,6 +136,7 @@ class RelationSolutionTest : public SessionTest {
   }
 };
 
+// Fixed and rigid relations hold wherever their entities stand, so no start breaks them.
 TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts) {
   // Anchors stand at the origin; each free solid starts away from where the relation wants it.
   const struct Case {
@@ -284,6 +299,26 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
                         {c, FaceAt(c, {-10, 0, 2}), true}};
        },
        NAN},
+      {RelationTypeEqualDirection,
+       [&] {
+         const Tag curve = StartingCurve();
+         const Tag rod = LineWire({0, 20, 0}, {10, 20, 3});
+         Join({GetOwningBodyTag(curve), GetOwningBodyTag(rod)});
+         return Members{{kNullTag, curve, true, 0}, {GetOwningBodyTag(rod), rod, false}};
+       },
+       NAN},
+      {RelationTypeEqualCurvature,
+       [&] {
+         // The curve bends with radius 10 where it starts.
+         const Tag curve = StartingCurve();
+         std::vector<Tag> edges;
+         utils.CurvesMakeWireBody({utils.CircleCreate({0, 30, 0}, Dir::ZAxis(), 5)}, {{0, 2 * kPi}},
+                                  false, &edges);
+         const Tag ring = edges.front();
+         Join({GetOwningBodyTag(curve), GetOwningBodyTag(ring)});
+         return Members{{kNullTag, curve, true, 0}, {GetOwningBodyTag(ring), ring, false}};
+       },
+       NAN},
       {RelationTypeLength,
        [&] {
          const Tag edge = LineWire({0, 20, 0}, {10, 20, 0});
@@ -309,6 +344,12 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
     Relation* relation = Relation::Create(session, c.type, Refs(entities), &result);
     ASSERT_NE(relation, nullptr) << what << " refused with " << result;
     if (!std::isnan(c.value)) relation->SetValue(c.value);
+    for (const Member& member : members) {
+      if (std::isnan(member.helpParameter)) continue;
+      HelpData help(member.helpParameter, 0);
+      help.SetType(ReferenceHelpDataTypeFixedParameter);
+      relation->SetReferenceHelpData(Ref(member.entity), help);
+    }
     EXPECT_FALSE(relation->IsValidAndSatisfied(nullptr, nullptr)) << what << " holds at the start";
 
     {
