@@ -303,9 +303,8 @@ void ReplacementLookup::DetachUnsupportedUsers(Interaction* interaction, Tag fac
             !operations_->HasOperationOfType(OperationTypeChangeSheetMetalThickness);
         if (!rigidAlone) {
           if (!judgedPatterns[pattern].insert(position).second) continue;
-          const Tag replacement = faceReplacements_.contains(face)
-                                      ? faceReplacements_[face].first
-                                      : kNullTag;
+          // A pending surface is made now: the row is judged by what will stand in the face.
+          const Tag replacement = GetReplacementTag(face);
           const EntityClass replaced = ClassOf(replacement);
           bool stays = replacement != kNullTag && IsAnalyticSurfaceClass(replaced);
           for (const Reference* other : patterned) {
