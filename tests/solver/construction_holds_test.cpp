@@ -19,8 +19,10 @@
 #include "model/relations/relation.h"
 #include "model/structures/mirror.h"
 #include "solver/constructions/offset_construction.h"
+#include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_mirror.h"
+#include "solver/constructions/solver_rigid_feature.h"
 #include "solver/constructions/solver_slotdog.h"
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
@@ -29,6 +31,8 @@
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/feature_parameters.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -232,6 +236,77 @@ TEST_F(HeldConstructionTest, ASlotdogBondsEachTangentEdgeAndStandsEndLinesAtTwoO
   // The construction answers for its own nodes without asking the solver.
   EXPECT_TRUE(construction->AddSupports(lines.front()));
   EXPECT_TRUE(construction->AddDirectConditions(lines.front()));
+}
+
+// ---- A rigid feature
+
+// A round pocket 2 deep in the lid of a block, made a rigid feature standing on the lid.
+class RigidFeatureTest : public HeldConstructionTest {
+ protected:
+  const ZELMOBody pocketed{MakeBlockWith(10, 10, 5, {RoundInset(5, 5, 2, 3)})};
+  const Tag lid = FaceAt(pocketed.GetTag(), {1, 1, 5});
+  const Tag wall = FaceAt(pocketed.GetTag(), {7, 5, 4});
+  const Tag floor = FaceAt(pocketed.GetTag(), {5, 5, 3});
+  FeatureMultipleBodyParameters parameters =
+      SingleBodyParameters(session->GetInterfaceVersion(), pocketed.GetTag());
+  const Tag pocket =
+      ToolkitTopolMakeFeat(parameters, {wall, floor}, {1, 2}, 2, 1,
+                           {.unders = {lid}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+};
+
+TEST_F(RigidFeatureTest, APlanarUnderGetsANormalFrameOfTwoLinesWhereTheFeatureStands) {
+  ASSERT_NE(pocket, kNullTag);
+  std::unique_ptr<SolverRigidFeature> feature(
+      SolverRigidFeature::CreateSolverRigidFeature(session, &solver, pocket, false));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->GetUnder(), lid);
+  // Without a coordinate system or its attribute there is no feature frame.
+  EXPECT_EQ(feature->GetRigidFeatureFCS(), nullptr);
+  ASSERT_NE(feature->GetRigidGroup(), nullptr);
+  EXPECT_EQ(feature->GetFeatureSet(), feature->GetRigidGroup()->GetBodyLevelSet(nullptr));
+  EXPECT_EQ(NodeOf(wall)->GetSet(), feature->GetFeatureSet());
+  EXPECT_EQ(NodeOf(floor)->GetSet(), feature->GetFeatureSet());
+
+  feature->MakeRigidFeatureNCS(session, &solver);
+  const RigidFeatureCSys* ncs = feature->GetRigidFeatureNCS();
+  ASSERT_NE(ncs, nullptr);
+  feature->MakeRigidFeatureNCS(session, &solver);
+  EXPECT_EQ(feature->GetRigidFeatureNCS(), ncs);
+
+  // The lid's own node stands for it: two lines through the pocket's centre on the lid, no plane
+  // and no origin, both in the feature's set.
+  EXPECT_EQ(ncs->GetOrigin(), nullptr);
+  EXPECT_EQ(ncs->GetConstructionSurfaceNormPlane(), nullptr);
+  GeometryBase* xLine = ncs->GetXAxis();
+  GeometryBase* zLine = ncs->GetZAxis();
+  ASSERT_TRUE(xLine && zLine);
+  Vec location;
+  Dir along;
+  ASSERT_TRUE(zLine->GetLocation(location, true) && zLine->GetDirection(along, true));
+  EXPECT_THAT(location, IsAt(Vec(5, 5, 5)));
+  EXPECT_TRUE(along.IsParallel(Dir::ZAxis()));
+  ASSERT_TRUE(xLine->GetDirection(along, true));
+  EXPECT_NEAR(Vec(along).z, 0.0, 1e-12);
+  EXPECT_EQ(xLine->GetSet(), feature->GetFeatureSet());
+  EXPECT_EQ(zLine->GetSet(), feature->GetFeatureSet());
+
+  // Rules name the frame: a keep-rigid rule its normal frame's axes, an origin the Z line and its
+  // direction where the frame has no origin, and nothing for another feature.
+  Vec direction;
+  EXPECT_EQ(feature->GetFrameGeometry(pocket, CSysRuleTypeXAxis, direction, RuleTypeKeepRigid),
+            xLine);
+  EXPECT_EQ(feature->GetFrameGeometry(pocket, CSysRuleTypeYAxis, direction, RuleTypeKeepRigid),
+            nullptr);
+  EXPECT_EQ(feature->GetFrameGeometry(pocket, CSysRuleTypeOrigin, direction, RuleTypeDoNotMove),
+            zLine);
+  EXPECT_TRUE(Dir(direction).IsParallel(Dir::ZAxis()));
+  EXPECT_EQ(feature->GetFrameGeometry(lid, CSysRuleTypeXAxis, direction, RuleTypeKeepRigid),
+            nullptr);
+
+  // The frame holds: dragging the lid carries the pocket's faces and its frame with it.
+  Drag(solver, NodeOf(lid), {0, 0, 1}, 1.0);
+  EXPECT_THAT(ChangeOf(solver, NodeOf(floor)).shift, IsAt(Vec(0, 0, 1)));
+  EXPECT_THAT(ChangeOf(solver, zLine).shift, IsAt(Vec(0, 0, 1)));
 }
 
 // ---- Relations on trial
