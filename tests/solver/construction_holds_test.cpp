@@ -9,21 +9,27 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
 #include "features/slotdog.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/sheet_metal/connector_properties.h"
+#include "model/sheet_metal/wrap_cut.h"
 #include "model/structures/mirror.h"
 #include "solver/constructions/offset_construction.h"
 #include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_mirror.h"
 #include "solver/constructions/solver_rigid_feature.h"
+#include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/solver_slotdog.h"
+#include "solver/constructions/solver_wrap_cut.h"
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
@@ -31,6 +37,7 @@
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/feature_parameters.h"
 
@@ -307,6 +314,99 @@ TEST_F(RigidFeatureTest, APlanarUnderGetsANormalFrameOfTwoLinesWhereTheFeatureSt
   Drag(solver, NodeOf(lid), {0, 0, 1}, 1.0);
   EXPECT_THAT(ChangeOf(solver, NodeOf(floor)).shift, IsAt(Vec(0, 0, 1)));
   EXPECT_THAT(ChangeOf(solver, zLine).shift, IsAt(Vec(0, 0, 1)));
+}
+
+// ---- A wrap cut across a bend
+
+// A wrap cut through both ends of an L bracket, whose joint has neutral factor 0.5: the bend has
+// inner radius 3 and the sheet is 2 thick, so its neutral arc is (3 + 0.5 * 2) * pi / 2.
+class WrapCutTest : public HeldConstructionTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ConnectorProperties(session, bracket.joint).SetConnectorNeutralFactor(0.5));
+    // Wrap cuts belong to the second configure algorithm, whose connectors have both cylinders.
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->SetAllowCallbackBendConstructions(true);
+    wrapCut = WrapCut::Create(session, Refs({bracket.footEnd, bracket.wallTop}), result);
+    ASSERT_NE(wrapCut, nullptr) << result;
+    solver.AddPlate2(bracket.foot, nullptr);
+    solver.AddPlate2(bracket.wall, nullptr);
+    solver.AddConnector(bracket.joint, nullptr);
+    NodeOf(bracket.footEnd);
+    NodeOf(bracket.wallTop);
+  }
+
+  static constexpr double kArc = (kSheetBendRadius + 0.5 * kSheetThickness) * std::numbers::pi / 2;
+
+  SheetMetalBracket bracket;
+  WrapCut* wrapCut = nullptr;
+};
+
+TEST_F(WrapCutTest, TheChildPlateIsUnrolledOneNeutralArcBeyondTheBend) {
+  ResultType built = ResultTypeFailure;
+  solver.AddWrapCut(wrapCut, {}, built);
+  ASSERT_EQ(built, ResultTypeOk);
+  SolverWrapCut* flattened = solver.FindSolverWrapCut(wrapCut);
+  ASSERT_NE(flattened, nullptr);
+  const Tag base = flattened->GetBasePlate();
+  ASSERT_TRUE(base == bracket.foot || base == bracket.wall);
+  const Tag child = base == bracket.foot ? bracket.wall : bracket.foot;
+  EXPECT_EQ(flattened->GetPlateStarLink(base), nullptr);
+  EXPECT_EQ(flattened->GetSinglePlateStar(base), nullptr);
+
+  // The bend as measured, and the unrolling equation over its angle and its flat length.
+  const PlateStarLink* link = flattened->GetPlateStarLink(child);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetParentPlate(), base);
+  EXPECT_DOUBLE_EQ(link->GetBendRadius(), kSheetBendRadius);
+  EXPECT_DOUBLE_EQ(link->GetThickness(), kSheetThickness);
+  EXPECT_DOUBLE_EQ(link->GetNeutralFactor(), 0.5);
+  EXPECT_NEAR(std::abs(link->GetBendAngle()), std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(link->GetNeutralArcLength(), kArc, 1e-9);
+  ASSERT_THAT(link->TestGetBondArray(), SizeIs(2));
+  double flatLength = 0.0;
+  link->TestGetBondArray()[1]->GetValue(flatLength);
+  EXPECT_NEAR(flatLength, kArc, 1e-9);
+  EXPECT_NE(link->TestGetLinearEquation(), nullptr);
+  ASSERT_NE(flattened->GetSinglePlateStar(child), nullptr);
+
+  // One behaviour axis for the joint, a copy of the flattened parent frame's axis line.
+  GeometryBase* behaviourAxis = nullptr;
+  GeometryBase* flattenedAxis = nullptr;
+  ASSERT_TRUE(
+      flattened->GetBehaviourSetAxisAndCopyForConnector(bracket.joint, behaviourAxis, flattenedAxis));
+  EXPECT_EQ(flattenedAxis, link->GetFlattenedParentFrame().axisLine);
+  EXPECT_EQ(behaviourAxis->GetSet(), flattened->TestGetBehaviourSet());
+
+  // The base plate's end is its own node in flattened space; the child's end is a copy carried
+  // into the flat pattern: past the bend's start by the neutral arc and the plate's flat length.
+  const Tag baseEnd = base == bracket.foot ? bracket.footEnd : bracket.wallTop;
+  const Tag childEnd = base == bracket.foot ? bracket.wallTop : bracket.footEnd;
+  EXPECT_EQ(flattened->GetOrMakeGeometryForSLBEntityInFlattenedSpace(baseEnd, NodeOf(baseEnd)),
+            NodeOf(baseEnd));
+  GeometryBase* copy =
+      flattened->GetOrMakeGeometryForSLBEntityInFlattenedSpace(childEnd, NodeOf(childEnd));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, NodeOf(childEnd));
+  EXPECT_EQ(flattened->GetOrMakeGeometryForSLBEntityInFlattenedSpace(childEnd, NodeOf(childEnd)),
+            copy);
+  Vec location;
+  Dir normal;
+  ASSERT_TRUE(copy->GetLocation(location, true) && copy->GetNormal(normal, true));
+  // The bend starts at x = 5 on the foot and at z = 5 on the wall; the wall is 25 long beyond it
+  // and the foot 35.
+  if (base == bracket.foot) {
+    EXPECT_NEAR(location.x, 5 - kArc - 25, 1e-9);
+    EXPECT_TRUE(normal.IsParallel(Dir::XAxis()));
+  } else {
+    EXPECT_NEAR(location.z, 5 + kArc + 35, 1e-9);
+    EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+  }
+  GeometryBase* faceNode = nullptr;
+  GeometryBase* behaviourCopy = nullptr;
+  EXPECT_TRUE(flattened->GetThicknessFaceAndCopyGeometries(childEnd, faceNode, behaviourCopy));
+  EXPECT_EQ(faceNode, NodeOf(childEnd));
+  EXPECT_EQ(behaviourCopy->GetSet(), flattened->TestGetBehaviourSet());
 }
 
 // ---- Relations on trial
