@@ -16,6 +16,7 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
 #include "features/slotdog.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -27,12 +28,14 @@
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_mirror.h"
 #include "solver/constructions/solver_rigid_feature.h"
+#include "solver/constructions/solver_scaled_entity.h"
 #include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/solver_slotdog.h"
 #include "solver/constructions/solver_wrap_cut.h"
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
+#include "solver/operations/operations_manager.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
@@ -407,6 +410,76 @@ TEST_F(WrapCutTest, TheChildPlateIsUnrolledOneNeutralArcBeyondTheBend) {
   EXPECT_TRUE(flattened->GetThicknessFaceAndCopyGeometries(childEnd, faceNode, behaviourCopy));
   EXPECT_EQ(faceNode, NodeOf(childEnd));
   EXPECT_EQ(behaviourCopy->GetSet(), flattened->TestGetBehaviourSet());
+}
+
+// ---- Scaled profile entities
+
+// Two profile wires in the plane z = 0: a line along y through (4, 0), and a line along x from the
+// scale centre at the origin. The drag-scale-value operation names the centre.
+class ScaledEntityTest : public HeldConstructionTest {
+ protected:
+  void SetUp() override {
+    upright = MakeWire({4, 0, 0}, Dir::YAxis(), 3);
+    fromCentre = MakeWire({0, 0, 0}, Dir::XAxis(), 2);
+    session->GetOperationsManager()->CreateSolverDragScaleValue(session, {upright}, {0, 0, 0});
+  }
+
+  Tag MakeWire(const Vec& start, const Dir& along, double length) {
+    std::vector<Tag> made;
+    const Tag wire =
+        utils.CurvesMakeWireBody({utils.LineCreate(start, along)}, {{0, length}}, false, &made);
+    Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis());
+    return made.front();
+  }
+
+  Tag VertexOf(Tag edge, const Vec& position) {
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(edge, ends);
+    for (Tag end : ends) {
+      Vec at;
+      if (utils.VertexGetPosition(end, at) && at.IsCoincidentWithin(position, 1e-9)) return end;
+    }
+    throw std::runtime_error("No vertex there.");
+  }
+
+  Tag upright = kNullTag;
+  Tag fromCentre = kNullTag;
+};
+
+TEST_F(ScaledEntityTest, EdgesAndVerticesMoveWithTheScaleAndTheCentreStays) {
+  using Type = SolverScaledEntity::SolverScaledEntityType;
+  const Tag corner = VertexOf(upright, {4, 3, 0});
+  const Tag atCentre = VertexOf(fromCentre, {0, 0, 0});
+  std::unique_ptr<SolverScaledEntity> edge(SolverScaledEntity::Create(&solver, upright, {}));
+  std::unique_ptr<SolverScaledEntity> vertex(SolverScaledEntity::Create(&solver, corner, {}));
+  std::unique_ptr<SolverScaledEntity> centre(SolverScaledEntity::Create(&solver, atCentre, {}));
+  ASSERT_TRUE(edge && vertex && centre);
+  EXPECT_EQ(edge->TestGetScaledEntityType(), Type::SolverScaledEntityTypeLinearEdge);
+  EXPECT_EQ(vertex->TestGetScaledEntityType(), Type::SolverScaledEntityTypeVertex);
+  EXPECT_EQ(SolverScaledEntity::Create(&solver, top, {}), nullptr);  // A face scales no value.
+
+  // The edge is held 4 from the centre and the vertex 5, each as a scaled distance; the vertex at
+  // the centre is only fixed.
+  std::vector<Bond*> scaled;
+  ASSERT_EQ(edge->GetScaledBonds(scaled), 1);
+  ASSERT_EQ(vertex->GetScaledBonds(scaled), 1);
+  double value = 0.0;
+  scaled[0]->GetValue(value);
+  EXPECT_NEAR(value, 4.0, 1e-9);
+  scaled[1]->GetValue(value);
+  EXPECT_NEAR(value, 5.0, 1e-9);
+  EXPECT_EQ(centre->GetScaledBonds(scaled), 0);
+  EXPECT_TRUE(centre->TestGetBonds().empty());
+  EXPECT_TRUE(centre->TestGetConstructionGeometries().empty());
+  EXPECT_TRUE(NodeOf(atCentre)->IsFixed());
+
+  // At scale 2 the edge stands 8 from the centre, parallel to itself, and the vertex twice as far
+  // along its ray.
+  solver.SetScalingValue(2.0);
+  Solve(solver);
+  EXPECT_THAT(ChangeOf(solver, NodeOf(upright)).shift, IsAt(Vec(4, 0, 0)));
+  EXPECT_THAT(ChangeOf(solver, NodeOf(corner)).shift, IsAt(Vec(4, 3, 0)));
+  EXPECT_THAT(ChangeOf(solver, NodeOf(atCentre)).shift, IsAt(Vec(0, 0, 0)));
 }
 
 // ---- Relations on trial

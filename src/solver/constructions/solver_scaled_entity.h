@@ -43,13 +43,13 @@ class SolverScaledEntity final : public SolverConstruction {
   bool AddSupports(GNode* node) override;
   bool AddDirectConditions(GNode* node) override;
 
-  // Every bond of the construction, in the order made.
-  const std::list<Bond*>& GetBonds() const { return bonds_; }
-  // Appends the bonds whose value follows the scale, and returns how many.
+  // Appends the bonds whose value follows the scale, and returns how many. These are the bonds
+  // that the solver checks after configure and watches for the between status.
   int GetScaledBonds(std::vector<Bond*>& bonds) const;
 
   Tag TestGetScaledEntity() const { return entity_; }
   SolverScaledEntityType TestGetScaledEntityType() const { return type_; }
+  // Every bond of the construction, in the order made.
   const std::list<Bond*>& TestGetBonds() const { return bonds_; }
   const ConstructionGeometries& TestGetConstructionGeometries() const { return constructionGeoms_; }
 

@@ -120,7 +120,9 @@ void Solver::SetScalingValue(double value) {
 void Solver::AddScaledEntityBondsForBetweenStatusCheck() {
   for (const auto& [entity, construction] : scaledEntities_) {
     if (!construction) continue;
-    for (Bond* bond : construction->GetBonds()) {
+    std::vector<Bond*> bonds;
+    construction->GetScaledBonds(bonds);
+    for (Bond* bond : bonds) {
       if (bond && bond->DoesGaltorNodeExist()) betweenStatusBonds_.insert(bond);
     }
   }

@@ -264,7 +264,9 @@ bool Solver::AreSeedDimensionsSatisfied(const std::vector<RefDefPair>& seeds) {
 bool Solver::CheckScaledEntityBonds() {
   for (const auto& [entity, construction] : scaledEntities_) {
     if (!construction) continue;
-    for (const Bond* bond : construction->GetBonds()) {
+    std::vector<Bond*> bonds;
+    construction->GetScaledBonds(bonds);
+    for (const Bond* bond : bonds) {
       if (bond && bond->GetDStatus() == DimSysDNodeStatusBetweenFixed) return false;
     }
   }
