@@ -16,6 +16,7 @@
 #include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
@@ -148,6 +149,22 @@ TEST_F(StretchyCylinderTest, AHeightLockedCylinderIsHeldByTheHeightOfItsChord) {
   bond->GetValue(value);
   // The sagitta of a quarter arc of radius 3.
   EXPECT_NEAR(value, 3.0 * (1.0 - std::cos(kQuarter / 2.0)), 1e-9);
+}
+
+// With a vertex off the bend, everything is built but the angle, which cannot be measured on the
+// face: holding the two angle lines at 0 would fold them together, so the rule fails.
+TEST_F(StretchyCylinderTest, AScaledCylinderWhoseAngleCannotBeMeasuredFails) {
+  const Tag offBend = VertexAt(body, {40, 0, 0});
+  EXPECT_FALSE(
+      SolverRule::Create(&solver, ConfigureRule::CreateScaleCylinderRule(bend, offBend, b), 0.0));
+  DimSys::Nodes bonds;
+  solver.GetDimSys()->ListDNodes(&bonds);
+  EXPECT_FALSE(bonds.empty());
+  for (Node* node : bonds) {
+    DimSysDType type = DimSysDTypeDistance;
+    auto* bond = dynamic_cast<TypedBond*>(node);
+    EXPECT_FALSE(bond && bond->GetDType(type) && type == DimSysDTypeAngle);
+  }
 }
 
 }  // namespace

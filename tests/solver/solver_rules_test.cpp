@@ -9,6 +9,8 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_point_data.h"
+#include "kernel/zelmo_body.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -580,6 +582,70 @@ TEST_F(SolverRulesTest, AVertexTippingRuleHoldsItsConstructionPoint) {
   const auto rule = Make(ConfigureRule::CreateDNMEntityForVertexTippingRule(vertex));
   ASSERT_TRUE(rule && rule->GetRuleNode());
   EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(), ElementsAre(ElementsAre(point)));
+}
+
+// A half circle of radius 5 on the chord from the origin to (10, 0, 0), in the plane z = 0.
+class ChordHeightTest : public SolverRulesTest {
+ protected:
+  Tag MakeWire() {
+    const SLBUtils utils;
+    const std::vector<Tag> curves = {utils.LineCreate({}, Dir::XAxis()),
+                                     utils.CircleCreate({5, 0, 0}, Dir::ZAxis(), 5)};
+    std::vector<Tag> edges;
+    const Tag wire =
+        utils.CurvesMakeWireBody(curves, {{0, 10}, {0, std::numbers::pi}}, false, &edges);
+    arc = edges.at(1);
+    return wire;
+  }
+
+  RuleData HeightOf(Tag first, Tag second) const {
+    return ConfigureRule::CreateKeepCurveHeightRule({arc, nullptr}, first, second);
+  }
+
+  Tag arc = kNullTag;
+  const Tag wire = MakeWire();
+  const Tag origin = VertexAt(wire, {0, 0, 0});
+  const Tag far = VertexAt(wire, {10, 0, 0});
+};
+
+// The arc's mid point is found on the arc's side of the centre whichever way the chord runs.
+TEST_F(ChordHeightTest, TheHeightOfTheArcsMidPointAboveItsChordIsHeld) {
+  Profile* profile = Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_TRUE(profile);
+  for (const auto& [first, second] : {std::pair{origin, far}, std::pair{far, origin}}) {
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    std::unique_ptr<SolverRule> rule(SolverRule::Create(&own, HeightOf(first, second), 0.0));
+    ASSERT_TRUE(rule);
+    EXPECT_FALSE(rule->GetRuleNode());
+    auto* bond = dynamic_cast<TypedBond*>(rule->GetHardRuleBond());
+    ASSERT_TRUE(bond);
+    DimSysDType type = DimSysDTypeAngle;
+    ASSERT_TRUE(bond->GetDType(type));
+    EXPECT_EQ(type, DimSysDTypeDistance);
+    double value = 0.0;
+    bond->GetValue(value);
+    EXPECT_NEAR(value, 5.0, 1e-9);
+    ASSERT_THAT(bond->GetGeoms(), SizeIs(2));
+    GeometryBase* mid = bond->GetGeoms()[0];
+    Vec at;
+    ASSERT_TRUE(mid->IsOfGType(DimSysGTypePoint) && mid->GetLocation(at, true));
+    EXPECT_THAT(at, IsAt(Vec(5, 5, 0)));
+    EXPECT_TRUE(bond->GetGeoms()[1]->IsOfGType(DimSysGTypeLine));
+    EXPECT_TRUE(own.AlreadyHasBond(own.GetOrMakeProfilePlane(profile), mid, DimSysDTypeCoincident));
+  }
+}
+
+TEST_F(ChordHeightTest, AnArcOutsideAProfileOrWithOneChordEndFails) {
+  EXPECT_FALSE(Make(HeightOf(origin, far)));
+  ASSERT_TRUE(Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis()));
+  Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  // It fails before anything is built: nothing beyond the one end's own node.
+  ASSERT_TRUE(own.GetOrMakeGeometry({origin, nullptr}, true, false));
+  const int geometries = own.GetDimSys()->ListGNodes(nullptr);
+  const int bonds = own.GetDimSys()->ListDNodes(nullptr);
+  EXPECT_FALSE(SolverRule::Create(&own, HeightOf(origin, kNullTag), 0.0));
+  EXPECT_EQ(own.GetDimSys()->ListGNodes(nullptr), geometries);
+  EXPECT_EQ(own.GetDimSys()->ListDNodes(nullptr), bonds);
 }
 
 }  // namespace
