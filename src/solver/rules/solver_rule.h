@@ -11,6 +11,7 @@
 // the dimension system and are never taken back. The Solver owns its rules, one per distinct rule
 // value, and keeps them until it goes.
 
+#include <string>
 #include <vector>
 
 #include "configure/framework/configure_rule.h"
@@ -195,7 +196,8 @@ class SolverRule {
   };
 
   SolverRule(Solver* solver, const RuleData& rule);
-  bool BuildStretchyBase(const RuleData& rule, StretchyBase& base);
+  bool BuildStretchyBase(const RuleData& rule, const std::string& cylinderLabel,
+                         StretchyBase& base);
 
   // The general kind: the gathered, prepared nodes as one component.
   bool BuildGeneralRule(Components& components);

@@ -36,6 +36,13 @@ HardBondKind HardBondKindOf(RuleData::InternalRuleType kind) {
   }
 }
 
+// Hands a node its label for the debugger and passes it on; a missing node stays missing.
+template <typename NodeType>
+NodeType* Labelled(NodeType* node, const std::string& label) {
+  if (node) node->SetInfoString(label);
+  return node;
+}
+
 }  // namespace
 
 bool SolverRule::BuildHeightLockingBond() {
@@ -80,9 +87,9 @@ bool SolverRule::BuildChordHeightGeometries(const RuleData& rule, std::vector<Ge
   Vec p0, p1;
   if (!ends[0]->GetLocation(p0, true) || !ends[1]->GetLocation(p1, true)) return false;
   const Dir chord(p1 - p0);
-  GeometryBase* line = MakeConstruction(EntityClass::kLine, p0, chord);
+  GeometryBase* line = Labelled(MakeConstruction(EntityClass::kLine, p0, chord),
+                                "Height-locking geom: chord line for " + text);
   if (!line) return false;
-  line->SetInfoString("Height-locking geom: chord line for " + text);
 
   Geometry* node = solver_->GetOrMakeGeometry({arc, nullptr}, true, false);
   Vec centre;
@@ -100,26 +107,32 @@ bool SolverRule::BuildChordHeightGeometries(const RuleData& rule, std::vector<Ge
                                                           : centre - radius * Vec(across);
   value = DistancePointToLine(mid, p0, chord);
 
-  GeometryBase* point = MakeConstruction(EntityClass::kPoint, mid, Dir::XAxis());
-  if (!point) return false;
-  point->SetInfoString("Height-locking geom: mid-point on " + text);
-  if (!AddBond(DimSysDTypeMidpoint, {ends[0], ends[1], point})) return false;
+  GeometryBase* point = Labelled(MakeConstruction(EntityClass::kPoint, mid, Dir::XAxis()),
+                                 "Height-locking geom: mid-point on " + text);
+  if (!point || !Labelled(AddBond(DimSysDTypeMidpoint, {ends[0], ends[1], point}),
+                          "Height-locking bond: mid-point bond for " + text)) {
+    return false;
+  }
   for (GeometryBase* end : ends) {
-    if (!AddBond(DimSysDTypeCoincident, {end, line}) ||
-        !AddBond(DimSysDTypeCoincident, {end, node})) {
+    if (!Labelled(AddBond(DimSysDTypeCoincident, {end, line}),
+                  "Height-locking bond: coi bond between chord-line and end of " + text) ||
+        !Labelled(AddBond(DimSysDTypeCoincident, {end, node}),
+                  "Height-locking bond: coi bond between arc and end of " + text)) {
       return false;
     }
   }
-  if (!AddBond(DimSysDTypeCoincident, {node, point})) return false;
+  if (!Labelled(AddBond(DimSysDTypeCoincident, {node, point}),
+                "Height-locking bond: coi bond between mid-point and " + text)) {
+    return false;
+  }
 
   Profile* profile = nullptr;
   if (!solver_->GetInteraction()->IsProfileEntity(arc, &profile) || !profile) return false;
   GeometryBase* plane = solver_->GetOrMakeProfilePlane(profile);
-  if (plane && plane->GetGaltorNode()) {
-    TypedBond* bond = AddBond(DimSysDTypeCoincident, {plane, point});
-    if (!bond) return false;
-    bond->SetInfoString("Height-locking bond: coi bond between mid-point and Profile plane for" +
-                        text);
+  if (plane && plane->GetGaltorNode() &&
+      !Labelled(AddBond(DimSysDTypeCoincident, {plane, point}),
+                "Height-locking bond: coi bond between mid-point and Profile plane for" + text)) {
+    return false;
   }
   nodes = {point, line};
   return true;
@@ -127,41 +140,56 @@ bool SolverRule::BuildChordHeightGeometries(const RuleData& rule, std::vector<Ge
 
 // Shared by both stretchy forms: the cylinder, a plane across its axis through vertex A, a point
 // A' on it at A and the projection B' of vertex B onto it. Gives the cylinder's axis and A's place.
-bool SolverRule::BuildStretchyBase(const RuleData& rule, StretchyBase& base) {
+bool SolverRule::BuildStretchyBase(const RuleData& rule, const std::string& cylinderLabel,
+                                   StretchyBase& base) {
   const RuleData::Entries& entries = rule.GetRefDefPairs();
   const std::vector<Tag>& chordEnds = rule.GetChordEndEntities();
   if (entries.empty() || chordEnds.size() != 2) return false;
   const SLBUtils& kernel = solver_->GetInteraction()->GetSLBUtils();
   const Tag face = entries[0].first.entity;
 
-  base.cylinder = solver_->GetOrMakeGeometry({face, nullptr}, true, false);
+  base.cylinder = Labelled(solver_->GetOrMakeGeometry({face, nullptr}, true, false), cylinderLabel);
   if (!base.cylinder) return false;
   kernel.GetGeometryData(face, {.position = &base.axisPoint, .direction = &base.axis});
   kernel.GetGeometryData(chordEnds[0], {.position = &base.a});
 
-  base.plane = MakeConstruction(EntityClass::kPlane, base.a, base.axis);
-  if (!base.plane || !AddBond(DimSysDTypeParallel, {base.plane, base.cylinder})) return false;
+  base.plane = Labelled(MakeConstruction(EntityClass::kPlane, base.a, base.axis),
+                        "stretchy: Construction plane");
+  if (!base.plane ||
+      !Labelled(AddBond(DimSysDTypeParallel, {base.plane, base.cylinder}),
+                "stretchy: parallel bond between construction plane and stretched cylinder")) {
+    return false;
+  }
 
-  base.aCopy = MakeConstruction(EntityClass::kPoint, base.a, Dir::XAxis());
+  base.aCopy = Labelled(MakeConstruction(EntityClass::kPoint, base.a, Dir::XAxis()),
+                        "stretchy: vertex A construction point");
   Geometry* vertexA = solver_->GetOrMakeGeometry({chordEnds[0], nullptr}, true, false);
-  if (!base.aCopy || !vertexA || !AddBond(DimSysDTypeCoincident, {base.plane, base.aCopy}) ||
-      !AddBond(DimSysDTypeCoincident, {vertexA, base.aCopy})) {
+  if (!base.aCopy || !vertexA ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {base.plane, base.aCopy}),
+                "stretchy: coi bond between construction plane and point A construction") ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {vertexA, base.aCopy}),
+                "stretchy: coi bond between point A and point A construction")) {
     return false;
   }
 
   Vec b;
   kernel.GetGeometryData(chordEnds[1], {.position = &b});
   if (!IntersectLineWithPlane(b, base.axis, base.a, base.axis, &base.b)) return false;
-  base.bCopy = MakeConstruction(EntityClass::kPoint, base.b, Dir::XAxis());
+  base.bCopy = Labelled(MakeConstruction(EntityClass::kPoint, base.b, Dir::XAxis()),
+                        "stretchy: point B projection on construction plane");
   Geometry* vertexB = solver_->GetOrMakeGeometry({chordEnds[1], nullptr}, true, false);
   GeometryBase* projection = MakeConstruction(EntityClass::kLine, b, base.axis);
   if (base.bCopy && vertexB && projection) {
-    if (!AddBond(DimSysDTypeCoincident, {base.plane, base.bCopy}) ||
-        !AddBond(DimSysDTypeCoincident, {vertexB, projection})) {
+    if (!Labelled(AddBond(DimSysDTypeCoincident, {base.plane, base.bCopy}),
+                  "stretchy: coi bond between construction plane and projected point B") ||
+        !Labelled(AddBond(DimSysDTypeCoincident, {vertexB, projection}),
+                  "stretchy: coi bond between pointB projection line and point B")) {
       return false;
     }
-    AddBond(DimSysDTypeCoincident, {base.bCopy, projection});
-    AddBond(DimSysDTypeParallel, {base.plane, projection});
+    Labelled(AddBond(DimSysDTypeCoincident, {base.bCopy, projection}),
+             "stretchy: coi bond between pointB projection line and point B projection");
+    Labelled(AddBond(DimSysDTypeParallel, {base.plane, projection}),
+             "stretchy: parallel bond between projection line and construction plane");
   }
   return base.bCopy != nullptr;
 }
@@ -170,11 +198,17 @@ bool SolverRule::BuildStretchyHeightLockedCylinder(const RuleData& rule,
                                                    std::vector<GeometryBase*>& nodes,
                                                    double& value) {
   StretchyBase base;
-  if (!BuildStretchyBase(rule, base)) return false;
+  if (!BuildStretchyBase(rule, "stretchy: cylinder to stretch via height locking", base)) {
+    return false;
+  }
   const Dir chord(base.b - base.a);
-  GeometryBase* line = MakeConstruction(EntityClass::kLine, base.b, chord);
-  if (!line || !AddBond(DimSysDTypeCoincident, {line, base.aCopy}) ||
-      !AddBond(DimSysDTypeCoincident, {line, base.bCopy})) {
+  GeometryBase* line =
+      Labelled(MakeConstruction(EntityClass::kLine, base.b, chord), "stretchy: chord line");
+  if (!line ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {line, base.aCopy}),
+                "stretchy: coi bond between chord and vertex A construction") ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {line, base.bCopy}),
+                "stretchy: coi bond between chord and vertex B construction")) {
     return false;
   }
   Vec mid;
@@ -183,9 +217,13 @@ bool SolverRule::BuildStretchyHeightLockedCylinder(const RuleData& rule,
     return false;
   }
   value = DistancePointToLine(mid, base.b, chord);
-  GeometryBase* point = MakeConstruction(EntityClass::kPoint, mid, Dir::XAxis());
-  if (!point || !AddBond(DimSysDTypeCoincident, {point, base.cylinder}) ||
-      !AddBond(DimSysDTypeMidpoint, {base.aCopy, base.bCopy, point})) {
+  GeometryBase* point =
+      Labelled(MakeConstruction(EntityClass::kPoint, mid, Dir::XAxis()), "stretchy: mid point");
+  if (!point ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {point, base.cylinder}),
+                "stretchy: coi bond between mid point and stretched cylinder") ||
+      !Labelled(AddBond(DimSysDTypeMidpoint, {base.aCopy, base.bCopy, point}),
+                "stretchy: mid point")) {
     return false;
   }
   nodes = {point, line};
@@ -197,20 +235,31 @@ bool SolverRule::BuildStretchyHeightLockedCylinder(const RuleData& rule,
 bool SolverRule::BuildStretchyScaledCylinder(const RuleData& rule,
                                              std::vector<GeometryBase*>& nodes, double& value) {
   StretchyBase base;
-  if (!BuildStretchyBase(rule, base)) return false;
+  if (!BuildStretchyBase(rule, "stretchy: cylinder to stretch via scaling", base)) return false;
   Vec centre;
   ProjectPointOnLine(centre, base.a, base.axisPoint, base.axis);
-  GeometryBase* point = MakeConstruction(EntityClass::kPoint, centre, Dir::XAxis());
-  if (!point || !AddBond(DimSysDTypeCoincident, {point, base.plane}) ||
-      !AddBond(DimSysDTypeConcentric, {point, base.cylinder})) {
+  GeometryBase* point = Labelled(MakeConstruction(EntityClass::kPoint, centre, Dir::XAxis()),
+                                 "stretchy: angle centre");
+  if (!point ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {point, base.plane}),
+                "stretchy: coi bond between angle centre and construction plane") ||
+      !Labelled(AddBond(DimSysDTypeConcentric, {point, base.cylinder}),
+                "stretchy: concentric bond between angle centre and cylinder")) {
     return false;
   }
-  GeometryBase* lineA = MakeConstruction(EntityClass::kLine, base.a, Dir(base.a - centre));
-  GeometryBase* lineB = MakeConstruction(EntityClass::kLine, base.b, Dir(base.b - centre));
-  if (!lineA || !lineB || !AddBond(DimSysDTypeCoincident, {lineA, base.aCopy}) ||
-      !AddBond(DimSysDTypeCoincident, {lineA, point}) ||
-      !AddBond(DimSysDTypeCoincident, {lineB, base.bCopy}) ||
-      !AddBond(DimSysDTypeCoincident, {lineB, point})) {
+  GeometryBase* lineA = Labelled(MakeConstruction(EntityClass::kLine, base.a, Dir(base.a - centre)),
+                                 "stretchy: angle line to point A construction");
+  GeometryBase* lineB = Labelled(MakeConstruction(EntityClass::kLine, base.b, Dir(base.b - centre)),
+                                 "stretchy: angle line to point B projection");
+  if (!lineA || !lineB ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {lineA, base.aCopy}),
+                "stretchy: coi bond between angle line A and point A construction") ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {lineA, point}),
+                "stretchy: coi bond between angle line A and angle centre") ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {lineB, base.bCopy}),
+                "stretchy: coi bond between angle line B and point B projection") ||
+      !Labelled(AddBond(DimSysDTypeCoincident, {lineB, point}),
+                "stretchy: coi bond between angle line B and angle centre")) {
     return false;
   }
   const Tag face = rule.GetRefDefPairs()[0].first.entity;

@@ -4,6 +4,7 @@
 // an equivalence class or a relation, so that configure can relax them by leaving the rule out.
 
 #include <numbers>
+#include <string>
 
 #include "foundation/kernel_entity_text.h"
 #include "foundation/line_plane_geometry.h"
@@ -78,11 +79,17 @@ bool SolverRule::BuildPlanarAngleRotationRule(const RuleData& rule, Components& 
   Vec planePoint;
   Dir normal;
   kernel.GetGeometryData(plane.entity, {.position = &planePoint, .direction = &normal});
+  const std::string planeText = KernelEntityToString(plane.entity);
   GNodeList held;
   for (const Vec& point : points) {
     GeometryBase* centre = MakeConstruction(EntityClass::kPoint, point, Dir::XAxis());
     Geometry* node = solver_->GetOrMakeGeometry(plane, true, false);
     if (!centre || !node) return false;
+    centre->SetInfoString(
+        FormatString("Rotation point for relation end %s of for planar angle rel %d",
+                     planeText.c_str(), relation));
+    node->SetInfoString(FormatString("Plane for relation end %s of for planar angle rel %d",
+                                     planeText.c_str(), relation));
     if (TypedBond* bond = AddBond(DimSysDTypeDistance, {centre, node},
                                   DistancePointToPlane(point, planePoint, normal))) {
       bond->SetInfoString("Distance for planar angle relation local centre");
