@@ -165,7 +165,8 @@ GeometryBase* ContourFlangeStar::GetOrMakeContourFlangePlane() {
     if (plane_) {
       plane_->AddUserPointer(static_cast<SolverConstruction*>(this));
       const int lastRow = flange_->GetNumRows() - 1;
-      Plate2* top = lastRow >= 0 ? Plate2Of(solver, flange_->GetPlate(0, lastRow)) : nullptr;
+      const Tag topTag = lastRow >= 0 ? flange_->GetPlate(0, lastRow) : kNullTag;
+      Plate* top = topTag ? solver.FindPlate(topTag) : nullptr;
       if (GeometryBase* direction = top ? top->GetPlateDirectionGeometry() : nullptr) {
         if (TypedBond* bond = TypedBond::Create(solver.GetDimSys(), DimSysDTypePerpendicular,
                                                 {plane_, direction}, 0.0)) {

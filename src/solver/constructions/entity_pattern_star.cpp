@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "finding/geometry_data.h"
+#include "foundation/text.h"
 #include "model/references/reference.h"
 #include "model/structures/circular_pattern.h"
 #include "model/structures/pattern.h"
@@ -269,12 +270,25 @@ Set* EntityPatternStarBase::MakeOccurrenceSet(int occurrence) {
 void EntityPatternStarBase::MakePatternConstraints(StarElement* a, StarElement* b,
                                                    PatternNode* node, int multiplier) {
   if (!a || !b || !node) return;
-  const std::pair<GLine*, GLine*> lines[2] = {{a->GetOrientationLineX(), b->GetOrientationLineX()},
-                                              {a->GetOrientationLineY(), b->GetOrientationLineY()}};
-  for (const auto& [from, to] : lines) {
+  struct Frame {
+    GLine* from;
+    GLine* to;
+    const char* label;
+  };
+  const Frame frames[2] = {{a->GetOrientationLineX(), b->GetOrientationLineX(),
+                            "Pattern(%d)[%d] frameX of occ %d%s => occ %d%s (x%d)"},
+                           {a->GetOrientationLineY(), b->GetOrientationLineY(),
+                            "Pattern(%d)[%d] frameY of occ %d%s => occ %d%s (x%d)"}};
+  const auto mark = [](const StarElement* element) {
+    return element->IsConstruction() ? "(con)" : "";
+  };
+  for (const Frame& frame : frames) {
     PatternConstraint* constraint =
-        PatternConstraint::Create(solver_->GetDimSys(), node, multiplier, {from, to});
+        PatternConstraint::Create(solver_->GetDimSys(), node, multiplier, {frame.from, frame.to});
     if (!constraint) continue;
+    constraint->SetInfoString(FormatString(frame.label, pattern_->GetTag(), pattern_->GetId(),
+                                           a->GetPatternOccurence(), mark(a),
+                                           b->GetPatternOccurence(), mark(b), multiplier));
     solver_->AddBondToGLR(constraint);
     patternConstraints_.push_back(constraint);
   }
