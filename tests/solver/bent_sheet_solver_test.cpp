@@ -16,6 +16,7 @@
 #include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
@@ -26,6 +27,7 @@
 #include "toolkit/bent_sheet.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -98,6 +100,51 @@ TEST_F(Plate1Test, AFixedPlateHoldsItsLayersRigidAndFixesThreePlanesThroughOnePo
   // Without found data nothing is built.
   EXPECT_FALSE(plate->BuildWithFoundData(session, nullptr));
   EXPECT_FALSE(plate->Build(session));
+}
+
+// The foot's two layers in sets of their own, tied so that they may only move apart: a slide
+// along the layers carries the other layer, a lift across them does not.
+TEST_F(Plate1Test, TwoLayersTiedOffsetOnlyMoveTogetherExceptAlongTheirNormal) {
+  for (const Vec& along : {Vec(1, 0, 0), Vec(0, 0, 1)}) {
+    SCOPED_TRACE(along.x);
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    const Tag bottom = FaceAt(body, {20, 10, 0});
+    const Tag top = FaceAt(body, {20, 10, 2});
+    RigidGroup* lower = own.MakeRigidGroup(std::vector<Tag>{bottom});
+    RigidGroup* upper = own.MakeRigidGroup(std::vector<Tag>{top});
+    ASSERT_TRUE(lower && upper);
+    Set* lowerSet = lower->GetBodyLevelSet(nullptr);
+    Set* upperSet = upper->GetBodyLevelSet(nullptr);
+    ASSERT_TRUE(lowerSet && upperSet);
+    GPlane* lowerPlane = GPlane::Create(own.GetDimSys(), {20, 10, 0}, Dir::ZAxis());
+    GPlane* upperPlane = GPlane::Create(own.GetDimSys(), {20, 10, 2}, Dir::ZAxis());
+    for (auto [plane, set] : {std::pair{lowerPlane, lowerSet}, std::pair{upperPlane, upperSet}}) {
+      ASSERT_TRUE(plane->AddToGaltor());
+      own.UnionGeometryWithSet(set, plane);
+    }
+    const int bonds = static_cast<int>(own.GetBondsFromGLR().size());
+    std::vector<GeometryBase*> made;
+    own.ConstrainPlanarSetsOffsetOnly(lower, upper, lowerPlane, upperPlane, bottom, made);
+    ASSERT_THAT(made, SizeIs(4));
+    EXPECT_EQ(made[0]->GetSet(), lowerSet);
+    EXPECT_EQ(made[1]->GetSet(), lowerSet);
+    EXPECT_EQ(made[2]->GetSet(), upperSet);
+    EXPECT_EQ(made[3]->GetSet(), upperSet);
+    EXPECT_EQ(static_cast<int>(own.GetBondsFromGLR().size()), bonds + 3);
+
+    DimSys::Bonds drivers;
+    ASSERT_TRUE(own.GetDimSys()->AddDesiredTranslation(lowerSet, along, drivers));
+    ASSERT_FALSE(drivers.empty());
+    double value = 0.0;
+    drivers.back()->GetValue(value);
+    drivers.back()->SetValue(value + 3.0);
+    ASSERT_EQ(own.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+    GeometryChangeForUpdate change;
+    own.GetDimSysTransform(upperSet, &change);
+    const Vec shift = Xform(change.GetTransform()).translation;
+    EXPECT_TRUE(shift.IsCoincident(along.z == 0 ? Vec(3, 0, 0) : Vec()))
+        << shift.x << " " << shift.z;
+  }
 }
 
 }  // namespace
