@@ -6,12 +6,14 @@
 #include <numbers>
 
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "foundation/line_plane_geometry.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/plate_construction.h"
+#include "solver/constructions/connector.h"
 #include "solver/constructions/plate1.h"
 #include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
@@ -344,6 +346,85 @@ TEST_F(CurvedPlate2Test, ARadialSideOfACurvedPlateHoldsItsAxis) {
     EXPECT_TRUE(solver.AlreadyHasBond(axis, node, DimSysDTypeCoincident));
     EXPECT_EQ(copy->GetSet(), plate->GetSet());
   }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The bracket's one bend as a connector, under each configure algorithm.
+class ConnectorBuildTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  std::unique_ptr<Connector> Make(ConfigureAlgorithm algorithm) {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(algorithm);
+    return std::unique_ptr<Connector>(
+        Connector::CreateConnector(bracket.joint, &solver, session, bracket.foot, bracket.wall));
+  }
+
+  SheetMetalBracket bracket;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+// Between two flat plates the joint is an origin and an axis along the bend, held in one set.
+TEST_F(ConnectorBuildTest, AJointOfFlatPlatesIsAnAxisAlongTheBendWithItsOrigin) {
+  for (const ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    SCOPED_TRACE(algorithm);
+    const std::unique_ptr<Connector> connector = Make(algorithm);
+    ASSERT_TRUE(connector && connector->GetPoint() && connector->GetAxis());
+    EXPECT_EQ(connector->GetDefinedGeometry(), connector->GetAxis());
+    ASSERT_TRUE(connector->GetSet());
+    EXPECT_EQ(connector->GetAxis()->GetSet(), connector->GetSet());
+    Vec at;
+    Dir along;
+    ASSERT_TRUE(connector->GetAxis()->GetLocation(at, true) &&
+                connector->GetAxis()->GetDirection(along, true));
+    EXPECT_TRUE(along.IsParallel(Dir::YAxis()));
+  }
+}
+
+// With bend constructions allowed, the second algorithm stands the bend's two cylinders in, a
+// plate's thickness apart about one axis, and reads the radius back from the inner one.
+TEST_F(ConnectorBuildTest, ABendOfMatchingRadiusGetsBothCylindersTiedTogether) {
+  session->SetAllowCallbackBendConstructions(true);
+  const std::unique_ptr<Connector> connector = Make(ConfigureAlgorithm2);
+  ASSERT_TRUE(connector);
+  GeometryBase* inner = connector->GetInnerCylinderGeometry();
+  GeometryBase* outer = connector->GetOuterCylinderGeometry();
+  ASSERT_TRUE(inner && outer);
+  EXPECT_TRUE(connector->GetUpdateAxisOffsetRequired());
+  connector->MakeBendCylinderConstraints();
+  EXPECT_TRUE(solver.AlreadyHasBond(inner, outer, DimSysDTypeConcentric));
+  std::vector<Bond*> distances;
+  ASSERT_TRUE(
+      solver.DebugFindAddedGLRBondBetweenGeoms(inner, outer, DimSysDTypeDistance, &distances));
+  ASSERT_THAT(distances, SizeIs(1));
+  double gap = 0.0;
+  distances.front()->GetValue(gap);
+  EXPECT_NEAR(gap, kSheetThickness, 1e-9);
+  // Before a solve the inner cylinder has no solved change to read; after one it has.
+  double radius = -1.0;
+  EXPECT_FALSE(connector->GetSolvedBendRadius(session, radius));
+  TypedBond* driver =
+      TypedBond::Create(solver.GetDimSys(), DimSysDTypeRadius, {inner}, kSheetBendRadius);
+  ASSERT_TRUE(driver);
+  driver->SetRigid(false);
+  ASSERT_TRUE(solver.AddBondToGLR(driver));
+  driver->SetValue(kSheetBendRadius + 1.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+  EXPECT_TRUE(connector->GetSolvedBendRadius(session, radius));
+  EXPECT_NEAR(radius, kSheetBendRadius + 1.0, 1e-8);
+  // Without bend constructions only a flat joint is left.
+  session->SetAllowCallbackBendConstructions(false);
+  Solver other{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  const std::unique_ptr<Connector> plain(
+      Connector::CreateConnector(bracket.joint, &other, session, bracket.foot, bracket.wall));
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->GetInnerCylinderGeometry() || plain->GetOuterCylinderGeometry());
+  EXPECT_FALSE(plain->GetUpdateAxisOffsetRequired());
 }
 
 }  // namespace
