@@ -12,8 +12,10 @@
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
+#include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/plate_construction.h"
 #include "solver/constructions/connector.h"
+#include "solver/constructions/contour_flange_star.h"
 #include "solver/constructions/plate1.h"
 #include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
@@ -425,6 +427,73 @@ TEST_F(ConnectorBuildTest, ABendOfMatchingRadiusGetsBothCylindersTiedTogether) {
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->GetInnerCylinderGeometry() || plain->GetOuterCylinderGeometry());
   EXPECT_FALSE(plain->GetUpdateAxisOffsetRequired());
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A tray's three walls as a contour flange of three columns, the near wall first, of one row each.
+class ContourFlangeStarTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    ResultType result = ResultTypeFailure;
+    flange = ContourFlange::Create(
+        session, {Refs({tray.nearWallInside}), Refs({tray.xWallInside}), Refs({tray.yWallInside})},
+        {Refs({tray.nearWallTop}), Refs({tray.xWallTop}), Refs({tray.yWallTop})},
+        Refs({tray.baseTop}), /*isOpen=*/true, result);
+    ASSERT_TRUE(flange) << result;
+    ASSERT_EQ(flange->GetNumRows(), 1);
+    for (const Tag plate : {tray.nearWall, tray.xWall, tray.yWall})
+      solver.AddPlate2(plate, nullptr);
+  }
+
+  SheetMetalTray tray{/*withNearWall=*/true};
+  ContourFlange* flange = nullptr;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+// The near wall rises: the layers of the other walls, whose positions were never added, rise
+// alike through their column transforms; once a position is added, the solve carries it instead.
+TEST_F(ContourFlangeStarTest, APositionNeverAddedFollowsItsMasterRowThroughTheColumn) {
+  const int topRow = flange->GetNumRows();
+  for (int column = 0; column < 3; ++column)
+    solver.AddContourFlangePosition(flange, column, topRow);
+  solver.AddContourFlangePosition(flange, 2, 0);
+  ContourFlangeStar* star = solver.GetContourFlangeStar(flange);
+  ASSERT_TRUE(star);
+  ASSERT_TRUE(star->GetStarElement(2));
+  EXPECT_FALSE(star->GetStarElement(3));
+  // The other walls' tops are tied to the flange's plane, the near wall's top, through their
+  // columns.
+  EXPECT_FALSE(star->GetStarElement(1)->GetRTCons().empty());
+
+  Set* master = solver.FindPlate(tray.nearWall)->GetSet();
+  ASSERT_TRUE(master);
+  DimSys::Bonds drivers;
+  ASSERT_TRUE(solver.GetDimSys()->AddDesiredTranslation(master, {0, 0, 1}, drivers));
+  ASSERT_FALSE(drivers.empty());
+  double value = 0.0;
+  drivers.back()->GetValue(value);
+  drivers.back()->SetValue(value + 2.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+
+  std::set<Tag> faces;
+  EntityChangesForUpdate changes;
+  star->DeterminePostSolveFacesToTransform(faces, changes);
+  // Column 2's plate position was added: only column 1's layers are moved here.
+  EXPECT_THAT(faces, UnorderedElementsAre(tray.xWallInside, tray.xWallOutside));
+  for (const Tag face : {tray.xWallInside, tray.xWallOutside}) {
+    GeometryChangeForUpdate change;
+    ASSERT_TRUE(changes.EntityHasAChange(flange->GetBody(), face, &change));
+    EXPECT_TRUE(Xform(change.GetTransform()).IsEqual(Xform(Rot(), {0, 0, 2})));
+  }
 }
 
 }  // namespace
