@@ -4,10 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/core/solver.h"
@@ -20,6 +22,7 @@
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
+#include "update/section.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -164,6 +167,34 @@ TEST_F(SolverQueriesTest, QueuedRelationshipsBecomeBondsOfTheirRelation) {
   const std::size_t after = record->GetBonds().size();
   EXPECT_TRUE(solver.ProcessListsForAddBonds());
   EXPECT_EQ(record->GetBonds().size(), after);
+}
+
+// A section across the block cuts the top in a line: lines and planes carry no connection
+// through a section. The edge, with the face it was cut from and the section's plane, is listed
+// by entity and instance.
+TEST_F(SolverQueriesTest, ASectionEdgeOnPlanesCarriesNoConnectionButListsItsSources) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  section->GenerateSectionGeometry(cut);
+  Instance* cutOut = section->GetSectionInstance(cut);
+  ASSERT_NE(cutOut, nullptr);
+  const Tag edge = EdgeAt(cutOut->TestGetFirstBody().GetTag(), {5, 3, 4});
+
+  std::vector<Solver::ReferenceBehaviourPair> records;
+  std::vector<RefDefPair> pairs;
+  EXPECT_FALSE(solver.IsSectionEdgeOnFreeformGeometry(edge, section));
+  EXPECT_FALSE(solver.CollectSectionEdgeDataIfSupported(edge, cut, section, &records, &pairs));
+  EXPECT_FALSE(solver.CollectSectionEdgeDataFromSources(edge, cut, section, &records, &pairs));
+  EXPECT_TRUE(records.empty() && pairs.empty());
+
+  ASSERT_TRUE(solver.CollectSectionEntityPairs(edge, cut, section, &records, &pairs));
+  std::vector<Solver::ReferenceBehaviourPair> expected{
+      {{edge, cutOut}, ReferenceBehaviourModelling}, {{top, cut}, ReferenceBehaviourModelling}};
+  std::ranges::sort(expected, RefDefPairLessThan(),
+                    [](const Solver::ReferenceBehaviourPair& record) { return record.first; });
+  EXPECT_EQ(records, expected);
+  EXPECT_THAT(pairs, testing::ElementsAre(section->GetSectionPlane()->GetRefDefPair()));
 }
 
 }  // namespace

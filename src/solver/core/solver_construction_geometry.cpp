@@ -2,8 +2,10 @@
 // rigid sets, nodes that stand for equivalence classes, points at the defining positions of
 // surfaces, the centre of a scale, the plane of a section; and copies of nodes under a transform.
 
+#include <cinttypes>
 #include <cstdio>
 
+#include "configure/algorithm2/configure_callback_handler.h"
 #include "foundation/kernel_entity_text.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
@@ -20,7 +22,6 @@
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/graph/user_curve_data.h"
-#include "configure/algorithm2/configure_callback_handler.h"
 #include "solver/operations/edit_value_ops.h"
 #include "solver/operations/solver_operation.h"
 #include "zelmo/enum_names.h"
@@ -73,8 +74,8 @@ GeometryBase* Solver::MakeConstructionGeometryFromDefinition(
       break;
     case EntityClass::kEllipse:
       if (!majorAxis) return nullptr;
-      geometry = GEllipse::Create(dimSys, position, radius, minorRadius, direction, *majorAxis,
-                                  transform);
+      geometry =
+          GEllipse::Create(dimSys, position, radius, minorRadius, direction, *majorAxis, transform);
       break;
     case EntityClass::kPoint:
       geometry = GPoint::Create(dimSys, position, transform);
@@ -132,7 +133,8 @@ GeometryBase* Solver::FindConstructionLineForBendEndCapIntersectionEdge(Tag edge
 
 GeometryBase* Solver::GetOrMakeProfilePlane(Profile* profile) {
   if (const auto at = profilePlanes_.find(profile); at != profilePlanes_.end()) return at->second;
-  GPlane* plane = GPlane::Create(GetDimSys(), profile->GetPlanePosition(), profile->GetPlaneNormal());
+  GPlane* plane =
+      GPlane::Create(GetDimSys(), profile->GetPlanePosition(), profile->GetPlaneNormal());
   if (!plane) return nullptr;
   profilePlanes_[profile] = plane;
   plane->SetGeometryPurpose(GeometryPurposeConstructionPlane);
@@ -153,8 +155,8 @@ void Solver::CopyProfilePlaneIntoSet(Set* set, Profile* profile) {
       GPlane::Create(GetDimSys(), profile->GetPlanePosition(), profile->GetPlaneNormal());
   if (!copy) return;
   copy->AddToGaltor();
-  copy->SetInfoString(Format("Copy of Profile plane (%d)[%d] for Set %p", profile->GetTag(),
-                             profile->GetId(), static_cast<void*>(set)));
+  copy->SetInfoString(Format("Copy of Profile plane (%d)[%d] for Set %" PRIxPTR, profile->GetTag(),
+                             profile->GetId(), reinterpret_cast<std::uintptr_t>(set)));
   set->AddGeometry(copy);
   if (TypedBond* bond = TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {plane, copy})) {
     bond->AddToGaltor();
@@ -169,17 +171,16 @@ GeometryBase* Solver::MakeEquivalenceClassProxyGeometry(EquivalenceClass* equiva
   Vec position;
   Dir direction, majorAxis;
   double radius = 0.0, halfAngle = 0.0, minorRadius = 0.0;
-  const EntityClass entityClass = equivalenceClass->GetGeometryDefinition(
-      {.geometry = {.position = &position,
-                    .direction = &direction,
-                    .radius = &radius,
-                    .halfAngle = &halfAngle,
-                    .minorRadius = &minorRadius,
-                    .referenceDirection = &majorAxis}});
-  GeometryBase* geometry =
-      MakeConstructionGeometryFromDefinition(nullptr, entityClass, position, direction, radius,
-                                             halfAngle, minorRadius, /*addToSolver=*/true,
-                                             &majorAxis);
+  const EntityClass entityClass =
+      equivalenceClass->GetGeometryDefinition({.geometry = {.position = &position,
+                                                            .direction = &direction,
+                                                            .radius = &radius,
+                                                            .halfAngle = &halfAngle,
+                                                            .minorRadius = &minorRadius,
+                                                            .referenceDirection = &majorAxis}});
+  GeometryBase* geometry = MakeConstructionGeometryFromDefinition(
+      nullptr, entityClass, position, direction, radius, halfAngle, minorRadius,
+      /*addToSolver=*/true, &majorAxis);
   if (!geometry) return nullptr;
   const char* type = ZELMO::EnumToString(equivalenceClass->GetType());
   geometry->SetInfoString(Format("Proxy geometry for EC: %s (%d)[%d]", type ? type : "",
@@ -308,7 +309,8 @@ bool Solver::CollectAdditionalCurveDataForGeometry(Geometry* geometry) {
 // as its first layer face is offset.
 void Solver::AddConnectorOffsetConstruction(Connector* connector) {
   if (!connector || connector->GetBendAdjacentLayerFaces().empty()) return;
-  OffsetConstruction* offset = FindOffsetConstruction(connector->GetBendAdjacentLayerFaces().front());
+  OffsetConstruction* offset =
+      FindOffsetConstruction(connector->GetBendAdjacentLayerFaces().front());
   auto* inner = dynamic_cast<Geometry*>(connector->GetInnerCylinderGeometry());
   auto* outer = dynamic_cast<Geometry*>(connector->GetOuterCylinderGeometry());
   if (offset && inner && outer) offset->AddOffsetConstructionForGeometry(inner, outer, nullptr);

@@ -94,6 +94,7 @@ bool Solver::IsConfigureGivenEntity(Tag entity) const {
 int Solver::CountProfileEdgeOrMarkedGeometries(const std::vector<GeometryBase*>& geometries,
                                                std::vector<int>* indices) const {
   if (indices) indices->clear();
+  if (!interaction_) return 0;
   int count = 0;
   for (std::size_t i = 0; i < geometries.size(); ++i) {
     const auto* geometry = dynamic_cast<const Geometry*>(geometries[i]);

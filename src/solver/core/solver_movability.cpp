@@ -5,37 +5,35 @@
 
 #include <algorithm>
 
-#include "configure/framework/tipping_point_data.h"
 #include "cache/chamfer_data_unit.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/tipping_point_data.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
-#include "model/datums/virtual_vertex.h"
-#include "model/relations/relation.h"
-#include "model/references/reference.h"
-#include "solver/constructions/connector.h"
-#include "solver/constructions/solver_mirror.h"
-#include "solver/core/solver_kernel.h"
-#include "solver/core/solver_relation.h"
-#include "solver/operations/replacement_lookup.h"
 #include "model/datums/coordinate_system.h"
-#include "toolkit/features.h"
-#include "toolkit/plates.h"
-#include "zelmo/static_data.h"
-#include "zelmo/test_data_callback_handler.h"
-#include "update/section.h"
+#include "model/datums/virtual_vertex.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
+#include "solver/constructions/connector.h"
 #include "solver/constructions/plate.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/constructions/solver_height_locked_bcurve.h"
+#include "solver/constructions/solver_mirror.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
+#include "solver/core/solver_relation.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
+#include "solver/operations/replacement_lookup.h"
+#include "toolkit/features.h"
+#include "toolkit/plates.h"
+#include "update/section.h"
+#include "zelmo/static_data.h"
+#include "zelmo/test_data_callback_handler.h"
 
 namespace ZELMOUNIT017 {
-
 
 bool Solver::IsAbleToMove(const RefDefPair& pair, bool& able, bool* configured) {
   able = false;
@@ -148,7 +146,8 @@ bool Solver::IsConfigured(const RefDefPair& pair, bool& configured) {
 }
 
 bool Solver::IsConfigured(const RefDefPair& pair) {
-  if (Geometry* geometry = FindGeometry(pair, /*acceptShared=*/false); geometry && geometry->IsConfigured()) {
+  if (Geometry* geometry = FindGeometry(pair, /*acceptShared=*/false);
+      geometry && geometry->IsConfigured()) {
     return true;
   }
   const auto groups = rigidGroupsByPair_.find(pair);
@@ -182,7 +181,9 @@ void Solver::SplitEntitiesByConfigured(std::set<RefDefPair>& configured,
 
 // ---- Registers
 
-bool Solver::IsPlateChangingRadius(Tag plate) const { return platesChangingRadius_.contains(plate); }
+bool Solver::IsPlateChangingRadius(Tag plate) const {
+  return platesChangingRadius_.contains(plate);
+}
 
 bool Solver::IsPlateInSolver(Tag plate) const { return plates_.contains(plate); }
 
@@ -345,7 +346,8 @@ bool Solver::IsFeatureConfigured(Tag feature, bool& configured, std::set<RefDefP
   if (ToolkitFeatAskType(version, feature) != GYX_feat_rigid_c) {
     return AreFeatureEntitiesConfigured(feature, configured, pairs);
   }
-  FeatureMultipleBodyParameters& parameters = interaction_->GetFeatureMultipleBodyParameters(feature);
+  FeatureMultipleBodyParameters& parameters =
+      interaction_->GetFeatureMultipleBodyParameters(feature);
   std::vector<Tag> entities;
   ToolkitFeatAskFirstTopols(feature, parameters, entities);
   if (CoordinateSystem* frame = interaction_->FindCoordinateSystem(feature)) {
@@ -360,7 +362,8 @@ bool Solver::AreFeatureEntitiesConfigured(Tag feature, bool& configured,
                                           std::set<RefDefPair>& pairs) {
   configured = false;
   if (!interaction_) return false;
-  FeatureMultipleBodyParameters& parameters = interaction_->GetFeatureMultipleBodyParameters(feature);
+  FeatureMultipleBodyParameters& parameters =
+      interaction_->GetFeatureMultipleBodyParameters(feature);
   const auto ask = [this](const RefDefPair& pair, bool& c) { return IsConfigured(pair, c); };
   std::vector<Tag> unders;
   ToolkitFeatAskUnders(feature, parameters, unders);

@@ -37,8 +37,6 @@ bool AskOperationsForSolveStatus(Solver& solver, Object* object, SolveStatus& st
   return true;
 }
 
-// With configure algorithm 2, what configure did not settle tells the status only when it lies
-// within a set or between fixed geometry.
 }  // namespace
 
 bool Solver::ComputeSolveStatus(Relation* relation, SolveStatus& status) {
@@ -63,7 +61,8 @@ bool Solver::ComputeSolveStatus(EquivalenceClass* equivalenceClass, SolveStatus&
   const RefDefPair pair = head->GetRefDefPair();
   Geometry* geometry = FindGeometry(pair, /*acceptShared=*/true);
   if (!geometry || !geometry->IsFixed()) return answered;
-  if (geometry->GetEntityTag() != pair.entity && !KernelOf(interaction_, SLBUtils()).IsVertex(pair.entity)) {
+  if (geometry->GetEntityTag() != pair.entity &&
+      !KernelOf(interaction_, SLBUtils()).IsVertex(pair.entity)) {
     return answered;
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "configure/framework/configure_rule.h"
+#include "finding/geometry_data.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
@@ -13,7 +14,6 @@
 #include "session/interaction.h"
 #include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
-#include "finding/geometry_data.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/analytic_nodes.h"
@@ -158,7 +158,8 @@ RigidGroup* Solver::MakeRigidGroupFromList(const std::vector<RigidGroupEntry>& e
 }
 
 RigidGroup* Solver::MakeConstructionGeometryRigidGroup(GeometryBase* geometry) {
-  RigidGroup* group = RigidGroup::CreateConstructionGeometryRigidGroup(interaction_, this, geometry);
+  RigidGroup* group =
+      RigidGroup::CreateConstructionGeometryRigidGroup(interaction_, this, geometry);
   if (group) constructionGeometryRigidGroups_.emplace_back(group);
   return group;
 }
@@ -218,12 +219,9 @@ bool Solver::FixReference(ReferenceBase* reference, Relation* relation) {
     solverResult_ = ResultTypeNotSupported;
     return false;
   }
-  GeometrySubtype subtype = GeometrySubtype::kWhole;
-  if (relation) {
-    const RelationSubtype relationSubtype = relation->GetRelationSubtype(reference);
-    if (relationSubtype == RelationSubtypeCentre) subtype = GeometrySubtype::kCentre;
-    if (relationSubtype == RelationSubtypeAxis) subtype = GeometrySubtype::kAxis;
-  }
+  const GeometrySubtype subtype =
+      relation ? RelationSubtypeToGeometrySubtype(relation->GetRelationSubtype(reference))
+               : GeometrySubtype::kWhole;
   AddToBodyStarMap(reference, subtype);
 
   const RefDefPair pair = reference->GetRefDefPair();

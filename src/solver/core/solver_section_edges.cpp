@@ -19,37 +19,13 @@ namespace {
 // A blend whose under is itself a blend cannot be followed through a section.
 constexpr int kUnderIsBlend = 93;
 
-// Curves other than lines, circles, conics and offset curves.
-bool IsFreeformCurveClass(EntityClass entityClass) {
-  const int value = static_cast<int>(entityClass);
-  return value == 54 || (value >= 57 && value <= 63);
-}
-
-bool IsFreeformSurfaceClass(EntityClass entityClass) {
-  switch (entityClass) {
-    case EntityClass::kBSurface:
-    case EntityClass::kOffsetSurface:
-    case EntityClass::kSweptSurface:
-    case EntityClass::kSpunSurface:
-    case EntityClass::kBlendSurface:
-    case EntityClass::kBCurve:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 bool Solver::IsSectionEdgeOnFreeformGeometry(Tag entity, Section* section) const {
-  const SLBUtils own;
-  const SLBUtils& kernel = KernelOf(interaction_, own);
-  if (IsFreeformCurveClass(kernel.GetGeometryData(entity))) return true;
+  if (Geometry::IsGeneralCurveEntity(entity)) return true;
   std::vector<Tag> sources;
   section->GetSourceEntities(entity, sources);
-  return std::any_of(sources.begin(), sources.end(), [&](Tag source) {
-    return IsFreeformSurfaceClass(kernel.GetGeometryData(source));
-  });
+  return std::any_of(sources.begin(), sources.end(), Geometry::HasSupportedSurfaceClass);
 }
 
 bool Solver::CollectBlendWithUnders(
@@ -100,10 +76,8 @@ bool Solver::CollectSectionEdgeData(Tag edge, const std::vector<Tag>& candidates
     found = true;
     if (!collecting) return true;
   }
-  const SLBUtils own;
-  const SLBUtils& kernel = KernelOf(interaction_, own);
   for (Tag candidate : candidates) {
-    if (!IsFreeformSurfaceClass(kernel.GetGeometryData(candidate))) continue;
+    if (!Geometry::HasSupportedSurfaceClass(candidate)) continue;
     if (CollectSectionBlendFace(edge, candidate, instance, section, records, pairs)) {
       found = true;
       if (!collecting) return true;
@@ -129,9 +103,10 @@ bool Solver::CollectSectionEdgeDataFromSources(Tag edge, Instance* instance, Sec
   return CollectSectionEdgeData(edge, sources, instance, section, records, pairs);
 }
 
-bool Solver::CollectSectionEdgeDataFromDependentBlends(
-    Tag edge, Tag blend, Instance* instance, Section* section,
-    std::vector<ReferenceBehaviourPair>* records, std::vector<RefDefPair>* pairs) {
+bool Solver::CollectSectionEdgeDataFromDependentBlends(Tag edge, Tag blend, Instance* instance,
+                                                       Section* section,
+                                                       std::vector<ReferenceBehaviourPair>* records,
+                                                       std::vector<RefDefPair>* pairs) {
   std::vector<Tag> sources, dependents, candidates;
   section->GetSourceEntities(instance, edge, sources);
   if (interaction_ && interaction_->EntityGetDependentBlends(blend, dependents)) {
