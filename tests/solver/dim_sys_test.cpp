@@ -374,6 +374,18 @@ TEST_F(DimSysRegistryTest, NodesAreNumberedInOrderAndAllGoWithTheirSystemInThatO
     between->RemoveFromGaltor();
     EXPECT_EQ(between->GetCreationId(), id + 1);
   }
+  // One that never reached the solver answers nothing, and writes nothing.
+  GPoint* outside = GPoint::Create(system.get(), {});
+  DimSysGNodeStatus status = DimSysGNodeStatusFixed;
+  bool changed = true;
+  TransformMatrix matrix = {};
+  double first = 5.0, second = 5.0;
+  EXPECT_FALSE(outside->GetGStatus(status));
+  EXPECT_EQ(status, DimSysGNodeStatusUnknown);
+  EXPECT_FALSE(outside->GetGaltorChange(changed, matrix, first, second));
+  EXPECT_TRUE(changed && first == 5.0 && second == 5.0 && matrix == TransformMatrix{});
+  EXPECT_FALSE(outside->IsFixed() || outside->IsAbleToMove());
+
   DimSys::Nodes stale = {nullptr};
   EXPECT_EQ(system->ListGNodes(&stale), 0);
   EXPECT_TRUE(stale.empty());
