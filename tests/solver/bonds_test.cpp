@@ -375,5 +375,143 @@ TEST_F(BondsTest, OneEqualDistanceOffsetsAPlaneACylinderAndACircle) {
   EXPECT_TRUE(value->IsConfigured());
 }
 
+TEST_F(BondsTest, SpecialBondsMakeOnlyTheConstructionsThatTheirGeometriesAllow) {
+  const std::tuple<Dir, Dir, Dir, double> angles[] = {
+      {Dir::XAxis(), Dir::XAxis(), Dir::ZAxis(), 0},
+      {Dir::XAxis(), -Dir::XAxis(), Dir::ZAxis(), pi},
+      {Dir::XAxis(), Dir::YAxis(), Dir::ZAxis(), pi / 2},
+      {Dir::XAxis(), Dir::YAxis(), -Dir::ZAxis(), 3 * pi / 2},
+  };
+  for (const auto& [from, to, normal, expected] : angles) {
+    EXPECT_NEAR(PlanarAngleBond::CalculateAngle(from, to, normal), expected, 1e-12) << expected;
+  }
+  GLine* x = Axis(Dir::XAxis());
+  GPlane* floor = Level(0);
+  EXPECT_TRUE(PlanarAngleBond::Create(dimSys, DimSysDTypeAngle, {x, Axis(Dir::YAxis()), floor}, 0,
+                                      /*makePerpendiculars=*/false)
+                  ->GetConstructionBonds()
+                  .empty());
+
+  GPoint* help = Point({1, 1, 0});
+  EXPECT_TRUE(EqualCurvatureBond::Create(dimSys, {x, floor}, help)->GetConstructionBonds().empty());
+  BcurveData shape;
+  shape.degree = 1;
+  shape.vertices = {{0, 0, 0}, {2, 2, 0}};
+  shape.knots = {0, 0, 1, 1};
+  auto* curve = Added(GBcurve::Create(dimSys, shape));
+  auto* bond = EqualCurvatureBond::Create(dimSys, {x, curve}, help);
+  ASSERT_EQ(bond->GetConstructionBonds().size(), 2u);
+  EXPECT_TRUE(bond->GetConstructionBonds()[0]->IsOfDType(DimSysDTypeCoincident));
+  EXPECT_TRUE(bond->GetConstructionBonds()[1]->IsOfDType(DimSysDTypeEqualParameter));
+  Bond* elsewhere = TypedBond::Create(dimSys, DimSysDTypeCoincident, {help, x});
+  EXPECT_EQ(EqualParameterConstraint::Create(dimSys, curve, bond, elsewhere), nullptr);
+}
+
+TEST_F(BondsTest, ARuleNodeKeepsItsBondsAndAnswersForItselfBeforeTheSolverHasIt) {
+  GPlane* plane = Level(0);
+  Bond* first = TypedBond::Create(dimSys, DimSysDTypeDistance, {plane, Level(1)}, 1);
+  Bond* second = TypedBond::Create(dimSys, DimSysDTypeDistance, {plane, Level(2)}, 2);
+  RuleNode* single = RuleNode::Create(dimSys, {{plane}}, {DimSysRuleTypeKeepDistance}, {}, 0);
+  RuleNode* both = RuleNode::Create(
+      dimSys, {{plane}, {plane}}, {DimSysRuleTypeKeepDistance, DimSysRuleTypeKeepDistance}, {}, 0);
+  for (RuleNode* rule : {single, both}) {
+    rule->AddBond(first);
+    rule->AddBond(second);
+  }
+  EXPECT_THAT(single->GetBondArray(), testing::ElementsAre(second));
+  EXPECT_THAT(both->GetBondArray(), testing::ElementsAre(first, second));
+  EXPECT_EQ(second->GetOwningRuleNode(), both);
+
+  single->SetC1Priority(4);
+  EXPECT_EQ(single->GetC1Priority(), 4);
+  EXPECT_EQ(single->GetAbbreviatedStatusString(), "UNK  ");
+  SolveStatus status = SolveStatusRigidOrFixed;
+  EXPECT_FALSE(single->UpdateInputStatus(status));
+  EXPECT_EQ(status, SolveStatusSolved);
+
+  const DimSysRuleData turn =
+      RuleNode::GetDimSysRuleData({plane}, DimSysRuleTypeRelativeAngle, {0, 0, 1});
+  const DimSysRuleData slide =
+      RuleNode::GetDimSysRuleData({plane}, DimSysRuleTypeTranslate, {1, 0, 0});
+  EXPECT_EQ(turn.relativeAngleDirection, Vec(0, 0, 1));
+  EXPECT_EQ(turn.translateDirection, Vec());
+  EXPECT_EQ(slide.relativeAngleDirection, Vec());
+  EXPECT_EQ(slide.translateDirection, Vec(1, 0, 0));
+  EXPECT_EQ(turn.geometries[1], nullptr);
+
+  EquationDataForRelation equation;
+  equation.AddTerm(nullptr, 2.5);
+  EXPECT_EQ(equation.GetConstant(), 2.5);
+  EXPECT_TRUE(equation.GetTerms().empty());
+}
+
+TEST_F(BondsTest, ASharedLengthWithoutItsOwnNodeStandsOnTwoLines) {
+  auto* distance = EqualDistanceNode::Create(dimSys, 2.5);
+  GeometryBase* first = nullptr;
+  GeometryBase* second = nullptr;
+  EXPECT_FALSE(distance->GetConstructionGeometries(&first, &second));
+  distance->GetOrMakeConstructionGeometries(&first, &second);
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->IsFixed());
+  EXPECT_FALSE(second->IsFixed());
+  Vec position;
+  ASSERT_TRUE(second->GetLocation(position, true));
+  EXPECT_EQ(position, Vec(2.5, 0, 0));
+  EXPECT_TRUE(first->IsParallel(second) && first->IsParallel(Axis(Dir::YAxis())));
+
+  GPoint *a = Point({}), *b = Point({0, 0, 1});
+  auto* apart = EqualDistanceConstraint::Create(dimSys, distance, {a, b});
+  EXPECT_EQ(apart->ToString(), "EqualDistanceConstraint  HS: NULL");
+  EXPECT_FALSE(apart->SetHalfSpaceForGeom(2, DimSysHalfSpacePositive));
+  apart->SetHalfSpaceForGeom(0, DimSysHalfSpacePositive);
+  apart->SetHalfSpaceForGeom(1, DimSysHalfSpaceNegative);
+  EXPECT_EQ(apart->ToString(), "EqualDistanceConstraint  HS: + -");
+  DimSysHalfSpace side = DimSysHalfSpaceNone;
+  EXPECT_TRUE(apart->GetHalfSpaceForGeom(second, side) && side == DimSysHalfSpaceNegative);
+  EXPECT_TRUE(apart->GetHalfSpaceForGeom(first, side) && side == DimSysHalfSpacePositive);
+  EXPECT_FALSE(apart->GetHalfSpaceForGeom(Level(3), side));
+
+  EXPECT_EQ(PatternNode::Create(dimSys, DimSysPatternTypeLinear, first, 7)->GetValue(), 0);
+}
+
+TEST_F(BondsTest, ASetTakesAMemberFromAnotherAndLetsGoOnlyOfItsOwn) {
+  GPoint* point = Point({});
+  Set* before = SetOf({point});
+  Set* after = SetOf({});
+  after->AddGeometry(point);
+  EXPECT_EQ(point->GetSet(), after);
+  EXPECT_TRUE(before->GetGeometry().empty());
+  Node* holder = nullptr;
+  dimSys->GetSetOfGeometry(point, &holder);
+  EXPECT_EQ(holder, after);
+  before->RemoveGeometry(point);
+  EXPECT_EQ(point->GetSet(), after);
+
+  std::vector<GeometryBase*> processed = {point};
+  EXPECT_FALSE(before->AddingOrRemovingGeometryBreaksAddSupports(Point({}), &processed));
+  EXPECT_EQ(processed.size(), 1u);
+  before->SetSupportsProcessed();
+  EXPECT_TRUE(before->AddingOrRemovingGeometryBreaksAddSupports(Point({}), &processed));
+  EXPECT_TRUE(processed.empty());
+}
+
+TEST_F(BondsTest, LoopNodesNumberTheirEdgesAndStayOutOfTheSolver) {
+  LoopEdgeNode* loose = LoopEdgeNode::Create(dimSys, Level(0));
+  EXPECT_EQ(loose->GetIndex(), -1);
+  EXPECT_EQ(loose->GetLoop(), nullptr);
+  LoopEdgeNode* last = LoopEdgeNode::Create(dimSys, Level(1));
+  LoopNode* loop = LoopNode::Create(dimSys, {LoopEdgeNode::Create(dimSys, Level(2)), last}, true);
+  EXPECT_EQ(last->GetIndex(), 1);
+  EXPECT_EQ(last->GetLoop(), loop);
+
+  LoopGeometry* whole = LoopGeometry::Create(dimSys, loop);
+  EXPECT_EQ(LoopGeometry::Create(dimSys, loop), whole);
+  EXPECT_FALSE(loop->AddToGaltor() || whole->AddToGaltor());
+  double u = 5, v = 5;
+  EXPECT_FALSE(whole->GetParameterForPosition({}, u, v));
+  EXPECT_EQ(u, 0);
+  EXPECT_EQ(v, 0);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

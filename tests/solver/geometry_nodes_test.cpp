@@ -15,6 +15,7 @@ using DimSys3DUtils::ReadVec;
 using std::numbers::pi;
 using Callbacks = DimSys3DFrustumTest;
 using Side = PEXOL160000::PEXOL_GLR3_discontinuity_side;
+using ParameterType = PEXOL160000::PEXOL_GLR3_parametric_type;
 
 class GeometryNodesTest : public GraphTest {
  protected:
@@ -303,6 +304,95 @@ TEST_F(GeometryNodesTest, AnEllipseParameterIsMappedOntoANodeWithTheOppositeFram
     help.MapEllipseParameterFromGeometry(parameter);
     EXPECT_NEAR(parameter, 0.5, 1e-12);
   }
+}
+
+TEST_F(GeometryNodesTest, LimitsAndBreaksAreTheKernelsAndANodeWithoutOneHasNone) {
+  Node* tube = NodeOf(utils.SweptCreate(utils.CircleCreate({}, Dir::ZAxis(), 2), Dir::ZAxis()));
+  EXPECT_EQ(Callbacks::Test_sweep_limits(nullptr, nullptr, tube), ParameterType::kPeriodic);
+  EXPECT_EQ(Callbacks::Test_sweep_n_discons(tube), 0);
+
+  Rot onItsSide;
+  onItsSide.SetRotationBetween(Dir::ZAxis(), Dir::YAxis());
+  const Xform lying(onItsSide, {});
+  Node* arch = NodeOf(SweptArch(), &lying);
+  double start = 9, end = 9, sweep[3] = {};
+  EXPECT_EQ(Callbacks::Test_sweep_limits(&start, &end, arch), ParameterType::kNonPeriodic);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 1);
+  Callbacks::Test_sweep_direction(sweep, arch);
+  EXPECT_THAT(ReadVec(sweep), IsAt(Vec(0, 1, 0)));
+
+  BcurveData roof = Arch();
+  roof.degree = 1;
+  roof.knots = {0, 0, 0.5, 1, 1};
+  const Tag kinked = utils.SweptCreate(utils.BCurveCreate(roof), Dir::ZAxis());
+  Tag offset = kNullTag;
+  MustSucceed(SLB_OFFSET_create({kinked, 0.5}, &offset));
+  int u = 9, v = 9;
+  Callbacks::Test_psurf_n_discons(NodeOf(kinked), &u, &v);
+  EXPECT_EQ(u + v, 1);
+  Callbacks::Test_psurf_n_discons(NodeOf(offset), &u, &v);
+  EXPECT_EQ(u + v, 0);
+
+  Node* plane = Added(GPlane::Create(dimSys, {}, Dir::ZAxis()));
+  ParameterType uType = ParameterType::kPeriodic, vType = ParameterType::kPeriodic;
+  start = end = 9;
+  Callbacks::Test_parametric_surface_limits(&uType, &start, &end, &vType, &start, &end, plane);
+  EXPECT_EQ(uType, ParameterType::kPeriodic);
+  EXPECT_EQ(start, 9);
+  EXPECT_EQ(Callbacks::Test_sweep_limits(&start, &end, plane), ParameterType::kNonPeriodic);
+  EXPECT_EQ(Callbacks::Test_sweep_n_discons(plane), 0);
+  Callbacks::Test_psurf_n_discons(plane, &u, &v);
+  EXPECT_EQ(u + v, 0);
+}
+
+TEST_F(GeometryNodesTest, AnalyticNodesAnswerOnlyForTheirOwnKind) {
+  auto* plane = GPlane::Create(dimSys, {}, Dir::ZAxis());
+  auto* line = GLine::Create(dimSys, {}, Dir::XAxis());
+  EXPECT_TRUE(plane->GetNormal(direction, true) && !plane->GetDirection(direction, true));
+  EXPECT_TRUE(line->GetDirection(direction, true) && !line->GetNormal(direction, true));
+
+  auto* ring = GTorus::Create(dimSys, {}, Dir::ZAxis(), -5, 1);
+  ASSERT_TRUE(ring->GetTorusData(position, direction, radius, other, true));
+  EXPECT_EQ(radius, 5);
+  ASSERT_TRUE(ring->GetRadius(radius));
+  EXPECT_EQ(radius, -5);
+
+  auto* oval = GEllipse::Create(dimSys, {}, 4, 2, Dir::ZAxis(), Dir::XAxis());
+  GeometryData data;
+  data.position = {1, 0, 0};
+  data.direction = Dir::ZAxis();
+  data.radius = 6;
+  data.minorRadius = 3;
+  Dir major;
+  for (const Dir& expected : {Dir::XAxis(), Dir::YAxis()}) {
+    oval->ReplaceGeometryData(data);
+    ASSERT_TRUE(oval->GetEllipseData(position, direction, major, radius, other, true));
+    EXPECT_THAT(major, IsAt(Vec(expected)));
+    EXPECT_EQ(radius, 6);
+    data.hasReferenceDirection = true;
+    data.referenceDirection = Dir::YAxis();
+  }
+}
+
+TEST_F(GeometryNodesTest, AKernelNodeListsItsEquivalentEntitiesUpToALimitAndFollowsItsData) {
+  const Tag block = MakeBlock(10, 6, 4);
+  const std::vector<Tag> faces = BodyFaces(block);
+  Geometry* node = Geometry::Create(dimSys, {faces[0]}, &placement);
+  for (const std::vector<Tag>& entities : {faces, BodyEdges(block), BodyVertices(block)}) {
+    for (Tag entity : entities) node->AddEquivalentEntityTag(entity);
+  }
+  const std::string text = node->ToString();
+  EXPECT_EQ(text.find("......"), text.size() - 6) << text;
+  EXPECT_LT(std::ranges::count(text, '\n'), std::ssize(node->GetEquivalentEntityTags()));
+  EXPECT_GT(text.size(), 512u);
+
+  GeometryData data;
+  data.tag = faces[1];
+  node->ReplaceGeometryData(data);
+  EXPECT_EQ(node->GetEntityTag(), faces[1]);
+  EXPECT_EQ(node->GetXform(), nullptr);
+  EXPECT_TRUE(node->GetEquivalentEntityTags().contains(faces[0]));
 }
 
 }  // namespace
