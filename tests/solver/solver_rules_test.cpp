@@ -485,6 +485,51 @@ TEST_F(SolverRulesTest, ARuleIsGrantedWhereItHoldsAndGivesWayWhereItWouldBlockTh
   EXPECT_THAT(shiftOf(free), IsAt(Vec(0, 0, 0)));
 }
 
+// Each rule value gets one solver rule. A rule the solver holds goes to the autodefine no more,
+// unless it comes again as a late rule, which is rebuilt at its new place; a rule that replaces
+// another takes over the other's solver rule.
+TEST_F(SolverRulesTest, ARuleIsBuiltOnceAndRebuiltOnlyAsALateRuleAtItsNewPlace) {
+  for (const RefDefPair& pair : {floor, right}) {
+    ASSERT_TRUE(solver.GetOrMakeGeometry(pair, true, false)->AddToGaltor());
+  }
+  ConfigureRuleArray rules;
+  int position = 0;
+  rules.AddRule(ConfigureRule(floor, RuleTypeDoNotMove, Vec(), 0), position);
+  rules.AddRule(ConfigureRule(right, RuleTypeDoNotMove, Vec(), 0), position);
+  const ConfigureRule& onFloor = rules.GetRuleVector()[0];
+  const ConfigureRule& onRight = rules.GetRuleVector()[1];
+  ASSERT_TRUE(solver.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+  SolverRule* floorRule = solver.FindSolverRule(onFloor);
+  SolverRule* rightRule = solver.FindSolverRule(onRight);
+  ASSERT_TRUE(floorRule && rightRule && floorRule != rightRule);
+  EXPECT_EQ(solver.GetConfigureRuleStatus(onRight), 4);
+  EXPECT_EQ(floorRule->GetRuleNode()->GetC1Priority(), 0.0);
+  EXPECT_EQ(rightRule->GetRuleNode()->GetC1Priority(), 1.0);
+
+  // Again: nothing is made and nothing is handed over, so no status is set.
+  for (const ConfigureRule& rule : rules.GetRuleVector()) solver.SetConfigureRuleStatus(rule, 0);
+  const RuleNode* rightNode = rightRule->GetRuleNode();
+  ASSERT_TRUE(solver.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+  EXPECT_EQ(solver.FindSolverRule(onRight), rightRule);
+  EXPECT_EQ(rightRule->GetRuleNode(), rightNode);
+  EXPECT_EQ(solver.GetConfigureRuleStatus(onRight), 0);
+
+  ConfigureRuleArray late;
+  position = 0;
+  late.AddRule(onRight, position);
+  late.AddRule(onFloor, position);
+  ASSERT_TRUE(solver.AddLateRulesAndAttemptC1AutoDefine(late));
+  EXPECT_EQ(solver.FindSolverRule(onRight), rightRule);
+  EXPECT_EQ(rightRule->GetRuleNode()->GetC1Priority(), 0.0);
+  EXPECT_EQ(floorRule->GetRuleNode()->GetC1Priority(), 1.0);
+  EXPECT_EQ(solver.GetConfigureRuleStatus(onRight), 4);
+
+  ConfigureRule onBottom(bottom, RuleTypeDoNotMove, Vec(), 0);
+  ASSERT_TRUE(solver.AddOrUpdateConfigureRuleC2(onBottom, Solver::RuleUpdateBehaviourPriority,
+                                                &rules.GetRuleVector()[0]));
+  EXPECT_EQ(solver.FindSolverRule(onBottom), floorRule);
+}
+
 // k = 0.5 and t = 2 for a bend whose radius relation reads 10.
 TEST_F(SolverRulesTest, ABendRadiusCoefficientFollowsTheRadiusAsTheSolverHasIt) {
   PlateStarLink link(nullptr, kNullTag, kNullTag);
