@@ -1,10 +1,12 @@
-// The small fixed constructions of the solver on a block: the line of a bend end cap, and the
-// geometry of a bare entity.
+// The small fixed constructions of the solver on a block: the line of a bend end cap, the geometry
+// of a bare entity, and the node of a conic whose rho an edit changes.
 
 #include <gmock/gmock.h>
 
+#include <utility>
 #include <vector>
 
+#include "foundation/curve_data.h"
 #include "model/references/reference.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
@@ -69,6 +71,20 @@ TEST_F(SolverStructuresTest, ABareEntityGetsAGeometryInTheSolver) {
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(node->DoesGaltorNodeExist());
   EXPECT_FALSE(solver.AddGeometryOfEntity(kNullTag));
+}
+
+// The rho moves 0.01 towards a parabola's 0.5, so that the solve starts off the curve as it is.
+TEST_F(SolverStructuresTest, AConicForARhoEditStartsAHundredthNearerAParabola) {
+  for (const auto& [rho, nudged] :
+       {std::pair{0.5, 0.51}, std::pair{0.7, 0.69}, std::pair{0.3, 0.31}}) {
+    const Tag conic = utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {2, 2, 0}, {4, 0, 0}}, rho));
+    Geometry* node = solver.AddConicRhoGeometry({conic, nullptr});
+    ASSERT_NE(node, nullptr) << rho;
+    EXPECT_EQ(solver.FindGeometry(RefDefPair{conic}), node);
+    DimSysConicData data;
+    ASSERT_TRUE(node->GetConicData(data, true));
+    EXPECT_NEAR(data.rho, nudged, 1e-12) << rho;
+  }
 }
 
 }  // namespace
