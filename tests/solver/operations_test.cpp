@@ -24,6 +24,7 @@
 #include "solver/operations/solution_change_data.h"
 #include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "support/vec_matchers.h"
 #include "update/geometry_change.h"
 
@@ -442,6 +443,28 @@ TEST_F(OperationsTest, AShellThicknessBecomesTheOffsetOfOneSideOrHalfOfBoth) {
   ASSERT_EQ(session->OperationClear(), ResultTypeOk);
   ASSERT_EQ(session->OperationSetDragOffsetValues({top}, nullptr), ResultTypeOk);
   EXPECT_TRUE(session->GetOperationsManager()->GetFirstOperation()->IsAdaptiveLiftAllowed());
+}
+
+// A bent wall whose outer and inner rounds are one wall thickness apart: an evaluate of the
+// offset between them tells that a round is offset from a round, and of nothing else.
+TEST_F(OperationsTest, AnOffsetBetweenTwoRoundsIsABlendOffsetFromABlend) {
+  const Tag bent = CutPocket(MakeBlock(10, 6, 4), {-1, -1, -1}, {9, 7, 3});
+  BlendEdgesAt(bent, {{10, 3, 4}}, 2);
+  BlendEdgesAt(bent, {{9, 3, 3}}, 1);
+  const double outerInset = 2 - std::sqrt(2.0), innerInset = 1 - std::sqrt(0.5);
+  const Tag outer = FaceAt(bent, {10 - outerInset, 3, 4 - outerInset});
+  const Tag inner = FaceAt(bent, {9 - innerInset, 3, 3 - innerInset});
+  const Tag lid = FaceAt(bent, {5, 3, 4});
+  ASSERT_TRUE(session->EntityIsBlend(outer) && session->EntityIsBlend(inner));
+  Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, Ref(outer), Ref(inner));
+  ASSERT_NE(offset, nullptr);
+
+  OperationsManager operations;
+  EXPECT_FALSE(operations.IsBlendOffsetFromBlend(outer));
+  operations.CreateSolverRelation(session, offset);
+  EXPECT_TRUE(operations.IsBlendOffsetFromBlend(outer));
+  EXPECT_TRUE(operations.IsBlendOffsetFromBlend(inner));
+  EXPECT_FALSE(operations.IsBlendOffsetFromBlend(lid));
 }
 
 // The end of an operation asks every operation, even after one has refused.
