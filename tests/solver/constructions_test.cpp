@@ -356,6 +356,21 @@ TEST_F(ExtensionTest, ANodeWithoutUsersHasItsSupports) {
   EXPECT_TRUE(extension->AddDirectConditionsForGeometryBase(lonely));
 }
 
+// The rigid groups that use the node's set are asked after the node's own users; a group that
+// agrees does not undo a user's refusal.
+TEST_F(ExtensionTest, TheSetsRigidGroupsAreAskedTooAndCannotOverruleARefusal) {
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  set->AddGeometry(plane);
+  std::unique_ptr<RigidGroup> group(RigidGroup::TestCreateRigidGroup(&solver, {}));
+  set->AddUserPointer(group.get());
+  ASSERT_FALSE(group->HasCalledAddSupports());
+
+  EXPECT_FALSE(extension->AddSupportsForGeometryBase(plane));
+  EXPECT_TRUE(group->HasCalledAddSupports());
+  EXPECT_EQ(refusing.supports, 1);
+  EXPECT_EQ(agreeing.supports, 1);
+}
+
 TEST_F(ExtensionTest, AnAbortAnswersNoAndAsksNobody) {
   ZELMO::StaticData::RequestAbort();
   EXPECT_FALSE(extension->AddSupportsForGeometryBase(plane));
