@@ -24,25 +24,27 @@
 #include "model/sheet_metal/wrap_cut.h"
 #include "model/structures/mirror.h"
 #include "solver/constructions/offset_construction.h"
+#include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/rigid_feature_csys.h"
 #include "solver/constructions/rigid_group.h"
+#include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/constructions/solver_mirror.h"
 #include "solver/constructions/solver_rigid_feature.h"
 #include "solver/constructions/solver_scaled_entity.h"
-#include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/solver_slotdog.h"
 #include "solver/constructions/solver_wrap_cut.h"
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
-#include "solver/operations/operations_manager.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/feature_parameters.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -128,8 +130,7 @@ TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragge
          NodeOf(target, top);
          NodeOf(target, bottom);
          NodeOf(target, MidPlaneOf(slab));
-         Mirror* mirror =
-             Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
+         Mirror* mirror = Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
          SolverMirrorSymmetryPair* pair =
              SolverMirrorSymmetryPair::Create(&target, {mirror, {Ref(top), Ref(bottom)}});
          if (!pair || !pair->GetBond() || !pair->IsFor(mirror, {Ref(top), Ref(bottom)}) ||
@@ -376,8 +377,8 @@ TEST_F(WrapCutTest, TheChildPlateIsUnrolledOneNeutralArcBeyondTheBend) {
   // One behaviour axis for the joint, a copy of the flattened parent frame's axis line.
   GeometryBase* behaviourAxis = nullptr;
   GeometryBase* flattenedAxis = nullptr;
-  ASSERT_TRUE(
-      flattened->GetBehaviourSetAxisAndCopyForConnector(bracket.joint, behaviourAxis, flattenedAxis));
+  ASSERT_TRUE(flattened->GetBehaviourSetAxisAndCopyForConnector(bracket.joint, behaviourAxis,
+                                                                flattenedAxis));
   EXPECT_EQ(flattenedAxis, link->GetFlattenedParentFrame().axisLine);
   EXPECT_EQ(behaviourAxis->GetSet(), flattened->TestGetBehaviourSet());
 
@@ -482,14 +483,94 @@ TEST_F(ScaledEntityTest, EdgesAndVerticesMoveWithTheScaleAndTheCentreStays) {
   EXPECT_THAT(ChangeOf(solver, NodeOf(atCentre)).shift, IsAt(Vec(0, 0, 0)));
 }
 
+// ---- A height-locked B-curve
+
+// A profile arch from (0, 0, 0) over (2, 2, 0) to (4, 0, 0) in the plane z = 0. The block's corner
+// at the origin is a vertex of another body on the arch's start.
+class HeightLockedBcurveTest : public HeldConstructionTest {
+ protected:
+  void SetUp() override {
+    BcurveData arch;
+    arch.degree = 2;
+    arch.vertices = {{0, 0, 0}, {2, 2, 0}, {4, 0, 0}};
+    arch.knots = {0, 0, 0, 1, 1, 1};
+    arch.interval = {0, 1};
+    std::vector<Tag> made;
+    const Tag wire = utils.CurvesMakeWireBody({utils.BCurveCreate(arch)}, {{0, 1}}, false, &made);
+    Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis());
+    edge = made.front();
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(edge, ends);
+    ASSERT_THAT(ends, SizeIs(2));
+    Vec at;
+    ASSERT_TRUE(utils.VertexGetPosition(ends[0], at));
+    start = at.IsCoincidentWithin(Vec(0, 0, 0), 1e-9) ? ends[0] : ends[1];
+    end = start == ends[0] ? ends[1] : ends[0];
+  }
+
+  Tag edge = kNullTag;
+  Tag start = kNullTag;
+  Tag end = kNullTag;
+  const Tag corner = VertexAt(block.GetTag(), {0, 0, 0});
+};
+
+TEST_F(HeightLockedBcurveTest, EndPointsAndTangentLinesStandAtTheEdgesOwnEnds) {
+  std::unique_ptr<SolverHeightLockedBcurve> curve(
+      SolverHeightLockedBcurve::Create(&solver, edge, kNullTag, kNullTag, 0, 0));
+  ASSERT_NE(curve, nullptr);
+
+  // A coincident vertex of another body gets the end point of the edge's own vertex.
+  GeometryBase* startPoint = curve->GetOrMakeVertexControlPointGeom(corner);
+  ASSERT_NE(startPoint, nullptr);
+  EXPECT_THAT(curve->TestGetVertexGeometries(),
+              testing::ElementsAre(testing::Pair(start, startPoint)));
+  EXPECT_EQ(curve->GetOrMakeVertexControlPointGeom(start), startPoint);
+  EXPECT_EQ(curve->TestGetConstructionGeometries().size(), 1u);
+
+  // The second end brings the line through both.
+  GeometryBase* endPoint = curve->GetOrMakeVertexControlPointGeom(end);
+  ASSERT_NE(endPoint, nullptr);
+  EXPECT_EQ(curve->TestGetConstructionGeometries().size(), 3u);
+  EXPECT_THAT(curve->TestGetBonds(), SizeIs(4));
+
+  // Tangents point into the edge at both ends.
+  Dir tangent;
+  EXPECT_EQ(curve->TestFindTangentAtVertexPosition(start, tangent), 0);
+  EXPECT_TRUE(tangent.IsEqual(Dir(1, 1, 0)));
+  EXPECT_EQ(curve->TestFindTangentAtVertexPosition(end, tangent), 1);
+  EXPECT_TRUE(tangent.IsEqual(Dir(-1, 1, 0)));
+  EXPECT_EQ(curve->TestFindTangentAtVertexPosition(VertexAt(block.GetTag(), {10, 6, 4}), tangent),
+            -1);
+
+  GeometryBase* line = curve->GetOrMakeTangentGeomAtVertexPosition(corner);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(curve->GetOrMakeTangentGeomAtVertexPosition(start), line);
+  std::vector<GeometryBase*> tangents;
+  curve->GetTangentGeoms(tangents);
+  EXPECT_THAT(tangents, testing::ElementsAre(line));
+  Vec location;
+  Dir along;
+  ASSERT_TRUE(line->GetLocation(location, true) && line->GetDirection(along, true));
+  EXPECT_THAT(location, IsAt(Vec(0, 0, 0)));
+  EXPECT_TRUE(along.IsParallel(Dir(1, 1, 0)));
+
+  // A solve that moves nothing records a zero translation at each end and reports no change.
+  Solve(solver);
+  GeometryChangeForUpdate change;
+  EXPECT_FALSE(curve->SetupGeometryChangeForGYX(change));
+  const std::map<Tag, Vec>& moved = change.GetBcurveChangedData().GetBcurveEndEntityTransforms();
+  ASSERT_THAT(moved, SizeIs(2));
+  for (const auto& [vertex, translation] : moved) EXPECT_THAT(translation, IsAt(Vec(0, 0, 0)));
+}
+
 // ---- Relations on trial
 
 class RelationTrialTest : public HeldConstructionTest {
  protected:
   Relation* Parallel(ReferenceBase* first, ReferenceBase* second) {
     ResultType refusal = ResultTypeOk;
-    Relation* relation = Relation::Create(
-        session, RelationTypeParallel, std::vector<ReferenceBase*>{first, second}, &refusal);
+    Relation* relation = Relation::Create(session, RelationTypeParallel,
+                                          std::vector<ReferenceBase*>{first, second}, &refusal);
     if (!relation) throw std::runtime_error("The relation was refused: " + std::to_string(refusal));
     return relation;
   }

@@ -187,10 +187,10 @@ void SolverMirrorRigidSymmetryPair::Label(const Mirror* mirror, const Reference*
   lineB1_->SetInfoString("line B in Group1" + owner);
   lineA2_->SetInfoString("line A in Group2" + owner);
   lineB2_->SetInfoString("line B in Group2" + owner);
-  const std::string bond = FormatString(" for SolverMirrorRigidSymmetryPair %p for Mirror ref ",
-                                        self) +
-                           DescribeObject(mirror) + ", plane ref: " + DescribeObject(plane) +
-                           ". " + DescribeSides(sides);
+  const std::string bond =
+      FormatString(" for SolverMirrorRigidSymmetryPair %p for Mirror ref ", self) +
+      DescribeObject(mirror) + ", plane ref: " + DescribeObject(plane) + ". " +
+      DescribeSides(sides);
   bondA_->SetInfoString("Symmetry bond A" + bond);
   bondB_->SetInfoString("Symmetry bond B" + bond);
 }
