@@ -19,6 +19,7 @@
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/equations.h"
 #include "solver/graph/rule_node.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
@@ -356,6 +357,42 @@ TEST_F(SolverRulesTest, ATippingCompositeWithoutRecordsHoldsItsVerticesAndJoinsT
   }
 }
 
+// A tipping composite over two corners, each with a do-not-move rule of its own. A corner whose
+// own node is gone reads its solve status from the composite; a rule with neither reads none.
+TEST_F(SolverRulesTest, ARulesSolveStatusIsItsNodesOrElseThatOfTheCompositesOnItsVertex) {
+  const RefDefPair a{VertexAt(bar, {0, 0, 0}), nullptr};
+  const RefDefPair b{VertexAt(bar, {30, 0, 0}), nullptr};
+  for (const RefDefPair& vertex : {a, b}) {
+    ASSERT_TRUE(solver.GetOrMakeGeometry(vertex, true, false)->AddToGaltor());
+  }
+  ConfigureRuleArray rules;
+  int position = 0;
+  rules.AddRule(ConfigureRule(a, RuleTypeDoNotMove, Vec(), 0), position);
+  rules.AddRule(ConfigureRule(b, RuleTypeDoNotMove, Vec(), 0), position);
+  rules.AddRule(ConfigureRule::CreateDualConditionTippingCompositeRule({a, b}, {}), position);
+  ASSERT_TRUE(solver.AddArrayOfRulesAndAttemptAutoDefineC1(rules));
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/false), SolvedStatusSolved);
+
+  SolverRule* own = solver.FindSolverRule(rules.GetRuleVector()[0]);
+  ASSERT_TRUE(own && own->GetRuleNode());
+  ASSERT_THAT(own->TestGetUsingCompositeRules(), SizeIs(1));
+  SolveStatus status = SolveStatusSolved;
+  EXPECT_TRUE(own->ComputeSolveStatus(status));
+  EXPECT_EQ(status, SolveStatusUndecided);
+
+  own->RemoveRuleNode();
+  status = SolveStatusSolved;
+  EXPECT_TRUE(own->ComputeSolveStatus(status));
+  EXPECT_EQ(status, SolveStatusUndecided);
+
+  const auto alone = Make(Rule(RuleTypeDoNotMove, {right}));
+  ASSERT_TRUE(alone);
+  alone->RemoveRuleNode();
+  status = SolveStatusUndecided;
+  EXPECT_FALSE(alone->ComputeSolveStatus(status));
+  EXPECT_EQ(status, SolveStatusSolved);
+}
+
 RuleData PlanarAngleRule(const std::vector<RefDefPair>& pairs, bool global) {
   RuleData rule(RuleTypeDoNotMove, pairs, Vec(), RuleData::CSysRuleTypeNone,
                 RuleData::PatternRuleTypeNone, nullptr);
@@ -552,6 +589,43 @@ TEST_F(SolverRulesTest, ABendRadiusCoefficientFollowsTheRadiusAsTheSolverHasIt) 
   ASSERT_TRUE(solver.SetRelationValue(relation, 13.0));
   EXPECT_DOUBLE_EQ(outer.GetValue(), -12.0);
   EXPECT_DOUBLE_EQ(relation->GetValue(), 10.0);
+}
+
+// A sphere's radius r is held by the equation c·r + 11 = 0, whose coefficient c = −(k·t + R) the
+// wrap cut works out from the bend-radius relation R: the solver reads it afresh at every solve.
+TEST_F(SolverRulesTest, AnEquationReadsTheBendRadiusCoefficientAtEverySolve) {
+  PlateStarLink link(nullptr, kNullTag, kNullTag);
+  link.TestSetMeasurement(0.5, 2.0, 3.0, 1.0);
+  Relation* relation =
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(left.entity), Ref(bottom.entity));
+  ASSERT_TRUE(relation);
+  relation->SetValue(10.0);
+  ResultType added = ResultTypeFailure;
+  ASSERT_TRUE(solver.AddRelation(relation, false, nullptr, &added));
+  auto* coefficient =
+      new EquationCoefficientStepDragWrapCutBendRadiusRelationValue(&solver, &link, 0.0, relation);
+  solver.AddEquationCoefficient(coefficient);
+
+  Geometry* ball = solver.GetOrMakeGeometry({BodyFaces(MakeSphere(1, {50, 0, 0})).front(), nullptr},
+                                            true, false);
+  ASSERT_TRUE(ball && ball->AddToGaltor());
+  TypedBond* size = TypedBond::Create(dimSys, DimSysDTypeRadius, {ball}, 1.0);
+  ASSERT_TRUE(size && solver.AddBondToGLR(size));
+  VNode* radius = VNode::Create(dimSys, size);
+  LinearEquation* equation =
+      LinearEquation::Create(dimSys, {{radius, coefficient}}, 11.0, /*rigid=*/true);
+  ASSERT_TRUE(equation);
+  solver.AddEquation(equation);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/false), SolvedStatusSolved);
+  double value = 0.0;
+  ASSERT_TRUE(radius->GetValue(value));
+  EXPECT_NEAR(value, 1.0, 1e-8);
+
+  // R from 10 to 21: c = −22, so r = 0.5.
+  ASSERT_TRUE(solver.SetRelationValue(relation, 21.0));
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+  ASSERT_TRUE(radius->GetValue(value));
+  EXPECT_NEAR(value, 0.5, 1e-8);
 }
 
 // A face kept rigid with a dragged one follows it, unless it is fixed: then the rule gives way.
