@@ -395,5 +395,45 @@ TEST_F(GeometryNodesTest, AKernelNodeListsItsEquivalentEntitiesUpToALimitAndFoll
   EXPECT_TRUE(node->GetEquivalentEntityTags().contains(faces[0]));
 }
 
+TEST_F(GeometryNodesTest, AStandInNormalCountsOnlyOnAPlaneAndACurveParameterLeavesTheOtherAlone) {
+  const Tag block = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
+  SubstituteGeomProperties upright;
+  upright.normal = Dir::XAxis();
+  Geometry* hole =
+      Geometry::Create(dimSys, {FaceAt(block, {6, 3, 2})}, nullptr, {.substitute = &upright});
+  EXPECT_FALSE(hole->GetNormal(direction, true));
+  Geometry* top =
+      Geometry::Create(dimSys, {FaceAt(block, {1, 1, 4})}, nullptr, {.substitute = &upright});
+  ASSERT_TRUE(top->GetNormal(direction, true));
+  EXPECT_THAT(direction, IsAt(Vec(1, 0, 0)));
+
+  Geometry* curve = Geometry::Create(dimSys, {utils.BCurveCreate(Arch())});
+  double t = 9, s = 7;
+  ASSERT_TRUE(curve->GetParameterForPosition({2, 1, 0}, t, s));
+  EXPECT_NEAR(t, 0.5, 1e-9);
+  EXPECT_EQ(s, 7);
+  EXPECT_FALSE(top->GetParameterForPosition({1, 1, 4}, t, s));
+}
+
+TEST_F(GeometryNodesTest, UserCurveDataTakesANodeOnlyForThePointOfItsIndex) {
+  const Tag block = MakeBlock(2, 2, 2);
+  const RefDefPair corner{VertexAt(block, {0, 0, 0})}, other{VertexAt(block, {2, 0, 0})};
+  DimSysUserCurveData user;
+  user.AddControlPoint(corner, 1);
+  user.AddInterpolationPoint(other, 1);
+  user.AddInterpolationPoint(other, 2);
+  EXPECT_TRUE(user.GetControlPointGeoms().empty());
+
+  Geometry* node = NodeOf(other.entity);
+  user.SetPointGeom(other, 1, node);
+  EXPECT_EQ(user.GetPointGeomForIndex(1), nullptr);
+  user.SetPointGeom(other, 2, node);
+  EXPECT_EQ(user.GetPointGeomForIndex(2), node);
+  EXPECT_EQ(user.GetInterpolationPointGeoms().size(), 1u);
+  const auto referenced = user.GetReferencedPointGeoms();
+  ASSERT_EQ(referenced.size(), 1u);
+  EXPECT_EQ(referenced.begin()->second, node);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
