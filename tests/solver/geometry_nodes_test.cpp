@@ -334,8 +334,20 @@ TEST_F(GeometryNodesTest, LimitsAndBreaksAreTheKernelsAndANodeWithoutOneHasNone)
   Callbacks::Test_psurf_n_discons(NodeOf(offset), &u, &v);
   EXPECT_EQ(u + v, 0);
 
+  Tag spun = kNullTag;
+  MustSucceed(SLB_SPUN_create({utils.BCurveCreate(Arch()), {{0, 0, 0}, {1, 0, 0}}}, &spun));
+  // It runs along the arch in u and round the axis in v.
+  ParameterType uType = ParameterType::kPeriodic, vType = ParameterType::kNonPeriodic;
+  double vStart = 9, vEnd = 9;
+  Callbacks::Test_parametric_surface_limits(&uType, &start, &end, &vType, &vStart, &vEnd,
+                                            NodeOf(spun));
+  EXPECT_EQ(uType, ParameterType::kNonPeriodic);
+  EXPECT_EQ(vType, ParameterType::kPeriodic);
+  EXPECT_EQ(end - start, 1);
+  EXPECT_NEAR(vEnd - vStart, 2 * pi, 1e-12);
+
   Node* plane = Added(GPlane::Create(dimSys, {}, Dir::ZAxis()));
-  ParameterType uType = ParameterType::kPeriodic, vType = ParameterType::kPeriodic;
+  uType = vType = ParameterType::kPeriodic;
   start = end = 9;
   Callbacks::Test_parametric_surface_limits(&uType, &start, &end, &vType, &start, &end, plane);
   EXPECT_EQ(uType, ParameterType::kPeriodic);
