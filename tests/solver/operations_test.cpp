@@ -385,6 +385,27 @@ TEST_F(OperationsTest, EqualRelationsShareOneEvaluateFiledUnderEachAndKeepTheirS
   EXPECT_EQ(operations.GetIndex(relations[0]->GetTag()), 0);
 }
 
+// A pending change of an offset's value marks both of its faces, and no other; at the end, an
+// offset measured as it stands gives up a value below zero, and one of fixed alignment keeps it.
+TEST_F(OperationsTest, AChangedOffsetMarksItsFacesAndEndsWithAValueNotBelowZero) {
+  for (const AlignmentType alignment : {AlignmentTypeCurrent, AlignmentTypeOpposed}) {
+    SCOPED_TRACE(alignment);
+    Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, Ref(top), Ref(bottom));
+    ASSERT_NE(offset, nullptr);
+    offset->SetAlignment(alignment);
+    OperationsManager operations;
+    EXPECT_FALSE(operations.IsInChangedOffsetRelation(top));
+    operations.CreateSolverDragRelation(session, offset);
+    EXPECT_TRUE(operations.IsInChangedOffsetRelation(top));
+    EXPECT_TRUE(operations.IsInChangedOffsetRelation(bottom));
+    EXPECT_FALSE(operations.IsInChangedOffsetRelation(side));
+    ASSERT_EQ(operations.StepDragRelationValue(offset, -3), ResultTypeOk);
+    operations.Clear();
+    EXPECT_EQ(offset->GetValue(), alignment == AlignmentTypeCurrent ? 3 : -3);
+    offset->Destroy();
+  }
+}
+
 // Offsets are stepped by one value: several values must be one per face and alike within the
 // linear tolerance.
 TEST_F(OperationsTest, OffsetValuesAreOneOrOnePerFaceAndAlike) {

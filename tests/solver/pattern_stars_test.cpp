@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "model/structures/circular_pattern.h"
 #include "model/structures/pattern_position.h"
@@ -15,6 +16,8 @@
 #include "solver/graph/geometry_base.h"
 #include "solver/graph/pattern_nodes.h"
 #include "solver/graph/set.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/pattern_spacing_ops.h"
 #include "support/vec_matchers.h"
 #include "update/geometry_change.h"
 
@@ -229,6 +232,50 @@ TEST_F(PatternStarTest, AKeepSpacingRuleHoldsTheSpacingUnlessTheDriveChangesIt) 
     own.GetDimSysTransform(star->GetStarElement(2)->GetMainSet(), &change);
     EXPECT_THAT(Xform(change.GetTransform()).translation,
                 IsNear(spacingDriven ? Vec(4, 0, 0) : Vec(0, 3, 0)));
+  }
+}
+
+// A spacing drag of a grid steps the one spacing it names, from the grid's own, and is shared by
+// every request about the grid. Configured, it makes that spacing's dimension; under automatic
+// pattern behaviour the grid is first let change its spacing, otherwise its behaviours stay.
+TEST_F(PatternStarTest, ASpacingDragOfAGridStepsTheSpacingItNamesFromTheGridsOwn) {
+  for (const PatternBehaviourType behaviour :
+       {PatternBehaviourTypeExplicit, PatternBehaviourTypeAutomatic}) {
+    SCOPED_TRACE(behaviour);
+    session->GetConfigureOptions()->SetPatternBehaviourType(behaviour);
+    RectangularPattern* grid = Row(3, /*withY=*/true);
+    const auto before = grid->GetStructureObjectBehaviour();
+    OperationsManager operations;
+    const int index = operations.CreateSolverEditRectangularPatternYSpacing(session, grid, nullptr);
+    EXPECT_EQ(operations.CreateSolverEditRectangularPatternXSpacing(session, grid, nullptr), index);
+    EXPECT_EQ(operations.Count(), 1);
+    EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeDragRectangularFacePatternYSpacing);
+    ResultType result = ResultTypeFailure;
+    EXPECT_EQ(operations.GetOperationValue(grid, result), grid->GetYSpacing());
+    EXPECT_EQ(result, ResultTypeOk);
+
+    EXPECT_EQ(operations.StepDragRectangularFacePatternXSpacing(grid, 12),
+              ResultTypeNoOperationSet);
+    EXPECT_EQ(operations.StepDragRectangularFacePatternYSpacing(grid, 12), ResultTypeOk);
+    EXPECT_EQ(operations.GetOperationValue(grid, result), 12);
+    EXPECT_TRUE(operations.IsFacePatternSpacingBeingEdited(grid));
+
+    Solver configured(session, nullptr, /*noJournal=*/true, kSolverVersion);
+    operations.AddSolverData(&configured);
+    auto* drag = static_cast<SolverEditPatternSpacing*>(operations.GetFirstOperation());
+    EXPECT_EQ(drag->TestGetSpacingDim(0), nullptr);
+    EXPECT_NE(drag->TestGetSpacingDim(1), nullptr);
+    if (behaviour == PatternBehaviourTypeAutomatic) {
+      EXPECT_EQ(grid->GetStructureObjectBehaviour().first,
+                StructureObjectBehaviourTypeChangeSpacing);
+      EXPECT_EQ(grid->GetLoneSpacingBehaviour(), FacePatternSpacingBehaviourTypeChange);
+    } else {
+      EXPECT_EQ(grid->GetStructureObjectBehaviour(), before);
+    }
+    // Dropping the configure forgets the dimension and goes back to the grid's spacing.
+    operations.ResetOperations();
+    EXPECT_EQ(drag->TestGetSpacingDim(1), nullptr);
+    EXPECT_EQ(operations.GetOperationValue(grid, result), grid->GetYSpacing());
   }
 }
 
