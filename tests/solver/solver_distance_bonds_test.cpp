@@ -46,9 +46,9 @@ class SolverDistanceBondsTest : public SessionTest {
 TEST_F(SolverDistanceBondsTest, AWallThicknessBetweenTwoFacesSolvesToItsValueOnTheSameSide) {
   bottomNode->Fix(true);
   std::vector<Bond*> companions;
-  Bond* main = solver.MakeThinWallBonds(topNode, bottomNode, 7.0, GYX_offset_opposed_c,
-                                        /*computeHalfSpaces=*/true, /*useRelationSenses=*/false,
-                                        companions);
+  Bond* main =
+      solver.MakeThinWallBonds(topNode, bottomNode, 7.0, GYX_offset_opposed_c,
+                               /*computeHalfSpaces=*/true, /*useRelationSenses=*/false, companions);
   auto* thickness = dynamic_cast<TypedBond*>(main);
   ASSERT_NE(thickness, nullptr);
   EXPECT_TRUE(companions.empty());  // Two planes need no companion without an equal distance.
@@ -70,9 +70,9 @@ TEST_F(SolverDistanceBondsTest, AlignedPlaneHalfSpacesFollowWhichFaceLiesInFront
     bool secondHalf;
   };
   // The bottom's oriented normal points down, away from the top; the top's points up.
-  for (const Case& c : {Case{bottomNode, topNode, 4.0, false, true},
-                        Case{topNode, bottomNode, 4.0, false, true},
-                        Case{topNode, bottomNode, 0.0, true, false}}) {
+  for (const Case& c :
+       {Case{bottomNode, topNode, 4.0, false, true}, Case{topNode, bottomNode, 4.0, false, true},
+        Case{topNode, bottomNode, 0.0, true, false}}) {
     bool firstHalf = !c.firstHalf;
     bool secondHalf = !c.secondHalf;
     ASSERT_TRUE(solver.ComputeHalfSpacesFromGeometry(c.first, c.second, EntityClass::kPlane,
@@ -94,6 +94,37 @@ TEST_F(SolverDistanceBondsTest, AnEqualDistanceBetweenOpposedFacesKeepsEachBehin
     DimSysHalfSpace halfSpace = DimSysHalfSpaceNone;
     EXPECT_TRUE(constraint->GetHalfSpaceForGeom(face, halfSpace));
     EXPECT_EQ(halfSpace, DimSysHalfSpaceNegative);
+  }
+}
+
+// Two concentric spheres: the side flag goes to the first when the second is the larger, else to
+// the second, and a value of zero turns both. The wall also keeps them concentric.
+TEST_F(SolverDistanceBondsTest, ConcentricSpheresTakeTheirSidesFromTheirRadii) {
+  const Tag inner = FaceAt(MakeSphere(2, {50, 0, 0}), {52, 0, 0});
+  const Tag outer = FaceAt(MakeSphere(5, {50, 0, 0}), {55, 0, 0});
+  Geometry* innerNode = solver.GetOrMakeGeometry({inner, nullptr}, true, true);
+  Geometry* outerNode = solver.GetOrMakeGeometry({outer, nullptr}, true, true);
+  ASSERT_TRUE(innerNode && outerNode);
+  struct Case {
+    Geometry* first;
+    Geometry* second;
+    double value;
+    DimSysHalfSpace firstHalf;
+    DimSysHalfSpace secondHalf;
+  };
+  for (const Case& c :
+       {Case{innerNode, outerNode, 3, DimSysHalfSpacePositive, DimSysHalfSpaceNegative},
+        Case{outerNode, innerNode, 3, DimSysHalfSpaceNegative, DimSysHalfSpacePositive},
+        Case{innerNode, outerNode, 0, DimSysHalfSpaceNegative, DimSysHalfSpacePositive}}) {
+    std::vector<Bond*> companions;
+    auto* wall = dynamic_cast<TypedBond*>(solver.MakeThinWallBonds(
+        c.first, c.second, c.value, GYX_offset_opposed_c, /*computeHalfSpaces=*/true,
+        /*useRelationSenses=*/false, companions));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(HalfSpaceOf(wall, 0), c.firstHalf);
+    EXPECT_EQ(HalfSpaceOf(wall, 1), c.secondHalf);
+    ASSERT_EQ(companions.size(), 1u);
+    EXPECT_TRUE(companions.front()->IsOfDType(DimSysDTypeConcentric));
   }
 }
 

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "configure/framework/offset_data.h"
+#include "gyx/types.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -195,6 +197,33 @@ TEST_F(SolverQueriesTest, ASectionEdgeOnPlanesCarriesNoConnectionButListsItsSour
                     [](const Solver::ReferenceBehaviourPair& record) { return record.first; });
   EXPECT_EQ(records, expected);
   EXPECT_THAT(pairs, testing::ElementsAre(section->GetSectionPlane()->GetRefDefPair()));
+}
+
+// The tops of both blocks are side 1 of an offset from the first block's bottom: the tops stay
+// coincident with the first top, and one distance keeps the thickness. Without a side 2 only the
+// side's own bond is made.
+TEST_F(SolverQueriesTest, AnOffsetOfAnalyticFacesBecomesSameSideBondsAndOneThickness) {
+  for (const bool withSide2 : {true, false}) {
+    SCOPED_TRACE(withSide2 ? "two sides" : "one side");
+    Solver own{session, nullptr, /*noJournal=*/true, kSolverVersion};
+    std::vector<Geometry*> nodes;
+    for (Tag face : {top, otherTop, bottom}) {
+      nodes.push_back(own.GetOrMakeGeometry({face, nullptr}, true, true));
+      ASSERT_TRUE(nodes.back() && nodes.back()->AddToGaltor());
+    }
+    const std::vector<Tag> side2 = withSide2 ? std::vector<Tag>{bottom} : std::vector<Tag>{};
+    own.AddOffset(OffsetData({top, otherTop}, side2, 4.0, GYX_offset_opposed_c), session);
+
+    std::vector<Bond*> bonds;
+    EXPECT_TRUE(
+        own.DebugFindAddedGLRBondBetweenGeoms(nodes[1], nodes[0], DimSysDTypeCoincident, &bonds));
+    EXPECT_EQ(bonds.size(), 1u);
+    EXPECT_EQ(
+        own.DebugFindAddedGLRBondBetweenGeoms(nodes[2], nodes[0], DimSysDTypeDistance, nullptr),
+        withSide2);
+    EXPECT_FALSE(
+        own.DebugFindAddedGLRBondBetweenGeoms(nodes[1], nodes[2], DimSysDTypeDistance, nullptr));
+  }
 }
 
 }  // namespace
