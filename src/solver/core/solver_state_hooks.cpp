@@ -180,8 +180,9 @@ void Solver::CollectFaceCentreEntities(OperationsData* operations) {
   const SLBUtils own;
   const SLBUtils& kernel = KernelOf(interaction_, own);
   for (int index = 0; index < operations->Count(); ++index) {
+    // Only a change of relation values; the edits built on it name no relations of their own.
     auto* evaluate = dynamic_cast<SolverEvaluate*>(operations->GetOperation(index));
-    if (!evaluate) continue;
+    if (!evaluate || evaluate->GetType() != OperationTypeEvaluate) continue;
     for (Relation* relation : evaluate->GetOperationRelations()) {
       if (!relation) continue;
       for (ReferenceBase* reference : relation->GetReferences()) {
