@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "configure/algorithm2/configure_callback_handler.h"
@@ -466,6 +468,39 @@ TEST_F(SolverRelationSolveTest, AnOverDefinedSolveNamesTheFoundRelationsAtFault)
   solver.GetOverdefinedRegions(regions, &code);
   EXPECT_EQ(code, ResultTypeFailure);
   EXPECT_TRUE(regions.empty());
+}
+
+// With journalling on, the journal names a bond by the relation that it serves. The solves of
+// one solver label the nodes once, however many there are; each configure labels them again.
+TEST_F(SolverRelationSolveTest, TheJournalNamesABondByItsRelationOnceForAllSolves) {
+  StaticData::Settings().galtorJournalling = true;
+  std::FILE* journal = std::tmpfile();
+  ASSERT_NE(journal, nullptr);
+  const auto labelsWritten = [journal](const std::string& label) {
+    std::fflush(journal);
+    std::rewind(journal);
+    std::string text;
+    for (int c = std::fgetc(journal); c != EOF; c = std::fgetc(journal)) text += char(c);
+    int count = 0;
+    for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  {
+    Solver journalled(session, journal, /*noJournal=*/false, kSolverVersion);
+    Relation* gap = Relation::CreateBinary(session, RelationTypeDistance, Ref(FaceAt(bar, kBottom)),
+                                           Ref(FaceAt(bar, kFloor)));
+    ASSERT_NE(gap, nullptr);
+    ASSERT_TRUE(journalled.AddRelation(gap, false, nullptr, nullptr));
+    const std::string label = "RelationID: " + std::to_string(gap->GetId());
+    for (int solve = 0; solve < 2; ++solve) journalled.SolveSystem(false);
+    EXPECT_EQ(labelsWritten(label), 1);
+    AgreeingHandler handler;
+    journalled.TestQZHConfigure(handler);
+    EXPECT_EQ(labelsWritten(label), 2);
+  }
+  std::fclose(journal);
 }
 
 TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {
