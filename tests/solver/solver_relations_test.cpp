@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "model/parts/part.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -14,6 +15,7 @@
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/help_data.h"
 #include "solver/graph/set.h"
 #include "support/engine/session_test.h"
 
@@ -148,6 +150,34 @@ TEST_F(SolverRelationTest, ACoplaxisOfProfileCirclesNeedsAPlaneThroughBothAxesAn
       EXPECT_EQ(record->GetBonds().size(), 3u);
     }
   }
+}
+
+// An equal direction at a circle holds the circle's tangent to a B-curve. Between a circle and a
+// line no bond can carry it: the relation fails, and a check reports it unevaluated, not met.
+TEST_F(SolverRelationTest, AnEqualDirectionThatNoBondCanCarryFailsTheRelation) {
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 2);
+  const Tag rod = MakeBlock(10, 1, 1, {0, 20, 0});
+  const Tag rodEdge = EdgeAt(rod, {5, 20, 0});
+  TurnBody(rod, {0, 20, 0}, {0, 1, 0}, 0.3);
+  ASSERT_NE(Part::Create(session, {ZELMOBody(blended), ZELMOBody(rod)}), nullptr);
+  const Tag arc = EdgeAt(blended, {8 + std::sqrt(2), 0, 2 + std::sqrt(2)});
+  Relation* direction = Relation::Create(session, RelationTypeEqualDirection,
+                                         std::vector<ReferenceBase*>{Ref(arc), Ref(rodEdge)});
+  ASSERT_NE(direction, nullptr);
+  HelpData atEnd;
+  atEnd.SetType(ReferenceHelpDataTypePoint);
+  atEnd.SetPointReference(Ref(VertexAt(blended, {8, 0, 4})));
+  direction->SetReferenceHelpData(Ref(arc), atEnd);
+
+  ResultType code = ResultTypeOk;
+  EXPECT_FALSE(solver.AddRelation(direction, false, nullptr, &code));
+  EXPECT_EQ(solver.GetSolverRelation(direction), nullptr);
+  EXPECT_EQ(solver.GetSolverResult(), ResultTypeNotSupported);
+
+  std::vector<Tag> tags;
+  std::vector<InvalidityType> faults;
+  EXPECT_FALSE(direction->IsValidAndSatisfied(&tags, &faults));
+  EXPECT_THAT(faults, testing::ElementsAre(InvalidityTypeRelationNotEvaluated));
 }
 
 }  // namespace

@@ -324,14 +324,18 @@ bool SolverRelation::AddBonds(const std::vector<GeometryBase*>& geometries, DimS
                                  : GetHelpGeometry(geometries, EntityClass::kBCurve);
     auto* onCircle = dynamic_cast<Geometry*>(GetHelpGeometry(geometries, EntityClass::kCircle));
     auto* direction = EqualDirectionBond::Create(dimSys, geometries, onBcurve, onCircle);
-    if (direction) takeConstructionBonds(direction->GetConstructionBonds());
+    // A continuity that no bond can carry, such as a circle's tangent held to anything but a
+    // B-curve, fails the relation: left out, it would hold nothing and every check find it met.
+    if (!direction) return false;
+    takeConstructionBonds(direction->GetConstructionBonds());
     bond = direction;
   } else if (type == DimSysDTypeEqualCurvature) {
     GeometryBase* onBcurve = relation_->IsHelpPointAtBcurveEnd()
                                  ? nullptr
                                  : GetHelpGeometry(geometries, EntityClass::kBCurve);
     auto* curvature = EqualCurvatureBond::Create(dimSys, geometries, onBcurve);
-    if (curvature) takeConstructionBonds(curvature->GetConstructionBonds());
+    if (!curvature) return false;
+    takeConstructionBonds(curvature->GetConstructionBonds());
     bond = curvature;
   } else {
     bond = TypedBond::Create(dimSys, type, geometries, value);
