@@ -23,6 +23,7 @@
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/rule_node.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/rules/solver_rule.h"
@@ -36,6 +37,7 @@
 namespace ZELMOUNIT017 {
 namespace {
 
+using testing::ElementsAre;
 using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
@@ -494,6 +496,74 @@ TEST_F(ContourFlangeStarTest, APositionNeverAddedFollowsItsMasterRowThroughTheCo
     ASSERT_TRUE(changes.EntityHasAChange(flange->GetBody(), face, &change));
     EXPECT_TRUE(Xform(change.GetTransform()).IsEqual(Xform(Rot(), {0, 0, 2})));
   }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The bracket under configure algorithm 2: both plates and the connector of their bend.
+class SheetMetalRuleTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    solver.AddPlate2(bracket.foot, nullptr);
+    solver.AddPlate2(bracket.wall, nullptr);
+    solver.AddConnector(bracket.joint, nullptr);
+    ASSERT_TRUE(solver.FindPlate(bracket.foot) && solver.FindConnector(bracket.joint));
+  }
+
+  std::unique_ptr<SolverRule> Make(const RuleData& rule) {
+    return std::unique_ptr<SolverRule>(SolverRule::Create(&solver, rule, 0.0));
+  }
+
+  SheetMetalBracket bracket;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+// A plate kept on its joint holds the plate's construction line at the joint, not its whole set.
+TEST_F(SheetMetalRuleTest, APlateKeptOnItsJointHoldsItsConstructionLineThere) {
+  const auto rule =
+      Make(ConfigureRule(std::vector<RefDefPair>{{bracket.foot, nullptr}, {bracket.joint, nullptr}},
+                         RuleTypeKeepCoincident, Vec(), 0));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_EQ(rule->GetRuleData().GetInternalRuleType(), RuleData::InternalRuleTypeSolverPlate);
+  EXPECT_THAT(rule->GetRuleNode()->GetTypeArray(), ElementsAre(DimSysRuleTypeKeepCoincident));
+  GeometryBase* line =
+      solver.FindPlate(bracket.foot)->GetConnectorConstructionGeometry(bracket.joint);
+  ASSERT_TRUE(line);
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(line, solver.FindConnector(bracket.joint)->GetAxis())));
+}
+
+TEST_F(SheetMetalRuleTest, AThicknessFaceKeptRigidToItsPlateIsHeldToItsCopy) {
+  const auto rule =
+      Make(ConfigureRule::CreateKeepThicknessFaceRigidToPlateRule({{bracket.footEnd, nullptr}}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  auto* plate = static_cast<Plate2*>(solver.FindPlate(bracket.foot));
+  GeometryBase* face = nullptr;
+  ASSERT_TRUE(plate->GetThicknessFaceGeometry(bracket.footEnd, face));
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(face, plate->GetThicknessFaceCopy(bracket.footEnd))));
+  // Faces that are no thickness faces give the rule nothing to hold.
+  const auto none =
+      Make(ConfigureRule::CreateKeepThicknessFaceRigidToPlateRule({{bracket.footTop, nullptr}}));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->GetRuleNode());
+  EXPECT_EQ(none->GetSolverStatus(), SolverRule::kSolverStatusNoRuleNode);
+}
+
+TEST_F(SheetMetalRuleTest, AConnectorHeldStillIsHeldByItsAxis) {
+  const auto rule = Make(ConfigureRule::CreateDoNotMoveConnectorRule(bracket.joint));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(rule->GetRuleNode()->GetTypeArray(), ElementsAre(DimSysRuleTypeDoNotMove));
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(solver.FindConnector(bracket.joint)->GetAxis())));
 }
 
 }  // namespace
