@@ -145,8 +145,12 @@ DimSys::Handle DimSys3D::AddEqualDistanceNode(Node* app) {
 
 void DimSys3D::MakeHardOrthoLockingAxisLines(std::vector<GeometryBase*>& lines) {
   lines.clear();
-  for (const Dir& axis : {Dir::XAxis(), Dir::YAxis(), Dir::ZAxis()}) {
+  const std::pair<Dir, const char*> axes[] = {{Dir::XAxis(), "HardOrthoLocking X Direction"},
+                                              {Dir::YAxis(), "HardOrthoLocking Y Direction"},
+                                              {Dir::ZAxis(), "HardOrthoLocking Z Direction"}};
+  for (const auto& [axis, label] : axes) {
     GLine* line = GLine::Create(this, Vec::Origin(), axis);
+    line->SetInfoString(label);
     line->AddToGaltor();
     line->Fix(true);
     lines.push_back(line);
