@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "foundation/curve_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
 #include "io/unit_access_data.h"
@@ -486,6 +487,46 @@ TEST_F(OperationsTest, AnOffsetBetweenTwoRoundsIsABlendOffsetFromABlend) {
   EXPECT_TRUE(operations.IsBlendOffsetFromBlend(outer));
   EXPECT_TRUE(operations.IsBlendOffsetFromBlend(inner));
   EXPECT_FALSE(operations.IsBlendOffsetFromBlend(lid));
+}
+
+// Two conic edges of rho 0.4 and 0.6: the rho edit names them as its faces and answers each one's
+// rho, which a step replaces and a dropped configure gives back.
+TEST_F(OperationsTest, AConicRhoEditKeepsItsStartRhosForADroppedConfigure) {
+  const auto conicEdge = [this](double rho) {
+    std::vector<Tag> edges;
+    const Tag curve = utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, rho));
+    if (!utils.CurvesMakeWireBody({curve}, {{0, 1}}, false, &edges) || edges.size() != 1) {
+      throw std::runtime_error("No conic edge.");
+    }
+    return edges.front();
+  };
+  const Tag first = conicEdge(0.4);
+  const Tag second = conicEdge(0.6);
+  OperationsManager operations;
+  operations.CreateSolverDragConicRhoOperation(session, {first, second});
+  const auto rhos = [&operations, first, second] {
+    ResultType result = ResultTypeFailure;
+    std::vector<double> values = {operations.GetFaceValue(first, result),
+                                  operations.GetFaceValue(second, result)};
+    EXPECT_EQ(result, ResultTypeOk);
+    return values;
+  };
+  EXPECT_THAT(rhos(), testing::Pointwise(testing::DoubleNear(1e-12), {0.4, 0.6}));
+  ASSERT_EQ(operations.StepDragConicRho({0.45, 0.55}), ResultTypeOk);
+  EXPECT_THAT(rhos(), testing::Pointwise(testing::DoubleNear(1e-12), {0.45, 0.55}));
+  operations.ResetOperations();
+  EXPECT_THAT(rhos(), testing::Pointwise(testing::DoubleNear(1e-12), {0.4, 0.6}));
+  ResultType result = ResultTypeOk;
+  operations.GetFaceValue(top, result);
+  EXPECT_EQ(result, ResultTypeBadInput);
+
+  std::vector<Tag> faces = {top};
+  operations.GetEditedFaces(faces);
+  EXPECT_EQ(faces, (std::vector<Tag>{first, second}));
+  OperationsManager twice;
+  twice.CreateSolverDragConicRhoOperation(session, {first, first});
+  SolverOperation::PairSet pairs;
+  EXPECT_EQ(twice.GetChangingFaceRefDefPairs(pairs), 1);
 }
 
 // The end of an operation asks every operation, even after one has refused.
