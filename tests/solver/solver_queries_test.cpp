@@ -103,7 +103,8 @@ TEST_F(SolverQueriesTest, AnEdgeIsComparedWithTheEndsOfItsLoopEdge) {
 }
 
 // The tops of the two blocks are one class. A solve that is clean by its statuses still fails
-// its check when every member of a bonded class is held by a Fixed relation.
+// its check when the class is one that the operation changes and every member of it is held by
+// a Fixed relation; a class that no operation names is not looked at.
 TEST_F(SolverQueriesTest, AClassWhoseMembersAreAllFixedFailsTheCheckAfterACleanSolve) {
   EXPECT_TRUE(solver.AreAllDimensionsSatisfied());
   EquivalenceClass* tops = EquivalenceClass::Create(session, Refs({top, otherTop}), result);
@@ -116,6 +117,8 @@ TEST_F(SolverQueriesTest, AClassWhoseMembersAreAllFixedFailsTheCheckAfterACleanS
   EXPECT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
   EXPECT_TRUE(solver.AreAllDimensionsSatisfied());
   ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(otherTop)), nullptr);
+  EXPECT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+  solver.AddEquivalenceClassBondsForBetweenStatusCheck(tops);
   EXPECT_EQ(solver.SolveSystem(false), SolvedStatusCheckFailed);
 }
 

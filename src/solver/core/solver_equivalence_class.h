@@ -70,7 +70,8 @@ class SolverEquivalenceClass {
   // Per bond, index for index, its geometries (none for a bond that was never made). Whether the
   // class has bonds.
   bool CollectBondGeometries(std::vector<std::vector<GeometryBase*>>& lists) const;
-  // The non-null bonds, for the check between steps.
+  // The non-null bonds, for the checks after a solve of an operation that changes the class.
+  // Marks the class as one to check when there are any.
   void CollectBondsToCheck(std::vector<Bond*>& bonds);
   bool HasBondsToCheck() const { return hasBondsToCheck_; }
 

@@ -9,6 +9,7 @@
 #include "solver/constructions/solver_scaled_entity.h"
 #include "solver/core/satisfaction.h"
 #include "solver/core/solver.h"
+#include "solver/core/solver_equivalence_class.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
@@ -96,8 +97,7 @@ void Solver::ReadBackResults() {
   ReadRNodeStatuses();
   ReadNodeList(dimSys, &DimSys::ListVNodes, VariableStatusOf, readBackVNodes_, readBackVStatuses_);
   ReadNodeList(dimSys, &DimSys::ListENodes, EquationStatusOf, readBackENodes_, readBackEStatuses_);
-  ReadNodeList(dimSys, &DimSys::ListPNodes, ParameterStatusOf, readBackPNodes_,
-               readBackPStatuses_);
+  ReadNodeList(dimSys, &DimSys::ListPNodes, ParameterStatusOf, readBackPNodes_, readBackPStatuses_);
   ReadNodeList(dimSys, &DimSys::ListRuleNodes, RuleStatusOf, readBackRuleNodes_,
                readBackRuleStatuses_);
 
@@ -141,10 +141,10 @@ void Solver::ReadBackResults() {
     solvedStatus_ = SolvedStatusDimensionNotSolved;
   }
 
+  // A class that a pending operation changes cannot change when every member of it is fixed.
   if (solvedStatus_ == SolvedStatusSolved) {
     for (const auto& [equivalenceClass, solverClass] : solverEquivalenceClasses_) {
-      const std::vector<Bond*>* bonds = GetEquivalenceClassBonds(equivalenceClass);
-      if (!bonds || bonds->empty()) continue;
+      if (!solverClass || !solverClass->HasBondsToCheck()) continue;
       if (AreAllMembersFixedByRelation(equivalenceClass)) {
         solvedStatus_ = SolvedStatusCheckFailed;
         break;
@@ -202,10 +202,12 @@ SolverRelation* Solver::AddRelationBondsForBetweenStatusCheck(Relation* relation
 }
 
 void Solver::AddEquivalenceClassBondsForBetweenStatusCheck(EquivalenceClass* equivalenceClass) {
-  const std::vector<Bond*>* bonds = GetEquivalenceClassBonds(equivalenceClass);
-  if (!bonds) return;
-  for (Bond* bond : *bonds) {
-    if (bond && bond->DoesGaltorNodeExist()) betweenStatusClassBonds_.insert(bond);
+  SolverEquivalenceClass* solverClass = FindSolverEquivalenceClass(equivalenceClass);
+  if (!solverClass) return;
+  std::vector<Bond*> bonds;
+  solverClass->CollectBondsToCheck(bonds);
+  for (Bond* bond : bonds) {
+    if (bond->DoesGaltorNodeExist()) betweenStatusClassBonds_.insert(bond);
   }
 }
 
@@ -280,8 +282,7 @@ bool Solver::AreAllDimensionsSatisfied() {
   for (auto list : {&DimSys::ListDNodes, &DimSys::ListRNodes, &DimSys::ListENodes}) {
     (dimSys.*list)(&nodes);
     for (const Node* node : nodes) {
-      answers.insert(
-          dimSys.IsSatisfied(node, LinearTolerance, kSatisfactionToleranceRatio));
+      answers.insert(dimSys.IsSatisfied(node, LinearTolerance, kSatisfactionToleranceRatio));
     }
   }
   return answers.empty() ||
