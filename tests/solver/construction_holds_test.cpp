@@ -140,6 +140,28 @@ TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragge
          return NodeOf(target, bottom);
        },
        {0, 0, -1}},
+      {"a rigid symmetry pair moves the image group the other way",
+       [&](Solver& target) -> Node* {
+         NodeOf(target, top);
+         NodeOf(target, bottom);
+         NodeOf(target, MidPlaneOf(slab));
+         Mirror* mirror = Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
+         SolverMirrorRigidSymmetryPair* pair =
+             SolverMirrorRigidSymmetryPair::Create(&target, {mirror, {{Ref(top)}, {Ref(bottom)}}});
+         if (!pair || !pair->IsValid()) return nullptr;
+         // Line A runs along the plane's normal and its image against it; line B lies along the
+         // plane and its image keeps its direction.
+         Dir a1, a2, b1, b2;
+         pair->GetLineA1()->GetDirection(a1, true);
+         pair->GetLineA2()->GetDirection(a2, true);
+         pair->GetLineB1()->GetDirection(b1, true);
+         pair->GetLineB2()->GetDirection(b2, true);
+         EXPECT_TRUE(a1.IsParallel(Dir::ZAxis()));
+         EXPECT_TRUE(a2.IsEqual(-a1));
+         EXPECT_TRUE(b2.IsEqual(b1));
+         return NodeOf(target, bottom);
+       },
+       {0, 0, -1}},
       {"an offset of the side from where it stood keeps it there",
        [&](Solver& target) -> Node* {
          auto* offset = new OffsetConstruction(&target, {side}, nullptr);

@@ -143,8 +143,10 @@ bool SolverMirrorRigidSymmetryPair::Build(Mirror* mirror, const Sides& sides) {
   Dir normal;
   Dir reference;
   Vec origin;
-  plane->GetInteraction()->GetSLBUtils().PlaneGetFrame(plane->GetEntityTag(), normal, reference,
-                                                       origin);
+  // The plane of the referenced entity: a face's surface, or a plane itself. Anything else reads
+  // as a frame whose normal is its reference direction, which no mirror can have.
+  const SLBUtils& utils = plane->GetInteraction()->GetSLBUtils();
+  utils.PlaneGetFrame(utils.GetGeometry(plane->GetEntityTag()), normal, reference, origin);
   if (normal.IsEqual(reference)) return false;
   Xform mirrorImage;
   if (!mirrorImage.MakeReflection(origin, normal)) return false;
