@@ -425,6 +425,7 @@ TEST_F(BondsTest, ARuleNodeKeepsItsBondsAndAnswersForItselfBeforeTheSolverHasIt)
   single->SetC1Priority(4);
   EXPECT_EQ(single->GetC1Priority(), 4);
   EXPECT_EQ(single->GetAbbreviatedStatusString(), "UNK  ");
+  EXPECT_EQ(single->ToString(), "KeepDistance");
   SolveStatus status = SolveStatusRigidOrFixed;
   EXPECT_FALSE(single->UpdateInputStatus(status));
   EXPECT_EQ(status, SolveStatusSolved);
