@@ -393,6 +393,71 @@ TEST_F(SolverRulesTest, ARulesSolveStatusIsItsNodesOrElseThatOfTheCompositesOnIt
   EXPECT_EQ(status, SolveStatusSolved);
 }
 
+// The bar's two long bottom edges, kept coincident, are held as two unit cylinders on them.
+TEST_F(SolverRulesTest, TwoLinesKeptCoincidentAreHeldAsUnitCylindersOnThem) {
+  const RefDefPair front{EdgeAt(bar, {15, 0, 0}), nullptr};
+  const RefDefPair back{EdgeAt(bar, {15, 8, 0}), nullptr};
+  const auto rule = Make(Rule(RuleTypeKeepCoincident, {front, back}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_EQ(rule->GetRuleData().GetInternalRuleType(), RuleData::InternalRuleTypeSolverLineAxis);
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepCoincident));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  const RefDefPair lines[] = {front, back};
+  for (int i = 0; i < 2; ++i) {
+    auto* cylinder = static_cast<GeometryBase*>(component[i]);
+    ASSERT_TRUE(cylinder->IsOfGType(DimSysGTypeCylinder));
+    double radius = 0.0;
+    ASSERT_TRUE(cylinder->GetRadius(radius));
+    EXPECT_EQ(radius, 1.0);
+    EXPECT_TRUE(solver.AlreadyHasBond(NodeOf(lines[i]), cylinder, DimSysDTypeConcentric));
+  }
+}
+
+// The set that already holds the entity is the one held still; no group is made for it.
+TEST_F(SolverRulesTest, ARigidFeatureUnderAlreadyInASetIsHeldThroughThatSet) {
+  Geometry* held = solver.GetOrMakeGeometry(floor, true, false);
+  ASSERT_TRUE(held->AddToGaltor());
+  Set* set = Set::Create(dimSys, /*addNow=*/true);
+  solver.UnionGeometryWithSet(set, held);
+  const auto rule = Make(ConfigureRule::CreateDNMRigidFeatureUnderRule(floor.entity, left.entity));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(), ElementsAre(ElementsAre(set)));
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeDoNotMove));
+  EXPECT_TRUE(solver.GetRigidGroups().empty());
+  // Free, it gets a group of its own, whose set is held.
+  const auto free = Make(ConfigureRule::CreateDNMRigidFeatureUnderRule(right.entity, left.entity));
+  ASSERT_TRUE(free && free->GetRuleNode());
+  ASSERT_TRUE(solver.GetRigidGroups().contains(right));
+  EXPECT_THAT(free->GetRuleNode()->GetGNodeArrays(),
+              ElementsAre(ElementsAre(
+                  solver.GetRigidGroups().at(right).front()->GetBodyLevelSet(nullptr))));
+}
+
+// An ellipse of radii 4 and 2 keeps its angle to the chord from its end of parameter 0 to that of
+// parameter π/2.
+TEST_F(SolverRulesTest, AnEllipseKeepsItsAngleToItsQuarterChord) {
+  const SLBUtils utils;
+  const Tag curve = utils.EllipseCreate({50, 0, 0}, Dir::ZAxis(), Dir::XAxis(), 4, 2);
+  std::vector<Tag> edges;
+  ASSERT_TRUE(utils.CurvesMakeWireBody({curve}, {{0, 2 * std::numbers::pi}}, false, &edges));
+  ASSERT_THAT(edges, SizeIs(1));
+  const auto rule = Make(ConfigureRule::CreateKeepEllipseShapeRule({edges.front(), nullptr}));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule), ElementsAre(DimSysRuleTypeKeepAngle));
+  EXPECT_THAT(rule->GetRuleNode()->GetTranslateDirOrAxisArray(), ElementsAre(Vec()));
+  const auto& component = rule->GetRuleNode()->GetGNodeArrays().front();
+  ASSERT_THAT(component, SizeIs(2));
+  EXPECT_EQ(component[0], NodeOf({edges.front(), nullptr}));
+  auto* chord = static_cast<GeometryBase*>(component[1]);
+  ASSERT_TRUE(chord->IsOfGType(DimSysGTypeLine));
+  Vec at;
+  Dir along;
+  ASSERT_TRUE(chord->GetLocation(at, true) && chord->GetDirection(along, true));
+  EXPECT_THAT(at, IsAt(Vec(54, 0, 0)));
+  EXPECT_TRUE(along.IsParallel(Dir(Vec(4, -2, 0))));
+}
+
 RuleData PlanarAngleRule(const std::vector<RefDefPair>& pairs, bool global) {
   RuleData rule(RuleTypeDoNotMove, pairs, Vec(), RuleData::CSysRuleTypeNone,
                 RuleData::PatternRuleTypeNone, nullptr);
