@@ -13,6 +13,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/create_offset.h"
+#include "solver/constructions/offset_construction.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys.h"
@@ -527,6 +528,35 @@ TEST_F(OperationsTest, AConicRhoEditKeepsItsStartRhosForADroppedConfigure) {
   twice.CreateSolverDragConicRhoOperation(session, {first, first});
   SolverOperation::PairSet pairs;
   EXPECT_EQ(twice.GetChangingFaceRefDefPairs(pairs), 1);
+}
+
+// A drag of offset values moves the top and the side outwards by the one value, and nothing else.
+TEST_F(OperationsTest, AnOffsetOfTheTopAndTheSideMovesEachOutAlongItsNormal) {
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  operations.CreateSolverOffsetFacesOperation(session, {top, side}, nullptr,
+                                              OffsetFacesType::kOffset, false);
+  operations.AddSolverData(&solver);
+  // As configure does when it reaches each face.
+  for (const Tag face : {top, side}) {
+    OffsetConstruction* offset = solver.FindOffsetConstruction(face);
+    ASSERT_NE(offset, nullptr);
+    offset->AddOffsetConstructionForFace(face, result);
+  }
+  ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+  ASSERT_EQ(operations.StepDragOffsetValues({0.5}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  const auto shiftOf = [&solver](Tag face) {
+    Geometry* node = solver.FindGeometry({face, nullptr});
+    if (!node) throw std::runtime_error("The face has no node.");
+    GeometryChangeForUpdate change;
+    EXPECT_EQ(solver.GetDimSysTransform(node, &change), kChangeTransform);
+    const Xform moved(change.GetTransform());
+    EXPECT_TRUE(moved.rotation.IsIdentity());
+    return moved.translation;
+  };
+  EXPECT_TRUE(shiftOf(top).IsCoincident({0, 0, 0.5}));
+  EXPECT_TRUE(shiftOf(side).IsCoincident({0.5, 0, 0}));
 }
 
 // The end of an operation asks every operation, even after one has refused.
