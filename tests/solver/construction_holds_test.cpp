@@ -36,6 +36,7 @@
 #include "solver/constructions/temporary_relation_addition.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
+#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
@@ -435,11 +436,11 @@ TEST_F(WrapCutTest, TheChildPlateIsUnrolledOneNeutralArcBeyondTheBend) {
   EXPECT_EQ(behaviourCopy->GetSet(), flattened->TestGetBehaviourSet());
 }
 
-// ---- Scaled profile entities
+// ---- Profile wires: scaled entities and offset sides
 
 // Two profile wires in the plane z = 0: a line along y through (4, 0), and a line along x from the
 // scale centre at the origin. The drag-scale-value operation names the centre.
-class ScaledEntityTest : public HeldConstructionTest {
+class ProfileWireTest : public HeldConstructionTest {
  protected:
   void SetUp() override {
     upright = MakeWire({4, 0, 0}, Dir::YAxis(), 3);
@@ -469,7 +470,7 @@ class ScaledEntityTest : public HeldConstructionTest {
   Tag fromCentre = kNullTag;
 };
 
-TEST_F(ScaledEntityTest, EdgesAndVerticesMoveWithTheScaleAndTheCentreStays) {
+TEST_F(ProfileWireTest, EdgesAndVerticesMoveWithTheScaleAndTheCentreStays) {
   using Type = SolverScaledEntity::SolverScaledEntityType;
   const Tag corner = VertexOf(upright, {4, 3, 0});
   const Tag atCentre = VertexOf(fromCentre, {0, 0, 0});
@@ -583,6 +584,76 @@ TEST_F(HeightLockedBcurveTest, EndPointsAndTangentLinesStandAtTheEdgesOwnEnds) {
   const std::map<Tag, Vec>& moved = change.GetBcurveChangedData().GetBcurveEndEntityTransforms();
   ASSERT_THAT(moved, SizeIs(2));
   for (const auto& [vertex, translation] : moved) EXPECT_THAT(translation, IsAt(Vec(0, 0, 0)));
+}
+
+// ---- The components of round geometry
+
+TEST_F(HeldConstructionTest, EachSubtypeOfEachRoundNodeRecordsItsComponentsMainFirst) {
+  struct Case {
+    std::string name;
+    GeometryBase* base;
+    GeometrySubtype subtype;
+    std::vector<DimSysGType> made;  // Empty: nothing is made.
+  };
+  const auto added = [](GeometryBase* node) {
+    node->AddToGaltor();
+    return node;
+  };
+  GeometryBase* torus = added(GTorus::Create(dimSys, {0, 0, 0}, Dir::ZAxis(), 5, 1));
+  GeometryBase* circle = added(GCircle::Create(dimSys, {0, 0, 0}, 2, Dir::ZAxis()));
+  GeometryBase* cylinder = added(GCylinder::Create(dimSys, {0, 0, 0}, Dir::ZAxis(), 2));
+  GeometryBase* plane = added(GPlane::Create(dimSys, {0, 0, 0}, Dir::ZAxis()));
+  const std::vector<Case> cases = {
+      {"a torus's centre",
+       torus,
+       GeometrySubtype::kCentre,
+       {DimSysGTypePoint, DimSysGTypeCircle, DimSysGTypePlane}},
+      {"a torus's plane", torus, GeometrySubtype::kPlane, {DimSysGTypePlane, DimSysGTypeCircle}},
+      {"a circle's centre", circle, GeometrySubtype::kCentre, {DimSysGTypePoint, DimSysGTypePlane}},
+      {"a circle's plane", circle, GeometrySubtype::kPlane, {DimSysGTypePlane}},
+      {"a cylinder's centre", cylinder, GeometrySubtype::kCentre, {DimSysGTypeLine}},
+      {"a cylinder's plane", cylinder, GeometrySubtype::kPlane, {}},
+      {"a plane's axis", plane, GeometrySubtype::kAxis, {}},
+      {"a torus's boundary", torus, GeometrySubtype::kWhole, {}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::vector<GeometryBase*> made;
+    ASSERT_TRUE(solver.MakeConstructionGeometryBasedonGeometrySubtype(row.base, row.subtype, made));
+    std::vector<DimSysGType> types;
+    for (const GeometryBase* node : made) {
+      DimSysGType type = DimSysGTypeSet;
+      node->GetGType(type);
+      types.push_back(type);
+      EXPECT_TRUE(node->DoesGaltorNodeExist());
+    }
+    EXPECT_EQ(types, row.made);
+    EXPECT_EQ(solver.TestFindConstructionGeometry(row.base, row.subtype),
+              made.empty() ? nullptr : made.front());
+  }
+}
+
+// ---- Which side of its partner an offset lies on
+
+TEST_F(ProfileWireTest, AProfileLineIsOffsetToTheSideItsFrameNames) {
+  Profile* profile = nullptr;
+  ASSERT_TRUE(session->IsProfileEntity(upright, &profile) && profile);
+  GeometryBase* profilePlane = solver.GetOrMakeProfilePlane(profile);
+  ASSERT_NE(profilePlane, nullptr);
+  Geometry* line = NodeOf(upright);
+  // The line runs along y in the plane z = 0, so its in-plane normal is +x.
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    const OffsetConstruction::OffsetFrames frames = {{upright, {{4, 1, 0}, Dir(side, 0, 0)}}};
+    const auto* offset = new OffsetConstruction(&solver, {upright}, &frames);  // The solver's.
+    const DimSysHalfSpace expected = side > 0 ? DimSysHalfSpaceNegative : DimSysHalfSpacePositive;
+    EXPECT_TRUE(
+        offset->TestComputeGLRHalfSpaceForNegativeOffsetDistance(line, profilePlane, expected));
+  }
+  // Without a frame the side cannot be told.
+  const auto* unframed = new OffsetConstruction(&solver, {upright}, nullptr);
+  EXPECT_TRUE(unframed->TestComputeGLRHalfSpaceForNegativeOffsetDistance(line, profilePlane,
+                                                                         DimSysHalfSpaceNone));
 }
 
 // ---- Relations on trial
