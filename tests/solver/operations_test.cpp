@@ -260,6 +260,39 @@ TEST_F(OperationsTest, ALiftedTopHoldsEachSideAtABottomCornerAndLeavesItWhereItI
   }
 }
 
+// Without exact dragging, and with the profiles solved in 3D, a drag asks for no desired motion:
+// its steps go to the solve as a transform of its set, which still reads back the whole travel.
+TEST_F(OperationsTest, WithoutExactDraggingADragSolvesByTransform) {
+  ASSERT_EQ(session->SetExactDragging(false), ResultTypeOk);
+  session->SetProfileSolverType(ProfileSolverType3D);
+  Select(top);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  operations.AddSolverData(&solver);
+  ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+  EXPECT_FALSE(operations.HasDesiredMotionBonds());
+  ASSERT_EQ(operations.StepDragLinear({5, 3, 7}), ResultTypeOk);
+  ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+  GeometryChangeForUpdate change;
+  Set* set = operations.GetFirstOperation()->GetRigidGroup()->GetDragSet();
+  EXPECT_EQ(solver.GetDimSysTransform(set, &change), kChangeTransform);
+  EXPECT_TRUE(Xform(change.GetTransform()).translation.IsCoincident({0, 0, 3}));
+
+  SolverOperation::BodySet bodies;
+  operations.GetBodies(bodies);
+  EXPECT_EQ(bodies, SolverOperation::BodySet{block});
+}
+
+// An operation without a rigid group knows nothing of its selection's solve.
+TEST_F(OperationsTest, WithoutARigidGroupTheSelectionHasNoSolveStatus) {
+  OperationsManager operations;
+  operations.CreateSolverDragLinear(session, {5, 3, 4}, {0, 0, 1}, {5, 3, 4});
+  SolveStatus status = SolveStatusRigidOrFixed;
+  EXPECT_FALSE(operations.GetFirstOperation()->ComputeSelectionSolveStatus(status));
+  EXPECT_EQ(status, SolveStatusSolved);
+}
+
 // A step that asks for motion and gets none changes nothing that was asked for; a step back to
 // the start asks for none, and a step that moves the selection is what it should be.
 TEST_F(OperationsTest, ADragTellsWhetherTheSolveLeftItsSelectionWhereItWas) {
@@ -595,6 +628,21 @@ TEST_F(OperationsTest, ABlendRadiusEditAloneNamesTheEditedFaces) {
   EXPECT_EQ(operations.StepDragValue(3), ResultTypeOk);
   EXPECT_EQ(operations.GetFirstOperation()->GetNewValue(value), ResultTypeOk);
   EXPECT_EQ(value, 3);
+
+  // Its unders are held, and handed over once in a configure.
+  const Tag end = FaceAt(blended, {10, 3, 1});
+  std::vector<Tag> held;
+  operations.GetEntitiesToFix(held);
+  EXPECT_THAT(held, testing::UnorderedElementsAre(lid, end));
+  Solver solver(session, nullptr, true, kSolverVersion);
+  std::vector<Tag> unders, undersToFix = {bottom};
+  operations.AddBlendRadiusSolverData(&solver, blend, unders, undersToFix);
+  EXPECT_THAT(unders, testing::UnorderedElementsAre(lid, end));
+  EXPECT_THAT(undersToFix, testing::UnorderedElementsAre(lid, end));
+  std::vector<Tag> again = {bottom}, againToFix = {bottom};
+  operations.AddBlendRadiusSolverData(&solver, blend, again, againToFix);
+  EXPECT_EQ(again, std::vector<Tag>{bottom});
+  EXPECT_EQ(againToFix, std::vector<Tag>{bottom});
 
   OperationsManager dragging;
   dragging.CreateSolverDragLinear(session, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
