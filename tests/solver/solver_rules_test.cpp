@@ -9,6 +9,7 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_point_data.h"
+#include "gyx/features.h"
 #include "kernel/zelmo_body.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
@@ -16,6 +17,7 @@
 #include "model/relations/relation.h"
 #include "solver/constructions/plate_star_link.h"
 #include "solver/constructions/rigid_group.h"
+#include "solver/constructions/solver_rigid_feature.h"
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
@@ -26,6 +28,8 @@
 #include "solver/graph_test.h"
 #include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/features.h"
 #include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
@@ -456,6 +460,57 @@ TEST_F(SolverRulesTest, AnEllipseKeepsItsAngleToItsQuarterChord) {
   ASSERT_TRUE(chord->GetLocation(at, true) && chord->GetDirection(along, true));
   EXPECT_THAT(at, IsAt(Vec(54, 0, 0)));
   EXPECT_TRUE(along.IsParallel(Dir(Vec(4, -2, 0))));
+}
+
+// A rigid feature: a hole through a block, standing on the block's top.
+class RigidFeatureRuleTest : public SolverRulesTest {
+ protected:
+  Tag MakeFeature() {
+    FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(hole);
+    return ToolkitTopolMakeFeat(
+        parameters, {hole}, {1}, 1, 1,
+        {.unders = {plateTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  }
+
+  const Tag drilled = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  const Tag hole = FaceAt(drilled, {40, 30, 20});
+  const Tag plateTop = FaceAt(drilled, {10, 10, 40});
+  const Tag plateSide = FaceAt(drilled, {100, 30, 20});
+  const Tag feature = MakeFeature();
+};
+
+// A free face kept rigid with the feature gets a group of its own, in whose set copies of the
+// axes of the feature's frame are kept on those axes.
+TEST_F(RigidFeatureRuleTest, AFreeFaceKeptRigidWithAFeatureHoldsCopiesOfTheFeaturesAxes) {
+  ASSERT_NE(feature, kNullTag);
+  solver.AddRPFUnder(feature, /*defineRigidity=*/false, /*fixed=*/false, /*ncsCondition=*/false);
+  SolverRigidFeature* rigid = solver.FindSolverRigidFeature(feature);
+  ASSERT_TRUE(rigid);
+  GeometryBase* xAxis = rigid->GetUnderFrameAxis(feature, CSysRuleTypeXAxis);
+  GeometryBase* zAxis = rigid->GetUnderFrameAxis(feature, CSysRuleTypeZAxis);
+  ASSERT_TRUE(xAxis && zAxis);
+  // Not a rigid feature in second place: no rule.
+  EXPECT_FALSE(Make(ConfigureRule::CreateKeepRigidFeatureUnderRule(plateSide, plateTop)));
+
+  ASSERT_TRUE(Reference::Create(session, plateSide));
+  const auto rule = Make(ConfigureRule::CreateKeepRigidFeatureUnderRule(plateSide, feature));
+  ASSERT_TRUE(rule && rule->GetRuleNode());
+  EXPECT_THAT(TypesOf(*rule),
+              ElementsAre(DimSysRuleTypeKeepCoincident, DimSysRuleTypeKeepCoincident));
+  const RefDefPair side{plateSide, nullptr};
+  ASSERT_TRUE(solver.GetRigidGroups().contains(side));
+  Set* set = solver.GetRigidGroups().at(side).front()->GetBodyLevelSet(nullptr);
+  ASSERT_TRUE(set);
+  const auto& components = rule->GetRuleNode()->GetGNodeArrays();
+  ASSERT_THAT(components, SizeIs(2));
+  GeometryBase* axes[] = {xAxis, zAxis};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_THAT(components[i], SizeIs(2));
+    auto* copy = static_cast<GeometryBase*>(components[i][0]);
+    EXPECT_EQ(copy->GetSet(), set);
+    EXPECT_EQ(components[i][1], axes[i]);
+    EXPECT_TRUE(copy->IsParallel(axes[i]));
+  }
 }
 
 RuleData PlanarAngleRule(const std::vector<RefDefPair>& pairs, bool global) {
