@@ -383,7 +383,6 @@ class Solver {
   bool IsSectionPlane(const RefDefPair& pair) const;
   bool AreLengthRelationsSatisfied();
   bool IsRefDefPairFixed(const RefDefPair& pair) const;
-  bool IsFaceRecorded(Tag face) const;
   bool ContainsEntity(Tag entity) const;
 
   // ---- Corner rows, end-cap lines, mirrors and pattern stars (solver_structures.cpp)
@@ -886,9 +885,7 @@ class Solver {
   void AddChangingRelation(Relation* relation, const double* value = nullptr);
   void MakeEqualDistanceNodeAndValue(EqualDistanceNode*& node, EqualDistanceValue*& value);
   void AddBendRadiusOperationData(const BendRadiusOperationData& data);
-  void AddBendRadiusChangeData(const std::set<Tag>& data);
   bool BendRadiusIsPartOfOperation(Tag tag, Relation*& relation, bool& first, bool& second);
-  void AddRelationToEvaluate(Relation* relation, const double* value = nullptr);
 
   // ---- Distance bonds between faces (solver_distance_bonds.cpp)
 
