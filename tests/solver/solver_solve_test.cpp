@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -326,6 +327,28 @@ TEST_F(SolverSolveTest, SupportsReachEachEntityOfASharedNodeOnceWhileTheyLeaveIt
   }
 }
 
+// A spline moves with its rigid set as the set does; on its own its solved shape replaces it.
+TEST_F(SolverSolveTest, ASplineInARigidSetReportsTheChangeOfItsSet) {
+  const Tag curve = utils.BCurveCreateSpline({{0, 0, 12}, {5, 2, 12}, {10, 0, 12}}, false);
+  Geometry* spline = solver.GetOrMakeGeometry({curve, nullptr}, true, /*acceptAnyClass=*/true);
+  ASSERT_TRUE(spline && spline->AddToGaltor());
+  int bits = 0;
+  ShiftOf(spline, &bits);
+  EXPECT_EQ(bits, kChangeBcurve);
+
+  Set* set = Set::Create(dimSys, true);
+  solver.UnionGeometryWithSet(set, left);
+  solver.UnionGeometryWithSet(set, spline);
+  bottom->Fix(true);
+  Add(DragAlong(set, {0, 0, 1}), 2);
+  ASSERT_EQ(solver.SolveSystem(true), SolvedStatusSolved);
+  GeometryChangeForUpdate ofSet, ofSpline;
+  EXPECT_EQ(solver.GetDimSysTransform(spline, &ofSpline), solver.GetDimSysTransform(set, &ofSet));
+  EXPECT_EQ(ofSpline.GetChange(), kChangeTransform);
+  EXPECT_EQ(ofSpline.GetTransform(), ofSet.GetTransform());
+  EXPECT_THAT(Xform(ofSpline.GetTransform()).translation, IsAt(Vec(0, 0, 2)));
+}
+
 // After the solver's configure has spread from a drag of the left land, the land can move and is
 // constrained; the floor, tied to nothing, and a face the solver never took can do neither.
 TEST_F(SolverSolveTest, AfterConfigureEachPairTellsWhetherItCanMoveAndIsConstrained) {
@@ -468,6 +491,35 @@ TEST_F(SolverRelationSolveTest, AnOverDefinedSolveNamesTheFoundRelationsAtFault)
   solver.GetOverdefinedRegions(regions, &code);
   EXPECT_EQ(code, ResultTypeFailure);
   EXPECT_TRUE(regions.empty());
+}
+
+// A relation's value is read through one variable node on its first bond that carries a value;
+// a bond's own node is made anew on each uncached request, which the counter counts.
+TEST_F(SolverRelationSolveTest, ValueNodesAreMadeOnceForARelationAndOnRequestForABond) {
+  Relation* gap = Relate(RelationTypeDistance, kBottom, kFloor);
+  Relation* level = Relate(RelationTypeParallel, kBottom, kLand);
+  EXPECT_EQ(solver.GetVNodeForRelation(gap, /*make=*/false), nullptr);
+  EXPECT_EQ(solver.GetVNodeForRelation(gap, /*make=*/false), nullptr);
+  VNode* value = solver.GetVNodeForRelation(gap, /*make=*/true);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(solver.GetVNodeForRelation(gap, /*make=*/true), value);
+  EXPECT_EQ(solver.GetVNodeForRelation(level, /*make=*/true), nullptr);
+
+  Fixed(kBottom);
+  ASSERT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+  double measured = 0.0;
+  EXPECT_TRUE(solver.GetVariableRelationValue(gap, measured));
+  EXPECT_NEAR(std::abs(measured), 6.0, 1e-9);
+  EXPECT_FALSE(solver.GetVariableRelationValue(level, measured));
+
+  Bond* bond = solver.GetRelationBonds(gap)->front();
+  int made = 0;
+  VNode* cached = solver.FindOrMakeVnodeForBond(bond, &made);
+  EXPECT_EQ(solver.FindOrMakeVnodeForBond(bond, &made), cached);
+  VNode* first = solver.FindOrMakeVnodeForBond(bond, &made, /*uncached=*/true);
+  VNode* second = solver.FindOrMakeVnodeForBond(bond, &made, /*uncached=*/true);
+  EXPECT_TRUE(first && second && first != second && first != cached);
+  EXPECT_EQ(made, 3);
 }
 
 // With journalling on, the journal names a bond by the relation that it serves. The solves of
