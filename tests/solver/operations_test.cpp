@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "cache/chamfer_data_unit.h"
 #include "foundation/curve_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
@@ -21,6 +22,7 @@
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/operations/drag_operations.h"
+#include "solver/operations/edit_value_ops.h"
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
@@ -590,6 +592,44 @@ TEST_F(OperationsTest, AnOffsetOfTheTopAndTheSideMovesEachOutAlongItsNormal) {
   };
   EXPECT_TRUE(shiftOf(top).IsCoincident({0, 0, 0.5}));
   EXPECT_TRUE(shiftOf(side).IsCoincident({0.5, 0, 0}));
+}
+
+// A chamfer edit looks each given chamfer up in the model, by its face and its two unders in
+// either order; a record whose unders are not two single faces is not found, but still seeds.
+TEST_F(OperationsTest, AChamferEditFindsEachGivenChamferByItsTwoUnders) {
+  const Tag body = MakeChamferedBlock(10, 6, 4, 1);
+  const Tag chamfer = FaceAt(body, {9.5, 3, 3.5});
+  const Tag lid = FaceAt(body, {4, 3, 4});
+  const Tag end = FaceAt(body, {10, 3, 1});
+  const auto given = [chamfer](const std::vector<std::vector<Tag>>& unders) {
+    ChamferDataUnit unit;
+    unit.SetChamferEntity(chamfer);
+    unit.SetUnders(unders);
+    return unit;
+  };
+  struct Case {
+    std::vector<std::vector<Tag>> unders;
+    bool found;
+  };
+  for (const Case& c : {Case{{{end}, {lid}}, true}, Case{{{lid}, {end}}, true},
+                        Case{{{lid, end}}, false}, Case{{{lid, end}, {end}}, false}}) {
+    SCOPED_TRACE(c.unders.size());
+    OperationsManager operations;
+    operations.CreateSolverEditChamfers(session, {{given(c.unders)}});
+    auto* edit = static_cast<SolverEditChamfers*>(operations.GetFirstOperation());
+    EXPECT_EQ(edit->GetChainIndex(chamfer), c.found ? 0 : -1);
+    std::vector<double> params;
+    ChamferType type{};
+    EXPECT_EQ(edit->GetChamferParams(chamfer, params, type), c.found);
+    EXPECT_EQ(params.empty(), !c.found);
+    EXPECT_TRUE(operations.IsEntityBeingEditedAsChamfer(chamfer));
+  }
+
+  // Only a chamfer edit set first is asked.
+  OperationsManager dragFirst;
+  dragFirst.CreateSolverDragLinear(session, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
+  dragFirst.CreateSolverEditChamfers(session, {{given({{end}, {lid}})}});
+  EXPECT_FALSE(dragFirst.IsEntityBeingEditedAsChamfer(chamfer));
 }
 
 // The end of an operation asks every operation, even after one has refused.
