@@ -548,6 +548,7 @@ TEST_F(HeightLockedBcurveTest, EndPointsAndTangentLinesStandAtTheEdgesOwnEnds) {
   EXPECT_THAT(curve->TestGetVertexGeometries(),
               testing::ElementsAre(testing::Pair(start, startPoint)));
   EXPECT_EQ(curve->GetOrMakeVertexControlPointGeom(start), startPoint);
+  EXPECT_EQ(curve->GetOrMakeVertexControlPointGeom(corner), startPoint);
   EXPECT_EQ(curve->TestGetConstructionGeometries().size(), 1u);
 
   // The second end brings the line through both.

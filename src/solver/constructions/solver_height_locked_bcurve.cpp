@@ -90,10 +90,12 @@ Bond* SolverHeightLockedBcurve::AddCoincidence(GeometryBase* first, GeometryBase
   return bond;
 }
 
+// Points are recorded under the edge's own vertices, so a vertex of another body that lies on an
+// end finds the point of that end instead of making a second one and orphaning the first.
 GeometryBase* SolverHeightLockedBcurve::GetOrMakeVertexControlPointGeom(Tag vertex) {
-  const auto recorded = vertexGeoms_.find(vertex);
-  if (recorded != vertexGeoms_.end()) return recorded->second;
   const Tag edgeVertex = GetEdgeVertex(vertex);
+  const auto recorded = vertexGeoms_.find(edgeVertex);
+  if (recorded != vertexGeoms_.end()) return recorded->second;
   Geometry* vertexNode = solver_->GetOrMakeGeometry(RefDefPair{edgeVertex, nullptr}, true, false);
   Vec position;
   solver_->GetInteraction()->GetSLBUtils().VertexGetPosition(edgeVertex, position);

@@ -40,6 +40,7 @@ class SolverHeightLockedBcurve final : public SolverConstruction {
                                    int* endIndex = nullptr) const;
   int TestFindTangentAtVertexPosition(Tag vertex, Dir& tangent) const;
 
+  // The end point of the edge's vertex that coincides with the vertex, made once per end.
   GeometryBase* GetOrMakeVertexControlPointGeom(Tag vertex);
   // Null when the vertex is at no end of the edge, or the edge lies in no profile.
   GeometryBase* GetOrMakeTangentGeomAtVertexPosition(Tag vertex);
