@@ -558,6 +558,28 @@ TEST_F(SheetMetalRuleTest, AThicknessFaceKeptRigidToItsPlateIsHeldToItsCopy) {
   EXPECT_EQ(none->GetSolverStatus(), SolverRule::kSolverStatusNoRuleNode);
 }
 
+// A wrap-cut rule names its connector and its wrap cut; without either there is nothing to hold.
+TEST_F(SheetMetalRuleTest, AWrapCutRuleWithoutItsConnectorOrWrapCutMakesNoRule) {
+  EXPECT_FALSE(Make(ConfigureRule::CreateKeepWrapCutRigidToConnectorRule(kNullTag, bracket.joint)));
+  EXPECT_FALSE(Make(ConfigureRule::CreateKeepWrapCutRigidToConnectorRule(bracket.foot, kNullTag)));
+  EXPECT_FALSE(Make(ConfigureRule::CreateKeepThicknessFaceRigidToConnectorRule(
+      {{bracket.footEnd, nullptr}}, bracket.joint, kNullTag)));
+}
+
+// The plate of the first algorithm keeps no copies of its thickness faces, so none can be held.
+TEST_F(SheetMetalRuleTest, AThicknessFaceOfAPlateWithoutCopiesCannotBeKeptRigidToIt) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm1);
+  Solver first{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  ConfigureFoundData data(ConfigureFoundDataTypePlate, bracket.foot, /*added=*/false, 0);
+  data.GetPlateData().SetWasFoundViaLayerFace(true);
+  first.AddPlate1(bracket.foot, &data);
+  ASSERT_TRUE(first.FindPlate(bracket.foot));
+  ASSERT_TRUE(session->FaceIsThicknessFace(bracket.footEnd));
+  EXPECT_FALSE(SolverRule::Create(
+      &first, ConfigureRule::CreateKeepThicknessFaceRigidToPlateRule({{bracket.footEnd, nullptr}}),
+      0.0));
+}
+
 TEST_F(SheetMetalRuleTest, AConnectorHeldStillIsHeldByItsAxis) {
   const auto rule = Make(ConfigureRule::CreateDoNotMoveConnectorRule(bracket.joint));
   ASSERT_TRUE(rule && rule->GetRuleNode());
