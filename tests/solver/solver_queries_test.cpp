@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "configure/framework/offset_data.h"
+#include "configure/framework/tipping_point_data.h"
 #include "gyx/types.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/instance.h"
@@ -227,6 +228,51 @@ TEST_F(SolverQueriesTest, AnOffsetOfAnalyticFacesBecomesSameSideBondsAndOneThick
     EXPECT_FALSE(
         own.DebugFindAddedGLRBondBetweenGeoms(nodes[1], nodes[2], DimSysDTypeDistance, nullptr));
   }
+}
+
+// Records about one corner are removed only together with the one construction point they
+// share, and only when that point is still the corner's node.
+TEST_F(SolverQueriesTest, TippingPointsGoOnlyWithTheOneConstructionPointThatTheyShare) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  Geometry* point = NodeOf(corner);
+  Geometry* stray = NodeOf(VertexAt(block.GetTag(), {0, 6, 4}));
+  Geometry* face = NodeOf(top);
+  TypedBond* onFace = TypedBond::Create(dimSys, DimSysDTypeCoincident, {point, face});
+  ASSERT_TRUE(onFace && onFace->AddToGaltor());
+  for (Geometry* made : {point, stray}) {
+    TippingPointData record(corner, top, /*makeGeometry=*/true, false, true);
+    record.SetCreatedGeometry(made);
+    if (made == point) record.SetCreatedBond(onFace);
+    solver.StoreTippingPoint(record);
+  }
+  std::vector<TippingPointData>& records = solver.GetTippingPointDataForVertex(corner);
+  ASSERT_EQ(records.size(), 2u);
+
+  EXPECT_FALSE(solver.RemoveTippingPoints({}));
+  EXPECT_FALSE(solver.RemoveTippingPoints({&records[0], &records[1]}));
+  EXPECT_TRUE(onFace->DoesGaltorNodeExist());
+  EXPECT_EQ(records[0].GetCreatedGeometry(), point);
+
+  ASSERT_TRUE(solver.RemoveTippingPoints({&records[0]}));
+  EXPECT_FALSE(onFace->DoesGaltorNodeExist());
+  EXPECT_FALSE(point->DoesGaltorNodeExist());
+  EXPECT_EQ(records[0].GetCreatedGeometry(), nullptr);
+  EXPECT_EQ(records[0].GetCreatedBond(), nullptr);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{corner}), nullptr);
+  // The corner's node has gone, so the other record's point is taken back, but not found.
+  EXPECT_FALSE(solver.RemoveTippingPoints({&records[1]}));
+  EXPECT_EQ(records[1].GetCreatedGeometry(), nullptr);
+}
+
+// A face is held through one fixed copy of its plane, however often it is asked for.
+TEST_F(SolverQueriesTest, AFaceIsFixedThroughOneCopyOfItsPlane) {
+  NodeOf(top);
+  const auto dimensions = [&] { return dimSys->ListDNodes(nullptr); };
+  const int before = dimensions();
+  EXPECT_TRUE(solver.EffectivelyFixEntity(top));
+  EXPECT_TRUE(solver.EffectivelyFixEntity(top));
+  EXPECT_EQ(dimensions(), before + 1);
+  EXPECT_EQ(solver.MakeRigidGroup(std::vector<Tag>{top, 999999}, nullptr), nullptr);
 }
 
 }  // namespace
