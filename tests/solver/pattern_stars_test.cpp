@@ -259,6 +259,9 @@ TEST_F(PatternStarTest, ASpacingDragOfAGridStepsTheSpacingItNamesFromTheGridsOwn
     EXPECT_EQ(operations.StepDragRectangularFacePatternYSpacing(grid, 12), ResultTypeOk);
     EXPECT_EQ(operations.GetOperationValue(grid, result), 12);
     EXPECT_TRUE(operations.IsFacePatternSpacingBeingEdited(grid));
+    std::vector<Object*> targets;
+    operations.GetEvaluateOperationTargets(targets);
+    EXPECT_EQ(targets, std::vector<Object*>{grid});
 
     Solver configured(session, nullptr, /*noJournal=*/true, kSolverVersion);
     operations.AddSolverData(&configured);
@@ -277,6 +280,31 @@ TEST_F(PatternStarTest, ASpacingDragOfAGridStepsTheSpacingItNamesFromTheGridsOwn
     EXPECT_EQ(drag->TestGetSpacingDim(1), nullptr);
     EXPECT_EQ(operations.GetOperationValue(grid, result), grid->GetYSpacing());
   }
+}
+
+// An edit of the whole grid that gives only the X spacing holds the Y spacing, and names the grid
+// as what it changes.
+TEST_F(PatternStarTest, AGridEditWithOnlyAnXSpacingHoldsTheY) {
+  RectangularPattern* grid = Row(3, /*withY=*/true);
+  const double spacing = 12;
+  OperationsManager operations;
+  operations.CreateSolverEditRectangularFacePattern(session, grid, {}, {}, &spacing, nullptr);
+  EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeEditFacePattern);
+  std::vector<Object*> targets;
+  operations.GetEvaluateOperationTargets(targets);
+  EXPECT_EQ(targets, std::vector<Object*>{grid});
+  operations.AddSolverData(&solver);
+  auto* edit = static_cast<SolverEditPattern*>(operations.GetFirstOperation());
+  ASSERT_TRUE(edit->TestGetSpacingDim(0) && edit->TestGetSpacingDim(1));
+  const auto isRigid = [](const PatternSpacing* dimension) {
+    bool rigid = false;
+    EXPECT_TRUE(dimension->GetRigid(rigid));
+    return rigid;
+  };
+  EXPECT_FALSE(isRigid(edit->TestGetSpacingDim(0)));
+  EXPECT_TRUE(isRigid(edit->TestGetSpacingDim(1)));
+  double value = 0.0;
+  EXPECT_EQ(edit->GetNewValue(value), ResultTypeFailure);
 }
 
 }  // namespace

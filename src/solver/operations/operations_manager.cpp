@@ -116,12 +116,9 @@ void OperationsData::GetEvaluateOperationTargets(std::vector<Object*>& targets) 
     for (Relation* relation : evaluate->GetOperationRelations()) targets.push_back(relation);
     if (evaluate->GetEquivalenceClass()) targets.push_back(evaluate->GetEquivalenceClass());
   }
-  SolverOperation* first = GetOperation(0);
-  const OperationType type = first ? first->GetType() : OperationTypeNone;
-  if (type == OperationTypeDragCircularFacePatternSpacing ||
-      type == OperationTypeDragRectangularFacePatternXSpacing ||
-      type == OperationTypeDragRectangularFacePatternYSpacing) {
-    targets.push_back(static_cast<SolverEditPatternSpacing*>(first)->GetPattern());
+  // A whole face pattern edit is a spacing edit too: its pattern is as much a target.
+  if (const auto* spacing = dynamic_cast<const SolverEditPatternSpacing*>(GetOperation(0))) {
+    targets.push_back(spacing->GetPattern());
   }
 }
 
