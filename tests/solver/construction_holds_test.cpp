@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,18 @@ TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragge
   }
 }
 
+// A group that holds no set has nothing to report; the solver's status of it is undecided.
+TEST_F(HeldConstructionTest, AGroupWithoutSetsHasNoSolveStatus) {
+  std::unique_ptr<RigidGroup> group(RigidGroup::TestCreateRigidGroup(&solver, {}));
+  SolveStatus status = SolveStatusSolved;
+  EXPECT_FALSE(group->ComputeSolveStatus(session, status));
+  EXPECT_EQ(status, SolveStatusUndecided);
+  EXPECT_EQ(group->GetDragSet(), nullptr);
+  bool canMove = true;
+  EXPECT_TRUE(group->IsAbleToMove(canMove));
+  EXPECT_FALSE(canMove);
+}
+
 // ---- A thickness lies between its two sides
 
 // Two concentric spherical shells' surfaces, radii 5 and 7: a thickness of 2 between side 1 and
@@ -270,6 +283,11 @@ TEST_F(HeldConstructionTest, ASlotdogBondsEachTangentEdgeAndStandsEndLinesAtTwoO
   // The construction answers for its own nodes without asking the solver.
   EXPECT_TRUE(construction->AddSupports(lines.front()));
   EXPECT_TRUE(construction->AddDirectConditions(lines.front()));
+
+  // End data at fewer than three edges is refused with the standard error.
+  const Slotdog shortOfEnds(8, end0, end1, connector0, connector1, {edges[0], edges[1]},
+                            {points[0], points[1]}, {directions[0], directions[1]});
+  EXPECT_THROW(SolverSlotdog::Create(&solver, shortOfEnds), std::out_of_range);
 }
 
 // ---- A rigid feature

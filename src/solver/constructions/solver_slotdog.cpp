@@ -3,6 +3,8 @@
 
 #include "solver/constructions/solver_slotdog.h"
 
+#include <memory>
+
 #include "features/slotdog.h"
 #include "foundation/kernel_entity_text.h"
 #include "kernel/slb_utils.h"
@@ -27,11 +29,12 @@ Geometry* GeometryOfFace(Solver* solver, Tag face) {
 
 }  // namespace
 
+// Held until it is built: short end data throws out of the build.
 SolverSlotdog* SolverSlotdog::Create(Solver* solver, const Slotdog& slotdog) {
-  auto* construction = new SolverSlotdog(solver);
+  std::unique_ptr<SolverSlotdog> construction(new SolverSlotdog(solver));
   if (construction->MakeTangentBonds(slotdog)) construction->MakeTangentEndLines(slotdog);
   construction->key_ = slotdog.GetId();
-  return construction;
+  return construction.release();
 }
 
 SolverSlotdog::~SolverSlotdog() = default;
