@@ -155,6 +155,11 @@ void MirrorFinder::OrderSymmetryPlanesByAxis(const std::vector<RefDefPair>& plan
   for (Slot slot : {kZ, kY, kX}) {
     if (slots[slot].entity != kNullTag) ordered.push_back(slots[slot]);
   }
+  // A model turned away from the axes still has its planes, which the options hold square to one
+  // another: they are taken in the chain's order.
+  if (ordered.empty()) {
+    ordered.assign(planes.begin(), planes.begin() + std::min<size_t>(planes.size(), kSlotCount));
+  }
 }
 
 void MirrorFinder::GroupSymmetricEntities(SymmetryChain* chain, Grouping& grouping) const {

@@ -4,8 +4,9 @@
 // each symmetry plane. The top mirror splits the model about the first plane, its side mirrors
 // split each half about the second, and so on; the mirrors of the last level pair, side against
 // side, the references of entities that are mirror images of one another. Planes are taken in
-// the order z, y, x, one per axis. A mirror that an earlier call of the same find made for the
-// same planes is extended instead of made again.
+// the order z, y, x, one per axis, or in the chain's order when none is square to an axis. A
+// mirror that an earlier call of the same find made for the same planes is extended instead of
+// made again.
 //
 // Finding mirrors this way must be switched on in the find options, needs mutually square
 // symmetry planes there, and works on solids only: whether it is supported is decided once, when
@@ -60,7 +61,8 @@ class MirrorFinder {
   bool ComputeObjectBasedMirrorFindingSupport() const;
   void CreateMirrorsForChain(SymmetryChain* chain, Objects& framework, Objects& created,
                              ResultType& result, std::vector<StructureObject*>& updated);
-  // At most one plane per coordinate axis, in the order z, y, x.
+  // At most one plane per coordinate axis, in the order z, y, x; when none is square to an axis,
+  // the chain's first three in its order.
   void OrderSymmetryPlanesByAxis(const std::vector<RefDefPair>& planes,
                                  std::vector<RefDefPair>& ordered) const;
   void GroupSymmetricEntities(SymmetryChain* chain, Grouping& grouping) const;

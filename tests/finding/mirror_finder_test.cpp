@@ -3,10 +3,15 @@
 #include "finding/mirror_finder.h"
 
 #include <cmath>
+#include <set>
 
+#include "finding/geometric_finder.h"
+#include "finding/relationship_finder.h"
 #include "model/references/reference.h"
+#include "model/structures/mirror.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 
 namespace ZELMOUNIT017 {
@@ -46,5 +51,100 @@ TEST_F(MirrorFinderTest, SupportNeedsTheModeAndMutuallySquarePlanes) {
   EXPECT_FALSE(IsSupported(FindGeometricMirrorsModeOff, {top}));
 }
 
+// Four holes at (+-10, +-10) through a block centred on the planes x = 0 and y = 0, as built and
+// turned about a skew axis.
+class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterface<bool> {
+ protected:
+  MirrorTreeTest() {
+    GeometricFindOptions* options = session->GetGeometricFindOptions();
+    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+        const auto type = static_cast<GeometricFindRelationshipType>(t);
+        const auto geometry = static_cast<GeometricFindGeometryType>(g);
+        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
+        }
+      }
+    }
+    options->SetFindGeometricMirrorsMode(FindGeometricMirrorsModeObjectBased);
+    SLB_tag body = MakeBlock(40, 40, 10, {-20, -20, 0});
+    for (const auto& [x, y] : kCorners) body = DrillHole(body, {x, y, 10}, 3, 10);
+    if (GetParam()) TurnSkew(body);
+    for (const auto& [x, y] : kCorners) holes.push_back(FaceAt(body, At({x + 3, y, 5})));
+    xPlane = utils.PlaneCreate(Vec(), Along({1, 0, 0}));
+    yPlane = utils.PlaneCreate(Vec(), Along({0, 1, 0}));
+    options->SetSymmetryPlanes(Refs({xPlane, yPlane}));
+  }
+
+  SLB_vector_s At(const SLB_vector_s& point) const { return GetParam() ? Skewed(point) : point; }
+  Dir Along(const SLB_vector_s& direction) const {
+    const SLB_vector_s along = At(direction);
+    return Dir(along.x, along.y, along.z);
+  }
+
+  // The find of a configure step: the seed and its images are searched before mirrors are made.
+  std::vector<StructureObject*> FindMirrors(Tag seed) {
+    GeometricFinder* finder = session->GetRelationshipFinder().GetGeometricFinder();
+    finder->Initialise(false, session->GetGeometricFindOptions());
+    for (Tag hole : holes) EXPECT_TRUE(finder->CompleteSeed({hole, nullptr}, true, nullptr));
+    MirrorFinder mirrors(*session);
+    std::vector<StructureObject*> updated;
+    std::vector<StructureObject*> created;
+    ResultType found = ResultTypeFailure;
+    EXPECT_TRUE(
+        mirrors.FindObjectBasedGeometricMirrors({seed, nullptr}, true, found, updated, created));
+    EXPECT_EQ(found, ResultTypeOk);
+    EXPECT_THAT(updated, testing::IsEmpty());
+    // A second seed of the same chain builds nothing more.
+    std::vector<StructureObject*> again;
+    EXPECT_FALSE(
+        mirrors.FindObjectBasedGeometricMirrors({holes[1], nullptr}, true, found, updated, again));
+    return created;
+  }
+
+  static Tag EntityOf(const Object* member) {
+    const auto* reference = dynamic_cast<const Reference*>(member);
+    return reference ? reference->GetEntityTag() : kNullTag;
+  }
+
+  // Corners in the order (-,-), (+,-), (-,+), (+,+).
+  static constexpr std::pair<double, double> kCorners[] = {
+      {-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
+  std::vector<Tag> holes;
+  Tag xPlane = kNullTag;
+  Tag yPlane = kNullTag;
+};
+
+INSTANTIATE_TEST_SUITE_P(AsBuiltAndTurned, MirrorTreeTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Turned" : "AsBuilt";
+                         });
+
+// The top mirror splits the block about one plane, and a mirror on each side splits that half
+// about the other, pairing each hole with its image.
+TEST_P(MirrorTreeTest, FourMirroredHolesMakeAMirrorOverTwoMirrors) {
+  const std::vector<StructureObject*> created = FindMirrors(holes[3]);
+  ASSERT_EQ(created.size(), 3u);
+  const auto* top = static_cast<const Mirror*>(created.back());
+  ASSERT_EQ(top->GetSide1Objects().size(), 1u);
+  ASSERT_EQ(top->GetSide2Objects().size(), 1u);
+  const Mirror* below[] = {top->GetSide1MirrorAt(0), top->GetSide2MirrorAt(0)};
+  ASSERT_TRUE(below[0] && below[1]);
+  const Tag topPlane = top->GetMirrorPlaneReference()->GetEntityTag();
+  const Tag lowerPlane = below[0]->GetMirrorPlaneReference()->GetEntityTag();
+  EXPECT_EQ(below[1]->GetMirrorPlaneReference()->GetEntityTag(), lowerPlane);
+  EXPECT_EQ(std::set<Tag>({topPlane, lowerPlane}), std::set<Tag>({xPlane, yPlane}));
+  // Across the lower plane first, then across the top one.
+  const bool yOnTop = topPlane == yPlane;
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const Mirror& mirror = *below[side];
+    ASSERT_EQ(mirror.GetMirrorPairCount(), 1);
+    const int first = yOnTop ? 2 * side : side;
+    const int second = yOnTop ? first + 1 : first + 2;
+    EXPECT_EQ(EntityOf(mirror.GetSide1Objects()[0]), holes[first]);
+    EXPECT_EQ(EntityOf(mirror.GetSide2Objects()[0]), holes[second]);
+  }
+}
 }  // namespace
 }  // namespace ZELMOUNIT017
