@@ -7,10 +7,10 @@
 
 #include "foundation/timer.h"
 #include "io/info_collector.h"
-#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/core/qzh_emulator.h"
 #include "solver/core/solver.h"
+#include "solver/core/solver_relation.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "zelmo/static_data.h"
@@ -129,8 +129,7 @@ bool Solver::AttemptAutoDefine(const std::vector<RuleNode*>& /*added*/) {
 }
 
 bool Solver::IsSteppingWithoutUndo() const {
-  return interaction_ &&
-         interaction_->GetUpdateSteppingMode() == UpdateSteppingModeIncremental &&
+  return interaction_ && interaction_->GetUpdateSteppingMode() == UpdateSteppingModeIncremental &&
          !GetDimSys()->UndoesEvaluationWhenStepping();
 }
 
@@ -143,7 +142,8 @@ SolvedStatus Solver::TestDragByTransform(GNode* node, const double (&matrix)[4][
   const DimSysDragTransformation transformation = kind == DimSysDragTransformationAxialRotation
                                                       ? DimSysDragTransformationAxialRotation
                                                       : DimSysDragTransformationGeneral;
-  const DimSysTransformData drag = MakeDrag(node, transform, transformation, IsExactDragging(*this));
+  const DimSysTransformData drag =
+      MakeDrag(node, transform, transformation, IsExactDragging(*this));
   return SolveSystem(/*isOperationStep=*/true, &drag);
 }
 
@@ -176,7 +176,8 @@ DimSysConfigureResult Solver::QZHConfigure() {
   configureResult_ = DimSysConfigureResultAborted;
   const Timer timer;
   const DimSysConfigureResult result = GetDimSys()->ConfigureModel();
-  if (interaction_) interaction_->GetInfoCollector().SetConfigureModelTime(timer.GetElapsedSeconds());
+  if (interaction_)
+    interaction_->GetInfoCollector().SetConfigureModelTime(timer.GetElapsedSeconds());
   configureResult_ = result;
   callbackHandler_ = nullptr;
 
@@ -220,24 +221,6 @@ bool Solver::QZHConfigureSucceeded(DimSysConfigureResult result) {
 
 namespace {
 
-// Each bond of a relation is labelled with the ids of the relations that it serves, in the order
-// of the relation map.
-template <typename RelationMap>
-std::map<const Node*, std::string> RelationLabels(const Solver& solver,
-                                                  const RelationMap& relations) {
-  std::map<const Node*, std::string> labels;
-  for (const auto& [relation, solverRelation] : relations) {
-    const std::vector<Bond*>* bonds = solver.GetRelationBonds(relation);
-    if (!bonds) continue;
-    const std::string id = std::to_string(relation->GetId());
-    for (const Bond* bond : *bonds) {
-      auto [at, added] = labels.try_emplace(bond, "RelationID: " + id);
-      if (!added) at->second += "," + id;
-    }
-  }
-  return labels;
-}
-
 void LabelWithInfo(DimSys& dimSys, Node* node, std::string text) {
   std::string info;
   node->GetInfoString(info);
@@ -265,11 +248,17 @@ void Solver::NameJournalNodes() {
   const int dimensions = dimSys.ListDNodes(nullptr);
   const int rigidSets = dimSys.ListRNodes(nullptr);
   if (dimensions <= 0 && rigidSets <= 0) return;
-  const std::map<const Node*, std::string> labels = RelationLabels(*this, solverRelations_);
+  // Each bond is labelled with the ids of the relations that it serves, in the order of the
+  // relation map.
+  std::map<Bond*, std::string, NodePtrLessThan> labels;
+  for (const auto& [relation, solverRelation] : solverRelations_) {
+    if (solverRelation) solverRelation->CollectJournalLabels(labels);
+  }
   const auto labelAll = [&](int (DimSys::*list)(DimSys::Nodes*) const) {
     (dimSys.*list)(&nodes);
     for (Node* node : nodes) {
-      const auto at = labels.find(node);
+      auto* bond = dynamic_cast<Bond*>(node);
+      const auto at = bond ? labels.find(bond) : labels.end();
       LabelWithInfo(dimSys, node, at == labels.end() ? std::string() : at->second);
     }
   };
