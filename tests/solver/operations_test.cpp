@@ -26,6 +26,7 @@
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "solver/operations/solver_replace.h"
 #include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -719,6 +720,49 @@ TEST_F(OperationsTest, AReferenceFaceThatIsNotTaperedTakesNoTaperOfItsOwn) {
   EXPECT_TRUE(std::ranges::all_of(replacements, [](const auto& r) { return r.first == kNullTag; }));
   EXPECT_FALSE(taper.Reset());
   EXPECT_TRUE(taper.IsInvalid());
+}
+
+// The top is replaced by a free plane and the side by a face of another block. Only the plane is
+// a surface input of its own; an extension stands in for it, the latest one alone, and goes with
+// the operation when no face came to use it.
+TEST_F(OperationsTest, AReplaceKeepsOnlyTheLatestExtensionOfItsSurface) {
+  const Tag plane = utils.PlaneCreate({0, 0, 5}, Dir::ZAxis());
+  const Tag other = FaceAt(MakeBlock(1, 1, 1, {20, 0, 0}), {21, 0.5, 0.5});
+  const Tag otherSurface = utils.GetGeometry(other);
+  OperationsManager operations;
+  operations.CreateSolverReplace(session, {top, side}, {{plane, ZELMOBody()}, {other, ZELMOBody()}},
+                                 {0, 1}, nullptr);
+  EXPECT_EQ(operations.GetFirstOperationType(), OperationTypeReplace);
+  SolverOperation::TagSet all, own;
+  operations.GetReplaceSurfaceInputParameters(all, own);
+  EXPECT_EQ(all, (SolverOperation::TagSet{plane, otherSurface}));
+  EXPECT_EQ(own, SolverOperation::TagSet{plane});
+
+  const Tag first = utils.PlaneCreate({0, 0, 5}, Dir::ZAxis());
+  const Tag second = utils.PlaneCreate({0, 0, 5}, Dir::ZAxis());
+  EXPECT_TRUE(operations.SetExtendedReplacementSurfaceData(plane, first));
+  EXPECT_TRUE(operations.SetExtendedReplacementSurfaceData(first, second));
+  EXPECT_FALSE(utils.IsEntity(first));
+  operations.GetReplaceSurfaceInputParameters(all, own);
+  EXPECT_EQ(own, SolverOperation::TagSet{second});
+  auto* replace = static_cast<SolverReplace*>(operations.GetFirstOperation());
+  std::map<Tag, Tag> extended;
+  replace->GetExtendedSurfaceToOldSurfaceMap(extended);
+  EXPECT_EQ(extended, (std::map<Tag, Tag>{{second, plane}}));
+  std::vector<Tag> faces;
+  SolverOperation::Replacements replacements;
+  std::vector<int> senses;
+  replace->GetFaceReplacementDataForBody(block, faces, replacements, senses);
+  EXPECT_EQ(faces, (std::vector<Tag>{top, side}));
+  EXPECT_EQ(replacements[0].first, second);
+  EXPECT_EQ(replacements[1].first, other);
+  EXPECT_EQ(senses, (std::vector<int>{0, 1}));
+
+  EXPECT_FALSE(operations.Reset());
+  EXPECT_TRUE(operations.IsInvalid());
+  operations.Clear();
+  EXPECT_FALSE(utils.IsEntity(second));
+  EXPECT_TRUE(utils.IsEntity(plane));
 }
 
 // ---- Solution change data ----
