@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <numbers>
 
 #include "configure/framework/configure_rule.h"
@@ -47,7 +46,7 @@ class Rig {
     double minorRadiusChange = 0.0;
   };
 
-  explicit Rig(Interaction* interaction) : session_(interaction) {}
+  explicit Rig(Interaction* interaction) : session(interaction) {}
 
   GeometryBase* Node(Tag face) {
     Geometry* node = solver.GetOrMakeGeometry({face, nullptr}, true, false);
@@ -136,8 +135,8 @@ class Rig {
     return false;
   }
 
-  Interaction* session_;
-  Solver solver{session_, nullptr, /*noJournal=*/true, kSolverVersion};
+  Interaction* const session;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
   const Tag bar = MakeProfiledBar(
       {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 6}, {10, 6}, {10, 10}, {0, 10}}, 8);
   const Tag left = FaceAt(bar, {5, 4, 10});
