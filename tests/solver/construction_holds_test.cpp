@@ -17,6 +17,7 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
 #include "features/slotdog.h"
+#include "model/datums/coordinate_system.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -359,6 +360,45 @@ TEST_F(RigidFeatureTest, APlanarUnderGetsANormalFrameOfTwoLinesWhereTheFeatureSt
   Drag(solver, NodeOf(lid), {0, 0, 1}, 1.0);
   EXPECT_THAT(ChangeOf(solver, NodeOf(floor)).shift, IsAt(Vec(0, 0, 1)));
   EXPECT_THAT(ChangeOf(solver, zLine).shift, IsAt(Vec(0, 0, 1)));
+}
+
+// The feature's coordinate system is gone and its attribute stays: the feature frame is made
+// from the attribute, with an origin point and a line for each axis the attribute marks.
+TEST_F(RigidFeatureTest, AnAttributeThatMarksOnlyXGivesAnOriginAndOneLine) {
+  ASSERT_NE(pocket, kNullTag);
+  CoordinateSystem* system = CoordinateSystem::Create(session, pocket);
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->ValidateAndSetOrigin({1, 1, 5}));
+  ASSERT_TRUE(system->SetDirections(&Dir::XAxis(), nullptr, nullptr));
+  system->Destroy();
+  const Tag attribute = CoordinateSystem::FindAttribute(session, pocket);
+  ASSERT_NE(attribute, kNullTag);
+
+  std::unique_ptr<SolverRigidFeature> feature(
+      SolverRigidFeature::CreateSolverRigidFeature(session, &solver, pocket, false));
+  ASSERT_NE(feature, nullptr);
+  const RigidFeatureCSys* fcs = feature->GetRigidFeatureFCS();
+  ASSERT_NE(fcs, nullptr);
+  EXPECT_EQ(fcs->GetCSysAttrib(), attribute);
+  EXPECT_EQ(fcs->GetConstrainingType(), CoordinateSystemConstrainingTypeFree);
+  EXPECT_EQ(fcs->GetYAxis(), nullptr);
+  EXPECT_EQ(fcs->GetZAxis(), nullptr);
+  GeometryBase* origin = fcs->GetOrigin();
+  GeometryBase* xLine = fcs->GetXAxis();
+  ASSERT_TRUE(origin && xLine);
+  Vec location;
+  Dir along;
+  ASSERT_TRUE(origin->GetLocation(location, true));
+  EXPECT_THAT(location, IsAt(Vec(1, 1, 5)));
+  ASSERT_TRUE(xLine->GetLocation(location, true) && xLine->GetDirection(along, true));
+  EXPECT_THAT(location, IsAt(Vec(1, 1, 5)));
+  EXPECT_TRUE(along.IsParallel(Dir::XAxis()));
+  // Both stand in the feature's set, and rules other than keep-rigid name the line.
+  EXPECT_EQ(origin->GetSet(), feature->GetFeatureSet());
+  EXPECT_EQ(xLine->GetSet(), feature->GetFeatureSet());
+  Vec direction;
+  EXPECT_EQ(feature->GetFrameGeometry(pocket, CSysRuleTypeXAxis, direction, RuleTypeDoNotMove),
+            xLine);
 }
 
 // ---- A wrap cut across a bend
