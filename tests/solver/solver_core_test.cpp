@@ -60,6 +60,7 @@ TEST_F(SolverCoreTest, ANewSolverHasNothingRecorded) {
   EXPECT_FALSE(solver.GetQZHEmulator());
   EXPECT_FALSE(solver.GetReplacementLookup());
   EXPECT_FALSE(solver.IsQZHConfigureStatusAvailable());
+  EXPECT_EQ(solver.GetQZHConfigureResult(), DimSysConfigureResultAborted);
   EXPECT_TRUE(dimSys->DebugGetSuppressDebugOutput());
 }
 
