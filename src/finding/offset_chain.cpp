@@ -62,18 +62,21 @@ bool OffsetChain::AddConnectedOffsetPairs(const std::vector<OffsetEntityPair>& p
 
 bool OffsetChain::AddConnectedOffsetPairs(const OffsetEntityPair& a, const OffsetEntityPair& b) {
   if (!IsLinearEqual(a.GetOffsetValue(), b.GetOffsetValue())) return false;
+  // One pair cannot be connected to itself, even in an empty chain.
+  const OffsetEntityPairLessThan less;
+  if (!less(a, b) && !less(b, a)) return false;
   int first = -1;
   int second = -1;
   if (!IsEmpty()) {
     if (!IsLinearEqual(a.GetOffsetValue(), offsetValue_)) return false;
     first = FindOffsetPair(a);
     second = FindOffsetPair(b);
-    if ((first < 0 && second < 0) || first == second) return false;
+    if (first < 0 && second < 0) return false;
     if (first < 0) first = AddOffsetPair(a);
     if (second < 0) second = AddOffsetPair(b);
   } else {
     first = AddOffsetPair(a);
-    second = FindOffsetPair(b) >= 0 ? FindOffsetPair(b) : AddOffsetPair(b);
+    second = AddOffsetPair(b);
   }
   Connect(first, second);
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder_cache.h"
@@ -12,8 +13,8 @@
 #include "model/non_persistent_object_manager.h"
 #include "model/parts/part.h"
 #include "model/references/instance.h"
-#include "model/relations/relation.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -158,12 +159,52 @@ TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
   }
 }
 
+// An offset is signed: material between the faces, as across a tube's wall, is positive; a gap, as
+// across a slot, is negative. Turning the solid changes neither.
+TEST_F(GeometricFinderTest, OffsetsArePositiveAcrossMaterialAndNegativeAcrossAGap) {
+  SearchEverything();
+  const struct {
+    const char* name;
+    Tag (*make)();
+    SLB_vector_s seed, partner;
+    double value;
+  } cases[] = {
+      {"slot",
+       [] {
+         return CutPocket(MakeBlock(60, 40, 20), {26, -1, 15}, {34, 41, 21});
+       },
+       {26, 20, 17},
+       {34, 20, 17},
+       -8},
+      {"tube",
+       [] {
+         return SubtractBody(MakeCylinder(10, 20), MakeCylinder(8, 22, {0, 0, -1}));
+       },
+       {10, 0, 10},
+       {8, 0, 10},
+       2},
+  };
+  for (const auto& c : cases) {
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (turned ? " turned" : ""));
+      const Tag body = c.make();
+      if (turned) TurnSkew(body);
+      const auto at = [&](const SLB_vector_s& point) { return turned ? Skewed(point) : point; };
+      const Tag seed = FaceAt(body, at(c.seed));
+      const Relationships offsets = OfType(Find(seed), GeometricFindRelationshipTypeOffset);
+      ASSERT_EQ(offsets.size(), 1u);
+      EXPECT_EQ(Entities(offsets[0]), (std::set<Tag>{seed, FaceAt(body, at(c.partner))}));
+      EXPECT_NEAR(offsets[0]->GetValue(), c.value, 1e-9);
+    }
+  }
+}
+
 // Two through holes of one radius have one shape; each is alone on its axis, and both share the
 // top's direction.
 TEST_F(GeometricFinderTest, HolesOfOneRadiusShareShapeAndDirection) {
   SearchEverything();
-  const Tag plate = DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30),
-                              {50, 20, 30}, 5, 30);
+  const Tag plate =
+      DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30), {50, 20, 30}, 5, 30);
   const Tag first = FaceAt(plate, {15, 20, 10});
   const Tag second = FaceAt(plate, {45, 20, 10});
   const Relationships found = Find(first);
@@ -228,9 +269,9 @@ TEST_F(GeometricFinderTest, MirroredFacesAndHolesAreSymmetricAboutThePlane) {
 // no plane.
 TEST_F(GeometricFinderTest, AxesInAPlaneAlongTheReferenceAreCoplaxis) {
   SearchEverything();
-  const Tag plate = DrillHole(DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30),
-                                        {50, 20, 30}, 5, 30),
-                              {80, 40, 30}, 4, 30);
+  const Tag plate = DrillHole(
+      DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30), {50, 20, 30}, 5, 30),
+      {80, 40, 30}, 4, 30);
   const Tag first = FaceAt(plate, {15, 20, 10});
   for (const auto& [along, expected] : {std::pair(Dir::XAxis(), 1u), std::pair(Dir::ZAxis(), 0u)}) {
     finder.Clear();
@@ -264,8 +305,8 @@ TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
   const Relationships found = Find(boxTop);
   RelationshipFinder& relationships = session->GetRelationshipFinder();
   relationships.Initialise(options);
-  ASSERT_TRUE(
-      relationships.CreateOrGetFrameworkObjectsForRelationships(0, finder.GetFoundRelationships(), result));
+  ASSERT_TRUE(relationships.CreateOrGetFrameworkObjectsForRelationships(
+      0, finder.GetFoundRelationships(), result));
 
   const Relationships direction = OfType(found, GeometricFindRelationshipTypeSameDirection);
   ASSERT_EQ(direction.size(), 1u);
@@ -289,8 +330,8 @@ TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
     relationship->ClearFrameworkObjects();
     relationship->SetFrameworkGuard(false);
   }
-  ASSERT_TRUE(
-      relationships.CreateOrGetFrameworkObjectsForRelationships(0, finder.GetFoundRelationships(), result));
+  ASSERT_TRUE(relationships.CreateOrGetFrameworkObjectsForRelationships(
+      0, finder.GetFoundRelationships(), result));
   EXPECT_EQ(session->GetNonPersistentObjectManager().GetCreatedObjects().size(), made);
   EXPECT_EQ(direction[0]->GetFrameworkObjects(), std::vector<Object*>{sameDirection});
 }
@@ -322,8 +363,8 @@ TEST_F(GeometricFinderTest, TopsOfTwoInstancesAreIdentical) {
   // The other top finds the same relationship across the instances, and a repeated find adds
   // nothing.
   ASSERT_TRUE(finder.CompleteSeed({top, second}, true, nullptr));
-  finder.GetFoundData().GetFoundRelationships({top, second},
-                                              GeometricFindRelationshipTypeIdentical, found);
+  finder.GetFoundData().GetFoundRelationships({top, second}, GeometricFindRelationshipTypeIdentical,
+                                              found);
   EXPECT_EQ(std::ranges::count_if(
                 found, [](const FoundRelationship* r) { return r->GetMemberCount() == 2; }),
             1);

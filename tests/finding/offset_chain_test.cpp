@@ -47,6 +47,11 @@ TEST(OffsetChainTest, AnOverlapOfTheRatioTimesTheValueMakesTheChainStrong) {
   EXPECT_TRUE(flagged.AddConnectedOffsetPairs(Pair(1, 2, 2), Pair(3, 4, 2, true)));
   EXPECT_TRUE(flagged.IsStrong());
   EXPECT_FALSE(flagged.AddConnectedOffsetPairs(Pair(1, 2, 2), Pair(2, 1, 2)));
+  // Nor does an empty chain take one pair twice.
+  OffsetChain empty(5.0);
+  EXPECT_FALSE(empty.AddConnectedOffsetPairs(Pair(1, 2, 2), Pair(2, 1, 2, true)));
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_FALSE(empty.IsStrong());
 }
 
 TEST(OffsetChainTest, MergingNeedsOneValueAndASharedPair) {
