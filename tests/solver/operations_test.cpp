@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cache/chamfer_data_unit.h"
+#include "cache/entity_change_data_unit.h"
 #include "foundation/curve_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
@@ -17,6 +18,7 @@
 #include "solver/constructions/offset_construction.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
@@ -631,6 +633,41 @@ TEST_F(OperationsTest, AChamferEditFindsEachGivenChamferByItsTwoUnders) {
   dragFirst.CreateSolverDragLinear(session, {0, 0, 0}, {0, 0, 1}, {0, 0, 0});
   dragFirst.CreateSolverEditChamfers(session, {{given({{end}, {lid}})}});
   EXPECT_FALSE(dragFirst.IsEntityBeingEditedAsChamfer(chamfer));
+}
+
+// Given changes are evaluated, and the operation solves only when the model holds: with the
+// bottom fixed and a plane held 2 above it and 2 below the top, the top held 4 from the bottom
+// solves, held 5 from it cannot.
+TEST_F(OperationsTest, AChangeAndEvaluateSolvesOnlyAConsistentModel) {
+  for (const double whole : {4.0, 5.0}) {
+    SCOPED_TRACE(whole);
+    Solver solver(session, nullptr, true, kSolverVersion);
+    DimSys* dimSys = solver.GetDimSys();
+    const auto node = [&solver](Tag face) {
+      Geometry* geometry = solver.GetOrMakeGeometry({face, nullptr}, true, true);
+      geometry->AddToGaltor();
+      return geometry;
+    };
+    Geometry* floor = node(bottom);
+    Geometry* lid = node(top);
+    floor->Fix(true);
+    GPlane* middle = GPlane::Create(dimSys, {5, 3, 2}, Dir::ZAxis());
+    ASSERT_TRUE(middle->AddToGaltor());
+    const auto join = [dimSys](GeometryBase* a, GeometryBase* b, double value) {
+      TypedBond::Create(dimSys, DimSysDTypeDistance, {a, b}, value)->AddToGaltor();
+    };
+    join(floor, middle, 2);
+    join(middle, lid, 2);
+    join(floor, lid, whole);
+    OperationsManager operations;
+    operations.CreateSolverChangeAndEvaluate(session, {EntityChangeDataUnit(top)});
+    EXPECT_TRUE(operations.HasChangeAndEvaluate());
+    ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+    SolverOperation::TagSet seeds = {side};
+    operations.GetImpureOperationSeeds(seeds);
+    EXPECT_EQ(seeds, SolverOperation::TagSet{top});
+    EXPECT_EQ(operations.DoOperations(&solver), whole == 4 ? ResultTypeOk : ResultTypeFailure);
+  }
 }
 
 // The end of an operation asks every operation, even after one has refused.
