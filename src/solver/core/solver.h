@@ -980,6 +980,9 @@ class Solver {
   ContourFlangeStar* GetOrMakeContourFlangeStar(ContourFlange* flange);
   GeometryBase* VirtualVertexTarget(Reference& reference, const Reference& point);
   void ReleaseSharedJournal();
+  // Takes the centre of a scale from the first operation when it is a drag of a scale value, the
+  // first time that one is there to ask.
+  void RecordScaleCentreFromOperation();
 
   Interaction* interaction_ = nullptr;
   ConfigureManagerBase* configureManager_ = nullptr;

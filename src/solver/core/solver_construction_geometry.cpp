@@ -22,7 +22,6 @@
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/graph/user_curve_data.h"
-#include "solver/operations/edit_value_ops.h"
 #include "solver/operations/solver_operation.h"
 #include "zelmo/enum_names.h"
 
@@ -105,10 +104,7 @@ GeometryBase* Solver::GetOrMakeScaleCentre() {
   if (scaleCentre_) return static_cast<GeometryBase*>(scaleCentre_);
   SolverOperation* operation = interaction_ ? interaction_->GetOperation() : nullptr;
   if (!operation || operation->GetType() != OperationTypeDragScaleValue) return nullptr;
-  if (!scaleCentreFromOperation_) {
-    scaleCentrePosition_ = static_cast<SolverDragScaleValue*>(operation)->GetScaleCentre();
-    scaleCentreFromOperation_ = true;
-  }
+  RecordScaleCentreFromOperation();
   GPoint* centre = GPoint::Create(GetDimSys(), scaleCentrePosition_);
   if (!centre) return nullptr;
   centre->SetInfoString("Scale centre of the operation");

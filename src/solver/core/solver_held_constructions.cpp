@@ -32,17 +32,18 @@ SolverScaledEntity* Solver::GetOrMakeSolverScaledEdgeOrVertex(Tag entity) {
   if (const auto at = scaledEntities_.find(entity); at != scaledEntities_.end()) {
     return at->second.get();
   }
-  // The centre of the scale is that of the first operation, taken once.
-  if (!scaleCentreFromOperation_ && interaction_) {
-    SolverOperation* operation = interaction_->GetOperation();
-    if (operation && operation->GetType() == OperationTypeDragScaleValue) {
-      scaleCentrePosition_ = static_cast<SolverDragScaleValue*>(operation)->GetScaleCentre();
-      scaleCentreFromOperation_ = true;
-    }
-  }
+  RecordScaleCentreFromOperation();
   auto& construction = scaledEntities_[entity];
   construction.reset(SolverScaledEntity::Create(this, entity, scaleCentrePosition_));
   return construction.get();
+}
+
+void Solver::RecordScaleCentreFromOperation() {
+  if (scaleCentreFromOperation_ || !interaction_) return;
+  SolverOperation* operation = interaction_->GetOperation();
+  if (!operation || operation->GetType() != OperationTypeDragScaleValue) return;
+  scaleCentrePosition_ = static_cast<SolverDragScaleValue*>(operation)->GetScaleCentre();
+  scaleCentreFromOperation_ = true;
 }
 
 SolverSlotdog* Solver::GetOrMakeSolverSlotdog(const Slotdog& slotdog) {
