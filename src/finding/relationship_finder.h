@@ -134,8 +134,9 @@ class RelationshipFinder {
       const std::vector<std::vector<RefDefPair>>& groups,
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,
       std::vector<Object*>& objects, std::vector<Object*>& created, ResultType& result);
-  // Per group, two construction lines that are mirror images of the other groups' lines. Fails
-  // with ResultTypeFailure when planes that meet a group twice map its lines apart.
+  // Per group, two construction lines that are mirror images of the other groups' lines. Where
+  // planes that meet a group twice map its lines apart, a solve settles all the lines; fails with
+  // ResultTypeFailure when that solve does not succeed.
   bool ComputeMirrorGroupLines(
       const std::vector<std::vector<RefDefPair>>& groups,
       const std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan>& groupPairs,

@@ -26,6 +26,11 @@
 #include "model/relations/relation_def_data.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "solver/core/temporary_solver.h"
+#include "solver/graph/analytic_nodes.h"
+#include "solver/graph/geometry.h"
+#include "solver/graph/typed_bond.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -156,6 +161,71 @@ bool AreImages(const std::vector<GeometryData>& lines, const std::vector<Geometr
   if (lines.size() != others.size()) return false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     if (!GeometryData::AreGeometriesIdentical(lines[k].Mirror(plane), others[k])) return false;
+  }
+  return true;
+}
+
+// Settles lines that the reflections alone could not make agree: every line becomes a free solver
+// line, held in the profile plane when there is one, the first group's two held perpendicular, and
+// each pair of groups held mirror images about its plane. Lines that the solve leaves alone keep
+// their values. False, with ResultTypeFailure, when the solve does not succeed.
+bool SolveMirrorLines(Interaction& interaction, const GroupPairs& groupPairs,
+                      const GeometryData* profile, Lines& lines, ResultType& result) {
+  result = ResultTypeOk;
+  TemporarySolver solver(&interaction);
+  DimSys* dimSys = solver.GetDimSys();
+  const auto addBond = [dimSys](DimSysDType type, const TypedBond::Geometries& geometries) {
+    TypedBond* bond = TypedBond::Create(dimSys, type, geometries, 0.0);
+    return bond && bond->AddToGaltor();
+  };
+
+  GPlane* profilePlane = nullptr;
+  if (profile) {
+    profilePlane = GPlane::Create(dimSys, profile->position, profile->direction);
+    if (!profilePlane || !profilePlane->AddToGaltor()) return false;
+    profilePlane->Fix(true);
+  }
+  std::vector<std::vector<GLine*>> nodes(lines.size());
+  for (std::size_t g = 0; g < lines.size(); ++g) {
+    for (const GeometryData& line : lines[g]) {
+      GLine* node = GLine::Create(dimSys, line.position, line.direction);
+      if (!node || !node->AddToGaltor()) return false;
+      if (profilePlane && !addBond(DimSysDTypeCoincident, {node, profilePlane})) return false;
+      nodes[g].push_back(node);
+    }
+    if (g == 0 && nodes[0].size() == kLinesPerGroup &&
+        !addBond(DimSysDTypePerpendicular, {nodes[0][0], nodes[0][1]})) {
+      return false;
+    }
+  }
+  for (const auto& [planePair, pairs] : groupPairs) {
+    Geometry* plane = solver.GetOrMakeGeometry(planePair, /*addOffsetConstruction=*/false,
+                                               /*acceptAnyClass=*/false);
+    if (!plane || !plane->AddToGaltor()) return false;
+    plane->Fix(true);
+    for (const auto& [a, b] : pairs) {
+      if (a == b || nodes[a].size() != kLinesPerGroup || nodes[b].size() != kLinesPerGroup) {
+        continue;
+      }
+      for (int k = 0; k < kLinesPerGroup; ++k) {
+        if (!addBond(DimSysDTypeSymmetric, {nodes[a][k], nodes[b][k], plane})) return false;
+      }
+    }
+  }
+
+  if (solver.SolveSystem(/*isOperationStep=*/false) != SolvedStatusSolved) {
+    result = ResultTypeFailure;
+    return false;
+  }
+  for (std::size_t g = 0; g < lines.size(); ++g) {
+    for (std::size_t k = 0; k < nodes[g].size(); ++k) {
+      GeometryChangeForUpdate change;
+      if ((solver.GetDimSysTransform(nodes[g][k], &change) & kChangeTransform) == 0) continue;
+      const Xform moved = change.GetXform();
+      const GeometryData& old = lines[g][k];
+      lines[g][k] = GeometryData::CreateLine(moved.TransformedPoint(old.position),
+                                             moved.rotation * old.direction);
+    }
   }
   return true;
 }
@@ -415,10 +485,7 @@ bool RelationshipFinder::ComputeMirrorGroupLines(const Groups& groups, const Gro
     }
   }
   if (consistent) return true;
-  // Planes that do not form a group of reflections leave no lines that all of them map onto each
-  // other.
-  result = ResultTypeFailure;
-  return false;
+  return SolveMirrorLines(*interaction_, groupPairs, inProfile ? &profile : nullptr, lines, result);
 }
 
 Relation* RelationshipFinder::CreateMirrorRigidRelation(const std::vector<RefDefPair>& group,

@@ -163,5 +163,46 @@ TEST_F(RelationshipFinderTest, MirroredGroupsBecomeRigidRelationsWithSymmetricLi
   EXPECT_TRUE(created.empty());
 }
 
+// Three parallel planes at x = 0, 10 and 5 take the first group to the second, the second to the
+// third and the first to the third. Lines across the planes agree only at x = -5, which the
+// reflections alone do not find: the solve moves them there and keeps the first two perpendicular.
+TEST_F(RelationshipFinderTest, MirrorLinesThatThePlanesMapApartAreSettledByASolve) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  std::vector<GeometryData> planes;
+  std::map<RefDefPair, std::vector<std::pair<int, int>>, RefDefPairLessThan> pairs;
+  const std::vector<std::pair<double, std::pair<int, int>>> mirrors{
+      {0.0, {0, 1}}, {10.0, {1, 2}}, {5.0, {0, 2}}};
+  for (const auto& [x, groupPair] : mirrors) {
+    SLB_tag plane = SLB_null_tag;
+    MustSucceed(SLB_PLANE_create(
+        {.basis = {.location = {x, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}}, &plane));
+    ASSERT_TRUE(utils.GeomMoveToBody(plane, block));
+    pairs[{plane, nullptr}].push_back(groupPair);
+    planes.emplace_back(RefDefPair{plane, nullptr});
+  }
+  const std::vector<std::vector<RefDefPair>> groups{
+      {{side, nullptr}}, {{top, nullptr}}, {{FaceAt(block.GetTag(), {0, 3, 2}), nullptr}}};
+
+  std::vector<std::vector<GeometryData>> lines;
+  ASSERT_TRUE(finder.ComputeMirrorGroupLines(groups, pairs, lines, result)) << result;
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::vector<GeometryData>& group : lines) ASSERT_EQ(group.size(), 2u);
+  for (std::size_t m = 0; m < mirrors.size(); ++m) {
+    const auto [a, b] = mirrors[m].second;
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(testing::Message() << "plane " << m << ", line " << k);
+      EXPECT_TRUE(GeometryData::AreGeometriesIdentical(lines[b][k], lines[a][k].Mirror(planes[m])));
+    }
+  }
+  EXPECT_TRUE(lines[0][0].direction.IsPerpendicular(lines[0][1].direction));
+  for (const GeometryData& line : lines[0]) {
+    if (!line.direction.IsParallel(Dir(1, 0, 0))) {
+      EXPECT_NEAR(line.position.x, -5.0, 1e-9);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
