@@ -162,8 +162,7 @@ void RedundantDataManager::UpdateRedundantData() {
 
 void RedundantDataManager::RegisterUnderPairs(RedundantCondition* condition) {
   for (const std::vector<RefDefPair>& subset : condition->GetRefDefPairSubsets()) {
-    for (const RefDefPair& pair : subset)
-      registry_[pair][condition->GetType()].push_back(condition);
+    for (const RefDefPair& pair : subset) registry_[pair].Add(condition->GetType(), condition);
   }
 }
 
@@ -173,23 +172,34 @@ void RedundantDataManager::AddRedundantCondition(std::unique_ptr<RedundantCondit
   conditions_.push_back(std::move(condition));
 }
 
+void RedundantDataManager::AddRedundantConditions(
+    std::vector<std::unique_ptr<RedundantCondition>> conditions) {
+  for (std::unique_ptr<RedundantCondition>& condition : conditions) {
+    AddRedundantCondition(std::move(condition));
+  }
+}
+
+void RedundantDataManager::RegisterRedundantConditions(const Conditions& conditions) {
+  for (RedundantCondition* condition : conditions) {
+    if (condition) RegisterUnderPairs(condition);
+  }
+}
+
 void RedundantDataManager::AddRedundantConditionForRefDefPair(RedundantCondition* condition,
                                                               const RefDefPair& pair) {
-  registry_[pair][condition->GetType()].push_back(condition);
+  registry_[pair].Add(condition->GetType(), condition);
 }
 
 void RedundantDataManager::SetRefDefPairProcessedForRedundantConditionsOfType(
     const RefDefPair& pair, RedundantConditionType type) {
-  registry_[pair][type];
+  registry_[pair].MarkProcessed(type);
 }
 
 bool RedundantDataManager::IsRefDefPairProcessedForRedundantConditionsOfType(
     const RefDefPair& pair, RedundantConditionType type, Conditions* conditions) const {
   const auto entry = registry_.find(pair);
-  if (entry == registry_.end()) return false;
-  const auto ofType = entry->second.find(type);
-  if (ofType == entry->second.end()) return false;
-  if (conditions) *conditions = ofType->second;
+  if (entry == registry_.end() || !entry->second.IsProcessed(type)) return false;
+  if (conditions) *conditions = entry->second.Of(type);
   return IsAnsweredOnce(type);
 }
 
@@ -198,9 +208,7 @@ void RedundantDataManager::GetRedundantConditionsOfTypeForRefDefPair(const RefDe
                                                                      Conditions& conditions) const {
   conditions.clear();
   const auto entry = registry_.find(pair);
-  if (entry == registry_.end()) return;
-  const auto ofType = entry->second.find(type);
-  if (ofType != entry->second.end()) conditions = ofType->second;
+  if (entry != registry_.end()) conditions = entry->second.Of(type);
 }
 
 RedundantCondition* RedundantDataManager::GetRedundantConditionOfTypeForRefDefPair(
@@ -219,7 +227,7 @@ void RedundantDataManager::GetRedundantConditionsForRefDefPair(const RefDefPair&
                                                                Conditions& conditions) const {
   const auto entry = registry_.find(pair);
   if (entry == registry_.end()) return;
-  for (const auto& [type, ofType] : entry->second) {
+  for (const auto& [type, ofType] : entry->second.held) {
     conditions.insert(conditions.begin(), ofType.begin(), ofType.end());
   }
 }
@@ -257,9 +265,8 @@ void RedundantDataManager::FindRedundantConditionsOfType(const RefDefPair& pair,
   Conditions renumbered;
   const bool markable = BuildConditions(pair, type, made, renumbered);
   if (!made.empty() || !renumbered.empty()) {
-    for (std::unique_ptr<RedundantCondition>& condition : made)
-      AddRedundantCondition(std::move(condition));
-    for (RedundantCondition* condition : renumbered) RegisterUnderPairs(condition);
+    AddRedundantConditions(std::move(made));
+    RegisterRedundantConditions(renumbered);
     if (conditions) GetRedundantConditionsOfTypeForRefDefPair(pair, type, *conditions);
     return;
   }
@@ -765,320 +772,6 @@ void RedundantDataManager::ExpandCoordinateSystem(const RefDefPair& asked,
     if (!selected) return;
   }
   ExpandControllingCoordinateSystem(asked, system, next);
-}
-
-// ---- Grouping ----
-
-void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship) {
-  const std::vector<FoundRelationshipMember>& members = relationship->GetMembers();
-  if (members.size() < 2) return;
-  const GeometricFindRelationshipType type = relationship->GetType();
-  std::vector<RefDefPair> pairList;
-  std::map<RefDefPair, std::vector<int>, RefDefPairLessThan> memberIndices;
-  std::map<RefDefPair, Conditions, RefDefPairLessThan> relevant;
-  std::map<RedundantCondition*, int> recorded;  // Member indices recorded, repeats included.
-  const auto consider = [&](const RefDefPair& pair, int index) {
-    pairList.push_back(pair);
-    memberIndices[pair].push_back(index);
-    Conditions all;
-    GetRedundantConditionsForRefDefPair(pair, all);
-    Conditions kept;
-    for (RedundantCondition* condition : all) {
-      if (!condition->IsValidForRelationshipType(type) ||
-          condition->GetType() == RedundantConditionTypeSymmetricSides) {
-        continue;
-      }
-      if (type == GeometricFindRelationshipTypeCoplaxis && condition->GetConditionGeometry() &&
-          !CompareGeometryData(*condition->GetConditionGeometry(),
-                               relationship->GetAuxiliaryGeomery())) {
-        continue;
-      }
-      kept.push_back(condition);
-    }
-    if (kept.empty()) return;
-    for (RedundantCondition* condition : kept) {
-      if (index >= 0) ++recorded[condition];
-    }
-    Conditions& own = relevant[pair];
-    own.insert(own.end(), kept.begin(), kept.end());
-  };
-  std::vector<RefDefPair> effective;
-  for (int i = 0; i < static_cast<int>(members.size()); ++i) {
-    effective.clear();
-    members[i].GetEffectiveRefDefPairs(effective);
-    for (const RefDefPair& pair : effective) consider(pair, i);
-  }
-  const std::vector<RefDefPair>& auxiliary = relationship->GetAuxiliarRefDefPairArray();
-  for (const RefDefPair& pair : auxiliary) consider(pair, -1);
-
-  for (auto it = relevant.begin(); it != relevant.end();) {
-    std::erase_if(it->second, [&](RedundantCondition* c) { return recorded[c] < 2; });
-    std::ranges::sort(it->second);
-    it->second.erase(std::unique(it->second.begin(), it->second.end()), it->second.end());
-    it = it->second.empty() ? relevant.erase(it) : std::next(it);
-  }
-  if (relevant.empty()) return;
-  std::ranges::stable_partition(pairList, [&](const RefDefPair& pair) {
-    const auto found = relevant.find(pair);
-    return found != relevant.end() &&
-           std::ranges::any_of(found->second, [&](RedundantCondition* c) {
-             return c->IsRefDefPairInPreferredSubset(pair);
-           });
-  });
-
-  // Pairs that share a condition from different subsets fall into one group.
-  std::vector<std::vector<RefDefPair>> groups;
-  const auto offer = [&](const RefDefPair& pair, bool isAuxiliary, int exempt) {
-    const auto own = relevant.find(pair);
-    if (own == relevant.end()) return;
-    std::vector<int> matched;
-    std::set<RedundantCondition*> joined;
-    for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-      bool matches = false;
-      for (const RefDefPair& other : groups[g]) {
-        if (other == pair) {
-          matches = true;
-          break;
-        }
-        const auto theirs = relevant.find(other);
-        if (theirs == relevant.end()) continue;
-        for (RedundantCondition* condition : own->second) {
-          if (joined.contains(condition) ||
-              std::ranges::find(theirs->second, condition) == theirs->second.end()) {
-            continue;
-          }
-          const RedundantConditionType kind = condition->GetType();
-          if (!isAuxiliary && !auxiliary.empty() && g != exempt &&
-              (kind == RedundantConditionTypeRigidFeature ||
-               kind == RedundantConditionTypeRigidRelation ||
-               kind == RedundantConditionTypeCoordinateSystemRigidSet)) {
-            continue;
-          }
-          int mine = -1;
-          int yours = -1;
-          if (condition->IsRefDefPairInRedundantCondition(pair, mine) &&
-              condition->IsRefDefPairInRedundantCondition(other, yours) && mine != yours) {
-            joined.insert(condition);
-            matches = true;
-            break;
-          }
-        }
-        if (matches) break;
-      }
-      if (matches) matched.push_back(g);
-    }
-    if (matched.empty()) {
-      groups.push_back({pair});
-      return;
-    }
-    std::vector<RefDefPair>& first = groups[matched[0]];
-    for (size_t k = 1; k < matched.size(); ++k) {
-      std::vector<RefDefPair>& merged = groups[matched[k]];
-      first.insert(first.end(), merged.begin(), merged.end());
-      merged.clear();
-    }
-    if (std::ranges::find(first, pair) == first.end()) first.push_back(pair);
-  };
-  for (const RefDefPair& pair : auxiliary) offer(pair, true, -1);
-  const int exempt =
-      groups.size() == 1 && groups[0].size() == auxiliary.size() && !auxiliary.empty() ? 0 : -1;
-  for (const RefDefPair& pair : pairList) {
-    if (std::ranges::find(auxiliary, pair) == auxiliary.end()) offer(pair, false, exempt);
-  }
-
-  // Members follow their pairs; a member in two groups makes them one.
-  std::map<RefDefPair, int, RefDefPairLessThan> groupOfPair;
-  for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-    for (const RefDefPair& pair : groups[g]) groupOfPair[pair] = g;
-  }
-  std::map<int, std::vector<int>> memberGroups;
-  std::map<int, int> groupOfMember;
-  for (const RefDefPair& pair : pairList) {
-    const auto placed = groupOfPair.find(pair);
-    if (placed == groupOfPair.end() || groups[placed->second].size() < 2) continue;
-    int target = placed->second;
-    for (int index : memberIndices[pair]) {
-      if (index < 0) continue;
-      const auto current = groupOfMember.find(index);
-      if (current == groupOfMember.end()) {
-        groupOfMember[index] = target;
-        std::vector<int>& list = memberGroups[target];
-        if (std::ranges::find(list, index) == list.end()) list.push_back(index);
-        continue;
-      }
-      if (current->second == target) continue;
-      const int survivor = current->second;
-      for (int moved : memberGroups[target]) {
-        std::vector<int>& list = memberGroups[survivor];
-        if (std::ranges::find(list, moved) == list.end()) list.push_back(moved);
-        groupOfMember[moved] = survivor;
-      }
-      memberGroups.erase(target);
-      for (auto& [other, g] : groupOfPair) {
-        if (g == target) g = survivor;
-      }
-      target = survivor;
-    }
-  }
-  if (type == GeometricFindRelationshipTypeSymmetric && relationship->IsSelfSymmetry() &&
-      !groupOfMember.contains(0)) {
-    memberGroups.clear();
-  }
-  std::erase_if(memberGroups, [](const auto& entry) { return entry.second.size() < 2; });
-  if (memberGroups.empty()) return;
-  std::set<int> grouped;
-  for (const auto& [g, list] : memberGroups) grouped.insert(list.begin(), list.end());
-  const bool whole = static_cast<int>(grouped.size()) == relationship->GetMemberCount();
-  const bool usedPattern = std::ranges::any_of(relevant, [](const auto& entry) {
-    return std::ranges::any_of(entry.second, [](RedundantCondition* c) {
-      return c->GetType() == RedundantConditionTypePattern;
-    });
-  });
-  const bool equivalence = FoundRelationship::IsEquivalenceRelationshipType(type) ||
-                           type == GeometricFindRelationshipTypeCoplaxis;
-  if (!whole && equivalence && usedPattern) return;
-  relationship->SetRedundantGroups(memberGroups);
-  for (RedundantGroup* group : relationship->GetRedundantGroups()) {
-    if (group) groups_.emplace_back(group);
-  }
-}
-
-void RedundantDataManager::CreateBetweenGroupConditions(FoundRelationship* relationship) {
-  const std::vector<FoundRelationshipMember>& members = relationship->GetMembers();
-  if (members.size() < 2 || relationship->IsSelfSymmetry() ||
-      relationship->IsSymmetryBetweenRigidGroups()) {
-    return;
-  }
-  const GeometricFindRelationshipType type = relationship->GetType();
-  std::vector<std::vector<FoundRelationshipMember>> groups;
-  for (RedundantGroup* group : relationship->GetRedundantGroups()) {
-    if (group) groups.push_back(group->GetMembers());
-  }
-  if (groups.empty()) groups.push_back(members);
-
-  Conditions main;
-  Conditions offsets;
-  Conditions driven;
-  int covered = 0;
-  std::vector<RefDefPair> pairs;
-  for (const std::vector<FoundRelationshipMember>& group : groups) {
-    for (const FoundRelationshipMember& member : group) {
-      pairs.clear();
-      member.GetEffectiveRefDefPairs(pairs);
-      bool coveredMember = false;
-      for (const RefDefPair& pair : pairs) {
-        Conditions all;
-        GetRedundantConditionsForRefDefPair(pair, all);
-        for (RedundantCondition* condition : all) {
-          if (!condition->IsSuitableForBetweenGroupCondition(type)) continue;
-          const RedundantConditionType kind = condition->GetType();
-          if (kind == RedundantConditionTypeBetweenGroups) {
-            coveredMember = true;
-          } else if (kind == RedundantConditionTypeOffsetFaces ||
-                     kind == RedundantConditionTypeOffsetSides) {
-            if (std::ranges::find(offsets, condition) != offsets.end()) continue;
-            offsets.push_back(condition);
-            if (IsOffsetConditionDriven(*condition)) driven.push_back(condition);
-          } else if (std::ranges::find(main, condition) == main.end()) {
-            main.push_back(condition);
-          }
-        }
-      }
-      if (coveredMember) ++covered;
-    }
-  }
-  // Offset conditions take part only when the operation drives them all, or none is.
-  if (driven.size() == offsets.size()) {
-    for (RedundantCondition* condition : driven) main.push_back(condition);
-  }
-  if ((relationship->GetRedundantGroups().size() == 1 && main.size() == 1) ||
-      covered == static_cast<int>(groups.back().size())) {
-    return;
-  }
-  std::vector<RefDefPair> memberPairs;
-  FoundRelationshipMember::AppendMemberRefDefPairs(members, memberPairs);
-  std::ranges::sort(main);
-  PairSet taken;
-  RedundantCondition::Subsets subsets;
-  const auto take = [&](const RefDefPair& pair) {
-    if (taken.insert(pair).second) subsets.push_back({pair});
-  };
-  for (RedundantCondition* condition : main) {
-    for (const std::vector<RefDefPair>& subset : condition->GetRefDefPairSubsets()) {
-      for (const RefDefPair& pair : subset) {
-        if (condition->GetType() != RedundantConditionTypePattern &&
-            std::ranges::find(memberPairs, pair) == memberPairs.end()) {
-          continue;
-        }
-        take(pair);
-      }
-    }
-    for (const RefDefPair& pair : relationship->GetAuxiliarRefDefPairArray()) take(pair);
-  }
-  if (subsets.size() < 2) return;
-  auto condition =
-      std::make_unique<RedundantCondition>(RedundantConditionTypeBetweenGroups, subsets, -1);
-  condition->SetValidForType(type);
-  AddRedundantCondition(std::move(condition));
-}
-
-bool RedundantDataManager::IsOffsetConditionDriven(const RedundantCondition& condition) const {
-  if (condition.GetType() == RedundantConditionTypeOffsetSides) {
-    return IsOffsetSidesConditionDriven(condition);
-  }
-  if (condition.GetType() != RedundantConditionTypeOffsetFaces) return false;
-  const OperationType operation = interaction_->GetOperationType();
-  OperationsManager* operations = interaction_->GetOperationsManager();
-  if (!operations || (operation != OperationTypeDragShellThickness &&
-                      operation != OperationTypeChangeSheetMetalThickness)) {
-    return false;
-  }
-  std::vector<RefDefPair> faces;
-  condition.GetAllRefDefPairs(faces);
-  return std::ranges::any_of(
-      faces, [&](const RefDefPair& face) { return operations->HasOffsetDataForFace(face.entity); });
-}
-
-// ---- Pre-filter ----
-
-bool RedundantDataManager::PreFilterSeed(const RefDefPair& seed) {
-  if (seed.instance) return true;
-  if (!preFiltered_.insert(seed).second) return true;
-  PairSet pairs;
-  PairSet vertices;
-  PreFilterCollectRefDefPairsFromRedundantConditions(seed, pairs, vertices);
-  if (pairs.size() <= 1 || !finder_) return true;
-  preFiltered_.insert(pairs.begin(), pairs.end());
-  return finder_->PreFilterRefDefPairs(pairs, vertices);
-}
-
-void RedundantDataManager::PreFilterCollectRefDefPairsFromRedundantConditions(
-    const RefDefPair& seed, PairSet& pairs, PairSet& vertices) {
-  std::vector<Pattern*> patterns;
-  if (interaction_->FindPatternsContainingEntity(seed.entity, patterns) > 0) {
-    CollectRigidPatternFaces(seed, pairs);
-  }
-  Conditions tied;
-  Conditions ofType;
-  for (RedundantConditionType type :
-       {RedundantConditionTypeRigidFeature, RedundantConditionTypeRigidSet,
-        RedundantConditionTypeCoordinateSystemRigidSet}) {
-    FindRedundantConditionsOfType(seed, type, &ofType);
-    tied.insert(tied.end(), ofType.begin(), ofType.end());
-  }
-  GetRedundantConditionsOfTypeForRefDefPair(seed, RedundantConditionTypeMirrorRigidGroups, ofType);
-  tied.insert(tied.end(), ofType.begin(), ofType.end());
-  if (!interaction_->GetContourFlanges().empty() && GetConfigureManager() &&
-      interaction_->GetSLBUtils().IsFace(seed.entity) && interaction_->FaceGetPlate(seed.entity)) {
-    CollectContourFlangeColumnRefDefPairs(seed, pairs);
-  }
-  std::vector<RefDefPair> all;
-  for (RedundantCondition* condition : tied) {
-    condition->GetAllRefDefPairs(all);
-    pairs.insert(all.begin(), all.end());
-    vertices.insert(condition->GetEffectivelyRigidVertices().begin(),
-                    condition->GetEffectivelyRigidVertices().end());
-  }
 }
 
 }  // namespace ZELMOUNIT017

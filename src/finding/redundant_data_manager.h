@@ -9,13 +9,16 @@
 // condition ties together form a redundant group, of which only the representative counts. A
 // (pair, type) question is answered once and then served from the registry until `Clear`.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "finding/redundant_condition.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/ref_def_pair_hash.h"
 #include "foundation/tagged_entity.h"
 
 namespace ZELMOUNIT017 {
@@ -56,6 +59,9 @@ class RedundantDataManager {
 
   // Takes ownership and registers the condition under each of its pairs; null is ignored.
   void AddRedundantCondition(std::unique_ptr<RedundantCondition> condition);
+  void AddRedundantConditions(std::vector<std::unique_ptr<RedundantCondition>> conditions);
+  // Registers conditions that the manager owns already under their pairs, as after renumbering.
+  void RegisterRedundantConditions(const Conditions& conditions);
   void AddRedundantConditionForRefDefPair(RedundantCondition* condition, const RefDefPair& pair);
   void SetRefDefPairProcessedForRedundantConditionsOfType(const RefDefPair& pair,
                                                           RedundantConditionType type);
@@ -98,25 +104,66 @@ class RedundantDataManager {
 
   // ---- Grouping
 
+  // Members that a condition ties from different subsets fall into one redundant group, of
+  // which only the first counts. A partial grouping of an equivalence through a pattern is not
+  // applied: the pattern ties its occurrences only where it ties them all.
   void CreateRedundantGroups(FoundRelationship* relationship);
+  // Records the relationship's groups as one condition valid for its type, so that a later
+  // relationship of that type among the same entities is seen as implied.
   void CreateBetweenGroupConditions(FoundRelationship* relationship);
 
   // ---- Test access
 
   // Only a condition that holds a subset is added.
   void TestAddRedundantCondition(std::unique_ptr<RedundantCondition> condition);
-  // The conditions of an Identical relationship of these members; the number the manager owns.
-  int TestFindRedundantConditions(const std::vector<RefDefPair>& members);
+  // The conditions of an Identical relationship of these members, and the number of pairs the
+  // registry holds; the number of conditions the manager owns.
+  int TestFindRedundantConditions(const std::vector<RefDefPair>& members, Conditions& conditions,
+                                  int& registeredPairs);
   // The number of the entry's conditions when the pair counts as processed, else 0.
   int TestIsRefDefPairProcessedForRedundantConditionsOfType(const RefDefPair& pair,
                                                             RedundantConditionType type) const;
-  // Groups an Identical relationship of these members; the number of groups the manager owns.
-  int TestCreateRedundantGroups(const std::vector<RefDefPair>& members);
+  // Groups an Identical relationship of these members; the number of groups the manager owns,
+  // and every one of them.
+  int TestCreateRedundantGroups(const std::vector<RefDefPair>& members,
+                                std::vector<RedundantGroup*>& groups);
+  // The same for an Identical relationship of each list, one after the other.
+  int TestCreateRedundantGroupsForOffsets(const std::vector<std::vector<RefDefPair>>& lists);
+  void TestPreFilterCollectRefDefPairsFromRedundantConditions(const RefDefPair& seed,
+                                                              PairSet& pairs);
+  // Whether the pre-filter answered true, holds every seed expected and left exactly the
+  // expected ones of them completed in the geometric finder.
+  bool TestPreFilterSeed(const RefDefPair& seed, const PairSet& expectedPreFiltered,
+                         const PairSet& expectedCompleted);
+  // Whether the pairs tied to the seed include those expected, and the targets outside them
+  // include the expected ones.
+  bool TestPreFilterRedundantDataAndExternalData(const RefDefPair& seed,
+                                                 const PairSet& expectedPairs,
+                                                 const PairSet& expectedTargets);
 
  private:
   using Made = std::vector<std::unique_ptr<RedundantCondition>>;
   // The closure's expansion of one pair by one rigid type.
   struct Closure;
+  // The working data of one grouping.
+  struct Grouping;
+
+  // The relevant conditions of every pair of the relationship; false when there are none.
+  bool CollectRelevantConditions(Grouping& grouping) const;
+  // Puts the pair into the first group one of whose pairs a condition ties to it from another
+  // subset, merging every other such group into that one; into a group of its own when none.
+  // Rigid kinds tie a member pair only to the group `exempt` once auxiliary pairs are grouped.
+  void AddRefDefPairToGroups(const RefDefPair& pair, int exempt, Grouping& grouping) const;
+  // The members of each group of pairs, by group number.
+  std::map<int, std::vector<int>> GroupMembers(const Grouping& grouping) const;
+  bool IsGroupingAccepted(const Grouping& grouping,
+                          const std::map<int, std::vector<int>>& memberGroups) const;
+  // An offset-sides condition one of whose pairs is in an offset relation the operation changes.
+  bool IsOffsetSidesOfChangedRelation(const RedundantCondition& condition) const;
+  // One subset for each pair of the conditions that lies in a member, or in a pattern, and one
+  // for each auxiliary pair.
+  RedundantCondition::Subsets BetweenGroupSubsets(const FoundRelationship& relationship,
+                                                  const Conditions& conditions) const;
 
   ConfigureManagerBase* GetConfigureManager() const;
   // Whether the pending operation changes the offset that the condition records.
@@ -165,7 +212,26 @@ class RedundantDataManager {
   Interaction* interaction_ = nullptr;
   GeometricFinder* finder_ = nullptr;
   std::vector<std::unique_ptr<RedundantCondition>> conditions_;  // In order of addition.
-  std::map<RefDefPair, std::map<RedundantConditionType, Conditions>, RefDefPairLessThan> registry_;
+  // What is known of one pair: the types it has been processed for, and the conditions of each
+  // type that hold it. Most pairs are processed for many types and held by few conditions.
+  struct RegistryEntry {
+    std::uint32_t processed = 0;  // One bit for each type.
+    std::map<RedundantConditionType, Conditions> held;
+
+    bool IsProcessed(RedundantConditionType type) const { return (processed >> type) & 1u; }
+    void MarkProcessed(RedundantConditionType type) { processed |= 1u << type; }
+    void Add(RedundantConditionType type, RedundantCondition* condition) {
+      MarkProcessed(type);
+      held[type].push_back(condition);
+    }
+    Conditions Of(RedundantConditionType type) const {
+      const auto found = held.find(type);
+      return found == held.end() ? Conditions{} : found->second;
+    }
+  };
+  static_assert(RedundantConditionTypeMax <= 32, "a type must have its bit");
+  // Only looked into, never walked.
+  std::unordered_map<RefDefPair, RegistryEntry, RefDefPairHash> registry_;
   RedundantCondition* fixed_ = nullptr;      // Also in `conditions_`.
   RedundantCondition* fixedAxis_ = nullptr;  // Also in `conditions_`.
   std::vector<std::unique_ptr<RedundantGroup>> groups_;

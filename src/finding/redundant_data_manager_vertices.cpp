@@ -1,5 +1,6 @@
 // The vertices that a rigid set holds in place, and the manager's test access.
 
+#include <algorithm>
 #include <map>
 
 #include "finding/found_relationship.h"
@@ -7,6 +8,7 @@
 #include "finding/geometry_comparisons.h"
 #include "finding/geometry_data.h"
 #include "finding/redundant_data_manager.h"
+#include "finding/seed_pre_filter.h"
 #include "kernel/slb_utils.h"
 
 namespace ZELMOUNIT017 {
@@ -74,8 +76,15 @@ std::unique_ptr<FoundRelationship> IdenticalOf(const std::vector<RefDefPair>& me
 
 }  // namespace
 
-int RedundantDataManager::TestFindRedundantConditions(const std::vector<RefDefPair>& members) {
+int RedundantDataManager::TestFindRedundantConditions(const std::vector<RefDefPair>& members,
+                                                      Conditions& conditions,
+                                                      int& registeredPairs) {
   FindRedundantConditions(IdenticalOf(members).get());
+  conditions.clear();
+  for (const std::unique_ptr<RedundantCondition>& condition : conditions_) {
+    conditions.push_back(condition.get());
+  }
+  registeredPairs = static_cast<int>(registry_.size());
   return static_cast<int>(conditions_.size());
 }
 
@@ -86,10 +95,50 @@ int RedundantDataManager::TestIsRefDefPairProcessedForRedundantConditionsOfType(
   return static_cast<int>(conditions.size());
 }
 
-int RedundantDataManager::TestCreateRedundantGroups(const std::vector<RefDefPair>& members) {
+int RedundantDataManager::TestCreateRedundantGroups(const std::vector<RefDefPair>& members,
+                                                    std::vector<RedundantGroup*>& groups) {
   // The groups outlive the relationship: the manager owns them, and they hold copies of members.
   CreateRedundantGroups(IdenticalOf(members).get());
+  GetAllRedundantGroups(groups);
   return static_cast<int>(groups_.size());
+}
+
+int RedundantDataManager::TestCreateRedundantGroupsForOffsets(
+    const std::vector<std::vector<RefDefPair>>& lists) {
+  for (const std::vector<RefDefPair>& members : lists) {
+    CreateRedundantGroups(IdenticalOf(members).get());
+  }
+  return static_cast<int>(groups_.size());
+}
+
+void RedundantDataManager::TestPreFilterCollectRefDefPairsFromRedundantConditions(
+    const RefDefPair& seed, PairSet& pairs) {
+  PairSet vertices;
+  PreFilterCollectRefDefPairsFromRedundantConditions(seed, pairs, vertices);
+}
+
+bool RedundantDataManager::TestPreFilterSeed(const RefDefPair& seed,
+                                             const PairSet& expectedPreFiltered,
+                                             const PairSet& expectedCompleted) {
+  if (!PreFilterSeed(seed) ||
+      !std::ranges::includes(preFiltered_, expectedPreFiltered, RefDefPairLessThan())) {
+    return false;
+  }
+  return std::ranges::all_of(expectedPreFiltered, [&](const RefDefPair& pair) {
+    return finder_ && finder_->IsRefDefPairCompleted(pair) == expectedCompleted.contains(pair);
+  });
+}
+
+bool RedundantDataManager::TestPreFilterRedundantDataAndExternalData(
+    const RefDefPair& seed, const PairSet& expectedPairs, const PairSet& expectedTargets) {
+  PairSet pairs;
+  PairSet vertices;
+  PreFilterCollectRefDefPairsFromRedundantConditions(seed, pairs, vertices);
+  if (!finder_ || !std::ranges::includes(pairs, expectedPairs, RefDefPairLessThan())) return false;
+  std::vector<RefDefPair> targets;
+  CollectOutsideTargets(*finder_, pairs, vertices, targets);
+  const PairSet found(targets.begin(), targets.end());
+  return std::ranges::includes(found, expectedTargets, RefDefPairLessThan());
 }
 
 }  // namespace ZELMOUNIT017

@@ -137,6 +137,22 @@ TEST_F(RedundantDataManagerTest, ATwoSidedConditionTiesOnlyAcrossItsSides) {
   EXPECT_TRUE(Groups({top, front}).empty());
 }
 
+// A pattern ties an equivalence only where it ties every member; one that ties nothing, its
+// members lying in one subset, does not hold back what an offset ties.
+TEST_F(RedundantDataManagerTest, APatternStopsOnlyAPartialGroupingThatItMakes) {
+  Add(RedundantConditionTypePattern, {{{top, nullptr}}, {{bottom, nullptr}}});
+  EXPECT_TRUE(Groups({top, bottom, side}).empty());
+
+  manager.Clear();
+  Add(RedundantConditionTypeOffsetFaces, {{{top, nullptr}}, {{bottom, nullptr}}});
+  Add(RedundantConditionTypePattern, {{{top, nullptr}, {side, nullptr}}});
+  EXPECT_EQ(Groups({top, bottom, side}), (std::vector<std::set<Tag>>{{top, bottom}}));
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  EXPECT_EQ(manager.TestCreateRedundantGroupsForOffsets(
+                {{{top, nullptr}, {bottom, nullptr}}, {{side, nullptr}, {front, nullptr}}}),
+            2);  // One from before, one for the first list; the second ties nothing.
+}
+
 TEST_F(RedundantDataManagerTest, AConditionOfAnotherTypeTiesNothing) {
   Add(RedundantConditionTypeChangedOffsetRelations, {{{top, nullptr}}, {{bottom, nullptr}}}, false)
       ->SetValidForType(GeometricFindRelationshipTypeOffset);
@@ -172,11 +188,41 @@ TEST_F(RedundantDataManagerTest, TheFirstConditionOfATypeAndEveryGroupCanBeAsked
   EXPECT_EQ(first->GetValidRelationshipTypes(), RedundantCondition::kAllRelationshipTypes);
 
   Add(RedundantConditionTypeOffsetFaces, {{{top, nullptr}}, {{bottom, nullptr}}});
-  EXPECT_EQ(manager.TestCreateRedundantGroups({{top, nullptr}, {bottom, nullptr}}), 1);
   std::vector<RedundantGroup*> groups;
-  manager.GetAllRedundantGroups(groups);
+  EXPECT_EQ(manager.TestCreateRedundantGroups({{top, nullptr}, {bottom, nullptr}}, groups), 1);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups.front()->GetMembers().size(), 2u);
+}
+
+// The top and the bottom are one mirror group: pre-filtering the top hands both to the finder.
+// With nothing searched neither relates to anything outside, so both are completed at once; with
+// everything searched the sides lie outside and are what they may relate to.
+TEST_F(RedundantDataManagerTest, APreFilteredSeedHandsTheFinderWhatItsConditionsTieToIt) {
+  const RefDefPair upper{top, nullptr};
+  const RefDefPair lower{bottom, nullptr};
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  GeometricFinder finder(session, false, false);
+  finder.Initialise(false, options);
+  manager.Initialise(&finder, false);
+  Add(RedundantConditionTypeMirrorRigidGroups, {{upper}, {lower}});
+  RedundantDataManager::PairSet tied;
+  manager.TestPreFilterCollectRefDefPairsFromRedundantConditions(upper, tied);
+  EXPECT_EQ(tied, (RedundantDataManager::PairSet{upper, lower}));
+  EXPECT_TRUE(manager.TestPreFilterSeed(upper, {upper, lower}, {upper, lower}));
+  EXPECT_TRUE(manager.PreFilterSeed(upper));  // Once is enough.
+
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto type = static_cast<GeometricFindRelationshipType>(t);
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+        options->SetFindLevel(type, geometry, GeometricFindLevelAll);
+      }
+    }
+  }
+  finder.Initialise(true, options);
+  EXPECT_TRUE(
+      manager.TestPreFilterRedundantDataAndExternalData(upper, {upper, lower}, {{side, nullptr}}));
 }
 
 // A find with the geometric finder runs the redundancy analysis after each seed: a box's top
