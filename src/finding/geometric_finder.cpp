@@ -40,6 +40,7 @@ void GeometricFinder::Clear() {
   cache_->Clear();
   indexes_.clear();
   bodyEntities_.clear();
+  boxes_.clear();
 }
 
 void GeometricFinder::SetInteraction(Interaction* interaction) {
@@ -56,6 +57,7 @@ void GeometricFinder::Initialise(bool clear, GeometricFindOptions* options) {
   // The model may have changed since the last run.
   indexes_.clear();
   bodyEntities_.clear();
+  boxes_.clear();
   RebuildSearchMasks();
 }
 
@@ -250,7 +252,7 @@ bool GeometricFinder::CanBeTangent(const GeometryData& first, const GeometryData
   if (faces && utils.FacesGetCommonEdge(first.tag, second.tag) != kNullTag) return false;
   AlignedBox a;
   AlignedBox b;
-  if (!a.SetFromEntity(first.tag) || !b.SetFromEntity(second.tag)) return false;
+  if (!UnplacedBox(first.tag, a) || !UnplacedBox(second.tag, b)) return false;
   a.EnsureMinimumSize(10 * LinearTolerance);
   b.EnsureMinimumSize(10 * LinearTolerance);
   AlignedBox common;
@@ -258,6 +260,13 @@ bool GeometricFinder::CanBeTangent(const GeometryData& first, const GeometryData
   if (touching) *touching = true;
   if (point) *point = common.GetCentre();
   return true;
+}
+
+bool GeometricFinder::UnplacedBox(Tag entity, AlignedBox& box) {
+  auto [known, fresh] = boxes_.try_emplace(entity);
+  if (fresh && !known->second.emplace().SetFromEntity(entity)) known->second.reset();
+  if (known->second) box = *known->second;
+  return known->second.has_value();
 }
 
 void GeometricFinder::AreSymmetricAboutPlane(const GeometryData& first, const GeometryData& second,

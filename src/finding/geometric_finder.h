@@ -18,11 +18,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "finding/found_relationship_data.h"
+#include "foundation/aligned_box.h"
 #include "foundation/api_enums.h"
 #include "foundation/ref_def_pair.h"
 #include "foundation/tag.h"
@@ -245,6 +248,9 @@ class GeometricFinder {
                 FindRelationshipTypes only);
   // The index of the seed's part in the seed's placement, made on first need.
   Index& GetIndex(const RefDefPair& seed);
+  // The entity's box where its part has it, read once: a face that thousands of holes open in
+  // costs as much to box as all of them. False for an entity the kernel cannot box.
+  bool UnplacedBox(Tag entity, AlignedBox& box);
 
   Interaction* interaction_;
   RelationshipFinder* relationshipFinder_ = nullptr;
@@ -254,6 +260,8 @@ class GeometricFinder {
   // By the tags of the instance (0: none) and of the part's first body.
   std::map<std::pair<Tag, Tag>, std::unique_ptr<Index>> indexes_;
   std::map<Tag, std::vector<Tag>> bodyEntities_;
+  // Dropped with the indexes. Only looked into.
+  std::unordered_map<Tag, std::optional<AlignedBox>> boxes_;
   std::vector<GeometryData> coplaxisPlanes_;  // Of the pair last set up.
   SymmetryFinder symmetryFinder_;
   TangentAtEdgeFinder tangentAtEdgeFinder_;

@@ -337,6 +337,7 @@ FoundRelationship* GeometricFinderCache::TestGetFoundEquivalenceClass(
 int GeometricFinderCache::TestGetFoundRefDefPairs(std::vector<RefDefPair>& seeds) const {
   seeds.clear();
   for (const auto& [seed, data] : seeds_) seeds.push_back(seed);
+  std::ranges::sort(seeds, RefDefPairLessThan());
   return static_cast<int>(seeds.size());
 }
 

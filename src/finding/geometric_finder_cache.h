@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "finding/found_relationship_data.h"
 #include "finding/missed_relationship_data_unit.h"
 #include "foundation/ref_def_pair.h"
+#include "foundation/ref_def_pair_hash.h"
 
 namespace ZELMOUNIT017 {
 
@@ -118,7 +120,8 @@ class GeometricFinderCache {
   std::vector<FoundRelationship*> rejected_;  // Owned.
   std::vector<FoundRelationship*> found_;     // Owned; a relationship's identifier is its index.
   std::vector<FoundRelationship*> unprocessed_;
-  std::map<RefDefPair, FoundRelationshipData, RefDefPairLessThan> seeds_;
+  // Only looked into; walked only to be sorted.
+  std::unordered_map<RefDefPair, FoundRelationshipData, RefDefPairHash> seeds_;
   std::map<FoundRelationshipMember, FoundRelationshipMemberSymmetryInfo,
            FoundRelationshipMemberLessThan>
       memberSymmetry_;

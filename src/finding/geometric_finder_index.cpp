@@ -51,6 +51,14 @@ double GeometricFinder::Index::DirectionKey(const Dir& direction) {
 
 double GeometricFinder::Index::PositionKey(const Vec& position) { return position.Dot(kSkew); }
 
+double GeometricFinder::Index::PlaneKey(const Dir& direction, const Vec& position) {
+  return position.Dot(Vec(direction));
+}
+
+double GeometricFinder::Index::AxisKey(const Dir& direction, const Vec& position) {
+  return (position - Vec(direction) * position.Dot(Vec(direction))).Dot(kSkew);
+}
+
 GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instance) {
   entries_.reserve(entities.size());
   for (Tag entity : entities) {
@@ -64,6 +72,10 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     if (HasDirection(geometry)) byDirection_.emplace_back(DirectionKey(geometry.direction), index);
     if (geometry.HasCentre()) byCentre_.emplace_back(PositionKey(geometry.position), index);
     if (HasRadius(geometry)) byRadius_.emplace_back(geometry.radius, index);
+    if (geometry.HasCentre()) withCentre_.push_back(index);
+    if (geometry.HasAxis()) withAxis_.push_back(index);
+    if (geometry.HasPlane()) withPlane_.push_back(index);
+    largestDistance_ = std::max(largestDistance_, geometry.position.Length());
     if (geometry.geometryType == GeometricFindGeometryTypeCone) {
       byHalfAngle_.emplace_back(geometry.halfAngle, index);
     }
@@ -81,20 +93,34 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     std::ranges::sort(*sorted);
   }
   for (auto& [exponent, band] : boxBands_) std::ranges::sort(band.byLow);
+  FillDirectionBuckets();
+}
+
+void GeometricFinder::Index::FillDirectionBuckets() {
   // The keys of parallel directions lie together, so a new direction needs comparing only with
   // the heads whose keys lie within the window behind it.
   for (const auto& [key, index] : byDirection_) {
-    const Dir& direction = entries_[index].geometry.direction;
-    bool known = false;
-    for (auto head = directionHeads_.rbegin(); head != directionHeads_.rend(); ++head) {
-      const Dir& other = entries_[*head].geometry.direction;
-      if (key - DirectionKey(other) > kDirectionWindow) break;
-      if (direction.IsParallel(other)) {
-        known = true;
+    const GeometryData& geometry = entries_[index].geometry;
+    int bucket = -1;
+    for (int head = static_cast<int>(buckets_.size()) - 1; head >= 0; --head) {
+      if (key - buckets_[head].key > kDirectionWindow) break;
+      if (geometry.direction.IsParallel(buckets_[head].direction)) {
+        bucket = head;
         break;
       }
     }
-    if (!known) directionHeads_.push_back(index);
+    if (bucket < 0) {
+      bucket = static_cast<int>(buckets_.size());
+      directionHeads_.push_back(index);
+      buckets_.push_back({.direction = geometry.direction, .key = key});
+    }
+    DirectionBucket& into = buckets_[bucket];
+    into.byPlane.emplace_back(PlaneKey(into.direction, geometry.position), index);
+    into.byAxis.emplace_back(AxisKey(into.direction, geometry.position), index);
+  }
+  for (DirectionBucket& bucket : buckets_) {
+    std::ranges::sort(bucket.byPlane);
+    std::ranges::sort(bucket.byAxis);
   }
 }
 
@@ -116,6 +142,52 @@ std::vector<int> GeometricFinder::Index::ParallelTo(const Dir& direction) const 
   std::vector<int> hits = Window(byDirection_, DirectionKey(direction), kDirectionWindow);
   std::erase_if(hits, [&](int i) { return !entries_[i].geometry.direction.IsParallel(direction); });
   return hits;
+}
+
+std::vector<int> GeometricFinder::Index::InBuckets(const Vec& point, const Dir& direction,
+                                                   Keyed keyed) const {
+  // An entry parallel to the query lies within the angular tolerance of it, and its head within
+  // that of the entry. Keyed by the head's direction, a point on the query's plane or axis then
+  // drifts from the query's key by at most twice that angle times the distance between the two.
+  constexpr double kHeadTolerance = 2 * AngularTolerance;
+  const double halfWidth =
+      kPositionWindow + 4 * AngularTolerance * (largestDistance_ + point.Length());
+  const double key = DirectionKey(direction);
+  std::vector<int> hits;
+  const auto first = std::ranges::lower_bound(buckets_, key - kDirectionWindow, std::less<>(),
+                                              &DirectionBucket::key);
+  for (auto bucket = first; bucket != buckets_.end() && bucket->key <= key + kDirectionWindow;
+       ++bucket) {
+    if (!bucket->direction.IsParallelWithin(direction, kHeadTolerance)) continue;
+    const double own = keyed == &DirectionBucket::byPlane ? PlaneKey(bucket->direction, point)
+                                                          : AxisKey(bucket->direction, point);
+    const std::vector<int> found = Window((*bucket).*keyed, own, halfWidth);
+    hits.insert(hits.end(), found.begin(), found.end());
+  }
+  std::erase_if(hits, [&](int i) { return !entries_[i].geometry.direction.IsParallel(direction); });
+  std::ranges::sort(hits);
+  return hits;
+}
+
+std::vector<int> GeometricFinder::Index::MayLieInPlane(const Vec& point,
+                                                       const Dir& direction) const {
+  return InBuckets(point, direction, &DirectionBucket::byPlane);
+}
+
+std::vector<int> GeometricFinder::Index::MayLieOnAxis(const Vec& point,
+                                                      const Dir& direction) const {
+  return InBuckets(point, direction, &DirectionBucket::byAxis);
+}
+
+std::vector<int> GeometricFinder::Index::WithComponents(bool centre, bool axis, bool plane) const {
+  std::vector<int> entries;
+  for (const auto& [wanted, list] : {std::pair{centre, &withCentre_}, std::pair{axis, &withAxis_},
+                                     std::pair{plane, &withPlane_}}) {
+    if (wanted) entries.insert(entries.end(), list->begin(), list->end());
+  }
+  std::ranges::sort(entries);
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  return entries;
 }
 
 std::vector<int> GeometricFinder::Index::CentredAt(const Vec& point) const {

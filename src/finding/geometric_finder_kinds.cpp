@@ -45,6 +45,17 @@ struct GeometricFinder::SeedSearch {
   FindRelationshipTypes wanted = 0;
   const std::set<Tag>* targets = nullptr;  // Null: every candidate.
 
+  // Every entry that may be identical to the geometry: those on its plane for a plane, on its
+  // axis for anything with an axis, at its centre otherwise.
+  static std::vector<int> IdenticalCandidates(const Index& index, const GeometryData& geometry) {
+    if (geometry.GetEffectiveClass() == GeometricFindGeometryTypePlane) {
+      return index.MayLieInPlane(geometry.position, geometry.direction);
+    }
+    if (geometry.HasAxis()) return index.MayLieOnAxis(geometry.position, geometry.direction);
+    if (geometry.HasPlane()) return index.ParallelTo(geometry.direction);
+    return index.CentredAt(geometry.position);
+  }
+
   const GeometryData& GeometryOf(int entry) const { return index.GetEntries()[entry].geometry; }
   RefDefPair PairOf(int entry) const { return {GeometryOf(entry).tag, seed.instance}; }
   GeometricFindGeometryType ClassOf(int entry) const {
@@ -108,8 +119,7 @@ struct GeometricFinder::SeedSearch {
     const GeometryData& geometry = GeometryOf(entry);
     std::vector<int> candidates{entry};
     if (Searched(GeometricFindRelationshipTypeIdentical, entry, entry)) {
-      candidates = HasDirection(geometry) ? index.ParallelTo(geometry.direction)
-                                          : index.CentredAt(geometry.position);
+      candidates = IdenticalCandidates(index, geometry);
       std::erase_if(candidates, [&](int other) {
         return other != entry && (!Searched(GeometricFindRelationshipTypeIdentical, entry, other) ||
                                   !CompareGeometryData(geometry, GeometryOf(other)));
@@ -137,7 +147,7 @@ struct GeometricFinder::SeedSearch {
     switch (type) {
       case GeometricFindRelationshipTypeSameAxis:
         if (!geometry.HasAxis()) return {};
-        candidates = index.ParallelTo(geometry.direction);
+        candidates = index.MayLieOnAxis(geometry.position, geometry.direction);
         std::erase_if(candidates, [&](int other) {
           return !GeometryOf(other).HasAxis() ||
                  !AreGeometryAxesCoincident(GeometryOf(other), geometry);
@@ -145,7 +155,7 @@ struct GeometricFinder::SeedSearch {
         break;
       case GeometricFindRelationshipTypeSamePlane:
         if (!geometry.HasPlane()) return {};
-        candidates = index.ParallelTo(geometry.direction);
+        candidates = index.MayLieInPlane(geometry.position, geometry.direction);
         std::erase_if(candidates, [&](int other) {
           return !GeometryOf(other).HasPlane() ||
                  !AreGeometryPlanesCoincident(GeometryOf(other), geometry);
@@ -317,8 +327,7 @@ struct GeometricFinder::SeedSearch {
       const GeometryData planeGeometry(plane);
       if (planeGeometry.GetEffectiveClass() != GeometricFindGeometryTypePlane) continue;
       const GeometryData image = own.Mirror(planeGeometry);
-      std::vector<int> candidates =
-          HasDirection(image) ? index.ParallelTo(image.direction) : index.CentredAt(image.position);
+      std::vector<int> candidates = IdenticalCandidates(index, image);
       for (int other : InEntityOrder(candidates)) {
         if (other == seedEntry ||
             !Searched(GeometricFindRelationshipTypeSymmetric, seedEntry, other) ||
@@ -429,7 +438,7 @@ struct GeometricFinder::SeedSearch {
     const bool onPlane = type == GeometricFindRelationshipTypeLiesOnPlane;
     const GeometryData& own = GeometryOf(seedEntry);
     std::vector<int> codes;
-    for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
+    for (int other : LiesOnCandidates(onPlane, own)) {
       if (other == seedEntry || !Allowed(other) || !Searched(type, seedEntry, other)) continue;
       const GeometryData& geometry = GeometryOf(other);
       if (onPlane ? !FindLiesOnPlaneCases(own, geometry, codes)
@@ -460,6 +469,16 @@ struct GeometricFinder::SeedSearch {
     }
   }
 
+  // What can lie in the seed or hold it: centres and axes for a plane, planes for a centre or an
+  // axis; centres for an axis, axes for a centre.
+  std::vector<int> LiesOnCandidates(bool onPlane, const GeometryData& own) const {
+    if (onPlane) {
+      const bool inPlane = own.HasCentre() || own.HasAxis();
+      return index.WithComponents(own.HasPlane(), own.HasPlane(), inPlane);
+    }
+    return index.WithComponents(own.HasAxis(), own.HasCentre(), false);
+  }
+
   bool KnownLiesOn(Type type, FoundRelationship* a, FoundRelationship* b) const {
     std::vector<FoundRelationship*> found;
     cache.GetFoundRelationships(seed, type, found);
@@ -482,9 +501,9 @@ struct GeometricFinder::SeedSearch {
       const GeometryData plane =
           GeometryData::CreatePlane(own.position, Dir::Cross(own.direction, along.direction));
       std::vector<int> axes;
-      for (int other = 0; other < static_cast<int>(index.GetEntries().size()); ++other) {
+      for (int other : index.WithComponents(false, true, false)) {
         const GeometryData& geometry = GeometryOf(other);
-        if (geometry.HasAxis() && IsAxisInPlane(geometry, plane) &&
+        if (IsAxisInPlane(geometry, plane) &&
             (other == seedEntry ||
              Searched(GeometricFindRelationshipTypeCoplaxis, seedEntry, other))) {
           axes.push_back(other);
@@ -559,8 +578,7 @@ struct GeometricFinder::SeedSearch {
         continue;
       }
       Index& theirs = finder.GetIndex({seed.entity, other});
-      std::vector<int> candidates = HasDirection(geometry) ? theirs.ParallelTo(geometry.direction)
-                                                           : theirs.CentredAt(geometry.position);
+      std::vector<int> candidates = IdenticalCandidates(theirs, geometry);
       std::erase_if(candidates, [&](int entry) {
         return !CompareGeometryData(geometry, theirs.GetEntries()[entry].geometry);
       });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <vector>
 
 #include "finding/normalised_face_boundary.h"
 #include "finding/offset_entity_group.h"
@@ -24,6 +26,32 @@ double UnionLength(const std::vector<DoublePair>& intervals) {
   for (const DoublePair& interval : merged) sum += interval.second - interval.first;
   return sum;
 }
+
+// The members at one value whose boxes may meet a given box, by the low end of their boxes along
+// the first parameter, so that a member is measured only against those beside it.
+class BoxRow {
+ public:
+  void Add(const AlignedBox& box, int position) {
+    byLow_.emplace_back(box.min.x, position);
+    widest_ = std::max(widest_, box.max.x - box.min.x);
+  }
+  void Sort() { std::ranges::sort(byLow_); }
+  // In the order in which the members were added: every one whose box may overlap this one.
+  std::vector<int> Meeting(const AlignedBox& box) const {
+    const double slack = 10 * LinearTolerance;
+    std::vector<int> positions;
+    auto it = std::ranges::lower_bound(byLow_, std::pair(box.min.x - widest_ - slack, -1));
+    for (; it != byLow_.end() && it->first <= box.max.x + slack; ++it) {
+      positions.push_back(it->second);
+    }
+    std::ranges::sort(positions);
+    return positions;
+  }
+
+ private:
+  std::vector<std::pair<double, int>> byLow_;
+  double widest_ = 0.0;
+};
 
 }  // namespace
 
@@ -101,18 +129,40 @@ void OffsetEntityGroup::FindOffsetPairs() {
     if (fresh) entry->second = GeometryData(RefDefPair{member, nullptr});
     return entry->second;
   };
-  for (auto lower = membersByValue_.begin(); lower != membersByValue_.end(); ++lower) {
+  // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of pockets is
+  // measured only against the walls beside it, found by the rows of boxes at each value.
+  std::vector<BoxRow> rows(membersByValue_.size());
+  int value = 0;
+  for (const auto& [offset, members] : membersByValue_) {
+    for (int k = 0; k < static_cast<int>(members.size()); ++k) {
+      if (const NormalisedEntityBoundary* boundary = boundaries_[members[k]].get()) {
+        rows[value].Add(boundary->GetBoundingBox(), k);
+      }
+    }
+    rows[value++].Sort();
+  }
+  int lowerValue = 0;
+  for (auto lower = membersByValue_.begin(); lower != membersByValue_.end();
+       ++lower, ++lowerValue) {
     for (Tag first : lower->second) {
       const NormalisedEntityBoundary* firstBoundary = boundaries_[first].get();
       if (!firstBoundary) continue;
       const GeometryData& firstGeometry = geometryOf(first);
-      for (auto higher = std::next(lower); higher != membersByValue_.end(); ++higher) {
+      int higherValue = lowerValue + 1;
+      for (auto higher = std::next(lower); higher != membersByValue_.end();
+           ++higher, ++higherValue) {
         bool partnered = false;
-        for (Tag second : higher->second) {
+        std::vector<int> positions;
+        if (edges) {
+          positions.resize(higher->second.size());
+          std::iota(positions.begin(), positions.end(), 0);
+        } else {
+          positions = rows[higherValue].Meeting(firstBoundary->GetBoundingBox());
+        }
+        for (const int position : positions) {
+          const Tag second = higher->second[position];
           const NormalisedEntityBoundary* secondBoundary = boundaries_[second].get();
           if (!secondBoundary) continue;
-          // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of
-          // pockets is measured only against the walls beside it.
           AlignedBox common;
           if (!edges && !firstBoundary->GetBoundingBox().GetIntersection(
                             secondBoundary->GetBoundingBox(), common)) {
