@@ -41,6 +41,7 @@
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/equal_distance.h"
 #include "solver/graph/geometry.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
@@ -197,6 +198,35 @@ TEST_F(HeldConstructionTest, AGroupWithoutSetsHasNoSolveStatus) {
   bool canMove = true;
   EXPECT_TRUE(group->IsAbleToMove(canMove));
   EXPECT_FALSE(canMove);
+}
+
+// The solver asks for a face's offset when it first reaches the face; a value set before then is
+// where the shared distance starts.
+TEST_F(HeldConstructionTest, AnOffsetIsAddedOnceWhenTheSolverFirstReachesItsFace) {
+  auto* offset = new OffsetConstruction(&solver, {top}, nullptr);  // The solver's.
+  offset->SetValue(0.5);
+  EXPECT_EQ(offset->TestGetEqualDistanceNode(), nullptr);
+  NodeOf(top);
+
+  ResultType code = ResultTypeFailure;
+  EXPECT_EQ(solver.AddOffsetConstruction(bottom, &code), nullptr);
+  EXPECT_EQ(code, ResultTypeOk);
+  code = ResultTypeFailure;
+  EXPECT_EQ(solver.AddOffsetConstruction(top, &code), offset);
+  EXPECT_EQ(code, ResultTypeOk);
+  ASSERT_NE(offset->TestGetEqualDistanceValue(), nullptr);
+  double value = 0.0;
+  offset->TestGetEqualDistanceValue()->GetValue(value);
+  EXPECT_DOUBLE_EQ(value, 0.5);
+
+  const int nodes = dimSys->ListGNodes(nullptr);
+  code = ResultTypeFailure;
+  EXPECT_EQ(solver.AddOffsetConstruction(top, &code), offset);
+  EXPECT_EQ(code, ResultTypeFailure);  // Not written.
+  EXPECT_EQ(dimSys->ListGNodes(nullptr), nodes);
+
+  Solve(solver);
+  EXPECT_NEAR(std::abs(ChangeOf(solver, NodeOf(top)).shift.z), 0.5, 1e-9);
 }
 
 // ---- A thickness lies between its two sides
