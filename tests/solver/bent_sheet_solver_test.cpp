@@ -8,6 +8,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "foundation/geometry_change_bits.h"
 #include "foundation/line_plane_geometry.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
@@ -16,6 +17,7 @@
 #include "model/sheet_metal/plate_construction.h"
 #include "solver/constructions/connector.h"
 #include "solver/constructions/contour_flange_star.h"
+#include "solver/constructions/plate.h"
 #include "solver/constructions/plate1.h"
 #include "solver/constructions/plate2.h"
 #include "solver/constructions/rigid_group.h"
@@ -586,6 +588,59 @@ TEST_F(SheetMetalRuleTest, AConnectorHeldStillIsHeldByItsAxis) {
   EXPECT_THAT(rule->GetRuleNode()->GetTypeArray(), ElementsAre(DimSysRuleTypeDoNotMove));
   EXPECT_THAT(rule->GetRuleNode()->GetGNodeArrays(),
               ElementsAre(ElementsAre(solver.FindConnector(bracket.joint)->GetAxis())));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The bracket under configure algorithm 2, its foot held: the wall's plate dragged out takes its
+// layers and the bend's axis along by the drag, and the foot stays.
+class PlateConnectorTest : public SessionTest {
+ protected:
+  static constexpr int kSolverVersion = 530002;
+
+  PlateConnectorTest() {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  }
+
+  static Vec ShiftOf(Solver& solver, GNode* node, int& bits) {
+    GeometryChangeForUpdate change;
+    bits = solver.GetDimSysTransform(node, &change);
+    return Xform(change.GetTransform()).translation;
+  }
+
+  SheetMetalBracket bracket;
+  Solver solver{session, nullptr, /*noJournal=*/true, kSolverVersion};
+};
+
+TEST_F(PlateConnectorTest, ADraggedPlateTakesItsBendAxisAlong) {
+  ConfigureFoundData held(ConfigureFoundDataTypePlate, bracket.foot, /*added=*/false, 0);
+  held.SetIsFixedEntity(true);
+  solver.AddPlate(bracket.foot, &held);
+  solver.AddPlate(bracket.wall, nullptr);
+  solver.AddConnector(bracket.joint, nullptr);
+  Plate* foot = solver.FindPlate(bracket.foot);
+  Plate* wall = solver.FindPlate(bracket.wall);
+  Connector* bend = solver.FindConnector(bracket.joint);
+  ASSERT_TRUE(foot && wall && bend && bend->GetAxis());
+  ASSERT_TRUE(foot->GetSet()->IsFixed());
+
+  DimSys::Bonds drivers;
+  ASSERT_TRUE(solver.GetDimSys()->AddDesiredTranslation(wall->GetSet(), {-1, 0, 0}, drivers));
+  ASSERT_FALSE(drivers.empty());
+  double value = 0.0;
+  drivers.back()->GetValue(value);
+  drivers.back()->SetValue(value + 2.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+  int bits = -1;
+  EXPECT_TRUE(ShiftOf(solver, wall->GetSet(), bits).IsCoincident({-2, 0, 0}));
+  EXPECT_EQ(bits, kChangeTransform);
+  EXPECT_TRUE(ShiftOf(solver, bend->GetAxis(), bits).IsCoincident({-2, 0, 0}));
+  ShiftOf(solver, foot->GetSet(), bits);
+  EXPECT_EQ(bits, 0);
 }
 
 }  // namespace
