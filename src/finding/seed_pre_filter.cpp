@@ -143,6 +143,8 @@ void PreFilterCompleteSeed(GeometricFinder& finder, const RefDefPair& seed) {
   finder.DetermineFindRelationshipTypesFromSeed(seed, mask);
   RelationshipTypeContext context(finder, mask);
   context.SetFromEntity(seed);
+  // Taken before the seed counts as completed, after which the context wants nothing from it.
+  const FindRelationshipTypes own = context.GetPairMask(seed, seed);
   FoundRelationshipData& data = *context.GetFromData();
   data.AddCompletedRelationshipTypes(mask);
   if (interaction->GetInstances().empty()) {
@@ -150,7 +152,6 @@ void PreFilterCompleteSeed(GeometricFinder& finder, const RefDefPair& seed) {
     if (!reference || !reference->GetEquivalenceClass(0)) return;
   }
 
-  const FindRelationshipTypes own = context.GetPairMask(seed, seed);
   FoundRelationship* identical = nullptr;
   FoundRelationship* sameAxis = nullptr;
   FoundRelationship* samePlane = nullptr;

@@ -1,0 +1,102 @@
+// Seeds of a group that relate to nothing outside it are completed without a search.
+
+#include "finding/seed_pre_filter.h"
+
+#include <set>
+
+#include "finding/found_relationship.h"
+#include "finding/found_relationship_aux_info.h"
+#include "finding/geometric_finder.h"
+#include "model/references/instance.h"
+#include "options/geometric_find_options.h"
+#include "support/engine/session_test.h"
+#include "support/solids.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class SeedPreFilterTest : public SessionTest {
+ protected:
+  SeedPreFilterTest() {
+    GeometricFindOptions* options = session->GetGeometricFindOptions();
+    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+        const auto type = static_cast<GeometricFindRelationshipType>(t);
+        const auto geometry = static_cast<GeometricFindGeometryType>(g);
+        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
+        }
+      }
+    }
+    finder.SetInteraction(session);
+    finder.Initialise(false, options);
+  }
+
+  std::multiset<GeometricFindRelationshipType> FoundTypes() const {
+    std::multiset<GeometricFindRelationshipType> types;
+    for (const FoundRelationship* found : finder.GetFoundRelationships()) {
+      types.insert(found->GetType());
+    }
+    return types;
+  }
+
+  GeometricFinder finder{session, false, false};
+};
+
+// The targets are those of the first seed that yields anything but itself, less both sets.
+TEST_F(SeedPreFilterTest, OutsideTargetsLeaveOutTheGroupAndTheSecondSet) {
+  const RefDefPairSet seeds = {{top, nullptr}, {bottom, nullptr}};
+  const RefDefPairSet others = {{side, nullptr}};
+  std::vector<RefDefPair> targets = {{top, nullptr}};
+  CollectOutsideTargets(finder, {}, others, targets);
+  EXPECT_EQ(targets.size(), 1u);  // An empty group leaves them as they were.
+
+  CollectOutsideTargets(finder, seeds, others, targets);
+  std::vector<RefDefPair> all;
+  finder.CollectTargetRefDefPairs({top, nullptr}, all);
+  std::vector<RefDefPair> expected;
+  for (const RefDefPair& pair : all) {
+    if (!seeds.contains(pair) && !others.contains(pair)) expected.push_back(pair);
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(targets, expected);
+}
+
+// A sphere away from the block shares nothing with its faces; once its centre lies in the plane
+// of the top, it does.
+TEST_F(SeedPreFilterTest, ASeedRelatesOnlyToWhatItSharesGeometryWith) {
+  const std::vector<RefDefPair> targets = {{top, nullptr}, {bottom, nullptr}, {side, nullptr}};
+  const RefDefPairSet targetSet(targets.begin(), targets.end());
+  for (const auto& [height, related] : {std::pair(50.0, false), std::pair(4.0, true)}) {
+    SCOPED_TRACE(height);
+    const Tag ball = BodyFaces(MakeSphere(1, {40, 40, height})).front();
+    std::vector<FoundRelationshipAuxInfo> coplaxis;
+    EXPECT_EQ(SeedRelatesToOutsideTargets(finder, {ball, nullptr}, targets, targetSet, coplaxis),
+              related);
+    EXPECT_TRUE(coplaxis.empty());
+  }
+}
+
+// Without instances, a seed that no equivalence class holds is only marked complete; with one,
+// it gets the chain of relationships that hold it alone.
+TEST_F(SeedPreFilterTest, APreCompletedSeedGetsOnlyItsTrivialChain) {
+  PreFilterCompleteSeed(finder, {top, nullptr});
+  EXPECT_TRUE(finder.IsRefDefPairCompleted({top, nullptr}));
+  EXPECT_TRUE(finder.GetFoundRelationships().empty());
+
+  Instance::Create(session, block, Xform(Rot(), Vec(0, 0, 10)));
+  PreFilterCompleteSeed(finder, {bottom, nullptr});
+  EXPECT_TRUE(finder.IsRefDefPairCompleted({bottom, nullptr}));
+  EXPECT_EQ(FoundTypes(),
+            (std::multiset<GeometricFindRelationshipType>{
+                GeometricFindRelationshipTypeIdentical, GeometricFindRelationshipTypeSamePlane,
+                GeometricFindRelationshipTypeSameDirection}));
+  for (const FoundRelationship* found : finder.GetFoundRelationships()) {
+    std::vector<RefDefPair> members;
+    found->GetMembers(members);
+    EXPECT_EQ(members, (std::vector<RefDefPair>{{bottom, nullptr}})) << found->GetType();
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
