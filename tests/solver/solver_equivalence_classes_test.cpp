@@ -9,6 +9,7 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/parts/part.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "solver/core/solver.h"
 #include "solver/core/solver_equivalence_class.h"
 #include "solver/graph/bond.h"
@@ -133,6 +134,34 @@ TEST_F(SolverEquivalenceClassTest, AClassOfOneMemberHasItsGeometryAndNoBond) {
   EXPECT_EQ(record->GetMemberGeometries().size(), 1u);
   EXPECT_TRUE(record->GetBonds().empty());
   EXPECT_EQ(solver.GetSolverResult(), ResultTypeOk);
+}
+
+// After a solve a class of one member has no bond to fold, and one whose members are all held by
+// Fixed relations counts as held whatever its bonds say.
+TEST_F(SolverEquivalenceClassTest, AClassOfOneOrOfFixedMembersTellsItsSolveStatusWithoutBonds) {
+  const std::vector<Tag> fixed = {MakeBlock(10, 6, 4), MakeBlock(10, 6, 4, {20, 0, 0})};
+  const std::vector<SLB_vector_s> tops = {{5, 3, 4}, {25, 3, 4}};
+  EquivalenceClass* held = ClassOf(EquivalenceClassTypeSamePlane, fixed, tops);
+  for (std::size_t i = 0; i < fixed.size(); ++i) {
+    ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(FaceAt(fixed[i], tops[i]))),
+              nullptr);
+  }
+  EquivalenceClass* single =
+      ClassOf(EquivalenceClassTypeSamePlane, {MakeBlock(10, 6, 4, {40, 0, 0})}, {{45, 3, 4}});
+  for (EquivalenceClass* made : {held, single}) {
+    ASSERT_TRUE(solver.AddEquivalenceClass(made, false));
+  }
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/false), SolvedStatusSolved);
+
+  const struct {
+    EquivalenceClass* of;
+    SolveStatus expected;
+  } cases[] = {{held, SolveStatusRigidOrFixed}, {single, SolveStatusUndecided}};
+  for (const auto& [of, expected] : cases) {
+    SolveStatus status = SolveStatusSolved;
+    EXPECT_TRUE(solver.FindSolverEquivalenceClass(of)->ComputeSolveStatus(status));
+    EXPECT_EQ(status, expected) << of->GetMemberCount();
+  }
 }
 
 }  // namespace
