@@ -275,5 +275,42 @@ TEST_F(SolverQueriesTest, AFaceIsFixedThroughOneCopyOfItsPlane) {
   EXPECT_EQ(solver.MakeRigidGroup(std::vector<Tag>{top, 999999}, nullptr), nullptr);
 }
 
+// A construction node is made of the kind that its class names, and of no other class; without
+// a drag of a scale value there is no centre of a scale.
+TEST_F(SolverQueriesTest, ConstructionGeometryIsMadeOnlyForTheClassesThatNameANode) {
+  struct Case {
+    EntityClass entityClass;
+    bool made;
+    DimSysGType type;
+  };
+  const Dir major(1, 0, 0);
+  for (const Case& c : {Case{EntityClass::kPlane, true, DimSysGTypePlane},
+                        Case{EntityClass::kCylinder, true, DimSysGTypeCylinder},
+                        Case{EntityClass::kCone, true, DimSysGTypeCone},
+                        Case{EntityClass::kSphere, true, DimSysGTypeSphere},
+                        Case{EntityClass::kTorus, true, DimSysGTypeTorus},
+                        Case{EntityClass::kLine, true, DimSysGTypeLine},
+                        Case{EntityClass::kCircle, true, DimSysGTypeCircle},
+                        Case{EntityClass::kEllipse, true, DimSysGTypeEllipse},
+                        Case{EntityClass::kPoint, true, DimSysGTypePoint},
+                        Case{EntityClass::kBCurve, false, DimSysGTypePoint},
+                        Case{EntityClass::kConic, false, DimSysGTypePoint}}) {
+    SCOPED_TRACE(static_cast<int>(c.entityClass));
+    GeometryBase* node = solver.MakeConstructionGeometryFromDefinition(
+        nullptr, c.entityClass, Vec(1, 2, 3), Dir(0, 0, 1), 2, 0.5, 1, /*addToSolver=*/true,
+        &major);
+    ASSERT_EQ(node != nullptr, c.made);
+    if (!node) continue;
+    DimSysGType type = DimSysGTypeSet;
+    EXPECT_TRUE(node->GetGType(type));
+    EXPECT_EQ(type, c.type);
+    EXPECT_TRUE(node->DoesGaltorNodeExist());
+  }
+  EXPECT_EQ(solver.MakeConstructionGeometryFromDefinition(nullptr, EntityClass::kEllipse, Vec(),
+                                                          Dir(0, 0, 1), 2, 0, 1, true),
+            nullptr);
+  EXPECT_EQ(solver.GetOrMakeScaleCentre(), nullptr);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
