@@ -102,7 +102,7 @@ ResultType FoundRelationDataArray::CreateRelationObjects(RelationFinderClusterDa
   }
   for (FoundRelationData& record : records_) {
     if (!record.IsAccepted() || record.IsConsumed()) continue;
-    Relation* relation = record.CreateRelationObject(clusters);
+    Relation* relation = record.CreateRelationObject();
     if (!relation) return ResultTypeFailure;
     if (relations) relations->push_back(relation);
   }

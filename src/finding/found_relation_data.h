@@ -61,8 +61,9 @@ class FoundRelationData {
   // The interaction's relations that already stand for this record; how many were appended.
   int FindEquivalentRelations(RelationFinderClusterData& clusters,
                               std::vector<Relation*>& relations) const;
-  // Null when the relation cannot be made.
-  Relation* CreateRelationObject(RelationFinderClusterData& clusters);
+  // Null when the relation cannot be made; the references made for it then go again, unless
+  // something uses them.
+  Relation* CreateRelationObject();
 
   // ---- What the acceptance asks. A rigid-feature face is one the toolkit holds in a rigid
   // feature.

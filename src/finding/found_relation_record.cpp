@@ -105,18 +105,23 @@ bool FoundRelationData::Accept(bool accept, bool askApplication) {
   return accepted_;
 }
 
-Relation* FoundRelationData::CreateRelationObject(RelationFinderClusterData& /*clusters*/) {
+Relation* FoundRelationData::CreateRelationObject() {
   const std::pair<Tag, Instance*> members[] = {
       {from_, fromInstance_}, {to_, toInstance_}, {other_, otherInstance_}};
   std::vector<Reference*> references;
+  std::vector<Reference*> made;
   for (int i = 0; i < GetMemberCount(); ++i) {
-    Reference* reference = Reference::Create(interaction_, members[i].first, members[i].second);
+    const auto [entity, instance] = members[i];
+    const bool existed = interaction_->FindInReferenceMap(entity, instance) != nullptr;
+    Reference* reference = Reference::Create(interaction_, entity, instance);
     if (!reference) return nullptr;
     references.push_back(reference);
+    if (!existed) made.push_back(reference);
   }
   Relation* relation = Relation::Create(interaction_, type_, references);
   if (!relation) {
-    for (Reference* reference : references) {
+    // A reference that stood before may be the application's, unused as it is.
+    for (Reference* reference : made) {
       if (reference->GetObjectCount() == 0) reference->Destroy();
     }
     return nullptr;

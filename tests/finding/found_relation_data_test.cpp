@@ -4,6 +4,7 @@
 
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_cluster_data.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/graph/dim_sys_records.h"
@@ -108,6 +109,19 @@ TEST_F(FoundRelationDataTest, AcceptedRecordBecomesAFoundRelation) {
   EXPECT_EQ(session->GetRelationFinder().GetFoundRelationLevel(relations[0], result), 3);
   EXPECT_EQ(result, ResultTypeOk);
   EXPECT_TRUE(array.GetAt(0).IsConsumed());
+}
+
+// Faces of two bodies, neither placed, make no relation. The reference that stood before the
+// attempt is the application's even though nothing uses it, so only the one made for it goes.
+TEST_F(FoundRelationDataTest, AFailedRelationTakesAwayOnlyTheReferencesItMade) {
+  const Tag otherTop = FaceAt(MakeBlock(10, 6, 4, {20, 0, 0}), {25, 3, 4});
+  Reference* standing = Ref(top);
+  FoundRelationData record = Record(session, RelationTypeCoPlanar, top, otherTop);
+  EXPECT_EQ(record.CreateRelationObject(), nullptr);
+  EXPECT_EQ(session->FindInReferenceMap(top), standing);
+  EXPECT_EQ(session->FindInReferenceMap(otherTop), nullptr);
+  EXPECT_FALSE(record.IsConsumed());
+  EXPECT_TRUE(session->GetRelationFinder().GetFoundRelations().empty());
 }
 
 }  // namespace
