@@ -435,16 +435,14 @@ bool RelationFinder::FindEquivalentRelations(int level, const std::vector<RefDef
   info.SetLevel(level);
   const bool anyOn = SetNextVaryFindOptions(level);
   FoundRelationDataArray found(interaction_);
-  bool foundNothing = false;
   if (anyOn) {
     // The next vary list is empty, so this finds within the vary list.
     result = FindFromNextVary(info, found);
     if (result == ResultTypeOk && found.GetSize() > 0) {
       result = AcceptFoundRelationsFrom(info, found, 0);
     }
-    foundNothing = result == ResultTypeOk && found.GetSize() == 0;
   }
-  if (result == ResultTypeOk || foundNothing) {
+  if (result == ResultTypeOk) {
     result =
         RelationClassFinder(interaction_).FindEquivalentRelationsWithin(level, pairs, info, found);
   }

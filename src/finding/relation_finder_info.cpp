@@ -283,13 +283,6 @@ void RelationFinderInputData::MergeFrom(const RelationFinderInputData& other,
   }
 }
 
-std::vector<DimSysEntityPointerPair> RelationFinderInputData::GetEntityPointerPairs() const {
-  std::vector<DimSysEntityPointerPair> pairs;
-  pairs.reserve(entities_.size());
-  for (const RefDefPair& pair : entities_) pairs.push_back({pair.entity, pair.instance});
-  return pairs;
-}
-
 // ---- RelationFinderInfo
 
 RelationFinderInfo::RelationFinderInfo(Interaction* interaction, ConfigureManager* manager)

@@ -69,9 +69,6 @@ class RelationFinderInputData {
   // Takes the other's pairs whose entities are not excluded; instanced ones also without instance.
   void MergeFrom(const RelationFinderInputData& other, const RefDefPairSet& excluded);
 
-  // The entities in the form the relationship manager takes: tag and instance pointer.
-  std::vector<DimSysEntityPointerPair> GetEntityPointerPairs() const;
-
  private:
   // False when the pair was already there.
   bool Enter(Instance* instance, Tag entity);
