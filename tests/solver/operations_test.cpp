@@ -298,6 +298,36 @@ TEST_F(OperationsTest, WithoutARigidGroupTheSelectionHasNoSolveStatus) {
   EXPECT_EQ(status, SolveStatusSolved);
 }
 
+// A drag by a relative transform hands the solve that transform of its set; one about a reference
+// that has no geometry cannot solve.
+TEST_F(OperationsTest, ADragByTransformSolvesOnlyWithWhatItTurnsAbout) {
+  Select(top);
+  TransformMatrix raised = kIdentityMatrix;
+  raised[11] = 2.0;
+  for (const DragTransformType type :
+       {DragTransformType::kRelative, DragTransformType::kAboutReference}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    Solver solver(session, nullptr, true, kSolverVersion);
+    OperationsManager operations;
+    operations.CreateSolverDragByTransform(session, type, nullptr);
+    operations.AddSolverData(&solver);
+    ASSERT_TRUE(operations.AddDesiredMotion(&solver));
+    // Its desired motion keeps no bonds for the steps, so the update lets go of them.
+    EXPECT_FALSE(operations.HasDesiredMotionBonds());
+    solver.RemoveDrivingDimensionsFromGLR();
+    ASSERT_EQ(operations.StepDragByTransform(raised), ResultTypeOk);
+    if (type == DragTransformType::kAboutReference) {
+      EXPECT_EQ(operations.DoOperations(&solver), ResultTypeFailure);
+      continue;
+    }
+    ASSERT_EQ(operations.DoOperations(&solver), ResultTypeOk);
+    GeometryChangeForUpdate change;
+    Set* set = operations.GetFirstOperation()->GetRigidGroup()->GetDragSet();
+    EXPECT_EQ(solver.GetDimSysTransform(set, &change), kChangeTransform);
+    EXPECT_TRUE(Xform(change.GetTransform()).translation.IsCoincident({0, 0, 2}));
+  }
+}
+
 // A step that asks for motion and gets none changes nothing that was asked for; a step back to
 // the start asks for none, and a step that moves the selection is what it should be.
 TEST_F(OperationsTest, ADragTellsWhetherTheSolveLeftItsSelectionWhereItWas) {
