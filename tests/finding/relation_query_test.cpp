@@ -125,6 +125,25 @@ TEST_F(SymmetryInSession, AnEdgeOrFaceIsNoImageOfAnotherKindOfEntityInEitherOrde
   }
 }
 
+// The edges at two corners must pair off as images: here a straight edge, a rising one and an arc
+// at each end of a rounded bar, whose edges of one kind are met before those of the other.
+TEST_F(SymmetryInSession, CornersAreImagesWhenTheirEdgesPairOff) {
+  const double half = std::numbers::pi;
+  const Tag bar = MakePrism({{10, 0}, {90, 0, half}, {90, 20}, {10, 20, half}}, 5);
+  const Tag corner = VertexAt(bar, {10, 0, 0});
+  const struct {
+    SLB_vector_s other;
+    bool symmetric;
+  } cases[] = {{{90, 0, 0}, true}, {{90, 20, 0}, false}, {{90, 0, 5}, false}};
+  for (const auto& c : cases) {
+    bool satisfied = !c.symmetric;
+    EXPECT_TRUE(query.DoSymmetricVertexTests(G({corner}), G({VertexAt(bar, c.other)}), mirror,
+                                             /*kernelEdges=*/true, finder, satisfied))
+        << &c - cases;
+    EXPECT_EQ(satisfied, c.symmetric) << &c - cases;
+  }
+}
+
 // The far curve is the mirror image of the near one only once its instance has lifted it by 10.
 TEST_F(SymmetryInSession, BcurvesAreComparedWhereTheirInstancesPlaceThem) {
   BcurveData near(utils.BCurveCreateSpline({{10, 0, 0}, {20, 5, 3}, {35, 0, 1}}, false));
@@ -142,6 +161,51 @@ TEST_F(SymmetryInSession, BcurvesAreComparedWhereTheirInstancesPlaceThem) {
   EXPECT_TRUE(passed);
   EXPECT_TRUE(query.DoSymmetricGeometricTests(G({nearCurve}), G({farCurve}), mirror, passed));
   EXPECT_FALSE(passed);
+}
+
+// Kernel boxes are loose: they need agree only to a tenth of the shorter diagonal, but never to
+// less than the linear tolerance.
+TEST(SymmetryBoxes, CoincideWithinATenthOfTheShorterDiagonal) {
+  const struct {
+    Vec size;
+    double shift;
+    bool coincide;
+  } cases[] = {
+      {{3, 4, 0}, 0.45, true},
+      {{3, 4, 0}, 0.55, false},
+      {{3e-10, 4e-10, 0}, 0.9e-8, true},
+      {{3e-10, 4e-10, 0}, 1.1e-8, false},
+  };
+  for (const auto& c : cases) {
+    const AlignedBox box{Vec(), c.size};
+    const Vec shift(c.shift, 0, 0);
+    EXPECT_EQ(RelationQuery::BoxesCoincide(box, {box.min + shift, box.max + shift}), c.coincide)
+        << &c - cases;
+  }
+}
+
+// Straight or flat geometry meets straight or flat geometry at an angle or not at all, so the
+// question is not asked; a point is never tangent to anything.
+TEST(TangencyOfValues, TheSolverDecidesForGeometriesThatCanTouch) {
+  const struct {
+    G a, b;
+    bool answered, tangent;
+  } cases[] = {
+      {G::CreatePlane(kZ, 0), G::CreateLine({0, 0, 3}, kX), false, false},
+      {G::CreatePlane(kZ, 0), G::CreatePlane(kX, 0), false, false},
+      {G::CreatePoint({0, 0, 3}), G::CreateSphere(kOrigin, kZ, 3), false, false},
+      {G::CreatePlane(kZ, 0), G::CreateCylinder({0, 0, 3}, kX, 3), true, true},
+      {G::CreatePlane(kZ, 0), G::CreateCylinder({0, 0, 4}, kX, 3), true, false},
+      {G::CreateSphere({0, 0, 5}, kZ, 2), G::CreateSphere(kOrigin, kZ, 3), true, true},
+  };
+  RelationQuery query(nullptr);
+  for (const auto& c : cases) {
+    for (const auto& [first, second] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
+      bool tangent = !c.tangent;
+      EXPECT_EQ(query.DoTangentIsSatisfiedQuery(first, second, tangent), c.answered) << &c - cases;
+      EXPECT_EQ(tangent, c.tangent) << &c - cases;
+    }
+  }
 }
 
 TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
