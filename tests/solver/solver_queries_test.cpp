@@ -156,23 +156,40 @@ TEST_F(SolverQueriesTest, TakingBackATrialLeavesTheSolverAsItWasForItsPairs) {
 }
 
 // Relationships wait in a queue; the bonds made for one that serves a relation join the
-// relation's record, and the queue is empty afterwards.
-TEST_F(SolverQueriesTest, QueuedRelationshipsBecomeBondsOfTheirRelation) {
+// relation's record. One that the relationship manager refuses ends the hand-over: those after it
+// are dropped with the rest of the queue.
+TEST_F(SolverQueriesTest, QueuedRelationshipsBecomeBondsOfTheirRelationUntilOneIsRefused) {
   EXPECT_TRUE(solver.ProcessListsForAddBonds());
+  const auto recorded = [&](Relation* relation) {
+    if (!relation || !solver.AddRelation(relation, /*asRigidGroups=*/true, nullptr, nullptr)) {
+      throw std::runtime_error("The relation was not added.");
+    }
+    return solver.GetSolverRelation(relation);
+  };
   Relation* level = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
-  ASSERT_NE(level, nullptr);
-  ASSERT_TRUE(solver.AddRelation(level, /*asRigidGroups=*/true, nullptr, nullptr));
-  SolverRelation* record = solver.GetSolverRelation(level);
-  ASSERT_NE(record, nullptr);
-  const std::size_t before = record->GetBonds().size();
+  Relation* square =
+      Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
+  SolverRelation* levelRecord = recorded(level);
+  SolverRelation* squareRecord = recorded(square);
+  const std::size_t before = levelRecord->GetBonds().size();
+  const std::size_t squareBefore = squareRecord->GetBonds().size();
 
   solver.QueueRelationship({NodeOf(top), NodeOf(bottom)}, ZOBRelationshipTypeParallel, level);
   solver.QueueRelationship({NodeOf(top), NodeOf(otherTop)}, ZOBRelationshipTypeCoplanar, nullptr);
   EXPECT_TRUE(solver.ProcessListsForAddBonds());
-  EXPECT_GT(record->GetBonds().size(), before);
-  const std::size_t after = record->GetBonds().size();
+  EXPECT_GT(levelRecord->GetBonds().size(), before);
+  const std::size_t after = levelRecord->GetBonds().size();
+
+  // The front was never put into the solver, so the manager cannot take it.
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  solver.QueueRelationship({NodeOf(top), NodeOf(front, /*add=*/false)},
+                           ZOBRelationshipTypePerpendicular, nullptr);
+  solver.QueueRelationship({NodeOf(top), NodeOf(side)}, ZOBRelationshipTypePerpendicular, square);
+  EXPECT_FALSE(solver.ProcessListsForAddBonds());
+  EXPECT_EQ(squareRecord->GetBonds().size(), squareBefore);
   EXPECT_TRUE(solver.ProcessListsForAddBonds());
-  EXPECT_EQ(record->GetBonds().size(), after);
+  EXPECT_EQ(levelRecord->GetBonds().size(), after);
+  EXPECT_EQ(squareRecord->GetBonds().size(), squareBefore);
 }
 
 // A section across the block cuts the top in a line: lines and planes carry no connection
