@@ -6,12 +6,15 @@
 // callback has run, the relationships of the find are readable by position.
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <numbers>
 #include <set>
 #include <vector>
 
 #include "corvane/geometry.h"
+#include "corvane/topology.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -464,6 +467,114 @@ TEST_P(FindingScenarioTest, TheTopsOfTwoPlacementsOfOneBoxAreOneIdentical) {
   Array<int> again;
   Ok(api.GetObjectsOfType(ObjectTypeEquivalenceClass, &again));
   EXPECT_EQ(again.GetSize(), classes.GetSize());
+}
+
+// A plane read from the kernel, for comparing faces by brute force.
+struct FacePlane {
+  int face = 0;
+  SLB_vector_s point{};
+  SLB_vector_s normal{};
+};
+
+std::vector<FacePlane> PlanarFaces(int body) {
+  std::vector<FacePlane> planes;
+  for (const int face : BodyFaces(body)) {
+    SLB_tag surface = SLB_null_tag;
+    SLB_PLANE_sf_s plane;
+    if (SLB_FACE_ask_surf(face, &surface) || SLB_PLANE_ask(surface, &plane)) continue;
+    planes.push_back({face, plane.basis.location, plane.basis.axis});
+  }
+  return planes;
+}
+
+double Dot(const SLB_vector_s& a, const SLB_vector_s& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// A part's own tolerances are far finer than these; the plate's faces are far coarser.
+bool AreParallel(const FacePlane& a, const FacePlane& b) {
+  return std::abs(std::abs(Dot(a.normal, b.normal)) - 1) < 1e-9;
+}
+bool ArePerpendicular(const FacePlane& a, const FacePlane& b) {
+  return std::abs(Dot(a.normal, b.normal)) < 1e-9;
+}
+bool AreCoplanar(const FacePlane& a, const FacePlane& b) {
+  const SLB_vector_s between{b.point.x - a.point.x, b.point.y - a.point.y, b.point.z - a.point.z};
+  return AreParallel(a, b) && std::abs(Dot(between, a.normal)) < 1e-7;
+}
+
+// A plate of 10,000 faces: from a few seeds, in either order, the classes of each seed hold
+// exactly the faces that a comparison of the seed with every face of the plate finds.
+TEST_P(FindingScenarioTest, APlateOfTenThousandFacesFindsWhatComparingEveryFaceFinds) {
+  constexpr int kColumns = 50;
+  constexpr int kRows = 40;
+  FindEverything();
+  const int plate = Place(MakePlateWithPockets(kColumns, kRows));
+  const std::vector<FacePlane> planes = PlanarFaces(plate);
+  ASSERT_EQ(planes.size(), BodyFaces(plate).size());
+  ASSERT_GE(planes.size(), 10000u);
+  const auto pocketPoint = [](int column, int row, double dx, double dy, double z) {
+    return SLB_vector_s{(column + 0.5) * kPlateCell + dx, (row + 0.5) * kPlateCell + dy, z};
+  };
+  const double wallHeight = (kPlateThickness + kPlatePocketFloor) / 2;
+  const std::vector<int> seeds{
+      Face(plate, pocketPoint(25, 20, 0, 0, kPlatePocketFloor)),
+      Face(plate, pocketPoint(10, 5, -kPlatePocketSide / 2, 0, wallHeight)),
+      Face(plate, pocketPoint(40, 33, 0, kPlatePocketSide / 2, wallHeight)),
+      Face(plate, {0, kRows * kPlateCell / 2, kPlateThickness / 2})};
+
+  std::map<std::pair<int, GeometricFindRelationshipType>, std::set<int>> first;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "seeds reversed" : "seeds in order");
+    std::vector<int> order = seeds;
+    if (reversed) std::ranges::reverse(order);
+    Array<Array<int>> seedArrays;
+    for (const int seed : order) seedArrays.Add(Array<int>{0, seed});
+    shown.clear();
+    Ok(api.FindGeometricRelations(seedArrays, {}));
+    found.clear();
+    for (const auto& [position, relationship] : shown) found.push_back(relationship);
+
+    for (const int seed : seeds) {
+      const auto own = std::ranges::find(planes, seed, &FacePlane::face);
+      ASSERT_NE(own, planes.end());
+      std::set<int> coplanar;
+      std::set<int> parallel;
+      std::set<int> square;
+      for (const FacePlane& other : planes) {
+        if (AreCoplanar(*own, other)) coplanar.insert(other.face);
+        if (AreParallel(*own, other)) parallel.insert(other.face);
+        if (ArePerpendicular(*own, other)) square.insert(other.face);
+      }
+      std::map<GeometricFindRelationshipType, std::set<int>> held;
+      for (int position = 0; position < static_cast<int>(found.size()); ++position) {
+        const GeometricFindRelationshipType type = found[position].type;
+        const std::set<int> entities = EntitiesOf(position);
+        if (!entities.contains(seed)) continue;
+        if (type == GeometricFindRelationshipTypePerpendicular) {
+          held[type].insert(entities.begin(), entities.end());
+        } else if (type == GeometricFindRelationshipTypeIdentical ||
+                   type == GeometricFindRelationshipTypeSamePlane ||
+                   type == GeometricFindRelationshipTypeSameDirection) {
+          // Each seed lies in one class of each kind.
+          EXPECT_TRUE(held.emplace(type, entities).second || held[type] == entities) << seed;
+        }
+      }
+      std::set<int> across;
+      std::ranges::set_difference(held[GeometricFindRelationshipTypePerpendicular], parallel,
+                                  std::inserter(across, across.end()));
+      EXPECT_EQ(held[GeometricFindRelationshipTypeIdentical], coplanar) << seed;
+      EXPECT_EQ(held[GeometricFindRelationshipTypeSamePlane], coplanar) << seed;
+      EXPECT_EQ(held[GeometricFindRelationshipTypeSameDirection], parallel) << seed;
+      EXPECT_EQ(across, square) << seed;
+      for (const auto& [type, entities] : held) {
+        const auto [kept, fresh] = first.try_emplace({seed, type}, entities);
+        if (!fresh) {
+          EXPECT_EQ(entities, kept->second) << seed << " " << type;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
