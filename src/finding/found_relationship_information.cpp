@@ -1,5 +1,7 @@
 #include "finding/found_relationship_information.h"
 
+#include <algorithm>
+
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
 #include "zelmo/found_records.h"
@@ -147,5 +149,47 @@ bool FoundRelationshipInformation::AreMemberDataIdenticalWith(
 }
 
 GeometricFinder* FoundRelationshipInformation::GetGeometricFinder() const { return finder_; }
+
+namespace {
+
+// Runs the set operation on the lists, sorted first unless they are; the output is sized for the
+// largest result and then cut to what was written.
+template <typename Operation>
+void RunOnSorted(const std::vector<int>& first, const std::vector<int>& second,
+                 std::vector<int>& output, bool sorted, std::size_t largest, Operation operation) {
+  std::vector<int> ownFirst;
+  std::vector<int> ownSecond;
+  const std::vector<int>* a = &first;
+  const std::vector<int>* b = &second;
+  if (!sorted) {
+    ownFirst = first;
+    ownSecond = second;
+    std::ranges::sort(ownFirst);
+    std::ranges::sort(ownSecond);
+    a = &ownFirst;
+    b = &ownSecond;
+  }
+  output.assign(largest, 0);
+  const auto end = operation(*a, *b, output.begin());
+  output.erase(end, output.end());
+}
+
+}  // namespace
+
+void VectorSetDifference(const std::vector<int>& first, const std::vector<int>& second,
+                         std::vector<int>& difference, bool sorted) {
+  RunOnSorted(first, second, difference, sorted, first.size(),
+              [](const std::vector<int>& a, const std::vector<int>& b, auto out) {
+                return std::ranges::set_difference(a, b, out).out;
+              });
+}
+
+void VectorSetIntersection(const std::vector<int>& first, const std::vector<int>& second,
+                           std::vector<int>& intersection, bool sorted) {
+  RunOnSorted(first, second, intersection, sorted, std::min(first.size(), second.size()),
+              [](const std::vector<int>& a, const std::vector<int>& b, auto out) {
+                return std::ranges::set_intersection(a, b, out).out;
+              });
+}
 
 }  // namespace ZELMOUNIT017

@@ -65,6 +65,15 @@ struct SymmetricMembersInfo {
   }
 };
 
+// The ints of `first` that `second` does not hold, and those that both hold, in ascending order.
+// Unless `sorted` says both lists are ascending already, sorted copies are compared. A value held
+// m times in the first and n times in the second comes max(m - n, 0) times in the difference and
+// min(m, n) times in the intersection.
+void VectorSetDifference(const std::vector<int>& first, const std::vector<int>& second,
+                         std::vector<int>& difference, bool sorted);
+void VectorSetIntersection(const std::vector<int>& first, const std::vector<int>& second,
+                           std::vector<int>& intersection, bool sorted);
+
 // What the information holds between two fillings; it rolls back with the interaction. The
 // finder, the in-callback flag and the created flag stay out of it: they describe the running
 // find, not the model.

@@ -232,10 +232,13 @@ void RelationshipFinder::AddSelfSymmetryPairRules(const FoundRelationship& relat
       const int j = group[k];
       if (j < 0 || j >= count || met.contains({i, j}) || met.contains({j, i})) continue;
       met.insert({i, j});
-      const RefDefPair a = references[i]->GetRefDefPair();
-      const RefDefPair b = references[j]->GetRefDefPair();
+      RefDefPair a = references[i]->GetRefDefPair();
+      RefDefPair b = references[j]->GetRefDefPair();
       if (a == b) continue;
+      if (a.instance == b.instance) a.instance = b.instance = nullptr;
       AddRule(rules, type, a, b);
+      // Configure keeps the rules between mirror images as the cluster's own symmetry rules.
+      rules.back().SetIsSelfSymmetry(true);
     }
   }
 }
@@ -246,9 +249,11 @@ void RelationshipFinder::AddSelfSymmetryChainRules(const std::vector<Reference*>
   const RefDefPair first = references.front()->GetRefDefPair();
   std::set<RefDefPair, RefDefPairLessThan> met;
   for (std::size_t k = 1; k < references.size(); ++k) {
-    const RefDefPair other = references[k]->GetRefDefPair();
+    RefDefPair own = first;
+    RefDefPair other = references[k]->GetRefDefPair();
     if (other == first || !met.insert(other).second) continue;
-    AddRule(rules, type, first, other);
+    if (own.instance == other.instance) own.instance = other.instance = nullptr;
+    AddRule(rules, type, own, other);
   }
 }
 

@@ -121,6 +121,32 @@ TEST_F(FoundRelationshipInformationTest, SymmetricPairsAreEqualWithTheirMembersS
 }
 
 // The fields roll back with the interaction; the finder of the running find does not.
+// Unsorted lists are compared as sorted copies; a repeated value counts as often as it occurs.
+TEST(VectorSetTest, DifferenceAndIntersectionFollowTheSortedMultisets) {
+  struct Case {
+    std::vector<int> first;
+    std::vector<int> second;
+    bool sorted;
+    std::vector<int> difference;
+    std::vector<int> intersection;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 5}, {2, 5, 7}, true, {1, 3}, {2, 5}},
+      {{5, 1, 3, 2}, {7, 2, 5}, false, {1, 3}, {2, 5}},
+      {{4, 4, 4, 1}, {4, 9}, false, {1, 4, 4}, {4}},
+      {{}, {1, 2}, true, {}, {}},
+      {{3, 3}, {}, true, {3, 3}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> difference{99};
+    std::vector<int> intersection{99};
+    VectorSetDifference(c.first, c.second, difference, c.sorted);
+    VectorSetIntersection(c.first, c.second, intersection, c.sorted);
+    EXPECT_EQ(difference, c.difference);
+    EXPECT_EQ(intersection, c.intersection);
+  }
+}
+
 TEST_F(FoundRelationshipInformationTest, AnUndoRestoresTheGroupingsButNotTheFinder) {
   information.SetFoundRelationshipType(GeometricFindRelationshipTypeIdentical);
   information.SetMemberGroupings(OfSizes({2}), 2);

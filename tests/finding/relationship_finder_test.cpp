@@ -109,9 +109,15 @@ TEST_F(RelationshipFinderTest, ASelfSymmetryBecomesOneClusterOfRulesAboutItsPlan
   ASSERT_EQ(clusters.size(), 1u);
   EXPECT_EQ(clusters[0].GetBehaviourClass(), ClusterBehaviourClassSelfSymmetry);
   std::vector<RuleType> types;
-  for (const ConfigureRule& rule : clusters[0].GetRules()) types.push_back(rule.GetType());
-  // The direction along the normal, the pair of ends, and each end with the direction.
+  std::vector<bool> betweenImages;
+  for (const ConfigureRule& rule : clusters[0].GetRules()) {
+    types.push_back(rule.GetType());
+    betweenImages.push_back(rule.GetIsSelfSymmetry());
+  }
+  // The direction along the normal, the pair of ends, and each end with the direction. Only the
+  // rule between the two mirror images is one of the cluster's symmetry rules.
   EXPECT_EQ(types, std::vector<RuleType>(4, RuleTypeKeepParallel));
+  EXPECT_EQ(betweenImages, (std::vector<bool>{false, true, false, false}));
   EXPECT_EQ(clusters[0].GetRules().front().GetRefDefPair(0), (RefDefPair{plane, nullptr}));
 }
 
