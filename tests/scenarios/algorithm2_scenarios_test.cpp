@@ -89,6 +89,29 @@ TEST_F(SlottedAlgorithm2Test, ARelaxedClassLetsTheDraggedHalfRiseAlone) {
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
+// Relaxing the far half in the class found on the way leaves the class applied, since the dragged
+// half still holds; it is relaxed only once both are. The drag then leaves the far half in place.
+TEST_F(SlottedAlgorithm2Test, AHalfRelaxedInItsClassStaysWhereItIs) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  SelectAndDragAlong(leftTop, {2, 3, 4}, {0, 0, 1});
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  const std::vector<int> classes = FoundData(FoundDataTypeEquivalenceClass);
+  ASSERT_EQ(classes.size(), 1u);
+  const int tops = classes.front();
+  Ok(api.FoundDataSetMemberState(tops, Ref(rightTop), 0, FoundDataStateRelax));
+  EXPECT_EQ(Ok(api.FoundDataGetMemberState(tops, Ref(rightTop), 0)), FoundDataStateRelax);
+  EXPECT_EQ(Ok(api.FoundDataGetState(tops)), FoundDataStateApply);
+  Ok(api.FoundDataSetMemberState(tops, Ref(leftTop), 0, FoundDataStateRelax));
+  EXPECT_EQ(Ok(api.FoundDataGetState(tops)), FoundDataStateRelax);
+  Ok(api.FoundDataSetMemberState(tops, Ref(leftTop), 0, FoundDataStateApply));
+  EXPECT_EQ(Ok(api.FoundDataGetState(tops)), FoundDataStateApply);
+
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 4.5})); }));
+  EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
 // A fixed half holds the whole class of coplanar halves: the drag of the other is refused, and
 // once the class found on the way is relaxed the dragged half rises alone.
 TEST_F(SlottedAlgorithm2Test, AFixedFarHalfRefusesTheDragUntilTheClassIsRelaxed) {

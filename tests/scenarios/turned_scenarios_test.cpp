@@ -94,6 +94,37 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          EXPECT_TRUE(IsValidSolid(slotted, 240));
          EXPECT_EQ(t.Face(slotted, {8, 3, 4}), right);
        }},
+      {"AHalfRelaxedInItsClassStaysWhereItIs",
+       [](TurnedScenarioTest& t) {
+         const int slotted = TurnSkew(CutPocket(t.block, {4, -1, 2}, {6, 7, 5}));
+         const int left = t.Face(slotted, {2, 3, 4});
+         const int right = t.Face(slotted, {8, 3, 4});
+         Ok(t.api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+         Ok(t.api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+         GeometricFindData levels;
+         Ok(t.api.GetGeometricFindData(levels));
+         levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                             GeometricFindLevelAll);
+         Ok(t.api.SetGeometricFindData(levels));
+         Ok(t.api.AddSelectedReference(t.Ref(left)));
+         Ok(t.api.OperationSetDragLinear(At({2, 3, 4}), Along({0, 0, 1}), At({2, 3, 4})));
+         ASSERT_TRUE(Ok(t.api.OperationConfigure()));
+         Array<int> found;
+         Ok(t.api.GetObjectsOfType(ObjectTypeFoundData, &found));
+         std::vector<int> classes;
+         for (int data : found.AsVector()) {
+           if (Ok(t.api.FoundDataGetType(data)) == FoundDataTypeEquivalenceClass) {
+             classes.push_back(data);
+           }
+         }
+         ASSERT_EQ(classes.size(), 1u);
+         Ok(t.api.FoundDataSetMemberState(classes[0], t.Ref(right), 0, FoundDataStateRelax));
+         EXPECT_EQ(Ok(t.api.FoundDataGetState(classes[0])), FoundDataStateApply);
+         t.ExpectUpdated(t.Run([&] { Ok(t.api.OperationStepDragLinear(At({2, 3, 4.5}))); }));
+         EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
+         EXPECT_EQ(t.Face(slotted, {2, 3, 4.5}), left);
+         EXPECT_EQ(t.Face(slotted, {8, 3, 4}), right);
+       }},
       {"InstancesOfOneBodyAreModelledOrPositioned",
        [](TurnedScenarioTest& t) {
          TurnSkew(t.block);
