@@ -8,6 +8,7 @@
 
 #include "cache/chamfer_data_unit.h"
 #include "cache/entity_change_data_unit.h"
+#include "configure/framework/configure_options.h"
 #include "foundation/curve_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
@@ -20,6 +21,7 @@
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/equal_distance.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
@@ -28,6 +30,7 @@
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "solver/operations/solver_evaluate.h"
 #include "solver/operations/solver_replace.h"
 #include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
@@ -474,6 +477,41 @@ TEST_F(OperationsTest, AChangedOffsetMarksItsFacesAndEndsWithAValueNotBelowZero)
     EXPECT_EQ(offset->GetValue(), alignment == AlignmentTypeCurrent ? 3 : -3);
     offset->Destroy();
   }
+}
+
+// Under configure algorithm 2 relations dragged to one value share one equal distance, made once
+// for the configure and given the common value with each step; a single relation needs none.
+TEST_F(OperationsTest, EqualRelationsShareOneEqualDistanceUnderTheSecondAlgorithm) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* length = Relation::CreateBinary(session, RelationTypeDistance, Ref(side), Ref(left));
+  ASSERT_TRUE(height && length);
+  height->SetValue(5);
+  length->SetValue(-5);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  OperationsManager operations;
+  operations.CreateSolverDragEqualRelationsValue(session, {height, length});
+  operations.CreateSolverDragRelation(
+      session, Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom)));
+  auto* shared = static_cast<SolverEvaluate*>(operations.GetOperation(0));
+  auto* single = static_cast<SolverEvaluate*>(operations.GetOperation(1));
+  operations.AddSolverData(&solver);
+  EqualDistanceNode* node = shared->TestGetEqualDistanceNode();
+  EqualDistanceValue* value = shared->TestGetEqualDistanceValue();
+  ASSERT_TRUE(node && value);
+  EXPECT_EQ(single->TestGetEqualDistanceNode(), nullptr);
+  operations.AddSolverData(&solver);
+  EXPECT_EQ(shared->TestGetEqualDistanceNode(), node);
+  EXPECT_EQ(shared->TestGetEqualDistanceValue(), value);
+
+  ASSERT_EQ(operations.StepDragRelationValue(length, 7), ResultTypeOk);
+  double common = 0.0;
+  ASSERT_TRUE(value->GetValue(common));
+  EXPECT_EQ(common, -7);
+  operations.ResetOperations();
+  EXPECT_EQ(shared->TestGetEqualDistanceNode(), nullptr);
+  EXPECT_EQ(shared->TestGetEqualDistanceValue(), nullptr);
 }
 
 // Offsets are stepped by one value: several values must be one per face and alike within the
