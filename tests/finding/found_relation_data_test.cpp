@@ -4,8 +4,10 @@
 
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_cluster_data.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/graph/dim_sys_records.h"
 #include "support/engine/session_test.h"
@@ -109,6 +111,71 @@ TEST_F(FoundRelationDataTest, AcceptedRecordBecomesAFoundRelation) {
   EXPECT_EQ(session->GetRelationFinder().GetFoundRelationLevel(relations[0], result), 3);
   EXPECT_EQ(result, ResultTypeOk);
   EXPECT_TRUE(array.GetAt(0).IsConsumed());
+
+  // A record that an existing relation already stands for is matched to it, not made again.
+  array.Add(Record(session, RelationTypeCoPlanar, right, left, 5), false);
+  array.GetRecord(2).Accept(true, false);
+  std::vector<Relation*> matched;
+  ASSERT_EQ(array.CreateRelationObjects(clusters, &matched), ResultTypeOk);
+  EXPECT_EQ(matched, relations);
+  EXPECT_EQ(session->GetRelations().size(), 1u);
+  EXPECT_EQ(session->GetRelationFinder().GetFoundRelationLevel(relations[0], result), 5);
+  EXPECT_TRUE(array.GetAt(2).IsConsumed());
+}
+
+// Placed members keep their instances unless they all share one. With equal tags the to member
+// goes first, so the same entity in two instances makes two keys, one for each order.
+TEST_F(FoundRelationDataTest, ASharedInstanceIsDroppedAndKeysTellInstancesApart) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  ZOBFoundRelationship found;
+  found.type = ZOBRelationshipTypeParallel;
+  found.first = {top, first};
+  found.second = {bottom, first};
+  const FoundRelationData shared(session, found, 1);
+  EXPECT_EQ(shared.GetFromInstance(), nullptr);
+  EXPECT_EQ(shared.GetToInstance(), nullptr);
+
+  found.second = {top, second};
+  const FoundRelationData apart(session, found, 1);
+  EXPECT_EQ(apart.GetFromInstance(), first);
+  EXPECT_EQ(apart.GetToInstance(), second);
+  found.first = {top, second};
+  found.second = {top, first};
+  EXPECT_FALSE(FoundRelationData(session, found, 1).MakeKey() == apart.MakeKey());
+}
+
+int callbackCalls = 0;
+bool CountAndAccept(int, int, RelationType, int, int, int, int, int, int) {
+  ++callbackCalls;
+  return true;
+}
+
+// The application is asked once per record, and only when a record is to be accepted.
+TEST_F(FoundRelationDataTest, TheApplicationIsAskedOnceAndOnlyToAccept) {
+  callbackCalls = 0;
+  session->GetGeometricFindOptions()->SetFindAcceptRelationCallback(CountAndAccept);
+  FoundRelationData record = Record(session, RelationTypeParallel, top, bottom);
+  EXPECT_TRUE(record.Accept(true, true));
+  EXPECT_TRUE(record.Accept(true, true));
+  EXPECT_EQ(callbackCalls, 1);
+  EXPECT_FALSE(record.Accept(false, true));
+  EXPECT_TRUE(record.Accept(true, false));
+  EXPECT_EQ(callbackCalls, 1);
+  EXPECT_TRUE(record.IsAccepted());
+}
+
+TEST_F(FoundRelationDataTest, SymmetricPairsAreKnownInEitherOrderOnceRebuilt) {
+  FoundRelationDataArray array(session);
+  array.Add({session, 1, RelationTypeSymmetric, nullptr, top, nullptr, bottom, nullptr, side},
+            false);
+  EXPECT_FALSE(array.HasSymmetricPair(top, nullptr, bottom, nullptr));
+  array.RebuildSymmetricPairs();
+  EXPECT_TRUE(array.HasSymmetricPair(top, nullptr, bottom, nullptr));
+  EXPECT_TRUE(array.HasSymmetricPair(bottom, nullptr, top, nullptr));
+  EXPECT_FALSE(array.HasSymmetricPair(top, nullptr, side, nullptr));
+  array.ClearSymmetricPairs();
+  EXPECT_FALSE(array.HasSymmetricPair(top, nullptr, bottom, nullptr));
 }
 
 // Faces of two bodies, neither placed, make no relation. The reference that stood before the

@@ -3,6 +3,8 @@
 #include "finding/relation_finder.h"
 
 #include "finding/relation_finder_info.h"
+#include "model/datums/virtual_vertex.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -96,6 +98,99 @@ TEST_F(RelationFinderTest, FoundLevelIsTheLastRecorded) {
   EXPECT_EQ(result, ResultTypeOk);
   finder.ClearFoundRelations();
   EXPECT_FALSE(finder.IsFoundRelation(relation));
+}
+
+// Forgetting keeps the objects; destroying takes exactly those the finder made.
+TEST_F(RelationFinderTest, ClearDestroysOnlyWhatTheFinderMade) {
+  RelationFinder& finder = session->GetRelationFinder();
+  Relation* made = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* foundOnly =
+      Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
+  ASSERT_TRUE(made && foundOnly);
+  const auto record = [&] {
+    finder.AddCreatedRelation(made);
+    finder.AddFoundRelation(made, 1);
+    finder.AddFoundRelation(foundOnly, 2);
+  };
+  record();
+  finder.Clear(false);
+  EXPECT_TRUE(finder.GetFoundRelations().empty());
+  EXPECT_EQ(session->GetRelations().size(), 2u);
+  record();
+  finder.Clear(true);
+  EXPECT_EQ(session->GetRelations(), std::vector<Relation*>{foundOnly});
+  EXPECT_TRUE(finder.GetFoundRelations().empty());
+  EXPECT_TRUE(finder.GetRecords().createdRelations.empty());
+}
+
+// Found virtual vertices count only when both sides have some; levels always count.
+TEST_F(RelationFinderTest, ComparisonSkipsFoundVirtualVerticesMissingOnOneSide) {
+  Relation* made = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  VirtualVertex* vertex = VirtualVertex::Create(session, Refs({top, side}), {10, 3, 4}, result);
+  ASSERT_TRUE(made && vertex);
+  RelationFinder::Records records;
+  records.createdRelations.insert(made);
+  records.foundRelations.insert_or_assign(made, 1);
+  RelationFinder other(session);
+  other.RestoreRecords(records);
+  records.foundVirtualVertices.insert(vertex);
+  RelationFinder& finder = session->GetRelationFinder();
+  finder.RestoreRecords(records);
+  const auto mode = TaggedEntity::CompareMode::kTypeAndId;
+  EXPECT_TRUE(finder.Compare(&other, mode));
+  EXPECT_FALSE(finder.Compare(nullptr, mode));
+  records.foundRelations.insert_or_assign(made, 2);
+  other.RestoreRecords(records);
+  EXPECT_FALSE(finder.Compare(&other, mode));
+}
+
+// The environment holds the bodies at the levels the vary list holds: every instance's for placed
+// entities, the part's own for unplaced ones, and both for a mix.
+TEST_F(RelationFinderTest, TheEnvironmentFollowsTheKindOfTheVaryList) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  const RefDefPair inFirst{block.GetTag(), first};
+  const RefDefPair inSecond{block.GetTag(), second};
+  const RefDefPair own{block.GetTag(), nullptr};
+  const struct {
+    std::vector<RefDefPair> vary;
+    std::vector<RefDefPair> environment;
+  } cases[] = {
+      {{{top, first}}, {inFirst, inSecond}},
+      {{{top, nullptr}}, {own}},
+      {{{top, first}, {bottom, nullptr}}, {inFirst, inSecond, own}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.vary.size());
+    RelationFinderInputData vary(session);
+    for (const RefDefPair& pair : each.vary) vary.AddEntity(pair.instance, pair.entity);
+    RelationFinderInputData environment(session);
+    EXPECT_EQ(environment.GenerateInitialZOBEnvironmentArray(&vary), ResultTypeOk);
+    EXPECT_EQ(environment.GetData(), each.environment);
+  }
+}
+
+// Both lists of a find are brought to one kind: placed where both mix, else the single kind that
+// one of them holds.
+TEST_F(RelationFinderTest, BothListsOfAFindAreBroughtToOneKind) {
+  Instance* placed = Instance::Create(session, block);
+  const auto listOf = [&](const std::vector<RefDefPair>& pairs) {
+    RelationFinderInputData list(session);
+    for (const RefDefPair& pair : pairs) list.AddEntity(pair.instance, pair.entity);
+    return list;
+  };
+  RelationFinder& finder = session->GetRelationFinder();
+  RelationFinderInputData vary = listOf({{top, nullptr}, {top, placed}});
+  RelationFinderInputData environment = listOf({{bottom, nullptr}, {bottom, placed}});
+  finder.ReconcileSelectionKinds(vary, environment);
+  EXPECT_EQ(vary.GetData(), (std::vector<RefDefPair>{{top, placed}}));
+  EXPECT_EQ(environment.GetData(), (std::vector<RefDefPair>{{bottom, placed}}));
+
+  vary = listOf({{top, nullptr}, {top, placed}, {side, placed}});
+  environment = listOf({{block.GetTag(), nullptr}});
+  finder.ReconcileSelectionKinds(vary, environment);
+  EXPECT_EQ(vary.GetData(), (std::vector<RefDefPair>{{top, nullptr}, {side, placed}}));
+  EXPECT_EQ(environment.GetData(), (std::vector<RefDefPair>{{block.GetTag(), nullptr}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "configure/framework/configure_options.h"
 #include "corvane/session.h"
+#include "finding/relation_finder.h"
 #include "io/snapshots_test.h"
 #include "kernel/part_files.h"
 #include "model/references/instance.h"
@@ -116,6 +117,28 @@ TEST_F(LoadingTest, OlderSnapshotsKeepTheOptionsUnderTheRelationFinder) {
   ASSERT_TRUE(loaded);
   EXPECT_TRUE(loaded->GetGeometricFindOptions()->GetSimilarMatchAxes());
   EXPECT_EQ(loaded->GetConfigureOptions()->GetConfigureAlgorithm(), ConfigureAlgorithm2);
+}
+
+// The relation finder's records name relations; an id of anything else spoils the load.
+TEST_F(LoadingTest, AFoundRelationRecordMustNameARelation) {
+  Relation* relation =
+      Relation::CreateBinary(session, RelationTypeParallel, Ref(leftTop), Ref(floor));
+  ASSERT_TRUE(relation);
+  session->GetRelationFinder().AddFoundRelation(relation, 2);
+  const std::string good = Save(session);
+  Interaction* loaded = Load(good);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->GetRelations().size(), 1u);
+  ResultType level = ResultTypeFailure;
+  EXPECT_EQ(loaded->GetRelationFinder().GetFoundRelationLevel(loaded->GetRelations()[0], level),
+            2);
+
+  const auto named = [](const TaggedEntity* object) {
+    return "relationRef=\"id" + std::to_string(object->GetId()) + "\"";
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load(Replaced(good, named(relation), named(Ref(leftTop)))));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(kLoadFailed));
 }
 
 TEST_F(LoadingTest, WhatIsLeftOutTakesItsDefault) {
