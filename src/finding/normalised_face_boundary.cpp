@@ -75,8 +75,9 @@ Boundary NormalisedFaceBoundary::Create(Tag face, const GeometryData& geometry) 
     case GeometricFindGeometryTypePlane:
       return CreatePlanar(face, geometry);
     case GeometricFindGeometryTypeCylinder:
+      return CreateCylindrical(face, geometry);
     case GeometricFindGeometryTypeCone:
-      return CreateCylindricalOrConical(face, geometry);
+      return CreateConical(face, geometry);
     case GeometricFindGeometryTypeSphere:
       return CreateSpherical(face, geometry);
     case GeometricFindGeometryTypeTorus: {
@@ -97,22 +98,33 @@ Boundary NormalisedFaceBoundary::CreatePlanar(Tag face, const GeometryData& geom
   return CreateFromOuterLoop(GeometricFindGeometryTypePlane, face, tags, loops, kNullTag);
 }
 
-Boundary NormalisedFaceBoundary::CreateCylindricalOrConical(Tag face,
-                                                            const GeometryData& geometry) {
-  const GeometricFindGeometryType type = geometry.GetEffectiveClass();
+Boundary NormalisedFaceBoundary::CreateCylindrical(Tag face, const GeometryData& geometry) {
   std::vector<Tag> tags;
   Loops loops;
   std::vector<int> winding;
-  if (type == GeometricFindGeometryTypeCone) {
-    double apexV = 0.0;
-    ParameteriseConeFaceBoundary(face, geometry, tags, loops, winding, apexV);
-  } else {
-    ParameteriseFaceBoundary(face, geometry, tags, loops, winding);
-  }
+  ParameteriseFaceBoundary(face, geometry, tags, loops, winding);
+  return CreateFromBandOrOuterLoop(GeometricFindGeometryTypeCylinder, face, tags, std::move(loops),
+                                   winding);
+}
+
+Boundary NormalisedFaceBoundary::CreateConical(Tag face, const GeometryData& geometry) {
+  std::vector<Tag> tags;
+  Loops loops;
+  std::vector<int> winding;
+  double apexV = 0.0;
+  ParameteriseConeFaceBoundary(face, geometry, tags, loops, winding, apexV);
+  return CreateFromBandOrOuterLoop(GeometricFindGeometryTypeCone, face, tags, std::move(loops),
+                                   winding);
+}
+
+Boundary NormalisedFaceBoundary::CreateFromBandOrOuterLoop(GeometricFindGeometryType type, Tag face,
+                                                           const std::vector<Tag>& tags,
+                                                           Loops loops,
+                                                           const std::vector<int>& winding) {
   if (winding.empty()) return CreateFromOuterLoop(type, face, tags, loops, kNullTag);
   if (winding.size() != 2) return nullptr;
-  return CreateFromWindingLoops(type, SLBUtils().IsGeometryAligned(face), std::move(loops), winding,
-                                false);
+  return CreateFromWindingLoopsInU(type, SLBUtils().IsGeometryAligned(face), std::move(loops),
+                                   winding);
 }
 
 Boundary NormalisedFaceBoundary::CreateSpherical(Tag face, const GeometryData& geometry) {
@@ -125,7 +137,7 @@ Boundary NormalisedFaceBoundary::CreateSpherical(Tag face, const GeometryData& g
   PoleValues poleV{0.0, 0.0};
   ParameteriseSphereFaceBoundary(face, geometry, tags, loops, winding, outerLoop, poles, poleV);
   const bool aligned = SLBUtils().IsGeometryAligned(face);
-  if (winding.size() == 2) return CreateFromWindingLoops(type, aligned, loops, winding, false);
+  if (winding.size() == 2) return CreateFromWindingLoopsInU(type, aligned, loops, winding);
   if (!winding.empty()) return nullptr;
   const bool bothPoles = poles.first != kNullTag && poles.second != kNullTag;
   if (bothPoles && outerLoop == kNullTag) return CreateFromUBand(type, aligned, loops, poleV);
@@ -142,7 +154,8 @@ Boundary NormalisedFaceBoundary::CreateToroidal(Tag face, const GeometryData& ge
   const bool aligned = kernel.IsGeometryAligned(face);
   const GeometricFindGeometryType type = geometry.GetEffectiveClass();
   if (winding.size() == 2) {
-    return CreateFromWindingLoops(type, aligned, std::move(loops), winding, !periodicInU);
+    return periodicInU ? CreateFromWindingLoopsInU(type, aligned, std::move(loops), winding)
+                       : CreateFromWindingLoopsInV(type, aligned, std::move(loops), winding);
   }
   if (!winding.empty()) return nullptr;
   if (periodicInU) return CreateFromUBand(type, aligned, loops, {0.0, kFullTurn});
@@ -195,40 +208,63 @@ Boundary NormalisedFaceBoundary::CreateFromUBand(GeometricFindGeometryType type,
   return CreateFromLoops(type, band, holes);
 }
 
-Boundary NormalisedFaceBoundary::CreateFromWindingLoops(GeometricFindGeometryType type,
-                                                        bool aligned, Loops loops,
-                                                        const std::vector<int>& winding,
-                                                        bool aroundV) {
-  UVLoop* a = nullptr;
-  UVLoop* b = nullptr;
-  Loops holes;
+namespace {
+
+// The two loops of a band, the one that winds with increasing u first, and the other loops, which
+// are its holes.
+struct WindingPair {
+  UVLoop* increasing = nullptr;
+  UVLoop* decreasing = nullptr;
+  std::vector<UVLoop> holes;
+};
+
+// The band's loops have u and v exchanged first when they wind round the tube of a torus.
+WindingPair SortWindingLoops(std::vector<UVLoop>& loops, const std::vector<int>& winding,
+                             bool aroundV) {
+  WindingPair pair;
   for (int i = 0; i < static_cast<int>(loops.size()); ++i) {
     if (i != winding[0] && i != winding[1]) {
-      holes.push_back(loops[i]);
+      pair.holes.push_back(loops[i]);
       continue;
     }
-    // Round the tube, v plays the part of u.
     if (aroundV) loops[i].SwapUVs();
     bool increasing = true;
     loops[i].IsWindingInU(&increasing);
-    (increasing ? a : b) = &loops[i];
+    (increasing ? pair.increasing : pair.decreasing) = &loops[i];
   }
-  if (!a || !b) return nullptr;
-  UVLoop outer;
-  if (aroundV) {
-    outer = JoinWindingLoops(*a, *b, aligned);
-    a->SwapUVs();
-    b->SwapUVs();
-    outer.SwapUVs();
-  } else if (type == GeometricFindGeometryTypeTorus) {
-    outer = JoinWindingLoops(*a, *b, !aligned);
-  } else {
-    // After alignment a runs from u = 0 to 2 pi and b back, so the band closes along the seam.
-    AlignWindingLoops(*a, *b);
-    outer = *b;
-    for (const UVPoint& point : a->GetPoints()) outer.Append(point);
+  return pair;
+}
+
+}  // namespace
+
+Boundary NormalisedFaceBoundary::CreateFromWindingLoopsInU(GeometricFindGeometryType type,
+                                                           bool aligned, Loops loops,
+                                                           const std::vector<int>& winding) {
+  WindingPair pair = SortWindingLoops(loops, winding, /*aroundV=*/false);
+  if (!pair.increasing || !pair.decreasing) return nullptr;
+  UVLoop& a = *pair.increasing;
+  UVLoop& b = *pair.decreasing;
+  if (type == GeometricFindGeometryTypeTorus) {
+    return CreateFromLoops(type, JoinWindingLoops(a, b, !aligned), pair.holes);
   }
-  return CreateFromLoops(type, outer, holes);
+  // After alignment a runs from u = 0 to 2 pi and b back, so the band closes along the seam.
+  AlignWindingLoops(a, b);
+  UVLoop outer = b;
+  for (const UVPoint& point : a.GetPoints()) outer.Append(point);
+  return CreateFromLoops(type, outer, pair.holes);
+}
+
+Boundary NormalisedFaceBoundary::CreateFromWindingLoopsInV(GeometricFindGeometryType type,
+                                                           bool aligned, Loops loops,
+                                                           const std::vector<int>& winding) {
+  // Round the tube, v plays the part of u.
+  WindingPair pair = SortWindingLoops(loops, winding, /*aroundV=*/true);
+  if (!pair.increasing || !pair.decreasing) return nullptr;
+  UVLoop outer = JoinWindingLoops(*pair.increasing, *pair.decreasing, aligned);
+  pair.increasing->SwapUVs();
+  pair.decreasing->SwapUVs();
+  outer.SwapUVs();
+  return CreateFromLoops(type, outer, pair.holes);
 }
 
 void NormalisedFaceBoundary::AlignWindingLoops(UVLoop& a, UVLoop& b) {

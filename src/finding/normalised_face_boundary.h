@@ -109,8 +109,14 @@ class NormalisedFaceBoundary : public NormalisedEntityBoundary {
  private:
   static std::unique_ptr<NormalisedFaceBoundary> CreatePlanar(Tag face,
                                                               const GeometryData& geometry);
-  static std::unique_ptr<NormalisedFaceBoundary> CreateCylindricalOrConical(
-      Tag face, const GeometryData& geometry);
+  static std::unique_ptr<NormalisedFaceBoundary> CreateCylindrical(Tag face,
+                                                                   const GeometryData& geometry);
+  static std::unique_ptr<NormalisedFaceBoundary> CreateConical(Tag face,
+                                                               const GeometryData& geometry);
+  // The band between two winding loops or, with none, the face's outer loop with its holes.
+  static std::unique_ptr<NormalisedFaceBoundary> CreateFromBandOrOuterLoop(
+      GeometricFindGeometryType type, Tag face, const std::vector<Tag>& loopTags, Loops loops,
+      const std::vector<int>& winding);
   static std::unique_ptr<NormalisedFaceBoundary> CreateSpherical(Tag face,
                                                                  const GeometryData& geometry);
   static std::unique_ptr<NormalisedFaceBoundary> CreateToroidal(Tag face,
@@ -121,9 +127,12 @@ class NormalisedFaceBoundary : public NormalisedEntityBoundary {
   static std::unique_ptr<NormalisedFaceBoundary> CreateFromUBand(GeometricFindGeometryType type,
                                                                  bool aligned, const Loops& holes,
                                                                  const PoleValues& vRange);
-  static std::unique_ptr<NormalisedFaceBoundary> CreateFromWindingLoops(
-      GeometricFindGeometryType type, bool aligned, Loops loops, const std::vector<int>& winding,
-      bool aroundV);
+  // The band between the two loops that `winding` names, which go round u.
+  static std::unique_ptr<NormalisedFaceBoundary> CreateFromWindingLoopsInU(
+      GeometricFindGeometryType type, bool aligned, Loops loops, const std::vector<int>& winding);
+  // The same for a torus face cut across its u period, whose two loops go round the tube.
+  static std::unique_ptr<NormalisedFaceBoundary> CreateFromWindingLoopsInV(
+      GeometricFindGeometryType type, bool aligned, Loops loops, const std::vector<int>& winding);
   static std::unique_ptr<NormalisedFaceBoundary> CreateFromLoops(GeometricFindGeometryType type,
                                                                  const UVLoop& outer,
                                                                  const Loops& holes);
