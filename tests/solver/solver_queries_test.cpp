@@ -329,5 +329,29 @@ TEST_F(SolverQueriesTest, ConstructionGeometryIsMadeOnlyForTheClassesThatNameANo
   EXPECT_EQ(solver.GetOrMakeScaleCentre(), nullptr);
 }
 
+// A relation taken out of the solver takes its bonds out of the constraint graph with it; a
+// relation held as a rigid group is found again through its group.
+TEST_F(SolverQueriesTest, ARelationTakenOutLeavesTheGraphAndAGroupKnowsItsRelation) {
+  Relation* gap = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* held = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_TRUE(gap && held);
+  ASSERT_TRUE(solver.AddRelation(gap, /*asRigidGroups=*/false, nullptr, nullptr));
+  ASSERT_TRUE(solver.AddRelation(held, /*asRigidGroups=*/true, nullptr, nullptr));
+  const std::vector<Bond*> bonds = *solver.GetRelationBonds(gap);
+  ASSERT_FALSE(bonds.empty());
+  ASSERT_EQ(solver.GetSolverRelation(held)->GetRigidGroups().size(), 1u);
+  RigidGroup* group = solver.GetSolverRelation(held)->GetRigidGroups().front();
+
+  std::map<RigidGroup*, Relation*> groups{{nullptr, gap}};
+  solver.GetRigidGroupToRelationMap(groups);
+  EXPECT_THAT(groups, testing::ElementsAre(testing::Pair(group, held)));
+
+  EXPECT_TRUE(solver.RemoveRelation(gap));
+  EXPECT_EQ(solver.GetSolverRelation(gap), nullptr);
+  for (const Bond* bond : bonds) EXPECT_FALSE(bond->DoesGaltorNodeExist());
+  EXPECT_TRUE(solver.RemoveRelation(gap));
+  EXPECT_NE(solver.GetSolverRelation(held), nullptr);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
