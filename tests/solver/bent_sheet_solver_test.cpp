@@ -10,6 +10,7 @@
 #include "configure/framework/configure_rule.h"
 #include "foundation/geometry_change_bits.h"
 #include "foundation/line_plane_geometry.h"
+#include "gyx/features.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
@@ -28,6 +29,7 @@
 #include "solver/graph/rule_node.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
+#include "solver/operations/operations_manager.h"
 #include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -641,6 +643,34 @@ TEST_F(PlateConnectorTest, ADraggedPlateTakesItsBendAxisAlong) {
   EXPECT_TRUE(ShiftOf(solver, bend->GetAxis(), bits).IsCoincident({-2, 0, 0}));
   ShiftOf(solver, foot->GetSet(), bits);
   EXPECT_EQ(bits, 0);
+}
+
+// A new neutral factor for the bend stays valid while the bend's feature lives; once the feature
+// is gone, the end of the operation leaves it invalid and holding nothing.
+TEST_F(PlateConnectorTest, ANeutralFactorEditGoesInvalidWhenItsBendFeatureIsGone) {
+  OperationsManager operations;
+  operations.CreateSolverChangeConnectorNeutralFactor(session, {bracket.joint}, {0.4});
+  std::vector<std::pair<Tag, double>> factors;
+  operations.GetOperationNeutralFactorConnectors(factors);
+  EXPECT_EQ(factors, (std::vector<std::pair<Tag, double>>{{bracket.joint, 0.4}}));
+  std::vector<Tag> features;
+  operations.GetSeedCPFs(features);
+  ASSERT_EQ(features.size(), 1u);
+  EXPECT_TRUE(operations.Reset());
+  EXPECT_FALSE(operations.IsInvalid());
+
+  ASSERT_EQ(GYX_FEAT_delete(features.front()), GYX_ERROR_none_c);
+  EXPECT_FALSE(operations.Reset());
+  EXPECT_TRUE(operations.IsInvalid());
+  features.clear();
+  operations.GetSeedCPFs(features);
+  EXPECT_TRUE(features.empty());
+  std::vector<RefDefPair> seeds;
+  operations.GetSeedData(seeds);
+  EXPECT_TRUE(seeds.empty());
+  factors.clear();
+  operations.GetOperationNeutralFactorConnectors(factors);
+  EXPECT_TRUE(factors.empty());
 }
 
 }  // namespace
