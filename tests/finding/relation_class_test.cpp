@@ -255,6 +255,50 @@ TEST_F(CoplaxisTest, AxesInOnePlaneSquareToTheCoplaxisPlaneFormOneClass) {
   EXPECT_EQ(out.GetAt(0).GetOtherEntity(), front);
 }
 
+// An axis along the plane's normal founds no class, but joins each class whose plane holds it.
+TEST_F(RelationClassTest, AnAxisAlongTheCoplaxisNormalJoinsTheClassesThatHoldIt) {
+  FindPlanesAndAxes();
+  // Blind holes along z at (3, 2) and (3, 4), and one along y at x = 3, z = 1, below them.
+  const SLB_tag body = DrillHole(
+      DrillHole(DrillHole(MakeBlock(10, 6, 4), {3, 2, 4}, 0.5, 2), {3, 4, 4}, 0.5, 2),
+      {3, 0, 1}, 0.3, 6, {0, 1, 0});
+  const Tag front = FaceAt(body, {5, 0, 2});
+  const Tag first = FaceAt(body, {3.5, 2, 3});
+  const Tag second = FaceAt(body, {3.5, 4, 3});
+  const Tag across = FaceAt(body, {3.3, 3, 1});
+  session->GetGeometricFindOptions()->SetCoplaxisReferences({Ref(front)});
+  RelationClasses classes;
+  ASSERT_EQ(RelationClassFinder(session).FindRelationClassesWithin(
+                1, WithoutInstances({across, first, second}), classes),
+            ResultTypeOk);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(MembersOf(*classes[0]), WithoutInstances({first, second, across}));
+}
+
+// Members of one instance on one axis are tied by the instance's part and need no relation.
+TEST_F(RelationClassTest, MembersOnOneAxisInOneInstanceNeedNoRelation) {
+  FindPlanesAndAxes();
+  const ZELMOBody bored{DrillHole(DrillHole(MakeBlock(20, 20, 10, {0, 40, 0}), {10, 50, 10}, 4, 3),
+                                  {10, 50, 10}, 2, 10)};
+  const Tag bore = FaceAt(bored.GetTag(), {12, 50, 2});
+  const Tag counterbore = FaceAt(bored.GetTag(), {14, 50, 8});
+  Instance* first = Instance::Create(session, bored);
+  Instance* second = Instance::Create(session, bored);
+  std::unique_ptr<RelationClass> axis = RelationClass::Create(session, RelationTypeConcentric, 1);
+  for (Instance* instance : {first, second}) {
+    for (Tag face : {bore, counterbore}) axis->AddReference({face, instance});
+  }
+  ASSERT_EQ(axis->GetReferenceCount(), 4);
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray out(session);
+  // Of the three ties that four members need, one is the part's own.
+  ASSERT_EQ(axis->GenerateMinimalRelationSet(info, out), 2);
+  for (int i = 0; i < out.GetSize(); ++i) {
+    EXPECT_EQ(out.GetAt(i).GetFromInstance(), first);
+    EXPECT_EQ(out.GetAt(i).GetToInstance(), second);
+  }
+}
+
 TEST_F(CoplaxisTest, AnAxisAlongThePlaneNormalFoundsNoClass) {
   const SLB_tag cross = MakeCylinder(0.5, 6, {20, 0, 2}, {0, 1, 0});
   const Tag along = FaceAt(cross, {20.5, 3, 2});
