@@ -30,6 +30,7 @@
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "solver/operations/solver_create_offset.h"
 #include "solver/operations/solver_evaluate.h"
 #include "solver/operations/solver_replace.h"
 #include "solver/operations/solver_taper.h"
@@ -868,6 +869,45 @@ TEST_F(OperationsTest, AReplaceKeepsOnlyTheLatestExtensionOfItsSurface) {
   operations.Clear();
   EXPECT_FALSE(utils.IsEntity(second));
   EXPECT_TRUE(utils.IsEntity(plane));
+}
+
+// The top is in two groups, one offset from the bottom and one from the left end: it follows the
+// first, each group is aligned opposed when the options give no alignments, and the base faces are
+// held. The sheet made for the top goes with the operation.
+TEST_F(OperationsTest, AFaceInTwoOffsetGroupsFollowsTheFirst) {
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  auto offset = std::make_unique<SolverCreateOffset>(
+      session, SolverCreateOffset::Groups{{top}, {top, side}},
+      SolverCreateOffset::Groups{{bottom}, {left}}, std::vector<double>{4, 2}, nullptr);
+  EXPECT_EQ(offset->GetType(), OperationTypeCreateOffset);
+  SolverCreateOffset::Groups faces, bases;
+  std::vector<double> distances;
+  std::vector<int> alignments;
+  offset->GetOffsetsForBody(block, faces, bases, distances, alignments);
+  EXPECT_EQ(faces.size(), 2u);
+  EXPECT_EQ(alignments, (std::vector<int>{GYX_offset_opposed_c, GYX_offset_opposed_c}));
+  SolverOperation::Pairs held;
+  offset->GetRefDefPairsToFix(held);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].entity, bottom);
+  EXPECT_EQ(held[1].entity, left);
+
+  const Tag surface = offset->GenerateReplacementSurfaceForFace(top);
+  ASSERT_NE(surface, kNullTag);
+  Dir normal;
+  ASSERT_EQ(utils.GetGeometryData(surface, {.direction = &normal}), EntityClass::kPlane);
+  EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+  EXPECT_EQ(offset->GenerateReplacementSurfaceForFace(top), surface);
+  EXPECT_EQ(offset->GenerateReplacementSurfaceForFace(bottom), kNullTag);
+  std::vector<Tag> features, replaced;
+  SolverOperation::Replacements replacements;
+  EXPECT_TRUE(offset->GetReplacementData(features, replaced, replacements));
+  EXPECT_EQ(replaced, (std::vector<Tag>{top, top, side}));
+  EXPECT_EQ(replacements[0].first, surface);
+  EXPECT_EQ(replacements[2].first, kNullTag);
+  EXPECT_FALSE(offset->Reset());
+  offset.reset();
+  EXPECT_FALSE(utils.IsEntity(surface));
 }
 
 // ---- Solution change data ----
