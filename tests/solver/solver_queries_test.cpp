@@ -353,5 +353,27 @@ TEST_F(SolverQueriesTest, ARelationTakenOutLeavesTheGraphAndAGroupKnowsItsRelati
   EXPECT_NE(solver.GetSolverRelation(held), nullptr);
 }
 
+// Of the geometry that the solve drives, only what configure settled is listed when asked, and
+// what hangs on it all the same: a laminar edge follows its sheet, an unsettled face does not.
+TEST_F(SolverQueriesTest, OnlyConfiguredDrivenGeometryStillListsALaminarEdge) {
+  const ZELMOBody sheet = FaceMakeSheetBody(FaceAt(other.GetTag(), {25, 3, 4}));
+  ASSERT_FALSE(sheet.IsNull());
+  const Tag sheetFace = BodyFaces(sheet.GetTag()).front();
+  const Tag rim = BodyEdges(sheet.GetTag()).front();
+  ASSERT_TRUE(utils.EdgeIsLaminar(rim));
+  Geometry* faceNode = NodeOf(sheetFace);
+  Geometry* rimNode = NodeOf(rim);
+
+  for (const bool onlyConfigured : {false, true}) {
+    SCOPED_TRACE(onlyConfigured);
+    std::vector<Geometry*> faces, edges, vertices, others;
+    std::map<GeometryBase*, Tag, NodePtrLessThan> tipping;
+    solver.GetGLRDrivenGeometries(faces, edges, vertices, others, tipping, onlyConfigured);
+    EXPECT_EQ(faces, onlyConfigured ? std::vector<Geometry*>{} : std::vector<Geometry*>{faceNode});
+    EXPECT_EQ(edges, std::vector<Geometry*>{rimNode});
+    EXPECT_TRUE(vertices.empty() && others.empty() && tipping.empty());
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
