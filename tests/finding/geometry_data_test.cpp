@@ -123,5 +123,19 @@ TEST_F(ReadGeometryData, WhatHasNoGeometryLeavesAnEmptyValue) {
   EXPECT_EQ(body.geometryType, GeometricFindGeometryTypeMax);
 }
 
+// Only an open B-curve has a parameter interval that the finders can walk.
+TEST_F(ReadGeometryData, ABcurveIsReadOnlyWhenItIsOpen) {
+  const SLBUtils utils;
+  const std::vector<Vec> points = {{0, 0, 0}, {3, 2, 0}, {6, 0, 1}, {3, -2, 2}};
+  const G open({utils.BCurveCreateSpline(points, /*periodic=*/false)});
+  EXPECT_EQ(open.geometryType, GeometricFindGeometryTypeBCurve);
+  EXPECT_TRUE(open.hasParamRange);
+  EXPECT_LT(open.paramStart, open.paramEnd);
+  const G periodic({utils.BCurveCreateSpline(points, /*periodic=*/true)});
+  EXPECT_TRUE(periodic.IsEmpty());
+  EXPECT_EQ(periodic.geometryType, GeometricFindGeometryTypeMax);
+  EXPECT_EQ(periodic.gType, DimSysGTypePoint);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
