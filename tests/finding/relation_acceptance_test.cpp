@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "finding/accepted_relation_collector.h"
 #include "finding/found_relation_data.h"
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_cluster_data.h"
@@ -132,6 +133,41 @@ TEST_F(RelationAcceptanceTest, CoverageOfAPassJudgesOnlyLaterPasses) {
   EXPECT_TRUE(later.GetAt(1).IsAccepted());
 }
 
+// A coplaxis record whose from member is covered is refused, unless connected coplaxis relations
+// are asked for.
+TEST_F(RelationAcceptanceTest, CoverageRefusesCoplaxisOnlyWhileConnectedOnesAreNotWanted) {
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  AcceptedRelationCollector collector;
+  info.AddCoplaxisCovered(left, nullptr);
+  const auto accept = [&] {
+    FoundRelationData record(session, 1, RelationTypeCoPlaxis, nullptr, left, nullptr, right,
+                             nullptr, base);
+    return finder.AcceptFoundRelation(record, info, RelationFinder::kAcceptFromVary, found,
+                                      &collector, nullptr);
+  };
+  // Asked for by default.
+  EXPECT_TRUE(accept());
+  session->GetGeometricFindOptions()->SetFindConnectedCoplaxis(false);
+  EXPECT_FALSE(accept());
+}
+
+// Fixing without configure accepts a fixed relation on the entity and fixes its cluster; a
+// second time there is nothing to do.
+TEST_F(RelationAcceptanceTest, FixingAnEntityFixesItsClusterOnce) {
+  SetCoincident({left, middle});
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  EXPECT_TRUE(finder.FixEntity(left, found, info));
+  ASSERT_EQ(found.GetSize(), 1);
+  EXPECT_EQ(found.GetAt(0).GetRelationType(), RelationTypeFixed);
+  EXPECT_TRUE(found.GetAt(0).IsAccepted());
+  EXPECT_TRUE(info.IsFixed(middle));
+  EXPECT_FALSE(info.IsFixed(right));
+  EXPECT_FALSE(finder.FixEntity(left, found, info));
+  EXPECT_EQ(found.GetSize(), 1);
+}
+
 TEST_F(RelationAcceptanceTest, ConfigureLevelMakesTheCoplanarRelationsOfTheSeedTop) {
   session->GetGeometricFindOptions()->SetRelationGeometryOption(
       FindRelationTypeCoPlanar, FindGeometryTypePlane, FindGeometryTypePlane, 1);
@@ -243,6 +279,23 @@ TEST_F(TangentChainTest, AChainIsFollowedOneFaceFurtherAndItsFarFaceFixed) {
   EXPECT_TRUE(found.contains({RelationTypeTangent, {round, roundSide}}));
   EXPECT_TRUE(found.contains({RelationTypeFixed, {roundSide}}));
   EXPECT_FALSE(found.contains({RelationTypeFixed, {roundTop}}));
+}
+
+// The tangents of a face that a find already holds come back accepted, at their levels.
+TEST_F(TangentChainTest, TangentsOfAdjacentFacesAreTakenFromTheFind) {
+  FoundRelationDataArray found(session);
+  found.Add(FoundRelationData(session, 3, RelationTypeTangent, nullptr, roundTop, nullptr, round,
+                              nullptr, kNullTag),
+            false);
+  FoundRelationDataArray taken(session);
+  found.AddTangentRelationsOfAdjacentFaces(round, kNullTag, taken);
+  ASSERT_EQ(taken.GetSize(), 1);
+  EXPECT_EQ(taken.GetAt(0).GetFromEntity(), round);
+  EXPECT_EQ(taken.GetAt(0).GetToEntity(), roundTop);
+  EXPECT_EQ(taken.GetAt(0).GetLevel(), 3);
+  EXPECT_TRUE(taken.GetAt(0).IsAccepted());
+  found.AddTangentRelationsOfAdjacentFaces(round, roundTop, taken);
+  EXPECT_EQ(taken.GetSize(), 1);
 }
 
 // With nothing to show what the round touches, its tangent waits for a later level.
