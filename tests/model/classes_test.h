@@ -18,9 +18,11 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
-// Writes the objects, in order, and destroys them.
-inline std::string WriteAndDestroy(const std::vector<SerializableObject*>& objects) {
+// Writes the objects, in order, and destroys them. Entities are written as lying in `body`.
+inline std::string WriteAndDestroy(const std::vector<SerializableObject*>& objects,
+                                   Tag body = kNullTag) {
   SnapshotXMLIO io("Objects", false, false);
+  if (body != kNullTag) io.AddTagEntry(body, 1, 0, false);
   for (SerializableObject* object : objects) EXPECT_TRUE(object->DoIO(io));
   for (SerializableObject* object : objects) object->Destroy();
   std::string text;
@@ -28,9 +30,11 @@ inline std::string WriteAndDestroy(const std::vector<SerializableObject*>& objec
   return text;
 }
 
-// A cursor that stands in the element "Objects" of the text.
+// A cursor that stands in the element "Objects" of the text, reading entities into `body`.
 struct ObjectReader : SnapshotXMLIO {
-  explicit ObjectReader(const std::string& text) : SnapshotXMLIO("Root", false, false) {
+  explicit ObjectReader(const std::string& text, Tag body = kNullTag)
+      : SnapshotXMLIO("Root", false, false) {
+    if (body != kNullTag) AddTagEntry(body, 1, 0, false);
     EXPECT_TRUE(LoadNodeFromString(text.c_str(), "Objects") && BeginElement("Objects"));
   }
 };

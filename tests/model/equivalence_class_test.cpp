@@ -1,6 +1,7 @@
 #include "corvane/topology.h"
 #include "corvane/transform.h"
 #include "finding/geometry_data.h"
+#include "io/entity_io.h"
 #include "model/classes_test.h"
 #include "model/equivalence/ec_walker.h"
 #include "model/equivalence/equivalence_class_reference.h"
@@ -186,6 +187,90 @@ TEST_F(EquivalenceClassTest, WalksVisitEachClassOnceAlongTheirRoute) {
   walker.Walk(plane);
   walker.Walk(axis);
   EXPECT_THAT(neighbours.GetUsingECs(), ElementsAre(plane, circle, axis));
+}
+
+TEST_F(EquivalenceClassTest, WalkersGatherEachClassOnceAndTheReferencesTheyAreAskedFor) {
+  EquivalenceClass* circle = Identical({MakeRim()});
+  EquivalenceClass* plane = SamePlane({circle});
+  EquivalenceClass* axis = Over(EquivalenceClassTypeSameAxis, {circle});
+  EquivalenceClass* direction = SameDirection({plane, axis});
+  plane->MakeHeadReference();
+
+  // The circle lies below both, and is gathered under the first.
+  ECWalkerDownwards downwards;
+  ECWalkerECCollector below;
+  ECWalker(downwards, below).Walk(direction);
+  EXPECT_THAT(below.GetUsingECs(), ElementsAre(direction, plane, circle, axis));
+
+  ECWalkerECCollector rest;
+  ECWalker preset(downwards, rest);
+  preset.SetVisitedECs({plane});
+  preset.Walk(direction);
+  preset.Walk(axis);
+  EXPECT_THAT(rest.GetUsingECs(), ElementsAre(direction, axis, circle));
+
+  const auto references = [&](bool heads, bool members) {
+    ECWalkerReferencesCollector collector(heads, members);
+    ECWalker(downwards, collector).Walk(direction);
+    return collector.GetReferences();
+  };
+  EXPECT_THAT(references(false, true), ElementsAre(circle->GetMember(0)));
+  EXPECT_THAT(references(true, false), ElementsAre(plane->GetHeadReference()));
+  EXPECT_THAT(references(true, true), ElementsAre(plane->GetHeadReference(), circle->GetMember(0)));
+}
+
+TEST_F(EquivalenceClassTest, TheRulesSayWhatMayJoinAClassAndWhatMayRelateTwo) {
+  using enum EntityClass;
+  using Types = std::vector<std::optional<EquivalenceClassType>>;
+  constexpr auto kIdenticalType = EquivalenceClassTypeIdentical;
+  constexpr auto kPlaneType = EquivalenceClassTypeSamePlane;
+  constexpr auto kAxisType = EquivalenceClassTypeSameAxis;
+  constexpr auto kCentreType = EquivalenceClassTypeSameCentre;
+  constexpr auto kDirectionType = EquivalenceClassTypeSameDirection;
+  EXPECT_TRUE(EquivalenceClass::IsCompatibleEntityClass(kIdenticalType, kBCurve));
+  EXPECT_TRUE(EquivalenceClass::IsCompatibleEntityClass(kPlaneType, kCircle));
+  EXPECT_FALSE(EquivalenceClass::IsCompatibleEntityClass(kPlaneType, kLine));
+  EXPECT_FALSE(EquivalenceClass::IsCompatibleEntityClass(EquivalenceClassTypeSameShape, kPlane));
+  EXPECT_TRUE(EquivalenceClass::IsCompatibleMemberClass(kDirectionType, kAxisType, kNone));
+  EXPECT_FALSE(EquivalenceClass::IsCompatibleMemberClass(kDirectionType, kIdenticalType, kPlane));
+  EXPECT_TRUE(EquivalenceClass::IsCompatibleMemberClass(kPlaneType, kIdenticalType, kCircle));
+  EXPECT_FALSE(EquivalenceClass::IsCompatibleMemberClass(kPlaneType, kIdenticalType, kLine));
+  EXPECT_FALSE(EquivalenceClass::IsCompatibleMemberClass(kIdenticalType, kIdenticalType, kPlane));
+
+  const struct {
+    RelationType type;
+    Types heads;
+    std::vector<EntityClass> geometries;
+    bool allowed;
+  } cases[] = {
+      {RelationTypeAngle, {{}, {}}, {kPlane, kPlane}, true},
+      {RelationTypeAngle, {kIdenticalType, {}}, {kPlane, kPlane}, false},
+      {RelationTypeRadius, {kAxisType}, {kLine}, false},
+      {RelationTypeRadius, {kIdenticalType}, {kCylinder}, true},
+      {RelationTypeParallel, {kIdenticalType, kIdenticalType}, {kPlane, kPlane}, false},
+      {RelationTypeParallel, {kIdenticalType, {}}, {kPlane, kPlane}, true},
+      {RelationTypeCoincident, {kPlaneType, kPlaneType}, {kPlane, kPlane}, false},
+      {RelationTypeCoincident, {kPlaneType, kPlaneType}, {kPlane, kCircle}, true},
+      {RelationTypeCoincident, {kDirectionType, {}}, {kLine, kPlane}, false},
+      {RelationTypeDistance, {kAxisType, kCentreType}, {kLine, kPoint}, true},
+      {RelationTypeDistance, {kDirectionType, {}}, {kLine, kPlane}, false},
+      {RelationTypeDirectedDistance,
+       {kIdenticalType, {}, kIdenticalType},
+       {kPlane, kPlane, kLine},
+       false},
+      {RelationTypeDirectedDistance, {kIdenticalType, {}, {}}, {kPlane, kPlane, kLine}, true},
+      {RelationTypePerpendicular, {kDirectionType, kCentreType}, {kLine, kPoint}, false},
+      {RelationTypeSymmetric, {kIdenticalType, {}, {}}, {kPlane, kPlane, kPlane}, true},
+      {RelationTypeMidPoint, {kCentreType, {}, {}}, {kPoint, kPoint, kPoint}, true},
+      {RelationTypeMidPoint, {kPlaneType, {}, {}}, {kPlane, kPoint, kPoint}, false},
+      {RelationTypeOffset, {kPlaneType, {}}, {kPlane, kPlane}, true},
+      {RelationTypeOffset, {kAxisType, {}}, {kLine, kPlane}, false},
+      {RelationTypeFixed, {kDirectionType}, {kLine}, true},
+  };
+  for (const auto& [type, heads, geometries, allowed] : cases) {
+    SCOPED_TRACE(static_cast<int>(type));
+    EXPECT_EQ(EquivalenceClass::IsRelationTypeAllowed(type, heads, geometries), allowed);
+  }
 }
 
 // ---- Merging and splitting
@@ -394,6 +479,40 @@ TEST_F(EquivalenceClassTest, ASnapshotFillsInTheMembersThatComeLater) {
   EXPECT_THAT(tops->GetParents(), ElementsAre(plane, assembly));
   EXPECT_EQ(Placed(tops, instance), placed);
   EXPECT_THAT(FaultsOf(assembly), IsEmpty());
+}
+
+// Older snapshots kept a class's groups as arrays, each led by its true member's own pair.
+TEST_F(EquivalenceClassTest, GroupsOfAnOlderSnapshotAreReadAsTheMapGivesThem) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  SnapshotXMLIO arrays("Objects", false, false);
+  arrays.AddTagEntry(slotted.GetTag(), 1, 0, false);
+  std::vector<std::vector<RefDefPair>> groups = {
+      {{leftTop}, {floor}, {rightTop}}, {{rightTop}, {underside}}, {{end}, {nearHole}}};
+  ASSERT_TRUE(DoIORefDefPairArrays(session, arrays, "RefDefPairArrayArray", "RefDefPairArray",
+                                   "RefDefPair", groups));
+  std::string old;
+  arrays.GetXMLString(old);
+  old = old.substr(old.find("<RefDefPairArrayArray"));
+  old = old.substr(
+      0, old.find("</RefDefPairArrayArray>") + std::string("</RefDefPairArrayArray>").size());
+
+  std::string text = WriteAndDestroy({tops}, slotted.GetTag());
+  text.insert(text.rfind("</EquivalenceClass>"), old);
+  ObjectReader io(text, slotted.GetTag());
+  tops = EquivalenceClass::CreateFromXML(session, io);
+  ASSERT_TRUE(tops);
+  EXPECT_THAT(tops->TestGetRedundantGroups(),
+              ElementsAre(testing::Pair(Ref(leftTop), ElementsAre(RefDefPair{floor})),
+                          testing::Pair(Ref(rightTop), ElementsAre(RefDefPair{underside}))));
+
+  tops->RemoveAllMembers();
+  tops->AddMember(Ref(leftTop));
+  tops->AddMember(Ref(rightTop));
+  tops->AddRedundantGroup(Ref(rightTop), {{underside}});
+  tops->AddRedundantGroup(Ref(leftTop), {{floor}, {rightTop}});
+  EXPECT_THAT(tops->TestGetRedundantGroups(),
+              ElementsAre(testing::Pair(Ref(leftTop), ElementsAre(RefDefPair{floor})),
+                          testing::Pair(Ref(rightTop), ElementsAre(RefDefPair{underside}))));
 }
 
 TEST_F(EquivalenceClassTest, AClassThatCannotBeReadLeavesNoLinks) {

@@ -268,5 +268,76 @@ TEST_F(FoundDataTest, ARecordComesBackFromASnapshotLinkedToItsRelation) {
   EXPECT_TRUE(record->GetFoundInLastConfigure() && record->GetIsImpure());
 }
 
+TEST_F(FoundDataTest, EachKindOfRecordComesBackFromASnapshotWithItsOwnPayload) {
+  const OffsetData wall({underside}, {leftTop}, 20, GYX_offset_opposed_c);
+  const std::string shell = WriteAndDestroy(
+      {FoundData::Create(session, FoundDataTypeShell, kApply, wall, 2, false)}, slotted.GetTag());
+  EXPECT_THAT(shell, testing::HasSubstr("<OffsetData"));
+  ObjectReader shellReader(shell, slotted.GetTag());
+  const FoundData* read = FoundData::CreateFromXML(session, shellReader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetType(), FoundDataTypeShell);
+  EXPECT_TRUE(OffsetData::IsEquivalent(read->GetOffsetData(), wall));
+
+  // A dead entity is no item of the toolkit's, so the record keeps no entity.
+  for (const bool alive : {true, false}) {
+    const Tag found = alive ? nearHole : utils.PointCreate({1, 2, 3}, slotted);
+    if (!alive) utils.EntityDelete(found);
+    const std::string feature =
+        WriteAndDestroy({FoundData::Create(session, FoundDataTypeFeature, kApply, found, 0, false)},
+                        slotted.GetTag());
+    EXPECT_EQ(feature.find("foundEntity") != std::string::npos, alive);
+    ObjectReader featureReader(feature, slotted.GetTag());
+    read = FoundData::CreateFromXML(session, featureReader);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetFoundEntity(), alive ? found : kNullTag);
+  }
+
+  std::string relation = WriteAndDestroy(
+      {FoundData::Create(session, FoundDataTypeRelation, kRelax, SquareToEnd(), 0, false)});
+  EXPECT_THAT(relation, testing::Not(testing::HasSubstr("OffsetData")));
+  relation.replace(relation.find("FoundDataStateRelax"), 19, "FoundDataStateRelaxed");
+  ObjectReader misspelt(relation);
+  read = FoundData::CreateFromXML(session, misspelt);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetStoredState(), kApply);
+
+  FoundDataMember* member = Record(tops)->SetMemberState(Ref(leftTop), kRelax)
+                                ? Ref(leftTop)->GetFoundDataMember()
+                                : nullptr;
+  ASSERT_TRUE(member);
+  EquivalenceClass* axis = Over(EquivalenceClassTypeSameAxis, {Identical({nearHole})});
+  Record(SamePlane({tops}))->SetMemberState(Ref(leftTop), kRelax);
+  Record(axis)->SetMemberState(Ref(leftTop), kRelax, &result);
+  EXPECT_EQ(result, ResultTypeNotMember);
+  const std::string states = WriteAndDestroy({member});
+  const std::size_t identical = states.find("EquivalenceClassTypeIdentical");
+  const std::size_t plane = states.find("EquivalenceClassTypeSamePlane");
+  ASSERT_NE(plane, std::string::npos);
+  EXPECT_LT(identical, plane);
+  EXPECT_THAT(states, testing::Not(testing::HasSubstr("EquivalenceClassTypeSameAxis")));
+}
+
+TEST_F(FoundDataTest, ConfigureTypesMatchTheRecordsTheyAreComparedWith) {
+  const struct {
+    FoundDataType type;
+    ConfigureFoundDataType configureType;
+    bool same;
+  } cases[] = {
+      {FoundDataTypeShell, ConfigureFoundDataTypeShell, true},
+      {FoundDataTypeOffset, ConfigureFoundDataTypeShell, false},
+      {FoundDataTypeOffset, ConfigureFoundDataTypeOffset, true},
+      {FoundDataTypeFeature, ConfigureFoundDataTypeProceduralFeature, true},
+      {FoundDataTypeFeature, ConfigureFoundDataTypeRPFUnder, false},
+      {FoundDataTypeEquivalenceClass, ConfigureFoundDataTypeEquivalenceClass, true},
+      {FoundDataTypeChamferChain, ConfigureFoundDataTypeChamferChain, true},
+      {FoundDataTypeVirtualVertex, ConfigureFoundDataTypeVirtualVertex, false},
+  };
+  for (const auto& [type, configureType, same] : cases) {
+    SCOPED_TRACE(static_cast<int>(type));
+    EXPECT_EQ(FoundData::CompareFoundDataTypeToConfigureFoundDataType(type, configureType), same);
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
