@@ -103,7 +103,8 @@ struct GroupElement {
   std::vector<RefDefPair> pairs;
 };
 
-bool DoIOGroups(Interaction* interaction, SnapshotXMLIO& io, std::vector<GroupElement>& groups) {
+bool DoIORedundantGroups(Interaction* interaction, SnapshotXMLIO& io,
+                         std::vector<GroupElement>& groups) {
   const XmlElement map(io, kGroupMap);
   return map && DoIOChildren(io, "mapElement", groups, [&](GroupElement& group) {
            return DoIOObjectIdList(io, "SingletonList", "TrueMember", group.trueMember) &&
@@ -164,7 +165,7 @@ bool EquivalenceClass::WriteMembersAndGroups(SnapshotXMLIO& io) {
     std::erase_if(groups.back().pairs,
                   [](const RefDefPair& pair) { return !SLBUtils().IsEntity(pair.entity); });
   }
-  return groups.empty() || DoIOGroups(GetInteraction(), io, groups);
+  return groups.empty() || DoIORedundantGroups(GetInteraction(), io, groups);
 }
 
 bool EquivalenceClass::ReadMembers(SnapshotXMLIO& io) {
@@ -207,7 +208,7 @@ bool EquivalenceClass::ReadOldRedundantGroups(SnapshotXMLIO& io) {
 
 bool EquivalenceClass::ReadRedundantGroups(SnapshotXMLIO& io) {
   std::vector<GroupElement> groups;
-  if (!DoIOGroups(GetInteraction(), io, groups)) return false;
+  if (!DoIORedundantGroups(GetInteraction(), io, groups)) return false;
 
   ClearRedundantGroups();
   for (const GroupElement& group : groups) {

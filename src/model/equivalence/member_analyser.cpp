@@ -59,11 +59,17 @@ const Object* TrueMemberOf(const Reference& reference) {
 }  // namespace
 
 EquivalenceClassMemberAnalyser::EquivalenceClassMemberAnalyser(const EquivalenceClass* existing)
-    : type_(existing->GetType()),
-      hasHeadReference_(existing->GetHeadReference() != nullptr),
-      part_(existing->GetPart()),
-      geometryClass_(existing->GetGeometryDefinition()) {
-  for (Object* member : existing->GetMembers()) {
+    : type_(EquivalenceClassTypeIdentical) {
+  GetMembershipsFromClass(*existing);
+}
+
+void EquivalenceClassMemberAnalyser::GetMembershipsFromClass(const EquivalenceClass& existing) {
+  type_ = existing.GetType();
+  partLevelMembers_.clear();
+  instances_.clear();
+  ignoreSameTypeParent_ = false;
+  hasHeadReference_ = existing.GetHeadReference() != nullptr;
+  for (Object* member : existing.GetMembers()) {
     if (const auto* placed = dynamic_cast<EquivalenceClassReference*>(member)) {
       instances_.insert(placed->GetInstance());
       continue;
@@ -73,6 +79,8 @@ EquivalenceClassMemberAnalyser::EquivalenceClassMemberAnalyser(const Equivalence
       EnterInstancesOf(*memberClass);
     }
   }
+  part_ = existing.GetPart();
+  geometryClass_ = existing.GetGeometryDefinition();
 }
 
 // ---- Judging members

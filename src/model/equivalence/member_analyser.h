@@ -49,6 +49,8 @@ class EquivalenceClassMemberAnalyser {
   static Object* FindMemberObject(Interaction* interaction, Tag objectTag, Tag instanceTag);
 
  private:
+  // Takes the type, head and members of the class as accepted, forgetting anything before.
+  void GetMembershipsFromClass(const EquivalenceClass& existing);
   ResultType AddReferenceMember(Reference* reference);
   ResultType AddEquivalenceClassMember(EquivalenceClass* member, Instance* instance);
   ResultType CheckInstancedClass(const EquivalenceClass& member, Instance* instance);
