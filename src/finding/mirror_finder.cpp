@@ -155,11 +155,17 @@ void MirrorFinder::OrderSymmetryPlanesByAxis(const std::vector<RefDefPair>& plan
   for (Slot slot : {kZ, kY, kX}) {
     if (slots[slot].entity != kNullTag) ordered.push_back(slots[slot]);
   }
+  if (!ordered.empty()) return;
   // A model turned away from the axes still has its planes, which the options hold square to one
-  // another: they are taken in the chain's order.
-  if (ordered.empty()) {
-    ordered.assign(planes.begin(), planes.begin() + std::min<size_t>(planes.size(), kSlotCount));
+  // another. They are taken in the options' order, so that every chain over them builds the same
+  // tree.
+  std::vector<RefDefPair> byOption;
+  for (const Reference* option : options_->GetSymmetryPlanes()) {
+    const RefDefPair plane = option->GetRefDefPair();
+    if (std::ranges::find(planes, plane) != planes.end()) byOption.push_back(plane);
   }
+  ordered.assign(byOption.begin(),
+                 byOption.begin() + std::min<size_t>(byOption.size(), kSlotCount));
 }
 
 void MirrorFinder::GroupSymmetricEntities(SymmetryChain* chain, Grouping& grouping) const {

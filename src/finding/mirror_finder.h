@@ -4,7 +4,7 @@
 // each symmetry plane. The top mirror splits the model about the first plane, its side mirrors
 // split each half about the second, and so on; the mirrors of the last level pair, side against
 // side, the references of entities that are mirror images of one another. Planes are taken in
-// the order z, y, x, one per axis, or in the chain's order when none is square to an axis. A
+// the order z, y, x, one per axis, or in the options' order when none is square to an axis. A
 // mirror that an earlier call of the same find made for the same planes is extended instead of
 // made again.
 //
@@ -62,7 +62,7 @@ class MirrorFinder {
   void CreateMirrorsForChain(SymmetryChain* chain, Objects& framework, Objects& created,
                              ResultType& result, std::vector<StructureObject*>& updated);
   // At most one plane per coordinate axis, in the order z, y, x; when none is square to an axis,
-  // the chain's first three in its order.
+  // the first three in the order of the options' symmetry planes.
   void OrderSymmetryPlanesByAxis(const std::vector<RefDefPair>& planes,
                                  std::vector<RefDefPair>& ordered) const;
   void GroupSymmetricEntities(SymmetryChain* chain, Grouping& grouping) const;

@@ -68,9 +68,14 @@ class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterfa
     }
     options->SetFindGeometricMirrorsMode(FindGeometricMirrorsModeObjectBased);
     SLB_tag body = MakeBlock(40, 40, 10, {-20, -20, 0});
-    for (const auto& [x, y] : kCorners) body = DrillHole(body, {x, y, 10}, 3, 10);
+    for (const auto& [x, y] : kCorners) {
+      body = DrillHole(DrillHole(body, {x, y, 10}, 3, 10), {x / 2, 1.5 * y, 10}, 2, 10);
+    }
     if (GetParam()) TurnSkew(body);
-    for (const auto& [x, y] : kCorners) holes.push_back(FaceAt(body, At({x + 3, y, 5})));
+    for (const auto& [x, y] : kCorners) {
+      holes.push_back(FaceAt(body, At({x + 3, y, 5})));
+      pins.push_back(FaceAt(body, At({x / 2 + 2, 1.5 * y, 5})));
+    }
     xPlane = utils.PlaneCreate(Vec(), Along({1, 0, 0}));
     yPlane = utils.PlaneCreate(Vec(), Along({0, 1, 0}));
     options->SetSymmetryPlanes(Refs({xPlane, yPlane}));
@@ -82,11 +87,18 @@ class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterfa
     return Dir(along.x, along.y, along.z);
   }
 
-  // The find of a configure step: the seed and its images are searched before mirrors are made.
-  std::vector<StructureObject*> FindMirrors(Tag seed) {
+  // The find of a configure step: the seeds and their images are searched before mirrors are
+  // made.
+  void CompleteSeeds() {
     GeometricFinder* finder = session->GetRelationshipFinder().GetGeometricFinder();
     finder->Initialise(false, session->GetGeometricFindOptions());
-    for (Tag hole : holes) EXPECT_TRUE(finder->CompleteSeed({hole, nullptr}, true, nullptr));
+    for (const std::vector<Tag>* set : {&holes, &pins}) {
+      for (Tag seed : *set) EXPECT_TRUE(finder->CompleteSeed({seed, nullptr}, true, nullptr));
+    }
+  }
+
+  std::vector<StructureObject*> FindMirrors(Tag seed) {
+    CompleteSeeds();
     MirrorFinder mirrors(*session);
     std::vector<StructureObject*> updated;
     std::vector<StructureObject*> created;
@@ -111,6 +123,7 @@ class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterfa
   static constexpr std::pair<double, double> kCorners[] = {
       {-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
   std::vector<Tag> holes;
+  std::vector<Tag> pins;  // Smaller holes at half x and one and a half times y.
   Tag xPlane = kNullTag;
   Tag yPlane = kNullTag;
 };
@@ -146,5 +159,29 @@ TEST_P(MirrorTreeTest, FourMirroredHolesMakeAMirrorOverTwoMirrors) {
     EXPECT_EQ(EntityOf(mirror.GetSide2Objects()[0]), holes[second]);
   }
 }
+// A second chain over the same planes extends the mirrors that the find has made already.
+TEST_P(MirrorTreeTest, AnotherChainOverThePlanesExtendsTheMirrorsOfTheFind) {
+  CompleteSeeds();
+  MirrorFinder mirrors(*session);
+  std::vector<StructureObject*> updated;
+  std::vector<StructureObject*> created;
+  ResultType found = ResultTypeFailure;
+  ASSERT_TRUE(
+      mirrors.FindObjectBasedGeometricMirrors({holes[3], nullptr}, true, found, updated, created));
+  ASSERT_EQ(created.size(), 3u);
+  const auto* top = static_cast<const Mirror*>(created.back());
+  std::vector<StructureObject*> extended;
+  std::vector<StructureObject*> none;
+  EXPECT_TRUE(
+      mirrors.FindObjectBasedGeometricMirrors({pins[0], nullptr}, true, found, extended, none));
+  EXPECT_THAT(none, testing::IsEmpty());
+  EXPECT_THAT(extended, testing::Contains(top));
+  for (const Mirror* below : {top->GetSide1MirrorAt(0), top->GetSide2MirrorAt(0)}) {
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->GetMirrorPairCount(), 2);
+    EXPECT_THAT(extended, testing::Contains(below));
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
