@@ -1,5 +1,10 @@
 // Whole edits through the API, on solids whose answers are known in closed form.
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "gyx/bodies.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -9,11 +14,15 @@ class DragScenarioTest : public ApiTest {
  protected:
   // Selects the top of the block, sets a drag along +z and configures it.
   void ConfigureTopDrag() {
-    Ok(api.AddSelectedReference(Ref(top)));
-    Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
-    const Result<bool> configured = api.OperationConfigure();
+    const Result<bool> configured = SelectAndConfigureTopDrag();
     ASSERT_EQ(configured.code, ResultTypeOk);
     ASSERT_TRUE(configured.value);
+  }
+
+  Result<bool> SelectAndConfigureTopDrag() {
+    Ok(api.AddSelectedReference(Ref(top)));
+    Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+    return api.OperationConfigure();
   }
 
   // One step to `height` and its update.
@@ -109,6 +118,86 @@ TEST_F(DragScenarioTest, AFailedStepKeepsTheLastGoodBody) {
   ExpectBlock(6, 360);
   Ok(api.OperationEnd());
   ExpectBlock(6, 360);
+}
+
+// An abort while configure walks out from the selection refuses the configure as aborted, not as
+// done; the same drag configures and steps once the application lets it run.
+TEST_F(DragScenarioTest, AnAbortWhileCollectingRefusesTheConfigure) {
+  StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionCollectionPair) StaticData::RequestAbort();
+  };
+  const Result<bool> aborted = SelectAndConfigureTopDrag();
+  StaticData::Settings().codePositionObserver = nullptr;
+  EXPECT_FALSE(aborted.value);
+  EXPECT_EQ(aborted.code, ResultTypeAborted);
+  Ok(api.OperationClear());
+  Ok(api.ClearSelections());
+
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  ExpectBlock(5, 300);
+}
+
+// Sets an environment variable for the life of the guard, or unsets it, and puts it back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    Set(value);
+  }
+  ~ScopedEnvironment() { Set(before_ ? before_->c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  void Set(const char* value) {
+    if (value) {
+      setenv(name_, value, 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// Asked for by exactly "1", the compatibility check refuses a configure that has succeeded when a
+// body the interaction has seen carries a construction body. It never replaces the code of a
+// configure that failed for another reason.
+TEST_F(DragScenarioTest, TheCompatibilityCheckRefusesABodyWithAConstruction) {
+  constexpr const char* kCheck = "ZELMO_CHECK_C2_COMPATIBILITY";
+  struct Case {
+    const char* value;  // Null: unset.
+    bool construction;
+    bool configured;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {"1", false, true, ResultTypeOk}, {nullptr, true, true, ResultTypeOk},
+      {"0", true, true, ResultTypeOk},  {"11", true, true, ResultTypeOk},
+      {"1 ", true, true, ResultTypeOk}, {"1", true, false, ResultTypeConstructionBodyFound}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.value ? row.value : "unset");
+    const int mark = Ok(api.CreateMark());
+    if (row.construction) {
+      ASSERT_EQ(GYX_BODY_add_construction(block, MakeBlock(1, 1, 1, {20, 0, 0}), {}), 0);
+    }
+    const ScopedEnvironment check(kCheck, row.value);
+    const Result<bool> configured = SelectAndConfigureTopDrag();
+    EXPECT_EQ(configured.value, row.configured);
+    EXPECT_EQ(configured.code, row.code);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+
+  ASSERT_EQ(GYX_BODY_add_construction(block, MakeBlock(1, 1, 1, {20, 0, 0}), {}), 0);
+  const ScopedEnvironment check(kCheck, "1");
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased));
+  const Result<bool> refused = SelectAndConfigureTopDrag();
+  EXPECT_FALSE(refused.value);
+  EXPECT_EQ(refused.code, ResultTypeNotSupported);
 }
 
 }  // namespace
