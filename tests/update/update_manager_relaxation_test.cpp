@@ -1,5 +1,6 @@
 // Configure of the second algorithm with the relaxation of over-defined regions switched on: a
-// block with a slot across its top, whose two tops are found to lie in one plane.
+// block with a slot across its top, whose two tops are found to lie in one plane, and a plain
+// block whose top is held by relations that a drag must break.
 
 #include <algorithm>
 
@@ -75,6 +76,70 @@ TEST_F(OverdefinedRelaxationTest, AFixedFarTopFailsTheConfigureOfTheOther) {
   EXPECT_TRUE(IsValidSolid(slotted, 216));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+// The top of the plain block held at its distance from a fixed bottom: a drag of the top
+// over-defines the configure. The region holds both relations; the distance touches the dragged
+// top, so it lies nearest and gives way first, and the fixing one step further off stays.
+class HeldTopRelaxationTest : public SessionTest {
+ protected:
+  void SetDragOfTop(bool relax) {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->SetAutoRelaxOverdefined(relax);
+    Select(top);
+    ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  }
+
+  static FoundDataState StateOf(const Relation* relation) {
+    const FoundData* data = relation->GetFoundData();
+    return data ? data->GetState() : FoundDataStateApply;
+  }
+
+  Relation* const distance =
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* const fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(bottom));
+};
+
+TEST_F(HeldTopRelaxationTest, TheDistanceNearestTheDragIsRelaxedAndTheTopRises) {
+  ASSERT_TRUE(distance && fixed);
+  SetDragOfTop(true);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  EXPECT_EQ(session->GetUpdateManager()->TestGetState(), UpdateManagerStateConfigured);
+  ASSERT_NE(distance->GetFoundData(), nullptr);
+  EXPECT_EQ(StateOf(distance), FoundDataStateRelax);
+  EXPECT_EQ(StateOf(fixed), FoundDataStateApply);
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 0}), bottom);
+}
+
+// With the distance kept out of over-defined regions the fixing gives way instead: the bottom
+// follows the top at its distance.
+TEST_F(HeldTopRelaxationTest, ADistanceKeptOutOfRegionsLeavesTheFixingToRelax) {
+  ASSERT_TRUE(distance && fixed);
+  distance->SetIsExcludedFromOverdefinedRegions(true);
+  SetDragOfTop(true);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  EXPECT_EQ(StateOf(distance), FoundDataStateApply);
+  EXPECT_EQ(StateOf(fixed), FoundDataStateRelax);
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 1}), bottom);
+}
+
+TEST_F(HeldTopRelaxationTest, WithoutTheRelaxationTheConfigureFailsAndNothingIsRelaxed) {
+  ASSERT_TRUE(distance && fixed);
+  SetDragOfTop(false);
+  EXPECT_FALSE(session->OperationConfigure(result));
+  EXPECT_EQ(StateOf(distance), FoundDataStateApply);
+  EXPECT_EQ(StateOf(fixed), FoundDataStateApply);
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 240));
 }
 
 }  // namespace
