@@ -172,6 +172,17 @@ TEST_F(SlottedScenarioTest, FindingCoplanarFacesTakesTheOtherTopAlong) {
   EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
 }
 
+// The second algorithm finds only by classes, from the find levels: the option of the relation
+// finder takes nothing along, and the dragged top rises alone.
+TEST_F(SlottedScenarioTest, TheRelationFinderOptionTakesNothingAlongUnderTheSecondAlgorithm) {
+  Ok(api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                       FindGeometryTypePlane, 1));
+  DragLeftTopUp(ConfigureAlgorithm2);
+  EXPECT_TRUE(IsValidSolid(slotted, 240));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
 // Relaxing what configure found lets the next configure leave the other top where it is.
 TEST_F(SlottedScenarioTest, ARelaxedCoplanarRelationNoLongerTakesTheOtherTop) {
   Ok(api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,

@@ -74,6 +74,17 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          EXPECT_TRUE(IsValidSolid(slotted, 264));
          EXPECT_EQ(t.Face(slotted, {8, 3, 5}), right);
        }},
+      {"TheRelationFinderOptionTakesNothingAlongUnderTheSecondAlgorithm",
+       [](TurnedScenarioTest& t) {
+         const int slotted = TurnSkew(CutPocket(t.block, {4, -1, 2}, {6, 7, 5}));
+         const int right = t.Face(slotted, {8, 3, 4});
+         Ok(t.api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+         Ok(t.api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                                FindGeometryTypePlane, 1));
+         t.ExpectUpdated(t.Raise(t.Ref(t.Face(slotted, {2, 3, 4})), {2, 3, 4}, 5));
+         EXPECT_TRUE(IsValidSolid(slotted, 240));
+         EXPECT_EQ(t.Face(slotted, {8, 3, 4}), right);
+       }},
       {"ARelaxedCoplanarRelationNoLongerTakesTheOtherTop",
        [](TurnedScenarioTest& t) {
          const int slotted = TurnSkew(CutPocket(t.block, {4, -1, 2}, {6, 7, 5}));
