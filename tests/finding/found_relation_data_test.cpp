@@ -11,6 +11,7 @@
 #include "session/interaction.h"
 #include "solver/graph/dim_sys_records.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "support/solids.h"
 
 namespace ZELMOUNIT017 {
@@ -178,6 +179,27 @@ TEST_F(FoundRelationDataTest, SymmetricPairsAreKnownInEitherOrderOnceRebuilt) {
   EXPECT_FALSE(array.HasSymmetricPair(top, nullptr, bottom, nullptr));
 }
 
+// Within one plate only thickness faces relate; faces of two plates, or of no plate, always may.
+TEST_F(FoundRelationDataTest, FacesOfOnePlateAreWantedOnlyWhenBothAreThicknessFaces) {
+  const SheetMetalSlottedBracket bracket;
+  const struct {
+    const char* what;
+    Tag from, to;
+    bool wanted;
+  } cases[] = {
+      {"two layers", bracket.footBottom, bracket.footTop, false},
+      {"a layer and a thickness face", bracket.footEnd, bracket.footTop, false},
+      {"two thickness faces", bracket.footSide1, bracket.footSide2, true},
+      {"two plates", bracket.footTop, bracket.wallInside, true},
+      {"a face of no plate", bracket.inner, bracket.footTop, true},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(Record(session, RelationTypeParallel, each.from, each.to).IsWantedForPlates(),
+              each.wanted)
+        << each.what;
+  }
+}
+
 // Faces of two bodies, neither placed, make no relation. The reference that stood before the
 // attempt is the application's even though nothing uses it, so only the one made for it goes.
 TEST_F(FoundRelationDataTest, AFailedRelationTakesAwayOnlyTheReferencesItMade) {
@@ -189,6 +211,15 @@ TEST_F(FoundRelationDataTest, AFailedRelationTakesAwayOnlyTheReferencesItMade) {
   EXPECT_EQ(session->FindInReferenceMap(otherTop), nullptr);
   EXPECT_FALSE(record.IsConsumed());
   EXPECT_TRUE(session->GetRelationFinder().GetFoundRelations().empty());
+
+  // Making the accepted records stops at the first that fails; those after it wait.
+  FoundRelationDataArray array(session, record);
+  array.Add(Record(session, RelationTypeParallel, top, bottom), false);
+  for (int i = 0; i < 2; ++i) array.GetRecord(i).Accept(true, false);
+  RelationFinderClusterData clusters(session);
+  EXPECT_EQ(array.CreateRelationObjects(clusters, nullptr), ResultTypeFailure);
+  EXPECT_FALSE(array.GetAt(1).IsConsumed());
+  EXPECT_TRUE(session->GetRelations().empty());
 }
 
 }  // namespace
