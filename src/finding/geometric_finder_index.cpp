@@ -67,7 +67,7 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     entry.hasBox = entry.box.SetFromEntity(entity);
     if (entry.hasBox && instance) entry.box.Transform(GetPlacement(instance));
     const int index = static_cast<int>(entries_.size());
-    entryOf_[entity] = index;
+    entryOf_.emplace_back(entity, index);
     const GeometryData& geometry = entry.geometry;
     if (HasDirection(geometry)) byDirection_.emplace_back(DirectionKey(geometry.direction), index);
     if (geometry.HasCentre()) byCentre_.emplace_back(PositionKey(geometry.position), index);
@@ -79,21 +79,57 @@ GeometricFinder::Index::Index(const std::vector<Tag>& entities, Instance* instan
     if (geometry.geometryType == GeometricFindGeometryTypeCone) {
       byHalfAngle_.emplace_back(geometry.halfAngle, index);
     }
-    if (entry.hasBox) {
-      const double width = entry.box.max.x - entry.box.min.x;
-      int exponent = 0;
-      std::frexp(width, &exponent);
-      BoxBand& band = boxBands_[exponent];
-      band.byLow.emplace_back(entry.box.min.x, index);
-      band.widest = std::max(band.widest, width);
-    }
+    if (entry.hasBox) boxOrder_.push_back(index);
     entries_.push_back(std::move(entry));
   }
   for (auto* sorted : {&byDirection_, &byCentre_, &byRadius_, &byHalfAngle_}) {
     std::ranges::sort(*sorted);
   }
-  for (auto& [exponent, band] : boxBands_) std::ranges::sort(band.byLow);
+  // An entity read twice answers with its last entry.
+  std::ranges::sort(entryOf_);
+  const auto repeated =
+      std::unique(entryOf_.rbegin(), entryOf_.rend(),
+                  [](const auto& a, const auto& b) { return a.first == b.first; });
+  entryOf_.erase(entryOf_.begin(), repeated.base());
   FillDirectionBuckets();
+  const Vec grow{kPositionWindow, kPositionWindow, kPositionWindow};
+  widened_.resize(entries_.size());
+  for (const int index : boxOrder_) {
+    widened_[index] = {entries_[index].box.min - grow, entries_[index].box.max + grow};
+  }
+  if (!boxOrder_.empty()) BuildBoxNode(0, static_cast<int>(boxOrder_.size()));
+}
+
+int GeometricFinder::Index::BuildBoxNode(int first, int last) {
+  constexpr int kLeafSize = 8;
+  const int node = static_cast<int>(boxNodes_.size());
+  boxNodes_.push_back({.bounds = widened_[boxOrder_[first]], .first = first, .last = last});
+  AlignedBox bounds = boxNodes_[node].bounds;
+  for (int k = first + 1; k < last; ++k) {
+    const AlignedBox& box = widened_[boxOrder_[k]];
+    for (int axis = 0; axis < 3; ++axis) {
+      bounds.min[axis] = std::min(bounds.min[axis], box.min[axis]);
+      bounds.max[axis] = std::max(bounds.max[axis], box.max[axis]);
+    }
+  }
+  boxNodes_[node].bounds = bounds;
+  if (last - first <= kLeafSize) return node;
+  int axis = 0;
+  for (int other = 1; other < 3; ++other) {
+    if (bounds.max[other] - bounds.min[other] > bounds.max[axis] - bounds.min[axis]) axis = other;
+  }
+  // By the middle of each box, then by entry, so that the split is the same every run.
+  const auto middle = [&](int index) {
+    return std::pair(widened_[index].min[axis] + widened_[index].max[axis], index);
+  };
+  const int half = first + (last - first) / 2;
+  std::nth_element(boxOrder_.begin() + first, boxOrder_.begin() + half, boxOrder_.begin() + last,
+                   [&](int a, int b) { return middle(a) < middle(b); });
+  const int low = BuildBoxNode(first, half);
+  const int high = BuildBoxNode(half, last);
+  boxNodes_[node].low = low;
+  boxNodes_[node].high = high;
+  return node;
 }
 
 void GeometricFinder::Index::FillDirectionBuckets() {
@@ -125,8 +161,8 @@ void GeometricFinder::Index::FillDirectionBuckets() {
 }
 
 int GeometricFinder::Index::Find(Tag entity) const {
-  const auto found = entryOf_.find(entity);
-  return found == entryOf_.end() ? -1 : found->second;
+  const auto found = std::ranges::lower_bound(entryOf_, entity, {}, &std::pair<Tag, int>::first);
+  return found == entryOf_.end() || found->first != entity ? -1 : found->second;
 }
 
 std::vector<int> GeometricFinder::Index::Window(const std::vector<std::pair<double, int>>& sorted,
@@ -212,15 +248,20 @@ std::vector<int> GeometricFinder::Index::WithHalfAngle(double halfAngle) const {
 
 std::vector<int> GeometricFinder::Index::BoxesMeeting(const AlignedBox& box) const {
   std::vector<int> hits;
-  for (const auto& [exponent, band] : boxBands_) {
-    auto it = std::ranges::lower_bound(band.byLow,
-                                       std::pair(box.min.x - band.widest - kPositionWindow, -1));
-    for (; it != band.byLow.end() && it->first <= box.max.x + kPositionWindow; ++it) {
-      AlignedBox grown = entries_[it->second].box;
-      grown.min = grown.min - Vec{kPositionWindow, kPositionWindow, kPositionWindow};
-      grown.max = grown.max + Vec{kPositionWindow, kPositionWindow, kPositionWindow};
-      if (grown.Intersects(box)) hits.push_back(it->second);
+  if (boxNodes_.empty()) return hits;
+  std::vector<int> pending{0};
+  while (!pending.empty()) {
+    const BoxNode& node = boxNodes_[pending.back()];
+    pending.pop_back();
+    if (!node.bounds.Intersects(box)) continue;
+    if (node.low < 0) {
+      for (int k = node.first; k < node.last; ++k) {
+        if (widened_[boxOrder_[k]].Intersects(box)) hits.push_back(boxOrder_[k]);
+      }
+      continue;
     }
+    pending.push_back(node.low);
+    pending.push_back(node.high);
   }
   std::ranges::sort(hits);
   return hits;

@@ -9,7 +9,6 @@
 // every entry parallel to it.
 
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "finding/geometric_finder.h"
@@ -76,19 +75,24 @@ class GeometricFinder::Index {
   std::vector<int> InBuckets(const Vec& point, const Dir& direction, Keyed keyed) const;
 
   std::vector<Entry> entries_;
-  std::unordered_map<Tag, int> entryOf_;  // Only looked into.
+  std::vector<std::pair<Tag, int>> entryOf_;  // By tag: small enough to stay in the caches.
   std::vector<std::pair<double, int>> byDirection_;
   std::vector<std::pair<double, int>> byCentre_;
   std::vector<std::pair<double, int>> byRadius_;
   std::vector<std::pair<double, int>> byHalfAngle_;  // Cones only.
-  // Boxes in bands of like width along x, each sorted by the low x of its boxes, so that a query
-  // need look back only by the widest box of a band: a few wide faces do not make every query read
-  // every box.
-  struct BoxBand {
-    std::vector<std::pair<double, int>> byLow;
-    double widest = 0.0;
+  // A tree of boxes: each node bounds the widened boxes of its entries, split at the middle entry
+  // along its longest side, so that a query reads the boxes near it and not a whole row of them.
+  struct BoxNode {
+    AlignedBox bounds;
+    int first = 0;  // Into `boxOrder_`.
+    int last = 0;
+    int low = -1;  // Children; -1 in a leaf.
+    int high = -1;
   };
-  std::map<int, BoxBand> boxBands_;  // By the binary exponent of the width.
+  int BuildBoxNode(int first, int last);
+  std::vector<int> boxOrder_;        // The entries that have a box, grouped by leaf.
+  std::vector<AlignedBox> widened_;  // By entry; each box grown by the position window.
+  std::vector<BoxNode> boxNodes_;    // The root first.
   std::vector<int> directionHeads_;
   std::vector<DirectionBucket> buckets_;  // One for each head, in the same order.
   // The largest distance of an entry's position from the origin, which bounds how far the keys of

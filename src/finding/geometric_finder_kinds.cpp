@@ -285,8 +285,11 @@ struct GeometricFinder::SeedSearch {
           !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other)) {
         continue;
       }
+      // The index holds what the kernel would be asked again.
       bool satisfied = false;
-      if (!query->DoTangentAtEdgeIsSatisfiedQuery(seed, PairOf(other), satisfied) || !satisfied) {
+      if (!query->DoTangentAtEdgeIsSatisfiedQuery(GeometryOf(seedEntry), GeometryOf(other),
+                                                  satisfied) ||
+          !satisfied) {
         continue;
       }
       MakePair(GeometricFindRelationshipTypeTangentAtEdge, other,

@@ -107,16 +107,38 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
 bool RedundantDataManager::CollectRelevantConditions(Grouping& grouping) const {
   const std::vector<FoundRelationshipMember>& members = grouping.relationship.GetMembers();
   std::map<const RedundantCondition*, int> recorded;  // Member indices, repeats included.
+  Conditions all;
+  Conditions own;
   const auto consider = [&](const RefDefPair& pair, int index) {
     grouping.memberIndices[pair].push_back(index);
-    Conditions all;
+    all.clear();
     GetRedundantConditionsForRefDefPair(pair, all);
-    Conditions& own = grouping.relevant[pair];
-    std::set<const RedundantCondition*> met;  // A face may be held by thousands of conditions.
+    // A face may be held by thousands of conditions, each listed once for each type it has.
+    own.clear();
     for (RedundantCondition* condition : all) {
-      if (!MayTie(*condition, grouping.relationship) || !met.insert(condition).second) continue;
-      own.push_back(condition);
+      if (MayTie(*condition, grouping.relationship)) own.push_back(condition);
+    }
+    if (own.size() > 1) {
+      std::vector<std::pair<const RedundantCondition*, int>> byAddress;
+      for (int k = 0; k < static_cast<int>(own.size()); ++k) byAddress.emplace_back(own[k], k);
+      std::ranges::sort(byAddress);
+      std::vector<bool> repeated(own.size(), false);
+      for (std::size_t k = 1; k < byAddress.size(); ++k) {
+        if (byAddress[k].first == byAddress[k - 1].first) repeated[byAddress[k].second] = true;
+      }
+      int kept = 0;
+      for (int k = 0; k < static_cast<int>(own.size()); ++k) {
+        if (!repeated[k]) own[kept++] = own[k];
+      }
+      own.resize(kept);
+    }
+    if (own.empty()) return;
+    for (RedundantCondition* condition : own) {
       if (index >= 0) ++recorded[condition];
+    }
+    Conditions& held = grouping.relevant[pair];
+    for (RedundantCondition* condition : own) {
+      if (std::ranges::find(held, condition) == held.end()) held.push_back(condition);
     }
   };
   std::vector<RefDefPair> effective;
