@@ -134,5 +134,31 @@ TEST_F(EdgeBoundaryTest, EdgesMeasureTheirCommonLengthOnASharedGeometry) {
   EXPECT_NEAR(ring->ComputeOverlap(*ring, circle), 2 * kTurn, 1e-9);
 }
 
+// Angles run from the reference direction, so an arc across it is cut there in two.
+TEST_F(EdgeBoundaryTest, AnArcAcrossTheReferenceDirectionGivesTwoIntervals) {
+  const double half = kTurn / 2;
+  const SLB_tag bar = MakePrism({{10, 0}, {90, 0, half}, {90, 20}, {10, 20, half}}, 5);
+  const struct {
+    SLB_vector_s centre, middle;
+    std::vector<DoublePair> intervals;
+  } cases[] = {
+      {{90, 10, 0}, {100, 10, 0}, {{0, half / 2}, {3 * half / 2, kTurn}}},
+      {{10, 10, 0}, {0, 10, 0}, {{half / 2, 3 * half / 2}}},
+  };
+  for (const auto& c : cases) {
+    GeometryData circle =
+        GeometryData::CreateCircle({c.centre.x, c.centre.y, c.centre.z}, Dir::ZAxis(), 10);
+    ASSERT_TRUE(circle.SetReferenceDirection(Dir::XAxis()));
+    const auto arc = NormalisedEdgeBoundary::Create(EdgeAt(bar, c.middle), circle);
+    ASSERT_NE(arc, nullptr);
+    ASSERT_EQ(arc->GetIntervals().size(), c.intervals.size()) << &c - cases;
+    for (size_t i = 0; i < c.intervals.size(); ++i) {
+      EXPECT_NEAR(arc->GetIntervals()[i].first, c.intervals[i].first, 1e-9) << &c - cases;
+      EXPECT_NEAR(arc->GetIntervals()[i].second, c.intervals[i].second, 1e-9) << &c - cases;
+    }
+    EXPECT_NEAR(arc->ComputeOverlap(*arc, circle), 10 * half, 1e-8) << &c - cases;
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
