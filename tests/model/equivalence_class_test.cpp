@@ -359,6 +359,75 @@ TEST_F(EquivalenceClassTest, SplitAndSwapKeepTheHierarchy) {
   EXPECT_THAT(plane->GetMembers(), ElementsAre(tops));
 }
 
+TEST_F(EquivalenceClassTest, MembersComeAndGoWithTheirLinks) {
+  EquivalenceClass* tops = Identical({leftTop});
+  EquivalenceClass* plane = SamePlane({tops});
+  EquivalenceClass* direction = SameDirection({plane});
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(end), Ref(floor));
+  EXPECT_FALSE(tops->AddMember(parallel));
+  EXPECT_TRUE(tops->AddMember(Ref(rightTop)) && tops->AddMember(Ref(rightTop)));
+  EXPECT_THAT(tops->GetMembers(), ElementsAre(Ref(leftTop), Ref(rightTop), Ref(rightTop)));
+
+  std::vector<EquivalenceClass*> found = {plane};
+  EXPECT_EQ(EquivalenceClass::FindExistingEquivalenceClasses({Ref(leftTop)},
+                                                             EquivalenceClassTypeSamePlane, found),
+            0);
+  EXPECT_THAT(found, IsEmpty());
+
+  // The last member gone, each class leaves the one above it in turn.
+  for (Reference* member : {Ref(leftTop), Ref(rightTop), Ref(rightTop)}) {
+    EXPECT_TRUE(tops->RemoveMember(member, &result));
+  }
+  EXPECT_FALSE(tops->RemoveMember(Ref(leftTop), &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_TRUE(plane->IsEmpty() && direction->IsEmpty());
+  EXPECT_EQ(tops->GetParentCount(), 0);
+  EXPECT_EQ(plane->GetParentCount(), 0);
+}
+
+TEST_F(EquivalenceClassTest, MergingNothingChangesNothingAndSplittingEverythingLeavesTheParent) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  EquivalenceClass* plane = SamePlane({tops});
+  EquivalenceClass* empty = Identical({floor});
+  empty->RemoveAllMembers();
+  ASSERT_TRUE(tops->Merge(empty, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_THAT(tops->GetMembers(), ElementsAre(Ref(leftTop), Ref(rightTop)));
+
+  // A split that meets a stranger fails, but what went before it has gone.
+  EXPECT_FALSE(tops->Split({Ref(leftTop), Ref(floor)}, &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_THAT(tops->GetMembers(), ElementsAre(Ref(rightTop)));
+
+  EquivalenceClass* moved = tops->Split({Ref(rightTop)}, &result);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(tops->IsEmpty() && plane->IsEmpty());
+  EXPECT_EQ(moved->GetParentCount(), 0);
+  EXPECT_EQ(Ref(rightTop)->GetEquivalenceClass(), moved);
+}
+
+TEST_F(EquivalenceClassTest, AClassHasOneReferenceInEachInstance) {
+  Instance* instance = InstanceAt({0, 0, 7});
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  bool existed = false;
+  EquivalenceClassReference* placed =
+      EquivalenceClassReference::Create(session, tops, instance, &existed);
+  ASSERT_TRUE(placed);
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(EquivalenceClassReference::Create(session, tops, instance, &existed), placed);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(instance->GetEquivalenceClassReferenceCount(), 1);
+  EXPECT_NE(placed->Compare(Ref(leftTop), TaggedEntity::CompareMode::kTypeOnly), 0);
+
+  std::vector<RefDefPair> pairs;
+  tops->MakeHeadReference();
+  placed->GetRefDefPairs(/*includeHeadReferences=*/true, pairs);
+  EXPECT_EQ(pairs, (std::vector<RefDefPair>{{leftTop, instance},
+                                            {rightTop, instance},
+                                            {tops->GetHeadReference()->GetEntityTag(), instance}}));
+}
+
 TEST_F(EquivalenceClassTest, RedundantGroupsHoldNoTrueMemberAndSkipWhatIsDead) {
   const Tag spare = utils.PlaneCreate({0, 0, 20}, Dir::ZAxis(), nullptr, slotted);
   EquivalenceClass* tops = Identical({leftTop, rightTop});

@@ -150,6 +150,37 @@ TEST_F(FoundDataTest, NoRecordKeepsAnObjectThatItWouldNotHearOf) {
   EXPECT_FALSE(record->GetZELMOObject());
 }
 
+TEST_F(FoundDataTest, UndoTakesBackTheStateButNotWhetherTheRecordWasFound) {
+  FoundData* record = Record(SquareToEnd());
+  ASSERT_TRUE(record->GetFoundInLastConfigure());
+  const Tag mark = session->CreateMark();
+  record->SetState(kRelax);
+  record->SetFoundInLastConfigure(false);
+  session->RollToMark(mark);
+  EXPECT_EQ(record->GetStoredState(), kApply);
+  EXPECT_FALSE(record->GetFoundInLastConfigure());
+
+  const OffsetData wall({underside}, {leftTop}, 20, GYX_offset_opposed_c);
+  FoundData* shell = FoundData::Create(session, FoundDataTypeShell, kApply, wall, 0, true);
+  FoundData* offset = FoundData::Create(session, FoundDataTypeOffset, kApply, wall, 0, true);
+  EXPECT_EQ(shell->Compare(offset, TaggedEntity::CompareMode::kTypeOnly), 0);
+}
+
+TEST_F(FoundDataTest, SomeRecordsHaveNoMembersToRelax) {
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(end));
+  FoundData* record = Record(fixed);
+  EXPECT_EQ(record->GetState(), kApply);
+  fixed->RemoveReference(Ref(end));
+  EXPECT_EQ(record->GetState(), kRelax);  // Nothing is left that it fixes.
+
+  CoplaxisPlane* plane = CoplaxisPlane::Create(session, {Ref(end)}, {10, 0, 0}, Dir::XAxis());
+  FoundData* coplaxis =
+      FoundData::Create(session, FoundDataTypeCoplaxisPlane, kApply, plane, 0, true);
+  EXPECT_FALSE(coplaxis->SetMemberState(Ref(end), kRelax, &result));
+  EXPECT_EQ(result, ResultTypeFailure);
+  EXPECT_THAT(session->GetFoundDataMembers(), IsEmpty());
+}
+
 TEST_F(FoundDataTest, AVirtualVertexIsRelaxedWithTheLastThingThatUsesIt) {
   const Tag point = utils.PointCreate({60, 0, 20}, slotted);
   VirtualVertex* vertex =
