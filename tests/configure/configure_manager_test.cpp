@@ -9,6 +9,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/relations/rule.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
@@ -88,6 +89,30 @@ TEST_F(ConfigureManagerTest, PersistentRelationsSeedTheReducedConfigure) {
   }
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({top, nullptr}));
   EXPECT_FALSE(manager->GetFixedReferenceCache().IsFixedByConfigure({side, nullptr}));
+}
+
+// Every rule passes one gate: it is stored once, and a rule that the application relaxed on a
+// persistent rule is not stored at all.
+TEST_F(ConfigureManagerTest, TheRuleGateStoresARuleOnceAndRefusesARelaxedOne) {
+  ResultType made = ResultTypeOk;
+  ASSERT_NE(Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateRelax, Vec(), false,
+                         false, made),
+            nullptr);
+  manager->MapExistingFoundDataAndRules();
+
+  ConfigureRule top1({top, nullptr}, RuleTypeDoNotMove, Vec(), 0);
+  ConfigureRule top2 = top1;
+  int position = -1;
+  EXPECT_TRUE(manager->AddConfigureRule(top1, &position));
+  EXPECT_EQ(position, 0);
+  position = -1;
+  EXPECT_FALSE(manager->AddConfigureRule(top2, &position));
+  EXPECT_EQ(position, 0) << "the stored rule's position";
+
+  ConfigureRule relaxed({side, nullptr}, RuleTypeDoNotMove, Vec(), 0);
+  EXPECT_FALSE(manager->AddConfigureRule(relaxed, &position));
+  EXPECT_EQ(position, -1);
+  EXPECT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
 }
 
 }  // namespace
