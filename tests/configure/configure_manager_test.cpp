@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -113,6 +116,68 @@ TEST_F(ConfigureManagerTest, TheRuleGateStoresARuleOnceAndRefusesARelaxedOne) {
   EXPECT_FALSE(manager->AddConfigureRule(relaxed, &position));
   EXPECT_EQ(position, -1);
   EXPECT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+}
+
+// The full purity test with the standard flags: no found objects, no ignored object, dependent
+// blends, relation ends and the boundary checked, no plate.
+bool IsPure(ConfigureManager& manager, Tag entity, bool checkBoundary = true) {
+  return manager.IsPureZELMOEntity(entity, false, nullptr, true, kNullTag, true, checkBoundary);
+}
+
+// A face is pure until an object that the application holds to uses it; relaxing that object, or
+// holding it by a rule that the application did not define, leaves the face pure.
+TEST_F(ConfigureManagerTest, AFaceIsPureUnlessAnObjectInForceUsesIt) {
+  EXPECT_TRUE(IsPure(*manager, side));
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  EXPECT_FALSE(IsPure(*manager, side));
+  session->GetFoundDataManager().RecordFoundRelation(fixed)->SetState(FoundDataStateRelax);
+  manager->MapExistingFoundDataAndRules();
+  EXPECT_TRUE(IsPure(*manager, side)) << "a relaxed relation holds nothing";
+
+  struct Case {
+    bool applicationDefined;
+    RuleState state;
+    bool pure;
+  };
+  for (const Case& rule : {Case{false, RuleStateApply, true}, Case{true, RuleStateRelax, true},
+                           Case{true, RuleStateApply, false}}) {
+    SCOPED_TRACE(rule.applicationDefined);
+    ResultType made = ResultTypeOk;
+    Rule* held = Rule::Create(session, {Ref(bottom)}, RuleTypeDoNotMove, rule.state, Vec(), false,
+                              rule.applicationDefined, made);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(IsPure(*manager, bottom), rule.pure);
+    held->Destroy();
+  }
+}
+
+// The boundary counts only when asked for: a fixed corner makes the top and the edges that end at
+// it impure, and the top is pure again when its boundary is not checked.
+TEST_F(ConfigureManagerTest, AnImpureCornerMakesItsFaceImpureOnlyWithTheBoundary) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(corner));
+  EXPECT_FALSE(IsPure(*manager, corner));
+  EXPECT_FALSE(IsPure(*manager, top));
+  EXPECT_TRUE(IsPure(*manager, top, false));
+  const Tag edge = EdgeAt(block.GetTag(), {10, 6, 2});
+  EXPECT_FALSE(IsPure(*manager, edge)) << "the corner ends the edge";
+}
+
+// Standard purity answers are kept for the whole configure, so that a question asked twice is
+// answered the same; only the test hook forgets them.
+TEST_F(ConfigureManagerTest, AStandardPurityAnswerHoldsForTheConfigure) {
+  std::set<Tag> impure;
+  auto standard = [&] {
+    impure.clear();
+    return manager->IsPureIncludingCoincidentFaces(side, impure, false, false, true, true, true,
+                                                   nullptr, kNullTag);
+  };
+  EXPECT_TRUE(standard());
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  EXPECT_TRUE(standard());
+  manager->TestResetPurityCache();
+  EXPECT_FALSE(standard());
+  EXPECT_EQ(impure, std::set<Tag>{side});
 }
 
 }  // namespace
