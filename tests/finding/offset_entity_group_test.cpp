@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "corvane/geometry.h"
+#include "model/parts/profile.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -103,6 +104,37 @@ TEST_F(OffsetEntityGroupTest, ConesReadAtTheirApexesGiveAFiniteBaseCone) {
   EXPECT_NEAR(base.radius, 1, 1e-12);
   // One over tan(half angle) above the hindmost apex.
   EXPECT_NEAR(base.position.DistanceTo(Vec(20, 0, 1)), 0, 1e-9);
+}
+
+// The long sides of a 4 by 3 rectangle profile, drawn counterclockwise: parallel lines 3 apart
+// that run opposite ways, measured across the profile's plane.
+TEST_F(OffsetEntityGroupTest, ProfileLinesPairAcrossTheirPlaneWhicheverWayTheyRun) {
+  std::vector<Tag> edges;
+  const Tag wire = utils.CurvesMakeWireBody(
+      {utils.LineCreate({}, Dir::XAxis()), utils.LineCreate({4, 0, 0}, Dir::YAxis()),
+       utils.LineCreate({4, 3, 0}, -Dir::XAxis()), utils.LineCreate({0, 3, 0}, -Dir::YAxis())},
+      {{0, 4}, {0, 3}, {0, 4}, {0, 3}}, false, &edges);
+  ASSERT_EQ(edges.size(), 4u);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+  const Tag lower = edges[0];
+  const Tag upper = edges[2];
+  OffsetEntityGroup group(session, {{lower, nullptr}, {upper, nullptr}});
+
+  EXPECT_TRUE(group.IsEntityDirectionAlignedWithBase(lower));
+  EXPECT_FALSE(group.IsEntityDirectionAlignedWithBase(upper));
+  OffsetEntityPair pair(kNullTag, kNullTag, 0, 0, false);
+  ASSERT_TRUE(group.IsFoundOffsetEntityPair(lower, upper, &pair));
+  EXPECT_NEAR(pair.GetOffsetValue(), 3, 1e-12);  // An edge pair's value is unsigned.
+  EXPECT_NEAR(pair.GetOverlap(), 4, 1e-9);
+  // Seen along its own direction, each line has its partner on the same side at the same distance.
+  EXPECT_EQ(group.FindSideOfOffsetPartner(lower, upper),
+            group.FindSideOfOffsetPartner(upper, lower));
+  OffsetEntityPairs found;
+  // Across the plane, to the left of the lower line as it runs, the upper line's value is -3.
+  const double distance = -3;
+  EXPECT_EQ(group.GetOffsetPairsAtDistance(lower, distance, found), 1);
+  EXPECT_EQ(group.GetOffsetPairsAtDistance(upper, distance, found), 1);
+  EXPECT_EQ(group.GetOffsetPairsAtDistance(upper, -distance, found), 0);
 }
 
 TEST(OffsetPairCandidatesTest, FacesKeepTheNearestDistanceAndPreferAWall) {
