@@ -2,6 +2,7 @@
 
 #include "finding/relation_finder.h"
 
+#include "configure/framework/configure_options.h"
 #include "finding/relation_finder_info.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/references/instance.h"
@@ -10,6 +11,7 @@
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 
 namespace ZELMOUNIT017 {
@@ -168,6 +170,60 @@ TEST_F(RelationFinderTest, TheEnvironmentFollowsTheKindOfTheVaryList) {
     EXPECT_EQ(environment.GenerateInitialZOBEnvironmentArray(&vary), ResultTypeOk);
     EXPECT_EQ(environment.GetData(), each.environment);
   }
+}
+
+// Ortho-locking directions are the axes in local mode, and the normals of the principle planes of
+// the face's own body in that mode; none when it is off or relationship based.
+TEST_F(RelationFinderTest, APlaneIsAlongAnOrthoLockAxisByTheModeOfTheOptions) {
+  const SLB_tag other = MakeBlock(10, 6, 4, {20, 0, 0});
+  const Tag otherSide = FaceAt(other, {30, 3, 2});
+  const SLB_tag turned = TurnSkew(MakeBlock(10, 6, 4, {0, 20, 0}));
+  const Tag turnedTop = FaceAt(turned, Skewed({5, 23, 4}));
+  const Tag pin = FaceAt(MakeCylinder(1, 4, {0, 40, 0}), {1, 40, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  ConfigureOptions* options = session->GetConfigureOptions();
+  const struct {
+    OrthoLockingMode mode;
+    std::vector<Tag> principlePlanes;
+    Tag face;
+    bool along;
+  } cases[] = {
+      {OrthoLockingModeOff, {}, top, false},
+      {OrthoLockingModeLocalXYZ, {}, top, true},
+      {OrthoLockingModeLocalXYZ, {}, turnedTop, false},
+      {OrthoLockingModeLocalXYZ, {}, pin, false},
+      {OrthoLockingModeLocalXYZRelationshipBased, {}, top, false},
+      {OrthoLockingModePrinciplePlanes, {side}, side, true},
+      {OrthoLockingModePrinciplePlanes, {side}, front, false},
+      {OrthoLockingModePrinciplePlanes, {otherSide}, side, false},
+  };
+  const RelationFinder& finder = session->GetRelationFinder();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(testing::Message() << each.mode << " " << each.face);
+    options->SetOrthoLockingMode(each.mode);
+    options->SetPrinciplePlanes(Refs(each.principlePlanes));
+    EXPECT_EQ(finder.IsPlaneAlongOrthoLockAxis(each.face), each.along);
+  }
+}
+
+// A far member goes on unplaced and in each instance of its own part that the source list names,
+// less what the excluded list holds.
+TEST_F(RelationFinderTest, AnEntityGoesIntoEveryInstanceOfItsPartThatTheSourceNames) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  Instance* elsewhere = Instance::Create(session, ZELMOBody(MakeBlock(1, 1, 1, {20, 0, 0})));
+  RelationFinderInputData source(session);
+  for (Instance* instance : {first, elsewhere, second, first}) source.AddEntity(instance, bottom);
+  RelationFinderInputData excluded(session);
+  excluded.AddEntity(second, top);
+  RelationFinderInputData input(session);
+  input.AddEntityInAllInstances(top, source, excluded);
+  EXPECT_EQ(input.GetData(), (std::vector<RefDefPair>{{top, nullptr}, {top, first}}));
+
+  excluded.AddEntity(nullptr, top);
+  input.ClearData();
+  input.AddEntityInAllInstances(top, source, excluded);
+  EXPECT_EQ(input.GetData(), (std::vector<RefDefPair>{{top, first}}));
 }
 
 // Both lists of a find are brought to one kind: placed where both mix, else the single kind that
