@@ -5,10 +5,15 @@
 #include "gyx/modelling.h"
 #include "support/shaping.h"
 #include "toolkit/features.h"
+#include "cache/offset_data_units.h"
+#include "configure/framework/configure_connection.h"
+#include "options/face_change_options.h"
+#include "update/face_changer.h"
 #include "update/feature_sort.h"
 #include "update/feature_test.h"
 #include "update/mapping_data.h"
 #include "update/rpf_information.h"
+#include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -296,6 +301,62 @@ TEST_F(ProceduralFeatureTest, AClashWithAComplexFeatureListsItAndMayFailTheChang
   EXPECT_NE(Offset({end}, -25, {.procFeatures = &met}), GYX_ERROR_none_c);
   EXPECT_THAT(met, ElementsAre(FeatureBodyId(features[kBoss], body, kBoss)));
   EXPECT_TRUE(IsValidSolid(body, 240000 + 2000 * pi));
+}
+
+// A face change that failed, or an application that stops the update, must leave the rigid
+// features where they are and say which it was: a stop is never reported as a change done.
+TEST_F(ProceduralFeatureTest, RemovingRigidFeaturesAroundAFailedChangeStopsAsTheCallerAsks) {
+  BuildBoth(GYX_feat_rigid_c);
+  bool removed = false;
+  application.rigid = [&](const FeatureDefinitionGroups& groups, Tag) {
+    removed = removed || !groups.IsEmpty();
+    return kOk;
+  };
+  UpdateManager update(session);
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray laminarEdges;
+  FaceChanger changer(session, {ZELMOBody(body)}, connections, laminarEdges, {});
+  FaceChangeOptions options;
+  GYX_ENTITY_track_r_s changes;
+  std::vector<MappingData*> mappings;
+  std::map<Tag, Tag> replaced;
+  const std::map<Tag, ZELMOBody> toolCopies = {{features[kBoss], ZELMOBody(body)}};
+  const auto apply = [&](int status, CodePosition stop) {
+    result = ResultTypeOk;
+    ZELMO::StaticData::Settings().codePositionObserver = [stop](CodePosition position) {
+      if (position == stop) ZELMO::StaticData::RequestAbort();
+    };
+    const int answer = update.ApplyFaceChangesWithRPFsRemoved(status, toolCopies, changer, options,
+                                                              changes, mappings, replaced, result);
+    ZELMO::StaticData::Settings().codePositionObserver = nullptr;
+    ZELMO::StaticData::ClearAbortRequest();
+    return answer;
+  };
+  constexpr int kFailedChange = 5;
+  const struct {
+    const char* name;
+    int status;
+    CodePosition stop;
+    int answer;
+    ResultType result;
+  } cases[] = {
+      {"no reported face is of a rigid feature", kFailedChange, CodePositionNone, kFailedChange,
+       ResultTypeOk},
+      {"stopped after the change failed", kFailedChange, CodePositionRigidFeatureRemoval,
+       kFailedChange, ResultTypeAborted},
+      {"stopped before anything was removed", 0, CodePositionRigidFeatureRemoval, 0,
+       ResultTypeAborted},
+  };
+  for (const auto& run : cases) {
+    SCOPED_TRACE(run.name);
+    EXPECT_EQ(apply(run.status, run.stop), run.answer);
+    EXPECT_EQ(result, run.result);
+    EXPECT_FALSE(removed);
+    EXPECT_TRUE(IsValidSolid(body, 240000 + kBoth));
+  }
+  session->SetRigidProceduralFeatureRemoveRecreateCallbacks(nullptr, nullptr);
+  EXPECT_EQ(apply(kFailedChange, CodePositionRigidFeatureRemoval), kFailedChange);
+  EXPECT_EQ(result, ResultTypeOk) << "without callbacks nothing is tried, so nothing stops";
 }
 
 // ---- The records that the callbacks fill
