@@ -2,7 +2,12 @@
 
 #include "update/update_manager.h"
 
+#include <filesystem>
+
+#include "kernel/slb_utils.h"
 #include "support/engine/session_test.h"
+#include "support/scratch.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -71,6 +76,42 @@ TEST_F(UpdateManagerTest, ClearOnAFreshManagerChangesNothingAndNoConfigureMarkIs
   EXPECT_FALSE(update.IsClearedWithConfigureMark());
   EXPECT_FALSE(update.DeleteMark());
   EXPECT_EQ(update.ResetConfigure(), ResultTypeOperationNotConfigured);
+}
+
+// Outside a journalled run each solver's journal takes the next number, in the temporary folder.
+TEST_F(UpdateManagerTest, EachSolverJournalsToTheNextNumberedFile) {
+  const ScratchFile folder("solver_journals");
+  std::filesystem::create_directory(folder.Path());
+  const ScratchVariable temp("ZELMO_TEMP", folder.Path());
+  ZELMO::StaticData::Settings().galtorJournalling = true;
+  ZELMO::StaticData::SetGaltorJournalIndex(0);
+  UpdateManager update(session);
+  for (const char* name : {"Galtor_0000.jou", "Galtor_0001.jou"}) {
+    SCOPED_TRACE(name);
+    update.CreateSolver();
+    EXPECT_NE(update.GetGaltorJournal(), nullptr);
+    update.Clear();
+    EXPECT_EQ(update.GetGaltorJournal(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.Path()) / name));
+  }
+  EXPECT_EQ(ZELMO::StaticData::GetGaltorJournalIndex(), 2);
+}
+
+// One kernel transform for each matrix, until the cache is cleared.
+TEST_F(UpdateManagerTest, AMatrixAskedAgainGivesTheSameTransformUntilTheCacheIsCleared) {
+  UpdateManager update(session);
+  TransformMatrix lift = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 2, 0, 0, 0, 1};
+  TransformMatrix shift = lift;
+  shift[3] = 1;
+  const Tag first = update.GetTransformEntity(lift);
+  ASSERT_NE(first, kNullTag);
+  EXPECT_EQ(update.GetTransformEntity(lift), first);
+  EXPECT_NE(update.GetTransformEntity(shift), first);
+  update.ClearTransformEntityCache();
+  EXPECT_FALSE(utils.IsEntity(first));
+  const Tag again = update.GetTransformEntity(lift);
+  EXPECT_TRUE(utils.IsEntity(again));
+  EXPECT_NE(again, first);
 }
 
 }  // namespace
