@@ -324,7 +324,9 @@ bool CutAndPaster::CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities) co
         outside = true;
       }
     }
-    if (count == 0 && (!outside || adjacent.empty())) count = -1;
+    // A face that touches nothing beyond the lump and its blends lay inside the lump's boundary,
+    // which is how its count was noted.
+    if (!outside) count = -1;
     if (count != expected) return false;
   }
   return true;

@@ -129,6 +129,37 @@ TEST_F(LumpBoundaryTest, ABoundaryBlendIsReplacedByTheLumpFacesBesideIt) {
   EXPECT_TRUE(lumps.AnalyseBoundaryFacesOfLump({roundedTop, end, blend}, boundary));
 }
 
+// The lump is the top of a block with a blend down to the end x = 10, pasted back where it was,
+// so that each face is its own image. The top is taken as inside the lump when all its other
+// neighbours came back with it, and as on its boundary when they did not.
+TEST_F(LumpBoundaryTest, APastedLumpKeepsItsBlendsWhenEachFaceTouchesThemAsBefore) {
+  const Tag rounded = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag roundedTop = FaceAt(rounded, {5, 3, 4});
+  const Tag blend = FaceAt(rounded, {10 - 1 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  const Tag start = FaceAt(rounded, {0, 3, 2});
+  const Tag front = FaceAt(rounded, {5, 0, 2});
+  const Tag back = FaceAt(rounded, {5, 6, 2});
+  lumps.TestSetChamfersAndBlends({}, {blend});
+  const auto itself = [](std::initializer_list<Tag> faces) {
+    std::map<Tag, Tag> entities;
+    for (const Tag face : faces) entities[face] = face;
+    return entities;
+  };
+
+  std::set<Tag> boundary = {blend};
+  lumps.AnalyseBoundaryFacesOfLump({roundedTop, blend}, boundary);
+  EXPECT_TRUE(lumps.CheckBlendStatusOfLump(itself({roundedTop, blend, start, front, back})));
+  // Came back beside faces that were not pasted, it no longer lies inside.
+  EXPECT_FALSE(lumps.CheckBlendStatusOfLump(itself({roundedTop, blend})));
+
+  CutAndPaster bordering(session);
+  bordering.TestSetChamfersAndBlends({}, {blend});
+  boundary = {blend, roundedTop};
+  bordering.AnalyseBoundaryFacesOfLump({roundedTop, blend}, boundary);
+  EXPECT_TRUE(bordering.CheckBlendStatusOfLump(itself({roundedTop, blend})));
+  EXPECT_FALSE(bordering.CheckBlendStatusOfLump(itself({roundedTop, blend, start, front, back})));
+}
+
 TEST_F(LumpBoundaryTest, AnAttemptWithoutLumpsHasNothingToCutOrPaste) {
   std::set<Tag> cut = {top};
   GYX_error error = GYX_ERROR_caller_failed_c;
