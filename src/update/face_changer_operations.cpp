@@ -87,14 +87,13 @@ void FaceChanger::SetOffsetOperation(GYXFaceChangeOperationData& record, Tag,
                                      const GYX_FACE_change_offset_o_s* options,
                                      GYX_offset_type alignment, double distance) const {
   GYX_FACE_change_offset_s offset{.data = {.distance = distance}};
-  if (options) {
-    offset.options = *options;
-  } else {
-    offset.options = {.reference_face = kNullTag, .side = alignment};
-    offset.options.step = settings_.otherStepFaceType == StepFaceOnSmoothNonSiteEdges
-                              ? GYX_offset_step_yes_c
-                              : GYX_offset_step_no_c;
-  }
+  offset.options = options
+                       ? *options
+                       : GYX_FACE_change_offset_o_s{.reference_face = kNullTag, .side = alignment};
+  // Given options or not, stepping follows the changer's setting for faces it did not select.
+  offset.options.step = settings_.otherStepFaceType == StepFaceOnSmoothNonSiteEdges
+                            ? GYX_offset_step_yes_c
+                            : GYX_offset_step_no_c;
   record.SetFaceChangeType(GYXFaceChangeTypeOffset);
   record.GetChange().kind = offset;
 }

@@ -185,6 +185,87 @@ TEST_F(FaceChangerTest, FacesOfOneBodyMovedByOneTransformShareOneRecord) {
   EXPECT_THAT(packet.changeIndices, testing::Each(0));
 }
 
+// Each face of the packet holds several records; the filter keeps one change for each.
+TEST_F(FaceChangerTest, TheFilterKeepsOneChangeForEachFace) {
+  const Tag start = FaceAt(block.GetTag(), {0, 3, 2});
+  const auto changer = ChangerFor({block});
+  const auto offsetFromBottom = [&](Tag face) {
+    GYXFaceChangeOperationData* record = changer->CreateRecord();
+    GYXFaceChangeOperationData::GenerateDependentOffsetDataOperation(
+        *record, 0.5, GYX_offset_aligned_c, bottom, GYXFaceChangeTypeOffset);
+    changer->AddOperation(face, record);
+  };
+
+  // The top: a scaling transform outranks the replace and the record that changes nothing, and
+  // the surface of the dropped replace goes with it.
+  changer->AddUnchangedFace(top);
+  GYXFaceChangeOperationData* scale = changer->CreateRecord();
+  changer->SetTransformOperation(*scale, utils.TransfCreateEqualScale(1.5, Vec(5, 3, 2)),
+                                 StepFaceOff);
+  changer->AddOperation(top, scale);
+  const Tag plane = utils.PlaneCreate(Vec(0, 0, 5), Dir(0, 0, 1));
+  changer->AddReplaceSurfaceOperations(top, plane, true, nullptr);
+  // The end x = 10 has only an offset from a face not yet given its change: it keeps it.
+  offsetFromBottom(side);
+  // The end x = 0 has another record beside such an offset: the offset waits for its reference.
+  offsetFromBottom(start);
+  changer->AddUnchangedFace(start);
+
+  changer->FilterOperations();
+  const FaceChanger::OperationPacket& packet = changer->TestGetOperationPacket();
+  EXPECT_THAT(packet.faces, ElementsAre(top, side, start));
+  EXPECT_EQ(packet.RecordAt(0), scale);
+  EXPECT_THAT(TypesOf(*changer),
+              ElementsAre(GYX_change_transform_c, GYX_change_offset_c, GYX_change_none_c));
+  EXPECT_FALSE(utils.IsEntity(plane));
+}
+
+// One record chosen for two faces reaches the toolkit as two, and a face that an operation of
+// its own names comes first.
+TEST_F(FaceChangerTest, TheFilterGivesEachFaceItsOwnRecordAndPutsTheOperationsFacesFirst) {
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* shared = changer->CreateRecord();
+  shared->SetFaceChangeType(GYXFaceChangeTypeNone);
+  changer->AddOperation(top, shared);
+  changer->AddOperation(bottom, shared);
+  const Tag bottomEdge = EdgeAt(block.GetTag(), {10, 3, 0});
+  TaperOptions& options = *new TaperOptions(session);
+  ASSERT_TRUE(changer->SetupTaperFaces({side}, {{bottomEdge}}, {std::atan(0.25)}, Vec(0, 0, 1),
+                                       options, /*skipDependents=*/true));
+  options.Destroy();
+
+  changer->FilterOperations();
+  const FaceChanger::OperationPacket& packet = changer->TestGetOperationPacket();
+  EXPECT_THAT(packet.faces, ElementsAre(side, top, bottom));
+  EXPECT_THAT(packet.changeIndices, ElementsAre(0, 1, 2));
+  ASSERT_EQ(packet.records.size(), 3u);
+  EXPECT_EQ(packet.records[1], shared);
+  EXPECT_NE(packet.records[2], shared);
+  EXPECT_EQ(packet.records[2]->GetChangeType(), GYX_change_none_c);
+}
+
+// Offsets that the changer makes step as it says for the faces it did not select, whatever the
+// options they were given.
+TEST_F(FaceChangerTest, AnOffsetStepsAsTheChangerSaysForFacesItDidNotSelect) {
+  const GYX_FACE_change_offset_o_s given{.step = GYX_offset_step_yes_c,
+                                         .side = GYX_offset_opposed_c};
+  for (const auto& [type, step] :
+       {std::pair{StepFaceOff, GYX_offset_step_no_c},
+        std::pair{StepFaceOnSmoothNonSiteEdges, GYX_offset_step_yes_c}}) {
+    FaceChanger changer(session, {block}, connections, noControls,
+                        FaceChanger::Settings{.otherStepFaceType = type});
+    for (const GYX_FACE_change_offset_o_s* options :
+         {static_cast<const GYX_FACE_change_offset_o_s*>(nullptr), &given}) {
+      GYXFaceChangeOperationData* record = changer.CreateRecord();
+      changer.SetOffsetOperation(*record, top, options, GYX_offset_opposed_c, 0.5);
+      const auto* offset = record->GetChange().As<GYX_FACE_change_offset_s>();
+      EXPECT_EQ(offset->options.step, step) << type << (options ? " given" : " own");
+      EXPECT_EQ(offset->options.side, GYX_offset_opposed_c);
+      EXPECT_DOUBLE_EQ(offset->data.distance, 0.5);
+    }
+  }
+}
+
 TEST_F(FaceChangerTest, AFaceIsMadePartOfTheChangeOnce) {
   const auto changer = ChangerFor({block});
   changer->EnsureFaceInChange(top);
