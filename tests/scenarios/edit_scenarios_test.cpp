@@ -2,6 +2,7 @@
 // form.
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -453,6 +454,59 @@ TEST_P(HolePatternScenarioTest, AnEditOfThePatternSetsTheHolesApart) {
   ExpectUpdated(api.OperationUpdate());
   Ok(api.OperationEnd());
   ExpectHolesApart(newSpacing);
+}
+
+// Occurrences whose leaves may change shape stand each on a frame of its own, held where it is,
+// so their spacing cannot be dragged: the configure refuses under either algorithm, and without
+// its trial solve the step finds no solution and the holes stay 2 apart. An edit of the pattern
+// is refused alike.
+TEST_P(HolePatternScenarioTest, OccurrencesThatChangeShapeRefuseANewSpacing) {
+  Ok(api.SetPatternBehaviourType(PatternBehaviourTypeExplicit));
+  Ok(api.StructureSetBehaviour(pattern, 0, StructureObjectBehaviourTypeChangeLeafShape));
+  const auto setDrag = [&] {
+    if (AlongX()) {
+      Ok(api.OperationSetDragRectangularFacePatternXSpacing(pattern));
+    } else {
+      Ok(api.OperationSetDragRectangularFacePatternYSpacing(pattern));
+    }
+  };
+  const auto setEdit = [&] {
+    EditRectangularFacePatternData edit;
+    if (AlongX()) {
+      edit.SetNewXDirectionSpacing(row.newSpacing);
+    } else {
+      edit.SetNewYDirectionSpacing(row.newSpacing);
+    }
+    Ok(api.OperationSetEditRectangularFacePattern(pattern, edit));
+  };
+  for (ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    for (const auto& set : {std::function<void()>(setDrag), std::function<void()>(setEdit)}) {
+      SCOPED_TRACE(algorithm);
+      Ok(api.SetConfigureAlgorithm(algorithm));
+      set();
+      const Result<bool> configured = api.OperationConfigure();
+      EXPECT_FALSE(configured.value);
+      EXPECT_EQ(configured.code, ResultTypeOk);
+      Ok(api.OperationClear());
+    }
+  }
+  ExpectHolesApart(kSpacing);
+
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+  Ok(api.SetConfigureSolveChecking(false));
+  setDrag();
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  if (AlongX()) {
+    Ok(api.OperationStepDragRectangularFacePatternXSpacing(pattern, row.newSpacing));
+  } else {
+    Ok(api.OperationStepDragRectangularFacePatternYSpacing(pattern, row.newSpacing));
+  }
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  EXPECT_EQ(update.value, UpdateStatusNothingToApply);
+  EXPECT_EQ(update.code, ResultTypeOk);
+  Ok(api.OperationEnd());
+  ExpectHolesApart(kSpacing);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,6 +20,7 @@
 #include "solver/operations/pattern_spacing_ops.h"
 #include "support/vec_matchers.h"
 #include "update/geometry_change.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -182,6 +183,30 @@ TEST_F(PatternStarTest, ChangingTheSpacingMovesEachOccurrenceByItsSteps) {
   double value = 0.0;
   EXPECT_TRUE(star.GetXSpacing(value));
   EXPECT_NEAR(value, 12.0, 1e-9);
+}
+
+// The record of a row takes the spacing that the solve gave its star only while its occurrences
+// move whole; a row whose leaves change shape keeps its own and the update is refused.
+TEST_F(PatternStarTest, ARowTakesItsSolvedSpacingOnlyWhileItsOccurrencesAreRigid) {
+  RectangularPattern* row = Row(3);
+  EntityPatternStar star(&solver, row, nullptr, nullptr);
+  PatternSpacing* spacing = star.GetOrMakeXSpacingDim();
+  ASSERT_TRUE(spacing);
+  star.GetStarCentre()->GetMainSet()->Fix(true);
+  spacing->SetRigid(false);
+  spacing->SetValue(12.0);
+  ASSERT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
+
+  UpdateManager update(session);
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape,
+                                       kNoSpacingLevel);
+  ASSERT_FALSE(row->GetRigidOccurrences());
+  EXPECT_FALSE(update.UpdatePatternSpacingFromStar(row, &star, nullptr));
+  EXPECT_EQ(row->GetXSpacing(), 10.0);
+
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+  EXPECT_TRUE(update.UpdatePatternSpacingFromStar(row, &star, nullptr));
+  EXPECT_NEAR(row->GetXSpacing(), 12.0, 1e-9);
 }
 
 // A rule to keep the spacing holds it while the row moves whole, and gives way when the spacing
