@@ -608,6 +608,25 @@ TEST_F(EquivalenceClassTest, AClassThatCannotBeReadLeavesNoLinks) {
   EXPECT_FALSE(EquivalenceClass::CreateFromXML(session, ring));
 }
 
+TEST_F(EquivalenceClassTest, AClassReferenceReadsOnlyWhatItCanFind) {
+  EquivalenceClass* tops = Identical({leftTop});
+  const auto element = [&](const std::string& instance) {
+    return "<Objects><EquivalenceClassReference id='id95'" + instance + " equivalenceClass='id" +
+           std::to_string(tops->GetId()) + "'/></Objects>";
+  };
+  ObjectReader unknown(element(" instance='id9999'"));
+  EXPECT_FALSE(EquivalenceClassReference::CreateFromXML(session, unknown));
+  EXPECT_THAT(unknown.GetErrors(),
+              ElementsAre(testing::Pair(95, SnapshotXMLErrorCode::kInstanceNotFound)));
+
+  ObjectReader unplaced(element(""));
+  const EquivalenceClassReference* read =
+      EquivalenceClassReference::CreateFromXML(session, unplaced);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->GetInstance());
+  EXPECT_EQ(read->GetEquivalenceClass(), tops);
+}
+
 TEST_F(EquivalenceClassTest, ADetachedCopyIsReadAndChangedWithoutTouchingTheModel) {
   EquivalenceClass* tops = Identical({leftTop});
   EquivalenceClass* plane = SamePlane({tops});
