@@ -235,7 +235,8 @@ SymmetryChain* GeometricFinder::FindSymmetryChain(const RefDefPair& seed) {
   if (FoundRelationshipData* data = cache_->TestGetFoundRelationshipData(seed)) {
     if (SymmetryChain* chain = data->GetSymmetryChain()) return chain;
   }
-  // The symmetries that share entities with one another, reached from the seed.
+  // The symmetries that share entities with one another, reached from the seed. Each image met
+  // is searched for its own symmetries, so that the images of images belong to the chain too.
   std::vector<FoundRelationship*> chain;
   std::set<int> seen;
   std::deque<RefDefPair> pending{seed};
@@ -245,7 +246,7 @@ SymmetryChain* GeometricFinder::FindSymmetryChain(const RefDefPair& seed) {
   while (!pending.empty()) {
     const RefDefPair entity = pending.front();
     pending.pop_front();
-    cache_->GetFoundRelationships(entity, GeometricFindRelationshipTypeSymmetric, symmetries);
+    CompleteSeedForRelationshipType(entity, GeometricFindRelationshipTypeSymmetric, symmetries);
     for (FoundRelationship* symmetry : symmetries) {
       if (symmetry->IsRedundant() || symmetry->IsSelfSymmetry()) continue;
       if (!seen.insert(symmetry->GetIdentifier()).second) continue;

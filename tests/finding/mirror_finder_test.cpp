@@ -87,13 +87,13 @@ class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterfa
     return Dir(along.x, along.y, along.z);
   }
 
-  // The find of a configure step: the seeds and their images are searched before mirrors are
-  // made.
+  // The find of a configure step: the seeds are searched before mirrors are made; their images
+  // are searched as the chains reach them.
   void CompleteSeeds() {
     GeometricFinder* finder = session->GetRelationshipFinder().GetGeometricFinder();
     finder->Initialise(false, session->GetGeometricFindOptions());
-    for (const std::vector<Tag>* set : {&holes, &pins}) {
-      for (Tag seed : *set) EXPECT_TRUE(finder->CompleteSeed({seed, nullptr}, true, nullptr));
+    for (Tag seed : {holes[3], pins[0]}) {
+      EXPECT_TRUE(finder->CompleteSeed({seed, nullptr}, true, nullptr));
     }
   }
 
