@@ -8,6 +8,7 @@
 
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_options.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
@@ -178,6 +179,87 @@ TEST_F(ConfigureManagerTest, AStandardPurityAnswerHoldsForTheConfigure) {
   manager->TestResetPurityCache();
   EXPECT_FALSE(standard());
   EXPECT_EQ(impure, std::set<Tag>{side});
+}
+
+std::vector<RuleType> RuleTypesOf(ConfigureManager& manager) {
+  std::vector<RuleType> types;
+  for (const ConfigureRule& rule : manager.GetRules().GetRuleVector()) {
+    types.push_back(rule.GetType());
+  }
+  return types;
+}
+
+// A hole keeps its radius only when the options ask for it and no radius relation of the
+// application's speaks for the radius already.
+TEST_F(ConfigureManagerTest, AHoleKeepsItsRadiusOnlyWhenTheOptionsAskAndNoRelationDoes) {
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  const Tag hole = FaceAt(drilled, {4, 3, 2});
+  Ref(hole);
+  ConfigureOptions* options = session->GetConfigureOptions();
+  options->SetOrthoLockingMode(OrthoLockingModeOff);
+
+  manager->GenerateEntityRules({{hole, nullptr}});
+  EXPECT_TRUE(RuleTypesOf(*manager).empty()) << "no lock option is set";
+
+  options->SetLockCylinderRadius(true);
+  auto again = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                                  session->GetOperationsManager(), nullptr);
+  again->GenerateEntityRules({{hole, nullptr}});
+  EXPECT_EQ(RuleTypesOf(*again), std::vector<RuleType>{RuleTypeKeepRadius});
+  again->GenerateEntityRules({{hole, nullptr}});
+  EXPECT_EQ(RuleTypesOf(*again).size(), 1u) << "one rule for the hole in a configure";
+
+  Relation::CreateUnary(session, RelationTypeRadius, Ref(hole));
+  again = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                             session->GetOperationsManager(), nullptr);
+  again->GenerateEntityRules({{hole, nullptr}});
+  EXPECT_TRUE(RuleTypesOf(*again).empty()) << "the radius relation holds the radius";
+}
+
+// A face along the working axes keeps its direction: along the local axes its normal lies on one
+// axis and it may not turn; with the top as the only principal plane it is perpendicular to that
+// plane's normal and keeps its angle to it. Without locking, or without principal planes, it gets
+// no rule.
+TEST_F(ConfigureManagerTest, AFaceAlongTheWorkingAxesKeepsItsDirection) {
+  struct Case {
+    OrthoLockingMode mode;
+    std::vector<Reference*> principalPlanes;
+    std::vector<RuleType> rules;
+  };
+  const Case cases[] = {{OrthoLockingModeOff, {}, {}},
+                        {OrthoLockingModePrinciplePlanes, {}, {}},
+                        {OrthoLockingModeLocalXYZ, {}, {RuleTypeDoNotRotate}},
+                        {OrthoLockingModePrinciplePlanes, {Ref(top)}, {RuleTypeRelativeAngle}}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.mode);
+    ConfigureOptions* options = session->GetConfigureOptions();
+    options->SetOrthoLockingMode(row.mode);
+    options->SetPrinciplePlanes(row.principalPlanes);
+    ConfigureManager locked(session, session->GetUpdateManager(), session->GetOperationsManager(),
+                            nullptr);
+    locked.GenerateEntityRules({{side, nullptr}});
+    EXPECT_EQ(RuleTypesOf(locked), row.rules);
+  }
+}
+
+// Rules are equivalent when they hold the same kinds of geometry the same way: a direction that
+// differs by more than the rule tolerance, or a cylinder for a plane, makes another rule.
+TEST_F(ConfigureManagerTest, RulesAreEquivalentOnlyOnLikeGeometryAndDirection) {
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  const Tag hole = FaceAt(drilled, {4, 3, 2});
+  const ConfigureRule onTop({top, nullptr}, RuleTypeDoNotRotate, Vec{0, 0, 1}, 0);
+  struct Case {
+    Tag entity;
+    Vec direction;
+    bool equivalent;
+  };
+  for (const Case& other :
+       {Case{bottom, Vec{0, 0, 1}, true}, Case{side, Vec{0, 0, 1 + 5e-9}, true},
+        Case{bottom, Vec{0, 1e-7, 1}, false}, Case{hole, Vec{0, 0, 1}, false}}) {
+    SCOPED_TRACE(other.direction.y);
+    const ConfigureRule rule({other.entity, nullptr}, RuleTypeDoNotRotate, other.direction, 0);
+    EXPECT_EQ(manager->AreRulesEquivalent(onTop, rule), other.equivalent);
+  }
 }
 
 }  // namespace
