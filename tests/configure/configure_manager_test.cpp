@@ -262,5 +262,31 @@ TEST_F(ConfigureManagerTest, RulesAreEquivalentOnlyOnLikeGeometryAndDirection) {
   }
 }
 
+// After a collection, what it reached and did not fix may move; what is fixed is configured all
+// the same. A do-not-move rule keeps an entity from counting as free unless it is fixed anyway.
+TEST_F(ConfigureManagerTest, TheFixedAndTheMovableAreToldApartAfterACollection) {
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(bottom));
+  RefDefPairs related;
+  ASSERT_TRUE(manager->BuildFoundDataFromRefDefPairs(0, {{top, nullptr}, {bottom, nullptr}},
+                                                     related, true, nullptr));
+  RefDefPairSet movable;
+  manager->CollectRefDefPairsAbleToMove(movable);
+  EXPECT_TRUE(movable.count({top, nullptr}));
+  EXPECT_FALSE(movable.count({bottom, nullptr}));
+  std::set<Tag> configured;
+  manager->CollectConfiguredEntities(configured);
+  EXPECT_TRUE(configured.count(top) && configured.count(bottom));
+
+  EXPECT_TRUE(manager->IsFixedOrFreeOfDoNotMoveRule(side));
+  ResultType made = ResultTypeOk;
+  for (Tag held : {side, bottom}) {
+    ASSERT_NE(Rule::Create(session, {Ref(held)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
+                           true, made),
+              nullptr);
+  }
+  EXPECT_FALSE(manager->IsFixedOrFreeOfDoNotMoveRule(side));
+  EXPECT_TRUE(manager->IsFixedOrFreeOfDoNotMoveRule(bottom)) << "fixed, whatever its rules";
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
