@@ -232,6 +232,11 @@ TEST_F(FoundDataTest, OffsetsOnOneFaceAreToldApart) {
   wall->SetState(kRelax);
   EXPECT_TRUE(manager.IsRelaxed(Found(leftTop, underside, 20).GetOffsetData()));
   EXPECT_FALSE(manager.IsRelaxed(Found(underside, floor, 15).GetOffsetData()));
+
+  // Only offset records speak for an offset: a shell record of the same faces does not.
+  const OffsetData rightWall = Found(underside, rightTop, 20).GetOffsetData();
+  FoundData::Create(session, FoundDataTypeShell, kRelax, rightWall, 0, true);
+  EXPECT_FALSE(manager.IsRelaxed(rightWall));
 }
 
 TEST_F(FoundDataTest, FeaturesAndWhatTheyMakeAreRecordedOnlyOnRequest) {
