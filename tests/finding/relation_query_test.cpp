@@ -1,5 +1,6 @@
 #include "finding/relation_query.h"
 
+#include <algorithm>
 #include <numbers>
 
 #include "finding/geometric_finder.h"
@@ -160,6 +161,14 @@ TEST_F(SymmetryInSession, BcurvesAreComparedWhereTheirInstancesPlaceThem) {
       query.DoSymmetricGeometricTests(G({nearCurve}), G({farCurve, lifted}), mirror, passed));
   EXPECT_TRUE(passed);
   EXPECT_TRUE(query.DoSymmetricGeometricTests(G({nearCurve}), G({farCurve}), mirror, passed));
+  EXPECT_FALSE(passed);
+
+  // The same image traced the other way pairs its control points in reverse, and is refused.
+  BcurveData reversed = far;
+  std::ranges::reverse(images);
+  ASSERT_TRUE(reversed.SetVertices(images));
+  EXPECT_TRUE(query.DoSymmetricGeometricTests(
+      G({nearCurve}), G({utils.BCurveCreate(reversed), lifted}), mirror, passed));
   EXPECT_FALSE(passed);
 }
 
