@@ -357,6 +357,7 @@ RedundantCondition::Subsets RedundantDataManager::BetweenGroupSubsets(
   std::vector<RefDefPair> memberList;
   FoundRelationshipMember::AppendMemberRefDefPairs(relationship.GetMembers(), memberList);
   const PairSet memberPairs(memberList.begin(), memberList.end());
+  const std::vector<RefDefPair> auxiliary = AuxiliaryPairsOf(relationship);
   const bool symmetric = relationship.GetType() == GeometricFindRelationshipTypeSymmetric;
   const SLBUtils& kernel = interaction_->GetSLBUtils();
   // A profile edge with a free end may slide along its mirror image: it bounds no group.
@@ -378,7 +379,7 @@ RedundantCondition::Subsets RedundantDataManager::BetweenGroupSubsets(
         take(pair);
       }
     }
-    for (const RefDefPair& pair : relationship.GetAuxiliarRefDefPairArray()) take(pair);
+    for (const RefDefPair& pair : auxiliary) take(pair);
   }
   return subsets;
 }
