@@ -156,9 +156,9 @@ void FaceChanger::AddScalingTransformEdgeGeometry(Tag edge, Tag face,
       if (scaled != kNullTag) {
         utils.EntityDelete(curve);
         curve = scaled;
+        NoteTestAttribute("Edge_geom_data_replace_circle");
       }
     }
-    NoteTestAttribute("Edge_geom_data_replace_circle");
   } else {
     NoteTestAttribute("Edge_geom_data_scaling_transform");
   }

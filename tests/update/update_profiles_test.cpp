@@ -1,9 +1,16 @@
 // Profiles in the update: sweeping their wire bodies into sheets and back, and where their
 // vertices land after the curves at them move.
 
+#include <numbers>
+
+#include "cache/offset_data_units.h"
+#include "configure/framework/configure_connection.h"
 #include "model/parts/profile.h"
+#include "options/face_change_options.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
+#include "update/face_change_operation.h"
+#include "update/face_changer.h"
 #include "update/profile_sweep_manager.h"
 #include "update/update_manager.h"
 
@@ -82,6 +89,83 @@ TEST_F(UpdateProfilesTest, AProfileIsSweptIntoASheetAndRevertedToItsWire) {
   EXPECT_EQ(sweeps->TestGetSweptPMarks(), marks);
   EXPECT_THAT(sweeps->GetProfileMappingData().GetEdgeToFace(), SizeIs(2));
   EXPECT_TRUE(sweeps->RevertSweptProfiles());
+}
+
+// A face swept from a profile edge tells the toolkit how the edge follows it, once for each edge.
+TEST_F(UpdateProfilesTest, AMovedSweptFaceTakesItsProfileEdgeAlongOnItsOwnCurve) {
+  MakeProfile(Dir::YAxis());
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  Tag alongX = kNullTag, alongY = kNullTag;
+  ASSERT_TRUE(update.EntityIsProfileEdge(edges[0], &alongX));
+  ASSERT_TRUE(update.EntityIsProfileEdge(edges[1], &alongY));
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray noControls;
+  FaceChanger changer(session, {}, connections, noControls, FaceChanger::Settings{});
+  changer.SetUpdateManager(&update);
+  GYXFaceChangeOperationData* shift = changer.CreateRecord();
+  changer.SetTransformOperation(*shift, utils.TransfCreateTranslation(Vec(0, 1, 0)), StepFaceOff);
+  GYXFaceChangeOperationData* replace = changer.CreateRecord();
+  replace->GetChange().kind = GYX_FACE_change_replace_s{
+      .data = {.surface = utils.PlaneCreate(Vec(0, 1, 0), Dir::YAxis()), .sense = true}};
+
+  FaceChangeOptions options;
+  changer.AddEdgeGeometryData(top, *shift, options);  // Not swept from a profile.
+  changer.AddEdgeGeometryData(alongX, *shift, options);
+  changer.AddEdgeGeometryData(alongX, *replace, options);  // The edge has its entry already.
+  changer.AddEdgeGeometryData(alongY, *replace, options);  // A line has no rule for a replace.
+  EXPECT_TRUE(options.HasEdgeChange(edges[0]));
+  EXPECT_FALSE(options.HasEdgeChange(edges[1]));
+
+  const std::vector<GYX_edge_change_s>& entries = options.GetGYXOptions().edge_changes;
+  ASSERT_THAT(entries, SizeIs(1));
+  const GYX_edge_change_s& entry = entries.front();
+  EXPECT_THAT(entry.edges, testing::ElementsAre(edges[0]));
+  EXPECT_EQ(entry.entity, utils.GetGeometry(edges[0]));
+  EXPECT_FALSE(entry.reversed);
+  TransformMatrix matrix;
+  ASSERT_TRUE(utils.TransfGetMatrix(entry.transform, matrix));
+  EXPECT_DOUBLE_EQ(matrix[7], 1.0);
+  EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
+}
+
+// Scaled about the circle's centre, the arc's swept face gives its edge a circle of the new
+// radius about the same axis.
+TEST_F(UpdateProfilesTest, AScaledSweptFaceGivesItsArcACircleOfTheScaledRadius) {
+  const std::vector<Tag> curves = {utils.CircleCreate({}, Dir::ZAxis(), 2),
+                                   utils.LineCreate({0, 2, 0}, Dir(-1, 0, 0))};
+  wire = ZELMOBody(
+      utils.CurvesMakeWireBody(curves, {{0, std::numbers::pi / 2}, {0, 3}}, false, &edges));
+  profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  update.TestInitialiseProfileData();
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  Tag arcFace = kNullTag;
+  ASSERT_TRUE(update.EntityIsProfileEdge(edges[0], &arcFace));
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray noControls;
+  FaceChanger changer(session, {}, connections, noControls, FaceChanger::Settings{});
+  changer.SetUpdateManager(&update);
+  GYXFaceChangeOperationData* scale = changer.CreateRecord();
+  changer.SetTransformOperation(*scale, utils.TransfCreateEqualScale(1.5, Vec()), StepFaceOff);
+  FaceChangeOptions options;
+  changer.AddEdgeGeometryData(arcFace, *scale, options);
+
+  const std::vector<GYX_edge_change_s>& entries = options.GetGYXOptions().edge_changes;
+  ASSERT_THAT(entries, SizeIs(1));
+  EXPECT_EQ(entries.front().transform, SLB_null_tag);
+  Vec centre;
+  Dir axis;
+  double radius = 0;
+  ASSERT_EQ(utils.GetGeometryData(entries.front().entity,
+                                  {.position = &centre, .direction = &axis, .radius = &radius}),
+            EntityClass::kCircle);
+  EXPECT_NEAR(radius, 3, 1e-9);
+  EXPECT_NEAR(centre.Length(), 0, 1e-9);
+  EXPECT_NEAR(std::abs(axis.z), 1, 1e-12);
+  EXPECT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
 }
 
 }  // namespace
