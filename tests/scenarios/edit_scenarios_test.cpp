@@ -69,6 +69,9 @@ TEST_F(EditScenarioTest, ARotationTiltsAnEndFaceAboutItsBottomEdge) {
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragRotate(std::atan(0.25))); }));
   EXPECT_TRUE(IsValidSolid(block, 252));
   EXPECT_EQ(FaceAt(block, {10.5, 3, 2}), side);
+  // Its top edge leans out to x = 11, and its bottom edge stays.
+  EXPECT_NE(EdgeAt(block, {11, 3, 4}), SLB_null_tag);
+  EXPECT_NE(EdgeAt(block, {10, 3, 0}), SLB_null_tag);
 }
 
 TEST_F(EditScenarioTest, ADragByTransformMovesTheTop) {
