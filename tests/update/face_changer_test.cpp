@@ -7,6 +7,8 @@
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
 #include "kernel/zelmo_body.h"
+#include "options/create_offset.h"
+#include "options/replace_options.h"
 #include "options/taper_options.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
@@ -263,6 +265,67 @@ TEST_F(FaceChangerTest, AnOffsetStepsAsTheChangerSaysForFacesItDidNotSelect) {
       EXPECT_EQ(offset->options.side, GYX_offset_opposed_c);
       EXPECT_DOUBLE_EQ(offset->data.distance, 0.5);
     }
+  }
+}
+
+// A face that no longer exists is dropped with its record; the others keep theirs, renumbered.
+TEST_F(FaceChangerTest, FacesThatNoLongerExistAreDroppedWithTheirRecords) {
+  const auto changer = ChangerFor({block});
+  const Tag gone = utils.PlaneCreate(Vec(0, 0, 9), Dir(0, 0, 1));
+  changer->AddUnchangedFace(top);
+  changer->AddUnchangedFace(gone);
+  changer->AddUnchangedFace(side);
+  utils.EntityDelete(gone);
+  FaceChanger::OperationPacket packet = changer->TestGetOperationPacket();
+  const FaceChanger::Records before = packet.records;
+
+  changer->RemoveDeletedFaces(packet);
+  EXPECT_THAT(packet.faces, ElementsAre(top, side));
+  EXPECT_THAT(packet.changeIndices, ElementsAre(0, 1));
+  EXPECT_THAT(packet.records, ElementsAre(before[0], before[2]));
+}
+
+// The drivers of single operations: what each makes of its options.
+TEST_F(FaceChangerTest, TheDriversTakeTheirOptionsFaceByFace) {
+  const Tag start = FaceAt(block.GetTag(), {0, 3, 2});
+  {
+    const auto changer = ChangerFor({});
+    const Tag sheet = FaceMakeSheetBody(top).GetTag();
+    changer->SetupPatchFaces({top, top}, {sheet, sheet}, {}, nullptr);
+    EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_patch_c));
+    EXPECT_THAT(changer->GetBodies(), ElementsAre(block));
+  }
+  {
+    // Without alignments every offset is opposed to its reference, and so negated.
+    const auto changer = ChangerFor({block});
+    CreateOffsetOptions& options = *new CreateOffsetOptions(session);
+    changer->SetupCreateOffsetFaces({{side}}, {{start}}, {3}, options, /*skipDependents=*/true);
+    options.Destroy();
+    ASSERT_THAT(TypesOf(*changer), ElementsAre(GYX_change_offset_c));
+    const auto* offset =
+        changer->TestGetOperationPacket().RecordAt(0)->GetChange().As<GYX_FACE_change_offset_s>();
+    EXPECT_EQ(offset->options.side, GYX_offset_opposed_c);
+    EXPECT_EQ(offset->options.reference_face, start);
+  }
+  {
+    // Only the faces that the options flag keep their parameters.
+    const auto changer = ChangerFor({block});
+    ReplaceOptions& options = *new ReplaceOptions(session);
+    options.SetFaceReplaceModes({ReplaceOptions::kMatchParameters, 0});
+    const Tag high = utils.PlaneCreate(Vec(0, 0, 5), Dir(0, 0, 1));
+    const Tag far = utils.PlaneCreate(Vec(11, 0, 0), Dir(1, 0, 0));
+    changer->SetupReplaceFaces({top, side}, {high, far}, {1, 1}, &options);
+    options.Destroy();
+    std::vector<GYX_replace_match> matches;
+    const FaceChanger::OperationPacket& packet = changer->TestGetOperationPacket();
+    for (size_t i = 0; i < packet.faces.size(); ++i) {
+      matches.push_back(packet.RecordAt(static_cast<int>(i))
+                            ->GetChange()
+                            .As<GYX_FACE_change_replace_s>()
+                            ->options.match);
+    }
+    EXPECT_THAT(packet.faces, ElementsAre(top, side));
+    EXPECT_THAT(matches, ElementsAre(GYX_replace_match_parameters_c, GYX_replace_match_nearest_c));
   }
 }
 
