@@ -1,13 +1,14 @@
 #include <functional>
 #include <numbers>
 
-#include "corvane/sheet.h"
-#include "gyx/modelling.h"
-#include "support/shaping.h"
-#include "toolkit/features.h"
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
+#include "corvane/sheet.h"
+#include "foundation/tag_manager.h"
+#include "gyx/modelling.h"
 #include "options/face_change_options.h"
+#include "support/shaping.h"
+#include "toolkit/features.h"
 #include "update/face_changer.h"
 #include "update/feature_sort.h"
 #include "update/feature_test.h"
@@ -357,6 +358,34 @@ TEST_F(ProceduralFeatureTest, RemovingRigidFeaturesAroundAFailedChangeStopsAsThe
   session->SetRigidProceduralFeatureRemoveRecreateCallbacks(nullptr, nullptr);
   EXPECT_EQ(apply(kFailedChange, CodePositionRigidFeatureRemoval), kFailedChange);
   EXPECT_EQ(result, ResultTypeOk) << "without callbacks nothing is tried, so nothing stops";
+}
+
+// An application that has every rigid feature taken away and made again around a face change.
+FeatureProcedureCallbackStatus ForceRemoveAndRecreate(int interaction, int, int, int, int,
+                                                      int information) {
+  Interaction* session = TagManager::FindInteractionFromTag(interaction);
+  auto* record = dynamic_cast<RPFInformation*>(
+      session ? session->GetTagManager()->FindTaggedEntityFromTag(information) : nullptr);
+  if (!record) return kFailed;
+  record->SetForceRemoveRecreate(true);
+  return kOk;
+}
+
+// A removal that the application forces cannot be done without its callbacks: the step is
+// refused before it solves and the block keeps its boss.
+TEST_F(ProceduralFeatureTest, AForcedRemovalWithoutItsCallbacksRefusesTheStep) {
+  session->SetRigidProceduralFeatureRemoveRecreateCallbacks(nullptr, nullptr);
+  session->SetReplaceToolBodyCallback(ForceRemoveAndRecreate);
+  Build(kBoss, GYX_feat_rigid_c);
+  Select(roof);
+  ASSERT_EQ(session->OperationSetDragLinear({80, 30, 40}, {0, 0, 1}, {80, 30, 40}), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear({80, 30, 41}), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusSolveFailed);
+  EXPECT_EQ(result, ResultTypeRigidFeatureCallbacksNotSet);
+  EXPECT_TRUE(IsValidSolid(body, 240000 + pi * 100 * 20));
+  EXPECT_EQ(FaceAt(body, {80, 30, 40}), roof);
 }
 
 // ---- The records that the callbacks fill
