@@ -223,6 +223,12 @@ void RedundantDataManager::GetAllRedundantGroups(std::vector<RedundantGroup*>& g
   for (const std::unique_ptr<RedundantGroup>& group : groups_) groups.push_back(group.get());
 }
 
+const RedundantDataManager::RegistryEntry* RedundantDataManager::FindRegistryEntry(
+    const RefDefPair& pair) const {
+  const auto entry = registry_.find(pair);
+  return entry == registry_.end() ? nullptr : &entry->second;
+}
+
 void RedundantDataManager::GetRedundantConditionsForRefDefPair(const RefDefPair& pair,
                                                                Conditions& conditions) const {
   const auto entry = registry_.find(pair);

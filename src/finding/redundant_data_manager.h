@@ -230,6 +230,8 @@ class RedundantDataManager {
     }
   };
   static_assert(RedundantConditionTypeMax <= 32, "a type must have its bit");
+  // Null for a pair that the registry does not know.
+  const RegistryEntry* FindRegistryEntry(const RefDefPair& pair) const;
   // Only looked into, never walked.
   std::unordered_map<RefDefPair, RegistryEntry, RefDefPairHash> registry_;
   RedundantCondition* fixed_ = nullptr;      // Also in `conditions_`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <ranges>
 #include <set>
 
 #include "finding/found_relationship.h"
@@ -81,6 +82,31 @@ bool IsRigidKind(RedundantConditionType type) {
          type == RedundantConditionTypeCoordinateSystemRigidSet;
 }
 
+// Drops the later copies of a condition listed twice, keeping the order. A face may be held by
+// thousands of conditions, so a long list is sorted rather than searched.
+void KeepFirstOfEach(std::vector<RedundantCondition*>& conditions) {
+  constexpr std::size_t kShortList = 16;
+  std::size_t kept = 0;
+  if (conditions.size() <= kShortList) {
+    for (RedundantCondition* condition : conditions) {
+      const auto end = conditions.begin() + static_cast<std::ptrdiff_t>(kept);
+      if (std::find(conditions.begin(), end, condition) == end) conditions[kept++] = condition;
+    }
+  } else {
+    std::vector<std::pair<const RedundantCondition*, std::size_t>> byAddress;
+    for (std::size_t k = 0; k < conditions.size(); ++k) byAddress.emplace_back(conditions[k], k);
+    std::ranges::sort(byAddress);
+    std::vector<bool> repeated(conditions.size(), false);
+    for (std::size_t k = 1; k < byAddress.size(); ++k) {
+      if (byAddress[k].first == byAddress[k - 1].first) repeated[byAddress[k].second] = true;
+    }
+    for (std::size_t k = 0; k < conditions.size(); ++k) {
+      if (!repeated[k]) conditions[kept++] = conditions[k];
+    }
+  }
+  conditions.resize(kept);
+}
+
 }  // namespace
 
 // ---- Grouping ----
@@ -107,32 +133,20 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
 bool RedundantDataManager::CollectRelevantConditions(Grouping& grouping) const {
   const std::vector<FoundRelationshipMember>& members = grouping.relationship.GetMembers();
   std::map<const RedundantCondition*, int> recorded;  // Member indices, repeats included.
-  Conditions all;
   Conditions own;
   const auto consider = [&](const RefDefPair& pair, int index) {
-    grouping.memberIndices[pair].push_back(index);
-    all.clear();
-    GetRedundantConditionsForRefDefPair(pair, all);
-    // A face may be held by thousands of conditions, each listed once for each type it has.
     own.clear();
-    for (RedundantCondition* condition : all) {
-      if (MayTie(*condition, grouping.relationship)) own.push_back(condition);
-    }
-    if (own.size() > 1) {
-      std::vector<std::pair<const RedundantCondition*, int>> byAddress;
-      for (int k = 0; k < static_cast<int>(own.size()); ++k) byAddress.emplace_back(own[k], k);
-      std::ranges::sort(byAddress);
-      std::vector<bool> repeated(own.size(), false);
-      for (std::size_t k = 1; k < byAddress.size(); ++k) {
-        if (byAddress[k].first == byAddress[k - 1].first) repeated[byAddress[k].second] = true;
+    // The registry's order, the highest type first; a condition is taken once.
+    if (const RegistryEntry* entry = FindRegistryEntry(pair)) {
+      for (const auto& [type, ofType] : std::views::reverse(entry->held)) {
+        for (RedundantCondition* condition : ofType) {
+          if (MayTie(*condition, grouping.relationship)) own.push_back(condition);
+        }
       }
-      int kept = 0;
-      for (int k = 0; k < static_cast<int>(own.size()); ++k) {
-        if (!repeated[k]) own[kept++] = own[k];
-      }
-      own.resize(kept);
     }
+    KeepFirstOfEach(own);
     if (own.empty()) return;
+    grouping.memberIndices[pair].push_back(index);
     for (RedundantCondition* condition : own) {
       if (index >= 0) ++recorded[condition];
     }
