@@ -116,8 +116,9 @@ class CutAndPaster {
 
   // ==== Forming lumps (cut_and_paster_lumps.cpp)
 
-  // Collects the body's rigid features for the caller, and drops from `faces` those that must not
-  // be cut: faces of features marked so, the seeds of an adaptive lift and faces of patterns.
+  // Collects the body's rigid features for the caller: the unders of each in `firstUnders`, their
+  // labels in `secondUnders`. Drops from `faces` those that must not be cut: faces of features
+  // marked so, the seeds of an adaptive lift and faces of patterns.
   void PrepareRigidFeatures(const ZELMOBody& body, std::vector<Tag>& faces, UnderMap& firstUnders,
                             UnderMap& secondUnders,
                             std::map<int, CoordinateSystem*>& coordinateSystems);

@@ -91,10 +91,12 @@ void CutAndPaster::PrepareRigidFeatures(const ZELMOBody& body, std::vector<Tag>&
     body.FindFeatures(identifier, parameters, features);
     if (std::ranges::find(features, feature) == features.end()) continue;
 
+    // The labels of the unders go with them, so that they come back as they were after a paste.
     std::vector<Tag> unders;
-    ToolkitFeatAskUnders(feature, parameters, unders);
+    std::vector<int> labels;
+    ToolkitFeatAskUnders(feature, parameters, unders, &labels);
     firstUnders[identifier] = unders;
-    secondUnders[identifier] = {};
+    secondUnders[identifier] = labels;
     if (CoordinateSystem* system = interaction_->FindCoordinateSystem(feature)) {
       coordinateSystems[identifier] = system;
     }

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 
 #include "corvane/measures.h"
+#include "solver/core/solver.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "toolkit/feature_edits.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -158,6 +161,33 @@ TEST_F(LumpBoundaryTest, APastedLumpKeepsItsBlendsWhenEachFaceTouchesThemAsBefor
   bordering.AnalyseBoundaryFacesOfLump({roundedTop, blend}, boundary);
   EXPECT_TRUE(bordering.CheckBlendStatusOfLump(itself({roundedTop, blend})));
   EXPECT_FALSE(bordering.CheckBlendStatusOfLump(itself({roundedTop, blend, start, front, back})));
+}
+
+// A round pocket in the lid of a block, a rigid feature of the solver standing on the lid. Its
+// unders are handed back with their labels, so that they can be set again as they were.
+TEST_F(LumpBoundaryTest, ARigidFeatureIsPreparedWithItsUndersAndTheirLabels) {
+  const ZELMOBody pocketed(MakeBlockWith(10, 10, 5, {RoundInset(5, 5, 2, 3)}));
+  const Tag lid = FaceAt(pocketed.GetTag(), {1, 1, 5});
+  const Tag wall = FaceAt(pocketed.GetTag(), {7, 5, 4});
+  const Tag floor = FaceAt(pocketed.GetTag(), {5, 5, 3});
+  const int identifier = 4;
+  const Tag pocket = ToolkitTopolMakeFeat(
+      session->GetFeatureMultipleBodyParameters(pocketed), {wall, floor}, {1, 2}, 2, identifier,
+      {.unders = {lid}, .under_labels = {7}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(pocket, kNullTag);
+  session->CreateUpdateManager();
+  UpdateManager* update = session->GetUpdateManager();
+  update->TestCreateSolver();
+  update->GetSolver()->AddRPFUnder(pocket, /*defineRigidity=*/false, /*fixed=*/false,
+                                   /*ncsCondition=*/false);
+
+  std::vector<Tag> faces = {wall, floor, lid};
+  CutAndPaster::UnderMap unders, labels;
+  std::map<int, CoordinateSystem*> systems;
+  lumps.PrepareRigidFeatures(pocketed, faces, unders, labels, systems);
+  EXPECT_THAT(unders[identifier], ElementsAre(lid));
+  EXPECT_THAT(labels[identifier], ElementsAre(7));
+  EXPECT_THAT(faces, ElementsAre(wall, floor, lid));  // None is marked to stay whole.
 }
 
 TEST_F(LumpBoundaryTest, AnAttemptWithoutLumpsHasNothingToCutOrPaste) {
