@@ -32,19 +32,6 @@ class GeometricFinderTest : public SessionTest {
     options = session->GetGeometricFindOptions();
   }
 
-  // Every level that is supported at All, as the finding scenarios ask.
-  void SearchEverything() {
-    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
-      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
-        const auto type = static_cast<GeometricFindRelationshipType>(t);
-        const auto geometry = static_cast<GeometricFindGeometryType>(g);
-        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
-          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
-        }
-      }
-    }
-  }
-
   Relationships Find(Tag seed) {
     finder.Initialise(false, options);
     EXPECT_TRUE(finder.CompleteSeed({seed, nullptr}, true, nullptr));
@@ -79,7 +66,7 @@ TEST_F(GeometricFinderTest, DefaultOptionsFindNothing) {
 
 // Geometry outside every body is searched against nothing, and completes.
 TEST_F(GeometricFinderTest, FreeGeometryFindsNothingAndCompletes) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag plane = utils.PlaneCreate({0, 0, 0}, Dir::ZAxis());
   EXPECT_TRUE(Find(plane).empty());
   EXPECT_TRUE(finder.IsRefDefPairCompleted({plane, nullptr}));
@@ -88,7 +75,7 @@ TEST_F(GeometricFinderTest, FreeGeometryFindsNothingAndCompletes) {
 // A box's top is alone in its plane, shares its direction with the bottom and is square to the
 // two other directions. The bottom is too far away to be an offset of it.
 TEST_F(GeometricFinderTest, BoxTopFindsItsClassesAndTwoPerpendiculars) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag box = MakeBlock(40, 30, 20);
   const Tag boxTop = FaceAt(box, {20, 15, 20});
   const Tag boxBottom = FaceAt(box, {20, 15, 0});
@@ -128,7 +115,7 @@ TEST_F(GeometricFinderTest, BoxTopFindsItsClassesAndTwoPerpendiculars) {
 // Turned about a skew axis, where no direction lies along a coordinate axis, the box's
 // relationships are the same.
 TEST_F(GeometricFinderTest, TurnedBoxFindsTheSameRelationships) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag box = MakeBlock(40, 30, 8);
   const Tag boxTop = FaceAt(box, {20, 15, 8});
   const Tag boxBottom = FaceAt(box, {20, 15, 0});
@@ -146,7 +133,7 @@ TEST_F(GeometricFinderTest, TurnedBoxFindsTheSameRelationships) {
 
 // The wall between top and bottom is an offset only while it is thin for the faces it joins.
 TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
-  SearchEverything();
+  SearchEverything(*options);
   for (const auto& [height, expected] : {std::pair(8.0, 1u), std::pair(8.1, 0u)}) {
     SCOPED_TRACE(height);
     const Tag box = MakeBlock(40, 30, height, {0, 0, 100 * height});
@@ -162,7 +149,7 @@ TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
 // An offset is signed: material between the faces, as across a tube's wall, is positive; a gap, as
 // across a slot, is negative. Turning the solid changes neither.
 TEST_F(GeometricFinderTest, OffsetsArePositiveAcrossMaterialAndNegativeAcrossAGap) {
-  SearchEverything();
+  SearchEverything(*options);
   const struct {
     const char* name;
     Tag (*make)();
@@ -202,7 +189,7 @@ TEST_F(GeometricFinderTest, OffsetsArePositiveAcrossMaterialAndNegativeAcrossAGa
 // Two through holes of one radius have one shape; each is alone on its axis, and both share the
 // top's direction.
 TEST_F(GeometricFinderTest, HolesOfOneRadiusShareShapeAndDirection) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag plate =
       DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30), {50, 20, 30}, 5, 30);
   const Tag first = FaceAt(plate, {15, 20, 10});
@@ -223,7 +210,7 @@ TEST_F(GeometricFinderTest, HolesOfOneRadiusShareShapeAndDirection) {
 
 // A round meets both faces it joins smoothly, and no face across a gap.
 TEST_F(GeometricFinderTest, RoundIsTangentAtItsEdgesToBothNeighbours) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag part = MakeBlendedBlock(10, 6, 4, 1);
   const Tag round = FaceAt(part, {10 - 1 + std::sqrt(0.5), 3, 4 - 1 + std::sqrt(0.5)});
   const Relationships found = Find(round);
@@ -244,7 +231,7 @@ TEST_F(GeometricFinderTest, RoundIsTangentAtItsEdgesToBothNeighbours) {
 // About a symmetry plane of the options, the two end faces are mirror images, and so are two
 // holes at mirrored places; a hole moved off its place is not.
 TEST_F(GeometricFinderTest, MirroredFacesAndHolesAreSymmetricAboutThePlane) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag plane = utils.PlaneCreate({0, 0, 0}, Dir::XAxis());
   options->SetSymmetryPlanes({Ref(plane)});
   for (const auto& [offset, symmetric] : {std::pair(10.0, true), std::pair(10.001, false)}) {
@@ -268,7 +255,7 @@ TEST_F(GeometricFinderTest, MirroredFacesAndHolesAreSymmetricAboutThePlane) {
 // Axes in one plane along a coplaxis reference are coplaxis; a reference along the axes defines
 // no plane.
 TEST_F(GeometricFinderTest, AxesInAPlaneAlongTheReferenceAreCoplaxis) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag plate = DrillHole(
       DrillHole(DrillHole(MakeBlock(100, 60, 30), {20, 20, 30}, 5, 30), {50, 20, 30}, 5, 30),
       {80, 40, 30}, 4, 30);
@@ -286,7 +273,7 @@ TEST_F(GeometricFinderTest, AxesInAPlaneAlongTheReferenceAreCoplaxis) {
 
 // A half hole at the block's side has its axis in the side's plane.
 TEST_F(GeometricFinderTest, AxisInTheSidePlaneLiesOnIt) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag part = DrillHole(MakeBlock(40, 40, 10), {0, 20, 10}, 5, 10);
   const Tag hole = FaceAt(part, {5, 20, 5});
   const Relationships liesOn = OfType(Find(hole), GeometricFindRelationshipTypeLiesOnPlane);
@@ -299,7 +286,7 @@ TEST_F(GeometricFinderTest, AxisInTheSidePlaneLiesOnIt) {
 // The list operation turns a box top's relationships into classes and relations; doing it again
 // makes nothing new.
 TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
-  SearchEverything();
+  SearchEverything(*options);
   const Tag box = MakeBlock(40, 30, 20);
   const Tag boxTop = FaceAt(box, {20, 15, 20});
   const Relationships found = Find(boxTop);
@@ -339,7 +326,7 @@ TEST_F(GeometricFinderTest, FrameworkObjectsStandForTheRelationshipsOnce) {
 // Two instances of one block side by side: their tops lie in one plane, so the tops are one
 // identical relationship of the two placed classes.
 TEST_F(GeometricFinderTest, TopsOfTwoInstancesAreIdentical) {
-  SearchEverything();
+  SearchEverything(*options);
   Part* part = Part::Create(session, {block});
   ASSERT_NE(part, nullptr);
   Xform beside;

@@ -57,15 +57,7 @@ class MirrorTreeTest : public MirrorFinderTest, public testing::WithParamInterfa
  protected:
   MirrorTreeTest() {
     GeometricFindOptions* options = session->GetGeometricFindOptions();
-    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
-      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
-        const auto type = static_cast<GeometricFindRelationshipType>(t);
-        const auto geometry = static_cast<GeometricFindGeometryType>(g);
-        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
-          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
-        }
-      }
-    }
+    SearchEverything(*options);
     options->SetFindGeometricMirrorsMode(FindGeometricMirrorsModeObjectBased);
     SLB_tag body = MakeBlock(40, 40, 10, {-20, -20, 0});
     for (const auto& [x, y] : kCorners) {

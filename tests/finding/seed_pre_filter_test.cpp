@@ -19,15 +19,7 @@ class SeedPreFilterTest : public SessionTest {
  protected:
   SeedPreFilterTest() {
     GeometricFindOptions* options = session->GetGeometricFindOptions();
-    for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
-      for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
-        const auto type = static_cast<GeometricFindRelationshipType>(t);
-        const auto geometry = static_cast<GeometricFindGeometryType>(g);
-        if (options->GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
-          options->SetFindLevel(type, geometry, GeometricFindLevelAll);
-        }
-      }
-    }
+    SearchEverything(*options);
     finder.SetInteraction(session);
     finder.Initialise(false, options);
   }

@@ -5,6 +5,7 @@
 
 #include "model/references/reference.h"
 #include "model/selection_manager.h"
+#include "options/geometric_find_options.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -14,6 +15,18 @@ std::vector<InvalidityType> FaultsOf(TaggedEntity* object) {
   std::vector<InvalidityType> reasons;
   object->CheckValidity(objects, reasons);
   return reasons;
+}
+
+void SearchEverything(GeometricFindOptions& options) {
+  for (int t = 0; t < GeometricFindRelationshipTypeMax; ++t) {
+    for (int g = 0; g < GeometricFindGeometryTypeMax; ++g) {
+      const auto type = static_cast<GeometricFindRelationshipType>(t);
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      if (options.GetFindLevel(type, geometry) != GeometricFindLevelNotSupported) {
+        options.SetFindLevel(type, geometry, GeometricFindLevelAll);
+      }
+    }
+  }
 }
 
 SessionTest::~SessionTest() {

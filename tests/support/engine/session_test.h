@@ -19,8 +19,13 @@
 
 namespace ZELMOUNIT017 {
 
+class GeometricFindOptions;
+
 // What CheckValidity finds wrong with an object.
 std::vector<InvalidityType> FaultsOf(TaggedEntity* object);
+
+// Every find level that can be searched at All, as the finding scenarios ask.
+void SearchEverything(GeometricFindOptions& options);
 
 class SessionTest : public KernelTest {
  protected:
