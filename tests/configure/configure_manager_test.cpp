@@ -17,6 +17,8 @@
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "toolkit/feature_edits.h"
 #include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
@@ -286,6 +288,35 @@ TEST_F(ConfigureManagerTest, TheFixedAndTheMovableAreToldApartAfterACollection) 
   }
   EXPECT_FALSE(manager->IsFixedOrFreeOfDoNotMoveRule(side));
   EXPECT_TRUE(manager->IsFixedOrFreeOfDoNotMoveRule(bottom)) << "fixed, whatever its rules";
+}
+
+// A rigid feature that configure takes up from a face it owns stays on the face it stands on
+// unless the walk reaches that face: the feature is then held fixed through that under.
+TEST_F(ConfigureManagerTest, ARigidFeatureThatIsTakenUpIsHeldByAnUnderThatNothingReaches) {
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag left = FaceAt(slotted, {2, 3, 4});
+  const Tag floor = FaceAt(slotted, {5, 3, 2});
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(floor);
+  const Tag feature =
+      ToolkitTopolMakeFeat(parameters, {floor}, {1}, 1, 1,
+                           {.unders = {left}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  Ref(floor);
+
+  RefDefPairs related;
+  ASSERT_TRUE(
+      manager->BuildFoundDataFromRefDefPairs(0, {{floor, nullptr}}, related, true, nullptr));
+  std::vector<std::pair<ConfigureFoundDataType, Tag>> records;
+  for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+    records.emplace_back(record.GetType(), record.GetEntityTag());
+    if (record.GetType() == ConfigureFoundDataTypeRPFUnder) {
+      EXPECT_TRUE(record.IsFixedEntity());
+    }
+  }
+  EXPECT_EQ(records, (std::vector<std::pair<ConfigureFoundDataType, Tag>>{
+                         {ConfigureFoundDataTypeProceduralFeature, feature},
+                         {ConfigureFoundDataTypeRPFUnder, feature}}));
+  EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({left, nullptr}));
 }
 
 }  // namespace

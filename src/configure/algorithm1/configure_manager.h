@@ -291,9 +291,8 @@ class ConfigureManager : public ConfigureManagerBase {
   ResultType AddProceduralFeatureData(int level, const RefDefPair& seed, RefDefPairs& expansion,
                                       RefDefPairs& related, bool includeFoundObjects,
                                       std::vector<Tag>* deferredFeatures);
-  ResultType TestAddProceduralFeatureData(int level, const RefDefPair& seed,
-                                          RefDefPairs& expansion, RefDefPairs& related,
-                                          bool includeFoundObjects) {
+  ResultType TestAddProceduralFeatureData(int level, const RefDefPair& seed, RefDefPairs& expansion,
+                                          RefDefPairs& related, bool includeFoundObjects) {
     return AddProceduralFeatureData(level, seed, expansion, related, includeFoundObjects, nullptr);
   }
   bool CanDefineRPFUnderRigidity(Tag face, Tag feature, bool checkPurity, bool checkSystem);
@@ -331,8 +330,8 @@ class ConfigureManager : public ConfigureManagerBase {
                                              std::vector<TippingData>* tipping);
   // 0, or 45 when an equation cannot be taken.
   ResultType AddCallbackEquationData(
-      int level, const ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations,
-      Tag feature, RefDefPairs& newPairs, RefDefPairs& related, bool includeFoundObjects);
+      int level, const ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations, Tag feature,
+      RefDefPairs& newPairs, RefDefPairs& related, bool includeFoundObjects);
   // `level` is kNoLevel for none.
   void MapRules(const std::vector<Rule*>& rules, bool found, int level);
   void MapUserDefinedRules() override;
@@ -390,8 +389,7 @@ class ConfigureManager : public ConfigureManagerBase {
                                        Relation* tangentRelation, std::vector<Tag>& newEntities,
                                        std::vector<Relation*>& relations, ResultType& result);
   void TestDoTangentFromTangentPropagation(int level, EquivalenceClass* ownClass,
-                                           Relation* tangentRelation,
-                                           std::vector<Tag>& newEntities,
+                                           Relation* tangentRelation, std::vector<Tag>& newEntities,
                                            std::vector<Relation*>& relations, ResultType& result) {
     DoTangentFromTangentPropagation(level, ownClass, tangentRelation, newEntities, relations,
                                     result);
@@ -521,9 +519,9 @@ class ConfigureManager : public ConfigureManagerBase {
                 std::vector<Tag>& selectedFeatures, const RefDefPairs& evaluatePairs,
                 RelationFinderInfo& info, RefDefPairs& nextSeeds, RefDefPairs& nextRelated,
                 std::vector<Tag>& nextSelected);
-  bool RunFindPass(int level, RefDefPairs& seeds, RelationFinderInfo& info,
-                   RefDefPairs& nextSeeds, RefDefPairs& nextRelated,
-                   std::vector<TippingData>& tipping, std::vector<Tag>& featuresMet);
+  bool RunFindPass(int level, RefDefPairs& seeds, RelationFinderInfo& info, RefDefPairs& nextSeeds,
+                   RefDefPairs& nextRelated, std::vector<TippingData>& tipping,
+                   std::vector<Tag>& featuresMet);
   // The collection steps of one pair; a non-zero result code stops the collection.
   ResultType CollectForPair(int level, const RefDefPair& pair, RefDefPairs& expansion,
                             RefDefPairs& related, bool includeFoundObjects,
@@ -535,7 +533,9 @@ class ConfigureManager : public ConfigureManagerBase {
   // Each entity with the null instance, then with every instance of its part.
   void AppendWithPartInstances(const std::vector<Tag>& entities, RefDefPairs& pairs) const;
   // False when the object was met before in this configure.
-  bool InsertProcessedObject(TaggedEntity* object) { return processedObjects_.insert(object).second; }
+  bool InsertProcessedObject(TaggedEntity* object) {
+    return processedObjects_.insert(object).second;
+  }
   bool IsProcessedObject(TaggedEntity* object) const { return processedObjects_.count(object) > 0; }
   // The pair, the entity in the other instances of its part, and the entity without instance.
   void AddRefDefPairsOverInstances(const RefDefPair& pair, RefDefPairs& pairs) const;
@@ -577,6 +577,8 @@ class ConfigureManager : public ConfigureManagerBase {
   // While false (in the reduced configure) persistent relations, rules and classes are not
   // followed.
   bool modelObjectsFlag_ = true;
+  // Complex features that the feature selection left out; the thickness-face step counts them as
+  // ignored.
   std::set<Tag> handledProceduralFeatures_;
   std::set<Tag> selectedRigidFeatures_;  // Procedural features whose found data is taken up.
   // While true nothing leaves the potential-fixed plate list or the potential-fixed entities.
@@ -622,7 +624,8 @@ class ConfigureManager : public ConfigureManagerBase {
   std::set<std::pair<Tag, Tag>> symmetricPlatePairs_;
   std::set<Tag> coincidentControlFaces_;
   TaggedMap<Pattern, std::set<Tag>> patternEntities_;  // Of the non-rigid patterns.
-  bool endDataMet_ = false;  // Some relation with end data was met.
+  // Some relation with end data was met.
+  bool endDataMet_ = false;
   int firstCreatedEntityId_ = 0;
   int lastCreatedEntityId_ = 0;
   int propagationLevel_ = kNoLevel;

@@ -27,8 +27,7 @@ bool IsAbortedAt(CodePosition position) {
 }  // namespace
 
 bool ConfigureManager::BuildFoundDataFromRefDefPairs(int level, const RefDefPairs& seeds,
-                                                     RefDefPairs& related,
-                                                     bool includeFoundObjects,
+                                                     RefDefPairs& related, bool includeFoundObjects,
                                                      std::vector<Tag>* deferredFeatures) {
   RefDefPairs expansion;
   for (const RefDefPair& seed : seeds) ExpandEntityToRefDefPairs(seed, expansion, true);
@@ -116,9 +115,11 @@ void ConfigureManager::ResolvePotentialFixedEntities(int level) {
     fixedReferenceCache_.AddFixedByConfigure({entity, nullptr});
     std::vector<Tag> features;
     interaction->EntityGetDependentRigidFeatures(entity, features);
+    // A feature that configure took up or left out is held fixed through the entity as its
+    // under.
     Tag handled = kNullTag;
     for (Tag feature : features) {
-      if (handledProceduralFeatures_.count(feature)) {
+      if (handledProceduralFeatures_.count(feature) || selectedRigidFeatures_.count(feature)) {
         handled = feature;
         break;
       }
