@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configure/framework/coincident_control_data.h"
+#include "model/equivalence/equivalence_class.h"
 #include "solver/core/solver.h"
 #include "support/engine/session_test.h"
 
@@ -82,6 +83,19 @@ TEST_F(ConfigureFoundDataInSolver, TellsWhatTheSolverHoldsByType) {
                                     std::vector<ChamferDataUnit>(), false, 0, true, false);
   EXPECT_FALSE(chamfers.IsEffectivelyInSolver(&solver));
   EXPECT_FALSE(Offset({top}, {bottom}, true).IsEffectivelyInSolver(&solver));
+}
+
+TEST_F(ConfigureFoundDataInSolver, FindsAClassByItsTagUnlessOnlyItsHeadReferenceIsMeant) {
+  EquivalenceClass* samePlane = EquivalenceClass::Create(session, Refs({top, bottom}), result);
+  ASSERT_NE(samePlane, nullptr);
+  ConfigureFoundDataArray records(session);
+  records.AddData(ConfigureFoundData(ConfigureFoundDataTypeEquivalenceClass, samePlane,
+                                     /*headReferenceOnly=*/true, false, 0));
+  EXPECT_EQ(records.GetDataVector().size(), 1u);
+  EXPECT_EQ(records.FindObjectData(samePlane->GetTag()), nullptr);
+  const int position = records.AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeEquivalenceClass, samePlane, false, false, 0));
+  EXPECT_EQ(records.FindObjectData(samePlane->GetTag()), &records.GetDataVector()[position]);
 }
 
 }  // namespace

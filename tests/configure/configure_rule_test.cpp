@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "support/engine/session_test.h"
 
 namespace ZELMOUNIT017 {
@@ -128,6 +131,37 @@ TEST_F(ConfigureRuleOnSolid, DescribesItselfInOneLine) {
   const ConfigureRule wrap = ConfigureRule::CreateKeepWrapCutRigidToConnectorRule(7, 8);
   EXPECT_NE(wrap.GetRuleConfigureRuleString(0).find("WrapCut 7 (con 8)"), std::string::npos);
   EXPECT_THROW(Rule(RuleTypeDoNotMove, {}).GetRuleConfigureRuleString(0), std::out_of_range);
+}
+
+// A soft rule is keyed by its source alone: the class and its index, else the relation. The
+// object a rule was made for never orders it, so no pair of rules is told apart by something that
+// a third rule equivalent to both would not tell apart as well.
+TEST_F(ConfigureRuleOnSolid, OrdersSoftRulesByTheirSourceAlone) {
+  EquivalenceClass* samePlane = EquivalenceClass::Create(session, Refs({top, bottom}), result);
+  ASSERT_NE(samePlane, nullptr);
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(side));
+  ASSERT_NE(distance, nullptr);
+  const RefDefPair onTop{top, nullptr}, onSide{side, nullptr};
+  const ConfigureRule forTop =
+      ConfigureRule::CreateSoftEquivalenceClassRule(samePlane, {onTop}, Ref(top), 4);
+  const ConfigureRule forSide =
+      ConfigureRule::CreateSoftEquivalenceClassRule(samePlane, {onSide}, Ref(side), 4);
+  const ConfigureRule nextIndex =
+      ConfigureRule::CreateSoftEquivalenceClassRule(samePlane, {onTop}, Ref(top), 5);
+  const ConfigureRule fromRelation = ConfigureRule::CreateSoftRelationRule(distance);
+  EXPECT_TRUE(Equivalent(forTop, forSide));  // Other object and other pairs: one rule.
+  EXPECT_TRUE(forTop.LessThan(nextIndex));
+  EXPECT_TRUE(forSide.LessThan(nextIndex));
+  EXPECT_TRUE(nextIndex.LessThan(fromRelation));  // A class orders before a relation.
+  EXPECT_FALSE(fromRelation.LessThan(forTop));
+  EXPECT_TRUE(fromRelation.LessThan(Rule(RuleTypeDoNotMove, {kA})));
+  // Without class or relation the object and the index are passed over and the pairs decide.
+  const auto classless = [this](Tag entity, Tag objectEntity, std::uint64_t index) {
+    return ConfigureRule::CreateSoftEquivalenceClassRule(nullptr, {{entity, nullptr}},
+                                                         Ref(objectEntity), index);
+  };
+  EXPECT_TRUE(classless(kA, top, 1).LessThan(classless(kB, side, 2)));
+  EXPECT_TRUE(Equivalent(classless(kA, top, 1), classless(kA, side, 2)));
 }
 
 TEST(ConfigureRule, AnswersForAMissingPairAndSubtype) {
