@@ -40,14 +40,18 @@ class DragScenarioTest : public ApiTest {
   }
 };
 
-// The top of a 10 x 6 x 4 block, dragged up or down, takes the sides with it and nothing else.
+// The top of a 10 x 6 x 4 block, dragged up or down, takes the sides with it and nothing else,
+// whether or not the drag is solved exactly.
 TEST_F(DragScenarioTest, ALinearDragOfTheTopChangesTheHeightOfTheBlock) {
   struct Case {
+    bool exact;
     double height;
     double volume;
   };
-  for (const Case& drag : {Case{5, 300}, Case{7, 420}, Case{3, 180}}) {
-    SCOPED_TRACE(drag.height);
+  for (const Case& drag : {Case{true, 5, 300}, Case{true, 7, 420}, Case{true, 3, 180},
+                           Case{false, 5, 300}, Case{false, 3, 180}}) {
+    SCOPED_TRACE(testing::Message() << "exact " << drag.exact << ", height " << drag.height);
+    Ok(api.SetExactDragging(drag.exact));
     const int mark = Ok(api.CreateMark());
     ConfigureTopDrag();
     Ok(api.OperationStart());

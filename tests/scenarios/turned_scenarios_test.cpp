@@ -6,6 +6,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvane/geometry.h"
@@ -274,6 +275,24 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          EXPECT_TRUE(IsValidSolid(t.block, 240));
          EXPECT_EQ(t.Face(t.block, {5, 3, 4}), t.top);
        }},
+      {"ALinearDragOfTheTopChangesTheHeightOfTheBlock",
+       [](TurnedScenarioTest& t) {
+         TurnSkew(t.block);
+         const int reference = t.Ref(t.top);
+         for (const bool exact : {true, false}) {
+           Ok(t.api.SetExactDragging(exact));
+           for (const auto& [height, volume] : {std::pair{5.0, 300.0}, {7.0, 420.0}, {3.0, 180.0}}) {
+             SCOPED_TRACE(testing::Message() << "exact " << exact << ", height " << height);
+             const int mark = Ok(t.api.CreateMark());
+             t.ExpectUpdated(t.Raise(reference, {5, 3, 4}, height));
+             EXPECT_TRUE(IsValidSolid(t.block, volume));
+             EXPECT_EQ(t.Face(t.block, {5, 3, height}), t.top);
+             EXPECT_EQ(t.Face(t.block, {5, 3, 0}), t.bottom);
+             Ok(t.api.OperationClear());
+             Ok(t.api.RollToMark(mark));
+           }
+         }
+       }},
       {"AbortReturnsToTheStart",
        [](TurnedScenarioTest& t) {
          TurnSkew(t.block);
@@ -289,6 +308,28 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          Ok(t.api.OperationAbort());
          EXPECT_TRUE(IsValidSolid(t.block, 240));
          EXPECT_EQ(t.Face(t.block, {5, 3, 4}), t.top);
+       }},
+      {"AStepAbortedWhileItRunsLeavesTheLastBody",
+       [](TurnedScenarioTest& t) {
+         TurnSkew(t.block);
+         Ok(t.api.AddSelectedReference(t.Ref(t.top)));
+         Ok(t.api.OperationSetDragLinear(TurnedScenarioTest::At({5, 3, 4}),
+                                         TurnedScenarioTest::Along({0, 0, 1}),
+                                         TurnedScenarioTest::At({5, 3, 4})));
+         ASSERT_TRUE(Ok(t.api.OperationConfigure()));
+         Ok(t.api.OperationStart());
+         Ok(t.api.OperationStepDragLinear(TurnedScenarioTest::At({5, 3, 5})));
+         t.ExpectUpdated(t.api.OperationUpdate());
+         StaticData::Settings().codePositionObserver = [](CodePosition position) {
+           if (position == CodePositionBeforeToolkitCall) StaticData::RequestAbort();
+         };
+         Ok(t.api.OperationStepDragLinear(TurnedScenarioTest::At({5, 3, 7})));
+         const Result<UpdateStatus> aborted = t.api.OperationUpdate();
+         StaticData::Settings().codePositionObserver = nullptr;
+         EXPECT_EQ(aborted.code, ResultTypeAborted);
+         EXPECT_EQ(aborted.value, UpdateStatusSolveFailed);
+         EXPECT_TRUE(IsValidSolid(t.block, 300));
+         EXPECT_EQ(t.Face(t.block, {5, 3, 5}), t.top);
        }},
       {"AFailedStepKeepsTheLastGoodBody",
        [](TurnedScenarioTest& t) {
@@ -324,6 +365,19 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          EXPECT_EQ(update.value, UpdateStatusNothingToApply);
          EXPECT_TRUE(IsValidSolid(t.block, 240));
          EXPECT_EQ(t.Face(t.block, {5, 3, 4}), t.top);
+       }},
+      {"AFixedTopCannotBeConfiguredForADragWhenStatusesAreChecked",
+       [](TurnedScenarioTest& t) {
+         TurnSkew(t.block);
+         const int reference = t.Ref(t.top);
+         t.Relate(RelationTypeFixed, {reference});
+         Ok(t.api.SetBetweenStatusChecking(true));
+         Ok(t.api.AddSelectedReference(reference));
+         Ok(t.api.OperationSetDragLinear(TurnedScenarioTest::At({5, 3, 4}),
+                                         TurnedScenarioTest::Along({0, 0, 1}),
+                                         TurnedScenarioTest::At({5, 3, 4})));
+         EXPECT_FALSE(t.api.OperationConfigure().value);
+         EXPECT_TRUE(IsValidSolid(t.block, 240));
        }},
   };
 }
