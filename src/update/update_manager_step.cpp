@@ -95,7 +95,11 @@ ResultType UpdateManager::Solve(OperationsManager& operations, const std::vector
         solver_->SolveAddingRelationsInTurn(&operations, *snapTo, statuses ? &solved : nullptr);
     if (statuses) {
       statuses->clear();
-      for (int value : solved) statuses->push_back(static_cast<SnappingConditionStatus>(value));
+      // Only a condition that the solve kept has snapped; one refused or never tried has not.
+      for (int value : solved) {
+        statuses->push_back(value == Solver::kRelationAdded ? SnappingConditionStatusSnapped
+                                                            : SnappingConditionStatusNotSnapped);
+      }
     }
     return snapped;
   }

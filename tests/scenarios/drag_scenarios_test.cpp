@@ -204,5 +204,34 @@ TEST_F(DragScenarioTest, TheCompatibilityCheckRefusesABodyWithAConstruction) {
   EXPECT_EQ(refused.code, ResultTypeNotSupported);
 }
 
+// A step can snap to conditions stated after it: the block takes the distance, and the relation
+// and the reference made only to state it go, while what the application held before stays.
+TEST_F(DragScenarioTest, ASnapTakesTheStatedDistanceAndDropsWhatWasMadeToStateIt) {
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  const int held = Ref(top);
+  const int below = Ref(bottom);
+  const int distance = Ok(api.CreateRelation(RelationTypeDistance, Array<int>{held, below}));
+  EXPECT_NEAR(Ok(api.RelationGetValue(distance)), 5, 1e-9);
+  Ok(api.RelationSetValue(distance, 6));
+  // Once the first holds, the second cannot: it is refused and does not snap.
+  const int further = Ok(api.CreateRelation(RelationTypeDistance, Array<int>{held, below}));
+  Ok(api.RelationSetValue(further, 7));
+  Array<SnappingConditionStatus> statuses;
+  const Result<UpdateStatus> snapped = api.OperationSnapUpdate({{distance}, {further}}, &statuses);
+  EXPECT_EQ(snapped.code, ResultTypeOk);
+  EXPECT_EQ(snapped.value, UpdateStatusUpdated);
+  EXPECT_THAT(statuses.AsVector(), testing::ElementsAre(SnappingConditionStatusSnapped,
+                                                        SnappingConditionStatusNotSnapped));
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  EXPECT_NE(api.RelationGetValue(distance).code, ResultTypeOk);
+  EXPECT_NE(api.RelationGetValue(further).code, ResultTypeOk);
+  EXPECT_NE(api.ReferenceGetEntity(below).code, ResultTypeOk);
+  EXPECT_EQ(Ok(api.ReferenceGetEntity(held)), top);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(block, 360));
+}
+
 }  // namespace
 }  // namespace ZELMO

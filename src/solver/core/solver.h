@@ -658,6 +658,13 @@ class Solver {
                               std::vector<Geometry*>& vertices, std::vector<Geometry*>& others,
                               std::map<GeometryBase*, Tag, NodePtrLessThan>& tippingVertices,
                               bool onlyConfigured);
+  // What became of each object of a trial that adds relations one at a time.
+  enum RelationTrialStatus : int {
+    kRelationNotTried = 0,
+    kRelationRefused = 1,
+    kRelationAdded = 2,
+  };
+  // `statuses`, when given, gets one RelationTrialStatus for each object.
   ResultType SolveAddingRelationsInTurn(OperationsManager* operations,
                                         const std::vector<Object*>& objects,
                                         std::vector<int>* statuses);

@@ -35,11 +35,6 @@ namespace {
 
 constexpr double kHelpParameterTolerance = 1e-8;
 
-// What became of each object of a trial that adds relations one at a time.
-constexpr int kNotTried = 0;
-constexpr int kRefused = 1;
-constexpr int kAdded = 2;
-
 Vec Moved(const TransformMatrix& transform, const Vec& point) {
   Vec moved;
   for (int row = 0; row < 3; ++row) {
@@ -404,7 +399,7 @@ ResultType Solver::SolveAddingRelationsInTurn(OperationsManager* /*operations*/,
                                               const std::vector<Object*>& objects,
                                               std::vector<int>* statuses) {
   for (Node* dimension : drivingDimensions_) dimension->RemoveFromGaltor();
-  if (statuses) statuses->assign(objects.size(), kNotTried);
+  if (statuses) statuses->assign(objects.size(), kRelationNotTried);
 
   std::vector<std::unique_ptr<TemporaryRelationAddition>> kept;
   for (std::size_t index = 0; index < objects.size(); ++index) {
@@ -414,11 +409,11 @@ ResultType Solver::SolveAddingRelationsInTurn(OperationsManager* /*operations*/,
       trial.reset(TemporaryRelationAddition::Create(this, static_cast<Relation*>(object)));
     }
     if (trial && SolveSystem(/*isOperationStep=*/true) == SolvedStatusSolved) {
-      if (statuses) (*statuses)[index] = kAdded;
+      if (statuses) (*statuses)[index] = kRelationAdded;
       kept.push_back(std::move(trial));
       continue;
     }
-    if (statuses) (*statuses)[index] = kRefused;
+    if (statuses) (*statuses)[index] = kRelationRefused;
     trial.reset();
     // Back to the last state that was accepted.
     if (index > 0) SolveSystem(/*isOperationStep=*/true);
