@@ -281,7 +281,8 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
          const int reference = t.Ref(t.top);
          for (const bool exact : {true, false}) {
            Ok(t.api.SetExactDragging(exact));
-           for (const auto& [height, volume] : {std::pair{5.0, 300.0}, {7.0, 420.0}, {3.0, 180.0}}) {
+           for (const auto& [height, volume] :
+                {std::pair{5.0, 300.0}, {7.0, 420.0}, {3.0, 180.0}}) {
              SCOPED_TRACE(testing::Message() << "exact " << exact << ", height " << height);
              const int mark = Ok(t.api.CreateMark());
              t.ExpectUpdated(t.Raise(reference, {5, 3, 4}, height));
