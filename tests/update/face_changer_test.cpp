@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
@@ -168,6 +170,70 @@ TEST_F(DrilledChangerTest, AFaceTakesTheFirstOffsetGivenIt) {
 TEST_F(DrilledChangerTest, TooFewAlignmentsAreRefused) {
   EXPECT_FALSE(ChangerFor({drilled})->SetupOffsetSheet({hole}, {-0.25}, {}));
 }
+
+// The builders by the class of a curved face and the bits of its change. A radius or angle is a
+// delta to the face's own.
+struct CurvedCase {
+  const char* name;
+  std::function<Tag()> make;
+  EntityClass surface;
+  int bits;
+  double delta;
+  bool built;      // What set-up answers.
+  int changeType;  // Of the one record, or 0 for none.
+};
+
+class CurvedFaceChangerTest : public FaceChangerTest,
+                              public testing::WithParamInterface<CurvedCase> {};
+
+TEST_P(CurvedFaceChangerTest, BuildsTheRecordOfItsClass) {
+  const CurvedCase& test = GetParam();
+  const ZELMOBody solid(test.make());
+  Tag face = kNullTag;
+  for (const Tag candidate : BodyFaces(solid.GetTag())) {
+    if (utils.GetGeometryClassOfTopol(candidate) == test.surface) face = candidate;
+  }
+  ASSERT_NE(face, kNullTag);
+  GeometryChangeForUpdate change = Translation(0, 0, 1);
+  change.SetRadius(test.delta);
+  change.SetRadiusMinor(test.delta);
+  change.SetChange(test.bits);
+  FaceChanger::GeometryChanges changes = {{face, change}};
+  const auto changer = ChangerFor({solid});
+  EXPECT_EQ(changer->Setup(changes, nullptr, Update()), test.built);
+  if (test.changeType == 0) {
+    EXPECT_THAT(TypesOf(*changer), IsEmpty());
+  } else {
+    EXPECT_THAT(TypesOf(*changer), ElementsAre(test.changeType));
+  }
+}
+
+// The cone narrows from 2 to 1 over a height of 2: its half angle is atan(1/2), about 0.46.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurvedFaceChangerTest,
+    testing::Values(
+        CurvedCase{"ASphereGrowsByAScale", [] { return MakeSphere(2); }, EntityClass::kSphere,
+                   kChangeRadius, 1, true, GYX_change_transform_c},
+        CurvedCase{"AMovedSphereGrowsByAScale", [] { return MakeSphere(2); }, EntityClass::kSphere,
+                   kChangeTransform | kChangeRadius, 1, true, GYX_change_transform_c},
+        CurvedCase{"ACylinderMovedAndWidened", [] { return MakeCylinder(1, 2); },
+                   EntityClass::kCylinder, kChangeTransform | kChangeRadius, 0.5, true,
+                   GYX_change_replace_c},
+        CurvedCase{"ACylinderThroughItsAxis", [] { return MakeCylinder(1, 2); },
+                   EntityClass::kCylinder, kChangeTransform | kChangeRadius, -1.5, false, 0},
+        CurvedCase{"AConeOpens", [] { return MakeCone(2, 1, 2); }, EntityClass::kCone,
+                   kChangeHalfAngle, 0.1, true, GYX_change_replace_c},
+        CurvedCase{"AConeClosedPastItsAxis", [] { return MakeCone(2, 1, 2); }, EntityClass::kCone,
+                   kChangeHalfAngle, -1, false, 0},
+        CurvedCase{"AMovedConeOpenedFlat", [] { return MakeCone(2, 1, 2); }, EntityClass::kCone,
+                   kChangeTransform | kChangeHalfAngle, 1.2, false, 0},
+        CurvedCase{"ATorusWidens", [] { return MakeTorus(3, 1); }, EntityClass::kTorus,
+                   kChangeRadius, 0.5, true, GYX_change_replace_c},
+        CurvedCase{"ATorusThickens", [] { return MakeTorus(3, 1); }, EntityClass::kTorus,
+                   kChangeMinorRadius, 0.5, true, GYX_change_replace_c},
+        CurvedCase{"ATorusWithOnlyAnAngleChangeKeepsItsSurface", [] { return MakeTorus(3, 1); },
+                   EntityClass::kTorus, kChangeHalfAngle, 0.5, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FaceChangerTest, FacesOfOneBodyMovedByOneTransformShareOneRecord) {
   const auto changer = ChangerFor({block});
