@@ -1,5 +1,7 @@
 // The two sets of options that every interaction has.
 
+#include <stdexcept>
+
 #include "configure/framework/configure_options.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
@@ -126,6 +128,21 @@ TEST_F(SessionOptions, ConfigureOptionsAreUndoneAndReadBack) {
   EXPECT_TRUE(configure.IsPrinciplePlane(plane));
   const ConfigureOptions defaults(nullptr);
   EXPECT_FALSE(configure.Compare(&defaults, kWithIds));
+}
+
+TEST_F(SessionOptions, ARuleBehaviourOutsideTheFourBitsIsRefusedUnchanged) {
+  const ConfigureOptions defaults(nullptr);
+  for (const int position : {4, -1}) {
+    const auto type = static_cast<ConfigureRuleBehaviourType>(position);
+    try {
+      configure.SetRuleBehaviour(type, true);
+      ADD_FAILURE() << "position " << position << " was taken";
+    } catch (const std::out_of_range& error) {
+      EXPECT_STREQ(error.what(), "invalid bitset<N> position");
+    }
+    EXPECT_THROW(configure.GetRuleBehaviour(type), std::out_of_range);
+  }
+  EXPECT_TRUE(configure.Compare(&defaults, kWithIds));
 }
 
 TEST_F(SessionOptions, SomeMissingConfigureOptionsKeepTheirValues) {

@@ -1,6 +1,7 @@
 #include "configure/framework/configure_options.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
@@ -91,6 +92,10 @@ void ConfigureOptions::RemovePrinciplePlane(Reference* reference) {
 }
 
 bool ConfigureOptions::GetRuleBehaviour(ConfigureRuleBehaviourType type) const {
+  // Checked here so that a negative type is refused with the same words as one past the end.
+  if (type < 0 || static_cast<std::size_t>(type) >= fields_.ruleBehaviours.size()) {
+    throw std::out_of_range("invalid bitset<N> position");
+  }
   return fields_.ruleBehaviours.test(type);
 }
 
