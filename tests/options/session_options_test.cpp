@@ -145,6 +145,39 @@ TEST_F(SessionOptions, ARuleBehaviourOutsideTheFourBitsIsRefusedUnchanged) {
   EXPECT_TRUE(configure.Compare(&defaults, kWithIds));
 }
 
+// A name is read without regard to case, with the type's name put in front when the table's names
+// begin with it; anything else reads as the table's fallback.
+TEST_F(SessionOptions, ConfigureOptionNamesAreReadLikeThis) {
+  struct Case {
+    const char* attributes;
+    OrthoLockingMode ortho;
+    FindFullWidthFlangesMode flanges;
+    ConfigureAlgorithm algorithm;
+  };
+  const Case cases[] = {
+      {R"(orthoLockingMode="LocalXYZ")", OrthoLockingModeLocalXYZ, FindFullWidthFlangesAll,
+       ConfigureAlgorithm2},
+      {R"(orthoLockingMode="orthoLockingModeOff" configureAlgorithm="ConfigureAlgorithm1")",
+       OrthoLockingModeOff, FindFullWidthFlangesAll, ConfigureAlgorithm1},
+      {R"(orthoLockingMode="" configureAlgorithm="Bogus")", OrthoLockingModePrinciplePlanes,
+       FindFullWidthFlangesAll, ConfigureAlgorithm1},
+      {R"(findFullWidthFlangesMode="None")", OrthoLockingModePrinciplePlanes,
+       FindFullWidthFlangesAll, ConfigureAlgorithm2},
+      {R"(findFullWidthFlangesMode="FindFullWidthFlangesNone")", OrthoLockingModePrinciplePlanes,
+       FindFullWidthFlangesNone, ConfigureAlgorithm2},
+  };
+  for (const Case& each : cases) {
+    configure.SetConfigureAlgorithm(ConfigureAlgorithm2);
+    configure.SetOrthoLockingMode(OrthoLockingModeOff);
+    configure.SetFindFullWidthFlangesMode(FindFullWidthFlangesNone);
+    const std::string text = std::string("<ConfigureOptions ") + each.attributes + "/>";
+    ASSERT_TRUE(Read(configure, text, "ConfigureOptions")) << text;
+    EXPECT_EQ(configure.GetOrthoLockingMode(), each.ortho) << text;
+    EXPECT_EQ(configure.GetFindFullWidthFlangesMode(), each.flanges) << text;
+    EXPECT_EQ(configure.GetConfigureAlgorithm(), each.algorithm) << text;
+  }
+}
+
 TEST_F(SessionOptions, SomeMissingConfigureOptionsKeepTheirValues) {
   configure.SetConfigureAlgorithm(ConfigureAlgorithm2);
   configure.SetOrthoLockingMode(OrthoLockingModeOff);
