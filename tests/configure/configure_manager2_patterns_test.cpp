@@ -3,6 +3,7 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/pattern_behaviour_analyser.h"
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/dependency_connections.h"
 #include "model/structures/mirror.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -140,6 +141,34 @@ TEST_F(ConfigureManager2PatternsTest, APositionIsHandedOverOnce) {
   EXPECT_FALSE(manager->ProcessFacePatternPosition(position));
   EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePatternPosition), 1);
   EXPECT_TRUE(manager->TestGetFacePatternPositionsProcessed().at(grid).contains(position));
+}
+
+TEST_F(ConfigureManager2PatternsTest, APositionConnectionLeadsBetweenItsTwoCopies) {
+  const Tag master = HoleFace(1), dependent = HoleFace(6), other = HoleFace(2);
+  std::unique_ptr<PatternPositionConfigureConnection> connection(
+      PatternPositionConfigureConnection::Create(0, PatternPosition(grid, 1, 0),
+                                                 PatternPosition(grid, 6, 0)));
+  ASSERT_NE(connection, nullptr);
+  std::vector<Tag> entities, masters;
+  connection->GetConnectionEntities(entities);
+  connection->GetAllMasterFaces(masters);
+  EXPECT_THAT(entities, ElementsAre(master, dependent));
+  EXPECT_EQ(masters, entities);
+  std::set<Tag> dependents;
+  connection->GetAllDependentFaces(dependents);
+  EXPECT_THAT(dependents, ElementsAre(dependent));
+  EXPECT_TRUE(connection->IsRedundancySearchConnection());
+  const std::pair<Tag, std::vector<Tag>> steps[] = {
+      {master, {dependent}}, {dependent, {master}}, {other, {}}};
+  for (const auto& [from, expected] : steps) {
+    std::vector<Tag> next;
+    EXPECT_TRUE(connection->ConfigureConnectionGetNextSteps(from, next, manager.get()));
+    EXPECT_EQ(next, expected) << from;
+  }
+  // A position without entities makes no connection.
+  EXPECT_EQ(PatternPositionConfigureConnection::Create(0, PatternPosition(grid, 1, 0),
+                                                       PatternPosition()),
+            nullptr);
 }
 
 TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections) {
