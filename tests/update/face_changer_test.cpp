@@ -395,6 +395,22 @@ TEST_F(FaceChangerTest, TheDriversTakeTheirOptionsFaceByFace) {
   }
 }
 
+// Two faces each offset from the other: the first keeps its offset, and the second, whose
+// reference now leads back to it, is given none.
+TEST_F(FaceChangerTest, AnOffsetWhoseReferencesLeadBackToItsFaceIsNeverChosen) {
+  const auto changer = ChangerFor({block});
+  for (const auto& [face, reference] : {std::pair{top, bottom}, std::pair{bottom, top}}) {
+    GYXFaceChangeOperationData* record = changer->CreateRecord();
+    GYXFaceChangeOperationData::GenerateDependentOffsetDataOperation(
+        *record, 0.5, GYX_offset_aligned_c, reference, GYXFaceChangeTypeOffset);
+    changer->AddOperation(face, record);
+  }
+  changer->FilterOperations();
+  EXPECT_THAT(changer->TestGetOperationPacket().faces, ElementsAre(top));
+  EXPECT_THAT(changer->GetAllOffsetReferenceEntitiesOfSeedRecursively(top), ElementsAre(bottom));
+  EXPECT_THAT(changer->GetAllOffsetReferenceEntitiesOfSeedRecursively(bottom), IsEmpty());
+}
+
 TEST_F(FaceChangerTest, AFaceIsMadePartOfTheChangeOnce) {
   const auto changer = ChangerFor({block});
   changer->EnsureFaceInChange(top);
