@@ -51,5 +51,38 @@ TEST_F(SmallChangeDetectorTest, AThresholdOfZeroReportsNothing) {
   EXPECT_TRUE(detector.GetChangedEntities().contains(lid));
 }
 
+// A cylinder is compared by its axis: sliding along the axis changes nothing, moving across it is
+// a distance from the old axis.
+TEST_F(SmallChangeDetectorTest, ACylinderIsComparedByItsAxisNotByAPointOnIt) {
+  struct Case {
+    const char* name;
+    SLB_vector_s shift;
+    int reported;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"along the axis", {0, 0, 5e-7}, 0, false},
+      {"across the axis", {3e-7, 4e-7, 0}, 1, true},
+      {"too far across", {3e-6, 4e-6, 0}, 0, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ZELMOBody body(MakeCylinder(1, 2));
+    const Tag wall = FaceAt(body.GetTag(), {1, 0, 1});
+    SmallChangeDetector detector;
+    detector.RecordEntityData({wall}, nullptr);
+    MoveBody(body.GetTag(), test.shift);
+    SmallChangeReportDataUnit report;
+    detector.ProcessSmallChanges(Thresholds(1e-6), report);
+    EXPECT_EQ(report.counts[SmallChangeDataUnit::kDistance], test.reported);
+    EXPECT_EQ(report.counts[SmallChangeDataUnit::kRadius1], 0);
+    ASSERT_EQ(report.changes.size(), static_cast<size_t>(test.reported));
+    if (test.reported) {
+      EXPECT_NEAR(report.changes[0].values[SmallChangeDataUnit::kDistance], 5e-7, 1e-12);
+    }
+    EXPECT_EQ(detector.GetChangedEntities().contains(wall), test.moved);
+  }
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
