@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
 #include "update/update_manager.h"
@@ -317,6 +319,54 @@ TEST_F(ConfigureManagerTest, ARigidFeatureThatIsTakenUpIsHeldByAnUnderThatNothin
                          {ConfigureFoundDataTypeProceduralFeature, feature},
                          {ConfigureFoundDataTypeRPFUnder, feature}}));
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({left, nullptr}));
+}
+
+// The records of one type in the found data, in order.
+std::vector<const ConfigureFoundData*> RecordsOfType(ConfigureManager& manager,
+                                                     ConfigureFoundDataType type) {
+  std::vector<const ConfigureFoundData*> records;
+  for (const ConfigureFoundData& record : manager.GetFoundData().GetDataVector()) {
+    if (record.GetType() == type) records.push_back(&record);
+  }
+  return records;
+}
+
+// A layer face takes its plate along at once, with the plate's joint as a connector, and lists the
+// plate it is joined to. That plate waits a level and is then fixed, at the level it was listed,
+// once however often it is asked for.
+TEST_F(ConfigureManagerTest, APlateJoinedToAMovingOneWaitsALevelAndIsThenFixed) {
+  const SheetMetalBracket bracket;
+  Ref(bracket.footTop);
+  RefDefPairs expansion;
+  RefDefPairs related;
+  EXPECT_EQ(manager->AddPlateData(0, {bracket.footTop, nullptr}, expansion, related, true),
+            ResultTypeOk);
+  PotentialFixedPlateList& listed = manager->GetPotentialFixedPlateList();
+  EXPECT_FALSE(listed.FindPlate(bracket.foot));
+  EXPECT_TRUE(listed.FindPlate(bracket.wall));
+  EXPECT_TRUE(manager->IsPlateRecordComplete(bracket.foot));
+  const auto plates = RecordsOfType(*manager, ConfigureFoundDataTypePlate);
+  ASSERT_EQ(plates.size(), 1u);
+  EXPECT_EQ(plates.front()->GetEntityTag(), bracket.foot);
+  const auto connectors = RecordsOfType(*manager, ConfigureFoundDataTypeConnector);
+  ASSERT_EQ(connectors.size(), 1u);
+  EXPECT_EQ(connectors.front()->GetEntityTag(), bracket.joint);
+  for (Tag pushed : {bracket.footBottom, bracket.footEnd}) {
+    EXPECT_NE(std::find(expansion.begin(), expansion.end(), RefDefPair{pushed, nullptr}),
+              expansion.end());
+  }
+
+  manager->ProcessPotentialFixedPlates(0);
+  EXPECT_TRUE(listed.FindPlate(bracket.wall)) << "listed at this level, it waits";
+  manager->ProcessPotentialFixedPlates(1);
+  EXPECT_TRUE(listed.IsEmpty());
+  manager->FixPlate(bracket.wall, 2);
+  const auto fixed = RecordsOfType(*manager, ConfigureFoundDataTypePlate);
+  ASSERT_EQ(fixed.size(), 2u);
+  EXPECT_EQ(fixed.back()->GetEntityTag(), bracket.wall);
+  EXPECT_TRUE(fixed.back()->IsFixedEntity());
+  EXPECT_EQ(fixed.back()->GetFoundLevel(), 0);
+  EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({bracket.wallInside, nullptr}));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ bool ConfigureManager::AddConnectorData(int level, Tag joint, RefDefPairs& expan
   if (processedConnectors_.count(joint)) return false;
   Interaction* interaction = GetInteraction();
   if (!system) system = interaction->FindCoordinateSystem(joint);
-  GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeConnector, system,
-                                            std::vector<Tag>{joint}, false, level));
+  GetFoundData().AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeConnector, joint, system, false, level));
   processedConnectors_.insert(joint);
   if (!system) return true;
 
@@ -173,10 +173,12 @@ void ConfigureManager::AddSectionCluster(int level, const SectionClusterData& cl
       ConfigureFoundData(ConfigureFoundDataTypeSectionCluster, cluster, false, level));
 }
 
-void ConfigureManager::AddSectionClustersOfSourceFace(
-    int level, const RefDefPair& seed, Section* section, Instance* cut, Instance* sectionInstance,
-    const std::vector<Tag>& sectionEntities, RefDefPairs& expansion, RefDefPairs& related,
-    bool includeFoundObjects) {
+void ConfigureManager::AddSectionClustersOfSourceFace(int level, const RefDefPair& seed,
+                                                      Section* section, Instance* cut,
+                                                      Instance* sectionInstance,
+                                                      const std::vector<Tag>& sectionEntities,
+                                                      RefDefPairs& expansion, RefDefPairs& related,
+                                                      bool includeFoundObjects) {
   bool anyPassed = false;
   for (Tag entity : sectionEntities) {
     anyPassed |= AddSectionEntityCluster(level, section, cut, sectionInstance, entity, &seed,
@@ -211,8 +213,8 @@ void ConfigureManager::AddSectionClustersOfPlane(int level, ReferenceBase* seed,
       std::vector<Tag> entities;
       section->GetSectionEntitiesOfCutInstance(cut, sectionInstance, entities);
       for (Tag entity : entities) {
-        anyPassed |= AddSectionEntityCluster(level, section, cut, sectionInstance, entity,
-                                             nullptr, expansion, related, includeFoundObjects);
+        anyPassed |= AddSectionEntityCluster(level, section, cut, sectionInstance, entity, nullptr,
+                                             expansion, related, includeFoundObjects);
       }
     }
   }
@@ -226,8 +228,8 @@ void ConfigureManager::AddSectionClusterOfSectionEntity(int level, ReferenceBase
                                                         RefDefPairs& related) {
   const SLBUtils& utils = GetInteraction()->GetSLBUtils();
   const RefDefPair pair = seed->GetRefDefPair();
-  Instance* cut = pair.instance ? section->GetCutInstance(pair.instance)
-                                : section->GetCutInstance(pair.entity);
+  Instance* cut =
+      pair.instance ? section->GetCutInstance(pair.instance) : section->GetCutInstance(pair.entity);
   if (utils.IsEdge(pair.entity)) {
     std::vector<Tag> vertices;
     utils.GetEdgeVertices(pair.entity, vertices);
