@@ -13,6 +13,9 @@
 #include "configure/framework/single_fact_connections.h"
 #include "configure/framework/tipping_condition.h"
 #include "model/references/instance.h"
+#include "model/sheet_metal/contour_flange.h"
+#include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -243,6 +246,75 @@ TEST(CornerThicknessFaceConnectionTest, WalksBetweenNeighbouringGroups) {
   std::vector<Tag> all;
   withThird.GetConnectionEntities(all);
   EXPECT_THAT(all, ElementsAre(1, 2, 2, 3, 7));
+}
+
+// The channel as a flange of one row: the left wall is the master column, the right the dependent.
+class ContourFlangeMasterDependencyTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    flange = ContourFlange::Create(session, {Refs({channel.leftInside}), Refs({channel.rightInside})},
+                                   {Refs({channel.leftTop}), Refs({channel.rightTop})},
+                                   Refs({channel.baseTop}), /*isOpen=*/true, result);
+    ASSERT_NE(flange, nullptr) << result;
+    ASSERT_EQ(flange->GetNumRows(), 1);
+  }
+
+  ContourFlangeMasterDependency AtRow(int column, int row) {
+    return ContourFlangeMasterDependency(session, {channel.leftInside, channel.leftTop},
+                                         {channel.rightInside, channel.rightTop},
+                                         {flange, {column, row}});
+  }
+
+  static std::vector<Tag> NextSteps(const ConfigureConnection& connection, Tag from) {
+    std::vector<Tag> next;
+    EXPECT_TRUE(connection.ConfigureConnectionGetNextSteps(from, next, nullptr));
+    return next;
+  }
+
+  SheetMetalChannel channel;
+  ContourFlange* flange = nullptr;
+};
+
+TEST_F(ContourFlangeMasterDependencyTest, BelowTheThicknessRowOnlyALayerFaceLeadsBack) {
+  const ContourFlangeMasterDependency below = AtRow(1, 0);
+  const std::vector<Tag> masters = {std::min(channel.leftInside, channel.leftTop),
+                                    std::max(channel.leftInside, channel.leftTop)};
+  const std::vector<Tag> dependents = {std::min(channel.rightInside, channel.rightTop),
+                                       std::max(channel.rightInside, channel.rightTop)};
+  EXPECT_FALSE(below.IsThicknessRowDependency());
+  EXPECT_EQ(NextSteps(below, channel.leftTop), dependents);
+  EXPECT_EQ(NextSteps(below, channel.rightInside), masters);
+  EXPECT_THAT(NextSteps(below, channel.rightTop), IsEmpty());  // A thickness face.
+  EXPECT_THAT(NextSteps(below, channel.baseTop), IsEmpty());
+  std::vector<Tag> all = masters;
+  all.push_back(channel.rightInside);
+  std::vector<Tag> found;
+  below.GetAllMasterFaces(found);
+  EXPECT_EQ(found, all);
+
+  // At the thickness row every dependent face leads back, and every one is a master.
+  const ContourFlangeMasterDependency top = AtRow(1, 1);
+  EXPECT_TRUE(top.IsThicknessRowDependency());
+  EXPECT_EQ(NextSteps(top, channel.rightTop), masters);
+  all = masters;
+  all.insert(all.end(), dependents.begin(), dependents.end());
+  found.clear();
+  top.GetAllMasterFaces(found);
+  EXPECT_EQ(found, all);
+}
+
+// Stacked rows of one flange are a pure path when the lower is past the first column and the upper
+// stands at the thickness row.
+TEST_F(ContourFlangeMasterDependencyTest, StackedRowsOfOneFlangeArePureFromTheSecondColumn) {
+  const ContourFlangeMasterDependency top = AtRow(1, 1);
+  for (const int column : {1, 0}) {
+    const ContourFlangeMasterDependency lower = AtRow(column, 0);
+    PureConnectionSearcher searcher{nullptr};
+    searcher.ResetPaths(channel.leftInside);
+    searcher.GetConnectionPath() = {&lower, &top};
+    searcher.GetEntityPath() = {channel.rightInside, channel.rightTop};
+    EXPECT_EQ(searcher.PathIsPure(), column == 1) << column;
+  }
 }
 
 // ---- Path rules of the purity search ----
