@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include "cache/chamfer_data_unit.h"
+#include "cache/offset_data_units.h"
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/dependent_chamfer_connection.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/pure_connection_searcher.h"
@@ -16,6 +19,10 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "update/face_change_operation.h"
+#include "update/face_changer.h"
+#include "update/geometry_change.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -315,6 +322,58 @@ TEST_F(ContourFlangeMasterDependencyTest, StackedRowsOfOneFlangeArePureFromTheSe
     searcher.GetEntityPath() = {channel.rightInside, channel.rightTop};
     EXPECT_EQ(searcher.PathIsPure(), column == 1) << column;
   }
+}
+
+// The top of the block stands for a chamfer on the side and the bottom: when the side changes, the
+// chamfer is remade as a dependent of it.
+class DependentChamferConnectionTest : public SessionTest {
+ protected:
+  DependentChamferConnectionTest() {
+    session->CreateUpdateManager();
+    chamfer.SetChamferEntity(top);
+    chamfer.SetUnderPair(side, bottom);
+  }
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray noControls;
+  ChamferDataUnit chamfer;
+};
+
+TEST_F(DependentChamferConnectionTest, AChangedUnderMakesOneDependentChamferOperation) {
+  GeometryChangeForUpdate moved;
+  TransformMatrix matrix = kIdentityMatrix;
+  matrix[3] = 1;
+  moved.SetTransform(matrix);
+  moved.SetChange(kChangeTransform);
+  FaceChanger::GeometryChanges changes = {{side, moved}};
+  FaceChanger changer(session, {block}, connections, noControls, FaceChanger::Settings{});
+  ASSERT_TRUE(changer.Setup(changes, nullptr, session->GetUpdateManager()));
+
+  // Offset configuration 2 asks for the offset partner's operations too, but without offset
+  // chamfer constructions in the interaction only the chamfer itself follows.
+  chamfer.SetOffsetChamferConfiguration(ChamferDataUnit::OffsetChamferConfigurationType::kDependent,
+                                        bottom);
+  ASSERT_FALSE(session->IsSupportingOffsetChamferConstructions());
+  const DependentChamferConnection connection(chamfer);
+  std::vector<Tag> entities, masters;
+  connection.GetConnectionEntities(entities);
+  connection.GetAllMasterFaces(masters);
+  EXPECT_THAT(entities, ElementsAre(top));
+  EXPECT_THAT(masters, ElementsAre(side, bottom));
+
+  std::vector<Tag> faces;
+  std::vector<GYXFaceChangeOperationData*> operations;
+  FaceGroups equivalent, dependent;
+  connection.ConfigureConnectionGYXPropagationWithoutDependentOperations(
+      changer, side, nullptr, faces, operations, connections, equivalent, dependent);
+  EXPECT_THAT(faces, IsEmpty());
+  connection.ConfigureConnectionGYXPropagationWithoutChainOperations(
+      changer, side, nullptr, faces, operations, connections, equivalent, dependent);
+  ASSERT_THAT(faces, ElementsAre(top));
+  ASSERT_EQ(operations.size(), 1u);
+  EXPECT_EQ(operations[0]->GetFaceChangeType(), GYXFaceChangeTypeDependentChamfer);
+  EXPECT_THAT(dependent[side], ElementsAre(top));
+  EXPECT_THAT(equivalent, IsEmpty());
 }
 
 // ---- Path rules of the purity search ----
