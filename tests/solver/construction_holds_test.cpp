@@ -116,6 +116,9 @@ Tag MidPlaneOf(const ZELMOBody& slab) { return FaceAt(slab.GetTag(), {5, 3, 2});
 
 TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragged) {
   const ZELMOBody slab{MakeBlock(10, 6, 1, {0, 0, 2})};
+  // The mirror records belong to whoever makes them; these live until the last row is done.
+  std::vector<std::unique_ptr<SolverMirrorSymmetryPair>> symmetryPairs;
+  std::vector<std::unique_ptr<SolverMirrorRigidSymmetryPair>> rigidSymmetryPairs;
   struct Case {
     std::string name;
     // Builds the construction over the block and answers the node that must follow the top.
@@ -137,6 +140,7 @@ TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragge
          Mirror* mirror = Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
          SolverMirrorSymmetryPair* pair =
              SolverMirrorSymmetryPair::Create(&target, {mirror, {Ref(top), Ref(bottom)}});
+         symmetryPairs.emplace_back(pair);
          if (!pair || !pair->GetBond() || !pair->IsFor(mirror, {Ref(top), Ref(bottom)}) ||
              pair->IsFor(mirror, {Ref(bottom), Ref(top)})) {
            return nullptr;
@@ -152,6 +156,7 @@ TEST_F(HeldConstructionTest, EachConstructionHoldsWhatItNamesWhileTheTopIsDragge
          Mirror* mirror = Mirror::Create(session, Ref(MidPlaneOf(slab)), {Ref(top)}, {Ref(bottom)});
          SolverMirrorRigidSymmetryPair* pair =
              SolverMirrorRigidSymmetryPair::Create(&target, {mirror, {{Ref(top)}, {Ref(bottom)}}});
+         rigidSymmetryPairs.emplace_back(pair);
          if (!pair || !pair->IsValid()) return nullptr;
          // Line A runs along the plane's normal and its image against it; line B lies along the
          // plane and its image keeps its direction.

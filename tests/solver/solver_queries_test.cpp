@@ -140,8 +140,12 @@ TEST_F(SolverQueriesTest, TakingBackATrialLeavesTheSolverAsItWasForItsPairs) {
   EXPECT_EQ(existing, nullptr);
   EXPECT_FALSE(TemporarySolver(session).CanMakeNewGeometry({front, nullptr}));
 
-  Geometry* stoodIn = NodeOf(front);
-  GeometryBase* former = GPlane::Create(dimSys, Vec(5, 0, 2), Dir(0, -1, 0));
+  // As a trial does: the front's free node gives way to a fresh fixed one.
+  Geometry* former = NodeOf(front);
+  Geometry* stoodIn = solver.MakeGeometryForEntity({front, nullptr}, true, false);
+  ASSERT_TRUE(stoodIn && stoodIn != former && stoodIn->AddToGaltor());
+  stoodIn->Fix(true);
+  ASSERT_EQ(solver.FindGeometry(RefDefPair{front}), stoodIn);
   const std::map<RefDefPair, GeometryBase*, RefDefPairLessThan> replaced{
       {{front, nullptr}, former}};
   solver.RemoveTemporaryGeometries({{top, nullptr}, {side, nullptr}}, {}, &replaced);
@@ -152,6 +156,7 @@ TEST_F(SolverQueriesTest, TakingBackATrialLeavesTheSolverAsItWasForItsPairs) {
   EXPECT_TRUE(kept->DoesGaltorNodeExist());
   EXPECT_EQ(solver.FindGeometry(RefDefPair{side}), idle);
   EXPECT_EQ(solver.FindGeometry(RefDefPair{front}, /*acceptShared=*/true), former);
+  EXPECT_TRUE(former->DoesGaltorNodeExist());
   EXPECT_FALSE(stoodIn->DoesGaltorNodeExist());
 }
 

@@ -44,7 +44,8 @@ class SolverMirrorSymmetryPair {
  public:
   using References = std::pair<Reference*, Reference*>;
 
-  // Null without a solver, or when a reference has no geometry or the bond cannot be made.
+  // Null without a solver, or when a reference has no geometry or the bond cannot be made. The
+  // caller owns the record; the bond it made stays the solver's.
   static SolverMirrorSymmetryPair* Create(Solver* solver,
                                           const std::pair<Mirror*, References>& input);
 
@@ -69,7 +70,7 @@ class SolverMirrorRigidSymmetryPair {
  public:
   using Sides = std::pair<std::vector<Reference*>, std::vector<Reference*>>;
 
-  // Null without a solver, or when the build fails part-way.
+  // Null without a solver, or when the build fails part-way. The caller owns the record.
   static SolverMirrorRigidSymmetryPair* Create(Solver* solver,
                                                const std::pair<Mirror*, Sides>& input);
 
