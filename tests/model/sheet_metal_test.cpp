@@ -234,7 +234,9 @@ TEST_F(ContourFlangeTest, EachColumnsFirstBendIsCheckedAgainstItsOwnBase) {
 }
 
 // The channel's walls stand parallel, so their base lines run along the mitre between them and no
-// free end can be found on either: neither end plane is reported, and no base edge.
+// free end can be found on either: neither end plane is reported, and no base edge. Without base
+// edges there is no transform from column to column either, rather than one of NaNs; column 0's
+// own is still the identity.
 TEST_F(ContourFlangeTest, AFreeEndThatCannotBeFoundIsNotReported) {
   ContourFlange* flange = MakeChannelFlange();
   ASSERT_TRUE(flange);
@@ -243,6 +245,14 @@ TEST_F(ContourFlangeTest, AFreeEndThatCannotBeFoundIsNotReported) {
   EXPECT_FALSE(flange->CalculateStartPlane(0, position, normal));
   EXPECT_FALSE(flange->CalculateEndPlane(1, position, normal));
   EXPECT_FALSE(flange->CalculateBaseEdge(0, start, end, direction));
+
+  Xform transform;
+  EXPECT_TRUE(flange->CalculateColumnXform(0, transform));
+  EXPECT_TRUE(transform.IsEqual(Xform::Identity()));
+  EXPECT_FALSE(flange->CalculateColumnXform(1, transform));
+  EXPECT_TRUE(transform.IsEqual(Xform::Identity()));
+  EXPECT_FALSE(flange->CalculateColumnXform(0, 1, transform));
+  EXPECT_FALSE(flange->CalculateColumnXform(1, 0, transform));
 }
 
 // Columns are a chain: the same walls in another order make another flange.

@@ -26,6 +26,7 @@
 #include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/pattern_nodes.h"
 #include "solver/graph/rule_node.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
@@ -500,6 +501,43 @@ TEST_F(ContourFlangeStarTest, APositionNeverAddedFollowsItsMasterRowThroughTheCo
     ASSERT_TRUE(changes.EntityHasAChange(flange->GetBody(), face, &change));
     EXPECT_TRUE(Xform(change.GetTransform()).IsEqual(Xform(Rot(), {0, 0, 2})));
   }
+}
+
+// The channel as an open contour flange: its walls stand parallel, so no base edge and no column
+// transform can be had. The right wall's column starts where the left one stands, and a rise of
+// the left wall still solves, carrying the right wall's top with it.
+class ChannelFlangeSolveTest : public SessionTest {};
+
+TEST_F(ChannelFlangeSolveTest, AChannelWhoseColumnsHaveNoTransformStillSolves) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  const SheetMetalChannel channel;
+  ResultType result = ResultTypeFailure;
+  ContourFlange* flange = ContourFlange::Create(
+      session, {Refs({channel.leftInside}), Refs({channel.rightInside})},
+      {Refs({channel.leftTop}), Refs({channel.rightTop})}, Refs({channel.baseTop}),
+      /*isOpen=*/true, result);
+  ASSERT_TRUE(flange) << result;
+  Xform transform;
+  ASSERT_FALSE(flange->CalculateColumnXform(1, transform));
+
+  Solver solver{session, nullptr, /*noJournal=*/true, 530002};
+  for (const Tag plate : {channel.left, channel.right}) solver.AddPlate2(plate, nullptr);
+  const int topRow = flange->GetNumRows();
+  for (int column = 0; column < 2; ++column) solver.AddContourFlangePosition(flange, column, topRow);
+  ContourFlangeStar* star = solver.GetContourFlangeStar(flange);
+  ASSERT_TRUE(star && star->GetStarElement(1));
+  ASSERT_TRUE(star->GetStarElement(1)->GetRTNode());
+  EXPECT_TRUE(star->GetStarElement(1)->GetRTNode()->GetInitialXform().IsEqual(Xform::Identity()));
+
+  Set* master = solver.FindPlate(channel.left)->GetSet();
+  ASSERT_TRUE(master);
+  DimSys::Bonds drivers;
+  ASSERT_TRUE(solver.GetDimSys()->AddDesiredTranslation(master, {0, 0, 1}, drivers));
+  ASSERT_FALSE(drivers.empty());
+  double value = 0.0;
+  drivers.back()->GetValue(value);
+  drivers.back()->SetValue(value + 2.0);
+  EXPECT_EQ(solver.SolveSystem(/*isOperationStep=*/true), SolvedStatusSolved);
 }
 
 }  // namespace

@@ -660,8 +660,13 @@ ContourFlangeEditType ConfigureManager2::DetermineEvaluationStateForContourFlang
         }
       }
       if (held < 0) continue;
+      // Without a transform the direction cannot be carried over, so the relation is not seen
+      // to agree with the flange, which is then held.
       Xform transform;
-      other->CalculateColumnXform(held, column, transform);
+      if (!other->CalculateColumnXform(held, column, transform)) {
+        state = 0;
+        break;
+      }
       const Dir carried(transform.rotation * Vec(states.relationDirections[relation]));
       state =
           RelationDirectionsAreCompatible(states.flangeNormals[flange], relation, carried) ? 1 : 0;

@@ -130,7 +130,8 @@ class ContourFlange final : public Undoable<ContourFlange, ContourFlangeFields> 
   // The column's base edge, from its start plane to its end plane along its base line.
   bool CalculateBaseEdge(int column, Vec& start, Vec& end, Dir& direction) const;
   bool CalculateBaseEdge(int column, Vec& start, Dir& direction) const;
-  // What carries column 0's base edge (midpoint and direction) onto the column's.
+  // What carries column 0's base edge (midpoint and direction) onto the column's. False, the
+  // transform left the identity, when a base edge on the way cannot be had.
   bool CalculateColumnXform(int column, Xform& transform) const;
   // What carries the first column onto the second.
   bool CalculateColumnXform(int column1, int column2, Xform& transform) const;

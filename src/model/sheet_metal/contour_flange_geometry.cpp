@@ -181,31 +181,35 @@ bool ContourFlange::CalculateBaseEdge(int column, Vec& start, Dir& direction) co
   return CalculateBaseEdge(column, start, end, direction);
 }
 
+// Every base edge from column 0 to the column must be had: one that cannot be, as on an open
+// flange whose walls stand parallel, would carry no direction and leave a transform of NaNs.
 bool ContourFlange::CalculateColumnXform(int column, Xform& transform) const {
   if (column < 0 || column >= GetColumnCount()) return false;
   transform = Xform::Identity();
   const SLBUtils& kernel = GetInteraction()->GetSLBUtils();
   const Dir fallback = PlaneOfFace(kernel, GetBaseFaceForColumn(column)).normal;
-  // An edge that cannot be had enters with a zero midpoint and no direction.
   const auto edge = [this](int k, Vec& middle, Dir& direction) {
     Vec start, end;
-    direction = kNoNormal;
-    if (CalculateBaseEdge(k, start, end, direction)) middle = (start + end) / 2;
+    if (!CalculateBaseEdge(k, start, end, direction)) return false;
+    middle = (start + end) / 2;
+    return true;
   };
   Vec previousMiddle;
   Dir previousDirection;
-  edge(0, previousMiddle, previousDirection);
+  if (column > 0 && !edge(0, previousMiddle, previousDirection)) return false;
+  Xform carried = Xform::Identity();
   for (int k = 1; k <= column; ++k) {
     Vec middle;
     Dir direction;
-    edge(k, middle, direction);
+    if (!edge(k, middle, direction)) return false;
     Rot rotation;
     rotation.SetRotationBetween(previousDirection, direction, &fallback);
     const Xform step(rotation, middle - rotation * previousMiddle);
-    transform = step * transform;
+    carried = step * carried;
     previousMiddle = middle;
     previousDirection = direction;
   }
+  transform = carried;
   return true;
 }
 
