@@ -222,6 +222,11 @@ TEST_F(SubtypeConstructionTest, TheAxisOfAHoleIsMadeOnceAndFollowsIt) {
   EXPECT_EQ(again, axis);
   EXPECT_EQ(CountGNodes(), nodes);
   EXPECT_EQ(solver.GetConstructionGeometry({hole, nullptr}, GeometrySubtype::kAxis), axis[0]);
+  // A reference finds what was made for its pair, and nothing of a subtype never made.
+  EXPECT_EQ(solver.FindConstructionGeometryForReference(Ref(hole), GeometrySubtype::kAxis),
+            axis[0]);
+  EXPECT_EQ(solver.FindConstructionGeometryForReference(Ref(hole), GeometrySubtype::kPlane),
+            nullptr);
 
   // The centre of a cylinder is an axis line too, but a separate one.
   GeometryBase* centre =

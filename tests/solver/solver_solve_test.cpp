@@ -227,6 +227,20 @@ TEST_F(SolverSolveTest, TippingPointsAreFoundByTheirVertexAloneOrWithinTheirSet)
   EXPECT_TRUE(solver.HasTippingPointsForVertexSet({other, other}));
   EXPECT_FALSE(solver.HasTippingPointsForVertexSet({other, vertex}));
   EXPECT_TRUE(solver.TestGetConstructionPointsForTipping().empty());
+
+  // Counted for exactly the set given, repeats collapsing.
+  solver.StoreTippingPoint(TippingPointData(other, right->GetEntityTag(), false, false, true));
+  EXPECT_EQ(solver.CountTippingPointsForFaces({other, other}), 2);
+  EXPECT_EQ(solver.CountTippingPointsForFaces({other, vertex}), 0);
+  EXPECT_EQ(solver.CountTippingPointsForFaces({}), 0);
+}
+
+// The constraint library's handle lives with the solver's dimension system, one for each solver.
+TEST_F(SolverSolveTest, EachSolverHasTheLibrarysHandleOfItsOwnSystem) {
+  Solver second{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  EXPECT_NE(solver.GetGLR(), nullptr);
+  EXPECT_NE(second.GetGLR(), nullptr);
+  EXPECT_NE(solver.GetGLR(), second.GetGLR());
 }
 
 TEST_F(SolverSolveTest, AnEquationWithATermThatHasNoValueIsNotMadeAtAll) {

@@ -575,7 +575,7 @@ void ConfigureManager2::DeterminePatternBehaviour(const std::vector<RefDefPair>&
   }
   Solver* solver = GetSolver();
   GetInteraction()->GetInfoCollector().IncrementExpandDeterminePatternbehaviourTime(
-      timer.GetElapsedSeconds(), solver && solver->GetDimSys() != nullptr);
+      timer.GetElapsedSeconds(), solver && solver->GetGLR() != nullptr);
 }
 
 // ---- After the solver's configure ----

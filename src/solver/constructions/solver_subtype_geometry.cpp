@@ -39,6 +39,15 @@ GeometryBase* Solver::FindConstructionGeometry(const ConstructionKey& key) const
              : found->second.front();
 }
 
+// A loop or a class has no construction geometry of its own, whatever pair it answers.
+GeometryBase* Solver::FindConstructionGeometryForReference(ReferenceBase* reference,
+                                                           GeometrySubtype subtype) const {
+  if (!reference || reference->IsLoopReference() || reference->IsEquivalenceClassReference()) {
+    return nullptr;
+  }
+  return FindConstructionGeometry({reference->GetRefDefPair(), subtype});
+}
+
 GeometryBase* Solver::GetConstructionGeometryForReference(
     const std::pair<ReferenceBase*, GeometrySubtype>& reference) {
   if (!reference.first || reference.first->IsLoopReference()) return nullptr;

@@ -22,6 +22,7 @@
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/dim_sys_3d.h"
 #include "solver/graph/geometry.h"
 #include "solver/operations/replacement_lookup.h"
 #include "zelmo/interface_manager.h"
@@ -119,6 +120,11 @@ void Solver::GetRigidFeatures(std::vector<Tag>& features) const {
 int Solver::GetInterfaceVersion() const {
   return interaction_ ? interaction_->GetInterfaceVersion()
                       : ZELMO::InterfaceManager::GetCurrentVersion();
+}
+
+void* Solver::GetGLR() const {
+  const auto* system = dynamic_cast<const DimSys3D*>(dimSys_.get());
+  return system ? system->GetLibraryHandle() : nullptr;
 }
 
 void Solver::SetStatus(ResultType code) {

@@ -283,7 +283,7 @@ GeometryBase* SolverRelation::GetOrMakeReferenceGeometry(Solver* solver,
   if (!solver->AddToBodyStarMap(pair.first, pair.second)) return nullptr;
   GeometryBase* geometry = solver->FindGeometry(pair.first);
   if (GeometryBase* construction =
-          solver->GetConstructionGeometry(pair.first->GetRefDefPair(), pair.second)) {
+          solver->FindConstructionGeometryForReference(pair.first, pair.second)) {
     return construction;
   }
   return geometry;

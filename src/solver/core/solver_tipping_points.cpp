@@ -31,6 +31,11 @@ bool Solver::HasTippingPointsForVertexSet(const std::vector<Tag>& vertices) cons
   return tippingPoints_.contains(std::set<Tag>(vertices.begin(), vertices.end()));
 }
 
+int Solver::CountTippingPointsForFaces(const std::vector<Tag>& faces) const {
+  const auto at = tippingPoints_.find(std::set<Tag>(faces.begin(), faces.end()));
+  return at == tippingPoints_.end() ? 0 : static_cast<int>(at->second.size());
+}
+
 bool Solver::RemoveTippingPoints(const std::vector<TippingPointData*>& points) {
   if (points.empty()) return false;
   Geometry* point = points.front()->GetCreatedGeometry();

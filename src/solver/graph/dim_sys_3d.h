@@ -16,6 +16,9 @@ class DimSys3D final : public DimSys {
   DimSys3D(int version, FILE* journal);
   ~DimSys3D() override;
 
+  // The constraint library's own handle of this system, for as long as the system lives.
+  Handle GetLibraryHandle() const { return dimensions_.get(); }
+
   // ---- Adding geometry
 
   Handle AddGeometry(Node* app) override;
