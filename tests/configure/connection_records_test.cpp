@@ -1,5 +1,6 @@
 // The records that configure keeps about which faces go together: rigid collections, reblend
-// chains, offsets, coincident controls, the face-group dependencies and tipping conditions.
+// chains, offsets, coincident controls, the face-group dependencies, and the tipping and reblend
+// records handed to the solver.
 
 #include <gmock/gmock.h>
 
@@ -7,14 +8,18 @@
 #include "cache/offset_data_units.h"
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_connection.h"
-#include "configure/framework/dependent_chamfer_connection.h"
 #include "configure/framework/dependency_connections.h"
+#include "configure/framework/dependent_chamfer_connection.h"
 #include "configure/framework/offset_data.h"
 #include "configure/framework/pure_connection_searcher.h"
 #include "configure/framework/reblend_chain.h"
+#include "configure/framework/reblend_data.h"
 #include "configure/framework/rigid_collections.h"
+#include "configure/framework/section_cluster_data.h"
 #include "configure/framework/single_fact_connections.h"
 #include "configure/framework/tipping_condition.h"
+#include "configure/framework/tipping_data.h"
+#include "configure/framework/tipping_point_data.h"
 #include "model/references/instance.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "support/engine/session_test.h"
@@ -445,6 +450,39 @@ TEST(PureConnectionSearcherTest, AnOffsetIsSpannedOnceThePathHasMetBothSides) {
 }
 
 // ---- Tipping conditions ----
+
+TEST(TippingRecordsTest, KeepWhatTheSolverNeedsOfATippingPoint) {
+  TippingData entry;
+  EXPECT_FALSE(entry.IsGeometryRuleUnsolved());
+  EXPECT_EQ(entry.GetRuleIndex(), -1);
+  entry.SetMakeGeometry(true);
+  EXPECT_TRUE(entry.IsGeometryRuleUnsolved());
+  entry.SetRuleSolved(true);
+  EXPECT_FALSE(entry.IsGeometryRuleUnsolved());
+
+  // Without a virtual vertex the point stands for itself; the short form names no entity.
+  const TippingPointData alone(4, 9, {7}, nullptr, true, false, true);
+  EXPECT_THAT(alone.GetDefiningEntities(), ElementsAre(4));
+  EXPECT_THAT(TippingPointData(4, 9, true, false, true).GetDefiningEntities(), IsEmpty());
+  const TippingPointData unset;
+  EXPECT_TRUE(unset.GetAddSupportingConstraints());
+  EXPECT_FALSE(unset.GetUseConstructionPoint());
+  EXPECT_EQ(unset.GetCreatedGeometry(), nullptr);
+
+  const SectionClusterDataLessThan less;
+  EXPECT_TRUE(less({nullptr, nullptr, -1}, {nullptr, nullptr, 0}));
+  EXPECT_FALSE(less({nullptr, nullptr, 0}, {nullptr, nullptr, 0}));
+
+  std::vector<Tag> tangents = {2, 3};
+  const ReblendData reblend(1, tangents, 0.5, true);
+  tangents.push_back(4);
+  EXPECT_THAT(reblend.GetTangentFaces(), ElementsAre(2, 3));
+  const ReblendData none;
+  EXPECT_EQ(none.GetBlendFace(), kNullTag);
+  EXPECT_THAT(none.GetTangentFaces(), IsEmpty());
+  EXPECT_EQ(none.GetRadius(), 0.0);
+  EXPECT_FALSE(none.AddRadiusConstraint());
+}
 
 TEST(TippingConditionTest, IsTheSameConditionByTypeTopologyAndTangentsOnly) {
   const RefDefPair seed{1};
