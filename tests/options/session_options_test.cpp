@@ -130,6 +130,41 @@ TEST_F(SessionOptions, ConfigureOptionsAreUndoneAndReadBack) {
   EXPECT_FALSE(configure.Compare(&defaults, kWithIds));
 }
 
+TEST_F(SessionOptions, NewConfigureOptionsTakeTheirDefaults) {
+  const ConfigureOptions fresh(nullptr);
+  EXPECT_EQ(fresh.GetConfigureAlgorithm(), ConfigureAlgorithm1);
+  EXPECT_EQ(fresh.GetOrthoLockingMode(), OrthoLockingModePrinciplePlanes);
+  EXPECT_EQ(fresh.GetAxisLockingMode(), AxisLockingModeOff);
+  EXPECT_TRUE(fresh.GetUnsupportedGeometryChecking());
+  EXPECT_TRUE(fresh.GetIdentifyLabelledChamfers());
+  EXPECT_EQ(fresh.GetAutoIgnoreSelectedBoundaryBlendsType(),
+            AutoIgnoreSelectedBoundaryBlendsTypeAll);
+  EXPECT_EQ(fresh.GetFindFullWidthFlangesMode(), FindFullWidthFlangesAll);
+  EXPECT_EQ(fresh.GetBlendTippingPositionType(), BlendTippingPositionTypeAutomatic);
+  EXPECT_EQ(fresh.GetPatternBehaviourType(), PatternBehaviourTypeExplicit);
+  EXPECT_EQ(fresh.GetConfigureAutoRelaxMode(), AutoRelaxModeOff);
+  EXPECT_EQ(fresh.GetGeometryStretchMode(GeometryTypeCylinder), GeometryStretchModeOff);
+  EXPECT_FALSE(fresh.GetLockCylinderRadius() || fresh.GetLockSphereRadius() ||
+               fresh.GetLockTorusRadius() || fresh.GetLockTorusMinorRadius() ||
+               fresh.GetLockConeHalfAngle() || fresh.GetLockCircleRadius() ||
+               fresh.GetLockEllipseRadius() || fresh.GetLockEllipseMinorRadius());
+  EXPECT_TRUE(fresh.GetPrinciplePlanes().empty());
+  for (int bit = 0; bit < 4; ++bit) {
+    EXPECT_EQ(fresh.GetRuleBehaviour(static_cast<ConfigureRuleBehaviourType>(bit)), bit == 0);
+  }
+  EXPECT_EQ(fresh.GetRelaxableObjectMode(RelaxableObjectTypeApplicationDrivingDimension),
+            RelaxableObjectModeNone);
+  EXPECT_FALSE(fresh.HasRelaxableObjectMode());
+  EXPECT_DOUBLE_EQ(fresh.GetAngleThresholdForCylinderStretching(), 6.108652381980153);
+
+  // Only the cylinder has a stretch mode.
+  configure.SetGeometryStretchMode(GeometryTypeCylinder, GeometryStretchModeScaled);
+  const auto other = static_cast<GeometryType>(GeometryTypeCylinder + 1);
+  configure.SetGeometryStretchMode(other, GeometryStretchModeHeightLocked);
+  EXPECT_EQ(configure.GetGeometryStretchMode(GeometryTypeCylinder), GeometryStretchModeScaled);
+  EXPECT_EQ(configure.GetGeometryStretchMode(other), GeometryStretchModeOff);
+}
+
 TEST_F(SessionOptions, ARuleBehaviourOutsideTheFourBitsIsRefusedUnchanged) {
   const ConfigureOptions defaults(nullptr);
   for (const int position : {4, -1}) {
