@@ -419,6 +419,32 @@ TEST(PureConnectionSearcherTest, ALoopOfFullyDefiningConnectionsIsPureAndOperati
   EXPECT_FALSE(path.searcher.PathIsPure());
 }
 
+// A later copy of an occurrence that an earlier connection of the path already led to is no new
+// fact about the pattern.
+TEST(PureConnectionSearcherTest, ARepeatedPatternOccurrenceIsPure) {
+  const PatternPositionConfigureConnection first(0, {nullptr, 0, 0}, {nullptr, 2, 0});
+  const PatternPositionConfigureConnection other(0, {nullptr, 0, 0}, {nullptr, 3, 0});
+  const PatternPositionConfigureConnection again(0, {nullptr, 1, 0}, {nullptr, 2, 0});
+  const ConfigureConnectionOffsetRelation between(nullptr);
+  PathFixture path;
+  path.Set(1, {&first, &between, &again}, {2, 3, 4});
+  EXPECT_TRUE(path.searcher.PathIsPure());
+  path.Set(1, {&other, &between, &again}, {2, 3, 4});
+  EXPECT_FALSE(path.searcher.PathIsPure());
+  path.Set(1, {&first, &again}, {2, 3});  // Two connections are too few for this rule.
+  EXPECT_FALSE(path.searcher.PathIsPure());
+}
+
+TEST(PureConnectionSearcherTest, TheRedundancyWalkStopsAtTheDepthLimitUntouched) {
+  PathFixture path;
+  path.searcher.TestSetMaxSearchDepth(0);
+  std::set<const ConfigureConnection*> seen;
+  EXPECT_TRUE(path.searcher.RedundanciesStep(5, seen));
+  EXPECT_THAT(path.searcher.GetEntityPath(), IsEmpty());
+  EXPECT_THAT(path.searcher.GetConnectionPath(), IsEmpty());
+  EXPECT_THAT(seen, IsEmpty());
+}
+
 TEST(PureConnectionSearcherTest, AMirrorPairIsReachedOnlyThroughRedundancyConnections) {
   const ConfigureConnectionMirrorSymmetryPair mirrorA({nullptr, {nullptr, nullptr}});
   const ConfigureConnectionMirrorSymmetryPair mirrorB({nullptr, {nullptr, nullptr}});
