@@ -19,6 +19,7 @@
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "zelmo/callback_records.h"
 
 namespace ZELMOUNIT017 {
@@ -159,6 +160,32 @@ TEST_F(ConfigureSupportTest, ALoneBlendIsItsOwnBehaviourGroup) {
   EXPECT_FALSE(mixed.AreFacesValidForConfigure(session));
   CoincidentControlData alone({blend});
   EXPECT_TRUE(alone.AreFacesValidForConfigure(session));
+}
+
+// A slot that runs out of the block, its top edges blended: two straight blends joined by one
+// round the slot's end. Each straight blend closes the other's chain, so the group is a chain.
+TEST_F(ConfigureSupportTest, TheBlendThatEndsAChainMakesItsGroupAChain) {
+  const Tag slotted = BlendEdgesAt(CutSlot(block.GetTag(), {-2, 3, 4}, 6, 1, 2), {{2, 2, 4}}, 0.5);
+  const double inset = 0.5 - 0.5 * std::sqrt(0.5);
+  const Tag near = FaceAt(slotted, {2, 2 - inset, 4 - inset});
+  const Tag far = FaceAt(slotted, {2, 4 + inset, 4 - inset});
+  ASSERT_NE(near, kNullTag);
+  ASSERT_NE(far, kNullTag);
+  const auto manager = Make();
+
+  std::vector<Tag> candidates;
+  std::uint64_t chainCount = 0;
+  manager->TestAddModelFoundCandidatesForBehaviourGroup(near, candidates, chainCount);
+  ASSERT_GE(candidates.size(), 3u);
+  EXPECT_EQ(chainCount, 2u);
+  EXPECT_EQ(candidates[chainCount], far);
+
+  std::set<Tag> group;
+  std::set<Tag> processed;
+  bool chain = false;
+  manager->TestComputeBehaviourGroupForBlend(near, group, chain, processed);
+  EXPECT_THAT(group, testing::UnorderedElementsAre(near, far));  // The round one is a torus.
+  EXPECT_TRUE(chain);
 }
 
 // ---- Most-normal faces ----

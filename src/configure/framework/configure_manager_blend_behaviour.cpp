@@ -205,6 +205,8 @@ bool ConfigureManagerBase::ComputeBehaviourGroupForBlend(Tag blend, std::set<Tag
                                                             group)) {
         return false;
       }
+      // The face's exclusive chain heads the list; an empty chain wraps its count to no entry.
+      const std::uint64_t chainLength = chainCount + 1;
       for (std::size_t k = 0; k < candidates.size(); ++k) {
         const Tag candidate = candidates[k];
         if (kernel.GetGeometricClass(candidate) != EntityClass::kCylinder) {
@@ -212,7 +214,7 @@ bool ConfigureManagerBase::ComputeBehaviourGroupForBlend(Tag blend, std::set<Tag
           processed.insert(candidate);
           continue;
         }
-        if (candidate != face && k < chainCount) chain = true;
+        if (candidate != face && k < chainLength) chain = true;
         group.insert(candidate);
         if (!processed.contains(candidate)) next.push_back(candidate);
       }
@@ -227,7 +229,8 @@ void ConfigureManagerBase::AddModelFoundCandidatesForBehaviourGroup(Tag face,
                                                                     std::uint64_t& chainCount) {
   candidates.clear();
   interaction_->EntityGetBlendExcChainWithMutuallyDependent(face, candidates);
-  chainCount = candidates.empty() ? 0 : candidates.size() - 1;
+  // The position of the chain's last entry; for an empty chain the count wraps round.
+  chainCount = static_cast<std::uint64_t>(candidates.size()) - 1;
   std::vector<Tag> first;
   std::vector<Tag> second;
   if (interaction_->FaceGetOffsetFaces(face, first, second)) {
