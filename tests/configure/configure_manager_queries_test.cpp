@@ -1,13 +1,21 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <memory>
 
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_manager_base.h"
+#include "corvane/geometry.h"
+#include "finding/found_relationship.h"
+#include "finding/found_relationship_aux_info.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
+#include "finding/relationship_finder.h"
+#include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
+#include "zelmo/geometric_find_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -56,7 +64,8 @@ TEST_F(ConfigureManagerQueries, FindsTheFacesThatLieInsideAGroup) {
   ConfigureManagerBase& manager = Manager();
   EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs(faces), Pairs(faces), {}));
   EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs({top}), {}, Pairs({top})));
-  EXPECT_TRUE(manager.TestIdentifyEntitiesNotOnBoundary(Pairs({top, side}), {}, Pairs({top, side})));
+  EXPECT_TRUE(
+      manager.TestIdentifyEntitiesNotOnBoundary(Pairs({top, side}), {}, Pairs({top, side})));
 }
 
 TEST_F(ConfigureManagerQueries, AnswersNoForGeometricFindThatDidNotRun) {
@@ -119,6 +128,53 @@ TEST_F(ConfigureManagerQueries, GathersTheFacesThatOneFeatureStandsOnInOnePlaneO
   std::set<Tag> alone;
   manager.CollectCoincidentFeatureUnders(side, alone);
   EXPECT_EQ(alone, std::set<Tag>{side});
+}
+
+// The two tops of a slotted block are one identical group, which the plane x = 5 maps onto itself:
+// each top keeps its radius with the other, though no relation ties them. The finder is handed
+// the self symmetry, as its mirror search would record it.
+TEST_F(ConfigureManagerQueries, ASelfSymmetricGroupGivesPartnersWithoutATie) {
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag left = FaceAt(slotted, {2, 3, 4});
+  const Tag right = FaceAt(slotted, {8, 3, 4});
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  ZELMO::GeometricFindData levels;
+  session->CopyFindLevelsToData(levels, result);
+  levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                      GeometricFindLevelAll);
+  session->SetGeometricFindData(levels, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(options);
+  std::vector<FoundRelationship*> found;
+  ASSERT_TRUE(finder.FindGeometricRelationships({left, nullptr}, false, found));
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0]->GetType(), GeometricFindRelationshipTypeIdentical);
+
+  SLB_tag plane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {5, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}}, &plane));
+  FoundRelationshipAuxInfo about(GeometricFindRelationshipTypeSymmetric, {plane, nullptr}, nullptr,
+                                 /*selfSymmetry=*/true);
+  FoundRelationship* symmetry =
+      FoundRelationship::Create(GeometricFindRelationshipTypeSymmetric,
+                                {FoundRelationshipMember({found[0], nullptr}),
+                                 FoundRelationshipMember(RefDefPair{left, nullptr}),
+                                 FoundRelationshipMember(RefDefPair{right, nullptr})},
+                                &about);
+  ASSERT_TRUE(symmetry && symmetry->IsSelfSymmetry());
+  ASSERT_TRUE(finder.TestGetGeometricFinder()->GetFoundData().AddFoundRelationships({symmetry}));
+
+  std::vector<Tag> partners;
+  EXPECT_FALSE(Manager().GetSymmetricAndOffsetPartners(left, partners));
+  EXPECT_THAT(partners, testing::Contains(right));
+  EXPECT_THAT(partners, testing::Not(testing::Contains(left)));
+
+  options->SetSelfSymmetricBehaviour(SelfSymmetricBehaviourTypeMergeIntoPositiveSide);
+  partners.clear();
+  Manager().GetSymmetricAndOffsetPartners(left, partners);
+  EXPECT_TRUE(partners.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/offset_data.h"
+#include "finding/found_relationship.h"
 #include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
@@ -123,8 +124,7 @@ bool ConfigureManagerBase::IsCreatedByGeometricFind(const Object* object) const 
 bool ConfigureManagerBase::IsFoundByGeometricFind(const Object* object) const {
   const GeometricFindAlgorithm algorithm = GetGeometricFindAlgorithm();
   return algorithm == GeometricFindAlgorithmEquivalenceClassBased &&
-         AskGeometricFind(*interaction_, algorithm, object, FindQuery::kFound,
-                          FindQuery::kFound);
+         AskGeometricFind(*interaction_, algorithm, object, FindQuery::kFound, FindQuery::kFound);
 }
 
 bool ConfigureManagerBase::IsRelationFromGeometricFind(const Object* object) const {
@@ -138,8 +138,8 @@ bool ConfigureManagerBase::IsRelationFoundByGeometricFind(const Object* object) 
 }
 
 bool ConfigureManagerBase::IsRelationCreatedByGeometricFind(const Object* object) const {
-  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), object,
-                          FindQuery::kCreated, FindQuery::kCreated);
+  return AskGeometricFind(*interaction_, GetGeometricFindAlgorithm(), object, FindQuery::kCreated,
+                          FindQuery::kCreated);
 }
 
 // ---- Relations that the operations change ----
@@ -190,9 +190,8 @@ void ConfigureManagerBase::IdentifyEntitiesNotOnBoundary(const std::vector<RefDe
   inside.clear();
   const SLBUtils& utils = interaction_->GetSLBUtils();
   // Faces by instance, in the order of the instances' tags.
-  std::map<Instance*, std::vector<Tag>, decltype([](const Instance* a, const Instance* b) {
-             return InstanceSortsBefore(a, b);
-           })>
+  std::map<Instance*, std::vector<Tag>,
+           decltype([](const Instance* a, const Instance* b) { return InstanceSortsBefore(a, b); })>
       groups;
   for (const RefDefPair& pair : pairs) {
     if (interaction_->EntityGetParentBody(pair.entity) != GetOwningBody(pair.entity)) {
@@ -254,7 +253,8 @@ void ConfigureManagerBase::MarkOffsetAndCoincidentFoundDataImpure(const std::vec
       if (ConfigureFoundData* record = foundData_.FindCoincidentControlData(face)) {
         record->SetIsPure(false);
       }
-      handled.insert(coincident.GetCoincidentFaces().begin(), coincident.GetCoincidentFaces().end());
+      handled.insert(coincident.GetCoincidentFaces().begin(),
+                     coincident.GetCoincidentFaces().end());
     }
   }
 }
@@ -326,6 +326,37 @@ bool CountsAsPartnerRelation(ConfigureManagerBase& manager, Relation* relation,
   return !manager.GetInteraction()->GetFoundDataManager().IsMembershipRelaxed(reference, relation);
 }
 
+// With the class-based find, a self symmetry of an identical or same-shaped group maps the
+// entity onto the group's other members, which therefore keep its radius too.
+void AppendSelfSymmetryPartners(Interaction& interaction, Tag entity, bool initialSeed,
+                                std::vector<Tag>& partners) {
+  const GeometricFindOptions* options = interaction.GetGeometricFindOptions();
+  if (!options || options->GetSelfSymmetricBehaviour() != SelfSymmetricBehaviourTypeAutomatic ||
+      options->GetGeometricFindAlgorithm() != GeometricFindAlgorithmEquivalenceClassBased) {
+    return;
+  }
+  std::vector<FoundRelationship*> relationships;
+  interaction.GetRelationshipFinder().FindGeometricRelationships({entity, nullptr}, initialSeed,
+                                                                 relationships);
+  for (const FoundRelationship* relationship : relationships) {
+    if (relationship->GetType() != GeometricFindRelationshipTypeSymmetric ||
+        !relationship->IsSelfSymmetry() || relationship->IsRedundant() ||
+        relationship->GetMembers().empty()) {
+      continue;
+    }
+    const FoundRelationship* group = relationship->GetMembers().front().GetMemberRelationship();
+    if (!group || (group->GetType() != GeometricFindRelationshipTypeIdentical &&
+                   group->GetType() != GeometricFindRelationshipTypeSameShape)) {
+      continue;
+    }
+    std::vector<RefDefPair> members;
+    relationship->GetMembers(members);
+    for (const RefDefPair& member : members) {
+      if (member.entity != entity) partners.push_back(member.entity);
+    }
+  }
+}
+
 }  // namespace
 
 bool ConfigureManagerBase::GetSymmetricAndOffsetPartners(Tag entity, std::vector<Tag>& partners) {
@@ -367,6 +398,7 @@ bool ConfigureManagerBase::GetSymmetricAndOffsetPartners(Tag entity, std::vector
       }
     }
   }
+  AppendSelfSymmetryPartners(*interaction_, entity, IsInitialSeedEntity(entity), partners);
   return found;
 }
 
