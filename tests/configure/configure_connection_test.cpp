@@ -1,6 +1,11 @@
 #include "configure/framework/configure_connection.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "configure/framework/single_fact_connections.h"
+#include "model/references/reference.h"
+#include "model/structures/mirror.h"
+#include "support/engine/session_test.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -60,7 +65,9 @@ class ConnectionArray : public ::testing::Test {
     connections.AddCoincidentControlData(CoincidentControlData({3, 4}));
   }
 
-  ConfigureConnection* Connection(int index) const { return connections.GetAllConnections()[index]; }
+  ConfigureConnection* Connection(int index) const {
+    return connections.GetAllConnections()[index];
+  }
 
   ConfigureConnectionArray connections;
 };
@@ -72,9 +79,9 @@ TEST_F(ConnectionArray, FilesEachConnectionUnderItsFaces) {
   found = {nullptr};
   EXPECT_EQ(connections.GetDependentObjects(99, &found), 0u);
   EXPECT_EQ(found.size(), 1u);  // Left as it was.
-  EXPECT_EQ(connections.GetDependentObjectsOfType(3, ConfigureConnectionTypeCoincidentControl,
-                                                  &found),
-            1u);
+  EXPECT_EQ(
+      connections.GetDependentObjectsOfType(3, ConfigureConnectionTypeCoincidentControl, &found),
+      1u);
   EXPECT_EQ(found.size(), 2u);  // Appended.
   Tags faces = {7};
   EXPECT_EQ(connections.GetAllFaces(faces), 5u);
@@ -95,7 +102,8 @@ TEST_F(ConnectionArray, LeavesOutOnlyTheEntitiesOfImpureConnections) {
 
 TEST_F(ConnectionArray, WalksFromTheSeedsThroughEveryConnection) {
   std::set<const ConfigureConnection*> visited;
-  EXPECT_EQ(connections.GetAllConnectedEntities({1}, nullptr, &visited), (std::set<Tag>{1, 2, 3, 4}));
+  EXPECT_EQ(connections.GetAllConnectedEntities({1}, nullptr, &visited),
+            (std::set<Tag>{1, 2, 3, 4}));
   EXPECT_EQ(visited.size(), 3u);
   EXPECT_TRUE(connections.GetAllConnectedEntities({}, nullptr).empty());
   EXPECT_EQ(connections.GetAllConnectedEntities({4}, nullptr), (std::set<Tag>{1, 2, 3, 4}));
@@ -117,6 +125,35 @@ TEST_F(ConnectionArray, CopiesFileTheCopiesAndClearKeepsTheLivenessCheck) {
   EXPECT_EQ(connections.Size(), 0u);
   EXPECT_EQ(connections.GetEntityChange(1), nullptr);
   EXPECT_FALSE(connections.IsPropagationTarget(123456));  // Not a live entity.
+}
+
+// Mirrors A and C share the side as their plane, B stands on the bottom. The pairs are filed C,
+// B, A, and A's pair twice; the groups follow the keys, so they name each pair once and A first.
+using MirrorPairs = SessionTest;
+
+TEST_F(MirrorPairs, GroupByMirrorPlaneInTheOrderOfTheirKeys) {
+  Mirror* a = Mirror::Create(session, Ref(side), {Ref(top)}, {Ref(bottom)});
+  Mirror* b = Mirror::Create(session, Ref(bottom), {Ref(top)}, {Ref(side)});
+  Mirror* c = Mirror::Create(session, Ref(side), {Ref(bottom)}, {Ref(top)});
+  ASSERT_TRUE(a && b && c);
+  const auto pair = [&](Mirror* mirror, Tag first, Tag second) {
+    return new ConfigureConnectionMirrorSymmetryPair({mirror, {Ref(first), Ref(second)}});
+  };
+  ConfigureConnectionArray connections;
+  auto* ofC = pair(c, bottom, top);
+  auto* ofB = pair(b, top, side);
+  auto* firstOfA = pair(a, top, bottom);
+  auto* ofA = pair(a, top, bottom);
+  for (auto* connection : {ofC, ofB, firstOfA, ofA}) {
+    connections.AddConfigureConnectionMirrorSymmetryPair(connection);
+  }
+  std::vector<ConfigureConnectionArray::Connections> groups;
+  connections.GroupSymmetryPairConnections(groups);
+  EXPECT_THAT(groups,
+              testing::ElementsAre(testing::ElementsAre(ofA, ofC), testing::ElementsAre(ofB)));
+  EXPECT_EQ(
+      connections.GetConfigureConnectionRepresentingSymmetryPair({a, {Ref(top), Ref(bottom)}}),
+      ofA);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_manager_base.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/dependent_chamfer_connection.h"
 #include "configure/framework/reblend_chain.h"
@@ -448,20 +449,16 @@ void ConfigureConnectionArray::GetSymmetryPairConnectionsOfMirror(
 void ConfigureConnectionArray::GroupSymmetryPairConnections(
     std::vector<Connections>& groups) const {
   groups.clear();
-  std::vector<const Reference*> planes;  // Of the groups, in order of first appearance.
-  for (ConfigureConnection* connection : connections_) {
-    if (connection->GetConfigureConnectionType() != ConfigureConnectionTypeMirrorSymmetryPair) {
-      continue;
-    }
-    const Mirror* mirror =
-        static_cast<ConfigureConnectionMirrorSymmetryPair*>(connection)->GetSymmetryPair().first;
-    const Reference* plane = mirror ? mirror->GetMirrorPlaneReference() : nullptr;
+  std::vector<const Reference*> planes;  // Of the groups, in the order they were started.
+  for (const auto& [key, connection] : mirrorPairs_) {
+    const Reference* plane = key.first ? key.first->GetMirrorPlaneReference() : nullptr;
     const auto found = std::ranges::find(planes, plane);
-    if (found == planes.end()) {
+    if (found != planes.end()) {
+      groups[std::distance(planes.begin(), found)].push_back(connection);
+    } else {
       planes.push_back(plane);
-      groups.emplace_back();
+      groups.push_back({connection});
     }
-    groups[std::distance(planes.begin(), std::ranges::find(planes, plane))].push_back(connection);
   }
 }
 
@@ -571,10 +568,9 @@ void ConfigureConnectionArray::GetActiveEntities(Solver* solver, OperationsManag
   if (operations) operations->GetSeedData(seeds);
   std::set<Tag> active;
   for (const RefDefPair& seed : seeds) active.insert(seed.entity);
-  (void)manager;
   {
-    const ScopedTimer timer(solver->GetInteraction()->GetInfoCollector(),
-                            InfoCollectorType::kGetActiveEntities);
+    Interaction* timed = manager ? manager->GetInteraction() : solver->GetInteraction();
+    const ScopedTimer timer(timed->GetInfoCollector(), InfoCollectorType::kGetActiveEntities);
     MarkEntitiesActiveFromTheSolver(*solver, active);
   }
   std::set<const ConfigureConnection*> operationConnections;
@@ -670,7 +666,8 @@ void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollection
   };
   for (const ConfigureConnection* connection : connections_) {
     const ConfigureConnectionType type = connection->GetConfigureConnectionType();
-    if (type == ConfigureConnectionTypeBlendChain || type == ConfigureConnectionTypeDependentBlend) {
+    if (type == ConfigureConnectionTypeBlendChain ||
+        type == ConfigureConnectionTypeDependentBlend) {
       mark(connection);
     }
   }

@@ -156,7 +156,8 @@ class ConfigureConnectionArray {
   ConfigureConnection* GetOffsetConnectionOfAlignment(Tag entity, int alignment) const;
   void GetSymmetryPairConnectionsOfMirror(Mirror* mirror,
                                           std::set<ConfigureConnection*>& connections) const;
-  // Groups the mirror-pair connections by mirror plane.
+  // Groups the mirror-pair connections by mirror plane, walking them in the order of their keys;
+  // a key filed twice stands for its later connection.
   void GroupSymmetryPairConnections(std::vector<Connections>& groups) const;
   // Appends every entity once, in ascending order; answers the list's new length.
   std::uint64_t GetAllFaces(std::vector<Tag>& faces) const;
@@ -166,8 +167,9 @@ class ConfigureConnectionArray {
   std::set<Tag> GetAllPureEntities() const;
   std::set<Tag> GetAllConfiguredEntities() const;
   // The closure of the seeds through the connections that are not relaxed.
-  std::set<Tag> GetAllConnectedEntities(const std::set<Tag>& seeds, Interaction* interaction,
-                                        std::set<const ConfigureConnection*>* visited = nullptr) const;
+  std::set<Tag> GetAllConnectedEntities(
+      const std::set<Tag>& seeds, Interaction* interaction,
+      std::set<const ConfigureConnection*>* visited = nullptr) const;
   // Changes the answers only for a pure or unknown connection that stands for the found data.
   void GetFoundDataConnectionStatus(const ConfigureFoundData& data, bool& first,
                                     bool& second) const;
