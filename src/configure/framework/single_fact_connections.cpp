@@ -303,8 +303,7 @@ void ConfigureConnectionIdenticalEC::GetConnectionEntities(std::vector<Tag>& ent
 void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDependentOperations(
     FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
     std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
+    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces, FaceGroups&) const {
   if (!operation) return;
   Interaction* interaction = changer.GetInteraction();
   const SLBUtils& kernel = interaction->GetSLBUtils();
@@ -381,7 +380,6 @@ void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDep
   }
   LinkTagsInTagSetMap(equivalentFaces, aligned);
   LinkTagsInTagSetMap(equivalentFaces, opposed);
-  static_cast<void>(dependentFaces);
 }
 
 void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutChainOperations(
@@ -630,8 +628,8 @@ void ConfigureConnectionOffsetRelation::ConfigureConnectionGYXPropagationWithout
 }
 
 bool ConfigureConnectionOffsetRelation::GYXPropagationForValueChange(
-    Interaction* interaction, FaceChanger* changer, double newValue, FaceGroups&,
-    FaceGroups& dependentFaces, const std::set<Tag>& faces) const {
+    Interaction*, FaceChanger* changer, double newValue, FaceGroups&, FaceGroups& dependentFaces,
+    const std::set<Tag>& faces) const {
   if (!relation_ || !changer || entities_.size() < 2) return false;
   Tag e0 = entities_[0];
   Tag e1 = entities_[1];
@@ -686,7 +684,6 @@ bool ConfigureConnectionOffsetRelation::GYXPropagationForValueChange(
   operation->SetFaceChangeType(GYXFaceChangeTypeOffsetRelationValue);
   AddTagToTagSetMap(dependentFaces, referenceOwner, dependentOwner);
   changer->AddPendingOperation(dependentOwner, operation, true);
-  static_cast<void>(interaction);
   return true;
 }
 
