@@ -1,19 +1,30 @@
 #include "configure/framework/configure_manager_base.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "configure/algorithm1/configure_manager.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
+#include "zelmo/static_data.h"
+#include "zelmo/test_data_callback_handler.h"
 
 namespace ZELMOUNIT017 {
 namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
 
 class ConfigureManagerBaseTest : public SessionTest {
  protected:
@@ -108,8 +119,10 @@ TEST_F(ConfigureManagerBaseTest, ChoosesOrthoLockDirectionsByMode) {
   const std::vector<Dir> local = {Dir{0, 1, 0}};
   const std::map<ZELMOBody, std::vector<Dir>> byBody = {{block, {Dir{1, 0, 0}, Dir{0, 0, 1}}}};
   const std::tuple<OrthoLockingMode, std::size_t> cases[] = {
-      {OrthoLockingModeOff, 0}, {OrthoLockingModeLocalXYZ, 1},
-      {OrthoLockingModeLocalXYZRelationshipBased, 1}, {OrthoLockingModePrinciplePlanes, 2}};
+      {OrthoLockingModeOff, 0},
+      {OrthoLockingModeLocalXYZ, 1},
+      {OrthoLockingModeLocalXYZRelationshipBased, 1},
+      {OrthoLockingModePrinciplePlanes, 2}};
   for (const auto& [mode, expected] : cases) {
     std::vector<Dir> directions;
     manager->SelectOrthoLockDirections(mode, byBody, {top, nullptr}, directions, local);
@@ -118,6 +131,89 @@ TEST_F(ConfigureManagerBaseTest, ChoosesOrthoLockDirectionsByMode) {
   // A plain face is exempt as it is; a thickness face would add nothing.
   manager->AddOrthoLockExemptPair({top, nullptr}, session->GetInterfaceVersion());
   EXPECT_EQ(manager->GetOrthoLockExemptPairs(), (RefDefPairSet{{top, nullptr}}));
+}
+
+// ---- Rigidity and supporting references ----
+
+TEST_F(ConfigureManagerBaseTest, TwoFacesAreRigidOnlyWhileARigidRelationHoldsBoth) {
+  const auto manager = Make(ConfigureAlgorithm1);
+  const std::vector<RefDefPair> held = {{top, nullptr}, {side, nullptr}};
+  EXPECT_FALSE(manager->AreReferencesRigid(held, true));  // No feature, pattern or selection.
+  ASSERT_NE(Relation::Create(session, RelationTypeRigid, Refs({top, side})), nullptr);
+  EXPECT_TRUE(manager->AreReferencesRigid(held, true));
+  EXPECT_FALSE(manager->AreReferencesRigid({{top, nullptr}, {bottom, nullptr}}, true));
+}
+
+// The side supports ends of two relations between the top and the bottom: the freest end wins,
+// and the first answer stands for the manager's life.
+TEST_F(ConfigureManagerBaseTest, ASupportingFaceTakesTheFreestEndItHoldsAndKeepsTheAnswer) {
+  Reference* held = Ref(side);
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  ASSERT_TRUE(parallel && distance);
+  parallel->SetEndData(Ref(top), {{}, {{held, RelationEndBehaviourTypePotentiallyFixed}}});
+  distance->SetEndData(Ref(top), {{}, {{held, RelationEndBehaviourTypeFixed}}});
+
+  auto manager = Make(ConfigureAlgorithm1);
+  bool self = false;
+  EXPECT_EQ(manager->DetermineSupportingReferenceBehaviour(held, &self),
+            RelationEndBehaviourTypePotentiallyFixed);
+  EXPECT_TRUE(self);
+  // A face that supports no end moves.
+  EXPECT_EQ(manager->DetermineSupportingReferenceBehaviour(Ref(bottom), &self),
+            RelationEndBehaviourTypeMoving);
+  EXPECT_FALSE(self);
+
+  distance->SetEndData(Ref(bottom), {{}, {{held, RelationEndBehaviourTypeMoving}}});
+  EXPECT_EQ(manager->DetermineSupportingReferenceBehaviour(held, &self),
+            RelationEndBehaviourTypePotentiallyFixed);
+  EXPECT_TRUE(self);
+  manager.reset();
+  // A new manager asks again: one Moving end anywhere makes the face move.
+  EXPECT_EQ(Make(ConfigureAlgorithm1)->DetermineSupportingReferenceBehaviour(held, &self),
+            RelationEndBehaviourTypeMoving);
+}
+
+// ---- What a listening harness is told ----
+
+class Listener : public ZELMO::TestDataCallbackHandler {
+ public:
+  void InfoTrue(TestInfoType type, const std::vector<std::string>& values) override {
+    infos.emplace_back(type, values);
+  }
+  void OperationConfigured(OperationType type) override { operations.push_back(type); }
+  void ConfigureFoundData(int type, bool flag) override { foundData.emplace_back(type, flag); }
+
+  std::vector<std::pair<TestInfoType, std::vector<std::string>>> infos;
+  std::vector<OperationType> operations;
+  std::vector<std::pair<int, bool>> foundData;
+};
+
+TEST_F(ConfigureManagerBaseTest, TellsAListeningHarnessTheFixedSequenceOfWhatItConfigured) {
+  using Info = ZELMO::TestDataCallbackHandler;
+  const auto manager = Make(ConfigureAlgorithm1);
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  manager->GetFoundData().AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeRelation, parallel, false, 0, kNullTag));
+  manager->ReportConfigureTestData();  // Nobody listens.
+
+  Listener listener;
+  ZELMO::StaticData::Settings().testDataCallbackHandler = &listener;
+  manager->ReportConfigureTestData();
+  ZELMO::StaticData::Settings().testDataCallbackHandler = nullptr;
+
+  std::vector<Info::TestInfoType> types;
+  for (const auto& info : listener.infos) types.push_back(info.first);
+  EXPECT_THAT(types, ElementsAre(Info::Configured, Info::ModelDataCacheStatistics,
+                                 Info::ConfigureTimes, Info::RuleStatusSummary));
+  ASSERT_EQ(listener.infos.size(), 4u);
+  // The cache has asked the toolkit nothing yet.
+  EXPECT_EQ(listener.infos[1].second, std::vector<std::string>(13, "0"));
+  EXPECT_EQ(listener.infos[2].second.size(), 4u);
+  EXPECT_TRUE(listener.infos[3].second.empty());  // Algorithm 1 keeps no rule summary.
+  EXPECT_TRUE(listener.operations.empty());       // No operation is set.
+  // Without the class-based or relation-based find, no relation counts as found by it.
+  EXPECT_THAT(listener.foundData, ElementsAre(Pair(ConfigureFoundDataTypeRelation, false)));
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ class ConfigureManagerBase {
   bool ComputeBlendRadiusChangeData();
   bool ComputeBehaviourGroupForBlend(Tag blend, std::set<Tag>& group, bool& chain,
                                      std::set<Tag>& processed);
-  // Replaces the list; `chainCount` is the position of the last entry of the blend chain.
+  // Replaces the list, which the face's exclusive blend chain heads; `chainCount` is the position
+  // of the chain's last entry, and wraps round to the largest value for an empty chain.
   void AddModelFoundCandidatesForBehaviourGroup(Tag face, std::vector<Tag>& candidates,
                                                 std::uint64_t& chainCount);
   void AddFrameworkFoundCandidatesForBehaviourGroup(Tag face, bool includeBlends,
@@ -446,7 +447,9 @@ class ConfigureManagerBase {
                                      std::vector<RefDefPair>& inside);
   void PrePopulateCacheForInteriorFaces(const std::vector<RefDefPair>& pairs);
   void MarkOffsetAndCoincidentFoundDataImpure(const std::vector<Tag>& faces);
-  // Appends; true when a symmetric or offset relation ties the entity.
+  // Appends; true when a symmetric or offset relation ties the entity. With the class-based find,
+  // the other members of a self symmetry of the entity's identical or same-shaped group are
+  // appended too, without changing the answer.
   bool GetSymmetricAndOffsetPartners(Tag entity, std::vector<Tag>& partners);
   bool HasSectionCircleCoincidentWithCircle(Tag entity);
   bool IsRadiusUnconstrained(Tag entity);
