@@ -15,6 +15,7 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
@@ -239,6 +240,32 @@ TEST_F(ConfigureSupportTest, FacesWithoutBlendsOrChamfersAreValidAsOneControl) {
   EXPECT_TRUE(
       CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom, top}, side1));
   EXPECT_FALSE(CoincidentControlDataTester::IsFacesetRepresentedBySideSet(faces, {bottom}, side1));
+}
+
+// The faces of one control share a rule: a rule on one face answers for a rule of its type on
+// another, and the answer, once found, is kept whoever asks.
+TEST_F(ConfigureSupportTest, AControlSharesTheFirstRuleFoundOnAnyOfItsFaces) {
+  ResultType made = ResultTypeOk;
+  ASSERT_NE(Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
+                         true, made),
+            nullptr);
+  auto manager = Make();
+  manager->MapUserDefinedRules();
+  CoincidentControlData faces({top, side});
+  const ConfigureRule onTop({top, nullptr}, RuleTypeDoNotMove, Vec(), 0);
+  ConfigureRule found({bottom, nullptr}, RuleTypeKeepRigid, Vec(), 0);
+  EXPECT_FALSE(faces.FindExistingRule(manager.get(), ConfigureRule({top, nullptr},
+                                                                   RuleTypeKeepRadius, Vec(), 0),
+                                      found));
+  EXPECT_EQ(found.GetType(), RuleTypeKeepRigid);  // Left as it was.
+  ASSERT_TRUE(faces.FindExistingRule(manager.get(), onTop, found));
+  EXPECT_EQ(found.GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(found.GetSLBEntity(), side);
+
+  manager = Make();  // Knows no rule of the application's.
+  ConfigureRule again({bottom, nullptr}, RuleTypeKeepRigid, Vec(), 0);
+  ASSERT_TRUE(faces.FindExistingRule(manager.get(), onTop, again));
+  EXPECT_EQ(again.GetSLBEntity(), side);
 }
 
 // ---- Tangent pivots ----
