@@ -158,6 +158,27 @@ class FindingScenarioTest : public ScenarioTest, public testing::WithParamInterf
     return false;
   }
 
+  // The finds so far have made one offset relation, of this value.
+  void ExpectOneOffsetRelationOf(double value) {
+    Array<int> relations;
+    Ok(api.GetObjectsOfType(ObjectTypeRelation, &relations));
+    std::vector<double> values;
+    for (const int relation : relations.AsVector()) {
+      if (Ok(api.RelationGetType(relation)) == RelationTypeOffset) {
+        values.push_back(Ok(api.RelationGetValue(relation)));
+      }
+    }
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_NEAR(values.front(), value, 1e-9);
+  }
+
+  // Whether every object of the interaction passes its own validity check.
+  bool InteractionIsValid() {
+    Array<int> objects;
+    Array<InvalidityType> reasons;
+    return Ok(api.CheckInteraction(objects, reasons)) && objects.GetSize() == 0;
+  }
+
   std::vector<FoundRelationship> found;
 };
 
@@ -209,6 +230,7 @@ TEST_P(FindingScenarioTest, ABoxTopIsAnOffsetOfTheBottomOnlyWhileTheBoxIsThin) {
     const int bottom = Face(box, {20, 15, 0});
     FindFrom(top);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {top, bottom}), height == 8.0 ? 1 : 0);
+    if (height == 8.0) ExpectOneOffsetRelationOf(8.0);
   }
 }
 
@@ -237,6 +259,8 @@ TEST_P(FindingScenarioTest, TheTopsBesideASlotAreIdenticalAndItsWallsAnOffset) {
     FindFrom(leftWall);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {leftWall, rightWall}),
               width == 8.0 ? 1 : 0);
+    // The gap is a negative offset; the relation holds its size.
+    if (width == 8.0) ExpectOneOffsetRelationOf(8.0);
   }
 }
 
@@ -431,8 +455,8 @@ TEST_P(FindingScenarioTest, ConesOnOneAxisShareItAndTheirShapeAndADomeLiesOnIt) 
   EXPECT_TRUE(AnyHoldsAll(GeometricFindRelationshipTypeLiesOnPlane, {lower, cut}));
 }
 
-// The tops of two placements of one box are one relationship of two placed members; a second find
-// makes nothing new.
+// The tops of two placements of one box are one relationship of two placed members, and their
+// class is valid; a second find makes nothing new.
 TEST_P(FindingScenarioTest, TheTopsOfTwoPlacementsOfOneBoxAreOneIdentical) {
   FindEverything();
   const int box = Place(MakeBlock(40, 30, 20));
@@ -461,6 +485,7 @@ TEST_P(FindingScenarioTest, TheTopsOfTwoPlacementsOfOneBoxAreOneIdentical) {
                        found[position].members.size() == 2 && PlacedEntitiesOf(position) == tops);
   }
   EXPECT_TRUE(placedPair);
+  EXPECT_TRUE(InteractionIsValid());
   Array<int> classes;
   Ok(api.GetObjectsOfType(ObjectTypeEquivalenceClass, &classes));
   find();
