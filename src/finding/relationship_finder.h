@@ -183,6 +183,7 @@ class RelationshipFinder {
   FindRelationshipTypes GetExcludedRelationshipTypes(const RefDefPair& seed);
   bool IsEntityIgnored(Tag entity) const;
   bool HasChamferEntity(const std::vector<Tag>& entities) const;
+  // The face being replaced that the entity is a dependent offset of; 0 for none.
   Tag GetReplacedEntityOfDependentOffset(Tag entity) const;
   bool IsSeedCompletedAndPreFiltered(const RefDefPair& seed) const;
   // Keeps only the visited seeds that are in either set.

@@ -302,6 +302,11 @@ bool RelationshipFinder::HasChamferEntity(const std::vector<Tag>& entities) cons
                              [this](Tag entity) { return interaction_->EntityIsChamfer(entity); });
 }
 
+Tag RelationshipFinder::GetReplacedEntityOfDependentOffset(Tag entity) const {
+  UpdateManager* update = interaction_ ? interaction_->GetUpdateManager() : nullptr;
+  return update ? update->GetDependentOffsetBeingReplaced(entity) : kNullTag;
+}
+
 bool RelationshipFinder::IsSeedCompletedAndPreFiltered(const RefDefPair& seed) const {
   return geometricFinder_ && geometricFinder_->IsRefDefPairCompleted(seed) &&
          redundantDataManager_->IsRefDefPairPreFiltered(seed);

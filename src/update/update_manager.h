@@ -332,6 +332,7 @@ class UpdateManager {
   void CopyConfigureInformation(std::vector<Tag>& first, std::vector<Tag>& second) const;
   bool IsAConfiguredEntity(Tag entity) const;
   bool IsEntityBeingReplaced(Tag entity) const;
+  // The face being replaced that the entity is a dependent offset of; 0 for none.
   Tag GetDependentOffsetBeingReplaced(Tag entity) const;
   void NoteDestroyedEquivalenceClassTag(Tag tag);
   // Both answer 32 outside a configured operation; a flange or face without a record gives 5 and

@@ -32,7 +32,10 @@ bool UpdateManager::IsEntityBeingReplaced(Tag entity) const {
 
 Tag UpdateManager::GetDependentOffsetBeingReplaced(Tag entity) const {
   ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
-  return lookup && lookup->IsDependentOffsetOfEntityBeingReplaced(entity) ? entity : kNullTag;
+  Tag replaced = kNullTag;
+  return lookup && lookup->IsDependentOffsetOfEntityBeingReplaced(entity, nullptr, &replaced)
+             ? replaced
+             : kNullTag;
 }
 
 void UpdateManager::GetFeatureTransform(Tag feature, Xform& transform, bool* found) const {

@@ -14,6 +14,7 @@
 #include "model/structures_test.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "toolkit/offsets.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -128,6 +129,21 @@ TEST_F(ReplacementLookupTest, ARelationSurvivesAReplacementOnlyWhereItsTypeAllow
   EXPECT_TRUE(Uses(fixed, top));
   EXPECT_FALSE(Uses(parallel, top));
   EXPECT_TRUE(Uses(parallel, bottom));
+}
+
+// The bottom is held 4 below the top by the toolkit: replacing the top detaches the bottom as its
+// dependent offset, and the lookup names the top as the face that the bottom depends on.
+TEST_F(ReplacementLookupTest, ADependentOffsetOfAReplacedFaceNamesThatFace) {
+  MustSucceed(
+      ToolkitBodyMakeOffset(session->GetVersion(), block.GetTag(), {{{top}, {bottom}, 4}}, {}));
+  ReplaceTopBy(plane);
+  lookup.ProcessFacesForReplacementLimitations(session);
+  Tag replaced = kNullTag;
+  EXPECT_TRUE(lookup.IsDependentOffsetOfEntityBeingReplaced(bottom, nullptr, &replaced));
+  EXPECT_EQ(replaced, top);
+  replaced = kNullTag;
+  EXPECT_FALSE(lookup.IsDependentOffsetOfEntityBeingReplaced(side, nullptr, &replaced));
+  EXPECT_EQ(replaced, kNullTag);
 }
 
 // A row of three holes in a plate, the first of which is to become an offset of the second: its

@@ -71,8 +71,8 @@ bool ReplacementLookup::WalkReplacedFeatures(const Tags& features, bool isSheetM
   const int version = interaction_->GetVersion();
   for (const Tag feature : features) {
     if (ToolkitFeatAskType(version, feature) != GYX_feat_rigid_c) continue;
-    const FeaturePropertiesAttribData properties(
-        interaction_->GetFeaturePropertiesAttDefTag(), version, feature);
+    const FeaturePropertiesAttribData properties(interaction_->GetFeaturePropertiesAttDefTag(),
+                                                 version, feature);
     if (isSheetMetalThickness && !properties.GetFirstFlag()) return false;
 
     Tags topologies;
@@ -116,8 +116,8 @@ bool ReplacementLookup::AddFaces(const Tags& faces, const Replacements& replacem
     if (replacement.first == kNullTag && replacement.second.IsNull()) {
       pendingFaces_.insert(face);
     } else {
-      const Tag tag = replacement.first != kNullTag && (kernel.IsFace(replacement.first) ||
-                                                        kernel.IsSurf(replacement.first))
+      const Tag tag = replacement.first != kNullTag &&
+                              (kernel.IsFace(replacement.first) || kernel.IsSurf(replacement.first))
                           ? replacement.first
                           : kNullTag;
       const ZELMOBody body = replacement.second.IsBody() && replacement.second.IsSheet()
@@ -152,9 +152,11 @@ Tag ReplacementLookup::GetReplacementTag(Tag entity) {
   return IsBeingReplaced(entity, &replacement) ? replacement : kNullTag;
 }
 
-bool ReplacementLookup::IsDependentOffsetOfEntityBeingReplaced(Tag face, bool* broken) {
+bool ReplacementLookup::IsDependentOffsetOfEntityBeingReplaced(Tag face, bool* broken,
+                                                               Tag* replaced) {
   const auto found = dependentOffsets_.find(face);
   if (found == dependentOffsets_.end()) return false;
+  if (replaced) *replaced = found->second.replaced;
   if (!broken) return true;
   DependentOffset& offset = found->second;
   if (offset.computed || !interaction_ || !operations_ || operations_->Count() == 0) {
@@ -360,7 +362,9 @@ void ReplacementLookup::DetachDependentBlendsAndOffsets(Interaction* interaction
   if (interaction->FaceGetOffsetFaces(face, firstSide, secondSide)) {
     dependents.insert(dependents.end(), firstSide.begin(), firstSide.end());
     dependents.insert(dependents.end(), secondSide.begin(), secondSide.end());
-    for (const Tag offset : secondSide) dependentOffsets_.try_emplace(offset);
+    for (const Tag offset : secondSide) {
+      dependentOffsets_.try_emplace(offset, DependentOffset{.replaced = face});
+    }
   }
   const std::set<Tag> ordered(dependents.begin(), dependents.end());
   for (const Tag dependent : ordered) {
@@ -394,7 +398,8 @@ void ReplacementLookup::RemoveFromRigidFeatures(Interaction* interaction, Tag bl
     GYX_FEAT_set_unders_o_s change;
     change.delete_unders.push_back(blend);
     // The identifier goes only with its last under.
-    if (std::ranges::count(identifiers, identifier) == 1) change.delete_labels.push_back(identifier);
+    if (std::ranges::count(identifiers, identifier) == 1)
+      change.delete_labels.push_back(identifier);
     ToolkitFeatUpdateUnders(version, feature, canonicalUnders, parameters, change);
   }
 }

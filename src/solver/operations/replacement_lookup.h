@@ -42,8 +42,10 @@ class ReplacementLookup {
   // is generated now.
   bool IsBeingReplaced(Tag entity, Tag* replacement = nullptr, ZELMOBody* body = nullptr);
   bool IsReplacingRPF(Tag feature) const { return replacedFeatures_.contains(feature); }
-  // Whether the face is offset from a replaced face; `broken` says whether that offset breaks.
-  bool IsDependentOffsetOfEntityBeingReplaced(Tag face, bool* broken = nullptr);
+  // Whether the face is offset from a replaced face, which `replaced` gives; `broken` says whether
+  // that offset breaks.
+  bool IsDependentOffsetOfEntityBeingReplaced(Tag face, bool* broken = nullptr,
+                                              Tag* replaced = nullptr);
 
   bool IsSupportedRelation(Version version, Relation* relation);
   // One pair per reference of the relation, (0, null) for one that is not replaced.
@@ -58,6 +60,7 @@ class ReplacementLookup {
 
  private:
   struct DependentOffset {
+    Tag replaced = kNullTag;  // The first replaced face that it is offset from.
     bool computed = false;
     bool broken = false;
   };
