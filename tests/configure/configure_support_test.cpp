@@ -215,6 +215,34 @@ TEST_F(ConfigureSupportTest, AVertexEndTakesTheFaceWhoseNormalRunsAlongTheDirect
       MostNormalTester::TestAbsoluteMinRadAngleBetweenDirs(Dir{0, 0, 1}, Dir{0, 0, -1}), 0.0);
 }
 
+// Normals tie within the angular tolerance, axes within the coarser linear one.
+TEST_F(ConfigureSupportTest, MostNormalScoresTieWithinTheirOwnTolerance) {
+  const auto at = [](double angle) { return Dir{std::cos(angle), std::sin(angle), 0}; };
+  struct Case {
+    bool axes;
+    double gap;
+    bool unique;
+  };
+  const Case cases[] = {
+      {false, 5e-12, false}, {false, 2e-11, true}, {true, 5e-9, false}, {true, 2e-8, true}};
+  for (const Case& each : cases) {
+    // The second entry scores better by the gap: a smaller angle to the direction for a normal, a
+    // larger one for an axis.
+    const double second = each.axes ? 1.0 + each.gap : 0.5 - each.gap;
+    const MostNormal::DirectionMap entries = {{{top}, at(each.axes ? 1.0 : 0.5)},
+                                              {{side}, at(second)}};
+    const MostNormal::DirectionMap none;
+    RefDefPair best;
+    EXPECT_EQ(MostNormalTester::TestMostNormalRDPToReferenceDir(
+                  Dir{1, 0, 0}, each.axes ? none : entries, each.axes ? entries : none, best),
+              each.unique)
+        << each.axes << " " << each.gap;
+    if (each.unique) {
+      EXPECT_EQ(best.entity, side);
+    }
+  }
+}
+
 TEST_F(ConfigureSupportTest, OnlyADirectedDistanceHasMostNormalFaces) {
   const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
   Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(corner), Ref(top));
