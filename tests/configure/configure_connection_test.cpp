@@ -2,10 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include "cache/offset_data_units.h"
 #include "configure/framework/single_fact_connections.h"
 #include "model/references/reference.h"
 #include "model/structures/mirror.h"
 #include "support/engine/session_test.h"
+#include "update/face_change_operation.h"
+#include "update/face_changer.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -125,6 +128,91 @@ TEST_F(ConnectionArray, CopiesFileTheCopiesAndClearKeepsTheLivenessCheck) {
   EXPECT_EQ(connections.Size(), 0u);
   EXPECT_EQ(connections.GetEntityChange(1), nullptr);
   EXPECT_FALSE(connections.IsPropagationTarget(123456));  // Not a live entity.
+}
+
+// ---- Carrying a change across a wall ----
+
+class WallPropagation : public SessionTest {
+ protected:
+  struct Offset {
+    Tag face;
+    Tag reference;
+    double distance;  // As the toolkit takes it: negated between opposed faces.
+  };
+
+  std::vector<Offset> Propagate(const OffsetData& wall, Tag changed) {
+    std::vector<Tag> faces;
+    std::vector<GYXFaceChangeOperationData*> operations;
+    FaceGroups equivalent, dependent;
+    wall.ConfigureConnectionGYXPropagationWithoutChainOperations(
+        changer, changed, changer.CreateRecord(), faces, operations, connections, equivalent,
+        dependent);
+    std::vector<Offset> offsets;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const auto* offset = operations[i]->GetChange().As<GYX_FACE_change_offset_s>();
+      offsets.push_back({faces[i], offset->options.reference_face, offset->data.distance});
+    }
+    return offsets;
+  }
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray noControls;
+  FaceChanger changer{session, {}, connections, noControls, FaceChanger::Settings{}};
+};
+
+// The top and the bottom of the block, 4 apart. Forward, the other side follows the first face of
+// the changed face's side; backward, that side follows the other. A face on neither side counts as
+// on the second.
+TEST_F(WallPropagation, CarriesTheThicknessBothWaysWithTheSignOfItsAlignment) {
+  struct Case {
+    GYX_offset_type alignment;
+    Tag changed;
+    double forward;   // The value given to the other side.
+    double backward;  // The value given to the changed face's side.
+  };
+  const Case cases[] = {{GYX_offset_opposed_c, top, 4, 4},
+                        {GYX_offset_opposed_c, bottom, 4, 4},
+                        {GYX_offset_aligned_c, top, 4, -4},
+                        {GYX_offset_aligned_c, bottom, -4, 4},
+                        {GYX_offset_aligned_c, side, -4, 4}};
+  for (const Case& c : cases) {
+    const OffsetData wall({top}, {bottom}, 4.0, c.alignment);
+    const bool onFirst = c.changed == top;
+    const Tag own = onFirst ? top : bottom;
+    const Tag other = onFirst ? bottom : top;
+    const double sign = c.alignment == GYX_offset_opposed_c ? -1 : 1;
+    const std::vector<Offset> offsets = Propagate(wall, c.changed);
+    ASSERT_EQ(offsets.size(), 2u) << c.alignment << " " << c.changed;
+    EXPECT_EQ(offsets[0].face, other);
+    EXPECT_EQ(offsets[0].reference, own);
+    EXPECT_DOUBLE_EQ(offsets[0].distance, sign * c.forward) << c.alignment << " " << c.changed;
+    EXPECT_EQ(offsets[1].face, own);
+    EXPECT_EQ(offsets[1].reference, other);
+    EXPECT_DOUBLE_EQ(offsets[1].distance, sign * c.backward) << c.alignment << " " << c.changed;
+  }
+}
+
+// A connection that handed the change on is not asked again until the flags are reset; a record
+// that nothing has filled in hands nothing on.
+TEST_F(WallPropagation, TheArrayAsksEachConnectionOnceAndSkipsEmptyRecords) {
+  connections.AddOffsetData(OffsetData({top}, {bottom}, 4.0, GYX_offset_opposed_c));
+  const auto propagate = [&](GYXFaceChangeOperationData* operation) {
+    std::vector<Tag> faces;
+    std::vector<GYXFaceChangeOperationData*> operations;
+    FaceGroups equivalent, dependent;
+    connections.PropagateGYXFaceChanges(changer, {top}, {operation}, faces, operations, equivalent,
+                                        dependent, 0);
+    return faces;
+  };
+  GYXFaceChangeOperationData* blank = changer.CreateRecord();
+  EXPECT_TRUE(propagate(blank).empty());
+  GYXFaceChangeOperationData* moved = changer.CreateRecord();
+  moved->SetFaceChangeType(GYXFaceChangeTypeTransform);
+  // The bottom follows the top, and the top then follows the bottom: the wall is used up.
+  EXPECT_THAT(propagate(moved), testing::ElementsAre(bottom, top));
+  EXPECT_TRUE(propagate(moved).empty());
+  connections.ResetGYXPropagationFlags();
+  EXPECT_THAT(propagate(moved), testing::ElementsAre(bottom, top));
 }
 
 // Mirrors A and C share the side as their plane, B stands on the bottom. The pairs are filed C,
