@@ -430,6 +430,8 @@ class Interaction final : public TaggedEntity {
   std::vector<Tag> GetCreatedGeometries() const;  // In tag order.
   bool IsCreatedGeometry(Tag geometry) const;
   void RecordCreatedGeometry(Tag geometry);
+  // For geometry about to be deleted; nothing happens to geometry the session did not make.
+  void RemoveCreatedGeometry(Tag geometry);
   void ReplaceCreatedGeometry(Tag oldGeometry, Tag newGeometry);
 
   // ---- Attribute definitions and partitions -----------------------------------------------------

@@ -190,9 +190,13 @@ void Interaction::RecordCreatedGeometry(Tag geometry) {
   state_->Modify().createdGeometries.insert(geometry);
 }
 
+void Interaction::RemoveCreatedGeometry(Tag geometry) {
+  if (IsCreatedGeometry(geometry)) state_->Modify().createdGeometries.erase(geometry);
+}
+
 void Interaction::ReplaceCreatedGeometry(Tag oldGeometry, Tag newGeometry) {
   if (!IsCreatedGeometry(oldGeometry)) return;
-  state_->Modify().createdGeometries.erase(oldGeometry);
+  RemoveCreatedGeometry(oldGeometry);
   RecordCreatedGeometry(newGeometry);
 }
 

@@ -208,7 +208,9 @@ UpdateStatus UpdateManager::Snapdate(OperationsManager& operations,
   interaction_->GetPartitionMarkEntities(stepMark_, created, modified, deleted);
   const SLBUtils& utils = interaction_->GetSLBUtils();
   for (Tag entity : created) {
-    if (entities.contains(entity) && utils.IsEntity(entity)) utils.EntityDelete(entity);
+    if (!entities.contains(entity) || !utils.IsEntity(entity)) continue;
+    interaction_->RemoveCreatedGeometry(entity);
+    utils.EntityDelete(entity);
   }
   snapping_ = false;
   return status;

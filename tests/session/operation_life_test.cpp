@@ -223,5 +223,31 @@ TEST_F(OperationLifeTest, OneCacheServesTheWholeSearchForMissedRelationships) {
   EXPECT_EQ(session->GetModelDataCache(), nullptr) << "the search's cache goes with it";
 }
 
+// A snap may state its condition on geometry made for it after the step: the top takes the distance
+// from the point, and the point goes with the condition, no longer counted among what the session
+// made.
+TEST_F(OperationLifeTest, GeometryMadeOnlyForASnapGoesWithIt) {
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  ASSERT_EQ(LiftTo(5), UpdateStatusUpdated) << result;
+  const Tag point = session->CreatePoint({5, 3, 7}, result);
+  ASSERT_NE(point, kNullTag) << result;
+  ASSERT_TRUE(session->IsCreatedGeometry(point));
+  // A relation holds within one part.
+  ZELMOBody owner = GetOwningBody(point);
+  ASSERT_TRUE(utils.GeomMoveToBody(point, block, &owner, true));
+  Relation* distance = Relation::Create(session, RelationTypeDistance,
+                                        std::vector<ReferenceBase*>{Ref(top), Ref(point)}, &result);
+  ASSERT_NE(distance, nullptr) << result;
+  distance->SetValue(1);
+  std::vector<SnappingConditionStatus> statuses;
+  EXPECT_EQ(session->OperationSnapUpdate({distance}, &statuses, result), UpdateStatusUpdated)
+      << result;
+  EXPECT_THAT(statuses, testing::ElementsAre(SnappingConditionStatusSnapped));
+  EXPECT_NEAR(Volume(), 360, 1e-6);
+  EXPECT_FALSE(utils.IsEntity(point));
+  EXPECT_FALSE(session->IsCreatedGeometry(point));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
