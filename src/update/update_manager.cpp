@@ -163,7 +163,7 @@ void UpdateManager::Clear() {
   relaxedSolverRules_.clear();
   notchBlendLabels_->DeleteLabels();
   interaction_->ClearUpdateMethodFaces();
-  lumpUpdates_.clear();
+  ClearLumpUpdateInformation(lumpUpdates_);
   wrapCutBendPartners_.clear();
   patternOccurrenceXforms_.clear();
   proxyEquivalenceClasses_.clear();

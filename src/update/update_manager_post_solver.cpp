@@ -205,7 +205,7 @@ bool UpdateManager::FinishModelChanges(OperationsManager& operations,
   if (!solver_->GetConnectors().empty()) ApplyConnectorRadii();
   ApplyConnectorNeutralFactors(operations, result);
   if (result != ResultTypeOk) return false;
-  if (!recreatedRigidFeatures_.empty()) UpdateCoordinateSystemAttributes();
+  UpdateCoordinateSystemAttributes();
   std::vector<Pattern*> patterns;
   solver_->GetPatternsWithStars(patterns);
   if (!patterns.empty()) {

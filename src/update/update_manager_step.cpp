@@ -35,7 +35,7 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   result = ResultTypeFailure;
   updateStarted_ = true;
   interaction_->ClearUpdateMethodFaces();
-  lumpUpdates_.clear();
+  ClearLumpUpdateInformation(lumpUpdates_);
   const Tag stepStart = interaction_->CreateMark();
 
   result = Solve(operations, snapTo, statuses);

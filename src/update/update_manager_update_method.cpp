@@ -28,9 +28,11 @@ constexpr int kLumpPasteFailed = 18026;
 enum class Path { kPlain, kRecovery, kCut, kNone };
 
 Path ChoosePath(const Interaction& interaction) {
-  // A step face needs the whole change at once, whatever the method.
+  // A step face needs the whole change at once, whatever the method, and so does growing only
+  // the fixed faces.
   if (interaction.GetStepFaceType() != StepFaceOff ||
-      interaction.GetStepFaceTypeDragging() != StepFaceOff) {
+      interaction.GetStepFaceTypeDragging() != StepFaceOff ||
+      interaction.GetGrowFaceType() == GrowFaceTypeFixed) {
     return Path::kPlain;
   }
   switch (interaction.GetUpdateMethod()) {

@@ -17,6 +17,7 @@
 #include "update/face_change_operation.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
+#include "zelmo/update_records.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -469,6 +470,80 @@ TEST_F(FaceChangerTest, ATaperRecordPivotsOnTheGivenEdges) {
   EXPECT_DOUBLE_EQ(taper->data.angle, std::atan(0.25));
   EXPECT_THAT(taper->data.references, ElementsAre(bottomEdge));
   options.Destroy();
+}
+
+// However the update method leads, a block's top is moved by one plain change: it has no rigid
+// feature whose faces could be cut out. A method the engine does not know moves nothing and
+// fails, for the solved change was not applied.
+TEST_F(FaceChangerTest, TheUpdateMethodDecidesWhetherTheChangeIsApplied) {
+  struct Case {
+    UpdateMethod method;
+    StepFaceType stepFace;
+    GrowFaceType grow;
+    bool applied;
+  };
+  const Case cases[] = {
+      {UpdateMethodFaceChange, StepFaceOff, GrowFaceTypeAuto, true},
+      {UpdateMethodAutomaticRecovery, StepFaceOff, GrowFaceTypeAuto, true},
+      {UpdateMethodAutomatic, StepFaceOff, GrowFaceTypeAuto, true},
+      {UpdateMethodAutomatic, StepFaceOnAllEdges, GrowFaceTypeAuto, true},
+      {UpdateMethodAutomatic, StepFaceOff, GrowFaceTypeFixed, true},
+      {UpdateMethodMultiple, StepFaceOff, GrowFaceTypeAuto, false},
+  };
+  Update()->TestCreateSolver();  // The rigid groups of an update that solved nothing.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << ", step face " << c.stepFace
+                                    << ", grow " << c.grow);
+    const ZELMOBody body(MakeBlock(10, 6, 4));
+    const Tag face = FaceAt(body.GetTag(), {5, 3, 4});
+    session->SetUpdateMethod(c.method);
+    ASSERT_EQ(session->SetStepFaceType(c.stepFace), ResultTypeOk);
+    ASSERT_EQ(session->SetGrowFaceType(c.grow), ResultTypeOk);
+    FaceChanger::GeometryChanges changes = {{face, Translation(0, 0, 2)}};
+    const auto changer = ChangerFor({body});
+    ASSERT_TRUE(changer->Setup(changes, nullptr, Update()));
+
+    int cutBefore = 0;
+    session->GetCutAndPasteFaces(&cutBefore);
+    FaceChangeOptions options;
+    GYX_ENTITY_track_r_s tracking;
+    std::vector<MappingData*> mappings;
+    KernelReport report;
+    std::map<Tag, Tag> replaced;
+    const int status = Update()->ApplyFaceChangesByUpdateMethod(*changer, options, tracking,
+                                                                mappings, report, replaced);
+    EXPECT_EQ(status == GYX_ERROR_none_c, c.applied);
+    EXPECT_TRUE(IsValidSolid(body.GetTag(), c.applied ? 360 : 240));
+    EXPECT_THAT(Update()->GetLumpUpdateInformation(), IsEmpty());
+    int cutAfter = 0;
+    session->GetCutAndPasteFaces(&cutAfter);
+    EXPECT_EQ(cutAfter, cutBefore);
+    EXPECT_THAT(replaced, IsEmpty());
+  }
+}
+
+// The application reads each lump's faces and its attempts, as two parallel arrays, in order; no
+// lump leaves no entry behind.
+TEST_F(FaceChangerTest, LumpRecordsAreHandedOnInOrder) {
+  const std::vector<LumpUpdateRecord> records = {{{top, side}, {bottom}, {{0, 0}, {1, 2}}},
+                                                 {{bottom}, {}, {{2, 1}}}};
+  ZELMO::UpdateInformation information;
+  UpdateManager::CopyLumpUpdateInformation(records, information);
+  const auto& lumps = information.GetLumpUpdateInformationArray();
+  ASSERT_EQ(lumps.GetSize(), 2);
+  EXPECT_EQ(lumps[0].GetOriginalFaces().AsVector(), (std::vector<int>{top, side}));
+  EXPECT_EQ(lumps[0].GetNewFaces().AsVector(), (std::vector<int>{bottom}));
+  EXPECT_EQ(lumps[0].GetAppliedUpdateMethodArray().AsVector(),
+            (std::vector<ZELMO::AppliedUpdateMethod>{ZELMO::AppliedUpdateMethod(0),
+                                                     ZELMO::AppliedUpdateMethod(1)}));
+  EXPECT_EQ(lumps[0].GetAppliedUpdateMethodResultArray().AsVector(),
+            (std::vector<ZELMO::AppliedUpdateMethodResult>{ZELMO::AppliedUpdateMethodResult(0),
+                                                           ZELMO::AppliedUpdateMethodResult(2)}));
+  EXPECT_EQ(lumps[1].GetOriginalFaces().AsVector(), (std::vector<int>{bottom}));
+  EXPECT_EQ(lumps[1].GetAppliedUpdateMethodArray().GetSize(), 1);
+
+  UpdateManager::CopyLumpUpdateInformation({}, information);
+  EXPECT_EQ(information.GetLumpUpdateInformationArray().GetSize(), 0);
 }
 
 }  // namespace

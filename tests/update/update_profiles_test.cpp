@@ -91,6 +91,29 @@ TEST_F(UpdateProfilesTest, AProfileIsSweptIntoASheetAndRevertedToItsWire) {
   EXPECT_TRUE(sweeps->RevertSweptProfiles());
 }
 
+// A step that names one more profile entity sweeps anew; one whose marked sweep can no longer
+// be reached fails, and says so, instead of going on from the body as it stands.
+TEST_F(UpdateProfilesTest, TheMarkedSweepIsTakenUpOnlyWhileItServesAndCanBeReached) {
+  MakeProfile(Dir::YAxis());
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  const std::vector<Tag> first = sweeps->TestGetSweptPMarks();
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0], edges[1]}, swept));
+  const std::vector<Tag> second = sweeps->TestGetSweptPMarks();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+
+  for (const Tag mark : second) ASSERT_TRUE(utils.PMarkDelete(mark));
+  EXPECT_FALSE(sweeps->TestCheckPMarks());
+  EXPECT_FALSE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  EXPECT_EQ(swept, ResultTypeFailure);
+  EXPECT_TRUE(sweeps->GetProfileMappingData().IsEmpty());
+}
+
 // A face swept from a profile edge tells the toolkit how the edge follows it, once for each edge.
 TEST_F(UpdateProfilesTest, AMovedSweptFaceTakesItsProfileEdgeAlongOnItsOwnCurve) {
   MakeProfile(Dir::YAxis());
