@@ -1,10 +1,13 @@
 // How finding geometric relationships from a seed grows with the size of the part. A plate holds
 // square pockets in rows and columns, five faces each; finding from one pocket's floor, with every
 // kind of relationship looked for, builds the part's index and completes the seed. With ten times
-// the faces that may cost at most fifteen times as much. A further seed in the same find must cost
-// about the same on either plate: the index answers it, without a look at every face.
+// the faces that may cost at most fifteen times as much. A further seed in the same find, a wall
+// of another pocket, costs what its own classes hold, which grow with the plate too, but only a
+// small part of what the first seed costs: the index answers it, without a look at every face.
 //
-// Only the find is timed; the plate and the interaction are made before.
+// Only the find is timed; the plate and the interaction are made before. The further seed is timed
+// alone, on the finder that the first seed has left with its index and classes, since the API's
+// find always starts afresh and clears what it found.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "finding/relationship_finder.h"
+#include "foundation/tag_manager.h"
+#include "session/interaction.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
 
@@ -28,6 +34,7 @@ constexpr int kSmallRows = 10;
 constexpr int kLargeColumns = 50;
 constexpr int kLargeRows = 40;
 constexpr double kCostBound = 15;
+constexpr const char* kFirstSeed = "FindFromOneSeed";
 
 template <typename T>
 T Ok(Result<T> result) {
@@ -111,7 +118,31 @@ void FindFromOneSeed(benchmark::State& state) {
   state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
 }
 
-// What a second seed, in other classes than the first, adds to the same find.
+// The seconds that a further seed, in other classes than the first, takes in the same find: the
+// first seed is completed untimed, and what both found is cleared afterwards, as the API's find
+// would, outside the time.
+double SecondsOfFurtherSeed(Interface& api, int seed, int further) {
+  ZELMOUNIT017::Interaction* engine =
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  if (!engine) throw std::runtime_error("The interaction is not the engine's.");
+  ZELMOUNIT017::RelationshipFinder& finder = engine->GetRelationshipFinder();
+  finder.Initialise(engine->GetGeometricFindOptions());
+  const auto find = [&](int entity) {
+    ZELMOUNIT017::ResultType result = ZELMOUNIT017::ResultTypeOk;
+    finder.FindGeometricRelationships(std::vector{ZELMOUNIT017::RefDefPair{entity, nullptr}},
+                                      nullptr, false, false, result);
+    if (result) throw std::runtime_error("The find failed: " + std::to_string(result));
+  };
+  find(seed);
+  const auto start = std::chrono::steady_clock::now();
+  find(further);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  finder.ClearFoundRelationships();
+  return seconds;
+}
+
+// A further seed in the same find, on its own.
 void FindFromAFurtherSeed(benchmark::State& state) {
   const auto [columns, rows] = PlateOf(state);
   const KernelSession kernel;
@@ -121,14 +152,12 @@ void FindFromAFurtherSeed(benchmark::State& state) {
   const int seed = PocketFloor(plate, columns / 2, rows / 2);
   const int further = PocketWall(plate, columns / 3, rows / 3);
   for (auto _ : state) {
-    const double one = SecondsOfFind(interaction.api, {seed});
-    const double two = SecondsOfFind(interaction.api, {seed, further});
-    state.SetIterationTime(std::max(two - one, 0.0));
+    state.SetIterationTime(SecondsOfFurtherSeed(interaction.api, seed, further));
   }
   state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
 }
 
-// A fixed number of runs: the time of a further seed is a difference, and small.
+// A fixed number of runs: the plates take longer to make than to search.
 constexpr int kRuns = 3;
 
 BENCHMARK(FindFromOneSeed)
@@ -171,7 +200,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto& [smallFaces, small] = *bySize.begin();
       const auto& [largeFaces, large] = *bySize.rbegin();
       out << name << " on " << largeFaces << " faces costs " << large / small
-          << " times as much as on " << smallFaces << "; the bound is " << kCostBound << ".\n";
+          << " times as much as on " << smallFaces;
+      if (name == kFirstSeed) {
+        out << "; the bound is " << kCostBound << ".\n";
+        continue;
+      }
+      out << ".\n";
+      const auto first = seconds_.find(kFirstSeed);
+      if (first == seconds_.end() || first->second.size() != 2) continue;
+      for (const auto& [faces, seconds] : bySize) {
+        out << name << " on " << faces << " faces costs " << seconds / first->second.at(faces)
+            << " of the first seed.\n";
+      }
     }
   }
 
