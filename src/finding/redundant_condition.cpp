@@ -21,6 +21,16 @@ RedundantCondition::RedundantCondition(RedundantConditionType type, const Subset
   AddRefDefPairSubsets(subsets);
 }
 
+RedundantCondition::RedundantCondition(const RedundantCondition& other)
+    : type_(other.type_),
+      subsets_(other.subsets_),
+      subsetOfPair_(other.subsetOfPair_),
+      rigidVertices_(other.rigidVertices_),
+      valid_(other.valid_),
+      geometry_(other.geometry_ ? std::make_unique<GeometryData>(*other.geometry_) : nullptr),
+      structureId_(other.structureId_),
+      preferredSubset_(other.preferredSubset_) {}
+
 bool RedundantCondition::AddRefDefPairSubsets(const Subsets& subsets) {
   bool added = false;
   for (const std::vector<RefDefPair>& given : subsets) {
@@ -61,6 +71,31 @@ bool RedundantCondition::IsRefDefPairInRedundantCondition(const RefDefPair& pair
   const auto found = subsetOfPair_.find(pair);
   subset = found == subsetOfPair_.end() ? -1 : found->second;
   return subset >= 0;
+}
+
+bool RedundantCondition::AreRefDefPairsInRedundantCondition(const std::vector<RefDefPair>& pairs,
+                                                            std::set<int>& subsets) const {
+  subsets.clear();
+  for (const RefDefPair& pair : pairs) {
+    if (int subset = -1; IsRefDefPairInRedundantCondition(pair, subset)) subsets.insert(subset);
+  }
+  return !subsets.empty();
+}
+
+bool RedundantCondition::GetPropagationCode(RedundantConditionType type, int& code) {
+  switch (type) {
+    case RedundantConditionTypeOffsetFaces:
+      code = kPropagationCodeOffsetFaces;
+      return true;
+    case RedundantConditionTypeFixed:
+    case RedundantConditionTypeFixedAxis:
+    case RedundantConditionTypeRigidRelation:
+    case RedundantConditionTypeOffsetSides:
+      code = kPropagationCodeHeld;
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool RedundantCondition::IsRefDefPairInPreferredSubset(const RefDefPair& pair) const {

@@ -58,12 +58,18 @@ class RedundantCondition {
 
   // Bits 0 to 14: every relationship type from Identical to LiesOnEdge.
   static constexpr FindRelationshipTypes kAllRelationshipTypes = 0x7FFF;
+  // The codes of `GetPropagationCode`: what holds the condition's pairs together, and offsets.
+  static constexpr int kPropagationCodeHeld = 0;
+  static constexpr int kPropagationCodeOffsetFaces = 5;
 
   explicit RedundantCondition(const RCDataForStructureObject& data);
   // Each pair a subset of its own.
   RedundantCondition(RedundantConditionType type, const std::vector<RefDefPair>& pairs,
                      int preferredSubset);
   RedundantCondition(RedundantConditionType type, const Subsets& subsets, int preferredSubset);
+  // A copy with a condition geometry of its own.
+  RedundantCondition(const RedundantCondition& other);
+  RedundantCondition& operator=(const RedundantCondition&) = delete;
 
   // Appends, as a new subset, the pairs of each given subset not held yet; a subset with no new
   // pair adds nothing, so identifiers stay dense. True when a subset was appended.
@@ -75,6 +81,10 @@ class RedundantCondition {
   // The subset identifier, or -1 for a pair not held.
   bool IsRefDefPairInRedundantCondition(const RefDefPair& pair, int& subset) const;
   bool IsRefDefPairInPreferredSubset(const RefDefPair& pair) const;
+  // Replaces the set by the subsets of the listed pairs that the condition holds; true when it
+  // holds any.
+  bool AreRefDefPairsInRedundantCondition(const std::vector<RefDefPair>& pairs,
+                                          std::set<int>& subsets) const;
 
   void SetValidForType(GeometricFindRelationshipType type) { valid_ |= 1u << type; }
   void SetUnvalidForType(GeometricFindRelationshipType type) { valid_ &= ~(1u << type); }
@@ -87,6 +97,9 @@ class RedundantCondition {
   bool IsSuitableForBetweenGroupCondition(GeometricFindRelationshipType type) const;
 
   RedundantConditionType GetType() const { return type_; }
+  // The code under which configure's exhaustive propagation knows a kind of condition; false for a
+  // kind it has no code for.
+  static bool GetPropagationCode(RedundantConditionType type, int& code);
   int GetPreferredSubsetID() const { return preferredSubset_; }
   int GetStructureId() const { return structureId_; }
   // Only profile-line conditions carry one: the profile's plane. Null when none.

@@ -2,6 +2,7 @@
 // the application's callback refused, and of what configure missed.
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "finding/geometric_finder_cache.h"
 #include "finding/geometric_relationship_data_unit.h"
 #include "finding/missed_relationships_options.h"
+#include "finding/redundant_condition.h"
 #include "finding/redundant_data_manager.h"
 #include "finding/relationship_finder.h"
 #include "foundation/tag_manager.h"
@@ -27,6 +29,13 @@
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
+namespace {
+
+constexpr RedundantConditionType kConditionsKeptForMissedFinding[] = {
+    RedundantConditionTypeRigidSet, RedundantConditionTypeImpliedRigidGroup,
+    RedundantConditionTypeStructureObject};
+
+}  // namespace
 
 RelationshipFinder::InputFromFindGeometricRelations::InputFromFindGeometricRelations(
     Interaction* interaction, const ZELMO::Array<ZELMO::Array<int>>* arrays) {
@@ -248,6 +257,15 @@ bool RelationshipFinder::FindMissedRelationships(
   }
   RelationshipFinder fresh(interaction_);
   fresh.Initialise(options.get());
+  // What is known to move as one still holds: its members need not be related again.
+  for (const std::unique_ptr<RedundantCondition>& condition :
+       redundantDataManager_->GetAllRedundantConditions()) {
+    if (std::ranges::find(kConditionsKeptForMissedFinding, condition->GetType()) !=
+        std::end(kConditionsKeptForMissedFinding)) {
+      fresh.redundantDataManager_->AddRedundantCondition(
+          std::make_unique<RedundantCondition>(*condition));
+    }
+  }
   const std::vector<RefDefPair> seeds = visitedSeeds_;
   if (own->GetFindGeometricMirrorsMode() == FindGeometricMirrorsModeRelationshipBased) {
     std::vector<Object*> mirrors;

@@ -39,6 +39,47 @@ TEST(RedundantConditionTest, SubsetsHoldEachPairOnceAndKeepTheirPositions) {
   EXPECT_FALSE(fromList.IsRefDefPairInPreferredSubset(a));
 }
 
+// A copy holds what the original holds, and a geometry of its own that outlives the original.
+TEST(RedundantConditionTest, ACopyKeepsEverythingWithAGeometryOfItsOwn) {
+  auto original = std::make_unique<RedundantCondition>(RedundantConditionTypeProfileLines,
+                                                       RedundantCondition::Subsets{{a, b}, {c}}, 1);
+  original->SetValidForType(GeometricFindRelationshipTypeCoplaxis);
+  original->SetConditionGeometry(GeometryData::CreatePlane({0, 0, 5}, Dir::ZAxis()));
+  original->SetEffectivelyRigidVertices({b});
+  const RedundantCondition copy(*original);
+  original->SetConditionGeometry(GeometryData::CreatePlane({0, 0, 9}, Dir::ZAxis()));
+  original.reset();
+  EXPECT_EQ(copy.GetType(), RedundantConditionTypeProfileLines);
+  EXPECT_EQ(copy.GetRefDefPairSubsets(), (RedundantCondition::Subsets{{a, b}, {c}}));
+  EXPECT_TRUE(copy.IsRefDefPairInPreferredSubset(c));
+  EXPECT_EQ(copy.GetValidRelationshipTypes(),
+            RelationshipTypeBit(GeometricFindRelationshipTypeCoplaxis));
+  EXPECT_EQ(copy.GetEffectivelyRigidVertices().size(), 1u);
+  ASSERT_NE(copy.GetConditionGeometry(), nullptr);
+  EXPECT_NEAR(copy.GetConditionGeometry()->position.z, 5, 1e-12);
+
+  std::set<int> subsets{7};
+  EXPECT_TRUE(copy.AreRefDefPairsInRedundantCondition({c, RefDefPair{104, nullptr}, b}, subsets));
+  EXPECT_EQ(subsets, (std::set<int>{0, 1}));
+  EXPECT_FALSE(copy.AreRefDefPairsInRedundantCondition({RefDefPair{104, nullptr}}, subsets));
+  EXPECT_TRUE(subsets.empty());
+}
+
+// Exhaustive propagation reaches by itself what offsets, fixed references, rigid relations and
+// offset sides would tie, and no other kind of condition.
+TEST(RedundantConditionTest, OnlyConditionsWithAPropagationCodeAreLeftToThePropagation) {
+  std::set<RedundantConditionType> coded;
+  for (int t = 0; t < RedundantConditionTypeMax; ++t) {
+    const auto type = static_cast<RedundantConditionType>(t);
+    int code = -1;
+    if (RedundantCondition::GetPropagationCode(type, code)) coded.insert(type);
+  }
+  EXPECT_EQ(coded, (std::set<RedundantConditionType>{
+                       RedundantConditionTypeOffsetFaces, RedundantConditionTypeFixed,
+                       RedundantConditionTypeFixedAxis, RedundantConditionTypeRigidRelation,
+                       RedundantConditionTypeOffsetSides}));
+}
+
 TEST(RedundantConditionTest, ValidTypesDecideWhichGroupsItMayTie) {
   RedundantCondition all(RedundantConditionTypeCoiControlFaces, std::vector{a, b}, -1);
   all.SetValidForAllTypes();

@@ -9,6 +9,7 @@
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/framework/configure_found_data.h"
+#include "finding/redundant_condition.h"
 #include "foundation/timer.h"
 #include "io/info_collector.h"
 #include "io/unit_access_data.h"
@@ -18,13 +19,6 @@
 #include "solver/operations/operations_manager.h"
 
 namespace ZELMOUNIT017 {
-
-namespace {
-
-// A kind of redundant condition that has no name among the relationship types.
-constexpr int kUnnamedRedundantCondition = 21;
-
-}  // namespace
 
 ConfigureExhaustivePropagationManager::ConfigureExhaustivePropagationManager(
     Interaction* interaction, UpdateManager* updateManager, OperationsManager* operations,
@@ -106,16 +100,9 @@ bool ConfigureExhaustivePropagationManager::Configure() {
 
 bool ConfigureExhaustivePropagationManager::IsHandledByExhaustivePropagation(
     RedundantConditionType type) {
-  switch (static_cast<int>(type)) {
-    case GeometricFindRelationshipTypeIdentical:
-    case GeometricFindRelationshipTypeLiesOnPlane:
-    case GeometricFindRelationshipTypeLiesOnAxis:
-    case GeometricFindRelationshipTypeTangent:
-    case kUnnamedRedundantCondition:
-      return true;
-    default:
-      return false;
-  }
+  // The propagation itself reaches what a condition of any kind that it has a code for would tie.
+  int code = RedundantCondition::kPropagationCodeHeld;
+  return RedundantCondition::GetPropagationCode(type, code);
 }
 
 void ConfigureExhaustivePropagationManager::GetActiveEntities(std::set<Tag>& entities) {
