@@ -2,15 +2,20 @@
 
 #include "finding/relationship_finder.h"
 
+#include <numbers>
+
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_rule.h"
 #include "corvane/geometry.h"
 #include "finding/found_relationship.h"
 #include "finding/found_relationship_aux_info.h"
 #include "finding/geometry_data.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
+#include "support/solids.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -35,6 +40,41 @@ TEST_F(RelationshipFinderTest, InitialiseTakesTheOptionsAndSpendsTheClearCacheRe
   session->GetUpdateManager()->SetClearGeometricFinderCacheBeforeConfigure(true);
   finder.Initialise(options);
   EXPECT_FALSE(session->GetUpdateManager()->GetClearGeometricFinderCacheBeforeConfigure());
+}
+
+// While an operation detaches, a round and the top that it meets along an edge get a class each,
+// and one tangent relation joins the classes' heads; asking again finds that relation. Without
+// detaching, or for faces that are not tangent along an edge, nothing is made.
+TEST_F(RelationshipFinderTest, ADetachedTangencyAtAnEdgeRelatesTheHeadsOfOneMemberClasses) {
+  const Tag box = MakeBlendedBlock(40, 30, 20, 5);
+  const double inset = 5 - 5 / std::numbers::sqrt2;
+  const RefDefPair round{FaceAt(box, {40 - inset, 15, 20 - inset}), nullptr};
+  const RefDefPair top{FaceAt(box, {20, 15, 20}), nullptr};
+  const RefDefPair end{FaceAt(box, {20, 0, 10}), nullptr};
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  Relation* relation = nullptr;
+  ResultType result = ResultTypeOk;
+  EXPECT_FALSE(finder.FindTangentAtEdgeRelationForDetachMode(round, top, relation, result));
+  EXPECT_EQ(relation, nullptr);
+
+  session->SetOperationDetachMode(OperationDetachModeOn);
+  EXPECT_FALSE(finder.FindTangentAtEdgeRelationForDetachMode(round, end, relation, result));
+  ASSERT_TRUE(finder.FindTangentAtEdgeRelationForDetachMode(round, top, relation, result));
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_NE(relation, nullptr);
+  EXPECT_EQ(relation->GetType(), RelationTypeTangent);
+  ASSERT_EQ(relation->GetNumReferences(), 2);
+  for (const Tag face : {round.entity, top.entity}) {
+    const EquivalenceClass* own = Ref(face)->GetEquivalenceClass();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetMembers().size(), 1u);
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(relation->GetReference(i)->IsEquivalenceClassHeadReference());
+  }
+  Relation* again = nullptr;
+  ASSERT_TRUE(finder.FindTangentAtEdgeRelationForDetachMode(round, top, again, result));
+  EXPECT_EQ(again, relation);
 }
 
 // A body stands for its faces; named entities come first; targets repeat the seeds first.
