@@ -10,11 +10,13 @@
 #include "finding/found_relationship.h"
 #include "finding/found_relationship_aux_info.h"
 #include "finding/geometry_data.h"
+#include "finding/redundant_condition.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 #include "update/update_manager.h"
 
@@ -75,6 +77,51 @@ TEST_F(RelationshipFinderTest, ADetachedTangencyAtAnEdgeRelatesTheHeadsOfOneMemb
   Relation* again = nullptr;
   ASSERT_TRUE(finder.FindTangentAtEdgeRelationForDetachMode(round, top, again, result));
   EXPECT_EQ(again, relation);
+}
+
+// A seed held fixed is not searched at all; one whose axis is held is searched for all but what
+// its axis alone decides.
+TEST_F(RelationshipFinderTest, AFixedSeedIsIgnoredAndAnAxisFixedOneLeavesOutWhatItsAxisDecides) {
+  const Tag block = DrillHole(MakeBlock(40, 30, 20), {20, 15, 20}, 5, 20);
+  const RefDefPair top{FaceAt(block, {5, 5, 20}), nullptr};
+  const RefDefPair hole{FaceAt(block, {25, 15, 10}), nullptr};
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  EXPECT_FALSE(finder.IgnoreSeed(top));
+  EXPECT_EQ(finder.GetExcludedRelationshipTypes(top), 0u);
+
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(top.entity)), nullptr);
+  EXPECT_TRUE(finder.IgnoreSeed(top));
+  EXPECT_EQ(finder.GetExcludedRelationshipTypes(top), RedundantCondition::kAllRelationshipTypes);
+
+  Relation* axis = Relation::CreateUnary(session, RelationTypeFixed, Ref(hole.entity));
+  ASSERT_NE(axis, nullptr);
+  axis->SetRelationSubtype(Ref(hole.entity), RelationSubtypeAxis, false);
+  EXPECT_FALSE(finder.IgnoreSeed(hole));
+  FindRelationshipTypes leftOut = 0;
+  for (const GeometricFindRelationshipType type :
+       {GeometricFindRelationshipTypeLiesOnPlane, GeometricFindRelationshipTypeLiesOnAxis,
+        GeometricFindRelationshipTypeCoplaxis, GeometricFindRelationshipTypeSameAxis,
+        GeometricFindRelationshipTypeSameDirection}) {
+    leftOut |= RelationshipTypeBit(type);
+  }
+  EXPECT_EQ(finder.GetExcludedRelationshipTypes(hole), leftOut);
+}
+
+// With nothing searched a round relates to nothing and so is a pure blend; searching everything, it
+// shares its direction with the block's ends and is not. A plane never is one.
+TEST_F(RelationshipFinderTest, ARoundIsAPureBlendOnlyWhileNothingButBlendsRelateToIt) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  const double inset = 5 - 5 / std::numbers::sqrt2;
+  for (const bool everything : {false, true}) {
+    SCOPED_TRACE(everything);
+    const Tag box = MakeBlendedBlock(40, 30, 20, 5);
+    if (everything) SearchEverything(*options);
+    finder.Initialise(options);
+    EXPECT_EQ(finder.IsEntityPureBlend(FaceAt(box, {40 - inset, 15, 20 - inset})), !everything);
+    EXPECT_FALSE(finder.IsEntityPureBlend(FaceAt(box, {20, 15, 20})));
+  }
 }
 
 // A body stands for its faces; named entities come first; targets repeat the seeds first.
