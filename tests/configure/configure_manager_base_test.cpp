@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "configure/algorithm1/configure_manager.h"
+#include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/ortholock_face_excluder.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
@@ -46,6 +48,7 @@ TEST_F(ConfigureManagerBaseTest, MakesTheAlgorithmAskedForAndNothingForOtherValu
   EXPECT_NE(dynamic_cast<ConfigureManager*>(manager.get()), nullptr);
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
   EXPECT_EQ(manager->GetSolver(), nullptr);  // Without an update manager.
+  EXPECT_NE(dynamic_cast<ConfigureManager2*>(Make(ConfigureAlgorithm2).get()), nullptr);
   for (const int other : {0, 3}) EXPECT_EQ(Make(static_cast<ConfigureAlgorithm>(other)), nullptr);
 }
 
@@ -60,11 +63,23 @@ TEST_F(ConfigureManagerBaseTest, EmptiesAndKeepsTheConnectionArrayItIsGiven) {
 TEST_F(ConfigureManagerBaseTest, RegistersWithTheUpdateManagerWhileItLives) {
   UpdateManager* update = Update();
   ASSERT_NE(update, nullptr);
-  auto manager = Make(ConfigureAlgorithm1, update);
-  EXPECT_EQ(update->GetConfigureManager(), manager.get());
-  EXPECT_EQ(manager->GetSolver(), update->GetSolver());
-  manager.reset();
-  EXPECT_EQ(update->GetConfigureManager(), nullptr);
+  update->TestCreateSolver();
+  for (const ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    ConfigureConnectionArray connections;
+    connections.AddCoincidentControlData(CoincidentControlData({top, side}));
+    auto manager = Make(algorithm, update, &connections);
+    EXPECT_EQ(update->GetConfigureManager(), manager.get()) << algorithm;
+    ASSERT_NE(manager->GetSolver(), nullptr);
+    EXPECT_EQ(manager->GetSolver(), update->GetSolver());
+    EXPECT_EQ(manager->GetSolver()->GetConfigureManager(), manager.get());
+    // Each algorithm empties the array it is given and keeps it as its own.
+    EXPECT_EQ(connections.Size(), 0u) << algorithm;
+    EXPECT_EQ(manager->TestGetConfigureConnectionArray(), &connections) << algorithm;
+    Solver* solver = manager->GetSolver();
+    manager.reset();
+    EXPECT_EQ(update->GetConfigureManager(), nullptr);
+    EXPECT_EQ(solver->GetConfigureManager(), nullptr);
+  }
 }
 
 TEST_F(ConfigureManagerBaseTest, AnswersForAModelWithoutInstancesOrPlates) {
