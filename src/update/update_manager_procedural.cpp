@@ -23,6 +23,19 @@
 
 namespace ZELMOUNIT017 {
 
+namespace {
+
+// Why the evaluation of rigid procedural features failed. Without either callback the application
+// has no way to give a tool body, which it must hear as such; otherwise its callback failed,
+// refused, or gave a body that does not fit the feature.
+ResultType ToolBodyFailure(const Interaction& interaction) {
+  const bool canGiveToolBodies = interaction.GetReplaceToolBodyCallback() != nullptr ||
+                                 interaction.GetFeatureProcedureCallback() != nullptr;
+  return canGiveToolBodies ? ResultTypeFeatureCallbackFailed : ResultTypeFeatureCallbackNotSet;
+}
+
+}  // namespace
+
 bool UpdateManager::EvaluateProceduralFeatures(ConfigureManagerBase& configureManager,
                                                ResultType& result) {
   Tags features;
@@ -39,7 +52,7 @@ bool UpdateManager::EvaluateProceduralFeatures(ConfigureManagerBase& configureMa
   bool refused = false;
   if (!EvaluateRigidProceduralFeatures(features, /*skipMultipleBodyFeatures=*/true,
                                        /*forPreparation=*/false, refused)) {
-    if (refused) result = ResultTypeFeatureCallbackFailed;
+    result = ToolBodyFailure(*interaction_);
     return false;
   }
   if (features.empty() && !interaction_->ContainsGYXFeatures()) return true;
@@ -52,7 +65,7 @@ bool UpdateManager::EvaluateProceduralFeatures(ConfigureManagerBase& configureMa
     const Tag feature = interaction_->TopolGetRigidFeature(entity);
     if (feature == kNullTag || !met.insert(feature).second) continue;
     if (!EvaluateRigidProceduralFeatures({feature}, true, false, refused)) {
-      if (refused) result = ResultTypeFeatureCallbackFailed;
+      result = ToolBodyFailure(*interaction_);
       return false;
     }
   }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "gyx/features.h"
@@ -108,6 +109,70 @@ TEST_F(FeatureScenarioTest, AFailingCallbackLeavesTheFeatureInPlace) {
   EXPECT_EQ(started, ResultTypeFeatureCallbackFailed);
   EXPECT_TRUE(IsValidSolid(block, kWithBoss));
 }
+
+// The same block and boss, the boss now a rigid feature: it moves as one piece with the top. The
+// application has set no callback, so it cannot give the tool body that configure asks for the
+// feature, and a drag beside the boss must be refused and say so, leaving the solid as it was.
+struct RigidBossDrag {
+  const char* name;
+  SLB_vector_s at;  // a point of the dragged face, in the block's own frame
+  ConfigureAlgorithm algorithm;
+  bool turned;
+};
+
+class RigidBossScenarioTest : public ScenarioTest,
+                              public testing::WithParamInterface<RigidBossDrag> {
+ protected:
+  static constexpr double kWithBoss = 240 + 2 * pi;
+
+  RigidBossScenarioTest() {
+    AddBoss(block, {5, 3, 4}, 1, 2);
+    const int members[] = {FaceAt(block, {6, 3, 5}), FaceAt(block, {5, 3, 6})};
+    const int labels[] = {1, 2};
+    GYX_TOPOL_make_feat_o_s options;
+    options.unders = {top};
+    options.under_labels = {1};
+    options.type = GYX_feat_rigid_c;
+    int boss = 0;
+    if (GYX_TOPOL_make_feat(members, labels, 2, kBossId, options, &boss)) {
+      throw std::runtime_error("The boss is no feature");
+    }
+    if (GetParam().turned) TurnSkew(block);
+  }
+
+  SLB_vector_s Placed(const SLB_vector_s& point) const {
+    return GetParam().turned ? Skewed(point) : point;
+  }
+  Position At(const SLB_vector_s& point) const {
+    const SLB_vector_s placed = Placed(point);
+    return {placed.x, placed.y, placed.z};
+  }
+};
+
+TEST_P(RigidBossScenarioTest, WithoutCallbacksADragBesideTheBossIsRefused) {
+  const RigidBossDrag& drag = GetParam();
+  Ok(api.SetConfigureAlgorithm(drag.algorithm));
+  Ok(api.AddSelectedReference(Ref(FaceAt(block, Placed(drag.at)))));
+  const SLB_vector_s up = Placed({0, 0, 1});  // the turn's axis passes through the origin
+  Ok(api.OperationSetDragLinear(At(drag.at), {up.x, up.y, up.z}, At(drag.at)));
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeFeatureCallbackNotSet);
+  EXPECT_EQ(api.OperationStart().code, ResultTypeOperationNotConfigured);
+  Ok(api.OperationClear());
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_NE(FaceAt(block, Placed({5, 3, 6})), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, RigidBossScenarioTest,
+    testing::Values(RigidBossDrag{"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
+                    RigidBossDrag{"Roof", {5, 3, 6}, ConfigureAlgorithm1, false},
+                    RigidBossDrag{"TopSecond", {8, 3, 4}, ConfigureAlgorithm2, false},
+                    RigidBossDrag{"TurnedTop", {8, 3, 4}, ConfigureAlgorithm1, true},
+                    RigidBossDrag{"TurnedRoof", {5, 3, 6}, ConfigureAlgorithm1, true},
+                    RigidBossDrag{"TurnedTopSecond", {8, 3, 4}, ConfigureAlgorithm2, true}),
+    [](const testing::TestParamInfo<RigidBossDrag>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ZELMO
