@@ -295,6 +295,17 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // `nothingToConfigure` is set when there is nothing for the solver to do. False when the
   // configure cannot go on; the configure result says why.
   bool ConfigurePreQZH(bool& nothingToConfigure);
+  // The steps of ConfigurePreQZH, in order. Those that return false have set the result.
+  bool StartFinding();
+  bool AddOperationsToSolver();
+  void RecordFirstOperationPairs();
+  // Seed purity, the behaviour graph, the selection group and the caches that follow from it.
+  void PrepareSelectionForSeeds(const std::vector<RefDefPair>& seeds);
+  // Blend radius changes, plates changing radius and the seed procedural features.
+  bool BuildChangeData(const std::vector<Tag>& seedFeatures);
+  void PrepareContourFlangesForOperation();
+  bool FindConditionsOfSeeds(std::vector<RefDefPair>& seeds);
+  void PrepareExpansion();
   // The steps after the solver's configure, given its result.
   bool ConfigurePostQZH(DimSysConfigureResult result);
   // The groups of configured entities and whether a stored rule may be offered yet.

@@ -174,57 +174,17 @@ bool ConfigureManager2::Configure() {
 bool ConfigureManager2::ConfigurePreQZH(bool& nothingToConfigure) {
   nothingToConfigure = false;
   if (GetConfigureResult() != ResultTypeOk) return false;
-  Interaction* interaction = GetInteraction();
-  GeometricFindOptions* findOptions = interaction->GetGeometricFindOptions();
-  const GeometricFindAlgorithm findAlgorithm = findOptions->GetGeometricFindAlgorithm();
-  if (interaction->GetProfileSolverType() == ProfileSolverType2D &&
-      findAlgorithm != GeometricFindAlgorithmNone &&
-      findAlgorithm != GeometricFindAlgorithmEquivalenceClassBased) {
-    SetConfigureResult(ResultTypeNotSupported);
-    return false;
-  }
-  SetConfigureResult(ResultTypeOk);
-  interaction->GetRelationshipFinder().Initialise(findOptions);
-
-  Solver* solver = GetSolver();
-  OperationsManager* operations = GetOperationsManager();
-  UpdateManager* update = GetUpdateManager();
-  solver->TestResetSolverResult();
-  solver->PreQZHConfigure(*this);
-  solver->CreateBodyStars(interaction->GetInstances());
-  operations->CalculateDominantPlateSides(this);
-  {
-    const NotchBlendLabelScope labels(interaction, update);
-    operations->AddSolverData(solver);
-  }
-  operations->AddDesiredMotion(solver);
-  // A model that cannot be tidied cannot be configured; say so rather than fail with no reason.
-  if (!interaction->DeleteOrphanUnderOnlyFeatures()) {
-    SetConfigureResult(ResultTypeFailure);
-    return false;
-  }
-
-  if (SolverOperation* first = operations->GetFirstOperation()) {
-    const OperationType type = first->GetType();
-    std::vector<RefDefPair> pairs;
-    if (type == OperationTypeDragScaleValue) {
-      first->GetSeedData(pairs);
-      driver_.isScaleValueOperation = true;
-      AddSeedRefDefPairs(pairs);
-    } else if (IsSeedEntityOperation(type)) {
-      first->GetSeedData(pairs);
-      for (const RefDefPair& pair : pairs) driver_.operationEntities.insert(pair.entity);
-    } else {
-      operations->GetOperationRigidGroupPairs(pairs);
-      AddSelectedRefDefPairs(pairs);
-    }
-  }
+  if (!StartFinding()) return false;
+  if (!AddOperationsToSolver()) return false;
+  RecordFirstOperationPairs();
 
   std::vector<RefDefPair> seeds;
   GetInitialSeeds(seeds);
   SetInitialSeedEntities(seeds);
+  OperationsManager* operations = GetOperationsManager();
   operations->GetOperationRefDefPairs(driver_.operationRefDefPairs);
 
+  Interaction* interaction = GetInteraction();
   if (!operations->HasRequiredRigidGroups()) {
     SetConfigureResult(interaction->IsSelectionEmpty() ? ResultTypeEmptySelection
                                                        : ResultTypeBadSelection);
@@ -237,6 +197,89 @@ bool ConfigureManager2::ConfigurePreQZH(bool& nothingToConfigure) {
     return true;
   }
 
+  PrepareSelectionForSeeds(seeds);
+  bool ok = BuildChangeData(seedFeatures);
+  if (ok && interaction->GetOperationDetachMode() == OperationDetachModeOn) {
+    return AddDetachModeData();
+  }
+
+  ortholockExcluder_->RequestRebuildAndClearExcludedList();
+  if (ok && interaction->GetConfigureOptions()->GetOrthoLockingMode() ==
+                OrthoLockingModeLocalXYZRelationshipBased) {
+    SetOrtholockInitialSeeds(seeds);
+  }
+  PrepareContourFlangesForOperation();
+  if (ok) ok = FindConditionsOfSeeds(seeds);
+  PrepareExpansion();
+  if (!ok) return false;
+  if (!seeds.empty() && !ExpandData(seeds)) return false;
+
+  DefineRulesForChangedRelations();
+  DefineEvaluationAnchorRules();
+  return true;
+}
+
+// A 2D profile solve can only take the plain or the equivalence class finding.
+bool ConfigureManager2::StartFinding() {
+  Interaction* interaction = GetInteraction();
+  GeometricFindOptions* findOptions = interaction->GetGeometricFindOptions();
+  const GeometricFindAlgorithm findAlgorithm = findOptions->GetGeometricFindAlgorithm();
+  if (interaction->GetProfileSolverType() == ProfileSolverType2D &&
+      findAlgorithm != GeometricFindAlgorithmNone &&
+      findAlgorithm != GeometricFindAlgorithmEquivalenceClassBased) {
+    SetConfigureResult(ResultTypeNotSupported);
+    return false;
+  }
+  SetConfigureResult(ResultTypeOk);
+  interaction->GetRelationshipFinder().Initialise(findOptions);
+  return true;
+}
+
+bool ConfigureManager2::AddOperationsToSolver() {
+  Interaction* interaction = GetInteraction();
+  Solver* solver = GetSolver();
+  OperationsManager* operations = GetOperationsManager();
+  solver->TestResetSolverResult();
+  solver->PreQZHConfigure(*this);
+  solver->CreateBodyStars(interaction->GetInstances());
+  operations->CalculateDominantPlateSides(this);
+  {
+    const NotchBlendLabelScope labels(interaction, GetUpdateManager());
+    operations->AddSolverData(solver);
+  }
+  operations->AddDesiredMotion(solver);
+  // A model that cannot be tidied cannot be configured; say so rather than fail with no reason.
+  if (!interaction->DeleteOrphanUnderOnlyFeatures()) {
+    SetConfigureResult(ResultTypeFailure);
+    return false;
+  }
+  return true;
+}
+
+// A scale value drag seeds from its own pairs, an operation on named entities remembers them,
+// and any other operation selects its rigid groups.
+void ConfigureManager2::RecordFirstOperationPairs() {
+  OperationsManager* operations = GetOperationsManager();
+  SolverOperation* first = operations->GetFirstOperation();
+  if (!first) return;
+  const OperationType type = first->GetType();
+  std::vector<RefDefPair> pairs;
+  if (type == OperationTypeDragScaleValue) {
+    first->GetSeedData(pairs);
+    driver_.isScaleValueOperation = true;
+    AddSeedRefDefPairs(pairs);
+  } else if (IsSeedEntityOperation(type)) {
+    first->GetSeedData(pairs);
+    for (const RefDefPair& pair : pairs) driver_.operationEntities.insert(pair.entity);
+  } else {
+    operations->GetOperationRigidGroupPairs(pairs);
+    AddSelectedRefDefPairs(pairs);
+  }
+}
+
+void ConfigureManager2::PrepareSelectionForSeeds(const std::vector<RefDefPair>& seeds) {
+  Interaction* interaction = GetInteraction();
+  UpdateManager* update = GetUpdateManager();
   purity_->InitialiseSeedPurity();
   GetBehaviourGraph()->AddNodesForRefDefPairs(
       BehaviourGraph::RefDefPairs(seeds.begin(), seeds.end()));
@@ -255,74 +298,72 @@ bool ConfigureManager2::ConfigurePreQZH(bool& nothingToConfigure) {
   interaction->GetFoundDataManager().ReInitialise();
   MapUserDefinedRules();
   GetSelectedEntities(selectedEntities_);
+}
 
-  InfoCollector& collector = interaction->GetInfoCollector();
+// The entities to fix are added to the solver even when an earlier step failed.
+bool ConfigureManager2::BuildChangeData(const std::vector<Tag>& seedFeatures) {
+  Interaction* interaction = GetInteraction();
   bool ok = true;
   {
     const Timer timer;
     if (interaction->GetUseBlendRadiusChangeBehaviourControl()) ok = ComputeBlendRadiusChangeData();
-    collector.SetBuildBlendRadiusChangeDataTime(timer.GetElapsedSeconds());
+    interaction->GetInfoCollector().SetBuildBlendRadiusChangeDataTime(timer.GetElapsedSeconds());
   }
   if (ok) ok = SetPlatesChangingRadius();
   AddEntitiesToFixToSolver();
   for (std::size_t i = 0; ok && i < seedFeatures.size(); ++i) {
     ok = ProcessComplexProceduralFeatureData(seedFeatures[i]);
   }
-  if (ok && interaction->GetOperationDetachMode() == OperationDetachModeOn) {
-    return AddDetachModeData();
-  }
+  return ok;
+}
 
-  ortholockExcluder_->RequestRebuildAndClearExcludedList();
-  if (ok && interaction->GetConfigureOptions()->GetOrthoLockingMode() ==
-                OrthoLockingModeLocalXYZRelationshipBased) {
-    SetOrtholockInitialSeeds(seeds);
+void ConfigureManager2::PrepareContourFlangesForOperation() {
+  ContourFlangeOperationData flanges(this, GetContourFlangePlatePositions(),
+                                     GetBasePlateForColumnsMap());
+  const OperationType type = flanges.GetOperationType();
+  if (type == OperationTypeEvaluate) {
+    DetermineContourFlangeEvaluationStates();
+    return;
+  }
+  if (type == OperationTypeChangeSheetMetalThickness) {
+    flanges.SetEditTypesForBodyOperation(contourFlangeEditTypes_);
+  } else if (IsDragWithDirection(type)) {
+    flanges.SetEditTypesForDragOperation(contourFlangeEditTypes_);
+  }
+  SetColumnNeighboursInSolver(flanges.GetMovedColumns());
+}
+
+// Mirrors, direct conditions and the wrap cuts of the rigid groups; a scale value drag adds its
+// own seed pairs to the seeds to expand.
+bool ConfigureManager2::FindConditionsOfSeeds(std::vector<RefDefPair>& seeds) {
+  InfoCollector& collector = GetInteraction()->GetInfoCollector();
+  bool ok = true;
+  {
+    const Timer timer;
+    ok = FindGeometricMirrors();
+    collector.SetFindGeometricMirrorsTime(timer.GetElapsedSeconds());
   }
   {
-    ContourFlangeOperationData flanges(this, GetContourFlangePlatePositions(),
-                                       GetBasePlateForColumnsMap());
-    const OperationType type = flanges.GetOperationType();
-    if (type == OperationTypeEvaluate) {
-      DetermineContourFlangeEvaluationStates();
-    } else {
-      if (type == OperationTypeChangeSheetMetalThickness) {
-        flanges.SetEditTypesForBodyOperation(contourFlangeEditTypes_);
-      } else if (IsDragWithDirection(type)) {
-        flanges.SetEditTypesForDragOperation(contourFlangeEditTypes_);
-      }
-      SetColumnNeighboursInSolver(flanges.GetMovedColumns());
-    }
+    const Timer timer;
+    if (ok) ok = FindDirectConditions();
+    collector.SetEffectivelySelectedEntitiesTime(timer.GetElapsedSeconds());
   }
+  if (driver_.isScaleValueOperation)
+    seeds.insert(seeds.end(), seedPairs_.begin(), seedPairs_.end());
+  CollectAndPassProfileBcurveHeightEdges(seeds);
+  if (ok) ok = AddWrapCutsOfOperationRigidGroups();
+  return ok;
+}
 
-  if (ok) {
-    {
-      const Timer timer;
-      ok = FindGeometricMirrors();
-      collector.SetFindGeometricMirrorsTime(timer.GetElapsedSeconds());
-    }
-    {
-      const Timer timer;
-      if (ok) ok = FindDirectConditions();
-      collector.SetEffectivelySelectedEntitiesTime(timer.GetElapsedSeconds());
-    }
-    if (driver_.isScaleValueOperation)
-      seeds.insert(seeds.end(), seedPairs_.begin(), seedPairs_.end());
-    CollectAndPassProfileBcurveHeightEdges(seeds);
-    if (ok) ok = AddWrapCutsOfOperationRigidGroups();
-  }
-
+// Runs whether or not the steps before it succeeded.
+void ConfigureManager2::PrepareExpansion() {
+  Interaction* interaction = GetInteraction();
   interaction->GetUnitAccessData().planarAngleRelationRotationPoints.clear();
-  solver->CollectFaceCentreEntities(operations);
+  GetSolver()->CollectFaceCentreEntities(GetOperationsManager());
   interaction->ModelDataCacheSetAllowAdditionalExpansion(true);
-  {
-    const ScopedTimer timer(collector, InfoCollectorType::kExpandAddCylinderHeightConstruction);
-    IdentifyStretchableCylinders();
-  }
-  if (!ok) return false;
-  if (!seeds.empty() && !ExpandData(seeds)) return false;
-
-  DefineRulesForChangedRelations();
-  DefineEvaluationAnchorRules();
-  return true;
+  const ScopedTimer timer(interaction->GetInfoCollector(),
+                          InfoCollectorType::kExpandAddCylinderHeightConstruction);
+  IdentifyStretchableCylinders();
 }
 
 // The wrap cuts that lie wholly in the operations' rigid groups have their connectors processed,
