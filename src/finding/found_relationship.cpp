@@ -1,6 +1,7 @@
 #include "finding/found_relationship.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "finding/found_relationship_aux_info.h"
@@ -70,14 +71,16 @@ void FoundRelationship::TakeMembers(const std::vector<FoundRelationshipMember>& 
     }
     RefDefPair entity;
     if (member.GetMemberData(entity)) {
-      entityMembers_.emplace(entity.entity, static_cast<int>(members_.size()));
+      entityMembers_.emplace_back(entity.entity, static_cast<int>(members_.size()));
     }
     members_.push_back(member);
   }
+  std::ranges::sort(entityMembers_);
 }
 
 bool FoundRelationship::HasIneffectiveMemberOfEntity(Tag entity) const {
-  const auto [first, last] = entityMembers_.equal_range(entity);
+  const auto [first, last] =
+      std::ranges::equal_range(entityMembers_, entity, std::less<>(), &std::pair<Tag, int>::first);
   return std::any_of(first, last,
                      [&](const auto& entry) { return !members_[entry.second].IsEffective(); });
 }

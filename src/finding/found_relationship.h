@@ -241,8 +241,9 @@ class FoundRelationship {
   double value_ = 0.0;
   int identifier_ = -1;
   std::vector<FoundRelationshipMember> members_;
-  // The entity members' positions, by entity tag: members never change once taken.
-  std::multimap<Tag, int> entityMembers_;
+  // The entity members' positions, sorted by entity tag and then position: members never change
+  // once taken.
+  std::vector<std::pair<Tag, int>> entityMembers_;
   ParentSet parents_;
   std::vector<RefDefPair> auxiliaryPairs_;
   GeometryData auxiliaryGeometry_;

@@ -22,6 +22,12 @@ int FoundRelationshipData::GetFoundRelationships(
   return static_cast<int>(relationships.size());
 }
 
+FoundRelationship* FoundRelationshipData::GetFirstFoundRelationship(
+    GeometricFindRelationshipType type) const {
+  const auto entry = found_.find(type);
+  return entry == found_.end() || entry->second.empty() ? nullptr : entry->second.front();
+}
+
 int FoundRelationshipData::GetAllFoundRelationships(
     std::vector<FoundRelationship*>& relationships) const {
   relationships.clear();

@@ -49,6 +49,8 @@ class FoundRelationshipData {
   // Replaces the list by the relationships of the type, in order of addition; their number.
   int GetFoundRelationships(GeometricFindRelationshipType type,
                             std::vector<FoundRelationship*>& relationships) const;
+  // The first of the type, or null: what a lookup of a class needs, without a copy of the list.
+  FoundRelationship* GetFirstFoundRelationship(GeometricFindRelationshipType type) const;
   // Of every type, in ascending type order.
   int GetAllFoundRelationships(std::vector<FoundRelationship*>& relationships) const;
   void AddRejectedRelationship(FoundRelationship* relationship);

@@ -218,6 +218,12 @@ int GeometricFinderCache::GetFoundRelationships(
   return static_cast<int>(relationships.size());
 }
 
+FoundRelationship* GeometricFinderCache::GetFirstFoundRelationship(
+    const RefDefPair& seed, GeometricFindRelationshipType type) const {
+  const FoundRelationshipData* data = FindData(seed);
+  return data ? data->GetFirstFoundRelationship(type) : nullptr;
+}
+
 int GeometricFinderCache::GetFoundRelationshipsNotRedundant(
     std::vector<FoundRelationship*>& relationships) const {
   relationships.clear();

@@ -85,6 +85,9 @@ class GeometricFinderCache {
                             std::vector<FoundRelationship*>& relationships) const;
   int GetFoundRelationships(const RefDefPair& seed, GeometricFindRelationshipType type,
                             std::vector<FoundRelationship*>& relationships) const;
+  // The first of the type found for the seed, or null.
+  FoundRelationship* GetFirstFoundRelationship(const RefDefPair& seed,
+                                               GeometricFindRelationshipType type) const;
   int GetFoundRelationshipsNotRedundant(std::vector<FoundRelationship*>& relationships) const;
   const std::vector<FoundRelationship*>& GetRejectedRelationships() const { return rejected_; }
   const std::vector<OffsetEntityGroup*>& GetOffsetEntityGroups() const { return offsetGroups_; }

@@ -90,9 +90,7 @@ struct GeometricFinder::SeedSearch {
   }
 
   FoundRelationship* Cached(int entry, Type type) const {
-    std::vector<FoundRelationship*> found;
-    cache.GetFoundRelationships(PairOf(entry), type, found);
-    return found.empty() ? nullptr : found.front();
+    return cache.GetFirstFoundRelationship(PairOf(entry), type);
   }
 
   FoundRelationship* Make(Type type, const std::vector<FoundRelationshipMember>& members,

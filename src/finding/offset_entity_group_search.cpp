@@ -36,16 +36,16 @@ class BoxRow {
     widest_ = std::max(widest_, box.max.x - box.min.x);
   }
   void Sort() { std::ranges::sort(byLow_); }
-  // In the order in which the members were added: every one whose box may overlap this one.
-  std::vector<int> Meeting(const AlignedBox& box) const {
+  // In the order in which the members were added: every one whose box may overlap this one. The
+  // list is the caller's, so that one buffer serves every query.
+  void Meeting(const AlignedBox& box, std::vector<int>& positions) const {
     const double slack = 10 * LinearTolerance;
-    std::vector<int> positions;
+    positions.clear();
     auto it = std::ranges::lower_bound(byLow_, std::pair(box.min.x - widest_ - slack, -1));
     for (; it != byLow_.end() && it->first <= box.max.x + slack; ++it) {
       positions.push_back(it->second);
     }
     std::ranges::sort(positions);
-    return positions;
   }
 
  private:
@@ -142,6 +142,7 @@ void OffsetEntityGroup::FindOffsetPairs() {
     rows[value++].Sort();
   }
   int lowerValue = 0;
+  std::vector<int> positions;
   for (auto lower = membersByValue_.begin(); lower != membersByValue_.end();
        ++lower, ++lowerValue) {
     for (Tag first : lower->second) {
@@ -152,12 +153,11 @@ void OffsetEntityGroup::FindOffsetPairs() {
       for (auto higher = std::next(lower); higher != membersByValue_.end();
            ++higher, ++higherValue) {
         bool partnered = false;
-        std::vector<int> positions;
         if (edges) {
           positions.resize(higher->second.size());
           std::iota(positions.begin(), positions.end(), 0);
         } else {
-          positions = rows[higherValue].Meeting(firstBoundary->GetBoundingBox());
+          rows[higherValue].Meeting(firstBoundary->GetBoundingBox(), positions);
         }
         for (const int position : positions) {
           const Tag second = higher->second[position];
