@@ -392,11 +392,12 @@ void EquivalenceClass::Destroy() {
       interaction->NoteDestroyedEquivalenceClassTag(geometry);
     }
 
+    // Every reference to the class goes with it, an unplaced one too, so that none is left
+    // holding a class that no longer exists, whatever order a teardown destroys them in.
     std::vector<EquivalenceClassReference*> placements;
+    interaction->FindInEquivalenceClassReferenceMap(this, nullptr, placements);
     for (Instance* instance : interaction->GetInstances()) {
-      if (auto* placed = interaction->FindInEquivalenceClassReferenceMap(this, instance)) {
-        placements.push_back(placed);
-      }
+      interaction->FindInEquivalenceClassReferenceMap(this, instance, placements);
     }
     for (EquivalenceClassReference* placed : placements) placed->Destroy();
 
