@@ -492,8 +492,8 @@ TEST_F(FaceChangerTest, TheUpdateMethodDecidesWhetherTheChangeIsApplied) {
   };
   Update()->TestCreateSolver();  // The rigid groups of an update that solved nothing.
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "method " << c.method << ", step face " << c.stepFace
-                                    << ", grow " << c.grow);
+    SCOPED_TRACE(testing::Message()
+                 << "method " << c.method << ", step face " << c.stepFace << ", grow " << c.grow);
     const ZELMOBody body(MakeBlock(10, 6, 4));
     const Tag face = FaceAt(body.GetTag(), {5, 3, 4});
     session->SetUpdateMethod(c.method);

@@ -57,6 +57,50 @@ TEST_F(UpdateProfilesTest, TwoLinesInLineLeaveTheirCommonVertexFree) {
   EXPECT_FALSE(update.VertexPositionIsAmbiguousAfterEdgeTransform(Corner(), &changes, false));
 }
 
+// A line that touches an arc meets it in one place; moved off it, or with the arc's radius
+// changed, it cuts or misses the circle and the common vertex has no one place.
+TEST_F(UpdateProfilesTest, ALineAndAnArcMeetAmbiguouslyUnlessTheLineTouchesTheCircle) {
+  const std::vector<Tag> curves = {utils.CircleCreate({}, Dir::ZAxis(), 2),
+                                   utils.LineCreate({0, 2, 0}, Dir(-1, 0, 0))};
+  wire = ZELMOBody(
+      utils.CurvesMakeWireBody(curves, {{0, std::numbers::pi / 2}, {0, 3}}, false, &edges));
+  profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  update.TestInitialiseProfileData();
+  const Tag touching = VertexAt(wire.GetTag(), {0, 2, 0});
+
+  const auto shifted = [](double y) {
+    GeometryChangeForUpdate change;
+    change.SetChange(kChangeTransform);
+    change.SetTransform(Xform(Rot(), {0, y, 0}));
+    return change;
+  };
+  const auto grown = [](double radius) {
+    GeometryChangeForUpdate change;
+    change.SetChange(kChangeRadius);
+    change.SetRadius(radius);
+    return change;
+  };
+  struct Case {
+    const char* what;
+    GeometryChanges changes;
+    bool ambiguous;
+  };
+  const Case cases[] = {
+      {"unchanged, tangent", {}, false},
+      {"line moved off the circle", {{edges[1], shifted(1)}}, true},
+      {"arc grown under the line", {{edges[0], grown(0.5)}}, true},
+      {"both, tangent again", {{edges[0], grown(1)}, {edges[1], shifted(1)}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(update.VertexPositionIsAmbiguousAfterEdgeTransform(touching, &c.changes, false),
+              c.ambiguous)
+        << c.what;
+  }
+  // The far end of the arc has one profile edge only.
+  EXPECT_FALSE(update.VertexPositionIsAmbiguousAfterEdgeTransform(
+      VertexAt(wire.GetTag(), {2, 0, 0}), nullptr, false));
+}
+
 TEST_F(UpdateProfilesTest, AProfileIsSweptIntoASheetAndRevertedToItsWire) {
   MakeProfile(Dir::YAxis());
   ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
