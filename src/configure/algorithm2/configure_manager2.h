@@ -60,6 +60,7 @@ class ConfigureRuleCluster;
 class ControlPoint;
 class Corner;
 struct ContourFlangeEvaluationStates;
+struct ContourFlangeObjectEvaluation;
 class EquationDataForRelation;
 class InterpolationPoint;
 class Mirror;
@@ -825,6 +826,14 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool DoesContourFlangePlateHaveNonCFThicknessFaces(Tag plate,
                                                      const std::vector<ContourFlangeCell>& cells);
   void DetermineContourFlangeEvaluationStates();
+  // The steps of the first pass over the flanges for an evaluate.
+  TaggedSet<Object> CollectContourFlangeEvaluationObjects();
+  void EvaluateContourFlangesOfObject(Object* object, ContourFlangeEvaluationStates& states);
+  Tag EvaluationPlateOfEntity(Tag entity);
+  void EvaluateFlangesOnBasePlate(Tag plate, ContourFlangeObjectEvaluation& evaluation,
+                                  ContourFlangeEvaluationStates& states);
+  void EvaluateFlangesOfPlate(Tag plate, ContourFlangeObjectEvaluation& evaluation,
+                              ContourFlangeEvaluationStates& states);
   // Settles a flange that the first pass left moving whole, from the relations of the flanges it
   // meets at its end columns.
   ContourFlangeEditType DetermineEvaluationStateForContourFlange(

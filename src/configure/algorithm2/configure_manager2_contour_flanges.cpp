@@ -464,21 +464,21 @@ struct ContourFlangeEvaluationStates {
   MovedColumns moved;
 };
 
+// What one changed object has done to the flanges its references meet.
+struct ContourFlangeObjectEvaluation {
+  Object* object = nullptr;
+  // Null when the object carries no direction.
+  const Dir* direction = nullptr;
+  // The columns it meets as plates of a flange, and as the base plates of columns.
+  MovedColumns plateColumns;
+  MovedColumns baseColumns;
+};
+
 void ConfigureManager2::DetermineContourFlangeEvaluationStates() {
   Interaction* interaction = GetInteraction();
-  const SLBUtils& utils = interaction->GetSLBUtils();
-  OperationsManager* operations = GetOperationsManager();
   std::map<ContourFlange*, ContourFlangeEditType>& editTypes = GetContourFlangeEditTypes();
 
-  TaggedSet<Object> changed;
-  const TaggedSet<Relation> toChange = operations->GetRelationsToChange();
-  if (toChange.size() == 1) {
-    changed.insert(*toChange.begin());
-  } else if (toChange.empty()) {
-    for (Relation* relation : operations->GetRelationsAdded()) changed.insert(relation);
-    for (Object* object : operations->GetEvaluateOperationObjects()) changed.insert(object);
-  }
-
+  const TaggedSet<Object> changed = CollectContourFlangeEvaluationObjects();
   ContourFlangeEvaluationStates states;
   for (ContourFlange* flange : interaction->GetContourFlanges()) {
     editTypes[flange] = ContourFlangeEditTypeWhole;
@@ -487,98 +487,7 @@ void ConfigureManager2::DetermineContourFlangeEvaluationStates() {
     states.flangeNormals[flange] = normal;
   }
 
-  for (Object* object : changed) {
-    std::vector<RefDefPair> references;
-    if (!CollectEvaluationReferences(object, states.relationDirections, references)) continue;
-    auto direction = states.relationDirections.find(object);
-    const bool hasDirection = direction != states.relationDirections.end();
-    MovedColumns plateColumns;
-    MovedColumns baseColumns;
-    for (const RefDefPair& reference : references) {
-      const Tag entity = reference.entity;
-      Tag plate = kNullTag;
-      if (utils.IsFace(entity)) {
-        if (const auto* positions = GetContourFlangePositionsOfFace(entity)) {
-          for (const ContourFlangePosition& position : *positions) {
-            editTypes[position.first] = ContourFlangeEditTypeRow;
-          }
-          continue;
-        }
-        if (!interaction->FaceIsLayerFace(entity)) continue;
-        plate = interaction->FaceGetPlate(entity);
-      } else if (utils.IsEdge(entity)) {
-        plate = ToolkitEdgeAskPlate(interaction->GetVersion(), entity);
-      } else if (utils.IsVertex(entity)) {
-        plate = ToolkitVertexFindPlate(interaction->GetVersion(), entity);
-      }
-      if (plate == kNullTag) continue;
-      states.objectPlates[object].insert(plate);
-
-      auto compatible = [&](ContourFlange* flange) {
-        return RelationDirectionsAreCompatible(states.flangeNormals[flange], object,
-                                               direction->second);
-      };
-      const BasePlateForColumnsMap& bases = GetBasePlateForColumnsMap();
-      if (auto entry = bases.find(plate); entry != bases.end()) {
-        for (const auto& [flange, column] : entry->second) {
-          baseColumns[flange].insert(column);
-          if (hasDirection) states.flangeRelations[flange].insert(object);
-          ContourFlangeEditType& editType = editTypes[flange];
-          if (editType == ContourFlangeEditTypeRow) continue;
-          if (hasDirection && !compatible(flange)) {
-            editType = ContourFlangeEditTypeRow;
-          } else if (flange->IsSingleBasePlateContourFlange()) {
-            if (flange->GetNumRows() > 1) {
-              editType = ContourFlangeEditTypeRow;
-            } else if (hasDirection) {
-              editType = ContourFlangeEditTypeColumn;
-            } else if (!plateColumns[flange].empty()) {
-              editType = ContourFlangeEditTypeRow;
-            }
-          } else {
-            editType = plateColumns[flange].empty() ? ContourFlangeEditTypeColumn
-                                                    : ContourFlangeEditTypeRow;
-          }
-        }
-      }
-      if (const auto* positions = GetContourFlangePlatePositions(plate)) {
-        for (const ContourFlangePosition& position : *positions) {
-          ContourFlange* flange = position.first;
-          plateColumns[flange].insert(position.second.first);
-          if (hasDirection) states.flangeRelations[flange].insert(object);
-          ContourFlangeEditType& editType = editTypes[flange];
-          if (editType == ContourFlangeEditTypeRow) continue;
-          if (hasDirection && !compatible(flange)) {
-            editType = ContourFlangeEditTypeRow;
-            continue;
-          }
-          if (flange->IsSingleBasePlateContourFlange()) {
-            if (flange->GetNumRows() > 1) {
-              editType = ContourFlangeEditTypeRow;
-              continue;
-            }
-            if (hasDirection) {
-              editType = ContourFlangeEditTypeColumn;
-              continue;
-            }
-          } else if (flange->GetNumRows() != 1) {
-            editType = ContourFlangeEditTypeRow;
-            continue;
-          }
-          editType =
-              baseColumns[flange].empty() ? ContourFlangeEditTypeColumn : ContourFlangeEditTypeRow;
-        }
-      }
-    }
-    for (auto& [flange, columns] : plateColumns) {
-      states.moved[flange].insert(columns.begin(), columns.end());
-    }
-    for (auto& [flange, columns] : baseColumns) {
-      if (!flange->IsSingleBasePlateContourFlange()) {
-        states.moved[flange].insert(columns.begin(), columns.end());
-      }
-    }
-  }
+  for (Object* object : changed) EvaluateContourFlangesOfObject(object, states);
 
   MovedColumns passOn;
   for (ContourFlange* flange : interaction->GetContourFlanges()) {
@@ -590,6 +499,138 @@ void ConfigureManager2::DetermineContourFlangeEvaluationStates() {
     }
   }
   SetColumnNeighboursInSolver(passOn);
+}
+
+// The one relation to change, or else, when there is none, the added relations and the objects
+// of the evaluate. Several relations to change leave nothing to look at.
+TaggedSet<Object> ConfigureManager2::CollectContourFlangeEvaluationObjects() {
+  OperationsManager* operations = GetOperationsManager();
+  TaggedSet<Object> changed;
+  const TaggedSet<Relation> toChange = operations->GetRelationsToChange();
+  if (toChange.size() == 1) {
+    changed.insert(*toChange.begin());
+  } else if (toChange.empty()) {
+    for (Relation* relation : operations->GetRelationsAdded()) changed.insert(relation);
+    for (Object* object : operations->GetEvaluateOperationObjects()) changed.insert(object);
+  }
+  return changed;
+}
+
+void ConfigureManager2::EvaluateContourFlangesOfObject(Object* object,
+                                                       ContourFlangeEvaluationStates& states) {
+  std::vector<RefDefPair> references;
+  if (!CollectEvaluationReferences(object, states.relationDirections, references)) return;
+  ContourFlangeObjectEvaluation evaluation;
+  evaluation.object = object;
+  if (auto direction = states.relationDirections.find(object);
+      direction != states.relationDirections.end()) {
+    evaluation.direction = &direction->second;
+  }
+  for (const RefDefPair& reference : references) {
+    const Tag plate = EvaluationPlateOfEntity(reference.entity);
+    if (plate == kNullTag) continue;
+    states.objectPlates[object].insert(plate);
+    EvaluateFlangesOnBasePlate(plate, evaluation, states);
+    EvaluateFlangesOfPlate(plate, evaluation, states);
+  }
+  for (auto& [flange, columns] : evaluation.plateColumns) {
+    states.moved[flange].insert(columns.begin(), columns.end());
+  }
+  for (auto& [flange, columns] : evaluation.baseColumns) {
+    if (!flange->IsSingleBasePlateContourFlange()) {
+      states.moved[flange].insert(columns.begin(), columns.end());
+    }
+  }
+}
+
+// A face that lies in a flange's rows makes those flanges row edits and gives no plate; any other
+// face counts only as a layer face of its plate.
+Tag ConfigureManager2::EvaluationPlateOfEntity(Tag entity) {
+  Interaction* interaction = GetInteraction();
+  const SLBUtils& utils = interaction->GetSLBUtils();
+  if (utils.IsFace(entity)) {
+    if (const auto* positions = GetContourFlangePositionsOfFace(entity)) {
+      std::map<ContourFlange*, ContourFlangeEditType>& editTypes = GetContourFlangeEditTypes();
+      for (const ContourFlangePosition& position : *positions) {
+        editTypes[position.first] = ContourFlangeEditTypeRow;
+      }
+      return kNullTag;
+    }
+    if (!interaction->FaceIsLayerFace(entity)) return kNullTag;
+    return interaction->FaceGetPlate(entity);
+  }
+  if (utils.IsEdge(entity)) return ToolkitEdgeAskPlate(interaction->GetVersion(), entity);
+  if (utils.IsVertex(entity)) return ToolkitVertexFindPlate(interaction->GetVersion(), entity);
+  return kNullTag;
+}
+
+void ConfigureManager2::EvaluateFlangesOnBasePlate(Tag plate,
+                                                   ContourFlangeObjectEvaluation& evaluation,
+                                                   ContourFlangeEvaluationStates& states) {
+  const BasePlateForColumnsMap& bases = GetBasePlateForColumnsMap();
+  const auto entry = bases.find(plate);
+  if (entry == bases.end()) return;
+  std::map<ContourFlange*, ContourFlangeEditType>& editTypes = GetContourFlangeEditTypes();
+  const bool hasDirection = evaluation.direction != nullptr;
+  for (const auto& [flange, column] : entry->second) {
+    evaluation.baseColumns[flange].insert(column);
+    if (hasDirection) states.flangeRelations[flange].insert(evaluation.object);
+    ContourFlangeEditType& editType = editTypes[flange];
+    if (editType == ContourFlangeEditTypeRow) continue;
+    if (hasDirection && !RelationDirectionsAreCompatible(states.flangeNormals[flange],
+                                                         evaluation.object,
+                                                         *evaluation.direction)) {
+      editType = ContourFlangeEditTypeRow;
+    } else if (flange->IsSingleBasePlateContourFlange()) {
+      if (flange->GetNumRows() > 1) {
+        editType = ContourFlangeEditTypeRow;
+      } else if (hasDirection) {
+        editType = ContourFlangeEditTypeColumn;
+      } else if (!evaluation.plateColumns[flange].empty()) {
+        editType = ContourFlangeEditTypeRow;
+      }
+    } else {
+      editType = evaluation.plateColumns[flange].empty() ? ContourFlangeEditTypeColumn
+                                                         : ContourFlangeEditTypeRow;
+    }
+  }
+}
+
+void ConfigureManager2::EvaluateFlangesOfPlate(Tag plate,
+                                               ContourFlangeObjectEvaluation& evaluation,
+                                               ContourFlangeEvaluationStates& states) {
+  const auto* positions = GetContourFlangePlatePositions(plate);
+  if (!positions) return;
+  std::map<ContourFlange*, ContourFlangeEditType>& editTypes = GetContourFlangeEditTypes();
+  const bool hasDirection = evaluation.direction != nullptr;
+  for (const ContourFlangePosition& position : *positions) {
+    ContourFlange* flange = position.first;
+    evaluation.plateColumns[flange].insert(position.second.first);
+    if (hasDirection) states.flangeRelations[flange].insert(evaluation.object);
+    ContourFlangeEditType& editType = editTypes[flange];
+    if (editType == ContourFlangeEditTypeRow) continue;
+    if (hasDirection && !RelationDirectionsAreCompatible(states.flangeNormals[flange],
+                                                         evaluation.object,
+                                                         *evaluation.direction)) {
+      editType = ContourFlangeEditTypeRow;
+      continue;
+    }
+    if (flange->IsSingleBasePlateContourFlange()) {
+      if (flange->GetNumRows() > 1) {
+        editType = ContourFlangeEditTypeRow;
+        continue;
+      }
+      if (hasDirection) {
+        editType = ContourFlangeEditTypeColumn;
+        continue;
+      }
+    } else if (flange->GetNumRows() != 1) {
+      editType = ContourFlangeEditTypeRow;
+      continue;
+    }
+    editType = evaluation.baseColumns[flange].empty() ? ContourFlangeEditTypeColumn
+                                                      : ContourFlangeEditTypeRow;
+  }
 }
 
 bool ConfigureManager2::CollectEvaluationReferences(Object* object,
