@@ -48,6 +48,7 @@ class EquivalenceClass;
 class Interaction;
 class InterpolationPoint;
 class LaminarEdgeControlDataUnitArray;
+class Mirror;
 class Object;
 class OffsetDataArray;
 class Pattern;
@@ -312,6 +313,24 @@ class PurityManager {
   void TestUpdateDependentChamferData(Tag entity, std::vector<Tag>& reached);
 
  private:
+  // How far the object check forgives, as its caller asked.
+  struct ObjectCheckOptions {
+    bool includeFound = false;
+    bool allowSupportedEnds = false;
+    bool allowPureConnections = false;
+    int plateLayerMode = 0;
+  };
+  // The object check of one user of one of the entity's references.
+  bool IsUserOfEntityPure(Object* user, Reference* reference, Tag entity,
+                          const ObjectCheckOptions& options);
+  bool IsRelationUserPure(Relation* relation, Reference* reference,
+                          const ObjectCheckOptions& options);
+  // An impure relation is forgiven when its end on the reference is fully supported.
+  bool IsRelationEndSupported(Relation* relation, Reference* reference);
+  bool IsEquivalenceClassUserPure(EquivalenceClass* equivalenceClass, Reference* reference,
+                                  const ObjectCheckOptions& options);
+  bool IsMirrorUserPure(Mirror* mirror, Reference* reference);
+
   // What each propagation kind has handled; a connection is made once however often its entity
   // is reached.
   struct ProcessedSets {

@@ -65,112 +65,14 @@ bool PurityManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
       configureManager_->IsEntityAssociatedWithUnRelaxedRule(entity, includeFound)) {
     return false;
   }
-  const SLBUtils& utils = interaction_->GetSLBUtils();
-  FoundDataManager& found = interaction_->GetFoundDataManager();
-
-  // An impure relation is forgiven when its end on the reference is fully supported.
-  const auto endIsSupported = [&](Relation* relation, Reference* reference) {
-    if (!allowSupportedEnds || relation->GetEndDataMap().empty()) return false;
-    if (relation->IsSupportingReference(reference)) {
-      return configureManager_->DetermineSupportingReferenceBehaviour(reference) !=
-             RelationEndBehaviourTypeMoving;
-    }
-    const Relation::EndData* ends = relation->GetEndData(reference);
-    if (!ends || ends->supportingBehaviours.empty()) return false;
-    std::vector<Tag> adjacent;
-    utils.GetAdjacentFaces(reference->GetEntityTag(), adjacent);
-    if (ends->supportingBehaviours.size() != adjacent.size()) return false;
-    return std::ranges::all_of(ends->supportingBehaviours, [&](const auto& support) {
-      ReferenceBase* supporting = support.first;
-      const Tag face = supporting->GetEntityTag();
-      return std::ranges::find(adjacent, face) != adjacent.end() &&
-             (configureManager_->DetermineSupportingReferenceBehaviour(supporting) !=
-                  RelationEndBehaviourTypeMoving ||
-              interaction_->FaceIsLayerFace(face));
-    });
-  };
-
-  const auto relationIsPure = [&](Relation* relation, Reference* reference) {
-    if (configureManager_->IsRelationRelaxed(relation)) return true;
-    if (IsPassedAsFound(includeFound, configureManager_->IsRelationFromGeometricFind(relation),
-                        configureManager_->IsRelationFoundByGeometricFind(relation))) {
-      return true;
-    }
-    if (allowPureConnections && IsOffsetRelationPure(relation)) return true;
-    if (endIsSupported(relation, reference)) return true;
-    return plateLayerMode != 0 && IsRelationPureForPlateLayers(relation, plateLayerMode);
-  };
-
-  const auto classIsPure = [&](EquivalenceClass* equivalenceClass, Reference* reference) {
-    if (equivalenceClass->GetHeadReference() == reference) {
-      if (found.IsRelaxed(equivalenceClass) &&
-          found.IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
-        return true;
-      }
-    } else if (found.IsEquivalenceClassMemberRelaxed(reference)) {
-      return true;
-    }
-    if (IsPassedAsFound(includeFound, configureManager_->IsCreatedByGeometricFind(equivalenceClass),
-                        configureManager_->IsFoundByGeometricFind(equivalenceClass))) {
-      return true;
-    }
-    return allowPureConnections && IsIdenticalEquivalenceClassPure(equivalenceClass);
-  };
-
-  const auto mirrorIsPure = [&](Mirror* mirror, Reference* reference) {
-    MirrorSymmetry symmetry;
-    MirrorManager* mirrors = configureManager_->GetMirrorManager();
-    if (!mirror->GetMirrorSymmetryOfObject(reference, symmetry) ||
-        !IsMirrorSymmetryPairPure(symmetry) || !mirrors) {
-      return false;
-    }
-    const Reference* plane = mirror->GetMirrorPlaneReference();
-    return !plane || !mirrors->RDPIsInRigidGroupImpliedByStructures(plane->GetRefDefPair());
-  };
-
-  const auto userIsPure = [&](Object* user, Reference* reference) {
-    switch (user->GetObjectType()) {
-      case ObjectTypeRelation:
-        return relationIsPure(static_cast<Relation*>(user), reference);
-      case ObjectTypeVirtualVertex: {
-        auto* vertex = static_cast<VirtualVertex*>(user);
-        if (configureManager_->IsRelationCreatedByGeometricFind(vertex) &&
-            !configureManager_->IsVirtualVertexCreatedByConfigure(vertex)) {
-          return !(includeFound && interaction_->GetRelationFinder().IsFoundVirtualVertex(vertex));
-        }
-        return configureManager_->IsVirtualVertexRelaxed(vertex);
-      }
-      case ObjectTypeRule: {
-        const auto* rule = static_cast<Rule*>(user);
-        return !rule->GetIsApplicationDefined() || rule->GetState() == RuleStateRelax;
-      }
-      case ObjectTypeEquivalenceClass:
-        return classIsPure(static_cast<EquivalenceClass*>(user), reference);
-      case ObjectTypeUserDefinedPattern:
-      case ObjectTypeRectangularPattern:
-      case ObjectTypeCircularPattern:
-        return IsFaceConsistentWithParentPattern(static_cast<Pattern*>(user), entity);
-      case ObjectTypeMirror:
-        return mirrorIsPure(static_cast<Mirror*>(user), reference);
-      case ObjectTypeContourFlange:
-      case ObjectTypeCorner:
-        return true;
-      case ObjectTypeControlPoint:
-      case ObjectTypeInterpolationPoint: {
-        const Reference* owner = static_cast<CurvePoint*>(user)->GetOwnerEntityReference();
-        return !(owner && utils.IsGeom(owner->GetEntityTag()));
-      }
-      default:
-        return false;
-    }
-  };
-
+  const ObjectCheckOptions options{includeFound, allowSupportedEnds, allowPureConnections,
+                                   plateLayerMode};
   for (Reference* reference : ReferencesToCheck(interaction_, entity)) {
     std::vector<Object*> users;
     reference->GetObjects(users);
     for (Object* user : users) {
       if (ignored && ignored->contains(user)) continue;
-      if (!userIsPure(user, reference)) return false;
+      if (!IsUserOfEntityPure(user, reference, entity, options)) return false;
     }
     if (users.empty() && reference->DoesReferToSections() &&
         configureManager_->IsInitialSeedEntity(reference->GetEntityTag())) {
@@ -178,6 +80,115 @@ bool PurityManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
     }
   }
   return true;
+}
+
+bool PurityManager::IsUserOfEntityPure(Object* user, Reference* reference, Tag entity,
+                                       const ObjectCheckOptions& options) {
+  switch (user->GetObjectType()) {
+    case ObjectTypeRelation:
+      return IsRelationUserPure(static_cast<Relation*>(user), reference, options);
+    case ObjectTypeVirtualVertex: {
+      auto* vertex = static_cast<VirtualVertex*>(user);
+      if (configureManager_->IsRelationCreatedByGeometricFind(vertex) &&
+          !configureManager_->IsVirtualVertexCreatedByConfigure(vertex)) {
+        return !(options.includeFound &&
+                 interaction_->GetRelationFinder().IsFoundVirtualVertex(vertex));
+      }
+      return configureManager_->IsVirtualVertexRelaxed(vertex);
+    }
+    case ObjectTypeRule: {
+      const auto* rule = static_cast<Rule*>(user);
+      return !rule->GetIsApplicationDefined() || rule->GetState() == RuleStateRelax;
+    }
+    case ObjectTypeEquivalenceClass:
+      return IsEquivalenceClassUserPure(static_cast<EquivalenceClass*>(user), reference, options);
+    case ObjectTypeUserDefinedPattern:
+    case ObjectTypeRectangularPattern:
+    case ObjectTypeCircularPattern:
+      return IsFaceConsistentWithParentPattern(static_cast<Pattern*>(user), entity);
+    case ObjectTypeMirror:
+      return IsMirrorUserPure(static_cast<Mirror*>(user), reference);
+    case ObjectTypeContourFlange:
+    case ObjectTypeCorner:
+      return true;
+    case ObjectTypeControlPoint:
+    case ObjectTypeInterpolationPoint: {
+      const Reference* owner = static_cast<CurvePoint*>(user)->GetOwnerEntityReference();
+      return !(owner && interaction_->GetSLBUtils().IsGeom(owner->GetEntityTag()));
+    }
+    default:
+      return false;
+  }
+}
+
+bool PurityManager::IsRelationUserPure(Relation* relation, Reference* reference,
+                                       const ObjectCheckOptions& options) {
+  if (configureManager_->IsRelationRelaxed(relation)) return true;
+  if (IsPassedAsFound(options.includeFound,
+                      configureManager_->IsRelationFromGeometricFind(relation),
+                      configureManager_->IsRelationFoundByGeometricFind(relation))) {
+    return true;
+  }
+  if (options.allowPureConnections && IsOffsetRelationPure(relation)) return true;
+  if (options.allowSupportedEnds && IsRelationEndSupported(relation, reference)) return true;
+  return options.plateLayerMode != 0 &&
+         IsRelationPureForPlateLayers(relation, options.plateLayerMode);
+}
+
+// Fully supported: the relation's supporting end does not move, or every face beside the
+// reference supports it and either stays or is a layer face.
+bool PurityManager::IsRelationEndSupported(Relation* relation, Reference* reference) {
+  if (relation->GetEndDataMap().empty()) return false;
+  if (relation->IsSupportingReference(reference)) {
+    return configureManager_->DetermineSupportingReferenceBehaviour(reference) !=
+           RelationEndBehaviourTypeMoving;
+  }
+  const Relation::EndData* ends = relation->GetEndData(reference);
+  if (!ends || ends->supportingBehaviours.empty()) return false;
+  std::vector<Tag> adjacent;
+  interaction_->GetSLBUtils().GetAdjacentFaces(reference->GetEntityTag(), adjacent);
+  if (ends->supportingBehaviours.size() != adjacent.size()) return false;
+  return std::ranges::all_of(ends->supportingBehaviours, [&](const auto& support) {
+    ReferenceBase* supporting = support.first;
+    const Tag face = supporting->GetEntityTag();
+    return std::ranges::find(adjacent, face) != adjacent.end() &&
+           (configureManager_->DetermineSupportingReferenceBehaviour(supporting) !=
+                RelationEndBehaviourTypeMoving ||
+            interaction_->FaceIsLayerFace(face));
+  });
+}
+
+bool PurityManager::IsEquivalenceClassUserPure(EquivalenceClass* equivalenceClass,
+                                               Reference* reference,
+                                               const ObjectCheckOptions& options) {
+  FoundDataManager& found = interaction_->GetFoundDataManager();
+  if (equivalenceClass->GetHeadReference() == reference) {
+    if (found.IsRelaxed(equivalenceClass) &&
+        found.IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
+      return true;
+    }
+  } else if (found.IsEquivalenceClassMemberRelaxed(reference)) {
+    return true;
+  }
+  if (IsPassedAsFound(options.includeFound,
+                      configureManager_->IsCreatedByGeometricFind(equivalenceClass),
+                      configureManager_->IsFoundByGeometricFind(equivalenceClass))) {
+    return true;
+  }
+  return options.allowPureConnections && IsIdenticalEquivalenceClassPure(equivalenceClass);
+}
+
+// A mirror holds the entity unless its symmetry pair is pure and its plane is not held rigid by
+// the structures.
+bool PurityManager::IsMirrorUserPure(Mirror* mirror, Reference* reference) {
+  MirrorSymmetry symmetry;
+  MirrorManager* mirrors = configureManager_->GetMirrorManager();
+  if (!mirror->GetMirrorSymmetryOfObject(reference, symmetry) ||
+      !IsMirrorSymmetryPairPure(symmetry) || !mirrors) {
+    return false;
+  }
+  const Reference* plane = mirror->GetMirrorPlaneReference();
+  return !plane || !mirrors->RDPIsInRigidGroupImpliedByStructures(plane->GetRefDefPair());
 }
 
 bool PurityManager::IsFaceConsistentWithParentPattern(Pattern* pattern, Tag face) {
