@@ -110,9 +110,8 @@ TEST_F(FeatureScenarioTest, AFailingCallbackLeavesTheFeatureInPlace) {
   EXPECT_TRUE(IsValidSolid(block, kWithBoss));
 }
 
-// The same block and boss, the boss now a rigid feature: it moves as one piece with the top. The
-// application has set no callback, so it cannot give the tool body that configure asks for the
-// feature, and a drag beside the boss must be refused and say so, leaving the solid as it was.
+// The same block and boss, the boss now a rigid feature: it moves as one piece with the top.
+// Configure asks the application for the feature's tool body, through one of two callbacks.
 struct RigidBossDrag {
   const char* name;
   SLB_vector_s at;  // a point of the dragged face, in the block's own frame
@@ -149,6 +148,8 @@ class RigidBossScenarioTest : public ScenarioTest,
   }
 };
 
+// With neither callback set there is no tool body to be had: the drag is refused and says why,
+// and the solid stays as it was.
 TEST_P(RigidBossScenarioTest, WithoutCallbacksADragBesideTheBossIsRefused) {
   const RigidBossDrag& drag = GetParam();
   Ok(api.SetConfigureAlgorithm(drag.algorithm));
@@ -164,15 +165,43 @@ TEST_P(RigidBossScenarioTest, WithoutCallbacksADragBesideTheBossIsRefused) {
   EXPECT_NE(FaceAt(block, Placed({5, 3, 6})), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, RigidBossScenarioTest,
-    testing::Values(RigidBossDrag{"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
-                    RigidBossDrag{"Roof", {5, 3, 6}, ConfigureAlgorithm1, false},
-                    RigidBossDrag{"TopSecond", {8, 3, 4}, ConfigureAlgorithm2, false},
-                    RigidBossDrag{"TurnedTop", {8, 3, 4}, ConfigureAlgorithm1, true},
-                    RigidBossDrag{"TurnedRoof", {5, 3, 6}, ConfigureAlgorithm1, true},
-                    RigidBossDrag{"TurnedTopSecond", {8, 3, 4}, ConfigureAlgorithm2, true}),
-    [](const testing::TestParamInfo<RigidBossDrag>& info) { return std::string(info.param.name); });
+// A callback that accepts the feature as it stands is enough: the boss rides up with the top.
+class RigidBossWithCallbackTest : public RigidBossScenarioTest {};
+
+TEST_P(RigidBossWithCallbackTest, TheTopDragTakesTheBossAlong) {
+  const RigidBossDrag& drag = GetParam();
+  Ok(api.SetConfigureAlgorithm(drag.algorithm));
+  Ok(api.SetReplaceToolBodyCallback(
+      [](int, int, int, int, int, int) { return FeatureProcedureCallbackStatusOk; }));
+  const int roof = FaceAt(block, Placed({5, 3, 6}));
+  Ok(api.AddSelectedReference(Ref(FaceAt(block, Placed(drag.at)))));
+  const SLB_vector_s up = Placed({0, 0, 1});
+  Ok(api.OperationSetDragLinear(At(drag.at), {up.x, up.y, up.z}, At(drag.at)));
+  const SLB_vector_s to = {drag.at.x, drag.at.y, drag.at.z + 1};
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At(to))); }));
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss + 60));
+  EXPECT_EQ(FaceAt(block, Placed({5, 3, 7})), roof);
+}
+
+std::vector<RigidBossDrag> Drags(bool withRoof) {
+  std::vector<RigidBossDrag> drags = {
+      {"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
+      {"TopSecond", {8, 3, 4}, ConfigureAlgorithm2, false},
+      {"TurnedTop", {8, 3, 4}, ConfigureAlgorithm1, true},
+      {"TurnedTopSecond", {8, 3, 4}, ConfigureAlgorithm2, true},
+  };
+  if (withRoof) {
+    drags.push_back({"Roof", {5, 3, 6}, ConfigureAlgorithm1, false});
+    drags.push_back({"TurnedRoof", {5, 3, 6}, ConfigureAlgorithm1, true});
+  }
+  return drags;
+}
+
+std::string DragName(const testing::TestParamInfo<RigidBossDrag>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Drags, RigidBossScenarioTest, testing::ValuesIn(Drags(true)), DragName);
+INSTANTIATE_TEST_SUITE_P(TopDrags, RigidBossWithCallbackTest, testing::ValuesIn(Drags(false)),
+                         DragName);
 
 }  // namespace
 }  // namespace ZELMO
