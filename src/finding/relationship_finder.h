@@ -227,6 +227,18 @@ class RelationshipFinder {
                              std::vector<ConfigureRuleCluster>& clusters, ResultType& result);
 
  private:
+  // The steps of building the equivalence class of a found relationship.
+  struct ClassGathering;
+  void GatherEquivalenceClassMembers(GeometricFindRelationshipType type, bool redundant,
+                                     ClassGathering& gathering, ResultType& result);
+  bool DoesClassMemberCount(const FoundRelationshipMember& member, EquivalenceClassType classType,
+                            bool redundant, ResultType& result);
+  void GrowClassThroughEquivalents(EquivalenceClass* equivalenceClass,
+                                   GeometricFindRelationshipType type, ClassGathering& gathering);
+  EquivalenceClass* MergeExistingEquivalenceClasses(const ClassGathering& gathering,
+                                                    ResultType& result);
+  void SetClassOwnership(EquivalenceClass* made, GeometricFindRelationshipType type);
+
   // The rules of a self symmetry: the first member's own, those between the members that the
   // plane maps onto each other, and those that join every member to the first.
   bool AddSelfSymmetryMemberRules(const FoundRelationshipMember& member, Reference* reference,

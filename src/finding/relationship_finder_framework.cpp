@@ -289,6 +289,17 @@ Reference* RelationshipFinder::GetMemberReference(const FoundRelationshipMember&
   return placed;
 }
 
+// What building a class for a found relationship collects as the class grows.
+struct RelationshipFinder::ClassGathering {
+  std::vector<FoundRelationship*> contributors;
+  std::vector<FoundRelationshipMember> pending;
+  std::set<FoundRelationshipMember, FoundRelationshipMemberLessThan> met;
+  std::vector<Object*> memberObjects;
+  std::vector<Object*> createdForMembers;
+  std::set<RefDefPair, RefDefPairLessThan> pairs;
+  std::vector<EquivalenceClass*> existing;
+};
+
 bool RelationshipFinder::CreateOrGetEquivalenceClassObjects(FoundRelationship* relationship,
                                                             ResultType& result) {
   const Type type = relationship->GetType();
@@ -296,117 +307,141 @@ bool RelationshipFinder::CreateOrGetEquivalenceClassObjects(FoundRelationship* r
   if (!relationship->GetFrameworkObjects().empty()) return true;
   const auto classType = static_cast<EquivalenceClassType>(type);
   const bool redundant = relationship->IsRedundant();
-  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
 
-  std::vector<FoundRelationship*> contributors{relationship};
-  std::vector<FoundRelationshipMember> pending = relationship->GetMembers();
-  std::set<FoundRelationshipMember, FoundRelationshipMemberLessThan> met(pending.begin(),
-                                                                        pending.end());
-  std::vector<Object*> memberObjects;
-  std::vector<Object*> createdForMembers;
-  std::set<RefDefPair, RefDefPairLessThan> pairs;
-  std::vector<EquivalenceClass*> existing;
-
-  // A member counts when it is effective in a relationship that says something, or when an
-  // existing class of the type that the find may reuse already holds it.
-  const auto memberCounts = [&](const FoundRelationshipMember& member) {
-    if (member.IsEffective() && !redundant) return true;
-    std::vector<Object*> objects;
-    if (!FindExistingMemberObjects(member, objects, result)) return false;
-    std::vector<EquivalenceClass*> holding;
-    EquivalenceClass::FindExistingEquivalenceClasses(objects, classType, holding);
-    return std::ranges::any_of(holding, [&](EquivalenceClass* c) {
-      return manager.FindMappedObject(c) || c->GetMembers().size() == 1;
-    });
-  };
-
-  while (!pending.empty()) {
-    std::vector<FoundRelationshipMember> pass;
-    pass.swap(pending);
-    for (const FoundRelationshipMember& member : pass) {
-      if (!memberCounts(member)) continue;
-      bool created = false;
-      Object* object = GetOrCreateMemberObject(member, created, result);
-      if (!object) continue;
-      if (std::ranges::find(memberObjects, object) == memberObjects.end()) {
-        memberObjects.push_back(object);
-      }
-      if (created) createdForMembers.push_back(object);
-      std::vector<RefDefPair> entities;
-      member.GetRefDefPairs(entities);
-      pairs.insert(entities.begin(), entities.end());
-    }
-    std::vector<EquivalenceClass*> holding;
-    EquivalenceClass::FindExistingEquivalenceClasses(memberObjects, classType, holding);
-    for (EquivalenceClass* c : holding) {
-      if (std::ranges::find(existing, c) == existing.end()) existing.push_back(c);
-    }
-    if (!GetConfigureManager()) break;
-    // With a configure running, the class grows to all that its classes are equivalent to.
-    for (EquivalenceClass* c : holding) {
-      std::vector<RefDefPair> references;
-      c->GetAllReferences(references, false);
-      for (const RefDefPair& pair : references) {
-        if (!pairs.insert(pair).second) continue;
-        geometricFinder_->CompleteSeed(pair, false, nullptr);
-        redundantDataManager_->UpdateRedundantData();
-        std::vector<FoundRelationship*> more;
-        geometricFinder_->GetFoundData().GetFoundRelationships(pair, type, more);
-        for (FoundRelationship* other : more) {
-          if (other->IsRedundant() ||
-              std::ranges::find(contributors, other) != contributors.end()) {
-            continue;
-          }
-          contributors.push_back(other);
-          for (const FoundRelationshipMember& member : other->GetMembers()) {
-            if (met.insert(member).second) pending.push_back(member);
-          }
-        }
-      }
-    }
-  }
+  ClassGathering gathering;
+  gathering.contributors.push_back(relationship);
+  gathering.pending = relationship->GetMembers();
+  gathering.met.insert(gathering.pending.begin(), gathering.pending.end());
+  GatherEquivalenceClassMembers(type, redundant, gathering, result);
 
   EquivalenceClass* made = nullptr;
   bool createdClass = false;
-  if (existing.empty()) {
-    if (!redundant && !memberObjects.empty()) {
-      made = EquivalenceClass::Create(interaction_, classType, memberObjects, result);
+  if (gathering.existing.empty()) {
+    if (!redundant && !gathering.memberObjects.empty()) {
+      made = EquivalenceClass::Create(interaction_, classType, gathering.memberObjects, result);
       createdClass = made != nullptr;
     }
     if (!made) {
-      DestroyMemberReferences(createdForMembers);
+      DestroyMemberReferences(gathering.createdForMembers);
       result = ResultTypeOk;
       return true;
     }
   } else {
-    made = existing.front();
-    for (std::size_t i = 1; i < existing.size(); ++i) {
-      if (!made->Merge(existing[i], &result)) {
-        result = ResultTypeIncompatibleGeometry;
-        return false;
-      }
-    }
-    const auto& held = made->GetMembers();
-    for (Object* object : memberObjects) {
-      if (std::ranges::find(held, object) == held.end()) made->AddMember(object);
-    }
+    made = MergeExistingEquivalenceClasses(gathering, result);
+    if (!made) return false;
   }
 
-  // Each member of a class of one part stands alone; an identical class owns its entities.
-  if (made->GetPart().IsNotNull()) {
-    made->ClearRedundantGroups();
-    for (Object* member : made->GetMembers()) made->AddRedundantGroup(member);
-    if (type == GeometricFindRelationshipTypeIdentical) {
-      std::vector<RefDefPair> held;
-      made->GetMembersIncludingRedundantForIdenticalECOnly(held);
-      for (const RefDefPair& pair : held) owningClasses_[pair] = made;
-    }
-  }
-  if (createdClass) manager.AddCreatedObject(made);
-  for (FoundRelationship* contributor : contributors) {
+  SetClassOwnership(made, type);
+  if (createdClass) interaction_->GetNonPersistentObjectManager().AddCreatedObject(made);
+  for (FoundRelationship* contributor : gathering.contributors) {
     contributor->SetFrameworkObjects({made});
   }
   return true;
+}
+
+// Takes the pending members pass by pass; with a configure running, the class grows to all
+// that its classes are equivalent to.
+void RelationshipFinder::GatherEquivalenceClassMembers(Type type, bool redundant,
+                                                       ClassGathering& gathering,
+                                                       ResultType& result) {
+  const auto classType = static_cast<EquivalenceClassType>(type);
+  while (!gathering.pending.empty()) {
+    std::vector<FoundRelationshipMember> pass;
+    pass.swap(gathering.pending);
+    for (const FoundRelationshipMember& member : pass) {
+      if (!DoesClassMemberCount(member, classType, redundant, result)) continue;
+      bool created = false;
+      Object* object = GetOrCreateMemberObject(member, created, result);
+      if (!object) continue;
+      if (std::ranges::find(gathering.memberObjects, object) == gathering.memberObjects.end()) {
+        gathering.memberObjects.push_back(object);
+      }
+      if (created) gathering.createdForMembers.push_back(object);
+      std::vector<RefDefPair> entities;
+      member.GetRefDefPairs(entities);
+      gathering.pairs.insert(entities.begin(), entities.end());
+    }
+    std::vector<EquivalenceClass*> holding;
+    EquivalenceClass::FindExistingEquivalenceClasses(gathering.memberObjects, classType, holding);
+    for (EquivalenceClass* c : holding) {
+      if (std::ranges::find(gathering.existing, c) == gathering.existing.end()) {
+        gathering.existing.push_back(c);
+      }
+    }
+    if (!GetConfigureManager()) break;
+    for (EquivalenceClass* c : holding) GrowClassThroughEquivalents(c, type, gathering);
+  }
+}
+
+// A member counts when it is effective in a relationship that says something, or when an
+// existing class of the type that the find may reuse already holds it.
+bool RelationshipFinder::DoesClassMemberCount(const FoundRelationshipMember& member,
+                                              EquivalenceClassType classType, bool redundant,
+                                              ResultType& result) {
+  if (member.IsEffective() && !redundant) return true;
+  std::vector<Object*> objects;
+  if (!FindExistingMemberObjects(member, objects, result)) return false;
+  std::vector<EquivalenceClass*> holding;
+  EquivalenceClass::FindExistingEquivalenceClasses(objects, classType, holding);
+  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  return std::ranges::any_of(holding, [&](EquivalenceClass* c) {
+    return manager.FindMappedObject(c) || c->GetMembers().size() == 1;
+  });
+}
+
+// Each new pair of the class is completed as a seed; the relationships found on it that say
+// something join the class, and their members not yet met are pending.
+void RelationshipFinder::GrowClassThroughEquivalents(EquivalenceClass* equivalenceClass,
+                                                     Type type, ClassGathering& gathering) {
+  std::vector<RefDefPair> references;
+  equivalenceClass->GetAllReferences(references, false);
+  for (const RefDefPair& pair : references) {
+    if (!gathering.pairs.insert(pair).second) continue;
+    geometricFinder_->CompleteSeed(pair, false, nullptr);
+    redundantDataManager_->UpdateRedundantData();
+    std::vector<FoundRelationship*> more;
+    geometricFinder_->GetFoundData().GetFoundRelationships(pair, type, more);
+    for (FoundRelationship* other : more) {
+      if (other->IsRedundant() || std::ranges::find(gathering.contributors, other) !=
+                                      gathering.contributors.end()) {
+        continue;
+      }
+      gathering.contributors.push_back(other);
+      for (const FoundRelationshipMember& member : other->GetMembers()) {
+        if (gathering.met.insert(member).second) gathering.pending.push_back(member);
+      }
+    }
+  }
+}
+
+// The first existing class takes in the others and every member object; null, with the result
+// set, when two of them cannot merge.
+EquivalenceClass* RelationshipFinder::MergeExistingEquivalenceClasses(
+    const ClassGathering& gathering, ResultType& result) {
+  EquivalenceClass* made = gathering.existing.front();
+  for (std::size_t i = 1; i < gathering.existing.size(); ++i) {
+    if (!made->Merge(gathering.existing[i], &result)) {
+      result = ResultTypeIncompatibleGeometry;
+      return nullptr;
+    }
+  }
+  const auto& held = made->GetMembers();
+  for (Object* object : gathering.memberObjects) {
+    if (std::ranges::find(held, object) == held.end()) made->AddMember(object);
+  }
+  return made;
+}
+
+// Each member of a class of one part stands alone; an identical class owns its entities.
+void RelationshipFinder::SetClassOwnership(EquivalenceClass* made, Type type) {
+  if (made->GetPart().IsNull()) return;
+  made->ClearRedundantGroups();
+  for (Object* member : made->GetMembers()) made->AddRedundantGroup(member);
+  if (type == GeometricFindRelationshipTypeIdentical) {
+    std::vector<RefDefPair> held;
+    made->GetMembersIncludingRedundantForIdenticalECOnly(held);
+    for (const RefDefPair& pair : held) owningClasses_[pair] = made;
+  }
 }
 
 bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relationship,
