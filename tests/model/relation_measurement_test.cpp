@@ -11,6 +11,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -21,8 +22,8 @@ using testing::IsEmpty;
 constexpr double kPi = std::numbers::pi;
 
 // A 10 x 6 x 4 block drilled through at (5, 3) with radius 1, a cylinder of radius 3 standing
-// against its side at x = 10, a second cylinder of radius 1, a cone whose side rises at 45 degrees
-// and a ring of minor radius 0.5.
+// against its side at x = 10, a second cylinder of radius 1, a cone whose side rises at 45 degrees,
+// a ring of minor radius 0.5 and a tube whose walls, of radii 10 and 8, share their axis.
 class RelationMeasurementTest : public SessionTest {
  protected:
   const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
@@ -43,6 +44,10 @@ class RelationMeasurementTest : public SessionTest {
       Part::Create(session, {ZELMOBody(drilled), ZELMOBody(postBody), ZELMOBody(pinBody)});
   const Tag cone = FaceAt(MakeCone(2, 1, 1, {40, 0, 0}), {41.5, 0, 0.5});
   const Tag ring = BodyFaces(MakeTorus(5, 0.5, {60, 0, 0})).front();
+  const Tag tube =
+      SubtractBody(MakeCylinder(10, 20, {100, 0, 0}), MakeCylinder(8, 22, {100, 0, -1}));
+  const Tag tubeOuter = FaceAt(tube, {110, 0, 10});
+  const Tag tubeInner = FaceAt(tube, {108, 0, 10});
 
   Relation* Make(RelationType type, const std::vector<Tag>& entities) {
     Relation* relation = Relation::Create(session, type, Refs(entities), &result);
@@ -65,6 +70,7 @@ TEST_F(RelationMeasurementTest, ValueTypesMeasureTheirGeometryAndHoldOnlyAtThatV
       {RelationTypeRadius, {post}, 3},
       {RelationTypeMinorRadius, {ring}, 0.5},
       {RelationTypeOffset, {drilledTop, drilledBottom}, 4},
+      {RelationTypeOffset, {tubeOuter, tubeInner}, 2},
   };
   for (const auto& [type, entities, value] : cases) {
     const std::string what = EnumToString(type) + std::string(" ") + std::to_string(value);

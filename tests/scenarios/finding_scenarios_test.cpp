@@ -300,6 +300,7 @@ TEST_P(FindingScenarioTest, ATubesWallsShareTheirAxisAndAreAnOffsetWhileThin) {
     EXPECT_EQ(Count(GeometricFindRelationshipTypeSameAxis, {outer, inner}), 1);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeSameShape, {outer, inner}), 0);
     EXPECT_EQ(Count(GeometricFindRelationshipTypeOffset, {outer, inner}), bore == 8.0 ? 1 : 0);
+    if (bore == 8.0) ExpectOneOffsetRelationOf(2.0);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "solver/core/solver.h"
 #include "solver/core/solver_kernel.h"
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/dim_sys_utils.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/typed_bond.h"
@@ -105,8 +106,8 @@ bool Solver::MeasureRelationValueAndValidate(Relation* relation, double& value, 
     ResultType result = ResultTypeOk;
     if (!AddRelation(relation, /*asRigidGroups=*/false, nullptr, &result)) return false;
     const std::vector<Bond*>* bonds = GetRelationBonds(relation);
-    if (!bonds || bonds->empty()) return false;
-    mainBond = bonds->front();
+    mainBond = bonds ? DimSysUtils::FirstValueBond(*bonds) : nullptr;
+    if (!mainBond) return false;
   }
 
   VNode* node = VNode::Create(dimSys, mainBond);

@@ -32,11 +32,6 @@ EntityClass GeometricClassOf(const GeometryBase* geometry) {
   return kernel.GetGeometryData(entity->GetEntityTag());
 }
 
-bool CarriesValue(const Bond* bond) {
-  DimSysDType type = DimSysDTypeDistance;
-  return bond && bond->GetDType(type) && DimSysUtils::DimSysDTypeIsValueType(type);
-}
-
 // A variable node on the bond, which so becomes an unknown of the solve.
 VNode* MakeValueNode(DimSys* dimSys, Bond* bond) {
   VNode* node = VNode::Create(dimSys, bond);
@@ -152,20 +147,18 @@ VNode* Solver::GetVNodeForRelation(Relation* relation, bool make) {
   if (!make) return nullptr;
   const std::vector<Bond*>* bonds = GetRelationBonds(relation);
   if (!bonds) return nullptr;
-  for (Bond* bond : *bonds) {
-    if (!CarriesValue(bond)) continue;
-    VNode* node = MakeValueNode(GetDimSys(), bond);
-    relationValueNodes_[relation] = node;
-    return node;
-  }
-  return nullptr;
+  Bond* bond = DimSysUtils::FirstValueBond(*bonds);
+  if (!bond) return nullptr;
+  VNode* node = MakeValueNode(GetDimSys(), bond);
+  relationValueNodes_[relation] = node;
+  return node;
 }
 
 VNode* Solver::FindOrMakeVnodeForBond(Bond* bond, int* counter, bool uncached) {
   if (!uncached) {
     if (const auto at = bondValueNodes_.find(bond); at != bondValueNodes_.end()) return at->second;
   }
-  if (!CarriesValue(bond)) return nullptr;
+  if (!DimSysUtils::CarriesValue(bond)) return nullptr;
   if (counter) ++*counter;
   VNode* node = MakeValueNode(GetDimSys(), bond);
   if (!uncached) bondValueNodes_[bond] = node;

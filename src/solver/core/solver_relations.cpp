@@ -11,6 +11,7 @@
 #include "solver/core/solver.h"
 #include "solver/core/solver_relation.h"
 #include "solver/graph/bond.h"
+#include "solver/graph/dim_sys_utils.h"
 #include "solver/graph/equations.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
@@ -158,7 +159,7 @@ double SolverRelation::GetValue() const {
     return equation_ ? equation_->GetConstantValue() : 0.0;
   }
   double value = 0.0;
-  if (!bonds_.empty()) bonds_.front()->GetValue(value);
+  if (Bond* bond = DimSysUtils::FirstValueBond(bonds_)) bond->GetValue(value);
   return value;
 }
 

@@ -18,6 +18,18 @@ std::string DimSysUtils::PaddedToColumn(std::string text) {
   return text;
 }
 
+bool DimSysUtils::CarriesValue(const Bond* bond) {
+  DimSysDType type = DimSysDTypeDistance;
+  return bond && bond->GetDType(type) && DimSysDTypeIsValueType(type);
+}
+
+Bond* DimSysUtils::FirstValueBond(const std::vector<Bond*>& bonds) {
+  for (Bond* bond : bonds) {
+    if (CarriesValue(bond)) return bond;
+  }
+  return nullptr;
+}
+
 bool DimSysUtils::DimSysDTypeIsValueType(DimSysDType type, DimSysNodeType* kind) {
   const auto answer = [kind](bool hasValue, DimSysNodeType nodeType) {
     if (kind) *kind = nodeType;

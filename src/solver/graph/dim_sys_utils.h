@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/api_enums.h"
 #include "solver/graph/dim_sys_enums.h"
 
 namespace ZELMOUNIT017 {
 
+class Bond;
 struct ZOBRelationship;
 
 // Names and classifies the values of the dimension system's enumerations.
@@ -34,6 +36,11 @@ class DimSysUtils {
   // Whether a dimension of the type carries a value, and the kind of node that it is for a
   // variable.
   static bool DimSysDTypeIsValueType(DimSysDType type, DimSysNodeType* kind = nullptr);
+  // Whether the bond is of such a type. A relation's value is read from the first of its bonds
+  // that is: the bonds that keep its geometries aligned, such as a wall's concentric companion,
+  // carry none and may come before it.
+  static bool CarriesValue(const Bond* bond);
+  static Bond* FirstValueBond(const std::vector<Bond*>& bonds);
   // Points and sets are neither.
   static bool IsCurveType(DimSysGType type);
   static bool IsSurfaceType(DimSysGType type);
