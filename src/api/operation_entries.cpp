@@ -95,10 +95,8 @@ UpdateStatus Implementation::Update(const Handle& handle, ResultType& result) {
     return UpdateStatusSolveFailed;
   }
   const UpdateStatus status = frame->Update();
-  // A solve or a model update that failed is a failure of the call.
-  if (status == UpdateStatusSolveFailed || status == UpdateStatusUpdateFailed) {
-    result = ResultTypeFailure;
-  }
+  // A failed model update tells of itself by its status; only a failed solve fails the call.
+  if (status == UpdateStatusSolveFailed) result = ResultTypeFailure;
   return status;
 }
 
@@ -241,9 +239,12 @@ Double4x4 Implementation::OperationGetDragTransform(const Handle& handle, Result
 
 UpdateInformation Implementation::OperationGetUpdateInformation(const Handle& handle,
                                                                 ResultType& result) {
+  // Fills the record only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result);
   UpdateInformation information;
-  if (!frame.Require(frame && frame->OperationStarted(), ResultTypeOperationNotStarted)) {
+  if (!frame.Require(frame && frame->OperationStarted(), ResultTypeOperationNotStarted) ||
+      alreadyFailed) {
     return information;
   }
   UpdateManager::CopyLumpUpdateInformation(frame->GetUpdateManager()->GetLumpUpdateInformation(),

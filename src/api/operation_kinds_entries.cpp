@@ -278,6 +278,7 @@ UpdateStatus Implementation::OperationSnapUpdate(const Handle& handle,
                                                  const Array<Array<int>>& snapGroups,
                                                  Array<SnappingConditionStatus>* statuses,
                                                  ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result);
   if (!frame) return UpdateStatus{};
   if (!frame.Require(frame->GetPreviewMode() == PreviewModeOff, ResultTypeNotSupported)) {
@@ -390,10 +391,15 @@ std::string Implementation::OperationGetDiagnostics(const Handle& handle, Result
 Double4x4 Implementation::OperationGetPatternOccurrenceTransform(const Handle& handle, int pattern,
                                                                  int occurrence,
                                                                  ResultType& result) {
+  // Works only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result);
   Xform transform;
   const UpdateManager* update = frame ? frame->GetUpdateManager() : nullptr;
-  if (!frame.Require(update != nullptr, ResultTypeNoOccurrenceTransform)) return Double4x4{};
+  if (!frame || alreadyFailed ||
+      !frame.Require(update != nullptr, ResultTypeNoOccurrenceTransform)) {
+    return Double4x4{};
+  }
   auto* found = dynamic_cast<Pattern*>(frame->FindTaggedEntityFromTag(pattern));
   if (!frame.Require(found && found->HasOccurrence(occurrence), ResultTypeBadInput)) {
     return Double4x4{};
@@ -409,6 +415,7 @@ void Implementation::OperationGetSmallChangeReport(const Handle& handle,
                                                    const ZELMO::SmallChangeData& tolerances,
                                                    ZELMO::SmallChangeReport& report,
                                                    ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result);
   if (!frame.Require(frame && frame->GetSmallChangeReportingFlag(), ResultTypeFailure) ||
       !frame.Require(frame->OperationConfigured(), ResultTypeOperationNotConfigured)) {
