@@ -147,7 +147,7 @@ void Implementation::GetRigidProceduralFeatureRemoveRecreateCallbacks(
 }
 
 bool Implementation::IsRPFRemoveRecreateCallbacksSet(const Handle& handle, ResultType& result) {
-  EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeBadInput});
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
   return frame && frame->RPFRemoveRecreateCallbacksAreSet();
 }
 
@@ -169,7 +169,7 @@ SurfaceExtensionCallback Implementation::GetSurfaceExtensionCallback(const Handl
 }
 
 bool Implementation::IsSurfaceExtensionCallbackSet(const Handle& handle, ResultType& result) {
-  EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeBadInput});
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
   return frame && frame->SurfaceExtensionCallbackIsSet();
 }
 

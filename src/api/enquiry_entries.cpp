@@ -31,9 +31,6 @@ using ZELMO::Position;
 
 namespace {
 
-// Answers with the snapshot calls' code when the interaction is not found.
-EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
-
 // The tag of entry `index` of a list of `count`; a bad index, or a null entry, gives `refusal`.
 int TagAt(EntryFrame& frame, int index, int count,
           const std::function<const TaggedEntity*(int)>& entry, ResultType refusal) {

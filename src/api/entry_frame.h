@@ -34,6 +34,12 @@ struct EntryOptions {
   ResultType whenNotFound = ResultTypeFailure;
 };
 
+// The calls that a test harness is told of, by the names it knows them by.
+inline EntryOptions Reported(const char* name) { return EntryOptions{name, ResultTypeFailure}; }
+
+// Where a call answers 1 rather than 5 for a handle that names no interaction.
+inline EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
+
 // Finds the interaction of a call, and keeps its tracking scope open for as long as it lives.
 class EntryFrame {
  public:

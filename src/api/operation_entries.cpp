@@ -18,9 +18,6 @@ using ZELMO::UpdateInformation;
 
 namespace {
 
-// The calls that a test harness is told of, by the names it knows them by.
-EntryOptions Reported(const char* name) { return EntryOptions{name, ResultTypeFailure}; }
-
 // The engine's answer to a call that answers with a code only.
 void Answer(EntryFrame& frame, ResultType& result, ResultType code) {
   if (frame) result = code;
@@ -255,12 +252,6 @@ UpdateInformation Implementation::OperationGetUpdateInformation(const Handle& ha
 }  // namespace ZELMOUNIT017
 
 namespace ZELMOUNIT017 {
-namespace {
-
-// Where a call answers 1 rather than 5 for a handle that names no interaction.
-EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
-
-}  // namespace
 
 void Implementation::OperationSetDragConicRho(const Handle& handle, const Array<int>& faces,
                                               ResultType& result) {

@@ -187,7 +187,7 @@ void Implementation::OperationSetEditChamfers(const Handle& handle,
 
 void Implementation::OperationSetEditCorners(const Handle& handle, const Array<int>& corners,
                                              ResultType& result) {
-  EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeBadInput});
+  EntryFrame frame(handle, result, BadInputWhenNotFound());
   std::vector<Corner*> found;
   if (frame.FindAll(corners, found, ResultTypeBadInput)) {
     result = frame->OperationSetEditCorners(found);
@@ -268,9 +268,8 @@ void Implementation::OperationStepDragRectangularFacePatternYSpacing(const Handl
 bool Implementation::OperationPreviewConfigure(const Handle& handle,
                                                const OperationPreviewConfigureInputData& input,
                                                ResultType& result) {
-  EntryFrame frame(
-      handle, result,
-      EntryOptions{"ZELMOUNIT017::Implementation::OperationPreviewConfigure", ResultTypeFailure});
+  EntryFrame frame(handle, result,
+                   Reported("ZELMOUNIT017::Implementation::OperationPreviewConfigure"));
   return frame && frame->OperationPreviewConfigure(input.GetPreviewSeeds().AsVector(), result);
 }
 

@@ -19,9 +19,6 @@ using ZELMO::Double4x4;
 
 namespace {
 
-// The structure calls answer ResultTypeBadInput for an interaction that is not found.
-EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
-
 // Rigid groups are kept for references and mirrors.
 Object* FindGroupedObject(EntryFrame& frame, Tag tag) {
   auto* object = dynamic_cast<Object*>(frame ? frame->FindTaggedEntityFromTag(tag) : nullptr);
