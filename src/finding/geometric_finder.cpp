@@ -43,6 +43,12 @@ void GeometricFinder::Clear() {
   boxes_.clear();
 }
 
+void GeometricFinder::TestSetFoundData(std::unique_ptr<GeometricFinderCache> cache) {
+  if (!cache) return;
+  Clear();
+  cache_ = std::move(cache);
+}
+
 void GeometricFinder::SetInteraction(Interaction* interaction) {
   interaction_ = interaction;
   cache_->SetInteraction(interaction);

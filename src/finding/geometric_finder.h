@@ -87,6 +87,9 @@ class GeometricFinder {
   RelationQuery* GetRelationQuery();  // Made on first need; null without an interaction.
   GeometricFinderCache& GetFoundData() { return *cache_; }
   const GeometricFinderCache& GetFoundData() const { return *cache_; }
+  // Takes over the cache in place of its own, which is destroyed with the index; a null one
+  // changes nothing.
+  void TestSetFoundData(std::unique_ptr<GeometricFinderCache> cache);
   // The relationships found so far, in the order found.
   const std::vector<FoundRelationship*>& GetFoundRelationships() const;
   // The seed's relationships that the callback refused.

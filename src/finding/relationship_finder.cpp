@@ -2,6 +2,7 @@
 
 #include "configure/framework/configure_manager_base.h"
 #include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
 #include "finding/redundant_data_manager.h"
 #include "io/snapshot_xml_io.h"
 #include "model/non_persistent_object_manager.h"
@@ -68,6 +69,34 @@ bool RelationshipFinder::DoIO(SnapshotXMLIO& io, bool& isPresent) {
   const XmlElement element(io, "RelationshipFinder");
   isPresent = static_cast<bool>(element);
   return element ? interaction_->GetNonPersistentObjectManager().DoIO(io) : io.IsReading();
+}
+
+// ---- Test access
+
+GeometricFinderCache* RelationshipFinder::TestGetGeometricFinderCache() const {
+  return geometricFinder_ ? &geometricFinder_->GetFoundData() : nullptr;
+}
+
+NonPersistentObjectManager* RelationshipFinder::TestGetNonPersistentObjectManager() const {
+  return interaction_ ? &interaction_->GetNonPersistentObjectManager() : nullptr;
+}
+
+const NonPersistentObjectManager::ObjectSet* RelationshipFinder::TestGetCreatedObjects() const {
+  const NonPersistentObjectManager* manager = TestGetNonPersistentObjectManager();
+  return manager ? &manager->GetCreatedObjects() : nullptr;
+}
+
+const NonPersistentObjectManager::ObjectMap<int>* RelationshipFinder::TestGetFoundObjects() const {
+  const NonPersistentObjectManager* manager = TestGetNonPersistentObjectManager();
+  return manager ? &manager->GetFoundObjects() : nullptr;
+}
+
+void RelationshipFinder::TestSetGeometricFinderCache(std::unique_ptr<GeometricFinderCache> cache) {
+  if (geometricFinder_) geometricFinder_->TestSetFoundData(std::move(cache));
+}
+
+void RelationshipFinder::TestClearGeometricFinder() {
+  if (geometricFinder_) geometricFinder_->Clear();
 }
 
 }  // namespace ZELMOUNIT017

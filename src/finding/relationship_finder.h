@@ -13,6 +13,7 @@
 #include "foundation/shared_containers.h"
 #include "foundation/tagged_entity.h"
 #include "kernel/zelmo_body.h"
+#include "model/non_persistent_object_manager.h"
 #include "zelmo/array.h"
 
 namespace ZELMOUNIT017 {
@@ -24,13 +25,13 @@ class EquivalenceClass;
 class FoundRelationship;
 class GeometricFindOptions;
 class GeometricFinder;
+class GeometricFinderCache;
 class GeometricRelationshipDataUnit;
 struct GeometryData;
 class Instance;
 class Interaction;
 class MissedRelationshipDataUnit;
 class MissedRelationshipsOptions;
-class NonPersistentObjectManager;
 class Object;
 class Reference;
 class ConfigureManagerBase;
@@ -222,6 +223,17 @@ class RelationshipFinder {
   void TestSetIgnoreProfileVertexSymmetry(bool set) { ignoreProfileVertexSymmetry_ = set; }
   GeometricFinder* TestGetGeometricFinder() const { return geometricFinder_.get(); }
   RedundantDataManager* TestGetRedundantDataManager() const { return redundantDataManager_.get(); }
+  // The geometric finder's cache and the interaction's record of what finding made and found, to
+  // be read in place; null without a geometric finder or an interaction.
+  GeometricFinderCache* TestGetGeometricFinderCache() const;
+  NonPersistentObjectManager* TestGetNonPersistentObjectManager() const;
+  const NonPersistentObjectManager::ObjectSet* TestGetCreatedObjects() const;
+  const NonPersistentObjectManager::ObjectMap<int>* TestGetFoundObjects() const;
+  // A cache owns its found relationships and cannot be copied, so this one is taken over.
+  void TestSetGeometricFinderCache(std::unique_ptr<GeometricFinderCache> cache);
+  void TestClearGeometricFinder();
+  // Configure managers find through the interaction's own finder; there is nothing to set up.
+  void TestConfigureManager() {}
   bool TestFindRelationships(const RefDefPair& seed, std::vector<EquivalenceClass*>& classes,
                              std::vector<Relation*>& relations, std::vector<CoplaxisPlane*>& planes,
                              std::vector<ConfigureRuleCluster>& clusters, ResultType& result);

@@ -9,6 +9,8 @@
 #include "corvane/geometry.h"
 #include "finding/found_relationship.h"
 #include "finding/found_relationship_aux_info.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
 #include "finding/geometry_data.h"
 #include "finding/redundant_condition.h"
 #include "model/equivalence/equivalence_class.h"
@@ -42,6 +44,43 @@ TEST_F(RelationshipFinderTest, InitialiseTakesTheOptionsAndSpendsTheClearCacheRe
   session->GetUpdateManager()->SetClearGeometricFinderCacheBeforeConfigure(true);
   finder.Initialise(options);
   EXPECT_FALSE(session->GetUpdateManager()->GetClearGeometricFinderCacheBeforeConfigure());
+}
+
+// The test access reads the geometric finder's cache and the interaction's record of the find in
+// place; a cache that is put in takes the place of what was found, and clearing empties it.
+TEST_F(RelationshipFinderTest, TestAccessReadsWhatWasFoundInPlaceAndCanReplaceIt) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  SearchEverything(*options);
+  finder.Initialise(options);
+  NonPersistentObjectManager& record = session->GetNonPersistentObjectManager();
+  EXPECT_EQ(finder.TestGetNonPersistentObjectManager(), &record);
+  EXPECT_EQ(finder.TestGetCreatedObjects(), &record.GetCreatedObjects());
+  EXPECT_EQ(finder.TestGetFoundObjects(), &record.GetFoundObjects());
+  EXPECT_EQ(finder.TestGetGeometricFinderCache(), &finder.GetGeometricFinder()->GetFoundData());
+
+  const RefDefPair seed{top, nullptr};
+  std::vector<EquivalenceClass*> classes;
+  std::vector<Relation*> relations;
+  std::vector<CoplaxisPlane*> planes;
+  std::vector<ConfigureRuleCluster> clusters;
+  const auto findFromTop = [&] {
+    ASSERT_TRUE(finder.TestFindRelationships(seed, classes, relations, planes, clusters, result));
+  };
+  findFromTop();
+  std::vector<FoundRelationship*> found;
+  EXPECT_GT(finder.TestGetGeometricFinderCache()->GetFoundRelationships(seed, found), 0);
+  ASSERT_FALSE(classes.empty());
+  for (EquivalenceClass* made : classes) EXPECT_TRUE(finder.TestGetFoundObjects()->contains(made));
+
+  finder.TestClearGeometricFinder();
+  EXPECT_TRUE(finder.TestGetGeometricFinderCache()->TestIsCleared());
+
+  findFromTop();
+  finder.TestSetGeometricFinderCache(std::make_unique<GeometricFinderCache>(session));
+  finder.GetFoundRelationships(seed, found);
+  EXPECT_TRUE(found.empty());
+  EXPECT_TRUE(finder.TestGetGeometricFinderCache()->TestIsCleared());
 }
 
 // While an operation detaches, a round and the top that it meets along an edge get a class each,
