@@ -909,6 +909,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                        int faceIndex, std::vector<std::vector<Tag>>& groups);
   void AddG1G2IndicesFromControlPoint(ControlPoint* point, DimSysUserCurveData& data);
   void AddG1G2IndicesFromInterpolationPoint(InterpolationPoint* point, DimSysUserCurveData& data);
+  // The checks and edges of a selected point, for CollectAndValidateDetachModeData. False when
+  // the point cannot be detached; the configure result says why.
+  bool IsDetachPointFreeOfUsers(Tag point);
+  bool CollectDetachPointEdges(Tag point, std::vector<Relation*>& relations, std::set<Tag>& edges);
   bool CollectAndValidateDetachModeData(std::vector<Tag>& vertices,
                                         std::vector<Relation*>& relations, std::set<Tag>& edges,
                                         std::map<Tag, std::set<Tag>>& detachEdges,

@@ -153,6 +153,49 @@ bool ConfigureManager2::IsPointOnEdgeCentre(Tag point, Tag edge, Relation*& rela
   return false;
 }
 
+// A point that a virtual vertex, coordinate system or curve point uses cannot be detached.
+bool ConfigureManager2::IsDetachPointFreeOfUsers(Tag point) {
+  Reference* reference = GetInteraction()->FindInReferenceMap(point, nullptr);
+  if (reference && (!reference->GetUsers<VirtualVertex>().empty() ||
+                    !reference->GetUsers<CoordinateSystem>().empty() ||
+                    !reference->GetUsers<ControlPoint>().empty() ||
+                    !reference->GetUsers<InterpolationPoint>().empty())) {
+    SetConfigureResult(ResultTypeNotSupported);
+    return false;
+  }
+  return true;
+}
+
+// The edges chosen to detach at a point, each of which the point must sit at the centre of;
+// they and their centre relations are added only when all of them pass.
+bool ConfigureManager2::CollectDetachPointEdges(Tag point, std::vector<Relation*>& relations,
+                                                std::set<Tag>& edges) {
+  Interaction* interaction = GetInteraction();
+  SLBUtils& utils = interaction->GetSLBUtils();
+  std::vector<Tag> selection;
+  if (!interaction->GetOperationDetachData().GetSelectionEdges(point, selection) ||
+      selection.empty()) {
+    SetConfigureResult(ResultTypeNoDetachEdge);
+    return false;
+  }
+  std::vector<Relation*> pointRelations;
+  for (Tag edge : selection) {
+    Relation* relation = nullptr;
+    if (!IsPointOnEdgeCentre(point, edge, relation)) {
+      SetConfigureResult(ResultTypeNoDetachEdge);
+      return false;
+    }
+    if (utils.IsZeroLengthEdge(edge)) {
+      SetConfigureResult(ResultTypeNotSupported);
+      return false;
+    }
+    pointRelations.push_back(relation);
+  }
+  relations.insert(relations.end(), pointRelations.begin(), pointRelations.end());
+  edges.insert(selection.begin(), selection.end());
+  return true;
+}
+
 bool ConfigureManager2::CollectAndValidateDetachModeData(
     std::vector<Tag>& vertices, std::vector<Relation*>& relations, std::set<Tag>& edges,
     std::map<Tag, std::set<Tag>>& detachEdges, std::set<Tag>& curveEdges,
@@ -165,7 +208,6 @@ bool ConfigureManager2::CollectAndValidateDetachModeData(
     SetConfigureResult(ResultTypeNotSupported);
     return false;
   }
-  const OperationDetachDataUnit& detachData = interaction->GetOperationDetachData();
   bool result = true;
   bool valid = true;
   bool walkFailed = false;
@@ -187,39 +229,9 @@ bool ConfigureManager2::CollectAndValidateDetachModeData(
     } else if (kind == EntityClass::kVertex) {
       selectedVertices.push_back(entity);
     } else if (kind == EntityClass::kPoint) {
-      Reference* reference = interaction->FindInReferenceMap(entity, nullptr);
-      if (reference && (!reference->GetUsers<VirtualVertex>().empty() ||
-                        !reference->GetUsers<CoordinateSystem>().empty() ||
-                        !reference->GetUsers<ControlPoint>().empty() ||
-                        !reference->GetUsers<InterpolationPoint>().empty())) {
-        SetConfigureResult(ResultTypeNotSupported);
-        valid = false;
-      }
-      if (!valid) continue;
-      std::vector<Tag> selection;
-      if (!detachData.GetSelectionEdges(entity, selection) || selection.empty()) {
-        SetConfigureResult(ResultTypeNoDetachEdge);
-        valid = false;
-        continue;
-      }
-      std::vector<Relation*> pointRelations;
-      for (Tag edge : selection) {
-        Relation* relation = nullptr;
-        if (!IsPointOnEdgeCentre(entity, edge, relation)) {
-          SetConfigureResult(ResultTypeNoDetachEdge);
-          valid = false;
-          break;
-        }
-        if (utils.IsZeroLengthEdge(edge)) {
-          SetConfigureResult(ResultTypeNotSupported);
-          valid = false;
-          break;
-        }
-        pointRelations.push_back(relation);
-      }
-      if (!valid) continue;
-      relations.insert(relations.end(), pointRelations.begin(), pointRelations.end());
-      edges.insert(selection.begin(), selection.end());
+      // Once a point has failed, the later ones are still checked for users but add no edges.
+      if (!IsDetachPointFreeOfUsers(entity)) valid = false;
+      if (valid && !CollectDetachPointEdges(entity, relations, edges)) valid = false;
     } else {
       walkFailed = true;
       break;
