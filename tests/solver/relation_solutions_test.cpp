@@ -160,6 +160,15 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
          return Members{{a, FaceAt(a, {5, 3, 4}), true}, {b, FaceAt(b, {5, 3, 10}), false}};
        },
        2},
+      // Coaxial walls: the outer one shrinks about the shared axis to lie 2 outside the inner.
+      {RelationTypeOffset,
+       [&] {
+         const Tag a = MakeCylinder(2, 4);
+         const Tag b = MakeCylinder(5, 4, {0, 0, 10});
+         Join({a, b});
+         return Members{{a, FaceAt(a, {2, 0, 2}), true}, {b, FaceAt(b, {5, 0, 12}), false}};
+       },
+       2},
       {RelationTypeDirectedDistance,
        [&] {
          const Tag a = MakeBlock(10, 6, 4);
@@ -374,7 +383,8 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
     EXPECT_TRUE(relation->IsGeometricallySatisfied()) << what;
     double measured = 0;
     bool valid = false;
-    if (!std::isnan(c.value) && relation->MeasureRelationValueAndValidate(measured, valid)) {
+    if (!std::isnan(c.value)) {
+      EXPECT_TRUE(relation->MeasureRelationValueAndValidate(measured, valid)) << what;
       EXPECT_TRUE(valid) << what;
       EXPECT_NEAR(measured, c.value, 1e-8) << what;
     }
