@@ -136,6 +136,11 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
   if (ok && result == ResultTypeOk) {
     ok = TakeOverRecreateFeatures(configure, result);
     configure.CollectConfiguredEntities(configuredEntities_);
+    configure.SwapEntityGroups(entityGroups_);
+    RefDefPairSet ableToMove;
+    configure.CollectRefDefPairsAbleToMove(ableToMove);
+    notFixedReferences_.clear();
+    notFixedReferences_.insert(ableToMove.begin(), ableToMove.end());
     fixedRefDefPairsA_.clear();
     fixedRefDefPairsB_.clear();
     RefDefPairSet fixed;
@@ -144,13 +149,7 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
     fixed.clear();
     configure.GetKnownFixedAxisRefDefPairs(fixed);
     fixedRefDefPairsB_.insert(fixed.begin(), fixed.end());
-    if (algorithm == ConfigureAlgorithm2) {
-      RefDefPairSet ableToMove;
-      configure.CollectRefDefPairsAbleToMove(ableToMove);
-      notFixedReferences_.clear();
-      notFixedReferences_.insert(ableToMove.begin(), ableToMove.end());
-      CollectConfigureInformation(configure);
-    }
+    if (algorithm == ConfigureAlgorithm2) CollectConfigureInformation(configure);
   }
   {
     const ScopedTimer evaluate(interaction_->GetInfoCollector(),

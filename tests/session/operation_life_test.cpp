@@ -14,6 +14,7 @@
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -128,6 +129,9 @@ TEST_F(OperationLifeTest, SolveInformationAndConfiguredEntitiesFollowTheConfigur
   session->GetConfiguredEntities(engineOnly, configured, notConfigured);
   EXPECT_THAT(configured, Contains(RefDefPair{side}));
   for (const RefDefPair& pair : configured) EXPECT_THAT(notConfigured, Not(Contains(pair)));
+  // The default algorithm hands over what it reached and left free to move, the dragged face too.
+  EXPECT_THAT(session->GetUpdateManager()->GetNotFixedReferencesProcessedByConfigureManager(),
+              Contains(RefDefPair{side}));
 
   ASSERT_EQ(session->OperationStart(), ResultTypeOk);
   EXPECT_FALSE(session->OperationGetSolveInformationAvailable()) << "started, not solved";

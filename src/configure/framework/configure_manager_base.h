@@ -130,6 +130,9 @@ class ConfigureManagerBase {
   // Relaxed relations do not count. With a subtype, the entity must take part with that one.
   virtual bool HasRelationOfType(Tag entity, RelationType type, const RelationSubtype* subtype) = 0;
   virtual void ProcessDependentReblendChains() = 0;
+  // Exchanges the recorded groups of entities that the solver may treat as one geometry; the
+  // update step takes them over after configure to check them once features are removed.
+  void SwapEntityGroups(std::vector<std::vector<Tag>>& groups) { entityGroups_.swap(groups); }
   // Replaces the list by the seeds of the pending operations.
   virtual void GetInitialSeeds(std::vector<RefDefPair>& seeds);
   virtual bool GetCachedCPFData(Tag entity, int& first, int& second, std::vector<Tag>& data);
@@ -473,6 +476,8 @@ class ConfigureManagerBase {
   OperationsManager* operations_ = nullptr;
   std::vector<Tag> recreateFeatures_;
   std::vector<std::vector<Tag>> dependentReblendChains_;
+  // Each group once, in the order recorded.
+  std::vector<std::vector<Tag>> entityGroups_;
   ConfigureFoundDataArray foundData_;
   PartInstances partInstances_;
   std::map<ZELMOBody, std::vector<CoordinateSystem*>> auxiliaryBodySystems_;
