@@ -260,7 +260,8 @@ TEST_F(RecognisedSlotdogTest, EachFaceOfAThroughSlotGivesTheSameSlotdogWithParal
     EXPECT_TRUE(found[0].HasParallelConnectors());
   }
   std::vector<HoleFeatureDataUnit*> holes;
-  FindGeometricHoleFeaturesOptions options(session);
+  // Detached: settings tied to the session belong to its undo history and must live on the heap.
+  const FindGeometricHoleFeaturesOptions options(nullptr);
   finder.FindHoles({ZELMOBody(plate)}, &options, holes, result);
   EXPECT_THAT(holes, IsEmpty());
 }
