@@ -248,8 +248,11 @@ bool RelationshipFinder::FindMissedRelationships(
     result = ResultTypeFailure;
     return false;
   }
-  // The search runs on a copy of the options that the missed-relationships options widen.
-  auto options = std::make_unique<GeometricFindOptions>(interaction_);
+  // The search runs on a copy of the options that the missed-relationships options widen. The
+  // copy belongs to the session, whose undo history holds a reference of its own: drop ours only.
+  const auto release = [](GeometricFindOptions* copy) { copy->Release(); };
+  const std::unique_ptr<GeometricFindOptions, decltype(release)> options(
+      new GeometricFindOptions(interaction_), release);
   own->CopyTo(options.get());
   if (missed) {
     missed->ApplyTo(*options, result);
