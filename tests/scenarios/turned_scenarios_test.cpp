@@ -47,6 +47,17 @@ class TurnedScenarioTest : public ScenarioTest, public testing::WithParamInterfa
     Ok(api.OperationSetDragLinear(At(from), Along({0, 0, 1}), At(from)));
     return Run([&] { Ok(api.OperationStepDragLinear(At({from.x, from.y, to}))); });
   }
+  // Turns the block, then drags its top from z = 4 to 5 and leaves the operation running.
+  bool StartRaisingTheTurnedTop() {
+    TurnSkew(block);
+    Ok(api.AddSelectedReference(Ref(top)));
+    Ok(api.OperationSetDragLinear(At({5, 3, 4}), Along({0, 0, 1}), At({5, 3, 4})));
+    if (!Ok(api.OperationConfigure())) return false;
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear(At({5, 3, 5})));
+    ExpectUpdated(api.OperationUpdate());
+    return IsValidSolid(block, 300);
+  }
   int Relate(RelationType type, std::initializer_list<int> references) {
     return Ok(api.CreateRelation(type, Array<int>(references)));
   }
@@ -296,31 +307,14 @@ std::vector<TurnedRow> TurnedScenarioTest::Rows() {
        }},
       {"AbortReturnsToTheStart",
        [](TurnedScenarioTest& t) {
-         TurnSkew(t.block);
-         Ok(t.api.AddSelectedReference(t.Ref(t.top)));
-         Ok(t.api.OperationSetDragLinear(TurnedScenarioTest::At({5, 3, 4}),
-                                         TurnedScenarioTest::Along({0, 0, 1}),
-                                         TurnedScenarioTest::At({5, 3, 4})));
-         ASSERT_TRUE(Ok(t.api.OperationConfigure()));
-         Ok(t.api.OperationStart());
-         Ok(t.api.OperationStepDragLinear(TurnedScenarioTest::At({5, 3, 5})));
-         t.ExpectUpdated(t.api.OperationUpdate());
-         EXPECT_TRUE(IsValidSolid(t.block, 300));
+         ASSERT_TRUE(t.StartRaisingTheTurnedTop());
          Ok(t.api.OperationAbort());
          EXPECT_TRUE(IsValidSolid(t.block, 240));
          EXPECT_EQ(t.Face(t.block, {5, 3, 4}), t.top);
        }},
       {"AStepAbortedWhileItRunsLeavesTheLastBody",
        [](TurnedScenarioTest& t) {
-         TurnSkew(t.block);
-         Ok(t.api.AddSelectedReference(t.Ref(t.top)));
-         Ok(t.api.OperationSetDragLinear(TurnedScenarioTest::At({5, 3, 4}),
-                                         TurnedScenarioTest::Along({0, 0, 1}),
-                                         TurnedScenarioTest::At({5, 3, 4})));
-         ASSERT_TRUE(Ok(t.api.OperationConfigure()));
-         Ok(t.api.OperationStart());
-         Ok(t.api.OperationStepDragLinear(TurnedScenarioTest::At({5, 3, 5})));
-         t.ExpectUpdated(t.api.OperationUpdate());
+         ASSERT_TRUE(t.StartRaisingTheTurnedTop());
          StaticData::Settings().codePositionObserver = [](CodePosition position) {
            if (position == CodePositionBeforeToolkitCall) StaticData::RequestAbort();
          };
