@@ -219,5 +219,32 @@ TEST_F(ConfigureManager2ExpansionTest, RigidPropagationTakesEachPairOnceAndRecor
   EXPECT_EQ(collections.size(), 1u);
 }
 
+// A pair is expanded once for the manager's life, whichever call reaches it; in detach mode the
+// seeds are only marked, and nothing is found for them.
+TEST_F(ConfigureManager2ExpansionTest, EachPairIsExpandedOnceAndDetachedSeedsAreOnlyMarked) {
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeRigid, Ref(top), Ref(side)), nullptr);
+  ConfigureManager2& manager = Manager();
+  const auto foundData = [&] { return manager.GetFoundData().GetDataVector().size(); };
+  EXPECT_TRUE(manager.ExpandData({}));
+  EXPECT_TRUE(manager.TestGetProcessedForExpandData().empty());
+
+  EXPECT_TRUE(manager.TestExpandData({top}));
+  EXPECT_THAT(manager.TestGetProcessedForExpandData(),
+              UnorderedElementsAre(RefDefPair{top}, RefDefPair{side}));
+  const std::size_t afterFirst = foundData();
+  EXPECT_GT(afterFirst, 0u);
+  // Neither the seed again nor the pair it took along adds anything.
+  for (const Tag again : {top, side}) {
+    EXPECT_TRUE(manager.TestExpandData({again}));
+    EXPECT_EQ(foundData(), afterFirst);
+  }
+
+  session->SetOperationDetachMode(OperationDetachModeOn);
+  EXPECT_TRUE(manager.TestExpandData({bottom}));
+  EXPECT_TRUE(manager.TestGetProcessedForExpandData().contains(RefDefPair{bottom}));
+  EXPECT_FALSE(manager.TestGetProcessedRefsForRigidExpansion().contains(RefDefPair{bottom}));
+  EXPECT_EQ(foundData(), afterFirst);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -1,8 +1,10 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
@@ -12,6 +14,7 @@
 #include "support/engine/session_test.h"
 #include "support/solids.h"
 #include "update/update_manager.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -53,6 +56,37 @@ TEST_F(LocksTest, ACylinderKeepsItsRadiusOnlyWhenTheOptionAsks) {
   }
 }
 
+// The expansion makes the candidate rules of what it reaches; the propagation that only asks what
+// a change would reach runs the same expansion and makes none.
+TEST_F(LocksTest, TheExpansionLocksARadiusUnlessItOnlyPropagates) {
+  session->GetConfigureOptions()->SetLockCylinderRadius(true);
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  EXPECT_TRUE(manager->TestExpandData({hole, nullptr}));
+  EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), 1);
+
+  ConfigureExhaustivePropagationManager propagation(session, session->GetUpdateManager(),
+                                                    session->GetOperationsManager(),
+                                                    {{hole, nullptr}}, nullptr);
+  EXPECT_TRUE(propagation.TestExpandData({hole, nullptr}));
+  EXPECT_TRUE(propagation.TestGetProcessedForExpandData().contains(RefDefPair{hole, nullptr}));
+  EXPECT_EQ(propagation.TestCountRulesStored(), 0);
+}
+
+// An abort stops the data of the pairs but not their rules; every pair counts as expanded.
+TEST_F(LocksTest, AnAbortedExpansionStillMakesItsRulesAndMarksItsPairs) {
+  session->GetConfigureOptions()->SetLockCylinderRadius(true);
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  ZELMO::StaticData::RequestAbort();
+  const bool expanded = manager->ExpandData({{top, nullptr}, {hole, nullptr}});
+  ZELMO::StaticData::ClearAbortRequest();
+  EXPECT_FALSE(expanded);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
+  EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), 1);
+  EXPECT_THAT(manager->TestGetProcessedForExpandData(),
+              testing::IsSupersetOf({RefDefPair{top, nullptr}, RefDefPair{hole, nullptr}}));
+}
+
 // Without principal planes the principal-planes mode has nothing to lock to.
 TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
   const Tag top = FaceAt(drilled, {1, 1, 4});
@@ -77,13 +111,13 @@ TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
     // A hard rule holds the normal; a soft one has no direction and a cluster of its own.
     EXPECT_EQ(rule.GetTranslateDirOrAxis().IsNull(), !c.hard);
     int clusters = 0;
-    for (ConfigureRuleCluster* cluster : manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    for (ConfigureRuleCluster* cluster :
+         manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
       clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassOrtholocking ? 1 : 0;
     }
     EXPECT_EQ(clusters, c.hard ? 0 : 1);
   }
 }
-
 
 // A quarter of a cylinder, radius 10 about the z axis, 4 high, closed by two planes.
 class StretchTest : public LocksTest {
@@ -105,7 +139,6 @@ TEST_F(StretchTest, NoCylinderStretchesWhileTheOptionIsOffOrNoEdgeOfItIsDragged)
     EXPECT_FALSE(manager->IsStretchableCylinder(hole));
   }
 }
-
 
 TEST_F(StretchTest, TheHeightOfEachStraightEdgeIsReadAtOneOfItsOwnCorners) {
   const Tag driving = EdgeAt(pie, {10, 0, 2});
