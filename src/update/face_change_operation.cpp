@@ -12,6 +12,7 @@
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
 #include "session/interaction.h"
+#include "update/alternates.h"
 #include "update/face_changer.h"
 
 namespace ZELMOUNIT017 {
@@ -69,6 +70,13 @@ bool FindContact(const GeometryData& blend, const GeometryData& support, Vec& co
   return false;
 }
 
+// A patch's options are not shared with the record copied from.
+void CopyChangeOptions(GYX_FACE_change_s& destination, const GYX_FACE_change_s& source) {
+  const auto* from = source.As<GYX_FACE_change_patch_s>();
+  auto* to = destination.As<GYX_FACE_change_patch_s>();
+  if (from && to) CopyPatchOptions(to->options, from->options);
+}
+
 }  // namespace
 
 GYXFaceChangeOperationData* GYXFaceChangeOperationData::Create(FaceChanger& faceChanger) {
@@ -83,6 +91,7 @@ GYXFaceChangeOperationData::GYXFaceChangeOperationData(const GYXFaceChangeOperat
       type_(other.type_),
       entityChange_(other.entityChange_),
       sourceConnection_(other.sourceConnection_) {
+  CopyChangeOptions(change_, other.change_);
   // A copy has a kernel transform of its own, so that either can be deleted alone.
   if (auto* transform = change_.As<GYX_FACE_change_transf_s>()) {
     transform->data.transform = SLBUtils().EntityCopy(transform->data.transform);
@@ -95,6 +104,7 @@ GYXFaceChangeOperationData* GYXFaceChangeOperationData::DuplicateOperation(
   GYXFaceChangeOperationData* record = Create(faceChanger);
   record->edgeGeometry_ = source->edgeGeometry_;
   record->change_ = source->change_;
+  CopyChangeOptions(record->change_, source->change_);
   record->type_ = source->type_;
   record->entityChange_ = source->entityChange_;
   record->sourceConnection_ = source->sourceConnection_;
@@ -116,6 +126,13 @@ GYXFaceChangeOperationData* CreateChamferOperation(FaceChanger& faceChanger, GYX
   blend.options.section = GYX_section_chamfer_c;
   record->GetChange().kind = blend;
   record->GetEntityChange().SetChamferEdited();
+  // The toolkit rechamfers only a labelled face, so a label made for the chamfer stays on it for
+  // as long as the face changer lives.
+  if (chamfer) {
+    if (const TemporaryChamferLabelData* label = chamfer->GetTemporaryChamferLabelData()) {
+      faceChanger.AddTemporaryChamferLabelData(*label);
+    }
+  }
   return record;
 }
 
@@ -241,6 +258,14 @@ Tag GYXFaceChangeOperationData::GetOperationReplaceSurface() const {
 bool FaceChangeOperationTypeLessThan(const GYXFaceChangeOperationData* first,
                                      const GYXFaceChangeOperationData* second) {
   return first->GetFaceChangeType() < second->GetFaceChangeType();
+}
+
+void CopyPatchOptions(GYX_FACE_change_patch_o_s& destination,
+                      const GYX_FACE_change_patch_o_s& source) {
+  destination = source;
+  for (auto& [face, tool] : destination.pairs) {
+    if (const Tag alternate = SingleAlternateOf(face); alternate != kNullTag) face = alternate;
+  }
 }
 
 // ---- Faces that move together ----

@@ -47,7 +47,8 @@ class GYXFaceChangeOperationData {
   // A record of no change, owned by the face changer.
   static GYXFaceChangeOperationData* Create(FaceChanger& faceChanger);
   // A copy owned by the face changer. It shares the kernel transform of a transform, and is not
-  // marked as the API's own. Null for a null record.
+  // marked as the API's own. Null for a null record. Either copy takes a patch's options through
+  // CopyPatchOptions.
   static GYXFaceChangeOperationData* DuplicateOperation(FaceChanger& faceChanger,
                                                         const GYXFaceChangeOperationData* source);
 
@@ -58,7 +59,8 @@ class GYXFaceChangeOperationData {
 
   // ---- Builders ----
 
-  // The record is not yet added to the face changer's operations.
+  // The record is not yet added to the face changer's operations. A temporary label that the
+  // chamfer carries is put on its face until the face changer is destroyed.
   static GYXFaceChangeOperationData* CreateChamferEditOperation(FaceChanger& faceChanger,
                                                                 bool useChamferOptions,
                                                                 const ChamferDataUnit* chamfer);
@@ -126,6 +128,11 @@ class GYXFaceChangeOperationData {
 
 bool FaceChangeOperationTypeLessThan(const GYXFaceChangeOperationData* first,
                                      const GYXFaceChangeOperationData* second);
+
+// Copies a patch's options, each face of the body swapped for its alternate where the application
+// gives it exactly one. The faces of the tool stay as they are.
+void CopyPatchOptions(GYX_FACE_change_patch_o_s& destination,
+                      const GYX_FACE_change_patch_o_s& source);
 
 // Sets of faces that move together, keyed by face.
 void AddTagToTagSetMap(std::map<Tag, std::set<Tag>>& map, Tag key, Tag tag);

@@ -134,6 +134,12 @@ void FaceChanger::RemoveTemporaryChamferLabels() {
 }
 
 void FaceChanger::AddTemporaryChamferLabelData(const TemporaryChamferLabelData& label) {
+  // Each face of a coincident group asks for the chamfer's label; it is put on once.
+  if (std::ranges::any_of(temporaryChamferLabels_, [&](const auto& kept) {
+        return kept->GetChamferEntity() == label.GetChamferEntity();
+      })) {
+    return;
+  }
   auto copy = std::make_unique<TemporaryChamferLabelData>(label);
   ResultType ignored = ResultTypeOk;
   copy->ApplyLabels(ignored);

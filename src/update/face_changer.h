@@ -434,7 +434,8 @@ class FaceChanger {
   void SetTemporaryBodies(const Tags& bodies) { temporaryBodies_ = bodies; }
   void AddUnchangedFace(Tag face);
   bool IsPatchFace(Tag face) const;
-  // Labels the chamfer with a copy, which is removed with the face changer.
+  // Labels the chamfer with a copy, which is removed with the face changer. A chamfer that is
+  // labelled so already keeps its first copy.
   void AddTemporaryChamferLabelData(const TemporaryChamferLabelData& label);
   bool AddConnectionOperationsForEvaluate(SolverOperation& operation, GeometryChanges& changes);
 

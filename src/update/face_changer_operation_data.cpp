@@ -142,10 +142,8 @@ bool FaceChanger::AddEditChamferOperations(SolverEditChamfers& operation, Geomet
         GYX_chamfer_data_s data{
             .orientations = orientations, .parameter_type = type, .parameters = parameters};
         for (const Tags& unders : copy.GetUnders()) data.unders.push_back(unders);
+        // The records built from the copy keep its label on the face.
         copy.CreateTemporaryChamferLabelData(interaction_, face, data);
-        if (const TemporaryChamferLabelData* label = copy.GetTemporaryChamferLabelData()) {
-          AddTemporaryChamferLabelData(*label);
-        }
       }
       AddChamferEditOperations(copy);
     }

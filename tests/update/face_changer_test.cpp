@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "cache/chamfer_data_unit.h"
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
 #include "kernel/zelmo_body.h"
@@ -14,9 +15,12 @@
 #include "options/taper_options.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "toolkit/blends.h"
 #include "update/face_change_operation.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
+#include "zelmo/static_data.h"
 #include "zelmo/update_records.h"
 
 namespace ZELMOUNIT017 {
@@ -115,6 +119,69 @@ TEST_F(FaceChangerTest, APlaneCannotChangeItsRadius) {
   const auto changer = ChangerFor({block});
   EXPECT_FALSE(changer->Setup(changes, nullptr, Update()));
   EXPECT_THAT(changer->TestGetOperationPacket().faces, IsEmpty());
+}
+
+// The toolkit rebuilds a chamfer only while its face is labelled as one. A chamfer found from the
+// geometry alone carries a label of its own making, which must be on for as long as the change.
+TEST_F(FaceChangerTest, AChamferOperationKeepsTheChamfersLabelOnForTheChangersLife) {
+  const ZELMOBody chamfered{ChamferEdgesAt(MakeBlock(10, 6, 4), {{10, 3, 4}}, 1)};
+  ChamferDataUnit chamfer;
+  chamfer.SetChamferEntity(FaceAt(chamfered.GetTag(), {9.5, 3, 3.5}));
+  chamfer.SetUnderPair(FaceAt(chamfered.GetTag(), {5, 3, 4}),
+                       FaceAt(chamfered.GetTag(), {10, 3, 2}));
+  chamfer.SetOrientation(ChamferOrientationTypeBehind);
+  chamfer.SetChamferType(ChamferTypeEdgeOffset);
+  chamfer.SetParamPair(1, 1);
+  const auto labelled = [&] {
+    return ToolkitFaceIdentifyChamfers(session->GetVersion(), chamfer.GetChamferEntity());
+  };
+  {
+    const auto changer = ChangerFor({chamfered});
+    GYXFaceChangeOperationData::CreateDependentChamferOperation(*changer, false, &chamfer);
+    EXPECT_FALSE(labelled()) << "a chamfer without a label of its own gets none";
+    chamfer.CreateTemporaryChamferLabelData(session);
+    ASSERT_FALSE(labelled());
+    GYXFaceChangeOperationData::CreateDependentChamferOperation(*changer, false, &chamfer);
+    EXPECT_TRUE(labelled());
+    GYXFaceChangeOperationData::CreateChamferEditOperation(*changer, true, &chamfer);
+    EXPECT_TRUE(labelled());
+  }
+  EXPECT_FALSE(labelled());
+}
+
+// Copies of a patch are made for faces that change alike. The body's face of each pair goes over
+// to its alternate when the application names exactly one; the tool's face never does.
+TEST_F(FaceChangerTest, ACopiedPatchSwapsTheBodysFacesForTheirSingleAlternates) {
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int, ZELMO::Array<int>& out) {
+    if (entity == 11) out = ZELMO::Array<int>{111};
+    if (entity == 12) out = ZELMO::Array<int>{121, 122};
+    if (entity == 21) out = ZELMO::Array<int>{211};
+  };
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* patch = GYXFaceChangeOperationData::Create(*changer);
+  patch->SetFaceChangeType(GYXFaceChangeTypePatch);
+  GYX_FACE_change_patch_s change{.data = {.tool = 5}};
+  change.options.mapping = GYX_patch_mapping_yes_c;
+  change.options.pairs = {{11, 21}, {12, 22}, {13, 23}};
+  change.options.kept_faces = {11};
+  patch->GetChange().kind = change;
+
+  const GYXFaceChangeOperationData copy(*patch);
+  const GYXFaceChangeOperationData* duplicate =
+      GYXFaceChangeOperationData::DuplicateOperation(*changer, patch);
+  const std::vector<std::pair<SLB_tag, SLB_tag>> swapped = {{111, 21}, {12, 22}, {13, 23}};
+  for (const GYXFaceChangeOperationData* record : {&copy, duplicate}) {
+    const auto* options = &record->GetChange().As<GYX_FACE_change_patch_s>()->options;
+    EXPECT_EQ(options->pairs, swapped);
+    EXPECT_EQ(options->mapping, GYX_patch_mapping_yes_c);
+    EXPECT_THAT(options->kept_faces, ElementsAre(11));
+    EXPECT_EQ(record->GetChange().As<GYX_FACE_change_patch_s>()->data.tool, 5);
+  }
+  EXPECT_EQ(patch->GetChange().As<GYX_FACE_change_patch_s>()->options.pairs[0].first, 11);
+
+  GYX_FACE_change_patch_o_s empty;
+  CopyPatchOptions(empty, GYX_FACE_change_patch_o_s{});
+  EXPECT_THAT(empty.pairs, IsEmpty());
 }
 
 class DrilledChangerTest : public FaceChangerTest {
