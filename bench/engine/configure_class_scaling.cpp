@@ -1,9 +1,10 @@
-// How configuring a drag grows with the size of the model, under each configure algorithm. A ribbed
-// plate has N coplanar rib tops, which are found as one class of identical planes; dragging one
-// top must bring the rest along. Configuring with ten times the faces may cost at most fifteen
-// times as much, so every step from finding to the rules must stay near linear in the size of the
-// class. Only the configure is timed: the selection, the operation and the rollback that follows
-// each are not.
+// How configuring a drag grows with the size of the model, under each configure algorithm, and with
+// the size of one class under the second. A ribbed plate has N coplanar rib tops, which are found
+// as one class of identical planes; dragging one top must bring the rest along. Configuring with
+// ten times the faces, or ten times the members of the class, may cost at most fifteen times as
+// much, so every step from finding to the rules must stay near linear in the size of the class.
+// Only the configure is timed: the selection, the operation and the rollback that follows each are
+// not.
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +26,14 @@ using namespace ZELMO;
 
 constexpr int kSmallModel = 1000;  // Faces.
 constexpr int kLargeModel = 10000;
+constexpr int kSmallClass = 500;  // Rib tops.
+constexpr int kLargeClass = 5000;
 constexpr double kCostBound = 15;
 // Each rib adds its top, its two sides and the floor beside it; the bottom and the two ends of the
 // bar are the rest.
 constexpr int kFacesPerRib = 4;
+constexpr int kSmallClassModel = kSmallClass * kFacesPerRib;
+constexpr int kLargeClassModel = kLargeClass * kFacesPerRib;
 
 // The plate's profile in xz: a base of height 1 with ribs 0.5 wide at a pitch of 1, whose tops lie
 // at z = 2.
@@ -156,6 +161,8 @@ void ConfigureDragOfOneRibTop(benchmark::State& state) {
 BENCHMARK(ConfigureDragOfOneRibTop)
     ->ArgNames({"algorithm", "faces"})
     ->ArgsProduct({{ConfigureAlgorithm1, ConfigureAlgorithm2}, {kSmallModel, kLargeModel}})
+    ->Args({ConfigureAlgorithm2, kSmallClassModel})
+    ->Args({ConfigureAlgorithm2, kLargeClassModel})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -181,23 +188,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const int algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
-      PrintRatio(algorithm);
+      PrintRatio(algorithm, kSmallModel, kLargeModel, " faces");
     }
+    PrintRatio(ConfigureAlgorithm2, kSmallClassModel, kLargeClassModel, " faces in one class",
+               kFacesPerRib);
   }
 
  private:
-  void PrintRatio(int algorithm) {
-    const auto small = secondsBySize_.find({algorithm, kSmallModel});
-    const auto large = secondsBySize_.find({algorithm, kLargeModel});
+  // The sizes are the nominal numbers of faces; each is told as that number over the divisor.
+  void PrintRatio(int algorithm, int smallFaces, int largeFaces, const char* what,
+                  int divisor = 1) {
+    const auto small = secondsBySize_.find({algorithm, smallFaces});
+    const auto large = secondsBySize_.find({algorithm, largeFaces});
     std::ostream& out = GetOutputStream();
     out << "Algorithm " << algorithm << ": ";
     if (small == secondsBySize_.end() || large == secondsBySize_.end()) {
-      out << "no ratio, a size did not configure.\n";
+      out << "no ratio of" << what << ", a size did not configure.\n";
       return;
     }
     const double ratio = large->second / small->second;
-    out << "configuring with " << kLargeModel << " faces costs " << ratio
-        << " times as much as with " << kSmallModel << "; the bound is " << kCostBound << ".\n";
+    out << "configuring with " << largeFaces / divisor << what << " costs " << ratio
+        << " times as much as with " << smallFaces / divisor << "; the bound is " << kCostBound
+        << ".\n";
   }
 
   // Seconds by algorithm and the model's nominal number of faces.
