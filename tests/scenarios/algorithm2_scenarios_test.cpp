@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 
 #include "corvane/boolean.h"
 #include "corvane/geometry.h"
@@ -237,20 +238,40 @@ class RuledAlgorithm2Test : public Algorithm2ScenarioTest {
     ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(distance, 12)); }));
     EXPECT_TRUE(IsValidSolid(block, 288));
   }
+
+  // What the snapshot says of the application's one rule after the last configure: whether it
+  // was found, and whether it was applied.
+  std::string RuleOutcome() {
+    SnapshotRepresentation snapshot;
+    if (!Ok(api.GetSnapshot(snapshot))) return "no snapshot";
+    const std::string& text = snapshot.GetCharRep();
+    const std::size_t at = text.find("<Rule ");
+    if (at == std::string::npos || text.find("<Rule ", at + 1) != std::string::npos) {
+      return "not one rule";
+    }
+    const auto attribute = [&](const std::string& name) {
+      const std::size_t from = text.find(name + "=\"", at) + name.size() + 2;
+      return text.substr(from, text.find('"', from) - from);
+    };
+    return "found " + attribute("wasFound") + ", applied " + attribute("wasApplied");
+  }
 };
 
 TEST_F(RuledAlgorithm2Test, ADistanceGrowsAwayFromTheEndThatMayNotMove) {
   LengthenTo12();
   EXPECT_EQ(FaceAt(block, {0, 3, 2}), left);
   EXPECT_EQ(FaceAt(block, {12, 3, 2}), right);
+  EXPECT_EQ(RuleOutcome(), "found true, applied true");
 }
 
-// A fixed end outranks the application's rule: the other end moves instead.
+// A fixed end outranks the application's rule: the other end moves instead, and the rule, still
+// found, reads as not applied.
 TEST_F(RuledAlgorithm2Test, AFixedEndOutranksTheRuleThatKeepsTheOther) {
   Ok(api.CreateRelation(RelationTypeFixed, Array<int>{rightReference}));
   LengthenTo12();
   EXPECT_EQ(FaceAt(block, {-2, 3, 2}), left);
   EXPECT_EQ(FaceAt(block, {10, 3, 2}), right);
+  EXPECT_EQ(RuleOutcome(), "found true, applied false");
 }
 
 // Extruded 3 along z: a quarter circle of radius 2 about the z axis from (-2, 0) to (0, 2), whose
