@@ -9,6 +9,9 @@
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_options.h"
+#include "configure/framework/configure_rule.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "support/engine/session_test.h"
@@ -117,6 +120,36 @@ TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
     }
     EXPECT_EQ(clusters, c.hard ? 0 : 1);
   }
+}
+
+// The top of a block at an angle to its side, about their common edge. A plane that supports the
+// top's end and lies in the top's own plane is kept coincident with it by a hidden rule; another
+// plane of the end, off the top's plane, gets none.
+TEST_F(LocksTest, APlanarAngleKeepsAnEndsSupportingPlaneInItsPlaneOutOfSight) {
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  const Tag side = FaceAt(drilled, {10, 3, 2});
+  const Tag ledge = FaceAt(MakeBlock(2, 6, 4, {12, 0, 0}), {13, 3, 4});
+  const Tag bottom = FaceAt(drilled, {1, 1, 0});
+  Relation* angle = Relation::Create(session, RelationTypePlanarAngle,
+                                     Refs({top, side, EdgeAt(drilled, {10, 3, 4})}));
+  ASSERT_NE(angle, nullptr);
+  angle->SetEndData(Ref(top), {{},
+                               {{Ref(ledge), RelationEndBehaviourTypeMoving},
+                                {Ref(bottom), RelationEndBehaviourTypeFixed}}});
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  for (int twice = 0; twice < 2; ++twice) manager->DefinePlanarAngleEndPlaneRules(angle);
+
+  const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].GetType(), RuleTypeKeepCoincident);
+  EXPECT_EQ(rules[0].GetRefDefPair(0).entity, top);
+  EXPECT_EQ(rules[0].GetRefDefPair(1).entity, ledge);
+  EXPECT_FALSE(rules[0].IsExternallyVisible());
+  int clusters = 0;
+  for (ConfigureRuleCluster* cluster : manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassPlanarAngleEndKeepCoi ? 1 : 0;
+  }
+  EXPECT_EQ(clusters, 1);
 }
 
 // A quarter of a cylinder, radius 10 about the z axis, 4 high, closed by two planes.

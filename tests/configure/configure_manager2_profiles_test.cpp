@@ -7,11 +7,18 @@
 
 #include "cache/operation_detach_data_unit.h"
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_options.h"
+#include "configure/framework/configure_rule.h"
 #include "model/parts/profile.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
 #include "support/engine/session_test.h"
 
 namespace ZELMOUNIT017 {
@@ -131,6 +138,34 @@ TEST_F(ConfigureManager2ProfileTest, AStraightEdgeTakesItsSelectedEndsAsDefining
   std::vector<Tag> vertices;
   utils.GetEdgeVertices(edges[0], vertices);
   EXPECT_EQ(ends, vertices);
+}
+
+// Under the planar profile solver, an evaluate of a distance between two sides of the profile
+// anchors the relation's first side by a hidden do-not-move rule in a cluster of its own; without
+// an evaluate nothing is anchored.
+TEST_F(ConfigureManager2ProfileTest, AnEvaluatedRelationIsAnchoredAtItsFirstReferenceOutOfSight) {
+  Relation* distance =
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(edges[0]), Ref(edges[2]));
+  ASSERT_NE(distance, nullptr);
+  session->SetProfileSolverType(ProfileSolverType2D);
+  Manager().DefineEvaluationAnchorRules();
+  EXPECT_TRUE(Manager().GetRules().GetRuleVector().empty());
+
+  manager_.reset();
+  session->GetOperationsManager()->Add(std::make_unique<SolverEvaluate>(session, distance),
+                                       distance->GetTag());
+  ConfigureManager2& manager = Manager();
+  manager.DefineEvaluationAnchorRules();
+  const std::vector<ConfigureRule>& rules = manager.GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(rules[0].GetSLBEntity(), edges[0]);
+  EXPECT_FALSE(rules[0].IsExternallyVisible());
+  std::vector<int> classes;
+  for (ConfigureRuleCluster* cluster : manager.GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    classes.push_back(cluster->GetBehaviourClass());
+  }
+  EXPECT_THAT(classes, ElementsAre(ClusterBehaviourClassUnnamed10));
 }
 
 }  // namespace

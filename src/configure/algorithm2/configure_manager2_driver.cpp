@@ -557,7 +557,7 @@ bool FirstReferenceOfMappedClass(Interaction* interaction, const TaggedEntity* k
   auto* mappedClass = dynamic_cast<EquivalenceClass*>(mapped);
   if (!mappedClass) return false;
   std::vector<RefDefPair> pairs;
-  mappedClass->GetAllReferences(pairs, true);
+  mappedClass->GetAllReferences(pairs, /*includeHeadReferences=*/false);
   if (pairs.empty()) return false;
   pair = pairs.front();
   return true;
@@ -585,8 +585,7 @@ void ConfigureManager2::DefineEvaluationAnchorRules() {
     if (subtype) rule.SetRefDefGeometrySubType(pair, GeometrySubtypeOf(*subtype));
     if (!AddRule(rule)) return;
     AddRuleToSolver(rule);
-    DefineRuleCluster(
-        new ConfigureRuleCluster(ClusterBehaviourClassRelationEndDataMovingPreference, rule));
+    DefineRuleCluster(new ConfigureRuleCluster(ClusterBehaviourClassUnnamed10, rule));
   };
   for (Relation* relation : relations) {
     ReferenceBase* reference = relation->GetReference(0);

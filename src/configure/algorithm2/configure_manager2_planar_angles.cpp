@@ -51,7 +51,7 @@ ConfigureRule DoNotMove(const RefDefPair& pair) {
 // ---- The axis ----
 
 bool ConfigureManager2::GetIntersectionAxisForPlanarAngleRelation(Relation* relation, Vec& point,
-                                                                 Dir& direction) {
+                                                                  Dir& direction) {
   ReferenceBase* first = relation->GetReference(0);
   ReferenceBase* second = relation->GetReference(1);
   if (!first || !second) return false;
@@ -70,8 +70,8 @@ bool ConfigureManager2::GetIntersectionAxisForPlanarAngleRelation(Relation* rela
 }
 
 bool ConfigureManager2::IsIntersectionSignificantForGlobalAxis(Relation* relation,
-                                                              const Vec& axisPoint,
-                                                              const Dir& axisDirection) {
+                                                               const Vec& axisPoint,
+                                                               const Dir& axisDirection) {
   const Dir globals[] = {Dir::XAxis(), Dir::YAxis(), Dir::ZAxis()};
   if (IsPointOnLine(Vec(), axisPoint, axisDirection) &&
       std::any_of(std::begin(globals), std::end(globals),
@@ -131,7 +131,8 @@ bool ConfigureManager2::GetFaceAngleAboutAxis(Tag face, EntityClass geometryClas
     angle = geometryClass == EntityClass::kSpunSurface ? vWidth : uWidth;
     return true;
   }
-  if (geometryClass != EntityClass::kSphere || blend || !IsPointOnLine(point, axisPoint, axisDirection)) {
+  if (geometryClass != EntityClass::kSphere || blend ||
+      !IsPointOnLine(point, axisPoint, axisDirection)) {
     return false;
   }
   // A sphere centred on the axis spans what its boundary covers about that axis.
@@ -305,8 +306,10 @@ bool ConfigureManager2::FilterPivotsOnRealFaces(std::vector<PivotVertexData>& pi
 
 // ---- Rules ----
 
-void ConfigureManager2::DetermineConnectorsToFixForPlanarAngleRelation(
-    Relation* relation, Tag& first, Tag& second, double& firstDistance, double& secondDistance) {
+void ConfigureManager2::DetermineConnectorsToFixForPlanarAngleRelation(Relation* relation,
+                                                                       Tag& first, Tag& second,
+                                                                       double& firstDistance,
+                                                                       double& secondDistance) {
   Interaction* interaction = GetInteraction();
   const SLBUtils& slb = interaction->GetSLBUtils();
   const int version = interaction->GetInterfaceVersion();
@@ -379,7 +382,8 @@ void ConfigureManager2::DetermineConnectorsToFixForPlanarAngleRelation(
           !JointRadiusEqualsFaceRadius(interaction, joint, bend)) {
         continue;
       }
-      const double d = DistanceBetweenLines(linePoint, lineDirection, axis.position, axis.direction);
+      const double d =
+          DistanceBetweenLines(linePoint, lineDirection, axis.position, axis.direction);
       if (*distances[k] < 0.0 || *distances[k] > d) {
         *distances[k] = d;
         *connectors[k] = joint;
@@ -397,8 +401,10 @@ bool ConfigureManager2::DefinePlanarAngleConnectorRules(Relation* relation) {
   if (connectors[0] != kNullTag && connectors[1] != kNullTag) {
     std::vector<Tag> order{connectors[0]};
     if (connectors[1] != connectors[0]) {
-      if (distances[1] >= distances[0]) order.push_back(connectors[1]);
-      else order.insert(order.begin(), connectors[1]);
+      if (distances[1] >= distances[0])
+        order.push_back(connectors[1]);
+      else
+        order.insert(order.begin(), connectors[1]);
     }
     AddConnectedConnectorData(connectors[0]);
     if (connectors[1] != connectors[0]) AddConnectedConnectorData(connectors[1]);
@@ -415,7 +421,8 @@ bool ConfigureManager2::DefinePlanarAngleConnectorRules(Relation* relation) {
   ReferenceBase* axis = relation->GetReference(2);
   if (a && b && axis && interaction->FaceIsThicknessFace(a->GetEntityTag()) &&
       interaction->FaceIsThicknessFace(b->GetEntityTag()) &&
-      interaction->FaceGetPlate(a->GetEntityTag()) == interaction->FaceGetPlate(b->GetEntityTag()) &&
+      interaction->FaceGetPlate(a->GetEntityTag()) ==
+          interaction->FaceGetPlate(b->GetEntityTag()) &&
       interaction->GetSLBUtils().GetGeometricClass(axis->GetEntityTag()) == EntityClass::kLine) {
     ConfigureRule rule(axis->GetRefDefPair(), RuleTypeDoNotMove, Vec(), -1);
     AddRuleThenAddToSolver(rule);
@@ -456,8 +463,9 @@ void ConfigureManager2::DefinePlanarAngleEndPlaneRules(Relation* relation) {
       if (!ArePlanesCoincident(own.position, own.direction, other.position, other.direction)) {
         continue;
       }
-      const ConfigureRule rule({reference->GetRefDefPair(), supporting->GetRefDefPair()},
-                               RuleTypeKeepCoincident, Vec(), -1);
+      ConfigureRule rule({reference->GetRefDefPair(), supporting->GetRefDefPair()},
+                         RuleTypeKeepCoincident, Vec(), -1);
+      rule.SetExternallyVisible(false);
       if (!AddRuleThenAddToSolver(rule)) continue;
       DefineRuleCluster(new ConfigureRuleCluster(ClusterBehaviourClassPlanarAngleEndKeepCoi, rule));
     }
@@ -474,7 +482,8 @@ void ConfigureManager2::DefinePlanarAngleRulesForLines(Relation* relation) {
   }
   const GeometryData la = GeometryOf(a), lb = GeometryOf(b);
   Vec onA, onB;
-  if (!ClosestPointsBetweenLines(la.position, la.direction, lb.position, lb.direction, &onA, &onB) ||
+  if (!ClosestPointsBetweenLines(la.position, la.direction, lb.position, lb.direction, &onA,
+                                 &onB) ||
       !onA.IsCoincident(onB)) {
     return;
   }
@@ -484,9 +493,10 @@ void ConfigureManager2::DefinePlanarAngleRulesForLines(Relation* relation) {
 bool ConfigureManager2::CreatePlanarAngleGlobalRotationAxisRule(Relation* relation,
                                                                 const Vec& axisPoint,
                                                                 const Vec& axisDirection) {
-  RuleData data(RuleTypeDoNotMove,
-                {relation->GetReference(0)->GetRefDefPair(), relation->GetReference(1)->GetRefDefPair()},
-                Vec(), RuleData::CSysRuleTypeNone, RuleData::PatternRuleTypeNone, nullptr);
+  RuleData data(
+      RuleTypeDoNotMove,
+      {relation->GetReference(0)->GetRefDefPair(), relation->GetReference(1)->GetRefDefPair()},
+      Vec(), RuleData::CSysRuleTypeNone, RuleData::PatternRuleTypeNone, nullptr);
   data.SetInternalRuleType(RuleData::InternalRuleTypePlanarAngleGlobalRotation);
   const Dir direction = axisDirection.IsNull() ? Dir() : Dir(axisDirection);
   data.SetPlanarAngleGlobalRotationDetails(axisPoint, direction, relation->GetTag());
