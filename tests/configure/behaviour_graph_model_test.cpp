@@ -115,6 +115,9 @@ TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
       EquivalenceClass::Create(session, EquivalenceClassTypeSameDirection,
                                std::vector<Object*>{Ref(top), Ref(bottom)}, result);
   ASSERT_NE(directions, nullptr);
+  // Relations name the class through its head, so the head moves with the members.
+  Reference* head = directions->GetOrMakeHeadReference();
+  ASSERT_NE(head, nullptr);
   graph_->AddEquivalenceClass(directions, false);
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(side), Ref(end));
   ASSERT_NE(parallel, nullptr);
@@ -125,7 +128,7 @@ TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
   auto* classObject = static_cast<BehaviourGraphECObject*>(
       graph_->FindObject(directions->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypeEC));
   ASSERT_NE(classObject, nullptr);
-  EXPECT_THAT(classObject->GetNodes(), ElementsAre(N(top), N(bottom)));
+  EXPECT_THAT(classObject->GetNodes(), ElementsAre(N(top), N(bottom), N(head->GetEntityTag())));
   ASSERT_NE(graph_->FindObject(parallel->GetTag(),
                                BehaviourGraphObject::BehaviourGraphObjectTypeRelation),
             nullptr);
@@ -134,6 +137,7 @@ TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
   EXPECT_EQ(Depth(bottom), 1) << "a member that is not identical is a step away";
   EXPECT_EQ(Depth(side), 0) << "rigid";
   EXPECT_EQ(Depth(end), 1);
+  EXPECT_EQ(Depth(head->GetEntityTag()), 1);
 }
 
 // The graph of a configure manager can ask the interaction and the solver.

@@ -110,7 +110,7 @@ void BehaviourGraph::AddEquivalenceClass(EquivalenceClass* equivalenceClass,
   if (!equivalenceClass || IsMadeByConfigure(GetInteraction(), equivalenceClass)) return;
   if (HasNoParentClass(*equivalenceClass)) {
     RefDefPairs pairs;
-    equivalenceClass->GetAllReferences(pairs, false);
+    equivalenceClass->GetAllReferences(pairs, true);
     UniqueNodes unique;
     Nodes nodes;
     for (const RefDefPair& pair : pairs) {
@@ -152,7 +152,7 @@ void BehaviourGraph::AddRelation(Relation* relation) {
   };
   const auto classPairs = [](const EquivalenceClass& equivalenceClass) {
     RefDefPairs pairs;
-    equivalenceClass.GetAllReferences(pairs, false);
+    equivalenceClass.GetAllReferences(pairs, true);
     return pairs;
   };
 
