@@ -6,6 +6,7 @@
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/relations/rule.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -33,7 +34,8 @@ class RuleBookTest : public SessionTest {
   // The clusters of the class that the manager's graph holds.
   static int ClustersOfClass(ConfigureManager2& manager, ClusterBehaviourClass behaviourClass) {
     int count = 0;
-    for (ConfigureRuleCluster* cluster : manager.GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    for (ConfigureRuleCluster* cluster :
+         manager.GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
       count += cluster->GetBehaviourClass() == behaviourClass ? 1 : 0;
     }
     return count;
@@ -96,8 +98,8 @@ TEST_F(RuleBookTest, MapsApplicationRulesAndRefusesTheRelaxedOnes) {
   ResultType made = ResultTypeOk;
   Rule* applied = Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, Vec(),
                                false, true, made);
-  Rule* relaxed = Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateRelax, Vec(),
-                               false, true, made);
+  Rule* relaxed = Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateRelax, Vec(), false,
+                               true, made);
   ASSERT_NE(applied, nullptr);
   ASSERT_NE(relaxed, nullptr);
   const std::unique_ptr<ConfigureManager2> manager = Make();
@@ -125,6 +127,30 @@ TEST_F(RuleBookTest, APreventedTippingRuleGetsNoCluster) {
   // A second definition is refused as equivalent, but still counts as defined.
   EXPECT_TRUE(manager->DefineTippingRuleCluster(other));
   EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 1);
+}
+
+// The first rule of a type on a member of a class stands for every later rule of that type on any
+// member; a rule over several entities, one off any class, or one that keeps a thickness face to
+// its plate is never shared.
+TEST_F(RuleBookTest, TheFirstRuleOfATypeOnAClassMemberStandsForTheLaterOnes) {
+  ASSERT_NE(EquivalenceClass::Create(session, Refs({top, bottom}), result), nullptr) << result;
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  ConfigureRule equivalent = DoNotMove(side);
+  EXPECT_FALSE(manager->FindEquivalentRule(DoNotMove(top), equivalent));
+  EXPECT_TRUE(manager->FindEquivalentRule(DoNotMove(bottom), equivalent));
+  EXPECT_EQ(equivalent.GetSLBEntity(), top);
+  // The first rule itself has no other equivalent.
+  EXPECT_FALSE(manager->FindEquivalentRule(DoNotMove(top), equivalent));
+
+  const ConfigureRule keepRadius(RefDefPair{bottom, nullptr}, RuleTypeKeepRadius, Vec(), -1);
+  EXPECT_FALSE(manager->FindEquivalentRule(keepRadius, equivalent));
+  ConfigureRule toPlate = DoNotMove(bottom);
+  toPlate.SetInternalRuleType(RuleData::InternalRuleTypeKeepThicknessFaceRigidToPlate);
+  EXPECT_FALSE(manager->FindEquivalentRule(toPlate, equivalent));
+  EXPECT_FALSE(manager->FindEquivalentRule(DoNotMove(side), equivalent));
+  const ConfigureRule both(std::vector<RefDefPair>{{top, nullptr}, {bottom, nullptr}},
+                           RuleTypeDoNotMove, Vec(), -1);
+  EXPECT_FALSE(manager->FindEquivalentRule(both, equivalent));
 }
 
 }  // namespace
