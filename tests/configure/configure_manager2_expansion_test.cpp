@@ -6,6 +6,7 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/tipping_condition.h"
+#include "foundation/line_plane_geometry.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
@@ -14,6 +15,7 @@
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "support/solids.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -244,6 +246,66 @@ TEST_F(ConfigureManager2ExpansionTest, EachPairIsExpandedOnceAndDetachedSeedsAre
   EXPECT_TRUE(manager.TestGetProcessedForExpandData().contains(RefDefPair{bottom}));
   EXPECT_FALSE(manager.TestGetProcessedRefsForRigidExpansion().contains(RefDefPair{bottom}));
   EXPECT_EQ(foundData(), afterFirst);
+}
+
+// A planar angle turns about the line where its first two planes meet, or about its third reference
+// when they are parallel; that line is held by the body itself when it is a global axis or a face
+// of revolution goes more than half way round it.
+TEST_F(ConfigureManager2ExpansionTest, APlanarAngleTurnsAboutTheLineOfItsPlanes) {
+  const SLB_tag cylinder = MakeCylinder(2, 5, {20, 0, 0});
+  const Tag round = FaceAt(cylinder, {22, 0, 2});
+  const Tag cap = FaceAt(cylinder, {20, 0, 5});
+  const Tag base = FaceAt(cylinder, {20, 0, 0});
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const SLB_tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)});
+  const Tag hole = FaceAt(drilled, {6, 3, 2});
+  struct Case {
+    const char* name;
+    std::vector<Tag> faces;
+    bool hasAxis;
+    Vec onAxis;
+    Dir along;
+    bool significant;
+  };
+  const Case cases[] = {
+      {"top and end", {top, side, front}, true, {10, 0, 4}, Dir::YAxis(), false},
+      {"bottom and start, through the origin",
+       {bottom, left, front},
+       true,
+       {0, 0, 0},
+       Dir::YAxis(),
+       true},
+      {"parallel caps about the round face",
+       {cap, base, round},
+       true,
+       {20, 0, 0},
+       Dir::ZAxis(),
+       true},
+      {"a plane and a cylinder",
+       {FaceAt(drilled, {1, 1, 4}), hole, FaceAt(drilled, {5, 0, 2})},
+       false,
+       {},
+       {},
+       false},
+  };
+  ConfigureManager2& manager = Manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ReferenceBase*> references;
+    for (const Tag face : c.faces) references.push_back(Ref(face));
+    Relation* relation = Relation::Create(session, RelationTypePlanarAngle, references);
+    ASSERT_NE(relation, nullptr);
+    Vec point;
+    Dir direction;
+    ASSERT_EQ(manager.GetIntersectionAxisForPlanarAngleRelation(relation, point, direction),
+              c.hasAxis);
+    if (!c.hasAxis) continue;
+    EXPECT_TRUE(direction.IsParallel(c.along));
+    EXPECT_TRUE(IsPointOnLine(c.onAxis, point, direction));
+    EXPECT_EQ(manager.IsIntersectionSignificantForGlobalAxis(relation, point, direction),
+              c.significant);
+  }
 }
 
 }  // namespace
