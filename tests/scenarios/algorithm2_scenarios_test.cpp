@@ -463,6 +463,14 @@ TEST_F(Algorithm2ScenarioTest, TheEditScenarioDragsGiveTheSameSolidsUnderBothAlg
   const Drag drags[] = {
       {"top of the block", [] { return MakeBlock(10, 6, 4); },
        linear({5, 3, 4}, {0, 0, 1}, {5, 3, 5}), 300},
+      {"top of the block lowered", [] { return MakeBlock(10, 6, 4); },
+       linear({5, 3, 4}, {0, 0, 1}, {5, 3, 3}), 180},
+      {"top of the block raised without exact dragging", [] { return MakeBlock(10, 6, 4); },
+       [=, this](int body) {
+         Ok(api.SetExactDragging(false));
+         return linear({5, 3, 4}, {0, 0, 1}, {5, 3, 7})(body);
+       },
+       420},
       {"one top of a slotted block",
        [] {
          return CutPocket(MakeBlock(10, 6, 4), {4, -1, 2}, {6, 7, 5});
@@ -509,6 +517,7 @@ TEST_F(Algorithm2ScenarioTest, TheEditScenarioDragsGiveTheSameSolidsUnderBothAlg
       ExpectUpdated(drag.run(body));
       EXPECT_TRUE(IsValidSolid(body, drag.volume));
       Ok(api.OperationClear());
+      Ok(api.SetExactDragging(true));
       Ok(api.RollToMark(mark));
     }
   }
