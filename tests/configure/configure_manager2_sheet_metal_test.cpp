@@ -307,3 +307,46 @@ TEST_F(ChannelTest, ADragMovesTheColumnWhosePlatesItTakesInEveryRow) {
 
 }  // namespace
 }  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Two flanges on the tray with a near wall: one round the far walls, from the x wall to the y
+// wall, and one from the near wall to the x wall, so that the second ends on the plate where the
+// first starts. A drag across the tray that moves only the y wall, carried round to the x wall,
+// changes the second flange, which itself moves nothing: deciding the edit types leaves it an
+// empty entry of moved columns, and that must not count as moving.
+TEST_F(ConfigureManager2SheetMetalTest, AFlangeMeetingAnEndColumnChangesWithTheDragThatReachesIt) {
+  const SheetMetalTray tray(/*withNearWall=*/true);
+  ContourFlange* far = ContourFlange::Create(
+      session, {Refs({tray.xWallInside}), Refs({tray.yWallInside})},
+      {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}), true, result);
+  ASSERT_NE(far, nullptr) << result;
+  ContourFlange* near = ContourFlange::Create(
+      session, {Refs({tray.nearWallInside}), Refs({tray.xWallInside})},
+      {Refs({tray.nearWallTop}), Refs({tray.xWallTop})}, Refs({tray.baseTop}), true, result);
+  ASSERT_NE(near, nullptr) << result;
+  Select(tray.yWallInside);
+  ASSERT_EQ(session->OperationSetDragLinear({}, {1, 0, 0}, {}), ResultTypeOk);
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
+  ConfigureManager2& manager = Manager();
+  ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
+                                  manager.GetBasePlateForColumnsMap());
+  ASSERT_EQ(data.GetOperationType(), OperationTypeDragLinear);
+  for (const bool nearMoves : {false, true}) {
+    SCOPED_TRACE(nearMoves);
+    data.GetMovedColumns() = {{far, {1}}, {near, {}}};
+    if (nearMoves) data.GetMovedColumns()[near] = {0};
+    std::map<ContourFlange*, ContourFlangeEditType> editTypes{{far, ContourFlangeEditTypeRow},
+                                                              {near, ContourFlangeEditTypeRow}};
+    data.SetIntersectingFlangeEditTypes(editTypes);
+    EXPECT_EQ(editTypes.at(near),
+              nearMoves ? ContourFlangeEditTypeRow : ContourFlangeEditTypeColumn);
+    EXPECT_EQ(editTypes.at(far), ContourFlangeEditTypeRow);
+  }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

@@ -786,18 +786,22 @@ void ContourFlangeOperationData::SetIntersectingFlangeEditTypes(
     const auto found = editTypes.find(flange);
     return found == editTypes.end() ? ContourFlangeEditTypeRow : found->second;
   };
-  for (ContourFlange* flange : flanges) {
+  // Deciding the edit types leaves an empty entry for every flange, so an entry alone says
+  // nothing about whether a flange moves.
+  const auto hasMovedColumns = [this](ContourFlange* flange) {
     const auto moved = movedColumns_.find(flange);
-    if (moved == movedColumns_.end() || moved->second.empty()) continue;
-    if (editTypeOf(flange) != ContourFlangeEditTypeRow) continue;
+    return moved != movedColumns_.end() && !moved->second.empty();
+  };
+  for (ContourFlange* flange : flanges) {
+    if (!hasMovedColumns(flange) || editTypeOf(flange) != ContourFlangeEditTypeRow) continue;
     std::pair<ContourFlange*, int> atStart{nullptr, 0};
     std::pair<ContourFlange*, int> atEnd{nullptr, 0};
     owner_->GetIntersectingContourFlanges(flange, atStart, atEnd);
-    const int firstMoved = *moved->second.begin();
+    const int firstMoved = *movedColumns_.at(flange).begin();
     const std::pair<ContourFlange*, int> ends[2] = {{atStart.first, 0},
                                                     {atEnd.first, flange->GetColumnCount() - 1}};
     for (const auto& [neighbour, column] : ends) {
-      if (!neighbour || movedColumns_.count(neighbour) > 0) continue;
+      if (!neighbour || hasMovedColumns(neighbour)) continue;
       if (editTypeOf(neighbour) != ContourFlangeEditTypeRow) continue;
       Xform transform;
       if (!flange->CalculateColumnXform(firstMoved, column, transform)) continue;
