@@ -923,8 +923,7 @@ bool ConfigureManager2::ShouldFixProfileRelation(Relation* relation) {
   if (!vertexSeed && !EdgeWithFreeEndInRelation(relation)) return false;
   if (utils.GetGeometricClass(entity) == EntityClass::kLine) return true;
   bool fixed = false;
-  TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(entity, &fixed);
-  return fixed;
+  return TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(entity, &fixed) && fixed;
 }
 
 bool ConfigureManager2::ShouldMakeProfileVertexRigidToEdge(Tag vertex, Tag edge, bool flag) {

@@ -168,10 +168,8 @@ void ConfigureManager2::TestDefineRuleClusterAndAddRules(ConfigureRuleCluster* c
   DefineRuleCluster(cluster);
   int position = -1;
   AddRule(rule, &position);
-  const std::vector<ConfigureRule>& rules = GetRules().GetRuleVector();
-  if (position >= 0 && position < static_cast<int>(rules.size())) {
-    AddRuleToSolver(ConfigureRule(rules.at(position)));
-  }
+  // A position outside the rules ends the call with the container's out-of-range error.
+  AddRuleToSolver(ConfigureRule(GetRules().GetRuleVector().at(static_cast<std::size_t>(position))));
 }
 
 bool ConfigureManager2::TestFindRotationPointsForAngleRelationEnds(
