@@ -10,6 +10,8 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "kernel/zelmo_body.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "session/interaction.h"
@@ -150,6 +152,80 @@ TEST_F(LocksTest, APlanarAngleKeepsAnEndsSupportingPlaneInItsPlaneOutOfSight) {
     clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassPlanarAngleEndKeepCoi ? 1 : 0;
   }
   EXPECT_EQ(clusters, 1);
+}
+
+// ---- Whether an entity gets a rule of each kind
+
+// Beside the drilled block: a cone, a sphere and a torus, whose faces are asked about too.
+class RuleGateTest : public LocksTest {
+ protected:
+  const Tag cone = FaceAt(MakeCone(2, 1, 2, {20, 0, 0}), {21.5, 0, 1});
+  const Tag sphere = FaceAt(MakeSphere(1, {30, 0, 0}), {31, 0, 0});
+  const Tag torus = FaceAt(MakeTorus(3, 1, {40, 0, 0}), {44, 0, 0});
+  const Tag drilledTop = FaceAt(drilled, {1, 1, 4});
+  const Tag topEdge = EdgeAt(drilled, {5, 0, 4});
+};
+
+// Only planes, cylinders and cones, or a profile's straight edges, keep an orientation of their
+// own, and only until ortho-locking has seen them.
+TEST_F(RuleGateTest, OnlyUnlockedPlanesCylindersAndConesGetCantedRules) {
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  Instance* instance = Instance::Create(session, ZELMOBody(drilled));
+  struct Case {
+    RefDefPair pair;
+    bool canted;
+  };
+  const Case cases[] = {{{drilledTop}, true},
+                        {{hole}, true},
+                        {{cone}, true},
+                        {{sphere}, false},
+                        {{torus}, false},
+                        {{topEdge}, false},
+                        {{drilledTop, instance}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair.entity);
+    EXPECT_EQ(manager->ShouldGenerateCantedRule(c.pair), c.canted);
+  }
+  manager->AddOrthoLockExemptPair({drilledTop}, session->GetVersion());
+  EXPECT_FALSE(manager->ShouldGenerateCantedRule({drilledTop}));
+}
+
+// A free face keeps its shape of its own unless it is a seed that no evaluate names, or a fixed
+// relation holds it already.
+TEST_F(RuleGateTest, AnInternalFreedomRuleIsForFreeFacesAndRoundEdgesThatAreNoSeeds) {
+  Instance* instance = Instance::Create(session, ZELMOBody(drilled));
+  const Tag rim = EdgeAt(drilled, {6, 3, 4});
+  {
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    EXPECT_TRUE(manager->ShouldGenerateInternalFreedomRule({hole}));
+    EXPECT_TRUE(manager->ShouldGenerateInternalFreedomRule({rim}));
+    EXPECT_FALSE(manager->ShouldGenerateInternalFreedomRule({topEdge}));
+    EXPECT_FALSE(manager->ShouldGenerateInternalFreedomRule({hole, instance}));
+    manager->TestSetInitialSeedEntities({{hole}});
+    EXPECT_FALSE(manager->ShouldGenerateInternalFreedomRule({hole}));
+  }
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(hole)), nullptr);
+  EXPECT_FALSE(Make()->ShouldGenerateInternalFreedomRule({hole}));
+}
+
+// The question is asked once for each entity: the first answer enters it as seen, whatever it was.
+TEST_F(RuleGateTest, AConeIsKeptFromSlidingOnceAndOtherFacesNever) {
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  EXPECT_TRUE(manager->ShouldGenerateNoSlideRule({cone}));
+  EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({cone}));
+  EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({hole}));
+  Instance* instance = Instance::Create(session, ZELMOBody(drilled));
+  EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({drilledTop, instance}));
+}
+
+// A face may always tip; an edge that is no profile's only as a member of an identical class.
+TEST_F(RuleGateTest, FacesTipAndModelEdgesTipOnlyAsClassMembers) {
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  Instance* instance = Instance::Create(session, ZELMOBody(drilled));
+  EXPECT_TRUE(manager->ShouldGenerateTippingRule({drilledTop}, false));
+  EXPECT_FALSE(manager->ShouldGenerateTippingRule({drilledTop, instance}, false));
+  EXPECT_FALSE(manager->ShouldGenerateTippingRule({topEdge}, false));
+  EXPECT_TRUE(manager->ShouldGenerateTippingRule({topEdge}, true));
 }
 
 // A quarter of a cylinder, radius 10 about the z axis, 4 high, closed by two planes.

@@ -136,6 +136,101 @@ TEST_F(ChannelTest, HoldsTheBaseColumnAlwaysAndTheOpenEndOnlyOnceTheFlangeIsEdit
   EXPECT_TRUE(manager.ShouldAddDNMToContourFlangeBendPosition(flange, 1, kNullTag));
 }
 
+// Closed, the channel's last column is a middle one: held only for an exceptional under or, as a
+// bend, for a wrap cut, neither of which the channel has.
+TEST_F(ChannelTest, AClosedFlangeHoldsItsLastColumnLikeAMiddleOne) {
+  ContourFlange* closed =
+      ContourFlange::Create(session, {Refs({channel.leftInside}), Refs({channel.rightInside})},
+                            {Refs({channel.leftTop}), Refs({channel.rightTop})},
+                            Refs({channel.baseTop}), /*isOpen=*/false, result);
+  ASSERT_NE(closed, nullptr) << result;
+  ConfigureManager2& manager = Manager();
+  manager.GetContourFlangeEditTypes()[closed] = ContourFlangeEditTypeColumn;
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangePlatePosition({closed, {0, 0}}));
+  EXPECT_FALSE(manager.ShouldAddDNMToContourFlangePlatePosition({closed, {1, 0}}));
+  EXPECT_TRUE(manager.ShouldAddDNMToContourFlangeBendPosition(closed, 0, kNullTag));
+  EXPECT_FALSE(manager.ShouldAddDNMToContourFlangeBendPosition(closed, 1, kNullTag));
+}
+
+// The tray's walls as the two columns of one flange. Each wall's end is a thickness face of its
+// plate, though not one the flange names.
+class TrayFlangeTest : public ConfigureManager2SheetMetalTest {
+ protected:
+  ContourFlange* MakeFlange(bool open) {
+    ContourFlange* made = ContourFlange::Create(
+        session, {Refs({tray.xWallInside}), Refs({tray.yWallInside})},
+        {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}), open, result);
+    EXPECT_NE(made, nullptr) << result;
+    return made;
+  }
+
+  SheetMetalTray tray;
+};
+
+// An end column's thickness face keeps an orientation of its own only while its flange is open and
+// no edit touches it; asking enters the flange's edit type as none. The faces that the flange
+// names follow it, as do its layer faces.
+TEST_F(TrayFlangeTest, OnlyAnUneditedOpenFlangesEndThicknessFacesGetCantedRules) {
+  ContourFlange* flange = MakeFlange(true);
+  ConfigureManager2& manager = Manager();
+  ASSERT_FALSE(manager.GetContourFlangeEditTypes().contains(flange));
+  EXPECT_TRUE(manager.ShouldGenerateCantedRule({tray.xWallEnd}));
+  EXPECT_TRUE(manager.ShouldGenerateCantedRule({tray.yWallEnd}));
+  ASSERT_TRUE(manager.GetContourFlangeEditTypes().contains(flange));
+  EXPECT_EQ(manager.GetContourFlangeEditTypes().at(flange), ContourFlangeEditTypeRow);
+  EXPECT_FALSE(manager.ShouldGenerateCantedRule({tray.xWallTop}));
+  EXPECT_FALSE(manager.ShouldGenerateCantedRule({tray.xWallInside}));
+  manager.GetContourFlangeEditTypes()[flange] = ContourFlangeEditTypeColumn;
+  EXPECT_FALSE(manager.ShouldGenerateCantedRule({tray.xWallEnd}));
+}
+
+TEST_F(TrayFlangeTest, AClosedFlangesThicknessFacesGetNoCantedRules) {
+  MakeFlange(false);
+  EXPECT_FALSE(Manager().ShouldGenerateCantedRule({tray.xWallEnd}));
+  EXPECT_FALSE(Manager().ShouldGenerateCantedRule({tray.yWallEnd}));
+}
+
+// The plane of a flange on one base is the base's, z = 2 for the channel. A linear drag changes
+// the flange when it runs within that plane; a planar or turning drag when its normal or axis is
+// the plane's.
+TEST_F(ChannelTest, ADragChangesTheFlangeWhenItRunsInItsPlane) {
+  struct Case {
+    OperationType type;
+    Vec direction;
+    bool changes;
+  };
+  const Case cases[] = {
+      {OperationTypeDragLinear, {1, 0, 0}, true},  {OperationTypeDragLinear, {0, 1, 0}, true},
+      {OperationTypeDragLinear, {0, 0, 1}, false}, {OperationTypeDragPlanar, {0, 0, 1}, true},
+      {OperationTypeDragPlanar, {1, 0, 0}, false}, {OperationTypeDragRotate, {0, 0, 1}, true},
+      {OperationTypeDragRotate, {0, 1, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.type << " " << c.direction.x << c.direction.y << c.direction.z);
+    session->OperationClear();
+    session->ClearSelections();
+    Select(channel.rightInside);
+    const Vec at{39, 10, 20};
+    ResultType set = ResultTypeOk;
+    if (c.type == OperationTypeDragLinear)
+      set = session->OperationSetDragLinear(at, c.direction, at);
+    if (c.type == OperationTypeDragPlanar)
+      set = session->OperationSetDragPlanar(at, c.direction, at);
+    if (c.type == OperationTypeDragRotate) set = session->OperationSetDragRotate(at, c.direction);
+    ASSERT_EQ(set, ResultTypeOk);
+    session->CreateUpdateManager();
+    session->GetUpdateManager()->CreateSolver();
+    session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
+                                    manager.GetBasePlateForColumnsMap());
+    ASSERT_EQ(data.GetOperationType(), c.type);
+    EXPECT_EQ(data.ShouldChangeContourFlange(flange, c.direction), c.changes);
+    EXPECT_FALSE(data.ShouldChangeContourFlange(flange, Vec()));
+  }
+}
+
 TEST_F(ChannelTest, ListsThePlatesHeldRigidWithAnEditedColumnOrTheWholeFlange) {
   struct Case {
     ContourFlangeEditType editType;
