@@ -136,7 +136,7 @@ bool UpdateManager::TakeOverConfigureResults(OperationsManager& operations,
   if (ok && result == ResultTypeOk) {
     ok = TakeOverRecreateFeatures(configure, result);
     configure.CollectConfiguredEntities(configuredEntities_);
-    configure.SwapEntityGroups(entityGroups_);
+    configure.SwapCoincidentUnderGroups(entityGroups_);
     RefDefPairSet ableToMove;
     configure.CollectRefDefPairsAbleToMove(ableToMove);
     notFixedReferences_.clear();

@@ -259,6 +259,7 @@ void ConfigureManager::AddCoincidentFeatureUnderData(int level, Tag seed, RefDef
   CollectCoincidentFeatureUnders(seed, coincident);
   if (coincident.size() < 2) return;
   const std::vector<Tag> faces(coincident.begin(), coincident.end());
+  AddCoincidentUnderGroup(faces);
   GetFoundData().AddData(
       ConfigureFoundData(ConfigureFoundDataTypeCoincidentFeatureUnders, faces, false, level));
   FollowFeatureTopologies(faces, expansion, related);

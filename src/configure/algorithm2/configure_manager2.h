@@ -217,7 +217,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Each pattern's redundant data, with whether the interaction solves it sparsely.
   void CollectPatternRedundantData(const std::vector<Pattern*>& patterns) override;
   bool HasRelationOfType(Tag entity, RelationType type, const RelationSubtype* subtype) override;
-  // Groups the configured entities for the connection array after the solver's configure.
+  // Into the purity manager's connection array, after the solver's configure.
   void ProcessDependentReblendChains() override;
   // The cylinder-height record of the entity (IsKnownStretchableCylinder): its valid flag, and
   // when set, its two ends and its entities.
@@ -1331,7 +1331,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::map<SectionClusterData, bool, SectionClusterDataLessThan> sectionClusterFoundData;
     std::map<Relation*, std::vector<std::pair<RefDefPair, RefDefPair>>, TaggedEntityPtrLessThan>
         relationSatisfyingPairs;
-    std::map<Tag, std::set<Tag>> coincidentUnderGroups;
     // The owners of control and interpolation points whose geometry the solver makes.
     std::set<Tag> parametricCurveOwners;
     // Rules kept back until the solver holds the geometry of their pair.

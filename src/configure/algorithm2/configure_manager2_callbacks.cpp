@@ -149,17 +149,10 @@ void ConfigureManager2::PreventTippingBehaviour(const ConfigureRule& rule) {
   GetBehaviourGraph()->RemoveTippingClustersOfRule(position);
 }
 
-// The groups of entities related to each configured entity, recorded in ascending tag order.
-// Members of one group find the same group, which is kept once.
 void ConfigureManager2::ProcessDependentReblendChains() {
-  const std::set<Tag> configured = driver_.configuredEntities;
-  std::set<std::vector<Tag>> recorded(entityGroups_.begin(), entityGroups_.end());
-  for (const Tag entity : configured) {
-    std::set<Tag> group;
-    FindCoincidentUnders(entity, &group);
-    if (group.size() < 2) continue;
-    std::vector<Tag> members(group.begin(), group.end());
-    if (recorded.insert(members).second) entityGroups_.push_back(std::move(members));
+  ConfigureConnectionArray& connections = purity_->GetConfigureConnectionArray();
+  for (const std::vector<Tag>& faces : GetDependentReblendChains()) {
+    connections.MergeDependentReblendChains(faces);
   }
 }
 

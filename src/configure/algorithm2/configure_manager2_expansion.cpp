@@ -788,7 +788,7 @@ EquivalenceClass* ConfigureManager2::EquivalentPersistentClass(EquivalenceClass*
 void ConfigureManager2::FindCoincidentUnders(Tag entity, std::set<Tag>* entities) {
   std::set<Tag> found;
   CollectCoincidentFeatureUnders(entity, found);
-  if (found.size() >= 2) expansion_.coincidentUnderGroups[entity] = found;
+  AddCoincidentUnderGroup(std::vector<Tag>(found.begin(), found.end()));
   if (entities) entities->swap(found);
 }
 

@@ -201,9 +201,7 @@ void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
   configureManager_->SetPureFacesAndConfiguredEntities(
       outsideSolver(connections_->GetAllPureEntities()),
       outsideSolver(connections_->GetAllConfiguredEntities()));
-  for (const std::vector<Tag>& faces : configureManager_->GetDependentReblendChains()) {
-    connections_->MergeDependentReblendChains(faces);
-  }
+  configureManager_->ProcessDependentReblendChains();
 }
 
 void PurityManager::MarkConnectionsConnectedToActiveEntities() {

@@ -129,10 +129,14 @@ class ConfigureManagerBase {
   virtual void CollectPatternRedundantData(const std::vector<Pattern*>& patterns) = 0;
   // Relaxed relations do not count. With a subtype, the entity must take part with that one.
   virtual bool HasRelationOfType(Tag entity, RelationType type, const RelationSubtype* subtype) = 0;
+  // Merges each dependent reblend chain that configure collected into the connection array.
   virtual void ProcessDependentReblendChains() = 0;
-  // Exchanges the recorded groups of entities that the solver may treat as one geometry; the
-  // update step takes them over after configure to check them once features are removed.
-  void SwapEntityGroups(std::vector<std::vector<Tag>>& groups) { entityGroups_.swap(groups); }
+  // Exchanges the coincident-under groups: faces that coincide through the unders of their
+  // features, so that the solver may treat each group as one geometry. The update takes them over
+  // after configure, to stand lost members on a live one once features are removed.
+  void SwapCoincidentUnderGroups(std::vector<std::vector<Tag>>& groups) {
+    coincidentUnderGroups_.swap(groups);
+  }
   // Replaces the list by the seeds of the pending operations.
   virtual void GetInitialSeeds(std::vector<RefDefPair>& seeds);
   virtual bool GetCachedCPFData(Tag entity, int& first, int& second, std::vector<Tag>& data);
@@ -352,6 +356,8 @@ class ConfigureManagerBase {
   // The faces that coincide with the face through the unders of the features that depend on it,
   // recursively; each face is visited once per configure.
   void CollectCoincidentFeatureUnders(Tag face, std::set<Tag>& faces);
+  // Records the faces, two or more in ascending order, as a coincident-under group once.
+  void AddCoincidentUnderGroup(const std::vector<Tag>& faces);
   // Layer faces of other plates that are symmetric to the plate's second side, by plate.
   void GetSymmetricLayerFacesOfPlate(Tag plate, std::map<Tag, std::vector<Tag>>& faces);
 
@@ -477,7 +483,7 @@ class ConfigureManagerBase {
   std::vector<Tag> recreateFeatures_;
   std::vector<std::vector<Tag>> dependentReblendChains_;
   // Each group once, in the order recorded.
-  std::vector<std::vector<Tag>> entityGroups_;
+  std::vector<std::vector<Tag>> coincidentUnderGroups_;
   ConfigureFoundDataArray foundData_;
   PartInstances partInstances_;
   std::map<ZELMOBody, std::vector<CoordinateSystem*>> auxiliaryBodySystems_;
