@@ -8,6 +8,7 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "kernel/zelmo_body.h"
@@ -87,6 +88,24 @@ TEST_F(LocksTest, AnAbortedExpansionStillMakesItsRulesAndMarksItsPairs) {
   ZELMO::StaticData::ClearAbortRequest();
   EXPECT_FALSE(expanded);
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
+  EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), 1);
+  EXPECT_THAT(manager->TestGetProcessedForExpandData(),
+              testing::IsSupersetOf({RefDefPair{top, nullptr}, RefDefPair{hole, nullptr}}));
+}
+
+// A seed whose rigid closure fails ends the propagation there: the later seeds are not widened and
+// nothing is added for the pairs, yet the rules of what was reached are made and every seed counts
+// as expanded.
+TEST_F(LocksTest, AFailedRigidClosureStopsThePropagationButNotTheRules) {
+  session->GetConfigureOptions()->SetLockCylinderRadius(true);
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  // The hole's reference names a feature that its body does not have.
+  Ref(hole)->SetUsingFeaturesGYXIdentifiers({12345});
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  EXPECT_FALSE(manager->ExpandData({{hole, nullptr}, {top, nullptr}}));
+  EXPECT_TRUE(manager->TestGetProcessedRefsForRigidExpansion().contains({hole, nullptr}));
+  EXPECT_FALSE(manager->TestGetProcessedRefsForRigidExpansion().contains({top, nullptr}));
+  EXPECT_TRUE(manager->GetFoundData().GetDataVector().empty());
   EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), 1);
   EXPECT_THAT(manager->TestGetProcessedForExpandData(),
               testing::IsSupersetOf({RefDefPair{top, nullptr}, RefDefPair{hole, nullptr}}));
