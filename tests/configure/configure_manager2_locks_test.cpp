@@ -17,6 +17,8 @@
 #include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_operation.h"
 #include "support/engine/session_test.h"
 #include "support/solids.h"
 #include "update/update_manager.h"
@@ -265,6 +267,29 @@ TEST_F(StretchTest, NoCylinderStretchesWhileTheOptionIsOffOrNoEdgeOfItIsDragged)
     EXPECT_FALSE(manager->IsKnownStretchableCylinder(arc));
     // A whole turn never stretches.
     EXPECT_FALSE(manager->IsStretchableCylinder(hole));
+  }
+}
+
+// Each selected straight edge of the face counts once; only a face with exactly one can stretch.
+TEST_F(StretchTest, TheSelectedStraightEdgesOfTheFaceAreCountedOnce) {
+  const Tag driving = EdgeAt(pie, {10, 0, 2});
+  const Tag hinge = EdgeAt(pie, {0, 10, 2});
+  OperationsManager* operations = session->GetOperationsManager();
+  struct Case {
+    std::vector<Tag> select;
+    std::vector<Tag> counted;
+  };
+  const Case cases[] = {{{}, {}}, {{driving}, {driving}}, {{hinge}, {driving, hinge}}};
+  for (const Case& c : cases) {
+    for (Tag edge : c.select) Select(edge);
+    operations->Clear();
+    operations->CreateSolverDragLinear(session, {10, 0, 2}, {1, 0, 0}, {10, 0, 2});
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    operations->GetOperation(0)->MakeRigidGroupFromSelection(manager->GetSolver());
+    std::vector<Tag> edges;
+    EXPECT_EQ(manager->CountSelectedCylinderHeightEdges(arc, edges),
+              static_cast<int>(c.counted.size()));
+    EXPECT_THAT(edges, testing::UnorderedElementsAreArray(c.counted));
   }
 }
 

@@ -980,9 +980,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool DecideStretchableCylinder(Tag face, StretchCylinderRecord& record);
   bool GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEdge, Tag& hingeEdge,
                                        double& sweepAngle);
-  // Appends the face's selected straight edges, then those shared with a selected cylinder
-  // tangent to it; answers the count.
-  int GetStretchCylinderDrivingEdges(Tag face, std::vector<Tag>& edges);
   bool GetStretchCylinderHeightVertices(Tag face, Tag drivingEdge, Tag hingeEdge,
                                         std::vector<Tag>& vertices);
   bool IsVertexUsedInCylinderHeightConstruction(Tag entity);
@@ -990,6 +987,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool IsNeighbourOfStretchableCylinder(Tag face);
   bool IncludesStretchableCylinder(const std::vector<RefDefPair>& pairs, const RefDefPair& extra,
                                    EquivalenceClass* equivalenceClass);
+  // Appends the face's selected straight edges, then those shared with a selected cylinder
+  // tangent to it; answers the count.
   int CountSelectedCylinderHeightEdges(Tag face, std::vector<Tag>& edges);
   // Once per stretchable face, deciding it first when needed: its classes and relations, its
   // purity and the points that hold its height.

@@ -107,7 +107,7 @@ bool ConfigureManager2::GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEd
                                                         Tag& hingeEdge, double& sweepAngle) {
   const SLBUtils& slb = GetInteraction()->GetSLBUtils();
   std::vector<Tag> driving;
-  if (GetStretchCylinderDrivingEdges(face, driving) != 1) return false;
+  if (CountSelectedCylinderHeightEdges(face, driving) != 1) return false;
   drivingEdge = driving.front();
 
   const Tag surface = slb.GetGeometryTag(face);
@@ -188,28 +188,6 @@ bool ConfigureManager2::GetStretchCylinderHeightVertices(Tag face, Tag drivingEd
   vertices.push_back(drivingPoint);
   vertices.push_back(hingePoint);
   return true;
-}
-
-int ConfigureManager2::GetStretchCylinderDrivingEdges(Tag face, std::vector<Tag>& edges) {
-  Interaction* interaction = GetInteraction();
-  const SLBUtils& slb = interaction->GetSLBUtils();
-  std::set<Tag> selected;
-  GetSelectedEntities(selected);
-  std::vector<Tag> lines;
-  slb.FaceGetEdgesOfGeomClass(face, EntityClass::kLine, lines);
-  for (Tag line : lines) {
-    if (selected.count(line)) edges.push_back(line);
-  }
-  std::vector<Tag> tangent;
-  std::map<Tag, std::vector<Tag>> facesByEdge;
-  FindAdjacentTangentFaces(face, tangent, nullptr, &facesByEdge);
-  for (const auto& [edge, faces] : facesByEdge) {
-    const bool drives = std::any_of(faces.begin(), faces.end(), [&](Tag other) {
-      return selected.count(other) && slb.IsCylindricalFace(other);
-    });
-    if (drives && std::find(edges.begin(), edges.end(), edge) == edges.end()) edges.push_back(edge);
-  }
-  return static_cast<int>(edges.size());
 }
 
 void ConfigureManager2::IdentifyStretchableCylinders() {
