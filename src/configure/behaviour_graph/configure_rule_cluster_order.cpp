@@ -145,13 +145,14 @@ bool ConfigureRuleCluster::CompareCluster(ConfigureRuleCluster* other) {
   if (a->behaviourClass_ == ClusterBehaviourClassTipping) {
     return CompareTipping(a, b) == ClusterArrayCompareFirst;
   }
-  const Compare steps[] = {
-      CompareByClass(a, b),
-      SmallerFirst(a->firstRuleRank_, b->firstRuleRank_),
-      ClusterArrayCompareSpecialCase01a(a, b),
-  };
-  for (Compare step : steps) {
-    if (step) return step == ClusterArrayCompareFirst;
+  // A step runs only when those before it left the order open: the symmetry step searches the
+  // model's relations.
+  if (Compare step = CompareByClass(a, b)) return step == ClusterArrayCompareFirst;
+  if (Compare step = SmallerFirst(a->firstRuleRank_, b->firstRuleRank_)) {
+    return step == ClusterArrayCompareFirst;
+  }
+  if (Compare step = ClusterArrayCompareSpecialCase01a(a, b)) {
+    return step == ClusterArrayCompareFirst;
   }
   if (a->behaviourClass_ == ClusterBehaviourClassCoplaxisPlane ||
       a->behaviourClass_ == ClusterBehaviourClassCoplaxisMember) {
