@@ -8,8 +8,10 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/relation_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"
+#include "configure/framework/configure_rule.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -107,6 +109,64 @@ TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPiece
     EXPECT_EQ(Depth(second->GetEntityTag()), c.secondDepth) << "behaviour " << c.behaviour;
     EXPECT_EQ(Depth(xDirection->GetEntityTag()), 1);
   }
+}
+
+// The rules of a grid's occurrences are tried farthest first from the occurrences the search
+// reached nearest the seeds, ties by occurrence; the order holds until the next reset.
+TEST_F(BehaviourGraphModelTest, FarthestOccurrencesOfAGridAreTriedFirst) {
+  const Tag plate = MakePlateWithHoles(3, 3);
+  std::vector<Reference*> holes;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      holes.push_back(Ref(FaceAt(
+          plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, (row + 0.5) * kPlateCell, 1})));
+    }
+  }
+  RectangularPattern* grid =
+      RectangularPattern::Create(session, {holes[0]}, 3, 3, kPlateCell, kPlateCell,
+                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis())),
+                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::YAxis())));
+  ASSERT_NE(grid, nullptr);
+  for (int occurrence = 1; occurrence < 9; ++occurrence) {
+    ASSERT_TRUE(grid->SetOccurrence({holes[occurrence]}, occurrence % 3, occurrence / 3));
+  }
+  Tester::TestAddFixedOccurencePattern(graph_.get(), grid, holes);
+  const auto reachFrom = [&](int nearest) {
+    for (int occurrence = 0; occurrence < 9; ++occurrence) {
+      N(holes[occurrence]->GetEntityTag())->SetMinDepthFromSeed(occurrence == nearest ? 0 : 3);
+    }
+  };
+
+  std::vector<ConfigureRule> rules;
+  for (const int occurrence : {4, 8, 1, 0, 7, 2, 5, 3, 6}) {
+    ConfigureRule rule({holes[occurrence]->GetRefDefPair()}, RuleTypeKeepRigid, Vec(), 0);
+    rule.SetPatternOccurrenceIndex(occurrence);
+    rules.push_back(rule);
+  }
+  ConfigureRuleClusterPatternOccurrence cluster(grid->GetTag(), rules);
+  cluster.SetBehaviourGraph(graph_.get());
+  const auto order = [&] {
+    std::vector<int> occurrences;
+    for (const ConfigureRule& rule : cluster.GetRules())
+      occurrences.push_back(rule.GetPatternOccurrenceIndex());
+    return occurrences;
+  };
+
+  reachFrom(4);
+  cluster.DecideOrderingOfRulesWithinCluster();
+  EXPECT_THAT(order(), ElementsAre(0, 2, 6, 8, 1, 3, 5, 7, 4)) << "corners, edges, centre";
+  reachFrom(0);
+  cluster.DecideOrderingOfRulesWithinCluster();
+  EXPECT_THAT(order(), ElementsAre(0, 2, 6, 8, 1, 3, 5, 7, 4)) << "decided until the next reset";
+  cluster.ResetCachedDataOnNextRule();
+  cluster.DecideOrderingOfRulesWithinCluster();
+  EXPECT_THAT(order(), ElementsAre(8, 5, 7, 2, 6, 4, 1, 3, 0));
+
+  // Without the pattern's object the rules keep their order.
+  ConfigureRuleClusterPatternOccurrence lost(grid->GetTag() + 1000, rules);
+  lost.SetBehaviourGraph(graph_.get());
+  lost.DecideOrderingOfRulesWithinCluster();
+  EXPECT_EQ(lost.GetRules(), rules);
 }
 
 TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
