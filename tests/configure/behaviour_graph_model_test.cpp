@@ -11,11 +11,13 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/relation_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"
+#include "configure/behaviour_graph/tipping_update_behaviour_graph_wrapper.h"
 #include "configure/framework/configure_rule.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/structures/rectangular_pattern.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -26,6 +28,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
+using testing::UnorderedElementsAreArray;
 using Tester = BehaviourGraphTester;
 
 class BehaviourGraphModelTest : public SessionTest {
@@ -275,6 +278,29 @@ TEST_F(OwnedBehaviourGraphTest, ALaterArrivalStillBringsItsOwnIdenticalGroupAlon
   EXPECT_EQ(N(b)->GetMinDepthFromSeed(), 0);
   EXPECT_EQ(N(d)->GetMinDepthFromSeed(), 0) << "released by the second seed's arrival";
   EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
+}
+
+// What the tipping priority learns from the graph: node depths, and what a rigid group of the
+// solver ties to a pair, with the vertices whose edges the group holds.
+TEST_F(OwnedBehaviourGraphTest, TippingLearnsDepthsAndWhatARigidGroupTies) {
+  TippingUpdateBehaviourGraphWrapper update(Graph());
+  EXPECT_EQ(update.GetDepthForRefDefPair({top, nullptr}), -1) << "no node";
+  N(top)->SetMinDepthFromSeed(3);
+  EXPECT_EQ(update.GetDepthForRefDefPair({top, nullptr}), 3);
+
+  const std::vector<Tag> edges = BodyEdges(block.GetTag());
+  const std::vector<Tag> vertices = BodyVertices(block.GetTag());
+  ASSERT_EQ(edges.size(), 12u);
+  ASSERT_NE(manager_->GetSolver()->MakeRigidGroup(edges), nullptr);
+  std::vector<RefDefPair> expected;
+  for (std::size_t i = 1; i < edges.size(); ++i) expected.push_back({edges[i], nullptr});
+  for (Tag vertex : vertices) expected.push_back({vertex, nullptr});
+  EXPECT_THAT(update.GetRigidlyConnectedRefDefPairs({edges[0], nullptr}),
+              UnorderedElementsAreArray(expected))
+      << "the other edges, then each vertex once, never the pair itself";
+  // A corner of the block meets three edges, and is in no group itself.
+  EXPECT_TRUE(update.GetRigidlyConnectedRefDefPairs({vertices[0], nullptr}).empty());
+  EXPECT_TRUE(update.GetRigidlyConnectedRefDefPairs({top, nullptr}).empty());
 }
 
 TEST_F(OwnedBehaviourGraphTest, CompletingTheDepthsKeepsASummaryAndReportsTheFirstAsAChange) {
