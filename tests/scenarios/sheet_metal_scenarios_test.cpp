@@ -327,6 +327,107 @@ TEST_F(TrayEditScenarioTest, DraggingAContourFlangesColumnMovesItsWall) {
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
 
+// The box's four walls as a closed contour flange round its base, a corner of fixed gap between
+// each wall and the next, and its bends taken away and made again by the application.
+class BoxEditScenarioTest : public SheetMetalScenarioTest, public testing::WithParamInterface<int> {
+ protected:
+  using Box = ZELMOUNIT017::SheetMetalBox;
+  static constexpr double kGap = 0.5;
+  static constexpr double kDrag = 3;
+  static constexpr double kUp = 12.5;  // Half way up the walls.
+
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    const int base = Ref(box.baseTop);
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    Array<Array<int>> columns, tops;
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      const int next = (wall + 1) % Box::kWalls;
+      const int corner =
+          Ok(api.CreateCorner({Array<int>{box.finishEnds[wall]}}, {Array<int>{box.startEnds[next]}},
+                              base, base, CornerTypeFixedGapSize));
+      Ok(api.CornerSetGapSize(corner, kGap));
+      ApplicationBends::Define(BendOf(wall), {.innerLayers = {box.baseTop, box.inside[wall]},
+                                              .outerLayers = {box.baseBottom, box.outside[wall]},
+                                              .innerRadius = kSheetBendRadius,
+                                              .outerRadius = kSheetBendRadius + kSheetThickness});
+      columns.Add(Refs({box.inside[wall]}));
+      tops.Add(Refs({box.tops[wall]}));
+    }
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+    flange = Ok(api.CreateContourFlange(columns, tops, Refs({box.baseTop}), false));
+  }
+
+  static int BendOf(int wall) { return 10 * (6 + wall); }
+
+  // A point given as if for the wall at x = 50, turned round to the wall.
+  static SLB_vector_s Turned(int wall, double x, double y, double z) {
+    switch (wall) {
+      case 1:
+        return {-y, x, z};
+      case 2:
+        return {-x, -y, z};
+      case 3:
+        return {y, -x, z};
+      default:
+        return {x, y, z};
+    }
+  }
+
+  ZELMOUNIT017::SheetMetalBox box;
+  int flange = 0;
+  const double volume = BodyVolume(box.body);
+};
+
+// Dragging any wall of the closed flange out moves that column alone, sliding on the base. At its
+// two corners the flange's corner helper holds both ends the gap square to the new mitre, as at
+// the corner of an open flange; the far corners keep their ends. The wall that closes the ring,
+// the last column, is dragged like the others.
+TEST_P(BoxEditScenarioTest, DraggingAWallOfAClosedFlangeMovesItsColumn) {
+  ASSERT_FALSE(Ok(api.ContourFlangeIsOpen(flange)));
+  const int wall = GetParam();
+  const int next = (wall + 1) % Box::kWalls;
+  const int previous = (wall + Box::kWalls - 1) % Box::kWalls;
+  const int mark = Ok(api.CreateMark());
+  Ok(api.AddSelectedReference(Ref(box.inside[wall])));
+  const SLB_vector_s from = Turned(wall, Box::kWallInner, 0, kUp);
+  const SLB_vector_s to = Turned(wall, Box::kWallInner + kDrag, 0, kUp);
+  const SLB_vector_s out = Turned(wall, 1, 0, 0);
+  Ok(api.OperationSetDragLinear({from.x, from.y, from.z}, {out.x, out.y, out.z},
+                                {from.x, from.y, from.z}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({to.x, to.y, to.z})); }));
+
+  const double moved = Box::kWallInner + kDrag;
+  const double back = kGap * std::numbers::sqrt2;
+  const double across = Box::kWallInner + 1;  // Inside the thickness of a wall.
+  const int body = box.body;
+  EXPECT_EQ(FaceAt(body, to), box.inside[wall]);
+  EXPECT_EQ(FaceAt(body, Turned(wall, moved + 1, Box::kWallInner - back, kUp)),
+            box.finishEnds[wall]);
+  EXPECT_EQ(FaceAt(body, Turned(wall, moved + 1, back - Box::kWallInner, kUp)),
+            box.startEnds[wall]);
+  EXPECT_EQ(FaceAt(body, Turned(next, across, -(moved - back), kUp)), box.startEnds[next]);
+  EXPECT_EQ(FaceAt(body, Turned(previous, across, moved - back, kUp)), box.finishEnds[previous]);
+  EXPECT_EQ(FaceAt(body, Turned(next, across, Box::kWallEnd, kUp)), box.finishEnds[next]);
+  EXPECT_EQ(FaceAt(body, Turned(previous, across, -Box::kWallEnd, kUp)), box.startEnds[previous]);
+
+  using ZELMOUNIT017::kSheetThickness;
+  const double baseGrowth = kDrag * 2 * Box::kBendEnd * kSheetThickness;
+  const double wallHeight = Box::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double endsGrowth = 2 * (kDrag + 2 * kGap - 2 * back) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth + endsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(FaceAt(body, from), box.inside[wall]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWall, BoxEditScenarioTest, testing::Values(0, 1, 3));
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,

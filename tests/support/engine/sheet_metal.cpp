@@ -293,4 +293,67 @@ SheetMetalTray::SheetMetalTray(bool withNearWall) {
                          {baseBottom, nearWallOutside});
 }
 
+SheetMetalBox::SheetMetalBox() {
+  constexpr double kOuter = kWallInner + kSheetThickness;
+  constexpr double kBendStart = kWallInner - kSheetBendRadius;
+  constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
+  constexpr double kWallHeight = kWallTop - kBendTop;
+  // The base's half across x with the bend and wall at x = 50, then turned for the others.
+  const Corners profile = {{0, 0},
+                           {kBendStart, 0, kQuarter},
+                           {kOuter, kBendTop},
+                           {kOuter, kWallTop},
+                           {kWallInner, kWallTop},
+                           {kWallInner, kBendTop, -kQuarter},
+                           {kBendStart, kSheetThickness},
+                           {0, kSheetThickness}};
+  const auto side = [&](int turn) {
+    const Tag part = MakeProfiledBar(profile, 2 * kBendEnd);
+    MoveBody(part, {0, -kBendEnd, 0});
+    // The wall runs on past the bend at both ends.
+    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
+                                {kWallInner, kBendEnd, kBendTop}));
+    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
+                                {kWallInner, -kWallEnd, kBendTop}));
+    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
+    return part;
+  };
+  body = side(0);
+  for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
+
+  // A point given for the wall at x = 50, turned to wall i.
+  const auto at = [](int wall, double x, double y, double z) -> SLB_vector_s {
+    switch (wall) {
+      case 1:
+        return {-y, x, z};
+      case 2:
+        return {-x, -y, z};
+      case 3:
+        return {y, -x, z};
+      default:
+        return {x, y, z};
+    }
+  };
+  const double up = (kBendTop + kWallTop) / 2;
+  baseBottom = FaceAt(body, {0, 0, 0});
+  baseTop = FaceAt(body, {0, 0, kSheetThickness});
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  for (int wall = 0; wall < kWalls; ++wall) {
+    inside[wall] = FaceAt(body, at(wall, kWallInner, 0, up));
+    outside[wall] = FaceAt(body, at(wall, kOuter, 0, up));
+    tops[wall] = FaceAt(body, at(wall, kWallInner + 1, 0, kWallTop));
+    startEnds[wall] = FaceAt(body, at(wall, kWallInner + 1, -kWallEnd, up));
+    finishEnds[wall] = FaceAt(body, at(wall, kWallInner + 1, kWallEnd, up));
+    walls[wall] = MakeSheetPlate(body, outside[wall], inside[wall],
+                                 {tops[wall], startEnds[wall], finishEnds[wall]}, 2 + wall);
+    joints[wall] =
+        JoinPlates(body, base, walls[wall], 6 + wall,
+                   FaceAt(body, at(wall, kBendStart + inset, 0, kBendTop - inset)),
+                   FaceAt(body, at(wall, kBendStart + outerInset, 0, kBendTop - outerInset)),
+                   {baseBottom, outside[wall]});
+  }
+}
+
 }  // namespace ZELMOUNIT017

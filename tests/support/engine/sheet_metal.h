@@ -6,6 +6,7 @@
 //
 //   SheetMetalBracket bracket;   // then bracket.foot, bracket.wall, bracket.joint, ...
 
+#include <array>
 #include <vector>
 
 #include "foundation/tag.h"
@@ -114,6 +115,25 @@ struct SheetMetalTray {
   // The x wall ends at y = 49.5 (and at y = -2.5 beside a near wall), the y and near walls at
   // x = 49.5.
   Tag xWallEnd = kNullTag, yWallEnd = kNullTag, nearWallEnd = kNullTag, xWallNearEnd = kNullTag;
+};
+
+// A box: a square base plate (bottom z = 0, top z = 2) bent up at all four edges into walls 20
+// high, their inner planes at x = 50, y = 50, x = -50 and y = -50, in that order round the base.
+// Each bend runs along its edge between -47 and 47; each wall runs on to 49.5 either way, so that
+// at every corner each wall's end stops 0.5 short of the next wall's inner plane. As a contour
+// flange it has those four columns of one row on one base plate, and is closed.
+struct SheetMetalBox {
+  SheetMetalBox();
+
+  static constexpr int kWalls = 4;
+  static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47, kWallTop = 20;
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
+  // Wall i stands a quarter turn further round than wall i - 1, anticlockwise seen from above.
+  std::array<Tag, kWalls> walls{}, joints{}, inside{}, outside{}, tops{};
+  // The ends of wall i at the corner before it and at the corner after it.
+  std::array<Tag, kWalls> startEnds{}, finishEnds{};
 };
 
 }  // namespace ZELMOUNIT017
