@@ -28,7 +28,12 @@ double ReduceAngle(double angle) {
   return reduced < 0.0 ? reduced + kFullTurn : reduced;
 }
 
-bool AngleEquals(double a, double b) { return std::fabs(a - b) <= AngularTolerance; }
+// Equal as directions about the axis: a reduced angle just below a whole turn meets one just
+// above zero.
+bool AngleEquals(double a, double b) {
+  const double apart = ReduceAngle(a - b);
+  return std::min(apart, kFullTurn - apart) <= AngularTolerance;
+}
 
 }  // namespace
 

@@ -189,7 +189,7 @@ bool PurityManager::UpdateOffsetRelationData(Tag entity, std::vector<Tag>& reach
     if (relation->GetType() == RelationTypeOffset && references.size() == 2 &&
         EndsAreApart(utils, references[0], references[1]) &&
         relation->ContainsNonAnalyticReferences()) {
-      configureManager_->SetConfigureResult(ResultType{136});
+      configureManager_->SetConfigureResult(ResultTypeNonAnalyticRelation);
       return false;
     }
     if (!IsOffsetRelationPure(relation)) continue;
