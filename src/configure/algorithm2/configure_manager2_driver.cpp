@@ -694,7 +694,8 @@ bool ConfigureManager2::DecideFaceRigidInRPF(Tag face, Tag feature, bool checkPu
   }
   std::vector<Tag> unders;
   ToolkitFeatAskUnders(feature, interaction->GetFeatureMultipleBodyParameters(feature), unders);
-  ReplacementLookup* replacements = GetSolver()->GetReplacementLookup();
+  Solver* solver = GetSolver();
+  ReplacementLookup* replacements = solver ? solver->GetReplacementLookup() : nullptr;
   if (!replacements) return true;
   return std::none_of(unders.begin(), unders.end(),
                       [&](Tag under) { return replacements->IsBeingReplaced(under); });

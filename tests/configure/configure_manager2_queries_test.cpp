@@ -1,0 +1,164 @@
+// The small questions that the second configure algorithm asks of its own state while it decides:
+// whether neighbours let an entity tip, whether a face is held by a rigid feature, whether
+// references lie in the operations' rigid groups, and the equations that features supply.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
+#include "support/engine/session_test.h"
+#include "toolkit/feature_edits.h"
+#include "update/update_manager.h"
+#include "zelmo/callback_records.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class ConfigureManager2QueriesTest : public SessionTest {
+ protected:
+  // Through the factory, as an update makes it; with a solver when `withSolver`.
+  std::unique_ptr<ConfigureManager2> Make(bool withSolver) {
+    UpdateManager* update = nullptr;
+    if (withSolver) {
+      session->CreateUpdateManager();
+      update = session->GetUpdateManager();
+      update->CreateSolver();
+    }
+    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
+        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
+    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
+  }
+
+  const Tag body = block.GetTag();
+  const Tag topFront = EdgeAt(body, {5, 0, 4});
+  const Tag topRight = EdgeAt(body, {10, 3, 4});
+  const Tag frontRight = EdgeAt(body, {10, 0, 2});
+  const Tag corner = VertexAt(body, {10, 0, 4});
+};
+
+// A face has no neighbours to hold it; an edge tips unless it is selected or the edges at its
+// ends are held rigid to each other, and a vertex unless the edges that meet there are.
+TEST_F(ConfigureManager2QueriesTest, NeighboursLetAnEntityTipUnlessTheyAreHeldOrItIsSelected) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top, nullptr}));
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({topFront, nullptr}));
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({corner, nullptr}));
+
+  ResultType made = ResultTypeOk;
+  ASSERT_NE(
+      Relation::Create(session, RelationTypeRigid, Refs({topFront, topRight, frontRight}), &made),
+      nullptr)
+      << made;
+  EXPECT_FALSE(manager->AllowsTippingByNeighbourRigidity({corner, nullptr}));
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top, nullptr}));
+
+  const Tag bottomFront = EdgeAt(body, {5, 0, 0});
+  EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({bottomFront, nullptr}));
+  manager->AddSelectedRefDefPairs({{bottomFront, nullptr}});
+  EXPECT_FALSE(manager->AllowsTippingByNeighbourRigidity({bottomFront, nullptr}));
+
+  // Nothing patterns the block and no drag offsets it.
+  EXPECT_TRUE(manager->AllowsTippingInPatterns({top, nullptr}));
+  EXPECT_TRUE(manager->AllowsTippingForOperationSeeds({top, nullptr}, false));
+  EXPECT_TRUE(manager->AllowsTippingForOperationSeeds({top, nullptr}, true));
+}
+
+// The first question about a face and a feature decides for the rest of the run, whatever the
+// later questions ask for; a manager without a solver answers too.
+TEST_F(ConfigureManager2QueriesTest, AFaceOfARigidFeatureKeepsTheAnswerItWasFirstGiven) {
+  GYX_TOPOL_make_feat_o_s options;
+  options.unders = {top};
+  options.under_labels = {1};
+  options.type = GYX_feat_rigid_c;
+  const Tag feature = ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(body), {side},
+                                           {1}, 1, 7, options);
+  ASSERT_NE(feature, kNullTag);
+  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  EXPECT_TRUE(manager->IsFaceRigidInRPF(side, feature, false, false));
+  // The feature has no coordinate system, which a fresh question that asks for one finds.
+  EXPECT_TRUE(manager->IsFaceRigidInRPF(side, feature, false, true));
+  EXPECT_FALSE(manager->IsFaceRigidInRPF(bottom, feature, false, true));
+}
+
+TEST_F(ConfigureManager2QueriesTest, ReferencesPassOnlyWhenTheOperationsHoldThemAll) {
+  Reference* topRef = Ref(top);
+  Reference* sideRef = Ref(side);
+  EXPECT_TRUE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {}));
+  EXPECT_FALSE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {topRef}));
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  // The operation makes its rigid group when it hands its data to the solver.
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  session->GetOperationsManager()->AddSolverData(manager->GetSolver());
+  EXPECT_TRUE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {topRef}));
+  EXPECT_FALSE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {topRef, sideRef}));
+
+  // No auxiliary body holds the block, so nothing is refused for lying in one.
+  EXPECT_FALSE(manager->AreEntitiesInOneAuxiliaryBody({}));
+  EXPECT_FALSE(manager->AreEntitiesInOneAuxiliaryBody({top, side}));
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, topRef, Ref(bottom));
+  ASSERT_NE(distance, nullptr);
+  bool refused = false;
+  EXPECT_TRUE(manager->CheckRelationAgainstAuxiliaryBody(distance, nullptr, refused));
+  EXPECT_TRUE(manager->CheckRelationAgainstAuxiliaryBody(distance, &side, refused));
+  EXPECT_FALSE(refused);
+  bool admitted = true;
+  const RefDefPair seed{top, nullptr};
+  EXPECT_TRUE(manager->CheckRelationAdmission(distance, &seed, admitted));
+  EXPECT_TRUE(admitted);
+}
+
+// An equation may name value relations and constants; one that names anything else stops the
+// hand-over with a reason, and the equations before it are kept.
+TEST_F(ConfigureManager2QueriesTest, EquationsOfFeaturesNameOnlyRelationsWithValues) {
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  ASSERT_NE(distance, nullptr);
+  ASSERT_NE(fixed, nullptr);
+  using Equation = ZELMO::Array<ZELMO::IntegerDoublePair>;
+  const Equation withConstant({{distance->GetTag(), 1.0}, {0, 2.5}});
+  const Equation onFixed({{fixed->GetTag(), 1.0}});
+  const Equation onNothing({{distance->GetTag() + 1000, 1.0}});
+
+  std::unique_ptr<ConfigureManager2> manager = Make(true);
+  EXPECT_TRUE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>()));
+  EXPECT_FALSE(manager->IsRelationInEquation(distance));
+  EXPECT_TRUE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>({Equation({{0, 4.0}})})));
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
+
+  for (const Equation& bad : {onFixed, onNothing}) {
+    // A new manager comes with a new solver; the old one must not outlive its own.
+    manager.reset();
+    manager = Make(true);
+    EXPECT_FALSE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>({withConstant, bad})));
+    EXPECT_EQ(manager->GetConfigureResult(), ResultTypeBadEquationRelation);
+    EXPECT_TRUE(manager->IsRelationInEquation(distance));
+    EXPECT_FALSE(manager->IsRelationInEquation(fixed));
+  }
+}
+
+// The pairs that satisfy a relation are asked for once a run; a seed face without a rigid feature
+// only takes itself out of a list of faces, and a seed that is no face leaves the list alone.
+TEST_F(ConfigureManager2QueriesTest, SmallLookupsAskOnceAndTouchOnlyWhatTheySay) {
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  ASSERT_NE(distance, nullptr);
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const auto& first = manager->RelationGetPairsThatSatisfyRelation(distance);
+  EXPECT_EQ(&manager->RelationGetPairsThatSatisfyRelation(distance), &first);
+
+  std::vector<Tag> faces{top, side, top, bottom};
+  manager->RemoveFacesOfSeedRigidFeature(topFront, faces);
+  EXPECT_EQ(faces, (std::vector<Tag>{top, side, top, bottom}));
+  manager->RemoveFacesOfSeedRigidFeature(top, faces);
+  EXPECT_EQ(faces, (std::vector<Tag>{side, bottom}));
+  EXPECT_TRUE(manager->RefDefPairsArePure({}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
