@@ -107,6 +107,23 @@ TEST_F(BracketTest, AWrapCutIsCheckedOnceAndKeepsItsRefusal) {
   EXPECT_EQ(manager.GetConfigureResult(), ResultTypeOk);
 }
 
+// A face's wrap cuts are all checked, and any refusal fails the face, however the later ones
+// answer.
+TEST_F(BracketTest, AFaceWithARefusedWrapCutFailsEvenWhenItsLastOneWasAccepted) {
+  WrapCut* first = WrapCut::Create(session, Refs({bracket.wallTop, bracket.footEnd}), result);
+  ASSERT_NE(first, nullptr) << result;
+  WrapCut* last = WrapCut::Create(session, Refs({bracket.wallTop, bracket.footEnd}), result);
+  ASSERT_NE(last, nullptr) << result;
+  ConfigureManager2& manager = Manager();
+  // Once checked, the last one answers as accepted.
+  EXPECT_EQ(manager.ProcessWrapCut(last), 0);
+  manager.SetConfigureResult(ResultTypeOk);
+  EXPECT_EQ(manager.ProcessWrapCut(last), 1);
+
+  EXPECT_FALSE(manager.AddConnectedWrapCutData(bracket.footEnd));
+  EXPECT_EQ(manager.GetConfigureResult(), ResultTypeNoNeutralFactor);
+}
+
 // The channel as a contour flange: two columns (the walls) of one row on one base plate, open.
 class ChannelTest : public ConfigureManager2SheetMetalTest {
  protected:
