@@ -275,8 +275,8 @@ void ConfigureManagerBase::CollectCoincidentFeatureUnders(Tag face, std::set<Tag
 }
 
 void ConfigureManagerBase::AddCoincidentUnderGroup(const std::vector<Tag>& faces) {
-  if (faces.size() < 2 || std::ranges::find(coincidentUnderGroups_, faces) !=
-                              coincidentUnderGroups_.end()) {
+  if (faces.size() < 2 ||
+      std::ranges::find(coincidentUnderGroups_, faces) != coincidentUnderGroups_.end()) {
     return;
   }
   coincidentUnderGroups_.push_back(faces);
