@@ -1,5 +1,6 @@
 #include "api/entry_frame.h"
 
+#include "foundation/assertion_dialog.h"
 #include "foundation/tag_manager.h"
 #include "kernel/slb_utils.h"
 #include "update/tracking_manager.h"
@@ -7,10 +8,12 @@
 
 namespace ZELMOUNIT017 {
 
-EntryFrame::EntryFrame(const Handle& handle, ResultType& result, EntryOptions options)
+EntryFrame::EntryFrame(const Handle& handle, ResultType& result, EntryOptions options,
+                       std::source_location where)
     : interaction_(TagManager::FindInteractionFromTag(handle.tag)),
       result_(result),
-      isQuery_(handle.keepTracking) {
+      isQuery_(handle.keepTracking),
+      sourceFile_(where.file_name()) {
   if (interaction_) {
     ZELMO::StaticData::SetCodePositionReached(CodePositionEntryPoint);
     interaction_->GetTrackingManager()->BeginOperationScope(!handle.keepTracking, handle.trackCall);
@@ -22,6 +25,7 @@ EntryFrame::EntryFrame(const Handle& handle, ResultType& result, EntryOptions op
 
 EntryFrame::~EntryFrame() {
   if (interaction_) interaction_->GetTrackingManager()->EndOperationScope();
+  AssertionDialogNotes::NoteOnce(sourceFile_);
 }
 
 bool EntryFrame::IsNested() const {

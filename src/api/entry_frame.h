@@ -14,6 +14,7 @@
 // Without an interaction the frame has written the result, takes no inputs and finds nothing, so a
 // body that begins by finding an object needs no test of its own.
 
+#include <source_location>
 #include <vector>
 
 #include "foundation/timer.h"
@@ -40,10 +41,13 @@ inline EntryOptions Reported(const char* name) { return EntryOptions{name, Resul
 // Where a call answers 1 rather than 5 for a handle that names no interaction.
 inline EntryOptions BadInputWhenNotFound() { return EntryOptions{nullptr, ResultTypeBadInput}; }
 
-// Finds the interaction of a call, and keeps its tracking scope open for as long as it lives.
+// Finds the interaction of a call, and keeps its tracking scope open for as long as it lives. On
+// every way out, an exception too, the source file of the entry point notes whether the host asked
+// for assertion dialogs to be suppressed (see AssertionDialogNotes); `where` names that file.
 class EntryFrame {
  public:
-  EntryFrame(const Handle& handle, ResultType& result, EntryOptions options = {});
+  EntryFrame(const Handle& handle, ResultType& result, EntryOptions options = {},
+             std::source_location where = std::source_location::current());
   EntryFrame(const EntryFrame&) = delete;
   EntryFrame& operator=(const EntryFrame&) = delete;
   ~EntryFrame();
@@ -112,6 +116,7 @@ class EntryFrame {
   Interaction* interaction_;
   ResultType& result_;
   bool isQuery_;
+  const char* sourceFile_;
 };
 
 // Profiles the rest of the enclosing block as one of the main functions, and then exports the

@@ -1,9 +1,12 @@
 // What entry points write to the result code themselves, seen from the table the API library calls
 // through, where the caller's code on entry is visible.
 
+#include <cstdlib>
 #include <functional>
 
+#include "foundation/assertion_dialog.h"
 #include "support/engine/api_test.h"
+#include "support/scratch.h"
 #include "zelmo/dispatch.h"
 
 namespace ZELMO {
@@ -68,6 +71,31 @@ TEST_F(EntryCodesTest, SomeCallsWorkOnlyOnACleanResult) {
   SmallChangeReport report;
   table.OperationGetSmallChangeReport(Query(), SmallChangeData{}, report, result);
   EXPECT_EQ(result, ResultTypeOk);
+}
+
+// In a process of its own, since a file notes the variable once for the life of the process. A
+// setting read through the shared option helpers is noted for the entry's file, not the helpers'.
+using EntryAssertionDialogDeathTest = EntryCodesTest;
+
+TEST_F(EntryAssertionDialogDeathTest, EachEntryFileNotesTheSuppressionVariableOnceAsACallEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using ZELMOUNIT017::AssertionDialogNotes;
+  const auto run = [] {
+    Dispatch& table = GetDispatch();
+    ResultType result = ResultTypeOk;
+    ScratchVariable variable("ZELMO_SUPPRESS_ASSERT_DLG", "");
+    bool holds = !AssertionDialogNotes::IsSuppressed("api/operation_entries.cpp").has_value();
+    table.OperationGetType(kNoInteraction, result);
+    holds = holds && AssertionDialogNotes::IsSuppressed("api/operation_entries.cpp") == true;
+    variable.Set(nullptr);
+    table.OperationGetType(kNoInteraction, result);
+    holds = holds && AssertionDialogNotes::IsSuppressed("api/operation_entries.cpp") == true;
+    table.FindGeometricChamfersOptionsGetOffsetChamferType(kNoInteraction, 0, result);
+    holds = holds && AssertionDialogNotes::IsSuppressed("api/option_entries.cpp") == false &&
+            !AssertionDialogNotes::IsSuppressed("api/option_access.h").has_value();
+    std::exit(holds ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
