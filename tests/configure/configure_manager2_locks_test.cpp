@@ -12,6 +12,7 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "kernel/zelmo_body.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -247,6 +248,35 @@ TEST_F(RuleGateTest, FacesTipAndModelEdgesTipOnlyAsClassMembers) {
   EXPECT_FALSE(manager->ShouldGenerateTippingRule({drilledTop, instance}, false));
   EXPECT_FALSE(manager->ShouldGenerateTippingRule({topEdge}, false));
   EXPECT_TRUE(manager->ShouldGenerateTippingRule({topEdge}, true));
+}
+
+// Locked to the local axes, a profile's entities take the axes of the profile's plane, here turned
+// 30 degrees about x; a face of the solid handled after them still takes the model's axes, so its
+// lock does not depend on what came before it.
+TEST_F(LocksTest, AProfileTakesItsOwnAxesAndLeavesTheModelsToTheFacesAfterIt) {
+  const Dir along = Dir::XAxis();
+  const Dir up{0, 0.8660254037844387, 0.5};
+  const Dir normal = Dir::Cross(along, up);
+  const Vec corners[] = {{}, Vec(along) * 4, Vec(along) * 4 + Vec(up) * 3, Vec(up) * 3};
+  std::vector<Tag> lines;
+  for (int i = 0; i < 4; ++i) {
+    const Vec to = corners[(i + 1) % 4];
+    lines.push_back(utils.LineCreate(corners[i], Dir(to - corners[i])));
+  }
+  std::vector<Tag> edges;
+  const Tag wire = utils.CurvesMakeWireBody(lines, {{0, 4}, {0, 3}, {0, 4}, {0, 3}}, false, &edges);
+  ASSERT_EQ(edges.size(), 4u);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, normal, along), nullptr);
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+
+  session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  manager->GenerateCantedRules({{edges[1], nullptr}, {top, nullptr}}, nullptr);
+  // The profile's side along its own second axis is kept from turning in its plane.
+  EXPECT_EQ(RulesOn(*manager, edges[1], RuleTypeDoNotRotate), 1);
+  // The top lies along two of the model's axes, though only along one of the profile's.
+  EXPECT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), 1);
+  EXPECT_EQ(RulesOn(*manager, top, RuleTypeRelativeAngle), 0);
 }
 
 // A quarter of a cylinder, radius 10 about the z axis, 4 high, closed by two planes.

@@ -187,6 +187,8 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
     AddOrthoLockExemptPair(pair, version);
     return 1;
   }
+  // A profile's own axes hold for its entities alone, so that an entity's lock does not depend on
+  // which entities were locked before it.
   std::vector<Dir> frame = localFrame;
   Profile* profile = nullptr;
   if (mode == OrthoLockingModeLocalXYZ && interaction->IsProfileEntity(pair.entity, &profile) &&
