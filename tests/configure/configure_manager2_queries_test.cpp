@@ -145,6 +145,7 @@ TEST_F(ConfigureManager2QueriesTest, EquationsOfFeaturesNameOnlyRelationsWithVal
 
 // The pairs that satisfy a relation are asked for once a run; a seed face without a rigid feature
 // only takes itself out of a list of faces, and a seed that is no face leaves the list alone.
+// Only a fixed relation makes a face known to be fixed.
 TEST_F(ConfigureManager2QueriesTest, SmallLookupsAskOnceAndTouchOnlyWhatTheySay) {
   Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
   ASSERT_NE(distance, nullptr);
@@ -158,6 +159,11 @@ TEST_F(ConfigureManager2QueriesTest, SmallLookupsAskOnceAndTouchOnlyWhatTheySay)
   manager->RemoveFacesOfSeedRigidFeature(top, faces);
   EXPECT_EQ(faces, (std::vector<Tag>{side, bottom}));
   EXPECT_TRUE(manager->RefDefPairsArePure({}));
+
+  // A boundary end of a fixed relation holds its face; the faces around it stay free.
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(side)), nullptr);
+  EXPECT_TRUE(manager->IsKnownFixedRefDefPair({side, nullptr}));
+  EXPECT_FALSE(manager->IsKnownFixedRefDefPair({top, nullptr}));
 }
 
 }  // namespace

@@ -396,9 +396,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   DimSysRuleStatus GetRuleImposedStatus(const ConfigureRule& rule);
   bool IsEntityAssociatedWithUnRelaxedRule(Tag entity, bool includeFlagged);
   bool IsRelationInEquation(Relation* relation);
-  // The pair's one reference is a boundary end of an unrelaxed fixed relation, or it is fixed by
-  // its supporting references.
-  bool IsLockedRefDefPair(const RefDefPair& pair);
   bool IsLockedEquivalenceClass(EquivalenceClass* equivalenceClass, RelationSubtype& subtype,
                                 std::vector<Relation*>* relations = nullptr);
   bool IsPointRelatedToCurveCentre(Tag point, Tag curve, Relation** relation = nullptr);

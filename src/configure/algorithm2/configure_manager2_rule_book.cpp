@@ -494,7 +494,7 @@ bool ConfigureManager2::HasRelationOfType(Tag entity, RelationType type,
   return EntityHasUnrelaxedRelationOfType(entity, type, subtype);
 }
 
-bool ConfigureManager2::IsLockedRefDefPair(const RefDefPair& pair) {
+bool ConfigureManager2::IsKnownFixedRefDefPair(const RefDefPair& pair) {
   Reference* reference = OnlyReference(GetInteraction(), pair);
   if (!reference) return false;
   std::vector<Relation*> relations;
@@ -507,10 +507,6 @@ bool ConfigureManager2::IsLockedRefDefPair(const RefDefPair& pair) {
     }
   }
   return DetermineSupportingReferenceBehaviour(reference) == RelationEndBehaviourTypeFixed;
-}
-
-bool ConfigureManager2::IsKnownFixedRefDefPair(const RefDefPair& pair) {
-  return IsLockedRefDefPair(pair);
 }
 
 bool ConfigureManager2::IsRefDefPairHeadReference(const RefDefPair& pair,
