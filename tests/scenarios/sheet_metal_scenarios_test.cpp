@@ -428,6 +428,143 @@ TEST_P(BoxEditScenarioTest, DraggingAWallOfAClosedFlangeMovesItsColumn) {
 
 INSTANTIATE_TEST_SUITE_P(EachWall, BoxEditScenarioTest, testing::Values(0, 1, 3));
 
+// The lipped tray's two walls as a contour flange of two columns of two rows, wall and lip, and
+// the corner between the walls' ends. A drag of one row's face edits the flange's profile, which
+// every column shares.
+class LippedTrayEditScenarioTest : public SheetMetalScenarioTest {
+ protected:
+  using Tray = ZELMOUNIT017::SheetMetalLippedTray;
+  static constexpr double kGap = 0.5;
+  static constexpr double kMiddle = 20, kUp = 10;  // Along the bends, and half way up the walls.
+
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    const int base = Ref(tray.baseTop);
+    const int corner = Ok(api.CreateCorner({Array<int>{tray.xWallEnd}}, {Array<int>{tray.yWallEnd}},
+                                           base, base, CornerTypeFixedGapSize));
+    Ok(api.CornerSetGapSize(corner, kGap));
+    // The upper bends turn the other way, their inside cylinders on the walls' outsides.
+    DefineBend(60, {tray.baseTop, tray.xWallInside}, {tray.baseBottom, tray.xWallOutside});
+    DefineBend(70, {tray.baseTop, tray.yWallInside}, {tray.baseBottom, tray.yWallOutside});
+    DefineBend(80, {tray.xWallOutside, tray.xLipBottom}, {tray.xWallInside, tray.xLipTop});
+    DefineBend(90, {tray.yWallOutside, tray.yLipBottom}, {tray.yWallInside, tray.yLipTop});
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+    Ok(api.CreateContourFlange(
+        {Refs({tray.xWallInside, tray.xLipTop}), Refs({tray.yWallInside, tray.yLipTop})},
+        {Refs({tray.xLipEnd}), Refs({tray.yLipEnd})}, Refs({tray.baseTop}), true));
+  }
+
+  static void DefineBend(int identifier, std::array<SLB_tag, 2> inner,
+                         std::array<SLB_tag, 2> outer) {
+    using ZELMOUNIT017::kSheetBendRadius;
+    ApplicationBends::Define(identifier,
+                             {.innerLayers = inner,
+                              .outerLayers = outer,
+                              .innerRadius = kSheetBendRadius,
+                              .outerRadius = kSheetBendRadius + ZELMOUNIT017::kSheetThickness});
+  }
+
+  // Drags the face from the point by the distance along the direction.
+  Result<UpdateStatus> Drag(Tag face, const Position& at, const Direction& along, double by) {
+    Ok(api.AddSelectedReference(Ref(face)));
+    Ok(api.OperationSetDragLinear(at, along, at));
+    return Run([&] {
+      Ok(api.OperationStepDragLinear(
+          {at.x + by * along.x, at.y + by * along.y, at.z + by * along.z}));
+    });
+  }
+
+  ZELMOUNIT017::SheetMetalLippedTray tray;
+  const double volume = BodyVolume(tray.body);
+};
+
+// Out goes the first row in both columns: the walls stand the drag further out, the base runs on
+// to their bends, the lips keep their far ends and so grow shorter, and at the corner the walls'
+// ends lie the gap square to the new mitre.
+TEST_F(LippedTrayEditScenarioTest, DraggingAWallOutMovesTheWallsOfEveryColumn) {
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  ExpectUpdated(Drag(tray.xWallInside, {Tray::kWallInner, kMiddle, kUp}, {1, 0, 0}, kDrag));
+  constexpr double kMoved = Tray::kWallInner + kDrag;
+  const double back = kGap * std::numbers::sqrt2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {kMiddle, kMoved, kUp}), tray.yWallInside);
+  EXPECT_EQ(FaceAt(body, {Tray::kBendEnd + kDrag - 1, kMiddle, ZELMOUNIT017::kSheetThickness}),
+            tray.baseTop);
+  EXPECT_EQ(FaceAt(body, {Tray::kLipEnd, kMiddle, Tray::kLipTop - 1}), tray.xLipEnd);
+  EXPECT_EQ(FaceAt(body, {kMiddle, Tray::kLipEnd, Tray::kLipTop - 1}), tray.yLipEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved + 1, kMoved - back, kUp}), tray.xWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved - back, kMoved + 1, kUp}), tray.yWallEnd);
+
+  // The base gains along both bends what the lips lose; the walls lengthen to the gap.
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Tray::kStep - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double baseGrowth = 2 * kDrag * Tray::kBendEnd * kSheetThickness;
+  const double lipsShrinkage = 2 * kDrag * Tray::kBendEnd * kSheetThickness;
+  const double endsGrowth = 2 * (kMoved - back - Tray::kWallEnd) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth - lipsShrinkage + endsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
+// Up goes the second row in both columns, and the walls grow taller under their bends; past the
+// bends the walls' steps stay where they were.
+TEST_F(LippedTrayEditScenarioTest, RaisingALipRaisesTheLipsOfEveryColumn) {
+  constexpr double kRise = 2;
+  const int mark = Ok(api.CreateMark());
+  const double lipMiddle = (Tray::kLipEnd + Tray::kWallInner + 5) / 2;
+  ExpectUpdated(Drag(tray.xLipTop, {lipMiddle, kMiddle, Tray::kLipTop}, {0, 0, 1}, kRise));
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {lipMiddle, kMiddle, Tray::kLipTop + kRise}), tray.xLipTop);
+  EXPECT_EQ(FaceAt(body, {kMiddle, lipMiddle, Tray::kLipTop + kRise}), tray.yLipTop);
+  EXPECT_EQ(FaceAt(body, {kMiddle, lipMiddle, Tray::kLipBottom + kRise}), tray.yLipBottom);
+  EXPECT_EQ(FaceAt(body, {Tray::kWallInner, kMiddle, Tray::kStep + 1}), tray.xWallInside);
+  const double onStep = (Tray::kBendEnd + Tray::kWallEnd) / 2;
+  EXPECT_EQ(FaceAt(body, {Tray::kWallInner + 1, onStep, Tray::kStep}), tray.xWallStep);
+
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallsGrowth = 2 * kRise * Tray::kBendEnd * kSheetThickness;
+  EXPECT_TRUE(IsValidSolid(body, volume + wallsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
+// With the faces of both its rows selected the column moves alone, lip and all, sliding on the
+// base; the other column stays, and the corner's ends lie the gap square to the new mitre.
+TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  Ok(api.AddSelectedReference(Ref(tray.xLipTop)));
+  ExpectUpdated(Drag(tray.xWallInside, {Tray::kWallInner, kMiddle, kUp}, {1, 0, 0}, kDrag));
+  constexpr double kMoved = Tray::kWallInner + kDrag;
+  const double back = kGap * std::numbers::sqrt2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {Tray::kLipEnd + kDrag, kMiddle, Tray::kLipTop - 1}), tray.xLipEnd);
+  EXPECT_EQ(FaceAt(body, {kMiddle, Tray::kWallInner, kUp}), tray.yWallInside);
+  EXPECT_EQ(FaceAt(body, {kMiddle, Tray::kLipEnd, Tray::kLipTop - 1}), tray.yLipEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved + 1, Tray::kWallInner - back, kUp}), tray.xWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved - back, Tray::kWallInner + 1, kUp}), tray.yWallEnd);
+
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Tray::kStep - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double baseGrowth = kDrag * Tray::kBendEnd * kSheetThickness;
+  const double endsGrowth = ((kMoved - back) + (Tray::kWallInner - back) - 2 * Tray::kWallEnd) *
+                            kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth + endsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,

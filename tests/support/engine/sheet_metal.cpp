@@ -356,4 +356,76 @@ SheetMetalBox::SheetMetalBox() {
   }
 }
 
+SheetMetalLippedTray::SheetMetalLippedTray() {
+  constexpr double kOuter = kWallInner + kSheetThickness;
+  constexpr double kBendStart = kWallInner - kSheetBendRadius;
+  constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
+  constexpr double kLipStart = kOuter + kSheetBendRadius;
+  // The base with one wall and its lip, across x; turned a quarter about z for the other.
+  const Corners profile = {{0, 0},
+                           {kBendStart, 0, kQuarter},
+                           {kOuter, kBendTop},
+                           {kOuter, kStep, -kQuarter},
+                           {kLipStart, kLipBottom},
+                           {kLipEnd, kLipBottom},
+                           {kLipEnd, kLipTop},
+                           {kLipStart, kLipTop, kQuarter},
+                           {kWallInner, kStep},
+                           {kWallInner, kBendTop, -kQuarter},
+                           {kBendStart, kSheetThickness},
+                           {0, kSheetThickness}};
+  body = MakeProfiledBar(profile, kBendEnd);
+  const Tag across = MakeProfiledBar(profile, kBendEnd);
+  TurnBody(across, {0, 0, 0}, {0, 0, 1}, kQuarter);
+  MoveBody(across, {kBendEnd, 0, 0});
+  UniteBodies(body, across);
+  const double wallHeight = kStep - kBendTop;
+  UniteBodies(body, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, wallHeight,
+                              {kWallInner, kBendEnd, kBendTop}));
+  UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, wallHeight,
+                              {kBendEnd, kWallInner, kBendTop}));
+
+  const double middle = kBendEnd / 2, up = (kBendTop + kStep) / 2;
+  const double lipMiddle = (kLipStart + kLipEnd) / 2, lipHalf = (kLipBottom + kLipTop) / 2;
+  baseBottom = FaceAt(body, {middle, middle, 0});
+  baseTop = FaceAt(body, {middle, middle, kSheetThickness});
+  xWallInside = FaceAt(body, {kWallInner, middle, up});
+  xWallOutside = FaceAt(body, {kOuter, middle, up});
+  yWallInside = FaceAt(body, {middle, kWallInner, up});
+  yWallOutside = FaceAt(body, {middle, kOuter, up});
+  xLipBottom = FaceAt(body, {lipMiddle, middle, kLipBottom});
+  xLipTop = FaceAt(body, {lipMiddle, middle, kLipTop});
+  yLipBottom = FaceAt(body, {middle, lipMiddle, kLipBottom});
+  yLipTop = FaceAt(body, {middle, lipMiddle, kLipTop});
+  xLipEnd = FaceAt(body, {kLipEnd, middle, lipHalf});
+  yLipEnd = FaceAt(body, {middle, kLipEnd, lipHalf});
+  const double inWall = kWallInner + kSheetThickness / 2;
+  const double onStep = (kBendEnd + kWallEnd) / 2;
+  xWallEnd = FaceAt(body, {inWall, kWallEnd, up});
+  yWallEnd = FaceAt(body, {kWallEnd, inWall, up});
+  xWallStep = FaceAt(body, {inWall, onStep, kStep});
+  yWallStep = FaceAt(body, {onStep, inWall, kStep});
+
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  xWall = MakeSheetPlate(body, xWallOutside, xWallInside, {xWallEnd, xWallStep}, 2);
+  yWall = MakeSheetPlate(body, yWallOutside, yWallInside, {yWallEnd, yWallStep}, 3);
+  xLip = MakeSheetPlate(body, xLipBottom, xLipTop, {xLipEnd}, 4);
+  yLip = MakeSheetPlate(body, yLipBottom, yLipTop, {yLipEnd}, 5);
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  JoinPlates(body, base, xWall, 6, FaceAt(body, {kBendStart + inset, middle, kBendTop - inset}),
+             FaceAt(body, {kBendStart + outerInset, middle, kBendTop - outerInset}),
+             {baseBottom, xWallOutside});
+  JoinPlates(body, base, yWall, 7, FaceAt(body, {middle, kBendStart + inset, kBendTop - inset}),
+             FaceAt(body, {middle, kBendStart + outerInset, kBendTop - outerInset}),
+             {baseBottom, yWallOutside});
+  // The upper bends turn the other way: their inside cylinder meets the walls' outsides.
+  JoinPlates(body, xWall, xLip, 8, FaceAt(body, {kLipStart - inset, middle, kStep + inset}),
+             FaceAt(body, {kLipStart - outerInset, middle, kStep + outerInset}),
+             {xWallInside, xLipTop});
+  JoinPlates(body, yWall, yLip, 9, FaceAt(body, {middle, kLipStart - inset, kStep + inset}),
+             FaceAt(body, {middle, kLipStart - outerInset, kStep + outerInset}),
+             {yWallInside, yLipTop});
+}
+
 }  // namespace ZELMOUNIT017

@@ -136,4 +136,26 @@ struct SheetMetalBox {
   std::array<Tag, kWalls> startEnds{}, finishEnds{};
 };
 
+// The tray corner with its walls 15 high and bent out over at the top into lips: each wall (inner
+// planes x = 50 and y = 50) turns about a bend of inside radius 3 into a lip 2 thick (bottom
+// z = 18, top z = 20) that runs out to 65. The bends of both rows run from 0 to 47 along their
+// edges; the walls run on to 49.5 below the upper bends, where a step at z = 15 tops them. As a
+// contour flange it has two columns of two rows, wall and lip, on one base plate, and is open.
+struct SheetMetalLippedTray {
+  SheetMetalLippedTray();
+
+  static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47;
+  static constexpr double kStep = 15, kLipBottom = 18, kLipTop = 20, kLipEnd = 65;
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, xWall = kNullTag, yWall = kNullTag, xLip = kNullTag, yLip = kNullTag;
+  Tag baseBottom = kNullTag, baseTop = kNullTag;
+  Tag xWallInside = kNullTag, xWallOutside = kNullTag, yWallInside = kNullTag,
+      yWallOutside = kNullTag;
+  Tag xLipBottom = kNullTag, xLipTop = kNullTag, yLipBottom = kNullTag, yLipTop = kNullTag;
+  Tag xLipEnd = kNullTag, yLipEnd = kNullTag;  // The lips' far thickness faces.
+  // The walls' ends at 49.5, the x wall's at y and the y wall's at x, and the steps that top them.
+  Tag xWallEnd = kNullTag, yWallEnd = kNullTag, xWallStep = kNullTag, yWallStep = kNullTag;
+};
+
 }  // namespace ZELMOUNIT017
