@@ -7,10 +7,13 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "support/engine/session_test.h"
+#include "support/solids.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -151,6 +154,111 @@ TEST_F(RuleBookTest, TheFirstRuleOfATypeOnAClassMemberStandsForTheLaterOnes) {
   const ConfigureRule both(std::vector<RefDefPair>{{top, nullptr}, {bottom, nullptr}},
                            RuleTypeDoNotMove, Vec(), -1);
   EXPECT_FALSE(manager->FindEquivalentRule(both, equivalent));
+}
+
+// A rule that orders equal to a stored one but lists its entities the other way round is an added
+// equivalent of it; the stored rule itself, and a rule never stored, are not.
+TEST_F(RuleBookTest, AnAddedEquivalentOrdersEqualToAStoredRuleButDiffersFromIt) {
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const ConfigureRule stored({{side, nullptr}, {top, nullptr}}, RuleTypeKeepRigid, Vec(), -1);
+  const ConfigureRule swapped({{top, nullptr}, {side, nullptr}}, RuleTypeKeepRigid, Vec(), -1);
+  ASSERT_TRUE(manager->TestAddRule(DoNotMove(bottom)));
+  ASSERT_TRUE(manager->TestAddRule(stored));
+  int index = -1;
+  EXPECT_FALSE(manager->IsAddedEquivalentRule(stored, &index));
+  EXPECT_EQ(index, -1);
+  EXPECT_TRUE(manager->IsAddedEquivalentRule(swapped, &index));
+  EXPECT_EQ(index, 1);
+  EXPECT_TRUE(manager->GetConfiguredRuleIndex(swapped, index));
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(manager->GetEquivalentRule(swapped), &manager->GetRules().GetRuleVector()[1]);
+
+  const ConfigureRule never = DoNotMove(side);
+  EXPECT_FALSE(manager->IsAddedEquivalentRule(never, &index));
+  EXPECT_FALSE(manager->GetConfiguredRuleIndex(never, index));
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(manager->GetRuleImposedStatus(never), DimSysRuleStatusUnknown);
+  // An entity without rules holds none that is applied, and is listed with none from then on.
+  EXPECT_FALSE(manager->IsEntityAssociatedWithUnRelaxedRule(side, true));
+  EXPECT_TRUE(manager->TestGetConfigureRulesInCacheForEntity(side).empty());
+}
+
+// Mapping starts afresh each time and clears every rule's mark of the last configure.
+TEST_F(RuleBookTest, MappingForgetsTheLastConfigure) {
+  ResultType made = ResultTypeOk;
+  Rule* found = Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, Vec(), true,
+                             false, made);
+  ASSERT_NE(found, nullptr);
+  ASSERT_TRUE(found->GetFoundInLastConfigure());
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  manager->MapUserDefinedRules();
+  EXPECT_FALSE(found->GetFoundInLastConfigure());
+  EXPECT_EQ(manager->FindExistingRule(DoNotMove(side)), found);
+  // Not the application's own: it is known, but neither stored nor clustered.
+  EXPECT_TRUE(manager->GetRules().GetRuleVector().empty());
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassUserDefined), 0);
+}
+
+// Two holes of one radius in one class, held by Fixed relations on their members.
+class LockedClassTest : public RuleBookTest {
+ protected:
+  // A Fixed relation on the hole, measured at the given part of it.
+  Relation* Fix(Tag hole, RelationSubtype subtype) {
+    Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(hole));
+    if (fixed) fixed->SetRelationSubtype(Ref(hole), subtype, false);
+    return fixed;
+  }
+
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1), RoundInset(7, 3, 1)});
+  const Tag left = FaceAt(drilled, {2, 3, 2});
+  const Tag right = FaceAt(drilled, {8, 3, 2});
+  EquivalenceClass* holes = EquivalenceClass::Create(session, Refs({left, right}), result);
+};
+
+// A Fixed boundary on any member locks the class at once; else an axis outranks a centre.
+TEST_F(LockedClassTest, TheFixedRelationsOfItsMembersLockAClass) {
+  ASSERT_NE(holes, nullptr) << result;
+  struct Step {
+    Tag hole;
+    RelationSubtype subtype;
+    RelationSubtype locked;
+  };
+  const Step steps[] = {{left, RelationSubtypeCentre, RelationSubtypeCentre},
+                        {right, RelationSubtypeAxis, RelationSubtypeAxis},
+                        {right, RelationSubtypeBoundary, RelationSubtypeBoundary}};
+  {
+    RelationSubtype subtype = RelationSubtypeAxis;
+    EXPECT_FALSE(Make()->IsLockedEquivalenceClass(holes, subtype));
+  }
+  std::size_t fixes = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.locked);
+    ASSERT_NE(Fix(step.hole, step.subtype), nullptr);
+    ++fixes;
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    RelationSubtype subtype = RelationSubtypeBoundary;
+    std::vector<Relation*> relations;
+    ASSERT_TRUE(manager->IsLockedEquivalenceClass(holes, subtype, &relations));
+    EXPECT_EQ(subtype, step.locked);
+    EXPECT_EQ(relations.size(), fixes) << "each Fixed relation of each member, once";
+  }
+}
+
+TEST_F(LockedClassTest, OnlyTheHeadOfAClassIsItsHeadReference) {
+  ASSERT_NE(holes, nullptr) << result;
+  const Reference* head = holes->GetOrMakeHeadReference();
+  ASSERT_NE(head, nullptr);
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  EquivalenceClass* found = nullptr;
+  EXPECT_TRUE(manager->IsRefDefPairHeadReference(head->GetRefDefPair(), &found));
+  EXPECT_EQ(found, holes);
+  found = nullptr;
+  EXPECT_TRUE(manager->IsRefDefPairHeadReferenceOfIdenticalClasses(head->GetRefDefPair(), &found));
+  EXPECT_EQ(found, holes);
+  // The head stands for the class's shared geometry; the members are not it.
+  EXPECT_FALSE(manager->IsRefDefPairHeadReference({left, nullptr}));
+  EXPECT_FALSE(manager->IsRefDefPairHeadReference({right, nullptr}));
+  EXPECT_FALSE(manager->IsRefDefPairHeadReference({top, nullptr}));
 }
 
 }  // namespace

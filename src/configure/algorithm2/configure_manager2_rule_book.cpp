@@ -316,15 +316,10 @@ void ConfigureManager2::MapUserDefinedRules() {
 }
 
 void ConfigureManager2::MapExistingRules(const std::vector<Rule*>& rules) {
-  Interaction* interaction = GetInteraction();
   for (Rule* rule : rules) {
     rule->SetFoundInLastConfigure(false);
     const std::vector<Reference*>& references = rule->GetReferences();
-    if (rule->HasDanglingReference() ||
-        !Rule::AreReferencesValid(interaction, references, rule->GetType(),
-                                  ReferenceSubtypeBoundary)) {
-      continue;
-    }
+    if (rule->HasDanglingReference() || !rule->IsValid()) continue;
     std::vector<RefDefPair> pairs;
     for (const Reference* reference : references) {
       if (!reference) break;
