@@ -161,6 +161,22 @@ TEST_F(ConfigureManager2Test, ARuleIsConfiguredByItsStatusUntilTheSolverHasDecid
   EXPECT_FALSE(manager->IsRuleConfigured(rule));
 }
 
+// A drag of nothing is refused before any expansion, and the refusal says that the selection is
+// empty; the configure as a whole fails without asking the solver.
+TEST_F(ConfigureManager2Test, ADragWithoutASelectionIsRefusedBeforeTheExpansion) {
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  bool nothingToConfigure = true;
+  EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
+  EXPECT_FALSE(nothingToConfigure);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeEmptySelection);
+  EXPECT_EQ(manager->TestCountRulesStored(), 0);
+  EXPECT_TRUE(manager->GetFoundData().GetDataVector().empty());
+  // A result already set stops the next attempt at once.
+  EXPECT_FALSE(manager->Configure());
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeEmptySelection);
+}
+
 // No operation asks for anything: the configure succeeds before the solver is asked to configure.
 TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) {
   const std::unique_ptr<ConfigureManager2> manager = Make(true);
