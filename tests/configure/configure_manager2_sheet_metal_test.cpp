@@ -9,11 +9,15 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/contour_flange_operation_data.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "foundation/feature_properties.h"
 #include "io/unit_access_data.h"
 #include "kernel/zelmo_body.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
@@ -122,6 +126,60 @@ TEST_F(BracketTest, AFaceWithARefusedWrapCutFailsEvenWhenItsLastOneWasAccepted) 
 
   EXPECT_FALSE(manager.AddConnectedWrapCutData(bracket.footEnd));
   EXPECT_EQ(manager.GetConfigureResult(), ResultTypeNoNeutralFactor);
+}
+
+// A planar angle between the foot and the wall, each end moving with the other layer of its own
+// plate: the joint between the two plates, whose radius is that of its inner bend face, holds
+// still.
+TEST_F(BracketTest, APlanarAngleAcrossTheBendHoldsTheJointOfTheBend) {
+  EXPECT_TRUE(
+      ConfigureManager2::JointRadiusEqualsFaceRadius(session, bracket.joint, bracket.inner));
+  EXPECT_FALSE(
+      ConfigureManager2::JointRadiusEqualsFaceRadius(session, bracket.joint, bracket.outer));
+  EXPECT_FALSE(
+      ConfigureManager2::JointRadiusEqualsFaceRadius(session, bracket.joint, bracket.footTop));
+
+  Relation* angle = Relation::Create(
+      session, RelationTypePlanarAngle,
+      Refs({bracket.footTop, bracket.wallInside, EdgeAt(bracket.body, {40, 10, 2})}));
+  ASSERT_NE(angle, nullptr);
+  angle->SetEndData(Ref(bracket.wallInside),
+                    {{}, {{Ref(bracket.wallOutside), RelationEndBehaviourTypeMoving}}});
+  ConfigureManager2& manager = Manager();
+  Tag first = kNullTag, second = kNullTag;
+  double firstDistance = 0, secondDistance = 0;
+  // An end whose two moving faces make it ambiguous, with no fixed face either, finds no joint.
+  angle->SetEndData(Ref(bracket.footTop),
+                    {{},
+                     {{Ref(bracket.footBottom), RelationEndBehaviourTypeMoving},
+                      {Ref(bracket.footEnd), RelationEndBehaviourTypeMoving}}});
+  manager.DetermineConnectorsToFixForPlanarAngleRelation(angle, first, second, firstDistance,
+                                                         secondDistance);
+  EXPECT_EQ(first, kNullTag);
+  EXPECT_EQ(second, kNullTag);
+  EXPECT_EQ(firstDistance, -1.0);
+
+  angle->SetEndData(Ref(bracket.footTop),
+                    {{}, {{Ref(bracket.footBottom), RelationEndBehaviourTypeMoving}}});
+  manager.DetermineConnectorsToFixForPlanarAngleRelation(angle, first, second, firstDistance,
+                                                         secondDistance);
+  EXPECT_EQ(first, bracket.joint);
+  EXPECT_EQ(second, bracket.joint);
+  EXPECT_EQ(firstDistance, 0.0);
+  EXPECT_EQ(secondDistance, 0.0);
+
+  EXPECT_TRUE(manager.DefinePlanarAngleConnectorRules(angle));
+  const std::vector<ConfigureRule>& rules = manager.TestGetConfigureRuleVector();
+  const auto onJoint = std::count_if(rules.begin(), rules.end(), [&](const ConfigureRule& rule) {
+    return rule.GetType() == RuleTypeDoNotMove && rule.GetSLBEntity() == bracket.joint &&
+           !rule.IsExternallyVisible();
+  });
+  EXPECT_EQ(onJoint, 1);
+  int clusters = 0;
+  for (ConfigureRuleCluster* cluster : manager.GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassRelationEndDataMoving ? 1 : 0;
+  }
+  EXPECT_EQ(clusters, 1);
 }
 
 // The channel as a contour flange: two columns (the walls) of one row on one base plate, open.
