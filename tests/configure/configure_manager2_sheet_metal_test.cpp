@@ -23,6 +23,7 @@
 #include "session/interaction.h"
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "toolkit/feature_edits.h"
@@ -303,6 +304,70 @@ TEST_F(ChannelTest, ADragChangesTheFlangeWhenItRunsInItsPlane) {
     ASSERT_EQ(data.GetOperationType(), c.type);
     EXPECT_EQ(data.ShouldChangeContourFlange(flange, c.direction), c.changes);
     EXPECT_FALSE(data.ShouldChangeContourFlange(flange, Vec()));
+  }
+}
+
+// An evaluate of a distance decides the channel's edit from the plates its faces lie on. Walls
+// alone change the flange, with those columns moving; the base as well, or a face at the top of a
+// wall that the flange names, holds it; so does having nothing to evaluate, since no flange beside
+// it changes.
+TEST_F(ChannelTest, AnEvaluatedDistanceChangesTheFlangeOnlyThroughItsWalls) {
+  struct Case {
+    std::vector<Tag> faces;
+    ContourFlangeEditType editType;
+    std::set<int> moving;
+  };
+  const Case cases[] = {
+      {{}, ContourFlangeEditTypeRow, {}},
+      {{channel.rightOutside, channel.leftOutside}, ContourFlangeEditTypeColumn, {0, 1}},
+      {{channel.rightOutside, channel.baseBottom}, ContourFlangeEditTypeRow, {}},
+      {{channel.rightTop, channel.leftOutside}, ContourFlangeEditTypeRow, {}},
+  };
+  OperationsManager* operations = session->GetOperationsManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faces.size() == 2 ? c.faces[1] : 0);
+    operations->Clear();
+    if (!c.faces.empty()) {
+      Relation* distance =
+          Relation::CreateBinary(session, RelationTypeDistance, Ref(c.faces[0]), Ref(c.faces[1]));
+      ASSERT_NE(distance, nullptr);
+      operations->Add(std::make_unique<SolverEvaluate>(session, distance), distance->GetTag());
+    }
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    manager.DetermineContourFlangeEvaluationStates();
+    EXPECT_EQ(manager.GetContourFlangeEditType(flange), c.editType);
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(manager.IsChangingContourFlangeColumn(flange, column), c.moving.contains(column))
+          << column;
+    }
+  }
+}
+
+// A directed distance between the walls along a fixed direction changes the flange when the
+// direction lies in the flange's plane, z = 2, and holds it when it runs along the plane's normal.
+TEST_F(ChannelTest, AnEvaluatedDirectedDistanceChangesTheFlangeAlongItsPlaneOnly) {
+  struct Case {
+    SLB_vector_s onEdge;
+    ContourFlangeEditType editType;
+  };
+  OperationsManager* operations = session->GetOperationsManager();
+  for (const Case& c : {Case{{20, 0, 0}, ContourFlangeEditTypeColumn},
+                        Case{{0, 0, 15}, ContourFlangeEditTypeRow}}) {
+    SCOPED_TRACE(c.onEdge.z);
+    operations->Clear();
+    Reference* direction = Ref(EdgeAt(channel.body, c.onEdge));
+    ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, direction), nullptr);
+    Relation* distance =
+        Relation::Create(session, RelationTypeDirectedDistance,
+                         std::vector<ReferenceBase*>{Ref(channel.rightOutside),
+                                                     Ref(channel.leftOutside), direction});
+    ASSERT_NE(distance, nullptr);
+    operations->Add(std::make_unique<SolverEvaluate>(session, distance), distance->GetTag());
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    manager.DetermineContourFlangeEvaluationStates();
+    EXPECT_EQ(manager.GetContourFlangeEditType(flange), c.editType);
   }
 }
 
