@@ -183,6 +183,42 @@ TEST_P(RigidBossWithCallbackTest, TheTopDragTakesTheBossAlong) {
   EXPECT_EQ(FaceAt(block, Placed({5, 3, 7})), roof);
 }
 
+// The roof carries the boss over the top as one piece, but cannot lift it off the top: a rigid
+// feature stays on the face it stands on, and that face does not follow a drag of the feature's
+// own faces. So the lift is refused, and the solid stays as it was.
+class RigidBossRoofTest : public RigidBossScenarioTest {
+ protected:
+  void SetRoofDrag(const SLB_vector_s& direction) {
+    const SLB_vector_s placed = Placed(direction);
+    Ok(api.OperationSetDragLinear(At(kRoof), {placed.x, placed.y, placed.z}, At(kRoof)));
+  }
+
+  static constexpr SLB_vector_s kRoof = {5, 3, 6};
+};
+
+TEST_P(RigidBossRoofTest, TheRoofSlidesTheBossOverTheTopButCannotLiftItOff) {
+  Ok(api.SetConfigureAlgorithm(GetParam().algorithm));
+  Ok(api.SetReplaceToolBodyCallback(
+      [](int, int, int, int, int, int) { return FeatureProcedureCallbackStatusOk; }));
+  const int roof = FaceAt(block, Placed(kRoof));
+  const int wall = FaceAt(block, Placed({6, 3, 5}));
+  Ok(api.AddSelectedReference(Ref(roof)));
+
+  SetRoofDrag({0, 0, 1});
+  const Result<bool> lifted = api.OperationConfigure();
+  EXPECT_FALSE(lifted.value);
+  EXPECT_EQ(lifted.code, ResultTypeOk);
+  Ok(api.OperationClear());
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_EQ(FaceAt(block, Placed(kRoof)), roof);
+
+  SetRoofDrag({1, 0, 0});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At({6, 3, 6}))); }));
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_EQ(FaceAt(block, Placed({6, 3, 6})), roof);
+  EXPECT_EQ(FaceAt(block, Placed({7, 3, 5})), wall);
+}
+
 std::vector<RigidBossDrag> Drags(bool withRoof) {
   std::vector<RigidBossDrag> drags = {
       {"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
@@ -202,6 +238,13 @@ std::string DragName(const testing::TestParamInfo<RigidBossDrag>& info) { return
 INSTANTIATE_TEST_SUITE_P(Drags, RigidBossScenarioTest, testing::ValuesIn(Drags(true)), DragName);
 INSTANTIATE_TEST_SUITE_P(TopDrags, RigidBossWithCallbackTest, testing::ValuesIn(Drags(false)),
                          DragName);
+INSTANTIATE_TEST_SUITE_P(
+    RoofDrags, RigidBossRoofTest,
+    testing::Values(RigidBossDrag{"Roof", {}, ConfigureAlgorithm1, false},
+                    RigidBossDrag{"RoofSecond", {}, ConfigureAlgorithm2, false},
+                    RigidBossDrag{"TurnedRoof", {}, ConfigureAlgorithm1, true},
+                    RigidBossDrag{"TurnedRoofSecond", {}, ConfigureAlgorithm2, true}),
+    DragName);
 
 }  // namespace
 }  // namespace ZELMO
