@@ -127,6 +127,42 @@ TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
   EXPECT_TRUE(impure);
 }
 
+// A virtual-vertex record without its vertex is never configured; before the solver's configure
+// has a status a record is configured exactly when it is in the solver. Either way it counts as
+// impure.
+TEST_F(ConfigureManager2Test, AFoundDataRecordIsConfiguredOnlyWhatTheSolverHolds) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  ConfigureFoundData lost(ConfigureFoundDataTypeVirtualVertex, static_cast<Object*>(nullptr), false,
+                          0, kNullTag);
+  bool configured = true;
+  bool impure = false;
+  EXPECT_TRUE(manager->ShouldAddToSolver(&lost, configured, impure));
+  EXPECT_FALSE(configured);
+  EXPECT_TRUE(impure);
+
+  manager->GetSolver()->SetQZHConfigureStatusIsAvailable(false);
+  ConfigureFoundData group(ConfigureFoundDataTypeRigidGroup, std::vector<Tag>{top, side}, false, 0);
+  configured = true;
+  impure = false;
+  EXPECT_TRUE(manager->ShouldAddToSolver(&group, configured, impure));
+  EXPECT_EQ(configured, group.IsEffectivelyInSolver(manager->GetSolver()));
+  EXPECT_FALSE(configured);
+  EXPECT_TRUE(impure);
+}
+
+// Nothing is worked out when asked: an entity with no stretchable-cylinder record answers no and
+// leaves the outs as they were.
+TEST_F(ConfigureManager2Test, ACylinderHeightIsOnlyReadFromItsRecord) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  int first = 7;
+  int second = 8;
+  std::vector<Tag> entities{9};
+  EXPECT_FALSE(manager->GetCachedCPFData(top, first, second, entities));
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(second, 8);
+  EXPECT_EQ(entities, std::vector<Tag>{9});
+}
+
 // The second algorithm refuses a planar profile solver unless the find algorithm is one it can
 // work with; the refusal says why.
 TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAlgorithm) {

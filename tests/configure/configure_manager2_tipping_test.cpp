@@ -11,6 +11,8 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
+#include "model/datums/virtual_vertex.h"
+#include "model/datums/virtual_vertex_foundation.h"
 #include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
@@ -116,6 +118,76 @@ TEST_F(ConfigureManager2TippingTest, ABlendAxisIsNotLockedWithoutTwoPlanarUnders
   EXPECT_FALSE(manager->UseAxisLockingForBlend(blend, nullptr));
   // A plane is never a blend to lock.
   EXPECT_FALSE(manager->UseAxisLockingForBlend(top, nullptr));
+}
+
+// ---- Rotation points
+
+// A pivot at a model vertex names the vertex; one that needs a virtual vertex names its point, and
+// only when some entity of the pivot is inside the given set. The entities outside come back as
+// pairs, in the pivot's order.
+TEST_F(ConfigureManager2TippingTest,
+       APivotBecomesItsVertexOrAVirtualVertexThatAnInsideEntityNeeds) {
+  const auto manager = Make();
+  const Tag back = FaceAt(block.GetTag(), {5, 6, 2});
+  PivotVertexData pivot;
+  pivot.vertex = corner;
+  pivot.position = {10, 6, 4};
+  pivot.adjacentEntities = {top, side, back};
+  int vertex = -1;
+  VirtualVertex* virtualVertex = nullptr;
+  std::vector<RefDefPair> outside;
+  ResultType outcome = ResultTypeOk;
+  manager->SetupRotationPointVertex(pivot, {side}, false, vertex, virtualVertex, outside, outcome);
+  EXPECT_EQ(vertex, corner);
+  EXPECT_EQ(virtualVertex, nullptr);
+  EXPECT_THAT(outside, testing::ElementsAre(RefDefPair{top}, RefDefPair{back}));
+
+  pivot.isVirtual = true;
+  vertex = -1;
+  outside.clear();
+  manager->SetupRotationPointVertex(pivot, {bottom}, false, vertex, virtualVertex, outside,
+                                    outcome);
+  EXPECT_EQ(vertex, -1);
+  EXPECT_EQ(virtualVertex, nullptr);
+  EXPECT_TRUE(outside.empty());
+
+  manager->SetupRotationPointVertex(pivot, {top}, false, vertex, virtualVertex, outside, outcome);
+  ASSERT_NE(virtualVertex, nullptr);
+  EXPECT_EQ(outcome, ResultTypeOk);
+  EXPECT_EQ(vertex, virtualVertex->GetVirtualPointEntityTag());
+  EXPECT_THAT(outside, testing::ElementsAre(RefDefPair{side}, RefDefPair{back}));
+  // The same references at the same point give the same virtual vertex again.
+  VirtualVertex* again = nullptr;
+  int againVertex = -1;
+  std::vector<RefDefPair> againOutside;
+  manager->SetupRotationPointVertex(pivot, {top}, false, againVertex, again, againOutside, outcome);
+  EXPECT_EQ(again, virtualVertex);
+  EXPECT_EQ(againVertex, vertex);
+}
+
+// Faces pair with the first face of the other list that shares an edge with them; a face and an
+// edge never pair, and then nothing is written.
+TEST_F(ConfigureManager2TippingTest, ARotationPointNeedsEntitiesOfOneKindThatTouch) {
+  const auto manager = Make();
+  const Tag edge = EdgeAt(block.GetTag(), {5, 0, 4});
+  int vertex = -1;
+  VirtualVertex* virtualVertex = nullptr;
+  std::vector<RefDefPair> outside{{bottom}};
+  ResultType outcome = ResultTypeOk;
+  EXPECT_FALSE(manager->SetupRotationPointBetweenEntities({top}, {top}, {edge}, vertex, outside,
+                                                          virtualVertex, outcome));
+  EXPECT_EQ(vertex, -1);
+  EXPECT_THAT(outside, testing::ElementsAre(RefDefPair{bottom}));
+
+  EXPECT_TRUE(manager->SetupRotationPointBetweenEntities({top}, {top}, {bottom, side}, vertex,
+                                                         outside, virtualVertex, outcome));
+  EXPECT_EQ(outcome, ResultTypeOk);
+  // The outputs were reset before the pivot was set up, and what it found lies outside the top:
+  // the bottom, which meets no corner of the top, is gone.
+  for (const RefDefPair& pair : outside) {
+    EXPECT_NE(pair.entity, top);
+    EXPECT_NE(pair.entity, bottom);
+  }
 }
 
 }  // namespace
