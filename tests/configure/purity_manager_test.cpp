@@ -21,6 +21,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/structures/mirror.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
@@ -148,6 +149,103 @@ TEST_F(PurityManagerSessionTest, ExploresNothingBeyondTheDepthBound) {
   EXPECT_TRUE(searcher.Search(top, impure));
   EXPECT_FALSE(impure);
   EXPECT_EQ(Connection(0)->GetPurity(), ConfigureConnectionPurityStatusUnknown);
+}
+
+// Walls that lead back to the start are all pure and fully defining, so meeting the start again
+// impure on the way back makes nothing impure.
+TEST_F(PurityManagerSessionTest, AClosedLoopOfWallsBackToAnImpureStartStaysPure) {
+  ASSERT_NE(Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true,
+                         result),
+            nullptr);
+  Remake();
+  connections.AddOffsetData(Wall(top, bottom));
+  connections.AddOffsetData(Wall(bottom, top));
+  bool impure = true;
+  EXPECT_TRUE(Purity().TestGetPureConnectionSearcher()->Search(top, impure));
+  EXPECT_FALSE(impure);
+  EXPECT_TRUE(Connection(0)->IsPure());
+  EXPECT_TRUE(Connection(1)->IsPure());
+}
+
+// From the start every branch is followed, and each impure one is marked; below the start the
+// first impure branch ends the search of that entity.
+TEST_F(PurityManagerSessionTest, OnlyTheStartMarksEveryImpureBranch) {
+  for (const Tag held : {bottom, side}) {
+    ASSERT_NE(Rule::Create(session, {Ref(held)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                           true, result),
+              nullptr);
+  }
+  for (const bool fromStart : {true, false}) {
+    SCOPED_TRACE(fromStart);
+    Remake();
+    connections.AddOffsetData(Wall(top, bottom));
+    connections.AddOffsetData(Wall(top, side));
+    connections.AddOffsetData(Wall(front, top));
+    bool impure = false;
+    EXPECT_TRUE(Purity().TestGetPureConnectionSearcher()->Search(fromStart ? top : front, impure));
+    EXPECT_TRUE(impure);
+    EXPECT_EQ(Connection(0)->GetPurity(), ConfigureConnectionPurityStatusImpure);
+    EXPECT_EQ(Connection(1)->GetPurity(), fromStart ? ConfigureConnectionPurityStatusImpure
+                                                    : ConfigureConnectionPurityStatusUnknown);
+    // From the top the wall to the front leads nowhere impure.
+    EXPECT_EQ(Connection(2)->GetPurity(), fromStart ? ConfigureConnectionPurityStatusPure
+                                                    : ConfigureConnectionPurityStatusImpure);
+  }
+}
+
+// The answer for the usual switches and no plate is kept for the configure, even when the model
+// changes; any other question is asked afresh.
+TEST_F(PurityManagerSessionTest, TheUsualImpurityAnswerIsKeptForTheConfigure) {
+  const auto usual = [this](Tag entity) {
+    bool impure = true;
+    EXPECT_TRUE(Purity().EntityIsImpure(entity, impure, kNullTag, false, true, true, true));
+    return impure;
+  };
+  EXPECT_FALSE(usual(side));
+  ASSERT_NE(Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true,
+                         result),
+            nullptr);
+  EXPECT_FALSE(usual(side));
+  EXPECT_TRUE(Purity().TestEntityIsImpure(side, kNullTag, true, true));
+  Remake();
+  EXPECT_TRUE(usual(side));
+}
+
+// A mirror pair is left out of the solver only while its connection is decided pure and not set
+// aside as implied by others.
+TEST_F(PurityManagerSessionTest, AMirrorPairStaysOutOfTheSolverOnlyWhilePure) {
+  const MirrorSymmetry symmetry{nullptr, Ref(top), Ref(bottom)};
+  EXPECT_TRUE(Purity().ShouldAddMirrorSymmetryToSolver(symmetry)) << "no connection";
+  connections.AddConfigureConnectionMirrorSymmetryPair(
+      new ConfigureConnectionMirrorSymmetryPair({nullptr, {symmetry.first, symmetry.second}}));
+  ConfigureConnection* pair = Connection(0);
+  EXPECT_TRUE(Purity().ShouldAddMirrorSymmetryToSolver(symmetry)) << "undecided";
+  pair->SetPurity(true);
+  EXPECT_FALSE(Purity().ShouldAddMirrorSymmetryToSolver(symmetry));
+  pair->SetRedundancy(true);
+  EXPECT_TRUE(Purity().ShouldAddMirrorSymmetryToSolver(symmetry)) << "redundant";
+  pair->SetRedundancy(false);
+  pair->SetPurity(false);
+  EXPECT_TRUE(Purity().ShouldAddMirrorSymmetryToSolver(symmetry));
+}
+
+// Found data stays out of the solver while the connection that carries it is pure or undecided;
+// found data that no connection carries always goes.
+TEST_F(PurityManagerSessionTest, FoundDataCarriedByAConnectionStaysOutOfTheSolver) {
+  const ConfigureFoundData offset(ConfigureFoundDataTypeOffset, Wall(top, bottom), false, 0, true);
+  const ConfigureFoundData group(ConfigureFoundDataTypeRigidGroup, std::vector<Tag>{top, bottom},
+                                 false, 0);
+  bool connected = true;
+  EXPECT_TRUE(Purity().ShouldAddFoundDataToSolver(&offset, connected)) << "no connection yet";
+  connections.AddOffsetData(Wall(top, bottom));
+  connected = true;
+  EXPECT_FALSE(Purity().ShouldAddFoundDataToSolver(&offset, connected)) << "undecided";
+  EXPECT_FALSE(connected);
+  Connection(0)->SetPurity(false);
+  EXPECT_TRUE(Purity().ShouldAddFoundDataToSolver(&offset, connected));
+  connected = true;
+  EXPECT_TRUE(Purity().ShouldAddFoundDataToSolver(&group, connected));
+  EXPECT_TRUE(connected) << "left as it was";
 }
 
 TEST_F(PurityManagerSessionTest, AMirrorPairImpliedByTwoWallsBecomesRedundant) {
