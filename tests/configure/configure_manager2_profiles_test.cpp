@@ -121,6 +121,21 @@ TEST_F(ConfigureManager2ProfileTest, DetachDataWithoutAnOperationIsRefusedAndThe
   EXPECT_EQ(configure->GetOrthoLockingMode(), OrthoLockingModeLocalXYZ);
 }
 
+// A dragged profile vertex takes along the edges that meet it, unless they are selected
+// themselves; an entity of no profile widens nothing.
+TEST_F(ConfigureManager2ProfileTest, AVertexTakesAlongTheEdgesAtItThatAreNotSelected) {
+  const Tag corner = Corner(edges[0], edges[1]);
+  ConfigureManager2& manager = Manager();
+  manager.AddSelectedRefDefPairs({{edges[0], nullptr}});
+  std::vector<RefDefPair> pairs;
+  EXPECT_TRUE(manager.AddProfileEntityData({top, nullptr}, pairs));
+  EXPECT_TRUE(manager.AddProfileEntityData({corner, nullptr}, pairs));
+  EXPECT_TRUE(pairs.empty());
+  EXPECT_TRUE(manager.IsAdditionallySelectedRefDefPair({edges[1], nullptr}));
+  EXPECT_FALSE(manager.IsAdditionallySelectedRefDefPair({edges[0], nullptr}));
+  EXPECT_FALSE(manager.IsAdditionallySelectedRefDefPair({edges[2], nullptr}));
+}
+
 TEST_F(ConfigureManager2ProfileTest, AStraightEdgeTakesItsSelectedEndsAsDefiningEnds) {
   const Tag start = Corner(edges[3], edges[0]);
   const Tag end = Corner(edges[0], edges[1]);

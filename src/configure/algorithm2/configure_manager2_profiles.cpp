@@ -79,7 +79,7 @@ bool ConfigureManager2::AddProfileEntityData(const RefDefPair& pair,
     }
 
     if (utils.GetGeometricClass(edge) == EntityClass::kCircle &&
-        IsAdditionallySelectedRefDefPair(pair) && !EntityAxisIsOnRotationAxis(edge)) {
+        IsSelectedOrAdditionallySelectedRefDefPair(pair) && !EntityAxisIsOnRotationAxis(edge)) {
       AddTangentCirclesOfAxisClasses(pair, pairs);
     }
   } else if (utils.IsVertex(pair.entity)) {
