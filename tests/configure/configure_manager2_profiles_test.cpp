@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <vector>
@@ -181,6 +182,57 @@ TEST_F(ConfigureManager2ProfileTest, AnEvaluatedRelationIsAnchoredAtItsFirstRefe
     classes.push_back(cluster->GetBehaviourClass());
   }
   EXPECT_THAT(classes, ElementsAre(ClusterBehaviourClassUnnamed10));
+}
+
+// Two loose lines of a profile, y = 0 and y = 3 from x = 0 to 4, mirrored in the plane y = 1.5: the
+// relation pairs the lines and, when asked, their free ends two by two.
+TEST_F(ConfigureManager2ProfileTest, ASymmetricRelationPairsItsLinesAndTheirMirroredEnds) {
+  std::vector<Tag> lower;
+  std::vector<Tag> upper;
+  const Tag lowerWire =
+      utils.CurvesMakeWireBody({utils.LineCreate({}, Dir::XAxis())}, {{0, 4}}, false, &lower);
+  const Tag upperWire = utils.CurvesMakeWireBody({utils.LineCreate({0, 3, 0}, Dir::XAxis())},
+                                                 {{0, 4}}, false, &upper);
+  ASSERT_EQ(lower.size(), 1u);
+  ASSERT_EQ(upper.size(), 1u);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(lowerWire), ZELMOBody(upperWire)}, {}, Dir::ZAxis(),
+                            Dir::XAxis()),
+            nullptr);
+  Reference* plane =
+      Ref(utils.PlaneCreate({0, 1.5, 0}, Dir::YAxis(), nullptr, ZELMOBody(lowerWire)));
+  Relation* symmetric =
+      Relation::Create(session, RelationTypeSymmetric,
+                       std::vector<ReferenceBase*>{Ref(lower[0]), Ref(upper[0]), plane}, &result);
+  ASSERT_NE(symmetric, nullptr) << result;
+
+  ConfigureManager2& manager = Manager();
+  std::vector<std::pair<Tag, Tag>> pairs;
+  manager.ProfileRelationGetSymmetricPairs(symmetric, pairs, false);
+  EXPECT_THAT(pairs, ElementsAre(std::pair{lower[0], upper[0]}));
+
+  manager.ProfileRelationGetSymmetricPairs(symmetric, pairs, true);
+  std::vector<Tag> lowerEnds;
+  std::vector<Tag> upperEnds;
+  utils.GetEdgeVertices(lower[0], lowerEnds);
+  utils.GetEdgeVertices(upper[0], upperEnds);
+  ASSERT_EQ(lowerEnds.size(), 2u);
+  ASSERT_EQ(upperEnds.size(), 2u);
+  // The ends at x = 0 mirror each other, as do those at x = 4.
+  const auto atX = [&](const std::vector<Tag>& ends, double x) {
+    return std::abs(utils.VertexGetPoint(ends[0]).x - x) < 1e-9 ? ends[0] : ends[1];
+  };
+  EXPECT_THAT(pairs,
+              testing::UnorderedElementsAre(std::pair{lower[0], upper[0]},
+                                            std::pair{atX(lowerEnds, 0), atX(upperEnds, 0)},
+                                            std::pair{atX(lowerEnds, 4), atX(upperEnds, 4)}));
+
+  // The relation joins the two lines about that plane, and about no other.
+  const RefDefPair planePair = plane->GetRefDefPair();
+  const RefDefPair otherPlane = Ref(utils.PlaneCreate({0, 2, 0}, Dir::YAxis()))->GetRefDefPair();
+  std::vector<Relation*> found;
+  EXPECT_EQ(manager.ProfileSymmetricRelationsGet(lower[0], upper[0], &planePair, &found), 1);
+  EXPECT_THAT(found, ElementsAre(symmetric));
+  EXPECT_EQ(manager.ProfileSymmetricRelationsGet(lower[0], upper[0], &otherPlane), 0);
 }
 
 }  // namespace
