@@ -235,5 +235,22 @@ TEST_F(ConfigureManager2ProfileTest, ASymmetricRelationPairsItsLinesAndTheirMirr
   EXPECT_EQ(manager.ProfileSymmetricRelationsGet(lower[0], upper[0], &otherPlane), 0);
 }
 
+// An offset between the block's top and bottom: the side that holds an initial seed is seeded,
+// the other is not, and both answers are kept for the rest of the configure.
+TEST_F(ConfigureManager2ProfileTest, OnlyTheOffsetSideOfTheSeedIsSeededAndTheAnswersAreKept) {
+  Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, Ref(top), Ref(bottom));
+  ASSERT_NE(offset, nullptr);
+  ConfigureManager2& manager = Manager();
+  manager.TestSetInitialSeedEntities({{top, nullptr}});
+  EXPECT_TRUE(manager.ProfileEntityIsOnSeededOffsetSide(top, offset));
+  EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(bottom, offset));
+  // Asked again with another seed, the kept answers stand.
+  manager.TestSetInitialSeedEntities({{bottom, nullptr}});
+  EXPECT_TRUE(manager.ProfileEntityIsOnSeededOffsetSide(top, nullptr));
+  EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(bottom, nullptr));
+  // An entity on neither side, with no offset of its own, is not seeded.
+  EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(side, nullptr));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
