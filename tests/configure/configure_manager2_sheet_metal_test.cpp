@@ -129,6 +129,20 @@ TEST_F(BracketTest, AFaceWithARefusedWrapCutFailsEvenWhenItsLastOneWasAccepted) 
   EXPECT_EQ(manager.GetConfigureResult(), ResultTypeNoNeutralFactor);
 }
 
+// A wrap cut within one flat plate crosses no bend: it has no connector to hold its faces to, and
+// gets no rule for one.
+TEST_F(ConfigureManager2SheetMetalTest, AWrapCutWithoutConnectorsGetsNoConnectorRules) {
+  const SheetMetalPlate sheet;
+  const Tag end = FaceAt(sheet.body, {SheetMetalPlate::kLength, 3, 0.5});
+  WrapCut* wrapCut = WrapCut::Create(session, Refs({end}), result);
+  ASSERT_NE(wrapCut, nullptr) << result;
+  std::vector<Tag> connectors;
+  ASSERT_EQ(wrapCut->GetConnectors(connectors), 0);
+  ConfigureManager2& manager = Manager();
+  manager.CreateThicknessFaceRigidToConnectorRules({end});
+  EXPECT_TRUE(manager.TestGetConfigureRuleVector().empty());
+}
+
 // A planar angle between the foot and the wall, each end moving with the other layer of its own
 // plate: the joint between the two plates, whose radius is that of its inner bend face, holds
 // still.
