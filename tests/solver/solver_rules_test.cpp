@@ -191,16 +191,21 @@ TEST_F(SolverRulesTest, UpdatingByPriorityKeepsTheNodeAndRebuildingReplacesIt) {
   EXPECT_EQ(first->GetC1Priority(), 7.0);
   rule->UpdateRule(Solver::RuleUpdateBehaviourNone, 9.0);
   EXPECT_EQ(first->GetC1Priority(), 7.0);
+  EXPECT_EQ(solver.GetDroppedRuleNodeCount(), 0);
   rule->UpdateRule(Solver::RuleUpdateBehaviourRebuild, 5.0);
   ASSERT_TRUE(rule->GetRuleNode());
   EXPECT_NE(rule->GetRuleNode(), first);
   EXPECT_EQ(rule->GetRuleNode()->GetC1Priority(), 5.0);
+  // The new node starts undecided, so whoever kept the old one's decision must know.
+  EXPECT_EQ(solver.GetDroppedRuleNodeCount(), 1);
   rule->RemoveRuleNode();
   EXPECT_FALSE(rule->GetRuleNode());
+  EXPECT_EQ(solver.GetDroppedRuleNodeCount(), 2);
   // Without a node, neither an update nor a rebuild makes one.
   rule->UpdateRule(Solver::RuleUpdateBehaviourRebuild, 1.0);
   rule->RebuildRuleNode(1.0);
   EXPECT_FALSE(rule->GetRuleNode());
+  EXPECT_EQ(solver.GetDroppedRuleNodeCount(), 2);
 }
 
 TEST_F(SolverRulesTest, KeepRigidBetweenFreeFacesHoldsACopyOfTheSecondInAGroupAroundTheFirst) {

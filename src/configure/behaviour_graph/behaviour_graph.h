@@ -115,6 +115,8 @@ class BehaviourGraph {
   // Answers true; the flag says whether the solver has attempted the rule.
   bool IsRuleAttemptedInSolver(const ConfigureRule& rule, bool& attempted) const;
   bool IsRuleAttemptedAndNotImposed(const ConfigureRule& rule) const;
+  // The solver's count of rule nodes dropped so far; 0 without one.
+  int GetDroppedRuleNodeCount() const;
   // "Rule <position>", the rule type and the solver's status; empty outside the rules.
   std::string GetRuleDebugString(int position) const;
   Interaction* GetInteraction() const;

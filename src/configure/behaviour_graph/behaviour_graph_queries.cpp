@@ -63,6 +63,11 @@ bool BehaviourGraph::IsRuleAttemptedAndNotImposed(const ConfigureRule& rule) con
   return attempted && GetRuleImposedStatus(rule) == DimSysRuleStatusUnknown;
 }
 
+int BehaviourGraph::GetDroppedRuleNodeCount() const {
+  const Solver* solver = owner_ ? owner_->GetSolver() : nullptr;
+  return solver ? solver->GetDroppedRuleNodeCount() : 0;
+}
+
 std::string BehaviourGraph::GetRuleDebugString(int position) const {
   ConfigureRule* rule = nullptr;
   if (!FindRuleInArrayFromCreationOrderID(position, rule)) return {};

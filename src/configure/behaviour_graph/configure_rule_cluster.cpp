@@ -174,7 +174,9 @@ ConfigureRule* ConfigureRuleCluster::GetRule(int index) {
 }
 
 bool ConfigureRuleCluster::HasNextRuleToAttempt(ConfigureRule& out) {
-  if (!shouldBeAttempted_ || allRulesDecided_ || !graph_) return false;
+  if (!shouldBeAttempted_ || !graph_) return false;
+  const int dropped = graph_->GetDroppedRuleNodeCount();
+  if (decidedAtDroppedRuleNodes_ == dropped) return false;
   DecideOrderingOfRulesWithinCluster();
   bool allDecided = true;
   for (const ConfigureRule& rule : GetRulesToAttempt()) {
@@ -184,10 +186,12 @@ bool ConfigureRuleCluster::HasNextRuleToAttempt(ConfigureRule& out) {
     }
     allDecided = allDecided && graph_->GetRuleImposedStatus(rule) != DimSysRuleStatusUnknown;
   }
-  // The solver does not undo a decision within a configure, so a cluster whose every rule is
-  // decided has nothing more to give until a rule is added. A tipping cluster's rules change
-  // with its group's composite rule, so it is asked every time.
-  allRulesDecided_ = allDecided && type_ != ConfigureRuleClusterTypeTipping;
+  // The solver keeps a decision as long as it keeps the rule's node, so a cluster whose every rule
+  // is decided has nothing more to give until a rule is added or some rule's node is dropped, as a
+  // rebuild does. A tipping cluster's rules change with its group's composite rule, so it is asked
+  // every time.
+  decidedAtDroppedRuleNodes_ =
+      allDecided && type_ != ConfigureRuleClusterTypeTipping ? dropped : -1;
   return false;
 }
 
@@ -271,7 +275,7 @@ void ConfigureRuleCluster::DecideOrderingOfRulesWithinCluster() {}
 std::vector<ConfigureRule> ConfigureRuleCluster::GetRulesToAttempt() { return rules_; }
 
 void ConfigureRuleCluster::ResetCachedDataOnAddRule() {
-  allRulesDecided_ = false;
+  decidedAtDroppedRuleNodes_ = -1;
   creationOrderID_ = -1;
   clusterIDs_.clear();
 }

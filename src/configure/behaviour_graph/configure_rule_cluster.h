@@ -234,8 +234,9 @@ class ConfigureRuleCluster {
   int relationEndDataStatus_ = RelationEndDataBehaviourStatusUnknown;
   BehaviourGraph* graph_ = nullptr;  // Not owned.
   std::string label_;
-  // Every rule the cluster offers has been decided by the solver; see HasNextRuleToAttempt.
-  bool allRulesDecided_ = false;
+  // The solver's count of dropped rule nodes when every rule the cluster offers was last found
+  // decided; -1 when they were not. See HasNextRuleToAttempt.
+  int decidedAtDroppedRuleNodes_ = -1;
 
   static constexpr int kDepthNotComputed = -2;
 };

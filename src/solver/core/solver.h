@@ -247,6 +247,10 @@ class Solver {
   int GetConfigureRuleStatus(const ConfigureRule& rule) const;
   void SetConfigureRuleStatus(const ConfigureRule& rule, int status);
   DimSysRuleStatus GetRuleImposedStatus(const ConfigureRule& rule) const;
+  // Grows each time a rule's node leaves the constraint graph, as a rebuild or a removal makes it
+  // do: a rule whose status the solver had decided may then come back undecided.
+  int GetDroppedRuleNodeCount() const { return droppedRuleNodes_; }
+  void CountDroppedRuleNode() { ++droppedRuleNodes_; }
   bool IsHardRuleBondConfigured(const ConfigureRule& rule) const;
   // The fixed X, Y and Z lines to which hard ortho-locking rules are tied.
   HardOrthoLockingConstruction& GetHardOrthoLockingConstruction() { return hardOrthoLocking_; }
@@ -1005,6 +1009,7 @@ class Solver {
   std::map<RefDefPair, Geometry*, RefDefPairLessThan> geometries_;
   RigidGroupsByPair rigidGroupsByPair_;
   std::set<RigidGroup*> furtherRigidGroups_;
+  int droppedRuleNodes_ = 0;
   // The tangent lines made for height-locked B-curves.
   std::set<GeometryBase*, NodePtrLessThan> heightLockedTangentGeometries_;
   std::vector<std::unique_ptr<RigidGroup>> constructionGeometryRigidGroups_;

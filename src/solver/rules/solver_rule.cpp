@@ -231,6 +231,7 @@ void SolverRule::RemoveRuleNode() {
   if (!ruleNode_) return;
   ruleNode_->RemoveFromGaltor();
   ruleNode_ = nullptr;
+  if (solver_) solver_->CountDroppedRuleNode();
 }
 
 // ---- Solve status
