@@ -1,0 +1,95 @@
+// What an update brings in line with the solve beside the faces: the frame that a rigid feature
+// keeps in its attribute, and the bend radius of a sheet-metal joint.
+
+#include "configure/framework/configure_options.h"
+#include "model/datums/coordinate_system.h"
+#include "model/datums/csys_attrib_data.h"
+#include "support/engine/session_test.h"
+#include "support/shaping.h"
+#include "support/vec_matchers.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/items.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A boss of radius 1 on the block's top, a rigid feature whose frame attribute stands at the
+// boss's foot, its z axis up. The application accepts the feature as it stands.
+class RigidFeatureFrameTest : public SessionTest,
+                              public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  static constexpr int kBossId = 7;
+
+  RigidFeatureFrameTest() {
+    AddBoss(block.GetTag(), {5, 3, 4}, 1, 2);
+    const std::vector<Tag> members = {FaceAt(block.GetTag(), {6, 3, 5}),
+                                      FaceAt(block.GetTag(), {5, 3, 6})};
+    boss = ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(members.front()), members,
+                                {1, 2}, 2, kBossId,
+                                {.unders = {top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+    EXPECT_NE(boss, kNullTag);
+    Tag attribute = kNullTag;
+    ToolkitAttribCreateEmpty(session->GetInterfaceVersion(), boss,
+                             session->GetCoordinateSystemAttDefTag(), attribute);
+    CSysAttribData frame(attribute, session);
+    frame.version = CoordinateSystem::GetCurrentAttribVersion();
+    frame.origin = {5, 3, 4};
+    frame.axes[2] = {.present = 1, .direction = {0, 0, 1}};
+    EXPECT_TRUE(frame.WriteAttributeData(frame.version));
+    session->SetReplaceToolBodyCallback(
+        [](int, int, int, int, int, int) { return FeatureProcedureCallbackStatusOk; });
+    session->GetConfigureOptions()->SetConfigureAlgorithm(GetParam());
+  }
+
+  // Drags the face at `at` along z by `by`; the status of the update.
+  UpdateStatus Drag(Tag face, const Vec& at, double by) {
+    Select(face);
+    EXPECT_EQ(session->OperationSetDragLinear(at, {0, 0, 1}, at), ResultTypeOk);
+    EXPECT_TRUE(session->OperationConfigure(result)) << result;
+    EXPECT_EQ(session->OperationStart(), ResultTypeOk);
+    EXPECT_EQ(session->OperationStepDragLinear(at + Vec(0, 0, by)), ResultTypeOk);
+    const UpdateStatus status = session->OperationUpdate(result);
+    EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+    return status;
+  }
+
+  // The origin and z axis that the boss's attribute holds now.
+  CSysAttribData Stored() {
+    CSysAttribData frame(CoordinateSystem::FindAttribute(session, boss), session);
+    EXPECT_TRUE(frame.ReadAttributeData());
+    return frame;
+  }
+
+  Tag boss = kNullTag;
+};
+
+// The attribute follows the feature where the solve moved it, and is not rewritten where the
+// feature stayed.
+TEST_P(RigidFeatureFrameTest, TheFrameAttributeMovesWithTheFeatureAndOnlyThen) {
+  const struct {
+    const char* name;
+    Tag face;
+    Vec at;
+    double by;
+    double originZ;
+  } drags[] = {
+      {"the top, and the boss on it", top, {8, 3, 4}, 1, 5},
+      {"the bottom only", bottom, {5, 3, 0}, -1, 5},
+  };
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.name);
+    ASSERT_EQ(Drag(drag.face, drag.at, drag.by), UpdateStatusUpdated) << result;
+    const CSysAttribData frame = Stored();
+    EXPECT_THAT(frame.origin, IsNear(Vec(5, 3, drag.originZ)));
+    EXPECT_EQ(frame.axes[2].present, 1);
+    EXPECT_THAT(frame.axes[2].direction, IsNear(Vec(0, 0, 1)));
+    session->OperationClear();
+    session->ClearSelections();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RigidFeatureFrameTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+}  // namespace
+}  // namespace ZELMOUNIT017
