@@ -12,6 +12,7 @@
 #include "corvane/topology.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
+#include "gyx/sheet_metal.h"
 #include "scenarios/scenario_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
@@ -585,7 +586,8 @@ TEST_P(SheetThicknessScenarioTest, AThickerSheetHasItsLayersTheNewThicknessApart
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, SheetThicknessScenarioTest, testing::Bool());
 
 // A bend's neutral factor changed by an edit: the joint's properties hold the new factor and no
-// face of the bracket moves. Anything but a joint is refused.
+// face of the bracket moves. Anything but a joint is refused. A bend radius driven by a relation
+// reaches the joint too.
 class NeutralFactorScenarioTest : public SheetMetalScenarioTest,
                                   public testing::WithParamInterface<bool> {
  protected:
@@ -626,6 +628,31 @@ TEST_P(NeutralFactorScenarioTest, APlateIsNoJoint) {
   EXPECT_EQ(update.code, ResultTypeBadInput);
   EXPECT_TRUE(IsValidSolid(bracket.body, volume));
   EXPECT_EQ(api.ConnectorGetNeutralFactor(bracket.joint).code, ResultTypeNoNeutralFactor);
+}
+
+// With its bend constructed, the second algorithm can drive the bend's inner radius by a relation:
+// the joint takes the solved radius, the plates' layers stay where they were.
+TEST_P(NeutralFactorScenarioTest, TheJointTakesTheSolvedBendRadius) {
+  const double volume = BodyVolume(bracket.body);
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(api.SetAllowCallbackBendConstructions(true));
+  const int bend = Ok(api.CreateBendConstruction(bracket.joint));
+  const int radius = Ok(api.CreateRelation(
+      RelationTypeRadius, Array<int>{Ok(api.BendConstructionGetGeometry(bend, true))}));
+  ASSERT_NEAR(Ok(api.RelationGetValue(radius)), ZELMOUNIT017::kSheetBendRadius, 1e-9);
+  constexpr double kWider = ZELMOUNIT017::kSheetBendRadius + 1;
+  Ok(api.OperationSetDragRelationValue(radius));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(radius, kWider)); }));
+  double jointRadius = 0;
+  ASSERT_EQ(GYX_JOINT_ask_radius(bracket.joint, {}, &jointRadius), SLB_ERROR_none_c);
+  EXPECT_NEAR(jointRadius, kWider, 1e-8);
+  const auto at = [&](const SLB_vector_s& point) {
+    return FaceAt(bracket.body, GetParam() ? Skewed(point) : point);
+  };
+  EXPECT_EQ(at({20, 10, 2}), bracket.footTop);
+  EXPECT_EQ(at({2, 10, 15}), bracket.wallInside);
+  // The application remakes the bend at the radius it knows of, so the solid is as it was.
+  EXPECT_TRUE(IsValidSolid(bracket.body, volume));
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, NeutralFactorScenarioTest, testing::Bool());
