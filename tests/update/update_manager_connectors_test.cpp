@@ -1,5 +1,6 @@
 // What an update brings in line with the solve beside the faces: the frame that a rigid feature
-// keeps in its attribute, and the bend radius of a sheet-metal joint.
+// keeps in its attribute. The bend radius of a joint is tested through the API, with the bends
+// that an application remakes.
 
 #include "configure/framework/configure_options.h"
 #include "model/datums/coordinate_system.h"
