@@ -15,8 +15,12 @@
 #include "features/slotdog.h"
 #include "finding/geometry_data.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
+#include "session/interaction.h"
 #include "support/engine/session_test.h"
+#include "zelmo/callback_records.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -159,6 +163,88 @@ TEST_F(ConfigureManager2FeaturesTest, PlainSeedsBreakTheRibbonsThemselvesAndABle
   second->TestSetInitialSeedEntities({{flat}, {blend}});
   second->GenerateRibbonBreakers({blend});
   EXPECT_THAT(session->TestGetModelDataCacheBreakers(), UnorderedElementsAre(flat, blend));
+}
+
+// ---- Complex procedural features
+
+// What the application's construction callback hands back for the feature, and how often it was
+// asked.
+struct ConstructionSeen {
+  std::vector<int> objects;
+  FeatureProcedureCallbackStatus answer = FeatureProcedureCallbackStatusOk;
+  int calls = 0;
+};
+ConstructionSeen construction;
+
+FeatureProcedureCallbackStatus DescribeFeature(
+    int, int, int, int, ZELMO::Array<int>& objects,
+    ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+  ++construction.calls;
+  for (const int object : construction.objects) objects.Add(object);
+  return construction.answer;
+}
+
+// The callback's relation and rule are taken over, once: the relation learns its feature, the
+// rule becomes the application's, and the feature's found data holds every pair they use.
+TEST_F(ConfigureManager2FeaturesTest, AFeatureTakesOverWhatItsCallbackMadeOnce) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  ResultType made = ResultTypeOk;
+  Rule* rule = Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
+                            true, made);
+  ASSERT_NE(rule, nullptr) << made;
+  construction = {.objects = {parallel->GetTag(), rule->GetTag()}};
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, DescribeFeature);
+  const Tag feature = top;
+
+  const auto manager = Make();
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_TRUE(manager->ProcessComplexProceduralFeatureData(feature));
+  }
+  EXPECT_EQ(construction.calls, 1);
+  EXPECT_EQ(parallel->GetBehaviour(), feature);
+  EXPECT_THAT(
+      session->GetCallbackCreatedObjects(),
+      UnorderedElementsAre(static_cast<TaggedEntity*>(parallel), static_cast<TaggedEntity*>(rule)));
+  ASSERT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+  EXPECT_TRUE(manager->GetRules().GetRuleVector().front().IsUserDefined());
+  const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].GetType(), ConfigureFoundDataTypeProceduralFeature);
+  std::vector<Tag> used;
+  for (const RefDefPair& pair : records[0].GetEntitiesUsedInFeatureCallback()) {
+    used.push_back(pair.entity);
+  }
+  EXPECT_THAT(used, UnorderedElementsAre(top, bottom, side));
+}
+
+// A failed callback, or an object of a kind it may not make, fails the feature with its code and
+// gives it no found data.
+TEST_F(ConfigureManager2FeaturesTest, AFeatureWhoseCallbackFailsOrMakesTheWrongObjectFails) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, DescribeFeature);
+  struct Case {
+    std::vector<int> objects;
+    FeatureProcedureCallbackStatus answer;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {{parallel->GetTag()}, FeatureProcedureCallbackStatusFailed, ResultTypeFeatureCallbackFailed},
+      // A reference is no object for a callback to make, nor is a tag that names nothing.
+      {{Ref(side)->GetTag()}, FeatureProcedureCallbackStatusOk, ResultTypeBadCallbackObject},
+      {{kNullTag}, FeatureProcedureCallbackStatusOk, ResultTypeBadCallbackObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    construction = {.objects = c.objects, .answer = c.answer};
+    const auto manager = Make();
+    EXPECT_FALSE(manager->ProcessComplexProceduralFeatureData(top));
+    EXPECT_EQ(manager->GetConfigureResult(), c.code);
+    EXPECT_TRUE(manager->GetFoundData().GetDataVector().empty());
+    // Asked again, the feature is not looked at twice.
+    EXPECT_TRUE(manager->ProcessComplexProceduralFeatureData(top));
+  }
 }
 
 }  // namespace
