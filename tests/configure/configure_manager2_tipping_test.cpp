@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
@@ -90,6 +93,38 @@ TEST_F(ConfigureManager2TippingTest, AVertexWhoseRuleTheApplicationRelaxedGetsNo
   EXPECT_TRUE(rules.empty());
   EXPECT_TRUE(manager->GetRules().GetRuleVector().empty());
   EXPECT_TRUE(TippingPoints(*manager).empty());
+}
+
+// A single condition's rule is offered either way; only a condition meant to be attempted gets a
+// tipping cluster, the other has its rule kept from tipping.
+TEST_F(ConfigureManager2TippingTest, ASingleConditionNotToBeAttemptedIsKeptFromTipping) {
+  for (const bool attempt : {true, false}) {
+    SCOPED_TRACE(attempt);
+    const auto manager = Make();
+    TippingCondition condition = TippingCondition::CreateTippingCondition({top}, corner);
+    if (!attempt) condition.SetIntentIsNotToAttempt();
+    manager->ProcessSingleConditionTipping({top}, condition);
+    const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].GetSLBEntity(), corner);
+    EXPECT_EQ(manager->GetTippingRulePriority()->IsPreventedRule(0), !attempt);
+    int tipping = 0;
+    for (ConfigureRuleCluster* cluster :
+         manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+      tipping += cluster->GetBehaviourClass() == ClusterBehaviourClassTipping ? 1 : 0;
+    }
+    EXPECT_EQ(tipping, attempt ? 1 : 0);
+  }
+}
+
+// Lifted across a face that is neither a chamfer nor a reblend, the seed turns about the default
+// entity, unless the caller has handled that face already or the face is selected.
+TEST_F(ConfigureManager2TippingTest, ALiftAcrossAPlainFaceTurnsAboutTheDefaultEntity) {
+  const auto manager = Make();
+  EXPECT_EQ(manager->ProcessLiftRotationPoint(top, side, corner, {}), corner);
+  EXPECT_EQ(manager->ProcessLiftRotationPoint(top, side, corner, {side}), kNullTag);
+  manager->AddSelectedRefDefPairs({{side}});
+  EXPECT_EQ(manager->ProcessLiftRotationPoint(top, side, corner, {}), kNullTag);
 }
 
 TEST_F(ConfigureManager2TippingTest, AnEdgeMayTipUnlessItIsSelected) {
