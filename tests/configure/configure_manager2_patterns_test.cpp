@@ -35,8 +35,8 @@ class ConfigureManager2PatternsTest : public StructuresTest {
     session->CreateUpdateManager();
     session->GetUpdateManager()->CreateSolver();
     manager.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-        session, session->GetUpdateManager(), session->GetOperationsManager(),
-        ConfigureAlgorithm2, nullptr)));
+        session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+        nullptr)));
     ASSERT_NE(manager, nullptr);
   }
 
@@ -166,9 +166,9 @@ TEST_F(ConfigureManager2PatternsTest, APositionConnectionLeadsBetweenItsTwoCopie
     EXPECT_EQ(next, expected) << from;
   }
   // A position without entities makes no connection.
-  EXPECT_EQ(PatternPositionConfigureConnection::Create(0, PatternPosition(grid, 1, 0),
-                                                       PatternPosition()),
-            nullptr);
+  EXPECT_EQ(
+      PatternPositionConfigureConnection::Create(0, PatternPosition(grid, 1, 0), PatternPosition()),
+      nullptr);
 }
 
 TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections) {
@@ -205,15 +205,36 @@ TEST_F(ConfigureManager2PatternsTest, ARigidGridWhoseSpacingMayChangeHoldsItsFre
 // A linear drag of the face of one occurrence, judged by the automatic pattern behaviour.
 class PatternBehaviourTest : public ConfigureManager2PatternsTest {
  protected:
-  void Drag(int cell) {
-    ASSERT_TRUE(session->TestAddSelectedReference(Hole(cell)));
+  void Drag(int cell) { Drag(std::vector<int>{cell}); }
+
+  // Drags the holes of the cells as one selection, the first of them the seed.
+  void Drag(const std::vector<int>& cells) {
+    std::vector<RefDefPair> seeds;
+    for (const int cell : cells) {
+      ASSERT_TRUE(session->TestAddSelectedReference(Hole(cell)));
+      seeds.push_back({HoleFace(cell), nullptr});
+    }
     ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
     // The selection that configure sees is the rigid group that the drag makes.
     session->GetOperationsManager()->GetOperation(0)->AddSolverData(manager->GetSolver(), false);
-    manager->SetInitialSeedEntities({{HoleFace(cell), nullptr}});
+    manager->SetInitialSeedEntities(seeds);
     analyser = std::make_unique<PatternBehaviourAnalyser>(*manager);
     analyser->Initialise();
-    analyser->DeterminePatternBehaviourForSeed({HoleFace(cell), nullptr});
+    analyser->DeterminePatternBehaviourForSeed(seeds.front());
+  }
+
+  // Each row of holes becomes a child, and the three children a parent.
+  RectangularPattern* MakeRowsOfRows() {
+    grid->Destroy();
+    std::vector<Pattern*> rows;
+    for (int row = 0; row < 3; ++row) {
+      auto* child = RectangularPattern::Create(session, {Hole(4 * row)}, 4, 1, 10, 10, xDir, yDir);
+      for (int x = 1; x < 4; ++x) EXPECT_TRUE(child->SetOccurrence({Hole(4 * row + x)}, x, 0));
+      rows.push_back(child);
+    }
+    auto* parent = RectangularPattern::Create(session, {rows[0]}, 1, 3, 10, 10, xDir, yDir);
+    for (int y = 1; y < 3; ++y) EXPECT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+    return parent;
   }
 
   std::unique_ptr<PatternBehaviourAnalyser> analyser;
@@ -230,8 +251,7 @@ TEST_F(PatternBehaviourTest, AWholeOccurrenceDraggedMakesAFixedGridRigid) {
   // The grid is settled for this configure: a second seed in it changes nothing.
   grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, -1);
   analyser->DeterminePatternBehaviourForSeed({HoleFace(6), nullptr});
-  EXPECT_EQ(grid->GetStructureObjectBehaviour().first,
-            StructureObjectBehaviourTypeChangeLeafShape);
+  EXPECT_EQ(grid->GetStructureObjectBehaviour().first, StructureObjectBehaviourTypeChangeLeafShape);
 }
 
 TEST_F(PatternBehaviourTest, AWholeOccurrenceDraggedChangesTheSpacingOfAGridThatMayChange) {
@@ -262,6 +282,25 @@ TEST_F(PatternBehaviourTest, OneFaceOfAnOccurrenceDraggedChangesTheShapeOfTheLea
   EXPECT_EQ(twins->GetStructureObjectBehaviour(),
             std::pair(StructureObjectBehaviourTypeChangeLeafShape, -1));
 }
+
+// A child pattern decides for its parent, which takes the behaviour. One occurrence of a child
+// selected wholly changes the parent's spacing at the first level; every occurrence of the child
+// selected moves the child as one piece, which changes the spacing at the second level.
+class ChildPatternBehaviourTest : public PatternBehaviourTest,
+                                  public testing::WithParamInterface<int> {};
+
+TEST_P(ChildPatternBehaviourTest,
+       ASelectedChildChangesItsParentsSpacingAtTheLevelItsSelectionSays) {
+  const bool wholeChild = GetParam() == 2;
+  RectangularPattern* parent = MakeRowsOfRows();
+  Drag(wholeChild ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{1});
+  EXPECT_TRUE(analyser->IsSpacingChangeIndicated());
+  EXPECT_EQ(analyser->IsAllRigidIndicated(), wholeChild);
+  EXPECT_EQ(parent->GetStructureObjectBehaviour(),
+            std::pair(StructureObjectBehaviourTypeChangeSpacing, GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByLevel, ChildPatternBehaviourTest, testing::Values(1, 2));
 
 // The first two rows of holes mirror each other across a plane between them.
 class ConnectedMirrorDataTest : public ConfigureManager2PatternsTest {
@@ -294,8 +333,7 @@ TEST_F(ConnectedMirrorDataTest, ImpliedGroupsGoOverOnceAndCarryTheirMembersInRig
   // Without a list to fill, the rigid flag takes the expansion's road.
   EXPECT_TRUE(manager->AddConnectedMirrorData(PairOf(5), true, nullptr));
   ASSERT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
-  EXPECT_EQ(manager->GetFoundData().GetDataVector().back().GetMirrorRigidSymmetryPairs().size(),
-            1);
+  EXPECT_EQ(manager->GetFoundData().GetDataVector().back().GetMirrorRigidSymmetryPairs().size(), 1);
   manager->AddConnectedMirrorData(PairOf(2), false, nullptr);
   EXPECT_EQ(CountFoundData(ConfigureFoundDataTypeMirror), 1);
 }
