@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -57,16 +59,17 @@ TEST_F(ConfigureManager2FeaturesTest, OnlyAPlanarUnderOfARigidFeatureIsHeldStill
   const Tag round = FaceAt(cylinder, {22, 0, 2});
   const auto manager = Make();
   const std::size_t clusters = manager->GetBehaviourGraph()->TestGetDefinedRuleClusters().size();
+  constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
-  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, round), -1);
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, round), kNone);
   EXPECT_EQ(manager->GetBehaviourGraph()->TestGetDefinedRuleClusters().size(), clusters);
 
-  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), 0);
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), 0u);
   const ConfigureRule& rule = manager->GetRules().GetRuleVector().front();
   EXPECT_EQ(rule.GetType(), RuleTypeDoNotMove);
   EXPECT_EQ(rule.GetSLBEntity(), top);
   // A second time the rule is there already and nothing is added.
-  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), -1);
+  EXPECT_EQ(manager->TestAddDNMToFeatureUnderSet(session->GetVersion(), kNullTag, top), kNone);
   EXPECT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
 }
 

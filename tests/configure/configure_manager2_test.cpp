@@ -163,6 +163,41 @@ TEST_F(ConfigureManager2Test, ACylinderHeightIsOnlyReadFromItsRecord) {
   EXPECT_EQ(entities, std::vector<Tag>{9});
 }
 
+// What the test members read back: positions and weights only of rules that are held, defining
+// ends only once set, and a plate-width reset that leaves the bends' end caps.
+TEST_F(ConfigureManager2Test, TestMembersAnswerFromWhatTheManagerHolds) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const ConfigureRule rule = SoftRule(RuleTypeDoNotMove);
+  EXPECT_EQ(manager->TestGetRulePosition(rule), -1);
+  ASSERT_TRUE(manager->TestAddRule(rule));
+  EXPECT_EQ(manager->TestGetRulePosition(rule), 0);
+  EXPECT_TRUE(manager->TestGetDualConditionTippingRuleWeights({side}).empty());
+
+  EXPECT_TRUE(manager->TestGetDefiningEndsForProfileEdge(side).empty());
+  manager->TestSetDefiningEndsForProfileEdge(side, {top, bottom});
+  EXPECT_EQ(manager->TestGetDefiningEndsForProfileEdge(side), (std::vector<Tag>{top, bottom}));
+
+  manager->TestGetBendEndCapsMap()[side] = {{top}, Dir::ZAxis()};
+  manager->TestGetPlateWidthThicknessFaces()[top] = true;
+  manager->TestClearPlateWidthCaches();
+  EXPECT_TRUE(manager->TestGetPlateWidthThicknessFaces().empty());
+  EXPECT_EQ(manager->TestGetBendEndCapsMap().count(side), 1u);
+}
+
+// A rule of the entity that the application has no rule for counts as unrelaxed, unless it came
+// from relationship finding and such rules are left out.
+TEST_F(ConfigureManager2Test, AnEntityIsTiedToAnUnrelaxedRuleByItsOwnRulesOnly) {
+  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  EXPECT_FALSE(manager->TestIsEntityAssociatedWithUnRelaxedRule(top, true));
+  EXPECT_TRUE(manager->TestGetConfigureRulesInCacheForEntity(top).empty());
+  ConfigureRule found = SoftRule(RuleTypeDoNotMove);
+  found.SetIsFromFoundRelationship(true);
+  manager->AddRuleToCache(found);
+  ASSERT_EQ(manager->TestGetConfigureRulesInCacheForEntity(top).size(), 1u);
+  EXPECT_FALSE(manager->TestIsEntityAssociatedWithUnRelaxedRule(top, false));
+  EXPECT_TRUE(manager->TestIsEntityAssociatedWithUnRelaxedRule(top, true));
+}
+
 // The second algorithm refuses a planar profile solver unless the find algorithm is one it can
 // work with; the refusal says why.
 TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAlgorithm) {

@@ -20,6 +20,7 @@
 // The members are defined in one source file per concern, named after the titled groups below,
 // and each concern keeps its guard sets and caches in its own state struct.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -490,8 +491,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool EquivalenceClassAxisIsLockable(EquivalenceClass* equivalenceClass);
   bool PatternPositionIsRigid(const PatternPosition& position);
   void SetOffsetBlendTypesForConcentricBlends(std::vector<TippingCondition>& first,
-                                              std::vector<TippingCondition>& second,
-                                              bool& firstSet, bool& secondSet);
+                                              std::vector<TippingCondition>& second, bool& firstSet,
+                                              bool& secondSet);
   void ProcessBendEndCapForPlateWidth(Tag feature, Tag endCap);
   // True when the class's found data reached the solver or was there already.
   bool AddEquivalenceClass(EquivalenceClass* equivalenceClass);
@@ -570,8 +571,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void DefinePlanarAngleRotationRules(Relation* relation);
   void DefinePlanarAngleRulesForLines(Relation* relation);
   void DefinePlanarAngleEndPlaneRules(Relation* relation);
-  void DetermineConnectorsToFixForPlanarAngleRelation(Relation* relation, Tag& first,
-                                                      Tag& second, double& firstDistance,
+  void DetermineConnectorsToFixForPlanarAngleRelation(Relation* relation, Tag& first, Tag& second,
+                                                      double& firstDistance,
                                                       double& secondDistance);
   bool CreatePlanarAngleGlobalRotationAxisRule(Relation* relation, const Vec& axisPoint,
                                                const Vec& axisDirection);
@@ -683,8 +684,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void AddConnectedPatternPositionData(
       const std::set<PatternPosition, PatternPositionLessThan>& positions, bool rigid,
       std::vector<RefDefPair>* next);
-  void AddConnectedPatternObjectData(Tag entity, const std::vector<Pattern*>& patterns,
-                                     bool rigid, std::vector<RefDefPair>* next);
+  void AddConnectedPatternObjectData(Tag entity, const std::vector<Pattern*>& patterns, bool rigid,
+                                     std::vector<RefDefPair>* next);
   // The number of positions in the set.
   int GetPatternPositionsOfFace(Tag face,
                                 std::set<PatternPosition, PatternPositionLessThan>& positions,
@@ -701,8 +702,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void CreatePatternRuleClusters(Pattern* pattern, StructureObject* parent);
   void ProcessPattern(Pattern* pattern, Tag entity, int faceIndex, bool rigidOnly,
                       std::vector<RefDefPair>* collected, Pattern* parent = nullptr);
-  void ProcessRigidPatternOccurrences(Pattern* pattern, Tag entity, int faceIndex,
-                                      bool rigidOnly, std::vector<RefDefPair>* collected,
+  void ProcessRigidPatternOccurrences(Pattern* pattern, Tag entity, int faceIndex, bool rigidOnly,
+                                      std::vector<RefDefPair>* collected,
                                       Pattern* parent = nullptr);
   void ProcessNonRigidPattern(Pattern* pattern, Tag entity, int& faceIndex, bool rigidOnly,
                               std::vector<RefDefPair>* collected, Pattern* parent = nullptr);
@@ -810,11 +811,11 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void DefineFullWidthPlateRules(const PlateWidthConfiguration& configuration);
   // The first output is the column-0 side, each (inner, outer).
   void DetermineContourFlangeBendConstructionEntitiesToLinkToOtherColumn(
-      ContourFlange* flange, BendConstruction* construction, int column, int row,
-      int otherColumn, std::pair<Tag, Tag>& first, std::pair<Tag, Tag>& second);
+      ContourFlange* flange, BendConstruction* construction, int column, int row, int otherColumn,
+      std::pair<Tag, Tag>& first, std::pair<Tag, Tag>& second);
   void DetermineRowEditContourFlangePositionsForHealPlanePlateConnectorPair(
-      Tag plate, Tag connector, std::vector<ContourFlangeCell>& positions,
-      std::vector<int>& rows, bool& standalone);
+      Tag plate, Tag connector, std::vector<ContourFlangeCell>& positions, std::vector<int>& rows,
+      bool& standalone);
   void DetermineContourFlangesForTopRowThicknessRigidityDecision(
       const std::vector<Tag>& faces, std::set<ContourFlange*, TaggedEntityPtrLessThan>& flanges,
       ThicknessFacesRigidity& decision);
@@ -930,13 +931,12 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                                 std::vector<Relation*>& relations);
   int ProfileRelationGetTangentVertices(Relation* relation, std::vector<Tag>& vertices,
                                         std::vector<std::pair<Tag, Tag>>* pairs = nullptr);
-  std::vector<Tag> ProfileEntityGetGeometricallyRelatedEntities(
-      Tag entity, GeometricFindRelationshipType type);
+  std::vector<Tag> ProfileEntityGetGeometricallyRelatedEntities(Tag entity,
+                                                                GeometricFindRelationshipType type);
   void ProfileEntityGetOffsetRelations(const RefDefPair& pair, EquivalenceClass* identicalClass,
                                        std::vector<Relation*>& relations);
   bool ProfileEntityIsOnSeededOffsetSide(Tag entity, Relation* offsetRelation = nullptr);
-  void ProfileRelationGetSymmetricPairs(Relation* relation,
-                                        std::vector<std::pair<Tag, Tag>>& pairs,
+  void ProfileRelationGetSymmetricPairs(Relation* relation, std::vector<std::pair<Tag, Tag>>& pairs,
                                         bool addMirroredVertices);
   int ProfileSymmetricRelationsGet(Tag first, Tag second, const RefDefPair* third = nullptr,
                                    std::vector<Relation*>* relations = nullptr);
@@ -1026,8 +1026,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                                    secondDistance);
   }
   void TestDetermineContourFlangeBendConstructionEntitiesToLinkToOtherColumn(
-      ContourFlange* flange, BendConstruction* construction, int column, int row,
-      int otherColumn, std::pair<Tag, Tag>& first, std::pair<Tag, Tag>& second) {
+      ContourFlange* flange, BendConstruction* construction, int column, int row, int otherColumn,
+      std::pair<Tag, Tag>& first, std::pair<Tag, Tag>& second) {
     DetermineContourFlangeBendConstructionEntitiesToLinkToOtherColumn(
         flange, construction, column, row, otherColumn, first, second);
   }
@@ -1037,11 +1037,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     DetermineContourFlangesForTopRowThicknessRigidityDecision(faces, flanges, decision);
   }
   void TestDetermineRowEditContourFlangePositionsForHealPlanePlateConnectorPair(
-      Tag plate, Tag connector, std::vector<ContourFlangeCell>& positions,
-      std::vector<int>& rows, bool& standalone) {
-    DetermineRowEditContourFlangePositionsForHealPlanePlateConnectorPair(plate, connector,
-                                                                         positions, rows,
-                                                                         standalone);
+      Tag plate, Tag connector, std::vector<ContourFlangeCell>& positions, std::vector<int>& rows,
+      bool& standalone) {
+    DetermineRowEditContourFlangePositionsForHealPlanePlateConnectorPair(
+        plate, connector, positions, rows, standalone);
   }
   void TestProcessCPFForPlateWidth(Tag feature) { ProcessCPFForPlateWidth(feature); }
   void TestProcessConnectorData(Tag connector) { ProcessConnectorData(connector); }
@@ -1062,9 +1061,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     return ShouldAddDNMToContourFlangePlatePosition(position);
   }
   bool TestShouldLinkContourFlangeBendHealPlaneToOtherColumn(ContourFlange* flange, Tag entity,
-                                                             bool order, int plateRow,
-                                                             int bendRow, int column, Tag& first,
-                                                             Tag& second) {
+                                                             bool order, int plateRow, int bendRow,
+                                                             int column, Tag& first, Tag& second) {
     return ShouldLinkContourFlangeBendHealPlaneToOtherColumn(flange, entity, order, plateRow,
                                                              bendRow, column, first, second);
   }
@@ -1086,8 +1084,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void TestAddConnectedTopologicalDataFromEdgeOrVertex(Tag entity) {
     AddConnectedTopologicalDataFromEdgeOrVertex(entity);
   }
-  void TestAddContourFlangeBendConstructionLinks(BendConstruction* construction,
-                                                 bool& standalone) {
+  void TestAddContourFlangeBendConstructionLinks(BendConstruction* construction, bool& standalone) {
     AddContourFlangeBendConstructionLinks(construction, standalone);
   }
   void TestAddContourFlangeHealPlaneLinks(const RefDefPair& healPlane, Tag plate, Tag connector,
@@ -1205,9 +1202,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   std::vector<VirtualVertex*> TestGetVirtualVerticesUsedForCylinderHeightLocking() const {
     return cylinders_.virtualVerticesUsedForHeightLocking;
   }
-  int TestCountRulesStored() const {
-    return static_cast<int>(rules_.rules.GetRuleVector().size());
-  }
+  int TestCountRulesStored() const { return static_cast<int>(rules_.rules.GetRuleVector().size()); }
   const RuleData& TestGetRuleDataForRuleWithIndex(std::uint64_t index) const {
     return rules_.rules.GetRuleVector().at(index);
   }
@@ -1226,8 +1221,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool TestAddConnectedSheetMetalData(const RefDefPair& pair, bool rigidOnly,
                                       std::vector<RefDefPair>* next);
   // The position of the rule the call added, or all bits set when it did not add exactly one.
-  // The position of the one rule that the call added, else -1.
-  int TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under);
+  std::uint64_t TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under);
   void TestAddDependentChain(Tag blend, const std::vector<Tag>& faces);
   void TestAddEffectivelyScaledEntity(const RefDefPair& pair) {
     AddEffectivelyScaledRefDefPair(pair);
@@ -1577,10 +1571,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Registers the objects that a feature's construction callback made and gathers the references
   // they use; false, with result 43, at an object of another kind.
   bool TakeOverCallbackObjects(Tag feature, const std::vector<int>& objects,
-                               std::vector<ReferenceBase*>& references,
-                               std::vector<Rule*>& rules);
+                               std::vector<ReferenceBase*>& references, std::vector<Rule*>& rules);
   // Keeps the thickness faces that the references reach from tipping.
-  void HoldCPFThicknessFaces(const std::vector<ReferenceBase*>& references, RefDefPairSet& moveData);
+  void HoldCPFThicknessFaces(const std::vector<ReferenceBase*>& references,
+                             RefDefPairSet& moveData);
   void ExtendCPFsAbleToMoveThroughCorners(std::set<Tag>& features);
   void ExtendCPFsAbleToMoveThroughCornerLabels(Tag feature, std::set<Tag>& features,
                                                std::set<Tag>& visitedFaces);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -286,11 +288,11 @@ void ConfigureManager2::AddDNMToFeatureUnderSet(int version, Tag feature, Tag un
   DefineRuleCluster(cluster);
 }
 
-int ConfigureManager2::TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under) {
-  const std::size_t before = GetRules().GetRuleVector().size();
+std::uint64_t ConfigureManager2::TestAddDNMToFeatureUnderSet(int version, Tag feature, Tag under) {
+  const std::uint64_t before = GetRules().GetRuleVector().size();
   AddDNMToFeatureUnderSet(version, feature, under);
-  const std::size_t after = GetRules().GetRuleVector().size();
-  return after == before + 1 ? static_cast<int>(before) : -1;
+  const std::uint64_t after = GetRules().GetRuleVector().size();
+  return after == before + 1 ? before : std::numeric_limits<std::uint64_t>::max();
 }
 
 void ConfigureManager2::ProcessRigidProceduralFeatureData(Tag feature) {
