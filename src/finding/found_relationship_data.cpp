@@ -11,29 +11,56 @@ FoundRelationshipData::FoundRelationshipData(Interaction* /*interaction*/, const
   seedGeometry.SetGeometryData(seed);
 }
 
+namespace {
+
+bool TypeBefore(const std::pair<GeometricFindRelationshipType, FoundRelationship*>& filed,
+                GeometricFindRelationshipType type) {
+  return filed.first < type;
+}
+
+bool TypeAfter(GeometricFindRelationshipType type,
+               const std::pair<GeometricFindRelationshipType, FoundRelationship*>& filed) {
+  return type < filed.first;
+}
+
+}  // namespace
+
+auto FoundRelationshipData::OfType(GeometricFindRelationshipType type) const
+    -> std::pair<std::vector<Filed>::const_iterator, std::vector<Filed>::const_iterator> {
+  const auto first = std::lower_bound(found_.begin(), found_.end(), type, TypeBefore);
+  return {first, std::upper_bound(first, found_.end(), type, TypeAfter)};
+}
+
 void FoundRelationshipData::AddFoundRelationship(FoundRelationship* relationship) {
-  found_[relationship->GetType()].push_back(relationship);
+  const GeometricFindRelationshipType type = relationship->GetType();
+  found_.insert(std::upper_bound(found_.begin(), found_.end(), type, TypeAfter),
+                {type, relationship});
+}
+
+bool FoundRelationshipData::HasFoundRelationship(const FoundRelationship* relationship) const {
+  const auto [first, last] = OfType(relationship->GetType());
+  return std::any_of(first, last, [&](const Filed& filed) { return filed.second == relationship; });
 }
 
 int FoundRelationshipData::GetFoundRelationships(
     GeometricFindRelationshipType type, std::vector<FoundRelationship*>& relationships) const {
   relationships.clear();
-  if (const auto entry = found_.find(type); entry != found_.end()) relationships = entry->second;
+  const auto [first, last] = OfType(type);
+  for (auto filed = first; filed != last; ++filed) relationships.push_back(filed->second);
   return static_cast<int>(relationships.size());
 }
 
 FoundRelationship* FoundRelationshipData::GetFirstFoundRelationship(
     GeometricFindRelationshipType type) const {
-  const auto entry = found_.find(type);
-  return entry == found_.end() || entry->second.empty() ? nullptr : entry->second.front();
+  const auto [first, last] = OfType(type);
+  return first == last ? nullptr : first->second;
 }
 
 int FoundRelationshipData::GetAllFoundRelationships(
     std::vector<FoundRelationship*>& relationships) const {
   relationships.clear();
-  for (const auto& [type, list] : found_) {
-    relationships.insert(relationships.end(), list.begin(), list.end());
-  }
+  relationships.reserve(found_.size());
+  for (const Filed& filed : found_) relationships.push_back(filed.second);
   return static_cast<int>(relationships.size());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "finding/geometry_data.h"
@@ -46,6 +47,8 @@ class FoundRelationshipData {
   FoundRelationshipData(Interaction* interaction, const RefDefPair& seed);
 
   void AddFoundRelationship(FoundRelationship* relationship);
+  // Whether the relationship is filed under the seed.
+  bool HasFoundRelationship(const FoundRelationship* relationship) const;
   // Replaces the list by the relationships of the type, in order of addition; their number.
   int GetFoundRelationships(GeometricFindRelationshipType type,
                             std::vector<FoundRelationship*>& relationships) const;
@@ -86,7 +89,14 @@ class FoundRelationshipData {
  private:
   bool IsCircleOrTorusSeed() const;
 
-  std::map<GeometricFindRelationshipType, std::vector<FoundRelationship*>> found_;
+  using Filed = std::pair<GeometricFindRelationshipType, FoundRelationship*>;
+  // The range of the type in `found_`.
+  std::pair<std::vector<Filed>::const_iterator, std::vector<Filed>::const_iterator> OfType(
+      GeometricFindRelationshipType type) const;
+
+  // By type, and within a type in order of addition: one table rather than a node and a list for
+  // each type, since a part holds one of these for every entity that the find reaches.
+  std::vector<Filed> found_;
   FindRelationshipTypes completed_ = 0;
   std::set<GeometrySubtype> sameDirectionSubtypes_;
   std::set<GeometrySubtype> liesOnPlaneSubtypes_;

@@ -243,6 +243,18 @@ bool GeometricFinder::RecordFoundRelationship(const std::vector<FoundRelationshi
 
 bool GeometricFinder::CanBeTangent(const GeometryData& first, const GeometryData& second,
                                    Vec* point, bool* touching) {
+  return CanBeTangent(first, nullptr, second, point, touching);
+}
+
+bool GeometricFinder::CanBeTangentBeside(const GeometryData& first,
+                                         const std::vector<Tag>& firstNeighbours,
+                                         const GeometryData& second, Vec* point, bool* touching) {
+  return CanBeTangent(first, &firstNeighbours, second, point, touching);
+}
+
+bool GeometricFinder::CanBeTangent(const GeometryData& first,
+                                   const std::vector<Tag>* firstNeighbours,
+                                   const GeometryData& second, Vec* point, bool* touching) {
   if (touching) *touching = false;
   if (first.GetRefDefPair() == second.GetRefDefPair()) return false;
   if (!IsSearched(GeometricFindRelationshipTypeTangent, first.GetEffectiveClass(),
@@ -255,7 +267,12 @@ bool GeometricFinder::CanBeTangent(const GeometryData& first, const GeometryData
   const bool edges = utils.IsEdge(first.tag) && utils.IsEdge(second.tag);
   if (!faces && !edges) return false;
   // Faces that share an edge meet there, which is a tangency at the edge, not across a gap.
-  if (faces && utils.FacesGetCommonEdge(first.tag, second.tag) != kNullTag) return false;
+  if (faces) {
+    const bool shareEdge = firstNeighbours
+                               ? std::ranges::binary_search(*firstNeighbours, second.tag)
+                               : utils.FacesGetCommonEdge(first.tag, second.tag) != kNullTag;
+    if (shareEdge) return false;
+  }
   AlignedBox a;
   AlignedBox b;
   if (!UnplacedBox(first.tag, a) || !UnplacedBox(second.tag, b)) return false;

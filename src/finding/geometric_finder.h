@@ -153,6 +153,10 @@ class GeometricFinder {
   // else decided by the entities' classes and topology. `point`, when asked, is where they touch.
   bool CanBeTangent(const GeometryData& first, const GeometryData& second, Vec* point = nullptr,
                     bool* touching = nullptr);
+  // The same for a first entity whose neighbours across its edges the caller holds, sorted: they
+  // tell whether two faces share an edge without asking the kernel for each pair.
+  bool CanBeTangentBeside(const GeometryData& first, const std::vector<Tag>& firstNeighbours,
+                          const GeometryData& second, Vec* point, bool* touching);
   void AreSymmetricAboutPlane(const GeometryData& first, const GeometryData& second,
                               const GeometryData& plane, bool& symmetric);
   // Whether the two members' entities share a found relationship of the type.
@@ -254,6 +258,9 @@ class GeometricFinder {
   // The entity's box where its part has it, read once: a face that thousands of holes open in
   // costs as much to box as all of them. False for an entity the kernel cannot box.
   bool UnplacedBox(Tag entity, AlignedBox& box);
+  // What the two tangent tests share; null neighbours are asked of the kernel.
+  bool CanBeTangent(const GeometryData& first, const std::vector<Tag>* firstNeighbours,
+                    const GeometryData& second, Vec* point, bool* touching);
 
   Interaction* interaction_;
   RelationshipFinder* relationshipFinder_ = nullptr;

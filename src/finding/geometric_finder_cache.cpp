@@ -92,11 +92,7 @@ bool GeometricFinderCache::AddFoundRelationships(
     for (const RefDefPair& entity : entities) {
       FoundRelationshipData& data = GetOrCreateFoundRelationshipData(entity);
       // An entity under two members of one relationship files it once.
-      std::vector<FoundRelationship*> filed;
-      data.GetFoundRelationships(relationship->GetType(), filed);
-      if (std::ranges::find(filed, relationship) == filed.end()) {
-        data.AddFoundRelationship(relationship);
-      }
+      if (!data.HasFoundRelationship(relationship)) data.AddFoundRelationship(relationship);
     }
     const auto& members = relationship->GetMembers();
     if (relationship->GetType() == GeometricFindRelationshipTypeSymmetric &&

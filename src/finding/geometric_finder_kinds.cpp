@@ -3,6 +3,7 @@
 // is then taken from the cache by the seeds that follow.
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "finding/found_relationship.h"
@@ -43,7 +44,8 @@ struct GeometricFinder::SeedSearch {
   RefDefPair seed;
   int seedEntry = -1;
   FindRelationshipTypes wanted = 0;
-  const std::set<Tag>* targets = nullptr;  // Null: every candidate.
+  const std::set<Tag>* targets = nullptr;                     // Null: every candidate.
+  std::optional<std::vector<Tag>> neighbours = std::nullopt;  // See Neighbours.
 
   // Every entry that may be identical to the geometry: those on its plane for a plane, on its
   // axis for anything with an axis, at its centre otherwise.
@@ -270,14 +272,24 @@ struct GeometricFinder::SeedSearch {
     ShareCompletion(GeometricFindRelationshipTypePerpendicular, mine);
   }
 
+  // The faces that share an edge with the seed, sorted; asked of the kernel once for all the
+  // tangent searches. None for a seed that is no face.
+  const std::vector<Tag>& Neighbours() {
+    if (!neighbours) {
+      neighbours.emplace();
+      const SLBUtils utils;
+      if (utils.IsFace(seed.entity)) {
+        utils.FacesGetAdjacentFaces({seed.entity}, *neighbours);
+        std::ranges::sort(*neighbours);
+      }
+    }
+    return *neighbours;
+  }
+
   void TangentsAtEdges() {
     RelationQuery* query = finder.GetRelationQuery();
-    const SLBUtils utils;
-    if (!query || !utils.IsFace(seed.entity)) return;
-    std::vector<Tag> neighbours;
-    utils.FacesGetAdjacentFaces({seed.entity}, neighbours);
-    std::ranges::sort(neighbours);
-    for (Tag neighbour : neighbours) {
+    if (!query) return;
+    for (Tag neighbour : Neighbours()) {
       const int other = index.Find(neighbour);
       if (other < 0 || other == seedEntry || !Allowed(other) ||
           !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other)) {
@@ -305,7 +317,9 @@ struct GeometricFinder::SeedSearch {
       }
       Vec point;
       bool touching = false;
-      if (!finder.CanBeTangent(own.geometry, GeometryOf(other), &point, &touching) || !touching) {
+      if (!finder.CanBeTangentBeside(own.geometry, Neighbours(), GeometryOf(other), &point,
+                                     &touching) ||
+          !touching) {
         continue;
       }
       bool satisfied = false;
@@ -346,8 +360,8 @@ struct GeometricFinder::SeedSearch {
     }
   }
 
-  // The members of the seed's offset group: entities on one base geometry with it.
-  std::vector<RefDefPair> OffsetGroupMembers() const {
+  // The entries of the seed's offset group: entities on one base geometry with it.
+  std::vector<int> OffsetGroupMembers() const {
     const GeometryData& own = GeometryOf(seedEntry);
     std::vector<int> candidates;
     switch (own.geometryType) {
@@ -371,11 +385,7 @@ struct GeometricFinder::SeedSearch {
       default:
         return {};
     }
-    // Offset groups are built in the part's own space.
-    std::vector<RefDefPair> members;
-    for (int member : InEntityOrder(candidates))
-      members.push_back({GeometryOf(member).tag, nullptr});
-    return members;
+    return InEntityOrder(candidates);
   }
 
   // The chain of the pairs at the pair's value that run on from it, made on first need.
@@ -405,9 +415,17 @@ struct GeometricFinder::SeedSearch {
     FoundRelationshipData& data = cache.GetOrCreateFoundRelationshipData({seed.entity, nullptr});
     OffsetEntityGroup* group = data.GetOffsetEntityGroup();
     if (!group) {
-      const std::vector<RefDefPair> members = OffsetGroupMembers();
-      if (members.size() < 2) return;
-      group = new OffsetEntityGroup(finder.GetInteraction(), members);
+      const std::vector<int> entries = OffsetGroupMembers();
+      if (entries.size() < 2) return;
+      // Offset groups are built in the part's own space, where an unplaced index has read the
+      // geometry already.
+      std::vector<RefDefPair> members;
+      std::vector<GeometryData> geometries;
+      for (int entry : entries) {
+        members.push_back({GeometryOf(entry).tag, nullptr});
+        if (!seed.instance) geometries.push_back(GeometryOf(entry));
+      }
+      group = new OffsetEntityGroup(finder.GetInteraction(), members, std::move(geometries));
       cache.AddOffsetEntityGroup(group);
     }
     const double ratio = finder.GetOptions()->GetMinimumOffsetSizeRatio();

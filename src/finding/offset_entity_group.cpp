@@ -15,22 +15,24 @@
 namespace ZELMOUNIT017 {
 
 OffsetEntityGroup::OffsetEntityGroup(Interaction* interaction,
-                                     const std::vector<RefDefPair>& members)
+                                     const std::vector<RefDefPair>& members,
+                                     std::vector<GeometryData> geometries)
     : interaction_(interaction) {
   Clear();
   members_ = members;
-  if (Initialise()) FindOffsetPairs();
+  if (Initialise(std::move(geometries))) FindOffsetPairs();
 }
 
 OffsetEntityGroup::~OffsetEntityGroup() { Clear(); }
 
 void OffsetEntityGroup::Clear() {
   members_.clear();
+  table_.clear();
+  memberOf_.clear();
   membersByValue_.clear();
   allPairs_.clear();
   processedPairs_.clear();
   pairRecords_.clear();
-  boundaries_.clear();
 }
 
 bool OffsetEntityGroup::IsEdgeGroup() const {
@@ -38,30 +40,52 @@ bool OffsetEntityGroup::IsEdgeGroup() const {
   return type == GeometricFindGeometryTypeLine || type == GeometricFindGeometryTypeCircle;
 }
 
+const OffsetEntityGroup::Member* OffsetEntityGroup::FindMember(Tag entity) const {
+  const auto found = std::ranges::lower_bound(memberOf_, std::pair(entity, 0));
+  return found != memberOf_.end() && found->first == entity ? &table_[found->second] : nullptr;
+}
+
+const NormalisedEntityBoundary* OffsetEntityGroup::BoundaryOf(Tag entity) const {
+  const Member* member = FindMember(entity);
+  return member ? member->boundary.get() : nullptr;
+}
+
 double OffsetEntityGroup::ValueOf(Tag entity) const {
-  const auto found = offsetValues_.find(entity);
-  return found != offsetValues_.end() ? found->second : 0.0;
+  const Member* member = FindMember(entity);
+  return member ? member->value : 0.0;
 }
 
 // ---- Making
 
-bool OffsetEntityGroup::Initialise() {
+bool OffsetEntityGroup::Initialise(std::vector<GeometryData> geometries) {
+  const bool given = geometries.size() == members_.size();
+  table_.resize(members_.size());
+  for (std::size_t k = 0; k < members_.size(); ++k) {
+    Member& member = table_[k];
+    member.entity = members_[k].entity;
+    member.geometry = given ? std::move(geometries[k]) : GeometryData(members_[k]);
+    memberOf_.emplace_back(member.entity, static_cast<int>(k));
+  }
+  // A member given twice answers with its last entry.
+  std::ranges::sort(memberOf_, [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  const auto repeated = std::ranges::unique(
+      memberOf_, [](const auto& a, const auto& b) { return a.first == b.first; });
+  memberOf_.erase(repeated.begin(), repeated.end());
+
   if (members_.size() < 2) return true;
   if (!ComputeBaseGeometry()) return false;
-  for (const RefDefPair& member : members_) {
-    const GeometryData geometry(member);
-    const double value = ComputeOffsetValue(geometry);
-    membersByValue_[value].push_back(member.entity);
-    offsetValues_[member.entity] = value;
-    std::unique_ptr<NormalisedEntityBoundary> boundary;
-    if (!IsExcludedEntity(member.entity)) {
-      if (IsEdgeGroup()) {
-        boundary = NormalisedEdgeBoundary::Create(member.entity, baseGeometry_);
-      } else {
-        boundary = NormalisedFaceBoundary::Create(member.entity, baseGeometry_);
-      }
+  for (int k = 0; k < static_cast<int>(table_.size()); ++k) {
+    Member& member = table_[k];
+    member.value = ComputeOffsetValue(member.geometry);
+    membersByValue_[member.value].push_back(k);
+    if (IsExcludedEntity(member.entity)) continue;
+    if (IsEdgeGroup()) {
+      member.boundary = NormalisedEdgeBoundary::Create(member.entity, baseGeometry_);
+    } else {
+      member.boundary = NormalisedFaceBoundary::Create(member.entity, baseGeometry_);
     }
-    boundaries_[member.entity] = std::move(boundary);
   }
   return true;
 }
@@ -97,7 +121,7 @@ bool LongestEdgeDirection(const std::vector<RefDefPair>& members, const Dir& nor
 }  // namespace
 
 bool OffsetEntityGroup::ComputeBaseGeometry() {
-  const GeometryData first(members_.front());
+  const GeometryData& first = table_.front().geometry;
   Dir axis = first.direction;
   axis.OrientToNearestAxis();
   Dir reference = axis.GetOrthogonal();
@@ -132,8 +156,8 @@ bool OffsetEntityGroup::ComputeBaseGeometry() {
       GeometryData back = first;
       Vec backApex;
       back.GetConeApex(backApex);
-      for (const RefDefPair& member : members_) {
-        const GeometryData cone(member);
+      for (const Member& member : table_) {
+        const GeometryData& cone = member.geometry;
         Vec apex;
         if (!cone.GetConeApex(apex)) continue;
         if ((apex - backApex).Dot(back.direction) < 0) {
@@ -300,17 +324,24 @@ int OffsetEntityGroup::FindSideOfOffsetPartner(Tag entity, Tag partner) const {
 }
 
 bool OffsetEntityGroup::IsEntityDirectionAlignedWithBase(Tag entity) const {
-  if (const auto cached = alignment_.find(entity); cached != alignment_.end()) {
-    return cached->second;
+  const Member* member = FindMember(entity);
+  if (member && member->aligned) return *member->aligned;
+  if (!member) {
+    if (const auto cached = alignment_.find(entity); cached != alignment_.end()) {
+      return cached->second;
+    }
   }
   const SLBUtils& kernel = interaction_->GetSLBUtils();
-  const GeometryData geometry(RefDefPair{entity, nullptr});
+  const GeometryData geometry =
+      member ? member->geometry : GeometryData(RefDefPair{entity, nullptr});
   const Dir& base = baseGeometry_.direction;
   bool aligned = true;
   switch (geometry.GetEffectiveClass()) {
     case GeometricFindGeometryTypePlane: {
-      Dir normal;
-      aligned = kernel.PlanarFaceGetNormalAndOrigin(entity, normal) && normal.IsEqual(base);
+      // A plane read from a face knows which way the face looks.
+      Dir normal = geometry.GetAxisDirection(true);
+      aligned = (geometry.sense != 0 || kernel.PlanarFaceGetNormalAndOrigin(entity, normal)) &&
+                normal.IsEqual(base);
       break;
     }
     case GeometricFindGeometryTypeCylinder:
@@ -332,14 +363,17 @@ bool OffsetEntityGroup::IsEntityDirectionAlignedWithBase(Tag entity) const {
     default:
       break;
   }
-  alignment_[entity] = aligned;
+  if (member) {
+    member->aligned = aligned;
+  } else {
+    alignment_[entity] = aligned;
+  }
   return aligned;
 }
 
 const NormalisedEntityBoundary* OffsetEntityGroup::TestGetNormalisedEntityBoundary(
     Tag entity) const {
-  const auto found = boundaries_.find(entity);
-  return found != boundaries_.end() ? found->second.get() : nullptr;
+  return BoundaryOf(entity);
 }
 
 double OffsetEntityGroup::TestComputeEffectiveOverlapOnEntity(

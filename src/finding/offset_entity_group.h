@@ -17,7 +17,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "configure/behaviour_graph/offset_entity_pair.h"
@@ -48,7 +50,10 @@ class EntityOffsetPairs {
 
 class OffsetEntityGroup {
  public:
-  OffsetEntityGroup(Interaction* interaction, const std::vector<RefDefPair>& members);
+  // The geometries, when given, are those of the members in the part's own space, in the same
+  // order: a caller that has read them spares the group reading them again.
+  OffsetEntityGroup(Interaction* interaction, const std::vector<RefDefPair>& members,
+                    std::vector<GeometryData> geometries = {});
   OffsetEntityGroup(const OffsetEntityGroup&) = delete;
   OffsetEntityGroup& operator=(const OffsetEntityGroup&) = delete;
   ~OffsetEntityGroup();
@@ -94,8 +99,21 @@ class OffsetEntityGroup {
  private:
   using Candidates = std::map<Tag, OffsetPairCandidates>;
 
+  // What the group holds for one member. The value and the boundary are there once the base
+  // geometry is known; a member without a boundary gets no pair of its own finding.
+  struct Member {
+    Tag entity = kNullTag;
+    GeometryData geometry;
+    double value = 0.0;
+    std::unique_ptr<NormalisedEntityBoundary> boundary;
+    mutable std::optional<bool> aligned;  // With the base direction, filled as questions come.
+  };
+
   void Clear();
-  bool Initialise();
+  bool Initialise(std::vector<GeometryData> geometries);
+  // Null for an entity that is not a member; for one given twice, the last.
+  const Member* FindMember(Tag entity) const;
+  const NormalisedEntityBoundary* BoundaryOf(Tag entity) const;
   bool ComputeBaseGeometry();
   double ComputeOffsetValue(const GeometryData& member) const;
   // A member that gets no boundary and so no pair of its own finding.
@@ -115,11 +133,12 @@ class OffsetEntityGroup {
 
   Interaction* interaction_;
   std::vector<RefDefPair> members_;
-  mutable std::map<Tag, bool> alignment_;  // Filled as questions come.
-  std::map<double, std::vector<Tag>, DoubleLessThan> membersByValue_;
-  std::map<Tag, double> offsetValues_;
+  std::vector<Member> table_;                  // In the order of `members_`.
+  std::vector<std::pair<Tag, int>> memberOf_;  // By tag, into `table_`.
+  // Of entities outside the group that the known offset faces name, filled as questions come.
+  mutable std::map<Tag, bool> alignment_;
+  std::map<double, std::vector<int>, DoubleLessThan> membersByValue_;  // Into `table_`.
   GeometryData baseGeometry_;
-  std::map<Tag, std::unique_ptr<NormalisedEntityBoundary>> boundaries_;
   std::set<OffsetEntityPair, OffsetEntityPairLessThan> allPairs_;
   std::set<OffsetEntityPair, OffsetEntityPairLessThan> processedPairs_;
   std::map<Tag, EntityOffsetPairs> pairRecords_;

@@ -122,20 +122,13 @@ void OffsetEntityGroup::FindOffsetPairs() {
 
   const bool edges = IsEdgeGroup();
   const auto mode = edges ? OffsetPairCandidates::kEdges : OffsetPairCandidates::kFaces;
-  // Each member's geometry is read once, however many partners it is measured against.
-  std::map<Tag, GeometryData> geometries;
-  const auto geometryOf = [&](Tag member) -> const GeometryData& {
-    const auto [entry, fresh] = geometries.try_emplace(member);
-    if (fresh) entry->second = GeometryData(RefDefPair{member, nullptr});
-    return entry->second;
-  };
   // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of pockets is
   // measured only against the walls beside it, found by the rows of boxes at each value.
   std::vector<BoxRow> rows(membersByValue_.size());
   int value = 0;
   for (const auto& [offset, members] : membersByValue_) {
     for (int k = 0; k < static_cast<int>(members.size()); ++k) {
-      if (const NormalisedEntityBoundary* boundary = boundaries_[members[k]].get()) {
+      if (const NormalisedEntityBoundary* boundary = table_[members[k]].boundary.get()) {
         rows[value].Add(boundary->GetBoundingBox(), k);
       }
     }
@@ -145,10 +138,11 @@ void OffsetEntityGroup::FindOffsetPairs() {
   std::vector<int> positions;
   for (auto lower = membersByValue_.begin(); lower != membersByValue_.end();
        ++lower, ++lowerValue) {
-    for (Tag first : lower->second) {
-      const NormalisedEntityBoundary* firstBoundary = boundaries_[first].get();
+    for (const int firstMember : lower->second) {
+      const Tag first = table_[firstMember].entity;
+      const NormalisedEntityBoundary* firstBoundary = table_[firstMember].boundary.get();
       if (!firstBoundary) continue;
-      const GeometryData& firstGeometry = geometryOf(first);
+      const GeometryData& firstGeometry = table_[firstMember].geometry;
       int higherValue = lowerValue + 1;
       for (auto higher = std::next(lower); higher != membersByValue_.end();
            ++higher, ++higherValue) {
@@ -160,15 +154,16 @@ void OffsetEntityGroup::FindOffsetPairs() {
           rows[higherValue].Meeting(firstBoundary->GetBoundingBox(), positions);
         }
         for (const int position : positions) {
-          const Tag second = higher->second[position];
-          const NormalisedEntityBoundary* secondBoundary = boundaries_[second].get();
+          const Member& secondMember = table_[higher->second[position]];
+          const Tag second = secondMember.entity;
+          const NormalisedEntityBoundary* secondBoundary = secondMember.boundary.get();
           if (!secondBoundary) continue;
           AlignedBox common;
           if (!edges && !firstBoundary->GetBoundingBox().GetIntersection(
                             secondBoundary->GetBoundingBox(), common)) {
             continue;
           }
-          const double gap = std::abs(ValueOf(first) - ValueOf(second));
+          const double gap = std::abs(table_[firstMember].value - secondMember.value);
           double firstDistance = gap;
           double secondDistance = -gap;
           if (!edges) {
@@ -177,7 +172,7 @@ void OffsetEntityGroup::FindOffsetPairs() {
             firstDistance = secondDistance = firstAligned ? -gap : gap;
           }
           const GeometryData reference =
-              ComputeReferenceGeometryForOverlap(firstGeometry, geometryOf(second));
+              ComputeReferenceGeometryForOverlap(firstGeometry, secondMember.geometry);
           const double overlap = firstBoundary->ComputeOverlap(*secondBoundary, reference);
           if (!Less(0.0, overlap)) continue;
           partnered = true;
@@ -216,8 +211,9 @@ void OffsetEntityGroup::AddOffsetFaceCandidates(Candidates& candidates) {
   const auto recordOf = [&](Tag entity) -> OffsetPairCandidates& {
     return candidates.try_emplace(entity, entity).first->second;
   };
-  for (const auto& [value, entities] : membersByValue_) {
-    for (Tag entity : entities) {
+  for (const auto& [value, members] : membersByValue_) {
+    for (const int member : members) {
+      const Tag entity = table_[member].entity;
       if (candidates.contains(entity)) continue;
       std::vector<Tag> firstSide;
       std::vector<Tag> secondSide;
@@ -293,10 +289,7 @@ double OffsetEntityGroup::ComputeEffectiveOverlapOnEntity(Tag entity,
                                                        : pair.GetFirstEntity());
   }
   if (partners.size() < 2) return pairs.front().GetOverlap();
-  const auto boundaryOf = [&](Tag member) -> const NormalisedEntityBoundary* {
-    const auto found = boundaries_.find(member);
-    return found != boundaries_.end() ? found->second.get() : nullptr;
-  };
+  const auto boundaryOf = [&](Tag member) { return BoundaryOf(member); };
   const NormalisedEntityBoundary* own = boundaryOf(entity);
   // A member without a boundary, paired from the known offset faces, has no extent to merge.
   if (!own) return pairs.front().GetOverlap();
