@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "configure/behaviour_graph/behaviour_graph.h"
+#include "configure/behaviour_graph/behaviour_graph_tester.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 
 namespace ZELMOUNIT017 {
@@ -204,6 +205,37 @@ TEST_F(ClusterGraphTest, AnEquivalentClusterIsRefusedAndTheOrderKept) {
   ASSERT_EQ(ordered.size(), 2u);
   EXPECT_EQ(ordered.front()->GetRule(0)->GetSLBEntity(), 22);
   EXPECT_TRUE(ordered.front()->GetClusterShouldBeAttempted());
+}
+
+// The clusters are sorted again only when one was defined or the last search changed something;
+// a depth that moved without either keeps the order the last sort gave.
+TEST_F(ClusterGraphTest, TheOrderIsRenewedOnlyWhenAClusterOrTheSearchChanged) {
+  using GraphTester = BehaviourGraphTester;
+  BehaviourNode* shallow = Node(51, 1);
+  Node(52, 3);
+  Define(ClusterBehaviourClassSizeLocking, {51});
+  Define(ClusterBehaviourClassSizeLocking, {52});
+  EXPECT_TRUE(GraphTester::TestGetClusterArrayWasModifiedSinceLastSort(&graph_));
+  const auto first = [this] {
+    std::vector<ConfigureRuleCluster*> ordered;
+    graph_.OrderRuleClusters(ordered);
+    return ordered.front()->GetRule(0)->GetSLBEntity();
+  };
+  EXPECT_EQ(first(), 52) << "deeper first";
+  EXPECT_FALSE(GraphTester::TestGetClusterArrayWasModifiedSinceLastSort(&graph_));
+
+  GraphTester::TestSetCompletingGraphHasResultedInChanges(&graph_, false);
+  EXPECT_FALSE(GraphTester::TestIsClusterArraySortingRequired(&graph_));
+  shallow->SetMinDepthFromSeed(5);
+  EXPECT_EQ(first(), 52) << "not sorted again";
+  GraphTester::TestSetCompletingGraphHasResultedInChanges(&graph_, true);
+  EXPECT_EQ(first(), 51) << "sorted from the new depths";
+
+  GraphTester::TestSetCompletingGraphHasResultedInChanges(&graph_, false);
+  shallow->SetMinDepthFromSeed(1);
+  Define(ClusterBehaviourClassSizeLocking, {53});
+  EXPECT_TRUE(GraphTester::TestIsClusterArraySortingRequired(&graph_)) << "a new cluster";
+  EXPECT_EQ(first(), 52);
 }
 
 TEST_F(ClusterGraphTest, SingleAxisLocksAtOneDepthAreAmbiguousWithEachOther) {
