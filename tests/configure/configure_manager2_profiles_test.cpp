@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -250,6 +251,49 @@ TEST_F(ConfigureManager2ProfileTest, OnlyTheOffsetSideOfTheSeedIsSeededAndTheAns
   EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(bottom, nullptr));
   // An entity on neither side, with no offset of its own, is not seeded.
   EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(side, nullptr));
+}
+
+// A line from the origin to (4, 0) running on into a quarter circle about (4, 2), tangent to it
+// where they meet: the tangent relation tells each which entity touches it, and where.
+TEST_F(ConfigureManager2ProfileTest, ATangentRelationTellsAnEdgeWhatTouchesItAndWhere) {
+  const Dir down = -Dir::YAxis();
+  const Tag line = utils.LineCreate({}, Dir::XAxis());
+  const Tag circle = utils.CircleCreate({4, 2, 0}, Dir::ZAxis(), 2, &down);
+  std::vector<Tag> pieces;
+  const Tag bent =
+      utils.CurvesMakeWireBody({line, circle}, {{0, 4}, {0, 1.5707963267948966}}, false, &pieces);
+  ASSERT_EQ(pieces.size(), 2u);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(bent)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+  const Tag straight = pieces[0];
+  const Tag arc = pieces[1];
+  const Tag joint = Corner(straight, arc);
+  ASSERT_NE(joint, kNullTag);
+  Relation* tangent = Relation::CreateBinary(session, RelationTypeTangent, Ref(straight), Ref(arc));
+  ASSERT_NE(tangent, nullptr);
+
+  ConfigureManager2& manager = Manager();
+  std::vector<Tag> tangents;
+  std::map<Tag, std::vector<Tag>> byVertex;
+  int count = 0;
+  manager.ProfileEntityGetTangentEntities(straight, false, tangents, &byVertex, &count);
+  EXPECT_THAT(tangents, ElementsAre(arc));
+  EXPECT_THAT(byVertex, ElementsAre(std::pair{joint, std::vector<Tag>{arc}}));
+  EXPECT_EQ(count, 1);
+
+  std::vector<Tag> vertices;
+  std::vector<std::pair<Tag, Tag>> pairs;
+  EXPECT_EQ(manager.ProfileRelationGetTangentVertices(tangent, vertices, &pairs), 1);
+  EXPECT_THAT(vertices, ElementsAre(joint));
+  ASSERT_EQ(pairs.size(), 1u);
+
+  std::vector<Relation*> relations;
+  manager.ProfileEntityGetTangentRelationsAtVertex(arc, joint, relations);
+  EXPECT_THAT(relations, testing::Contains(tangent));
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(straight, ends);
+  const Tag start = ends[0] == joint ? ends[1] : ends[0];
+  manager.ProfileEntityGetTangentRelationsAtVertex(straight, start, relations);
+  EXPECT_TRUE(relations.empty());
 }
 
 }  // namespace
