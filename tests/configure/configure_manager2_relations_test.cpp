@@ -1,0 +1,67 @@
+// How the second configure algorithm hands a relation to the solver, on a block and without a
+// solver: once, and only when the relation may take part.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_found_data.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "session/interaction.h"
+#include "support/engine/session_test.h"
+
+namespace ZELMOUNIT017 {
+namespace {
+
+class RelationProcessingTest : public SessionTest {
+ protected:
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+
+  static int RecordsOf(ConfigureManager2& manager, const Relation* relation) {
+    int count = 0;
+    for (const ConfigureFoundData& record : manager.GetFoundData().GetDataVector()) {
+      count +=
+          record.GetType() == ConfigureFoundDataTypeRelation && record.GetZELMOObject() == relation
+              ? 1
+              : 0;
+    }
+    return count;
+  }
+};
+
+// A relation becomes one found-data record however often it is reached, from a seed or not.
+TEST_F(RelationProcessingTest, ARelationIsRecordedOnceHoweverOftenItIsReached) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  const auto manager = Make();
+  const RefDefPair seed{top, nullptr};
+  EXPECT_TRUE(manager->ProcessRelationData(parallel, &seed));
+  EXPECT_TRUE(manager->ProcessRelationData(parallel, nullptr));
+  EXPECT_TRUE(manager->ProcessRelationData(parallel, &seed));
+  EXPECT_EQ(RecordsOf(*manager, parallel), 1);
+}
+
+// A relation whose found data the application relaxed takes no part: it is not recorded.
+TEST_F(RelationProcessingTest, ARelaxedRelationIsNotRecorded) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_NE(parallel, nullptr);
+  FoundData* found = session->GetFoundDataManager().RecordFoundRelation(parallel);
+  ASSERT_NE(found, nullptr);
+  found->SetState(FoundDataStateRelax);
+  const auto manager = Make();
+  EXPECT_TRUE(manager->ProcessRelationData(parallel, nullptr));
+  EXPECT_EQ(RecordsOf(*manager, parallel), 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
