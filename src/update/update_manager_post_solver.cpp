@@ -206,13 +206,11 @@ bool UpdateManager::FinishModelChanges(OperationsManager& operations,
   ApplyConnectorNeutralFactors(operations, result);
   if (result != ResultTypeOk) return false;
   UpdateCoordinateSystemAttributes();
-  std::vector<Pattern*> patterns;
-  solver_->GetPatternsWithStars(patterns);
-  if (!patterns.empty()) {
-    if (!UpdatePatternsFromSolver()) return false;
-    RecordPatternOccurrenceTransforms(changes);
-    CallFeatureTransformCallbacks();
-  }
+  // Also without patterns: a pending pattern edit is applied here, and the application hears how
+  // its rigid features moved.
+  if (!UpdatePatternsFromSolver()) return false;
+  RecordPatternOccurrenceTransforms(changes);
+  CallFeatureTransformCallbacks();
   if (!wrapCutBendPartners_.empty() && !SheetMetalWrapCutRelationsSatisfied(true)) return false;
   if (!DestroyStaleControlPoints(curves)) return false;
   if (recreateFeatures_.empty()) return true;

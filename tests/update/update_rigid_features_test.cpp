@@ -1,6 +1,5 @@
-// What an update brings in line with the solve beside the faces: the frame that a rigid feature
-// keeps in its attribute. The bend radius of a joint is tested through the API, with the bends
-// that an application remakes.
+// What an update tells of a rigid feature once the model has changed: the frame that the feature
+// keeps in its attribute follows it, and the application hears how it moved.
 
 #include "configure/framework/configure_options.h"
 #include "model/datums/coordinate_system.h"
@@ -84,6 +83,56 @@ TEST_P(RigidFeatureFrameTest, TheFrameAttributeMovesWithTheFeatureAndOnlyThen) {
     EXPECT_THAT(frame.origin, IsNear(Vec(5, 3, drag.originZ)));
     EXPECT_EQ(frame.axes[2].present, 1);
     EXPECT_THAT(frame.axes[2].direction, IsNear(Vec(0, 0, 1)));
+    session->OperationClear();
+    session->ClearSelections();
+  }
+}
+
+// What the application's two feature callbacks heard: the feature and the z of the translation.
+struct Heard {
+  int feature;
+  double z;
+  bool moved;
+  bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> transformed;
+std::vector<Heard> applied;
+
+void OnTransform(int, int feature, const ZELMO::Double4x4& transform, ResultType&) {
+  transformed.push_back({feature, transform.matrix[2][3], true});
+}
+void OnPostApply(int, int feature, int, const ZELMO::Double4x4& transform, bool moved,
+                 ResultType&) {
+  applied.push_back({feature, transform.matrix[2][3], moved});
+}
+
+// The application hears of the feature's move through both callbacks, and nothing of a feature
+// that the edit did not reach.
+TEST_P(RigidFeatureFrameTest, TheApplicationHearsHowTheFeatureMoved) {
+  session->SetFeatureTransformCallback(&OnTransform);
+  session->SetFeaturePostApplyCallback(&OnPostApply);
+  const struct {
+    const char* name;
+    Tag face;
+    Vec at;
+    double by;
+    std::vector<Heard> transformed;
+    std::vector<Heard> applied;
+  } drags[] = {
+      {"the top, and the boss on it", top, {8, 3, 4}, 1, {{0, 1, true}}, {{0, 1, true}}},
+      {"the bottom only", bottom, {5, 3, 0}, -1, {}, {}},
+  };
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.name);
+    transformed.clear();
+    applied.clear();
+    ASSERT_EQ(Drag(drag.face, drag.at, drag.by), UpdateStatusUpdated) << result;
+    std::vector<Heard> expected = drag.transformed;
+    for (Heard& heard : expected) heard.feature = boss;
+    EXPECT_EQ(transformed, expected);
+    expected = drag.applied;
+    for (Heard& heard : expected) heard.feature = boss;
+    EXPECT_EQ(applied, expected);
     session->OperationClear();
     session->ClearSelections();
   }
