@@ -19,6 +19,7 @@
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
+#include "solver/operations/replacement_lookup.h"
 #include "solver/operations/solver_operation.h"
 #include "support/engine/session_test.h"
 #include "support/solids.h"
@@ -238,6 +239,19 @@ TEST_F(RuleGateTest, AConeIsKeptFromSlidingOnceAndOtherFacesNever) {
   EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({hole}));
   Instance* instance = Instance::Create(session, ZELMOBody(drilled));
   EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({drilledTop, instance}));
+}
+
+// A cone that an operation replaces, as the configuring solver knows, keeps no place of its own.
+TEST_F(RuleGateTest, AConeBeingReplacedIsNotKeptFromSliding) {
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  OperationsManager operations;
+  operations.CreateSolverReplace(
+      session, {cone}, {{utils.PlaneCreate({0, 0, 5}, Dir::ZAxis()), ZELMOBody()}}, {0}, nullptr);
+  auto lookup = std::make_unique<ReplacementLookup>();
+  ASSERT_TRUE(lookup->BuildReplacementData(session, &operations, {}));
+  ASSERT_TRUE(lookup->IsBeingReplaced(cone));
+  manager->GetSolver()->SetReplacementLookup(lookup.release());
+  EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({cone}));
 }
 
 // A face may always tip; an edge that is no profile's only as a member of an identical class.

@@ -17,26 +17,27 @@
 #include "configure/framework/ortholock_face_excluder.h"
 #include "configure/framework/reblend_chain.h"
 #include "configure/framework/tipping_condition.h"
+#include "features/slotdog.h"
 #include "finding/geometry_data.h"
 #include "foundation/line_plane_geometry.h"
+#include "io/unit_access_data.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
-#include "features/slotdog.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/member_analyser.h"
+#include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/pattern.h"
 #include "session/interaction.h"
-#include "toolkit/features.h"
-#include "model/parts/profile.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_evaluate.h"
 #include "solver/operations/solver_operation.h"
-#include "io/unit_access_data.h"
+#include "toolkit/features.h"
 
 namespace ZELMOUNIT017 {
 
@@ -69,14 +70,14 @@ const SizeLock kSizeLocks[] = {
      RelationTypeRadius, RelationTypeEqualRadius, false},
     {EntityClass::kTorus, &ConfigureOptions::GetLockTorusRadius, RuleTypeKeepRadius,
      RelationTypeRadius, RelationTypeEqualRadius, false},
-    {EntityClass::kTorus, &ConfigureOptions::GetLockTorusMinorRadius,
-     RuleTypeKeepMinorRadius, RelationTypeMinorRadius, RelationTypeMinorRadius, false},
+    {EntityClass::kTorus, &ConfigureOptions::GetLockTorusMinorRadius, RuleTypeKeepMinorRadius,
+     RelationTypeMinorRadius, RelationTypeMinorRadius, false},
     {EntityClass::kCircle, &ConfigureOptions::GetLockCircleRadius, RuleTypeKeepRadius,
      RelationTypeRadius, RelationTypeEqualRadius, false},
     {EntityClass::kEllipse, &ConfigureOptions::GetLockEllipseRadius, RuleTypeKeepRadius,
      RelationTypeRadius, RelationTypeRadius, true},
-    {EntityClass::kEllipse, &ConfigureOptions::GetLockEllipseMinorRadius,
-     RuleTypeKeepMinorRadius, RelationTypeMinorRadius, RelationTypeMinorRadius, true},
+    {EntityClass::kEllipse, &ConfigureOptions::GetLockEllipseMinorRadius, RuleTypeKeepMinorRadius,
+     RelationTypeMinorRadius, RelationTypeMinorRadius, true},
     {EntityClass::kCone, &ConfigureOptions::GetLockConeHalfAngle, RuleTypeKeepHalfAngle,
      RelationTypeRadius, RelationTypeRadius, false},
 };
@@ -106,7 +107,8 @@ void ConfigureManager2::GenerateInternalFreedomRules(const std::vector<RefDefPai
     std::vector<ConfigureRule> rules;
     for (const SizeLock& lock : kSizeLocks) {
       if (lock.geometryClass != geometryClass || !(options.*lock.option)()) continue;
-      if (lock.unlessRadiusImplied && TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(pair.entity)) {
+      if (lock.unlessRadiusImplied &&
+          TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(pair.entity)) {
         continue;
       }
       if (HasRelationOfType(pair.entity, lock.skipWhen, nullptr) ||
@@ -209,10 +211,11 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
     if (perpendicular.back()) ++count, last = static_cast<int>(i);
   }
   const bool oneDirection =
-      count == 1 && (geometryClass == EntityClass::kPlane ||
-                     (geometryClass == EntityClass::kLine && interaction->IsSketchEntity(pair.entity)));
-  const bool twoDirections = !oneDirection && count == 2 &&
-                             (pair.instance || !GetOrthoLockExemptPairs().count(pair));
+      count == 1 &&
+      (geometryClass == EntityClass::kPlane ||
+       (geometryClass == EntityClass::kLine && interaction->IsSketchEntity(pair.entity)));
+  const bool twoDirections =
+      !oneDirection && count == 2 && (pair.instance || !GetOrthoLockExemptPairs().count(pair));
   const bool hard = mode == OrthoLockingModeLocalXYZRelationshipBased &&
                     !TestGetOrtholockFaceExcluder().IsExcluded(pair, interaction);
   if (hardOnly && !hard) return 0;
@@ -239,13 +242,15 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
     std::vector<Dir>& locked = locks_.plateLockedDirections[interaction->FaceGetPlate(pair.entity)];
     const bool seen = std::any_of(locked.begin(), locked.end(),
                                   [&](const Dir& d) { return d.IsParallel(normal); });
-    if (seen) make = false;
-    else locked.push_back(normal);
+    if (seen)
+      make = false;
+    else
+      locked.push_back(normal);
   }
   if (make) {
     const Vec direction = oneDirection ? Vec(directions[last]) : hard ? Vec(normal) : Vec();
-    ConfigureRule rule = RuleOn(pair, oneDirection ? RuleTypeRelativeAngle : RuleTypeDoNotRotate,
-                                direction);
+    ConfigureRule rule =
+        RuleOn(pair, oneDirection ? RuleTypeRelativeAngle : RuleTypeDoNotRotate, direction);
     if (hard) {
       rule.SetIsHardRule(true);
       AddRuleThenAddToSolver(rule);
@@ -258,7 +263,8 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
       }
     }
   }
-  if (thicknessFace && geometryClass == EntityClass::kPlane) locks_.orthoLockEntitySet.insert(pair.entity);
+  if (thicknessFace && geometryClass == EntityClass::kPlane)
+    locks_.orthoLockEntitySet.insert(pair.entity);
   AddOrthoLockExemptPair(pair, version);
   return 1;
 }
@@ -305,10 +311,12 @@ void ConfigureManager2::GenerateTippingRules(const std::vector<RefDefPair>& pair
         if (condition.IntentIsToAttempt()) ProcessSingleConditionTipping(pair, condition);
       }
     }
-    const bool conic = slb.IsEdge(pair.entity) && slb.GetGeometricClass(pair.entity) == EntityClass::kConic;
+    const bool conic =
+        slb.IsEdge(pair.entity) && slb.GetGeometricClass(pair.entity) == EntityClass::kConic;
     if (conic && !expansion_.rigidCollections.IsRefDefPairInRigidCollection(pair) &&
         !EntityHasRigidRelation(pair.entity) &&
-        (interaction->GetPatterns().empty() || !EntityIsOutsideMasterPatternOccurrence(pair.entity))) {
+        (interaction->GetPatterns().empty() ||
+         !EntityIsOutsideMasterPatternOccurrence(pair.entity))) {
       ProcessConicControlPointRule(pair);
     }
   }
@@ -369,7 +377,8 @@ void ConfigureManager2::GenerateCoplaxisMemberRules(const std::vector<RefDefPair
         for (Reference* direction : planes.front()->GetDirectionReferences()) {
           const Dir d = GeometryData(direction->GetRefDefPair()).direction;
           if (!d.IsParallel(geometry.direction) && !d.IsPerpendicular(geometry.direction)) continue;
-          const ConfigureRule rule = RuleOn(reference->GetRefDefPair(), RuleTypeRelativeAngle, Vec(d));
+          const ConfigureRule rule =
+              RuleOn(reference->GetRefDefPair(), RuleTypeRelativeAngle, Vec(d));
           DefineRuleCluster(new ConfigureRuleCluster(ClusterBehaviourClassCoplaxisMember, rule));
           AddRuleThenAddToSolver(rule);
         }
@@ -399,9 +408,9 @@ void ConfigureManager2::GenerateAxisLockingRules(const std::vector<RefDefPair>& 
       rule.SetRefDefGeometrySubType(rulePair, GeometrySubtype::kAxis);
     }
     if (!AddRuleThenAddToSolver(rule)) continue;
-    DefineRuleCluster(new ConfigureRuleCluster(
-        onAxis ? ClusterBehaviourClassAxisLockingRotationAxis : ClusterBehaviourClassAxisLockingHotdog,
-        rule));
+    DefineRuleCluster(new ConfigureRuleCluster(onAxis ? ClusterBehaviourClassAxisLockingRotationAxis
+                                                      : ClusterBehaviourClassAxisLockingHotdog,
+                                               rule));
   }
 }
 
@@ -470,7 +479,6 @@ void ConfigureManager2::GenerateFacePatternSpacingRules(const std::vector<RefDef
     }
   }
 }
-
 
 // ---- Whether an entity gets a rule of each kind ----
 
@@ -588,10 +596,12 @@ bool ConfigureManager2::ShouldGenerateNoSlideRule(const RefDefPair& pair) {
   if (features_.processedSlotdogEntities.count(entity)) return false;
   std::set<Tag> selected;
   GetSelectedEntities(selected);
+  // The update is still configuring: its solver knows what the operations replace.
+  const Solver* solver = GetSolver();
   bool answer = !GetAuxiliaryBodyCoordinateSystemOfEntity(entity) && !pair.instance &&
                 !selected.count(entity) && slb.IsFace(entity) &&
                 slb.GetGeometricClass(entity) == EntityClass::kCone &&
-                !interaction->IsEntityBeingReplaced(entity) &&
+                !(solver && solver->IsEntityBeingReplaced(entity)) &&
                 !TestGetRedundantRuleFaces().count(entity) &&
                 !HasRelationOfTypeToDrag(entity, RelationTypeHalfAngle);
   if (answer) {
