@@ -495,13 +495,13 @@ bool ProfileSweepManager::SplitWireBodyAtNonManifoldVertices(int version, const 
   const Tag definition = interaction_->GetReferenceAttDefTag();
   std::vector<Tag> vertices;
   body.GetVertices(version, &vertices);
-  bool ok = true;
+  bool allSplit = true;
   for (const Tag vertex : vertices) {
     std::vector<Tag> edges;
     if (utils.VertexGetOrientedEdges(vertex, edges) < 3) continue;
     std::ranges::sort(edges);
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    ok = true;
+    bool ok = true;
     // The lowest-tag edge stays; each other gets a vertex of its own.
     for (size_t k = 1; k < edges.size() && ok; ++k) {
       Tag split = kNullTag;
@@ -512,8 +512,10 @@ bool ProfileSweepManager::SplitWireBodyAtNonManifoldVertices(int version, const 
       nonManifoldSplits_[vertex].push_back(split);
       knitPairs.push_back({vertex, split});
     }
+    // A vertex left whole would branch the sheet, whichever vertex it is.
+    allSplit = allSplit && ok;
   }
-  return ok;
+  return allSplit;
 }
 
 // ---- Reverting

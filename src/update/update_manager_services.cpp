@@ -270,8 +270,12 @@ bool UpdateManager::GetOwningProfileOrSelf(Tag entity, Tag& owner) const {
       owner = entity;
       return true;
     }
+    // A held profile edge was not swept: it has no owner in the sheet.
     owner = entity;
-    MapToSweptFaceIfEntityIsProfileEdge(owner) || MapToSweptEdgeIfEntityIsProfileVertex(owner);
+    if (!MapToSweptFaceIfEntityIsProfileEdge(owner) &&
+        !MapToSweptEdgeIfEntityIsProfileVertex(owner)) {
+      owner = kNullTag;
+    }
     return owner != kNullTag;
   }
   owner = profileEntity ? kNullTag : entity;

@@ -11,6 +11,7 @@
 #include "support/vec_matchers.h"
 #include "update/face_change_operation.h"
 #include "update/face_changer.h"
+#include "update/geometry_change.h"
 #include "update/profile_sweep_manager.h"
 #include "update/update_manager.h"
 
@@ -156,6 +157,86 @@ TEST_F(UpdateProfilesTest, TheMarkedSweepIsTakenUpOnlyWhileItServesAndCanBeReach
   EXPECT_FALSE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
   EXPECT_EQ(swept, ResultTypeFailure);
   EXPECT_TRUE(sweeps->GetProfileMappingData().IsEmpty());
+}
+
+// Stepping without undo continues from the last step, so no swept state is worth keeping.
+TEST_F(UpdateProfilesTest, WithoutMarksEveryStepSweepsAnewAndNothingIsKept) {
+  MakeProfile(Dir::YAxis());
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  std::vector<Tag> faces;
+  for (int step = 0; step < 2; ++step) {
+    ResultType swept = ResultTypeFailure;
+    ASSERT_TRUE(
+        sweeps->PrepareProfilesForUpdate({edges[0]}, EntityChangesForUpdate(), true, swept));
+    EXPECT_EQ(swept, ResultTypeOk);
+    ASSERT_TRUE(update.EntityIsProfileEdge(edges[0], &faces.emplace_back()));
+    EXPECT_TRUE(sweeps->IsEmpty());
+    EXPECT_TRUE(sweeps->TestGetBackupProfileMappingData().IsEmpty());
+    ASSERT_TRUE(sweeps->RevertSweptProfiles());
+    EXPECT_TRUE(wire.IsWire());
+  }
+  EXPECT_NE(faces[0], faces[1]);
+}
+
+// A held edge, here one whose change the solver marked, is left out of the sweep: the other edge
+// goes into a body of its own, and the held one stays a profile edge without a swept face. A new
+// held set sweeps again even with the same entities.
+TEST_F(UpdateProfilesTest, AHeldEdgeStaysOnTheWireAndChangesWhatIsSwept) {
+  MakeProfile(Dir::YAxis());
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0], edges[1]}, swept));
+  const std::vector<Tag> unheld = sweeps->TestGetSweptPMarks();
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+
+  EntityChangesForUpdate changes;
+  GeometryChangeForUpdate flagged;
+  flagged.SetChange(kChangeFlagged);
+  changes.AddOrUpdateEntityChange(wire, edges[1], flagged);
+  ASSERT_TRUE(sweeps->PrepareProfilesForUpdate({edges[0], edges[1]}, changes, false, swept));
+  EXPECT_EQ(swept, ResultTypeOk);
+  EXPECT_NE(sweeps->TestGetSweptPMarks(), unheld);
+  EXPECT_THAT(sweeps->GetHeldEntities(), testing::ElementsAre(edges[1]));
+  EXPECT_THAT(sweeps->GetProfileMappingData().GetWireEdges(), testing::ElementsAre(edges[0]));
+  Tag face = kNullTag;
+  EXPECT_TRUE(update.EntityIsProfileEdge(edges[1], &face));
+  EXPECT_EQ(face, kNullTag);
+  Tag owner = edges[1];
+  EXPECT_FALSE(update.GetOwningProfileOrSelf(edges[1], owner));
+  EXPECT_EQ(owner, kNullTag);
+  EXPECT_TRUE(update.GetOwningProfileOrSelf(top, owner));
+  EXPECT_EQ(owner, top);
+
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+  EXPECT_TRUE(wire.IsWire());
+  EXPECT_THAT(BodyEdges(wire.GetTag()), SizeIs(2));
+}
+
+// Where configure split a vertex, the edges that do not belong with it go to a vertex of their
+// own before the sweep. A split that fails fails the sweep.
+TEST_F(UpdateProfilesTest, ASplittingVertexIsSplitAgainBeforeTheSweepOrTheSweepFails) {
+  MakeProfile(Dir::YAxis());
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  const Tag corner = Corner();
+  sweeps->SetSplittingVertexToAssociatedEdgesMap({{corner, {edges[0]}}});
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  EXPECT_EQ(swept, ResultTypeOk);
+  const std::map<Tag, Tag>& split = sweeps->TestGetSplitVertexToNewVertexMap();
+  ASSERT_TRUE(split.contains(corner));
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+  std::vector<Tag> atCorner;
+  utils.VertexGetOrientedEdges(corner, atCorner);
+  EXPECT_THAT(atCorner, testing::ElementsAre(edges[0]));
+  std::vector<Tag> atSplit;
+  utils.VertexGetOrientedEdges(split.at(corner), atSplit);
+  EXPECT_THAT(atSplit, testing::ElementsAre(edges[1]));
+
+  // The far end of the first line has one edge, which cannot be taken off it.
+  const Tag end = VertexAt(wire.GetTag(), {3, 0, 0});
+  sweeps->SetSplittingVertexToAssociatedEdgesMap({{end, {}}});
+  EXPECT_FALSE(sweeps->PrepareProfilesForUpdate({edges[0]}, EntityChangesForUpdate(), true, swept));
+  EXPECT_EQ(swept, ResultTypeFailure);
 }
 
 // A face swept from a profile edge tells the toolkit how the edge follows it, once for each edge.
