@@ -280,6 +280,40 @@ TEST_F(OwnedBehaviourGraphTest, ALaterArrivalStillBringsItsOwnIdenticalGroupAlon
   EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
 }
 
+// Rules are known to the graph by their place in the configure manager's rule array.
+TEST_F(OwnedBehaviourGraphTest, RulesAreKnownByTheirPlaceInTheManagersArray) {
+  const ConfigureRule first({top, nullptr}, RuleTypeDoNotMove, Vec(), -1);
+  const ConfigureRule second({side, nullptr}, RuleTypeKeepRadius, Vec(), -1);
+  const ConfigureRule absent({bottom, nullptr}, RuleTypeDoNotMove, Vec(), -1);
+  ASSERT_TRUE(manager_->TestAddRule(first));
+  ASSERT_TRUE(manager_->TestAddRule(second));
+  BehaviourGraph* graph = Graph();
+  EXPECT_EQ(graph->GetRuleCreationOrderID(first), 0);
+  EXPECT_EQ(graph->GetRuleCreationOrderID(second), 1);
+  EXPECT_EQ(graph->GetRuleCreationOrderID(absent), -1);
+
+  ConfigureRule* found = nullptr;
+  for (const int outside : {-1, 2}) {
+    EXPECT_FALSE(graph->FindRuleInArrayFromCreationOrderID(outside, found)) << outside;
+    EXPECT_EQ(found, nullptr);
+  }
+  ASSERT_TRUE(graph->FindRuleInArrayFromCreationOrderID(1, found));
+  EXPECT_TRUE(*found == second);
+
+  EXPECT_EQ(graph->GetRuleImposedStatus(absent), DimSysRuleStatusUnknown);
+  EXPECT_EQ(graph->GetRuleImposedStatusFromCreationOrderID(7), DimSysRuleStatusUnknown);
+  EXPECT_FALSE(graph->IsRuleAttemptedAndNotImposed(absent));
+  EXPECT_FALSE(graph->IsRuleAttemptedAndNotImposed(first)) << "not yet given to the solver";
+
+  EXPECT_EQ(graph->GetRuleDebugString(1).rfind("Rule 1\nRuleTypeKeepRadius\n(", 0), 0u)
+      << graph->GetRuleDebugString(1);
+  EXPECT_EQ(graph->GetRuleDebugString(2), "");
+  // A rule object shows the text of its rule.
+  std::string text;
+  Tester::TestCreateBehaviourGraphRule(graph, N(side), N(top), second)->DebugGetString(text);
+  EXPECT_EQ(text, graph->GetRuleDebugString(1));
+}
+
 // What the tipping priority learns from the graph: node depths, and what a rigid group of the
 // solver ties to a pair, with the vertices whose edges the group holds.
 TEST_F(OwnedBehaviourGraphTest, TippingLearnsDepthsAndWhatARigidGroupTies) {
