@@ -212,6 +212,20 @@ class ChannelTest : public ConfigureManager2SheetMetalTest {
     Manager().GetContourFlangeEditTypes()[flange] = type;
   }
 
+  // Sets a new operation with `set` while the face alone is selected, hands the operation's data
+  // to a new solver as a configure does, and leaves the next manager to be made afresh.
+  template <typename SetOperation>
+  void StartOperation(Tag face, SetOperation set) {
+    session->OperationClear();
+    session->ClearSelections();
+    Select(face);
+    ASSERT_EQ(set(), ResultTypeOk);
+    session->CreateUpdateManager();
+    session->GetUpdateManager()->CreateSolver();
+    session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
+    manager_.reset();
+  }
+
   SheetMetalChannel channel;
   ContourFlange* flange = nullptr;
 };
@@ -297,21 +311,17 @@ TEST_F(ChannelTest, ADragChangesTheFlangeWhenItRunsInItsPlane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.type << " " << c.direction.x << c.direction.y << c.direction.z);
-    session->OperationClear();
-    session->ClearSelections();
-    Select(channel.rightInside);
     const Vec at{39, 10, 20};
-    ResultType set = ResultTypeOk;
-    if (c.type == OperationTypeDragLinear)
-      set = session->OperationSetDragLinear(at, c.direction, at);
-    if (c.type == OperationTypeDragPlanar)
-      set = session->OperationSetDragPlanar(at, c.direction, at);
-    if (c.type == OperationTypeDragRotate) set = session->OperationSetDragRotate(at, c.direction);
-    ASSERT_EQ(set, ResultTypeOk);
-    session->CreateUpdateManager();
-    session->GetUpdateManager()->CreateSolver();
-    session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
-    manager_.reset();
+    StartOperation(channel.rightInside, [&] {
+      switch (c.type) {
+        case OperationTypeDragLinear:
+          return session->OperationSetDragLinear(at, c.direction, at);
+        case OperationTypeDragPlanar:
+          return session->OperationSetDragPlanar(at, c.direction, at);
+        default:
+          return session->OperationSetDragRotate(at, c.direction);
+      }
+    });
     ConfigureManager2& manager = Manager();
     ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
                                     manager.GetBasePlateForColumnsMap());
@@ -534,15 +544,8 @@ TEST_F(ChannelTest, ADragMovesTheColumnWhosePlatesItTakesInEveryRow) {
     bool baseDragged;
   };
   for (const Case& c : {Case{channel.rightInside, {1}, false}, Case{channel.baseTop, {}, true}}) {
-    session->OperationClear();
-    session->ClearSelections();
-    Select(c.face);
-    ASSERT_EQ(session->OperationSetDragLinear({}, {1, 0, 0}, {}), ResultTypeOk);
     // The dragged pairs are those of the rigid group that the operation makes for the solver.
-    session->CreateUpdateManager();
-    session->GetUpdateManager()->CreateSolver();
-    session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
-    manager_.reset();
+    StartOperation(c.face, [&] { return session->OperationSetDragLinear({}, {1, 0, 0}, {}); });
     ConfigureManager2& manager = Manager();
     const ContourFlangeOperationData data(&manager, manager.GetContourFlangePlatePositions(),
                                           manager.GetBasePlateForColumnsMap());

@@ -364,20 +364,6 @@ class BoxEditScenarioTest : public SheetMetalScenarioTest, public testing::WithP
 
   static int BendOf(int wall) { return 10 * (6 + wall); }
 
-  // A point given as if for the wall at x = 50, turned round to the wall.
-  static SLB_vector_s Turned(int wall, double x, double y, double z) {
-    switch (wall) {
-      case 1:
-        return {-y, x, z};
-      case 2:
-        return {-x, -y, z};
-      case 3:
-        return {y, -x, z};
-      default:
-        return {x, y, z};
-    }
-  }
-
   ZELMOUNIT017::SheetMetalBox box;
   int flange = 0;
   const double volume = BodyVolume(box.body);
@@ -394,9 +380,9 @@ TEST_P(BoxEditScenarioTest, DraggingAWallOfAClosedFlangeMovesItsColumn) {
   const int previous = (wall + Box::kWalls - 1) % Box::kWalls;
   const int mark = Ok(api.CreateMark());
   Ok(api.AddSelectedReference(Ref(box.inside[wall])));
-  const SLB_vector_s from = Turned(wall, Box::kWallInner, 0, kUp);
-  const SLB_vector_s to = Turned(wall, Box::kWallInner + kDrag, 0, kUp);
-  const SLB_vector_s out = Turned(wall, 1, 0, 0);
+  const SLB_vector_s from = Box::Turned(wall, Box::kWallInner, 0, kUp);
+  const SLB_vector_s to = Box::Turned(wall, Box::kWallInner + kDrag, 0, kUp);
+  const SLB_vector_s out = Box::Turned(wall, 1, 0, 0);
   Ok(api.OperationSetDragLinear({from.x, from.y, from.z}, {out.x, out.y, out.z},
                                 {from.x, from.y, from.z}));
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({to.x, to.y, to.z})); }));
@@ -406,14 +392,16 @@ TEST_P(BoxEditScenarioTest, DraggingAWallOfAClosedFlangeMovesItsColumn) {
   const double across = Box::kWallInner + 1;  // Inside the thickness of a wall.
   const int body = box.body;
   EXPECT_EQ(FaceAt(body, to), box.inside[wall]);
-  EXPECT_EQ(FaceAt(body, Turned(wall, moved + 1, Box::kWallInner - back, kUp)),
+  EXPECT_EQ(FaceAt(body, Box::Turned(wall, moved + 1, Box::kWallInner - back, kUp)),
             box.finishEnds[wall]);
-  EXPECT_EQ(FaceAt(body, Turned(wall, moved + 1, back - Box::kWallInner, kUp)),
+  EXPECT_EQ(FaceAt(body, Box::Turned(wall, moved + 1, back - Box::kWallInner, kUp)),
             box.startEnds[wall]);
-  EXPECT_EQ(FaceAt(body, Turned(next, across, -(moved - back), kUp)), box.startEnds[next]);
-  EXPECT_EQ(FaceAt(body, Turned(previous, across, moved - back, kUp)), box.finishEnds[previous]);
-  EXPECT_EQ(FaceAt(body, Turned(next, across, Box::kWallEnd, kUp)), box.finishEnds[next]);
-  EXPECT_EQ(FaceAt(body, Turned(previous, across, -Box::kWallEnd, kUp)), box.startEnds[previous]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(next, across, -(moved - back), kUp)), box.startEnds[next]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(previous, across, moved - back, kUp)),
+            box.finishEnds[previous]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(next, across, Box::kWallEnd, kUp)), box.finishEnds[next]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(previous, across, -Box::kWallEnd, kUp)),
+            box.startEnds[previous]);
 
   using ZELMOUNIT017::kSheetThickness;
   const double baseGrowth = kDrag * 2 * Box::kBendEnd * kSheetThickness;

@@ -293,6 +293,19 @@ SheetMetalTray::SheetMetalTray(bool withNearWall) {
                          {baseBottom, nearWallOutside});
 }
 
+SLB_vector_s SheetMetalBox::Turned(int wall, double x, double y, double z) {
+  switch (wall) {
+    case 1:
+      return {-y, x, z};
+    case 2:
+      return {-x, -y, z};
+    case 3:
+      return {y, -x, z};
+    default:
+      return {x, y, z};
+  }
+}
+
 SheetMetalBox::SheetMetalBox() {
   constexpr double kOuter = kWallInner + kSheetThickness;
   constexpr double kBendStart = kWallInner - kSheetBendRadius;
@@ -321,19 +334,6 @@ SheetMetalBox::SheetMetalBox() {
   body = side(0);
   for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
 
-  // A point given for the wall at x = 50, turned to wall i.
-  const auto at = [](int wall, double x, double y, double z) -> SLB_vector_s {
-    switch (wall) {
-      case 1:
-        return {-y, x, z};
-      case 2:
-        return {-x, -y, z};
-      case 3:
-        return {y, -x, z};
-      default:
-        return {x, y, z};
-    }
-  };
   const double up = (kBendTop + kWallTop) / 2;
   baseBottom = FaceAt(body, {0, 0, 0});
   baseTop = FaceAt(body, {0, 0, kSheetThickness});
@@ -341,17 +341,17 @@ SheetMetalBox::SheetMetalBox() {
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
   for (int wall = 0; wall < kWalls; ++wall) {
-    inside[wall] = FaceAt(body, at(wall, kWallInner, 0, up));
-    outside[wall] = FaceAt(body, at(wall, kOuter, 0, up));
-    tops[wall] = FaceAt(body, at(wall, kWallInner + 1, 0, kWallTop));
-    startEnds[wall] = FaceAt(body, at(wall, kWallInner + 1, -kWallEnd, up));
-    finishEnds[wall] = FaceAt(body, at(wall, kWallInner + 1, kWallEnd, up));
+    inside[wall] = FaceAt(body, Turned(wall, kWallInner, 0, up));
+    outside[wall] = FaceAt(body, Turned(wall, kOuter, 0, up));
+    tops[wall] = FaceAt(body, Turned(wall, kWallInner + 1, 0, kWallTop));
+    startEnds[wall] = FaceAt(body, Turned(wall, kWallInner + 1, -kWallEnd, up));
+    finishEnds[wall] = FaceAt(body, Turned(wall, kWallInner + 1, kWallEnd, up));
     walls[wall] = MakeSheetPlate(body, outside[wall], inside[wall],
                                  {tops[wall], startEnds[wall], finishEnds[wall]}, 2 + wall);
     joints[wall] =
         JoinPlates(body, base, walls[wall], 6 + wall,
-                   FaceAt(body, at(wall, kBendStart + inset, 0, kBendTop - inset)),
-                   FaceAt(body, at(wall, kBendStart + outerInset, 0, kBendTop - outerInset)),
+                   FaceAt(body, Turned(wall, kBendStart + inset, 0, kBendTop - inset)),
+                   FaceAt(body, Turned(wall, kBendStart + outerInset, 0, kBendTop - outerInset)),
                    {baseBottom, outside[wall]});
   }
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "corvane/types.h"
 #include "foundation/tag.h"
 #include "toolkit/feature_parameters.h"
 
@@ -127,6 +128,9 @@ struct SheetMetalBox {
 
   static constexpr int kWalls = 4;
   static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47, kWallTop = 20;
+
+  // A point given as if for the wall at x = 50, turned round to the wall.
+  static SLB_vector_s Turned(int wall, double x, double y, double z);
 
   Tag body = kNullTag;
   Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
