@@ -16,6 +16,7 @@
 #include "configure/framework/configure_rule.h"
 #include "features/slotdog.h"
 #include "finding/geometry_data.h"
+#include "model/datums/virtual_vertex.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -166,6 +167,31 @@ TEST_F(ConfigureManager2FeaturesTest, PlainSeedsBreakTheRibbonsThemselvesAndABle
   second->TestSetInitialSeedEntities({{flat}, {blend}});
   second->GenerateRibbonBreakers({blend});
   EXPECT_THAT(session->TestGetModelDataCacheBreakers(), UnorderedElementsAre(flat, blend));
+}
+
+// A virtual vertex on the edge between the top and the side, reached from the top through its
+// point: it is processed once the rigid expansion has handled its other face, the side, and once
+// only.
+TEST_F(ConfigureManager2FeaturesTest, AVirtualVertexFollowsOnceItsOtherFaceIsRigid) {
+  const Tag point = utils.PointCreate({10, 3, 4}, block);
+  VirtualVertex* vertex = VirtualVertex::CreateFromVirtualPoint(session, Refs({top, side}), point);
+  ASSERT_NE(vertex, nullptr);
+  const auto manager = Make();
+  const auto records = [&] {
+    int count = 0;
+    for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+      count += record.GetType() == ConfigureFoundDataTypeVirtualVertex ? 1 : 0;
+    }
+    return count;
+  };
+  manager->ProcessDependentVirtualVertices(top, {point});
+  EXPECT_EQ(records(), 0);
+  // Handled from the side, the other face is the top, which the expansion has not handled.
+  manager->TestGetProcessedRefsForRigidExpansion().insert({side, nullptr});
+  manager->ProcessDependentVirtualVertices(side, {point});
+  EXPECT_EQ(records(), 0);
+  for (int twice = 0; twice < 2; ++twice) manager->ProcessDependentVirtualVertices(top, {point});
+  EXPECT_EQ(records(), 1);
 }
 
 // ---- Complex procedural features

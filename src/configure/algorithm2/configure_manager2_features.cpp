@@ -801,7 +801,7 @@ void ConfigureManager2::ProcessDependentVirtualVertices(Tag from,
     std::vector<VirtualVertex*> vertices;
     VirtualVertex::IsVirtualVertexPoint(interaction_, entity, &vertices);
     for (VirtualVertex* vertex : vertices) {
-      if (expansion_.processedConnectedObjects.contains(vertex->GetId())) continue;
+      if (driver_.processedObjects.contains(vertex)) continue;
       const std::vector<ReferenceBase*> defining = vertex->GetDefiningReferenceArray();
       if (defining.size() < 2) continue;
       const ReferenceBase* other = defining[0]->GetEntityTag() == from ? defining[1] : defining[0];

@@ -782,7 +782,7 @@ bool ConfigureManager2::RemoveFoundVirtualVertex(VirtualVertex* vertex) {
       record.ClearZELMOObject();
     }
   }
-  expansion_.processedConnectedObjects.erase(vertex->GetId());
+  driver_.processedObjects.erase(vertex);
   vertex->Destroy();
   return true;
 }
