@@ -151,6 +151,17 @@ TEST_F(PurityManagerSessionTest, ExploresNothingBeyondTheDepthBound) {
   EXPECT_EQ(Connection(0)->GetPurity(), ConfigureConnectionPurityStatusUnknown);
 }
 
+// A corner of a solid is no face, profile entity, class head, curve point or pattern member:
+// nothing can tie it, so it is answered pure without any propagation.
+TEST_F(PurityManagerSessionTest, APlainVertexIsAnsweredPureWithoutPropagation) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  ASSERT_TRUE(Purity().ExpandPureForRefDefPairs({{corner}, {corner}}));
+  EXPECT_FALSE(Purity().ExpandPureAndGetResult(corner));
+  EXPECT_THAT(Purity().TestGetProcessedForPureExpansion(), IsEmpty());
+  EXPECT_EQ(connections.Size(), 0u);
+  EXPECT_TRUE(Purity().ExpandPureForRefDefPairs({}));
+}
+
 // Walls that lead back to the start are all pure and fully defining, so meeting the start again
 // impure on the way back makes nothing impure.
 TEST_F(PurityManagerSessionTest, AClosedLoopOfWallsBackToAnImpureStartStaysPure) {
