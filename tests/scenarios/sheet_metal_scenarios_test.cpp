@@ -346,10 +346,10 @@ class BoxEditScenarioTest : public SheetMetalScenarioTest, public testing::WithP
     Array<Array<int>> columns, tops;
     for (int wall = 0; wall < Box::kWalls; ++wall) {
       const int next = (wall + 1) % Box::kWalls;
-      const int corner =
+      corners[wall] =
           Ok(api.CreateCorner({Array<int>{box.finishEnds[wall]}}, {Array<int>{box.startEnds[next]}},
                               base, base, CornerTypeFixedGapSize));
-      Ok(api.CornerSetGapSize(corner, kGap));
+      Ok(api.CornerSetGapSize(corners[wall], kGap));
       ApplicationBends::Define(BendOf(wall), {.innerLayers = {box.baseTop, box.inside[wall]},
                                               .outerLayers = {box.baseBottom, box.outside[wall]},
                                               .innerRadius = kSheetBendRadius,
@@ -365,6 +365,7 @@ class BoxEditScenarioTest : public SheetMetalScenarioTest, public testing::WithP
   static int BendOf(int wall) { return 10 * (6 + wall); }
 
   ZELMOUNIT017::SheetMetalBox box;
+  std::array<int, Box::kWalls> corners{};  // Corner i lies between wall i and the next.
   int flange = 0;
   const double volume = BodyVolume(box.body);
 };
@@ -413,6 +414,30 @@ TEST_P(BoxEditScenarioTest, DraggingAWallOfAClosedFlangeMovesItsColumn) {
   Ok(api.RollToMark(mark));
   EXPECT_TRUE(IsValidSolid(body, volume));
   EXPECT_EQ(FaceAt(body, from), box.inside[wall]);
+}
+
+// A corner of the closed flange edited to a wider gap draws both its ends back from the mitre,
+// the corner that closes the ring, after the last column, like the others; the other corners keep
+// their ends.
+TEST_P(BoxEditScenarioTest, EditingACornerOfAClosedFlangeDrawsBothItsEndsBack) {
+  const int wall = GetParam();
+  const int next = (wall + 1) % Box::kWalls;
+  constexpr double kWider = 1;
+  Ok(api.CornerSetGapSize(corners[wall], kWider));
+  Ok(api.OperationSetEditCorners({corners[wall]}));
+  ExpectUpdated(Run([] {}));
+
+  const double end = Box::kWallInner - kWider * std::numbers::sqrt2;
+  const double across = Box::kWallInner + 1;
+  const int body = box.body;
+  EXPECT_EQ(FaceAt(body, Box::Turned(wall, across, end, kUp)), box.finishEnds[wall]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(next, across, -end, kUp)), box.startEnds[next]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(wall, across, -Box::kWallEnd, kUp)), box.startEnds[wall]);
+  EXPECT_EQ(FaceAt(body, Box::Turned(next, across, Box::kWallEnd, kUp)), box.finishEnds[next]);
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Box::kWallTop - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double drawnBack = 2 * (Box::kWallEnd - end) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWall, BoxEditScenarioTest, testing::Values(0, 1, 3));
