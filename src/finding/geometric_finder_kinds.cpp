@@ -278,10 +278,7 @@ struct GeometricFinder::SeedSearch {
     if (!neighbours) {
       neighbours.emplace();
       const SLBUtils utils;
-      if (utils.IsFace(seed.entity)) {
-        utils.FacesGetAdjacentFaces({seed.entity}, *neighbours);
-        std::ranges::sort(*neighbours);
-      }
+      if (utils.IsFace(seed.entity)) utils.FaceGetAdjacentFacesSorted(seed.entity, *neighbours);
     }
     return *neighbours;
   }

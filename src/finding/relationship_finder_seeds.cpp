@@ -440,9 +440,7 @@ void RelationshipFinder::CollectRelationshipEntities(FoundRelationship& relation
   interaction_->ObjectModified(interaction_);
   for (const RefDefPair& member : members) {
     const Tag entity = member.entity;
-    if (utils.IsFace(entity) || utils.IsEdge(entity) || utils.IsVertex(entity)) {
-      records_.relationshipEntities.insert(entity);
-    }
+    if (utils.IsFaceEdgeOrVertex(entity)) records_.relationshipEntities.insert(entity);
   }
 }
 

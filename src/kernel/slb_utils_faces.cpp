@@ -154,9 +154,14 @@ bool SLBUtils::FaceGetAdjacentFaceSet(Tag face, std::set<Tag>& neighbours) const
 }
 
 bool SLBUtils::FaceGetAdjacentFacesSorted(Tag face, std::vector<Tag>& neighbours) const {
-  neighbours = NeighboursOf(*this, face);
+  // One question for all the edges: the kernel walks them itself and lists each face once.
+  Owned<Tag> adjacent;
+  neighbours.clear();
+  if (Ok(SLB_FACE_ask_faces_adjacent(One(face), {.include_vertex_neighbours = false},
+                                     &adjacent.count, &adjacent.data))) {
+    neighbours = adjacent.ToVector();
+  }
   std::ranges::sort(neighbours);
-  neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
   return !neighbours.empty();
 }
 

@@ -48,7 +48,7 @@ SLB_error SLB_ENTITY_is(SLB_tag tag, bool* is_live) {
 }
 
 SLB_error SLB_ENTITY_ask_class(SLB_tag entity, SLB_class* entity_class) {
-  return Enquiry([&] { Answer(entity_class, TheStore().Get(entity).entityClass); });
+  return Enquiry([&] { Answer(entity_class, TheStore().ClassOf(entity)); });
 }
 
 SLB_error SLB_ENTITY_is_topol(SLB_tag entity, bool* is_topol) {

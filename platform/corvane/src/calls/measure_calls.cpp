@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <span>
+
 #include "corvane/call.h"
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/measures.h"
 #include "geom/numerics.h"
+#include "store/store.h"
 
 using namespace corvane;
 
@@ -19,6 +23,17 @@ constexpr SLB_LOOP_type kLoopTokens[] = {SLB_LOOP_type_vertex_c, SLB_LOOP_type_o
                                          SLB_LOOP_type_inner_c, SLB_LOOP_type_winding_c};
 constexpr SLB_containment kContainmentTokens[] = {SLB_containment_outside_c,
                                                   SLB_containment_inside_c, SLB_containment_on_c};
+
+// The place of a loop among those of its face's shape, which lists them as the face's record
+// does, in identifier order: found by halving, since a face may hold thousands of holes.
+std::ptrdiff_t PlaceOfLoop(const TrimmedFace& shape, Tag face, Tag loop) {
+  const std::vector<TrimLoop>& loops = shape.Loops();
+  const std::span<const Referrer> listed = TheStore().table.Referrers(face, SLB_CLASS_loop);
+  const auto at = std::ranges::lower_bound(listed, IdentifierOf(loop), {}, &Referrer::identifier);
+  const std::ptrdiff_t place = at - listed.begin();
+  if (place < std::ssize(loops) && loops[place].id == loop) return place;
+  return std::ranges::find(loops, loop, &TrimLoop::id) - loops.begin();
+}
 
 Tag LocateOnEdge(Tag edge, const Vec3& point) {
   for (Tag vertex : VerticesOf(edge)) {
@@ -145,8 +160,9 @@ SLB_error SLB_EDGE_ask_convexity(SLB_tag edge, const SLB_EDGE_ask_convexity_o_s&
 
 SLB_error SLB_LOOP_ask_type(SLB_tag loop, SLB_LOOP_type* type) {
   return Enquiry([&] {
-    const TrimmedFace face = ShapeOfFace(GetLoop(loop).face);
-    const auto index = std::ranges::find(face.Loops(), loop, &TrimLoop::id) - face.Loops().begin();
+    const Tag owner = GetLoop(loop).face;
+    const TrimmedFace face = ShapeOfFace(owner);
+    const auto index = PlaceOfLoop(face, owner, loop);
     Answer(type, kLoopTokens[static_cast<int>(face.KindOfLoop(static_cast<int>(index)))]);
   });
 }

@@ -31,6 +31,7 @@ RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
   RecordPtr old = std::exchange(slot.record, std::move(next));
   const Record* before = old.get();
   const Record* after = slot.record.get();
+  slot.entityClass = after ? after->entityClass : SLB_CLASS_null;
   pages_[tag / kPageSize]->liveCount += (after != nullptr) - (before != nullptr);
 
   if (before) RemoveReferences(tag, *before);

@@ -36,6 +36,12 @@ class EntityTable {
     const Slot* slot = FindSlot(tag);
     return slot ? slot->record.get() : nullptr;
   }
+  // The class of a live entity, null for a dead one, read from the table alone: the question
+  // most often asked, answered without a visit to the record.
+  SLB_class ClassOf(Tag tag) const {
+    const Slot* slot = FindSlot(tag);
+    return slot && slot->record ? slot->entityClass : SLB_CLASS_null;
+  }
 
   // Returns the record that was there.
   RecordPtr Swap(Tag tag, RecordPtr next);
@@ -63,7 +69,8 @@ class EntityTable {
  private:
   struct Slot {
     RecordPtr record;
-    std::vector<Referrer> referrers;  // Sorted.
+    std::vector<Referrer> referrers;         // Sorted.
+    SLB_class entityClass = SLB_CLASS_null;  // The record's.
   };
 
   // Tags are never reused, so the slots come in pages that are given back once they are dead.

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-SLB_class LiveClassOf(Tag tag) { return TheStore().Get(tag).entityClass; }
+SLB_class LiveClassOf(Tag tag) { return TheStore().ClassOf(tag); }
 
 Tags Referrers(Tag target, SLB_class referrerClass) {
   return TheStore().table.ReferrerTags(target, referrerClass);

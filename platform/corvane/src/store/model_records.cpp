@@ -29,12 +29,11 @@ bool detail::IsSessionRunning() { return Store::Running() != nullptr; }
 bool IsLive(Tag tag) { return Store::Running() && Store::Running()->table.Find(tag); }
 
 SLB_class ClassOf(Tag tag) {
-  const Record* record = Store::Running() ? Store::Running()->table.Find(tag) : nullptr;
-  return record ? record->entityClass : SLB_CLASS_null;
+  return Store::Running() ? Store::Running()->table.ClassOf(tag) : SLB_CLASS_null;
 }
 
 void RequireClass(Tag tag, SLB_class parent) {
-  Require(IsSubclass(TheStore().Get(tag).entityClass, parent), SLB_ERROR_wrong_class_c);
+  Require(IsSubclass(TheStore().ClassOf(tag), parent), SLB_ERROR_wrong_class_c);
 }
 
 void RequireDistinct(SLB_tags tags) {

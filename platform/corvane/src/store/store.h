@@ -87,6 +87,13 @@ class Store {
     return *record;
   }
 
+  // Fails, like Get, for a dead tag.
+  SLB_class ClassOf(Tag tag) const {
+    const SLB_class entityClass = table.ClassOf(tag);
+    if (entityClass == SLB_CLASS_null && !table.Find(tag)) Fail(SLB_ERROR_dead_tag_c);
+    return entityClass;
+  }
+
   template <typename T>
   const T& Get(Tag tag) const {
     const T* contents = Get(tag).As<T>();
