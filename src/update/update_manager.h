@@ -375,7 +375,6 @@ class UpdateManager {
   void AddSectionsOfPart(Tag entity);
 
   // For the face changer's set-up.
-  void CreateProfileEdgeBcurve(Tag edge, GeometryChangeForUpdate& change);
   Tag PrepareSweptConicChange(Tag entity, GeometryChangeForUpdate& change);
   // How a chamfer lies against its two unders, which must be one planar face each.
   bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,

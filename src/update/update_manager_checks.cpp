@@ -18,6 +18,7 @@
 #include "solver/constructions/solver_height_locked_bcurve.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry_base.h"
+#include "solver/graph/solved_motion.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -54,13 +55,8 @@ bool ArePlatesSound(Interaction& interaction, const std::set<Tag>& entities) {
 // Where the solver has moved a point that it made from a vertex's first position.
 bool GetSolvedPoint(const GeometryBase& point, Vec& solved) {
   if (!point.GetLocation(solved, /*inModelSpace=*/true)) return false;
-  bool changed = false;
-  TransformMatrix matrix = kIdentityMatrix;
-  double first = 0.0;
-  double second = 0.0;
-  if (point.GetGaltorChange(changed, matrix, first, second) && changed) {
-    solved = Xform(matrix).TransformedPoint(solved);
-  }
+  Xform motion;
+  if (GetSolvedMotion(&point, motion)) solved = motion.TransformedPoint(solved);
   return true;
 }
 

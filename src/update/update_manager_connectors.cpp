@@ -15,6 +15,7 @@
 #include "solver/core/solver.h"
 #include "solver/graph/geometry_base.h"
 #include "solver/graph/set.h"
+#include "solver/graph/solved_motion.h"
 #include "toolkit/items.h"
 #include "toolkit/plates.h"
 #include "update/alternates.h"
@@ -24,17 +25,6 @@
 namespace ZELMOUNIT017 {
 
 namespace {
-
-// The solver's change of a node as a transform; false when it did not move.
-bool GetNodeChange(const GNode* node, Xform& change) {
-  bool changed = false;
-  TransformMatrix matrix = kIdentityMatrix;
-  double first = 0.0;
-  double second = 0.0;
-  if (!node || !node->GetGaltorChange(changed, matrix, first, second) || !changed) return false;
-  change = Xform(matrix);
-  return true;
-}
 
 // Where an alternate is wanted, the entity's single alternate, or the null tag when it has none
 // or several; otherwise the entity itself.
@@ -86,7 +76,7 @@ void UpdateManager::UpdateCoordinateSystemAttributes() {
         system && system->GetAttrib() != kNullTag ? system->GetAttrib() : record->GetCSysAttrib();
     if (attribute == kNullTag || !utils.IsEntity(attribute)) continue;
     Xform change;
-    if (!GetNodeChange(record->GetCSysSet(), change)) continue;
+    if (!GetSolvedMotion(record->GetCSysSet(), change)) continue;
     if (system && !withAlternates) {
       if (system->GetAttrib() != kNullTag) system->UpdateAttribute();
       continue;
@@ -123,7 +113,7 @@ void UpdateManager::MakeThicknessFaceEdgeReplacementsForBendlessConnector(
   plane->GetLocation(location, true);
   plane->GetNormal(normal, true);
   Xform change;
-  const bool planeMoved = GetNodeChange(plane, change);
+  const bool planeMoved = GetSolvedMotion(plane, change);
   if (planeMoved) {
     location = change.TransformedPoint(location);
     normal = change.TransformDirection(normal);

@@ -67,18 +67,9 @@ bool UpdateManager::ApplyZeroLengthEdgeChanges(Interaction* interaction,
     if (!flagged && !utils.IsZeroLengthEdge(edge)) continue;
 
     if (change.CanUseCombinedTransform(utils.GetGeometricClass(edge))) {
-      Tag transform =
-          (change.GetChange() & kChangeTransform) ? change.GetSLBTransformTag(this) : kNullTag;
-      if (change.GetChange() & kChangeRadius) {
-        const Tag scale = utils.TransfCreateEqualScaleForCurve(edge, change.GetRadius());
-        if (transform != kNullTag) {
-          transform = utils.TransfTransform(scale, transform);
-          utils.EntityDelete(scale);
-        } else {
-          transform = scale;
-        }
+      if (const Tag transform = GetCombinedTransform(edge, change); transform != kNullTag) {
+        change.SetCombinedTransform(transform);
       }
-      if (transform != kNullTag) change.SetCombinedTransform(transform);
       if (recording) {
         RecordSolutionChange(solution, edge, change, kChangeTransform | kChangeRadius);
       }

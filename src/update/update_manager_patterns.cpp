@@ -26,6 +26,7 @@
 #include "solver/graph/geometry.h"
 #include "solver/graph/pattern_nodes.h"
 #include "solver/graph/set.h"
+#include "solver/graph/solved_motion.h"
 #include "solver/operations/pattern_spacing_ops.h"
 #include "update/update_manager.h"
 #include "zelmo/callbacks.h"
@@ -56,19 +57,6 @@ using EditLists =
 std::optional<PatternEditActions> EditActionsFor(const EditLists& edit) {
   if (edit.first.empty() && edit.second.empty()) return std::nullopt;
   return PatternEditActions{edit.first, edit.second};
-}
-
-// The solver's change of a node as a transform; false when it did not move.
-bool GetNodeChange(const GNode* node, Xform& transform, double* radius = nullptr) {
-  if (!node) return false;
-  bool changed = false;
-  TransformMatrix matrix = kIdentityMatrix;
-  double first = 0.0;
-  double second = 0.0;
-  if (!node->GetGaltorChange(changed, matrix, first, second) || !changed) return false;
-  transform = Xform(matrix);
-  if (radius) *radius = first;
-  return true;
 }
 
 }  // namespace
@@ -269,7 +257,7 @@ bool UpdateManager::UpdateUserDefinedOccurrences(UserDefinedPattern* pattern,
     const StarElement* element = star.GetStarElement(occurrence);
     const Set* set = element ? element->GetMainSet() : nullptr;
     Xform change;
-    if (!GetNodeChange(set, change)) continue;
+    if (!GetSolvedMotion(set, change)) continue;
     // Occurrences that may change shape have no one transform to store.
     if (!pattern->GetRigidOccurrences()) return false;
     pattern->SetOccurrenceXform(occurrence, change);
@@ -592,7 +580,7 @@ void MoveBySolverChange(Solver& solver, Reference* reference, Vec* position, Dir
   if (!reference) return;
   GeometryBase* geometry = solver.FindGeometry(reference);
   Xform change;
-  if (!geometry || !GetNodeChange(geometry, change)) return;
+  if (!geometry || !GetSolvedMotion(geometry, change)) return;
   if (position) *position = change.TransformedPoint(*position);
   direction = change.TransformDirection(direction);
 }

@@ -21,6 +21,7 @@
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/pattern_nodes.h"
+#include "solver/graph/solved_motion.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
 #include "update/model.h"
@@ -189,13 +190,8 @@ void UpdateManager::PlaceInstances(bool algorithm2) {
   for (Instance* instance : interaction_->GetInstances()) {
     const RTNode* node = solver_->GetRTNode(instance);
     if (!node || (algorithm2 && !node->IsConfigured())) continue;
-    bool changed = false;
-    TransformMatrix matrix = kIdentityMatrix;
-    double first = 0.0;
-    double second = 0.0;
-    if (node->GetGaltorChange(changed, matrix, first, second) && changed) {
-      instance->SetXform(Xform(matrix) * instance->GetXform());
-    }
+    Xform motion;
+    if (GetSolvedMotion(node, motion)) instance->SetXform(motion * instance->GetXform());
   }
 }
 

@@ -482,19 +482,6 @@ void UpdateManager::AddSectionsOfPart(Tag entity) {
   }
 }
 
-void UpdateManager::CreateProfileEdgeBcurve(Tag edge, GeometryChangeForUpdate& change) {
-  BcurveData curve;
-  if (!BcurveDataForChangedProfileEdge(edge, nullptr, change.GetBcurveChangedData(), curve)) {
-    return;
-  }
-  const SLBUtils& utils = interaction_->GetSLBUtils();
-  const Tag partition = utils.EntityGetPartition(edge);
-  const Tag previous = utils.SessionGetCurrentPartition();
-  if (partition != previous) utils.PartitionSetCurrent(partition);
-  utils.BCurveCreate(curve, interaction_->EntityGetParentBody(edge));
-  if (partition != previous) utils.PartitionSetCurrent(previous);
-}
-
 Tag UpdateManager::PrepareSweptConicChange(Tag entity, GeometryChangeForUpdate& change) {
   const ZELMOBody body = interaction_->EntityGetParentBody(entity);
   return change.CreateConicCurve(body, body.GetPartition());

@@ -23,6 +23,7 @@
 #include "solver/graph/geometry.h"
 #include "solver/graph/geometry_base.h"
 #include "solver/graph/set.h"
+#include "solver/graph/solved_motion.h"
 #include "solver/operations/operations_manager.h"
 #include "toolkit/features.h"
 #include "toolkit/plate_pairs.h"
@@ -34,18 +35,6 @@
 namespace ZELMOUNIT017 {
 
 namespace {
-
-// The solver's change of a node as a transform; false when it did not move or is not there.
-bool GetNodeChange(const GNode* node, Xform& change, double* radius = nullptr) {
-  bool changed = false;
-  TransformMatrix matrix = kIdentityMatrix;
-  double first = 0.0;
-  double second = 0.0;
-  if (!node || !node->GetGaltorChange(changed, matrix, first, second) || !changed) return false;
-  change = Xform(matrix);
-  if (radius) *radius = first;
-  return true;
-}
 
 void MovePlane(const Xform& change, Vec& location, Dir& normal) {
   location = change.TransformedPoint(location);
@@ -197,7 +186,7 @@ void UpdateManager::DetermineMasterColumnHealPlaneChanges(ContourFlange* flange,
       if (!node) continue;
       anyHealPlaneNode = true;
       Xform moved;
-      *flag = GetNodeChange(node, moved);  // The last deciding joint wins.
+      *flag = GetSolvedMotion(node, moved);  // The last deciding joint wins.
     }
   }
 }
@@ -388,7 +377,7 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
       data.healPlaneLocationsAfter[side] = data.healPlaneLocationsBefore[side];
       data.healPlaneNormalsAfter[side] = data.healPlaneNormalsBefore[side];
       Xform moved;
-      if (GetNodeChange(node, moved)) {
+      if (GetSolvedMotion(node, moved)) {
         MovePlane(moved, data.healPlaneLocationsAfter[side], data.healPlaneNormalsAfter[side]);
       }
     }
@@ -417,7 +406,7 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
     data.cylinderAxesAfter[side] = data.cylinderAxesBefore[side];
     Xform moved;
     double radiusChange = 0.0;
-    if (GetNodeChange(cylinder, moved, &radiusChange)) {
+    if (GetSolvedMotion(cylinder, moved, &radiusChange)) {
       MovePlane(moved, data.cylinderLocationsAfter[side], data.cylinderAxesAfter[side]);
       data.radiiAfter[side] += radiusChange;
     }
@@ -511,7 +500,7 @@ void UpdateManager::TransformPlanarFaceBySolver(Tag face, Tag plate, Vec& locati
     node = solverPlate ? solverPlate->GetSet() : nullptr;
   }
   Xform moved;
-  if (GetNodeChange(node, moved)) MovePlane(moved, location, normal);
+  if (GetSolvedMotion(node, moved)) MovePlane(moved, location, normal);
 }
 
 // ---- Corners

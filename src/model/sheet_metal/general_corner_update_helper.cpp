@@ -15,6 +15,7 @@
 #include "solver/constructions/connector.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry_base.h"
+#include "solver/graph/solved_motion.h"
 #include "solver/operations/operations_manager.h"
 #include "toolkit/plate_pairs.h"
 #include "toolkit/plates.h"
@@ -29,16 +30,6 @@ namespace {
 constexpr double kMeetingTolerance = 1e-8;
 // The kernel class tokens that the application's alternates are asked with.
 constexpr int kGroupClassToken = 6005;
-
-bool NodeChange(const GNode* node, Xform& change) {
-  bool changed = false;
-  TransformMatrix matrix = kIdentityMatrix;
-  double first = 0.0;
-  double second = 0.0;
-  if (!node || !node->GetGaltorChange(changed, matrix, first, second) || !changed) return false;
-  change = Xform(matrix);
-  return true;
-}
 
 // The first of the plate's joints that joins it to `other`.
 Tag JointBetween(Version version, Tag plate, Tag other) {
@@ -221,7 +212,7 @@ void GeneralCornerUpdateHelper::ComputeLevelConnectorAxes(int level) {
       const GeometryBase* axis = connector->GetAxis();
       axis->GetLocation(location, true);
       axis->GetDirection(direction, true);
-      if (NodeChange(axis, transform)) {
+      if (GetSolvedMotion(axis, transform)) {
         location = transform.TransformedPoint(location);
         direction = transform.TransformDirection(direction);
       }
@@ -274,7 +265,7 @@ void GeneralCornerUpdateHelper::OrientLevelDirections() {
   const Tag joint2 = JointBetween(version, levelPlates_[1].second, levelPlates_[0].second);
   if (const Solver* solver = updateManager_->GetSolver()) {
     Xform change;
-    if (NodeChange(solver->FindPlaneForGeneralCornerRowConnectors({joint1, joint2}), change)) {
+    if (GetSolvedMotion(solver->FindPlaneForGeneralCornerRowConnectors({joint1, joint2}), change)) {
       alignmentDirection_ = change.TransformDirection(alignment);
     }
   }

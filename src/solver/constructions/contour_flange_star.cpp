@@ -14,6 +14,7 @@
 #include "solver/graph/geometry.h"
 #include "solver/graph/pattern_nodes.h"
 #include "solver/graph/set.h"
+#include "solver/graph/solved_motion.h"
 #include "solver/graph/typed_bond.h"
 #include "toolkit/plates.h"
 #include "update/geometry_change.h"
@@ -236,12 +237,8 @@ void ContourFlangeStar::DeterminePostSolveFacesToTransform(std::set<Tag>& faces,
   for (int row = 0; row <= rows; ++row) {
     GNode* master = GetRowMasterNode(row);
     if (!master) continue;
-    bool changed = false;
-    TransformMatrix matrix = kIdentityMatrix;
-    double first = 0.0, second = 0.0;
-    if (master->GetGaltorChange(changed, matrix, first, second) && changed) {
-      rowChanges[row] = Xform(matrix);
-    }
+    Xform motion;
+    if (GetSolvedMotion(master, motion)) rowChanges[row] = motion;
   }
   if (flange_->GetColumnCount() < 2) return;
   std::vector<std::vector<Reference*>> topFaces;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "solver/graph/dim_sys.h"
+#include "solver/graph/solved_motion.h"
 
 namespace ZELMOUNIT017 {
 
@@ -62,6 +63,17 @@ bool GNode::GetGaltorChange(bool& changed, TransformMatrix& transform, double& f
                             double& second) const {
   if (!DoesGaltorNodeExist()) return false;
   changed = GetDimSys()->Transform(this, transform, first, second) != 0;
+  return true;
+}
+
+bool GetSolvedMotion(const GNode* node, Xform& motion, double* firstValue) {
+  bool changed = false;
+  TransformMatrix matrix = kIdentityMatrix;
+  double first = 0.0;
+  double second = 0.0;
+  if (!node || !node->GetGaltorChange(changed, matrix, first, second) || !changed) return false;
+  motion = Xform(matrix);
+  if (firstValue) *firstValue = first;
   return true;
 }
 
