@@ -131,6 +131,23 @@ TEST_F(SlottedAlgorithm2Test, AFixedFarHalfRefusesTheDragUntilTheClassIsRelaxed)
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
+// Relaxing only the fixed half's membership of the class frees the dragged half in the same way:
+// the class still holds, but no longer holds the fixed half with it.
+TEST_F(SlottedAlgorithm2Test, AFixedFarHalfRelaxedInItsClassLetsTheOtherRiseAlone) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.CreateRelation(RelationTypeFixed, Array<int>{Ref(rightTop)}));
+  SelectAndDragAlong(leftTop, {2, 3, 4}, {0, 0, 1});
+  EXPECT_FALSE(api.OperationConfigure().value);
+  const std::vector<int> classes = FoundData(FoundDataTypeEquivalenceClass);
+  ASSERT_EQ(classes.size(), 1u);
+  Ok(api.FoundDataSetMemberState(classes.front(), Ref(rightTop), 0, FoundDataStateRelax));
+  EXPECT_EQ(Ok(api.FoundDataGetState(classes.front())), FoundDataStateApply);
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 4.5})); }));
+  EXPECT_TRUE(IsValidSolid(slotted, 216 + 0.5 * 4 * 6));
+  EXPECT_EQ(FaceAt(slotted, {2, 3, 4.5}), leftTop);
+  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
 // A user relation that ties the far half to another face must not stop the configure from
 // ending: the half is reached both as a member of the dragged class and through the relation.
 TEST_F(SlottedAlgorithm2Test, AFarHalfParallelToTheBottomStillRisesWithTheDraggedHalf) {
