@@ -192,9 +192,12 @@ void UpdateManager::ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtension
       replace ? replace->GetSurfacesOfAllInputParameters() : SolverReplace::TagSet();
   const SolverReplace::TagSet surfaceInputs =
       replace ? replace->GetSurfaceInputParameters() : SolverReplace::TagSet();
-  Tags filtered;
-  SurfaceExtensionFilterSurfacesReported(filtered, surfaces, surfaceInputs);
-  const Tags offered = RemoveSurfacesNotToExtend(filtered);
+  Tags offered;
+  {
+    const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kFilterSurfaces);
+    SurfaceExtensionFilterSurfacesReported(offered, surfaces, surfaceInputs);
+    offered = RemoveSurfacesNotToExtend(std::move(offered));
+  }
   const int count = static_cast<int>(offered.size());
   if (count == 0) return;
 

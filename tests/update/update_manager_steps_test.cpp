@@ -1,6 +1,6 @@
 // The steps of an update round that work without a solve: moving bodies and free geometry,
-// regenerating sections, the shape of a profile B-curve whose ends moved, and the filters of the
-// surface-extension repair.
+// regenerating sections, the shape of a profile B-curve whose ends moved, and the surface-extension
+// repair: its filters, its offers to the application and the application's replacements.
 
 #include <numbers>
 
@@ -327,6 +327,152 @@ TEST_F(UpdateStepsTest, TheApplicationsAnswerMustNameOneLiveSurfaceOrNoneForEach
   face.Add(0);
   EXPECT_FALSE(
       update.CheckSurfaceExtensionCallbackOutput({offered, second}, face, 2, answered, zeros));
+}
+
+// ---- The surface-extension repair
+
+// The application's side of the surface-extension repair: what it was offered, and its answer.
+struct ExtensionApplication {
+  static inline int calls = 0;
+  static inline std::vector<ZELMO::SurfaceChangeData> offered;
+  static inline std::vector<int> answer;
+  static inline ZELMO::SurfaceExtensionCallbackStatus status =
+      ZELMO::SurfaceExtensionCallbackStatusOk;
+
+  static ZELMO::SurfaceExtensionCallbackStatus Answer(
+      int, const ZELMO::Array<ZELMO::SurfaceChangeData>& surfaces, int,
+      ZELMO::Array<int>& replacements) {
+    ++calls;
+    offered = surfaces.AsVector();
+    for (const int replacement : answer) replacements.Add(replacement);
+    return status;
+  }
+  static void Reset(std::vector<int> replies, ZELMO::SurfaceExtensionCallbackStatus reply =
+                                                  ZELMO::SurfaceExtensionCallbackStatusOk) {
+    calls = 0;
+    offered.clear();
+    answer = std::move(replies);
+    status = reply;
+  }
+};
+
+class SurfaceExtensionTest : public UpdateStepsTest {
+ protected:
+  // The top's surface, grown by 2 at its low first parameter and by a hair (2e-11) at its high
+  // second one; the side's, grown by less than the angular tolerance.
+  SurfaceExtensionTest() {
+    extensions[topSurface] = {{0, 10, 0, 6, -2, 10, 0, 6 + 2e-11}, {top}};
+    extensions[sideSurface] = {{0, 4, 0, 6, 0, 4 + 1e-12, 0, 6}, {side}};
+  }
+
+  const Tag topSurface = utils.GetGeometry(top);
+  const Tag sideSurface = utils.GetGeometry(side);
+  std::map<Tag, UpdateManager::SurfaceExtensionData> extensions;
+};
+
+TEST_F(SurfaceExtensionTest, TheApplicationIsOfferedEachSurfaceWithWhatChangedAndMayDeclineAll) {
+  ExtensionApplication::Reset({});
+  update.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, result);
+  EXPECT_EQ(ExtensionApplication::calls, 0);  // No callback: nothing offered or remembered.
+  EXPECT_THAT(update.RemoveSurfacesNotToExtend({topSurface, sideSurface}),
+              ElementsAre(topSurface, sideSurface));
+
+  session->SetSurfaceExtensionCallback(&ExtensionApplication::Answer);
+  update.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(ExtensionApplication::calls, 1);
+  const std::vector<ZELMO::SurfaceChangeData>& offered = ExtensionApplication::offered;
+  ASSERT_THAT(offered, testing::SizeIs(2));
+  EXPECT_EQ(offered[0].surface, topSurface);
+  EXPECT_THAT(offered[0].changes,
+              ElementsAre(ZELMO::ParameterChangeTypeChanged, ZELMO::ParameterChangeTypeUnchanged,
+                          ZELMO::ParameterChangeTypeUnchanged, ZELMO::ParameterChangeTypeChanged));
+  EXPECT_EQ(offered[0].newBounds[0], -2);
+  EXPECT_EQ(offered[1].surface, sideSurface);
+  EXPECT_THAT(offered[1].changes, testing::Each(ZELMO::ParameterChangeTypeUnchanged));
+
+  // An empty answer declines every surface, and a declined surface is not offered again.
+  EXPECT_THAT(update.RemoveSurfacesNotToExtend({topSurface, sideSurface}), IsEmpty());
+  update.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, result);
+  EXPECT_EQ(ExtensionApplication::calls, 1);
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
+}
+
+// The faces of an answered surface go onto the application's own surface and stay where they are,
+// their boundary edges with them; a surface answered with 0 is remembered as declined.
+TEST_F(SurfaceExtensionTest, TheFacesOfAReplacedSurfaceTakeTheApplicationsSurface) {
+  session->SetSurfaceExtensionCallback(&ExtensionApplication::Answer);
+  const Tag own = utils.PlaneCreate({5, 3, 4}, Dir(0, 0, 1), nullptr, block);
+  ExtensionApplication::Reset({own, 0});
+  update.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_TRUE(utils.IsEntity(top));
+  EXPECT_NEAR(PositionOf(utils.GetGeometry(top)).z, 4, 1e-12);
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
+  EXPECT_TRUE(IsValidBody(block.GetTag()));
+  EXPECT_THAT(update.RemoveSurfacesNotToExtend({topSurface, sideSurface}), ElementsAre(topSurface));
+}
+
+TEST_F(SurfaceExtensionTest, AFailedOrUnusableAnswerIsReportedAndChangesNothing) {
+  session->SetSurfaceExtensionCallback(&ExtensionApplication::Answer);
+  const Tag raised = utils.PlaneCreate({0, 0, 4}, Dir(0, 0, 1), nullptr, block);
+  const Tag higher = utils.PlaneCreate({0, 0, 5}, Dir(0, 0, 1), nullptr, block);
+  const Tag elsewhere =
+      utils.GeomCreate(EntityClass::kPlane, utils.PartitionCreateEmpty(), ZELMOBody(),
+                       {.position = Vec(0, 0, 4), .axis = Dir(0, 0, 1)});
+  const ZELMOBody gone{MakeBlock(1, 1, 1)};
+  const Tag goneFace = FaceAt(gone.GetTag(), {0.5, 0.5, 1});
+  ASSERT_TRUE(utils.EntityDelete(gone.GetTag()));
+  struct Case {
+    const char* what;
+    std::vector<int> answer;
+    ZELMO::SurfaceExtensionCallbackStatus status;
+    Tags faces;
+    ResultType expected;
+  };
+  const Case cases[] = {
+      {"the callback failed",
+       {raised, 0},
+       ZELMO::SurfaceExtensionCallbackStatusFailed,
+       {top},
+       ResultTypeSurfaceExtensionCallbackFailed},
+      {"one answer for two",
+       {raised},
+       ZELMO::SurfaceExtensionCallbackStatusOk,
+       {top},
+       ResultTypeRepairFailed},
+      {"a face for a surface",
+       {top, 0},
+       ZELMO::SurfaceExtensionCallbackStatusOk,
+       {top},
+       ResultTypeRepairFailed},
+      {"a surface of another partition",
+       {elsewhere, 0},
+       ZELMO::SurfaceExtensionCallbackStatusOk,
+       {top},
+       ResultTypeRepairFailed},
+      {"a face that is gone",
+       {raised, 0},
+       ZELMO::SurfaceExtensionCallbackStatusOk,
+       {goneFace},
+       ResultTypeEntityNotFound},
+      // The boundary edges keep their curves, which a plane above the face cannot hold.
+      {"a surface off the face's edges",
+       {higher, 0},
+       ZELMO::SurfaceExtensionCallbackStatusOk,
+       {top},
+       ResultTypeExtendedSurfacesNotApplied},
+  };
+  for (const Case& c : cases) {
+    UpdateManager fresh{session};
+    ExtensionApplication::Reset(c.answer, c.status);
+    extensions[topSurface].faces = c.faces;
+    ResultType outcome = ResultTypeOk;
+    fresh.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, outcome);
+    EXPECT_EQ(outcome, c.expected) << c.what;
+    EXPECT_EQ(utils.GetGeometry(top), topSurface) << c.what;
+  }
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
 }
 
 TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
