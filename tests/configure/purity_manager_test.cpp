@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "cache/chamfer_data_unit.h"
+#include "options/chamfer_label_data.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
@@ -416,6 +418,61 @@ TEST_F(PurityManagerSessionTest, AnOffsetRelationBecomesAPureConnectionAndFoundD
   EXPECT_TRUE(Purity().TestGetProcessedForPureExpansion().contains(back));
   ASSERT_TRUE(Purity().ExpandPure({back}));
   EXPECT_EQ(connections.Size(), 1u);
+}
+
+// A block with a chamfer 1 wide between its top and its right-hand end.
+class PurityOfChamferTest : public SessionTest {
+ protected:
+  // The toolkit knows the chamfer by its labels, as it knows one that it made.
+  PurityOfChamferTest() {
+    ChamferDataUnit unit;
+    unit.SetChamferEntity(chamfer);
+    unit.SetUnderPair(chamferTop, FaceAt(chamfered, {10, 3, 1}));
+    unit.SetOrientation(ChamferOrientationTypeBehind);
+    unit.SetChamferType(ChamferTypeEdgeOffset);
+    unit.SetParamPair(1, 1);
+    unit.CreateTemporaryChamferLabelData(session);
+    unit.GetTemporaryChamferLabelData()->ApplyLabels(result);
+  }
+
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+
+  const Tag chamfered = MakeChamferedBlock(10, 6, 4, 1);
+  const Tag chamferTop = FaceAt(chamfered, {5, 3, 4});
+  const Tag chamfer = FaceAt(chamfered, {9.5, 3, 3.5});
+};
+
+// The second pass ties the chamfer to the face it stands on, once, and the chamfer follows it
+// purely while nothing holds the chamfer.
+TEST_F(PurityOfChamferTest, AChamferIsTiedOnceToTheFaceItStandsOn) {
+  ASSERT_EQ(result, ResultTypeOk);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    if (held) {
+      ASSERT_NE(Rule::Create(session, {Ref(chamfer)}, RuleTypeDoNotMove, RuleStateApply, {},
+                             false, true, result),
+                nullptr);
+    }
+    const auto manager = Make();
+    PurityManager& purity = manager->GetPurityManager();
+    ASSERT_TRUE(purity.ExpandPure({chamferTop}));
+    const ConfigureConnectionArray& array = *purity.TestGetConfigureConnectionArray();
+    const ConfigureConnection* tie = array.GetDependentChamferConnectionOfChamferEntity(chamfer);
+    EXPECT_EQ(tie != nullptr, !held);
+    if (tie) {
+      EXPECT_TRUE(tie->IsPure());
+    }
+    EXPECT_EQ(purity.TestGetProcessedForPureExpansion().contains(chamfer), !held);
+    std::vector<Tag> reached;
+    purity.TestUpdateDependentChamferData(chamferTop, reached);
+    EXPECT_THAT(reached, IsEmpty()) << "the top was handled already";
+    // A held chamfer is simply not tied: it leaves its face pure.
+    EXPECT_FALSE(purity.ExpandPureAndGetResult(chamferTop));
+  }
 }
 
 // A block with a blend of radius 1 between its top and its right-hand end.
