@@ -185,6 +185,54 @@ TEST_F(ConfigureManager2ProfileTest, AnEvaluatedRelationIsAnchoredAtItsFirstRefe
   EXPECT_THAT(classes, ElementsAre(ClusterBehaviourClassUnnamed10));
 }
 
+// Every vertex of the rectangle joins two edges: none is held to an edge or tips at the far end of
+// one, and an offset of two of its sides, with no free end and no dragged vertex, holds nothing. A
+// rigid relation is always added as rigid groups.
+TEST_F(ConfigureManager2ProfileTest,
+       ARectanglesCornersAreHeldToNoEdgeAndAnOffsetOfItsSidesHoldsNothing) {
+  const Tag corner = Corner(edges[0], edges[1]);
+  ConfigureManager2& manager = Manager();
+  Relation* rigid =
+      Relation::CreateBinary(session, RelationTypeRigid, Ref(edges[0]), Ref(edges[2]));
+  Relation* offset =
+      Relation::CreateBinary(session, RelationTypeOffset, Ref(edges[0]), Ref(edges[2]));
+  ASSERT_NE(rigid, nullptr);
+  ASSERT_NE(offset, nullptr);
+  EXPECT_TRUE(manager.ShouldAddRelationAsRigidGroups(rigid));
+  EXPECT_FALSE(manager.ShouldAddRelationAsRigidGroups(offset));
+
+  for (const bool flag : {false, true}) {
+    EXPECT_FALSE(manager.ShouldMakeProfileVertexRigidToEdge(corner, edges[0], flag)) << flag;
+    EXPECT_FALSE(manager.ShouldTipAtFarTangentVertex(corner, edges[0], flag)) << flag;
+  }
+  // No loop object names the rectangle's edges, so its corners may tip.
+  EXPECT_TRUE(manager.ShouldTipAtProfileVertex({edges[0]}, corner, nullptr));
+}
+
+// A loose line's free end may be held to it, and an offset between two loose lines holds them
+// fixed together, added as rigid groups.
+TEST_F(ConfigureManager2ProfileTest, ALooseLineHoldsItsFreeEndAndItsOffsetPartner) {
+  std::vector<Tag> lower;
+  std::vector<Tag> upper;
+  const Tag lowerWire = utils.CurvesMakeWireBody({utils.LineCreate({0, 5, 0}, Dir::XAxis())},
+                                                 {{0, 4}}, false, &lower);
+  const Tag upperWire = utils.CurvesMakeWireBody({utils.LineCreate({0, 8, 0}, Dir::XAxis())},
+                                                 {{0, 4}}, false, &upper);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(lowerWire), ZELMOBody(upperWire)}, {}, Dir::ZAxis(),
+                            Dir::XAxis()),
+            nullptr);
+  std::vector<Tag> ends;
+  ASSERT_EQ(utils.GetEdgeVertices(lower[0], ends), 2);
+  Relation* offset =
+      Relation::CreateBinary(session, RelationTypeOffset, Ref(lower[0]), Ref(upper[0]));
+  ASSERT_NE(offset, nullptr);
+  ConfigureManager2& manager = Manager();
+  EXPECT_TRUE(manager.ShouldMakeProfileVertexRigidToEdge(ends[0], lower[0], true));
+  EXPECT_FALSE(manager.ShouldMakeProfileVertexRigidToEdge(ends[0], lower[0], false));
+  EXPECT_TRUE(manager.ShouldFixProfileRelation(offset));
+  EXPECT_TRUE(manager.ShouldAddRelationAsRigidGroups(offset));
+}
+
 // Two loose lines of a profile, y = 0 and y = 3 from x = 0 to 4, mirrored in the plane y = 1.5: the
 // relation pairs the lines and, when asked, their free ends two by two.
 TEST_F(ConfigureManager2ProfileTest, ASymmetricRelationPairsItsLinesAndTheirMirroredEnds) {
