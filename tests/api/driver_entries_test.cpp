@@ -284,6 +284,34 @@ TEST_F(ApiTest, OneShotChangesTakeNewBlendRadiiAndShellThicknesses) {
   EXPECT_TRUE(IsValidSolid(block, 168));
 }
 
+// The shell type shares the thickness between the two sides of each wall of the open box.
+TEST_F(ApiTest, TheShellTypeSharesTheThicknessBetweenTheSidesOfTheWalls) {
+  struct Case {
+    ShellType type;
+    double thickness;
+    ResultType code;
+    double volume;  // Outer box less the cavity; the rim stays in the plane of the open top.
+  };
+  const Case cases[] = {
+      {ShellTypeInwards, 1, ResultTypeOk, 240 - 8 * 4 * 3},
+      {ShellTypeOutwards, 1, ResultTypeOk, 12 * 8 * 5 - 240},
+      {ShellTypeSymmetric, 2, ResultTypeOk, 12 * 8 * 5 - 8 * 4 * 3},
+      {ShellType(0), 1, ResultTypeBadShellType, 240},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.type);
+    const int box = MakeBlock(10, 6, 4);
+    const int shell = Ok(api.CreateShellOptions());
+    Ok(api.ShellOptionsSetPierceFaces(shell, {FaceAt(box, {5, 3, 4})}));
+    Ok(api.ShellOptionsSetShellType(shell, each.type));
+    EXPECT_EQ(api.Shell(each.thickness, box, shell).code, each.code);
+    EXPECT_TRUE(IsValidSolid(box, each.volume));
+    if (each.code != ResultTypeOk) {
+      EXPECT_EQ(BodyFaces(box).size(), 6u);
+    }
+  }
+}
+
 TEST_F(ApiTest, PlatesOfTheirThicknessAreJoinedByAConnector) {
   const int angle = MakeProfiledBar({{0, 0}, {40, 0}, {40, 2}, {2, 2}, {2, 30}, {0, 30}}, 20);
   const auto at = [angle](double x, double z) { return FaceAt(angle, {x, 10, z}); };

@@ -33,6 +33,19 @@ TEST_F(ApiTest, ATrackedCallLeavesRecordsThatReadersAppend) {
   EXPECT_EQ(api.TrackingDataGetOldTags(reference, nullptr).code, ResultTypeFailure);
 }
 
+TEST_F(ApiTest, CallsOnIdsAndTheOwnPartitionKeepTheRecordsOfTheLastTrackedCall) {
+  const int reference = Ref(top);
+  Array<int> records;
+  const int count = Ok(api.TrackingGetZELMOData(&records));
+  ASSERT_GT(count, 0);
+  EXPECT_TRUE(Ok(api.SetTaggedEntityId(reference, 500)));
+  EXPECT_NE(Ok(api.GetZELMOPartition()), 0);
+  EXPECT_EQ(Ok(api.GetTagFromId(500)), reference);
+  Array<int> after;
+  EXPECT_EQ(Ok(api.TrackingGetZELMOData(&after)), count);
+  EXPECT_EQ(after, records);
+}
+
 TEST_F(ApiTest, WithTrackingOffACallLeavesNoRecords) {
   Ok(api.SetTrackChanges(false));
   Ref(top);
