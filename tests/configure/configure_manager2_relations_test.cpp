@@ -51,6 +51,17 @@ TEST_F(RelationProcessingTest, ARelationIsRecordedOnceHoweverOftenItIsReached) {
   EXPECT_EQ(RecordsOf(*manager, parallel), 1);
 }
 
+// An offset recorded before, on another way to the solver, is not recorded again.
+TEST_F(RelationProcessingTest, AnOffsetRecordedBeforeIsNotRecordedAgain) {
+  Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, Ref(top), Ref(bottom));
+  ASSERT_NE(offset, nullptr);
+  const auto manager = Make();
+  manager->TestAddFoundDataThenAddToSolver(ConfigureFoundData(offset, false, 0, false, kNullTag));
+  ASSERT_EQ(RecordsOf(*manager, offset), 1);
+  EXPECT_TRUE(manager->ProcessRelationData(offset, nullptr));
+  EXPECT_EQ(RecordsOf(*manager, offset), 1);
+}
+
 // A relation whose found data the application relaxed takes no part: it is not recorded.
 TEST_F(RelationProcessingTest, ARelaxedRelationIsNotRecorded) {
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));

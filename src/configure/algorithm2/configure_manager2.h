@@ -1527,7 +1527,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   const std::vector<int>& GetRulePositionsOfPair(const RefDefPair& pair);
   bool IsRuleToExpandForPair(const ConfigureRule& rule, const RefDefPair& pair);
   bool IsRuleFoundForPair(const ConfigureRule& rule, const RefDefPair& pair);
-  ConfigureFoundData* FindRelationFoundData(Relation* relation);
   void AddRelationEndDataRules(ReferenceBase* reference, bool preference);
   bool IsAnyReferenceBeingReplaced(Relation* relation);
   bool AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass, bool headOnly);

@@ -352,8 +352,9 @@ bool ConfigureManager2::ProcessRelationData(Relation* relation, const RefDefPair
   if (!CheckRelationAdmission(relation, seed, result)) return result;
 
   bool toGraph = true;
-  ConfigureFoundData* existing =
-      relation->GetType() == RelationTypeOffset ? FindRelationFoundData(relation) : nullptr;
+  ConfigureFoundData* existing = relation->GetType() == RelationTypeOffset
+                                     ? GetFoundData().FindObjectData(relation->GetTag())
+                                     : nullptr;
   if (existing) {
     if (GetPurityManager().IsOffsetRelationImpure(relation, seed)) {
       if (GetSolver()) GetSolver()->AddFoundData(*existing, nullptr);
@@ -378,15 +379,6 @@ bool ConfigureManager2::ProcessRelationData(Relation* relation, const RefDefPair
     AddConnectedEquationData(relation);
   }
   return result;
-}
-
-ConfigureFoundData* ConfigureManager2::FindRelationFoundData(Relation* relation) {
-  for (ConfigureFoundData& record : GetFoundData().GetDataVector()) {
-    if (record.GetType() == ConfigureFoundDataTypeRelation && record.GetZELMOObject() == relation) {
-      return &record;
-    }
-  }
-  return nullptr;
 }
 
 void ConfigureManager2::ProcessSymmetricRelationFacePairs(Relation* relation,
