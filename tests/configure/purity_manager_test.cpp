@@ -23,6 +23,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -418,6 +419,48 @@ TEST_F(PurityManagerSessionTest, AnOffsetRelationBecomesAPureConnectionAndFoundD
   EXPECT_TRUE(Purity().TestGetProcessedForPureExpansion().contains(back));
   ASSERT_TRUE(Purity().ExpandPure({back}));
   EXPECT_EQ(connections.Size(), 1u);
+}
+
+// The channel's two walls as the two columns of one contour flange on its base.
+class PurityOfContourFlangeTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    flange =
+        ContourFlange::Create(session, {Refs({channel.leftInside}), Refs({channel.rightInside})},
+                              {Refs({channel.leftTop}), Refs({channel.rightTop})},
+                              Refs({channel.baseTop}), /*isOpen=*/true, result);
+    ASSERT_NE(flange, nullptr) << result;
+  }
+
+  SheetMetalChannel channel;
+  ContourFlange* flange = nullptr;
+};
+
+// Pure expansion from the first wall ties the other column of its row to it, unless the flange is
+// being edited.
+TEST_F(PurityOfContourFlangeTest, TheOtherColumnIsTiedToTheFirstWhileTheFlangeIsNotEdited) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    const std::unique_ptr<ConfigureManager2> manager(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+    if (edited) manager->GetContourFlangeEditTypes()[flange] = ContourFlangeEditTypeColumn;
+    const std::vector<ContourFlangePosition>* positions =
+        manager->GetContourFlangePlatePositions(channel.left);
+    ASSERT_NE(positions, nullptr);
+    ASSERT_EQ(positions->size(), 1u);
+    const auto [owner, cell] = positions->front();
+    EXPECT_EQ(owner, flange);
+    EXPECT_EQ(cell.first, 0);
+
+    PurityManager& purity = manager->GetPurityManager();
+    ASSERT_TRUE(purity.ExpandPure({channel.leftInside}));
+    const ConfigureConnection* tie =
+        purity.TestGetConfigureConnectionArray()->GetContourFlangeMasterDependency(
+            {flange, {1, cell.second}});
+    EXPECT_EQ(tie != nullptr, !edited);
+    EXPECT_EQ(purity.TestGetProcessedForPureExpansion().contains(channel.rightInside), !edited);
+  }
 }
 
 // A block with a chamfer 1 wide between its top and its right-hand end.
