@@ -1,11 +1,15 @@
-// Profiles in the update: sweeping their wire bodies into sheets and back, and where their
-// vertices land after the curves at them move.
+// Profiles in the update: sweeping their wire bodies into sheets and back, the one change that the
+// halves of a split vertex share, where vertices land after the curves at them move, and the
+// control points that go when their curve changes shape.
 
 #include <numbers>
+#include <optional>
 
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
 #include "model/parts/profile.h"
+#include "model/references/curve_point.h"
+#include "model/references/reference.h"
 #include "options/face_change_options.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
@@ -237,6 +241,101 @@ TEST_F(UpdateProfilesTest, ASplittingVertexIsSplitAgainBeforeTheSweepOrTheSweepF
   sweeps->SetSplittingVertexToAssociatedEdgesMap({{end, {}}});
   EXPECT_FALSE(sweeps->PrepareProfilesForUpdate({edges[0]}, EntityChangesForUpdate(), true, swept));
   EXPECT_EQ(swept, ResultTypeFailure);
+}
+
+GeometryChangeForUpdate Lift(double by) {
+  GeometryChangeForUpdate change;
+  change.SetChange(kChangeTransform);
+  change.SetTransform(Xform(Rot(), {0, 0, by}));
+  return change;
+}
+
+// The rise of the entity's change; 0 for a change that changes nothing, none for no change.
+std::optional<double> RiseOf(Interaction* session, const EntityChangesForUpdate& changes,
+                             Tag entity) {
+  GeometryChangeForUpdate change;
+  if (!changes.EntityHasAChange(session->EntityGetParentBody(entity), entity, &change)) {
+    return std::nullopt;
+  }
+  return change.GetChange() == 0 ? 0.0 : change.GetXform().translation.z;
+}
+
+// Where configure split a vertex, the edges that stay with it take its change.
+TEST_F(UpdateProfilesTest, TheEdgesOfASplittingVertexTakeItsChange) {
+  MakeProfile(Dir::YAxis());
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  sweeps->SetSplittingVertexToAssociatedEdgesMap({{Corner(), {edges[0]}}});
+  EntityChangesForUpdate changes;
+  sweeps->ShareChangesOfSplitVerticesAndKnitPairs(changes);
+  EXPECT_EQ(RiseOf(session, changes, edges[0]), std::nullopt) << "the corner has no change";
+  changes.AddOrUpdateEntityChange(wire, Corner(), Lift(1));
+  sweeps->ShareChangesOfSplitVerticesAndKnitPairs(changes);
+  EXPECT_EQ(RiseOf(session, changes, edges[0]), 1);
+  EXPECT_EQ(RiseOf(session, changes, edges[1]), std::nullopt);
+}
+
+// Three lines meet at the origin, so the sweep splits the vertex there and knits it again on
+// revert. The two halves take one change: the first's when it changes anything, else the second's.
+TEST_F(UpdateProfilesTest, TheHalvesOfAVertexThatTheSweepSplitShareOneChange) {
+  const std::vector<Tag> lines = {utils.LineCreate({}, Dir::XAxis()),
+                                  utils.LineCreate({}, Dir::YAxis()),
+                                  utils.LineCreate({}, -Dir::XAxis())};
+  wire = ZELMOBody(utils.CurvesMakeWireBody(lines, {{0, 3}, {0, 4}, {0, 2}}, true, &edges));
+  profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  update.TestInitialiseProfileData();
+  ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  const auto& knitPairs = sweeps->GetProfileMappingData().GetSweptBodies().at(wire);
+  ASSERT_THAT(knitPairs, SizeIs(2));  // The origin keeps one edge and gives one to each half.
+  const auto [first, second] = knitPairs.front();
+
+  const struct {
+    const char* name;
+    std::optional<GeometryChangeForUpdate> ofFirst, ofSecond;
+    std::optional<double> first, second;
+  } cases[] = {
+      {"both moved", Lift(1), Lift(2), 1, 1},
+      {"only the second changes anything", GeometryChangeForUpdate(), Lift(2), 2, 2},
+      {"only the second has a change", std::nullopt, Lift(2), 2, 2},
+      {"neither changes anything", GeometryChangeForUpdate(), std::nullopt, 0, std::nullopt},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EntityChangesForUpdate changes;
+    if (row.ofFirst) changes.AddOrUpdateEntityChange(wire, first, *row.ofFirst);
+    if (row.ofSecond) {
+      changes.AddOrUpdateEntityChange(session->EntityGetParentBody(second), second, *row.ofSecond);
+    }
+    sweeps->ShareChangesOfSplitVerticesAndKnitPairs(changes);
+    EXPECT_EQ(RiseOf(session, changes, first), row.first);
+    EXPECT_EQ(RiseOf(session, changes, second), row.second);
+  }
+  ASSERT_TRUE(sweeps->RevertSweptProfiles());
+  EXPECT_THAT(BodyEdges(wire.GetTag()), SizeIs(3));
+}
+
+// Each curve that carries control points is recorded once, in the order its first point is met;
+// after the change, the points of a curve whose shape changed go and the others stay.
+TEST_F(UpdateProfilesTest, ControlPointsGoWithTheShapeOfTheirCurveAndOnlyThen) {
+  Reference* bent = Ref(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false));
+  Reference* kept = Ref(utils.BCurveCreateSpline({{0, 5, 0}, {1, 6, 0}, {2, 5, 0}}, false));
+  ControlPoint* first = ControlPoint::Create(session, bent, 0, 0, &result);
+  ControlPoint* other = ControlPoint::Create(session, kept, 1, 0, &result);
+  ControlPoint* last = ControlPoint::Create(session, bent, 2, 0, &result);
+  ASSERT_TRUE(first && other && last) << result;
+  UpdateManager::ControlPointCurves curves;
+  update.RecordControlPointCurves(curves);
+  ASSERT_THAT(curves, SizeIs(2));
+  EXPECT_EQ(curves[0].first, bent);
+  EXPECT_EQ(curves[1].first, kept);
+  EXPECT_TRUE(curves[0].second.IsEqual(BcurveData(bent->GetEntityTag())));
+
+  const Tag curve = bent->GetEntityTag();
+  ASSERT_TRUE(utils.GeomTransform(curve, utils.TransfCreateTranslation({0, 0, 1})));
+  EXPECT_TRUE(update.DestroyStaleControlPoints(curves));
+  EXPECT_TRUE(bent->GetUsers<ControlPoint>().empty());
+  EXPECT_THAT(kept->GetUsers<ControlPoint>(), testing::ElementsAre(other));
 }
 
 // A face swept from a profile edge tells the toolkit how the edge follows it, once for each edge.
