@@ -22,8 +22,15 @@
 #include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
 #include "support/engine/session_test.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
+#include "update/update_manager.h"
 #include "zelmo/callback_records.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -86,6 +93,42 @@ TEST_F(ConfigureManager2FeaturesTest, WithoutContourFlangesEveryGivenFeatureIsRe
   manager->GetRecreateFeatures() = {99};
   manager->SetRecreateFeatures({7, 3, 5});
   EXPECT_THAT(manager->GetRecreateFeatures(), ElementsAre(3, 5, 7));
+}
+
+// A quarter of a tube, its layers the cylinders of radius 10 and 12 about the z axis, made one
+// rolled plate whose inside radius an evaluate changes. The plate reaches the solver; an abort met
+// at a layer face of a plate leaves the solver with what it had.
+TEST_F(ConfigureManager2FeaturesTest, APlateWhoseRadiusAnEvaluateChangesReachesTheSolver) {
+  constexpr double kQuarter = 1.5707963267948966;
+  const SLB_tag tube = MakePrism({{10, 0, kQuarter}, {0, 10}, {0, 12, -kQuarter}, {12, 0}}, 5);
+  const double diagonal = std::sqrt(0.5);
+  const Tag inside = FaceAt(tube, {10 * diagonal, 10 * diagonal, 2.5});
+  const Tag outside = FaceAt(tube, {12 * diagonal, 12 * diagonal, 2.5});
+  const int version = session->GetVersion();
+  MustSucceed(ToolkitBodyMakeOffset(version, tube, {{{inside}, {outside}, 2}}, {}));
+  const Tag plate = ToolkitFaceMakePlate(version, {inside}, {outside}, 1, {});
+  ASSERT_NE(plate, kNullTag);
+  Relation* radius = Relation::CreateUnary(session, RelationTypeRadius, Ref(inside));
+  ASSERT_NE(radius, nullptr);
+  session->GetOperationsManager()->Add(std::make_unique<SolverEvaluate>(session, radius, 11.0),
+                                       radius->GetTag());
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  const auto manager = std::unique_ptr<ConfigureManager2>(
+      static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+          session, session->GetUpdateManager(), session->GetOperationsManager(),
+          ConfigureAlgorithm2, nullptr)));
+  Solver* solver = manager->GetSolver();
+  ASSERT_NE(solver, nullptr);
+  EXPECT_TRUE(manager->SetPlatesChangingRadius());
+  EXPECT_THAT(solver->GetPlatesChangingRadius(), ElementsAre(plate));
+
+  solver->SetPlatesChangingRadius({top});
+  ZELMO::StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionPlateLayerFace) ZELMO::StaticData::RequestAbort();
+  };
+  EXPECT_FALSE(manager->SetPlatesChangingRadius());
+  EXPECT_THAT(solver->GetPlatesChangingRadius(), ElementsAre(top));
 }
 
 TEST_F(ConfigureManager2FeaturesTest, GroupsAroundASelectedSeedBecomeSelectedAndOneRigidGroup) {
