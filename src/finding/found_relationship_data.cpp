@@ -1,6 +1,7 @@
 #include "finding/found_relationship_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
 
 #include "finding/found_relationship.h"
@@ -12,6 +13,10 @@ FoundRelationshipData::FoundRelationshipData(Interaction* /*interaction*/, const
 }
 
 namespace {
+
+std::uint8_t SubtypeBit(GeometrySubtype subtype) {
+  return static_cast<std::uint8_t>(1u << static_cast<int>(subtype));
+}
 
 bool TypeBefore(const std::pair<GeometricFindRelationshipType, FoundRelationship*>& filed,
                 GeometricFindRelationshipType type) {
@@ -87,12 +92,11 @@ void FoundRelationshipData::SetRelationshipTypeCompleted(GeometricFindRelationsh
     return;
   }
   // The components of a circle or a torus are completed one by one.
-  const auto complete = [&](std::set<GeometrySubtype>& done,
-                            std::initializer_list<GeometrySubtype> components) {
+  const auto complete = [&](Subtypes& done, std::initializer_list<GeometrySubtype> components) {
     if (!subtype) return;
     if (std::find(components.begin(), components.end(), *subtype) == components.end()) return;
-    done.insert(*subtype);
-    if (done.size() == components.size()) completed_ |= bit;
+    done |= SubtypeBit(*subtype);
+    if (std::popcount(done) == static_cast<int>(components.size())) completed_ |= bit;
   };
   switch (type) {
     case GeometricFindRelationshipTypeLiesOnPlane:
@@ -125,11 +129,11 @@ bool FoundRelationshipData::IsGeometrySubtypeCompletedForRelationshipType(
   if (!IsCircleOrTorusSeed()) return false;
   switch (type) {
     case GeometricFindRelationshipTypeLiesOnPlane:
-      return liesOnPlaneSubtypes_.contains(subtype);
+      return (liesOnPlaneSubtypes_ & SubtypeBit(subtype)) != 0;
     case GeometricFindRelationshipTypeLiesOnAxis:
-      return liesOnAxisSubtypes_.contains(subtype);
+      return (liesOnAxisSubtypes_ & SubtypeBit(subtype)) != 0;
     case GeometricFindRelationshipTypeSameDirection:
-      return sameDirectionSubtypes_.contains(subtype);
+      return (sameDirectionSubtypes_ & SubtypeBit(subtype)) != 0;
     default:
       return false;
   }

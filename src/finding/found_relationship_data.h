@@ -45,6 +45,8 @@ class FoundRelationshipData {
   FoundRelationshipData() = default;
   // Reads the seed's geometry. The interaction is not kept.
   FoundRelationshipData(Interaction* interaction, const RefDefPair& seed);
+  // With the seed's geometry as read already.
+  explicit FoundRelationshipData(const GeometryData& geometry) : seedGeometry(geometry) {}
 
   void AddFoundRelationship(FoundRelationship* relationship);
   // Whether the relationship is filed under the seed.
@@ -98,9 +100,11 @@ class FoundRelationshipData {
   // each type, since a part holds one of these for every entity that the find reaches.
   std::vector<Filed> found_;
   FindRelationshipTypes completed_ = 0;
-  std::set<GeometrySubtype> sameDirectionSubtypes_;
-  std::set<GeometrySubtype> liesOnPlaneSubtypes_;
-  std::set<GeometrySubtype> liesOnAxisSubtypes_;
+  // The components completed so far, one bit for each subtype.
+  using Subtypes = std::uint8_t;
+  Subtypes sameDirectionSubtypes_ = 0;
+  Subtypes liesOnPlaneSubtypes_ = 0;
+  Subtypes liesOnAxisSubtypes_ = 0;
   std::map<RefDefPair, CoplaxisCandidate, RefDefPairLessThan> coplaxisCandidates_;
   std::set<RefDefPair, RefDefPairLessThan> symmetryPartners_;
   OffsetEntityGroup* offsetGroup_ = nullptr;  // Owned by the cache.

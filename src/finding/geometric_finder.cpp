@@ -25,7 +25,19 @@ GeometricFinder::GeometricFinder(Interaction* interaction, bool useCallback, boo
       symmetryFinder_(*this),
       tangentAtEdgeFinder_(*this),
       useCallback_(useCallback),
-      clearEachSeed_(clearEachSeed) {}
+      clearEachSeed_(clearEachSeed) {
+  ShareIndexGeometry();
+}
+
+void GeometricFinder::ShareIndexGeometry() {
+  cache_->SetGeometrySource([this](const RefDefPair& entity) -> const GeometryData* {
+    if (!lastIndex_) return nullptr;
+    const int entry = lastIndex_->Find(entity.entity);
+    if (entry < 0) return nullptr;
+    const GeometryData& geometry = lastIndex_->GetEntries()[entry].geometry;
+    return geometry.instance == entity.instance ? &geometry : nullptr;
+  });
+}
 
 GeometricFinder::~GeometricFinder() { GeometricFinder::Clear(); }
 
@@ -39,6 +51,8 @@ bool GeometricFinder::HasChamferEntity(const std::vector<Tag>& entities) {
 void GeometricFinder::Clear() {
   cache_->Clear();
   indexes_.clear();
+  indexOfOwner_.clear();
+  lastIndex_ = nullptr;
   bodyEntities_.clear();
   boxes_.clear();
 }
@@ -47,6 +61,7 @@ void GeometricFinder::TestSetFoundData(std::unique_ptr<GeometricFinderCache> cac
   if (!cache) return;
   Clear();
   cache_ = std::move(cache);
+  ShareIndexGeometry();
 }
 
 void GeometricFinder::SetInteraction(Interaction* interaction) {
@@ -62,6 +77,8 @@ void GeometricFinder::Initialise(bool clear, GeometricFindOptions* options) {
   result_ = ResultTypeOk;
   // The model may have changed since the last run.
   indexes_.clear();
+  indexOfOwner_.clear();
+  lastIndex_ = nullptr;
   bodyEntities_.clear();
   boxes_.clear();
   RebuildSearchMasks();
@@ -176,6 +193,15 @@ void GeometricFinder::CollectBodyEntities(const ZELMOBody& body, std::vector<Tag
 }
 
 GeometricFinder::Index& GeometricFinder::GetIndex(const RefDefPair& seed) {
+  // The part follows from the body that owns the entity: one question, where the part takes many.
+  const std::pair<Tag, Tag> owner(seed.instance ? seed.instance->GetTag() : kNullTag,
+                                  GetOwningBodyTag(seed.entity));
+  if (owner.second != kNullTag) {
+    if (const auto known = indexOfOwner_.find(owner); known != indexOfOwner_.end()) {
+      lastIndex_ = known->second;
+      return *lastIndex_;
+    }
+  }
   const ZELMOPart part =
       seed.instance ? seed.instance->GetZELMOPart() : ZELMOPart(interaction_, seed.entity);
   const std::vector<ZELMOBody>& bodies = part.GetParentBodies();
@@ -195,6 +221,8 @@ GeometricFinder::Index& GeometricFinder::GetIndex(const RefDefPair& seed) {
     }
     index = std::make_unique<Index>(entities, seed.instance);
   }
+  if (owner.second != kNullTag) indexOfOwner_.emplace(owner, index.get());
+  lastIndex_ = index.get();
   return *index;
 }
 

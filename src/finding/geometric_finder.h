@@ -255,6 +255,8 @@ class GeometricFinder {
                 FindRelationshipTypes only);
   // The index of the seed's part in the seed's placement, made on first need.
   Index& GetIndex(const RefDefPair& seed);
+  // Lets the cache take a seed's geometry from the index last asked for.
+  void ShareIndexGeometry();
   // The entity's box where its part has it, read once: a face that thousands of holes open in
   // costs as much to box as all of them. False for an entity the kernel cannot box.
   bool UnplacedBox(Tag entity, AlignedBox& box);
@@ -269,6 +271,9 @@ class GeometricFinder {
   std::unique_ptr<RelationQuery> relationQuery_;
   // By the tags of the instance (0: none) and of the part's first body.
   std::map<std::pair<Tag, Tag>, std::unique_ptr<Index>> indexes_;
+  // The same indexes by the instance's tag and the body that owns an entity. Dropped with them.
+  std::map<std::pair<Tag, Tag>, Index*> indexOfOwner_;
+  Index* lastIndex_ = nullptr;  // The last one asked for, whose geometry the cache may take.
   std::map<Tag, std::vector<Tag>> bodyEntities_;
   // Dropped with the indexes. Only looked into.
   std::unordered_map<Tag, std::optional<AlignedBox>> boxes_;

@@ -66,7 +66,11 @@ FoundRelationshipData& GeometricFinderCache::GetOrCreateFoundRelationshipData(
     const RefDefPair& seed) {
   auto entry = seeds_.find(seed);
   if (entry == seeds_.end()) {
-    entry = seeds_.emplace(seed, FoundRelationshipData(interaction_, seed)).first;
+    const GeometryData* known = geometrySource_ ? geometrySource_(seed) : nullptr;
+    entry = seeds_
+                .emplace(seed, known ? FoundRelationshipData(*known)
+                                     : FoundRelationshipData(interaction_, seed))
+                .first;
   }
   return entry->second;
 }

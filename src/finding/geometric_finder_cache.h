@@ -5,6 +5,7 @@
 // offset entity groups and symmetry chains it made. The relationships that the redundancy
 // analysis has not yet taken over are kept apart until it does.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -41,6 +42,10 @@ class GeometricFinderCache {
   ~GeometricFinderCache();
 
   void SetInteraction(Interaction* interaction) { interaction_ = interaction; }
+  // Answers with the geometry of an entity that its owner has read already, or null; a seed met
+  // for the first time takes its geometry from there rather than from the kernel.
+  using GeometrySource = std::function<const GeometryData*(const RefDefPair&)>;
+  void SetGeometrySource(GeometrySource source) { geometrySource_ = std::move(source); }
   // Destroys what it owns; the interaction stays bound.
   void Clear();
   // Forgets the framework objects made for its relationships and chains; destroys nothing.
@@ -120,6 +125,7 @@ class GeometricFinderCache {
   const FoundRelationshipData* FindData(const RefDefPair& seed) const;
 
   Interaction* interaction_;
+  GeometrySource geometrySource_;
   std::vector<FoundRelationship*> rejected_;  // Owned.
   std::vector<FoundRelationship*> found_;     // Owned; a relationship's identifier is its index.
   std::vector<FoundRelationship*> unprocessed_;
