@@ -244,15 +244,22 @@ TEST_F(ConfigureManager2FeaturesTest, AVirtualVertexFollowsOnceItsOtherFaceIsRig
 struct ConstructionSeen {
   std::vector<int> objects;
   FeatureProcedureCallbackStatus answer = FeatureProcedureCallbackStatusOk;
+  // One equation of a single term on this relation tag, when not 0.
+  int equationRelation = kNullTag;
   int calls = 0;
 };
 ConstructionSeen construction;
 
 FeatureProcedureCallbackStatus DescribeFeature(
     int, int, int, int, ZELMO::Array<int>& objects,
-    ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+    ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations) {
   ++construction.calls;
   for (const int object : construction.objects) objects.Add(object);
+  if (construction.equationRelation != kNullTag) {
+    ZELMO::Array<ZELMO::IntegerDoublePair> equation;
+    equation.Add({construction.equationRelation, 1.0});
+    equations.Add(equation);
+  }
   return construction.answer;
 }
 
@@ -290,26 +297,39 @@ TEST_F(ConfigureManager2FeaturesTest, AFeatureTakesOverWhatItsCallbackMadeOnce) 
   EXPECT_THAT(used, UnorderedElementsAre(top, bottom, side));
 }
 
-// A failed callback, or an object of a kind it may not make, fails the feature with its code and
-// gives it no found data.
-TEST_F(ConfigureManager2FeaturesTest, AFeatureWhoseCallbackFailsOrMakesTheWrongObjectFails) {
+// A failed callback, an object of a kind it may not make or an equation on a relation without a
+// value fails the feature with its code and gives it no found data.
+TEST_F(ConfigureManager2FeaturesTest, AFeatureFailsWithTheCodeOfWhatItsCallbackGotWrong) {
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   ASSERT_NE(parallel, nullptr);
   session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, DescribeFeature);
   struct Case {
     std::vector<int> objects;
     FeatureProcedureCallbackStatus answer;
+    int equationRelation;
     ResultType code;
   };
   const Case cases[] = {
-      {{parallel->GetTag()}, FeatureProcedureCallbackStatusFailed, ResultTypeFeatureCallbackFailed},
+      {{parallel->GetTag()},
+       FeatureProcedureCallbackStatusFailed,
+       kNullTag,
+       ResultTypeFeatureCallbackFailed},
       // A reference is no object for a callback to make, nor is a tag that names nothing.
-      {{Ref(side)->GetTag()}, FeatureProcedureCallbackStatusOk, ResultTypeBadCallbackObject},
-      {{kNullTag}, FeatureProcedureCallbackStatusOk, ResultTypeBadCallbackObject},
+      {{Ref(side)->GetTag()},
+       FeatureProcedureCallbackStatusOk,
+       kNullTag,
+       ResultTypeBadCallbackObject},
+      {{kNullTag}, FeatureProcedureCallbackStatusOk, kNullTag, ResultTypeBadCallbackObject},
+      // A parallel relation has no value for an equation to hold.
+      {{parallel->GetTag()},
+       FeatureProcedureCallbackStatusOk,
+       parallel->GetTag(),
+       ResultTypeBadEquationRelation},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    construction = {.objects = c.objects, .answer = c.answer};
+    construction = {
+        .objects = c.objects, .answer = c.answer, .equationRelation = c.equationRelation};
     const auto manager = Make();
     EXPECT_FALSE(manager->ProcessComplexProceduralFeatureData(top));
     EXPECT_EQ(manager->GetConfigureResult(), c.code);
