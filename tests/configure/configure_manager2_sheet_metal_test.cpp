@@ -395,6 +395,32 @@ TEST_F(ChannelTest, AnEvaluatedDirectedDistanceChangesTheFlangeAlongItsPlaneOnly
   }
 }
 
+// The top of a wall is the top-row thickness face of the wall's column: a wall whose positions
+// are known has no thickness face beyond its flange, while without them its top counts as one.
+TEST_F(ChannelTest, AWallsTopIsItsFlangesThicknessFaceOnlyThroughItsPositions) {
+  ConfigureManager2& manager = Manager();
+  const std::vector<ContourFlangeCell>* positions =
+      manager.GetContourFlangePlatePositions(channel.right);
+  ASSERT_NE(positions, nullptr);
+  EXPECT_FALSE(manager.DoesContourFlangePlateHaveNonCFThicknessFaces(channel.right, *positions));
+  EXPECT_TRUE(manager.DoesContourFlangePlateHaveNonCFThicknessFaces(channel.right, {}));
+}
+
+// A wall in the flange's base column is held by an asymmetric do-not-move; the other wall, whose
+// only thickness face is its flange's, is not.
+TEST_F(ChannelTest, OnlyTheBaseColumnsWallIsHeldAsymmetrically) {
+  ConfigureManager2& manager = Manager();
+  manager.ProcessPlateData(channel.left);
+  manager.ProcessPlateData(channel.right);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, channel.left), 1);
+  EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, channel.right), 1);
+  std::vector<Tag> held;
+  for (const ConfigureRule& rule : manager.TestGetConfigureRuleVector()) {
+    if (rule.GetIsForAsymmetricBond()) held.push_back(rule.GetSLBEntity());
+  }
+  EXPECT_THAT(held, ElementsAre(channel.left));
+}
+
 TEST_F(ChannelTest, ListsThePlatesHeldRigidWithAnEditedColumnOrTheWholeFlange) {
   struct Case {
     ContourFlangeEditType editType;
