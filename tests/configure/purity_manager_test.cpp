@@ -25,6 +25,7 @@
 #include "model/relations/rule.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
+#include "model/structures_test.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
@@ -460,6 +461,77 @@ TEST_F(PurityOfContourFlangeTest, TheOtherColumnIsTiedToTheFirstWhileTheFlangeIs
             {flange, {1, cell.second}});
     EXPECT_EQ(tie != nullptr, !edited);
     EXPECT_EQ(purity.TestGetProcessedForPureExpansion().contains(channel.rightInside), !edited);
+  }
+}
+
+// Two holes of the plate and their images across the plane between its first two rows.
+class PurityOfMirrorTest : public StructuresTest {
+ protected:
+  std::unique_ptr<ConfigureManager2> Make() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+  }
+
+  Reference* const across = Plane({0, 10, 0}, Dir::YAxis());
+  Mirror* const mirror = Mirror::Create(session, across, {Hole(0), Hole(1)}, {Hole(4), Hole(5)});
+};
+
+// A hole's image is tied to it by a pure pair, which asks for the redundancy walk afterwards; a
+// mirror whose plane is itself a seed of the edit ties nothing.
+TEST_F(PurityOfMirrorTest, AHoleIsTiedToItsImageUnlessThePlaneIsASeed) {
+  ASSERT_NE(mirror, nullptr);
+  for (const bool planeIsSeed : {false, true}) {
+    SCOPED_TRACE(planeIsSeed);
+    const auto manager = Make();
+    if (planeIsSeed) manager->SetInitialSeedEntities({{across->GetEntityTag()}});
+    PurityManager& purity = manager->GetPurityManager();
+    std::vector<Tag> reached;
+    bool redundancies = false;
+    purity.UpdateMirrorData(HoleFace(0), reached, redundancies);
+    EXPECT_EQ(redundancies, !planeIsSeed);
+    EXPECT_EQ(reached, planeIsSeed ? std::vector<Tag>{} : std::vector<Tag>{HoleFace(4)});
+    const MirrorSymmetry symmetry{mirror, Hole(0), Hole(4)};
+    EXPECT_EQ(purity.IsMirrorSymmetryPairPure(symmetry), !planeIsSeed);
+    // Asked again, the symmetry is known: nothing more is made.
+    reached.clear();
+    purity.UpdateMirrorData(HoleFace(0), reached, redundancies);
+    EXPECT_THAT(reached, IsEmpty());
+    EXPECT_EQ(purity.TestGetConfigureConnectionArray()->Size(), planeIsSeed ? 0u : 1u);
+  }
+}
+
+// With the two holes tied and their images tied alike, the second pair adds nothing: the walk
+// from the first hole sets it aside. Without the images' tie nothing is worth walking.
+TEST_F(PurityOfMirrorTest, APairImpliedByTheFirstAndTwoLikeTiesIsSetAside) {
+  ASSERT_NE(mirror, nullptr);
+  for (const bool imagesTied : {false, true}) {
+    SCOPED_TRACE(imagesTied);
+    const auto manager = Make();
+    PurityManager& purity = manager->GetPurityManager();
+    ConfigureConnectionArray& array = *purity.TestGetConfigureConnectionArray();
+    array.AddOffsetData(Wall(HoleFace(0), HoleFace(1)));
+    if (imagesTied) array.AddOffsetData(Wall(HoleFace(4), HoleFace(5)));
+    std::vector<Tag> reached;
+    bool redundancies = false;
+    purity.UpdateMirrorData(HoleFace(0), reached, redundancies);
+    purity.UpdateMirrorData(HoleFace(1), reached, redundancies);
+    const auto pairOf = [&array](Tag hole) {
+      PurityManager::Connections pairs;
+      array.GetDependentObjectsOfType(hole, ConfigureConnectionTypeMirrorSymmetryPair, &pairs);
+      return pairs.size() == 1 ? pairs.front() : nullptr;
+    };
+    const ConfigureConnection* first = pairOf(HoleFace(0));
+    const ConfigureConnection* second = pairOf(HoleFace(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    PureConnectionSearcher& searcher = *purity.TestGetPureConnectionSearcher();
+    EXPECT_EQ(searcher.SettingRedundanciesIsNecessary(), imagesTied);
+    searcher.SetConnectionRedundancies(HoleFace(0));
+    EXPECT_FALSE(first->IsRedundant());
+    EXPECT_EQ(second->IsRedundant(), imagesTied);
+    EXPECT_THAT(searcher.GetConnectionPath(), IsEmpty());
+    EXPECT_THAT(searcher.GetEntityPath(), IsEmpty());
   }
 }
 
