@@ -84,6 +84,11 @@ TEST_F(ConfigureManager2QueriesTest, AFaceOfARigidFeatureKeepsTheAnswerItWasFirs
   // The feature has no coordinate system, which a fresh question that asks for one finds.
   EXPECT_TRUE(manager->IsFaceRigidInRPF(side, feature, false, true));
   EXPECT_FALSE(manager->IsFaceRigidInRPF(bottom, feature, false, true));
+
+  // An under that the feature does not hold rigid is set up for nothing: no rule, no found data.
+  manager->SetupRPFUnderFace(top, feature, false);
+  EXPECT_TRUE(manager->GetRules().GetRuleVector().empty());
+  EXPECT_TRUE(manager->GetFoundData().GetDataVector().empty());
 }
 
 TEST_F(ConfigureManager2QueriesTest, ReferencesPassOnlyWhenTheOperationsHoldThemAll) {
