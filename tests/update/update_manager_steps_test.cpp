@@ -124,6 +124,63 @@ TEST_F(UpdateStepsTest, AMarkedEntityIsLeftAloneAndEmptyChangesChangeNothing) {
   EXPECT_THAT(PositionOf(circle), IsNear(Vec(0, 0, 0)));
 }
 
+// A preview changes nothing in the model, but what would change is recorded all the same.
+TEST_F(UpdateStepsTest, APreviewRecordsTheChangesOfFreeGeometryAndAppliesNone) {
+  session->SetPreviewMode(PreviewModeAlways);
+  const Tag circle = utils.CircleCreate({1, 2, 3}, Dir(0, 0, 1), 2.0);
+  const Tag torus = utils.GeomCreate(
+      EntityClass::kTorus, kNullTag, ZELMOBody(),
+      {.position = Vec(0, 0, 0), .axis = Dir(0, 0, 1), .radius = 5.0, .minorRadius = 2.0});
+  const Reference* onTorus = Ref(torus);
+  GeometryChangeForUpdate thicker;
+  thicker.SetChange(kChangeMinorRadius);
+  thicker.SetRadiusMinor(0.5);
+  GeometryChanges changes = {{circle, Translation({0, 0, 5})}, {torus, thicker}};
+  SolutionChangeData recorded;
+  ASSERT_TRUE(update.TransformVirtualGeom(session, changes, &recorded));
+  EXPECT_THAT(PositionOf(circle), IsNear(Vec(1, 2, 3)));
+  EXPECT_EQ(onTorus->GetEntityTag(), torus);
+  TransformMatrix matrix = kIdentityMatrix;
+  ASSERT_TRUE(recorded.IsEntityTransformed(circle, &matrix));
+  EXPECT_DOUBLE_EQ(matrix[11], 5.0);
+  EXPECT_TRUE(recorded.IsEntityMinorRadiusChanged(torus, nullptr));
+}
+
+// The application's alternate of free geometry moves with it, and goes when it is replaced: its
+// references then name the new geometry.
+TEST_F(UpdateStepsTest, AnAlternateOfFreeGeometryFollowsItAndGoesWhenItIsReplaced) {
+  session->EnableRollback();
+  static std::map<int, int> alternateOf;
+  const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 1.0);
+  const Tag twin = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 1.0);
+  const auto makeTorus = [&] {
+    return utils.GeomCreate(
+        EntityClass::kTorus, kNullTag, ZELMOBody(),
+        {.position = Vec(0, 0, 0), .axis = Dir(0, 0, 1), .radius = 5.0, .minorRadius = 2.0});
+  };
+  const Tag torus = makeTorus();
+  const Tag torusTwin = makeTorus();
+  const Reference* onTwin = Ref(torusTwin);
+  alternateOf = {{circle, twin}, {torus, torusTwin}};
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int, ZELMO::Array<int>& out) {
+    if (const auto found = alternateOf.find(entity); found != alternateOf.end()) {
+      out.Add(found->second);
+    }
+  };
+  GeometryChangeForUpdate thicker;
+  thicker.SetChange(kChangeMinorRadius);
+  thicker.SetRadiusMinor(0.5);
+  GeometryChanges changes = {{circle, Translation({0, 0, 2})}, {torus, thicker}};
+  ASSERT_TRUE(update.TransformVirtualGeom(session, changes, nullptr));
+  EXPECT_THAT(PositionOf(circle), IsNear(Vec(0, 0, 2)));
+  EXPECT_THAT(PositionOf(twin), IsNear(Vec(0, 0, 2)));
+  EXPECT_FALSE(utils.IsEntity(torus));
+  EXPECT_FALSE(utils.IsEntity(torusTwin));
+  double minor = 0.0;
+  utils.GetGeometryData(onTwin->GetEntityTag(), {.minorRadius = &minor});
+  EXPECT_NEAR(minor, 2.5, 1e-9);
+}
+
 TEST_F(UpdateStepsTest, SectionsOfAChangedBodyFollowIt) {
   session->EnableRollback();
   Instance* cut = Instance::Create(session, block);
@@ -194,6 +251,34 @@ TEST_F(UpdateStepsTest, AnOffsetCurveIsRemadeFromItsMovedBaseWithItsOwnLabel) {
   Vec before;
   ASSERT_TRUE(utils.CurveEvalWithCurvature(offset, interval.low, &before));
   EXPECT_NEAR(std::hypot(point.x, point.y), std::hypot(before.x, before.y), 1e-6);
+}
+
+// A solved offset is the whole offset from the start of the chain, but the new curve's label
+// says how far it lies from its own base.
+TEST_F(UpdateStepsTest, ASolvedOffsetIsLabelledFromTheCurvesOwnBase) {
+  const Tag circle = utils.CircleCreate({0, 0, 0}, Dir(0, 0, 1), 5.0);
+  const Tag middle = utils.OffsetCurveCreate(circle, 3.0, OffsetCurveSideLeft);
+  const Tag outer = utils.OffsetCurveCreate(middle, 1.0, OffsetCurveSideRight);
+  GeometryChangeForUpdate solved;
+  solved.SetSolvedOffsetCurveData(OffsetCurveSideLeft, 5.0);
+  const GeometryChanges changes = {{outer, solved}};
+  const GLRChangeStoreForVirtualOffsetCurves store(&changes);
+  OffsetCurveSide side = OffsetCurveSideRight;
+  double distance = 0.0;
+  const Tag remade = update.CreateChangedOffsetCurve(outer, solved, store, side, distance);
+  ASSERT_NE(remade, kNullTag);
+  EXPECT_EQ(side, OffsetCurveSideLeft);
+  EXPECT_NEAR(distance, 2.0, 1e-12);
+  // It lies where the circle's own offset by 5 on that side does.
+  const Tag expected = utils.OffsetCurveCreate(circle, 5.0, OffsetCurveSideLeft);
+  const auto radiusOf = [&](Tag curve) {
+    SLB_interval_s interval;
+    Vec point;
+    EXPECT_TRUE(utils.CurveGetInterval(curve, interval));
+    EXPECT_TRUE(utils.CurveEvalWithCurvature(curve, interval.low, &point));
+    return std::hypot(point.x, point.y);
+  };
+  EXPECT_NEAR(radiusOf(remade), radiusOf(expected), 1e-6);
 }
 
 TEST_F(UpdateStepsTest, AJournalThatTakesOverTheRemovalHearsOfItBeforeAndAfter) {
