@@ -39,6 +39,15 @@ TEST_F(UpdatePatternsTest, EachRigidOccurrenceTakesItsOwnFacesChangeAndAMissingO
     EXPECT_THAT(moved.translation, IsNear(Vec(0, 0, occurrence == 1 ? 2 : 0))) << occurrence;
   }
 
+  // Occurrences that may change shape have no transform of their own.
+  pattern->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  UpdateManager reshaped(session);
+  reshaped.RecordPatternOccurrenceTransforms(changes);
+  Xform still;
+  ASSERT_TRUE(reshaped.GetOccurrenceTransform(pattern, 1, still));
+  EXPECT_TRUE(still.IsIdentity());
+  pattern->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, 0);
+
   // An occurrence without objects gets no entry.
   ASSERT_TRUE(pattern->ClearOccurrence(2));
   UpdateManager again(session);

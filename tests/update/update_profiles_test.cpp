@@ -16,6 +16,7 @@
 #include "update/face_change_operation.h"
 #include "update/face_changer.h"
 #include "update/geometry_change.h"
+#include "update/offset_curve_change_store.h"
 #include "update/profile_sweep_manager.h"
 #include "update/update_manager.h"
 
@@ -258,6 +259,22 @@ std::optional<double> RiseOf(Interaction* session, const EntityChangesForUpdate&
     return std::nullopt;
   }
   return change.GetChange() == 0 ? 0.0 : change.GetXform().translation.z;
+}
+
+// The face changer's store answers a profile edge's change as that of the face swept from it.
+TEST_F(UpdateProfilesTest, ASweptStoreAnswersAnEdgeByItsSweptFace) {
+  MakeProfile(Dir::YAxis());
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  const ProfileMappingData& mapping = update.TestGetProfileSweepManager()->GetProfileMappingData();
+  const Tag face = mapping.GetEdgeToFace().at(edges[0]);
+  const GeometryChanges changes = {{face, Lift(1)}};
+  const GLRChangeStoreForSweptOffsetCurves store(&changes, &mapping);
+  ASSERT_NE(store.GetChange(edges[0]), nullptr);
+  EXPECT_EQ(store.GetChange(edges[0])->GetXform().translation.z, 1);
+  EXPECT_EQ(store.GetChange(edges[1]), nullptr) << "its swept face has no change";
+  EXPECT_EQ(store.GetChange(face), nullptr) << "a face is no profile edge";
+  ASSERT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
 }
 
 // Where configure split a vertex, the edges that stay with it take its change.
