@@ -4,6 +4,9 @@
 
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "foundation/tag_manager.h"
+#include "model/structures/rectangular_pattern.h"
+#include "session/interaction.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -72,6 +75,49 @@ TEST_F(PatternEntriesTest, ARectangularPatternNumbersItsOccurrencesRowByRow) {
   EXPECT_EQ(api.RectangularFacePatternSetOccurrence(pattern, 3, 0, holes[4]).code,
             ResultTypeBadInput);
   EXPECT_EQ(api.PatternGetOccurrence(pattern, 6).code, ResultTypeBadInput);
+}
+
+TEST_F(PatternEntriesTest, AStructureShowsItsMembersByOccurrenceAndLeadsItsOwnSpacing) {
+  Array<Array<int>> holes;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) holes.Add({Hole(x, y)});
+  }
+  const int pattern =
+      Ok(api.CreateRectangularFacePattern(holes, 3, 2, kPlateCell, kPlateCell, alongX, alongY));
+  // An empty occurrence keeps its place in the table, as wide as the widest.
+  Ok(api.RectangularFacePatternSetOccurrence(pattern, 1, 1, {0}));
+  Array<int> table;
+  Ok(api.StructureGetMemberTable(pattern, table));
+  EXPECT_EQ(table, (Array<int>{holes[0][0], holes[1][0], holes[2][0], holes[3][0], 0,
+                               holes[5][0]}));
+
+  const auto spacing = [&] {
+    const auto* engine = dynamic_cast<const ZELMOUNIT017::RectangularPattern*>(
+        ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag())
+            ->FindTaggedEntityFromTag(pattern));
+    return engine ? engine->GetLoneSpacingBehaviour() : FacePatternSpacingBehaviourType(-1);
+  };
+  struct Case {
+    int leader;
+    StructureObjectBehaviourType behaviour;
+    FacePatternSpacingBehaviourType spacing;
+  };
+  // A pattern of references leads whatever it does itself, whoever is named to lead.
+  const Case cases[] = {
+      {0, StructureObjectBehaviourTypeChangeSpacing, FacePatternSpacingBehaviourTypeChange},
+      {holes[2][0], StructureObjectBehaviourTypeChangeSpacing,
+       FacePatternSpacingBehaviourTypeChange},
+      {pattern, StructureObjectBehaviourTypeChangeLeafShape, FacePatternSpacingBehaviourTypeFixed},
+      {0, StructureObjectBehaviourTypeAllRigid, FacePatternSpacingBehaviourTypeFixed},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.behaviour);
+    Ok(api.StructureSetBehaviour(pattern, each.leader, each.behaviour));
+    int leader = 0;
+    EXPECT_EQ(Ok(api.StructureGetBehaviour(pattern, leader)), each.behaviour);
+    EXPECT_EQ(leader, pattern);
+    EXPECT_EQ(spacing(), each.spacing);
+  }
 }
 
 TEST_F(PatternEntriesTest, AFaultyPatternDefinitionMakesNothing) {

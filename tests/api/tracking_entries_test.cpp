@@ -1,5 +1,8 @@
 // What an application reads after a tracked call, and what it learns of found things.
 
+#include "finding/found_relationship_information.h"
+#include "foundation/tag_manager.h"
+#include "session/interaction.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -88,6 +91,48 @@ TEST_F(ApiTest, FoundThingsAreRefusedForTagsOfAnythingElse) {
   Array<int> found{7};
   EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 0);
   EXPECT_EQ(found, (Array<int>{7}));
+}
+
+// The application may swap the sides of a symmetry and leave out a group that is its own image;
+// anything else leaves the symmetries as they were.
+TEST_F(ApiTest, SymmetriesMayBeReorderedAndThinnedButNotChanged) {
+  using ZELMOUNIT017::SymmetricMembersInfo;
+  const int plane = Ref(side);
+  auto* information = ZELMOUNIT017::FoundRelationshipInformation::Create(
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag()));
+  ASSERT_NE(information, nullptr);
+  const std::vector<SymmetricMembersInfo> present = {{1, 2, {side, nullptr}},
+                                                     {3, 3, {side, nullptr}}};
+  const auto symmetry = [&](int one, int two, int reference = 0) {
+    return RelationshipSymmetryData({reference ? reference : plane, 0}, one, two);
+  };
+  struct Case {
+    const char* what;
+    Array<RelationshipSymmetryData> given;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {"a record the information lacks", {symmetry(1, 2), symmetry(3, 3), symmetry(4, 5)},
+       ResultTypeBadInput},
+      {"a pair of sides left out", {symmetry(3, 3)}, ResultTypeBadInput},
+      {"a plane that is no reference", {symmetry(1, 2, top), symmetry(3, 3)}, ResultTypeBadInput},
+      {"the sides swapped", {symmetry(2, 1), symmetry(3, 3)}, ResultTypeOk},
+      {"a self image left out", {symmetry(1, 2)}, ResultTypeOk},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    information->SetSymmetryInfoData(present);
+    EXPECT_EQ(api.FoundRelationshipInformationSetSymmetryInfoData(information->GetTag(), each.given)
+                  .code,
+              each.code);
+    Array<RelationshipSymmetryData> stored;
+    Ok(api.FoundRelationshipInformationGetSymmetryInfoData(information->GetTag(), stored));
+    if (each.code == ResultTypeOk) {
+      EXPECT_EQ(stored, each.given);
+    } else {
+      EXPECT_EQ(stored, (Array<RelationshipSymmetryData>{symmetry(1, 2), symmetry(3, 3)}));
+    }
+  }
 }
 
 TEST_F(ApiTest, ThreeFacesOfABlockGiveTheirCorner) {
