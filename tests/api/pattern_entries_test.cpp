@@ -88,8 +88,8 @@ TEST_F(PatternEntriesTest, AStructureShowsItsMembersByOccurrenceAndLeadsItsOwnSp
   Ok(api.RectangularFacePatternSetOccurrence(pattern, 1, 1, {0}));
   Array<int> table;
   Ok(api.StructureGetMemberTable(pattern, table));
-  EXPECT_EQ(table, (Array<int>{holes[0][0], holes[1][0], holes[2][0], holes[3][0], 0,
-                               holes[5][0]}));
+  EXPECT_EQ(table,
+            (Array<int>{holes[0][0], holes[1][0], holes[2][0], holes[3][0], 0, holes[5][0]}));
 
   const auto spacing = [&] {
     const auto* engine = dynamic_cast<const ZELMOUNIT017::RectangularPattern*>(

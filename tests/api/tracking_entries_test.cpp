@@ -112,7 +112,8 @@ TEST_F(ApiTest, SymmetriesMayBeReorderedAndThinnedButNotChanged) {
     ResultType code;
   };
   const Case cases[] = {
-      {"a record the information lacks", {symmetry(1, 2), symmetry(3, 3), symmetry(4, 5)},
+      {"a record the information lacks",
+       {symmetry(1, 2), symmetry(3, 3), symmetry(4, 5)},
        ResultTypeBadInput},
       {"a pair of sides left out", {symmetry(3, 3)}, ResultTypeBadInput},
       {"a plane that is no reference", {symmetry(1, 2, top), symmetry(3, 3)}, ResultTypeBadInput},
@@ -122,9 +123,9 @@ TEST_F(ApiTest, SymmetriesMayBeReorderedAndThinnedButNotChanged) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     information->SetSymmetryInfoData(present);
-    EXPECT_EQ(api.FoundRelationshipInformationSetSymmetryInfoData(information->GetTag(), each.given)
-                  .code,
-              each.code);
+    EXPECT_EQ(
+        api.FoundRelationshipInformationSetSymmetryInfoData(information->GetTag(), each.given).code,
+        each.code);
     Array<RelationshipSymmetryData> stored;
     Ok(api.FoundRelationshipInformationGetSymmetryInfoData(information->GetTag(), stored));
     if (each.code == ResultTypeOk) {

@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "corvane/geometry.h"
+#include "corvane/topology.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -242,6 +244,222 @@ TEST_F(ValidatorTest, TagsAreCheckedForTheKindOfObjectACallNeeds) {
   EXPECT_EQ(api.ValidateBooleans({0, 1, 1}, 3).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateBooleans({0, 2}, 2).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateBooleans({0, 1}, 3).code, ResultTypeBadInput);
+}
+
+// Checks of single tags, objects and bodies, each with what it takes and each thing it refuses.
+TEST_F(ValidatorTest, TagObjectAndBodyChecksTakeWhatTheyNameAndRefuseTheRest) {
+  SLB_tag freePlane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {0, 0, 9}, .axis = {0, 0, 1}, .ref_direction = {1, 0, 0}}},
+      &freePlane));
+  SLB_tag freeLine = SLB_null_tag;
+  MustSucceed(SLB_LINE_create({.axis = {{0, 0, 9}, {1, 0, 0}}}, &freeLine));
+  SLB_tag topSurface = SLB_null_tag;
+  MustSucceed(SLB_FACE_ask_surf(top, &topSurface));
+  const int unseen = MakeBlock(2, 2, 2, {20, 0, 0});
+  const int face = Ref(top);
+  const int plane = Ref(freePlane);
+  const int line = Ref(freeLine);
+  Array<int> records;
+  ASSERT_GT(Ok(api.TrackingGetZELMOData(&records)), 0);
+  const int record = records[0];
+
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"the interaction is a tag", api.ValidateTag(api.GetTag()).code, ResultTypeOk},
+      {"an object is a tag", api.ValidateTag(face).code, ResultTypeOk},
+      {"a body is no tag of the interaction", api.ValidateTag(block).code, ResultTypeBadInput},
+      {"an entity", api.ValidateKernelEntityOrObject(block).code, ResultTypeOk},
+      {"an object", api.ValidateKernelEntityOrObject(face).code, ResultTypeOk},
+      {"neither", api.ValidateKernelEntityOrObject(987654).code, ResultTypeBadInput},
+      {"an edge", api.ValidateLegalEdgeOrFace(edge).code, ResultTypeOk},
+      {"a face", api.ValidateLegalEdgeOrFace(top).code, ResultTypeOk},
+      {"a body is neither", api.ValidateLegalEdgeOrFace(block).code, ResultTypeBadInput},
+      {"a face, flag clear", api.ValidateEntityFace(top, 0).code, ResultTypeOk},
+      {"a face, flag set", api.ValidateEntityFace(top, 1).code, ResultTypeBadInput},
+      {"an edge for a face", api.ValidateEntityFace(edge, 0).code, ResultTypeBadInput},
+      {"a face to refer to", api.ValidateReferenceEntity(top).code, ResultTypeOk},
+      {"free geometry to refer to", api.ValidateReferenceEntity(freePlane).code, ResultTypeOk},
+      {"no entity and no loop", api.ValidateReferenceEntity(987654).code, ResultTypeBadInput},
+      {"a tracking record", api.ValidateTrackingData(record).code, ResultTypeOk},
+      {"a reference is no record", api.ValidateTrackingData(face).code, ResultTypeBadInput},
+      {"a free plane", api.ValidateSingleFreePlane(plane).code, ResultTypeOk},
+      {"a free line", api.ValidateSingleFreePlane(line).code, ResultTypeBadInput},
+      {"a face's plane is not free", api.ValidateSingleFreePlane(face).code, ResultTypeBadInput},
+      {"free geometry", api.ValidateUnusedGeometryReferences({plane, line}).code, ResultTypeOk},
+      {"a face is not free", api.ValidateUnusedGeometryReferences({plane, face}).code,
+       ResultTypeBadInput},
+      {"geometries and gaps", api.ValidateRelationGeometries({freePlane, 0}).code, ResultTypeOk},
+      {"no geometries", api.ValidateRelationGeometries({}).code, ResultTypeBadInput},
+      {"a face is no geometry", api.ValidateRelationGeometries({top}).code, ResultTypeBadInput},
+      {"a body", api.ValidateBodyIdentifier(block, 0, 0).code, ResultTypeOk},
+      {"a body, flag set", api.ValidateBodyIdentifier(block, 0, 1).code, ResultTypeBadInput},
+      {"a face is no body", api.ValidateBodyIdentifier(top, 0, 0).code, ResultTypeBadInput},
+      {"a body never seen", api.ValidateCleanBody(unseen, 0).code, ResultTypeOk},
+      {"a body seen", api.ValidateCleanBody(block, 0).code, ResultTypeBadInput},
+      {"a body unseen, flag set", api.ValidateCleanBody(unseen, 1).code, ResultTypeBadInput},
+      {"a body and an object", api.ValidateBodyAndObject(block, face).code, ResultTypeOk},
+      {"a body and nothing", api.ValidateBodyAndObject(block, 0).code, ResultTypeBadInput},
+      {"free geometry beside a body", api.ValidateGeometryAndBody(freePlane, block).code,
+       ResultTypeOk},
+      {"a body's own surface", api.ValidateGeometryAndBody(topSurface, block).code,
+       ResultTypeWrongOwner},
+      {"references to relate", api.ValidateCreateRelationReferences({face, plane}).code,
+       ResultTypeOk},
+      {"a body is no reference", api.ValidateCreateRelationReferences({face, block}).code,
+       ResultTypeBadInput},
+      {"corresponding groups", api.ValidateCorrespondingReferences({{}}, {{}}, face, plane).code,
+       ResultTypeOk},
+      {"groups of two counts", api.ValidateCorrespondingReferences({{}}, {}, face, plane).code,
+       ResultTypeBadInput},
+      {"a body for a reference", api.ValidateCorrespondingReferences({{}}, {{}}, face, block).code,
+       ResultTypeBadInput},
+      {"a factor in the unit interval", api.ValidateConnectorNeutralFactor(0.5).code, ResultTypeOk},
+      {"a factor above 1", api.ValidateConnectorNeutralFactor(1.5).code, ResultTypeBadInput},
+      {"a factor below 0", api.ValidateConnectorNeutralFactor(-0.1).code, ResultTypeBadInput},
+      {"a block is no connector", api.ValidateChangeConnectorNeutralFactors({block}, {0.5}, 0).code,
+       ResultTypeBadInput},
+      {"no connectors", api.ValidateChangeConnectorNeutralFactors({}, {}, 0).code,
+       ResultTypeBadInput},
+      {"a plain face is no chamfer", api.ValidateFaceIsChamfer(top).code, ResultTypeBadInput},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+TEST_F(ValidatorTest, ClassAndFindLevelChecksTakeWhatFitsAndRefuseTheRest) {
+  // A bar with two slots across its top, which leave three faces in one plane.
+  const int bar = MakeProfiledBar({{0, 0},
+                                   {14, 0},
+                                   {14, 4},
+                                   {10, 4},
+                                   {10, 2},
+                                   {9, 2},
+                                   {9, 4},
+                                   {5, 4},
+                                   {5, 2},
+                                   {4, 2},
+                                   {4, 4},
+                                   {0, 4}},
+                                  6);
+  // References make identical classes, and those make the classes of a shared geometry.
+  const auto identical = [&](int face) {
+    return Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, {Ref(face)}));
+  };
+  const int face = Ref(top);
+  const int onTop = identical(FaceAt(bar, {2, 3, 4}));
+  const int onLevel = identical(FaceAt(bar, {7, 3, 4}));
+  const int onThird = identical(FaceAt(bar, {12, 3, 4}));
+  const int onCylinder = identical(FaceAt(MakeCylinder(1, 2, {40, 0, 0}), {41, 0, 1}));
+  const int plane = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeSamePlane, {onTop}));
+  const int other = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeSamePlane, {onLevel}));
+  const int axis = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeSameAxis, {onCylinder}));
+
+  GeometricFindData levels;
+  Ok(api.GetGeometricFindData(levels));
+  GeometricFindData unsupported = levels;
+  bool changed = false;
+  for (int r = 0; r < GeometricFindRelationshipTypeMax && !changed; ++r) {
+    for (int g = 0; g < GeometricFindGeometryTypeMax && !changed; ++g) {
+      const auto relationship = static_cast<GeometricFindRelationshipType>(r);
+      const auto geometry = static_cast<GeometricFindGeometryType>(g);
+      changed = levels.GetFindLevel(relationship, geometry) != GeometricFindLevelNotSupported;
+      if (changed) unsupported.SetFindLevel(relationship, geometry, GeometricFindLevelNotSupported);
+    }
+  }
+  ASSERT_TRUE(changed);
+
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"the levels as they are", api.ValidateGeometricFindData(levels).code, ResultTypeOk},
+      {"a supported cell said unsupported", api.ValidateGeometricFindData(unsupported).code,
+       ResultTypeBadFindLevel},
+      {"a plane of one class",
+       api.ValidateCreateEquivalenceClass(EquivalenceClassTypeSamePlane, {onThird}, {}).code,
+       ResultTypeOk},
+      {"a plane of a reference",
+       api.ValidateCreateEquivalenceClass(EquivalenceClassTypeSamePlane, {face}, {}).code,
+       ResultTypeMemberDoesNotSuitClass},
+      {"no members", api.ValidateCreateEquivalenceClass(EquivalenceClassTypeSamePlane, {}, {}).code,
+       ResultTypeBadInput},
+      {"more instances than members",
+       api.ValidateCreateEquivalenceClass(EquivalenceClassTypeSamePlane, {face}, {0, 0}).code,
+       ResultTypeBadInput},
+      {"a body for a member",
+       api.ValidateCreateEquivalenceClass(EquivalenceClassTypeSamePlane, {block}, {}).code,
+       ResultTypeBadInput},
+      {"two planes that are one", api.ValidateEquivalenceClassMerge(plane, other, 0).code,
+       ResultTypeOk},
+      {"a class with itself", api.ValidateEquivalenceClassMerge(plane, plane, 0).code,
+       ResultTypeBadInput},
+      {"a merge, flag set", api.ValidateEquivalenceClassMerge(plane, other, 1).code,
+       ResultTypeBadInput},
+      {"a plane and an axis", api.ValidateEquivalenceClassMerge(plane, axis, 0).code,
+       ResultTypeDifferentClassTypes},
+      {"a member of the class", api.ValidateEquivalenceClassMembers(plane, {onTop}, {0}).code,
+       ResultTypeOk},
+      {"a class beside it", api.ValidateEquivalenceClassMembers(plane, {onThird}, {0}).code,
+       ResultTypeNotMember},
+      {"no members to add", api.ValidateEquivalenceClassMembers(plane, {}, {}).code,
+       ResultTypeBadInput},
+      {"a member without its instance",
+       api.ValidateEquivalenceClassMembers(plane, {onThird}, {}).code, ResultTypeBadInput},
+      {"a reference is no class", api.ValidateEquivalenceClassMembers(face, {onThird}, {0}).code,
+       ResultTypeBadInput},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+TEST_F(ValidatorTest, AChamferRecordNeedsOneFaceOnEachSideAndItsTwoDistances) {
+  const int cut = MakeChamferedBlock(10, 6, 4, 1);
+  const int chamfer = FaceAt(cut, {9.5, 3, 3.5});
+  const auto record = [&](Array<Array<int>> unders, Array<ChamferOrientationType> orientations,
+                          Array<double> params, int face = 0) {
+    ChamferData data;
+    data.SetChamferFace(face ? face : chamfer);
+    data.SetChamferType(ChamferTypeEdgeOffset);
+    data.SetUnders(std::move(unders));
+    data.SetOrientations(std::move(orientations));
+    data.SetParams(std::move(params));
+    return data;
+  };
+  const int lid = FaceAt(cut, {5, 3, 4});
+  const int wall = FaceAt(cut, {10, 3, 1});
+  const auto front = ChamferOrientationTypeInFront;
+  const ChamferData good = record({{lid}, {wall}}, {front, front}, {1, 1});
+  struct Case {
+    const char* what;
+    ChamferData data;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {"a chamfer between its two faces", good, ResultTypeOk},
+      {"an edge for the chamfer",
+       record({{lid}, {wall}}, {front, front}, {1, 1}, EdgeAt(cut, {5, 0, 4})), ResultTypeBadInput},
+      {"no unders", record({}, {}, {1, 1}), ResultTypeBadInput},
+      {"an orientation short", record({{lid}, {wall}}, {front}, {1, 1}), ResultTypeBadInput},
+      {"two faces on a side", record({{lid, wall}, {wall}}, {front, front}, {1, 1}),
+       ResultTypeBadInput},
+      {"orientations that differ",
+       record({{lid}, {wall}}, {front, ChamferOrientationTypeBehind}, {1, 1}), ResultTypeBadInput},
+      {"one distance", record({{lid}, {wall}}, {front, front}, {1}), ResultTypeBadInput},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(api.ValidateChamfer(each.data).code, each.code) << each.what;
+    EXPECT_EQ(api.ValidateChamferData({good, each.data}).code, each.code) << each.what;
+  }
+  // The face is a chamfer once the geometric chamfers are looked for.
+  EXPECT_EQ(api.ValidateFaceIsChamfer(chamfer).code, ResultTypeBadInput);
+  Ok(api.SetConfigureFindGeometricChamfers(true));
+  EXPECT_EQ(api.ValidateFaceIsChamfer(chamfer).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateFaceIsChamfer(lid).code, ResultTypeBadInput);
 }
 
 TEST_F(ValidatorTest, BodyChecksTellWhetherEntitiesBelongTogether) {
