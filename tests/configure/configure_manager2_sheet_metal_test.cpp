@@ -421,6 +421,32 @@ TEST_F(ChannelTest, OnlyTheBaseColumnsWallIsHeldAsymmetrically) {
   EXPECT_THAT(held, ElementsAre(channel.left));
 }
 
+// The top row of the base column stands above the last plate row: it adds its records, each for
+// the top row, but processes no plate. A position is processed once.
+TEST_F(ChannelTest, ABaseColumnTopRowPositionProcessesNoPlateAndIsProcessedOnce) {
+  ConfigureManager2& manager = Manager();
+  const int rows = flange->GetNumRows();
+  const auto positions = [&] {
+    std::vector<std::pair<int, int>> found;
+    for (const ConfigureFoundData& record : manager.GetFoundData().GetDataVector()) {
+      if (record.GetType() == ConfigureFoundDataTypeContourFlangePosition) {
+        found.emplace_back(record.GetContourFlangeIndex(), record.GetAuxiliaryIndex());
+      }
+    }
+    return found;
+  };
+  manager.ProcessContourFlangePosition({flange, {0, rows}});
+  const std::vector<std::pair<int, int>> first = positions();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), std::pair(0, rows));
+  for (const auto& [column, row] : first) EXPECT_EQ(row, rows);
+  for (const Tag plate : {channel.left, channel.base, channel.right}) {
+    EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, plate), 0);
+  }
+  EXPECT_TRUE(manager.ProcessContourFlangePosition({flange, {0, rows}}));
+  EXPECT_EQ(positions(), first);
+}
+
 TEST_F(ChannelTest, ListsThePlatesHeldRigidWithAnEditedColumnOrTheWholeFlange) {
   struct Case {
     ContourFlangeEditType editType;
