@@ -19,6 +19,7 @@
 #include "foundation/ordering.h"
 #include "foundation/tolerance.h"
 #include "io/unit_access_data.h"
+#include "kernel/part_files.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
@@ -43,6 +44,10 @@ constexpr double kSweepDistance = 0.1;
 // The identifier and type of the handle that ties a split-off body to the body it came from.
 constexpr int kSplitHandleIdentifier = 999;
 constexpr int kSplitHandleType = 1;
+// Where a profile body and the body split off it are written when the split-off body cannot be
+// attached to it, for whoever looks into the failure.
+constexpr const char* kUnattachedProfileFile = "C:\\main.cv_t";
+constexpr const char* kUnattachedSplitFile = "C:\\split.cv_t";
 
 }  // namespace
 
@@ -424,7 +429,12 @@ bool ProfileSweepManager::SweepWirebodyEdges(const ZELMOBody& body, const std::v
   if (target != body) {
     ResultType attached = ResultTypeOk;
     body.AddConstruction(version, target.GetTag(), &attached);
-    if (attached != ResultTypeOk) return fail();
+    if (attached != ResultTypeOk) {
+      // A body that cannot be written is no further failure.
+      TransmitBodyToFile(body, version, kUnattachedProfileFile);
+      TransmitBodyToFile(target, version, kUnattachedSplitFile);
+      return fail();
+    }
     EntityHandle::DoMakeEntityHandle(version, {body.GetFirstEdge(), target.GetFirstEdge()},
                                      kSplitHandleType, kSplitHandleIdentifier);
   }

@@ -5,8 +5,11 @@
 #include <numbers>
 
 #include "model/references/instance.h"
+#include "model/relations/relation.h"
+#include "model/sheet_metal/wrap_cut.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "support/engine/sheet_metal.h"
 #include "support/vec_matchers.h"
 #include "update/bcurve_reshaping.h"
 #include "update/model_test.h"
@@ -558,6 +561,36 @@ TEST_F(SurfaceExtensionTest, AFailedOrUnusableAnswerIsReportedAndChangesNothing)
     EXPECT_EQ(utils.GetGeometry(top), topSurface) << c.what;
   }
   EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
+}
+
+// ---- Wrap cuts
+
+// Two slotted brackets, one with its slot carried straight over the bend and one with its wall
+// side leaning off its partner; each slot is a wrap cut whose first sides are held coincident.
+class WrapCutCheckTest : public SessionTest {
+ protected:
+  void MakeWrapCut(const SheetMetalSlottedBracket& slotted) {
+    session->ConnectorSetNeutralFactor(slotted.joint, 0.44, result);
+    ASSERT_EQ(result, ResultTypeOk);
+    ASSERT_TRUE(WrapCut::Create(
+        session, Refs({slotted.footSide1, slotted.wallSide1, slotted.footSide2, slotted.wallSide2}),
+        result));
+    ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeCoincident, Ref(slotted.footSide1),
+                                       Ref(slotted.wallSide1)));
+  }
+
+  SheetMetalSlottedBracket straight;
+  SheetMetalSlottedBracket leaning{0.02};
+  UpdateManager update{session};
+};
+
+TEST_F(WrapCutCheckTest, TheWrapCutsAreSatisfiedUntilOneOfThemIsNot) {
+  MakeWrapCut(straight);
+  EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(false));
+  MakeWrapCut(leaning);
+  EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(false));
+  // Without a solve the solver has built no wrap cuts of its own.
+  EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(true));
 }
 
 TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
