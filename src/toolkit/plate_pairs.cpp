@@ -164,6 +164,8 @@ void ToolkitPlatePairConnection(int version, Tag plate, Tag otherPlate, Tags& fa
 void ToolkitPlatePairBendFaces(int version, Tag plate, Tag otherPlate, Tag& inner, Tag& outer,
                                Tags& sharedEdges) {
   inner = outer = kNullTag;
+  // No bend joins a plate to itself, although the faces round it all touch its layers.
+  if (plate == otherPlate) return;
   const Tags layers = LayerFaces(version, plate), otherLayers = LayerFaces(version, otherPlate);
   if (layers.empty() || otherLayers.empty()) return;
   const Shape layer(layers.front()), otherLayer(otherLayers.front());

@@ -114,6 +114,41 @@ TEST_F(CornerTest, AFlaredCornerNeedsItsFacesOnTheHealPlanesOfItsBend) {
   EXPECT_TRUE(make(CornerTypeDynamicGapSize)) << result;
 }
 
+// The gap at which a corner is placed: a fixed gap as it is stored; a dynamic gap measured between
+// the plates' near layers where they leave their bend, 3 each way from its axis, and halved. The
+// tray's walls stand on one base plate, which has no bend with itself to measure from, so they
+// can have no dynamic corner. Configure has
+// handed neither corner to the general helper, so the round places nothing and succeeds.
+TEST_F(CornerTest, AFixedGapIsKeptAsStoredAndADynamicOneIsHalfTheMeasuredGap) {
+  SheetMetalBracket bracket;
+  SheetMetalTray tray;
+  EXPECT_EQ(Corner::Create(session, {{tray.xWallEnd}}, {{tray.yWallEnd}}, Ref(tray.baseTop),
+                           Ref(tray.baseTop), CornerTypeDynamicGapSize, result),
+            nullptr);
+  Corner* fixed = MakeChannelCorner();
+  ASSERT_TRUE(fixed) << result;
+  Corner* dynamic =
+      Corner::Create(session, {{bracket.footEnd}}, {{bracket.wallTop}}, Ref(bracket.footTop),
+                     Ref(bracket.wallInside), CornerTypeDynamicGapSize, result);
+  ASSERT_TRUE(dynamic) << result;
+  fixed->SetGapSize(0.5);
+  dynamic->SetGapSize(0.5);
+  ASSERT_TRUE(session->CreateUpdateManager());
+  UpdateManager* update = session->GetUpdateManager();
+  EXPECT_DOUBLE_EQ(update->TestDetermineGapSizeForCorner(fixed, EntityChangesForUpdate(),
+                                                         ZELMOBody(channel.body)),
+                   0.5);
+  EXPECT_NEAR(update->TestDetermineGapSizeForCorner(dynamic, EntityChangesForUpdate(),
+                                                    ZELMOBody(bracket.body)),
+              3 * std::sqrt(2.0) / 2, 1e-9);
+
+  SolverChanges changes;
+  ResultType placed = ResultTypeFailure;
+  EXPECT_TRUE(update->TestCornerGetTransforms(changes, placed));
+  EXPECT_EQ(placed, ResultTypeOk);
+  EXPECT_TRUE(changes.transformedEntities.empty());
+}
+
 TEST_F(CornerTest, TheCacheKnowsAGeneralCornersLabelsRowsAndDirections) {
   Corner* corner = MakeChannelCorner();
   ASSERT_TRUE(corner) << result;

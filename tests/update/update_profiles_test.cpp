@@ -355,6 +355,44 @@ TEST_F(UpdateProfilesTest, ControlPointsGoWithTheShapeOfTheirCurveAndOnlyThen) {
   EXPECT_THAT(kept->GetUsers<ControlPoint>(), testing::ElementsAre(other));
 }
 
+// What a partition mark reports of a profile edit: the sheet's own faces and edges never show, and
+// with vertices mapped each edge swept from a vertex stands for that vertex. Without a sweep the
+// lists stand as they are.
+TEST_F(UpdateProfilesTest, TheSheetsFacesAndEdgesAreKeptOutOfWhatTheTrackingReports) {
+  MakeProfile(Dir::YAxis());
+  ResultType swept = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0]}, swept));
+  const ProfileMappingData& mapping = update.TestGetProfileSweepManager()->GetProfileMappingData();
+  std::vector<Tag> sheet;
+  std::set<Tag> vertices;
+  for (const auto& [edge, face] : mapping.GetEdgeToFace()) sheet.push_back(face);
+  for (const auto& [edge, opposite] : mapping.GetEdgeToOppositeEdge()) sheet.push_back(opposite);
+  for (const auto& [vertex, far] : mapping.GetVertexToOppositeVertex()) sheet.push_back(far);
+  for (const auto& [vertex, lateral] : mapping.GetVertexToEdge()) {
+    sheet.push_back(lateral);
+    vertices.insert(vertex);
+  }
+  ASSERT_THAT(vertices, SizeIs(3));
+  for (const bool mapVertices : {false, true}) {
+    SCOPED_TRACE(mapVertices);
+    std::vector<Tag> created;
+    std::vector<Tag> modified;
+    std::vector<Tag> deleted = sheet;
+    deleted.push_back(edges[0]);
+    update.ProcessTrackingDataEntitiesForProfileEdit(created, modified, deleted, mapVertices);
+    std::set<Tag> expected = {edges[0]};
+    if (mapVertices) expected.insert(vertices.begin(), vertices.end());
+    EXPECT_EQ(std::set<Tag>(deleted.begin(), deleted.end()), expected);
+  }
+  ASSERT_TRUE(update.TestGetProfileSweepManager()->RevertSweptProfiles());
+  std::vector<Tag> created;
+  std::vector<Tag> modified = {edges[1]};
+  std::vector<Tag> deleted = sheet;
+  update.ProcessTrackingDataEntitiesForProfileEdit(created, modified, deleted, true);
+  EXPECT_EQ(deleted, sheet);
+  EXPECT_THAT(modified, testing::ElementsAre(edges[1]));
+}
+
 // A face swept from a profile edge tells the toolkit how the edge follows it, once for each edge.
 TEST_F(UpdateProfilesTest, AMovedSweptFaceTakesItsProfileEdgeAlongOnItsOwnCurve) {
   MakeProfile(Dir::YAxis());
