@@ -35,7 +35,8 @@ class CylinderStretchTest : public SessionTest {
   // through `sweep` (radians), closed by two planes through the axis.
   static Tag MakeSlice(double from, double sweep) {
     const double to = from + sweep;
-    return MakePrism({{0, 0}, {10 * std::cos(from), 10 * std::sin(from), sweep},
+    return MakePrism({{0, 0},
+                      {10 * std::cos(from), 10 * std::sin(from), sweep},
                       {10 * std::cos(to), 10 * std::sin(to)}},
                      4);
   }
@@ -51,7 +52,7 @@ class CylinderStretchTest : public SessionTest {
   // configure sees.
   std::unique_ptr<ConfigureManager2> DragEdges(const std::vector<Tag>& edges) {
     session->GetConfigureOptions()->SetGeometryStretchMode(GeometryTypeCylinder,
-                                                          GeometryStretchModeHeightLocked);
+                                                           GeometryStretchModeHeightLocked);
     for (const Tag edge : edges) Select(edge);
     EXPECT_EQ(session->OperationSetDragLinear({}, {0, -1, 0}, {}), ResultTypeOk);
     std::unique_ptr<ConfigureManager2> manager = Make();

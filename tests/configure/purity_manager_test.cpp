@@ -8,9 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "configure/algorithm2/configure_manager2.h"
 #include "cache/chamfer_data_unit.h"
-#include "options/chamfer_label_data.h"
+#include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
@@ -26,6 +25,7 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
 #include "model/structures_test.h"
+#include "options/chamfer_label_data.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
@@ -36,6 +36,13 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+
+// A configure manager of the second algorithm, with no update, on its own connection array.
+std::unique_ptr<ConfigureManager2> MakeManager(Interaction* session) {
+  return std::unique_ptr<ConfigureManager2>(
+      static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+          session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+}
 
 OffsetData Wall(Tag side1, Tag side2) {
   return OffsetData({side1}, {side2}, 1.0, GYX_offset_opposed_c);
@@ -169,9 +176,9 @@ TEST_F(PurityManagerSessionTest, APlainVertexIsAnsweredPureWithoutPropagation) {
 // Walls that lead back to the start are all pure and fully defining, so meeting the start again
 // impure on the way back makes nothing impure.
 TEST_F(PurityManagerSessionTest, AClosedLoopOfWallsBackToAnImpureStartStaysPure) {
-  ASSERT_NE(Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true,
-                         result),
-            nullptr);
+  ASSERT_NE(
+      Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true, result),
+      nullptr);
   Remake();
   connections.AddOffsetData(Wall(top, bottom));
   connections.AddOffsetData(Wall(bottom, top));
@@ -186,8 +193,8 @@ TEST_F(PurityManagerSessionTest, AClosedLoopOfWallsBackToAnImpureStartStaysPure)
 // first impure branch ends the search of that entity.
 TEST_F(PurityManagerSessionTest, OnlyTheStartMarksEveryImpureBranch) {
   for (const Tag held : {bottom, side}) {
-    ASSERT_NE(Rule::Create(session, {Ref(held)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
-                           true, result),
+    ASSERT_NE(Rule::Create(session, {Ref(held)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true,
+                           result),
               nullptr);
   }
   for (const bool fromStart : {true, false}) {
@@ -368,11 +375,7 @@ TEST_F(PurityManagerSessionTest, AThicknessFaceIsRigidToItsPlateWhileNothingElse
 // The block with a slot across it, x 4..6 and z 2..4, whose two tops lie in one plane.
 class PurityOfSlottedBlockTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    return std::unique_ptr<ConfigureManager2>(
-        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
-  }
+  std::unique_ptr<ConfigureManager2> Make() { return MakeManager(session); }
 
   const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
   const Tag leftTop = FaceAt(slotted, {2, 3, 4});
@@ -442,9 +445,7 @@ class PurityOfContourFlangeTest : public SessionTest {
 TEST_F(PurityOfContourFlangeTest, TheOtherColumnIsTiedToTheFirstWhileTheFlangeIsNotEdited) {
   for (const bool edited : {false, true}) {
     SCOPED_TRACE(edited);
-    const std::unique_ptr<ConfigureManager2> manager(
-        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+    const std::unique_ptr<ConfigureManager2> manager = MakeManager(session);
     if (edited) manager->GetContourFlangeEditTypes()[flange] = ContourFlangeEditTypeColumn;
     const std::vector<ContourFlangePosition>* positions =
         manager->GetContourFlangePlatePositions(channel.left);
@@ -467,11 +468,7 @@ TEST_F(PurityOfContourFlangeTest, TheOtherColumnIsTiedToTheFirstWhileTheFlangeIs
 // Two holes of the plate and their images across the plane between its first two rows.
 class PurityOfMirrorTest : public StructuresTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    return std::unique_ptr<ConfigureManager2>(
-        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
-  }
+  std::unique_ptr<ConfigureManager2> Make() { return MakeManager(session); }
 
   Reference* const across = Plane({0, 10, 0}, Dir::YAxis());
   Mirror* const mirror = Mirror::Create(session, across, {Hole(0), Hole(1)}, {Hole(4), Hole(5)});
@@ -550,11 +547,7 @@ class PurityOfChamferTest : public SessionTest {
     unit.GetTemporaryChamferLabelData()->ApplyLabels(result);
   }
 
-  std::unique_ptr<ConfigureManager2> Make() {
-    return std::unique_ptr<ConfigureManager2>(
-        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
-  }
+  std::unique_ptr<ConfigureManager2> Make() { return MakeManager(session); }
 
   const Tag chamfered = MakeChamferedBlock(10, 6, 4, 1);
   const Tag chamferTop = FaceAt(chamfered, {5, 3, 4});
@@ -568,8 +561,8 @@ TEST_F(PurityOfChamferTest, AChamferIsTiedOnceToTheFaceItStandsOn) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held);
     if (held) {
-      ASSERT_NE(Rule::Create(session, {Ref(chamfer)}, RuleTypeDoNotMove, RuleStateApply, {},
-                             false, true, result),
+      ASSERT_NE(Rule::Create(session, {Ref(chamfer)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                             true, result),
                 nullptr);
     }
     const auto manager = Make();
@@ -593,11 +586,7 @@ TEST_F(PurityOfChamferTest, AChamferIsTiedOnceToTheFaceItStandsOn) {
 // A block with a blend of radius 1 between its top and its right-hand end.
 class PurityOfBlendTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    return std::unique_ptr<ConfigureManager2>(
-        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
-  }
+  std::unique_ptr<ConfigureManager2> Make() { return MakeManager(session); }
 
   const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
   const Tag roundTop = FaceAt(blended, {5, 3, 4});

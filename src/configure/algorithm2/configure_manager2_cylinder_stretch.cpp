@@ -77,8 +77,8 @@ bool ConfigureManager2::DecideStretchableCylinder(Tag face, StretchCylinderRecor
     std::vector<Tag> curves;
     std::vector<SLB_interval_s> intervals;
     std::vector<Vec> points;
-    if (!slb.SurfIntersectSurf(slb.GetGeometryTag(unders[0]), slb.GetGeometryTag(unders[1]),
-                               curves, intervals, nullptr, &points)) {
+    if (!slb.SurfIntersectSurf(slb.GetGeometryTag(unders[0]), slb.GetGeometryTag(unders[1]), curves,
+                               intervals, nullptr, &points)) {
       return false;
     }
     if (curves.empty() && points.empty()) {
@@ -108,8 +108,8 @@ bool ConfigureManager2::IsKnownStretchableCylinder(Tag face, Tag* drivingEdge, T
   return true;
 }
 
-bool ConfigureManager2::GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEdge,
-                                                        Tag& hingeEdge, double& sweepAngle) {
+bool ConfigureManager2::GetStretchCylinderEdgesAndAngle(Tag face, Tag& drivingEdge, Tag& hingeEdge,
+                                                        double& sweepAngle) {
   const SLBUtils& slb = GetInteraction()->GetSLBUtils();
   std::vector<Tag> driving;
   if (CountSelectedCylinderHeightEdges(face, driving) != 1) return false;
@@ -259,11 +259,13 @@ bool ConfigureManager2::IncludesStretchableCylinder(const std::vector<RefDefPair
     std::vector<Object*> members;
     equivalenceClass->GetMembers(members);
     for (Object* member : members) {
-      if (auto* reference = dynamic_cast<Reference*>(member)) all.push_back(reference->GetRefDefPair());
+      if (auto* reference = dynamic_cast<Reference*>(member))
+        all.push_back(reference->GetRefDefPair());
     }
   }
-  return std::any_of(all.begin(), all.end(),
-                     [&](const RefDefPair& pair) { return IsKnownStretchableCylinder(pair.entity); });
+  return std::any_of(all.begin(), all.end(), [&](const RefDefPair& pair) {
+    return IsKnownStretchableCylinder(pair.entity);
+  });
 }
 
 }  // namespace ZELMOUNIT017
