@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_rule.h"
+#include "model/datums/coordinate_system.h"
+#include "model/datums/csys_attrib_data.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "toolkit/feature_edits.h"
+#include "toolkit/items.h"
 #include "update/update_manager.h"
 #include "zelmo/callback_records.h"
 
@@ -89,6 +94,42 @@ TEST_F(ConfigureManager2QueriesTest, AFaceOfARigidFeatureKeepsTheAnswerItWasFirs
   manager->SetupRPFUnderFace(top, feature, false);
   EXPECT_TRUE(manager->GetRules().GetRuleVector().empty());
   EXPECT_TRUE(manager->GetFoundData().GetDataVector().empty());
+}
+
+// A boss of radius 1 on the top, a rigid feature whose frame is held rigid to the model's own:
+// its under is held still, by a keep-rigid-feature-under rule too unless the caller asks for none.
+TEST_F(ConfigureManager2QueriesTest, AnUnderOfARigidFeatureHeldToTheModelsFrameIsHeldStill) {
+  AddBoss(body, {5, 3, 4}, 1, 2);
+  const std::vector<Tag> members = {FaceAt(body, {6, 3, 5}), FaceAt(body, {5, 3, 6})};
+  const Tag boss = ToolkitTopolMakeFeat(
+      session->GetFeatureMultipleBodyParameters(members.front()), members, {1, 2}, 2, 7,
+      {.unders = {top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(boss, kNullTag);
+  Tag attribute = kNullTag;
+  ToolkitAttribCreateEmpty(session->GetInterfaceVersion(), boss,
+                           session->GetCoordinateSystemAttDefTag(), attribute);
+  CSysAttribData frame(attribute, session);
+  frame.version = CoordinateSystem::GetCurrentAttribVersion();
+  frame.origin = {5, 3, 4};
+  frame.axes[2] = {.present = 1, .direction = {0, 0, 1}};
+  frame.constrainingType = CoordinateSystemConstrainingTypeRigidToNCS;
+  ASSERT_TRUE(frame.WriteAttributeData(frame.version));
+
+  for (const bool withoutKeepRigidRules : {false, true}) {
+    SCOPED_TRACE(withoutKeepRigidRules);
+    const std::unique_ptr<ConfigureManager2> manager = Make(true);
+    ASSERT_TRUE(manager->IsFaceRigidInRPF(top, boss, false, true));
+    manager->SetupRPFUnderFace(top, boss, withoutKeepRigidRules);
+    int stills = 0;
+    int keepUnders = 0;
+    for (const ConfigureRule& rule : manager->GetRules().GetRuleVector()) {
+      if (rule.GetSLBEntity() != top) continue;
+      stills += rule.GetType() == RuleTypeDoNotMove;
+      keepUnders += rule.GetInternalRuleType() == RuleData::InternalRuleTypeKeepRigidFeatureUnder;
+    }
+    EXPECT_EQ(stills, 1);
+    EXPECT_EQ(keepUnders, withoutKeepRigidRules ? 0 : 1);
+  }
 }
 
 TEST_F(ConfigureManager2QueriesTest, ReferencesPassOnlyWhenTheOperationsHoldThemAll) {
