@@ -462,6 +462,149 @@ TEST_F(ValidatorTest, AChamferRecordNeedsOneFaceOnEachSideAndItsTwoDistances) {
   EXPECT_EQ(api.ValidateFaceIsChamfer(lid).code, ResultTypeBadInput);
 }
 
+TEST_F(ValidatorTest, EdgeCurveAndMirrorChecksGiveEachFaultItsOwnCode) {
+  SLB_tag freePlane = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {5, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}},
+      &freePlane));
+  SLB_tag freeLine = SLB_null_tag;
+  MustSucceed(SLB_LINE_create({.axis = {{0, 0, 9}, {1, 0, 0}}}, &freeLine));
+  const int other = MakeBlock(2, 2, 2, {20, 0, 0});
+  const int mirrorPlane = Ref(freePlane);
+  const int axis = Ref(freeLine);
+  const int face = Ref(top);
+  const int left = Ref(FaceAt(block, {0, 3, 2}));
+  const int right = Ref(side);
+  const int offsets = Ok(api.CreateOffsetFacesOptions());
+  constexpr int kCustomerType = 1001;  // The first type that an application's handles may take.
+  Array<int> allEdges;
+  for (const SLB_tag each : BodyEdges(block)) allEdges.Add(each);
+  OffsetDirectionData along;
+  along.SetEntityTag(edge);
+  along.SetPosition({5, 0, 4});
+  along.SetDirection({0, 1, 0});
+
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"a solid's edge is in no profile", api.ValidateDeleteProfileEdges({edge}).code,
+       ResultTypeBadWireBody},
+      {"a face for an edge", api.ValidateDeleteProfileEdges({top}).code,
+       ResultTypeWrongEntityClass},
+      {"an edge twice", api.ValidateDeleteProfileEdges({edge, edge}).code,
+       ResultTypeDuplicateEntity},
+      {"edges of two bodies",
+       api.ValidateDeleteProfileEdges({edge, EdgeAt(other, {21, 0, 2})}).code,
+       ResultTypeDifferentBodies},
+      {"every edge of the body", api.ValidateDeleteProfileEdges(allEdges).code,
+       ResultTypeCannotDeleteAllEdges},
+      {"no entity", api.ValidateDeleteProfileEdges({987654}).code, ResultTypeBadInput},
+      {"a plane and a line", api.ValidateCoplaxisPlaneReferences({mirrorPlane, axis}).code,
+       ResultTypeOk},
+      {"a face for a plane", api.ValidateCoplaxisPlaneReferences({mirrorPlane, face}).code,
+       ResultTypeBadInput},
+      {"curve ends", api.ValidateCreateWireConnections({{freeLine, 0}}, {{freeLine, 1}}).code,
+       ResultTypeOk},
+      {"an end numbered 2",
+       api.ValidateCreateWireConnections({{freeLine, 2}}, {{freeLine, 1}}).code,
+       ResultTypeBadInput},
+      {"ends of two counts", api.ValidateCreateWireConnections({{freeLine, 0}}, {}).code,
+       ResultTypeBadInput},
+      {"a face is no curve", api.ValidateCreateWireConnections({{top, 0}}, {{freeLine, 1}}).code,
+       ResultTypeBadInput},
+      {"a pair across a free plane", api.ValidateCreateMirror(mirrorPlane, {left}, {right}).code,
+       ResultTypeOk},
+      {"a face for the plane", api.ValidateCreateMirror(right, {left}, {right}).code,
+       ResultTypeBadInput},
+      {"sides of two counts", api.ValidateCreateMirror(mirrorPlane, {left}, {}).code,
+       ResultTypeBadInput},
+      {"a plane has no control points", api.ValidateCreateControlPoint(mirrorPlane, 0, 0).code,
+       ResultTypeWrongEntityKind},
+      {"a body for a reference", api.ValidateCreateControlPoint(block, 0, 0).code,
+       ResultTypeBadInput},
+      {"a line has no interpolation points", api.ValidateCreateInterpolationPoint(axis, 0).code,
+       ResultTypeWrongEntityKind},
+      {"faces to offset", api.ValidateOperationSetOffsetFaces({top, side}, offsets).code,
+       ResultTypeOk},
+      {"nothing to offset", api.ValidateOperationSetOffsetFaces({}, offsets).code,
+       ResultTypeBadInput},
+      {"a body to offset", api.ValidateOperationSetOffsetFaces({block}, offsets).code,
+       ResultTypeBadInput},
+      {"faces without their options", api.ValidateOperationSetOffsetFaces({top}, face).code,
+       ResultTypeFailure},
+      {"a face is no wire body", api.ValidateBodiesWireOther({top}).code, ResultTypeBadInput},
+      {"a solid is no wire body", api.ValidateBodiesWireOther({block}).code, ResultTypeBadWireBody},
+      {"a free plane", api.ValidatePlaneReferences({mirrorPlane}).code, ResultTypeOk},
+      {"a free line", api.ValidatePlaneReferences({mirrorPlane, axis}).code, ResultTypeBadInput},
+      {"no corners", api.ValidateOperationEditCorners({}, 0).code, ResultTypeBadInput},
+      {"a reference is no corner", api.ValidateOperationEditCorners({face}, 0).code,
+       ResultTypeBadInput},
+      {"entities of one body", api.ValidateMappedEntities({top, side}, kCustomerType, 1, 0).code,
+       ResultTypeOk},
+      {"entities of two bodies",
+       api.ValidateMappedEntities({top, FaceAt(other, {21, 1, 2})}, kCustomerType, 1, 0).code,
+       ResultTypeBadInput},
+      {"identifier 0", api.ValidateMappedEntities({top}, kCustomerType, 0, 0).code,
+       ResultTypeBadInput},
+      {"a type below the customer's", api.ValidateMappedEntities({top}, 0, 1, 0).code,
+       ResultTypeBadInput},
+      {"nothing to map", api.ValidateMappedEntities({}, kCustomerType, 1, 0).code,
+       ResultTypeBadInput},
+      {"no directions", api.ValidateOffsetDirectionData({}).code, ResultTypeOk},
+      {"a solid's edge has no profile plane", api.ValidateOffsetDirectionData({along}).code,
+       ResultTypeBadInput},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+TEST_F(ValidatorTest, AProfileNeedsAPlaneAndItsWiresAndALoopItsOwnFreeEdges) {
+  const int wire = MakeRectangleWire(4, 3);
+  const Position origin;
+  const Vector up = {0, 0, 1};
+  const Vector across = {1, 0, 0};
+  const Vector skew = {1, 0, 0.5};
+  const Vector sideways = {0, 1, 0};
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row profiles[] = {
+      {"a wire in its plane", api.ValidateCreateProfile({wire}, &origin, &up, &across).code,
+       ResultTypeOk},
+      {"no position", api.ValidateCreateProfile({wire}, nullptr, &up, &across).code,
+       ResultTypeBadProfilePlane},
+      {"axes askew", api.ValidateCreateProfile({wire}, &origin, &up, &skew).code,
+       ResultTypeBadProfilePlane},
+      {"no bodies", api.ValidateCreateProfile({}, &origin, &up, &across).code, ResultTypeBadInput},
+      {"a face for a body", api.ValidateCreateProfile({top}, &origin, &up, &across).code,
+       ResultTypeBadInput},
+      {"a solid", api.ValidateCreateProfile({block}, &origin, &up, &across).code,
+       ResultTypeBadWireBody},
+  };
+  for (const Row& row : profiles) EXPECT_EQ(row.code, row.expected) << row.what;
+  EXPECT_NE(api.ValidateCreateProfile({wire}, &origin, &across, &sideways).code, ResultTypeOk)
+      << "a wire across the plane";
+
+  Ok(api.CreateProfile({wire}, origin, up, across));
+  Array<int> sides;
+  for (const SLB_tag each : BodyEdges(wire)) sides.Add(Ref(each));
+  ASSERT_EQ(sides.GetSize(), 4);
+  const int face = Ref(top);
+  const Row loops[] = {
+      {"the four sides", api.ValidateCreateLoop(sides).code, ResultTypeOk},
+      {"a side twice", api.ValidateCreateLoop({sides[0], sides[0]}).code, ResultTypeDuplicate},
+      {"a face of a solid", api.ValidateCreateLoop({face}).code, ResultTypeWrongOwner},
+      {"a body for a reference", api.ValidateCreateLoop({block}).code, ResultTypeBadInput},
+  };
+  for (const Row& row : loops) EXPECT_EQ(row.code, row.expected) << row.what;
+  Ok(api.CreateLoop(sides));
+  EXPECT_EQ(api.ValidateCreateLoop(sides).code, ResultTypeReferenceAlreadyInLoop);
+}
+
 TEST_F(ValidatorTest, BodyChecksTellWhetherEntitiesBelongTogether) {
   const int other = MakeBlock(2, 2, 2, {20, 0, 0});
   const int otherTop = FaceAt(other, {21, 1, 2});
