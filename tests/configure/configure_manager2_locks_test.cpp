@@ -264,6 +264,45 @@ TEST_F(RuleGateTest, FacesTipAndModelEdgesTipOnlyAsClassMembers) {
   EXPECT_TRUE(manager->ShouldGenerateTippingRule({topEdge}, true));
 }
 
+// Asked for hard rules only, a mode whose rules are soft makes none and says so; the
+// relationship-based mode makes its hard rule. A direction used by one face's rule is not used
+// again by a parallel face's rule of the same kind.
+TEST_F(LocksTest, OnlyHardRulesAreMadeWhenAskedAndADirectionIsUsedOnce) {
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  const Tag bottom = FaceAt(drilled, {1, 1, 0});
+  struct Case {
+    OrthoLockingMode mode;
+    int answer;
+    int rules;
+  };
+  for (const Case& c :
+       {Case{OrthoLockingModeLocalXYZ, 0, 0}, Case{OrthoLockingModePrinciplePlanes, 0, 0},
+        Case{OrthoLockingModeLocalXYZRelationshipBased, 1, 1}}) {
+    SCOPED_TRACE(c.mode);
+    session->GetConfigureOptions()->SetOrthoLockingMode(c.mode);
+    const std::unique_ptr<ConfigureManager2> manager = Make();
+    manager->ComputePrincipalDirections();
+    EXPECT_EQ(manager->ProcessRefDefPairOrthoLocking({top, nullptr},
+                                                     manager->GetBodyPrincipalDirections(),
+                                                     manager->GetGlobalPrincipalDirections(), true),
+              c.answer);
+    EXPECT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), c.rules);
+  }
+
+  session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
+  const std::unique_ptr<ConfigureManager2> manager = Make();
+  manager->ComputePrincipalDirections();
+  std::vector<bool> used(6, false);
+  for (const Tag face : {top, bottom}) {
+    EXPECT_EQ(manager->ProcessRefDefPairOrthoLocking(
+                  {face, nullptr}, manager->GetBodyPrincipalDirections(),
+                  manager->GetGlobalPrincipalDirections(), false, &used),
+              1);
+  }
+  EXPECT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), 1);
+  EXPECT_EQ(RulesOn(*manager, bottom, RuleTypeDoNotRotate), 0);
+}
+
 // Locked to the local axes, a profile's entities take the axes of the profile's plane, here turned
 // 30 degrees about x; a face of the solid handled after them still takes the model's axes, so its
 // lock does not depend on what came before it.
