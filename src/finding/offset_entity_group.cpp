@@ -253,26 +253,31 @@ bool OffsetEntityGroup::IsExcludedEntity(Tag entity) const {
 
 // ---- Queries
 
+const EntityOffsetPairs* OffsetEntityGroup::FindPairRecord(Tag entity) const {
+  const auto found = std::ranges::lower_bound(pairRecords_, entity, {}, &EntityOffsetPairs::entity);
+  return found != pairRecords_.end() && found->entity == entity ? &*found : nullptr;
+}
+
 int OffsetEntityGroup::GetOffsetPairsOfEntity(Tag entity,
                                               std::vector<OffsetEntityPairs>& pairs) const {
   pairs.clear();
-  const auto record = pairRecords_.find(entity);
-  if (record == pairRecords_.end()) return 0;
-  pairs = record->second.pairLists;
+  const EntityOffsetPairs* record = FindPairRecord(entity);
+  if (!record) return 0;
+  pairs = record->pairLists;
   return static_cast<int>(pairs.size());
 }
 
 int OffsetEntityGroup::GetOffsetPairsAtDistance(Tag entity, double distance,
                                                 OffsetEntityPairs& pairs) const {
   pairs.clear();
-  const auto record = pairRecords_.find(entity);
-  if (record == pairRecords_.end()) return 0;
+  const EntityOffsetPairs* record = FindPairRecord(entity);
+  if (!record) return 0;
   if (interaction_->GetSLBUtils().IsEdge(entity) && !IsEntityDirectionAlignedWithBase(entity)) {
     distance = -distance;
   }
-  const auto list = record->second.listByDistance.find(distance);
-  if (list == record->second.listByDistance.end()) return 0;
-  pairs = record->second.pairLists[list->second];
+  const OffsetEntityPairs* list = record->FindListAtDistance(distance);
+  if (!list) return 0;
+  pairs = *list;
   return static_cast<int>(pairs.size());
 }
 
@@ -288,13 +293,10 @@ int OffsetEntityGroup::GetOffsetPairsBetweenIdenticalClasses(const FoundRelation
   const double offset =
       std::abs(ValueOf(firstMembers.front().entity) - ValueOf(secondMembers.front().entity));
   for (const RefDefPair& x : firstMembers) {
-    const auto record = pairRecords_.find(x.entity);
+    const EntityOffsetPairs* record = FindPairRecord(x.entity);
     for (const RefDefPair& y : secondMembers) {
       double overlap = 0.0;
-      if (record != pairRecords_.end()) {
-        const auto found = record->second.overlapsByPartner.find(y.entity);
-        if (found != record->second.overlapsByPartner.end()) overlap = found->second;
-      }
+      if (const double* found = record ? record->FindOverlap(y.entity) : nullptr) overlap = *found;
       if (overlap > 0.0) pairs.emplace_back(x.entity, y.entity, offset, overlap, false);
     }
   }

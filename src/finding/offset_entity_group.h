@@ -37,15 +37,20 @@ class OffsetPairCandidates;
 using OffsetEntityPairs = std::vector<OffsetEntityPair>;
 
 // The pairs of one member, filed by signed distance; in each the member is the first entity.
+// Made once and then only read, so its tables are sorted arrays.
 class EntityOffsetPairs {
  public:
   // False when the candidates give no list.
   bool SetFromCandidates(const OffsetPairCandidates& candidates);
+  // The overlap measured with the partner; null for one that is none.
+  const double* FindOverlap(Tag partner) const;
+  // The list at the signed distance, within the linear tolerance; null for none.
+  const OffsetEntityPairs* FindListAtDistance(double distance) const;
 
   Tag entity = kNullTag;
-  std::map<Tag, double> overlapsByPartner;
-  std::vector<OffsetEntityPairs> pairLists;  // In ascending order of distance.
-  std::map<double, int, DoubleLessThan> listByDistance;
+  std::vector<std::pair<Tag, double>> overlapsByPartner;  // By partner.
+  std::vector<OffsetEntityPairs> pairLists;               // In ascending order of distance.
+  std::vector<std::pair<double, int>> listByDistance;     // In the same order, into `pairLists`.
 };
 
 class OffsetEntityGroup {
@@ -141,7 +146,9 @@ class OffsetEntityGroup {
   GeometryData baseGeometry_;
   std::set<OffsetEntityPair, OffsetEntityPairLessThan> allPairs_;
   std::set<OffsetEntityPair, OffsetEntityPairLessThan> processedPairs_;
-  std::map<Tag, EntityOffsetPairs> pairRecords_;
+  // The record of an entity that has pairs; null for one without.
+  const EntityOffsetPairs* FindPairRecord(Tag entity) const;
+  std::vector<EntityOffsetPairs> pairRecords_;  // By entity.
 };
 
 // The candidate partners of one entity while a group searches, filed by signed distance.

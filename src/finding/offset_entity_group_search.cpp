@@ -91,7 +91,9 @@ bool OffsetPairCandidates::IsLocked() const {
 
 bool EntityOffsetPairs::SetFromCandidates(const OffsetPairCandidates& candidates) {
   entity = candidates.entity;
-  overlapsByPartner = candidates.overlapsByPartner;
+  // Both maps are walked in their order, so the tables come out sorted.
+  overlapsByPartner.assign(candidates.overlapsByPartner.begin(),
+                           candidates.overlapsByPartner.end());
   pairLists.clear();
   listByDistance.clear();
   const bool strong = candidates.IsLocked();
@@ -100,14 +102,27 @@ bool EntityOffsetPairs::SetFromCandidates(const OffsetPairCandidates& candidates
     const double value = isEdge ? std::abs(distance) : distance;
     OffsetEntityPairs list;
     for (Tag partner : partners) {
-      const auto overlap = overlapsByPartner.find(partner);
-      const double measured = strong || overlap == overlapsByPartner.end() ? 0.0 : overlap->second;
+      const double* overlap = FindOverlap(partner);
+      const double measured = strong || !overlap ? 0.0 : *overlap;
       list.emplace_back(entity, partner, value, measured, strong);
     }
-    listByDistance[distance] = static_cast<int>(pairLists.size());
+    listByDistance.emplace_back(distance, static_cast<int>(pairLists.size()));
     pairLists.push_back(std::move(list));
   }
   return !pairLists.empty();
+}
+
+const double* EntityOffsetPairs::FindOverlap(Tag partner) const {
+  const auto found =
+      std::ranges::lower_bound(overlapsByPartner, partner, {}, &std::pair<Tag, double>::first);
+  return found != overlapsByPartner.end() && found->first == partner ? &found->second : nullptr;
+}
+
+const OffsetEntityPairs* EntityOffsetPairs::FindListAtDistance(double distance) const {
+  const auto found = std::ranges::lower_bound(listByDistance, distance, DoubleLessThan(),
+                                              &std::pair<double, int>::first);
+  if (found == listByDistance.end() || Less(distance, found->first)) return nullptr;
+  return &pairLists[found->second];
 }
 
 // ---- The search
@@ -199,7 +214,8 @@ void OffsetEntityGroup::FindOffsetPairs() {
   for (auto& [entity, record] : candidates) {
     KeepMutualCandidates(record, candidates);
     if (record.overlapsByPartner.empty()) continue;
-    EntityOffsetPairs& pairs = pairRecords_[entity];
+    // The candidates come in entity order, which keeps the records sorted.
+    EntityOffsetPairs& pairs = pairRecords_.emplace_back();
     pairs.SetFromCandidates(record);
     for (const OffsetEntityPairs& list : pairs.pairLists)
       allPairs_.insert(list.begin(), list.end());
@@ -348,11 +364,8 @@ int OffsetEntityGroup::GetConnectedSameValueOffsetPairs(const std::pair<Tag, Tag
     for (Tag entity : level) {
       if (!visited.insert(entity).second) continue;
       OffsetEntityPairs list;
-      if (const auto record = pairRecords_.find(entity); record != pairRecords_.end()) {
-        const auto found = record->second.listByDistance.find(distance);
-        if (found != record->second.listByDistance.end()) {
-          list = record->second.pairLists[found->second];
-        }
+      if (const EntityOffsetPairs* record = FindPairRecord(entity)) {
+        if (const OffsetEntityPairs* found = record->FindListAtDistance(distance)) list = *found;
       }
       overlaps[entity] = ComputeEffectiveOverlapOnEntity(entity, list);
       for (OffsetEntityPair pair : list) {
