@@ -62,7 +62,7 @@ void UpdateManager::UpdateCoordinateSystemAttributes() {
     const auto recreated = recreatedRigidFeatures_.find(system->GetCoordinateSystemEntity());
     if (recreated == recreatedRigidFeatures_.end()) continue;
     system->SetCoordinateSystemEntity(recreated->second);
-    if (system->GetAttrib() == kNullTag) system->UpdateAttribute();
+    system->CreateAttributeIfMissing();
   }
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const int version = interaction_->GetVersion();
@@ -78,7 +78,7 @@ void UpdateManager::UpdateCoordinateSystemAttributes() {
     Xform change;
     if (!GetSolvedMotion(record->GetCSysSet(), change)) continue;
     if (system && !withAlternates) {
-      if (system->GetAttrib() != kNullTag) system->UpdateAttribute();
+      system->UpdateAttribute();
       continue;
     }
     const Tag featureTag =

@@ -118,6 +118,27 @@ TEST_F(CoordinateSystemTest, TheFrameOfARigidFeatureOutlivesItsSystem) {
   EXPECT_TRUE(system->IsStale());
 }
 
+// When the feature is replaced, the frame is stored on the new one; a live attribute is kept.
+TEST_F(CoordinateSystemTest, AFrameMovedToANewFeatureIsStoredThereUnlessItHasAnAttribute) {
+  const Tag feature = MakeFeature(leftTop);
+  CoordinateSystem* system = WithOrigin(feature, {10, 10, 20});
+  const Tag attribute = system->GetAttrib();
+  ASSERT_NE(attribute, kNullTag);
+  system->CreateAttributeIfMissing();
+  EXPECT_EQ(system->GetAttrib(), attribute);
+
+  const Tag replacement =
+      ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(slotted), {farHole}, {1}, 1, 8,
+                           {.unders = {leftTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(replacement, kNullTag);
+  utils.EntityDelete(attribute);  // It went with the feature that was replaced.
+  system->SetCoordinateSystemEntity(replacement);
+  system->CreateAttributeIfMissing();
+  EXPECT_NE(system->GetAttrib(), kNullTag);
+  EXPECT_EQ(CoordinateSystem::FindAttribute(session, replacement), system->GetAttrib());
+  EXPECT_THAT(Stored(replacement).origin, IsNear(Vec(10, 10, 20)));
+}
+
 TEST_F(CoordinateSystemTest, AnUnsoundAttributeIsDeletedAndGivesNoFrame) {
   const Tag feature = MakeFeature(farHole);
   const struct {

@@ -115,6 +115,9 @@ class CoordinateSystem final : public Undoable<CoordinateSystem, CoordinateSyste
   // After a model change: stores the frame again, or deletes the attribute if the frame has left
   // the feature's face.
   void UpdateAttribute();
+  // After the entity was replaced: stores the frame in a new attribute of the entity, unless the
+  // system still holds a live one.
+  void CreateAttributeIfMissing();
   void RemoveAttribute();
 
   // ---- Life, checks and snapshots

@@ -67,6 +67,12 @@ void CoordinateSystem::UpdateAttribute() {
   if (fields_.attribute != kNullTag) WriteAttribute({.validate = true});
 }
 
+void CoordinateSystem::CreateAttributeIfMissing() {
+  if (SLBUtils().IsEntity(fields_.attribute)) return;
+  SetAttrib(kNullTag);
+  WriteAttribute();
+}
+
 void CoordinateSystem::CreateEmptyAttribute() {
   if (fields_.attribute != kNullTag || !GetOrigin()) return;
   ToolkitAttribCreateEmpty(GetVersion(), fields_.entity,
