@@ -24,6 +24,7 @@
 #include "model/relations/rule.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
+#include "model/structures/rectangular_pattern.h"
 #include "model/structures_test.h"
 #include "options/chamfer_label_data.h"
 #include "support/engine/session_test.h"
@@ -530,6 +531,49 @@ TEST_F(PurityOfMirrorTest, APairImpliedByTheFirstAndTwoLikeTiesIsSetAside) {
     EXPECT_THAT(searcher.GetConnectionPath(), IsEmpty());
     EXPECT_THAT(searcher.GetEntityPath(), IsEmpty());
   }
+}
+
+// The first row of the plate's holes as a pattern of four occurrences.
+class PurityOfPatternTest : public StructuresTest {
+ protected:
+  void SetUp() override {
+    row = RectangularPattern::Create(session, {Hole(0)}, 4, 1, 10, 10, xDir, yDir);
+    for (int x = 1; x < 4; ++x) ASSERT_TRUE(row->SetOccurrence({Hole(x)}, x, 0));
+  }
+
+  Reference* const xDir = Line({}, Dir::XAxis());
+  Reference* const yDir = Line({}, Dir::YAxis());
+  RectangularPattern* row = nullptr;
+};
+
+// Reached at its third occurrence, the row handles its first and ties every other occurrence to
+// it, once; a pattern of one occurrence ties nothing and reaches only its own face.
+TEST_F(PurityOfPatternTest, AReachedOccurrenceTiesTheOthersToTheFirstOnce) {
+  const auto manager = MakeManager(session);
+  PurityManager& purity = manager->GetPurityManager();
+  const ConfigureConnectionArray& array = *purity.TestGetConfigureConnectionArray();
+  std::vector<Tag> reached;
+  purity.UpdatePatternPositionData(PatternPosition(row, 2, 0), reached);
+  std::vector<Tag> holes = {HoleFace(0), HoleFace(1), HoleFace(2), HoleFace(3)};
+  std::ranges::sort(holes);
+  EXPECT_EQ(reached, holes);
+  EXPECT_EQ(array.GetPatternPositionDependency(PatternPosition(row, 0, 0)), nullptr);
+  for (int occurrence = 1; occurrence < 4; ++occurrence) {
+    EXPECT_NE(array.GetPatternPositionDependency(PatternPosition(row, occurrence, 0)), nullptr)
+        << occurrence;
+  }
+  const std::size_t made = array.Size();
+  reached.clear();
+  purity.UpdatePatternPositionData(PatternPosition(row, 3, 0), reached);
+  EXPECT_THAT(reached, IsEmpty());
+  EXPECT_EQ(array.Size(), made);
+
+  RectangularPattern* single =
+      RectangularPattern::Create(session, {Hole(8)}, 1, 1, 10, 10, xDir, yDir);
+  ASSERT_NE(single, nullptr);
+  purity.UpdatePatternPositionData(PatternPosition(single, 0, 0), reached);
+  EXPECT_THAT(reached, ElementsAre(HoleFace(8)));
+  EXPECT_EQ(array.Size(), made);
 }
 
 // A block with a chamfer 1 wide between its top and its right-hand end.
