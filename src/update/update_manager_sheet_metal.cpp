@@ -228,11 +228,11 @@ void UpdateManager::DeterminePostSolveContourFlangeHealFacesToTransform(
       if (positions == plateHealPlanePositions_.end()) continue;
       for (const auto& [face, at] : positions->second) {
         if (at.first != flange || at.second.first != column) continue;
-        Tag master_face = kNullTag;
-        if (at.second.second == row && master.first != kNullTag) master_face = master.first;
-        if (at.second.second == row + 1 && master.second != kNullTag) master_face = master.second;
-        if (master_face == kNullTag || !facesToTransform.insert(face).second) continue;
-        changes.AddOrUpdateEntityChange(body, face, TransformChange(carried(master_face)));
+        Tag masterFace = kNullTag;
+        if (at.second.second == row && master.first != kNullTag) masterFace = master.first;
+        if (at.second.second == row + 1 && master.second != kNullTag) masterFace = master.second;
+        if (masterFace == kNullTag || !facesToTransform.insert(face).second) continue;
+        changes.AddOrUpdateEntityChange(body, face, TransformChange(carried(masterFace)));
       }
     }
   }

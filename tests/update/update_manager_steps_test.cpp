@@ -1,6 +1,7 @@
-// The steps of an update round that work without a solve: moving bodies and free geometry,
-// regenerating sections, the shape of a profile B-curve whose ends moved, and the surface-extension
-// repair: its filters, its offers to the application and the application's replacements.
+// The steps of an update round that work without a solve: moving bodies, free geometry and the
+// members of a pattern occurrence, regenerating sections, the shape of a profile B-curve whose ends
+// moved, the check of wrap cuts, and the surface-extension repair: its filters, its offers to the
+// application and the application's replacements.
 
 #include <numbers>
 
@@ -355,6 +356,37 @@ TEST_F(UpdateStepsTest, SolvedBcurveDataIsTakenAsItStands) {
   EXPECT_FALSE(update.BcurveDataForChangedProfileEdge(
       EdgeAt(block.GetTag(), {5, 0, 0}), nullptr, GeometryChangeForUpdate().GetBcurveChangedData(),
       out));
+}
+
+// ---- Pattern occurrences
+
+// An occurrence's transform, seen from the occurrence's placement: here a quarter turn about the
+// line x = 1, y = 0, as the placement carries the turn there from the z axis. It replaces a
+// member's earlier change rather than adding to it; free geometry takes it among the changes of
+// geometry that no face uses. A transform that moves nothing records nothing, but its members are
+// still counted as changed.
+TEST_F(UpdateStepsTest, AnOccurrencesTransformReplacesTheChangesOfItsMembers) {
+  const Xform out(Rot(), {1, 0, 0});
+  const Xform back(Rot(), {-1, 0, 0});
+  Xform quarter;
+  quarter.rotation.SetAxisAngle(Dir::ZAxis(), pi / 2);
+  const Tag free = utils.PlaneCreate({0, 0, 9}, Dir(0, 0, 1));
+  SolverChanges changes;
+  changes.entityChanges.AddOrUpdateEntityChange(block, top, Translation({0, 0, 5}));
+  update.TransformPatternOccurrenceFaces({top, free}, out, back, quarter, false, changes);
+  GeometryChangeForUpdate change;
+  ASSERT_TRUE(changes.entityChanges.EntityHasAChange(block, top, &change));
+  EXPECT_THAT(change.GetXform().TransformedPoint({1, 0, 0}), IsNear(Vec(1, 0, 0)));
+  EXPECT_THAT(change.GetXform().TransformedPoint({2, 0, 0}), IsNear(Vec(1, 1, 0)));
+  ASSERT_TRUE(changes.virtualGeometryChangesB.contains(free));
+  EXPECT_THAT(changes.virtualGeometryChangesB.at(free).GetXform().TransformedPoint({1, 0, 7}),
+              IsNear(Vec(1, 0, 7)));
+  EXPECT_THAT(changes.changedEntities, testing::UnorderedElementsAre(top, free));
+
+  SolverChanges still;
+  update.TransformPatternOccurrenceFaces({side}, out, back, Xform::Identity(), false, still);
+  EXPECT_FALSE(still.entityChanges.BodyHasChanges(block));
+  EXPECT_THAT(still.changedEntities, ElementsAre(side));
 }
 
 // ---- Profiles, without any
