@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
@@ -14,6 +15,7 @@
 #include "configure/behaviour_graph/tipping_update_behaviour_graph_wrapper.h"
 #include "configure/framework/configure_rule.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/structures/rectangular_pattern.h"
@@ -278,6 +280,36 @@ TEST_F(OwnedBehaviourGraphTest, ALaterArrivalStillBringsItsOwnIdenticalGroupAlon
   EXPECT_EQ(N(b)->GetMinDepthFromSeed(), 0);
   EXPECT_EQ(N(d)->GetMinDepthFromSeed(), 0) << "released by the second seed's arrival";
   EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
+}
+
+// A class and a relation that the update's own find made stay out of a configure's graph, but a
+// propagation, which reports what its graph reaches, keeps them.
+TEST_F(OwnedBehaviourGraphTest, WhatTheFindMadeEntersOnlyAGraphThatReportsReach) {
+  const Tag a = utils.PlaneCreate({0, 0, 4}, Dir::ZAxis());
+  const Tag b = utils.PlaneCreate({1, 0, 4}, Dir::ZAxis());
+  EquivalenceClass* identical = EquivalenceClass::Create(session, Refs({a, b}), result);
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(side), Ref(top));
+  ASSERT_NE(identical, nullptr);
+  ASSERT_NE(parallel, nullptr);
+  NonPersistentObjectManager& found = session->GetNonPersistentObjectManager();
+  found.AddFoundObject(identical, 0);
+  found.AddFoundObject(parallel, 0);
+
+  const ConfigureExhaustivePropagationManager propagation(session, session->GetUpdateManager(),
+                                                          session->GetOperationsManager(),
+                                                          {{a, nullptr}}, nullptr);
+  for (BehaviourGraph* graph : {Graph(), propagation.GetBehaviourGraph()}) {
+    const bool kept = graph != Graph();
+    SCOPED_TRACE(kept ? "propagation" : "configure");
+    graph->AddEquivalenceClass(identical, false);
+    graph->AddRelation(parallel);
+    EXPECT_EQ(graph->FindObject(identical->GetTag(),
+                                BehaviourGraphObject::BehaviourGraphObjectTypeEC) != nullptr,
+              kept);
+    EXPECT_EQ(graph->FindObject(parallel->GetTag(),
+                                BehaviourGraphObject::BehaviourGraphObjectTypeRelation) != nullptr,
+              kept);
+  }
 }
 
 // Rules are known to the graph by their place in the configure manager's rule array.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "corvane/wire.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
+#include "io/unit_access.h"
+#include "io/unit_access_data.h"
 #include "scenarios/scenario_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
@@ -540,17 +543,36 @@ TEST_F(Algorithm2ScenarioTest, TheEditScenarioDragsGiveTheSameSolidsUnderBothAlg
   }
 }
 
-// Propagating from one half of the split top asks what a change would reach: it solves nothing,
-// makes no rule and leaves the solid as it was.
-TEST_F(SlottedAlgorithm2Test, PropagatingFromOneHalfMovesNothing) {
-  UseAlgorithm2({GeometricFindGeometryTypePlane});
-  Ok(api.OperationPropagate({Ref(leftTop)}));
-  Array<int> rules;
-  Ok(api.GetObjectsOfType(ObjectTypeRule, &rules));
-  EXPECT_TRUE(rules.AsVector().empty());
-  EXPECT_TRUE(IsValidSolid(slotted, 216));
-  EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
-  EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+// Propagating asks what a change would reach, with how far each entity lies from the seed: the
+// other half of the split top follows one half as closely as the half itself, and the slot floor,
+// which nothing ties, reaches only itself. It solves nothing, makes no rule and moves nothing.
+TEST_F(SlottedAlgorithm2Test, PropagatingReportsWhatTheSeedReachesAndMovesNothing) {
+  struct Case {
+    int seed;
+    std::map<int, int> depths;
+  };
+  for (const Case& c :
+       {Case{leftTop, {{leftTop, 0}, {rightTop, 0}}}, Case{slotFloor, {{slotFloor, 0}}}}) {
+    SCOPED_TRACE(c.seed);
+    UseAlgorithm2({GeometricFindGeometryTypePlane});
+    Ok(api.OperationPropagate({Ref(c.seed)}));
+    std::vector<ZELMOUNIT017::BehaviourGraphEntityDepthStruct_s> records;
+    ZELMOUNIT017::UnitAccess::GetBehaviourGraphEntityDepths(api.GetTag(), records);
+    std::map<int, int> depths;
+    for (const auto& record : records) {
+      EXPECT_EQ(record.instanceTag, 0);
+      depths[record.entityTag] = record.minDepthFromSeed;
+    }
+    EXPECT_EQ(depths, c.depths);
+    Array<int> rules;
+    Ok(api.GetObjectsOfType(ObjectTypeRule, &rules));
+    EXPECT_TRUE(rules.AsVector().empty());
+    EXPECT_TRUE(IsValidSolid(slotted, 216));
+    EXPECT_EQ(FaceAt(slotted, {2, 3, 4}), leftTop);
+    EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+    EXPECT_EQ(FaceAt(slotted, {5, 3, 2}), slotFloor);
+    Ok(api.OperationResetConfigure());
+  }
 }
 
 // A block whose ends at x = -5 and x = 5 mirror each other in the free plane x = 0.

@@ -76,6 +76,9 @@ bool ConfigureExhaustivePropagationManager::Configure() {
         geometry->AddToGaltor();
       }
     }
+    // Every pair is a seed of the depths, with or without an instance, so each has its node.
+    GetBehaviourGraph()->AddNodesForAllRefDefPairs(
+        BehaviourGraph::RefDefPairs(propagationPairs_.begin(), propagationPairs_.end()));
   }
   if (!prepared || nothingToConfigure) return prepared;
 
@@ -127,5 +130,7 @@ bool ConfigureExhaustivePropagationManager::HasRuleBeenSolved(const ConfigureRul
 bool ConfigureExhaustivePropagationManager::IsRuleConfigured(const ConfigureRule&) { return true; }
 
 bool ConfigureExhaustivePropagationManager::GenerateRulesDuringExpansion() { return false; }
+
+bool ConfigureExhaustivePropagationManager::IsReachReported() { return true; }
 
 }  // namespace ZELMOUNIT017

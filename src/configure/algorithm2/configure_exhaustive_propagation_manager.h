@@ -45,6 +45,9 @@ class ConfigureExhaustivePropagationManager final : public ConfigureManager2 {
   bool IsRuleConfigured(const ConfigureRule& rule) override;
   // False: a propagation makes no rules.
   bool GenerateRulesDuringExpansion() override;
+  // True: what the graph reaches is the answer, so pure classes and the find's own classes and
+  // relations, which carry the seeds' change as much as any other, are in it too.
+  bool IsReachReported() override;
 
  private:
   std::vector<RefDefPair> propagationPairs_;

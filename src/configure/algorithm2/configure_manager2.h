@@ -271,6 +271,10 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   virtual void ProcessBlendRadiusChangeRuleData(Tag entity);
   // True: the expansion makes candidate rules as it goes.
   virtual bool GenerateRulesDuringExpansion();
+  // False: the behaviour graph holds what the solver's rules must be ordered by, so it leaves out
+  // the pure identical classes and what the update's own find made. A configure that reports the
+  // graph's depths as what a change reaches answers true, and the graph then holds those too.
+  virtual bool IsReachReported();
 
   // ---- What the solver asks during its configure ----
 

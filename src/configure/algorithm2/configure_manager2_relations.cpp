@@ -584,7 +584,7 @@ bool ConfigureManager2::AddEquivalenceClass(EquivalenceClass* equivalenceClass) 
 }
 
 // The class's record and its graph object; true when the record reached the solver. A pure
-// identical class is only marked pure and stays out of the graph.
+// identical class is only marked pure, and enters the graph only where the graph reports reach.
 bool ConfigureManager2::AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass,
                                                      bool headOnly) {
   ConfigureFoundData* existing = FindClassFoundData(equivalenceClass);
@@ -599,6 +599,7 @@ bool ConfigureManager2::AddEquivalenceClassFoundData(EquivalenceClass* equivalen
     }
     if (!impure) {
       record->SetIsPure(true);
+      if (IsReachReported()) GetBehaviourGraph()->AddEquivalenceClass(equivalenceClass, headOnly);
       return false;
     }
     const bool taken = GetSolver() && GetSolver()->AddFoundData(*record, nullptr);

@@ -585,6 +585,8 @@ ConfigureConnectionArray* ConfigureManager2::TestGetConfigureConnectionArray() {
 
 bool ConfigureManager2::GenerateRulesDuringExpansion() { return true; }
 
+bool ConfigureManager2::IsReachReported() { return false; }
+
 void ConfigureManager2::GetActiveEntities(std::set<Tag>& entities) {
   entities.clear();
   OperationsManager* operations = GetOperationsManager();

@@ -124,6 +124,10 @@ class BehaviourGraph {
   bool IsModellingPart(const ZELMOPart& part) const;
   // False without an owner.
   bool IsRelationInEquation(Relation* relation) const;
+  // Whether the class or relation came from the update's own find and stays out of the graph;
+  // false without an owner, or when the owner reports the graph's reach.
+  bool IsLeftOutAsUpdateFound(EquivalenceClass* equivalenceClass) const;
+  bool IsLeftOutAsUpdateFound(Relation* relation) const;
   // A vertex with tipping points counts as configured without asking the solver.
   bool IsConfigured(const RefDefPair& pair, bool& configured) const;
   // Through the node's own ability, then its rigid group's, then a vertex's tipping points.
@@ -193,9 +197,9 @@ class BehaviourGraph {
       const BehaviourNodeSet& zeroDepth);
   void AddBlend(Tag blend, const std::vector<Tag>& supports);
   void AddBodyCoordinate(const RefDefPairs& pairs);
-  // Classes that configure made itself never enter the graph.
+  // Classes that the update's own find made stay out (IsLeftOutAsUpdateFound).
   void AddEquivalenceClass(EquivalenceClass* equivalenceClass, bool addHeadReference);
-  // Relations that configure made itself never enter the graph.
+  // Relations that the update's own find made stay out (IsLeftOutAsUpdateFound).
   void AddRelation(Relation* relation);
   void AddRelationMostNormal(Relation* relation, const RefDefPair& p1, const RefDefPair& p2,
                              const RefDefPair& p3, const RefDefPair& p4);

@@ -14,7 +14,6 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/member_analyser.h"
-#include "model/non_persistent_object_manager.h"
 #include "model/references/curve_point.h"
 #include "model/references/loop.h"
 #include "model/references/reference.h"
@@ -27,10 +26,6 @@ namespace ZELMOUNIT017 {
 namespace {
 
 using Nodes = std::vector<BehaviourNode*>;
-
-bool IsMadeByConfigure(const Interaction* interaction, const TaggedEntity* object) {
-  return interaction && interaction->GetNonPersistentObjectManager().IsCreatedObject(object);
-}
 
 bool HasNoParentClass(const EquivalenceClass& equivalenceClass) {
   std::vector<Object*> parents;
@@ -107,7 +102,7 @@ void BehaviourGraph::AddBodyCoordinate(const RefDefPairs& pairs) {
 
 void BehaviourGraph::AddEquivalenceClass(EquivalenceClass* equivalenceClass,
                                          bool addHeadReference) {
-  if (!equivalenceClass || IsMadeByConfigure(GetInteraction(), equivalenceClass)) return;
+  if (!equivalenceClass || IsLeftOutAsUpdateFound(equivalenceClass)) return;
   if (HasNoParentClass(*equivalenceClass)) {
     RefDefPairs pairs;
     equivalenceClass->GetAllReferences(pairs, true);
@@ -139,7 +134,7 @@ void BehaviourGraph::AddEquivalenceClass(EquivalenceClass* equivalenceClass,
 // ---- Relations ----
 
 void BehaviourGraph::AddRelation(Relation* relation) {
-  if (!relation || IsMadeByConfigure(GetInteraction(), relation)) return;
+  if (!relation || IsLeftOutAsUpdateFound(relation)) return;
   // A node goes into one group at most.
   UniqueNodes used;
   const auto groupOf = [this, &used](const RefDefPairs& pairs) {

@@ -9,6 +9,8 @@
 #include "foundation/enum_names.h"
 #include "foundation/text.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/dim_sys_utils.h"
@@ -97,6 +99,14 @@ bool BehaviourGraph::IsModellingPart(const ZELMOPart& part) const {
 
 bool BehaviourGraph::IsRelationInEquation(Relation* relation) const {
   return owner_ && relation && owner_->IsRelationInEquation(relation);
+}
+
+bool BehaviourGraph::IsLeftOutAsUpdateFound(EquivalenceClass* equivalenceClass) const {
+  return owner_ && !owner_->IsReachReported() && owner_->IsUpdateFoundObject(equivalenceClass);
+}
+
+bool BehaviourGraph::IsLeftOutAsUpdateFound(Relation* relation) const {
+  return owner_ && !owner_->IsReachReported() && owner_->IsUpdateCreatedRelation(relation);
 }
 
 // ---- The solver ----
