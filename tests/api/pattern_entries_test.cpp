@@ -120,6 +120,21 @@ TEST_F(PatternEntriesTest, AStructureShowsItsMembersByOccurrenceAndLeadsItsOwnSp
   }
 }
 
+TEST_F(PatternEntriesTest, ARectangularEditIsCheckedAgainstThePattern) {
+  Array<Array<int>> holes;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) holes.Add({Hole(x, y)});
+  }
+  const int pattern =
+      Ok(api.CreateRectangularFacePattern(holes, 3, 2, kPlateCell, kPlateCell, alongX, alongY));
+  EditRectangularFacePatternData wider;
+  wider.SetNewXDirectionSpacing(2 * kPlateCell);
+  EXPECT_EQ(api.ValidateEditRectangularFacePatternData(pattern, wider, 0).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateEditRectangularFacePatternData(pattern, wider, 1).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateEditRectangularFacePatternData(holes[0][0], wider, 0).code,
+            ResultTypeBadInput);
+}
+
 TEST_F(PatternEntriesTest, AFaultyPatternDefinitionMakesNothing) {
   const int hole = Hole(0, 0);
   struct Case {
@@ -180,6 +195,18 @@ TEST_F(CircularPatternTest, AnOpenPatternKeepsTheOccurrenceThatIsMissing) {
   EXPECT_EQ(body, ell);
   const int notAnAxis = Ok(api.CreateCopyOptions());
   EXPECT_EQ(api.ValidateChosenFacePatterns({{pattern}}, notAnAxis, std::numbers::pi / 2, body).code,
+            ResultTypeBadInput);
+}
+
+TEST_F(CircularPatternTest, ACircularDefinitionIsCheckedAgainstItsAxisAndTurn) {
+  const double quarter = std::numbers::pi / 2;
+  EXPECT_EQ(api.ValidateCircularPatternDefinition(holes, 4, false, quarter, axis).code,
+            ResultTypeOk);
+  EXPECT_EQ(api.ValidateCircularPatternDefinition({holes[0]}, 4, true, 0, axis).code, ResultTypeOk);
+  const int part = Ok(api.CreatePart({ell}, {}, {}));
+  EXPECT_EQ(api.ValidateCircularPatternDefinition({holes[0], {part}}, 4, false, quarter, axis).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateCircularPatternDefinition(holes, 4, false, quarter, holes[0][0]).code,
             ResultTypeBadInput);
 }
 

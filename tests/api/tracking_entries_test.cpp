@@ -136,6 +136,40 @@ TEST_F(ApiTest, SymmetriesMayBeReorderedAndThinnedButNotChanged) {
   }
 }
 
+// The application may regroup the members of a found relationship, but neither add, drop nor
+// repeat one.
+TEST_F(ApiTest, RegroupedMembersMustBeTheMembersFound) {
+  auto* information = ZELMOUNIT017::FoundRelationshipInformation::Create(
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag()));
+  ASSERT_NE(information, nullptr);
+  const RelationshipMemberData first{0, 0, RelationshipMemberTypeEntity};
+  const RelationshipMemberData second{1, 0, RelationshipMemberTypeEntity};
+  const RelationshipMemberData stranger{2, 0, RelationshipMemberTypeEntity};
+  information->SetMemberDataBeforeCallback(nullptr,
+                                           {{ZELMOUNIT017::RelationshipMemberDataUnit(first),
+                                             ZELMOUNIT017::RelationshipMemberDataUnit(second)}},
+                                           2, GeometricFindRelationshipTypeSamePlane, {});
+  struct Case {
+    const char* what;
+    Array<Array<RelationshipMemberData>> groups;
+    ResultType code;
+  };
+  const Case cases[] = {
+      {"as found", {{first, second}}, ResultTypeOk},
+      {"in two groups", {{first}, {second}}, ResultTypeOk},
+      {"an empty group", {{first, second}, {}}, ResultTypeBadInput},
+      {"a member twice", {{first, first}}, ResultTypeMembersDoNotMatch},
+      {"a member more", {{first, second, stranger}}, ResultTypeTooManyMembers},
+      {"a member less", {{first}}, ResultTypeTooFewMembers},
+      {"a member changed", {{first, stranger}}, ResultTypeMembersDoNotMatch},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(api.ValidateFoundRelationshipMembers(information->GetTag(), each.groups).code,
+              each.code)
+        << each.what;
+  }
+}
+
 TEST_F(ApiTest, ThreeFacesOfABlockGiveTheirCorner) {
   Position corner;
   const Result<bool> made = api.GenerateVirtualVertexPosition({top, side, FaceAt(block, {5, 0, 2})},
