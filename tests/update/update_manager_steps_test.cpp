@@ -8,6 +8,7 @@
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/wrap_cut.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
 #include "support/engine/sheet_metal.h"
@@ -185,24 +186,55 @@ TEST_F(UpdateStepsTest, AnAlternateOfFreeGeometryFollowsItAndGoesWhenItIsReplace
   EXPECT_NEAR(minor, 2.5, 1e-9);
 }
 
-TEST_F(UpdateStepsTest, SectionsOfAChangedBodyFollowIt) {
-  session->EnableRollback();
+class UpdateSectionsTest : public UpdateStepsTest {
+ protected:
+  // The length of the section of the block that the section's geometry holds.
+  double SectionLength() const {
+    double length = 0.0;
+    for (const Tag edge :
+         BodyEdges(section->GetSectionInstance(cut)->TestGetFirstBody().GetTag())) {
+      double edgeLength = 0.0;
+      utils.EdgeGetLength(edge, edgeLength);
+      length += edgeLength;
+    }
+    return length;
+  }
+
   Instance* cut = Instance::Create(session, block);
-  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  const Tag plane = utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0));
+  Reference* onPlane = Ref(plane);
+  Section* section = Section::Create(session, onPlane);
+  OperationsManager operations;
+};
+
+TEST_F(UpdateSectionsTest, SectionsOfAChangedBodyFollowIt) {
+  session->EnableRollback();
   section->GenerateSectionGeometry(cut);
   ASSERT_EQ(Move({top}, {0, 0, 1}), 0);
-
-  OperationsManager operations;
   EntityChangesForUpdate changes;
+  update.RegenerateSections(changes, {}, {}, operations, {});
+  EXPECT_NEAR(SectionLength(), 28.0, 1e-9) << "nothing changed";
   changes.AddOrUpdateEntityChange(block, top, Translation({0, 0, 1}));
   update.RegenerateSections(changes, {}, {}, operations, {});
-  double length = 0.0;
-  for (const Tag edge : BodyEdges(section->GetSectionInstance(cut)->TestGetFirstBody().GetTag())) {
-    double edgeLength = 0.0;
-    utils.EdgeGetLength(edge, edgeLength);
-    length += edgeLength;
-  }
-  EXPECT_NEAR(length, 30.0, 1e-9);
+  EXPECT_NEAR(SectionLength(), 30.0, 1e-9);
+}
+
+// A section whose plane the solve moved is cut again though no body changed.
+TEST_F(UpdateSectionsTest, ASectionFollowsItsMovedPlane) {
+  session->EnableRollback();
+  section->GenerateSectionGeometry(cut);
+  update.CreateSolver();
+  ASSERT_NE(update.GetSolver()->GetOrMakeGeometry(onPlane), nullptr);
+  // The plane turns a quarter about the block's vertical middle line, to cut across x.
+  Xform turn;
+  turn.rotation.SetAxisAngle(Dir(0, 0, 1), pi / 2);
+  turn.translation = Vec(5, 3, 0) - turn.rotation * Vec(5, 3, 0);
+  ASSERT_TRUE(utils.GeomTransform(plane, utils.TransfCreateFromXform(turn)));
+  GeometryChangeForUpdate turned;
+  turned.SetChange(kChangeTransform);
+  turned.SetTransform(turn);
+  update.RegenerateSections(EntityChangesForUpdate(), {{plane, turned}}, {}, operations, {});
+  EXPECT_NEAR(SectionLength(), 20.0, 1e-9);
 }
 
 TEST_F(UpdateStepsTest, AnOffsetChainAddsUpAlongItsSides) {
