@@ -27,10 +27,12 @@
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures_test.h"
 #include "options/chamfer_label_data.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 #include "toolkit/offsets.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -172,6 +174,26 @@ TEST_F(PurityManagerSessionTest, APlainVertexIsAnsweredPureWithoutPropagation) {
   EXPECT_THAT(Purity().TestGetProcessedForPureExpansion(), IsEmpty());
   EXPECT_EQ(connections.Size(), 0u);
   EXPECT_TRUE(Purity().ExpandPureForRefDefPairs({}));
+}
+
+// The faces that a drag carries are the edit's impure seeds, known once the seeds are set; the
+// null entity is pure whatever the seeds.
+TEST_F(PurityManagerSessionTest, TheDraggedFaceIsAnImpureSeed) {
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  session->GetOperationsManager()->AddSolverData(session->GetUpdateManager()->GetSolver());
+  Remake();
+  const auto pure = [this](Tag entity) {
+    return Purity().TestIsPureZELMOEntity(entity, true, nullptr, false, kNullTag, false, false,
+                                          true);
+  };
+  EXPECT_TRUE(pure(top));
+  Purity().InitialiseSeedPurity();
+  EXPECT_FALSE(pure(top));
+  EXPECT_TRUE(pure(side));
+  EXPECT_TRUE(pure(kNullTag));
 }
 
 // Walls that lead back to the start are all pure and fully defining, so meeting the start again
