@@ -38,14 +38,20 @@ bool HasDirection(const GeometryData& geometry) {
 }  // namespace
 
 struct GeometricFinder::SeedSearch {
+  // The faces that share an edge with the seed, and the edges that each shares.
+  struct Beside {
+    std::vector<Tag> faces;                  // Sorted.
+    std::vector<std::pair<Tag, Tag>> edges;  // Face and edge, sorted.
+  };
+
   GeometricFinder& finder;
   GeometricFinderCache& cache;
   Index& index;
   RefDefPair seed;
   int seedEntry = -1;
   FindRelationshipTypes wanted = 0;
-  const std::set<Tag>* targets = nullptr;                     // Null: every candidate.
-  std::optional<std::vector<Tag>> neighbours = std::nullopt;  // See Neighbours.
+  const std::set<Tag>* targets = nullptr;       // Null: every candidate.
+  std::optional<Beside> beside = std::nullopt;  // See Neighbours.
 
   // Every entry that may be identical to the geometry: those on its plane for a plane, on its
   // axis for anything with an axis, at its centre otherwise.
@@ -272,30 +278,57 @@ struct GeometricFinder::SeedSearch {
     ShareCompletion(GeometricFindRelationshipTypePerpendicular, mine);
   }
 
-  // The faces that share an edge with the seed, sorted; asked of the kernel once for all the
-  // tangent searches. None for a seed that is no face.
-  const std::vector<Tag>& Neighbours() {
-    if (!neighbours) {
-      neighbours.emplace();
+  // Read once for all the tangent searches; none for a seed that is no face.
+  const Beside& Neighbours() {
+    if (!beside) {
+      beside.emplace();
       const SLBUtils utils;
-      if (utils.IsFace(seed.entity)) utils.FaceGetAdjacentFacesSorted(seed.entity, *neighbours);
+      if (utils.IsFace(seed.entity)) {
+        std::vector<Tag> edges;
+        std::vector<Tag> across;
+        utils.FaceGetEdges(seed.entity, edges);
+        for (Tag edge : edges) {
+          across.clear();
+          utils.EdgeGetFaces(edge, across);
+          for (Tag face : across) {
+            if (face != seed.entity) beside->edges.emplace_back(face, edge);
+          }
+        }
+        std::ranges::sort(beside->edges);
+        beside->edges.erase(std::unique(beside->edges.begin(), beside->edges.end()),
+                            beside->edges.end());
+        for (const auto& [face, edge] : beside->edges) {
+          if (beside->faces.empty() || beside->faces.back() != face) beside->faces.push_back(face);
+        }
+      }
     }
-    return *neighbours;
+    return *beside;
+  }
+
+  // The edges that the seed shares with a neighbour.
+  std::vector<Tag> SharedEdges(Tag neighbour) {
+    const auto& edges = Neighbours().edges;
+    const auto first = std::ranges::lower_bound(edges, std::pair(neighbour, kNullTag));
+    std::vector<Tag> shared;
+    for (auto at = first; at != edges.end() && at->first == neighbour; ++at) {
+      shared.push_back(at->second);
+    }
+    return shared;
   }
 
   void TangentsAtEdges() {
     RelationQuery* query = finder.GetRelationQuery();
     if (!query) return;
-    for (Tag neighbour : Neighbours()) {
+    for (Tag neighbour : Neighbours().faces) {
       const int other = index.Find(neighbour);
       if (other < 0 || other == seedEntry || !Allowed(other) ||
           !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other)) {
         continue;
       }
-      // The index holds what the kernel would be asked again.
+      // The index holds what the kernel would be asked again, and the edges are known.
       bool satisfied = false;
-      if (!query->DoTangentAtEdgeIsSatisfiedQuery(GeometryOf(seedEntry), GeometryOf(other),
-                                                  satisfied) ||
+      if (!query->DoTangentAtEdgeIsSatisfiedQueryAlong(GeometryOf(seedEntry), GeometryOf(other),
+                                                       SharedEdges(neighbour), satisfied) ||
           !satisfied) {
         continue;
       }
@@ -314,7 +347,7 @@ struct GeometricFinder::SeedSearch {
       }
       Vec point;
       bool touching = false;
-      if (!finder.CanBeTangentBeside(own.geometry, Neighbours(), GeometryOf(other), &point,
+      if (!finder.CanBeTangentBeside(own.geometry, Neighbours().faces, GeometryOf(other), &point,
                                      &touching) ||
           !touching) {
         continue;

@@ -117,6 +117,9 @@ class RelationQuery {
                                        Tag* meeting = nullptr);
   bool DoTangentAtEdgeIsSatisfiedQuery(const RefDefPair& first, const RefDefPair& second,
                                        bool& satisfied, bool* geometricallyTangent = nullptr);
+  // The same for two faces whose common edges the caller has found already, in any order.
+  bool DoTangentAtEdgeIsSatisfiedQueryAlong(const GeometryData& first, const GeometryData& second,
+                                            const std::vector<Tag>& commonEdges, bool& satisfied);
 
   // `classes` holds the class of each edge's curve; `radius` and `cone` come from the tests below.
   bool HasSmoothLinearOrCircularEdge(const GeometryData& first, const GeometryData& second,
@@ -144,6 +147,11 @@ class RelationQuery {
                                  std::vector<std::pair<double, double>>& parameters) const;
 
  private:
+  // What the two tangent-at-edge queries share; null common edges are asked of the kernel.
+  bool TangentAtEdge(const GeometryData& first, const GeometryData& second,
+                     const std::vector<Tag>* commonEdges, bool& satisfied,
+                     bool* geometricallyTangent, Tag* meeting);
+
   struct KernelTransform {
     Xform placement;
     Tag tag = kNullTag;

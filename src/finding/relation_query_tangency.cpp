@@ -48,9 +48,15 @@ struct Meeting {
   }
 };
 
-Meeting FindFaceMeeting(const SLBUtils& utils, Tag first, Tag second) {
+// The edges are asked of the kernel unless the caller knows them.
+Meeting FindFaceMeeting(const SLBUtils& utils, Tag first, Tag second,
+                        const std::vector<Tag>* commonEdges) {
   Meeting meeting;
-  utils.FaceFindEdgesCommon(first, second, meeting.edges);
+  if (commonEdges) {
+    meeting.edges = *commonEdges;
+  } else {
+    utils.FaceFindEdgesCommon(first, second, meeting.edges);
+  }
   for (Tag edge : meeting.edges) meeting.edgeClasses.push_back(utils.GetGeometryData(edge));
   return meeting;
 }
@@ -94,6 +100,19 @@ bool RelationQuery::DoTangentTest(const GeometryData& first, const GeometryData&
 bool RelationQuery::DoTangentAtEdgeIsSatisfiedQuery(const GeometryData& first,
                                                     const GeometryData& second, bool& satisfied,
                                                     bool* geometricallyTangent, Tag* meeting) {
+  return TangentAtEdge(first, second, nullptr, satisfied, geometricallyTangent, meeting);
+}
+
+bool RelationQuery::DoTangentAtEdgeIsSatisfiedQueryAlong(const GeometryData& first,
+                                                         const GeometryData& second,
+                                                         const std::vector<Tag>& commonEdges,
+                                                         bool& satisfied) {
+  return TangentAtEdge(first, second, &commonEdges, satisfied, nullptr, nullptr);
+}
+
+bool RelationQuery::TangentAtEdge(const GeometryData& first, const GeometryData& second,
+                                  const std::vector<Tag>* commonEdges, bool& satisfied,
+                                  bool* geometricallyTangent, Tag* meeting) {
   satisfied = false;
   if (geometricallyTangent) *geometricallyTangent = false;
   const bool faces = utils_->IsFace(first.tag) && utils_->IsFace(second.tag);
@@ -102,7 +121,7 @@ bool RelationQuery::DoTangentAtEdgeIsSatisfiedQuery(const GeometryData& first,
     return false;
   }
 
-  const Meeting where = faces ? FindFaceMeeting(*utils_, first.tag, second.tag)
+  const Meeting where = faces ? FindFaceMeeting(*utils_, first.tag, second.tag, commonEdges)
                               : FindEdgeMeeting(*utils_, first.tag, second.tag);
   if (meeting && !where.vertices.empty()) *meeting = where.vertices.front();
   if (!where.IsUsable()) {
