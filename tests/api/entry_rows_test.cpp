@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -63,30 +64,41 @@ ResultType CallWithTag(const Member& member, int tag) {
   return TaggedCall<Member>::Run(member, tag);
 }
 
+// Every row is registered, and refuses a handle whose interaction is gone, whether or not the
+// library checks arguments first: a check looks for the interaction before it reads anything.
 TEST_F(ApiTest, EveryEntryPointRefusesAnInteractionThatIsGone) {
+  const int gone = api.GetTag();
   Ok(api.Destroy());
-  // The checks of arguments would look for the interaction themselves.
-  api.SetCheckArguments(false);
-  int calls = 0;
-#define ZELMO_ENTRY(name, ...) \
-  ++calls;                     \
+  EXPECT_NE(Unit::InteractionCompare(gone, gone, InteractionCompareTypeAll).code, ResultTypeOk);
+  for (const bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "checked" : "unchecked");
+    api.SetCheckArguments(checked);
+    int calls = 0;
+#define ZELMO_ENTRY(name, ...)                                          \
+  ++calls;                                                              \
+  EXPECT_NE(GetDispatch().name, nullptr) << #name " is not registered"; \
   EXPECT_NE(CallNeutrally(api.name), ResultTypeOk) << #name;
 #include "zelmo/entries/all.def"
 #undef ZELMO_ENTRY
-  EXPECT_GT(calls, 400);
+    EXPECT_GT(calls, 400);
+  }
 }
 
-// Null tags, a tag whose object is gone and a tag of the wrong kind, with the argument checks off
-// so that each entry answers for itself: nothing crashes, and a refusal leaves the block and the
-// objects as they were. What a call that succeeds changes is its own.
+// Null tags, a tag whose object is gone and tags of the wrong kind (the interaction itself, which
+// is no argument of any entry, and an option object), with empty arrays and null pointers besides:
+// nothing crashes, and a refusal leaves the block and the objects as they were. What a call that
+// succeeds changes is its own. Once each entry answers for itself, and once behind the library's
+// checks of arguments.
 TEST_F(ApiTest, EveryEntryPointSurvivesNullDeadAndWrongTags) {
-  api.SetCheckArguments(false);
   const int dead = Ref(top);
   Ok(api.DestroyObject(dead));
-  const int wrongKind = api.GetTag();  // The interaction itself is no argument of any entry.
+  const int wrongKind = api.GetTag();
   const std::string skipped[] = {"DestroyInteraction", "SaveToFile"};
-  for (const int tag : {0, dead, wrongKind}) {
-    SCOPED_TRACE(tag);
+  for (const bool checked : {false, true}) {
+    api.SetCheckArguments(checked);
+    const int options = Ok(api.CreateTaperOptions());
+    for (const int tag : {0, dead, wrongKind, options}) {
+      SCOPED_TRACE(testing::Message() << (checked ? "checked, tag " : "unchecked, tag ") << tag);
 #define ZELMO_ENTRY(name, ...)                                     \
   if (std::ranges::find(skipped, #name) == std::end(skipped)) {    \
     const int objects = Ok(api.GetAllObjects(nullptr));            \
@@ -98,8 +110,39 @@ TEST_F(ApiTest, EveryEntryPointSurvivesNullDeadAndWrongTags) {
   }
 #include "zelmo/entries/all.def"
 #undef ZELMO_ENTRY
+    }
   }
   EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+// Undo, every enquiry on the objects that are gone and on none, then redo; and the same on the
+// objects that are back. No enquiry takes a mark, so none ends the redo history.
+TEST_F(ApiTest, NoEnquiryEndsTheRedoHistory) {
+  const int before = Ok(api.CreateMark());
+  const int reference = Ref(top);
+  Ok(api.ObjectSetApplicationString(reference, "lid"));
+  const int after = Ok(api.CreateMark());
+  const auto askEverything = [&](int tag) {
+    int asked = 0;
+#define ZELMO_ENTRY(name, kind, ...)                                                       \
+  if constexpr (EntryKind::kind == EntryKind::Query) {                                     \
+    if (std::string_view(#name) != "SaveToFile") asked += (CallWithTag(api.name, tag), 1); \
+  }
+#include "zelmo/entries/all.def"
+#undef ZELMO_ENTRY
+    return asked;
+  };
+
+  Ok(api.RollToMark(before));
+  EXPECT_GT(askEverything(reference), 100);
+  askEverything(0);
+  Ok(api.RollToMark(after));
+  EXPECT_EQ(Ok(api.ObjectGetApplicationString(reference)), "lid");
+  askEverything(reference);
+  Ok(api.RollToMark(before));
+  EXPECT_EQ(api.ReferenceGetEntity(reference).code, ResultTypeFailure);
+  Ok(api.RollToMark(after));
+  EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), top);
 }
 
 }  // namespace

@@ -92,6 +92,32 @@ TEST_F(FeatureScenarioTest, TheFeatureGoesAtTheStartAndComesBackAtTheUpdate) {
   Ok(api.OperationEnd());
 }
 
+// The application's callbacks run inside the call that started the edit, and may call the API
+// again: an enquiry and a change of an object's own data are answered, while a mark or the end of
+// the interaction, which would cut into the running call's own marks, is refused.
+TEST_F(FeatureScenarioTest, ACallbackCallsBackIntoTheApi) {
+  const int reference = Ref(top);
+  SetCallbacks();
+  std::vector<ResultType> codes;
+  const auto remove = application.remove;
+  application.remove = [&] {
+    codes.push_back(api.ReferenceGetEntity(reference).code);
+    codes.push_back(api.ObjectSetApplicationString(reference, "asked").code);
+    codes.push_back(api.CreateMark().code);
+    codes.push_back(api.Destroy().code);
+    return remove();
+  };
+  SetEditBoss();
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  EXPECT_THAT(codes, ElementsAre(ResultTypeOk, ResultTypeOk, ResultTypeOperationInProgress,
+                                 ResultTypeOperationInProgress));
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  EXPECT_EQ(Ok(api.ObjectGetApplicationString(reference)), "asked");
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+}
+
 TEST_F(FeatureScenarioTest, WithoutCallbacksTheFeatureCannotBeEdited) {
   SetEditBoss();
   const Result<bool> configured = api.OperationConfigure();
