@@ -5,6 +5,7 @@
 
 #include <numbers>
 
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/wrap_cut.h"
@@ -419,6 +420,43 @@ TEST_F(UpdateStepsTest, AnOccurrencesTransformReplacesTheChangesOfItsMembers) {
   update.TransformPatternOccurrenceFaces({side}, out, back, Xform::Identity(), false, still);
   EXPECT_FALSE(still.entityChanges.BodyHasChanges(block));
   EXPECT_THAT(still.changedEntities, ElementsAre(side));
+}
+
+// A profile edge that uses the middle half of its B-curve: its ends lie on no control point, so
+// the polygon of that stretch is reshaped, and the copy made for it goes again.
+TEST_F(UpdateStepsTest, AnEdgeOnPartOfItsCurveIsReshapedFromThatPartAlone) {
+  const Tag curve = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}}, false);
+  SLB_interval_s whole;
+  ASSERT_TRUE(utils.CurveGetInterval(curve, whole));
+  const double quarter = (whole.high - whole.low) / 4;
+  std::vector<Tag> edges;
+  const ZELMOBody wire(utils.CurvesMakeWireBody(
+      {curve}, {{whole.low + quarter, whole.high - quarter}}, false, &edges));
+  ASSERT_THAT(edges, testing::SizeIs(1));
+  Profile* profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_NE(profile, nullptr);
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(edges[0], ends);
+  ASSERT_THAT(ends, testing::SizeIs(2));
+  GeometryChangeForUpdate change;
+  for (const Tag end : ends) change.SetBcurveEndEntityTransform(end, {0, 1, 0});
+  const auto freeGeometries = [&] {
+    std::vector<Tag> geometries;
+    EXPECT_TRUE(utils.PartitionGetGeoms(utils.EntityGetPartition(curve), geometries));
+    return geometries;
+  };
+  const std::vector<Tag> before = freeGeometries();
+
+  BcurveData out;
+  ASSERT_TRUE(update.BcurveDataForChangedProfileEdge(edges[0], profile,
+                                                     change.GetBcurveChangedData(), out));
+  // Both ends moved alike, so the stretch moves whole: its polygon starts and ends at the ends.
+  ASSERT_FALSE(out.vertices.empty());
+  std::vector<Vec> moved;
+  for (const Tag end : ends) moved.push_back(PositionOf(end) + Vec(0, 1, 0));
+  EXPECT_THAT((std::vector{out.vertices.front(), out.vertices.back()}),
+              testing::UnorderedElementsAre(IsNear(moved[0]), IsNear(moved[1])));
+  EXPECT_EQ(freeGeometries(), before);
 }
 
 // ---- Profiles, without any
