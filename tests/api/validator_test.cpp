@@ -432,8 +432,9 @@ TEST_F(ValidatorTest, AChamferRecordNeedsOneFaceOnEachSideAndItsTwoDistances) {
   };
   const int lid = FaceAt(cut, {5, 3, 4});
   const int wall = FaceAt(cut, {10, 3, 1});
-  const auto front = ChamferOrientationTypeInFront;
-  const ChamferData good = record({{lid}, {wall}}, {front, front}, {1, 1});
+  // The chamfer cuts the convex edge away.
+  const auto cutAway = ChamferOrientationTypeBehind;
+  const ChamferData good = record({{lid}, {wall}}, {cutAway, cutAway}, {1, 1});
   struct Case {
     const char* what;
     ChamferData data;
@@ -442,14 +443,16 @@ TEST_F(ValidatorTest, AChamferRecordNeedsOneFaceOnEachSideAndItsTwoDistances) {
   const Case cases[] = {
       {"a chamfer between its two faces", good, ResultTypeOk},
       {"an edge for the chamfer",
-       record({{lid}, {wall}}, {front, front}, {1, 1}, EdgeAt(cut, {5, 0, 4})), ResultTypeBadInput},
+       record({{lid}, {wall}}, {cutAway, cutAway}, {1, 1}, EdgeAt(cut, {5, 0, 4})),
+       ResultTypeBadInput},
       {"no unders", record({}, {}, {1, 1}), ResultTypeBadInput},
-      {"an orientation short", record({{lid}, {wall}}, {front}, {1, 1}), ResultTypeBadInput},
-      {"two faces on a side", record({{lid, wall}, {wall}}, {front, front}, {1, 1}),
+      {"an orientation short", record({{lid}, {wall}}, {cutAway}, {1, 1}), ResultTypeBadInput},
+      {"two faces on a side", record({{lid, wall}, {wall}}, {cutAway, cutAway}, {1, 1}),
        ResultTypeBadInput},
       {"orientations that differ",
-       record({{lid}, {wall}}, {front, ChamferOrientationTypeBehind}, {1, 1}), ResultTypeBadInput},
-      {"one distance", record({{lid}, {wall}}, {front, front}, {1}), ResultTypeBadInput},
+       record({{lid}, {wall}}, {cutAway, ChamferOrientationTypeInFront}, {1, 1}),
+       ResultTypeBadInput},
+      {"one distance", record({{lid}, {wall}}, {cutAway, cutAway}, {1}), ResultTypeBadInput},
   };
   for (const Case& each : cases) {
     EXPECT_EQ(api.ValidateChamfer(each.data).code, each.code) << each.what;
@@ -460,6 +463,19 @@ TEST_F(ValidatorTest, AChamferRecordNeedsOneFaceOnEachSideAndItsTwoDistances) {
   Ok(api.SetConfigureFindGeometricChamfers(true));
   EXPECT_EQ(api.ValidateFaceIsChamfer(chamfer).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateFaceIsChamfer(lid).code, ResultTypeBadInput);
+
+  // Chains and groups hold each chamfer once, and the engine must find the chains itself.
+  EXPECT_EQ(api.ValidateChamferDataChains({{good}}).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateChamferDataChains({{}}).code, ResultTypeBadInput);
+  const ChamferData swapped = record({{wall}, {lid}}, {cutAway, cutAway}, {1, 1});
+  EXPECT_EQ(api.ValidateChamferDataChains({{swapped}}).code, ResultTypeOk);
+  const ChamferData offTheEdge =
+      record({{lid}, {FaceAt(cut, {5, 0, 2})}}, {cutAway, cutAway}, {1, 1});
+  EXPECT_EQ(api.ValidateChamferDataChains({{offTheEdge}}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateChamferDataGroups({{good}}).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateChamferDataGroups({}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateChamferDataGroups({{good}, {}}).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateChamferDataGroups({{good}, {good}}).code, ResultTypeDuplicateEntity);
 }
 
 TEST_F(ValidatorTest, EdgeCurveAndMirrorChecksGiveEachFaultItsOwnCode) {
@@ -603,6 +619,100 @@ TEST_F(ValidatorTest, AProfileNeedsAPlaneAndItsWiresAndALoopItsOwnFreeEdges) {
   for (const Row& row : loops) EXPECT_EQ(row.code, row.expected) << row.what;
   Ok(api.CreateLoop(sides));
   EXPECT_EQ(api.ValidateCreateLoop(sides).code, ResultTypeReferenceAlreadyInLoop);
+}
+
+TEST_F(ValidatorTest, OperationInputChecksGiveEachFaultItsOwnCode) {
+  const int wire = MakeRectangleWire(4, 3);
+  Ok(api.CreateProfile({wire}, {}, {0, 0, 1}, {1, 0, 0}));
+  const int profileEdge = BodyEdges(wire).front();
+  const int face = Ref(top);
+  const int floor = Ref(bottom);
+  const int line = Ref(edge);
+  const int parallel = Ok(api.CreateRelation(RelationTypeParallel, {face, floor}));
+  const auto preview = [](Array<int> seeds) {
+    OperationPreviewConfigureInputData input;
+    input.SetPreviewSeeds(std::move(seeds));
+    return input;
+  };
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"a line edge to preview",
+       api.ValidateOperationPreviewConfigureInputData(preview({line})).code, ResultTypeOk},
+      {"two seeds", api.ValidateOperationPreviewConfigureInputData(preview({line, line})).code,
+       ResultTypeNotSupported},
+      {"a face to preview", api.ValidateOperationPreviewConfigureInputData(preview({face})).code,
+       ResultTypeEntityNotFound},
+      {"no seed and nothing selected",
+       api.ValidateOperationPreviewConfigureInputData(preview({})).code, ResultTypeNotSupported},
+      {"a profile edge and a point in its plane",
+       api.ValidateOperationSetProfileEdgesPoint({profileEdge}, {1, 1, 0}, 0).code, ResultTypeOk},
+      {"a point off the plane",
+       api.ValidateOperationSetProfileEdgesPoint({profileEdge}, {1, 1, 1}, 0).code,
+       ResultTypeBadInput},
+      {"a solid's edge", api.ValidateOperationSetProfileEdgesPoint({edge}, {5, 0, 4}, 0).code,
+       ResultTypeBadInput},
+      {"no edges", api.ValidateOperationSetProfileEdgesPoint({}, {}, 0).code, ResultTypeBadInput},
+      {"no features", api.ValidateOperationFeatures({}, 0).code, ResultTypeBadInput},
+      {"a body is no feature", api.ValidateOperationFeatures({block}, 0).code, ResultTypeBadInput},
+      {"no snap groups", api.ValidateSnapGroups({}, 0).code, ResultTypeBadInput},
+      {"snapping before an update", api.ValidateSnapGroups({{parallel}}, 0).code,
+       ResultTypeModelNotUpdated},
+      {"nothing to detach", api.ValidateOperationDetachData(OperationDetachData()).code,
+       ResultTypeOk},
+      {"no blends to make", api.ValidateMakeBlends({}, 0).code, ResultTypeBadInput},
+      {"help on a face", api.ValidateReferenceHelpData(parallel, face, ReferenceHelpData()).code,
+       ResultTypeNotSupported},
+      {"help for no relation", api.ValidateReferenceHelpData(face, face, ReferenceHelpData()).code,
+       ResultTypeBadInput},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+TEST_F(ValidatorTest, SheetFeatureAndWireChecksGiveEachFaultItsOwnCode) {
+  const int other = MakeBlock(2, 2, 2, {20, 0, 0});
+  const int face = Ref(top);
+  const int makeOptions = Ok(api.CreateMakeFeatureOptions());
+  SLB_tag freeLine = SLB_null_tag;
+  MustSucceed(SLB_LINE_create({.axis = {{0, 0, 9}, {1, 0, 0}}}, &freeLine));
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"a thickness each that differ", api.ValidateChangeThickness({block, other}, {1, 2}, 0).code,
+       ResultTypeInconsistentValues},
+      {"two thicknesses for three bodies",
+       api.ValidateChangeThickness({block, other, block}, {1, 1}, 0).code,
+       ResultTypeInconsistentValues},
+      // One value for several bodies: each must be a body with sheets.
+      {"solids have no sheets", api.ValidateChangeThickness({block, other}, {1}, 0).code,
+       ResultTypeBadInput},
+      {"a face for a body", api.ValidateChangeThickness({top, block}, {1}, 0).code,
+       ResultTypeBadInput},
+      {"no bodies", api.ValidateChangeThickness({}, {1}, 0).code, ResultTypeBadInput},
+      {"thickness, flag set", api.ValidateChangeThickness({block}, {1}, 1).code,
+       ResultTypeBadInput},
+      {"a face to make a feature of", api.ValidateFeatureMakeOptions({top}, {0}, makeOptions).code,
+       ResultTypeOk},
+      {"a value short", api.ValidateFeatureMakeOptions({top}, {}, makeOptions).code,
+       ResultTypeBadInput},
+      {"an unknown entity", api.ValidateFeatureMakeOptions({987654}, {0}, makeOptions).code,
+       ResultTypeBadInput},
+      {"nothing to make it of", api.ValidateFeatureMakeOptions({}, {}, makeOptions).code,
+       ResultTypeFailure},
+      {"a body is no handle", api.ValidateEntityIsHandle(block).code, ResultTypeBadInput},
+      {"a face has no feature geometry", api.ValidateFeatureIdentifiers(face, {}).code,
+       ResultTypeBadInput},
+      {"wires of nothing", api.ValidateCreateWireBodies({}, {}, 0).code, ResultTypeBadInput},
+      {"a curve the interaction did not make",
+       api.ValidateCreateWireBodies({freeLine}, {{0, 1}}, 0).code, ResultTypeWrongEntityKind},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
 }
 
 TEST_F(ValidatorTest, BodyChecksTellWhetherEntitiesBelongTogether) {
