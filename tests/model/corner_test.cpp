@@ -149,6 +149,50 @@ TEST_F(CornerTest, AFixedGapIsKeptAsStoredAndADynamicOneIsHalfTheMeasuredGap) {
   EXPECT_TRUE(changes.transformedEntities.empty());
 }
 
+// The faces that close a removed bend, reported under the bend's feature, tell a dynamic corner
+// where its plates end: one heal face on each base plate, found through the faces beside it. Here
+// the foot's end (x = 40) and the wall's top (z = 30) stand in for them: the plates' layers meet
+// them in lines along y, the nearest two of which, (40, 2) and (2, 30), are √2228 apart; moved by
+// its recorded change, a heal face moves its lines. With heal faces on only one plate, or of a
+// removed feature that is no corner's bend, the corner keeps its stored gap; either way the gap is
+// halved.
+TEST_F(CornerTest, ADynamicCornerMeasuresItsGapBetweenTheHealFacesOfItsBend) {
+  SheetMetalBracket bracket;
+  Corner* corner =
+      Corner::Create(session, {{bracket.footEnd}}, {{bracket.wallTop}}, Ref(bracket.footTop),
+                     Ref(bracket.wallInside), CornerTypeDynamicGapSize, result);
+  ASSERT_TRUE(corner) << result;
+  corner->SetGapSize(0.5);
+  const ZELMOBody body(bracket.body);
+  UpdateManager one(session);
+  EXPECT_EQ(one.TestFindOriginalBodyNeighbourPlateForHealFace(bracket.footEnd, body), bracket.foot);
+  CornerDataCache cache;
+  cache.dynamicOrFlaredCornersByBend[bracket.bendFeature] = {corner};
+  one.TestSetCornerDataCache(cache);
+  one.DetermineContourFlangeAndCornerHealFaces({{bracket.joint, {bracket.footEnd}}});
+  EXPECT_TRUE(one.GetDynamicOrFlaredCornerBasePlateHealFaces().empty());
+  one.DetermineContourFlangeAndCornerHealFaces({{bracket.bendFeature, {bracket.footEnd}}});
+  EXPECT_DOUBLE_EQ(one.TestDetermineGapSizeForCorner(corner, EntityChangesForUpdate(), body), 0.25);
+
+  UpdateManager both(session);
+  both.TestSetCornerDataCache(cache);
+  both.DetermineContourFlangeAndCornerHealFaces(
+      {{bracket.bendFeature, {bracket.footEnd, bracket.wallTop}}});
+  EXPECT_THAT(both.GetDynamicOrFlaredCornerBasePlateHealFaces().at(corner),
+              UnorderedElementsAre(Pair(bracket.foot, bracket.footEnd),
+                                   Pair(bracket.wall, bracket.wallTop)));
+  EXPECT_NEAR(both.TestDetermineGapSizeForCorner(corner, EntityChangesForUpdate(), body),
+              std::sqrt(2228.0) / 2, 1e-9);
+  EntityChangesForUpdate changes;
+  GeometryChangeForUpdate along;
+  along.SetChange(kChangeTransform);
+  along.SetTransform(Xform(Rot(), {2, 0, 0}));
+  changes.AddOrUpdateEntityChange(body, bracket.footEnd, along);
+  EXPECT_NEAR(both.TestDetermineGapSizeForCorner(corner, changes, body), std::sqrt(2384.0) / 2,
+              1e-9);
+  EXPECT_TRUE(both.TestGetContourFlangePlateHealPlanePositions().empty());
+}
+
 TEST_F(CornerTest, TheCacheKnowsAGeneralCornersLabelsRowsAndDirections) {
   Corner* corner = MakeChannelCorner();
   ASSERT_TRUE(corner) << result;
