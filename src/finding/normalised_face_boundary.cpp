@@ -43,6 +43,23 @@ NormalisedFaceBoundary::BoundaryRegion::BoundaryRegion(const UVLoop& outer,
   if (holeLoops) holes = *holeLoops;
   box = outerLoop.ComputeBoundingBox();
   for (const UVLoop& hole : holes) holeBoxes.push_back(hole.ComputeBoundingBox());
+  for (int k = 0; k < static_cast<int>(holeBoxes.size()); ++k) {
+    holesByLow_.emplace_back(holeBoxes[k].min.x, k);
+    widestHole_ = std::max(widestHole_, holeBoxes[k].max.x - holeBoxes[k].min.x);
+  }
+  std::ranges::sort(holesByLow_);
+}
+
+bool NormalisedFaceBoundary::BoundaryRegion::IsInHole(const AlignedBox& other) const {
+  // A hole that holds the box starts before it and is at least as wide; the slack covers the
+  // tolerance with which a box holds another.
+  const double slack = 10 * LinearTolerance;
+  auto hole =
+      std::ranges::lower_bound(holesByLow_, std::pair(other.max.x - widestHole_ - slack, -1));
+  for (; hole != holesByLow_.end() && hole->first <= other.min.x + slack; ++hole) {
+    if (holeBoxes[hole->second].Contains(other)) return true;
+  }
+  return false;
 }
 
 NormalisedFaceBoundary::NormalisedFaceBoundary(const UVLoop& outer, const Loops* holes)
@@ -365,8 +382,7 @@ bool NormalisedFaceBoundary::FindOverlappingRegionBoxes(const NormalisedFaceBoun
   AlignedBox common;
   if (!box_.GetIntersection(other.box_, common)) return false;
   const auto holeHolds = [](const BoundaryRegion& region, const AlignedBox& box) {
-    return std::ranges::any_of(region.holeBoxes,
-                               [&](const AlignedBox& hole) { return hole.Contains(box); });
+    return region.IsInHole(box);
   };
   for (const BoundaryRegion& mine : regions_) {
     for (const BoundaryRegion& theirs : other.regions_) {

@@ -35,6 +35,14 @@ class NormalisedFaceBoundary : public NormalisedEntityBoundary {
     AlignedBox box;  // Of the outer loop; all zeros for an empty one.
     // Of each hole, in the holes' order: a face with many holes meets many partners.
     std::vector<AlignedBox> holeBoxes;
+
+    // Whether one hole's box holds the box. Only the holes whose low end in u lies near enough
+    // are tried, so that a face with thousands of holes answers each partner in a few steps.
+    bool IsInHole(const AlignedBox& other) const;
+
+   private:
+    std::vector<std::pair<double, int>> holesByLow_;  // The low end in u, into `holeBoxes`.
+    double widestHole_ = 0.0;
   };
 
   // What ParameterisePoint found at a point.
