@@ -161,8 +161,18 @@ void ConfigureDragOfOneRibTop(benchmark::State& state) {
 BENCHMARK(ConfigureDragOfOneRibTop)
     ->ArgNames({"algorithm", "faces"})
     ->ArgsProduct({{ConfigureAlgorithm1, ConfigureAlgorithm2}, {kSmallModel, kLargeModel}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A configure of the large class takes about a second, so the default time would measure it once;
+// every size of the class is timed for long enough to take the mean of several.
+constexpr double kClassSecondsTimed = 5;
+
+BENCHMARK(ConfigureDragOfOneRibTop)
+    ->ArgNames({"algorithm", "faces"})
     ->Args({ConfigureAlgorithm2, kSmallClassModel})
     ->Args({ConfigureAlgorithm2, kLargeClassModel})
+    ->MinTime(kClassSecondsTimed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
