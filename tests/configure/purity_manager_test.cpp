@@ -598,6 +598,32 @@ TEST_F(PurityOfPatternTest, AReachedOccurrenceTiesTheOthersToTheFirstOnce) {
   EXPECT_EQ(array.Size(), made);
 }
 
+// The solver takes the first occurrence, and the row's axes while the row is rigid in nothing
+// else; another position only while what it stands for is held apart from its pattern. A position
+// that no expansion ties to its pattern stands for nothing the solver needs.
+TEST_F(PurityOfPatternTest, OnlyTheMasterAxesAndHeldPositionsGoToTheSolver) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    if (held) {
+      ASSERT_NE(Rule::Create(session, {Hole(2)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
+                             true, result),
+                nullptr);
+    }
+    const auto manager = MakeManager(session);
+    PurityManager& purity = manager->GetPurityManager();
+    EXPECT_TRUE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 0, 0)));
+    EXPECT_TRUE(purity.ShouldAddPatternPositionToSolver(
+        PatternPosition(row, PatternPosition::kXAxis, 0)));
+    EXPECT_FALSE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 1, 0)));
+    EXPECT_EQ(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 2, 0)), held);
+    EXPECT_FALSE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 3, 5)));
+    EXPECT_EQ(purity.TestGetConfigureConnectionArray()->GetPatternPositionDependency(
+                  PatternPosition(row, 3, 5)),
+              nullptr);
+    EXPECT_EQ(manager->TestIsPureDependentFacePatternPosition(PatternPosition(row, 2, 0)), !held);
+  }
+}
+
 // A block with a chamfer 1 wide between its top and its right-hand end.
 class PurityOfChamferTest : public SessionTest {
  protected:

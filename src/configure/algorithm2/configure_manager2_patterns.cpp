@@ -753,7 +753,7 @@ bool ConfigureManager2::ProcessFacePatternPosition(const PatternPosition& positi
   PurityManager& purity = GetPurityManager();
   for (const PatternPosition& dependent : dependents) {
     const auto& known = patterns_.facePatternPositionsProcessed[dependent.pattern];
-    if (!known.contains(dependent) && purity.IsPatternPositionImpure(dependent)) {
+    if (!known.contains(dependent) && purity.ShouldAddPatternPositionToSolver(dependent)) {
       ProcessFacePatternPosition(dependent);
     }
   }

@@ -23,7 +23,7 @@ namespace ZELMOUNIT017 {
 // ---- The purity manager's ----
 
 bool ConfigureManager2::TestIsPureDependentFacePatternPosition(const PatternPosition& position) {
-  return !purity_->IsPatternPositionImpure(position);
+  return !purity_->ShouldAddPatternPositionToSolver(position);
 }
 
 bool ConfigureManager2::TestIsThicknessFacePureEnoughToBeRigidToPlate(Tag face, Tag plate) {

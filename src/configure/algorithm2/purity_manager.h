@@ -260,12 +260,12 @@ class PurityManager {
   bool IsScaledEdgeImpure(Tag entity) const;
   // Expands from the seed first when the relation's connection is undecided and a seed is given.
   bool IsOffsetRelationImpure(Relation* relation, const RefDefPair* seed);
-  // Whether the position does not simply follow its pattern.
-  bool IsPatternPositionImpure(const PatternPosition& position);
   bool DoOffsetsShareImpureDependentBlend(Tag first, Tag second);
   // These answer true when the object must be handed to the solver.
   bool ShouldAddContourFlangePositionToSolver(const ContourFlangeKey& position);
   bool ShouldAddCornerLabelToSolver(const CornerLabelKey& label, Tag seedFace);
+  // The master occurrence and an exempt axis always; another position while its tie to the
+  // pattern is not pure, and never one that no expansion ties to it.
   bool ShouldAddPatternPositionToSolver(const PatternPosition& position);
   bool ShouldAddMirrorSymmetryToSolver(const MirrorSymmetry& symmetry) const;
   bool ShouldAddMirrorGroupSymmetryToSolver(const GroupSymmetry& symmetry) const;

@@ -233,11 +233,6 @@ bool PurityManager::ShouldAddPatternPositionToSolver(const PatternPosition& posi
   return IsUndecided(dependency) || !dependency->IsPure();
 }
 
-bool PurityManager::IsPatternPositionImpure(const PatternPosition& position) {
-  const ConfigureConnection* dependency = FindPatternPositionDependency(position);
-  return !dependency || IsUndecided(dependency) || !dependency->IsPure();
-}
-
 const ConfigureConnection* PurityManager::FindPatternPositionDependency(
     const PatternPosition& position) {
   const ConfigureConnection* dependency = connections_->GetPatternPositionDependency(position);
