@@ -130,6 +130,40 @@ TEST_F(UpdateStepsTest, AMarkedEntityIsLeftAloneAndEmptyChangesChangeNothing) {
   EXPECT_THAT(PositionOf(circle), IsNear(Vec(0, 0, 0)));
 }
 
+// Of the changed edges, only those that the solve flagged to lose their length, or that have none,
+// go to the zero-length change; a preview applies none of it.
+TEST_F(UpdateStepsTest, OnlyAnEdgeFlaggedToVanishLosesItsLength) {
+  session->EnableRollback();
+  const struct {
+    const char* name;
+    int change;
+    PreviewMode preview;
+    bool vanishes;
+  } cases[] = {
+      {"flagged", kChangeFlagged, PreviewModeOff, true},
+      {"moved only", kChangeTransform, PreviewModeOff, false},
+      {"flagged, in a preview", kChangeFlagged, PreviewModeAlways, false},
+  };
+  for (const auto& [name, bits, preview, vanishes] : cases) {
+    SCOPED_TRACE(name);
+    session->SetPreviewMode(preview);
+    std::vector<Tag> edges;
+    const ZELMOBody line(utils.CurvesMakeWireBody({utils.LineCreate({0, 20, 0}, Dir::XAxis())},
+                                                  {{0, 5}}, true, &edges));
+    const Reference* edge = Ref(edges.at(0));
+    GeometryChangeForUpdate change = Translation({0, 0, 1});
+    change.SetChange(bits);
+    EntityChangesForUpdate changes;
+    changes.AddOrUpdateEntityChange(line, edges[0], change);
+    ResultType applied = ResultTypeFailure;
+    ASSERT_TRUE(update.ApplyZeroLengthEdgeChanges(session, {edges[0]}, changes, nullptr, applied));
+    EXPECT_EQ(utils.IsZeroLengthEdge(edge->GetEntityTag()), vanishes);
+    if (!vanishes) {
+      EXPECT_EQ(EdgeAt(line.GetTag(), {2, 20, 0}), edge->GetEntityTag()) << "it did not move";
+    }
+  }
+}
+
 // A preview changes nothing in the model, but what would change is recorded all the same.
 TEST_F(UpdateStepsTest, APreviewRecordsTheChangesOfFreeGeometryAndAppliesNone) {
   session->SetPreviewMode(PreviewModeAlways);
