@@ -9,6 +9,7 @@
 #include "kernel/zelmo_body.h"
 #include "model/references/instance.h"
 #include "options/blend_options.h"
+#include "options/blend_unders.h"
 #include "options/chamfer_options.h"
 #include "options/copy_cut_paste.h"
 #include "options/create_offset.h"
@@ -214,6 +215,23 @@ void Implementation::CreateBlends(const Handle& handle, const Array<BlendData>& 
     units.emplace_back(blend);
   }
   result = DoCreateBlends(frame.Get(), units);
+}
+
+void Implementation::BuildBlendUnders(const Handle& handle, Array<BlendData>& blends,
+                                      ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame) return;
+  std::vector<BlendDataUnit> units;
+  units.reserve(blends.GetSize());
+  for (const BlendData& blend : blends) {
+    frame.ProcessInputs(blend.GetBlendFace(), blend.GetBlendUnders());
+    units.emplace_back(blend);
+  }
+  result = DoBuildBlendUnders(frame.Get(), units);
+  if (result != ResultTypeOk) return;
+  std::vector<BlendData> built(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) units[i].PopulateBlendData(built[i]);
+  blends = Array<BlendData>(std::move(built));
 }
 
 void Implementation::EditChamfers(const Handle& handle, const Array<Array<ChamferData>>& chains,

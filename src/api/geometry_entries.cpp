@@ -1,12 +1,14 @@
 // Free geometry and the wire bodies made of it, and the construction objects on references: each
 // entry hands the application's record to the interaction or to the object's maker.
 
+#include <optional>
 #include <utility>
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
 #include "foundation/curve_data.h"
+#include "kernel/slb_utils.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/parts/three_d_sketch.h"
@@ -21,6 +23,7 @@ using ZELMO::ConicData;
 using ZELMO::DoubleDoublePair;
 using ZELMO::EllipseData;
 using ZELMO::LineData;
+using ZELMO::OffsetCurveData;
 using ZELMO::PlaneData;
 using ZELMO::Position;
 using ZELMO::SplineCurveData;
@@ -98,6 +101,24 @@ int Implementation::CreateConic(const Handle& handle, const ConicData& conic, Re
   const ConicDataUnit unit(
       {ToVec(conic.GetStart()), ToVec(conic.GetControl()), ToVec(conic.GetEnd())}, conic.GetRho());
   return frame->CreateConic(unit, result);
+}
+
+int Implementation::CreateOffsetCurve(const Handle& handle, const OffsetCurveData& curve,
+                                      ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame || !frame.Require(curve.GetDistance() >= 0.0, ResultTypeValueOutOfRange) ||
+      !frame.Require(SLBUtils::IsOffsetBaseCurve(curve.GetBaseCurve()),
+                     ResultTypeIncompatibleGeometry)) {
+    return kNullTag;
+  }
+  frame.ProcessInputs(curve.GetBaseCurve());
+  std::optional<BcurveData> shape;
+  if (const SplineCurveData* approximation = curve.GetApproximateCurve()) {
+    ConvertSplineCurveData(*approximation, shape.emplace(), result);
+    if (result != ResultTypeOk) return kNullTag;
+  }
+  return frame->CreateOffsetCurve(curve.GetBaseCurve(), curve.GetDistance(), curve.GetSide(),
+                                  shape ? &*shape : nullptr, result);
 }
 
 int Implementation::CreateSplineCurve(const Handle& handle, const SplineCurveData& spline,

@@ -83,6 +83,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                               ResultType& result) {
     Implementation::ValidateConicData(interface, conic, result);
   };
+  validators.CreateOffsetCurve = [](const Interface& interface, const ZELMO::OffsetCurveData& curve,
+                                    ResultType& result) {
+    Implementation::ValidateOffsetCurveData(interface, curve, result);
+  };
   validators.CreateSplineCurve = [](const Interface& interface,
                                     const ZELMO::SplineCurveData& spline, ResultType& result) {
     Implementation::ValidateSplineCurveData(interface, spline, result);
@@ -127,6 +131,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
   validators.CreateBlends = [](const Interface& interface, const Array<ZELMO::BlendData>& blends,
                                ResultType& result) {
     Implementation::ValidateCreateBlends(interface, blends, 0, result);
+  };
+  validators.BuildBlendUnders = [](const Interface& interface, Array<ZELMO::BlendData>& blends,
+                                   ResultType& result) {
+    Implementation::ValidateBuildBlendData(interface, blends, 0, result);
   };
   validators.EditChamfers = [](const Interface& interface,
                                const Array<Array<ZELMO::ChamferData>>& chains, int,

@@ -58,6 +58,15 @@ int Implementation::CreateRule(const Handle& handle, RuleType type, const Array<
                             /*foundInLastConfigure=*/false, /*applicationDefined=*/true, result));
 }
 
+int Implementation::CreateLateRule(const Handle& handle, RuleType type,
+                                   const Array<int>& references, const Vector& direction,
+                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  std::vector<Reference*> found;
+  if (!frame.FindAll(references, found)) return kNullTag;
+  return TagOf(Rule::CreateLateRule(frame.Get(), found, type, ToVec(direction), result));
+}
+
 RuleType Implementation::RuleGetType(const Handle& handle, int rule, ResultType& result) {
   EntryFrame frame(handle, result);
   const Rule* found = frame.Find<Rule>(rule, ResultTypeFailure);

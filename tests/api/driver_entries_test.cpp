@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "corvane/geometry.h"
+#include "corvane/topology.h"
 #include "support/engine/api_test.h"
 #include "toolkit/plates.h"
 
@@ -66,6 +67,42 @@ TEST_F(ApiTest, DeletingABlendLeavesTheSharpBlock) {
   const int options = Ok(api.CreateDeleteFacesOptions());
   Ok(api.DeleteFaces({FaceAt(body, {9.6, 3, 3.8})}, options));
   EXPECT_TRUE(IsValidSolid(body, 240));
+}
+
+TEST_F(ApiTest, TheWallThatANotchConsumedIsBuiltUnderItOnAConstructionBody) {
+  // A blend of 10 has eaten a step of 10 whole, so its record lacks the wall.
+  const int bar =
+      MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {60, 20, -pi / 2}, {50, 30}, {0, 30}}, 60);
+  const double volume = BodyVolume(bar);
+  const double k = std::sqrt(0.5);
+  const int notch = FaceAt(bar, {60 - 10 * k, 30, 30 - 10 * k});
+  const int floor = FaceAt(bar, {80, 30, 20});
+  BlendData record;
+  record.SetBlendFace(notch);
+  record.SetBlendUnders({{0}, {floor}});
+  Array<BlendData> blends{record};
+  Ok(api.BuildBlendUnders(blends));
+
+  ASSERT_EQ(blends.GetSize(), 1);
+  const Array<Array<int>>& unders = blends[0].GetBlendUnders();
+  ASSERT_EQ(unders.GetSize(), 2);
+  ASSERT_EQ(unders[0].GetSize(), 1);
+  EXPECT_EQ(unders[1], Array<int>{floor});
+  const int wall = unders[0][0];
+  int wallBody = 0;
+  ASSERT_EQ(SLB_FACE_ask_body(wall, &wallBody), SLB_ERROR_none_c);
+  EXPECT_NE(wallBody, bar);
+  EXPECT_EQ(FaceAt(wallBody, {50, 30, 35}), wall);
+  EXPECT_TRUE(IsValidSolid(bar, volume));
+
+  // A record that names no blend is refused, checked or not.
+  for (const bool checked : {true, false}) {
+    api.SetCheckArguments(checked);
+    record.SetBlendFace(floor);
+    Array<BlendData> notBlends{record};
+    EXPECT_NE(api.BuildBlendUnders(notBlends).code, ResultTypeOk) << checked;
+    EXPECT_EQ(notBlends[0].GetBlendUnders()[0], Array<int>{0});
+  }
 }
 
 TEST_F(ApiTest, DeletingWithoutHealingIsRefusedAndChangesNothing) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <numbers>
 
+#include "corvane/evaluation.h"
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
 #include "support/engine/api_test.h"
@@ -100,6 +101,56 @@ TEST_F(ApiTest, RecordsThatDescribeNoGeometryAreRefusedWithOrWithoutTheChecks) {
   spline.SetKnotVector({0, 0, 0, 1, 1, 1});
   const int curve = Ok(api.CreateSplineCurve(spline));
   EXPECT_NE(curve, 0);
+}
+
+SLB_vector_s CurvePointAt(int curve, double t) {
+  SLB_vector_s point;
+  EXPECT_EQ(SLB_CURVE_eval(curve, t, 0, &point), SLB_ERROR_none_c);
+  return point;
+}
+
+TEST_F(ApiTest, AnOffsetCurveLiesBesideItsBaseOnTheSideOfItsRecord) {
+  EllipseData ellipse;
+  ellipse.SetMajorRadius(4);
+  ellipse.SetMinorRadius(2);
+  ellipse.SetAxis({0, 0, 1});
+  const int base = Ok(api.CreateEllipse(ellipse));
+  OffsetCurveData offset;
+  offset.SetBaseCurve(base);
+  offset.SetDistance(0.5);
+  // The ellipse runs anticlockwise seen from +z, so its left is its inside.
+  for (const auto& [side, inward] :
+       {std::pair(OffsetCurveSideLeft, 0.5), {OffsetCurveSideRight, -0.5}}) {
+    offset.SetSide(side);
+    const int curve = Ok(api.CreateOffsetCurve(offset));
+    const SLB_vector_s atStart = CurvePointAt(curve, 0);
+    const SLB_vector_s atTop = CurvePointAt(curve, std::numbers::pi / 2);
+    EXPECT_NEAR(atStart.x, 4 - inward, 5e-3) << side;
+    EXPECT_NEAR(atStart.y, 0, 5e-3) << side;
+    EXPECT_NEAR(atTop.x, 0, 5e-3) << side;
+    EXPECT_NEAR(atTop.y, 2 - inward, 5e-3) << side;
+  }
+
+  const int line = Ok(api.CreateLine(LineAlong({1, 0, 0})));
+  const struct {
+    int base;
+    double distance;
+    ResultType code;
+  } refusals[] = {
+      {base, -1e-12, ResultTypeValueOutOfRange},
+      {line, 0.5, ResultTypeIncompatibleGeometry},
+      {0, 0.5, ResultTypeIncompatibleGeometry},
+  };
+  for (const bool checked : {true, false}) {
+    api.SetCheckArguments(checked);
+    for (const auto& row : refusals) {
+      offset.SetBaseCurve(row.base);
+      offset.SetDistance(row.distance);
+      const Result<int> made = api.CreateOffsetCurve(offset);
+      EXPECT_EQ(made.code, row.code) << row.base << (checked ? " checked" : "");
+      EXPECT_EQ(made.value, 0);
+    }
+  }
 }
 
 TEST_F(ApiTest, EndConnectionsReadBackAndComeInPairs) {

@@ -84,6 +84,42 @@ TEST_F(EditScenarioTest, ADragByTransformMovesTheTop) {
   EXPECT_EQ(FaceAt(block, {5, 3, 6}), top);
 }
 
+// A late rule may be added only between the configure and the start. It lasts until the operation
+// is cleared, or configured again.
+TEST_F(EditScenarioTest, ALateRuleJoinsAConfiguredDragAndGoesWithIt) {
+  const int lid = Ref(top);
+  const int wall = Ref(side);
+  const int floor = Ref(bottom);
+  EXPECT_EQ(api.CreateLateRule(RuleTypeDoNotMove, {wall}, {}).code, ResultTypeNoOperationSet);
+  Ok(api.CreateRule(RuleTypeDoNotMove, {floor}, RuleStateApply, {}));
+  Ok(api.AddSelectedReference(lid));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(api.CreateLateRule(RuleTypeDoNotMove, {wall}, {}).code,
+            ResultTypeOperationNotConfigured);
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+
+  const int late = Ok(api.CreateLateRule(RuleTypeDoNotMove, {wall}, {}));
+  EXPECT_EQ(Ok(api.CreateLateRule(RuleTypeDoNotMove, {wall}, {})), late);
+  EXPECT_EQ(Ok(api.RuleGetType(late)), RuleTypeDoNotMove);
+  EXPECT_EQ(Ok(api.RuleGetState(late)), RuleStateApply);
+  EXPECT_EQ(api.CreateRule(RuleTypeDoNotMove, {wall}, RuleStateApply, {}).code,
+            ResultTypeLateRuleAlreadyExists);
+  EXPECT_EQ(api.CreateLateRule(RuleTypeDoNotMove, {floor}, {}).code, ResultTypeRuleAlreadyExists);
+  EXPECT_TRUE(Ok(api.OperationProcessLateRules()));
+
+  Ok(api.OperationStart());
+  EXPECT_EQ(api.CreateLateRule(RuleTypeDoNotRotate, {wall}, {}).code,
+            ResultTypeOperationAlreadyStarted);
+  Ok(api.OperationStepDragLinear({5, 3, 5}));
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  EXPECT_EQ(FaceAt(block, {10, 3, 2}), side);
+  EXPECT_EQ(Ok(api.RuleGetType(late)), RuleTypeDoNotMove);
+  Ok(api.OperationClear());
+  EXPECT_EQ(api.RuleGetType(late).code, ResultTypeFailure);
+}
+
 TEST_F(EditScenarioTest, TheBlendOnTheTopFollowsItsDrag) {
   const int blended = MakeBlendedBlock(10, 6, 4, 1);
   const int blendedTop = FaceAt(blended, {4, 3, 4});

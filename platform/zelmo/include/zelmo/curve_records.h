@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "zelmo/array.h"
+#include "zelmo/enums.h"
 #include "zelmo/geometry.h"
 
 namespace ZELMO {
@@ -180,15 +181,17 @@ class SplineCurveData {
 };
 
 // A curve at a constant distance from a base curve, which must be an ellipse, a B-curve, a conic or
-// an offset curve, on the side that the normal gives. The approximation is optional.
+// an offset curve. It lies in the plane of constant z through each point of the base: on the left
+// of the base's direction of travel, seen from +z, or on its right. The approximation is optional;
+// when given, it is the curve that is made.
 class OffsetCurveData {
  public:
   int GetBaseCurve() const { return baseCurve_; }
   void SetBaseCurve(int curve) { baseCurve_ = curve; }
   double GetDistance() const { return distance_; }
   void SetDistance(double distance) { distance_ = distance; }
-  const Vector& GetNormal() const { return normal_; }
-  void SetNormal(const Vector& normal) { normal_ = normal; }
+  OffsetCurveSide GetSide() const { return side_; }
+  void SetSide(OffsetCurveSide side) { side_ = side; }
   // Null when there is none.
   const SplineCurveData* GetApproximateCurve() const {
     return hasApproximation_ ? &approximation_ : nullptr;
@@ -203,7 +206,7 @@ class OffsetCurveData {
  private:
   int baseCurve_ = 0;
   double distance_ = 0.0;
-  Vector normal_ = {0.0, 0.0, 1.0};
+  OffsetCurveSide side_ = OffsetCurveSideLeft;
   bool hasApproximation_ = false;
   SplineCurveData approximation_;
 };
