@@ -4,6 +4,9 @@
 
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "foundation/tag_manager.h"
+#include "model/equivalence/found_data.h"
+#include "session/interaction.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -711,6 +714,45 @@ TEST_F(ValidatorTest, SheetFeatureAndWireChecksGiveEachFaultItsOwnCode) {
       {"wires of nothing", api.ValidateCreateWireBodies({}, {}, 0).code, ResultTypeBadInput},
       {"a curve the interaction did not make",
        api.ValidateCreateWireBodies({freeLine}, {{0, 1}}, 0).code, ResultTypeWrongEntityKind},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+// Found data of a class is what configure records; here it is made in the engine, as configure
+// would make it.
+TEST_F(ValidatorTest, FoundClassChecksAskWhatTheClassCanBecomeAndHolds) {
+  const int face = Ref(top);
+  const int identical = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, {face}));
+  ZELMOUNIT017::Interaction* engine =
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  auto* found = ZELMOUNIT017::FoundData::Create(
+      engine, FoundDataTypeEquivalenceClass, FoundDataStateApply,
+      dynamic_cast<ZELMOUNIT017::Object*>(engine->FindTaggedEntityFromTag(identical)), 0, false);
+  ASSERT_NE(found, nullptr);
+  const int data = found->GetTag();
+  struct Row {
+    const char* what;
+    ResultType code;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"a plane into a plane class",
+       api.ValidateFoundClassType(data, EquivalenceClassTypeSamePlane, 0).code, ResultTypeOk},
+      {"a plane into an axis class",
+       api.ValidateFoundClassType(data, EquivalenceClassTypeSameAxis, 0).code,
+       ResultTypeClassTypeNotAllowed},
+      {"an identical class into another",
+       api.ValidateFoundClassType(data, EquivalenceClassTypeIdentical, 0).code,
+       ResultTypeClassTypeNotAllowed},
+      {"a class type, flag set",
+       api.ValidateFoundClassType(data, EquivalenceClassTypeSamePlane, 1).code, ResultTypeBadInput},
+      {"a reference is no found data",
+       api.ValidateFoundClassType(face, EquivalenceClassTypeSamePlane, 0).code, ResultTypeBadInput},
+      {"the member of the class", api.ValidateFoundDataMember(data, face, 0).code, ResultTypeOk},
+      {"a face beside it", api.ValidateFoundDataMember(data, Ref(side), 0).code,
+       ResultTypeNotMember},
+      {"a reference is no found data", api.ValidateFoundDataMember(face, face, 0).code,
+       ResultTypeBadInput},
   };
   for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
 }
