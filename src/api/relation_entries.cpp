@@ -43,6 +43,17 @@ double Implementation::RelationGetValue(const Handle& handle, int relation, Resu
   return found ? found->GetValue() : 0.0;
 }
 
+int Implementation::RelationGetSatisfyingPairs(const Handle& handle, int relation,
+                                               Array<Array<int>>& first, Array<Array<int>>& second,
+                                               ResultType& result) {
+  EntryFrame frame(handle, result);
+  const Relation* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  if (!found) return 0;
+  int count = 0;
+  frame.Require(GetPairsThatSatisfyRelation(found, count, first, second), ResultTypeFailure);
+  return count;
+}
+
 void Implementation::RelationSetValue(const Handle& handle, int relation, double value,
                                       ResultType& result) {
   EntryFrame frame(handle, result);

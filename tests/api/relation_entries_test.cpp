@@ -35,6 +35,33 @@ TEST_F(ApiTest, RelationsAndRulesKeepTheirReferencesAndRollBack) {
   EXPECT_EQ(Ok(api.ReferenceGetEntity(lid)), top);
 }
 
+// Two free lines mirror each other in the plane x = 5: one pair, each line without an instance. A
+// relation of a kind that pairs no members is refused, and leaves the lists empty.
+TEST_F(ApiTest, ASymmetricRelationGivesThePairsThatSatisfyIt) {
+  LineData line;
+  line.SetDirection({0, 1, 0});
+  line.SetPosition({2, 0, 0});
+  const int left = Ok(api.CreateLine(line));
+  line.SetPosition({8, 0, 0});
+  const int right = Ok(api.CreateLine(line));
+  PlaneData middle;
+  middle.SetPosition({5, 0, 0});
+  middle.SetNormal({1, 0, 0});
+  const int symmetric = Ok(api.CreateRelation(
+      RelationTypeSymmetric, {Ref(left), Ref(right), Ref(Ok(api.CreatePlane(middle)))}));
+  Array<Array<int>> first{{7}};
+  Array<Array<int>> second;
+  EXPECT_EQ(Ok(api.RelationGetSatisfyingPairs(symmetric, first, second)), 1);
+  EXPECT_THAT(first, ElementsAre(Array<int>{left, 0}));
+  EXPECT_THAT(second, ElementsAre(Array<int>{right, 0}));
+
+  const int distance = Ok(api.CreateRelation(RelationTypeDistance, {Ref(left), Ref(right)}));
+  EXPECT_EQ(api.RelationGetSatisfyingPairs(distance, first, second).code, ResultTypeFailure);
+  EXPECT_TRUE(first.IsEmpty());
+  EXPECT_TRUE(second.IsEmpty());
+  EXPECT_EQ(api.RelationGetSatisfyingPairs(Ref(top), first, second).code, ResultTypeFailure);
+}
+
 TEST_F(ApiTest, AnEquivalenceClassHoldsOnlyMembersThatShareItsGeometry) {
   const int lid = Ref(top);
   const int identical = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, {lid}));
