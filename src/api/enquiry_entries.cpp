@@ -312,10 +312,13 @@ void Implementation::GeometryDelete(const Handle& handle, int geometry, ResultTy
   EntryFrame frame(handle, result);
   if (!frame) return;
   const SLBUtils& utils = frame->GetSLBUtils();
-  // Free geometry only, unless the interaction made it and so knows what holds it.
-  const bool mayDelete = frame->IsCreatedGeometry(geometry) ||
-                         (utils.IsGeom(geometry) && !utils.GeomGetTopology(geometry, nullptr));
-  if (frame.Require(mayDelete, ResultTypeUnsuitableGeometry)) utils.EntityDelete(geometry);
+  // Free geometry only, unless the interaction made it and so knows what holds it. A geometry that
+  // is gone is none, even where the interaction still counts it as made.
+  const bool mayDelete = utils.IsGeom(geometry) && (frame->IsCreatedGeometry(geometry) ||
+                                                    !utils.GeomGetTopology(geometry, nullptr));
+  if (!frame.Require(mayDelete, ResultTypeUnsuitableGeometry)) return;
+  utils.EntityDelete(geometry);
+  frame->RemoveCreatedGeometry(geometry);
 }
 
 int Implementation::GetBodyOfEntity(const Handle& handle, int entity, ResultType& result) {

@@ -173,5 +173,19 @@ TEST_F(ApiTest, GeometryThatAnEdgeUsesIsNotDeleted) {
   EXPECT_EQ(api.GetBodyOfEntity(0).code, ResultTypeBadInput);
 }
 
+TEST_F(ApiTest, GeometryTheInteractionMadeIsDeleted) {
+  const auto isLive = [](int entity) {
+    bool live = false;
+    SLB_ENTITY_is(entity, &live);
+    return live;
+  };
+  const int line = Ok(api.CreateLine({}));
+  Ok(api.GeometryDelete(line));
+  EXPECT_FALSE(isLive(line));
+  EXPECT_EQ(api.GeometryDelete(line).code, ResultTypeUnsuitableGeometry);
+  EXPECT_EQ(api.GeometryDelete(top).code, ResultTypeUnsuitableGeometry);
+  EXPECT_TRUE(isLive(top));
+}
+
 }  // namespace
 }  // namespace ZELMO
