@@ -2,9 +2,12 @@
 
 #include <numbers>
 
+#include "api/implementation.h"
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
 #include "foundation/tag_manager.h"
+#include "model/references/reference.h"
+#include "model/structures/mirror.h"
 #include "model/structures/rectangular_pattern.h"
 #include "session/interaction.h"
 #include "support/engine/api_test.h"
@@ -271,6 +274,35 @@ TEST_F(PatternEntriesTest, AMirrorGrowsPairByPairAndReadsBackItsSides) {
   EXPECT_EQ(api.MirrorAddObjects(mirror, {left}, {Hole(1, 1)}).code, ResultTypeBadInput);
   EXPECT_EQ(api.MirrorAddObjects(mirror, {Hole(1, 1)}, {}).code, ResultTypeBadInput);
   EXPECT_EQ(Ok(api.MirrorGetPairCount(mirror)), 3);
+}
+
+// Flattened side by side, the first mirror holds a gap where the second holds a hole; the next
+// place holds holes in both, and that is the pair. Mirrors of different lengths pair nothing.
+TEST_F(PatternEntriesTest, TwoMirrorsArePairedAtTheFirstPlaceWhereBothHoldReferences) {
+  SLB_tag middle = 0;
+  SLB_PLANE_sf_s form;
+  form.basis = {{1.5 * kPlateCell, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  MustSucceed(SLB_PLANE_create(form, &middle));
+  const int plane = Ref(middle);
+  api.SetCheckArguments(false);
+  const int gapped = Ok(api.CreateMirror(plane, {0, Hole(1, 1)}, {Hole(1, 0), Hole(2, 1)}));
+  const int full = Ok(api.CreateMirror(plane, {Hole(0, 0), Hole(0, 1)}, {Hole(2, 0), Hole(2, 1)}));
+  const int single = Ok(api.CreateMirror(plane, {Hole(0, 0)}, {Hole(2, 0)}));
+  auto* interaction = ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  const auto mirror = [&](int tag) -> const ZELMOUNIT017::Mirror& {
+    return *dynamic_cast<ZELMOUNIT017::Mirror*>(interaction->FindTaggedEntityFromTag(tag));
+  };
+  const auto tags = [](const std::vector<ZELMOUNIT017::Reference*>& references) {
+    std::vector<int> found;
+    for (const auto* reference : references) found.push_back(reference->GetTag());
+    return found;
+  };
+  using ZELMOUNIT017::Implementation;
+  std::vector<ZELMOUNIT017::Reference*> pair;
+  EXPECT_EQ(Implementation::GetPrimaryMirrorReferences(mirror(gapped), mirror(full), pair), 1);
+  EXPECT_EQ(tags(pair), (std::vector<int>{Hole(1, 1), Hole(0, 1)}));
+  EXPECT_EQ(Implementation::GetPrimaryMirrorReferences(mirror(full), mirror(single), pair), 0);
+  EXPECT_TRUE(pair.empty());
 }
 
 TEST_F(PatternEntriesTest, PatternsAndMirrorsSurviveAnUndoAndASnapshot) {

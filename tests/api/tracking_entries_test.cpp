@@ -1,7 +1,9 @@
 // What an application reads after a tracked call, and what it learns of found things.
 
 #include "finding/found_relationship_information.h"
+#include "finding/relation_finder.h"
 #include "foundation/tag_manager.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "support/engine/api_test.h"
 
@@ -168,6 +170,34 @@ TEST_F(ApiTest, RegroupedMembersMustBeTheMembersFound) {
               each.code)
         << each.what;
   }
+}
+
+// Under the finder by relations, the relations that the last find recorded are counted, in the
+// order of their tags, and appended: an array given twice holds each of them twice.
+TEST_F(ApiTest, TheRelationsOfTheLastFindAreAppendedEachTime) {
+  const int parallel = Ok(api.CreateRelation(RelationTypeParallel, {Ref(top), Ref(bottom)}));
+  const int square = Ok(api.CreateRelation(RelationTypePerpendicular, {Ref(top), Ref(side)}));
+  auto* interaction = ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  auto& finder = interaction->GetRelationFinder();
+  const auto relation = [&](int tag) {
+    return dynamic_cast<ZELMOUNIT017::Relation*>(interaction->FindTaggedEntityFromTag(tag));
+  };
+  finder.AddFoundRelation(relation(square), 3);
+  finder.AddFoundRelation(relation(parallel), 2);
+
+  Array<int> found{7};
+  // The finder by classes has found nothing.
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 0);
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmRelationBased));
+  EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 2);
+  EXPECT_EQ(Ok(api.GetFoundRelations(&found)), 2);
+  EXPECT_EQ(found, (Array<int>{7, parallel, square, parallel, square}));
+  EXPECT_EQ(Ok(api.GetFoundRelationValue(square)), 3);
+  const int other = Ok(api.CreateRelation(RelationTypeParallel, {Ref(top), Ref(bottom)}));
+  const Result<int> unfound = api.GetFoundRelationValue(other);
+  EXPECT_EQ(unfound.code, ResultTypeNotSupported);
+  EXPECT_EQ(unfound.value, 0);
 }
 
 TEST_F(ApiTest, ThreeFacesOfABlockGiveTheirCorner) {
