@@ -164,7 +164,7 @@ void ToolkitPlatePairConnection(int version, Tag plate, Tag otherPlate, Tags& fa
 void ToolkitPlatePairBendFaces(int version, Tag plate, Tag otherPlate, Tag& inner, Tag& outer,
                                Tags& sharedEdges) {
   inner = outer = kNullTag;
-  // No bend joins a plate to itself, although the faces round it all touch its layers.
+  // Every face round a plate touches its layers; none of them is a bend to itself.
   if (plate == otherPlate) return;
   const Tags layers = LayerFaces(version, plate), otherLayers = LayerFaces(version, otherPlate);
   if (layers.empty() || otherLayers.empty()) return;

@@ -16,8 +16,8 @@ void ToolkitPlatePairConnection(int version, Tag plate, Tag otherPlate, std::vec
                                 std::vector<Tag>& sharedEdges);
 
 // The smallest and largest cylinders that connect the plates and run along both; both null unless
-// there are two of different radii. Shared edges are appended, but a lone cylinder empties the
-// list.
+// there are two of different radii, and for a plate paired with itself. Shared edges are appended,
+// but a lone cylinder empties the list.
 void ToolkitPlatePairBendFaces(int version, Tag plate, Tag otherPlate, Tag& inner, Tag& outer,
                                std::vector<Tag>& sharedEdges);
 void ToolkitJointBendFaces(int version, Tag joint, Tag& inner, Tag& outer,
