@@ -9,6 +9,7 @@
 #include "support/vec_matchers.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/items.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -83,6 +84,32 @@ TEST_P(RigidFeatureFrameTest, TheFrameAttributeMovesWithTheFeatureAndOnlyThen) {
     EXPECT_THAT(frame.origin, IsNear(Vec(5, 3, drag.originZ)));
     EXPECT_EQ(frame.axes[2].present, 1);
     EXPECT_THAT(frame.axes[2].direction, IsNear(Vec(0, 0, 1)));
+    session->OperationClear();
+    session->ClearSelections();
+  }
+}
+
+// Through the application's alternates the attribute is found on the feature's one alternate;
+// with two there is none to follow, and the attribute is neither rewritten nor deleted.
+TEST_P(RigidFeatureFrameTest, TheAttributeFollowsOnlyThroughASingleAlternate) {
+  static int alternatesOfBoss = 0;
+  static Tag feature = kNullTag;
+  feature = boss;
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int, ZELMO::Array<int>& out) {
+    for (int k = 0; k < (entity == feature ? alternatesOfBoss : 1); ++k) out.Add(entity);
+  };
+  // The top rises by 1 from its height each time, and the boss's roof with it.
+  const struct {
+    int alternates;
+    double topZ;
+    double originZ;
+  } cases[] = {{1, 4, 5}, {2, 5, 5}};
+  for (const auto& [alternates, topZ, originZ] : cases) {
+    SCOPED_TRACE(alternates);
+    alternatesOfBoss = alternates;
+    ASSERT_EQ(Drag(top, {8, 3, topZ}, 1), UpdateStatusUpdated) << result;
+    EXPECT_NE(FaceAt(block.GetTag(), {5, 3, topZ + 3}), kNullTag) << "the boss rose";
+    EXPECT_THAT(Stored().origin, IsNear(Vec(5, 3, originZ)));
     session->OperationClear();
     session->ClearSelections();
   }
