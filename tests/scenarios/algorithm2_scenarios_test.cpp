@@ -2,6 +2,7 @@
 // classes of alike faces and decides, rule by rule, what each drag may move. The block of the
 // fixture stands for one of 100 x 60 x 40 mm at a tenth of its size.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -223,8 +224,10 @@ class BlendedAlgorithm2Test : public Algorithm2ScenarioTest {
   }
 };
 
-// The blend follows its top whether it keeps to its unders outside the solver or, tipping about
-// its axis, is solved with them.
+// The blend follows its dragged top at its radius whether it is pure or, tipping about its axis,
+// impure. Either way configure hands it to the solver as a reblend, which holds it tangent to its
+// unders: a pure reblend tie of a dragged face is a reason to solve the blend, not to leave it to
+// the update, so nothing is held outside the solver.
 TEST_F(BlendedAlgorithm2Test, ABlendFollowsItsDraggedTopAtItsRadius) {
   for (BlendTippingPositionType tipping :
        {BlendTippingPositionTypeAutomatic, BlendTippingPositionTypeAxis}) {
@@ -233,6 +236,13 @@ TEST_F(BlendedAlgorithm2Test, ABlendFollowsItsDraggedTopAtItsRadius) {
     UseAlgorithm2({GeometricFindGeometryTypePlane});
     Ok(api.SetConfigureBlendTippingPositionType(tipping));
     SelectAndDragAlong(blendedTop, {4, 3, 4}, {0, 0, 1});
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    ZELMOUNIT017::UnitAccess::TagPairs outside, configured, idle;
+    ZELMOUNIT017::UnitAccess::GetConfiguredEntities(api.GetTag(), outside, configured, idle);
+    EXPECT_TRUE(outside.empty());
+    EXPECT_EQ(std::ranges::count(configured, std::pair{blend, 0}), 1);
+    const std::string diagnostics = Ok(api.OperationGetDiagnostics());
+    EXPECT_NE(diagnostics.find(R"(numZELMOOnly="0")"), std::string::npos) << diagnostics;
     ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 3, 5})); }));
     ExpectRaisedTopWithItsBlend();
     Ok(api.OperationClear());
