@@ -605,15 +605,15 @@ TEST_F(PurityOfPatternTest, OnlyTheMasterAxesAndHeldPositionsGoToTheSolver) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held);
     if (held) {
-      ASSERT_NE(Rule::Create(session, {Hole(2)}, RuleTypeDoNotMove, RuleStateApply, {}, false,
-                             true, result),
+      ASSERT_NE(Rule::Create(session, {Hole(2)}, RuleTypeDoNotMove, RuleStateApply, {}, false, true,
+                             result),
                 nullptr);
     }
     const auto manager = MakeManager(session);
     PurityManager& purity = manager->GetPurityManager();
     EXPECT_TRUE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 0, 0)));
-    EXPECT_TRUE(purity.ShouldAddPatternPositionToSolver(
-        PatternPosition(row, PatternPosition::kXAxis, 0)));
+    EXPECT_TRUE(
+        purity.ShouldAddPatternPositionToSolver(PatternPosition(row, PatternPosition::kXAxis, 0)));
     EXPECT_FALSE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 1, 0)));
     EXPECT_EQ(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 2, 0)), held);
     EXPECT_FALSE(purity.ShouldAddPatternPositionToSolver(PatternPosition(row, 3, 5)));

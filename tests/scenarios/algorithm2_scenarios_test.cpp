@@ -925,5 +925,89 @@ TEST_F(BentSheetAlgorithm2Test, ADraggedFlangeTakesItsPlateAlongAndTheBaseLength
   EXPECT_NE(bracket.inner, 0);
 }
 
+// A quarter of a cylinder of radius 10 about the z axis, 4 high, dragged 1 by its straight edge on
+// the x axis along -y, a tangent of the arc there. The edge moves with the drag and the
+// straight edge on the y axis stays, so the arc between them cannot keep both its axis and its
+// radius. Without stretching it keeps its radius; a stretching cylinder instead keeps the height of
+// its chord between the two edges or, scaled, the angle that they subtend about its axis.
+class StretchedSliceTest : public Algorithm2ScenarioTest {
+ protected:
+  // The moved edge's end of the chord, and the hinge's, which stays while the arc stretches.
+  static constexpr Position kMoved{10, -1, 2};
+  static constexpr Position kHinge{0, 10, 2};
+
+  // The slice with an arc of the given radius from the moved edge to the hinge: the triangle of
+  // the two edges and the corner (0, -1), and the segment of the circle beyond their chord.
+  static double SliceVolume(double radius) {
+    const double angle = 2 * std::asin(kChord / (2 * radius));
+    return 4 * (55 + radius * radius / 2 * (angle - std::sin(angle)));
+  }
+  static inline const double kChord = std::sqrt(221.0);
+
+  double DragAndMeasureRadius(ConfigureAlgorithm algorithm, GeometryStretchMode mode) {
+    Ok(api.SetConfigureAlgorithm(algorithm));
+    Ok(api.SetConfigureGeometryStretchMode(GeometryTypeCylinder, mode));
+    Ok(api.AddSelectedReference(Ref(driving)));
+    Ok(api.OperationSetDragLinear({10, 0, 2}, {0, -1, 0}, {10, 0, 2}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({10, -1, 2})); }));
+    EXPECT_EQ(EdgeAt(slice, {kMoved.x, kMoved.y, kMoved.z}), driving);
+    SLB_tag surface = 0;
+    SLB_CYL_sf_s cylinder;
+    EXPECT_EQ(SLB_FACE_ask_surf(arc, &surface), SLB_ERROR_none_c);
+    EXPECT_EQ(SLB_CYL_ask(surface, &cylinder), SLB_ERROR_none_c);
+    return cylinder.radius;
+  }
+
+  void Undo(int mark) {
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+
+  const int slice = MakePrism({{0, 0}, {10, 0, pi / 2}, {0, 10}}, 4);
+  const int arc = FaceAt(slice, {10 * std::sqrt(0.5), 10 * std::sqrt(0.5), 2});
+  const int driving = EdgeAt(slice, {10, 0, 2});
+  const int hinge = EdgeAt(slice, {0, 10, 2});
+};
+
+// Only the second algorithm stretches; the first gives the unstretched slice whatever the mode.
+TEST_F(StretchedSliceTest, OnlyTheSecondAlgorithmStretchesTheArcByItsMode) {
+  const int mark = Ok(api.CreateMark());
+  EXPECT_DOUBLE_EQ(DragAndMeasureRadius(ConfigureAlgorithm1, GeometryStretchModeOff), 10);
+  const double unstretched = BodyVolume(slice);
+  EXPECT_TRUE(IsValidSolid(slice, unstretched));
+  EXPECT_GT(unstretched, SliceVolume(10) - 0.5);  // Its hinge gives a little, so not quite.
+  Undo(mark);
+
+  // The chord's height before the drag, and the radius that keeps it over the longer chord.
+  const double height = 10 * (1 - std::sqrt(0.5));
+  const double heightLocked = (kChord * kChord / 4 + height * height) / (2 * height);
+  // A quarter turn about the axis over the longer chord.
+  const double scaled = kChord / std::sqrt(2.0);
+  struct Case {
+    ConfigureAlgorithm algorithm;
+    GeometryStretchMode mode;
+    double radius;
+    double volume;
+  };
+  const Case cases[] = {
+      {ConfigureAlgorithm1, GeometryStretchModeHeightLocked, 10, unstretched},
+      {ConfigureAlgorithm1, GeometryStretchModeScaled, 10, unstretched},
+      {ConfigureAlgorithm2, GeometryStretchModeOff, 10, unstretched},
+      {ConfigureAlgorithm2, GeometryStretchModeHeightLocked, heightLocked,
+       SliceVolume(heightLocked)},
+      {ConfigureAlgorithm2, GeometryStretchModeScaled, scaled, SliceVolume(scaled)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "algorithm " << c.algorithm << ", mode " << c.mode);
+    EXPECT_NEAR(DragAndMeasureRadius(c.algorithm, c.mode), c.radius, 1e-6);
+    EXPECT_TRUE(IsValidSolid(slice, c.volume));
+    if (c.volume != unstretched) {
+      EXPECT_EQ(EdgeAt(slice, {kHinge.x, kHinge.y, kHinge.z}), hinge);
+    }
+    Undo(mark);
+  }
+}
+
 }  // namespace
 }  // namespace ZELMO
