@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1410,7 +1411,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Complex and rigid procedural features, slotdogs and coordinate systems.
   struct FeatureState {
     std::set<Tag> processedRPFTopology;
-    std::set<Tag> processedComplexProceduralFeatures;
+    // Every face, edge and vertex whose purity is asked passes here, so only membership is kept.
+    std::unordered_set<Tag> processedComplexProceduralFeatures;
     std::set<Tag> processedCPFs;
     std::set<Tag> processedFeatureEntities;
     std::set<Tag> processedRigidProceduralFeatures;

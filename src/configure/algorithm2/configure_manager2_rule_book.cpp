@@ -301,7 +301,10 @@ bool ConfigureManager2::HasRuleBeenSolved(const ConfigureRule& rule, bool check)
 }
 
 bool ConfigureManager2::IsEntityAssociatedWithUnRelaxedRule(Tag entity, bool includeFlagged) {
-  for (const ConfigureRule& rule : rules_.entityRuleCache[entity]) {
+  // Most entities asked about have no rule: looking them up must not enter an empty list for each.
+  const auto cached = rules_.entityRuleCache.find(entity);
+  if (cached == rules_.entityRuleCache.end()) return false;
+  for (const ConfigureRule& rule : cached->second) {
     if (!includeFlagged && rule.GetIsFromFoundRelationship()) continue;
     if (!IsRelaxedRule(FindExistingRule(rule))) return true;
   }
