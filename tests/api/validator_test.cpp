@@ -720,6 +720,7 @@ TEST_F(ValidatorTest, SheetFeatureAndWireChecksGiveEachFaultItsOwnCode) {
        api.ValidateSectionAddGeometry(face, 0, 0, {top}, {top}, 0).code, ResultTypeBadInput},
       {"a face has no feature geometry", api.ValidateFeatureIdentifiers(face, {}).code,
        ResultTypeBadInput},
+      {"no laminar edge controls", api.ValidateLaminarEdgeControlData({}).code, ResultTypeBadInput},
       {"wires of nothing", api.ValidateCreateWireBodies({}, {}, 0).code, ResultTypeBadInput},
       {"a curve the interaction did not make",
        api.ValidateCreateWireBodies({freeLine}, {{0, 1}}, 0).code, ResultTypeWrongEntityKind},
@@ -764,6 +765,21 @@ TEST_F(ValidatorTest, FoundClassChecksAskWhatTheClassCanBecomeAndHolds) {
        ResultTypeBadInput},
   };
   for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+TEST_F(ValidatorTest, WireChangesNeedThePlanarSolverAndEachProfileEntityOnce) {
+  const EntityChange change;
+  EXPECT_EQ(api.ValidateOperationSetWireChanges({}, {}).code, ResultTypeIncompatibleInput);
+  EXPECT_EQ(api.ValidateOperationSetWireChanges({edge}, {change, change}).code,
+            ResultTypeIncompatibleInput);
+  EXPECT_EQ(api.ValidateOperationSetWireChanges({edge}, {change}).code, ResultTypeNotSupported);
+  // The interaction holds no object yet, so its solver may still be chosen.
+  Ok(api.SetProfileSolverType(ProfileSolverType2D));
+  EXPECT_EQ(api.ValidateOperationSetWireChanges({edge, edge}, {change, change}).code,
+            ResultTypeDuplicateEntity);
+  EXPECT_EQ(api.ValidateOperationSetWireChanges({edge}, {change}).code, ResultTypeWrongEntityClass);
+  const int face = Ref(top);
+  EXPECT_EQ(api.ValidateRelateContourFlange(face, face, {}, {}).code, ResultTypeBadInput);
 }
 
 TEST_F(ValidatorTest, BodyChecksTellWhetherEntitiesBelongTogether) {
