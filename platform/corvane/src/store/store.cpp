@@ -1,13 +1,20 @@
 #include "store/store.h"
 
 #include <limits>
+#include <memory>
 #include <utility>
+
+#include "store/record_pool.h"
 
 namespace corvane {
 namespace {
 
 // It outlives the session, so that a tag kept from an earlier one is simply dead.
 Tag highestTag = SLB_null_tag;
+
+RecordPtr MakeRecord(Record record) {
+  return std::allocate_shared<Record>(PoolAllocator<Record>(), std::move(record));
+}
 
 }  // namespace
 
@@ -76,7 +83,7 @@ void Store::Write(Tag tag, Record record) {
     Require(old->partition == record.partition || !partitions.at(old->partition).history.Holds(tag),
             SLB_ERROR_in_use_c);
   }
-  log.writes.push_back({tag, SwapInHistory(tag, std::make_shared<Record>(std::move(record)))});
+  log.writes.push_back({tag, SwapInHistory(tag, MakeRecord(std::move(record)))});
 }
 
 void Store::Erase(Tag tag) {
@@ -117,7 +124,7 @@ Tag Store::Register(SLB_class entityClass, Tag partition, Contents contents) {
   const Tag tag = NewTag();
   Record record{.entityClass = entityClass, .partition = partition};
   record.contents = std::move(contents);
-  Swap(tag, std::make_shared<Record>(std::move(record)));
+  Swap(tag, MakeRecord(std::move(record)));
   return tag;
 }
 
