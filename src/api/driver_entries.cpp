@@ -6,6 +6,7 @@
 #include "api/option_access.h"
 #include "cache/blend_data_unit.h"
 #include "cache/chamfer_data_unit.h"
+#include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/instance.h"
 #include "options/blend_options.h"
@@ -19,12 +20,14 @@
 #include "options/replace_faces.h"
 #include "options/replace_options.h"
 #include "options/sheet_metal_options.h"
+#include "toolkit/offsets.h"
 
 namespace ZELMOUNIT017 {
 
 using ZELMO::BlendCapData;
 using ZELMO::BlendData;
 using ZELMO::ChamferData;
+using ZELMO::LaminarEdgeControlData;
 using ZELMO::OffsetDirectionData;
 
 namespace {
@@ -232,6 +235,32 @@ void Implementation::BuildBlendUnders(const Handle& handle, Array<BlendData>& bl
   std::vector<BlendData> built(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) units[i].PopulateBlendData(built[i]);
   blends = Array<BlendData>(std::move(built));
+}
+
+void Implementation::SetLaminarEdgeControls(const Handle& handle,
+                                            const Array<LaminarEdgeControlData>& controls,
+                                            ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame.Require(!controls.IsEmpty(), ResultTypeBadInput)) return;
+  // All are checked before any is set, so that a bad record changes nothing.
+  const SLBUtils& utils = frame->GetSLBUtils();
+  for (const LaminarEdgeControlData& control : controls) {
+    frame.ProcessInputs(control.GetEdge(), control.GetEntities());
+    if (!frame.Require(utils.EdgeIsLaminar(control.GetEdge()) &&
+                           control.GetEntities().GetSize() == 1 &&
+                           utils.IsFace(control.GetEntities()[0]),
+                       ResultTypeBadInput)) {
+      return;
+    }
+  }
+  for (const LaminarEdgeControlData& control : controls) {
+    const GYX_error error = ToolkitEdgeSetEdgeOffset(
+        frame->GetVersion(), control.GetEdge(), control.GetEntities()[0], control.GetOffsetValue());
+    if (error) {
+      result = ToolkitErrorToResult(error);
+      return;
+    }
+  }
 }
 
 void Implementation::EditChamfers(const Handle& handle, const Array<Array<ChamferData>>& chains,

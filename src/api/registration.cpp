@@ -136,6 +136,11 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                    ResultType& result) {
     Implementation::ValidateBuildBlendData(interface, blends, 0, result);
   };
+  validators.SetLaminarEdgeControls = [](const Interface& interface,
+                                         const Array<ZELMO::LaminarEdgeControlData>& controls,
+                                         ResultType& result) {
+    Implementation::ValidateLaminarEdgeControlData(interface, controls, result);
+  };
   validators.EditChamfers = [](const Interface& interface,
                                const Array<Array<ZELMO::ChamferData>>& chains, int,
                                ResultType& result) {

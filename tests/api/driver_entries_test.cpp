@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "corvane/geometry.h"
+#include "corvane/sheet.h"
 #include "corvane/topology.h"
+#include "gyx/relations.h"
 #include "support/engine/api_test.h"
 #include "toolkit/plates.h"
 
@@ -103,6 +105,54 @@ TEST_F(ApiTest, TheWallThatANotchConsumedIsBuiltUnderItOnAConstructionBody) {
     EXPECT_NE(api.BuildBlendUnders(notBlends).code, ResultTypeOk) << checked;
     EXPECT_EQ(notBlends[0].GetBlendUnders()[0], Array<int>{0});
   }
+}
+
+TEST_F(ApiTest, ALaminarEdgeOfASheetTakesTheControlOfAFaceAndLosesItOnRollback) {
+  const SLB_tag faces[] = {top, side};
+  SLB_tag sheet = 0;
+  MustSucceed(SLB_FACE_make_sheet_body(faces, &sheet));
+  const int wall = FaceAt(sheet, {10, 3, 2});
+  const int edge = EdgeAt(sheet, {0, 3, 4});
+  const auto controlsOf = [](int entity) {
+    GYX_ENTITY_ask_edge_offsets_r_s found;
+    EXPECT_EQ(GYX_ENTITY_ask_edge_offsets(entity, {}, &found), GYX_ERROR_none_c);
+    return found.offsets;
+  };
+  LaminarEdgeControlData control;
+  control.SetEdge(edge);
+  control.SetEntities({wall});
+  control.SetOffsetValue(-10);
+
+  // Neither a shared edge, nor two faces, nor a wall that is no face is a control; none is kept.
+  LaminarEdgeControlData shared = control;
+  shared.SetEdge(EdgeAt(sheet, {10, 3, 4}));
+  LaminarEdgeControlData twoFaces = control;
+  twoFaces.SetEntities({wall, FaceAt(sheet, {5, 3, 4})});
+  LaminarEdgeControlData onAnEdge = control;
+  onAnEdge.SetEntities({edge});
+  for (const bool checked : {true, false}) {
+    api.SetCheckArguments(checked);
+    for (const auto& controls :
+         {Array<LaminarEdgeControlData>{}, Array<LaminarEdgeControlData>{control, shared},
+          Array<LaminarEdgeControlData>{twoFaces}, Array<LaminarEdgeControlData>{onAnEdge}}) {
+      EXPECT_NE(api.SetLaminarEdgeControls(controls).code, ResultTypeOk) << checked;
+    }
+    EXPECT_TRUE(controlsOf(edge).empty()) << checked;
+  }
+
+  const int mark = Ok(api.CreateMark());
+  Ok(api.SetLaminarEdgeControls({control}));
+  const std::vector<GYX_edge_offset_s> set = controlsOf(edge);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].edge, edge);
+  EXPECT_THAT(set[0].entities, testing::ElementsAre(wall));
+  EXPECT_EQ(set[0].offset, -10);
+  // An edge takes one control, which the check before the call now sees.
+  EXPECT_EQ(api.ValidateLaminarEdgeControlData({control}).code, ResultTypeBadInput);
+
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(controlsOf(edge).empty());
+  EXPECT_EQ(api.ValidateLaminarEdgeControlData({control}).code, ResultTypeOk);
 }
 
 TEST_F(ApiTest, DeletingWithoutHealingIsRefusedAndChangesNothing) {

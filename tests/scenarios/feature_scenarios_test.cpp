@@ -24,6 +24,8 @@ struct Application {
   std::function<FeatureProcedureCallbackStatus()> remove;
   std::function<FeatureProcedureCallbackStatus()> recreate;
   std::vector<const char*> calls;
+  int mapping = 0;  // the mapping data of the running recreate
+  Interface* api = nullptr;
 } application;
 
 // The block with a boss of radius 1 and height 2 on its top, which is a complex feature.
@@ -44,8 +46,9 @@ class FeatureScenarioTest : public ScenarioTest {
           application.calls.push_back("remove");
           return application.remove();
         },
-        [](int, int, int, int, int) {
+        [](int, int, int, int, int mapping) {
           application.calls.push_back("recreate");
+          application.mapping = mapping;
           return application.recreate();
         },
         nullptr, nullptr));
@@ -115,6 +118,41 @@ TEST_F(FeatureScenarioTest, ACallbackCallsBackIntoTheApi) {
   ExpectUpdated(api.OperationUpdate());
   Ok(api.OperationEnd());
   EXPECT_EQ(Ok(api.ObjectGetApplicationString(reference)), "asked");
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+}
+
+// The recreate callback is handed a mapping to fill, which lasts as long as the callback runs.
+TEST_F(FeatureScenarioTest, TheRecreateCallbackFillsItsMappingThroughTheApi) {
+  SetCallbacks();
+  std::vector<std::pair<int, int>> entries;
+  std::vector<ResultType> refusals;
+  const auto recreate = application.recreate;
+  application.recreate = [&] {
+    const int mapping = application.mapping;
+    for (const auto& [key, value] : {std::pair(5, 50), {2, 20}, {5, 51}}) {
+      Ok(api.MappingDataAddEntry(mapping, key, value));
+    }
+    Ok(api.MappingDataRemoveEntry(mapping, 1));
+    for (int i = 0; i < Ok(api.MappingDataGetCount(mapping)); ++i) {
+      std::pair<int, int>& entry = entries.emplace_back();
+      Ok(api.MappingDataGetEntry(mapping, i, entry.first, entry.second));
+    }
+    int key = 0, value = 0;
+    refusals.push_back(api.MappingDataGetEntry(mapping, 2, key, value).code);
+    refusals.push_back(api.MappingDataRemoveEntry(mapping, -1).code);
+    refusals.push_back(api.MappingDataGetCount(boss).code);
+    return recreate();
+  };
+  SetEditBoss();
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  // Entries go by their keys, and equal keys in the order they came.
+  EXPECT_THAT(entries, ElementsAre(std::pair(2, 20), std::pair(5, 51)));
+  EXPECT_THAT(refusals,
+              ElementsAre(ResultTypeValueOutOfRange, ResultTypeValueOutOfRange, ResultTypeFailure));
+  EXPECT_EQ(api.MappingDataGetCount(application.mapping).code, ResultTypeFailure);
   EXPECT_TRUE(IsValidSolid(block, kWithBoss));
 }
 
@@ -207,6 +245,39 @@ TEST_P(RigidBossWithCallbackTest, TheTopDragTakesTheBossAlong) {
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At(to))); }));
   EXPECT_TRUE(IsValidSolid(block, kWithBoss + 60));
   EXPECT_EQ(FaceAt(block, Placed({5, 3, 7})), roof);
+}
+
+// The callback may ask, through its information record, that the boss be taken off and made again
+// round the face change. That needs the rigid features' remove and recreate callbacks, so without
+// them the update is refused and the solid stays as it was.
+TEST_P(RigidBossWithCallbackTest, AToolBodyCallbackMayAskForTheBossToBeRemovedAndRecreated) {
+  const RigidBossDrag& drag = GetParam();
+  Ok(api.SetConfigureAlgorithm(drag.algorithm));
+  application.api = &api;
+  static int asked = 0;
+  static bool forced = false;
+  Ok(api.SetReplaceToolBodyCallback([](int, int feature, int, int, int, int information) {
+    Interface& z = *application.api;
+    asked = z.RPFInformationGetTargetFeature(information).value == feature ? feature : -1;
+    z.RPFInformationSetForceRemoveRecreate(information, true);
+    forced = z.RPFInformationGetForceRemoveRecreate(information).value;
+    return FeatureProcedureCallbackStatusOk;
+  }));
+  const int roof = FaceAt(block, Placed({5, 3, 6}));
+  Ok(api.AddSelectedReference(Ref(FaceAt(block, Placed(drag.at)))));
+  const SLB_vector_s up = Placed({0, 0, 1});
+  Ok(api.OperationSetDragLinear(At(drag.at), {up.x, up.y, up.z}, At(drag.at)));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(forced);
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear(At({drag.at.x, drag.at.y, drag.at.z + 1})));
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  EXPECT_NE(update.value, UpdateStatusUpdated);
+  EXPECT_EQ(update.code, ResultTypeRigidFeatureCallbacksNotSet);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_EQ(FaceAt(block, Placed({5, 3, 6})), roof);
 }
 
 // The roof carries the boss over the top as one piece, but cannot lift it off the top: a rigid
