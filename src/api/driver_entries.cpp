@@ -20,7 +20,13 @@
 #include "options/replace_faces.h"
 #include "options/replace_options.h"
 #include "options/sheet_metal_options.h"
+#include "toolkit/blends.h"
+#include "toolkit/feature_traversal.h"
+#include "toolkit/features.h"
+#include "toolkit/items.h"
 #include "toolkit/offsets.h"
+#include "update/feature_body_id.h"
+#include "update/model.h"
 
 namespace ZELMOUNIT017 {
 
@@ -235,6 +241,31 @@ void Implementation::BuildBlendUnders(const Handle& handle, Array<BlendData>& bl
   std::vector<BlendData> built(units.size());
   for (std::size_t i = 0; i < units.size(); ++i) units[i].PopulateBlendData(built[i]);
   blends = Array<BlendData>(std::move(built));
+}
+
+void Implementation::SetBlendLabels(const Handle& handle, const Array<BlendData>& blends,
+                                    ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame.Require(!blends.IsEmpty(), ResultTypeBadInput)) return;
+  for (const BlendData& blend : blends) {
+    frame.ProcessInputs(blend.GetBlendFace(), blend.GetBlendUnders());
+  }
+  for (const BlendData& blend : blends) {
+    GYX_blend_data_s data;
+    if (!frame.Require(BlendDataUnit(blend).PopulateGYXBlendStruct(data), ResultTypeBadInput)) {
+      return;
+    }
+    ToolkitFaceSetBlend(frame->GetVersion(), blend.GetBlendFace(), data, result);
+    if (result != ResultTypeOk) return;
+  }
+}
+
+void Implementation::RemoveBlendLabels(const Handle& handle, const Array<int>& faces,
+                                       ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (!frame.Require(!faces.IsEmpty(), ResultTypeBadInput)) return;
+  frame.ProcessInputs(faces);
+  ToolkitFaceUnsetBlends(frame->GetVersion(), faces.AsVector(), result);
 }
 
 void Implementation::SetLaminarEdgeControls(const Handle& handle,
@@ -577,6 +608,41 @@ void Implementation::MakeOffsetOptionsSetDominances(const Handle& handle, int op
                                                     ResultType& result) {
   WriteOption(handle, options, result, &MakeOffsetOptions::SetOffsetDominances,
               dominances.AsVector());
+}
+
+// ---- Rebuilding ----
+
+void Implementation::RebuildFeature(const Handle& handle, int feature, ResultType& result) {
+  EntryFrame frame(handle, result);
+  // The rebuild rolls back on failure under a mark of its own, which an operation's marks forbid.
+  if (!frame || !frame.Require(!frame->IsOperationSet() && !frame.IsNested(),
+                               ResultTypeOperationInProgress)) {
+    return;
+  }
+  Interaction& interaction = *frame.Get();
+  const int version = interaction.GetVersion();
+  if (!frame.Require(ToolkitIsFeature(version, feature) &&
+                         ToolkitFeatIsOfType(version, feature, GYX_feat_complex_c),
+                     ResultTypeBadInput)) {
+    return;
+  }
+  // The feature goes after those that stand on it, and comes back before them.
+  std::vector<FeatureBodyId> features = {FeatureBodyId(feature)};
+  frame.ProcessInputs(features.front().body);
+  std::vector<Tag> dependents;
+  ToolkitEntityAskAllDependentFeatsOfType(version, feature, GYX_feat_complex_c,
+                                          interaction.GetFeatureMultipleBodyParameters(feature),
+                                          dependents);
+  for (Tag dependent : dependents) {
+    if (dependent != feature) features.emplace_back(dependent);
+  }
+  const Tag mark = interaction.CreateMark();
+  result = Model::RemoveComplexProceduralFeatures(&interaction, {}, features);
+  if (result == ResultTypeOk) {
+    result = Model::RecreateComplexProceduralFeatures(&interaction, features);
+  }
+  if (result != ResultTypeOk) interaction.RollToMark(mark);
+  interaction.DeleteMark(mark);
 }
 
 }  // namespace ZELMOUNIT017

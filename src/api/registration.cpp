@@ -136,6 +136,14 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                    ResultType& result) {
     Implementation::ValidateBuildBlendData(interface, blends, 0, result);
   };
+  validators.SetBlendLabels = [](const Interface& interface, const Array<ZELMO::BlendData>& blends,
+                                 ResultType& result) {
+    Implementation::ValidateMakeBlends(interface, blends, 0, result);
+  };
+  validators.RemoveBlendLabels = [](const Interface& interface, const Array<int>& faces,
+                                    ResultType& result) {
+    Implementation::ValidateDeleteBlends(interface, faces, 0, result);
+  };
   validators.SetLaminarEdgeControls = [](const Interface& interface,
                                          const Array<ZELMO::LaminarEdgeControlData>& controls,
                                          ResultType& result) {

@@ -97,6 +97,14 @@ TEST_F(ApiTest, TheWallThatANotchConsumedIsBuiltUnderItOnAConstructionBody) {
   EXPECT_EQ(FaceAt(wallBody, {50, 30, 35}), wall);
   EXPECT_TRUE(IsValidSolid(bar, volume));
 
+  // Labelled, the notch is known as a blend of those unders without being recognised again.
+  EXPECT_EQ(api.ValidateDeleteBlends({notch}, 0).code, ResultTypeBadInput);
+  Ok(api.SetBlendLabels(blends));
+  Ok(api.ValidateDeleteBlends({notch}, 0));
+  Ok(api.RemoveBlendLabels({notch}));
+  EXPECT_EQ(api.ValidateDeleteBlends({notch}, 0).code, ResultTypeBadInput);
+  EXPECT_TRUE(IsValidSolid(bar, volume));
+
   // A record that names no blend is refused, checked or not.
   for (const bool checked : {true, false}) {
     api.SetCheckArguments(checked);

@@ -156,6 +156,26 @@ TEST_F(FeatureScenarioTest, TheRecreateCallbackFillsItsMappingThroughTheApi) {
   EXPECT_TRUE(IsValidSolid(block, kWithBoss));
 }
 
+// Rebuilding goes through the same callbacks, at once and without an operation. A failure puts
+// the model back as it was.
+TEST_F(FeatureScenarioTest, AFeatureIsRebuiltThroughItsCallbacksOrLeftAsItWas) {
+  EXPECT_EQ(api.RebuildFeature(boss).code, ResultTypeFeatureCallbackNotSet);
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  SetCallbacks();
+  EXPECT_EQ(api.RebuildFeature(top).code, ResultTypeBadInput);
+  Ok(api.RebuildFeature(boss));
+  EXPECT_THAT(application.calls, ElementsAre("remove", "recreate"));
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+
+  application.recreate = [] { return FeatureProcedureCallbackStatusFailed; };
+  EXPECT_EQ(api.RebuildFeature(boss).code, ResultTypeFeatureCallbackFailed);
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_NE(FaceAt(block, {5, 3, 6}), 0);
+
+  SetEditBoss();
+  EXPECT_EQ(api.RebuildFeature(boss).code, ResultTypeOperationInProgress);
+}
+
 TEST_F(FeatureScenarioTest, WithoutCallbacksTheFeatureCannotBeEdited) {
   SetEditBoss();
   const Result<bool> configured = api.OperationConfigure();
