@@ -697,6 +697,9 @@ class UpdateManager {
     wrapCutBendPartners_ = data;
   }
   void TestSetCornerDataCache(const CornerDataCache& corners) { corners_ = corners; }
+  void TestSetContourFlangeDataCache(const ContourFlangeDataCache& flanges) {
+    contourFlanges_ = flanges;
+  }
   // By edge of a bend, the curve that replaces it and whether that runs against the edge.
   struct BendEdgeReplacement {
     Tag curve = kNullTag;

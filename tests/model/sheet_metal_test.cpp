@@ -6,8 +6,12 @@
 #include "model/references/reference.h"
 #include "model/sheet_metal/connector_properties.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "support/engine/session_test.h"
+#include "toolkit/plates.h"
+#include "update/geometry_change.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -160,6 +164,55 @@ class ContourFlangeTest : public SheetMetalObjectsTest {
 
   SheetMetalChannel channel;
 };
+
+// After the bends are removed, each face that closes a bend is filed under the plate beside it,
+// with the bend's column and row; here each wall's top stands in for one. A removed feature that
+// is no bend of the flange files nothing. A flange edited by column or as a whole then moves the
+// faces filed under each plate with its column's first plate, unless an earlier step has taken
+// the face already.
+TEST_F(ContourFlangeTest, TheFacesThatCloseARemovedBendAreFiledUnderThePlateBesideThem) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange) << result;
+  ContourFlangeDataCache cache;
+  flange->BuildCachedData(cache);
+  ASSERT_EQ(cache.bendPositions.size(), 2u);
+  UpdateManager update(session);
+  update.TestSetContourFlangeDataCache(cache);
+  update.DetermineContourFlangeAndCornerHealFaces({{channel.leftTop, {channel.leftTop}}});
+  EXPECT_THAT(update.TestGetContourFlangePlateHealPlanePositions(), IsEmpty());
+
+  std::map<Tag, std::vector<Tag>> removed;
+  for (const auto& [bend, positions] : cache.bendPositions) {
+    removed[bend] = {positions.front().second.first == 0 ? channel.leftTop : channel.rightTop};
+  }
+  update.DetermineContourFlangeAndCornerHealFaces(removed);
+  using testing::Pair;
+  EXPECT_THAT(
+      update.TestGetContourFlangePlateHealPlanePositions(),
+      testing::UnorderedElementsAre(
+          Pair(channel.left, ElementsAre(Pair(channel.leftTop, Pair(flange, Pair(0, 0))))),
+          Pair(channel.right, ElementsAre(Pair(channel.rightTop, Pair(flange, Pair(1, 0)))))));
+
+  update.TestSetContourFlangeEditType(flange, ContourFlangeEditTypeWhole);
+  const ZELMOBody body(channel.body);
+  EntityChangesForUpdate changes;
+  GeometryChangeForUpdate lift;
+  lift.SetChange(kChangeTransform);
+  lift.SetTransform(Xform(Rot(), {0, 0, 1}));
+  for (const Tag wall : {channel.left, channel.right}) {
+    std::vector<Tag> layers;
+    ToolkitPlateAskLayerFaces(session->GetVersion(), wall, layers);
+    ASSERT_FALSE(layers.empty());
+    changes.AddOrUpdateEntityChange(body, layers.front(), lift);
+  }
+  std::set<Tag> taken = {channel.rightTop};
+  update.DeterminePostSolveContourFlangeHealFacesFollowingPlates(flange, taken, changes, body);
+  GeometryChangeForUpdate followed;
+  ASSERT_TRUE(changes.EntityHasAChange(body, channel.leftTop, &followed));
+  EXPECT_DOUBLE_EQ(followed.GetXform().translation.z, 1);
+  EXPECT_FALSE(changes.EntityHasAChange(body, channel.rightTop));
+  EXPECT_THAT(taken, testing::UnorderedElementsAre(channel.leftTop, channel.rightTop));
+}
 
 TEST_F(ContourFlangeTest, AChannelIsAFlangeOfTwoColumnsOnOneBasePlate) {
   ContourFlange* flange = MakeChannelFlange();
