@@ -1,6 +1,7 @@
 #include "store/entity_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace corvane {
@@ -58,6 +59,54 @@ RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
 
 // --- Slots ---
 
+EntityTable::Slot::~Slot() {
+  if (referrerCount > kInlineReferrers) delete[] heapReferrers;
+}
+
+std::uint32_t EntityTable::Slot::CapacityFor(std::uint32_t count) {
+  return count <= kInlineReferrers ? kInlineReferrers : std::bit_ceil(count);
+}
+
+// Moves the ways back to storage for `count` of them, keeping as many as fit, before the count
+// is changed to `count`.
+void EntityTable::Slot::Reallocate(std::uint32_t count) {
+  const std::span<const Referrer> old = Referrers();
+  const std::uint32_t kept = std::min<std::uint32_t>(count, referrerCount);
+  if (count <= kInlineReferrers) {
+    Referrer* heap = heapReferrers;
+    std::copy_n(old.begin(), kept, inlineReferrers);
+    delete[] heap;
+    return;
+  }
+  auto* heap = new Referrer[CapacityFor(count)];
+  std::copy_n(old.begin(), kept, heap);
+  if (referrerCount > kInlineReferrers) delete[] heapReferrers;
+  heapReferrers = heap;
+}
+
+void EntityTable::Slot::AddReferrer(const Referrer& referrer) {
+  const std::span<const Referrer> referrers = Referrers();
+  const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
+  if (place != referrers.end() && *place == referrer) return;
+  const auto at = static_cast<std::uint32_t>(place - referrers.begin());
+  if (CapacityFor(referrerCount + 1) != CapacityFor(referrerCount)) Reallocate(referrerCount + 1);
+  const std::uint32_t count = referrerCount++;
+  Referrer* first = MutableReferrers();
+  std::copy_backward(first + at, first + count, first + count + 1);
+  first[at] = referrer;
+}
+
+void EntityTable::Slot::RemoveReferrer(const Referrer& referrer) {
+  const std::span<const Referrer> referrers = Referrers();
+  const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
+  if (place == referrers.end() || *place != referrer) return;
+  const auto at = static_cast<std::uint32_t>(place - referrers.begin());
+  Referrer* first = MutableReferrers();
+  std::copy(first + at + 1, first + referrerCount, first + at);
+  if (CapacityFor(referrerCount - 1) != CapacityFor(referrerCount)) Reallocate(referrerCount - 1);
+  --referrerCount;
+}
+
 EntityTable::Slot& EntityTable::SlotOf(Tag tag) {
   const auto page = static_cast<std::size_t>(tag) / kPageSize;
   if (page >= pages_.size()) pages_.resize(page + 1);
@@ -70,7 +119,7 @@ void EntityTable::ReleasePageIfDead(Tag tag) {
   std::unique_ptr<Page>& page = pages_[index];
   // The last page is where the next tags go.
   if (page->liveCount > 0 || index + 1 == pages_.size()) return;
-  if (std::ranges::all_of(page->slots, [](const Slot& slot) { return slot.referrers.empty(); })) {
+  if (std::ranges::all_of(page->slots, [](const Slot& slot) { return slot.referrerCount == 0; })) {
     page.reset();
   }
 }
@@ -81,9 +130,7 @@ void EntityTable::AddReferences(Tag tag, const Record& record) {
   const Referrer referrer{record.entityClass, record.identifier, tag};
   ForEachReference(record, [&](Tag target, const ReferenceRule& rule) {
     if (!rule.indexed || target == SLB_null_tag) return;
-    std::vector<Referrer>& referrers = SlotOf(target).referrers;
-    const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
-    if (place == referrers.end() || *place != referrer) referrers.insert(place, referrer);
+    SlotOf(target).AddReferrer(referrer);
   });
 }
 
@@ -91,12 +138,10 @@ void EntityTable::RemoveReferences(Tag tag, const Record& record) {
   const Referrer referrer{record.entityClass, record.identifier, tag};
   ForEachReference(record, [&](Tag target, const ReferenceRule& rule) {
     if (!rule.indexed || target == SLB_null_tag) return;
-    std::vector<Referrer>& referrers = SlotOf(target).referrers;
-    const auto place = std::lower_bound(referrers.begin(), referrers.end(), referrer);
-    if (place != referrers.end() && *place == referrer) referrers.erase(place);
-    if (referrers.empty()) {
-      referrers.shrink_to_fit();
-      if (target / kPageSize != tag / kPageSize) ReleasePageIfDead(target);
+    Slot& slot = SlotOf(target);
+    slot.RemoveReferrer(referrer);
+    if (slot.referrerCount == 0 && target / kPageSize != tag / kPageSize) {
+      ReleasePageIfDead(target);
     }
   });
 }
@@ -104,9 +149,9 @@ void EntityTable::RemoveReferences(Tag tag, const Record& record) {
 std::span<const Referrer> EntityTable::Referrers(Tag target, SLB_class entityClass) const {
   const Slot* slot = FindSlot(target);
   if (!slot) return {};
-  const Referrer* first = slot->referrers.data();
+  const std::span<const Referrer> referrers = slot->Referrers();
   const auto [begin, end] = std::equal_range(
-      first, first + slot->referrers.size(), Referrer{entityClass},
+      referrers.begin(), referrers.end(), Referrer{entityClass},
       [](const Referrer& a, const Referrer& b) { return a.entityClass < b.entityClass; });
   return {begin, end};
 }

@@ -67,10 +67,37 @@ class EntityTable {
   std::optional<Tags> FacesChangedSince(Tag body, std::uint64_t& cursor) const;
 
  private:
-  struct Slot {
+  // One cache line: the record, its class and the ways back, of which most entities have no more
+  // than kInlineReferrers and so need no further visit to the heap.
+  struct alignas(64) Slot {
+    Slot() : inlineReferrers{} {}
+    ~Slot();
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+    std::span<const Referrer> Referrers() const {
+      return {referrerCount <= kInlineReferrers ? inlineReferrers : heapReferrers, referrerCount};
+    }
+    void AddReferrer(const Referrer& referrer);
+    void RemoveReferrer(const Referrer& referrer);
+
     RecordPtr record;
-    std::vector<Referrer> referrers;         // Sorted.
     SLB_class entityClass = SLB_CLASS_null;  // The record's.
+    std::uint32_t referrerCount = 0;
+
+   private:
+    // Sorted; inline while there are few, else on the heap with room for a power of two.
+    static constexpr std::uint32_t kInlineReferrers = 3;
+    static std::uint32_t CapacityFor(std::uint32_t count);
+    void Reallocate(std::uint32_t count);
+    Referrer* MutableReferrers() {
+      return referrerCount <= kInlineReferrers ? inlineReferrers : heapReferrers;
+    }
+
+    union {
+      Referrer inlineReferrers[kInlineReferrers];
+      Referrer* heapReferrers;
+    };
   };
 
   // Tags are never reused, so the slots come in pages that are given back once they are dead.
