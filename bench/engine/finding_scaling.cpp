@@ -157,19 +157,29 @@ void FindFromAFurtherSeed(benchmark::State& state) {
   state.counters["faces"] = static_cast<double>(BodyFaces(plate).size());
 }
 
-// A fixed number of runs: the plates take longer to make than to search.
-constexpr int kRuns = 3;
+// A fixed number of runs: the plates take longer to make than to search. The small plate's find is
+// short enough that a few runs would leave its time to chance, so it runs as long as the large one.
+constexpr int kLargeRuns = 3;
+constexpr int kSmallRuns = 30;
 
 BENCHMARK(FindFromOneSeed)
     ->Args({kSmallColumns, kSmallRows})
+    ->Iterations(kSmallRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FindFromOneSeed)
     ->Args({kLargeColumns, kLargeRows})
-    ->Iterations(kRuns)
+    ->Iterations(kLargeRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FindFromAFurtherSeed)
     ->Args({kSmallColumns, kSmallRows})
+    ->Iterations(kSmallRuns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(FindFromAFurtherSeed)
     ->Args({kLargeColumns, kLargeRows})
-    ->Iterations(kRuns)
+    ->Iterations(kLargeRuns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
