@@ -218,7 +218,7 @@ void PurityManager::MarkRigidReblendConnections(RigidCollections* collections) {
 // ---- Tests ----
 
 std::set<Tag> PurityManager::TestGetProcessedForPureExpansion() const {
-  std::set<Tag> all = processed_.firstPass;
+  std::set<Tag> all(processed_.firstPass.begin(), processed_.firstPass.end());
   all.insert(processed_.secondPass.begin(), processed_.secondPass.end());
   return all;
 }

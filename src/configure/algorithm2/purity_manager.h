@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -332,21 +334,21 @@ class PurityManager {
   bool IsMirrorUserPure(Mirror* mirror, Reference* reference);
 
   // What each propagation kind has handled; a connection is made once however often its entity
-  // is reached.
+  // is reached. The sets that every reached entity passes through are hashed: they are only asked.
   struct ProcessedSets {
-    std::set<Tag> firstPass;
-    std::set<Tag> secondPass;
+    std::unordered_set<Tag> firstPass;
+    std::unordered_set<Tag> secondPass;
     std::set<Tag> offsets;
     std::set<Tag> scaledEdges;
     std::set<Tag> offsetRelationEntities;
     std::set<int> offsetRelations;  // Creation ids.
     std::set<Tag> dependentBlends;
-    std::set<Tag> blends;
+    std::unordered_set<Tag> blends;
     std::set<Tag> laminarEdges;
-    std::set<Tag> contourFlanges;
+    std::unordered_set<Tag> contourFlanges;
     TaggedSet<Corner> corners;
     std::set<int> equivalenceClasses;  // Creation ids.
-    std::set<Tag> dependentChamfers;
+    std::unordered_set<Tag> dependentChamfers;
     std::set<Tag> controlPoints;
     std::set<Tag> interpolationPoints;
     std::set<ConfigureConnectionArray::MirrorPairKey, ConfigureConnectionArray::KeyLessThan>
@@ -386,8 +388,8 @@ class PurityManager {
   std::unique_ptr<PureConnectionSearcher> searcher_;
   std::unique_ptr<LaminarEdgeControlDataUnitArray> laminarEdgeControls_;
   ProcessedSets processed_;
-  std::map<Tag, bool> expandPureResults_;
-  std::map<Tag, ImpurityAnswer> entityImpurityCache_;
+  std::unordered_map<Tag, bool> expandPureResults_;
+  std::unordered_map<Tag, ImpurityAnswer> entityImpurityCache_;
   std::map<int, IdenticalClassAnswer> identicalClassAnswers_;  // By creation id.
   std::set<Tag> impureSeeds_;
   std::set<Tag> pureSeeds_;
