@@ -58,4 +58,15 @@ TEST_F(ApiTest, TestAttributesAreWrittenOnlyUnderATestName) {
   EXPECT_THAT(file.Read(), testing::HasSubstr(R"(<TestData TestName="Named")"));
 }
 
+TEST_F(ApiTest, ASessionThatReferencesAWholeBodyLoadsAsAnEqual) {
+  Ref(block);
+  SnapshotRepresentation snapshot;
+  ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+  Interface* copy = Ok(CreateInteractionFromSnapshot(snapshot));
+  EXPECT_EQ(Unit::InteractionCompare(api.GetTag(), copy->GetTag(), InteractionCompareTypeAll).code,
+            ResultTypeOk)
+      << StaticData::GetComparisonError();
+  Ok(copy->Destroy());
+}
+
 }  // namespace

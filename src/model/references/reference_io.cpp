@@ -69,6 +69,11 @@ bool ReadEntity(SnapshotXMLIO& io, const Reference& reference, FoundEntity& foun
     return true;
   }
   found.body = ZELMOBody(carrier);
+  // A reference to a whole body is carried by the body itself.
+  if (address.classToken == utils.GetClassToken(carrier)) {
+    found.entity = carrier;
+    return true;
+  }
   if (address.identifier == 0) return true;
   found.entity = found.body.FindEntityByIdentifierAndToken(address.classToken, address.identifier);
   return found.entity != kNullTag;
