@@ -7,23 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepGProp.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <GProp_GProps.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <chrono>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
 
 #include "corvane/model.h"
 #include "corvane/partition.h"
 #include "corvane/transform.h"
+#include "peer_drag.h"
 #include "support/solids.h"
 
 namespace {
@@ -69,35 +58,10 @@ void PocketFloor(benchmark::State& state) {
 
 // ---- The peer: sweep the face, fuse the prism to the plate, and unify the pieces ----
 
-TopoDS_Shape PeerPlate() {
-  BRepBuilderAPI_MakeFace outline(gp_Pln(), 0, kSide, 0, kSide);
-  BRepBuilderAPI_MakeFace base(outline.Face());
-  for (int cell = 0; cell < kCells * kCells; ++cell) {
-    const gp_Pnt centre((cell % kCells + 0.5) * kPlateCell, (cell / kCells + 0.5) * kPlateCell, 0);
-    base.Add(BRepBuilderAPI_MakeWire(
-        BRepBuilderAPI_MakeEdge(gp_Circ({centre, -gp::DZ()}, kPlateHoleRadius))));
-  }
-  return BRepPrimAPI_MakePrism(base.Face(), gp_Vec(0, 0, kPlateThickness));
-}
-
-TopoDS_Shape FaceCentredAt(const TopoDS_Shape& solid, const SLB_vector_s& point) {
-  TopExp_Explorer faces(solid, TopAbs_FACE);
-  for (;; faces.Next()) {
-    GProp_GProps properties;
-    BRepGProp::SurfaceProperties(faces.Current(), properties);
-    if (properties.CentreOfMass().Distance({point.x, point.y, point.z}) < 1e-3)
-      return faces.Current();
-  }
-}
-
 void OpenCascade(benchmark::State& state, const Move& move) {
-  const TopoDS_Shape plate = PeerPlate(), face = FaceCentredAt(plate, move.point);
-  for (auto _ : state) {
-    const TopoDS_Shape prism = BRepPrimAPI_MakePrism(face, gp_Vec(move.by.x, move.by.y, move.by.z));
-    ShapeUpgrade_UnifySameDomain unify(BRepAlgoAPI_Fuse(plate, prism).Shape());
-    unify.Build();
-    benchmark::DoNotOptimize(unify.Shape());
-  }
+  const TopoDS_Shape plate = PeerPlateWithHoles(kCells, kCells);
+  const TopoDS_Shape face = PeerFaceCentredAt(plate, move.point);
+  for (auto _ : state) benchmark::DoNotOptimize(PeerDrag(plate, face, move.by));
 }
 
 BENCHMARK_CAPTURE(Ours, side, kSideMove)->UseManualTime()->Unit(benchmark::kMillisecond);

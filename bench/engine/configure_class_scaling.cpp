@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ribbed_plate.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
 
@@ -29,66 +30,13 @@ constexpr int kLargeModel = 10000;
 constexpr int kSmallClass = 500;  // Rib tops.
 constexpr int kLargeClass = 5000;
 constexpr double kCostBound = 15;
-// Each rib adds its top, its two sides and the floor beside it; the bottom and the two ends of the
-// bar are the rest.
-constexpr int kFacesPerRib = 4;
 constexpr int kSmallClassModel = kSmallClass * kFacesPerRib;
 constexpr int kLargeClassModel = kLargeClass * kFacesPerRib;
-
-// The plate's profile in xz: a base of height 1 with ribs 0.5 wide at a pitch of 1, whose tops lie
-// at z = 2.
-constexpr double kPitch = 1;
-constexpr double kRibWidth = 0.5;
-constexpr double kFloor = 1;
-constexpr double kRibTop = 2;
-constexpr double kDepth = 4;
 
 template <typename T>
 T Ok(Result<T> result) {
   if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
   if constexpr (!std::is_void_v<T>) return result.value;
-}
-
-// Ribs i = 0 .. ribs - 1 span x from i * kPitch to i * kPitch + kRibWidth, and run from y = 0 to
-// kDepth. The outline runs along the bottom, then back over the ribs from the far end.
-SLB_tag MakeRibbedPlate(int ribs) {
-  const double length = (ribs - 1) * kPitch + kRibWidth;
-  Corners outline{{0, 0}, {length, 0}};
-  for (int rib = ribs - 1; rib >= 0; --rib) {
-    const double left = rib * kPitch;
-    outline.push_back({left + kRibWidth, kRibTop});
-    outline.push_back({left, kRibTop});
-    if (rib > 0) {
-      outline.push_back({left, kFloor});
-      outline.push_back({left - kPitch + kRibWidth, kFloor});
-    }
-  }
-  return MakeProfiledBar(outline, kDepth);
-}
-
-// The algorithm, finding coplanar faces as classes of identical planes.
-void UseAlgorithm(Interface& api, ConfigureAlgorithm algorithm) {
-  Ok(api.SetConfigureAlgorithm(algorithm));
-  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
-  GeometricFindData levels;
-  Ok(api.GetGeometricFindData(levels));
-  levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
-                      GeometricFindLevelAll);
-  Ok(api.SetGeometricFindData(levels));
-}
-
-// The most members of any class of alike faces that the configure found.
-size_t LargestFoundClass(Interface& api) {
-  Array<int> found;
-  Ok(api.GetObjectsOfType(ObjectTypeFoundData, &found));
-  size_t largest = 0;
-  for (int data : found.AsVector()) {
-    if (Ok(api.FoundDataGetType(data)) != FoundDataTypeEquivalenceClass) continue;
-    const int equivalenceClass = Ok(api.FoundDataGetObject(data));
-    largest =
-        std::max(largest, Ok(api.EquivalenceClassGetMembers(equivalenceClass)).AsVector().size());
-  }
-  return largest;
 }
 
 // An interaction for the length of a run, ended and its settings put back however the run ends.
@@ -120,10 +68,9 @@ void ConfigureDragOfOneRibTop(benchmark::State& state) {
   OpenInteraction interaction;
   Interface& api = interaction.api;
   const SLB_tag plate = MakeRibbedPlate(ribs);
-  // The middle rib, so that the class reaches both ways from the dragged face.
-  const Position at{(ribs / 2) * kPitch + kRibWidth / 2, kDepth / 2, kRibTop};
+  const Position at = MiddleRibTop(ribs);
   const int reference = Ok(api.CreateReference(FaceAt(plate, {at.x, at.y, at.z}), 0));
-  UseAlgorithm(api, algorithm);
+  UseCoplanarFinding(api, algorithm);
   const int mark = Ok(api.CreateMark());
   const auto setDrag = [&] {
     Ok(api.AddSelectedReference(reference));
