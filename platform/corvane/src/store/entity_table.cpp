@@ -25,6 +25,12 @@ bool OnlyCounterDiffers(const Record* a, const Record* b) {
   return a && b && a->As<BodyRecord>() && a->As<BodyRecord>()->type == b->As<BodyRecord>()->type;
 }
 
+Tag HolderInTopology(const Record& record) {
+  if (const auto* fin = record.As<FinRecord>()) return fin->loop;
+  if (const auto* loop = record.As<LoopRecord>()) return loop->face;
+  return SLB_null_tag;
+}
+
 }  // namespace
 
 RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
@@ -33,6 +39,7 @@ RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
   const Record* before = old.get();
   const Record* after = slot.record.get();
   slot.entityClass = after ? after->entityClass : SLB_CLASS_null;
+  slot.holder = after ? HolderInTopology(*after) : SLB_null_tag;
   pages_[tag / kPageSize]->liveCount += (after != nullptr) - (before != nullptr);
 
   if (before) RemoveReferences(tag, *before);
@@ -60,7 +67,7 @@ RecordPtr EntityTable::Swap(Tag tag, RecordPtr next) {
 // --- Slots ---
 
 EntityTable::Slot::~Slot() {
-  if (referrerCount > kInlineReferrers) delete[] heapReferrers;
+  if (referrerCount > kInlineReferrers) delete[] HeapReferrers();
 }
 
 std::uint32_t EntityTable::Slot::CapacityFor(std::uint32_t count) {
@@ -73,15 +80,15 @@ void EntityTable::Slot::Reallocate(std::uint32_t count) {
   const std::span<const Referrer> old = Referrers();
   const std::uint32_t kept = std::min<std::uint32_t>(count, referrerCount);
   if (count <= kInlineReferrers) {
-    Referrer* heap = heapReferrers;
-    std::copy_n(old.begin(), kept, inlineReferrers);
+    Referrer* heap = HeapReferrers();
+    std::copy_n(old.begin(), kept, InlineReferrers());
     delete[] heap;
     return;
   }
   auto* heap = new Referrer[CapacityFor(count)];
   std::copy_n(old.begin(), kept, heap);
-  if (referrerCount > kInlineReferrers) delete[] heapReferrers;
-  heapReferrers = heap;
+  if (referrerCount > kInlineReferrers) delete[] HeapReferrers();
+  SetHeapReferrers(heap);
 }
 
 void EntityTable::Slot::AddReferrer(const Referrer& referrer) {

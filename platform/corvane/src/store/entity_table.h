@@ -6,10 +6,13 @@
 // batch of swaps may come in any order, and rolling back needs no code of its own for them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -43,6 +46,13 @@ class EntityTable {
     return slot && slot->record ? slot->entityClass : SLB_CLASS_null;
   }
 
+  // The loop of a live fin or the face of a live loop, read from the table alone, so that a walk
+  // from an edge to its faces visits no record; null for anything else.
+  Tag HolderOf(Tag tag) const {
+    const Slot* slot = FindSlot(tag);
+    return slot ? slot->holder : SLB_null_tag;
+  }
+
   // Returns the record that was there.
   RecordPtr Swap(Tag tag, RecordPtr next);
 
@@ -67,16 +77,18 @@ class EntityTable {
   std::optional<Tags> FacesChangedSince(Tag body, std::uint64_t& cursor) const;
 
  private:
-  // One cache line: the record, its class and the ways back, of which most entities have no more
-  // than kInlineReferrers and so need no further visit to the heap.
+  // One cache line: the record, its class, the entity that holds it in its topology and the ways
+  // back, of which most entities have no more than kInlineReferrers and so need no further visit
+  // to the heap.
   struct alignas(64) Slot {
-    Slot() : inlineReferrers{} {}
+    Slot() = default;
     ~Slot();
     Slot(const Slot&) = delete;
     Slot& operator=(const Slot&) = delete;
 
     std::span<const Referrer> Referrers() const {
-      return {referrerCount <= kInlineReferrers ? inlineReferrers : heapReferrers, referrerCount};
+      return {referrerCount <= kInlineReferrers ? InlineReferrers() : HeapReferrers(),
+              referrerCount};
     }
     void AddReferrer(const Referrer& referrer);
     void RemoveReferrer(const Referrer& referrer);
@@ -84,21 +96,31 @@ class EntityTable {
     RecordPtr record;
     SLB_class entityClass = SLB_CLASS_null;  // The record's.
     std::uint32_t referrerCount = 0;
+    Tag holder = SLB_null_tag;  // The record's loop of a fin, face of a loop; else null.
 
    private:
-    // Sorted; inline while there are few, else on the heap with room for a power of two.
+    // Sorted; inline while there are few, else on the heap with room for a power of two, whose
+    // address then takes the place of the inline ones.
     static constexpr std::uint32_t kInlineReferrers = 3;
     static std::uint32_t CapacityFor(std::uint32_t count);
     void Reallocate(std::uint32_t count);
+
+    Referrer* InlineReferrers() const {
+      return std::launder(reinterpret_cast<Referrer*>(const_cast<std::byte*>(referrerStorage_)));
+    }
+    Referrer* HeapReferrers() const {
+      Referrer* heap = nullptr;
+      std::memcpy(&heap, referrerStorage_, sizeof heap);
+      return heap;
+    }
+    void SetHeapReferrers(Referrer* heap) { std::memcpy(referrerStorage_, &heap, sizeof heap); }
     Referrer* MutableReferrers() {
-      return referrerCount <= kInlineReferrers ? inlineReferrers : heapReferrers;
+      return referrerCount <= kInlineReferrers ? InlineReferrers() : HeapReferrers();
     }
 
-    union {
-      Referrer inlineReferrers[kInlineReferrers];
-      Referrer* heapReferrers;
-    };
+    alignas(Referrer) std::byte referrerStorage_[kInlineReferrers * sizeof(Referrer)] = {};
   };
+  static_assert(sizeof(Slot) == 64);
 
   // Tags are never reused, so the slots come in pages that are given back once they are dead.
   static constexpr int kPageSize = 256;

@@ -218,7 +218,13 @@ Tag OtherVertex(Tag edge, Tag vertex) {
   return record.start == vertex ? record.end : record.start;
 }
 
-Tag FaceOfFin(Tag fin) { return GetLoop(GetFin(fin).loop).face; }
+Tag FaceOfFin(Tag fin) {
+  RequireClass(fin, SLB_CLASS_fin);
+  const EntityTable& table = TheStore().table;
+  // A loop always has its face, so null means a loop that is not there: let the records say so.
+  const Tag face = table.HolderOf(table.HolderOf(fin));
+  return face != SLB_null_tag ? face : GetLoop(GetFin(fin).loop).face;
+}
 Tag NextFin(Tag fin) { return FinAlong(fin, 1); }
 Tag PreviousFin(Tag fin) { return FinAlong(fin, -1); }
 
