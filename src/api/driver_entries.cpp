@@ -15,12 +15,14 @@
 #include "options/copy_cut_paste.h"
 #include "options/create_offset.h"
 #include "options/delete_options.h"
+#include "options/feature_options.h"
 #include "options/offset_faces.h"
 #include "options/persistent_data_options.h"
 #include "options/replace_faces.h"
 #include "options/replace_options.h"
 #include "options/sheet_metal_options.h"
 #include "toolkit/blends.h"
+#include "toolkit/feature_edits.h"
 #include "toolkit/feature_traversal.h"
 #include "toolkit/features.h"
 #include "toolkit/items.h"
@@ -123,6 +125,21 @@ BlendCapData ApiCapOf(const GYX_blend_delete_caps_s& cap) {
 
 Vec VecOf(const ZELMO::Position& position) { return Vec(position.x, position.y, position.z); }
 Vec VecOf(const ZELMO::Vector& vector) { return Vec(vector.x, vector.y, vector.z); }
+
+// What a feature of the type is to hold and stand on: the checks that the feature calls make of
+// their input as they build it. True when all passed.
+bool CheckFeatureInput(Interaction& interaction, GYX_feat_type type, Tag feature,
+                       const std::vector<Tag>& topologies, const std::vector<Tag>& unders,
+                       ResultType& result) {
+  Implementation::ValidateTargetFeatureFaces(interaction, type, feature, topologies, nullptr,
+                                             result);
+  Implementation::ValidateUnderFaces(interaction, unders, result);
+  if (result == ResultTypeOk && !unders.empty()) {
+    Implementation::ValidateUnderFeatureFace(
+        interaction, type, feature, static_cast<int>(unders.size()), unders.data(), result);
+  }
+  return result == ResultTypeOk;
+}
 
 }  // namespace
 
@@ -643,6 +660,172 @@ void Implementation::RebuildFeature(const Handle& handle, int feature, ResultTyp
   }
   if (result != ResultTypeOk) interaction.RollToMark(mark);
   interaction.DeleteMark(mark);
+}
+
+// ---- Features of the toolkit ----
+
+void Implementation::MakeFeatureOptionsSetType(const Handle& handle, int options, FeatureType type,
+                                               ResultType& result) {
+  WriteOption(handle, options, result, &MakeFeatureOptions::SetType, type);
+}
+
+void Implementation::MakeFeatureOptionsSetUnders(const Handle& handle, int options,
+                                                 const Array<int>& unders, const Array<int>& labels,
+                                                 int canonicalCount, ResultType& result) {
+  ChangeOption<MakeFeatureOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, MakeFeatureOptions& found) {
+        if (!frame.Require(unders.GetSize() == labels.GetSize() && canonicalCount >= 0,
+                           ResultTypeBadInput)) {
+          return;
+        }
+        frame.ProcessInputs(unders);
+        found.SetUnders(unders.AsVector(), labels.AsVector(), canonicalCount);
+      });
+}
+
+void Implementation::MakeFeatureOptionsSetVariationalLabels(
+    const Handle& handle, int options, const Array<int>& labels,
+    const Array<FeatureLabelVariationalType>& types, ResultType& result) {
+  ChangeOption<MakeFeatureOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, MakeFeatureOptions& found) {
+        if (!frame.Require(labels.GetSize() == types.GetSize(), ResultTypeBadInput)) return;
+        std::vector<GYX_variational> toolkitTypes;
+        for (FeatureLabelVariationalType type : types) {
+          toolkitTypes.push_back(type == FeatureLabelVariationalTypeRemainVariational
+                                     ? GYX_variational_remain_c
+                                     : GYX_variational_no_c);
+        }
+        found.SetVariationalLabels(labels.AsVector(), toolkitTypes);
+      });
+}
+
+int Implementation::MakeFeature(const Handle& handle, const Array<int>& topologies,
+                                const Array<int>& labels, int canonicalCount, int identifier,
+                                int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<MakeFeatureOptions>(options);
+  if (!found || !frame.Require(!topologies.IsEmpty() && topologies.GetSize() == labels.GetSize(),
+                               ResultTypeBadInput)) {
+    return kNullTag;
+  }
+  frame.ProcessInputs(topologies);
+  GYX_TOPOL_make_feat_o_s record;
+  result = found->GetOptions(record);
+  if (result != ResultTypeOk || !CheckFeatureInput(*frame.Get(), record.type, kNullTag,
+                                                   topologies.AsVector(), record.unders, result)) {
+    return kNullTag;
+  }
+  const Tag feature = ToolkitTopolMakeFeat(frame->GetFeatureMultipleBodyParameters(topologies[0]),
+                                           topologies.AsVector(), labels.AsVector(), canonicalCount,
+                                           identifier, record);
+  frame.Require(feature != kNullTag, ResultTypeFailure);
+  return feature;
+}
+
+void Implementation::FeatureSetUndersOptionsSetDeleteUnders(const Handle& handle, int options,
+                                                            const Array<int>& unders,
+                                                            ResultType& result) {
+  WriteEntities(handle, options, result, &FeatureSetUndersOptions::SetDeleteUnders, unders);
+}
+
+void Implementation::FeatureSetUndersOptionsSetDeleteLabels(const Handle& handle, int options,
+                                                            const Array<int>& labels,
+                                                            ResultType& result) {
+  WriteOption(handle, options, result, &FeatureSetUndersOptions::SetDeleteLabels,
+              labels.AsVector());
+}
+
+void Implementation::FeatureSetUndersOptionsSetNewUnders(const Handle& handle, int options,
+                                                         const Array<int>& unders,
+                                                         const Array<int>& labels,
+                                                         ResultType& result) {
+  ChangeOption<FeatureSetUndersOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, FeatureSetUndersOptions& found) {
+        if (!frame.Require(unders.GetSize() == labels.GetSize(), ResultTypeBadInput)) return;
+        frame.ProcessInputs(unders);
+        found.SetNewUnders(unders.AsVector(), labels.AsVector());
+      });
+}
+
+namespace {
+
+// The feature of a feature call, or null with BadInput for a tag that names none.
+FeatureMultipleBodyParameters* FindFeature(EntryFrame& frame, Tag feature) {
+  if (!frame ||
+      !frame.Require(ToolkitIsFeature(frame->GetVersion(), feature), ResultTypeBadInput)) {
+    return nullptr;
+  }
+  return &frame->GetFeatureMultipleBodyParameters(feature);
+}
+
+GYX_feat_type TypeOf(EntryFrame& frame, Tag feature) {
+  return ToolkitFeatAskType(frame->GetVersion(), feature);
+}
+
+}  // namespace
+
+void Implementation::FeatureSetUnders(const Handle& handle, int feature, int canonicalCount,
+                                      int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureSetUndersOptions>(options);
+  FeatureMultipleBodyParameters* parameters = found ? FindFeature(frame, feature) : nullptr;
+  if (!parameters || !frame.Require(canonicalCount >= 0, ResultTypeBadInput)) return;
+  GYX_FEAT_set_unders_o_s record;
+  result = found->GetOptions(record);
+  if (result != ResultTypeOk || !CheckFeatureInput(*frame.Get(), TypeOf(frame, feature), feature,
+                                                   {}, record.new_unders, result)) {
+    return;
+  }
+  ToolkitFeatUpdateUnders(frame->GetVersion(), feature, canonicalCount, *parameters, record,
+                          &result);
+}
+
+void Implementation::FeatureRemoveTopolsOptionsSetBoundaryEdges(const Handle& handle, int options,
+                                                                const Array<int>& edges,
+                                                                ResultType& result) {
+  WriteEntities(handle, options, result, &FeatureRemoveTopolsOptions::SetBoundaryEdges, edges);
+}
+
+void Implementation::FeatureRemoveTopols(const Handle& handle, int feature,
+                                         const Array<int>& topologies, int options,
+                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureRemoveTopolsOptions>(options);
+  FeatureMultipleBodyParameters* parameters = found ? FindFeature(frame, feature) : nullptr;
+  if (!parameters || !frame.Require(!topologies.IsEmpty(), ResultTypeBadInput)) return;
+  frame.ProcessInputs(topologies);
+  ToolkitFeatRemoveTopols(frame->GetVersion(), feature, topologies.AsVector(), found->GetOptions(),
+                          *parameters, &result);
+}
+
+void Implementation::FeatureRestoreTopolsOptionsSetNonBoundaryEdges(const Handle& handle,
+                                                                    int options,
+                                                                    const Array<int>& edges,
+                                                                    ResultType& result) {
+  WriteEntities(handle, options, result, &FeatureRestoreTopolsOptions::SetNonBoundaryEdges, edges);
+}
+
+void Implementation::FeatureRestoreTopols(const Handle& handle, int feature,
+                                          const Array<int>& topologies, const Array<int>& labels,
+                                          int options, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureRestoreTopolsOptions>(options);
+  FeatureMultipleBodyParameters* parameters = found ? FindFeature(frame, feature) : nullptr;
+  if (!parameters ||
+      !frame.Require(!topologies.IsEmpty() && topologies.GetSize() == labels.GetSize(),
+                     ResultTypeBadInput)) {
+    return;
+  }
+  if (!CheckFeatureInput(*frame.Get(), TypeOf(frame, feature), feature, topologies.AsVector(), {},
+                         result)) {
+    return;
+  }
+  frame.ProcessInputs(topologies);
+  ToolkitFeatRestoreTopols(frame->GetVersion(), feature, topologies.AsVector(), labels.AsVector(),
+                           found->GetOptions(), *parameters, &result);
 }
 
 }  // namespace ZELMOUNIT017

@@ -144,6 +144,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                     ResultType& result) {
     Implementation::ValidateDeleteBlends(interface, faces, 0, result);
   };
+  validators.MakeFeature = [](const Interface& interface, const Array<int>& topologies,
+                              const Array<int>& labels, int, int, int options, ResultType& result) {
+    Implementation::ValidateFeatureMakeOptions(interface, topologies, labels, options, result);
+  };
   validators.SetLaminarEdgeControls = [](const Interface& interface,
                                          const Array<ZELMO::LaminarEdgeControlData>& controls,
                                          ResultType& result) {

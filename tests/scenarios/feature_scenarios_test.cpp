@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "corvane/memory.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
@@ -77,6 +78,17 @@ class FeatureScenarioTest : public ScenarioTest {
   }
 
   void SetEditBoss() { Ok(api.OperationSetEditFeatures({boss})); }
+
+  // The features that own the topology, and those that stand on the face.
+  static int FeaturesOf(int topology) { return CountOf(GYX_TOPOL_ask_feats, topology); }
+  static int DependentFeaturesOf(int face) { return CountOf(GYX_ENTITY_ask_dependent_feats, face); }
+  static int CountOf(GYX_error (*ask)(SLB_tag, int*, SLB_tag**), int tag) {
+    int count = 0;
+    SLB_tag* features = nullptr;
+    EXPECT_EQ(ask(tag, &count, &features), GYX_ERROR_none_c);
+    SLB_MEMORY_free(features);
+    return count;
+  }
 
   int wall = 0;
   int boss = 0;
@@ -174,6 +186,47 @@ TEST_F(FeatureScenarioTest, AFeatureIsRebuiltThroughItsCallbacksOrLeftAsItWas) {
 
   SetEditBoss();
   EXPECT_EQ(api.RebuildFeature(boss).code, ResultTypeOperationInProgress);
+}
+
+// The boss made a complex feature through the API: its topologies and unders are changed through
+// the API, and it is rebuilt like any other, since the feature is the toolkit's whoever made it.
+TEST_F(FeatureScenarioTest, AFeatureMadeThroughTheApiIsEditedAndRebuiltThroughIt) {
+  ASSERT_EQ(GYX_FEAT_delete(boss), GYX_ERROR_none_c);
+  const int options = Ok(api.CreateMakeFeatureOptions());
+  Ok(api.MakeFeatureOptionsSetType(options, FeatureTypeComplex));
+  Ok(api.MakeFeatureOptionsSetUnders(options, {top}, {1}, 1));
+  EXPECT_EQ(api.MakeFeatureOptionsSetUnders(options, {top}, {}, 1).code, ResultTypeBadInput);
+  const int roof = FaceAt(block, {5, 3, 6});
+  EXPECT_EQ(api.MakeFeature({wall, roof}, {1}, 2, kBossId, options).code, ResultTypeBadInput);
+  boss = Ok(api.MakeFeature({wall, roof}, {1, 2}, 2, kBossId, options));
+  EXPECT_NE(boss, 0);
+  EXPECT_EQ(FeaturesOf(roof), 1);
+  EXPECT_EQ(DependentFeaturesOf(top), 1);
+
+  // The roof leaves the feature and comes back; the feature moves from the top to the side and
+  // back.
+  const int removal = Ok(api.CreateFeatureRemoveTopolsOptions());
+  Ok(api.FeatureRemoveTopols(boss, {roof}, removal));
+  EXPECT_EQ(FeaturesOf(roof), 0);
+  const int restoral = Ok(api.CreateFeatureRestoreTopolsOptions());
+  EXPECT_EQ(api.FeatureRestoreTopols(boss, {roof}, {}, restoral).code, ResultTypeBadInput);
+  Ok(api.FeatureRestoreTopols(boss, {roof}, {2}, restoral));
+  EXPECT_EQ(FeaturesOf(roof), 1);
+  const int unders = Ok(api.CreateFeatureSetUndersOptions());
+  Ok(api.FeatureSetUndersOptionsSetDeleteUnders(unders, {top}));
+  Ok(api.FeatureSetUndersOptionsSetNewUnders(unders, {side}, {1}));
+  Ok(api.FeatureSetUnders(boss, 1, unders));
+  EXPECT_EQ(DependentFeaturesOf(top), 0);
+  EXPECT_EQ(DependentFeaturesOf(side), 1);
+  Ok(api.FeatureSetUndersOptionsSetDeleteUnders(unders, {side}));
+  Ok(api.FeatureSetUndersOptionsSetNewUnders(unders, {top}, {1}));
+  Ok(api.FeatureSetUnders(boss, 1, unders));
+  EXPECT_EQ(DependentFeaturesOf(top), 1);
+  EXPECT_EQ(api.FeatureSetUnders(top, 1, unders).code, ResultTypeBadInput);
+  SetCallbacks();
+  Ok(api.RebuildFeature(boss));
+  EXPECT_THAT(application.calls, ElementsAre("remove", "recreate"));
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
 }
 
 TEST_F(FeatureScenarioTest, WithoutCallbacksTheFeatureCannotBeEdited) {
