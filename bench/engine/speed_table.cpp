@@ -176,15 +176,20 @@ struct Row {
   bool reached;
 };
 
+// Three figures, in milliseconds below a second and in seconds above.
 std::string Milliseconds(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+  if (seconds >= 1) {
+    std::snprintf(text, sizeof text, "%.3g s", seconds);
+  } else {
+    std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+  }
   return text;
 }
 
 std::string Megabytes(double bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  std::snprintf(text, sizeof text, "%.2f MB", bytes / 1e6);
   return text;
 }
 
@@ -278,8 +283,8 @@ Row MemoryRow() {
 void Print(const std::vector<Row>& rows) {
   std::printf("| work | measured | ratio | to reach | reached |\n|---|---|---|---|---|\n");
   for (const Row& row : rows) {
-    std::printf("| %s | %s | %.3g | %s | %s |\n", row.work.c_str(), row.measured.c_str(), row.ratio,
-                row.target.c_str(), row.reached ? "yes" : "no");
+    std::printf("| %s | %s | %#.4g | %s | %s |\n", row.work.c_str(), row.measured.c_str(),
+                row.ratio, row.target.c_str(), row.reached ? "yes" : "no");
   }
 }
 
