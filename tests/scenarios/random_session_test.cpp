@@ -10,12 +10,14 @@
 //   scenarios_tests --gtest_filter='RandomSession*'
 //
 // Each session runs the given number of steps on one solid, from its own seed; a failure names the
-// seed and the step, and the run goes on with the next seed.
+// seed and the step, and the run goes on with the next seed. ZELMO_RANDOM_PARTS names a folder of
+// STEP parts to edit beside the built solids.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/vector.h"
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
@@ -71,9 +74,25 @@ SLB_tag Knob() {
   return BlendEdgesAt(body, {{52, 30, 35}}, 3);
 }
 
-using Maker = SLB_tag (*)();
-constexpr Maker kSolids[] = {DrilledBlock, Bracket, Housing, Knob};
-constexpr const char* kSolidNames[] = {"drilled block", "bracket", "housing", "knob"};
+struct Solid {
+  std::string name;
+  std::function<SLB_tag()> make;  // Null when it cannot be had.
+};
+
+std::vector<Solid> SolidsToEdit() {
+  std::vector<Solid> solids{
+      {"drilled block", DrilledBlock}, {"bracket", Bracket}, {"housing", Housing}, {"knob", Knob}};
+  if (const char* folder = std::getenv("ZELMO_RANDOM_PARTS"); folder && *folder) {
+    for (const std::filesystem::path& file : StepFilesIn(folder)) {
+      solids.push_back({file.filename().string(), [file]() -> SLB_tag {
+                          const StepContents contents = ReadStep(file);
+                          return contents.bodies.size() == 1 ? contents.bodies.front()
+                                                             : SLB_null_tag;
+                        }});
+    }
+  }
+  return solids;
+}
 
 // ---- What a body is, exactly ----
 
@@ -180,8 +199,9 @@ constexpr const char* kCheckpointNames[] = {"ended", "configure", "start", "step
 // marks.
 class Session {
  public:
+  // Lengths are chosen in proportion to the body: the built solids are about 125 across.
   Session(unsigned seed, SLB_tag body, ZELMO::Interface& api)
-      : random_(seed), body_(body), api_(api) {}
+      : random_(seed), body_(body), api_(api), scale_(BoundsOfTopology(body).Diagonal() / 125) {}
 
   // Empty when every step and the final roll were sound; else what went wrong, and where.
   std::string Run(int steps) {
@@ -190,7 +210,7 @@ class Session {
     const BodyPrint first = history_.front().print;
     for (step_ = 0; step_ < steps && fault_.empty(); ++step_) {
       doing_ = "nothing";
-      switch (Below(12)) {
+      switch (Below(13)) {
         case 0:
         case 1:
         case 2:
@@ -214,6 +234,9 @@ class Session {
           break;
         case 11:
           RoundTrip();
+          break;
+        case 12:
+          RollToDroppedMark();
           break;
       }
       if (trace_) std::printf("%d %s\n", step_, doing_.c_str());
@@ -275,7 +298,7 @@ class Session {
       return false;
     }
     // The marks after the current one are dropped.
-    if (!history_.empty()) history_.resize(current_ + 1);
+    if (!history_.empty()) DropLaterMarks();
     history_.push_back({made.value, PrintOf(body_)});
     current_ = history_.size() - 1;
     changed_ = false;
@@ -298,6 +321,24 @@ class Session {
   }
 
   // Any mark that can still be reached: the later ones only while nothing has changed.
+  void DropLaterMarks() {
+    for (std::size_t i = current_ + 1; i < history_.size(); ++i) {
+      dropped_.push_back(history_[i].mark);
+    }
+    history_.resize(current_ + 1);
+  }
+
+  // A mark that was dropped is refused, and the model stays as it is.
+  void RollToDroppedMark() {
+    if (dropped_.empty()) return;
+    doing_ = "roll to a dropped mark";
+    const BodyPrint before = PrintOf(body_);
+    if (api_.RollToMark(AnyOf(dropped_)).code == 0) return Fail("taken");
+    if (std::string difference = DifferenceOf(before, PrintOf(body_)); !difference.empty()) {
+      Fail("the model changed: " + difference);
+    }
+  }
+
   void RollToAnyMark() {
     doing_ = "roll";
     const std::size_t reachable = changed_ ? current_ + 1 : history_.size();
@@ -347,10 +388,10 @@ class Session {
     return faces;
   }
 
-  // Whole millimetres half of the time, since those make faces meet exactly.
+  // Whole units of the scale half of the time, since those make faces meet exactly.
   double Amount(double most) {
     const double amount = Between(-most, most);
-    return Below(2) ? amount : std::round(amount);
+    return scale_ * (Below(2) ? amount : std::round(amount));
   }
 
   std::optional<Operation> Drag() {
@@ -446,7 +487,7 @@ class Session {
     doing_ = operation->name + " (" + kCheckpointNames[static_cast<int>(checkpoint)] + ")";
     ++edits_;
     // Whatever an edit does to the interaction drops the marks after the current one.
-    history_.resize(current_ + 1);
+    DropLaterMarks();
     const BodyPrint before = PrintOf(body_);
     const bool updated = RunEdit(*operation, checkpoint);
     if (!fault_.empty()) return;
@@ -515,7 +556,9 @@ class Session {
   std::mt19937 random_;
   SLB_tag body_;
   ZELMO::Interface& api_;
+  double scale_;
   std::vector<Marked> history_;
+  std::vector<int> dropped_;
   std::size_t current_ = 0;  // In `history_`.
   bool changed_ = false;     // Since the current mark.
   int step_ = 0;
@@ -532,20 +575,26 @@ TEST(RandomSessionTest, EveryStepLeavesAValidSolidAndTheFirstModelComesBack) {
   const int sessions = FromEnvironment("ZELMO_RANDOM_SESSIONS", 8);
   const int steps = FromEnvironment("ZELMO_RANDOM_STEPS", 30);
   const auto start = std::chrono::steady_clock::now();
+  const std::vector<Solid> solids = SolidsToEdit();
+  const int count = static_cast<int>(solids.size());
   int edits = 0;
   int changes = 0;
   for (int seed = firstSeed; seed < firstSeed + sessions; ++seed) {
     const KernelSession kernel;
-    // Eight seeds in a row give each solid under each algorithm.
-    const int solid = seed % static_cast<int>(std::size(kSolids));
-    const SLB_tag body = kSolids[solid]();
+    // Twice as many seeds in a row as solids give each solid under each algorithm.
+    const Solid& solid = solids[seed % count];
+    const SLB_tag body = solid.make();
+    if (body == SLB_null_tag) {
+      ADD_FAILURE() << solid.name << " could not be read";
+      continue;
+    }
     ZELMO::Result<ZELMO::Interface*> made = ZELMO::CreateInteraction();
     ASSERT_EQ(made.code, 0);
     FindWhatFollows(*made.value,
-                    seed / 4 % 2 ? ZELMO::ConfigureAlgorithm1 : ZELMO::ConfigureAlgorithm2);
+                    seed / count % 2 ? ZELMO::ConfigureAlgorithm1 : ZELMO::ConfigureAlgorithm2);
     Session session(static_cast<unsigned>(seed), body, *made.value);
     const std::string fault = session.Run(steps);
-    EXPECT_EQ(fault, "") << "seed " << seed << ", " << kSolidNames[solid];
+    EXPECT_EQ(fault, "") << "seed " << seed << ", " << solid.name;
     edits += session.Edits();
     changes += session.Changes();
     made.value->Destroy();
