@@ -5,6 +5,8 @@
 
 #include <numbers>
 
+#include "corvane/splines.h"
+#include "kernel/kernel_guards.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
@@ -697,6 +699,63 @@ TEST_F(SurfaceExtensionTest, AFailedOrUnusableAnswerIsReportedAndChangesNothing)
     EXPECT_EQ(utils.GetGeometry(top), topSurface) << c.what;
   }
   EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-9);
+}
+
+// An answered surface that the pending replace operation was given as a surface is the
+// operation's to take, and no face moves for it. One that only stands for a face the operation
+// replaces with cannot be taken, and the round is refused.
+TEST_F(SurfaceExtensionTest, AReplaceInputIsTakenByTheReplaceOrRefusedWhenGivenAsAFace) {
+  session->SetSurfaceExtensionCallback(&ExtensionApplication::Answer);
+  const Tag plane = utils.PlaneCreate({0, 0, 5}, Dir::ZAxis());
+  const ZELMOBody other{MakeBlock(1, 1, 1, {20, 0, 0})};
+  const Tag otherFace = FaceAt(other.GetTag(), {21, 0.5, 0.5});
+  const Tag otherSurface = utils.GetGeometry(otherFace);
+  OperationsManager operations;
+  operations.CreateSolverReplace(session, {top, side},
+                                 {{plane, ZELMOBody()}, {otherFace, ZELMOBody()}}, {1, 1}, nullptr);
+  extensions[plane] = {{0, 1, 0, 1, -1, 1, 0, 1}, {}};
+  extensions[otherSurface] = {{0, 1, 0, 1, -1, 1, 0, 1}, {otherFace}};
+  const Tag grownPlane = utils.PlaneCreate({0, 0, 5}, Dir::ZAxis());
+  const Tag grownOther = utils.PlaneCreate({21, 0, 0}, Dir::XAxis(), nullptr, other);
+
+  ExtensionApplication::Reset({grownPlane, 0});
+  update.ReplaceExtendedSurfaces(extensions, {plane, otherSurface}, &operations, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  SolverOperation::TagSet all;
+  SolverOperation::TagSet own;
+  operations.GetReplaceSurfaceInputParameters(all, own);
+  EXPECT_EQ(own, SolverOperation::TagSet{grownPlane});
+  EXPECT_EQ(utils.GetGeometry(top), topSurface);
+
+  UpdateManager fresh{session};
+  ExtensionApplication::Reset({grownOther});
+  ResultType refused = ResultTypeOk;
+  fresh.ReplaceExtendedSurfaces(extensions, {otherSurface}, &operations, refused);
+  EXPECT_EQ(refused, ResultTypeNotSupported);
+  EXPECT_EQ(utils.GetGeometry(otherFace), otherSurface);
+}
+
+// The application answers a B-surface that covers only part of the top, which the toolkit must
+// grow to hold the top's far edges: the report lists it again, so the round is refused.
+TEST_F(SurfaceExtensionTest, AReplacementThatHadToGrowIsStillTooSmall) {
+  session->SetSurfaceExtensionCallback(&ExtensionApplication::Answer);
+  Tag patch = kNullTag;
+  {
+    const CurrentPartitionGuard inBlock(utils.EntityGetPartition(block.GetTag()));
+    double vertices[] = {0, 0, 4, 0, 6, 4, 8, 0, 4, 8, 6, 4};
+    double knots[] = {0, 1};
+    int multiplicities[] = {2, 2};
+    ASSERT_EQ(SLB_BSURF_create({.u = {1, 2, 2, multiplicities, knots},
+                                .v = {1, 2, 2, multiplicities, knots},
+                                .vertices = vertices},
+                               &patch),
+              SLB_ERROR_none_c);
+  }
+  ExtensionApplication::Reset({patch, 0});
+  update.ReplaceExtendedSurfaces(extensions, {topSurface, sideSurface}, nullptr, result);
+  EXPECT_EQ(result, ResultTypeSurfacesStillTooSmall);
+  EXPECT_NE(utils.GetGeometry(top), topSurface);
+  EXPECT_NEAR(BodyVolume(block.GetTag()), 240, 1e-6);
 }
 
 // ---- Wrap cuts
