@@ -6,6 +6,7 @@
 #include "model/references/reference.h"
 #include "model/sheet_metal/connector_properties.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "support/engine/session_test.h"
@@ -212,6 +213,53 @@ TEST_F(ContourFlangeTest, TheFacesThatCloseARemovedBendAreFiledUnderThePlateBesi
   EXPECT_DOUBLE_EQ(followed.GetXform().translation.z, 1);
   EXPECT_FALSE(changes.EntityHasAChange(body, channel.rightTop));
   EXPECT_THAT(taken, testing::UnorderedElementsAre(channel.leftTop, channel.rightTop));
+}
+
+// With three or more faces closing a bend, only those on a heal plane of the plate beside them
+// stand for it, unless the flange is edited by column or whole; one or two faces all stand for it.
+// Here the left wall's top (z = 30) and its two layers stand in for the faces, with the wall's heal
+// plane at its joint lifted from z = 5 onto the top. The channel's end at y = 0, beside the base
+// plate, is filed under the base plate with the bend's column and row.
+TEST_F(ContourFlangeTest, OfThreeOrMoreFacesClosingABendOnlyThoseOnAHealPlaneAreFiled) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange) << result;
+  ContourFlangeDataCache cache;
+  flange->BuildCachedData(cache);
+  Tag leftBend = kNullTag;
+  for (const auto& [bend, positions] : cache.bendPositions) {
+    if (positions.front().second.first == 0) leftBend = bend;
+  }
+  ASSERT_NE(leftBend, kNullTag);
+  Reference* healPlane =
+      PlateConstruction::Create(session, channel.left)->GetOrCreateHealPlane(channel.leftJoint);
+  ASSERT_TRUE(healPlane);
+  ASSERT_TRUE(
+      utils.GeomTransform(healPlane->GetEntityTag(), utils.TransfCreateTranslation({0, 0, 25})));
+  const auto filed = [&](const std::vector<Tag>& healFaces, ContourFlangeEditType editType) {
+    UpdateManager update(session);
+    update.TestSetContourFlangeDataCache(cache);
+    update.TestSetContourFlangeEditType(flange, editType);
+    update.DetermineContourFlangeAndCornerHealFaces({{leftBend, healFaces}});
+    return update.TestGetContourFlangePlateHealPlanePositions();
+  };
+  using testing::Pair;
+  using testing::UnorderedElementsAre;
+  const auto onLeftBend = [flange](Tag face) { return Pair(face, Pair(flange, Pair(0, 0))); };
+  const std::vector<Tag> three = {channel.leftInside, channel.leftTop, channel.leftOutside};
+  EXPECT_THAT(filed(three, ContourFlangeEditTypeNone),
+              ElementsAre(Pair(channel.left, ElementsAre(onLeftBend(channel.leftTop)))));
+  EXPECT_THAT(
+      filed(three, ContourFlangeEditTypeWhole),
+      ElementsAre(Pair(channel.left, UnorderedElementsAre(onLeftBend(channel.leftInside),
+                                                          onLeftBend(channel.leftTop),
+                                                          onLeftBend(channel.leftOutside)))));
+  EXPECT_THAT(
+      filed({channel.leftInside, channel.leftOutside}, ContourFlangeEditTypeNone),
+      ElementsAre(Pair(channel.left, UnorderedElementsAre(onLeftBend(channel.leftInside),
+                                                          onLeftBend(channel.leftOutside)))));
+  const Tag end = FaceAt(channel.body, {20, 0, 1});
+  EXPECT_THAT(filed({end}, ContourFlangeEditTypeNone),
+              ElementsAre(Pair(channel.base, ElementsAre(onLeftBend(end)))));
 }
 
 TEST_F(ContourFlangeTest, AChannelIsAFlangeOfTwoColumnsOnOneBasePlate) {
