@@ -13,6 +13,7 @@
 #include "toolkit/plates.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -260,6 +261,44 @@ TEST_F(ContourFlangeTest, OfThreeOrMoreFacesClosingABendOnlyThoseOnAHealPlaneAre
   const Tag end = FaceAt(channel.body, {20, 0, 1});
   EXPECT_THAT(filed({end}, ContourFlangeEditTypeNone),
               ElementsAre(Pair(channel.base, ElementsAre(onLeftBend(end)))));
+}
+
+// The application's alternate bodies: one body and the one that stands in for it.
+struct AlternateBodies {
+  static inline int original = 0;
+  static inline int alternate = 0;
+  static void Answer(int body, int& answer) { answer = body == original ? alternate : 0; }
+};
+
+// With the application's alternate bodies, a face beside a plate of the alternate of the flange's
+// body stands for the plate of the original with the same identifier, and is filed under it; a
+// face of the original itself is then beside no plate of the alternate and is not filed.
+TEST_F(ContourFlangeTest, AFaceOnTheAlternateBodyIsFiledUnderTheOriginalsPlateOfItsIdentifier) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange) << result;
+  ContourFlangeDataCache cache;
+  flange->BuildCachedData(cache);
+  Tag leftBend = kNullTag;
+  for (const auto& [bend, positions] : cache.bendPositions) {
+    if (positions.front().second.first == 0) leftBend = bend;
+  }
+  const SheetMetalChannel alternate;
+  AlternateBodies::original = channel.body;
+  AlternateBodies::alternate = alternate.body;
+  ZELMO::StaticData::Settings().getAlternateBody = &AlternateBodies::Answer;
+
+  UpdateManager update(session);
+  const ZELMOBody body(channel.body);
+  EXPECT_EQ(update.TestFindOriginalBodyNeighbourPlateForHealFace(alternate.leftTop, body),
+            channel.left);
+  EXPECT_EQ(update.TestFindOriginalBodyNeighbourPlateForHealFace(channel.leftTop, body), kNullTag);
+  update.TestSetContourFlangeDataCache(cache);
+  update.DetermineContourFlangeAndCornerHealFaces(
+      {{leftBend, {alternate.leftTop, channel.leftTop}}});
+  using testing::Pair;
+  EXPECT_THAT(update.TestGetContourFlangePlateHealPlanePositions(),
+              ElementsAre(Pair(channel.left,
+                               ElementsAre(Pair(alternate.leftTop, Pair(flange, Pair(0, 0)))))));
 }
 
 TEST_F(ContourFlangeTest, AChannelIsAFlangeOfTwoColumnsOnOneBasePlate) {
