@@ -126,16 +126,78 @@ void SolverDragOperation::SolveByTransform(Solver* solver, const TransformMatrix
   solver->SolveSystem(true, &drag);
 }
 
-// ---- Linear ----
+// ---- Translations ----
 
-SolverDragLinear::SolverDragLinear(Interaction* interaction, const Vec& linePoint,
-                                   const Vec& direction, const Vec& start)
-    : SolverDragOperation(interaction), linePoint_(linePoint), direction_(direction) {
-  ProjectPointOnLine(operationStart_, start, linePoint_, direction_);
+SolverDragTranslation::SolverDragTranslation(Interaction* interaction, const Vec& start,
+                                             const Vec& through, const Vec& direction)
+    : SolverDragOperation(interaction), through_(through), direction_(direction) {
+  operationStart_ = start;
   stepStart_ = new_ = current_ = operationStart_;
 }
 
-void SolverDragLinear::AddSolverData(Solver* solver, bool) { AddSelectionData(solver); }
+void SolverDragTranslation::AddSolverData(Solver* solver, bool) { AddSelectionData(solver); }
+
+bool SolverDragTranslation::SolveSystem(Solver* solver) {
+  if (!rigidGroup_) return true;
+  if (HasDesiredMotionBonds()) {
+    solver->SolveSystem(true);
+  } else {
+    SolveByTransform(solver, Translation(StepTravel()), DimSysDragTransformationTranslation);
+  }
+  return true;
+}
+
+bool SolverDragTranslation::StepAsksMotion() const {
+  return !IsLinearZero(StepTravel().Length());
+}
+
+ResultType SolverDragTranslation::SetNewDragPosition(const Vec& position) {
+  current_ = new_;
+  Project(new_, position);
+  return ResultTypeOk;
+}
+
+ResultType SolverDragTranslation::GetNewDragPosition(Vec& position) const {
+  position = new_;
+  return ResultTypeOk;
+}
+
+ResultType SolverDragTranslation::GetOperationStartPosition(Vec& position) const {
+  position = operationStart_;
+  return ResultTypeOk;
+}
+
+void SolverDragTranslation::ResetConfigure() {
+  stepStart_ = new_ = current_ = operationStart_;
+  DropBonds();
+}
+
+// ---- Linear ----
+
+namespace {
+
+Vec OnLine(const Vec& position, const Vec& linePoint, const Dir& direction) {
+  Vec projected;
+  ProjectPointOnLine(projected, position, linePoint, direction);
+  return projected;
+}
+
+Vec OnPlane(const Vec& position, const Vec& planePoint, const Dir& normal) {
+  Vec projected;
+  ProjectPointOnPlane(projected, position, planePoint, normal);
+  return projected;
+}
+
+}  // namespace
+
+SolverDragLinear::SolverDragLinear(Interaction* interaction, const Vec& linePoint,
+                                   const Vec& direction, const Vec& start)
+    : SolverDragTranslation(interaction, OnLine(start, linePoint, Dir(direction)), linePoint,
+                            direction) {}
+
+void SolverDragLinear::Project(Vec& projected, const Vec& position) const {
+  ProjectPointOnLine(projected, position, through_, direction_);
+}
 
 bool SolverDragLinear::AddDesiredMotion(Solver* solver) {
   if (SkipsDesiredMotion() || !rigidGroup_) return true;
@@ -152,33 +214,7 @@ bool SolverDragLinear::AddDesiredMotion(Solver* solver) {
 }
 
 void SolverDragLinear::SetupForSolve(Solver*) {
-  if (bond_) bond_->SetValue(bondStartValue_ + (new_ - stepStart_).Dot(direction_));
-}
-
-bool SolverDragLinear::SolveSystem(Solver* solver) {
-  if (!rigidGroup_) return true;
-  if (HasDesiredMotionBonds()) {
-    solver->SolveSystem(true);
-  } else {
-    SolveByTransform(solver, Translation(new_ - stepStart_),
-                     DimSysDragTransformationTranslation);
-  }
-  return true;
-}
-
-bool SolverDragLinear::StepAsksMotion() const {
-  return !IsLinearZero((new_ - stepStart_).Length());
-}
-
-ResultType SolverDragLinear::SetNewDragPosition(const Vec& position) {
-  current_ = new_;
-  ProjectPointOnLine(new_, position, linePoint_, direction_);
-  return ResultTypeOk;
-}
-
-ResultType SolverDragLinear::GetNewDragPosition(Vec& position) const {
-  position = new_;
-  return ResultTypeOk;
+  if (bond_) bond_->SetValue(bondStartValue_ + StepTravel().Dot(direction_));
 }
 
 ResultType SolverDragLinear::GetDirection(Vec& direction) const {
@@ -186,13 +222,7 @@ ResultType SolverDragLinear::GetDirection(Vec& direction) const {
   return ResultTypeOk;
 }
 
-ResultType SolverDragLinear::GetOperationStartPosition(Vec& position) const {
-  position = operationStart_;
-  return ResultTypeOk;
-}
-
-void SolverDragLinear::ResetConfigure() {
-  stepStart_ = new_ = current_ = operationStart_;
+void SolverDragLinear::DropBonds() {
   bond_ = nullptr;
   bondStartValue_ = 0.0;
 }
@@ -207,18 +237,18 @@ void SolverDragLinear::SetNodesForBetweenStatusCheck(Solver* solver) {
 
 SolverDragPlanar::SolverDragPlanar(Interaction* interaction, const Vec& planePoint,
                                    const Vec& normal, const Vec& start)
-    : SolverDragOperation(interaction), planePoint_(planePoint), normal_(normal) {
-  ProjectPointOnPlane(operationStart_, start, planePoint_, normal_);
-  stepStart_ = new_ = current_ = operationStart_;
-}
+    : SolverDragTranslation(interaction, OnPlane(start, planePoint, Dir(normal)), planePoint,
+                            normal) {}
 
-void SolverDragPlanar::AddSolverData(Solver* solver, bool) { AddSelectionData(solver); }
+void SolverDragPlanar::Project(Vec& projected, const Vec& position) const {
+  ProjectPointOnPlane(projected, position, through_, direction_);
+}
 
 bool SolverDragPlanar::AddDesiredMotion(Solver* solver) {
   if (SkipsDesiredMotion() || !rigidGroup_) return true;
   std::vector<Bond*> bonds;
   const auto ask = [this](DimSys& dimSys, Set* set, std::vector<Bond*>& made) {
-    return dimSys.AddDesiredPlanarTranslate(set, normal_, made);
+    return dimSys.AddDesiredPlanarTranslate(set, direction_, made);
   };
   if (!AskDesiredMotion(solver, ask, bonds)) return false;
   // Without two bonds on planes the steps go by transform.
@@ -257,54 +287,18 @@ void SolverDragPlanar::SetupForSolve(Solver*) {
   for (int i = 0; i < 2; ++i) {
     Dir normal;
     planes_[i]->GetNormal(normal, true);
-    bonds_[i]->SetValue(bondStartValues_[i] + (new_ - stepStart_).Dot(normal));
+    bonds_[i]->SetValue(bondStartValues_[i] + StepTravel().Dot(normal));
   }
-}
-
-bool SolverDragPlanar::SolveSystem(Solver* solver) {
-  if (!rigidGroup_) return true;
-  if (HasDesiredMotionBonds()) {
-    solver->SolveSystem(true);
-  } else {
-    SolveByTransform(solver, Translation(new_ - stepStart_),
-                     DimSysDragTransformationTranslation);
-  }
-  return true;
-}
-
-bool SolverDragPlanar::StepAsksMotion() const {
-  return !IsLinearZero((new_ - stepStart_).Length());
-}
-
-ResultType SolverDragPlanar::SetNewDragPosition(const Vec& position) {
-  current_ = new_;
-  ProjectPointOnPlane(new_, position, planePoint_, normal_);
-  return ResultTypeOk;
-}
-
-ResultType SolverDragPlanar::GetNewDragPosition(Vec& position) const {
-  position = new_;
-  return ResultTypeOk;
 }
 
 ResultType SolverDragPlanar::GetDirection(Vec& direction) const {
-  direction = normal_;
-  return ResultTypeOk;
-}
-
-ResultType SolverDragPlanar::GetOperationStartPosition(Vec& position) const {
-  position = operationStart_;
+  direction = direction_;
   return ResultTypeOk;
 }
 
 ResultType SolverDragPlanar::GetPosition(Vec& position) const {
-  position = planePoint_;
+  position = through_;
   return ResultTypeOk;
-}
-
-void SolverDragPlanar::ResetConfigure() {
-  stepStart_ = new_ = current_ = operationStart_;
-  DropBonds();
 }
 
 bool SolverDragPlanar::HasDesiredMotionBonds() const { return bonds_[0] && bonds_[1]; }

@@ -48,66 +48,84 @@ class SolverDragOperation : public SolverOperation {
                         DimSysDragTransformation transformation) const;
 };
 
-class SolverDragLinear final : public SolverDragOperation {
+// What the linear and planar drags share: a point that travels from the operation's start, each
+// new position projected onto the drag's line or plane. A step hands the solve the travel, either
+// as new values of the desired-motion bonds or as a translation of the rigid group.
+class SolverDragTranslation : public SolverDragOperation {
  public:
-  // A zero direction reads as the z axis. The start is projected onto the line.
-  SolverDragLinear(Interaction* interaction, const Vec& linePoint, const Vec& direction,
-                   const Vec& start);
-
   void AddSolverData(Solver* solver, bool allSuitable) override;
-  bool AddDesiredMotion(Solver* solver) override;
-  // The bond's value: its start value plus the travel along the direction.
-  void SetupForSolve(Solver* solver) override;
   // True whatever the solve reports: the solver keeps its own status.
   bool SolveSystem(Solver* solver) override;
-  ResultType SetNewDragPosition(const Vec& position) override;  // Projected onto the line.
+  ResultType SetNewDragPosition(const Vec& position) override;  // Projected by the drag.
   ResultType GetNewDragPosition(Vec& position) const override;
-  ResultType GetDirection(Vec& direction) const override;
   ResultType GetOperationStartPosition(Vec& position) const override;
   void ResetConfigure() override;
-  bool HasDesiredMotionBonds() const override;
-  void SetNodesForBetweenStatusCheck(Solver* solver) override;
-  OperationType GetType() const override { return OperationTypeDragLinear; }
 
   Vec TestGetOperationStartPos() const { return operationStart_; }
   Vec TestGetStepStartPos() const { return stepStart_; }
   Vec TestGetCurrentPos() const { return current_; }
   Vec TestGetNewDragPos() const { return new_; }
-  TypedBond* TestGetBond() const { return bond_; }
 
  protected:
+  // The start is projected as every later position is.
+  SolverDragTranslation(Interaction* interaction, const Vec& start, const Vec& through,
+                        const Vec& direction);
+
   bool StepAsksMotion() const override;
+  // The travel of the current step.
+  Vec StepTravel() const { return new_ - stepStart_; }
+  // The point of the line or plane nearest to the position.
+  virtual void Project(Vec& projected, const Vec& position) const = 0;
+  // Forgets the desired-motion bonds, for the next configure.
+  virtual void DropBonds() = 0;
+
+  Vec through_;   // The line point or the plane point.
+  Dir direction_;  // The line's direction or the plane's normal.
 
  private:
-  Vec linePoint_;
-  Dir direction_;
   Vec operationStart_;
   Vec stepStart_;
   Vec new_;
   Vec current_;  // The position asked for before the last one.
+};
+
+class SolverDragLinear final : public SolverDragTranslation {
+ public:
+  // A zero direction reads as the z axis. The start is projected onto the line.
+  SolverDragLinear(Interaction* interaction, const Vec& linePoint, const Vec& direction,
+                   const Vec& start);
+
+  bool AddDesiredMotion(Solver* solver) override;
+  // The bond's value: its start value plus the travel along the direction.
+  void SetupForSolve(Solver* solver) override;
+  ResultType GetDirection(Vec& direction) const override;
+  bool HasDesiredMotionBonds() const override;
+  void SetNodesForBetweenStatusCheck(Solver* solver) override;
+  OperationType GetType() const override { return OperationTypeDragLinear; }
+
+  TypedBond* TestGetBond() const { return bond_; }
+
+ private:
+  void Project(Vec& projected, const Vec& position) const override;
+  void DropBonds() override;
+
   TypedBond* bond_ = nullptr;  // The solver's.
   double bondStartValue_ = 0.0;
 };
 
-class SolverDragPlanar final : public SolverDragOperation {
+class SolverDragPlanar final : public SolverDragTranslation {
  public:
   SolverDragPlanar(Interaction* interaction, const Vec& planePoint, const Vec& normal,
                    const Vec& start);
 
-  void AddSolverData(Solver* solver, bool allSuitable) override;
   // Expects exactly two bonds, each with a plane; otherwise it keeps none and the steps go by
   // transform.
   bool AddDesiredMotion(Solver* solver) override;
   // Blends tied by relations to the point seeds.
   void GetBlendData(TagSet& blendFaces, TagSet& nonBlendFaces) override;
   void SetupForSolve(Solver* solver) override;
-  bool SolveSystem(Solver* solver) override;
-  ResultType SetNewDragPosition(const Vec& position) override;  // Projected onto the plane.
-  ResultType GetNewDragPosition(Vec& position) const override;
   ResultType GetDirection(Vec& direction) const override;  // The normal.
-  ResultType GetOperationStartPosition(Vec& position) const override;
   ResultType GetPosition(Vec& position) const override;  // The plane point.
-  void ResetConfigure() override;
   bool HasDesiredMotionBonds() const override;
   void SetNodesForBetweenStatusCheck(Solver* solver) override;
   OperationType GetType() const override { return OperationTypeDragPlanar; }
@@ -115,23 +133,10 @@ class SolverDragPlanar final : public SolverDragOperation {
   // The normals of the planes of the two bonds. False without both.
   bool GetPlaneNormals(Vec& first, Vec& second) const;
 
-  Vec TestGetOperationStartPos() const { return operationStart_; }
-  Vec TestGetStepStartPos() const { return stepStart_; }
-  Vec TestGetCurrentPos() const { return current_; }
-  Vec TestGetNewDragPos() const { return new_; }
-
- protected:
-  bool StepAsksMotion() const override;
-
  private:
-  void DropBonds();
+  void Project(Vec& projected, const Vec& position) const override;
+  void DropBonds() override;
 
-  Vec planePoint_;
-  Dir normal_;
-  Vec operationStart_;
-  Vec stepStart_;
-  Vec new_;
-  Vec current_;
   TypedBond* bonds_[2] = {nullptr, nullptr};  // The solver's.
   GeometryBase* planes_[2] = {nullptr, nullptr};
   double bondStartValues_[2] = {0.0, 0.0};
