@@ -329,9 +329,15 @@ TEST_P(RigidBossWithCallbackTest, AToolBodyCallbackMayAskForTheBossToBeRemovedAn
   application.api = &api;
   static int asked = 0;
   static bool forced = false;
-  Ok(api.SetReplaceToolBodyCallback([](int, int feature, int, int, int, int information) {
+  static std::vector<ResultType> refusals;
+  refusals.clear();
+  Ok(api.SetReplaceToolBodyCallback([](int, int feature, int body, int, int, int information) {
     Interface& z = *application.api;
     asked = z.RPFInformationGetTargetFeature(information).value == feature ? feature : -1;
+    // The block is no tool, a label that the boss lacks takes no shell, and none has one yet.
+    refusals = {z.RPFInformationSetToolBody(information, body).code,
+                z.RPFInformationSetTargetLabelToolShell(information, 99, body).code,
+                z.RPFInformationGetTargetLabelToolShell(information, 1).code};
     z.RPFInformationSetForceRemoveRecreate(information, true);
     forced = z.RPFInformationGetForceRemoveRecreate(information).value;
     return FeatureProcedureCallbackStatusOk;
@@ -343,6 +349,8 @@ TEST_P(RigidBossWithCallbackTest, AToolBodyCallbackMayAskForTheBossToBeRemovedAn
   ASSERT_TRUE(Ok(api.OperationConfigure()));
   EXPECT_GT(asked, 0);
   EXPECT_TRUE(forced);
+  EXPECT_THAT(refusals,
+              ElementsAre(ResultTypeWrongEntityKind, ResultTypeBadLabel, ResultTypeBadInput));
   Ok(api.OperationStart());
   Ok(api.OperationStepDragLinear(At({drag.at.x, drag.at.y, drag.at.z + 1})));
   const Result<UpdateStatus> update = api.OperationUpdate();
