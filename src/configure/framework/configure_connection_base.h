@@ -70,7 +70,8 @@ class ConfigureConnection {
   // Both carry the toolkit change of `face` over to the faces that must change with it: each
   // appended face gets one new operation at the same index, and the groups are recorded. The
   // first form serves the propagation without dependent operations, the second the one without
-  // chain operations.
+  // chain operations. Most kinds carry a change the same way in both; they override the first
+  // alone, and the second forwards to it.
   virtual void ConfigureConnectionGYXPropagationWithoutDependentOperations(
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
@@ -80,7 +81,11 @@ class ConfigureConnection {
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const = 0;
+      FaceGroups& dependentFaces) const {
+    ConfigureConnectionGYXPropagationWithoutDependentOperations(changer, face, operation, newFaces,
+                                                                newOperations, connections,
+                                                                equivalentFaces, dependentFaces);
+  }
   // Appends the entities reached from `entity` through this connection.
   virtual bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
                                                ConfigureManager2* manager) const = 0;

@@ -128,16 +128,6 @@ void OffsetData::AddExistingRuleOfTypeToCache(RuleType type, const ConfigureRule
 // ---- As a connection ----
 
 void OffsetData::ConfigureConnectionGYXPropagationWithoutDependentOperations(
-    FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-    std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutChainOperations(changer, face, operation, newFaces,
-                                                          newOperations, connections,
-                                                          equivalentFaces, dependentFaces);
-}
-
-void OffsetData::ConfigureConnectionGYXPropagationWithoutChainOperations(
     FaceChanger& changer, Tag face, GYXFaceChangeOperationData*, std::vector<Tag>& newFaces,
     std::vector<GYXFaceChangeOperationData*>& newOperations, ConfigureConnectionArray& connections,
     FaceGroups& equivalentFaces, FaceGroups& dependentFaces) const {

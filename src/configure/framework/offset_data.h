@@ -74,11 +74,6 @@ class OffsetData : public OldConfigureConnection {
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
       FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
   bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
                                        ConfigureManager2* manager) const override;
   bool ConfigureConnectionIsConfigured(Solver* solver) const override;

@@ -89,13 +89,35 @@ Tag SweptProfileCurve(const SLBUtils& kernel, const GYXFaceChangeOperationData& 
   return curve;
 }
 
-// Both point kinds: the change of the point's virtual point when its owner changes.
-template <typename Point, typename FindPosition>
-void PropagatePointChange(const Point* point, GYXFaceChangeOperationData* operation,
-                          ConfigureConnectionArray& connections, FindPosition findPosition) {
-  if (!point || !operation) return;
-  Interaction* interaction = point->GetInteraction();
-  const SLBUtils& kernel = interaction->GetSLBUtils();
+Tag OwnerEntityOf(const CurvePoint* point) {
+  const Reference* owner = point ? point->GetOwnerEntityReference() : nullptr;
+  return owner ? owner->GetEntityTag() : kNullTag;
+}
+
+}  // namespace
+
+// ---- Curve points ----
+
+ConfigureConnectionCurvePoint::ConfigureConnectionCurvePoint(ConfigureConnectionType type,
+                                                             CurvePoint* point)
+    : NewConfigureConnection(type), point_(point), ownerEntity_(OwnerEntityOf(point)) {}
+
+void ConfigureConnectionCurvePoint::GetConnectionEntities(std::vector<Tag>& entities) const {
+  entities.push_back(ownerEntity_);
+  if (point_) entities.push_back(point_->GetVirtualPointTag());
+}
+
+void ConfigureConnectionCurvePoint::GetAllMasterFaces(std::vector<Tag>& faces) const {
+  faces.push_back(ownerEntity_);
+}
+
+// The change of the point's virtual point when its owner changes.
+void ConfigureConnectionCurvePoint::ConfigureConnectionGYXPropagationWithoutDependentOperations(
+    FaceChanger&, Tag, GYXFaceChangeOperationData* operation, std::vector<Tag>&,
+    std::vector<GYXFaceChangeOperationData*>&, ConfigureConnectionArray& connections, FaceGroups&,
+    FaceGroups&) const {
+  if (!point_ || !operation) return;
+  const SLBUtils& kernel = point_->GetInteraction()->GetSLBUtils();
   GeometryChangeForUpdate change;
   if (operation->GetChangeType() == GYX_change_transform_c) {
     TransformMatrix matrix;
@@ -105,20 +127,37 @@ void PropagatePointChange(const Point* point, GYXFaceChangeOperationData* operat
   } else {
     const Tag curve = SweptProfileCurve(kernel, *operation);
     Vec newPosition;
-    if (curve == kNullTag || !findPosition(kernel, curve, newPosition)) return;
+    if (curve == kNullTag || !FindOnProfileCurve(kernel, curve, newPosition)) return;
     Vec oldPosition;
-    kernel.GetGeometryData(point->GetVirtualPointTag(), {.position = &oldPosition});
+    kernel.GetGeometryData(point_->GetVirtualPointTag(), {.position = &oldPosition});
     // A point that moves less than the linear tolerance has not moved.
     if (newPosition.IsCoincident(oldPosition)) return;
     change.SetTransform(Xform(Rot(), newPosition - oldPosition));
     change.SetChange(kChangeTransform);
   }
-  connections.SetDependentGeometryChange(point->GetVirtualPointTag(), change);
+  connections.SetDependentGeometryChange(point_->GetVirtualPointTag(), change);
 }
 
-Tag OwnerEntityOf(const CurvePoint* point) {
-  const Reference* owner = point ? point->GetOwnerEntityReference() : nullptr;
-  return owner ? owner->GetEntityTag() : kNullTag;
+bool ConfigureConnectionCurvePoint::ConfigureConnectionGetNextSteps(Tag entity,
+                                                                    std::vector<Tag>& nextEntities,
+                                                                    ConfigureManager2*) const {
+  if (point_ && entity == OwnerEntityOf(point_))
+    nextEntities.push_back(point_->GetVirtualPointTag());
+  return !nextEntities.empty();
+}
+
+bool ConfigureConnectionCurvePoint::ConfigureConnectionIsConfigured(Solver* solver) const {
+  bool configured = false;
+  if (!solver || !solver->IsConfigured({ownerEntity_, nullptr}, configured)) return true;
+  return configured;
+}
+
+namespace {
+
+bool PointAt(const std::vector<Vec>& points, int index, Vec& position) {
+  if (index < 0 || index >= static_cast<int>(points.size())) return false;
+  position = points[index];
+  return true;
 }
 
 }  // namespace
@@ -126,62 +165,25 @@ Tag OwnerEntityOf(const CurvePoint* point) {
 // ---- Control points ----
 
 ConfigureConnectionControlPoint::ConfigureConnectionControlPoint(ControlPoint* point)
-    : NewConfigureConnection(ConfigureConnectionTypeControlPoint),
-      point_(point),
-      ownerEntity_(OwnerEntityOf(point)) {}
+    : ConfigureConnectionCurvePoint(ConfigureConnectionTypeControlPoint, point) {}
 
-void ConfigureConnectionControlPoint::GetConnectionEntities(std::vector<Tag>& entities) const {
-  entities.push_back(ownerEntity_);
-  if (point_) entities.push_back(point_->GetVirtualPointTag());
+ControlPoint* ConfigureConnectionControlPoint::GetControlPoint() const {
+  return static_cast<ControlPoint*>(point_);
 }
 
-void ConfigureConnectionControlPoint::GetAllMasterFaces(std::vector<Tag>& faces) const {
-  faces.push_back(ownerEntity_);
-}
-
-void ConfigureConnectionControlPoint::ConfigureConnectionGYXPropagationWithoutDependentOperations(
-    FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-    std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutChainOperations(changer, face, operation, newFaces,
-                                                          newOperations, connections,
-                                                          equivalentFaces, dependentFaces);
-}
-
-void ConfigureConnectionControlPoint::ConfigureConnectionGYXPropagationWithoutChainOperations(
-    FaceChanger&, Tag, GYXFaceChangeOperationData* operation, std::vector<Tag>&,
-    std::vector<GYXFaceChangeOperationData*>&, ConfigureConnectionArray& connections, FaceGroups&,
-    FaceGroups&) const {
-  const int index = point_ ? point_->GetUIndex() : -1;
-  PropagatePointChange(point_, operation, connections,
-                       [index](const SLBUtils& kernel, Tag curve, Vec& position) {
-                         std::vector<Vec> points;
-                         const EntityClass curveClass = kernel.GetGeometricClass(curve);
-                         if (curveClass == EntityClass::kBCurve) {
-                           const BcurveData data(curve, &kernel);
-                           if (data.IsValid()) points = data.vertices;
-                         } else if (curveClass == EntityClass::kConic) {
-                           ConicDataUnit conic;
-                           if (kernel.GetConicDataUnit(curve, conic)) points = conic.points;
-                         }
-                         if (index < 0 || index >= static_cast<int>(points.size())) return false;
-                         position = points[index];
-                         return true;
-                       });
-}
-
-bool ConfigureConnectionControlPoint::ConfigureConnectionGetNextSteps(
-    Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
-  if (point_ && entity == OwnerEntityOf(point_))
-    nextEntities.push_back(point_->GetVirtualPointTag());
-  return !nextEntities.empty();
-}
-
-bool ConfigureConnectionControlPoint::ConfigureConnectionIsConfigured(Solver* solver) const {
-  bool configured = false;
-  if (!solver || !solver->IsConfigured({ownerEntity_, nullptr}, configured)) return true;
-  return configured;
+// The control point's vertex of a B-curve, or its point of a conic.
+bool ConfigureConnectionControlPoint::FindOnProfileCurve(const SLBUtils& kernel, Tag curve,
+                                                         Vec& position) const {
+  std::vector<Vec> points;
+  const EntityClass curveClass = kernel.GetGeometricClass(curve);
+  if (curveClass == EntityClass::kBCurve) {
+    const BcurveData data(curve, &kernel);
+    if (data.IsValid()) points = data.vertices;
+  } else if (curveClass == EntityClass::kConic) {
+    ConicDataUnit conic;
+    if (kernel.GetConicDataUnit(curve, conic)) points = conic.points;
+  }
+  return PointAt(points, GetControlPoint()->GetUIndex(), position);
 }
 
 void ConfigureConnectionControlPoint::CopyToArray(ConfigureConnectionArray* array) const {
@@ -192,59 +194,19 @@ void ConfigureConnectionControlPoint::CopyToArray(ConfigureConnectionArray* arra
 
 ConfigureConnectionInterpolationPoint::ConfigureConnectionInterpolationPoint(
     InterpolationPoint* point)
-    : NewConfigureConnection(ConfigureConnectionTypeInterpolationPoint),
-      point_(point),
-      ownerEntity_(OwnerEntityOf(point)) {}
+    : ConfigureConnectionCurvePoint(ConfigureConnectionTypeInterpolationPoint, point) {}
 
-void ConfigureConnectionInterpolationPoint::GetConnectionEntities(
-    std::vector<Tag>& entities) const {
-  entities.push_back(ownerEntity_);
-  if (point_) entities.push_back(point_->GetVirtualPointTag());
+InterpolationPoint* ConfigureConnectionInterpolationPoint::GetInterpolationPoint() const {
+  return static_cast<InterpolationPoint*>(point_);
 }
 
-void ConfigureConnectionInterpolationPoint::GetAllMasterFaces(std::vector<Tag>& faces) const {
-  faces.push_back(ownerEntity_);
-}
-
-void ConfigureConnectionInterpolationPoint::
-    ConfigureConnectionGYXPropagationWithoutDependentOperations(
-        FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-        std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-        ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-        FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutChainOperations(changer, face, operation, newFaces,
-                                                          newOperations, connections,
-                                                          equivalentFaces, dependentFaces);
-}
-
-void ConfigureConnectionInterpolationPoint::ConfigureConnectionGYXPropagationWithoutChainOperations(
-    FaceChanger&, Tag, GYXFaceChangeOperationData* operation, std::vector<Tag>&,
-    std::vector<GYXFaceChangeOperationData*>&, ConfigureConnectionArray& connections, FaceGroups&,
-    FaceGroups&) const {
-  const int index = point_ ? point_->GetIndex() : -1;
-  PropagatePointChange(point_, operation, connections,
-                       [index](const SLBUtils& kernel, Tag curve, Vec& position) {
-                         if (kernel.GetGeometricClass(curve) != EntityClass::kBCurve) return false;
-                         const BcurveData data(curve, &kernel);
-                         if (!data.IsValid() || !data.HasExtraData()) return false;
-                         const std::vector<Vec>& points = data.interpolation.points;
-                         if (index < 0 || index >= static_cast<int>(points.size())) return false;
-                         position = points[index];
-                         return true;
-                       });
-}
-
-bool ConfigureConnectionInterpolationPoint::ConfigureConnectionGetNextSteps(
-    Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
-  if (point_ && entity == OwnerEntityOf(point_))
-    nextEntities.push_back(point_->GetVirtualPointTag());
-  return !nextEntities.empty();
-}
-
-bool ConfigureConnectionInterpolationPoint::ConfigureConnectionIsConfigured(Solver* solver) const {
-  bool configured = false;
-  if (!solver || !solver->IsConfigured({ownerEntity_, nullptr}, configured)) return true;
-  return configured;
+// Only a B-curve that keeps its interpolation data holds the point.
+bool ConfigureConnectionInterpolationPoint::FindOnProfileCurve(const SLBUtils& kernel, Tag curve,
+                                                               Vec& position) const {
+  if (kernel.GetGeometricClass(curve) != EntityClass::kBCurve) return false;
+  const BcurveData data(curve, &kernel);
+  if (!data.IsValid() || !data.HasExtraData()) return false;
+  return PointAt(data.interpolation.points, GetInterpolationPoint()->GetIndex(), position);
 }
 
 void ConfigureConnectionInterpolationPoint::CopyToArray(ConfigureConnectionArray* array) const {
@@ -380,16 +342,6 @@ void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutDep
   }
   LinkTagsInTagSetMap(equivalentFaces, aligned);
   LinkTagsInTagSetMap(equivalentFaces, opposed);
-}
-
-void ConfigureConnectionIdenticalEC::ConfigureConnectionGYXPropagationWithoutChainOperations(
-    FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-    std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutDependentOperations(changer, face, operation, newFaces,
-                                                              newOperations, connections,
-                                                              equivalentFaces, dependentFaces);
 }
 
 void ConfigureConnectionIdenticalEC::GYXPropagationForEvaluateOperation(
@@ -533,16 +485,6 @@ void ConfigureConnectionMirrorSymmetryPair::
   if (switchPartition) kernel.PartitionSetCurrent(previous);
 }
 
-void ConfigureConnectionMirrorSymmetryPair::ConfigureConnectionGYXPropagationWithoutChainOperations(
-    FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-    std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutDependentOperations(changer, face, operation, newFaces,
-                                                              newOperations, connections,
-                                                              equivalentFaces, dependentFaces);
-}
-
 bool ConfigureConnectionMirrorSymmetryPair::ConfigureConnectionGetNextSteps(
     Tag entity, std::vector<Tag>& nextEntities, ConfigureManager2*) const {
   Tag first = kNullTag;
@@ -615,16 +557,6 @@ void ConfigureConnectionOffsetRelation::ConfigureConnectionGYXPropagationWithout
   }
   AddTagToTagSetMap(dependentFaces, f0, f1);
   AddTagToTagSetMap(dependentFaces, f1, f0);
-}
-
-void ConfigureConnectionOffsetRelation::ConfigureConnectionGYXPropagationWithoutChainOperations(
-    FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-    std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-    ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-    FaceGroups& dependentFaces) const {
-  ConfigureConnectionGYXPropagationWithoutDependentOperations(changer, face, operation, newFaces,
-                                                              newOperations, connections,
-                                                              equivalentFaces, dependentFaces);
 }
 
 bool ConfigureConnectionOffsetRelation::GYXPropagationForValueChange(

@@ -17,23 +17,23 @@
 #include "foundation/tag.h"
 #include "foundation/vec.h"
 
+class SLBUtils;
+
 namespace ZELMOUNIT017 {
 
 class ControlPoint;
+class CurvePoint;
 class EquivalenceClass;
 class InterpolationPoint;
 class Mirror;
 class Reference;
 class Relation;
 
-// A control point of a B-curve or conic profile, tied to the entity that owns it. A change of that
-// entity moves the point's virtual point.
-class ConfigureConnectionControlPoint final : public NewConfigureConnection {
+// What both kinds of curve point share: a point of a profile curve, tied to the entity that owns
+// it. A change of that entity moves the point's virtual point; the kinds differ only in where
+// they find the point again on a swept profile curve.
+class ConfigureConnectionCurvePoint : public NewConfigureConnection {
  public:
-  explicit ConfigureConnectionControlPoint(ControlPoint* point);
-  ConfigureConnectionControlPoint(const ConfigureConnectionControlPoint&) = default;
-
-  ControlPoint* GetControlPoint() const { return point_; }
   // The entity of the point's owner reference when the connection was made.
   Tag GetOwnerEntity() const { return ownerEntity_; }
   // For the copies that the array makes onto swept faces.
@@ -42,11 +42,6 @@ class ConfigureConnectionControlPoint final : public NewConfigureConnection {
   void GetConnectionEntities(std::vector<Tag>& entities) const override;
   void GetAllMasterFaces(std::vector<Tag>& faces) const override;
   void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
@@ -61,48 +56,45 @@ class ConfigureConnectionControlPoint final : public NewConfigureConnection {
   bool IsFullyDefiningConnection() const override { return true; }
   bool IsOperationConnection(Interaction*) const override { return false; }
   bool IsRedundancySearchConnection() const override { return false; }
-  void CopyToArray(ConfigureConnectionArray* array) const override;
+
+ protected:
+  ConfigureConnectionCurvePoint(ConfigureConnectionType type, CurvePoint* point);
+  ConfigureConnectionCurvePoint(const ConfigureConnectionCurvePoint&) = default;
+
+  // The point's place on the profile curve of a swept surface that replaces the owner; false when
+  // the curve does not hold it.
+  virtual bool FindOnProfileCurve(const SLBUtils& kernel, Tag curve, Vec& position) const = 0;
+
+  CurvePoint* point_ = nullptr;
 
  private:
-  ControlPoint* point_ = nullptr;
   Tag ownerEntity_ = kNullTag;
 };
 
-// An interpolation point of a B-curve profile, tied to the entity that owns it.
-class ConfigureConnectionInterpolationPoint final : public NewConfigureConnection {
+// A control point of a B-curve or conic profile.
+class ConfigureConnectionControlPoint final : public ConfigureConnectionCurvePoint {
+ public:
+  explicit ConfigureConnectionControlPoint(ControlPoint* point);
+  ConfigureConnectionControlPoint(const ConfigureConnectionControlPoint&) = default;
+
+  ControlPoint* GetControlPoint() const;
+  void CopyToArray(ConfigureConnectionArray* array) const override;
+
+ private:
+  bool FindOnProfileCurve(const SLBUtils& kernel, Tag curve, Vec& position) const override;
+};
+
+// An interpolation point of a B-curve profile.
+class ConfigureConnectionInterpolationPoint final : public ConfigureConnectionCurvePoint {
  public:
   explicit ConfigureConnectionInterpolationPoint(InterpolationPoint* point);
   ConfigureConnectionInterpolationPoint(const ConfigureConnectionInterpolationPoint&) = default;
 
-  InterpolationPoint* GetInterpolationPoint() const { return point_; }
-  Tag GetOwnerEntity() const { return ownerEntity_; }
-  void SetOwnerEntity(Tag entity) { ownerEntity_ = entity; }
-
-  void GetConnectionEntities(std::vector<Tag>& entities) const override;
-  void GetAllMasterFaces(std::vector<Tag>& faces) const override;
-  void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
-                                       ConfigureManager2* manager) const override;
-  bool ConfigureConnectionIsConfigured(Solver* solver) const override;
-  bool IsRelaxed(Interaction*) const override { return false; }
-  bool IsSupportedForPathEvaluation() const override { return true; }
-  bool IsFullyDefiningConnection() const override { return true; }
-  bool IsOperationConnection(Interaction*) const override { return false; }
-  bool IsRedundancySearchConnection() const override { return false; }
+  InterpolationPoint* GetInterpolationPoint() const;
   void CopyToArray(ConfigureConnectionArray* array) const override;
 
  private:
-  InterpolationPoint* point_ = nullptr;
-  Tag ownerEntity_ = kNullTag;
+  bool FindOnProfileCurve(const SLBUtils& kernel, Tag curve, Vec& position) const override;
 };
 
 // The members of an identical equivalence class, which take one change. The members are fixed
@@ -129,11 +121,6 @@ class ConfigureConnectionIdenticalEC final : public NewConfigureConnection {
   void GetConnectionEntities(std::vector<Tag>& entities) const override;
   void GetAllMasterFaces(std::vector<Tag>& faces) const override { GetConnectionEntities(faces); }
   void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
@@ -171,11 +158,6 @@ class ConfigureConnectionMirrorSymmetryPair final : public NewConfigureConnectio
   void GetConnectionEntities(std::vector<Tag>& entities) const override;
   void GetAllMasterFaces(std::vector<Tag>& faces) const override { GetConnectionEntities(faces); }
   void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
       FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
@@ -229,11 +211,6 @@ class ConfigureConnectionOffsetRelation final : public NewConfigureConnection {
       std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
       ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
       FaceGroups& dependentFaces) const override;
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
-      FaceChanger& changer, Tag face, GYXFaceChangeOperationData* operation,
-      std::vector<Tag>& newFaces, std::vector<GYXFaceChangeOperationData*>& newOperations,
-      ConfigureConnectionArray& connections, FaceGroups& equivalentFaces,
-      FaceGroups& dependentFaces) const override;
   bool ConfigureConnectionGetNextSteps(Tag entity, std::vector<Tag>& nextEntities,
                                        ConfigureManager2* manager) const override;
   bool ConfigureConnectionIsConfigured(Solver* solver) const override;
@@ -265,10 +242,6 @@ class ConfigureConnectionScaledEdge final : public NewConfigureConnection {
   }
   void GetAllMasterFaces(std::vector<Tag>& faces) const override { faces.push_back(edge_); }
   void ConfigureConnectionGYXPropagationWithoutDependentOperations(
-      FaceChanger&, Tag, GYXFaceChangeOperationData*, std::vector<Tag>&,
-      std::vector<GYXFaceChangeOperationData*>&, ConfigureConnectionArray&, FaceGroups&,
-      FaceGroups&) const override {}
-  void ConfigureConnectionGYXPropagationWithoutChainOperations(
       FaceChanger&, Tag, GYXFaceChangeOperationData*, std::vector<Tag>&,
       std::vector<GYXFaceChangeOperationData*>&, ConfigureConnectionArray&, FaceGroups&,
       FaceGroups&) const override {}
