@@ -77,6 +77,92 @@ std::vector<bool> MarkFixedDefiningPairs(Interaction* interaction, ConfigureMana
   return marked;
 }
 
+// The references of the defining entities that the interaction knows.
+std::vector<Reference*> DirectionReferences(Interaction* interaction,
+                                            const std::vector<RefDefPair>& defining) {
+  std::vector<Reference*> directions;
+  for (const RefDefPair& pair : defining) {
+    if (Reference* reference = interaction->FindInReferenceMap(pair))
+      directions.push_back(reference);
+  }
+  return directions;
+}
+
+// Several planes that already stand for the relationship become the first of them; null when two
+// of them cannot be one plane.
+CoplaxisPlane* MergeExistingPlanes(const std::vector<CoplaxisPlane*>& existing,
+                                   ResultType& result) {
+  CoplaxisPlane* kept = existing.front();
+  for (std::size_t i = 1; i < existing.size(); ++i) {
+    if (!kept->MergeCoplaxisPlane(existing[i])) {
+      result = ResultTypeIncompatibleGeometry;
+      return nullptr;
+    }
+  }
+  return kept;
+}
+
+// Makes the plane take each defining direction and stand square to it: by a perpendicular
+// relation, or, for a direction held fixed by configure, by a rule of its angle. The relations
+// join `objects`; the rules join `clusters`.
+bool SquarePlaneToDirections(Interaction* interaction, ConfigureManagerBase* configure,
+                             CoplaxisPlane* plane, const std::vector<RefDefPair>& defining,
+                             std::vector<ConfigureRuleCluster>& clusters,
+                             std::vector<Object*>& created, std::vector<Object*>& objects,
+                             ResultType& result) {
+  Reference* planeReference = plane->GetPlaneReference();
+  const std::vector<bool> marked = MarkFixedDefiningPairs(interaction, configure, defining);
+  for (std::size_t i = 0; i < defining.size(); ++i) {
+    const RefDefPair& pair = defining[i];
+    bool existed = false;
+    Reference* reference =
+        Reference::Create(interaction, pair.entity, pair.instance, &result, &existed);
+    if (!reference) return false;
+    const auto& held = plane->GetDirectionReferences();
+    if (std::ranges::find(held, reference) == held.end()) plane->AddDirectionReference(reference);
+    // A fixed direction holds the plane's angle by a rule of configure, unless a relation does.
+    if (marked[i] && !HasEquivalentRelation(interaction, RelationTypePerpendicular,
+                                            {planeReference, reference})) {
+      ConfigureRule rule(planeReference->GetRefDefPair(), RuleTypeRelativeAngle,
+                         Vec(GeometryData(pair).direction), kNoFoundLevel);
+      rule.SetIsFromFoundRelationship(true);
+      clusters.emplace_back(ClusterBehaviourClassCoplaxisPlane, rule);
+      continue;
+    }
+    Relation* square =
+        RelatePlane(interaction, RelationTypePerpendicular, planeReference, reference, created);
+    if (!square) {
+      result = ResultTypeFailure;
+      return false;
+    }
+    objects.push_back(square);
+  }
+  return true;
+}
+
+// Lays the relationship's members, and the members the plane held already, on the plane by
+// coincident relations, which join `objects`.
+bool LayMembersOnPlane(Interaction* interaction, CoplaxisPlane* plane,
+                       const std::vector<Reference*>& members, std::vector<Object*>& created,
+                       std::vector<Object*>& objects, ResultType& result) {
+  std::vector<ReferenceBase*> onPlane;
+  plane->GetMemberReferences(onPlane);
+  std::vector<ReferenceBase*> all(members.begin(), members.end());
+  for (ReferenceBase* reference : onPlane) {
+    if (std::ranges::find(all, reference) == all.end()) all.push_back(reference);
+  }
+  for (ReferenceBase* member : all) {
+    Relation* on = RelatePlane(interaction, RelationTypeCoincident, plane->GetPlaneReference(),
+                               member, created);
+    if (!on) {
+      result = ResultTypeFailure;
+      return false;
+    }
+    objects.push_back(on);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relationship,
@@ -94,11 +180,7 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
     return false;
   }
 
-  std::vector<Reference*> directions;
-  for (const RefDefPair& pair : defining) {
-    if (Reference* reference = interaction_->FindInReferenceMap(pair))
-      directions.push_back(reference);
-  }
+  const std::vector<Reference*> directions = DirectionReferences(interaction_, defining);
   std::vector<Object*> createdForMembers;
   std::vector<Reference*> members;
   for (const FoundRelationshipMember& member : relationship->GetMembers()) {
@@ -112,6 +194,7 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
   CoplaxisPlane::FindExistingCoplaxisPlanes(members, directions, plane.position, plane.direction,
                                             existing);
 
+  // A redundant relationship uses a plane that stands already, and makes none.
   std::vector<Object*> createdByPlane;
   CoplaxisPlane* made = nullptr;
   if (existing.empty()) {
@@ -124,59 +207,15 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
       return relationship->IsRedundant();
     }
     createdByPlane.push_back(made);
-  } else {
-    made = existing.front();
-    for (std::size_t i = 1; i < existing.size(); ++i) {
-      if (!made->MergeCoplaxisPlane(existing[i])) {
-        result = ResultTypeIncompatibleGeometry;
-        return false;
-      }
-    }
+  } else if (made = MergeExistingPlanes(existing, result); !made) {
+    return false;
   }
 
-  Reference* planeReference = made->GetPlaneReference();
   std::vector<Object*> objects{made};
-  const std::vector<bool> marked =
-      MarkFixedDefiningPairs(interaction_, GetConfigureManager(), defining);
-  for (std::size_t i = 0; i < defining.size(); ++i) {
-    const RefDefPair& pair = defining[i];
-    bool existed = false;
-    Reference* reference =
-        Reference::Create(interaction_, pair.entity, pair.instance, &result, &existed);
-    if (!reference) return false;
-    const auto& held = made->GetDirectionReferences();
-    if (std::ranges::find(held, reference) == held.end()) made->AddDirectionReference(reference);
-    // A fixed direction holds the plane's angle by a rule of configure, unless a relation does.
-    if (marked[i] && !HasEquivalentRelation(interaction_, RelationTypePerpendicular,
-                                            {planeReference, reference})) {
-      ConfigureRule rule(planeReference->GetRefDefPair(), RuleTypeRelativeAngle,
-                         Vec(GeometryData(pair).direction), kNoFoundLevel);
-      rule.SetIsFromFoundRelationship(true);
-      clusters.emplace_back(ClusterBehaviourClassCoplaxisPlane, rule);
-      continue;
-    }
-    Relation* square = RelatePlane(interaction_, RelationTypePerpendicular, planeReference,
-                                   reference, createdByPlane);
-    if (!square) {
-      result = ResultTypeFailure;
-      return false;
-    }
-    objects.push_back(square);
-  }
-  std::vector<ReferenceBase*> onPlane;
-  made->GetMemberReferences(onPlane);
-  std::vector<ReferenceBase*> all(members.begin(), members.end());
-  for (ReferenceBase* reference : onPlane) {
-    if (std::ranges::find(all, reference) == all.end()) all.push_back(reference);
-  }
-  for (ReferenceBase* member : all) {
-    Relation* on =
-        RelatePlane(interaction_, RelationTypeCoincident, planeReference, member, createdByPlane);
-    if (!on) {
-      result = ResultTypeFailure;
-      return false;
-    }
-    objects.push_back(on);
+  if (!SquarePlaneToDirections(interaction_, GetConfigureManager(), made, defining, clusters,
+                               createdByPlane, objects, result) ||
+      !LayMembersOnPlane(interaction_, made, members, createdByPlane, objects, result)) {
+    return false;
   }
   NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
   for (Object* object : createdByPlane) manager.AddCreatedObject(object);

@@ -66,14 +66,11 @@ void DestroyMemberReferences(const std::vector<Object*>& created) {
 
 }  // namespace
 
-bool RelationshipFinder::ECBasedGeometricFind(int level, const RefDefPair& seed,
-                                              const std::vector<RefDefPair>* targets,
-                                              bool recordFoundObjects,
-                                              std::vector<EquivalenceClass*>* classes,
-                                              std::vector<Relation*>* relations,
-                                              std::vector<CoplaxisPlane*>* planes,
-                                              std::vector<ConfigureRuleCluster>* clusters,
-                                              ResultType& result) {
+bool RelationshipFinder::ECBasedGeometricFind(
+    int level, const RefDefPair& seed, const std::vector<RefDefPair>* targets,
+    bool recordFoundObjects, std::vector<EquivalenceClass*>* classes,
+    std::vector<Relation*>* relations, std::vector<CoplaxisPlane*>* planes,
+    std::vector<ConfigureRuleCluster>* clusters, ResultType& result) {
   const ScopedTimer timer(interaction_->GetInfoCollector(),
                           InfoCollectorType::kECBasedGeometricFind);
   if (classes) classes->clear();
@@ -102,7 +99,8 @@ bool RelationshipFinder::ECBasedGeometricFind(int level, const RefDefPair& seed,
             if (member->GetObjectType() == ObjectTypeEquivalenceClass) {
               walk.push_back(member);
             } else if (member->GetObjectType() == ObjectTypeEquivalenceClassReference) {
-              walk.push_back(static_cast<EquivalenceClassReference*>(member)->GetEquivalenceClass());
+              walk.push_back(
+                  static_cast<EquivalenceClassReference*>(member)->GetEquivalenceClass());
             }
           }
           break;
@@ -118,7 +116,8 @@ bool RelationshipFinder::ECBasedGeometricFind(int level, const RefDefPair& seed,
           for (ReferenceBase* member : members) {
             ReferenceBase* unplaced = member;
             if (member->GetInstance()) {
-              if (Reference* own = interaction_->FindInReferenceMap(member->GetRefDefPair().entity)) {
+              if (Reference* own =
+                      interaction_->FindInReferenceMap(member->GetRefDefPair().entity)) {
                 unplaced = own;
               }
             }
@@ -217,7 +216,8 @@ bool RelationshipFinder::FindExistingMemberObjects(const FoundRelationshipMember
   objects.clear();
   RefDefPair entity;
   if (member.GetMemberData(entity)) {
-    if (Reference* reference = interaction_->FindInReferenceMap(entity)) objects.push_back(reference);
+    if (Reference* reference = interaction_->FindInReferenceMap(entity))
+      objects.push_back(reference);
     return true;
   }
   std::pair<FoundRelationship*, Instance*> inner;
@@ -283,8 +283,8 @@ Reference* RelationshipFinder::GetMemberReference(const FoundRelationshipMember&
   }
   if (!head || !inner.second) return head;
   bool existed = false;
-  Reference* placed =
-      Reference::Create(interaction_, head->GetRefDefPair().entity, inner.second, &result, &existed);
+  Reference* placed = Reference::Create(interaction_, head->GetRefDefPair().entity, inner.second,
+                                        &result, &existed);
   if (placed && !existed) created.push_back(placed);
   return placed;
 }
@@ -391,8 +391,8 @@ bool RelationshipFinder::DoesClassMemberCount(const FoundRelationshipMember& mem
 
 // Each new pair of the class is completed as a seed; the relationships found on it that say
 // something join the class, and their members not yet met are pending.
-void RelationshipFinder::GrowClassThroughEquivalents(EquivalenceClass* equivalenceClass,
-                                                     Type type, ClassGathering& gathering) {
+void RelationshipFinder::GrowClassThroughEquivalents(EquivalenceClass* equivalenceClass, Type type,
+                                                     ClassGathering& gathering) {
   std::vector<RefDefPair> references;
   equivalenceClass->GetAllReferences(references, false);
   for (const RefDefPair& pair : references) {
@@ -402,8 +402,8 @@ void RelationshipFinder::GrowClassThroughEquivalents(EquivalenceClass* equivalen
     std::vector<FoundRelationship*> more;
     geometricFinder_->GetFoundData().GetFoundRelationships(pair, type, more);
     for (FoundRelationship* other : more) {
-      if (other->IsRedundant() || std::ranges::find(gathering.contributors, other) !=
-                                      gathering.contributors.end()) {
+      if (other->IsRedundant() ||
+          std::ranges::find(gathering.contributors, other) != gathering.contributors.end()) {
         continue;
       }
       gathering.contributors.push_back(other);
@@ -444,6 +444,63 @@ void RelationshipFinder::SetClassOwnership(EquivalenceClass* made, Type type) {
   }
 }
 
+namespace {
+
+// The plane of a symmetric relationship joins its references.
+bool AppendSymmetryPlane(Interaction* interaction, const FoundRelationship& relationship,
+                         std::vector<Reference*>& references, std::vector<Object*>& created,
+                         ResultType& result) {
+  const RefDefPair plane = relationship.GetAuxiliarRefDefPair(0);
+  bool existed = false;
+  Reference* planeReference =
+      Reference::Create(interaction, plane.entity, plane.instance, &result, &existed);
+  if (!planeReference) return false;
+  if (!existed) created.push_back(planeReference);
+  references.push_back(planeReference);
+  return true;
+}
+
+// The references as the relation takes them: references that all lie in one instance are taken
+// where their part has them, so that the relation holds in every instance of the part.
+bool SubtypedForRelation(Interaction* interaction, const std::vector<Reference*>& references,
+                         std::vector<Object*>& created, std::vector<ReferenceAndSubtype>& subtyped,
+                         ResultType& result) {
+  const Instance* instance = references.front()->GetInstance();
+  const bool oneInstance = std::ranges::all_of(
+      references, [instance](const Reference* r) { return r->GetInstance() == instance; });
+  for (Reference* reference : references) {
+    Reference* used = reference;
+    if (oneInstance && instance) {
+      bool existed = false;
+      used = Reference::Create(interaction, reference->GetRefDefPair().entity, nullptr, &result,
+                               &existed);
+      if (!used) return false;
+      if (!existed) created.push_back(used);
+    }
+    subtyped.emplace_back(used, RelationSubtypeBoundary);
+  }
+  return true;
+}
+
+// The relation over the references, found whatever its alignment and value, else made; a made one
+// joins `created`. Empty when none can be made.
+std::vector<Relation*> FindOrCreateFoundRelation(Interaction* interaction,
+                                                 RelationType relationType, double value,
+                                                 const std::vector<ReferenceAndSubtype>& subtyped,
+                                                 std::vector<Object*>& created) {
+  RelationDefData definition(relationType, value);
+  definition.SetReferencesAndSubtypes(subtyped);
+  definition.SetCompareAlignment(false);
+  definition.SetCompareValue(false);
+  std::vector<Relation*> relations;
+  bool madeRelation = false;
+  Relation::FindOrCreate(interaction, definition, relations, &madeRelation);
+  if (madeRelation && !relations.empty()) created.push_back(relations.front());
+  return relations;
+}
+
+}  // namespace
+
 bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relationship,
                                                     ResultType& result) {
   if (!relationship->GetFrameworkObjects().empty() ||
@@ -471,6 +528,7 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
   if (!RelationTypeOf(type, relationType)) return false;
   if (relationship->IsRedundant() || relationship->GetSymmetryChain()) return true;
 
+  // The references of the effective members, each once, up to the first that has none.
   std::vector<Object*> created;
   std::vector<Reference*> references;
   std::set<RefDefPair, RefDefPairLessThan> collected;
@@ -489,57 +547,29 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
   if (!FoundRelationship::ValidateMemberCount(type, static_cast<int>(references.size()), false)) {
     return true;
   }
-  if (relationType == RelationTypeSymmetric) {
-    const RefDefPair plane = relationship->GetAuxiliarRefDefPair(0);
-    bool existed = false;
-    Reference* planeReference =
-        Reference::Create(interaction_, plane.entity, plane.instance, &result, &existed);
-    if (!planeReference) return false;
-    if (!existed) created.push_back(planeReference);
-    references.push_back(planeReference);
+  if (relationType == RelationTypeSymmetric &&
+      !AppendSymmetryPlane(interaction_, *relationship, references, created, result)) {
+    return false;
   }
-  // References in one instance are taken where their part has them.
-  const Instance* instance = references.front()->GetInstance();
-  const bool oneInstance = std::ranges::all_of(
-      references, [instance](const Reference* r) { return r->GetInstance() == instance; });
   std::vector<ReferenceAndSubtype> subtyped;
-  for (Reference* reference : references) {
-    Reference* used = reference;
-    if (oneInstance && instance) {
-      bool existed = false;
-      used = Reference::Create(interaction_, reference->GetRefDefPair().entity, nullptr, &result,
-                               &existed);
-      if (!used) return false;
-      if (!existed) created.push_back(used);
-    }
-    subtyped.emplace_back(used, RelationSubtypeBoundary);
-  }
+  if (!SubtypedForRelation(interaction_, references, created, subtyped, result)) return false;
   const double value = relationType == RelationTypeOffset ? std::abs(relationship->GetValue())
                                                           : relationship->GetValue();
-  RelationDefData definition(relationType, value);
-  definition.SetReferencesAndSubtypes(subtyped);
-  definition.SetCompareAlignment(false);
-  definition.SetCompareValue(false);
-  std::vector<Relation*> relations;
-  bool madeRelation = false;
-  Relation::FindOrCreate(interaction_, definition, relations, &madeRelation);
+  const std::vector<Relation*> relations =
+      FindOrCreateFoundRelation(interaction_, relationType, value, subtyped, created);
   if (relations.empty()) {
     result = ResultTypeFailure;
     return false;
   }
-  if (madeRelation) created.push_back(relations.front());
-  std::vector<Object*> objects(relations.begin(), relations.end());
-  relationship->SetFrameworkObjects(objects);
+  relationship->SetFrameworkObjects(std::vector<Object*>(relations.begin(), relations.end()));
   NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
   for (Object* object : created) manager.AddCreatedObject(object);
   return true;
 }
 
-bool FoundRelationship::TestGetOrCreateFrameworkObjects(Interaction* interaction,
-                                                        std::vector<Object*>& created,
-                                                        std::vector<Object*>& objects,
-                                                        ResultType& result,
-                                                        std::vector<ConfigureRuleCluster>* clusters) {
+bool FoundRelationship::TestGetOrCreateFrameworkObjects(
+    Interaction* interaction, std::vector<Object*>& created, std::vector<Object*>& objects,
+    ResultType& result, std::vector<ConfigureRuleCluster>* clusters) {
   std::vector<ConfigureRuleCluster> local;
   return interaction->GetRelationshipFinder().CreateOrGetFrameworkObjects(
       this, created, objects, clusters ? *clusters : local, result);
