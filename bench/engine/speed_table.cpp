@@ -137,7 +137,7 @@ class StartedDrag {
   StartedDrag(const StartedDrag&) = delete;
   StartedDrag& operator=(const StartedDrag&) = delete;
 
-  // One step and its update; throws unless the dragged face ends where it was sent.
+  // One step and its update; throws unless the update changed the model.
   void Step() {
     const double share = ++steps_ % 2 ? 0.5 : 1.0;
     const SLB_vector_s to{drag_.at.x + share * drag_.by.x, drag_.at.y + share * drag_.by.y,
@@ -149,7 +149,7 @@ class StartedDrag {
     lastTo_ = to;
   }
 
-  // The median seconds of a step.
+  // The median seconds of a step; throws unless the dragged face ends where the last step sent it.
   double TimeSteps(int count) {
     std::vector<double> seconds;
     for (int i = 0; i < count; ++i) seconds.push_back(SecondsOf([&] { Step(); }));
@@ -177,7 +177,7 @@ struct Row {
 };
 
 // Three figures, in milliseconds below a second and in seconds above.
-std::string Milliseconds(double seconds) {
+std::string Duration(double seconds) {
   char text[32];
   if (seconds >= 1) {
     std::snprintf(text, sizeof text, "%.3g s", seconds);
@@ -213,8 +213,8 @@ Row DragBesidePeer(const char* which, const Drag& drag) {
   }
   const double theirs = Median(peer);
   return {std::string("drag step, ") + which + " of a plate with 1,024 holes",
-          Milliseconds(ours) + " (peer " + Milliseconds(theirs) + ")", theirs / ours,
-          "peer/ours >= 100", theirs / ours >= kFasterThanPeer};
+          Duration(ours) + " (peer " + Duration(theirs) + ")", theirs / ours, "peer/ours >= 100",
+          theirs / ours >= kFasterThanPeer};
 }
 
 double PocketFloorStep(const int (&pockets)[2]) {
@@ -229,7 +229,7 @@ Row PocketFloorRow() {
   const double small = PocketFloorStep(kSmallPockets);
   const double large = PocketFloorStep(kLargePockets);
   return {"drag step, one pocket floor, 10,006 against 106 faces",
-          Milliseconds(large) + " / " + Milliseconds(small), large / small, "<= 3",
+          Duration(large) + " / " + Duration(small), large / small, "<= 3",
           large / small <= kPocketCostBound};
 }
 
@@ -263,7 +263,7 @@ Row ConfigureRow(ConfigureAlgorithm algorithm) {
   const double large = ConfigureRibTop(algorithm, kLargeRibbedModel);
   return {"configure, coplanar finding, algorithm " + std::to_string(algorithm) +
               ", 10,000 against 1,000 faces",
-          Milliseconds(large) + " / " + Milliseconds(small), large / small, "<= 15",
+          Duration(large) + " / " + Duration(small), large / small, "<= 15",
           large / small <= kConfigureCostBound};
 }
 
