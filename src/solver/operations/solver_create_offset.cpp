@@ -23,17 +23,7 @@ SolverCreateOffset::SolverCreateOffset(Interaction* interaction, const Groups& o
   if (alignments_.empty()) alignments_.assign(offsetFaceGroups_.size(), GYX_offset_opposed_c);
 }
 
-SolverCreateOffset::~SolverCreateOffset() {
-  const SLBUtils& kernel = interaction_->GetSLBUtils();
-  const int version = interaction_->GetVersion();
-  const Tag partition = kernel.SessionGetCurrentPartition();
-  for (const auto& [face, sheetFace] : generatedSurfaces_) {
-    if (sheetFace == kNullTag) continue;
-    ZELMOBody sheet = GetOwningBody(sheetFace);
-    if (!sheet.IsNull() && sheet.IsEntity()) sheet.Delete(version);
-  }
-  kernel.PartitionSetCurrent(partition);
-}
+SolverCreateOffset::~SolverCreateOffset() { DeleteGeneratedSheets(generatedSurfaces_); }
 
 void SolverCreateOffset::AddSolverData(Solver* solver, bool) {
   Tags faces;

@@ -41,6 +41,18 @@ Tag CylinderOfRadiusRelation(const Interaction* interaction, const Relation* rel
 
 }  // namespace
 
+void SolverEvaluate::DeleteGeneratedSheets(const std::map<Tag, Tag>& generated) const {
+  const SLBUtils& kernel = interaction_->GetSLBUtils();
+  const int version = interaction_->GetVersion();
+  const Tag partition = kernel.SessionGetCurrentPartition();
+  for (const auto& [face, sheetFace] : generated) {
+    if (sheetFace == kNullTag) continue;
+    ZELMOBody sheet = GetOwningBody(sheetFace);
+    if (!sheet.IsNull() && sheet.IsEntity()) sheet.Delete(version);
+  }
+  kernel.PartitionSetCurrent(partition);
+}
+
 SolverEvaluate::SolverEvaluate(Interaction* interaction) : SolverOperation(interaction) {}
 
 SolverEvaluate::SolverEvaluate(Interaction* interaction, EquivalenceClass* equivalenceClass)

@@ -95,6 +95,10 @@ class SolverEvaluate : public SolverOperation {
   void AddSolverDataForConfigureAlgorithm2(Solver* solver);
   static void CollectBendRadiusChangeData(Relation* relation, BendRadiusChanges& changes,
                                           bool isSingle);
+  // Deletes the sheets of the faces that an edit made for its faces (face to sheet face; a null
+  // sheet face for a face that failed). Several faces may share one sheet, which goes once. The
+  // current partition is kept.
+  void DeleteGeneratedSheets(const std::map<Tag, Tag>& generated) const;
 
  private:
   void SpreadOverContourFlangeRows(BendRadiusChanges& changes) const;

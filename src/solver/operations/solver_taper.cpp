@@ -51,18 +51,7 @@ SolverTaper::SolverTaper(Interaction* interaction, const Tags& faces,
   }
 }
 
-SolverTaper::~SolverTaper() {
-  const SLBUtils& kernel = interaction_->GetSLBUtils();
-  const int version = interaction_->GetVersion();
-  const Tag partition = kernel.SessionGetCurrentPartition();
-  // Several faces share one sheet, which goes once: later ones find it gone.
-  for (const auto& [face, sheetFace] : generatedSurfaces_) {
-    if (sheetFace == kNullTag) continue;
-    ZELMOBody sheet = GetOwningBody(sheetFace);
-    if (!sheet.IsNull() && sheet.IsEntity()) sheet.Delete(version);
-  }
-  kernel.PartitionSetCurrent(partition);
-}
+SolverTaper::~SolverTaper() { DeleteGeneratedSheets(generatedSurfaces_); }
 
 void SolverTaper::AddSolverData(Solver* solver, bool) {
   solver->AddEntitiesToSet(faces_);
