@@ -17,6 +17,11 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                  const Array<int>& references, ResultType& result) {
     Implementation::ValidateCreateRelationReferences(interface, references, result);
   };
+  validators.RelationSetReferenceHelpData = [](const Interface& interface, int relation,
+                                               int reference, const ZELMO::ReferenceHelpData& help,
+                                               ResultType& result) {
+    Implementation::ValidateReferenceHelpData(interface, relation, reference, help, result);
+  };
   validators.CreateEquivalenceClass = [](const Interface& interface, EquivalenceClassType type,
                                          const Array<int>& members, ResultType& result) {
     Implementation::ValidateCreateEquivalenceClass(interface, type, members, {}, result);

@@ -1,5 +1,8 @@
 // Relations, rules, equivalence classes and profiles through the API.
 
+#include <algorithm>
+#include <utility>
+
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
@@ -9,11 +12,39 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "solver/graph/help_data.h"
 
 namespace ZELMOUNIT017 {
 
 using ZELMO::Position;
+using ZELMO::ReferenceHelpData;
 using ZELMO::Vector;
+
+namespace {
+
+// The relation, and one reference that it names; both null, with `ResultTypeFailure` written,
+// when either tag is wrong.
+std::pair<Relation*, ReferenceBase*> FindRelationAndReference(EntryFrame& frame, int relation,
+                                                              int reference) {
+  Relation* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  ReferenceBase* named = found ? frame.Find<ReferenceBase>(reference, ResultTypeFailure) : nullptr;
+  if (!named || !frame.Require(std::ranges::find(found->GetReferences(), named) !=
+                                   found->GetReferences().end(),
+                               ResultTypeFailure)) {
+    return {nullptr, nullptr};
+  }
+  return {found, named};
+}
+
+ReferenceHelpData ToApiHelpData(const HelpData& help) {
+  ReferenceHelpData record;
+  record.SetReferenceHelpDataType(help.GetType());
+  record.SetValue(Array<double>(help.GetValues()));
+  record.SetPointReferenceTag(TagOf(help.GetPointReference()));
+  return record;
+}
+
+}  // namespace
 
 int Implementation::CreateRelation(const Handle& handle, RelationType type,
                                    const Array<int>& references, ResultType& result) {
@@ -60,6 +91,78 @@ void Implementation::RelationSetValue(const Handle& handle, int relation, double
   if (Relation* found = frame.Find<Relation>(relation, ResultTypeFailure)) found->SetValue(value);
 }
 
+AlignmentType Implementation::RelationGetAlignment(const Handle& handle, int relation,
+                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  const Relation* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  return found ? found->GetAlignment() : AlignmentType{};
+}
+
+void Implementation::RelationSetAlignment(const Handle& handle, int relation,
+                                          AlignmentType alignment, ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (Relation* found = frame.Find<Relation>(relation, ResultTypeFailure)) {
+    found->SetAlignment(alignment);
+  }
+}
+
+RelationSubtype Implementation::RelationGetSubtype(const Handle& handle, int relation,
+                                                   int reference, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto [found, named] = FindRelationAndReference(frame, relation, reference);
+  return found ? found->GetRelationSubtype(named) : RelationSubtype{};
+}
+
+ReferenceHelpData Implementation::RelationGetReferenceHelpData(const Handle& handle, int relation,
+                                                               int reference, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto [found, named] = FindRelationAndReference(frame, relation, reference);
+  HelpData help;
+  if (!found || !found->GetReferenceHelpData(named, help)) return {};
+  return ToApiHelpData(help);
+}
+
+void Implementation::RelationSetReferenceHelpData(const Handle& handle, int relation, int reference,
+                                                  const ReferenceHelpData& help,
+                                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto [found, named] = FindRelationAndReference(frame, relation, reference);
+  Reference* point = nullptr;
+  if (!found || !frame.FindOptional(help.GetPointReferenceTag(), point)) return;
+  HelpData data;
+  data.SetType(help.GetReferenceHelpDataType());
+  data.SetValues(help.GetValue().AsVector());
+  data.SetPointReference(point);
+  found->SetReferenceHelpData(named, data);
+}
+
+void Implementation::RelationGetEndData(const Handle& handle, int relation, int reference,
+                                        Array<int>& bindingObjects,
+                                        Array<int>& supportingReferences,
+                                        Array<RelationEndBehaviourType>& behaviours,
+                                        ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto [found, named] = FindRelationAndReference(frame, relation, reference);
+  if (!found) return;
+  bindingObjects.RemoveAll();
+  supportingReferences.RemoveAll();
+  behaviours.RemoveAll();
+  const Relation::EndData* end = found->GetEndData(named);
+  if (!end) return;
+  for (const RelationBindableObject* object : end->bindingObjects)
+    bindingObjects.Add(TagOf(object));
+  for (const auto& [support, behaviour] : end->supportingBehaviours) {
+    supportingReferences.Add(TagOf(support));
+    behaviours.Add(behaviour);
+  }
+}
+
+bool Implementation::RelationIsSatisfied(const Handle& handle, int relation, ResultType& result) {
+  EntryFrame frame(handle, result);
+  Relation* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  return found && found->IsValidAndSatisfied(nullptr, nullptr);
+}
+
 int Implementation::CreateRule(const Handle& handle, RuleType type, const Array<int>& references,
                                RuleState state, const Vector& direction, ResultType& result) {
   EntryFrame frame(handle, result);
@@ -88,6 +191,12 @@ RuleState Implementation::RuleGetState(const Handle& handle, int rule, ResultTyp
   EntryFrame frame(handle, result);
   const Rule* found = frame.Find<Rule>(rule, ResultTypeFailure);
   return found ? found->GetState() : RuleState{};
+}
+
+void Implementation::RuleSetState(const Handle& handle, int rule, RuleState state,
+                                  ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (Rule* found = frame.Find<Rule>(rule, ResultTypeFailure)) found->SetState(state);
 }
 
 Array<int> Implementation::RuleGetReferences(const Handle& handle, int rule, ResultType& result) {

@@ -62,6 +62,61 @@ TEST_F(ApiTest, ASymmetricRelationGivesThePairsThatSatisfyIt) {
   EXPECT_EQ(api.RelationGetSatisfyingPairs(Ref(top), first, second).code, ResultTypeFailure);
 }
 
+// The block stands 4 high: a distance of 4 between lid and floor holds, one of 5 does not.
+TEST_F(ApiTest, ARelationAndARuleAnswerForWhatTheyHoldPerReference) {
+  const int lid = Ref(top);
+  const int floor = Ref(bottom);
+  const int distance = Ok(api.CreateRelation(RelationTypeDistance, {lid, floor}));
+  EXPECT_TRUE(Ok(api.RelationIsSatisfied(distance)));
+  Ok(api.RelationSetValue(distance, 5.0));
+  EXPECT_FALSE(Ok(api.RelationIsSatisfied(distance)));
+
+  EXPECT_EQ(Ok(api.RelationGetAlignment(distance)), AlignmentTypeCurrent);
+  Ok(api.RelationSetAlignment(distance, AlignmentTypeAligned));
+  EXPECT_EQ(Ok(api.RelationGetAlignment(distance)), AlignmentTypeAligned);
+  EXPECT_EQ(Ok(api.RelationGetSubtype(distance, floor)), RelationSubtypeBoundary);
+
+  // Nothing is bound to either end of a relation that the application made.
+  Array<int> bound{7};
+  Array<int> supports{7};
+  Array<RelationEndBehaviourType> behaviours{RelationEndBehaviourTypeFixed};
+  Ok(api.RelationGetEndData(distance, lid, bound, supports, behaviours));
+  EXPECT_TRUE(bound.IsEmpty() && supports.IsEmpty() && behaviours.IsEmpty());
+
+  const int front = Ref(EdgeAt(block, {5, 0, 0}));
+  const int back = Ref(EdgeAt(block, {5, 6, 0}));
+  const int edges = Ok(api.CreateRelation(RelationTypeDistance, {front, back}));
+  EXPECT_EQ(Ok(api.RelationGetReferenceHelpData(edges, front)).GetReferenceHelpDataType(),
+            ReferenceHelpDataTypeNone);
+  ReferenceHelpData help;
+  help.SetReferenceHelpDataType(ReferenceHelpDataTypeFixedParameter);
+  help.SetValue({0.5});
+  Ok(api.RelationSetReferenceHelpData(edges, front, help));
+  EXPECT_EQ(Ok(api.RelationGetReferenceHelpData(edges, front)), help);
+  EXPECT_NEAR(Ok(api.RelationGetValue(edges)), 6, 1e-9);
+
+  const int fixed = Ok(api.CreateRule(RuleTypeDoNotMove, {floor}, RuleStateApply, {}));
+  const int mark = Ok(api.CreateMark());
+  Ok(api.RuleSetState(fixed, RuleStateRelax));
+  EXPECT_EQ(Ok(api.RuleGetState(fixed)), RuleStateRelax);
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(Ok(api.RuleGetState(fixed)), RuleStateApply);
+
+  // A reference that the relation does not name, or a tag of another kind, is refused, and an
+  // output is left as it was.
+  EXPECT_EQ(api.RelationGetSubtype(distance, front).code, ResultTypeFailure);
+  EXPECT_EQ(api.RelationGetReferenceHelpData(distance, 0).code, ResultTypeFailure);
+  EXPECT_EQ(api.RelationSetReferenceHelpData(distance, front, help).code, ResultTypeFailure);
+  // The check of the help data runs first: a face takes none.
+  EXPECT_EQ(api.RelationSetReferenceHelpData(edges, lid, help).code, ResultTypeNotSupported);
+  bound = {7};
+  EXPECT_EQ(api.RelationGetEndData(lid, lid, bound, supports, behaviours).code, ResultTypeFailure);
+  EXPECT_THAT(bound, ElementsAre(7));
+  EXPECT_EQ(api.RelationIsSatisfied(fixed).code, ResultTypeFailure);
+  EXPECT_EQ(api.RelationGetAlignment(lid).code, ResultTypeFailure);
+  EXPECT_EQ(api.RuleSetState(distance, RuleStateRelax).code, ResultTypeFailure);
+}
+
 TEST_F(ApiTest, AnEquivalenceClassHoldsOnlyMembersThatShareItsGeometry) {
   const int lid = Ref(top);
   const int identical = Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, {lid}));
