@@ -322,6 +322,16 @@ bool SolverRule::GetGNodesForRule(const RuleData& rule, Vec& direction, GNodeLis
   return true;
 }
 
+bool SolverRule::GatherConstructionRuleNodes(const RuleData& rule, DimSysRuleType& type,
+                                             Vec& direction, GNodeList& nodes) {
+  if (!RuleTypeToDimSysRuleType(rule.GetType(), type) ||
+      !GetGNodesForRule(rule, direction, nodes)) {
+    return false;
+  }
+  return rule.GetType() != RuleTypeKeepRigid ||
+         PrepareKeepRigidGeometries(rule.GetRefDefPairs(), nodes);
+}
+
 GNode* SolverRule::GetGNodeForRuleEntity(const RuleData& rule, const RuleData::Entry& entry,
                                          Vec& direction) {
   const int version = solver_->GetInterfaceVersion();

@@ -102,6 +102,11 @@ class SolverRule {
   // The nodes of the rule's entities, in order, each in the solver. False at the first entity
   // without a node.
   bool GetGNodesForRule(const RuleData& rule, Vec& direction, GNodeList& nodes);
+  // The solver type, direction and nodes of a rule that a construction carries (an axis or a
+  // connector plane), a keep-rigid rule's copy already held in its rigid set. False when the rule
+  // type has no wish, an entity has no node or the copy cannot be made; the nodes gathered stay.
+  bool GatherConstructionRuleNodes(const RuleData& rule, DimSysRuleType& type, Vec& direction,
+                                   GNodeList& nodes);
   // What one entity of the rule stands for in the solver: a rigid feature's frame, a plate, a
   // connector, a pattern's spacing or occurrence, or the entity's own node. `direction` may be
   // changed by a rigid feature's frame.

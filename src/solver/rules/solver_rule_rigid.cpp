@@ -104,11 +104,7 @@ bool SolverRule::BuildConstructionAxisRule(const RuleData& rule, Components& com
   DimSysRuleType type = DimSysRuleTypeDoNotMove;
   Vec direction = rule.GetTranslateDirOrAxis();
   GNodeList nodes;
-  bool result =
-      RuleTypeToDimSysRuleType(rule.GetType(), type) && GetGNodesForRule(rule, direction, nodes);
-  if (result && rule.GetType() == RuleTypeKeepRigid) {
-    result = PrepareKeepRigidGeometries(entries, nodes);
-  }
+  const bool result = GatherConstructionRuleNodes(rule, type, direction, nodes);
   if (entries.size() < 2 || nodes.size() < 2) return false;
 
   const SLBUtils& kernel = solver_->GetInteraction()->GetSLBUtils();

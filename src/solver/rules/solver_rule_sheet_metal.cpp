@@ -36,11 +36,7 @@ bool SolverRule::BuildConnectorPlaneRule(const RuleData& rule, Components& compo
   DimSysRuleType type = DimSysRuleTypeDoNotMove;
   Vec direction = rule.GetTranslateDirOrAxis();
   GNodeList nodes;
-  bool result =
-      RuleTypeToDimSysRuleType(rule.GetType(), type) && GetGNodesForRule(rule, direction, nodes);
-  if (result && rule.GetType() == RuleTypeKeepRigid) {
-    result = PrepareKeepRigidGeometries(entries, nodes);
-  }
+  const bool result = GatherConstructionRuleNodes(rule, type, direction, nodes);
   if (!result) return false;
   Plate* plate = solver_->FindPlate(entries[0].first.entity);
   const Tag joint = entries.size() > 1 ? entries[1].first.entity : kNullTag;
