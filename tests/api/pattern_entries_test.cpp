@@ -123,6 +123,29 @@ TEST_F(PatternEntriesTest, AStructureShowsItsMembersByOccurrenceAndLeadsItsOwnSp
   }
 }
 
+TEST_F(PatternEntriesTest, RowPatternsArePatternedOnlyWhenTheyAreAlike) {
+  const auto row = [this](int y, int count) {
+    Array<Array<int>> holes;
+    for (int x = 0; x < count; ++x) holes.Add({Hole(x, y)});
+    return Ok(api.CreateRectangularFacePattern(holes, count, 1, kPlateCell, 0, alongX, 0));
+  };
+  const int first = row(0, 3);
+  const int second = row(1, 3);
+  int body = 0;
+  EXPECT_EQ(api.ValidateChosenFacePatterns({{first}, {second}}, 0, 0, body).code, ResultTypeOk);
+  EXPECT_EQ(body, plate);
+  // A row of another length is not an occurrence of the same kind.
+  Array<Array<int>> pair;
+  for (int x = 0; x < 2; ++x) pair.Add({Hole(x, 1)});
+  const int shorter =
+      Ok(api.CreateRectangularFacePattern(pair, 2, 1, kPlateCell, 0, alongX, 0));
+  body = 0;
+  EXPECT_EQ(api.ValidateChosenFacePatterns({{first}, {shorter}}, 0, 0, body).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateChosenFacePatterns({{first}, {first}}, 0, 0, body).code,
+            ResultTypeBadInput);
+}
+
 TEST_F(PatternEntriesTest, ARectangularEditIsCheckedAgainstThePattern) {
   Array<Array<int>> holes;
   for (int y = 0; y < 2; ++y) {
