@@ -39,6 +39,7 @@
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "support/solids.h"
+#include "support/what_follows.h"
 #include "zelmo/zelmo.h"
 
 namespace {
@@ -155,34 +156,6 @@ std::vector<Edit> EditsOf(Tag body) {
 // ---- One edit through the API ----
 
 ZELMO::Position PositionAt(const Vec3& p) { return {p.x, p.y, p.z}; }
-
-void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm algorithm) {
-  using namespace ZELMO;
-  api.SetConfigureAlgorithm(algorithm);
-  if (algorithm == ConfigureAlgorithm2) {
-    api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
-    GeometricFindData levels;
-    api.GetGeometricFindData(levels);
-    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
-                        GeometricFindLevelAll);
-    levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
-                        GeometricFindLevelAll);
-    for (GeometricFindGeometryType type :
-         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
-      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
-    }
-    api.SetGeometricFindData(levels);
-    return;
-  }
-  api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
-                                    FindGeometryTypePlane, 1);
-  for (FindGeometryType cylinder :
-       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
-    api.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
-  }
-  api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
-                                    FindGeometryTypeCylinderPartial, 1);
-}
 
 // Sets the operation; empty when it was taken, else why not.
 std::string SetOperation(ZELMO::Interface& api, const Edit& edit) {

@@ -35,6 +35,7 @@
 #include "support/scratch.h"
 #include "support/shaping.h"
 #include "support/solids.h"
+#include "support/what_follows.h"
 #include "zelmo/zelmo.h"
 
 namespace {
@@ -160,35 +161,6 @@ Vec3 OutwardNormal(SLB_tag face, const Vec3& at) {
   const Surface& surface = SurfaceOf(face);
   const Vec3 normal = surface.Normal(surface.Project(at).uv);
   return GetFace(face).sense ? normal : -normal;
-}
-
-// Coplanar, coaxial and tangent faces follow, under either algorithm.
-void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm algorithm) {
-  using namespace ZELMO;
-  api.SetConfigureAlgorithm(algorithm);
-  if (algorithm == ConfigureAlgorithm2) {
-    api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
-    GeometricFindData levels;
-    api.GetGeometricFindData(levels);
-    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
-                        GeometricFindLevelAll);
-    levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
-                        GeometricFindLevelAll);
-    for (GeometricFindGeometryType type :
-         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
-      levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
-    }
-    api.SetGeometricFindData(levels);
-    return;
-  }
-  api.SetFindRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
-                                    FindGeometryTypePlane, 1);
-  for (FindGeometryType cylinder :
-       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
-    api.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
-  }
-  api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
-                                    FindGeometryTypeCylinderPartial, 1);
 }
 
 // Where an edit is given up, if it is: after the configure, the start, the step or the update.
