@@ -22,15 +22,6 @@ namespace {
 
 class CylinderStretchTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   // A slice of a cylinder of radius 10 about the z axis, 4 high, from the angle `from` round
   // through `sweep` (radians), closed by two planes through the axis.
   static Tag MakeSlice(double from, double sweep) {
@@ -55,7 +46,7 @@ class CylinderStretchTest : public SessionTest {
                                                            GeometryStretchModeHeightLocked);
     for (const Tag edge : edges) Select(edge);
     EXPECT_EQ(session->OperationSetDragLinear({}, {0, -1, 0}, {}), ResultTypeOk);
-    std::unique_ptr<ConfigureManager2> manager = Make();
+    std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     session->GetOperationsManager()->AddSolverData(manager->GetSolver());
     return manager;
   }

@@ -31,15 +31,6 @@ namespace {
 
 class LocksTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   // The stored rules of the type on the entity.
   static int RulesOn(ConfigureManager2& manager, Tag entity, RuleType type) {
     int count = 0;
@@ -56,7 +47,7 @@ class LocksTest : public SessionTest {
 TEST_F(LocksTest, ACylinderKeepsItsRadiusOnlyWhenTheOptionAsks) {
   for (const bool lock : {false, true}) {
     session->GetConfigureOptions()->SetLockCylinderRadius(lock);
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     ASSERT_NE(manager, nullptr);
     manager->GenerateInternalFreedomRules({{hole, nullptr}});
     EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), lock ? 1 : 0);
@@ -70,7 +61,7 @@ TEST_F(LocksTest, ACylinderKeepsItsRadiusOnlyWhenTheOptionAsks) {
 // a change would reach runs the same expansion and makes none.
 TEST_F(LocksTest, TheExpansionLocksARadiusUnlessItOnlyPropagates) {
   session->GetConfigureOptions()->SetLockCylinderRadius(true);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   EXPECT_TRUE(manager->TestExpandData({hole, nullptr}));
   EXPECT_EQ(RulesOn(*manager, hole, RuleTypeKeepRadius), 1);
 
@@ -85,7 +76,7 @@ TEST_F(LocksTest, TheExpansionLocksARadiusUnlessItOnlyPropagates) {
 // An abort stops the data of the pairs but not their rules; every pair counts as expanded.
 TEST_F(LocksTest, AnAbortedExpansionStillMakesItsRulesAndMarksItsPairs) {
   session->GetConfigureOptions()->SetLockCylinderRadius(true);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const Tag top = FaceAt(drilled, {1, 1, 4});
   ZELMO::StaticData::RequestAbort();
   const bool expanded = manager->ExpandData({{top, nullptr}, {hole, nullptr}});
@@ -105,7 +96,7 @@ TEST_F(LocksTest, AFailedRigidClosureStopsThePropagationButNotTheRules) {
   const Tag top = FaceAt(drilled, {1, 1, 4});
   // The hole's reference names a feature that its body does not have.
   Ref(hole)->SetUsingFeaturesGYXIdentifiers({12345});
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   EXPECT_FALSE(manager->ExpandData({{hole, nullptr}, {top, nullptr}}));
   EXPECT_TRUE(manager->TestGetProcessedRefsForRigidExpansion().contains({hole, nullptr}));
   EXPECT_FALSE(manager->TestGetProcessedRefsForRigidExpansion().contains({top, nullptr}));
@@ -130,7 +121,7 @@ TEST_F(LocksTest, AFaceAlongTheLocalAxesIsKeptFromTurningSoftlyOrHard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     session->GetConfigureOptions()->SetOrthoLockingMode(c.mode);
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     manager->GenerateCantedRules({{top, nullptr}}, nullptr);
     ASSERT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), c.rules);
     if (!c.rules) continue;
@@ -161,7 +152,7 @@ TEST_F(LocksTest, APlanarAngleKeepsAnEndsSupportingPlaneInItsPlaneOutOfSight) {
   angle->SetEndData(Ref(top), {{},
                                {{Ref(ledge), RelationEndBehaviourTypeMoving},
                                 {Ref(bottom), RelationEndBehaviourTypeFixed}}});
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   for (int twice = 0; twice < 2; ++twice) manager->DefinePlanarAngleEndPlaneRules(angle);
 
   const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
@@ -192,7 +183,7 @@ class RuleGateTest : public LocksTest {
 // Only planes, cylinders and cones, or a profile's straight edges, keep an orientation of their
 // own, and only until ortho-locking has seen them.
 TEST_F(RuleGateTest, OnlyUnlockedPlanesCylindersAndConesGetCantedRules) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   Instance* instance = Instance::Create(session, ZELMOBody(drilled));
   struct Case {
     RefDefPair pair;
@@ -219,7 +210,7 @@ TEST_F(RuleGateTest, AnInternalFreedomRuleIsForFreeFacesAndRoundEdgesThatAreNoSe
   Instance* instance = Instance::Create(session, ZELMOBody(drilled));
   const Tag rim = EdgeAt(drilled, {6, 3, 4});
   {
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     EXPECT_TRUE(manager->ShouldGenerateInternalFreedomRule({hole}));
     EXPECT_TRUE(manager->ShouldGenerateInternalFreedomRule({rim}));
     EXPECT_FALSE(manager->ShouldGenerateInternalFreedomRule({topEdge}));
@@ -228,12 +219,12 @@ TEST_F(RuleGateTest, AnInternalFreedomRuleIsForFreeFacesAndRoundEdgesThatAreNoSe
     EXPECT_FALSE(manager->ShouldGenerateInternalFreedomRule({hole}));
   }
   ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(hole)), nullptr);
-  EXPECT_FALSE(Make()->ShouldGenerateInternalFreedomRule({hole}));
+  EXPECT_FALSE(MakeConfigureManager2()->ShouldGenerateInternalFreedomRule({hole}));
 }
 
 // The question is asked once for each entity: the first answer enters it as seen, whatever it was.
 TEST_F(RuleGateTest, AConeIsKeptFromSlidingOnceAndOtherFacesNever) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   EXPECT_TRUE(manager->ShouldGenerateNoSlideRule({cone}));
   EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({cone}));
   EXPECT_FALSE(manager->ShouldGenerateNoSlideRule({hole}));
@@ -243,7 +234,7 @@ TEST_F(RuleGateTest, AConeIsKeptFromSlidingOnceAndOtherFacesNever) {
 
 // A cone that an operation replaces, as the configuring solver knows, keeps no place of its own.
 TEST_F(RuleGateTest, AConeBeingReplacedIsNotKeptFromSliding) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   OperationsManager operations;
   operations.CreateSolverReplace(
       session, {cone}, {{utils.PlaneCreate({0, 0, 5}, Dir::ZAxis()), ZELMOBody()}}, {0}, nullptr);
@@ -256,7 +247,7 @@ TEST_F(RuleGateTest, AConeBeingReplacedIsNotKeptFromSliding) {
 
 // A face may always tip; an edge that is no profile's only as a member of an identical class.
 TEST_F(RuleGateTest, FacesTipAndModelEdgesTipOnlyAsClassMembers) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   Instance* instance = Instance::Create(session, ZELMOBody(drilled));
   EXPECT_TRUE(manager->ShouldGenerateTippingRule({drilledTop}, false));
   EXPECT_FALSE(manager->ShouldGenerateTippingRule({drilledTop, instance}, false));
@@ -280,7 +271,7 @@ TEST_F(LocksTest, OnlyHardRulesAreMadeWhenAskedAndADirectionIsUsedOnce) {
         Case{OrthoLockingModeLocalXYZRelationshipBased, 1, 1}}) {
     SCOPED_TRACE(c.mode);
     session->GetConfigureOptions()->SetOrthoLockingMode(c.mode);
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     manager->ComputePrincipalDirections();
     EXPECT_EQ(manager->ProcessRefDefPairOrthoLocking({top, nullptr},
                                                      manager->GetBodyPrincipalDirections(),
@@ -290,7 +281,7 @@ TEST_F(LocksTest, OnlyHardRulesAreMadeWhenAskedAndADirectionIsUsedOnce) {
   }
 
   session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   manager->ComputePrincipalDirections();
   std::vector<bool> used(6, false);
   for (const Tag face : {top, bottom}) {
@@ -323,7 +314,7 @@ TEST_F(LocksTest, AProfileTakesItsOwnAxesAndLeavesTheModelsToTheFacesAfterIt) {
   const Tag top = FaceAt(drilled, {1, 1, 4});
 
   session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   manager->GenerateCantedRules({{edges[1], nullptr}, {top, nullptr}}, nullptr);
   // The profile's side along its own second axis is kept from turning in its plane.
   EXPECT_EQ(RulesOn(*manager, edges[1], RuleTypeDoNotRotate), 1);
@@ -342,7 +333,7 @@ class StretchTest : public LocksTest {
 TEST_F(StretchTest, NoCylinderStretchesWhileTheOptionIsOffOrNoEdgeOfItIsDragged) {
   for (const GeometryStretchMode mode : {GeometryStretchModeOff, GeometryStretchModeHeightLocked}) {
     session->GetConfigureOptions()->SetGeometryStretchMode(GeometryTypeCylinder, mode);
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     EXPECT_FALSE(manager->IsKnownStretchableCylinder(arc));
     EXPECT_FALSE(manager->IsStretchableCylinder(arc));
     // The answer is kept: asking again, or asking only the cache, gives it back.
@@ -367,7 +358,7 @@ TEST_F(StretchTest, TheSelectedStraightEdgesOfTheFaceAreCountedOnce) {
     for (Tag edge : c.select) Select(edge);
     operations->Clear();
     operations->CreateSolverDragLinear(session, {10, 0, 2}, {1, 0, 0}, {10, 0, 2});
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     operations->GetOperation(0)->MakeRigidGroupFromSelection(manager->GetSolver());
     std::vector<Tag> edges;
     EXPECT_EQ(manager->CountSelectedCylinderHeightEdges(arc, edges),
@@ -379,7 +370,7 @@ TEST_F(StretchTest, TheSelectedStraightEdgesOfTheFaceAreCountedOnce) {
 TEST_F(StretchTest, TheHeightOfEachStraightEdgeIsReadAtOneOfItsOwnCorners) {
   const Tag driving = EdgeAt(pie, {10, 0, 2});
   const Tag hinge = EdgeAt(pie, {0, 10, 2});
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   std::vector<Tag> vertices;
   ASSERT_TRUE(manager->GetStretchCylinderHeightVertices(arc, driving, hinge, vertices));
   ASSERT_EQ(vertices.size(), 2u);

@@ -27,19 +27,6 @@ namespace {
 
 class ConfigureManager2QueriesTest : public SessionTest {
  protected:
-  // Through the factory, as an update makes it; with a solver when `withSolver`.
-  std::unique_ptr<ConfigureManager2> Make(bool withSolver) {
-    UpdateManager* update = nullptr;
-    if (withSolver) {
-      session->CreateUpdateManager();
-      update = session->GetUpdateManager();
-      update->CreateSolver();
-    }
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   const Tag body = block.GetTag();
   const Tag topFront = EdgeAt(body, {5, 0, 4});
   const Tag topRight = EdgeAt(body, {10, 3, 4});
@@ -50,7 +37,7 @@ class ConfigureManager2QueriesTest : public SessionTest {
 // A face has no neighbours to hold it; an edge tips unless it is selected or the edges at its
 // ends are held rigid to each other, and a vertex unless the edges that meet there are.
 TEST_F(ConfigureManager2QueriesTest, NeighboursLetAnEntityTipUnlessTheyAreHeldOrItIsSelected) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top, nullptr}));
   EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({topFront, nullptr}));
   EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({corner, nullptr}));
@@ -84,7 +71,7 @@ TEST_F(ConfigureManager2QueriesTest, AFaceOfARigidFeatureKeepsTheAnswerItWasFirs
   const Tag feature = ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(body), {side},
                                            {1}, 1, 7, options);
   ASSERT_NE(feature, kNullTag);
-  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
   EXPECT_TRUE(manager->IsFaceRigidInRPF(side, feature, false, false));
   // The feature has no coordinate system, which a fresh question that asks for one finds.
   EXPECT_TRUE(manager->IsFaceRigidInRPF(side, feature, false, true));
@@ -117,7 +104,7 @@ TEST_F(ConfigureManager2QueriesTest, AnUnderOfARigidFeatureHeldToTheModelsFrameI
 
   for (const bool withoutKeepRigidRules : {false, true}) {
     SCOPED_TRACE(withoutKeepRigidRules);
-    const std::unique_ptr<ConfigureManager2> manager = Make(true);
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
     ASSERT_TRUE(manager->IsFaceRigidInRPF(top, boss, false, true));
     manager->SetupRPFUnderFace(top, boss, withoutKeepRigidRules);
     int stills = 0;
@@ -140,7 +127,7 @@ TEST_F(ConfigureManager2QueriesTest, ReferencesPassOnlyWhenTheOperationsHoldThem
   Select(top);
   ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
   // The operation makes its rigid group when it hands its data to the solver.
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   session->GetOperationsManager()->AddSolverData(manager->GetSolver());
   EXPECT_TRUE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {topRef}));
   EXPECT_FALSE(ConfigureManager2::AreReferencesInOperationRigidGroups(session, {topRef, sideRef}));
@@ -172,7 +159,7 @@ TEST_F(ConfigureManager2QueriesTest, EquationsOfFeaturesNameOnlyRelationsWithVal
   const Equation onFixed({{fixed->GetTag(), 1.0}});
   const Equation onNothing({{distance->GetTag() + 1000, 1.0}});
 
-  std::unique_ptr<ConfigureManager2> manager = Make(true);
+  std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   EXPECT_TRUE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>()));
   EXPECT_FALSE(manager->IsRelationInEquation(distance));
   EXPECT_TRUE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>({Equation({{0, 4.0}})})));
@@ -181,7 +168,7 @@ TEST_F(ConfigureManager2QueriesTest, EquationsOfFeaturesNameOnlyRelationsWithVal
   for (const Equation& bad : {onFixed, onNothing}) {
     // A new manager comes with a new solver; the old one must not outlive its own.
     manager.reset();
-    manager = Make(true);
+    manager = MakeConfigureManager2(true);
     EXPECT_FALSE(manager->UpdateRelationEquationData(ZELMO::Array<Equation>({withConstant, bad})));
     EXPECT_EQ(manager->GetConfigureResult(), ResultTypeBadEquationRelation);
     EXPECT_TRUE(manager->IsRelationInEquation(distance));
@@ -195,7 +182,7 @@ TEST_F(ConfigureManager2QueriesTest, EquationsOfFeaturesNameOnlyRelationsWithVal
 TEST_F(ConfigureManager2QueriesTest, SmallLookupsAskOnceAndTouchOnlyWhatTheySay) {
   Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
   ASSERT_NE(distance, nullptr);
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   const auto& first = manager->RelationGetPairsThatSatisfyRelation(distance);
   EXPECT_EQ(&manager->RelationGetPairsThatSatisfyRelation(distance), &first);
 

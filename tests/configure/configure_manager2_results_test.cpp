@@ -23,15 +23,6 @@ namespace {
 
 class ResultsTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   static int ClustersOfClass(ConfigureManager2& manager, ClusterBehaviourClass behaviourClass) {
     int count = 0;
     for (ConfigureRuleCluster* cluster :
@@ -54,7 +45,7 @@ TEST_F(ResultsTest, AnApplicationRuleReadsFoundOnlyWhenTakenAndFound) {
   Rule* user = Rule::Create(session, {Ref(side)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
                             true, made);
   ASSERT_NE(user, nullptr) << made;
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   manager->MapUserDefinedRules();
   ASSERT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
   ConfigureRule& stored = manager->GetRules().GetRuleVector().front();
@@ -83,7 +74,7 @@ TEST_F(ResultsTest, AnApplicationRuleReadsFoundOnlyWhenTakenAndFound) {
 // A visible rule of configure's own becomes an application rule only once it is taken and
 // solved; a hidden one never does.
 TEST_F(ResultsTest, AnUnsolvedRuleOfConfiguresOwnMakesNoApplicationRule) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   Solver* solver = manager->GetSolver();
   solver->SetQZHConfigureStatusIsAvailable(false);
   const ConfigureRule visible(RefDefPair{top, nullptr}, RuleTypeDoNotMove, Vec(), -1);
@@ -105,7 +96,7 @@ TEST_F(ResultsTest, AnUnsolvedRuleOfConfiguresOwnMakesNoApplicationRule) {
 // hard without clusters when a mutually dependent blend takes part, else soft with a cluster per
 // blend; the entity's own behaviour gives a rule on its axis in a cluster of its own.
 TEST_F(ResultsTest, ABlendRadiusChangeRecordBecomesItsRulesOnce) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   std::map<Tag, BlendRadiusChangeRuleData>& records = manager->TestGetBlendRadiusChangeRuleData();
   records[top] = {.blends = {left, front, side}};
   records[bottom] = {.blends = {left}, .mutual = true};

@@ -21,15 +21,6 @@ namespace {
 
 class RuleBookTest : public SessionTest {
  protected:
-  std::unique_ptr<ConfigureManager2> Make() {
-    session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   static ConfigureRule DoNotMove(Tag entity, Vec direction = Vec()) {
     return ConfigureRule(RefDefPair{entity, nullptr}, RuleTypeDoNotMove, direction, -1);
   }
@@ -46,7 +37,7 @@ class RuleBookTest : public SessionTest {
 };
 
 TEST_F(RuleBookTest, ARuleIsStoredOnceAndKeepsItsPosition) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   ASSERT_NE(manager, nullptr);
   int first = -1, again = -1;
   bool redundant = true;
@@ -61,7 +52,7 @@ TEST_F(RuleBookTest, ARuleIsStoredOnceAndKeepsItsPosition) {
 
 // The solver holds one rule for a rule and the stored rule it stands for.
 TEST_F(RuleBookTest, HandsAStoredRuleToTheSolverOnce) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule kept = DoNotMove(side);
   ASSERT_TRUE(manager->TestAddRule(kept));
   EXPECT_EQ(manager->GetSolver()->FindSolverRule(kept), nullptr);
@@ -73,7 +64,7 @@ TEST_F(RuleBookTest, HandsAStoredRuleToTheSolverOnce) {
 }
 
 TEST_F(RuleBookTest, RulesAreInterchangeableOnlyWithinTheDirectionTolerance) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule base = DoNotMove(side, Vec(0, 0, 1));
   // Another face of the same geometric class stands in; the tags need not agree.
   EXPECT_TRUE(manager->AreRulesEquivalent(base, DoNotMove(top, Vec(0.5e-8, 0, 1))));
@@ -86,7 +77,7 @@ TEST_F(RuleBookTest, RulesAreInterchangeableOnlyWithinTheDirectionTolerance) {
 }
 
 TEST_F(RuleBookTest, CachesARuleUnderEachOfItsEntities) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule twice({{side, nullptr}, {side, nullptr}}, RuleTypeKeepRigid, Vec(), -1);
   manager->AddRuleToCache(twice);
   manager->AddRuleToCache(ConfigureRule(std::vector<RefDefPair>{}, RuleTypeKeepRigid, Vec(), -1));
@@ -105,7 +96,7 @@ TEST_F(RuleBookTest, MapsApplicationRulesAndRefusesTheRelaxedOnes) {
                                true, made);
   ASSERT_NE(applied, nullptr);
   ASSERT_NE(relaxed, nullptr);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   manager->MapUserDefinedRules();
   EXPECT_EQ(manager->FindExistingRule(DoNotMove(side)), applied);
   EXPECT_EQ(manager->FindExistingRule(DoNotMove(top)), relaxed);
@@ -118,7 +109,7 @@ TEST_F(RuleBookTest, MapsApplicationRulesAndRefusesTheRelaxedOnes) {
 }
 
 TEST_F(RuleBookTest, APreventedTippingRuleGetsNoCluster) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule tipping = DoNotMove(side);
   const ConfigureRule other = DoNotMove(top);
   ASSERT_TRUE(manager->TestAddRule(tipping));
@@ -137,7 +128,7 @@ TEST_F(RuleBookTest, APreventedTippingRuleGetsNoCluster) {
 // its plate is never shared.
 TEST_F(RuleBookTest, TheFirstRuleOfATypeOnAClassMemberStandsForTheLaterOnes) {
   ASSERT_NE(EquivalenceClass::Create(session, Refs({top, bottom}), result), nullptr) << result;
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   ConfigureRule equivalent = DoNotMove(side);
   EXPECT_FALSE(manager->FindEquivalentRule(DoNotMove(top), equivalent));
   EXPECT_TRUE(manager->FindEquivalentRule(DoNotMove(bottom), equivalent));
@@ -159,7 +150,7 @@ TEST_F(RuleBookTest, TheFirstRuleOfATypeOnAClassMemberStandsForTheLaterOnes) {
 // A rule that orders equal to a stored one but lists its entities the other way round is an added
 // equivalent of it; the stored rule itself, and a rule never stored, are not.
 TEST_F(RuleBookTest, AnAddedEquivalentOrdersEqualToAStoredRuleButDiffersFromIt) {
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   const ConfigureRule stored({{side, nullptr}, {top, nullptr}}, RuleTypeKeepRigid, Vec(), -1);
   const ConfigureRule swapped({{top, nullptr}, {side, nullptr}}, RuleTypeKeepRigid, Vec(), -1);
   ASSERT_TRUE(manager->TestAddRule(DoNotMove(bottom)));
@@ -190,7 +181,7 @@ TEST_F(RuleBookTest, MappingForgetsTheLastConfigure) {
                              false, made);
   ASSERT_NE(found, nullptr);
   ASSERT_TRUE(found->GetFoundInLastConfigure());
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   manager->MapUserDefinedRules();
   EXPECT_FALSE(found->GetFoundInLastConfigure());
   EXPECT_EQ(manager->FindExistingRule(DoNotMove(side)), found);
@@ -228,14 +219,14 @@ TEST_F(LockedClassTest, TheFixedRelationsOfItsMembersLockAClass) {
                         {right, RelationSubtypeBoundary, RelationSubtypeBoundary}};
   {
     RelationSubtype subtype = RelationSubtypeAxis;
-    EXPECT_FALSE(Make()->IsLockedEquivalenceClass(holes, subtype));
+    EXPECT_FALSE(MakeConfigureManager2()->IsLockedEquivalenceClass(holes, subtype));
   }
   std::size_t fixes = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.locked);
     ASSERT_NE(Fix(step.hole, step.subtype), nullptr);
     ++fixes;
-    const std::unique_ptr<ConfigureManager2> manager = Make();
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
     RelationSubtype subtype = RelationSubtypeBoundary;
     std::vector<Relation*> relations;
     ASSERT_TRUE(manager->IsLockedEquivalenceClass(holes, subtype, &relations));
@@ -248,7 +239,7 @@ TEST_F(LockedClassTest, OnlyTheHeadOfAClassIsItsHeadReference) {
   ASSERT_NE(holes, nullptr) << result;
   const Reference* head = holes->GetOrMakeHeadReference();
   ASSERT_NE(head, nullptr);
-  const std::unique_ptr<ConfigureManager2> manager = Make();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
   EquivalenceClass* found = nullptr;
   EXPECT_TRUE(manager->IsRefDefPairHeadReference(head->GetRefDefPair(), &found));
   EXPECT_EQ(found, holes);

@@ -24,19 +24,6 @@ namespace {
 
 class ConfigureManager2Test : public SessionTest {
  protected:
-  // Through the factory, as an update makes it; with a solver when `withSolver`.
-  std::unique_ptr<ConfigureManager2> Make(bool withSolver) {
-    UpdateManager* update = nullptr;
-    if (withSolver) {
-      session->CreateUpdateManager();
-      update = session->GetUpdateManager();
-      update->CreateSolver();
-    }
-    ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
-        session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
-    return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
-  }
-
   ConfigureRule SoftRule(RuleType type) const {
     return ConfigureRule(RefDefPair{top, nullptr}, type, Vec(), -1);
   }
@@ -44,7 +31,7 @@ class ConfigureManager2Test : public SessionTest {
 
 TEST_F(ConfigureManager2Test, TheFactoryMakesTheSecondAlgorithmWithItsCollaborators) {
   for (const bool withSolver : {false, true}) {
-    const std::unique_ptr<ConfigureManager2> manager = Make(withSolver);
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(withSolver);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetSolver() != nullptr, withSolver);
     EXPECT_NE(manager->GetBehaviourGraph(), nullptr);
@@ -60,7 +47,7 @@ TEST_F(ConfigureManager2Test, TheFactoryMakesTheSecondAlgorithmWithItsCollaborat
 // Hard rules are not counted; a soft rule counts in the second list only until the solver has
 // been handed it for a decision.
 TEST_F(ConfigureManager2Test, RuleTypeCountsListSoftRulesAndThoseNotYetOffered) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   ConfigureRule hard(RefDefPair{side, nullptr}, RuleTypeDoNotMove, Vec(), -1);
   hard.SetIsHardRule(true);
   ASSERT_TRUE(manager->TestAddRule(hard));
@@ -80,7 +67,7 @@ TEST_F(ConfigureManager2Test, RuleTypeCountsListSoftRulesAndThoseNotYetOffered) 
 }
 
 TEST_F(ConfigureManager2Test, CollectorsAnswerFromTheConfiguredAndMovablePairs) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
   Instance* instance = Instance::Create(session, block);
   manager->TestGetConfiguredRdps() = {{top, nullptr}, {top, instance}, {side, instance}};
   manager->TestGetAbleToMoveRdps() = {{top, nullptr}, {side, instance}};
@@ -101,7 +88,7 @@ TEST_F(ConfigureManager2Test, CollectorsAnswerFromTheConfiguredAndMovablePairs) 
 }
 
 TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
   std::set<int> relations{7};
   EXPECT_FALSE(manager->ShouldAddRelations(relations));
   EXPECT_TRUE(relations.empty());  // No operation adds a relation.
@@ -131,7 +118,7 @@ TEST_F(ConfigureManager2Test, SmallAnswersKeepTheirPromises) {
 // has a status a record is configured exactly when it is in the solver. Either way it counts as
 // impure.
 TEST_F(ConfigureManager2Test, AFoundDataRecordIsConfiguredOnlyWhatTheSolverHolds) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   ConfigureFoundData lost(ConfigureFoundDataTypeVirtualVertex, static_cast<Object*>(nullptr), false,
                           0, kNullTag);
   bool configured = true;
@@ -153,7 +140,7 @@ TEST_F(ConfigureManager2Test, AFoundDataRecordIsConfiguredOnlyWhatTheSolverHolds
 // Nothing is worked out when asked: an entity with no stretchable-cylinder record answers no and
 // leaves the outs as they were.
 TEST_F(ConfigureManager2Test, ACylinderHeightIsOnlyReadFromItsRecord) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(false);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
   int first = 7;
   int second = 8;
   std::vector<Tag> entities{9};
@@ -166,7 +153,7 @@ TEST_F(ConfigureManager2Test, ACylinderHeightIsOnlyReadFromItsRecord) {
 // What the test members read back: positions and weights only of rules that are held, defining
 // ends only once set, and a plate-width reset that leaves the bends' end caps.
 TEST_F(ConfigureManager2Test, TestMembersAnswerFromWhatTheManagerHolds) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   const ConfigureRule rule = SoftRule(RuleTypeDoNotMove);
   EXPECT_EQ(manager->TestGetRulePosition(rule), -1);
   ASSERT_TRUE(manager->TestAddRule(rule));
@@ -187,7 +174,7 @@ TEST_F(ConfigureManager2Test, TestMembersAnswerFromWhatTheManagerHolds) {
 // A rule of the entity that the application has no rule for counts as unrelaxed, unless it came
 // from relationship finding and such rules are left out.
 TEST_F(ConfigureManager2Test, AnEntityIsTiedToAnUnrelaxedRuleByItsOwnRulesOnly) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   EXPECT_FALSE(manager->TestIsEntityAssociatedWithUnRelaxedRule(top, true));
   EXPECT_TRUE(manager->TestGetConfigureRulesInCacheForEntity(top).empty());
   ConfigureRule found = SoftRule(RuleTypeDoNotMove);
@@ -204,7 +191,7 @@ TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAl
   session->SetProfileSolverType(ProfileSolverType2D);
   session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
       GeometricFindAlgorithmRelationBased);
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   bool nothingToConfigure = true;
   EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
   EXPECT_FALSE(nothingToConfigure);
@@ -214,7 +201,7 @@ TEST_F(ConfigureManager2Test, APlanarProfileSolverNeedsNoneOrTheClassBasedFindAl
 // Before the solver's configure has a status, having been taken is enough; afterwards the
 // solver's node must be configured too, and a soft rule never taken is not configured.
 TEST_F(ConfigureManager2Test, ARuleIsConfiguredByItsStatusUntilTheSolverHasDecided) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   Solver* solver = manager->GetSolver();
   const ConfigureRule rule = SoftRule(RuleTypeDoNotMove);
   ASSERT_TRUE(manager->TestAddRule(rule));
@@ -236,7 +223,7 @@ TEST_F(ConfigureManager2Test, ARuleIsConfiguredByItsStatusUntilTheSolverHasDecid
 // empty; the configure as a whole fails without asking the solver.
 TEST_F(ConfigureManager2Test, ADragWithoutASelectionIsRefusedBeforeTheExpansion) {
   ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   bool nothingToConfigure = true;
   EXPECT_FALSE(manager->ConfigurePreQZH(nothingToConfigure));
   EXPECT_FALSE(nothingToConfigure);
@@ -250,7 +237,7 @@ TEST_F(ConfigureManager2Test, ADragWithoutASelectionIsRefusedBeforeTheExpansion)
 
 // No operation asks for anything: the configure succeeds before the solver is asked to configure.
 TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   EXPECT_TRUE(manager->Configure());
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
   EXPECT_EQ(manager->GetUpdateManager()->TestGetState(), UpdateManagerStateConfigureRunning);
@@ -261,7 +248,7 @@ TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) 
 
 // The solver asks for a seed's supports once it reaches it; the answer names the pair exactly.
 TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInstance) {
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   Instance* instance = Instance::Create(session, block);
   Ref(top);
   EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({top, nullptr}));
@@ -275,7 +262,7 @@ TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInsta
 TEST_F(ConfigureManager2Test, AFixedFaceGivesItsDirectConditionsWhenTheSolverReachesIt) {
   Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
   ASSERT_NE(fixed, nullptr);
-  const std::unique_ptr<ConfigureManager2> manager = Make(true);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   EXPECT_TRUE(manager->AddDirectConditionsFromRefDefPair({top, nullptr}));
   int relations = 0;
   for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {

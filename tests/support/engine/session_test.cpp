@@ -3,9 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "configure/algorithm2/configure_manager2.h"
 #include "model/references/reference.h"
 #include "model/selection_manager.h"
 #include "options/geometric_find_options.h"
+#include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -52,6 +54,18 @@ void SessionTest::Select(Tag entity, Instance* instance) {
   if (!session->GetSelectionManager().AddSelectedReference(Ref(entity, instance), &refusal)) {
     throw std::runtime_error("Selection refused: " + std::to_string(refusal));
   }
+}
+
+std::unique_ptr<ConfigureManager2> SessionTest::MakeConfigureManager2(bool withSolver) {
+  UpdateManager* update = nullptr;
+  if (withSolver) {
+    session->CreateUpdateManager();
+    update = session->GetUpdateManager();
+    update->CreateSolver();
+  }
+  ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
+      session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
+  return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
 }
 
 }  // namespace ZELMOUNIT017

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <vector>
 
 #include "kernel/slb_utils.h"
@@ -19,6 +20,7 @@
 
 namespace ZELMOUNIT017 {
 
+class ConfigureManager2;
 class GeometricFindOptions;
 
 // What CheckValidity finds wrong with an object.
@@ -38,6 +40,9 @@ class SessionTest : public KernelTest {
   std::vector<Reference*> Refs(const std::vector<Tag>& entities);
   // Adds to the selection. Throws when it is refused.
   void Select(Tag entity, Instance* instance = nullptr);
+  // A manager of the second configure algorithm, made through the factory as an update makes it;
+  // with the update manager's solver when `withSolver`.
+  std::unique_ptr<ConfigureManager2> MakeConfigureManager2(bool withSolver = true);
 
   const SLBUtils utils;
   Interaction* session = new Interaction(Version_17_03);
