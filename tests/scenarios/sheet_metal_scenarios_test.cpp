@@ -579,6 +579,99 @@ TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
 
+// The lipped box's four walls and lips as a closed contour flange of two rows round its base, a
+// corner of fixed gap between each wall and the next. The application takes the lower bends away
+// and makes them again; the upper bends, constructed, stay in the model, and the engine itself puts
+// them where the moved walls and the lips that stay now meet.
+class LippedBoxEditScenarioTest : public SheetMetalScenarioTest {
+ protected:
+  using Box = ZELMOUNIT017::SheetMetalLippedBox;
+  static constexpr double kGap = 0.5;
+  static constexpr double kUp = 10;  // Half way up the walls.
+
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetAllowCallbackBendConstructions(true));
+    Ok(api.SetUsePositionContourFlangeBends(true));
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const int base = Ref(box.baseTop);
+    Array<Array<int>> columns, ends;
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      const int next = (wall + 1) % Box::kWalls;
+      const int corner =
+          Ok(api.CreateCorner({Array<int>{box.finishEnds[wall]}}, {Array<int>{box.startEnds[next]}},
+                              base, base, CornerTypeFixedGapSize));
+      Ok(api.CornerSetGapSize(corner, kGap));
+      ApplicationBends::Define(10 * (10 + wall),
+                               {.innerLayers = {box.baseTop, box.inside[wall]},
+                                .outerLayers = {box.baseBottom, box.outside[wall]},
+                                .innerRadius = kSheetBendRadius,
+                                .outerRadius = kSheetBendRadius + kSheetThickness});
+      // The upper bends turn the other way, their inside cylinders on the walls' outsides.
+      ApplicationBends::Define(10 * (14 + wall),
+                               {.innerLayers = {box.outside[wall], box.lipBottoms[wall]},
+                                .outerLayers = {box.inside[wall], box.lipTops[wall]},
+                                .innerRadius = kSheetBendRadius,
+                                .outerRadius = kSheetBendRadius + kSheetThickness});
+      columns.Add(Refs({box.inside[wall], box.lipTops[wall]}));
+      ends.Add(Refs({box.lipEnds[wall]}));
+    }
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+    flange = Ok(api.CreateContourFlange(columns, ends, Refs({box.baseTop}), false));
+    for (const Tag joint : box.upperJoints) Ok(api.CreateBendConstruction(joint));
+  }
+
+  ZELMOUNIT017::SheetMetalLippedBox box;
+  int flange = 0;
+  const double volume = BodyVolume(box.body);
+};
+
+// Out goes the first row in every column: each upper bend is placed anew, its cylinders on the
+// moved wall's layers and the lip's, which keeps its far end and grows shorter.
+TEST_F(LippedBoxEditScenarioTest, DraggingAWallOutPlacesEveryUpperBendOnTheMovedWalls) {
+  ASSERT_FALSE(Ok(api.ContourFlangeIsOpen(flange)));
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  Ok(api.AddSelectedReference(Ref(box.inside[0])));
+  Ok(api.OperationSetDragLinear({Box::kWallInner, 0, kUp}, {1, 0, 0}, {Box::kWallInner, 0, kUp}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({Box::kWallInner + kDrag, 0, kUp})); }));
+
+  using ZELMOUNIT017::kSheetBendRadius;
+  using ZELMOUNIT017::kSheetThickness;
+  constexpr double kMoved = Box::kWallInner + kDrag;
+  // Half way round the upper bend, whose axis now lies the drag further out.
+  const double axis = kMoved + kSheetThickness + kSheetBendRadius;
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = (kSheetBendRadius + kSheetThickness) * std::numbers::sqrt2 / 2;
+  const int body = box.body;
+  for (int wall = 0; wall < Box::kWalls; ++wall) {
+    SCOPED_TRACE(wall);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, kMoved, 0, kUp)), box.inside[wall]);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, Box::kLipEnd, 0, Box::kLipTop - 1)),
+              box.lipEnds[wall]);
+    const int inner = FaceAt(body, Box::Turned(wall, axis - inset, 0, Box::kStep + inset));
+    const int outer =
+        FaceAt(body, Box::Turned(wall, axis - outerInset, 0, Box::kStep + outerInset));
+    EXPECT_NE(inner, 0);
+    EXPECT_NE(outer, 0);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, axis + 1, 0, Box::kLipBottom)), box.lipBottoms[wall]);
+  }
+
+  // The base gains along every bend what the lips lose; each wall's ends run on to the gap.
+  const double back = kGap * std::numbers::sqrt2;
+  const double wallHeight = Box::kStep - (kSheetBendRadius + kSheetThickness);
+  const double endsGrowth =
+      2 * Box::kWalls * (kMoved - back - Box::kWallEnd) * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + endsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,

@@ -428,4 +428,74 @@ SheetMetalLippedTray::SheetMetalLippedTray() {
              {yWallInside, yLipTop});
 }
 
+SheetMetalLippedBox::SheetMetalLippedBox() {
+  constexpr double kOuter = kWallInner + kSheetThickness;
+  constexpr double kBendStart = kWallInner - kSheetBendRadius;
+  constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
+  constexpr double kLipStart = kOuter + kSheetBendRadius;
+  constexpr double kWallHeight = kStep - kBendTop;
+  // The base's half across x with the wall and lip at x = 50, then turned for the others.
+  const Corners profile = {{0, 0},
+                           {kBendStart, 0, kQuarter},
+                           {kOuter, kBendTop},
+                           {kOuter, kStep, -kQuarter},
+                           {kLipStart, kLipBottom},
+                           {kLipEnd, kLipBottom},
+                           {kLipEnd, kLipTop},
+                           {kLipStart, kLipTop, kQuarter},
+                           {kWallInner, kStep},
+                           {kWallInner, kBendTop, -kQuarter},
+                           {kBendStart, kSheetThickness},
+                           {0, kSheetThickness}};
+  const auto side = [&](int turn) {
+    const Tag part = MakeProfiledBar(profile, 2 * kBendEnd);
+    MoveBody(part, {0, -kBendEnd, 0});
+    // The wall runs on past the bends at both ends.
+    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
+                                {kWallInner, kBendEnd, kBendTop}));
+    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
+                                {kWallInner, -kWallEnd, kBendTop}));
+    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
+    return part;
+  };
+  body = side(0);
+  for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
+
+  const double up = (kBendTop + kStep) / 2;
+  const double lipMiddle = (kLipStart + kLipEnd) / 2, lipHalf = (kLipBottom + kLipTop) / 2;
+  const double inWall = kWallInner + kSheetThickness / 2;
+  const double onStep = (kBendEnd + kWallEnd) / 2;
+  baseBottom = FaceAt(body, {0, 0, 0});
+  baseTop = FaceAt(body, {0, 0, kSheetThickness});
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
+  const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  for (int wall = 0; wall < kWalls; ++wall) {
+    inside[wall] = FaceAt(body, Turned(wall, kWallInner, 0, up));
+    outside[wall] = FaceAt(body, Turned(wall, kOuter, 0, up));
+    lipBottoms[wall] = FaceAt(body, Turned(wall, lipMiddle, 0, kLipBottom));
+    lipTops[wall] = FaceAt(body, Turned(wall, lipMiddle, 0, kLipTop));
+    lipEnds[wall] = FaceAt(body, Turned(wall, kLipEnd, 0, lipHalf));
+    startEnds[wall] = FaceAt(body, Turned(wall, inWall, -kWallEnd, up));
+    finishEnds[wall] = FaceAt(body, Turned(wall, inWall, kWallEnd, up));
+    startSteps[wall] = FaceAt(body, Turned(wall, inWall, -onStep, kStep));
+    finishSteps[wall] = FaceAt(body, Turned(wall, inWall, onStep, kStep));
+    walls[wall] = MakeSheetPlate(
+        body, outside[wall], inside[wall],
+        {startEnds[wall], finishEnds[wall], startSteps[wall], finishSteps[wall]}, 2 + wall);
+    lips[wall] = MakeSheetPlate(body, lipBottoms[wall], lipTops[wall], {lipEnds[wall]}, 6 + wall);
+    lowerJoints[wall] =
+        JoinPlates(body, base, walls[wall], 10 + wall,
+                   FaceAt(body, Turned(wall, kBendStart + inset, 0, kBendTop - inset)),
+                   FaceAt(body, Turned(wall, kBendStart + outerInset, 0, kBendTop - outerInset)),
+                   {baseBottom, outside[wall]});
+    // The upper bends turn the other way: their inside cylinder meets the walls' outsides.
+    upperJoints[wall] =
+        JoinPlates(body, walls[wall], lips[wall], 14 + wall,
+                   FaceAt(body, Turned(wall, kLipStart - inset, 0, kStep + inset)),
+                   FaceAt(body, Turned(wall, kLipStart - outerInset, 0, kStep + outerInset)),
+                   {inside[wall], lipTops[wall]});
+  }
+}
+
 }  // namespace ZELMOUNIT017

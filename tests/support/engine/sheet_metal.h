@@ -162,4 +162,30 @@ struct SheetMetalLippedTray {
   Tag xWallEnd = kNullTag, yWallEnd = kNullTag, xWallStep = kNullTag, yWallStep = kNullTag;
 };
 
+// The box with its walls 15 high and each bent out over at the top into a lip, as the lipped
+// tray's walls are: a bend of inside radius 3 into a lip 2 thick (bottom z = 18, top z = 20) that
+// runs out 65 from the middle. Both rows of bends run between -47 and 47 along their edges; the
+// walls run on to 49.5 either way below the upper bends, where a step at z = 15 tops them. As a
+// contour flange it has four columns of two rows, wall and lip, on one base plate, and is closed.
+struct SheetMetalLippedBox {
+  SheetMetalLippedBox();
+
+  static constexpr int kWalls = SheetMetalBox::kWalls;
+  static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47;
+  static constexpr double kStep = 15, kLipBottom = 18, kLipTop = 20, kLipEnd = 65;
+
+  static SLB_vector_s Turned(int wall, double x, double y, double z) {
+    return SheetMetalBox::Turned(wall, x, y, z);
+  }
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
+  // Wall i and its lip stand where wall i of the box stands.
+  std::array<Tag, kWalls> walls{}, lips{}, lowerJoints{}, upperJoints{};
+  std::array<Tag, kWalls> inside{}, outside{}, lipBottoms{}, lipTops{}, lipEnds{};
+  // The ends of wall i at the corner before it and at the corner after it, and the steps that top
+  // them.
+  std::array<Tag, kWalls> startEnds{}, finishEnds{}, startSteps{}, finishSteps{};
+};
+
 }  // namespace ZELMOUNIT017
