@@ -18,6 +18,7 @@
 #include "model/parts/profile.h"
 #include "model/parts/three_d_sketch.h"
 #include "model/references/reference.h"
+#include "model/sheet_metal/corner.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "session/interaction.h"
@@ -192,7 +193,13 @@ bool UpdateManager::IsFoundOnlyRelaxationWanted(OperationsManager& operations) c
 }
 
 bool UpdateManager::TakeOverRecreateFeatures(ConfigureManagerBase& configure, ResultType& result) {
-  const std::vector<Tag>& features = configure.GetRecreateFeatures();
+  // A corner's feature is the engine's own: the application neither sees it nor can make it
+  // again. It stays in the model, and the face change moves its thickness faces.
+  std::vector<Tag> features = configure.GetRecreateFeatures();
+  std::erase_if(features, [this](Tag feature) {
+    return Corner::GetCornerFromCPF(interaction_, feature) != nullptr;
+  });
+  recreateFeatures_.clear();
   if (features.empty()) return true;
   const ScopedTimer cycle(interaction_->GetInfoCollector(),
                           InfoCollectorType::kFindRecreateFeatureCycle);
@@ -206,7 +213,6 @@ bool UpdateManager::TakeOverRecreateFeatures(ConfigureManagerBase& configure, Re
     result = ResultTypeFeatureDependencyCycle;
     return false;
   }
-  recreateFeatures_.clear();
   for (Tag feature : features) recreateFeatures_.emplace_back(feature);
   return true;
 }

@@ -580,9 +580,8 @@ TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
 }
 
 // The lipped box's four walls and lips as a closed contour flange of two rows round its base, a
-// corner of fixed gap between each wall and the next. The application takes the lower bends away
-// and makes them again; the upper bends, constructed, stay in the model, and the engine itself puts
-// them where the moved walls and the lips that stay now meet.
+// corner of fixed gap between each wall and the next. The application takes every bend away and
+// makes it again; the corners' own features are the engine's, and are never offered to it.
 class LippedBoxEditScenarioTest : public SheetMetalScenarioTest {
  protected:
   using Box = ZELMOUNIT017::SheetMetalLippedBox;
@@ -629,7 +628,7 @@ class LippedBoxEditScenarioTest : public SheetMetalScenarioTest {
   const double volume = BodyVolume(box.body);
 };
 
-// Out goes the first row in every column: each upper bend is placed anew, its cylinders on the
+// Out goes the first row in every column: each upper bend is made anew, its cylinders on the
 // moved wall's layers and the lip's, which keeps its far end and grows shorter.
 TEST_F(LippedBoxEditScenarioTest, DraggingAWallOutPlacesEveryUpperBendOnTheMovedWalls) {
   ASSERT_FALSE(Ok(api.ContourFlangeIsOpen(flange)));
