@@ -1,5 +1,6 @@
 #include "support/engine/sheet_metal.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "gyx/features.h"
@@ -62,6 +63,53 @@ SheetMetalPlate::SheetMetalPlate(bool turned) {
                                     at({kLength / 2, 0, middle}),
                                     at({kLength / 2, kWidth, middle})};
   plate = MakeSheetPlate(body, bottom, top, borders, 1, kThickness);
+}
+
+SLB_vector_s SheetMetalRolledPlate::OnRoll(double radius, double angle, double y) {
+  return {kFlatEnd + radius * std::sin(angle), y, kRollRadius - radius * std::cos(angle)};
+}
+
+SLB_vector_s SheetMetalRolledPlate::Placed(const SLB_vector_s& vector) const {
+  return turned ? Skewed(vector) : vector;
+}
+
+SheetMetalRolledPlate::SheetMetalRolledPlate(bool turned) : turned(turned) {
+  constexpr double kInside = kRollRadius - kSheetThickness;
+  body = MakeProfiledBar({{0, 0},
+                          {kFlatEnd, 0, kQuarter},
+                          {kFlatEnd + kRollRadius, kRollRadius},
+                          {kFlatEnd + kInside, kRollRadius, -kQuarter},
+                          {kFlatEnd, kSheetThickness},
+                          {0, kSheetThickness}},
+                         kDepth);
+  if (turned) TurnSkew(body);
+  // The kernel keeps each side as one planar face: cut it where the flat plate ends.
+  const SLBUtils kernel;
+  const SLB_vector_s origin = Placed({kFlatEnd, 0, 0}), normal = Placed({1, 0, 0});
+  const Tag plane =
+      kernel.PlaneCreate({origin.x, origin.y, origin.z}, Dir(normal.x, normal.y, normal.z));
+  ZELMOBody(body).ImprintPlane(plane);
+  kernel.EntityDelete(plane);
+
+  const auto face = [&](const SLB_vector_s& point) { return FaceAt(body, Placed(point)); };
+  const double middle = kDepth / 2, half = kSheetThickness / 2;
+  const double halfway = kQuarter / 2, inPlate = kRollRadius - half;
+  flatBottom = face({kFlatEnd / 2, middle, 0});
+  flatTop = face({kFlatEnd / 2, middle, kSheetThickness});
+  rollOutside = face(OnRoll(kRollRadius, halfway, middle));
+  rollInside = face(OnRoll(kInside, halfway, middle));
+  flatEnd = face({0, middle, half});
+  rollEnd = face({kFlatEnd + inPlate, middle, kRollRadius});
+  flatFront = face({kFlatEnd / 2, 0, half});
+  flatBack = face({kFlatEnd / 2, kDepth, half});
+  rollFront = face(OnRoll(inPlate, halfway, 0));
+  rollBack = face(OnRoll(inPlate, halfway, kDepth));
+  frontSeam = EdgeAt(body, Placed({kFlatEnd, 0, half}));
+  backSeam = EdgeAt(body, Placed({kFlatEnd, kDepth, half}));
+
+  flat = MakeSheetPlate(body, flatBottom, flatTop, {flatEnd, flatFront, flatBack}, 1);
+  roll = MakeSheetPlate(body, rollOutside, rollInside, {rollEnd, rollFront, rollBack}, 2);
+  joint = ToolkitPlateMakeJoint(kToolkitVersion, flat, roll, 3, {});
 }
 
 SheetMetalChannel::SheetMetalChannel() {

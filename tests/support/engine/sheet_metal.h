@@ -67,6 +67,34 @@ struct SheetMetalSlottedBracket : SheetMetalBracket {
   Tag footSlotEnd = kNullTag, wallSlotEnd = kNullTag;
 };
 
+// A flat plate that runs on without a bend into a rolled one, 20 deep along y. The flat plate lies
+// along x from its end at x = 0 to x = 20, bottom z = 0 and top z = 2. The roll is a quarter turn
+// about the line x = 20, z = 10, outside radius 10 and inside radius 8, up to its end on z = 10
+// between x = 28 and 30. The two plates meet on the plane x = 20, which cuts each of the sides
+// y = 0 and y = 20 in two: the flat plate's part and the roll's part share a straight edge there.
+// Turned, it lies turned about the same skew axis as TurnSkew; the positions below are given
+// unturned, and Placed turns them with it.
+struct SheetMetalRolledPlate {
+  explicit SheetMetalRolledPlate(bool turned = false);
+
+  static constexpr double kFlatEnd = 20, kRollRadius = 10, kDepth = 20;
+
+  // A point on the roll, `radius` from its axis and `angle` round from its lowest line, unturned.
+  static SLB_vector_s OnRoll(double radius, double angle, double y);
+  // Where a point or a direction given unturned lies.
+  SLB_vector_s Placed(const SLB_vector_s& vector) const;
+
+  bool turned = false;
+  Tag body = kNullTag;
+  Tag flat = kNullTag, roll = kNullTag;  // The plates.
+  Tag joint = kNullTag;
+  Tag flatBottom = kNullTag, flatTop = kNullTag, rollOutside = kNullTag, rollInside = kNullTag;
+  Tag flatEnd = kNullTag, rollEnd = kNullTag;  // The thickness faces at x = 0 and z = 10.
+  // The sides at y = 0 and y = 20, each cut where the plates meet.
+  Tag flatFront = kNullTag, flatBack = kNullTag, rollFront = kNullTag, rollBack = kNullTag;
+  Tag frontSeam = kNullTag, backSeam = kNullTag;  // The edges on x = 20 where the sides are cut.
+};
+
 // A channel, a plate bent up at both ends: a base along x from 5 to 35 (bottom z = 0, top z = 2)
 // and two walls up to z = 30, the left one between x = 0 and 2, the right one between 38 and 40.
 // As a contour flange it has two columns of one row on one base plate, and is open.
