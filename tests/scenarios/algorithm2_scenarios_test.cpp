@@ -402,6 +402,20 @@ TEST_F(TippedTopTest, ARaisedCylinderTipsItsTangentTopAboutTheFarEdge) {
   EXPECT_EQ(FaceAt(bar, {10, 1, 1.5}), end);
 }
 
+// The first algorithm, finding by the same classes, tips the top the same way: nothing beyond the
+// top is tangent to it, so its tangent propagation seeds a pivot where the two faces meet.
+TEST_F(TippedTopTest, TheFirstAlgorithmTipsTheTopTheSameWay) {
+  const int top = FaceAt(bar, {5, 2, 1.5});
+  const int end = FaceAt(bar, {10, 1, 1.5});
+  UseTangentsWithoutBlends();
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+  RaiseTheCylinder();
+  EXPECT_TRUE(IsValidSolid(bar, TippedArea() * kDepth));
+  const Position onTop = OnTippedTop(5);
+  EXPECT_EQ(FaceAt(bar, {onTop.x, onTop.y, onTop.z}), top);
+  EXPECT_EQ(FaceAt(bar, {10, 1, 1.5}), end);
+}
+
 // The same bar turned about a skew axis: the top still tips by the same angle about its far edge.
 TEST_F(TippedTopTest, ATurnedCylinderTipsItsTopTheSameWay) {
   const auto at = [](const SLB_vector_s& point) {

@@ -359,9 +359,12 @@ bool ConfigureManager::RemoveSolvedTippingPoints(std::vector<TippingData>& recor
   bool removed = true;
   for (TippingData& record : records) {
     if (!record.GetRuleSolved() && !record.GetMakeGeometry()) continue;
+    // A point that stands on the vertex's own node made no construction, so nothing of it is
+    // taken out; withdrawing it would fail and with it the whole configure.
     std::vector<TippingPointData*> points;
     for (int index : record.GetFoundDataIndices()) {
-      points.push_back(&GetFoundData().GetDataVector()[index].GetTippingPointData());
+      TippingPointData* point = &GetFoundData().GetDataVector()[index].GetTippingPointData();
+      if (point->GetCreatedGeometry()) points.push_back(point);
     }
     if (points.empty()) continue;
     removed = GetSolver()->RemoveTippingPoints(points);

@@ -131,8 +131,12 @@ bool ConfigureManager::AddRelationData(int level, Relation* relation, Tag callba
   }
 
   if (!InsertProcessedObject(relation)) return false;
-  if (relation->GetIsDangling() || !relation->IsReferenceCombinationValid() ||
-      relation->IsConnectedToIdenticalClass()) {
+  // The class-based find stands every face for itself by a class of its own, so a tangency it
+  // finds always joins the heads of identical classes. That tangency is what keeps a neighbour
+  // touching, and what the tangent propagation hands on, so it is the one such relation taken.
+  const bool onIdenticalHead =
+      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
+  if (relation->GetIsDangling() || !relation->IsReferenceCombinationValid() || onIdenticalHead) {
     return false;
   }
   const ConfigureFoundData record(ConfigureFoundDataTypeRelation, relation, false, level,
