@@ -267,24 +267,30 @@ TEST_F(OtherDriverEdits, ReorderedBlendsKeepTheirReferencesAndARefusalLeavesThem
   const double reach = (7 - 3 * kDiagonal) * kDiagonal;
   const Tag foot = FaceAt(bar, {54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal});
   const Tag corner = FaceAt(bar, {54 - reach, 3 - 3 * kDiagonal, 24 - reach});
-  Reference* onFoot = Ref(foot);
-  Reference* onCorner = Ref(corner);
+  const Tag side = FaceAt(bar, {75, 3 - 3 * kDiagonal, 17 + 3 * kDiagonal});
+  const Tag onFoot = Ref(foot)->GetTag();
+  const Tag onCorner = Ref(corner)->GetTag();
+  const auto entityOf = [&](Tag reference) {
+    const Reference* found = session->FindReferenceFromTag(reference);
+    return found ? found->GetEntityTag() : kNullTag;
+  };
   const double volume = BodyVolume(bar);
   const ReorderBlendsOptions options(nullptr);
 
   EXPECT_EQ(DoReorderBlends(session, {FaceAt(bar, {75, 30, 0})}, {foot}, options),
             ResultTypeNotABlend);
   EXPECT_TRUE(IsValidSolid(bar, volume));
-  EXPECT_EQ(onCorner->GetEntityTag(), corner);
+  EXPECT_EQ(entityOf(onFoot), foot);
+  EXPECT_EQ(entityOf(onCorner), corner);
+  EXPECT_EQ(utils.GetGeometricClass(corner), EntityClass::kTorus);
 
-  const Tag cornerReference = onCorner->GetTag();
   ASSERT_EQ(DoReorderBlends(session, {corner}, {foot}, options), ResultTypeOk);
   EXPECT_TRUE(IsValidBody(bar));
-  EXPECT_EQ(onFoot->GetEntityTag(), foot);
-  // The corner is gone; the reordering may release the reference on it, so it is looked up again.
-  if (const Reference* kept = session->FindReferenceFromTag(cornerReference)) {
-    EXPECT_NE(utils.GetGeometricClass(kept->GetEntityTag()), EntityClass::kTorus);
-  }
+  EXPECT_EQ(entityOf(onFoot), foot);
+  // With the side first, the corner ran round nothing: it went into the side's cylinder.
+  EXPECT_FALSE(utils.IsEntity(corner));
+  EXPECT_EQ(utils.GetGeometricClass(side), EntityClass::kCylinder);
+  EXPECT_EQ(entityOf(onCorner), side);
 }
 
 TEST_F(OtherDriverEdits, AProfileEdgeIsDeletedWithoutHealingAndTheOthersStay) {

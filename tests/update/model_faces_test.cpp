@@ -328,17 +328,28 @@ TEST_F(ModelTest, ReferencesStayOnTheOutsideOfAHollowedAndMovedBody) {
 TEST_F(ModelTest, ReorderingBlendsKeepsTheirReferences) {
   // The blend at the foot of a wall was made first, and that of the side runs round it.
   constexpr double kDiagonal = std::numbers::sqrt2 / 2;
-  const Tag bar = MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 60}, {0, 60}}, 60);
-  BlendEdgesAt(BlendEdgesAt(bar, {{50, 30, 20}}, 4), {{75, 0, 20}}, 3);
   const double reach = (7 - 3 * kDiagonal) * kDiagonal;
-  const Tag foot = FaceAt(bar, {54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal});
-  const Tag corner = FaceAt(bar, {54 - reach, 3 - 3 * kDiagonal, 24 - reach});
-  const Tag onFoot = Refer(foot), onCorner = Refer(corner);
+  for (const bool mergeCallbackData : {false, true}) {
+    SCOPED_TRACE(mergeCallbackData);
+    const Tag bar = MakeProfiledBar({{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 60}, {0, 60}}, 60);
+    BlendEdgesAt(BlendEdgesAt(bar, {{50, 30, 20}}, 4), {{75, 0, 20}}, 3);
+    const Tag foot = FaceAt(bar, {54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal});
+    const Tag corner = FaceAt(bar, {54 - reach, 3 - 3 * kDiagonal, 24 - reach});
+    const Tag side = FaceAt(bar, {75, 3 - 3 * kDiagonal, 17 + 3 * kDiagonal});
+    const Tag onFoot = Refer(foot), onCorner = Refer(corner);
+    session->GetTrackingManager()->ClearData();
+    session->TrackingSetMergeCallbackData(mergeCallbackData);
 
-  ASSERT_EQ(Model::FaceReorderBlends(session, {corner}, {foot}, {}, tracking), 0);
-  EXPECT_TRUE(IsValidBody(bar));
-  EXPECT_EQ(EntityOf(onFoot), foot);
-  EXPECT_NE(utils.GetGeometricClass(EntityOf(onCorner)), EntityClass::kTorus);
+    ASSERT_EQ(Model::FaceReorderBlends(session, {corner}, {foot}, {}, tracking), 0);
+    EXPECT_TRUE(IsValidBody(bar));
+    EXPECT_EQ(EntityOf(onFoot), foot);
+    // The corner has no edge of its own once the side comes first: it goes into its chain's first
+    // blend, and its reference with it.
+    EXPECT_FALSE(utils.IsEntity(corner));
+    EXPECT_EQ(utils.GetGeometricClass(side), EntityClass::kCylinder);
+    EXPECT_EQ(EntityOf(onCorner), side);
+    EXPECT_THAT(Changes(), Contains(Change{TrackingDataTypeMerged, {side, corner}, {side}}));
+  }
 }
 
 TEST_F(ModelTest, AnUnderThatIsMadeForABlendIsTrackedAsComingFromIt) {

@@ -55,6 +55,12 @@ TEST_P(BlendRemakingTest, TheBlendThatRolledOnAnotherComesToLieUnderIt) {
   EXPECT_TRUE(IsValidBody(body));
   EXPECT_EQ(CountOf(SurfaceKind::kTorus), 0);
   EXPECT_EQ(Face({54 - 4 * kDiagonal, 30, 24 - 4 * kDiagonal}), foot);
+  // The corner only ran on from the side, round the foot: it is taken into the side.
+  EXPECT_EQ(Face({80, 3 - 3 * kDiagonal, 17 + 3 * kDiagonal}), side);
+  EXPECT_TRUE(std::ranges::any_of(tracking.records, [&](const GYX_ENTITY_track_record_r_s& record) {
+    return record.type == GYX_track_merged_c && std::ranges::count(record.sources, corner) &&
+           std::ranges::equal(record.products, std::array{side});
+  }));
   const Tags neighbours = NeighboursOf(foot);
   const auto pipe = std::ranges::find(neighbours, SurfaceKind::kPipe,
                                       [](Tag face) { return SurfaceOf(face).Kind(); });

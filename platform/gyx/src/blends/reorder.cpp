@@ -1,5 +1,7 @@
 // Reordering blends: all that are concerned are taken off, and their edges are blended again in the
-// other order. A blend that had an edge of its own keeps its tag.
+// other order. A blend that had an edge of its own keeps its tag. One that had none only ran on
+// from another blend of its chain, round a blend that now comes after it; it is merged into the
+// first blend of its chain that was made again, so that what named it names that one.
 
 #include <algorithm>
 #include <set>
@@ -22,8 +24,11 @@ struct OldBlend {
   bool labelled = false;
 };
 
-// Blends that are made again at one time.
-using Layer = std::vector<OldBlend>;
+// Blends that are made again at one time, with the whole chains that they came from.
+struct Layer {
+  std::vector<OldBlend> blends;
+  std::vector<Tags> chains;
+};
 
 // The whole chains of the blends, without the faces that are taken already.
 Layer TakeChains(SLB_tags blends, double tolerance, Tags& taken) {
@@ -37,9 +42,10 @@ Layer TakeChains(SLB_tags blends, double tolerance, Tags& taken) {
       const Tag face = chain.faces[i];
       if (std::ranges::count(taken, face)) continue;
       taken.push_back(face);
-      layer.push_back(
+      layer.blends.push_back(
           {face, chain.data[i], BoundsOfTopology(face).Centre(), LabelOf(face).has_value()});
     }
+    layer.chains.push_back(chain.faces);
   }
   return layer;
 }
@@ -67,7 +73,7 @@ Tag EdgeOf(const OldBlend& blend, const Descent& descent) {
 bool Remake(Editor& editor, Tag body, const Layer& layer, ParkedFaces& parked) {
   const Descent descent(editor);
   std::vector<EdgeToBlend> edges;
-  for (const OldBlend& blend : layer) {
+  for (const OldBlend& blend : layer.blends) {
     if (const Tag edge = EdgeOf(blend, descent)) {
       edges.push_back({edge, blend.data.parameters.front(), blend.face});
     }
@@ -75,6 +81,19 @@ bool Remake(Editor& editor, Tag body, const Layer& layer, ParkedFaces& parked) {
   RemakeBlends(editor, edges, parked, BlendCheck::kRequireSound);
   editor.RebuildShells(body);
   return !edges.empty();
+}
+
+// The blends of a chain that were not made again go into the first that was.
+void MergeLeftOvers(Editor& editor, const Layer& layer, ParkedFaces& parked) {
+  for (const Tags& chain : layer.chains) {
+    // A face of the chain that an earlier layer merged away is dead by now.
+    const auto heir =
+        std::ranges::find_if(chain, [&](Tag face) { return !parked.Holds(face) && IsLive(face); });
+    if (heir == chain.end()) continue;
+    for (Tag face : chain) {
+      if (parked.Holds(face)) parked.MergeInto(editor, face, *heir);
+    }
+  }
 }
 
 void Reorder(Editor& editor, SLB_tags overs, SLB_tags unders, double tolerance) {
@@ -88,16 +107,18 @@ void Reorder(Editor& editor, SLB_tags overs, SLB_tags unders, double tolerance) 
   // Whatever else rolls on them goes on top again, the nearer first.
   for (Tag blend : DependentBlendsOf(taken)) {
     Layer layer = TakeChains({&blend, 1}, tolerance, taken);
-    if (!layer.empty() && layer.front().data.unders.size() == 2) layers.push_back(std::move(layer));
+    if (!layer.blends.empty() && layer.blends.front().data.unders.size() == 2)
+      layers.push_back(std::move(layer));
   }
 
   ParkedFaces parked(body);
   ThrowIfError(GYX_FACE_delete(parked.Park(editor, taken), {}, nullptr));
   for (const Layer& layer : layers)
     Require(Remake(editor, body, layer, parked), GYX_ERROR_blend_failed_c);
+  for (const Layer& layer : layers) MergeLeftOvers(editor, layer, parked);
   parked.Finish(editor);
   for (const Layer& layer : layers) {
-    for (const OldBlend& blend : layer) {
+    for (const OldBlend& blend : layer.blends) {
       if (blend.labelled) Relabel(editor, blend.face);
     }
   }

@@ -40,13 +40,26 @@ void ParkedFaces::Restore(Editor& editor, Tag face, Tag successor) {
   editor.MoveToBody({&face, 1}, body_);
   editor.SetSurface(face, SurfaceOf(successor), GetFace(successor).sense);
   MoveLoops(editor, successor, face);
+  Rejoin(editor, face, [](Tag) { return true; });
+  editor.MergeInto(successor, face);
+}
+
+void ParkedFaces::MergeInto(Editor& editor, Tag face, Tag heir) {
+  editor.MoveToBody({&face, 1}, body_);
+  Rejoin(editor, face, [](Tag group) {
+    const ItemKind kind = KindOf(group);
+    return kind != ItemKind::kBlend && kind != ItemKind::kChamfer;
+  });
+  editor.MergeInto(face, heir);
+}
+
+void ParkedFaces::Rejoin(Editor& editor, Tag face, const std::function<bool(Tag)>& wanted) {
   for (const auto& [group, label] : memberships_.at(face)) {
-    if (!IsLive(group)) continue;
+    if (!IsLive(group) || !wanted(group)) continue;
     std::vector<GroupMember> members = GroupMembers(group);
     members.push_back({face, label});
     editor.SetGroupMembers(group, std::move(members));
   }
-  editor.MergeInto(successor, face);
   memberships_.erase(face);
 }
 

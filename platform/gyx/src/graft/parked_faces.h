@@ -5,6 +5,7 @@
 // A parked face waits in a body of its own. A stand-in takes its place and can be deleted like any
 // face. Once a successor has been made, the parked face comes back in that one's shape.
 
+#include <functional>
 #include <map>
 
 #include "stored/items.h"
@@ -24,6 +25,11 @@ class ParkedFaces {
   // then needs RebuildShells.
   void Restore(Editor& editor, Tag face, Tag successor);
 
+  // For a face that has no successor of its own but is taken in by a face of the body: the heir
+  // takes the face's place in its groups, except in labels, which tell the face's own shape, and
+  // the face is merged into it. So whatever followed the face follows the heir.
+  void MergeInto(Editor& editor, Tag face, Tag heir);
+
   // Deletes the faces that are still parked, and stores again the labels and relations of the
   // others that had lapsed meanwhile.
   void Finish(Editor& editor);
@@ -33,6 +39,9 @@ class ParkedFaces {
     Tag group = SLB_null_tag;
     int label = 0;
   };
+
+  // Puts the face back into those of its groups that are still live and wanted, and lets it go.
+  void Rejoin(Editor& editor, Tag face, const std::function<bool(Tag group)>& wanted);
 
   Tag body_;
   Tag park_ = SLB_null_tag;
