@@ -104,11 +104,11 @@ void ChangeAlignments(const Handle& handle, int tag, const Array<AlignmentType>&
   });
 }
 
-// The toolkit keeps the part of a blend in front of its cap only when the cap closes the gap.
+// The delete types are the toolkit's tokens in their order: do not keep, then keep.
 GYX_blend_delete_caps_s ToolkitCapOf(const BlendCapData& cap) {
   return {.blend = cap.GetBlendTag(),
           .capping_entity = cap.GetCappingEntityTag(),
-          .delete_type = cap.GetDeleteType() == ZELMO::BlendCapDeleteTypeCap
+          .delete_type = cap.GetDeleteType() == ZELMO::BlendCapDeleteTypeKeep
                              ? GYX_blend_delete_keep_yes_c
                              : GYX_blend_delete_keep_no_c};
 }
@@ -118,8 +118,8 @@ BlendCapData ApiCapOf(const GYX_blend_delete_caps_s& cap) {
   record.SetBlendTag(cap.blend);
   record.SetCappingEntityTag(cap.capping_entity);
   record.SetDeleteType(cap.delete_type == GYX_blend_delete_keep_yes_c
-                           ? ZELMO::BlendCapDeleteTypeCap
-                           : ZELMO::BlendCapDeleteTypeExtend);
+                           ? ZELMO::BlendCapDeleteTypeKeep
+                           : ZELMO::BlendCapDeleteTypeDoNotKeep);
   return record;
 }
 

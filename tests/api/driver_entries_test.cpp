@@ -1,5 +1,6 @@
 // The edits that run at once through the API, and the settings of their option objects.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include "corvane/topology.h"
 #include "gyx/relations.h"
 #include "support/engine/api_test.h"
+#include "support/shaping.h"
 #include "toolkit/plates.h"
 
 namespace ZELMO {
@@ -335,22 +337,90 @@ TEST_F(ApiTest, BlendCapsReadBackAndAreCheckedBeforeTheyAreKept) {
   BlendCapData cap;
   cap.SetBlendTag(top);
   cap.SetCappingEntityTag(side);
-  cap.SetDeleteType(BlendCapDeleteTypeCap);
-  // A face caps nothing: the check refuses it, and the options keep no cap.
+  cap.SetDeleteType(BlendCapDeleteTypeKeep);
+  // The API caps with an edge or a vertex only: a face is refused, and the options keep no cap.
   EXPECT_EQ(api.DeleteFacesOptionsSetBlendCaps(options, {cap}).code, ResultTypeBadBlendCap);
   EXPECT_TRUE(Ok(api.DeleteFacesOptionsGetBlendCaps(options)).IsEmpty());
 
   BlendCapData kept = cap;
   kept.SetCappingEntityTag(EdgeAt(block, {10, 3, 4}));
-  BlendCapData extended = kept;
-  extended.SetDeleteType(BlendCapDeleteTypeExtend);
-  Ok(api.DeleteFacesOptionsSetBlendCaps(options, {kept, extended}));
-  EXPECT_EQ(Ok(api.DeleteFacesOptionsGetBlendCaps(options)), (Array<BlendCapData>{kept, extended}));
+  BlendCapData dropped = kept;
+  dropped.SetDeleteType(BlendCapDeleteTypeDoNotKeep);
+  Ok(api.DeleteFacesOptionsSetBlendCaps(options, {kept, dropped}));
+  EXPECT_EQ(Ok(api.DeleteFacesOptionsGetBlendCaps(options)), (Array<BlendCapData>{kept, dropped}));
 
   // A cap on a face that is not deleted as a blend fails the deletion, which changes nothing.
   EXPECT_EQ(api.DeleteFaces({top}, options).code, ResultTypeBadBlendCap);
   EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
   EXPECT_TRUE(IsValidSolid(block, 240));
+}
+
+// The block with an r = 1 blend along its top edge at x = 10, and a pad on that side below the
+// blend, from y = 2 to 6. An edge or a vertex of the pad's wall at y = 2 caps the blend with the
+// wall: the part outside it (y < 2, 2 long) stays with "keep", the part over the pad (4 long) with
+// "do not keep". Each unit of length of blend deleted gives back 1 - pi / 4 of the sharp corner.
+TEST_F(ApiTest, ABlendIsDeletedUpToTheWallAtItsCappingEdgeOrVertex) {
+  const double corner = 1 - pi / 4, before = 240 + 16 - 6 * corner;
+  struct Case {
+    const char* name;
+    SLB_tag (*find)(SLB_tag body, const SLB_vector_s& point);
+    SLB_vector_s entity;
+    BlendCapDeleteType type;
+    double kept;  // From y = 0 or to y = 6.
+  };
+  const Case cases[] = {
+      {"edge, keep", EdgeAt, {11, 2, 2}, BlendCapDeleteTypeKeep, 2},
+      {"vertex, do not keep", VertexAt, {12, 2, 2}, BlendCapDeleteTypeDoNotKeep, 4}};
+  for (const Case& c : cases) {
+    const int body = AddPad(MakeBlendedBlock(10, 6, 4, 1), {10, 2, 0}, {12, 6, 2});
+    ASSERT_TRUE(IsValidSolid(body, before));
+    const std::vector<SLB_tag> faces = BodyFaces(body);
+    const double k = 1 - std::sqrt(0.5);
+    const auto onBlend = [&](double y) { return FaceAt(body, {10 - k, y, 4 - k}); };
+    const int blend = onBlend(1);
+    const int topFace = FaceAt(body, {5, 3, 4});
+
+    const int options = Ok(api.CreateDeleteFacesOptions());
+    Ok(api.DeleteFacesOptionsSetBlendFaces(options, {blend}));
+    BlendCapData cap;
+    cap.SetBlendTag(blend);
+    cap.SetCappingEntityTag(c.find(body, c.entity));
+    cap.SetDeleteType(c.type);
+    Ok(api.DeleteFacesOptionsSetBlendCaps(options, {cap}));
+    Ok(api.DeleteFaces({blend}, options));
+
+    EXPECT_TRUE(IsValidSolid(body, before + (6 - c.kept) * corner)) << c.name;
+    // The kept part is still the blend; where the other was the top meets the side again.
+    const bool keepsFront = c.type == BlendCapDeleteTypeKeep;
+    EXPECT_EQ(onBlend(keepsFront ? 1 : 5), blend) << c.name;
+    EXPECT_EQ(FaceAt(body, {9.95, keepsFront ? 5.0 : 1.0, 4}), topFace) << c.name;
+    // One face more: the cap, on the wall's plane between the blend's end and the sharp corner.
+    const std::vector<SLB_tag> after = BodyFaces(body);
+    EXPECT_EQ(after.size(), faces.size() + 1) << c.name;
+    const int capFace = FaceAt(body, {9.9, 2, 3.9});
+    EXPECT_FALSE(std::ranges::count(faces, capFace)) << c.name;
+  }
+}
+
+// A vertex at the blend's own end, or an edge whose faces both run along the blend, has no face
+// that cuts it: the deletion is refused and leaves the body as it was.
+TEST_F(ApiTest, ABlendCapWithNoFaceAcrossTheBlendIsRefused) {
+  const int body = AddPad(MakeBlendedBlock(10, 6, 4, 1), {10, 2, 0}, {12, 6, 2});
+  const double volume = BodyVolume(body);
+  const std::vector<SLB_tag> faces = BodyFaces(body);
+  const int blend = FaceAt(body, {10 - 1 + std::sqrt(0.5), 1, 3 + std::sqrt(0.5)});
+  const int options = Ok(api.CreateDeleteFacesOptions());
+  Ok(api.DeleteFacesOptionsSetBlendFaces(options, {blend}));
+  for (const int entity : {VertexAt(body, {10, 0, 3}), EdgeAt(body, {10, 4, 2})}) {
+    BlendCapData cap;
+    cap.SetBlendTag(blend);
+    cap.SetCappingEntityTag(entity);
+    cap.SetDeleteType(BlendCapDeleteTypeKeep);
+    Ok(api.DeleteFacesOptionsSetBlendCaps(options, {cap}));
+    EXPECT_EQ(api.DeleteFaces({blend}, options).code, ResultTypeBadBlendCap);
+    EXPECT_TRUE(IsValidSolid(body, volume));
+    EXPECT_EQ(BodyFaces(body), faces);
+  }
 }
 
 TEST_F(ApiTest, OneShotChangesTakeNewBlendRadiiAndShellThicknesses) {

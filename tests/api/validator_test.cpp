@@ -823,7 +823,7 @@ TEST_F(ValidatorTest, BlendRecordsNeedTwoOrThreeSidesInOneBody) {
   EXPECT_EQ(api.ValidateBlendCapData({cap}).code, ResultTypeOk);
   cap.SetDeleteType(static_cast<BlendCapDeleteType>(2));
   EXPECT_EQ(api.ValidateBlendCapData({cap}).code, ResultTypeBadBlendCap);
-  cap.SetDeleteType(BlendCapDeleteTypeCap);
+  cap.SetDeleteType(BlendCapDeleteTypeKeep);
   cap.SetCappingEntityTag(side);
   EXPECT_EQ(api.ValidateBlendCapData({cap}).code, ResultTypeBadBlendCap);
 

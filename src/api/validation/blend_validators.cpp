@@ -116,10 +116,11 @@ void Implementation::ValidateBlendCapData(const Interface& interface,
   for (const ZELMO::BlendCapData& cap : caps) {
     const Tag capping = cap.GetCappingEntityTag();
     const ZELMO::BlendCapDeleteType type = cap.GetDeleteType();
-    if (!frame.Check(
-            utils.IsFace(cap.GetBlendTag()) && (utils.IsEdge(capping) || utils.IsVertex(capping)) &&
-                (type == ZELMO::BlendCapDeleteTypeExtend || type == ZELMO::BlendCapDeleteTypeCap),
-            ResultTypeBadBlendCap)) {
+    if (!frame.Check(utils.IsFace(cap.GetBlendTag()) &&
+                         (utils.IsEdge(capping) || utils.IsVertex(capping)) &&
+                         (type == ZELMO::BlendCapDeleteTypeDoNotKeep ||
+                          type == ZELMO::BlendCapDeleteTypeKeep),
+                     ResultTypeBadBlendCap)) {
       return;
     }
   }

@@ -186,4 +186,26 @@ TEST_P(FaceDeleteTest, CapsThePartOfABlendThatStays) {
   }
 }
 
+// A pad under the blend from y = 20 on: an edge or a vertex of its wall caps the blend with the
+// wall, and the part outside the wall, 20 long, stays with keep. A vertex at the blend's end, or an
+// edge whose faces run along the blend, leaves no face to cut it.
+TEST_P(FaceDeleteTest, CapsABlendWithTheWallAtAnEdgeOrAVertex) {
+  Use(AddPad(MakeBlendedBlock(100, 60, 40, 10), {100, 20, 0}, {120, 60, 20}));
+  const double along = 10 * std::sqrt(0.5), section = 100 - 25 * kPi;
+  const double before = 240000 + 16000 - 60 * section;
+  const SLB_tag blend = Face({90 + along, 10, 30 + along});
+  const auto capAt = [&](SLB_tag entity, GYX_blend_delete_keep keep) {
+    return Delete({blend}, {.blend_faces = {blend}, .blend_caps = {{blend, entity, keep}}});
+  };
+  EXPECT_TRUE(
+      Gives(capAt(Edge({110, 20, 20}), GYX_blend_delete_keep_yes_c), 11, before + 40 * section));
+  EXPECT_TRUE(
+      Gives(capAt(Vertex({120, 20, 20}), GYX_blend_delete_keep_no_c), 11, before + 20 * section));
+  for (const SLB_tag entity : {Vertex({100, 0, 30}), Edge({100, 40, 20})}) {
+    const GYX_error error = capAt(entity, GYX_blend_delete_keep_yes_c);
+    EXPECT_EQ(error, GYX_ERROR_bad_blend_cap_c);
+    EXPECT_TRUE(IsRefused(error));
+  }
+}
+
 }  // namespace

@@ -40,11 +40,14 @@ enum GYX_blend_delete_keep : int {
   GYX_blend_delete_keep_yes_c = 50921,
 };
 
-// Deletes a blend only up to a face or surface, which caps the part of its chain that stays.
+// Deletes a blend only up to a cap, which closes the part of it that stays. A face or a surface is
+// the cap. An edge or a vertex stands for the face round it that crosses the blend most squarely
+// and cuts it; a face that runs along the blend cuts nothing.
 struct GYX_blend_delete_caps_s {
   SLB_tag blend = SLB_null_tag;  // One of GYX_FACE_delete_o_s::blend_faces.
   SLB_tag capping_entity = SLB_null_tag;
-  // Whether the part of the blend in front of the cap stays, or that behind it.
+  // Whether the part of the blend in front of the cap stays, or that behind it. In front of a face
+  // is outside it.
   GYX_blend_delete_keep delete_type = GYX_blend_delete_keep_no_c;
 
   bool operator==(const GYX_blend_delete_caps_s&) const = default;

@@ -138,23 +138,13 @@ struct Ball {
   }
 };
 
-// The direction of the spine of a cylinder, torus or pipe, beside a point of it.
-Vec3 SpineDirection(const Surface& tube, const Vec3& point) {
-  if (const auto* cylinder = tube.As<Cylinder>()) return cylinder->frame.axis;
-  if (const auto* torus = tube.As<Torus>()) {
-    return Unit(Cross(torus->frame.axis, point - torus->frame.origin));
-  }
-  const Curve& spine = tube.As<PipeSurface>()->spine;
-  return spine.Tangent(spine.Project(point).parameter);
-}
-
 // Positive for a border that runs with the spine, negative against it, and 0 for any other.
 int WayAlongSpine(const Surface& tube, const Border& border) {
   // On a pipe the line of contact may wind round the section; on the others it keeps its place.
   const double leastCosine = tube.IsAnalytic() ? std::cos(10 * kBlendKink) : 0.1;
   int way = 0;
   for (const Station& station : border.stations) {
-    const double cosine = Dot(station.along, SpineDirection(tube, station.point));
+    const double cosine = Dot(station.along, *SpineDirectionOf(tube, station.point));
     if (std::abs(cosine) < leastCosine) return 0;
     way = cosine > 0 ? 1 : -1;
   }

@@ -1,6 +1,7 @@
 #include "delete/blend_cap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "change/solver.h"
 #include "corvane/geom/intersect.h"
@@ -23,15 +24,69 @@ void CutEdges(Draft& draft, Id blend, const Surface& cap) {
   }
 }
 
+// Whether the face is the blend, or a piece cut from it.
+bool IsPieceOf(const Draft& draft, Id face, Id blend) {
+  while (face != blend && face != kNone && !IsInModel(face)) {
+    face = draft.Face(face).lineage.splitFrom;
+  }
+  return face == blend;
+}
+
+// The faces round an edge or a vertex that may cap the blend, the most square to its spine first.
+// On a blend without a spine, such as a chamfer, they keep the order in which they meet the entity.
+Ids CapFacesAt(const Draft& draft, Id blend, Tag entity) {
+  Ids faces;
+  Vec3 point;
+  if (IsA(entity, SLB_CLASS_edge)) {
+    const DraftEdge& edge = draft.Edge(entity);
+    faces = {edge.Left(), edge.Right()};
+    point = edge.PointAt(0.5);
+  } else {
+    faces = draft.FacesAt(entity);
+    point = draft.Vertex(entity).position;
+  }
+  std::erase_if(faces, [&](Id face) { return face == kOutside || IsPieceOf(draft, face, blend); });
+  const std::optional<Vec3> spine = SpineDirectionOf(draft.Face(blend).shape.surface, point);
+  if (!spine) return faces;
+
+  const auto squareness = [&](Id face) {
+    return std::abs(Dot(NormalOf(draft.Face(face).shape, point), *spine));
+  };
+  std::erase_if(faces, [&](Id face) { return squareness(face) <= kAngularTolerance; });
+  std::ranges::stable_sort(faces, std::ranges::greater{}, squareness);
+  return faces;
+}
+
 }  // namespace
+
+Id CapBlendAt(Draft& draft, Id blend, Tag cappingEntity, bool keepFront) {
+  if (!IsA(cappingEntity, SLB_CLASS_edge) && !IsA(cappingEntity, SLB_CLASS_vertex)) {
+    return CapBlend(draft, blend, OrientedSurface::Of(cappingEntity), keepFront);
+  }
+  for (Id face : CapFacesAt(draft, blend, cappingEntity)) {
+    Draft trial = draft;
+    try {
+      const Id doomed = CapBlend(trial, blend, draft.Face(face).shape, keepFront);
+      draft = std::move(trial);
+      return doomed;
+    } catch (const Failure&) {
+      // Its surface misses the blend, or leaves nothing on one side: the next face may do.
+    }
+  }
+  Fail(GYX_ERROR_bad_blend_cap_c);
+}
 
 Id CapBlend(Draft& draft, Id blend, const OrientedSurface& cap, bool keepFront) {
   CutEdges(draft, blend, cap.surface);
   const OrientedSurface towardsKept = keepFront ? cap : cap.Reversed();
-  const auto isDoomed = [&](Fin fin) {
-    return towardsKept.Project(draft.Edge(fin.edge).PointAt(0.5)).distance < -kLinearTolerance;
+  const auto heightOf = [&](Fin fin) {
+    return towardsKept.Project(draft.Edge(fin.edge).PointAt(0.5)).distance;
   };
+  const auto isDoomed = [&](Fin fin) { return heightOf(fin) < -kLinearTolerance; };
   const Fins fins = draft.FinsOfFace(blend);
+  // A cap through the blend's end would keep only an edge of it.
+  Require(std::ranges::any_of(fins, [&](Fin fin) { return heightOf(fin) > kLinearTolerance; }),
+          GYX_ERROR_bad_blend_cap_c);
   const auto startOf = [&](bool doomed) {
     const auto found = std::ranges::find_if(fins, [&](Fin fin) {
       return isDoomed(fin) == doomed && isDoomed(draft.Previous(fin)) != doomed;

@@ -11,6 +11,10 @@
 namespace gyx {
 namespace {
 
+// What may cap a blend that is deleted only in part.
+constexpr SLB_class kCappingClasses[] = {SLB_CLASS_face, SLB_CLASS_surf, SLB_CLASS_edge,
+                                         SLB_CLASS_vertex};
+
 HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
   RequireToken(options.heal, GYX_heal_auto_c, GYX_heal_laminar_c);
   Require(options.mappings.empty() == options.methods.empty() &&
@@ -35,11 +39,11 @@ HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
     }
   }
   for (const GYX_blend_delete_caps_s& cap : options.blend_caps) {
-    Require(
-        std::ranges::count(options.blend_faces, cap.blend) &&
-            std::ranges::count(faces, cap.blend) &&
-            (IsA(cap.capping_entity, SLB_CLASS_face) || IsA(cap.capping_entity, SLB_CLASS_surf)),
-        GYX_ERROR_bad_blend_cap_c);
+    Require(std::ranges::count(options.blend_faces, cap.blend) &&
+                std::ranges::count(faces, cap.blend) &&
+                std::ranges::any_of(kCappingClasses,
+                                    [&](SLB_class kind) { return IsA(cap.capping_entity, kind); }),
+            GYX_ERROR_bad_blend_cap_c);
   }
   for (const GYX_capping_surface_s& cap : options.capping_surfaces) {
     Require(IsA(cap.surface, SLB_CLASS_face) || IsA(cap.surface, SLB_CLASS_surf),
@@ -84,8 +88,8 @@ std::map<GYX_delete_method, Tags> DeleteAndHeal(Editor& editor, SLB_tags faces,
           while (face < 0) face = draft.Face(face).lineage.splitFrom;
           return face == cap.blend;
         });
-        *place = CapBlend(draft, *place, OrientedSurface::Of(cap.capping_entity),
-                          cap.delete_type == GYX_blend_delete_keep_yes_c);
+        *place = CapBlendAt(draft, *place, cap.capping_entity,
+                            cap.delete_type == GYX_blend_delete_keep_yes_c);
       }
       const Healing healing = RemoveFaces(draft, doomed, heal);
       Conclude(draft, healing.verdict,

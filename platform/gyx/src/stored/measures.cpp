@@ -96,6 +96,17 @@ std::optional<double> BallRadiusOf(const Surface& surface) {
   return {};
 }
 
+std::optional<Vec3> SpineDirectionOf(const Surface& surface, const Vec3& point) {
+  if (const auto* cylinder = surface.As<Cylinder>()) return cylinder->frame.axis;
+  if (const auto* torus = surface.As<Torus>()) {
+    return Unit(Cross(torus->frame.axis, point - torus->frame.origin));
+  }
+  if (const auto* pipe = surface.As<PipeSurface>()) {
+    return pipe->spine.Tangent(pipe->spine.Project(point).parameter);
+  }
+  return {};
+}
+
 std::optional<GYX_orientation> MeasureBallContact(Tag blend, Tag under, double tolerance) {
   const Surface& surface = SurfaceOf(blend);
   const std::optional<double> radius = BallRadiusOf(surface);

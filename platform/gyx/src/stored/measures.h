@@ -41,6 +41,10 @@ std::optional<double> MeasureOffset(Tag first, Tag second, GYX_offset_type type,
 // The radius of the section of a cylinder, sphere, torus or pipe.
 std::optional<double> BallRadiusOf(const Surface& surface);
 
+// The unit direction in which the spine of a cylinder, torus or pipe runs beside a point; none for
+// any other surface.
+std::optional<Vec3> SpineDirectionOf(const Surface& surface, const Vec3& point);
+
 // On which side of the under the ball of a face on such a surface rolls; none if it does not touch.
 std::optional<GYX_orientation> MeasureBallContact(Tag blend, Tag under,
                                                   double tolerance = kStoredTolerance);

@@ -17,15 +17,18 @@ enum ChamferOrientationType : int {
   ChamferOrientationTypeUnknown = 2,  // As for every chamfer of a profile.
 };
 
-// What deleting a blend does where an edge or a vertex caps it.
+// Which part of a blend stays when it is deleted up to a cap. An edge or a vertex caps with the
+// face round it that stands most squarely across the blend and cuts it, and the part of the blend
+// outside that face is the one kept.
 enum BlendCapDeleteType : int {
-  BlendCapDeleteTypeExtend = 0,  // The faces round the cap grow over where the blend was.
-  BlendCapDeleteTypeCap = 1,     // The capping entity closes the gap.
+  BlendCapDeleteTypeDoNotKeep = 0,  // The part inside the capping face stays.
+  BlendCapDeleteTypeKeep = 1,       // The part outside it stays.
 };
 
 }  // namespace Enums
 
-// Where a blend that is to be deleted ends against an edge or a vertex, and what is done there.
+// Where a blend that is to be deleted stops, at an edge or a vertex, and which part of it stays.
+// The cut end is closed by a face on the capping face's surface.
 class BlendCapData {
  public:
   int GetBlendTag() const { return blend_; }
@@ -40,7 +43,7 @@ class BlendCapData {
  private:
   int blend_ = 0;
   int cap_ = 0;
-  BlendCapDeleteType deleteType_ = BlendCapDeleteTypeExtend;
+  BlendCapDeleteType deleteType_ = BlendCapDeleteTypeDoNotKeep;
 };
 
 // One blend face. Unders, orientations and parameters each have one entry for each side.
