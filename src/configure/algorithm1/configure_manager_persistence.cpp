@@ -246,14 +246,14 @@ bool ConfigureManager::AddConfigureRule(ConfigureRule& rule, int* position, bool
 }
 
 void ConfigureManager::AddSeedEntityRules(Tag entity) {
-  // The record holds, in order: whether it has been handled, the blends under radius-change
-  // control that rest on the entity, the entity itself when it is to be held hard, and whether
-  // its axis is to be held.
+  // The record is read as the second algorithm reads it: an under of a mutually dependent chain
+  // is held hard, and a face that holds its own radius (a blend of that behaviour, or a face
+  // whose radius relation changes) keeps its axis.
   auto found = blendRadiusChangeRuleData_.find(entity);
   if (found == blendRadiusChangeRuleData_.end() || found->second.flag) return;
   BlendRadiusChangeRuleData* control = &found->second;
-  const bool hard = control->entity != kNullTag;
-  const bool axis = control->mutual;
+  const bool hard = control->mutual;
+  const bool axis = control->entity != kNullTag;
   const RefDefPair pair{entity, nullptr};
   if (!control->blends.empty()) {
     if (hard) {

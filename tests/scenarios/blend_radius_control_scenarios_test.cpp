@@ -1,0 +1,106 @@
+// A new blend radius under the blend radius change control, which decides from the model whether
+// a blend keeps its axis and its unders give way, or the unders stay and the blend moves in.
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "scenarios/scenario_test.h"
+#include "support/shaping.h"
+#include "zelmo/test_data_callback_handler.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+class HeardListener : public TestDataCallbackHandler {
+ public:
+  void InfoTrue(TestInfoType type, const std::vector<std::string>&) override {
+    heard.push_back(type);
+  }
+  bool Heard(TestInfoType type) const { return std::ranges::find(heard, type) != heard.end(); }
+
+  std::vector<TestInfoType> heard;
+};
+
+struct ControlCase {
+  std::string name;
+  ConfigureAlgorithm algorithm;
+  bool control;
+  bool automatic;
+  bool axisHeld;  // Whether the blend keeps its axis, so that its unders move out.
+};
+
+// The block of 10 x 6 x 4 with its far top edge rounded at radius 1 about (9, y, 3), and a hole of
+// radius 0.5 along that axis: the hole shares the blend's axis, which the automatic control reads
+// as a reason for the blend to keep it.
+class BlendRadiusControlTest : public ScenarioTest,
+                               public testing::WithParamInterface<ControlCase> {
+ protected:
+  static constexpr double kHole = 0.5;
+  const int blended =
+      SubtractBody(MakeBlendedBlock(10, 6, 4, 1), MakeCylinder(kHole, 6, {9, 0, 3}, {0, 1, 0}));
+  const int blend = FaceAt(blended, {9 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  const int hole = FaceAt(blended, {9, 3, 3 + kHole});
+  const int top = FaceAt(blended, {5, 3, 4});
+  const int side = FaceAt(blended, {10, 3, 1});
+
+  ~BlendRadiusControlTest() override { StaticData::Settings().testDataCallbackHandler = nullptr; }
+
+  // Identical faces and coaxial cylinders found by classes.
+  void FindByClasses() {
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    for (GeometricFindRelationshipType type :
+         {GeometricFindRelationshipTypeIdentical, GeometricFindRelationshipTypeSameAxis}) {
+      levels.SetFindLevel(type, GeometricFindGeometryTypeCylinder, GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+  }
+
+  HeardListener listener;
+};
+
+// The blend grows from radius 1 to 2. Holding its axis, the top rises to 5 and the side moves out
+// to 11: the profile is 11 x 5 less the corner of side 2 that the quarter circle leaves. With the
+// unders staying the profile is 10 x 4 less that corner. The hole stays where it was either way.
+TEST_P(BlendRadiusControlTest, TheControlDecidesWhetherTheBlendKeepsItsAxis) {
+  const ControlCase& c = GetParam();
+  Ok(api.SetConfigureAlgorithm(c.algorithm));
+  FindByClasses();
+  Ok(api.SetUseBlendRadiusChangeBehaviourControl(c.control));
+  if (c.automatic) {
+    Ok(api.SetBlendRadiusChangeBehaviourAutomaticType(
+        BlendRadiusChangeBehaviourAutomaticTypeAlgorithm1));
+  }
+  StaticData::Settings().testDataCallbackHandler = &listener;
+  Ok(api.OperationSetDragBlendRadius({blend}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragBlendRadius(2)); }));
+
+  const double corner = 4 - pi;
+  const double profile = c.axisHeld ? 11 * 5 - corner : 10 * 4 - corner;
+  EXPECT_TRUE(IsValidSolid(blended, 6 * (profile - pi * kHole * kHole)));
+  EXPECT_EQ(FaceAt(blended, {5, 3, c.axisHeld ? 5.0 : 4.0}), top);
+  EXPECT_EQ(FaceAt(blended, {c.axisHeld ? 11.0 : 10.0, 3, 1}), side);
+  EXPECT_EQ(FaceAt(blended, {9, 3, 3 + kHole}), hole);
+  EXPECT_EQ(listener.Heard(TestDataCallbackHandler::BlendRadiusChangeData), c.control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlendRadiusControlTest,
+    testing::Values(
+        ControlCase{"Algorithm1WithoutControl", ConfigureAlgorithm1, false, true, false},
+        ControlCase{"Algorithm1ControlNotAutomatic", ConfigureAlgorithm1, true, false, false},
+        ControlCase{"Algorithm1Automatic", ConfigureAlgorithm1, true, true, true},
+        ControlCase{"Algorithm2WithoutControl", ConfigureAlgorithm2, false, true, false},
+        ControlCase{"Algorithm2ControlNotAutomatic", ConfigureAlgorithm2, true, false, false},
+        ControlCase{"Algorithm2Automatic", ConfigureAlgorithm2, true, true, true}),
+    [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ZELMO
