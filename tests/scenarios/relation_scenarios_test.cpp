@@ -155,6 +155,74 @@ TEST_F(ShellScenarioTest, ASymmetricThickeningMovesBothFloorFaces) {
   EXPECT_EQ(FaceAt(hollow, {5, 3, -0.25}), outerFloor);
 }
 
+// A wall the application declared as an offset between the floors, made thicker by its value
+// under the second algorithm: the inner floor rises to 1.5, filling 0.5 of the 8 x 4 inside.
+TEST_F(ShellScenarioTest, AThickerOffsetWallRaisesTheInnerFloor) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int wall = Relate(RelationTypeOffset, {Ref(outerFloor), Ref(innerFloor)});
+  EXPECT_NEAR(Ok(api.RelationGetValue(wall)), 1, 1e-9);
+  Relate(RelationTypeFixed, {Ref(outerFloor)});
+  Ok(api.OperationSetDragRelationValue(wall));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(wall, 1.5)); }));
+  EXPECT_TRUE(IsValidSolid(hollow, 144 + 0.5 * 8 * 4));
+  EXPECT_EQ(FaceAt(hollow, {5, 3, 1.5}), innerFloor);
+  EXPECT_EQ(FaceAt(hollow, {5, 3, 0}), outerFloor);
+}
+
+// The block's height as an offset between top and bottom, made 5 under the second algorithm:
+// whichever way round the relation names them, the fixed face stays and the other moves by 1.
+TEST_F(RelationScenarioTest, AThickerOffsetBlockMovesTheFaceThatIsNotFixed) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  struct Case {
+    int first, second, fixed;
+    SLB_vector_s topAt, bottomAt;
+  };
+  for (const Case& c : {Case{bottom, top, bottom, {5, 3, 5}, {5, 3, 0}},
+                        Case{top, bottom, bottom, {5, 3, 5}, {5, 3, 0}},
+                        Case{bottom, top, top, {5, 3, 4}, {5, 3, -1}},
+                        Case{top, bottom, top, {5, 3, 4}, {5, 3, -1}}}) {
+    SCOPED_TRACE(testing::Message() << c.first << " to " << c.second << ", fixed " << c.fixed);
+    const int mark = Ok(api.CreateMark());
+    const int offset = Relate(RelationTypeOffset, {Ref(c.first), Ref(c.second)});
+    EXPECT_NEAR(Ok(api.RelationGetValue(offset)), 4, 1e-9);
+    Relate(RelationTypeFixed, {Ref(c.fixed)});
+    Ok(api.OperationSetDragRelationValue(offset));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(offset, 5)); }));
+    EXPECT_TRUE(IsValidSolid(block, 300));
+    EXPECT_EQ(FaceAt(block, c.topAt), top);
+    EXPECT_EQ(FaceAt(block, c.bottomAt), bottom);
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+  }
+}
+
+// A tube of radii 10 and 8, 20 long, whose wall is an offset of 2 made 3: with the outside fixed
+// the bore narrows to 7, with the bore fixed the outside grows to 11. The wall's bonds hold a
+// concentric companion before the distance, and the new value must reach the distance, or the
+// step reports done and nothing moves.
+TEST_F(RelationScenarioTest, AThickerOffsetTubeWallMovesTheWallThatIsNotFixed) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int tube = SubtractBody(MakeCylinder(10, 20), MakeCylinder(8, 22, {0, 0, -1}));
+  const int outer = FaceAt(tube, {10, 0, 10});
+  const int inner = FaceAt(tube, {8, 0, 10});
+  for (const bool outsideFixed : {true, false}) {
+    SCOPED_TRACE(outsideFixed ? "outside fixed" : "bore fixed");
+    const int mark = Ok(api.CreateMark());
+    const int wall = Relate(RelationTypeOffset, {Ref(outer), Ref(inner)});
+    EXPECT_NEAR(Ok(api.RelationGetValue(wall)), 2, 1e-9);
+    Relate(RelationTypeFixed, {Ref(outsideFixed ? outer : inner)});
+    Ok(api.OperationSetDragRelationValue(wall));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(wall, 3)); }));
+    const double outside = outsideFixed ? 10 : 11;
+    const double bore = outsideFixed ? 7 : 8;
+    EXPECT_TRUE(IsValidSolid(tube, pi * (outside * outside - bore * bore) * 20));
+    EXPECT_EQ(FaceAt(tube, {bore, 0, 10}), inner);
+    EXPECT_EQ(FaceAt(tube, {outside, 0, 10}), outer);
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // The same edits on the block turned about a skew axis, so that nothing lines up with the axes.
 TEST_F(RelationScenarioTest, ANewDistanceMovesTheTurnedTopWhenTheBottomIsFixed) {
   const int turned = TurnSkew(block);

@@ -238,24 +238,30 @@ bool SolverRelation::SetValueVariable() {
     }
     return lastWasTyped;
   }
-  if (bonds_.empty()) return false;
-  if (auto* typed = dynamic_cast<TypedBond*>(bonds_.front())) {
+  Bond* bond = GetValueBond();
+  if (!bond) return false;
+  if (auto* typed = dynamic_cast<TypedBond*>(bond)) {
     typed->SetRigid(false);
     return true;
   }
-  return dynamic_cast<EqualDistanceConstraint*>(bonds_.front()) != nullptr;
+  return dynamic_cast<EqualDistanceConstraint*>(bond) != nullptr;
 }
 
 bool SolverRelation::SetValue(double value) {
   if (relation_->GetType() == RelationTypeLength && equation_) equation_->SetConstantValue(value);
   if (bonds_.size() == 1) return bonds_.front()->SetValue(value);
   if (bonds_.empty()) return true;
-  if (relation_->GetType() == RelationTypePlanarAngle) return bonds_.front()->SetValue(value);
+  if (relation_->GetType() == RelationTypePlanarAngle) return GetValueBond()->SetValue(value);
   if (relation_->GetType() == RelationTypeOffset) {
-    auto* typed = dynamic_cast<TypedBond*>(bonds_.front());
+    auto* typed = dynamic_cast<TypedBond*>(GetValueBond());
     return typed ? typed->SetValue(value) : true;
   }
   return true;
+}
+
+Bond* SolverRelation::GetValueBond() const {
+  if (Bond* bond = DimSysUtils::FirstValueBond(bonds_)) return bond;
+  return bonds_.empty() ? nullptr : bonds_.front();
 }
 
 void SolverRelation::CollectJournalLabels(

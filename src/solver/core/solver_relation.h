@@ -102,12 +102,16 @@ class SolverRelation {
   // Bonds made later for the relation, by the relationship manager, join its list.
   void AddBond(Bond* bond) { bonds_.push_back(bond); }
 
-  // A length relation's equation constant; else the first bond's value.
+  // A length relation's equation constant; else the value of the first bond that carries one.
   double GetValue() const;
   // Sets the value where the relation's bonds carry one; true when nothing needed setting.
   bool SetValue(double value);
   // Lets the solver change the relation's value.
   bool SetValueVariable();
+  // The bond that carries the relation's value: the first bond that has one, else the first
+  // bond. Bonds made for the main bond's sake, such as a wall's concentric or parallel companion
+  // or a planar angle's perpendiculars, stand before it in the list, and take no value.
+  Bond* GetValueBond() const;
   void SetAdditionalSymmetricEntityPairs(const SymmetricPairs& pairs) { symmetricPairs_ = pairs; }
 
   // Whether the question could be answered; `configured` starts false.
