@@ -153,8 +153,10 @@ bool UpdateManager::SheetMetalWrapCutRelationsSatisfied(bool useSolverWrapCuts) 
   }
   std::vector<SolverWrapCut*> wrapCuts;
   if (solver_) solver_->GetSolverWrapCuts(wrapCuts);
+  // The solver keeps a wrap cut whose construction failed as a null entry: it built nothing to
+  // check.
   for (const SolverWrapCut* wrapCut : wrapCuts) {
-    if (!CheckWrapCutRelationsSatisfied(wrapCut->GetWrapCut())) return false;
+    if (wrapCut && !CheckWrapCutRelationsSatisfied(wrapCut->GetWrapCut())) return false;
   }
   return true;
 }

@@ -767,15 +767,17 @@ class WrapCutCheckTest : public SessionTest {
   void MakeWrapCut(const SheetMetalSlottedBracket& slotted) {
     session->ConnectorSetNeutralFactor(slotted.joint, 0.44, result);
     ASSERT_EQ(result, ResultTypeOk);
-    ASSERT_TRUE(WrapCut::Create(
+    made = WrapCut::Create(
         session, Refs({slotted.footSide1, slotted.wallSide1, slotted.footSide2, slotted.wallSide2}),
-        result));
+        result);
+    ASSERT_TRUE(made);
     ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeCoincident, Ref(slotted.footSide1),
                                        Ref(slotted.wallSide1)));
   }
 
   SheetMetalSlottedBracket straight;
   SheetMetalSlottedBracket leaning{0.02};
+  WrapCut* made = nullptr;  // The last one.
   UpdateManager update{session};
 };
 
@@ -786,6 +788,20 @@ TEST_F(WrapCutCheckTest, TheWrapCutsAreSatisfiedUntilOneOfThemIsNot) {
   EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(false));
   // Without a solve the solver has built no wrap cuts of its own.
   EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(true));
+}
+
+// The solver keeps a wrap cut whose construction it could not build, with nothing built for it.
+// There is nothing of the solver's to check then, though the wrap cut itself breaks its relation.
+TEST_F(WrapCutCheckTest, AWrapCutThatTheSolverCouldNotBuildIsNotChecked) {
+  MakeWrapCut(leaning);
+  update.TestCreateSolver();
+  ResultType built = ResultTypeOk;
+  update.GetSolver()->AddWrapCut(made, {}, built);
+  std::vector<SolverWrapCut*> kept;
+  ASSERT_EQ(update.GetSolver()->GetSolverWrapCuts(kept), 1);
+  ASSERT_EQ(kept.front(), nullptr) << built;
+  EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(true));
+  EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(false));
 }
 
 TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
