@@ -174,6 +174,8 @@ struct GYX_FACE_reorder_blends_o_s {
 };
 
 // Where `overs` roll on `unders`, remakes both so that `unders` roll on `overs`. Radii are kept.
+// A blend that still has an edge of its own keeps its tag; one that only ran on from another blend
+// of its chain is merged into the chain's first blend, and tracked so.
 GYX_error GYX_FACE_reorder_blends(SLB_tags overs, SLB_tags unders,
                                   const GYX_FACE_reorder_blends_o_s& options,
                                   GYX_ENTITY_track_r_s* tracking);
