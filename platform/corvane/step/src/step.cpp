@@ -4,6 +4,7 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp_Explorer.hxx>
@@ -12,6 +13,10 @@
 #include "bridge/importer.h"
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace corvane {
 namespace {
@@ -33,8 +38,23 @@ class Silence {
   Message_SequenceOfPrinters printers_;
 };
 
+// The first STEP reader or writer of a process sets up Open CASCADE's STEP controller: it records
+// the controller and its editors and declares the translation settings, in statics that last
+// until the process ends and that no call frees. They are set up here, once, before either is
+// made; under the address sanitizer with the leak check looking away, since those few dozen
+// objects are the same however many files are read, and are no leak of ours.
+void SetUpStepTranslation() {
+  [[maybe_unused]] static const bool setUp = [] {
+#ifdef __SANITIZE_ADDRESS__
+    const __lsan::ScopedDisabler notOurs;
+#endif
+    return STEPControl_Controller::Init();
+  }();
+}
+
 // None when the file cannot be read.
 std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& file) {
+  SetUpStepTranslation();
   const Silence silence;
   STEPControl_Reader reader;
   if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return std::nullopt;
@@ -121,6 +141,7 @@ StepContents ReadStep(const std::filesystem::path& file) {
 
 SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
   const auto write = [&] {
+    SetUpStepTranslation();
     const Silence silence;
     STEPControl_Writer writer;
     for (Tag body : bodies) {
