@@ -64,6 +64,41 @@ ResultType CallWithTag(const Member& member, int tag) {
   return TaggedCall<Member>::Run(member, tag);
 }
 
+// One row of the entry table, with the calls that the tests make of it. The rows are data: each
+// row's calls are small functions of their own, and each test is one loop. (Spelled out in a
+// test's body, five hundred rows make one function that takes the compiler many minutes and
+// gigabytes, most of all under the sanitizers.)
+struct EntryRow {
+  std::string_view name;
+  EntryKind kind;
+  bool (*isRegistered)();
+  ResultType (*callNeutrally)(const Interface&);
+  ResultType (*callWithTag)(const Interface&, int);
+};
+
+template <auto slot>
+bool IsRegistered() {
+  return GetDispatch().*slot != nullptr;
+}
+
+template <auto member>
+ResultType CalledNeutrally(const Interface& api) {
+  return CallNeutrally(api.*member);
+}
+
+template <auto member>
+ResultType CalledWithTag(const Interface& api, int tag) {
+  return CallWithTag(api.*member, tag);
+}
+
+#define ZELMO_ENTRY(name, kind, ...)                                                           \
+  {#name, EntryKind::kind, &IsRegistered<&Dispatch::name>, &CalledNeutrally<&Interface::name>, \
+   &CalledWithTag<&Interface::name>},
+constexpr EntryRow kEntryRows[] = {
+#include "zelmo/entries/all.def"
+};
+#undef ZELMO_ENTRY
+
 // Every row is registered, and refuses a handle whose interaction is gone, whether or not the
 // library checks arguments first: a check looks for the interaction before it reads anything.
 TEST_F(ApiTest, EveryEntryPointRefusesAnInteractionThatIsGone) {
@@ -74,12 +109,11 @@ TEST_F(ApiTest, EveryEntryPointRefusesAnInteractionThatIsGone) {
     SCOPED_TRACE(checked ? "checked" : "unchecked");
     api.SetCheckArguments(checked);
     int calls = 0;
-#define ZELMO_ENTRY(name, ...)                                          \
-  ++calls;                                                              \
-  EXPECT_NE(GetDispatch().name, nullptr) << #name " is not registered"; \
-  EXPECT_NE(CallNeutrally(api.name), ResultTypeOk) << #name;
-#include "zelmo/entries/all.def"
-#undef ZELMO_ENTRY
+    for (const EntryRow& row : kEntryRows) {
+      ++calls;
+      EXPECT_TRUE(row.isRegistered()) << row.name << " is not registered";
+      EXPECT_NE(row.callNeutrally(api), ResultTypeOk) << row.name;
+    }
     EXPECT_GT(calls, 400);
   }
 }
@@ -93,23 +127,21 @@ TEST_F(ApiTest, EveryEntryPointSurvivesNullDeadAndWrongTags) {
   const int dead = Ref(top);
   Ok(api.DestroyObject(dead));
   const int wrongKind = api.GetTag();
-  const std::string skipped[] = {"DestroyInteraction", "SaveToFile"};
+  const std::string_view skipped[] = {"DestroyInteraction", "SaveToFile"};
   for (const bool checked : {false, true}) {
     api.SetCheckArguments(checked);
     const int options = Ok(api.CreateTaperOptions());
     for (const int tag : {0, dead, wrongKind, options}) {
       SCOPED_TRACE(testing::Message() << (checked ? "checked, tag " : "unchecked, tag ") << tag);
-#define ZELMO_ENTRY(name, ...)                                     \
-  if (std::ranges::find(skipped, #name) == std::end(skipped)) {    \
-    const int objects = Ok(api.GetAllObjects(nullptr));            \
-    const std::size_t faces = BodyFaces(block).size();             \
-    if (CallWithTag(api.name, tag) != ResultTypeOk) {              \
-      EXPECT_EQ(Ok(api.GetAllObjects(nullptr)), objects) << #name; \
-      EXPECT_EQ(BodyFaces(block).size(), faces) << #name;          \
-    }                                                              \
-  }
-#include "zelmo/entries/all.def"
-#undef ZELMO_ENTRY
+      for (const EntryRow& row : kEntryRows) {
+        if (std::ranges::find(skipped, row.name) != std::end(skipped)) continue;
+        const int objects = Ok(api.GetAllObjects(nullptr));
+        const std::size_t faces = BodyFaces(block).size();
+        if (row.callWithTag(api, tag) != ResultTypeOk) {
+          EXPECT_EQ(Ok(api.GetAllObjects(nullptr)), objects) << row.name;
+          EXPECT_EQ(BodyFaces(block).size(), faces) << row.name;
+        }
+      }
     }
   }
   EXPECT_TRUE(IsValidSolid(block, 240));
@@ -124,12 +156,11 @@ TEST_F(ApiTest, NoEnquiryEndsTheRedoHistory) {
   const int after = Ok(api.CreateMark());
   const auto askEverything = [&](int tag) {
     int asked = 0;
-#define ZELMO_ENTRY(name, kind, ...)                                                       \
-  if constexpr (EntryKind::kind == EntryKind::Query) {                                     \
-    if (std::string_view(#name) != "SaveToFile") asked += (CallWithTag(api.name, tag), 1); \
-  }
-#include "zelmo/entries/all.def"
-#undef ZELMO_ENTRY
+    for (const EntryRow& row : kEntryRows) {
+      if (row.kind != EntryKind::Query || row.name == "SaveToFile") continue;
+      row.callWithTag(api, tag);
+      ++asked;
+    }
     return asked;
   };
 
