@@ -733,6 +733,36 @@ TEST_F(PocketPatternTest, MovingOnePocketMovesThemAll) {
   EXPECT_EQ(Behaviour(), StructureObjectBehaviourTypeAllRigid);
 }
 
+// With coplanar faces found, the pocket floors lie in one plane, but the pattern already holds
+// them so: the find leaves them no class of their own, under either algorithm, and deepening one
+// floor deepens them all through the pattern.
+class PatternedFloorsTest : public PocketPatternTest,
+                            public testing::WithParamInterface<ConfigureAlgorithm> {};
+
+TEST_P(PatternedFloorsTest, FloorsThatThePatternHoldsInOnePlaneGetNoClass) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  Ok(api.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
+  const std::vector<int> before[] = {PocketFaces(1), PocketFaces(2), PocketFaces(3)};
+  constexpr double kDeeper = 0.2;
+  SelectAndDragAlong(before[0][4], {kPitch, 2, kFloor}, {0, 0, 1});
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  EXPECT_THAT(FoundData(FoundDataTypeEquivalenceClass), testing::IsEmpty());
+  Array<int> classes;
+  Ok(api.GetObjectsOfType(ObjectTypeEquivalenceClass, &classes));
+  EXPECT_EQ(classes.GetSize(), 0);
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({kPitch, 2, kFloor - kDeeper})); }));
+  EXPECT_TRUE(
+      IsValidSolid(plate, kPlateVolume - kPockets * kSide * kSide * (1 - kFloor + kDeeper)));
+  for (int i = 1; i <= kPockets; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(FaceAt(plate, {i * kPitch, 2, kFloor - kDeeper}), before[i - 1][4]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, PatternedFloorsTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
 // A profile of the rectangle 8 x 5 in the xy plane, whose top right corner is dragged by (1, 0.5).
 class RectangleProfileTest : public Algorithm2ScenarioTest {
  protected:
