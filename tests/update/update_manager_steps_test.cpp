@@ -5,6 +5,7 @@
 
 #include <numbers>
 
+#include "configure/framework/configure_options.h"
 #include "corvane/splines.h"
 #include "kernel/kernel_guards.h"
 #include "model/parts/profile.h"
@@ -802,6 +803,30 @@ TEST_F(WrapCutCheckTest, AWrapCutThatTheSolverCouldNotBuildIsNotChecked) {
   ASSERT_EQ(kept.front(), nullptr) << built;
   EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(true));
   EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(false));
+}
+
+// With its own wrap cuts asked for, the check reads those that the solver built over their plates
+// and joints, and not the interaction's.
+TEST_F(WrapCutCheckTest, TheSolversOwnWrapCutsAreCheckedAsTheyStand) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  session->SetAllowCallbackBendConstructions(true);
+  update.TestCreateSolver();
+  Solver* solver = update.GetSolver();
+  const auto build = [&](const SheetMetalSlottedBracket& slotted) {
+    solver->AddPlate2(slotted.foot, nullptr);
+    solver->AddPlate2(slotted.wall, nullptr);
+    solver->AddConnector(slotted.joint, nullptr);
+    ResultType built = ResultTypeFailure;
+    solver->AddWrapCut(made, {}, built);
+    return built;
+  };
+  MakeWrapCut(straight);
+  ASSERT_EQ(build(straight), ResultTypeOk);
+  MakeWrapCut(leaning);
+  EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(true));
+  EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(false));
+  ASSERT_EQ(build(leaning), ResultTypeOk);
+  EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(true));
 }
 
 TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
