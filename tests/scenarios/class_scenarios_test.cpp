@@ -73,5 +73,65 @@ TEST_F(ClassScenarioTest, AFixedMemberHoldsTheDraggedTopOfItsClass) {
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
 }
 
+// A rectangle x by y, its lower edge on the line at `height`.
+int RectangleWireAbove(double x, double y, double height) {
+  const int wire = MakeRectangleWire(x, y);
+  MoveBody(wire, {0, height, 0});
+  return wire;
+}
+
+// Two rectangular profiles, 10 x 6 and 10 x 3 above it, that meet along the line y = 6, under the
+// second algorithm. With identical lines and points found, the lower's top and the upper's bottom
+// are one class and tip as one curve: dragged up by 1, both go to y = 7, the lower grows to 10 x 7
+// and the upper shrinks to 10 x 2. With nothing found, the upper stays where it was.
+class SharedProfileLineTest : public ScenarioTest {
+ protected:
+  const int lower = MakeRectangleWire(10, 6);
+  const int upper = RectangleWireAbove(10, 3, 6);
+  const int lowerTop = EdgeAt(lower, {5, 6, 0});
+  const int upperBottom = EdgeAt(upper, {5, 6, 0});
+  const int upperTop = EdgeAt(upper, {5, 9, 0});
+  const int lowerLeft = EdgeAt(lower, {0, 3, 0});
+  const int upperLeft = EdgeAt(upper, {0, 7.5, 0});
+
+  void DragLowerTopUp(bool findIdentical) {
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    if (findIdentical) {
+      for (GeometricFindGeometryType type :
+           {GeometricFindGeometryTypeLine, GeometricFindGeometryTypePoint}) {
+        levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, type, GeometricFindLevelAll);
+      }
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.CreateProfile({lower, upper}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    Ok(api.AddSelectedReference(Ref(lowerTop)));
+    Ok(api.OperationSetDragLinear({5, 6, 0}, {0, 1, 0}, {5, 6, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 7, 0})); }));
+  }
+};
+
+TEST_F(SharedProfileLineTest, FoundIdenticalTheSharedLineMovesInBothProfiles) {
+  DragLowerTopUp(true);
+  EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
+  EXPECT_EQ(EdgeAt(upper, {5, 7, 0}), upperBottom);
+  EXPECT_EQ(EdgeAt(upper, {5, 9, 0}), upperTop);
+  EXPECT_EQ(EdgeAt(lower, {0, 6.5, 0}), lowerLeft);
+  EXPECT_EQ(EdgeAt(upper, {0, 8, 0}), upperLeft);
+  for (const SLB_vector_s& corner : {SLB_vector_s{0, 7, 0}, SLB_vector_s{10, 7, 0}}) {
+    EXPECT_NE(VertexAt(lower, corner), 0);
+    EXPECT_NE(VertexAt(upper, corner), 0);
+  }
+}
+
+TEST_F(SharedProfileLineTest, FoundAsNothingTheUpperProfileStays) {
+  DragLowerTopUp(false);
+  EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
+  EXPECT_EQ(EdgeAt(upper, {5, 6, 0}), upperBottom);
+  EXPECT_NE(VertexAt(upper, {10, 6, 0}), 0);
+}
+
 }  // namespace
 }  // namespace ZELMO
