@@ -740,21 +740,14 @@ void ConfigureManager2::ExtendCPFsAbleToMoveThroughCornerLabels(Tag feature,
 void ConfigureManager2::ExtendCPFsAbleToMoveThroughRows(
     Tag feature, std::set<Tag>& features, std::set<std::pair<ContourFlange*, int>>& visitedRows,
     std::vector<Tag>& next) {
-  // Bends are filed under their connectors; a connector index k joins rows k-1 and k.
-  const Tag connector = interaction_->DetermineConnectorForCPF(feature);
+  // Bends are filed by their features; the bend of row k joins rows k-1 and k.
   const std::vector<ContourFlangePosition>* positions = nullptr;
-  if (connector == kNullTag || !GetContourFlangeBendPositions(connector, &positions) ||
-      !positions) {
-    return;
-  }
+  if (!GetContourFlangeBendPositions(feature, &positions) || !positions) return;
   const auto positionCount = [&](Tag bend) {
     const std::vector<ContourFlangePosition>* found = nullptr;
-    const Tag bendConnector = interaction_->DetermineConnectorForCPF(bend);
-    return bendConnector != kNullTag && GetContourFlangeBendPositions(bendConnector, &found) &&
-                   found
-               ? found->size()
-               : std::size_t{0};
+    return GetContourFlangeBendPositions(bend, &found) && found ? found->size() : std::size_t{0};
   };
+  const Tag connector = interaction_->DetermineConnectorForCPF(feature);
   for (const auto& [flange, cell] : *positions) {
     const auto [column, row] = cell;
     const int columns = flange->GetColumnCount();
@@ -767,7 +760,7 @@ void ConfigureManager2::ExtendCPFsAbleToMoveThroughRows(
     const Tag after = flange->GetPlate(column, row);
     bool rowMoves = false;
     for (const Tag plate : {before, after}) {
-      if (rowMoves || !solver_) break;
+      if (rowMoves || !solver_ || connector == kNullTag) break;
       const PlateConstruction* construction = interaction_->FindPlateConstruction(plate);
       const Reference* healPlane = construction ? construction->GetHealPlane(connector) : nullptr;
       if (healPlane) solver_->IsAbleToMove(healPlane->GetRefDefPair(), rowMoves);
@@ -776,17 +769,15 @@ void ConfigureManager2::ExtendCPFsAbleToMoveThroughRows(
 
     const auto bends = GetContourFlangeRowBends().find({flange, row});
     if (bends == GetContourFlangeRowBends().end() || bends->second.empty()) continue;
-    std::vector<Tag> rowFeatures;
-    for (const Tag bendConnector : bends->second) {
-      const Tag bend = bendConnector == kNullTag
-                           ? kNullTag
-                           : interaction_->DetermineCPFForConnector(bendConnector);
-      rowFeatures.push_back(bend);
+    for (const Tag bend : bends->second) {
       if (bend == kNullTag) continue;
       features.insert(bend);
-      features_.connectorsLinkedThroughRows[connector].push_back(bendConnector);
+      const Tag bendConnector = interaction_->DetermineConnectorForCPF(bend);
+      if (bendConnector != kNullTag) {
+        features_.connectorsLinkedThroughRows[connector].push_back(bendConnector);
+      }
     }
-    const Tag onward = column == 0 ? rowFeatures.back() : rowFeatures.front();
+    const Tag onward = column == 0 ? bends->second.back() : bends->second.front();
     if (onward != kNullTag && positionCount(onward) > 1) next.push_back(onward);
   }
 }
@@ -887,11 +878,9 @@ void ConfigureManager2::SetRecreateFeatures(const std::set<Tag>& features) {
   std::set<Corner*> edited;
   operations_->CollectEditCornersData(edited);
   std::set<Tag> positioned;
-  // Filed by connector; the bend is the connector's feature.
-  for (const auto& [connector, positions] : GetContourFlangeBendPositions()) {
-    const Tag bend = interaction_->DetermineCPFForConnector(connector);
-    if (bend != kNullTag && IsBendPositionedInstead(bend, positions, edited))
-      positioned.insert(bend);
+  // Filed by the bends' features.
+  for (const auto& [bend, positions] : GetContourFlangeBendPositions()) {
+    if (IsBendPositionedInstead(bend, positions, edited)) positioned.insert(bend);
   }
   for (const Tag feature : features) {
     if (!positioned.contains(feature)) recreate.push_back(feature);
