@@ -70,6 +70,18 @@ std::pair<Tag, Tag> JointPlates(int version, Tag joint) {
   return {first, second};
 }
 
+// The last joint of the low plate whose plates include the high plate; 0 when none does.
+Tag JointBetween(int version, Tag low, Tag high) {
+  Tag joint = kNullTag;
+  std::vector<Tag> joints;
+  ToolkitPlateAskJoints(version, low, &joints);
+  for (const Tag candidate : joints) {
+    const auto [first, second] = JointPlates(version, candidate);
+    if (first == high || second == high) joint = candidate;
+  }
+  return joint;
+}
+
 }  // namespace
 
 // ---- Contour flanges
@@ -342,21 +354,19 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
     }
   }
   const int version = interaction_->GetVersion();
+  // The solver models the master column: its joint gives the solved shape, which the column's own
+  // joint, whose bend is rebuilt and whose corners bound it, then takes on.
   const std::array<Tag, 2> plates = {PlateAt(flange, 0, row - 1), flange->GetPlate(0, row)};
-  Tag joint = kNullTag;
-  std::vector<Tag> joints;
-  ToolkitPlateAskJoints(version, plates[0], &joints);
-  for (const Tag candidate : joints) {
-    const auto [first, second] = JointPlates(version, candidate);
-    if (first == plates[1] || second == plates[1]) joint = candidate;
-  }
+  const Tag joint = JointBetween(version, plates[0], plates[1]);
+  const Tag columnJoint =
+      JointBetween(version, PlateAt(flange, column, row - 1), flange->GetPlate(column, row));
   Connector* connector = solver_ ? solver_->FindConnector(joint) : nullptr;
   if (!connector) return;
 
   std::array<double, 2> gaps = {0.0, 0.0};
   Corner* previous = nullptr;
   Corner* next = nullptr;
-  FindContourFlangeRowBendOrderedCorners(flange, row, column, joint, previous, next);
+  FindContourFlangeRowBendOrderedCorners(flange, row, column, columnJoint, previous, next);
   if (previous && next) {
     const auto gapOf = [&gapSizes](Corner* corner) {
       const auto found = gapSizes.find(corner);
@@ -412,7 +422,7 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
     }
   }
 
-  ContourFlangeBendPositioner positioner(flange, column, row, joint, data, gaps);
+  ContourFlangeBendPositioner positioner(flange, column, row, columnJoint, data, gaps);
   if (!positioner.DetermineReplacementTopols()) return;
   std::vector<Tag> detach;
   for (const auto& [oldFace, newFace] : positioner.GetReplacementFaces()) {
@@ -454,9 +464,10 @@ void UpdateManager::FindContourFlangeRowBendOrderedCorners(ContourFlange* flange
   const int previousColumn = column == 0 && closed ? columns - 1 : column - 1;
   const int nextColumn = column + 1 == columns && closed ? 0 : column + 1;
 
+  // A joint stands under nothing itself: the faces under it are those under its bend feature.
   std::vector<Tag> unders;
-  ToolkitFeatAskUnders(joint, interaction_->GetFeatureMultipleBodyParameters(flange->GetBody()),
-                       unders);
+  ToolkitFeatAskUnders(interaction_->DetermineCPFForConnector(joint),
+                       interaction_->GetFeatureMultipleBodyParameters(flange->GetBody()), unders);
   std::set<Corner*> met;
   for (const Tag face : unders) {
     const auto label = corners_.faceCornerLabels.find(face);

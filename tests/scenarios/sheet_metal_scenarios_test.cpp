@@ -671,6 +671,133 @@ TEST_F(LippedBoxEditScenarioTest, DraggingAWallOutPlacesEveryUpperBendOnTheMoved
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
 
+// The mitred lipped box as a closed contour flange of two rows, a corner of two levels at each of
+// its corners. The application takes the lower bends away and makes them again; it knows nothing
+// of the upper bends, which the engine must place itself where the moved plates now meet.
+class MitredLippedBoxEditScenarioTest : public SheetMetalScenarioTest {
+ protected:
+  using Box = ZELMOUNIT017::SheetMetalMitredLippedBox;
+  static constexpr double kUp = 10;  // Half way up the walls.
+
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetAllowCallbackBendConstructions(true));
+    Ok(api.SetUsePositionContourFlangeBends(true));
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const int base = Ref(box.baseTop);
+    Array<Array<int>> columns, ends;
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      const int next = (wall + 1) % Box::kWalls;
+      corners[wall] = Ok(
+          api.CreateCorner({Array<int>{box.finishEnds[wall]}, Array<int>{box.lipFinishEnds[wall]}},
+                           {Array<int>{box.startEnds[next]}, Array<int>{box.lipStartEnds[next]}},
+                           base, base, CornerTypeFixedGapSize));
+      Ok(api.CornerSetGapSize(corners[wall], Box::kGap));
+      ApplicationBends::Define(10 * (10 + wall),
+                               {.innerLayers = {box.baseTop, box.inside[wall]},
+                                .outerLayers = {box.baseBottom, box.outside[wall]},
+                                .innerRadius = kSheetBendRadius,
+                                .outerRadius = kSheetBendRadius + kSheetThickness});
+      columns.Add(Refs({box.inside[wall], box.lipTops[wall]}));
+      ends.Add(Refs({box.lipEnds[wall]}));
+    }
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+    flange = Ok(api.CreateContourFlange(columns, ends, Refs({box.baseTop}), false));
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      const Tag joint = box.upperJoints[wall];
+      Ok(api.CreateBendConstruction(joint));
+      for (const Tag plate : {box.walls[wall], box.lips[wall]}) {
+        Ok(api.PlateConstructionGetHealPlane(Ok(api.CreatePlateConstruction(plate)), joint));
+      }
+    }
+  }
+
+  ZELMOUNIT017::SheetMetalMitredLippedBox box;
+  std::array<int, Box::kWalls> corners{};  // Corner i lies between wall i and the next.
+  int flange = 0;
+  const double volume = BodyVolume(box.body);
+};
+
+// Up goes the second row in every column. Each upper bend is placed anew by the engine, its
+// cylinders about the raised axis at their radii and its caps still on the mitres, and keeps its
+// feature; the walls grow taller between their ends, and nothing else changes size.
+TEST_F(MitredLippedBoxEditScenarioTest, RaisingTheLipsPlacesEveryUpperBendAnew) {
+  constexpr double kRise = 2;
+  const int mark = Ok(api.CreateMark());
+  const double lipMiddle = (Box::kUpperAxisX + Box::kLipEnd) / 2;
+  Ok(api.AddSelectedReference(Ref(box.lipTops[0])));
+  Ok(api.OperationSetDragLinear({lipMiddle, 0, Box::kLipTop}, {0, 0, 1},
+                                {lipMiddle, 0, Box::kLipTop}));
+  ExpectUpdated(Run([&] {
+    Ok(api.OperationStepDragLinear({lipMiddle, 0, Box::kLipTop + kRise}));
+  }));
+
+  using ZELMOUNIT017::kSheetBendRadius;
+  using ZELMOUNIT017::kSheetThickness;
+  const double s = std::numbers::sqrt2 / 2;
+  const double axisZ = Box::kUpperAxisZ + kRise;
+  const auto onBend = [&](int wall, double radius, double y) {
+    return Box::Turned(wall, Box::kUpperAxisX - radius * s, y, axisZ + radius * s);
+  };
+  // Half way round, a cap lies where its outer cylinder meets the mitre.
+  const double capY = Box::kUpperAxisX - (kSheetBendRadius + kSheetThickness) * s - Box::kMitre;
+  const double middleRadius = kSheetBendRadius + kSheetThickness / 2;
+  const int body = box.body;
+  for (int wall = 0; wall < Box::kWalls; ++wall) {
+    SCOPED_TRACE(wall);
+    int count = 0;
+    SLB_tag* features = nullptr;
+    EXPECT_EQ(GYX_PART_find_feats(body, (14 + wall) * 10, &count, &features), SLB_ERROR_none_c);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(features[0], box.upperBends[wall]);
+    SLB_MEMORY_free(features);
+    EXPECT_EQ(FaceAt(body, onBend(wall, kSheetBendRadius, 0)), box.upperInner[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, kSheetBendRadius + kSheetThickness, 0)),
+              box.upperOuter[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, middleRadius, capY)), box.finishCaps[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, middleRadius, -capY)), box.startCaps[wall]);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, lipMiddle, 0, Box::kLipTop + kRise)),
+              box.lipTops[wall]);
+    const double lipEndY = lipMiddle - Box::kMitre;
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, lipMiddle, lipEndY, Box::kLipTop + kRise - 1)),
+              box.lipFinishEnds[wall]);
+    const double inWall = Box::kWallInner + 1;
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, inWall, Box::kWallEnd, Box::kStep + 1)),
+              box.finishEnds[wall]);
+  }
+  const double wallsGrowth = Box::kWalls * 2 * Box::kWallEnd * kSheetThickness * kRise;
+  EXPECT_TRUE(IsValidSolid(body, volume + wallsGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(FaceAt(body, Box::Turned(0, Box::kUpperAxisX - kSheetBendRadius * s, 0,
+                                     Box::kUpperAxisZ + kSheetBendRadius * s)),
+            box.upperInner[0]);
+}
+
+// Unless both switches are on, the engine leaves every bend that moves to the application, which
+// cannot make these again: the update refuses to start and the box stays as it was.
+TEST_F(MitredLippedBoxEditScenarioTest, WithoutBothSwitchesTheUpperBendsGoToTheApplication) {
+  for (const bool positioning : {false, true}) {
+    SCOPED_TRACE(positioning);
+    Ok(api.SetUsePositionContourFlangeBends(positioning));
+    Ok(api.SetAllowCallbackBendConstructions(!positioning));
+    const double lipMiddle = (Box::kUpperAxisX + Box::kLipEnd) / 2;
+    Ok(api.AddSelectedReference(Ref(box.lipTops[0])));
+    Ok(api.OperationSetDragLinear({lipMiddle, 0, Box::kLipTop}, {0, 0, 1},
+                                  {lipMiddle, 0, Box::kLipTop}));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    EXPECT_EQ(api.OperationStart().code, ResultTypeFeatureCallbackFailed);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    EXPECT_TRUE(IsValidSolid(box.body, volume));
+  }
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/sheet.h"
 #include "gyx/features.h"
 #include "gyx/sheet_metal.h"
 #include "kernel/slb_utils.h"
@@ -10,6 +11,7 @@
 #include "support/shaping.h"
 #include "support/solids.h"
 #include "toolkit/feature_edits.h"
+#include "toolkit/features.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
 
@@ -543,6 +545,155 @@ SheetMetalLippedBox::SheetMetalLippedBox() {
                    FaceAt(body, Turned(wall, kLipStart - inset, 0, kStep + inset)),
                    FaceAt(body, Turned(wall, kLipStart - outerInset, 0, kStep + outerInset)),
                    {inside[wall], lipTops[wall]});
+  }
+}
+
+namespace {
+
+// A bend feature whose end caps belong to it beside its cylinders: the caps carry labels of their
+// own, and each under its place in the list.
+Tag JoinPlatesOverCaps(Tag body, Tag plate, Tag otherPlate, int identifier,
+                       const std::vector<Tag>& cylinders, const std::vector<Tag>& caps,
+                       const std::vector<Tag>& unders) {
+  const Tag joint = ToolkitPlateMakeJoint(kToolkitVersion, plate, otherPlate, identifier,
+                                          {.has_radius = true,
+                                           .radius = kSheetBendRadius,
+                                           .axis_type = GYX_joint_axis_inside_offset_c});
+  std::vector<Tag> members = cylinders;
+  std::vector<int> labels(cylinders.size(), 1);
+  for (std::size_t i = 0; i < caps.size(); ++i) {
+    members.push_back(caps[i]);
+    labels.push_back(static_cast<int>(i) + 2);
+  }
+  std::vector<int> underLabels;
+  for (std::size_t i = 0; i < unders.size(); ++i) underLabels.push_back(static_cast<int>(i) + 1);
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
+  // One canonical member for the cylinders, and one for each cap.
+  const int canonical = 1 + static_cast<int>(caps.size());
+  ToolkitTopolMakeFeat(parameters, members, labels, canonical, identifier * 10,
+                       {.unders = unders, .under_labels = underLabels, .type = GYX_feat_complex_c});
+  return joint;
+}
+
+// The free plane through the point, imprinted on the body and deleted again.
+void ImprintPlaneAt(Tag body, const Vec& point, const Dir& normal) {
+  const SLBUtils kernel;
+  const Tag plane = kernel.PlaneCreate(point, normal);
+  ZELMOBody(body).ImprintPlane(plane);
+  kernel.EntityDelete(plane);
+}
+
+}  // namespace
+
+SheetMetalMitredLippedBox::SheetMetalMitredLippedBox() {
+  constexpr double kOuter = kWallInner + kSheetThickness;
+  constexpr double kBendStart = kWallInner - kSheetBendRadius;
+  constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
+  constexpr double kLipStart = kUpperAxisX;
+  constexpr double kOuterRadius = kSheetBendRadius + kSheetThickness;
+  constexpr double kFarther = 2 * kLipEnd;  // Past every mitre.
+  const double s = std::numbers::sqrt2 / 2;
+  // Half way round the upper bend, at a radius.
+  const auto onUpperBend = [&](double radius, double y) {
+    return SLB_vector_s{kUpperAxisX - radius * s, y, kUpperAxisZ + radius * s};
+  };
+  // Where the upper bend's finishing cap meets its outer cylinder half way round, and so where
+  // the whole radial line of the cap half way round lies.
+  const double capY = kUpperAxisX - kOuterRadius * s - kMitre;
+
+  const auto side = [&](int turn) {
+    // The base's half across x and the lower bend, along the bend's length.
+    const Tag part = MakeProfiledBar({{0, 0},
+                                      {kBendStart, 0, kQuarter},
+                                      {kOuter, kBendTop},
+                                      {kWallInner, kBendTop, -kQuarter},
+                                      {kBendStart, kSheetThickness},
+                                      {0, kSheetThickness}},
+                                     2 * kBendEnd);
+    MoveBody(part, {0, -kBendEnd, 0});
+    // Above it the wall, the upper bend and the lip, their inner layers cut on the mitres and
+    // thickened, so that every end stands across its layers.
+    const Tag bar = MakeProfiledBar({{kOuter, kBendTop},
+                                     {kOuter, kStep, -kQuarter},
+                                     {kLipStart, kLipBottom},
+                                     {kLipEnd, kLipBottom},
+                                     {kLipEnd, kLipTop},
+                                     {kLipStart, kLipTop, kQuarter},
+                                     {kWallInner, kStep},
+                                     {kWallInner, kBendTop}},
+                                    2 * kFarther);
+    MoveBody(bar, {0, -kFarther, 0});
+    ImprintPlaneAt(bar, {kMitre, 0, 0}, Dir(1, -1, 0));
+    ImprintPlaneAt(bar, {kMitre, 0, 0}, Dir(1, 1, 0));
+    std::vector<Tag> sheets;
+    MustSucceed(FaceMakeSheetBodies({FaceAt(bar, {kWallInner, 0, (kBendTop + kStep) / 2}),
+                                     FaceAt(bar, onUpperBend(kOuterRadius, 0)),
+                                     FaceAt(bar, {(kLipStart + kLipEnd) / 2, 0, kLipTop})},
+                                    SLB_FACE_make_sheet_bodies_o_s{.allow_disjoint = false},
+                                    nullptr, sheets) &&
+                        sheets.size() == 1
+                    ? SLB_ERROR_none_c
+                    : SLB_ERROR_operation_failed_c);
+    ZELMOBody(bar).Delete(kToolkitVersion);
+    const Tag upper = sheets.front();
+    MustSucceed(ZELMOBody(upper).Thicken(0, kSheetThickness, 1e-8) ? SLB_ERROR_none_c
+                                                                   : SLB_ERROR_operation_failed_c);
+    UniteBodies(part, upper);
+    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
+    return part;
+  };
+  body = side(0);
+  for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
+
+  const double up = (kBendTop + kStep) / 2;
+  const double lipMiddle = (kLipStart + kLipEnd) / 2, lipHalf = (kLipBottom + kLipTop) / 2;
+  const double inWall = kWallInner + kSheetThickness / 2;
+  const double onStep = (kBendEnd + kWallEnd) / 2;
+  const double lipEndY = lipMiddle - kMitre;
+  const double inset = kSheetBendRadius * s, outerInset = kBendTop * s;
+  baseBottom = FaceAt(body, {0, 0, 0});
+  baseTop = FaceAt(body, {0, 0, kSheetThickness});
+  base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
+  const double middleRadius = kSheetBendRadius + kSheetThickness / 2;
+  for (int wall = 0; wall < kWalls; ++wall) {
+    const auto at = [&](const SLB_vector_s& point) {
+      return FaceAt(body, Turned(wall, point.x, point.y, point.z));
+    };
+    const auto mirrored = [](SLB_vector_s point) {
+      point.y = -point.y;
+      return point;
+    };
+    inside[wall] = at({kWallInner, 0, up});
+    outside[wall] = at({kOuter, 0, up});
+    lipBottoms[wall] = at({lipMiddle, 0, kLipBottom});
+    lipTops[wall] = at({lipMiddle, 0, kLipTop});
+    lipEnds[wall] = at({kLipEnd, 0, lipHalf});
+    startEnds[wall] = at({inWall, -kWallEnd, up});
+    finishEnds[wall] = at({inWall, kWallEnd, up});
+    startSteps[wall] = at({inWall, -onStep, kBendTop});
+    finishSteps[wall] = at({inWall, onStep, kBendTop});
+    lipStartEnds[wall] = at({lipMiddle, -lipEndY, lipHalf});
+    lipFinishEnds[wall] = at({lipMiddle, lipEndY, lipHalf});
+    upperInner[wall] = at(onUpperBend(kSheetBendRadius, 0));
+    upperOuter[wall] = at(onUpperBend(kOuterRadius, 0));
+    finishCaps[wall] = at(onUpperBend(middleRadius, capY));
+    startCaps[wall] = at(mirrored(onUpperBend(middleRadius, capY)));
+    walls[wall] = MakeSheetPlate(
+        body, outside[wall], inside[wall],
+        {startEnds[wall], finishEnds[wall], startSteps[wall], finishSteps[wall]}, 2 + wall);
+    lips[wall] = MakeSheetPlate(body, lipBottoms[wall], lipTops[wall],
+                                {lipEnds[wall], lipStartEnds[wall], lipFinishEnds[wall]}, 6 + wall);
+    lowerJoints[wall] = JoinPlates(
+        body, base, walls[wall], 10 + wall, at({kBendStart + inset, 0, kBendTop - inset}),
+        at({kBendStart + outerInset, 0, kBendTop - outerInset}), {baseBottom, outside[wall]});
+    upperJoints[wall] = JoinPlatesOverCaps(
+        body, walls[wall], lips[wall], 14 + wall, {upperOuter[wall], upperInner[wall]},
+        {startCaps[wall], finishCaps[wall]},
+        {inside[wall], lipTops[wall], startEnds[wall], finishEnds[wall], lipStartEnds[wall],
+         lipFinishEnds[wall]});
+    std::vector<Tag> found;
+    ToolkitPartFindFeats(body, (14 + wall) * 10, found);
+    upperBends[wall] = found.empty() ? kNullTag : found.front();
   }
 }
 

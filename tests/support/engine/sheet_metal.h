@@ -7,6 +7,7 @@
 //   SheetMetalBracket bracket;   // then bracket.foot, bracket.wall, bracket.joint, ...
 
 #include <array>
+#include <numbers>
 #include <vector>
 
 #include "corvane/types.h"
@@ -214,6 +215,43 @@ struct SheetMetalLippedBox {
   // The ends of wall i at the corner before it and at the corner after it, and the steps that top
   // them.
   std::array<Tag, kWalls> startEnds{}, finishEnds{}, startSteps{}, finishSteps{};
+};
+
+// The lipped box with the upper part of every wall mitred at the corners: above its lower bend each
+// wall, its upper bend and its lip run on towards the next wall and end across their layers, the
+// wall's inside edge and the lip's ends 0.5 from the diagonal. Each upper bend thus ends in two
+// slanted caps between its cylinders, ruled along the cylinders' radii, which its feature holds
+// with its cylinders; its unders are the layers it joins and the thickness faces beside its caps.
+// The lower bends run between -47 and 47, as the lipped box's do, and the walls stand on steps at
+// z = 5 past them. As a contour flange it has four columns of two rows, wall and lip, on one base
+// plate, and is closed; at each corner a corner of two levels, the walls' ends and the lips'.
+struct SheetMetalMitredLippedBox {
+  SheetMetalMitredLippedBox();
+
+  static constexpr int kWalls = SheetMetalBox::kWalls;
+  static constexpr double kWallInner = 50, kBendEnd = 47, kGap = 0.5;
+  static constexpr double kStep = 15, kLipBottom = 18, kLipTop = 20, kLipEnd = 65;
+  // How far the ends' planes lie off the diagonal, measured along x.
+  static constexpr double kMitre = kGap * std::numbers::sqrt2;
+  static constexpr double kWallEnd = kWallInner - kMitre;
+  // The upper bends' axes, as for the wall at x = 50.
+  static constexpr double kUpperAxisX = kWallInner + kSheetThickness + kSheetBendRadius;
+  static constexpr double kUpperAxisZ = kStep;
+
+  static SLB_vector_s Turned(int wall, double x, double y, double z) {
+    return SheetMetalBox::Turned(wall, x, y, z);
+  }
+
+  Tag body = kNullTag;
+  Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
+  // Wall i and its lip stand where wall i of the box stands.
+  std::array<Tag, kWalls> walls{}, lips{}, lowerJoints{}, upperJoints{}, upperBends{};
+  std::array<Tag, kWalls> inside{}, outside{}, lipBottoms{}, lipTops{}, lipEnds{};
+  std::array<Tag, kWalls> upperInner{}, upperOuter{};  // The upper bends' cylinders.
+  // At the corner before wall i and at the corner after it: the ends of the wall, of its lip and
+  // of its upper bend, and the steps under the wall.
+  std::array<Tag, kWalls> startEnds{}, finishEnds{}, lipStartEnds{}, lipFinishEnds{};
+  std::array<Tag, kWalls> startCaps{}, finishCaps{}, startSteps{}, finishSteps{};
 };
 
 }  // namespace ZELMOUNIT017
