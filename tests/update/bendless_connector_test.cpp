@@ -125,11 +125,14 @@ TEST_P(BendlessConnectorTest, TheJointMeetsThePlatesOnAPlaneThroughTheRollsAxisA
 }
 
 // Dragged along the flat plate, the roll keeps its radii and its end, the flat plate runs on to
-// meet it, and both seams are made again on the plane through its moved axis.
+// meet it, and both seams are made again on the plane through its moved axis. Rolled back, the
+// seams are where they were.
 TEST_P(BendlessConnectorTest, DraggingTheRollAlongTheFlatPlateRemakesBothSeamsWhereItStops) {
   constexpr double kDrag = 2;
   const SLB_vector_s on = Rolled::OnRoll(Rolled::kRollRadius, pi / 4, Rolled::kDepth / 2);
   const Vec at = At(on.x, on.y, on.z);
+  session->EnableRollback();
+  const Tag mark = session->CreateMark();
   UpdateManager* update = StartDrag(rolled.rollOutside, at, Along(1, 0, 0));
   ASSERT_EQ(Step(at + kDrag * Vec(Along(1, 0, 0))), UpdateStatusUpdated) << result;
 
@@ -163,6 +166,11 @@ TEST_P(BendlessConnectorTest, DraggingTheRollAlongTheFlatPlateRemakesBothSeamsWh
     EXPECT_TRUE(
         AreLinesCoincident(position, axis, At(kSeam, 0, Rolled::kRollRadius), Along(0, 1, 0)));
   }
+
+  EXPECT_EQ(session->OperationClear(), ResultTypeOk);
+  session->RollToMark(mark);
+  EXPECT_TRUE(IsValidSolid(body, kVolume));
+  EXPECT_EQ(EdgeAt(body, rolled.Placed({Rolled::kFlatEnd, 0, half})), rolled.frontSeam);
 }
 
 // With alike planes found, a side of the flat plate takes the roll's part of that side along. The
