@@ -2,6 +2,8 @@
 // decides what follows: the first algorithm walks such a class as it finds it in the model, with
 // what its members are fixed by.
 
+#include <numbers>
+
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -71,6 +73,30 @@ TEST_F(ClassScenarioTest, AFixedMemberHoldsTheDraggedTopOfItsClass) {
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 3, 5})); }));
   EXPECT_TRUE(IsValidSolid(slotted, 216 + 4 * 6));
   EXPECT_EQ(FaceAt(slotted, {8, 3, 4}), rightTop);
+}
+
+// A bore of radius 1 through the block at (3, 3), under a counterbore of radius 1.5 and depth 1.
+// Each in an identical class of its own, both classes in one class of a shared axis: a planar
+// drag of the bore by (2, 1) carries the counterbore along, and the solid keeps its volume.
+TEST_F(ScenarioTest, AClassOfASharedAxisTakesTheCounterboreAlong) {
+  using std::numbers::pi;
+  const int drilled = DrillHole(MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)}), {3, 3, 4}, 1.5, 1);
+  const double volume = 240 - pi * 1 * 3 - pi * 1.5 * 1.5 * 1;
+  ASSERT_TRUE(IsValidSolid(drilled, volume));
+  const int bore = FaceAt(drilled, {4, 3, 1.5});
+  const int counterbore = FaceAt(drilled, {4.5, 3, 3.5});
+  const int boreClass =
+      Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, Array<int>{Ref(bore)}));
+  const int counterboreClass =
+      Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical, Array<int>{Ref(counterbore)}));
+  Ok(api.CreateEquivalenceClass(EquivalenceClassTypeSameAxis,
+                                Array<int>{boreClass, counterboreClass}));
+  Ok(api.AddSelectedReference(Ref(bore)));
+  Ok(api.OperationSetDragPlanar({3, 3, 4}, {0, 0, 1}, {3, 3, 4}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragPlanar({5, 4, 4})); }));
+  EXPECT_TRUE(IsValidSolid(drilled, volume));
+  EXPECT_EQ(FaceAt(drilled, {6, 4, 1.5}), bore);
+  EXPECT_EQ(FaceAt(drilled, {6.5, 4, 3.5}), counterbore);
 }
 
 // A rectangle x by y, its lower edge on the line at `height`.
