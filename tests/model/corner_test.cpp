@@ -147,6 +147,12 @@ TEST_F(CornerTest, AFixedGapIsKeptAsStoredAndADynamicOneIsHalfTheMeasuredGap) {
   EXPECT_TRUE(update->TestCornerGetTransforms(changes, placed));
   EXPECT_EQ(placed, ResultTypeOk);
   EXPECT_TRUE(changes.transformedEntities.empty());
+  // Nor does being edited hand a corner to the helper.
+  ASSERT_EQ(session->OperationSetEditCorners({fixed, dynamic}), ResultTypeOk);
+  placed = ResultTypeFailure;
+  EXPECT_TRUE(update->TestCornerGetTransforms(changes, placed));
+  EXPECT_EQ(placed, ResultTypeOk);
+  EXPECT_TRUE(changes.transformedEntities.empty());
 }
 
 // The faces that close a removed bend, reported under the bend's feature, tell a dynamic corner
