@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,12 +22,15 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/corner.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_evaluate.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
 #include "update/update_manager.h"
@@ -93,6 +98,76 @@ TEST_F(ConfigureManager2FeaturesTest, WithoutContourFlangesEveryGivenFeatureIsRe
   manager->GetRecreateFeatures() = {99};
   manager->SetRecreateFeatures({7, 3, 5});
   EXPECT_THAT(manager->GetRecreateFeatures(), ElementsAre(3, 5, 7));
+}
+
+// The mitred lipped box as a closed contour flange of two rows, with a corner of two levels at each
+// of its corners. Of the bends that move, the second algorithm places the upper ones itself, whose
+// caps lie between two corners, and leaves the others to be made again; unless a switch is off,
+// the flange is edited by columns, or one of a bend's corners is itself being edited.
+class BendsToPlaceTest : public ConfigureManager2FeaturesTest {
+ protected:
+  using Box = SheetMetalMitredLippedBox;
+
+  BendsToPlaceTest() {
+    session->SetPositionContourFlangeBends(true);
+    session->SetAllowCallbackBendConstructions(true);
+    std::vector<std::vector<Reference*>> columns, ends;
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      const int next = (wall + 1) % Box::kWalls;
+      ResultType made = ResultTypeOk;
+      corners[wall] =
+          Corner::Create(session, {{box.finishEnds[wall]}, {box.lipFinishEnds[wall]}},
+                         {{box.startEnds[next]}, {box.lipStartEnds[next]}}, Ref(box.baseTop),
+                         Ref(box.baseTop), CornerTypeFixedGapSize, made);
+      columns.push_back(Refs({box.inside[wall], box.lipTops[wall]}));
+      ends.push_back(Refs({box.lipEnds[wall]}));
+    }
+    ResultType made = ResultTypeOk;
+    flange = ContourFlange::Create(session, columns, ends, Refs({box.baseTop}), false, made);
+    for (int wall = 0; wall < Box::kWalls; ++wall) {
+      bends.insert(box.lowerBends[wall]);
+      bends.insert(box.upperBends[wall]);
+    }
+  }
+
+  // The bends that the manager would have made again, of all eight.
+  std::vector<Tag> Recreated(ConfigureManager2& manager) const {
+    manager.TestSetRecreateFeatures(bends);
+    return manager.GetRecreateFeatures();
+  }
+
+  SheetMetalMitredLippedBox box;
+  std::array<Corner*, Box::kWalls> corners{};  // Corner i lies between wall i and the next.
+  ContourFlange* flange = nullptr;
+  std::set<Tag> bends;
+};
+
+TEST_F(BendsToPlaceTest, OnlyTheLowerBendsAreMadeAgain) {
+  ASSERT_TRUE(flange);
+  ASSERT_TRUE(std::ranges::all_of(corners, [](const Corner* corner) { return corner; }));
+  const std::set<Tag> lower(box.lowerBends.begin(), box.lowerBends.end());
+  EXPECT_THAT(Recreated(*Make()), testing::ElementsAreArray(lower));
+}
+
+TEST_F(BendsToPlaceTest, EveryBendIsMadeAgainWithASwitchOffOrAnEditByColumns) {
+  const auto manager = Make();
+  manager->GetContourFlangeEditTypes()[flange] = ContourFlangeEditTypeColumn;
+  EXPECT_THAT(Recreated(*manager), testing::ElementsAreArray(bends));
+
+  session->SetPositionContourFlangeBends(false);
+  EXPECT_THAT(Recreated(*Make()), testing::ElementsAreArray(bends));
+  session->SetPositionContourFlangeBends(true);
+  session->SetAllowCallbackBendConstructions(false);
+  EXPECT_THAT(Recreated(*Make()), testing::ElementsAreArray(bends));
+}
+
+// The corner between the first two walls is edited: the upper bends that end at it are made again.
+TEST_F(BendsToPlaceTest, ABendEndingAtAnEditedCornerIsMadeAgain) {
+  ASSERT_EQ(session->OperationSetEditCorners({corners[0]}), ResultTypeOk);
+  std::set<Tag> expected(box.lowerBends.begin(), box.lowerBends.end());
+  expected.insert(box.upperBends[0]);
+  expected.insert(box.upperBends[1]);
+  EXPECT_THAT(Recreated(*Make()), testing::ElementsAreArray(expected));
 }
 
 // A quarter of a tube, its layers the cylinders of radius 10 and 12 about the z axis, made one

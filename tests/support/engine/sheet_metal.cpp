@@ -691,9 +691,13 @@ SheetMetalMitredLippedBox::SheetMetalMitredLippedBox() {
         {startCaps[wall], finishCaps[wall]},
         {inside[wall], lipTops[wall], startEnds[wall], finishEnds[wall], lipStartEnds[wall],
          lipFinishEnds[wall]});
-    std::vector<Tag> found;
-    ToolkitPartFindFeats(body, (14 + wall) * 10, found);
-    upperBends[wall] = found.empty() ? kNullTag : found.front();
+    const auto feature = [&](int identifier) {
+      std::vector<Tag> found;
+      ToolkitPartFindFeats(body, identifier, found);
+      return found.empty() ? kNullTag : found.front();
+    };
+    lowerBends[wall] = feature((10 + wall) * 10);
+    upperBends[wall] = feature((14 + wall) * 10);
   }
 }
 

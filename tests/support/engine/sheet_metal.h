@@ -245,7 +245,8 @@ struct SheetMetalMitredLippedBox {
   Tag body = kNullTag;
   Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
   // Wall i and its lip stand where wall i of the box stands.
-  std::array<Tag, kWalls> walls{}, lips{}, lowerJoints{}, upperJoints{}, upperBends{};
+  std::array<Tag, kWalls> walls{}, lips{}, lowerJoints{}, upperJoints{};
+  std::array<Tag, kWalls> lowerBends{}, upperBends{};  // The bends' features.
   std::array<Tag, kWalls> inside{}, outside{}, lipBottoms{}, lipTops{}, lipEnds{};
   std::array<Tag, kWalls> upperInner{}, upperOuter{};  // The upper bends' cylinders.
   // At the corner before wall i and at the corner after it: the ends of the wall, of its lip and
