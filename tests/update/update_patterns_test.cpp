@@ -1,7 +1,12 @@
-// What the update keeps of patterns after a step: the transform by which each occurrence moved.
+// What the update does with patterns after a step: it keeps the transform by which each occurrence
+// moved, and copies the change of one leaf to the others.
 
+#include <numbers>
 #include <optional>
 
+#include "configure/framework/configure_options.h"
+#include "foundation/line_plane_geometry.h"
+#include "model/relations/relation.h"
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures/user_defined_pattern.h"
 #include "model/structures_test.h"
@@ -10,7 +15,32 @@
 namespace ZELMOUNIT017 {
 namespace {
 
-using UpdatePatternsTest = StructuresTest;
+using std::numbers::pi;
+
+class UpdatePatternsTest : public StructuresTest {
+ protected:
+  static constexpr int kRows = 3;
+
+  // Each row of the plate's holes a child pattern, and the rows a parent along y.
+  Pattern* MakeRowsOfHoles() {
+    Reference* const xDir = Line({}, Dir::XAxis());
+    Reference* const yDir = Line({}, Dir::YAxis());
+    for (int row = 0; row < kRows; ++row) {
+      auto* child = RectangularPattern::Create(session, {Hole(kColumns * row)}, kColumns, 1,
+                                               kPlateCell, kPlateCell, xDir, yDir);
+      for (int x = 1; x < kColumns; ++x) {
+        EXPECT_TRUE(child->SetOccurrence({Hole(kColumns * row + x)}, x, 0));
+      }
+      rows.push_back(child);
+    }
+    auto* parent = RectangularPattern::Create(session, {rows[0]}, 1, kRows, kPlateCell, kPlateCell,
+                                              xDir, yDir);
+    for (int y = 1; y < kRows; ++y) EXPECT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+    return parent;
+  }
+
+  std::vector<Pattern*> rows;
+};
 
 GeometryChangeForUpdate Lift(double by) {
   GeometryChangeForUpdate change;
@@ -62,20 +92,7 @@ TEST_F(UpdatePatternsTest, EachRigidOccurrenceTakesItsOwnFacesChangeAndAMissingO
 // whether a child's occurrences share the first transform found among them, take each their own,
 // or stand still, and likewise for the parent's occurrences, the rows.
 TEST_F(UpdatePatternsTest, APatternOfPatternsRecordsItsRowsAndItselfAsItBehaves) {
-  Reference* const xDir = Line({}, Dir::XAxis());
-  Reference* const yDir = Line({}, Dir::YAxis());
-  std::vector<Pattern*> rows;
-  for (int row = 0; row < 3; ++row) {
-    auto* child = RectangularPattern::Create(session, {Hole(kColumns * row)}, kColumns, 1,
-                                             kPlateCell, kPlateCell, xDir, yDir);
-    for (int x = 1; x < kColumns; ++x) {
-      ASSERT_TRUE(child->SetOccurrence({Hole(kColumns * row + x)}, x, 0));
-    }
-    rows.push_back(child);
-  }
-  auto* parent =
-      RectangularPattern::Create(session, {rows[0]}, 1, 3, kPlateCell, kPlateCell, xDir, yDir);
-  for (int y = 1; y < 3; ++y) ASSERT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+  Pattern* const parent = MakeRowsOfHoles();
   EntityChangesForUpdate changes;
   changes.AddOrUpdateEntityChange(ZELMOBody(plate), HoleFace(1), Lift(1));
   changes.AddOrUpdateEntityChange(ZELMOBody(plate), HoleFace(kColumns), Lift(2));
@@ -113,6 +130,41 @@ TEST_F(UpdatePatternsTest, APatternOfPatternsRecordsItsRowsAndItselfAsItBehaves)
     update.RecordPatternOccurrenceTransforms(changes);
     EXPECT_EQ(recorded(update, rows[0], kColumns), firstRow);
     EXPECT_EQ(recorded(update, parent, 3), parentRises);
+  }
+}
+
+// Under the second configure algorithm, a hole of the middle row widened by its radius widens every
+// hole of every row when the rows' parent lets its leaves change shape: each copy of the change is
+// taken about its own hole's axis, so that no hole moves.
+TEST_F(UpdatePatternsTest, AWidenedHoleWidensEveryHoleOfRowsWhoseLeavesChangeShape) {
+  Pattern* const parent = MakeRowsOfHoles();
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+  Relation* radius = Relation::CreateUnary(session, RelationTypeRadius, Ref(holes[kColumns + 1]));
+  ASSERT_NE(radius, nullptr);
+  ASSERT_EQ(session->OperationSetDragRelationValue(radius), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  constexpr double kWider = kPlateHoleRadius + 1;
+  ASSERT_EQ(session->OperationStepDragRelationValue(radius, kWider), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+
+  const double widening = pi * (kWider * kWider - kPlateHoleRadius * kPlateHoleRadius);
+  EXPECT_TRUE(IsValidSolid(plate, volume - holes.size() * widening * kPlateThickness));
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    double solved = 0;
+    utils.GetGeometryData(holes[cell],
+                          {.position = &position, .direction = &axis, .radius = &solved});
+    EXPECT_NEAR(solved, kWider, 1e-9);
+    const Vec centre((cell % kColumns + 0.5) * kPlateCell, (cell / kColumns + 0.5) * kPlateCell, 0);
+    EXPECT_TRUE(AreLinesCoincident(position, axis, centre, Dir::ZAxis()));
   }
 }
 
