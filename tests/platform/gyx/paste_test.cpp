@@ -1,9 +1,11 @@
 // Copying and cutting faces, and pasting them on to a body that is no longer as they left it.
 
+#include "blends/blend_enquiry.h"
 #include "corvane/group.h"
 #include "corvane/report.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
+#include "stored/items.h"
 
 namespace {
 
@@ -168,6 +170,65 @@ TEST_P(PasteTest, APlainSolidIsAddedOrSubtracted) {
   EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 35}), 11, 240500));
   EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 10}), 6, 240000));
   EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 10}, {.type = GYX_paste_subtract_c}), 12, 239000));
+}
+
+// The foot of a pad with round corners runs round the blends of its uprights. Each face of that
+// chain is made again on the new foot and keeps its groups, which is what references follow.
+TEST_P(PasteTest, EachBlendOfAChainRoundTheCornersKeepsItsGroups) {
+  Use(BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(100, 60, 20), {40, 20, 20}, {60, 40, 35}),
+                                {{40, 20, 27}, {60, 20, 27}, {60, 40, 27}, {40, 40, 27}}, 5),
+                   {{50, 20, 20}}, 3));
+  const Tags pad = Faces({{40, 30, 30}, {60, 30, 30}, {50, 20, 30}, {50, 40, 30}, {50, 30, 35}});
+  const Tag floor = Face({5, 5, 20});
+  Tags foot = gyx::DependentBlendsOf(pad);
+  std::erase_if(foot, [&](Tag blend) { return !std::ranges::count(NeighboursOf(blend), floor); });
+  ASSERT_THAT(foot, SizeIs(8));
+  const double volume = BodyVolume(body);
+  // Where each label is found, in the body or the tool.
+  const auto labelled = [](Tag in) {
+    std::map<int, Tag> faces;
+    for (Tag face : BodyFaces(in)) {
+      for (Tag group : GroupsOf(face)) {
+        if (gyx::KindOf(group) != gyx::ItemKind::kNone) continue;  // The toolkit's own.
+        for (const GroupMember& member : GroupMembers(group)) {
+          EXPECT_EQ(member.entity, face);
+          EXPECT_TRUE(faces.emplace(member.label, face).second) << member.label;
+        }
+      }
+    }
+    return faces;
+  };
+
+  // Raised or sunk, the foot is made again; in place, the tool fits as it is.
+  for (double rise : {5.0, -5.0, 0.0}) {
+    SCOPED_TRACE(rise);
+    Editor editor;
+    for (int label = 1; Tag face : foot) editor.MakeGroup(body, {{face, label++}});
+    editor.Commit();
+    const Tag tool = Cut(pad);
+    const std::map<int, Tag> before = labelled(tool);
+    ASSERT_THAT(before, SizeIs(8));
+    const std::size_t cutFaces = BodyFaces(body).size();
+    EXPECT_EQ(Paste(tool, {500, 0, 0}), GYX_ERROR_no_overlap_c);
+    EXPECT_EQ(labelled(tool), before);
+    EXPECT_THAT(labelled(body), testing::IsEmpty());
+    EXPECT_EQ(BodyFaces(body).size(), cutFaces);
+
+    ASSERT_EQ(Paste(tool, {0, 0, rise}), GYX_ERROR_none_c);
+    const std::map<int, Tag> after = labelled(body);
+    ASSERT_THAT(after, SizeIs(8));
+    for (const auto& [label, face] : after) {
+      EXPECT_EQ(BodyOf(face), body);
+      EXPECT_EQ(SurfaceOf(face).Kind(), SurfaceOf(before.at(label)).Kind()) << label;
+      EXPECT_TRUE(std::ranges::any_of(tracking.records, [&](const auto& record) {
+        return record.type == GYX_track_created_c &&
+               std::ranges::equal(record.sources, std::array{before.at(label)}) &&
+               std::ranges::equal(record.products, std::array{face});
+      })) << label;
+    }
+    // The pad, of 20 by 20 with corners of 5, grows or shrinks by the rise.
+    EXPECT_TRUE(Gives(GYX_ERROR_none_c, 23, volume + rise * (300 + 25 * kPi)));
+  }
 }
 
 // ---- Patches ----
