@@ -6,13 +6,13 @@ using ZELMOUNIT017::Implementation;
 
 namespace {
 
-// Which checks of input the library runs before a call, when its argument checking is on. Only the
-// calls that trust their input to have been checked have one: a call that answers for bad input
-// itself keeps its own answer, which a check run first would replace by its own code.
-void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
-  using namespace ZELMO::Enums;
-  using ZELMO::Array;
-  using ZELMO::Interface;
+using ZELMO::Array;
+using ZELMO::Dispatch;
+using ZELMO::Interface;
+using namespace ZELMO::Enums;
+
+// Relations, classes, loops, mirrors and patterns, which name the model's references.
+void PairStructureChecks(Dispatch::Validators& validators) {
   validators.CreateRelation = [](const Interface& interface, RelationType,
                                  const Array<int>& references, ResultType& result) {
     Implementation::ValidateCreateRelationReferences(interface, references, result);
@@ -46,6 +46,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
         Implementation::ValidateRectangularPatternDefinition(interface, occurrences, xCount, yCount,
                                                              xDirection, yDirection, result);
       };
+}
+
+// Flanges, sections and profiles, which are laid out on the faces and bodies they name.
+void PairSheetAndSectionChecks(Dispatch::Validators& validators) {
   validators.CreateContourFlange = [](const Interface& interface, const Array<Array<int>>& columns,
                                       const Array<Array<int>>& thicknessFaces,
                                       const Array<int>& baseFaces, bool open, ResultType& result) {
@@ -64,10 +68,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
     Implementation::ValidateCreateProfile(interface, bodies, &position, &normal, &xDirection,
                                           result);
   };
-  validators.DeleteFaces = [](const Interface& interface, const Array<int>& faces, int,
-                              ResultType& result) {
-    Implementation::ValidateDeleteFaces(interface, faces, 0, result);
-  };
+}
+
+// Curves, surfaces and wire bodies made from the application's own data.
+void PairGeometryChecks(Dispatch::Validators& validators) {
   validators.CreateLine = [](const Interface& interface, const ZELMO::LineData& line,
                              ResultType& result) {
     Implementation::ValidateLineData(interface, line, result);
@@ -106,6 +110,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
          const Array<ZELMO::TagIndexPair>& second, ResultType& result) {
         Implementation::ValidateCreateWireConnections(interface, first, second, result);
       };
+}
+
+// Planes through references, and the points that control a spline.
+void PairConstructionChecks(Dispatch::Validators& validators) {
   validators.CreateCoplaxisPlane = [](const Interface& interface, const Array<int>& references,
                                       const ZELMO::Position&, const ZELMO::Vector&,
                                       ResultType& result) {
@@ -119,6 +127,14 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                            ResultType& result) {
     Implementation::ValidateCreateInterpolationPoint(interface, reference, index, result);
   };
+}
+
+// Faces and profile edges to delete, and the caps of the blends left open.
+void PairDeletionChecks(Dispatch::Validators& validators) {
+  validators.DeleteFaces = [](const Interface& interface, const Array<int>& faces, int,
+                              ResultType& result) {
+    Implementation::ValidateDeleteFaces(interface, faces, 0, result);
+  };
   validators.DeleteFacesOptionsSetBlendCaps =
       [](const Interface& interface, int, const Array<ZELMO::BlendCapData>& caps,
          ResultType& result) { Implementation::ValidateBlendCapData(interface, caps, result); };
@@ -126,6 +142,10 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                      ResultType& result) {
     Implementation::ValidateDeleteProfileEdges(interface, edges, result);
   };
+}
+
+// Offsets, blends, features, laminar edges and chamfers of the faces to edit.
+void PairFaceEditChecks(Dispatch::Validators& validators) {
   validators.CreateOffsetFaces = [](const Interface& interface, const Array<Array<int>>& faces,
                                     const Array<Array<int>>& referenceFaces,
                                     const Array<double>& distances, int options,
@@ -163,6 +183,18 @@ void PairChecksWithCalls(ZELMO::Dispatch::Validators& validators) {
                                ResultType& result) {
     Implementation::ValidateChamferDataChains(interface, chains, result);
   };
+}
+
+// Which checks of input the library runs before a call, when its argument checking is on. Only the
+// calls that trust their input to have been checked have one: a call that answers for bad input
+// itself keeps its own answer, which a check run first would replace by its own code.
+void PairChecksWithCalls(Dispatch::Validators& validators) {
+  PairStructureChecks(validators);
+  PairSheetAndSectionChecks(validators);
+  PairGeometryChecks(validators);
+  PairConstructionChecks(validators);
+  PairDeletionChecks(validators);
+  PairFaceEditChecks(validators);
 }
 
 }  // namespace
