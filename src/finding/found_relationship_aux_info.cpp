@@ -55,10 +55,6 @@ void FoundRelationshipAuxInfo::AddReferences(const References& references) {
   referenceSet.insert(references.begin(), references.end());
 }
 
-void FoundRelationshipAuxInfo::SetAuxiliaryGeometry(const GeometryData& geometry) {
-  geometry_ = std::make_unique<GeometryData>(geometry);
-}
-
 bool FoundRelationshipAuxInfo::operator==(const FoundRelationshipAuxInfo& other) const {
   if (type_ != other.type_) return false;
   switch (type_) {

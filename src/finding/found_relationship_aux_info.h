@@ -54,7 +54,6 @@ class FoundRelationshipAuxInfo {
   void AddReferences(const References& references);
   bool IsSelfSymmetry() const { return selfSymmetry; }
   const GeometryData* GetAuxiliaryGeometry() const { return geometry_.get(); }
-  void SetAuxiliaryGeometry(const GeometryData& geometry);
   // By type: the type alone, with the index for lies-on and coplaxis, the plane and index groups
   // for symmetry, the value within the linear tolerance and index groups for offset.
   bool operator==(const FoundRelationshipAuxInfo& other) const;

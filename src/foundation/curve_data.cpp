@@ -192,11 +192,6 @@ void ConicDataUnit::Transform(const Xform& xform) {
   for (Vec& point : points) xform.TransformPoint(point);
 }
 
-EntityClass CurveDataUnit::GetKind() const {
-  if (GetBcurveData()) return EntityClass::kBCurve;
-  return GetConicData() ? EntityClass::kConic : EntityClass::kNone;
-}
-
 void CurveDataUnit::MakePart(EntityClass kind) {
   Clear();
   if (kind == EntityClass::kBCurve) curve_.emplace<BcurveData>();

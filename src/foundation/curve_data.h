@@ -120,8 +120,6 @@ struct ConicDataUnit {
 // A B-curve, a conic or nothing.
 class CurveDataUnit {
  public:
-  // kBCurve, kConic or kNone.
-  EntityClass GetKind() const;
   // Null when the record holds another kind.
   const BcurveData* GetBcurveData() const { return std::get_if<BcurveData>(&curve_); }
   BcurveData* GetBcurveData() { return std::get_if<BcurveData>(&curve_); }

@@ -286,10 +286,6 @@ ConfigureConnectionArray& UpdateManager::GetConfigureConnections() {
   return *configureConnections_;
 }
 
-const LaminarEdgeControlDataUnitArray& UpdateManager::GetLaminarEdgeControls() const {
-  return *laminarEdgeControls_;
-}
-
 bool UpdateManager::IsTemporaryNotchBlendLabel(Tag tag) const {
   return notchBlendLabels_->Contains(tag);
 }

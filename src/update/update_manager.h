@@ -307,7 +307,6 @@ class UpdateManager {
   void SetConfigureManager(ConfigureManagerBase* manager) { configureManager_ = manager; }
   // Made when first asked for; kept across steps and Clear.
   ConfigureConnectionArray& GetConfigureConnections();
-  const LaminarEdgeControlDataUnitArray& GetLaminarEdgeControls() const;
   const TemporaryNotchBlendLabelManager& GetTemporaryNotchBlendLabels() const {
     return *notchBlendLabels_;
   }

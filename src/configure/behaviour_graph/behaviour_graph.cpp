@@ -192,11 +192,4 @@ std::vector<BehaviourNode*> BehaviourGraph::NodesOf(const std::vector<Tag>& enti
   return nodes;
 }
 
-std::vector<BehaviourNode*> BehaviourGraph::NodesOfPairs(const RefDefPairs& pairs) {
-  std::vector<BehaviourNode*> nodes;
-  nodes.reserve(pairs.size());
-  for (const RefDefPair& pair : pairs) nodes.push_back(FindOrCreateBehaviourNode(pair));
-  return nodes;
-}
-
 }  // namespace ZELMOUNIT017

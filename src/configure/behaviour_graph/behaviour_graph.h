@@ -308,7 +308,6 @@ class BehaviourGraph {
   const std::vector<BehaviourGraphObject*>& ObjectsOfKind(ObjectType type, Tag tag) const;
   BehaviourNode* NodeOf(Tag entity) { return FindOrCreateBehaviourNode({entity, nullptr}); }
   std::vector<BehaviourNode*> NodesOf(const std::vector<Tag>& entities);
-  std::vector<BehaviourNode*> NodesOfPairs(const RefDefPairs& pairs);
   void AddLayerFaceNodes(Tag plate, std::vector<BehaviourNode*>& nodes);
   std::vector<BehaviourNode*> PatternDirectionNodes(Pattern* pattern);
   BehaviourGraphPattern* FindOrCreatePatternObject(

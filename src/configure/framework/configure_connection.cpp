@@ -43,16 +43,6 @@ bool ConfigureConnection::IsPure() const {
   return purity_ == ConfigureConnectionPurityStatusPure;
 }
 
-void ConfigureConnection::ResetState() const {
-  purity_ = ConfigureConnectionPurityStatusUnknown;
-  usedInToolkitPropagation_ = false;
-  usedInConfigurePropagation_ = false;
-  connectedToConfigured_ = false;
-  redundant_ = false;
-  rigid_ = false;
-  operationConnection_ = kNotYetKnown;
-}
-
 void ConfigureConnection::CountConfigureConnectionStatuses(
     const std::vector<const ConfigureConnection*>& connections, int& impure, int& pure,
     int& unknown) {

@@ -132,9 +132,6 @@ class ConfigureConnection {
   // The cached answer of kinds that work out whether they are operation connections.
   enum OperationConnectionCache : int { kNotOperation = 0, kOperation = 1, kNotYetKnown = 2 };
 
-  // For copies that begin afresh: the kind is kept, everything else is as new.
-  void ResetState() const;
-
   ConfigureConnectionType type_;
   mutable ConfigureConnectionPurityStatus purity_ = ConfigureConnectionPurityStatusUnknown;
   mutable bool usedInToolkitPropagation_ = false;

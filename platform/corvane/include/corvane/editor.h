@@ -70,7 +70,6 @@ class Editor {
   Tag MakeGeometry(const Surface& surface);
 
   // Changes geometry in place, under all topology that uses it. The class cannot change.
-  void SetGeometry(Tag point, const Vec3& position);
   void SetGeometry(Tag curve, const Curve& value);
   void SetGeometry(Tag surface, const Surface& value);
   void TransformGeometry(Tag geometry, const Transform& transform);
@@ -154,7 +153,6 @@ class Editor {
   // Deletes likewise, but `heir` takes the entity's place in its groups, and takes over the
   // attributes of definitions that it lacks. The two must be in one body.
   void MergeInto(Tag entity, Tag heir);
-  void ReplaceBy(Tag entity, Tag heir);
 
   // Deletes the faces, and the edges and vertices that no other topology needs.
   void DeleteFaces(SLB_tags faces);

@@ -59,7 +59,6 @@ Tag Editor::MakeGeometry(const Vec3& position) { return MakeFreeGeometry(positio
 Tag Editor::MakeGeometry(const Curve& curve) { return MakeFreeGeometry(curve); }
 Tag Editor::MakeGeometry(const Surface& surface) { return MakeFreeGeometry(surface); }
 
-void Editor::SetGeometry(Tag point, const Vec3& position) { WriteShape(point, position); }
 void Editor::SetGeometry(Tag curve, const Curve& value) { WriteShape(curve, value); }
 void Editor::SetGeometry(Tag surface, const Surface& value) { WriteShape(surface, value); }
 

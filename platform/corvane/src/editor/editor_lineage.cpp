@@ -254,12 +254,6 @@ void Editor::MergeInto(Tag entity, Tag heir) {
   DeleteUntracked(entity);
 }
 
-void Editor::ReplaceBy(Tag entity, Tag heir) {
-  Bequeath(entity, heir);
-  Track(SLB_track_replace_c, {&entity, 1}, {&heir, 1});
-  DeleteUntracked(entity);
-}
-
 void Editor::DeleteFaces(SLB_tags faces) {
   UniqueTags edges;
   UniqueTags vertices;

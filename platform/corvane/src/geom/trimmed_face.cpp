@@ -385,7 +385,6 @@ LoopKind TrimmedFace::KindOfLoop(int loop) const { return data_->Outline().loops
 std::array<int, 2> TrimmedFace::Winding(int loop) const {
   return data_->Outline().loops[loop].winding;
 }
-double TrimmedFace::ParameterArea(int loop) const { return data_->Outline().loops[loop].area; }
 bool TrimmedFace::IsBounded() const { return data_->Outline().bounded; }
 UVBox TrimmedFace::ParameterBox() const { return data_->Outline().box; }
 std::array<bool, 2> TrimmedFace::Periodicity() const { return data_->Outline().periodic; }

@@ -107,8 +107,6 @@ class TrimmedFace {
   LoopKind KindOfLoop(int loop) const;
   // How often the loop runs round the surface in u and in v.
   std::array<int, 2> Winding(int loop) const;
-  // The area that a loop which does not wind encloses in parameter space: negative for a hole.
-  double ParameterArea(int loop) const;
   // Whether the loops, taken together, are turned so that they bound a finite piece of the surface.
   bool IsBounded() const;
   // Tight. A periodic range starts in the surface's own range and may end beyond it.
