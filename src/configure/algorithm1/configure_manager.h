@@ -558,6 +558,30 @@ class ConfigureManager : public ConfigureManagerBase {
   // Whether every complex feature that depends on the face, or owns it while it stays variational,
   // is one that configure has handled.
   bool AreComplexFeaturesOfFaceIgnored(Tag face);
+  // What the procedural-feature steps of one seed share: its level, the lists it adds to, and
+  // where complex features wait (may be null).
+  struct FeatureCollection {
+    int level;
+    RefDefPairs& expansion;
+    RefDefPairs& related;
+    bool includeFoundObjects;
+    std::vector<Tag>* deferredFeatures;
+  };
+  // The features that own the entity, or whose coordinate system it or its body carries, in that
+  // order; a feature may come twice.
+  std::vector<Tag> CollectProceduralFeatureCandidates(Tag entity,
+                                                      const std::vector<Reference*>& references);
+  // The result of the last complex candidate processed at once, else 0.
+  ResultType AddCandidateFeatureData(const FeatureCollection& collection, Tag entity,
+                                     const std::vector<Tag>& candidates);
+  // A rigid feature taken into the selection: its found data, rules and topologies.
+  void AddSelectedRigidFeatureData(const FeatureCollection& collection, Tag feature);
+  // The features that stand on the entity, while one of their unders is free to move.
+  ResultType AddDependentFeatureData(const FeatureCollection& collection, Tag entity,
+                                     bool offsetting);
+  // A rigid feature that stands on the entity, tied to its unders; once per configure.
+  void AddRigidDependentFeatureData(const FeatureCollection& collection, Tag dependent,
+                                    const std::vector<Tag>& unders);
   // Leaves a complex feature for the level loop, and keeps its plates off the potential-fixed list.
   void DeferComplexFeature(Tag feature, std::vector<Tag>* deferredFeatures);
   // The entities of the feature's coordinate system and the faces of its auxiliary body.

@@ -36,12 +36,10 @@ void AppendRigidFeatureOfSystem(const CoordinateSystem* system, int version,
 }  // namespace
 
 ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPair& seed,
-                                                      RefDefPairs& expansion,
-                                                      RefDefPairs& related,
+                                                      RefDefPairs& expansion, RefDefPairs& related,
                                                       bool includeFoundObjects,
                                                       std::vector<Tag>* deferredFeatures) {
   Interaction* interaction = GetInteraction();
-  const int version = interaction->GetVersion();
   const Tag entity = seed.entity;
   OperationsManager* operations = GetOperationsManager();
   const bool offsetting =
@@ -51,6 +49,20 @@ ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPai
   interaction->FindInReferenceMap(seed.entity, seed.instance, references);
   if (references.size() > 1) return ResultTypeOk;
 
+  const FeatureCollection collection{level, expansion, related, includeFoundObjects,
+                                     deferredFeatures};
+  ResultType result = AddCandidateFeatureData(
+      collection, entity, CollectProceduralFeatureCandidates(entity, references));
+  if (result != ResultTypeOk) return result;
+  result = AddDependentFeatureData(collection, entity, offsetting);
+  AddCoincidentFeatureUnderData(level, entity, expansion, related);
+  return result;
+}
+
+std::vector<Tag> ConfigureManager::CollectProceduralFeatureCandidates(
+    Tag entity, const std::vector<Reference*>& references) {
+  Interaction* interaction = GetInteraction();
+  const int version = interaction->GetVersion();
   std::vector<Tag> candidates;
   if (const Tag owner = interaction->TopolGetFeature(entity); owner != kNullTag) {
     candidates.push_back(owner);
@@ -60,8 +72,7 @@ ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPai
     references.front()->GetCoordinateSystems(systems);
     if (systems.size() == 1) AppendRigidFeatureOfSystem(systems.front(), version, candidates);
   }
-  const SLBUtils& utils = interaction->GetSLBUtils();
-  if (utils.IsFace(entity)) {
+  if (interaction->GetSLBUtils().IsFace(entity)) {
     auto systems = auxiliaryBodySystems_.find(interaction->EntityGetParentBody(entity));
     if (systems != auxiliaryBodySystems_.end()) {
       for (CoordinateSystem* system : systems->second) {
@@ -69,37 +80,58 @@ ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPai
       }
     }
   }
+  return candidates;
+}
 
+ResultType ConfigureManager::AddCandidateFeatureData(const FeatureCollection& collection,
+                                                     Tag entity,
+                                                     const std::vector<Tag>& candidates) {
+  Interaction* interaction = GetInteraction();
   ResultType result = ResultTypeOk;
   for (Tag feature : candidates) {
-    if (ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) {
-      if (!selectedRigidFeatures_.insert(feature).second) continue;
-      ConfigureFoundData record(ConfigureFoundDataTypeProceduralFeature, feature, false, level);
-      record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(feature) > 0);
-      GetFoundData().AddData(record);
-      std::vector<Tag> topologies;
-      ToolkitFeatAskFirstTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
-                                topologies);
-      AppendFeatureSystemEntities(feature, topologies);
-      Tag firstFace = kNullTag;
-      if (interaction->GetRigidFeatureFirstAnalyticFace(feature, firstFace)) {
-        if (RPFHasNoSelectedModellingTopology(feature, topologies)) {
-          AddPotentialFixedEntity(firstFace, level);
-        }
-        BuildRPFCsysRules(feature, firstFace, level);
+    if (ToolkitFeatIsOfType(interaction->GetVersion(), feature, GYX_feat_rigid_c)) {
+      if (selectedRigidFeatures_.insert(feature).second) {
+        AddSelectedRigidFeatureData(collection, feature);
       }
-      FollowFeatureTopologies(topologies, expansion, related);
     } else if (interaction->TopolIsRemainVariational(entity)) {
       if (!modelObjectsFlag_) {
-        result = AddComplexProceduralFeatureData(level, feature, expansion, related,
-                                                 includeFoundObjects, nullptr);
+        result = AddComplexProceduralFeatureData(collection.level, feature, collection.expansion,
+                                                 collection.related, collection.includeFoundObjects,
+                                                 nullptr);
       } else {
-        DeferComplexFeature(feature, deferredFeatures);
+        DeferComplexFeature(feature, collection.deferredFeatures);
       }
     }
   }
-  if (result != ResultTypeOk) return result;
+  return result;
+}
 
+void ConfigureManager::AddSelectedRigidFeatureData(const FeatureCollection& collection,
+                                                   Tag feature) {
+  Interaction* interaction = GetInteraction();
+  ConfigureFoundData record(ConfigureFoundDataTypeProceduralFeature, feature, false,
+                            collection.level);
+  record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(feature) > 0);
+  GetFoundData().AddData(record);
+  std::vector<Tag> topologies;
+  ToolkitFeatAskFirstTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
+                            topologies);
+  AppendFeatureSystemEntities(feature, topologies);
+  Tag firstFace = kNullTag;
+  if (interaction->GetRigidFeatureFirstAnalyticFace(feature, firstFace)) {
+    if (RPFHasNoSelectedModellingTopology(feature, topologies)) {
+      AddPotentialFixedEntity(firstFace, collection.level);
+    }
+    BuildRPFCsysRules(feature, firstFace, collection.level);
+  }
+  FollowFeatureTopologies(topologies, collection.expansion, collection.related);
+}
+
+ResultType ConfigureManager::AddDependentFeatureData(const FeatureCollection& collection,
+                                                     Tag entity, bool offsetting) {
+  Interaction* interaction = GetInteraction();
+  const int version = interaction->GetVersion();
+  ResultType result = ResultTypeOk;
   std::vector<Tag> dependents;
   interaction->EntityGetDependentFeatures(entity, dependents);
   for (Tag dependent : dependents) {
@@ -113,40 +145,45 @@ ResultType ConfigureManager::AddProceduralFeatureData(int level, const RefDefPai
     }
     if (!anyFree) continue;
     if (type == GYX_feat_rigid_c) {
-      Tag firstFace = kNullTag;
-      if (!recordedRigidFeatures_.insert(dependent).second ||
-          !interaction->GetRigidFeatureFirstAnalyticFace(dependent, firstFace)) {
-        continue;
-      }
-      std::vector<Tag> topologies;
-      if (selectedRigidFeatures_.insert(dependent).second) {
-        ToolkitFeatAskFirstTopols(dependent,
-                                  interaction->GetFeatureMultipleBodyParameters(dependent),
-                                  topologies);
-      }
-      topologies.insert(topologies.end(), unders.begin(), unders.end());
-      ConfigureFoundData record(ConfigureFoundDataTypeRPFUnder, dependent, false, level);
-      record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(dependent) > 0);
-      bool rigid = true;
-      for (Tag under : unders) {
-        if (!(rigid = CanDefineRPFUnderRigidity(under, dependent, true, false))) break;
-      }
-      record.SetDefineRPFUnderRigidity(rigid);
-      GetFoundData().AddData(record);
-      BuildRPFCsysRules(dependent, firstFace, level);
-      AppendFeatureSystemEntities(dependent, topologies);
-      FollowFeatureTopologies(topologies, expansion, related);
+      AddRigidDependentFeatureData(collection, dependent, unders);
     } else if (type == GYX_feat_complex_c) {
       if (!modelObjectsFlag_) {
-        result = AddComplexProceduralFeatureData(level, dependent, expansion, related,
-                                                 includeFoundObjects, nullptr);
-      } else if (deferredFeatures) {
-        deferredFeatures->push_back(dependent);
+        result = AddComplexProceduralFeatureData(collection.level, dependent, collection.expansion,
+                                                 collection.related, collection.includeFoundObjects,
+                                                 nullptr);
+      } else if (collection.deferredFeatures) {
+        collection.deferredFeatures->push_back(dependent);
       }
     }
   }
-  AddCoincidentFeatureUnderData(level, entity, expansion, related);
   return result;
+}
+
+void ConfigureManager::AddRigidDependentFeatureData(const FeatureCollection& collection,
+                                                    Tag dependent, const std::vector<Tag>& unders) {
+  Interaction* interaction = GetInteraction();
+  Tag firstFace = kNullTag;
+  if (!recordedRigidFeatures_.insert(dependent).second ||
+      !interaction->GetRigidFeatureFirstAnalyticFace(dependent, firstFace)) {
+    return;
+  }
+  std::vector<Tag> topologies;
+  if (selectedRigidFeatures_.insert(dependent).second) {
+    ToolkitFeatAskFirstTopols(dependent, interaction->GetFeatureMultipleBodyParameters(dependent),
+                              topologies);
+  }
+  topologies.insert(topologies.end(), unders.begin(), unders.end());
+  ConfigureFoundData record(ConfigureFoundDataTypeRPFUnder, dependent, false, collection.level);
+  record.SetIsImpliedNCSRPF(impliedNcsRpfs_.count(dependent) > 0);
+  bool rigid = true;
+  for (Tag under : unders) {
+    if (!(rigid = CanDefineRPFUnderRigidity(under, dependent, true, false))) break;
+  }
+  record.SetDefineRPFUnderRigidity(rigid);
+  GetFoundData().AddData(record);
+  BuildRPFCsysRules(dependent, firstFace, collection.level);
+  AppendFeatureSystemEntities(dependent, topologies);
+  FollowFeatureTopologies(topologies, collection.expansion, collection.related);
 }
 
 void ConfigureManager::DeferComplexFeature(Tag feature, std::vector<Tag>* deferredFeatures) {
@@ -154,8 +191,8 @@ void ConfigureManager::DeferComplexFeature(Tag feature, std::vector<Tag>* deferr
   if (deferredFeatures) deferredFeatures->push_back(feature);
   std::vector<Tag> topologies;
   std::vector<int> labels;
-  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
-                       topologies, labels);
+  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature), topologies,
+                       labels);
   // While the complex feature waits, its plates are neither listed nor fixed.
   for (Tag topology : topologies) {
     if (!interaction->FaceIsLayerFace(topology)) continue;
@@ -229,8 +266,8 @@ bool ConfigureManager::IsPureRPFObjectCheck(Tag feature, bool includeEdgesAndVer
   if (system && !IsPureCoordinateSystemObjectCheck(system)) return false;
   std::vector<Tag> topologies;
   std::vector<int> labels;
-  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature),
-                       topologies, labels);
+  ToolkitFeatAskTopols(feature, interaction->GetFeatureMultipleBodyParameters(feature), topologies,
+                       labels);
   if (system) system->AppendAuxiliaryBodyFaces(topologies);
   auto pure = [this](Tag entity) {
     return !IsInitialSeedEntity(entity) &&
