@@ -1515,6 +1515,12 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool ExpandRigidAndInstances(const std::vector<RefDefPair>& seeds,
                                std::vector<RefDefPair>& expansion);
   bool AddConnectedData(const RefDefPair& pair);
+  // The groups of steps of AddConnectedData, in its order; each answers whether the pair is still
+  // good, given whether it was.
+  bool AddConnectedRelationalData(const RefDefPair& pair, bool ok);
+  bool AddConnectedFaceData(const RefDefPair& pair, bool ok);
+  bool AddConnectedStructureData(const RefDefPair& pair, bool ok);
+  bool AddConnectedBodyData(const RefDefPair& pair, bool ok);
   void AddConnectedParametricCurveData(const RefDefPair& pair);
   void AddScaledSeedData(const RefDefPair& pair);
   void GenerateExpansionRules(const std::vector<RefDefPair>& pairs);

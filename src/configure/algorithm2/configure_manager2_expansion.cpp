@@ -128,15 +128,23 @@ bool ConfigureManager2::ExpandRigidAndInstances(const std::vector<RefDefPair>& s
 // The data hanging on one pair. The ungated steps still run after a gated one failed; the pair's
 // failure, or a configure result set on the way, ends the expansion after it.
 bool ConfigureManager2::AddConnectedData(const RefDefPair& pair) {
-  const Tag entity = pair.entity;
   bool ok = true;
   if (IsAbortedAt(CodePositionExpansion)) {
     SetConfigureResult(ResultTypeAborted);
     ok = false;
   }
+  ok = AddConnectedRelationalData(pair, ok);
+  ok = AddConnectedFaceData(pair, ok);
+  ok = AddConnectedStructureData(pair, ok);
+  ok = AddConnectedBodyData(pair, ok);
+  return ok && GetConfigureResult() == ResultTypeOk;
+}
+
+// Complex features, relations and their ends, mirrors and rules.
+bool ConfigureManager2::AddConnectedRelationalData(const RefDefPair& pair, bool ok) {
   if (ok) {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddCPFTime);
-    ok = AddConnectedComplexProceduralFeatureData(entity);
+    ok = AddConnectedComplexProceduralFeatureData(pair.entity);
   }
   if (ok) {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddRelationTime);
@@ -154,10 +162,14 @@ bool ConfigureManager2::AddConnectedData(const RefDefPair& pair) {
       AddConnectedNonStructureMirrorData(pair);
     }
   }
-  {
-    ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddRuleTime);
-    AddConnectedRuleData(pair);
-  }
+  ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddRuleTime);
+  AddConnectedRuleData(pair);
+  return ok;
+}
+
+// Offsets, blends, chamfers, the topology, virtual vertices, curve points and loops.
+bool ConfigureManager2::AddConnectedFaceData(const RefDefPair& pair, bool ok) {
+  const Tag entity = pair.entity;
   {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddOffsetTime);
     AddConnectedOffsetData(entity);
@@ -182,10 +194,15 @@ bool ConfigureManager2::AddConnectedData(const RefDefPair& pair) {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddParametricCurveTime);
     AddConnectedParametricCurveData(pair);
   }
-  {
-    ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddLoopTime);
-    AddConnectedLoopData(pair);
-  }
+  ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddLoopTime);
+  AddConnectedLoopData(pair);
+  return ok;
+}
+
+// Rigid features, the unders that coincide, equivalence classes, patterns, and the constructions
+// that keep heights and shapes.
+bool ConfigureManager2::AddConnectedStructureData(const RefDefPair& pair, bool ok) {
+  const Tag entity = pair.entity;
   {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddRPFTime);
     {
@@ -221,6 +238,11 @@ bool ConfigureManager2::AddConnectedData(const RefDefPair& pair) {
   }
   AddConnectedEllipseKeepShapeConstruction(entity);
   AddOffsetCurveData(entity);
+  return ok;
+}
+
+// Sections, sheet metal, scaled seeds and slotdogs.
+bool ConfigureManager2::AddConnectedBodyData(const RefDefPair& pair, bool ok) {
   if (ok) {
     ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddSectionTime);
     ok = AddConnectedSectionData(pair, false, nullptr);
@@ -230,11 +252,9 @@ bool ConfigureManager2::AddConnectedData(const RefDefPair& pair) {
     if (ok) ok = AddConnectedSheetMetalData(pair, false, nullptr);
   }
   AddScaledSeedData(pair);
-  {
-    ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddSlotdogTime);
-    AddConnectedSlotdogData(pair, nullptr);
-  }
-  return ok && GetConfigureResult() == ResultTypeOk;
+  ExpansionTimer timer(*this, &InfoCollector::IncrementExpandAddSlotdogTime);
+  AddConnectedSlotdogData(pair, nullptr);
+  return ok;
 }
 
 // The owners of the control and interpolation points on the pair: the owner's geometry is made by
