@@ -79,6 +79,7 @@ class ReblendChain;
 class RelaxationRecord;
 class Reference;
 class Rule;
+class SolverReplace;
 class SolverRule;
 class Section;
 class SmallChangeDetector;
@@ -754,6 +755,20 @@ class UpdateManager {
                                               std::set<Tag> extendableWithoutFaces);
   void ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions, Tags surfaces,
                                OperationsManager* operations, ResultType& result);
+  // The surfaces offered to the application and how many it answered, with the pending replace
+  // operation (may be null) and its inputs, to which the answers for those inputs go.
+  struct ExtendedSurfaceAnswer {
+    SolverReplace* replace = nullptr;
+    std::set<Tag> inputs;
+    std::set<Tag> surfaceInputs;
+    Tags offered;
+    int answered = 0;
+  };
+  void MoveFacesOntoExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions,
+                                     const ExtendedSurfaceAnswer& answer,
+                                     const ZELMO::Array<int>& replacements, ResultType& result);
+  // Whether the toolkit, asked again after the faces moved, still reports surfaces to extend.
+  bool AreExtendedSurfacesStillTooSmall(const std::set<Tag>& surfaceInputs);
   // Also clears the toolkit's report; both must succeed.
   bool TestSurfaceExtensionCheckReport(std::map<Tag, SurfaceExtensionData>& extensions,
                                        Tags& surfaces, bool ignored);

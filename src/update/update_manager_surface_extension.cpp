@@ -182,28 +182,15 @@ bool UpdateManager::CheckSurfaceExtensionCallbackOutput(const Tags& offered,
   return true;
 }
 
-void UpdateManager::ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions,
-                                            Tags surfaces, OperationsManager* operations,
-                                            ResultType& result) {
-  const ZELMO::SurfaceExtensionCallback callback = interaction_->GetSurfaceExtensionCallback();
-  if (!callback || surfaces.empty()) return;
-  SolverReplace* replace = FindReplaceOperation(operations);
-  const SolverReplace::TagSet inputs =
-      replace ? replace->GetSurfacesOfAllInputParameters() : SolverReplace::TagSet();
-  const SolverReplace::TagSet surfaceInputs =
-      replace ? replace->GetSurfaceInputParameters() : SolverReplace::TagSet();
-  Tags offered;
-  {
-    const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kFilterSurfaces);
-    SurfaceExtensionFilterSurfacesReported(offered, surfaces, surfaceInputs);
-    offered = RemoveSurfacesNotToExtend(std::move(offered));
-  }
-  const int count = static_cast<int>(offered.size());
-  if (count == 0) return;
+namespace {
 
+// Each surface with its parameter bounds before and after the extension, every bound marked as
+// changed or not.
+ZELMO::Array<ZELMO::SurfaceChangeData> MakeSurfaceExtensionOffer(
+    const Tags& offered, const std::map<Tag, UpdateManager::SurfaceExtensionData>& extensions) {
   ZELMO::Array<ZELMO::SurfaceChangeData> offer;
   for (const Tag surface : offered) {
-    const SurfaceExtensionData& data = extensions.at(surface);
+    const UpdateManager::SurfaceExtensionData& data = extensions.at(surface);
     ZELMO::SurfaceChangeData change;
     change.surface = surface;
     for (int k = 0; k < 4; ++k) {
@@ -215,56 +202,98 @@ void UpdateManager::ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtension
     }
     offer.Add(change);
   }
-  ZELMO::Array<int> answer;
+  return offer;
+}
+
+// The faces that the extension moved; when one of them lies on the surface, every other face on
+// it goes along.
+Tags FacesFollowingSurface(const SLBUtils& utils, Tags moving, Tag surface) {
+  Tags using_;
+  utils.SurfGetFaces(surface, &using_);
+  const bool shares = std::ranges::any_of(
+      moving, [&using_](Tag face) { return std::ranges::find(using_, face) != using_.end(); });
+  if (!moving.empty() && shares) {
+    for (const Tag face : using_) {
+      if (std::ranges::find(moving, face) == moving.end()) moving.push_back(face);
+    }
+  }
+  return moving;
+}
+
+// An input of the replace operation is the operation's to take, not a face change's.
+ResultType GiveToReplaceOperation(SolverReplace* replace, const std::set<Tag>& surfaceInputs,
+                                  Tag surface, Tag replacement) {
+  if (!surfaceInputs.contains(surface)) return ResultTypeNotSupported;
+  if (!replace || !replace->SetExtendedReplacementSurfaceData(surface, replacement)) {
+    return ResultTypeReplacementSurfaceNotFound;
+  }
+  return ResultTypeOk;
+}
+
+}  // namespace
+
+void UpdateManager::ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtensionData>& extensions,
+                                            Tags surfaces, OperationsManager* operations,
+                                            ResultType& result) {
+  const ZELMO::SurfaceExtensionCallback callback = interaction_->GetSurfaceExtensionCallback();
+  if (!callback || surfaces.empty()) return;
+  SolverReplace* replace = FindReplaceOperation(operations);
+  ExtendedSurfaceAnswer answer{
+      .replace = replace,
+      .inputs = replace ? replace->GetSurfacesOfAllInputParameters() : SolverReplace::TagSet(),
+      .surfaceInputs = replace ? replace->GetSurfaceInputParameters() : SolverReplace::TagSet()};
+  {
+    const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kFilterSurfaces);
+    SurfaceExtensionFilterSurfacesReported(answer.offered, surfaces, answer.surfaceInputs);
+    answer.offered = RemoveSurfacesNotToExtend(std::move(answer.offered));
+  }
+  const int count = static_cast<int>(answer.offered.size());
+  if (count == 0) return;
+
+  const ZELMO::Array<ZELMO::SurfaceChangeData> offer =
+      MakeSurfaceExtensionOffer(answer.offered, extensions);
+  ZELMO::Array<int> replacements;
   ZELMO::SurfaceExtensionCallbackStatus status;
   {
     const ScopedTimer timer(interaction_->GetInfoCollector(),
                             InfoCollectorType::kSurfaceExtensionCallback);
-    status = callback(interaction_->GetTag(), offer, 0, answer);
+    status = callback(interaction_->GetTag(), offer, 0, replacements);
   }
   if (status != 0) {
     result = ResultTypeSurfaceExtensionCallbackFailed;
     return;
   }
-  int answered = 0;
   int zeros = 0;
-  if (!CheckSurfaceExtensionCallbackOutput(offered, answer, count, answered, zeros)) {
+  if (!CheckSurfaceExtensionCallbackOutput(answer.offered, replacements, count, answer.answered,
+                                           zeros)) {
     result = ResultTypeRepairFailed;
     return;
   }
   for (int i = 0; i < count; ++i) {
-    if (i >= answered || answer.GetAt(i) == kNullTag) surfacesNotToExtend_.insert(offered[i]);
+    if (i >= answer.answered || replacements.GetAt(i) == kNullTag) {
+      surfacesNotToExtend_.insert(answer.offered[i]);
+    }
   }
-  if (answered == 0 || zeros == count) return;
+  if (answer.answered == 0 || zeros == count) return;
+  MoveFacesOntoExtendedSurfaces(extensions, answer, replacements, result);
+}
 
+void UpdateManager::MoveFacesOntoExtendedSurfaces(
+    const std::map<Tag, SurfaceExtensionData>& extensions, const ExtendedSurfaceAnswer& answer,
+    const ZELMO::Array<int>& replacements, ResultType& result) {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   Tags faces;
-  Tags replacements;
+  Tags surfacesOfFaces;
   std::vector<int> senses;
-  for (int i = 0; i < answered && result == ResultTypeOk; ++i) {
-    const Tag replacement = answer.GetAt(i);
-    const Tag surface = offered[i];
+  for (int i = 0; i < answer.answered && result == ResultTypeOk; ++i) {
+    const Tag replacement = replacements.GetAt(i);
+    const Tag surface = answer.offered[i];
     if (replacement == kNullTag) continue;
-    if (inputs.contains(surface)) {
-      // An input of the replace operation is the operation's to take, not a face change's.
-      if (!surfaceInputs.contains(surface)) {
-        result = ResultTypeNotSupported;
-      } else if (!replace || !replace->SetExtendedReplacementSurfaceData(surface, replacement)) {
-        result = ResultTypeReplacementSurfaceNotFound;
-      }
+    if (answer.inputs.contains(surface)) {
+      result = GiveToReplaceOperation(answer.replace, answer.surfaceInputs, surface, replacement);
       continue;
     }
-    Tags moving = extensions.at(surface).faces;
-    Tags using_;
-    utils.SurfGetFaces(surface, &using_);
-    const bool shares = std::ranges::any_of(
-        moving, [&using_](Tag face) { return std::ranges::find(using_, face) != using_.end(); });
-    if (!moving.empty() && shares) {
-      for (const Tag face : using_) {
-        if (std::ranges::find(moving, face) == moving.end()) moving.push_back(face);
-      }
-    }
-    for (const Tag face : moving) {
+    for (const Tag face : FacesFollowingSurface(utils, extensions.at(surface).faces, surface)) {
       if (!utils.IsEntity(face)) {
         result = ResultTypeEntityNotFound;
         return;
@@ -272,27 +301,31 @@ void UpdateManager::ReplaceExtendedSurfaces(const std::map<Tag, SurfaceExtension
       bool aligned = true;
       utils.GetOrientedGeometry(face, aligned);
       faces.push_back(face);
-      replacements.push_back(replacement);
+      surfacesOfFaces.push_back(replacement);
       senses.push_back(aligned ? 1 : 0);
     }
   }
   if (result != ResultTypeOk || faces.empty()) return;
   bool raised = false;
-  const ResultType changed = ReplaceSurfacesOfFaces(faces, replacements, senses, true, raised);
+  const ResultType changed = ReplaceSurfacesOfFaces(faces, surfacesOfFaces, senses, true, raised);
   if (raised) {
     result = ResultTypeExtensionRaisedFlag;
   } else if (changed == ResultTypeAborted) {
     // The caller's abort check follows.
   } else if (changed != ResultTypeOk) {
     result = ResultTypeExtendedSurfacesNotApplied;
-  } else {
-    std::map<Tag, SurfaceExtensionData> again;
-    Tags reported;
-    SurfaceExtensionCheckReport(again, reported);
-    Tags left;
-    SurfaceExtensionFilterSurfacesReported(left, reported, surfaceInputs);
-    if (!RemoveSurfacesNotToExtend(left).empty()) result = ResultTypeSurfacesStillTooSmall;
+  } else if (AreExtendedSurfacesStillTooSmall(answer.surfaceInputs)) {
+    result = ResultTypeSurfacesStillTooSmall;
   }
+}
+
+bool UpdateManager::AreExtendedSurfacesStillTooSmall(const std::set<Tag>& surfaceInputs) {
+  std::map<Tag, SurfaceExtensionData> again;
+  Tags reported;
+  SurfaceExtensionCheckReport(again, reported);
+  Tags left;
+  SurfaceExtensionFilterSurfacesReported(left, reported, surfaceInputs);
+  return !RemoveSurfacesNotToExtend(left).empty();
 }
 
 namespace {
