@@ -48,6 +48,7 @@ class ChamferLabelManager;
 class ConfigureConnectionArray;
 class ConfigureManagerBase;
 class ContourFlange;
+class ContourFlangeBendPositioner;
 class CoordinateSystem;
 class Corner;
 class EntityPatternStarBase;
@@ -634,6 +635,11 @@ class UpdateManager {
                                  EntityChangesForUpdate& changes, const Tags& nearSidesBefore,
                                  const Tags& nearSidesAfter,
                                  const std::map<Corner*, double>& gapSizes);
+  // The faces, edges and vertices that the positioner made for the bend, as changes and
+  // replacements for the face change.
+  void AddContourFlangeBendReplacements(ContourFlange* flange,
+                                        const ContourFlangeBendPositioner& positioner,
+                                        EntityChangesForUpdate& changes);
   // The corners at the two ends of a row bend, the one towards the previous column first.
   void FindContourFlangeRowBendOrderedCorners(ContourFlange* flange, int row, int column, Tag joint,
                                               Corner*& previous, Corner*& next) const;

@@ -50,6 +50,43 @@ bool RecordedTransform(const EntityChangesForUpdate& changes, const ZELMOBody& b
   return true;
 }
 
+// The heal plane of the side where the solve began, and where it moved the plane.
+void FillHealPlaneData(const GeometryBase& node, int side,
+                       ContourFlangeBendPositioner::MasterColumnBendData& data) {
+  node.GetLocation(data.healPlaneLocationsBefore[side], true);
+  node.GetNormal(data.healPlaneNormalsBefore[side], true);
+  data.healPlaneLocationsAfter[side] = data.healPlaneLocationsBefore[side];
+  data.healPlaneNormalsAfter[side] = data.healPlaneNormalsBefore[side];
+  Xform moved;
+  if (GetSolvedMotion(&node, moved)) {
+    MovePlane(moved, data.healPlaneLocationsAfter[side], data.healPlaneNormalsAfter[side]);
+  }
+}
+
+// The connector's inner and outer cylinders where the solve began, and where it moved and resized
+// them.
+void FillCylinderData(const Connector& connector,
+                      ContourFlangeBendPositioner::MasterColumnBendData& data) {
+  const std::array<const GeometryBase*, 2> cylinders = {connector.GetInnerCylinderGeometry(),
+                                                        connector.GetOuterCylinderGeometry()};
+  for (int side = 0; side < 2; ++side) {
+    const GeometryBase* cylinder = cylinders[side];
+    if (!cylinder) continue;
+    cylinder->GetRadius(data.radiiBefore[side]);
+    cylinder->GetLocation(data.cylinderLocationsBefore[side], true);
+    cylinder->GetAxis(data.cylinderAxesBefore[side], true);
+    data.radiiAfter[side] = data.radiiBefore[side];
+    data.cylinderLocationsAfter[side] = data.cylinderLocationsBefore[side];
+    data.cylinderAxesAfter[side] = data.cylinderAxesBefore[side];
+    Xform moved;
+    double radiusChange = 0.0;
+    if (GetSolvedMotion(cylinder, moved, &radiusChange)) {
+      MovePlane(moved, data.cylinderLocationsAfter[side], data.cylinderAxesAfter[side]);
+      data.radiiAfter[side] += radiusChange;
+    }
+  }
+}
+
 GeometryChangeForUpdate TransformChange(const Xform& transform) {
   GeometryChangeForUpdate change;
   change.SetChange(kChangeTransform);
@@ -381,16 +418,7 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
     const PlateConstruction* construction = interaction_->FindPlateConstruction(plates[side]);
     Reference* healPlane = construction ? construction->GetHealPlane(joint) : nullptr;
     const GeometryBase* node = healPlane ? solver_->FindGeometry(healPlane) : nullptr;
-    if (node) {
-      node->GetLocation(data.healPlaneLocationsBefore[side], true);
-      node->GetNormal(data.healPlaneNormalsBefore[side], true);
-      data.healPlaneLocationsAfter[side] = data.healPlaneLocationsBefore[side];
-      data.healPlaneNormalsAfter[side] = data.healPlaneNormalsBefore[side];
-      Xform moved;
-      if (GetSolvedMotion(node, moved)) {
-        MovePlane(moved, data.healPlaneLocationsAfter[side], data.healPlaneNormalsAfter[side]);
-      }
-    }
+    if (node) FillHealPlaneData(*node, side, data);
     const Tag faceBefore = nearSidesBefore[row - 1 + side];
     const Tag faceAfter = nearSidesAfter[row - 1 + side];
     TransformPlanarFace(faceBefore, EntityChangesForUpdate(), flange->GetBody(),
@@ -403,27 +431,19 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
                                   data.nearFaceNormalsAfter[side]);
     }
   }
-  const std::array<const GeometryBase*, 2> cylinders = {connector->GetInnerCylinderGeometry(),
-                                                        connector->GetOuterCylinderGeometry()};
-  for (int side = 0; side < 2; ++side) {
-    const GeometryBase* cylinder = cylinders[side];
-    if (!cylinder) continue;
-    cylinder->GetRadius(data.radiiBefore[side]);
-    cylinder->GetLocation(data.cylinderLocationsBefore[side], true);
-    cylinder->GetAxis(data.cylinderAxesBefore[side], true);
-    data.radiiAfter[side] = data.radiiBefore[side];
-    data.cylinderLocationsAfter[side] = data.cylinderLocationsBefore[side];
-    data.cylinderAxesAfter[side] = data.cylinderAxesBefore[side];
-    Xform moved;
-    double radiusChange = 0.0;
-    if (GetSolvedMotion(cylinder, moved, &radiusChange)) {
-      MovePlane(moved, data.cylinderLocationsAfter[side], data.cylinderAxesAfter[side]);
-      data.radiiAfter[side] += radiusChange;
-    }
-  }
+  FillCylinderData(*connector, data);
 
   ContourFlangeBendPositioner positioner(flange, column, row, columnJoint, data, gaps);
-  if (!positioner.DetermineReplacementTopols()) return;
+  if (positioner.DetermineReplacementTopols()) {
+    AddContourFlangeBendReplacements(flange, positioner, changes);
+  }
+}
+
+void UpdateManager::AddContourFlangeBendReplacements(ContourFlange* flange,
+                                                     const ContourFlangeBendPositioner& positioner,
+                                                     EntityChangesForUpdate& changes) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const auto body = flange->GetBody();
   std::vector<Tag> detach;
   for (const auto& [oldFace, newFace] : positioner.GetReplacementFaces()) {
     GeometryChangeForUpdate change;
@@ -440,7 +460,7 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
       change.SetReplacementSense(aligned);
       detach.push_back(newFace);
     }
-    changes.AddOrUpdateEntityChange(flange->GetBody(), oldFace, change);
+    changes.AddOrUpdateEntityChange(body, oldFace, change);
   }
   for (const auto& [oldEdge, replacement] : positioner.GetReplacementEdgesAndReversals()) {
     bendEdgeReplacements_[oldEdge] = {utils.GetGeometry(replacement.first), replacement.second};
