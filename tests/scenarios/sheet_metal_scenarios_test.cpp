@@ -779,6 +779,63 @@ TEST_F(MitredLippedBoxEditScenarioTest, RaisingTheLipsPlacesEveryUpperBendAnew) 
             box.upperInner[0]);
 }
 
+// Out goes the first row in every column. Each upper bend is placed anew on the moved wall, about
+// an axis the drag further out, and is cut again on the mitres, so that it runs on by the drag at
+// each end; each lip keeps its far end and its mitred ends and loses the drag at its inner end,
+// while the base grows up to the moved lower bends and each wall lengthens by the drag at both
+// ends.
+TEST_F(MitredLippedBoxEditScenarioTest, DraggingTheWallsOutPlacesEveryUpperBendOnTheMovedWalls) {
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  Ok(api.AddSelectedReference(Ref(box.inside[0])));
+  Ok(api.OperationSetDragLinear({Box::kWallInner, 0, kUp}, {1, 0, 0}, {Box::kWallInner, 0, kUp}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({Box::kWallInner + kDrag, 0, kUp})); }));
+
+  using ZELMOUNIT017::kSheetBendRadius;
+  using ZELMOUNIT017::kSheetThickness;
+  const double s = std::numbers::sqrt2 / 2;
+  const double axisX = Box::kUpperAxisX + kDrag, moved = Box::kWallInner + kDrag;
+  const double outerRadius = kSheetBendRadius + kSheetThickness;
+  const auto onBend = [&](int wall, double radius, double y) {
+    return Box::Turned(wall, axisX - radius * s, y, Box::kUpperAxisZ + radius * s);
+  };
+  const double capY = axisX - outerRadius * s - Box::kMitre;
+  const double middleRadius = kSheetBendRadius + kSheetThickness / 2;
+  const double lipMiddle = (axisX + Box::kLipEnd) / 2;
+  const int body = box.body;
+  for (int wall = 0; wall < Box::kWalls; ++wall) {
+    SCOPED_TRACE(wall);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, moved, 0, kUp)), box.inside[wall]);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, moved + 1, moved - Box::kMitre, kUp)),
+              box.finishEnds[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, kSheetBendRadius, 0)), box.upperInner[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, outerRadius, 0)), box.upperOuter[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, middleRadius, capY)), box.finishCaps[wall]);
+    EXPECT_EQ(FaceAt(body, onBend(wall, middleRadius, -capY)), box.startCaps[wall]);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, lipMiddle, lipMiddle - Box::kMitre, Box::kLipTop - 1)),
+              box.lipFinishEnds[wall]);
+    EXPECT_EQ(FaceAt(body, Box::Turned(wall, Box::kLipEnd, 0, Box::kLipTop - 1)),
+              box.lipEnds[wall]);
+  }
+
+  // Along each side the base gains a strip of the drag under the lower bend, the wall the drag at
+  // both ends, and the upper bend twice the drag times its cross-section, a quarter ring; the lip
+  // loses its inner strip, which narrows towards the centre along the mitres.
+  const double wallHeight = Box::kStep - (kSheetBendRadius + kSheetThickness);
+  const double base = kDrag * 2 * Box::kBendEnd * kSheetThickness;
+  const double walls = 2 * kDrag * kSheetThickness * wallHeight;
+  const double bend = 2 * kDrag * std::numbers::pi / 4 *
+                      (outerRadius * outerRadius - kSheetBendRadius * kSheetBendRadius);
+  const double lipStart = Box::kUpperAxisX;
+  const double lip = kSheetThickness * ((lipStart + kDrag) * (lipStart + kDrag) -
+                                        lipStart * lipStart - 2 * kDrag * Box::kMitre);
+  EXPECT_TRUE(IsValidSolid(body, volume + Box::kWalls * (base + walls + bend - lip)));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
 // Unless both switches are on, the engine leaves every bend that moves to the application, which
 // cannot make these again: the update refuses to start and the box stays as it was.
 TEST_F(MitredLippedBoxEditScenarioTest, WithoutBothSwitchesTheUpperBendsGoToTheApplication) {

@@ -2,6 +2,7 @@
 // that lie between faces which stay together.
 
 #include <algorithm>
+#include <cmath>
 
 #include "change/contact.h"
 #include "change/solver.h"
@@ -112,11 +113,22 @@ std::optional<Solver::Guide> Solver::DemandedGuide(Id id, const Demands::Edge& d
     const double reach =
         curve->As<Line>() ? RoughLength(edge.arc) / 4 : curve->Range().Length() / 16;
     const Interval whole = curve->Period() > 0 ? Interval{-kInfinity, kInfinity} : curve->Range();
-    if (liesOnFaces({*curve, {whole.Clamp(t - reach), whole.Clamp(t + reach)}})) {
-      Guide guide = GuideAlong(edge, *curve);
-      guide.sense = demand.sense.value_or(guide.sense);
-      guide.tolerance = demand.tolerance;
-      return guide;
+    // The edge's old middle may lie off the stretch that its faces now hold when they have moved
+    // far: then the stretches on either side are tried, the nearest first, round the whole curve.
+    const bool bounded = std::isfinite(whole.Length()) || curve->Period() > 0;
+    const double span = curve->Period() > 0 ? curve->Period() : whole.Length();
+    const int tries = bounded && !curve->As<Line>() ? static_cast<int>(span / (2 * reach)) : 0;
+    for (int k = 0; k <= tries; ++k) {
+      for (const double side : {1.0, -1.0}) {
+        if (k == 0 && side < 0) continue;
+        const double at = t + side * 2 * reach * k;
+        if (!whole.Contains(at)) continue;
+        if (!liesOnFaces({*curve, {whole.Clamp(at - reach), whole.Clamp(at + reach)}})) continue;
+        Guide guide = GuideAlong(edge, *curve);
+        guide.sense = demand.sense.value_or(guide.sense);
+        guide.tolerance = demand.tolerance;
+        return guide;
+      }
     }
   }
   return demand.use == GYX_edge_use_attempt_c ? std::nullopt : std::optional(Guide{.torn = true});
