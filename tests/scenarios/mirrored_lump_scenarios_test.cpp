@@ -1,6 +1,6 @@
 // A rigid lump of faces cut out and pasted back round a change, when the update may cut: the lump
 // carries with it the faces that a symmetric relation mirrors in a fixed plane, each pasted back by
-// the mirror image of the lump's motion.
+// the mirror image of the lump's motion, and its blends, which are made again where it lands.
 
 #include <numbers>
 #include <set>
@@ -78,6 +78,125 @@ TEST_P(MirroredBossesTest, TheMirrorImageOfADraggedRigidBossIsPastedBackMirrored
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MirroredBossesTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+// A pad of 2 x 2 with upright corners blended at 0.5 stands on the block's top, and its foot is
+// blended at 0.3, so that the foot runs round the corners' blends. Held rigid, the pad is cut out
+// with all its blends and pasted back; where it no longer sits on the top, the foot is made anew.
+class RoundedPadTest : public ScenarioTest, public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  RoundedPadTest() {
+    Ok(api.SetConfigureAlgorithm(GetParam()));
+    Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+    std::vector<int> pad;
+    for (const SLB_vector_s& point : kPad) pad.push_back(Ref(FaceAt(body, point)));
+    Ok(api.CreateRelation(RelationTypeRigid, pad));
+    Ok(api.AddSelectedReference(pad.back()));
+    Ok(api.OperationSetDragLinear({5, 3, 5.5}, {0, 0, 1}, {5, 3, 5.5}));
+    // Every blend has a reference: the check after a paste knows the pasted faces by them.
+    for (const SLB_vector_s& point : BlendPoints()) {
+      blends.push_back(FaceAt(body, point));
+      onBlends.push_back(Ref(blends.back()));
+    }
+  }
+
+  // The foot's four along the sides and four round the corners, then the corners' own four.
+  static std::vector<SLB_vector_s> BlendPoints() {
+    constexpr double k = std::numbers::sqrt2 / 2, z = 4.3 - 0.3 * k;
+    std::vector<SLB_vector_s> points = {
+        {5, 1.7 + 0.3 * k, z}, {5, 4.3 - 0.3 * k, z}, {3.7 + 0.3 * k, 3, z}, {6.3 - 0.3 * k, 3, z}};
+    for (const auto& [out, height] : {std::pair{(0.8 - 0.3 * k) * k, z}, {0.5 * k, 4.9}}) {
+      for (const double x : {-1, 1}) {
+        for (const double y : {-1, 1}) {
+          points.push_back({5 + (0.5 + out) * x, 3 + (0.5 + out) * y, height});
+        }
+      }
+    }
+    return points;
+  }
+
+  // The references that the last tracked call reports as naming another entity.
+  std::set<int> ModifiedReferences() {
+    Array<int> records;
+    std::set<int> references;
+    for (int i = 0, count = Ok(api.TrackingGetZELMOData(&records)); i < count; ++i) {
+      if (Ok(api.TrackingDataGetType(records[i])) != TrackingDataTypeModified) continue;
+      Array<int> tags;
+      Ok(api.TrackingDataGetOldTags(records[i], &tags));
+      references.insert(tags.begin(), tags.end());
+    }
+    return references;
+  }
+
+  std::vector<AppliedUpdateMethodResult> PasteResults() {
+    const UpdateInformation information = Ok(api.OperationGetUpdateInformation());
+    const auto& lumps = information.GetLumpUpdateInformationArray();
+    if (lumps.GetSize() != 1) return {};
+    const std::vector<AppliedUpdateMethod> methods =
+        lumps[0].GetAppliedUpdateMethodArray().AsVector();
+    const std::vector<AppliedUpdateMethodResult> results =
+        lumps[0].GetAppliedUpdateMethodResultArray().AsVector();
+    std::vector<AppliedUpdateMethodResult> pastes;
+    for (size_t i = 0; i < methods.size() && i < results.size(); ++i) {
+      if (methods[i] == AppliedUpdateMethodPaste) pastes.push_back(results[i]);
+    }
+    return pastes;
+  }
+
+  static constexpr SLB_vector_s kPad[] = {
+      {4, 3, 4.9}, {6, 3, 4.9}, {5, 2, 4.9}, {5, 4, 4.9}, {5, 3, 5.5}};
+  const int body =
+      BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(10, 6, 4), {4, 2, 4}, {6, 4, 5.5}),
+                                {{4, 2, 4.75}, {6, 2, 4.75}, {6, 4, 4.75}, {4, 4, 4.75}}, 0.5),
+                   {{5, 2, 4}}, 0.3);
+  const double volume = BodyVolume(body);
+  std::vector<int> blends, onBlends;
+};
+
+// Raised by 0.5, the pad is pasted back above the top and reaches down to it, and the foot is
+// blended again where it was. Each reference on a blend names the new blend there, and says so.
+TEST_P(RoundedPadTest, TheFootIsMadeAgainAndEachReferenceOnABlendFollows) {
+  ASSERT_EQ(std::set<int>(blends.begin(), blends.end()).size(), 12);
+  Ok(api.OperationConfigure());
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({5, 3, 6}));
+  ExpectUpdated(api.OperationUpdate());
+  const std::set<int> modified = ModifiedReferences();
+  EXPECT_THAT(PasteResults(), testing::ElementsAre(AppliedUpdateMethodResultSucceeded));
+  Ok(api.OperationEnd());
+
+  EXPECT_TRUE(IsValidSolid(body, volume + 0.5 * (3 + pi / 4)));
+  std::vector<SLB_vector_s> points = BlendPoints();
+  // The corners' blends went up with the pad.
+  for (size_t i = 8; i < points.size(); ++i) points[i].z += 0.5;
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int now = FaceAt(body, points[i]);
+    EXPECT_NE(now, blends[i]);
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(onBlends[i])), now);
+    EXPECT_TRUE(modified.contains(onBlends[i]));
+  }
+}
+
+// Sunk below the top, the pad cannot be pasted back, nor moved without cutting: the update fails
+// and every reference on a blend names the face it named before.
+TEST_P(RoundedPadTest, APadThatCannotBePastedBackLeavesEachReferenceAsItWas) {
+  Ok(api.OperationConfigure());
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({5, 3, 3.5}));
+  EXPECT_EQ(Ok(api.OperationUpdate()), UpdateStatusUpdateFailed);
+  EXPECT_THAT(PasteResults(), testing::ElementsAre(AppliedUpdateMethodResultFailed));
+  Ok(api.OperationEnd());
+
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  const std::vector<SLB_vector_s> points = BlendPoints();
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(FaceAt(body, points[i]), blends[i]) << i;
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(onBlends[i])), blends[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RoundedPadTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 }  // namespace
