@@ -1,9 +1,14 @@
 // Edits driven by what the application states about its model: relations it made, faces it fixed,
 // offsets it declared. Each runs through the API on a solid whose answer is known in closed form.
 
+#include <cmath>
 #include <numbers>
+#include <regex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "corvane/topology.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -221,6 +226,132 @@ TEST_F(RelationScenarioTest, AThickerOffsetTubeWallMovesTheWallThatIsNotFixed) {
     Ok(api.OperationClear());
     Ok(api.RollToMark(mark));
   }
+}
+
+// A stored model whose one relation has end data, as a file from elsewhere may hold it: no call
+// makes end data, so the test writes it into a snapshot of the interaction and loads that. The
+// relation's first reference is the end; `supporter` is the index among the relation's references
+// of the one that supports it, with the behaviour given. The value is stored as given too, and the
+// end stands for its centre when asked.
+class EndDataScenarioTest : public RelationScenarioTest {
+ protected:
+  ~EndDataScenarioTest() override {
+    if (copy) copy->Destroy();
+  }
+
+  // The interaction loaded from the snapshot; its bodies are copies, found again by `Entity`.
+  Interface& LoadWithEndData(double value, int supporter, const char* behaviour,
+                             bool centreEnd = false) {
+    SnapshotRepresentation snapshot;
+    if (!Ok(api.GetSnapshot(snapshot))) throw std::runtime_error("No snapshot.");
+    std::string text = snapshot.GetCharRep();
+    const std::size_t start = text.find("<Relation ");
+    const std::size_t end = text.find("</Relation>", start);
+    if (start == std::string::npos || end == std::string::npos) {
+      throw std::runtime_error("No relation in the snapshot.");
+    }
+    std::string relation = text.substr(start, end - start);
+    const std::regex reference(R"re(<RelRef referenceRef="([^"]+)")re");
+    std::vector<std::string> ids;
+    for (auto it = std::sregex_iterator(relation.begin(), relation.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+      ids.push_back((*it)[1]);
+    }
+    relation = std::regex_replace(relation, std::regex(R"re(relationValue="[^"]*")re"),
+                                  "relationValue=\"" + std::to_string(value) + "\"");
+    if (centreEnd) {
+      relation =
+          std::regex_replace(relation, std::regex("RelationSubtypeBoundary"),
+                             "RelationSubtypeCentre", std::regex_constants::format_first_only);
+    }
+    relation += "<EndData referenceRef=\"" + ids.at(0) + "\"><SupportingBehaviour referenceRef=\"" +
+                ids.at(supporter) + "\" behaviour=\"" + behaviour + "\"/></EndData>\n";
+    text.replace(start, end - start, relation);
+    snapshot.SetCharRep(text);
+    copy = Ok(CreateInteractionFromSnapshot(snapshot));
+    return *copy;
+  }
+
+  // The copy's entity of the loaded relation's reference at `index`.
+  int Entity(int relation, int index) const {
+    return Ok(copy->ReferenceGetEntity(Ok(copy->RelationGetReferences(relation)).GetAt(index)));
+  }
+
+  int LoadedRelation() const {
+    Array<int> relations;
+    Ok(copy->GetObjectsOfType(ObjectTypeRelation, &relations));
+    return relations.GetSize() == 1 ? relations.GetAt(0) : 0;
+  }
+
+  static SLB_tag BodyOf(int face) {
+    SLB_tag body = 0;
+    return SLB_FACE_ask_body(face, &body) == SLB_ERROR_none_c ? body : 0;
+  }
+
+  // Made, configured and applied under the second algorithm.
+  void AddRelation(Interface& loaded, int relation) {
+    Ok(loaded.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(loaded.OperationSetNewRelation(relation));
+    ASSERT_TRUE(Ok(loaded.OperationConfigure()));
+    Ok(loaded.OperationStart());
+    ExpectUpdated(loaded.OperationUpdate());
+    Ok(loaded.OperationEnd());
+  }
+
+  Interface* copy = nullptr;
+};
+
+// A distance of 5 from the top to the bottom, 4 apart: the face that supports the top's end as
+// fixed stays, and the other moves by 1, whichever it is.
+TEST_F(EndDataScenarioTest, AFixedSupporterStaysWhenItsRelationIsMade) {
+  Relate(RelationTypeDistance, {Ref(top), Ref(bottom)});
+  for (const int supporter : {0, 1}) {
+    SCOPED_TRACE(supporter == 0 ? "the top supports itself" : "the bottom supports the top");
+    if (copy) copy->Destroy();
+    Interface& loaded = LoadWithEndData(5, supporter, "RelationEndBehaviourTypeFixed");
+    const int relation = LoadedRelation();
+    ASSERT_NE(relation, 0);
+    const int loadedTop = Entity(relation, 0);
+    const int loadedBottom = Entity(relation, 1);
+    AddRelation(loaded, relation);
+    const SLB_tag body = BodyOf(loadedTop);
+    EXPECT_TRUE(IsValidSolid(body, 300));
+    EXPECT_EQ(FaceAt(body, {5, 3, supporter == 0 ? 4.0 : 5.0}), loadedTop);
+    EXPECT_EQ(FaceAt(body, {5, 3, supporter == 0 ? -1.0 : 0.0}), loadedBottom);
+  }
+}
+
+// A directed distance along x from the centre of the hole of radius 1 at x = 3 to the end face
+// x = 0, dragged from 3 to 4, with the hole's end moving by its own account. Nothing holds either
+// end, so the solver moves one of them by 1: the hole to x = 4, or the end face out to x = -1.
+TEST_F(EndDataScenarioTest, AMovingEndOfADirectedDistanceLetsOneEndMove) {
+  const int holed = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  Relate(RelationTypeDirectedDistance,
+         {Ref(FaceAt(holed, {4, 3, 2})), Ref(FaceAt(holed, {0, 3, 2})),
+          Ref(EdgeAt(holed, {5, 0, 0}))});
+  Interface& loaded = LoadWithEndData(3, 0, "RelationEndBehaviourTypeMoving", true);
+  Ok(loaded.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(loaded.SetConfigureRuleBehaviour(ConfigureRuleBehaviourTypeDirectedDistance, true));
+  const int relation = LoadedRelation();
+  ASSERT_NE(relation, 0);
+  const int hole = Entity(relation, 0);
+  const int end = Entity(relation, 1);
+  Ok(loaded.OperationSetDragRelationValue(relation));
+  ASSERT_TRUE(Ok(loaded.OperationConfigure()));
+  Ok(loaded.OperationStart());
+  Ok(loaded.OperationStepDragRelationValue(relation, 4));
+  ExpectUpdated(loaded.OperationUpdate());
+  Ok(loaded.OperationEnd());
+
+  const SLB_tag body = BodyOf(hole);
+  const double volume = BodyVolume(body);
+  const bool holeMoved = std::abs(volume - (240 - 4 * pi)) < 1e-6;
+  const bool endMoved = std::abs(volume - (264 - 4 * pi)) < 1e-6;
+  ASSERT_NE(holeMoved, endMoved) << volume;
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(FaceAt(body, {holeMoved ? 5.0 : 4.0, 3, 2}), hole);
+  EXPECT_EQ(FaceAt(body, {holeMoved ? 0.0 : -1.0, 3, 2}), end);
+  EXPECT_NEAR(Ok(loaded.RelationGetValue(relation)), 4, 1e-9);
 }
 
 // The same edits on the block turned about a skew axis, so that nothing lines up with the axes.

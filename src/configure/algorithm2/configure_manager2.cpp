@@ -131,7 +131,8 @@ bool ConfigureManager2::ShouldAddRelations(std::set<int>& relations) {
   relations.clear();
   OperationsManager* operations = GetOperationsManager();
   if (!operations) return false;
-  for (Relation* relation : operations->GetRelationsAdded()) relations.insert(relation->GetTag());
+  // Creation identifiers, which the scan of supporting references compares, not tags.
+  for (Relation* relation : operations->GetRelationsAdded()) relations.insert(relation->GetId());
   return false;
 }
 
