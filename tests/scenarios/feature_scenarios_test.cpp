@@ -397,6 +397,39 @@ TEST_P(RigidBossRoofTest, TheRoofSlidesTheBossOverTheTopButCannotLiftItOff) {
   EXPECT_EQ(FaceAt(block, Placed({7, 3, 5})), wall);
 }
 
+// Under the automatic update method the boss is cut out, the rest is changed, and the boss is
+// pasted back where the roof took it: one lump, cut and pasted, on the same solid, and the
+// references to the boss's faces follow them to their pasted copies.
+TEST_P(RigidBossRoofTest, TheCutUpdateMethodCutsTheBossOutAndPastesItBackWhereTheRoofTookIt) {
+  Ok(api.SetConfigureAlgorithm(GetParam().algorithm));
+  Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+  Ok(api.SetReplaceToolBodyCallback(
+      [](int, int, int, int, int, int) { return FeatureProcedureCallbackStatusOk; }));
+  const int roof = Ref(FaceAt(block, Placed(kRoof)));
+  const int wall = Ref(FaceAt(block, Placed({6, 3, 5})));
+  Ok(api.AddSelectedReference(roof));
+  SetRoofDrag({1, 0, 0});
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear(At({7, 3, 6})));
+  ExpectUpdated(api.OperationUpdate());
+  const UpdateInformation information = Ok(api.OperationGetUpdateInformation());
+  Ok(api.OperationEnd());
+
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+  EXPECT_EQ(FaceAt(block, Placed({7, 3, 6})), Ok(api.ReferenceGetEntity(roof)));
+  EXPECT_EQ(FaceAt(block, Placed({8, 3, 5})), Ok(api.ReferenceGetEntity(wall)));
+  EXPECT_EQ(FaceAt(block, Placed({5, 3, 4})), top);  // the top is whole where the boss stood
+  const Array<LumpUpdateInformation>& lumps = information.GetLumpUpdateInformationArray();
+  ASSERT_EQ(lumps.GetSize(), 1);
+  EXPECT_EQ(lumps[0].GetOriginalFaces().GetSize(), 2);
+  EXPECT_EQ(lumps[0].GetNewFaces().GetSize(), 2);
+  EXPECT_THAT(lumps[0].GetAppliedUpdateMethodArray().AsVector(),
+              ElementsAre(AppliedUpdateMethodCut, AppliedUpdateMethodPaste));
+  EXPECT_THAT(lumps[0].GetAppliedUpdateMethodResultArray().AsVector(),
+              ElementsAre(AppliedUpdateMethodResultSucceeded, AppliedUpdateMethodResultSucceeded));
+}
+
 std::vector<RigidBossDrag> Drags(bool withRoof) {
   std::vector<RigidBossDrag> drags = {
       {"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
