@@ -5,6 +5,7 @@
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_manager_base.h"
+#include "foundation/timer.h"
 #include "kernel/slb_utils.h"
 #include "options/blend_unders.h"
 #include "session/filter_corner_cpfs.h"
@@ -24,7 +25,8 @@ struct UpdateStatics {
   double solveTime = -1.0;
   double applyTime = -1.0;
   double buildTime = -1.0;
-  double solverTime = 0.0;
+  // The solver's own process-wide total when configure last began: the solver time counts from it.
+  double solverTimeAtReset = 0.0;
   double faceChangeTime = -1.0;
   UpdateManager::StatusCallback status = nullptr;
   UpdateManager::FaceChangerCallback faceChanger = nullptr;
@@ -316,11 +318,11 @@ void UpdateManager::NoteDestroyedEquivalenceClassTag(Tag tag) {
 double UpdateManager::GetSolveTime() { return Statics().solveTime; }
 double UpdateManager::GetApplyTime() { return Statics().applyTime; }
 double UpdateManager::GetBuildTime() { return Statics().buildTime; }
-double UpdateManager::GetPexolTime() { return Statics().solverTime; }
+double UpdateManager::GetPexolTime() {
+  return Timer::GetSolverTime() - Statics().solverTimeAtReset;
+}
 double UpdateManager::GetFaceChangeTime() { return Statics().faceChangeTime; }
 void UpdateManager::SetFaceChangeTime(double seconds) { Statics().faceChangeTime = seconds; }
-
-double UpdateManager::IncrementPexolTime(double seconds) { return Statics().solverTime += seconds; }
 
 void UpdateManager::ResetUpdateTimes() {
   Statics().solveTime = -1.0;
@@ -353,7 +355,7 @@ void UpdateManager::CallFaceChangerCallback(FaceChanger& faceChanger) const {
 void UpdateManager::SetSolveTime(double seconds) { Statics().solveTime = seconds; }
 void UpdateManager::SetApplyTime(double seconds) { Statics().applyTime = seconds; }
 void UpdateManager::SetBuildTime(double seconds) { Statics().buildTime = seconds; }
-void UpdateManager::ResetPexolTime() { Statics().solverTime = 0.0; }
+void UpdateManager::ResetPexolTime() { Statics().solverTimeAtReset = Timer::GetSolverTime(); }
 
 bool UpdateManager::TestInitialiseProfileData() {
   ResultType result = ResultTypeOk;

@@ -807,11 +807,10 @@ class UpdateManager {
   static double GetSolveTime();
   static double GetApplyTime();
   static double GetBuildTime();
+  // The seconds spent inside the constraint solver since configure last began.
   static double GetPexolTime();
   static double GetFaceChangeTime();
   static void SetFaceChangeTime(double seconds);
-  // Adds to the solver time and returns the new total.
-  static double IncrementPexolTime(double seconds);
   // Solve, apply and face-change times to -1; build and solver times stay.
   static void ResetUpdateTimes();
   // Null switches a callback off.

@@ -7,6 +7,7 @@
 #include "configure/framework/configure_options.h"
 #include "finding/missed_relationship_data_unit.h"
 #include "finding/missed_relationships_options.h"
+#include "foundation/timer.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -44,6 +45,15 @@ class OperationLifeTest : public SessionTest {
     return session->IsOptionChangeRefusedByUpdateState(refusal) ? refusal : ResultTypeOk;
   }
 };
+
+TEST_F(OperationLifeTest, TheSolverTimeCountsWhatTheSolverTookSinceConfigureBegan) {
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  const double before = Timer::GetSolverTime();
+  ASSERT_EQ(LiftTo(5), UpdateStatusUpdated) << result;
+  EXPECT_GT(UpdateManager::GetPexolTime(), 0.0);
+  EXPECT_EQ(UpdateManager::GetPexolTime(), Timer::GetSolverTime() - before);
+}
 
 TEST_F(OperationLifeTest, EndKeepsTheModelAbortRollsItBackAndOnlyClearRemovesTheOperation) {
   Select(top);
