@@ -709,12 +709,16 @@ class MitredLippedBoxEditScenarioTest : public SheetMetalScenarioTest {
     for (int wall = 0; wall < Box::kWalls; ++wall) {
       const Tag joint = box.upperJoints[wall];
       Ok(api.CreateBendConstruction(joint));
+      if (!healPlanes) continue;
       for (const Tag plate : {box.walls[wall], box.lips[wall]}) {
         Ok(api.PlateConstructionGetHealPlane(Ok(api.CreatePlateConstruction(plate)), joint));
       }
     }
   }
 
+  // Whether the walls and lips have heal planes at the upper bends, from which the engine learns
+  // where the solve puts the bends.
+  bool healPlanes = true;
   ZELMOUNIT017::SheetMetalMitredLippedBox box;
   std::array<int, Box::kWalls> corners{};  // Corner i lies between wall i and the next.
   int flange = 0;
@@ -853,6 +857,27 @@ TEST_F(MitredLippedBoxEditScenarioTest, WithoutBothSwitchesTheUpperBendsGoToTheA
     Ok(api.ClearSelections());
     EXPECT_TRUE(IsValidSolid(box.body, volume));
   }
+}
+
+// Without heal planes at the upper bends nothing tells where the solve puts them, so none can be
+// placed: the update refuses, and the box stays as it was.
+class MitredLippedBoxWithoutHealPlanesTest : public MitredLippedBoxEditScenarioTest {
+ protected:
+  MitredLippedBoxWithoutHealPlanesTest() { healPlanes = false; }
+};
+
+TEST_F(MitredLippedBoxWithoutHealPlanesTest, RaisingTheLipsIsRefused) {
+  const double lipMiddle = (Box::kUpperAxisX + Box::kLipEnd) / 2;
+  Ok(api.AddSelectedReference(Ref(box.lipTops[0])));
+  Ok(api.OperationSetDragLinear({lipMiddle, 0, Box::kLipTop}, {0, 0, 1},
+                                {lipMiddle, 0, Box::kLipTop}));
+  const Result<UpdateStatus> update = Run([&] {
+    Ok(api.OperationStepDragLinear({lipMiddle, 0, Box::kLipTop + 2}));
+  });
+  EXPECT_EQ(update.code, ResultTypeOk);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_TRUE(IsValidSolid(box.body, volume));
+  EXPECT_EQ(FaceAt(box.body, {lipMiddle, 0, Box::kLipTop}), box.lipTops[0]);
 }
 
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
