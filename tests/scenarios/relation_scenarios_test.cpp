@@ -202,29 +202,36 @@ TEST_F(RelationScenarioTest, AThickerOffsetBlockMovesTheFaceThatIsNotFixed) {
 }
 
 // A tube of radii 10 and 8, 20 long, whose wall is an offset of 2 made 3: with the outside fixed
-// the bore narrows to 7, with the bore fixed the outside grows to 11. The wall's bonds hold a
-// concentric companion before the distance, and the new value must reach the distance, or the
-// step reports done and nothing moves.
+// the bore narrows to 7, with the bore fixed the outside grows to 11, as built and turned about a
+// skew axis. The wall's bonds hold a concentric companion before the distance, and the new value
+// must reach the distance, or the step reports done and nothing moves.
 TEST_F(RelationScenarioTest, AThickerOffsetTubeWallMovesTheWallThatIsNotFixed) {
   Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-  const int tube = SubtractBody(MakeCylinder(10, 20), MakeCylinder(8, 22, {0, 0, -1}));
-  const int outer = FaceAt(tube, {10, 0, 10});
-  const int inner = FaceAt(tube, {8, 0, 10});
-  for (const bool outsideFixed : {true, false}) {
-    SCOPED_TRACE(outsideFixed ? "outside fixed" : "bore fixed");
-    const int mark = Ok(api.CreateMark());
-    const int wall = Relate(RelationTypeOffset, {Ref(outer), Ref(inner)});
-    EXPECT_NEAR(Ok(api.RelationGetValue(wall)), 2, 1e-9);
-    Relate(RelationTypeFixed, {Ref(outsideFixed ? outer : inner)});
-    Ok(api.OperationSetDragRelationValue(wall));
-    ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(wall, 3)); }));
-    const double outside = outsideFixed ? 10 : 11;
-    const double bore = outsideFixed ? 7 : 8;
-    EXPECT_TRUE(IsValidSolid(tube, pi * (outside * outside - bore * bore) * 20));
-    EXPECT_EQ(FaceAt(tube, {bore, 0, 10}), inner);
-    EXPECT_EQ(FaceAt(tube, {outside, 0, 10}), outer);
-    Ok(api.OperationClear());
-    Ok(api.RollToMark(mark));
+  for (const bool turned : {false, true}) {
+    const int tube = SubtractBody(MakeCylinder(10, 20), MakeCylinder(8, 22, {0, 0, -1}));
+    if (turned) TurnSkew(tube);
+    const auto at = [&](const SLB_vector_s& point) {
+      return FaceAt(tube, turned ? Skewed(point) : point);
+    };
+    const int outer = at({10, 0, 10});
+    const int inner = at({8, 0, 10});
+    for (const bool outsideFixed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (turned ? "turned, " : "as built, ")
+                                      << (outsideFixed ? "outside fixed" : "bore fixed"));
+      const int mark = Ok(api.CreateMark());
+      const int wall = Relate(RelationTypeOffset, {Ref(outer), Ref(inner)});
+      EXPECT_NEAR(Ok(api.RelationGetValue(wall)), 2, 1e-9);
+      Relate(RelationTypeFixed, {Ref(outsideFixed ? outer : inner)});
+      Ok(api.OperationSetDragRelationValue(wall));
+      ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(wall, 3)); }));
+      const double outside = outsideFixed ? 10 : 11;
+      const double bore = outsideFixed ? 7 : 8;
+      EXPECT_TRUE(IsValidSolid(tube, pi * (outside * outside - bore * bore) * 20));
+      EXPECT_EQ(at({bore, 0, 10}), inner);
+      EXPECT_EQ(at({outside, 0, 10}), outer);
+      Ok(api.OperationClear());
+      Ok(api.RollToMark(mark));
+    }
   }
 }
 
