@@ -96,7 +96,15 @@ TEST_F(ConfigureManager2PatternsTest, AFaceOfAChildSitsInItsParentAsTheParentBeh
 
   // Changing the leaves' shape numbers the children's occurrences in one run.
   EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 6, 0)));
+  // Changing the children's spacing names the child's occurrence beside the parent's; a face of
+  // the leading child also sits in that child, whose star carries the spacing. Changing the
+  // parent's spacing takes each child whole.
   parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 1, 2)));
+  EXPECT_THAT(PositionsOf(HoleFace(2)),
+              testing::UnorderedElementsAre(PatternPosition(rows[0], 2, -1),
+                                            PatternPosition(parent, 0, 2)));
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 2);
   EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 1, -1)));
 }
 

@@ -1,6 +1,7 @@
 // What the update does with patterns after a step: it keeps the transform by which each occurrence
 // moved, and copies the change of one leaf to the others.
 
+#include <cmath>
 #include <numbers>
 #include <optional>
 
@@ -167,6 +168,62 @@ TEST_F(UpdatePatternsTest, AWidenedHoleWidensEveryHoleOfRowsWhoseLeavesChangeSha
     EXPECT_TRUE(AreLinesCoincident(position, axis, centre, Dir::ZAxis()));
   }
 }
+
+// Under the second configure algorithm, a hole dragged along rows of holes whose parent changes
+// the spacing at the first level spaces every row anew, and alike: the dragged hole moves by the
+// drag, a hole stays, the others keep even steps between them, and no row moves across.
+class RespacedRowsTest : public UpdatePatternsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RespacedRowsTest, AHoleDraggedAlongItsRowRespacesEveryRowAlike) {
+  constexpr double kDrag = 0.2;
+  const int dragged = GetParam();
+  Pattern* const parent = MakeRowsOfHoles();
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+
+  const auto centreX = [](int cell) { return (cell % kColumns + 0.5) * kPlateCell; };
+  const auto centreY = [](int cell) { return (cell / kColumns + 0.5) * kPlateCell; };
+  Select(holes[dragged]);
+  const Vec at(centreX(dragged) + kPlateHoleRadius, centreY(dragged), 1);
+  ASSERT_EQ(session->OperationSetDragLinear(at, Dir::XAxis(), at), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear(at + Vec(kDrag, 0, 0)), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+
+  std::vector<double> x(holes.size());
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    double radius = 0;
+    utils.GetGeometryData(holes[cell],
+                          {.position = &position, .direction = &axis, .radius = &radius});
+    EXPECT_NEAR(radius, kPlateHoleRadius, 1e-9);
+    EXPECT_TRUE(AreLinesCoincident(position, axis, {position.x, centreY(cell), 0}, Dir::ZAxis()));
+    x[cell] = position.x;
+    EXPECT_NEAR(x[cell], x[cell % kColumns], 1e-9);  // As in the first row.
+  }
+  EXPECT_NEAR(x[dragged], centreX(dragged) + kDrag, 1e-9);
+  // Which hole stays is the solver's choice; the spacing follows from it.
+  int fixedColumn = 0;
+  while (fixedColumn < kColumns && std::abs(x[fixedColumn] - centreX(fixedColumn)) > 1e-9) {
+    ++fixedColumn;
+  }
+  ASSERT_LT(fixedColumn, kColumns);
+  const double spacing = kPlateCell + kDrag / (dragged % kColumns - fixedColumn);
+  for (int column = 0; column < kColumns; ++column) {
+    EXPECT_NEAR(x[column], centreX(fixedColumn) + (column - fixedColumn) * spacing, 1e-9) << column;
+  }
+}
+
+// A hole of the first row, whose row leads; one of the middle row; the first of the last row.
+INSTANTIATE_TEST_SUITE_P(ByDraggedHole, RespacedRowsTest, testing::Values(1, 6, 8));
 
 }  // namespace
 }  // namespace ZELMOUNIT017

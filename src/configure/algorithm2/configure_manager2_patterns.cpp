@@ -402,11 +402,10 @@ int ConfigureManager2::GetPatternPositionsOfFace(Tag face, Positions& positions,
       continue;
     }
     if (inParent < 0) continue;
-    if (level == 1) {
-      positions.insert(PatternPosition(parent, inParent, PatternPosition::kWholeOccurrence));
-      continue;
-    }
-    // At the second level the face index names the child's occurrence.
+    // At the first level the face index names the child's occurrence, so that the parent's star
+    // can tie that occurrence in every child; at the second the parent's occurrences are rigid and
+    // the position stands for the whole child. The centre child brings its own position as well:
+    // its star carries the spacing that the other children copy.
     int master = 0;
     const int occurrence = child->FindOccurrenceFromTag(face, nullptr, includeIgnored);
     if (occurrence != StructureObject::kNoOccurrence) {

@@ -626,23 +626,24 @@ GeometryBase* SparseEntityPatternStar::GetOrMakeCentreGeometry(const PatternPosi
   return node;
 }
 
-// In a pattern of patterns whose children keep their own spacing, the positions name child
+// In a pattern of patterns whose children change their own spacing, the positions name child
 // occurrences by their face index: the lines of the centre's child occurrence are tied to those of
-// the same child occurrence in the position's occurrence.
+// the same child occurrence in the position's occurrence. The position's lines are the centre's
+// lines for that child occurrence carried by the parent, so that the pair agrees before the solve.
 void SparseEntityPatternStar::AddChildOccurrenceLines(const PatternPosition& position,
                                                       StarElement* element) {
+  using LinePair = std::pair<GLine*, GLine*>;
   const int k = position.faceIndex;
   StarElement* centre = GetStarCentre();
-  const auto linesInChild = [&](int occurrence, const Xform& transform,
-                                std::pair<GLine*, GLine*>& lines) {
+  const auto linesInChild = [&](int occurrence, const LinePair& from, const Xform& transform,
+                                LinePair& lines) {
     Pattern* child = pattern_->GetChildPatternAt(occurrence);
     std::vector<Reference*> faces;
     if (!child || !child->GetFilteredFacesFromOccurrence(k, faces) || faces.empty()) return false;
     RigidGroup* group = solver_->MakeRigidGroupWithEdgeVertices(faces);
     Set* set = group ? group->GetBodyLevelSet(nullptr) : nullptr;
     if (!set) return false;
-    set->MakeOrientationLinesFromGeoms(centre->GetOrientationLineX(), centre->GetOrientationLineY(),
-                                       transform, lines);
+    set->MakeOrientationLinesFromGeoms(from.first, from.second, transform, lines);
     return lines.first && lines.second;
   };
 
@@ -650,17 +651,22 @@ void SparseEntityPatternStar::AddChildOccurrenceLines(const PatternPosition& pos
   if (found == childOccurrenceLines_.end()) {
     Pattern* child = pattern_->GetChildPatternAt(centreOccurrence_);
     Xform inChild;
-    std::pair<GLine*, GLine*> lines{nullptr, nullptr};
+    LinePair lines{nullptr, nullptr};
     if (!child || !child->GetTransformBetweenOccurrences(0, k, inChild) ||
-        !linesInChild(centreOccurrence_, inChild, lines)) {
+        !linesInChild(centreOccurrence_,
+                      {centre->GetOrientationLineX(), centre->GetOrientationLineY()}, inChild,
+                      lines)) {
       return;
     }
     centre->AddAdditionalOrientationLines(lines);
     found = childOccurrenceLines_.emplace(k, lines).first;
   }
   if (position.occurrence == centreOccurrence_) return;
-  std::pair<GLine*, GLine*> lines{nullptr, nullptr};
-  if (!linesInChild(position.occurrence, TransformBetween(0, position.occurrence), lines)) return;
+  LinePair lines{nullptr, nullptr};
+  if (!linesInChild(position.occurrence, found->second, TransformBetween(0, position.occurrence),
+                    lines)) {
+    return;
+  }
   element->AddAdditionalOrientationLines(lines);
   element->ConstrainLinePairs(found->second, lines);
 }
