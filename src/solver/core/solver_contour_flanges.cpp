@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "configure/framework/configure_manager_base.h"
+#include "foundation/line_plane_geometry.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
-#include "foundation/line_plane_geometry.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/corner.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
@@ -134,6 +134,46 @@ bool IsRowAngleBelowRightAngle(const Dir& first, const Dir& second) {
   return angle / 2.0 < std::numbers::pi / 4.0 - 1e-11;
 }
 
+// The face's geometry in the graph, made and added when it is not there yet.
+GeometryBase* CornerFaceNode(Solver& solver, Tag face) {
+  Geometry* node = solver.GetOrMakeGeometry({face, nullptr}, true, false);
+  if (node) node->AddToGaltor();
+  return node;
+}
+
+// A line where two planes meet, held on both faces, from which the entries are measured. Planes
+// that do not meet give no line and no distances.
+void MeasureFromPlanesMeeting(Solver& solver, const SLBUtils& kernel, Tag one, Tag other,
+                              const std::vector<CornerDistance>& entries, bool labelSides) {
+  Vec onePoint;
+  Vec otherPoint;
+  Dir oneNormal;
+  Dir otherNormal;
+  kernel.GetGeometryData(one, {.position = &onePoint, .direction = &oneNormal});
+  kernel.GetGeometryData(other, {.position = &otherPoint, .direction = &otherNormal});
+  Vec linePoint;
+  Dir lineDirection;
+  if (!IntersectPlanes(onePoint, oneNormal, otherPoint, otherNormal, &linePoint, &lineDirection)) {
+    return;
+  }
+  GLine* line = GLine::Create(solver.GetDimSys(), linePoint, lineDirection);
+  if (!line || !line->AddToGaltor()) return;
+  for (Tag face : {one, other}) {
+    if (GeometryBase* node = CornerFaceNode(solver, face)) {
+      solver.AddBondToGLR(
+          TypedBond::Create(solver.GetDimSys(), DimSysDTypeCoincident, {line, node}));
+    }
+  }
+  for (const auto& [node, distance] : entries) {
+    TypedBond* bond = TypedBond::Create(solver.GetDimSys(), DimSysDTypeDistance, {line, node},
+                                        std::abs(distance));
+    if (!bond) continue;
+    bond->SetHalfSpaceForGeom(
+        1, labelSides || distance > 0.0 ? DimSysHalfSpacePositive : DimSysHalfSpaceNegative);
+    solver.AddBondToGLR(bond);
+  }
+}
+
 }  // namespace
 
 // Every face of the corner ends at a fixed distance from a row line, on a fixed side: the gap size
@@ -162,22 +202,17 @@ void Solver::AddCorner(Corner* corner, const std::vector<std::pair<Tag, bool>>& 
   const Tag rowPlate = rowPlates->second.first;
   const double plainThickness = ToolkitPlateAskThickness(GetInterfaceVersion(), rowPlate);
   double thickness = plainThickness;
-  if (OperationsManager* operations = interaction_ ? interaction_->GetOperationsManager() : nullptr) {
+  if (OperationsManager* operations =
+          interaction_ ? interaction_->GetOperationsManager() : nullptr) {
     operations->GetSheetMetalThicknessOfBody(corner->GetBody(), thickness);
   }
   const double gap = corner->GetGapSize();
   const double overlap = corner->GetOverlapRatio();
-  const auto nodeOf = [this](Tag face) -> GeometryBase* {
-    Geometry* node = GetOrMakeGeometry({face, nullptr}, true, false);
-    if (node) node->AddToGaltor();
-    return node;
-  };
-
   std::vector<CornerDistance> rowList;
   std::vector<CornerDistance> labelList;
   std::set<Tag> overlapFaces;
   for (const auto& [face, overlapping] : faces) {
-    GeometryBase* node = nodeOf(face);
+    GeometryBase* node = CornerFaceNode(*this, face);
     if (!node) continue;
     if (const auto plate = plates_.find(interaction_->FaceGetPlate(face)); plate != plates_.end()) {
       plate->second->BondToPlateDirectionGeometry(node, DimSysDTypePerpendicular);
@@ -201,53 +236,25 @@ void Solver::AddCorner(Corner* corner, const std::vector<std::pair<Tag, bool>>& 
     }
   }
 
-  // A line where two planes meet, held on both faces, from which the entries are measured. Planes
-  // that do not meet give no line and no distances.
-  const auto measureFrom = [&](Tag one, Tag other, const std::vector<CornerDistance>& entries,
-                               bool labelSides) {
-    Vec onePoint;
-    Vec otherPoint;
-    Dir oneNormal;
-    Dir otherNormal;
-    kernel.GetGeometryData(one, {.position = &onePoint, .direction = &oneNormal});
-    kernel.GetGeometryData(other, {.position = &otherPoint, .direction = &otherNormal});
-    Vec linePoint;
-    Dir lineDirection;
-    if (!IntersectPlanes(onePoint, oneNormal, otherPoint, otherNormal, &linePoint,
-                         &lineDirection)) {
-      return;
-    }
-    GLine* line = GLine::Create(GetDimSys(), linePoint, lineDirection);
-    if (!line || !line->AddToGaltor()) return;
-    for (Tag face : {one, other}) {
-      if (GeometryBase* node = nodeOf(face)) {
-        AddBondToGLR(TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {line, node}));
-      }
-    }
-    for (const auto& [node, distance] : entries) {
-      TypedBond* bond =
-          TypedBond::Create(GetDimSys(), DimSysDTypeDistance, {line, node}, std::abs(distance));
-      if (!bond) continue;
-      bond->SetHalfSpaceForGeom(1, labelSides || distance > 0.0 ? DimSysHalfSpacePositive
-                                                                : DimSysHalfSpaceNegative);
-      AddBondToGLR(bond);
-    }
-  };
-
   if (!labelList.empty()) {
     Tag lineFace = overlapFaces.empty() ? kNullTag : *overlapFaces.begin();
     if (lineFace == kNullTag) {
       const auto labelled = corners.cornerLabelFaces.find({corner, 1});
       if (labelled != corners.cornerLabelFaces.end() && !labelled->second.empty()) {
         lineFace = labelled->second.front();
-        if (GeometryBase* node = nodeOf(lineFace)) {
+        if (GeometryBase* node = CornerFaceNode(*this, lineFace)) {
           rowList.emplace_back(node, -(plainThickness * overlap));
         }
       }
     }
-    if (lineFace != kNullTag) measureFrom(firstRepresentative, lineFace, labelList, true);
+    if (lineFace != kNullTag) {
+      MeasureFromPlanesMeeting(*this, kernel, firstRepresentative, lineFace, labelList, true);
+    }
   }
-  if (!rowList.empty()) measureFrom(firstRepresentative, secondRepresentative, rowList, false);
+  if (!rowList.empty()) {
+    MeasureFromPlanesMeeting(*this, kernel, firstRepresentative, secondRepresentative, rowList,
+                             false);
+  }
 }
 
 }  // namespace ZELMOUNIT017
