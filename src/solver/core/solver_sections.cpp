@@ -41,6 +41,50 @@ bool RefuseUnsupported(const Interaction* interaction, ResultType* result) {
 
 Xform PlacementOf(const Instance* instance) { return instance ? instance->GetXform() : Xform(); }
 
+// The entities that the section entity was cut from. A line cut from a single face also lies on
+// the edges of that face that it runs along.
+std::vector<Tag> SectionSources(const SLBUtils& kernel, Section* section, Instance* cut,
+                                Tag entity) {
+  std::vector<Tag> sources;
+  section->GetSourceEntities(cut, entity, sources);
+  if (sources.size() == 1 && kernel.IsFace(sources.front())) {
+    std::vector<Tag> laminar;
+    kernel.FaceGetLaminarEdges(sources.front(), laminar);
+    for (Tag edge : laminar) {
+      if (kernel.GeomIsCoincident(edge, entity)) sources.push_back(edge);
+    }
+  }
+  return sources;
+}
+
+// The behaviour of the source's reference in the cut instance, or else that of the section entity.
+ReferenceBehaviour BehaviourOfSource(Interaction* interaction, Tag source, Instance* cut,
+                                     Tag entity) {
+  ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
+  if (Reference* reference = interaction->FindInReferenceMap(source, cut)) {
+    behaviour = reference->GetBehaviour();
+  } else {
+    Reference::FindBehaviourForEntity(interaction, entity, behaviour);
+  }
+  return behaviour;
+}
+
+// Holds the blend and its unders as one rigid group and puts the free node in its set; false when
+// no group could be made.
+bool JoinBlendWithUnders(Solver& solver, Tag blend, Instance* cut, Section* section,
+                         GeometryBase* freeNode) {
+  std::map<RefDefPair, ReferenceBehaviour, RefDefPairLessThan> members;
+  int reason = 0;
+  RigidGroup* group = nullptr;
+  if (solver.CollectBlendWithUnders(blend, cut, section, members, reason)) {
+    group = solver.MakeRigidGroupFromList({members.begin(), members.end()}, nullptr);
+  }
+  Set* set = group ? group->GetBodyLevelSet(cut) : nullptr;
+  if (!set) return false;
+  solver.UnionGeometryWithSet(set, freeNode);
+  return true;
+}
+
 }  // namespace
 
 bool Solver::AddSectionCluster(const SectionClusterData& data, ResultType* result) {
@@ -68,8 +112,7 @@ bool Solver::AddSectionRigidCluster(const SectionClusterData& data, ResultType* 
     const std::vector<RigidGroupEntry> entries(members.begin(), members.end());
     RigidGroup* group = MakeRigidGroupFromList(entries, nullptr);
     Reference* plane = section->GetSectionPlane();
-    Geometry* planeNode =
-        plane ? GetOrMakeGeometry(plane->GetRefDefPair(), true, false) : nullptr;
+    Geometry* planeNode = plane ? GetOrMakeGeometry(plane->GetRefDefPair(), true, false) : nullptr;
     Set* global = group ? group->GetGlobalSet() : nullptr;
     if (planeNode && global) {
       planeNode->AddToGaltor();
@@ -106,17 +149,7 @@ bool Solver::AddSectionConstraints(const SectionClusterData& data, ResultType* r
     AddBondToGLR(TypedBond::Create(dimSys, DimSysDTypeCoincident, {entityNode, planeNode}));
   }
 
-  // A line cut from a single face also lies on the edges of that face that it runs along.
-  std::vector<Tag> sources;
-  section->GetSourceEntities(cut, entity, sources);
-  if (sources.size() == 1 && kernel.IsFace(sources.front())) {
-    std::vector<Tag> laminar;
-    kernel.FaceGetLaminarEdges(sources.front(), laminar);
-    for (Tag edge : laminar) {
-      if (kernel.GeomIsCoincident(edge, entity)) sources.push_back(edge);
-    }
-  }
-
+  const std::vector<Tag> sources = SectionSources(kernel, section, cut, entity);
   const bool isEdge = kernel.IsEdge(entity);
   const Xform placement = PlacementOf(cut);
   bool failed = false;
@@ -126,12 +159,7 @@ bool Solver::AddSectionConstraints(const SectionClusterData& data, ResultType* r
                                      section->IsTheAxisOnSectionPlane(source, placement)
                                  ? DimSysDTypeCoincidentAroundSpine
                                  : DimSysDTypeCoincident;
-    ReferenceBehaviour behaviour = ReferenceBehaviourModelling;
-    if (Reference* reference = interaction_->FindInReferenceMap(source, cut)) {
-      behaviour = reference->GetBehaviour();
-    } else {
-      Reference::FindBehaviourForEntity(interaction_, entity, behaviour);
-    }
+    const ReferenceBehaviour behaviour = BehaviourOfSource(interaction_, source, cut, entity);
 
     const bool freeform = Geometry::HasSupportedSurfaceClass(source);
     Geometry* sourceNode = GetOrMakeGeometry({source, cut}, true, false);
@@ -150,19 +178,10 @@ bool Solver::AddSectionConstraints(const SectionClusterData& data, ResultType* r
         entityNode->GetLocation(location, true);
         bond = TypedBond::Create(dimSys, type, {freeNode, sourceNode}, 0.0, &location);
       }
-      if (interaction_->EntityIsBlend(source)) {
-        std::map<RefDefPair, ReferenceBehaviour, RefDefPairLessThan> blend;
-        int reason = 0;
-        RigidGroup* group = nullptr;
-        if (CollectBlendWithUnders(source, cut, section, blend, reason)) {
-          group = MakeRigidGroupFromList({blend.begin(), blend.end()}, nullptr);
-        }
-        Set* set = group ? group->GetBodyLevelSet(cut) : nullptr;
-        if (set) {
-          UnionGeometryWithSet(set, freeNode);
-        } else if (!RefuseUnsupported(interaction_, result)) {
-          failed = true;
-        }
+      if (interaction_->EntityIsBlend(source) &&
+          !JoinBlendWithUnders(*this, source, cut, section, freeNode) &&
+          !RefuseUnsupported(interaction_, result)) {
+        failed = true;
       }
     } else if (!freeform && !AlreadyHasBond(entityNode, sourceNode, type)) {
       bond = TypedBond::Create(dimSys, type, {entityNode, sourceNode});
@@ -174,8 +193,8 @@ bool Solver::AddSectionConstraints(const SectionClusterData& data, ResultType* r
       failed = true;
       continue;
     }
-    const std::vector<ZELMOBody>& bodies = cut ? cut->GetZELMOPart().GetParentBodies()
-                                               : std::vector<ZELMOBody>{};
+    const std::vector<ZELMOBody>& bodies =
+        cut ? cut->GetZELMOPart().GetParentBodies() : std::vector<ZELMOBody>{};
     if (BodyStar* star = bodies.empty() ? nullptr : GetBodyStar(bodies.front())) {
       star->AddReference({source, cut}, behaviour, GeometrySubtype::kWhole);
     }
