@@ -425,6 +425,12 @@ class ConfigureManager : public ConfigureManagerBase {
   // ---- End-of-level thickness faces ----
 
   void ProcessNonRigidThicknessFaces(int level);
+  // A plate record for each plate whose thickness faces were found rigid to it.
+  void AddRigidThicknessFacePlates(const std::map<Tag, std::vector<Tag>>& rigidFaces,
+                                   const std::map<Tag, int>& plateLevels);
+  // Rules that keep the other thickness faces rigid to the plate's first layer face, the plate
+  // held where it has no fixed layer face; plates last in record order first.
+  void AddThicknessFaceRules(const std::map<Tag, std::vector<Tag>>& ruleFaces, int level);
   bool PlateRecordOrderLessThan(Tag first, Tag second) const;
 
   // ---- Fixed references and configured entities ----

@@ -109,7 +109,14 @@ void ConfigureManager::ProcessNonRigidThicknessFaces(int level) {
     if (!rigid) MarkOffsetAndCoincidentFoundDataImpure(group);
   }
 
-  UnitAccessData& debug = interaction->GetUnitAccessData();
+  AddRigidThicknessFacePlates(rigidFaces, plateLevels);
+  AddThicknessFaceRules(ruleFaces, level);
+  GenerateEntityRules(seeds);
+}
+
+void ConfigureManager::AddRigidThicknessFacePlates(
+    const std::map<Tag, std::vector<Tag>>& rigidFaces, const std::map<Tag, int>& plateLevels) {
+  UnitAccessData& debug = GetInteraction()->GetUnitAccessData();
   for (const auto& [plate, faces] : rigidFaces) {
     auto noted = plateLevels.find(plate);
     ConfigureFoundData record(ConfigureFoundDataTypePlate, plate, false,
@@ -121,12 +128,15 @@ void ConfigureManager::ProcessNonRigidThicknessFaces(int level) {
     }
     GetFoundData().AddData(record);
   }
+}
 
+void ConfigureManager::AddThicknessFaceRules(const std::map<Tag, std::vector<Tag>>& ruleFaces,
+                                             int level) {
   std::vector<Tag> plates;
   for (const auto& [plate, faces] : ruleFaces) plates.push_back(plate);
   std::sort(plates.begin(), plates.end(),
             [this](Tag a, Tag b) { return PlateRecordOrderLessThan(a, b); });
-  const int version = interaction->GetVersion();
+  const int version = GetInteraction()->GetVersion();
   for (auto plate = plates.rbegin(); plate != plates.rend(); ++plate) {
     if (!HasFixedLayerFace(*plate) && doNotMovePlates_.insert(*plate).second) {
       ConfigureRule rule(RefDefPair{*plate, nullptr}, RuleTypeDoNotMove, Vec(), level);
@@ -136,14 +146,13 @@ void ConfigureManager::ProcessNonRigidThicknessFaces(int level) {
     std::vector<Tag> firstLayer;
     ToolkitPlateAskLayerFacesBySide(version, *plate, &firstLayer, nullptr);
     if (firstLayer.empty()) continue;
-    for (Tag face : ruleFaces[*plate]) {
+    for (Tag face : ruleFaces.at(*plate)) {
       ConfigureRule rule({RefDefPair{face, nullptr}, RefDefPair{firstLayer.front(), nullptr}},
                          RuleTypeKeepRigid, Vec(), level);
       rule.SetExternallyVisible(false);
       AddConfigureRule(rule);
     }
   }
-  GenerateEntityRules(seeds);
 }
 
 bool ConfigureManager::PlateRecordOrderLessThan(Tag first, Tag second) const {
