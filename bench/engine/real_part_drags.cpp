@@ -4,7 +4,9 @@
 // rolling back to a mark; coplanar, coaxial and tangent faces and blends are found, as drag_face
 // finds them.
 //
-//   real_part_drags FOLDER [PART_OF_A_NAME] [-v]
+//   [ZELMO_FIND_BY_CLASSES=1] real_part_drags FOLDER [PART_OF_A_NAME] [-v]
+//
+// The switch has the first algorithm find by classes, as the second does.
 //
 // An edit succeeds when its face reaches the new place, with the faces it began with or fewer, in
 // a body that passes our check and Open CASCADE's. It may be refused, with the model as it was. It
@@ -484,6 +486,8 @@ int main(int count, char** arguments) {
                                                   ZELMO::ConfigureAlgorithm2};
   Tally totals[2];
   int unreadable = 0;
+  std::printf("the first algorithm finds %s\n",
+              FindByClassesUnderEitherAlgorithm() ? "by classes" : "by relation options");
   PrintHeader();
   for (const std::filesystem::path& file : files) {
     const std::string name = std::filesystem::relative(file, folder).string();

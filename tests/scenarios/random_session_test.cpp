@@ -11,7 +11,8 @@
 //
 // Each session runs the given number of steps on one solid, from its own seed; a failure names the
 // seed and the step, and the run goes on with the next seed. ZELMO_RANDOM_PARTS names a folder of
-// STEP parts to edit beside the built solids.
+// STEP parts to edit beside the built solids. ZELMO_FIND_BY_CLASSES=1 has the first algorithm find
+// by classes, as the second does.
 
 #include <algorithm>
 #include <chrono>

@@ -2,14 +2,26 @@
 
 // The finding settings under which a drag carries along what an application expects to follow:
 // coplanar faces, coaxial cylinders and faces tangent along an edge.
+//
+// The second algorithm always finds them by classes. The first finds them through its table of
+// relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
+// number other than 0, so that a run of real parts or random sessions can try either finder.
+
+#include <cstdlib>
 
 #include "zelmo/zelmo.h"
+
+// True when the environment asks the first algorithm to find by classes.
+inline bool FindByClassesUnderEitherAlgorithm() {
+  const char* text = std::getenv("ZELMO_FIND_BY_CLASSES");
+  return text && *text && std::atoi(text) != 0;
+}
 
 // Coplanar, coaxial and tangent faces follow, under either algorithm.
 inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm algorithm) {
   using namespace ZELMO;
   api.SetConfigureAlgorithm(algorithm);
-  if (algorithm == ConfigureAlgorithm2) {
+  if (algorithm == ConfigureAlgorithm2 || FindByClassesUnderEitherAlgorithm()) {
     api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
     GeometricFindData levels;
     api.GetGeometricFindData(levels);
