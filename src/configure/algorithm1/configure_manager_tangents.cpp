@@ -166,7 +166,16 @@ void ConfigureManager::DoTangentFromTangentPropagation(int level, EquivalenceCla
   std::vector<Relation*> candidates;
   const std::set<Reference*> viaSet(viaRefs.begin(), viaRefs.end());
   const std::set<Reference*> ownSet(ownRefs.begin(), ownRefs.end());
+  NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
+  // The find from B's members lists what it finds as found, the onward relations among them; only
+  // those that an earlier pass had already found are left out of the relations handed on.
+  std::set<const Relation*> foundBefore;
   if (!tangentFindEntities_.contains(HeadEntity(ownClass))) {
+    std::vector<Relation*> tangents;
+    via->GetHeadReferenceRelations(tangents, RelationTypeTangent);
+    for (const Relation* relation : tangents) {
+      if (objects.IsFoundObject(relation)) foundBefore.insert(relation);
+    }
     std::vector<RefDefPair> viaPairs;
     via->GetAllReferences(viaPairs, true);
     for (const RefDefPair& pair : viaPairs) {
@@ -221,7 +230,6 @@ void ConfigureManager::DoTangentFromTangentPropagation(int level, EquivalenceCla
   }
   if (!propagate) return;
 
-  NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
   for (EquivalenceClass* equivalenceClass : far) {
     const Tag head = HeadEntity(equivalenceClass);
     if (head == kNullTag) continue;
@@ -229,7 +237,7 @@ void ConfigureManager::DoTangentFromTangentPropagation(int level, EquivalenceCla
     objects.AddObject(equivalenceClass, level);
   }
   for (Relation* relation : onward) {
-    if (objects.IsFoundObject(relation)) continue;
+    if (foundBefore.contains(relation)) continue;
     objects.AddObject(relation, level);
     relations.push_back(relation);
   }
