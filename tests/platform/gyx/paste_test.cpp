@@ -46,6 +46,37 @@ class PasteTest : public EditTest {
   Tags Boss() const { return Faces({{60, 30, 50}, {50, 30, 60}}); }
   Tag Foot(double x) const { return Face({x + 13 - 3 / std::sqrt(2), 30, 43 - 3 / std::sqrt(2)}); }
   static constexpr double kFoot = 225 * kPi - 58.5 * kPi * kPi;
+
+  // A pad of 20 by 20 with upright corners blended at 5, and its foot blended at 3 all round, so
+  // that the foot runs round the corners' blends.
+  void UseRoundedPad() {
+    Use(BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(100, 60, 20), {40, 20, 20}, {60, 40, 35}),
+                                  {{40, 20, 27}, {60, 20, 27}, {60, 40, 27}, {40, 40, 27}}, 5),
+                     {{50, 20, 20}}, 3));
+  }
+  Tags Pad() const {
+    return Faces({{40, 30, 30}, {60, 30, 30}, {50, 20, 30}, {50, 40, 30}, {50, 30, 35}});
+  }
+  // Gives each face a group of its own, labelled by its place in the list.
+  void Name(const Tags& faces) {
+    Editor editor;
+    for (int label = 1; Tag face : faces) editor.MakeGroup(body, {{face, label++}});
+    editor.Commit();
+  }
+  // Where each label of those groups is found.
+  static std::map<int, Tag> Named(Tag in) {
+    std::map<int, Tag> faces;
+    for (Tag face : BodyFaces(in)) {
+      for (Tag group : GroupsOf(face)) {
+        if (gyx::KindOf(group) != gyx::ItemKind::kNone) continue;  // The toolkit's own.
+        for (const GroupMember& member : GroupMembers(group)) {
+          EXPECT_EQ(member.entity, face);
+          EXPECT_TRUE(faces.emplace(member.label, face).second) << member.label;
+        }
+      }
+    }
+    return faces;
+  }
 };
 
 TEST_P(PasteTest, ABossMovesWithItsBlendAndItsGroups) {
@@ -172,53 +203,34 @@ TEST_P(PasteTest, APlainSolidIsAddedOrSubtracted) {
   EXPECT_TRUE(Gives(Paste(cube(), {20, 20, 10}, {.type = GYX_paste_subtract_c}), 12, 239000));
 }
 
-// The foot of a pad with round corners runs round the blends of its uprights. Each face of that
-// chain is made again on the new foot and keeps its groups, which is what references follow.
+// The foot of the rounded pad runs round the blends of its uprights. Each face of that chain is
+// made again on the new foot and keeps its groups, which is what references follow.
 TEST_P(PasteTest, EachBlendOfAChainRoundTheCornersKeepsItsGroups) {
-  Use(BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(100, 60, 20), {40, 20, 20}, {60, 40, 35}),
-                                {{40, 20, 27}, {60, 20, 27}, {60, 40, 27}, {40, 40, 27}}, 5),
-                   {{50, 20, 20}}, 3));
-  const Tags pad = Faces({{40, 30, 30}, {60, 30, 30}, {50, 20, 30}, {50, 40, 30}, {50, 30, 35}});
+  UseRoundedPad();
+  const Tags pad = Pad();
   const Tag floor = Face({5, 5, 20});
   Tags foot = gyx::DependentBlendsOf(pad);
   std::erase_if(foot, [&](Tag blend) { return !std::ranges::count(NeighboursOf(blend), floor); });
   ASSERT_THAT(foot, SizeIs(8));
   const double volume = BodyVolume(body);
-  // Where each label is found, in the body or the tool.
-  const auto labelled = [](Tag in) {
-    std::map<int, Tag> faces;
-    for (Tag face : BodyFaces(in)) {
-      for (Tag group : GroupsOf(face)) {
-        if (gyx::KindOf(group) != gyx::ItemKind::kNone) continue;  // The toolkit's own.
-        for (const GroupMember& member : GroupMembers(group)) {
-          EXPECT_EQ(member.entity, face);
-          EXPECT_TRUE(faces.emplace(member.label, face).second) << member.label;
-        }
-      }
-    }
-    return faces;
-  };
 
   // Raised or sunk, the foot is made again; in place, the tool fits as it is.
   for (double rise : {5.0, -5.0, 0.0}) {
     SCOPED_TRACE(rise);
-    Editor editor;
-    for (int label = 1; Tag face : foot) editor.MakeGroup(body, {{face, label++}});
-    editor.Commit();
+    Name(foot);
     const Tag tool = Cut(pad);
-    const std::map<int, Tag> before = labelled(tool);
+    const std::map<int, Tag> before = Named(tool);
     ASSERT_THAT(before, SizeIs(8));
     const std::size_t cutFaces = BodyFaces(body).size();
     EXPECT_EQ(Paste(tool, {500, 0, 0}), GYX_ERROR_no_overlap_c);
-    EXPECT_EQ(labelled(tool), before);
-    EXPECT_THAT(labelled(body), testing::IsEmpty());
+    EXPECT_EQ(Named(tool), before);
+    EXPECT_THAT(Named(body), testing::IsEmpty());
     EXPECT_EQ(BodyFaces(body).size(), cutFaces);
 
     ASSERT_EQ(Paste(tool, {0, 0, rise}), GYX_ERROR_none_c);
-    const std::map<int, Tag> after = labelled(body);
+    const std::map<int, Tag> after = Named(body);
     ASSERT_THAT(after, SizeIs(8));
     for (const auto& [label, face] : after) {
-      EXPECT_EQ(BodyOf(face), body);
       EXPECT_EQ(SurfaceOf(face).Kind(), SurfaceOf(before.at(label)).Kind()) << label;
       EXPECT_TRUE(std::ranges::any_of(tracking.records, [&](const auto& record) {
         return record.type == GYX_track_created_c &&
@@ -265,6 +277,69 @@ TEST_P(PatchTest, AFeatureFollowsItsToolWhileTheFaceUnderItMoves) {
   EXPECT_TRUE(IsLive(foot));
   EXPECT_TRUE(IsTracked(GYX_track_replaced_c, wall));
   EXPECT_TRUE(Gives(error, 9, 270000 + 2500 * kPi + kFoot));
+}
+
+// A tool with sharp corners takes the place of the rounded pad. The corners' blends go. The foot's
+// blends round them have no edge of their own any more: each goes into the first blend of the foot
+// with what named it, while the foot's other blends stay as they were.
+TEST_P(PatchTest, TheFootRoundRoundCornersGoesIntoTheFootWhenTheCornersGoSharp) {
+  UseRoundedPad();
+  const Tags pad = Pad();
+  const Tags blends = gyx::DependentBlendsOf(pad);
+  ASSERT_THAT(blends, SizeIs(12));
+  const auto tool = [&](double x) {
+    return Patch(SheetOf(
+        MakeBlock(20, 20, 25, {x, 20, 20}),
+        {{x, 30, 30}, {x + 20, 30, 30}, {x + 10, 20, 30}, {x + 10, 40, 30}, {x + 10, 30, 45}}));
+  };
+  const auto patching = [&](const GYX_FACE_change_s& patch) {
+    FaceChanges changes;
+    for (Tag face : pad) changes.push_back({face, patch});
+    return Change(changes);
+  };
+  Name(blends);
+  const std::map<int, Tag> before = Named(body);
+  std::map<Tag, SurfaceKind> kinds;
+  for (Tag blend : blends) kinds[blend] = SurfaceOf(blend).Kind();
+  EXPECT_TRUE(IsRefused(patching(tool(500))));
+  EXPECT_EQ(Named(body), before);
+
+  ASSERT_EQ(patching(tool(40)), GYX_ERROR_none_c);
+  const std::map<int, Tag> after = Named(body);
+  std::set<Tag> heirs;
+  for (const auto& [label, face] : before) {
+    SCOPED_TRACE(label);
+    switch (kinds.at(face)) {
+      case SurfaceKind::kCylinder:
+        // A foot blend stays; an upright's blend goes with what named it.
+        if (IsLive(face)) {
+          EXPECT_EQ(after.at(label), face);
+        } else {
+          EXPECT_FALSE(after.contains(label));
+          EXPECT_TRUE(IsTracked(GYX_track_deleted_c, face));
+        }
+        break;
+      case SurfaceKind::kTorus: {
+        EXPECT_FALSE(IsLive(face));
+        ASSERT_TRUE(after.contains(label));
+        const Tag heir = after.at(label);
+        heirs.insert(heir);
+        EXPECT_EQ(SurfaceOf(heir).Kind(), SurfaceKind::kCylinder);
+        EXPECT_TRUE(std::ranges::any_of(tracking.records, [&](const auto& record) {
+          return record.type == GYX_track_merged_c && std::ranges::count(record.sources, face) &&
+                 std::ranges::equal(record.products, std::array{heir});
+        }));
+        break;
+      }
+      default:
+        ADD_FAILURE() << "not a blend";
+    }
+  }
+  EXPECT_THAT(heirs, SizeIs(1));
+  EXPECT_THAT(after, SizeIs(8));
+  const Tag sharp = BlendEdgesAt(AddPad(MakeBlock(100, 60, 20), {40, 20, 20}, {60, 40, 45}),
+                                 {{50, 20, 20}, {50, 40, 20}, {40, 30, 20}, {60, 30, 20}}, 3);
+  EXPECT_TRUE(Gives(GYX_ERROR_none_c, std::ssize(BodyFaces(sharp)), BodyVolume(sharp)));
 }
 
 TEST_P(PatchTest, TheTopTakesTheShapeOfASheetWhicheverWayThatFaces) {

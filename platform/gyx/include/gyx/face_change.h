@@ -196,7 +196,9 @@ struct GYX_FACE_change_patch_o_s {
   GYX_tag_list kept_faces;  // Faces of the body that the patch must not consume.
 };
 
-// Replaces faces by those of a tool, whose boundary faces are extended to meet the body.
+// Replaces faces by those of a tool, whose boundary faces are extended to meet the body. The
+// blends that rolled on the faces are made again where the tool meets the body; one that no longer
+// has an edge of its own is merged into the first blend of its chain that was, and tracked so.
 struct GYX_FACE_change_patch_s {
   GYX_FACE_change_data_patch_s data;
   GYX_FACE_change_patch_o_s options;

@@ -355,6 +355,13 @@ Tags DependentBlendsOf(SLB_tags faces) {
   return Without(finder.Dependents(faces, isNoLargerPartner), faces);
 }
 
+std::vector<Tags> ChainsOf(SLB_tags blends) {
+  if (blends.empty()) return {};
+  BlendFinder finder({.labelled_blends = true, .tolerance = kStoredTolerance});
+  constexpr GYX_identify_mode kMode = GYX_identify_exclusive_chain_c;
+  return finder.SortIntoChains(Select(finder, DistinctFaces(blends), kMode), ReachOf(kMode));
+}
+
 }  // namespace gyx
 
 using namespace gyx;

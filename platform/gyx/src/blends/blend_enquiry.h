@@ -22,4 +22,7 @@ std::optional<GYX_blend_data_s> BlendDataOf(Tag face, GYX_section section);
 // that could each be a blend on the other, the one of larger radius does not depend on the smaller.
 Tags DependentBlendsOf(SLB_tags faces);
 
+// The whole chains that the blends belong to, each in the order in which it runs.
+std::vector<Tags> ChainsOf(SLB_tags blends);
+
 }  // namespace gyx

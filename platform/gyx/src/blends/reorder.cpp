@@ -83,19 +83,6 @@ bool Remake(Editor& editor, Tag body, const Layer& layer, ParkedFaces& parked) {
   return !edges.empty();
 }
 
-// The blends of a chain that were not made again go into the first that was.
-void MergeLeftOvers(Editor& editor, const Layer& layer, ParkedFaces& parked) {
-  for (const Tags& chain : layer.chains) {
-    // A face of the chain that an earlier layer merged away is dead by now.
-    const auto heir =
-        std::ranges::find_if(chain, [&](Tag face) { return !parked.Holds(face) && IsLive(face); });
-    if (heir == chain.end()) continue;
-    for (Tag face : chain) {
-      if (parked.Holds(face)) parked.MergeInto(editor, face, *heir);
-    }
-  }
-}
-
 void Reorder(Editor& editor, SLB_tags overs, SLB_tags unders, double tolerance) {
   const Tag body = BodyOf(overs.front());
   const Tags rolling = DependentBlendsOf(unders);
@@ -115,7 +102,7 @@ void Reorder(Editor& editor, SLB_tags overs, SLB_tags unders, double tolerance) 
   ThrowIfError(GYX_FACE_delete(parked.Park(editor, taken), {}, nullptr));
   for (const Layer& layer : layers)
     Require(Remake(editor, body, layer, parked), GYX_ERROR_blend_failed_c);
-  for (const Layer& layer : layers) MergeLeftOvers(editor, layer, parked);
+  for (const Layer& layer : layers) parked.MergeIntoChains(editor, layer.chains);
   parked.Finish(editor);
   for (const Layer& layer : layers) {
     for (const OldBlend& blend : layer.blends) {

@@ -30,7 +30,8 @@ struct Site {
   std::map<Tag, Tag> counterparts;  // In the tool.
   bool reversed = false;            // The tool faces the other way.
 
-  Tags blends;  // Those that roll on the faces, and are not patched themselves.
+  Tags blends;               // Those that roll on the faces, and are not patched themselves.
+  std::vector<Tags> chains;  // Of those blends, whole.
   std::vector<std::pair<Arc, RimNote>> border;
   bool convex = false;
 };
@@ -80,6 +81,7 @@ void Survey(Site& site, const std::set<Tag>& patched) {
   site.blends = DependentBlendsOf(site.faces);
   std::erase_if(site.blends,
                 [&](Tag blend) { return patched.contains(blend) || BodyOf(blend) != site.body; });
+  site.chains = ChainsOf(site.blends);
 
   const Lump lump = DescribeLump(site.faces);
   for (auto [edge, note] : lump.notes) {
@@ -248,7 +250,10 @@ class Patcher {
     editor_.RebuildShells(site.body);
   }
 
+  // A blend that was not made again, where its chain was, only ran on from another of the chain:
+  // what named it is to name that one.
   void Finish() {
+    for (const Site& site : sites_) ParkOf(site).MergeIntoChains(editor_, site.chains);
     for (auto& [body, parked] : parks_) parked.Finish(editor_);
     for (const Site& site : sites_) {
       Remeasure(editor_, site.faces);

@@ -53,6 +53,18 @@ void ParkedFaces::MergeInto(Editor& editor, Tag face, Tag heir) {
   editor.MergeInto(face, heir);
 }
 
+void ParkedFaces::MergeIntoChains(Editor& editor, const std::vector<Tags>& chains) {
+  for (const Tags& chain : chains) {
+    // A face of the chain that an earlier chain took in is dead by now.
+    const auto heir =
+        std::ranges::find_if(chain, [&](Tag face) { return !Holds(face) && IsLive(face); });
+    if (heir == chain.end()) continue;
+    for (Tag face : chain) {
+      if (Holds(face)) MergeInto(editor, face, *heir);
+    }
+  }
+}
+
 void ParkedFaces::Rejoin(Editor& editor, Tag face, const std::function<bool(Tag)>& wanted) {
   for (const auto& [group, label] : memberships_.at(face)) {
     if (!IsLive(group) || !wanted(group)) continue;

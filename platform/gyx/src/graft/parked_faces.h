@@ -30,6 +30,10 @@ class ParkedFaces {
   // the face is merged into it. So whatever followed the face follows the heir.
   void MergeInto(Editor& editor, Tag face, Tag heir);
 
+  // The faces of each chain of blends that are still parked go into the first face of their chain
+  // that is not, if it is live: a blend that was not made again only ran on from that one.
+  void MergeIntoChains(Editor& editor, const std::vector<Tags>& chains);
+
   // Deletes the faces that are still parked, and stores again the labels and relations of the
   // others that had lapsed meanwhile.
   void Finish(Editor& editor);
