@@ -352,6 +352,59 @@ TEST_F(ModelTest, ReorderingBlendsKeepsTheirReferences) {
   }
 }
 
+TEST_F(ModelTest, PatchingRoundCornersSharpMergesTheFootRoundThemIntoTheFoot) {
+  // A pad of 20 by 20 whose upright corners are blended at 5, and its foot at 3 round them.
+  constexpr double k = std::numbers::sqrt2 / 2, z = 23 - 3 * k;
+  const Tag body =
+      BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(100, 60, 20), {40, 20, 20}, {60, 40, 35}),
+                                {{40, 20, 27}, {60, 20, 27}, {60, 40, 27}, {40, 40, 27}}, 5),
+                   {{50, 20, 20}}, 3);
+  const Tags pad = {FaceAt(body, {40, 30, 30}), FaceAt(body, {60, 30, 30}),
+                    FaceAt(body, {50, 20, 30}), FaceAt(body, {50, 40, 30}),
+                    FaceAt(body, {50, 30, 35})};
+  const Tags foot = {FaceAt(body, {50, 17 + 3 * k, z}), FaceAt(body, {50, 43 - 3 * k, z}),
+                     FaceAt(body, {37 + 3 * k, 30, z}), FaceAt(body, {63 - 3 * k, 30, z})};
+  Tags corners, uprights;
+  for (const double x : {-1, 1}) {
+    for (const double y : {-1, 1}) {
+      const double out = (8 - 3 * k) * k;
+      corners.push_back(FaceAt(body, {50 + (5 + out) * x, 30 + (5 + out) * y, z}));
+      uprights.push_back(FaceAt(body, {50 + (5 + 5 * k) * x, 30 + (5 + 5 * k) * y, 27}));
+    }
+  }
+  Tags onCorners, onUprights;
+  for (const Tag face : corners) onCorners.push_back(Refer(face));
+  for (const Tag face : uprights) onUprights.push_back(Refer(face));
+  // The tool is the same pad with sharp corners, and 10 higher.
+  const Tag box = MakeBlock(20, 20, 25, {40, 20, 20});
+  Tag tool = kNullTag;
+  ASSERT_EQ(Model::FaceCopy(
+                session,
+                {FaceAt(box, {40, 30, 30}), FaceAt(box, {60, 30, 30}), FaceAt(box, {50, 20, 30}),
+                 FaceAt(box, {50, 40, 30}), FaceAt(box, {50, 30, 45})},
+                {}, tool, tracking),
+            0);
+  session->GetTrackingManager()->ClearData();
+
+  ASSERT_EQ(ChangeFaces(pad, {GYX_FACE_change_patch_s{.data = {.tool = tool}}}), 0);
+  EXPECT_TRUE(IsValidBody(body));
+  for (const Tag reference : onUprights) EXPECT_EQ(EntityOf(reference), kNullTag);
+  // The corners went into the first blend of the foot. One reference names it, and the others,
+  // which would name it too, are gone.
+  std::set<Tag> named;
+  for (const Tag reference : onCorners) {
+    if (const Tag entity = EntityOf(reference)) named.insert(entity);
+  }
+  ASSERT_EQ(named.size(), 1);
+  const Tag heir = *named.begin();
+  EXPECT_THAT(foot, Contains(heir));
+  EXPECT_EQ(utils.GetGeometricClass(heir), EntityClass::kCylinder);
+  for (const Tag corner : corners) {
+    EXPECT_FALSE(utils.IsEntity(corner));
+    EXPECT_THAT(Changes(), Contains(Change{TrackingDataTypeMerged, {heir, corner}, {heir}}));
+  }
+}
+
 TEST_F(ModelTest, AnUnderThatIsMadeForABlendIsTrackedAsComingFromIt) {
   // A blend of 10 has eaten a step of 10 whole.
   const double inset = 5 * std::numbers::sqrt2;
