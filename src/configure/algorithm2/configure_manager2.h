@@ -70,6 +70,8 @@ class MirrorManager;
 class Object;
 class OffsetData;
 class PatternBehaviourAnalyser;
+class EntityPatternStarBase;
+class RectangularPattern;
 class PlateConstruction;
 class PureConnectionSearcher;
 class PurityManager;
@@ -705,6 +707,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   Pattern* GetPatternOfImpliedNCSRPF(Tag feature);
   int GetPatternStarMasterOccurrence(const PatternPosition& position);
   void CreatePatternRuleClusters(Pattern* pattern, StructureObject* parent);
+  void AddPatternDirectionRules(const RectangularPattern& grid);
+  void AddPatternCornerOccurrenceRules(Pattern* pattern, const RectangularPattern& grid);
+  void AddPatternSpacingRules(Pattern* pattern, const EntityPatternStarBase& star);
   void ProcessPattern(Pattern* pattern, Tag entity, int faceIndex, bool rigidOnly,
                       std::vector<RefDefPair>* collected, Pattern* parent = nullptr);
   void ProcessRigidPatternOccurrences(Pattern* pattern, Tag entity, int faceIndex, bool rigidOnly,

@@ -500,65 +500,76 @@ void ConfigureManager2::CreatePatternRuleClusters(Pattern* pattern, StructureObj
 
   const FacePatternSpacingBehaviourType behaviour = pattern->GetSpacingBehaviour(parent);
   if (!star && behaviour != FacePatternSpacingBehaviourTypeFixed) return;
-  const Tag tag = pattern->GetTag();
-  const RefDefPair patternPair{tag, nullptr};
   auto* grid = IsRectangular(pattern) ? static_cast<RectangularPattern*>(pattern) : nullptr;
-
-  if (grid && pattern->GetRigidOccurrences()) {
-    std::vector<ConfigureRule> directionRules;
-    for (const Reference* direction :
-         {grid->GetXDirectionReference(), grid->GetYDirectionReference()}) {
-      if (!direction) continue;
-      const ConfigureRule rule(direction->GetRefDefPair(), RuleTypeDoNotRotate, Vec(), -1);
-      AddRuleThenAddToSolver(rule);
-      directionRules.push_back(rule);
-    }
-    if (!directionRules.empty()) {
-      DefineRuleCluster(
-          new ConfigureRuleCluster(ClusterBehaviourClassPatternDirection, directionRules));
-    }
-  }
+  if (grid && pattern->GetRigidOccurrences()) AddPatternDirectionRules(*grid);
 
   OperationsManager* operations = GetOperationsManager();
   if (grid && pattern->GetRigidOccurrences() &&
       behaviour == FacePatternSpacingBehaviourTypeChange &&
       !(operations && operations->IsFacePatternSpacingBeingEdited(pattern))) {
-    // The corners of the grid hold it in place while its spacing changes.
-    const int count = pattern->GetOccurrenceCount();
-    std::vector<int> corners = {0, count - 1};
-    if (grid->GetXCount() >= 2 && grid->GetYCount() >= 2) {
-      corners.push_back(grid->GetOccurrenceNum(grid->GetXCount() - 1, 0));
-      corners.push_back(grid->GetOccurrenceNum(0, grid->GetYCount() - 1));
-    }
-    std::vector<ConfigureRule> occurrenceRules;
-    for (const int occurrence : corners) {
-      std::vector<Reference*> faces;
-      pattern->GetFilteredFacesFromOccurrence(occurrence, faces);
-      if (std::ranges::any_of(faces, [this](const Reference* face) {
-            return face && IsSelectedRefDefPair(face->GetRefDefPair());
-          })) {
-        continue;
-      }
-      ConfigureRule rule(patternPair, RuleTypeDoNotMove, Vec(), -1, RuleData::CSysRuleTypeNone,
-                         RuleData::PatternRuleTypeDoNotMoveOccurrence);
-      rule.SetPatternOccurrenceIndex(occurrence);
-      rule.SetExternallyVisible(false);
-      AddRuleThenAddToSolver(rule);
-      occurrenceRules.push_back(rule);
-    }
-    DefineRuleCluster(new ConfigureRuleClusterPatternOccurrence(tag, occurrenceRules));
+    AddPatternCornerOccurrenceRules(pattern, *grid);
     return;
   }
-  if (!star) return;
+  if (star) AddPatternSpacingRules(pattern, *star);
+}
 
+void ConfigureManager2::AddPatternDirectionRules(const RectangularPattern& grid) {
+  std::vector<ConfigureRule> directionRules;
+  for (const Reference* direction :
+       {grid.GetXDirectionReference(), grid.GetYDirectionReference()}) {
+    if (!direction) continue;
+    const ConfigureRule rule(direction->GetRefDefPair(), RuleTypeDoNotRotate, Vec(), -1);
+    AddRuleThenAddToSolver(rule);
+    directionRules.push_back(rule);
+  }
+  if (!directionRules.empty()) {
+    DefineRuleCluster(
+        new ConfigureRuleCluster(ClusterBehaviourClassPatternDirection, directionRules));
+  }
+}
+
+// The corners of the grid hold it in place while its spacing changes.
+void ConfigureManager2::AddPatternCornerOccurrenceRules(Pattern* pattern,
+                                                        const RectangularPattern& grid) {
+  const Tag tag = pattern->GetTag();
+  const int count = pattern->GetOccurrenceCount();
+  std::vector<int> corners = {0, count - 1};
+  if (grid.GetXCount() >= 2 && grid.GetYCount() >= 2) {
+    corners.push_back(grid.GetOccurrenceNum(grid.GetXCount() - 1, 0));
+    corners.push_back(grid.GetOccurrenceNum(0, grid.GetYCount() - 1));
+  }
+  std::vector<ConfigureRule> occurrenceRules;
+  for (const int occurrence : corners) {
+    std::vector<Reference*> faces;
+    pattern->GetFilteredFacesFromOccurrence(occurrence, faces);
+    if (std::ranges::any_of(faces, [this](const Reference* face) {
+          return face && IsSelectedRefDefPair(face->GetRefDefPair());
+        })) {
+      continue;
+    }
+    ConfigureRule rule(RefDefPair{tag, nullptr}, RuleTypeDoNotMove, Vec(), -1,
+                       RuleData::CSysRuleTypeNone, RuleData::PatternRuleTypeDoNotMoveOccurrence);
+    rule.SetPatternOccurrenceIndex(occurrence);
+    rule.SetExternallyVisible(false);
+    AddRuleThenAddToSolver(rule);
+    occurrenceRules.push_back(rule);
+  }
+  DefineRuleCluster(new ConfigureRuleClusterPatternOccurrence(tag, occurrenceRules));
+}
+
+// One rule for each spacing that the star solves; a closed ring's spacing is fixed by its count.
+void ConfigureManager2::AddPatternSpacingRules(Pattern* pattern,
+                                               const EntityPatternStarBase& star) {
+  const Tag tag = pattern->GetTag();
+  const RefDefPair patternPair{tag, nullptr};
   const auto spacingRule = [&patternPair](RuleData::PatternRuleType type) {
     ConfigureRule rule(patternPair, RuleTypeKeepPatternSpacing, Vec(), -1,
                        RuleData::CSysRuleTypeNone, type);
     rule.SetExternallyVisible(false);
     return rule;
   };
-  const bool hasX = star->GetXPatternNode() != nullptr;
-  const bool hasY = star->GetYPatternNode() != nullptr;
+  const bool hasX = star.GetXPatternNode() != nullptr;
+  const bool hasY = star.GetYPatternNode() != nullptr;
   if (hasX && hasY) {
     const ConfigureRule x = spacingRule(RuleData::PatternRuleTypeKeepX);
     const ConfigureRule y = spacingRule(RuleData::PatternRuleTypeKeepY);
@@ -573,9 +584,8 @@ void ConfigureManager2::CreatePatternRuleClusters(Pattern* pattern, StructureObj
     type = RuleData::PatternRuleTypeKeepX;
   } else if (hasY) {
     type = RuleData::PatternRuleTypeKeepY;
-  } else if (star->GetAxisPatternNode() && IsCircular(pattern) &&
+  } else if (star.GetAxisPatternNode() && IsCircular(pattern) &&
              !static_cast<const CircularPattern*>(pattern)->IsClosed()) {
-    // A closed ring's spacing is fixed by its count.
     type = RuleData::PatternRuleTypeKeepAxis;
   }
   if (type == RuleData::PatternRuleTypeNone) return;
