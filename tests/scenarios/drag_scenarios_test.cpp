@@ -1,6 +1,7 @@
 // Whole edits through the API, on solids whose answers are known in closed form.
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -231,6 +232,44 @@ TEST_F(DragScenarioTest, ASnapTakesTheStatedDistanceAndDropsWhatWasMadeToStateIt
   EXPECT_EQ(Ok(api.ReferenceGetEntity(held)), top);
   Ok(api.OperationEnd());
   EXPECT_TRUE(IsValidSolid(block, 360));
+}
+
+// An application that keeps a twin of the block, and names the twin's faces as the alternates of
+// the block's, has the drag made on the twin: the twin grows, the block stays as it was, and the
+// references go over to the twin's faces when the drag ends.
+class AlternateBodyScenarioTest : public DragScenarioTest {
+ protected:
+  AlternateBodyScenarioTest() {
+    for (const SLB_vector_s& at : kFacePoints) alternates[FaceAt(block, at)] = FaceAt(twin, at);
+    alternates[block] = twin;
+    StaticData::Settings().getAlternateBody = [](int body, int& alternate) {
+      const auto found = alternates.find(body);
+      alternate = found == alternates.end() ? 0 : found->second;
+    };
+    StaticData::Settings().getAlternateEntities = [](int entity, int, Array<int>& out) {
+      if (const auto found = alternates.find(entity); found != alternates.end()) {
+        out.Add(found->second);
+      }
+    };
+  }
+  ~AlternateBodyScenarioTest() override { alternates.clear(); }
+
+  static constexpr SLB_vector_s kFacePoints[] = {{5, 3, 4},  {5, 3, 0}, {0, 3, 2},
+                                                 {10, 3, 2}, {5, 0, 2}, {5, 6, 2}};
+  static inline std::map<int, int> alternates;
+  const int twin = MakeBlock(10, 6, 4);
+};
+
+TEST_F(AlternateBodyScenarioTest, ADragOfTheTopIsMadeOnTheTwin) {
+  const int reference = Ref(top);
+  ConfigureTopDrag();
+  Ok(api.OperationStart());
+  EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(twin, 300));
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
+  EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), FaceAt(twin, {5, 3, 5}));
 }
 
 }  // namespace
