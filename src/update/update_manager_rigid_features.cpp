@@ -203,12 +203,17 @@ int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
     FaceChangeOptions& options, GYX_ENTITY_track_r_s& tracking,
     std::vector<MappingData*>& mappingList, std::map<Tag, Tag>& replaced, ResultType& result) {
   const int before = status;
+  // The features that the application asked to have taken off and made again are removed on the
+  // first pass, tool body or none: without them the group's face change would never be applied,
+  // and the step would report as done a change that it did not make.
+  const bool forced = before == 0 && !rigidProceduralFeatures_.empty();
   if (!interaction_->GetRigidFeatureProcedureRemoveCallback() ||
-      !interaction_->GetRigidFeatureProcedureRecreateCallback() || featureBodies.empty()) {
+      !interaction_->GetRigidFeatureProcedureRecreateCallback() ||
+      (featureBodies.empty() && !forced)) {
     return before;
   }
   std::map<int, Tag> byIdentifier;
-  for (const auto& [feature, body] : featureBodies) {
+  const auto addNamed = [&](Tag feature) {
     Tag named = feature;
     if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
       ZELMO::Array<int> alternates;
@@ -217,6 +222,10 @@ int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
       if (alternates.GetSize() == 1) named = alternates.GetAt(0);
     }
     byIdentifier.try_emplace(ToolkitFeatAskIdentifier(feature), named);
+  };
+  for (const auto& [feature, body] : featureBodies) addNamed(feature);
+  if (forced) {
+    for (const Tag feature : rigidProceduralFeatures_) addNamed(feature);
   }
 
   std::set<Tag> handled;

@@ -269,7 +269,6 @@ class RigidBossScenarioTest : public ScenarioTest,
     options.unders = {top};
     options.under_labels = {1};
     options.type = GYX_feat_rigid_c;
-    int boss = 0;
     if (GYX_TOPOL_make_feat(members, labels, 2, kBossId, options, &boss)) {
       throw std::runtime_error("The boss is no feature");
     }
@@ -283,6 +282,8 @@ class RigidBossScenarioTest : public ScenarioTest,
     const SLB_vector_s placed = Placed(point);
     return {placed.x, placed.y, placed.z};
   }
+
+  int boss = 0;
 };
 
 // With neither callback set there is no tool body to be had: the drag is refused and says why,
@@ -455,6 +456,102 @@ INSTANTIATE_TEST_SUITE_P(
                     RigidBossDrag{"RoofSecond", {}, ConfigureAlgorithm2, false},
                     RigidBossDrag{"TurnedRoof", {}, ConfigureAlgorithm1, true},
                     RigidBossDrag{"TurnedRoofSecond", {}, ConfigureAlgorithm2, true}),
+    DragName);
+
+// When the tool-body callback asks for it, the boss is taken off before the top is dragged and
+// made again after, by the application's rigid-feature callbacks: the removal takes the boss's two
+// faces and nothing else, and the boss is made again on the raised top.
+// What the application's rigid-feature callbacks work on, and the calls they had.
+struct RigidApplication {
+  int block = 0;
+  int boss = 0;
+  int top = 0;
+  std::vector<const char*> calls;
+} rigid;
+
+class RigidBossRecreatedTest : public RigidBossScenarioTest {
+ protected:
+  RigidBossRecreatedTest() { rigid = {.block = block, .boss = boss, .top = top}; }
+  ~RigidBossRecreatedTest() override { rigid = {}; }
+
+  // Removes or makes again the one feature it is given, as `information` says.
+  static FeatureProcedureCallbackStatus Answer(int,
+                                               const Array<Array<FeatureDefinitionData>>& groups,
+                                               int information) {
+    rigid.calls.push_back(information ? "recreate" : "remove");
+    if (groups.GetSize() != 1 || groups[0].GetSize() != 1) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    return information ? Recreate() : Remove();
+  }
+
+  static FeatureProcedureCallbackStatus Remove() {
+    const int faces[] = {FaceAt(rigid.block, {6, 3, 5}), FaceAt(rigid.block, {5, 3, 6})};
+    return GYX_FEAT_delete(rigid.boss) || GYX_FACE_delete(faces, GYX_FACE_delete_o_s{}, nullptr)
+               ? FeatureProcedureCallbackStatusFailed
+               : FeatureProcedureCallbackStatusOk;
+  }
+  static FeatureProcedureCallbackStatus Recreate() {
+    AddBoss(rigid.block, {5, 3, 5}, 1, 2);
+    const int members[] = {FaceAt(rigid.block, {6, 3, 6}), FaceAt(rigid.block, {5, 3, 7})};
+    const int labels[] = {1, 2};
+    GYX_TOPOL_make_feat_o_s options;
+    options.unders = {rigid.top};
+    options.under_labels = {1};
+    options.type = GYX_feat_rigid_c;
+    return GYX_TOPOL_make_feat(members, labels, 2, kBossId, options, &rigid.boss)
+               ? FeatureProcedureCallbackStatusFailed
+               : FeatureProcedureCallbackStatusOk;
+  }
+};
+
+// The removal is known to have taken the boss only through the references to its faces, which see
+// them go: without those it is refused and the step rolls back, with the boss where it was.
+TEST_P(RigidBossRecreatedTest, TheBossIsTakenOffAndMadeAgainOnTheRaisedTop) {
+  const RigidBossDrag& drag = GetParam();
+  Ok(api.SetConfigureAlgorithm(drag.algorithm));
+  application.api = &api;
+  Ok(api.SetReplaceToolBodyCallback([](int, int, int, int, int, int information) {
+    application.api->RPFInformationSetForceRemoveRecreate(information, true);
+    return FeatureProcedureCallbackStatusOk;
+  }));
+  Ok(api.SetRigidProceduralFeatureRemoveRecreateCallbacks(&Answer, &Answer));
+  for (const bool referenced : {false, true}) {
+    SCOPED_TRACE(referenced ? "boss referenced" : "boss not referenced");
+    rigid.calls.clear();
+    if (referenced) {
+      Ref(FaceAt(block, {6, 3, 5}));
+      Ref(FaceAt(block, {5, 3, 6}));
+    }
+    Ok(api.AddSelectedReference(Ref(FaceAt(block, drag.at))));
+    Ok(api.OperationSetDragLinear(At(drag.at), {0, 0, 1}, At(drag.at)));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear(At({8, 3, 5})));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    if (!referenced) {
+      EXPECT_EQ(update.code, ResultTypeRigidFeatureRemovalFailed);
+      EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+      EXPECT_THAT(rigid.calls, ElementsAre("remove"));
+      EXPECT_TRUE(IsValidSolid(block, kWithBoss));
+      EXPECT_NE(FaceAt(block, {5, 3, 6}), 0);
+      continue;
+    }
+    ExpectUpdated(update);
+    EXPECT_THAT(rigid.calls, ElementsAre("remove", "recreate"));
+    EXPECT_TRUE(IsValidSolid(block, kWithBoss + 60));
+    EXPECT_NE(FaceAt(block, {5, 3, 7}), 0);
+    EXPECT_EQ(FaceAt(block, {8, 3, 5}), top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TopDrags, RigidBossRecreatedTest,
+    testing::Values(RigidBossDrag{"Top", {8, 3, 4}, ConfigureAlgorithm1, false},
+                    RigidBossDrag{"TopSecond", {8, 3, 4}, ConfigureAlgorithm2, false}),
     DragName);
 
 }  // namespace
