@@ -22,13 +22,19 @@ class UpdatePatternsTest : public StructuresTest {
  protected:
   static constexpr int kRows = 3;
 
-  // Each row of the plate's holes a child pattern, and the rows a parent along y.
-  Pattern* MakeRowsOfHoles() {
+  // Each row of the plate's holes a child pattern, and the rows a parent along y. The rows share
+  // the parent's directions, or have each their own: a line through the row's hole centres and
+  // one across it through the first hole.
+  Pattern* MakeRowsOfHoles(bool ownDirections = false) {
     Reference* const xDir = Line({}, Dir::XAxis());
     Reference* const yDir = Line({}, Dir::YAxis());
     for (int row = 0; row < kRows; ++row) {
+      const Vec first(0.5 * kPlateCell, (row + 0.5) * kPlateCell, 0);
+      Reference* const alongRow = ownDirections ? Line(first, Dir::XAxis()) : xDir;
+      Reference* const acrossRow = ownDirections ? Line(first, Dir::YAxis()) : yDir;
+      rowDirections.push_back(alongRow);
       auto* child = RectangularPattern::Create(session, {Hole(kColumns * row)}, kColumns, 1,
-                                               kPlateCell, kPlateCell, xDir, yDir);
+                                               kPlateCell, kPlateCell, alongRow, acrossRow);
       for (int x = 1; x < kColumns; ++x) {
         EXPECT_TRUE(child->SetOccurrence({Hole(kColumns * row + x)}, x, 0));
       }
@@ -41,6 +47,7 @@ class UpdatePatternsTest : public StructuresTest {
   }
 
   std::vector<Pattern*> rows;
+  std::vector<Reference*> rowDirections;  // Along each row.
 };
 
 GeometryChangeForUpdate Lift(double by) {
@@ -224,6 +231,48 @@ TEST_P(RespacedRowsTest, AHoleDraggedAlongItsRowRespacesEveryRowAlike) {
 
 // A hole of the first row, whose row leads; one of the middle row; the first of the last row.
 INSTANTIATE_TEST_SUITE_P(ByDraggedHole, RespacedRowsTest, testing::Values(1, 6, 8));
+// With the first hole held, a hole of the first row dragged across the rows turns that row about
+// its first hole, and every row turns alike about its own, its direction with it; the rows stay
+// where the parent puts them.
+TEST_F(UpdatePatternsTest, AHoleDraggedAcrossRowsWithAHeldFirstHoleTurnsEveryRowAndItsDirection) {
+  constexpr double kDrag = 0.2;
+  Pattern* const parent = MakeRowsOfHoles(/*ownDirections=*/true);
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(holes[0])), nullptr);
+
+  Select(holes[1]);
+  const Vec at(1.5 * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1);
+  ASSERT_EQ(session->OperationSetDragLinear(at, Dir::YAxis(), at), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear(at + Vec(0, kDrag, 0)), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+
+  // Each step along a row is the first row's, from its held hole to the dragged one.
+  const Vec step(kPlateCell, kDrag, 0);
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    utils.GetGeometryData(holes[cell], {.position = &position, .direction = &axis});
+    const Vec first(0.5 * kPlateCell, (cell / kColumns + 0.5) * kPlateCell, 0);
+    EXPECT_TRUE(AreLinesCoincident(position, axis, first + step * (cell % kColumns), Dir::ZAxis()));
+  }
+  for (int row = 0; row < kRows; ++row) {
+    SCOPED_TRACE(row);
+    Vec position;
+    Dir along;
+    utils.GetGeometryData(rowDirections[row]->GetEntityTag(),
+                          {.position = &position, .direction = &along});
+    EXPECT_THAT(Vec(along), IsNear(Vec(Dir(step))));
+  }
+}
 
 }  // namespace
 }  // namespace ZELMOUNIT017
