@@ -176,6 +176,32 @@ TEST_F(UpdatePatternsTest, AWidenedHoleWidensEveryHoleOfRowsWhoseLeavesChangeSha
   }
 }
 
+// A hole of rows whose parent changes their spacing moves with its row as one piece, so that its
+// radius cannot change alone: the step has nothing to apply, and the plate stays as it was.
+TEST_F(UpdatePatternsTest, AHoleOfRowsWhoseSpacingMayChangeIsNotWidenedAlone) {
+  Pattern* const parent = MakeRowsOfHoles();
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+  Relation* radius = Relation::CreateUnary(session, RelationTypeRadius, Ref(holes[kColumns + 1]));
+  ASSERT_NE(radius, nullptr);
+  ASSERT_EQ(session->OperationSetDragRelationValue(radius), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragRelationValue(radius, kPlateHoleRadius + 1), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusNothingToApply) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    double solved = 0;
+    utils.GetGeometryData(holes[cell], {.radius = &solved});
+    EXPECT_NEAR(solved, kPlateHoleRadius, 1e-9) << cell;
+  }
+}
+
 // Under the second configure algorithm, a hole dragged along rows of holes whose parent changes
 // the spacing at the first level spaces every row anew, and alike: the dragged hole moves by the
 // drag, a hole stays, the others keep even steps between them, and no row moves across.

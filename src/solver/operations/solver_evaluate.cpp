@@ -15,6 +15,7 @@
 #include "model/sheet_metal/contour_flange.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/graph/bond.h"
 #include "solver/graph/equal_distance.h"
 
 namespace ZELMOUNIT017 {
@@ -208,6 +209,22 @@ void SolverEvaluate::CleanUp() {
 }
 
 bool SolverEvaluate::GetFacesToChange(Tags&) { return false; }
+
+// A relation's value depends on its own geometry alone: when the solve moved none of the geometry
+// of any relation given a new value, as when each lies inside a piece that moves rigidly, the
+// step changes nothing that was asked for.
+bool SolverEvaluate::LeftSelectionUnmoved() const {
+  Solver* solver = interaction_->GetSolver();
+  if (GetType() != OperationTypeEvaluate || values_.empty() || !solver) return false;
+  return std::ranges::all_of(values_, [solver](const auto& entry) {
+    const std::vector<Bond*>* bonds = solver->GetRelationBonds(entry.first);
+    return bonds && !bonds->empty() && std::ranges::all_of(*bonds, [solver](const Bond* bond) {
+             return std::ranges::all_of(bond->GetGeoms(), [solver](GeometryBase* geometry) {
+               return solver->GetDimSysTransform(geometry, nullptr) == 0;
+             });
+           });
+  });
+}
 
 void SolverEvaluate::SetNodesForBetweenStatusCheck(Solver* solver) {
   for (Relation* relation : GetOperationRelations()) {

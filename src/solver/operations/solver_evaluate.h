@@ -52,6 +52,8 @@ class SolverEvaluate : public SolverOperation {
   // An offset of current alignment whose value went below zero keeps its size and turns its sign.
   void CleanUp() override;
   bool GetFacesToChange(Tags& faces) override;
+  // A relation drag whose relation the last solve could not bring to its new value.
+  bool LeftSelectionUnmoved() const override;
   void SetNodesForBetweenStatusCheck(Solver* solver) override;
   // Under configure algorithm 2 only: one group per relation end whose references are unflagged.
   bool IsSuitableForMultipleRigidGroups(ReferenceGroups& groups) override;
