@@ -1,0 +1,256 @@
+// Features that must go with the ones an edit takes off: the application is asked to take away
+// every feature that stands on, or turns up against, a feature it removes, and to make them all
+// again in the order in which they depend on one another.
+
+#include <functional>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "corvane/memory.h"
+#include "gyx/features.h"
+#include "gyx/modelling.h"
+#include "scenarios/scenario_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+using testing::ElementsAre;
+
+// A stack of round features on the block's top, each a complex feature that the application makes
+// by its own procedure: a boss, a pin on the boss's roof and a cap on the pin's roof. The boss
+// stands on the top; whether the pin and the cap stand on the roof below them, or are placed by a
+// frame of the application's own, each test says.
+enum Part { kBoss = 1, kPin = 2, kCap = 3 };
+
+struct Round {
+  double radius, height, foot;
+};
+constexpr Round kRounds[] = {{}, {1, 2, 4}, {0.5, 1, 6}, {0.25, 0.5, 7}};
+
+// What the application hears and does. Its callbacks are plain functions, so this is global.
+struct Application {
+  std::function<FeatureProcedureCallbackStatus(Part)> remove;
+  std::function<FeatureProcedureCallbackStatus(Part)> recreate;
+  std::vector<std::string> calls;
+} application;
+
+std::string Call(const char* what, int part) { return what + std::string(" ") + "0bpc"[part]; }
+
+class DependentFeatureScenarioTest : public ScenarioTest {
+ protected:
+  DependentFeatureScenarioTest() {
+    Ok(api.SetComplexProceduralFeatureCallbacks(
+        [](int, int, int, int id, int, int) {
+          application.calls.push_back(Call("remove", id));
+          return application.remove(static_cast<Part>(id));
+        },
+        [](int, int, int, int id, int) {
+          application.calls.push_back(Call("recreate", id));
+          return application.recreate(static_cast<Part>(id));
+        },
+        nullptr, nullptr));
+    application.remove = [this](Part part) { return Remove(part); };
+    application.recreate = [this](Part part) { return Build(part); };
+  }
+  ~DependentFeatureScenarioTest() override { application = {}; }
+
+  // The roof of a part, where it is now.
+  int RoofOf(Part part) const {
+    const Round& round = kRounds[part];
+    return FaceAt(block, {5 + round.radius * 0.9, 3, round.foot + round.height});
+  }
+
+  // The face that a part stands on, or none.
+  int UnderOf(Part part) const {
+    if (part == kBoss) return top;
+    if (part == kPin) return pinOnBoss ? RoofOf(kBoss) : 0;
+    return capOnPin ? RoofOf(kPin) : 0;
+  }
+
+  FeatureProcedureCallbackStatus Build(Part part) {
+    const Round& round = kRounds[part];
+    AddBoss(block, {5, 3, round.foot}, round.radius, round.height);
+    const int wall = FaceAt(block, {5 + round.radius, 3, round.foot + round.height / 2});
+    const int roof = RoofOf(part);
+    const int members[] = {wall, roof};
+    const int labels[] = {1, 2};
+    GYX_TOPOL_make_feat_o_s options;
+    if (const int under = UnderOf(part)) {
+      options.unders = {under};
+      options.under_labels = {1};
+    }
+    options.type = GYX_feat_complex_c;
+    int feature = 0;
+    const GYX_error error = GYX_TOPOL_make_feat(members, labels, 2, part, options, &feature);
+    features[part] = feature;
+    return error ? FeatureProcedureCallbackStatusFailed : FeatureProcedureCallbackStatusOk;
+  }
+
+  // The feature's own faces go, and the faces round them close the gap.
+  FeatureProcedureCallbackStatus Remove(Part part) {
+    int count = 0;
+    SLB_tag* members = nullptr;
+    int* labels = nullptr;
+    if (GYX_FEAT_ask_topols(features[part], &count, &members, &labels)) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    const std::vector<int> faces(members, members + count);
+    SLB_MEMORY_free(members);
+    SLB_MEMORY_free(labels);
+    const GYX_error deleted = GYX_FEAT_delete(features[part]);
+    const GYX_error removed = GYX_FACE_delete(faces, GYX_FACE_delete_o_s{}, nullptr);
+    return deleted || removed ? FeatureProcedureCallbackStatusFailed
+                              : FeatureProcedureCallbackStatusOk;
+  }
+
+  std::map<int, int> features;
+  bool pinOnBoss = false;
+  bool capOnPin = false;
+};
+
+// ---- Taken off when the edit starts
+
+// The boss is edited; the pin and the cap go with it, found either together, or the cap only once
+// the pin has gone and left it standing on the boss's roof.
+struct StackCase {
+  const char* name;
+  bool capOnPin;
+  std::vector<std::string> removals;
+};
+
+class FeatureStackTest : public DependentFeatureScenarioTest,
+                         public testing::WithParamInterface<StackCase> {
+ protected:
+  FeatureStackTest() {
+    capOnPin = GetParam().capOnPin;
+    for (Part part : {kBoss, kPin, kCap}) Build(part);
+    Ok(api.OperationSetEditFeatures({features[kBoss]}));
+  }
+  static constexpr double kWhole = 240 + pi * (2 + 0.25 + 0.03125);
+};
+
+TEST_P(FeatureStackTest, EveryFeatureInTheWayGoesAtTheStartAndComesBackInOrder) {
+  ASSERT_TRUE(IsValidSolid(block, kWhole));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  EXPECT_EQ(application.calls, GetParam().removals);
+  EXPECT_TRUE(IsValidSolid(block, 240));
+  EXPECT_EQ(FaceAt(block, {1, 1, 4}), top);
+
+  application.calls.clear();
+  ExpectUpdated(api.OperationUpdate());
+  EXPECT_THAT(application.calls, ElementsAre("recreate b", "recreate p", "recreate c"));
+  EXPECT_TRUE(IsValidSolid(block, kWhole));
+  Ok(api.OperationEnd());
+}
+
+// The cap cannot be taken off after the pin has gone: the start is refused, and the pin is back.
+TEST_P(FeatureStackTest, AFeatureThatCannotGoLeavesTheStackAsItWas) {
+  const int pinRoof = RoofOf(kPin);
+  application.remove = [this](Part part) {
+    return part == kCap ? FeatureProcedureCallbackStatusFailed : Remove(part);
+  };
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  EXPECT_EQ(api.OperationStart().code, ResultTypeFeatureCallbackFailed);
+  EXPECT_EQ(application.calls.back(), "remove c");
+  EXPECT_TRUE(IsValidSolid(block, kWhole));
+  EXPECT_EQ(RoofOf(kPin), pinRoof);
+  EXPECT_EQ(FaceAt(block, {1, 1, 4}), top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stacks, FeatureStackTest,
+    testing::Values(StackCase{"FoundTogether", true, {"remove c", "remove p", "remove b"}},
+                    StackCase{
+                        "FoundOneAfterTheOther", false, {"remove p", "remove c", "remove b"}}),
+    [](const testing::TestParamInfo<StackCase>& info) { return info.param.name; });
+
+// ---- Met by the face change
+
+// The side is dragged in beneath the boss, which the edit did not know of: the change runs into
+// it, the application takes it off with the pin on its roof, and the change is made again.
+class FeatureInTheWayTest : public DependentFeatureScenarioTest {
+ protected:
+  FeatureInTheWayTest() {
+    pinOnBoss = true;
+    Build(kBoss);
+    Build(kPin);
+    bossWall = FaceAt(block, {6, 3, 5});
+    Ok(api.AddSelectedReference(Ref(side)));
+    Ok(api.OperationSetDragLinear({10, 3, 2}, {-1, 0, 0}, {10, 3, 2}));
+  }
+
+  Result<UpdateStatus> DragSideTo(double x) {
+    const Result<bool> configured = api.OperationConfigure();
+    if (configured.code || !configured.value) {
+      ADD_FAILURE() << "Configure failed: " << configured.code;
+      return {UpdateStatusSolveFailed, configured.code};
+    }
+    Ok(api.OperationStart());
+    EXPECT_THAT(application.calls, testing::IsEmpty());
+    Ok(api.OperationStepDragLinear({x, 3, 2}));
+    return api.OperationUpdate();
+  }
+
+  // As before the drag: the side where it was, the boss and the pin whole.
+  void ExpectUnchanged() {
+    EXPECT_TRUE(IsValidSolid(block, kWithBoth));
+    EXPECT_EQ(FaceAt(block, {10, 3, 2}), side);
+    EXPECT_EQ(FaceAt(block, {6, 3, 5}), bossWall);
+  }
+
+  static constexpr double kWithBoth = 240 + pi * (2 + 0.25);
+  int bossWall = 0;
+};
+
+TEST_F(FeatureInTheWayTest, IsTakenOffWithWhatStandsOnItAndMadeAgainAfterTheChange) {
+  ExpectUpdated(DragSideTo(5.5));
+  EXPECT_THAT(application.calls, ElementsAre("remove p", "remove b", "recreate b", "recreate p"));
+  EXPECT_TRUE(IsValidSolid(block, 5.5 * 6 * 4 + pi * (2 + 0.25)));
+  EXPECT_EQ(FaceAt(block, {5.5, 3, 2}), side);
+  Ok(api.OperationEnd());
+}
+
+TEST_F(FeatureInTheWayTest, AnApplicationThatWantsNoFeatureTakenOffHasTheChangeRefused) {
+  Ok(api.SetDiscoveredCPFUpdateBehaviour(DiscoveredCPFUpdateBehaviourTypeFail));
+  const Result<UpdateStatus> update = DragSideTo(5.5);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFurtherFeaturesFound);
+  EXPECT_THAT(application.calls, testing::IsEmpty());
+  ExpectUnchanged();
+}
+
+TEST_F(FeatureInTheWayTest, AFeatureThatCannotGoHasTheChangeRefused) {
+  application.remove = [this](Part part) {
+    return part == kBoss ? FeatureProcedureCallbackStatusFailed : Remove(part);
+  };
+  const Result<UpdateStatus> update = DragSideTo(5.5);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFeatureCallbackFailed);
+  EXPECT_THAT(application.calls, ElementsAre("remove p", "remove b"));
+  ExpectUnchanged();
+}
+
+// A journal that takes the removal over and leaves the boss in place: the change meets the boss a
+// second time, and is refused instead of going round for ever.
+TEST_F(FeatureInTheWayTest, AFeatureMetAgainAfterItWasToGoHasTheChangeRefused) {
+  static std::vector<bool> journal;
+  journal.clear();
+  StaticData::Settings().journalFeatureRemove = [](int, bool removed) {
+    journal.push_back(removed);
+    return true;
+  };
+  const Result<UpdateStatus> update = DragSideTo(5.5);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFurtherFeaturesFound);
+  EXPECT_THAT(journal, ElementsAre(false, true));
+  EXPECT_THAT(application.calls, testing::IsEmpty());
+  ExpectUnchanged();
+}
+
+}  // namespace
+}  // namespace ZELMO
