@@ -300,5 +300,56 @@ TEST_F(UpdatePatternsTest, AHoleDraggedAcrossRowsWithAHeldFirstHoleTurnsEveryRow
   }
 }
 
+// A whole row dragged across rows of holes whose parent changes its own spacing moves as one
+// piece, and the parent spaces its rows anew: the dragged row moves by the drag, a row stays, and
+// the rows keep even steps between them; no hole moves along its row.
+class RespacedParentTest : public UpdatePatternsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RespacedParentTest, AWholeRowDraggedAcrossRespacesTheRows) {
+  constexpr double kDrag = 0.2;
+  const int dragged = GetParam();
+  Pattern* const parent = MakeRowsOfHoles();
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 2);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+
+  const auto centreY = [](int row) { return (row + 0.5) * kPlateCell; };
+  for (int column = 0; column < kColumns; ++column) Select(holes[dragged * kColumns + column]);
+  const Vec at(0.5 * kPlateCell + kPlateHoleRadius, centreY(dragged), 1);
+  ASSERT_EQ(session->OperationSetDragLinear(at, Dir::YAxis(), at), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear(at + Vec(0, kDrag, 0)), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+
+  std::vector<double> y(holes.size());
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    utils.GetGeometryData(holes[cell], {.position = &position, .direction = &axis});
+    const double x = (cell % kColumns + 0.5) * kPlateCell;
+    EXPECT_TRUE(AreLinesCoincident(position, axis, {x, position.y, 0}, Dir::ZAxis()));
+    y[cell] = position.y;
+    EXPECT_NEAR(y[cell], y[cell - cell % kColumns], 1e-9);  // As the row's first hole.
+  }
+  const auto rowY = [&](int row) { return y[row * kColumns]; };
+  EXPECT_NEAR(rowY(dragged), centreY(dragged) + kDrag, 1e-9);
+  int fixedRow = 0;
+  while (fixedRow < kRows && std::abs(rowY(fixedRow) - centreY(fixedRow)) > 1e-9) ++fixedRow;
+  ASSERT_LT(fixedRow, kRows);
+  const double spacing = kPlateCell + kDrag / (dragged - fixedRow);
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_NEAR(rowY(row), centreY(fixedRow) + (row - fixedRow) * spacing, 1e-9) << row;
+  }
+}
+
+// The leading row, and the middle one.
+INSTANTIATE_TEST_SUITE_P(ByDraggedRow, RespacedParentTest, testing::Values(0, 1));
+
 }  // namespace
 }  // namespace ZELMOUNIT017
