@@ -13,6 +13,7 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_options.h"
 #include "foundation/feature_properties.h"
 #include "io/unit_access_data.h"
 #include "kernel/zelmo_body.h"
@@ -650,6 +651,121 @@ TEST_F(ConfigureManager2SheetMetalTest, AFlangeMeetingAnEndColumnChangesWithTheD
               nearMoves ? ContourFlangeEditTypeRow : ContourFlangeEditTypeColumn);
     EXPECT_EQ(editTypes.at(far), ContourFlangeEditTypeRow);
   }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// The tray whose corner bends hold their end caps, which meet at the edge x = y = 47 on the base,
+// configured as an update configures it for a drag of the x wall's top up, so that the expansion
+// reaches the walls' ends beside the caps. The test keeps the manager to read what it found.
+class PlateWidthTest : public SessionTest {
+ protected:
+  explicit PlateWidthTest(double xWallEnd = SheetMetalTray::kWallEnd)
+      : tray(SheetMetalTrayShape{.capsInBends = true, .xWallEnd = xWallEnd}) {}
+  ~PlateWidthTest() override {
+    if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
+      update->SetConfigureManager(nullptr);
+    }
+  }
+
+  void ConfigureDragOf(Tag face, const Vec& direction) {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->SetAllowCallbackBendConstructions(true);
+    Select(face);
+    ASSERT_EQ(session->OperationSetDragLinear({}, direction, {}), ResultTypeOk);
+    if (!session->GetUpdateManager()) session->CreateUpdateManager();
+    UpdateManager* update = session->GetUpdateManager();
+    update->CreateSolver();
+    OperationsManager& operations = *session->GetOperationsManager();
+    manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+        session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
+    ASSERT_NE(manager_, nullptr);
+    update->SetConfigureManager(manager_.get());
+    ASSERT_TRUE(update->ConstructReplacementLookup(operations) &&
+                update->InitialiseProfileData(result) && update->InitialiseSketchData(result));
+    ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
+  }
+
+  // Whether a do-not-move rule holds the face.
+  bool HeldStill(Tag face) const {
+    const std::vector<ConfigureRule>& rules = manager_->TestGetConfigureRuleVector();
+    return std::any_of(rules.begin(), rules.end(), [&](const ConfigureRule& rule) {
+      return rule.GetType() == RuleTypeDoNotMove && rule.GetSLBEntity() == face;
+    });
+  }
+
+  // The one configuration found, between the two caps, on the base and along the caps' edge.
+  PlateWidthConfiguration OnlyConfiguration() const {
+    const auto& configurations = manager_->TestGetPlateWidthConfigurations();
+    EXPECT_EQ(configurations.size(), 1u);
+    if (configurations.empty()) return {};
+    const auto& [key, configuration] = *configurations.begin();
+    EXPECT_EQ(key, std::pair(std::min(tray.xCap, tray.yCap), std::max(tray.xCap, tray.yCap)));
+    EXPECT_EQ(configuration.basePlate, tray.base);
+    std::vector<Tag> vertices;
+    utils.GetEdgeVertices(configuration.intersectionEdge, vertices);
+    std::vector<double> heights;
+    for (Tag vertex : vertices) {
+      const Vec point = utils.VertexGetPoint(vertex);
+      EXPECT_NEAR(point.x, SheetMetalTray::kBendEnd, 1e-9);
+      EXPECT_NEAR(point.y, SheetMetalTray::kBendEnd, 1e-9);
+      heights.push_back(point.z);
+    }
+    std::sort(heights.begin(), heights.end());
+    EXPECT_THAT(heights, ElementsAre(0, kSheetThickness));
+    return configuration;
+  }
+
+  // The thickness face that each cap holds, in the order of the caps' tags.
+  std::pair<Tag, Tag> InCapOrder(Tag xFace, Tag yFace) const {
+    return tray.xCap < tray.yCap ? std::pair(xFace, yFace) : std::pair(yFace, xFace);
+  }
+
+  const SLBUtils utils;
+  SheetMetalTray tray;
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+// Dragged out, a wall takes its thickness faces with it, but the ends beside the corner's caps
+// hold the walls' full width: each is held still, which its plane allows while the wall slides
+// along it.
+TEST_F(PlateWidthTest, TheEndsBesideTheCornersCapsHoldTheWallsWidth) {
+  ASSERT_NO_FATAL_FAILURE(ConfigureDragOf(tray.xWallInside, {1, 0, 0}));
+  const PlateWidthConfiguration configuration = OnlyConfiguration();
+  EXPECT_EQ(configuration.thicknessFaceCandidates, InCapOrder(tray.xWallEnd, tray.yWallEnd));
+  EXPECT_TRUE(manager_->IsPlateWidthThicknessFace(tray.xWallEnd));
+  EXPECT_TRUE(manager_->IsPlateWidthThicknessFace(tray.yWallEnd));
+  EXPECT_FALSE(manager_->IsPlateWidthThicknessFace(tray.xWallTop));
+  EXPECT_TRUE(HeldStill(tray.xWallEnd));
+  EXPECT_TRUE(HeldStill(tray.yWallEnd));
+}
+
+// The end being dragged is no longer pure to its wall, so it is not held; the configuration that
+// names it is found all the same.
+TEST_F(PlateWidthTest, ADraggedEndIsNotHeld) {
+  ASSERT_NO_FATAL_FAILURE(ConfigureDragOf(tray.xWallEnd, {0, 1, 0}));
+  EXPECT_EQ(OnlyConfiguration().thicknessFaceCandidates, InCapOrder(tray.xWallEnd, tray.yWallEnd));
+  EXPECT_FALSE(manager_->TestGetPlateWidthThicknessFaces().at(tray.xWallEnd));
+  EXPECT_FALSE(HeldStill(tray.xWallEnd));
+}
+
+// An x wall that ends in the y wall's inner plane lies on a layer of the plate across the other
+// bend: its end is dropped, and only the y wall's end holds a width.
+class PlateWidthOnALayerTest : public PlateWidthTest {
+ protected:
+  PlateWidthOnALayerTest() : PlateWidthTest(SheetMetalTray::kWallInner) {}
+};
+
+TEST_F(PlateWidthOnALayerTest, AnEndInTheOtherWallsLayerIsDropped) {
+  ASSERT_NO_FATAL_FAILURE(ConfigureDragOf(tray.yWallInside, {0, 1, 0}));
+  EXPECT_EQ(OnlyConfiguration().thicknessFaceCandidates, InCapOrder(kNullTag, tray.yWallEnd));
+  EXPECT_FALSE(manager_->IsPlateWidthThicknessFace(tray.xWallEnd));
+  EXPECT_TRUE(HeldStill(tray.yWallEnd));
+  EXPECT_FALSE(HeldStill(tray.xWallEnd));
 }
 
 }  // namespace

@@ -50,6 +50,31 @@ Tag JoinPlates(Tag body, Tag plate, Tag otherPlate, int identifier, Tag inner, T
   return joint;
 }
 
+// A bend feature whose end caps belong to it beside its cylinders: the caps carry labels of their
+// own, and each under its place in the list.
+Tag JoinPlatesOverCaps(Tag body, Tag plate, Tag otherPlate, int identifier,
+                       const std::vector<Tag>& cylinders, const std::vector<Tag>& caps,
+                       const std::vector<Tag>& unders) {
+  const Tag joint = ToolkitPlateMakeJoint(kToolkitVersion, plate, otherPlate, identifier,
+                                          {.has_radius = true,
+                                           .radius = kSheetBendRadius,
+                                           .axis_type = GYX_joint_axis_inside_offset_c});
+  std::vector<Tag> members = cylinders;
+  std::vector<int> labels(cylinders.size(), 1);
+  for (std::size_t i = 0; i < caps.size(); ++i) {
+    members.push_back(caps[i]);
+    labels.push_back(static_cast<int>(i) + 2);
+  }
+  std::vector<int> underLabels;
+  for (std::size_t i = 0; i < unders.size(); ++i) underLabels.push_back(static_cast<int>(i) + 1);
+  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
+  // One canonical member for the cylinders, and one for each cap.
+  const int canonical = 1 + static_cast<int>(caps.size());
+  ToolkitTopolMakeFeat(parameters, members, labels, canonical, identifier * 10,
+                       {.unders = unders, .under_labels = underLabels, .type = GYX_feat_complex_c});
+  return joint;
+}
+
 }  // namespace
 
 SheetMetalPlate::SheetMetalPlate(bool turned) {
@@ -265,11 +290,12 @@ SheetMetalSlottedBracket::SheetMetalSlottedBracket(double wallTilt) {
       {.unders = {footBottom, wallOutside}, .under_labels = {1, 2}, .type = GYX_feat_complex_c});
 }
 
-SheetMetalTray::SheetMetalTray(bool withNearWall) {
+SheetMetalTray::SheetMetalTray(const SheetMetalTrayShape& shape) {
   constexpr double kOuter = kWallInner + kSheetThickness;
   constexpr double kBendStart = kWallInner - kSheetBendRadius;
   constexpr double kBendTop = kSheetBendRadius + kSheetThickness;
   constexpr double kWallHeight = kWallTop - kBendTop;
+  const bool withNearWall = shape.nearWall;
   // The base with one bend and one wall, across x; turned a quarter about z for the others.
   const Corners profile = {{0, 0},
                            {kBendStart, 0, kQuarter},
@@ -285,7 +311,7 @@ SheetMetalTray::SheetMetalTray(bool withNearWall) {
   MoveBody(across, {kBendEnd, 0, 0});
   UniteBodies(body, across);
   // The walls run on past the bends' ends.
-  UniteBodies(body, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
+  UniteBodies(body, MakeBlock(kSheetThickness, shape.xWallEnd - kBendEnd, kWallHeight,
                               {kWallInner, kBendEnd, kBendTop}));
   UniteBodies(body, MakeBlock(kWallEnd - kBendEnd, kSheetThickness, kWallHeight,
                               {kBendEnd, kWallInner, kBendTop}));
@@ -310,27 +336,50 @@ SheetMetalTray::SheetMetalTray(bool withNearWall) {
   yWallOutside = FaceAt(body, {middle, kOuter, up});
   xWallTop = FaceAt(body, {kWallInner + 1, middle, kWallTop});
   yWallTop = FaceAt(body, {middle, kWallInner + 1, kWallTop});
-  xWallEnd = FaceAt(body, {kWallInner + 1, kWallEnd, up});
+  xWallEnd = FaceAt(body, {kWallInner + 1, shape.xWallEnd, up});
   yWallEnd = FaceAt(body, {kWallEnd, kWallInner + 1, up});
 
   base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
   std::vector<Tag> xBorders = {xWallTop, xWallEnd};
+  std::vector<Tag> yBorders = {yWallTop, yWallEnd};
   if (withNearWall) {
     xWallNearEnd = FaceAt(body, {kWallInner + 1, kNearEnd, up});
     xBorders.push_back(xWallNearEnd);
   }
+  if (shape.capsInBends) {
+    xWallStep = FaceAt(body, {kWallInner + 1, (kBendEnd + shape.xWallEnd) / 2, kBendTop});
+    yWallStep = FaceAt(body, {(kBendEnd + kWallEnd) / 2, kWallInner + 1, kBendTop});
+    xBorders.push_back(xWallStep);
+    yBorders.push_back(yWallStep);
+  }
   xWall = MakeSheetPlate(body, xWallOutside, xWallInside, xBorders, 2);
-  yWall = MakeSheetPlate(body, yWallOutside, yWallInside, {yWallTop, yWallEnd}, 3);
+  yWall = MakeSheetPlate(body, yWallOutside, yWallInside, yBorders, 3);
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
-  xJoint =
-      JoinPlates(body, base, xWall, 4, FaceAt(body, {kBendStart + inset, middle, kBendTop - inset}),
-                 FaceAt(body, {kBendStart + outerInset, middle, kBendTop - outerInset}),
-                 {baseBottom, xWallOutside});
-  yJoint =
-      JoinPlates(body, base, yWall, 5, FaceAt(body, {middle, kBendStart + inset, kBendTop - inset}),
-                 FaceAt(body, {middle, kBendStart + outerInset, kBendTop - outerInset}),
-                 {baseBottom, yWallOutside});
+  const Tag xInner = FaceAt(body, {kBendStart + inset, middle, kBendTop - inset});
+  const Tag xOuter = FaceAt(body, {kBendStart + outerInset, middle, kBendTop - outerInset});
+  const Tag yInner = FaceAt(body, {middle, kBendStart + inset, kBendTop - inset});
+  const Tag yOuter = FaceAt(body, {middle, kBendStart + outerInset, kBendTop - outerInset});
+  if (shape.capsInBends) {
+    // Half way round each bend, in the plane of its end at the corner.
+    const double onCap = (kSheetBendRadius + kSheetThickness / 2) * std::numbers::sqrt2 / 2;
+    xCap = FaceAt(body, {kBendStart + onCap, kBendEnd, kBendTop - onCap});
+    yCap = FaceAt(body, {kBendEnd, kBendStart + onCap, kBendTop - onCap});
+    xJoint = JoinPlatesOverCaps(body, base, xWall, 4, {xOuter, xInner}, {xCap},
+                                {baseBottom, xWallOutside, xWallStep});
+    yJoint = JoinPlatesOverCaps(body, base, yWall, 5, {yOuter, yInner}, {yCap},
+                                {baseBottom, yWallOutside, yWallStep});
+  } else {
+    xJoint = JoinPlates(body, base, xWall, 4, xInner, xOuter, {baseBottom, xWallOutside});
+    yJoint = JoinPlates(body, base, yWall, 5, yInner, yOuter, {baseBottom, yWallOutside});
+  }
+  const auto feature = [&](int identifier) {
+    std::vector<Tag> found;
+    ToolkitPartFindFeats(body, identifier, found);
+    return found.empty() ? kNullTag : found.front();
+  };
+  xBend = feature(40);
+  yBend = feature(50);
   if (!withNearWall) return;
   nearWallInside = FaceAt(body, {middle, kNearInner, up});
   nearWallOutside = FaceAt(body, {middle, nearOuter, up});
@@ -549,31 +598,6 @@ SheetMetalLippedBox::SheetMetalLippedBox() {
 }
 
 namespace {
-
-// A bend feature whose end caps belong to it beside its cylinders: the caps carry labels of their
-// own, and each under its place in the list.
-Tag JoinPlatesOverCaps(Tag body, Tag plate, Tag otherPlate, int identifier,
-                       const std::vector<Tag>& cylinders, const std::vector<Tag>& caps,
-                       const std::vector<Tag>& unders) {
-  const Tag joint = ToolkitPlateMakeJoint(kToolkitVersion, plate, otherPlate, identifier,
-                                          {.has_radius = true,
-                                           .radius = kSheetBendRadius,
-                                           .axis_type = GYX_joint_axis_inside_offset_c});
-  std::vector<Tag> members = cylinders;
-  std::vector<int> labels(cylinders.size(), 1);
-  for (std::size_t i = 0; i < caps.size(); ++i) {
-    members.push_back(caps[i]);
-    labels.push_back(static_cast<int>(i) + 2);
-  }
-  std::vector<int> underLabels;
-  for (std::size_t i = 0; i < unders.size(); ++i) underLabels.push_back(static_cast<int>(i) + 1);
-  FeatureMultipleBodyParameters parameters = SingleBodyParameters(kToolkitVersion, body);
-  // One canonical member for the cylinders, and one for each cap.
-  const int canonical = 1 + static_cast<int>(caps.size());
-  ToolkitTopolMakeFeat(parameters, members, labels, canonical, identifier * 10,
-                       {.unders = unders, .under_labels = underLabels, .type = GYX_feat_complex_c});
-  return joint;
-}
 
 // The free plane through the point, imprinted on the body and deleted again.
 void ImprintPlaneAt(Tag body, const Vec& point, const Dir& normal) {

@@ -129,8 +129,22 @@ struct SheetMetalShelf {
 // stops 0.5 short of the other's inner plane. The bends stop at 47, short of the corner. With a
 // near wall, the base is bent down at y = 0 too, into a third wall with inner plane y = -3, whose
 // corner with the wall at x = 50 is alike.
+//
+// With caps in the bends, the two bends' features hold, beside their cylinders, their end caps at
+// the corner (the x bend's in the plane y = 47, the y bend's in x = 47), which share the edge
+// x = y = 47 on the base; and the steps at z = 5 under the walls' ends, past the bends, are
+// border faces of the walls. The x wall may end elsewhere than 49.5: at 50 its end lies in the
+// y wall's inner plane.
+struct SheetMetalTrayShape {
+  bool nearWall = false;
+  bool capsInBends = false;
+  double xWallEnd = 49.5;
+};
+
 struct SheetMetalTray {
-  explicit SheetMetalTray(bool withNearWall = false);
+  explicit SheetMetalTray(bool withNearWall = false)
+      : SheetMetalTray(SheetMetalTrayShape{.nearWall = withNearWall}) {}
+  explicit SheetMetalTray(const SheetMetalTrayShape& shape);
 
   static constexpr double kWallInner = 50, kWallEnd = 49.5, kBendEnd = 47, kWallTop = 20;
   static constexpr double kNearInner = -3, kNearEnd = -2.5;
@@ -145,6 +159,9 @@ struct SheetMetalTray {
   // The x wall ends at y = 49.5 (and at y = -2.5 beside a near wall), the y and near walls at
   // x = 49.5.
   Tag xWallEnd = kNullTag, yWallEnd = kNullTag, nearWallEnd = kNullTag, xWallNearEnd = kNullTag;
+  // With caps in the bends: the bends' features, their caps at the corner, and the steps.
+  Tag xBend = kNullTag, yBend = kNullTag, xCap = kNullTag, yCap = kNullTag;
+  Tag xWallStep = kNullTag, yWallStep = kNullTag;
 };
 
 // A box: a square base plate (bottom z = 0, top z = 2) bent up at all four edges into walls 20
