@@ -20,6 +20,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
+#include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
 #include "solver/operations/offset_faces_op.h"
@@ -751,6 +752,37 @@ TEST_F(PlateWidthTest, ADraggedEndIsNotHeld) {
   EXPECT_EQ(OnlyConfiguration().thicknessFaceCandidates, InCapOrder(tray.xWallEnd, tray.yWallEnd));
   EXPECT_FALSE(manager_->TestGetPlateWidthThicknessFaces().at(tray.xWallEnd));
   EXPECT_FALSE(HeldStill(tray.xWallEnd));
+}
+
+// With both bends' heal planes on the base, each held end also keeps its distance from the caps'
+// edge, and the two heal planes go to the solver with that edge.
+TEST_F(PlateWidthTest, WithHealPlanesOnTheBaseEachEndKeepsItsDistanceFromTheCapsEdge) {
+  PlateConstruction* construction = PlateConstruction::Create(session, tray.base);
+  ASSERT_NE(construction, nullptr);
+  std::vector<Object*> healPlanes;
+  for (Tag joint : {tray.xJoint, tray.yJoint}) {
+    healPlanes.push_back(construction->GetOrCreateHealPlane(joint));
+    ASSERT_NE(healPlanes.back(), nullptr);
+  }
+  ASSERT_NO_FATAL_FAILURE(ConfigureDragOf(tray.xWallInside, {1, 0, 0}));
+  const Tag edge = OnlyConfiguration().intersectionEdge;
+
+  std::vector<const ConfigureFoundData*> records;
+  for (const ConfigureFoundData& record : manager_->GetFoundData().GetDataVector()) {
+    if (record.GetType() == ConfigureFoundDataTypeHealPlanes) records.push_back(&record);
+  }
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->GetEntityTag(), edge);
+  EXPECT_THAT(records[0]->GetHealPlanes(), UnorderedElementsAre(healPlanes[0], healPlanes[1]));
+
+  std::vector<std::pair<Tag, Tag>> kept;
+  for (const ConfigureRule& rule : manager_->TestGetConfigureRuleVector()) {
+    if (rule.GetType() != RuleTypeKeepDistance) continue;
+    EXPECT_FALSE(rule.IsExternallyVisible());
+    kept.emplace_back(rule.GetSLBEntity(0), rule.GetSLBEntity(1));
+  }
+  EXPECT_THAT(kept,
+              UnorderedElementsAre(std::pair(tray.xWallEnd, edge), std::pair(tray.yWallEnd, edge)));
 }
 
 // An x wall that ends in the y wall's inner plane lies on a layer of the plate across the other

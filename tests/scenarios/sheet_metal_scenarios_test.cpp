@@ -75,7 +75,7 @@ TEST_F(TrayScenarioTest, ACornerNamesTheEndsOfBothWalls) {
 // What an application does with its bends while the engine changes the faces round them. Before,
 // it takes each bend away and leaves the sharp edges where its plates' layers meet; after, it rolls
 // the bend's two cylinders along those edges again and makes the bend's feature anew, under the
-// same identifier and on the same unders.
+// same identifier, on the same unders and holding the same caps, which stay while it is away.
 class ApplicationBends {
  public:
   // The layer faces that each cylinder of the bend of that identifier joins, and its radius.
@@ -94,10 +94,22 @@ class ApplicationBends {
     Bend& bend = found->second;
     bend.members = Labelled::Of(&GYX_FEAT_ask_topols, feature);
     bend.unders = Labelled::Of(&GYX_FEAT_ask_unders, feature);
+    // The cylinders go; caps that the feature holds beside them stay, to be held again.
+    std::vector<SLB_tag> cylinders;
+    bend.caps = {};
+    for (std::size_t i = 0; i < bend.members.tags.size(); ++i) {
+      const SLB_tag member = bend.members.tags[i];
+      if (IsCylinder(member)) {
+        cylinders.push_back(member);
+      } else {
+        bend.caps.tags.push_back(member);
+        bend.caps.labels.push_back(bend.members.labels[i]);
+      }
+    }
     GYX_FACE_delete_o_s options;
-    options.blend_faces = bend.members.tags;
+    options.blend_faces = cylinders;
     return Status(GYX_FEAT_delete(feature) == SLB_ERROR_none_c &&
-                  GYX_FACE_delete(bend.members.tags, options, nullptr) == SLB_ERROR_none_c);
+                  GYX_FACE_delete(cylinders, options, nullptr) == SLB_ERROR_none_c);
   }
 
   static FeatureProcedureCallbackStatus Recreate(int, int, int, int identifier, int) {
@@ -112,15 +124,19 @@ class ApplicationBends {
         SLB_EDGE_make_blends(std::array{outerEdge}, shape.outerRadius) != SLB_ERROR_none_c) {
       return FeatureProcedureCallbackStatusFailed;
     }
-    const std::vector<SLB_tag> members = {FaceBetween(shape.outerLayers),
-                                          FaceBetween(shape.innerLayers)};
+    std::vector<SLB_tag> members = {FaceBetween(shape.outerLayers), FaceBetween(shape.innerLayers)};
+    std::vector<int> labels(members.size(), 1);
+    members.insert(members.end(), bend.caps.tags.begin(), bend.caps.tags.end());
+    labels.insert(labels.end(), bend.caps.labels.begin(), bend.caps.labels.end());
     GYX_TOPOL_make_feat_o_s options;
     options.unders = bend.unders.tags;
     options.under_labels = bend.unders.labels;
     options.type = GYX_feat_complex_c;
     SLB_tag feature = SLB_null_tag;
-    return Status(GYX_TOPOL_make_feat(members, std::vector(members.size(), 1), 1, identifier,
-                                      options, &feature) == SLB_ERROR_none_c);
+    // One canonical member for the cylinders, and one for each cap.
+    const int canonical = 1 + static_cast<int>(bend.caps.tags.size());
+    return Status(GYX_TOPOL_make_feat(members, labels, canonical, identifier, options, &feature) ==
+                  SLB_ERROR_none_c);
   }
 
  private:
@@ -144,7 +160,7 @@ class ApplicationBends {
   };
   struct Bend {
     Definition definition;
-    Labelled members, unders;
+    Labelled members, unders, caps;
   };
 
   static std::map<int, Bend>& bends() {
@@ -578,6 +594,87 @@ TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
   Ok(api.RollToMark(mark));
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
+
+// The tray whose corner bends hold their end caps, which meet on the base at x = y = 47, edited as
+// an application edits it: it makes each bend again, on the same caps. Beside the caps, each
+// wall's end holds its wall's full width: a wall dragged out slides along its held end, which
+// stays where it was, and the other wall's end stays too. Only the base grows, by a strip of the
+// drag under the moved bend. So it is with and without the bends' heal planes on the base.
+class CappedTrayEditScenarioTest : public SheetMetalScenarioTest,
+                                   public testing::WithParamInterface<bool> {
+ protected:
+  using Tray = ZELMOUNIT017::SheetMetalTray;
+  static constexpr double kDrag = 1;
+  static constexpr double kMiddle = 23.5, kUp = 12.5;  // Inside both walls, half way up.
+
+  void SetUp() override {
+    SheetMetalScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetAllowCallbackBendConstructions(true));
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const double outer = kSheetBendRadius + kSheetThickness;
+    ApplicationBends::Define(40, {.innerLayers = {tray.baseTop, tray.xWallInside},
+                                  .outerLayers = {tray.baseBottom, tray.xWallOutside},
+                                  .innerRadius = kSheetBendRadius,
+                                  .outerRadius = outer});
+    ApplicationBends::Define(50, {.innerLayers = {tray.baseTop, tray.yWallInside},
+                                  .outerLayers = {tray.baseBottom, tray.yWallOutside},
+                                  .innerRadius = kSheetBendRadius,
+                                  .outerRadius = outer});
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+    // With heal planes of both bends on the base, the ends also keep their distance from the
+    // caps' edge.
+    if (GetParam()) {
+      const int construction = Ok(api.CreatePlateConstruction(tray.base));
+      for (const Tag joint : {tray.xJoint, tray.yJoint}) {
+        Ok(api.PlateConstructionGetHealPlane(construction, joint));
+      }
+    }
+  }
+
+  Tray tray{ZELMOUNIT017::SheetMetalTrayShape{.capsInBends = true}};
+  const double volume = BodyVolume(tray.body);
+};
+
+TEST_P(CappedTrayEditScenarioTest, DraggingAWallOutKeepsBothWallsEndsWhereTheyWere) {
+  for (const bool xWall : {true, false}) {
+    SCOPED_TRACE(xWall);
+    // Points given as for the x wall, swapped in x and y for the y wall.
+    const auto at = [&](double x, double y, double z) {
+      return xWall ? SLB_vector_s{x, y, z} : SLB_vector_s{y, x, z};
+    };
+    const auto position = [&](double x, double y, double z) {
+      const SLB_vector_s point = at(x, y, z);
+      return Position{point.x, point.y, point.z};
+    };
+    const int mark = Ok(api.CreateMark());
+    const Position from = position(Tray::kWallInner, kMiddle, kUp);
+    Ok(api.AddSelectedReference(Ref(xWall ? tray.xWallInside : tray.yWallInside)));
+    Ok(api.OperationSetDragLinear(from, xWall ? Direction{1, 0, 0} : Direction{0, 1, 0}, from));
+    ExpectUpdated(Run([&] {
+      Ok(api.OperationStepDragLinear(position(Tray::kWallInner + kDrag, kMiddle, kUp)));
+    }));
+
+    const int body = tray.body;
+    const double moved = Tray::kWallInner + kDrag;
+    EXPECT_EQ(FaceAt(body, at(moved, kMiddle, kUp)), xWall ? tray.xWallInside : tray.yWallInside);
+    EXPECT_EQ(FaceAt(body, at(moved + 1, Tray::kWallEnd, kUp)),
+              xWall ? tray.xWallEnd : tray.yWallEnd);
+    EXPECT_EQ(FaceAt(body, at(Tray::kWallEnd, Tray::kWallInner + 1, kUp)),
+              xWall ? tray.yWallEnd : tray.xWallEnd);
+    const double baseGrowth = kDrag * Tray::kBendEnd * ZELMOUNIT017::kSheetThickness;
+    EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth));
+
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+    EXPECT_TRUE(IsValidSolid(body, volume));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithHealPlanes, CappedTrayEditScenarioTest, testing::Bool());
 
 // The lipped box's four walls and lips as a closed contour flange of two rows round its base, a
 // corner of fixed gap between each wall and the next. The application takes every bend away and
