@@ -103,18 +103,8 @@ bool ConfigureManager::FindEquivalentRule(const ConfigureRule& rule, ConfigureRu
       internal == ConfigureRule::InternalRuleTypeKeepWrapCutRigidToConnector) {
     return false;
   }
-  std::vector<Reference*> references;
-  GetInteraction()->FindInReferenceMap(entity, nullptr, references);
-  if (references.size() != 1) return false;
-  Reference* reference = references.front();
-  std::vector<EquivalenceClass*> classes;
-  reference->GetEquivalenceClasses(classes);
-  if (classes.size() != 1) return false;
-  EquivalenceClass* equivalenceClass = classes.front();
-  if (equivalenceClass->GetHeadReference() != reference &&
-      FoundDataMember::IsMembershipRelaxed(reference, equivalenceClass)) {
-    return false;
-  }
+  EquivalenceClass* equivalenceClass = GetRuleSharingEquivalenceClass(entity);
+  if (!equivalenceClass) return false;
   // The first rule of a type on a class stands for the later ones on its other members.
   std::map<RuleType, ConfigureRule>& stored = classRules_[equivalenceClass->GetTag()];
   auto standing = stored.find(rule.GetType());

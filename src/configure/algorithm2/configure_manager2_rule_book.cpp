@@ -233,16 +233,8 @@ bool ConfigureManager2::FindEquivalentRule(const ConfigureRule& rule, ConfigureR
       internal == RuleData::InternalRuleTypeKeepWrapCutRigidToConnector) {
     return false;
   }
-  Reference* reference = OnlyReference(GetInteraction(), RefDefPair{entity, nullptr});
-  if (!reference) return false;
-  std::vector<EquivalenceClass*> classes;
-  reference->GetEquivalenceClasses(classes);
-  if (classes.size() != 1) return false;
-  EquivalenceClass* equivalenceClass = classes.front();
-  if (equivalenceClass->GetHeadReference() != reference &&
-      FoundDataMember::IsMembershipRelaxed(reference, equivalenceClass)) {
-    return false;
-  }
+  EquivalenceClass* equivalenceClass = GetRuleSharingEquivalenceClass(entity);
+  if (!equivalenceClass) return false;
   std::map<RuleType, ConfigureRule>& first = rules_.equivalenceClassRules[equivalenceClass->GetTag()];
   const auto standing = first.find(rule.GetType());
   if (standing == first.end()) {

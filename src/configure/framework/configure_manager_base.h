@@ -463,6 +463,10 @@ class ConfigureManagerBase {
   bool HasSectionCircleCoincidentWithCircle(Tag entity);
   bool IsRadiusUnconstrained(Tag entity);
   bool IsDependentOffsetOfReplacedEntity(Tag entity);
+  // The one equivalence class of the entity's one reference, through which the first rule of a
+  // type stands for the later ones on the class's other members; null when the entity has more or
+  // fewer, or when its membership of a class it does not head is relaxed.
+  EquivalenceClass* GetRuleSharingEquivalenceClass(Tag entity) const;
 
  protected:
   // The three flags that algorithm 1 raises for the test report.

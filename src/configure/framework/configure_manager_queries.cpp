@@ -11,6 +11,7 @@
 #include "finding/relationship_finder.h"
 #include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/non_persistent_object_manager.h"
@@ -280,6 +281,24 @@ void ConfigureManagerBase::AddCoincidentUnderGroup(const std::vector<Tag>& faces
     return;
   }
   coincidentUnderGroups_.push_back(faces);
+}
+
+// ---- Classes whose members share rules ----
+
+EquivalenceClass* ConfigureManagerBase::GetRuleSharingEquivalenceClass(Tag entity) const {
+  std::vector<Reference*> references;
+  GetInteraction()->FindInReferenceMap(entity, nullptr, references);
+  if (references.size() != 1) return nullptr;
+  Reference* reference = references.front();
+  std::vector<EquivalenceClass*> classes;
+  reference->GetEquivalenceClasses(classes);
+  if (classes.size() != 1) return nullptr;
+  EquivalenceClass* equivalenceClass = classes.front();
+  if (equivalenceClass->GetHeadReference() != reference &&
+      FoundDataMember::IsMembershipRelaxed(reference, equivalenceClass)) {
+    return nullptr;
+  }
+  return equivalenceClass;
 }
 
 // ---- Radii ----
