@@ -290,6 +290,41 @@ TEST_F(RectangleProfileScenarioTest, TheSecondAlgorithmMovesTheLongEdgeOutward) 
   EXPECT_EQ(type, SLB_BODY_type_wire_c);
 }
 
+// A profile of one circle of radius 3 about the origin in the xy plane, offset by 1 with its
+// direction given by a point of the circle and the way outward there, or inward: the circle keeps
+// its centre and its edge, and takes the radius 4, or 2.
+TEST_F(EditScenarioTest, AnOffsetCircleOfAProfileTakesTheRadiusTheGivenWayOut) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  SLB_CIRCLE_sf_s form;
+  form.radius = 3;
+  SLB_tag circle = SLB_null_tag;
+  ASSERT_EQ(SLB_CIRCLE_create(form, &circle), SLB_ERROR_none_c);
+  SLB_tag wire = SLB_null_tag;
+  ASSERT_EQ(SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{circle},
+                                       std::vector<SLB_interval_s>{{0, 2 * pi}}, {}, &wire, nullptr,
+                                       nullptr, nullptr),
+            SLB_ERROR_none_c);
+  Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int edge = EdgeAt(wire, {3, 0, 0});
+  for (const double outward : {1.0, -1.0}) {
+    SCOPED_TRACE(outward > 0 ? "outward" : "inward");
+    const int mark = Ok(api.CreateMark());
+    const int options = Ok(api.CreateOffsetFacesOptions());
+    OffsetDirectionData direction;
+    direction.SetEntityTag(edge);
+    direction.SetPosition({0, 3, 0});
+    direction.SetDirection({0, outward, 0});
+    Ok(api.OffsetFacesOptionsSetOffsetDirectionData(options, {direction}));
+    Ok(api.OperationSetDragOffsetValues({edge}, options));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({1})); }));
+    const double radius = 3 + outward;
+    EXPECT_EQ(EdgeAt(wire, {radius, 0, 0}), edge);
+    EXPECT_EQ(EdgeAt(wire, {0, -radius, 0}), edge);
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // A profile closed by a conic from (0, 0) to (2, 0) over its shoulder (1, 1) and a line back.
 int MakeConicProfileWire() {
   const ::SLBUtils utils;
