@@ -25,6 +25,7 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
 
 constexpr double kPlateX = 100;
 constexpr double kPlateY = 60;
@@ -146,6 +147,20 @@ TEST_F(RecognisedChamferTest, AnEqualCutOfATopEdgeIsOneChainStandingOnTheTopThen
   // Cut back 3 along the top and 2 down the side, the edge is no chamfer of equal setbacks.
   const SLB_tag unequal = MakeProfiledBar({{0, 0}, {30, 0}, {30, 18}, {27, 20}, {0, 20}}, 40);
   EXPECT_TRUE(Chains(unequal).IsEmpty());
+}
+
+// A groove splits the top of a bar in two; the front edges of the two halves, cut alike, give two
+// chamfers on one plane between one plane of top and the front: one chain of the two.
+TEST_F(RecognisedChamferTest, CutsOnOnePlaneAcrossAGrooveAreOneChain) {
+  const SLB_tag bar =
+      MakeProfiledBar({{0, 0}, {10, 0}, {10, 4}, {6, 4}, {6, 3}, {4, 3}, {4, 4}, {0, 4}}, 6);
+  const SLB_tag body = ChamferEdgesAt(bar, {{2, 0, 4}, {8, 0, 4}}, 1);
+  const Array<Array<ChamferData>> chains = Chains(body);
+  ASSERT_EQ(chains.GetSize(), 1);
+  std::vector<int> faces;
+  for (const ChamferData& chamfer : chains[0]) faces.push_back(chamfer.GetChamferFace());
+  EXPECT_THAT(faces,
+              UnorderedElementsAre(FaceAt(body, {2, 0.5, 3.5}), FaceAt(body, {8, 0.5, 3.5})));
 }
 
 TEST_F(RecognisedChamferTest, ThreeCutsAtACornerAndTheTriangleClosingThemAreOneChain) {
