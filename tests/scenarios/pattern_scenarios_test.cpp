@@ -1,12 +1,14 @@
 // Patterns of holes found through the API, from the holes that the hole finder reports: a grid with
 // a hole left out, holes round a disc, a square read both as a grid and as a circle, and rows in
-// step read as one row with gaps or, asked for patterns of patterns, as a row of rows.
+// step read as one row with gaps or, asked for patterns of patterns, as a row of rows, and radial
+// rows round a disc as a circle of rows.
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "support/engine/api_test.h"
 #include "support/shaping.h"
@@ -224,6 +226,42 @@ TEST_F(RowsInStepTest, AreARowOfRowsWhenPatternsOfPatternsAreAsked) {
   std::vector<int> places = outer.GetOccurrences().AsVector();
   std::ranges::sort(places);
   EXPECT_EQ(places, (std::vector<int>{9, 10, 11}));
+}
+
+// Four rows of three holes, 12, 20 and 28 from the middle of the disc and a quarter turn apart,
+// asked for patterns of patterns: four rows 8 apart, and one circle of the four rows round the
+// disc.
+TEST_F(PatternScenarioTest, RadialRowsRoundADiscAreACircleOfRows) {
+  SLB_tag disc = MakeCylinder(kDiscRadius, kPlateZ);
+  for (int k = 0; k < 4; ++k) {
+    const double angle = kPi / 2 * k;
+    for (const double radius : {12, 20, 28}) {
+      disc = DrillHole(disc, {radius * std::cos(angle), radius * std::sin(angle), kPlateZ + 1}, 2,
+                       kPlateZ + 2);
+    }
+  }
+  const Array<PatternData> patterns = Patterns(FoundHoles(disc, 12), true);
+  ASSERT_EQ(patterns.GetSize(), 5);
+  std::vector<int> holes;
+  for (int k = 0; k < 4; ++k) {
+    const PatternData& row = patterns[k];
+    EXPECT_EQ(row.GetShape(), PatternShapeLinear) << k;
+    EXPECT_EQ(row.GetXCount() * row.GetYCount(), 3) << k;
+    EXPECT_NEAR(row.GetXSpacing(), 8, kLength) << k;
+    // Along one of the disc's radii, which lie on the x and y axes.
+    const Direction& along = row.GetXDirection();
+    EXPECT_NEAR(std::abs(along.x) + std::abs(along.y), 1, kLength) << k;
+    EXPECT_NEAR(along.z, 0, kLength) << k;
+    holes.insert(holes.end(), row.GetOccurrences().begin(), row.GetOccurrences().end());
+  }
+  std::ranges::sort(holes);
+  EXPECT_EQ(holes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  const PatternData& circle = patterns[4];
+  EXPECT_EQ(circle.GetType(), PatternDataTypeCircular);
+  EXPECT_EQ(circle.GetShape(), PatternShapeCircular);
+  std::vector<int> rows = circle.GetOccurrences().AsVector();
+  std::ranges::sort(rows);
+  EXPECT_EQ(rows, (std::vector<int>{12, 13, 14, 15}));
 }
 
 }  // namespace
