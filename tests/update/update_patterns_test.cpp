@@ -8,6 +8,7 @@
 #include "configure/framework/configure_options.h"
 #include "foundation/line_plane_geometry.h"
 #include "model/relations/relation.h"
+#include "model/structures/circular_pattern.h"
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures/user_defined_pattern.h"
 #include "model/structures_test.h"
@@ -350,6 +351,89 @@ TEST_P(RespacedParentTest, AWholeRowDraggedAcrossRespacesTheRows) {
 
 // The leading row, and the middle one.
 INSTANTIATE_TEST_SUITE_P(ByDraggedRow, RespacedParentTest, testing::Values(0, 1));
+
+// Two bolt circles of three holes, a sixth of a turn apart, in a plate 60 by 30; each circle a
+// child pattern about its own axis, and the two a parent along x whose children's spacing may
+// change.
+class BoltCirclesTest : public SessionTest {
+ protected:
+  static constexpr double kBoltRadius = 8;
+  static constexpr double kHoleRadius = 1.5;
+  static constexpr double kStep = pi / 3;
+  static constexpr int kHoles = 3;
+
+  void SetUp() override {
+    std::vector<Inset> insets;
+    for (int cell = 0; cell < 2 * kHoles; ++cell) {
+      const Vec at = OnCircle(cell, kBoltRadius);
+      insets.push_back(RoundInset(at.x, at.y, kHoleRadius));
+    }
+    plate = MakeBlockWith(60, 30, 5, insets);
+    for (int cell = 0; cell < 2 * kHoles; ++cell) {
+      const Vec on = OnCircle(cell, kBoltRadius + kHoleRadius);
+      holes.push_back(FaceAt(plate, {on.x, on.y, 1}));
+    }
+    std::vector<Pattern*> circles;
+    for (int circle = 0; circle < 2; ++circle) {
+      Reference* axis = Ref(session->CreateLine(centres[circle], Dir::ZAxis(), result));
+      auto* pattern =
+          CircularPattern::CreateOpen(session, {Ref(holes[kHoles * circle])}, kHoles, kStep, axis);
+      for (int k = 1; k < kHoles; ++k) {
+        ASSERT_TRUE(pattern->SetOccurrence({Ref(holes[kHoles * circle + k])}, k));
+      }
+      circles.push_back(pattern);
+    }
+    Reference* xDir = Ref(session->CreateLine({}, Dir::XAxis(), result));
+    Reference* yDir = Ref(session->CreateLine({}, Dir::YAxis(), result));
+    auto* parent = RectangularPattern::Create(session, {circles[0]}, 2, 1, 30, 30, xDir, yDir);
+    ASSERT_TRUE(parent->SetOccurrence({circles[1]}, 1, 0));
+    parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  }
+
+  Vec OnCircle(int cell, double radius) const {
+    const double angle = (cell % kHoles) * kStep;
+    return centres[cell / kHoles] + Vec(std::cos(angle), std::sin(angle), 0) * radius;
+  }
+
+  const Vec centres[2] = {{15, 15, 0}, {45, 15, 0}};
+  Tag plate = kNullTag;
+  std::vector<Tag> holes;
+};
+
+// A hole of the second circle turned about its circle's axis turns the holes of both circles
+// alike: each keeps its place on its circle, the steps between them stay even, and the dragged
+// hole has turned by the drag.
+TEST_F(BoltCirclesTest, AHoleTurnedAboutItsCircleTurnsEveryCircleAlike) {
+  constexpr double kTurn = 0.05;
+  constexpr int kDragged = kHoles + 1;
+  const double volume = BodyVolume(plate);
+  Select(holes[kDragged]);
+  ASSERT_EQ(session->OperationSetDragRotate(centres[1], Vec(0, 0, 1)), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragRotate(kTurn), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+
+  std::vector<double> angles;
+  for (int cell = 0; cell < 2 * kHoles; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    utils.GetGeometryData(holes[cell], {.position = &position, .direction = &axis});
+    EXPECT_THAT(Vec(axis), IsNear(Vec(0, 0, 1)));
+    const Vec out = position - centres[cell / kHoles];
+    EXPECT_NEAR(std::hypot(out.x, out.y), kBoltRadius, 1e-9);
+    angles.push_back(std::atan2(out.y, out.x));
+  }
+  EXPECT_NEAR(angles[kDragged], (kDragged % kHoles) * kStep + kTurn, 1e-9);
+  const double step = angles[1] - angles[0];
+  for (int cell = 0; cell < 2 * kHoles; ++cell) {
+    EXPECT_NEAR(angles[cell], angles[0] + (cell % kHoles) * step, 1e-9) << cell;
+  }
+}
 
 }  // namespace
 }  // namespace ZELMOUNIT017
