@@ -46,7 +46,8 @@ int CompareBlendCaps(const BlendCaps& a, const BlendCaps& b) {
     }
     return rows;
   };
-  return FirstDifference({ByCount(a, b), Exactly(describe(a), describe(b))});
+  // Caps that differ anywhere answer 1, whichever of the two orders first.
+  return FirstDifference({ByCount(a, b), int{describe(a) != describe(b)}});
 }
 
 // A dead surface is not written, and so neither are its faces.

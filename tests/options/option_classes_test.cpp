@@ -412,6 +412,18 @@ TEST_F(OptionObjects, ComparisonsUseTolerancesAndIdentifiers) {
   f.SetMaintainShell(false);
   EXPECT_EQ(e.Compare(&f, Mode::kTypeOnly), 0);
   EXPECT_NE(e.Compare(&f, Mode::kTypeAndId), 0);
+
+  // Blend caps by count, then by the identifiers of their entities: caps that differ answer 1,
+  // whichever orders first.
+  DeleteFacesOptions g(nullptr), h(nullptr);
+  g.SetBlendCaps({{top, side, GYX_blend_delete_keep_yes_c}});
+  h.SetBlendCaps({{copy.top, copy.side, GYX_blend_delete_keep_yes_c}});
+  EXPECT_EQ(g.Compare(&h, Mode::kTypeOnly), 0);
+  h.SetBlendCaps({{copy.top, copy.side, GYX_blend_delete_keep_no_c}});
+  EXPECT_EQ(g.Compare(&h, Mode::kTypeOnly), 1);
+  EXPECT_EQ(h.Compare(&g, Mode::kTypeOnly), 1);
+  h.SetBlendCaps({});
+  EXPECT_EQ(h.Compare(&g, Mode::kTypeOnly), -1);
 }
 
 TEST_F(OptionObjects, ASetterThatStandsAloneIsUndoneToo) {
