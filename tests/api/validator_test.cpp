@@ -861,6 +861,8 @@ TEST_F(ValidatorTest, BlendRecordsNeedTwoOrThreeSidesInOneBody) {
       {"an under of another body",
        blend({{side}, {FaceAt(MakeBlock(1, 1, 1, {20, 0, 0}), {20.5, 0.5, 1})}}, {5.0, 5.0}),
        ResultTypeBadInput, ResultTypeBadInput, ResultTypeBadInput},
+      {"three sides with two orientations", blend({{side}, {bottom}, {side}}, {5.0, 5.0}),
+       ResultTypeOk, ResultTypeBadInput, ResultTypeBadInput},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
@@ -871,9 +873,21 @@ TEST_F(ValidatorTest, BlendRecordsNeedTwoOrThreeSidesInOneBody) {
   EXPECT_EQ(api.ValidateBuildBlendData({cases[0].data}, 1).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateCreateBlends({cases[0].data}, 1).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateCreateBlends({}, 0).code, ResultTypeBadInput);
-  // No blend label on the block's faces.
+  // Every blend face must lie in the body of the first.
+  BlendData elsewhere = cases[0].data;
+  elsewhere.SetBlendFace(FaceAt(MakeBlock(1, 1, 1, {20, 0, 0}), {20.5, 0.5, 1}));
+  EXPECT_EQ(api.ValidateBuildBlendData({cases[0].data, elsewhere}, 0).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateCreateBlends({cases[0].data, elsewhere}, 0).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateBlendDataUnders({cases[0].data, elsewhere}).code, ResultTypeBadInput);
+
+  // No blend label on the block's faces; a round is a blend face without one.
   EXPECT_EQ(api.ValidateDeleteBlends({top}, 0).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateExistingBlend(false, false, top).code, ResultTypeBadInput);
+  const int round =
+      FaceAt(MakeBlendedBlock(10, 6, 4, 1), {10 - 1 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  EXPECT_EQ(api.ValidateExistingBlend(false, true, round).code, ResultTypeOk);
+  EXPECT_EQ(api.ValidateExistingBlend(true, false, round).code, ResultTypeBadInput);
+  EXPECT_EQ(api.ValidateExistingBlend(true, true, top).code, ResultTypeBadInput);
 }
 
 TEST_F(ValidatorTest, FaceOperationsNeedFacesOfOneBodyEachOnce) {

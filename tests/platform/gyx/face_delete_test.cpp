@@ -208,4 +208,39 @@ TEST_P(FaceDeleteTest, CapsABlendWithTheWallAtAnEdgeOrAVertex) {
   }
 }
 
+// A pad under the blend from y = 20 to 40. Two caps on the blend delete the part that both doom:
+// keeping what is outside each wall deletes the 20 over the pad, and leaves two pieces of the blend
+// with a cap each, whichever cap comes first. A cap that dooms all that the other does and more
+// cuts nothing off, and two whose doomed parts do not meet leave nothing to delete: both refused,
+// in either order.
+TEST_P(FaceDeleteTest, DeletesWhatTwoCapsOnABlendBothDoom) {
+  Use(AddPad(MakeBlendedBlock(100, 60, 40, 10), {100, 20, 0}, {120, 40, 20}));
+  const double along = 10 * std::sqrt(0.5), section = 100 - 25 * kPi;
+  const double before = 240000 + 8000 - 60 * section;
+  const int faces = static_cast<int>(BodyFaces(body).size());
+  const SLB_tag blend = Face({90 + along, 10, 30 + along});
+  const auto delete2 = [&](const GYX_blend_delete_caps_s& first,
+                           const GYX_blend_delete_caps_s& second) {
+    return Delete({blend}, {.blend_faces = {blend}, .blend_caps = {first, second}});
+  };
+  const SLB_tag front = Edge({110, 20, 20}), back = Edge({110, 40, 20});
+  const SLB_tag beyond = Geometry(Surface(Plane{Frame::About({0, 10, 0}, kYAxis)}));
+  const GYX_blend_delete_caps_s keepFront{blend, front, GYX_blend_delete_keep_yes_c},
+      keepBack{blend, back, GYX_blend_delete_keep_yes_c},
+      inFront{blend, front, GYX_blend_delete_keep_no_c},
+      inBack{blend, back, GYX_blend_delete_keep_no_c},
+      pastTen{blend, beyond, GYX_blend_delete_keep_no_c};  // Dooms y > 10.
+
+  EXPECT_TRUE(Gives(delete2(keepFront, keepBack), faces + 3, before + 20 * section));
+  EXPECT_TRUE(Gives(delete2(keepBack, keepFront), faces + 3, before + 20 * section));
+  for (const auto& [first, second] : {std::pair{keepFront, pastTen},
+                                      {pastTen, keepFront},
+                                      {inFront, inBack},
+                                      {inBack, inFront}}) {
+    const GYX_error error = delete2(first, second);
+    EXPECT_EQ(error, GYX_ERROR_bad_blend_cap_c);
+    EXPECT_TRUE(IsRefused(error));
+  }
+}
+
 }  // namespace
