@@ -799,6 +799,8 @@ class UpdateManager {
   void CheckEntitiesAfterFeatureRemoval(const Tags& entities, ResultType& result);
   // Removes the features to recreate at start; takes the operation start mark.
   ResultType RemoveFeaturesForUpdate();
+  // Adds the features that the face change ran into, and those that the toolkit reaches from them,
+  // to the features to recreate; one that is there already is not added again.
   void AddDiscoveredFeaturesToRecreate();
   void RemoveDiscoveredProceduralFeatures(bool skip, ResultType& result);
 

@@ -24,6 +24,7 @@
 #include "solver/graph/solved_motion.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
+#include "update/feature_sort.h"
 #include "update/model.h"
 #include "update/profile_sweep_manager.h"
 #include "update/tracking_manager.h"
@@ -283,6 +284,8 @@ bool UpdateManager::PostUpdateModelRepair(bool postSolverOk, OperationsManager& 
     AddDiscoveredFeaturesToRecreate();
     const auto journal = ZELMO::StaticData::GetJournalFeatureRemoveCallback2();
     skipRemoval = journal && journal(interaction_->GetTag(), false);
+    // Every feature is in the model again here, so the order can be read from it.
+    if (!skipRemoval) FeatureSort::SortFeaturesInRecreateOrder(interaction_, recreateFeatures_);
   }
   if (repair) {
     TrackingManager* tracking = interaction_->GetTrackingManager();

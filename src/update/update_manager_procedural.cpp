@@ -291,7 +291,9 @@ void UpdateManager::CheckEntitiesAfterFeatureRemoval(const Tags& entities, Resul
 void UpdateManager::AddDiscoveredFeaturesToRecreate() {
   const SLBUtils& utils = interaction_->GetSLBUtils();
   const int version = interaction_->GetVersion();
+  // A feature that the update takes off already is taken off, and made again, once.
   std::set<Tag> collected;
+  for (const FeatureBodyId& listed : recreateFeatures_) collected.insert(listed.feature);
   for (const FeatureBodyId& discovered : discoveredProceduralFeatures_) {
     collected.insert(discovered.feature);
   }

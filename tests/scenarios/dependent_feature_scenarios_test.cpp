@@ -38,7 +38,7 @@ struct Application {
   std::vector<std::string> calls;
 } application;
 
-std::string Call(const char* what, int part) { return what + std::string(" ") + "0bpc"[part]; }
+std::string Call(const char* what, int part) { return what + std::string(" ") + "0bpcl"[part]; }
 
 class DependentFeatureScenarioTest : public ScenarioTest {
  protected:
@@ -250,6 +250,56 @@ TEST_F(FeatureInTheWayTest, AFeatureMetAgainAfterItWasToGoHasTheChangeRefused) {
   EXPECT_THAT(journal, ElementsAre(false, true));
   EXPECT_THAT(application.calls, testing::IsEmpty());
   ExpectUnchanged();
+}
+
+// A lug out of the dragged side, placed by the side and by the boss's roof. The edit takes it off
+// at the start; the change then runs into the boss, which reaches the lug too. The lug must be
+// taken off only once, and made again after the boss that it is placed by.
+class LugTest : public FeatureInTheWayTest {
+ protected:
+  static constexpr Part kLug = static_cast<Part>(4);
+
+  LugTest() {
+    application.recreate = [this](Part part) { return part == kLug ? BuildLug() : Build(part); };
+    BuildLug();
+  }
+
+  FeatureProcedureCallbackStatus BuildLug() {
+    int bossRoof = 0;
+    try {
+      bossRoof = RoofOf(kBoss);
+    } catch (const std::exception&) {
+      return FeatureProcedureCallbackStatusFailed;  // nothing to place it by
+    }
+    AddBoss(block, {sideX, 3, 1}, 0.5, 1, {1, 0, 0});
+    const int members[] = {FaceAt(block, {sideX + 0.5, 3.5, 1}),
+                           FaceAt(block, {sideX + 1, 3.2, 1})};
+    const int labels[] = {1, 2};
+    GYX_TOPOL_make_feat_o_s options;
+    options.unders = {FaceAt(block, {sideX, 1, 3}), bossRoof};
+    options.under_labels = {1, 2};
+    options.type = GYX_feat_complex_c;
+    int feature = 0;
+    const GYX_error error = GYX_TOPOL_make_feat(members, labels, 2, kLug, options, &feature);
+    features[kLug] = feature;
+    return error ? FeatureProcedureCallbackStatusFailed : FeatureProcedureCallbackStatusOk;
+  }
+
+  double sideX = 10;  // where the application finds the side
+};
+
+TEST_F(LugTest, AFeatureTakenOffAtTheStartIsTakenOffOnceAndComesBackAfterWhatPlacesIt) {
+  ASSERT_TRUE(IsValidSolid(block, kWithBoth + pi * 0.25));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  EXPECT_THAT(application.calls, ElementsAre("remove l"));
+  Ok(api.OperationStepDragLinear({5.5, 3, 2}));
+  sideX = 5.5;
+  ExpectUpdated(api.OperationUpdate());
+  EXPECT_THAT(application.calls, ElementsAre("remove l", "remove p", "remove b", "recreate b",
+                                             "recreate p", "recreate l"));
+  EXPECT_TRUE(IsValidSolid(block, 5.5 * 6 * 4 + pi * (2 + 0.25 + 0.25)));
+  Ok(api.OperationEnd());
 }
 
 }  // namespace
