@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -270,6 +271,30 @@ TEST_F(AlternateBodyScenarioTest, ADragOfTheTopIsMadeOnTheTwin) {
   EXPECT_TRUE(IsValidSolid(block, 240));
   EXPECT_EQ(FaceAt(block, {5, 3, 4}), top);
   EXPECT_EQ(Ok(api.ReferenceGetEntity(reference)), FaceAt(twin, {5, 3, 5}));
+}
+
+// A plate of three by three cells, each with a hole, whose middle hole is dragged 1 along x: the
+// plate's top and bottom, with ten loops each, change only near that hole. The hole moves alone and
+// the plate keeps its volume.
+TEST_F(DragScenarioTest, AHoleOfAPlateOfManyHolesMovesAlone) {
+  const int plate = MakePlateWithHoles(3, 3);
+  const double volume = 30 * 30 * kPlateThickness - 9 * std::numbers::pi * kPlateHoleRadius *
+                                                        kPlateHoleRadius * kPlateThickness;
+  const int middle = FaceAt(plate, {17, 15, 2.5});
+  const int beside = FaceAt(plate, {7, 15, 2.5});
+  Ok(api.AddSelectedReference(Ref(middle)));
+  Ok(api.OperationSetDragLinear({17, 15, 2.5}, {1, 0, 0}, {17, 15, 2.5}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({18, 15, 2.5}));
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  EXPECT_EQ(update.code, ResultTypeOk);
+  EXPECT_EQ(update.value, UpdateStatusUpdated);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(plate, volume));
+  EXPECT_EQ(FaceAt(plate, {18, 15, 2.5}), middle);
+  EXPECT_EQ(FaceAt(plate, {14, 15, 2.5}), middle);
+  EXPECT_EQ(FaceAt(plate, {7, 15, 2.5}), beside);
 }
 
 }  // namespace
