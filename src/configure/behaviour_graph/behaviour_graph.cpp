@@ -159,15 +159,21 @@ void BehaviourGraph::FindIdenticalRDPs(const RefDefPair& pair, std::set<Tag>& ta
   if (!interaction) return;
   const Reference* reference = interaction->FindInReferenceMap({pair.entity, nullptr}, false);
   if (!reference) return;
-  const std::vector<Object*> users = UsersOf(*reference);
-  if (!pair.instance) {
+  for (const EquivalenceClass* identical :
+       GetIdenticalClassesOfReference(*reference, pair.instance != nullptr)) {
+    InsertOtherTags(*identical, pair, tags);
+  }
+}
+
+std::vector<EquivalenceClass*> BehaviourGraph::GetIdenticalClassesOfReference(
+    const Reference& reference, bool placed) {
+  std::vector<EquivalenceClass*> classes;
+  const std::vector<Object*> users = UsersOf(reference);
+  if (!placed) {
     for (Object* user : users) {
-      if (const EquivalenceClass* identical = AsIdenticalClass(user)) {
-        InsertOtherTags(*identical, pair, tags);
-        return;
-      }
+      if (EquivalenceClass* identical = AsIdenticalClass(user)) return {identical};
     }
-    return;
+    return classes;
   }
   for (Object* user : users) {
     const EquivalenceClass* own = AsIdenticalClass(user);
@@ -176,13 +182,14 @@ void BehaviourGraph::FindIdenticalRDPs(const RefDefPair& pair, std::set<Tag>& ta
       const auto* classReference = dynamic_cast<EquivalenceClassReference*>(classUser);
       if (!classReference) continue;
       for (Object* holder : UsersOf(*classReference)) {
-        if (const EquivalenceClass* identical = AsIdenticalClass(holder)) {
-          InsertOtherTags(*identical, pair, tags);
+        if (EquivalenceClass* identical = AsIdenticalClass(holder)) {
+          classes.push_back(identical);
           break;
         }
       }
     }
   }
+  return classes;
 }
 
 std::vector<BehaviourNode*> BehaviourGraph::NodesOf(const std::vector<Tag>& entities) {

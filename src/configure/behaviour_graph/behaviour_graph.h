@@ -103,6 +103,11 @@ class BehaviourGraph {
   ConfigureManager2* GetOwner() const { return owner_; }
   // The tags of the identical classes' other members (test surface only).
   void FindIdenticalRDPs(const RefDefPair& pair, std::set<Tag>& tags) const;
+  // The identical classes that the reference's entity belongs to. An entity in no instance has
+  // the first identical class that uses its reference; a placed one is identical to the members
+  // of the identical classes that hold the class references of its own identical classes.
+  static std::vector<EquivalenceClass*> GetIdenticalClassesOfReference(const Reference& reference,
+                                                                       bool placed);
 
   // ---- Questions for objects and clusters, forwarded to the configure manager and its solver
   // (behaviour_graph_queries.cpp) ----

@@ -19,18 +19,6 @@ bool Holds(const std::vector<BehaviourNode*>& nodes, const BehaviourNode* node) 
   return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
 }
 
-EquivalenceClass* AsIdenticalClass(Object* object) {
-  auto* equivalenceClass = dynamic_cast<EquivalenceClass*>(object);
-  return equivalenceClass && equivalenceClass->IsIdenticalClass() ? equivalenceClass : nullptr;
-}
-
-std::vector<Object*> UsersOf(const ReferenceBase& reference) {
-  std::vector<Object*> users;
-  reference.GetObjects(users);
-  users.erase(std::remove(users.begin(), users.end(), nullptr), users.end());
-  return users;
-}
-
 }  // namespace
 
 // ---- Relation ----
@@ -173,32 +161,9 @@ void BehaviourGraphECObject::FindIdenticalClasses(BehaviourNode* node,
   const RefDefPair& pair = node->GetOwningRefDefPair();
   const Reference* reference = interaction->FindInReferenceMap(pair, false);
   if (!reference) return;
-  const std::vector<Object*> users = UsersOf(*reference);
-  if (!pair.instance) {
-    for (Object* user : users) {
-      if (EquivalenceClass* identical = AsIdenticalClass(user)) {
-        classes.push_back(identical);
-        return;
-      }
-    }
-    return;
-  }
-  // A placed entity is identical to the members of the identical classes that hold the class
-  // references of its own identical classes.
-  for (Object* user : users) {
-    const EquivalenceClass* own = AsIdenticalClass(user);
-    if (!own) continue;
-    for (Object* classUser : own->GetUsingObjects()) {
-      const auto* classReference = dynamic_cast<EquivalenceClassReference*>(classUser);
-      if (!classReference) continue;
-      for (Object* holder : UsersOf(*classReference)) {
-        if (EquivalenceClass* identical = AsIdenticalClass(holder)) {
-          classes.push_back(identical);
-          break;
-        }
-      }
-    }
-  }
+  const std::vector<EquivalenceClass*> identical =
+      BehaviourGraph::GetIdenticalClassesOfReference(*reference, pair.instance != nullptr);
+  classes.insert(classes.end(), identical.begin(), identical.end());
 }
 
 const std::vector<BehaviourNode*>& BehaviourGraphECObject::GetIdenticalClassNodes(
