@@ -208,6 +208,25 @@ TEST_P(FaceDeleteTest, CapsABlendWithTheWallAtAnEdgeOrAVertex) {
   }
 }
 
+// A pocket in the side under the blend, from y = 20 to 40, up to the blend's lower edge. A vertex
+// there, in the middle of the blend's long edge, caps it with the pocket's wall, whose outside is
+// over the pocket: keep deletes the 20 of the blend before the pocket. Doing the other would leave
+// the blend's part over the pocket with no under to heal onto.
+TEST_P(FaceDeleteTest, CapsABlendAtAVertexOfItsLongEdgeWithTheWallThere) {
+  Use(CutPocket(MakeBlendedBlock(100, 60, 40, 10), {90, 20, 10}, {101, 40, 30}));
+  const double along = 10 * std::sqrt(0.5), section = 100 - 25 * kPi;
+  const double before = 240000 - 4000 - 60 * section;
+  const SLB_tag blend = Face({90 + along, 10, 30 + along});
+  const auto capAt = [&](GYX_blend_delete_keep keep) {
+    return Delete({blend},
+                  {.blend_faces = {blend}, .blend_caps = {{blend, Vertex({100, 20, 30}), keep}}});
+  };
+  EXPECT_TRUE(Gives(capAt(GYX_blend_delete_keep_yes_c), 13, before + 20 * section));
+  const GYX_error error = capAt(GYX_blend_delete_keep_no_c);
+  EXPECT_EQ(error, GYX_ERROR_cannot_heal_c);
+  EXPECT_TRUE(IsRefused(error));
+}
+
 // A pad under the blend from y = 20 to 40. Two caps on the blend delete the part that both doom:
 // keeping what is outside each wall deletes the 20 over the pad, and leaves two pieces of the blend
 // with a cap each, whichever cap comes first. A cap that dooms all that the other does and more
