@@ -59,16 +59,15 @@ Ids CapFacesAt(const Draft& draft, Id blend, Tag entity) {
 
 }  // namespace
 
-Id CapBlendAt(Draft& draft, Id blend, Tag cappingEntity, bool keepFront) {
+OrientedSurface CapOf(const Draft& draft, Id blend, Tag cappingEntity, bool keepFront) {
   if (!IsA(cappingEntity, SLB_CLASS_edge) && !IsA(cappingEntity, SLB_CLASS_vertex)) {
-    return CapBlend(draft, blend, OrientedSurface::Of(cappingEntity), keepFront);
+    return OrientedSurface::Of(cappingEntity);
   }
   for (Id face : CapFacesAt(draft, blend, cappingEntity)) {
     Draft trial = draft;
     try {
-      const Id doomed = CapBlend(trial, blend, draft.Face(face).shape, keepFront);
-      draft = std::move(trial);
-      return doomed;
+      CapBlend(trial, blend, draft.Face(face).shape, keepFront);
+      return draft.Face(face).shape;
     } catch (const Failure&) {
       // Its surface misses the blend, or leaves nothing on one side: the next face may do.
     }

@@ -15,6 +15,10 @@ namespace {
 constexpr SLB_class kCappingClasses[] = {SLB_CLASS_face, SLB_CLASS_surf, SLB_CLASS_edge,
                                          SLB_CLASS_vertex};
 
+bool KeepsFront(const GYX_blend_delete_caps_s& cap) {
+  return cap.delete_type == GYX_blend_delete_keep_yes_c;
+}
+
 HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
   RequireToken(options.heal, GYX_heal_auto_c, GYX_heal_laminar_c);
   Require(options.mappings.empty() == options.methods.empty() &&
@@ -53,6 +57,24 @@ HealOptions ReadOptions(SLB_tags faces, const GYX_FACE_delete_o_s& options) {
   return heal;
 }
 
+// Cuts each blend of the draft's body that a cap names, and puts the part that goes in its place
+// among the doomed faces. Each cap is taken as it stands against the whole blend, so that a second
+// cap on one blend cuts the part that the first doomed with the same face whatever the order.
+void CapBlends(Draft& draft, Tags& doomed, const std::vector<GYX_blend_delete_caps_s>& caps) {
+  std::vector<std::pair<const GYX_blend_delete_caps_s*, OrientedSurface>> cuts;
+  for (const GYX_blend_delete_caps_s& cap : caps) {
+    if (BodyOf(cap.blend) != draft.Body()) continue;
+    cuts.emplace_back(&cap, CapOf(draft, cap.blend, cap.capping_entity, KeepsFront(cap)));
+  }
+  for (const auto& [cap, surface] : cuts) {
+    const auto place = std::ranges::find_if(doomed, [&](Id face) {
+      while (face < 0) face = draft.Face(face).lineage.splitFrom;
+      return face == cap->blend;
+    });
+    *place = CapBlend(draft, *place, surface, KeepsFront(*cap));
+  }
+}
+
 void LeaveOpen(Editor& editor, Tag body, const Tags& faces) {
   editor.DeleteFaces(faces);
   Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
@@ -82,15 +104,7 @@ std::map<GYX_delete_method, Tags> DeleteAndHeal(Editor& editor, SLB_tags faces,
       std::ranges::copy(doomed, std::back_inserter(removed[GYX_delete_method_auto_c]));
     } else {
       Draft draft(body);
-      for (const GYX_blend_delete_caps_s& cap : options.blend_caps) {
-        if (BodyOf(cap.blend) != body) continue;
-        const auto place = std::ranges::find_if(doomed, [&](Id face) {
-          while (face < 0) face = draft.Face(face).lineage.splitFrom;
-          return face == cap.blend;
-        });
-        *place = CapBlendAt(draft, *place, cap.capping_entity,
-                            cap.delete_type == GYX_blend_delete_keep_yes_c);
-      }
+      CapBlends(draft, doomed, options.blend_caps);
       const Healing healing = RemoveFaces(draft, doomed, heal);
       Conclude(draft, healing.verdict,
                {.allowNegated = options.allow_negated == GYX_allow_negated_yes_c}, editor);
