@@ -235,6 +235,23 @@ TEST_F(FeatureInTheWayTest, AFeatureThatCannotGoHasTheChangeRefused) {
   ExpectUnchanged();
 }
 
+// The application cannot make the boss again after the change: the step is refused and says why.
+// The next step, with an application that can, ends with the boss and the pin in place.
+TEST_F(FeatureInTheWayTest, AFeatureThatCannotComeBackHasTheStepRefused) {
+  application.recreate = [](Part) { return FeatureProcedureCallbackStatusFailed; };
+  const Result<UpdateStatus> update = DragSideTo(5.5);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFeatureCallbackFailed);
+  EXPECT_THAT(application.calls, ElementsAre("remove p", "remove b", "recreate b"));
+
+  application.recreate = [this](Part part) { return Build(part); };
+  Ok(api.OperationStepDragLinear({7, 3, 2}));
+  ExpectUpdated(api.OperationUpdate());
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(block, 7 * 6 * 4 + pi * (2 + 0.25)));
+  EXPECT_EQ(FaceAt(block, {7, 3, 2}), side);
+}
+
 // A journal that takes the removal over and leaves the boss in place: the change meets the boss a
 // second time, and is refused instead of going round for ever.
 TEST_F(FeatureInTheWayTest, AFeatureMetAgainAfterItWasToGoHasTheChangeRefused) {
