@@ -325,6 +325,40 @@ TEST_F(EditScenarioTest, AnOffsetCircleOfAProfileTakesTheRadiusTheGivenWayOut) {
   }
 }
 
+// A profile of the rectangle 10 x 6 and a stick from (5, 3) up to its long edge at y = 6. Dragged
+// out to y = 7, the edge takes the stick's end along when a coincident relation holds the end on
+// it, and leaves the stick as it was when none does; the stick's foot stays either way.
+TEST_F(EditScenarioTest, AnEndHeldOnAProfileEdgeFollowsTheEdge) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int wire = MakeRectangleWire(10, 6);
+  SLB_LINE_sf_s form;
+  form.axis = {{5, 3, 0}, {0, 1, 0}};
+  SLB_tag line = SLB_null_tag;
+  ASSERT_EQ(SLB_LINE_create(form, &line), SLB_ERROR_none_c);
+  SLB_tag stick = SLB_null_tag;
+  ASSERT_EQ(
+      SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{line}, std::vector<SLB_interval_s>{{0, 3}},
+                                 {}, &stick, nullptr, nullptr, nullptr),
+      SLB_ERROR_none_c);
+  Ok(api.CreateProfile({wire, stick}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int longEdge = EdgeAt(wire, {2, 6, 0});
+  const int end = VertexAt(stick, {5, 6, 0});
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "free");
+    const int mark = Ok(api.CreateMark());
+    if (held) Ok(api.CreateRelation(RelationTypeCoincident, Array<int>{Ref(end), Ref(longEdge)}));
+    Ok(api.AddSelectedReference(Ref(longEdge)));
+    Ok(api.OperationSetDragLinear({2, 6, 0}, {0, 1, 0}, {2, 6, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({2, 7, 0})); }));
+    EXPECT_EQ(EdgeAt(wire, {2, 7, 0}), longEdge);
+    EXPECT_EQ(VertexAt(stick, {5, held ? 7.0 : 6.0, 0}), end);
+    EXPECT_NE(VertexAt(stick, {5, 3, 0}), 0);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // A profile closed by a conic from (0, 0) to (2, 0) over its shoulder (1, 1) and a line back.
 int MakeConicProfileWire() {
   const ::SLBUtils utils;
