@@ -208,9 +208,11 @@ ResultType DeleteFacesOptions::GetOptions(GYX_FACE_delete_o_s& record) const {
 }
 
 auto DeleteProfileEdgesOptions::GetSettingTable() -> const Table& {
+  // These compare the other way round from most: the other's value less this one's.
+  static constexpr auto OtherLessThis = [](const auto& a, const auto& b) { return Exactly(b, a); };
   static const Table table = {
-      {"healAction", &Fields::healAction, AsName, Exactly},
-      {"includeDependentBlends", &Fields::includeDependentBlends, AsFlag(true), Exactly},
+      {"healAction", &Fields::healAction, AsName, OtherLessThis},
+      {"includeDependentBlends", &Fields::includeDependentBlends, AsFlag(true), OtherLessThis},
   };
   return table;
 }

@@ -424,6 +424,14 @@ TEST_F(OptionObjects, ComparisonsUseTolerancesAndIdentifiers) {
   EXPECT_EQ(h.Compare(&g, Mode::kTypeOnly), 1);
   h.SetBlendCaps({});
   EXPECT_EQ(h.Compare(&g, Mode::kTypeOnly), -1);
+
+  // Profile edge deletions answer the other's value less this one's.
+  DeleteProfileEdgesOptions i(nullptr), j(nullptr);
+  j.SetHealAction(DeleteProfileEdgesOptionsHealActionLinearCapOnly);
+  EXPECT_EQ(i.Compare(&j, Mode::kTypeOnly), 2);
+  j.SetHealAction(DeleteProfileEdgesOptionsHealActionAuto);
+  j.SetIncludeDependentBlends(false);
+  EXPECT_EQ(i.Compare(&j, Mode::kTypeOnly), -1);
 }
 
 TEST_F(OptionObjects, ASetterThatStandsAloneIsUndoneToo) {
