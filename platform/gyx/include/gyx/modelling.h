@@ -42,7 +42,8 @@ enum GYX_blend_delete_keep : int {
 
 // Deletes a blend only up to a cap, which closes the part of it that stays. A face or a surface is
 // the cap. An edge or a vertex stands for the face round it that crosses the blend most squarely
-// and cuts it; a face that runs along the blend cuts nothing.
+// and cuts it; a face that runs along the blend cuts nothing. Of a blend with several caps, the part
+// that every cap dooms is deleted.
 struct GYX_blend_delete_caps_s {
   SLB_tag blend = SLB_null_tag;  // One of GYX_FACE_delete_o_s::blend_faces.
   SLB_tag capping_entity = SLB_null_tag;

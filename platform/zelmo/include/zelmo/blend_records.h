@@ -28,7 +28,8 @@ enum BlendCapDeleteType : int {
 }  // namespace Enums
 
 // Where a blend that is to be deleted stops, at an edge or a vertex, and which part of it stays.
-// The cut end is closed by a face on the capping face's surface.
+// The cut end is closed by a face on the capping face's surface. Of a blend with several caps, the
+// part that every cap leaves to go is deleted.
 class BlendCapData {
  public:
   int GetBlendTag() const { return blend_; }
