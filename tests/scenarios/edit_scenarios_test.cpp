@@ -359,6 +359,29 @@ TEST_F(EditScenarioTest, AnEndHeldOnAProfileEdgeFollowsTheEdge) {
   }
 }
 
+// The same circle with its radius stated by a relation, and the relation's value dragged to 4: the
+// circle keeps its centre and its edge, and takes the radius.
+TEST_F(EditScenarioTest, AProfileCircleTakesTheRadiusItsRelationIsDraggedTo) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  SLB_CIRCLE_sf_s form;
+  form.radius = 3;
+  SLB_tag circle = SLB_null_tag;
+  ASSERT_EQ(SLB_CIRCLE_create(form, &circle), SLB_ERROR_none_c);
+  SLB_tag wire = SLB_null_tag;
+  ASSERT_EQ(SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{circle},
+                                       std::vector<SLB_interval_s>{{0, 2 * pi}}, {}, &wire, nullptr,
+                                       nullptr, nullptr),
+            SLB_ERROR_none_c);
+  Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int edge = EdgeAt(wire, {3, 0, 0});
+  const int radius = Ok(api.CreateRelation(RelationTypeRadius, Array<int>{Ref(edge)}));
+  EXPECT_NEAR(Ok(api.RelationGetValue(radius)), 3, 1e-9);
+  Ok(api.OperationSetDragRelationValue(radius));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(radius, 4)); }));
+  EXPECT_EQ(EdgeAt(wire, {4, 0, 0}), edge);
+  EXPECT_EQ(EdgeAt(wire, {0, -4, 0}), edge);
+}
+
 // A profile closed by a conic from (0, 0) to (2, 0) over its shoulder (1, 1) and a line back.
 int MakeConicProfileWire() {
   const ::SLBUtils utils;
