@@ -538,18 +538,6 @@ void ConfigureManager2::PreProcessSelectionGroup() {
 
 namespace {
 
-// The subtype of a reference in a relation, as the geometry subtype of a rule's pair.
-GeometrySubtype GeometrySubtypeOf(RelationSubtype subtype) {
-  switch (subtype) {
-    case RelationSubtypeCentre:
-      return GeometrySubtype::kCentre;
-    case RelationSubtypeAxis:
-      return GeometrySubtype::kAxis;
-    default:
-      return GeometrySubtype::kWhole;
-  }
-}
-
 // The pair of the first reference of the class that the object was mapped to, when it has one.
 bool FirstReferenceOfMappedClass(Interaction* interaction, const TaggedEntity* key,
                                  RefDefPair& pair) {
@@ -582,7 +570,9 @@ void ConfigureManager2::DefineEvaluationAnchorRules() {
   const auto offer = [this](const RefDefPair& pair, const RelationSubtype* subtype) {
     ConfigureRule rule(pair, RuleTypeDoNotMove, Vec(), kNoRuleIndex);
     rule.SetExternallyVisible(false);
-    if (subtype) rule.SetRefDefGeometrySubType(pair, GeometrySubtypeOf(*subtype));
+    if (subtype) {
+      rule.SetRefDefGeometrySubType(pair, Solver::RelationSubtypeToGeometrySubtype(*subtype));
+    }
     if (!AddRule(rule)) return;
     AddRuleToSolver(rule);
     DefineRuleCluster(new ConfigureRuleCluster(ClusterBehaviourClassUnnamed10, rule));
