@@ -139,19 +139,7 @@ bool ConfigureManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFoun
                                                     bool) {
   if (GetAuxiliaryBodyCoordinateSystemOfEntity(entity)) return false;
   Interaction* interaction = GetInteraction();
-  std::vector<Reference*> references;
-  if (interaction->IsASourceEntityForSection(entity)) {
-    std::vector<Tag> sectionEntities;
-    interaction->GetSectionEntitiesIncludingVertices(entity, sectionEntities);
-    for (Tag sectionEntity : sectionEntities) {
-      std::vector<Reference*> found;
-      Reference::FindInteractionReferences(interaction, sectionEntity, found);
-      references.insert(references.end(), found.begin(), found.end());
-    }
-  }
-  std::vector<Reference*> own;
-  Reference::FindInteractionReferences(interaction, entity, own);
-  references.insert(references.end(), own.begin(), own.end());
+  const std::vector<Reference*> references = GetReferencesHoldingEntity(interaction, entity);
 
   const SLBUtils& utils = interaction->GetSLBUtils();
   for (Reference* reference : references) {

@@ -36,25 +36,6 @@ bool IsPassedAsFound(bool includeFound, bool fromFind, bool foundByFind) {
   return fromFind && (!foundByFind || !includeFound);
 }
 
-// The references whose users hold the entity: those of its section entities first, when it is the
-// source of sections, then its own.
-std::vector<Reference*> ReferencesToCheck(Interaction* interaction, Tag entity) {
-  std::vector<Reference*> references;
-  if (interaction->IsASourceEntityForSection(entity)) {
-    std::vector<Tag> sectionEntities;
-    interaction->GetSectionEntitiesIncludingVertices(entity, sectionEntities);
-    for (const Tag sectionEntity : sectionEntities) {
-      std::vector<Reference*> found;
-      Reference::FindInteractionReferences(interaction, sectionEntity, found);
-      references.insert(references.end(), found.begin(), found.end());
-    }
-  }
-  std::vector<Reference*> own;
-  Reference::FindInteractionReferences(interaction, entity, own);
-  references.insert(references.end(), own.begin(), own.end());
-  return references;
-}
-
 }  // namespace
 
 bool PurityManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
@@ -67,7 +48,8 @@ bool PurityManager::IsPureZELMOEntityObjectCheck(Tag entity, bool includeFound,
   }
   const ObjectCheckOptions options{includeFound, allowSupportedEnds, allowPureConnections,
                                    plateLayerMode};
-  for (Reference* reference : ReferencesToCheck(interaction_, entity)) {
+  for (Reference* reference :
+       ConfigureManagerBase::GetReferencesHoldingEntity(interaction_, entity)) {
     std::vector<Object*> users;
     reference->GetObjects(users);
     for (Object* user : users) {

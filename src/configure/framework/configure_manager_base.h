@@ -467,6 +467,9 @@ class ConfigureManagerBase {
   // type stands for the later ones on the class's other members; null when the entity has more or
   // fewer, or when its membership of a class it does not head is relaxed.
   EquivalenceClass* GetRuleSharingEquivalenceClass(Tag entity) const;
+  // The references whose users hold the entity: those of its section entities first, when it is
+  // the source of sections, then its own.
+  static std::vector<Reference*> GetReferencesHoldingEntity(Interaction* interaction, Tag entity);
 
  protected:
   // The three flags that algorithm 1 raises for the test report.

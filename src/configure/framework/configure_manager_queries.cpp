@@ -283,7 +283,7 @@ void ConfigureManagerBase::AddCoincidentUnderGroup(const std::vector<Tag>& faces
   coincidentUnderGroups_.push_back(faces);
 }
 
-// ---- Classes whose members share rules ----
+// ---- References of an entity ----
 
 EquivalenceClass* ConfigureManagerBase::GetRuleSharingEquivalenceClass(Tag entity) const {
   std::vector<Reference*> references;
@@ -299,6 +299,24 @@ EquivalenceClass* ConfigureManagerBase::GetRuleSharingEquivalenceClass(Tag entit
     return nullptr;
   }
   return equivalenceClass;
+}
+
+std::vector<Reference*> ConfigureManagerBase::GetReferencesHoldingEntity(Interaction* interaction,
+                                                                         Tag entity) {
+  std::vector<Reference*> references;
+  if (interaction->IsASourceEntityForSection(entity)) {
+    std::vector<Tag> sectionEntities;
+    interaction->GetSectionEntitiesIncludingVertices(entity, sectionEntities);
+    for (const Tag sectionEntity : sectionEntities) {
+      std::vector<Reference*> found;
+      Reference::FindInteractionReferences(interaction, sectionEntity, found);
+      references.insert(references.end(), found.begin(), found.end());
+    }
+  }
+  std::vector<Reference*> own;
+  Reference::FindInteractionReferences(interaction, entity, own);
+  references.insert(references.end(), own.begin(), own.end());
+  return references;
 }
 
 // ---- Radii ----
