@@ -216,6 +216,54 @@ TEST_F(ContourFlangeTest, TheFacesThatCloseARemovedBendAreFiledUnderThePlateBesi
   EXPECT_THAT(taken, testing::UnorderedElementsAre(channel.leftTop, channel.rightTop));
 }
 
+// A heal face of another column follows the master column's as the column follows the master: on
+// the tray, whose y wall is its x wall turned a quarter about z, the x wall's face drawn out by 1
+// along +x takes the y wall's face out by 1 along +y. A face that an earlier step has taken keeps
+// its change.
+TEST_F(ContourFlangeTest, AnotherColumnsHealFaceFollowsTheMastersInItsOwnColumn) {
+  const SheetMetalTray tray;
+  ContourFlange* flange = MakeFlange({{tray.xWallInside}, {tray.yWallInside}},
+                                     {{tray.xWallTop}, {tray.yWallTop}}, {tray.baseTop});
+  ASSERT_TRUE(flange) << result;
+  ContourFlangeDataCache cache;
+  flange->BuildCachedData(cache);
+  std::map<Tag, std::vector<Tag>> removed;
+  for (const auto& [bend, positions] : cache.bendPositions) {
+    removed[bend] = {positions.front().second.first == 0 ? tray.xWallTop : tray.yWallTop};
+  }
+  const ZELMOBody body(tray.body);
+  const auto moved = [](const Vec& by) {
+    GeometryChangeForUpdate change;
+    change.SetChange(kChangeTransform);
+    change.SetTransform(Xform(Rot(), by));
+    return change;
+  };
+  const auto follow = [&](std::set<Tag>& taken, EntityChangesForUpdate& changes) {
+    UpdateManager update(session);
+    update.TestSetContourFlangeDataCache(cache);
+    update.DetermineContourFlangeAndCornerHealFaces(removed);
+    changes.AddOrUpdateEntityChange(body, tray.xWallTop, moved({1, 0, 0}));
+    update.TestDeterminePostSolveContourFlangeHealFacesToTransform(flange, taken, changes, body);
+  };
+
+  std::set<Tag> taken;
+  EntityChangesForUpdate changes;
+  follow(taken, changes);
+  GeometryChangeForUpdate followed;
+  ASSERT_TRUE(changes.EntityHasAChange(body, tray.yWallTop, &followed));
+  const Xform carried = followed.GetXform();
+  EXPECT_NEAR((carried.translation - Vec(0, 1, 0)).Length(), 0, 1e-9);
+  EXPECT_NEAR((carried.rotation * Vec(1, 0, 0) - Vec(1, 0, 0)).Length(), 0, 1e-9);
+  EXPECT_THAT(taken, ElementsAre(tray.yWallTop));
+
+  std::set<Tag> takenBefore = {tray.yWallTop};
+  EntityChangesForUpdate earlier;
+  earlier.AddOrUpdateEntityChange(body, tray.yWallTop, moved({0, 0, 2}));
+  follow(takenBefore, earlier);
+  ASSERT_TRUE(earlier.EntityHasAChange(body, tray.yWallTop, &followed));
+  EXPECT_NEAR((followed.GetXform().translation - Vec(0, 0, 2)).Length(), 0, 1e-12);
+}
+
 // With three or more faces closing a bend, only those on a heal plane of the plate beside them
 // stand for it, unless the flange is edited by column or whole; one or two faces all stand for it.
 // Here the left wall's top (z = 30) and its two layers stand in for the faces, with the wall's heal
