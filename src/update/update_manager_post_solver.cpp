@@ -44,6 +44,9 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   records.reblendEntities.clear();
   records.rechamferEntities.clear();
   markedVirtualEntities_.clear();
+  // A bend is placed anew in every round; what an earlier round placed lies on rolled-back geometry.
+  bendEdgeReplacements_.clear();
+  bendVertexReplacements_.clear();
   ClearTransformEntityCache();
   if (solver_->GetSolvedStatus() != SolvedStatusSolved) return false;
 
