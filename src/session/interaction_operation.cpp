@@ -285,7 +285,11 @@ UpdateStatus Interaction::OperationSnapUpdate(const std::vector<Object*>& snapTo
 // ---- Ending ----
 
 ResultType Interaction::OperationEnd() {
-  if (state_->update) state_->update->Clear();
+  if (state_->update) {
+    // The update may roll back as it ends, and must outlive the roll.
+    const UpdateCall call(*state_);
+    state_->update->End();
+  }
   state_->operations->Reset();
   ClearOperationDebugRecords(GetUnitAccessData());
   SwapToAlternate();

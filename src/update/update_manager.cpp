@@ -107,6 +107,7 @@ ResultType UpdateManager::Start() {
   }
   if (stepMark_ != kNullTag) return ResultTypeFailure;
   stepMark_ = interaction_->CreateMark();
+  featuresOut_ = featuresOutAtStepMark_ = !recreateFeatures_.empty();
   state_ = UpdateManagerStateStarted;
   return result;
 }
@@ -126,6 +127,13 @@ ResultType UpdateManager::Abort() {
   }
   Clear();
   return ResultTypeOk;
+}
+
+void UpdateManager::End() {
+  if (featuresOut_ && operationStartMark_ != kNullTag) {
+    interaction_->RollToMark(operationStartMark_);
+  }
+  Clear();
 }
 
 ResultType UpdateManager::ResetConfigure() {
@@ -182,6 +190,7 @@ void UpdateManager::ClearUpdateData() {
   }
   temporaryToolBodies_.clear();
   recreateFeatures_.clear();
+  featuresOut_ = featuresOutAtStepMark_ = false;
   geomToFaceLateBinding_.clear();
   followerJoints_.clear();
   contourFlanges_ = ContourFlangeDataCache();

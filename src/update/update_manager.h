@@ -175,6 +175,10 @@ class UpdateManager {
   // Rolls back to the start of the operation and clears. 31 when there was nothing to roll to;
   // nothing is cleared then.
   ResultType Abort();
+  // Ends the operation on the model that it has reached, and clears. Application features that
+  // the update took out of the model and no step has given back come back first, by a roll to the
+  // start of the operation: a refused edit leaves the model as it was, not without them.
+  void End();
   // Rolls back to the configure mark and drops it. 32 without one.
   ResultType ResetConfigure();
   // Drops the solver, the step marks and all that configure handed on. Keeps the configure mark
@@ -950,6 +954,11 @@ class UpdateManager {
   Tag configureMark_ = kNullTag;
   UpdateManagerState state_ = UpdateManagerStateCleared;
   bool updateStarted_ = false;
+  // Whether the application's features that the update took out are out of the model as it
+  // stands, and of the model at the step mark. A step that updates gives them back; a refused one
+  // returns to one of those two models.
+  bool featuresOut_ = false;
+  bool featuresOutAtStepMark_ = false;
   bool snapping_ = false;
   bool clearFinderCache_ = false;
   std::vector<RefDefPair> previewResults_;

@@ -346,12 +346,15 @@ void UpdateManager::ReturnToOperationStart() {
 }
 
 void UpdateManager::KeepRepairedModelAsStep(ResultType result) {
+  // The repaired model has the features to recreate out; the start of the operation has them in.
   if (result == ResultTypeOk) {
     DeleteMarkIfSet(stepMark_);
     stepMark_ = interaction_->CreateMark();
+    featuresOutAtStepMark_ = !recreateFeatures_.empty();
   } else if (stepMark_ == kNullTag) {
     stepMark_ = operationStartMark_;
     operationStartMark_ = kNullTag;
+    featuresOutAtStepMark_ = false;
   }
 }
 

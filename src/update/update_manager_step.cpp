@@ -59,11 +59,12 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
     }
   }
 
+  if (status == UpdateStatusUpdated) featuresOut_ = false;
   if (status != UpdateStatusUpdated && interaction_->GetPreviewMode() != PreviewModeFailureOnly) {
     if (interaction_->GetMarkByTag(stepStart)) {
       interaction_->RollToMark(stepStart);
-    } else {
-      RollBackToStepMark();
+    } else if (RollBackToStepMark()) {
+      featuresOut_ = featuresOutAtStepMark_;
     }
     if (IsSteppingWithoutUndo() && solver_->GetDimSys()) {
       solver_->GetDimSys()->UndoEvaluation(DimSysUndoModeAll);
@@ -76,6 +77,7 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
     solver_->UpdateDimSysNodes();
     DeleteMarkIfSet(stepMark_);
     stepMark_ = interaction_->CreateMark();
+    featuresOutAtStepMark_ = false;
   }
   CallPostUpdateCallback();
   if (status == UpdateStatusUpdated) interaction_->UpdateBodyToParentBodyCache();

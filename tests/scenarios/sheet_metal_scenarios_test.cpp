@@ -8,6 +8,7 @@
 
 #include "corvane/boolean.h"
 #include "corvane/entity.h"
+#include "corvane/measures.h"
 #include "corvane/memory.h"
 #include "corvane/topology.h"
 #include "gyx/features.h"
@@ -86,6 +87,16 @@ class ApplicationBends {
 
   static void Define(int identifier, const Definition& definition) {
     bends()[identifier] = {definition, {}, {}};
+    refusal() = Refusal::kNone;
+    recreated() = 0;
+  }
+
+  // An application that cannot do its part: it takes a bend away and then reports failure, or it
+  // cannot make a bend again.
+  enum class Refusal { kNone, kRemove, kRecreate };
+  static void Refuse(Refusal refusal) {
+    ApplicationBends::refusal() = refusal;
+    recreated() = 0;
   }
 
   static FeatureProcedureCallbackStatus Remove(int, int feature, int, int identifier, int, int) {
@@ -108,13 +119,16 @@ class ApplicationBends {
     }
     GYX_FACE_delete_o_s options;
     options.blend_faces = cylinders;
-    return Status(GYX_FEAT_delete(feature) == SLB_ERROR_none_c &&
-                  GYX_FACE_delete(cylinders, options, nullptr) == SLB_ERROR_none_c);
+    const bool removed = GYX_FEAT_delete(feature) == SLB_ERROR_none_c &&
+                         GYX_FACE_delete(cylinders, options, nullptr) == SLB_ERROR_none_c;
+    return Status(removed && refusal() != Refusal::kRemove);
   }
 
   static FeatureProcedureCallbackStatus Recreate(int, int, int, int identifier, int) {
     const auto found = bends().find(identifier);
-    if (found == bends().end()) return FeatureProcedureCallbackStatusFailed;
+    if (found == bends().end() || refusal() == Refusal::kRecreate) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
     const Bend& bend = found->second;
     const Definition& shape = bend.definition;
     const SLB_tag innerEdge = CommonEdge(shape.innerLayers[0], shape.innerLayers[1]);
@@ -135,9 +149,16 @@ class ApplicationBends {
     SLB_tag feature = SLB_null_tag;
     // One canonical member for the cylinders, and one for each cap.
     const int canonical = 1 + static_cast<int>(bend.caps.tags.size());
-    return Status(GYX_TOPOL_make_feat(members, labels, canonical, identifier, options, &feature) ==
-                  SLB_ERROR_none_c);
+    if (GYX_TOPOL_make_feat(members, labels, canonical, identifier, options, &feature) !=
+        SLB_ERROR_none_c) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    ++recreated();
+    return FeatureProcedureCallbackStatusOk;
   }
+
+  // How many bends have been made again since the last was defined, or the last refusal set.
+  static int Recreated() { return recreated(); }
 
  private:
   struct Labelled {
@@ -166,6 +187,16 @@ class ApplicationBends {
   static std::map<int, Bend>& bends() {
     static std::map<int, Bend> all;
     return all;
+  }
+
+  static Refusal& refusal() {
+    static Refusal now = Refusal::kNone;
+    return now;
+  }
+
+  static int& recreated() {
+    static int count = 0;
+    return count;
   }
 
   static std::vector<SLB_tag> Ask(SLB_error (*ask)(SLB_tag, int*, SLB_tag**), SLB_tag entity) {
@@ -288,6 +319,189 @@ TEST_F(TrayEditScenarioTest, DraggingAWallTakesTheOtherWallsEndToTheGap) {
   EXPECT_TRUE(IsValidSolid(body, volume));
   EXPECT_EQ(FaceAt(body, {kInner - kGap, kInner + 1, kUp}), tray.yWallEnd);
 }
+
+// How an update can fail once the application has taken its bends away: the application cannot
+// make a bend again; it makes it, but the application stops the step straight after; or it takes
+// the bend away and then reports failure. Each must leave the tray as it was, bends and all.
+enum class LateFailure { kRecreateFails, kStoppedAfterRecreate, kRemoveFails };
+
+struct RefusedTrayEdit {
+  ConfigureAlgorithm algorithm;
+  LateFailure failure;
+};
+
+std::string NameOf(const testing::TestParamInfo<RefusedTrayEdit>& info) {
+  constexpr std::array kFailures = {"RecreateFails", "StoppedAfterRecreate", "RemoveFails"};
+  return std::string(kFailures[static_cast<int>(info.param.failure)]) + "UnderAlgorithm" +
+         std::to_string(static_cast<int>(info.param.algorithm));
+}
+
+// What a tray is made of, each face by tag with its area and centre, and its bends by identifier.
+struct TrayRecord {
+  struct Face {
+    SLB_tag tag;
+    double area;
+    SLB_vector_s centre;
+  };
+
+  explicit TrayRecord(SLB_tag body) {
+    for (const SLB_tag face : BodyFaces(body)) {
+      SLB_mass_props_s props;
+      MustSucceed(SLB_TOPOL_eval_mass_props(SLB_tags(&face, 1), &props));
+      faces.push_back({face, props.amount, props.centre_of_gravity});
+    }
+    edges = BodyEdges(body).size();
+    vertices = BodyVertices(body).size();
+    for (const int identifier : {kXBend, kYBend}) {
+      int count = 0;
+      SLB_tag* found = nullptr;
+      MustSucceed(GYX_PART_find_feats(body, identifier, &count, &found));
+      bends.emplace_back(found, found + count);
+      SLB_MEMORY_free(found);
+    }
+  }
+
+  static constexpr int kXBend = 40, kYBend = 50;
+
+  std::vector<Face> faces;
+  std::size_t edges = 0, vertices = 0;
+  std::vector<std::vector<SLB_tag>> bends;  // The features of each bend: one, by its tag.
+};
+
+void ExpectSameTray(const TrayRecord& after, const TrayRecord& before) {
+  EXPECT_EQ(after.edges, before.edges);
+  EXPECT_EQ(after.vertices, before.vertices);
+  EXPECT_EQ(after.bends, before.bends);
+  ASSERT_EQ(after.faces.size(), before.faces.size());
+  for (std::size_t i = 0; i < before.faces.size(); ++i) {
+    const TrayRecord::Face& was = before.faces[i];
+    const TrayRecord::Face& is = after.faces[i];
+    SCOPED_TRACE(was.tag);
+    EXPECT_EQ(is.tag, was.tag);
+    EXPECT_NEAR(is.area, was.area, 1e-9 * was.area);
+    EXPECT_NEAR(is.centre.x, was.centre.x, 1e-9);
+    EXPECT_NEAR(is.centre.y, was.centre.y, 1e-9);
+    EXPECT_NEAR(is.centre.z, was.centre.z, 1e-9);
+  }
+}
+
+class RefusedTrayEditTest : public TrayScenarioTest,
+                            public testing::WithParamInterface<RefusedTrayEdit> {
+ protected:
+  static constexpr double kInner = ZELMOUNIT017::SheetMetalTray::kWallInner;
+  static constexpr double kMiddle = 23.5, kUp = 12.5;
+
+  void SetUp() override {
+    TrayScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(GetParam().algorithm));
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const double outer = kSheetBendRadius + kSheetThickness;
+    ApplicationBends::Define(TrayRecord::kXBend,
+                             {.innerLayers = {tray.baseTop, tray.xWallInside},
+                              .outerLayers = {tray.baseBottom, tray.xWallOutside},
+                              .innerRadius = kSheetBendRadius,
+                              .outerRadius = outer});
+    ApplicationBends::Define(TrayRecord::kYBend,
+                             {.innerLayers = {tray.baseTop, tray.yWallInside},
+                              .outerLayers = {tray.baseBottom, tray.yWallOutside},
+                              .innerRadius = kSheetBendRadius,
+                              .outerRadius = outer});
+    Ok(api.SetComplexProceduralFeatureCallbacks(&ApplicationBends::Remove,
+                                                &ApplicationBends::Recreate, nullptr, nullptr));
+  }
+
+  void TearDown() override {
+    StaticData::Settings().codePositionObserver = nullptr;
+    TrayScenarioTest::TearDown();
+  }
+
+  // Sets the application up to fail as the case asks.
+  static void Fail(LateFailure failure) {
+    using Refusal = ApplicationBends::Refusal;
+    ApplicationBends::Refuse(failure == LateFailure::kRemoveFails     ? Refusal::kRemove
+                             : failure == LateFailure::kRecreateFails ? Refusal::kRecreate
+                                                                      : Refusal::kNone);
+    if (failure != LateFailure::kStoppedAfterRecreate) return;
+    StaticData::Settings().codePositionObserver = [](CodePosition position) {
+      if (position == CodePositionAfterPostSolverOperation) StaticData::RequestAbort();
+    };
+  }
+
+  // Drags the x wall's inner face out to `x`, in a started operation.
+  Result<UpdateStatus> StepTo(double x) {
+    Ok(api.OperationStepDragLinear({x, kMiddle, kUp}));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    StaticData::ClearAbortRequest();
+    return update;
+  }
+
+  void ExpectRefused(const Result<UpdateStatus>& update) const {
+    if (GetParam().failure == LateFailure::kRecreateFails) {
+      EXPECT_EQ(update.code, ResultTypeFeatureCallbackFailed);
+      EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+    } else {
+      EXPECT_EQ(update.code, ResultTypeAborted);
+      EXPECT_EQ(update.value, UpdateStatusSolveFailed);
+      EXPECT_GT(ApplicationBends::Recreated(), 0);
+    }
+  }
+
+  void ConfigureDrag() {
+    Ok(api.AddSelectedReference(Ref(tray.xWallInside)));
+    const Position at{kInner, kMiddle, kUp};
+    Ok(api.OperationSetDragLinear(at, {1, 0, 0}, at));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+  }
+
+  const double volume = BodyVolume(tray.body);
+  const TrayRecord before{tray.body};
+};
+
+// The update answers as the failure asks, and the tray, after the operation has ended, has every
+// face where it was, under its tag, and both bends under their own features again.
+TEST_P(RefusedTrayEditTest, LeavesTheTrayAsItWas) {
+  Fail(GetParam().failure);
+  ConfigureDrag();
+  const Result<void> started = api.OperationStart();
+  if (GetParam().failure == LateFailure::kRemoveFails) {
+    EXPECT_EQ(started.code, ResultTypeFeatureCallbackFailed);
+  } else {
+    ASSERT_EQ(started.code, ResultTypeOk);
+    ExpectRefused(StepTo(kInner + 3));
+  }
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(tray.body, volume));
+  ExpectSameTray(TrayRecord(tray.body), before);
+}
+
+// A step refused after one that updated returns to the updated tray, with its bends made anew,
+// and ending the operation keeps that tray.
+TEST_P(RefusedTrayEditTest, AfterAnUpdatedStepKeepsThatStep) {
+  if (GetParam().failure == LateFailure::kRemoveFails) GTEST_SKIP() << "Removal is at the start.";
+  ConfigureDrag();
+  Ok(api.OperationStart());
+  ExpectUpdated(StepTo(kInner + 3));
+  const double moved = BodyVolume(tray.body);
+  const TrayRecord updated(tray.body);
+  ASSERT_EQ(updated.bends[0].size(), 1u);
+
+  Fail(GetParam().failure);
+  ExpectRefused(StepTo(kInner + 5));
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(tray.body, moved));
+  ExpectSameTray(TrayRecord(tray.body), updated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothAlgorithms, RefusedTrayEditTest,
+    testing::Values(RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kRecreateFails},
+                    RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kStoppedAfterRecreate},
+                    RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kRemoveFails},
+                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kRecreateFails},
+                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kStoppedAfterRecreate},
+                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kRemoveFails}),
+    NameOf);
 
 // As two columns of one contour flange, the tray's corner lies inside the flange, and editing it
 // to a wider gap is the flange's corner helper's work. It holds the gap square to the mitre
