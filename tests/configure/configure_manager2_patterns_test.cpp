@@ -106,6 +106,17 @@ TEST_F(ConfigureManager2PatternsTest, AFaceOfAChildSitsInItsParentAsTheParentBeh
                                             PatternPosition(parent, 0, 2)));
   parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 2);
   EXPECT_THAT(PositionsOf(HoleFace(6)), ElementsAre(PatternPosition(parent, 1, -1)));
+  EXPECT_THAT(PositionsOf(HoleFace(2)),
+              testing::UnorderedElementsAre(PatternPosition(rows[0], 2, -1),
+                                            PatternPosition(parent, 0, -1)));
+
+  // The first occurrence of a parent whose leaves change shape leads every leaf of every child.
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, -1);
+  Positions dependents;
+  manager->GetDependentPatternPositions(PatternPosition(parent, 0, 0), dependents);
+  std::vector<int> occurrences;
+  for (const PatternPosition& each : dependents) occurrences.push_back(each.occurrence);
+  EXPECT_EQ(occurrences, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST_F(ConfigureManager2PatternsTest, TheFirstOccurrenceLeadsAllAndARowStartLeadsItsRow) {

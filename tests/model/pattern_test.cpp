@@ -400,6 +400,9 @@ TEST_F(PatternTest, PositionsInAParentAreReadByItsBehaviour) {
 
   parent->SetStructureObjectBehaviourType(kChangeSpacing, kChildSpacingLevel);
   EXPECT_THAT(EntitiesAt({parent, 1, 0}), ElementsAre(HoleFace(2)));
+  // Only the first child holds ends: its own, or none that stands for an entity of the pattern.
+  EXPECT_TRUE(PatternPosition(parent, 0, PatternPosition::kNotAnAxis).IsAtEnd());
+  EXPECT_FALSE(PatternPosition(parent, 1, PatternPosition::kNotAnAxis).IsAtEnd());
   parent->SetStructureObjectBehaviourType(kChangeSpacing, kParentSpacingLevel);
   EXPECT_THAT(EntitiesAt({parent, 1, 0}),
               ElementsAre(HoleFace(2), HoleFace(3), xDir->GetEntityTag(), yDir->GetEntityTag()));

@@ -52,7 +52,7 @@ StructureObjectBehaviourType BehaviourTypeOf(const StructureObject* object) {
   return object->GetStructureObjectBehaviour().first;
 }
 
-// Change spacing at the first level: the parent's occurrences move, each child keeps its leaves.
+// Change spacing at the first level: each child's own spacing changes, the parent's stays.
 bool ChangesSpacingAtFirstLevel(const StructureObject* object) {
   const auto [type, level] = object->GetStructureObjectBehaviour();
   return type == StructureObjectBehaviourTypeChangeSpacing && level == 1;
