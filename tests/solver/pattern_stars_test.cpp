@@ -166,6 +166,37 @@ TEST_F(PatternStarTest, ASparseStarTiesEachPositionToTheStartOfItsRow) {
   EXPECT_THAT(star.GetOccToMasterMap(), testing::Contains(Pair(4, 3)));
 }
 
+// A sparse star ties each position only as it arrives: the last of a closed circle goes to the
+// centre by its steps and back round to it by one.
+TEST_F(PatternStarTest, ASparseClosedCircleTiesItsLastPositionToTheCentreBothWays) {
+  auto* ring = CircularPattern::CreateClosed(session, {Hole(0)}, 8, axis);
+  for (int i = 1; i < 8; ++i) ASSERT_TRUE(ring->SetOccurrence({Hole(i)}, i));
+  ring->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+  SparseEntityPatternStar star(&solver, ring, nullptr);
+  EXPECT_THAT(StepsOf(star), IsEmpty());
+  PatternPosition position;
+  position.pattern = ring;
+  position.occurrence = 7;
+  star.AddPatternPosition(position);
+  EXPECT_THAT(StepsOf(star), ElementsAre(Pair(Pair(0, 7), -7), Pair(Pair(7, 0), -1)));
+}
+
+// Occurrences that change shape while their spacing stays: the directions are held, and a
+// position brings its occurrence but no tie to another.
+TEST_F(PatternStarTest, ASparseStarOfFixedSpacingHoldsItsDirectionsAndTiesNothing) {
+  RectangularPattern* row = Row(3);
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  SparseEntityPatternStar star(&solver, row, nullptr);
+  EXPECT_TRUE(solver.GetOrMakeGeometry(xDir)->IsFixed());
+  PatternPosition position;
+  position.pattern = row;
+  position.occurrence = 2;
+  star.AddPatternPosition(position);
+  EXPECT_TRUE(star.GetStarElement(2));
+  EXPECT_THAT(star.GetPatternConstraints(), IsEmpty());
+  EXPECT_THAT(star.GetOccToMasterMap(), IsEmpty());
+}
+
 TEST_F(PatternStarTest, ChangingTheSpacingMovesEachOccurrenceByItsSteps) {
   EntityPatternStar star(&solver, Row(3), nullptr, nullptr);
   PatternSpacing* spacing = star.GetOrMakeXSpacingDim();
