@@ -3,10 +3,13 @@
 
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "corvane/memory.h"
+#include "corvane/sheet.h"
+#include "corvane/topology.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
@@ -362,6 +365,58 @@ TEST_P(RigidBossWithCallbackTest, AToolBodyCallbackMayAskForTheBossToBeRemovedAn
   EXPECT_EQ(FaceAt(block, Placed({5, 3, 6})), roof);
 }
 
+// The callback may give the boss a tool body of its own: a sheet of copies of the boss's faces in
+// the engine's partition, with a feature of the boss's identifier and labels. Once the record has
+// it, the labels of the two features can be paired, and the drag goes on as before.
+TEST_P(RigidBossWithCallbackTest, AToolBodyCallbackMaySetASheetThatMatchesTheBoss) {
+  const RigidBossDrag& drag = GetParam();
+  Ok(api.SetConfigureAlgorithm(drag.algorithm));
+  application.api = &api;
+  static SLB_vector_s side, roof;
+  static int sheet = 0;
+  static std::vector<ResultType> codes;
+  static int toolBody = 0;
+  static int pairedLabel = 0;
+  side = Placed({6, 3, 5});
+  roof = Placed({5, 3, 6});
+  sheet = toolBody = pairedLabel = 0;
+  codes.clear();
+  Ok(api.SetReplaceToolBodyCallback([](int, int, int body, int, int partition, int information) {
+    Interface& z = *application.api;
+    const int faces[] = {FaceAt(body, side), FaceAt(body, roof)};
+    if (SLB_FACE_make_sheet_body(faces, &sheet) || SLB_BODY_change_partition(sheet, partition)) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    const int members[] = {FaceAt(sheet, side), FaceAt(sheet, roof)};
+    const int labels[] = {1, 2};
+    GYX_TOPOL_make_feat_o_s options;
+    options.type = GYX_feat_rigid_c;
+    int tool = 0;
+    if (GYX_TOPOL_make_feat(members, labels, 2, kBossId, options, &tool)) {
+      return FeatureProcedureCallbackStatusFailed;
+    }
+    codes = {z.RPFInformationSetToolBody(information, sheet).code,
+             z.RPFInformationSetTargetToToolLabelRelationship(information, 1, 2,
+                                                              RPFLabelRelationshipTypeReplace)
+                 .code};
+    toolBody = z.RPFInformationGetToolBody(information).value;
+    pairedLabel = z.RPFInformationGetTargetToToolLabelRelationship(information, 1, nullptr).value;
+    return FeatureProcedureCallbackStatusOk;
+  }));
+  const int roofFace = FaceAt(block, roof);
+  Ok(api.AddSelectedReference(Ref(FaceAt(block, Placed(drag.at)))));
+  const SLB_vector_s up = Placed({0, 0, 1});
+  Ok(api.OperationSetDragLinear(At(drag.at), {up.x, up.y, up.z}, At(drag.at)));
+  const SLB_vector_s to = {drag.at.x, drag.at.y, drag.at.z + 1};
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(At(to))); }));
+  EXPECT_THAT(codes, ElementsAre(ResultTypeOk, ResultTypeOk));
+  EXPECT_NE(sheet, 0);
+  EXPECT_EQ(toolBody, sheet);
+  EXPECT_EQ(pairedLabel, 2);
+  EXPECT_TRUE(IsValidSolid(block, kWithBoss + 60));
+  EXPECT_EQ(FaceAt(block, Placed({5, 3, 7})), roofFace);
+}
+
 // The roof carries the boss over the top as one piece, but cannot lift it off the top: a rigid
 // feature stays on the face it stands on, and that face does not follow a drag of the feature's
 // own faces. So the lift is refused, and the solid stays as it was.
@@ -467,6 +522,10 @@ struct RigidApplication {
   int boss = 0;
   int top = 0;
   std::vector<const char*> calls;
+  // What the recreate callback read of the boss's motion, and of the block's, which has none.
+  std::optional<Double4x4> bossMotion;
+  bool blockMoved = true;
+  Double4x4 blockMotion;
 } rigid;
 
 class RigidBossRecreatedTest : public RigidBossScenarioTest {
@@ -482,7 +541,20 @@ class RigidBossRecreatedTest : public RigidBossScenarioTest {
     if (groups.GetSize() != 1 || groups[0].GetSize() != 1) {
       return FeatureProcedureCallbackStatusFailed;
     }
+    if (information) ReadMotions(information, groups[0][0].GetFeatureTag());
     return information ? Recreate() : Remove();
+  }
+
+  static void ReadMotions(int information, int feature) {
+    Interface& z = *application.api;
+    Double4x4 motion;
+    if (z.FeatureProcedureRecreateCallbackInformationGetFeatureXform(information, feature, motion)
+            .value) {
+      rigid.bossMotion = motion;
+    }
+    rigid.blockMoved = z.FeatureProcedureRecreateCallbackInformationGetFeatureXform(
+                            information, rigid.block, rigid.blockMotion)
+                           .value;
   }
 
   static FeatureProcedureCallbackStatus Remove() {
@@ -542,6 +614,19 @@ TEST_P(RigidBossRecreatedTest, TheBossIsTakenOffAndMadeAgainOnTheRaisedTop) {
     }
     ExpectUpdated(update);
     EXPECT_THAT(rigid.calls, ElementsAre("remove", "recreate"));
+    // The top went up by one, and the boss with it: a plain lift, which the recreate callback
+    // reads; nothing else moved, and a miss leaves the caller's matrix as it was.
+    Double4x4 lift;
+    lift.matrix[2][3] = 1;
+    ASSERT_TRUE(rigid.bossMotion.has_value());
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        EXPECT_NEAR(rigid.bossMotion->matrix[row][column], lift.matrix[row][column], 1e-9)
+            << row << " " << column;
+      }
+    }
+    EXPECT_FALSE(rigid.blockMoved);
+    EXPECT_EQ(rigid.blockMotion, Double4x4());
     EXPECT_TRUE(IsValidSolid(block, kWithBoss + 60));
     EXPECT_NE(FaceAt(block, {5, 3, 7}), 0);
     EXPECT_EQ(FaceAt(block, {8, 3, 5}), top);
