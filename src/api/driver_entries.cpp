@@ -750,6 +750,30 @@ void Implementation::FeatureSetUndersOptionsSetNewUnders(const Handle& handle, i
       });
 }
 
+int Implementation::FeatureSetUndersOptionsGetDeleteUnders(const Handle& handle, int options,
+                                                           Array<int>* unders, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureSetUndersOptions>(options);
+  return found ? ReportList(found->GetDeleteUnders(), unders) : 0;
+}
+
+int Implementation::FeatureSetUndersOptionsGetDeleteLabels(const Handle& handle, int options,
+                                                           Array<int>* labels, ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureSetUndersOptions>(options);
+  return found ? ReportList(found->GetDeleteLabels(), labels) : 0;
+}
+
+void Implementation::FeatureSetUndersOptionsGetNewUnders(const Handle& handle, int options,
+                                                         Array<int>& unders, Array<int>& labels,
+                                                         ResultType& result) {
+  EntryFrame frame(handle, result);
+  if (const auto* found = frame.Find<FeatureSetUndersOptions>(options)) {
+    unders = Array<int>(found->GetNewUnders().faces);
+    labels = Array<int>(found->GetNewUnders().labels);
+  }
+}
+
 namespace {
 
 // The feature of a feature call, or null with BadInput for a tag that names none.
@@ -789,6 +813,14 @@ void Implementation::FeatureRemoveTopolsOptionsSetBoundaryEdges(const Handle& ha
   WriteEntities(handle, options, result, &FeatureRemoveTopolsOptions::SetBoundaryEdges, edges);
 }
 
+int Implementation::FeatureRemoveTopolsOptionsGetBoundaryEdges(const Handle& handle, int options,
+                                                               Array<int>* edges,
+                                                               ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureRemoveTopolsOptions>(options);
+  return found ? ReportList(found->GetBoundaryEdges(), edges) : 0;
+}
+
 void Implementation::FeatureRemoveTopols(const Handle& handle, int feature,
                                          const Array<int>& topologies, int options,
                                          ResultType& result) {
@@ -806,6 +838,14 @@ void Implementation::FeatureRestoreTopolsOptionsSetNonBoundaryEdges(const Handle
                                                                     const Array<int>& edges,
                                                                     ResultType& result) {
   WriteEntities(handle, options, result, &FeatureRestoreTopolsOptions::SetNonBoundaryEdges, edges);
+}
+
+int Implementation::FeatureRestoreTopolsOptionsGetNonBoundaryEdges(const Handle& handle,
+                                                                   int options, Array<int>* edges,
+                                                                   ResultType& result) {
+  EntryFrame frame(handle, result);
+  const auto* found = frame.Find<FeatureRestoreTopolsOptions>(options);
+  return found ? ReportList(found->GetNonBoundaryEdges(), edges) : 0;
 }
 
 void Implementation::FeatureRestoreTopols(const Handle& handle, int feature,

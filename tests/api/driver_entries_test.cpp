@@ -233,6 +233,45 @@ TEST_F(ApiTest, DriverSettingsReadBackWhatWasSet) {
   EXPECT_EQ(api.PasteOptionsGetPasteReblend(cut).code, ResultTypeFailure);
 }
 
+// The feature calls' settings read back as set, and a roll to a mark takes them back to what they
+// were then: these setters are undoable, unlike those of MakeFeature.
+TEST_F(ApiTest, FeatureOptionListsReadBackWhatWasSetAndRollBack) {
+  const int unders = Ok(api.CreateFeatureSetUndersOptions());
+  const int remove = Ok(api.CreateFeatureRemoveTopolsOptions());
+  const int restore = Ok(api.CreateFeatureRestoreTopolsOptions());
+  const int edge = EdgeAt(block, {10, 3, 4});
+  const int mark = Ok(api.CreateMark());
+  Ok(api.FeatureSetUndersOptionsSetDeleteUnders(unders, {top, side}));
+  Ok(api.FeatureSetUndersOptionsSetDeleteLabels(unders, {3}));
+  Ok(api.FeatureSetUndersOptionsSetNewUnders(unders, {bottom}, {5}));
+  Ok(api.FeatureRemoveTopolsOptionsSetBoundaryEdges(remove, {edge}));
+  Ok(api.FeatureRestoreTopolsOptionsSetNonBoundaryEdges(restore, {edge, edge}));
+
+  Array<int> list;
+  EXPECT_EQ(Ok(api.FeatureSetUndersOptionsGetDeleteUnders(unders, &list)), 2);
+  EXPECT_EQ(list.AsVector(), (std::vector{top, side}));
+  EXPECT_EQ(Ok(api.FeatureSetUndersOptionsGetDeleteLabels(unders, nullptr)), 1);
+  Array<int> labels;
+  Ok(api.FeatureSetUndersOptionsGetNewUnders(unders, list, labels));
+  EXPECT_EQ(list.AsVector(), (std::vector{bottom}));
+  EXPECT_EQ(labels.AsVector(), (std::vector{5}));
+  EXPECT_EQ(Ok(api.FeatureRemoveTopolsOptionsGetBoundaryEdges(remove, &list)), 1);
+  EXPECT_EQ(list.AsVector(), (std::vector{edge}));
+  EXPECT_EQ(Ok(api.FeatureRestoreTopolsOptionsGetNonBoundaryEdges(restore, nullptr)), 2);
+  // Each getter is refused on another class's object.
+  EXPECT_EQ(api.FeatureRemoveTopolsOptionsGetBoundaryEdges(restore, nullptr).code,
+            ResultTypeFailure);
+
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(Ok(api.FeatureSetUndersOptionsGetDeleteUnders(unders, nullptr)), 0);
+  EXPECT_EQ(Ok(api.FeatureSetUndersOptionsGetDeleteLabels(unders, nullptr)), 0);
+  Ok(api.FeatureSetUndersOptionsGetNewUnders(unders, list, labels));
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_TRUE(labels.IsEmpty());
+  EXPECT_EQ(Ok(api.FeatureRemoveTopolsOptionsGetBoundaryEdges(remove, nullptr)), 0);
+  EXPECT_EQ(Ok(api.FeatureRestoreTopolsOptionsGetNonBoundaryEdges(restore, nullptr)), 0);
+}
+
 TEST_F(ApiTest, DeleteMappingsNeedBothListsOrNeither) {
   const int options = Ok(api.CreateDeleteFacesOptions());
   Ok(api.DeleteFacesOptionsSetMappings(options, {0, 0, 1}, {2, 3}));
