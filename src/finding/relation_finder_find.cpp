@@ -461,9 +461,7 @@ ResultType RelationFinder::FindGeometricRelations(RelationFinderInputData& from,
   if (!update && interaction_->CreateUpdateManager()) update = interaction_->GetUpdateManager();
   if (!update) return ResultTypeFailure;
   // The relationship manager is asked through a solver of its own.
-  update->Clear();
-  update->CreateSolver();
-  if (!update->GetSolver()) return ResultTypeFailure;
+  if (const ResultType ready = update->InitialiseForFinding(); ready != ResultTypeOk) return ready;
 
   RelationFinderInfo info(interaction_, nullptr);
   info.GetVaryInput() = from;

@@ -195,7 +195,7 @@ bool Interaction::AreFacesNotchBlendAndConstructionUnder(Tag first, Tag second, 
 }
 
 bool Interaction::IsTemporaryNotchBlendFace(Tag face) const {
-  return state_->update && state_->update->GetTemporaryNotchBlendLabels().Contains(face);
+  return state_->update && state_->update->IsTemporaryNotchBlendLabel(face);
 }
 
 }  // namespace ZELMOUNIT017
