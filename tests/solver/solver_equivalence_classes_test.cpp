@@ -13,6 +13,7 @@
 #include "solver/core/solver.h"
 #include "solver/core/solver_equivalence_class.h"
 #include "solver/graph/bond.h"
+#include "solver/graph/dim_sys.h"
 #include "solver/graph/typed_bond.h"
 #include "support/engine/session_test.h"
 
@@ -162,6 +163,34 @@ TEST_F(SolverEquivalenceClassTest, AClassOfOneOrOfFixedMembersTellsItsSolveStatu
     EXPECT_TRUE(solver.FindSolverEquivalenceClass(of)->ComputeSolveStatus(status));
     EXPECT_EQ(status, expected) << of->GetMemberCount();
   }
+}
+
+// Asked by the class's own tag, the movability queries answer for the node that stands for the
+// class, and leave a configured flag as the caller set it.
+TEST_F(SolverEquivalenceClassTest, AClassAskedByItsTagMovesWithTheNodeThatStandsForIt) {
+  const std::vector<Tag> blocks = {MakeBlock(10, 6, 4), MakeBlock(10, 6, 4, {20, 0, 0})};
+  EquivalenceClass* tops = ClassOf(EquivalenceClassTypeSamePlane, blocks, {{5, 3, 4}, {25, 3, 4}});
+  ASSERT_TRUE(solver.AddEquivalenceClass(tops, false));
+  const RefDefPair byTag{tops->GetTag(), nullptr};
+  bool able = true;
+  ASSERT_TRUE(solver.IsAbleToMove(byTag, able));
+  EXPECT_FALSE(able);
+
+  GeometryBase* first = solver.FindSolverEquivalenceClass(tops)->GetMemberGeometries().front();
+  DimSys::Bonds drivers;
+  ASSERT_TRUE(solver.GetDimSys()->AddDesiredTranslation(first, Vec(0, 0, 1), drivers));
+  ASSERT_EQ(drivers.size(), 1u);
+  double value = 0.0;
+  drivers.front()->GetValue(value);
+  drivers.front()->SetValue(value + 1.0);
+  solver.GetDimSys()->Evaluate(/*drag=*/nullptr, /*reEvaluateAll=*/false);
+
+  bool configured = false;
+  ASSERT_TRUE(solver.IsAbleToMove(byTag, able, &configured));
+  EXPECT_TRUE(able);
+  EXPECT_FALSE(configured);
+  ASSERT_TRUE(solver.IsConfigured(byTag, configured));
+  EXPECT_TRUE(configured);
 }
 
 }  // namespace

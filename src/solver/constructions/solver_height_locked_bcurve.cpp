@@ -153,6 +153,7 @@ GeometryBase* SolverHeightLockedBcurve::GetOrMakeTangentGeomAtVertexPosition(Tag
   line->SetInfoString("Tangent line (plane) at vertex " + vertexText + " of B-curve edge " +
                       edgeText);
   solver_->AddHeightLockedTangentGeometry(line);
+  solver_->AddProfileAuxiliaryGeometry(line);
   tangentGeoms_[edgeVertex] = line;
   EnterConstructionGeometry(line);
   GeometryBase* plane = solver_->GetOrMakeProfilePlane(profile);

@@ -730,7 +730,9 @@ class Solver {
                               bool acceptAnyClass);
   GeometryBase* GetOrMakeGeometry(ReferenceBase* reference);
   GeometryBase* GetOrMakeGeometryToDrag(Reference* reference);
-  GeometryBase* GetOrMakeGeometryForReferenceBase(ReferenceBase* reference);
+  // The node that stands for a reference, an equivalence class or a class reference; null for
+  // any other object.
+  GeometryBase* GetOrMakeGeometryForReferenceBase(Object* reference);
   Geometry* MakeGeometryForEntity(const RefDefPair& pair, bool addOffsetConstruction,
                                   bool acceptAnyClass);
   LoopNode* FindLoopNode(Loop* loop) const;
@@ -1090,7 +1092,6 @@ class Solver {
   bool configureStatusAvailable_ = false;
   HardOrthoLockingConstruction hardOrthoLocking_;
   std::map<Tag, std::unique_ptr<SolverHeightLockedBcurve>> heightLockedBcurves_;
-  std::set<GeometryBase*, NodePtrLessThan> heightLockedTangentLines_;
   std::set<Tag> heightLockedBcurveEdges_;
   std::map<Tag, std::unique_ptr<SolverSlotdog>> slotdogs_;
   std::map<Tag, std::unique_ptr<SolverScaledEntity>> scaledEntities_;

@@ -168,6 +168,9 @@ bool Solver::AddEquivalenceClass(EquivalenceClass* equivalenceClass, bool headRe
   SolverEquivalenceClass* made = SolverEquivalenceClass::Create(this, equivalenceClass);
   if (!made) return false;
   solverEquivalenceClasses_.emplace(equivalenceClass, made);
+  // Asked about the class by its own tag, the movability queries answer for this node.
+  SetEquivalenceClassGeometry(equivalenceClass,
+                              GetOrMakeGeometryForReferenceBase(equivalenceClass));
   return true;
 }
 

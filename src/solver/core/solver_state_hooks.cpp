@@ -424,7 +424,7 @@ GeometryBase* GeometryOfObject(Solver& solver, Interaction* interaction, Object*
 
 }  // namespace
 
-GeometryBase* Solver::GetOrMakeGeometryForReferenceBase(ReferenceBase* reference) {
+GeometryBase* Solver::GetOrMakeGeometryForReferenceBase(Object* reference) {
   return GeometryOfObject(*this, interaction_, reference);
 }
 
