@@ -53,6 +53,10 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
       status = UpdateStatusNothingToApply;
     } else {
       status = UpdateInRounds(operations, configuredOperation, result);
+      // Relations remember where on their curves they hold; those places follow the solve. The
+      // model is changed by now, so a relation measures its value on the new faces, and a step
+      // that fails takes the new help data back with the rest.
+      solver_->UpdateRelationHelpData();
       if (status == UpdateStatusUpdated) {
         state_ = snapTo ? UpdateManagerStateSnapUpdated : UpdateManagerStateUpdated;
       }
