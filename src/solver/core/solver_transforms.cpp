@@ -275,7 +275,9 @@ void Solver::UpdateRelationHelpData() {
       }
       switch (help.GetType()) {
         case ReferenceHelpDataTypePosition: {
+          // Where the solver has no place to report, the recorded one stays.
           Vec point;
+          help.GetHelpPoint(point);
           dimSys.HelpPoint(bond, geometries[index], point);
           help.SetValues({point[0], point[1], point[2]});
           break;
