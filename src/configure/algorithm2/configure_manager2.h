@@ -546,8 +546,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // ---- Locks and angles ----
 
   void GenerateInternalFreedomRules(const std::vector<RefDefPair>& pairs);
-  // True unless the purity manager finds one of the pairs' entities impure.
-  bool AreAllEntitiesPure(const std::vector<RefDefPair>& pairs);
   void GenerateCantedRules(const std::vector<RefDefPair>& pairs, RigidCollections* collections);
   void GenerateTippingRules(const std::vector<RefDefPair>& pairs);
   bool EntityHasRigidRelation(Tag entity);
@@ -756,6 +754,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool ProcessComplexProceduralFeatureData(Tag feature);
   void ProcessCPFForPlateWidth(Tag feature);
   void ProcessDependentVirtualVertices(Tag entity, const std::vector<Tag>& entities);
+  // Appends each group's entities to `out`, marks them selected or scaled as `seed` is, and hands
+  // the groups to the solver as rigid groups: one headed by `seed` or, when it is a seed of the
+  // operation itself, one per group of two or more.
   void ProcessEffectivelyScaledEntities(const RefDefPair& seed,
                                         const std::vector<std::vector<Tag>>& groups,
                                         std::vector<RefDefPair>& out);
@@ -897,12 +898,6 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // The edges of the other members of the pair's same-axis and same-centre parent classes that
   // are tangent to an arc or B-curve; they are scaled with the pair as one group.
   void AddTangentCirclesOfAxisClasses(const RefDefPair& pair, std::vector<RefDefPair>& pairs);
-  // Appends each group's entities to `out`, marks them selected or scaled as the pair is, and
-  // hands the groups to the solver as rigid groups: one headed by the pair, or for a seed one per
-  // group of two or more.
-  void AddAdaptiveLiftRigidGroupData(const RefDefPair& pair,
-                                     const std::vector<std::vector<Tag>>& groups,
-                                     std::vector<RefDefPair>& out);
   // The two vertices of an edge seed that a distance dimension joins.
   bool GetRigidEntitiesFromEdgeVertices(const RefDefPair& seed,
                                         std::vector<std::vector<Tag>>& groups);

@@ -123,12 +123,6 @@ void ConfigureManager2::GenerateInternalFreedomRules(const std::vector<RefDefPai
 
 // ---- Ortho locking ----
 
-bool ConfigureManager2::AreAllEntitiesPure(const std::vector<RefDefPair>& pairs) {
-  return std::none_of(pairs.begin(), pairs.end(), [&](const RefDefPair& pair) {
-    return purity_->ExpandPureAndGetResult(pair.entity);
-  });
-}
-
 void ConfigureManager2::GenerateCantedRules(const std::vector<RefDefPair>& pairs,
                                             RigidCollections* collections) {
   const OrthoLockingMode mode = GetInteraction()->GetConfigureOptions()->GetOrthoLockingMode();
@@ -143,7 +137,7 @@ void ConfigureManager2::GenerateCantedRules(const std::vector<RefDefPair>& pairs
     for (std::uint64_t index = 0; index < collections->GetData().size(); ++index) {
       const Pairs members = collections->GetData()[index];
       if (collections->IsCollectionIndexProcessedForOrtholocking(index) ||
-          AreAllEntitiesPure(members)) {
+          RefDefPairsArePure(members)) {
         continue;
       }
       std::vector<bool> used(6, false);

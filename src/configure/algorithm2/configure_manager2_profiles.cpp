@@ -440,38 +440,8 @@ bool ConfigureManager2::AddAdaptiveLiftRigidGroups(const RefDefPair& pair,
       }
     }
   }
-  if (!groups.empty()) AddAdaptiveLiftRigidGroupData(pair, groups, out);
+  if (!groups.empty()) ProcessEffectivelyScaledEntities(pair, groups, out);
   return true;
-}
-
-void ConfigureManager2::AddAdaptiveLiftRigidGroupData(const RefDefPair& pair,
-                                                      const std::vector<std::vector<Tag>>& groups,
-                                                      std::vector<RefDefPair>& out) {
-  const bool scaled = IsSeedOrEffectivelyScaledRefDefPair(pair);
-  for (const std::vector<Tag>& group : groups) {
-    for (Tag entity : group) {
-      out.push_back({entity, nullptr});
-      if (scaled) {
-        AddEffectivelyScaledRefDefPair({entity, nullptr});
-      } else {
-        AddAdditionallySelectedRefDefPair({entity, nullptr});
-      }
-    }
-  }
-  if (!IsSeedRefDefPair(pair)) {
-    std::vector<Tag> entities{pair.entity};
-    for (const std::vector<Tag>& group : groups) {
-      entities.insert(entities.end(), group.begin(), group.end());
-    }
-    AddFoundDataThenAddToSolver(
-        ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, entities, false, 0));
-    return;
-  }
-  for (const std::vector<Tag>& group : groups) {
-    if (group.size() < 2) continue;
-    AddFoundDataThenAddToSolver(
-        ConfigureFoundData(ConfigureFoundDataTypeRigidGroup, group, false, 0));
-  }
 }
 
 // ---- Rigid entities implied by dimensions ----
