@@ -129,27 +129,41 @@ TEST_F(RelationScenarioTest, AFixedTopCannotBeConfiguredForADragWhenStatusesAreC
   EXPECT_TRUE(IsValidSolid(block, 240));
 }
 
-// The arc of a blend meets the top's front edge at (9, 0, 4), and a relation says so there. The
-// top rises by 1 and the blend follows it with its radius, so the meeting point rises by 1 too.
+// The arc of a blend meets the top and its front edge at (9, 0, 4), and a relation says so
+// there: that the arc lies on the edge, or that it touches the top or the edge. The top rises by
+// 1 and the blend follows it with its radius, so the meeting point rises by 1 too.
 TEST_F(RelationScenarioTest, WhereARelationHoldsOnACurveFollowsTheDrag) {
-  const int blended = MakeBlendedBlock(10, 6, 4, 1);
-  const int blendedTop = FaceAt(blended, {4, 3, 4});
-  const int arc = Ref(EdgeAt(blended, {9 + std::sqrt(0.5), 0, 3 + std::sqrt(0.5)}));
-  const int meeting = Relate(RelationTypeCoincident, {arc, Ref(EdgeAt(blended, {4, 0, 4}))});
-  ReferenceHelpData help;
-  help.SetReferenceHelpDataType(ReferenceHelpDataTypePosition);
-  help.SetValue({9, 0, 4});
-  Ok(api.RelationSetReferenceHelpData(meeting, arc, help));
+  struct Case {
+    RelationType type;
+    bool toTheTop;
+  };
+  for (const Case& c : {Case{RelationTypeCoincident, false}, Case{RelationTypeTangent, true},
+                        Case{RelationTypeTangent, false}}) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << (c.toTheTop ? ", top" : ", edge"));
+    const int mark = Ok(api.CreateMark());
+    const int blended = MakeBlendedBlock(10, 6, 4, 1);
+    const int blendedTop = FaceAt(blended, {4, 3, 4});
+    const int arc = Ref(EdgeAt(blended, {9 + std::sqrt(0.5), 0, 3 + std::sqrt(0.5)}));
+    const int other = Ref(c.toTheTop ? blendedTop : EdgeAt(blended, {4, 0, 4}));
+    const int meeting = Relate(c.type, {arc, other});
+    ReferenceHelpData help;
+    help.SetReferenceHelpDataType(ReferenceHelpDataTypePosition);
+    help.SetValue({9, 0, 4});
+    Ok(api.RelationSetReferenceHelpData(meeting, arc, help));
 
-  Ok(api.AddSelectedReference(Ref(blendedTop)));
-  Ok(api.OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}));
-  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 3, 5})); }));
-  EXPECT_TRUE(IsValidSolid(blended, 300 - 6 * (1 - pi / 4)));
-  const ReferenceHelpData after = Ok(api.RelationGetReferenceHelpData(meeting, arc));
-  EXPECT_EQ(after.GetReferenceHelpDataType(), ReferenceHelpDataTypePosition);
-  ASSERT_EQ(after.GetValue().GetSize(), 3);
-  const double expected[] = {9, 0, 5};
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(after.GetValue()[i], expected[i], 1e-6) << "at " << i;
+    Ok(api.AddSelectedReference(Ref(blendedTop)));
+    Ok(api.OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 3, 5})); }));
+    EXPECT_TRUE(IsValidSolid(blended, 300 - 6 * (1 - pi / 4)));
+    const ReferenceHelpData after = Ok(api.RelationGetReferenceHelpData(meeting, arc));
+    EXPECT_EQ(after.GetReferenceHelpDataType(), ReferenceHelpDataTypePosition);
+    ASSERT_EQ(after.GetValue().GetSize(), 3);
+    const double expected[] = {9, 0, 5};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(after.GetValue()[i], expected[i], 1e-6) << "at " << i;
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
 }
 
 // A block hollowed to walls of 1, open at the top; the floor's two faces are

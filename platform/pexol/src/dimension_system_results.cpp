@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "equations/contact.h"
+#include "equations/gaps.h"
 #include "pexol/dimension_system_manager.h"
 #include "session.h"
 
@@ -224,17 +225,27 @@ double Manager::enquire_equal_distance_value(PEXOL_g_node* node) const {
   return node && node->role == Role::kEqualDistance ? NumberOf(*session_, node) : 0;
 }
 
-// An end without help parameters is met where the other end is.
+// An end without help parameters is met where the other end is. Where neither end has any, the
+// pair is one that the cores of the shapes settle, and it holds at the point of the end nearest
+// to the other.
 void Manager::help_point(PEXOL_g_node* geometry, PEXOL_d_node* dimension, double point[3]) const {
   if (!point || !IsLive(geometry) || !IsLive(dimension)) return;
   const auto find = [&](System& system, Builder& builder) {
     const std::span<const int> constraints = builder.ConstraintsOf(*dimension);
     if (constraints.empty()) return Vec3();
     const Operands& operands = system.constraints[constraints[0]].operands;
+    const int element = builder.ElementOf(*geometry);
     const Operand& best = *std::ranges::max_element(operands, {}, [&](const Operand& operand) {
-      return std::pair(operand.help != kNone, operand.element == builder.ElementOf(*geometry));
+      return std::pair(operand.help != kNone, operand.element == element);
     });
-    return ValueOf(SiteOf(system.FigureOf(best)).point);
+    const Figure figure = system.FigureOf(best);
+    if (best.help == kNone && best.element == element && operands.size() >= 2) {
+      const Operand& other = operands[&best == &operands[0] ? 1 : 0];
+      if (const auto contact = ContactPoint(ValueOf(figure), ValueOf(system.FigureOf(other)))) {
+        return *contact;
+      }
+    }
+    return ValueOf(SiteOf(figure).point);
   };
   CopyTo(session_->Inspect(*dimension, find), point);
 }

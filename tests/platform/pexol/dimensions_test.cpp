@@ -29,6 +29,27 @@ TEST_P(Dimensions, ABlendGrowsInItsCornerButNeverThroughZero) {
   EXPECT_TRUE(IsStill(*this, blend));
 }
 
+// A pair that needs no help parameters holds at one point, and that is the help point of both
+// ends: a ring on a plane or on a line, and a ball inside a hole, which touches it on the far side.
+TEST_P(Dimensions, AHelpPointWithoutHelpParametersIsWhereThePairTouches) {
+  struct Case {
+    Geo *first, *second;
+    Vec3 contact;
+  };
+  const auto ring = [&] { return Circle({0, 0, 1}, kY, 1); };
+  for (const Case& c :
+       {Case{ring(), Plane({5, 5, 0}, kZ), {0, 0, 0}}, Case{ring(), Line({3, 0, 2}, kX), {0, 0, 2}},
+        Case{Add(GType::kSphere, {0, 0, 0}, kZ, 1), Cylinder({1, 0, 4}, kZ, 2), {-1, 0, 0}}}) {
+    Dim* tangent = Join(kTangent, {c.first, c.second});
+    for (Geo* end : {c.first, c.second}) {
+      double point[3];
+      solver.help_point(end->node, tangent->d, point);
+      const Vec3 at = world().LocalPoint(Vec3(point));
+      EXPECT_TRUE(IsNear(at, c.contact)) << at.x << ", " << at.y << ", " << at.z;
+    }
+  }
+}
+
 TEST_P(Dimensions, OneEqualDistanceOffsetsEveryKindFromItsFrozenCopy) {
   Geo *distance = EqualDistance(0), *sketch = Fixed(Plane({}, kZ));
   Dim* value = Driver(kDistance, {distance}, -0.5);

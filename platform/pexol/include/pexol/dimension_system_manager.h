@@ -207,6 +207,8 @@ class PEXOL_QZH_dimension_system_manager {
   double value(PEXOL_v_node* variable) const;
   double enquire_pattern_value(PEXOL_g_node* pattern) const;
   double enquire_equal_distance_value(PEXOL_g_node* node) const;
+  // Where the dimension holds on the geometry: at its help parameters, or, for a pair that needs
+  // none, at the point of the geometry nearest to the other end.
   void help_point(PEXOL_g_node* geometry, PEXOL_d_node* dimension, double point[3]) const;
   double help_parameter(PEXOL_g_node* geometry, PEXOL_d_node* dimension) const;
 

@@ -27,6 +27,11 @@ struct Figure : BasicShape<Real> {
   Vec3 anchor;  // The origin where it was when `patch` was described.
 };
 
+inline Shape ValueOf(const Figure& f) {
+  return MakeShape(f.type, ValueOf(static_cast<const RealFrame&>(f)), f.sizes[0].value,
+                   f.sizes[1].value);
+}
+
 // The operands are a, b and c, in this order.
 enum class Relation {
   kParallel,

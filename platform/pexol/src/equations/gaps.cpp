@@ -4,6 +4,7 @@
 #include "equations/gaps.h"
 
 #include "equations/contact.h"
+#include "numerics/tolerances.h"
 
 namespace PEXOL160000 {
 namespace {
@@ -183,7 +184,82 @@ void CurveOnSurface(const Pair& p, Residuals& rows) {
   }
 }
 
+bool HasPlainCore(const Shape& shape) {
+  const Core core = CoreOf(shape.type);
+  return core != Core::kCone && core != Core::kOther;
+}
+
+// A unit vector along `v`, unless `v` is too short to have a direction.
+std::optional<Vec3> DirectionOf(const Vec3& v) {
+  const double length = Norm(v);
+  if (!(length > kSpecialPosition)) return std::nullopt;
+  return v / length;
+}
+
+// The point of the core nearest to `p`. For a point on a ring's axis the ring's start serves.
+Vec3 NearestOnCore(const Shape& core, const Vec3& p) {
+  switch (CoreOf(core.type)) {
+    case Core::kPlane:
+      return p - core.z * Dot(p - core.origin, core.z);
+    case Core::kAxis:
+      return core.origin + core.z * Dot(p - core.origin, core.z);
+    case Core::kRing:
+      return core.origin +
+             DirectionOf(Across(p - core.origin, core.z)).value_or(core.x) * core.radius();
+    default:
+      return core.origin;
+  }
+}
+
+// How far `p` lies from the surface of the shape.
+double GapFrom(const Shape& shape, const Vec3& p) {
+  return std::abs(Norm(p - NearestOnCore(shape, p)) - Thickness(shape));
+}
+
+// Of the two points of a ring across its centre from each other, in the plane of the ring and
+// the direction in which the other lies, the one nearer to the other.
+std::optional<Vec3> NearestOnRing(const Shape& ring, const Shape& other) {
+  const Vec3 toward = CoreOf(other.type) == Core::kPlane
+                          ? other.z
+                          : NearestOnCore(other, ring.origin) - ring.origin;
+  const std::optional<Vec3> out = DirectionOf(Across(toward, ring.z));
+  if (!out) return std::nullopt;
+  const Vec3 near = ring.origin + *out * ring.radius(), far = ring.origin - *out * ring.radius();
+  return GapFrom(other, far) < GapFrom(other, near) ? far : near;
+}
+
+// The point of the other's core that lies nearest to the core of `on`, as far as one can tell.
+std::optional<Vec3> NearestOfOther(const Shape& on, const Shape& other) {
+  if (CoreOf(other.type) == Core::kRing) return NearestOnRing(other, on);
+  if (CoreOf(on.type) == Core::kAxis && CoreOf(other.type) == Core::kAxis) {
+    // Skew axes come nearest along their common normal.
+    if (const auto normal = DirectionOf(Cross(on.z, other.z))) {
+      const Vec3 across = Cross(*normal, on.z);
+      return other.origin +
+             other.z * (Dot(on.origin - other.origin, across) / Dot(other.z, across));
+    }
+  }
+  return other.origin;
+}
+
 }  // namespace
+
+std::optional<Vec3> ContactPoint(const Shape& on, const Shape& other) {
+  if (!HasPlainCore(on) || !HasPlainCore(other)) return std::nullopt;
+  std::optional<Vec3> onCore;
+  if (CoreOf(on.type) == Core::kRing) {
+    onCore = NearestOnRing(on, other);
+  } else if (const auto otherCore = NearestOfOther(on, other)) {
+    onCore = NearestOnCore(on, *otherCore);
+  }
+  if (!onCore || !IsThick(on.type)) return onCore;
+  // A thick shape meets the other on its surface, toward the other's core or, when it holds the
+  // other inside, away from it.
+  const auto facing = DirectionOf(NearestOnCore(other, *onCore) - *onCore);
+  if (!facing) return std::nullopt;
+  const Vec3 toward = *onCore + *facing * Thickness(on), away = *onCore - *facing * Thickness(on);
+  return GapFrom(other, away) < GapFrom(other, toward) ? away : toward;
+}
 
 Pair::Pair(const Figure& first, const Figure& second, const Branch& branch)
     : swapped(IsSwapped(first.type, second.type)),

@@ -40,4 +40,9 @@ void AddGapResiduals(const Condition& condition, const Figure& first, const Figu
 std::vector<Branch> GapBranches(Relation relation, const Figure& first, const Figure& second,
                                 const Demand& demand);
 
+// The point of `on` nearest to `other`: where the two touch once a gap or a tangency between them
+// holds. Empty where the cores cannot tell one such point: for a cone or a free-form shape, and
+// for a ring that stands square to the other, whose points all lie as near.
+std::optional<Vec3> ContactPoint(const Shape& on, const Shape& other);
+
 }  // namespace PEXOL160000
