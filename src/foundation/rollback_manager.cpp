@@ -35,6 +35,9 @@ RollbackManager::~RollbackManager() {
   recording_ = false;
   pending_.reset();
   for (auto& mark : std::exchange(marks_, {})) mark.reset();
+  for (SetAside& run : std::exchange(setAside_, {})) {
+    for (auto& mark : run.marks) mark.reset();
+  }
   const SLBUtils utils;
   for (const auto& [partition, joiningMark] : rollingPartitions_) {
     if (joiningMark != kNullTag) utils.PMarkDelete(joiningMark);
@@ -56,7 +59,7 @@ void RollbackManager::ObjectModified(RollableEntity* object) { Record(kModified,
 void RollbackManager::ObjectDeleted(RollableEntity* object) { Record(kDeleted, object); }
 
 Tag RollbackManager::CreateMark() {
-  DropMarksFrom(current_ + 1);
+  SetAsideMarksFrom(current_ + 1);
   RollbackState& mark =
       *marks_.emplace_back(std::exchange(pending_, std::make_unique<RollbackState>()));
   current_ = GetMarkCount() - 1;
@@ -67,31 +70,41 @@ Tag RollbackManager::CreateMark() {
   return mark.tag_;
 }
 
+Tag RollbackManager::CreateRestorePoint() {
+  const Tag mark = CreateMark();
+  marks_[current_]->restorePoint_ = true;
+  return mark;
+}
+
 void RollbackManager::RollToMark(Tag mark) {
-  if (const int target = FindMark(mark); target != kNoMark) {
-    recording_ = false;
-    pending_->Rollback();
-    pending_ = std::make_unique<RollbackState>();
-    while (current_ < target) marks_[++current_]->Rollforward();
-    while (current_ > target) marks_[current_--]->Rollback();
-    marks_[target]->RestorePartitions(rollingPartitions_);
-  }
+  if (FindMark(mark) == kNoMark) BringBack(mark);
+  if (const int target = FindMark(mark); target != kNoMark) RollTo(target);
   recording_ = true;
+}
+
+void RollbackManager::RollTo(int target) {
+  recording_ = false;
+  pending_->Rollback();
+  pending_ = std::make_unique<RollbackState>();
+  while (current_ < target) marks_[++current_]->Rollforward();
+  while (current_ > target) marks_[current_--]->Rollback();
+  marks_[target]->RestorePartitions(rollingPartitions_);
 }
 
 void RollbackManager::DeleteMark(Tag mark) {
   const int index = FindMark(mark);
-  if (index == kNoMark) return;
+  if (index == kNoMark) return DeleteSetAside(mark);
   if (index == current_) {
     pending_->Merge(*marks_[index]);
     --current_;
     DropMarksFrom(index);
-    return;
+  } else {
+    if (index + 1 < GetMarkCount()) marks_[index + 1]->Merge(*marks_[index]);
+    const std::unique_ptr<RollbackState> deleted = std::move(marks_[index]);
+    marks_.erase(marks_.begin() + index);
+    if (index < current_) --current_;
   }
-  if (index + 1 < GetMarkCount()) marks_[index + 1]->Merge(*marks_[index]);
-  const std::unique_ptr<RollbackState> deleted = std::move(marks_[index]);
-  marks_.erase(marks_.begin() + index);
-  if (index < current_) --current_;
+  DropSetAsideWithoutRoot();
 }
 
 void RollbackManager::DropMarksFrom(int index) {
@@ -100,6 +113,70 @@ void RollbackManager::DropMarksFrom(int index) {
     const std::unique_ptr<RollbackState> dropped = std::move(marks_.back());
     marks_.pop_back();
   }
+  DropSetAsideWithoutRoot();
+}
+
+void RollbackManager::SetAsideMarksFrom(int index) {
+  int end = GetMarkCount();
+  while (end > index && !marks_[end - 1]->restorePoint_) --end;
+  // A run needs a root to begin from.
+  if (end > index && index > 0) {
+    SetAside run{.root = marks_[index - 1]->GetTag()};
+    for (int moved = index; moved < end; ++moved) run.marks.push_back(std::move(marks_[moved]));
+    marks_.erase(marks_.begin() + index, marks_.begin() + end);
+    setAside_.push_back(std::move(run));
+  }
+  DropMarksFrom(index);
+}
+
+void RollbackManager::BringBack(Tag mark) {
+  const auto found = FindSetAside(mark);
+  if (found == setAside_.end()) return;
+  SetAside run = std::move(*found);
+  setAside_.erase(found);
+  const int root = FindMark(run.root);
+  if (root == kNoMark) return;
+  RollTo(root);
+  SetAsideMarksFrom(root + 1);
+  for (auto& state : run.marks) marks_.push_back(std::move(state));
+}
+
+void RollbackManager::DeleteSetAside(Tag mark) {
+  const auto found = FindSetAside(mark);
+  if (found == setAside_.end()) return;
+  States& marks = found->marks;
+  const auto index = std::ranges::find(marks, mark, &RollbackState::GetTag) - marks.begin();
+  if (index + 1 < std::ssize(marks)) marks[index + 1]->Merge(*marks[index]);
+  std::unique_ptr<RollbackState> deleted = std::move(marks[index]);
+  marks.erase(marks.begin() + index);
+  // Marks after the last restore point can never be reached again.
+  while (!marks.empty() && !marks.back()->restorePoint_) {
+    const std::unique_ptr<RollbackState> dropped = std::move(marks.back());
+    marks.pop_back();
+  }
+  if (marks.empty()) setAside_.erase(found);
+}
+
+void RollbackManager::DropSetAsideWithoutRoot() {
+  for (std::size_t run = setAside_.size(); run-- > 0;) {
+    if (FindMark(setAside_[run].root) != kNoMark) continue;
+    const SetAside dropped = std::move(setAside_[run]);
+    setAside_.erase(setAside_.begin() + static_cast<std::ptrdiff_t>(run));
+  }
+}
+
+std::vector<RollbackManager::SetAside>::iterator RollbackManager::FindSetAside(Tag mark) {
+  return std::ranges::find_if(setAside_, [mark](const SetAside& run) {
+    return std::ranges::find(run.marks, mark, &RollbackState::GetTag) != run.marks.end();
+  });
+}
+
+RollbackState* RollbackManager::GetSetAside(Tag mark) const {
+  for (const SetAside& run : setAside_) {
+    const auto found = std::ranges::find(run.marks, mark, &RollbackState::GetTag);
+    if (found != run.marks.end()) return found->get();
+  }
+  return nullptr;
 }
 
 int RollbackManager::FindMark(Tag mark) const {
@@ -132,10 +209,17 @@ RollbackState* RollbackManager::GetMark(int index) const {
   return 0 <= index && index < GetMarkCount() ? marks_[index].get() : nullptr;
 }
 
-RollbackState* RollbackManager::GetMarkByTag(Tag mark) const { return GetMark(FindMark(mark)); }
+RollbackState* RollbackManager::GetMarkByTag(Tag mark) const {
+  if (RollbackState* inLine = GetMark(FindMark(mark))) return inLine;
+  return mark == kNullTag ? nullptr : GetSetAside(mark);
+}
 
 bool RollbackManager::HasMark(const void* state) const {
-  return std::ranges::any_of(marks_, [state](const auto& mark) { return mark.get() == state; });
+  const auto among = [state](const States& marks) {
+    return std::ranges::any_of(marks, [state](const auto& mark) { return mark.get() == state; });
+  };
+  return among(marks_) ||
+         std::ranges::any_of(setAside_, [&among](const SetAside& run) { return among(run.marks); });
 }
 
 const PartitionMarks& RollbackManager::GetMarkPartitionMarks(Tag mark) const {

@@ -6,6 +6,10 @@
 // works on, so objects and bodies roll together.
 //
 // Taking, rolling to and deleting a mark cost time in proportion to what changed, not to the model.
+//
+// The marks form a line: a mark taken after a roll back drops the marks after the one rolled to.
+// A restore point is the exception. Such a mark goes aside instead, with the marks between it and
+// the one rolled to, and a roll to it brings that run back in place of the marks taken since.
 
 #include <map>
 #include <memory>
@@ -93,6 +97,7 @@ class RollbackState final : public Entity {
   std::map<RollableEntity*, std::unique_ptr<RollbackAction>, RollableEntityPtrLessThan> actions_;
   PartitionMarks partitionMarks_;
   Tag tag_ = kNullTag;
+  bool restorePoint_ = false;
 };
 
 // The marks in order, of which one is current, and the changes made since that one.
@@ -118,6 +123,10 @@ class RollbackManager final : public Entity {
 
   // Drops the marks after the current one, and with them any chance to redo.
   Tag CreateMark();
+  // A mark that a later mark does not drop: taken after a roll back past it, that mark sets it
+  // aside, and it can still be rolled to until it is deleted or the mark it rests on goes. For the
+  // model before a piece of work that may roll back and mark again before it knows it has failed.
+  Tag CreateRestorePoint();
   // Backwards or forwards. Changes since the current mark are undone and lost.
   void RollToMark(Tag mark);
   // The mark's period joins the next one. Deleting the current mark also drops those after it.
@@ -128,7 +137,8 @@ class RollbackManager final : public Entity {
   // There is a current mark, and neither an object nor a partition has changed since.
   bool IsAtCurrentMark() const;
   int GetMarkCount() const { return static_cast<int>(marks_.size()); }
-  // Both answer null when there is no such mark.
+  // Both answer null when there is no such mark. The index counts the marks in line, not those
+  // set aside, which only the tag finds.
   RollbackState* GetMark(int index) const;
   RollbackState* GetMarkByTag(Tag mark) const;
   // The pointer is compared, never followed.
@@ -150,15 +160,33 @@ class RollbackManager final : public Entity {
 
  private:
   static constexpr int kNoMark = -1;
+  using States = std::vector<std::unique_ptr<RollbackState>>;
+
+  // Marks that left the line for a restore point among them. The first one's period begins at
+  // the root, which is in the line.
+  struct SetAside {
+    Tag root = kNullTag;
+    States marks;
+  };
 
   void Record(RollbackAction::ActionType type, RollableEntity* object);
   void AddPartitionsOf(RollableEntity* object);
   int FindMark(Tag mark) const;
+  void RollTo(int target);
   void DropMarksFrom(int index);
+  // Drops them too, but a restore point and the marks before it go aside.
+  void SetAsideMarksFrom(int index);
+  // Puts the marks set aside with this one back in the line, after their root.
+  void BringBack(Tag mark);
+  void DeleteSetAside(Tag mark);
+  void DropSetAsideWithoutRoot();
+  std::vector<SetAside>::iterator FindSetAside(Tag mark);
+  RollbackState* GetSetAside(Tag mark) const;
 
   Tag interactionTag_;
-  std::vector<std::unique_ptr<RollbackState>> marks_;  // Each holds the period that it ends.
-  std::unique_ptr<RollbackState> pending_;             // Never null.
+  States marks_;  // Each holds the period that it ends.
+  std::vector<SetAside> setAside_;
+  std::unique_ptr<RollbackState> pending_;  // Never null.
   int current_ = kNoMark;
   bool recording_ = true;
   PartitionMarks rollingPartitions_;  // The mark is null for one that joined before any mark.

@@ -467,6 +467,8 @@ class Interaction final : public TaggedEntity {
 
   // A new mark drops the redo history. An unknown mark is ignored.
   Tag CreateMark();
+  // A mark that outlives a mark taken after a roll back past it (see RollbackManager).
+  Tag CreateRestorePoint();
   void DeleteMark(Tag mark);
   void RollToMark(Tag mark);
   Tag GetCurrentMark(bool& isAtMark);

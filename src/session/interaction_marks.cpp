@@ -73,6 +73,12 @@ Tag Interaction::CreateMark() {
   return mark;
 }
 
+Tag Interaction::CreateRestorePoint() {
+  const Tag mark = IsRollbackEnabled() ? GetRollbackManager()->CreateRestorePoint() : kNullTag;
+  ZELMO::JournalReplay::CreateMark(mark);
+  return mark;
+}
+
 void Interaction::DeleteMark(Tag mark) {
   if (IsRollbackEnabled()) GetRollbackManager()->DeleteMark(mark);
 }

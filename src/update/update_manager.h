@@ -855,6 +855,15 @@ class UpdateManager {
   // Up to 20 rounds of update and repair, until a repair asks for no further round.
   UpdateStatus UpdateInRounds(OperationsManager& operations, bool configuredOperation,
                               ResultType& result);
+  // What a repair round changes besides the model: a refused step puts it back with the model.
+  struct StepStart {
+    Tag stepMark = kNullTag;
+    Tag operationStartMark = kNullTag;
+    bool featuresOutAtStepMark = false;
+    std::vector<FeatureBodyId> recreateFeatures;
+  };
+  // After the model has gone back to the step's restore point. Marks the repair took go.
+  void ReturnToStepStart(StepStart start);
 
   // What the driver does after configure, with the configure manager that is then current.
   bool TakeOverConfigureResults(OperationsManager& operations,

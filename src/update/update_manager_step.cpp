@@ -36,7 +36,10 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   updateStarted_ = true;
   interaction_->ClearUpdateMethodFaces();
   ClearLumpUpdateInformation(lumpUpdates_);
-  const Tag stepStart = interaction_->CreateMark();
+  // A repair round rolls back to before the step and marks the repaired model there; the restore
+  // point outlives that, so a refused step still returns to the model it began from.
+  const Tag stepStart = interaction_->CreateRestorePoint();
+  StepStart start{stepMark_, operationStartMark_, featuresOutAtStepMark_, recreateFeatures_};
 
   result = Solve(operations, snapTo, statuses);
   if (AbortAt(CodePositionAfterSolve)) result = ResultTypeAborted;
@@ -67,6 +70,7 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   if (status != UpdateStatusUpdated && interaction_->GetPreviewMode() != PreviewModeFailureOnly) {
     if (interaction_->GetMarkByTag(stepStart)) {
       interaction_->RollToMark(stepStart);
+      ReturnToStepStart(std::move(start));
     } else if (RollBackToStepMark()) {
       featuresOut_ = featuresOutAtStepMark_;
     }
@@ -86,6 +90,16 @@ UpdateStatus UpdateManager::DoSolverOperationAndUpdateModel(
   CallPostUpdateCallback();
   if (status == UpdateStatusUpdated) interaction_->UpdateBodyToParentBodyCache();
   return status;
+}
+
+void UpdateManager::ReturnToStepStart(StepStart start) {
+  for (const Tag mark : {stepMark_, operationStartMark_}) {
+    if (mark != start.stepMark && mark != start.operationStartMark) interaction_->DeleteMark(mark);
+  }
+  stepMark_ = start.stepMark;
+  operationStartMark_ = start.operationStartMark;
+  featuresOutAtStepMark_ = start.featuresOutAtStepMark;
+  recreateFeatures_ = std::move(start.recreateFeatures);
 }
 
 ResultType UpdateManager::Solve(OperationsManager& operations, const std::vector<Object*>* snapTo,

@@ -126,6 +126,52 @@ TEST_F(UndoHistory, RollsBodiesWithTheObjectsBackToWhereTheirPartitionJoined) {
   EXPECT_NE(tags.FindTaggedEntityFromTag(note), nullptr);
 }
 
+// A mark taken after a roll back past a restore point sets the restore point aside, with the mark
+// it rests on, and a roll to it brings both back in place of the marks taken since. Only the mark
+// that the run began from, going, drops the run.
+TEST_F(UndoHistory, ARestorePointOutlivesAMarkTakenAfterARollBackPastIt) {
+  const SLBUtils utils;
+  Note* note = Note::Create(session, 1);
+  const Tag first = MakeSphere(1);
+  history.AddRollingPartition(utils.EntityGetPartition(first));
+  const Tag root = history.CreateMark();
+  note->SetValue(2);
+  const Tag middleBody = MakeSphere(2);
+  const Tag middle = history.CreateMark();
+  note->SetValue(3);
+  const Tag point = history.CreateRestorePoint();
+  note->SetValue(4);
+
+  history.RollToMark(root);
+  note->SetValue(5);
+  const Tag otherBody = MakeSphere(3);
+  const Tag other = history.CreateMark();
+  EXPECT_EQ(history.GetMarkCount(), 2);
+  EXPECT_NE(history.GetMarkByTag(point), nullptr);
+
+  history.RollToMark(point);
+  EXPECT_TRUE(history.IsAtCurrentMark());
+  EXPECT_EQ(note->GetValue(), 3);
+  EXPECT_TRUE(utils.IsBody(middleBody));
+  EXPECT_FALSE(utils.IsBody(otherBody));
+  EXPECT_EQ(history.GetMarkByTag(other), nullptr);
+  history.RollToMark(middle);
+  EXPECT_EQ(note->GetValue(), 2);
+  history.RollToMark(point);
+  EXPECT_EQ(note->GetValue(), 3);
+  EXPECT_EQ(history.GetMarkCount(), 3);
+
+  // Aside again, then its root goes: the run can no longer be reached.
+  history.RollToMark(root);
+  history.CreateMark();
+  history.DeleteMark(root);
+  EXPECT_EQ(history.GetMarkByTag(point), nullptr);
+  EXPECT_EQ(history.GetMarkByTag(middle), nullptr);
+  history.RollToMark(point);
+  EXPECT_EQ(note->GetValue(), 1);
+  EXPECT_FALSE(utils.IsBody(middleBody));
+}
+
 TEST_F(UndoHistory, TagsNameOnlyTheirOwnKindOfThing) {
   Note* note = Note::Create(session);
   EXPECT_EQ(TagManager::FindInteractionFromTag(session->GetTag()), session);

@@ -2,6 +2,7 @@
 // every feature that stands on, or turns up against, a feature it removes, and to make them all
 // again in the order in which they depend on one another.
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "corvane/memory.h"
+#include "corvane/model.h"
 #include "gyx/features.h"
 #include "gyx/modelling.h"
 #include "scenarios/scenario_test.h"
@@ -251,6 +253,110 @@ TEST_F(FeatureInTheWayTest, AFeatureThatCannotComeBackHasTheStepRefused) {
   EXPECT_TRUE(IsValidSolid(block, 7 * 6 * 4 + pi * (2 + 0.25)));
   EXPECT_EQ(FaceAt(block, {7, 3, 2}), side);
 }
+
+// A refused step falls back to the model of the last step that was made, or to the model before
+// the operation, with the features as they were there; the operation ends on that model, and
+// marks taken round the operation still give back the models on either side of it.
+struct RefusedStepCase {
+  const char* name;
+  std::vector<double> madeSteps;  // where the side is dragged to by the steps that are made
+  double refusedStep;
+  bool recreateFails;  // whether the application refuses to make the boss again
+  ResultType code;
+};
+
+class RefusedStepTest : public FeatureInTheWayTest,
+                        public testing::WithParamInterface<RefusedStepCase> {
+ protected:
+  // The block as the application sees it: every face with its surface, the counts, the volume,
+  // and the faces that each of its features holds.
+  struct Print {
+    int faces = 0, edges = 0, vertices = 0;
+    double volume = 0;
+    std::map<int, std::pair<corvane::Surface, bool>> shapes;
+    std::map<int, std::vector<int>> features;
+    bool operator==(const Print& other) const {
+      return faces == other.faces && edges == other.edges && vertices == other.vertices &&
+             std::abs(volume - other.volume) <= 1e-9 * std::abs(other.volume) &&
+             shapes == other.shapes && features == other.features;
+    }
+  };
+
+  Print PrintOf(const std::map<int, int>& applicationFeatures) const {
+    Print print{.faces = corvane::CountMembers(block, SLB_CLASS_face),
+                .edges = corvane::CountMembers(block, SLB_CLASS_edge),
+                .vertices = corvane::CountMembers(block, SLB_CLASS_vertex),
+                .volume = BodyVolume(block)};
+    for (int face : BodyFaces(block)) {
+      print.shapes[face] = {corvane::SurfaceOf(face), corvane::GetFace(face).sense};
+    }
+    for (const auto& [part, feature] : applicationFeatures) {
+      int count = 0;
+      SLB_tag* members = nullptr;
+      int* labels = nullptr;
+      if (GYX_FEAT_ask_topols(feature, &count, &members, &labels)) continue;
+      print.features[part].assign(members, members + count);
+      SLB_MEMORY_free(members);
+      SLB_MEMORY_free(labels);
+    }
+    return print;
+  }
+};
+
+TEST_P(RefusedStepTest, FallsBackToTheLastModelMadeWithItsFeatures) {
+  const RefusedStepCase& step = GetParam();
+  // A mark is taken only while no operation is set.
+  Ok(api.OperationClear());
+  Ok(api.ClearSelections());
+  const int before = Ok(api.CreateMark());
+  const std::map<int, int> featuresBefore = features;
+  const Print original = PrintOf(features);
+  Ok(api.AddSelectedReference(Ref(side)));
+  Ok(api.OperationSetDragLinear({10, 3, 2}, {-1, 0, 0}, {10, 3, 2}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+
+  double sideX = 10;
+  for (double x : step.madeSteps) {
+    Ok(api.OperationStepDragLinear({x, 3, 2}));
+    ExpectUpdated(api.OperationUpdate());
+    sideX = x;
+  }
+  const double volume = sideX * 6 * 4 + kWithBoth - 240;
+  ASSERT_TRUE(IsValidSolid(block, volume));
+  const Print last = PrintOf(features);
+  ASSERT_EQ(last.features.size(), 2u);
+
+  if (step.recreateFails) {
+    application.recreate = [](Part) { return FeatureProcedureCallbackStatusFailed; };
+  }
+  Ok(api.OperationStepDragLinear({step.refusedStep, 3, 2}));
+  const Result<UpdateStatus> refused = api.OperationUpdate();
+  EXPECT_EQ(refused.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(refused.code, step.code);
+  EXPECT_TRUE(IsValidSolid(block, volume));
+  EXPECT_TRUE(PrintOf(features) == last);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(PrintOf(features) == last);
+  EXPECT_EQ(FaceAt(block, {sideX, 3, 2}), side);
+
+  Ok(api.OperationClear());
+  const int after = Ok(api.CreateMark());
+  Ok(api.RollToMark(before));
+  EXPECT_TRUE(PrintOf(featuresBefore) == original);
+  Ok(api.RollToMark(after));
+  EXPECT_TRUE(PrintOf(features) == last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RefusedStepTest,
+    testing::Values(
+        RefusedStepCase{
+            "FirstCannotMakeTheBossAgain", {}, 5.5, true, ResultTypeFeatureCallbackFailed},
+        RefusedStepCase{
+            "NextCannotMakeTheBossAgain", {5.5}, 7, true, ResultTypeFeatureCallbackFailed},
+        RefusedStepCase{"NextRefusedByTheFaceChange", {5.5}, -1, false, ResultTypeOk}),
+    [](const testing::TestParamInfo<RefusedStepCase>& info) { return info.param.name; });
 
 // A journal that takes the removal over and leaves the boss in place: the change meets the boss a
 // second time, and is refused instead of going round for ever.
