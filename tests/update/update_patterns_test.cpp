@@ -352,6 +352,56 @@ TEST_P(RespacedParentTest, AWholeRowDraggedAcrossRespacesTheRows) {
 // The leading row, and the middle one.
 INSTANTIATE_TEST_SUITE_P(ByDraggedRow, RespacedParentTest, testing::Values(0, 1));
 
+// One hole offset among rows of holes whose parent lets the leaves change shape: every hole of the
+// rows takes the same new radius about its own axis, so no leaf moves, and the plate gains what the
+// hand figure of the rings gives. With the first hole left out of its row, the rows are solved
+// whole rather than through their first leaves, and that hole keeps its radius.
+class LeavesChangingShapeTest : public UpdatePatternsTest,
+                                public testing::WithParamInterface<bool> {};
+
+TEST_P(LeavesChangingShapeTest, AHoleOffsetResizesEveryHoleOfTheRowsInPlace) {
+  constexpr double kOffset = 0.3;
+  constexpr int kOffsetHole = kColumns + 1;
+  const bool firstLeftOut = GetParam();
+  Pattern* const parent = MakeRowsOfHoles();
+  if (firstLeftOut) {
+    ASSERT_TRUE(rows[0]->ClearOccurrence(0));
+  }
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  std::vector<Tag> holes;
+  for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
+  const double volume = BodyVolume(plate);
+
+  Select(holes[kOffsetHole]);
+  ASSERT_EQ(session->OperationSetDragOffsetValues({holes[kOffsetHole]}, nullptr), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragOffsetValues({kOffset}), ResultTypeOk);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+
+  // A hole's face looks into the hole, so a positive offset narrows it.
+  const double radius = kPlateHoleRadius - kOffset;
+  const double ring =
+      pi * (kPlateHoleRadius * kPlateHoleRadius - radius * radius) * kPlateThickness;
+  const int narrowed = kColumns * kRows - (firstLeftOut ? 1 : 0);
+  EXPECT_TRUE(IsValidSolid(plate, volume + narrowed * ring));
+  for (int cell = 0; cell < kColumns * kRows; ++cell) {
+    SCOPED_TRACE(cell);
+    Vec position;
+    Dir axis;
+    double now = 0;
+    utils.GetGeometryData(holes[cell], {.position = &position, .direction = &axis, .radius = &now});
+    const Vec centre((cell % kColumns + 0.5) * kPlateCell, (cell / kColumns + 0.5) * kPlateCell, 0);
+    EXPECT_TRUE(AreLinesCoincident(position, axis, centre, Dir::ZAxis()));
+    EXPECT_NEAR(now, firstLeftOut && cell == 0 ? kPlateHoleRadius : radius, 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHoleOrFirstLeftOut, LeavesChangingShapeTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "FirstLeftOut" : "Every"; });
+
 // Two bolt circles of three holes, a sixth of a turn apart, in a plate 60 by 30; each circle a
 // child pattern about its own axis, and the two a parent along x whose children's spacing may
 // change.
