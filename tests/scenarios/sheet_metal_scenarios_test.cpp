@@ -527,13 +527,29 @@ TEST_F(TrayEditScenarioTest, EditingAContourFlangesCornerDrawsBothEndsBackFromTh
   EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
 
+class FlangeColumnDragTest : public TrayEditScenarioTest,
+                             public testing::WithParamInterface<bool> {};
+
 // As a contour flange the tray's x wall is one column of a flange on a single base: dragging it out
 // changes that column alone. The wall goes where the drag asks, sliding on the base, the y wall
 // stays, and the flange's corner helper holds both ends the gap square to the new mitre.
-TEST_F(TrayEditScenarioTest, DraggingAContourFlangesColumnMovesItsWall) {
+// With the tray's plane relationships found as well, the find first ties the column's faces
+// together; the wall moves just the same.
+TEST_P(FlangeColumnDragTest, DraggingAContourFlangesColumnMovesItsWall) {
   Ok(api.CreateContourFlange({Refs({tray.xWallInside}), Refs({tray.yWallInside})},
                              {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}),
                              true));
+  if (GetParam()) {
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (GeometricFindRelationshipType type :
+         {GeometricFindRelationshipTypeIdentical, GeometricFindRelationshipTypeSamePlane,
+          GeometricFindRelationshipTypeOffset}) {
+      levels.SetFindLevel(type, GeometricFindGeometryTypePlane, GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+  }
   const int mark = Ok(api.CreateMark());
   ExpectUpdated(DragXWall());
   constexpr double kMoved = kInner + kDrag;
@@ -557,6 +573,8 @@ TEST_F(TrayEditScenarioTest, DraggingAContourFlangesColumnMovesItsWall) {
   Ok(api.RollToMark(mark));
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithFinding, FlangeColumnDragTest, testing::Bool());
 
 // The box's four walls as a closed contour flange round its base, a corner of fixed gap between
 // each wall and the next, and its bends taken away and made again by the application.
