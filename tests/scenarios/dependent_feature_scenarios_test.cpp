@@ -355,7 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
             "FirstCannotMakeTheBossAgain", {}, 5.5, true, ResultTypeFeatureCallbackFailed},
         RefusedStepCase{
             "NextCannotMakeTheBossAgain", {5.5}, 7, true, ResultTypeFeatureCallbackFailed},
-        RefusedStepCase{"NextRefusedByTheFaceChange", {5.5}, -1, false, ResultTypeOk}),
+        RefusedStepCase{"NextRefusedByTheFaceChange", {5.5}, -1, false, ResultTypeOk},
+        RefusedStepCase{"NextMeetsTheBossAndCannotMakeItAgain",
+                        {7},
+                        5.5,
+                        true,
+                        ResultTypeFeatureCallbackFailed}),
     [](const testing::TestParamInfo<RefusedStepCase>& info) { return info.param.name; });
 
 // A journal that takes the removal over and leaves the boss in place: the change meets the boss a
