@@ -31,17 +31,6 @@ constexpr int kNoOccurrence = -1;
 
 bool Consumes(EditFacePatternActionType action) { return action != EditFacePatternActionTypeAdd; }
 
-// The nodes and bonds of a star, folded into one solve status in the solver's two stages.
-bool FoldStatus(Solver& solver, const std::vector<Bond*>& bonds, const std::vector<GNode*>& nodes,
-                SolveStatus& status) {
-  std::vector<Bond*> bondsToUse;
-  std::vector<GNode*> nodesToUse;
-  return solver.FilterNodesForSolveStatus(bonds, nodes, bondsToUse, nodesToUse, status,
-                                          /*testSatisfaction=*/false) &&
-         solver.UpdateSolveStatusFromNodes(bondsToUse, nodesToUse, status,
-                                           /*testSatisfaction=*/false);
-}
-
 }  // namespace
 
 // ---- Life
@@ -466,7 +455,7 @@ bool EntityPatternStar::ComputeSolveStatus(SolveStatus& status) {
                         static_cast<Bond*>(axisSpacing_), static_cast<Bond*>(staggerSpacing_)}) {
     if (spacing) bonds.push_back(spacing);
   }
-  return FoldStatus(*solver_, bonds, nodes, status);
+  return solver_->FoldSolveStatus(bonds, nodes, status);
 }
 
 // ---- The sparse star
@@ -710,7 +699,7 @@ bool SparseEntityPatternStar::ComputeSolveStatus(SolveStatus& status) {
                         static_cast<Bond*>(axisSpacing_)}) {
     if (spacing) bonds.push_back(spacing);
   }
-  return FoldStatus(*solver_, bonds, nodes, status);
+  return solver_->FoldSolveStatus(bonds, nodes, status);
 }
 
 }  // namespace ZELMOUNIT017

@@ -423,12 +423,7 @@ bool RigidGroup::ComputeSolveStatus(Interaction* interaction, SolveStatus& statu
     std::ranges::copy_if(rtCons, std::back_inserter(bonds),
                          [](const Bond* bond) { return bond->DoesGaltorNodeExist(); });
   }
-  std::vector<Bond*> bondsToUse;
-  std::vector<GNode*> nodesToUse;
-  return solver_->FilterNodesForSolveStatus(bonds, nodes, bondsToUse, nodesToUse, status,
-                                            /*testSatisfaction=*/false) &&
-         solver_->UpdateSolveStatusFromNodes(bondsToUse, nodesToUse, status,
-                                             /*testSatisfaction=*/false);
+  return solver_->FoldSolveStatus(bonds, nodes, status);
 }
 
 void RigidGroup::GetRTConsToCheckForSolveStatusComputation(Interaction* interaction,

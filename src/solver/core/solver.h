@@ -338,6 +338,17 @@ class Solver {
                                  SolveStatus& status, bool testSatisfaction);
   bool UpdateSolveStatusFromNodes(const std::vector<Bond*>& bonds, const std::vector<GNode*>& nodes,
                                   SolveStatus& status, bool testSatisfaction);
+  // Both steps in one, without the satisfaction test: picks the nodes that tell and folds them
+  // into `status`. False where either step is. Empty braces for the nodes mean no geometry.
+  template <typename NodeType = GeometryBase>
+  bool FoldSolveStatus(const std::vector<Bond*>& bonds, const std::vector<NodeType*>& nodes,
+                       SolveStatus& status) {
+    std::vector<Bond*> bondsToUse;
+    std::vector<NodeType*> nodesToUse;
+    return FilterNodesForSolveStatus(bonds, nodes, bondsToUse, nodesToUse, status,
+                                     /*testSatisfaction=*/false) &&
+           UpdateSolveStatusFromNodes(bondsToUse, nodesToUse, status, /*testSatisfaction=*/false);
+  }
   bool NonconfiguredBondIsBetweenFixed(Bond* bond) const;
   bool NonconfiguredBondIsBetweenSetMembers(Bond* bond) const;
   bool IsConfigured(EquivalenceClass* equivalenceClass, bool& configured);

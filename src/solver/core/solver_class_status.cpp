@@ -32,17 +32,6 @@ constexpr SolveStatus kProblem = static_cast<SolveStatus>(1);
 constexpr SolveStatus kNothingFolded = static_cast<SolveStatus>(0);
 constexpr SolveStatus kSound = static_cast<SolveStatus>(2);
 
-// The solver's two steps: pick the nodes that tell, then fold their statuses in.
-bool FoldStatuses(Solver& solver, const std::vector<Bond*>& bonds,
-                  const std::vector<GeometryBase*>& geometries, SolveStatus& status) {
-  std::vector<Bond*> bondsToUse;
-  std::vector<GeometryBase*> geometriesToUse;
-  return solver.FilterNodesForSolveStatus(bonds, geometries, bondsToUse, geometriesToUse, status,
-                                          /*testSatisfaction=*/false) &&
-         solver.UpdateSolveStatusFromNodes(bondsToUse, geometriesToUse, status,
-                                           /*testSatisfaction=*/false);
-}
-
 }  // namespace
 
 // ---- Equivalence classes
@@ -67,7 +56,7 @@ bool SolverEquivalenceClass::ComputeSolveStatus(SolveStatus& status) const {
     }
   } else {
     status = kNothingFolded;
-    answer = FoldStatuses(*solver_, bonds_, {}, status);
+    answer = solver_->FoldSolveStatus(bonds_, {}, status);
   }
   if (solver_->AreAllMembersFixedByRelation(class_)) {
     status = kSound;
@@ -181,7 +170,7 @@ bool SolverRelation::ComputeSolveStatus(SolveStatus& status) const {
       }
       geometries.push_back(geometry);
     }
-    if (!FoldStatuses(*solver_, {}, geometries, status)) return false;
+    if (!solver_->FoldSolveStatus({}, geometries, status)) return false;
     for (const GeometryBase* geometry : geometries) {
       DimSysGNodeStatus node;
       if (!geometry->GetGStatus(node) || node != DimSysGNodeStatusFixed) {
@@ -208,7 +197,7 @@ bool SolverRelation::ComputeSolveStatus(SolveStatus& status) const {
     return false;
   }
   status = kNothingFolded;
-  if (!FoldStatuses(*solver_, bonds_, {}, status)) return false;
+  if (!solver_->FoldSolveStatus(bonds_, {}, status)) return false;
   if (equation_) {
     return DimSysUtils::UpdateSolveStatusFromDStatus(solver_->GetDimSys()->GetStatus(equation_),
                                                      status);
