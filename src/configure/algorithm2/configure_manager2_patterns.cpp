@@ -36,14 +36,6 @@ using GroupSymmetries =
     std::vector<std::pair<Mirror*, std::pair<std::vector<Reference*>, std::vector<Reference*>>>>;
 using RigidGroups = std::vector<std::vector<Reference*>>;
 
-bool HoldsReferences(const StructureObject* object) {
-  return object->GetMemberObjectType() == MemberObjectType::kReferenceMember;
-}
-
-bool IsRectangular(const TaggedEntity* object) {
-  return object && object->GetObjectType() == ObjectTypeRectangularPattern;
-}
-
 bool IsCircular(const TaggedEntity* object) {
   return object && object->GetObjectType() == ObjectTypeCircularPattern;
 }
@@ -446,7 +438,7 @@ int ConfigureManager2::GetDependentPatternPositions(const PatternPosition& posit
     if (pattern->GetRigidOccurrences()) positions.insert(copyAt(0));
   } else if (position.occurrence > 0) {
     // Only the first of a row of a rectangular pattern leads the others of its row.
-    if (IsRectangular(pattern)) {
+    if (IsRectangularPattern(pattern)) {
       const int perRow = static_cast<const RectangularPattern*>(pattern)->GetXCount();
       if (perRow > 0 && position.occurrence % perRow == 0) {
         for (int other = position.occurrence + 1; other < position.occurrence + perRow; ++other) {
@@ -500,7 +492,7 @@ void ConfigureManager2::CreatePatternRuleClusters(Pattern* pattern, StructureObj
 
   const FacePatternSpacingBehaviourType behaviour = pattern->GetSpacingBehaviour(parent);
   if (!star && behaviour != FacePatternSpacingBehaviourTypeFixed) return;
-  auto* grid = IsRectangular(pattern) ? static_cast<RectangularPattern*>(pattern) : nullptr;
+  auto* grid = IsRectangularPattern(pattern) ? static_cast<RectangularPattern*>(pattern) : nullptr;
   if (grid && pattern->GetRigidOccurrences()) AddPatternDirectionRules(*grid);
 
   OperationsManager* operations = GetOperationsManager();

@@ -20,14 +20,6 @@ namespace ZELMOUNIT017 {
 
 namespace {
 
-bool IsRectangular(const TaggedEntity* object) {
-  return object && object->GetObjectType() == ObjectTypeRectangularPattern;
-}
-
-bool HoldsReferences(const StructureObject* object) {
-  return object->GetMemberObjectType() == MemberObjectType::kReferenceMember;
-}
-
 bool HasParents(const StructureObject* object) {
   return !object->GetStructureObjectParents().empty();
 }
@@ -116,7 +108,7 @@ void PatternBehaviourAnalyser::DeterminePatternBehaviourForSeed(const RefDefPair
   reference->GetFilteredFacePatterns(facePatterns);
   Patterns patterns;
   for (Pattern* pattern : facePatterns) {
-    if (IsRectangular(pattern) && HoldsReferences(pattern)) patterns.insert(pattern);
+    if (IsRectangularPattern(pattern) && HoldsReferences(pattern)) patterns.insert(pattern);
   }
   if (patterns.empty() || processedPatterns_.contains(*patterns.begin())) return;
 
@@ -196,7 +188,7 @@ void PatternBehaviourAnalyser::SetBehaviour(Patterns patterns, int behaviour) {
   std::vector<RectangularPattern*> topLevel;
   TaggedSet<StructureObject> parents;
   for (Pattern* pattern : patterns) {
-    if (!IsRectangular(pattern)) continue;
+    if (!IsRectangularPattern(pattern)) continue;
     if (!HasParents(pattern)) {
       topLevel.push_back(static_cast<RectangularPattern*>(pattern));
       continue;
@@ -222,7 +214,9 @@ void PatternBehaviourAnalyser::SetBehaviour(Patterns patterns, int behaviour) {
   }
   for (StructureObject* parent : parents) {
     parent->SetStructureObjectBehaviourType(type, level);
-    if (IsRectangular(parent)) static_cast<RectangularPattern*>(parent)->SetSpacingBehaviour(spacing);
+    if (IsRectangularPattern(parent)) {
+      static_cast<RectangularPattern*>(parent)->SetSpacingBehaviour(spacing);
+    }
   }
 }
 
@@ -433,7 +427,7 @@ bool PatternBehaviourAnalyser::GetRelatedPatterns(const RefDefPair& face, Patter
     std::vector<Pattern*> patterns;
     other->GetFilteredFacePatterns(patterns);
     for (Pattern* pattern : patterns) {
-      if (IsRectangular(pattern)) AddUnprocessed(pattern, related);
+      if (IsRectangularPattern(pattern)) AddUnprocessed(pattern, related);
     }
     RefDefPair indicated;
     if (IsSelectedOrDimensioned(other->GetRefDefPair(), indicated)) {

@@ -36,6 +36,14 @@ StructureObject* AsStructureObject(Object* object) {
   return AsReference(object) ? nullptr : dynamic_cast<StructureObject*>(object);
 }
 
+bool HoldsReferences(const StructureObject* object) {
+  return object->GetMemberObjectType() == MemberObjectType::kReferenceMember;
+}
+
+bool IsRectangularPattern(const Object* object) {
+  return object && object->GetObjectType() == ObjectTypeRectangularPattern;
+}
+
 // ---- Parents and behaviour
 
 void StructureObject::AddStructureObjectParent(StructureObject* parent) {

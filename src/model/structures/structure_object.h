@@ -126,4 +126,9 @@ class StructureObject : public UndoableBase<StructureObjectFields> {
 Reference* AsReference(Object* object);
 StructureObject* AsStructureObject(Object* object);
 
+// Whether the occurrences hold references, not child patterns or mirror sides. Not for null.
+bool HoldsReferences(const StructureObject* object);
+// False for null.
+bool IsRectangularPattern(const Object* object);
+
 }  // namespace ZELMOUNIT017
