@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <numbers>
+#include <vector>
 
 #include "corvane/boolean.h"
 #include "corvane/entity.h"
@@ -330,6 +331,15 @@ struct RefusedTrayEdit {
   LateFailure failure;
 };
 
+// Each failure given, under one configure algorithm and then the other.
+std::vector<RefusedTrayEdit> UnderBothAlgorithms(std::initializer_list<LateFailure> failures) {
+  std::vector<RefusedTrayEdit> edits;
+  for (const ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    for (const LateFailure failure : failures) edits.push_back({algorithm, failure});
+  }
+  return edits;
+}
+
 std::string NameOf(const testing::TestParamInfo<RefusedTrayEdit>& info) {
   constexpr std::array kFailures = {"RecreateFails", "StoppedAfterRecreate", "RemoveFails"};
   return std::string(kFailures[static_cast<int>(info.param.failure)]) + "UnderAlgorithm" +
@@ -475,10 +485,13 @@ TEST_P(RefusedTrayEditTest, LeavesTheTrayAsItWas) {
   ExpectSameTray(TrayRecord(tray.body), before);
 }
 
+// The bends are taken away only when the operation starts, so a later step can fail only in
+// making them again.
+class RefusedLaterTrayStepTest : public RefusedTrayEditTest {};
+
 // A step refused after one that updated returns to the updated tray, with its bends made anew,
 // and ending the operation keeps that tray.
-TEST_P(RefusedTrayEditTest, AfterAnUpdatedStepKeepsThatStep) {
-  if (GetParam().failure == LateFailure::kRemoveFails) GTEST_SKIP() << "Removal is at the start.";
+TEST_P(RefusedLaterTrayStepTest, AfterAnUpdatedStepKeepsThatStep) {
   ConfigureDrag();
   Ok(api.OperationStart());
   ExpectUpdated(StepTo(kInner + 3));
@@ -493,15 +506,15 @@ TEST_P(RefusedTrayEditTest, AfterAnUpdatedStepKeepsThatStep) {
   ExpectSameTray(TrayRecord(tray.body), updated);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothAlgorithms, RefusedTrayEditTest,
-    testing::Values(RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kRecreateFails},
-                    RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kStoppedAfterRecreate},
-                    RefusedTrayEdit{ConfigureAlgorithm1, LateFailure::kRemoveFails},
-                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kRecreateFails},
-                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kStoppedAfterRecreate},
-                    RefusedTrayEdit{ConfigureAlgorithm2, LateFailure::kRemoveFails}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RefusedTrayEditTest,
+                         testing::ValuesIn(UnderBothAlgorithms({LateFailure::kRecreateFails,
+                                                                LateFailure::kStoppedAfterRecreate,
+                                                                LateFailure::kRemoveFails})),
+                         NameOf);
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RefusedLaterTrayStepTest,
+                         testing::ValuesIn(UnderBothAlgorithms(
+                             {LateFailure::kRecreateFails, LateFailure::kStoppedAfterRecreate})),
+                         NameOf);
 
 // As two columns of one contour flange, the tray's corner lies inside the flange, and editing it
 // to a wider gap is the flange's corner helper's work. It holds the gap square to the mitre
