@@ -95,9 +95,10 @@ bool TemporaryChamferLabelData::MapToSweptFacesIfEntitiesAreProfileEdges(UpdateM
 
   // Which way a swept face looks depends on the way its edge ran.
   if (mapped && sweptSides.size() == kSides && !data_.orientations.empty()) {
+    std::vector<ChamferOrientationType> sides;
     std::vector<GYX_orientation> orientations;
     ResultType result = ResultTypeOk;
-    if (update.GetChamferEditSides(chamfer_, sweptSides, orientations, result)) {
+    if (update.GetChamferEditSides(chamfer_, sweptSides, sides, orientations, result)) {
       data_.orientations = orientations;
     }
   }

@@ -132,8 +132,11 @@ bool FaceChanger::AddEditChamferOperations(SolverEditChamfers& operation, Geomet
       std::vector<GYX_orientation> orientations = copy.GetGYXOrientations();
       if (mapped) {
         ResultType ignored = ResultTypeOk;
+        std::vector<ChamferOrientationType> sides;
         orientations.clear();
-        update_->GetChamferEditSides(face, copy.GetUnders(), orientations, ignored);
+        if (update_->GetChamferEditSides(face, copy.GetUnders(), sides, orientations, ignored)) {
+          copy.SetOrientations(sides);
+        }
       }
       const bool labelled =
           copy.GetChamferEntityType() != ChamferDataUnit::ChamferEntityType::kEdge &&

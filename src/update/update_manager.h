@@ -31,6 +31,7 @@
 #include "session/reintegrate_data.h"
 #include "update/feature_body_id.h"
 #include "update/geometry_change.h"
+#include "zelmo/blend_records.h"
 
 struct GYX_ENTITY_track_r_s;
 struct GYX_ENTITY_track_record_r_s;
@@ -381,8 +382,10 @@ class UpdateManager {
 
   // For the face changer's set-up.
   Tag PrepareSweptConicChange(Tag entity, GeometryChangeForUpdate& change);
-  // How a chamfer lies against its two unders, which must be one planar face each.
+  // How a chamfer lies against its two unders, which must be one planar face each: the same side
+  // twice, as the engine records it and as the toolkit takes it.
   bool GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
+                           std::vector<ChamferOrientationType>& sides,
                            std::vector<GYX_orientation>& orientations, ResultType& result) const;
 
   // ---- Reading the solution ----

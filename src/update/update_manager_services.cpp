@@ -396,6 +396,7 @@ bool UpdateManager::ProcessTrackingDataEntitiesForProfileEdit(GYX_ENTITY_track_r
 namespace ZELMOUNIT017 {
 
 bool UpdateManager::GetChamferEditSides(Tag chamfer, const std::vector<std::vector<Tag>>& unders,
+                                        std::vector<ChamferOrientationType>& sides,
                                         std::vector<GYX_orientation>& orientations,
                                         ResultType& result) const {
   if (unders.size() != 2 || unders[0].size() != 1 || unders[1].size() != 1) {
@@ -427,13 +428,15 @@ bool UpdateManager::GetChamferEditSides(Tag chamfer, const std::vector<std::vect
     result = ResultTypeFailure;
     return false;
   }
-  // From the edge that the unders meet in, towards the chamfer.
+  // From the edge that the unders meet in, towards the chamfer. A chamfer that cuts a convex edge
+  // away looks back at that edge, out of the material: the way into the material leads from the
+  // edge to the chamfer. One that fills a concave edge looks away from it.
   Vec towards = onChamfer - linePoint;
   towards = towards - Vec(lineDirection) * towards.Dot(Vec(lineDirection));
-  if (!utils.IsGeometryAligned(chamfer)) towards = towards * -1.0;
-  const bool behind = towards.Dot(Vec(utils.PlanarFaceGetOrientedNormal(chamfer))) > 0.0;
-  const GYX_orientation side = behind ? GYX_orientation_behind_c : GYX_orientation_in_front_c;
-  orientations.assign(2, side);
+  // The face's own normal: its plane's, turned where the face runs against the plane.
+  const bool behind = towards.Dot(Vec(utils.PlanarFaceGetOrientedNormal(chamfer))) < 0.0;
+  sides.assign(2, behind ? ChamferOrientationTypeBehind : ChamferOrientationTypeInFront);
+  orientations.assign(2, behind ? GYX_orientation_behind_c : GYX_orientation_in_front_c);
   return result == ResultTypeOk;
 }
 
