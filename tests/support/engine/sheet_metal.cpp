@@ -75,6 +75,30 @@ Tag JoinPlatesOverCaps(Tag body, Tag plate, Tag otherPlate, int identifier,
   return joint;
 }
 
+// The walls of a closed box, as the box builders give them.
+struct BoxWall {
+  double inner, end, bendEnd, bendTop, height;
+};
+
+// A closed box: the profile, across x from the middle of the base, is swept along one side,
+// and its wall runs on past the bends at both ends; the side is turned a quarter about z for
+// each of the others.
+Tag MakeClosedBox(const Corners& profile, const BoxWall& wall, int walls) {
+  const auto side = [&](int turn) {
+    const Tag part = MakeProfiledBar(profile, 2 * wall.bendEnd);
+    MoveBody(part, {0, -wall.bendEnd, 0});
+    UniteBodies(part, MakeBlock(kSheetThickness, wall.end - wall.bendEnd, wall.height,
+                                {wall.inner, wall.bendEnd, wall.bendTop}));
+    UniteBodies(part, MakeBlock(kSheetThickness, wall.end - wall.bendEnd, wall.height,
+                                {wall.inner, -wall.end, wall.bendTop}));
+    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
+    return part;
+  };
+  const Tag body = side(0);
+  for (int turn = 1; turn < walls; ++turn) UniteBodies(body, side(turn));
+  return body;
+}
+
 }  // namespace
 
 SheetMetalPlate::SheetMetalPlate(bool turned) {
@@ -419,19 +443,7 @@ SheetMetalBox::SheetMetalBox() {
                            {kWallInner, kBendTop, -kQuarter},
                            {kBendStart, kSheetThickness},
                            {0, kSheetThickness}};
-  const auto side = [&](int turn) {
-    const Tag part = MakeProfiledBar(profile, 2 * kBendEnd);
-    MoveBody(part, {0, -kBendEnd, 0});
-    // The wall runs on past the bend at both ends.
-    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
-                                {kWallInner, kBendEnd, kBendTop}));
-    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
-                                {kWallInner, -kWallEnd, kBendTop}));
-    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
-    return part;
-  };
-  body = side(0);
-  for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
+  body = MakeClosedBox(profile, {kWallInner, kWallEnd, kBendEnd, kBendTop, kWallHeight}, kWalls);
 
   const double up = (kBendTop + kWallTop) / 2;
   baseBottom = FaceAt(body, {0, 0, 0});
@@ -546,19 +558,7 @@ SheetMetalLippedBox::SheetMetalLippedBox() {
                            {kWallInner, kBendTop, -kQuarter},
                            {kBendStart, kSheetThickness},
                            {0, kSheetThickness}};
-  const auto side = [&](int turn) {
-    const Tag part = MakeProfiledBar(profile, 2 * kBendEnd);
-    MoveBody(part, {0, -kBendEnd, 0});
-    // The wall runs on past the bends at both ends.
-    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
-                                {kWallInner, kBendEnd, kBendTop}));
-    UniteBodies(part, MakeBlock(kSheetThickness, kWallEnd - kBendEnd, kWallHeight,
-                                {kWallInner, -kWallEnd, kBendTop}));
-    if (turn) TurnBody(part, {0, 0, 0}, {0, 0, 1}, turn * kQuarter);
-    return part;
-  };
-  body = side(0);
-  for (int turn = 1; turn < kWalls; ++turn) UniteBodies(body, side(turn));
+  body = MakeClosedBox(profile, {kWallInner, kWallEnd, kBendEnd, kBendTop, kWallHeight}, kWalls);
 
   const double up = (kBendTop + kStep) / 2;
   const double lipMiddle = (kLipStart + kLipEnd) / 2, lipHalf = (kLipBottom + kLipTop) / 2;
