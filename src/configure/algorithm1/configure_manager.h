@@ -34,6 +34,7 @@ class CoordinateSystem;
 class ConfigureFoundData;
 class ConfigureRuleCluster;
 class EquivalenceClass;
+class EquivalenceClassReference;
 class FoundData;
 class FoundDataMember;
 class Instance;
@@ -594,6 +595,37 @@ class ConfigureManager : public ConfigureManagerBase {
   void AppendFeatureSystemEntities(Tag feature, std::vector<Tag>& topologies);
   void FollowFeatureTopologies(const std::vector<Tag>& topologies, RefDefPairs& expansion,
                                RefDefPairs& related);
+  // How the class walk meets a class: first; again after the class gained a head, so that only
+  // the head is new; again so, while the record of its first visit stays out of the solver, which
+  // ends the walk there; or again with nothing new.
+  enum class ClassVisit { kFirst, kHeadGained, kHeadOfUnsolvedClass, kAgain };
+  // What the walk has found fixed of a class: the whole of it, or its axis.
+  struct ClassFixedness {
+    bool whole = false;
+    bool axis = false;
+  };
+  ClassVisit VisitEquivalenceClass(EquivalenceClass* equivalenceClass);
+  void AddReferenceFixedness(const Reference* reference, ClassFixedness& fixedness);
+  void AddClassFixedness(EquivalenceClass* equivalenceClass, ClassFixedness& fixedness) const;
+  // The head and the unrelaxed members join `collected`; member classes are walked at once.
+  // An evaluated class takes no fixedness from its members.
+  void CollectEquivalenceClassMembers(int level, EquivalenceClass* equivalenceClass, bool evaluated,
+                                      RefDefPairs& expansion, RefDefPairs& related,
+                                      bool includeFoundObjects,
+                                      std::vector<ReferenceBase*>& collected,
+                                      ClassFixedness& fixedness);
+  // The placed class's pairs, each also in the placement's instance.
+  void AddPlacedEquivalenceClassData(int level, EquivalenceClassReference* classReference,
+                                     RefDefPairs& expansion, RefDefPairs& related,
+                                     bool includeFoundObjects);
+  // Files the class as fixed, whole or on its axis, and fixes its representative in the cache of
+  // that kind. Whether the parents still need the walk.
+  bool RecordEquivalenceClassFixedness(EquivalenceClass* equivalenceClass,
+                                       ClassFixedness fixedness);
+  // The parents not met yet, each pair also in the instance that places the class in its parent.
+  void AddParentEquivalenceClassData(int level, EquivalenceClass* equivalenceClass,
+                                     RefDefPairs& expansion, RefDefPairs& related,
+                                     bool includeFoundObjects);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 

@@ -4,6 +4,7 @@
 // application relaxed it, and ties its other entities into the walk. The class walk also carries
 // fixedness from members to classes and from classes to the fixed-reference caches.
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -300,150 +301,177 @@ void ConfigureManager::AddEquivalenceClassesOfRefDefPair(int level, const RefDef
 bool ConfigureManager::AddEquivalenceClassData(int level, EquivalenceClass* equivalenceClass,
                                                RefDefPairs& expansion, RefDefPairs& related,
                                                bool includeFoundObjects) {
-  Interaction* interaction = GetInteraction();
-  auto& processed = processedClasses_;
-  Reference* head = equivalenceClass->GetHeadReference();
-  bool isNew = false;
-  bool headOnly = false;
-  auto known = processed.find(equivalenceClass);
-  if (known == processed.end()) {
-    processed.emplace(equivalenceClass, head != nullptr);
-    isNew = true;
-  } else if (!known->second && head) {
-    known->second = true;
-    const ConfigureFoundData* existing =
-        GetFoundData().FindObjectData(equivalenceClass->GetTag());
-    if (existing && !existing->WasAddedToSolver()) return true;
-    isNew = true;
-    headOnly = true;
-  }
-
+  const ClassVisit visit = VisitEquivalenceClass(equivalenceClass);
+  if (visit == ClassVisit::kHeadOfUnsolvedClass) return true;
   const bool evaluated = IsEvaluateOperationObject(equivalenceClass);
-  TaggedSet<EquivalenceClass>& fixedClasses = fixedClasses_;
-  TaggedSet<EquivalenceClass>& axisFixedClasses = fixedAxisClasses_;
-  bool fixed = false;
-  bool axisFixed = false;
   bool result = true;
+  ClassFixedness fixedness;
   std::vector<ReferenceBase*> collected;
-
-  if (!isNew) {
-    fixed = fixedClasses.count(equivalenceClass) > 0;
-    axisFixed = axisFixedClasses.count(equivalenceClass) > 0;
+  if (visit == ClassVisit::kAgain) {
+    AddClassFixedness(equivalenceClass, fixedness);
   } else {
-    result = AddFoundDataUnlessRelaxed(ConfigureFoundData(
-        ConfigureFoundDataTypeEquivalenceClass, equivalenceClass, headOnly, false, level));
-    NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
-    if (IsFoundByLastFind(equivalenceClass)) objects.AddObject(equivalenceClass, level);
-    if (head) {
-      collected.push_back(head);
-      fixed = fixedReferenceCache_.IsFixed(head->GetRefDefPair());
-      axisFixed = fixedAxisReferenceCache_.IsFixed(head->GetRefDefPair());
+    result = AddFoundDataUnlessRelaxed(
+        ConfigureFoundData(ConfigureFoundDataTypeEquivalenceClass, equivalenceClass,
+                           visit == ClassVisit::kHeadGained, false, level));
+    if (IsFoundByLastFind(equivalenceClass)) {
+      GetInteraction()->GetNonPersistentObjectManager().AddObject(equivalenceClass, level);
     }
-    for (Object* member : equivalenceClass->GetMembers()) {
-      if (IsEquivalenceClassMemberRelaxed(member)) continue;
-      switch (member->GetObjectType()) {
-        case ObjectTypeReference: {
-          auto* reference = static_cast<Reference*>(member);
-          collected.push_back(reference);
-          if (!evaluated) {
-            fixed = fixed || fixedReferenceCache_.IsFixed(reference->GetRefDefPair());
-            axisFixed = axisFixed || fixedAxisReferenceCache_.IsFixed(reference->GetRefDefPair());
-          }
-          break;
-        }
-        case ObjectTypeEquivalenceClass: {
-          auto* child = static_cast<EquivalenceClass*>(member);
-          AddEquivalenceClassData(level, child, expansion, related, includeFoundObjects);
-          if (!evaluated) {
-            fixed = fixed || fixedClasses.count(child) > 0;
-            axisFixed = axisFixed || axisFixedClasses.count(child) > 0;
-          }
-          break;
-        }
-        case ObjectTypeEquivalenceClassReference: {
-          auto* classReference = static_cast<EquivalenceClassReference*>(member);
-          EquivalenceClass* child = classReference->GetEquivalenceClass();
-          RefDefPairs placed;
-          AddEquivalenceClassData(level, child, placed, related, includeFoundObjects);
-          for (const RefDefPair& pair : placed) {
-            expansion.push_back(pair);
-            expansion.push_back({pair.entity, classReference->GetInstance()});
-          }
-          const Instance* instance = classReference->GetInstance();
-          if (instance && IsModellingZELMOPart(instance->GetZELMOPart()) && !evaluated) {
-            fixed = fixed || fixedClasses.count(child) > 0;
-            axisFixed = axisFixed || axisFixedClasses.count(child) > 0;
-          }
-          break;
-        }
-        default:
-          break;
-      }
-    }
+    CollectEquivalenceClassMembers(level, equivalenceClass, evaluated, expansion, related,
+                                   includeFoundObjects, collected, fixedness);
   }
 
-  if (!IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
-    bool walkParents = true;
-    if (!evaluated) {
-      const ZELMOPart part = equivalenceClass->GetPart();
-      const bool modelling = IsModellingZELMOPart(part);
-      RefDefPair representative;
-      ReferenceBehaviour behaviour{};
-      GeometrySubtype subtype{};
-      const EquivalenceClassType type = equivalenceClass->GetType();
-      if (axisFixed) {
-        axisFixedClasses.insert(equivalenceClass);
-        if (type == EquivalenceClassTypeSameAxis) walkParents = false;
-        if (modelling &&
-            (type == EquivalenceClassTypeIdentical || type == EquivalenceClassTypeSameAxis) &&
-            equivalenceClass->GetRepresentativeRefDef(representative, behaviour, subtype, true)) {
-          fixedAxisReferenceCache_.AddFixedByConfigure(representative);
-        }
-      }
-      if (fixed) {
-        fixedClasses.insert(equivalenceClass);
-        walkParents = false;
-      }
-      if (!walkParents) {
-        if (!modelling) {
-          std::vector<EquivalenceClass*> ancestors;
-          equivalenceClass->GetAncestorClasses(ancestors);
-          for (EquivalenceClass* ancestor : ancestors) {
-            if (ancestor->GetPart().IsNull()) walkParents = true;
-          }
-        } else if (fixed && type == EquivalenceClassTypeIdentical &&
-                   equivalenceClass->GetRepresentativeRefDef(representative, behaviour, subtype,
-                                                             true)) {
-          fixedReferenceCache_.AddFixedByConfigure(representative);
-        }
-      }
-    }
-    if (walkParents) {
-      std::vector<EquivalenceClass*> parents;
-      std::vector<Instance*> instances;
-      equivalenceClass->GetParents(parents, instances);
-      const bool classBased =
-          GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
-      for (size_t i = 0; i < parents.size(); ++i) {
-        EquivalenceClass* parent = parents[i];
-        if (classBased && !IsFoundByLastFind(parent)) continue;
-        if (processed.count(parent)) continue;
-        RefDefPairs placed;
-        AddEquivalenceClassData(level, parent, placed, related, includeFoundObjects);
-        for (const RefDefPair& pair : placed) {
-          expansion.push_back(pair);
-          if (instances[i]) expansion.push_back({pair.entity, instances[i]});
-        }
-      }
-    }
+  if (!IsEquivalenceClassMemberRelaxed(equivalenceClass) &&
+      (evaluated || RecordEquivalenceClassFixedness(equivalenceClass, fixedness))) {
+    AddParentEquivalenceClassData(level, equivalenceClass, expansion, related, includeFoundObjects);
   }
-
   for (ReferenceBase* reference : collected) {
     AddReferenceToExpansionList(reference, expansion);
     const RefDefPair pair = reference->GetRefDefPair();
     AddToRelatedList(pair.entity, pair.instance, related);
   }
   return result;
+}
+
+ConfigureManager::ClassVisit ConfigureManager::VisitEquivalenceClass(
+    EquivalenceClass* equivalenceClass) {
+  const bool hasHead = equivalenceClass->GetHeadReference() != nullptr;
+  auto [known, first] = processedClasses_.emplace(equivalenceClass, hasHead);
+  if (first) return ClassVisit::kFirst;
+  if (known->second || !hasHead) return ClassVisit::kAgain;
+  known->second = true;
+  const ConfigureFoundData* existing = GetFoundData().FindObjectData(equivalenceClass->GetTag());
+  if (existing && !existing->WasAddedToSolver()) return ClassVisit::kHeadOfUnsolvedClass;
+  return ClassVisit::kHeadGained;
+}
+
+void ConfigureManager::AddReferenceFixedness(const Reference* reference,
+                                             ClassFixedness& fixedness) {
+  // Each answer a cache computes is kept for the rest of the configure, so a cache is asked only
+  // while the class is not yet known to be fixed that way.
+  const RefDefPair pair = reference->GetRefDefPair();
+  fixedness.whole = fixedness.whole || fixedReferenceCache_.IsFixed(pair);
+  fixedness.axis = fixedness.axis || fixedAxisReferenceCache_.IsFixed(pair);
+}
+
+void ConfigureManager::AddClassFixedness(EquivalenceClass* equivalenceClass,
+                                         ClassFixedness& fixedness) const {
+  fixedness.whole = fixedness.whole || fixedClasses_.count(equivalenceClass) > 0;
+  fixedness.axis = fixedness.axis || fixedAxisClasses_.count(equivalenceClass) > 0;
+}
+
+void ConfigureManager::CollectEquivalenceClassMembers(int level, EquivalenceClass* equivalenceClass,
+                                                      bool evaluated, RefDefPairs& expansion,
+                                                      RefDefPairs& related,
+                                                      bool includeFoundObjects,
+                                                      std::vector<ReferenceBase*>& collected,
+                                                      ClassFixedness& fixedness) {
+  // The head counts towards the class's fixedness even when the class is evaluated.
+  if (Reference* head = equivalenceClass->GetHeadReference()) {
+    collected.push_back(head);
+    AddReferenceFixedness(head, fixedness);
+  }
+  for (Object* member : equivalenceClass->GetMembers()) {
+    if (IsEquivalenceClassMemberRelaxed(member)) continue;
+    switch (member->GetObjectType()) {
+      case ObjectTypeReference: {
+        auto* reference = static_cast<Reference*>(member);
+        collected.push_back(reference);
+        if (!evaluated) AddReferenceFixedness(reference, fixedness);
+        break;
+      }
+      case ObjectTypeEquivalenceClass: {
+        auto* child = static_cast<EquivalenceClass*>(member);
+        AddEquivalenceClassData(level, child, expansion, related, includeFoundObjects);
+        if (!evaluated) AddClassFixedness(child, fixedness);
+        break;
+      }
+      case ObjectTypeEquivalenceClassReference: {
+        auto* classReference = static_cast<EquivalenceClassReference*>(member);
+        AddPlacedEquivalenceClassData(level, classReference, expansion, related,
+                                      includeFoundObjects);
+        // Only a placement in a modelling part carries the placed class's fixedness.
+        const Instance* instance = classReference->GetInstance();
+        if (instance && IsModellingZELMOPart(instance->GetZELMOPart()) && !evaluated) {
+          AddClassFixedness(classReference->GetEquivalenceClass(), fixedness);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void ConfigureManager::AddPlacedEquivalenceClassData(int level,
+                                                     EquivalenceClassReference* classReference,
+                                                     RefDefPairs& expansion, RefDefPairs& related,
+                                                     bool includeFoundObjects) {
+  RefDefPairs placed;
+  AddEquivalenceClassData(level, classReference->GetEquivalenceClass(), placed, related,
+                          includeFoundObjects);
+  for (const RefDefPair& pair : placed) {
+    expansion.push_back(pair);
+    expansion.push_back({pair.entity, classReference->GetInstance()});
+  }
+}
+
+bool ConfigureManager::RecordEquivalenceClassFixedness(EquivalenceClass* equivalenceClass,
+                                                       ClassFixedness fixedness) {
+  const bool modelling = IsModellingZELMOPart(equivalenceClass->GetPart());
+  const EquivalenceClassType type = equivalenceClass->GetType();
+  RefDefPair representative;
+  ReferenceBehaviour behaviour{};
+  GeometrySubtype subtype{};
+  const auto getRepresentative = [&] {
+    return equivalenceClass->GetRepresentativeRefDef(representative, behaviour, subtype, true);
+  };
+  bool walkParents = true;
+  if (fixedness.axis) {
+    fixedAxisClasses_.insert(equivalenceClass);
+    if (type == EquivalenceClassTypeSameAxis) walkParents = false;
+    if (modelling &&
+        (type == EquivalenceClassTypeIdentical || type == EquivalenceClassTypeSameAxis) &&
+        getRepresentative()) {
+      fixedAxisReferenceCache_.AddFixedByConfigure(representative);
+    }
+  }
+  if (fixedness.whole) {
+    fixedClasses_.insert(equivalenceClass);
+    walkParents = false;
+  }
+  if (walkParents) return true;
+  if (!modelling) {
+    // Outside a modelling part the fixedness does not reach an ancestor that has no part.
+    std::vector<EquivalenceClass*> ancestors;
+    equivalenceClass->GetAncestorClasses(ancestors);
+    return std::ranges::any_of(
+        ancestors, [](const EquivalenceClass* ancestor) { return ancestor->GetPart().IsNull(); });
+  }
+  if (fixedness.whole && type == EquivalenceClassTypeIdentical && getRepresentative()) {
+    fixedReferenceCache_.AddFixedByConfigure(representative);
+  }
+  return false;
+}
+
+void ConfigureManager::AddParentEquivalenceClassData(int level, EquivalenceClass* equivalenceClass,
+                                                     RefDefPairs& expansion, RefDefPairs& related,
+                                                     bool includeFoundObjects) {
+  std::vector<EquivalenceClass*> parents;
+  std::vector<Instance*> instances;
+  equivalenceClass->GetParents(parents, instances);
+  const bool classBased =
+      GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased;
+  for (size_t i = 0; i < parents.size(); ++i) {
+    EquivalenceClass* parent = parents[i];
+    if (classBased && !IsFoundByLastFind(parent)) continue;
+    if (processedClasses_.count(parent)) continue;
+    RefDefPairs placed;
+    AddEquivalenceClassData(level, parent, placed, related, includeFoundObjects);
+    for (const RefDefPair& pair : placed) {
+      expansion.push_back(pair);
+      if (instances[i]) expansion.push_back({pair.entity, instances[i]});
+    }
+  }
 }
 
 bool ConfigureManager::IsEquivalenceClassMemberRelaxed(Object* object) {
