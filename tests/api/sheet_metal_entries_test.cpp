@@ -1,7 +1,9 @@
 // Sheet-metal objects made and read through the API, on parts bent by the real toolkit.
 
+#include <cmath>
 #include <limits>
 
+#include "corvane/geometry.h"
 #include "support/engine/api_test.h"
 #include "support/engine/sheet_metal.h"
 
@@ -122,6 +124,45 @@ TEST_F(SheetMetalEntriesTest, ConstructionsOfABendAndAPlateMakeTheirGeometryOnce
   EXPECT_EQ(Ok(api.PlateConstructionGetHealPlanes(plate)), Array<int>{heal});
   EXPECT_EQ(api.CreatePlateConstruction(bracket.joint).code, ResultTypeBadInput);
 }
+
+// Where a flat plate runs on into a rolled one without a bend, each plate's heal plane at the joint
+// is the plane on which they meet, x = 20 through the roll's axis; the two face opposite ways, each
+// along its own plate. So it is upright and turned about a skew axis.
+class RolledPlateHealPlaneTest : public ApiTest, public testing::WithParamInterface<bool> {
+ protected:
+  // How far the point lies along x from the origin, both given unturned.
+  double AlongX(const SLB_vector_s& point) const {
+    const SLB_vector_s x = rolled.Placed({1, 0, 0});
+    const SLB_vector_s origin = rolled.Placed({0, 0, 0});
+    return (point.x - origin.x) * x.x + (point.y - origin.y) * x.y + (point.z - origin.z) * x.z;
+  }
+  double DirectionAlongX(const SLB_vector_s& direction) const {
+    const SLB_vector_s x = rolled.Placed({1, 0, 0});
+    const SLB_vector_s origin = rolled.Placed({0, 0, 0});
+    return direction.x * (x.x - origin.x) + direction.y * (x.y - origin.y) +
+           direction.z * (x.z - origin.z);
+  }
+
+  const ZELMOUNIT017::SheetMetalRolledPlate rolled{GetParam()};
+};
+
+TEST_P(RolledPlateHealPlaneTest, BothPlatesHealOnThePlaneWhereTheyMeet) {
+  std::vector<double> normals;
+  for (const int plate : {rolled.flat, rolled.roll}) {
+    SCOPED_TRACE(plate);
+    const int heal =
+        Ok(api.PlateConstructionGetHealPlane(Ok(api.CreatePlateConstruction(plate)), rolled.joint));
+    SLB_PLANE_sf_s form;
+    ASSERT_EQ(SLB_PLANE_ask(Ok(api.ReferenceGetEntity(heal)), &form), SLB_ERROR_none_c);
+    EXPECT_NEAR(std::abs(DirectionAlongX(form.basis.axis)), 1, 1e-9);
+    EXPECT_NEAR(AlongX(form.basis.location), ZELMOUNIT017::SheetMetalRolledPlate::kFlatEnd, 1e-9);
+    normals.push_back(DirectionAlongX(form.basis.axis));
+  }
+  ASSERT_EQ(normals.size(), 2u);
+  EXPECT_NEAR(normals[0], -normals[1], 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(UprightAndTurned, RolledPlateHealPlaneTest, testing::Bool());
 
 TEST_F(SheetMetalEntriesTest, AConnectorKeepsTheNeutralFactorItIsGiven) {
   EXPECT_EQ(api.ConnectorGetNeutralFactor(bracket.joint).code, ResultTypeNoNeutralFactor);
