@@ -27,16 +27,13 @@ void RemoveTags(std::vector<Tag>& tags, const std::vector<Tag>& unwanted) {
 
 bool IsAlive(Tag entity) { return SLBUtils().IsEntity(entity); }
 
-// Relations and classes can live on with another reference; other users go with this one.
-void MoveUsers(Reference* reference, const std::vector<Reference*>& candidates) {
-  const auto heir =
-      std::ranges::find(candidates, reference->GetInstance(), &Reference::GetInstance);
-  if (heir == candidates.end()) return;
+// Relations and classes can live on with the heir; other users go with the reference.
+void MoveUsers(Reference* reference, Reference* heir) {
   for (Relation* relation : reference->GetUsers<Relation>()) {
-    relation->SwapReference(reference, *heir);
+    relation->SwapReference(reference, heir);
   }
   for (EquivalenceClass* equivalenceClass : reference->GetUsers<EquivalenceClass>()) {
-    equivalenceClass->SwapReference(reference, *heir);
+    equivalenceClass->SwapReference(reference, heir);
   }
 }
 
@@ -163,16 +160,7 @@ bool ReferenceTrackRecord::Apply(TaggedSet<Reference>& doomed) const {
 void ReferenceTrackRecord::ApplyMerge(Reference* reference, TaggedSet<Reference>& doomed) const {
   const Tag survivor = newTags_.front();
   if (reference->GetEntityTag() == survivor) return;
-
-  std::vector<Reference*> ofSurvivor;
-  if (Model::GetReferencesOfEntity(survivor, ofSurvivor)) {
-    MoveUsers(reference, ofSurvivor);
-    doomed.insert(reference);
-  } else if (interaction_->FindInReferenceMap(survivor, reference->GetInstance())) {
-    doomed.insert(reference);
-  } else {
-    reference->ReplaceEntityTag(survivor);
-  }
+  MoveOnto(reference, survivor, doomed);
 }
 
 void ReferenceTrackRecord::ApplyReplacement(Reference* reference,
@@ -182,17 +170,37 @@ void ReferenceTrackRecord::ApplyReplacement(Reference* reference,
     DisinheritNewEntities();
     return;
   }
-
-  // A pair has one reference at most, also when two entities were replaced by the same one.
-  std::vector<Reference*> ofSuccessor;
-  if (newTags_.size() != 1 || Model::GetReferencesOfEntity(newTags_.front(), ofSuccessor) ||
-      interaction_->FindInReferenceMap(newTags_.front(), reference->GetInstance())) {
+  if (newTags_.size() != 1) {
     doomed.insert(reference);
-  } else {
-    reference->ReplaceEntityTag(newTags_.front());
-    // If the entity merged into one that then split, the group holds that one too.
-    reference->UpdateCorvaneData();
+    return;
   }
+  // If the entity merged into one that then split, the group holds that one too.
+  if (MoveOnto(reference, newTags_.front(), doomed)) reference->UpdateCorvaneData();
+}
+
+// A pair has one reference at most. When the successor already has one in the reference's
+// instance, whether it had it before the change or another reference has just moved there, that
+// one inherits the relations and classes, and this one goes. Otherwise this one moves.
+bool ReferenceTrackRecord::MoveOnto(Reference* reference, Tag successor,
+                                    TaggedSet<Reference>& doomed) const {
+  Reference* heir = FindHeir(successor, reference->GetInstance());
+  if (!heir) {
+    reference->ReplaceEntityTag(successor);
+    return true;
+  }
+  // An heir that is itself going cannot keep anything.
+  if (!doomed.contains(heir)) MoveUsers(reference, heir);
+  doomed.insert(reference);
+  return false;
+}
+
+Reference* ReferenceTrackRecord::FindHeir(Tag successor, Instance* instance) const {
+  std::vector<Reference*> before;
+  if (Model::GetReferencesOfEntity(successor, before)) {
+    const auto heir = std::ranges::find(before, instance, &Reference::GetInstance);
+    if (heir != before.end()) return *heir;
+  }
+  return interaction_->FindInReferenceMap(successor, instance);
 }
 
 // The kernel copies groups with their members, so a new entity would seem to have the references of

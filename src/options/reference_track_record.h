@@ -50,8 +50,10 @@ class ReferenceTrackRecord {
   void Normalise();
 
   // Moves the references to what stands for their entities, and mends their kernel records. Those
-  // that have nothing to move to are added to `doomed`, for the caller to destroy. False, with
-  // nothing changed, for a merge without a single survivor.
+  // that have nothing to move to are added to `doomed`, for the caller to destroy, and so are those
+  // whose entity went into one that has a reference of its own in their instance: that reference
+  // takes over their relations and classes. False, with nothing changed, for a merge without a
+  // single survivor.
   bool Apply(TaggedSet<Reference>& doomed) const;
 
  private:
@@ -61,6 +63,9 @@ class ReferenceTrackRecord {
 
   void ApplyMerge(Reference* reference, TaggedSet<Reference>& doomed) const;
   void ApplyReplacement(Reference* reference, TaggedSet<Reference>& doomed) const;
+  // False when the reference is doomed and its users have gone to the successor's own reference.
+  bool MoveOnto(Reference* reference, Tag successor, TaggedSet<Reference>& doomed) const;
+  Reference* FindHeir(Tag successor, Instance* instance) const;
   void DisinheritNewEntities() const;
 
   Interaction* interaction_;

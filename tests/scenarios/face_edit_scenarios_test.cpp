@@ -2,7 +2,9 @@
 // answers are known in closed form.
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 
 #include "corvane/geometry.h"
 #include "corvane/sheet.h"
@@ -56,6 +58,66 @@ TEST_F(FaceEditScenarioTest, OffsetsMoveTheTopAndAnEndOutwards) {
   EXPECT_TRUE(IsValidSolid(block, 10.5 * 6 * 4.5));
   EXPECT_EQ(FaceAt(block, {5, 3, 4.5}), top);
   EXPECT_EQ(FaceAt(block, {10.5, 3, 2}), side);
+}
+
+// The floor of a slot x 4..6, offset up by 2 to the tops, becomes one face with both and keeps its
+// own tag. The application has referenced the tops, each with a relation to an end, but not the
+// floor. Afterwards one top's reference names the floor, the other's is gone, and both relations
+// hold the floor's reference with their end.
+class MergedTopsTest : public FaceEditScenarioTest {
+ protected:
+  MergedTopsTest() {
+    for (int i : {0, 1}) {
+      relations[i] = Ok(api.CreateRelation(RelationTypePerpendicular, {tops[i], ends[i]}));
+    }
+  }
+
+  // The top whose reference now names the floor.
+  int ExpectEveryRelationWhole() {
+    EXPECT_TRUE(IsValidSolid(slotted, 240));
+    EXPECT_EQ(FaceAt(slotted, {5, 3, 4}), floor);
+    const int kept = tops[api.ReferenceGetEntity(tops[0]).code == ResultTypeOk ? 0 : 1];
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(kept)), floor);
+    for (int i : {0, 1}) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(api.ReferenceGetEntity(tops[i]).code == ResultTypeOk, tops[i] == kept);
+      EXPECT_THAT(Ok(api.RelationGetReferences(relations[i])).AsVector(),
+                  testing::UnorderedElementsAre(kept, ends[i]));
+    }
+    return kept;
+  }
+
+  const int slotted = CutPocket(block, {4, -1, 2}, {6, 7, 5});
+  const int floor = FaceAt(slotted, {5, 3, 2});
+  const int tops[2] = {Ref(FaceAt(slotted, {2, 3, 4})), Ref(FaceAt(slotted, {8, 3, 4}))};
+  const int ends[2] = {Ref(FaceAt(slotted, {2, 0, 2})), Ref(FaceAt(slotted, {8, 6, 2}))};
+  int relations[2] = {};
+};
+
+TEST_F(MergedTopsTest, AnOffsetFloorTakesTheTopsInWithTheirRelations) {
+  EXPECT_EQ(Ok(api.OffsetFaces({floor}, {2}, Ok(api.CreateOffsetFacesOptions()))),
+            UpdateStatusUpdated);
+  const int kept = ExpectEveryRelationWhole();
+
+  // What the application hears: the reference that went, the one that now names the floor, and
+  // the relation that took that one over.
+  Array<int> records;
+  std::map<TrackingDataType, std::set<int>> told;
+  for (int i = 0, count = Ok(api.TrackingGetZELMOData(&records)); i < count; ++i) {
+    Array<int> tags;
+    Ok(api.TrackingDataGetOldTags(records[i], &tags));
+    told[Ok(api.TrackingDataGetType(records[i]))].insert(tags.begin(), tags.end());
+  }
+  const int other = kept == tops[0] ? 1 : 0;
+  EXPECT_THAT(told[TrackingDataTypeDeleted], testing::ElementsAre(tops[other]));
+  EXPECT_THAT(told[TrackingDataTypeModified],
+              testing::UnorderedElementsAre(kept, relations[other]));
+}
+
+TEST_F(MergedTopsTest, ADraggedFloorTakesTheTopsInWithTheirRelations) {
+  Ok(api.OperationSetDragOffsetValues({floor}, 0));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragOffsetValues({2})); }));
+  ExpectEveryRelationWhole();
 }
 
 TEST_F(FaceEditScenarioTest, AnOffsetOfAHoleNarrowsIt) {

@@ -200,6 +200,35 @@ TEST_F(ModelTest, TwoReferencesThatMergeBecomeOneThatKeepsTheRelationsOfBoth) {
   }
 }
 
+// The floor of a slot raised to the tops takes both in and keeps its tag, though it had no
+// reference in their instance: one reference moves onto it, and the other's relations go to that
+// one, so that no relation loses an end. A reference of the floor in another instance changes
+// nothing of that.
+TEST_F(ModelTest, TopsMergedIntoARaisedFloorKeepTheRelationsOfBoth) {
+  for (const bool floorReferencedElsewhere : {false, true}) {
+    SCOPED_TRACE(floorReferencedElsewhere);
+    const Tag slotted = CutPocket(MakeBlock(100, 60, 40), {40, -1, 20}, {60, 61, 41});
+    const Tag floor = FaceAt(slotted, {50, 30, 20});
+    if (floorReferencedElsewhere) Ref(floor, Instance::Create(session, ZELMOBody(slotted)));
+    const auto squareTo = [&](const SLB_vector_s& onTop, double x) {
+      const Tag end = FaceAt(slotted, {x, 30, 10});
+      return Relation::CreateBinary(session, RelationTypePerpendicular, Ref(FaceAt(slotted, onTop)),
+                                    Ref(end));
+    };
+    Relation* ofLeft = squareTo({20, 30, 40}, 0);
+    Relation* ofRight = squareTo({80, 30, 40}, 100);
+
+    ASSERT_EQ(Offset({floor}, 20), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidSolid(slotted, 240000));
+    ASSERT_EQ(FaceAt(slotted, {50, 30, 40}), floor);
+    Reference* merged = session->FindInReferenceMap(floor);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_THAT(merged->GetUsers<Relation>(), testing::UnorderedElementsAre(ofLeft, ofRight));
+    EXPECT_EQ(ofLeft->GetNumReferences(), 2);
+    EXPECT_EQ(ofRight->GetNumReferences(), 2);
+  }
+}
+
 TEST_F(ModelTest, MappingsFollowAMergeAndLoseWhatIsDeleted) {
   const Step part;
   auto* mapping = new MappingData(session);
