@@ -626,6 +626,25 @@ class ConfigureManager : public ConfigureManagerBase {
   void AddParentEquivalenceClassData(int level, EquivalenceClass* equivalenceClass,
                                      RefDefPairs& expansion, RefDefPairs& related,
                                      bool includeFoundObjects);
+  // Where one tangent relation leads, past the class across it.
+  struct TangentChain;
+  // Marks the relation followed; false when it was followed before, came from geometric finding
+  // but was not found by it this time, is relaxed, or the own class's head is fixed.
+  bool ShouldFollowTangentRelation(EquivalenceClass* ownClass, Relation* tangentRelation);
+  bool IsHeadKnownFixed(const EquivalenceClass* equivalenceClass);
+  // Finds from the members of the class across, then takes the onward relations; false when they
+  // reach classes on more than one surface.
+  bool FindTangentChainByFind(int level, EquivalenceClass* ownClass, EquivalenceClass* via,
+                              const std::set<Reference*>& viaRefs, TangentChain& chain);
+  // For a seed that was a find seed before: the class across is the far one when the own class
+  // has one single onward relation, to the class that leads to it.
+  void FindTangentChainBack(EquivalenceClass* ownClass, EquivalenceClass* via,
+                            const std::set<Reference*>& ownRefs, TangentChain& chain);
+  // Whether the shapes of the heads, the first and the far one above all, let tangency run on.
+  bool ShapesCarryTangency(const TangentChain& chain);
+  // The far classes become seeds, and the onward relations found relations.
+  void AddTangentChain(int level, const TangentChain& chain, std::vector<Tag>& newEntities,
+                       std::vector<Relation*>& relations);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 

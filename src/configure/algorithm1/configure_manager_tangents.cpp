@@ -82,6 +82,49 @@ bool AxesParallel(const HeadShape& a, const HeadShape& b) {
   return a.axial && b.axial && a.direction.IsParallel(b.direction);
 }
 
+// The class across a tangent relation from the seed's own class, and the references of each side
+// of the pairs that satisfy the relation unrelaxed.
+struct TangentSides {
+  EquivalenceClass* via = nullptr;
+  ReferenceSet ownRefs;
+  ReferenceSet viaRefs;
+};
+
+// False unless the relation joins the own class to one other class, both identical, through at
+// least one unrelaxed pair.
+bool FindTangentSides(Interaction& interaction, const Relation* tangentRelation,
+                      const EquivalenceClass* ownClass, TangentSides& sides) {
+  int count = 0;
+  std::vector<RefDefPair> firstSide;
+  std::vector<RefDefPair> secondSide;
+  if (!tangentRelation->GetPairsThatSatisfyRelation(count, firstSide, secondSide)) return false;
+  EquivalenceClass* firstClass = nullptr;
+  EquivalenceClass* secondClass = nullptr;
+  if (!GetTwoClasses(tangentRelation, firstClass, secondClass)) return false;
+  if (firstClass->GetType() != EquivalenceClassTypeIdentical ||
+      secondClass->GetType() != EquivalenceClassTypeIdentical) {
+    return false;
+  }
+  for (std::size_t i = 0; i < firstSide.size() && i < secondSide.size(); ++i) {
+    Reference* first = interaction.FindInReferenceMap(firstSide[i], false);
+    Reference* second = interaction.FindInReferenceMap(secondSide[i], false);
+    if (!first || !second || IsPairRelaxed(first, second, tangentRelation)) continue;
+    sides.ownRefs.insert(first);
+    sides.viaRefs.insert(second);
+  }
+  if (sides.ownRefs.empty() || sides.viaRefs.empty()) return false;
+  if (firstClass == ownClass) {
+    sides.via = secondClass;
+  } else if (secondClass == ownClass) {
+    sides.via = firstClass;
+    std::swap(sides.ownRefs, sides.viaRefs);
+  } else {
+    ZELMO_ASSERT(false);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ConfigureManager::PropagateTangentsFromEntity(int level, const RefDefPair& seed, bool,
@@ -106,138 +149,140 @@ void ConfigureManager::PropagateTangentsFromEntity(int level, const RefDefPair& 
   }
 }
 
+// The classes that the propagation makes seeds of (`far`, all on one surface), the onward relations
+// that reach them, and the two classes that lead to them, nearest the far ones last.
+struct ConfigureManager::TangentChain {
+  EquivalenceClass* first = nullptr;
+  EquivalenceClass* second = nullptr;
+  std::vector<EquivalenceClass*> far;
+  std::vector<Relation*> onward;
+  // Onward relations that a pass before the propagation's own find had found already.
+  std::set<const Relation*> foundBefore;
+};
+
 void ConfigureManager::DoTangentFromTangentPropagation(int level, EquivalenceClass* ownClass,
                                                        Relation* tangentRelation,
                                                        std::vector<Tag>& newEntities,
                                                        std::vector<Relation*>& relations,
                                                        ResultType& result) {
-  if (!tangentPropagation_.insert(tangentRelation->GetTag()).second) return;
-  if (IsRelationFromGeometricFind(tangentRelation) &&
-      !IsRelationFoundByGeometricFind(tangentRelation)) {
-    return;
-  }
-  if (IsRelationRelaxed(tangentRelation)) return;
-  const auto headIsFixed = [this](const EquivalenceClass* equivalenceClass) {
-    const Reference* head = equivalenceClass->GetHeadReference();
-    return head && IsKnownFixedRefDefPair(head->GetRefDefPair());
-  };
-  if (headIsFixed(ownClass)) return;
+  if (!ShouldFollowTangentRelation(ownClass, tangentRelation)) return;
+  TangentSides sides;
+  if (!FindTangentSides(*GetInteraction(), tangentRelation, ownClass, sides)) return;
+  if (IsHeadKnownFixed(sides.via)) return;
 
-  int count = 0;
-  std::vector<RefDefPair> firstSide;
-  std::vector<RefDefPair> secondSide;
-  if (!tangentRelation->GetPairsThatSatisfyRelation(count, firstSide, secondSide)) return;
-  EquivalenceClass* firstClass = nullptr;
-  EquivalenceClass* secondClass = nullptr;
-  if (!GetTwoClasses(tangentRelation, firstClass, secondClass)) return;
-  if (firstClass->GetType() != EquivalenceClassTypeIdentical ||
-      secondClass->GetType() != EquivalenceClassTypeIdentical) {
-    return;
-  }
-
-  Interaction* interaction = GetInteraction();
-  ReferenceSet ownRefs;
-  ReferenceSet viaRefs;
-  for (std::size_t i = 0; i < firstSide.size() && i < secondSide.size(); ++i) {
-    Reference* first = interaction->FindInReferenceMap(firstSide[i], false);
-    Reference* second = interaction->FindInReferenceMap(secondSide[i], false);
-    if (!first || !second || IsPairRelaxed(first, second, tangentRelation)) continue;
-    ownRefs.insert(first);
-    viaRefs.insert(second);
-  }
-  if (ownRefs.empty() || viaRefs.empty()) return;
-
-  EquivalenceClass* via = nullptr;
-  if (firstClass == ownClass) {
-    via = secondClass;
-  } else if (secondClass == ownClass) {
-    via = firstClass;
-    std::swap(ownRefs, viaRefs);
-  } else {
-    ZELMO_ASSERT(false);
-    return;
-  }
-  if (headIsFixed(via)) return;
-
-  EquivalenceClass* first = ownClass;
-  EquivalenceClass* second = via;
-  std::vector<EquivalenceClass*> far;
-  std::vector<Relation*> onward;
-  std::vector<Relation*> candidates;
-  const std::set<Reference*> viaSet(viaRefs.begin(), viaRefs.end());
-  const std::set<Reference*> ownSet(ownRefs.begin(), ownRefs.end());
-  NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
-  // The find from B's members lists what it finds as found, the onward relations among them; only
-  // those that an earlier pass had already found are left out of the relations handed on.
-  std::set<const Relation*> foundBefore;
+  TangentChain chain{.first = ownClass, .second = sides.via};
   if (!tangentFindEntities_.contains(HeadEntity(ownClass))) {
-    std::vector<Relation*> tangents;
-    via->GetHeadReferenceRelations(tangents, RelationTypeTangent);
-    for (const Relation* relation : tangents) {
-      if (objects.IsFoundObject(relation)) foundBefore.insert(relation);
-    }
-    std::vector<RefDefPair> viaPairs;
-    via->GetAllReferences(viaPairs, true);
-    for (const RefDefPair& pair : viaPairs) {
-      ResultType ignored = ResultTypeOk;
-      interaction->GetRelationshipFinder().ECBasedGeometricFind(level, pair, nullptr, true, nullptr,
-                                                                nullptr, nullptr, nullptr, ignored);
-    }
-    CollectOnwardTangentRelations(ownClass, via, viaSet, false, candidates);
-    const SLBUtils& kernel = interaction->GetSLBUtils();
-    for (Relation* relation : candidates) {
-      EquivalenceClass* a = nullptr;
-      EquivalenceClass* b = nullptr;
-      if (!GetTwoClasses(relation, a, b)) continue;
-      EquivalenceClass* next = a == via ? b : a;
-      // The onward classes must all be one surface; two that differ leave no way to follow.
-      if (!far.empty() && !kernel.GeomIsCoincidentTags(HeadEntity(far.front()), HeadEntity(next))) {
-        return;
-      }
-      far.push_back(next);
-      onward.push_back(relation);
-    }
+    const std::set<Reference*> viaSet(sides.viaRefs.begin(), sides.viaRefs.end());
+    if (!FindTangentChainByFind(level, ownClass, sides.via, viaSet, chain)) return;
   } else {
-    CollectOnwardTangentRelations(via, ownClass, ownSet, true, candidates);
-    EquivalenceClass* a = nullptr;
-    EquivalenceClass* b = nullptr;
-    if (candidates.size() == 1 && GetTwoClasses(candidates.front(), a, b)) {
-      far = {via};
-      first = a == ownClass ? b : a;
-      second = ownClass;
-    }
+    const std::set<Reference*> ownSet(sides.ownRefs.begin(), sides.ownRefs.end());
+    FindTangentChainBack(ownClass, sides.via, ownSet, chain);
   }
 
-  if (far.empty()) {
+  if (chain.far.empty()) {
     testFlags_.first = true;
-    const Tag pivot = CreateTangentPivotVertex(first, second, result);
+    const Tag pivot = CreateTangentPivotVertex(chain.first, chain.second, result);
     if (pivot != kNullTag) newEntities.push_back(pivot);
     return;
   }
+  if (ShapesCarryTangency(chain)) AddTangentChain(level, chain, newEntities, relations);
+}
 
-  const HeadShape g1 = ShapeOfHead(first);
-  const HeadShape g2 = ShapeOfHead(second);
-  const HeadShape g3 = ShapeOfHead(far.front());
-  bool propagate = false;
+bool ConfigureManager::ShouldFollowTangentRelation(EquivalenceClass* ownClass,
+                                                   Relation* tangentRelation) {
+  if (!tangentPropagation_.insert(tangentRelation->GetTag()).second) return false;
+  if (IsRelationFromGeometricFind(tangentRelation) &&
+      !IsRelationFoundByGeometricFind(tangentRelation)) {
+    return false;
+  }
+  return !IsRelationRelaxed(tangentRelation) && !IsHeadKnownFixed(ownClass);
+}
+
+bool ConfigureManager::IsHeadKnownFixed(const EquivalenceClass* equivalenceClass) {
+  const Reference* head = equivalenceClass->GetHeadReference();
+  return head && IsKnownFixedRefDefPair(head->GetRefDefPair());
+}
+
+bool ConfigureManager::FindTangentChainByFind(int level, EquivalenceClass* ownClass,
+                                              EquivalenceClass* via,
+                                              const std::set<Reference*>& viaRefs,
+                                              TangentChain& chain) {
+  Interaction* interaction = GetInteraction();
+  NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
+  // The find from B's members lists what it finds as found, the onward relations among them; only
+  // those that an earlier pass had already found are left out of the relations handed on.
+  std::vector<Relation*> tangents;
+  via->GetHeadReferenceRelations(tangents, RelationTypeTangent);
+  for (const Relation* relation : tangents) {
+    if (objects.IsFoundObject(relation)) chain.foundBefore.insert(relation);
+  }
+  std::vector<RefDefPair> viaPairs;
+  via->GetAllReferences(viaPairs, true);
+  for (const RefDefPair& pair : viaPairs) {
+    ResultType ignored = ResultTypeOk;
+    interaction->GetRelationshipFinder().ECBasedGeometricFind(level, pair, nullptr, true, nullptr,
+                                                              nullptr, nullptr, nullptr, ignored);
+  }
+  std::vector<Relation*> candidates;
+  CollectOnwardTangentRelations(ownClass, via, viaRefs, false, candidates);
+  const SLBUtils& kernel = interaction->GetSLBUtils();
+  for (Relation* relation : candidates) {
+    EquivalenceClass* a = nullptr;
+    EquivalenceClass* b = nullptr;
+    if (!GetTwoClasses(relation, a, b)) continue;
+    EquivalenceClass* next = a == via ? b : a;
+    // The onward classes must all be one surface; two that differ leave no way to follow.
+    if (!chain.far.empty() &&
+        !kernel.GeomIsCoincidentTags(HeadEntity(chain.far.front()), HeadEntity(next))) {
+      return false;
+    }
+    chain.far.push_back(next);
+    chain.onward.push_back(relation);
+  }
+  return true;
+}
+
+void ConfigureManager::FindTangentChainBack(EquivalenceClass* ownClass, EquivalenceClass* via,
+                                            const std::set<Reference*>& ownRefs,
+                                            TangentChain& chain) {
+  std::vector<Relation*> candidates;
+  CollectOnwardTangentRelations(via, ownClass, ownRefs, true, candidates);
+  EquivalenceClass* a = nullptr;
+  EquivalenceClass* b = nullptr;
+  if (candidates.size() == 1 && GetTwoClasses(candidates.front(), a, b)) {
+    chain.far = {via};
+    chain.first = a == ownClass ? b : a;
+    chain.second = ownClass;
+  }
+}
+
+bool ConfigureManager::ShapesCarryTangency(const TangentChain& chain) {
+  const HeadShape g1 = ShapeOfHead(chain.first);
+  const HeadShape g2 = ShapeOfHead(chain.second);
+  const HeadShape g3 = ShapeOfHead(chain.far.front());
   if (g1.plane && g3.plane) {
     testFlags_.second = true;
-    propagate = true;
-  } else if (AxesParallel(g1, g3)) {
-    testFlags_.third = true;
-    propagate = true;
-  } else {
-    propagate = (AxesParallel(g1, g2) && g3.plane) || (g1.plane && AxesParallel(g2, g3));
+    return true;
   }
-  if (!propagate) return;
+  if (AxesParallel(g1, g3)) {
+    testFlags_.third = true;
+    return true;
+  }
+  return (AxesParallel(g1, g2) && g3.plane) || (g1.plane && AxesParallel(g2, g3));
+}
 
-  for (EquivalenceClass* equivalenceClass : far) {
+void ConfigureManager::AddTangentChain(int level, const TangentChain& chain,
+                                       std::vector<Tag>& newEntities,
+                                       std::vector<Relation*>& relations) {
+  NonPersistentObjectManager& objects = GetInteraction()->GetNonPersistentObjectManager();
+  for (EquivalenceClass* equivalenceClass : chain.far) {
     const Tag head = HeadEntity(equivalenceClass);
     if (head == kNullTag) continue;
     newEntities.push_back(head);
     objects.AddObject(equivalenceClass, level);
   }
-  for (Relation* relation : onward) {
-    if (foundBefore.contains(relation)) continue;
+  for (Relation* relation : chain.onward) {
+    if (chain.foundBefore.contains(relation)) continue;
     objects.AddObject(relation, level);
     relations.push_back(relation);
   }
