@@ -12,6 +12,7 @@
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/most_normal.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "model/datums/coordinate_system.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -364,6 +365,45 @@ TEST_F(ConfigureSupportTest, AFollowedRelationCarriesTheExclusionAcross) {
   fromSide.SetInitialSeeds({{side}});
   EXPECT_TRUE(fromSide.IsExcluded({side}, session));
   EXPECT_FALSE(fromSide.IsExcluded({top}, session));
+}
+
+// A coordinate system that the walk reaches through its frame brings its frame and, as a body's
+// system, every face of the body and the geometry that the body's part holds. Nothing reaches the
+// system from the body's own faces alone, and a body that it does not carry keeps its lock.
+TEST_F(ConfigureSupportTest, ABodysCoordinateSystemReachedThroughItsFrameExcludesTheWholeBody) {
+  CoordinateSystem* system = CoordinateSystem::Create(session, block.GetTag());
+  ASSERT_NE(system, nullptr);
+  ASSERT_TRUE(system->ValidateAndSetOrigin({0, 0, 0}));
+  ASSERT_TRUE(system->SetDirections(&Dir::XAxis(), nullptr, nullptr));
+  const Tag origin = system->GetOrigin()->GetEntityTag();
+  const Tag xAxis = system->GetXAxis()->GetEntityTag();
+  std::vector<Tag> geometries;
+  block.GetGeoms(session->GetInterfaceVersion(), geometries);
+  EXPECT_THAT(geometries, testing::UnorderedElementsAre(origin, xAxis));
+  const Tag apartTop = FaceAt(MakeBlock(10, 6, 4, {20, 10, 10}), {25, 13, 14});
+
+  OrtholockFaceExcluder untied(session);
+  untied.SetInitialSeeds({{top}});
+  EXPECT_TRUE(untied.IsExcluded({top}, session));
+  EXPECT_EQ(untied.GetExcludedCount(), 1u);
+
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeParallel, Ref(top), system->GetXAxis()),
+            nullptr);
+  OrtholockFaceExcluder tied(session);
+  tied.SetInitialSeeds({{top}});
+  for (const Tag face : BodyFaces(block.GetTag())) {
+    EXPECT_TRUE(tied.IsExcluded({face}, session)) << face;
+  }
+  EXPECT_TRUE(tied.IsExcluded({origin}, session));
+  EXPECT_TRUE(tied.IsExcluded({xAxis}, session));
+  EXPECT_FALSE(tied.IsExcluded({apartTop}, session));
+  // The six faces, the axis and the origin: the system brings its frame by reference, by tag and
+  // as the part's geometry, and each of those is one pair.
+  EXPECT_EQ(tied.GetExcludedCount(), 8u);
+  // A rebuild takes the system from its cache and gives the same answer.
+  tied.RequestRebuildAndClearExcludedList();
+  EXPECT_TRUE(tied.IsExcluded({bottom}, session));
+  EXPECT_EQ(tied.GetExcludedCount(), 8u);
 }
 
 }  // namespace
