@@ -479,6 +479,54 @@ TEST_F(TippedTopTest, OrthoLockingKeepsTheTopLevelUnlessAFixedVertexHoldsIt) {
   }
 }
 
+// A coordinate system on the bar makes it one rigid piece: raising the cylinder lifts the whole bar
+// by the raise, under either lock. A fixed vertex then holds the bar, so that configure refuses and
+// leaves it as it was; the region found over-defined names the fixed vertex's relation, which the
+// application may relax.
+TEST_F(TippedTopTest, ABarWithACoordinateSystemRisesWholeUnlessAFixedVertexHoldsIt) {
+  const int top = FaceAt(bar, {5, 2, 1.5});
+  const int bottom = FaceAt(bar, {5, 0, 1.5});
+  const int end = FaceAt(bar, {10, 1, 1.5});
+  const double volume = (kLength * kRadius + pi * kRadius * kRadius / 4) * kDepth;
+  Ok(api.CreateCoordinateSystem(bar));
+  for (OrthoLockingMode mode :
+       {OrthoLockingModeLocalXYZ, OrthoLockingModeLocalXYZRelationshipBased}) {
+    SCOPED_TRACE(mode);
+    UseTangentsWithoutBlends();
+    Ok(api.SetFindOrthoLockingMode(mode));
+    const int mark = Ok(api.CreateMark());
+    RaiseTheCylinder();
+    EXPECT_TRUE(IsValidSolid(bar, volume));
+    EXPECT_EQ(FaceAt(bar, {-kRoot2, kRoot2 + kRaise, 1.5}), cylinder);
+    EXPECT_EQ(FaceAt(bar, {5, kRadius + kRaise, 1.5}), top);
+    EXPECT_EQ(FaceAt(bar, {5, kRaise, 1.5}), bottom);
+    EXPECT_EQ(FaceAt(bar, {kLength, 1 + kRaise, 1.5}), end);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+
+    const int fixed =
+        Ok(api.CreateRelation(RelationTypeFixed, Array<int>{Ref(VertexAt(bar, {10, 2, 0}))}));
+    SelectAndDragAlong(cylinder, {-kRoot2, kRoot2, 1.5}, {0, 1, 0});
+    const Result<bool> configured = api.OperationConfigure();
+    EXPECT_FALSE(configured.value);
+    EXPECT_EQ(configured.code, ResultTypeOk);
+    const Array<Array<Array<int>>> regions = Ok(api.OperationGetOverdefinedRegions());
+    std::vector<int> held;
+    for (const Array<Array<int>>& region : regions.AsVector()) {
+      for (const Array<int>& group : region.AsVector()) {
+        for (int data : group.AsVector()) held.push_back(Ok(api.FoundDataGetObject(data)));
+      }
+    }
+    EXPECT_THAT(held, testing::Contains(fixed));
+    EXPECT_TRUE(IsValidSolid(bar, volume));
+    EXPECT_EQ(FaceAt(bar, {5, kRadius, 1.5}), top);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    Ok(api.RollToMark(mark));
+  }
+}
+
 // Locking to the model's own axes by its relationships is the second algorithm's alone.
 TEST_F(TippingScenarioTest, TheFirstAlgorithmRefusesTheHardOrthoLock) {
   Ok(api.SetFindOrthoLockingMode(OrthoLockingModeLocalXYZRelationshipBased));
