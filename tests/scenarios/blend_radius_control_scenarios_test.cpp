@@ -102,5 +102,51 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"Algorithm2Automatic", ConfigureAlgorithm2, true, true, true}),
     [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 
+// The control without a hole on the blend's axis, under each algorithm.
+class LoneBlendControlTest : public ScenarioTest,
+                             public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  void SetUp() override {
+    Ok(api.SetConfigureAlgorithm(GetParam()));
+    Ok(api.SetUseBlendRadiusChangeBehaviourControl(true));
+    Ok(api.SetBlendRadiusChangeBehaviourAutomaticType(
+        BlendRadiusChangeBehaviourAutomaticTypeAlgorithm1));
+  }
+};
+
+// With no hole on its axis and no other blend beside it, the automatic control lets the unders
+// follow the blend: the operation no longer holds them, yet each keeps a rule not to move, so the
+// top stays at 4 and the side at 10 while the blend grows from radius 1 to 2 about (8, y, 2).
+TEST_P(LoneBlendControlTest, TheUndersOfALoneBlendStayWhereTheyAre) {
+  const int blended = MakeBlendedBlock(10, 6, 4, 1);
+  const int blend = FaceAt(blended, {9 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  const int top = FaceAt(blended, {5, 3, 4});
+  const int side = FaceAt(blended, {10, 3, 1});
+  Ok(api.OperationSetDragBlendRadius({blend}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragBlendRadius(2)); }));
+  EXPECT_TRUE(IsValidSolid(blended, 6 * (10 * 4 - (4 - pi))));
+  EXPECT_EQ(FaceAt(blended, {5, 3, 4}), top);
+  EXPECT_EQ(FaceAt(blended, {10, 3, 1}), side);
+  EXPECT_EQ(FaceAt(blended, {8 + std::sqrt(2.0), 3, 2 + std::sqrt(2.0)}), blend);
+}
+
+// A radius relation on a hole, which is no blend, puts the hole itself under the control: it
+// keeps its axis at (3, 3) while its radius goes from 1 to 1.5.
+TEST_P(LoneBlendControlTest, AHoleWhoseRadiusChangesKeepsItsAxis) {
+  const int holed = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
+  const int hole = FaceAt(holed, {4, 3, 2});
+  const int radius = Ok(api.CreateRelation(RelationTypeRadius, Array<int>{Ref(hole)}));
+  Ok(api.OperationSetDragRelationValue(radius));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(radius, 1.5)); }));
+  EXPECT_TRUE(IsValidSolid(holed, 240 - 4 * pi * 1.5 * 1.5));
+  for (const SLB_vector_s& on : {SLB_vector_s{4.5, 3, 2}, SLB_vector_s{1.5, 3, 2},
+                                 SLB_vector_s{3, 4.5, 2}, SLB_vector_s{3, 1.5, 2}}) {
+    EXPECT_EQ(FaceAt(holed, on), hole);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Algorithms, LoneBlendControlTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
 }  // namespace
 }  // namespace ZELMO
