@@ -146,7 +146,7 @@ bool GeometricFinder::IsRefDefPairCompleted(const RefDefPair& seed) const {
 }
 
 bool GeometricFinder::IsRefDefPairGlobal(const RefDefPair& pair) const {
-  return pair.instance == nullptr;
+  return pair.instance == nullptr && GetOwningBodyTag(pair.entity) == kNullTag;
 }
 
 bool GeometricFinder::AreRefDefPairsInSameSpace(const RefDefPair& a, const RefDefPair& b) const {

@@ -121,7 +121,9 @@ class GeometricFinder {
                                        std::vector<FoundRelationship*>& relationships,
                                        const std::vector<RefDefPair>* targets = nullptr);
   bool IsRefDefPairCompleted(const RefDefPair& seed) const;
-  // An entity of the interaction's own space, placed by no instance.
+  // An entity of the interaction's own space: placed by no instance and on no body, such as free
+  // construction geometry. The faces of a body that no instance places are not global: they are
+  // the body itself.
   bool IsRefDefPairGlobal(const RefDefPair& pair) const;
   bool AreRefDefPairsInSameSpace(const RefDefPair& a, const RefDefPair& b) const;
   // Geometry that finding made itself (class heads, coplaxis planes, mirror lines), entities being

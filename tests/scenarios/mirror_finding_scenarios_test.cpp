@@ -1,0 +1,100 @@
+// Mirrors found from relationships under the second algorithm: a dragged group of faces whose
+// whole mirror image about a symmetry plane of the find takes that image along, by the mirrored
+// motion, in a body that no instance places.
+
+#include <numbers>
+#include <span>
+#include <stdexcept>
+
+#include "corvane/entity.h"
+#include "corvane/geometry.h"
+#include "scenarios/scenario_test.h"
+#include "support/shaping.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+constexpr double kRadius = 0.5;
+constexpr double kDepth = 4;
+
+// The block of 10 x 6 x 4 with four holes through it, at x = 2 and 8 and y = 2 and 4. The two at
+// x = 2 have radius 0.5; the plane x = 5, in the block's body, mirrors them onto the two at x = 8
+// when those have that radius too.
+class MirroredHolesTest : public ScenarioTest {
+ protected:
+  MirroredHolesTest() {
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    levels.SetFindLevel(GeometricFindRelationshipTypeSymmetric, GeometricFindGeometryTypeCylinder,
+                        GeometricFindLevelAll);
+    Ok(api.SetGeometricFindData(levels));
+  }
+
+  static int MakeHoles(double farHighRadius) {
+    int body = MakeBlock(10, 6, kDepth);
+    body = DrillHole(body, {2, 2, kDepth}, kRadius, kDepth);
+    body = DrillHole(body, {2, 4, kDepth}, kRadius, kDepth);
+    body = DrillHole(body, {8, 2, kDepth}, kRadius, kDepth);
+    return DrillHole(body, {8, 4, kDepth}, farHighRadius, kDepth);
+  }
+
+  // The plane x = 5 in the body, held fixed and given to the find as its symmetry plane.
+  void UseMiddlePlane(int body) {
+    SLB_PLANE_sf_s form;
+    form.basis.location = {5, 3, 2};
+    form.basis.axis = {1, 0, 0};
+    form.basis.ref_direction = {0, 1, 0};
+    SLB_tag plane = SLB_null_tag;
+    if (SLB_PLANE_create(form, &plane) != SLB_ERROR_none_c ||
+        SLB_PART_add_geoms(body, std::span(&plane, 1)) != SLB_ERROR_none_c) {
+      throw std::runtime_error("no plane");
+    }
+    const int reference = Ref(plane);
+    Ok(api.CreateRelation(RelationTypeFixed, {reference}));
+    Ok(api.SetFindSymmetryPlanes(Array<int>{reference}));
+  }
+};
+
+// A far high hole of the given radius, and where the far holes should end.
+struct FarHoles {
+  double highRadius;
+  double x;
+};
+
+class MirroredHolesDragTest : public MirroredHolesTest,
+                              public testing::WithParamInterface<FarHoles> {};
+
+// The two near holes are dragged 0.5 away from the plane. Their image, when whole, goes 0.5 the
+// other way; a far hole of another radius leaves the near pair without a whole image, and then
+// both far holes stay. The holes keep their sizes, so the volume does not change.
+TEST_P(MirroredHolesDragTest, DraggedHolesTakeTheirWholeMirrorImageAlong) {
+  const FarHoles far = GetParam();
+  const int body = MakeHoles(far.highRadius);
+  const int nearLow = FaceAt(body, {2 - kRadius, 2, 2});
+  const int nearHigh = FaceAt(body, {2 - kRadius, 4, 2});
+  const int farLow = FaceAt(body, {8 + kRadius, 2, 2});
+  const int farHigh = FaceAt(body, {8 + far.highRadius, 4, 2});
+  UseMiddlePlane(body);
+  Ok(api.SetConfigureFindGeometricMirrorsMode(FindGeometricMirrorsModeRelationshipBased));
+  Ok(api.AddSelectedReference(Ref(nearLow)));
+  Ok(api.AddSelectedReference(Ref(nearHigh)));
+  Ok(api.OperationSetDragLinear({2, 3, kDepth}, {1, 0, 0}, {2, 3, kDepth}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({1.5, 3, kDepth})); }));
+
+  const double holes = pi * (3 * kRadius * kRadius + far.highRadius * far.highRadius);
+  EXPECT_TRUE(IsValidSolid(body, 240 - holes * kDepth));
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 2, 2}), nearLow);
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 4, 2}), nearHigh);
+  EXPECT_EQ(FaceAt(body, {far.x + kRadius, 2, 2}), farLow);
+  EXPECT_EQ(FaceAt(body, {far.x + far.highRadius, 4, 2}), farHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeOrNot, MirroredHolesDragTest,
+                         testing::Values(FarHoles{kRadius, 8.5}, FarHoles{0.6, 8}));
+
+}  // namespace
+}  // namespace ZELMO
