@@ -10,6 +10,7 @@
 #include <string>
 
 #include "corvane/boolean.h"
+#include "corvane/entity.h"
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
 #include "corvane/wire.h"
@@ -989,6 +990,43 @@ class BentSheetAlgorithm2Test : public Algorithm2ScenarioTest {
     return true;
   }
 
+  // The origin of the joint's frame, checking that its x axis runs through it along the depth. The
+  // frame's point and line are the only ones that references name.
+  SLB_vector_s FrameOrigin() {
+    Array<int> references;
+    Ok(api.GetObjectsOfType(ObjectTypeReference, &references));
+    std::vector<SLB_vector_s> origins;
+    std::vector<SLB_axis_s> axes;
+    for (int reference : references.AsVector()) {
+      const int entity = Ok(api.ReferenceGetEntity(reference));
+      SLB_class kind{};
+      SLB_POINT_sf_s point;
+      SLB_LINE_sf_s line;
+      if (SLB_ENTITY_ask_class(entity, &kind)) continue;
+      if (kind == SLB_CLASS_point && !SLB_POINT_ask(entity, &point)) {
+        origins.push_back(point.position);
+      } else if (kind == SLB_CLASS_line && !SLB_LINE_ask(entity, &line)) {
+        axes.push_back(line.axis);
+      }
+    }
+    if (origins.size() != 1 || axes.size() != 1) {
+      ADD_FAILURE() << origins.size() << " points and " << axes.size() << " lines";
+      return {};
+    }
+    const SLB_vector_s& through = axes[0].location;
+    EXPECT_NEAR(through.x, origins[0].x, 1e-9);
+    EXPECT_NEAR(through.z, origins[0].z, 1e-9);
+    EXPECT_NEAR(std::abs(axes[0].direction.y), 1, 1e-12);
+    return origins[0];
+  }
+
+  void ExpectFrameAt(double x, double z) {
+    const SLB_vector_s origin = FrameOrigin();
+    EXPECT_NEAR(origin.x, x, 1e-9);
+    EXPECT_NEAR(origin.y, kDepth / 2, 1e-9);
+    EXPECT_NEAR(origin.z, z, 1e-9);
+  }
+
   static inline BentSheetAlgorithm2Test* bent = nullptr;
   ZELMOUNIT017::SheetMetalBracket bracket{{kFootEnd, kWallTop, kDepth}};
   const int body = bracket.body;
@@ -1016,6 +1054,28 @@ TEST_F(BentSheetAlgorithm2Test, ADraggedFlangeTakesItsPlateAlongAndTheBaseLength
   EXPECT_NE(bracket.outer, 0);
   EXPECT_NE(bracket.inner, 0);
 }
+
+// The joint's coordinate system lies on the bend's axis, its origin midway across the depth and its
+// x axis along it. Under either algorithm the frame is bonded to the connector's axis, so that when
+// the flange is dragged out it follows the bend to its new axis, x = -5.
+class JointFrameTest : public BentSheetAlgorithm2Test,
+                       public testing::WithParamInterface<ConfigureAlgorithm> {};
+
+TEST_P(JointFrameTest, TheJointsFrameFollowsTheBendToItsNewAxis) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  Ok(api.CreateCoordinateSystem(bracket.joint));
+  ExpectFrameAt(5, 5);
+  SelectAndDragAlong(bracket.wallOutside, {0, kDepth / 2, 20}, {-1, 0, 0});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-kDrag, kDepth / 2, 20})); }));
+  EXPECT_TRUE(IsValidSolid(body, Volume(kFootEnd) + kDrag * 2 * kDepth));
+  EXPECT_EQ(FaceAt(body, {-kDrag, kDepth / 2, 20}), bracket.wallOutside);
+  EXPECT_EQ(FaceAt(body, {kFootEnd, kDepth / 2, 1}), bracket.footEnd);
+  ExpectFrameAt(5 - kDrag, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, JointFrameTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 // A quarter of a cylinder of radius 10 about the z axis, 4 high, dragged 1 by its straight edge on
 // the x axis along -y, a tangent of the arc there. The edge moves with the drag and the
