@@ -47,6 +47,20 @@ std::vector<CutAndPasteLump*> InGroupOrder(std::vector<CutAndPasteLump>& lumps, 
   return ordered;
 }
 
+// The faces that the paste copied out of the cut body, which stays as it was.
+std::set<Tag> FacesMadeFrom(Tag cutBody, const GYX_ENTITY_track_r_s& paste) {
+  const SLBUtils utils;
+  std::set<Tag> made;
+  for (const GYX_ENTITY_track_record_r_s& record : paste.records) {
+    if (record.type != GYX_track_created_c || record.sources.size() != 1) continue;
+    if (GetOwningBodyTag(record.sources.front()) != cutBody) continue;
+    for (const Tag product : record.products) {
+      if (utils.IsEntityOfClass(product, EntityClass::kFace)) made.insert(product);
+    }
+  }
+  return made;
+}
+
 }  // namespace
 
 // ==== The lump
@@ -111,7 +125,7 @@ bool CutAndPasteLump::Paste(Interaction* interaction, GYX_ENTITY_track_r_s& trac
   }
   std::map<Tag, Tag> entities;
   owner_->ProcessReferenceAttributesForPaste(cutBody_, targetBody_, entities);
-  if (!owner_->CheckBlendStatusOfLump(entities)) {
+  if (!owner_->CheckBlendStatusOfLump(entities, FacesMadeFrom(cutBody_, tracking))) {
     AddMethodResult(LumpMethod::kPaste, LumpMethodResult::kBlendsLost);
     active_ = false;
     return false;
@@ -277,7 +291,8 @@ void CutAndPaster::ProcessReferenceAttributesForPaste(Tag cutBody, Tag targetBod
   }
 }
 
-bool CutAndPaster::CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities) const {
+bool CutAndPaster::CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities,
+                                          const std::set<Tag>& madeFaces) const {
   const auto after = [&](Tag face) {
     const auto found = entities.find(face);
     return found == entities.end() ? kNullTag : found->second;
@@ -286,7 +301,7 @@ bool CutAndPaster::CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities) co
   for (const auto& [face, count] : boundaryBlendCounts_) {
     if (after(face) != kNullTag) boundary.insert(after(face));
   }
-  std::set<Tag> pasted;  // N
+  std::set<Tag> pasted = madeFaces;  // N
   for (const auto& [before, entity] : entities) {
     if (entity != kNullTag) pasted.insert(entity);
   }

@@ -164,7 +164,12 @@ class CutAndPaster {
   bool PasteFaces();
   void ProcessReferenceAttributesForPaste(Tag cutBody, Tag targetBody,
                                           std::map<Tag, Tag>& entities);
-  bool CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities) const;
+  // Whether each face next to a blend on the lump's boundary touches as many connecting blends as
+  // before the cut. `entities` maps the lump's referenced faces to their pasted copies; the faces
+  // in `madeFaces`, which the paste made from the lump, also count as pasted, so that a face of the
+  // lump that nothing referenced does not pass for one outside it.
+  bool CheckBlendStatusOfLump(const std::map<Tag, Tag>& entities,
+                              const std::set<Tag>& madeFaces = {}) const;
   // Switches the lumps to the application's alternate faces, once.
   void UseAlternateFaces();
   bool HasAlternateFaces() const { return alternateFacesMade_; }

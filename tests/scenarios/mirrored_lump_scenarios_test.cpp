@@ -6,9 +6,11 @@
 #include <set>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "corvane/entity.h"
 #include "corvane/geometry.h"
+#include "gyx/features.h"
 #include "scenarios/scenario_test.h"
 #include "support/shaping.h"
 
@@ -80,6 +82,9 @@ TEST_P(MirroredBossesTest, TheMirrorImageOfADraggedRigidBossIsPastedBackMirrored
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MirroredBossesTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
+// A point of each of the pad's four sides, then of its roof.
+constexpr SLB_vector_s kPad[] = {{4, 3, 4.9}, {6, 3, 4.9}, {5, 2, 4.9}, {5, 4, 4.9}, {5, 3, 5.5}};
+
 // A pad of 2 x 2 with upright corners blended at 0.5 stands on the block's top, and its foot is
 // blended at 0.3, so that the foot runs round the corners' blends. Held rigid, the pad is cut out
 // with all its blends and pasted back; where it no longer sits on the top, the foot is made anew.
@@ -143,8 +148,6 @@ class RoundedPadTest : public ScenarioTest, public testing::WithParamInterface<C
     return pastes;
   }
 
-  static constexpr SLB_vector_s kPad[] = {
-      {4, 3, 4.9}, {6, 3, 4.9}, {5, 2, 4.9}, {5, 4, 4.9}, {5, 3, 5.5}};
   const int body =
       BlendEdgesAt(BlendEdgesAt(AddPad(MakeBlock(10, 6, 4), {4, 2, 4}, {6, 4, 5.5}),
                                 {{4, 2, 4.75}, {6, 2, 4.75}, {6, 4, 4.75}, {4, 4, 4.75}}, 0.5),
@@ -197,6 +200,57 @@ TEST_P(RoundedPadTest, APadThatCannotBePastedBackLeavesEachReferenceAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RoundedPadTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+// The same pad with its upright corners blended, made a rigid feature of the toolkit standing on
+// the block's top, of which the application references only the roof. Slid along x by 1, the pad
+// is cut out and pasted back: the faces the paste made count as pasted though nothing referenced
+// them, so the corners' blends are not taken for blends that reach out of the lump, and the paste
+// stands without a plain face change after it.
+class RigidFeaturePadTest : public ScenarioTest,
+                            public testing::WithParamInterface<ConfigureAlgorithm> {};
+
+TEST_P(RigidFeaturePadTest, ARigidFeatureWithUnreferencedFacesIsPastedBackWhole) {
+  const int body = BlendEdgesAt(AddPad(MakeBlock(10, 6, 4), {4, 2, 4}, {6, 4, 5.5}),
+                                {{4, 2, 4.75}, {6, 2, 4.75}, {6, 4, 4.75}, {4, 4, 4.75}}, 0.5);
+  const double volume = BodyVolume(body);
+  std::vector<int> members;
+  for (const SLB_vector_s& point : kPad) members.push_back(FaceAt(body, point));
+  const std::vector<int> labels = {1, 2, 3, 4, 5};
+  GYX_TOPOL_make_feat_o_s options;
+  options.unders = {FaceAt(body, {1, 1, 4})};
+  options.under_labels = {1};
+  options.type = GYX_feat_rigid_c;
+  int feature = 0;
+  ASSERT_EQ(GYX_TOPOL_make_feat(members, labels, 5, 7, options, &feature), GYX_ERROR_none_c);
+
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+  Ok(api.SetReplaceToolBodyCallback(
+      [](int, int, int, int, int, int) { return FeatureProcedureCallbackStatusOk; }));
+  const int roof = Ref(members.back());
+  Ok(api.AddSelectedReference(roof));
+  Ok(api.OperationSetDragLinear({5, 3, 5.5}, {1, 0, 0}, {5, 3, 5.5}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({6, 3, 5.5}));
+  ExpectUpdated(api.OperationUpdate());
+  const UpdateInformation information = Ok(api.OperationGetUpdateInformation());
+  Ok(api.OperationEnd());
+
+  EXPECT_TRUE(IsValidSolid(body, volume));
+  EXPECT_EQ(FaceAt(body, {6, 3, 5.5}), Ok(api.ReferenceGetEntity(roof)));
+  EXPECT_NE(FaceAt(body, {4.5, 3, 4}), 0);  // the top is whole where the pad stood
+  const Array<LumpUpdateInformation>& lumps = information.GetLumpUpdateInformationArray();
+  ASSERT_EQ(lumps.GetSize(), 1);
+  EXPECT_THAT(lumps[0].GetAppliedUpdateMethodArray().AsVector(),
+              testing::ElementsAre(AppliedUpdateMethodCut, AppliedUpdateMethodPaste));
+  EXPECT_THAT(
+      lumps[0].GetAppliedUpdateMethodResultArray().AsVector(),
+      testing::ElementsAre(AppliedUpdateMethodResultSucceeded, AppliedUpdateMethodResultSucceeded));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RigidFeaturePadTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 }  // namespace

@@ -154,6 +154,8 @@ TEST_F(LumpBoundaryTest, APastedLumpKeepsItsBlendsWhenEachFaceTouchesThemAsBefor
   EXPECT_TRUE(lumps.CheckBlendStatusOfLump(itself({roundedTop, blend, start, front, back})));
   // Came back beside faces that were not pasted, it no longer lies inside.
   EXPECT_FALSE(lumps.CheckBlendStatusOfLump(itself({roundedTop, blend})));
+  // Faces that the paste made from the lump count as pasted, whether a reference knew them or not.
+  EXPECT_TRUE(lumps.CheckBlendStatusOfLump(itself({roundedTop}), {blend, start, front, back}));
 
   CutAndPaster bordering(session);
   bordering.TestSetChamfersAndBlends({}, {blend});
