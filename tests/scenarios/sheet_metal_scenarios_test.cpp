@@ -1241,6 +1241,47 @@ TEST_P(SheetThicknessScenarioTest, AThickerSheetHasItsLayersTheNewThicknessApart
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, SheetThicknessScenarioTest, testing::Bool());
 
+// A flat sheet made thicker under the second algorithm: a layer that a relation holds to something
+// beyond it stays, here to the far side of the sheet, and the other layer moves off it. A relation
+// between two edges of one layer ties that layer only to itself and holds nothing, so the sheet
+// thickens as it does without one: its bottom stays.
+struct HeldSheetLayer {
+  const char* name;
+  bool onTop;   // Which layer the relation names.
+  bool toSide;  // From an edge of the layer to the far side of the sheet, else to the far edge.
+  double bottomAfter, topAfter;
+};
+
+class HeldSheetThicknessScenarioTest : public SheetMetalScenarioTest,
+                                       public testing::WithParamInterface<HeldSheetLayer> {};
+
+TEST_P(HeldSheetThicknessScenarioTest, OnlyALayerHeldBeyondItselfStays) {
+  using Sheet = ZELMOUNIT017::SheetMetalPlate;
+  const Sheet sheet;
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const HeldSheetLayer& held = GetParam();
+  const double z = held.onTop ? Sheet::kThickness : 0;
+  constexpr double kMiddleX = Sheet::kLength / 2, kMiddleY = Sheet::kWidth / 2;
+  const int far = held.toSide ? FaceAt(sheet.body, {kMiddleX, Sheet::kWidth, Sheet::kThickness / 2})
+                              : EdgeAt(sheet.body, {kMiddleX, Sheet::kWidth, z});
+  Ok(api.CreateRelation(RelationTypeDistance,
+                        Array<int>{Ref(EdgeAt(sheet.body, {kMiddleX, 0, z})), Ref(far)}));
+
+  Ok(api.OperationSetChangeSheetMetalThicknessValues({sheet.body}, {2}));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(IsValidSolid(sheet.body, 120));
+  EXPECT_EQ(FaceAt(sheet.body, {kMiddleX, kMiddleY, held.bottomAfter}), sheet.bottom);
+  EXPECT_EQ(FaceAt(sheet.body, {kMiddleX, kMiddleY, held.topAfter}), sheet.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLayer, HeldSheetThicknessScenarioTest,
+                         testing::Values(HeldSheetLayer{"TopEdges", true, false, 0, 2},
+                                         HeldSheetLayer{"TopToASide", true, true, -1, 1},
+                                         HeldSheetLayer{"BottomToASide", false, true, 0, 2}),
+                         [](const testing::TestParamInfo<HeldSheetLayer>& info) {
+                           return info.param.name;
+                         });
+
 // A bend's neutral factor changed by an edit: the joint's properties hold the new factor and no
 // face of the bracket moves. Anything but a joint is refused. A bend radius driven by a relation
 // reaches the joint too.
