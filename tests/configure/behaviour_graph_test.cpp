@@ -31,11 +31,16 @@
 #include "configure/behaviour_graph/structure_objects.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "corvane/geometry.h"
 #include "features/slotdog.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
+#include "model/sheet_metal/bend_construction.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "update/update_manager.h"
 #include "zelmo/geometric_find_data.h"
 
@@ -621,32 +626,18 @@ TEST_F(BehaviourGraphTest, GraphFileIsWellFormedAndNumberedByTheProcess) {
   std::filesystem::remove_all(folder);
 }
 
-// A block whose top meets an end in a blend, configured for a drag of the top under the second
-// algorithm with the blend tipping about its axis, so that the blend goes to the solver and the
-// graph holds it and what it joins. The file must name each node and each tie from an object to a
-// node. The configure runs as an update runs it, but the test keeps the manager, whose graph the
-// update would end with it.
-class ConfiguredGraphFileTest : public SessionTest {
+// A configure under the second algorithm that runs as an update runs it, but keeps its manager,
+// whose graph the update would end with it.
+class KeptConfigureTest : public SessionTest {
  protected:
-  ~ConfiguredGraphFileTest() override {
+  ~KeptConfigureTest() override {
     if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
       update->SetConfigureManager(nullptr);
     }
   }
 
-  void ConfigureDragOfTop() {
-    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
-    session->GetConfigureOptions()->SetBlendTippingPositionType(BlendTippingPositionTypeAxis);
-    session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
-        GeometricFindAlgorithmEquivalenceClassBased);
-    ZELMO::GeometricFindData levels;
-    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
-                        GeometricFindLevelAll);
-    session->SetGeometricFindData(levels, result);
-    ASSERT_EQ(result, ResultTypeOk);
-    Select(blendedTop);
-    ASSERT_EQ(session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}), ResultTypeOk);
-
+  // Configures the operation that is set.
+  void Configure() {
     if (!session->GetUpdateManager()) session->CreateUpdateManager();
     UpdateManager* update = session->GetUpdateManager();
     update->CreateSolver();
@@ -660,12 +651,35 @@ class ConfiguredGraphFileTest : public SessionTest {
     ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
   }
 
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
+// A block whose top meets an end in a blend, configured for a drag of the top under the second
+// algorithm with the blend tipping about its axis, so that the blend goes to the solver and the
+// graph holds it and what it joins. The file must name each node and each tie from an object to a
+// node.
+class ConfiguredGraphFileTest : public KeptConfigureTest {
+ protected:
+  void ConfigureDragOfTop() {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+    session->GetConfigureOptions()->SetBlendTippingPositionType(BlendTippingPositionTypeAxis);
+    session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(
+        GeometricFindAlgorithmEquivalenceClassBased);
+    ZELMO::GeometricFindData levels;
+    levels.SetFindLevel(GeometricFindRelationshipTypeIdentical, GeometricFindGeometryTypePlane,
+                        GeometricFindLevelAll);
+    session->SetGeometricFindData(levels, result);
+    ASSERT_EQ(result, ResultTypeOk);
+    Select(blendedTop);
+    ASSERT_EQ(session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}), ResultTypeOk);
+    Configure();
+  }
+
   const ZELMOBody blended{MakeBlendedBlock(10, 6, 4, 0.5)};
   const Tag blendedTop = FaceAt(blended.GetTag(), {4, 3, 4});
   // Half way round the blend's arc, whose axis lies 0.5 below the top and inside the end.
   const Tag blend = FaceAt(blended.GetTag(),
                            {9.5 + 0.25 * std::numbers::sqrt2, 3, 3.5 + 0.25 * std::numbers::sqrt2});
-  std::unique_ptr<ConfigureManager2> manager_;
 };
 
 TEST_F(ConfiguredGraphFileTest, NamesEveryNodeAndEveryTieOfTheConfiguredGraph) {
@@ -725,6 +739,56 @@ TEST_F(ConfiguredGraphFileTest, NamesEveryNodeAndEveryTieOfTheConfiguredGraph) {
     EXPECT_GE(target, 1);
     EXPECT_LE(target, lastNode) << "and end at nodes";
   }
+}
+
+// A bracket whose bend carries two construction points, one on each cylinder that the bend's
+// construction made, and a directed distance between them along x; the wall is dragged out. Of
+// the layers that meet the outer cylinder, the foot's bottom faces across x and the wall's outside
+// along it, so the point there stands for the wall's outside; the point on the inner cylinder
+// stands for the wall's inside.
+class MostNormalGraphTest : public KeptConfigureTest {
+ protected:
+  Reference* PointOn(Reference* cylinder, double radius) {
+    constexpr double kHalf = std::numbers::sqrt2 / 2;
+    SLB_tag point = SLB_null_tag;
+    const double offset = kSheetBendRadius + kSheetThickness - radius * kHalf;
+    EXPECT_EQ(SLB_POINT_create({{offset, SheetMetalBracketSize{}.depth / 2, offset}}, &point),
+              SLB_ERROR_none_c);
+    Reference* reference = Ref(point);
+    EXPECT_NE(Relation::CreateBinary(session, RelationTypeCoincident, reference, cylinder),
+              nullptr);
+    return reference;
+  }
+
+  const SheetMetalBracket bracket;
+};
+
+TEST_F(MostNormalGraphTest, ADistanceBetweenPointsOnABendTiesTheLayersThatFaceAlongIt) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  ASSERT_NE(bend, nullptr);
+  Reference* outer = PointOn(bend->GetOrCreateOuterGeometry(), kSheetBendRadius + kSheetThickness);
+  Reference* inner = PointOn(bend->GetOrCreateInnerGeometry(), kSheetBendRadius);
+  SLB_tag line = SLB_null_tag;
+  ASSERT_EQ(SLB_LINE_create({{{}, {1, 0, 0}}}, &line), SLB_ERROR_none_c);
+  Relation* distance = Relation::Create(session, RelationTypeDirectedDistance,
+                                        std::vector<ReferenceBase*>{outer, inner, Ref(line)});
+  ASSERT_NE(distance, nullptr);
+  Select(bracket.wallOutside);
+  ASSERT_EQ(session->OperationSetDragLinear({0, 10, 15}, {-1, 0, 0}, {0, 10, 15}), ResultTypeOk);
+  ASSERT_NO_FATAL_FAILURE(Configure());
+
+  std::vector<BehaviourGraphObject*> mostNormal;
+  manager_->GetBehaviourGraph()->GetAllObjectsOfType(
+      mostNormal, BehaviourGraphObject::BehaviourGraphObjectTypeRelationMostNormal);
+  ASSERT_EQ(mostNormal.size(), 1u);
+  Nodes nodes;
+  mostNormal[0]->DebugGetAllConnectedNodes(nodes);
+  std::vector<Tag> entities;
+  for (const BehaviourNode* node : nodes) entities.push_back(node->GetOwningRefDefPair().entity);
+  // The two layers first, then the two ends.
+  EXPECT_THAT(entities, testing::ElementsAre(bracket.wallOutside, bracket.wallInside,
+                                             outer->GetEntityTag(), inner->GetEntityTag()));
 }
 
 // ---- Offset entity pairs ----

@@ -9,6 +9,7 @@
 
 #include "corvane/boolean.h"
 #include "corvane/entity.h"
+#include "corvane/geometry.h"
 #include "corvane/measures.h"
 #include "corvane/memory.h"
 #include "corvane/topology.h"
@@ -1350,6 +1351,71 @@ TEST_P(NeutralFactorScenarioTest, TheJointTakesTheSolvedBendRadius) {
   EXPECT_EQ(at({2, 10, 15}), bracket.wallInside);
   // The application remakes the bend at the radius it knows of, so the solid is as it was.
   EXPECT_TRUE(IsValidSolid(bracket.body, volume));
+}
+
+// Two points on the bend, each held on one of the cylinders that its construction made, and a
+// directed distance between them along x, as a flat pattern's dimension might be. Dragged out by
+// 2, the wall takes the bend's axis to x = 3: each point stays on its cylinder about the moved
+// axis, the distance keeps its value, and the foot runs on by the drag.
+TEST_P(NeutralFactorScenarioTest, PointsOnABendsCylindersFollowTheBend) {
+  const auto placed = [&](const SLB_vector_s& point) { return GetParam() ? Skewed(point) : point; };
+  const auto dot = [](const SLB_vector_s& a, const SLB_vector_s& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+  };
+  const auto minus = [](const SLB_vector_s& a, const SLB_vector_s& b) {
+    return SLB_vector_s{a.x - b.x, a.y - b.y, a.z - b.z};
+  };
+  const double volume = BodyVolume(bracket.body);
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(api.SetAllowCallbackBendConstructions(true));
+  const int bend = Ok(api.CreateBendConstruction(bracket.joint));
+  using ZELMOUNIT017::kSheetBendRadius;
+  constexpr double kOuterRadius = kSheetBendRadius + ZELMOUNIT017::kSheetThickness;
+  constexpr double kHalf = std::numbers::sqrt2 / 2, kMiddle = 10;
+  std::array<int, 2> points{};
+  for (const bool inner : {false, true}) {
+    // Half way round the bend, about its axis x = z = 5.
+    const double radius = inner ? kSheetBendRadius : kOuterRadius;
+    const double at = kOuterRadius - radius * kHalf;
+    const SLB_vector_s point = placed({at, kMiddle, at});
+    points[inner] = Ok(api.CreatePoint({point.x, point.y, point.z}));
+    Ok(api.CreateRelation(
+        RelationTypeCoincident,
+        Array<int>{Ref(points[inner]), Ok(api.BendConstructionGetGeometry(bend, inner))}));
+  }
+  const SLB_vector_s alongX = placed({1, 0, 0});
+  LineData line;
+  line.SetDirection({alongX.x, alongX.y, alongX.z});
+  const int distance = Ok(api.CreateRelation(
+      RelationTypeDirectedDistance,
+      Array<int>{Ref(points[0]), Ref(points[1]), Ref(Ok(api.CreateLine(line)))}));
+  const double gap = (kOuterRadius - kSheetBendRadius) * kHalf;
+  ASSERT_NEAR(Ok(api.RelationGetValue(distance)), gap, 1e-9);
+
+  constexpr double kDrag = 2;
+  const SLB_vector_s from = placed({0, kMiddle, 15}), to = placed({-kDrag, kMiddle, 15});
+  Ok(api.AddSelectedReference(Ref(bracket.wallOutside)));
+  Ok(api.OperationSetDragLinear({from.x, from.y, from.z}, {-alongX.x, -alongX.y, -alongX.z},
+                                {from.x, from.y, from.z}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({to.x, to.y, to.z})); }));
+
+  EXPECT_EQ(FaceAt(bracket.body, to), bracket.wallOutside);
+  using ZELMOUNIT017::kSheetThickness;
+  EXPECT_TRUE(IsValidSolid(bracket.body, volume + kDrag * kSheetThickness * 2 * kMiddle));
+  const SLB_vector_s axis = placed({kOuterRadius - kDrag, 0, kOuterRadius});
+  const SLB_vector_s alongAxis = placed({0, 1, 0});
+  std::array<SLB_vector_s, 2> moved;
+  for (const bool inner : {false, true}) {
+    SLB_POINT_sf_s form;
+    ASSERT_EQ(SLB_POINT_ask(points[inner], &form), SLB_ERROR_none_c);
+    moved[inner] = form.position;
+    const SLB_vector_s offset = minus(form.position, axis);
+    const double along = dot(offset, alongAxis);
+    EXPECT_NEAR(std::sqrt(dot(offset, offset) - along * along),
+                inner ? kSheetBendRadius : kOuterRadius, 1e-7);
+  }
+  EXPECT_NEAR(dot(minus(moved[1], moved[0]), alongX), gap, 1e-7);
+  EXPECT_NEAR(Ok(api.RelationGetValue(distance)), gap, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, NeutralFactorScenarioTest, testing::Bool());
