@@ -156,13 +156,15 @@ SLB_tag MakePlateWithPockets(int columns, int rows) {
 // --- Wires ---
 
 SLB_tag MakeRectangleWire(double x, double y) {
-  const SLB_vector_s corners[] = {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}};
-  constexpr int kSides = 4;
+  return MakePolygonWire({{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}});
+}
+
+SLB_tag MakePolygonWire(const std::vector<SLB_vector_s>& corners) {
   std::vector<SLB_tag> lines;
   std::vector<SLB_interval_s> ranges;
-  for (int i = 0; i < kSides; ++i) {
+  for (std::size_t i = 0; i < corners.size(); ++i) {
     const SLB_vector_s& from = corners[i];
-    const SLB_vector_s& to = corners[(i + 1) % kSides];
+    const SLB_vector_s& to = corners[(i + 1) % corners.size()];
     const SLB_vector_s along{to.x - from.x, to.y - from.y, to.z - from.z};
     const double length = std::hypot(along.x, along.y, along.z);
     SLB_LINE_sf_s form;

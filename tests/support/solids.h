@@ -94,6 +94,8 @@ SLB_tag MakePlateWithPockets(int columns, int rows);  // 6 faces, and 5 for each
 // The outline of the rectangle [0, x] by [0, y] in the xy plane, one line for each side, run
 // anticlockwise from the origin: a wire body as a profile holds.
 SLB_tag MakeRectangleWire(double x, double y);
+// The closed outline through the corners in turn, one line for each side.
+SLB_tag MakePolygonWire(const std::vector<SLB_vector_s>& corners);
 
 // --- Placing ---
 
