@@ -120,7 +120,7 @@ class SharedProfileLineTest : public ScenarioTest {
   const int lowerLeft = EdgeAt(lower, {0, 3, 0});
   const int upperLeft = EdgeAt(upper, {0, 7.5, 0});
 
-  void DragLowerTopUp(bool findIdentical) {
+  void MakeProfile(bool findIdentical) {
     Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
     Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
     GeometricFindData levels;
@@ -133,14 +133,22 @@ class SharedProfileLineTest : public ScenarioTest {
     }
     Ok(api.SetGeometricFindData(levels));
     Ok(api.CreateProfile({lower, upper}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  }
+
+  void DragLowerTopUp() {
     Ok(api.AddSelectedReference(Ref(lowerTop)));
     Ok(api.OperationSetDragLinear({5, 6, 0}, {0, 1, 0}, {5, 6, 0}));
     ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({5, 7, 0})); }));
   }
+
+  void HoldUpperTopOffsetFromSharedLine() {
+    Ok(api.CreateRelation(RelationTypeOffset, Array<int>{Ref(lowerTop), Ref(upperTop)}));
+  }
 };
 
 TEST_F(SharedProfileLineTest, FoundIdenticalTheSharedLineMovesInBothProfiles) {
-  DragLowerTopUp(true);
+  MakeProfile(true);
+  DragLowerTopUp();
   EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
   EXPECT_EQ(EdgeAt(upper, {5, 7, 0}), upperBottom);
   EXPECT_EQ(EdgeAt(upper, {5, 9, 0}), upperTop);
@@ -153,10 +161,41 @@ TEST_F(SharedProfileLineTest, FoundIdenticalTheSharedLineMovesInBothProfiles) {
 }
 
 TEST_F(SharedProfileLineTest, FoundAsNothingTheUpperProfileStays) {
-  DragLowerTopUp(false);
+  MakeProfile(false);
+  DragLowerTopUp();
   EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
   EXPECT_EQ(EdgeAt(upper, {5, 6, 0}), upperBottom);
   EXPECT_NE(VertexAt(upper, {10, 6, 0}), 0);
+}
+
+// An offset relation from the shared line to the upper profile's top holds that top 3 above the
+// line. Dragged up by 1 with identical lines found, the shared line takes the upper's bottom along
+// and the offset its top: the lower grows to 10 x 7 and the upper rises whole to y 7..10. The
+// upper's sides, one line with the lower's, stay on x = 0 and x = 10 and tip about nothing.
+TEST_F(SharedProfileLineTest, AnOffsetFromTheSharedLineCarriesTheUpperProfileWhole) {
+  MakeProfile(true);
+  HoldUpperTopOffsetFromSharedLine();
+  DragLowerTopUp();
+  EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
+  EXPECT_EQ(EdgeAt(upper, {5, 7, 0}), upperBottom);
+  EXPECT_EQ(EdgeAt(upper, {5, 10, 0}), upperTop);
+  EXPECT_EQ(EdgeAt(lower, {0, 6.5, 0}), lowerLeft);
+  EXPECT_EQ(EdgeAt(upper, {0, 9.5, 0}), upperLeft);
+  for (const SLB_vector_s& corner : {SLB_vector_s{0, 10, 0}, SLB_vector_s{10, 10, 0}}) {
+    EXPECT_NE(VertexAt(upper, corner), 0);
+  }
+}
+
+// With nothing found the offset alone follows the drag: the upper's top rises to y = 10 and its
+// bottom stays on y = 6, so the upper grows to 10 x 4.
+TEST_F(SharedProfileLineTest, FoundAsNothingTheOffsetAloneCarriesTheUpperTop) {
+  MakeProfile(false);
+  HoldUpperTopOffsetFromSharedLine();
+  DragLowerTopUp();
+  EXPECT_EQ(EdgeAt(lower, {5, 7, 0}), lowerTop);
+  EXPECT_EQ(EdgeAt(upper, {5, 6, 0}), upperBottom);
+  EXPECT_EQ(EdgeAt(upper, {5, 10, 0}), upperTop);
+  EXPECT_EQ(EdgeAt(upper, {0, 9.5, 0}), upperLeft);
 }
 
 }  // namespace

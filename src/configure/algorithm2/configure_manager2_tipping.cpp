@@ -114,6 +114,17 @@ Tag FindContact(const SLBUtils& utils, Tag first, Tag second) {
   return onEdge.empty() ? kNullTag : onEdge.front();
 }
 
+// Whether a pure connection moves the entity, which the solver then does not hold: the change
+// reaches it outside the solve, so no rule of the solve may keep it where it is.
+bool IsMovedOutsideSolver(PurityManager& purity, const Solver* solver, Tag entity) {
+  if (solver && solver->IsEffectivelyInSolver(RefDefPair{entity, nullptr})) return false;
+  ConfigureConnectionArray::Connections connections;
+  purity.GetConfigureConnectionArray().GetDependentObjects(entity, &connections);
+  return std::ranges::any_of(connections, [](const ConfigureConnection* connection) {
+    return connection->IsPure() && !connection->IsRedundant();
+  });
+}
+
 }  // namespace
 
 // ---- The identical class of a seed
@@ -443,6 +454,19 @@ void ConfigureManager2::CollectTippingConditionsOfCurveClass(
     utils.GetEdgeVertices(pair.entity, vertices);
     for (const Tag vertex : vertices) {
       if (contacts.contains(vertex) || handled.contains(vertex)) continue;
+      std::vector<Tag> coincident;
+      std::vector<Tag> edgesAtPoint;
+      interaction_->GetProfileModelUtils().ProfileVertexGetEdges(vertex, &coincident,
+                                                                 &edgesAtPoint);
+      // An edge at the point that a pure connection moves, say an offset partner of the seeds,
+      // takes the point along: held there, the curve would tip about a point that cannot stay.
+      if (std::ranges::any_of(edgesAtPoint, [&](Tag edge) {
+            return IsMovedOutsideSolver(GetPurityManager(), GetSolver(), edge);
+          })) {
+        handled.insert(vertex);
+        handled.insert(coincident.begin(), coincident.end());
+        continue;
+      }
       TippingCondition condition = TippingCondition::CreateTippingCondition(seed, vertex);
       std::vector<Tag> others;
       utils.VertexGetOtherEdges(pair.entity, vertex, others);
@@ -458,8 +482,6 @@ void ConfigureManager2::CollectTippingConditionsOfCurveClass(
       if (circleMeetsLine && interaction_->GetProfileModelUtils().ProfileVertexIsOpenEnd(vertex)) {
         continue;
       }
-      std::vector<Tag> coincident;
-      interaction_->GetProfileModelUtils().ProfileVertexGetEdges(vertex, &coincident, nullptr);
       handled.insert(vertex);
       handled.insert(coincident.begin(), coincident.end());
       if (const auto at = lyingOn.find(pair); at != lyingOn.end() && !at->second.empty()) {
