@@ -1223,6 +1223,44 @@ TEST_F(MitredLippedBoxWithoutHealPlanesTest, RaisingTheLipsIsRefused) {
   EXPECT_EQ(FaceAt(box.body, {lipMiddle, 0, Box::kLipTop}), box.lipTops[0]);
 }
 
+// A flat plate that runs on into a rolled one without a bend, each plate with its heal plane at the
+// joint, under the second algorithm. Dragged by its outside along the flat plate, the roll moves
+// whole: the flat plate runs on by the drag, and both heal planes move with the joint to the plane
+// where the plates now meet, each still facing its own way.
+TEST_F(SheetMetalScenarioTest, TheHealPlanesOfAJointWithoutABendMoveWithIt) {
+  using Rolled = ZELMOUNIT017::SheetMetalRolledPlate;
+  const Rolled rolled;
+  const double volume = BodyVolume(rolled.body);
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  std::vector<int> heals;
+  for (const int plate : {rolled.flat, rolled.roll}) {
+    heals.push_back(Ok(
+        api.PlateConstructionGetHealPlane(Ok(api.CreatePlateConstruction(plate)), rolled.joint)));
+  }
+  const auto plane = [&](int heal) {
+    SLB_PLANE_sf_s form;
+    EXPECT_EQ(SLB_PLANE_ask(Ok(api.ReferenceGetEntity(heal)), &form), SLB_ERROR_none_c);
+    return form.basis;
+  };
+  const SLB_vector_s flatNormal = plane(heals[0]).axis;
+  ASSERT_NEAR(std::abs(flatNormal.x), 1, 1e-9);
+
+  constexpr double kDrag = 2;
+  const SLB_vector_s on = Rolled::OnRoll(Rolled::kRollRadius, std::numbers::pi / 4, 10);
+  Ok(api.AddSelectedReference(Ref(rolled.rollOutside)));
+  Ok(api.OperationSetDragLinear({on.x, on.y, on.z}, {1, 0, 0}, {on.x, on.y, on.z}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({on.x + kDrag, on.y, on.z})); }));
+
+  EXPECT_TRUE(
+      IsValidSolid(rolled.body, volume + kDrag * ZELMOUNIT017::kSheetThickness * Rolled::kDepth));
+  for (const int heal : heals) {
+    SCOPED_TRACE(heal);
+    const SLB_basis_s moved = plane(heal);
+    EXPECT_NEAR(moved.location.x, Rolled::kFlatEnd + kDrag, 1e-9);
+    EXPECT_NEAR(moved.axis.x, heal == heals[0] ? flatNormal.x : -flatNormal.x, 1e-9);
+  }
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,
