@@ -1,6 +1,7 @@
 // A rigid lump of faces cut out and pasted back round a change, when the update may cut: the lump
-// carries with it the faces that a symmetric relation mirrors in a fixed plane, each pasted back by
-// the mirror image of the lump's motion, and its blends, which are made again where it lands.
+// carries with it the faces that a symmetric relation, or a symmetry that the find knows, mirrors
+// in a fixed plane, each pasted back by the mirror image of the lump's motion, and its blends,
+// which are made again where it lands.
 
 #include <numbers>
 #include <set>
@@ -42,6 +43,33 @@ class MirroredBossesTest : public ScenarioTest,
     }
     return Ref(plane);
   }
+
+  // Drags the left roof 0.5 outward, along -x, and ends: the sets of faces that were cut out.
+  std::set<std::set<int>> DragLeftBossOut(int leftRoofReference) {
+    Ok(api.AddSelectedReference(leftRoofReference));
+    Ok(api.OperationSetDragLinear({3, 3, 5}, {1, 0, 0}, {3, 3, 5}));
+    EXPECT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear({2.5, 3, 5}));
+    ExpectUpdated(api.OperationUpdate());
+    const UpdateInformation information = Ok(api.OperationGetUpdateInformation());
+    std::set<std::set<int>> cut;
+    for (const LumpUpdateInformation& lump : information.GetLumpUpdateInformationArray()) {
+      const std::vector<int> faces = lump.GetOriginalFaces().AsVector();
+      cut.insert({faces.begin(), faces.end()});
+    }
+    Ok(api.OperationEnd());
+    return cut;
+  }
+
+  // The left boss 0.5 further left and the right one 0.5 further right, each whole.
+  void ExpectBossesMovedApart(const int (&left)[2], const int (&right)[2]) {
+    EXPECT_TRUE(IsValidSolid(body, 240 + 2 * pi));
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(left[0])), FaceAt(body, {1.5, 3, 4.5}));
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(left[1])), FaceAt(body, {2.5, 3, 5}));
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(right[0])), FaceAt(body, {8.5, 3, 4.5}));
+    EXPECT_EQ(Ok(api.ReferenceGetEntity(right[1])), FaceAt(body, {7.5, 3, 5}));
+  }
 };
 
 // The left boss, held rigid, is dragged 0.5 outward: it is cut out and pasted back 0.5 to the left,
@@ -56,31 +84,44 @@ TEST_P(MirroredBossesTest, TheMirrorImageOfADraggedRigidBossIsPastedBackMirrored
   Ok(api.CreateRelation(RelationTypeRigid, {left[0], left[1]}));
   Ok(api.CreateRelation(RelationTypeSymmetric, {left[0], right[0], plane}));
   Ok(api.CreateRelation(RelationTypeSymmetric, {left[1], right[1], plane}));
-  Ok(api.AddSelectedReference(left[1]));
-  Ok(api.OperationSetDragLinear({3, 3, 5}, {1, 0, 0}, {3, 3, 5}));
-  ASSERT_TRUE(Ok(api.OperationConfigure()));
-  Ok(api.OperationStart());
-  Ok(api.OperationStepDragLinear({2.5, 3, 5}));
-  ExpectUpdated(api.OperationUpdate());
-
-  const UpdateInformation information = Ok(api.OperationGetUpdateInformation());
-  std::set<std::set<int>> cut;
-  for (const LumpUpdateInformation& lump : information.GetLumpUpdateInformationArray()) {
-    const std::vector<int> faces = lump.GetOriginalFaces().AsVector();
-    cut.insert({faces.begin(), faces.end()});
-  }
-  EXPECT_EQ(cut, (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
-  Ok(api.OperationEnd());
-
-  EXPECT_TRUE(IsValidSolid(body, 240 + 2 * pi));
-  EXPECT_EQ(Ok(api.ReferenceGetEntity(left[0])), FaceAt(body, {1.5, 3, 4.5}));
-  EXPECT_EQ(Ok(api.ReferenceGetEntity(left[1])), FaceAt(body, {2.5, 3, 5}));
-  EXPECT_EQ(Ok(api.ReferenceGetEntity(right[0])), FaceAt(body, {8.5, 3, 4.5}));
-  EXPECT_EQ(Ok(api.ReferenceGetEntity(right[1])), FaceAt(body, {7.5, 3, 5}));
+  EXPECT_EQ(DragLeftBossOut(left[1]),
+            (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
+  ExpectBossesMovedApart(left, right);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MirroredBossesTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+// Without symmetric relations, the first algorithm's find relates the bosses' sides about the
+// fixed plane, which is given to the find as a symmetry plane; the roofs' symmetry only the
+// geometric find knows. The right roof still goes with the right side: both are cut out whole and
+// pasted back by the mirrored motion.
+class FoundMirroredBossesTest : public MirroredBossesTest {};
+
+TEST_P(FoundMirroredBossesTest, AMirrorImageFoundGeometricallyIsPastedBackWhole) {
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+  const int plane = MiddlePlane();
+  Ok(api.CreateRelation(RelationTypeFixed, {plane}));
+  Ok(api.SetFindSymmetryPlanes(Array<int>{plane}));
+  GeometricFindData levels;
+  Ok(api.GetGeometricFindData(levels));
+  for (const auto geometry : {GeometricFindGeometryTypeCylinder, GeometricFindGeometryTypePlane}) {
+    levels.SetFindLevel(GeometricFindRelationshipTypeSymmetric, geometry, GeometricFindLevelAll);
+  }
+  Ok(api.SetGeometricFindData(levels));
+  Ok(api.SetFindRelationGeometryOption(FindRelationTypeSymmetric, FindGeometryTypeCylinderFull,
+                                       FindGeometryTypeCylinderFull, 1));
+  const int left[] = {Ref(leftSide), Ref(leftRoof)};
+  const int right[] = {Ref(rightSide), Ref(rightRoof)};
+  Ok(api.CreateRelation(RelationTypeRigid, {left[0], left[1]}));
+  EXPECT_EQ(DragLeftBossOut(left[1]),
+            (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
+  ExpectBossesMovedApart(left, right);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAlgorithm, FoundMirroredBossesTest,
+                         testing::Values(ConfigureAlgorithm1));
 
 // A point of each of the pad's four sides, then of its roof.
 constexpr SLB_vector_s kPad[] = {{4, 3, 4.9}, {6, 3, 4.9}, {5, 2, 4.9}, {5, 4, 4.9}, {5, 3, 5.5}};
