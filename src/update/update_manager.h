@@ -904,6 +904,19 @@ class UpdateManager {
   // Both maps of geometry that no face carries; `ok` is the post-solver operation's so far.
   bool TransformVirtualGeometryChanges(SolverChanges& changes, SolutionChangeData* solution,
                                        bool ok);
+  // What a round of the post-solver operation records afresh: the reblended and rechamfered
+  // entities, the marked virtual entities, the placed bends and the transformed entities.
+  void ClearRoundRecords();
+  // The swept profiles take their part in the changes; false when they cannot.
+  bool PrepareSweptProfiles(SolverChanges& changes, ResultType& result);
+  // Takes the wire bodies' changes out of the entity changes whenever there are sketches, and
+  // applies them while `ok`, the post-solver operation's so far.
+  bool ApplyWireBodyEdgeChanges(OperationsManager& operations, SolverChanges& changes,
+                                SolutionChangeData* solution, bool ok, ResultType& result);
+  // Zero-length edges, then the faces of each body group, then the bodies that move whole; stops
+  // at the first that fails.
+  bool ApplyEdgeFaceAndBodyChanges(OperationsManager& operations, SolverChanges& changes,
+                                   SolutionChangeData* solution, ResultType& result);
   // The application may name other features for those that the face change found in its way.
   // False, with 56, when it is to fail instead.
   bool TakeDiscoveredFeaturesFromApplication(ResultType& result);

@@ -40,14 +40,7 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   const Timer timer;
   SetApplyTime(-1.0);
   result = ResultTypeOk;
-  UnitAccessData& records = interaction_->GetUnitAccessData();
-  records.reblendEntities.clear();
-  records.rechamferEntities.clear();
-  markedVirtualEntities_.clear();
-  // A bend is placed anew in every round; what an earlier round placed lies on rolled-back geometry.
-  bendEdgeReplacements_.clear();
-  bendVertexReplacements_.clear();
-  ClearTransformEntityCache();
+  ClearRoundRecords();
   if (solver_->GetSolvedStatus() != SolvedStatusSolved) return false;
 
   SolutionChangeData solution;
@@ -60,52 +53,13 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
 
   SolverChanges changes;
   bool ok = GetTransformsFromSolver(algorithm2, changes, &solution, result);
-  if (ok && profileSweep_) {
-    const ScopedTimer profiles(interaction_->GetInfoCollector(),
-                               InfoCollectorType::kPrepareProfilesForUpdate);
-    ok = profileSweep_->PrepareProfilesForUpdate(changes.changedEntities, changes.entityChanges,
-                                                 snapping_ || IsSteppingWithoutUndo(), result);
-    if (ok) {
-      profileSweep_->AddSweptEntityChanges(changes.entityChanges);
-      profileSweep_->ShareChangesOfSplitVerticesAndKnitPairs(changes.entityChanges);
-    }
-  }
+  if (ok && profileSweep_) ok = PrepareSweptProfiles(changes, result);
   ControlPointCurves controlPointCurves;
   if (ok && !interaction_->GetControlPoints().empty()) RecordControlPointCurves(controlPointCurves);
-
-  GeometryChanges& wireframeChanges = changes.virtualGeometryChangesB;
-  if (!interaction_->GetSketches().empty()) {
-    const ScopedTimer wires(interaction_->GetInfoCollector(),
-                            InfoCollectorType::kApplyWirebodyEdgeTransforms);
-    EntityChangesForUpdate wireBodyChanges;
-    EntityChangesForUpdate faceChanges;
-    changes.entityChanges.SplitWirebodyEntityChangesAndFaceChanges(*this, wireBodyChanges,
-                                                                   faceChanges);
-    changes.entityChanges = faceChanges;
-    if (ok && !wireBodyChanges.IsEmpty()) {
-      ok = ApplyWirebodyEdgeTransforms(interaction_, &operations, wireBodyChanges, &solution,
-                                       result, &wireframeChanges);
-    }
-  }
+  ok = ApplyWireBodyEdgeChanges(operations, changes, &solution, ok, result);
   EntityChangesForUpdate profileChanges;
   if (!interaction_->GetProfiles().empty()) profileChanges = changes.entityChanges;
-  if (ok && !changes.changedEntities.empty()) {
-    const ScopedTimer zeroLength(interaction_->GetInfoCollector(),
-                                 InfoCollectorType::kApplyZeroLengthEdgeChanges);
-    ok = ApplyZeroLengthEdgeChanges(interaction_, changes.changedEntities, changes.entityChanges,
-                                    &solution, result);
-  }
-  if (ok) {
-    const ScopedTimer faces(interaction_->GetInfoCollector(),
-                            InfoCollectorType::kApplyFaceTransforms);
-    ok = ApplyFaceChangesPerBodyGroup(interaction_, &operations, changes.entityChanges, &solution,
-                                      result, &wireframeChanges);
-  }
-  if (ok && !changes.transformBodies.empty()) {
-    const ScopedTimer bodies(interaction_->GetInfoCollector(),
-                             InfoCollectorType::kApplyBodyTransforms);
-    ok = ApplyBodyTransforms(interaction_, changes.transformBodies, &solution);
-  }
+  if (ok) ok = ApplyEdgeFaceAndBodyChanges(operations, changes, &solution, result);
   if (profileSweep_) {
     const ScopedTimer revert(interaction_->GetInfoCollector(),
                              InfoCollectorType::kRevertSweptProfiles);
@@ -134,6 +88,71 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   SetApplyTime(timer.GetElapsedSeconds());
   CallStatusCallback();
   return ok;
+}
+
+void UpdateManager::ClearRoundRecords() {
+  UnitAccessData& records = interaction_->GetUnitAccessData();
+  records.reblendEntities.clear();
+  records.rechamferEntities.clear();
+  markedVirtualEntities_.clear();
+  // A bend is placed anew in every round; what an earlier round placed lies on rolled-back
+  // geometry.
+  bendEdgeReplacements_.clear();
+  bendVertexReplacements_.clear();
+  ClearTransformEntityCache();
+}
+
+bool UpdateManager::PrepareSweptProfiles(SolverChanges& changes, ResultType& result) {
+  const ScopedTimer profiles(interaction_->GetInfoCollector(),
+                             InfoCollectorType::kPrepareProfilesForUpdate);
+  if (!profileSweep_->PrepareProfilesForUpdate(changes.changedEntities, changes.entityChanges,
+                                               snapping_ || IsSteppingWithoutUndo(), result)) {
+    return false;
+  }
+  profileSweep_->AddSweptEntityChanges(changes.entityChanges);
+  profileSweep_->ShareChangesOfSplitVerticesAndKnitPairs(changes.entityChanges);
+  return true;
+}
+
+bool UpdateManager::ApplyWireBodyEdgeChanges(OperationsManager& operations, SolverChanges& changes,
+                                             SolutionChangeData* solution, bool ok,
+                                             ResultType& result) {
+  if (interaction_->GetSketches().empty()) return ok;
+  const ScopedTimer wires(interaction_->GetInfoCollector(),
+                          InfoCollectorType::kApplyWirebodyEdgeTransforms);
+  EntityChangesForUpdate wireBodyChanges;
+  EntityChangesForUpdate faceChanges;
+  changes.entityChanges.SplitWirebodyEntityChangesAndFaceChanges(*this, wireBodyChanges,
+                                                                 faceChanges);
+  changes.entityChanges = faceChanges;
+  if (!ok || wireBodyChanges.IsEmpty()) return ok;
+  return ApplyWirebodyEdgeTransforms(interaction_, &operations, wireBodyChanges, solution, result,
+                                     &changes.virtualGeometryChangesB);
+}
+
+bool UpdateManager::ApplyEdgeFaceAndBodyChanges(OperationsManager& operations,
+                                                SolverChanges& changes,
+                                                SolutionChangeData* solution, ResultType& result) {
+  if (!changes.changedEntities.empty()) {
+    const ScopedTimer zeroLength(interaction_->GetInfoCollector(),
+                                 InfoCollectorType::kApplyZeroLengthEdgeChanges);
+    if (!ApplyZeroLengthEdgeChanges(interaction_, changes.changedEntities, changes.entityChanges,
+                                    solution, result)) {
+      return false;
+    }
+  }
+  {
+    const ScopedTimer faces(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kApplyFaceTransforms);
+    if (!ApplyFaceChangesPerBodyGroup(interaction_, &operations, changes.entityChanges, solution,
+                                      result, &changes.virtualGeometryChangesB)) {
+      return false;
+    }
+  }
+  if (changes.transformBodies.empty()) return true;
+  const ScopedTimer bodies(interaction_->GetInfoCollector(),
+                           InfoCollectorType::kApplyBodyTransforms);
+  return ApplyBodyTransforms(interaction_, changes.transformBodies, solution);
 }
 
 bool UpdateManager::GetTransformsFromSolver(bool algorithm2, SolverChanges& changes,
