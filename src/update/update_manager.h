@@ -39,6 +39,7 @@ struct GYX_ENTITY_track_record_r_s;
 namespace ZELMO {
 template <typename T>
 class Array;
+class FeatureDefinitionData;
 class UpdateInformation;
 class SmallChangeReport;
 }  // namespace ZELMO
@@ -953,6 +954,22 @@ class UpdateManager {
   void FinishReintegration(const std::map<Tag, ZELMOBody>& featureBodies, bool succeeded);
   void RemakeFeaturesFromMappingData();
   std::map<Tag, SolverRigidFeature*> GetSolverRigidFeatures() const;
+  // The features that may be taken off, by their toolkit identifier, each under the name that the
+  // application knows it by; the application's own rigid features too when `forced`.
+  std::map<int, Tag> ApplicationNamesByIdentifier(const std::map<Tag, ZELMOBody>& featureBodies,
+                                                  bool forced) const;
+  // On the first pass the application's rigid features; after that those of the faces the failed
+  // change reported. Adds to `handled` what it takes without a report.
+  Tags RigidFeaturesToRemove(bool firstPass, FaceChanger& faceChanger,
+                             const std::map<Tag, ZELMOBody>& featureBodies,
+                             std::set<Tag>& handled) const;
+  // Removes the features with those that depend on them, and drops the face change's operations on
+  // their faces; false, with the result set where the removal says why, when any of it fails.
+  // `removedDefinitions` receives the features as the application's callbacks see them.
+  bool RemoveRigidFeaturesFromFaceChange(
+      const Tags& remove, FaceChanger& faceChanger,
+      ZELMO::Array<ZELMO::Array<ZELMO::FeatureDefinitionData>>& removedDefinitions,
+      ResultType& result);
   // One group's face change with what goes round it; true when it was applied.
   bool ApplyGroup(FaceChanger& changer, const std::set<ZELMOBody>& bodies,
                   const std::set<Tag>& facesToChange, const std::set<Tag>& topologicalFaces,

@@ -35,6 +35,23 @@ constexpr int kRemovalFailed = 18030;
 
 int FailedStatus(int status) { return status != 0 ? status : kRemovalFailed; }
 
+// Whether the application asks to stop before the rigid features are taken off.
+bool IsRigidFeatureRemovalAborted() {
+  bool abort = false;
+  ZELMO::StaticData::SetAbortableCodePositionReached(CodePositionRigidFeatureRemoval, abort);
+  return abort;
+}
+
+// Each feature takes the name that the application knows it by; false when one has none.
+bool TakeApplicationNames(const std::map<int, Tag>& byIdentifier, std::vector<Tag>& features) {
+  for (Tag& feature : features) {
+    const auto found = byIdentifier.find(ToolkitFeatAskIdentifier(feature));
+    if (found == byIdentifier.end()) return false;
+    feature = found->second;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool UpdateManager::UpdateRigidGYXFeats(const std::set<ZELMOBody>& bodies, FaceChanger& faceChanger,
@@ -212,82 +229,27 @@ int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
       (featureBodies.empty() && !forced)) {
     return before;
   }
-  std::map<int, Tag> byIdentifier;
-  const auto addNamed = [&](Tag feature) {
-    Tag named = feature;
-    if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
-      ZELMO::Array<int> alternates;
-      ZELMO::StaticData::GetAlternateEntities(
-          feature, interaction_->GetSLBUtils().GetClassToken(feature), alternates);
-      if (alternates.GetSize() == 1) named = alternates.GetAt(0);
-    }
-    byIdentifier.try_emplace(ToolkitFeatAskIdentifier(feature), named);
-  };
-  for (const auto& [feature, body] : featureBodies) addNamed(feature);
-  if (forced) {
-    for (const Tag feature : rigidProceduralFeatures_) addNamed(feature);
-  }
+  const std::map<int, Tag> byIdentifier = ApplicationNamesByIdentifier(featureBodies, forced);
 
   std::set<Tag> handled;
   FeatureDefinitionGroups toRecreate;
   bool first = before == 0;
   bool aborted = false;
   do {
-    bool abort = false;
-    ZELMO::StaticData::SetAbortableCodePositionReached(CodePositionRigidFeatureRemoval, abort);
-    if (abort) {
+    if (IsRigidFeatureRemovalAborted()) {
       result = ResultTypeAborted;
       aborted = true;
       break;
     }
-    Tags remove;
-    if (first) {
-      remove.assign(rigidProceduralFeatures_.begin(), rigidProceduralFeatures_.end());
-      first = false;
-    } else {
-      CollectRigidFeaturesOfReportedFaces(faceChanger, featureBodies, remove);
-      if (remove.empty() && interaction_->GetOperationsManager() &&
-          interaction_->GetOperationsManager()->HasOperationOfType(OperationTypeEditFeatures)) {
-        for (const auto& [feature, body] : featureBodies) {
-          if (handled.insert(feature).second) remove.push_back(feature);
-        }
-      }
-    }
-    for (Tag& feature : remove) {
-      const auto found = byIdentifier.find(ToolkitFeatAskIdentifier(feature));
-      if (found == byIdentifier.end()) {
-        result = ResultTypeRigidFeatureRemovalFailed;
-        return FailedStatus(before);
-      }
-      feature = found->second;
-    }
-    if (result != ResultTypeOk || remove.empty()) break;
-
-    std::vector<Tags> groups;
-    if (!FeatureSort::GetSortedArrayOfFeaturesAndDependenciesInRemoveOrder(interaction_, remove,
-                                                                           groups) ||
-        groups.empty()) {
+    Tags remove = RigidFeaturesToRemove(first, faceChanger, featureBodies, handled);
+    first = false;
+    if (!TakeApplicationNames(byIdentifier, remove)) {
+      result = ResultTypeRigidFeatureRemovalFailed;
       return FailedStatus(before);
     }
-    std::set<Tag> removedFaces;
-    for (const Tags& group : groups) {
-      for (Tag feature : group) {
-        Tags topologies;
-        ToolkitFeatAskFirstTopolsCallback(
-            interaction_->GetVersion(), feature,
-            interaction_->GetFeatureMultipleBodyParameters(remove.front()), topologies);
-        removedFaces.insert(topologies.begin(), topologies.end());
-      }
-    }
+    if (result != ResultTypeOk || remove.empty()) break;
     FeatureDefinitionGroups removedDefinitions;
-    result = Model::RemoveRigidFeatures(interaction_, groups, GetSolverRigidFeatures(),
-                                        removedDefinitions);
-    if (result != ResultTypeOk) return FailedStatus(before);
-    std::set<Tag> keptFaces;
-    const bool dropped = faceChanger.RemoveOperationsOnRemovedFaces(removedFaces, keptFaces);
-    if (!CheckRigidFeatureRemoval(removedFaces, keptFaces, groups) ||
-        (!removedFaces.empty() && !dropped)) {
-      result = ResultTypeRigidFeatureRemovalFailed;
+    if (!RemoveRigidFeaturesFromFaceChange(remove, faceChanger, removedDefinitions, result)) {
       return FailedStatus(before);
     }
     {
@@ -306,6 +268,78 @@ int UpdateManager::ApplyFaceChangesWithRPFsRemoved(
                                                             recreatedRigidFeatures_);
   if (!aborted || recreated != ResultTypeOk) result = recreated;
   return recreated == ResultTypeOk ? 0 : kRemovalFailed;
+}
+
+std::map<int, Tag> UpdateManager::ApplicationNamesByIdentifier(
+    const std::map<Tag, ZELMOBody>& featureBodies, bool forced) const {
+  std::map<int, Tag> byIdentifier;
+  const auto addNamed = [&](Tag feature) {
+    Tag named = feature;
+    if (ZELMO::StaticData::GetGetAlternateEntitiesCallback()) {
+      ZELMO::Array<int> alternates;
+      ZELMO::StaticData::GetAlternateEntities(
+          feature, interaction_->GetSLBUtils().GetClassToken(feature), alternates);
+      if (alternates.GetSize() == 1) named = alternates.GetAt(0);
+    }
+    byIdentifier.try_emplace(ToolkitFeatAskIdentifier(feature), named);
+  };
+  for (const auto& [feature, body] : featureBodies) addNamed(feature);
+  if (forced) {
+    for (const Tag feature : rigidProceduralFeatures_) addNamed(feature);
+  }
+  return byIdentifier;
+}
+
+UpdateManager::Tags UpdateManager::RigidFeaturesToRemove(
+    bool firstPass, FaceChanger& faceChanger, const std::map<Tag, ZELMOBody>& featureBodies,
+    std::set<Tag>& handled) const {
+  Tags remove;
+  if (firstPass) {
+    remove.assign(rigidProceduralFeatures_.begin(), rigidProceduralFeatures_.end());
+    return remove;
+  }
+  CollectRigidFeaturesOfReportedFaces(faceChanger, featureBodies, remove);
+  // Under an edit of features a report that names none takes every reintegrated feature not yet
+  // taken off.
+  if (remove.empty() && interaction_->GetOperationsManager() &&
+      interaction_->GetOperationsManager()->HasOperationOfType(OperationTypeEditFeatures)) {
+    for (const auto& [feature, body] : featureBodies) {
+      if (handled.insert(feature).second) remove.push_back(feature);
+    }
+  }
+  return remove;
+}
+
+bool UpdateManager::RemoveRigidFeaturesFromFaceChange(const Tags& remove, FaceChanger& faceChanger,
+                                                      FeatureDefinitionGroups& removedDefinitions,
+                                                      ResultType& result) {
+  std::vector<Tags> groups;
+  if (!FeatureSort::GetSortedArrayOfFeaturesAndDependenciesInRemoveOrder(interaction_, remove,
+                                                                         groups) ||
+      groups.empty()) {
+    return false;
+  }
+  std::set<Tag> removedFaces;
+  for (const Tags& group : groups) {
+    for (Tag feature : group) {
+      Tags topologies;
+      ToolkitFeatAskFirstTopolsCallback(
+          interaction_->GetVersion(), feature,
+          interaction_->GetFeatureMultipleBodyParameters(remove.front()), topologies);
+      removedFaces.insert(topologies.begin(), topologies.end());
+    }
+  }
+  result = Model::RemoveRigidFeatures(interaction_, groups, GetSolverRigidFeatures(),
+                                      removedDefinitions);
+  if (result != ResultTypeOk) return false;
+  std::set<Tag> keptFaces;
+  const bool dropped = faceChanger.RemoveOperationsOnRemovedFaces(removedFaces, keptFaces);
+  if (!CheckRigidFeatureRemoval(removedFaces, keptFaces, groups) ||
+      (!removedFaces.empty() && !dropped)) {
+    result = ResultTypeRigidFeatureRemovalFailed;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ZELMOUNIT017
