@@ -217,10 +217,13 @@ void UpdateManager::GetOffsetGroupEntitiesRecursive(Tag entity, Tags& members) c
   const bool detached = interaction_->GetOperationDetachMode() != OperationDetachModeOff;
   // Groups are meant to form no cycle; the set makes sure that a damaged one cannot loop.
   std::set<Tag> seen = {entity};
+  // A group ties an offset to its base: an offset reaches its base, and a base its offsets.
   const auto addMembersOf = [&](Tag curve) {
+    std::vector<Tag> tied;
     OffsetCurveGroupMembers group;
-    if (!utils.GetOffsetCurveGroupMembers(curve, group)) return;
-    for (Tag member : {group.base, group.offset}) {
+    if (utils.GetOffsetCurveGroupMembers(curve, group)) tied = {group.base, group.offset};
+    utils.GetOffsetGroupEntities(curve, &tied);
+    for (Tag member : tied) {
       if (member == kNullTag || !seen.insert(member).second) continue;
       if (detached && IsMadeForSolve(member)) continue;
       members.push_back(member);

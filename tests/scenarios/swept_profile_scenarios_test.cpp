@@ -1,5 +1,8 @@
 // Profiles whose edges are swept into faces while an edit changes them: a chamfer between two
-// profile lines that follows a dragged line.
+// profile lines that follows a dragged line, and an offset curve that follows its base.
+
+#include <numbers>
+#include <vector>
 
 #include "scenarios/scenario_test.h"
 
@@ -30,6 +33,50 @@ TEST_F(ChamferedProfileTest, TheChamferFollowsTheDraggedLineAtItsSize) {
   EXPECT_EQ(EdgeAt(wire, {9.5, 6.5, 0}), chamfer);
   EXPECT_NE(VertexAt(wire, {10, 6, 0}), 0);
   EXPECT_NE(VertexAt(wire, {9, 7, 0}), 0);
+}
+
+// A profile of the ellipse with radii 4 and 2 about the origin and, inside it, its offset curve at
+// 0.5. Either ring is dragged 1 along x: both move, so that the offset still lies 0.5 inside its
+// base, through (4.5, 0), (1, 1.5) and (-2.5, 0), and the base through (5, 0), (1, 2) and (-3, 0).
+TEST_F(ScenarioTest, AnOffsetCurveAndItsBaseMoveTogether) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  EllipseData ellipse;
+  ellipse.SetMajorRadius(4);
+  ellipse.SetMinorRadius(2);
+  ellipse.SetAxis({0, 0, 1});
+  const int base = Ok(api.CreateEllipse(ellipse));
+  OffsetCurveData offset;
+  offset.SetBaseCurve(base);
+  offset.SetDistance(0.5);
+  offset.SetSide(OffsetCurveSideLeft);
+  const int inner = Ok(api.CreateOffsetCurve(offset));
+  constexpr double kTurn = 2 * std::numbers::pi;
+  Array<int> wires;
+  Array<int> edges;
+  Ok(api.CreateWireBodies({base, inner}, {{0, kTurn}, {0, kTurn}}, 0, wires, edges));
+  ASSERT_EQ(edges.GetSize(), 2);
+  Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int outerEdge = edges[0];
+  const int innerEdge = edges[1];
+  const int wire = wires[0];
+
+  for (const auto& [dragged, from] : {std::pair(outerEdge, 4.0), std::pair(innerEdge, 3.5)}) {
+    SCOPED_TRACE(dragged == outerEdge ? "the base" : "the offset");
+    const int mark = Ok(api.CreateMark());
+    const int selected = Ref(dragged);
+    Ok(api.AddSelectedReference(selected));
+    Ok(api.OperationSetDragLinear({from, 0, 0}, {1, 0, 0}, {from, 0, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({from + 1, 0, 0})); }));
+    for (const SLB_vector_s& on : {SLB_vector_s{5, 0, 0}, {1, 2, 0}, {-3, 0, 0}}) {
+      EXPECT_EQ(EdgeAt(wire, on), outerEdge);
+    }
+    for (const SLB_vector_s& on : {SLB_vector_s{4.5, 0, 0}, {1, 1.5, 0}, {-2.5, 0, 0}}) {
+      EXPECT_EQ(EdgeAt(wire, on), innerEdge);
+    }
+    Ok(api.OperationClear());
+    Ok(api.RemoveSelectedReference(selected));
+    Ok(api.RollToMark(mark));
+  }
 }
 
 }  // namespace
