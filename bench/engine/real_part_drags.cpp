@@ -467,7 +467,7 @@ void PrintRow(const std::string& name, int algorithm, Tally tally) {
 int main(int count, char** arguments) {
   std::vector<std::string_view> words(arguments + 1, arguments + count);
   const bool verbose = std::erase(words, "-v") > 0;
-  if (words.empty() || words.size() > 2) {
+  if (words.empty() || words.size() > 2 || !std::filesystem::is_directory(words[0])) {
     std::fprintf(stderr, "usage: real_part_drags FOLDER [PART_OF_A_NAME] [-v]\n");
     return 2;
   }

@@ -144,7 +144,7 @@ Findings Examine(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  if (argc < 2 || argc > 3 || !std::filesystem::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: %s FOLDER [PART_OF_A_NAME]\n", argv[0]);
     return 2;
   }
