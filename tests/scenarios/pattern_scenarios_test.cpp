@@ -1,7 +1,7 @@
 // Patterns of holes found through the API, from the holes that the hole finder reports: a grid with
 // a hole left out, holes round a disc, a square read both as a grid and as a circle, and rows in
-// step read as one row with gaps or, asked for patterns of patterns, as a row of rows, and radial
-// rows round a disc as a circle of rows.
+// step read as one row with gaps or, asked for patterns of patterns, as a row of rows, radial rows
+// round a disc as a circle of rows, and little squares round a disc as a circle of circles.
 
 #include <gmock/gmock.h>
 
@@ -262,6 +262,60 @@ TEST_F(PatternScenarioTest, RadialRowsRoundADiscAreACircleOfRows) {
   std::vector<int> rows = circle.GetOccurrences().AsVector();
   std::ranges::sort(rows);
   EXPECT_EQ(rows, (std::vector<int>{12, 13, 14, 15}));
+}
+
+// Four little squares of holes, a quarter turn apart round the disc, each turned with its place:
+// each square is a grid and a circle of its own, and the four circles are one circle of circles
+// about the disc's axis, its axis and order agreeing with those of the circles it carries.
+TEST_F(PatternScenarioTest, SquaresOfHolesRoundADiscAreACircleOfCircles) {
+  struct Layout {
+    double u, v;    // a hole of the square, in the frame of its place: out from the disc, round it
+    double radius;  // of the square's circle
+  };
+  for (const Layout& layout : {Layout{5 / std::numbers::sqrt2, 5 / std::numbers::sqrt2, 5},
+                               Layout{3, 3, 3 * std::numbers::sqrt2}}) {
+    SLB_tag disc = MakeCylinder(kDiscRadius, kPlateZ);
+    for (int k = 0; k < 4; ++k) {
+      const double angle = kPi / 2 * k;
+      const double c = std::cos(angle);
+      const double s = std::sin(angle);
+      for (const double u : {-layout.u, layout.u}) {
+        for (const double v : {-layout.v, layout.v}) {
+          disc = DrillHole(disc, {(25 + u) * c - v * s, (25 + u) * s + v * c, kPlateZ + 1}, 1,
+                           kPlateZ + 2);
+        }
+      }
+    }
+    const Array<PatternData> patterns = Patterns(FoundHoles(disc, 16), true);
+    // Occurrences of a pattern of patterns count the 16 holes first, then the patterns.
+    const auto child = [&](int occurrence) -> const PatternData& {
+      return patterns[occurrence - 16];
+    };
+    const PatternData* outer = nullptr;
+    for (const PatternData& pattern : patterns) {
+      if (pattern.GetType() == PatternDataTypeCircular && pattern.GetOccurrences()[0] >= 16) {
+        outer = &pattern;
+      }
+    }
+    ASSERT_NE(outer, nullptr) << layout.radius;
+    EXPECT_EQ(outer->GetCount(), 4);
+    EXPECT_NEAR(outer->GetSpacing(), kPi / 2, 1e-11);
+    EXPECT_NEAR(outer->GetRadius(), 25, 1e-6);
+    EXPECT_NEAR(std::hypot(outer->GetCentre().x, outer->GetCentre().y), 0, 1e-6);
+    const Direction& axis = outer->GetAxis();
+    ASSERT_NEAR(std::abs(axis.z), 1, kLength);
+    for (int k = 0; k < 4; ++k) {
+      const PatternData& circle = child(outer->GetOccurrences()[k]);
+      ASSERT_EQ(circle.GetType(), PatternDataTypeCircular) << k;
+      EXPECT_NEAR(circle.GetRadius(), layout.radius, 1e-6) << k;
+      EXPECT_NEAR(circle.GetAxis().z, axis.z, kLength) << k;
+      // Turned about the outer axis by one spacing, this circle's centre lands on the next one's.
+      const Position& from = circle.GetCentre();
+      const Position& to = child(outer->GetOccurrences()[(k + 1) % 4]).GetCentre();
+      EXPECT_NEAR(to.x, -axis.z * from.y, 1e-6) << k;
+      EXPECT_NEAR(to.y, axis.z * from.x, 1e-6) << k;
+    }
+  }
 }
 
 }  // namespace
