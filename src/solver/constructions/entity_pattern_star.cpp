@@ -433,6 +433,10 @@ bool EntityPatternStar::GetYSpacing(double& spacing) const {
   return yNode_ != nullptr;
 }
 
+double EntityPatternStar::YNodeValueForSpacing(double spacing) const {
+  return halfOffset_ ? spacing / 2.0 : spacing;
+}
+
 bool EntityPatternStar::ComputeSolveStatus(SolveStatus& status) {
   status = SolveStatusUndecided;
   std::map<int, std::vector<StarElement*>> byOccurrence;

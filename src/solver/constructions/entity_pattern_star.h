@@ -48,6 +48,8 @@ class EntityPatternStarBase : public Star {
   virtual bool ComputeSolveStatus(SolveStatus& status) = 0;
   // The Y spacing as the solver has it now; false, and 0, without a Y node.
   virtual bool GetYSpacing(double& spacing) const = 0;
+  // What the Y node holds for a Y spacing of the pattern, the inverse of GetYSpacing.
+  virtual double YNodeValueForSpacing(double spacing) const { return spacing; }
 
   Pattern* GetPattern() const { return pattern_; }
   StarElement* GetStarElement(int occurrence) const;
@@ -145,6 +147,8 @@ class EntityPatternStar final : public EntityPatternStarBase {
   bool ComputeSolveStatus(SolveStatus& status) override;
   // Twice the Y node's value for a half-offset stagger.
   bool GetYSpacing(double& spacing) const override;
+  // Half the spacing for a half-offset stagger.
+  double YNodeValueForSpacing(double spacing) const override;
 
   // The entities of one face index, one reference per occurrence (null where it is missing):
   // each joins its occurrence's element, tied to the centre's.

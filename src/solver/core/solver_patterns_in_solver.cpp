@@ -133,9 +133,11 @@ PatternSpacing* Solver::SetPatternXSpacing(Pattern* pattern, double value, bool 
   return star ? SetSpacing(star->GetOrMakeXSpacingDim(), value, rigid) : nullptr;
 }
 
+// The value is the pattern's Y spacing; the bond holds what the star's Y node stands for.
 PatternSpacing* Solver::SetPatternYSpacing(Pattern* pattern, double value, bool rigid) {
   EntityPatternStarBase* star = GetOrMakeEntityPatternStar(pattern);
-  return star ? SetSpacing(star->GetOrMakeYSpacingDim(), value, rigid) : nullptr;
+  return star ? SetSpacing(star->GetOrMakeYSpacingDim(), star->YNodeValueForSpacing(value), rigid)
+              : nullptr;
 }
 
 // A pattern of patterns is built round the star of one child: the first single child, or one that

@@ -5,6 +5,7 @@
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
 #include "session/interaction.h"
+#include "solver/constructions/entity_pattern_star.h"
 #include "solver/core/solver.h"
 #include "solver/graph/pattern_nodes.h"
 
@@ -140,7 +141,11 @@ void SolverEditPatternSpacing::GetRDPsWithOperationRigidity(PairSet& pairs) {
 
 void SolverEditPatternSpacing::SetupForSolve(Solver* solver) {
   if (spacingDims_[kX]) spacingDims_[kX]->SetValue(newValues_[kX]);
-  if (spacingDims_[kY]) spacingDims_[kY]->SetValue(newValues_[kY]);
+  if (spacingDims_[kY]) {
+    // The bond holds what the star's Y node stands for: half the spacing under a half offset.
+    const EntityPatternStarBase* star = solver->GetEntityPatternStar(pattern_);
+    spacingDims_[kY]->SetValue(star ? star->YNodeValueForSpacing(newValues_[kY]) : newValues_[kY]);
+  }
   if (HasSpacingDimension() || kind_ == PatternSpacingKind::kClosedCircular) {
     SetRelationValuesInSolver(solver);
   }
