@@ -645,6 +645,23 @@ class ConfigureManager : public ConfigureManagerBase {
   // The far classes become seeds, and the onward relations found relations.
   void AddTangentChain(int level, const TangentChain& chain, std::vector<Tag>& newEntities,
                        std::vector<Relation*>& relations);
+  // Under class-based finding, walks the classes found from those that the relation's ends head.
+  // False when no end heads a persistent class but one heads a class that the last find did not
+  // find: the relation is then left out and only its ends are related.
+  bool AddClassesOfRelationEnds(int level, Relation* relation, RefDefPairs& expansion,
+                                RefDefPairs& related);
+  // Appends the pairs of the persistent classes that the unrelaxed ends head. Whether an end
+  // heads a class made by a find that the last find did not find.
+  bool CollectClassSeedsOfRelation(Relation* relation, RefDefPairs& classSeeds);
+  // Finds from every seed, then walks each class found that no find has made or found yet.
+  void AddClassesFoundFromSeeds(int level, RefDefPairs& classSeeds, RefDefPairs& expansion,
+                                RefDefPairs& related);
+  // One unrelaxed end of a recorded relation: its own end-data relations, the behaviours that
+  // support it, and the end itself in both lists.
+  void AddRelationEndData(int level, Relation* relation, ReferenceBase* reference,
+                          RefDefPairs& expansion, RefDefPairs& related, bool includeFoundObjects);
+  // Files the references that support the end as fixed or potentially fixed. Whether any does.
+  bool AddSupportingBehaviours(int level, Relation* relation, ReferenceBase* reference);
   // The standard purity question, answered once per entity and configure.
   bool IsPureCached(Tag entity);
 

@@ -37,6 +37,17 @@ void AppendClassPairs(const EquivalenceClass* equivalenceClass, RefDefPairs& pai
   equivalenceClass->GetAllReferences(pairs, false);
 }
 
+// A relation is recorded unless it dangles, joins references in a combination it cannot take, or
+// joins the heads of identical classes. The class-based find stands every face for itself by a
+// class of its own, so a tangency it finds always joins the heads of identical classes. That
+// tangency is what keeps a neighbour touching, and what the tangent propagation hands on, so it is
+// the one such relation taken.
+bool IsRelationRecordable(Relation* relation) {
+  const bool onIdenticalHead =
+      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
+  return !relation->GetIsDangling() && relation->IsReferenceCombinationValid() && !onIdenticalHead;
+}
+
 }  // namespace
 
 bool ConfigureManager::AddFoundDataUnlessRelaxed(const ConfigureFoundData& record) {
@@ -87,103 +98,116 @@ void ConfigureManager::AddRelationsOfRefDefPair(int level, const RefDefPair& pai
 bool ConfigureManager::AddRelationData(int level, Relation* relation, Tag callbackFeature,
                                        RefDefPairs& expansion, RefDefPairs& related,
                                        bool includeFoundObjects) {
-  Interaction* interaction = GetInteraction();
   if (relation->GetType() == RelationTypeOffset) {
     ++offsetRelationCount_;
     return false;
   }
-  const std::vector<ReferenceBase*>& references = relation->GetReferences();
-  if (GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased) {
-    NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
-    RefDefPairs classSeeds;
-    bool unfoundClassMet = false;
-    for (ReferenceBase* reference : references) {
-      if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
-      EquivalenceClass* headed = nullptr;
-      if (!reference->IsEquivalenceClassHeadReference(&headed) || !headed) continue;
-      if (objects.IsCreatedObject(headed)) {
-        if (!IsFoundByLastFind(headed)) unfoundClassMet = true;
-      } else {
-        AppendClassPairs(headed, classSeeds);
-      }
-    }
-    if (classSeeds.empty() && unfoundClassMet) {
-      for (ReferenceBase* reference : references) related.push_back(reference->GetRefDefPair());
-      return false;
-    }
-    if (!classSeeds.empty()) {
-      ExpandByConnectedFaces(classSeeds);
-      std::vector<EquivalenceClass*> remembered;
-      for (const RefDefPair& seed : classSeeds) {
-        std::vector<EquivalenceClass*> classes;
-        ResultType ignored = ResultTypeOk;
-        interaction->GetRelationshipFinder().ECBasedGeometricFind(
-            level, seed, nullptr, false, &classes, nullptr, nullptr, nullptr, ignored);
-        for (EquivalenceClass* found : classes) {
-          if (objects.IsFoundObject(found) || objects.IsCreatedObject(found)) continue;
-          objects.AddObject(found, level);
-          remembered.push_back(found);
-        }
-      }
-      for (EquivalenceClass* found : remembered) {
-        AddEquivalenceClassData(level, found, expansion, related, true);
-      }
-    }
-  }
-
-  if (!InsertProcessedObject(relation)) return false;
-  // The class-based find stands every face for itself by a class of its own, so a tangency it
-  // finds always joins the heads of identical classes. That tangency is what keeps a neighbour
-  // touching, and what the tangent propagation hands on, so it is the one such relation taken.
-  const bool onIdenticalHead =
-      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
-  if (relation->GetIsDangling() || !relation->IsReferenceCombinationValid() || onIdenticalHead) {
+  if (GetGeometricFindAlgorithm() == GeometricFindAlgorithmEquivalenceClassBased &&
+      !AddClassesOfRelationEnds(level, relation, expansion, related)) {
     return false;
   }
+  if (!InsertProcessedObject(relation) || !IsRelationRecordable(relation)) return false;
   const ConfigureFoundData record(ConfigureFoundDataTypeRelation, relation, false, level,
                                   callbackFeature);
   if (!AddFoundDataUnlessRelaxed(record)) return false;
-  if (references.empty()) {
-    AddSymmetricPlatesData(level, relation, expansion, related, includeFoundObjects);
-    return true;
-  }
-  for (ReferenceBase* reference : references) {
+  for (ReferenceBase* reference : relation->GetReferences()) {
     if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
-    const RefDefPair pair = reference->GetRefDefPair();
-    AddEndDataRelations(pair, level, expansion, related, includeFoundObjects);
-    const Relation::EndData* ends = relation->GetEndData(reference);
-    bool supported = false;
-    if (ends) {
-      endDataMet_ = true;
-      for (const auto& [supporting, behaviourIgnored] : ends->supportingBehaviours) {
-        supported = true;
-        switch (DetermineSupportingReferenceBehaviour(supporting)) {
-          case RelationEndBehaviourTypeFixed:
-            fixedReferenceCache_.AddFixedByConfigure(supporting->GetRefDefPair());
-            GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeFixedEntity,
-                                                      supporting->GetEntityTag(), false, level));
-            break;
-          case RelationEndBehaviourTypePotentiallyFixed:
-            AddPotentialFixedEntity(supporting->GetEntityTag(), level);
-            break;
-          default:
-            break;
-        }
-      }
-    }
-    if (!supported && relation->GetBoundRelations().empty()) {
-      RemovePotentialFixedEntity(pair.entity);
-    }
-    AddReferenceToExpansionList(reference, expansion);
-    AddToRelatedList(pair.entity, pair.instance, related);
-    if (relation->GetType() == RelationTypeFixed &&
-        relation->GetRelationSubtype(reference) == RelationSubtypeBoundary &&
-        !IsEntityBeingReplaced(pair.entity)) {
-      fixedReferenceCache_.AddFixedByConfigure(pair);
-    }
+    AddRelationEndData(level, relation, reference, expansion, related, includeFoundObjects);
   }
   AddSymmetricPlatesData(level, relation, expansion, related, includeFoundObjects);
   return true;
+}
+
+bool ConfigureManager::AddClassesOfRelationEnds(int level, Relation* relation,
+                                                RefDefPairs& expansion, RefDefPairs& related) {
+  RefDefPairs classSeeds;
+  const bool unfoundClassMet = CollectClassSeedsOfRelation(relation, classSeeds);
+  if (classSeeds.empty() && unfoundClassMet) {
+    for (ReferenceBase* reference : relation->GetReferences()) {
+      related.push_back(reference->GetRefDefPair());
+    }
+    return false;
+  }
+  if (!classSeeds.empty()) AddClassesFoundFromSeeds(level, classSeeds, expansion, related);
+  return true;
+}
+
+bool ConfigureManager::CollectClassSeedsOfRelation(Relation* relation, RefDefPairs& classSeeds) {
+  NonPersistentObjectManager& objects = GetInteraction()->GetNonPersistentObjectManager();
+  bool unfoundClassMet = false;
+  for (ReferenceBase* reference : relation->GetReferences()) {
+    if (FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
+    EquivalenceClass* headed = nullptr;
+    if (!reference->IsEquivalenceClassHeadReference(&headed) || !headed) continue;
+    if (objects.IsCreatedObject(headed)) {
+      if (!IsFoundByLastFind(headed)) unfoundClassMet = true;
+    } else {
+      AppendClassPairs(headed, classSeeds);
+    }
+  }
+  return unfoundClassMet;
+}
+
+void ConfigureManager::AddClassesFoundFromSeeds(int level, RefDefPairs& classSeeds,
+                                                RefDefPairs& expansion, RefDefPairs& related) {
+  Interaction* interaction = GetInteraction();
+  NonPersistentObjectManager& objects = interaction->GetNonPersistentObjectManager();
+  ExpandByConnectedFaces(classSeeds);
+  std::vector<EquivalenceClass*> remembered;
+  for (const RefDefPair& seed : classSeeds) {
+    std::vector<EquivalenceClass*> classes;
+    ResultType ignored = ResultTypeOk;
+    interaction->GetRelationshipFinder().ECBasedGeometricFind(level, seed, nullptr, false, &classes,
+                                                              nullptr, nullptr, nullptr, ignored);
+    for (EquivalenceClass* found : classes) {
+      if (objects.IsFoundObject(found) || objects.IsCreatedObject(found)) continue;
+      objects.AddObject(found, level);
+      remembered.push_back(found);
+    }
+  }
+  for (EquivalenceClass* found : remembered) {
+    AddEquivalenceClassData(level, found, expansion, related, true);
+  }
+}
+
+void ConfigureManager::AddRelationEndData(int level, Relation* relation, ReferenceBase* reference,
+                                          RefDefPairs& expansion, RefDefPairs& related,
+                                          bool includeFoundObjects) {
+  const RefDefPair pair = reference->GetRefDefPair();
+  AddEndDataRelations(pair, level, expansion, related, includeFoundObjects);
+  if (!AddSupportingBehaviours(level, relation, reference) &&
+      relation->GetBoundRelations().empty()) {
+    RemovePotentialFixedEntity(pair.entity);
+  }
+  AddReferenceToExpansionList(reference, expansion);
+  AddToRelatedList(pair.entity, pair.instance, related);
+  if (relation->GetType() == RelationTypeFixed &&
+      relation->GetRelationSubtype(reference) == RelationSubtypeBoundary &&
+      !IsEntityBeingReplaced(pair.entity)) {
+    fixedReferenceCache_.AddFixedByConfigure(pair);
+  }
+}
+
+bool ConfigureManager::AddSupportingBehaviours(int level, Relation* relation,
+                                               ReferenceBase* reference) {
+  const Relation::EndData* ends = relation->GetEndData(reference);
+  if (!ends) return false;
+  endDataMet_ = true;
+  for (const auto& [supporting, behaviourIgnored] : ends->supportingBehaviours) {
+    switch (DetermineSupportingReferenceBehaviour(supporting)) {
+      case RelationEndBehaviourTypeFixed:
+        fixedReferenceCache_.AddFixedByConfigure(supporting->GetRefDefPair());
+        GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeFixedEntity,
+                                                  supporting->GetEntityTag(), false, level));
+        break;
+      case RelationEndBehaviourTypePotentiallyFixed:
+        AddPotentialFixedEntity(supporting->GetEntityTag(), level);
+        break;
+      default:
+        break;
+    }
+  }
+  return !ends->supportingBehaviours.empty();
 }
 
 void ConfigureManager::AddEndDataRelations(const RefDefPair& pair, int level,
@@ -214,9 +238,8 @@ void ConfigureManager::AddPotentialFixedEntity(Tag entity, int level) {
   potentialFixedEntities_.insert(plate);
 }
 
-void ConfigureManager::AddSymmetricPlatesData(int level, Relation* relation,
-                                              RefDefPairs& expansion, RefDefPairs& related,
-                                              bool includeFoundObjects) {
+void ConfigureManager::AddSymmetricPlatesData(int level, Relation* relation, RefDefPairs& expansion,
+                                              RefDefPairs& related, bool includeFoundObjects) {
   if (relation->GetType() != RelationTypeSymmetric) return;
   Interaction* interaction = GetInteraction();
   const SLBUtils& utils = interaction->GetSLBUtils();
@@ -242,16 +265,15 @@ void ConfigureManager::AddSymmetricPlatesData(int level, Relation* relation,
   for (ReferenceBase* reference : relation->GetReferences()) {
     AddPlateData(level, reference->GetRefDefPair(), expansion, related, includeFoundObjects);
   }
-  GetFoundData().AddData(ConfigureFoundData(ConfigureFoundDataTypeSymmetricPlates, relation,
-                                            plates, false, level));
+  GetFoundData().AddData(
+      ConfigureFoundData(ConfigureFoundDataTypeSymmetricPlates, relation, plates, false, level));
   symmetricPlatePairs_.insert(platePair);
 }
 
 // ---- Relational rules ----
 
 void ConfigureManager::AddRulesOfRefDefPair(int level, const RefDefPair& pair,
-                                            RefDefPairs& expansion, RefDefPairs& related,
-                                            bool) {
+                                            RefDefPairs& expansion, RefDefPairs& related, bool) {
   if (!modelObjectsFlag_ || fixedReferenceCache_.IsFixed(pair)) return;
   ReferenceBase* reference = FindOnlyReference(pair);
   if (!reference) return;
@@ -500,8 +522,8 @@ void ConfigureManager::ExpandByConnectedFaces(RefDefPairs& pairs) {
     const Tag tag = pair.entity;
     if (met.count(tag)) continue;
     std::vector<Tag> group{tag};
-    const EntityClass surface = utils.IsFace(tag) ? utils.GetGeometryClassOfTopol(tag)
-                                                  : EntityClass::kPlane;
+    const EntityClass surface =
+        utils.IsFace(tag) ? utils.GetGeometryClassOfTopol(tag) : EntityClass::kPlane;
     const bool plain = surface == EntityClass::kPlane || surface == EntityClass::kCylinder ||
                        surface == EntityClass::kCone || surface == EntityClass::kForeignSurface;
     ReblendChain chain({}, 0.0);
