@@ -1,6 +1,8 @@
 // Profiles whose edges are swept into faces while an edit changes them: a chamfer between two
-// profile lines that follows a dragged line, and an offset curve that follows its base.
+// profile lines that follows a dragged line, an arch that keeps its height while its chord
+// stretches, and an offset curve that follows its base.
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -33,6 +35,52 @@ TEST_F(ChamferedProfileTest, TheChamferFollowsTheDraggedLineAtItsSize) {
   EXPECT_EQ(EdgeAt(wire, {9.5, 6.5, 0}), chamfer);
   EXPECT_NE(VertexAt(wire, {10, 6, 0}), 0);
   EXPECT_NE(VertexAt(wire, {9, 7, 0}), 0);
+}
+
+// A profile of the rectangle 10 x 4 whose top is an arch, the B-curve of degree 2 from (10, 4)
+// over the control point (5, 6) to (0, 4). The right line is dragged from x = 10 to 11 and takes
+// the arch's end along: the arch stretches along its chord by 1.1 and keeps its height of 1 over
+// it, so that its top goes from (5, 5) to (5.5, 5) and its quarter points from (7.5, 4.75) and
+// (2.5, 4.75) to 8.25 and 2.75.
+TEST_F(ScenarioTest, AnArchKeepsItsHeightWhenItsChordStretches) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Array<int> curves;
+  Array<DoubleDoublePair> ranges;
+  const auto line = [&](const Position& from, const Position& to) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    LineData data;
+    data.SetPosition(from);
+    data.SetDirection({(to.x - from.x) / length, (to.y - from.y) / length, 0});
+    curves.Add(Ok(api.CreateLine(data)));
+    ranges.Add({0, length});
+  };
+  line({0, 0, 0}, {10, 0, 0});
+  line({10, 0, 0}, {10, 4, 0});
+  SplineCurveData arch;
+  arch.SetDegree(2);
+  arch.SetControlPoints({{10, 4, 0}, {5, 6, 0}, {0, 4, 0}});
+  arch.SetKnotVector({0, 0, 0, 1, 1, 1});
+  curves.Add(Ok(api.CreateSplineCurve(arch)));
+  ranges.Add({0, 1});
+  line({0, 4, 0}, {0, 0, 0});
+  Array<int> wires;
+  Array<int> edges;
+  Ok(api.CreateWireBodies(curves, ranges, 0, wires, edges));
+  ASSERT_EQ(edges.GetSize(), 4);
+  Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const int wire = wires[0];
+
+  Ok(api.AddSelectedReference(Ref(edges[1])));
+  Ok(api.OperationSetDragLinear({10, 2, 0}, {1, 0, 0}, {10, 2, 0}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({11, 2, 0})); }));
+  EXPECT_EQ(EdgeAt(wire, {11, 2, 0}), edges[1]);
+  EXPECT_EQ(EdgeAt(wire, {10.5, 0, 0}), edges[0]);
+  EXPECT_EQ(EdgeAt(wire, {0, 2, 0}), edges[3]);
+  for (const SLB_vector_s& on : {SLB_vector_s{5.5, 5, 0}, {8.25, 4.75, 0}, {2.75, 4.75, 0}}) {
+    EXPECT_EQ(EdgeAt(wire, on), edges[2]);
+  }
+  EXPECT_NE(VertexAt(wire, {11, 4, 0}), 0);
+  EXPECT_NE(VertexAt(wire, {0, 4, 0}), 0);
 }
 
 // A profile of the ellipse with radii 4 and 2 about the origin and, inside it, its offset curve at
