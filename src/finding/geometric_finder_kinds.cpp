@@ -369,6 +369,11 @@ struct GeometricFinder::SeedSearch {
     const GeometryData& own = GeometryOf(seedEntry);
     for (const Reference* reference : finder.GetOptions()->GetSymmetryPlanes()) {
       const RefDefPair plane = reference->GetRefDefPair();
+      // A plane placed by another instance than the seed's mirrors another space: an image
+      // that happened to lie there would relate entities that no relation can join.
+      if (!finder.AreRefDefPairsInSameSpace(seed, plane) && !finder.IsRefDefPairGlobal(plane)) {
+        continue;
+      }
       const GeometryData planeGeometry(plane);
       if (planeGeometry.GetEffectiveClass() != GeometricFindGeometryTypePlane) continue;
       const GeometryData image = own.Mirror(planeGeometry);

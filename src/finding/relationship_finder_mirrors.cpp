@@ -492,7 +492,12 @@ Relation* RelationshipFinder::CreateMirrorRigidRelation(const std::vector<RefDef
                                                         const std::vector<GeometryData>& lines,
                                                         bool& created) {
   created = true;
-  const ZELMOBody body = interaction_->EntityGetParentBody(group.front().entity);
+  // The lines were worked out where the group's entities are placed. A group in an instance is
+  // placed in the interaction's own space, so its lines go there too, outside any body: made in
+  // the part's body, they would stand where the part is defined, not where the instance puts it.
+  const ZELMOBody body = group.front().instance
+                             ? ZELMOBody()
+                             : interaction_->EntityGetParentBody(group.front().entity);
   const SLBUtils& kernel = interaction_->GetSLBUtils();
   std::vector<Reference*> references;
   for (const GeometryData& line : lines) {

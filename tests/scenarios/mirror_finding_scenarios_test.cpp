@@ -1,6 +1,6 @@
 // Mirrors found from relationships under the second algorithm: a dragged group of faces whose
 // whole mirror image about a symmetry plane of the find takes that image along, by the mirrored
-// motion, in a body that no instance places.
+// motion, in a body that no instance places as in one that an instance places.
 
 #include <numbers>
 #include <span>
@@ -43,7 +43,7 @@ class MirroredHolesTest : public ScenarioTest {
   }
 
   // The plane x = 5 in the body, held fixed and given to the find as its symmetry plane.
-  void UseMiddlePlane(int body) {
+  void UseMiddlePlane(int body, int instance = 0) {
     SLB_PLANE_sf_s form;
     form.basis.location = {5, 3, 2};
     form.basis.axis = {1, 0, 0};
@@ -53,7 +53,7 @@ class MirroredHolesTest : public ScenarioTest {
         SLB_PART_add_geoms(body, std::span(&plane, 1)) != SLB_ERROR_none_c) {
       throw std::runtime_error("no plane");
     }
-    const int reference = Ref(plane);
+    const int reference = Ref(plane, instance);
     Ok(api.CreateRelation(RelationTypeFixed, {reference}));
     Ok(api.SetFindSymmetryPlanes(Array<int>{reference}));
   }
@@ -95,6 +95,33 @@ TEST_P(MirroredHolesDragTest, DraggedHolesTakeTheirWholeMirrorImageAlong) {
 
 INSTANTIATE_TEST_SUITE_P(WholeOrNot, MirroredHolesDragTest,
                          testing::Values(FarHoles{kRadius, 8.5}, FarHoles{0.6, 8}));
+
+// The same drag of the near holes as an instance 20 along y places them: the shared body changes,
+// its far holes 0.5 further out. The plane is the instance's. The body's own faces, where no
+// instance places them, are mirror images about it too, as the shift runs along it, but they lie
+// in another space and are not related through it.
+TEST_F(MirroredHolesTest, InAnInstanceDraggedHolesTakeTheirMirrorImageAlong) {
+  const int body = MakeHoles(kRadius);
+  const int nearLow = FaceAt(body, {2 - kRadius, 2, 2});
+  const int nearHigh = FaceAt(body, {2 - kRadius, 4, 2});
+  const int farLow = FaceAt(body, {8 + kRadius, 2, 2});
+  const int farHigh = FaceAt(body, {8 + kRadius, 4, 2});
+  const int part = Ok(api.CreatePart({body}, {}, {}));
+  Double4x4 apart;
+  apart.matrix[1][3] = 20;
+  const int placed = Ok(api.CreateInstance(part, apart));
+  UseMiddlePlane(body, placed);
+  Ok(api.SetConfigureFindGeometricMirrorsMode(FindGeometricMirrorsModeRelationshipBased));
+  Ok(api.AddSelectedReference(Ref(nearLow, placed)));
+  Ok(api.AddSelectedReference(Ref(nearHigh, placed)));
+  Ok(api.OperationSetDragLinear({2, 23, kDepth}, {1, 0, 0}, {2, 23, kDepth}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({1.5, 23, kDepth})); }));
+  EXPECT_TRUE(IsValidSolid(body, 240 - 4 * pi * kRadius * kRadius * kDepth));
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 2, 2}), nearLow);
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 4, 2}), nearHigh);
+  EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 2, 2}), farLow);
+  EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 4, 2}), farHigh);
+}
 
 }  // namespace
 }  // namespace ZELMO
