@@ -14,11 +14,13 @@
 //        int Implementation::CreateReference(const ZELMO::Handle& handle, int entity,
 //                                            int instance, ResultType& result)
 //  - If its arguments need checking, give it a slot in Dispatch::validators (src/api).
+// The row yields the slot, the declaration in Implementation, the registration and the member of
+// Interface.
+//
 // A check of input, which the library can run before any call that takes such input, is a row of
 // zelmo/entries/validators.def: ZELMO_VALIDATOR(ValidateCircleData, void(const CircleData&
 // circle)), with its body in src/api/validation taking the interface in front and the result code
-// behind. It yields a slot of Dispatch::checks and a member of Interface of the same name. The row
-// yields the slot, the declaration in Implementation, the registration and the member of Interface.
+// behind. It yields a slot of Dispatch::checks and a member of Interface of the same name.
 // A row of unit.def has no handle and is called as ZELMO::Unit::Name(...).
 
 #include "zelmo/records.h"
