@@ -4,6 +4,7 @@
 #include "configure/algorithm2/pattern_behaviour_analyser.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/dependency_connections.h"
+#include "configure/framework/ortholock_face_excluder.h"
 #include "model/structures/mirror.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -188,6 +189,33 @@ TEST_F(ConfigureManager2PatternsTest, APositionConnectionLeadsBetweenItsTwoCopie
   EXPECT_EQ(
       PatternPositionConfigureConnection::Create(0, PatternPosition(grid, 1, 0), PatternPosition()),
       nullptr);
+}
+
+// Ortho-locking relative to relationships frees what a seed's pattern ties to it: the copies of
+// the seed's face when the leaves may change shape, and when the occurrences are rigid every face
+// of them and the directions that place them. A face of another body keeps its lock.
+TEST_F(ConfigureManager2PatternsTest, AnOrtholockSeedFreesWhatItsPatternTiesToIt) {
+  const auto excluded = [&](const Reference* reference, OrtholockFaceExcluder& excluder) {
+    return excluder.IsExcluded({reference->GetEntityTag(), nullptr}, session);
+  };
+  for (const bool rigid : {false, true}) {
+    SCOPED_TRACE(rigid);
+    if (rigid) grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, -1);
+    ASSERT_EQ(grid->GetRigidOccurrences(), rigid);
+    OrtholockFaceExcluder excluder(session);
+    excluder.SetInitialSeeds({{HoleFace(5), nullptr}});
+    for (int cell = 0; cell < 12; ++cell) {
+      EXPECT_TRUE(excluder.IsExcluded({HoleFace(cell), nullptr}, session)) << cell;
+    }
+    EXPECT_EQ(excluded(xDir, excluder), rigid);
+    EXPECT_EQ(excluded(yDir, excluder), rigid);
+    EXPECT_FALSE(excluder.IsExcluded({top, nullptr}, session));
+    // A rebuild reaches the same through what the first walk kept.
+    const std::size_t count = excluder.GetExcludedCount();
+    excluder.RequestRebuildAndClearExcludedList();
+    EXPECT_TRUE(excluder.IsExcluded({HoleFace(11), nullptr}, session));
+    EXPECT_EQ(excluder.GetExcludedCount(), count);
+  }
 }
 
 TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections) {
