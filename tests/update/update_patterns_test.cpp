@@ -205,14 +205,27 @@ TEST_F(UpdatePatternsTest, AHoleOfRowsWhoseSpacingMayChangeIsNotWidenedAlone) {
 
 // Under the second configure algorithm, a hole dragged along rows of holes whose parent changes
 // the spacing at the first level spaces every row anew, and alike: the dragged hole moves by the
-// drag, a hole stays, the others keep even steps between them, and no row moves across.
-class RespacedRowsTest : public UpdatePatternsTest, public testing::WithParamInterface<int> {};
+// drag, a hole stays, the others keep even steps between them, and no row moves across. A row
+// that lacks its first hole cannot be solved position by position: the rows then reach configure
+// as whole patterns, and the hole left out of its row stays where it is.
+struct RespacedRows {
+  int dragged;
+  int missing;  // The cell left out of its row, or -1.
+};
+
+class RespacedRowsTest : public UpdatePatternsTest,
+                         public testing::WithParamInterface<RespacedRows> {};
 
 TEST_P(RespacedRowsTest, AHoleDraggedAlongItsRowRespacesEveryRowAlike) {
   constexpr double kDrag = 0.2;
-  const int dragged = GetParam();
+  const auto [dragged, missing] = GetParam();
   Pattern* const parent = MakeRowsOfHoles();
+  if (missing >= 0) {
+    auto* row = static_cast<RectangularPattern*>(rows[missing / kColumns]);
+    ASSERT_TRUE(row->SetOccurrence({nullptr}, missing % kColumns, 0));
+  }
   parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  ASSERT_EQ(session->IsStructureSupportedForSparseSolving(parent), missing < 0);
   session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
   std::vector<Tag> holes;
   for (int cell = 0; cell < kColumns * kRows; ++cell) holes.push_back(HoleFace(cell));
@@ -241,7 +254,11 @@ TEST_P(RespacedRowsTest, AHoleDraggedAlongItsRowRespacesEveryRowAlike) {
     EXPECT_NEAR(radius, kPlateHoleRadius, 1e-9);
     EXPECT_TRUE(AreLinesCoincident(position, axis, {position.x, centreY(cell), 0}, Dir::ZAxis()));
     x[cell] = position.x;
-    EXPECT_NEAR(x[cell], x[cell % kColumns], 1e-9);  // As in the first row.
+    if (cell == missing) {
+      EXPECT_NEAR(x[cell], centreX(cell), 1e-9);
+    } else {
+      EXPECT_NEAR(x[cell], x[cell % kColumns], 1e-9);  // As in the first row.
+    }
   }
   EXPECT_NEAR(x[dragged], centreX(dragged) + kDrag, 1e-9);
   // Which hole stays is the solver's choice; the spacing follows from it.
@@ -256,8 +273,11 @@ TEST_P(RespacedRowsTest, AHoleDraggedAlongItsRowRespacesEveryRowAlike) {
   }
 }
 
-// A hole of the first row, whose row leads; one of the middle row; the first of the last row.
-INSTANTIATE_TEST_SUITE_P(ByDraggedHole, RespacedRowsTest, testing::Values(1, 6, 8));
+// A hole of the first row, whose row leads; one of the middle row; the first of the last row;
+// a hole of the first row with the last row lacking its first hole.
+INSTANTIATE_TEST_SUITE_P(ByDraggedHole, RespacedRowsTest,
+                         testing::Values(RespacedRows{1, -1}, RespacedRows{6, -1},
+                                         RespacedRows{8, -1}, RespacedRows{1, 8}));
 // With the first hole held, a hole of the first row dragged across the rows turns that row about
 // its first hole, and every row turns alike about its own, its direction with it; the rows stay
 // where the parent puts them.
