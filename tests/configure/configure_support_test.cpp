@@ -17,6 +17,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "model/structures/rectangular_pattern.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
@@ -188,6 +189,37 @@ TEST_F(ConfigureSupportTest, TheBlendThatEndsAChainMakesItsGroupAChain) {
   manager->TestComputeBehaviourGroupForBlend(near, group, chain, processed);
   EXPECT_THAT(group, testing::UnorderedElementsAre(near, far));  // The round one is a torus.
   EXPECT_TRUE(chain);
+}
+
+// Two pockets side by side, the same edge of each blended: a pattern that holds the two blends
+// makes each a candidate of the other's behaviour group, so that both keep one behaviour.
+TEST_F(ConfigureSupportTest, BlendsThatOnePatternHoldsShareABehaviourGroup) {
+  const Tag pocketed = BlendEdgesAt(
+      MakeBlockWith(10, 6, 4, {RectangularInset(2, 1, 3, 5), RectangularInset(6, 1, 7, 5)}),
+      {{2, 3, 4}, {6, 3, 4}}, 0.5);
+  const double reach = 0.5 * std::sqrt(0.5);
+  const Tag first = FaceAt(pocketed, {1.5 + reach, 3, 3.5 + reach});
+  const Tag second = FaceAt(pocketed, {5.5 + reach, 3, 3.5 + reach});
+  ASSERT_NE(first, kNullTag);
+  ASSERT_NE(second, kNullTag);
+  const auto groupOf = [&](Tag blend) {
+    std::set<Tag> group;
+    std::set<Tag> processed;
+    bool chain = false;
+    Make()->TestComputeBehaviourGroupForBlend(blend, group, chain, processed);
+    return group;
+  };
+  EXPECT_THAT(groupOf(first), ElementsAre(first));
+
+  auto* pattern = RectangularPattern::Create(session, {Ref(first)}, 2, 1, 4, 0,
+                                             Ref(session->CreateLine({}, Dir::XAxis(), result)),
+                                             nullptr);
+  ASSERT_TRUE(pattern->SetOccurrence({Ref(second)}, 1, 0));
+  std::vector<Tag> candidates;
+  Make()->TestAddFrameworkFoundCandidatesForBehaviourGroup(first, candidates);
+  EXPECT_THAT(candidates, testing::UnorderedElementsAre(first, second));
+  EXPECT_THAT(groupOf(first), testing::UnorderedElementsAre(first, second));
+  EXPECT_THAT(groupOf(second), testing::UnorderedElementsAre(first, second));
 }
 
 // ---- Most-normal faces ----
