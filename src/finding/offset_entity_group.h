@@ -129,6 +129,17 @@ class OffsetEntityGroup {
 
   void FindOffsetPairs();
   void AddOffsetFaceCandidates(Candidates& candidates);
+  // Pairs each member with the members at the nearest higher value that overlap it.
+  void AddOverlapCandidates(Candidates& candidates) const;
+  // The members at one value, those at `positions`, measured against `first`. Whether any
+  // overlaps it.
+  bool AddCandidatesAtValue(const Member& first, const std::vector<int>& members,
+                            const std::vector<int>& positions, Candidates& candidates) const;
+  // Whether two members at different values, of opposite directions when faces, overlap; if so
+  // each becomes a candidate of the other.
+  bool AddCandidatePair(const Member& first, const Member& second, Candidates& candidates) const;
+  // Keeps the mutual candidates of every entity as its pairs.
+  void StorePairRecords(Candidates& candidates);
   void KeepMutualCandidates(OffsetPairCandidates& record, Candidates& candidates) const;
   // The base geometry sized for comparing the boundaries of two members.
   GeometryData ComputeReferenceGeometryForOverlap(const GeometryData& first,

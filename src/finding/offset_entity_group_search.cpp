@@ -53,6 +53,35 @@ class BoxRow {
   double widest_ = 0.0;
 };
 
+// One row for each value, in the order of the values, of the members at it that have a boundary.
+template <typename BoundaryOf>
+std::vector<BoxRow> MakeBoxRows(
+    const std::map<double, std::vector<int>, DoubleLessThan>& membersByValue,
+    BoundaryOf boundaryOf) {
+  std::vector<BoxRow> rows(membersByValue.size());
+  int value = 0;
+  for (const auto& [offset, members] : membersByValue) {
+    for (int k = 0; k < static_cast<int>(members.size()); ++k) {
+      if (const NormalisedEntityBoundary* boundary = boundaryOf(members[k])) {
+        rows[value].Add(boundary->GetBoundingBox(), k);
+      }
+    }
+    rows[value++].Sort();
+  }
+  return rows;
+}
+
+// The entity's candidates, made empty at first ask.
+OffsetPairCandidates& RecordOf(std::map<Tag, OffsetPairCandidates>& candidates, Tag entity) {
+  return candidates.try_emplace(entity, entity).first->second;
+}
+
+// A record filled from the known offset faces takes no partner that the search finds.
+void AddUnlessLocked(OffsetPairCandidates& record, Tag partner, double distance, double overlap,
+                     OffsetPairCandidates::Mode mode) {
+  if (!record.IsLocked()) record.AddIfNearest(partner, distance, overlap, mode);
+}
+
 }  // namespace
 
 // ---- Candidates
@@ -130,103 +159,17 @@ const OffsetEntityPairs* EntityOffsetPairs::FindListAtDistance(double distance) 
 void OffsetEntityGroup::FindOffsetPairs() {
   if (membersByValue_.size() < 2) return;
   Candidates candidates;
-  const auto recordOf = [&](Tag entity) -> OffsetPairCandidates& {
-    return candidates.try_emplace(entity, entity).first->second;
-  };
   AddOffsetFaceCandidates(candidates);
-
-  const bool edges = IsEdgeGroup();
-  const auto mode = edges ? OffsetPairCandidates::kEdges : OffsetPairCandidates::kFaces;
-  // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of pockets is
-  // measured only against the walls beside it, found by the rows of boxes at each value.
-  std::vector<BoxRow> rows(membersByValue_.size());
-  int value = 0;
-  for (const auto& [offset, members] : membersByValue_) {
-    for (int k = 0; k < static_cast<int>(members.size()); ++k) {
-      if (const NormalisedEntityBoundary* boundary = table_[members[k]].boundary.get()) {
-        rows[value].Add(boundary->GetBoundingBox(), k);
-      }
-    }
-    rows[value++].Sort();
-  }
-  int lowerValue = 0;
-  std::vector<int> positions;
-  for (auto lower = membersByValue_.begin(); lower != membersByValue_.end();
-       ++lower, ++lowerValue) {
-    for (const int firstMember : lower->second) {
-      const Tag first = table_[firstMember].entity;
-      const NormalisedEntityBoundary* firstBoundary = table_[firstMember].boundary.get();
-      if (!firstBoundary) continue;
-      const GeometryData& firstGeometry = table_[firstMember].geometry;
-      int higherValue = lowerValue + 1;
-      for (auto higher = std::next(lower); higher != membersByValue_.end();
-           ++higher, ++higherValue) {
-        bool partnered = false;
-        if (edges) {
-          positions.resize(higher->second.size());
-          std::iota(positions.begin(), positions.end(), 0);
-        } else {
-          rows[higherValue].Meeting(firstBoundary->GetBoundingBox(), positions);
-        }
-        for (const int position : positions) {
-          const Member& secondMember = table_[higher->second[position]];
-          const Tag second = secondMember.entity;
-          const NormalisedEntityBoundary* secondBoundary = secondMember.boundary.get();
-          if (!secondBoundary) continue;
-          AlignedBox common;
-          if (!edges && !firstBoundary->GetBoundingBox().GetIntersection(
-                            secondBoundary->GetBoundingBox(), common)) {
-            continue;
-          }
-          const double gap = std::abs(table_[firstMember].value - secondMember.value);
-          double firstDistance = gap;
-          double secondDistance = -gap;
-          if (!edges) {
-            const bool firstAligned = IsEntityDirectionAlignedWithBase(first);
-            if (firstAligned == IsEntityDirectionAlignedWithBase(second)) continue;
-            firstDistance = secondDistance = firstAligned ? -gap : gap;
-          }
-          const GeometryData reference =
-              ComputeReferenceGeometryForOverlap(firstGeometry, secondMember.geometry);
-          const double overlap = firstBoundary->ComputeOverlap(*secondBoundary, reference);
-          if (!Less(0.0, overlap)) continue;
-          partnered = true;
-          OffsetPairCandidates& firstRecord = recordOf(first);
-          if (!firstRecord.IsLocked()) {
-            firstRecord.AddIfNearest(second, firstDistance, overlap, mode);
-          }
-          OffsetPairCandidates& secondRecord = recordOf(second);
-          if (!secondRecord.IsLocked()) {
-            secondRecord.AddIfNearest(first, secondDistance, overlap, mode);
-          }
-        }
-        // No look beyond the nearest value at which something overlaps.
-        if (partnered) break;
-      }
-    }
-  }
-
+  AddOverlapCandidates(candidates);
+  // An entity left with partners at more than one distance keeps none.
   for (auto& [entity, record] : candidates) {
     if (record.partnersByDistance.size() > 1) record.Clear();
   }
-  allPairs_.clear();
-  pairRecords_.clear();
-  for (auto& [entity, record] : candidates) {
-    KeepMutualCandidates(record, candidates);
-    if (record.overlapsByPartner.empty()) continue;
-    // The candidates come in entity order, which keeps the records sorted.
-    EntityOffsetPairs& pairs = pairRecords_.emplace_back();
-    pairs.SetFromCandidates(record);
-    for (const OffsetEntityPairs& list : pairs.pairLists)
-      allPairs_.insert(list.begin(), list.end());
-  }
+  StorePairRecords(candidates);
 }
 
 void OffsetEntityGroup::AddOffsetFaceCandidates(Candidates& candidates) {
   const bool edges = IsEdgeGroup();
-  const auto recordOf = [&](Tag entity) -> OffsetPairCandidates& {
-    return candidates.try_emplace(entity, entity).first->second;
-  };
   for (const auto& [value, members] : membersByValue_) {
     for (const int member : members) {
       const Tag entity = table_[member].entity;
@@ -240,11 +183,93 @@ void OffsetEntityGroup::AddOffsetFaceCandidates(Candidates& candidates) {
           double xDistance = gap;
           double yDistance = -gap;
           if (!edges) xDistance = yDistance = IsEntityDirectionAlignedWithBase(x) ? -gap : gap;
-          recordOf(x).Add(y, xDistance, 0.0);
-          recordOf(y).Add(x, yDistance, 0.0);
+          RecordOf(candidates, x).Add(y, xDistance, 0.0);
+          RecordOf(candidates, y).Add(x, yDistance, 0.0);
         }
       }
     }
+  }
+}
+
+void OffsetEntityGroup::AddOverlapCandidates(Candidates& candidates) const {
+  const bool edges = IsEdgeGroup();
+  // Faces whose parameter boxes miss each other cannot overlap: a wall of a row of pockets is
+  // measured only against the walls beside it, found by the rows of boxes at each value.
+  const std::vector<BoxRow> rows =
+      MakeBoxRows(membersByValue_, [this](int member) { return table_[member].boundary.get(); });
+  int lowerValue = 0;
+  std::vector<int> positions;
+  for (auto lower = membersByValue_.begin(); lower != membersByValue_.end();
+       ++lower, ++lowerValue) {
+    for (const int firstMember : lower->second) {
+      const Member& first = table_[firstMember];
+      if (!first.boundary) continue;
+      int higherValue = lowerValue + 1;
+      for (auto higher = std::next(lower); higher != membersByValue_.end();
+           ++higher, ++higherValue) {
+        if (edges) {
+          positions.resize(higher->second.size());
+          std::iota(positions.begin(), positions.end(), 0);
+        } else {
+          rows[higherValue].Meeting(first.boundary->GetBoundingBox(), positions);
+        }
+        // No look beyond the nearest value at which something overlaps.
+        if (AddCandidatesAtValue(first, higher->second, positions, candidates)) break;
+      }
+    }
+  }
+}
+
+bool OffsetEntityGroup::AddCandidatesAtValue(const Member& first, const std::vector<int>& members,
+                                             const std::vector<int>& positions,
+                                             Candidates& candidates) const {
+  bool partnered = false;
+  for (const int position : positions) {
+    if (AddCandidatePair(first, table_[members[position]], candidates)) partnered = true;
+  }
+  return partnered;
+}
+
+bool OffsetEntityGroup::AddCandidatePair(const Member& first, const Member& second,
+                                         Candidates& candidates) const {
+  const NormalisedEntityBoundary* firstBoundary = first.boundary.get();
+  const NormalisedEntityBoundary* secondBoundary = second.boundary.get();
+  if (!secondBoundary) return false;
+  const bool edges = IsEdgeGroup();
+  const auto mode = edges ? OffsetPairCandidates::kEdges : OffsetPairCandidates::kFaces;
+  AlignedBox common;
+  if (!edges &&
+      !firstBoundary->GetBoundingBox().GetIntersection(secondBoundary->GetBoundingBox(), common)) {
+    return false;
+  }
+  const double gap = std::abs(first.value - second.value);
+  double firstDistance = gap;
+  double secondDistance = -gap;
+  if (!edges) {
+    const bool firstAligned = IsEntityDirectionAlignedWithBase(first.entity);
+    if (firstAligned == IsEntityDirectionAlignedWithBase(second.entity)) return false;
+    firstDistance = secondDistance = firstAligned ? -gap : gap;
+  }
+  const GeometryData reference =
+      ComputeReferenceGeometryForOverlap(first.geometry, second.geometry);
+  const double overlap = firstBoundary->ComputeOverlap(*secondBoundary, reference);
+  if (!Less(0.0, overlap)) return false;
+  AddUnlessLocked(RecordOf(candidates, first.entity), second.entity, firstDistance, overlap, mode);
+  AddUnlessLocked(RecordOf(candidates, second.entity), first.entity, secondDistance, overlap, mode);
+  return true;
+}
+
+void OffsetEntityGroup::StorePairRecords(Candidates& candidates) {
+  allPairs_.clear();
+  pairRecords_.clear();
+  for (auto& [entity, record] : candidates) {
+    KeepMutualCandidates(record, candidates);
+    if (record.overlapsByPartner.empty()) continue;
+    // The candidates come in entity order, which keeps the records sorted.
+    EntityOffsetPairs& pairs = pairRecords_.emplace_back();
+    pairs.SetFromCandidates(record);
+    for (const OffsetEntityPairs& list : pairs.pairLists)
+      allPairs_.insert(list.begin(), list.end());
   }
 }
 
