@@ -1261,6 +1261,103 @@ TEST_F(SheetMetalScenarioTest, TheHealPlanesOfAJointWithoutABendMoveWithIt) {
   }
 }
 
+// The flat plate and its roll, edited through faces that belong to one plate only, under either
+// configure algorithm.
+class RolledPlateScenarioTest : public SheetMetalScenarioTest,
+                                public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  using Rolled = ZELMOUNIT017::SheetMetalRolledPlate;
+  static constexpr double kThickness = ZELMOUNIT017::kSheetThickness;
+  static constexpr double kMiddle = Rolled::kRollRadius - kThickness / 2;  // From the roll's axis.
+
+  RolledPlateScenarioTest() { Ok(api.SetConfigureAlgorithm(GetParam())); }
+
+  // The roll's end seen from its middle, a quarter turn and `beyond` round from its lowest line.
+  static Position OnRollEnd(double beyond) {
+    const SLB_vector_s at =
+        Rolled::OnRoll(kMiddle, std::numbers::pi / 2 + beyond, Rolled::kDepth / 2);
+    return {at.x, at.y, at.z};
+  }
+
+  const Rolled rolled;
+  const double volume = BodyVolume(rolled.body);
+};
+
+INSTANTIATE_TEST_SUITE_P(EachAlgorithm, RolledPlateScenarioTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
+// The roll's end is a thickness face through the roll's axis, and a plate keeps such a face on its
+// axis without letting the face drive the axis. Dragged straight up it would leave the axis, so the
+// configure refuses: the first algorithm takes only flat plates, the second finds the drag and the
+// face's hold on the axis over-defined. Turned about the axis, the end stays on it, and the second
+// algorithm lengthens the roll by the turn: a sector of the ring between the radii.
+TEST_P(RolledPlateScenarioTest, TheRollsEndMovesOnlyAboutTheRollsAxis) {
+  const Position end = OnRollEnd(0);
+  Ok(api.AddSelectedReference(Ref(rolled.rollEnd)));
+  Ok(api.OperationSetDragLinear(end, {0, 0, 1}, end));
+  const Result<bool> raised = api.OperationConfigure();
+  EXPECT_FALSE(raised.value);
+  EXPECT_EQ(raised.code, GetParam() == ConfigureAlgorithm1 ? ResultTypeNotSupported : ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(rolled.body, volume));
+  EXPECT_EQ(FaceAt(rolled.body, {end.x, end.y, end.z}), rolled.rollEnd);
+  Ok(api.OperationClear());
+
+  constexpr double kTurn = 0.1;
+  const SLB_vector_s axis = Rolled::OnRoll(0, 0, 0);
+  Ok(api.OperationSetDragRotate({axis.x, axis.y, axis.z}, {0, -1, 0}));
+  if (GetParam() == ConfigureAlgorithm1) {
+    const Result<bool> turned = api.OperationConfigure();
+    EXPECT_FALSE(turned.value);
+    EXPECT_EQ(turned.code, ResultTypeNotSupported);
+    EXPECT_TRUE(IsValidSolid(rolled.body, volume));
+    return;
+  }
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRotate(kTurn)); }));
+  constexpr double kInside = Rolled::kRollRadius - kThickness;
+  const double sector = kTurn / 2 * (Rolled::kRollRadius * Rolled::kRollRadius - kInside * kInside);
+  EXPECT_TRUE(IsValidSolid(rolled.body, volume + sector * Rolled::kDepth));
+  const Position turned = OnRollEnd(kTurn);
+  EXPECT_EQ(FaceAt(rolled.body, {turned.x, turned.y, turned.z}), rolled.rollEnd);
+}
+
+// The flat plate's side and the roll's side lie in one plane and meet in a straight seam. Unless
+// alike planes are found, the flat plate's side is dragged out alone and the seam would have to
+// become a step: with no step faces wanted the face change fails, and the solid stays as it was.
+// With step faces on smooth edges, the flat plate's side moves out by the drag, and a step face on
+// the plane where the plates meet joins it to the roll's side, which stays.
+TEST_P(RolledPlateScenarioTest, TheFlatPlatesSideMovesAloneOnlyWithAStepAtTheSeam) {
+  constexpr double kDrag = 1;
+  const double half = kThickness / 2;
+  const Position side = {Rolled::kFlatEnd / 2, 0, half};
+  const auto dragOut = [&] {
+    Ok(api.AddSelectedReference(Ref(rolled.flatFront)));
+    Ok(api.OperationSetDragLinear(side, {0, -1, 0}, side));
+    return Run([&] { Ok(api.OperationStepDragLinear({side.x, -kDrag, side.z})); });
+  };
+  const std::size_t faces = BodyFaces(rolled.body).size();
+
+  const Result<UpdateStatus> refused = dragOut();
+  EXPECT_EQ(refused.code, ResultTypeOk);
+  EXPECT_EQ(refused.value, UpdateStatusUpdateFailed);
+  EXPECT_TRUE(IsValidSolid(rolled.body, volume));
+  EXPECT_EQ(EdgeAt(rolled.body, {Rolled::kFlatEnd, 0, half}), rolled.frontSeam);
+  Ok(api.OperationClear());
+  Ok(api.ClearSelections());
+
+  Ok(api.SetExactDragging(true));
+  Ok(api.SetStepFaceTypeDragging(StepFaceOnSmoothEdges));
+  ExpectUpdated(dragOut());
+  EXPECT_TRUE(IsValidSolid(rolled.body, volume + kDrag * Rolled::kFlatEnd * kThickness));
+  EXPECT_EQ(BodyFaces(rolled.body).size(), faces + 1);
+  EXPECT_EQ(FaceAt(rolled.body, {side.x, -kDrag, side.z}), rolled.flatFront);
+  const SLB_vector_s onRoll = Rolled::OnRoll(kMiddle, std::numbers::pi / 4, 0);
+  EXPECT_EQ(FaceAt(rolled.body, onRoll), rolled.rollFront);
+  const SLB_tag step = FaceAt(rolled.body, {Rolled::kFlatEnd, -kDrag / 2, half});
+  EXPECT_NE(step, SLB_null_tag);
+  EXPECT_NE(step, rolled.flatFront);
+  EXPECT_NE(step, rolled.rollFront);
+}
+
 // A flat sheet made thicker: its top layer moves off the bottom one to the new thickness, in place
 // and turned about a skew axis alike.
 class SheetThicknessScenarioTest : public SheetMetalScenarioTest,
