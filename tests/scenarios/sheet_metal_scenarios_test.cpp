@@ -507,6 +507,27 @@ TEST_P(RefusedLaterTrayStepTest, AfterAnUpdatedStepKeepsThatStep) {
   ExpectSameTray(TrayRecord(tray.body), updated);
 }
 
+// A preview that shows only failures leaves a refused step in place for the application to see;
+// one that shows every step leaves the faces alone and falls back to the tray with its bends taken
+// away. Either way the only step was refused, so ending the operation gives the tray back as it
+// was, bends and all.
+TEST_P(RefusedLaterTrayStepTest, APreviewOfARefusedStepEndsOnTheTrayAsItWas) {
+  for (const PreviewMode mode : {PreviewModeFailureOnly, PreviewModeAlways}) {
+    SCOPED_TRACE(mode);
+    Ok(api.SetPreviewMode(mode));
+    Fail(GetParam().failure);
+    ConfigureDrag();
+    Ok(api.OperationStart());
+    ExpectRefused(StepTo(kInner + 3));
+    EXPECT_GT(BodyVolume(tray.body), volume + 1);
+    Ok(api.OperationEnd());
+    EXPECT_TRUE(IsValidSolid(tray.body, volume));
+    ExpectSameTray(TrayRecord(tray.body), before);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, RefusedTrayEditTest,
                          testing::ValuesIn(UnderBothAlgorithms({LateFailure::kRecreateFails,
                                                                 LateFailure::kStoppedAfterRecreate,
