@@ -168,6 +168,31 @@ TEST_F(SharedProfileLineTest, FoundAsNothingTheUpperProfileStays) {
   EXPECT_NE(VertexAt(upper, {10, 6, 0}), 0);
 }
 
+// The corner at (10, 6) that both rectangles share is one class of points, dragged by (1, 0.5)
+// without ortho locking. The shared line tips about its far end (0, 6) to reach the corner in both
+// profiles. The two right sides lie on one line, x = 10, and cannot tip about both their far ends
+// at once, so that line moves to x = 11, taking (10, 0) and (10, 9) with it.
+TEST_F(SharedProfileLineTest, ASharedCornerTakesBothProfilesAlong) {
+  MakeProfile(true);
+  Ok(api.SetFindOrthoLockingMode(OrthoLockingModeOff));
+  const int lowerRight = EdgeAt(lower, {10, 3, 0});
+  const int upperRight = EdgeAt(upper, {10, 7.5, 0});
+  Ok(api.AddSelectedReference(Ref(VertexAt(lower, {10, 6, 0}))));
+  Ok(api.OperationSetDragPlanar({10, 6, 0}, {0, 0, 1}, {10, 6, 0}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragPlanar({11, 6.5, 0})); }));
+  EXPECT_EQ(EdgeAt(lower, {5.5, 6.25, 0}), lowerTop);
+  EXPECT_EQ(EdgeAt(upper, {5.5, 6.25, 0}), upperBottom);
+  EXPECT_EQ(EdgeAt(lower, {11, 3, 0}), lowerRight);
+  EXPECT_EQ(EdgeAt(upper, {11, 8, 0}), upperRight);
+  EXPECT_EQ(EdgeAt(upper, {5.5, 9, 0}), upperTop);
+  for (const SLB_vector_s& corner : {SLB_vector_s{11, 6.5, 0}, SLB_vector_s{0, 6, 0}}) {
+    EXPECT_NE(VertexAt(lower, corner), 0);
+    EXPECT_NE(VertexAt(upper, corner), 0);
+  }
+  EXPECT_NE(VertexAt(lower, {11, 0, 0}), 0);
+  EXPECT_NE(VertexAt(upper, {11, 9, 0}), 0);
+}
+
 // An offset relation from the shared line to the upper profile's top holds that top 3 above the
 // line. Dragged up by 1 with identical lines found, the shared line takes the upper's bottom along
 // and the offset its top: the lower grows to 10 x 7 and the upper rises whole to y 7..10. The
