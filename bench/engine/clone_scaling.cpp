@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "api_calls.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
 
@@ -23,12 +24,6 @@ using namespace ZELMO;
 constexpr int kSmallGrid = 10;
 constexpr int kLargeGrid = 30;
 constexpr double kCostBound = 18;
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
 
 // The floor and four walls of the pocket in the first cell.
 std::vector<int> FirstPocket(SLB_tag plate) {

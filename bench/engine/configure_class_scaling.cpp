@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "api_calls.h"
 #include "ribbed_plate.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
@@ -32,12 +33,6 @@ constexpr int kLargeClass = 5000;
 constexpr double kCostBound = 15;
 constexpr int kSmallClassModel = kSmallClass * kFacesPerRib;
 constexpr int kLargeClassModel = kLargeClass * kFacesPerRib;
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
 
 // An interaction for the length of a run, ended and its settings put back however the run ends.
 class OpenInteraction {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "api_calls.h"
 #include "finding/relationship_finder.h"
 #include "foundation/tag_manager.h"
 #include "session/interaction.h"
@@ -35,12 +36,6 @@ constexpr int kLargeColumns = 50;
 constexpr int kLargeRows = 40;
 constexpr double kCostBound = 15;
 constexpr const char* kFirstSeed = "FindFromOneSeed";
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
 
 // An interaction for the length of a run, ended and its settings put back however the run ends.
 class OpenInteraction {

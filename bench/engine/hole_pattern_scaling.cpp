@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "api_calls.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
 
@@ -26,12 +27,6 @@ constexpr int kSmallRows = 10;
 constexpr int kLargeColumns = 50;
 constexpr int kLargeRows = 50;
 constexpr double kCostBound = 20;
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
 
 // True when the holes came back as one grid of every cell.
 bool FindHolesAndTheirPattern(Interface& api, int plate, int options, int holes) {

@@ -10,12 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "api_calls.h"
 #include "corvane/step.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
@@ -26,25 +25,6 @@ using namespace ZELMO;
 
 constexpr double kVolumeTolerance = 1e-9;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
-
-std::vector<std::string> StepFilesOf(const std::filesystem::path& folder) {
-  std::ifstream index(folder / "INDEX.tsv");
-  std::string line;
-  std::getline(index, line);
-  std::vector<std::string> files;
-  while (std::getline(index, line)) {
-    std::istringstream cells(line);
-    std::string file;
-    if (std::getline(cells, file, '\t') && !file.empty()) files.push_back(file);
-  }
-  return files;
-}
 
 struct Tally {
   int holes = 0;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "api_calls.h"
 #include "peer_drag.h"
 #include "ribbed_plate.h"
 #include "support/solids.h"
@@ -53,12 +54,6 @@ constexpr double kFasterThanPeer = 100;
 constexpr double kPocketCostBound = 3;
 constexpr double kConfigureCostBound = 15;
 constexpr double kMemoryGrowthBound = 0.10;
-
-template <typename T>
-T Ok(Result<T> result) {
-  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
-  if constexpr (!std::is_void_v<T>) return result.value;
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

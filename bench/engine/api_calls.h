@@ -1,0 +1,37 @@
+// What the programs that go through the API share: a call that must succeed, and the parts that a
+// folder lists.
+
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "zelmo/zelmo.h"
+
+// The value of a call that must succeed. A refusal throws, with its code: a measured edit that
+// fails ends the run.
+template <typename T>
+T Ok(ZELMO::Result<T> result) {
+  if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
+  if constexpr (!std::is_void_v<T>) return result.value;
+}
+
+// The STEP files that the folder's INDEX.tsv names in its first column, below its header line, as
+// paths from the folder.
+inline std::vector<std::string> StepFilesOf(const std::filesystem::path& folder) {
+  std::ifstream index(folder / "INDEX.tsv");
+  std::string line;
+  std::getline(index, line);
+  std::vector<std::string> files;
+  while (std::getline(index, line)) {
+    std::istringstream cells(line);
+    std::string file;
+    if (std::getline(cells, file, '\t') && !file.empty()) files.push_back(file);
+  }
+  return files;
+}
