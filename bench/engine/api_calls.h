@@ -1,5 +1,5 @@
-// What the programs that go through the API share: a call that must succeed, and the parts that a
-// folder lists.
+// What the programs that go through the API share: a call that must succeed, an interaction that
+// ends with the run, and the parts that a folder lists.
 
 #pragma once
 
@@ -20,6 +20,28 @@ T Ok(ZELMO::Result<T> result) {
   if (result.code) throw std::runtime_error("The call failed: " + std::to_string(result.code));
   if constexpr (!std::is_void_v<T>) return result.value;
 }
+
+// An interaction for the length of a run, ended and its settings put back however the run ends.
+class OpenInteraction {
+ public:
+  OpenInteraction() = default;
+  ~OpenInteraction() {
+    api.Destroy();
+    ZELMO::StaticData::Reset();
+  }
+  OpenInteraction(const OpenInteraction&) = delete;
+  OpenInteraction& operator=(const OpenInteraction&) = delete;
+
+  ZELMO::Interface& api = Open();
+
+ private:
+  static ZELMO::Interface& Open() {
+    if (const ZELMO::LoadResult loaded = ZELMO::LoadUnit(); loaded.code) {
+      throw std::runtime_error(loaded.message);
+    }
+    return *Ok(ZELMO::CreateInteraction());
+  }
+};
 
 // The STEP files that the folder's INDEX.tsv names in its first column, below its header line, as
 // paths from the folder.

@@ -34,28 +34,6 @@ constexpr double kCostBound = 15;
 constexpr int kSmallClassModel = kSmallClass * kFacesPerRib;
 constexpr int kLargeClassModel = kLargeClass * kFacesPerRib;
 
-// An interaction for the length of a run, ended and its settings put back however the run ends.
-class OpenInteraction {
- public:
-  OpenInteraction() = default;
-  ~OpenInteraction() {
-    api.Destroy();
-    StaticData::Reset();
-  }
-  OpenInteraction(const OpenInteraction&) = delete;
-  OpenInteraction& operator=(const OpenInteraction&) = delete;
-
-  Interface& api = Open();
-
- private:
-  static Interface& Open() {
-    if (const LoadResult loaded = LoadUnit(); loaded.code) {
-      throw std::runtime_error(loaded.message);
-    }
-    return *Ok(CreateInteraction());
-  }
-};
-
 void ConfigureDragOfOneRibTop(benchmark::State& state) {
   const auto algorithm = static_cast<ConfigureAlgorithm>(state.range(0));
   const int ribs = static_cast<int>(state.range(1)) / kFacesPerRib;

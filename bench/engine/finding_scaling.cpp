@@ -37,28 +37,6 @@ constexpr int kLargeRows = 40;
 constexpr double kCostBound = 15;
 constexpr const char* kFirstSeed = "FindFromOneSeed";
 
-// An interaction for the length of a run, ended and its settings put back however the run ends.
-class OpenInteraction {
- public:
-  OpenInteraction() = default;
-  ~OpenInteraction() {
-    api.Destroy();
-    StaticData::Reset();
-  }
-  OpenInteraction(const OpenInteraction&) = delete;
-  OpenInteraction& operator=(const OpenInteraction&) = delete;
-
-  Interface& api = Open();
-
- private:
-  static Interface& Open() {
-    if (const LoadResult loaded = LoadUnit(); loaded.code) {
-      throw std::runtime_error(loaded.message);
-    }
-    return *Ok(CreateInteraction());
-  }
-};
-
 // The finder by classes, looking for every kind at every geometry it can.
 void FindEverything(Interface& api) {
   Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
