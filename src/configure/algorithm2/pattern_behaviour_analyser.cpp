@@ -88,6 +88,23 @@ int BehaviourOfPatternEdit(const Pattern* pattern, bool& secondSpacingLevel) {
   return StructureObjectBehaviourTypeChangeLeafShape;
 }
 
+// Appends the members of the classes whose heads a symmetric relation ties to the class's head.
+void AppendSymmetricHeadClassPairs(const EquivalenceClass* identical,
+                                   std::vector<RefDefPair>& pairs) {
+  const Reference* head = identical->GetHeadReference();
+  if (!head) return;
+  for (Relation* relation : head->GetUsers<Relation>()) {
+    if (relation->GetType() != RelationTypeSymmetric) continue;
+    for (const ReferenceBase* other : relation->GetReferences()) {
+      EquivalenceClass* otherClass = nullptr;
+      if (other && other != head && other->IsEquivalenceClassHeadReference(&otherClass) &&
+          otherClass && otherClass != identical) {
+        otherClass->GetAllReferences(pairs, /*includeHeadReferences=*/false);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PatternBehaviourAnalyser::PatternBehaviourAnalyser(ConfigureManager2& manager)
@@ -145,8 +162,7 @@ bool PatternBehaviourAnalyser::DecideBehaviour(int& behaviour) {
       } else if (type == OperationTypeEvaluate) {
         const std::vector<Relation*> relations = EvaluatedRelations(operations);
         const bool changesShape = std::ranges::any_of(relations, [this](Relation* relation) {
-          return IsShapeRelationType(relation->GetType()) ||
-                 RelationLiesInOneOccurrence(relation);
+          return IsShapeRelationType(relation->GetType()) || RelationLiesInOneOccurrence(relation);
         });
         (changesShape ? shapeEdit : otherEdit) = true;
       } else {
@@ -330,8 +346,9 @@ void PatternBehaviourAnalyser::ProcessChildPattern(Pattern* pattern) {
   }
 }
 
-PatternBehaviourAnalyser::OccurrenceSelection PatternBehaviourAnalyser::GetSelectionStateOfOccurrence(
-    const Pattern* pattern, int occurrence) const {
+PatternBehaviourAnalyser::OccurrenceSelection
+PatternBehaviourAnalyser::GetSelectionStateOfOccurrence(const Pattern* pattern,
+                                                        int occurrence) const {
   if (selectionTags_.empty()) return OccurrenceSelection::kNone;
   std::vector<Reference*> faces;
   pattern->GetFilteredFacesFromOccurrence(occurrence, faces);
@@ -345,83 +362,90 @@ PatternBehaviourAnalyser::OccurrenceSelection PatternBehaviourAnalyser::GetSelec
 
 bool PatternBehaviourAnalyser::GetRelatedPatterns(const RefDefPair& face, Patterns& related) {
   Interaction* interaction = manager_->GetInteraction();
-  if (MirrorManager* mirrors = manager_->GetMirrorManager()) {
-    std::vector<Reference*> partners;
-    mirrors->GetStructurePartnerReferences(face, partners);
-    for (const Reference* partner : partners) {
-      if (!partner) continue;
-      for (Pattern* pattern : partner->GetUsers<Pattern>()) AddUnprocessed(pattern, related);
-    }
-  }
-
+  AddMirrorPartnerPatterns(face, related);
   Reference* reference = interaction->FindInReferenceMap(face.entity, nullptr);
   if (!reference) return false;
-  FoundDataManager& foundData = interaction->GetFoundDataManager();
   std::vector<ReferenceBase*> relatedReferences;
   std::vector<Object*> users;
   reference->GetObjects(users);
   for (Object* user : users) {
     if (!user) continue;
     switch (user->GetObjectType()) {
-      case ObjectTypeRelation: {
-        auto* relation = static_cast<Relation*>(user);
-        if (manager_->IsRelationRelaxed(relation) ||
-            relation->GetType() != RelationTypeSymmetric) {
-          break;
-        }
-        for (ReferenceBase* other : relation->GetReferences()) {
-          if (other != reference) relatedReferences.push_back(other);
-        }
+      case ObjectTypeRelation:
+        AppendSymmetricPartners(reference, static_cast<Relation*>(user), relatedReferences);
         break;
-      }
-      case ObjectTypeRectangularPattern: {
-        auto* pattern = static_cast<Pattern*>(user);
-        AddUnprocessed(pattern, related);
-        for (StructureObject* parent : pattern->GetStructureObjectParents()) {
-          Pattern* parentPattern = AsPattern(parent);
-          if (!parentPattern || !processedPatterns_.insert(parentPattern).second) continue;
-          for (const StructureObject::Members& members : parentPattern->GetOccurrences()) {
-            if (members.size() == 1 && members.front()) {
-              AddUnprocessed(AsPattern(members.front()), related);
-            }
-          }
-        }
+      case ObjectTypeRectangularPattern:
+        AddPatternAndParentSiblings(static_cast<Pattern*>(user), related);
         break;
-      }
-      case ObjectTypeEquivalenceClass: {
-        auto* identical = static_cast<EquivalenceClass*>(user);
-        if (foundData.IsEquivalenceClassMemberRelaxed(reference) ||
-            identical->GetType() != EquivalenceClassTypeIdentical) {
-          break;
-        }
-        std::vector<RefDefPair> pairs;
-        identical->GetAllReferences(pairs, /*includeHeadReferences=*/false);
-        // Classes whose heads a symmetric relation ties to this class's head.
-        if (const Reference* head = identical->GetHeadReference()) {
-          for (Relation* relation : head->GetUsers<Relation>()) {
-            if (relation->GetType() != RelationTypeSymmetric) continue;
-            for (const ReferenceBase* other : relation->GetReferences()) {
-              EquivalenceClass* otherClass = nullptr;
-              if (other && other != head && other->IsEquivalenceClassHeadReference(&otherClass) &&
-                  otherClass && otherClass != identical) {
-                otherClass->GetAllReferences(pairs, /*includeHeadReferences=*/false);
-              }
-            }
-          }
-        }
-        for (const RefDefPair& pair : pairs) {
-          Reference* member = interaction->FindInReferenceMap(pair.entity, nullptr);
-          if (member && !foundData.IsEquivalenceClassMemberRelaxed(member)) {
-            relatedReferences.push_back(member);
-          }
-        }
+      case ObjectTypeEquivalenceClass:
+        AppendIdenticalClassMembers(reference, static_cast<EquivalenceClass*>(user),
+                                    relatedReferences);
         break;
-      }
       default:
         break;
     }
   }
+  return AddPatternsOfRelatedReferences(relatedReferences, related);
+}
 
+void PatternBehaviourAnalyser::AddMirrorPartnerPatterns(const RefDefPair& face,
+                                                        Patterns& related) const {
+  MirrorManager* mirrors = manager_->GetMirrorManager();
+  if (!mirrors) return;
+  std::vector<Reference*> partners;
+  mirrors->GetStructurePartnerReferences(face, partners);
+  for (const Reference* partner : partners) {
+    if (!partner) continue;
+    for (Pattern* pattern : partner->GetUsers<Pattern>()) AddUnprocessed(pattern, related);
+  }
+}
+
+void PatternBehaviourAnalyser::AppendSymmetricPartners(
+    const Reference* reference, Relation* relation,
+    std::vector<ReferenceBase*>& relatedReferences) const {
+  if (manager_->IsRelationRelaxed(relation) || relation->GetType() != RelationTypeSymmetric) {
+    return;
+  }
+  for (ReferenceBase* other : relation->GetReferences()) {
+    if (other != reference) relatedReferences.push_back(other);
+  }
+}
+
+void PatternBehaviourAnalyser::AddPatternAndParentSiblings(Pattern* pattern, Patterns& related) {
+  AddUnprocessed(pattern, related);
+  for (StructureObject* parent : pattern->GetStructureObjectParents()) {
+    Pattern* parentPattern = AsPattern(parent);
+    if (!parentPattern || !processedPatterns_.insert(parentPattern).second) continue;
+    for (const StructureObject::Members& members : parentPattern->GetOccurrences()) {
+      if (members.size() == 1 && members.front()) {
+        AddUnprocessed(AsPattern(members.front()), related);
+      }
+    }
+  }
+}
+
+void PatternBehaviourAnalyser::AppendIdenticalClassMembers(
+    Reference* reference, EquivalenceClass* identical,
+    std::vector<ReferenceBase*>& relatedReferences) const {
+  Interaction* interaction = manager_->GetInteraction();
+  FoundDataManager& foundData = interaction->GetFoundDataManager();
+  if (foundData.IsEquivalenceClassMemberRelaxed(reference) ||
+      identical->GetType() != EquivalenceClassTypeIdentical) {
+    return;
+  }
+  std::vector<RefDefPair> pairs;
+  identical->GetAllReferences(pairs, /*includeHeadReferences=*/false);
+  AppendSymmetricHeadClassPairs(identical, pairs);
+  for (const RefDefPair& pair : pairs) {
+    Reference* member = interaction->FindInReferenceMap(pair.entity, nullptr);
+    if (member && !foundData.IsEquivalenceClassMemberRelaxed(member)) {
+      relatedReferences.push_back(member);
+    }
+  }
+}
+
+bool PatternBehaviourAnalyser::AddPatternsOfRelatedReferences(
+    const std::vector<ReferenceBase*>& relatedReferences, Patterns& related) {
   bool hit = false;
   for (ReferenceBase* other : relatedReferences) {
     std::vector<Pattern*> patterns;
@@ -490,8 +514,8 @@ bool PatternBehaviourAnalyser::RelationLiesInOneOccurrence(Relation* relation) c
 
 // ---- Helpers
 
-bool PatternBehaviourAnalyser::IsOccurrenceRigidFeature(const Pattern* pattern,
-                                                        const std::vector<RefDefPair>& faces) const {
+bool PatternBehaviourAnalyser::IsOccurrenceRigidFeature(
+    const Pattern* pattern, const std::vector<RefDefPair>& faces) const {
   if (faces.empty()) return false;
   Interaction* interaction = manager_->GetInteraction();
   const Tag first = faces.front().entity;

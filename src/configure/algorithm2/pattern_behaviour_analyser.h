@@ -21,7 +21,10 @@
 namespace ZELMOUNIT017 {
 
 class ConfigureManager2;
+class EquivalenceClass;
 class Pattern;
+class Reference;
+class ReferenceBase;
 class Relation;
 
 class PatternBehaviourAnalyser {
@@ -59,8 +62,8 @@ class PatternBehaviourAnalyser {
   // Sets the flags and counters for a pattern that has parents.
   void ProcessChildPattern(Pattern* pattern);
   OccurrenceSelection GetSelectionStateOfOccurrence(const Pattern* pattern, int occurrence) const;
-  // Adds to `related` the unprocessed patterns of the faces tied to the face. True when one of those
-  // faces is selected or dimensioned.
+  // Adds to `related` the unprocessed patterns of the faces tied to the face. True when one of
+  // those faces is selected or dimensioned.
   bool GetRelatedPatterns(const RefDefPair& face, Patterns& related);
   // Whether the face is an initial seed, or is named by the end data of an evaluated relation that
   // lies in one occurrence; `indicated` is then the pair to record.
@@ -83,6 +86,21 @@ class PatternBehaviourAnalyser {
   bool IsOccurrenceRigidFeature(const Pattern* pattern, const std::vector<RefDefPair>& faces) const;
   void FindEquivalenceClassesAndRelationsOfFaces(const Pattern* pattern);
   void AddUnprocessed(Pattern* pattern, Patterns& patterns) const;
+  // The patterns of the face's mirror partners.
+  void AddMirrorPartnerPatterns(const RefDefPair& face, Patterns& related) const;
+  // The other ends of an unrelaxed symmetric relation on the reference.
+  void AppendSymmetricPartners(const Reference* reference, Relation* relation,
+                               std::vector<ReferenceBase*>& relatedReferences) const;
+  // The pattern, and the one-member occurrences of each parent pattern met for the first time.
+  void AddPatternAndParentSiblings(Pattern* pattern, Patterns& related);
+  // The unrelaxed members of an identical class of the reference, and of the classes that a
+  // symmetric relation ties to its head, unless the reference's membership is relaxed.
+  void AppendIdenticalClassMembers(Reference* reference, EquivalenceClass* identical,
+                                   std::vector<ReferenceBase*>& relatedReferences) const;
+  // The rectangular patterns of the references. Whether any of them is selected or dimensioned;
+  // each such face is indicated.
+  bool AddPatternsOfRelatedReferences(const std::vector<ReferenceBase*>& relatedReferences,
+                                      Patterns& related);
 
   Patterns processedPatterns_;
   Patterns relatedPatterns_;
