@@ -139,6 +139,112 @@ std::unique_ptr<RedundantCondition> ColumnEditCondition(const ContourFlange& fla
 
 constexpr int kAnyFeatureIdentifier = 0;  // Matches every feature.
 
+// Faces of a coordinate system's auxiliary body take the patterns of its rigid feature: those
+// that hold the feature's first topologies, each once.
+void AppendAuxiliaryBodyFacePatterns(Interaction& interaction, Tag face,
+                                     std::vector<Pattern*>& work) {
+  const ZELMOBody body = interaction.EntityGetParentBody(face);
+  const int version = interaction.GetVersion();
+  for (CoordinateSystem* system : interaction.GetCoordinateSystems()) {
+    const Tag feature = system->GetCoordinateSystemEntity();
+    if (system->GetAuxiliaryBody() != body ||
+        !ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) {
+      continue;
+    }
+    std::vector<Tag> firsts;
+    ToolkitFeatAskFirstTopolsCallback(
+        version, feature, interaction.GetFeatureMultipleBodyParameters(feature), firsts);
+    for (Tag topol : firsts) {
+      std::vector<Pattern*> found;
+      interaction.FindPatternsContainingEntity(topol, found);
+      for (Pattern* pattern : found) {
+        if (std::ranges::find(work, pattern) == work.end()) work.push_back(pattern);
+      }
+    }
+  }
+}
+
+// The pattern whose occurrences make the condition of a walked pattern.
+struct PatternInUse {
+  Pattern* pattern = nullptr;  // The walked pattern, or its last child that keeps its leaves.
+  bool isChild = false;
+  bool hasLeafShapeChild = false;  // A child of the walked pattern changes its leaves' shape.
+};
+
+// Children that change their leaves' shape join the walk rather than stand for the pattern, as
+// do the occurrence patterns of a childless pattern of structure objects that changes its leaves.
+PatternInUse ChoosePatternInUse(Pattern* walked, std::vector<Pattern*>& work) {
+  const auto join = [&work](Pattern* pattern) {
+    if (pattern && std::ranges::find(work, pattern) == work.end()) work.push_back(pattern);
+  };
+  PatternInUse use{walked};
+  const std::vector<Pattern*> children = walked->GetChildPatterns();
+  if (children.empty() &&
+      walked->GetMemberObjectType() == MemberObjectType::kStructureObjectMember &&
+      walked->GetStructureObjectBehaviour().first == StructureObjectBehaviourTypeChangeLeafShape) {
+    for (int o = 0; o < walked->GetOccurrenceCount(); ++o) join(walked->GetChildPatternAt(o));
+  }
+  for (Pattern* child : children) {
+    if (child->GetStructureObjectBehaviour().first == StructureObjectBehaviourTypeChangeLeafShape) {
+      use.hasLeafShapeChild = true;
+      join(child);
+    } else {
+      use.pattern = child;
+      use.isChild = true;
+    }
+  }
+  return use;
+}
+
+// The entities of each occurrence: its faces, and what the rigid features on them hold. An
+// occurrence whose faces cannot be had stays empty.
+std::vector<std::vector<RefDefPair>> CollectOccurrenceEntities(Interaction& interaction,
+                                                               Pattern* pattern,
+                                                               Instance* instance) {
+  std::vector<std::vector<RefDefPair>> occurrences(pattern->GetOccurrenceCount());
+  for (int o = 0; o < pattern->GetOccurrenceCount(); ++o) {
+    std::vector<Reference*> faces;
+    if (!pattern->GetFilteredFacesFromOccurrence(o, faces)) continue;
+    std::vector<Tag> entities;
+    std::set<Tag> features;
+    for (const Reference* face : faces) {
+      if (!face) continue;
+      entities.push_back(face->GetEntityTag());
+      const Tag feature = interaction.TopolGetRigidFeature(face->GetEntityTag());
+      if (feature == kNullTag || !features.insert(feature).second) continue;
+      if (CoordinateSystem* system = interaction.FindCoordinateSystem(feature)) {
+        system->AppendReferenceEntities(entities);
+        system->AppendAuxiliaryBodyFaces(entities);
+      }
+    }
+    occurrences[o] = Placed(entities, instance);
+  }
+  return occurrences;
+}
+
+// The occurrence most complete for the entity stands whole and every other entity on its own;
+// with no such occurrence, or when the occurrences move apart, every entity stands on its own.
+// Null when the occurrences hold nothing.
+std::unique_ptr<RedundantCondition> MakePatternCondition(
+    const PatternInUse& use, const std::vector<std::vector<RefDefPair>>& occurrences, Tag entity) {
+  std::vector<RefDefPair> all;
+  for (const auto& occurrence : occurrences)
+    all.insert(all.end(), occurrence.begin(), occurrence.end());
+  if (all.empty()) return nullptr;
+  const bool separate =
+      use.pattern->GetRigidOccurrences() || (use.isChild && !use.hasLeafShapeChild);
+  const int complete = separate ? -1 : use.pattern->GetMostCompleteOccurrence(entity);
+  if (complete < 0 || complete >= static_cast<int>(occurrences.size())) {
+    return EachOnItsOwn(RedundantConditionTypePattern, all);
+  }
+  RedundantCondition::Subsets subsets{occurrences[complete]};
+  for (int o = 0; o < static_cast<int>(occurrences.size()); ++o) {
+    if (o == complete) continue;
+    for (const RefDefPair& member : occurrences[o]) subsets.push_back({member});
+  }
+  return ValidForAll(RedundantConditionTypePattern, subsets, use.isChild ? -1 : 0);
+}
+
 }  // namespace
 
 // ---- Model records
@@ -213,91 +319,14 @@ void RedundantDataManager::BuildPatternConditions(const RefDefPair& pair, Made& 
   std::vector<Pattern*> work;
   interaction_->FindPatternsContainingEntity(pair.entity, work);
   if (work.empty() && interaction_->GetSLBUtils().IsFace(pair.entity)) {
-    // Faces of a coordinate system's auxiliary body take the patterns of its rigid feature.
-    const ZELMOBody body = interaction_->EntityGetParentBody(pair.entity);
-    const int version = interaction_->GetVersion();
-    for (CoordinateSystem* system : interaction_->GetCoordinateSystems()) {
-      const Tag feature = system->GetCoordinateSystemEntity();
-      if (system->GetAuxiliaryBody() != body ||
-          !ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) {
-        continue;
-      }
-      std::vector<Tag> firsts;
-      ToolkitFeatAskFirstTopolsCallback(
-          version, feature, interaction_->GetFeatureMultipleBodyParameters(feature), firsts);
-      for (Tag topol : firsts) {
-        std::vector<Pattern*> found;
-        interaction_->FindPatternsContainingEntity(topol, found);
-        for (Pattern* pattern : found) {
-          if (std::ranges::find(work, pattern) == work.end()) work.push_back(pattern);
-        }
-      }
-    }
+    AppendAuxiliaryBodyFacePatterns(*interaction_, pair.entity, work);
   }
-  const auto join = [&work](Pattern* pattern) {
-    if (pattern && std::ranges::find(work, pattern) == work.end()) work.push_back(pattern);
-  };
+  // The list grows as it is walked: children that change their leaves' shape join it.
   for (std::size_t w = 0; w < work.size(); ++w) {
-    Pattern* walked = work[w];
-    Pattern* used = walked;
-    bool usedIsChild = false;
-    bool leafShapeChild = false;
-    const std::vector<Pattern*> children = walked->GetChildPatterns();
-    if (children.empty() &&
-        walked->GetMemberObjectType() == MemberObjectType::kStructureObjectMember &&
-        walked->GetStructureObjectBehaviour().first ==
-            StructureObjectBehaviourTypeChangeLeafShape) {
-      for (int o = 0; o < walked->GetOccurrenceCount(); ++o) join(walked->GetChildPatternAt(o));
-    }
-    for (Pattern* child : children) {
-      if (child->GetStructureObjectBehaviour().first ==
-          StructureObjectBehaviourTypeChangeLeafShape) {
-        leafShapeChild = true;
-        join(child);
-      } else {
-        used = child;
-        usedIsChild = true;
-      }
-    }
-    // The entities of each occurrence: its faces, and what the rigid features on them hold.
-    std::vector<std::vector<RefDefPair>> occurrences(used->GetOccurrenceCount());
-    for (int o = 0; o < used->GetOccurrenceCount(); ++o) {
-      std::vector<Reference*> faces;
-      if (!used->GetFilteredFacesFromOccurrence(o, faces)) continue;
-      std::vector<Tag> entities;
-      std::set<Tag> features;
-      for (const Reference* face : faces) {
-        if (!face) continue;
-        entities.push_back(face->GetEntityTag());
-        const Tag feature = interaction_->TopolGetRigidFeature(face->GetEntityTag());
-        if (feature == kNullTag || !features.insert(feature).second) continue;
-        if (CoordinateSystem* system = interaction_->FindCoordinateSystem(feature)) {
-          system->AppendReferenceEntities(entities);
-          system->AppendAuxiliaryBodyFaces(entities);
-        }
-      }
-      occurrences[o] = Placed(entities, pair.instance);
-    }
-    std::vector<RefDefPair> all;
-    for (const auto& occurrence : occurrences)
-      all.insert(all.end(), occurrence.begin(), occurrence.end());
-    if (all.empty()) continue;
-    const bool separate = used->GetRigidOccurrences() || (usedIsChild && !leafShapeChild);
-    const int complete = separate ? -1 : used->GetMostCompleteOccurrence(pair.entity);
-    if (complete < 0 || complete >= static_cast<int>(occurrences.size())) {
-      if (auto condition = EachOnItsOwn(RedundantConditionTypePattern, all)) {
-        made.push_back(std::move(condition));
-      }
-      continue;
-    }
-    // The most complete occurrence stands whole; every other entity on its own.
-    RedundantCondition::Subsets subsets{occurrences[complete]};
-    for (int o = 0; o < static_cast<int>(occurrences.size()); ++o) {
-      if (o == complete) continue;
-      for (const RefDefPair& entity : occurrences[o]) subsets.push_back({entity});
-    }
-    if (auto condition =
-            ValidForAll(RedundantConditionTypePattern, subsets, usedIsChild ? -1 : 0)) {
+    const PatternInUse use = ChoosePatternInUse(work[w], work);
+    const std::vector<std::vector<RefDefPair>> occurrences =
+        CollectOccurrenceEntities(*interaction_, use.pattern, pair.instance);
+    if (auto condition = MakePatternCondition(use, occurrences, pair.entity)) {
       made.push_back(std::move(condition));
     }
   }
