@@ -1,6 +1,9 @@
 // The kinds of operation beyond the drags, as the application sets, steps and reads them.
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "support/engine/api_test.h"
 
@@ -95,6 +98,73 @@ TEST_F(ApiTest, MissedRelationshipsAreSoughtOnlyByTheClassBasedFinder) {
   GeometricFindData levels;
   EXPECT_EQ(api.OperationGetMissedRelationshipsOptionsGetFindLevels(notOptions, levels).code,
             ResultTypeFailure);
+}
+
+// The block's top is dragged with configure finding at the levels given, and the search asks for
+// parallel and perpendicular planes. From the top, it finds the bottom parallel to it, and the
+// four sides perpendicular to both, a pair of opposite sides at a time; what configure found
+// itself is not reported again.
+TEST_F(ApiTest, MissedRelationshipsAreWhatTheSearchFindsBeyondConfigure) {
+  using Missed = std::set<std::pair<GeometricFindRelationshipType, std::set<int>>>;
+  const int x0 = FaceAt(block, {0, 3, 2});
+  const int y0 = FaceAt(block, {5, 0, 2});
+  const int y6 = FaceAt(block, {5, 6, 2});
+  GeometricFindData defaults;
+  Ok(api.GetGeometricFindData(defaults));
+  const auto missedAfterConfigure = [&](std::vector<GeometricFindRelationshipType> configured) {
+    Ok(api.OperationClear());
+    GeometricFindData levels = defaults;
+    for (const auto type : configured) {
+      levels.SetFindLevel(type, GeometricFindGeometryTypePlane, GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+    EXPECT_TRUE(Ok(api.OperationConfigure()));
+    const int options = Ok(api.CreateOperationGetMissedRelationshipsOptions());
+    GeometricFindData wider;
+    for (const auto type :
+         {GeometricFindRelationshipTypeSameDirection, GeometricFindRelationshipTypePerpendicular}) {
+      wider.SetFindLevel(type, GeometricFindGeometryTypePlane, GeometricFindLevelAll);
+    }
+    Ok(api.OperationGetMissedRelationshipsOptionsSetFindLevels(options, wider));
+    Array<MissedRelationshipData> records;
+    Ok(api.OperationGetMissedRelationships(options, records));
+    Missed missed;
+    for (const MissedRelationshipData& record : records) {
+      std::set<int> members;
+      for (const Array<int>& member : record.GetMembers()) {
+        EXPECT_EQ(member[1], 0);  // No instance places the block.
+        members.insert(member[0]);
+      }
+      EXPECT_TRUE(record.GetAuxiliaryReferences().IsEmpty());
+      missed.emplace(record.GetType(), members);
+    }
+    return missed;
+  };
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  Ok(api.AddSelectedReference(Ref(top)));
+
+  const Missed perpendicular = {
+      {GeometricFindRelationshipTypePerpendicular, {side, x0, top, bottom}},
+      {GeometricFindRelationshipTypePerpendicular, {y0, y6, top, bottom}}};
+  Missed all = perpendicular;
+  all.emplace(GeometricFindRelationshipTypeSameDirection, std::set<int>{top, bottom});
+  EXPECT_EQ(missedAfterConfigure({}), all);
+  EXPECT_EQ(missedAfterConfigure({GeometricFindRelationshipTypeSameDirection}), perpendicular);
+  EXPECT_EQ(missedAfterConfigure({GeometricFindRelationshipTypeSameDirection,
+                                  GeometricFindRelationshipTypePerpendicular}),
+            Missed{});
+  // Finding perpendicular planes itself, configure relates the top to one side of each pair:
+  // taken out of the groups, those pairs leave the bottom and the other side, never the top.
+  const Missed rest = missedAfterConfigure({GeometricFindRelationshipTypePerpendicular});
+  EXPECT_TRUE(rest.contains({GeometricFindRelationshipTypeSameDirection, {top, bottom}}));
+  EXPECT_EQ(rest.size(), 3u);
+  for (const auto& [type, members] : rest) {
+    if (type != GeometricFindRelationshipTypePerpendicular) continue;
+    EXPECT_EQ(members.size(), 2u);
+    EXPECT_FALSE(members.contains(top));
+    EXPECT_TRUE(members.contains(bottom));
+  }
 }
 
 }  // namespace
