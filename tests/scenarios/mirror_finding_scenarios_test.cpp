@@ -43,11 +43,14 @@ class MirroredHolesTest : public ScenarioTest {
   }
 
   // The plane x = 5 in the body, held fixed and given to the find as its symmetry plane.
-  void UseMiddlePlane(int body, int instance = 0) {
+  void UseMiddlePlane(int body, int instance = 0, bool turned = false) {
+    const auto at = [turned](const SLB_vector_s& vector) {
+      return turned ? Skewed(vector) : vector;
+    };
     SLB_PLANE_sf_s form;
-    form.basis.location = {5, 3, 2};
-    form.basis.axis = {1, 0, 0};
-    form.basis.ref_direction = {0, 1, 0};
+    form.basis.location = at({5, 3, 2});
+    form.basis.axis = at({1, 0, 0});
+    form.basis.ref_direction = at({0, 1, 0});
     SLB_tag plane = SLB_null_tag;
     if (SLB_PLANE_create(form, &plane) != SLB_ERROR_none_c ||
         SLB_PART_add_geoms(body, std::span(&plane, 1)) != SLB_ERROR_none_c) {
@@ -59,42 +62,58 @@ class MirroredHolesTest : public ScenarioTest {
   }
 };
 
-// A far high hole of the given radius, and where the far holes should end.
+// A far high hole of the given radius, where the far holes should end, and whether the block is
+// turned away from the axes.
 struct FarHoles {
   double highRadius;
   double x;
+  bool turned;
 };
 
 class MirroredHolesDragTest : public MirroredHolesTest,
-                              public testing::WithParamInterface<FarHoles> {};
+                              public testing::WithParamInterface<FarHoles> {
+ protected:
+  SLB_vector_s At(const SLB_vector_s& point) const {
+    return GetParam().turned ? Skewed(point) : point;
+  }
+  Position PositionAt(const SLB_vector_s& point) const {
+    const SLB_vector_s at = At(point);
+    return {at.x, at.y, at.z};
+  }
+};
 
 // The two near holes are dragged 0.5 away from the plane. Their image, when whole, goes 0.5 the
 // other way; a far hole of another radius leaves the near pair without a whole image, and then
-// both far holes stay. The holes keep their sizes, so the volume does not change.
+// both far holes stay. The holes keep their sizes, so the volume does not change. Turned away
+// from the axes, the plane and the mirror lines are skew, and the outcome is the same.
 TEST_P(MirroredHolesDragTest, DraggedHolesTakeTheirWholeMirrorImageAlong) {
   const FarHoles far = GetParam();
-  const int body = MakeHoles(far.highRadius);
-  const int nearLow = FaceAt(body, {2 - kRadius, 2, 2});
-  const int nearHigh = FaceAt(body, {2 - kRadius, 4, 2});
-  const int farLow = FaceAt(body, {8 + kRadius, 2, 2});
-  const int farHigh = FaceAt(body, {8 + far.highRadius, 4, 2});
-  UseMiddlePlane(body);
+  const int made = MakeHoles(far.highRadius);
+  const int body = far.turned ? TurnSkew(made) : made;
+  const int nearLow = FaceAt(body, At({2 - kRadius, 2, 2}));
+  const int nearHigh = FaceAt(body, At({2 - kRadius, 4, 2}));
+  const int farLow = FaceAt(body, At({8 + kRadius, 2, 2}));
+  const int farHigh = FaceAt(body, At({8 + far.highRadius, 4, 2}));
+  UseMiddlePlane(body, 0, far.turned);
   Ok(api.SetConfigureFindGeometricMirrorsMode(FindGeometricMirrorsModeRelationshipBased));
   Ok(api.AddSelectedReference(Ref(nearLow)));
   Ok(api.AddSelectedReference(Ref(nearHigh)));
-  Ok(api.OperationSetDragLinear({2, 3, kDepth}, {1, 0, 0}, {2, 3, kDepth}));
-  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({1.5, 3, kDepth})); }));
+  const SLB_vector_s along = At({1, 0, 0});
+  Ok(api.OperationSetDragLinear(PositionAt({2, 3, kDepth}), {along.x, along.y, along.z},
+                                PositionAt({2, 3, kDepth})));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear(PositionAt({1.5, 3, kDepth}))); }));
 
   const double holes = pi * (3 * kRadius * kRadius + far.highRadius * far.highRadius);
   EXPECT_TRUE(IsValidSolid(body, 240 - holes * kDepth));
-  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 2, 2}), nearLow);
-  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 4, 2}), nearHigh);
-  EXPECT_EQ(FaceAt(body, {far.x + kRadius, 2, 2}), farLow);
-  EXPECT_EQ(FaceAt(body, {far.x + far.highRadius, 4, 2}), farHigh);
+  EXPECT_EQ(FaceAt(body, At({1.5 - kRadius, 2, 2})), nearLow);
+  EXPECT_EQ(FaceAt(body, At({1.5 - kRadius, 4, 2})), nearHigh);
+  EXPECT_EQ(FaceAt(body, At({far.x + kRadius, 2, 2})), farLow);
+  EXPECT_EQ(FaceAt(body, At({far.x + far.highRadius, 4, 2})), farHigh);
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeOrNot, MirroredHolesDragTest,
-                         testing::Values(FarHoles{kRadius, 8.5}, FarHoles{0.6, 8}));
+                         testing::Values(FarHoles{kRadius, 8.5, false},
+                                         FarHoles{kRadius, 8.5, true}, FarHoles{0.6, 8, false}));
 
 // The same drag of the near holes as an instance 20 along y places them: the shared body changes,
 // its far holes 0.5 further out. The plane is the instance's. The body's own faces, where no
