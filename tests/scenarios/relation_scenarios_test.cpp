@@ -274,18 +274,38 @@ TEST_F(RelationScenarioTest, AThickerOffsetTubeWallMovesTheWallThatIsNotFixed) {
 
 // A stored model whose one relation has end data, as a file from elsewhere may hold it: no call
 // makes end data, so the test writes it into a snapshot of the interaction and loads that. The
-// relation's first reference is the end; `supporter` is the index among the relation's references
-// of the one that supports it, with the behaviour given. The value is stored as given too, and the
-// end stands for its centre when asked.
+// relation's reference at `Ends::end` is the end; `supporter` is the index among the relation's
+// references of the one that supports it, with the behaviour given, or else among all references
+// in the order they were made. The value is stored as given too, and the first reference stands
+// for its centre when asked.
 class EndDataScenarioTest : public RelationScenarioTest {
  protected:
+  struct Ends {
+    int end = 0;
+    bool supporterAmongAllReferences = false;
+    bool centreFirst = false;
+  };
+
   ~EndDataScenarioTest() override {
     if (copy) copy->Destroy();
   }
 
+  static std::vector<std::string> Ids(const std::string& text, const char* pattern) {
+    const std::regex element(pattern);
+    std::vector<std::string> ids;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), element);
+         it != std::sregex_iterator(); ++it) {
+      ids.push_back((*it)[1]);
+    }
+    return ids;
+  }
+
   // The interaction loaded from the snapshot; its bodies are copies, found again by `Entity`.
-  Interface& LoadWithEndData(double value, int supporter, const char* behaviour,
-                             bool centreEnd = false) {
+  Interface& LoadWithEndData(double value, int supporter, const char* behaviour) {
+    return LoadWithEndData(value, supporter, behaviour, Ends());
+  }
+
+  Interface& LoadWithEndData(double value, int supporter, const char* behaviour, const Ends& ends) {
     SnapshotRepresentation snapshot;
     if (!Ok(api.GetSnapshot(snapshot))) throw std::runtime_error("No snapshot.");
     std::string text = snapshot.GetCharRep();
@@ -295,21 +315,20 @@ class EndDataScenarioTest : public RelationScenarioTest {
       throw std::runtime_error("No relation in the snapshot.");
     }
     std::string relation = text.substr(start, end - start);
-    const std::regex reference(R"re(<RelRef referenceRef="([^"]+)")re");
-    std::vector<std::string> ids;
-    for (auto it = std::sregex_iterator(relation.begin(), relation.end(), reference);
-         it != std::sregex_iterator(); ++it) {
-      ids.push_back((*it)[1]);
-    }
+    const std::vector<std::string> ids = Ids(relation, R"re(<RelRef referenceRef="([^"]+)")re");
+    const std::string supporterId = ends.supporterAmongAllReferences
+                                        ? Ids(text, R"re(<Reference id="([^"]+)")re").at(supporter)
+                                        : ids.at(supporter);
     relation = std::regex_replace(relation, std::regex(R"re(relationValue="[^"]*")re"),
                                   "relationValue=\"" + std::to_string(value) + "\"");
-    if (centreEnd) {
+    if (ends.centreFirst) {
       relation =
           std::regex_replace(relation, std::regex("RelationSubtypeBoundary"),
                              "RelationSubtypeCentre", std::regex_constants::format_first_only);
     }
-    relation += "<EndData referenceRef=\"" + ids.at(0) + "\"><SupportingBehaviour referenceRef=\"" +
-                ids.at(supporter) + "\" behaviour=\"" + behaviour + "\"/></EndData>\n";
+    relation += "<EndData referenceRef=\"" + ids.at(ends.end) +
+                "\"><SupportingBehaviour referenceRef=\"" + supporterId + "\" behaviour=\"" +
+                behaviour + "\"/></EndData>\n";
     text.replace(start, end - start, relation);
     snapshot.SetCharRep(text);
     copy = Ok(CreateInteractionFromSnapshot(snapshot));
@@ -373,7 +392,8 @@ TEST_F(EndDataScenarioTest, AMovingEndOfADirectedDistanceLetsOneEndMove) {
   Relate(RelationTypeDirectedDistance,
          {Ref(FaceAt(holed, {4, 3, 2})), Ref(FaceAt(holed, {0, 3, 2})),
           Ref(EdgeAt(holed, {5, 0, 0}))});
-  Interface& loaded = LoadWithEndData(3, 0, "RelationEndBehaviourTypeMoving", true);
+  Interface& loaded =
+      LoadWithEndData(3, 0, "RelationEndBehaviourTypeMoving", {.centreFirst = true});
   Ok(loaded.SetConfigureAlgorithm(ConfigureAlgorithm2));
   Ok(loaded.SetConfigureRuleBehaviour(ConfigureRuleBehaviourTypeDirectedDistance, true));
   const int relation = LoadedRelation();
@@ -396,6 +416,40 @@ TEST_F(EndDataScenarioTest, AMovingEndOfADirectedDistanceLetsOneEndMove) {
   EXPECT_EQ(FaceAt(body, {holeMoved ? 5.0 : 4.0, 3, 2}), hole);
   EXPECT_EQ(FaceAt(body, {holeMoved ? 0.0 : -1.0, 3, 2}), end);
   EXPECT_NEAR(Ok(loaded.RelationGetValue(relation)), 4, 1e-9);
+}
+
+// The planar angle of the end x = 10 to the top about their common edge, 270 degrees as measured,
+// made 280. The top turns; with the far end x = 0 supporting it as moving, it turns about its edge
+// there instead of the common one, so that the end stays and the top's edge over it sinks to
+// z = 4 - 10 tan 10 degrees: the profile loses the triangle of 10 by 10 tan 10 degrees.
+TEST_F(EndDataScenarioTest, AnAngleTurnsItsEndAboutTheEdgeOfAMovingSupporter) {
+  const int sideReference = Ref(side);
+  const int topReference = Ref(top);
+  Ref(FaceAt(block, {0, 3, 2}));
+  const int angle = Relate(RelationTypePlanarAngle,
+                           {sideReference, topReference, Ref(EdgeAt(block, {10, 3, 4}))});
+  const double measured = Ok(api.RelationGetValue(angle));
+  ASSERT_NEAR(measured, 1.5 * pi, 1e-9);
+  Interface& loaded = LoadWithEndData(measured, 2, "RelationEndBehaviourTypeMoving",
+                                      {.end = 1, .supporterAmongAllReferences = true});
+  const int relation = LoadedRelation();
+  ASSERT_NE(relation, 0);
+  const int loadedSide = Entity(relation, 0);
+  const int loadedTop = Entity(relation, 1);
+  const double tilt = 10 * pi / 180;
+  Ok(loaded.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  Ok(loaded.OperationSetDragRelationValue(relation));
+  ASSERT_TRUE(Ok(loaded.OperationConfigure()));
+  Ok(loaded.OperationStart());
+  Ok(loaded.OperationStepDragRelationValue(relation, measured + tilt));
+  ExpectUpdated(loaded.OperationUpdate());
+  Ok(loaded.OperationEnd());
+
+  const SLB_tag body = BodyOf(loadedTop);
+  EXPECT_TRUE(IsValidSolid(body, 240 - 0.5 * 10 * 10 * std::tan(tilt) * 6));
+  EXPECT_EQ(FaceAt(body, {2, 3, 4 - 2 * std::tan(tilt)}), loadedTop);
+  EXPECT_EQ(FaceAt(body, {10, 3, 1}), loadedSide);
+  EXPECT_NEAR(Ok(loaded.RelationGetValue(relation)), measured + tilt, 1e-9);
 }
 
 // The same edits on the block turned about a skew axis, so that nothing lines up with the axes.
