@@ -860,6 +860,23 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
                                        int column);
   // False when no decision could be made or a column decision failed.
   bool ProcessThicknessFaces(const std::vector<Tag>& faces, Tag plate);
+  // Decides the rigidity of the top-row thickness faces of the flanges and files it on each of
+  // them: the flanges' edit types first, then their top rows column by column.
+  bool DecideTopRowThicknessFacesRigidity(const TaggedSet<ContourFlange>& flanges,
+                                          ThicknessFacesRigidity& decision);
+  // Rigid for the first flange edited by column or whole, not rigid for one not edited, in the
+  // order of the set; else not decided.
+  ThicknessFacesRigidity ThicknessFacesRigidityOfEditTypes(const TaggedSet<ContourFlange>& flanges);
+  // Rigid unless a column's top row says otherwise; not rigid wins, and a failed column ends the
+  // look.
+  bool DecideThicknessFacesRigidityByTopRowColumns(const TaggedSet<ContourFlange>& flanges,
+                                                   ThicknessFacesRigidity& decision);
+  // Whether a dependent complex feature or a corner holds any of the faces.
+  bool AreThicknessFacesHeldByFeatureOrCorner(const std::vector<Tag>& faces);
+  // Files the faces in the solver, the behaviour graph and the unit results as the decision
+  // says. False for a decision that was never made.
+  bool RecordThicknessFacesRigidity(const std::vector<Tag>& faces, Tag plate,
+                                    ThicknessFacesRigidity decision);
   void ProcessVirtualVertex(VirtualVertex* vertex, bool toSolver);
   // 1 when processed (or before), 0 on failure.
   int ProcessWrapCut(WrapCut* wrapCut);

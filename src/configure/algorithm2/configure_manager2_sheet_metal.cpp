@@ -199,58 +199,77 @@ bool ConfigureManager2::ProcessThicknessFaces(const std::vector<Tag>& faces, Tag
   TaggedSet<ContourFlange> flanges;
   ThicknessFacesRigidity decision = ThicknessFacesRigidityNotDecided;
   DetermineContourFlangesForTopRowThicknessRigidityDecision(faces, flanges, decision);
-
   if (decision == ThicknessFacesRigidityNotDecided) {
-    if (flanges.empty()) {
-      answer = GetPurityManager().DetermineThicknessFacesRigidity(faces, plate, decision);
-    } else {
-      for (ContourFlange* flange : flanges) {
-        const ContourFlangeEditType editType = GetContourFlangeEditType(flange);
-        if (editType == ContourFlangeEditTypeColumn || editType == ContourFlangeEditTypeWhole) {
-          decision = ThicknessFacesRigidityRigid;
-          break;
-        }
-        if (editType == ContourFlangeEditTypeNone) {
-          decision = ThicknessFacesRigidityNotRigid;
-          break;
-        }
-      }
-      if (decision == ThicknessFacesRigidityNotDecided) {
-        // The flanges' top rows decide column by column; not rigid wins.
-        decision = ThicknessFacesRigidityRigid;
-        for (auto flange = flanges.begin();
-             flange != flanges.end() && decision != ThicknessFacesRigidityNotRigid; ++flange) {
-          const int columns = (*flange)->GetColumnCount();
-          const int lastRow = (*flange)->GetNumRows() - 1;
-          for (int c = 0; c < columns && answer && decision != ThicknessFacesRigidityNotRigid;
-               ++c) {
-            ThicknessFacesRigidity columnDecision = ThicknessFacesRigidityNotDecided;
-            answer = DetermineContourFlangeColumnTopRowPurity(
-                *flange, c, (*flange)->GetPlate(c, lastRow), columnDecision);
-            if (answer && (columnDecision == ThicknessFacesRigidityNotRigid ||
-                           columnDecision == ThicknessFacesRigidityRigidThroughRules)) {
-              decision = columnDecision;
-            }
-          }
-        }
-      }
-      for (ContourFlange* flange : flanges) {
-        sheetMetal_.topRowThicknessFacesRigidity[flange] = decision;
+    answer = flanges.empty()
+                 ? GetPurityManager().DetermineThicknessFacesRigidity(faces, plate, decision)
+                 : DecideTopRowThicknessFacesRigidity(flanges, decision);
+  }
+  if (decision == ThicknessFacesRigidityNotRigid &&
+      GetInteraction()->GetConfigureOptions()->GetRuleBehaviour(
+          ConfigureRuleBehaviourTypeThicknessFaceRigidity) &&
+      !AreThicknessFacesHeldByFeatureOrCorner(faces)) {
+    decision = ThicknessFacesRigidityRigidThroughRules;
+  }
+  if (!RecordThicknessFacesRigidity(faces, plate, decision)) return false;
+  return answer;
+}
+
+bool ConfigureManager2::DecideTopRowThicknessFacesRigidity(const TaggedSet<ContourFlange>& flanges,
+                                                           ThicknessFacesRigidity& decision) {
+  bool answer = true;
+  decision = ThicknessFacesRigidityOfEditTypes(flanges);
+  if (decision == ThicknessFacesRigidityNotDecided) {
+    answer = DecideThicknessFacesRigidityByTopRowColumns(flanges, decision);
+  }
+  for (ContourFlange* flange : flanges) {
+    sheetMetal_.topRowThicknessFacesRigidity[flange] = decision;
+  }
+  return answer;
+}
+
+ThicknessFacesRigidity ConfigureManager2::ThicknessFacesRigidityOfEditTypes(
+    const TaggedSet<ContourFlange>& flanges) {
+  for (ContourFlange* flange : flanges) {
+    const ContourFlangeEditType editType = GetContourFlangeEditType(flange);
+    if (editType == ContourFlangeEditTypeColumn || editType == ContourFlangeEditTypeWhole) {
+      return ThicknessFacesRigidityRigid;
+    }
+    if (editType == ContourFlangeEditTypeNone) return ThicknessFacesRigidityNotRigid;
+  }
+  return ThicknessFacesRigidityNotDecided;
+}
+
+bool ConfigureManager2::DecideThicknessFacesRigidityByTopRowColumns(
+    const TaggedSet<ContourFlange>& flanges, ThicknessFacesRigidity& decision) {
+  bool answer = true;
+  decision = ThicknessFacesRigidityRigid;
+  for (auto flange = flanges.begin();
+       flange != flanges.end() && decision != ThicknessFacesRigidityNotRigid; ++flange) {
+    const int columns = (*flange)->GetColumnCount();
+    const int lastRow = (*flange)->GetNumRows() - 1;
+    for (int c = 0; c < columns && answer && decision != ThicknessFacesRigidityNotRigid; ++c) {
+      ThicknessFacesRigidity columnDecision = ThicknessFacesRigidityNotDecided;
+      answer = DetermineContourFlangeColumnTopRowPurity(*flange, c, (*flange)->GetPlate(c, lastRow),
+                                                        columnDecision);
+      if (answer && (columnDecision == ThicknessFacesRigidityNotRigid ||
+                     columnDecision == ThicknessFacesRigidityRigidThroughRules)) {
+        decision = columnDecision;
       }
     }
   }
+  return answer;
+}
 
-  if (decision == ThicknessFacesRigidityNotRigid &&
-      GetInteraction()->GetConfigureOptions()->GetRuleBehaviour(
-          ConfigureRuleBehaviourTypeThicknessFaceRigidity)) {
-    Interaction* interaction = GetInteraction();
-    const bool heldByFeatureOrCorner = std::any_of(faces.begin(), faces.end(), [&](Tag face) {
-      return interaction->EntityHasDependentComplexFeature(face) ||
-             interaction->IsCornerThicknessFace(face);
-    });
-    if (!heldByFeatureOrCorner) decision = ThicknessFacesRigidityRigidThroughRules;
-  }
+bool ConfigureManager2::AreThicknessFacesHeldByFeatureOrCorner(const std::vector<Tag>& faces) {
+  Interaction* interaction = GetInteraction();
+  return std::any_of(faces.begin(), faces.end(), [&](Tag face) {
+    return interaction->EntityHasDependentComplexFeature(face) ||
+           interaction->IsCornerThicknessFace(face);
+  });
+}
 
+bool ConfigureManager2::RecordThicknessFacesRigidity(const std::vector<Tag>& faces, Tag plate,
+                                                     ThicknessFacesRigidity decision) {
   UnitAccessData& unitAccess = GetInteraction()->GetUnitAccessData();
   switch (decision) {
     case ThicknessFacesRigidityRigid:
@@ -262,26 +281,24 @@ bool ConfigureManager2::ProcessThicknessFaces(const std::vector<Tag>& faces, Tag
         unitAccess.rigidThicknessFaces.insert(face);
         sheetMetal_.rigidThicknessFaces.insert(faces.begin(), faces.end());
       }
-      break;
+      return true;
     case ThicknessFacesRigidityNotRigid:
       for (Tag face : faces) {
         GetBehaviourGraph()->AddThicknessFace(
             plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceNonRigid);
         unitAccess.nonRigidThicknessFaces.insert(face);
       }
-      break;
+      return true;
     case ThicknessFacesRigidityRigidThroughRules:
       CreateThicknessFaceRigidToPlateRules(faces, plate);
       for (Tag face : faces) {
         GetBehaviourGraph()->AddThicknessFace(
             plate, face, BehaviourGraphPlate::BehaviourGraphThicknessFaceUnknownRigidity);
       }
-      break;
+      return true;
     default:
-      answer = false;
-      break;
+      return false;
   }
-  return answer;
 }
 
 void ConfigureManager2::ProcessVirtualVertex(VirtualVertex* vertex, bool toSolver) {
