@@ -156,24 +156,25 @@ bool CoincidentControlData::AreBlendUndersValid(const std::vector<Tag>& blends) 
 
 void CoincidentControlData::DivideUndersOfChamfersIntoSets(Tag face, std::set<Tag>& side1,
                                                            std::set<Tag>& side2) {
-  side1.clear();
-  side2.clear();
   std::vector<Tag> unders1;
   std::vector<Tag> unders2;
   GetFacesetsOfChamfer(face, unders1, unders2);
-  side1.insert(unders1.begin(), unders1.end());
-  side2.insert(unders2.begin(), unders2.end());
-  AddCoiFacesToSideSet(unders1, side1);
-  AddCoiFacesToSideSet(unders2, side2);
+  DivideUndersIntoSets(unders1, unders2, side1, side2);
 }
 
 void CoincidentControlData::DivideUndersOfBlendIntoSets(Tag face, std::set<Tag>& side1,
                                                         std::set<Tag>& side2) {
-  side1.clear();
-  side2.clear();
   std::vector<Tag> unders1;
   std::vector<Tag> unders2;
   GetFacesetsOfBlend(face, unders1, unders2);
+  DivideUndersIntoSets(unders1, unders2, side1, side2);
+}
+
+void CoincidentControlData::DivideUndersIntoSets(const std::vector<Tag>& unders1,
+                                                 const std::vector<Tag>& unders2,
+                                                 std::set<Tag>& side1, std::set<Tag>& side2) {
+  side1.clear();
+  side2.clear();
   side1.insert(unders1.begin(), unders1.end());
   side2.insert(unders2.begin(), unders2.end());
   AddCoiFacesToSideSet(unders1, side1);

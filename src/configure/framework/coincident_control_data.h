@@ -94,6 +94,9 @@ class CoincidentControlData : public OldConfigureConnection {
   void GetFacesetsOfBlend(Tag face, std::vector<Tag>& unders1, std::vector<Tag>& unders2);
   // Adds the coincident-control faces of the faces.
   void AddCoiFacesToSideSet(const std::vector<Tag>& faces, std::set<Tag>& side);
+  // Each side is its group of unders with their coincident-control faces.
+  void DivideUndersIntoSets(const std::vector<Tag>& unders1, const std::vector<Tag>& unders2,
+                            std::set<Tag>& side1, std::set<Tag>& side2);
   // The list shares a face with the side.
   bool IsFacesetRepresentedBySideSet(const std::vector<Tag>& faces, const std::set<Tag>& side);
   std::uint64_t FindBlendFaces(std::vector<Tag>& blends);
