@@ -1,7 +1,8 @@
 // Patterns of holes found through the API, from the holes that the hole finder reports: a grid with
 // a hole left out, holes round a disc, a square read both as a grid and as a circle, and rows in
 // step read as one row with gaps or, asked for patterns of patterns, as a row of rows, radial rows
-// round a disc as a circle of rows, and little squares round a disc as a circle of circles.
+// round a disc as a circle of rows, and little squares round a disc, or holes round bosses on it,
+// as a circle of circles.
 
 #include <gmock/gmock.h>
 
@@ -264,9 +265,43 @@ TEST_F(PatternScenarioTest, RadialRowsRoundADiscAreACircleOfRows) {
   EXPECT_EQ(rows, (std::vector<int>{12, 13, 14, 15}));
 }
 
+// The circle of four circles among the patterns of 16 holes: about the disc's axis at radius 25,
+// a quarter turn apart, each circle of the radius and shape given. Its axis is theirs, and turned
+// about it by one spacing each circle's centre lands on the next one's.
+void ExpectCircleOfCircles(const Array<PatternData>& patterns, double radius, PatternShape shape) {
+  // Occurrences of a pattern of patterns count the 16 holes first, then the patterns.
+  const auto child = [&](int occurrence) -> const PatternData& {
+    return patterns[occurrence - 16];
+  };
+  const PatternData* outer = nullptr;
+  for (const PatternData& pattern : patterns) {
+    if (pattern.GetType() == PatternDataTypeCircular && pattern.GetOccurrences()[0] >= 16) {
+      outer = &pattern;
+    }
+  }
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(outer->GetShape(), PatternShapeCircular);
+  EXPECT_EQ(outer->GetCount(), 4);
+  EXPECT_NEAR(outer->GetSpacing(), kPi / 2, 1e-11);
+  EXPECT_NEAR(outer->GetRadius(), 25, 1e-6);
+  EXPECT_NEAR(std::hypot(outer->GetCentre().x, outer->GetCentre().y), 0, 1e-6);
+  const Direction& axis = outer->GetAxis();
+  ASSERT_NEAR(std::abs(axis.z), 1, kLength);
+  for (int k = 0; k < 4; ++k) {
+    const PatternData& circle = child(outer->GetOccurrences()[k]);
+    ASSERT_EQ(circle.GetType(), PatternDataTypeCircular) << k;
+    EXPECT_EQ(circle.GetShape(), shape) << k;
+    EXPECT_NEAR(circle.GetRadius(), radius, 1e-6) << k;
+    EXPECT_NEAR(circle.GetAxis().z, axis.z, kLength) << k;
+    const Position& from = circle.GetCentre();
+    const Position& to = child(outer->GetOccurrences()[(k + 1) % 4]).GetCentre();
+    EXPECT_NEAR(to.x, -axis.z * from.y, 1e-6) << k;
+    EXPECT_NEAR(to.y, axis.z * from.x, 1e-6) << k;
+  }
+}
+
 // Four little squares of holes, a quarter turn apart round the disc, each turned with its place:
-// each square is a grid and a circle of its own, and the four circles are one circle of circles
-// about the disc's axis, its axis and order agreeing with those of the circles it carries.
+// each square is a grid and a circle of its own, and the four circles are one circle of circles.
 TEST_F(PatternScenarioTest, SquaresOfHolesRoundADiscAreACircleOfCircles) {
   struct Layout {
     double u, v;    // a hole of the square, in the frame of its place: out from the disc, round it
@@ -274,6 +309,7 @@ TEST_F(PatternScenarioTest, SquaresOfHolesRoundADiscAreACircleOfCircles) {
   };
   for (const Layout& layout : {Layout{5 / std::numbers::sqrt2, 5 / std::numbers::sqrt2, 5},
                                Layout{3, 3, 3 * std::numbers::sqrt2}}) {
+    SCOPED_TRACE(layout.radius);
     SLB_tag disc = MakeCylinder(kDiscRadius, kPlateZ);
     for (int k = 0; k < 4; ++k) {
       const double angle = kPi / 2 * k;
@@ -286,36 +322,31 @@ TEST_F(PatternScenarioTest, SquaresOfHolesRoundADiscAreACircleOfCircles) {
         }
       }
     }
-    const Array<PatternData> patterns = Patterns(FoundHoles(disc, 16), true);
-    // Occurrences of a pattern of patterns count the 16 holes first, then the patterns.
-    const auto child = [&](int occurrence) -> const PatternData& {
-      return patterns[occurrence - 16];
-    };
-    const PatternData* outer = nullptr;
-    for (const PatternData& pattern : patterns) {
-      if (pattern.GetType() == PatternDataTypeCircular && pattern.GetOccurrences()[0] >= 16) {
-        outer = &pattern;
-      }
-    }
-    ASSERT_NE(outer, nullptr) << layout.radius;
-    EXPECT_EQ(outer->GetCount(), 4);
-    EXPECT_NEAR(outer->GetSpacing(), kPi / 2, 1e-11);
-    EXPECT_NEAR(outer->GetRadius(), 25, 1e-6);
-    EXPECT_NEAR(std::hypot(outer->GetCentre().x, outer->GetCentre().y), 0, 1e-6);
-    const Direction& axis = outer->GetAxis();
-    ASSERT_NEAR(std::abs(axis.z), 1, kLength);
-    for (int k = 0; k < 4; ++k) {
-      const PatternData& circle = child(outer->GetOccurrences()[k]);
-      ASSERT_EQ(circle.GetType(), PatternDataTypeCircular) << k;
-      EXPECT_NEAR(circle.GetRadius(), layout.radius, 1e-6) << k;
-      EXPECT_NEAR(circle.GetAxis().z, axis.z, kLength) << k;
-      // Turned about the outer axis by one spacing, this circle's centre lands on the next one's.
-      const Position& from = circle.GetCentre();
-      const Position& to = child(outer->GetOccurrences()[(k + 1) % 4]).GetCentre();
-      EXPECT_NEAR(to.x, -axis.z * from.y, 1e-6) << k;
-      EXPECT_NEAR(to.y, axis.z * from.x, 1e-6) << k;
+    ExpectCircleOfCircles(Patterns(FoundHoles(disc, 16), true), layout.radius,
+                          PatternShapeCircular);
+  }
+}
+
+// Four bosses of radius 6 round the disc, each with four holes drilled into its side a quarter
+// turn apart: each boss's holes are a radial circle about its axis, and the four radial circles
+// one circle about the disc's.
+TEST_F(PatternScenarioTest, HolesRoundBossesRoundADiscAreACircleOfRadialCircles) {
+  SLB_tag disc = MakeCylinder(kDiscRadius, kPlateZ);
+  for (int k = 0; k < 4; ++k) {
+    const double angle = kPi / 2 * k;
+    disc = AddBoss(disc, {25 * std::cos(angle), 25 * std::sin(angle), kPlateZ}, 6, 10);
+  }
+  for (int k = 0; k < 4; ++k) {
+    const double angle = kPi / 2 * k;
+    for (int j = 0; j < 4; ++j) {
+      const double out = angle + kPi / 2 * j + kPi / 4;
+      const SLB_vector_s along = {std::cos(out), std::sin(out), 0};
+      disc = DrillHole(disc,
+                       {25 * std::cos(angle) + 7 * along.x, 25 * std::sin(angle) + 7 * along.y, 15},
+                       1, 4, {-along.x, -along.y, 0});
     }
   }
+  ExpectCircleOfCircles(Patterns(FoundHoles(disc, 16), true), 6, PatternShapeRadialCircular);
 }
 
 }  // namespace
