@@ -1,8 +1,8 @@
 // Patterns of holes found through the API, from the holes that the hole finder reports: a grid with
 // a hole left out, holes round a disc, a square read both as a grid and as a circle, and rows in
 // step read as one row with gaps or, asked for patterns of patterns, as a row of rows, radial rows
-// round a disc as a circle of rows, and little squares round a disc, or holes round bosses on it,
-// as a circle of circles.
+// round a disc as a circle of rows, little squares round a disc, or holes round bosses on it, as
+// a circle of circles, and rings of holes round a hub's arms as a radial circle of radial ones.
 
 #include <gmock/gmock.h>
 
@@ -347,6 +347,54 @@ TEST_F(PatternScenarioTest, HolesRoundBossesRoundADiscAreACircleOfRadialCircles)
     }
   }
   ExpectCircleOfCircles(Patterns(FoundHoles(disc, 16), true), 6, PatternShapeRadialCircular);
+}
+
+// A hub with four arms of radius 4 standing out along the x and y axes, each with a ring of four
+// holes drilled into it 20 from the hub's axis: each ring is a radial circle about its arm, and
+// the four rings one radial circle about the hub. Whether the arms were built outward or inward,
+// every ring's axis points away from the hub, and the rings follow each other round its axis.
+TEST_F(PatternScenarioTest, RingsOfHolesRoundTheArmsOfAHubAreARadialCircleOfRadialCircles) {
+  for (const bool inward : {false, true}) {
+    SCOPED_TRACE(inward);
+    SLB_tag hub = MakeCylinder(10, 20);
+    for (int k = 0; k < 4; ++k) {
+      const double angle = kPi / 2 * k;
+      const SLB_vector_s out = {std::cos(angle), std::sin(angle), 0};
+      const double foot = inward ? 31 : 9;
+      const double sense = inward ? -1 : 1;
+      hub =
+          AddBoss(hub, {foot * out.x, foot * out.y, 10}, 4, 22, {sense * out.x, sense * out.y, 0});
+      for (int j = 0; j < 4; ++j) {
+        const double turn = kPi / 4 + kPi / 2 * j;
+        const SLB_vector_s d = {-std::cos(turn) * out.y, std::cos(turn) * out.x, std::sin(turn)};
+        hub = DrillHole(hub, {20 * out.x + 5 * d.x, 20 * out.y + 5 * d.y, 10 + 5 * d.z}, 1, 3,
+                        {-d.x, -d.y, -d.z});
+      }
+    }
+    const Array<PatternData> patterns = Patterns(FoundHoles(hub, 16), true);
+    ASSERT_EQ(patterns.GetSize(), 5);
+    const PatternData& outer = patterns[4];
+    ASSERT_EQ(outer.GetType(), PatternDataTypeCircular);
+    EXPECT_EQ(outer.GetShape(), PatternShapeRadialCircular);
+    EXPECT_EQ(outer.GetCount(), 4);
+    EXPECT_NEAR(outer.GetSpacing(), kPi / 2, 1e-11);
+    EXPECT_NEAR(outer.GetRadius(), 20, 1e-6);
+    EXPECT_NEAR(outer.GetCentre().z, 10, 1e-6);
+    const double turn = outer.GetAxis().z;
+    ASSERT_NEAR(std::abs(turn), 1, kLength);
+    for (int k = 0; k < 4; ++k) {
+      const PatternData& ring = patterns[outer.GetOccurrences()[k] - 16];
+      EXPECT_EQ(ring.GetShape(), PatternShapeRadialCircular) << k;
+      EXPECT_NEAR(ring.GetRadius(), 4, 1e-6) << k;
+      const Position& centre = ring.GetCentre();
+      EXPECT_NEAR(std::hypot(centre.x, centre.y), 20, 1e-6) << k;
+      EXPECT_NEAR(ring.GetAxis().x, centre.x / 20, kLength) << k;
+      EXPECT_NEAR(ring.GetAxis().y, centre.y / 20, kLength) << k;
+      const Position& next = patterns[outer.GetOccurrences()[(k + 1) % 4] - 16].GetCentre();
+      EXPECT_NEAR(next.x, -turn * centre.y, 1e-6) << k;
+      EXPECT_NEAR(next.y, turn * centre.x, 1e-6) << k;
+    }
+  }
 }
 
 }  // namespace
