@@ -218,6 +218,39 @@ TEST_F(ConfigureManager2PatternsTest, AnOrtholockSeedFreesWhatItsPatternTiesToIt
   }
 }
 
+// A seed in one row of rows of holes frees every row: the parent carries the seed's place into
+// each child. The directions go free only where the rows' occurrences are rigid.
+TEST_F(ConfigureManager2PatternsTest, AnOrtholockSeedInARowOfRowsFreesEveryRow) {
+  grid->Destroy();
+  std::vector<Pattern*> rows;
+  for (int row = 0; row < 3; ++row) {
+    auto* child = RectangularPattern::Create(session, {Hole(4 * row)}, 4, 1, 10, 10, xDir, yDir);
+    for (int x = 1; x < 4; ++x) ASSERT_TRUE(child->SetOccurrence({Hole(4 * row + x)}, x, 0));
+    rows.push_back(child);
+  }
+  auto* parent = RectangularPattern::Create(session, {rows[0]}, 1, 3, 10, 10, xDir, yDir);
+  for (int y = 1; y < 3; ++y) ASSERT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+  struct Case {
+    StructureObjectBehaviourType behaviour;
+    int level;
+    bool rigid;
+  };
+  for (const Case& c : {Case{StructureObjectBehaviourTypeChangeLeafShape, -1, false},
+                        Case{StructureObjectBehaviourTypeChangeSpacing, 1, true},
+                        Case{StructureObjectBehaviourTypeAllRigid, -1, true}}) {
+    SCOPED_TRACE(c.behaviour);
+    parent->SetStructureObjectBehaviourType(c.behaviour, c.level);
+    ASSERT_EQ(rows[1]->GetRigidOccurrences(), c.rigid);
+    OrtholockFaceExcluder excluder(session);
+    excluder.SetInitialSeeds({{HoleFace(5), nullptr}});
+    for (int cell = 0; cell < 12; ++cell) {
+      EXPECT_TRUE(excluder.IsExcluded({HoleFace(cell), nullptr}, session)) << cell;
+    }
+    EXPECT_EQ(excluder.IsExcluded({xDir->GetEntityTag(), nullptr}, session), c.rigid);
+    EXPECT_FALSE(excluder.IsExcluded({top, nullptr}, session));
+  }
+}
+
 TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections) {
   grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, -1);
   manager->CreatePatternRuleClusters(grid, nullptr);
