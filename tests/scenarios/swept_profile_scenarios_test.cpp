@@ -1,6 +1,6 @@
 // Profiles whose edges are swept into faces while an edit changes them: a chamfer between two
 // profile lines that follows a dragged line, an arch that keeps its height while its chord
-// stretches, and an offset curve that follows its base.
+// stretches or bends to a new tangency, and an offset curve that follows its base.
 
 #include <cmath>
 #include <numbers>
@@ -38,38 +38,46 @@ TEST_F(ChamferedProfileTest, TheChamferFollowsTheDraggedLineAtItsSize) {
 }
 
 // A profile of the rectangle 10 x 4 whose top is an arch, the B-curve of degree 2 from (10, 4)
-// over the control point (5, 6) to (0, 4). The right line is dragged from x = 10 to 11 and takes
-// the arch's end along: the arch stretches along its chord by 1.1 and keeps its height of 1 over
-// it, so that its top goes from (5, 5) to (5.5, 5) and its quarter points from (7.5, 4.75) and
-// (2.5, 4.75) to 8.25 and 2.75.
-TEST_F(ScenarioTest, AnArchKeepsItsHeightWhenItsChordStretches) {
-  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-  Array<int> curves;
-  Array<DoubleDoublePair> ranges;
-  const auto line = [&](const Position& from, const Position& to) {
+// over the control point (5, 6) to (0, 4), under the second algorithm.
+class ArchProfileTest : public ScenarioTest {
+ protected:
+  void SetUp() override {
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Line({0, 0, 0}, {10, 0, 0});
+    Line({10, 0, 0}, {10, 4, 0});
+    SplineCurveData arch;
+    arch.SetDegree(2);
+    arch.SetControlPoints({{10, 4, 0}, {5, 6, 0}, {0, 4, 0}});
+    arch.SetKnotVector({0, 0, 0, 1, 1, 1});
+    curves.Add(Ok(api.CreateSplineCurve(arch)));
+    ranges.Add({0, 1});
+    Line({0, 4, 0}, {0, 0, 0});
+    Array<int> wires;
+    Ok(api.CreateWireBodies(curves, ranges, 0, wires, edges));
+    ASSERT_EQ(edges.GetSize(), 4);
+    Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    wire = wires[0];
+  }
+
+  void Line(const Position& from, const Position& to) {
     const double length = std::hypot(to.x - from.x, to.y - from.y);
     LineData data;
     data.SetPosition(from);
     data.SetDirection({(to.x - from.x) / length, (to.y - from.y) / length, 0});
     curves.Add(Ok(api.CreateLine(data)));
     ranges.Add({0, length});
-  };
-  line({0, 0, 0}, {10, 0, 0});
-  line({10, 0, 0}, {10, 4, 0});
-  SplineCurveData arch;
-  arch.SetDegree(2);
-  arch.SetControlPoints({{10, 4, 0}, {5, 6, 0}, {0, 4, 0}});
-  arch.SetKnotVector({0, 0, 0, 1, 1, 1});
-  curves.Add(Ok(api.CreateSplineCurve(arch)));
-  ranges.Add({0, 1});
-  line({0, 4, 0}, {0, 0, 0});
-  Array<int> wires;
-  Array<int> edges;
-  Ok(api.CreateWireBodies(curves, ranges, 0, wires, edges));
-  ASSERT_EQ(edges.GetSize(), 4);
-  Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
-  const int wire = wires[0];
+  }
 
+  Array<int> curves;
+  Array<DoubleDoublePair> ranges;
+  Array<int> edges;  // The bottom, the right side, the arch and the left side.
+  int wire = 0;
+};
+
+// The right line is dragged from x = 10 to 11 and takes the arch's end along: the arch stretches
+// along its chord by 1.1 and keeps its height of 1 over it, so that its top goes from (5, 5) to
+// (5.5, 5) and its quarter points from (7.5, 4.75) and (2.5, 4.75) to 8.25 and 2.75.
+TEST_F(ArchProfileTest, TheArchKeepsItsHeightWhenItsChordStretches) {
   Ok(api.AddSelectedReference(Ref(edges[1])));
   Ok(api.OperationSetDragLinear({10, 2, 0}, {1, 0, 0}, {10, 2, 0}));
   ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({11, 2, 0})); }));
@@ -80,6 +88,23 @@ TEST_F(ScenarioTest, AnArchKeepsItsHeightWhenItsChordStretches) {
     EXPECT_EQ(EdgeAt(wire, on), edges[2]);
   }
   EXPECT_NE(VertexAt(wire, {11, 4, 0}), 0);
+  EXPECT_NE(VertexAt(wire, {0, 4, 0}), 0);
+}
+
+// A new tangency of the arch to the right line: the solver reshapes the arch itself, moving its
+// middle control point the least way that makes its first leg upright, from (5, 6) to (10, 6).
+// Its ends stay, and it now passes (9.375, 4.75), (7.5, 5) and (4.375, 4.75).
+TEST_F(ArchProfileTest, ANewTangencyBendsTheArchToMeetItsLineSmoothly) {
+  const int tangent =
+      Ok(api.CreateRelation(RelationTypeTangent, Array<int>{Ref(edges[2]), Ref(edges[1])}));
+  Ok(api.OperationSetNewRelation(tangent));
+  ExpectUpdated(Run([] {}));
+  EXPECT_TRUE(Ok(api.RelationIsSatisfied(tangent)));
+  for (const SLB_vector_s& on : {SLB_vector_s{9.375, 4.75, 0}, {7.5, 5, 0}, {4.375, 4.75, 0}}) {
+    EXPECT_EQ(EdgeAt(wire, on), edges[2]);
+  }
+  EXPECT_EQ(EdgeAt(wire, {10, 2, 0}), edges[1]);
+  EXPECT_NE(VertexAt(wire, {10, 4, 0}), 0);
   EXPECT_NE(VertexAt(wire, {0, 4, 0}), 0);
 }
 
