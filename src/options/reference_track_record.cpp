@@ -27,10 +27,15 @@ void RemoveTags(std::vector<Tag>& tags, const std::vector<Tag>& unwanted) {
 
 bool IsAlive(Tag entity) { return SLBUtils().IsEntity(entity); }
 
-// Relations and classes can live on with the heir; other users go with the reference.
+// Relations and classes can live on with the heir; other users go with the reference. The heir
+// names the entity that the reference's went into, so a relation reads it as it read the reference.
 void MoveUsers(Reference* reference, Reference* heir) {
   for (Relation* relation : reference->GetUsers<Relation>()) {
-    relation->SwapReference(reference, heir);
+    const bool sense = relation->GetReferenceSense(reference);
+    const RelationSubtype subtype = relation->GetRelationSubtype(reference);
+    if (!relation->SwapReference(reference, heir)) continue;
+    relation->SetReferenceSense(heir, sense, /*remeasure=*/false);
+    relation->SetRelationSubtype(heir, subtype, /*remeasure=*/false);
   }
   for (EquivalenceClass* equivalenceClass : reference->GetUsers<EquivalenceClass>()) {
     equivalenceClass->SwapReference(reference, heir);

@@ -229,6 +229,32 @@ TEST_F(ModelTest, TopsMergedIntoARaisedFloorKeepTheRelationsOfBoth) {
   }
 }
 
+// Offset relations that read a top's normal reversed go on reading it so once both tops have merged
+// into the raised floor: whichever reference took the floor, the one each relation now holds names
+// the same face, seen the same way.
+TEST_F(ModelTest, RelationsKeepHowTheyReadMergedTops) {
+  const Tag slotted = CutPocket(MakeBlock(100, 60, 40), {40, -1, 20}, {60, 61, 41});
+  const Tag floor = FaceAt(slotted, {50, 30, 20});
+  Reference* bottom = Ref(FaceAt(slotted, {50, 30, 0}));
+  std::vector<Relation*> offsets;
+  for (const double x : {20, 80}) {
+    Reference* top = Ref(FaceAt(slotted, {x, 30, 40}));
+    Relation* offset = Relation::CreateBinary(session, RelationTypeOffset, top, bottom);
+    ASSERT_NE(offset, nullptr);
+    offset->SetReferenceSense(top, false, /*remeasure=*/false);
+    offsets.push_back(offset);
+  }
+
+  ASSERT_EQ(Offset({floor}, 20), GYX_ERROR_none_c);
+  Reference* merged = session->FindInReferenceMap(floor);
+  ASSERT_NE(merged, nullptr);
+  ASSERT_THAT(merged->GetUsers<Relation>(), testing::UnorderedElementsAreArray(offsets));
+  for (const Relation* offset : offsets) {
+    EXPECT_FALSE(offset->GetReferenceSense(merged));
+    EXPECT_TRUE(offset->GetReferenceSense(bottom));
+  }
+}
+
 TEST_F(ModelTest, MappingsFollowAMergeAndLoseWhatIsDeleted) {
   const Step part;
   auto* mapping = new MappingData(session);
