@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
@@ -113,6 +115,67 @@ TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPiece
     SearchFrom(first->GetEntityTag());
     EXPECT_EQ(Depth(second->GetEntityTag()), c.secondDepth) << "behaviour " << c.behaviour;
     EXPECT_EQ(Depth(xDirection->GetEntityTag()), 1);
+  }
+}
+
+// The search asks the pattern for each group of nodes once. On a fresh search, any one arrival
+// must release what the pattern's plain answer releases, every node at the same least weight,
+// whatever the pattern lets follow.
+TEST_F(BehaviourGraphModelTest, APatternReleasesInTheSearchWhatItsPlainAnswerReleases) {
+  const Tag plate = MakePlateWithHoles(3, 2);
+  std::vector<Reference*> holes;
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      holes.push_back(Ref(FaceAt(
+          plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, (row + 0.5) * kPlateCell, 1})));
+    }
+  }
+  RectangularPattern* grid =
+      RectangularPattern::Create(session, {holes[0]}, 3, 2, kPlateCell, kPlateCell,
+                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis())),
+                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::YAxis())));
+  ASSERT_NE(grid, nullptr);
+  for (int occurrence = 1; occurrence < 6; ++occurrence) {
+    ASSERT_TRUE(grid->SetOccurrence({holes[occurrence]}, occurrence % 3, occurrence / 3));
+  }
+  const auto leastWeights = [](const ReleasedNodes& released) {
+    std::map<Tag, int> least;
+    for (const auto& [node, weight] : released) {
+      const Tag entity = node->GetOwningRefDefPair().entity;
+      const auto [at, added] = least.try_emplace(entity, weight);
+      if (!added) at->second = std::min(at->second, weight);
+    }
+    return least;
+  };
+
+  struct Case {
+    StructureObjectBehaviourType behaviour;
+    int level;
+  };
+  for (const Case c : {Case{StructureObjectBehaviourTypeAllRigid, 0},
+                       Case{StructureObjectBehaviourTypeChangeLeafShape, 0},
+                       Case{StructureObjectBehaviourTypeChangeSpacing, 1},
+                       Case{StructureObjectBehaviourTypeChangeSpacing, 2}}) {
+    SCOPED_TRACE(testing::Message() << "behaviour " << c.behaviour << ", level " << c.level);
+    graph_ = std::unique_ptr<BehaviourGraph>(Tester::TestBehaviourGraph());
+    grid->SetStructureObjectBehaviourType(c.behaviour, c.level);
+    Tester::TestAddFixedOccurencePattern(graph_.get(), grid, holes);
+    auto* object = static_cast<BehaviourGraphPattern*>(
+        graph_->FindObject(grid->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypePattern));
+    ASSERT_NE(object, nullptr);
+    std::vector<BehaviourNode*> nodes;
+    graph_->GetAllNodes(nodes);
+    ASSERT_GT(nodes.size(), holes.size());
+    for (BehaviourNode* arriving : nodes) {
+      SCOPED_TRACE(testing::Message() << "arriving " << arriving->GetOwningRefDefPair().entity);
+      ReleasedNodes plain;
+      object->BFSReset();
+      object->GetConnectedNodes(arriving, plain);
+      ReleasedNodes search;
+      object->BFSReset();
+      object->ReleaseNodesInSearch(arriving, search);
+      EXPECT_EQ(leastWeights(search), leastWeights(plain));
+    }
   }
 }
 
