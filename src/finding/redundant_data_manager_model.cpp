@@ -79,10 +79,6 @@ std::unique_ptr<RedundantCondition> SidesOf(RedundantConditionType type,
   return condition;
 }
 
-// No configure binds an application rule to a contour flange, so none has been applied in the
-// last configure: every flange is treated as free to take its columns along.
-bool IsRuleAppliedInLastConfigure(const ContourFlange&) { return false; }
-
 std::vector<RefDefPair> Converted(const std::vector<std::pair<Tag, Instance*>>& rdps) {
   std::vector<RefDefPair> pairs;
   for (const auto& [entity, instance] : rdps) pairs.push_back({entity, instance});
@@ -112,15 +108,15 @@ int FindBaseRow(const ContourFlange& flange, const RedundantCondition::Subsets& 
   return -1;
 }
 
-// A flange edited by columns: its rows below the top, its base faces when its rule was not
-// applied, then the top row. The base row stands as one subset, every other face on its own.
+// A flange edited by columns: its rows below the top, its base faces when it was not applied,
+// then the top row. The base row stands as one subset, every other face on its own.
 std::unique_ptr<RedundantCondition> ColumnEditCondition(const ContourFlange& flange) {
-  const bool ruleApplied = IsRuleAppliedInLastConfigure(flange);
+  const bool applied = flange.GetAppliedInLastConfigure();
   const int rows = flange.GetNumRows();
   RedundantCondition::Subsets lists;
   for (int row = 0; row < rows; ++row) lists.push_back(RowOf(flange, row));
-  const int base = ruleApplied ? 0 : FindBaseRow(flange, lists);
-  if (!ruleApplied) {
+  const int base = applied ? 0 : FindBaseRow(flange, lists);
+  if (!applied) {
     std::vector<RefDefPair> baseFaces;
     for (const Reference* reference : flange.GetBaseFaceReferences()) {
       if (reference) baseFaces.push_back(reference->GetRefDefPair());
@@ -349,10 +345,10 @@ void RedundantDataManager::BuildContourFlangeConditions(Made& made) {
         if (auto condition = ColumnEditCondition(*flange)) made.push_back(std::move(condition));
         break;
       case ContourFlangeEditTypeWhole: {
-        const bool ruleApplied = IsRuleAppliedInLastConfigure(*flange);
+        const bool applied = flange->GetAppliedInLastConfigure();
         std::vector<std::pair<Tag, Instance*>> rdps;
         for (int column = 0; column < flange->GetColumnCount(); ++column) {
-          flange->InsertColumnRDPs(column, rdps, true, column == 0 || !ruleApplied);
+          flange->InsertColumnRDPs(column, rdps, true, column == 0 || !applied);
         }
         if (auto condition = EachOnItsOwn(RedundantConditionTypeContourFlange, Converted(rdps))) {
           made.push_back(std::move(condition));
@@ -591,7 +587,7 @@ void RedundantDataManager::CollectContourFlangeColumnRefDefPairs(const RefDefPai
       }
       const ContourFlangeEditType editType = configure->GetContourFlangeEditType(flange);
       if (editType == ContourFlangeEditTypeColumn) {
-        insert(*flange, position.first, !IsRuleAppliedInLastConfigure(*flange));
+        insert(*flange, position.first, !flange->GetAppliedInLastConfigure());
       } else if (editType == ContourFlangeEditTypeRow || editType == ContourFlangeEditTypeWhole) {
         for (int column = 0; column < flange->GetColumnCount(); ++column) {
           insert(*flange, column, editType == ContourFlangeEditTypeWhole);
@@ -605,7 +601,7 @@ void RedundantDataManager::CollectContourFlangeColumnRefDefPairs(const RefDefPai
   if (based == bases.end()) return;
   for (const auto& [flange, column] : based->second) {
     const ContourFlangeEditType editType = configure->GetContourFlangeEditType(flange);
-    if (editType == ContourFlangeEditTypeColumn && !IsRuleAppliedInLastConfigure(*flange)) {
+    if (editType == ContourFlangeEditTypeColumn && !flange->GetAppliedInLastConfigure()) {
       insert(*flange, column, true);
     } else if (editType == ContourFlangeEditTypeWhole) {
       for (int each = 0; each < flange->GetColumnCount(); ++each) insert(*flange, each, true);

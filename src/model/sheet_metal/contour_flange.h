@@ -73,6 +73,10 @@ class ContourFlange final : public Undoable<ContourFlange, ContourFlangeFields> 
   bool GetIsOpen() const { return fields_.isOpen; }
   // Whether all columns stand on one base plate; worked out when the lists are installed.
   bool IsSingleBasePlateContourFlange() const { return isSingleBasePlate_; }
+  // Whether the last configure applied the flange. Neither configure binds a rule to a contour
+  // flange nor records one as applied, so no flange is: its edited columns take their base faces
+  // along, and its base row leads the walk that gives its plates their sides.
+  bool GetAppliedInLastConfigure() const { return false; }
 
   // Null outside the grid.
   Reference* GetReference(int column, int row) const;

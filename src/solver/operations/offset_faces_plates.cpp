@@ -127,7 +127,9 @@ class FlangeSideWalk {
       const BasePlateForColumnsMap& basePlates = configure_->GetBasePlateForColumnsMap();
       if (const auto standing = basePlates.find(cell.plate); standing != basePlates.end()) {
         for (const auto& [flange, unused] : standing->second) {
-          if (!HasVisited({flange, kBaseRow})) next.push_back({flange, kBaseRow});
+          if (!flange->GetAppliedInLastConfigure() && !HasVisited({flange, kBaseRow})) {
+            next.push_back({flange, kBaseRow});
+          }
         }
       }
       if (const std::vector<ContourFlangePosition>* positions = PositionsOf(cell.plate)) {
@@ -150,10 +152,12 @@ class FlangeSideWalk {
 void OffsetFacesOp::CalculateContourFlangePlateDominantSide(ConfigureManagerBase* configure,
                                                             std::map<Tag, bool>& isSide1) {
   FlangeSideWalk walk(interaction_->GetVersion(), configure, isSide1);
-  // Base rows first, so that flanges standing on one base plate agree before their grids do.
+  // Base rows of the flanges not applied first, so that flanges standing on one base plate agree
+  // before their grids do.
   const std::vector<ContourFlange*>& flanges = interaction_->GetContourFlanges();
   for (ContourFlange* flange : flanges) {
-    if (!walk.HasVisited({flange, kBaseRow})) walk.Propagate({flange, kBaseRow});
+    if (flange->GetAppliedInLastConfigure() || walk.HasVisited({flange, kBaseRow})) continue;
+    walk.Propagate({flange, kBaseRow});
   }
   for (ContourFlange* flange : flanges) {
     for (int row = 0; row < flange->GetNumRows(); ++row) walk.Propagate({flange, row});
