@@ -134,8 +134,12 @@ void GeometricFinder::FindBestMatchingRelationshipsBetween(
     }
   }
   if (wanted(GeometricFindRelationshipTypeSymmetric)) {
+    // Each record names the plane that makes the two mirror images as the reference defining
+    // it, so that a test for whether the pair relates through a plane sees that it does.
     for (const RefDefPair& plane : symmetryFinder_.GetPlanes()) {
-      relationships.emplace_back(GeometricFindRelationshipTypeSymmetric, plane, 0);
+      FoundRelationshipAuxInfo& record =
+          relationships.emplace_back(GeometricFindRelationshipTypeSymmetric, plane, 0);
+      record.referenceSet.insert(plane);
     }
   }
   if (wanted(GeometricFindRelationshipTypeTangent) && CanBeTangent(seed, target)) {

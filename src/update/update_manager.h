@@ -400,6 +400,10 @@ class UpdateManager {
                                      const VertexOfGeometry& vertexOfGeometry,
                                      SolverChanges& changes);
   void GetGeometryTransformsFromSolver(const std::vector<Geometry*>& nodes, SolverChanges& changes);
+  // Faces that share a node of other geometry, as members of an identical class share its head's,
+  // take the node's change.
+  void TakeChangeForSharingFaces(const Geometry& node, const GeometryChangeForUpdate& change,
+                                 SolverChanges& changes);
   // The offset-curve group of the entity, and those of its members in turn.
   void GetOffsetGroupEntitiesRecursive(Tag entity, Tags& members) const;
   void GetRigidGroupTransforms(SolverChanges& changes, SolutionChangeData* solution);

@@ -203,11 +203,26 @@ void UpdateManager::GetGeometryTransformsFromSolver(const std::vector<Geometry*>
           changes.entityChanges.AddOrUpdateEntityChange(body, bound->second, change);
         }
       }
+      TakeChangeForSharingFaces(*node, change, changes);
     }
     changes.virtualGeometryChangesB[geometry] = change;
     Tags members;
     GetOffsetGroupEntitiesRecursive(geometry, members);
     for (Tag member : members) changes.virtualGeometryChangesB[member] = OffsetParentChange();
+  }
+}
+
+// A face that shares the node of another geometry, such as the head of its identical class, is
+// that geometry for the solver, so it changes as the node does.
+void UpdateManager::TakeChangeForSharingFaces(const Geometry& node,
+                                              const GeometryChangeForUpdate& change,
+                                              SolverChanges& changes) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (Tag face : node.GetEquivalentEntityTags()) {
+    if (face == node.GetEntityTag() || !utils.IsFace(face)) continue;
+    if (!changes.transformedEntities.insert(face).second || IsBodyMoving(changes, face)) continue;
+    changes.entityChanges.AddOrUpdateEntityChange(interaction_->EntityGetParentBody(face), face,
+                                                  change);
   }
 }
 

@@ -62,11 +62,12 @@ class MirroredHolesTest : public ScenarioTest {
   }
 };
 
-// A far high hole of the given radius, where the far holes should end, and whether the block is
-// turned away from the axes.
+// A far high hole of the given radius, where the far low and far high holes should end, and
+// whether the block is turned away from the axes.
 struct FarHoles {
   double highRadius;
-  double x;
+  double lowX;
+  double highX;
   bool turned;
 };
 
@@ -84,8 +85,9 @@ class MirroredHolesDragTest : public MirroredHolesTest,
 
 // The two near holes are dragged 0.5 away from the plane. Their image, when whole, goes 0.5 the
 // other way; a far hole of another radius leaves the near pair without a whole image, and then
-// both far holes stay. The holes keep their sizes, so the volume does not change. Turned away
-// from the axes, the plane and the mirror lines are skew, and the outcome is the same.
+// only the far low hole goes, as the found symmetry of the two low holes carries it. The holes
+// keep their sizes, so the volume does not change. Turned away from the axes, the plane and the
+// mirror lines are skew, and the outcome is the same.
 TEST_P(MirroredHolesDragTest, DraggedHolesTakeTheirWholeMirrorImageAlong) {
   const FarHoles far = GetParam();
   const int made = MakeHoles(far.highRadius);
@@ -107,13 +109,14 @@ TEST_P(MirroredHolesDragTest, DraggedHolesTakeTheirWholeMirrorImageAlong) {
   EXPECT_TRUE(IsValidSolid(body, 240 - holes * kDepth));
   EXPECT_EQ(FaceAt(body, At({1.5 - kRadius, 2, 2})), nearLow);
   EXPECT_EQ(FaceAt(body, At({1.5 - kRadius, 4, 2})), nearHigh);
-  EXPECT_EQ(FaceAt(body, At({far.x + kRadius, 2, 2})), farLow);
-  EXPECT_EQ(FaceAt(body, At({far.x + far.highRadius, 4, 2})), farHigh);
+  EXPECT_EQ(FaceAt(body, At({far.lowX + kRadius, 2, 2})), farLow);
+  EXPECT_EQ(FaceAt(body, At({far.highX + far.highRadius, 4, 2})), farHigh);
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeOrNot, MirroredHolesDragTest,
-                         testing::Values(FarHoles{kRadius, 8.5, false},
-                                         FarHoles{kRadius, 8.5, true}, FarHoles{0.6, 8, false}));
+                         testing::Values(FarHoles{kRadius, 8.5, 8.5, false},
+                                         FarHoles{kRadius, 8.5, 8.5, true},
+                                         FarHoles{0.6, 8.5, 8, false}));
 
 // The same drag of the near holes as an instance 20 along y places them: the shared body changes,
 // its far holes 0.5 further out. The plane is the instance's. The body's own faces, where no
@@ -141,6 +144,42 @@ TEST_F(MirroredHolesTest, InAnInstanceDraggedHolesTakeTheirMirrorImageAlong) {
   EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 2, 2}), farLow);
   EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 4, 2}), farHigh);
 }
+
+// A far high hole of the given radius and where it should end.
+struct FarHigh {
+  double radius;
+  double x;
+};
+
+class FoundSymmetriesTest : public MirroredHolesTest,
+                            public testing::WithParamInterface<FarHigh> {};
+
+// With no mirror search, the class-based find still relates each far hole to the near hole that
+// it mirrors, by a symmetric relation between their classes. That relation carries each image
+// along, hole by hole: a far hole of another radius mirrors nothing and stays.
+TEST_P(FoundSymmetriesTest, FoundSymmetriesCarryEachMirrorImageAlong) {
+  const FarHigh farHigh = GetParam();
+  const int body = MakeHoles(farHigh.radius);
+  const int nearLow = FaceAt(body, {2 - kRadius, 2, 2});
+  const int nearHigh = FaceAt(body, {2 - kRadius, 4, 2});
+  const int farLow = FaceAt(body, {8 + kRadius, 2, 2});
+  const int farHighFace = FaceAt(body, {8 + farHigh.radius, 4, 2});
+  UseMiddlePlane(body);
+  Ok(api.AddSelectedReference(Ref(nearLow)));
+  Ok(api.AddSelectedReference(Ref(nearHigh)));
+  Ok(api.OperationSetDragLinear({2, 3, kDepth}, {1, 0, 0}, {2, 3, kDepth}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({1.5, 3, kDepth})); }));
+
+  const double holes = pi * (3 * kRadius * kRadius + farHigh.radius * farHigh.radius);
+  EXPECT_TRUE(IsValidSolid(body, 240 - holes * kDepth));
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 2, 2}), nearLow);
+  EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 4, 2}), nearHigh);
+  EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 2, 2}), farLow);
+  EXPECT_EQ(FaceAt(body, {farHigh.x + farHigh.radius, 4, 2}), farHighFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutMirrorSearch, FoundSymmetriesTest,
+                         testing::Values(FarHigh{kRadius, 8.5}, FarHigh{0.6, 8}));
 
 }  // namespace
 }  // namespace ZELMO

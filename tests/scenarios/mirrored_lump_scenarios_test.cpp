@@ -96,32 +96,58 @@ INSTANTIATE_TEST_SUITE_P(BothAlgorithms, MirroredBossesTest,
 // fixed plane, which is given to the find as a symmetry plane; the roofs' symmetry only the
 // geometric find knows. The right roof still goes with the right side: both are cut out whole and
 // pasted back by the mirrored motion.
-class FoundMirroredBossesTest : public MirroredBossesTest {};
+class FoundMirroredBossesTest : public MirroredBossesTest {
+ protected:
+  // The left boss held rigid, the plane fixed and given to the find, and symmetry found between
+  // cylinders and between planes.
+  void SetUpFind() {
+    Ok(api.SetConfigureAlgorithm(GetParam()));
+    Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
+    const int plane = MiddlePlane();
+    Ok(api.CreateRelation(RelationTypeFixed, {plane}));
+    Ok(api.SetFindSymmetryPlanes(Array<int>{plane}));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (const auto geometry :
+         {GeometricFindGeometryTypeCylinder, GeometricFindGeometryTypePlane}) {
+      levels.SetFindLevel(GeometricFindRelationshipTypeSymmetric, geometry, GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+    Ok(api.SetFindRelationGeometryOption(FindRelationTypeSymmetric, FindGeometryTypeCylinderFull,
+                                         FindGeometryTypeCylinderFull, 1));
+    Ok(api.CreateRelation(RelationTypeRigid, {left[0], left[1]}));
+  }
+
+  void ExpectMirrorImagePastedBackWhole() {
+    EXPECT_EQ(DragLeftBossOut(left[1]),
+              (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
+    ExpectBossesMovedApart(left, right);
+  }
+
+  const int left[2] = {Ref(leftSide), Ref(leftRoof)};
+  const int right[2] = {Ref(rightSide), Ref(rightRoof)};
+};
 
 TEST_P(FoundMirroredBossesTest, AMirrorImageFoundGeometricallyIsPastedBackWhole) {
-  Ok(api.SetConfigureAlgorithm(GetParam()));
-  Ok(api.SetUpdateMethod(UpdateMethodAutomatic));
-  const int plane = MiddlePlane();
-  Ok(api.CreateRelation(RelationTypeFixed, {plane}));
-  Ok(api.SetFindSymmetryPlanes(Array<int>{plane}));
-  GeometricFindData levels;
-  Ok(api.GetGeometricFindData(levels));
-  for (const auto geometry : {GeometricFindGeometryTypeCylinder, GeometricFindGeometryTypePlane}) {
-    levels.SetFindLevel(GeometricFindRelationshipTypeSymmetric, geometry, GeometricFindLevelAll);
-  }
-  Ok(api.SetGeometricFindData(levels));
-  Ok(api.SetFindRelationGeometryOption(FindRelationTypeSymmetric, FindGeometryTypeCylinderFull,
-                                       FindGeometryTypeCylinderFull, 1));
-  const int left[] = {Ref(leftSide), Ref(leftRoof)};
-  const int right[] = {Ref(rightSide), Ref(rightRoof)};
-  Ok(api.CreateRelation(RelationTypeRigid, {left[0], left[1]}));
-  EXPECT_EQ(DragLeftBossOut(left[1]),
-            (std::set<std::set<int>>{{leftSide, leftRoof}, {rightSide, rightRoof}}));
-  ExpectBossesMovedApart(left, right);
+  SetUpFind();
+  ExpectMirrorImagePastedBackWhole();
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAlgorithm, FoundMirroredBossesTest,
                          testing::Values(ConfigureAlgorithm1));
+
+// The class-based find relates the sides and the roofs by symmetric relations between their
+// classes; under either algorithm these carry the right boss along.
+class ClassFoundMirroredBossesTest : public FoundMirroredBossesTest {};
+
+TEST_P(ClassFoundMirroredBossesTest, AMirrorImageFoundByClassesIsPastedBackWhole) {
+  SetUpFind();
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  ExpectMirrorImagePastedBackWhole();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, ClassFoundMirroredBossesTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 // A point of each of the pad's four sides, then of its roof.
 constexpr SLB_vector_s kPad[] = {{4, 3, 4.9}, {6, 3, 4.9}, {5, 2, 4.9}, {5, 4, 4.9}, {5, 3, 5.5}};

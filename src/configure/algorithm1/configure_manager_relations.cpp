@@ -39,12 +39,13 @@ void AppendClassPairs(const EquivalenceClass* equivalenceClass, RefDefPairs& pai
 
 // A relation is recorded unless it dangles, joins references in a combination it cannot take, or
 // joins the heads of identical classes. The class-based find stands every face for itself by a
-// class of its own, so a tangency it finds always joins the heads of identical classes. That
-// tangency is what keeps a neighbour touching, and what the tangent propagation hands on, so it is
-// the one such relation taken.
+// class of its own, so a tangency or a symmetry it finds always joins the heads of identical
+// classes. The tangency is what keeps a neighbour touching, and what the tangent propagation hands
+// on; the symmetry is what carries a mirror image along. These two are the such relations taken.
 bool IsRelationRecordable(Relation* relation) {
-  const bool onIdenticalHead =
-      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
+  const RelationType type = relation->GetType();
+  const bool onIdenticalHead = relation->IsConnectedToIdenticalClass() &&
+                               type != RelationTypeTangent && type != RelationTypeSymmetric;
   return !relation->GetIsDangling() && relation->IsReferenceCombinationValid() && !onIdenticalHead;
 }
 

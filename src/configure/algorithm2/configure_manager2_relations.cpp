@@ -484,11 +484,14 @@ bool ConfigureManager2::CheckRelationAdmission(Relation* relation, const RefDefP
                                                bool& result) {
   OperationsManager* operations = GetOperationsManager();
   const ReferenceBase* first = relation->GetReference(0);
-  // Finding stands every face for itself by a class of its own, so a tangency that it finds always
-  // joins the heads of identical classes. That tangency is what keeps a neighbour touching, and
-  // what the tipping conditions rest on, so it is the one relation of such heads that is taken.
-  const bool onIdenticalHead =
-      relation->IsConnectedToIdenticalClass() && relation->GetType() != RelationTypeTangent;
+  // Finding stands every face for itself by a class of its own, so a tangency or a symmetry that
+  // it finds always joins the heads of identical classes. The tangency is what keeps a neighbour
+  // touching, and what the tipping conditions rest on; the symmetry is what carries a mirror
+  // image along, and its pairs and bonds are made for relations between classes. These two are
+  // the relations of such heads that are taken.
+  const RelationType type = relation->GetType();
+  const bool onIdenticalHead = relation->IsConnectedToIdenticalClass() &&
+                               type != RelationTypeTangent && type != RelationTypeSymmetric;
   const bool unusable = onIdenticalHead ||
                         (first && FoundDataMember::IsMembershipRelaxed(first, relation)) ||
                         IsRelationRelaxed(relation) || !relation->IsReferenceCombinationValid() ||
