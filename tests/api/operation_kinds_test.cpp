@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvane/geometry.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -165,6 +166,35 @@ TEST_F(ApiTest, MissedRelationshipsAreWhatTheSearchFindsBeyondConfigure) {
     EXPECT_FALSE(members.contains(top));
     EXPECT_TRUE(members.contains(bottom));
   }
+}
+
+// Given the plane x = 5 as a symmetry plane, the search from the dragged side x = 10 finds the
+// side x = 0 symmetric to it, and names the plane's reference with the pair.
+TEST_F(ApiTest, AMissedSymmetryNamesItsPlane) {
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  SLB_PLANE_sf_s form;
+  form.basis = {{5, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  SLB_tag middle = 0;
+  MustSucceed(SLB_PLANE_create(form, &middle));
+  const int plane = Ref(middle);
+  Ok(api.AddSelectedReference(Ref(side)));
+  Ok(api.OperationSetDragLinear({10, 3, 2}, {1, 0, 0}, {10, 3, 2}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+
+  const int options = Ok(api.CreateOperationGetMissedRelationshipsOptions());
+  GeometricFindData symmetric;
+  symmetric.SetFindLevel(GeometricFindRelationshipTypeSymmetric, GeometricFindGeometryTypePlane,
+                         GeometricFindLevelAll);
+  Ok(api.OperationGetMissedRelationshipsOptionsSetFindLevels(options, symmetric));
+  Ok(api.OperationGetMissedRelationshipsOptionsSetSymmetryPlanes(options, {plane}));
+  Array<MissedRelationshipData> missed;
+  Ok(api.OperationGetMissedRelationships(options, missed));
+  ASSERT_EQ(missed.GetSize(), 1);
+  EXPECT_EQ(missed[0].GetType(), GeometricFindRelationshipTypeSymmetric);
+  std::set<int> members;
+  for (const Array<int>& member : missed[0].GetMembers()) members.insert(member[0]);
+  EXPECT_EQ(members, (std::set<int>{side, FaceAt(block, {0, 3, 2})}));
+  EXPECT_EQ(missed[0].GetAuxiliaryReferences(), Array<int>{plane});
 }
 
 }  // namespace
