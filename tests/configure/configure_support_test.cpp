@@ -191,17 +191,10 @@ TEST_F(ConfigureSupportTest, TheBlendThatEndsAChainMakesItsGroupAChain) {
   EXPECT_TRUE(chain);
 }
 
-// Two pockets side by side, the same edge of each blended: a pattern that holds the two blends
-// makes each a candidate of the other's behaviour group, so that both keep one behaviour.
-TEST_F(ConfigureSupportTest, BlendsThatOnePatternHoldsShareABehaviourGroup) {
-  const Tag pocketed = BlendEdgesAt(
-      MakeBlockWith(10, 6, 4, {RectangularInset(2, 1, 3, 5), RectangularInset(6, 1, 7, 5)}),
-      {{2, 3, 4}, {6, 3, 4}}, 0.5);
-  const double reach = 0.5 * std::sqrt(0.5);
-  const Tag first = FaceAt(pocketed, {1.5 + reach, 3, 3.5 + reach});
-  const Tag second = FaceAt(pocketed, {5.5 + reach, 3, 3.5 + reach});
-  ASSERT_NE(first, kNullTag);
-  ASSERT_NE(second, kNullTag);
+// Two pockets side by side, the same edge of each blended: a pattern that holds the two blends,
+// or an equal-radius relation between them, makes each a candidate of the other's behaviour
+// group, so that both keep one behaviour. A pattern names the blend's own copy too.
+TEST_F(ConfigureSupportTest, BlendsThatOnePatternOrRelationTiesShareABehaviourGroup) {
   const auto groupOf = [&](Tag blend) {
     std::set<Tag> group;
     std::set<Tag> processed;
@@ -209,17 +202,37 @@ TEST_F(ConfigureSupportTest, BlendsThatOnePatternHoldsShareABehaviourGroup) {
     Make()->TestComputeBehaviourGroupForBlend(blend, group, chain, processed);
     return group;
   };
-  EXPECT_THAT(groupOf(first), ElementsAre(first));
+  for (const bool byPattern : {true, false}) {
+    SCOPED_TRACE(byPattern);
+    const Tag pocketed = BlendEdgesAt(
+        MakeBlockWith(10, 6, 4, {RectangularInset(2, 1, 3, 5), RectangularInset(6, 1, 7, 5)}),
+        {{2, 3, 4}, {6, 3, 4}}, 0.5);
+    const double reach = 0.5 * std::sqrt(0.5);
+    const Tag first = FaceAt(pocketed, {1.5 + reach, 3, 3.5 + reach});
+    const Tag second = FaceAt(pocketed, {5.5 + reach, 3, 3.5 + reach});
+    ASSERT_NE(first, kNullTag);
+    ASSERT_NE(second, kNullTag);
+    EXPECT_THAT(groupOf(first), ElementsAre(first));
 
-  auto* pattern = RectangularPattern::Create(session, {Ref(first)}, 2, 1, 4, 0,
-                                             Ref(session->CreateLine({}, Dir::XAxis(), result)),
-                                             nullptr);
-  ASSERT_TRUE(pattern->SetOccurrence({Ref(second)}, 1, 0));
-  std::vector<Tag> candidates;
-  Make()->TestAddFrameworkFoundCandidatesForBehaviourGroup(first, candidates);
-  EXPECT_THAT(candidates, testing::UnorderedElementsAre(first, second));
-  EXPECT_THAT(groupOf(first), testing::UnorderedElementsAre(first, second));
-  EXPECT_THAT(groupOf(second), testing::UnorderedElementsAre(first, second));
+    if (byPattern) {
+      auto* pattern =
+          RectangularPattern::Create(session, {Ref(first)}, 2, 1, 4, 0,
+                                     Ref(session->CreateLine({}, Dir::XAxis(), result)), nullptr);
+      ASSERT_TRUE(pattern->SetOccurrence({Ref(second)}, 1, 0));
+    } else {
+      ASSERT_NE(Relation::CreateBinary(session, RelationTypeEqualRadius, Ref(first), Ref(second)),
+                nullptr);
+    }
+    std::vector<Tag> candidates;
+    Make()->TestAddFrameworkFoundCandidatesForBehaviourGroup(first, candidates);
+    if (byPattern) {
+      EXPECT_THAT(candidates, testing::UnorderedElementsAre(first, second));
+    } else {
+      EXPECT_THAT(candidates, ElementsAre(second));
+    }
+    EXPECT_THAT(groupOf(first), testing::UnorderedElementsAre(first, second));
+    EXPECT_THAT(groupOf(second), testing::UnorderedElementsAre(first, second));
+  }
 }
 
 // ---- Most-normal faces ----
@@ -315,9 +328,8 @@ TEST_F(ConfigureSupportTest, AControlSharesTheFirstRuleFoundOnAnyOfItsFaces) {
   CoincidentControlData faces({top, side});
   const ConfigureRule onTop({top, nullptr}, RuleTypeDoNotMove, Vec(), 0);
   ConfigureRule found({bottom, nullptr}, RuleTypeKeepRigid, Vec(), 0);
-  EXPECT_FALSE(faces.FindExistingRule(manager.get(), ConfigureRule({top, nullptr},
-                                                                   RuleTypeKeepRadius, Vec(), 0),
-                                      found));
+  EXPECT_FALSE(faces.FindExistingRule(
+      manager.get(), ConfigureRule({top, nullptr}, RuleTypeKeepRadius, Vec(), 0), found));
   EXPECT_EQ(found.GetType(), RuleTypeKeepRigid);  // Left as it was.
   ASSERT_TRUE(faces.FindExistingRule(manager.get(), onTop, found));
   EXPECT_EQ(found.GetType(), RuleTypeDoNotMove);
