@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "configure/framework/configure_manager_base.h"
+#include "configure/framework/configure_options.h"
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
@@ -328,9 +329,16 @@ void RedundantDataManager::BuildPatternConditions(const RefDefPair& pair, Made& 
   }
 }
 
+// Each condition says that the flange itself keeps its rows, or its columns, as the edit type
+// has it. Only the second configure holds a flange so; the first moves a flange's faces as it
+// moves any others, and a found relationship between them is then the only thing that keeps
+// them together.
 void RedundantDataManager::BuildContourFlangeConditions(Made& made) {
   ConfigureManagerBase* configure = GetConfigureManager();
-  if (!configure) return;
+  if (!configure ||
+      interaction_->GetConfigureOptions()->GetConfigureAlgorithm() != ConfigureAlgorithm2) {
+    return;
+  }
   for (ContourFlange* flange : interaction_->GetContourFlanges()) {
     switch (configure->GetContourFlangeEditType(flange)) {
       case ContourFlangeEditTypeRow:

@@ -39,6 +39,19 @@ class SheetMetalScenarioTest : public ScenarioTest {
     for (int face : faces) references.Add(Ref(face));
     return references;
   }
+
+  // Has every configure find the identical, coplanar and offset planes of the model first.
+  void FindPlanes() {
+    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    for (GeometricFindRelationshipType type :
+         {GeometricFindRelationshipTypeIdentical, GeometricFindRelationshipTypeSamePlane,
+          GeometricFindRelationshipTypeOffset}) {
+      levels.SetFindLevel(type, GeometricFindGeometryTypePlane, GeometricFindLevelAll);
+    }
+    Ok(api.SetGeometricFindData(levels));
+  }
 };
 
 // The tray's two walls as a contour flange of two columns on one base, and the corner between
@@ -574,17 +587,7 @@ TEST_P(FlangeColumnDragTest, DraggingAContourFlangesColumnMovesItsWall) {
   Ok(api.CreateContourFlange({Refs({tray.xWallInside}), Refs({tray.yWallInside})},
                              {Refs({tray.xWallTop}), Refs({tray.yWallTop})}, Refs({tray.baseTop}),
                              true));
-  if (GetParam()) {
-    Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
-    GeometricFindData levels;
-    Ok(api.GetGeometricFindData(levels));
-    for (GeometricFindRelationshipType type :
-         {GeometricFindRelationshipTypeIdentical, GeometricFindRelationshipTypeSamePlane,
-          GeometricFindRelationshipTypeOffset}) {
-      levels.SetFindLevel(type, GeometricFindGeometryTypePlane, GeometricFindLevelAll);
-    }
-    Ok(api.SetGeometricFindData(levels));
-  }
+  if (GetParam()) FindPlanes();
   const int mark = Ok(api.CreateMark());
   ExpectUpdated(DragXWall());
   constexpr double kMoved = kInner + kDrag;
@@ -727,8 +730,10 @@ INSTANTIATE_TEST_SUITE_P(EachWall, BoxEditScenarioTest, testing::Values(0, 1, 3)
 
 // The lipped tray's two walls as a contour flange of two columns of two rows, wall and lip, and
 // the corner between the walls' ends. A drag of one row's face edits the flange's profile, which
-// every column shares.
-class LippedTrayEditScenarioTest : public SheetMetalScenarioTest {
+// every column shares. With the tray's planes found as well, the faces that the flange keeps
+// together are not tied a second time, and each edit comes out just the same.
+class LippedTrayEditScenarioTest : public SheetMetalScenarioTest,
+                                   public testing::WithParamInterface<bool> {
  protected:
   using Tray = ZELMOUNIT017::SheetMetalLippedTray;
   static constexpr double kGap = 0.5;
@@ -751,6 +756,7 @@ class LippedTrayEditScenarioTest : public SheetMetalScenarioTest {
     Ok(api.CreateContourFlange(
         {Refs({tray.xWallInside, tray.xLipTop}), Refs({tray.yWallInside, tray.yLipTop})},
         {Refs({tray.xLipEnd}), Refs({tray.yLipEnd})}, Refs({tray.baseTop}), true));
+    if (GetParam()) FindPlanes();
   }
 
   static void DefineBend(int identifier, std::array<SLB_tag, 2> inner,
@@ -780,7 +786,7 @@ class LippedTrayEditScenarioTest : public SheetMetalScenarioTest {
 // Out goes the first row in both columns: the walls stand the drag further out, the base runs on
 // to their bends, the lips keep their far ends and so grow shorter, and at the corner the walls'
 // ends lie the gap square to the new mitre.
-TEST_F(LippedTrayEditScenarioTest, DraggingAWallOutMovesTheWallsOfEveryColumn) {
+TEST_P(LippedTrayEditScenarioTest, DraggingAWallOutMovesTheWallsOfEveryColumn) {
   constexpr double kDrag = 3;
   const int mark = Ok(api.CreateMark());
   ExpectUpdated(Drag(tray.xWallInside, {Tray::kWallInner, kMiddle, kUp}, {1, 0, 0}, kDrag));
@@ -811,7 +817,7 @@ TEST_F(LippedTrayEditScenarioTest, DraggingAWallOutMovesTheWallsOfEveryColumn) {
 
 // Up goes the second row in both columns, and the walls grow taller under their bends; past the
 // bends the walls' steps stay where they were.
-TEST_F(LippedTrayEditScenarioTest, RaisingALipRaisesTheLipsOfEveryColumn) {
+TEST_P(LippedTrayEditScenarioTest, RaisingALipRaisesTheLipsOfEveryColumn) {
   constexpr double kRise = 2;
   const int mark = Ok(api.CreateMark());
   const double lipMiddle = (Tray::kLipEnd + Tray::kWallInner + 5) / 2;
@@ -835,7 +841,7 @@ TEST_F(LippedTrayEditScenarioTest, RaisingALipRaisesTheLipsOfEveryColumn) {
 
 // With the faces of both its rows selected the column moves alone, lip and all, sliding on the
 // base; the other column stays, and the corner's ends lie the gap square to the new mitre.
-TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
+TEST_P(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
   constexpr double kDrag = 3;
   const int mark = Ok(api.CreateMark());
   Ok(api.AddSelectedReference(Ref(tray.xLipTop)));
@@ -861,6 +867,72 @@ TEST_F(LippedTrayEditScenarioTest, DraggingAWholeColumnMovesItAlone) {
   Ok(api.RollToMark(mark));
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
+
+// With the base and the faces of every row of every column selected the flange moves whole: each
+// column goes along the drag, lips and all, and the corner's ends keep the gap they had to the
+// other wall's inside. The faces that lie on no plate stay where they were: the side at x = 0,
+// which the base shares with the y wall, holds the base back to it, so the base runs on to the
+// moved bend, and the y wall lengthens at its end.
+TEST_P(LippedTrayEditScenarioTest, DraggingEveryRowOfEveryColumnMovesTheFlangeWhole) {
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  for (Tag face : {tray.baseTop, tray.xLipTop, tray.yWallInside, tray.yLipTop}) {
+    Ok(api.AddSelectedReference(Ref(face)));
+  }
+  ExpectUpdated(Drag(tray.xWallInside, {Tray::kWallInner, kMiddle, kUp}, {1, 0, 0}, kDrag));
+  constexpr double kMoved = Tray::kWallInner + kDrag;
+  const double inWall = ZELMOUNIT017::kSheetThickness / 2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {Tray::kLipEnd + kDrag, kMiddle, Tray::kLipTop - 1}), tray.xLipEnd);
+  EXPECT_EQ(FaceAt(body, {kMiddle, Tray::kWallInner, kUp}), tray.yWallInside);
+  EXPECT_EQ(FaceAt(body, {Tray::kBendEnd + kDrag - 1, kMiddle, ZELMOUNIT017::kSheetThickness}),
+            tray.baseTop);
+  EXPECT_EQ(FaceAt(body, {kMoved + inWall, Tray::kWallEnd, kUp}), tray.xWallEnd);
+  EXPECT_EQ(FaceAt(body, {Tray::kWallEnd + kDrag, Tray::kWallInner + inWall, kUp}), tray.yWallEnd);
+
+  // The base gains a strip under the x bend, the y wall a slab of the drag at its end.
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Tray::kStep - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double baseGrowth = kDrag * Tray::kBendEnd * kSheetThickness;
+  const double endGrowth = kDrag * kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + baseGrowth + endGrowth));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithFinding, LippedTrayEditScenarioTest, testing::Bool());
+
+// The first configure does not hold a flange's rows together: a raised lip goes up alone. Found
+// coplanar lips take the other lip along, with the flange there as without it.
+class LippedTrayFirstAlgorithmTest : public LippedTrayEditScenarioTest {
+ protected:
+  void SetUp() override {
+    LippedTrayEditScenarioTest::SetUp();
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+  }
+};
+
+TEST_P(LippedTrayFirstAlgorithmTest, OnlyFoundLipsRiseWithTheRaisedLip) {
+  constexpr double kRise = 2;
+  const bool found = GetParam();
+  const double lipMiddle = (Tray::kLipEnd + Tray::kWallInner + 5) / 2;
+  ExpectUpdated(Drag(tray.xLipTop, {lipMiddle, kMiddle, Tray::kLipTop}, {0, 0, 1}, kRise));
+  const int body = tray.body;
+  const double yLip = found ? Tray::kLipTop + kRise : Tray::kLipTop;
+  EXPECT_EQ(FaceAt(body, {lipMiddle, kMiddle, Tray::kLipTop + kRise}), tray.xLipTop);
+  EXPECT_EQ(FaceAt(body, {kMiddle, lipMiddle, yLip}), tray.yLipTop);
+  EXPECT_EQ(FaceAt(body, {kMiddle, lipMiddle, yLip - ZELMOUNIT017::kSheetThickness}),
+            tray.yLipBottom);
+
+  // Each lip that rises lengthens its wall under its bend.
+  const double wallGrowth = kRise * Tray::kBendEnd * ZELMOUNIT017::kSheetThickness;
+  EXPECT_TRUE(IsValidSolid(body, volume + (found ? 2 : 1) * wallGrowth));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithFinding, LippedTrayFirstAlgorithmTest, testing::Bool());
 
 // The tray whose corner bends hold their end caps, which meet on the base at x = y = 47, edited as
 // an application edits it: it makes each bend again, on the same caps. Beside the caps, each
