@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -11,6 +12,7 @@
 #include "foundation/xform.h"
 #include "kernel/slb_utils.h"
 #include "support/engine/api_test.h"
+#include "support/shaping.h"
 
 namespace {
 
@@ -302,6 +304,42 @@ TEST_F(ApiTest, ClonesHandedBackFormAPattern) {
   EXPECT_EQ(patterns[0].GetShape(), PatternShapeLinear);
   EXPECT_EQ(patterns[0].GetXCount(), kPockets);
   EXPECT_NEAR(patterns[0].GetXSpacing(), kPlateCell, 1e-8);
+}
+
+// A single curved face frames itself: a spherical dimple by its centre and its deepest point, a
+// toroidal groove by its centre and axis. Three cuts in a plate, the last of another size; each
+// copy's transform carries its deepest point onto the sample's.
+TEST_F(ApiTest, ASingleSphericalOrToroidalFaceFindsItsCopiesOfTheSameSize) {
+  struct Case {
+    const char* name;
+    std::function<int(double x, double size)> cut;  // The tool for a cut round x.
+    double lowestOffset;                             // Of its deepest point from x, along x.
+  };
+  const std::vector<Case> cases = {
+      {"dimple", [](double x, double radius) { return MakeSphere(radius, {x, 15, 8 + radius}); },
+       0},
+      {"groove", [](double x, double minor) { return MakeTorus(5, minor, {x, 15, 10}); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int plate = MakeBlock(90, 30, 10);
+    plate = SubtractBody(plate, c.cut(15, 2));
+    plate = SubtractBody(plate, c.cut(45, 2));
+    plate = SubtractBody(plate, c.cut(75, 1.5));
+    const Vec sampleLowest(15 + c.lowestOffset, 15, 8);
+    const Vec copyLowest(45 + c.lowestOffset, 15, 8);
+    const int sample = FaceAt(plate, {sampleLowest.x, sampleLowest.y, sampleLowest.z});
+    const int copy = FaceAt(plate, {copyLowest.x, copyLowest.y, copyLowest.z});
+    Array<CloneFeatureData> clones;
+    ASSERT_EQ(Ok(api.FindGeometricCloneFeatures({sample}, {plate}, 0, clones)), 2);
+    EXPECT_EQ(clones[0].GetFaces(), Array<int>{sample});
+    EXPECT_EQ(clones[1].GetFaces(), Array<int>{copy});
+    ASSERT_GE(clones[1].GetTransforms().GetSize(), 1);
+    for (const Double4x4& transform : clones[1].GetTransforms()) {
+      EXPECT_TRUE(ToXform(transform).TransformedPoint(copyLowest).IsCoincident(sampleLowest));
+    }
+    EXPECT_TRUE(IsValidBody(plate));
+  }
 }
 
 }  // namespace
