@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -340,6 +341,39 @@ TEST_F(ApiTest, ASingleSphericalOrToroidalFaceFindsItsCopiesOfTheSameSize) {
     }
     EXPECT_TRUE(IsValidBody(plate));
   }
+}
+
+// A boss cut on a slant meets its top in a closed ellipse, which frames it: its centre, its
+// plane's normal and its major axis. Three bosses under one slanted cut, the last thinner.
+TEST_F(ApiTest, ASlantedBossIsFramedByTheEllipseOfItsTop) {
+  int plate = MakeBlock(90, 30, 10);
+  for (const auto& [x, radius] : std::vector<std::pair<double, double>>{{15, 3}, {45, 3}, {75, 2}}) {
+    plate = AddBoss(plate, {x, 15, 10}, radius, 10);
+  }
+  // Everything above the plane through y = 15, z = 17 that rises 15 degrees towards +y.
+  const int cutter = MakeBlock(200, 200, 50, {-50, -85, 17});
+  TurnBody(cutter, {0, 15, 17}, {1, 0, 0}, std::numbers::pi / 12);
+  plate = SubtractBody(plate, cutter);
+  const int sampleTop = FaceAt(plate, {15, 15, 17});
+  const int sampleSide = FaceAt(plate, {18, 15, 14});
+  const int copyTop = FaceAt(plate, {45, 15, 17});
+  const int copySide = FaceAt(plate, {48, 15, 14});
+  Array<CloneFeatureData> clones;
+  ASSERT_EQ(Ok(api.FindGeometricCloneFeatures({sampleTop, sampleSide}, {plate}, 0, clones)), 2);
+  EXPECT_EQ(std::set<int>(clones[1].GetFaces().begin(), clones[1].GetFaces().end()),
+            (std::set<int>{copyTop, copySide}));
+  ASSERT_GE(clones[1].GetTransforms().GetSize(), 1);
+  for (const Double4x4& transform : clones[1].GetTransforms()) {
+    // The top's centre stays the centre; the rim's uphill point goes to the sample's uphill or,
+    // turned half about the normal, downhill point.
+    const Xform back = ToXform(transform);
+    const double rise = 3 * std::tan(std::numbers::pi / 12);
+    const Vec moved = back.TransformedPoint(Vec(45, 18, 17 + rise));
+    EXPECT_TRUE(back.TransformedPoint(Vec(45, 15, 17)).IsCoincident(Vec(15, 15, 17)));
+    EXPECT_TRUE(moved.IsCoincident(Vec(15, 18, 17 + rise)) ||
+                moved.IsCoincident(Vec(15, 12, 17 - rise)));
+  }
+  EXPECT_TRUE(IsValidBody(plate));
 }
 
 }  // namespace
