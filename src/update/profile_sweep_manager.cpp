@@ -387,8 +387,9 @@ void ProfileSweepManager::RecordCircularEdgeOrientations(const std::set<Tag>& sw
     CircularEdgeOrientation record{.edge = entity,
                                    .sense = utils.IsGeometryAligned(entity) ? 1 : -1};
     Dir reference;
+    Vec centre;
     double radius = 0.0;
-    utils.CircleAsk(utils.GetGeometry(entity), record.axis, reference, record.centre, radius);
+    utils.CircleAsk(utils.GetGeometry(entity), record.axis, reference, centre, radius);
     circularEdges_.push_back(record);
   }
 }
@@ -578,9 +579,12 @@ bool ProfileSweepManager::RevertSweptBody(const ZELMOBody& wire, const Pairs& pa
   return utils.BodyKnit(wire.GetTag(), onWire);
 }
 
+// A circle that the update moved or resized keeps its new centre and radius: putting the old
+// centre back would take the edge off its own vertices. What is put back is the axis the circle
+// had, and the sense the edge used it in, where the sweep and revert left them the other way
+// about; a circle whose plane the update turned has no old orientation to go back to.
 bool ProfileSweepManager::RestoreCircularEdgeOrientations() {
   const SLBUtils& utils = interaction_->GetSLBUtils();
-  const double tolerance = AngularTolerance * AngularTolerance;
   for (const CircularEdgeOrientation& record : circularEdges_) {
     const Tag circle = utils.GetGeometry(record.edge);
     if (!utils.IsEntity(record.edge) || circle == kNullTag) continue;
@@ -590,13 +594,11 @@ bool ProfileSweepManager::RestoreCircularEdgeOrientations() {
     double radius = 0.0;
     utils.CircleAsk(circle, axis, reference, centre, radius);
     const int sense = utils.IsGeometryAligned(record.edge) ? 1 : -1;
-    if (sense == record.sense && (centre - record.centre).LengthSquared() < tolerance &&
-        (Vec(axis) - Vec(record.axis)).LengthSquared() < tolerance) {
-      continue;
-    }
+    if (sense == record.sense && axis.IsEqual(record.axis)) continue;
+    if (!axis.IsParallel(record.axis)) continue;
     const Tag restored =
         utils.GeomCreate(EntityClass::kCircle, utils.EntityGetPartition(circle), ZELMOBody(),
-                         {.position = record.centre,
+                         {.position = centre,
                           .axis = record.axis,
                           .radius = radius,
                           .referenceDirection = reference});

@@ -72,11 +72,11 @@ class ProfileSweepManager {
   using Pairs = ProfileMappingData::Pairs;
 
   // How a circular edge used its circle before the sweep, so that a circle the sweep and revert
-  // turned about can be put back.
+  // turned about can be put back. Only the orientation is put back: where the circle now lies and
+  // its radius are what the update made of it.
   struct CircularEdgeOrientation {
     Tag edge = kNullTag;
     int sense = 1;  // +1 when the edge runs with its circle, -1 against it.
-    Vec centre;
     Dir axis;
   };
 

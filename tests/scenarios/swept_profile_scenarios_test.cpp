@@ -1,11 +1,14 @@
 // Profiles whose edges are swept into faces while an edit changes them: a chamfer between two
 // profile lines that follows a dragged line, an arch that keeps its height while its chord
-// stretches or bends to a new tangency, and an offset curve that follows its base.
+// stretches or bends to a new tangency, an arc that moves with the vertex it shares with a line,
+// and an offset curve that follows its base.
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "corvane/geometry.h"
+#include "corvane/topology.h"
 #include "scenarios/scenario_test.h"
 
 namespace ZELMO {
@@ -37,9 +40,36 @@ TEST_F(ChamferedProfileTest, TheChamferFollowsTheDraggedLineAtItsSize) {
   EXPECT_NE(VertexAt(wire, {9, 7, 0}), 0);
 }
 
+// A profile made from lines and curves in the xy plane, one wire of edges in the order given.
+class CurveProfileTest : public ScenarioTest {
+ protected:
+  void Line(const Position& from, const Position& to) {
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    LineData data;
+    data.SetPosition(from);
+    data.SetDirection({(to.x - from.x) / length, (to.y - from.y) / length, 0});
+    curves.Add(Ok(api.CreateLine(data)));
+    ranges.Add({0, length});
+  }
+
+  void MakeProfile(int edgeCount) {
+    Array<int> wires;
+    Ok(api.CreateWireBodies(curves, ranges, 0, wires, edges));
+    ASSERT_EQ(edges.GetSize(), edgeCount);
+    Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    wire = wires[0];
+  }
+
+  Array<int> curves;
+  Array<DoubleDoublePair> ranges;
+  Array<int> edges;
+  int wire = 0;
+};
+
 // A profile of the rectangle 10 x 4 whose top is an arch, the B-curve of degree 2 from (10, 4)
-// over the control point (5, 6) to (0, 4), under the second algorithm.
-class ArchProfileTest : public ScenarioTest {
+// over the control point (5, 6) to (0, 4), under the second algorithm. Its edges are the bottom,
+// the right side, the arch and the left side.
+class ArchProfileTest : public CurveProfileTest {
  protected:
   void SetUp() override {
     Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
@@ -52,26 +82,8 @@ class ArchProfileTest : public ScenarioTest {
     curves.Add(Ok(api.CreateSplineCurve(arch)));
     ranges.Add({0, 1});
     Line({0, 4, 0}, {0, 0, 0});
-    Array<int> wires;
-    Ok(api.CreateWireBodies(curves, ranges, 0, wires, edges));
-    ASSERT_EQ(edges.GetSize(), 4);
-    Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
-    wire = wires[0];
+    MakeProfile(4);
   }
-
-  void Line(const Position& from, const Position& to) {
-    const double length = std::hypot(to.x - from.x, to.y - from.y);
-    LineData data;
-    data.SetPosition(from);
-    data.SetDirection({(to.x - from.x) / length, (to.y - from.y) / length, 0});
-    curves.Add(Ok(api.CreateLine(data)));
-    ranges.Add({0, length});
-  }
-
-  Array<int> curves;
-  Array<DoubleDoublePair> ranges;
-  Array<int> edges;  // The bottom, the right side, the arch and the left side.
-  int wire = 0;
 };
 
 // The right line is dragged from x = 10 to 11 and takes the arch's end along: the arch stretches
@@ -106,6 +118,71 @@ TEST_F(ArchProfileTest, ANewTangencyBendsTheArchToMeetItsLineSmoothly) {
   EXPECT_EQ(EdgeAt(wire, {10, 2, 0}), edges[1]);
   EXPECT_NE(VertexAt(wire, {10, 4, 0}), 0);
   EXPECT_NE(VertexAt(wire, {0, 4, 0}), 0);
+}
+
+// A profile whose bottom line runs from the origin into a quarter circle of radius 3 about
+// (10, 3), which it meets smoothly at (10, 0) and which rises to (13, 3); a line goes back from
+// there to (0, 6), and one down to the origin. Its edges are in that order, the arc second.
+class LineIntoArcProfileTest : public CurveProfileTest {
+ protected:
+  static constexpr double kRadius = 3;
+
+  void SetUp() override {
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Line({0, 0, 0}, {10, 0, 0});
+    CircleData circle;
+    circle.SetCentre({10, 3, 0});
+    circle.SetRadius(kRadius);
+    circle.SetAxis({0, 0, 1});
+    circle.SetXAxis({0, -1, 0});
+    curves.Add(Ok(api.CreateCircle(circle)));
+    ranges.Add({0, std::numbers::pi / 2});
+    Line({13, 3, 0}, {0, 6, 0});
+    Line({0, 6, 0}, {0, 0, 0});
+    MakeProfile(4);
+  }
+
+  SLB_CIRCLE_sf_s ArcCircle() const {
+    SLB_tag curve = SLB_null_tag;
+    MustSucceed(SLB_EDGE_ask_curve(edges[1], &curve));
+    SLB_CIRCLE_sf_s form;
+    MustSucceed(SLB_CIRCLE_ask(curve, &form));
+    return form;
+  }
+};
+
+// The vertex where the line meets the arc is dragged along the line by d, either way: the line
+// takes the new length and the arc goes through the moved vertex and its far one, which stays, at
+// its radius. Its centre lies on the bisector of that chord, from (10 + d, 0) to (13, 3), of
+// length c, at sqrt(9 - c^2 / 4) from the chord's middle on the side of the old centre:
+// (10.00481, 2.83012) for d = 1, (10.00501, 2.82665) for d = -1.
+TEST_F(LineIntoArcProfileTest, TheArcFollowsTheVertexItSharesWithTheLine) {
+  const int joint = VertexAt(wire, {10, 0, 0});
+  const int far = VertexAt(wire, {13, 3, 0});
+  for (const double d : {1.0, -1.0}) {
+    SCOPED_TRACE(d);
+    const int mark = Ok(api.CreateMark());
+    const int selected = Ref(joint);
+    Ok(api.AddSelectedReference(selected));
+    Ok(api.OperationSetDragLinear({10, 0, 0}, {1, 0, 0}, {10, 0, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({10 + d, 0, 0})); }));
+
+    EXPECT_TRUE(IsValidBody(wire));
+    EXPECT_EQ(VertexAt(wire, {10 + d, 0, 0}), joint);
+    EXPECT_EQ(VertexAt(wire, {13, 3, 0}), far);
+    EXPECT_EQ(EdgeAt(wire, {(10 + d) / 2, 0, 0}), edges[0]);
+    const double chordX = 3 - d;
+    const double chord = std::hypot(chordX, 3.0);
+    const double rise = std::sqrt(kRadius * kRadius - chord * chord / 4);
+    const SLB_CIRCLE_sf_s arc = ArcCircle();
+    EXPECT_NEAR(arc.radius, kRadius, 1e-9);
+    EXPECT_NEAR(arc.basis.location.x, (23 + d) / 2 - rise * 3 / chord, 1e-7);
+    EXPECT_NEAR(arc.basis.location.y, 1.5 + rise * chordX / chord, 1e-7);
+
+    Ok(api.OperationClear());
+    Ok(api.RemoveSelectedReference(selected));
+    Ok(api.RollToMark(mark));
+  }
 }
 
 // A profile of the ellipse with radii 4 and 2 about the origin and, inside it, its offset curve at
