@@ -314,12 +314,19 @@ TEST_F(ApiTest, ASingleSphericalOrToroidalFaceFindsItsCopiesOfTheSameSize) {
   struct Case {
     const char* name;
     std::function<int(double x, double size)> cut;  // The tool for a cut round x.
-    double lowestOffset;                             // Of its deepest point from x, along x.
+    double lowestOffset;                            // Of its deepest point from x, along x.
   };
   const std::vector<Case> cases = {
-      {"dimple", [](double x, double radius) { return MakeSphere(radius, {x, 15, 8 + radius}); },
+      {"dimple",
+       [](double x, double radius) {
+         return MakeSphere(radius, {x, 15, 8 + radius});
+       },
        0},
-      {"groove", [](double x, double minor) { return MakeTorus(5, minor, {x, 15, 10}); }, 5},
+      {"groove",
+       [](double x, double minor) {
+         return MakeTorus(5, minor, {x, 15, 10});
+       },
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,7 +354,8 @@ TEST_F(ApiTest, ASingleSphericalOrToroidalFaceFindsItsCopiesOfTheSameSize) {
 // plane's normal and its major axis. Three bosses under one slanted cut, the last thinner.
 TEST_F(ApiTest, ASlantedBossIsFramedByTheEllipseOfItsTop) {
   int plate = MakeBlock(90, 30, 10);
-  for (const auto& [x, radius] : std::vector<std::pair<double, double>>{{15, 3}, {45, 3}, {75, 2}}) {
+  for (const auto& [x, radius] :
+       std::vector<std::pair<double, double>>{{15, 3}, {45, 3}, {75, 2}}) {
     plate = AddBoss(plate, {x, 15, 10}, radius, 10);
   }
   // Everything above the plane through y = 15, z = 17 that rises 15 degrees towards +y.
@@ -372,6 +380,77 @@ TEST_F(ApiTest, ASlantedBossIsFramedByTheEllipseOfItsTop) {
     EXPECT_TRUE(back.TransformedPoint(Vec(45, 15, 17)).IsCoincident(Vec(15, 15, 17)));
     EXPECT_TRUE(moved.IsCoincident(Vec(15, 18, 17 + rise)) ||
                 moved.IsCoincident(Vec(15, 12, 17 - rise)));
+  }
+  EXPECT_TRUE(IsValidBody(plate));
+}
+
+// A round boss with a blind hole off its axis has no vertex: its two top rims, not coaxial, frame
+// it. The second boss is a copy along x, the third a copy turned a quarter about its axis, and
+// the fourth, its hole further out, no copy.
+TEST_F(ApiTest, ABossWithAnOffAxisHoleIsFramedByItsTwoRims) {
+  int plate = MakeBlock(120, 30, 10);
+  const std::vector<std::pair<Vec, Vec>> bossAndHole = {{{15, 15, 15}, {16.5, 15, 15}},
+                                                        {{45, 15, 15}, {46.5, 15, 15}},
+                                                        {{75, 15, 15}, {75, 16.5, 15}},
+                                                        {{105, 15, 15}, {107, 15, 15}}};
+  for (const auto& [boss, hole] : bossAndHole) {
+    plate = DrillHole(AddBoss(plate, {boss.x, boss.y, 10}, 4, 5), {hole.x, hole.y, 15}, 1, 3);
+  }
+  const auto faces = [&](const Vec& boss, const Vec& hole) {
+    return std::set<int>{
+        FaceAt(plate, {boss.x, boss.y - 2, 15}), FaceAt(plate, {boss.x, boss.y - 4, 12}),
+        FaceAt(plate, {hole.x, hole.y - 1, 13.5}), FaceAt(plate, {hole.x, hole.y, 12})};
+  };
+  const std::set<int> sample = faces(bossAndHole[0].first, bossAndHole[0].second);
+  Array<CloneFeatureData> clones;
+  ASSERT_EQ(Ok(api.FindGeometricCloneFeatures(std::vector<int>(sample.begin(), sample.end()),
+                                              {plate}, 0, clones)),
+            3);
+  for (int i = 1; i < 3; ++i) {
+    const auto& [boss, hole] = bossAndHole[static_cast<std::size_t>(i)];
+    EXPECT_EQ(std::set<int>(clones[i].GetFaces().begin(), clones[i].GetFaces().end()),
+              faces(boss, hole));
+    ASSERT_GE(clones[i].GetTransforms().GetSize(), 1);
+    for (const Double4x4& transform : clones[i].GetTransforms()) {
+      const Xform back = ToXform(transform);
+      EXPECT_TRUE(back.TransformedPoint(boss).IsCoincident(bossAndHole[0].first));
+      EXPECT_TRUE(back.TransformedPoint(hole).IsCoincident(bossAndHole[0].second));
+    }
+  }
+  EXPECT_TRUE(IsValidBody(plate));
+}
+
+// A sample in two regions, a slanted boss with an upright hole off its axis and a plain hole
+// through the plate beside it: it has no vertex and no circle between two of its faces, and is
+// framed by one elliptic rim's axis and the other rim's centre, off that axis. The second pair is
+// a copy; the third, its hole further out, is not.
+TEST_F(ApiTest, ASampleInTwoRegionsIsFramedByARimAndAPointOffItsAxis) {
+  int plate = MakeBlock(90, 30, 10);
+  for (const auto& [x, hole] :
+       std::vector<std::pair<double, double>>{{15, 1.5}, {45, 1.5}, {75, 1.8}}) {
+    plate = DrillHole(AddBoss(plate, {x, 15, 10}, 3, 10), {x, 25, 10}, 1, 10);
+    plate = DrillHole(plate, {x + hole, 15, 25}, 1, 25);
+  }
+  const int cutter = MakeBlock(200, 200, 50, {-50, -85, 17});
+  TurnBody(cutter, {0, 15, 17}, {1, 0, 0}, std::numbers::pi / 12);
+  plate = SubtractBody(plate, cutter);
+  const auto faces = [&](double x, double hole) {
+    return std::set<int>{FaceAt(plate, {x - 1.5, 15, 17}), FaceAt(plate, {x, 12, 14}),
+                         FaceAt(plate, {x + hole, 14, 16}), FaceAt(plate, {x, 24, 5})};
+  };
+  const std::set<int> sample = faces(15, 1.5);
+  Array<CloneFeatureData> clones;
+  ASSERT_EQ(Ok(api.FindGeometricCloneFeatures(std::vector<int>(sample.begin(), sample.end()),
+                                              {plate}, 0, clones)),
+            2);
+  EXPECT_EQ(std::set<int>(clones[1].GetFaces().begin(), clones[1].GetFaces().end()),
+            faces(45, 1.5));
+  ASSERT_GE(clones[1].GetTransforms().GetSize(), 1);
+  for (const Double4x4& transform : clones[1].GetTransforms()) {
+    const Xform back = ToXform(transform);
+    for (const Vec& point : {Vec(46.5, 15, 5), Vec(45, 15, 17), Vec(45, 25, 0)}) {
+      EXPECT_TRUE(back.TransformedPoint(point).IsCoincident(point - Vec(30, 0, 0)));
+    }
   }
   EXPECT_TRUE(IsValidBody(plate));
 }
