@@ -160,6 +160,24 @@ struct SurfaceExport {
   }
 };
 
+// A fitted spline that goes right round closes up, but is not periodic. On such a surface Open
+// CASCADE may lay a piece of an edge that starts on the seam along the far side, and widen the edge
+// until it passes: a split then reports no error, but its pieces are no faces, and cells made of
+// them are no solid. Made periodic, the spline keeps its shape, and its seam is one place from
+// either side.
+void CloseRound(const OcctSurface& theirs, const UVBox& window, const UV& periods) {
+  const auto spline = Handle(Geom_BSplineSurface)::DownCast(theirs.surface);
+  if (spline.IsNull()) return;
+  for (int i : {0, 1}) {
+    if (periods[i] == 0 || window[i].Length() < (1 - kLinearTolerance) * periods[i]) continue;
+    if ((i == 0) != theirs.turned) {
+      if (spline->IsUClosed() && !spline->IsUPeriodic()) spline->SetUPeriodic();
+    } else if (spline->IsVClosed() && !spline->IsVPeriodic()) {
+      spline->SetVPeriodic();
+    }
+  }
+}
+
 }  // namespace
 
 Units Units::For(const Box3& box) {
@@ -186,7 +204,9 @@ OcctCurve ExportCurve(const Arc& arc, const Units& units) {
 }
 
 OcctSurface ExportSurface(const Surface& surface, const UVBox& window, const Units& units) {
-  return std::visit(SurfaceExport{surface, window, units}, surface.Shape());
+  const OcctSurface theirs = std::visit(SurfaceExport{surface, window, units}, surface.Shape());
+  CloseRound(theirs, window, surface.Periods());
+  return theirs;
 }
 
 Handle(Geom2d_Curve) ExportPlanar(const BCurve& spline) {

@@ -65,7 +65,8 @@ struct OcctSurface {
 };
 
 // The result covers `window`, which may run across a period but is no longer than one. What Open
-// CASCADE has no kind for is fitted over it.
+// CASCADE has no kind for is fitted over it. A spline is periodic where the window goes right
+// round.
 OcctSurface ExportSurface(const Surface& surface, const UVBox& window, const Units& units);
 
 // The spline's x and y.

@@ -9,7 +9,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <Geom_BSplineSurface.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -58,23 +57,6 @@ struct Patch {
   UVBox window;
 };
 
-// A fitted patch that goes right round closes up, but is not periodic. On such a patch Open CASCADE
-// may lay a piece of an edge that starts on the seam along the far side, and widen the edge until
-// it passes: the split reports no error, but its pieces are no faces, and cells made of them are no
-// solid. Made periodic, the spline keeps its shape, and its seam is one place from either side.
-void CloseRound(const OcctSurface& theirs, const UVBox& window, const UV& periods) {
-  const auto spline = Handle(Geom_BSplineSurface)::DownCast(theirs.surface);
-  if (spline.IsNull()) return;
-  for (int i : {0, 1}) {
-    if (periods[i] == 0 || window[i].Length() < (1 - kLinearTolerance) * periods[i]) continue;
-    if ((i == 0) != theirs.turned) {
-      if (spline->IsUClosed() && !spline->IsUPeriodic()) spline->SetUPeriodic();
-    } else if (spline->IsVClosed() && !spline->IsVPeriodic()) {
-      spline->SetVPeriodic();
-    }
-  }
-}
-
 Patch PatchUnder(const Surface& surface, const TrimsByEdge& trims, const Units& units,
                  int attempt) {
   constexpr int kStepsAlongTrim = 32;
@@ -98,7 +80,6 @@ Patch PatchUnder(const Surface& surface, const TrimsByEdge& trims, const Units& 
   }
 
   const OcctSurface theirs = ExportSurface(surface, window, units);
-  CloseRound(theirs, window, periods);
   const gp_Pnt2d a = theirs.Map({window.u.low, window.v.low});
   const gp_Pnt2d b = theirs.Map({window.u.high, window.v.high});
   return {BRepBuilderAPI_MakeFace(theirs.surface, std::min(a.X(), b.X()), std::max(a.X(), b.X()),
