@@ -181,5 +181,50 @@ TEST_P(FoundSymmetriesTest, FoundSymmetriesCarryEachMirrorImageAlong) {
 INSTANTIATE_TEST_SUITE_P(WithoutMirrorSearch, FoundSymmetriesTest,
                          testing::Values(FarHigh{kRadius, 8.5}, FarHigh{0.6, 8}));
 
+// Two blind holes on one axis at x = 2, one from the top and one from the bottom, which the
+// application makes one class, and their mirror pair at x = 8, which it does not. Dragging the
+// top hole takes its class mate along, and the found symmetries carry each far hole with its own
+// mirror image, under either algorithm; the copy that a snapshot gives compares equal.
+TEST_F(MirroredHolesTest, AClassOfTwoTakesBothMirrorImagesAlong) {
+  for (const ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    SCOPED_TRACE(algorithm);
+    const int mark = Ok(api.CreateMark());
+    Ok(api.SetConfigureAlgorithm(algorithm));
+    constexpr double kHalf = 1.5;
+    int body = MakeBlock(10, 6, kDepth);
+    for (const double x : {2.0, 8.0}) {
+      body = DrillHole(body, {x, 3, kDepth}, kRadius, kHalf);
+      body = DrillHole(body, {x, 3, 0}, kRadius, kHalf, {0, 0, 1});
+    }
+    const int nearTop = FaceAt(body, {2 - kRadius, 3, 3.5});
+    const int nearBottom = FaceAt(body, {2 - kRadius, 3, 0.5});
+    const int farTop = FaceAt(body, {8 + kRadius, 3, 3.5});
+    const int farBottom = FaceAt(body, {8 + kRadius, 3, 0.5});
+    Ok(api.CreateEquivalenceClass(EquivalenceClassTypeIdentical,
+                                  Array<int>{Ref(nearTop), Ref(nearBottom)}));
+    UseMiddlePlane(body);
+    Ok(api.AddSelectedReference(Ref(nearTop)));
+    Ok(api.OperationSetDragLinear({2, 3, kDepth}, {1, 0, 0}, {2, 3, kDepth}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({1.5, 3, kDepth})); }));
+
+    EXPECT_TRUE(IsValidSolid(body, 240 - 4 * pi * kRadius * kRadius * kHalf));
+    EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 3, 3.5}), nearTop);
+    EXPECT_EQ(FaceAt(body, {1.5 - kRadius, 3, 0.5}), nearBottom);
+    EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 3, 3.5}), farTop);
+    EXPECT_EQ(FaceAt(body, {8.5 + kRadius, 3, 0.5}), farBottom);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    SnapshotRepresentation snapshot;
+    ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+    const Result<Interface*> copy = CreateInteractionFromSnapshot(snapshot);
+    ASSERT_EQ(copy.code, 0);
+    const Result<bool> compared =
+        Unit::InteractionCompare(api.GetTag(), copy.value->GetTag(), InteractionCompareTypeAll);
+    EXPECT_EQ(compared.code, 0) << StaticData::GetComparisonError();
+    copy.value->Destroy();
+    Ok(api.RollToMark(mark));
+  }
+}
+
 }  // namespace
 }  // namespace ZELMO
