@@ -932,6 +932,28 @@ TEST_P(LippedTrayFirstAlgorithmTest, OnlyFoundLipsRiseWithTheRaisedLip) {
   EXPECT_TRUE(IsValidSolid(body, volume + (found ? 2 : 1) * wallGrowth));
 }
 
+// The first configure gives the flange no edit type: the wall dragged out goes alone, and at the
+// corner its end and the other wall's lie the gap square to the mitre between the moved wall and
+// the one that stayed, as when a column of the flange is edited.
+TEST_P(LippedTrayFirstAlgorithmTest, ADraggedWallsCornerTakesTheMitreOfTheWallsWhereTheyStand) {
+  constexpr double kDrag = 3;
+  ExpectUpdated(Drag(tray.xWallInside, {Tray::kWallInner, kMiddle, kUp}, {1, 0, 0}, kDrag));
+  constexpr double kMoved = Tray::kWallInner + kDrag;
+  const double back = kGap * std::numbers::sqrt2;
+  const int body = tray.body;
+  EXPECT_EQ(FaceAt(body, {kMoved, kMiddle, kUp}), tray.xWallInside);
+  EXPECT_EQ(FaceAt(body, {kMiddle, Tray::kWallInner, kUp}), tray.yWallInside);
+  EXPECT_EQ(FaceAt(body, {kMoved + 1, Tray::kWallInner - back, kUp}), tray.xWallEnd);
+  EXPECT_EQ(FaceAt(body, {kMoved - back, Tray::kWallInner + 1, kUp}), tray.yWallEnd);
+
+  // The base gains under the moved bend what the x lip loses; the ends meet the new mitre.
+  using ZELMOUNIT017::kSheetThickness;
+  const double wallHeight = Tray::kStep - (ZELMOUNIT017::kSheetBendRadius + kSheetThickness);
+  const double endsGrowth = ((kMoved - back) + (Tray::kWallInner - back) - 2 * Tray::kWallEnd) *
+                            kSheetThickness * wallHeight;
+  EXPECT_TRUE(IsValidSolid(body, volume + endsGrowth));
+}
+
 INSTANTIATE_TEST_SUITE_P(WithoutAndWithFinding, LippedTrayFirstAlgorithmTest, testing::Bool());
 
 // The tray whose corner bends hold their end caps, which meet on the base at x = y = 47, edited as

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "configure/framework/configure_options.h"
 #include "foundation/line_plane_geometry.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
@@ -58,6 +59,12 @@ void ContourFlangeCornerUpdateHelper::UpdateThicknessFacePositions(
   ResultType result = ResultTypeOk;
   editType_ = updateManager_->GetContourFlangeEditType(contourFlange_, result);
   Interaction* interaction = updateManager_->GetInteraction();
+  // The first configure decides no edit type, and what its look-ups left reads as a row edit; but
+  // it moves each column of a flange on its own, so the corners are placed as for a column edit,
+  // against the mitre between the walls where they now stand.
+  if (interaction->GetConfigureOptions()->GetConfigureAlgorithm() == ConfigureAlgorithm1) {
+    editType_ = ContourFlangeEditTypeColumn;
+  }
   const Version version = interaction->GetVersion();
   const Solver* solver = updateManager_->GetSolver();
   const int columns = contourFlange_->GetColumnCount();
