@@ -213,6 +213,20 @@ TEST_F(ShellScenarioTest, AThickerOffsetWallRaisesTheInnerFloor) {
 
 // The block's height as an offset between top and bottom, made 5 under the second algorithm:
 // whichever way round the relation names them, the fixed face stays and the other moves by 1.
+// The same edit with the relation's alignment given, not measured: the top and the bottom face
+// away from each other, so opposed; the new value is taken as it stands.
+TEST_F(RelationScenarioTest, AThickerOffsetWithItsAlignmentGivenMovesTheFaceThatIsNotFixed) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  const int offset = Relate(RelationTypeOffset, {Ref(bottom), Ref(top)});
+  Ok(api.RelationSetAlignment(offset, AlignmentTypeOpposed));
+  Relate(RelationTypeFixed, {Ref(bottom)});
+  Ok(api.OperationSetDragRelationValue(offset));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(offset, 5)); }));
+  EXPECT_TRUE(IsValidSolid(block, 300));
+  EXPECT_EQ(FaceAt(block, {5, 3, 5}), top);
+  EXPECT_EQ(FaceAt(block, {5, 3, 0}), bottom);
+}
+
 TEST_F(RelationScenarioTest, AThickerOffsetBlockMovesTheFaceThatIsNotFixed) {
   Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
   struct Case {
