@@ -1055,6 +1055,21 @@ TEST_F(BentSheetAlgorithm2Test, ADraggedFlangeTakesItsPlateAlongAndTheBaseLength
   EXPECT_NE(bracket.inner, 0);
 }
 
+// Holding each plate to its connector's axis adds rules that the drag already keeps: the flange
+// and its bend move out together, so the edit comes out as without them.
+TEST_F(BentSheetAlgorithm2Test, PlatesHeldToTheirConnectorsAxesGiveTheSameDrag) {
+  UseAlgorithm2({GeometricFindGeometryTypePlane});
+  Ok(api.SetConfigureRuleBehaviour(ConfigureRuleBehaviourTypePlateConnector, true));
+  SelectAndDragAlong(bracket.wallOutside, {0, kDepth / 2, 20}, {-1, 0, 0});
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({-kDrag, kDepth / 2, 20})); }));
+  EXPECT_TRUE(IsValidSolid(body, Volume(kFootEnd) + kDrag * 2 * kDepth));
+  EXPECT_EQ(FaceAt(body, {-kDrag, kDepth / 2, 20}), bracket.wallOutside);
+  EXPECT_EQ(FaceAt(body, {2 - kDrag, kDepth / 2, 20}), bracket.wallInside);
+  EXPECT_EQ(FaceAt(body, {0, kDepth / 2, 0}), bracket.footBottom);
+  EXPECT_EQ(FaceAt(body, {kFootEnd, kDepth / 2, 1}), bracket.footEnd);
+  EXPECT_EQ(rebent, 1);
+}
+
 // The joint's coordinate system lies on the bend's axis, its origin midway across the depth and its
 // x axis along it. Under either algorithm the frame is bonded to the connector's axis, so that when
 // the flange is dragged out it follows the bend to its new axis, x = -5.
