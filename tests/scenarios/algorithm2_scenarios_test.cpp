@@ -845,6 +845,33 @@ TEST_F(RectangleProfileTest, ADraggedCornerTipsItsLinesAboutTheirFarVertices) {
   EXPECT_EQ(EdgeAt(wire, {kWidth + 0.5, kHeight / 2 + 0.25, 0}), right);
 }
 
+// Beside the profile, a planar angle of 90 degrees between two bare lines on z = 0, measured about
+// a bare plane on z = 0, made 120: the lines end 120 degrees apart, still in the plane.
+TEST_F(RectangleProfileTest, APlanarAngleBetweenBareLinesTurnsThemInItsPlane) {
+  UseAlgorithm2({});
+  SLB_tag along = 0, across = 0, flat = 0;
+  MustSucceed(SLB_LINE_create({.axis = {{20, 0, 0}, {1, 0, 0}}}, &along));
+  MustSucceed(SLB_LINE_create({.axis = {{20, 0, 0}, {0, 1, 0}}}, &across));
+  SLB_PLANE_sf_s plane;
+  plane.basis = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  MustSucceed(SLB_PLANE_create(plane, &flat));
+  const int angle = Ok(
+      api.CreateRelation(RelationTypePlanarAngle, Array<int>{Ref(along), Ref(across), Ref(flat)}));
+  const double measured = Ok(api.RelationGetValue(angle));
+  const double turned = measured + (measured < std::numbers::pi ? 1 : -1) * std::numbers::pi / 6;
+  Ok(api.OperationSetDragRelationValue(angle));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRelationValue(angle, turned)); }));
+  EXPECT_NEAR(Ok(api.RelationGetValue(angle)), turned, 1e-9);
+  SLB_LINE_sf_s first, second;
+  MustSucceed(SLB_LINE_ask(along, &first));
+  MustSucceed(SLB_LINE_ask(across, &second));
+  EXPECT_NEAR(first.axis.direction.z, 0, 1e-9);
+  EXPECT_NEAR(second.axis.direction.z, 0, 1e-9);
+  const double cosine = first.axis.direction.x * second.axis.direction.x +
+                        first.axis.direction.y * second.axis.direction.y;
+  EXPECT_NEAR(std::abs(cosine), 0.5, 1e-9);
+}
+
 // Locked to the profile's own axes, the corner's lines keep their directions: the rectangle grows.
 TEST_F(RectangleProfileTest, UnderOrthoLockingTheRectangleGrows) {
   UseAlgorithm2({});
