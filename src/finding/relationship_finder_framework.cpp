@@ -482,6 +482,17 @@ bool SubtypedForRelation(Interaction* interaction, const std::vector<Reference*>
   return true;
 }
 
+// Whether the relation check lets one relation of the type join the references. The plane of a
+// symmetry is the application's and may lie where no relation reaches: a plane on no body cannot
+// be related to the faces of a body that no instance places. Such a symmetry stays a finding that
+// no relation holds, as one with too few references does, rather than failing the whole find.
+bool CanOneRelationJoin(Interaction* interaction, RelationType type,
+                        const std::vector<ReferenceAndSubtype>& subtyped) {
+  std::vector<ReferenceBase*> references;
+  for (const auto& [reference, subtype] : subtyped) references.push_back(reference);
+  return Relation::IsReferenceCombinationValid(interaction, references, type, nullptr);
+}
+
 // The relation over the references, found whatever its alignment and value, else made; a made one
 // joins `created`. Empty when none can be made.
 std::vector<Relation*> FindOrCreateFoundRelation(Interaction* interaction,
@@ -553,6 +564,12 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
   }
   std::vector<ReferenceAndSubtype> subtyped;
   if (!SubtypedForRelation(interaction_, references, created, subtyped, result)) return false;
+  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  if (relationType == RelationTypeSymmetric &&
+      !CanOneRelationJoin(interaction_, relationType, subtyped)) {
+    for (Object* object : created) manager.AddCreatedObject(object);
+    return true;
+  }
   const double value = relationType == RelationTypeOffset ? std::abs(relationship->GetValue())
                                                           : relationship->GetValue();
   const std::vector<Relation*> relations =
@@ -562,7 +579,6 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
     return false;
   }
   relationship->SetFrameworkObjects(std::vector<Object*>(relations.begin(), relations.end()));
-  NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
   for (Object* object : created) manager.AddCreatedObject(object);
   return true;
 }
