@@ -76,6 +76,18 @@ class StaggeredPatternTest : public ScenarioTest {
     return axes;
   }
 
+  // Every hole stands from hole 0 as a grid of the given spacings puts it.
+  static void ExpectGrid(Interface& session, int grid, double xSpacing, double ySpacing) {
+    const std::vector<SLB_vector_s> axes = HoleAxes(session, grid);
+    for (int y = 0; y < kRows; ++y) {
+      for (int x = 0; x < kColumns; ++x) {
+        const int i = x + kColumns * y;
+        EXPECT_NEAR(axes[i].x - axes[0].x, xSpacing * x, 1e-6) << i;
+        EXPECT_NEAR(axes[i].y - axes[0].y, ySpacing * y + (x % 2) * ySpacing / 2, 1e-6) << i;
+      }
+    }
+  }
+
   static SLB_tag BodyOf(Interface& session, int grid) {
     SLB_tag body = 0;
     MustSucceed(SLB_FACE_ask_body(
@@ -117,6 +129,77 @@ TEST_F(StaggeredPatternTest, ANewRowSpacingKeepsTheOddColumnsHalfAStepUp) {
   ASSERT_TRUE(Ok(copy.GetSnapshot(after)));
   EXPECT_NE(after.GetCharRep().find(R"(ySpacing="12")"), std::string::npos);
   Ok(copy.Destroy());
+}
+
+// Each way to give the grid new spacings, under each algorithm: the column spacing dragged, the
+// row spacing set through an edit of the pattern, both at once, and a row spacing drag; the holes
+// take the new grid, the pattern keeps its spacings, a snapshot of the result loads with both and
+// the same holes, and undo gives the first grid back.
+TEST_F(StaggeredPatternTest, EveryWayOfSettingTheSpacingsKeepsTheStagger) {
+  enum class Way { kDragX, kDragY, kEditY, kEditXY };
+  struct Case {
+    Way way;
+    double x;
+    double y;
+  };
+  const double volume = kPlateVolume - kColumns * kRows * std::numbers::pi * kRadius * kRadius * 4;
+  for (ConfigureAlgorithm algorithm : {ConfigureAlgorithm1, ConfigureAlgorithm2}) {
+    for (const Case& c : {Case{Way::kDragX, 9, kYSpacing}, Case{Way::kDragY, kXSpacing, 12},
+                          Case{Way::kEditY, kXSpacing, 12}, Case{Way::kEditXY, 9, 12}}) {
+      SCOPED_TRACE(testing::Message() << algorithm << " way " << static_cast<int>(c.way));
+      Interface& copy = LoadHalfOffsetGrid();
+      const int grid = Ok(copy.GetRectangularPattern(0));
+      const SLB_tag body = BodyOf(copy, grid);
+      Ok(copy.SetConfigureAlgorithm(algorithm));
+      Ok(copy.SetPatternBehaviourType(PatternBehaviourTypeAutomatic));
+      const int mark = Ok(copy.CreateMark());
+      switch (c.way) {
+        case Way::kDragX:
+          Ok(copy.OperationSetDragRectangularFacePatternXSpacing(grid));
+          break;
+        case Way::kDragY:
+          Ok(copy.OperationSetDragRectangularFacePatternYSpacing(grid));
+          break;
+        case Way::kEditY:
+        case Way::kEditXY: {
+          EditRectangularFacePatternData edit;
+          if (c.way == Way::kEditXY) edit.SetNewXDirectionSpacing(c.x);
+          edit.SetNewYDirectionSpacing(c.y);
+          Ok(copy.OperationSetEditRectangularFacePattern(grid, edit));
+          break;
+        }
+      }
+      ASSERT_TRUE(Ok(copy.OperationConfigure()));
+      Ok(copy.OperationStart());
+      if (c.way == Way::kDragX) {
+        Ok(copy.OperationStepDragRectangularFacePatternXSpacing(grid, c.x));
+      } else if (c.way == Way::kDragY) {
+        Ok(copy.OperationStepDragRectangularFacePatternYSpacing(grid, c.y));
+      }
+      ExpectUpdated(copy.OperationUpdate());
+      Ok(copy.OperationEnd());
+
+      EXPECT_TRUE(IsValidSolid(body, volume));
+      ExpectGrid(copy, grid, c.x, c.y);
+      SnapshotRepresentation after;
+      ASSERT_TRUE(Ok(copy.GetSnapshot(after)));
+      Interface& loaded = *Ok(CreateInteractionFromSnapshot(after));
+      const int again = Ok(loaded.GetRectangularPattern(0));
+      EXPECT_TRUE(IsValidSolid(BodyOf(loaded, again), volume));
+      ExpectGrid(loaded, again, c.x, c.y);
+      SnapshotRepresentation reloaded;
+      ASSERT_TRUE(Ok(loaded.GetSnapshot(reloaded)));
+      EXPECT_NE(reloaded.GetCharRep().find(R"(yStaggerType="StaggerTypeHalfOffset")"),
+                std::string::npos);
+      Ok(loaded.Destroy());
+
+      Ok(copy.OperationClear());
+      Ok(copy.RollToMark(mark));
+      EXPECT_TRUE(IsValidSolid(body, volume));
+      ExpectGrid(copy, grid, kXSpacing, kYSpacing);
+      Ok(copy.Destroy());
+    }
+  }
 }
 
 }  // namespace
