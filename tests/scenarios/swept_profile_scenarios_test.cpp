@@ -1,7 +1,7 @@
 // Profiles whose edges are swept into faces while an edit changes them: a chamfer between two
 // profile lines that follows a dragged line, an arch that keeps its height while its chord
-// stretches or bends to a new tangency, an arc that moves with the vertex it shares with a line,
-// and an offset curve that follows its base.
+// stretches or bends to a new tangency, an arc that moves with the vertex it shares with a line, a
+// whole circle that moves with its axis, and an offset curve that follows its base.
 
 #include <cmath>
 #include <numbers>
@@ -226,6 +226,50 @@ TEST_F(ScenarioTest, AnOffsetCurveAndItsBaseMoveTogether) {
     Ok(api.OperationClear());
     Ok(api.RemoveSelectedReference(selected));
     Ok(api.RollToMark(mark));
+  }
+}
+
+
+// A whole circle of radius 3 about the origin as a profile, its axis either way along z, dragged 1
+// along x: the circle moves to (1, 0, 0) with its radius, its axis and the sense its edge runs in,
+// and undo puts it back where it was.
+TEST_F(CurveProfileTest, ADraggedCircleMovesWithItsAxisAndSense) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  for (const double turn : {1.0, -1.0}) {
+    SCOPED_TRACE(turn);
+    CircleData data;
+    data.SetCentre({0, 0, 0});
+    data.SetRadius(3);
+    data.SetAxis({0, 0, turn});
+    data.SetXAxis({1, 0, 0});
+    Array<int> wires;
+    Array<int> circle;
+    Ok(api.CreateWireBodies({Ok(api.CreateCircle(data))}, {{0, 2 * std::numbers::pi}}, 0, wires,
+                            circle));
+    Ok(api.CreateProfile(wires, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    const auto expectCircle = [&](double x) {
+      SLB_tag curve = SLB_null_tag;
+      bool sense = false;
+      MustSucceed(SLB_EDGE_ask_oriented_curve(circle[0], &curve, &sense));
+      SLB_CIRCLE_sf_s form;
+      MustSucceed(SLB_CIRCLE_ask(curve, &form));
+      EXPECT_NEAR(form.basis.location.x, x, 1e-9);
+      EXPECT_NEAR(form.basis.location.y, 0, 1e-9);
+      EXPECT_NEAR(form.basis.axis.z, turn, 1e-12);
+      EXPECT_NEAR(form.radius, 3, 1e-9);
+      EXPECT_TRUE(sense);
+      EXPECT_TRUE(IsValidBody(wires[0]));
+    };
+    const int mark = Ok(api.CreateMark());
+    const int selected = Ref(circle[0]);
+    Ok(api.AddSelectedReference(selected));
+    Ok(api.OperationSetDragLinear({3, 0, 0}, {1, 0, 0}, {3, 0, 0}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({4, 0, 0})); }));
+    expectCircle(1);
+    Ok(api.OperationClear());
+    Ok(api.RemoveSelectedReference(selected));
+    Ok(api.RollToMark(mark));
+    expectCircle(0);
   }
 }
 
