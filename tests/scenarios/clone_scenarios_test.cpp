@@ -455,4 +455,32 @@ TEST_F(ApiTest, ASampleInTwoRegionsIsFramedByARimAndAPointOffItsAxis) {
   EXPECT_TRUE(IsValidBody(plate));
 }
 
+// A conical boss with a spherical dimple in its side: the cone's axis and the dimple's centre, off
+// that axis, frame it. The second boss is a copy along x; the third's dimple is smaller.
+TEST_F(ApiTest, AConicalBossWithADimpleIsFramedByItsAxisAndTheDimple) {
+  int plate = MakeBlock(90, 30, 10);
+  for (const auto& [x, radius] :
+       std::vector<std::pair<double, double>>{{15, 1.5}, {45, 1.5}, {75, 1}}) {
+    plate = UniteBodies(plate, MakeCone(5, 2, 6, {x, 15, 10}));
+    plate = SubtractBody(plate, MakeSphere(radius, {x + 3.5, 15, 13}));
+  }
+  const auto faces = [&](double x) {
+    return std::set<int>{FaceAt(plate, {x - 3.5, 15, 13}), FaceAt(plate, {x + 2, 15, 13})};
+  };
+  const std::set<int> sample = faces(15);
+  Array<CloneFeatureData> clones;
+  ASSERT_EQ(Ok(api.FindGeometricCloneFeatures(std::vector<int>(sample.begin(), sample.end()),
+                                              {plate}, 0, clones)),
+            2);
+  EXPECT_EQ(std::set<int>(clones[1].GetFaces().begin(), clones[1].GetFaces().end()), faces(45));
+  ASSERT_GE(clones[1].GetTransforms().GetSize(), 1);
+  for (const Double4x4& transform : clones[1].GetTransforms()) {
+    const Xform back = ToXform(transform);
+    for (const Vec& point : {Vec(45, 15, 10), Vec(48.5, 15, 13), Vec(45, 15, 16)}) {
+      EXPECT_TRUE(back.TransformedPoint(point).IsCoincident(point - Vec(30, 0, 0)));
+    }
+  }
+  EXPECT_TRUE(IsValidBody(plate));
+}
+
 }  // namespace
