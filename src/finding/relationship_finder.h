@@ -250,6 +250,8 @@ class RelationshipFinder {
   EquivalenceClass* MergeExistingEquivalenceClasses(const ClassGathering& gathering,
                                                     ResultType& result);
   void SetClassOwnership(EquivalenceClass* made, GeometricFindRelationshipType type);
+  // Makes the objects of a member relationship that has none yet; false when making them failed.
+  bool MakeMemberRelationshipObjects(FoundRelationship* relationship, ResultType& result);
 
   // The rules of a self symmetry: the first member's own, those between the members that the
   // plane maps onto each other, and those that join every member to the first.

@@ -181,6 +181,17 @@ bool RelationshipFinder::CreateOrGetFrameworkObjects(FoundRelationship* relation
   return true;
 }
 
+// A member relationship that comes later in the list than the one being made, or in no list, has
+// no objects yet: they are made now, so that the order of the list cannot decide what a class
+// holds or whether a relation is made.
+bool RelationshipFinder::MakeMemberRelationshipObjects(FoundRelationship* relationship,
+                                                       ResultType& result) {
+  if (!relationship->GetFrameworkObjects().empty()) return true;
+  return FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())
+             ? CreateOrGetEquivalenceClassObjects(relationship, result)
+             : CreateOrGetRelationObjects(relationship, result);
+}
+
 Object* RelationshipFinder::GetOrCreateMemberObject(const FoundRelationshipMember& member,
                                                     bool& created, ResultType& result) {
   created = false;
@@ -197,6 +208,7 @@ Object* RelationshipFinder::GetOrCreateMemberObject(const FoundRelationshipMembe
     result = ResultTypeFailure;
     return nullptr;
   }
+  if (!MakeMemberRelationshipObjects(inner.first, result)) return nullptr;
   const auto& objects = inner.first->GetFrameworkObjects();
   if (objects.size() != 1 || objects.front()->GetObjectType() != ObjectTypeEquivalenceClass) {
     return nullptr;
@@ -258,14 +270,7 @@ Reference* RelationshipFinder::GetMemberReference(const FoundRelationshipMember&
     return nullptr;
   }
   FoundRelationship* relationship = inner.first;
-  // A member relationship later in the list than this one has no objects yet: make them now, so
-  // that the order of the list cannot decide whether a relation is made.
-  if (relationship->GetFrameworkObjects().empty()) {
-    const bool made = FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())
-                          ? CreateOrGetEquivalenceClassObjects(relationship, result)
-                          : CreateOrGetRelationObjects(relationship, result);
-    if (!made) return nullptr;
-  }
+  if (!MakeMemberRelationshipObjects(relationship, result)) return nullptr;
   const auto& objects = relationship->GetFrameworkObjects();
   if (objects.empty()) return nullptr;
   Reference* head = nullptr;

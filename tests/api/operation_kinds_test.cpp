@@ -1,5 +1,6 @@
 // The kinds of operation beyond the drags, as the application sets, steps and reads them.
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -155,17 +156,28 @@ TEST_F(ApiTest, MissedRelationshipsAreWhatTheSearchFindsBeyondConfigure) {
   EXPECT_EQ(missedAfterConfigure({GeometricFindRelationshipTypeSameDirection,
                                   GeometricFindRelationshipTypePerpendicular}),
             Missed{});
-  // Finding perpendicular planes itself, configure relates the top to one side of each pair:
-  // taken out of the groups, those pairs leave the bottom and the other side, never the top.
+  // Finding perpendicular planes itself, configure relates the top, the bottom and one side of
+  // each pair to one another, and goes on from them. The search adds the planes of one direction,
+  // which configure did not look for, and the other side of each pair: square to the top and the
+  // bottom, and to the other pair's other side.
   const Missed rest = missedAfterConfigure({GeometricFindRelationshipTypePerpendicular});
-  EXPECT_TRUE(rest.contains({GeometricFindRelationshipTypeSameDirection, {top, bottom}}));
-  EXPECT_EQ(rest.size(), 3u);
-  for (const auto& [type, members] : rest) {
-    if (type != GeometricFindRelationshipTypePerpendicular) continue;
-    EXPECT_EQ(members.size(), 2u);
-    EXPECT_FALSE(members.contains(top));
-    EXPECT_TRUE(members.contains(bottom));
+  for (const std::set<int>& parallel :
+       {std::set<int>{top, bottom}, std::set<int>{x0, side}, std::set<int>{y0, y6}}) {
+    EXPECT_TRUE(rest.contains({GeometricFindRelationshipTypeSameDirection, parallel}));
   }
+  std::set<std::set<int>> square;
+  for (const auto& [type, members] : rest) {
+    if (type == GeometricFindRelationshipTypePerpendicular) square.insert(members);
+  }
+  EXPECT_EQ(rest.size(), 6u);
+  ASSERT_EQ(square.size(), 3u);
+  const std::set<int> others = *std::ranges::max_element(
+      square, {}, [](const std::set<int>& members) { return members.size(); });
+  ASSERT_EQ(others.size(), 2u);
+  const int otherEnd = others.contains(x0) ? x0 : side;
+  const int otherWall = others.contains(y0) ? y0 : y6;
+  EXPECT_EQ(others, (std::set<int>{otherEnd, otherWall}));
+  EXPECT_EQ(square, (std::set<std::set<int>>{{otherEnd}, {otherWall}, others}));
 }
 
 // Given the plane x = 5 as a symmetry plane, the search from the dragged side x = 10 finds the

@@ -30,7 +30,8 @@ struct ControlCase {
   ConfigureAlgorithm algorithm;
   bool control;
   bool automatic;
-  bool axisHeld;  // Whether the blend keeps its axis, so that its unders move out.
+  bool axisHeld;     // Whether the blend keeps its axis, so that its unders move out.
+  bool holeFollows;  // Whether the hole keeps the blend's axis where the blend moves in.
 };
 
 // The block of 10 x 6 x 4 with its far top edge rounded at radius 1 about (9, y, 3), and a hole of
@@ -68,7 +69,9 @@ class BlendRadiusControlTest : public ScenarioTest,
 
 // The blend grows from radius 1 to 2. Holding its axis, the top rises to 5 and the side moves out
 // to 11: the profile is 11 x 5 less the corner of side 2 that the quarter circle leaves. With the
-// unders staying the profile is 10 x 4 less that corner. The hole stays where it was either way.
+// unders staying the profile is 10 x 4 less that corner, and the blend's axis moves in to (8, 2).
+// The first algorithm holds the hole, found on the blend's axis, in one class with the blend, so
+// that it moves in with it; the second leaves the hole where it was.
 TEST_P(BlendRadiusControlTest, TheControlDecidesWhetherTheBlendKeepsItsAxis) {
   const ControlCase& c = GetParam();
   Ok(api.SetConfigureAlgorithm(c.algorithm));
@@ -87,19 +90,21 @@ TEST_P(BlendRadiusControlTest, TheControlDecidesWhetherTheBlendKeepsItsAxis) {
   EXPECT_TRUE(IsValidSolid(blended, 6 * (profile - pi * kHole * kHole)));
   EXPECT_EQ(FaceAt(blended, {5, 3, c.axisHeld ? 5.0 : 4.0}), top);
   EXPECT_EQ(FaceAt(blended, {c.axisHeld ? 11.0 : 10.0, 3, 1}), side);
-  EXPECT_EQ(FaceAt(blended, {9, 3, 3 + kHole}), hole);
+  const double axis = c.holeFollows ? 8 : 9;
+  EXPECT_EQ(FaceAt(blended, {axis, 3, axis - 6 + kHole}), hole);
   EXPECT_EQ(listener.Heard(TestDataCallbackHandler::BlendRadiusChangeData), c.control);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendRadiusControlTest,
     testing::Values(
-        ControlCase{"Algorithm1WithoutControl", ConfigureAlgorithm1, false, true, false},
-        ControlCase{"Algorithm1ControlNotAutomatic", ConfigureAlgorithm1, true, false, false},
-        ControlCase{"Algorithm1Automatic", ConfigureAlgorithm1, true, true, true},
-        ControlCase{"Algorithm2WithoutControl", ConfigureAlgorithm2, false, true, false},
-        ControlCase{"Algorithm2ControlNotAutomatic", ConfigureAlgorithm2, true, false, false},
-        ControlCase{"Algorithm2Automatic", ConfigureAlgorithm2, true, true, true}),
+        ControlCase{"Algorithm1WithoutControl", ConfigureAlgorithm1, false, true, false, true},
+        ControlCase{"Algorithm1ControlNotAutomatic", ConfigureAlgorithm1, true, false, false, true},
+        ControlCase{"Algorithm1Automatic", ConfigureAlgorithm1, true, true, true, false},
+        ControlCase{"Algorithm2WithoutControl", ConfigureAlgorithm2, false, true, false, false},
+        ControlCase{"Algorithm2ControlNotAutomatic", ConfigureAlgorithm2, true, false, false,
+                    false},
+        ControlCase{"Algorithm2Automatic", ConfigureAlgorithm2, true, true, true, false}),
     [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 
 // The control without a hole on the blend's axis, under each algorithm.

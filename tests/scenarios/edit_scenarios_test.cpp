@@ -74,6 +74,31 @@ TEST_F(EditScenarioTest, ARotationTiltsAnEndFaceAboutItsBottomEdge) {
   EXPECT_NE(EdgeAt(block, {10, 3, 0}), SLB_null_tag);
 }
 
+// Found by classes at the first level, the planes square to the top keep square to it as it
+// tips. Planes of one direction are not searched, so each direction square to the top is a class
+// of the first face the finder meets in it, here the far end. Turned by atan(0.1) about its edge at
+// x = 0, the top falls to z = 3 at x = 10; the far end turns about its bottom edge, along (0.1, 1),
+// and meets the top at height t = 3 / 1.01. The near end stays upright.
+TEST_F(EditScenarioTest, FoundByClassesTheEndSquareToATippedTopTurnsWithIt) {
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+  Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
+  GeometricFindData levels;
+  levels.SetFindLevel(GeometricFindRelationshipTypePerpendicular, GeometricFindGeometryTypePlane,
+                      GeometricFindLevelOne);
+  Ok(api.SetGeometricFindData(levels));
+  const int nearEnd = FaceAt(block, {0, 3, 2});
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragRotate({0, 0, 4}, {0, 1, 0}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragRotate(std::atan(0.1))); }));
+  const double t = 3 / 1.01;
+  // Of the section (0, 0), (10, 0), (10 + 0.1 t, t), (0, 4).
+  EXPECT_TRUE(IsValidSolid(block, 6 * (20 + 5.2 * t)));
+  EXPECT_NE(EdgeAt(block, {10 + 0.1 * t, 3, t}), SLB_null_tag);
+  EXPECT_NE(EdgeAt(block, {10, 3, 0}), SLB_null_tag);
+  EXPECT_EQ(FaceAt(block, {0, 3, 2}), nearEnd);
+  EXPECT_NE(EdgeAt(block, {0, 3, 4}), SLB_null_tag);
+}
+
 TEST_F(EditScenarioTest, ADragByTransformMovesTheTop) {
   Ok(api.AddSelectedReference(Ref(top)));
   Ok(api.OperationSetDragByTransform());
