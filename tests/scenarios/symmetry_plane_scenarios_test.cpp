@@ -3,7 +3,8 @@
 // is dragged 1 outward. Where a symmetric relation can join the sides and the plane, the side x = 0
 // goes 1 out too: 12 x 6 x 4 = 288. A plane on no body cannot be related to the faces of a body
 // that no instance places: the symmetry found about it is left without a relation, and the drag
-// goes as without the plane, 11 x 6 x 4 = 264, where configure used to fail.
+// goes as without the plane, 11 x 6 x 4 = 264, where configure used to fail. The second configure
+// finds only through classes, so with the relation-based finder it meets no symmetry at all.
 
 #include <tuple>
 
@@ -25,6 +26,8 @@ class SymmetryPlaneTest
     levels.SetFindLevel(GeometricFindRelationshipTypeSymmetric, GeometricFindGeometryTypePlane,
                         GeometricFindLevelAll);
     Ok(api.SetGeometricFindData(levels));
+    Ok(api.SetFindRelationGeometryOption(FindRelationTypeSymmetric, FindGeometryTypePlane,
+                                         FindGeometryTypePlane, 1));
   }
 
   // The plane x = 5, held fixed and given to the find; in the block's body when asked.
@@ -48,6 +51,27 @@ class SymmetryPlaneTest
     ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({11, 3 + shift, 2})); }));
   }
 
+  // Places the block 20 along y, gives the plane, in the body where the instance places it when
+  // asked, drags the placed side and expects the mirrored side to follow.
+  void DragInstancedSideAbout(bool planeInBody) {
+    const int part = Ok(api.CreatePart({block}, {}, {}));
+    Double4x4 apart;
+    apart.matrix[1][3] = 20;
+    const int placed = Ok(api.CreateInstance(part, apart));
+    UseMiddlePlane(planeInBody, planeInBody ? placed : 0);
+    DragSide(placed, 20);
+    ExpectMirroredSideFollowed();
+  }
+
+  // 288 with the side x = 0 moved to x = -1 where the configure finds the symmetry, else 264.
+  void ExpectMirroredSideFollowed() {
+    const bool finds = std::get<0>(GetParam()) == ConfigureAlgorithm1 ||
+                       std::get<1>(GetParam()) == GeometricFindAlgorithmEquivalenceClassBased;
+    EXPECT_TRUE(IsValidSolid(block, finds ? 288 : 264));
+    EXPECT_EQ(FaceAt(block, {11, 3, 2}), side);
+    EXPECT_EQ(FaceAt(block, {finds ? -1.0 : 0.0, 3, 2}), far);
+  }
+
   const int far = FaceAt(block, {0, 3, 2});
 };
 
@@ -59,18 +83,25 @@ TEST_P(SymmetryPlaneTest, APlaneOnNoBodyLeavesTheMirroredSideWhereItIs) {
   EXPECT_EQ(FaceAt(block, {0, 3, 2}), far);
 }
 
-// An instance that places the body puts its faces within reach of the free plane. The search meets
-// the body's faces where the part has them as well, and their symmetry about the plane must not
-// fail the configure either.
-TEST_P(SymmetryPlaneTest, APlaneOnNoBodyWithAnInstancedBlockConfigures) {
-  const int part = Ok(api.CreatePart({block}, {}, {}));
-  Double4x4 apart;
-  apart.matrix[1][3] = 20;
-  const int placed = Ok(api.CreateInstance(part, apart));
-  UseMiddlePlane(false);
-  DragSide(placed, 20);
-  EXPECT_TRUE(IsValidBody(block));
-  EXPECT_EQ(FaceAt(block, {11, 3, 2}), side);
+// The same plane in the block's body joins one relation with the two sides, which carries the
+// side x = 0 out by the mirrored drag.
+TEST_P(SymmetryPlaneTest, APlaneInTheBodyTakesTheMirroredSideAlong) {
+  UseMiddlePlane(true);
+  DragSide();
+  ExpectMirroredSideFollowed();
+}
+
+// An instance that places the body puts its faces within reach of the plane, free or in the body
+// and taken where the instance places it. The placed sides are symmetric about it and a relation
+// holds them, so the side x = 0 goes out as on the plain block. The search meets the body's faces
+// where the part has them as well, and their symmetry about a free plane must not fail the
+// configure.
+TEST_P(SymmetryPlaneTest, AnInstancedBlockTakesTheMirroredSideAlongAboutAFreePlane) {
+  DragInstancedSideAbout(false);
+}
+
+TEST_P(SymmetryPlaneTest, AnInstancedBlockTakesTheMirroredSideAlongAboutThePlacedPlane) {
+  DragInstancedSideAbout(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,23 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2),
                      testing::Values(GeometricFindAlgorithmRelationBased,
                                      GeometricFindAlgorithmEquivalenceClassBased)));
-
-using ClassBasedSymmetryPlaneTest = SymmetryPlaneTest;
-
-// The same plane in the block's body joins one relation with the two sides, which carries the
-// side x = 0 out by the mirrored drag.
-TEST_P(ClassBasedSymmetryPlaneTest, APlaneInTheBodyTakesTheMirroredSideAlong) {
-  UseMiddlePlane(true);
-  DragSide();
-  EXPECT_TRUE(IsValidSolid(block, 288));
-  EXPECT_EQ(FaceAt(block, {11, 3, 2}), side);
-  EXPECT_EQ(FaceAt(block, {-1, 3, 2}), far);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BothAlgorithms, ClassBasedSymmetryPlaneTest,
-    testing::Combine(testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2),
-                     testing::Values(GeometricFindAlgorithmEquivalenceClassBased)));
 
 }  // namespace
 }  // namespace ZELMO

@@ -147,16 +147,26 @@ void EquivalenceClass::MakeHeadReference() {
   CurveDataUnit curve;
   ZELMOBody body;
   Tag partition = kNullTag;
-  const EntityClass geometryClass = GetGeometryDefinition(
-      {.geometry = {.position = &values.position.emplace(),
-                    .direction = &values.axis.emplace(),
-                    .radius = &values.radius.emplace(),
-                    .halfAngle = &values.halfAngle.emplace(),
-                    .minorRadius = &values.minorRadius.emplace(),
-                    .referenceDirection = &values.referenceDirection.emplace()},
-       .curve = &curve,
-       .body = &body,
-       .partition = &partition});
+  ClassGeometryQuery query{.geometry = {.position = &values.position.emplace(),
+                                        .direction = &values.axis.emplace(),
+                                        .radius = &values.radius.emplace(),
+                                        .halfAngle = &values.halfAngle.emplace(),
+                                        .minorRadius = &values.minorRadius.emplace(),
+                                        .referenceDirection = &values.referenceDirection.emplace()},
+                           .curve = &curve,
+                           .body = &body,
+                           .partition = &partition};
+  // A class that holds an entity where an instance places it has its head where the entity is
+  // placed, outside any body, as a class of placed classes does.
+  const Reference* defining = GetDefiningReference();
+  EntityClass geometryClass;
+  if (defining && defining->GetInstance()) {
+    query.geometry.transform = &defining->GetInstance()->GetXform();
+    geometryClass = ReadDefinition(*defining, query);
+    body.SetNull();
+  } else {
+    geometryClass = GetGeometryDefinition(query);
+  }
   // Without a partition no entity was read, and the values mean nothing.
   if (geometryClass == EntityClass::kNone || partition == kNullTag) return;
 
