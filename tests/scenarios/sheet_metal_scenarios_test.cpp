@@ -726,6 +726,57 @@ TEST_P(BoxEditScenarioTest, EditingACornerOfAClosedFlangeDrawsBothItsEndsBack) {
   EXPECT_TRUE(IsValidSolid(body, volume - drawnBack));
 }
 
+// With the base and every wall selected the closed flange moves whole, out past any wall: every
+// wall and bend goes along the drag, the ends of the walls beside it and their bends' ends with
+// them, and the volume stays. So it is with the box's planes found as well.
+TEST_P(BoxEditScenarioTest, DraggingTheBaseAndEveryWallMovesTheClosedFlangeWhole) {
+  const int wall = GetParam();
+  const int next = (wall + 1) % Box::kWalls;
+  const int opposite = (wall + 2) % Box::kWalls;
+  const int previous = (wall + 3) % Box::kWalls;
+  const SLB_vector_s from = Box::Turned(wall, Box::kWallInner, 0, kUp);
+  const SLB_vector_s to = Box::Turned(wall, Box::kWallInner + kDrag, 0, kUp);
+  const SLB_vector_s out = Box::Turned(wall, 1, 0, 0);
+  for (const bool found : {false, true}) {
+    SCOPED_TRACE(found);
+    if (found) FindPlanes();
+    const int mark = Ok(api.CreateMark());
+    Ok(api.AddSelectedReference(Ref(box.baseTop)));
+    for (const Tag inside : box.inside) Ok(api.AddSelectedReference(Ref(inside)));
+    Ok(api.OperationSetDragLinear({from.x, from.y, from.z}, {out.x, out.y, out.z},
+                                  {from.x, from.y, from.z}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({to.x, to.y, to.z})); }));
+
+    // Where each face lies, seen from the dragged wall.
+    const auto at = [&](double x, double y, double z) {
+      return FaceAt(box.body, Box::Turned(wall, x, y, z));
+    };
+    const double across = Box::kWallInner + 1;  // Inside the thickness of a wall.
+    // Half way round a bend, in the plane of its end.
+    using ZELMOUNIT017::kSheetBendRadius;
+    using ZELMOUNIT017::kSheetThickness;
+    const double round = (kSheetBendRadius + kSheetThickness / 2) * std::numbers::sqrt2 / 2;
+    const double capAcross = Box::kWallInner - kSheetBendRadius + round;
+    const double capUp = kSheetBendRadius + kSheetThickness - round;
+    EXPECT_EQ(at(Box::kWallInner + kDrag, 0, kUp), box.inside[wall]);
+    EXPECT_EQ(at(kDrag - Box::kWallInner, 0, kUp), box.inside[opposite]);
+    EXPECT_EQ(at(Box::kWallEnd + kDrag, across, kUp), box.startEnds[next]);
+    EXPECT_EQ(at(kDrag - Box::kWallEnd, across, kUp), box.finishEnds[next]);
+    EXPECT_EQ(at(Box::kWallEnd + kDrag, -across, kUp), box.finishEnds[previous]);
+    EXPECT_EQ(at(kDrag - Box::kWallEnd, -across, kUp), box.startEnds[previous]);
+    EXPECT_EQ(at(Box::kBendEnd + kDrag, capAcross, capUp), box.startCaps[next]);
+    EXPECT_EQ(at(kDrag - Box::kBendEnd, capAcross, capUp), box.finishCaps[next]);
+    EXPECT_EQ(at(Box::kBendEnd + kDrag, -capAcross, capUp), box.finishCaps[previous]);
+    // A rigid move keeps the volume.
+    EXPECT_TRUE(IsValidSolid(box.body, volume));
+
+    Ok(api.OperationClear());
+    Ok(api.RollToMark(mark));
+    EXPECT_TRUE(IsValidSolid(box.body, volume));
+    EXPECT_EQ(FaceAt(box.body, from), box.inside[wall]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachWall, BoxEditScenarioTest, testing::Values(0, 1, 3));
 
 // The lipped tray's two walls as a contour flange of two columns of two rows, wall and lip, and

@@ -451,14 +451,20 @@ SheetMetalBox::SheetMetalBox() {
   base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  // Half way round a bend, in the plane of its end.
+  const double onCap = (kSheetBendRadius + kSheetThickness / 2) * std::numbers::sqrt2 / 2;
   for (int wall = 0; wall < kWalls; ++wall) {
     inside[wall] = FaceAt(body, Turned(wall, kWallInner, 0, up));
     outside[wall] = FaceAt(body, Turned(wall, kOuter, 0, up));
     tops[wall] = FaceAt(body, Turned(wall, kWallInner + 1, 0, kWallTop));
     startEnds[wall] = FaceAt(body, Turned(wall, kWallInner + 1, -kWallEnd, up));
     finishEnds[wall] = FaceAt(body, Turned(wall, kWallInner + 1, kWallEnd, up));
-    walls[wall] = MakeSheetPlate(body, outside[wall], inside[wall],
-                                 {tops[wall], startEnds[wall], finishEnds[wall]}, 2 + wall);
+    startCaps[wall] = FaceAt(body, Turned(wall, kBendStart + onCap, -kBendEnd, kBendTop - onCap));
+    finishCaps[wall] = FaceAt(body, Turned(wall, kBendStart + onCap, kBendEnd, kBendTop - onCap));
+    walls[wall] = MakeSheetPlate(
+        body, outside[wall], inside[wall],
+        {tops[wall], startEnds[wall], finishEnds[wall], startCaps[wall], finishCaps[wall]},
+        2 + wall);
     joints[wall] =
         JoinPlates(body, base, walls[wall], 6 + wall,
                    FaceAt(body, Turned(wall, kBendStart + inset, 0, kBendTop - inset)),

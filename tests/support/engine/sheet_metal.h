@@ -167,8 +167,9 @@ struct SheetMetalTray {
 // A box: a square base plate (bottom z = 0, top z = 2) bent up at all four edges into walls 20
 // high, their inner planes at x = 50, y = 50, x = -50 and y = -50, in that order round the base.
 // Each bend runs along its edge between -47 and 47; each wall runs on to 49.5 either way, so that
-// at every corner each wall's end stops 0.5 short of the next wall's inner plane. As a contour
-// flange it has those four columns of one row on one base plate, and is closed.
+// at every corner each wall's end stops 0.5 short of the next wall's inner plane. Each bend ends
+// at -47 and 47 in a flat cap across it, a border face of its wall, which goes where the wall goes.
+// As a contour flange it has those four columns of one row on one base plate, and is closed.
 struct SheetMetalBox {
   SheetMetalBox();
 
@@ -182,8 +183,8 @@ struct SheetMetalBox {
   Tag base = kNullTag, baseBottom = kNullTag, baseTop = kNullTag;
   // Wall i stands a quarter turn further round than wall i - 1, anticlockwise seen from above.
   std::array<Tag, kWalls> walls{}, joints{}, inside{}, outside{}, tops{};
-  // The ends of wall i at the corner before it and at the corner after it.
-  std::array<Tag, kWalls> startEnds{}, finishEnds{};
+  // The ends of wall i, and of its bend, at the corner before it and at the corner after it.
+  std::array<Tag, kWalls> startEnds{}, finishEnds{}, startCaps{}, finishCaps{};
 };
 
 // The tray corner with its walls 15 high and bent out over at the top into lips: each wall (inner
