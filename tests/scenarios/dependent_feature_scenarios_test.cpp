@@ -25,8 +25,8 @@ using testing::ElementsAre;
 // A stack of round features on the block's top, each a complex feature that the application makes
 // by its own procedure: a boss, a pin on the boss's roof and a cap on the pin's roof. The boss
 // stands on the top; whether the pin and the cap stand on the roof below them, or are placed by a
-// frame of the application's own, each test says.
-enum Part { kBoss = 1, kPin = 2, kCap = 3 };
+// frame of the application's own, each test says. A lug, made by one test, is the fourth.
+enum Part { kBoss = 1, kPin = 2, kCap = 3, kLug = 4 };
 
 struct Round {
   double radius, height, foot;
@@ -385,8 +385,6 @@ TEST_F(FeatureInTheWayTest, AFeatureMetAgainAfterItWasToGoHasTheChangeRefused) {
 // taken off only once, and made again after the boss that it is placed by.
 class LugTest : public FeatureInTheWayTest {
  protected:
-  static constexpr Part kLug = static_cast<Part>(4);
-
   LugTest() {
     application.recreate = [this](Part part) { return part == kLug ? BuildLug() : Build(part); };
     BuildLug();
