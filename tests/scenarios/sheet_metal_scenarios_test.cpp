@@ -1797,5 +1797,63 @@ TEST_F(SlotScenarioTest, AWrapCutSpansTheSlotAndNeedsItsBendsNeutralFactor) {
   EXPECT_THAT(Objects(ObjectTypeWrapCut), ElementsAre(wrapCut));
 }
 
+// Dragging the slot's side at y = 8 out to y = 7 would widen the slot and take 60 + 4 pi off the
+// bracket. The foot's side moves, and a wrap cut takes the wall's side along as its partner, but
+// nothing takes along the side's face on the bend: it belongs to the bend's feature, and neither
+// the feature's unders nor its faces move, so the feature is neither moved nor made again. The
+// toolkit cannot move a planar face out of the plane of the face it meets along a straight edge
+// without a step, so the update is refused and the bracket is left as it was.
+class SlotSideDragTest : public SlotScenarioTest {
+ protected:
+  void DragSide(ConfigureAlgorithm algorithm, bool wrapCut, bool allowBends) {
+    Ok(api.SetConfigureAlgorithm(algorithm));
+    Ok(api.SetAllowCallbackBendConstructions(allowBends));
+    Ok(api.ConnectorSetNeutralFactor(bracket.joint, 0.44));
+    if (wrapCut) {
+      Ok(api.CreateWrapCut(
+          Refs({bracket.footSide1, bracket.wallSide1, bracket.footSide2, bracket.wallSide2})));
+    }
+    Ok(api.AddSelectedReference(Ref(bracket.footSide1)));
+    Ok(api.OperationSetDragLinear(kAt, {0, 1, 0}, kAt));
+  }
+
+  void ExpectAsItWas() const {
+    EXPECT_TRUE(IsValidSolid(bracket.body, volume));
+    EXPECT_EQ(FaceAt(bracket.body, {10, 8, 1}), bracket.footSide1);
+    EXPECT_EQ(FaceAt(bracket.body, {1, 8, 10}), bracket.wallSide1);
+  }
+
+  static constexpr Position kAt{10, 8, 1};
+  const double volume = BodyVolume(bracket.body);
+};
+
+class SlotSideDragRefusedTest
+    : public SlotSideDragTest,
+      public testing::WithParamInterface<std::tuple<ConfigureAlgorithm, bool>> {};
+
+TEST_P(SlotSideDragRefusedTest, UnderEitherAlgorithmWithOrWithoutAWrapCut) {
+  const auto [algorithm, wrapCut] = GetParam();
+  DragSide(algorithm, wrapCut, true);
+  const Result<UpdateStatus> update =
+      Run([&] { Ok(api.OperationStepDragLinear({kAt.x, kAt.y - 1, kAt.z})); });
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  ExpectAsItWas();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAlgorithmAndWrapCut, SlotSideDragRefusedTest,
+                         testing::Combine(testing::Values(ConfigureAlgorithm1,
+                                                          ConfigureAlgorithm2),
+                                          testing::Bool()));
+
+// A wrap cut keeps its cut's flat shape through the neutral layer of the bend, measured from the
+// bend's cylinder in the solver; without leave to construct the bend, the connector has none.
+TEST_F(SlotSideDragTest, AWrapCutNeedsTheBendConstructedUnderTheSecondAlgorithm) {
+  DragSide(ConfigureAlgorithm2, true, false);
+  const Result<bool> configured = api.OperationConfigure();
+  EXPECT_FALSE(configured.value);
+  EXPECT_EQ(configured.code, ResultTypeFailure);
+  ExpectAsItWas();
+}
+
 }  // namespace
 }  // namespace ZELMO
