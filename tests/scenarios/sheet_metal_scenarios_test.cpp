@@ -1180,6 +1180,31 @@ TEST_F(LippedBoxEditScenarioTest, DraggingAWallOutPlacesEveryUpperBendOnTheMoved
   EXPECT_TRUE(IsValidSolid(body, volume));
 }
 
+// With the base and every row of every column selected the closed flange of two rows moves whole:
+// walls, bends and lips go along the drag, and the volume stays.
+TEST_F(LippedBoxEditScenarioTest, DraggingTheBaseAndEveryRowMovesTheClosedFlangeWhole) {
+  constexpr double kDrag = 3;
+  const int mark = Ok(api.CreateMark());
+  Ok(api.AddSelectedReference(Ref(box.baseTop)));
+  for (int wall = 0; wall < Box::kWalls; ++wall) {
+    Ok(api.AddSelectedReference(Ref(box.inside[wall])));
+    Ok(api.AddSelectedReference(Ref(box.lipTops[wall])));
+  }
+  Ok(api.OperationSetDragLinear({Box::kWallInner, 0, kUp}, {1, 0, 0}, {Box::kWallInner, 0, kUp}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({Box::kWallInner + kDrag, 0, kUp})); }));
+
+  const int body = box.body;
+  EXPECT_EQ(FaceAt(body, {Box::kWallInner + kDrag, 0, kUp}), box.inside[0]);
+  EXPECT_EQ(FaceAt(body, {kDrag - Box::kWallInner, 0, kUp}), box.inside[2]);
+  EXPECT_EQ(FaceAt(body, {Box::kLipEnd + kDrag, 0, Box::kLipTop - 1}), box.lipEnds[0]);
+  EXPECT_EQ(FaceAt(body, {kDrag - Box::kLipEnd, 0, Box::kLipTop - 1}), box.lipEnds[2]);
+  EXPECT_EQ(FaceAt(body, {kDrag, Box::kLipEnd, Box::kLipTop - 1}), box.lipEnds[1]);
+  EXPECT_TRUE(IsValidSolid(body, volume));
+
+  Ok(api.OperationClear());
+  Ok(api.RollToMark(mark));
+  EXPECT_TRUE(IsValidSolid(body, volume));
+}
 // The mitred lipped box as a closed contour flange of two rows, a corner of two levels at each of
 // its corners. The application takes the lower bends away and makes them again; it knows nothing
 // of the upper bends, which the engine must place itself where the moved plates now meet.

@@ -575,6 +575,8 @@ SheetMetalLippedBox::SheetMetalLippedBox() {
   base = MakeSheetPlate(body, baseBottom, baseTop, {}, 1);
   const double inset = kSheetBendRadius * std::numbers::sqrt2 / 2;
   const double outerInset = kBendTop * std::numbers::sqrt2 / 2;
+  // Half way round a bend, in the plane of its end.
+  const double onCap = (kSheetBendRadius + kSheetThickness / 2) * std::numbers::sqrt2 / 2;
   for (int wall = 0; wall < kWalls; ++wall) {
     inside[wall] = FaceAt(body, Turned(wall, kWallInner, 0, up));
     outside[wall] = FaceAt(body, Turned(wall, kOuter, 0, up));
@@ -585,10 +587,17 @@ SheetMetalLippedBox::SheetMetalLippedBox() {
     finishEnds[wall] = FaceAt(body, Turned(wall, inWall, kWallEnd, up));
     startSteps[wall] = FaceAt(body, Turned(wall, inWall, -onStep, kStep));
     finishSteps[wall] = FaceAt(body, Turned(wall, inWall, onStep, kStep));
-    walls[wall] = MakeSheetPlate(
-        body, outside[wall], inside[wall],
-        {startEnds[wall], finishEnds[wall], startSteps[wall], finishSteps[wall]}, 2 + wall);
-    lips[wall] = MakeSheetPlate(body, lipBottoms[wall], lipTops[wall], {lipEnds[wall]}, 6 + wall);
+    // At both ends the lower bend's cap borders the wall; the upper bend and the lip end in one
+    // face, which borders the lip.
+    std::vector<Tag> wallBorders = {startEnds[wall], finishEnds[wall], startSteps[wall],
+                                    finishSteps[wall]};
+    std::vector<Tag> lipBorders = {lipEnds[wall]};
+    for (const double end : {-kBendEnd, kBendEnd}) {
+      wallBorders.push_back(FaceAt(body, Turned(wall, kBendStart + onCap, end, kBendTop - onCap)));
+      lipBorders.push_back(FaceAt(body, Turned(wall, lipMiddle, end, lipHalf)));
+    }
+    walls[wall] = MakeSheetPlate(body, outside[wall], inside[wall], wallBorders, 2 + wall);
+    lips[wall] = MakeSheetPlate(body, lipBottoms[wall], lipTops[wall], lipBorders, 6 + wall);
     lowerJoints[wall] =
         JoinPlates(body, base, walls[wall], 10 + wall,
                    FaceAt(body, Turned(wall, kBendStart + inset, 0, kBendTop - inset)),

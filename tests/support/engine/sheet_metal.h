@@ -212,8 +212,10 @@ struct SheetMetalLippedTray {
 // The box with its walls 15 high and each bent out over at the top into a lip, as the lipped
 // tray's walls are: a bend of inside radius 3 into a lip 2 thick (bottom z = 18, top z = 20) that
 // runs out 65 from the middle. Both rows of bends run between -47 and 47 along their edges; the
-// walls run on to 49.5 either way below the upper bends, where a step at z = 15 tops them. As a
-// contour flange it has four columns of two rows, wall and lip, on one base plate, and is closed.
+// walls run on to 49.5 either way below the upper bends, where a step at z = 15 tops them. At -47
+// and 47 each lower bend ends in a flat cap, a border face of its wall, and each upper bend and its
+// lip in one flat face, a border face of the lip. As a contour flange it has four columns of two
+// rows, wall and lip, on one base plate, and is closed.
 struct SheetMetalLippedBox {
   SheetMetalLippedBox();
 
