@@ -75,6 +75,61 @@ class SymmetryPlaneTest
     EXPECT_EQ(FaceAt(block, {finds ? -1.0 : 0.0, 3, 2}), far);
   }
 
+  // The head made where the instance places a face is free geometry of the engine's own. It goes
+  // when the operation is cleared, so operations do not pile it up; undo gives the first block and
+  // free geometry back, and a snapshot of the dragged model compares equal.
+  void DragInstancedSideTwiceAndUndo(bool planeInBody) {
+    const int part = Ok(api.CreatePart({block}, {}, {}));
+    Double4x4 apart;
+    apart.matrix[1][3] = 20;
+    const int placed = Ok(api.CreateInstance(part, apart));
+    UseMiddlePlane(planeInBody, planeInBody ? placed : 0);
+    // Counted in the block's partition: the copy that a snapshot gives makes its own.
+    SLB_tag partition = SLB_null_tag;
+    MustSucceed(SLB_SESSION_ask_curr_partition(&partition));
+    const auto freeGeometry = [partition] {
+      int count = 0;
+      SLB_tag* geoms = nullptr;
+      MustSucceed(SLB_PARTITION_ask_geoms(partition, &count, &geoms));
+      SLB_MEMORY_free(geoms);
+      return count;
+    };
+    const int before = freeGeometry();
+    const int mark = Ok(api.CreateMark());
+    DragSide(placed, 20);
+    ExpectMirroredSideFollowed();
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    EXPECT_EQ(freeGeometry(), before);
+
+    SnapshotRepresentation snapshot;
+    ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+    const Result<Interface*> copy = CreateInteractionFromSnapshot(snapshot);
+    ASSERT_EQ(copy.code, 0);
+    const Result<bool> compared =
+        Unit::InteractionCompare(api.GetTag(), copy.value->GetTag(), InteractionCompareTypeAll);
+    EXPECT_EQ(compared.code, 0) << StaticData::GetComparisonError();
+    copy.value->Destroy();
+
+    // A second drag of the same side, from where the first left it.
+    Ok(api.AddSelectedReference(Ref(side, placed)));
+    Ok(api.OperationSetDragLinear({11, 23, 2}, {1, 0, 0}, {11, 23, 2}));
+    ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({12, 23, 2})); }));
+    const bool finds = std::get<0>(GetParam()) == ConfigureAlgorithm1 ||
+                       std::get<1>(GetParam()) == GeometricFindAlgorithmEquivalenceClassBased;
+    EXPECT_TRUE(IsValidSolid(block, finds ? 336 : 288));
+    EXPECT_EQ(FaceAt(block, {finds ? -2.0 : 0.0, 3, 2}), far);
+    Ok(api.OperationClear());
+    Ok(api.ClearSelections());
+    EXPECT_EQ(freeGeometry(), before);
+
+    Ok(api.RollToMark(mark));
+    EXPECT_TRUE(IsValidSolid(block, 240));
+    EXPECT_EQ(FaceAt(block, {10, 3, 2}), side);
+    EXPECT_EQ(FaceAt(block, {0, 3, 2}), far);
+    EXPECT_EQ(freeGeometry(), before);
+  }
+
   const int far = FaceAt(block, {0, 3, 2});
 };
 
@@ -107,59 +162,12 @@ TEST_P(SymmetryPlaneTest, AnInstancedBlockTakesTheMirroredSideAlongAboutThePlace
   DragInstancedSideAbout(true);
 }
 
-// The head made where the instance places a face is free geometry of the engine's own. It goes
-// when the operation is cleared, so operations do not pile it up; undo gives the first block and
-// free geometry back, and a snapshot of the dragged model compares equal.
-TEST_P(SymmetryPlaneTest, AnInstancedDragLeavesNoFreeGeometryAndUndoes) {
-  const int part = Ok(api.CreatePart({block}, {}, {}));
-  Double4x4 apart;
-  apart.matrix[1][3] = 20;
-  const int placed = Ok(api.CreateInstance(part, apart));
-  UseMiddlePlane(false);
-  // Counted in the block's partition: the copy that a snapshot gives makes its own.
-  SLB_tag partition = SLB_null_tag;
-  MustSucceed(SLB_SESSION_ask_curr_partition(&partition));
-  const auto freeGeometry = [partition] {
-    int count = 0;
-    SLB_tag* geoms = nullptr;
-    MustSucceed(SLB_PARTITION_ask_geoms(partition, &count, &geoms));
-    SLB_MEMORY_free(geoms);
-    return count;
-  };
-  const int before = freeGeometry();
-  const int mark = Ok(api.CreateMark());
-  DragSide(placed, 20);
-  ExpectMirroredSideFollowed();
-  Ok(api.OperationClear());
-  Ok(api.ClearSelections());
-  EXPECT_EQ(freeGeometry(), before);
+TEST_P(SymmetryPlaneTest, AnInstancedDragLeavesNoFreeGeometryAndUndoesAboutAFreePlane) {
+  DragInstancedSideTwiceAndUndo(false);
+}
 
-  SnapshotRepresentation snapshot;
-  ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
-  const Result<Interface*> copy = CreateInteractionFromSnapshot(snapshot);
-  ASSERT_EQ(copy.code, 0);
-  const Result<bool> compared =
-      Unit::InteractionCompare(api.GetTag(), copy.value->GetTag(), InteractionCompareTypeAll);
-  EXPECT_EQ(compared.code, 0) << StaticData::GetComparisonError();
-  copy.value->Destroy();
-
-  // A second drag of the same side, from where the first left it.
-  Ok(api.AddSelectedReference(Ref(side, placed)));
-  Ok(api.OperationSetDragLinear({11, 23, 2}, {1, 0, 0}, {11, 23, 2}));
-  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({12, 23, 2})); }));
-  const bool finds = std::get<0>(GetParam()) == ConfigureAlgorithm1 ||
-                     std::get<1>(GetParam()) == GeometricFindAlgorithmEquivalenceClassBased;
-  EXPECT_TRUE(IsValidSolid(block, finds ? 336 : 288));
-  EXPECT_EQ(FaceAt(block, {finds ? -2.0 : 0.0, 3, 2}), far);
-  Ok(api.OperationClear());
-  Ok(api.ClearSelections());
-  EXPECT_EQ(freeGeometry(), before);
-
-  Ok(api.RollToMark(mark));
-  EXPECT_TRUE(IsValidSolid(block, 240));
-  EXPECT_EQ(FaceAt(block, {10, 3, 2}), side);
-  EXPECT_EQ(FaceAt(block, {0, 3, 2}), far);
-  EXPECT_EQ(freeGeometry(), before);
+TEST_P(SymmetryPlaneTest, AnInstancedDragLeavesNoFreeGeometryAndUndoesAboutThePlacedPlane) {
+  DragInstancedSideTwiceAndUndo(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
