@@ -24,6 +24,21 @@ using std::numbers::pi;
 
 class EditScenarioTest : public ScenarioTest {
  protected:
+  // A profile of one whole circle of radius 3 about the origin in the xy plane: its wire.
+  SLB_tag MakeCircleProfile() {
+    SLB_CIRCLE_sf_s form;
+    form.radius = 3;
+    SLB_tag circle = SLB_null_tag;
+    EXPECT_EQ(SLB_CIRCLE_create(form, &circle), SLB_ERROR_none_c);
+    SLB_tag wire = SLB_null_tag;
+    EXPECT_EQ(SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{circle},
+                                         std::vector<SLB_interval_s>{{0, 2 * pi}}, {}, &wire,
+                                         nullptr, nullptr, nullptr),
+              SLB_ERROR_none_c);
+    Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+    return wire;
+  }
+
   // The placement takes `from` to `to`.
   static void ExpectCarries(const Double4x4& placement, const SLB_vector_s& from,
                             const SLB_vector_s& to) {
@@ -320,16 +335,7 @@ TEST_F(RectangleProfileScenarioTest, TheSecondAlgorithmMovesTheLongEdgeOutward) 
 // its centre and its edge, and takes the radius 4, or 2.
 TEST_F(EditScenarioTest, AnOffsetCircleOfAProfileTakesTheRadiusTheGivenWayOut) {
   Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-  SLB_CIRCLE_sf_s form;
-  form.radius = 3;
-  SLB_tag circle = SLB_null_tag;
-  ASSERT_EQ(SLB_CIRCLE_create(form, &circle), SLB_ERROR_none_c);
-  SLB_tag wire = SLB_null_tag;
-  ASSERT_EQ(SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{circle},
-                                       std::vector<SLB_interval_s>{{0, 2 * pi}}, {}, &wire, nullptr,
-                                       nullptr, nullptr),
-            SLB_ERROR_none_c);
-  Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const SLB_tag wire = MakeCircleProfile();
   const int edge = EdgeAt(wire, {3, 0, 0});
   for (const double outward : {1.0, -1.0}) {
     SCOPED_TRACE(outward > 0 ? "outward" : "inward");
@@ -388,16 +394,7 @@ TEST_F(EditScenarioTest, AnEndHeldOnAProfileEdgeFollowsTheEdge) {
 // circle keeps its centre and its edge, and takes the radius.
 TEST_F(EditScenarioTest, AProfileCircleTakesTheRadiusItsRelationIsDraggedTo) {
   Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-  SLB_CIRCLE_sf_s form;
-  form.radius = 3;
-  SLB_tag circle = SLB_null_tag;
-  ASSERT_EQ(SLB_CIRCLE_create(form, &circle), SLB_ERROR_none_c);
-  SLB_tag wire = SLB_null_tag;
-  ASSERT_EQ(SLB_CURVE_make_wire_body_2(std::vector<SLB_tag>{circle},
-                                       std::vector<SLB_interval_s>{{0, 2 * pi}}, {}, &wire, nullptr,
-                                       nullptr, nullptr),
-            SLB_ERROR_none_c);
-  Ok(api.CreateProfile({wire}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}));
+  const SLB_tag wire = MakeCircleProfile();
   const int edge = EdgeAt(wire, {3, 0, 0});
   const int radius = Ok(api.CreateRelation(RelationTypeRadius, Array<int>{Ref(edge)}));
   EXPECT_NEAR(Ok(api.RelationGetValue(radius)), 3, 1e-9);
