@@ -40,6 +40,14 @@ class SheetMetalScenarioTest : public ScenarioTest {
     return references;
   }
 
+  // The second configure, with the engine placing the bends of contour flanges from the bend
+  // constructions that it asks the application for.
+  void PlaceBendsOfFlanges() {
+    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+    Ok(api.SetAllowCallbackBendConstructions(true));
+    Ok(api.SetUsePositionContourFlangeBends(true));
+  }
+
   // Has every configure find the identical, coplanar and offset planes of the model first.
   void FindPlanes() {
     Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
@@ -1099,9 +1107,7 @@ class LippedBoxEditScenarioTest : public SheetMetalScenarioTest {
 
   void SetUp() override {
     SheetMetalScenarioTest::SetUp();
-    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-    Ok(api.SetAllowCallbackBendConstructions(true));
-    Ok(api.SetUsePositionContourFlangeBends(true));
+    PlaceBendsOfFlanges();
     using ZELMOUNIT017::kSheetBendRadius;
     using ZELMOUNIT017::kSheetThickness;
     const int base = Ref(box.baseTop);
@@ -1215,9 +1221,7 @@ class MitredLippedBoxEditScenarioTest : public SheetMetalScenarioTest {
 
   void SetUp() override {
     SheetMetalScenarioTest::SetUp();
-    Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
-    Ok(api.SetAllowCallbackBendConstructions(true));
-    Ok(api.SetUsePositionContourFlangeBends(true));
+    PlaceBendsOfFlanges();
     using ZELMOUNIT017::kSheetBendRadius;
     using ZELMOUNIT017::kSheetThickness;
     const int base = Ref(box.baseTop);
