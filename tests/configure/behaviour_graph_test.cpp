@@ -626,34 +626,6 @@ TEST_F(BehaviourGraphTest, GraphFileIsWellFormedAndNumberedByTheProcess) {
   std::filesystem::remove_all(folder);
 }
 
-// A configure under the second algorithm that runs as an update runs it, but keeps its manager,
-// whose graph the update would end with it.
-class KeptConfigureTest : public SessionTest {
- protected:
-  ~KeptConfigureTest() override {
-    if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
-      update->SetConfigureManager(nullptr);
-    }
-  }
-
-  // Configures the operation that is set.
-  void Configure() {
-    if (!session->GetUpdateManager()) session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    OperationsManager& operations = *session->GetOperationsManager();
-    manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-        session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
-    ASSERT_NE(manager_, nullptr);
-    update->SetConfigureManager(manager_.get());
-    ASSERT_TRUE(update->ConstructReplacementLookup(operations) &&
-                update->InitialiseProfileData(result) && update->InitialiseSketchData(result));
-    ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
-  }
-
-  std::unique_ptr<ConfigureManager2> manager_;
-};
-
 // A block whose top meets an end in a blend, configured for a drag of the top under the second
 // algorithm with the blend tipping about its axis, so that the blend goes to the solver and the
 // graph holds it and what it joins. The file must name each node and each tie from an object to a

@@ -663,32 +663,17 @@ namespace {
 // The tray whose corner bends hold their end caps, which meet at the edge x = y = 47 on the base,
 // configured as an update configures it for a drag of the x wall's top up, so that the expansion
 // reaches the walls' ends beside the caps. The test keeps the manager to read what it found.
-class PlateWidthTest : public SessionTest {
+class PlateWidthTest : public KeptConfigureTest {
  protected:
   explicit PlateWidthTest(double xWallEnd = SheetMetalTray::kWallEnd)
       : tray(SheetMetalTrayShape{.capsInBends = true, .xWallEnd = xWallEnd}) {}
-  ~PlateWidthTest() override {
-    if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
-      update->SetConfigureManager(nullptr);
-    }
-  }
 
   void ConfigureDragOf(Tag face, const Vec& direction) {
     session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
     session->SetAllowCallbackBendConstructions(true);
     Select(face);
     ASSERT_EQ(session->OperationSetDragLinear({}, direction, {}), ResultTypeOk);
-    if (!session->GetUpdateManager()) session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    OperationsManager& operations = *session->GetOperationsManager();
-    manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-        session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
-    ASSERT_NE(manager_, nullptr);
-    update->SetConfigureManager(manager_.get());
-    ASSERT_TRUE(update->ConstructReplacementLookup(operations) &&
-                update->InitialiseProfileData(result) && update->InitialiseSketchData(result));
-    ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
+    Configure();
   }
 
   // Whether a do-not-move rule holds the face.
@@ -728,7 +713,6 @@ class PlateWidthTest : public SessionTest {
 
   const SLBUtils utils;
   SheetMetalTray tray;
-  std::unique_ptr<ConfigureManager2> manager_;
 };
 
 // Dragged out, a wall takes its thickness faces with it, but the ends beside the corner's caps

@@ -1,5 +1,7 @@
 #include "support/engine/session_test.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -66,6 +68,26 @@ std::unique_ptr<ConfigureManager2> SessionTest::MakeConfigureManager2(bool withS
   ConfigureManagerBase* made = ConfigureManagerFactory::CreateConfigureManager(
       session, update, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr);
   return std::unique_ptr<ConfigureManager2>(dynamic_cast<ConfigureManager2*>(made));
+}
+
+KeptConfigureTest::~KeptConfigureTest() {
+  if (UpdateManager* update = session ? session->GetUpdateManager() : nullptr) {
+    update->SetConfigureManager(nullptr);
+  }
+}
+
+void KeptConfigureTest::Configure() {
+  if (!session->GetUpdateManager()) session->CreateUpdateManager();
+  UpdateManager* update = session->GetUpdateManager();
+  update->CreateSolver();
+  OperationsManager& operations = *session->GetOperationsManager();
+  manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+      session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
+  ASSERT_NE(manager_, nullptr);
+  update->SetConfigureManager(manager_.get());
+  ASSERT_TRUE(update->ConstructReplacementLookup(operations) &&
+              update->InitialiseProfileData(result) && update->InitialiseSketchData(result));
+  ASSERT_TRUE(manager_->Configure()) << manager_->GetConfigureResult();
 }
 
 }  // namespace ZELMOUNIT017

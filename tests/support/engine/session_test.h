@@ -55,4 +55,16 @@ class SessionTest : public KernelTest {
   const Tag side = FaceAt(block.GetTag(), {10, 3, 2});
 };
 
+// A configure under the second algorithm that runs as an update runs it, but keeps its manager,
+// whose graph and rules the update would end with it.
+class KeptConfigureTest : public SessionTest {
+ protected:
+  ~KeptConfigureTest() override;
+
+  // Configures the operation that is set.
+  void Configure();
+
+  std::unique_ptr<ConfigureManager2> manager_;
+};
+
 }  // namespace ZELMOUNIT017
