@@ -45,6 +45,10 @@ void EntryFrame::ProcessInput(Tag entity) {
   }
 }
 
+bool EntryFrame::AreEntities(Tag entity) const {
+  return interaction_ && interaction_->GetSLBUtils().IsEntity(entity);
+}
+
 MainFunctionTimer::MainFunctionTimer(const EntryFrame& frame, InfocollectorMainFunctions function)
     : collector_(frame->GetInfoCollector()),
       function_(function),

@@ -73,6 +73,14 @@ class EntryFrame {
     (ProcessInput(inputs), ...);
   }
 
+  // Whether every tag of the inputs names a live kernel entity; writes `refusal` at the first that
+  // does not. For calls that keep the entities for later, where a tag of nothing would only be
+  // found out when the work has begun. Takes what ProcessInputs takes.
+  template <typename... Inputs>
+  bool RequireEntities(ResultType refusal, const Inputs&... inputs) {
+    return Require((AreEntities(inputs) && ...), refusal);
+  }
+
   // ---- Objects. A tag that names no T writes `refusal`. ----
 
   template <typename T>
@@ -102,6 +110,23 @@ class EntryFrame {
 
  private:
   void ProcessInput(Tag entity);
+  bool AreEntities(Tag entity) const;
+
+  template <typename T>
+  bool AreEntities(const Array<T>& inputs) const {
+    for (const T& input : inputs) {
+      if (!AreEntities(input)) return false;
+    }
+    return true;
+  }
+
+  template <typename Record>
+  bool AreEntities(const Record& record) const {
+    for (Tag entity : KernelTagsOf(record)) {
+      if (!AreEntities(entity)) return false;
+    }
+    return true;
+  }
 
   template <typename T>
   void ProcessInput(const Array<T>& inputs) {

@@ -137,7 +137,9 @@ void Implementation::OperationSetEditFeatures(const Handle& handle, const Array<
                                               ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(features);
-  if (frame) result = frame->OperationSetEditFeatures(features.AsVector());
+  if (frame.RequireEntities(ResultTypeBadInput, features)) {
+    result = frame->OperationSetEditFeatures(features.AsVector());
+  }
 }
 
 // ---- Steps ----
@@ -277,7 +279,9 @@ void Implementation::OperationSetDragScaleValue(const Handle& handle, const Arra
   result = ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   frame.ProcessInputs(entities);
-  if (frame) result = frame->OperationSetDragScaleValue(entities.AsVector(), ToVec(centre));
+  if (frame.RequireEntities(ResultTypeBadInput, entities)) {
+    result = frame->OperationSetDragScaleValue(entities.AsVector(), ToVec(centre));
+  }
 }
 
 void Implementation::OperationSetNewRelation(const Handle& handle, int relation,

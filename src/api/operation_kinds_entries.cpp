@@ -1,6 +1,7 @@
 // The kinds of operation beyond the drags: offsets, patterns, chamfers, corners, entity changes,
 // replace, taper and sheet metal; their steps, snapping, and what they report.
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -56,6 +57,18 @@ std::optional<double> ChangedSpacing(bool given, double spacing, double present,
   return spacing;
 }
 
+// One group of base faces and one distance for each group of offset faces, and no group empty.
+bool AreOffsetGroupsPaired(const Array<Array<int>>& offsetFaces, const Array<Array<int>>& baseFaces,
+                           const Array<double>& distances) {
+  const auto anyEmpty = [](const Array<Array<int>>& groups) {
+    return std::any_of(groups.begin(), groups.end(),
+                       [](const Array<int>& group) { return group.IsEmpty(); });
+  };
+  return !offsetFaces.IsEmpty() && baseFaces.GetSize() == offsetFaces.GetSize() &&
+         distances.GetSize() == offsetFaces.GetSize() && !anyEmpty(offsetFaces) &&
+         !anyEmpty(baseFaces);
+}
+
 const double* PointerTo(const std::optional<double>& value) { return value ? &*value : nullptr; }
 
 }  // namespace
@@ -68,7 +81,7 @@ void Implementation::OperationSetChangeConnectorNeutralFactor(const Handle& hand
                                                               ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(connectors);
-  if (frame) {
+  if (frame.RequireEntities(ResultTypeBadInput, connectors)) {
     result =
         frame->OperationSetChangeConnectorNeutralFactor(connectors.AsVector(), factors.AsVector());
   }
@@ -93,7 +106,10 @@ void Implementation::OperationSetCreateOffset(const Handle& handle,
                                               ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(offsetFaces, baseFaces);
-  if (!frame) return;
+  if (!frame.RequireEntities(ResultTypeBadInput, offsetFaces, baseFaces) ||
+      !frame.Require(AreOffsetGroupsPaired(offsetFaces, baseFaces, distances), ResultTypeBadInput)) {
+    return;
+  }
   result = frame->OperationSetCreateOffset(ListsOf(offsetFaces), ListsOf(baseFaces),
                                            distances.AsVector(),
                                            OptionsOf<CreateOffsetOptions>(frame, options));
@@ -103,7 +119,7 @@ void Implementation::OperationSetDragOffsetValues(const Handle& handle, const Ar
                                                   int options, ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(faces);
-  if (!frame) return;
+  if (!frame.RequireEntities(ResultTypeBadInput, faces)) return;
   result = frame->OperationSetDragOffsetValues(faces.AsVector(),
                                                OptionsOf<OffsetFacesOptions>(frame, options));
 }
@@ -199,7 +215,7 @@ void Implementation::OperationSetEntityChanges(const Handle& handle, const Array
                                                ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(entities);
-  if (!frame ||
+  if (!frame.RequireEntities(ResultTypeBadInput, entities) ||
       !frame.Require(!frame->ConfigureHasBeenAttempted(), ResultTypeConfigureAlreadyAttempted)) {
     return;
   }
@@ -218,7 +234,7 @@ void Implementation::OperationSetReplace(const Handle& handle, const Array<int>&
                                          int options, ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(faces, tools);
-  if (!frame) return;
+  if (!frame.RequireEntities(ResultTypeBadInput, faces, tools)) return;
   result = frame->OperationSetReplace(faces.AsVector(), tools.AsVector(), senses.AsVector(),
                                       OptionsOf<ReplaceOptions>(frame, options));
 }
@@ -229,7 +245,7 @@ void Implementation::OperationSetTaper(const Handle& handle, const Array<int>& f
                                        ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(faces, edges);
-  if (!frame) return;
+  if (!frame.RequireEntities(ResultTypeBadInput, faces, edges)) return;
   result = frame->OperationSetTaper(faces.AsVector(), ListsOf(edges), angles.AsVector(),
                                     ToVec(direction), OptionsOf<TaperOptions>(frame, options));
 }

@@ -48,6 +48,36 @@ TEST_F(ApiTest, EachKindIsRefusedWhileAnotherIsSet) {
             ResultTypeFailure);
 }
 
+// Each group of offset faces needs its group of base faces and its distance, and every face must be
+// there; a refused offset is not set, so a sound one can be set after it.
+TEST_F(ApiTest, ACreateOffsetNeedsABaseGroupAndADistanceForEachGroup) {
+  const int gone = Ref(side);
+  Ok(api.DestroyObject(gone));
+  struct Case {
+    const char* name;
+    Array<Array<int>> offsetFaces;
+    Array<Array<int>> baseFaces;
+    Array<double> distances;
+  };
+  const Case cases[] = {
+      {"no groups", {}, {}, {}},
+      {"an empty base group and no distance", {{top}}, {{}}, {}},
+      {"no distance", {{top}}, {{bottom}}, {}},
+      {"no base group", {{top}}, {}, {1}},
+      {"an empty offset group", {{}}, {{bottom}}, {1}},
+      {"a face of nothing", {{987654}}, {{bottom}}, {1}},
+      {"a destroyed object", {{top}}, {{gone}}, {1}},
+  };
+  for (const Case& bad : cases) {
+    EXPECT_EQ(api.OperationSetCreateOffset(bad.offsetFaces, bad.baseFaces, bad.distances, 0).code,
+              ResultTypeBadInput)
+        << bad.name;
+    EXPECT_EQ(api.OperationGetType().code, ResultTypeNoOperationSet) << bad.name;
+  }
+  Ok(api.OperationSetCreateOffset({{top}}, {{bottom}}, {1}, 0));
+  EXPECT_EQ(Ok(api.OperationGetType()), OperationTypeCreateOffset);
+}
+
 TEST_F(ApiTest, WithoutAnOperationThereIsNothingToReport) {
   EXPECT_EQ(api.OperationGetDragValue(0).code, ResultTypeNoOperationSet);
   EXPECT_EQ(api.OperationGetObjects(nullptr).code, ResultTypeNoOperationSet);
