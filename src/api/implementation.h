@@ -97,6 +97,11 @@ class Implementation {
   static void ValidateTargetFeatureFaces(Interaction& interaction, int featureType, Tag feature,
                                          const std::vector<Tag>& faces,
                                          const std::set<Tag>* allowed, ResultType& result);
+  // Sets of entities to find relations between: each set names a body, an instance or a part
+  // first (0 for none), then live entities that lie in it.
+  static void ValidateEntitySetsOfHolders(const ZELMO::Interface& interface,
+                                          const ZELMO::Array<ZELMO::Array<int>>& sets,
+                                          ResultType& result);
   // Unders must be faces. Nothing happens when the result already holds a failure.
   static void ValidateUnderFaces(Interaction& interaction, const std::vector<Tag>& unders,
                                  ResultType& result);

@@ -185,6 +185,39 @@ void PairFaceEditChecks(Dispatch::Validators& validators) {
   };
 }
 
+// The finders that read faces and entities as they are given, and would answer for a tag of
+// nothing as for a face without offsets or relations.
+void PairFinderChecks(Dispatch::Validators& validators) {
+  validators.IdentifyBlends = [](const Interface& interface, const Array<int>& faces,
+                                 BlendIdentifyType type, int,
+                                 Array<Array<ZELMO::BlendData>>&, ResultType& result) {
+    // The row promises the defaults for an options tag that names nothing, so only the faces and
+    // the kind are checked here.
+    Implementation::ValidateIdentifyBlends(interface, faces, type, 0, result);
+  };
+  validators.FindFaceOffsetSides = [](const Interface& interface, int face, Array<int>&,
+                                      Array<int>&, double*, ResultType& result) {
+    Implementation::ValidateEntityFace(interface, face, 0, result);
+  };
+  validators.FindOffsetAndDominance = [](const Interface& interface, int face, Array<int>&,
+                                         Array<int>&, double*, OffsetDominanceType*,
+                                         ResultType& result) {
+    Implementation::ValidateEntityFace(interface, face, 0, result);
+  };
+  validators.FindOffsetClusters = [](const Interface& interface, int face, int,
+                                     Array<ZELMO::OffsetClusterData>*, ResultType& result) {
+    Implementation::ValidateEntityFace(interface, face, 0, result);
+  };
+  validators.FindGeometricRelations = [](const Interface& interface,
+                                         const Array<Array<int>>& first,
+                                         const Array<Array<int>>& second, ResultType& result) {
+    Implementation::ValidateEntitySetsOfHolders(interface, first, result);
+    if (result == ResultTypeOk) {
+      Implementation::ValidateEntitySetsOfHolders(interface, second, result);
+    }
+  };
+}
+
 // Which checks of input the library runs before a call, when its argument checking is on. Only the
 // calls that trust their input to have been checked have one: a call that answers for bad input
 // itself keeps its own answer, which a check run first would replace by its own code.
@@ -195,6 +228,7 @@ void PairChecksWithCalls(Dispatch::Validators& validators) {
   PairConstructionChecks(validators);
   PairDeletionChecks(validators);
   PairFaceEditChecks(validators);
+  PairFinderChecks(validators);
 }
 
 }  // namespace

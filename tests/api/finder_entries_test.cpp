@@ -1,6 +1,7 @@
 // Finders that answer with faces, and the option objects that steer finders and direct changes.
 
 #include <algorithm>
+#include <climits>
 
 #include "support/engine/api_test.h"
 
@@ -62,7 +63,7 @@ TEST_F(ApiTest, ChamferIdentificationNeedsItsOptionsAndEmptiesTheOutputFirst) {
 
 TEST_F(ApiTest, BlendsAreIdentifiedWithTheDefaultsWhenTheOptionsAreMissing) {
   Array<Array<BlendData>> chains{{}};
-  const Result<int> found = api.IdentifyBlends({top, side}, BlendIdentifyType(0), top, chains);
+  const Result<int> found = api.IdentifyBlends({top, side}, BlendIdentifyTypeExclusiveChain, top, chains);
   EXPECT_EQ(found.code, ResultTypeOk);
   EXPECT_EQ(found.value, 0);
   EXPECT_TRUE(chains.IsEmpty());
@@ -104,6 +105,47 @@ TEST_F(ApiTest, RelationsFromAnEntityAreFoundOnlyInsideAConfigure) {
   EXPECT_EQ(api.FindGeometricRelationsFromEntity(top, instance).code, ResultTypeBadInput);
 }
 
+// The finders are given faces, kinds and holders of entities; anything else is refused before they
+// look, and nothing is reported for it.
+TEST_F(ApiTest, FindersRefuseWhatIsNoFaceAndKindsOutOfRange) {
+  const int gone = Ref(side);
+  Ok(api.DestroyObject(gone));
+  const int edge = EdgeAt(block, {10, 6, 2});
+  for (const int face : {-1, 987654, gone, edge}) {
+    SCOPED_TRACE(face);
+    Array<int> side{7};
+    Array<int> otherSide;
+    double thickness = 9;
+    EXPECT_EQ(api.FindFaceOffsetSides(face, side, otherSide, &thickness).code, ResultTypeBadInput);
+    EXPECT_EQ(api.FindOffsetAndDominance(face, side, otherSide, &thickness, nullptr).code,
+              ResultTypeBadInput);
+    EXPECT_EQ(side, Array<int>{7});
+    EXPECT_EQ(thickness, 9);
+    Array<OffsetClusterData> clusters;
+    EXPECT_EQ(api.FindOffsetClusters(face, 0, &clusters).code, ResultTypeBadInput);
+    Array<Array<BlendData>> chains;
+    EXPECT_EQ(api.IdentifyBlends({face}, BlendIdentifyType(1), 0, chains).code,
+              ResultTypeBadInput);
+    // An edge may be an entity to find from, but holds none.
+    if (face != edge) {
+      EXPECT_EQ(api.FindGeometricRelations({{0, face}}, {}).code, ResultTypeBadInput);
+    }
+    EXPECT_EQ(api.FindGeometricRelations({{face, top}}, {}).code, ResultTypeBadInput);
+  }
+  Array<Array<BlendData>> chains;
+  for (const int kind : {0, 4, 1000, INT_MIN}) {
+    EXPECT_EQ(api.IdentifyBlends({top}, BlendIdentifyType(kind), 0, chains).code,
+              ResultTypeBadInput)
+        << kind;
+  }
+  EXPECT_EQ(api.IdentifyBlends({}, BlendIdentifyType(1), 0, chains).code, ResultTypeBadInput);
+  EXPECT_EQ(api.FindGeometricRelations({{}}, {}).code, ResultTypeBadInput);
+  // A face of another body than the one named.
+  EXPECT_EQ(api.FindGeometricRelations({{MakeBlock(1, 1, 1), top}}, {}).code, ResultTypeBadInput);
+  Ok(api.IdentifyBlends({top}, BlendIdentifyType(1), 0, chains));
+  Ok(api.FindGeometricRelations({{block, top}}, {{0, bottom}}));
+}
+
 TEST_F(ApiTest, RelationsAreNotFoundUnderTheProfileSolver) {
   Ok(api.SetProfileSolverType(ProfileSolverType2D));
   EXPECT_EQ(api.FindGeometricRelations({{0, top}}, {{0, side}}).code, ResultTypeNotSupported);
@@ -139,13 +181,16 @@ TEST_F(ApiTest, FeaturesThatShareFacesAreGroupedAndAChosenOneBlocksItsNeighbours
                                        FeatureGroupStatusFree}));
   EXPECT_EQ(groups, (Array<Array<int>>{{2}}));
 
-  // No features is a failure, and the grouping needs no interaction.
+  Ok(api.GroupFeatures(features, {}, {2}, statuses, groups));
+  EXPECT_EQ(Sorted(groups), (Array<Array<int>>{{0, 1}}));
+
+  // No features is a failure, and so is an interaction that is gone, like every other call's.
   EXPECT_EQ(api.GroupFeatures({}, {}, {}, statuses, groups).code, ResultTypeBadInput);
   EXPECT_TRUE(statuses.IsEmpty());
   EXPECT_TRUE(groups.IsEmpty());
   Ok(api.Destroy());
-  Ok(api.GroupFeatures(features, {}, {2}, statuses, groups));
-  EXPECT_EQ(Sorted(groups), (Array<Array<int>>{{0, 1}}));
+  EXPECT_EQ(api.GroupFeatures(features, {}, {2}, statuses, groups).code, ResultTypeFailure);
+  EXPECT_TRUE(groups.IsEmpty());
 }
 
 TEST_F(ApiTest, ClonesAmongPlacedBodiesShareAFaceOnlyInOnePlacement) {

@@ -165,6 +165,30 @@ void Implementation::ValidateEntityInBodyOrPart(const Interface& interface, int 
   frame.Check(holds, ResultTypeBadInput);
 }
 
+void Implementation::ValidateEntitySetsOfHolders(const Interface& interface,
+                                                 const Array<Array<int>>& sets,
+                                                 ResultType& result) {
+  ValidatorFrame frame(interface, result);
+  if (!frame) return;
+  for (const Array<int>& set : sets) {
+    if (!frame.Check(!set.IsEmpty(), ResultTypeBadInput)) return;
+    // A holder of 0 leaves the entities where their bodies are.
+    const Tag holder = set[0];
+    if (!frame.Check(holder == kNullTag ||
+                         frame.Utils().GetEntityClass(holder) == EntityClass::kBody ||
+                         frame.Find<Instance>(holder) || frame.Find<Part>(holder),
+                     ResultTypeBadInput)) {
+      return;
+    }
+    for (int i = 1; i < set.GetSize(); ++i) {
+      if (!frame.Check(frame.Utils().IsEntity(set[i]), ResultTypeBadInput)) return;
+      if (holder == kNullTag) continue;
+      ValidateEntityInBodyOrPart(interface, set[i], holder, result);
+      if (!frame.Passed()) return;
+    }
+  }
+}
+
 void Implementation::ValidateEntityIsHandle(const Interface& interface, int handle,
                                             ResultType& result) {
   ValidatorFrame frame(interface, result);
