@@ -138,17 +138,14 @@ void Implementation::StructureSetRigidObjectGroups(const Handle& handle,
                                                    ResultType& result) {
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   if (!frame) return;
-  // Tags of nothing are left out of their groups.
+  // The first group's first object names the structure, so it must be there; every tag names an
+  // object of the interaction.
+  if (!frame.Require(!groups.IsEmpty() && !groups[0].IsEmpty(), ResultTypeBadInput)) return;
   Interaction::RigidObjectGroups given;
   for (const Array<int>& group : groups) {
     std::vector<Object*>& objects = given.emplace_back();
-    for (Tag tag : group) {
-      if (auto* object = dynamic_cast<Object*>(frame->FindTaggedEntityFromTag(tag))) {
-        objects.push_back(object);
-      }
-    }
+    if (!frame.FindAll(group, objects, ResultTypeBadInput)) return;
   }
-  if (given.empty() || given.front().empty()) return;
   const StaticStructureAnalyser analyser(*given.front().front(), StructureAnalysisType::kAll,
                                          *frame.Get());
   if (StructureObject* parent = analyser.GetTopLevelParentOfStructureWithLowestID()) {

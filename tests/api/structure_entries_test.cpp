@@ -25,7 +25,7 @@ TEST_F(ApiTest, RigidGroupsAreKeptForReferencesAndMirrorsOnly) {
   EXPECT_TRUE(groups.IsEmpty());
 
   // A reference in no structure has no top-level parent to hold the groups.
-  Ok(api.StructureSetRigidObjectGroups({{reference, block}}));
+  Ok(api.StructureSetRigidObjectGroups({{reference}}));
   Ok(api.StructureGetRigidObjectGroups(reference, groups));
   EXPECT_TRUE(groups.IsEmpty());
 
@@ -34,6 +34,24 @@ TEST_F(ApiTest, RigidGroupsAreKeptForReferencesAndMirrorsOnly) {
   int leader = 5;
   EXPECT_EQ(api.StructureGetBehaviour(reference, leader).code, ResultTypeBadInput);
   EXPECT_EQ(leader, 0);
+}
+
+// The groups name objects of the interaction, and the first object names the structure: anything
+// else is refused, and the groups stay as they were.
+TEST_F(ApiTest, RigidGroupsOfNothingAreRefused) {
+  const int reference = Ref(top);
+  const int gone = Ref(side);
+  Ok(api.DestroyObject(gone));
+  const Array<Array<int>> refused[] = {
+      {}, {{}}, {{-1}}, {{987654}}, {{gone}}, {{reference, block}}, {{EdgeAt(block, {10, 6, 2})}},
+  };
+  for (const Array<Array<int>>& groups : refused) {
+    EXPECT_EQ(api.StructureSetRigidObjectGroups(groups).code, ResultTypeBadInput)
+        << groups.GetSize() << " groups";
+  }
+  Array<Array<int>> groups{{7}};
+  Ok(api.StructureGetRigidObjectGroups(reference, groups));
+  EXPECT_TRUE(groups.IsEmpty());
 }
 
 TEST_F(ApiTest, StructuresAreStandardisedOnlyBeforeAConfigure) {
