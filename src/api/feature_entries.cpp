@@ -151,8 +151,8 @@ void Implementation::GroupFeatures(const Handle& handle, const Array<FeatureData
                                    ResultType& result) {
   statuses.RemoveAll();
   groups.RemoveAll();
-  // The grouping needs no interaction; with one the faces come under its rollback.
-  EntryFrame frame(handle, result, EntryOptions{nullptr, ResultTypeOk});
+  EntryFrame frame(handle, result);
+  if (!frame) return;
   for (const FeatureData& feature : features) {
     frame.ProcessInputs(feature.GetFaces(), feature.GetUnders());
     if (const AssemblyCloneFeatureData* placed = feature.GetAssemblyCloneFeatureData()) {
