@@ -912,7 +912,8 @@ class Interaction final : public TaggedEntity {
   bool IsEntityBeingReplaced(Tag entity) const;
   bool IsThicknessOperationFace(Tag face) const;
   bool IsEvaluateOperationTarget(Relation* relation) const;
-  // False for what the last find made or found, and for the targets of a pending evaluation.
+  // False for what the last find made or found, for the targets of a pending evaluation, and for a
+  // selected reference while an operation is set or a drag has started.
   bool IsObjectDeletable(Object* object) const;
 
   // ---- Immediate drags and one-shot edits -------------------------------------------------------

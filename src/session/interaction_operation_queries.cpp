@@ -4,7 +4,9 @@
 
 #include "configure/framework/configure_connection.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/selection_manager.h"
 #include "model/relations/rule.h"
 #include "model/sheet_metal/corner.h"
 #include "model/structures/pattern.h"
@@ -197,6 +199,11 @@ bool Interaction::IsEvaluateOperationTarget(Relation* relation) const {
 bool Interaction::IsObjectDeletable(Object* object) const {
   const NonPersistentObjectManager& lastFind = GetNonPersistentObjectManager();
   if (lastFind.IsFoundObject(object) || lastFind.IsCreatedObject(object)) return false;
+  // A pending operation, or a drag that has started, moves the selection.
+  auto* reference = dynamic_cast<Reference*>(object);
+  if (reference && IsOperationSet() && GetSelectionManager().IsSelectedReference(reference)) {
+    return false;
+  }
   std::vector<Object*> targets;
   OperationGetEvaluateTargets(targets);
   return std::ranges::count(targets, object) == 0;

@@ -28,6 +28,22 @@ TEST_F(ApiTest, AnImmediateDragMovesTheTopAtEveryStep) {
   EXPECT_EQ(api.DragRelationValueStart(Ref(side)).code, ResultTypeFailure);
 }
 
+// The drag moves the selection, so a selected reference stays while the drag goes on; the drag
+// still moves the top, and once it has ended the reference may go.
+TEST_F(ApiTest, ASelectedReferenceOutlivesTheDragThatMovesIt) {
+  const int lid = Ref(top);
+  Ok(api.AddSelectedReference(lid));
+  Ok(api.DragLinearStart({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(api.DestroyObject(lid).code, ResultTypeOperationInProgress);
+  EXPECT_EQ(Ok(api.GetSelectedReferenceCount()), 1);
+  EXPECT_EQ(Ok(api.DragLinearStep({5, 3, 6})), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  Ok(api.DragLinearEnd());
+  EXPECT_EQ(api.DragLinearEnd().code, ResultTypeNoImmediateDrag);
+  Ok(api.DestroyObject(lid));
+  EXPECT_EQ(Ok(api.GetSelectedReferenceCount()), 0);
+}
+
 TEST_F(ApiTest, ChecksTellWhichRelationsHoldAndWhatIsInvalid) {
   const int lid = Ref(top);
   const int floor = Ref(bottom);
