@@ -285,6 +285,10 @@ UpdateStatus Interaction::OperationSnapUpdate(const std::vector<Object*>& snapTo
 // ---- Ending ----
 
 ResultType Interaction::OperationEnd() {
+  // An operation that holds no configure has nothing to end: an end before the configure, or a
+  // second end, is refused as an abort is. Without an operation the end only moves the session
+  // onto the application's alternate bodies.
+  if (IsOperationSet() && !OperationConfigured()) return ResultTypeOperationNotConfigured;
   if (state_->update) {
     // The update may roll back as it ends, and must outlive the roll.
     const UpdateCall call(*state_);

@@ -33,6 +33,24 @@ TEST_F(ApiTest, OperationCallsAreRefusedOutOfTurn) {
   Ok(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}));
 }
 
+// An operation is ended once, after its configure: before it, and a second time, there is nothing
+// to end, and the end is refused as an abort is.
+TEST_F(ApiTest, AnOperationEndsOnlyOnce) {
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(api.OperationEnd().code, ResultTypeOperationNotConfigured);
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({5, 3, 6}));
+  EXPECT_EQ(Ok(api.OperationUpdate()), UpdateStatusUpdated);
+  Ok(api.OperationEnd());
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  EXPECT_EQ(api.OperationEnd().code, ResultTypeOperationNotConfigured);
+  EXPECT_EQ(api.OperationAbort().code, ResultTypeOperationNotConfigured);
+  EXPECT_TRUE(IsValidSolid(block, 360));
+  Ok(api.OperationClear());
+}
+
 TEST_F(ApiTest, OverdefinedRegionsAreToldOnlyOfAConfiguredSolve) {
   EXPECT_EQ(api.OperationGetOverdefinedRegions().code, ResultTypeOperationNotConfigured);
   Ok(api.AddSelectedReference(Ref(top)));
