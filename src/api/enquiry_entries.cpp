@@ -261,8 +261,8 @@ int Implementation::GetReferences(const Handle& handle, Array<int>* references,
 
 bool Implementation::IsInstanceOfSection(const Handle& handle, int instance, ResultType& result) {
   EntryFrame frame(handle, result);
-  if (!frame) return false;
-  auto* placement = dynamic_cast<Instance*>(frame->FindTaggedEntityFromTag(instance));
+  auto* placement = frame.Find<Instance>(instance, ResultTypeFailure);
+  if (!placement) return false;
   // A copy: a section's enquiry may change the list.
   const std::vector<Section*> sections = frame->GetSections();
   return std::ranges::any_of(

@@ -1,9 +1,12 @@
 // Immediate drags, which change the model at every step without an operation to configure and
 // start, and the checks of an interaction's objects and of the items on its bodies.
 
+#include <algorithm>
+
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
+#include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 
@@ -121,7 +124,11 @@ int Implementation::CheckItems(const Handle& handle, const Array<int>& tags,
                                Array<ZELMO::InvalidityType>& faults, ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(tags);
-  if (!frame) return 0;
+  // A tag of nothing has no items; with no kinds to look for, nothing else would say so.
+  const auto isKnown = [&](Tag tag) {
+    return frame->GetSLBUtils().IsEntity(tag) || frame->FindTaggedEntityFromTag(tag);
+  };
+  if (!frame || !frame.Require(std::all_of(tags.begin(), tags.end(), isKnown), ResultTypeBadInput)) return 0;
   CheckItemSet items;
   frame->FindItemsToCheck(tags.AsVector(), kinds.AsVector(), items, result);
   if (result != ResultTypeOk) return 0;

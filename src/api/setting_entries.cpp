@@ -9,6 +9,7 @@
 #include "api/implementation.h"
 #include "cache/operation_detach_data_unit.h"
 #include "configure/framework/configure_options.h"
+#include "foundation/enum_names.h"
 #include "foundation/tag_manager.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
@@ -85,9 +86,23 @@ Value ReadSetting(const Handle& handle, ResultType& result, const Setting<Value>
   return frame ? setting.get(*frame.Get()) : setting.whenNotFound;
 }
 
+// An enumeration's setting takes only the values it names.
+template <typename Value>
+bool IsNamedValue(Value value) {
+  if constexpr (std::is_enum_v<Value>) {
+    return *EnumNames<Value>::GetTable().NameOf(value) != '\0';
+  } else {
+    return true;
+  }
+}
+
 template <typename Value>
 void WriteSetting(const Handle& handle, ResultType& result, const Setting<Value>& setting,
                   Value value) {
+  if (!IsNamedValue(value)) {
+    result = ResultTypeBadInput;
+    return;
+  }
   if (setting.refusesValue) {
     if (const ResultType refusal = setting.refusesValue(value); refusal != ResultTypeOk) {
       result = refusal;
@@ -526,7 +541,10 @@ void Implementation::SetFindExcludedEntities(const Handle& handle,
                                              ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(entities);
-  if (!PassesChecks(frame, kUpdateIdleUnderEquivalenceFind)) return;
+  if (!PassesChecks(frame, kUpdateIdleUnderEquivalenceFind) ||
+      !frame.RequireEntities(ResultTypeBadInput, entities)) {
+    return;
+  }
   std::vector<std::vector<Tag>> lists;
   for (const Array<int>& list : entities) lists.push_back(list.AsVector());
   frame->GetGeometricFindOptions()->SetTagsOfEntitiesToExcludeFromFind(lists);

@@ -184,14 +184,16 @@ Array<int> Implementation::ConnectorGetWrapCuts(const Handle& handle, int connec
                                                 ResultType& result) {
   EntryFrame frame(handle, result);
   std::vector<WrapCut*> wrapCuts;
-  if (frame) frame->ConnectorGetWrapCuts(connector, wrapCuts);
+  if (frame.RequireEntities(ResultTypeFailure, connector)) {
+    frame->ConnectorGetWrapCuts(connector, wrapCuts);
+  }
   return TagsOf(wrapCuts);
 }
 
 Array<int> Implementation::FaceGetWrapCuts(const Handle& handle, int face, ResultType& result) {
   EntryFrame frame(handle, result);
   std::vector<WrapCut*> wrapCuts;
-  if (frame) frame->FaceGetWrapCuts(face, wrapCuts);
+  if (frame.RequireEntities(ResultTypeFailure, face)) frame->FaceGetWrapCuts(face, wrapCuts);
   return TagsOf(wrapCuts);
 }
 
