@@ -2,6 +2,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
+#include "foundation/enum_names.h"
 
 namespace ZELMOUNIT017 {
 
@@ -63,7 +64,9 @@ void Implementation::GetComplexProceduralFeatureCallbacks(
 void Implementation::SetConnectorAxisType(const Handle& handle, ConnectorAxisType type,
                                           ResultType& result) {
   EntryFrame frame(handle, result);
-  if (frame) result = frame->SetConnectorAxisType(type);
+  if (frame.Require(IsNamedValue(type), ResultTypeBadInput)) {
+    result = frame->SetConnectorAxisType(type);
+  }
 }
 
 ConnectorAxisType Implementation::GetConnectorAxisType(const Handle& handle, ResultType& result) {

@@ -6,6 +6,7 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
+#include "foundation/enum_names.h"
 #include "foundation/api_geometry.h"
 #include "foundation/rollback_manager.h"
 #include "foundation/tag_manager.h"
@@ -74,7 +75,7 @@ int Implementation::GetAllObjects(const Handle& handle, Array<int>* objects, Res
 int Implementation::GetObjectsOfType(const Handle& handle, ObjectType type, Array<int>* objects,
                                      ResultType& result) {
   EntryFrame frame(handle, result);
-  if (!frame) return 0;
+  if (!frame.Require(IsNamedValue(type), ResultTypeBadInput)) return 0;
   std::vector<TaggedEntity*> ofType;
   for (TaggedEntity* object : frame->GetTagManager()->GetTaggedEntities()) {
     if (object->GetObjectType() == type) ofType.push_back(object);

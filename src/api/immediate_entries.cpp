@@ -128,7 +128,15 @@ int Implementation::CheckItems(const Handle& handle, const Array<int>& tags,
   const auto isKnown = [&](Tag tag) {
     return frame->GetSLBUtils().IsEntity(tag) || frame->FindTaggedEntityFromTag(tag);
   };
-  if (!frame || !frame.Require(std::all_of(tags.begin(), tags.end(), isKnown), ResultTypeBadInput)) return 0;
+  const auto isNamed = [](CheckItemType kind) {
+    return kind >= CheckItemTypePlate && kind <= CheckItemTypeLoop;
+  };
+  if (!frame) return 0;
+  if (!frame.Require(std::all_of(tags.begin(), tags.end(), isKnown) &&
+                         std::all_of(kinds.begin(), kinds.end(), isNamed),
+                     ResultTypeBadInput)) {
+    return 0;
+  }
   CheckItemSet items;
   frame->FindItemsToCheck(tags.AsVector(), kinds.AsVector(), items, result);
   if (result != ResultTypeOk) return 0;

@@ -88,9 +88,9 @@ Value ReadSetting(const Handle& handle, ResultType& result, const Setting<Value>
 
 // An enumeration's setting takes only the values it names.
 template <typename Value>
-bool IsNamedValue(Value value) {
+bool IsSettingValue(Value value) {
   if constexpr (std::is_enum_v<Value>) {
-    return *EnumNames<Value>::GetTable().NameOf(value) != '\0';
+    return IsNamedValue(value);
   } else {
     return true;
   }
@@ -99,7 +99,7 @@ bool IsNamedValue(Value value) {
 template <typename Value>
 void WriteSetting(const Handle& handle, ResultType& result, const Setting<Value>& setting,
                   Value value) {
-  if (!IsNamedValue(value)) {
+  if (!IsSettingValue(value)) {
     result = ResultTypeBadInput;
     return;
   }
@@ -376,8 +376,8 @@ RelaxableObjectMode Implementation::GetConfigureRelaxableObjectMode(const Handle
                                                                     RelaxableObjectType type,
                                                                     ResultType& result) {
   EntryFrame frame(handle, result);
-  return frame ? frame->GetConfigureOptions()->GetRelaxableObjectMode(type)
-               : RelaxableObjectModeNone;
+  if (!frame.Require(IsNamedValue(type), ResultTypeBadInput)) return RelaxableObjectModeNone;
+  return frame->GetConfigureOptions()->GetRelaxableObjectMode(type);
 }
 
 void Implementation::SetConfigureRelaxableObjectMode(const Handle& handle, RelaxableObjectType type,

@@ -13,6 +13,12 @@ using ZELMO::EnumFromString;
 using ZELMO::EnumNames;
 using ZELMO::EnumToString;
 
+// Whether the value is one of the enumeration's own: an application may pass any number.
+template <typename T>
+bool IsNamedValue(T value) {
+  return *EnumNames<T>::GetTable().NameOf(value) != '\0';
+}
+
 bool EnumAttributeIO(SnapshotXMLIO& io, const char* name, const ZELMO::EnumTable& table, int& value,
                      bool* wasEmpty);
 
