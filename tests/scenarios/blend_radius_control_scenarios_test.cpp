@@ -70,8 +70,8 @@ class BlendRadiusControlTest : public ScenarioTest,
 // The blend grows from radius 1 to 2. Holding its axis, the top rises to 5 and the side moves out
 // to 11: the profile is 11 x 5 less the corner of side 2 that the quarter circle leaves. With the
 // unders staying the profile is 10 x 4 less that corner, and the blend's axis moves in to (8, 2).
-// The first algorithm holds the hole, found on the blend's axis, in one class with the blend, so
-// that it moves in with it; the second leaves the hole where it was.
+// Either algorithm holds the hole, found on the blend's axis, in one class with the blend, so that
+// it moves in with it.
 TEST_P(BlendRadiusControlTest, TheControlDecidesWhetherTheBlendKeepsItsAxis) {
   const ControlCase& c = GetParam();
   Ok(api.SetConfigureAlgorithm(c.algorithm));
@@ -101,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"Algorithm1WithoutControl", ConfigureAlgorithm1, false, true, false, true},
         ControlCase{"Algorithm1ControlNotAutomatic", ConfigureAlgorithm1, true, false, false, true},
         ControlCase{"Algorithm1Automatic", ConfigureAlgorithm1, true, true, true, false},
-        ControlCase{"Algorithm2WithoutControl", ConfigureAlgorithm2, false, true, false, false},
-        ControlCase{"Algorithm2ControlNotAutomatic", ConfigureAlgorithm2, true, false, false,
-                    false},
+        ControlCase{"Algorithm2WithoutControl", ConfigureAlgorithm2, false, true, false, true},
+        ControlCase{"Algorithm2ControlNotAutomatic", ConfigureAlgorithm2, true, false, false, true},
         ControlCase{"Algorithm2Automatic", ConfigureAlgorithm2, true, true, true, false}),
     [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
 

@@ -93,9 +93,12 @@ TEST_F(EditScenarioTest, ARotationTiltsAnEndFaceAboutItsBottomEdge) {
 // tips. Planes of one direction are not searched, so each direction square to the top is a class
 // of the first face the finder meets in it, here the far end. Turned by atan(0.1) about its edge at
 // x = 0, the top falls to z = 3 at x = 10; the far end turns about its bottom edge, along (0.1, 1),
-// and meets the top at height t = 3 / 1.01. The near end stays upright.
-TEST_F(EditScenarioTest, FoundByClassesTheEndSquareToATippedTopTurnsWithIt) {
-  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm1));
+// and meets the top at height t = 3 / 1.01. The near end stays upright. Either algorithm.
+class TippedTopByClassesTest : public EditScenarioTest,
+                               public testing::WithParamInterface<ConfigureAlgorithm> {};
+
+TEST_P(TippedTopByClassesTest, TheEndSquareToATippedTopTurnsWithIt) {
+  Ok(api.SetConfigureAlgorithm(GetParam()));
   Ok(api.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased));
   GeometricFindData levels;
   levels.SetFindLevel(GeometricFindRelationshipTypePerpendicular, GeometricFindGeometryTypePlane,
@@ -113,6 +116,9 @@ TEST_F(EditScenarioTest, FoundByClassesTheEndSquareToATippedTopTurnsWithIt) {
   EXPECT_EQ(FaceAt(block, {0, 3, 2}), nearEnd);
   EXPECT_NE(EdgeAt(block, {0, 3, 4}), SLB_null_tag);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, TippedTopByClassesTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 TEST_F(EditScenarioTest, ADragByTransformMovesTheTop) {
   Ok(api.AddSelectedReference(Ref(top)));

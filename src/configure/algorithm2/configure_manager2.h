@@ -1561,7 +1561,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   bool AddEquivalenceClassFoundData(EquivalenceClass* equivalenceClass, bool headOnly);
   ConfigureFoundData* FindClassFoundData(EquivalenceClass* equivalenceClass);
   bool AddEquivalenceClassMembers(EquivalenceClass* equivalenceClass, bool isEvaluateObject);
-  bool ShouldAddParentClasses(EquivalenceClass* equivalenceClass);
+  bool DoesFixedClassBringParents(EquivalenceClass* equivalenceClass);
   void AddParentClasses(EquivalenceClass* equivalenceClass);
   void AddSoftRulesOfFoundClass(EquivalenceClass* equivalenceClass);
   bool IsRelationAdmittedForPairs(Relation* relation, ReferenceBase* from);

@@ -579,8 +579,14 @@ bool ConfigureManager2::AddEquivalenceClass(EquivalenceClass* equivalenceClass) 
   }
   FoundDataManager& foundData = GetInteraction()->GetFoundDataManager();
   if (!foundData.IsEquivalenceClassMemberRelaxed(equivalenceClass)) {
-    if (fixed && !isEvaluateObject) fixedClasses_.insert(equivalenceClass);
-    if (ShouldAddParentClasses(equivalenceClass)) AddParentClasses(equivalenceClass);
+    // The classes above a class, and the relations on its head, go with it unless it is held
+    // fixed, as the first algorithm walks them: a bore's own class brings in the class of the
+    // shared axis that holds its counterbore.
+    const bool heldFixed = fixed && !isEvaluateObject;
+    if (heldFixed) fixedClasses_.insert(equivalenceClass);
+    if (!heldFixed || DoesFixedClassBringParents(equivalenceClass)) {
+      AddParentClasses(equivalenceClass);
+    }
   }
   if (result) AddSoftRulesOfFoundClass(equivalenceClass);
   return result;
@@ -650,8 +656,9 @@ bool ConfigureManager2::AddEquivalenceClassMembers(EquivalenceClass* equivalence
   return fixed;
 }
 
-// A class of a part that is not modelled, below a class that spans parts, brings its parents in.
-bool ConfigureManager2::ShouldAddParentClasses(EquivalenceClass* equivalenceClass) {
+// A fixed class of a part that is not modelled, below a class that spans parts, still brings its
+// parents in.
+bool ConfigureManager2::DoesFixedClassBringParents(EquivalenceClass* equivalenceClass) {
   const ZELMOPart part = equivalenceClass->GetPart();
   if (part.IsNull() || IsModellingZELMOPart(part)) return false;
   std::vector<EquivalenceClass*> ancestors;

@@ -1,0 +1,116 @@
+// Holes of several faces on one axis, dragged sideways by their narrowest bore, with coplanar,
+// coaxial and tangent faces found as an application finds them. The faces that share the bore's
+// axis go with it, under either configure algorithm and in any placement of the block.
+
+#include <functional>
+#include <numbers>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "scenarios/scenario_test.h"
+#include "support/shaping.h"
+#include "support/what_follows.h"
+
+namespace ZELMO {
+namespace {
+
+using std::numbers::pi;
+
+// A hole about (3, 3) down through the 10 x 6 x 4 block. A point on each face of the hole, given
+// about the axis at x = 0, y = 3, so that the same points serve where the hole has moved.
+struct HoleCase {
+  std::string name;
+  std::function<SLB_tag()> make;
+  double volume;                            // Of the block with the hole.
+  SLB_vector_s bore;                        // The dragged face, the narrowest.
+  std::vector<SLB_vector_s> onTheSameAxis;  // Its other faces.
+};
+
+SLB_tag HoledBlock(double radius) { return MakeBlockWith(10, 6, 4, {RoundInset(3, 3, radius)}); }
+
+const HoleCase kCases[] = {
+    // A bore of radius 1 under a counterbore of radius 1.5 and depth 1.
+    {"Counterbore", [] { return DrillHole(HoledBlock(1), {3, 3, 4}, 1.5, 1); },
+     240 - pi * 1 * 3 - pi * 1.5 * 1.5 * 1,
+     {1, 3, 1.5},
+     {{1.5, 3, 3.5}, {1.25, 3, 3}}},
+    // Radius 1.5 for the top 1, radius 1 for the next 1.5 and radius 0.5 through the rest.
+    {"SteppedHole",
+     [] { return DrillHole(DrillHole(HoledBlock(0.5), {3, 3, 4}, 1.5, 1), {3, 3, 3}, 1, 1.5); },
+     240 - pi * (1.5 * 1.5 * 1 + 1 * 1 * 1.5 + 0.5 * 0.5 * 1.5),
+     {0.5, 3, 0.75},
+     {{1, 3, 2.25}, {1.5, 3, 3.5}, {1.25, 3, 3}, {0.75, 3, 1.5}}},
+    // A bore of radius 1 whose top widens at 45 degrees to radius 2 at the top face.
+    {"Countersink", [] { return SubtractBody(HoledBlock(1), MakeCone(1, 2, 1, {3, 3, 3})); },
+     240 - pi * 1 * 3 - pi / 3 * (1 + 2 + 4),
+     {1, 3, 1.5},
+     {{1.5, 3, 3.5}}},
+};
+
+class CoaxialHoleTest
+    : public ScenarioTest,
+      public testing::WithParamInterface<std::tuple<HoleCase, bool, ConfigureAlgorithm>> {
+ protected:
+  const HoleCase& hole = std::get<0>(GetParam());
+  const bool skew = std::get<1>(GetParam());
+  const int holed = skew ? TurnSkew(hole.make()) : hole.make();
+
+  // What an application finds, and cones on a cylinder's axis as well.
+  void FindWhatFollowsAndCones(ConfigureAlgorithm algorithm) {
+    FindWhatFollows(api, algorithm);
+    if (algorithm == ConfigureAlgorithm1 && !FindByClassesUnderEitherAlgorithm()) {
+      Ok(api.SetFindRelationGeometryOption(FindRelationTypeConcentric, FindGeometryTypeCylinderFull,
+                                           FindGeometryTypeConeFull, 1));
+      return;
+    }
+    GeometricFindData levels;
+    Ok(api.GetGeometricFindData(levels));
+    levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCone,
+                        GeometricFindLevelAll);
+    Ok(api.SetGeometricFindData(levels));
+  }
+
+  // A point of a hole face, the hole's axis at x = axis.
+  SLB_vector_s Placed(const SLB_vector_s& about, double axis) const {
+    const SLB_vector_s point{about.x + axis, about.y, about.z};
+    return skew ? Skewed(point) : point;
+  }
+};
+
+// The bore is dragged 2 along x: each face of the hole is found again 2 further on, and the
+// block keeps the volume it had.
+TEST_P(CoaxialHoleTest, TheFacesOnTheBoresAxisFollowItSideways) {
+  FindWhatFollowsAndCones(std::get<2>(GetParam()));
+  ASSERT_TRUE(IsValidSolid(holed, hole.volume));
+  const int bore = FaceAt(holed, Placed(hole.bore, 3));
+  std::vector<int> others;
+  for (const SLB_vector_s& point : hole.onTheSameAxis) others.push_back(FaceAt(holed, Placed(point, 3)));
+
+  const SLB_vector_s from = Placed(hole.bore, 3);
+  const SLB_vector_s to = Placed(hole.bore, 5);
+  const SLB_vector_s along = skew ? Skewed({1, 0, 0}) : SLB_vector_s{1, 0, 0};
+  Ok(api.AddSelectedReference(Ref(bore)));
+  Ok(api.OperationSetDragLinear({from.x, from.y, from.z}, {along.x, along.y, along.z},
+                                {from.x, from.y, from.z}));
+  ExpectUpdated(Run([&] { Ok(api.OperationStepDragLinear({to.x, to.y, to.z})); }));
+
+  EXPECT_TRUE(IsValidSolid(holed, hole.volume));
+  EXPECT_EQ(BodyFaces(holed).size(), 7 + hole.onTheSameAxis.size());
+  EXPECT_EQ(FaceAt(holed, Placed(hole.bore, 5)), bore);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    EXPECT_EQ(FaceAt(holed, Placed(hole.onTheSameAxis[i], 5)), others[i]) << "face " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holes, CoaxialHoleTest,
+    testing::Combine(testing::ValuesIn(kCases), testing::Bool(),
+                     testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2)),
+    [](const testing::TestParamInfo<CoaxialHoleTest::ParamType>& info) {
+      return std::get<0>(info.param).name + (std::get<1>(info.param) ? "Turned" : "AsGiven") +
+             (std::get<2>(info.param) == ConfigureAlgorithm1 ? "Algorithm1" : "Algorithm2");
+    });
+
+}  // namespace
+}  // namespace ZELMO
