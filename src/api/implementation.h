@@ -97,6 +97,9 @@ class Implementation {
   static void ValidateTargetFeatureFaces(Interaction& interaction, int featureType, Tag feature,
                                          const std::vector<Tag>& faces,
                                          const std::set<Tag>* allowed, ResultType& result);
+  // Numbers that are numbers: neither NaN nor infinite.
+  static void ValidateFiniteNumbers(const ZELMO::Interface& interface,
+                                    const ZELMO::Array<double>& numbers, ResultType& result);
   // Sets of entities to find relations between: each set names a body, an instance or a part
   // first (0 for none), then live entities that lie in it.
   static void ValidateEntitySetsOfHolders(const ZELMO::Interface& interface,

@@ -218,6 +218,37 @@ void PairFinderChecks(Dispatch::Validators& validators) {
   };
 }
 
+// Lengths, angles and factors of the edits that change faces by a value, which must be numbers.
+void PairValueEditChecks(Dispatch::Validators& validators) {
+  validators.ChangeBlendRadius = [](const Interface& interface, const Array<int>&, double radius,
+                                    ResultType& result) {
+    Implementation::ValidateFiniteNumbers(interface, {radius}, result);
+  };
+  validators.ChangeShellThickness = [](const Interface& interface, const Array<int>&,
+                                       double thickness, bool, ResultType& result) {
+    Implementation::ValidateFiniteNumbers(interface, {thickness}, result);
+  };
+  validators.OperationSetChangeConnectorNeutralFactor =
+      [](const Interface& interface, const Array<int>&, const Array<double>& factors,
+         ResultType& result) { Implementation::ValidateFiniteNumbers(interface, factors, result); };
+  validators.OperationSetChangeSheetMetalThicknessValues =
+      [](const Interface& interface, const Array<int>&, const Array<double>& thicknesses,
+         ResultType& result) {
+        Implementation::ValidateFiniteNumbers(interface, thicknesses, result);
+      };
+  validators.OperationSetCreateOffset = [](const Interface& interface, const Array<Array<int>>&,
+                                           const Array<Array<int>>&,
+                                           const Array<double>& distances, int,
+                                           ResultType& result) {
+    Implementation::ValidateFiniteNumbers(interface, distances, result);
+  };
+  validators.OperationSetTaper = [](const Interface& interface, const Array<int>&,
+                                    const Array<Array<int>>&, const Array<double>& angles,
+                                    const ZELMO::Direction&, int, ResultType& result) {
+    Implementation::ValidateFiniteNumbers(interface, angles, result);
+  };
+}
+
 // Which checks of input the library runs before a call, when its argument checking is on. Only the
 // calls that trust their input to have been checked have one: a call that answers for bad input
 // itself keeps its own answer, which a check run first would replace by its own code.
@@ -229,6 +260,7 @@ void PairChecksWithCalls(Dispatch::Validators& validators) {
   PairDeletionChecks(validators);
   PairFaceEditChecks(validators);
   PairFinderChecks(validators);
+  PairValueEditChecks(validators);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Checks of tags of anything the interaction knows, of bodies that are to be gathered into parts,
 // profiles or sketches, and of where an entity lies.
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "api/validation/validator_frame.h"
@@ -163,6 +165,14 @@ void Implementation::ValidateEntityInBodyOrPart(const Interface& interface, int 
     holds = ZELMOPart(&*frame, entity) == ZELMOPart(part);
   }
   frame.Check(holds, ResultTypeBadInput);
+}
+
+void Implementation::ValidateFiniteNumbers(const Interface& interface,
+                                           const Array<double>& numbers, ResultType& result) {
+  ValidatorFrame frame(interface, result);
+  if (!frame) return;
+  frame.Check(std::all_of(numbers.begin(), numbers.end(), [](double n) { return std::isfinite(n); }),
+              ResultTypeBadInput);
 }
 
 void Implementation::ValidateEntitySetsOfHolders(const Interface& interface,
