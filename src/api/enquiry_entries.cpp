@@ -6,8 +6,8 @@
 
 #include "api/entry_frame.h"
 #include "api/implementation.h"
-#include "foundation/enum_names.h"
 #include "foundation/api_geometry.h"
+#include "foundation/enum_names.h"
 #include "foundation/rollback_manager.h"
 #include "foundation/tag_manager.h"
 #include "kernel/slb_utils.h"

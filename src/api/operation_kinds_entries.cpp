@@ -107,7 +107,8 @@ void Implementation::OperationSetCreateOffset(const Handle& handle,
   EntryFrame frame(handle, result);
   frame.ProcessInputs(offsetFaces, baseFaces);
   if (!frame.RequireEntities(ResultTypeBadInput, offsetFaces, baseFaces) ||
-      !frame.Require(AreOffsetGroupsPaired(offsetFaces, baseFaces, distances), ResultTypeBadInput)) {
+      !frame.Require(AreOffsetGroupsPaired(offsetFaces, baseFaces, distances),
+                     ResultTypeBadInput)) {
     return;
   }
   result = frame->OperationSetCreateOffset(ListsOf(offsetFaces), ListsOf(baseFaces),

@@ -189,8 +189,8 @@ void PairFaceEditChecks(Dispatch::Validators& validators) {
 // nothing as for a face without offsets or relations.
 void PairFinderChecks(Dispatch::Validators& validators) {
   validators.IdentifyBlends = [](const Interface& interface, const Array<int>& faces,
-                                 BlendIdentifyType type, int,
-                                 Array<Array<ZELMO::BlendData>>&, ResultType& result) {
+                                 BlendIdentifyType type, int, Array<Array<ZELMO::BlendData>>&,
+                                 ResultType& result) {
     // The row promises the defaults for an options tag that names nothing, so only the faces and
     // the kind are checked here.
     Implementation::ValidateIdentifyBlends(interface, faces, type, 0, result);
@@ -208,8 +208,7 @@ void PairFinderChecks(Dispatch::Validators& validators) {
                                      Array<ZELMO::OffsetClusterData>*, ResultType& result) {
     Implementation::ValidateEntityFace(interface, face, 0, result);
   };
-  validators.FindGeometricRelations = [](const Interface& interface,
-                                         const Array<Array<int>>& first,
+  validators.FindGeometricRelations = [](const Interface& interface, const Array<Array<int>>& first,
                                          const Array<Array<int>>& second, ResultType& result) {
     Implementation::ValidateEntitySetsOfHolders(interface, first, result);
     if (result == ResultTypeOk) {
@@ -237,9 +236,8 @@ void PairValueEditChecks(Dispatch::Validators& validators) {
         Implementation::ValidateFiniteNumbers(interface, thicknesses, result);
       };
   validators.OperationSetCreateOffset = [](const Interface& interface, const Array<Array<int>>&,
-                                           const Array<Array<int>>&,
-                                           const Array<double>& distances, int,
-                                           ResultType& result) {
+                                           const Array<Array<int>>&, const Array<double>& distances,
+                                           int, ResultType& result) {
     Implementation::ValidateFiniteNumbers(interface, distances, result);
   };
   validators.OperationSetTaper = [](const Interface& interface, const Array<int>&,

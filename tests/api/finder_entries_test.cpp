@@ -63,7 +63,8 @@ TEST_F(ApiTest, ChamferIdentificationNeedsItsOptionsAndEmptiesTheOutputFirst) {
 
 TEST_F(ApiTest, BlendsAreIdentifiedWithTheDefaultsWhenTheOptionsAreMissing) {
   Array<Array<BlendData>> chains{{}};
-  const Result<int> found = api.IdentifyBlends({top, side}, BlendIdentifyTypeExclusiveChain, top, chains);
+  const Result<int> found =
+      api.IdentifyBlends({top, side}, BlendIdentifyTypeExclusiveChain, top, chains);
   EXPECT_EQ(found.code, ResultTypeOk);
   EXPECT_EQ(found.value, 0);
   EXPECT_TRUE(chains.IsEmpty());
@@ -124,8 +125,7 @@ TEST_F(ApiTest, FindersRefuseWhatIsNoFaceAndKindsOutOfRange) {
     Array<OffsetClusterData> clusters;
     EXPECT_EQ(api.FindOffsetClusters(face, 0, &clusters).code, ResultTypeBadInput);
     Array<Array<BlendData>> chains;
-    EXPECT_EQ(api.IdentifyBlends({face}, BlendIdentifyType(1), 0, chains).code,
-              ResultTypeBadInput);
+    EXPECT_EQ(api.IdentifyBlends({face}, BlendIdentifyType(1), 0, chains).code, ResultTypeBadInput);
     // An edge may be an entity to find from, but holds none.
     if (face != edge) {
       EXPECT_EQ(api.FindGeometricRelations({{0, face}}, {}).code, ResultTypeBadInput);

@@ -167,12 +167,13 @@ void Implementation::ValidateEntityInBodyOrPart(const Interface& interface, int 
   frame.Check(holds, ResultTypeBadInput);
 }
 
-void Implementation::ValidateFiniteNumbers(const Interface& interface,
-                                           const Array<double>& numbers, ResultType& result) {
+void Implementation::ValidateFiniteNumbers(const Interface& interface, const Array<double>& numbers,
+                                           ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  frame.Check(std::all_of(numbers.begin(), numbers.end(), [](double n) { return std::isfinite(n); }),
-              ResultTypeBadInput);
+  frame.Check(
+      std::all_of(numbers.begin(), numbers.end(), [](double n) { return std::isfinite(n); }),
+      ResultTypeBadInput);
 }
 
 void Implementation::ValidateEntitySetsOfHolders(const Interface& interface,
