@@ -147,6 +147,8 @@ UpdateStatus UpdateManager::UpdateInRounds(OperationsManager& operations, bool c
       result = ResultTypeAborted;
       return UpdateStatusSolveFailed;
     }
+    // Options that name kernel entities forget those that this round's changes took away.
+    if (ok) interaction_->DoPostSolveObjectUpdates();
     again = PostUpdateModelRepair(ok, operations, result);
     if (AbortAt(CodePositionAfterModelRepair) || result == ResultTypeAborted) {
       result = ResultTypeAborted;

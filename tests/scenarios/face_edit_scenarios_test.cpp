@@ -120,6 +120,41 @@ TEST_F(MergedTopsTest, ADraggedFloorTakesTheTopsInWithTheirRelations) {
   ExpectEveryRelationWhole();
 }
 
+// Options that the application keeps name faces that an edit may take away. Offset up to the
+// tops, the slot's floor takes both tops in: every options object forgets the top it named and
+// keeps its other records in their order, and undoing the edit gives the top back.
+TEST_F(FaceEditScenarioTest, OptionsForgetTheFacesThatAnOffsetTakesAway) {
+  const int slotted = CutPocket(block, {4, -1, 2}, {6, 7, 5});
+  const int floor = FaceAt(slotted, {5, 3, 2});
+  const std::vector<int> faces = {FaceAt(slotted, {0, 3, 2}), FaceAt(slotted, {2, 3, 4}),
+                                  FaceAt(slotted, {10, 3, 2})};
+  Array<OffsetDirectionData> records;
+  for (const int face : faces) {
+    OffsetDirectionData record;
+    record.SetEntityTag(face);
+    record.SetPosition({5, 3, 4});
+    record.SetDirection({0, 0, 1});
+    records.Add(record);
+  }
+  const int kept = Ok(api.CreateOffsetFacesOptions());
+  Ok(api.OffsetFacesOptionsSetOffsetDirectionData(kept, records));
+  const auto entities = [&] {
+    Array<OffsetDirectionData> read;
+    Ok(api.OffsetFacesOptionsGetOffsetDirectionData(kept, read));
+    std::vector<int> tags;
+    for (int i = 0; i < read.GetSize(); ++i) tags.push_back(read[i].GetEntityTag());
+    return tags;
+  };
+
+  const int mark = Ok(api.CreateMark());
+  EXPECT_EQ(Ok(api.OffsetFaces({floor}, {2}, Ok(api.CreateOffsetFacesOptions()))),
+            UpdateStatusUpdated);
+  ASSERT_TRUE(IsValidSolid(slotted, 240));
+  EXPECT_EQ(entities(), (std::vector{faces[0], faces[2]}));
+  Ok(api.RollToMark(mark));
+  EXPECT_EQ(entities(), faces);
+}
+
 TEST_F(FaceEditScenarioTest, AnOffsetOfAHoleNarrowsIt) {
   const int holed = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)});
   const int hole = FaceAt(holed, {4, 3, 2});
