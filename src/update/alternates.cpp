@@ -21,6 +21,12 @@ std::vector<Tag> AlternatesOfFace(Tag face) {
   return alternates.AsVector();
 }
 
+std::vector<Tag> AlternatesOfFeature(Tag feature) {
+  ZELMO::Array<int> alternates;
+  StaticData::GetAlternateEntities(feature, SLB_CLASS_group, alternates);
+  return alternates.AsVector();
+}
+
 std::vector<Tag> AlternatesOf(Tag entity) {
   if (!StaticData::GetGetAlternateEntitiesCallback()) return {};
   ZELMO::Array<int> alternates;

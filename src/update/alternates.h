@@ -11,6 +11,9 @@ namespace ZELMOUNIT017 {
 
 ZELMOBody AlternateOf(const ZELMOBody& body);  // The null body for none.
 std::vector<Tag> AlternatesOfFace(Tag face);
+// A toolkit feature, such as a bend, is asked for as the kernel group that holds it, also once it
+// has gone from the model.
+std::vector<Tag> AlternatesOfFeature(Tag feature);
 // The alternates of any entity, asked with its own class; none without the callback.
 std::vector<Tag> AlternatesOf(Tag entity);
 // The entity's one alternate: the null tag unless exactly one entity other than itself comes back.

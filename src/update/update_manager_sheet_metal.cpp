@@ -385,8 +385,8 @@ void UpdateManager::PositionContourFlangeBend(ContourFlange* flange, int column,
     if (!utils.IsEntity(bend) || (utils.IsEntity(masterBend) && flange->GetIsOpen())) return;
   } else {
     // Whether the bend is still there is asked of the application's alternates.
-    if (AlternatesOfFace(bend).empty() ||
-        (AlternatesOfFace(masterBend).size() == 1 && flange->GetIsOpen())) {
+    if (AlternatesOfFeature(bend).empty() ||
+        (AlternatesOfFeature(masterBend).size() == 1 && flange->GetIsOpen())) {
       return;
     }
   }

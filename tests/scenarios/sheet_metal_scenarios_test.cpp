@@ -1254,6 +1254,8 @@ class MitredLippedBoxEditScenarioTest : public SheetMetalScenarioTest {
     }
   }
 
+  void RaiseTheLips();
+
   // Whether the walls and lips have heal planes at the upper bends, from which the engine learns
   // where the solve puts the bends.
   bool healPlanes = true;
@@ -1266,7 +1268,7 @@ class MitredLippedBoxEditScenarioTest : public SheetMetalScenarioTest {
 // Up goes the second row in every column. Each upper bend is placed anew by the engine, its
 // cylinders about the raised axis at their radii and its caps still on the mitres, and keeps its
 // feature; the walls grow taller between their ends, and nothing else changes size.
-TEST_F(MitredLippedBoxEditScenarioTest, RaisingTheLipsPlacesEveryUpperBendAnew) {
+void MitredLippedBoxEditScenarioTest::RaiseTheLips() {
   constexpr double kRise = 2;
   const int mark = Ok(api.CreateMark());
   const double lipMiddle = (Box::kUpperAxisX + Box::kLipEnd) / 2;
@@ -1319,6 +1321,21 @@ TEST_F(MitredLippedBoxEditScenarioTest, RaisingTheLipsPlacesEveryUpperBendAnew) 
   EXPECT_EQ(FaceAt(body, Box::Turned(0, Box::kUpperAxisX - kSheetBendRadius * s, 0,
                                      Box::kUpperAxisZ + kSheetBendRadius * s)),
             box.upperInner[0]);
+}
+
+TEST_F(MitredLippedBoxEditScenarioTest, RaisingTheLipsPlacesEveryUpperBendAnew) { RaiseTheLips(); }
+
+// An application that names alternates answers for each entity asked for as what it is, and
+// gives each entity itself. Whether a bend is still there is asked of it, for the bend's feature.
+TEST_F(MitredLippedBoxEditScenarioTest, WithAlternatesTheBendsAreAskedForAsFeatures) {
+  StaticData::Settings().getAlternateEntities = [](int entity, int entityClass,
+                                                   Array<int>& alternates) {
+    SLB_class actual = SLB_CLASS_null;
+    if (SLB_ENTITY_ask_class(entity, &actual) == SLB_ERROR_none_c && actual == entityClass) {
+      alternates.Add(entity);
+    }
+  };
+  RaiseTheLips();
 }
 
 // Out goes the first row in every column. Each upper bend is placed anew on the moved wall, about
