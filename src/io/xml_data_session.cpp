@@ -1,6 +1,7 @@
 // The elements of a snapshot that belong to the interaction as a whole, written and read alike.
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 
 #include "cache/operation_detach_data_unit.h"
@@ -27,13 +28,21 @@ class SettingsIO {
  public:
   SettingsIO(Interaction& interaction, SnapshotXMLIO& io) : interaction_(interaction), io_(io) {}
 
-  // An enumeration that is missing reads as its default; any other value reads as `whenMissing`.
+  // An enumeration that is missing, or names no value, reads as 0 whatever its own default, and
+  // the setter takes that or refuses it as it would from the application. Any other missing value
+  // reads as `whenMissing`.
   template <typename T, typename Answer>
   void operator()(const char* name, T (Interaction::*get)() const, Answer (Interaction::*set)(T),
                   std::type_identity_t<T> whenMissing = {}) const {
     T value = (interaction_.*get)();
     if constexpr (std::is_enum_v<T>) {
-      EnumAttributeIO(io_, name, value);
+      if (io_.IsWriting()) {
+        EnumAttributeIO(io_, name, value);
+      } else {
+        std::string text;
+        io_.DoIO(name, text);
+        value = static_cast<T>(EnumNames<T>::GetTable().Find(text).value_or(0));
+      }
     } else if constexpr (std::is_same_v<T, double>) {
       io_.DoIO(name, value, whenMissing, SnapshotXMLIO::kPrecision);
     } else {
@@ -198,11 +207,12 @@ bool DoIOCreatedGeometries(Interaction& interaction, SnapshotXMLIO& io) {
   if (!element) return io.IsReading();
   int count = static_cast<int>(geometries.size());
   bool done = io.DoIO("count", count);
+  // Every geometry is tried, and the element answers as its last one did.
   for (int i = 0; i < count; ++i) {
     const XmlElement child(io, "Geometry");
     if (!child) return false;
-    done &= io.IsReading() ? ReadCreatedGeometry(interaction, io)
-                           : WriteCreatedGeometry(io, geometries[i]);
+    done = io.IsReading() ? ReadCreatedGeometry(interaction, io)
+                          : WriteCreatedGeometry(io, geometries[i]);
   }
   return done;
 }

@@ -141,13 +141,19 @@ TEST_F(LoadingTest, AFoundRelationRecordMustNameARelation) {
   EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(kLoadFailed));
 }
 
+// A setting left out, or an enumeration's name that names nothing, reads as 0 whatever a new
+// interaction holds, unless the setter refuses 0, as it does a connector axis of the default kind.
 TEST_F(LoadingTest, WhatIsLeftOutTakesItsDefault) {
   Interaction* loaded = Load(R"(<zelmoxml><interaction lastEntityId="3">
-    <Options previewMode="always" stepFaceType="OnSmoothEdges"/><Unknown/><ShellOptions id="id8"/>
+    <Options previewMode="always" stepFaceType="OnSmoothEdges" discoveredCPFUpdateBehaviour="Keep"/>
+    <Unknown/><ShellOptions id="id8"/>
   </interaction></zelmoxml>)");
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->GetPreviewMode(), PreviewModeAlways);
   EXPECT_EQ(loaded->GetStepFaceTypeDragging(), StepFaceOff);
+  EXPECT_EQ(loaded->GetProfileSolverType(), ProfileSolverType2D);
+  EXPECT_EQ(loaded->GetDiscoveredCPFUpdateBehaviour(), 0);
+  EXPECT_EQ(loaded->GetConnectorAxisType(), ConnectorAxisTypeInside);
   EXPECT_TRUE(loaded->GetMergeFaces());
   EXPECT_EQ(loaded->GetModellingTolerance(), 0);
   EXPECT_EQ(loaded->GetBlendRadiusChangeBehaviourAutomaticRadiusRatio(), 8);

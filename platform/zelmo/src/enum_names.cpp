@@ -32,7 +32,9 @@ const char* EnumTable::NameOf(int value) const {
   return "";
 }
 
-int EnumTable::ValueOf(std::string_view text) const {
+int EnumTable::ValueOf(std::string_view text) const { return Find(text).value_or(defaultValue_); }
+
+std::optional<int> EnumTable::Find(std::string_view text) const {
   // A few enumerations do not begin their names with the type's; those must be given in full.
   const bool lacksTypeName =
       !StartsWithNoCase(text, typeName_) && StartsWithNoCase(rows_.front().name, typeName_);
@@ -40,7 +42,7 @@ int EnumTable::ValueOf(std::string_view text) const {
   for (const Row& row : rows_) {
     if (row.name.size() == name.size() && StartsWithNoCase(row.name, name)) return row.value;
   }
-  return defaultValue_;
+  return std::nullopt;
 }
 
 }  // namespace ZELMO

@@ -2,6 +2,7 @@
 
 // The names of the enumerations declared with ZELMO_ENUM, as files and diagnostics spell them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ class EnumTable {
   // Case is ignored, and the type's name may be left off the front: "aligned" reads as
   // AlignmentTypeAligned. A text that names nothing reads as the enumeration's default.
   int ValueOf(std::string_view text) const;
+  // The same, with nothing for a text that names nothing.
+  std::optional<int> Find(std::string_view text) const;
 
  private:
   std::string_view typeName_;
