@@ -10,8 +10,11 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -367,6 +370,67 @@ TEST_F(ConfigureManagerTest, APlateJoinedToAMovingOneWaitsALevelAndIsThenFixed) 
   EXPECT_TRUE(fixed.back()->IsFixedEntity());
   EXPECT_EQ(fixed.back()->GetFoundLevel(), 0);
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({bracket.wallInside, nullptr}));
+}
+
+// A symmetry of the channel's two walls gives symmetric plates once. The walk over its ends stops
+// at an end that the model's faces use, such as a face taken for the plane, and the two walls'
+// plates met before it still count; a third wall's plate spoils the pair.
+TEST_F(ConfigureManagerTest, ASymmetryOfTwoWallsGivesSymmetricPlatesOnce) {
+  const SheetMetalChannel channel;
+  const auto symmetricPlates = [&](Tag plane) {
+    Relation* relation =
+        Relation::Create(session, RelationTypeSymmetric,
+                         std::vector{Ref(channel.leftInside), Ref(channel.rightInside), Ref(plane)});
+    EXPECT_NE(relation, nullptr);
+    RefDefPairs expansion;
+    RefDefPairs related;
+    if (relation) manager->AddSymmetricPlatesData(0, relation, expansion, related, true);
+    std::vector<std::vector<Tag>> plates;
+    for (const ConfigureFoundData* record :
+         RecordsOfType(*manager, ConfigureFoundDataTypeSymmetricPlates)) {
+      plates.push_back(record->GetEntityData());
+    }
+    return plates;
+  };
+  const std::vector<std::vector<Tag>> once = {{channel.left, channel.right}};
+  EXPECT_EQ(symmetricPlates(channel.baseTop), (std::vector<std::vector<Tag>>{}));
+  EXPECT_EQ(symmetricPlates(channel.leftTop), once);
+  EXPECT_EQ(symmetricPlates(channel.rightTop), once);
+}
+
+// A class whose members lie in two instances has no part. Fixed by its member, placed in a part
+// that is being modelled, it keeps its parents out of the walk, and records no fixed pair.
+TEST_F(ConfigureManagerTest, AFixedClassAcrossInstancesKeepsItsParentsOutOfTheWalk) {
+  Instance* below = Instance::Create(session, block, Xform(Rot(), Vec(0, 0, -10)));
+  Instance* above = Instance::Create(session, block, Xform(Rot(), Vec(0, 0, 10)));
+  ResultType result = ResultTypeOk;
+  EquivalenceClass* tops = EquivalenceClass::Create(session, {Ref(top)}, result);
+  EquivalenceClass* bottoms = EquivalenceClass::Create(session, {Ref(bottom)}, result);
+  const auto placed = [&](EquivalenceClass* placedClass, Instance* instance) -> Object* {
+    return EquivalenceClassReference::Create(session, placedClass, instance);
+  };
+  EquivalenceClass* across = EquivalenceClass::Create(
+      session, EquivalenceClassTypeSameDirection,
+      std::vector<Object*>{placed(tops, below), placed(tops, above)}, result);
+  EquivalenceClass* other = EquivalenceClass::Create(
+      session, EquivalenceClassTypeSameDirection, std::vector<Object*>{placed(bottoms, below)},
+      result);
+  ASSERT_TRUE(across && other);
+  EquivalenceClass* parent = EquivalenceClass::Create(
+      session, EquivalenceClassTypeSameDirection, std::vector<EquivalenceClass*>{across, other},
+      result);
+  ASSERT_TRUE(parent) << result;
+  ASSERT_TRUE(across->GetPart().IsNull());
+
+  manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                               session->GetOperationsManager(), nullptr);
+  manager->GetFixedReferenceCache().AddFixedByConfigure({top, nullptr});
+  RefDefPairs expansion;
+  RefDefPairs related;
+  EXPECT_TRUE(manager->AddEquivalenceClassData(0, across, expansion, related, true));
+  EXPECT_TRUE(manager->GetFoundData().FindObjectData(across->GetTag()));
+  EXPECT_FALSE(manager->GetFoundData().FindObjectData(parent->GetTag()));
+  EXPECT_FALSE(manager->GetFoundData().FindObjectData(other->GetTag()));
 }
 
 }  // namespace

@@ -244,23 +244,20 @@ void ConfigureManager::AddSymmetricPlatesData(int level, Relation* relation, Ref
   if (relation->GetType() != RelationTypeSymmetric) return;
   Interaction* interaction = GetInteraction();
   const SLBUtils& utils = interaction->GetSLBUtils();
+  // The plates of the ends up to the first placed one, fixed layer face or end that the model's
+  // faces use (a face standing for the plane); free geometry is passed over.
   std::vector<Tag> plates;
-  bool stopped = false;
   for (ReferenceBase* reference : relation->GetReferences()) {
     if (reference->GetInstance()) break;
     const Tag entity = reference->GetEntityTag();
     if (interaction->FaceIsLayerFace(entity)) {
-      if (fixedReferenceCache_.IsFixed(reference->GetRefDefPair())) {
-        stopped = true;
-        break;
-      }
+      if (fixedReferenceCache_.IsFixed(reference->GetRefDefPair())) break;
       plates.push_back(interaction->FaceGetPlate(entity));
     } else if (!utils.IsUnusedGeom(entity, true)) {
-      stopped = true;
       break;
     }
   }
-  if (stopped || plates.size() != 2) return;
+  if (plates.size() != 2) return;
   const std::pair<Tag, Tag> platePair{plates[0], plates[1]};
   if (symmetricPlatePairs_.count(platePair)) return;
   for (ReferenceBase* reference : relation->GetReferences()) {
@@ -440,7 +437,8 @@ void ConfigureManager::AddPlacedEquivalenceClassData(int level,
 
 bool ConfigureManager::RecordEquivalenceClassFixedness(EquivalenceClass* equivalenceClass,
                                                        ClassFixedness fixedness) {
-  const bool modelling = IsModellingZELMOPart(equivalenceClass->GetPart());
+  const ZELMOPart part = equivalenceClass->GetPart();
+  const bool modelling = IsModellingZELMOPart(part);
   const EquivalenceClassType type = equivalenceClass->GetType();
   RefDefPair representative;
   ReferenceBehaviour behaviour{};
@@ -463,6 +461,8 @@ bool ConfigureManager::RecordEquivalenceClassFixedness(EquivalenceClass* equival
     walkParents = false;
   }
   if (walkParents) return true;
+  // A class across instances has no part: its fixedness stops the walk like any other.
+  if (!modelling && part.IsNull()) return false;
   if (!modelling) {
     // Outside a modelling part the fixedness does not reach an ancestor that has no part.
     std::vector<EquivalenceClass*> ancestors;
