@@ -210,13 +210,14 @@ void BlendChainDataUnit::RemoveBlendFaces(const std::set<Tag>& faces) {
   for (Tag face : faces) faces_.erase(face);
 }
 
-void BlendChainDataUnit::SetBlendUnderNull(Tag blend, Tag under) {
+void BlendChainDataUnit::RemoveBlendUnder(Tag blend, Tag under) {
   for (BlendDataUnit& record : chains_ | std::views::join) {
     if (record.GetBlendFace() != blend) continue;
     TagLists sides = record.GetBlendUnders();
-    for (Tag& face : sides | std::views::join) {
-      if (face != under) continue;
-      face = kNullTag;
+    for (Tags& side : sides) {
+      const auto found = std::ranges::find(side, under);
+      if (found == side.end()) continue;
+      side.erase(found);
       record.SetBlendUnders(sides);
       return;
     }

@@ -137,8 +137,9 @@ class BlendChainDataUnit {
 
   // Drops every chain that is empty afterwards.
   void RemoveBlendFaces(const std::set<Tag>& faces);
-  // Replaces the first mention of the under, in a record of that blend, by the null tag.
-  void SetBlendUnderNull(Tag blend, Tag under);
+  // Takes the first mention of the under out of its side, in a record of that blend; the side
+  // stays, empty or not.
+  void RemoveBlendUnder(Tag blend, Tag under);
 
   // Replaces the array.
   void PopulateBlendDataArrays(ZELMO::Array<ZELMO::Array<ZELMO::BlendData>>& chains) const;

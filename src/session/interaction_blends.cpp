@@ -53,7 +53,7 @@ void DropTemporaryUnders(BlendChainDataUnit& chains,
         temporary.emplace_back(blend.GetBlendFace(), under);
     }
   }
-  for (const auto& [blend, under] : temporary) chains.SetBlendUnderNull(blend, under);
+  for (const auto& [blend, under] : temporary) chains.RemoveBlendUnder(blend, under);
 }
 
 bool IsConstructionUnderOf(Interaction& session, Tag under, Tag blend) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <numbers>
+#include <vector>
 
 #include "support/engine/api_test.h"
 
@@ -68,6 +70,28 @@ TEST_F(ApiTest, BlendsAreIdentifiedWithTheDefaultsWhenTheOptionsAreMissing) {
   EXPECT_EQ(found.code, ResultTypeOk);
   EXPECT_EQ(found.value, 0);
   EXPECT_TRUE(chains.IsEmpty());
+}
+
+// A round of 10 about (60, 30) has eaten the step x = 50 whole. Found with the step it ate, the
+// round rests on the low face alone: the step was lent for the call, and the application hears of
+// no face in its place.
+TEST_F(ApiTest, ARoundIsIdentifiedWithoutTheStepItAte) {
+  const int bar = MakeProfiledBar(
+      {{0, 0}, {100, 0}, {100, 20}, {60, 20, -std::numbers::pi / 2}, {50, 30}, {0, 30}}, 60);
+  const int low = FaceAt(bar, {80, 30, 20});
+  const int round = FaceAt(bar, {60 - 5 * std::numbers::sqrt2, 30, 30 - 5 * std::numbers::sqrt2});
+  const int options = Ok(api.CreateIdentifyBlendsOptions());
+  Ok(api.IdentifyBlendsOptionsSetBlendRecognitionMethod(options,
+                                                        BlendRecognitionMethodInferConsumedUnders));
+  Array<Array<BlendData>> chains;
+  ASSERT_EQ(Ok(api.IdentifyBlends({round}, BlendIdentifyTypeWithin, options, chains)), 1);
+  ASSERT_EQ(chains[0].GetSize(), 1);
+  EXPECT_EQ(chains[0][0].GetBlendFace(), round);
+  std::vector<int> unders;
+  for (const Array<int>& side : chains[0][0].GetBlendUnders()) {
+    unders.insert(unders.end(), side.begin(), side.end());
+  }
+  EXPECT_EQ(unders, std::vector{low});
 }
 
 TEST_F(ApiTest, AFaceInNoWallHasNoShellSides) {

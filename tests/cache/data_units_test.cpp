@@ -83,11 +83,13 @@ TEST_F(DataUnits, BlendChainsLoseFacesAndUndersInPlace) {
   BlendChainDataUnit chains;
   chains.AddGYXBlendChains({{{{1, 2}, {data, data}}, {{3}, {data}}, {{4}, {data}}}});
   chains.RemoveBlendFaces({1, 3});
-  chains.SetBlendUnderNull(4, 9);
+  chains.RemoveBlendUnder(4, 9);
+  GYX_blend_data_s oneSided = data;
+  oneSided.unders = {{8}, {}};
   EXPECT_THAT(chains.GetAllBlendFaces(), ElementsAre(2, 4));
   EXPECT_THAT(chains.GetAllBlendChains(),
               ElementsAre(ElementsAre(BlendDataUnit(2, data)),
-                          ElementsAre(BlendDataUnit(4, ConvexBlendOn(8, kNullTag)))));
+                          ElementsAre(BlendDataUnit(4, oneSided))));
 }
 
 TEST_F(DataUnits, AChamferSurvivesTheApiAndTheToolkit) {
