@@ -77,7 +77,9 @@ bool Interaction::GetRepresentativeSlotdog(ModelDataCache& cache, const Tags& sl
     std::vector<Slotdog> candidates;
     cache.FaceFindSlotdogs(this, faces.front(), candidates);
     for (const Slotdog& candidate : candidates) {
-      if (!std::ranges::all_of(candidate.GetAxialEnds(), isAmongFaces)) continue;
+      // The counterpart has both its ends there; a record without two ends is none.
+      const Tags& ends = candidate.GetAxialEnds();
+      if (ends.size() < 2 || !isAmongFaces(ends[0]) || !isAmongFaces(ends[1])) continue;
       counterpart = candidate;
       return true;
     }

@@ -1,5 +1,8 @@
 // What a session answers about blends and chamfers.
 
+#include <cmath>
+#include <numbers>
+
 #include "configure/framework/configure_options.h"
 #include "features/slotdog.h"
 #include "options/geometric_find_options.h"
@@ -86,6 +89,35 @@ TEST_F(RecognitionTest, SlotdogsAreFoundOnlyWhenAskedForAndAnEvenSlotHasNoSmalle
   EXPECT_THAT(pairs, ElementsAre(top));
   EXPECT_FALSE(session->IsSlotdogAxialEndFace(FaceAt(slotted, {5, 3, 0}), &connectors));
   EXPECT_EQ(connectors.size(), 2u);
+}
+
+// A slot 2 deep whose round ends, of radius 1 about (3, 3) and 1.5 about (7, 3), are joined by
+// walls tangent to both. The smaller end is an axial end with the larger one beyond it; the larger
+// end is not.
+TEST_F(RecognitionTest, TheSmallerEndOfATaperedSlotIsItsAxialEnd) {
+  constexpr double kNear = 1, kFar = 1.5, kSpan = 4;
+  const double s = (kFar - kNear) / kSpan, c = std::sqrt(1 - s * s), turn = std::asin(s);
+  const auto on = [&](double x, double radius, double side) {
+    return SLB_outline_corner_s{x - radius * s, 3 + side * radius * c};
+  };
+  SLB_outline_corner_s lowNear = on(3, kNear, -1), lowFar = on(7, kFar, -1);
+  SLB_outline_corner_s highFar = on(7, kFar, 1), highNear = on(3, kNear, 1);
+  lowFar.arc_angle = std::numbers::pi + 2 * turn;
+  highNear.arc_angle = std::numbers::pi - 2 * turn;
+  const Tag tool = MakePrism({lowNear, lowFar, highFar, highNear}, 2);
+  MoveBody(tool, {0, 0, 2});
+  const Tag slotted = SubtractBody(block.GetTag(), tool);
+  const Tag nearEnd = FaceAt(slotted, {3 - kNear, 3, 3});
+  const Tag farEnd = FaceAt(slotted, {7 + kFar, 3, 3});
+  session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeAuto);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+
+  std::vector<Tag> pairs;
+  EXPECT_TRUE(session->IsSlotdogAxialEndFace(nearEnd, nullptr, &pairs));
+  EXPECT_THAT(pairs, ElementsAre(nearEnd, farEnd));
+  pairs.clear();
+  EXPECT_FALSE(session->IsSlotdogAxialEndFace(farEnd, nullptr, &pairs));
+  EXPECT_THAT(pairs, IsEmpty());
 }
 
 }  // namespace
