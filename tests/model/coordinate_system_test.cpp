@@ -6,6 +6,7 @@
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "toolkit/bent_sheet.h"
+#include "toolkit/feature_edits.h"
 #include "toolkit/items.h"
 
 namespace ZELMOUNIT017 {
@@ -119,6 +120,35 @@ TEST_F(CoordinateSystemTest, TheFrameOfARigidFeatureOutlivesItsSystem) {
 }
 
 // When the feature is replaced, the frame is stored on the new one; a live attribute is kept.
+// A rigid feature stands on its first under when that is a surface and every other under is a
+// piece of the same face in the same group, as the two tops either side of the slot are.
+TEST_F(CoordinateSystemTest, ARigidFeatureStandsOnItsFirstUnderWhenTheOthersArePiecesOfIt) {
+  struct Case {
+    std::vector<Tag> unders;
+    std::vector<int> labels;
+    GYX_feat_type type;
+    Tag face;
+  };
+  const Case cases[] = {
+      {{leftTop}, {1}, GYX_feat_rigid_c, leftTop},
+      {{leftTop, rightTop}, {1, 1}, GYX_feat_rigid_c, leftTop},
+      {{leftTop, rightTop}, {1, 2}, GYX_feat_rigid_c, kNullTag},
+      {{leftTop, floor}, {1, 1}, GYX_feat_rigid_c, kNullTag},
+      {{leftTop}, {1}, GYX_feat_complex_c, kNullTag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.unders) + testing::PrintToString(c.labels));
+    const Tag feature = ToolkitTopolMakeFeat(
+        session->GetFeatureMultipleBodyParameters(slotted), {nearHole}, {1}, 1, 7,
+        {.unders = c.unders, .under_labels = c.labels, .type = c.type});
+    ASSERT_NE(feature, kNullTag);
+    Tag face = end;
+    EXPECT_EQ(session->GetRigidFeatureFirstAnalyticFace(feature, face), c.face != kNullTag);
+    EXPECT_EQ(face, c.face);
+    ToolkitFeatDelete(feature);
+  }
+}
+
 TEST_F(CoordinateSystemTest, AFrameMovedToANewFeatureIsStoredThereUnlessItHasAnAttribute) {
   const Tag feature = MakeFeature(leftTop);
   CoordinateSystem* system = WithOrigin(feature, {10, 10, 20});
