@@ -4,6 +4,9 @@
 #include <numbers>
 
 #include "configure/framework/configure_options.h"
+#include "corvane/call.h"
+#include "corvane/editor.h"
+#include "gyx/blends.h"
 #include "features/slotdog.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
@@ -118,6 +121,40 @@ TEST_F(RecognitionTest, TheSmallerEndOfATaperedSlotIsItsAxialEnd) {
   pairs.clear();
   EXPECT_FALSE(session->IsSlotdogAxialEndFace(farEnd, nullptr, &pairs));
   EXPECT_THAT(pairs, IsEmpty());
+}
+
+// The chamfer of range 1 along the top far edge of a block, put on a B-surface of its own plane
+// and labelled a blend of radius 1 on the top and the end: the ball that rolls between those two
+// planes runs along y through (9, y, 3), 1 from each.
+TEST_F(RecognitionTest, ABSurfaceBlendBetweenTwoPlanesHasTheAxisOfItsBall) {
+  const Tag body = MakeChamferedBlock(10, 6, 4, 1);
+  const Tag face = FaceAt(body, {9.5, 3, 3.5});
+  const Tag lid = FaceAt(body, {5, 3, 4});
+  const Tag end = FaceAt(body, {10, 3, 1});
+  corvane::BSurface patch{.u = {.degree = 1, .knots = {0, 0, 1, 1}},
+                          .v = {.degree = 1, .knots = {0, 0, 1, 1}},
+                          .points = {{8.5, -1, 4.5}, {8.5, 7, 4.5}, {10.5, -1, 2.5}, {10.5, 7, 2.5}}};
+  ASSERT_EQ(corvane::Edit([&](corvane::Editor& editor) { editor.SetSurface(face, patch, true); }),
+            SLB_ERROR_none_c);
+  ASSERT_EQ(utils.GetGeometricClass(face), EntityClass::kBSurface);
+  ASSERT_EQ(GYX_FACE_set_blend(face,
+                               {.unders = {{lid}, {end}},
+                                .parameter_type = GYX_parameter_face_offset_c,
+                                .parameters = {1, 1},
+                                .convexity = GYX_convexity_convex_c},
+                               {}),
+            GYX_ERROR_none_c);
+
+  Vec point;
+  Dir direction;
+  double radius = 0;
+  ASSERT_TRUE(session->FaceGetBSurfaceBlendAxis(face, &point, &direction, &radius));
+  EXPECT_NEAR(radius, 1, 1e-9);
+  EXPECT_NEAR(point.x, 9, 1e-9);
+  EXPECT_NEAR(point.z, 3, 1e-9);
+  EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+  EXPECT_TRUE(session->FaceGetBSurfaceBlendAxis(face));
+  EXPECT_FALSE(session->FaceGetBSurfaceBlendAxis(lid));
 }
 
 }  // namespace
