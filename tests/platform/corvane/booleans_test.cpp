@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
@@ -434,6 +436,33 @@ TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
   EXPECT_TRUE(contents.bodies.empty());
   EXPECT_EQ(WriteStep({&block, 1}, std::filesystem::path(file.Path()) / "inner.step"),
             SLB_ERROR_file_access_c);
+}
+
+// Each damage once made the translator fault inside its own code. The process must live on, and
+// read a sound file afterwards.
+TEST_F(BooleanTest, DamagedStepFileIsRefusedAndTheProcessLivesOn) {
+  const Tag body = kShapes[std::size(kShapes) - 1].make();
+  const ScratchFile file("damaged.step");
+  MustSucceed(WriteStep({&body, 1}, file.Path()));
+  const std::string sound = file.Read();
+  const auto everywhere = [](std::string text, const std::regex& pattern, const char* by) {
+    return std::regex_replace(text, pattern, by);
+  };
+  const std::string damaged[] = {
+      everywhere(sound, std::regex("CARTESIAN_POINT"), "CARTESIAN_PIONT"),
+      everywhere(sound, std::regex("[1-9]"), "9999999999999"),
+      everywhere(everywhere(sound, std::regex("0\\.,"), "NAN,"), std::regex("1\\.,"), "1.E999,"),
+  };
+  for (int i = 0; i < std::ssize(damaged); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& text = damaged[i];
+    file.Write(text);
+    const StepContents contents = ReadStep(file.Path());
+    EXPECT_THAT(contents.refusal, testing::HasSubstr("cannot be read"));
+    EXPECT_TRUE(contents.bodies.empty());
+  }
+  file.Write(sound);
+  EXPECT_EQ(ReadStep(file.Path()).refusal, "");
 }
 
 }  // namespace

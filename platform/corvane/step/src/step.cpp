@@ -1,14 +1,26 @@
 #include "corvane/step.h"
 
+// Open CASCADE was built to turn a fault into a jump to the innermost handler of this macro.
+#define OCC_CONVERT_SIGNALS
+
+#include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
+#include <OSD.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_ErrorHandler.hxx>
 #include <TopExp_Explorer.hxx>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <csignal>
+#include <memory>
+#include <optional>
 
 #include "bridge/importer.h"
 #include "corvane/call.h"
@@ -52,18 +64,80 @@ void SetUpStepTranslation() {
   }();
 }
 
-// None when the file cannot be read.
+// While it lives, a fault (a bad address, a bad instruction, a floating-point trap) raises one of
+// Open CASCADE's failures at the innermost OCC_CATCH_SIGNALS, where it can be caught like any
+// other. Its STEP translator is known to fault on malformed files. Every signal's handler is put
+// back as it was when the scope ends, so that the rest of the process sees no change.
+class FaultsAsFailures {
+ public:
+  FaultsAsFailures() {
+    for (int signal = 1; signal < kSignalCount; ++signal) {
+      sigaction(signal, nullptr, &previous_[signal]);
+    }
+    OSD::SetSignal(OSD_SignalMode_Set, /*theFloatingSignal=*/false);
+  }
+  ~FaultsAsFailures() {
+    for (int signal = 1; signal < kSignalCount; ++signal) {
+      if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &previous_[signal], nullptr);
+    }
+  }
+  FaultsAsFailures(const FaultsAsFailures&) = delete;
+  FaultsAsFailures& operator=(const FaultsAsFailures&) = delete;
+
+ private:
+  static constexpr int kSignalCount = 32;  // The classic signals; the real-time ones are not set.
+  std::array<struct sigaction, kSignalCount> previous_{};
+};
+
+bool IsFinite(const TopoDS_Shape& shape) {
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, /*useTriangulation=*/false);
+  if (box.IsVoid()) return false;
+  double bounds[6];
+  box.Get(bounds[0], bounds[1], bounds[2], bounds[3], bounds[4], bounds[5]);
+  return std::ranges::all_of(bounds, [](double bound) { return std::isfinite(bound); });
+}
+
+struct Translation {
+  std::optional<std::vector<TopoDS_Shape>> solids;  // None when the file cannot be read.
+  bool faulted = false;
+};
+
+Translation TranslateSolids(STEPControl_Reader& reader, const std::filesystem::path& file) {
+  const FaultsAsFailures faults;
+  try {
+    OCC_CATCH_SIGNALS
+    // A file from which nothing at all can be made is damaged, whatever the translator says.
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0 ||
+        reader.OneShape().IsNull()) {
+      return {};
+    }
+    std::vector<TopoDS_Shape> solids;
+    for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
+      if (!IsFinite(it.Current())) return {};
+      solids.push_back(it.Current());
+    }
+    return {.solids = std::move(solids)};
+  } catch (const Standard_Failure&) {
+    return {.faulted = true};
+  }
+}
+
 std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& file) {
   SetUpStepTranslation();
   const Silence silence;
-  STEPControl_Reader reader;
-  if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return std::nullopt;
-  reader.TransferRoots();
-  std::vector<TopoDS_Shape> solids;
-  for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
-    solids.push_back(it.Current());
+  auto reader = std::make_unique<STEPControl_Reader>();
+  Translation translation;
+  {
+#ifdef __SANITIZE_ADDRESS__
+    // A fault leaves behind what the frames it jumped over had made, which is Open CASCADE's.
+    const __lsan::ScopedDisabler notOurs;
+#endif
+    translation = TranslateSolids(*reader, file);
   }
-  return solids;
+  // A fault may have left the reader's model half made, so it is not trusted to be freed.
+  if (translation.faulted) static_cast<void>(reader.release());
+  return translation.solids;
 }
 
 // Empty when the bodies have been made.
@@ -136,7 +210,8 @@ StepContents ReadStep(const std::filesystem::path& file) {
   });
   if (error == SLB_ERROR_none_c) return contents;
   if (!contents.refusal.empty()) return {.refusal = contents.refusal};
-  return {.refusal = "converting it failed with kernel error " + std::to_string(error)};
+  return {.refusal =
+              "it cannot be read: converting it failed with kernel error " + std::to_string(error)};
 }
 
 SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
