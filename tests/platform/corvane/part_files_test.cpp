@@ -117,6 +117,15 @@ TEST_F(PartFilesTest, NoTruncatedOrCorruptDataIsAccepted) {
   }
   EXPECT_EQ(Read(Written(ball, kFormats[0]), kFormats[1]), SLB_ERROR_file_mismatch_c);
   EXPECT_EQ(SLB_PART_receive("", {}, nullptr, nullptr), SLB_ERROR_file_access_c);
+  // A file is read only as far as it can be a part file, so one that never ends is refused too.
+  const ScratchFile file("tail.cv_t");
+  file.Write(Written(ball, kFormats[0]) + std::string(1, '\0') + "more");
+  for (const char* path : {file.Path(), "/dev/zero", "/dev/full"}) {
+    for (SLB_part_format format : kFormats) {
+      EXPECT_EQ(SLB_PART_receive(path, {format}, nullptr, nullptr), SLB_ERROR_file_corrupt_c)
+          << path << ' ' << format;
+    }
+  }
   EXPECT_EQ(FullCopy(), before);
 }
 

@@ -7,6 +7,7 @@
 
 #include "corvane/call.h"
 #include "files/part_image.h"
+#include "files/value_stream.h"
 #include "store/store.h"
 
 using namespace corvane;
@@ -85,6 +86,25 @@ Tag AdoptPart(PartImage part, const Tags& definitions) {
   return body;
 }
 
+// Far beyond any part that a session holds.
+constexpr std::size_t kMaxPartFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kReadBlockBytes = std::size_t{1} << 16;
+
+// A block at a time, and only up to the first byte that no part file holds, so that a file that
+// never ends, or a device, is refused rather than read for ever. No length is taken from the file.
+std::string ReadPartFile(std::istream& file) {
+  std::string bytes;
+  while (file && bytes.size() <= kMaxPartFileBytes) {
+    const std::size_t checked = bytes.size();
+    bytes.resize(checked + kReadBlockBytes);
+    file.read(bytes.data() + checked, kReadBlockBytes);
+    bytes.resize(checked + static_cast<std::size_t>(file.gcount()));
+    Require(PartFilePrefixLength(bytes, checked) == bytes.size(), SLB_ERROR_file_corrupt_c);
+  }
+  Require(bytes.size() <= kMaxPartFileBytes, SLB_ERROR_file_corrupt_c);
+  return bytes;
+}
+
 void Receive(std::string_view bytes, SLB_part_format format, int* count, SLB_tag** parts) {
   FileImage image = Decode(bytes, format);
   RequireConsistent(image);
@@ -120,11 +140,9 @@ SLB_error SLB_PART_receive(const char* file_name, const SLB_PART_receive_o_s& op
                            SLB_tag** parts) {
   return Edit([&](Editor&) {
     Require(file_name != nullptr);
-    const std::ifstream file(file_name, std::ios::binary);
+    std::ifstream file(file_name, std::ios::binary);
     Require(file.is_open(), SLB_ERROR_file_access_c);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    Receive(bytes.view(), options.format, count, parts);
+    Receive(ReadPartFile(file), options.format, count, parts);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "files/value_stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -52,7 +53,27 @@ std::string Unescape(std::string_view word) {
   return text;
 }
 
+// Text holds printable characters and the spaces between values, nothing else.
+bool IsTextByte(char c) {
+  return (c >= ' ' && c <= '~') || kSpace.find(c) != std::string_view::npos;
+}
+
+std::size_t AgreeingLength(std::string_view bytes, std::string_view signature) {
+  const std::size_t length = std::min(bytes.size(), signature.size());
+  return std::ranges::mismatch(bytes.substr(0, length), signature.substr(0, length)).in1 -
+         bytes.begin();
+}
+
 }  // namespace
+
+std::size_t PartFilePrefixLength(std::string_view bytes, std::size_t checked) {
+  const std::size_t binary = AgreeingLength(bytes, kBinarySignature);
+  if (binary == std::min(bytes.size(), kBinarySignature.size())) return bytes.size();
+  const std::size_t text = AgreeingLength(bytes, kTextSignature);
+  if (text < std::min(bytes.size(), kTextSignature.size())) return std::max(binary, text);
+  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(std::max(checked, text));
+  return std::find_if_not(from, bytes.end(), IsTextByte) - bytes.begin();
+}
 
 void Checksum::Add(std::uint64_t value) {
   constexpr std::uint64_t kPrime = 0x100000001b3;

@@ -15,6 +15,11 @@
 
 namespace corvane {
 
+// How many of `bytes` a file of either format may begin with: all, or those before the first byte
+// that departs from both signatures or, after the text signature, that text never holds. The first
+// `checked` bytes are known to pass, so that a reader can check each block as it comes.
+std::size_t PartFilePrefixLength(std::string_view bytes, std::size_t checked);
+
 class Checksum {
  public:
   void Add(std::uint64_t value);
