@@ -125,15 +125,19 @@ bool SnapshotXMLIO::LoadNodeFromString(const char* text, const char* wantedName)
   return true;
 }
 
+// A document that the parser only tolerates is told as a token that does not belong where it
+// stands.
 bool SnapshotXMLIO::AcceptParse(const XmlParseResult& parse, const char* source,
                                 SnapshotXMLErrorCode malformed) {
-  if (parse.error == XmlDomError::kNone) return true;
+  if (parse.error == XmlDomError::kNone && !parse.isLoose) return true;
   if (parse.error == XmlDomError::kElementNotFound) {
     SetError(kDocumentId, SnapshotXMLErrorCode::kRootNotFound);
     return false;
   }
-  std::cerr << "\n**** Error [" << static_cast<int>(parse.error)
-            << "] occurred parsing XML string '" << source << "'\n";
+  const XmlDomError error =
+      parse.error == XmlDomError::kNone ? XmlDomError::kUnexpectedToken : parse.error;
+  std::cerr << "\n**** Error [" << static_cast<int>(error) << "] occurred parsing XML string '"
+            << source << "'\n";
   SetError(kDocumentId, malformed);
   return false;
 }
@@ -165,6 +169,10 @@ void SnapshotXMLIO::EndElement(bool indentEndTag, bool blankLineAfter) {
 
 int SnapshotXMLIO::GetChildElementCount(const char* name) const {
   return cursor_->Current().GetChildCount(name);
+}
+
+bool SnapshotXMLIO::HoldsChildren(const char* name, long long count) {
+  return (count >= 0 && count <= GetChildElementCount(name)) || RefuseValue();
 }
 
 bool SnapshotXMLIO::Rewind(const char* name) { return reading_ && cursor_->Rewind(name); }

@@ -35,6 +35,7 @@ enum class SnapshotXMLErrorCode {
   kStringUnreadable = 15,
   kBadId = 19,  // An id is 0, is used twice, or names no object of the right class.
   kRootNotFound = 20,
+  kBadValue = 21,  // A number that is not one, does not fit or is not finite.
 };
 
 // A cursor in an XML document that works both ways, so that one function describes both how a class
@@ -46,9 +47,11 @@ enum class SnapshotXMLErrorCode {
 //            EnumAttributeIO(io, "state", state_);
 //   }
 //
-// A new cursor writes; loading makes it read. Reading is forgiving: an absent attribute is no
-// failure, and reads as empty, 0 or the given default. Only a missing element answers false.
-// Names are matched without regard to case.
+// A new cursor writes; loading makes it read. Reading is forgiving of what is absent: an absent
+// attribute is no failure, and reads as empty, 0 or the given default. What is there must be what a
+// writer writes: a number that is not one whole, fitting and finite number answers false and is
+// recorded as kBadValue under id 0, which fails a load. Names are matched without regard to case.
+// Only a well-formed document is loaded.
 //
 // Kernel entities are written by the functions of io/entity_io.h, and enumerations by
 // EnumAttributeIO (foundation/enum_names.h).
@@ -94,6 +97,8 @@ class SnapshotXMLIO : public ZELMO::XMLIOBase {
 
   // The last error of each object.
   void SetError(int id, SnapshotXMLErrorCode code) { errors_[id] = code; }
+  // Records kBadValue for the document, and answers false.
+  bool RefuseValue();
   const ErrorMap& GetErrors() const { return errors_; }
 
   // ---- Elements ----
@@ -105,6 +110,9 @@ class SnapshotXMLIO : public ZELMO::XMLIOBase {
   void EndElement(bool indentEndTag = true, bool blankLineAfter = true);
 
   int GetChildElementCount(const char* name) const;
+  // Whether a count read from the document can be that of the current element's children of the
+  // name: not negative, and no more than there are. Records kBadValue when it cannot.
+  bool HoldsChildren(const char* name, long long count);
   // Reading: makes the child of that name that was entered last the next one again.
   bool Rewind(const char* name);
   bool DeleteElement(const char* name, int index = kNext);
@@ -124,7 +132,7 @@ class SnapshotXMLIO : public ZELMO::XMLIOBase {
   bool DoIO(const char* name, std::string_view text);
   bool DoIO(std::string_view text) { return DoIO(nullptr, text); }
 
-  // A number is read from the start of the text, and is 0 when none stands there.
+  // An absent or empty number reads as 0 (or the default given).
   bool DoIO(const char* name, int& value);
   bool DoIO(int& value) { return DoIO(nullptr, value); }
   bool DoIO(const char* name, double& value, int precision = kPrecision);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "foundation/text.h"
 #include "foundation/xform.h"
@@ -14,6 +15,8 @@
 
 namespace ZELMOUNIT017 {
 namespace {
+
+constexpr int kDocumentId = 0;
 
 std::string FormatDouble(double value, int precision) {
   constexpr int kMaxPrecision = 40;
@@ -29,38 +32,47 @@ std::string_view SkipToNumber(std::string_view text) {
   return text;
 }
 
-// The integer at the start of the text, or the nearest that fits; 0 when there is none.
-int ParseInt(std::string_view text) {
+// The whole text must be one integer that fits.
+std::optional<int> ParseInt(std::string_view text) {
   text = SkipToNumber(text);
   int value = 0;
-  if (std::from_chars(text.begin(), text.end(), value).ec == std::errc::result_out_of_range) {
-    return text.starts_with('-') ? INT_MIN : INT_MAX;
-  }
+  const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+  if (error != std::errc() || end != text.end()) return std::nullopt;
   return value;
 }
 
-// Takes the number at the start of the text off it. Without a finite one: 0, and nothing is taken.
-double TakeDouble(std::string_view& text) {
+// Takes the finite number at the start of the text off it; none when there is none.
+std::optional<double> TakeDouble(std::string_view& text) {
   const std::string_view number = SkipToNumber(text);
   double value = 0.0;
   const auto [end, error] = std::from_chars(number.begin(), number.end(), value);
-  if (error != std::errc() || !std::isfinite(value)) return 0.0;
+  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
   text = {end, number.end()};
   return value;
 }
 
-double ParseDouble(std::string_view text) { return TakeDouble(text); }
+// The whole text must be `count` finite numbers.
+bool ParseDoubles(std::string_view text, double* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::optional<double> value = TakeDouble(text);
+    if (!value || (!text.empty() && !IsXmlWhitespace(text[0]))) return false;
+    values[i] = *value;
+  }
+  return TrimXmlWhitespace(text).empty();
+}
 
-// The numbers as the attribute `name`, or as the current element's text.
+// The numbers as the attribute `name`, or as the current element's text; zeros when they are
+// absent.
 bool DoIONumbers(SnapshotXMLIO& io, const char* name, double* values, int count) {
   std::string text;
   for (int i = 0; io.IsWriting() && i < count; ++i) {
     text.append(i > 0 ? " " : "").append(FormatDouble(values[i], SnapshotXMLIO::kPrecision));
   }
   if (!io.DoIO(name, text)) return false;
-  std::string_view rest = text;
-  for (int i = 0; io.IsReading() && i < count; ++i) values[i] = TakeDouble(rest);
-  return true;
+  if (io.IsWriting() || TrimXmlWhitespace(text).empty()) return true;
+  if (ParseDoubles(text, values, count)) return true;
+  std::fill_n(values, count, 0.0);
+  return io.RefuseValue();
 }
 
 // Files hold a matrix column by column.
@@ -101,10 +113,20 @@ bool SnapshotXMLIO::DoIO(const char* name, std::string& value) {
   return !node.IsEmpty();
 }
 
+bool SnapshotXMLIO::RefuseValue() {
+  SetError(kDocumentId, SnapshotXMLErrorCode::kBadValue);
+  return false;
+}
+
 bool SnapshotXMLIO::DoIO(const char* name, int& value) {
   std::string text = reading_ ? "" : IntToString(value);
   if (!DoIO(name, text)) return false;
-  if (reading_) value = ParseInt(text);
+  if (!reading_) return true;
+  value = 0;
+  if (TrimXmlWhitespace(text).empty()) return true;
+  const std::optional<int> read = ParseInt(text);
+  if (!read) return RefuseValue();
+  value = *read;
   return true;
 }
 
@@ -116,8 +138,12 @@ bool SnapshotXMLIO::DoIO(const char* name, double& value, double defaultValue, i
   if (!reading_) return DoIO(name, FormatDouble(value, precision));
   std::string text;
   const bool read = DoIO(name, text);
-  value = text.empty() ? defaultValue : ParseDouble(text);
-  return read;
+  value = defaultValue;
+  if (TrimXmlWhitespace(text).empty()) return read;
+  double number = 0.0;
+  const bool isNumber = ParseDoubles(text, &number, 1);
+  value = isNumber ? number : 0.0;
+  return isNumber ? read : RefuseValue();
 }
 
 bool SnapshotXMLIO::DoIO(const char* name, bool& value, bool defaultValue) {
@@ -160,8 +186,12 @@ bool SnapshotXMLIO::DoIOIDReference(const char* name, int& id) {
   if (!reading_) return DoIO(name, id == 0 ? "null" : "id" + IntToString(id));
   std::string text;
   const bool read = DoIO(name, text);
+  id = 0;
   const std::size_t digit = text.find_first_of("0123456789");
-  id = digit == text.npos ? 0 : ParseInt(std::string_view(text).substr(digit));
+  if (digit == text.npos) return read;
+  const std::optional<int> number = ParseInt(std::string_view(text).substr(digit));
+  if (!number) return RefuseValue();
+  id = *number;
   return read;
 }
 

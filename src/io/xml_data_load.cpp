@@ -137,8 +137,10 @@ struct Counters {
   int markCount = 0;
 
   bool Read(SnapshotXMLIO& io) {
-    return io.DoIO("lastEntityId", lastEntityId) && lastEntityId <= kMaxLastEntityId &&
-           (!io.IsJournal() || io.DoIO("markCount", markCount)) && markCount <= kMaxMarkCount;
+    return io.DoIO("lastEntityId", lastEntityId) && lastEntityId >= 0 &&
+           lastEntityId <= kMaxLastEntityId &&
+           (!io.IsJournal() || io.DoIO("markCount", markCount)) && markCount >= 0 &&
+           markCount <= kMaxMarkCount;
   }
 };
 

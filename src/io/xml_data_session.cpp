@@ -207,6 +207,7 @@ bool DoIOCreatedGeometries(Interaction& interaction, SnapshotXMLIO& io) {
   if (!element) return io.IsReading();
   int count = static_cast<int>(geometries.size());
   bool done = io.DoIO("count", count);
+  if (io.IsReading() && !io.HoldsChildren("Geometry", count)) return false;
   // Every geometry is tried, and the element answers as its last one did.
   for (int i = 0; i < count; ++i) {
     const XmlElement child(io, "Geometry");

@@ -32,12 +32,17 @@ enum class XmlDomError {
   kBase64IllegalCharacter = 19,
   kBase64Truncated = 20,
   kBase64BufferTooSmall = 21,
+  kDocumentTooLong = 22,  // The file goes on past the longest document that is read.
 };
 
 struct XmlParseResult {
   XmlDomError error = XmlDomError::kNone;
   int line = 0;  // Counted from 1, in characters; 0 when the error has no place.
   int column = 0;
+  // Something was read that XML itself does not allow, and that no writer of this model writes: an
+  // attribute value without quotes, an attribute without a value, or a second element at the top
+  // of the text. The parser takes it; a reader that wants a well-formed document refuses it.
+  bool isLoose = false;
 };
 
 enum class XmlEncoding { kUndecided = 0, kUtf8 = 1, kSingleByte = 2, kShiftJis = 3 };

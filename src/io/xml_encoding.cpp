@@ -1,5 +1,8 @@
 // The process-wide options of the XML model, and its handling of character encodings.
 
+#include <algorithm>
+#include <istream>
+
 #include "foundation/text.h"
 #include "io/xml_dom.h"
 #include "io/xml_node_data.h"
@@ -10,6 +13,9 @@ namespace {
 constexpr std::string_view kWideMark = "\xFF\xFE";
 constexpr std::size_t kMinBytesToDetect = 25;
 constexpr std::size_t kDeclarationLength = 200;
+// Far beyond any snapshot or journal.
+constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 30;
+constexpr std::size_t kReadBlockBytes = std::size_t{1} << 16;
 
 XmlParserOptions parserOptions;
 
@@ -62,7 +68,31 @@ std::optional<std::string> ConvertWideText(std::string_view bytes) {
   return text;
 }
 
+// Where the first zero byte, or zero character of 16-bit text, at or after `from` stands.
+std::size_t FindEndOfText(std::string_view bytes, std::size_t from) {
+  if (!IsWideText(bytes)) return bytes.find('\0', from);
+  for (std::size_t i = std::max(from - from % 2, kWideMark.size()); i + 1 < bytes.size(); i += 2) {
+    if (bytes[i] == '\0' && bytes[i + 1] == '\0') return i;
+  }
+  return bytes.npos;
+}
+
 }  // namespace
+
+std::optional<std::string> ReadDocumentBytes(std::istream& file) {
+  std::string bytes;
+  while (file && bytes.size() <= kMaxDocumentBytes) {
+    const std::size_t checked = bytes.size();
+    bytes.resize(checked + kReadBlockBytes);
+    file.read(bytes.data() + checked, kReadBlockBytes);
+    bytes.resize(checked + static_cast<std::size_t>(file.gcount()));
+    // A wide character may straddle two blocks.
+    const std::size_t end = FindEndOfText(bytes, checked == 0 ? 0 : checked - 1);
+    if (end != bytes.npos) return bytes.substr(0, end);
+  }
+  if (bytes.size() > kMaxDocumentBytes) return std::nullopt;
+  return bytes;
+}
 
 bool SetParserOptions(const XmlParserOptions& options) {
   const XmlEncoding previous = parserOptions.encoding;

@@ -2,6 +2,7 @@
 
 // What the parts of the XML document model share among themselves.
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,11 @@ int CharacterLength(unsigned char lead, XmlEncoding encoding);
 
 // Appends a Unicode character in the process's encoding: under any but UTF-8, its low byte.
 void AppendCharacter(char32_t character, std::string& text);
+
+// The bytes of a document file, a block at a time, up to the first that no document holds: a zero
+// byte, or in 16-bit text a zero character. A file that never ends, or a device, stops there; no
+// length is taken from the file. Nothing when it goes on past the longest document that is read.
+std::optional<std::string> ReadDocumentBytes(std::istream& file);
 
 // A file's bytes as text in the process's encoding, without any byte-order mark. Nothing when they
 // are broken 16-bit text.

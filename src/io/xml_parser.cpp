@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 #include "foundation/text.h"
 #include "io/xml_dom.h"
@@ -100,7 +99,7 @@ class Parser {
   XmlDomNode Parse(XmlParseResult& result) {
     XmlDomNode top = XmlDomNode::CreateTopNode({});
     ParseContent(top, 0);
-    result = {error_};
+    result = {.error = error_, .isLoose = isLoose_};
     if (error_ != XmlDomError::kNone) LocateError(result);
     return top;
   }
@@ -172,6 +171,7 @@ class Parser {
     if (token.type == TokenType::kEnd) return StopAtEndOfText(node);
     const bool isQuoted = token.type == TokenType::kQuotedText;
     if (!isQuoted && token.type != TokenType::kText) return Fail(XmlDomError::kUnexpectedToken);
+    isLoose_ |= !isQuoted;
 
     const std::string_view text =
         isQuoted ? token.text.substr(1, token.text.size() - 2) : token.text;
@@ -181,16 +181,22 @@ class Parser {
     return true;
   }
 
+  void AddAttributeWithoutValue(XmlDomNode& node, std::string_view name) {
+    if (name.empty()) return;
+    isLoose_ = true;
+    node.AddAttribute(std::string(name), std::nullopt);
+  }
+
   TagEnd ParseAttributes(XmlDomNode& node) {
     std::string_view name;  // Read, but not yet known to have a value.
     while (true) {
       const Token token = NextToken();
       if (token.type == TokenType::kText) {
-        node.AddAttribute(std::string(std::exchange(name, token.text)), std::nullopt);
+        AddAttributeWithoutValue(node, std::exchange(name, token.text));
       } else if (token.type == TokenType::kEquals && !name.empty()) {
         if (!ParseAttributeValue(node, std::exchange(name, {}))) return TagEnd::kStopped;
       } else if (token.type == TokenType::kClose || token.type == TokenType::kShortClose) {
-        node.AddAttribute(std::string(WithoutQuestionMark(node, name)), std::nullopt);
+        AddAttributeWithoutValue(node, WithoutQuestionMark(node, name));
         return token.type == TokenType::kClose ? TagEnd::kContentFollows : TagEnd::kElementClosed;
       } else {
         token.type == TokenType::kEnd ? StopAtEndOfText(node) : Fail(XmlDomError::kUnexpectedToken);
@@ -254,6 +260,9 @@ class Parser {
 
       const Token token = NextToken();
       if (token.type == TokenType::kEndTagStart) return ParseEndTag(node);
+      if (token.type == TokenType::kTagStart && IsAtTopOfText(node)) {
+        isLoose_ |= ++topElements_ > 1;
+      }
       const bool parsed =
           token.rawKind ? ParseRawSection(node, *token.rawKind)
                         : ParseElement(node, token.type == TokenType::kDeclaration, depth + 1);
@@ -262,6 +271,12 @@ class Parser {
     if (depth == 0) return Fail(XmlDomError::kUnmatchedEndTag);
     if (IsSameName(pendingEndTag_, node.GetName())) pendingEndTag_ = {};
     return true;
+  }
+
+  // Declarations hold what follows them, so an element inside one may still stand at the top.
+  static bool IsAtTopOfText(XmlDomNode node) {
+    while (node.IsDeclaration()) node = node.GetParentNode();
+    return !node.IsEmpty() && node.GetName().empty();
   }
 
   void LocateError(XmlParseResult& result) const {
@@ -279,6 +294,8 @@ class Parser {
   std::string_view pendingEndTag_;
   XmlDomError error_ = XmlDomError::kNone;
   std::size_t errorIndex_ = 0;
+  bool isLoose_ = false;
+  int topElements_ = 0;
 };
 
 // Looks through declarations, since what follows one is its content.
@@ -315,10 +332,11 @@ XmlDomNode XmlDomNode::ParseString(const char* text, const char* wantedName,
 XmlDomNode XmlDomNode::ParseFile(const char* path, const char* wantedName, XmlParseResult& result) {
   std::ifstream file(path ? path : "", std::ios::binary);
   if (!file) return Refuse(XmlDomError::kCannotOpenFile, result);
-  std::ostringstream bytes;
-  if (!(bytes << file.rdbuf())) return Refuse(XmlDomError::kEmptyFile, result);
+  std::optional<std::string> bytes = ReadDocumentBytes(file);
+  if (!bytes) return Refuse(XmlDomError::kDocumentTooLong, result);
+  if (bytes->empty()) return Refuse(XmlDomError::kEmptyFile, result);
 
-  const std::optional<std::string> text = DecodeFileText(std::move(bytes).str());
+  const std::optional<std::string> text = DecodeFileText(std::move(*bytes));
   if (!text) return Refuse(XmlDomError::kBadWideText, result);
   return ParseString(text->c_str(), wantedName, result);
 }

@@ -52,6 +52,7 @@ bool DoIOBodyIds(SnapshotXMLIO& io, const char* idName, const char* indexName, Z
 template <typename Item, typename DoItem>
 bool DoIOEntries(SnapshotXMLIO& io, const char* name, int count, std::vector<Item>& items,
                  DoItem doItem) {
+  if (io.IsReading() && !io.HoldsChildren(name, count)) return false;
   for (int i = 0; i < count; ++i) {
     const XmlElement entry(io, name);
     if (!entry || !doItem(io.IsReading() ? items.emplace_back() : items[i])) return false;
@@ -153,7 +154,10 @@ Section* Section::CreateFromXML(Interaction* interaction, SnapshotXMLIO& io) {
 bool Section::DoIO(SnapshotXMLIO& io) {
   const XmlElement element(io, "Section");
   int count = CountOf(fields_.mappings);
-  if (!element || !SerializableObject::DoIO(io) || !io.DoIO("mappingCount", count)) return false;
+  if (!element || !SerializableObject::DoIO(io) || !io.DoIO("mappingCount", count) ||
+      (io.IsReading() && !io.HoldsChildren("Mapping", count))) {
+    return false;
+  }
 
   // The cuts are worth having even without their plane.
   Reference* plane = fields_.plane;

@@ -22,6 +22,11 @@ std::string Repeated(std::string_view text, int times) {
   return all;
 }
 
+std::string Unquoted(std::string text) {
+  std::erase(text, '"');
+  return text;
+}
+
 class LoadingTest : public SnapshotsTest {
  protected:
   static std::string BodyElement(Tag body) {
@@ -68,6 +73,18 @@ TEST_F(LoadingTest, ABadDocumentGivesItsMessageAndLeavesNothing) {
        kLoadFailed},
       {Replaced(good, "<Instance ", R"(<FoundData id="id98" objectRef="id1"/><Instance )"),
        kLoadFailed},
+      {Unquoted(good), "**** Error [9] occurred"},
+      {good + good, "**** Error [9] occurred"},
+      {Replaced(good, "<CreatedGeometries count=\"1", "<CreatedGeometries count=\"-5"),
+       kLoadFailed},
+      {Replaced(good, "<CreatedGeometries count=\"1", "<CreatedGeometries count=\"1e20"),
+       kLoadFailed},
+      {Replaced(good, Between(good, "modellingTolerance=\"", "\""), "modellingTolerance=\"nan\""),
+       kLoadFailed},
+      {Replaced(good, Between(good, "lastEntityId=\"", "\""), "lastEntityId=\"1e999\""),
+       kLoadFailed},
+      {Replaced(good, "<RelationFinder", R"(<Part id="id97" name="/dev/zero"/><RelationFinder)"),
+       "Unable to open file: /dev/zero\n"},
       {Replaced(good, "<RelationFinder", R"(<Part id="id99" name="absent.cv_t"/><RelationFinder)"),
        "\nXMLData::LoadPart() Unable to open file: " +
            std::filesystem::path(file.Path()).replace_filename("absent.cv_t").string() + "\n" +
@@ -91,6 +108,18 @@ TEST_F(LoadingTest, ABadDocumentGivesItsMessageAndLeavesNothing) {
   EXPECT_THAT(reader.GetErrors(),
               ElementsAre(testing::Pair(99, SnapshotXMLErrorCode::kPartUnreadable)));
   EXPECT_TRUE(Agrees(Load(good)));
+}
+
+// Reading stops at the first byte that no document holds, so a file that never ends is refused.
+TEST_F(LoadingTest, AnEndlessFileIsRefusedAtOnce) {
+  for (const char* endless : {"/dev/zero", "/dev/full"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.CreateInteractionFromFile(Version_17_03, endless));
+    std::vector<Interaction*> all;
+    reader.CreateInteractionsFromFile(Version_17_03, endless, all);
+    EXPECT_THAT(all, IsEmpty());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("**** Error [2] occurred"));
+  }
 }
 
 TEST_F(LoadingTest, APartFileIsFoundFromTheSnapshotsFolder) {
@@ -130,8 +159,7 @@ TEST_F(LoadingTest, AFoundRelationRecordMustNameARelation) {
   ASSERT_TRUE(loaded);
   ASSERT_EQ(loaded->GetRelations().size(), 1u);
   ResultType level = ResultTypeFailure;
-  EXPECT_EQ(loaded->GetRelationFinder().GetFoundRelationLevel(loaded->GetRelations()[0], level),
-            2);
+  EXPECT_EQ(loaded->GetRelationFinder().GetFoundRelationLevel(loaded->GetRelations()[0], level), 2);
 
   const auto named = [](const TaggedEntity* object) {
     return "relationRef=\"id" + std::to_string(object->GetId()) + "\"";
@@ -216,6 +244,10 @@ TEST_F(LoadingTest, AJournalsCallsBringTheirBodiesToTheInteractionTheyName) {
   EXPECT_EQ(volumes, (std::vector<std::vector<double>>{{1}, {8, 27}, {64}}));
 
   EXPECT_FALSE(Load("<ZELMOJournal><Function/></ZELMOJournal>"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Load(Unquoted(journal)));
+  EXPECT_FALSE(Load(journal + journal));
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("**** Error [9] occurred"));
   // With no session recorded, the bodies of the calls make one.
   Interaction* made = Load("<ZELMOJournal><Function>" + cube(5) + "</Function></ZELMOJournal>");
   ASSERT_TRUE(made);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 #include "foundation/enum_names.h"
 #include "foundation/xform.h"
 #include "io/entity_io.h"
@@ -108,14 +110,41 @@ TEST_F(SnapshotXMLIOTest, WhatIsAbsentReadsAsItsDefault) {
   EXPECT_EQ(type, RelationTypeFixed);
 }
 
-TEST_F(SnapshotXMLIOTest, ReadsWhatItCanOfOddValues) {
-  Read("<R v='Version_09_00' d=' +1.5e1x'><A n='12abc'/><A n='abc'/><A n='99999999999'/></R>");
-  EXPECT_THAT((std::array{Visit(), Visit(), Visit()}), ElementsAre(12, 0, 2147483647));
+// A number is written whole and finite, so anything else is damage: it reads as 0 and fails the
+// document.
+TEST_F(SnapshotXMLIOTest, RefusesANumberThatIsNotOne) {
+  Read("<R v='Version_09_00' n=' +12 ' d=' -1.5e1 ' p='1 2 3'/>");
   Version version = Version_17_03;
-  double number = 0.0;
-  EXPECT_TRUE(EnumAttributeIO(io, "v", version) && io.DoIO("d", number));
-  EXPECT_EQ(version, Version_10_00);
-  EXPECT_EQ(number, 15.0);
+  int n = 0;
+  double d = 0.0;
+  Vec p;
+  EXPECT_TRUE(EnumAttributeIO(io, "v", version) && io.DoIO("n", n) && io.DoIO("d", d) &&
+              io.DoIO(p, "p", false));
+  EXPECT_EQ(std::tuple(version, n, d, p.z), std::tuple(Version_10_00, 12, -15.0, 3.0));
+  EXPECT_TRUE(io.GetErrors().empty());
+
+  const char* const badIntegers[] = {"12abc", "abc", "99999999999", "1e20", "2e9", "1.5"};
+  const char* const badNumbers[] = {"nan", "1e999", "-inf", "1.5x", "1 2"};
+  const char* const badTriples[] = {"1 2", "1 2 3 4", "1 nan 3", "1,2,3"};
+  for (const char* text : badIntegers) {
+    Read(("<R n='" + std::string(text) + "'/>").c_str());
+    n = 7;
+    EXPECT_FALSE(io.DoIO("n", n)) << text;
+    EXPECT_EQ(n, 0) << text;
+    EXPECT_THAT(io.GetErrors(), ElementsAre(Pair(0, kBadValue))) << text;
+  }
+  for (const char* text : badNumbers) {
+    Read(("<R d='" + std::string(text) + "'/>").c_str());
+    EXPECT_FALSE(io.DoIO("d", d, 2.5, 16)) << text;
+    EXPECT_EQ(d, 0.0) << text;
+  }
+  for (const char* text : badTriples) {
+    Read(("<R p='" + std::string(text) + "'/>").c_str());
+    EXPECT_FALSE(io.DoIO(p, "p", false)) << text;
+    EXPECT_EQ(p, Vec()) << text;
+  }
+  Read("<R r='id1e20'/>");
+  EXPECT_FALSE(io.DoIOIDReference("r", n));
 }
 
 TEST_F(SnapshotXMLIOTest, WalksTheChildrenOfOneName) {

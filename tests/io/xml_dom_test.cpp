@@ -61,6 +61,22 @@ TEST_F(XmlDomTest, NamesEachFault) {
   EXPECT_EQ(result.column, 4);
 }
 
+// The parser takes these; a reader that wants well-formed XML is told so.
+TEST_F(XmlDomTest, TellsWhatXmlItselfWouldRefuse) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"(<?xml version="1.0"?><r a="1"><s b='2'/></r>)", false},
+      {"<!-- c --><r/>\n", false},
+      {"<r a=1/>", true},
+      {"<r a/>", true},
+      {"<r/><r/>", true},
+      {R"(<?xml version="1.0"?><r/><?xml version="1.0"?><r/>)", true},
+  };
+  for (const auto& [text, isLoose] : cases) {
+    EXPECT_FALSE(Parse(text, "r").IsEmpty()) << text;
+    EXPECT_EQ(result.isLoose, isLoose) << text;
+  }
+}
+
 TEST_F(XmlDomTest, SurvivesDamagedText) {
   const std::string sound = R"(<?x v="1"?><!--c--><r a='&lt;' b><s>t&#x41;</s><![CDATA[d]]></r>)";
   std::mt19937 random(1);
@@ -103,6 +119,16 @@ TEST_F(XmlDomTest, ReadsAndAppendsFiles) {
   file.Write("");
   read();
   EXPECT_EQ(result.error, kEmptyFile);
+
+  // Reading stops at the first byte that no document holds, wherever the file would end.
+  file.Write("<r>x</r>\0<s/>"s);
+  EXPECT_STREQ(read().GetText(), "x");
+  file.Write("\xFF\xFE<\0r\0/\0>\0\0\0<\0s\0"s);
+  EXPECT_EQ(read().GetName(), "r");
+  for (const char* endless : {"/dev/zero", "/dev/full"}) {
+    XmlDomNode::ParseFile(endless, "r", result);
+    EXPECT_EQ(result.error, kEmptyFile) << endless;
+  }
 }
 
 TEST_F(XmlDomTest, DetectsEncodings) {

@@ -273,7 +273,7 @@ class Pattern : public UndoableBase<PatternFields, StructureObject> {
   // True when both forms are there and ask for rigid occurrences: that is for the kind to settle.
   bool ConvertOlderBehaviour(const StoredBehaviour& stored);
   // Makes room for the occurrences about to be read; false unless the element holds that many.
-  bool PrepareToReadOccurrences(const SnapshotXMLIO& io, long long count);
+  bool PrepareToReadOccurrences(SnapshotXMLIO& io, long long count);
   bool DoIOMembers(SnapshotXMLIO& io, int occurrence);
 
  private:

@@ -22,8 +22,8 @@ constexpr char kChildAttribute[] = "memberObject";
 
 SnapshotXMLIO::LinkKey KeyOfChild(int id) { return {id, 0}; }
 
-bool HoldsOccurrences(const SnapshotXMLIO& io, long long count) {
-  return count >= 0 && count <= io.GetChildElementCount(kOccurrence);
+bool HoldsOccurrences(SnapshotXMLIO& io, long long count) {
+  return io.HoldsChildren(kOccurrence, count);
 }
 
 bool DoIOReferenceMembers(const Interaction* interaction, SnapshotXMLIO& io,
@@ -88,7 +88,7 @@ bool Pattern::ConvertOlderBehaviour(const StoredBehaviour& stored) {
   return false;
 }
 
-bool Pattern::PrepareToReadOccurrences(const SnapshotXMLIO& io, long long count) {
+bool Pattern::PrepareToReadOccurrences(SnapshotXMLIO& io, long long count) {
   if (!HoldsOccurrences(io, count)) return false;
   ModifyOccurrences().resize(count);
   std::vector<Reference*> directions;
