@@ -1,6 +1,6 @@
 #pragma once
 
-// What the document readers' fuzz targets share: a kernel session for one input, and the input
+// What the fuzz targets that read files share: a kernel session for one input, and the input
 // written to a file of its own, since the readers take paths.
 
 #include <unistd.h>
