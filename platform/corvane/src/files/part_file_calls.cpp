@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <istream>
 #include <unordered_map>
 
 #include "corvane/call.h"
