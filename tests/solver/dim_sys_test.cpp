@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "foundation/geometry_change_bits.h"
+#include "solver/core/qzh_emulator.h"
 #include "solver/graph/call_context.h"
 #include "solver/graph/dim_sys_utils.h"
 #include "solver/graph/rule_node.h"
@@ -26,8 +27,10 @@ class Builder final : public DimSysUserExtension {
   bool AddSupportsForRTNode(RTNode*) override { return true; }
   bool AddSupportsForLoop(LoopGeometry*) override { return true; }
   bool AddSupportsForGeometry(Geometry* geometry) override {
-    EXPECT_EQ(geometry->GetDimSys()->GetCurrentSupportsGeometry(), geometry);
-    EXPECT_TRUE(geometry->GetDimSys()->IsConfigureActive());
+    if (inSolversConfigure) {
+      EXPECT_EQ(geometry->GetDimSys()->GetCurrentSupportsGeometry(), geometry);
+      EXPECT_TRUE(geometry->GetDimSys()->IsConfigureActive());
+    }
     supported.push_back(geometry);
     return addSupports(geometry);
   }
@@ -57,6 +60,7 @@ class Builder final : public DimSysUserExtension {
   std::function<bool(Geometry*)> addSupports = [](Geometry*) { return true; };
   std::vector<RuleNode*> rules;
   bool abort = false;
+  bool inSolversConfigure = true;
 
   std::vector<GeometryBase*> added;
   std::vector<Geometry*> supported;
@@ -222,6 +226,32 @@ TEST_F(DimSysTest, ConfigureGrowsTheGraphAndTakesRulesThroughTheExtension) {
 
   Step(driver, 3);
   EXPECT_THAT(ShiftOf(right), IsAt(Vec(0, 0, 3)));
+}
+
+// A propagation's own walk asks each recorded node in the order it arrived, a node recorded twice
+// twice, and fixed nodes not at all; what a node's supports add is asked in a later pass, and the
+// first refusal ends the walk.
+TEST_F(DimSysTest, TheEmulatedConfigureAsksEachRecordedNodeInTurn) {
+  dimSys->SetUserExtension(&builder);
+  builder.inSolversConfigure = false;
+  QZHEmulator empty;
+  EXPECT_EQ(empty.Configure(1), DimSysConfigureResultSucceeded);
+
+  bottom->Fix(true);
+  QZHEmulator emulator;
+  for (Geometry* node : {bottom, left, floor, left}) emulator.AddGNode(node);
+  builder.addSupports = [&](Geometry* geometry) {
+    if (geometry == floor) emulator.AddGNode(right);
+    if (geometry == right) emulator.AddGNode(end);
+    return true;
+  };
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultSucceeded);
+  EXPECT_THAT(builder.supported, ElementsAre(left, floor, left, right, end));
+
+  builder.supported.clear();
+  builder.addSupports = [&](Geometry* geometry) { return geometry != left; };
+  EXPECT_EQ(emulator.Configure(1), DimSysConfigureResultFailedAddSupports);
+  EXPECT_THAT(builder.supported, ElementsAre(left));
 }
 
 TEST_F(DimSysTest, ARefusedSupportFailsConfigureAndNamesItsNode) {

@@ -166,6 +166,31 @@ TEST_F(PatternStarTest, ASparseStarTiesEachPositionToTheStartOfItsRow) {
   EXPECT_THAT(star.GetOccToMasterMap(), testing::Contains(Pair(4, 3)));
 }
 
+// The solver keeps one star per pattern: positions gather in the sparse star the first one made,
+// and an edit of a pattern that has a star already makes none.
+TEST_F(PatternStarTest, APatternHasOneStarInTheSolver) {
+  RectangularPattern* row = Row(4);
+  PatternPosition position;
+  position.pattern = row;
+  position.occurrence = 2;
+  solver.AddPatternPosition(position);
+  SparseEntityPatternStar* sparse = solver.TestGetSparseEntityPatternStarDerived(row);
+  ASSERT_TRUE(sparse);
+  position.occurrence = 3;
+  solver.AddPatternPosition(position);
+  EXPECT_EQ(solver.TestGetSparseEntityPatternStarDerived(row), sparse);
+  EXPECT_TRUE(sparse->GetStarElement(3));
+  const PatternEditActions actions = {std::vector{kKeep, kKeep, kKeep, kKeep}, {}};
+  EXPECT_EQ(solver.AddEditFacePatternConstruction(row, &actions), nullptr);
+  EXPECT_EQ(solver.GetEntityPatternStar(row), sparse);
+
+  RectangularPattern* other = Row(4);
+  EntityPatternStarBase* edited = solver.AddEditFacePatternConstruction(other, &actions);
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(solver.GetEntityPatternStar(other), edited);
+  EXPECT_TRUE(solver.TestGetEntityPatternStarDerived(other));
+}
+
 // A sparse star ties each position only as it arrives: the last of a closed circle goes to the
 // centre by its steps and back round to it by one.
 TEST_F(PatternStarTest, ASparseClosedCircleTiesItsLastPositionToTheCentreBothWays) {
