@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "foundation/curve_data.h"
+#include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "solver/core/solver.h"
+#include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
@@ -71,6 +73,38 @@ TEST_F(SolverStructuresTest, ABareEntityGetsAGeometryInTheSolver) {
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(node->DoesGaltorNodeExist());
   EXPECT_FALSE(solver.AddGeometryOfEntity(kNullTag));
+}
+
+// An edge of a profile is held in the profile's plane once, however often it is given; a face, and
+// an entity of no profile, are left alone.
+TEST_F(SolverStructuresTest, AProfileEdgeIsHeldInItsPlaneOnce) {
+  std::vector<Tag> edges;
+  const Tag wire = utils.CurvesMakeWireBody(
+      {utils.LineCreate({0, 0, 8}, Dir::XAxis()), utils.LineCreate({4, 0, 8}, Dir::YAxis())},
+      {{0, 4}, {0, 3}}, false, &edges);
+  ASSERT_EQ(edges.size(), 2u);
+  Profile* profile =
+      Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_NE(profile, nullptr);
+
+  for (Tag entity : {top, edge}) {
+    Geometry* node = Geometry::Create(solver.GetDimSys(), {entity});
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(solver.AddProfileEntityConstraints(entity, node));
+  }
+  EXPECT_TRUE(solver.TestGetProfileBonds().empty());
+
+  Geometry* node = Geometry::Create(solver.GetDimSys(), {edges[0]});
+  ASSERT_NE(node, nullptr);
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_TRUE(solver.AddProfileEntityConstraints(edges[0], node)) << time;
+  }
+  const auto bonds = solver.TestGetProfileBonds().find(profile);
+  ASSERT_NE(bonds, solver.TestGetProfileBonds().end());
+  ASSERT_EQ(bonds->second.size(), 1u);
+  EXPECT_TRUE(bonds->second.front()->DoesGaltorNodeExist());
+  EXPECT_TRUE(node->DoesGaltorNodeExist());
+  EXPECT_EQ(bonds->second.front()->GetGeom(1), node);
 }
 
 // The rho moves 0.01 towards a parabola's 0.5, so that the solve starts off the curve as it is.
