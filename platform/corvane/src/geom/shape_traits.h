@@ -57,6 +57,10 @@ std::vector<double> SamplesWithin(std::span<const double> samples, double period
 // Steps of at most a sixteenth of a turn.
 std::vector<double> AngleSpans(const Interval& range);
 
+// The sign of du x dv against the base's normal. Where the offset goes past a centre of curvature
+// in one principal direction only, it turns inside out, and its normal points against the base's.
+double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape);
+
 // The section of a pipe at one parameter of its spine.
 Frame SectionOf(const PipeSurface& pipe, double v);
 

@@ -84,6 +84,15 @@ SurfacePoint EvaluateSpun(const SpunSurface& spun, const UV& uv, Side side) {
           .dvv = -Reject(arm, axis)};
 }
 
+}  // namespace
+
+double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape) {
+  const auto& [first, second] = baseShape.values;
+  return SignOf((1 - offset.distance * first) * (1 - offset.distance * second) >= 0);
+}
+
+namespace {
+
 // The position and the first derivatives only.
 SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
   const SurfacePoint base = offset.base.Evaluate(uv, uSide, vSide);
@@ -317,7 +326,10 @@ Vec3 Surface::Normal(const UV& uv) const {
       Match{
           [&](const Plane& plane) { return plane.frame.axis; },
           [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv).normal; },
-          [&](const OffsetSurface& offset) { return offset.base.Normal(uv); },
+          [&](const OffsetSurface& offset) {
+            const PrincipalCurvatures shape = offset.base.Curvatures(uv);
+            return FoldOf(offset, shape) * shape.normal;
+          },
           [&](const PipeSurface& pipe) { return SectionOf(pipe, uv.v).Radial(uv.u); },
           [&](const auto&) {
             const SurfacePoint point = RegularPoint(*this, uv);
@@ -356,7 +368,9 @@ PrincipalCurvatures Surface::Curvatures(const UV& uv) const {
           [&]<Revolved Round>(const Round& round) { return RevolvedCurvatures(round, uv); },
           [&](const OffsetSurface& offset) {
             PrincipalCurvatures shape = offset.base.Curvatures(uv);
-            for (double& value : shape.values) value /= 1 - offset.distance * value;
+            const double fold = FoldOf(offset, shape);
+            for (double& value : shape.values) value *= fold / (1 - offset.distance * value);
+            shape.normal = fold * shape.normal;
             return shape;
           },
           [&](const PipeSurface& pipe) { return PipeCurvatures(pipe, uv); },

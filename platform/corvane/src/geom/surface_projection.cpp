@@ -210,6 +210,30 @@ SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
   return {uv, position, normal, Dot(point - position, normal)};
 }
 
+SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start);
+
+// The base's foot, moved out along its normal, is the offset's foot only where the base's nearest
+// point is the one whose normal leads to the point. Where another stretch of the base is nearer
+// than the offset distance, or the offset goes past a centre of curvature, it is not, so the offset
+// itself is searched too for a point within the offset distance of it, unless the point is on it
+// already. Further out the two feet part by little.
+SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset, const Vec3& point,
+                            const Start& start) {
+  SurfaceFoot foot = FindFoot(offset.base, point, start);
+  foot.position += offset.distance * foot.normal;
+  foot.distance -= offset.distance;
+  if (FoldOf(offset, offset.base.Curvatures(foot.uv)) < 0) {
+    foot.normal = -foot.normal;
+    foot.distance = -foot.distance;
+  }
+  const double gap = std::abs(foot.distance);
+  if (gap <= kLinearTolerance || gap >= std::abs(offset.distance)) return foot;
+  const UV uv = start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point);
+  const SurfaceFoot searched = FootAt(surface, uv, point);
+  const double gain = Distance(foot.position, point) - Distance(searched.position, point);
+  return gain > kLinearTolerance / 2 ? searched : foot;
+}
+
 // Periodic parameters are left wherever they fall.
 SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start) {
   return std::visit(
@@ -238,10 +262,7 @@ SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& sta
           },
           [&](const SpunSurface& s) { return FootAt(surface, InvertSpun(s, point, start), point); },
           [&](const OffsetSurface& offset) {
-            SurfaceFoot foot = FindFoot(offset.base, point, start);
-            foot.position += offset.distance * foot.normal;
-            foot.distance -= offset.distance;
-            return foot;
+            return ProjectOnOffset(surface, offset, point, start);
           },
           [&](const PipeSurface& pipe) { return ProjectOnPipe(pipe, point, start); }},
       surface.Shape());

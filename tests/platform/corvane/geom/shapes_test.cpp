@@ -267,6 +267,27 @@ TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
   }
 }
 
+// A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
+// inside out round the axis, but not along it.
+TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
+  const Surface offset = OffsetSurface{Cylinder{Frame(), 1}, -1.5};
+  for (double u : {0.3, 2.0, 4.5}) {
+    for (double v : {-1.0, 2.0}) {
+      const SurfacePoint p = offset.Evaluate({u, v});
+      const Vec3 normal = offset.Normal({u, v});
+      EXPECT_TRUE(IsAt(normal, Unit(Cross(p.du, p.dv)), 1e-12));
+      EXPECT_TRUE(IsAt(normal, -Vec3{std::cos(u), std::sin(u), 0}, 1e-12));
+      EXPECT_TRUE(IsAt(offset.Curvatures({u, v}).normal, normal, 1e-12));
+      EXPECT_NEAR(Length(Reject(p.position, kZAxis)), 0.5, 1e-12);
+      for (double height : {0.0, 0.1, -0.2}) {
+        const SurfaceFoot foot = offset.Project(p.position + height * normal);
+        EXPECT_TRUE(IsAt(foot.position, p.position, 1e-9));
+        EXPECT_NEAR(foot.distance, height, 1e-9);
+      }
+    }
+  }
+}
+
 TEST(Curve, PointsNearTheTipOfASlenderEllipseAreTheirOwnFeet) {
   const Arc tip{Ellipse{{}, 1, 0.004}, {3.06, 3.29}};
   for (double fraction = 0; fraction < 1; fraction += 0.01) {

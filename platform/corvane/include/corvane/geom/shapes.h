@@ -209,8 +209,9 @@ class Surface {
 
   // The new normal is the image of the old one, also under a reflection: a face keeps its sense.
   Surface Transformed(const Transform& transform) const;
-  // Displaced along the normal, which it keeps. Analytic and pipe surfaces keep their kind. None
-  // when a radius would shrink to nothing.
+  // Displaced along the normal, which it keeps unless it goes past a centre of curvature in one
+  // direction, where it turns inside out. Analytic and pipe surfaces keep their kind. None when a
+  // radius would shrink to nothing.
   std::optional<Surface> Offset(double distance) const;
 
   // The same kind with exactly the same numbers. See `AreCoincident` for the same shape.
