@@ -113,9 +113,32 @@ struct Residual {
   double Slope() const { return Dot(value, rate); }
 };
 
+// A spline whose end points all but repeat all but stands still at that end, where it may hook
+// round by less than the linear tolerance, so that its slope points the wrong way. The slope that
+// tells which way the distance goes from such an end is taken where the curve has come a tolerance
+// away from it, on the way to `other`; from any other end, at the end itself.
+template <class Function>
+double EndAsSeen(const Function& residual, double end, double other) {
+  constexpr double kStill = 10;  // Tolerances, at the end's rate over the whole way to `other`.
+  const Residual at = residual(end);
+  if (!(Length(at.rate) * std::abs(other - end) < kStill * kLinearTolerance)) return end;
+  for (double share = 1e-12; share < 0.5; share *= 4) {
+    const double t = end + share * (other - end);
+    if (Distance(residual(t).value, at.value) >= kLinearTolerance) return t;
+  }
+  return end;
+}
+
 // Where the residual is shortest, over the rising `samples` and the minima between them.
 template <class Function>
-double MinimiseOver(const Function& residual, std::span<const double> samples) {
+double MinimiseOver(const Function& residual, std::span<const double> given) {
+  std::vector<double> samples(given.begin(), given.end());
+  if (samples.size() >= 2) {
+    const double first = EndAsSeen(residual, samples.front(), samples[1]);
+    const double last = EndAsSeen(residual, samples.back(), samples[samples.size() - 2]);
+    if (last != samples.back()) samples.insert(samples.end() - 1, last);
+    if (first != samples.front()) samples.insert(samples.begin() + 1, first);
+  }
   std::vector<Residual> values;
   values.reserve(samples.size());
   double best = samples[0], least = kInfinity;
@@ -149,10 +172,22 @@ double MinimiseFrom(const Function& residual, double start, const Interval& rang
   constexpr int kMaxSteps = 200;
   const auto slope = [&](double t) { return residual(t).Slope(); };
   double t = range.Clamp(start);
-  const Residual first = residual(t);
+  Residual first = residual(t);
   double here = first.Slope();
-  if (here == 0) return t;
   double step = -1.25 * here / SquaredLength(first.rate);
+  const bool atLow = t == range.low, atHigh = t == range.high;
+  if ((atHigh && !(step < 0)) || (atLow && !(step > 0))) {
+    // Pushed out of the range: unless the end hooks round, it is the minimum.
+    const double in = EndAsSeen(residual, t, atHigh ? range.low : range.high);
+    const Residual inside = residual(in);
+    if (in != t && (atHigh ? inside.Slope() > 0 : inside.Slope() < 0)) {
+      t = in;
+      first = inside;
+      here = first.Slope();
+      step = -1.25 * here / SquaredLength(first.rate);
+    }
+  }
+  if (here == 0) return t;
   for (int i = 0; i < kMaxSteps; ++i, step *= 2) {
     const double next = range.Clamp(t + std::clamp(step, -longestStep, longestStep));
     if (next == t) break;

@@ -267,6 +267,27 @@ TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
   }
 }
 
+// A cubic whose last two points are all but one, as outlines written by some tools have: it all but
+// stands still at its end, where it hooks round by much less than the tolerance.
+Curve StallingCubic() {
+  return BCurve{.degree = 3,
+                .points = {{0, 0, 0}, {1, 2, 0}, {2, 1e-9, 0}, {2, 2.7e-9, 0}},
+                .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+}
+
+TEST(Curve, AnEndThatAllButStandsStillHoldsNoSearchForAFoot) {
+  const Curve cubic = StallingCubic();
+  const Surface wall = SweptSurface{cubic, kZAxis};
+  for (double t : {0.2, 0.5, 0.9, 0.99, 0.999}) {
+    const Vec3 point = cubic.Position(t);
+    EXPECT_NEAR(cubic.ProjectFrom(point, 1).parameter, t, 1e-9) << t;
+    EXPECT_LT(cubic.Project(point).distance, 1e-12) << t;
+    const Vec3 above = point + 0.5 * kZAxis;
+    EXPECT_NEAR(wall.ProjectFrom(above, {1, 0}).uv.u, t, 1e-9) << t;
+    EXPECT_LT(Distance(wall.Project(above).position, above), 1e-12) << t;
+  }
+}
+
 // A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
 // inside out round the axis, but not along it.
 TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
