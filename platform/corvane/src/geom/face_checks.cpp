@@ -63,7 +63,14 @@ std::optional<Vec3> FindCrossing(const TrimmedFace& face, const TrimIndex& first
   const Trim &a = face.TrimAt(first), &b = face.TrimAt(second);
   if (a.edge != 0 && a.edge == b.edge) return std::nullopt;
   const CurveCurveIntersection meeting = Intersect(a.arc, b.arc);
-  if (!meeting.overlaps.empty()) return a.arc.curve.Position(meeting.overlaps[0].Middle());
+  // Trims that run on from one another at a shallow angle, or one that all but stands still at its
+  // end, may touch along a stretch there; that is still their junction.
+  for (const Interval& overlap : meeting.overlaps) {
+    const Vec3 from = a.arc.curve.Position(overlap.low), to = a.arc.curve.Position(overlap.high);
+    if (!IsJunction(face, first, second, from) || !IsJunction(face, first, second, to)) {
+      return a.arc.curve.Position(overlap.Middle());
+    }
+  }
   for (const CurveCurveHit& hit : meeting.hits) {
     if (!IsJunction(face, first, second, hit.position)) return hit.position;
   }
