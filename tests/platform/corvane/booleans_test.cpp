@@ -1,3 +1,4 @@
+#include <iomanip>
 #include <regex>
 
 #include "corvane/boolean.h"
@@ -5,6 +6,7 @@
 #include "corvane/geom/body_shape.h"
 #include "corvane/part_file.h"
 #include "corvane/step.h"
+#include "platform/corvane/modelling_fixture.h"
 #include "store_fixture.h"
 #include "support/scratch.h"
 #include "support/shaping.h"
@@ -423,6 +425,90 @@ TEST_F(BooleanTest, BlendThatCrashesOpenCascadeIsRefused) {
   EXPECT_EQ(SLB_EDGE_make_blends(EdgesOf(FaceAt(block, {10, 10, 40})), 5),
             SLB_ERROR_operation_failed_c);
   EXPECT_EQ(FullCopy(), before);
+}
+
+// Scales every point of a STEP file, as a part drawn at another size would have them. Only points
+// carry sizes in the files that WriteStep gives of solids with flat and swept faces.
+void ShrinkStepFile(const ScratchFile& file, double factor) {
+  const std::string text = file.Read();
+  const std::regex point(R"(CARTESIAN_POINT\('[^']*',\(([^)]*)\)\))");
+  std::string shrunk;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), point), end; it != end; ++it) {
+    shrunk.append(last, text.cbegin() + it->position(1));
+    std::istringstream numbers(it->str(1));
+    std::ostringstream scaled;
+    scaled << std::scientific << std::uppercase << std::setprecision(16);  // As STEP writes reals.
+    for (std::string number; std::getline(numbers, number, ',');) {
+      scaled << (scaled.tellp() > 0 ? "," : "") << factor * std::stod(number);
+    }
+    shrunk += scaled.str();
+    last = text.cbegin() + it->position(1) + it->length(1);
+  }
+  shrunk.append(last, text.cend());
+  file.Write(shrunk);
+}
+
+// Files in millimetres may have edges shorter than our tolerance once in metres. Such an edge goes,
+// and so does a side that is narrower than the tolerance, as a corner cut off by less than it is.
+TEST_F(BooleanTest, EdgesAndSidesBelowTheToleranceOfAStepFileGo) {
+  constexpr double kCut = 3e-8, kShrink = 0.1;
+  const Tag prism = MakePrism({{0, 0}, {1, 0}, {1, 1 - kCut}, {1 - kCut, 1}, {0, 1}}, 2);
+  ASSERT_EQ(CountMembers(prism, SLB_CLASS_face), 7);
+  const ScratchFile file("prism.step");
+  MustSucceed(WriteStep({&prism, 1}, file.Path()));
+  ShrinkStepFile(file, kShrink);
+  const StepContents contents = ReadStep(file.Path());
+  ASSERT_EQ(contents.refusal, "");
+  ASSERT_EQ(contents.bodies.size(), 1u);
+  EXPECT_EQ(CountMembers(contents.bodies[0], SLB_CLASS_face), 6);
+  EXPECT_TRUE(IsValidSolid(contents.bodies[0], 2 * std::pow(kShrink, 3)));
+}
+
+using SoundImports = ModellingTest;
+
+// The area inside the closed chain of arcs in the xy plane, from many short chords.
+double AreaInside(const Arcs& arcs) {
+  constexpr int kChords = 100000;
+  double twice = 0;
+  for (const Arc& arc : arcs) {
+    for (int i = 0; i < kChords; ++i) {
+      const Vec3 a = arc.At(double(i) / kChords), b = arc.At(double(i + 1) / kChords);
+      twice += a.x * b.y - b.x * a.y;
+    }
+  }
+  return std::abs(twice) / 2;
+}
+
+// Outlines written by some tools end their splines with points that all but repeat: once in metres
+// the curve all but stands still there, hooking round by less than the tolerance, and its spans
+// crowd together. The sides swept from such outlines once seemed inside out to the body check
+// ("loops inconsistent"), and their neighbours seemed to run along them ("loops cross").
+TEST_F(SoundImports, PrismsOfSplinesThatAllButStandStillAtAnEndAreRead) {
+  constexpr double kShrink = 0.01;
+  const Arc stalling = Arc::Whole(BCurve{.degree = 3,
+                                         .points = {{0, 0, 0}, {1, 2, 0}, {2, 1e-7, 0}, {2, 0, 0}},
+                                         .knots = {0, 0, 0, 0, 1, 1, 1, 1}});
+  const Arc crowded = Arc::Whole(
+      BCurve{.degree = 3,
+             .points = {{0, 0, 0}, {1, 2, 0}, {2, 1, 0}, {2, 1e-7, 0}, {2, 2e-7, 0}, {2, 0, 0}},
+             .knots = {0, 0, 0, 0, 0.5, 1 - 1e-6, 1, 1, 1, 1}});
+  for (const Arc& spline : {stalling, crowded}) {
+    const Arcs outline = Arcs{spline} + Chain({{2, 0, 0}, {2, -1, 0}, {0, -1, 0}, {0, 0, 0}});
+    const Tag body = MakeWire(outline);
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    MakeSwept(body, {0, 0, 0.5});
+    const ScratchFile file("prism.step");
+    MustSucceed(WriteStep({&body, 1}, file.Path()));
+    ShrinkStepFile(file, kShrink);
+    const StepContents contents = ReadStep(file.Path());
+    ASSERT_EQ(contents.refusal, "");
+    ASSERT_EQ(contents.bodies.size(), 1u);
+    // Open CASCADE's own measure of such swept sides is off by some parts in ten thousand.
+    const Tag read = contents.bodies[0];
+    EXPECT_THAT(CheckBody(read, {}), testing::IsEmpty());
+    EXPECT_NEAR(VolumeOfBody(read) / (0.5 * AreaInside(outline) * std::pow(kShrink, 3)), 1, 1e-9);
+  }
 }
 
 TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {

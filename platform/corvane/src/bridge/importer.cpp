@@ -52,6 +52,7 @@ struct Patch {
   double error = 0;
   int leader = 0;     // Leads towards the patch that stands for all of them.
   int index = kNone;  // Of our face.
+  bool isDropped = false;
 };
 
 // One of Open CASCADE's edges. Several in a row may become one of ours.
@@ -68,6 +69,7 @@ struct Link {
   std::vector<Vec3> samples;
   bool isKept = false;
   bool isTaken = false;
+  bool isCollapsed = false;
 };
 
 // A link, entered at one of its ends.
@@ -104,6 +106,7 @@ class Importer {
     for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
       AddPatch(TopoDS::Face(it.Current()));
     }
+    CollapseShortLinks();
     for (Link& link : links_) Identify(link);
     MakeFaces();
     KeepLinksBetweenFaces();
@@ -170,6 +173,67 @@ class Importer {
       link.samples.push_back(units_.In(curve.Value(t)));
     }
     return link;
+  }
+
+  // Files in millimetres may hold edges that are shorter than our tolerance, where a curve all but
+  // passes through a corner. In metres such an edge is no edge: its vertices become one.
+  void CollapseShortLinks() {
+    std::vector<int> same(joints_.size());
+    std::iota(same.begin(), same.end(), 0);
+    const auto root = [&](int joint) {
+      while (same[joint] != joint) joint = same[joint] = same[same[joint]];
+      return joint;
+    };
+    for (Link& link : links_) {
+      const Vec3& start = link.samples.front();
+      link.isCollapsed =
+          link.ends[0] != link.ends[1] && std::ranges::all_of(link.samples, [&](const Vec3& p) {
+            return AreCoincident(p, start, kLinearTolerance);
+          });
+      if (!link.isCollapsed) continue;
+      const int a = root(link.ends[0]), b = root(link.ends[1]);
+      same[std::max(a, b)] = std::min(a, b);
+    }
+    for (Link& link : links_) {
+      for (int& end : link.ends) end = root(end);
+    }
+    for (int joint = 0; joint < std::ssize(joints_); ++joint) {
+      if (root(joint) == joint) continue;
+      AddOnce(joints_[root(joint)].patches, joints_[joint].patches);
+      joints_[joint].patches.clear();
+    }
+    DropSlivers();
+  }
+
+  // A face narrower than the tolerance is left with two edges between the same vertices once its
+  // short ones have collapsed. It goes, and its two edges become one between its neighbours.
+  void DropSlivers() {
+    std::vector<std::vector<int>> linksOf(patches_.size());
+    for (int i = 0; i < std::ssize(links_); ++i) {
+      if (links_[i].isCollapsed) continue;
+      for (const Link::Use& use : links_[i].uses) linksOf[use.patch].push_back(i);
+    }
+    for (int patch = 0; patch < std::ssize(patches_); ++patch) {
+      if (linksOf[patch].size() != 2) continue;
+      Link &kept = links_[linksOf[patch][0]], &gone = links_[linksOf[patch][1]];
+      const bool alike = kept.ends == gone.ends;
+      const bool reversed = kept.ends[0] == gone.ends[1] && kept.ends[1] == gone.ends[0];
+      const Vec3& middle = kept.samples[kept.samples.size() / 2];
+      const Vec3& other = gone.samples[gone.samples.size() / 2];
+      if (&kept == &gone || !(alike || reversed) || !AreCoincident(middle, other) ||
+          kept.uses.size() != 2 || gone.uses.size() != 2) {
+        continue;
+      }
+      const auto otherUse = [&](const Link& link) {
+        return link.uses[link.uses[0].patch == patch];
+      };
+      Link::Use across = otherUse(gone);
+      across.forward = across.forward == alike;
+      kept.uses = {otherUse(kept), across};
+      gone.isCollapsed = true;
+      patches_[patch].isDropped = true;
+      for (Joint& joint : joints_) std::erase(joint.patches, patch);
+    }
   }
 
   double ErrorOf(const Link& link) const {
@@ -248,7 +312,7 @@ class Importer {
 
   void MakeFaces() {
     for (const Link& link : links_) {
-      if (link.uses.size() != 2) continue;
+      if (link.uses.size() != 2 || link.isCollapsed) continue;
       const int a = link.uses[0].patch, b = link.uses[1].patch;
       if (a == b || !BelongTogether(patches_[a].face, patches_[b].face, link)) continue;
       const int first = LeaderOf(a), second = LeaderOf(b);
@@ -256,6 +320,7 @@ class Importer {
     }
     for (int i = 0; i < std::ssize(patches_); ++i) {
       Patch& patch = patches_[i];
+      if (patch.isDropped) continue;
       if (LeaderOf(i) == i) {
         patch.index = static_cast<int>(brep_.faces.size());
         brep_.faces.push_back(patch.face);
@@ -282,7 +347,8 @@ class Importer {
   void KeepLinksBetweenFaces() {
     for (int i = 0; i < std::ssize(links_); ++i) {
       const auto sides = SidesOf({i});
-      links_[i].isKept = sides.size() == 1 || sides[0].first != sides[1].first;
+      links_[i].isKept =
+          !links_[i].isCollapsed && (sides.size() == 1 || sides[0].first != sides[1].first);
       if (!links_[i].isKept) continue;
       joints_[links_[i].ends[0]].leaving.push_back({i, true});
       joints_[links_[i].ends[1]].leaving.push_back({i, false});

@@ -138,8 +138,17 @@ class EdgeFitter {
  private:
   bool IsRing() const { return edge_.start == Brep::kNoVertex; }
 
+  // Samples of an edge that is only a few tolerances long are near any curve that passes through
+  // them, also one across them: the curve must take the ends at least half as far apart.
+  bool RunsAlong(const Curve& curve) const {
+    const Vec3 &first = rough_.samples.front(), &last = rough_.samples.back();
+    return Distance(curve.Project(first).position, curve.Project(last).position) >=
+           Distance(first, last) / 2;
+  }
+
   bool Follows(const Curve& curve) const {
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
+    if (!RunsAlong(curve)) return false;
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
       return curve.Project(sample).distance <= rough_.error;
     });
@@ -147,6 +156,7 @@ class EdgeFitter {
 
   bool Fits(const Curve& curve, double tolerance = kExact) const {
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
+    if (!RunsAlong(curve)) return false;
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
       const CurveFoot foot = curve.Project(sample);
       return foot.distance <= rough_.error &&
