@@ -99,6 +99,25 @@ TEST_F(BodyCheck, CatchesSolidsBrokenOnPurpose) {
               ElementsAre(SLB_check_shells_inconsistent_c));
 }
 
+TEST_F(BodyCheck, CatchesBrokenLinksAndMissingOrStrayGeometry) {
+  const Tag bare = MakeBlock(1, 1, 1), bent = MakeBlock(1, 1, 1), torn = MakeBlock(1, 1, 1);
+  const Tag mistyped = MakeBlock(1, 1, 1);
+  Editor editor;
+  editor.Detach(FaceAt(bare, {0.5, 0.5, 1}));
+  // The top's front edge keeps its ends, but bows out of the front face within the top's plane.
+  const Tag edge = EdgeAt(bent, {0.5, 0, 1});
+  const Vec3 start = PositionOf(GetEdge(edge).start);
+  editor.SetCurve(edge, Circle{Frame({0.5, 1, 1}), std::sqrt(1.25)}, start.x < 0.5);
+  editor.SetVertices(EdgeAt(torn, {0.5, 0, 1}), VertexAt(torn, {0, 0, 0}),
+                     VertexAt(torn, {0, 1, 1}));
+  editor.SetBodyType(mistyped, SLB_BODY_type_wire_c);
+  editor.Commit();
+  EXPECT_THAT(StatesOf(bare), ElementsAre(SLB_check_no_geometry_c));
+  EXPECT_THAT(StatesOf(bent), ElementsAre(SLB_check_edge_off_face_c));
+  EXPECT_THAT(StatesOf(torn), testing::Contains(SLB_check_open_loop_c));
+  EXPECT_THAT(StatesOf(mistyped), ElementsAre(SLB_check_bad_structure_c));
+}
+
 TEST_F(BodyCheck, TellsAReversedWireEdgeFromACollapsedOne) {
   Editor editor;
   const Tag body = editor.MakeBody(SLB_BODY_type_wire_c);
