@@ -15,8 +15,12 @@
 // crashes and when an edit takes longer than the time limit. Each part and algorithm runs in a
 // process of its own, so that a crash or a hang costs one edit; the run goes on from the next.
 //
-// Exits with 1 when anything was left unmoved or invalid, was not undone, crashed or hung, or when
-// fewer than 95% of the edits of an algorithm succeeded.
+// A part that is not read as one solid says why, and fails every edit it would have had. Those are
+// not known without the solid, so they are counted from Open CASCADE's reading of the file: two
+// for each planar face and two for each cylindrical one, which may be a hole's bore; at least one.
+//
+// Exits with 1 when anything was left unmoved or invalid, was not undone, crashed or hung, when a
+// part was not read, or when fewer than 95% of the edits of an algorithm succeeded.
 
 #include <poll.h>
 #include <signal.h>
@@ -48,9 +52,10 @@ namespace {
 
 using namespace corvane;
 
-constexpr double kStep = 1e-4;         // 0.1 mm: a planar face's drag, and a hole's move.
-constexpr double kNarrowing = 5e-5;    // 0.05 mm off a hole's radius.
-constexpr int kTimeLimitSeconds = 60;  // For one edit, checks included.
+constexpr double kStep = 1e-4;             // 0.1 mm: a planar face's drag, and a hole's move.
+constexpr double kNarrowing = 5e-5;        // 0.05 mm off a hole's radius.
+constexpr int kTimeLimitSeconds = 60;      // For one edit, checks included.
+constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
 constexpr double kSucceeding = 0.95;
 constexpr double kVolumeTolerance = 1e-9;
 constexpr double kSecondOpinionTolerance = 1e-5;
@@ -93,11 +98,12 @@ enum class Outcome {
   kInvalid,
   kNotUndone,
   kCrashed,
-  kHung
+  kHung,
+  kUnread  // The part was not read, so the edit was never tried.
 };
-constexpr int kOutcomes = 8;
-constexpr const char* kOutcomeNames[kOutcomes] = {"ok",      "refused", "added",   "unmoved",
-                                                  "invalid", "undo",    "crashed", "hung"};
+constexpr int kOutcomes = 9;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
+                                                  "undo", "crashed", "hung",  "unread"};
 
 struct Report {
   Outcome outcome = Outcome::kSucceeded;
@@ -264,6 +270,13 @@ Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
 
 // ---- A process for each part and algorithm ----
 
+// What the part would have had, had it been read: see the head of the file.
+int EditsOfUnread(const std::filesystem::path& file) {
+  const KernelSession session;
+  const StepFaceKinds read = FaceKindsInStep(file);
+  return std::max(1, 2 * (read.planes + read.cylinders));
+}
+
 // In millimetres, as drag_face takes a drag.
 std::string Describe(const Edit& edit) {
   constexpr double kMillimetresPerMetre = 1000;
@@ -291,7 +304,10 @@ void Tell(int out, const std::string& line) {
   const KernelSession session;
   const StepContents contents = ReadStep(file);
   if (contents.bodies.size() != 1) {
-    Tell(out, "unread " + std::to_string(contents.bodies.size()));
+    const std::string why = contents.bodies.empty()
+                                ? contents.refusal
+                                : std::to_string(contents.bodies.size()) + " solids";
+    Tell(out, "unread " + why);
     std::_Exit(0);
   }
   const Tag body = contents.bodies.front();
@@ -324,9 +340,9 @@ struct PartRun {
 };
 
 // Reads a line within the time limit; false at the end of the stream or on a timeout.
-bool ReadLine(int in, std::string& buffer, std::string& line, bool& timedOut) {
+bool ReadLine(int in, int seconds, std::string& buffer, std::string& line, bool& timedOut) {
   timedOut = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     if (const std::size_t end = buffer.find('\n'); end != std::string::npos) {
       line = buffer.substr(0, end);
@@ -370,12 +386,16 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
     int current = -1;
     std::string what;  // The edit under way, for the messages.
     bool timedOut = false;
-    while (ReadLine(pipeEnds[0], buffer, line, timedOut)) {
+    // The first line comes once the part is read, which may take longer than an edit.
+    const auto limit = [&] { return total < 0 ? kReadingLimitSeconds : kTimeLimitSeconds; };
+    while (ReadLine(pipeEnds[0], limit(), buffer, line, timedOut)) {
       std::istringstream words(line);
       std::string word;
       words >> word;
       if (word == "unread") {
-        run.fault = "not one solid";
+        std::getline(words >> std::ws, run.fault);
+        run.fault = "not read: " + run.fault;
+        run.reports.assign(EditsOfUnread(file), {.outcome = Outcome::kUnread});
         total = 0;
       } else if (word == "edits") {
         words >> total;
@@ -411,7 +431,10 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
                   kOutcomeNames[static_cast<int>(r.outcome)], r.reason.c_str());
       run.reports.push_back(r);
       first = current + 1;
-    } else if (total < 0 || first < total) {
+    } else if (total < 0) {
+      return {"not read: stopped reading with " + EndOf(status),
+              std::vector<Report>(EditsOfUnread(file), {.outcome = Outcome::kUnread})};
+    } else if (first < total) {
       return {"stopped before its edits: " + EndOf(status)};
     }
   }
@@ -430,7 +453,8 @@ struct Tally {
     ++counts[static_cast<int>(r.outcome)];
     ++edits;
     if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
-    if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed) {
+    if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed &&
+        r.outcome != Outcome::kUnread) {
       milliseconds.push_back(r.milliseconds);
     }
   }
@@ -438,7 +462,8 @@ struct Tally {
     return counts[static_cast<int>(Outcome::kUnmoved)] +
            counts[static_cast<int>(Outcome::kInvalid)] +
            counts[static_cast<int>(Outcome::kNotUndone)] +
-           counts[static_cast<int>(Outcome::kCrashed)] + counts[static_cast<int>(Outcome::kHung)];
+           counts[static_cast<int>(Outcome::kCrashed)] + counts[static_cast<int>(Outcome::kHung)] +
+           counts[static_cast<int>(Outcome::kUnread)];
   }
   double Share() const {
     return edits ? double(counts[static_cast<int>(Outcome::kSucceeded)]) / edits : 1;
@@ -485,7 +510,7 @@ int main(int count, char** arguments) {
   const ZELMO::ConfigureAlgorithm algorithms[] = {ZELMO::ConfigureAlgorithm1,
                                                   ZELMO::ConfigureAlgorithm2};
   Tally totals[2];
-  int unreadable = 0;
+  int unedited = 0;
   std::printf("the first algorithm finds %s\n",
               FindByClassesUnderEitherAlgorithm() ? "by classes" : "by relation options");
   PrintHeader();
@@ -494,9 +519,8 @@ int main(int count, char** arguments) {
     for (int a = 0; a < 2; ++a) {
       const PartRun run = EditInProcesses(file, algorithms[a], verbose, name);
       if (!run.fault.empty()) {
-        std::printf("%-52s %4d  %s\n", name.c_str(), a + 1, run.fault.c_str());
-        ++unreadable;
-        continue;
+        std::printf("  %s, %s\n", name.c_str(), run.fault.c_str());
+        ++unedited;
       }
       Tally tally;
       for (const Report& r : run.reports) {
@@ -507,7 +531,7 @@ int main(int count, char** arguments) {
     }
   }
 
-  bool passes = unreadable == 0;
+  bool passes = unedited == 0;
   std::printf("\n");
   PrintHeader();
   for (int a = 0; a < 2; ++a) {

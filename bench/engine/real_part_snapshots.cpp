@@ -102,7 +102,10 @@ std::string Check(ZELMO::Interface& api, ZELMO::Interface& copy, double volume) 
 Findings Examine(const std::filesystem::path& file) {
   const KernelSession session;
   const StepContents contents = ReadStep(file);
-  if (contents.bodies.size() != 1) return {"unread " + std::to_string(contents.bodies.size())};
+  if (contents.bodies.empty()) return {"not read: " + contents.refusal};
+  if (contents.bodies.size() > 1) {
+    return {"not read: " + std::to_string(contents.bodies.size()) + " solids"};
+  }
   const Tag body = contents.bodies.front();
   const double volume = VolumeOfBody(body);
   Findings findings{.faces = CountMembers(body, SLB_CLASS_face)};

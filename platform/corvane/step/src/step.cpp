@@ -3,6 +3,7 @@
 // Open CASCADE was built to turn a fault into a jump to the innermost handler of this macro.
 #define OCC_CONVERT_SIGNALS
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -15,6 +16,7 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -231,6 +233,22 @@ SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
     std::ranges::for_each(bodies, RequireFaces);
     Guarded(write);
   });
+}
+
+StepFaceKinds FaceKindsInStep(const std::filesystem::path& file) {
+  StepFaceKinds kinds;
+  const auto count = [&] {
+    for (const TopoDS_Shape& solid : SolidsIn(file).value_or(std::vector<TopoDS_Shape>{})) {
+      for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
+        const GeomAbs_SurfaceType kind = BRepAdaptor_Surface(TopoDS::Face(it.Current())).GetType();
+        ++(kind == GeomAbs_Plane      ? kinds.planes
+           : kind == GeomAbs_Cylinder ? kinds.cylinders
+                                      : kinds.others);
+      }
+    }
+  };
+  Enquiry([&] { Guarded(count); });
+  return kinds;
 }
 
 SecondOpinion AskOpenCascade(SLB_tag body) {

@@ -33,6 +33,15 @@ struct SecondOpinion {
   double volume = 0;  // In cubic metres, and good to about six digits.
 };
 
+// The faces of the solids in a STEP file, as Open CASCADE reads them: for what a file that is not
+// read as ours would have held.
+struct StepFaceKinds {
+  int planes = 0;
+  int cylinders = 0;
+  int others = 0;
+};
+StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
+
 SecondOpinion AskOpenCascade(SLB_tag body);
 // Of the solids in a STEP file; not valid when there are none.
 SecondOpinion AskOpenCascade(const std::filesystem::path& file);
