@@ -504,10 +504,7 @@ TEST_F(SoundImports, PrismsOfSplinesThatAllButStandStillAtAnEndAreRead) {
     const StepContents contents = ReadStep(file.Path());
     ASSERT_EQ(contents.refusal, "");
     ASSERT_EQ(contents.bodies.size(), 1u);
-    // Open CASCADE's own measure of such swept sides is off by some parts in ten thousand.
-    const Tag read = contents.bodies[0];
-    EXPECT_THAT(CheckBody(read, {}), testing::IsEmpty());
-    EXPECT_NEAR(VolumeOfBody(read) / (0.5 * AreaInside(outline) * std::pow(kShrink, 3)), 1, 1e-9);
+    EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
   }
 }
 

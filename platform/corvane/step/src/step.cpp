@@ -5,6 +5,7 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
@@ -162,10 +163,24 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
   return {};
 }
 
+bool HasExtrusions(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    if (BRepAdaptor_Surface(TopoDS::Face(it.Current())).GetType() == GeomAbs_SurfaceOfExtrusion) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Open CASCADE can measure a side swept from a spline well off: on one real part by half a percent
+// of the area that its own edge's length times the height gives. As the B-surface that it exactly
+// is, the side is measured right.
 double VolumeOf(const TopoDS_Shape& shape, const Units& units) {
   constexpr double kVolumeAccuracy = 1e-9;
   GProp_GProps measures;
-  BRepGProp::VolumeProperties(shape, measures, kVolumeAccuracy);
+  BRepGProp::VolumeProperties(
+      HasExtrusions(shape) ? BRepBuilderAPI_NurbsConvert(shape).Shape() : shape, measures,
+      kVolumeAccuracy);
   return measures.Mass() / std::pow(units.scale, 3);
 }
 
