@@ -107,6 +107,29 @@ TEST_F(SolverStructuresTest, AProfileEdgeIsHeldInItsPlaneOnce) {
   EXPECT_EQ(bonds->second.front()->GetGeom(1), node);
 }
 
+// A topological group ties its first entity to each of the others, coincident; a lone entity is
+// put into the solver with nothing to tie.
+TEST_F(SolverStructuresTest, ATopologicalGroupTiesItsFirstEntityToEachOfTheOthers) {
+  const auto coincidences = [this] {
+    std::vector<Bond::Geometries> ends;
+    for (Bond* bond : solver.GetBondsFromGLR()) {
+      DimSysDType type;
+      if (bond->GetDType(type) && type == DimSysDTypeCoincident) ends.push_back(bond->GetGeoms());
+    }
+    return ends;
+  };
+  ResultType result = ResultTypeFailure;
+  EXPECT_TRUE(solver.AddTopological({edge}, &result, "lone"));
+  EXPECT_NE(solver.FindGeometry(RefDefPair{edge}), nullptr);
+  EXPECT_THAT(coincidences(), testing::IsEmpty());
+
+  EXPECT_TRUE(solver.AddTopological({edge, top, side}, &result, "edge"));
+  GeometryBase* line = solver.FindGeometry(RefDefPair{edge});
+  EXPECT_THAT(coincidences(),
+              testing::ElementsAre(Bond::Geometries{line, solver.FindGeometry(RefDefPair{top})},
+                                   Bond::Geometries{line, solver.FindGeometry(RefDefPair{side})}));
+}
+
 // The rho moves 0.01 towards a parabola's 0.5, so that the solve starts off the curve as it is.
 TEST_F(SolverStructuresTest, AConicForARhoEditStartsAHundredthNearerAParabola) {
   for (const auto& [rho, nudged] :
