@@ -3,12 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "foundation/curve_data.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
+#include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
@@ -128,6 +130,40 @@ TEST_F(SolverStructuresTest, ATopologicalGroupTiesItsFirstEntityToEachOfTheOther
   EXPECT_THAT(coincidences(),
               testing::ElementsAre(Bond::Geometries{line, solver.FindGeometry(RefDefPair{top})},
                                    Bond::Geometries{line, solver.FindGeometry(RefDefPair{side})}));
+}
+
+// The rigid group of a pattern occurrence takes the end vertices of profile edges along, each
+// vertex once, after the references' own entities; a solid's edge brings no vertices.
+TEST_F(SolverStructuresTest, APatternOccurrencesGroupTakesItsProfileEdgesEndsOnce) {
+  std::vector<Tag> edges;
+  const Tag wire = utils.CurvesMakeWireBody(
+      {utils.LineCreate({0, 0, 8}, Dir::XAxis()), utils.LineCreate({4, 0, 8}, Dir::YAxis())},
+      {{0, 4}, {0, 3}}, false, &edges);
+  ASSERT_EQ(edges.size(), 2u);
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+  const auto entitiesOf = [](RigidGroup* group) {
+    std::vector<Tag> entities;
+    for (const auto& entry : group->GetEntries()) entities.push_back(entry.GetEntity());
+    return entities;
+  };
+
+  EXPECT_EQ(solver.MakeRigidGroupWithEdgeVertices({nullptr}), nullptr);
+  RigidGroup* solid = solver.MakeRigidGroupWithEdgeVertices({Ref(edge)});
+  ASSERT_NE(solid, nullptr);
+  EXPECT_THAT(entitiesOf(solid), testing::ElementsAre(edge));
+
+  RigidGroup* profile = solver.MakeRigidGroupWithEdgeVertices({Ref(edges[0]), Ref(edges[1])});
+  ASSERT_NE(profile, nullptr);
+  std::set<Tag> ends;
+  for (Tag profileEdge : edges) {
+    std::vector<Tag> vertices;
+    utils.GetEdgeVertices(profileEdge, vertices);
+    ends.insert(vertices.begin(), vertices.end());
+  }
+  ASSERT_EQ(ends.size(), 3u);
+  std::vector<Tag> expected = edges;
+  expected.insert(expected.end(), ends.begin(), ends.end());
+  EXPECT_EQ(entitiesOf(profile), expected);
 }
 
 // The rho moves 0.01 towards a parabola's 0.5, so that the solve starts off the curve as it is.
