@@ -503,6 +503,53 @@ TEST_F(ContourFlangeStarTest, APositionNeverAddedFollowsItsMasterRowThroughTheCo
   }
 }
 
+// A column's plates move as one set: left alone without a column, fixed where configure fixed the
+// column, and otherwise held to the plane of the base face it stands on, which stays put.
+TEST_F(ContourFlangeStarTest, AColumnsPlatesMoveAsOneHeldToItsBase) {
+  ASSERT_TRUE(flange->IsSingleBasePlateContourFlange());
+  const auto setOf = [this](Tag layer) -> Set* {
+    const auto at = solver.GetRigidGroups().find(RefDefPair{layer});
+    if (at == solver.GetRigidGroups().end() || at->second.empty()) return nullptr;
+    return at->second.back()->GetBodyLevelSet(nullptr);
+  };
+  // The free planes in the solver that were not there before.
+  std::set<GNode*> seen;
+  const auto newPlanes = [this, &seen] {
+    std::vector<GeometryBase*> planes;
+    for (GNode* node : solver.GetGNodesFromGLR()) {
+      if (!seen.insert(node).second) continue;
+      if (auto* plane = dynamic_cast<GPlane*>(node)) planes.push_back(plane);
+    }
+    return planes;
+  };
+  newPlanes();
+
+  solver.AddContourFlangeRigidPlates(flange, {tray.nearWall}, -1);
+  Set* loose = setOf(tray.nearWallInside);
+  ASSERT_TRUE(loose);
+  EXPECT_FALSE(loose->IsFixed());
+  EXPECT_THAT(newPlanes(), testing::IsEmpty());
+
+  solver.SetContourFlangeColumnSet(flange, {1});
+  solver.AddContourFlangeRigidPlates(flange, {tray.xWall}, 1);
+  Set* fixed = setOf(tray.xWallInside);
+  ASSERT_TRUE(fixed);
+  EXPECT_TRUE(fixed->IsFixed());
+  EXPECT_THAT(newPlanes(), testing::IsEmpty());
+
+  solver.AddContourFlangeRigidPlates(flange, {tray.yWall}, 2);
+  Set* held = setOf(tray.yWallInside);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(held->IsFixed());
+  const std::vector<GeometryBase*> planes = newPlanes();
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_EQ(planes.front()->GetSet(), held);
+  GeometryBase* baseNode = solver.FindGeometry(RefDefPair{flange->GetBaseFaceForColumn(2)});
+  ASSERT_TRUE(baseNode);
+  EXPECT_TRUE(baseNode->IsFixed());
+  EXPECT_TRUE(solver.AlreadyHasBond(baseNode, planes.front(), DimSysDTypeCoincident));
+}
+
 // The channel as an open contour flange: its walls stand parallel, so no base edge and no column
 // transform can be had. The right wall's column starts where the left one stands, and a rise of
 // the left wall still solves, carrying the right wall's top with it.
