@@ -6,6 +6,7 @@
 
 #include "io/info_collector.h"
 #include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
 #include "model/datums/coordinate_system.h"
 #include "options/face_change_options.h"
 #include "session/interaction.h"
@@ -89,7 +90,7 @@ int UpdateManager::CutChangeAndPaste(FaceChanger& faceChanger, FaceChangeOptions
   CutAndPaster cutAndPaster(interaction_);
   if (faces.empty()) return faceChanger.ApplyOperations(&options, &tracking, &mappingList, &report);
 
-  const ZELMOBody body = interaction_->EntityGetParentBody(faces.front());
+  const ZELMOBody body = GetOwningBody(faces.front());
   CutAndPaster::UnderMap firstUnders;
   CutAndPaster::UnderMap secondUnders;
   std::map<int, CoordinateSystem*> coordinateSystems;
