@@ -378,7 +378,8 @@ class UpdateManager {
   // A copy of the feature's tool body in the interaction's partition, with its mapping data
   // pointed at the copy's faces. The null body for a feature without one.
   ZELMOBody GetToolBodyCopy(Tag feature);
-  void AddSectionsOfPlane(Tag entity);
+  // The sections on the plane, for every instance that they cut, once the solver holds the plane.
+  void AddSectionsOfPlane(const RefDefPair& plane);
   void AddSectionsOfPart(Tag entity);
 
   // For the face changer's set-up.

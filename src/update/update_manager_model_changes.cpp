@@ -132,10 +132,15 @@ void UpdateManager::RegenerateSections(const EntityChangesForUpdate& changes,
                                        const GeometryChanges& virtualChangesB,
                                        OperationsManager& operations,
                                        const std::vector<FeatureBodyId>& recreateFeatures) {
+  const ScopedTimer timer(interaction_->GetInfoCollector(), InfoCollectorType::kRegenerateSections);
   sectionsToRegenerate_.clear();
   for (const ZELMOBody& body : changes.GetBodies()) AddSectionsOfPart(body.GetTag());
   for (const GeometryChanges* virtualChanges : {&virtualChangesA, &virtualChangesB}) {
-    for (const auto& [entity, change] : *virtualChanges) AddSectionsOfPlane(entity);
+    for (const auto& [entity, change] : *virtualChanges) {
+      // A plane that an instance places is known to the solver with that instance.
+      const auto* node = dynamic_cast<const Geometry*>(change.GetSolverGeom());
+      AddSectionsOfPlane({entity, node ? node->GetInstance() : nullptr});
+    }
   }
   if (operations.Count() > 0) {
     SolverOperation::BodySet bodies;

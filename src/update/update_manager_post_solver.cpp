@@ -78,12 +78,8 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   if (ok || preview == PreviewModeFailureOnly) PlaceInstances(algorithm2);
   if (ok) ok = FinishModelChanges(operations, controlPointCurves, changes.entityChanges, result);
 
-  if (!interaction_->GetSections().empty()) {
-    const ScopedTimer sections(interaction_->GetInfoCollector(),
-                               InfoCollectorType::kRegenerateSections);
-    RegenerateSections(changes.entityChanges, changes.virtualGeometryChangesA,
-                       changes.virtualGeometryChangesB, operations, recreateFeatures_);
-  }
+  RegenerateSections(changes.entityChanges, changes.virtualGeometryChangesA,
+                     changes.virtualGeometryChangesB, operations, recreateFeatures_);
   if (ok) interaction_->UpdateBodyToParentBodyCache();
   SetApplyTime(timer.GetElapsedSeconds());
   CallStatusCallback();

@@ -118,11 +118,11 @@ ZELMOBody UpdateManager::GetToolBodyCopy(Tag feature) {
   return copy;
 }
 
-void UpdateManager::AddSectionsOfPlane(Tag entity) {
-  if (!solver_ || !solver_->FindGeometry(RefDefPair{entity, nullptr})) return;
+void UpdateManager::AddSectionsOfPlane(const RefDefPair& plane) {
+  if (!solver_ || !solver_->FindGeometry(plane)) return;
   for (Section* section : interaction_->GetSections()) {
-    const Reference* plane = section->GetSectionPlane();
-    if (!plane || plane->GetEntityTag() != entity) continue;
+    const Reference* onPlane = section->GetSectionPlane();
+    if (!onPlane || onPlane->GetEntityTag() != plane.entity) continue;
     TaggedSet<Instance> instances;
     section->GetCutInstances(instances);
     for (Instance* instance : instances) sectionsToRegenerate_.emplace(section, instance);

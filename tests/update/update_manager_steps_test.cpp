@@ -7,12 +7,14 @@
 
 #include "configure/framework/configure_options.h"
 #include "corvane/splines.h"
+#include "io/info_collector.h"
 #include "kernel/kernel_guards.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solution_change_data.h"
 #include "support/engine/sheet_metal.h"
@@ -273,6 +275,41 @@ TEST_F(UpdateSectionsTest, ASectionFollowsItsMovedPlane) {
   turned.SetTransform(turn);
   update.RegenerateSections(EntityChangesForUpdate(), {{plane, turned}}, {}, operations, {});
   EXPECT_NEAR(SectionLength(), 20.0, 1e-9);
+}
+
+// The solver knows a plane that an instance places only with that instance, as the change's node
+// tells.
+TEST_F(UpdateSectionsTest, ASectionFollowsItsPlaneMovedInAnInstance) {
+  session->EnableRollback();
+  section->GenerateSectionGeometry(cut);
+  update.CreateSolver();
+  Geometry* placed = update.GetSolver()->GetOrMakeGeometry({plane, cut}, false, true);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_EQ(update.GetSolver()->FindGeometry(RefDefPair{plane, nullptr}), nullptr);
+  Xform turn;
+  turn.rotation.SetAxisAngle(Dir(0, 0, 1), pi / 2);
+  turn.translation = Vec(5, 3, 0) - turn.rotation * Vec(5, 3, 0);
+  ASSERT_TRUE(utils.GeomTransform(plane, utils.TransfCreateFromXform(turn)));
+  GeometryChangeForUpdate turned;
+  turned.SetChange(kChangeTransform);
+  turned.SetTransform(turn);
+  turned.SetSolverGeom(placed);
+  update.RegenerateSections(EntityChangesForUpdate(), {}, {{plane, turned}}, operations, {});
+  EXPECT_NEAR(SectionLength(), 20.0, 1e-9);
+}
+
+// The regeneration is timed in every round, whether or not there is a section to regenerate.
+TEST_F(UpdateStepsTest, SectionRegenerationIsTimedWithoutSections) {
+  ASSERT_TRUE(session->GetSections().empty());
+  OperationsManager operations;
+  double seconds = 0.0;
+  int before = 0, after = 0;
+  session->GetInfoCollector().GetGenericTimer(InfoCollectorType::kRegenerateSections, seconds,
+                                              before);
+  update.RegenerateSections(EntityChangesForUpdate(), {}, {}, operations, {});
+  session->GetInfoCollector().GetGenericTimer(InfoCollectorType::kRegenerateSections, seconds,
+                                              after);
+  EXPECT_EQ(after, before + 1);
 }
 
 TEST_F(UpdateStepsTest, AnOffsetChainAddsUpAlongItsSides) {
