@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -169,10 +170,12 @@ SolverChangeAndEvaluate::SolverChangeAndEvaluate(Interaction* interaction,
 SolverChangeAndEvaluate::~SolverChangeAndEvaluate() = default;
 
 bool SolverChangeAndEvaluate::AddDesiredMotion(Solver* solver) {
+  // One node for each change, in the same order: a change whose entity has no node keeps its
+  // place with a null one.
   for (const EntityChangeDataUnit& change : changes_) {
-    if (Geometry* node = solver->GetOrMakeGeometry({change.GetEntity(), nullptr}, false, false)) {
-      nodes_.push_back(node);
-    }
+    Geometry* node = solver->GetOrMakeGeometry({change.GetEntity(), nullptr}, false, false);
+    ZELMO_ASSERT(node);
+    nodes_.push_back(node);
   }
   // The dimension system's answer is not used: it may take no changes.
   solver->GetDimSys()->AddDesiredChanges(std::vector<GNode*>(nodes_.begin(), nodes_.end()),

@@ -515,7 +515,9 @@ bool SolverPreviewConfigure::AddDesiredMotion(Solver* solver) {
     }
   }
   const bool isConic = entityClass == EntityClass::kCircle || entityClass == EntityClass::kEllipse;
-  if (isConic && edge) {
+  if (isConic) {
+    // The points below are held on the edge's node.
+    if (!edge) return false;
     // A closed curve has no vertex to hold: points on it stand in.
     std::vector<Vec> points;
     if (vertices.empty()) points.push_back(centre + radius * Vec(reference));
@@ -523,7 +525,8 @@ bool SolverPreviewConfigure::AddDesiredMotion(Solver* solver) {
       points.push_back(centre + minorRadius * Vec(axis).Cross(reference));
     }
     for (const Vec& position : points) {
-      GPoint* point = GPoint::Create(solver->GetDimSys(), position);
+      // Where the edge's instance places it, as the edge's node is.
+      GPoint* point = GPoint::Create(solver->GetDimSys(), position, edge->GetXform());
       if (!point->AddToGaltor()) return false;
       TypedBond* onEdge = TypedBond::Create(solver->GetDimSys(), DimSysDTypeCoincident, {point, edge});
       if (!solver->AddBondToGLR(onEdge)) return false;
