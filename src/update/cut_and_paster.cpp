@@ -115,8 +115,9 @@ bool CutAndPasteLump::Paste(Interaction* interaction, GYX_ENTITY_track_r_s& trac
   GYX_error error;
   {
     const ScopedTimer timer(interaction->GetInfoCollector(), InfoCollectorType::kGYXBodyPaste);
+    // A lump goes back as exact or as mesh geometry, as its body and the target are.
     error = ToolkitBodyPaste(interaction->GetVersion(), targetBody_, cutBody_, transform_,
-                             GYX_BODY_paste_o_s{}, &tracking);
+                             GYX_BODY_paste_o_s{.geometry = GYX_paste_as_bodies_c}, &tracking);
   }
   if (error != GYX_ERROR_none_c) {
     AddMethodResult(LumpMethod::kPaste, LumpMethodResult::kFailed);

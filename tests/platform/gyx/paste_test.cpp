@@ -124,6 +124,20 @@ TEST_P(PasteTest, OptionsDropTheBlendOrTurnTheBossIntoAHole) {
   EXPECT_TRUE(KeepsTopology());
 }
 
+// Only exact geometry is pasted: asked to paste as the bodies are, the paste is exact, and a mesh
+// or another value in a field held for later use is refused before anything changes.
+TEST_P(PasteTest, GeometryAsTheBodiesAreIsExactAndHeldFieldsTakeOneValue) {
+  UseBoss();
+  const Tag tool = Cut(Boss());
+  EXPECT_EQ(Paste(tool, {20, 0, 0}, {.geometry = GYX_paste_mesh_c}), GYX_ERROR_wrong_body_type_c);
+  EXPECT_EQ(Paste(tool, {20, 0, 0}, {.reserved_flag = true}), GYX_ERROR_bad_option_c);
+  EXPECT_EQ(Paste(tool, {20, 0, 0}, {.reserved = static_cast<GYX_paste_reserved>(50351)}),
+            GYX_ERROR_bad_option_c);
+  EXPECT_TRUE(IsValidSolid(body, 240000));
+  EXPECT_TRUE(Gives(Paste(tool, {20, 0, 0}, {.geometry = GYX_paste_as_bodies_c}), 9,
+                    240000 + 2000 * kPi + kFoot));
+}
+
 TEST_P(PasteTest, BlendsAreMadeAgainInMitresInChainsAndAtTheirEnds) {
   // Sunk by 2, each must equal the same feature made 2 deeper.
   struct Case {

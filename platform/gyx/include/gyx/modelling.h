@@ -42,8 +42,8 @@ enum GYX_blend_delete_keep : int {
 
 // Deletes a blend only up to a cap, which closes the part of it that stays. A face or a surface is
 // the cap. An edge or a vertex stands for the face round it that crosses the blend most squarely
-// and cuts it; a face that runs along the blend cuts nothing. Of a blend with several caps, the part
-// that every cap dooms is deleted.
+// and cuts it; a face that runs along the blend cuts nothing. Of a blend with several caps, the
+// part that every cap dooms is deleted.
 struct GYX_blend_delete_caps_s {
   SLB_tag blend = SLB_null_tag;  // One of GYX_FACE_delete_o_s::blend_faces.
   SLB_tag capping_entity = SLB_null_tag;
@@ -123,7 +123,13 @@ enum GYX_paste_type : int {
 
 enum GYX_paste_geometry : int {
   GYX_paste_exact_c = 50260,
-  GYX_paste_mesh_c = 50261,  // Both bodies are meshes, which the kernel never makes.
+  GYX_paste_mesh_c = 50261,       // Both bodies are meshes, which the kernel never makes.
+  GYX_paste_as_bodies_c = 50262,  // Mesh when both bodies are meshes, else exact.
+};
+
+// The one value of the record's last field.
+enum GYX_paste_reserved : int {
+  GYX_paste_reserved_c = 50350,
 };
 
 enum GYX_paste_reblend : int {
@@ -135,8 +141,10 @@ struct GYX_BODY_paste_o_s {
   int version = 6;
   int behaviour = 0;
   GYX_paste_type type = GYX_paste_default_c;
+  bool reserved_flag = false;  // Held for later use: only false is taken.
   GYX_paste_geometry geometry = GYX_paste_exact_c;
   GYX_paste_reblend reblend = GYX_paste_reblend_yes_c;
+  GYX_paste_reserved reserved = GYX_paste_reserved_c;  // Held for later use.
 
   auto operator<=>(const GYX_BODY_paste_o_s&) const = default;
 };

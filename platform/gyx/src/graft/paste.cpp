@@ -6,6 +6,7 @@
 
 #include "blends/blend_enquiry.h"
 #include "corvane/convert.h"
+#include "corvane/geometry.h"
 #include "graft/attempts.h"
 #include "graft/graft.h"
 #include "gyx/modelling.h"
@@ -110,11 +111,23 @@ void Place(Editor& editor, Lump& lump, const CopyMap& copies, const Transform& t
   }
 }
 
-void RequirePasteOptions(const GYX_BODY_paste_o_s& options) {
+bool IsMesh(Tag body) {
+  SLB_GEOM_category category = SLB_GEOM_category_none_c;
+  ThrowIfError(SLB_TOPOL_categorise_geom(body, &category));
+  return category == SLB_GEOM_category_faceted_c;
+}
+
+void RequirePasteOptions(const GYX_BODY_paste_o_s& options, Tag target, Tag tool) {
   RequireToken(options.type, GYX_paste_default_c, GYX_paste_subtract_c);
+  Require(!options.reserved_flag, GYX_ERROR_bad_option_c);
   RequireToken(options.reblend, GYX_paste_reblend_no_c, GYX_paste_reblend_yes_c);
-  RequireToken(options.geometry, GYX_paste_exact_c, GYX_paste_mesh_c);
-  Require(options.geometry == GYX_paste_exact_c, GYX_ERROR_wrong_body_type_c);
+  RequireToken(options.reserved, GYX_paste_reserved_c, GYX_paste_reserved_c);
+  RequireToken(options.geometry, GYX_paste_exact_c, GYX_paste_as_bodies_c);
+  const bool mesh = options.geometry == GYX_paste_as_bodies_c
+                        ? IsMesh(target) && IsMesh(tool)
+                        : options.geometry == GYX_paste_mesh_c;
+  // Only exact geometry is pasted.
+  Require(!mesh, GYX_ERROR_wrong_body_type_c);
 }
 
 void RequireBodyOfFaces(Tag body) {
@@ -190,7 +203,7 @@ GYX_error GYX_BODY_paste(SLB_tag target, SLB_tag tool, SLB_tag transform,
     RequireBodyOfFaces(target);
     RequireBodyOfFaces(tool);
     Require(target != tool, GYX_ERROR_duplicate_c);
-    RequirePasteOptions(options);
+    RequirePasteOptions(options, target, tool);
     Paste(editor, target, tool, transform ? TransformOf(transform) : Transform{}, options);
     HandOutTracking(NetRecords(editor.TrackRecords()), tracking);
   });
