@@ -169,8 +169,18 @@ Tag ZELMOBody::GetFirstRegion() const {
 
 bool ZELMOBody::GetGeoms(int version, std::vector<Tag>& geoms) const {
   geoms.clear();
-  if (!IsBody()) return false;
-  AppendMembers(SLB_PART_ask_geoms, version, *this, &geoms);
+  Owned<Tag> own;
+  if (!Ok(SLB_PART_ask_geoms(tag_, &own.count, &own.data))) return false;
+  Append(&geoms, own);
+  if (IsConstruction(version)) return true;
+  std::vector<ZELMOBody> constructions;
+  GetConstructionBodies(version, &constructions);
+  for (const ZELMOBody& construction : constructions) {
+    std::vector<Tag> theirs;
+    const bool listed = construction.GetGeoms(version, theirs);
+    geoms.insert(geoms.end(), theirs.begin(), theirs.end());
+    if (!listed) return false;
+  }
   return true;
 }
 

@@ -94,7 +94,9 @@ class ZELMOBody {
 
   // ---- The part's geometry, attributes and groups
 
-  // Replaces the list by the geometry that is listed in the part rather than attached to topology.
+  // Replaces the list by the geometry that is listed in the part rather than attached to topology,
+  // then that of each construction body. False when a list cannot be read (a tag that is no body):
+  // the walk stops there, and the list holds what was read before it.
   bool GetGeoms(int version, std::vector<Tag>& geoms) const;
   bool AddGeoms(const std::vector<Tag>& geoms) const;
   // These three replace the list and return its size.

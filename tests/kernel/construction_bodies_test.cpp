@@ -78,6 +78,22 @@ TEST_F(ConstructionBodyTest, ListsTheAttributesOfEveryConstructionBody) {
   EXPECT_EQ(parent.GetAllAttribs(kVersion, definition, attribs), 2);
 }
 
+// Loose geometry: the body's own, then each construction body's; a tag that is no body has none.
+TEST_F(ConstructionBodyTest, ListsTheLooseGeometryOfItsConstructionBodiesAfterItsOwn) {
+  const Tag own = utils.PointCreate({0, 0, 5});
+  const Tag theirs = utils.PointCreate({0, 0, 6});
+  ASSERT_TRUE(parent.AddGeoms({own}));
+  ASSERT_TRUE(construction.AddGeoms({theirs}));
+  parent.AddConstruction(kVersion, construction.GetTag());
+  std::vector<Tag> geoms = {kNullTag};
+  EXPECT_TRUE(parent.GetGeoms(kVersion, geoms));
+  EXPECT_THAT(geoms, testing::ElementsAre(own, theirs));
+  EXPECT_TRUE(construction.GetGeoms(kVersion, geoms));
+  EXPECT_THAT(geoms, testing::ElementsAre(theirs));
+  EXPECT_FALSE(ZELMOBody(BodyFaces(parent.GetTag())[0]).GetGeoms(kVersion, geoms));
+  EXPECT_THAT(geoms, testing::IsEmpty());
+}
+
 TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {
   parent.AddConstruction(kVersion, construction.GetTag());
   const ScratchFile file("parent.cv_t");
