@@ -98,5 +98,26 @@ TEST_F(EntryAssertionDialogDeathTest, EachEntryFileNotesTheSuppressionVariableOn
   EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EntryAssertionDialogDeathTest,
+       EachValidatorFileNotesTheSuppressionVariableOnceAsACheckEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using ZELMOUNIT017::AssertionDialogNotes;
+  const auto run = [this] {
+    const int reference = Ref(top);
+    ScratchVariable variable("ZELMO_SUPPRESS_ASSERT_DLG", "");
+    bool holds = !AssertionDialogNotes::IsSuppressed("validation/curve_validators.cpp").has_value();
+    holds = holds && api.ValidateCircleData(CircleData()).code == ResultTypeOk;
+    holds = holds && AssertionDialogNotes::IsSuppressed("validation/curve_validators.cpp") == true;
+    variable.Set(nullptr);
+    api.ValidateLineData(LineData());
+    holds = holds && AssertionDialogNotes::IsSuppressed("validation/curve_validators.cpp") == true;
+    holds = holds && api.ValidateObject(reference).code == ResultTypeOk;
+    holds =
+        holds && AssertionDialogNotes::IsSuppressed("validation/object_validators.cpp") == false;
+    std::exit(holds ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace ZELMO

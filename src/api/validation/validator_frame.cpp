@@ -1,5 +1,6 @@
 #include "api/validation/validator_frame.h"
 
+#include "foundation/assertion_dialog.h"
 #include "foundation/tag_manager.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
@@ -9,16 +10,20 @@
 
 namespace ZELMOUNIT017 {
 
-ValidatorFrame::ValidatorFrame(const Interface& interface, ResultType& result, ResultStart start)
+ValidatorFrame::ValidatorFrame(const Interface& interface, ResultType& result, ResultStart start,
+                               std::source_location where)
     : interface_(interface),
       result_(result),
-      interaction_(TagManager::FindInteractionFromTag(interface.GetTag())) {
+      interaction_(TagManager::FindInteractionFromTag(interface.GetTag())),
+      sourceFile_(where.file_name()) {
   if (!interaction_) {
     result_ = ResultTypeBadInput;
   } else if (start == ResultStart::kWriteOk) {
     result_ = ResultTypeOk;
   }
 }
+
+ValidatorFrame::~ValidatorFrame() { AssertionDialogNotes::NoteOnce(sourceFile_); }
 
 const SLBUtils& ValidatorFrame::Utils() const { return interaction_->GetSLBUtils(); }
 

@@ -15,6 +15,7 @@
 // failure, so `Check` answers whether the input still passes.
 
 #include <set>
+#include <source_location>
 #include <vector>
 
 #include "api/implementation.h"
@@ -39,7 +40,11 @@ enum class ResultStart {
 class ValidatorFrame {
  public:
   ValidatorFrame(const Interface& interface, ResultType& result,
-                 ResultStart start = ResultStart::kWriteOk);
+                 ResultStart start = ResultStart::kWriteOk,
+                 std::source_location where = std::source_location::current());
+  // As an entry point's frame does, notes for the check's source file whether the host asked for
+  // assertion dialogs to be suppressed.
+  ~ValidatorFrame();
   ValidatorFrame(const ValidatorFrame&) = delete;
   ValidatorFrame& operator=(const ValidatorFrame&) = delete;
 
@@ -77,6 +82,7 @@ class ValidatorFrame {
   const Interface& interface_;
   ResultType& result_;
   Interaction* interaction_;
+  const char* sourceFile_;
 };
 
 // A body that can become raw material for a new part, profile or sketch: its own parent, bare, and
