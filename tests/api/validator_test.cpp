@@ -4,7 +4,9 @@
 
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "foundation/curve_data.h"
 #include "foundation/tag_manager.h"
+#include "kernel/slb_utils.h"
 #include "model/equivalence/found_data.h"
 #include "session/interaction.h"
 #include "support/engine/api_test.h"
@@ -1020,6 +1022,40 @@ TEST_F(ValidatorTest, PatternChecksNeedOneKindOfOccurrenceAndDirectionsThatFitTh
   EXPECT_EQ(api.ValidateSymmetricGroups({{lid, lid}}).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateFacePattern(lid).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateFoundRelationshipIndex(-1).code, ResultTypeBadInput);
+}
+
+// Input that a call may take, for the checks that the tables above give only faults.
+TEST_F(ValidatorTest, EachCheckTakesInputThatItsCallMayTake) {
+  const ::SLBUtils utils;
+  const int conic = utils.ConicCreate(::ConicDataUnit({{0, 0, 9}, {1, 2, 9}, {2, 0, 9}}, 0.4));
+  std::vector<int> conicEdges;
+  ASSERT_NE(utils.CurvesMakeWireBody({conic}, {{0, 1}}, false, &conicEdges), 0);
+  ASSERT_EQ(conicEdges.size(), 1u);
+  const int conicEdge = conicEdges.front();
+  const int unseen = MakeBlock(2, 2, 2, {20, 0, 0});
+  const int wire = MakeRectangleWire(4, 3);
+  PlaneData plane;
+  plane.SetNormal({0, 0, 1});
+  OffsetCurveData offset;
+  offset.SetBaseCurve(conic);
+  offset.SetDistance(0.5);
+
+  struct Row {
+    const char* what;
+    ResultType code;
+  };
+  const Row rows[] = {
+      {"a live interaction", api.ValidatePresentInteraction().code},
+      {"a plane with a normal", api.ValidatePlaneData(plane).code},
+      {"an offset of a conic", api.ValidateOffsetCurveData(offset).code},
+      {"no operation flags", RunFrom(ResultTypeOk, &Dispatch::Checks::ValidateOperationFlags, 0)},
+      {"a body in no part", api.ValidateBodiesAndProfiles({unseen}).code},
+      {"a wire in no part", api.ValidateBodiesWire({wire}).code},
+      {"a conic edge", api.ValidateConicSetEdges({conicEdge}).code},
+      {"the last control point of a conic",
+       api.ValidateCreateControlPoint(Ref(conicEdge), 2, 0).code},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.code, ResultTypeOk) << row.what;
 }
 
 }  // namespace

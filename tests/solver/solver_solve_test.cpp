@@ -2,12 +2,14 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "configure/algorithm2/configure_callback_handler.h"
 #include "configure/framework/tipping_point_data.h"
 #include "foundation/geometry_change_bits.h"
+#include "kernel/slb_utils.h"
 #include "model/equivalence/found_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -591,6 +593,56 @@ TEST(SolverRelationTypes, EachValueRelationBecomesItsDimensionAndTheRestNone) {
     EXPECT_EQ(Solver::GetDimSysDTypeForRelationType(c.relation, dimension, {}), c.made)
         << c.relation;
     EXPECT_EQ(dimension, c.dimension) << c.relation;
+  }
+}
+
+// The radius and coincident rows read the geometry: a torus and an ellipse have a major radius,
+// and a circle on a torus winds round its spine once its axis is more than 45 degrees off the
+// torus's.
+TEST_F(SolverSolveTest, RadiusAndCoincidentRelationsReadTheirGeometry) {
+  const SLBUtils& utils = session->GetSLBUtils();
+  const auto node = [this](Tag entity) -> GeometryBase* {
+    Geometry* geometry = solver.GetOrMakeGeometry({entity, nullptr}, false, true);
+    if (!geometry) throw std::runtime_error("The solver took no node.");
+    return geometry;
+  };
+  const auto faceOfClass = [&utils](Tag body, EntityClass wanted) {
+    for (const Tag face : BodyFaces(body)) {
+      if (utils.GetGeometricClass(face) == wanted) return face;
+    }
+    throw std::runtime_error("No face of the class.");
+  };
+  GeometryBase* torus = node(faceOfClass(MakeTorus(5, 1), EntityClass::kTorus));
+  GeometryBase* cylinder = node(faceOfClass(MakeCylinder(1, 2), EntityClass::kCylinder));
+  GeometryBase* ellipse = node(utils.EllipseCreate({0, 0, 0}, Dir::ZAxis(), Dir::XAxis(), 3, 2));
+  const auto circleTilted = [&](double degrees) {
+    const double angle = degrees * std::numbers::pi / 180;
+    return node(utils.CircleCreate({5, 0, 0}, Dir(0, -std::sin(angle), std::cos(angle)), 1));
+  };
+  GeometryBase* flat = circleTilted(30);
+  GeometryBase* upright = circleTilted(60);
+  GeometryBase* lid = floor;
+
+  struct Case {
+    RelationType relation;
+    std::vector<GeometryBase*> geometries;
+    DimSysDType dimension;
+  };
+  for (const Case& c :
+       {Case{RelationTypeRadius, {torus}, DimSysDTypeMajorRadius},
+        Case{RelationTypeRadius, {ellipse}, DimSysDTypeMajorRadius},
+        Case{RelationTypeRadius, {cylinder}, DimSysDTypeRadius},
+        Case{RelationTypeMinorRadius, {torus}, DimSysDTypeMinorRadius},
+        Case{RelationTypeCoincident, {torus, flat}, DimSysDTypeCoincident},
+        Case{RelationTypeCoincident, {flat, torus}, DimSysDTypeCoincident},
+        Case{RelationTypeCoincident, {upright, torus}, DimSysDTypeCoincidentAroundSpine},
+        Case{RelationTypeCoincident, {torus, upright}, DimSysDTypeCoincidentAroundSpine},
+        Case{RelationTypeCoincident, {upright, lid}, DimSysDTypeCoincident},
+        Case{RelationTypeCoincident, {torus, upright, lid}, DimSysDTypeCoincident}}) {
+    SCOPED_TRACE(testing::Message() << c.relation << " over " << c.geometries.size());
+    DimSysDType dimension = DimSysDTypeArcLength;
+    EXPECT_TRUE(Solver::GetDimSysDTypeForRelationType(c.relation, dimension, c.geometries));
+    EXPECT_EQ(dimension, c.dimension);
   }
 }
 
