@@ -6,16 +6,19 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/tipping_condition.h"
+#include "finding/relationship_finder.h"
 #include "foundation/line_plane_geometry.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
+#include "zelmo/geometric_find_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -73,6 +76,27 @@ TEST_F(ConfigureManager2ExpansionTest, WideningKeepsInputOrderAndAddsClassMember
   EXPECT_THAT(widened, ElementsAre(RefDefPair{top}, RefDefPair{top}));
   manager.CollectInstancedSeeds({{top}, {side}, {top}}, widened);
   EXPECT_THAT(widened, ElementsAre(RefDefPair{top}, RefDefPair{side}));
+}
+
+// Finding by classes runs only on demand here, so a question about a radius must find the classes
+// of the face first: a radius held on one hole then holds the other hole of its class.
+TEST_F(ConfigureManager2ExpansionTest, ARadiusQuestionFindsTheClassesThatTieTheRadius) {
+  const Tag plate = MakePlateWithHoles(2, 1);
+  const auto hole = [&](int column) {
+    return FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1});
+  };
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeRadius, Ref(hole(0))), nullptr);
+  GeometricFindOptions& find = *session->GetGeometricFindOptions();
+  find.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  SearchEverything(find);
+
+  session->GetRelationshipFinder().Initialise(&find);
+
+  bool fixed = false;
+  EXPECT_TRUE(
+      Manager().TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(hole(1), &fixed));
+  EXPECT_TRUE(fixed);
+  EXPECT_FALSE(Manager().TestGetEntitiesWithImpliedRadiusCache().IsRadiusConstrained(top));
 }
 
 TEST_F(ConfigureManager2ExpansionTest, RigidRelationTiesItsPairsOnlyOnce) {

@@ -221,6 +221,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Each pattern's redundant data, with whether the interaction solves it sparsely.
   void CollectPatternRedundantData(const std::vector<Pattern*>& patterns) override;
   bool HasRelationOfType(Tag entity, RelationType type, const RelationSubtype* subtype) override;
+  // When finding is by classes: the entity's classes and relations, as its expansion would find
+  // them.
+  void FindBeforeGatheringRadiusTies(Tag entity) override;
   // Into the purity manager's connection array, after the solver's configure.
   void ProcessDependentReblendChains() override;
   // The cylinder-height record of the entity (IsKnownStretchableCylinder): its valid flag, and

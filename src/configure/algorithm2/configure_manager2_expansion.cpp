@@ -520,6 +520,10 @@ bool ConfigureManager2::AddOperationRigidGroups(const RefDefPair& pair,
 
 // The class-based find runs once for each pair, from that pair alone. Its rule clusters become
 // configure rules and clusters of the behaviour graph as they come.
+void ConfigureManager2::FindBeforeGatheringRadiusTies(Tag entity) {
+  FindEquivalenceClassesAndRelations({RefDefPair{entity}}, true);
+}
+
 bool ConfigureManager2::FindEquivalenceClassesAndRelations(const std::vector<RefDefPair>& pairs,
                                                            bool addClassMembers) {
   if (GetGeometricFindAlgorithm() != GeometricFindAlgorithmEquivalenceClassBased) return true;

@@ -24,8 +24,9 @@ class ConfigureManagerBase::ImpliedRadiusLink final : public ImpliedRadiusOwner 
   explicit ImpliedRadiusLink(ConfigureManagerBase& manager) : manager_(manager) {}
 
   Interaction* GetInteraction() const override { return manager_.GetInteraction(); }
-  // Algorithm 1 has found everything before it asks.
-  void FindBeforeGatheringRadiusTies(Tag) override {}
+  void FindBeforeGatheringRadiusTies(Tag entity) override {
+    manager_.FindBeforeGatheringRadiusTies(entity);
+  }
   void GetStructurePartnerTags(Tag entity, std::vector<Tag>& partners) override {
     if (MirrorManager* mirrors = manager_.GetMirrorManager()) {
       mirrors->GetStructurePartnerTags(entity, partners);
@@ -184,6 +185,8 @@ MirrorManager* ConfigureManagerBase::GetMirrorManager() { return nullptr; }
 bool ConfigureManagerBase::ShouldAddRelations(std::set<int>&) { return true; }
 
 bool ConfigureManagerBase::HasAlgorithmRadiusConstraint(Tag) { return false; }
+
+void ConfigureManagerBase::FindBeforeGatheringRadiusTies(Tag) {}
 
 // ---- Forwarders to the solver ----
 

@@ -168,6 +168,9 @@ class ConfigureManagerBase {
 
   // The algorithm's own reasons to hold a radius. Algorithm 1 has none.
   virtual bool HasAlgorithmRadiusConstraint(Tag entity);
+  // Called before the cache gathers what ties the entity's radius. An algorithm that finds
+  // relationships only on demand finds the entity's now; algorithm 1 has found everything before.
+  virtual void FindBeforeGatheringRadiusTies(Tag entity);
 
   // ---- Links and results ----
 
