@@ -253,7 +253,7 @@ TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
 
 using Tangency = KernelTest;
 
-TEST_F(Tangency, FacesThatMeetAtAnAngleOrNotAtAllAreNotTangentAtAnEdge) {
+TEST_F(Tangency, OnlyFacesThatMeetSmoothlyAreTangentAtAnEdge) {
   const Tag body = MakeBlendedBlock(100, 60, 40, 10);
   const Tag blend = FaceAt(body, {96, 30, 38}), top = FaceAt(body, {50, 30, 40});
   const Tag side = FaceAt(body, {50, 0, 20}), bottom = FaceAt(body, {50, 30, 0});
@@ -263,7 +263,11 @@ TEST_F(Tangency, FacesThatMeetAtAnAngleOrNotAtAllAreNotTangentAtAnEdge) {
     EXPECT_TRUE(query.DoTangentAtEdgeIsSatisfiedQuery(G({blend}), G({other}), satisfied));
     EXPECT_FALSE(satisfied);
   }
-  bool satisfied;
+  bool satisfied = false, geometricallyTangent = false;
+  EXPECT_TRUE(
+      query.DoTangentAtEdgeIsSatisfiedQuery(G({top}), G({blend}), satisfied, &geometricallyTangent));
+  EXPECT_TRUE(satisfied);
+  EXPECT_TRUE(geometricallyTangent);
   EXPECT_FALSE(query.DoTangentAtEdgeIsSatisfiedQuery(G({blend}), G({blend}), satisfied));
 
   const auto isSmooth = [&](Tag other) {
