@@ -55,7 +55,11 @@ void GeometricFinderCache::ClearFoundObjects() {
     relationship->ClearFrameworkObjects();
     relationship->SetFrameworkGuard(false);
   }
-  for (SymmetryChain* chain : chains_) chain->ClearFrameworkObjects();
+  // A chain whose objects are forgotten has its mirrors made again by the next find.
+  for (SymmetryChain* chain : chains_) {
+    chain->SetMirrorsMade(false);
+    chain->ClearFrameworkObjects();
+  }
 }
 
 bool GeometricFinderCache::TestIsCleared() const {

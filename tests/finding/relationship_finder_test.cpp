@@ -13,6 +13,7 @@
 #include "finding/geometric_finder_cache.h"
 #include "finding/geometry_data.h"
 #include "finding/redundant_condition.h"
+#include "finding/symmetry_chain.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -81,6 +82,19 @@ TEST_F(RelationshipFinderTest, TestAccessReadsWhatWasFoundInPlaceAndCanReplaceIt
   finder.GetFoundRelationships(seed, found);
   EXPECT_TRUE(found.empty());
   EXPECT_TRUE(finder.TestGetGeometricFinderCache()->TestIsCleared());
+}
+
+// Forgetting the found objects forgets a symmetry chain's mirrors as well, so that the next find
+// makes them again rather than taking the chain as done with nothing to show for it.
+TEST_F(RelationshipFinderTest, ForgettingFoundObjectsLetsAChainMakeItsMirrorsAgain) {
+  GeometricFinderCache cache(session);
+  auto* chain = new SymmetryChain({});
+  cache.AddSymmetryChain(chain);
+  chain->SetFrameworkObjects({nullptr});
+  chain->SetMirrorsMade(true);
+  cache.ClearFoundObjects();
+  EXPECT_FALSE(chain->AreMirrorsMade());
+  EXPECT_TRUE(chain->GetFrameworkObjects().empty());
 }
 
 // While an operation detaches, a round and the top that it meets along an edge get a class each,
