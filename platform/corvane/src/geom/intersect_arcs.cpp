@@ -2,6 +2,7 @@
 
 #include "corvane/geom/intersect.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 #include "geom/survey.h"
 
 namespace corvane {
@@ -94,6 +95,12 @@ std::optional<CurveCurveIntersection> IntersectLines(const Arc& first, const Arc
 
 // Whether the arc is plainly clear of the surface, for the price of a few products.
 bool StaysClear(const Arc& arc, const Surface& surface, double tolerance) {
+  if (surface.As<BSurface>() && arc.curve.IsAnalytic()) {
+    const std::vector<Box3>& patches = surface.Charted().patches;
+    const Box3 bounds = arc.Bounds().Inflated(tolerance);
+    return !patches.empty() &&
+           std::ranges::none_of(patches, [&](const Box3& box) { return box.Overlaps(bounds); });
+  }
   const Plane* plane = surface.As<Plane>();
   if (!plane || !arc.curve.IsAnalytic()) return false;
   return !arc.curve.Extent(arc.range, plane->frame.axis)

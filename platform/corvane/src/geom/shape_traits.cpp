@@ -64,6 +64,19 @@ UVBox RangeWithin(const Surface& surface, const Box3& region) {
   }
   UVBox range = surface.Range();
   if (region.IsEmpty()) return range;
+  if (surface.As<BSurface>()) {
+    // The patches whose control points come near the region, which hold all of it that lies there.
+    const Surface::Chart& chart = surface.Charted();
+    UVBox near{Interval::Empty(), Interval::Empty()};
+    for (size_t k = 0; k < chart.patches.size(); ++k) {
+      if (!chart.patches[k].Overlaps(region)) continue;
+      for (int i : {0, 1}) {
+        near[i].Add(chart.patchRanges[k][i].low);
+        near[i].Add(chart.patchRanges[k][i].high);
+      }
+    }
+    return near.u.Length() > 0 && near.v.Length() > 0 ? near : range;
+  }
   const UV centre = surface.Project(region.Centre()).uv;
   double reach = region.Diagonal();
   if (const auto* swept = surface.As<SweptSurface>(); swept && !swept->profile.As<Line>()) {

@@ -41,6 +41,16 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order);
 
+// What the searches learn of a B-surface once, for every later search.
+struct Surface::Chart {
+  std::vector<UV> cells;      // The middles of a grid of cells, in parameters
+  std::vector<Vec3> middles;  // and in space.
+  // Each polynomial patch lies within the box of the control points that shape it, where no weight
+  // is negative. Empty otherwise.
+  std::vector<Box3> patches;
+  std::vector<UVBox> patchRanges;  // Their parameters.
+};
+
 // The curve along which parameter `fixed` has the given value.
 BCurve IsoSpline(const BSurface& surface, int fixed, double value);
 

@@ -4,6 +4,7 @@
 #include "corvane/geom/shapes.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 
 namespace corvane {
 namespace {
@@ -175,21 +176,11 @@ UV DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
 // Descends from the middles of the few cells of a grid that are nearest.
 UV InvertSpline(const Surface& surface, const Vec3& point) {
   constexpr size_t kStarts = 4;
-  constexpr size_t kMaxCells = 24;
-  constexpr size_t kLeastCells = 3;
-  const UVBox range = surface.Range();
-  std::array<std::vector<double>, 2> lines;
-  for (int i : {0, 1}) {
-    std::vector<double> spans = surface.Spans(i, range[i]);
-    if (spans.size() <= kLeastCells) spans = EvenSteps(range[i], kLeastCells);
-    const size_t stride = 1 + spans.size() / kMaxCells;
-    for (size_t k = 1; k < spans.size(); k += stride) {
-      lines[i].push_back((spans[k - 1] + spans[k]) / 2);
-    }
-  }
+  const Surface::Chart& chart = surface.Charted();
   std::vector<std::pair<double, UV>> cells;
-  for (double u : lines[0]) {
-    for (double v : lines[1]) cells.push_back({Distance(surface.Position({u, v}), point), {u, v}});
+  cells.reserve(chart.middles.size());
+  for (size_t i = 0; i < chart.middles.size(); ++i) {
+    cells.push_back({Distance(chart.middles[i], point), chart.cells[i]});
   }
   const size_t starts = std::min(kStarts, cells.size());
   std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
@@ -269,6 +260,57 @@ SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& sta
 }
 
 }  // namespace
+
+// A grid of the middles of a B-surface's cells, at most so many a side, and the boxes of its
+// patches. Made once, whichever search asks first.
+const Surface::Chart& Surface::Charted() const {
+  std::call_once(data_->charting, [&] {
+    constexpr size_t kMaxCells = 24;
+    constexpr size_t kLeastCells = 3;
+    auto chart = std::make_shared<Chart>();
+    const UVBox range = Range();
+    std::array<std::vector<double>, 2> lines;
+    for (int i : {0, 1}) {
+      std::vector<double> spans = Spans(i, range[i]);
+      if (spans.size() <= kLeastCells) spans = EvenSteps(range[i], kLeastCells);
+      const size_t stride = 1 + spans.size() / kMaxCells;
+      for (size_t k = 1; k < spans.size(); k += stride) {
+        lines[i].push_back((spans[k - 1] + spans[k]) / 2);
+      }
+    }
+    for (double u : lines[0]) {
+      for (double v : lines[1]) {
+        chart->cells.push_back({u, v});
+        chart->middles.push_back(Position({u, v}));
+      }
+    }
+    if (const auto* spline = As<BSurface>();
+        spline && std::ranges::all_of(spline->weights, [](double w) { return w > 0; })) {
+      const KnotVector u(spline->u), v(spline->v);
+      const std::vector<double> uBreaks = u.Breaks(), vBreaks = v.Breaks();
+      const int stride = spline->v.Count();
+      for (size_t i = 1; i < uBreaks.size(); ++i) {
+        const int uFirst = u.PieceAt(uBreaks[i - 1], Side::kAbove) - u.degree;
+        for (size_t j = 1; j < vBreaks.size(); ++j) {
+          const int vFirst = v.PieceAt(vBreaks[j - 1], Side::kAbove) - v.degree;
+          Box3 box;
+          for (int a = 0; a <= u.degree; ++a) {
+            for (int b = 0; b <= v.degree; ++b) {
+              const int index =
+                  ((uFirst + a) % spline->u.Count()) * stride + (vFirst + b) % spline->v.Count();
+              box.Add(spline->points[index]);
+            }
+          }
+          chart->patches.push_back(box);
+          chart->patchRanges.push_back(
+              {{uBreaks[i - 1], uBreaks[i]}, {vBreaks[j - 1], vBreaks[j]}});
+        }
+      }
+    }
+    data_->chart = std::move(chart);
+  });
+  return *data_->chart;
+}
 
 SurfaceFoot Surface::Project(const Vec3& point) const {
   SurfaceFoot foot = FindFoot(*this, point, std::nullopt);

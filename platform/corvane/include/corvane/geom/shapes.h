@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <variant>
@@ -217,6 +218,10 @@ class Surface {
   // The same kind with exactly the same numbers. See `AreCoincident` for the same shape.
   friend bool operator==(const Surface& a, const Surface& b);
 
+  // What the searches on a B-surface learn of it once; every copy of the handle shares it.
+  struct Chart;
+  const Chart& Charted() const;
+
  private:
   struct Data;
   std::shared_ptr<const Data> data_;
@@ -412,6 +417,8 @@ struct Curve::Data {
 
 struct Surface::Data {
   SurfaceShape shape;
+  mutable std::once_flag charting;
+  mutable std::shared_ptr<const Chart> chart;
 };
 
 inline const CurveShape& Curve::Shape() const { return data_->shape; }
