@@ -1,6 +1,9 @@
 #include "geom/survey.h"
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "geom/shape_traits.h"
 
@@ -113,9 +116,11 @@ Sounding StartSounding(const Curve& curve, double t) {
   return {.t = t, .position = point[0], .velocity = point[1]};
 }
 
-Sounding SoundSurface(const Curve& curve, double t, const Surface& target) {
+Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
+                      const std::optional<UV>& start) {
   Sounding here = StartSounding(curve, t);
-  const SurfaceFoot foot = target.Project(here.position);
+  const SurfaceFoot foot =
+      start ? target.ProjectFrom(here.position, *start) : target.Project(here.position);
   here.foot = foot.position;
   here.footParameters = foot.uv;
   here.distance = Distance(here.position, foot.position);
@@ -164,9 +169,31 @@ std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double toler
 }  // namespace
 
 std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance) {
-  return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target); }, true,
-                  FeatureSize(target), tolerance)
-      .Run(arc.curve.Spans(arc.range));
+  const std::vector<double> spans = arc.curve.Spans(arc.range);
+  if (target.IsAnalytic()) {
+    return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target, std::nullopt); },
+                    true, FeatureSize(target), tolerance)
+        .Run(spans);
+  }
+  // A free-form target is searched whole at the ends of the arc's spans only. Between them each
+  // foot is sought from that of the nearest sounding, whose foot it lies close to.
+  std::map<double, UV> feet;
+  const std::set<double> ends(spans.begin(), spans.end());
+  const auto sound = [&](double t) {
+    std::optional<UV> start;
+    if (!ends.contains(t) && !feet.empty()) {
+      const auto after = feet.lower_bound(t);
+      const auto near = after == feet.end() ? std::prev(after)
+                        : after == feet.begin() || after->first - t < t - std::prev(after)->first
+                            ? after
+                            : std::prev(after);
+      start = near->second;
+    }
+    Sounding here = SoundSurface(arc.curve, t, target, start);
+    feet[t] = here.footParameters;
+    return here;
+  };
+  return Surveyor(sound, true, FeatureSize(target), tolerance).Run(spans);
 }
 
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target, double tolerance) {
