@@ -3,6 +3,8 @@
 // Branches are found where iso-curves of one surface cross the other: a grid of them, and those
 // through the stationary points of the distance, which catch the loops that are too small for it.
 
+#include <deque>
+
 #include "corvane/geom/construct.h"
 #include "corvane/geom/intersect.h"
 #include "geom/marching.h"
@@ -137,6 +139,42 @@ class BranchFinder {
   SurfaceIntersection result_;
 };
 
+// A change feels its way by trying the same surfaces again and again, each time from scratch, and a
+// free-form intersection is dear: the latest are kept. The same numbers give the same answer.
+class RecentIntersections {
+ public:
+  static const SurfaceIntersection* Find(const Surface& a, const Surface& b, const Box3& region) {
+    for (const Entry& entry : Entries()) {
+      if (entry.region.low == region.low && entry.region.high == region.high && entry.a == a &&
+          entry.b == b) {
+        return &entry.result;
+      }
+    }
+    return nullptr;
+  }
+
+  static void Keep(const Surface& a, const Surface& b, const Box3& region,
+                   const SurfaceIntersection& result) {
+    constexpr size_t kKept = 64;
+    std::deque<Entry>& entries = Entries();
+    if (entries.size() == kKept) entries.pop_back();
+    entries.push_front({a, b, region, result});
+  }
+
+ private:
+  struct Entry {
+    Surface a;
+    Surface b;
+    Box3 region;
+    SurfaceIntersection result;
+  };
+
+  static std::deque<Entry>& Entries() {
+    thread_local std::deque<Entry> entries;
+    return entries;
+  }
+};
+
 // Of the curves through both points, the one that leaves most nearly along `direction`.
 std::optional<Arc> ChooseBetween(const std::vector<Arc>& candidates, const Vec3& start,
                                  const Vec3& direction, const std::optional<Vec3>& end) {
@@ -162,7 +200,10 @@ std::optional<Arc> ChooseBetween(const std::vector<Arc>& candidates, const Vec3&
 SurfaceIntersection Intersect(const Surface& a, const Surface& b, const Box3& region) {
   if (std::optional<SurfaceIntersection> closed = IntersectInClosedForm(a, b)) return *closed;
   if (AreCoincident(a, b)) return {.coincident = true};
-  return BranchFinder(a, b, region).Run();
+  if (const SurfaceIntersection* known = RecentIntersections::Find(a, b, region)) return *known;
+  SurfaceIntersection found = BranchFinder(a, b, region).Run();
+  RecentIntersections::Keep(a, b, region, found);
+  return found;
 }
 
 std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Vec3& start,
