@@ -5,6 +5,7 @@
 #include "geom/spline.h"
 
 #include "corvane/geom/construct.h"
+#include "corvane/geom/work.h"
 
 namespace corvane {
 namespace {
@@ -116,7 +117,11 @@ class PieceEvaluator {
   const double* knots_;
 };
 
+thread_local std::uint64_t surfacePoints = 0;
+
 }  // namespace
+
+std::uint64_t SplineSurfacePointsEvaluated() { return surfacePoints; }
 
 double KnotVector::Reduce(double t, Side side) const {
   if (!periodic) return t;
@@ -177,6 +182,7 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order) {
+  ++surfacePoints;
   const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
   const int stride = surface.v.Count();
   std::array<Basis, 3> uBases, vBases;

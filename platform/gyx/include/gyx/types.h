@@ -38,6 +38,8 @@ enum : GYX_error {
   GYX_ERROR_cannot_cap_c = 18523,
   GYX_ERROR_cannot_heal_c = 18525,
   GYX_ERROR_interrupted_c = 18550,
+  // A search reached its bound of work before it found an answer, and was given up.
+  GYX_ERROR_search_bound_c = 18551,
 
   // The request itself is wrong.
   GYX_ERROR_wrong_partition_c = 18001,

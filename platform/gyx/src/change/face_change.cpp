@@ -15,6 +15,7 @@
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
+#include "corvane/geom/work.h"
 #include "draft/conclude.h"
 #include "graft/attempts.h"
 #include "stored/upkeep.h"
@@ -212,7 +213,7 @@ class FaceChanger {
     }
     try {
       InsertStepFaces(draft, work.faces, plan_);
-      Follow(draft, path, {work.demands, options_.grow, method.steps});
+      Follow(draft, path, {work.demands, options_.grow, method.steps, &work_});
       extensions.KeepNeeded(draft);
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
     } catch (const Failure& failure) {
@@ -270,6 +271,7 @@ class FaceChanger {
   std::vector<BodyChange> bodies_;
   Tags shrunk_;  // The bodies that have lost faces.
   std::vector<Extensions> extensions_;
+  FollowWork work_{.splinePointsAtStart = SplineSurfacePointsEvaluated()};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "change/collapse.h"
 #include "change/lift_off.h"
 #include "change/vertex_split.h"
+#include "corvane/geom/work.h"
 #include "draft/surgery.h"
 
 namespace gyx {
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int kMaxEvents = 200;
 constexpr int kMaxProbes = 120;
+// A trouble that turns out to be only a jump too long is passed once the follower has closed in on
+// it. Where it is met again a little further on, time after time, the follower creeps by ever
+// smaller moves towards a moment that it never reaches; after so many it gives up.
+constexpr int kMaxShortJumps = 3;
 constexpr double kInstant = 1e-11;
 
 // An edge is followed down to about this share of its greatest length, but no further than the
@@ -93,6 +98,12 @@ class Follower {
       probe.solution.lostVertices.push_back(kNone);
       return probe;
     }
+    if (FollowWork* work = options_.work) {
+      Require(++work->solves <= FollowWork::kMaxSolves &&
+                  SplineSurfacePointsEvaluated() - work->splinePointsAtStart <=
+                      FollowWork::kMaxSplinePoints,
+              GYX_ERROR_search_bound_c);
+    }
     probe.placements = probe.fromStart;
     for (auto& [face, placement] : probe.placements) {
       const auto reached = reached_.find(face);
@@ -169,6 +180,7 @@ class Follower {
       if (!Accept(probe)) {
         beyond = std::move(probe);
       } else if (Accept(beyond = Try(beyond.time))) {
+        Require(++shortJumps_ <= kMaxShortJumps, GYX_ERROR_geometry_failed_c);
         return std::nullopt;
       }
     }
@@ -315,6 +327,7 @@ class Follower {
   std::map<Id, Measure> measures_;  // The latest of each.
   std::map<Id, double> greatest_;
   std::map<Id, Leader> leaders_;
+  int shortJumps_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 //
 // It looks only at neighbours. Faces that run into each other are for "draft/check.h" to find.
 
+#include <cstdint>
 #include <functional>
 
 #include "change/solver.h"
@@ -24,11 +25,28 @@ struct FollowOptions {
   GYX_grow grow = GYX_grow_auto_c;
   // Walks in so many steps at least. More than one helps where faces turn far.
   int steps = 1;
+  // What all the follows of one change have done so far, against one bound.
+  struct FollowWork* work = nullptr;
+};
+
+// The bound of a change's follows: so many solves, and so many points of B-surfaces evaluated for
+// them (as the kernel counts them, the same on any machine). A change that is played as a motion
+// takes a few dozen solves at most; one that creeps on towards a moment it never reaches, by moves
+// that halve each time, takes thousands and ends nowhere. A solve among free-form faces may
+// evaluate their surfaces some tens of thousands of times, so that a few dozen of those already
+// take seconds: no follower that gets there needs more.
+struct FollowWork {
+  static constexpr int kMaxSolves = 400;
+  static constexpr std::uint64_t kMaxSplinePoints = 400'000;
+
+  int solves = 0;
+  std::uint64_t splinePointsAtStart = 0;
 };
 
 // The draft may be loose to begin with, and is settled afterwards. Where a wall passes through
 // nothing, the edges across it are left turned round, for the check to find as a clash. Fails with
-// GYX_ERROR_geometry_failed_c when there is no geometry to be found.
+// GYX_ERROR_geometry_failed_c when there is no geometry to be found, and with
+// GYX_ERROR_search_bound_c once the change has done the work that `FollowWork` allows.
 void Follow(Draft& draft, const Path& path, const FollowOptions& options);
 
 }  // namespace gyx
