@@ -54,7 +54,7 @@ using namespace corvane;
 
 constexpr double kStep = 1e-4;             // 0.1 mm: a planar face's drag, and a hole's move.
 constexpr double kNarrowing = 5e-5;        // 0.05 mm off a hole's radius.
-constexpr int kTimeLimitSeconds = 60;      // For one edit, checks included.
+constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included.
 constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
 constexpr double kSucceeding = 0.95;
 constexpr double kVolumeTolerance = 1e-9;
