@@ -134,11 +134,16 @@ TEST_F(GeometricFinderTest, TurnedBoxFindsTheSameRelationships) {
 // The wall between top and bottom is an offset only while it is thin for the faces it joins.
 TEST_F(GeometricFinderTest, OffsetHoldsOnlyWithinTheSizeRatio) {
   SearchEverything(*options);
-  for (const auto& [height, expected] : {std::pair(8.0, 1u), std::pair(8.1, 0u)}) {
+  const struct {
+    double height;
+    std::size_t expected;
+    double x;  // Apart, so that neither box touches the other.
+  } cases[] = {{8.0, 1, 0}, {8.1, 0, 100}};
+  for (const auto& [height, expected, x] : cases) {
     SCOPED_TRACE(height);
-    const Tag box = MakeBlock(40, 30, height, {0, 0, 100 * height});
+    const Tag box = MakeBlock(40, 30, height, {x, 0, 0});
     const Relationships offsets =
-        OfType(Find(FaceAt(box, {20, 15, 101 * height})), GeometricFindRelationshipTypeOffset);
+        OfType(Find(FaceAt(box, {x + 20, 15, height})), GeometricFindRelationshipTypeOffset);
     ASSERT_EQ(offsets.size(), expected);
     if (expected) {
       EXPECT_NEAR(offsets[0]->GetValue(), height, 1e-9);

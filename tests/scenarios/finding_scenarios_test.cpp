@@ -534,20 +534,26 @@ bool AreCoplanar(const FacePlane& a, const FacePlane& b) {
 TEST_P(FindingScenarioTest, APlateOfTenThousandFacesFindsWhatComparingEveryFaceFinds) {
   constexpr int kColumns = 50;
   constexpr int kRows = 40;
+  // About the origin, so that the plate stays in the model space when it is turned.
+  constexpr double kLeft = -kColumns * kPlateCell / 2;
+  constexpr double kFront = -kRows * kPlateCell / 2;
   FindEverything();
-  const int plate = Place(MakePlateWithPockets(kColumns, kRows));
+  const int built = MakePlateWithPockets(kColumns, kRows);
+  MoveBody(built, {kLeft, kFront, 0});
+  const int plate = Place(built);
   const std::vector<FacePlane> planes = PlanarFaces(plate);
   ASSERT_EQ(planes.size(), BodyFaces(plate).size());
   ASSERT_GE(planes.size(), 10000u);
   const auto pocketPoint = [](int column, int row, double dx, double dy, double z) {
-    return SLB_vector_s{(column + 0.5) * kPlateCell + dx, (row + 0.5) * kPlateCell + dy, z};
+    return SLB_vector_s{kLeft + (column + 0.5) * kPlateCell + dx,
+                        kFront + (row + 0.5) * kPlateCell + dy, z};
   };
   const double wallHeight = (kPlateThickness + kPlatePocketFloor) / 2;
   const std::vector<int> seeds{
       Face(plate, pocketPoint(25, 20, 0, 0, kPlatePocketFloor)),
       Face(plate, pocketPoint(10, 5, -kPlatePocketSide / 2, 0, wallHeight)),
       Face(plate, pocketPoint(40, 33, 0, kPlatePocketSide / 2, wallHeight)),
-      Face(plate, {0, kRows * kPlateCell / 2, kPlateThickness / 2})};
+      Face(plate, {kLeft, 0, kPlateThickness / 2})};
 
   std::map<std::pair<int, GeometricFindRelationshipType>, std::set<int>> first;
   for (const bool reversed : {false, true}) {

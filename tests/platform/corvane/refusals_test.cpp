@@ -6,6 +6,7 @@
 
 #include "corvane/attribute.h"
 #include "corvane/entity.h"
+#include "corvane/geometry.h"
 #include "corvane/group.h"
 #include "corvane/measures.h"
 #include "corvane/primitive.h"
@@ -173,6 +174,44 @@ TEST_F(RefusalsTest, NumbersThatAreNotFiniteAreBadValues) {
   for (const SLB_error& error : errors)
     EXPECT_EQ(error, SLB_ERROR_bad_value_c) << "row " << &error - errors;
   EXPECT_EQ(FullCopy(), before);
+}
+
+TEST_F(RefusalsTest, NoGeometryIsMadeOutsideTheModelSpace) {
+  const double edge = SLB_size_box / 2;
+  const Tag body = MakeBlock(10, 10, 10);
+  Tag up = SLB_null_tag, down = SLB_null_tag;
+  MustSucceed(SLB_TRANSF_create_translation({0, 0, 1e300}, &up));
+  MustSucceed(SLB_TRANSF_create_translation({0, 0, -1e300}, &down));
+  const std::string before = FullCopy();
+  Tag tag = SLB_null_tag;
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    const double out = side * edge * (1 + 1e-9);
+    const double far = side * 1e300;
+    const Tag away = side > 0 ? up : down;
+    SLB_TOPOL_local_r_s moved;
+    const SLB_error errors[] = {
+        SLB_POINT_create({{out, 0, 0}}, &tag),
+        SLB_POINT_create({{far, far, far}}, &tag),
+        SLB_LINE_create({{{0, out, 0}, {0, 0, 1}}}, &tag),
+        SLB_PLANE_create({{{0, 0, out}, {0, 0, 1}, {1, 0, 0}}}, &tag),
+        SLB_CIRCLE_create({{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, edge * 1.5}, &tag),
+        SLB_CYL_create({{{out, 0, 0}, {0, 0, 1}, {1, 0, 0}}, 1}, &tag),
+        SLB_BODY_create_solid_sphere(1, {.location = {0, 0, side * (edge - 0.5)}}, &tag),
+        SLB_BODY_create_solid_block(1, 1, 1, {.location = {0, 0, out}}, &tag),
+        SLB_BODY_create_solid_block(2 * edge, 1, 1, {.location = {side, 0, 0}}, &tag),
+        SLB_BODY_transform_2(body, away, kLinearTolerance, {}, nullptr, &moved),
+    };
+    for (const SLB_error& error : errors) {
+      EXPECT_EQ(error, SLB_ERROR_bad_value_c) << "row " << &error - errors;
+    }
+  }
+  EXPECT_EQ(FullCopy(), before);
+
+  // Unbounded geometry whose frame lies outside, but which passes through the space, is made.
+  MustSucceed(SLB_PLANE_create({{{3 * edge, 0, 1}, {0, 0, 1}, {1, 0, 0}}}, &tag));
+  MustSucceed(SLB_LINE_create({{{0, 0, -3 * edge}, {0, 0, 1}}}, &tag));
+  MustSucceed(SLB_POINT_create({{edge, -edge, edge}}, &tag));
 }
 
 }  // namespace

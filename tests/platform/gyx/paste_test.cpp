@@ -120,7 +120,7 @@ TEST_P(PasteTest, OptionsDropTheBlendOrTurnTheBossIntoAHole) {
                     240000 - 2000 * kPi - kFoot));
 
   const Tag tool = Copy(Boss());
-  EXPECT_EQ(Paste(tool, {500, 0, 0}), GYX_ERROR_no_overlap_c);
+  EXPECT_EQ(Paste(tool, {300, 0, 0}), GYX_ERROR_no_overlap_c);
   EXPECT_TRUE(KeepsTopology());
 }
 
@@ -236,7 +236,7 @@ TEST_P(PasteTest, EachBlendOfAChainRoundTheCornersKeepsItsGroups) {
     const std::map<int, Tag> before = Named(tool);
     ASSERT_THAT(before, SizeIs(8));
     const std::size_t cutFaces = BodyFaces(body).size();
-    EXPECT_EQ(Paste(tool, {500, 0, 0}), GYX_ERROR_no_overlap_c);
+    EXPECT_EQ(Paste(tool, {300, 0, 0}), GYX_ERROR_no_overlap_c);
     EXPECT_EQ(Named(tool), before);
     EXPECT_THAT(Named(body), testing::IsEmpty());
     EXPECT_EQ(BodyFaces(body).size(), cutFaces);
@@ -315,7 +315,7 @@ TEST_P(PatchTest, TheFootRoundRoundCornersGoesIntoTheFootWhenTheCornersGoSharp) 
   const std::map<int, Tag> before = Named(body);
   std::map<Tag, SurfaceKind> kinds;
   for (Tag blend : blends) kinds[blend] = SurfaceOf(blend).Kind();
-  EXPECT_TRUE(IsRefused(patching(tool(500))));
+  EXPECT_TRUE(IsRefused(patching(tool(300))));
   EXPECT_EQ(Named(body), before);
 
   ASSERT_EQ(patching(tool(40)), GYX_ERROR_none_c);

@@ -23,6 +23,9 @@ inline constexpr SLB_tag SLB_null_tag = 0;
 // Points nearer than this are the same point, and directions at a smaller angle are parallel.
 inline constexpr double SLB_linear_resolution = 1e-8;
 inline constexpr double SLB_angular_resolution = 1e-11;
+// The model space: a cube of this side about the origin. No geometry is made outside it, so that a
+// point at its far side is still held to the linear resolution by directions at the angular one.
+inline constexpr double SLB_size_box = 1000;
 
 // An int, so that the libraries above can add codes of their own: the kernel never uses 525, 547,
 // 900 or 18000 to 18999.

@@ -102,6 +102,13 @@ SLB_class ClassOfContents(const Contents& contents) {
   return kContentsClasses[contents.index()];
 }
 
+bool ContentsLieInModelSpace(const Contents& contents) {
+  if (const auto* point = std::get_if<Vec3>(&contents)) return LiesInModelSpace(*point);
+  if (const auto* curve = std::get_if<Curve>(&contents)) return LiesInModelSpace(*curve);
+  if (const auto* surface = std::get_if<Surface>(&contents)) return LiesInModelSpace(*surface);
+  return true;
+}
+
 FieldValue EmptyField(SLB_field_type type) {
   switch (type) {
     case SLB_field_integer_c:

@@ -89,6 +89,8 @@ using RecordPtr = std::shared_ptr<const Record>;
 
 // The class of an entity with these contents.
 SLB_class ClassOfContents(const Contents& contents);
+// Whether geometry lies in the model space; true of every other record.
+bool ContentsLieInModelSpace(const Contents& contents);
 
 // One tag inside a record, and what it may name.
 struct ReferenceRule {

@@ -83,6 +83,8 @@ void Store::Write(Tag tag, Record record) {
     Require(old->partition == record.partition || !partitions.at(old->partition).history.Holds(tag),
             SLB_ERROR_in_use_c);
   }
+  // No geometry is made outside the model space, whichever way it is made.
+  Require(ContentsLieInModelSpace(record.contents), SLB_ERROR_bad_value_c);
   log.writes.push_back({tag, SwapInHistory(tag, MakeRecord(std::move(record)))});
 }
 

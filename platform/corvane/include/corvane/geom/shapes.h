@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "corvane/geom/vector.h"
+#include "corvane/types.h"
 
 namespace corvane {
 
@@ -401,6 +402,15 @@ bool LiesOn(const Curve& curve, const Interval& range, const Surface& surface,
 bool IsValid(const Frame& frame);
 bool IsValid(const Curve& curve);
 bool IsValid(const Surface& surface);
+
+// How far from the origin, along each axis, the model space reaches: half the side of the cube.
+inline constexpr double kModelSpaceReach = SLB_size_box / 2;
+
+// Whether the shape lies in the model space: a bounded one wholly, an unbounded one where it passes
+// the origin nearest. A ruled or round surface also keeps its radius within the side of the space.
+bool LiesInModelSpace(const Vec3& point);
+bool LiesInModelSpace(const Curve& curve);
+bool LiesInModelSpace(const Surface& surface);
 
 // A shape with all that it stands on, as a list of numbers, and back. Reading checks everything and
 // answers none for a list that is not exactly one valid shape.
