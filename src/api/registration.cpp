@@ -1,6 +1,10 @@
 // How the API library finds its way into the engine.
 
+#include <type_traits>
+
 #include "api/implementation.h"
+#include "foundation/tag_manager.h"
+#include "zelmo/interface.h"
 
 using ZELMOUNIT017::Implementation;
 
@@ -247,6 +251,79 @@ void PairValueEditChecks(Dispatch::Validators& validators) {
   };
 }
 
+// ---- Plain values, whichever call they are given to ----
+
+// A direction must be of unit length and a point must lie in the model space, in every call that
+// takes one. Their checks run first, argument by argument, and then the call's own check.
+template <typename Argument>
+inline constexpr bool kIsCheckedValue = std::is_same_v<Argument, const ZELMO::Direction&> ||
+                                        std::is_same_v<Argument, const ZELMO::Position&>;
+
+template <typename Argument>
+void CheckValue(const Interface& interface, const std::remove_reference_t<Argument>& value,
+                ResultType& result) {
+  if (result != ResultTypeOk) return;
+  if constexpr (std::is_same_v<Argument, const ZELMO::Direction&>) {
+    Implementation::ValidateDirection(interface, value, result);
+  } else if constexpr (std::is_same_v<Argument, const ZELMO::Position&>) {
+    Implementation::ValidatePosition(interface, value, result);
+  }
+}
+
+template <typename Signature>
+struct ValueChecks;
+
+template <typename R, typename... A>
+struct ValueChecks<R(A...)> {
+  using Validator = typename ZELMO::Slot<R(A...)>::validator;
+  static constexpr bool kAny = (kIsCheckedValue<A> || ...);
+
+  // `own` holds the call's own check, or null. Without its interaction, the call answers for
+  // itself what its values do not.
+  template <Validator** own>
+  static void Run(const Interface& interface, A... arguments, ResultType& result) {
+    if (ZELMOUNIT017::TagManager::FindInteractionFromTag(interface.GetTag())) {
+      (CheckValue<A>(interface, arguments, result), ...);
+    }
+    if (result == ResultTypeOk && *own) (*own)(interface, arguments..., result);
+  }
+};
+
+// The calls' own checks, once the value checks stand in front of them.
+namespace own {
+#define ZELMO_ENTRY(name, ...) \
+  inline ZELMO::Slot<ZELMO::Signatures::name>::validator* name = nullptr;
+#include "zelmo/entries/all.def"
+#undef ZELMO_ENTRY
+}  // namespace own
+
+void PutValueChecksFirst(Dispatch::Validators& validators) {
+#define ZELMO_ENTRY(name, ...)                                                         \
+  if constexpr (ValueChecks<ZELMO::Signatures::name>::kAny) {                          \
+    own::name = validators.name;                                                       \
+    validators.name = &ValueChecks<ZELMO::Signatures::name>::template Run<&own::name>; \
+  }
+#include "zelmo/entries/all.def"
+#undef ZELMO_ENTRY
+}
+
+// Placements that the model holds as rigid.
+void PairPlacementChecks(Dispatch::Validators& validators) {
+  validators.CreateInstance = [](const Interface& interface, int, const ZELMO::Double4x4& transform,
+                                 ResultType& result) {
+    Implementation::ValidateRigidTransform(interface, transform, result);
+  };
+  validators.InstanceSetTransform = [](const Interface& interface, int,
+                                       const ZELMO::Double4x4& transform, ResultType& result) {
+    Implementation::ValidateRigidTransform(interface, transform, result);
+  };
+  validators.UserDefinedPatternAddOccurrence =
+      [](const Interface& interface, int, const Array<int>&, const ZELMO::Double4x4& transform,
+         ResultType& result) {
+        Implementation::ValidateRigidTransform(interface, transform, result);
+      };
+}
+
 // Which checks of input the library runs before a call, when its argument checking is on. Only the
 // calls that trust their input to have been checked have one: a call that answers for bad input
 // itself keeps its own answer, which a check run first would replace by its own code.
@@ -259,6 +336,8 @@ void PairChecksWithCalls(Dispatch::Validators& validators) {
   PairFaceEditChecks(validators);
   PairFinderChecks(validators);
   PairValueEditChecks(validators);
+  PairPlacementChecks(validators);
+  PutValueChecksFirst(validators);
 }
 
 }  // namespace

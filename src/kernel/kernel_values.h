@@ -4,10 +4,16 @@
 
 #include <vector>
 
+#include "corvane/geom/shapes.h"
 #include "corvane/types.h"
 #include "foundation/aligned_box.h"
 #include "foundation/vec.h"
 #include "foundation/xform.h"
+
+// Whether the point lies in the kernel's model space, in which it makes all its geometry.
+inline bool IsInModelSpace(const Vec& point) {
+  return corvane::LiesInModelSpace(corvane::Vec3{point.x, point.y, point.z});
+}
 
 inline SLB_vector_s ToKernel(const Vec& vector) { return {vector.x, vector.y, vector.z}; }
 inline Vec ToVec(const SLB_vector_s& vector) { return {vector.x, vector.y, vector.z}; }
