@@ -14,6 +14,7 @@
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
 #include "options/geometric_find_options.h"
+#include "options/setting_ranges.h"
 
 namespace ZELMOUNIT017 {
 
@@ -43,6 +44,8 @@ struct Setting {
   // The holder's own refusal, or ResultTypeOk.
   ResultType (*set)(Interaction&, Value);
   Value whenNotFound;
+  // The values a real-valued setting may take, tested after the checks; null for the others.
+  const SettingRange* range = nullptr;
   unsigned checks = kAnyTime;
   // A refusal of the setting's own, tested after the checks; null for none. It writes the code.
   bool (*admits)(EntryFrame&, Value) = nullptr;
@@ -111,6 +114,9 @@ void WriteSetting(const Handle& handle, ResultType& result, const Setting<Value>
   }
   EntryFrame frame(handle, result);
   if (!PassesChecks(frame, setting.checks)) return;
+  if constexpr (std::is_floating_point_v<Value>) {
+    if (!frame.Require(setting.range->Contains(value), ResultTypeBadInput)) return;
+  }
   if (setting.admits && !setting.admits(frame, value)) return;
   if (const ResultType code = setting.set(*frame.Get(), value); code != ResultTypeOk) {
     result = code;
@@ -147,10 +153,6 @@ struct ValueOf<R()> {
 
 // ---- The setting's own refusals ----
 
-bool AdmitsPositiveRatio(EntryFrame& frame, double ratio) {
-  return frame.Require(ratio > 0.0, ResultTypeBadInput);  // NaN fails too.
-}
-
 // The solver is chosen before anything is made with it.
 bool AdmitsProfileSolverType(EntryFrame& frame, ProfileSolverType /*type*/) {
   return frame.Require(frame->GetTagManager()->GetNumTaggedEnts() == 0, ResultTypeNotSupported);
@@ -176,24 +178,34 @@ ResultType RefusesMultipleUpdate(UpdateMethod method) {
 
 // ---- The rows ----
 
-#define ZELMO_SETTING_ROW(name, holder, getter, setter, whenNotFound, ...)              \
+#define ZELMO_ANY_SETTING_ROW(name, holder, getter, setter, whenNotFound, range, ...)   \
   constexpr Setting<ValueOf<ZELMO::Signatures::Get##name>::type> k##name{               \
       [](const Interaction& interaction) { return holder(interaction).getter(); },      \
       [](Interaction& interaction, ValueOf<ZELMO::Signatures::Get##name>::type value) { \
         return CodeOf([&] { return holder(interaction).setter(value); });               \
       },                                                                                \
-      whenNotFound, __VA_ARGS__};
+      whenNotFound, range, __VA_ARGS__};
+
+// A real-valued setting is a ZELMO_REAL_SETTING_ROW, which names its range.
+#define ZELMO_SETTING_ROW(name, holder, getter, setter, whenNotFound, ...)              \
+  static_assert(!std::is_floating_point_v<ValueOf<ZELMO::Signatures::Get##name>::type>, \
+                #name " is real-valued: give it a range");                              \
+  ZELMO_ANY_SETTING_ROW(name, holder, getter, setter, whenNotFound, nullptr, __VA_ARGS__)
+#define ZELMO_REAL_SETTING_ROW(name, holder, getter, setter, range, ...) \
+  ZELMO_ANY_SETTING_ROW(name, holder, getter, setter, 0.0, &range, __VA_ARGS__)
 
 #define ON_INTERACTION(name, whenNotFound, ...) \
   ZELMO_SETTING_ROW(name, OnInteraction, Get##name, Set##name, whenNotFound, __VA_ARGS__)
+#define REAL_ON_INTERACTION(name, range, ...) \
+  ZELMO_REAL_SETTING_ROW(name, OnInteraction, Get##name, Set##name, range, __VA_ARGS__)
 
 // clang-format off
 ON_INTERACTION(AdaptiveLiftMode, false)
 ON_INTERACTION(AllowCallbackBendConstructions, true, kNoOperationSet)
 ON_INTERACTION(AllowSelfIntersectingProfileBodies, true, kUnderEquivalenceFind | kNotStarted)
 ON_INTERACTION(BetweenStatusChecking, false)
-ON_INTERACTION(BlendRadiusChangeBehaviourAutomaticRadiusRatio, 0.0, kNoOperationSet,
-               AdmitsPositiveRatio)
+REAL_ON_INTERACTION(BlendRadiusChangeBehaviourAutomaticRadiusRatio,
+                    kAutomaticBlendRadiusRatioRange, kNoOperationSet)
 ON_INTERACTION(BlendRadiusChangeBehaviourAutomaticType, BlendRadiusChangeBehaviourAutomaticTypeOff,
                kNoOperationSet)
 ZELMO_SETTING_ROW(ConfigureAlgorithm, OnConfigureOptions, GetConfigureAlgorithm,
@@ -216,9 +228,10 @@ ZELMO_SETTING_ROW(ConfigureFindGeometricBlends, OnFindOptions, GetFindGeometricB
                   SetFindGeometricBlends, false, kUpdateIdle)
 ZELMO_SETTING_ROW(ConfigureFindGeometricChamfers, OnFindOptions, GetFindGeometricChamfers,
                   SetFindGeometricChamfers, false, kUpdateIdle)
-ZELMO_SETTING_ROW(ConfigureFindGeometricChamfersMinUnderRatio, OnFindOptions,
-                  GetFindGeometricChamfersMinUnderRatio, SetFindGeometricChamfersMinUnderRatio, 0.0,
-                  kUpdateIdle)
+ZELMO_REAL_SETTING_ROW(ConfigureFindGeometricChamfersMinUnderRatio, OnFindOptions,
+                       GetFindGeometricChamfersMinUnderRatio,
+                       SetFindGeometricChamfersMinUnderRatio, kChamferMinUnderRatioRange,
+                       kUpdateIdle)
 ZELMO_SETTING_ROW(ConfigureFindGeometricMirrorsMode, OnFindOptions, GetFindGeometricMirrorsMode,
                   SetFindGeometricMirrorsMode, FindGeometricMirrorsModeOff,
                   kUnderEquivalenceFind | kUpdateIdle)
@@ -256,8 +269,8 @@ ZELMO_SETTING_ROW(FindConnectedCoPlaxis, OnFindOptions, GetFindConnectedCoplaxis
                   SetFindConnectedCoplaxis, true, kUpdateIdleUnderEquivalenceFind)
 ZELMO_SETTING_ROW(FindCreateRelations, OnFindOptions, GetCreateRelations, SetCreateRelations,
                   false)
-ZELMO_SETTING_ROW(FindMinimumOffsetSizeRatio, OnFindOptions, GetMinimumOffsetSizeRatio,
-                  SetMinimumOffsetSizeRatio, 0.0, kUpdateIdle)
+ZELMO_REAL_SETTING_ROW(FindMinimumOffsetSizeRatio, OnFindOptions, GetMinimumOffsetSizeRatio,
+                       SetMinimumOffsetSizeRatio, kMinimumOffsetSizeRatioRange, kUpdateIdle)
 ZELMO_SETTING_ROW(FindOrthoLockingMode, OnConfigureOptions, GetOrthoLockingMode,
                   SetOrthoLockingMode, OrthoLockingModeOff)
 ZELMO_SETTING_ROW(FindPreferSymmetry, OnFindOptions, GetPreferSymmetry, SetPreferSymmetry, false)
@@ -286,7 +299,7 @@ ZELMO_SETTING_ROW(GeometricFindAlgorithm, OnFindOptions, GetGeometricFindAlgorit
 ON_INTERACTION(GrowFaceType, GrowFaceTypeAuto)
 ON_INTERACTION(IncludeMutuallyDependentBlends, false)
 ON_INTERACTION(MergeFaces, true)
-ON_INTERACTION(ModellingTolerance, 0.0)
+REAL_ON_INTERACTION(ModellingTolerance, kModellingToleranceRange)
 ZELMO_SETTING_ROW(MultibodyRPFFeaturesSupportFlag, OnInteraction,
                   GetRPFFeaturesMultibodySupportFlag, SetRPFFeaturesMultibodySupportFlag, false)
 ON_INTERACTION(OperationDetachMode, OperationDetachModeOff, kUpdateIdle)
@@ -313,8 +326,11 @@ ZELMO_SETTING_ROW(UsePositionContourFlangeBends, OnInteraction, GetPositionConto
                   SetPositionContourFlangeBends, false)
 // clang-format on
 
+#undef REAL_ON_INTERACTION
 #undef ON_INTERACTION
+#undef ZELMO_REAL_SETTING_ROW
 #undef ZELMO_SETTING_ROW
+#undef ZELMO_ANY_SETTING_ROW
 
 // The application names references by their tags. Null when one names no reference.
 bool FindReferences(EntryFrame& frame, const Array<int>& tags, std::vector<Reference*>& found) {

@@ -36,6 +36,7 @@ enum class SnapshotXMLErrorCode {
   kBadId = 19,  // An id is 0, is used twice, or names no object of the right class.
   kRootNotFound = 20,
   kBadValue = 21,  // A number that is not one, does not fit or is not finite.
+  kSettingOutOfRange = 22,  // A setting holds a value that it cannot take.
 };
 
 // A cursor in an XML document that works both ways, so that one function describes both how a class

@@ -18,6 +18,7 @@
 #include "model/selection_manager.h"
 #include "model/structures/structure_object.h"
 #include "options/geometric_find_options.h"
+#include "options/setting_ranges.h"
 #include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
@@ -34,6 +35,7 @@ class SettingsIO {
   template <typename T, typename Answer>
   void operator()(const char* name, T (Interaction::*get)() const, Answer (Interaction::*set)(T),
                   std::type_identity_t<T> whenMissing = {}) const {
+    static_assert(!std::is_floating_point_v<T>, "A real-valued setting is read with its range");
     T value = (interaction_.*get)();
     if constexpr (std::is_enum_v<T>) {
       if (io_.IsWriting()) {
@@ -43,12 +45,20 @@ class SettingsIO {
         io_.DoIO(name, text);
         value = static_cast<T>(EnumNames<T>::GetTable().Find(text).value_or(0));
       }
-    } else if constexpr (std::is_same_v<T, double>) {
-      io_.DoIO(name, value, whenMissing, SnapshotXMLIO::kPrecision);
     } else {
       io_.DoIO(name, value, whenMissing);
     }
     if (io_.IsReading()) (interaction_.*set)(value);
+  }
+
+  // A real-valued setting. One that is missing reads as what the interaction holds already.
+  template <typename Answer>
+  void operator()(const char* name, double (Interaction::*get)() const,
+                  Answer (Interaction::*set)(double), const SettingRange& range) const {
+    double value = (interaction_.*get)();
+    if (DoIOSetting(io_, name, value, value, range) && io_.IsReading()) {
+      (interaction_.*set)(value);
+    }
   }
 
  private:
@@ -76,14 +86,14 @@ bool DoIOSettings(Interaction& interaction, SnapshotXMLIO& io) {
   setting("adaptiveLiftMode", ACCESSORS(AdaptiveLiftMode));
   setting("includeMutuallyDependentBlends", ACCESSORS(IncludeMutuallyDependentBlends),
           interaction.GetIncludeMutuallyDependentBlends());
-  setting("modellingTolerance", ACCESSORS(ModellingTolerance));
+  setting("modellingTolerance", ACCESSORS(ModellingTolerance), kModellingToleranceRange);
   setting("betweenStatusChecking", ACCESSORS(BetweenStatusChecking));
   setting("mergeFaces", ACCESSORS(MergeFaces), true);
   setting("configureSolveChecking", ACCESSORS(ConfigureSolveChecking), true);
   setting("useBlendRadiusChangeBehaviourControl", ACCESSORS(UseBlendRadiusChangeBehaviourControl));
   setting("blendRadiusChangeAutomaticRadiusRatio",
           ACCESSORS(BlendRadiusChangeBehaviourAutomaticRadiusRatio),
-          interaction.GetBlendRadiusChangeBehaviourAutomaticRadiusRatio());
+          kAutomaticBlendRadiusRatioRange);
   setting("positionContourFlangeBends", ACCESSORS(PositionContourFlangeBends));
   setting("connectorAxisType", ACCESSORS(ConnectorAxisType));
   setting("createFoundDataOption", ACCESSORS(CreateFoundDataOption));

@@ -13,6 +13,7 @@
 #include "io/entity_io.h"
 #include "io/object_io.h"
 #include "kernel/slb_utils.h"
+#include "options/setting_ranges.h"
 #include "options/setting_table.h"
 
 namespace ZELMOUNIT017 {
@@ -36,6 +37,13 @@ inline auto AsFlag(bool ifMissing) {
 inline auto AsNumber(double ifMissing) {
   return [=](SnapshotXMLIO& io, const char* key, double& value) {
     return io.DoIO(key, value, ifMissing, SnapshotXMLIO::kPrecision);
+  };
+}
+
+// A setting that the application sets too: a value outside its range is refused.
+inline auto AsNumberIn(const SettingRange& range, double ifMissing) {
+  return [=, &range](SnapshotXMLIO& io, const char* key, double& value) {
+    return DoIOSetting(io, key, value, ifMissing, range);
   };
 }
 

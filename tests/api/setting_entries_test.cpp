@@ -289,5 +289,81 @@ TEST_F(ApiTest, ASnapshotKeepsTheSettings) {
   Ok(copy.Destroy());
 }
 
+// The interaction's real-valued settings, with a value that each takes.
+struct RealSetting {
+  const char* name;
+  const char* snapshotKey;
+  double good;
+  std::function<ResultType(Interface&, double)> set;
+  std::function<double(Interface&)> get;
+};
+
+template <typename Setter, typename Getter>
+RealSetting Real(const char* name, const char* key, double good, Setter set, Getter get) {
+  return {name, key, good, [set](Interface& api, double value) { return (api.*set)(value).code; },
+          [get](Interface& api) { return (api.*get)().value; }};
+}
+
+const RealSetting kRealSettings[] = {
+    Real("ModellingTolerance", "modellingTolerance", 1e-5, &Interface::SetModellingTolerance,
+         &Interface::GetModellingTolerance),
+    Real("FindMinimumOffsetSizeRatio", "minimalOffsetSizeRatio", 7,
+         &Interface::SetFindMinimumOffsetSizeRatio, &Interface::GetFindMinimumOffsetSizeRatio),
+    Real("ConfigureFindGeometricChamfersMinUnderRatio", "findGeometricChamfersMinUnderRatio", 4,
+         &Interface::SetConfigureFindGeometricChamfersMinUnderRatio,
+         &Interface::GetConfigureFindGeometricChamfersMinUnderRatio),
+    Real("BlendRadiusChangeBehaviourAutomaticRadiusRatio", "blendRadiusChangeAutomaticRadiusRatio",
+         0.5, &Interface::SetBlendRadiusChangeBehaviourAutomaticRadiusRatio,
+         &Interface::GetBlendRadiusChangeBehaviourAutomaticRadiusRatio),
+};
+
+constexpr double kBadSettingValues[] = {NAN, INFINITY, -INFINITY, -1, 0, 1e300, -1e300};
+
+TEST_F(ApiTest, RealSettingsRefuseValuesOutsideTheirRange) {
+  for (const RealSetting& setting : kRealSettings) {
+    const double before = setting.get(api);
+    for (const double bad : kBadSettingValues) {
+      EXPECT_EQ(setting.set(api, bad), ResultTypeBadInput) << setting.name << " " << bad;
+      EXPECT_EQ(setting.get(api), before) << setting.name << " " << bad;
+    }
+    ASSERT_EQ(setting.set(api, setting.good), ResultTypeOk);
+    EXPECT_EQ(setting.get(api), setting.good) << setting.name;
+  }
+  // With every setting at its new value, the block still drags.
+  Ok(api.AddSelectedReference(Ref(top)));
+  Ok(api.DragLinearStart({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(Ok(api.DragLinearStep({5, 3, 6})), UpdateStatusUpdated);
+  EXPECT_TRUE(IsValidSolid(block, 360));
+}
+
+TEST_F(ApiTest, ASnapshotWithASettingOutOfRangeIsNotLoaded) {
+  for (const RealSetting& setting : kRealSettings) {
+    ASSERT_EQ(setting.set(api, setting.good), ResultTypeOk);
+  }
+  SnapshotRepresentation saved;
+  ASSERT_TRUE(Ok(api.GetSnapshot(saved)));
+  Interface& copy = *Ok(CreateInteractionFromSnapshot(saved));
+  for (const RealSetting& setting : kRealSettings) {
+    EXPECT_EQ(setting.get(copy), setting.good) << setting.name;
+  }
+  Ok(copy.Destroy());
+
+  for (const RealSetting& setting : kRealSettings) {
+    const std::string key = std::string(setting.snapshotKey) + "=\"";
+    const std::string& text = saved.GetCharRep();
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t value = at + key.size();
+    for (const char* bad : {"nan", "inf", "-1", "0", "1e300", "-1e300"}) {
+      SnapshotRepresentation edited = saved;
+      edited.SetCharRep(text.substr(0, value) + bad + text.substr(text.find('"', value)));
+      testing::internal::CaptureStderr();
+      EXPECT_NE(CreateInteractionFromSnapshot(edited).code, ResultTypeOk)
+          << setting.snapshotKey << " " << bad;
+      testing::internal::GetCapturedStderr();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ZELMO

@@ -183,7 +183,7 @@ TEST_F(LoadingTest, WhatIsLeftOutTakesItsDefault) {
   EXPECT_EQ(loaded->GetDiscoveredCPFUpdateBehaviour(), 0);
   EXPECT_EQ(loaded->GetConnectorAxisType(), ConnectorAxisTypeInside);
   EXPECT_TRUE(loaded->GetMergeFaces());
-  EXPECT_EQ(loaded->GetModellingTolerance(), 0);
+  EXPECT_EQ(loaded->GetModellingTolerance(), 1e-6);
   EXPECT_EQ(loaded->GetBlendRadiusChangeBehaviourAutomaticRadiusRatio(), 8);
   EXPECT_EQ(loaded->GetLastEntityId(), 8);
 }
