@@ -7,6 +7,7 @@
 #include "kernel/part_files.h"
 #include "kernel_access_test.h"
 #include "support/scratch.h"
+#include "toolkit/offsets.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -52,6 +53,23 @@ TEST_F(KernelAccessTest, TheNullBodyAnswersWithThePresets) {
   EXPECT_TRUE(none.GetParentBody(kVersion).IsNull());
   EXPECT_EQ(none.GetPartition(), kNullTag);
   EXPECT_EQ(none.GetRegions(kVersion, nullptr), 0);
+
+  // The toolkit's items of no body: nothing, and the result says that the body was wrong.
+  std::vector<Tag> items = {kNullTag};
+  ResultType result = ResultTypeOk;
+  EXPECT_EQ(none.FindJointsById(kVersion, 0, &items, &result), 0);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  result = ResultTypeOk;
+  EXPECT_EQ(none.FindPlatesById(kVersion, 0, &items, &result), 0);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  result = ResultTypeOk;
+  EXPECT_EQ(none.IdentifyBlends(kVersion, nullptr, &result), 0);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_THAT(items, testing::ElementsAre(kNullTag));
+  result = ResultTypeOk;
+  none.Delete(kVersion, &result);
+  EXPECT_TRUE(none.IsNull());
+  EXPECT_EQ(result, ResultTypeOk);
 }
 
 TEST_F(ConstructionBodyTest, ListsTheAttributesOfEveryConstructionBody) {
@@ -105,6 +123,33 @@ TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {
   EXPECT_EQ(ZELMOBody(parts[0]).GetFaces(kVersion, nullptr), 9);
   EXPECT_TRUE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(parts[0])));
   EXPECT_FALSE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(MakeBlock(3, 2, 1))));
+}
+
+// Each face is asked once: the faces that the first of a group answers are not asked again, and a
+// face that is coincident with nothing makes no group. A construction body's faces take part.
+TEST_F(ConstructionBodyTest, CoincidentFacesMakeOneGroupEach) {
+  const ZELMOBody other{MakeBlock(1, 1, 1, {10, 0, 0})};
+  parent.AddConstruction(kVersion, other.GetTag());
+  const std::vector<Tag> bottoms = {FaceAt(parent.GetTag(), {1, 1, 0}),
+                                    FaceAt(other.GetTag(), {10.5, 0.5, 0})};
+  const std::vector<Tag> tops = {FaceAt(parent.GetTag(), {1, 1, 1}),
+                                 FaceAt(other.GetTag(), {10.5, 0.5, 1})};
+  ResultType result = ResultTypeFailure;
+  ToolkitFaceSetCoincident(kVersion, bottoms, &result);
+  ASSERT_EQ(result, ResultTypeOk);
+  ToolkitFaceSetCoincident(kVersion, tops, &result);
+  ASSERT_EQ(result, ResultTypeOk);
+
+  std::vector<std::vector<Tag>> groups = {{kNullTag}};
+  ASSERT_EQ(parent.GetCoincidentFaceGroups(kVersion, groups), 2);
+  std::vector<Tag> grouped;
+  for (const std::vector<Tag>& group : groups) {
+    EXPECT_EQ(group.size(), 2u);
+    grouped.insert(grouped.end(), group.begin(), group.end());
+  }
+  EXPECT_THAT(grouped, testing::UnorderedElementsAre(bottoms[0], bottoms[1], tops[0], tops[1]));
+  EXPECT_EQ(ZELMOBody(MakeBlock(1, 1, 1, {20, 0, 0})).GetCoincidentFaceGroups(kVersion, groups), 0);
+  EXPECT_TRUE(groups.empty());
 }
 
 TEST_F(ConstructionBodyTest, RelationsAreMadeExtractedAndRestored) {
