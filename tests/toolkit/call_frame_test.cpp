@@ -11,6 +11,7 @@
 #include "support/solids.h"
 #include "toolkit/items.h"
 #include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 #include "toolkit/reports.h"
 #include "toolkit/shell_like_faces.h"
 #include "zelmo/static_data.h"
@@ -78,6 +79,30 @@ TEST(OffsetTokenTest, ConvertsKnownValuesAndRefusesOrDefaultsTheRest) {
   for (const auto& [token, dominance] : relations) {
     EXPECT_EQ(FromToolkitOffsetRelationType(static_cast<GYX_dominance>(token)), dominance) << token;
   }
+}
+
+// The toolkit numbers the offset axis types apart from the plain ones, so the two orders differ.
+TEST(JointAxisTokenTest, ConvertsEachWayAndRefusesWhatHasNoCounterpart) {
+  const std::pair<int, int> cases[] = {{0, 50660}, {1, 50661}, {2, 50664}, {3, 50662}, {4, 50665}};
+  for (const auto& [api, token] : cases) {
+    ResultType result = ResultTypeFailure;
+    EXPECT_EQ(ToToolkitJointAxisType(static_cast<ConnectorAxisType>(api), &result), token) << api;
+    EXPECT_EQ(result, ResultTypeOk);
+    result = ResultTypeFailure;
+    EXPECT_EQ(FromToolkitJointAxisType(static_cast<GYX_joint_axis>(token), &result), api) << token;
+    EXPECT_EQ(result, ResultTypeOk);
+  }
+  for (const int token : {50663, 50666, 0}) {
+    ResultType result = ResultTypeOk;
+    EXPECT_EQ(FromToolkitJointAxisType(static_cast<GYX_joint_axis>(token), &result),
+              ConnectorAxisTypeDefault)
+        << token;
+    EXPECT_EQ(result, ResultTypeBadInput);
+  }
+  ResultType result = ResultTypeOk;
+  EXPECT_EQ(ToToolkitJointAxisType(static_cast<ConnectorAxisType>(5), &result),
+            GYX_joint_axis_unknown_c);
+  EXPECT_EQ(result, ResultTypeBadInput);
 }
 
 class ToolkitCallTest : public KernelTest {
