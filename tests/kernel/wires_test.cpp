@@ -1,6 +1,8 @@
 // Making, editing and comparing wires, and the sheets that come of them.
 
 #include "corvane/attribute.h"
+#include "corvane/checking.h"
+#include "corvane/memory.h"
 #include "corvane/session.h"
 #include "corvane/topology.h"
 #include "foundation/curve_data.h"
@@ -268,6 +270,19 @@ TEST_F(WireTest, ReplacingACircleByItsReverseKeepsTheArc) {
     EXPECT_EQ(utils.IsGeometryAligned(edges[0]), sense > 0);
     EXPECT_NEAR(LengthOf(wire), kPi, 1e-12);
   }
+}
+
+// A sketch may cross itself: the kernel's check says so, and the body's check lets it pass.
+TEST_F(WireTest, AWireThatCrossesItselfPassesItsCheck) {
+  AddLines({{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}});
+  const ZELMOBody wire = MakeWire();
+  ASSERT_TRUE(wire.IsWireType());
+  corvane::Owned<SLB_check_fault_s> reported;
+  ASSERT_EQ(SLB_BODY_check(wire.GetTag(), {}, &reported.count, &reported.data), SLB_ERROR_none_c);
+  EXPECT_GT(reported.count, 0);
+  std::vector<SLB_check_fault_s> faults = {SLB_check_fault_s{}};
+  EXPECT_TRUE(wire.Check(&faults));
+  EXPECT_TRUE(faults.empty());
 }
 
 TEST_F(WireTest, DeletingAnEdgeLeavesAGapOrHealsIt) {
