@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "corvane/call.h"
 #include "support/solids.h"
 #include "toolkit/bodies.h"
 #include "toolkit/offsets.h"
@@ -94,6 +95,33 @@ TEST_F(OffsetWrapperTest, AFaceThatJustMissesTheDistanceIsMovedOnToIt) {
   EXPECT_EQ(makeOffset(4.000005), ResultTypeOk);
   EXPECT_TRUE(IsValidSolid(body, 400.0005));
   EXPECT_EQ(FaceAt(body, {5, 5, 4.000005}), top);
+}
+
+// The top's plane moves up by one through a modelling call that tells the toolkit nothing: only the
+// face whose relation is measured again is flagged, and the result is left as it was.
+TEST_F(OffsetWrapperTest, ARepairFlagsEachEntityWhoseRelationItMeasuredAgain) {
+  const Tag body = MakeBlock(10, 10, 4);
+  const Tag bottom = FaceAt(body, {5, 5, 0}), top = FaceAt(body, {5, 5, 4}),
+            side = FaceAt(body, {0, 5, 2});
+  ASSERT_EQ(ToolkitBodyMakeOffset(kVersion, body, {{{bottom}, {top}, 4}}, {}), GYX_ERROR_none_c);
+  MustSucceed(corvane::Edit([&](corvane::Editor& editor) {
+    editor.SetSurface(top, corvane::Plane{corvane::Frame::About({0, 0, 5}, {0, 0, 1})}, true);
+  }));
+
+  std::vector<int> repaired;
+  ResultType result = ResultTypeAborted;
+  EXPECT_TRUE(ToolkitEntityRepairRelations(kVersion, {side, top, bottom}, repaired, result));
+  EXPECT_THAT(repaired, ElementsAre(0, 1, 0));
+  EXPECT_EQ(result, ResultTypeAborted);
+  double distance = 0.0;
+  EXPECT_TRUE(ToolkitFaceFindOffsetRelations(kVersion, bottom, GYX_offset_opposed_c, nullptr,
+                                             nullptr, &distance));
+  EXPECT_NEAR(distance, 5, 1e-12);
+
+  EXPECT_FALSE(ToolkitEntityRepairRelations(kVersion, {side, bottom}, repaired, result));
+  EXPECT_THAT(repaired, ElementsAre(0, 0));
+  EXPECT_FALSE(ToolkitEntityRepairRelations(kVersion, {}, repaired, result));
+  EXPECT_EQ(result, ResultTypeBadInput);
 }
 
 }  // namespace
