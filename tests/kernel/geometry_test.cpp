@@ -223,6 +223,83 @@ TEST_F(GeometryTest, SurfacesTellTheirPeriodsSweepsAndFaces) {
   EXPECT_TRUE(utils.FacesAreCoincident(top, top, 1e-6));
 }
 
+// Which curves have ends, repeat themselves or break, each as the engine sees it.
+TEST_F(GeometryTest, CurvesTellTheirEndsPeriodsAndBreaks) {
+  BcurveData polyline;
+  polyline.degree = 1;
+  polyline.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  polyline.knots = {0, 0, 1, 2, 2};
+  const Tag circle = utils.CircleCreate({}, z, 2);
+  const struct {
+    const char* name;
+    Tag curve;
+    bool hasEnds;
+    bool periodic;
+    bool breaks;
+  } cases[] = {
+      {"line", utils.LineCreate({}, x), false, false, false},
+      {"circle", circle, false, true, false},
+      {"ellipse given minor first", utils.EllipseCreate({}, z, x, 1, 3), false, true, false},
+      {"open spline", utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false), true,
+       false, false},
+      {"closed spline",
+       utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {1, -1, 0}}, true), false, true,
+       false},
+      {"polyline", utils.BCurveCreate(polyline), true, false, true},
+  };
+  for (const auto& [name, curve, hasEnds, periodic, breaks] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(curve, kNullTag);
+    SLB_interval_s range;
+    bool kernelPeriodic = !periodic;
+    ASSERT_TRUE(utils.CurveGetParam(curve, range, &kernelPeriodic));
+    EXPECT_EQ(utils.CurveHasEnds(curve), hasEnds);
+    EXPECT_EQ(utils.CurveIsPeriodic(curve), periodic);
+    EXPECT_EQ(kernelPeriodic, periodic);
+    // Lines, circles and ellipses answer that they are smooth without asking the kernel.
+    using enum EntityClass;
+    const EntityClass curveClass = utils.GetEntityClass(curve);
+    const bool conicSection =
+        curveClass == kLine || curveClass == kCircle || curveClass == kEllipse;
+    std::vector<double> found = {-1.0};
+    EXPECT_EQ(utils.CurveFindDiscontinuities(curve, found), breaks || conicSection);
+    EXPECT_EQ(found.empty(), !breaks);
+    EXPECT_EQ(utils.CurveHasNoDiscontinuity(curve, nullptr, nullptr), !breaks);
+  }
+  std::vector<double> corners;
+  utils.CurveFindDiscontinuities(cases[5].curve, corners);
+  EXPECT_THAT(corners, testing::ElementsAre(testing::DoubleNear(1.0, 1e-12)));
+  // An offset repeats itself as its base does.
+  EXPECT_TRUE(utils.CurveIsPeriodic(utils.OffsetCurveCreate(circle, 1.0, 0, nullptr)));
+}
+
+// The samples and the nearest points of an ellipse whose kernel curve starts a quarter turn on
+// are given at the engine's parameters.
+TEST_F(GeometryTest, SamplesAndNearestPointsOfAShiftedEllipseAreAtItsOwnParameters) {
+  const Tag ellipse = utils.EllipseCreate({}, z, x, 1, 3);
+  SLB_interval_s whole;
+  ASSERT_TRUE(utils.CurveGetInterval(ellipse, whole));
+  EXPECT_NEAR(whole.low, 0.0, 1e-12);
+  EXPECT_NEAR(whole.high, 2 * kPi, 1e-12);
+
+  std::vector<Vec> points;
+  std::vector<double> parameters;
+  const SLB_interval_s quarter = {0.0, kPi / 2};
+  const int count =
+      utils.CurveOutputVectors(ellipse, {.chordLength = 0.2}, &quarter, points, &parameters);
+  ASSERT_GT(count, 3);
+  ASSERT_EQ(parameters.size(), points.size());
+  EXPECT_THAT(points.front(), IsNear(Vec(1, 0, 0)));
+  EXPECT_THAT(points.back(), IsNear(Vec(0, 3, 0)));
+  for (int i = 0; i < count; ++i) EXPECT_THAT(PointAt(ellipse, parameters[i]), IsNear(points[i]));
+
+  double parameter = -1.0, distance = -1.0;
+  ASSERT_TRUE(utils.CurveRangeParameter(ellipse, {0, 5, 0}, &parameter));
+  EXPECT_NEAR(parameter, kPi / 2, 1e-9);
+  ASSERT_TRUE(utils.CurveRangeLocalVector(ellipse, {0, 5, 0}, distance));
+  EXPECT_NEAR(distance, 2.0, 1e-9);
+}
+
 TEST_F(GeometryTest, ATrimmedBCurveFollowsTheOriginal) {
   // A loop, so that the curve passes one place twice.
   BcurveData data;
