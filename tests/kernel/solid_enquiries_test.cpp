@@ -133,6 +133,12 @@ TEST_F(DrilledBlockTest, FindsNeighboursAndSharedBoundaries) {
   found.clear();
   utils.FacesGetInteriorFaces({top, hole, bottom}, found);
   EXPECT_THAT(found, ElementsAre(hole));
+  found.clear();
+  utils.FacesGetBoundaryFaces({top, hole, bottom}, found);
+  EXPECT_THAT(found, ElementsAre(top, bottom));
+  // No face of a block touches another only at a corner.
+  EXPECT_EQ(utils.FaceGetKernelAdjacentFaces(top, found, true), 5);
+  EXPECT_EQ(utils.FaceGetKernelAdjacentFaces(top, found, false), 0);
 
   std::vector<Tag> boundary, internal;
   utils.FacesGetBoundaryAndInternalEdges({top, hole}, boundary, internal);
