@@ -17,6 +17,7 @@
 #include "model/relations/relation_def_data.h"
 #include "model/relations/rule.h"
 #include "support/engine/session_test.h"
+#include "zelmo/interface_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -89,6 +90,44 @@ TEST_F(ObjectsTest, TheKernelRecordFollowsAReplacedEntity) {
   EXPECT_THAT(ReferencesTo(ball), ElementsAre(first));
   EXPECT_THAT(ReferencesTo(shaft), ElementsAre(free));
   EXPECT_EQ(session->FindInReferenceMap(ball), first);
+}
+
+// Several interactions may reference one body: each finds its own records, and may clear only its
+// own and those that no live interaction owns.
+TEST_F(ObjectsTest, AnInteractionFindsAndClearsOnlyTheRecordsThatNoOtherLiveOneOwns) {
+  Reference* own = Ref(top);
+  Interaction* other = new Interaction(Version_17_03);
+  Reference* foreign = Reference::Create(other, top);
+  ASSERT_TRUE(foreign);
+  std::vector<Reference*> found;
+  Reference::FindInteractionReferences(other, top, found);
+  EXPECT_THAT(found, ElementsAre(foreign));
+  EXPECT_THAT(ReferencesTo(top), ElementsAre(own));
+  Reference::FindInteractionReferencesForBody(session, block, found);
+  EXPECT_THAT(found, ElementsAre(own));
+
+  const auto groupOf = [&](const Reference* reference) {
+    return utils.AttribGetOwner(reference->GetAttTag());
+  };
+  std::vector<Tag> groups;
+  Reference::FindInteractionReferencesGroupsForBody(session, block, groups);
+  EXPECT_THAT(groups, ElementsAre(groupOf(own)));
+
+  // A record whose pointers name nothing, as one read back with a part file.
+  Reference* stale =
+      Reference::TestCreateInvalid(Reference::Damage::kNullPointers, session, side, kNullTag, nullptr);
+  groups.clear();
+  Reference::FindInteractionReferencesGroupsForBody(session, block, groups);
+  EXPECT_THAT(groups, UnorderedElementsAre(groupOf(own), groupOf(stale)));
+  EXPECT_THAT(ReferencesTo(side), IsEmpty());
+
+  // Once the other's interface object is gone, its record is stale too.
+  ZELMO::InterfaceManager::UnregisterInterface(other->GetTag());
+  groups.clear();
+  Reference::FindInteractionReferencesGroupsForBody(session, block, groups);
+  EXPECT_THAT(groups, UnorderedElementsAre(groupOf(own), groupOf(stale), groupOf(foreign)));
+  stale->TestDestroyInvalid(Reference::Damage::kNullPointers);
+  other->Destroy();
 }
 
 TEST_F(ObjectsTest, EachDamageToAReferenceHasItsOwnReason) {
@@ -248,6 +287,58 @@ TEST_F(ObjectsTest, ARefusedSwapLeavesTheRelationAsItWas) {
   EXPECT_THAT(relation->GetReferences(), ElementsAre(Ref(side), Ref(bottom)));
   EXPECT_EQ(Ref(top)->GetRelationCount(), 0);
   EXPECT_FALSE(relation->IsGeometricallySatisfied());
+}
+
+TEST_F(ObjectsTest, TheRelationsConnectingPairsAreThoseThatEveryPairUses) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
+  ASSERT_TRUE(parallel && distance);
+  const RefDefPair onTop = {top}, onBottom = {bottom}, onSide = {side};
+  const RelationType parallelOnly = RelationTypeParallel;
+
+  TaggedSet<Relation> found;
+  EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {onTop, onBottom}, nullptr,
+                                                           &found));
+  EXPECT_THAT(found, UnorderedElementsAre(parallel, distance));
+  EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {onBottom, onTop},
+                                                           &parallelOnly, &found));
+  EXPECT_THAT(found, ElementsAre(parallel));
+  EXPECT_FALSE(Relation::FindRelationsConnectingRefDefPairs(session, {onTop, onBottom, onSide},
+                                                            nullptr, &found));
+  EXPECT_THAT(found, IsEmpty());
+  // A pair that nothing references ends the search, whatever the others share.
+  const RefDefPair unreferenced = {FaceAt(block.GetTag(), {0, 3, 2})};
+  EXPECT_FALSE(Relation::FindRelationsConnectingRefDefPairs(
+      session, {onTop, onBottom, unreferenced}, nullptr, &found));
+  EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {}, nullptr, &found));
+  EXPECT_THAT(found, IsEmpty());
+  EXPECT_EQ(Relation::FindRigidRelationForGeometricMirror(session, {onTop, onBottom}), nullptr);
+}
+
+TEST_F(ObjectsTest, ADestroyedBindingObjectLeavesEveryEndOfItsRelations) {
+  Relation* distance = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* bound = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  ASSERT_TRUE(distance && bound);
+  distance->SetEndData(Ref(top), {{bound}, {}});
+  distance->SetEndData(Ref(bottom), {{bound}, {{Ref(side), RelationEndBehaviourTypeMoving}}});
+  EXPECT_THAT(bound->GetBoundRelations(), ElementsAre(distance));
+  const Tag before = session->CreateMark();
+
+  bound->Destroy();
+  for (const Tag end : {top, bottom}) {
+    ASSERT_TRUE(distance->GetEndData(Ref(end))) << end;
+    EXPECT_THAT(distance->GetEndData(Ref(end))->bindingObjects, IsEmpty()) << end;
+  }
+  TaggedSet<RelationBindableObject> binding;
+  distance->GetBindingObjects(binding);
+  EXPECT_THAT(binding, IsEmpty());
+  EXPECT_TRUE(distance->IsSupportingReference(Ref(side)));
+
+  session->RollToMark(before);
+  distance->GetBindingObjects(binding);
+  EXPECT_THAT(binding, ElementsAre(bound));
+  EXPECT_THAT(bound->GetBoundRelations(), ElementsAre(distance));
 }
 
 TEST_F(ObjectsTest, EqualRelationsAndRulesAreFoundInAnyOrder) {
