@@ -205,6 +205,16 @@ TEST_F(PatternTest, ABlendToTheSurroundingsIsIgnored) {
   EXPECT_EQ(OccurrenceOf(ring, 1), -1);
   EXPECT_EQ(ring->FindOccurrenceFromTag(HoleFace(1), &faceIndex, /*includeIgnored=*/true), 1);
   EXPECT_THAT(EntitiesAt({ring, 1, -1}), ElementsAre(HoleFace(0), HoleFace(2), HoleFace(3)));
+
+  // A face to ignore does not count its pattern among its own; the others do.
+  std::vector<Pattern*> patterns;
+  foot->GetFilteredFacePatterns(patterns);
+  EXPECT_THAT(patterns, IsEmpty());
+  foot->GetUnfilteredFacePatterns(patterns);
+  EXPECT_THAT(patterns, ElementsAre(ring));
+  patterns.clear();
+  wall->GetFilteredFacePatterns(patterns);
+  EXPECT_THAT(patterns, ElementsAre(ring));
 }
 
 TEST_F(PatternTest, GapsDecideWhichOccurrenceSpeaksForTheOthers) {
