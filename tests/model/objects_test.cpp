@@ -185,6 +185,23 @@ TEST_F(ObjectsTest, InstancesFollowTheirPartToAlternateBodies) {
   EXPECT_EQ(ZELMOPart(session, wireEdges[0]), instance->GetZELMOPart());
 }
 
+// By content, instances that place alike differ by their ids only within one interaction.
+TEST_F(ObjectsTest, InstancesAlikeDifferByIdOnlyWithinOneInteraction) {
+  using Mode = TaggedEntity::CompareMode;
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  Interaction* other = new Interaction(Version_17_03);
+  Instance* foreign = Instance::Create(other, block);
+  EXPECT_LT(first->Compare(second, Mode::kTypeOnly), 0);
+  EXPECT_EQ(first->Compare(foreign, Mode::kTypeOnly), 0);
+
+  Instance* moved = Instance::Create(other, block, Xform(Rot(), {1, 0, 0}));
+  EXPECT_NE(first->Compare(moved, Mode::kTypeOnly), 0);
+  Ref(top, first);
+  EXPECT_EQ(first->Compare(foreign, Mode::kTypeOnly), 1);
+  other->Destroy();
+}
+
 TEST_F(ObjectsTest, ARelationUsesExactlyWhatItNames) {
   Relation* relation = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   Relation* bound = Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
