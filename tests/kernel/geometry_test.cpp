@@ -273,6 +273,28 @@ TEST_F(GeometryTest, CurvesTellTheirEndsPeriodsAndBreaks) {
   EXPECT_TRUE(utils.CurveIsPeriodic(utils.OffsetCurveCreate(circle, 1.0, 0, nullptr)));
 }
 
+// A line and a circle measure the stretch, a circle of no radius its angle; a periodic curve that
+// goes more than a tenth of its way round is no point, though its ends meet.
+TEST_F(GeometryTest, AStretchHasNoLengthByItsCurvesOwnMeasure) {
+  const Tag line = utils.LineCreate({}, x);
+  const Tag circle = utils.CircleCreate({}, z, 2);
+  const Tag point = utils.CircleCreate({}, z, 0);
+  const Tag ellipse = utils.EllipseCreate({}, z, x, 3, 1);
+  const struct {
+    Tag curve;
+    double start, end;
+    bool noLength;
+  } cases[] = {
+      {line, 1, 1 + 5e-9, true},    {line, 1, 1 + 2e-8, false},   {circle, 1, 1 + 4e-9, true},
+      {circle, 1, 1 + 8e-9, false}, {point, 0, 5e-12, true},      {point, 0, 1e-9, false},
+      {ellipse, 2, 2, true},        {ellipse, 0, 2 * kPi, false}, {ellipse, 0, 0.2 * kPi, false},
+  };
+  for (const auto& [curve, start, end, noLength] : cases) {
+    SCOPED_TRACE(testing::Message() << curve << ": " << start << " to " << end);
+    EXPECT_EQ(utils.CurveIsZeroLengthBetween(curve, start, end), noLength);
+  }
+}
+
 // The samples and the nearest points of an ellipse whose kernel curve starts a quarter turn on
 // are given at the engine's parameters.
 TEST_F(GeometryTest, SamplesAndNearestPointsOfAShiftedEllipseAreAtItsOwnParameters) {
