@@ -39,6 +39,29 @@ TEST_F(GeometryTest, IsMadeInTheBodysPartitionAndOnlyFromEnoughValues) {
   EXPECT_THAT(free, testing::IsEmpty());
 }
 
+// A sphere's pole is the axis given, else square to the reference given, else z; its reference is
+// the one given, else square to the pole.
+TEST_F(GeometryTest, ASpheresFrameComesFromWhatIsGiven) {
+  const Dir tilted(Vec(0, 1, 1));
+  const struct {
+    const Dir* axis;
+    const Dir* reference;
+    Dir pole, zero;
+  } cases[] = {{nullptr, nullptr, z, x},
+               {&tilted, nullptr, tilted, x},
+               {nullptr, &y, x, y},
+               {&tilted, &x, tilted, x}};
+  for (const auto& [axis, reference, pole, zero] : cases) {
+    Dir direction, referenceDirection;
+    EXPECT_EQ(
+        utils.GetGeometryData(utils.SphereCreate({1, 2, 3}, 2, axis, reference),
+                              {.direction = &direction, .referenceDirection = &referenceDirection}),
+        EntityClass::kSphere);
+    EXPECT_THAT(direction, IsNear(Vec(pole)));
+    EXPECT_THAT(referenceDirection, IsNear(Vec(zero)));
+  }
+}
+
 TEST_F(GeometryTest, AConePastARightAngleIsFoldedBack) {
   const Tag face = FaceAt(MakeCone(2, 4, 2), {3, 0, 1});
   bool aligned = false;
