@@ -18,9 +18,12 @@
 // A part that is not read as one solid says why, and fails every edit it would have had. Those are
 // not known without the solid, so they are counted from Open CASCADE's reading of the file: two
 // for each planar face and two for each cylindrical one, which may be a hole's bore; at least one.
+// A part that is read but whose process ends outside an edit, before the first or with edits left,
+// says how it ended and fails each edit left as stopped.
 //
 // Exits with 1 when anything was left unmoved or invalid, was not undone, crashed or hung, when a
-// part was not read, or when fewer than 95% of the edits of an algorithm succeeded.
+// part was not read or its edits stopped, when an algorithm made no edit, or when fewer than 95% of
+// the edits of an algorithm succeeded.
 
 #include <poll.h>
 #include <signal.h>
@@ -44,6 +47,7 @@
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
+#include "engine/edit_outcomes.h"
 #include "support/solids.h"
 #include "support/what_follows.h"
 #include "zelmo/zelmo.h"
@@ -56,7 +60,6 @@ constexpr double kStep = 1e-4;             // 0.1 mm: a planar face's drag, and 
 constexpr double kNarrowing = 5e-5;        // 0.05 mm off a hole's radius.
 constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included.
 constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
-constexpr double kSucceeding = 0.95;
 constexpr double kVolumeTolerance = 1e-9;
 constexpr double kSecondOpinionTolerance = 1e-5;
 constexpr double kOnSurface = 1e-9;
@@ -86,31 +89,6 @@ struct Edit {
 
   // Where the picked point goes: on the face's new surface.
   Vec3 Target() const { return at + distance * direction; }
-};
-
-// What became of an edit. The order is that of the table's columns.
-// An edit that answers success but leaves the face where it was is "unmoved".
-enum class Outcome {
-  kSucceeded,
-  kRefused,
-  kFaceAdded,
-  kUnmoved,
-  kInvalid,
-  kNotUndone,
-  kCrashed,
-  kHung,
-  kUnread  // The part was not read, so the edit was never tried.
-};
-constexpr int kOutcomes = 9;
-constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
-                                                  "undo", "crashed", "hung",  "unread"};
-
-struct Report {
-  Outcome outcome = Outcome::kSucceeded;
-  std::string reason;  // What refused it, or what is wrong; one word, without spaces.
-  int facesBefore = 0;
-  int facesAfter = 0;
-  double milliseconds = 0;
 };
 
 // ---- The edits of a part ----
@@ -334,11 +312,6 @@ void Tell(int out, const std::string& line) {
   std::_Exit(0);
 }
 
-struct PartRun {
-  std::string fault;  // Why the part could not be edited at all.
-  std::vector<Report> reports;
-};
-
 // Reads a line within the time limit; false at the end of the stream or on a timeout.
 bool ReadLine(int in, int seconds, std::string& buffer, std::string& line, bool& timedOut) {
   timedOut = false;
@@ -363,112 +336,52 @@ bool ReadLine(int in, int seconds, std::string& buffer, std::string& line, bool&
   }
 }
 
-std::string EndOf(int status) {
-  return WIFSIGNALED(status) ? "signal-" + std::to_string(WTERMSIG(status))
-                             : "exit-" + std::to_string(WEXITSTATUS(status));
-}
-
+// Edits the part in one child after another, each from where the last one ended.
 PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgorithm algorithm,
                         bool verbose, const std::string& name) {
-  PartRun run;
-  int total = -1;
-  for (int first = 0; total < 0 || first < total;) {
+  PartRun run(name, [file] { return EditsOfUnread(file); });
+  while (run.WantsChild()) {
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {"no pipe"};
+    if (::pipe(pipeEnds) != 0) {
+      run.CannotStart("no-pipe");
+      break;
+    }
     std::fflush(stdout);
     const pid_t child = ::fork();
+    if (child < 0) {
+      ::close(pipeEnds[0]);
+      ::close(pipeEnds[1]);
+      run.CannotStart("no-process");
+      break;
+    }
     if (child == 0) {
       ::close(pipeEnds[0]);
-      EditPart(file, algorithm, first, pipeEnds[1]);
+      EditPart(file, algorithm, run.First(), pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
     std::string buffer, line;
-    int current = -1;
-    std::string what;  // The edit under way, for the messages.
     bool timedOut = false;
     // The first line comes once the part is read, which may take longer than an edit.
-    const auto limit = [&] { return total < 0 ? kReadingLimitSeconds : kTimeLimitSeconds; };
+    const auto limit = [&] {
+      return run.KnowsItsEdits() ? kTimeLimitSeconds : kReadingLimitSeconds;
+    };
     while (ReadLine(pipeEnds[0], limit(), buffer, line, timedOut)) {
-      std::istringstream words(line);
-      std::string word;
-      words >> word;
-      if (word == "unread") {
-        std::getline(words >> std::ws, run.fault);
-        run.fault = "not read: " + run.fault;
-        run.reports.assign(EditsOfUnread(file), {.outcome = Outcome::kUnread});
-        total = 0;
-      } else if (word == "edits") {
-        words >> total;
-      } else if (word == "begin") {
-        words >> current;
-        std::getline(words >> std::ws, what);
-      } else if (word == "end") {
-        Report r;
-        int index = 0, outcome = 0;
-        words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >> r.reason;
-        r.outcome = static_cast<Outcome>(outcome);
-        if (r.reason == "-") r.reason.clear();
-        run.reports.push_back(r);
-        current = -1;
-        first = index + 1;
-        if (verbose || (r.outcome != Outcome::kSucceeded && r.outcome != Outcome::kRefused)) {
-          std::printf("  %s, %s: %s %s, %.1f ms\n", name.c_str(), what.c_str(),
-                      kOutcomeNames[outcome], r.reason.c_str(), r.milliseconds);
-        }
+      if (const std::string said = run.Hear(line, verbose); !said.empty()) {
+        std::printf("%s\n", said.c_str());
       }
     }
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(pipeEnds[0]);
-    if (current >= 0) {
-      Report r;
-      r.outcome = timedOut ? Outcome::kHung : Outcome::kCrashed;
-      r.reason = timedOut              ? "time-limit"
-                 : WIFSIGNALED(status) ? "signal-" + std::to_string(WTERMSIG(status))
-                                       : "exit-" + std::to_string(WEXITSTATUS(status));
-      std::printf("  %s, %s: %s %s\n", name.c_str(), what.c_str(),
-                  kOutcomeNames[static_cast<int>(r.outcome)], r.reason.c_str());
-      run.reports.push_back(r);
-      first = current + 1;
-    } else if (total < 0) {
-      return {"not read: stopped reading with " + EndOf(status),
-              std::vector<Report>(EditsOfUnread(file), {.outcome = Outcome::kUnread})};
-    } else if (first < total) {
-      return {"stopped before its edits: " + EndOf(status)};
+    if (const std::string said = run.Ended(status, timedOut); !said.empty()) {
+      std::printf("%s\n", said.c_str());
     }
   }
   return run;
 }
 
 // ---- The table ----
-
-struct Tally {
-  int counts[kOutcomes] = {};
-  int edits = 0;
-  std::map<std::string, int> refusals;
-  std::vector<double> milliseconds;
-
-  void Add(const Report& r) {
-    ++counts[static_cast<int>(r.outcome)];
-    ++edits;
-    if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
-    if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed &&
-        r.outcome != Outcome::kUnread) {
-      milliseconds.push_back(r.milliseconds);
-    }
-  }
-  int Faults() const {
-    return counts[static_cast<int>(Outcome::kUnmoved)] +
-           counts[static_cast<int>(Outcome::kInvalid)] +
-           counts[static_cast<int>(Outcome::kNotUndone)] +
-           counts[static_cast<int>(Outcome::kCrashed)] + counts[static_cast<int>(Outcome::kHung)] +
-           counts[static_cast<int>(Outcome::kUnread)];
-  }
-  double Share() const {
-    return edits ? double(counts[static_cast<int>(Outcome::kSucceeded)]) / edits : 1;
-  }
-};
 
 void PrintHeader() {
   std::printf("%-52s %4s %5s", "part", "alg", "edits");
@@ -518,12 +431,12 @@ int main(int count, char** arguments) {
     const std::string name = std::filesystem::relative(file, folder).string();
     for (int a = 0; a < 2; ++a) {
       const PartRun run = EditInProcesses(file, algorithms[a], verbose, name);
-      if (!run.fault.empty()) {
-        std::printf("  %s, %s\n", name.c_str(), run.fault.c_str());
+      if (!run.Fault().empty()) {
+        std::printf("  %s, %s\n", name.c_str(), run.Fault().c_str());
         ++unedited;
       }
       Tally tally;
-      for (const Report& r : run.reports) {
+      for (const Report& r : run.Reports()) {
         tally.Add(r);
         totals[a].Add(r);
       }
@@ -538,12 +451,8 @@ int main(int count, char** arguments) {
     PrintRow("all parts", a + 1, totals[a]);
   }
   for (int a = 0; a < 2; ++a) {
-    std::printf("algorithm %d: %.1f%% succeed; refusals:", a + 1, 100 * totals[a].Share());
-    for (const auto& [reason, times] : totals[a].refusals) {
-      std::printf(" %s x %d", reason.c_str(), times);
-    }
-    std::printf("\n");
-    passes = passes && totals[a].Faults() == 0 && totals[a].Share() >= kSucceeding;
+    std::printf("%s\n", totals[a].Summary(a + 1).c_str());
+    passes = passes && totals[a].Passes();
   }
   return passes ? 0 : 1;
 }

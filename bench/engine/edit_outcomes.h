@@ -1,0 +1,220 @@
+// The outcomes of the edits of a run over real parts, and how they are counted.
+//
+// Each part and algorithm is edited by one child process after another. A child reads the part,
+// says how many edits it has and runs them from where the last child ended, telling the parent as
+// it goes; a child that crashes or hangs in an edit is followed by another from the next edit.
+// PartRun turns those lines, and the way each child ended, into one report for every edit the part
+// would have had, so that an edit counts once whether it ran, crashed, hung or never began. A part
+// that is never read counts its edits from an estimate that the caller gives.
+
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What became of an edit. The order is that of the table's columns.
+// An edit that answers success but leaves the face where it was is "unmoved".
+enum class Outcome {
+  kSucceeded,
+  kRefused,
+  kFaceAdded,
+  kUnmoved,
+  kInvalid,
+  kNotUndone,
+  kCrashed,
+  kHung,
+  kUnread,  // The part was not read, so the edit was never tried.
+  kStopped  // The part was read, but its child ended before it came to this edit.
+};
+constexpr int kOutcomes = 10;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
+                                                  "undo", "crashed", "hung",  "unread",  "stopped"};
+
+// The share of an algorithm's edits that must succeed.
+constexpr double kSucceeding = 0.95;
+
+struct Report {
+  Outcome outcome = Outcome::kSucceeded;
+  std::string reason;  // What refused it, or what is wrong; one word, without spaces.
+  int facesBefore = 0;
+  int facesAfter = 0;
+  double milliseconds = 0;
+};
+
+// How a child ended, from its status as waitpid gives it.
+inline std::string EndOf(int status) {
+  return WIFSIGNALED(status) ? "signal-" + std::to_string(WTERMSIG(status))
+                             : "exit-" + std::to_string(WEXITSTATUS(status));
+}
+
+// The reports of one part and algorithm. A child writes "edits N" once it has read the part, or
+// "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS REASON" for
+// each edit from First() on.
+class PartRun {
+ public:
+  // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
+  // not read, from its file.
+  PartRun(std::string name, std::function<int()> editsIfUnread)
+      : name_(std::move(name)), editsIfUnread_(std::move(editsIfUnread)) {}
+
+  // True while another child is needed; it begins with edit First().
+  bool WantsChild() const { return !over_ && (total_ < 0 || first_ < total_); }
+  int First() const { return first_; }
+  // True once a child has said how many edits the part has.
+  bool KnowsItsEdits() const { return total_ >= 0; }
+
+  // Takes a line of the child's. Returns what to print for it: a failed edit, or any edit when
+  // `verbose`; empty for nothing.
+  std::string Hear(const std::string& line, bool verbose) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "unread") {
+      std::string why;
+      std::getline(words >> std::ws, why);
+      GiveUp("not read: " + why, Outcome::kUnread, {});
+    } else if (word == "edits") {
+      words >> total_;
+    } else if (word == "begin") {
+      words >> current_;
+      std::getline(words >> std::ws, what_);
+    } else if (word == "end") {
+      Report r;
+      int index = 0, outcome = 0;
+      words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >> r.reason;
+      r.outcome = static_cast<Outcome>(outcome);
+      if (r.reason == "-") r.reason.clear();
+      reports_.push_back(r);
+      current_ = -1;
+      first_ = index + 1;
+      if (verbose || (r.outcome != Outcome::kSucceeded && r.outcome != Outcome::kRefused)) {
+        char text[64];
+        std::snprintf(text, sizeof text, ", %.1f ms", r.milliseconds);
+        return Message(kOutcomeNames[outcome] + (" " + r.reason) + text);
+      }
+    }
+    return {};
+  }
+
+  // The child has ended with `status`, after the parent killed it when `timedOut`. An edit under
+  // way crashed or hung, and the next child begins after it. A child that ends before it has said
+  // how many edits there are has not read the part. One that ends with edits left, outside an
+  // edit, has stopped them all. Returns what to print.
+  std::string Ended(int status, bool timedOut) {
+    if (over_) return {};  // It said why it could not read the part.
+    const std::string why = timedOut ? "time-limit" : EndOf(status);
+    if (current_ >= 0) {
+      Report r{.outcome = timedOut ? Outcome::kHung : Outcome::kCrashed, .reason = why};
+      reports_.push_back(r);
+      first_ = current_ + 1;
+      current_ = -1;
+      return Message(std::string(kOutcomeNames[static_cast<int>(r.outcome)]) + " " + why);
+    }
+    if (!KnowsItsEdits()) {
+      GiveUp("not read: stopped reading with " + why, Outcome::kUnread, {});
+    } else if (first_ < total_) {
+      GiveUp(StoppedBefore() + ": " + why, Outcome::kStopped, why);
+    }
+    return {};
+  }
+
+  // No child could be started, for the reason given; the edits left are stopped.
+  void CannotStart(const std::string& why) {
+    if (!KnowsItsEdits()) {
+      GiveUp("not started: " + why, Outcome::kStopped, why, editsIfUnread_());
+    } else {
+      GiveUp(StoppedBefore() + ": " + why, Outcome::kStopped, why);
+    }
+  }
+
+  // Why some edits of the part were never tried; empty when all were.
+  const std::string& Fault() const { return fault_; }
+  const std::vector<Report>& Reports() const { return reports_; }
+
+ private:
+  std::string Message(const std::string& text) const {
+    return "  " + name_ + ", " + what_ + ": " + text;
+  }
+
+  std::string StoppedBefore() const {
+    return first_ == 0 ? "stopped before its edits"
+                       : "stopped with " + std::to_string(total_ - first_) + " of " +
+                             std::to_string(total_) + " edits left";
+  }
+
+  // Ends the part, failing each edit left with `outcome`. An unread part has the estimate's edits
+  // in place of any it reported; otherwise the count is the one the child gave, or `count`.
+  void GiveUp(std::string fault, Outcome outcome, const std::string& reason, int count = -1) {
+    fault_ = std::move(fault);
+    over_ = true;
+    const Report failed{.outcome = outcome, .reason = reason};
+    if (outcome == Outcome::kUnread) {
+      reports_.assign(editsIfUnread_(), failed);
+      return;
+    }
+    reports_.insert(reports_.end(), count >= 0 ? count : total_ - first_, failed);
+  }
+
+  std::string name_;
+  std::function<int()> editsIfUnread_;
+  std::vector<Report> reports_;
+  std::string fault_;
+  std::string what_;  // The edit under way, for the messages.
+  int total_ = -1;    // The part's edits, once a child has said.
+  int first_ = 0;     // The edit the next child begins with.
+  int current_ = -1;  // The edit under way.
+  bool over_ = false;
+};
+
+// The counts of a row of the table, or of an algorithm's totals.
+struct Tally {
+  int counts[kOutcomes] = {};
+  int edits = 0;
+  std::map<std::string, int> refusals;
+  std::vector<double> milliseconds;  // Of the edits that ran to their end.
+
+  void Add(const Report& r) {
+    ++counts[static_cast<int>(r.outcome)];
+    ++edits;
+    if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
+    if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed &&
+        r.outcome != Outcome::kUnread && r.outcome != Outcome::kStopped) {
+      milliseconds.push_back(r.milliseconds);
+    }
+  }
+  int Count(Outcome outcome) const { return counts[static_cast<int>(outcome)]; }
+  // Every edit that went wrong, or was never tried; an added face or a refusal only lowers the
+  // share.
+  int Faults() const {
+    int faults = 0;
+    for (Outcome o : {Outcome::kUnmoved, Outcome::kInvalid, Outcome::kNotUndone, Outcome::kCrashed,
+                      Outcome::kHung, Outcome::kUnread, Outcome::kStopped}) {
+      faults += Count(o);
+    }
+    return faults;
+  }
+  // Of the edits, those that succeeded; none of none.
+  double Share() const { return edits ? double(Count(Outcome::kSucceeded)) / edits : 0; }
+  // An algorithm passes when it made edits, none went wrong and enough succeeded.
+  bool Passes() const { return edits > 0 && Faults() == 0 && Share() >= kSucceeding; }
+
+  // The closing line for the algorithm: its share and its refusals.
+  std::string Summary(int algorithm) const {
+    std::string line = "algorithm " + std::to_string(algorithm) + ": ";
+    if (edits == 0) return line + "no edit was made";
+    char share[32];
+    std::snprintf(share, sizeof share, "%.1f%%", 100 * Share());
+    line += share + std::string(" succeed; refusals:");
+    for (const auto& [reason, times] : refusals) {
+      line += " " + reason + " x " + std::to_string(times);
+    }
+    return line;
+  }
+};

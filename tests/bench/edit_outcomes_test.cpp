@@ -1,0 +1,196 @@
+#include "engine/edit_outcomes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+constexpr int kEstimate = 5;  // The edits that a part that is not read is given.
+
+// How one child ended: what it wrote, then its status, or killed when it outlived the limit.
+struct Child {
+  std::vector<std::string> lines;
+  int status = 0;
+  bool timedOut = false;
+};
+
+int Exited(int code) { return W_EXITCODE(code, 0); }
+int Signalled(int signal) { return W_EXITCODE(0, signal); }
+
+const std::string kOk = "end 0 0 6 6 1.5 -";
+
+// The part as the children told it, one after another while another is wanted.
+PartRun Hear(const std::vector<Child>& children) {
+  PartRun run("part", [] { return kEstimate; });
+  for (const Child& child : children) {
+    EXPECT_TRUE(run.WantsChild());
+    for (const std::string& line : child.lines) run.Hear(line, false);
+    run.Ended(child.status, child.timedOut);
+  }
+  EXPECT_FALSE(run.WantsChild());
+  return run;
+}
+
+std::vector<Outcome> OutcomesOf(const PartRun& run) {
+  std::vector<Outcome> outcomes;
+  for (const Report& r : run.Reports()) outcomes.push_back(r.outcome);
+  return outcomes;
+}
+
+Tally TallyOf(const std::vector<Outcome>& outcomes) {
+  Tally tally;
+  for (Outcome o : outcomes) tally.Add({.outcome = o});
+  return tally;
+}
+
+struct Case {
+  const char* what;
+  std::vector<Child> children;
+  std::vector<Outcome> outcomes;
+  const char* fault;   // Part of it; empty when every edit was tried.
+  const char* reason;  // Of the last report.
+};
+
+using enum Outcome;
+
+const Case kCases[] = {
+    {"every edit runs",
+     {{{"edits 2", kOk, "end 1 1 6 6 2.0 no-way"}}},
+     {kSucceeded, kRefused},
+     "",
+     "no-way"},
+    {"the engine cannot be had once the part is read",
+     {{{"edits 3"}, Exited(4)}},
+     {kStopped, kStopped, kStopped},
+     "stopped before its edits: exit-4",
+     "exit-4"},
+    {"a signal before the first edit",
+     {{{"edits 2"}, Signalled(SIGSEGV)}},
+     {kStopped, kStopped},
+     "stopped before its edits: signal-11",
+     "signal-11"},
+    {"a hang before the first edit",
+     {{{"edits 2"}, Signalled(SIGKILL), true}},
+     {kStopped, kStopped},
+     "stopped before its edits: time-limit",
+     "time-limit"},
+    {"a clean end with edits left",
+     {{{"edits 3", kOk}}},
+     {kSucceeded, kStopped, kStopped},
+     "stopped with 2 of 3 edits left: exit-0",
+     "exit-0"},
+    {"the next child stops after a crash, keeping what was done",
+     {{{"edits 3", "begin 0 drag", kOk, "begin 1 drag"}, Signalled(SIGSEGV)},
+      {{"edits 3"}, Exited(4)}},
+     {kSucceeded, kCrashed, kStopped},
+     "stopped with 1 of 3 edits left: exit-4",
+     "exit-4"},
+    {"a crash and a hang, each followed by the next edit",
+     {{{"edits 3", "begin 0 drag"}, Signalled(SIGABRT)},
+      {{"edits 3", "begin 1 drag"}, Signalled(SIGKILL), true},
+      {{"edits 3", "end 2 0 6 6 1.0 -"}}},
+     {kCrashed, kHung, kSucceeded},
+     "",
+     ""},
+    {"a part that is not one solid",
+     {{{"unread 2 solids"}}},
+     std::vector<Outcome>(kEstimate, kUnread),
+     "not read: 2 solids",
+     ""},
+    {"an end before the part is read",
+     {{{}, Signalled(SIGABRT)}},
+     std::vector<Outcome>(kEstimate, kUnread),
+     "not read: stopped reading with signal-6",
+     ""},
+    {"a part with nothing to edit", {{{"edits 0"}}}, {}, "", ""},
+};
+
+TEST(PartRunTest, CountsEachEditOnceHoweverItsChildEnded) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const PartRun run = Hear(c.children);
+    EXPECT_THAT(OutcomesOf(run), ElementsAreArray(c.outcomes));
+    if (*c.fault) {
+      EXPECT_THAT(run.Fault(), HasSubstr(c.fault));
+    } else {
+      EXPECT_EQ(run.Fault(), "");
+    }
+    if (!run.Reports().empty()) {
+      EXPECT_EQ(run.Reports().back().reason, c.reason);
+    }
+  }
+}
+
+TEST(PartRunTest, NextChildBeginsAfterTheEditThatCrashed) {
+  PartRun run("part", [] { return kEstimate; });
+  for (const char* line : {"edits 4", "begin 0 drag", "end 0 0 6 6 1.0 -", "begin 1 drag"}) {
+    run.Hear(line, false);
+  }
+  EXPECT_THAT(run.Ended(Signalled(SIGSEGV), false), HasSubstr("crashed signal-11"));
+  EXPECT_TRUE(run.WantsChild());
+  EXPECT_EQ(run.First(), 2);
+}
+
+TEST(PartRunTest, CannotStartStopsWhatIsLeftOrTheEstimate) {
+  PartRun before("part", [] { return kEstimate; });
+  before.CannotStart("no-pipe");
+  EXPECT_EQ(OutcomesOf(before), std::vector<Outcome>(kEstimate, kStopped));
+
+  PartRun after("part", [] { return kEstimate; });
+  for (const char* line : {"edits 3", "end 0 0 6 6 1.0 -", "begin 1 drag"}) after.Hear(line, false);
+  after.Ended(Signalled(SIGSEGV), false);
+  after.CannotStart("no-process");
+  EXPECT_THAT(OutcomesOf(after), ElementsAreArray({kSucceeded, kCrashed, kStopped}));
+  EXPECT_THAT(after.Fault(), HasSubstr("no-process"));
+  EXPECT_FALSE(after.WantsChild());
+}
+
+TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
+  const std::vector<Outcome> manyOk(99, kSucceeded);
+  const auto with = [&](Outcome o) {
+    std::vector<Outcome> outcomes = manyOk;
+    outcomes.push_back(o);
+    return outcomes;
+  };
+  const struct {
+    std::vector<Outcome> outcomes;
+    bool passes;
+  } cases[] = {
+      {manyOk, true},
+      {with(kRefused), true},
+      {with(kFaceAdded), true},
+      {with(kStopped), false},
+      {with(kUnread), false},
+      {with(kCrashed), false},
+      {with(kHung), false},
+      {with(kInvalid), false},
+      {with(kUnmoved), false},
+      {with(kNotUndone), false},
+      {{kSucceeded, kRefused}, false},  // Half succeed.
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    const Tally tally = TallyOf(c.outcomes);
+    SCOPED_TRACE(tally.Summary(1));
+    EXPECT_EQ(tally.Passes(), c.passes);
+  }
+}
+
+TEST(TallyTest, SaysSoWhenNoEditWasMade) {
+  EXPECT_EQ(Tally().Share(), 0);
+  EXPECT_EQ(Tally().Summary(2), "algorithm 2: no edit was made");
+  const Tally stopped = TallyOf({kStopped, kStopped});
+  EXPECT_EQ(stopped.Count(kStopped), 2);
+  EXPECT_EQ(stopped.Summary(1), "algorithm 1: 0.0% succeed; refusals:");
+  EXPECT_TRUE(stopped.milliseconds.empty());
+}
+
+}  // namespace
