@@ -215,7 +215,8 @@ TEST_F(MirrorTest, StoredGroupsReachTheSolverWithTheirImages) {
 
   std::vector<RCDataForStructureObject> data;
   TaggedSet<StructureObject> covered;
-  for (Reference* seed : {e, a}) analyser.GetStructureGroupsForSeed(seed, data, covered);
+  // The plane is none of the mirror's references, so it speaks for no side.
+  for (Reference* seed : {across, e, a}) analyser.GetStructureGroupsForSeed(seed, data, covered);
   ASSERT_EQ(data.size(), 1);
   EXPECT_EQ(data[0].subsets, Subsets({{d, e, f}, {a}, {b}, {c}}));
 }

@@ -50,8 +50,8 @@ class StaticStructureAnalyser final : public StructureAnalyser {
   // Replaces the list by what follows from the groups stored for the structure, from the rigid
   // group of the pending operations, and from the bodies that move with a coordinate system.
   void FindRigidGroups(ReferenceGroups& groups) const;
-  // Appends the data of each mirror that holds the seed and is not yet in `covered`. That gains the
-  // mirror, and all others for which the data speaks.
+  // Appends the data of each mirror whose sides hold the seed and that is not yet in `covered`,
+  // which gains the mirror and all others for which the data speaks.
   void GetStructureGroupsForSeed(Reference* seed, std::vector<RCDataForStructureObject>& data,
                                  TaggedSet<StructureObject>& covered);
   // Appends the outermost mirrors that the objects cover.

@@ -27,6 +27,14 @@ bool Holds(const Group& group, const Object* object) {
   return std::ranges::find(group, object) != group.end();
 }
 
+// Among the references that the record lines up, not only among its members: the mirror's own
+// plane is a member but stands on neither side.
+bool LinesUp(const StructureRecord& record, const Reference* reference) {
+  return std::ranges::any_of(record.referenceLists, [reference](const auto& list) {
+    return std::ranges::find(list, reference) != list.end();
+  });
+}
+
 // Looks, depth first, for chains of two or more mirrors that lead from one object to any of the
 // targets. Each object is expanded once.
 class ChainSearch {
@@ -190,7 +198,7 @@ void StaticStructureAnalyser::GetStructureGroupsForSeed(Reference* seed,
                                                         TaggedSet<StructureObject>& covered) {
   if (allCovered_) return;
   for (const StructureRecord* record : records_) {
-    if (!record->Holds(seed) || !covered.insert(record->object).second) continue;
+    if (!LinesUp(*record, seed) || !covered.insert(record->object).second) continue;
     ReferenceGroups implied;
     GetImpliedRigidReferenceGroups(record->memberLists, implied, /*keepMirrorPlanes=*/false);
     Groups groups;
