@@ -2,6 +2,8 @@
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/report.h"
+#include "corvane/sheet.h"
+#include "corvane/wire.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
 
@@ -57,6 +59,44 @@ TEST_P(FaceChangeTest, MovesAFaceAndWritesNothingElse) {
   options = {};
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -50})}})));
   EXPECT_TRUE(IsRefused(Change({{top, Move({0, 0, -40})}})));
+}
+
+// Parts read from files in millimetres have sides only a little wider than the tolerance once in
+// metres, as where a letter's outline all but turns back on itself. They are carried as they are.
+TEST_P(FaceChangeTest, KeepsASideBarelyWiderThanTheTolerance) {
+  // The block 100 x 60 x 40 whose edge at x = 100, y = 0 is cut off by a side 1.4 tolerances wide.
+  const auto cutBlock = [](bool curved) {
+    const double cut = 1.4 * kLinearTolerance / std::sqrt(2);
+    const Vec3 from{100 - cut, 0, 0}, to{100, cut, 0};
+    const Curve side = curved ? Curve(BCurve{2, {from, {100, 0, 0}, to}, {}, {0, 0, 0, 1, 1, 1}})
+                              : Curve(Line{from, Unit(to - from)});
+    std::vector<SLB_tag> curves;
+    std::vector<SLB_interval_s> intervals;
+    Editor editor;
+    const Vec3 corners[] = {to, {100, 60, 0}, {0, 60, 0}, {0, 0, 0}, from};
+    for (int i = 1; i < std::ssize(corners); ++i) {
+      const Vec3 &a = corners[i - 1], &b = corners[i];
+      curves.push_back(editor.MakeGeometry(Curve(Line{a, Unit(b - a)})));
+      intervals.push_back({0, Distance(a, b)});
+    }
+    curves.push_back(editor.MakeGeometry(side));
+    editor.Commit();
+    intervals.push_back(curved ? SLB_interval_s{0, 1} : SLB_interval_s{0, Distance(from, to)});
+    SLB_tag body = SLB_null_tag;
+    MustSucceed(SLB_CURVE_make_wire_body_2(curves, intervals, {.tolerance = kLinearTolerance},
+                                           &body, nullptr, nullptr, nullptr));
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    MustSucceed(SLB_BODY_sweep(body, {0, 0, 40}, nullptr, nullptr, nullptr, nullptr));
+    return body;
+  };
+  for (bool curved : {false, true}) {
+    SCOPED_TRACE(curved ? "curved" : "straight");
+    Use(cutBlock(curved));
+    const SLB_tag top = Face({50, 30, 40});
+    for (double by : {10.0, -10.0}) {
+      EXPECT_TRUE(Gives(Change({{top, Move({0, 0, by})}}), 7, 6000 * (40 + by)));
+    }
+  }
 }
 
 TEST_P(FaceChangeTest, ResizesAndTiltsAHole) {

@@ -61,7 +61,13 @@ struct Measure {
   double before = 0;
   double after = 0;
 
-  bool HasVanished() const { return after <= 2 * kLinearTolerance; }
+  // Parts read from files in millimetres keep edges and sides as narrow as the tolerance, which the
+  // solver cannot tell from vanishing ones. Such a one has vanished only once it shortens.
+  bool HasVanished() const {
+    constexpr double kSteady = 1e-3 * kLinearTolerance;  // A length that changes by less is kept.
+    const bool keepsItsLength = before >= kLinearTolerance && after >= before - kSteady;
+    return after <= 2 * kLinearTolerance && !keepsItsLength;
+  }
 };
 
 struct Solution {
