@@ -69,10 +69,9 @@ bool SelectionManager::AddSelectedReference(Reference* reference, ResultType* re
   }
   if (!IsSelectionChangeAllowed(reference, result)) return false;
 
-  // What has been admitted so far is all of one kind, so the first reference stands for the rest.
-  std::vector<Reference*> admitted;
-  if (!IsSelectionEmpty()) admitted = {GetSelectedReferences().front()};
-  const ReferenceAnalyser analyser(interaction_, admitted, reference);
+  // The whole selection is judged again: its bodies may have left their part since, or its
+  // references have come to position.
+  const ReferenceAnalyser analyser(interaction_, GetSelectedReferences(), reference);
   if (!analyser.allInOnePart && !analyser.noBodies) {
     if (result) *result = ResultTypeBadSelection;
     return false;

@@ -42,6 +42,22 @@ TEST_F(SelectionTest, AdmitsOnePartOrElseOnlyInstances) {
   EXPECT_TRUE(selection.AddSelectedReference(placed));
 }
 
+// What was admitted is judged again with each new reference: bodies that have left their part no
+// longer share one, whichever was selected first.
+TEST_F(SelectionTest, AdmitsNothingMoreOnceTheSelectionNoLongerSharesAPart) {
+  const ZELMOBody ball(MakeSphere(1));
+  Part* part = Part::Create(session, {block, ball});
+  Select(top);
+  ASSERT_TRUE(selection.AddSelectedReference(Ref(BodyFaces(ball.GetTag()).front())));
+  part->Destroy();
+  for (const Tag face : {side, BodyFaces(ball.GetTag()).front()}) {
+    result = ResultTypeOk;
+    EXPECT_FALSE(selection.AddSelectedReference(Ref(face), &result)) << face;
+    EXPECT_EQ(result, ResultTypeBadSelection) << face;
+  }
+  EXPECT_EQ(selection.GetSelectedReferences().size(), 2u);
+}
+
 TEST_F(SelectionTest, IsReadBackInOrder) {
   Select(side);
   Select(top);
