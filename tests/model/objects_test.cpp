@@ -17,6 +17,7 @@
 #include "model/relations/relation_def_data.h"
 #include "model/relations/rule.h"
 #include "support/engine/session_test.h"
+#include "support/vec_matchers.h"
 #include "zelmo/interface_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -637,6 +638,51 @@ TEST_F(ObjectsTest, AControlPointOwnsAKernelPointAtItsVertex) {
   EXPECT_FALSE(utils.IsEntity(endPoint));
   end->Destroy();
   EXPECT_EQ(curve->GetObjectCount(), 0);
+}
+
+// A fitted curve is edited through the points it passes through, a conic through its three points.
+TEST_F(ObjectsTest, APointOfAFittedCurveOrAConicStandsAtThatPointOfItsData) {
+  BcurveData data(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false));
+  data.interpolation = {.parameters = {0, 1}, .points = {{0, 0, 0}, {3, 0, 0}}};
+  Reference* fitted = Ref(utils.BCurveCreate(data));
+  Reference* conic = Ref(utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, 0.75)));
+  const auto positionOf = [&](Tag point) {
+    Vec position;
+    EXPECT_TRUE(utils.IsEntity(point));
+    utils.GetGeometryData(point, {.position = &position});
+    return position;
+  };
+
+  const struct {
+    bool isControl;
+    Reference* owner;
+    int index;
+    ResultType code;
+    Vec at;
+  } cases[] = {
+      {false, fitted, 1, ResultTypeOk, {3, 0, 0}},
+      {false, fitted, 2, ResultTypeFailure, {}},
+      {false, conic, 0, ResultTypeNotSupported, {}},
+      {true, conic, 1, ResultTypeOk, {1, 2, 0}},
+      {true, conic, 3, ResultTypeFailure, {}},
+  };
+  for (int row = 0; const auto& [isControl, owner, index, code, at] : cases) {
+    SCOPED_TRACE(row++);
+    result = ResultTypeOk;
+    CurvePoint* made =
+        isControl ? static_cast<CurvePoint*>(ControlPoint::Create(session, owner, index, 0, &result))
+                  : InterpolationPoint::Create(session, owner, index, &result);
+    EXPECT_EQ(result, code);
+    ASSERT_EQ(made != nullptr, code == ResultTypeOk);
+    if (!made) continue;
+    EXPECT_THAT(positionOf(made->GetVirtualPointTag()), IsNear(at));
+    // Each kind knows its own points only.
+    const Tag point = made->GetVirtualPointTag();
+    EXPECT_EQ(ControlPoint::FindFromVirtualPoint(session, point), isControl);
+    EXPECT_EQ(InterpolationPoint::FindFromVirtualPoint(session, point), !isControl);
+  }
+  EXPECT_EQ(InterpolationPoint::Create(session, fitted, 1, &result),
+            InterpolationPoint::Create(session, fitted, 1, &result));
 }
 
 }  // namespace
