@@ -2,6 +2,9 @@
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/datums/virtual_vertex_foundation.h"
+#include "model/parts/part.h"
+#include "model/parts/profile.h"
+#include "model/references/reference_analyser.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
 
@@ -101,6 +104,28 @@ TEST_F(DatumsTest, AVirtualVertexOwnsItsPoint) {
   session->RollToMark(mark);
   EXPECT_THAT(vertex->GetVirtualPointPosition(), IsNear(Vec(60, 0, 15)));
   EXPECT_THAT(FaultsOf(vertex), IsEmpty());
+}
+
+// The point falls from where it is asked for onto all three faces, and is kept in their part.
+TEST_F(DatumsTest, AVirtualVertexStandsWhereItsFacesMeet) {
+  const Tag front = FaceAt(slotted.GetTag(), {30, 0, 10});
+  VirtualVertex* corner =
+      VirtualVertex::Create(session, Refs({end, underside, front}), {59, 0.5, 0.5}, result);
+  ASSERT_TRUE(corner);
+  EXPECT_THAT(corner->GetVirtualPointPosition(), IsNear(Vec(60, 0, 0)));
+  EXPECT_EQ(GetOwningBody(corner->GetVirtualPointEntityTag()), slotted);
+  EXPECT_EQ(corner->GetDefiningReferences(), Refs({end, underside, front}));
+
+  // A profile edge and a face of the same part have no corner in common.
+  std::vector<Tag> edges;
+  const ZELMOBody wire(utils.CurvesMakeWireBody({utils.LineCreate({}, Dir::XAxis())}, {{0, 3}},
+                                                false, &edges));
+  Part::Create(session, {slotted},
+               {Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis())});
+  ASSERT_TRUE(ReferenceAnalyser(session, Refs({edges.front(), underside})).allInOnePart);
+  result = ResultTypeOk;
+  EXPECT_FALSE(VirtualVertex::Create(session, Refs({edges.front(), underside}), {}, result));
+  EXPECT_EQ(result, ResultTypeIncompatibleInput);
 }
 
 TEST_F(DatumsTest, DatumsComeBackFromASnapshotUsingTheirReferences) {
