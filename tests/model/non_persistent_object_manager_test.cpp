@@ -60,10 +60,21 @@ TEST_F(LastFindTest, ADestroyedMemberDoesNotComeBackUnlessTheDestructionIsUndone
   EXPECT_EQ(identical->GetMemberReferences(), Refs({top, lid}));
 }
 
+// The class leaves the saved copies of its members' references with it, so that they do not
+// bring it back as a user when the find is thrown away.
+TEST_F(LastFindTest, ASavedClassThatIsDestroyedIsNoUserOnceTheFindIsThrownAway) {
+  identical->Destroy();
+  records.Clear(/*destroy=*/true);
+  EXPECT_EQ(Ref(top)->GetObjectCount(), 0);
+  EXPECT_EQ(Ref(lid)->GetObjectCount(), 0);
+  EXPECT_THAT(FaultsOf(Ref(top)), IsEmpty());
+}
+
 TEST_F(LastFindTest, TheRecordsThatWereReadBackStillUndoTheFind) {
   SnapshotXMLIO writer("Root", false, false);
   records.ClearPreFindObjects();
   records.AddCreatedObject(identical);
+  records.AddCreatedObject(Ref(lid));  // Made on the way, as a class's head reference is.
   records.ClearFoundObjects();
   records.AddObject(made, 2);
   ASSERT_TRUE(records.DoIO(writer));
@@ -76,6 +87,7 @@ TEST_F(LastFindTest, TheRecordsThatWereReadBackStillUndoTheFind) {
   ASSERT_TRUE(records.DoIO(reader));
   EXPECT_THAT(records.GetFoundObjects().Find(made), testing::Pointee(2));
   EXPECT_FALSE(records.IsFoundObject(identical));
+  EXPECT_TRUE(records.IsCreatedObject(Ref(lid)) && !records.IsFoundObject(Ref(lid)));
   records.Clear(/*destroy=*/true);
   EXPECT_THAT(session->GetRelations(), IsEmpty());
   EXPECT_THAT(session->GetEquivalenceClasses(), IsEmpty());
