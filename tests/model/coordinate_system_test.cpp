@@ -8,6 +8,7 @@
 #include "toolkit/bent_sheet.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/items.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -237,6 +238,50 @@ TEST_F(CoordinateSystemTest, ABodyMovesWithItsFrameButForItsComplexFeatures) {
   std::vector<Tag> rigid;
   system->AppendMainBodyRigidTopolsAndGeoms(rigid);
   EXPECT_EQ(rigid, expected);
+}
+
+Tag swappedTo = kNullTag;
+
+// The application's alternate of a body takes the body's frame along, so the system is of that
+// body from then on; with no alternate it is of nothing.
+TEST_F(CoordinateSystemTest, ASystemGoesOverToTheAlternateOfItsBody) {
+  CoordinateSystem* system = WithOrigin(block.GetTag(), {1, 1, 1});
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int, int, ZELMO::Array<int>& found) {
+    if (swappedTo != kNullTag) found.Add(swappedTo);
+  };
+  swappedTo = slotted.GetTag();
+  system->SwapToAlternate();
+  EXPECT_EQ(system->GetCoordinateSystemEntity(), slotted.GetTag());
+  EXPECT_EQ(system->GetBody(), slotted);
+  CoordinateSystemKind kind = CoordinateSystemKind::kJoint;
+  EXPECT_TRUE(system->GetEntityKind(kind));
+  EXPECT_EQ(kind, CoordinateSystemKind::kBody);
+
+  swappedTo = kNullTag;
+  system->SwapToAlternate();
+  EXPECT_EQ(system->GetCoordinateSystemEntity(), kNullTag);
+  EXPECT_FALSE(system->GetEntityKind(kind));
+}
+
+// A system whose element cannot be read takes nothing of it, so destroying it deletes no geometry
+// that the element names.
+TEST_F(CoordinateSystemTest, AFailedReadLeavesTheFrameItNamesAlone) {
+  CoordinateSystem* system = WithOrigin(block.GetTag(), {1, 2, 3});
+  ASSERT_TRUE(system->SetDirections(&kX, nullptr, nullptr));
+  SnapshotXMLIO written("Objects", false, false);
+  written.AddTagEntry(block.GetTag(), 1, 0, false);
+  ASSERT_TRUE(system->DoIO(written));
+  std::string text;
+  written.GetXMLString(text);
+  const std::string start = "<CoordinateSystem";
+  ASSERT_NE(text.find(start), std::string::npos);
+  text.insert(text.find(start) + start.size(), R"( auxiliaryBodyInstance="id999")");
+
+  ObjectReader broken(text, block.GetTag());
+  EXPECT_FALSE(CoordinateSystem::CreateFromXML(session, broken));
+  EXPECT_TRUE(utils.IsEntity(system->GetOriginPoint()));
+  EXPECT_THAT(system->GetOrigin()->GetUsers<Object>(), ElementsAre(system));
+  EXPECT_THAT(FaultsOf(system), IsEmpty());
 }
 
 TEST_F(CoordinateSystemTest, AnAxisThatIsNoReferenceIsReported) {
