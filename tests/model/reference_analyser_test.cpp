@@ -49,6 +49,28 @@ TEST_F(ReferenceAnalyserTest, ARelationNeedsTheRightNumberOfReferencesInOnePlace
   EXPECT_EQ(Verdict(RelationTypeDistance, Refs({leftTop, top})), kUnfit);
 }
 
+// An offset is between curves of one class, unless one of them is an offset curve of a free-form
+// one. Where the curves lie is not asked here.
+TEST_F(ReferenceAnalyserTest, AnOffsetCurveIsOffsetFromAnyFreeFormCurve) {
+  const Tag circle = utils.CircleCreate({}, Dir::ZAxis(), 2);
+  const Tag offset = utils.OffsetCurveCreate(circle, 1, OffsetCurveSideLeft);
+  const Tag spline = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false);
+  const Tag line = utils.LineCreate({}, Dir::XAxis());
+  const Tag otherLine = utils.LineCreate({0, 1, 0}, Dir::XAxis());
+  ASSERT_EQ(utils.GetGeometricClass(offset), EntityClass::kOffsetCurve);
+  const std::pair<std::vector<Tag>, ResultType> cases[] = {
+      {{offset, spline}, ResultTypeOk},
+      {{spline, offset}, ResultTypeOk},
+      {{line, otherLine}, ResultTypeOk},
+      {{line, circle}, kUnfit},
+      {{offset, line}, kUnfit},
+  };
+  for (int row = 0; const auto& [curves, verdict] : cases) {
+    EXPECT_EQ(Verdict(RelationTypeOffset, Refs(curves), /*partTest=*/false), verdict)
+        << "row " << row++;
+  }
+}
+
 TEST_F(ReferenceAnalyserTest, AProfileRelatesOnlyToItselfAndToPlanesThatServeIt) {
   const ZELMOBody wire(
       utils.CurvesMakeWireBody({utils.LineCreate({}, Dir::XAxis())}, {{0, 3}}, false));
