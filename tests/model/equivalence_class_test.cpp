@@ -643,6 +643,8 @@ TEST_F(EquivalenceClassTest, ADetachedCopyIsReadAndChangedWithoutTouchingTheMode
   EXPECT_THAT(copy->GetUsingObjects(), ElementsAre(plane));
   EXPECT_TRUE(copy->RemoveMember(Ref(leftTop)));
   EXPECT_EQ(Ref(leftTop)->GetObjectCount(), 1);
+  // Empty, it still belongs to no interaction.
+  EXPECT_THAT(FaultsOf(copy), ElementsAre(InvalidityTypeBadObject, InvalidityTypeBadLink));
   EXPECT_THAT(plane->GetMembers(), ElementsAre(tops));
   copy->Release();
 }

@@ -160,6 +160,7 @@ bool EquivalenceClass::IsRelationTypeAllowed(RelationType type, const HeadTypes&
 
 bool EquivalenceClass::CheckValidity(std::vector<TaggedEntity*>& objects,
                                      std::vector<InvalidityType>& reasons) {
+  Object::CheckValidity(objects, reasons);
   EquivalenceClassMemberAnalyser analyser(GetType());
   analyser.SetIgnoreSameTypeParent(true);
   for (Object* member : fields_.members) {
@@ -167,7 +168,7 @@ bool EquivalenceClass::CheckValidity(std::vector<TaggedEntity*>& objects,
     ReportInvalid(InvalidityTypeClassBadMember, objects, reasons);
     return false;
   }
-  return true;
+  return objects.empty();
 }
 
 bool EquivalenceClass::IsValidAndSatisfied(std::vector<Tag>* tags,
