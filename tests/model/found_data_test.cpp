@@ -2,11 +2,13 @@
 
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
+#include "finding/relationship_finder.h"
 #include "model/classes_test.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/relations/relation.h"
+#include "options/geometric_find_options.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -266,6 +268,32 @@ TEST_F(FoundDataTest, TheApplicationsConstraintsAreGivenUpWhenFindingDoesNotLook
   square->AddApplicationProperty(ApplicationPropertyConstraint);
   EXPECT_TRUE(manager.IdentifyRelaxableObjectOrMembers(square, whole, members));
   EXPECT_FALSE(tops->IsRelaxed());  // Only a configure acts on it.
+}
+
+TEST_F(FoundDataTest, AnApplicationsRelationIsGivenUpWhenFindingNoLongerRelatesItsClasses) {
+  SearchEverything(*session->GetGeometricFindOptions());
+  session->GetRelationshipFinder().Initialise(session->GetGeometricFindOptions());
+  session->GetConfigureOptions()->SetRelaxableObjectMode(RelaxableObjectTypeApplicationConstraint,
+                                                         RelaxableObjectModeAll);
+  const auto directionOf = [&](Tag entity, EquivalenceClassType shared) {
+    return SameDirection({Over(shared, {Identical({entity})})})->GetOrMakeHeadReference();
+  };
+  const auto perpendicular = [&](Reference* first, Reference* second) {
+    Relation* relation = Relation::CreateBinary(session, RelationTypePerpendicular, first, second);
+    relation->AddApplicationProperty(ApplicationPropertyConstraint);
+    return relation;
+  };
+  constexpr auto kPlane = EquivalenceClassTypeSamePlane;
+  bool whole = false;
+  std::vector<Object*> members;
+  EXPECT_FALSE(manager.IdentifyRelaxableObjectOrMembers(
+      perpendicular(directionOf(leftTop, kPlane), directionOf(end, kPlane)), whole, members));
+  // Finding relates no face to a circle that lies in no face.
+  Relation* unfounded = perpendicular(directionOf(rightTop, kPlane),
+                                      directionOf(MakeRim(), EquivalenceClassTypeSameAxis));
+  EXPECT_TRUE(manager.IdentifyRelaxableObjectOrMembers(unfounded, whole, members));
+  EXPECT_TRUE(whole);
+  EXPECT_THAT(members, IsEmpty());
 }
 
 TEST_F(FoundDataTest, MemberRecordsComeBackFromASnapshot) {
