@@ -9,6 +9,7 @@
 #include "model/equivalence/found_data_manager.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -268,6 +269,32 @@ TEST_F(FoundDataTest, TheApplicationsConstraintsAreGivenUpWhenFindingDoesNotLook
   square->AddApplicationProperty(ApplicationPropertyConstraint);
   EXPECT_TRUE(manager.IdentifyRelaxableObjectOrMembers(square, whole, members));
   EXPECT_FALSE(tops->IsRelaxed());  // Only a configure acts on it.
+}
+
+TEST_F(FoundDataTest, OnlyTheSecondConfigureGivesUpTheApplicationsClassesAndThoseAboveThem) {
+  EquivalenceClass* plane = SamePlane({tops});
+  for (EquivalenceClass* one : {tops, plane}) {
+    one->AddApplicationProperty(ApplicationPropertyConstraint);
+  }
+  session->GetConfigureOptions()->SetRelaxableObjectMode(RelaxableObjectTypeApplicationConstraint,
+                                                         RelaxableObjectModeAll);
+  session->CreateUpdateManager();
+  UpdateManager& update = *session->GetUpdateManager();
+  const auto isRelaxedWhile = [&](ConfigureAlgorithm algorithm, UpdateManagerState state) {
+    session->GetConfigureOptions()->SetConfigureAlgorithm(algorithm);
+    update.SetState(state);
+    return tops->IsRelaxed();
+  };
+
+  EXPECT_FALSE(isRelaxedWhile(ConfigureAlgorithm2, UpdateManagerStateCleared));
+  EXPECT_FALSE(isRelaxedWhile(ConfigureAlgorithm1, UpdateManagerStateConfigureRunning));
+  EXPECT_FALSE(tops->GetFoundData());
+  // Finding looks for neither kind of class, so neither holds.
+  EXPECT_TRUE(isRelaxedWhile(ConfigureAlgorithm2, UpdateManagerStateConfigureRunning));
+  ASSERT_TRUE(plane->GetFoundData());
+  EXPECT_EQ(plane->GetFoundData()->GetState(), kRelax);
+  EXPECT_TRUE(FoundDataMember::IsMembershipRelaxed(Ref(leftTop), tops));
+  update.SetState(UpdateManagerStateCleared);
 }
 
 TEST_F(FoundDataTest, AnApplicationsRelationIsGivenUpWhenFindingNoLongerRelatesItsClasses) {
