@@ -499,6 +499,7 @@ TEST_F(EquivalenceClassTest, TheAnalyserSaysWhyAClassMayNotJoin) {
 }
 
 TEST_F(EquivalenceClassTest, MembershipReachesUpThroughClassesToRelations) {
+  Instance* instance = InstanceAt({});
   EquivalenceClass* tops = Identical({leftTop});
   EquivalenceClass* plane = SamePlane({tops});
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel,
@@ -516,6 +517,28 @@ TEST_F(EquivalenceClassTest, MembershipReachesUpThroughClassesToRelations) {
   std::vector<EquivalenceClass*> found;
   EquivalenceClass::FindExistingEquivalenceClasses({tops, tops}, plane->GetType(), found);
   EXPECT_THAT(found, ElementsAre(plane));
+  EquivalenceClass* parent = nullptr;
+  EXPECT_EQ(Analyser::GetParentClass(Ref(leftTop), &parent), ResultTypeOk);
+  EXPECT_EQ(parent, tops);
+  EXPECT_EQ(Analyser::GetParentClass(Ref(end)), ResultTypeBadInput);
+
+  // What the API names by an object's tag and an instance's.
+  EquivalenceClassReference* placed = Placed(tops, instance);
+  const Tag none = kNullTag;
+  const std::tuple<TaggedEntity*, Tag, Object*> named[] = {
+      {Ref(leftTop), none, Ref(leftTop)},
+      {tops, none, tops},
+      {placed, none, placed},
+      {tops, instance->GetTag(), placed},
+      {plane, instance->GetTag(), nullptr},
+      {Ref(leftTop), instance->GetTag(), nullptr},
+      {tops, plane->GetTag(), nullptr},
+      {parallel, none, nullptr},
+  };
+  for (const auto& [object, placement, member] : named) {
+    EXPECT_EQ(Analyser::FindMemberObject(session, object->GetTag(), placement), member)
+        << object->GetId() << " in " << placement;
+  }
 }
 
 // ---- Snapshots
