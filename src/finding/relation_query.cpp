@@ -51,6 +51,10 @@ bool RelationQuery::GetPlaneReferenceDirection(const GeometryData& plane, Dir& r
   return framed.hasReferenceDirection;
 }
 
+void RelationQuery::TestSetSolverChecks(std::unique_ptr<SolverChecks> checks) {
+  solverChecks_ = std::move(checks);
+}
+
 SolverChecks& RelationQuery::GetSolverChecks() {
   if (!solverChecks_) solverChecks_ = std::make_unique<SolverChecks>(interaction_);
   return *solverChecks_;

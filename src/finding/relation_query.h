@@ -146,6 +146,9 @@ class RelationQuery {
   bool GetCommonVertexParameters(Tag firstEdge, Tag secondEdge, std::vector<Vec>& points,
                                  std::vector<std::pair<double, double>>& parameters) const;
 
+  // Replaces the solver that answers the tangency and symmetry questions.
+  void TestSetSolverChecks(std::unique_ptr<SolverChecks> checks);
+
  private:
   // What the two tangent-at-edge queries share; null common edges are asked of the kernel.
   bool TangentAtEdge(const GeometryData& first, const GeometryData& second,

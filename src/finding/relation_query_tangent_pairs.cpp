@@ -206,12 +206,13 @@ std::vector<std::pair<double, double>> CommonParameters(const Pair& pair) {
 // Tests one common vertex, given its parameters on the two curves. No verdict skips the vertex.
 using VertexTest = std::optional<Verdict> (*)(const Pair&, double, double);
 
+// A question that the solver could not answer at one vertex leaves the whole test unanswered.
 template <VertexTest test>
 Verdict AtAnyCommonVertex(const Pair& pair) {
   Verdict verdict{kNotTangent};
   for (const auto& [onA, onB] : CommonParameters(pair)) {
     verdict = test(pair, onA, onB).value_or(verdict);
-    if (verdict.result == kTangent) break;
+    if (!verdict.answered || verdict.result == kTangent) break;
   }
   return verdict;
 }
@@ -293,7 +294,7 @@ Verdict CircleBcurve(const Pair& pair) {
   for (const CurveSample& end : SampleEnds(curve)) {
     if (!IsAtRadiusFromAxis(end.tangent, circle)) continue;
     verdict = AskSolver({query, end.tangent, circle}, SmallerRadius(circle.radius, end.radius));
-    if (verdict.result == kTangent) break;
+    if (!verdict.answered || verdict.result == kTangent) break;
   }
   return verdict;
 }

@@ -23,13 +23,14 @@ class TypedBond;
 class SolverChecks {
  public:
   explicit SolverChecks(Interaction* interaction);
-  ~SolverChecks();
+  virtual ~SolverChecks();
 
   // The two values must be of one type.
   bool CheckSymmetric(const GeometryData& first, const GeometryData& second,
                       const GeometryData& plane, bool& satisfied);
-  bool CheckTangent(const GeometryData& first, const GeometryData& second,
-                    const std::vector<HelpData>* help, bool& satisfied);
+  // Virtual so that a test can make one answer fail.
+  virtual bool CheckTangent(const GeometryData& first, const GeometryData& second,
+                            const std::vector<HelpData>* help, bool& satisfied);
 
  private:
   enum class Argument { kFirst, kSecond, kSymmetryPlane };

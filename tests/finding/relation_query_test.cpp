@@ -4,8 +4,10 @@
 #include <numbers>
 
 #include "finding/geometric_finder.h"
+#include "finding/solver_checks.h"
 #include "foundation/curve_data.h"
 #include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "support/engine/session_test.h"
 #include "support/solids.h"
@@ -249,6 +251,60 @@ TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
   }
   EXPECT_FALSE(query.DoTangentAtEdgeGeometricTests(G::CreatePlane(kZ, 0), G::CreatePlane(kX, 0),
                                                    result, radius, cone));
+}
+
+// A solver that cannot answer the first tangency question it is asked.
+class FailsFirstTangency : public SolverChecks {
+ public:
+  using SolverChecks::SolverChecks;
+  bool CheckTangent(const G& first, const G& second, const std::vector<HelpData>* help,
+                    bool& satisfied) override {
+    satisfied = false;
+    return calls_++ > 0 && SolverChecks::CheckTangent(first, second, help, satisfied);
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+using TangentCurves = SessionTest;
+
+// An upper half circle of radius 10 closed by a lower curve that runs on smoothly at both ends: the
+// first end's question is asked first, and an answer at the other end must not hide its failure.
+TEST_F(TangentCurves, AFailedQuestionAtOneEndFailsTheTestWhateverTheOtherEndSays) {
+  const double pi = std::numbers::pi;
+  BcurveData bowl;
+  bowl.degree = 3;
+  bowl.vertices = {{-10, 0, 0}, {-10, -8, 0}, {10, -8, 0}, {10, 0, 0}};
+  bowl.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  const struct {
+    Tag lower;
+    SLB_interval_s interval;
+  } cases[] = {
+      {utils.BCurveCreate(bowl), {0, 1}},
+      {utils.EllipseCreate(kOrigin, kZ, kX, 10, 6), {pi, 2 * pi}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Tag> edges;
+    const Tag wire = utils.CurvesMakeWireBody({utils.CircleCreate(kOrigin, kZ, 10, &kX), c.lower},
+                                              {{0, pi}, c.interval}, false, &edges);
+    ASSERT_EQ(edges.size(), 2u);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, kZ, kX), nullptr);
+    for (bool failing : {false, true}) {
+      RelationQuery query(session);
+      if (failing) query.TestSetSolverChecks(std::make_unique<FailsFirstTangency>(session));
+      RelationQuery::TAEGeomResult result;
+      double radius = 0;
+      bool cone = false;
+      EXPECT_NE(query.DoTangentAtEdgeGeometricTests(G({edges[0]}), G({edges[1]}), result, radius,
+                                                    cone),
+                failing)
+          << &c - cases;
+      if (!failing) {
+        EXPECT_EQ(result, kTangent) << &c - cases;
+      }
+    }
+  }
 }
 
 using Tangency = KernelTest;
