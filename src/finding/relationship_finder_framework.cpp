@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "configure/behaviour_graph/configure_rule_cluster.h"
@@ -14,6 +15,7 @@
 #include "finding/redundant_data_manager.h"
 #include "finding/relationship_finder.h"
 #include "io/info_collector.h"
+#include "kernel/slb_utils.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
@@ -21,7 +23,9 @@
 #include "model/parts/zelmo_part.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/references/instance.h"
 #include "model/relations/relation_def_data.h"
+#include "solver/graph/help_data.h"
 #include "session/interaction.h"
 
 namespace ZELMOUNIT017 {
@@ -498,14 +502,117 @@ bool CanOneRelationJoin(Interaction* interaction, RelationType type,
   return Relation::IsReferenceCombinationValid(interaction, references, type, nullptr);
 }
 
+// ---- Where on a curve the relation holds
+
+using HelpByReference = std::vector<std::pair<ReferenceBase*, HelpData>>;
+
+HelpData PositionHelp(const Vec& point) {
+  HelpData help;
+  help.SetType(ReferenceHelpDataTypePosition);
+  help.SetValues({point.x, point.y, point.z});
+  return help;
+}
+
+HelpData ParameterHelp(double parameter, ReferenceHelpDataType type) {
+  HelpData help;
+  help.SetType(type);
+  help.SetValues({parameter});
+  return help;
+}
+
+// The point of a vertex or of point geometry, where the reference's instance places it.
+std::optional<Vec> PlacedPointOf(const SLBUtils& utils, const ReferenceBase& reference) {
+  const Tag entity = reference.GetRefDefPair().entity;
+  Vec point;
+  if (utils.IsVertex(entity)) {
+    point = utils.VertexGetPoint(entity);
+  } else if (utils.GetEntityClass(entity) != EntityClass::kPoint ||
+             !utils.PointGetData(entity, {.position = &point})) {
+    return std::nullopt;
+  }
+  return GetPlacement(reference.GetInstance()).TransformedPoint(point);
+}
+
+// A point on the curve of a reference, given in the curve's own coordinates: a line or a circle
+// takes the point itself, an ellipse, a B-curve or a conic its parameter there. A B-curve whose end
+// it is holds the parameter fixed, when `fixEnds` is set.
+std::optional<HelpData> CurveHelpAt(const SLBUtils& utils, Tag curve, const Vec& point,
+                                    bool fixEnds) {
+  switch (utils.GetEntityClass(curve)) {
+    case EntityClass::kLine:
+    case EntityClass::kCircle:
+      return PositionHelp(point);
+    case EntityClass::kEllipse:
+    case EntityClass::kBCurve:
+    case EntityClass::kConic: {
+      double parameter = 0.0;
+      if (!utils.CurveParameteriseVector(curve, point, &parameter)) return std::nullopt;
+      const bool fixed = fixEnds && utils.GetEntityClass(curve) == EntityClass::kBCurve &&
+                         utils.CurveParameterIsAtEnd(parameter, curve);
+      return ParameterHelp(parameter, fixed ? ReferenceHelpDataTypeFixedParameter
+                                            : ReferenceHelpDataTypeParameter);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+Tag CurveOf(const SLBUtils& utils, const ReferenceBase& reference) {
+  const Tag entity = reference.GetRefDefPair().entity;
+  if (utils.IsEdge(entity)) return utils.GetGeometry(entity);
+  return utils.IsCurve(entity) ? entity : kNullTag;
+}
+
+// A point coincident with a curve tells the solver where on the curve it lies.
+HelpByReference CoincidenceHelp(const SLBUtils& utils,
+                                const std::vector<ReferenceAndSubtype>& subtyped) {
+  ReferenceBase* curveReference = nullptr;
+  std::optional<Vec> point;
+  for (const auto& [reference, subtype] : subtyped) {
+    if (!curveReference && CurveOf(utils, *reference) != kNullTag) {
+      curveReference = reference;
+    } else if (!point) {
+      point = PlacedPointOf(utils, *reference);
+    }
+  }
+  if (!curveReference || !point) return {};
+  const Vec own =
+      GetPlacement(curveReference->GetInstance()).Inverse().TransformedPoint(*point);
+  const auto help = CurveHelpAt(utils, CurveOf(utils, *curveReference), own, false);
+  if (!help) return {};
+  return {{curveReference, *help}};
+}
+
+// Two curves tangent at the one point where the finder saw them touch. A line needs no help: it
+// touches a curve in one place only.
+HelpByReference TangencyHelp(const SLBUtils& utils, const FoundRelationship& relationship,
+                             const std::vector<ReferenceAndSubtype>& subtyped) {
+  if (relationship.GetType() != GeometricFindRelationshipTypeTangent ||
+      relationship.GetTangencyPoints().size() != 1) {
+    return {};
+  }
+  const Vec& point = relationship.GetTangencyPoints().front();
+  HelpByReference found;
+  for (const auto& [reference, subtype] : subtyped) {
+    const Tag curve = CurveOf(utils, *reference);
+    if (curve == kNullTag || utils.GetEntityClass(curve) == EntityClass::kLine) continue;
+    if (const auto help = CurveHelpAt(utils, curve, point, true)) {
+      found.emplace_back(reference, *help);
+    }
+  }
+  return found;
+}
+
 // The relation over the references, found whatever its alignment and value, else made; a made one
 // joins `created`. Empty when none can be made.
 std::vector<Relation*> FindOrCreateFoundRelation(Interaction* interaction,
                                                  RelationType relationType, double value,
                                                  const std::vector<ReferenceAndSubtype>& subtyped,
+                                                 const HelpByReference& help,
                                                  std::vector<Object*>& created) {
   RelationDefData definition(relationType, value);
   definition.SetReferencesAndSubtypes(subtyped);
+  for (const auto& [reference, data] : help) definition.SetReferenceHelpData(reference, data);
   definition.SetCompareAlignment(false);
   definition.SetCompareValue(false);
   std::vector<Relation*> relations;
@@ -577,8 +684,13 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
   }
   const double value = relationType == RelationTypeOffset ? std::abs(relationship->GetValue())
                                                           : relationship->GetValue();
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  const HelpByReference help =
+      relationType == RelationTypeCoincident ? CoincidenceHelp(utils, subtyped)
+      : relationType == RelationTypeTangent  ? TangencyHelp(utils, *relationship, subtyped)
+                                             : HelpByReference();
   const std::vector<Relation*> relations =
-      FindOrCreateFoundRelation(interaction_, relationType, value, subtyped, created);
+      FindOrCreateFoundRelation(interaction_, relationType, value, subtyped, help, created);
   if (relations.empty()) {
     result = ResultTypeFailure;
     return false;

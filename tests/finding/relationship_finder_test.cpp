@@ -16,7 +16,9 @@
 #include "finding/symmetry_chain.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
+#include "model/parts/profile.h"
 #include "model/relations/relation.h"
+#include "solver/graph/help_data.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -130,6 +132,146 @@ TEST_F(RelationshipFinderTest, ADetachedTangencyAtAnEdgeRelatesTheHeadsOfOneMemb
   Relation* again = nullptr;
   ASSERT_TRUE(finder.FindTangentAtEdgeRelationForDetachMode(round, top, again, result));
   EXPECT_EQ(again, relation);
+}
+
+const Dir kAlongX = Dir::XAxis();
+
+// One edge of its own wire for each curve, over the given stretch of it.
+Tag EdgeOf(const SLBUtils& utils, Tag curve, SLB_interval_s interval) {
+  std::vector<Tag> edges;
+  utils.CurvesMakeWireBody({curve}, {interval}, false, &edges);
+  return edges.size() == 1 ? edges.front() : kNullTag;
+}
+
+// The help data that a made relation holds on the reference whose curve is of this class.
+std::optional<HelpData> HelpOnCurve(const SLBUtils& utils, const FoundRelationship& relationship,
+                                    EntityClass curveClass) {
+  const auto& objects = relationship.GetFrameworkObjects();
+  if (objects.size() != 1 || objects.front()->GetObjectType() != ObjectTypeRelation) {
+    return std::nullopt;
+  }
+  const auto* relation = static_cast<const Relation*>(objects.front());
+  for (const ReferenceBase* reference : relation->GetReferences()) {
+    if (utils.GetEntityClass(reference->GetEntityTag()) != curveClass) continue;
+    HelpData help;
+    if (relation->GetReferenceHelpData(reference, help)) return help;
+    return HelpData();
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<FoundRelationship> IdenticalOf(Tag entity) {
+  return std::unique_ptr<FoundRelationship>(FoundRelationship::Create(
+      GeometricFindRelationshipTypeIdentical, {FoundRelationshipMember(RefDefPair{entity, nullptr})},
+      nullptr));
+}
+
+// A point found on a curve is a place on it for the solver: the point on a line or a circle, the
+// parameter on any other curve.
+TEST_F(RelationshipFinderTest, APointOnACurveTellsTheRelationWhereOnTheCurveItLies) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  const double pi = std::numbers::pi;
+  BcurveData arch;
+  arch.degree = 2;
+  arch.vertices = {{-10, 0, 0}, {0, 20, 0}, {10, 0, 0}};
+  arch.knots = {0, 0, 0, 1, 1, 1};
+  const struct {
+    Tag curve;
+    SLB_interval_s interval;
+    Vec point;
+    ReferenceHelpDataType type;
+    std::vector<double> values;
+  } cases[] = {
+      {utils.LineCreate({-10, 0, 0}, Dir::XAxis()), {0, 20}, {5, 0, 0}, ReferenceHelpDataTypePosition,
+       {5, 0, 0}},
+      {utils.CircleCreate({}, Dir::ZAxis(), 10, &kAlongX), {0, pi}, {0, 10, 0},
+       ReferenceHelpDataTypePosition, {0, 10, 0}},
+      {utils.EllipseCreate({}, Dir::ZAxis(), Dir::XAxis(), 10, 5), {0, pi}, {0, 5, 0},
+       ReferenceHelpDataTypeParameter, {pi / 2}},
+      {utils.BCurveCreate(arch), {0, 1}, {0, 10, 0}, ReferenceHelpDataTypeParameter, {0.5}},
+  };
+  for (const auto& c : cases) {
+    const Tag point = utils.PointCreate(c.point);
+    const auto onEdge = IdenticalOf(c.curve), atPoint = IdenticalOf(point);
+    const std::unique_ptr<FoundRelationship> liesOn(FoundRelationship::Create(
+        GeometricFindRelationshipTypeLiesOnEdge,
+        {FoundRelationshipMember({atPoint.get(), nullptr}),
+         FoundRelationshipMember({onEdge.get(), nullptr})},
+        nullptr));
+    ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+        0, {onEdge.get(), atPoint.get(), liesOn.get()}, result))
+        << result;
+    const auto help = HelpOnCurve(utils, *liesOn, utils.GetEntityClass(c.curve));
+    ASSERT_TRUE(help) << &c - cases;
+    EXPECT_EQ(help->GetType(), c.type) << &c - cases;
+    ASSERT_EQ(help->GetValues().size(), c.values.size()) << &c - cases;
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_NEAR(help->GetValues()[i], c.values[i], 1e-9) << &c - cases;
+    }
+  }
+}
+
+// Curves that touch at one point: a circle is told the point, another curve its parameter there,
+// held fixed at the end of a B-curve. A line is told nothing.
+TEST_F(RelationshipFinderTest, CurvesTangentAtOnePointAreToldWhereTheyTouch) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  const double pi = std::numbers::pi;
+  const Vec top(0, 10, 0);
+  BcurveData fromTop;
+  fromTop.degree = 2;
+  fromTop.vertices = {top, {5, 10, 0}, {10, 12, 0}};
+  fromTop.knots = {0, 0, 0, 1, 1, 1};
+  BcurveData overTop = fromTop;
+  overTop.vertices = {{-10, 10, 0}, top, {10, 10, 0}};
+  const struct {
+    Tag curve;
+    SLB_interval_s interval;
+    EntityClass curveClass;
+    ReferenceHelpDataType type;
+    double parameter;
+  } cases[] = {
+      {utils.BCurveCreate(fromTop), {0, 1}, EntityClass::kBCurve,
+       ReferenceHelpDataTypeFixedParameter, 0},
+      {utils.BCurveCreate(overTop), {0, 1}, EntityClass::kBCurve, ReferenceHelpDataTypeParameter,
+       0.5},
+      {utils.EllipseCreate({0, 16, 0}, Dir::ZAxis(), Dir::XAxis(), 8, 6), {pi, 2 * pi}, EntityClass::kEllipse,
+       ReferenceHelpDataTypeParameter, 1.5 * pi},
+      {utils.LineCreate(top, Dir::XAxis()), {-5, 5}, EntityClass::kLine, ReferenceHelpDataTypeNone, 0},
+  };
+  for (const auto& c : cases) {
+    const Tag arc = EdgeOf(utils, utils.CircleCreate({}, Dir::ZAxis(), 10, &kAlongX), {0, pi});
+    const Tag other = EdgeOf(utils, c.curve, c.interval);
+    ASSERT_NE(other, kNullTag);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(utils.EntityGetOwner(arc)),
+                                        ZELMOBody(utils.EntityGetOwner(other))},
+                              {}, Dir::ZAxis(), Dir::XAxis()),
+              nullptr);
+    const auto onArc = IdenticalOf(arc), onOther = IdenticalOf(other);
+    FoundRelationshipAuxInfo touching(GeometricFindRelationshipTypeTangent, 0);
+    touching.satisfyingPairs = {{{arc, nullptr}, {other, nullptr}}};
+    touching.tangentPoints[{other, nullptr}] = top;
+    const std::unique_ptr<FoundRelationship> tangent(FoundRelationship::Create(
+        GeometricFindRelationshipTypeTangent,
+        {FoundRelationshipMember({onArc.get(), nullptr}),
+         FoundRelationshipMember({onOther.get(), nullptr})},
+        &touching));
+    ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+        0, {onArc.get(), onOther.get(), tangent.get()}, result))
+        << result;
+    const auto onCircle = HelpOnCurve(utils, *tangent, EntityClass::kCircle);
+    ASSERT_TRUE(onCircle) << &c - cases;
+    EXPECT_EQ(onCircle->GetType(), ReferenceHelpDataTypePosition) << &c - cases;
+    EXPECT_EQ(onCircle->GetValues(), (std::vector<double>{0, 10, 0})) << &c - cases;
+    const auto help = HelpOnCurve(utils, *tangent, c.curveClass);
+    ASSERT_TRUE(help) << &c - cases;
+    EXPECT_EQ(help->GetType(), c.type) << &c - cases;
+    if (c.type != ReferenceHelpDataTypeNone) {
+      ASSERT_EQ(help->GetValues().size(), 1u) << &c - cases;
+      EXPECT_NEAR(help->GetValues()[0], c.parameter, 1e-9) << &c - cases;
+    }
+  }
 }
 
 // A seed held fixed is not searched at all; one whose axis is held is searched for all but what
