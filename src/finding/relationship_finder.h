@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -250,6 +251,9 @@ class RelationshipFinder {
   EquivalenceClass* MergeExistingEquivalenceClasses(const ClassGathering& gathering,
                                                     ResultType& result);
   void SetClassOwnership(EquivalenceClass* made, GeometricFindRelationshipType type);
+  // The pair that a symmetric relation keeps coincident across its plane, if any.
+  std::optional<std::pair<RefDefPair, RefDefPair>> GetSymmetricRulePair(
+      const FoundRelationship& relationship, const Relation& relation) const;
   // Makes the objects of a member relationship that has none yet; false when making them failed.
   bool MakeMemberRelationshipObjects(FoundRelationship* relationship, ResultType& result);
 

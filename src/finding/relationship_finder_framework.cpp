@@ -9,9 +9,12 @@
 #include <set>
 
 #include "configure/behaviour_graph/configure_rule_cluster.h"
+#include "configure/framework/configure_rule.h"
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
+#include "finding/geometry_comparisons.h"
+#include "finding/geometry_data.h"
 #include "finding/redundant_data_manager.h"
 #include "finding/relationship_finder.h"
 #include "io/info_collector.h"
@@ -622,7 +625,46 @@ std::vector<Relation*> FindOrCreateFoundRelation(Interaction* interaction,
   return relations;
 }
 
+// The entities of two of a symmetric relation's references, where their part has them.
+std::optional<std::pair<RefDefPair, RefDefPair>> UnplacedPair(const Relation& relation) {
+  const ReferenceBase* first = relation.GetReference(0);
+  const ReferenceBase* second = relation.GetReference(1);
+  if (!first || !second || first->GetInstance() != second->GetInstance()) return std::nullopt;
+  return std::pair(RefDefPair{first->GetRefDefPair().entity, nullptr},
+                   RefDefPair{second->GetRefDefPair().entity, nullptr});
+}
+
 }  // namespace
+
+// Two entities that a symmetry maps onto each other and that must stay together while the rest
+// moves about the plane: the two sides of one identical geometry, or else the first two mirrored
+// thickness faces of one geometry.
+std::optional<std::pair<RefDefPair, RefDefPair>> RelationshipFinder::GetSymmetricRulePair(
+    const FoundRelationship& relationship, const Relation& relation) const {
+  const auto& members = relationship.GetMembers();
+  if (relation.GetNumReferences() == 3 && members.size() >= 2 &&
+      geometricFinder_->HaveCommonFoundRelationshipOfType(
+          members[0], members[1], GeometricFindRelationshipTypeIdentical)) {
+    if (auto pair = UnplacedPair(relation)) return pair;
+  }
+  std::vector<RefDefPair> first;
+  std::vector<RefDefPair> second;
+  if (!relationship.GetPairsThatSatisfyRelationship(first, second)) return std::nullopt;
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+    if (!utils.IsFace(first[i].entity) || !utils.IsFace(second[i].entity) ||
+        !interaction_->FaceIsThicknessFace(first[i].entity) ||
+        !interaction_->FaceIsThicknessFace(second[i].entity)) {
+      continue;
+    }
+    GeometryData a;
+    GeometryData b;
+    if (a.SetGeometryData(first[i]) && b.SetGeometryData(second[i]) && CompareGeometryData(a, b)) {
+      return std::pair(first[i], second[i]);
+    }
+  }
+  return std::nullopt;
+}
 
 bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relationship,
                                                     ResultType& result) {
@@ -697,6 +739,17 @@ bool RelationshipFinder::CreateOrGetRelationObjects(FoundRelationship* relations
   }
   relationship->SetFrameworkObjects(std::vector<Object*>(relations.begin(), relations.end()));
   for (Object* object : created) manager.AddCreatedObject(object);
+  if (relationType == RelationTypeSymmetric &&
+      !(GetConfigureManager() && relations.front()->IsRelaxed())) {
+    if (const auto pair = GetSymmetricRulePair(*relationship, *relations.front())) {
+      ConfigureRule rule({pair->first, pair->second}, RuleTypeKeepCoincident, Vec(),
+                         /*foundLevel=*/-1);
+      rule.SetExternallyVisible(false);
+      rule.SetIsFromFoundRelationship(true);
+      relationship->SetConfigureRuleClusters(
+          {ConfigureRuleCluster(ClusterBehaviourClassKeepCoiAcrossSymmetryPlane, rule)});
+    }
+  }
   return true;
 }
 

@@ -274,6 +274,60 @@ TEST_F(RelationshipFinderTest, CurvesTangentAtOnePointAreToldWhereTheyTouch) {
   }
 }
 
+// The two halves of a block's top, split by a groove across it, are one plane and mirror images of
+// each other about the block's middle. Found as a symmetry between a class of each half, as the
+// class-based find stands each face for itself, they are kept together across the plane.
+TEST_F(RelationshipFinderTest, TwoHalvesOfOnePlaneMirroredAcrossTheSymmetryAreKeptTogether) {
+  GeometricFindOptions& options = *session->GetGeometricFindOptions();
+  SearchEverything(options);
+  const Tag part = CutPocket(MakeBlock(40, 20, 10, {-20, -10, 0}), {-3, -11, 7}, {3, 11, 11});
+  const Tag plane = utils.PlaneCreate({0, 0, 0}, Dir::XAxis(), nullptr, ZELMOBody(part));
+  const Tag left = FaceAt(part, {-10, 0, 10}), right = FaceAt(part, {10, 0, 10});
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(&options);
+  std::vector<FoundRelationship*> found;
+  ASSERT_TRUE(finder.FindGeometricRelationships({left, nullptr}, true, found));
+
+  const auto leftAlone = IdenticalOf(left), rightAlone = IdenticalOf(right);
+  FoundRelationshipAuxInfo about(GeometricFindRelationshipTypeSymmetric, {plane, nullptr}, 0);
+  const std::unique_ptr<FoundRelationship> mirrored(FoundRelationship::Create(
+      GeometricFindRelationshipTypeSymmetric,
+      {FoundRelationshipMember({leftAlone.get(), nullptr}),
+       FoundRelationshipMember({rightAlone.get(), nullptr})},
+      &about));
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+      0, {leftAlone.get(), rightAlone.get(), mirrored.get()}, result))
+      << result;
+  ASSERT_EQ(mirrored->GetFrameworkObjects().size(), 1u);
+  const auto* relation = static_cast<const Relation*>(mirrored->GetFrameworkObjects().front());
+  ASSERT_EQ(relation->GetNumReferences(), 3);
+
+  const auto& clusters = mirrored->GetConfigureRuleClusters();
+  ASSERT_EQ(clusters.size(), 1u);
+  EXPECT_EQ(clusters[0].GetBehaviourClass(), ClusterBehaviourClassKeepCoiAcrossSymmetryPlane);
+  ASSERT_EQ(clusters[0].GetRules().size(), 1u);
+  const ConfigureRule& kept = clusters[0].GetRules().front();
+  EXPECT_EQ(kept.GetType(), RuleTypeKeepCoincident);
+  EXPECT_FALSE(kept.IsExternallyVisible());
+  EXPECT_TRUE(kept.GetIsFromFoundRelationship());
+  EXPECT_EQ(kept.GetRefDefPair(0), (RefDefPair{relation->GetReference(0)->GetEntityTag(), nullptr}));
+  EXPECT_EQ(kept.GetRefDefPair(1), (RefDefPair{relation->GetReference(1)->GetEntityTag(), nullptr}));
+
+  // Two ends of the block are mirror images too, but no geometry is common to them.
+  const Tag end = FaceAt(part, {20, 0, 5}), otherEnd = FaceAt(part, {-20, 0, 5});
+  const auto endAlone = IdenticalOf(end), otherEndAlone = IdenticalOf(otherEnd);
+  const std::unique_ptr<FoundRelationship> ends(FoundRelationship::Create(
+      GeometricFindRelationshipTypeSymmetric,
+      {FoundRelationshipMember({endAlone.get(), nullptr}),
+       FoundRelationshipMember({otherEndAlone.get(), nullptr})},
+      &about));
+  ASSERT_TRUE(finder.FindGeometricRelationships({end, nullptr}, true, found));
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+      0, {endAlone.get(), otherEndAlone.get(), ends.get()}, result));
+  EXPECT_EQ(ends->GetFrameworkObjects().size(), 1u);
+  EXPECT_TRUE(ends->GetConfigureRuleClusters().empty());
+}
+
 // A seed held fixed is not searched at all; one whose axis is held is searched for all but what
 // its axis alone decides.
 TEST_F(RelationshipFinderTest, AFixedSeedIsIgnoredAndAnAxisFixedOneLeavesOutWhatItsAxisDecides) {
