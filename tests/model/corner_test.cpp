@@ -76,6 +76,19 @@ TEST_F(CornerTest, ACornerKeepsItsFacesInAFeatureThatLeadsBackToIt) {
   EXPECT_THAT(Ref(channel.baseTop)->GetUsers<Corner>(), ElementsAre(corner));
 }
 
+// On one base plate with one level every face stays variational in the corner's feature, also
+// where one side has no faces.
+TEST_F(CornerTest, AOneLevelCornerOnOneBasePlateKeepsEachFaceVariational) {
+  Corner* both = MakeChannelCorner();
+  ASSERT_TRUE(both) << result;
+  EXPECT_TRUE(session->TopolIsRemainVariational(channel.leftTop));
+  EXPECT_TRUE(session->TopolIsRemainVariational(channel.rightTop));
+  both->Destroy();
+
+  ASSERT_TRUE(MakeCorner({{channel.leftTop}}, {{}})) << result;
+  EXPECT_TRUE(session->TopolIsRemainVariational(channel.leftTop));
+}
+
 TEST_F(CornerTest, IllFormedFaceListsAreRefusedAndMakeNoFeature) {
   struct Case {
     const char* what;

@@ -204,10 +204,11 @@ Corner* Corner::Create(Interaction* interaction, const Levels& side1Faces, const
     }
   }
   GYX_TOPOL_make_feat_o_s options{.type = GYX_feat_complex_c};
-  // On one base plate with one level, every face stays variational.
+  // On one base plate with one level, every face stays variational. The states go face by face:
+  // a side without faces has no label to give one to.
   if (singleBasePlate && levels == 1) {
-    options.variational_labels = {ToCornerFeatureLabel(+1), ToCornerFeatureLabel(-1)};
-    options.variational_types = {GYX_variational_remain_c, GYX_variational_remain_c};
+    options.variational_labels = labels;
+    options.variational_types.assign(labels.size(), GYX_variational_remain_c);
   }
   const Tag firstFace = faces.front();
   // The complement of the id counter is minus the id that the corner is about to get, which tells
