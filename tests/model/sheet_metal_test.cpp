@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 #include "io/snapshot_xml_io.h"
 #include "model/references/reference.h"
 #include "model/sheet_metal/connector_properties.h"
@@ -10,6 +12,7 @@
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "support/engine/session_test.h"
+#include "support/vec_matchers.h"
 #include "toolkit/plates.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
@@ -147,6 +150,41 @@ TEST_F(SheetMetalObjectsTest, AnUnsetFactorComparesEqualOnlyFromTheUnsetSide) {
   EXPECT_FALSE(almost.GetConnectorNeutralFactor(factor));
   EXPECT_TRUE(unset.CompareReadWriteData(almost, false));
   EXPECT_FALSE(almost.CompareReadWriteData(unset, false));
+}
+
+// Unrolled, the wall runs on from the foot's end of the bend by the length of the bend's neutral
+// arc: with the inside radius 3, thickness 2 and factor 0.5, (3 + 1) x a quarter turn.
+TEST_F(SheetMetalObjectsTest, UnrollingTheBendTurnsTheWallOntoTheFootPastTheNeutralArc) {
+  Xform transform;
+  ResultType code = ResultTypeOk;
+  ASSERT_TRUE(WrapCut::FacesGetTransformBetweenPlateSpace(session, bracket.footTop, bracket.footEnd,
+                                                          transform, code));
+  EXPECT_TRUE(transform.IsEqual(Xform::Identity()));
+  EXPECT_FALSE(WrapCut::FacesGetTransformBetweenPlateSpace(session, bracket.wallTop,
+                                                           bracket.footEnd, transform, code));
+  EXPECT_EQ(code, ResultTypeNoNeutralFactor);
+
+  ASSERT_TRUE(ConnectorProperties(session, bracket.joint).SetConnectorNeutralFactor(0.5));
+  double radius = 0, neutral = 0;
+  ASSERT_TRUE(WrapCut::TestFacesGetAxisOffsetAndNeutralOffset(
+      session, bracket.wallTop, bracket.footEnd, radius, neutral, code));
+  EXPECT_DOUBLE_EQ(radius, 3);
+  EXPECT_DOUBLE_EQ(neutral, 1);
+  ASSERT_TRUE(WrapCut::FacesGetTransformBetweenPlateSpace(session, bracket.wallTop, bracket.footEnd,
+                                                          transform, code))
+      << code;
+  // The wall's inside x = 2 lies on the foot's inside z = 2; its top, 25 above the bend, lies that
+  // far beyond the neutral arc from the foot's end of the bend at x = 5.
+  const double arc = 4 * std::numbers::pi / 2;
+  EXPECT_THAT(transform.TransformedPoint(Vec(2, 10, 5)), IsNear(Vec(5 - arc, 10, 2)));
+  EXPECT_THAT(transform.TransformedPoint(Vec(1, 10, 30)), IsNear(Vec(-20 - arc, 10, 1)));
+
+  // Faces of plates that no joint joins have no flattened space, and no query failed.
+  const SheetMetalChannel channel;
+  code = ResultTypeOk;
+  EXPECT_FALSE(WrapCut::FacesGetTransformBetweenPlateSpace(session, channel.leftTop,
+                                                           channel.rightTop, transform, code));
+  EXPECT_EQ(code, ResultTypeOk);
 }
 
 class ContourFlangeTest : public SheetMetalObjectsTest {

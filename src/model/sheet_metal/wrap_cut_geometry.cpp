@@ -46,8 +46,8 @@ bool ConnectorAxis(Interaction* interaction, Tag connector, Vec& position, Dir& 
 void WrapCut::CheckForAlternateBodyEntity(Tag& entity) {
   if (!ZELMO::StaticData::GetGetAlternateEntitiesCallback()) return;
   ZELMO::Array<int> alternates;
-  ZELMO::StaticData::GetAlternateEntities(entity, static_cast<int>(SLBUtils().GetClassToken(entity)),
-                                          alternates);
+  ZELMO::StaticData::GetAlternateEntities(
+      entity, static_cast<int>(SLBUtils().GetClassToken(entity)), alternates);
   if (alternates.AsVector().size() == 1) entity = alternates.AsVector().front();
 }
 
@@ -215,8 +215,9 @@ bool WrapCut::FacesGetTransformBetweenPlateSpace(Interaction* interaction, Tag f
   }
   const int version = interaction->GetInterfaceVersion();
   Tag joint = kNullTag;
+  // Plates that no joint joins have no flattened space between them; the result stays the
+  // query's, so that a cut across them reads as broken rather than as a failed enquiry.
   if (!ToolkitPlatePairAskJoint(version, plate1, plate2, &joint, &result) || joint == kNullTag) {
-    if (result == ResultTypeOk) result = ResultTypeFailure;
     return false;
   }
   const Dir normal1 = PlateGetNormalAwayFromAxis(interaction, plate1, joint);
@@ -299,9 +300,9 @@ bool WrapCut::TestFindBendAngle(Interaction* interaction, Tag face1, Tag face2, 
   return true;
 }
 
-bool WrapCut::TestFacesGetAxisOffsetAndNeutralOffset(Interaction* interaction, Tag face1,
-                                                     Tag face2, double& axisOffset,
-                                                     double& neutralOffset, ResultType& result) {
+bool WrapCut::TestFacesGetAxisOffsetAndNeutralOffset(Interaction* interaction, Tag face1, Tag face2,
+                                                     double& axisOffset, double& neutralOffset,
+                                                     ResultType& result) {
   const Tag plate1 = interaction->FaceGetPlate(face1);
   const Tag plate2 = interaction->FaceGetPlate(face2);
   Tag joint = kNullTag;
