@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "foundation/line_plane_geometry.h"
 #include "kernel/slb_records.h"
@@ -149,15 +151,23 @@ void WrapCut::GetReferenceDirectionsForPlate(int version, Tag plate, const Dir& 
                            Vec(firstNormal).IsCoincident(insideNormal);
   const std::vector<Tag>& faces = firstChosen ? first : second;
 
-  std::map<Tag, Tag> candidates;  // Edge -> its face.
+  // (edge, its face) in the order the faces and their edges come; an edge met again on a later
+  // face keeps its place and takes that face. The first of equally near edges is the one taken.
+  std::vector<std::pair<Tag, Tag>> candidates;
   for (const Tag face : faces) {
     std::vector<Tag> edges;
     kernel.FaceGetEdges(face, edges);
     for (const Tag edge : edges) {
       Dir direction;
-      if (kernel.GetGeometryData(edge, {.direction = &direction}) == EntityClass::kLine &&
-          direction.IsParallel(axis)) {
-        candidates[edge] = face;
+      if (kernel.GetGeometryData(edge, {.direction = &direction}) != EntityClass::kLine ||
+          !direction.IsParallel(axis)) {
+        continue;
+      }
+      const auto known = std::ranges::find(candidates, edge, &std::pair<Tag, Tag>::first);
+      if (known == candidates.end()) {
+        candidates.emplace_back(edge, face);
+      } else {
+        known->second = face;
       }
     }
   }
