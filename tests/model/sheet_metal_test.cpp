@@ -525,6 +525,37 @@ TEST_F(ContourFlangeTest, AFlangeSurvivesUndoAndASnapshot) {
   EXPECT_EQ(text, Written(read));
 }
 
+// A snapshot is not held to the base lines, so a column may come back whose first wall lies
+// parallel to its base: that column has no base line, and so no base edge.
+TEST_F(ContourFlangeTest, AColumnWhoseWallLiesAlongItsBaseHasNoBaseEdge) {
+  const SheetMetalLippedTray tray;
+  ContourFlange* flange =
+      MakeFlange({{tray.xWallInside, tray.xLipBottom}, {tray.yWallInside, tray.yLipBottom}},
+                 {{}, {}}, {tray.baseTop});
+  ASSERT_TRUE(flange) << result;
+  Vec start, end;
+  Dir direction;
+  ASSERT_TRUE(flange->CalculateBaseEdge(1, start, end, direction));
+
+  // Column 0 read back with its lip first.
+  std::string text = Written(flange);
+  const auto id = [this](Tag face) { return "id" + std::to_string(Ref(face)->GetId()); };
+  const std::string wall = "\"" + id(tray.xWallInside) + "\"",
+                    lip = "\"" + id(tray.xLipBottom) + "\"";
+  const size_t atWall = text.find(wall), atLip = text.find(lip);
+  ASSERT_LT(atWall, atLip) << text;
+  text.replace(atLip, lip.size(), wall);
+  text.replace(atWall, wall.size(), lip);
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "ContourFlange"));
+  ContourFlange* read = ContourFlange::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->GetReference(0, 0), Ref(tray.xLipBottom));
+  EXPECT_FALSE(read->CalculateBaseEdge(0, start, end, direction));
+  Vec position;
+  Dir normal;
+  EXPECT_FALSE(read->CalculateOpenStartPlane(position, normal));
+}
+
 TEST_F(ContourFlangeTest, ASnapshotWithMoreColumnsThanThicknessListsIsRefused) {
   ContourFlange* flange = MakeChannelFlange();
   ASSERT_TRUE(flange);

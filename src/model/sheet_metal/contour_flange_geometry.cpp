@@ -106,8 +106,9 @@ static bool FindOpenEndPlane(const ContourFlange& flange, int column, int neighb
   Dir mitreNormal;
   flange.CalculateSymmetryPlane(std::min(column, neighbour), std::max(column, neighbour),
                                 mitrePoint, mitreNormal, nullptr);
+  // Without a base line (its wall along its base) the direction stays zero and meets no plane.
   Vec point;
-  Dir direction;
+  Dir direction = kNoDirection;
   flange.CalculateColumnBaseLine(column, point, direction);
   Vec start;
   if (!IntersectLineWithPlane(point, direction, mitrePoint, mitreNormal, &start)) return false;
@@ -161,7 +162,7 @@ void ContourFlange::GetColumnPlateVertices(int column, std::vector<Tag>& vertice
 bool ContourFlange::CalculateBaseEdge(int column, Vec& start, Vec& end, Dir& direction) const {
   if (column < 0 || column >= GetColumnCount()) return false;
   Vec point;
-  Dir line;
+  Dir line = kNoDirection;
   CalculateColumnBaseLine(column, point, line);
 
   Vec startPoint, endPoint;
