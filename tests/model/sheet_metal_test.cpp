@@ -5,14 +5,18 @@
 #include <numbers>
 
 #include "io/snapshot_xml_io.h"
+#include "kernel/slb_utils.h"
 #include "model/references/reference.h"
+#include "model/sheet_metal/bend_construction.h"
 #include "model/sheet_metal/connector_properties.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/sheet_metal_data_caches.h"
 #include "model/sheet_metal/wrap_cut.h"
+#include "session/interaction.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
+#include "toolkit/items.h"
 #include "toolkit/plates.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
@@ -140,6 +144,29 @@ TEST_F(SheetMetalObjectsTest, TheNeutralFactorLivesOnTheConnectorAndRollsWithThe
 
   session->RollToMark(mark);
   EXPECT_FALSE(ConnectorProperties(session, bracket.joint).GetConnectorNeutralFactor(factor));
+}
+
+// A stored version below 1 is not believed; two attributes on one connector cannot be told apart,
+// so reading the connector deletes both and finds no factor.
+TEST_F(SheetMetalObjectsTest, AStrayVersionIsIgnoredAndTwinAttributesAreDropped) {
+  const SLBUtils& kernel = session->GetSLBUtils();
+  ConnectorProperties first(session, bracket.joint);
+  ASSERT_TRUE(first.SetConnectorNeutralFactor(0.3));
+  ASSERT_TRUE(kernel.AttribSetInts(first.TestGetAttrib(), 0, {0}));
+  const ConnectorProperties read(session, bracket.joint);
+  EXPECT_EQ(read.GetVersion(), ConnectorProperties::kCurrentVersion);
+  double factor = 0;
+  ASSERT_TRUE(read.GetConnectorNeutralFactor(factor));
+  EXPECT_EQ(factor, 0.3);
+
+  Tag twin = kNullTag;
+  ToolkitAttribCreateEmpty(session->GetInterfaceVersion(), bracket.joint,
+                           session->GetConnectorPropertiesAttDefTag(), twin);
+  ASSERT_NE(twin, kNullTag);
+  const ConnectorProperties twice(session, bracket.joint);
+  EXPECT_FALSE(twice.GetConnectorNeutralFactor(factor));
+  EXPECT_EQ(twice.TestGetAttrib(), kNullTag);
+  EXPECT_FALSE(kernel.IsEntity(twin) || kernel.IsEntity(first.TestGetAttrib()));
 }
 
 TEST_F(SheetMetalObjectsTest, AnUnsetFactorComparesEqualOnlyFromTheUnsetSide) {
@@ -450,6 +477,29 @@ TEST_F(ContourFlangeTest, UnfitListsAreRefusedAndLeaveNoFlange) {
 
 // Column 1 stands on the shelf, whose bend into the upstand has no outside cylinder: measured from
 // column 0's base, the foot, the upstand has nothing between them and would pass.
+// A bend that another sheet-metal object holds cannot join a flange, unless it lies within the
+// first column alone.
+TEST_F(ContourFlangeTest, ABendThatABendConstructionHoldsIsRefusedPastTheFirstColumn) {
+  BendConstruction* bend = BendConstruction::Create(session, channel.rightJoint);
+  ASSERT_TRUE(bend);
+  EXPECT_EQ(MakeChannelFlange(), nullptr);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  bend->Destroy();
+  ASSERT_TRUE(BendConstruction::Create(session, channel.leftJoint));
+  EXPECT_TRUE(MakeChannelFlange()) << result;
+}
+
+// On two base plates every base line must lie in the plane through the first that stands at right
+// angles to its base: here the second column's runs along y at x = 50, off the plane y = 50.
+TEST_F(ContourFlangeTest, BaseLinesOffThePlaneOfTheFirstAreRefused) {
+  const SheetMetalLippedTray tray;
+  EXPECT_EQ(MakeFlange({{tray.yWallInside}, {tray.xLipBottom}}, {{}, {}},
+                       {tray.baseTop, tray.xWallInside}),
+            nullptr);
+  EXPECT_EQ(result, ResultTypeContourFlangeNotPlanar);
+  EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
+}
+
 TEST_F(ContourFlangeTest, EachColumnsFirstBendIsCheckedAgainstItsOwnBase) {
   const SheetMetalShelf shelf;
   EXPECT_EQ(MakeFlange({{shelf.wallInside}, {shelf.upstandInside}}, {{}, {}},
