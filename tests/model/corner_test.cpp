@@ -302,9 +302,9 @@ namespace {
 // inner plane.
 class TrayCornerTest : public SessionTest {
  protected:
-  Corner* MakeCorner() {
+  Corner* MakeCorner(CornerType type = CornerTypeFixedGapSize) {
     return Corner::Create(session, {{tray.xWallEnd}}, {{tray.yWallEnd}}, Ref(tray.baseTop),
-                          Ref(tray.baseTop), CornerTypeFixedGapSize, result);
+                          Ref(tray.baseTop), type, result);
   }
   ContourFlange* MakeFlange(const std::vector<Tag>& walls, const std::vector<Tag>& tops) {
     std::vector<std::vector<Reference*>> columns, thickness;
@@ -340,6 +340,31 @@ TEST_F(TrayCornerTest, ACornerIsSatisfiedAtTheGapItsEndsKeep) {
 
 // Each wall's end is placed the corner's gap short of the other wall's inner plane: the tray's
 // ends already keep a gap of 0.5 and stay, and a gap of 1 takes both back by a half.
+// With an overlap, the x wall's end must lie the plate thickness (2) times the ratio from the line
+// where the walls' inner planes meet, and the y wall's end the gap from it: here both lie 0.5 off.
+TEST_F(TrayCornerTest, AnOverlappingCornerKeepsItsOverlapAndItsGap) {
+  Corner* corner = MakeCorner(CornerTypeFixedGapSizeWithOverlap);
+  ASSERT_TRUE(corner) << result;
+  struct Case {
+    double ratio, gap;
+    bool satisfied;
+  };
+  for (const Case& each : {Case{0.25, 0.5, true}, Case{0.3, 0.5, false}, Case{0.25, 0.6, false}}) {
+    corner->SetOverlapRatio(each.ratio);
+    corner->SetGapSize(each.gap);
+    ResultType status = ResultTypeFailure;
+    int count = 0;
+    std::vector<Tag> entities;
+    std::vector<InvalidityType> faults;
+    EXPECT_EQ(corner->IsSatisfied(status, &count, &entities, &faults), each.satisfied)
+        << each.ratio << " " << each.gap;
+    EXPECT_EQ(status, ResultTypeOk);
+    if (!each.satisfied) {
+      EXPECT_THAT(faults, ElementsAre(InvalidityTypeCornerWrongOverlap));
+    }
+  }
+}
+
 TEST_F(TrayCornerTest, TheGeneralHelperPutsBothEndsAtTheGapFromTheOtherWall) {
   Corner* corner = MakeCorner();
   ASSERT_TRUE(corner) << result;
