@@ -342,5 +342,34 @@ TEST_F(ConstructionSnapshotTest, APlateConstructionSurvivesUndoAndASnapshot) {
   EXPECT_TRUE(foot->GetHealPlanes().empty());
 }
 
+// An element whose first entry names the live heal plane and whose second names an object that is
+// no reference: the read fails, and the construction it leaves destroys none of what it had read.
+TEST_F(ConstructionSnapshotTest, AFailedPlateReadLeavesTheHealPlanesItNamedAlone) {
+  PlateConstruction* foot = PlateConstruction::Create(session, bracket.foot);
+  Reference* healPlane = foot->GetOrCreateHealPlane(bracket.joint);
+  ASSERT_TRUE(healPlane);
+  const Tag plane = healPlane->GetEntityTag();
+  std::string text = Written(foot);
+  const std::size_t begin = text.find("<HealPlaneMapEntry");
+  const std::string closing = "</HealPlaneMapEntry>";
+  const std::size_t end = text.find(closing, begin);
+  ASSERT_NE(end, std::string::npos);
+  std::string second = text.substr(begin, end + closing.size() - begin);
+  const std::string id = "HealPlaneRef=\"id" + std::to_string(healPlane->GetId()) + "\"";
+  const std::size_t at = second.find(id);
+  ASSERT_NE(at, std::string::npos) << second;
+  second.replace(at, id.size(), "HealPlaneRef=\"id" + std::to_string(foot->GetId()) + "\"");
+  text.insert(end + closing.size(), second);
+
+  const std::size_t before = session->GetPlateConstructions().size();
+  ASSERT_TRUE(reader.LoadNodeFromString(text.c_str(), "PlateConstruction"));
+  reader.AddTagEntry(bracket.body, 1, 0, false);
+  EXPECT_EQ(PlateConstruction::CreateFromXML(session, reader), nullptr);
+  EXPECT_EQ(session->GetPlateConstructions().size(), before);
+  EXPECT_EQ(foot->GetHealPlane(bracket.joint), healPlane);
+  EXPECT_TRUE(session->GetSLBUtils().IsEntity(plane));
+  EXPECT_EQ(session->FindInReferenceMap(plane), healPlane);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -485,6 +485,9 @@ bool PlateConstruction::DoIO(SnapshotXMLIO& io) {
     }
     return good;
   }
+  // Take the entries only when all of them were read: a construction destroyed after a failed read
+  // deletes the heal planes it holds, and those it had read may be another object's.
+  std::map<Tag, Reference*> read;
   const int entries = io.GetChildElementCount("HealPlaneMapEntry");
   for (int index = 0; index < entries; ++index) {
     const XmlElement entry(io, "HealPlaneMapEntry");
@@ -493,11 +496,14 @@ bool PlateConstruction::DoIO(SnapshotXMLIO& io) {
     Reference* plane = nullptr;
     good = entry && DoIOEntityTag(io, connector, "Connector", "id", "class", "bodyId") &&
            DoIOObjectPointer(interaction, io, "HealPlaneRef", plane);
-    if (!good || !plane) continue;
+    if (good && plane) read[connector] = plane;
+  }
+  if (!good) return false;
+  for (const auto& [connector, plane] : read) {
     fields_.healPlanes[connector] = plane;
     plane->AddUsingObject(this);
   }
-  return good;
+  return true;
 }
 
 // ---- Plate validity
