@@ -6,7 +6,9 @@
 
 #include "io/snapshot_xml_io.h"
 #include "kernel/slb_utils.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "model/sheet_metal/bend_construction.h"
 #include "model/sheet_metal/connector_properties.h"
 #include "model/sheet_metal/contour_flange.h"
@@ -678,6 +680,74 @@ TEST_F(SlottedBracketTest, ASlotCarriedStraightOverTheBendIsAWrapCut) {
 TEST_F(SlottedBracketTest, ABendWithoutNeutralFactorCannotBeUnrolled) {
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeNoNeutralFactor);
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors({}), ResultTypeOk);
+}
+
+// The wall's faces are judged where they lie once the wall is unbent onto the foot: the slot's two
+// ends, square to each other as they stand, are parallel there.
+TEST_F(SlottedBracketTest, WrapCutRelationsAreJudgedWithTheWallUnbentOntoTheFoot) {
+  ResultType code = ResultTypeOk;
+  const auto holds = [&](Tag first, Tag second, RelationType type) {
+    return WrapCut::WrapCutRelationBetweenFacesIsSatisfied(
+        session, first, second, type, &code, RelationSubtypeBoundary, RelationSubtypeBoundary, 0);
+  };
+  EXPECT_FALSE(holds(bracket.wallSide1, bracket.footSide1, RelationTypeCoincident));
+  EXPECT_EQ(code, ResultTypeNoNeutralFactor);
+
+  SetNeutralFactor();
+  const struct {
+    Tag first, second;
+    RelationType type;
+    bool holds;
+  } kCases[] = {
+      {bracket.wallSide1, bracket.footSide1, RelationTypeCoincident, true},
+      {bracket.wallSide1, bracket.footSide2, RelationTypeCoincident, false},
+      {bracket.wallSide1, bracket.footSide2, RelationTypeParallel, true},
+      {bracket.wallSide1, bracket.footSide2, RelationTypePerpendicular, false},
+      {bracket.wallSlotEnd, bracket.footSlotEnd, RelationTypeParallel, true},
+      {bracket.wallSlotEnd, bracket.footSlotEnd, RelationTypePerpendicular, false},
+      {bracket.footSide1, bracket.footSlotEnd, RelationTypePerpendicular, true},
+      {bracket.wallSide1, bracket.footSide1, RelationTypeConcentric, false},
+      {bracket.wallSide1, bracket.footSide1, RelationTypeDistance, false},
+  };
+  for (const auto& each : kCases) {
+    code = ResultTypeFailure;
+    EXPECT_EQ(holds(each.first, each.second, each.type), each.holds) << each.type;
+    EXPECT_EQ(code, ResultTypeOk);
+  }
+}
+
+// Only the relations of types parallel to concentric, and the classes, that lie on one wrap cut's
+// faces are its own; each is judged unbent.
+TEST_F(SlottedBracketTest, AWrapCutCollectsAndChecksTheRelationsAndClassesOfItsFaces) {
+  SetNeutralFactor();
+  WrapCut* wrapCut = WrapCut::Create(session, Sides(), result);
+  ASSERT_TRUE(wrapCut);
+  std::vector<Relation*> relations;
+  std::vector<EquivalenceClass*> classes;
+  EXPECT_FALSE(WrapCut::GetWrapCutRelations(wrapCut, relations, classes));
+  EXPECT_TRUE(CheckWrapCutRelationsSatisfied(wrapCut));
+
+  Relation* coincident = Relation::CreateBinary(session, RelationTypeCoincident,
+                                                Ref(bracket.footSide1), Ref(bracket.wallSide1));
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel,
+                                              Ref(bracket.footSide2), Ref(bracket.wallSide1));
+  ASSERT_TRUE(coincident && parallel);
+  ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeDistance, Ref(bracket.footSide1),
+                                     Ref(bracket.footSide2)));
+  EquivalenceClass* identical =
+      EquivalenceClass::Create(session, Refs({bracket.footSide2, bracket.wallSide2}), result);
+  ASSERT_TRUE(identical) << result;
+  EXPECT_TRUE(WrapCut::GetWrapCutRelations(wrapCut, relations, classes));
+  EXPECT_THAT(relations, ElementsAre(coincident, parallel));
+  EXPECT_THAT(classes, ElementsAre(identical));
+  EXPECT_TRUE(WrapCut::WrapCutRelationIsSatisfied(session, coincident));
+  EXPECT_TRUE(WrapCut::IdenticalECWrapCutFacesIsSatisfied(session, identical));
+  EXPECT_TRUE(CheckWrapCutRelationsSatisfied(wrapCut));
+
+  // Faces 4 apart are parallel but not coincident.
+  ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeCoincident, Ref(bracket.footSide2),
+                                     Ref(bracket.wallSide1)));
+  EXPECT_FALSE(CheckWrapCutRelationsSatisfied(wrapCut));
 }
 
 class TiltedSlotTest : public SlottedBracketTest {
