@@ -250,7 +250,12 @@ class RelationshipFinder {
                                    GeometricFindRelationshipType type, ClassGathering& gathering);
   EquivalenceClass* MergeExistingEquivalenceClasses(const ClassGathering& gathering,
                                                     ResultType& result);
-  void SetClassOwnership(EquivalenceClass* made, GeometricFindRelationshipType type);
+  void SetClassOwnership(EquivalenceClass* made, GeometricFindRelationshipType type,
+                         const FoundRelationship& relationship);
+  static Object* FindMemberOfRedundantGroupInClass(const EquivalenceClass* equivalenceClass,
+                                                   const std::vector<RefDefPair>& pairs);
+  // The class that a member class or class reference stands for; null for any other member.
+  static const EquivalenceClass* ClassOfMember(const Object* member);
   // The pair that a symmetric relation keeps coincident across its plane, if any.
   std::optional<std::pair<RefDefPair, RefDefPair>> GetSymmetricRulePair(
       const FoundRelationship& relationship, const Relation& relation) const;

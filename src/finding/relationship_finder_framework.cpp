@@ -343,7 +343,7 @@ bool RelationshipFinder::CreateOrGetEquivalenceClassObjects(FoundRelationship* r
     if (!made) return false;
   }
 
-  SetClassOwnership(made, type);
+  SetClassOwnership(made, type, *relationship);
   if (createdClass) interaction_->GetNonPersistentObjectManager().AddCreatedObject(made);
   for (FoundRelationship* contributor : gathering.contributors) {
     contributor->SetFrameworkObjects({made});
@@ -444,16 +444,97 @@ EquivalenceClass* RelationshipFinder::MergeExistingEquivalenceClasses(
   return made;
 }
 
-// Each member of a class of one part stands alone; an identical class owns its entities.
-void RelationshipFinder::SetClassOwnership(EquivalenceClass* made, Type type) {
+// The redundancy analysis groups members of a relationship that say the same: a class of one part
+// keeps under the member that stands for such a group the entities of the others, and each other
+// member stands alone. An identical class owns its entities.
+void RelationshipFinder::SetClassOwnership(EquivalenceClass* made, Type type,
+                                           const FoundRelationship& relationship) {
   if (made->GetPart().IsNull()) return;
   made->ClearRedundantGroups();
-  for (Object* member : made->GetMembers()) made->AddRedundantGroup(member);
+  std::vector<const RedundantGroup*> groups;
+  for (const FoundRelationshipMember& member : relationship.GetMembers()) {
+    const RedundantGroup* group = member.GetRedundantGroup();
+    if (group && std::ranges::find(groups, group) == groups.end()) groups.push_back(group);
+  }
+  const auto pairsOf = [](const RedundantGroup& group) {
+    std::vector<RefDefPair> pairs;
+    FoundRelationshipMember::AppendMemberRefDefPairs(group.GetMembers(), pairs);
+    return pairs;
+  };
+
   if (type == GeometricFindRelationshipTypeIdentical) {
+    for (Object* member : made->GetMembers()) {
+      std::vector<RefDefPair> grouped;
+      if (member->GetObjectType() == ObjectTypeReference) {
+        const RefDefPair own = static_cast<Reference*>(member)->GetRefDefPair();
+        for (const RedundantGroup* group : groups) {
+          FoundRelationshipMember representative;
+          RefDefPair entity;
+          if (group->GetRepresentative(representative) && representative.GetMemberData(entity) &&
+              entity == own) {
+            const std::vector<RefDefPair> pairs = pairsOf(*group);
+            grouped.insert(grouped.end(), pairs.begin(), pairs.end());
+          }
+        }
+      }
+      made->AddRedundantGroup(member, grouped);
+    }
     std::vector<RefDefPair> held;
     made->GetMembersIncludingRedundantForIdenticalECOnly(held);
     for (const RefDefPair& pair : held) owningClasses_[pair] = made;
+    return;
   }
+
+  std::set<const Object*> handled;
+  for (const RedundantGroup* group : groups) {
+    const std::vector<RefDefPair> pairs = pairsOf(*group);
+    Object* member = FindMemberOfRedundantGroupInClass(made, pairs);
+    if (!member || !handled.insert(member).second) continue;
+    std::vector<RefDefPair> grouped = pairs;
+    if (const EquivalenceClass* memberClass = ClassOfMember(member)) {
+      memberClass->GetRedundantMembers(grouped);
+    }
+    made->AddRedundantGroup(member, grouped);
+  }
+  for (Object* member : made->GetMembers()) {
+    if (handled.contains(member)) continue;
+    if (member->GetObjectType() == ObjectTypeEquivalenceClass) {
+      std::vector<RefDefPair> redundant;
+      static_cast<EquivalenceClass*>(member)->GetRedundantMembers(redundant);
+      made->AddRedundantGroup(member, redundant);
+    } else {
+      made->AddRedundantGroup(member);
+    }
+  }
+}
+
+const EquivalenceClass* RelationshipFinder::ClassOfMember(const Object* member) {
+  if (member->GetObjectType() == ObjectTypeEquivalenceClass) {
+    return static_cast<const EquivalenceClass*>(member);
+  }
+  if (member->GetObjectType() == ObjectTypeEquivalenceClassReference) {
+    return static_cast<const EquivalenceClassReference*>(member)->GetEquivalenceClass();
+  }
+  return nullptr;
+}
+
+// The member class of the class whose representative, where its instance places it, is one of the
+// pairs; null for none.
+Object* RelationshipFinder::FindMemberOfRedundantGroupInClass(
+    const EquivalenceClass* equivalenceClass, const std::vector<RefDefPair>& pairs) {
+  for (Object* member : equivalenceClass->GetMembers()) {
+    const EquivalenceClass* memberClass = ClassOfMember(member);
+    if (!memberClass) continue;
+    RefDefPair representative;
+    ReferenceBehaviour behaviour;
+    GeometrySubtype subtype;
+    memberClass->GetRepresentativeRefDef(representative, behaviour, subtype, /*useHead=*/false);
+    if (member->GetObjectType() == ObjectTypeEquivalenceClassReference) {
+      representative.instance = static_cast<const EquivalenceClassReference*>(member)->GetInstance();
+    }
+    if (std::ranges::find(pairs, representative) != pairs.end()) return member;
+  }
+  return nullptr;
 }
 
 namespace {

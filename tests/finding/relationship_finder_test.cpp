@@ -17,6 +17,7 @@
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/parts/profile.h"
+#include "model/parts/zelmo_part.h"
 #include "model/relations/relation.h"
 #include "solver/graph/help_data.h"
 #include "options/geometric_find_options.h"
@@ -326,6 +327,65 @@ TEST_F(RelationshipFinderTest, TwoHalvesOfOnePlaneMirroredAcrossTheSymmetryAreKe
       0, {endAlone.get(), otherEndAlone.get(), ends.get()}, result));
   EXPECT_EQ(ends->GetFrameworkObjects().size(), 1u);
   EXPECT_TRUE(ends->GetConfigureRuleClusters().empty());
+}
+
+// Three thirds of a block's top, split by two grooves, where the first two say the same: the class
+// keeps the second under the first, which stands for both, and an identical class owns it.
+TEST_F(RelationshipFinderTest, MembersThatSayTheSameAreKeptUnderTheOneThatStandsForThem) {
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  finder.Initialise(session->GetGeometricFindOptions());
+  const auto thirdsOfTop = [] {
+    const Tag part = CutPocket(CutPocket(MakeBlock(60, 20, 10), {18, -1, 7}, {22, 21, 11}),
+                               {38, -1, 7}, {42, 21, 11});
+    return std::array<RefDefPair, 3>{RefDefPair{FaceAt(part, {10, 10, 10}), nullptr},
+                                     RefDefPair{FaceAt(part, {30, 10, 10}), nullptr},
+                                     RefDefPair{FaceAt(part, {50, 10, 10}), nullptr}};
+  };
+  std::array<RefDefPair, 3> faces = thirdsOfTop();
+  const RefDefPair first = faces[0], second = faces[1], third = faces[2];
+  const auto groupsOf = [](const EquivalenceClass& made, const Object* member) {
+    const auto& groups = made.TestGetRedundantGroups();
+    const auto found = groups.find(const_cast<Object*>(member));
+    return found == groups.end() ? std::optional<std::vector<RefDefPair>>()
+                                 : std::optional(found->second);
+  };
+
+  const std::unique_ptr<FoundRelationship> plane(FoundRelationship::Create(
+      GeometricFindRelationshipTypeIdentical,
+      {FoundRelationshipMember(first), FoundRelationshipMember(second),
+       FoundRelationshipMember(third)},
+      nullptr));
+  plane->SetRedundantGroups({{0, {0, 1}}});
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, {plane.get()}, result));
+  ASSERT_EQ(plane->GetFrameworkObjects().size(), 1u);
+  const auto* identical = static_cast<EquivalenceClass*>(plane->GetFrameworkObjects().front());
+  ASSERT_FALSE(identical->GetPart().IsNull());
+  ASSERT_EQ(identical->GetMembers().size(), 2u);
+  EXPECT_EQ(groupsOf(*identical, Ref(first.entity)), std::vector<RefDefPair>{second});
+  EXPECT_EQ(groupsOf(*identical, Ref(third.entity)), std::vector<RefDefPair>{});
+  EXPECT_EQ(finder.RedundantRefDefPairGetOwningEC(second), identical);
+
+  // A class of classes keeps the entities of the whole group under the class that stands for it.
+  faces = thirdsOfTop();
+  std::vector<std::unique_ptr<FoundRelationship>> thirds;
+  for (const RefDefPair& face : faces) {
+    thirds.push_back(std::unique_ptr<FoundRelationship>(FoundRelationship::Create(
+        GeometricFindRelationshipTypeIdentical, {FoundRelationshipMember(face)}, nullptr)));
+  }
+  std::vector<FoundRelationshipMember> members;
+  for (const auto& one : thirds) members.push_back(FoundRelationshipMember({one.get(), nullptr}));
+  const std::unique_ptr<FoundRelationship> level(
+      FoundRelationship::Create(GeometricFindRelationshipTypeSamePlane, members, nullptr));
+  level->SetRedundantGroups({{0, {0, 1}}});
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
+      0, {thirds[0].get(), thirds[1].get(), thirds[2].get(), level.get()}, result));
+  ASSERT_EQ(level->GetFrameworkObjects().size(), 1u);
+  const auto* samePlane = static_cast<EquivalenceClass*>(level->GetFrameworkObjects().front());
+  ASSERT_EQ(samePlane->GetMembers().size(), 2u);
+  EXPECT_EQ(groupsOf(*samePlane, thirds[0]->GetFrameworkObjects().front()),
+            (std::vector<RefDefPair>{faces[0], faces[1]}));
+  EXPECT_EQ(groupsOf(*samePlane, thirds[2]->GetFrameworkObjects().front()),
+            std::vector<RefDefPair>{});
 }
 
 // A seed held fixed is not searched at all; one whose axis is held is searched for all but what
