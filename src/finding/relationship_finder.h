@@ -272,6 +272,14 @@ class RelationshipFinder {
                                 std::vector<ConfigureRule>& rules) const;
   void AddSelfSymmetryChainRules(const std::vector<Reference*>& references, RuleType type,
                                  std::vector<ConfigureRule>& rules) const;
+  // The steps of building the coplaxis plane of a found relationship.
+  struct CoplaxisGathering;
+  void GatherCoplaxisMembers(const FoundRelationship& relationship,
+                             const std::vector<Reference*>& directions,
+                             CoplaxisGathering& gathering, ResultType& result);
+  bool IsHeldBySavedCoplaxisPlane(const FoundRelationshipMember& member,
+                                  const std::vector<Reference*>& directions,
+                                  const GeometryData& plane);
   // ---- Mirrors (relationship_finder_mirrors.cpp)
   enum class MirrorReuse { kNone, kReused, kKnown };
   // The seed's rigid set, or that of a mirror image of the seed; null for none.

@@ -9,9 +9,13 @@
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/configure_rule.h"
 #include "finding/found_relationship.h"
+#include "finding/geometric_finder.h"
+#include "finding/geometric_finder_cache.h"
 #include "finding/geometry_data.h"
+#include "finding/redundant_data_manager.h"
 #include "finding/relationship_finder.h"
 #include "model/datums/coplaxis_plane.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -165,6 +169,17 @@ bool LayMembersOnPlane(Interaction* interaction, CoplaxisPlane* plane,
 
 }  // namespace
 
+// What building the plane of a coplaxis relationship collects as the plane grows.
+struct RelationshipFinder::CoplaxisGathering {
+  std::vector<FoundRelationship*> contributors;
+  std::vector<FoundRelationshipMember> pending;
+  std::set<FoundRelationshipMember, FoundRelationshipMemberLessThan> met;
+  std::vector<Reference*> members;
+  std::vector<Object*> createdForMembers;
+  std::set<RefDefPair, RefDefPairLessThan> pairs;
+  std::vector<CoplaxisPlane*> existing;
+};
+
 bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relationship,
                                                     std::vector<ConfigureRuleCluster>& clusters,
                                                     ResultType& result) {
@@ -180,19 +195,15 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
     return false;
   }
 
+  CoplaxisGathering gathering;
+  gathering.contributors.push_back(relationship);
+  gathering.pending = relationship->GetMembers();
+  gathering.met.insert(gathering.pending.begin(), gathering.pending.end());
   const std::vector<Reference*> directions = DirectionReferences(interaction_, defining);
-  std::vector<Object*> createdForMembers;
-  std::vector<Reference*> members;
-  for (const FoundRelationshipMember& member : relationship->GetMembers()) {
-    if (!member.IsEffective()) continue;
-    Reference* reference = GetMemberReference(member, createdForMembers, result);
-    if (reference && std::ranges::find(members, reference) == members.end()) {
-      members.push_back(reference);
-    }
-  }
-  std::vector<CoplaxisPlane*> existing;
-  CoplaxisPlane::FindExistingCoplaxisPlanes(members, directions, plane.position, plane.direction,
-                                            existing);
+  GatherCoplaxisMembers(*relationship, directions, gathering, result);
+  std::vector<Object*>& createdForMembers = gathering.createdForMembers;
+  const std::vector<Reference*>& members = gathering.members;
+  const std::vector<CoplaxisPlane*>& existing = gathering.existing;
 
   // A redundant relationship uses a plane that stands already, and makes none.
   std::vector<Object*> createdByPlane;
@@ -219,8 +230,125 @@ bool RelationshipFinder::CreateOrGetCoplaxisObjects(FoundRelationship* relations
   }
   NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
   for (Object* object : createdByPlane) manager.AddCreatedObject(object);
-  relationship->SetFrameworkObjects(objects);
+  for (FoundRelationship* contributor : gathering.contributors) {
+    contributor->SetFrameworkObjects(objects);
+  }
   return true;
+}
+
+// Whether a plane that stood before this find already holds a member that says nothing new: of
+// the classes that stand for it, the heads that stood before, on such a plane.
+bool RelationshipFinder::IsHeldBySavedCoplaxisPlane(const FoundRelationshipMember& member,
+                                                    const std::vector<Reference*>& directions,
+                                                    const GeometryData& plane) {
+  // A member whose objects cannot be found is passed over, and fails nothing.
+  std::vector<Object*> objects;
+  ResultType ignored = ResultTypeOk;
+  if (!FindExistingMemberObjects(member, objects, ignored)) return false;
+  const NonPersistentObjectManager& manager = interaction_->GetNonPersistentObjectManager();
+  std::vector<Reference*> heads;
+  for (Object* object : objects) {
+    if (object->GetObjectType() != ObjectTypeEquivalenceClass) continue;
+    Reference* head = static_cast<EquivalenceClass*>(object)->GetHeadReference();
+    if (head && manager.FindMappedObject(head)) heads.push_back(head);
+  }
+  if (heads.empty()) return false;
+  std::vector<CoplaxisPlane*> planes;
+  CoplaxisPlane::FindExistingCoplaxisPlanes(heads, directions, plane.position, plane.direction,
+                                            planes);
+  return std::ranges::any_of(planes, [&](CoplaxisPlane* p) { return manager.FindMappedObject(p); });
+}
+
+// Takes the pending members pass by pass: each effective one, and one that a plane saved before
+// the find holds already. With a configure running, the planes found lead to the same-axis classes
+// on them, whose entities are searched again for coplaxis relationships about the same plane.
+void RelationshipFinder::GatherCoplaxisMembers(const FoundRelationship& relationship,
+                                               const std::vector<Reference*>& directions,
+                                               CoplaxisGathering& gathering, ResultType& result) {
+  const GeometryData& plane = relationship.GetAuxiliaryGeomery();
+  const std::vector<RefDefPair>& defining = relationship.GetAuxiliarRefDefPairArray();
+  while (!gathering.pending.empty()) {
+    std::vector<FoundRelationshipMember> pass;
+    pass.swap(gathering.pending);
+    std::vector<Reference*> passReferences;
+    for (const FoundRelationshipMember& member : pass) {
+      if (!member.IsEffective() &&
+          (member.IsRefDefPairMember() ||
+           !IsHeldBySavedCoplaxisPlane(member, directions, plane))) {
+        continue;
+      }
+      Reference* reference = GetMemberReference(member, gathering.createdForMembers, result);
+      if (!reference) continue;
+      if (std::ranges::find(gathering.members, reference) == gathering.members.end()) {
+        gathering.members.push_back(reference);
+        passReferences.push_back(reference);
+      }
+      std::vector<RefDefPair> entities;
+      member.GetRefDefPairs(entities);
+      gathering.pairs.insert(entities.begin(), entities.end());
+    }
+
+    std::vector<CoplaxisPlane*> passPlanes;
+    CoplaxisPlane::FindExistingCoplaxisPlanes(passReferences, directions, plane.position,
+                                              plane.direction, passPlanes);
+    for (CoplaxisPlane* found : passPlanes) {
+      if (std::ranges::find(gathering.existing, found) == gathering.existing.end()) {
+        gathering.existing.push_back(found);
+      }
+    }
+    if (!GetConfigureManager()) break;
+
+    // The entities of the same-axis classes on the planes, not met yet, are searched as seeds.
+    std::vector<RefDefPair> seeds;
+    for (CoplaxisPlane* found : passPlanes) {
+      std::vector<ReferenceBase*> onPlane;
+      found->GetMemberReferences(onPlane);
+      for (ReferenceBase* member : onPlane) {
+        ReferenceBase* unplaced = member;
+        if (member->GetInstance()) {
+          unplaced = interaction_->FindInReferenceMap(member->GetRefDefPair().entity);
+          if (!unplaced) continue;
+        }
+        EquivalenceClass* head = nullptr;
+        if (!unplaced->IsEquivalenceClassHeadReference(&head) || !head ||
+            head->GetType() != EquivalenceClassTypeSameAxis) {
+          continue;
+        }
+        std::vector<RefDefPair> references;
+        head->GetAllReferences(references, false);
+        for (RefDefPair pair : references) {
+          if (member->GetInstance()) pair.instance = member->GetInstance();
+          if (!gathering.pairs.contains(pair) && std::ranges::find(seeds, pair) == seeds.end()) {
+            seeds.push_back(pair);
+          }
+        }
+      }
+    }
+    for (const RefDefPair& seed : seeds) {
+      geometricFinder_->CompleteSeed(seed, false, nullptr);
+      redundantDataManager_->UpdateRedundantData();
+      std::vector<FoundRelationship*> found;
+      geometricFinder_->GetFoundData().GetFoundRelationships(
+          seed, GeometricFindRelationshipTypeCoplaxis, found);
+      const auto sharesDefining = [&](const FoundRelationship* other) {
+        return std::ranges::any_of(other->GetAuxiliarRefDefPairArray(), [&](const RefDefPair& p) {
+          return std::ranges::find(defining, p) != defining.end();
+        });
+      };
+      const auto same = std::ranges::find_if(found, [&](const FoundRelationship* other) {
+        return GeometryData::AreGeometriesIdentical(other->GetAuxiliaryGeomery(), plane) &&
+               sharesDefining(other);
+      });
+      if (same == found.end() ||
+          std::ranges::find(gathering.contributors, *same) != gathering.contributors.end()) {
+        continue;
+      }
+      gathering.contributors.push_back(*same);
+      for (const FoundRelationshipMember& member : (*same)->GetMembers()) {
+        if (gathering.met.insert(member).second) gathering.pending.push_back(member);
+      }
+    }
+  }
 }
 
 }  // namespace ZELMOUNIT017

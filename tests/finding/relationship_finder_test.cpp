@@ -14,7 +14,10 @@
 #include "finding/geometry_data.h"
 #include "finding/redundant_condition.h"
 #include "finding/symmetry_chain.h"
+#include "configure/algorithm2/configure_manager2.h"
+#include "model/datums/coplaxis_plane.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/parts/profile.h"
 #include "model/parts/zelmo_part.h"
@@ -386,6 +389,117 @@ TEST_F(RelationshipFinderTest, MembersThatSayTheSameAreKeptUnderTheOneThatStands
             (std::vector<RefDefPair>{faces[0], faces[1]}));
   EXPECT_EQ(groupsOf(*samePlane, thirds[2]->GetFrameworkObjects().front()),
             std::vector<RefDefPair>{});
+}
+
+// Four holes in a row along a coplaxis reference, whose axes lie in one plane. The plane's objects
+// are made for relationships over some of the axes: a plane saved before the find holds the first
+// two.
+class CoplaxisGatheringTest : public SessionTest {
+ protected:
+  CoplaxisGatheringTest() {
+    GeometricFindOptions& options = *session->GetGeometricFindOptions();
+    SearchEverything(options);
+    Tag plate = MakeBlock(100, 60, 30);
+    for (double x : {20, 50, 65, 80}) plate = DrillHole(plate, {x, 20, 30}, 4, 30);
+    options.SetCoplaxisReferences(
+        {Ref(utils.LineCreate({0, 0, 0}, Dir::XAxis(), ZELMOBody(plate)))});
+    finder.Initialise(&options);
+    std::vector<FoundRelationship*> found;
+    EXPECT_TRUE(finder.FindGeometricRelationships({FaceAt(plate, {16, 20, 10}), nullptr}, true,
+                                                  found));
+    std::vector<FoundRelationship*> classes;
+    for (FoundRelationship* relationship : found) {
+      if (relationship->GetType() == GeometricFindRelationshipTypeCoplaxis) {
+        coplaxis = relationship;
+      } else if (FoundRelationship::IsEquivalenceRelationshipType(relationship->GetType())) {
+        classes.push_back(relationship);
+      }
+    }
+    EXPECT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, classes, result));
+    if (!coplaxis || coplaxis->GetMembers().size() != 4) {
+      ADD_FAILURE() << "no coplaxis relationship of the four axes";
+      return;
+    }
+    axes = coplaxis->GetMembers();
+    saved = Plane({axes[0], axes[1]});
+    // The find that made them is over, and a new one saves what it could change.
+    NonPersistentObjectManager& objects = session->GetNonPersistentObjectManager();
+    objects.Clear(/*destroy=*/false);
+    objects.SavePreFindObjectsOfInteraction();
+  }
+
+  // A coplaxis relationship about the plane of the four, over these axes.
+  FoundRelationship* Over(const std::vector<FoundRelationshipMember>& members) {
+    const auto& defining = coplaxis->GetAuxiliarRefDefPairArray();
+    FoundRelationshipAuxInfo about(GeometricFindRelationshipTypeCoplaxis, 0,
+                                   coplaxis->GetAuxiliaryGeomery(),
+                                   {defining.begin(), defining.end()});
+    made.emplace_back(
+        FoundRelationship::Create(GeometricFindRelationshipTypeCoplaxis, members, &about));
+    return made.back().get();
+  }
+
+  CoplaxisPlane* Plane(const std::vector<FoundRelationshipMember>& members) {
+    FoundRelationship* relationship = Over(members);
+    EXPECT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, {relationship}, result))
+        << result << " " << relationship->GetAuxiliarRefDefPairArray().size() << " "
+        << relationship->GetAuxiliaryGeomery().GetEffectiveClass() << " "
+        << coplaxis->GetAuxiliarRefDefPairArray().size();
+    const auto& objects = relationship->GetFrameworkObjects();
+    return objects.empty() ? nullptr : dynamic_cast<CoplaxisPlane*>(objects.front());
+  }
+
+  // The heads of the axes' classes, in order.
+  std::vector<ReferenceBase*> Heads(const std::vector<FoundRelationshipMember>& members) const {
+    std::vector<ReferenceBase*> heads;
+    for (const FoundRelationshipMember& member : members) {
+      const auto* same = static_cast<EquivalenceClass*>(
+          member.GetMemberRelationship()->GetFrameworkObjects().front());
+      heads.push_back(same->GetHeadReference());
+    }
+    return heads;
+  }
+
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+  FoundRelationship* coplaxis = nullptr;
+  std::vector<FoundRelationshipMember> axes;
+  CoplaxisPlane* saved = nullptr;
+  std::vector<std::unique_ptr<FoundRelationship>> made;
+};
+
+// Of the last two axes and the second, the second says nothing that the third does not, yet the
+// saved plane holds it: the plane of the three is the saved one, not a new one.
+TEST_F(CoplaxisGatheringTest, AnAxisThatSaysNothingNewStillLeadsToTheSavedPlaneThatHoldsIt) {
+  ASSERT_NE(saved, nullptr);
+  FoundRelationship* two = Over({axes[2], axes[3], axes[1]});
+  two->SetRedundantGroups({{0, {0, 2}}});
+  ASSERT_FALSE(two->GetMembers()[2].IsEffective());
+  ASSERT_FALSE(two->IsRedundant());
+  ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, {two}, result)) << result;
+  ASSERT_FALSE(two->GetFrameworkObjects().empty());
+  EXPECT_EQ(two->GetFrameworkObjects().front(), saved);
+}
+
+// While configure runs, the plane that the first axis leads to brings in the coplaxis relationship
+// found from the other axis on it, and with it the last two axes, which lie on it too.
+TEST_F(CoplaxisGatheringTest, WhileConfiguringThePlaneGrowsToTheAxesFoundFromThoseOnIt) {
+  ASSERT_NE(saved, nullptr);
+  std::vector<ReferenceBase*> before;
+  saved->GetMemberReferences(before);
+  ASSERT_EQ(before.size(), 2u);
+
+  session->CreateUpdateManager();
+  const std::unique_ptr<ConfigureManager2> configure = MakeConfigureManager2();
+  session->GetUpdateManager()->SetConfigureManager(configure.get());
+  CoplaxisPlane* grown = Plane({axes[0]});
+  session->GetUpdateManager()->SetConfigureManager(nullptr);
+  ASSERT_EQ(grown, saved);
+  std::vector<ReferenceBase*> after;
+  saved->GetMemberReferences(after);
+  const std::vector<ReferenceBase*> all = Heads(axes);
+  EXPECT_EQ(std::set<ReferenceBase*>(after.begin(), after.end()),
+            std::set<ReferenceBase*>(all.begin(), all.end()));
+  EXPECT_EQ(coplaxis->GetFrameworkObjects(), made.back()->GetFrameworkObjects());
 }
 
 // A seed held fixed is not searched at all; one whose axis is held is searched for all but what
