@@ -8,6 +8,8 @@
 #include "corvane/editor.h"
 #include "gyx/blends.h"
 #include "features/slotdog.h"
+#include "model/references/reference.h"
+#include "model/structures/rectangular_pattern.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -155,6 +157,39 @@ TEST_F(RecognitionTest, ABSurfaceBlendBetweenTwoPlanesHasTheAxisOfItsBall) {
   EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
   EXPECT_TRUE(session->FaceGetBSurfaceBlendAxis(face));
   EXPECT_FALSE(session->FaceGetBSurfaceBlendAxis(lid));
+}
+
+// Three slots in a row along y, held by a rectangular pattern of one column and three rows. A
+// slotdog found at the faces of a copy is dropped for the one at the corresponding faces of the
+// first occurrence; that one is its own counterpart and is kept.
+TEST_F(RecognitionTest, ASlotdogOfAPatternCopyGivesWayToTheOneOfTheFirstOccurrence) {
+  Tag slotted = MakeBlock(10, 12, 4);
+  constexpr double kRows[] = {2, 6, 10};
+  for (double y : kRows) slotted = CutSlot(slotted, {3, y, 4}, 4, 1, 2);
+  std::vector<Object*> occurrences[3];
+  for (int row = 0; row < 3; ++row) {
+    const double y = kRows[row];
+    for (const SLB_vector_s& point : std::vector<SLB_vector_s>{
+             {2, y, 3}, {8, y, 3}, {5, y - 1, 3}, {5, y + 1, 3}, {5, y, 2}}) {
+      occurrences[row].push_back(Ref(FaceAt(slotted, point)));
+    }
+  }
+  Reference* along = Ref(session->CreateLine({}, Dir::XAxis(), result));
+  Reference* across = Ref(session->CreateLine({}, Dir::YAxis(), result));
+  auto* pattern = RectangularPattern::Create(session, occurrences[0], 1, 3, 0, 4, along, across);
+  ASSERT_TRUE(pattern);
+  for (int row = 1; row < 3; ++row) ASSERT_TRUE(pattern->SetOccurrence(occurrences[row], 0, row));
+  session->GetGeometricFindOptions()->SetFindGeometricSlotdogsMode(FindGeometricSlotdogsTypeAuto);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+
+  const auto slotdogsAt = [&](int row) {
+    std::vector<Slotdog> slotdogs;
+    session->FaceFindSlotdogs(FaceAt(slotted, {2, kRows[row], 3}), slotdogs);
+    return slotdogs.size();
+  };
+  EXPECT_EQ(slotdogsAt(0), 1u);
+  EXPECT_EQ(slotdogsAt(1), 0u);
+  EXPECT_EQ(slotdogsAt(2), 0u);
 }
 
 }  // namespace
