@@ -1,7 +1,10 @@
 #include "session/profile_model_utils.h"
 
+#include <numbers>
+
 #include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
+#include "model/references/loop.h"
 #include "model/references/reference.h"
 #include "support/engine/session_test.h"
 
@@ -99,6 +102,24 @@ TEST_F(ProfileModelUtilsTest, CoincidentVerticesAreKnitToTheSmallestTagOnlyWhere
     utils.VertexGetOrientedEdges(corner, edges);
     EXPECT_EQ(edges.size(), corner == EndOf(apart, 0) ? 1u : 2u);
   }
+}
+
+// A vertex is in a loop through the edges round it.
+TEST_F(ProfileModelUtilsTest, AnEntityIsInALoopThroughItsEdges) {
+  std::vector<Tag> ringEdges;
+  wires.emplace_back(utils.CurvesMakeWireBody({utils.CircleCreate({20, 0, 0}, Dir::ZAxis(), 1)},
+                                              {{0, 2 * std::numbers::pi}}, false, &ringEdges));
+  const Tag ring = ringEdges.at(0);
+  ASSERT_TRUE(Profile::Create(session, wires, {}, Dir::ZAxis(), Dir::XAxis()));
+  EXPECT_FALSE(session->EntityIsInALoop(ring)) << "There are no loops yet";
+
+  ASSERT_TRUE(Loop::Create(session, Refs({ring})));
+  ASSERT_TRUE(Loop::Create(session, Refs({a, b, c})));
+  EXPECT_TRUE(session->EntityIsInALoop(ring));
+  EXPECT_TRUE(session->EntityIsInALoop(a));
+  EXPECT_TRUE(session->EntityIsInALoop(EndOf(a, 0)));
+  EXPECT_FALSE(session->EntityIsInALoop(apart));
+  EXPECT_FALSE(session->EntityIsInALoop(EndOf(apart, 1)));
 }
 
 }  // namespace
