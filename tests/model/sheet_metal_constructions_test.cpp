@@ -198,6 +198,22 @@ TEST_F(SheetMetalConstructionTest, ABracketsPlatesAreValidAndACountPassedInStays
   EXPECT_EQ(faults, 1);
 }
 
+// A plate whose end leans against its layers reports that end, and only it, among its border
+// faces.
+TEST_F(SheetMetalConstructionTest, APlateWithALeaningEndIsInvalidAtThatEnd) {
+  const Tag leaning = MakeProfiledBar({{0, 0}, {40, 0}, {38, 2}, {0, 2}}, 20);
+  const Tag sheet = MakePlate(leaning, {20, 10, 0}, {20, 10, 2}, 2);
+  const Tag end = FaceAt(leaning, {39, 10, 1});
+  ToolkitPlateAddBorderFaces(kVersion, sheet, {FaceAt(leaning, {0, 10, 1}), end});
+  int faults = 0;
+  std::vector<Tag> tags;
+  std::vector<InvalidityType> reasons;
+  EXPECT_FALSE(IsPlateValid(session, sheet, faults, &tags, &reasons));
+  EXPECT_EQ(faults, 1);
+  EXPECT_THAT(tags, testing::ElementsAre(end));
+  EXPECT_THAT(reasons, testing::ElementsAre(InvalidityTypePlateBadBorderFace));
+}
+
 // ---- Thickness-face placement
 
 // A level whose near faces stand at `angle` to the symmetry plane x = 0, the far face 2 beyond.
