@@ -53,7 +53,8 @@ struct XmlParserOptions {
   bool dropWhitespace = true;  // Trim texts when reading, and allow indentation when writing.
 };
 
-// For the whole process. An undecided encoding leaves the present one, and answers false.
+// For the whole process. An encoding that is none of the three leaves the present one, and answers
+// false; the two flags are taken in any case.
 bool SetParserOptions(const XmlParserOptions& options);
 const XmlParserOptions& GetParserOptions();
 

@@ -97,7 +97,11 @@ std::optional<std::string> ReadDocumentBytes(std::istream& file) {
 bool SetParserOptions(const XmlParserOptions& options) {
   const XmlEncoding previous = parserOptions.encoding;
   parserOptions = options;
-  if (options.encoding != XmlEncoding::kUndecided) return true;
+  const auto value = static_cast<int>(options.encoding);
+  if (value >= static_cast<int>(XmlEncoding::kUtf8) &&
+      value <= static_cast<int>(XmlEncoding::kShiftJis)) {
+    return true;
+  }
   parserOptions.encoding = previous;
   return false;
 }

@@ -143,6 +143,16 @@ TEST_F(XmlDomTest, DetectsEncodings) {
   for (const auto& [text, encoding] : cases) EXPECT_EQ(DetectTextEncoding(text, true), encoding);
 }
 
+TEST_F(XmlDomTest, AnEncodingItDoesNotKnowLeavesThePresentOne) {
+  using enum XmlEncoding;
+  ASSERT_TRUE(SetParserOptions({.encoding = kShiftJis}));
+  for (const XmlEncoding unknown : {kUndecided, static_cast<XmlEncoding>(54)}) {
+    EXPECT_FALSE(SetParserOptions({.encoding = unknown, .dropWhitespace = false}));
+    EXPECT_EQ(GetParserOptions().encoding, kShiftJis);
+    EXPECT_FALSE(GetParserOptions().dropWhitespace);
+  }
+}
+
 TEST(Base64, CodesBytesOfEveryLength) {
   EXPECT_EQ(Base64Coder::Encode("foob", false), "Zm9vYg==");
   EXPECT_EQ(Base64Coder::Encode(std::string(54, '\xFF'), true), std::string(72, '/') + "\n");
