@@ -62,7 +62,6 @@ ZELMO_IDLE_SETTING(StepFaceType, StepFaceTypeDragging, stepFaceTypeDragging)
 ZELMO_IDLE_SETTING(GrowFaceType, GrowFaceType, growFaceType)
 ZELMO_IDLE_SETTING(double, ModellingTolerance, modellingTolerance)
 
-ZELMO_ANSWERED_SETTING(StepFaceType, StepFaceType, stepFaceType)
 ZELMO_ANSWERED_SETTING(bool, AdaptiveLiftMode, adaptiveLiftMode)
 ZELMO_ANSWERED_SETTING(bool, IncludeMutuallyDependentBlends, includeMutuallyDependentBlends)
 ZELMO_CHECKED_SETTING(ConnectorAxisType, ConnectorAxisType, connectorAxisType,
@@ -90,6 +89,14 @@ ZELMO_SETTING(UpdateMethod, UpdateMethod, updateMethod)
 ZELMO_SETTING(ProfileSolverType, ProfileSolverType, profileSolverType)
 ZELMO_SETTING(UpdateSteppingMode, UpdateSteppingMode, updateSteppingMode)
 ZELMO_SETTING(OperationDetachMode, OperationDetachMode, operationDetachMode)
+
+ZELMO_GETTER(StepFaceType, StepFaceType, stepFaceType)
+
+// Written, and told to the undo history, whether or not the value changes.
+ResultType Interaction::SetStepFaceType(StepFaceType type) {
+  state_->Modify().settings.stepFaceType = type;
+  return ResultTypeOk;
+}
 
 ZELMO_GETTER(const OperationDetachDataUnit&, OperationDetachData, operationDetachData)
 

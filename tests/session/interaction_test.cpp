@@ -104,6 +104,10 @@ TEST_F(InteractionTest, SettingsCallbacksAndOptionsRollButThePlainOnesDoNot) {
   bool isAtMark = false;
   session->GetCurrentMark(isAtMark);
   EXPECT_TRUE(isAtMark) << "Neither an equal value nor a refused one is a change";
+  session->ResetObjectActionReceived();
+  EXPECT_EQ(session->SetStepFaceType(session->GetStepFaceType()), ResultTypeOk);
+  EXPECT_TRUE(session->GetObjectActionReceived())
+      << "the general step face type is told to the undo history on every call";
 
   session->SetModellingTolerance(1e-5);
   session->SetFeatureProcedureCallback(callback);
