@@ -221,6 +221,34 @@ TEST_F(MirrorTest, StoredGroupsReachTheSolverWithTheirImages) {
   EXPECT_EQ(data[0].subsets, Subsets({{d, e, f}, {a}, {b}, {c}}));
 }
 
+// A member taken away takes with it the groups of every structure that names it, not only of the
+// first, and a structure its own; an empty list leaves a structure's groups alone. An undo gives
+// the groups back.
+TEST_F(MirrorTest, AnObjectTakenAwayTakesTheGroupsThatNameIt) {
+  Mirror* first = Make(across, {a, b, c}, {d, e, f});
+  Mirror* second = Make(along, {a}, {b});
+  Mirror* third = Make(along, {d}, {e});
+  session->SetRigidObjectGroups(*first, {{e, f}});
+  session->SetRigidObjectGroups(*second, {{a}, {b}});
+  session->SetRigidObjectGroups(*third, {{d, e}});
+  session->SetRigidObjectGroups(*third, {});
+  EXPECT_THAT(session->GetStructuresWithRigidObjectGroups(),
+              UnorderedElementsAre(first, second, third));
+  const Tag mark = session->CreateMark();
+
+  session->RemoveRigidObjectGroups(e);
+  EXPECT_THAT(session->GetStructuresWithRigidObjectGroups(), ElementsAre(second));
+  session->RemoveRigidObjectGroups(second);
+  EXPECT_THAT(session->GetStructuresWithRigidObjectGroups(), IsEmpty());
+
+  session->RollToMark(mark);
+  EXPECT_THAT(session->GetStructuresWithRigidObjectGroups(),
+              UnorderedElementsAre(first, second, third));
+  Groups stored;
+  session->GetRigidObjectGroups(static_cast<StructureObject*>(third), stored);
+  EXPECT_EQ(stored, (Groups{{d, e}}));
+}
+
 // ---- Standardisation
 
 TEST_F(MirrorTest, StandardisingGivesTheOtherSideItsInnerMirror) {
