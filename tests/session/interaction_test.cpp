@@ -2,6 +2,7 @@
 
 #include "configure/framework/configure_options.h"
 #include "foundation/tag_manager.h"
+#include "io/info_collector.h"
 #include "kernel/kernel_guards.h"
 #include "model/parts/part.h"
 #include "model/references/instance.h"
@@ -12,6 +13,7 @@
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
 #include "support/scratch.h"
+#include "toolkit/feature_parameters.h"
 #include "zelmo/geometric_find_data.h"
 #include "zelmo/interface_manager.h"
 #include "zelmo/static_data.h"
@@ -200,8 +202,22 @@ TEST_F(InteractionTest, FreeGeometryIsMadeOutsideTheOwnPartitionAndRollsBack) {
 TEST_F(InteractionTest, WithoutAnOperationEachCallOfTheLifeCycleSaysSo) {
   EXPECT_FALSE(session->OperationConfigure(result));
   EXPECT_EQ(result, ResultTypeNoOperationSet);
-  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusSolveFailed);
-  EXPECT_EQ(result, ResultTypeNoOperationSet);
+  // Even a refused update tells the timers how long features took to resolve.
+  constexpr auto kFeatures = InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures;
+  const auto featureSeconds = [&] {
+    double seconds = 0;
+    int count = 0;
+    session->GetInfoCollector().GetGenericTimer(kFeatures, seconds, count);
+    return seconds;
+  };
+  for (const bool snap : {false, true}) {
+    session->GetInfoCollector().SetGenericTimer(kFeatures, 123);
+    EXPECT_EQ(snap ? session->OperationSnapUpdate({}, nullptr, result)
+                   : session->OperationUpdate(result),
+              UpdateStatusSolveFailed);
+    EXPECT_EQ(result, snap ? ResultTypeModelNotUpdated : ResultTypeNoOperationSet);
+    EXPECT_EQ(featureSeconds(), GetFeatureResolutionSeconds()) << snap;
+  }
   Vec direction;
   for (ResultType code :
        {session->OperationStart(), session->OperationAbort(), session->OperationResetConfigure(),
