@@ -1,5 +1,6 @@
 #include "options/offset_faces.h"
 
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -40,6 +41,16 @@ std::vector<int> IndicesByEntity(const Directions& records, TaggedEntity::Compar
   return indices;
 }
 
+// Records at one place in one direction are alike. Others order by the bytes of their positions,
+// and then of their directions, as they are held in memory.
+int CompareRecords(const OffsetDirectionDataUnit& a, const OffsetDirectionDataUnit& b) {
+  const Vec &positionA = a.GetPosition(), &positionB = b.GetPosition();
+  const Dir &directionA = a.GetDirection(), &directionB = b.GetDirection();
+  if (positionA.IsCoincident(positionB) && directionA.IsEqual(directionB)) return 0;
+  if (const int order = std::memcmp(&positionA, &positionB, sizeof(Vec))) return order;
+  return std::memcmp(&directionA, &directionB, sizeof(Dir));
+}
+
 // The records are paired by their entities. With ids, their order matters too.
 int CompareDirections(const Directions& a, const Directions& b, TaggedEntity::CompareMode mode) {
   const SLBUtils utils;
@@ -52,10 +63,7 @@ int CompareDirections(const Directions& a, const Directions& b, TaggedEntity::Co
     order = FirstDifference(
         {ExactlyWithIds(utils.EntityGetIdentifier(first.GetEntityTag()),
                         utils.EntityGetIdentifier(second.GetEntityTag()), mode),
-         ExactlyWithIds(inA[i], inB[i], mode),
-         EntityTagCompare::ComparePoints(first.GetPosition(), second.GetPosition()),
-         EntityTagCompare::CompareDirections(first.GetDirection(), second.GetDirection(),
-                                             /*parallelIsEqual=*/false)});
+         ExactlyWithIds(inA[i], inB[i], mode), CompareRecords(first, second)});
   }
   return order;
 }

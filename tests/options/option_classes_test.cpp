@@ -434,6 +434,34 @@ TEST_F(OptionObjects, ComparisonsUseTolerancesAndIdentifiers) {
   EXPECT_EQ(i.Compare(&j, Mode::kTypeOnly), -1);
 }
 
+// Offset directions that differ order by their bytes in memory, the low bytes first, so that a
+// sign bit weighs least: -1 follows 1, and 1.5 comes before a value with a low bit set. Positions
+// that coincide but differ in a bit still decide before the directions.
+TEST_F(OptionObjects, UnlikeOffsetDirectionsOrderByTheirBytes) {
+  const struct {
+    Vec positionA;
+    Dir directionA;
+    Vec positionB;
+    Dir directionB;
+    int sign;
+  } cases[] = {
+      {{1 + 1e-10, 0, 0}, Dir::XAxis(), {1, 0, 0}, Dir::XAxis(), 0},
+      {{-1, 0, 0}, Dir::XAxis(), {1, 0, 0}, Dir::XAxis(), 1},
+      {{1.5, 0, 0}, Dir::XAxis(), {1 + 1e-6, 0, 0}, Dir::XAxis(), -1},
+      {{1, 0, 0}, Dir(-1, 0, 0), {1, 0, 0}, Dir::XAxis(), 1},
+      {{1 + 1e-10, 0, 0}, Dir(-1, 0, 0), {1, 0, 0}, Dir::XAxis(), 1},
+  };
+  for (const auto& c : cases) {
+    OffsetFacesOptions a(nullptr), b(nullptr);
+    a.SetOffsetDirectionData({{top, c.positionA, c.directionA}});
+    b.SetOffsetDirectionData({{top, c.positionB, c.directionB}});
+    const int forward = a.Compare(&b, Mode::kTypeOnly);
+    const int backward = b.Compare(&a, Mode::kTypeOnly);
+    EXPECT_EQ((forward > 0) - (forward < 0), c.sign) << c.positionA.x << " " << c.directionA.x;
+    EXPECT_EQ((backward > 0) - (backward < 0), -c.sign) << c.positionA.x << " " << c.directionA.x;
+  }
+}
+
 TEST_F(OptionObjects, ASetterThatStandsAloneIsUndoneToo) {
   auto& paste = *new PasteOptions(session);
   auto& extract = *new ExtractBodyPersistentDataOptions(session);
