@@ -86,9 +86,9 @@ void TaperOptions::SetUpGYXTaperOptions(GYX_FACE_change_taper_o_s& record) const
             .parting_body = fields_.partingEdges.empty() ? kNullTag : fields_.partingBody.GetTag()};
 }
 
+// Without a parting body too, so that its edges go with it.
 void TaperOptions::UpdateAfterModelChange() {
-  const bool hasPartingData = fields_.partingBody.IsNotNull() || !fields_.partingEdges.empty();
-  if (hasPartingData && !fields_.partingBody.IsEntity()) SetPartingData({}, {});
+  if (!fields_.partingBody.IsEntity()) SetPartingData({}, {});
 }
 
 ResultType DoTaperFaces(Interaction* interaction, const std::vector<Tag>& faces,

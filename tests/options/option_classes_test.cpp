@@ -496,6 +496,20 @@ TEST_F(OptionObjects, StaleEntitiesAreDroppedAfterAModelChangeAndComeBackOnUndo)
   EXPECT_EQ(taper.GetPartingEdges().size(), 1u);
 }
 
+// Edges without a parting body are dropped too, and the object is told of it each time.
+TEST_F(OptionObjects, TaperOptionsWithoutAPartingBodyAreClearedAfterEachModelChange) {
+  auto& taper = *new TaperOptions(session);
+  taper.SetPartingData({}, {Entities(block).edge});
+  session->ResetObjectActionReceived();
+  session->DoPostSolveObjectUpdates();
+  EXPECT_TRUE(taper.GetPartingEdges().empty());
+  EXPECT_TRUE(session->GetObjectActionReceived());
+
+  session->ResetObjectActionReceived();
+  session->DoPostSolveObjectUpdates();
+  EXPECT_TRUE(session->GetObjectActionReceived());
+}
+
 TEST_F(OptionObjects, ADeadEntityLeavesTheSnapshotWithItsValue) {
   const Tag dead = DeadFace();
   auto& shell = *new ShellOptions(session);
