@@ -84,6 +84,37 @@ TEST_F(SessionOptions, AnOldTableOfLevelsIsBroughtUpToDate) {
   EXPECT_FALSE(find.GetCreateRelations());
 }
 
+// A level that the finder does not support cannot be set, nor asked for; a relation between types
+// that it does not relate takes no level; a mark of that kind is not taken either.
+TEST_F(SessionOptions, CellsThatDoNotApplyKeepTheirMark) {
+  const auto level = [&](GeometricFindGeometryType type) {
+    return find.GetFindLevel(GeometricFindRelationshipTypeSamePlane, type);
+  };
+  EXPECT_TRUE(find.SetFindLevel(GeometricFindRelationshipTypeSamePlane,
+                                GeometricFindGeometryTypeCylinder, GeometricFindLevelAll));
+  EXPECT_EQ(level(GeometricFindGeometryTypeCylinder), GeometricFindLevelNotSupported);
+  EXPECT_FALSE(find.SetFindLevel(GeometricFindRelationshipTypeSamePlane,
+                                 GeometricFindGeometryTypePlane, GeometricFindLevelNotSupported));
+  EXPECT_EQ(level(GeometricFindGeometryTypePlane), GeometricFindLevelNone);
+  EXPECT_FALSE(find.IsRelationshipTypeDesired(GeometricFindRelationshipTypeSamePlane));
+
+  const auto relation = [&](FindGeometryType from, FindGeometryType to) {
+    return find.GetRelationGeometryOption(FindRelationTypeParallel, from, to);
+  };
+  EXPECT_EQ(find.SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypeCylinderFull,
+                                           FindGeometryTypePlane, 1),
+            kNoSuchRelationGeometry);
+  EXPECT_EQ(relation(FindGeometryTypeCylinderFull, FindGeometryTypePlane), kNoSuchRelationGeometry);
+  EXPECT_EQ(find.SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypePlane,
+                                           FindGeometryTypeCylinderFull, 1),
+            1);
+  EXPECT_EQ(find.SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypePlane,
+                                           FindGeometryTypeCylinderFull, kNoSuchRelationGeometry),
+            kNoSuchRelationGeometry);
+  EXPECT_EQ(relation(FindGeometryTypePlane, FindGeometryTypeCylinderFull), 1);
+  EXPECT_EQ(relation(FindGeometryTypeMax, FindGeometryTypePlane), kNoSuchRelationGeometry);
+}
+
 TEST_F(SessionOptions, WhatIsWantedFollowsTheTableAndTheSwitches) {
   EXPECT_FALSE(find.IsGeometryTypeWanted(EntityClass::kTorus));
   find.SetRelationGeometryOption(FindRelationTypeSimilar, FindGeometryTypeTorusMajorFull,
