@@ -417,13 +417,39 @@ void Implementation::ConnectorOptionsSetAxisType(const Handle& handle, int optio
 
 // ---- Settings of their option objects ----
 
+namespace {
+
+// The range of each real-valued setting among the rows below. A real-valued row without one does
+// not compile.
+template <auto set>
+inline constexpr const SettingRange* kRangeOf = nullptr;
+template <>
+inline constexpr const SettingRange* kRangeOf<&MakeOffsetOptions::SetMaxDeviation> =
+    &kOffsetMaxDeviationRange;
+template <>
+inline constexpr const SettingRange* kRangeOf<&ConnectorOptions::SetAxisOffset> =
+    &kConnectorAxisOffsetRange;
+
+template <auto set, typename Value>
+void WriteSetting(const Handle& handle, int tag, ResultType& result, Value value,
+                  std::source_location where = std::source_location::current()) {
+  if constexpr (std::is_floating_point_v<Value>) {
+    static_assert(kRangeOf<set> != nullptr, "a real-valued setting needs its range");
+    WriteNumbers(handle, tag, result, set, value, *kRangeOf<set>, ResultTypeFailure, where);
+  } else {
+    WriteOption(handle, tag, result, set, value, ResultTypeFailure, where);
+  }
+}
+
+}  // namespace
+
 #define ZELMO_OPTION_SETTING(options, name, type)                                              \
   type Implementation::options##Get##name(const Handle& handle, int tag, ResultType& result) { \
     return ReadOption(handle, tag, result, &options::Get##name, type{});                       \
   }                                                                                            \
   void Implementation::options##Set##name(const Handle& handle, int tag, type value,           \
                                           ResultType& result) {                                \
-    WriteOption(handle, tag, result, &options::Set##name, value);                              \
+    WriteSetting<&options::Set##name>(handle, tag, result, value);                             \
   }
 #define ZELMO_ENTRY(...)
 #include "zelmo/entries/drivers.def"

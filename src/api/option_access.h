@@ -4,10 +4,14 @@
 // opens the call's frame itself, so that an entry's body is a single line; the frame is told the
 // entry's own source file.
 
+#include <algorithm>
+#include <initializer_list>
 #include <source_location>
+#include <type_traits>
 #include <vector>
 
 #include "api/entry_frame.h"
+#include "options/setting_ranges.h"
 
 namespace ZELMOUNIT017 {
 
@@ -35,6 +39,37 @@ void WriteOption(const Handle& handle, int tag, ResultType& result, void (Option
                  std::source_location where = std::source_location::current()) {
   ChangeOption<Options>(
       handle, tag, result, refusal, [&](EntryFrame&, Options& options) { (options.*set)(value); },
+      where);
+}
+
+// Whether every value lies in the setting's range; otherwise ResultTypeBadInput.
+template <typename Values>
+bool AdmitsNumbers(EntryFrame& frame, const SettingRange& range, const Values& values) {
+  return frame.Require(std::ranges::all_of(values, [&](double v) { return range.Contains(v); }),
+                       ResultTypeBadInput);
+}
+
+inline bool AdmitsNumbers(EntryFrame& frame, const SettingRange& range,
+                          std::initializer_list<double> values) {
+  return AdmitsNumbers<std::initializer_list<double>>(frame, range, values);
+}
+
+// Writes a real-valued setting, or a list of them, that must lie in its range; a value outside it
+// is refused with ResultTypeBadInput and nothing is written.
+template <typename Options, typename Parameter, typename Value>
+void WriteNumbers(const Handle& handle, int tag, ResultType& result,
+                  void (Options::*set)(Parameter), const Value& value, const SettingRange& range,
+                  ResultType refusal = ResultTypeFailure,
+                  std::source_location where = std::source_location::current()) {
+  ChangeOption<Options>(
+      handle, tag, result, refusal,
+      [&](EntryFrame& frame, Options& options) {
+        if constexpr (std::is_floating_point_v<Value>) {
+          if (AdmitsNumbers(frame, range, {value})) (options.*set)(value);
+        } else {
+          if (AdmitsNumbers(frame, range, value)) (options.*set)(value);
+        }
+      },
       where);
 }
 

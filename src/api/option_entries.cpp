@@ -27,7 +27,8 @@ void Implementation::FindGeometricChamfersOptionsGetMinUnderRatio(const Handle& 
 void Implementation::FindGeometricChamfersOptionsSetMinUnderRatio(const Handle& handle, int options,
                                                                   double ratio,
                                                                   ResultType& result) {
-  WriteOption(handle, options, result, &FindGeometricChamfersOptions::SetMinUnderRatio, ratio);
+  WriteNumbers(handle, options, result, &FindGeometricChamfersOptions::SetMinUnderRatio, ratio,
+               kChamferFindUnderRatioRange);
 }
 
 ChamferType Implementation::FindGeometricChamfersOptionsGetOffsetChamferType(const Handle& handle,
@@ -67,10 +68,13 @@ void Implementation::FindGeometricChamfersOptionsGetOffsetRange(const Handle& ha
 void Implementation::FindGeometricChamfersOptionsSetOffsetRange(const Handle& handle, int options,
                                                                 double minimum, double maximum,
                                                                 ResultType& result) {
-  ChangeOption<FindGeometricChamfersOptions>(handle, options, result, ResultTypeFailure,
-                                             [&](EntryFrame&, FindGeometricChamfersOptions& found) {
-                                               found.SetOffsetRange(minimum, maximum);
-                                             });
+  ChangeOption<FindGeometricChamfersOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, FindGeometricChamfersOptions& found) {
+        if (AdmitsNumbers(frame, kChamferFindOffsetRange, {minimum, maximum})) {
+          found.SetOffsetRange(minimum, maximum);
+        }
+      });
 }
 
 void Implementation::FindGeometricChamfersOptionsGetUnderAngleRange(const Handle& handle,
@@ -87,10 +91,13 @@ void Implementation::FindGeometricChamfersOptionsSetUnderAngleRange(const Handle
                                                                     int options, double minimum,
                                                                     double maximum,
                                                                     ResultType& result) {
-  ChangeOption<FindGeometricChamfersOptions>(handle, options, result, ResultTypeFailure,
-                                             [&](EntryFrame&, FindGeometricChamfersOptions& found) {
-                                               found.SetUnderAngleRange(minimum, maximum);
-                                             });
+  ChangeOption<FindGeometricChamfersOptions>(
+      handle, options, result, ResultTypeFailure,
+      [&](EntryFrame& frame, FindGeometricChamfersOptions& found) {
+        if (AdmitsNumbers(frame, kChamferFindUnderAngleRange, {minimum, maximum})) {
+          found.SetUnderAngleRange(minimum, maximum);
+        }
+      });
 }
 
 // ---- Clone, pattern and hole finding ----
@@ -133,8 +140,8 @@ void Implementation::FindGeometricHoleFeaturesOptionsSetAngularTolerance(const H
                                                                          int options,
                                                                          double tolerance,
                                                                          ResultType& result) {
-  WriteOption(handle, options, result, &FindGeometricHoleFeaturesOptions::SetAngularTolerance,
-              tolerance);
+  WriteNumbers(handle, options, result, &FindGeometricHoleFeaturesOptions::SetAngularTolerance,
+               tolerance, kHoleFindAngularToleranceRange);
 }
 
 bool Implementation::FindGeometricHoleFeaturesOptionsGetCreateProifile(const Handle& handle,
@@ -188,7 +195,8 @@ double Implementation::FindGeometricHoleFeaturesOptionsGetTolerance(const Handle
 void Implementation::FindGeometricHoleFeaturesOptionsSetTolerance(const Handle& handle, int options,
                                                                   double tolerance,
                                                                   ResultType& result) {
-  WriteOption(handle, options, result, &FindGeometricHoleFeaturesOptions::SetTolerance, tolerance);
+  WriteNumbers(handle, options, result, &FindGeometricHoleFeaturesOptions::SetTolerance, tolerance,
+               kHoleFindToleranceRange);
 }
 
 // ---- Blend and chamfer identification. A tag of no such object is ResultTypeBadInput. ----
@@ -312,6 +320,7 @@ void Implementation::ShellOptionsSetOffsetInFaces(const Handle& handle, int opti
                                                   ResultType& result) {
   ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
                              [&](EntryFrame& frame, ShellOptions& found) {
+                               if (!AdmitsNumbers(frame, kShellFaceOffsetRange, offsets)) return;
                                frame.ProcessInputs(faces);
                                found.SetOffsetInFaces(faces.AsVector(), offsets.AsVector());
                              });
@@ -323,6 +332,7 @@ void Implementation::ShellOptionsSetOffsetOutFaces(const Handle& handle, int opt
                                                    ResultType& result) {
   ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
                              [&](EntryFrame& frame, ShellOptions& found) {
+                               if (!AdmitsNumbers(frame, kShellFaceOffsetRange, offsets)) return;
                                frame.ProcessInputs(faces);
                                found.SetOffsetOutFaces(faces.AsVector(), offsets.AsVector());
                              });
@@ -405,8 +415,8 @@ int Implementation::TaperOptionsGetTaperAngles(const Handle& handle, int options
 
 void Implementation::TaperOptionsSetTaperAngles(const Handle& handle, int options,
                                                 const Array<double>& angles, ResultType& result) {
-  WriteOption(handle, options, result, &TaperOptions::SetTaperFaceAngles, angles.AsVector(),
-              ResultTypeBadInput);
+  WriteNumbers(handle, options, result, &TaperOptions::SetTaperFaceAngles, angles.AsVector(),
+               kTaperFaceAngleRange, ResultTypeBadInput);
 }
 
 void Implementation::TaperOptionsSetMaintainShell(const Handle& handle, int options, bool maintain,

@@ -45,7 +45,7 @@ auto CreateOffsetOptions::GetSettingTable() -> const Table& {
 
 auto MakeOffsetOptions::GetSettingTable() -> const Table& {
   static const Table table = {
-      {"maxDeviation", &Fields::maxDeviation, AsNumber(0.0), AsLengths},
+      {"maxDeviation", &Fields::maxDeviation, AsNumberIn(kOffsetMaxDeviationRange, 0.0), AsLengths},
       {"offsetDominances", &Fields::dominances, AsListOf("type", AsName), Exactly},
       {"Alignment", &Fields::alignments, AsIntegers, Exactly},
   };

@@ -7,11 +7,16 @@ namespace ZELMOUNIT017 {
 auto FindGeometricChamfersOptions::GetSettingTable() -> const Table& {
   static const Table table = {
       {"offsetChamferType", &Fields::offsetChamferType, AsName, Exactly},
-      {"offsetMin", &Fields::offsetMin, AsNumber(Fields::kUnset), AsLengths},
-      {"offsetMax", &Fields::offsetMax, AsNumber(Fields::kUnset), AsLengths},
-      {"underAngleMin", &Fields::underAngleMin, AsNumber(Fields::kUnset), AsAngles},
-      {"underAngleMax", &Fields::underAngleMax, AsNumber(Fields::kUnset), AsAngles},
-      {"minUnderRatio", &Fields::minUnderRatio, AsNumber(Fields::kUnset), AsLengths},
+      {"offsetMin", &Fields::offsetMin, AsNumberIn(kChamferFindOffsetRange, Fields::kUnset),
+       AsLengths},
+      {"offsetMax", &Fields::offsetMax, AsNumberIn(kChamferFindOffsetRange, Fields::kUnset),
+       AsLengths},
+      {"underAngleMin", &Fields::underAngleMin,
+       AsNumberIn(kChamferFindUnderAngleRange, Fields::kUnset), AsAngles},
+      {"underAngleMax", &Fields::underAngleMax,
+       AsNumberIn(kChamferFindUnderAngleRange, Fields::kUnset), AsAngles},
+      {"minUnderRatio", &Fields::minUnderRatio,
+       AsNumberIn(kChamferFindUnderRatioRange, Fields::kUnset), AsLengths},
       {"offsetPreferOutside", &Fields::offsetChamfersPreferOutside, AsFlag(true), Exactly},
       {"findChamfersOnSheetMetal", &Fields::findOnSheetMetal, AsFlag(true), NotCompared},
   };
@@ -42,8 +47,9 @@ void FindGeometricChamfersOptions::SetOffsetRange(double minimum, double maximum
 
 auto FindGeometricHoleFeaturesOptions::GetSettingTable() -> const Table& {
   static const Table table = {
-      {"tolerance", &Fields::tolerance, AsNumber(0.0), AsLengths},
-      {"angularTolerance", &Fields::angularTolerance, AsNumber(0.0), AsAngles},
+      {"tolerance", &Fields::tolerance, AsNumberIn(kHoleFindToleranceRange, 0.0), AsLengths},
+      {"angularTolerance", &Fields::angularTolerance,
+       AsNumberIn(kHoleFindAngularToleranceRange, 0.0), AsAngles},
       {"createProfile", &Fields::createProfile, AsFlag(false), Exactly},
       {"seedFaces", &Fields::seedFaces, AsEntities, EntitiesInAnyOrder},
       {"seedUnders", &Fields::seedUnders, AsEntities, EntitiesInAnyOrder},

@@ -1,8 +1,8 @@
 #pragma once
 
-// The values that the interaction's real-valued settings may take. A setter refuses a value outside
-// its setting's range, and so does a snapshot that holds one. Every bound is finite and inclusive,
-// so no range holds a NaN or an infinity.
+// The values that the real-valued settings may take, the interaction's and those of the option
+// objects. A setter refuses a value outside its setting's range, and so does a snapshot that holds
+// one. Every bound is finite and inclusive, so no range holds a NaN or an infinity.
 
 #include <limits>
 
@@ -28,11 +28,27 @@ inline constexpr SettingRange kToleranceRange{std::numeric_limits<double>::min()
 inline constexpr SettingRange kLengthRatioRange{LinearTolerance / SLB_size_box,
                                                 SLB_size_box / LinearTolerance};
 
+// Any number at all, for a setting that nothing bounds further.
+inline constexpr SettingRange kAnyNumber{std::numeric_limits<double>::lowest(),
+                                         std::numeric_limits<double>::max()};
+
 // Each real-valued setting's own, for its setter and for the snapshot reader alike.
 inline constexpr SettingRange kModellingToleranceRange = kToleranceRange;
 inline constexpr SettingRange kAutomaticBlendRadiusRatioRange = kLengthRatioRange;
 inline constexpr SettingRange kChamferMinUnderRatioRange = kLengthRatioRange;
 inline constexpr SettingRange kMinimumOffsetSizeRatioRange = kLengthRatioRange;
+
+// The option objects' settings. Their finders and edits read any number, a negative one too: -1
+// is the chamfer finder's limit that does not apply.
+inline constexpr SettingRange kChamferFindOffsetRange = kAnyNumber;
+inline constexpr SettingRange kChamferFindUnderAngleRange = kAnyNumber;
+inline constexpr SettingRange kChamferFindUnderRatioRange = kAnyNumber;
+inline constexpr SettingRange kHoleFindToleranceRange = kAnyNumber;
+inline constexpr SettingRange kHoleFindAngularToleranceRange = kAnyNumber;
+inline constexpr SettingRange kOffsetMaxDeviationRange = kAnyNumber;
+inline constexpr SettingRange kConnectorAxisOffsetRange = kAnyNumber;
+inline constexpr SettingRange kShellFaceOffsetRange = kAnyNumber;
+inline constexpr SettingRange kTaperFaceAngleRange = kAnyNumber;
 
 // Writes the setting, or reads it: an absent one as `ifMissing`. A value read outside the range is
 // refused: the document is marked as holding one, `value` keeps what it held, and the answer is

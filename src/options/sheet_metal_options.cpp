@@ -64,7 +64,7 @@ bool StoreLayerOffset(Interaction& interaction, const PlateFaces& faces, double 
 
 auto ConnectorOptions::GetSettingTable() -> const Table& {
   static const Table table = {
-      {"axisOffset", &Fields::axisOffset, AsNumber(0.0), AsLengths},
+      {"axisOffset", &Fields::axisOffset, AsNumberIn(kConnectorAxisOffsetRange, 0.0), AsLengths},
       {"axisType", &Fields::axisType, AsName, Exactly},
   };
   return table;

@@ -20,7 +20,8 @@ bool AsFaceOffsets(SnapshotXMLIO& io, const char* key, FaceOffsets& offsets) {
   auto pairs = PairUp<GYX_face_distance_s>(offsets.faces, offsets.values);
   const bool done = DoIOLiveChildren(io, key, pairs, &GYX_face_distance_s::face, [&io](auto& pair) {
     return DoIOEntity(io, pair.face) &&
-           ((io.IsWriting() && pair.distance == 0.0) || io.DoIO("offsetValue", pair.distance));
+           ((io.IsWriting() && pair.distance == 0.0) ||
+            DoIOSetting(io, "offsetValue", pair.distance, 0.0, kShellFaceOffsetRange));
   });
   if (io.IsReading()) SplitUp(pairs, offsets.faces, offsets.values);
   return done;

@@ -62,7 +62,8 @@ auto TaperOptions::GetSettingTable() -> const Table& {
       {"TaperedEdge", &Fields::taperedEdges, AsEntities, ByCount},
       {"NormalEdge", &Fields::normalEdges, AsEntities, ByCount},
       {"RechamferFace", &Fields::rechamferFaces, AsEntities, ByCount},
-      {"TaperFaceAngles", &Fields::faceAngles, AsListOf("element", AsNumber(0.0)), ByCount},
+      {"TaperFaceAngles", &Fields::faceAngles,
+       AsListOf("element", AsNumberIn(kTaperFaceAngleRange, 0.0)), ByCount},
       {"partingBodyId", &Fields::partingBody, AsPartingBody, NotCompared},
       {"PartingEdge", &Fields::partingEdges, AsEntities, ByCount},
   };

@@ -160,5 +160,136 @@ TEST_F(ArgumentValuesTest, PlacementsMustBeRigid) {
   EXPECT_NE(Ok(api.CreateInstance(MakeBlock(1, 1, 1), turned)), 0);
 }
 
+// A real-valued setting of an option object, read back as one number.
+struct OptionNumber {
+  const char* name;
+  double good;
+  int (*create)(Interface&);
+  ResultType (*set)(Interface&, int options, int face, double value);
+  double (*get)(Interface&, int options);  // null where nothing reads the setting back
+};
+
+const OptionNumber kOptionNumbers[] = {
+    {"chamfer offset minimum", -1,
+     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricChamfersOptionsSetOffsetRange(o, v, 2).code;
+     },
+     [](Interface& api, int o) {
+       double minimum = 0, maximum = 0;
+       api.FindGeometricChamfersOptionsGetOffsetRange(o, minimum, maximum);
+       return minimum;
+     }},
+    {"chamfer offset maximum", -1,
+     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricChamfersOptionsSetOffsetRange(o, 0.5, v).code;
+     },
+     [](Interface& api, int o) {
+       double minimum = 0, maximum = 0;
+       api.FindGeometricChamfersOptionsGetOffsetRange(o, minimum, maximum);
+       return maximum;
+     }},
+    {"chamfer under angle minimum", -1,
+     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricChamfersOptionsSetUnderAngleRange(o, v, 2).code;
+     },
+     [](Interface& api, int o) {
+       double minimum = 0, maximum = 0;
+       api.FindGeometricChamfersOptionsGetUnderAngleRange(o, minimum, maximum);
+       return minimum;
+     }},
+    {"chamfer under angle maximum", -1,
+     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricChamfersOptionsSetUnderAngleRange(o, 0.5, v).code;
+     },
+     [](Interface& api, int o) {
+       double minimum = 0, maximum = 0;
+       api.FindGeometricChamfersOptionsGetUnderAngleRange(o, minimum, maximum);
+       return maximum;
+     }},
+    {"chamfer minimum under ratio", -1,
+     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricChamfersOptionsSetMinUnderRatio(o, v).code;
+     },
+     [](Interface& api, int o) {
+       double ratio = 0;
+       api.FindGeometricChamfersOptionsGetMinUnderRatio(o, ratio);
+       return ratio;
+     }},
+    {"hole tolerance", 1e-6,
+     [](Interface& api) { return api.CreateFindGeometricHoleFeaturesOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricHoleFeaturesOptionsSetTolerance(o, v).code;
+     },
+     [](Interface& api, int o) {
+       return api.FindGeometricHoleFeaturesOptionsGetTolerance(o).value;
+     }},
+    {"hole angular tolerance", 1e-9,
+     [](Interface& api) { return api.CreateFindGeometricHoleFeaturesOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.FindGeometricHoleFeaturesOptionsSetAngularTolerance(o, v).code;
+     },
+     [](Interface& api, int o) {
+       return api.FindGeometricHoleFeaturesOptionsGetAngularTolerance(o).value;
+     }},
+    {"offset maximum deviation", 1e-4,
+     [](Interface& api) { return api.CreateMakeOffsetOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.MakeOffsetOptionsSetMaxDeviation(o, v).code;
+     },
+     [](Interface& api, int o) { return api.MakeOffsetOptionsGetMaxDeviation(o).value; }},
+    {"connector axis offset", 3, [](Interface& api) { return api.CreateConnectorOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.ConnectorOptionsSetAxisOffset(o, v).code;
+     },
+     [](Interface& api, int o) { return api.ConnectorOptionsGetAxisOffset(o).value; }},
+    {"taper face angle", 0.1, [](Interface& api) { return api.CreateTaperOptions().value; },
+     [](Interface& api, int o, int, double v) {
+       return api.TaperOptionsSetTaperAngles(o, {0.2, v}).code;
+     },
+     [](Interface& api, int o) {
+       Array<double> angles;
+       api.TaperOptionsGetTaperAngles(o, &angles);
+       return angles.GetSize() == 2 ? angles[1] : 0.0;
+     }},
+    {"shell offset inwards", 0.5, [](Interface& api) { return api.CreateShellOptions().value; },
+     [](Interface& api, int o, int face, double v) {
+       return api.ShellOptionsSetOffsetInFaces(o, {face}, {v}).code;
+     },
+     nullptr},
+    {"shell offset outwards", 0.5, [](Interface& api) { return api.CreateShellOptions().value; },
+     [](Interface& api, int o, int face, double v) {
+       return api.ShellOptionsSetOffsetOutFaces(o, {face}, {v}).code;
+     },
+     nullptr},
+};
+
+// The option objects' own settings take numbers only: the engine gives them no narrower range.
+TEST_F(ArgumentValuesTest, OptionSettingsRefuseValuesThatAreNoNumbers) {
+  for (const bool checked : {true, false}) {
+    api.SetCheckArguments(checked);
+    for (const OptionNumber& setting : kOptionNumbers) {
+      SCOPED_TRACE(setting.name);
+      const int options = setting.create(api);
+      ASSERT_NE(options, 0);
+      const double before = setting.get ? setting.get(api, options) : 0.0;
+      for (const double bad : {kNaN, kInfinity, -kInfinity}) {
+        EXPECT_EQ(setting.set(api, options, side, bad), ResultTypeBadInput) << bad;
+        if (setting.get) {
+          EXPECT_EQ(setting.get(api, options), before) << bad;
+        }
+      }
+      EXPECT_EQ(setting.set(api, options, side, setting.good), ResultTypeOk);
+      if (setting.get) {
+        EXPECT_EQ(setting.get(api, options), setting.good);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ZELMO
