@@ -430,12 +430,23 @@ template <>
 inline constexpr const SettingRange* kRangeOf<&ConnectorOptions::SetAxisOffset> =
     &kConnectorAxisOffsetRange;
 
+// The settings whose rows promise that a value naming nothing is ignored: their setters keep what
+// they held.
+template <auto set>
+inline constexpr bool kIgnoresUnknownValues = false;
+template <>
+inline constexpr bool kIgnoresUnknownValues<&CutOptions::SetHealAction> = true;
+template <>
+inline constexpr bool kIgnoresUnknownValues<&PasteOptions::SetPasteType> = true;
+
 template <auto set, typename Value>
 void WriteSetting(const Handle& handle, int tag, ResultType& result, Value value,
                   std::source_location where = std::source_location::current()) {
   if constexpr (std::is_floating_point_v<Value>) {
     static_assert(kRangeOf<set> != nullptr, "a real-valued setting needs its range");
     WriteNumbers(handle, tag, result, set, value, *kRangeOf<set>, ResultTypeFailure, where);
+  } else if constexpr (kIgnoresUnknownValues<set>) {
+    WriteOptionAsGiven(handle, tag, result, set, value, ResultTypeFailure, where);
   } else {
     WriteOption(handle, tag, result, set, value, ResultTypeFailure, where);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/entry_frame.h"
+#include "foundation/enum_names.h"
 #include "options/setting_ranges.h"
 
 namespace ZELMOUNIT017 {
@@ -33,12 +34,42 @@ void ChangeOption(const Handle& handle, int tag, ResultType& result, ResultType 
   if (Options* options = frame.Find<Options>(tag, refusal)) change(frame, *options);
 }
 
+// An enumeration's setting, or a list of them, takes only the values that the enumeration names:
+// an application may pass any number.
+template <typename Value>
+bool NamesOnlyValues(const Value& value) {
+  if constexpr (std::is_enum_v<Value>) {
+    return IsNamedValue(value);
+  } else if constexpr (requires { typename Value::value_type; }) {
+    if constexpr (std::is_enum_v<typename Value::value_type>) {
+      return std::ranges::all_of(value, [](auto each) { return IsNamedValue(each); });
+    }
+  }
+  return true;
+}
+
+// Writes one setting as given, for a setting whose own setter gives every value its meaning.
+template <typename Options, typename Parameter, typename Value>
+void WriteOptionAsGiven(const Handle& handle, int tag, ResultType& result,
+                        void (Options::*set)(Parameter), const Value& value,
+                        ResultType refusal = ResultTypeFailure,
+                        std::source_location where = std::source_location::current()) {
+  ChangeOption<Options>(
+      handle, tag, result, refusal, [&](EntryFrame&, Options& options) { (options.*set)(value); },
+      where);
+}
+
+// Writes one setting; a value that names nothing is refused with ResultTypeBadInput, and nothing
+// is written.
 template <typename Options, typename Parameter, typename Value>
 void WriteOption(const Handle& handle, int tag, ResultType& result, void (Options::*set)(Parameter),
                  const Value& value, ResultType refusal = ResultTypeFailure,
                  std::source_location where = std::source_location::current()) {
   ChangeOption<Options>(
-      handle, tag, result, refusal, [&](EntryFrame&, Options& options) { (options.*set)(value); },
+      handle, tag, result, refusal,
+      [&](EntryFrame& frame, Options& options) {
+        if (frame.Require(NamesOnlyValues(value), ResultTypeBadInput)) (options.*set)(value);
+      },
       where);
 }
 

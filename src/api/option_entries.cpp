@@ -309,6 +309,7 @@ void Implementation::ShellOptionsSetLocalFaces(const Handle& handle, int options
                                                ResultType& result) {
   ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
                              [&](EntryFrame& frame, ShellOptions& found) {
+                               if (!frame.Require(IsNamedValue(type), ResultTypeBadInput)) return;
                                frame.ProcessInputs(faces);
                                found.SetLocalFaces(faces.AsVector(), type);
                              });
@@ -345,7 +346,8 @@ void Implementation::ShellOptionsSetPierceFaces(const Handle& handle, int option
 
 void Implementation::ShellOptionsSetShellType(const Handle& handle, int options, ShellType type,
                                               ResultType& result) {
-  WriteOption(handle, options, result, &ShellOptions::SetShellType, type);
+  // The shell itself refuses a type that names none of the three, with its own code.
+  WriteOptionAsGiven(handle, options, result, &ShellOptions::SetShellType, type);
 }
 
 // ---- Taper ----

@@ -3,7 +3,8 @@
 // of range, NaN and infinite numbers. No call may crash or hang, a refused call leaves the block
 // and the interaction as they were and a drag still goes, and while the library checks arguments
 // no call answers success for a tag that names nothing, a number that is none or an enumeration
-// value that names nothing.
+// value that names nothing. A row that reads or changes an option object is given a live one of
+// its class wherever its tag is not the bad input, so that the bad values reach the settings.
 //
 // The calls come from the entry tables, so a new row is swept without an edit here. Each row runs
 // in a child process of its own, which reports what it is calling before each call: a crash or a
@@ -81,10 +82,11 @@ bool NamesNothing(Bad bad) {
   return bad == Bad::kNothing || bad == Bad::kNegative || bad == Bad::kDead;
 }
 
-// The tags that stand for each kind of bad tag.
+// The tags that stand for each kind of bad tag, and the option object of the row's own class.
 struct BadTags {
   int dead = 0;
   int edge = 0;
+  int options = 0;
 
   int For(Bad bad) const {
     switch (bad) {
@@ -107,6 +109,7 @@ struct BadTags {
 struct Parameter {
   bool isTag = false;
   bool isInput = false;
+  bool isOptions = false;  // the option object whose settings the row reads or writes
 };
 
 bool IsNumberName(std::string_view name, bool isArray) {
@@ -169,7 +172,10 @@ std::vector<Parameter> ReadParameters(std::string_view signature) {
          type.find_first_not_of(" ", type.find("int") + 3) == std::string_view::npos);
     const bool isOutput =
         type.find('&') != std::string_view::npos && type.find("const") == std::string_view::npos;
-    parameters.push_back({isIntegers && !IsNumberName(name, isArray), !isOutput});
+    const bool isTag = isIntegers && !IsNumberName(name, isArray);
+    // The rows of plain settings name it by its class.
+    const bool isOptions = name == "options" || name.ends_with("Options");
+    parameters.push_back({isTag, !isOutput, isTag && !isArray && isOptions});
   }
   return parameters;
 }
@@ -184,7 +190,10 @@ struct BadValue {
 template <>
 struct BadValue<int> {
   static int Make(Bad bad, const Parameter& parameter, const BadTags& tags) {
-    return parameter.isTag && parameter.isInput ? tags.For(bad) : 0;
+    if (!parameter.isTag || !parameter.isInput) return 0;
+    // Where the tag is not what is bad, the option object is a live one, so that bad values reach
+    // its settings.
+    return parameter.isOptions && !Takes(bad, parameter) ? tags.options : tags.For(bad);
   }
   static bool Takes(Bad bad, const Parameter& parameter) {
     return parameter.isTag && parameter.isInput && (NamesNothing(bad) || bad == Bad::kWrongKind);
@@ -307,6 +316,21 @@ struct Scene {
   Interface& api;
   int block = 0;
   BadTags tags;
+  // An option object of each class, by the name with which the rows of its settings begin.
+  std::vector<std::pair<std::string_view, int>> options;
+
+  // The option object that a row names by its class, or 0.
+  int OptionsOf(std::string_view row) const {
+    std::size_t longest = 0;
+    int found = 0;
+    for (const auto& [name, tag] : options) {
+      if (row.starts_with(name) && name.size() > longest) {
+        longest = name.size();
+        found = tag;
+      }
+    }
+    return found;
+  }
 
   State Now() const {
     State state;
@@ -391,6 +415,14 @@ constexpr std::string_view kAnswersForNothing[] = {
     "IsSeenBody",     // false: it was never given
 };
 
+// Settings that take an enumeration value naming nothing, as their rows say: ignored, or kept for
+// the edit to refuse with a code of its own.
+constexpr std::string_view kTakesAnyEnumeration[] = {
+    "CutOptionsSetHealAction",   // ignored
+    "PasteOptionsSetPasteType",  // ignored
+    "ShellOptionsSetShellType",  // the shell answers ResultTypeBadShellType
+};
+
 bool IsListed(std::span<const std::string_view> list, std::string_view name) {
   for (std::string_view listed : list) {
     if (listed == name) return true;
@@ -409,9 +441,10 @@ bool MustBeRefused(Bad bad, std::string_view row) {
       return !IsListed(kAnswersForNothing, row);
     case Bad::kNaN:
     case Bad::kInfinite:
+      return true;
     case Bad::kEnumHigh:
     case Bad::kEnumLow:
-      return true;
+      return !IsListed(kTakesAnyEnumeration, row);
     default:
       return false;
   }
@@ -440,6 +473,7 @@ std::vector<Trial> EveryTrial() {
 void SweepRow(const SweptRow& row, std::size_t from, Scene& scene, Report& report) {
   const std::vector<Parameter> parameters = ReadParameters(row.signature);
   const std::vector<Trial> trials = EveryTrial();
+  scene.tags.options = scene.OptionsOf(row.name);
   for (std::size_t at = from; at < trials.size(); ++at) {
     const Trial& trial = trials[at];
     scene.api.SetCheckArguments(trial.checked);
@@ -482,6 +516,11 @@ class BadInputSweep : public ApiTest, public testing::WithParamInterface<int> {
     scene_.tags.dead = Ref(bottom);
     Ok(api.DestroyObject(scene_.tags.dead));
     scene_.tags.edge = EdgeAt(block, {10, 6, 2});
+#define ZELMO_OPTIONS_CLASS(name) scene_.options.emplace_back(#name, Ok(api.Create##name()));
+#include "zelmo/entries/options.def"
+#undef ZELMO_OPTIONS_CLASS
+    scene_.options.emplace_back("SectionAddGeometryOptions",
+                                Ok(api.CreateSectionAddGeometryOptions()));
   }
 
   void Sweep(const SweptRow& row) {
@@ -586,6 +625,8 @@ TEST(BadInputSweepParameters, AreReadFromTheRows) {
   EXPECT_FALSE(read[4].isTag);
   EXPECT_FALSE(read[5].isTag);
   EXPECT_TRUE(ReadParameters("bool()").empty());
+  EXPECT_TRUE(ReadParameters("void(int options, double value)")[0].isOptions);
+  EXPECT_TRUE(ReadParameters("void(int CutOptions, bool value)")[0].isOptions);
   std::size_t withTags = 0;
   for (const SweptRow& row : kSweptRows) withTags += row.takesTags(ReadParameters(row.signature));
   EXPECT_GT(withTags, 300u);
