@@ -32,10 +32,13 @@ using ZELMO::Vector;
 
 namespace {
 
-// A direction needs a length. Without the checks of arguments nothing else has tested it.
+// A direction needs a length, and one from which its direction can be worked out: a vector that
+// holds no number, or whose length is lost in normalising it, would be read as +z or as no
+// direction. Without the checks of arguments nothing else has tested it.
 template <typename Direction>
 bool HasDirection(EntryFrame& frame, const Direction& direction) {
-  return frame.Require(!ToVec(direction).IsZero(), ResultTypeBadInput);
+  const Vec vector = ToVec(direction);
+  return frame.Require(!vector.IsZero() && vector.HasDirection(), ResultTypeBadInput);
 }
 
 std::vector<CurveEnd> CurveEndsOf(const Array<TagIndexPair>& ends) {

@@ -34,6 +34,11 @@ bool Vec::IsParallelTo(const Vec& b) const {
   return Cross(b).LengthSquared() < LengthSquared() * b.LengthSquared() * AngularToleranceSquared;
 }
 
+bool Vec::HasDirection() const {
+  const double length = Length();
+  return std::isfinite(length) && length > 0.0 && (*this / length).IsUnitLength();
+}
+
 bool Vec::IsPerpendicularTo(const Vec& b) const {
   const double dot = Dot(b);
   return dot * dot < LengthSquared() * b.LengthSquared() * AngularToleranceSquared;

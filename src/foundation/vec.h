@@ -44,6 +44,10 @@ struct Vec {
   constexpr bool IsNull() const { return LengthSquared() <= LinearToleranceSquared; }
   constexpr bool IsZero() const { return LengthSquared() < LinearToleranceSquared; }
   bool IsUnitLength() const { return std::abs(Length() - 1.0) < AngularTolerance; }
+  // Its direction can be worked out: its length is a number above zero, and dividing by it gives
+  // a vector of unit length. One so short or so long that its length underflows or overflows
+  // has none, nor has one that holds a NaN or an infinity.
+  bool HasDirection() const;
   // In either sense. A zero vector is parallel and perpendicular to nothing.
   bool IsParallelTo(const Vec& b) const;
   bool IsPerpendicularTo(const Vec& b) const;

@@ -160,6 +160,45 @@ TEST_F(ArgumentValuesTest, PlacementsMustBeRigid) {
   EXPECT_NE(Ok(api.CreateInstance(MakeBlock(1, 1, 1), turned)), 0);
 }
 
+// A profile's normal and x direction, and a coplaxis plane's normal, may be of any length but none;
+// the engine takes their directions. One whose direction is lost in working it out (too short,
+// too long, or no number) is refused, where it was read as +z or as no direction.
+TEST_F(ArgumentValuesTest, PlaneVectorsMustHaveADirection) {
+  const int wire = MakeRectangleWire(4, 3);
+  const Vector up = {0, 0, 1};
+  const Vector across = {1, 0, 0};
+  const Vector lost[] = {{1e-300, 0, 0}, {0, 1e-300, 1e-300}, {1e300, 0, 0},
+                         {kNaN, 0, 0},   {0, kInfinity, 0},   {0, 0, -kInfinity}};
+  for (const Vector& bad : lost) {
+    SCOPED_TRACE(testing::Message() << bad.x << " " << bad.y << " " << bad.z);
+    EXPECT_EQ(api.CreateProfile({wire}, {}, bad, across).code, ResultTypeBadProfilePlane);
+    EXPECT_EQ(api.CreateProfile({wire}, {}, up, bad).code, ResultTypeBadProfilePlane);
+  }
+  for (const Position far : std::initializer_list<Position>{{kOutside, 0, 0}, {0, 0, kNaN}}) {
+    EXPECT_EQ(api.CreateProfile({wire}, far, up, across).code, ResultTypeBadInput);
+  }
+  // Any other length is the profile's own reading.
+  EXPECT_NE(Ok(api.CreateProfile({wire}, {}, {0, 0, 2}, {1e-3, 0, 0})), 0);
+
+  PlaneData upright;
+  upright.SetNormal({1, 0, 0});
+  const int floor = Ref(Ok(api.CreatePlane(PlaneData{})));
+  const int wall = Ref(Ok(api.CreatePlane(upright)));
+  const int objects = Ok(api.GetAllObjects(nullptr));
+  for (const bool checked : {true, false}) {
+    api.SetCheckArguments(checked);
+    for (const Vector& bad : lost) {
+      SCOPED_TRACE(testing::Message() << bad.x << " " << bad.y << " " << bad.z);
+      EXPECT_EQ(api.CreateCoplaxisPlane({floor, wall}, {5, 3, 2}, bad).code, ResultTypeBadInput);
+    }
+  }
+  api.SetCheckArguments(true);
+  EXPECT_EQ(api.CreateCoplaxisPlane({floor, wall}, {kOutside, 3, 2}, {0, 1, 0}).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.GetAllObjects(nullptr)), objects);
+  EXPECT_NE(Ok(api.CreateCoplaxisPlane({floor, wall}, {5, 3, 2}, {0, 7, 0})), 0);
+}
+
 // A real-valued setting of an option object, read back as one number.
 struct OptionNumber {
   const char* name;

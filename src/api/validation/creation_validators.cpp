@@ -280,7 +280,7 @@ void Implementation::ValidateCreateProfile(const Interface& interface, const Arr
   const Vec n = ToVec(*normal);
   const Vec x = ToVec(*xDirection);
   const Vec origin = ToVec(*position);
-  if (!frame.Check(HasLength(n) && HasLength(x) && n.IsPerpendicularTo(x),
+  if (!frame.Check(n.HasDirection() && x.HasDirection() && n.IsPerpendicularTo(x),
                    ResultTypeBadProfilePlane)) {
     return;
   }

@@ -36,7 +36,7 @@ bool IsFindValue(double value, double tolerance) {
 }
 
 bool ArePerpendicularVectors(const Vec& normal, const Vec& xDirection) {
-  return HasLength(normal) && HasLength(xDirection) && normal.IsPerpendicularTo(xDirection);
+  return normal.HasDirection() && xDirection.HasDirection() && normal.IsPerpendicularTo(xDirection);
 }
 
 void AddConditions(int index, const ZELMO::SplinePointConditions& given,
