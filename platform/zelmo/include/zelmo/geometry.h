@@ -21,7 +21,9 @@ struct Vector {
   bool operator==(const Vector&) const = default;
 };
 
-// A unit vector. Calls that check their arguments refuse any other length.
+// A unit vector. A call that checks its arguments refuses one of any other length, given as an
+// argument of its own. The axes in the records of circles and ellipses are normalised instead, and
+// need only a length of at least the linear tolerance from which a direction can be worked out.
 struct Direction {
   double x = 0.0;
   double y = 0.0;
