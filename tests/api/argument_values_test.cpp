@@ -208,47 +208,33 @@ struct OptionNumber {
   double (*get)(Interface&, int options);  // null where nothing reads the setting back
 };
 
+// One end of a range that the chamfer finder's options take as a pair; the other end is fixed.
+template <auto set, auto get, bool isMaximum>
+OptionNumber ChamferLimit(const char* name) {
+  return {name, -1, [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
+          [](Interface& api, int o, int, double v) {
+            return (isMaximum ? (api.*set)(o, 0.5, v) : (api.*set)(o, v, 2)).code;
+          },
+          [](Interface& api, int o) {
+            double minimum = 0, maximum = 0;
+            (api.*get)(o, minimum, maximum);
+            return isMaximum ? maximum : minimum;
+          }};
+}
+
 const OptionNumber kOptionNumbers[] = {
-    {"chamfer offset minimum", -1,
-     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
-     [](Interface& api, int o, int, double v) {
-       return api.FindGeometricChamfersOptionsSetOffsetRange(o, v, 2).code;
-     },
-     [](Interface& api, int o) {
-       double minimum = 0, maximum = 0;
-       api.FindGeometricChamfersOptionsGetOffsetRange(o, minimum, maximum);
-       return minimum;
-     }},
-    {"chamfer offset maximum", -1,
-     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
-     [](Interface& api, int o, int, double v) {
-       return api.FindGeometricChamfersOptionsSetOffsetRange(o, 0.5, v).code;
-     },
-     [](Interface& api, int o) {
-       double minimum = 0, maximum = 0;
-       api.FindGeometricChamfersOptionsGetOffsetRange(o, minimum, maximum);
-       return maximum;
-     }},
-    {"chamfer under angle minimum", -1,
-     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
-     [](Interface& api, int o, int, double v) {
-       return api.FindGeometricChamfersOptionsSetUnderAngleRange(o, v, 2).code;
-     },
-     [](Interface& api, int o) {
-       double minimum = 0, maximum = 0;
-       api.FindGeometricChamfersOptionsGetUnderAngleRange(o, minimum, maximum);
-       return minimum;
-     }},
-    {"chamfer under angle maximum", -1,
-     [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
-     [](Interface& api, int o, int, double v) {
-       return api.FindGeometricChamfersOptionsSetUnderAngleRange(o, 0.5, v).code;
-     },
-     [](Interface& api, int o) {
-       double minimum = 0, maximum = 0;
-       api.FindGeometricChamfersOptionsGetUnderAngleRange(o, minimum, maximum);
-       return maximum;
-     }},
+    ChamferLimit<&Interface::FindGeometricChamfersOptionsSetOffsetRange,
+                 &Interface::FindGeometricChamfersOptionsGetOffsetRange, false>(
+        "chamfer offset minimum"),
+    ChamferLimit<&Interface::FindGeometricChamfersOptionsSetOffsetRange,
+                 &Interface::FindGeometricChamfersOptionsGetOffsetRange, true>(
+        "chamfer offset maximum"),
+    ChamferLimit<&Interface::FindGeometricChamfersOptionsSetUnderAngleRange,
+                 &Interface::FindGeometricChamfersOptionsGetUnderAngleRange, false>(
+        "chamfer under angle minimum"),
+    ChamferLimit<&Interface::FindGeometricChamfersOptionsSetUnderAngleRange,
+                 &Interface::FindGeometricChamfersOptionsGetUnderAngleRange, true>(
+        "chamfer under angle maximum"),
     {"chamfer minimum under ratio", -1,
      [](Interface& api) { return api.CreateFindGeometricChamfersOptions().value; },
      [](Interface& api, int o, int, double v) {
