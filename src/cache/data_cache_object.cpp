@@ -320,16 +320,14 @@ auto LaminarEdgeControlDataObject::AskToolkit() const -> Controls {
   return controls;
 }
 
-// The toolkit may have listed them for the face already.
+// The toolkit may have listed some of them for the face already. They are kept twice then: the
+// arrays that the controls go into hold each one once.
 void LaminarEdgeControlDataObject::AddControlsOfLaminarEdges(Controls& controls) const {
   Tags edges;
   GetInteraction().GetSLBUtils().FaceGetLaminarEdges(GetEntity(), edges);
   for (Tag edge : edges) {
     Controls ofEdge;
-    GetCache().EntityGetLaminarEdgeControls(edge, ofEdge);
-    for (const LaminarEdgeControlDataUnit& control : ofEdge) {
-      if (std::ranges::count(controls, control) == 0) controls.push_back(control);
-    }
+    if (GetCache().EntityGetLaminarEdgeControls(edge, ofEdge)) Append(controls, ofEdge);
   }
 }
 

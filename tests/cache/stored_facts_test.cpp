@@ -113,7 +113,7 @@ TEST_F(StoredFacts, OffsetsOfBothAlignmentsAndCoincidentFaces) {
   EXPECT_FALSE(Cache().FaceGetCoiControlFaces(base, own));
 }
 
-TEST_F(StoredFacts, AControlIsListedOnceForItsEdgeItsFaceAndItsController) {
+TEST_F(StoredFacts, AControlIsListedForItsEdgeItsFaceAndItsControllerAndHeldOnce) {
   Tags sheets;
   ASSERT_TRUE(FaceMakeSheetBodies({top, side}, {}, nullptr, sheets));
   const Tag lid = FaceAt(sheets[0], {5, 3, 4});
@@ -121,13 +121,14 @@ TEST_F(StoredFacts, AControlIsListedOnceForItsEdgeItsFaceAndItsController) {
   const Tag edge = EdgeAt(sheets[0], {0, 3, 4});
   MustSucceed(ToolkitEdgeSetEdgeOffset(version, edge, wall, -10));
 
+  // The lid of an open sheet has it from the toolkit, and again from its laminar edge.
+  const LaminarEdgeControlDataUnit control(edge, {lid}, {wall}, -10, EdgeSenseTypeReversed);
   LaminarEdgeControlDataUnitArray all;
-  for (Tag entity : {edge, lid, wall}) {
+  for (const auto& [entity, times] : {std::pair(edge, 1), {lid, 2}, {wall, 1}}) {
     std::vector<LaminarEdgeControlDataUnit> controls;
     EXPECT_TRUE(Cache().EntityGetLaminarEdgeControls(entity, controls));
-    ASSERT_THAT(controls, ElementsAre(LaminarEdgeControlDataUnit(edge, {lid}, {wall}, -10,
-                                                                 EdgeSenseTypeReversed)));
-    all.Add(controls[0]);
+    ASSERT_EQ(controls, std::vector(times, control));
+    for (const LaminarEdgeControlDataUnit& each : controls) all.Add(each);
   }
   Tags controllers;
   all.GetAllFacesInLaminarEdgeControls(&controllers);
