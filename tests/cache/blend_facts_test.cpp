@@ -195,6 +195,20 @@ TEST_F(RoundedBlock, AFailedIdentificationIsReportedAndStoresNothing) {
   EXPECT_TRUE(Cache().EntityGetDependentBlends(lid, found));
 }
 
+// Whether a group lies in a longer chain is asked once, and then known for the whole chain too.
+TEST_F(RoundedBlock, AChainOfMoreThanOneBlendIsFoundOnceForAllItsBlends) {
+  EXPECT_TRUE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({lidEnd}));
+  const int calls = Cache().GetGYXCalls();
+  EXPECT_TRUE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({lidEnd}));
+  EXPECT_TRUE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({corner, endFront}));
+  EXPECT_EQ(Cache().GetGYXCalls(), calls);
+
+  EXPECT_FALSE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({lid}));
+  EXPECT_FALSE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({lid}));
+  EXPECT_EQ(Cache().GetGYXCalls(), calls + 1);
+  EXPECT_FALSE(Cache().CoiEntitiesAreInBlendIncChainWithoutMutuallyDependent({}));
+}
+
 TEST_F(RoundedBlock, AQuestionAboutOneFaceIsAnsweredForAllThatAreTiedToIt) {
   ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeRigid, Ref(lid), Ref(lidEnd)));
   Cache().SetAllowAdditionalExpansion(true);
