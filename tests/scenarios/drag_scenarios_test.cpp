@@ -1,5 +1,6 @@
 // Whole edits through the API, on solids whose answers are known in closed form.
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <numbers>
@@ -295,6 +296,44 @@ TEST_F(DragScenarioTest, AHoleOfAPlateOfManyHolesMovesAlone) {
   EXPECT_EQ(FaceAt(plate, {18, 15, 2.5}), middle);
   EXPECT_EQ(FaceAt(plate, {14, 15, 2.5}), middle);
   EXPECT_EQ(FaceAt(plate, {7, 15, 2.5}), beside);
+}
+
+// A hole dragged across the edge of the plate leaves a notch that splits the side, and one dragged
+// past it is gone: the solid is the plate with the hole where the drag put it.
+TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGone) {
+  constexpr double r = kPlateHoleRadius;
+  constexpr double kHole = std::numbers::pi * r * r;
+  const double notch = r * r * std::acos(1 / r) - std::sqrt(r * r - 1);  // Inside, 1 from its axis.
+  const struct {
+    double drag;
+    std::size_t faces;
+    double holeArea;
+  } cases[] = {{6, 16, notch}, {8, 14, 0}};
+  const int plate = MakePlateWithHoles(3, 3);
+  const double before = 30 * 30 * kPlateThickness - 9 * kHole * kPlateThickness;
+  const int hole = FaceAt(plate, {27, 15, 2.5});
+  const int beside = FaceAt(plate, {17, 15, 2.5});
+  Ok(api.AddSelectedReference(Ref(hole)));
+  const int mark = Ok(api.CreateMark());
+  for (const auto& [drag, faces, holeArea] : cases) {
+    SCOPED_TRACE(drag);
+    Ok(api.OperationSetDragLinear({27, 15, 2.5}, {1, 0, 0}, {27, 15, 2.5}));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear({27 + drag, 15, 2.5}));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    EXPECT_TRUE(IsValidSolid(plate, before + (kHole - holeArea) * kPlateThickness));
+    EXPECT_EQ(BodyFaces(plate).size(), faces);
+    EXPECT_EQ(FaceAt(plate, {17, 15, 2.5}), beside);
+    Ok(api.RollToMark(mark));
+    EXPECT_TRUE(IsValidSolid(plate, before));
+    EXPECT_EQ(FaceAt(plate, {27, 15, 2.5}), hole);
+    EXPECT_EQ(FaceAt(plate, {17, 15, 2.5}), beside);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // A pattern's spacing changed in one call, without the steps of an operation, on a row of holes.
 
 #include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/structures/rectangular_pattern.h"
@@ -22,20 +27,20 @@ class OneShotSpacingTest : public StructuresTest {
     row->SetSpacingBehaviour(FacePatternSpacingBehaviourTypeChange);
   }
 
-  // Whether the axes of the three holes of the row stand `spacing` apart along it, and still
-  // across the plate's first row of cells.
-  bool HolesStandApart(double spacing) {
-    std::vector<Vec> axes(3);
-    for (int i = 0; i < 3; ++i) {
+  // Whether the axes of the first `count` holes of the row stand `spacing` apart along it, and
+  // still across the plate's first row of cells.
+  bool HolesStandApart(double spacing, int count = 3) {
+    std::vector<Vec> axes(count);
+    for (int i = 0; i < count; ++i) {
       Dir direction;
       if (utils.GetGeometryData(holes[i], {.position = &axes[i], .direction = &direction}) !=
           EntityClass::kCylinder) {
         return false;
       }
+      if (std::abs(axes[i].y - 0.5 * kPlateCell) > 1e-6) return false;
+      if (i > 0 && std::abs(axes[i].x - axes[i - 1].x - spacing) > 1e-6) return false;
     }
-    return std::abs(axes[1].x - axes[0].x - spacing) < 1e-6 &&
-           std::abs(axes[2].x - axes[1].x - spacing) < 1e-6 &&
-           std::abs(axes[0].y - 0.5 * kPlateCell) < 1e-6 && std::abs(axes[2].y - axes[0].y) < 1e-6;
+    return true;
   }
 
   RectangularPattern* row = nullptr;
@@ -73,6 +78,69 @@ TEST_F(OneShotSpacingTest, AStartedOperationRefusesTheEditAndKeepsItsMarks) {
   EXPECT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
   EXPECT_EQ(session->OperationAbort(), ResultTypeOk);
   EXPECT_EQ(session->OperationClear(), ResultTypeOk);
+}
+
+// The area that a hole of the plate leaves beyond a chord at `h` from its centre, and the area
+// that two holes `d` apart share.
+double HoleCap(double h) {
+  constexpr double r = kPlateHoleRadius;
+  return r * r * std::acos(h / r) - h * std::sqrt(r * r - h * h);
+}
+double HoleLens(double d) {
+  constexpr double r = kPlateHoleRadius;
+  return 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+}
+
+// A history-free edit places the holes where the spacing says, wherever that is: a hole set past
+// the plate's edge is gone, one set across it leaves a notch, holes set into one another cut one
+// opening, and holes set on one another are one hole. The pattern's occurrences whose faces went
+// are missing, and rolling back gives the plate and its pattern back. The one call and an operation
+// stepped to the same spacing agree.
+TEST_F(OneShotSpacingTest, HolesSetOffThePlateOrIntoOneAnotherLeaveTheSolidThatTheSpacingGives) {
+  constexpr double kHole = std::numbers::pi * kPlateHoleRadius * kPlateHoleRadius;
+  const struct {
+    double spacing;
+    std::size_t faces;
+    std::set<int> lost;  // The occurrences whose holes went.
+    double rowArea;      // What the row's holes take out of the top of the plate.
+  } cases[] = {
+      {19, 17, {2}, 2 * kHole},                  // The third hole lies past the edge.
+      {18, 19, {}, 2 * kHole + HoleCap(1)},      // It notches the edge, and splits the side.
+      {3, 19, {}, 3 * kHole - 2 * HoleLens(3)},  // The middle hole is cut in two.
+      {0, 16, {1, 2}, kHole},                    // All three on one axis.
+  };
+  const std::pair<const char*, std::function<UpdateStatus(double)>> routes[] = {
+      {"one call",
+       [&](double spacing) { return session->EditRectangularPatternXSpacing(row, spacing); }},
+      {"operation", [&](double spacing) {
+         EXPECT_EQ(session->OperationSetDragRectangularFacePatternXSpacing(row), ResultTypeOk);
+         EXPECT_TRUE(session->OperationConfigure(result)) << result;
+         EXPECT_EQ(session->OperationStart(), ResultTypeOk);
+         EXPECT_EQ(session->OperationStepDragRectangularFacePatternXSpacing(row, spacing),
+                   ResultTypeOk);
+         const UpdateStatus status = session->OperationUpdate(result);
+         EXPECT_EQ(session->OperationEnd(), ResultTypeOk);
+         EXPECT_EQ(session->OperationClear(), ResultTypeOk);
+         return status;
+       }}};
+  const double before = BodyVolume(plate);
+  const double withoutTheRow = before + 3 * kHole * kPlateThickness;
+  for (const auto& [name, route] : routes) {
+    for (const auto& [spacing, faces, lost, rowArea] : cases) {
+      SCOPED_TRACE(std::string(name) + " to " + std::to_string(spacing));
+      const Tag mark = session->CreateMark();
+      EXPECT_EQ(route(spacing), UpdateStatusUpdated);
+      EXPECT_TRUE(IsValidSolid(plate, withoutTheRow - rowArea * kPlateThickness));
+      EXPECT_EQ(BodyFaces(plate).size(), faces);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(row->IsOccurrenceMissing(i), lost.contains(i)) << i;
+      EXPECT_TRUE(HolesStandApart(spacing, lost.empty() ? 3 : *lost.begin()));
+
+      session->RollToMark(mark);
+      EXPECT_TRUE(IsValidSolid(plate, before));
+      EXPECT_TRUE(HolesStandApart(kPlateCell));
+      for (int i = 0; i < 3; ++i) EXPECT_FALSE(row->IsOccurrenceMissing(i)) << i;
+    }
+  }
 }
 
 }  // namespace
