@@ -47,6 +47,13 @@ TEST_F(BondsTest, TakesTheKindOfNodeAndTheTextThatItsTypeAndEndsGiveIt) {
   auto* ball = Added(GSphere::Create(dimSys, {}, 1));
   TypedBond* radius = Join(DimSysDTypeRadius, {ball}, 1);
   EXPECT_EQ(radius->GetDimSysNodeType(), DimSysNodeTypeRNode);
+  // The solver's curve length is a dimension of the one curve.
+  Geometry* curve = Ellipse();
+  TypedBond* length = Join(DimSysDTypeCurveLength, {curve}, 25);
+  EXPECT_EQ(length->GetDimSysNodeType(), DimSysNodeTypeRNode);
+  Node* measured = nullptr;
+  EXPECT_EQ(dimSys->GetGeometryOfRNode(length, &measured), 1);
+  EXPECT_EQ(measured, curve);
   TypedBond* equal = Join(DimSysDTypeEqualRadius, {Fixed(GCircle::Create(dimSys, {}, 2, Dir())),
                                                    Added(GCircle::Create(dimSys, {}, 3, Dir()))});
   EXPECT_EQ(equal->GetDimSysNodeType(), DimSysNodeTypeDNode);
@@ -56,7 +63,7 @@ TEST_F(BondsTest, TakesTheKindOfNodeAndTheTextThatItsTypeAndEndsGiveIt) {
   DimSys::Nodes ends;
   EXPECT_EQ(dimSys->GetGeometriesOfDimension(along, &ends), 2);
   EXPECT_THAT(ends, testing::ElementsAre(from, to));
-  EXPECT_EQ(dimSys->ListRNodes(nullptr), 1);
+  EXPECT_EQ(dimSys->ListRNodes(nullptr), 2);
   EXPECT_EQ(dimSys->ListDNodes(nullptr), 2);
 
   static char madeBySolver;

@@ -122,6 +122,19 @@ TEST_F(DimSysTest, ADraggedSetTakesItsCoplanarPartnerAlongAndNothingElse) {
   EXPECT_EQ(dimSys->GetGeometriesOfGeometry(set, nullptr), std::ssize(set->GetGeometry()));
 }
 
+TEST_F(DimSysTest, ARelationshipWithAGeometryOutsideTheSolverMakesNoBonds) {
+  Geometry* outside = Geometry::Create(dimSys, {right->GetEntityTag()});
+  Bond* earlier = Join(DimSysDTypeParallel, {left, bottom});
+  DimSys::Bonds bonds{earlier};
+  const int dimensions = dimSys->ListDNodes(nullptr);
+  for (const auto& geometries : {Bond::Geometries{left, outside}, {outside, left}}) {
+    EXPECT_FALSE(dimSys->AddBonds({ZOBRelationshipTypeCoplanar, geometries}, bonds));
+    EXPECT_THAT(bonds, ElementsAre(earlier));
+    EXPECT_EQ(dimSys->ListDNodes(nullptr), dimensions);
+  }
+  EXPECT_EQ(CallContextGuard::Current().dimSys, nullptr);
+}
+
 TEST_F(DimSysTest, ADragSurvivesTheMergingOfItsSetAndTheReturnOfItsDriver) {
   Set* first = SetOf({Added(GPoint::Create(dimSys, Vec::Origin()))});
   Bond* driver = DragAlong(first, {0, 0, -1});

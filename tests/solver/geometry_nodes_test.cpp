@@ -102,6 +102,13 @@ TEST_F(GeometryNodesTest, APlaneStaysTangentToAPlacedFreeFormSurface) {
     Added(bond);
     Solve();
     EXPECT_THAT(ShiftOf(wall), IsAt(crest * -0.25)) << surface->ToString();
+    // The solver reports one parameter of the contact; the surface keeps its other one.
+    bond->UpdateFromGaltor();
+    HelpData help;
+    ASSERT_TRUE(bond->GetHelpData(surface, help));
+    EXPECT_EQ(help.GetType(), ReferenceHelpDataTypeParameter);
+    ASSERT_EQ(help.GetValues().size(), 2u) << surface->ToString();
+    EXPECT_EQ(help.GetValues()[1], 0.4) << surface->ToString();
   }
 }
 
