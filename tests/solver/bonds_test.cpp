@@ -288,6 +288,16 @@ TEST_F(BondsTest, EqualDirectionHoldsBetweenABcurveAndTheTangentOfAnArc) {
   Solve();
   EXPECT_EQ(bond->GetDStatus(), DimSysDNodeStatusSolved);
   EXPECT_EQ(ChangeOf(bond->GetGeom(1)).bits, 0);
+
+  // On a placed arc the tangent touches it where the placement puts the vertex.
+  const Xform placed = TurnedAndRaised();
+  auto* turned = EqualDirectionBond::Create(
+      dimSys, {NodeOf(arc->GetEntityTag(), &placed), curve}, nullptr,
+      NodeOf(vertex->GetEntityTag(), &placed));
+  Vec touch;
+  ASSERT_TRUE(turned->GetGeom(1)->GetLocation(touch, true));
+  EXPECT_THAT(touch, IsAt(placed.TransformedPoint({8, 0, 4})));
+  EXPECT_TRUE(turned->GetGeom(1)->IsParallel(Axis(Dir::YAxis())));
 }
 
 TEST_F(BondsTest, AnEquationReadsItsConstantAndItsLiveCoefficientsAtEverySolve) {
