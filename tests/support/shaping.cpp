@@ -2,6 +2,10 @@
 
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
+#include "corvane/editor.h"
+#include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
+#include "corvane/model.h"
 
 using namespace corvane;
 
@@ -75,6 +79,14 @@ SLB_tag ChamferEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, do
 SLB_tag BlendAllEdges(SLB_tag body, double radius) {
   MustSucceed(SLB_EDGE_make_blends(EdgesOf(body), radius));
   return body;
+}
+
+SLB_tag FitFace(SLB_tag face, double tolerance) {
+  Editor editor;
+  editor.SetSurface(face, Approximate(SurfaceOf(face), ShapeOfFace(face).ParameterBox(), tolerance),
+                    GetFace(face).sense);
+  editor.Commit();
+  return face;
 }
 
 SLB_tag TurnSkew(SLB_tag body) {

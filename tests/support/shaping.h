@@ -35,6 +35,10 @@ SLB_tag BlendEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, doub
 SLB_tag ChamferEdgesAt(SLB_tag body, const std::vector<SLB_vector_s>& points, double range);
 SLB_tag BlendAllEdges(SLB_tag body, double radius);
 
+// Puts the face on a bicubic fitted to its surface over the face to within `tolerance`, on even
+// steps: a fine fit has hundreds of patches, as some exporters write a free-form face.
+SLB_tag FitFace(SLB_tag face, double tolerance);
+
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

@@ -75,6 +75,21 @@ SLB_tag MakeProfiledBar(const Corners& outline, double depth);
 // A block from the origin: MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}) is drilled.
 SLB_tag MakeBlockWith(double x, double y, double z, const std::vector<Inset>& insets);
 
+// A spur gear about the z axis, from z = 0 to `width`, on a pressure angle of 20 degrees: involute
+// flanks, swept from splines as they are drawn, or B-surfaces as an exporter may write them; tips
+// on the tip circle; and a bore. Without a root fillet the root is one round, which leaves the
+// flanks smoothly where these meet the base circle; with one, the flanks run straight in below
+// the base circle, to fillets of that radius on the root circle.
+struct SpurGear {
+  int teeth = 12;
+  double module = 1e-3;
+  double width = 5e-3;
+  double bore = 2e-3;  // Its radius.
+  double rootFillet = 0;
+  bool splineFlanks = false;
+};
+SLB_tag MakeSpurGear(const SpurGear& gear);
+
 // A block from the origin whose top edge at the far x is replaced.
 SLB_tag MakeBlendedBlock(double x, double y, double z, double radius);
 SLB_tag MakeChamferedBlock(double x, double y, double z, double range);
