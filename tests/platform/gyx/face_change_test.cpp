@@ -1,6 +1,7 @@
 // Face changes on solids. Most start from the block 100 x 60 x 40.
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/measures.h"
 #include "corvane/report.h"
 #include "corvane/sheet.h"
 #include "corvane/wire.h"
@@ -543,6 +544,33 @@ TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   ASSERT_EQ(Change({{top, Offset(10)}}), GYX_ERROR_none_c);
   EXPECT_TRUE(AreCoincident(PositionOf(corner), Placed({0, 0, 50.001})));
   EXPECT_TRUE(IsValidBody(body));
+}
+
+// A flank of a gear whose surface is a bicubic of some hundreds of patches. Moved out of its tooth
+// it cuts into the round root, which leaves it smoothly. Moved in, it would draw clear of the root,
+// which would have to be remade: the follower closes in on a moment that never comes, until the
+// change has evaluated its B-surfaces as often as it may. It then gives up, with the gear as it was.
+TEST_P(FaceChangeTest, GivesUpAtItsBoundOfWork) {
+  const SLB_tag gear = MakeSpurGear({});
+  const std::vector<SLB_tag> faces = BodyFaces(gear);
+  const SLB_tag flank = *std::ranges::find_if(
+      faces, [](SLB_tag face) { return SurfaceOf(face).Kind() == SurfaceKind::kSwept; });
+  FitFace(flank, 1e-9);
+  SLB_vector_s inside{};
+  MustSucceed(SLB_FACE_find_interior_vec(flank, &inside));
+  const Surface& surface = SurfaceOf(flank);
+  const Vec3 out = (GetFace(flank).sense ? 1e-4 : -1e-4) *
+                   surface.Normal(surface.Project(ReadVector(inside)).uv);
+  Use(gear);
+  const double before = BodyVolume(body);
+
+  ASSERT_EQ(Change({{flank, Move(out)}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_GT(BodyVolume(body), before);
+  RollBack();
+  const GYX_error error = Change({{flank, Move(-out)}});
+  EXPECT_EQ(error, GYX_ERROR_search_bound_c);
+  EXPECT_TRUE(IsRefused(error));
 }
 
 // ---- Clashes and bad requests ----
