@@ -17,6 +17,7 @@
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/replacement_lookup.h"
 #include "solver/operations/solver_operation.h"
+#include "toolkit/call_frame.h"
 #include "toolkit/feature_traversal.h"
 #include "toolkit/features.h"
 #include "update/face_changer.h"
@@ -113,6 +114,11 @@ bool UpdateManager::ReintegrateAndApplyFaceChanges(const Tags& features, FaceCha
   } else {
     status = ApplyFaceChangesWithRPFsRemoved(0, featureBodies, faceChanger, options, tracking,
                                              mappingList, replaced, result);
+  }
+  // A change that the toolkit gave up at its bound of work is told apart from one that has no
+  // geometry: the caller hears the code that the toolkit's errors map to.
+  if (status == GYX_ERROR_search_bound_c && result == ResultTypeOk) {
+    result = ToolkitErrorToResult(status);
   }
   const bool answer = ok && status == 0;
   FinishReintegration(featureBodies, answer);

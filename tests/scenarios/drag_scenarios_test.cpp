@@ -1,5 +1,6 @@
 // Whole edits through the API, on solids whose answers are known in closed form.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -7,7 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "corvane/convert.h"
+#include "corvane/measures.h"
+#include "corvane/model.h"
 #include "gyx/bodies.h"
+#include "support/shaping.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -334,6 +339,62 @@ TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGon
     EXPECT_EQ(FaceAt(plate, {27, 15, 2.5}), hole);
     EXPECT_EQ(FaceAt(plate, {17, 15, 2.5}), beside);
   }
+}
+
+// Gears, whose faces are dragged 0.1 mm along their normals at a point inside, as an application
+// does.
+class GearDragTest : public DragScenarioTest {
+ protected:
+  struct Pick {
+    int face = 0;
+    corvane::Vec3 at;
+    corvane::Vec3 out;  // The face's normal there, away from the material.
+  };
+
+  static Pick PickFace(int gear, corvane::SurfaceKind kind, double leastTilt = 0) {
+    using namespace corvane;
+    for (int face : BodyFaces(gear)) {
+      const Surface& surface = SurfaceOf(face);
+      if (surface.Kind() != kind) continue;
+      SLB_vector_s inside{};
+      MustSucceed(SLB_FACE_find_interior_vec(face, &inside));
+      const Vec3 at = ReadVector(inside);
+      const Vec3 out = (GetFace(face).sense ? 1 : -1) * surface.Normal(surface.Project(at).uv);
+      if (std::abs(out.z) < 1 - leastTilt) return {face, at, out};
+    }
+    throw std::runtime_error("No such face");
+  }
+
+  Result<UpdateStatus> Drag(const Pick& pick, double distance) {
+    const corvane::Vec3 d = distance < 0 ? -pick.out : pick.out, to = pick.at + distance * pick.out;
+    const Position at{pick.at.x, pick.at.y, pick.at.z};
+    Ok(api.AddSelectedReference(Ref(pick.face)));
+    Ok(api.OperationSetDragLinear(at, {d.x, d.y, d.z}, at));
+    EXPECT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear({to.x, to.y, to.z}));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    return update;
+  }
+};
+
+// A flank of a gear whose surface is a bicubic of some hundreds of patches, dragged into its tooth:
+// it would draw clear of the round root that leaves it smoothly, and the toolkit gives up at its
+// bound of work. The update is refused with the code that the toolkit's errors map to when the API
+// has no name for them, and the gear is as it was.
+TEST_F(GearDragTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
+  const int gear = MakeSpurGear({});
+  const Pick flank = PickFace(gear, corvane::SurfaceKind::kSwept);
+  FitFace(flank.face, 1e-9);
+  const std::vector<int> faces = BodyFaces(gear);
+  const double volume = BodyVolume(gear);
+  const Result<UpdateStatus> update = Drag(flank, -1e-4);
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFailure);
+  EXPECT_EQ(BodyFaces(gear), faces);
+  EXPECT_TRUE(IsValidSolid(gear, volume));
 }
 
 }  // namespace
