@@ -397,5 +397,30 @@ TEST_F(GearDragTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
   EXPECT_TRUE(IsValidSolid(gear, volume));
 }
 
+// Below the base circle the flanks of a gear of eleven teeth run straight in, leaving the involute
+// smoothly, to fillets on the root circle. Dragged into its tooth, such a foot cuts into the
+// involute and its fillet is remade. Dragged out, it would draw clear of the involute, which no
+// extension of that surface reaches: the involute goes on along its tangent there, beside the foot.
+// The update is refused, with the gear as it was.
+TEST_F(GearDragTest, TheStraightFootOfAFlankDragsOnlyIntoItsTooth) {
+  const int gear = MakeSpurGear({.teeth = 11, .rootFillet = 3e-4, .splineFlanks = true});
+  const Pick foot = PickFace(gear, corvane::SurfaceKind::kPlane, 0.5);
+  const std::vector<int> faces = BodyFaces(gear);
+  const double volume = BodyVolume(gear);
+
+  const Result<UpdateStatus> out = Drag(foot, 1e-4);
+  EXPECT_EQ(out.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(out.code, ResultTypeOk);
+  EXPECT_EQ(BodyFaces(gear), faces);
+  EXPECT_TRUE(IsValidSolid(gear, volume));
+
+  const Result<UpdateStatus> in = Drag(foot, -1e-4);
+  EXPECT_EQ(in.value, UpdateStatusUpdated);
+  EXPECT_EQ(in.code, ResultTypeOk);
+  EXPECT_EQ(BodyFaces(gear), faces);
+  EXPECT_TRUE(IsValidBody(gear));
+  EXPECT_LT(BodyVolume(gear), volume);
+  EXPECT_TRUE(corvane::SurfaceOf(foot.face).Contains(foot.at - 1e-4 * foot.out, 1e-9));
+}
 }  // namespace
 }  // namespace ZELMO
