@@ -291,9 +291,8 @@ TEST_F(BondsTest, EqualDirectionHoldsBetweenABcurveAndTheTangentOfAnArc) {
 
   // On a placed arc the tangent touches it where the placement puts the vertex.
   const Xform placed = TurnedAndRaised();
-  auto* turned = EqualDirectionBond::Create(
-      dimSys, {NodeOf(arc->GetEntityTag(), &placed), curve}, nullptr,
-      NodeOf(vertex->GetEntityTag(), &placed));
+  auto* turned = EqualDirectionBond::Create(dimSys, {NodeOf(arc->GetEntityTag(), &placed), curve},
+                                            nullptr, NodeOf(vertex->GetEntityTag(), &placed));
   Vec touch;
   ASSERT_TRUE(turned->GetGeom(1)->GetLocation(touch, true));
   EXPECT_THAT(touch, IsAt(placed.TransformedPoint({8, 0, 4})));
