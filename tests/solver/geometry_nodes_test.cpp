@@ -454,5 +454,35 @@ TEST_F(GeometryNodesTest, UserCurveDataTakesANodeOnlyForThePointOfItsIndex) {
   EXPECT_EQ(referenced.begin()->second, node);
 }
 
+TEST_F(GeometryNodesTest, AnOffsetCurveNamesItsBaseNodeAndItsOffsetUnlessOneStandsIn) {
+  const Tag circle = utils.CircleCreate({}, Dir::ZAxis(), 2);
+  const Tag offset = utils.OffsetCurveCreate(circle, 1, OffsetCurveSideLeft);
+  GeometryBase* baseNode = GCircle::Create(dimSys, {}, 2, Dir::ZAxis());
+  Geometry* node = Geometry::Create(dimSys, {offset}, nullptr, {.offsetBase = baseNode});
+  ASSERT_TRUE(node && node->IsOfGType(DimSysGTypeOffsetCurve));
+  GeometryBase* base = nullptr;
+  double distance = 0.0;
+  OffsetCurveSide side = OffsetCurveSideRight;
+  EntityClass baseClass = EntityClass::kNone;
+  ASSERT_TRUE(node->GetOffsetCurveData(&base, &distance, &side, &baseClass));
+  EXPECT_EQ(base, baseNode);
+  EXPECT_EQ(distance, 1);
+  EXPECT_EQ(side, OffsetCurveSideLeft);
+  EXPECT_EQ(baseClass, EntityClass::kCircle);
+
+  SubstituteGeomProperties moved;
+  moved.SetOffsetCurveData(3, OffsetCurveSideRight);
+  Geometry* standIn =
+      Geometry::Create(dimSys, {offset}, nullptr, {.substitute = &moved, .offsetBase = baseNode});
+  ASSERT_TRUE(standIn->GetOffsetCurveData(nullptr, &distance, &side));
+  EXPECT_EQ(distance, 3);
+  EXPECT_EQ(side, OffsetCurveSideRight);
+
+  base = standIn;
+  EXPECT_FALSE(Geometry::Create(dimSys, {circle})->GetOffsetCurveData(&base, &distance));
+  EXPECT_EQ(base, standIn);
+  EXPECT_EQ(distance, 3);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
