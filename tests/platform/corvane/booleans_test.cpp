@@ -465,7 +465,19 @@ TEST_F(BooleanTest, EdgesAndSidesBelowTheToleranceOfAStepFileGo) {
   EXPECT_TRUE(IsValidSolid(contents.bodies[0], 2 * std::pow(kShrink, 3)));
 }
 
-using SoundImports = ModellingTest;
+class SoundImports : public ModellingTest {
+ protected:
+  // The prism of height 0.5 on the outline, written to a STEP file, shrunk by `factor` and read.
+  static StepContents ReadShrunkPrism(const Arcs& outline, double factor) {
+    const Tag body = MakeWire(outline);
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    MakeSwept(body, {0, 0, 0.5});
+    const ScratchFile file("prism.step");
+    MustSucceed(WriteStep({&body, 1}, file.Path()));
+    ShrinkStepFile(file, factor);
+    return ReadStep(file.Path());
+  }
+};
 
 // The area inside the closed chain of arcs in the xy plane, from many short chords.
 double AreaInside(const Arcs& arcs) {
@@ -481,9 +493,9 @@ double AreaInside(const Arcs& arcs) {
 }
 
 // Outlines written by some tools end their splines with points that all but repeat: once in metres
-// the curve all but stands still there, hooking round by less than the tolerance, and its spans
-// crowd together. The sides swept from such outlines once seemed inside out to the body check
-// ("loops inconsistent"), and their neighbours seemed to run along them ("loops cross").
+// the curve all but stands still there, and its spans crowd together. Where the outline runs on
+// from such an end, the spline and the next edge touch along a stretch, and once seemed to cross
+// there ("loops cross"). These splines do not hook round at their end; the next test's does.
 TEST_F(SoundImports, PrismsOfSplinesThatAllButStandStillAtAnEndAreRead) {
   constexpr double kShrink = 0.01;
   const Arc stalling = Arc::Whole(BCurve{.degree = 3,
@@ -495,17 +507,29 @@ TEST_F(SoundImports, PrismsOfSplinesThatAllButStandStillAtAnEndAreRead) {
              .knots = {0, 0, 0, 0, 0.5, 1 - 1e-6, 1, 1, 1, 1}});
   for (const Arc& spline : {stalling, crowded}) {
     const Arcs outline = Arcs{spline} + Chain({{2, 0, 0}, {2, -1, 0}, {0, -1, 0}, {0, 0, 0}});
-    const Tag body = MakeWire(outline);
-    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
-    MakeSwept(body, {0, 0, 0.5});
-    const ScratchFile file("prism.step");
-    MustSucceed(WriteStep({&body, 1}, file.Path()));
-    ShrinkStepFile(file, kShrink);
-    const StepContents contents = ReadStep(file.Path());
+    const StepContents contents = ReadShrunkPrism(outline, kShrink);
     ASSERT_EQ(contents.refusal, "");
     ASSERT_EQ(contents.bodies.size(), 1u);
     EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
   }
+}
+
+// An outline drawn in millimetres ends a spline with points 1.7e-6 apart, the last a step back the
+// way the spline came, and runs on from there: in metres the spline hooks round at its end by less
+// than a fifth of the tolerance. The foot of a point on the side swept from it, sought from that
+// end or with that end among the samples, stayed there, so that the side seemed inside out ("loops
+// inconsistent").
+TEST_F(SoundImports, APrismOfASplineThatHooksRoundAtItsEndIsRead) {
+  constexpr double kShrink = 0.001;
+  const Vec3 end = {-2.6, -1.9 + 1.7e-6, 0};
+  const Arc hooking = Arc::Whole(BCurve{.degree = 3,
+                                        .points = {{0, 0, 0}, {-1.4, -1, 0}, {-2.6, -1.9, 0}, end},
+                                        .knots = {0, 0, 0, 0, 1, 1, 1, 1}});
+  const Arcs outline = Arcs{hooking} + Chain({end, {-3.1, -2.3, 0}, {0, -2.3, 0}, {0, 0, 0}});
+  const StepContents contents = ReadShrunkPrism(outline, kShrink);
+  ASSERT_EQ(contents.refusal, "");
+  ASSERT_EQ(contents.bodies.size(), 1u);
+  EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
 }
 
 TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
