@@ -6,7 +6,9 @@
 // The interaction holds a reference to every face of the part, the relations found from its first
 // face and a selection. A part passes when both copies compare equal to the interaction, when each
 // copy differs once its selection is cleared and agrees again once that is rolled back, and when
-// the copies' bodies are valid solids of the part's volume. Exits with 0 when all parts pass.
+// the copies' bodies are valid solids of the part's volume. A part that is not read as one solid
+// fails, saying why. Exits with 0 when there are parts and all pass; the counting is in
+// snapshot_outcomes.h, tested in bench_tests.
 
 #include <algorithm>
 #include <chrono>
@@ -15,11 +17,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
+#include "engine/snapshot_outcomes.h"
 #include "support/scratch.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
@@ -102,9 +106,8 @@ std::string Check(ZELMO::Interface& api, ZELMO::Interface& copy, double volume) 
 Findings Examine(const std::filesystem::path& file) {
   const KernelSession session;
   const StepContents contents = ReadStep(file);
-  if (contents.bodies.empty()) return {"not read: " + contents.refusal};
-  if (contents.bodies.size() > 1) {
-    return {"not read: " + std::to_string(contents.bodies.size()) + " solids"};
+  if (std::string why = WhyUnread(contents.bodies.size(), contents.refusal); !why.empty()) {
+    return {std::move(why)};
   }
   const Tag body = contents.bodies.front();
   const double volume = VolumeOfBody(body);
@@ -161,7 +164,7 @@ int main(int argc, char** argv) {
         files, [&](const auto& file) { return file.string().find(argv[2]) == std::string::npos; });
   }
 
-  std::size_t passed = 0;
+  PartCount count;
   std::printf("%-56s %5s %10s %7s %7s\n", "part", "faces", "bytes", "save s", "load s");
   for (const std::filesystem::path& file : files) {
     const Findings found = Examine(file);
@@ -170,8 +173,8 @@ int main(int argc, char** argv) {
                 found.secondsToSave, found.secondsToLoad,
                 found.fault.empty() ? "ok" : found.fault.c_str());
     std::fflush(stdout);
-    passed += found.fault.empty();
+    count.Add(found.fault);
   }
-  std::printf("%zu of %zu parts pass\n", passed, files.size());
-  return !files.empty() && passed == files.size() ? 0 : 1;
+  std::printf("%s\n", count.Summary().c_str());
+  return count.Passes() ? 0 : 1;
 }
