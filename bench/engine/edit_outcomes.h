@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -60,7 +61,7 @@ inline std::string EndOf(int status) {
 class PartRun {
  public:
   // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
-  // not read, from its file.
+  // not read, from its file. Such a part fails at least one edit, whatever the estimate.
   PartRun(std::string name, std::function<int()> editsIfUnread)
       : name_(std::move(name)), editsIfUnread_(std::move(editsIfUnread)) {}
 
@@ -128,7 +129,7 @@ class PartRun {
   // No child could be started, for the reason given; the edits left are stopped.
   void CannotStart(const std::string& why) {
     if (!KnowsItsEdits()) {
-      GiveUp("not started: " + why, Outcome::kStopped, why, editsIfUnread_());
+      GiveUp("not started: " + why, Outcome::kStopped, why, EditsIfUnread());
     } else {
       GiveUp(StoppedBefore() + ": " + why, Outcome::kStopped, why);
     }
@@ -143,6 +144,8 @@ class PartRun {
     return "  " + name_ + ", " + what_ + ": " + text;
   }
 
+  int EditsIfUnread() const { return std::max(1, editsIfUnread_()); }
+
   std::string StoppedBefore() const {
     return first_ == 0 ? "stopped before its edits"
                        : "stopped with " + std::to_string(total_ - first_) + " of " +
@@ -156,7 +159,7 @@ class PartRun {
     over_ = true;
     const Report failed{.outcome = outcome, .reason = reason};
     if (outcome == Outcome::kUnread) {
-      reports_.assign(editsIfUnread_(), failed);
+      reports_.assign(EditsIfUnread(), failed);
       return;
     }
     reports_.insert(reports_.end(), count >= 0 ? count : total_ - first_, failed);

@@ -248,11 +248,12 @@ Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
 
 // ---- A process for each part and algorithm ----
 
-// What the part would have had, had it been read: see the head of the file.
+// What the part would have had, had it been read: see the head of the file. PartRun fails at least
+// one.
 int EditsOfUnread(const std::filesystem::path& file) {
   const KernelSession session;
   const StepFaceKinds read = FaceKindsInStep(file);
-  return std::max(1, 2 * (read.planes + read.cylinders));
+  return 2 * (read.planes + read.cylinders);
 }
 
 // In millimetres, as drag_face takes a drag.

@@ -28,8 +28,8 @@ int Signalled(int signal) { return W_EXITCODE(0, signal); }
 const std::string kOk = "end 0 0 6 6 1.5 -";
 
 // The part as the children told it, one after another while another is wanted.
-PartRun Hear(const std::vector<Child>& children) {
-  PartRun run("part", [] { return kEstimate; });
+PartRun Hear(const std::vector<Child>& children, int estimate = kEstimate) {
+  PartRun run("part", [estimate] { return estimate; });
   for (const Child& child : children) {
     EXPECT_TRUE(run.WantsChild());
     for (const std::string& line : child.lines) run.Hear(line, false);
@@ -57,6 +57,7 @@ struct Case {
   std::vector<Outcome> outcomes;
   const char* fault;   // Part of it; empty when every edit was tried.
   const char* reason;  // Of the last report.
+  int estimate = kEstimate;
 };
 
 using enum Outcome;
@@ -110,16 +111,23 @@ const Case kCases[] = {
      std::vector<Outcome>(kEstimate, kUnread),
      "not read: stopped reading with signal-6",
      ""},
+    {"a part not read whose file shows nothing to edit",
+     {{{"unread no solid"}}},
+     {kUnread},
+     "not read: no solid",
+     "",
+     0},
     {"a part with nothing to edit", {{{"edits 0"}}}, {}, "", ""},
 };
 
 TEST(PartRunTest, CountsEachEditOnceHoweverItsChildEnded) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    const PartRun run = Hear(c.children);
+    const PartRun run = Hear(c.children, c.estimate);
     EXPECT_THAT(OutcomesOf(run), ElementsAreArray(c.outcomes));
     if (*c.fault) {
       EXPECT_THAT(run.Fault(), HasSubstr(c.fault));
+      EXPECT_GT(TallyOf(OutcomesOf(run)).Faults(), 0);  // So the algorithm cannot pass.
     } else {
       EXPECT_EQ(run.Fault(), "");
     }
@@ -143,6 +151,9 @@ TEST(PartRunTest, CannotStartStopsWhatIsLeftOrTheEstimate) {
   PartRun before("part", [] { return kEstimate; });
   before.CannotStart("no-pipe");
   EXPECT_EQ(OutcomesOf(before), std::vector<Outcome>(kEstimate, kStopped));
+  PartRun noEstimate("part", [] { return 0; });
+  noEstimate.CannotStart("no-pipe");
+  EXPECT_THAT(OutcomesOf(noEstimate), ElementsAreArray({kStopped}));
 
   PartRun after("part", [] { return kEstimate; });
   for (const char* line : {"edits 3", "end 0 0 6 6 1.0 -", "begin 1 drag"}) after.Hear(line, false);
