@@ -1,5 +1,6 @@
 #include "finding/found_relation_data.h"
 #include "finding/relation_finder.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -137,6 +138,7 @@ Relation* FoundRelationData::CreateRelationObject() {
 
 bool FoundRelationDataArray::Find(const FoundRelationData& record, int& position) {
   if (!IndexInStep()) {
+    ZELMO_ASSERT(index_.empty() || !"the index of found records was out of step");
     index_.clear();
     for (size_t i = 0; i < records_.size(); ++i) {
       index_[records_[i].MakeKey()] = static_cast<int>(i);

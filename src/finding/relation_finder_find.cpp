@@ -5,6 +5,7 @@
 #include "finding/relation_class_finder.h"
 #include "finding/relation_finder.h"
 #include "finding/relation_finder_info.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/references/instance.h"
@@ -150,7 +151,11 @@ void RelationFinder::MapTransformToInstance(DimSysEntityPointerPair& pair) const
   if (!pair.pointer) return;
   const auto found = transformToInstance_.find(static_cast<const Xform*>(pair.pointer));
   // A transform that no call handed over stays as it came.
-  if (found != transformToInstance_.end()) pair.pointer = found->second;
+  if (found == transformToInstance_.end()) {
+    ZELMO_ASSERT(!"the solver returned a transform that no call handed over");
+    return;
+  }
+  pair.pointer = found->second;
 }
 
 bool RelationFinder::CallFindRelationships(const std::vector<RefDefPair>& from,
@@ -213,13 +218,16 @@ void RelationFinder::ReconcileSelectionKinds(RelationFinderInputData& a,
       apply = RelationFinderInputData::kInstanceLevel;
     } else if (single(reference)) {
       apply = reference;
+    } else {
+      ZELMO_ASSERT(!"both lists and the references of the options are mixed");
     }
   } else if (kindA == RelationFinderInputData::kMixed) {
     apply = single(kindB) ? kindB : RelationFinderInputData::kInstanceLevel;
   } else if (kindB == RelationFinderInputData::kMixed) {
     apply = single(kindA) ? kindA : RelationFinderInputData::kInstanceLevel;
   } else if (kindA == kindB) {
-    apply = kindA;  // Both empty of kind: nothing to decide.
+    apply = kindA;
+    ZELMO_ASSERT(apply != RelationFinderInputData::kNothing || !"neither list has a kind");
   } else {
     apply = RelationFinderInputData::kInstanceLevel;
   }

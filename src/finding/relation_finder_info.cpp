@@ -5,6 +5,7 @@
 #include "configure/algorithm1/configure_manager.h"
 #include "configure/framework/configure_options.h"
 #include "finding/relation_finder.h"
+#include "foundation/assertion.h"
 #include "kernel/slb_utils.h"
 #include "model/parts/zelmo_part.h"
 #include "model/references/instance.h"
@@ -228,7 +229,10 @@ RelationFinderInputData::SelectionKind RelationFinderInputData::GetSelectionKind
 }
 
 void RelationFinderInputData::ApplySelectionKind(SelectionKind kind) {
-  if (kind != kBodyLevel && kind != kInstanceLevel) return;
+  if (kind != kBodyLevel && kind != kInstanceLevel) {
+    ZELMO_ASSERT(!"only a body-level or an instance-level kind can be applied to a list");
+    return;
+  }
   std::set<Tag> withInstance;
   std::set<Tag> withoutInstance;
   for (const RefDefPair& pair : entities_) {
