@@ -88,6 +88,41 @@ TEST_F(RelationAcceptanceTest, BlendCheckFilteringAddsNoClusterRelations) {
   EXPECT_TRUE(tester.IsBetweenOneClusterAndReference(Record(RelationTypeParallel, base, left)));
 }
 
+// An angle of wall 1 thick whose corner is rounded outside with 3 and inside with 2: the two rounds
+// share an axis and are the two sides of one shell, so relating them says nothing new.
+TEST_F(RelationAcceptanceTest, TheTwoSidesOfAShellAreNotConcentricInTheStrictShellMode) {
+  SLB_tag angle = MakePrism({{0, 0}, {10, 0}, {10, 1}, {1, 1}, {1, 10}, {0, 10}}, 5);
+  angle = BlendEdgesAt(angle, {{0, 0, 2.5}}, 3);
+  angle = BlendEdgesAt(angle, {{1, 1, 2.5}}, 2);
+  const Tag outer = FaceAt(angle, {3 - 3 / std::sqrt(2.0), 3 - 3 / std::sqrt(2.0), 2.5});
+  const Tag inner = FaceAt(angle, {3 - std::sqrt(2.0), 3 - std::sqrt(2.0), 2.5});
+  const Tag outerSide = FaceAt(angle, {0, 6, 2.5});
+  ASSERT_TRUE(outer && inner && outerSide);
+
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  RelationFinderClusterData clusters(session);
+  std::string reason;
+  const auto wanted = [&](RelationType type, Tag from, Tag to, bool rejectShellLike = true) {
+    return clusters.IsWantedRelation(Record(type, from, to), &reason, rejectShellLike, true, true,
+                                     true);
+  };
+  EXPECT_TRUE(wanted(RelationTypeConcentric, outer, inner));
+  EXPECT_EQ(reason, "No Clusters");
+
+  options->SetShellLikeMode(ShellLikeModeIgnoreShellLikeConcentricCylinders);
+  EXPECT_FALSE(wanted(RelationTypeConcentric, outer, inner));
+  EXPECT_EQ(reason, "Shell Like Concentric");
+  EXPECT_FALSE(wanted(RelationTypeConcentric, inner, outer));
+  // Only a concentric record between two cylinders is judged so, and only when asked for.
+  EXPECT_TRUE(wanted(RelationTypeConcentric, outer, inner, false));
+  EXPECT_EQ(reason, "No Clusters");
+  EXPECT_TRUE(wanted(RelationTypeParallel, outer, inner));
+  EXPECT_TRUE(wanted(RelationTypeConcentric, outer, outerSide));
+  // A record that the filter does not judge by type still goes through the cluster rules.
+  EXPECT_TRUE(wanted(RelationTypeTangent, left, base));
+  EXPECT_EQ(reason, "No Clusters");
+}
+
 TEST_F(RelationAcceptanceTest, FixedMembersBlockByModeAndRepeatsAreRefused) {
   RelationFinderInfo info(session, nullptr);
   FoundRelationDataArray found(session);
@@ -239,6 +274,10 @@ class TangentChainTest : public RelationAcceptanceTest {
 
   // The relations that the API's find makes from the top with these types on for every geometry.
   Found FindFromTop(const std::vector<FindRelationType>& types) {
+    return FindFrom(roundTop, rounded, types, true);
+  }
+  Found FindFrom(Tag face, Tag body, const std::vector<FindRelationType>& types,
+                 bool createRelations) {
     GeometricFindOptions* options = session->GetGeometricFindOptions();
     for (FindRelationType type : types) {
       for (int a = 0; a < FindGeometryTypeMax; ++a) {
@@ -248,11 +287,11 @@ class TangentChainTest : public RelationAcceptanceTest {
         }
       }
     }
-    options->SetCreateRelations(true);
+    options->SetCreateRelations(createRelations);
     RelationFinderInputData from(session);
-    from.AddEntity(nullptr, roundTop);
+    from.AddEntity(nullptr, face);
     RelationFinderInputData to(session);
-    to.AddEntity(nullptr, rounded);
+    to.AddEntity(nullptr, body);
     EXPECT_EQ(finder.FindGeometricRelations(from, to), ResultTypeOk);
     Found found;
     for (const auto& [relation, level] : finder.GetFoundRelations()) {
@@ -303,6 +342,32 @@ TEST_F(TangentChainTest, ATangentToABlendWithNothingElseToCheckIsDeferred) {
   const Found found = FindFromTop({FindRelationTypeTangent, FindRelationTypeTangentAtEdge});
   EXPECT_FALSE(found.contains({RelationTypeTangent, {roundTop, round}}));
   EXPECT_FALSE(found.contains({RelationTypeFixed, {roundSide}}));
+}
+
+// The same round with the side below it cut away: the round now meets a step at a sharp edge, so
+// the tangent from the top has nothing further to follow, and the round's far corner is held
+// instead, when the find makes relations at all.
+TEST_F(TangentChainTest, ATangentWithNothingFurtherHoldsTheFarCornerOfItsEdge) {
+  const Tag stepped = CutPocket(rounded, {9.5, 19, -1}, {11, 27, 3.5});
+  ASSERT_TRUE(FaceAt(stepped, {9.7, 23, 3.5}));
+  const std::vector<FindRelationType> types = {
+      FindRelationTypeTangent, FindRelationTypeTangentAtEdge, FindRelationTypeParallel};
+
+  EXPECT_EQ(FindFrom(roundTop, stepped, types, false), Found{});
+  EXPECT_TRUE(session->GetVirtualVertices().empty());
+
+  const Found found = FindFrom(roundTop, stepped, types, true);
+  EXPECT_TRUE(found.contains({RelationTypeTangent, {roundTop, round}}));
+  std::vector<Tag> held;
+  for (const auto& [type, members] : found) {
+    if (type == RelationTypeFixed) held.insert(held.end(), members.begin(), members.end());
+  }
+  // The two ends of the step's edge on the round lie equally far from the tangent edge.
+  const double x = 9 + std::sqrt(0.75);
+  const Tag ends[] = {VertexAt(stepped, {x, 20, 3.5}), VertexAt(stepped, {x, 26, 3.5})};
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_TRUE(held[0] == ends[0] || held[0] == ends[1]);
+  EXPECT_TRUE(session->GetVirtualVertices().empty());
 }
 
 }  // namespace
