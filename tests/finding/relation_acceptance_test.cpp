@@ -225,6 +225,41 @@ TEST_F(RelationAcceptanceTest, ConfigureLevelMakesTheCoplanarRelationsOfTheSeedT
   EXPECT_EQ(partners, (std::set<Tag>{left, middle, right}));
 }
 
+// The seeds' own pass looks only for symmetry and for planes on the seed's plane: what it accepts
+// is what the later passes start from, so with parallel planes alone asked for nothing is found.
+TEST_F(RelationAcceptanceTest, SeedsLookOnlyForSymmetryAndForPlanesOnTheirPlane) {
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  ASSERT_TRUE(session->CreateUpdateManager());
+  session->GetUpdateManager()->CreateSolver();
+  const auto findFromLeft = [&] {
+    RelationFinderInfo info(session, nullptr);
+    std::vector<Relation*> relations;
+    EXPECT_TRUE(finder.FindFromSeeds(1, {{left, nullptr}}, info, relations));
+    std::set<std::pair<RelationType, std::set<Tag>>> found;
+    for (Relation* relation : relations) {
+      std::set<Tag> members;
+      for (ReferenceBase* reference : relation->GetReferences()) {
+        members.insert(reference->GetEntityTag());
+      }
+      found.emplace(relation->GetType(), members);
+    }
+    return found;
+  };
+  options->SetRelationGeometryOption(FindRelationTypeParallel, FindGeometryTypePlane,
+                                     FindGeometryTypePlane, 1);
+  EXPECT_TRUE(findFromLeft().empty());
+
+  options->SetRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
+                                     FindGeometryTypePlane, 1);
+  const auto found = findFromLeft();
+  EXPECT_TRUE(found.contains({RelationTypeCoPlanar, {left, middle}}));
+  EXPECT_TRUE(found.contains({RelationTypeCoPlanar, {left, right}}));
+  // The later passes look only among what the seed's pass reached: the floors stay out.
+  for (const auto& [type, members] : found) {
+    EXPECT_FALSE(members.contains(firstFloor) || members.contains(base)) << type;
+  }
+}
+
 TEST_F(RelationAcceptanceTest, TheApiFindWalksLevelsAndMakesRelationsWhenAsked) {
   GeometricFindOptions* options = session->GetGeometricFindOptions();
   options->SetRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypePlane,
