@@ -147,6 +147,35 @@ TEST_F(RelationAcceptanceTest, FixedMembersBlockByModeAndRepeatsAreRefused) {
   EXPECT_TRUE(info.HasAcceptedEntity(base));
 }
 
+std::vector<RelationType> decided;
+bool NoteAndAccept(int, int, RelationType type, int, int, int, int, int, int) {
+  decided.push_back(type);
+  return true;
+}
+
+// Tangents between neighbours and similar records wait for the rest of their find, and are then
+// decided in their own order.
+TEST_F(RelationAcceptanceTest, TangentsOfNeighboursAndSimilarRecordsAreDecidedLast) {
+  const Tag wall = FaceAt(body, {2, 3, 3});
+  decided.clear();
+  session->GetGeometricFindOptions()->SetFindAcceptRelationCallback(NoteAndAccept);
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  for (const FoundRelationData& record :
+       {Record(RelationTypeSimilar, left, right), Record(RelationTypeTangent, left, wall),
+        Record(RelationTypeParallel, middle, base), Record(RelationTypeTangent, right, base),
+        Record(RelationTypeCoPlanar, middle, right)}) {
+    found.Add(record, false);
+  }
+  ASSERT_EQ(finder.AcceptFoundRelations(info, found, true), ResultTypeOk);
+  EXPECT_EQ(decided,
+            (std::vector<RelationType>{RelationTypeParallel, RelationTypeTangent,
+                                       RelationTypeCoPlanar, RelationTypeSimilar,
+                                       RelationTypeTangent}));
+  EXPECT_TRUE(info.GetNextVaryInput().Contains(nullptr, wall));
+  session->GetGeometricFindOptions()->SetFindAcceptRelationCallback(nullptr);
+}
+
 TEST_F(RelationAcceptanceTest, CoverageOfAPassJudgesOnlyLaterPasses) {
   RelationFinderInfo info(session, nullptr);
   FoundRelationDataArray found(session);
@@ -377,6 +406,18 @@ TEST_F(TangentChainTest, ATangentToABlendWithNothingElseToCheckIsDeferred) {
   const Found found = FindFromTop({FindRelationTypeTangent, FindRelationTypeTangentAtEdge});
   EXPECT_FALSE(found.contains({RelationTypeTangent, {roundTop, round}}));
   EXPECT_FALSE(found.contains({RelationTypeFixed, {roundSide}}));
+}
+
+// A tangent that waits for a later level keeps its far member still at this one: the blend goes
+// into the third list, not into the next level's vary list.
+TEST_F(TangentChainTest, ADeferredTangentKeepsTheBlendStillAtThisLevel) {
+  RelationFinderInfo info(session, nullptr);
+  FoundRelationDataArray found(session);
+  found.Add(Record(RelationTypeTangent, roundTop, round), false);
+  ASSERT_EQ(finder.AcceptFoundRelations(info, found, true), ResultTypeOk);
+  EXPECT_FALSE(found.GetAt(0).IsAccepted());
+  EXPECT_TRUE(info.GetThirdInput().Contains(nullptr, round));
+  EXPECT_FALSE(info.GetNextVaryInput().Contains(nullptr, round));
 }
 
 // The same round with the side below it cut away: the round now meets a step at a sharp edge, so
