@@ -70,6 +70,27 @@ TEST_F(RelationFinderTest, InputListsKeepOrderWithoutRepeats) {
   EXPECT_EQ(input.GetSelectionKind(), RelationFinderInputData::kNothing);
 }
 
+// A body brings the construction bodies that the toolkit attaches to it, after it; a construction
+// body brings nothing more. A body named as an entity brings its part's bodies, itself once.
+TEST_F(RelationFinderTest, ABodyBringsItsConstructionBodiesAfterIt) {
+  const ZELMOBody construction{MakeCylinder(1, 1, {20, 0, 0})};
+  ResultType result = ResultTypeOk;
+  block.AddConstruction(session->GetInterfaceVersion(), construction.GetTag(), &result);
+  ASSERT_EQ(result, ResultTypeOk);
+  const std::vector<RefDefPair> both = {{block.GetTag(), nullptr},
+                                        {construction.GetTag(), nullptr}};
+
+  RelationFinderInputData input(session);
+  input.AddBody(nullptr, block);
+  EXPECT_EQ(input.GetData(), both);
+  RelationFinderInputData alone(session);
+  alone.AddBody(nullptr, construction);
+  EXPECT_EQ(alone.GetData(), (std::vector<RefDefPair>{{construction.GetTag(), nullptr}}));
+  RelationFinderInputData named(session);
+  named.AddEntity(nullptr, block.GetTag());
+  EXPECT_EQ(named.GetData(), both);
+}
+
 TEST_F(RelationFinderTest, InfoWithoutConfigureKeepsItsOwnFixedEntities) {
   RelationFinderInfo info(session, nullptr);
   EXPECT_FALSE(info.IsFixed(top));
