@@ -161,6 +161,33 @@ TEST_F(ThreeTopsTest, AbortWhileSortingCandidatesGives91AndNoClasses) {
 }
 
 // The road of a default drag: nothing is wanted, so nothing is found, and that is success.
+// Each candidate once, sorted by its geometry: a torus is planar and axial at once, and a placed
+// pair also stands for its part's own one. A placed coplaxis plane on a body brings its own too.
+TEST_F(RelationClassTest, CandidatesAreSortedByGeometryOnceEachAndPlacedOnesAlsoUnplaced) {
+  FindPlanesAndAxes();
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetRelationGeometryOption(FindRelationTypeCoPlanar, FindGeometryTypeTorusMinorFull,
+                                     FindGeometryTypeTorusMinorFull, 1);
+  const Tag ring = FaceAt(MakeTorus(5, 1, {30, 0, 0}), {36, 0, 0});
+  const Tag shaft = FaceAt(MakeCylinder(2, 4, {50, 0, 0}), {52, 0, 2});
+  Instance* placed = Instance::Create(session, block);
+  ASSERT_TRUE(ring && shaft && placed);
+
+  const RelationClassFinder finder(session);
+  Pairs planar, concentric, coplaxis;
+  finder.SortCandidates({{top, placed}, {top, nullptr}, {ring, nullptr}, {shaft, nullptr},
+                         {shaft, nullptr}, {top, placed}},
+                        *options, planar, concentric, coplaxis);
+  EXPECT_EQ(planar, (Pairs{{top, placed}, {top, nullptr}, {ring, nullptr}}));
+  EXPECT_EQ(concentric, (Pairs{{ring, nullptr}, {shaft, nullptr}}));
+  EXPECT_EQ(coplaxis, concentric);
+
+  options->SetCoplaxisReferences({Ref(bottom, placed), Ref(bottom)});
+  Pairs planes;
+  finder.CollectCoplaxisPlanes(*options, planes);
+  EXPECT_EQ(planes, (Pairs{{bottom, placed}, {bottom, nullptr}}));
+}
+
 TEST_F(RelationClassTest, DefaultOptionsFindNoClassesOnABlock) {
   RelationFinderInfo info(session, nullptr);
   FoundRelationDataArray found(session);
