@@ -272,9 +272,16 @@ bool GeometricFinder::PreFilterRefDefPairs(const RefDefPairSet& pairs,
                                            const RefDefPairSet& rigidVertices) {
   std::vector<RefDefPair> targets;
   CollectOutsideTargets(*this, pairs, rigidVertices, targets);
+  if (targets.empty()) {
+    // Nothing outside the group to relate to: the group and its rigid vertices are complete.
+    for (const RefDefPair& seed : pairs) PreFilterCompleteSeed(*this, seed);
+    for (const RefDefPair& vertex : rigidVertices) PreFilterCompleteSeed(*this, vertex);
+    return true;
+  }
   const RefDefPairSet targetSet(targets.begin(), targets.end());
   bool all = true;
   for (const RefDefPair& seed : pairs) {
+    if (IgnoreSeed(seed)) continue;
     std::vector<FoundRelationshipAuxInfo> coplaxis;
     if (SeedRelatesToOutsideTargets(*this, seed, targets, targetSet, coplaxis)) {
       all = false;

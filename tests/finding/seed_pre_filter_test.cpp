@@ -69,6 +69,21 @@ TEST_F(SeedPreFilterTest, ASeedRelatesOnlyToWhatItSharesGeometryWith) {
   }
 }
 
+// A group that holds every face of the block has nothing outside it to relate to: its seeds and
+// the vertices held rigid with them are all completed without a search.
+TEST_F(SeedPreFilterTest, AGroupWithNothingOutsideCompletesItsVerticesToo) {
+  RefDefPairSet faces;
+  for (SLB_tag face : BodyFaces(block.GetTag())) faces.insert({face, nullptr});
+  const RefDefPair corner{BodyVertices(block.GetTag()).front(), nullptr};
+  std::vector<RefDefPair> targets;
+  CollectOutsideTargets(finder, faces, {corner}, targets);
+  ASSERT_TRUE(targets.empty());
+
+  EXPECT_TRUE(finder.PreFilterRefDefPairs(faces, {corner}));
+  for (const RefDefPair& face : faces) EXPECT_TRUE(finder.IsRefDefPairCompleted(face));
+  EXPECT_TRUE(finder.IsRefDefPairCompleted(corner));
+}
+
 // Without instances, a seed that no equivalence class holds is only marked complete; with one,
 // it gets the chain of relationships that hold it alone.
 TEST_F(SeedPreFilterTest, APreCompletedSeedGetsOnlyItsTrivialChain) {
