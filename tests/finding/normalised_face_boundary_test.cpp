@@ -2,6 +2,7 @@
 
 #include "finding/normalised_face_boundary.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "finding/geometry_data.h"
@@ -149,6 +150,40 @@ TEST_F(FaceBoundaryTest, RegionsCountOnlyWhenTheyShareMoreThanATwentiethOfTheLar
   const NormalisedFaceBoundary inner(UVLoop({{3, 3}, {7, 3}, {7, 7}, {3, 7}}));
   EXPECT_EQ(framed.ComputeOverlap(inner, plane), 0.0);
   EXPECT_GT(first.ComputeOverlap(inner, plane), 0.0);
+}
+
+// The merged u and v ranges become lengths on the surface, and the surface says which counts.
+TEST(FaceBoundaryMeasureTest, RangesAreMeasuredOnTheSurfaceOfTheirKind) {
+  using Ranges = std::vector<DoublePair>;
+  const Vec o;
+  const Dir z = Dir::ZAxis();
+  const struct {
+    const char* name;
+    GeometryData geometry;
+    Ranges u, v;
+    double overlap;
+  } cases[] = {
+      // A plane takes the longer of its two lengths; overlapping ranges count once.
+      {"plane", GeometryData::CreatePlane(o, z), {{0, 1}, {0.5, 1.5}}, {{0, 1.2}}, 1.5},
+      {"cylinder", GeometryData::CreateCylinder(o, z, 2), {{0, 1}}, {{0, 5}}, 2},
+      // u at the middle of v along the generator, on a cone of radius 1 there.
+      {"cone", GeometryData::CreateCone(o, z, 1, kPi / 4), {{0, 1}}, {{0, 2}}, 0.5},
+      // u shrinks with the cosine of the middle latitude.
+      {"sphere", GeometryData::CreateSphere(o, z, 1), {{0, 3}}, {{0, 0.2}}, 3 * std::cos(0.1)},
+      // A ring torus counts only round its tube.
+      {"ring torus", GeometryData::CreateTorus(o, z, 5, 1), {{0, 4}}, {{0, 0.5}}, 0.5},
+      // Ranges on both sides of the v seam lie about v = 0, where the tube is furthest out.
+      {"spindle torus",
+       GeometryData::CreateTorus(o, z, 1, 2),
+       {{0, 1}},
+       {{0, 0.5}, {2 * kPi - 0.5, 2 * kPi}},
+       3},
+  };
+  const NormalisedFaceBoundary boundary;
+  for (const auto& c : cases) {
+    EXPECT_NEAR(boundary.ComputeOverlapFromIntervals(c.u, c.v, c.geometry), c.overlap, 1e-9)
+        << c.name;
+  }
 }
 
 }  // namespace

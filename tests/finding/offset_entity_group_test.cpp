@@ -71,6 +71,25 @@ TEST_F(OffsetEntityGroupTest, TheWallsOfATubeAreOffsetByTheirThickness) {
   EXPECT_FALSE(group.IsEntityDirectionAlignedWithBase(inner));
 }
 
+// A floor 10 long faces two tops 2 above it, over x from 0 to 4 and from 3 to 8. The floor is
+// overlapped along the union of the two, 8, not their sum; each top by its one pair's overlap.
+TEST_F(OffsetEntityGroupTest, AnEntityIsOverlappedByTheUnionOfItsPartners) {
+  const Tag floor = FaceAt(MakeBlock(10, 6, 1), {5, 3, 0});
+  const Tag left = FaceAt(MakeBlock(4, 6, 1, {0, 0, 1}), {2, 3, 2});
+  const Tag right = FaceAt(MakeBlock(5, 6, 1, {3, 0, 1}), {5, 3, 2});
+  OffsetEntityGroup group(session, {{floor, nullptr}, {left, nullptr}, {right, nullptr}});
+  ASSERT_EQ(group.GetOffsetPairCount(), 2);
+
+  OffsetEntityPairs connected;
+  std::map<Tag, double> overlaps;
+  EXPECT_EQ(group.GetConnectedSameValueOffsetPairs({floor, left}, connected, overlaps), 2);
+  for (const OffsetEntityPair& pair : connected) EXPECT_EQ(pair.GetFirstEntity(), floor);
+  EXPECT_NEAR(overlaps[floor], 8, 1e-9);
+  // Across the 6 of the width, which is more than the length each top shares.
+  EXPECT_NEAR(overlaps[left], 6, 1e-9);
+  EXPECT_NEAR(overlaps[right], 6, 1e-9);
+}
+
 // Three coaxial cones of one half angle, apexes at z = 2, 4 and 7: measured from the apex furthest
 // back against the direction in which they widen.
 TEST_F(OffsetEntityGroupTest, ConeValuesAreApexDistancesFromTheHindmostApex) {
