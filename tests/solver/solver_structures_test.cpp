@@ -1,20 +1,27 @@
-// The small fixed constructions of the solver on a block: the line of a bend end cap, the geometry
-// of a bare entity, and the node of a conic whose rho an edit changes.
+// The small fixed constructions of the solver on a block: the line of a bend end cap and a face
+// kept from it, the geometry of a bare entity, and the node of a conic whose rho an edit changes or
+// whose middle control point a rule holds.
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "configure/framework/configure_rule.h"
 #include "foundation/curve_data.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "solver/constructions/rigid_group.h"
 #include "solver/core/solver.h"
+#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/bond.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/rule_node.h"
+#include "solver/graph/user_curve_data.h"
+#include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
 
@@ -67,6 +74,41 @@ TEST_F(SolverStructuresTest, PlanesThatDoNotMeetOrTooFewOfThemGiveNoEndCapLine) 
   // Once the planes meet, the edge gets its line.
   solver.AddBendEndCapIntersectionLine({Ref(top), Ref(side)}, edge);
   EXPECT_NE(solver.FindConstructionLineForBendEndCapIntersectionEdge(edge), nullptr);
+}
+
+// A face kept at its distance from a bend end cap: a plane through the cap's line, square to the
+// face's normal, is kept at its distance from the face, whichever of face and edge comes first.
+// An edge with no end-cap line gives no rule.
+TEST_F(SolverStructuresTest, AFaceKeptFromAnEndCapIsHeldFromAPlaneThroughItsLine) {
+  solver.AddBendEndCapIntersectionLine({Ref(top), Ref(side)}, edge);
+  GeometryBase* line = solver.FindConstructionLineForBendEndCapIntersectionEdge(edge);
+  ASSERT_NE(line, nullptr);
+  for (const auto& [first, second] : {std::pair{bottom, edge}, std::pair{edge, bottom}}) {
+    std::unique_ptr<SolverRule> rule(SolverRule::Create(
+        &solver, ConfigureRule::CreateKeepEntityDistanceRule(first, second), 0.0));
+    ASSERT_TRUE(rule);
+    const RuleNode* node = rule->GetRuleNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_THAT(node->GetTypeArray(), testing::ElementsAre(DimSysRuleTypeKeepDistance));
+    ASSERT_EQ(node->GetTranslateDirOrAxisArray().size(), 1u);
+    EXPECT_TRUE(node->GetTranslateDirOrAxisArray().front().IsZero());
+    ASSERT_EQ(node->GetGNodeArrays().size(), 1u);
+    const std::vector<GNode*>& held = node->GetGNodeArrays().front();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], solver.FindGeometry(RefDefPair{bottom}));
+    auto* plane = dynamic_cast<GeometryBase*>(held[1]);
+    ASSERT_NE(plane, nullptr);
+    Vec at;
+    Dir normal;
+    ASSERT_TRUE(plane->GetLocation(at, true) && plane->GetNormal(normal, true));
+    EXPECT_NEAR(at.z, 4, 1e-9);
+    EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+    EXPECT_TRUE(plane->DoesGaltorNodeExist());
+    EXPECT_TRUE(solver.AlreadyHasBond(plane, line, DimSysDTypeCoincident));
+  }
+  EXPECT_FALSE(SolverRule::Create(
+      &solver,
+      ConfigureRule::CreateKeepEntityDistanceRule(bottom, EdgeAt(block.GetTag(), {5, 0, 4})), 0.0));
 }
 
 TEST_F(SolverStructuresTest, ABareEntityGetsAGeometryInTheSolver) {
@@ -177,6 +219,37 @@ TEST_F(SolverStructuresTest, AConicForARhoEditStartsAHundredthNearerAParabola) {
     DimSysConicData data;
     ASSERT_TRUE(node->GetConicData(data, true));
     EXPECT_NEAR(data.rho, nudged, 1e-12) << rho;
+  }
+}
+
+// Of a conic's three control points, only the middle one can be held still by a rule.
+TEST_F(SolverStructuresTest, AConicControlPointRuleHoldsOnlyTheMiddlePoint) {
+  const Tag conic = utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {2, 2, 0}, {4, 0, 0}}, 0.5));
+  Geometry* node = solver.AddConicRhoGeometry({conic, nullptr});
+  ASSERT_NE(node, nullptr);
+  DimSysUserCurveData data;
+  std::vector<GeometryBase*> points;
+  for (const Vec& at : {Vec(0, 0, 0), Vec(2, 2, 0), Vec(4, 0, 0)}) {
+    points.push_back(GPoint::Create(solver.GetDimSys(), at));
+    data.SetConstructionPointGeom(static_cast<int>(points.size()) - 1, points.back());
+  }
+  node->SetUserCurveData(data);
+
+  for (int index = 0; index < 3; ++index) {
+    RuleData rule(RuleTypeDoNotMove, {RefDefPair{conic, nullptr}}, Vec(),
+                  RuleData::CSysRuleTypeNone, RuleData::PatternRuleTypeNone, nullptr);
+    rule.SetInternalRuleType(RuleData::InternalRuleTypeConicControlPoint);
+    rule.SetConicControlPointIndex(index);
+    std::unique_ptr<SolverRule> made(SolverRule::Create(&solver, rule, 0.0));
+    if (index != 1) {
+      EXPECT_FALSE(made) << index;
+      continue;
+    }
+    ASSERT_TRUE(made);
+    ASSERT_NE(made->GetRuleNode(), nullptr);
+    EXPECT_THAT(made->GetRuleNode()->GetTypeArray(), testing::ElementsAre(DimSysRuleTypeDoNotMove));
+    EXPECT_THAT(made->GetRuleNode()->GetGNodeArrays(),
+                testing::ElementsAre(testing::ElementsAre(points[1])));
   }
 }
 
