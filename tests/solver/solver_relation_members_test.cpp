@@ -2,11 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <vector>
 
+#include "configure/framework/configure_rule.h"
 #include "configure/framework/section_cluster_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
@@ -20,6 +23,8 @@
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/geometry.h"
+#include "solver/graph/rule_node.h"
+#include "solver/rules/solver_rule.h"
 #include "support/engine/session_test.h"
 #include "update/section.h"
 #include "update/update_manager.h"
@@ -94,6 +99,48 @@ TEST_F(SolverRelationMembersTest, SoftGroupsOfAProxyClassFollowItsBondsIndexForI
     EXPECT_EQ(solver.GetEquivalenceClassBond(tops, static_cast<int>(i))->GetGeoms(), geometries[i]);
   }
   EXPECT_EQ(members, (std::set<Tag>{top, otherTop, thirdTop}));
+}
+
+// A soft rule over one bond of a class holds that bond's geometries, with the wish that its kind
+// of bond answers to, and owns the bond. A bond index past the class's bonds makes the rule
+// without a node: it is built, and its status tells that nothing was made.
+TEST_F(SolverRelationMembersTest, ASoftClassRuleIsARuleNodeOverTheBondItNames) {
+  EquivalenceClass* tops = Identical({top, otherTop});
+  ASSERT_TRUE(session->CreateUpdateManager());
+  session->GetUpdateManager()->RepresentEquivalenceClassByProxy(tops);
+  ASSERT_TRUE(solver.AddEquivalenceClass(tops, /*headReferenceOnly=*/false));
+  Bond* bond = solver.GetEquivalenceClassBond(tops, 0);
+  ASSERT_NE(bond, nullptr);
+  DimSysDType type = DimSysDTypeDistance;
+  ASSERT_TRUE(bond->GetDType(type));
+  const DimSysRuleType wish = type == DimSysDTypeDistance     ? DimSysRuleTypeKeepDistance
+                              : type == DimSysDTypeParallel   ? DimSysRuleTypeKeepParallel
+                              : type == DimSysDTypeCoincident ? DimSysRuleTypeKeepCoincident
+                                                              : DimSysRuleTypeDoNotMove;
+
+  const auto make = [&](std::uint64_t index) {
+    return std::unique_ptr<SolverRule>(
+        SolverRule::Create(&solver,
+                           ConfigureRule::CreateSoftEquivalenceClassRule(
+                               tops, {RefDefPair{top, nullptr}}, tops, index),
+                           0.0));
+  };
+  const auto rule = make(0);
+  ASSERT_TRUE(rule);
+  const RuleNode* node = rule->GetRuleNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(rule->GetSolverStatus(), SolverRule::kSolverStatusRuleNodeMade);
+  EXPECT_THAT(node->GetTypeArray(), ElementsAre(wish));
+  ASSERT_EQ(node->GetGNodeArrays().size(), 1u);
+  EXPECT_TRUE(std::equal(node->GetGNodeArrays().front().begin(),
+                         node->GetGNodeArrays().front().end(), bond->GetGeoms().begin(),
+                         bond->GetGeoms().end()));
+  EXPECT_THAT(node->GetBondArray(), ElementsAre(bond));
+
+  const auto past = make(99);
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->GetRuleNode(), nullptr);
+  EXPECT_EQ(past->GetSolverStatus(), SolverRule::kSolverStatusNoRuleNode);
 }
 
 // Bound: the heads' bond alone. Relaxed: the other block's side, no longer tied to the first
