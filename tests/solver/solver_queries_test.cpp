@@ -286,6 +286,28 @@ TEST_F(SolverQueriesTest, TippingPointsGoOnlyWithTheOneConstructionPointThatThey
   EXPECT_EQ(records[1].GetCreatedGeometry(), nullptr);
 }
 
+// A construction point made for a corner that has a node of its own already is taken back
+// alone: the corner keeps its node, in the solver and in the geometry map.
+TEST_F(SolverQueriesTest, ACornerKeepsItsOwnNodeWhenItsTippingPointIsTakenBack) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  Geometry* own = NodeOf(corner);
+  TippingPointData made(corner, top, /*makeGeometry=*/true, /*useConstructionPoint=*/true,
+                        /*addSupportingConstraints=*/false);
+  solver.AddTippingPoint(made, session);
+  std::vector<TippingPointData>& records = solver.GetTippingPointDataForVertex(corner);
+  ASSERT_EQ(records.size(), 1u);
+  Geometry* point = records[0].GetCreatedGeometry();
+  ASSERT_NE(point, nullptr);
+  ASSERT_NE(point, own);
+
+  ASSERT_TRUE(solver.RemoveTippingPoints({&records[0]}));
+  EXPECT_FALSE(point->DoesGaltorNodeExist());
+  EXPECT_EQ(records[0].GetCreatedGeometry(), nullptr);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{corner}), own);
+  EXPECT_TRUE(own->DoesGaltorNodeExist());
+  EXPECT_FALSE(solver.IsVertexUnableToMoveDueToTippingPointData(corner));
+}
+
 // A face is held through one fixed copy of its plane, however often it is asked for.
 TEST_F(SolverQueriesTest, AFaceIsFixedThroughOneCopyOfItsPlane) {
   NodeOf(top);

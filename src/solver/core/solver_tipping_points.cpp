@@ -58,7 +58,8 @@ bool Solver::RemoveTippingPoints(const std::vector<TippingPointData*>& points) {
 
   const auto at = geometries_.find({points.front()->GetFixedEntity(), nullptr});
   if (at == geometries_.end()) return false;
-  geometries_.erase(at);
+  // A vertex that had a node of its own before the point was made keeps it, and its entry.
+  if (at->second == point) geometries_.erase(at);
   point->RemoveFromGaltor();
   return true;
 }
