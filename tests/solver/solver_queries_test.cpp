@@ -12,6 +12,7 @@
 #include "configure/framework/tipping_point_data.h"
 #include "gyx/types.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/loop.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -101,6 +102,52 @@ TEST_F(SolverQueriesTest, AnEdgeIsComparedWithTheEndsOfItsLoopEdge) {
     EXPECT_EQ(solver.CompareEdgeWithLoopEdgeNode(edge, matches), c.answer);
     EXPECT_EQ(matches, c.matches);
   }
+}
+
+// A closed triangle of separate segments becomes one loop node, made once: each of its edges
+// runs between the nodes of its own two vertices, the way the loop takes it, and is bounded by
+// them; the loop's geometry is made once too.
+TEST_F(SolverQueriesTest, ALoopBecomesOneNodeWhoseEdgesRunBetweenTheirVertices) {
+  std::vector<ZELMOBody> wires;
+  const auto segment = [&](const Vec& from, const Vec& to) {
+    std::vector<Tag> edges;
+    wires.emplace_back(utils.CurvesMakeWireBody({utils.LineCreate(from, Dir(to - from))},
+                                                {{0, from.DistanceTo(to)}}, false, &edges));
+    return edges.at(0);
+  };
+  const std::vector<Tag> edges = {segment({3, 0, 0}, {0, 0, 0}), segment({3, 0, 0}, {0, 4, 0}),
+                                  segment({0, 0, 0}, {0, 4, 0})};
+  Loop* loop = Loop::Create(session, Refs(edges));
+  ASSERT_NE(loop, nullptr);
+
+  LoopNode* node = solver.GetOrMakeLoopNode(loop);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(solver.GetOrMakeLoopNode(loop), node);
+  EXPECT_EQ(solver.FindLoopNode(loop), node);
+  EXPECT_TRUE(node->IsClosed());
+  ASSERT_EQ(node->GetEdgeNodes().size(), edges.size());
+  std::vector<bool> senses;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    SCOPED_TRACE(i);
+    const LoopEdgeNode* edge = node->GetEdgeNodes()[i];
+    EXPECT_EQ(edge->GetEdgeGeometry(), solver.FindGeometry(RefDefPair{edges[i]}, false));
+    EXPECT_EQ(edge->GetEdgeType(), DimSysLoopEdgeTypeBounded);
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(edges[i], ends);
+    ASSERT_EQ(ends.size(), 2u);
+    const Geometry* first = solver.FindGeometry(RefDefPair{ends[0]}, false);
+    const Geometry* second = solver.FindGeometry(RefDefPair{ends[1]}, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(edge->GetStartGeometry(), edge->GetSense() ? first : second);
+    EXPECT_EQ(edge->GetEndGeometry(), edge->GetSense() ? second : first);
+    senses.push_back(edge->GetSense());
+  }
+  EXPECT_THAT(senses, testing::ElementsAre(false, true, false));
+
+  LoopGeometry* geometry = solver.GetOrMakeLoopGeometry(loop);
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_EQ(solver.GetOrMakeLoopGeometry(loop), geometry);
+  EXPECT_EQ(solver.FindLoopGeometry(loop), geometry);
 }
 
 // The tops of the two blocks are one class. A solve that is clean by its statuses still fails

@@ -588,7 +588,7 @@ LoopNode* Solver::GetOrMakeLoopNode(Loop* loop) {
     if (entry.startVertex && entry.endVertex) {
       edges.push_back(LoopEdgeNode::Create(GetDimSys(), edge, nodeOf(entry.startVertex),
                                            nodeOf(entry.endVertex), entry.alongCurve,
-                                           DimSysLoopEdgeTypeUnbounded));
+                                           DimSysLoopEdgeTypeBounded));
     } else {
       edges.push_back(LoopEdgeNode::Create(GetDimSys(), edge));
     }
