@@ -333,6 +333,66 @@ TEST_F(SolverQueriesTest, TippingPointsGoOnlyWithTheOneConstructionPointThatThey
   EXPECT_EQ(records[1].GetCreatedGeometry(), nullptr);
 }
 
+// A distance is measured as it stands only between geometries that lie the way it needs: two
+// curves (but two lines), a point, lines or planes that are parallel, an axis along a plane. A
+// circle or cylinder against a line or a plane is judged only through a centre or an axis.
+TEST_F(SolverQueriesTest, ADistanceIsTakenAsItStandsOnlyBetweenGeometriesThatLieItsWay) {
+  GeometryBase* point = GPoint::Create(dimSys, {1, 2, 3});
+  GeometryBase* level = GPlane::Create(dimSys, {}, Dir::ZAxis());
+  GeometryBase* higher = GPlane::Create(dimSys, {0, 0, 5}, Dir::ZAxis());
+  GeometryBase* tilted = GPlane::Create(dimSys, {}, Dir(1, 0, 1));
+  GeometryBase* alongX = GLine::Create(dimSys, {0, 0, 2}, Dir::XAxis());
+  GeometryBase* alsoAlongX = GLine::Create(dimSys, {0, 3, 2}, Dir::XAxis());
+  GeometryBase* upright = GLine::Create(dimSys, {}, Dir::ZAxis());
+  GeometryBase* ring = GCircle::Create(dimSys, {}, 2, Dir::ZAxis());
+  GeometryBase* standingRing = GCircle::Create(dimSys, {}, 2, Dir::XAxis());
+  GeometryBase* lyingTube = GCylinder::Create(dimSys, {0, 0, 3}, Dir::XAxis(), 1);
+  GeometryBase* otherTube = GCylinder::Create(dimSys, {0, 5, 3}, Dir::XAxis(), 2);
+  GeometryBase* standingTube = GCylinder::Create(dimSys, {}, Dir::ZAxis(), 1);
+  GeometryBase* ball = GSphere::Create(dimSys, {}, 1);
+
+  constexpr RelationSubtype kBoundary = RelationSubtypeBoundary;
+  constexpr RelationSubtype kCentre = RelationSubtypeCentre;
+  constexpr RelationSubtype kAxis = RelationSubtypeAxis;
+  struct Case {
+    const char* name;
+    GeometryBase* first;
+    GeometryBase* second;
+    RelationSubtype firstSubtype, secondSubtype;
+    bool consistent;
+  };
+  const Case cases[] = {
+      {"point to plane", point, level, kBoundary, kBoundary, true},
+      {"point to plane through a centre", point, level, kBoundary, kCentre, false},
+      {"line to circle, both curves", upright, ring, kBoundary, kBoundary, true},
+      {"parallel lines", alongX, alsoAlongX, kBoundary, kBoundary, true},
+      {"crossing lines", alongX, upright, kBoundary, kBoundary, false},
+      {"line along a plane", alongX, level, kBoundary, kBoundary, true},
+      {"line through a plane", upright, level, kBoundary, kBoundary, false},
+      {"parallel planes", level, higher, kBoundary, kBoundary, true},
+      {"planes at an angle", level, tilted, kBoundary, kBoundary, false},
+      {"circle to plane", standingRing, level, kBoundary, kBoundary, false},
+      {"circle's centre to plane", standingRing, level, kCentre, kBoundary, true},
+      {"lying circle's centre to plane", ring, level, kCentre, kBoundary, false},
+      {"plane to cylinder along it", level, lyingTube, kBoundary, kBoundary, true},
+      {"plane to cylinder through it", level, standingTube, kBoundary, kBoundary, false},
+      {"cylinder to plane", lyingTube, level, kBoundary, kBoundary, true},
+      {"parallel cylinders", lyingTube, otherTube, kBoundary, kBoundary, true},
+      {"cylinder to line", lyingTube, alongX, kBoundary, kBoundary, false},
+      {"cylinder's axis to line", lyingTube, alongX, kAxis, kBoundary, true},
+      {"sphere to plane", ball, level, kBoundary, kBoundary, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DimSysGType firstType{}, secondType{};
+    ASSERT_TRUE(c.first->GetGType(firstType) && c.second->GetGType(secondType));
+    EXPECT_EQ(solver.IsOrientationConsistentForDistance({c.first, c.second}, firstType,
+                                                        secondType, c.firstSubtype,
+                                                        c.secondSubtype),
+              c.consistent);
+  }
+}
+
 // A construction point made for a corner that has a node of its own already is taken back
 // alone: the corner keeps its node, in the solver and in the geometry map.
 TEST_F(SolverQueriesTest, ACornerKeepsItsOwnNodeWhenItsTippingPointIsTakenBack) {
