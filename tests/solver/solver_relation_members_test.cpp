@@ -197,6 +197,27 @@ TEST_F(SolverRelationMembersTest, ALengthRelationSumsItsEdgesInOneEquation) {
   EXPECT_THAT(solver.GetLinearEquations(), ElementsAre(equation));
 }
 
+// After a solve the update asks whether every length relation still measures its value: with
+// none there is nothing to fail, and one whose edges are longer than its value fails.
+TEST_F(SolverRelationMembersTest, LengthRelationsAreMetOnlyWhereTheirEdgesMeasureTheirValue) {
+  EXPECT_TRUE(solver.AreLengthRelationsSatisfied());
+  const Tag alongX = EdgeAt(block.GetTag(), {5, 0, 4});
+  const Tag alongY = EdgeAt(block.GetTag(), {10, 3, 4});
+  Relation* met = Relation::Create(session, RelationTypeLength,
+                                   std::vector<ReferenceBase*>{Ref(alongX), Ref(alongY)});
+  ASSERT_NE(met, nullptr);
+  met->SetValue(16.0);
+  ASSERT_TRUE(solver.AddRelation(met, false, nullptr, nullptr));
+  EXPECT_TRUE(solver.AreLengthRelationsSatisfied());
+
+  Relation* unmet =
+      Relation::Create(session, RelationTypeLength, std::vector<ReferenceBase*>{Ref(alongX)});
+  ASSERT_NE(unmet, nullptr);
+  unmet->SetValue(12.0);
+  ASSERT_TRUE(solver.AddRelation(unmet, false, nullptr, nullptr));
+  EXPECT_FALSE(solver.AreLengthRelationsSatisfied());
+}
+
 TEST_F(SolverRelationMembersTest, ALengthRelationOverAFaceIsRefused) {
   Relation* length =
       Relation::Create(session, RelationTypeLength, std::vector<ReferenceBase*>{Ref(top)});
