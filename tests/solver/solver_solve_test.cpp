@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configure/algorithm2/configure_callback_handler.h"
+#include "configure/framework/configure_options.h"
 #include "configure/framework/tipping_point_data.h"
 #include "foundation/geometry_change_bits.h"
 #include "kernel/slb_utils.h"
@@ -462,6 +463,57 @@ TEST_F(SolverRelationSolveTest, ARelationBetweenFixedFacesTellsThatItIsHeldOutsi
   status = SolveStatusUndecided;
   EXPECT_FALSE(solver.ComputeSolveStatus(other, status));
   EXPECT_EQ(status, SolveStatusSolved);
+}
+
+// Under the second algorithm a dimension that configure left out and that lies between two fixed
+// faces tells that its relation is held outside the solve; asked to test satisfaction, only a
+// dimension that is not met does so, and one that is met leaves the relation taking part.
+TEST_F(SolverRelationSolveTest, UnderTheSecondAlgorithmOnlyAnUnmetDimensionBetweenFixedFacesHolds) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  ASSERT_TRUE(solver.IsConfigureAlgorithm2());
+  Relation* met = Relate(RelationTypeDistance, kBottom, kFloor);
+  Relation* unmet = Relation::CreateBinary(session, RelationTypeDistance,
+                                           Ref(FaceAt(bar, kBottom)), Ref(FaceAt(bar, kFloor)));
+  ASSERT_NE(unmet, nullptr);
+  unmet->SetValue(met->GetValue() + 1);
+  ASSERT_TRUE(solver.AddRelation(unmet, false, nullptr, nullptr));
+  Fixed(kBottom);
+  Fixed(kFloor);
+  ASSERT_EQ(solver.SolveSystem(false), SolvedStatusSolved);
+
+  struct Case {
+    Relation* relation;
+    bool testSatisfaction;
+    SolveStatus filtered;
+    bool folded;
+    SolveStatus status;
+  };
+  for (const Case& c : {Case{met, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
+                        Case{unmet, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
+                        Case{met, true, SolveStatusUndecided, false, SolveStatusSolved},
+                        Case{unmet, true, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed}}) {
+    SCOPED_TRACE(std::string(c.relation == met ? "met" : "unmet") +
+                 (c.testSatisfaction ? ", tested" : ""));
+    const std::vector<Bond*>* bonds = solver.GetRelationBonds(c.relation);
+    ASSERT_TRUE(bonds && !bonds->empty());
+    ASSERT_FALSE(bonds->front()->IsConfigured());
+    SolveStatus status = SolveStatusUndecided;
+    std::vector<Bond*> usedBonds;
+    std::vector<GeometryBase*> usedGeometries;
+    ASSERT_TRUE(solver.FilterNodesForSolveStatus(*bonds, {}, usedBonds, usedGeometries, status,
+                                                 c.testSatisfaction));
+    EXPECT_TRUE(usedBonds.empty());
+    EXPECT_EQ(status, c.filtered);
+    EXPECT_EQ(solver.UpdateSolveStatusFromNodes(usedBonds, usedGeometries, status,
+                                                c.testSatisfaction),
+              c.folded);
+    EXPECT_EQ(status, c.status);
+  }
+  SolveStatus status = SolveStatusUndecided;
+  std::vector<Bond*> usedBonds;
+  std::vector<GeometryBase*> usedGeometries;
+  EXPECT_FALSE(solver.FilterNodesForSolveStatus({}, std::vector<GeometryBase*>{}, usedBonds,
+                                                usedGeometries, status, true));
 }
 
 // The three gaps between the floor, the bottom and a land cannot all hold once the whole height
