@@ -472,8 +472,8 @@ TEST_F(SolverRelationSolveTest, UnderTheSecondAlgorithmOnlyAnUnmetDimensionBetwe
   session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
   ASSERT_TRUE(solver.IsConfigureAlgorithm2());
   Relation* met = Relate(RelationTypeDistance, kBottom, kFloor);
-  Relation* unmet = Relation::CreateBinary(session, RelationTypeDistance,
-                                           Ref(FaceAt(bar, kBottom)), Ref(FaceAt(bar, kFloor)));
+  Relation* unmet = Relation::CreateBinary(session, RelationTypeDistance, Ref(FaceAt(bar, kBottom)),
+                                           Ref(FaceAt(bar, kFloor)));
   ASSERT_NE(unmet, nullptr);
   unmet->SetValue(met->GetValue() + 1);
   ASSERT_TRUE(solver.AddRelation(unmet, false, nullptr, nullptr));
@@ -488,10 +488,11 @@ TEST_F(SolverRelationSolveTest, UnderTheSecondAlgorithmOnlyAnUnmetDimensionBetwe
     bool folded;
     SolveStatus status;
   };
-  for (const Case& c : {Case{met, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
-                        Case{unmet, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
-                        Case{met, true, SolveStatusUndecided, false, SolveStatusSolved},
-                        Case{unmet, true, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed}}) {
+  for (const Case& c :
+       {Case{met, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
+        Case{unmet, false, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed},
+        Case{met, true, SolveStatusUndecided, false, SolveStatusSolved},
+        Case{unmet, true, SolveStatusRigidOrFixed, true, SolveStatusRigidOrFixed}}) {
     SCOPED_TRACE(std::string(c.relation == met ? "met" : "unmet") +
                  (c.testSatisfaction ? ", tested" : ""));
     const std::vector<Bond*>* bonds = solver.GetRelationBonds(c.relation);
@@ -504,9 +505,9 @@ TEST_F(SolverRelationSolveTest, UnderTheSecondAlgorithmOnlyAnUnmetDimensionBetwe
                                                  c.testSatisfaction));
     EXPECT_TRUE(usedBonds.empty());
     EXPECT_EQ(status, c.filtered);
-    EXPECT_EQ(solver.UpdateSolveStatusFromNodes(usedBonds, usedGeometries, status,
-                                                c.testSatisfaction),
-              c.folded);
+    EXPECT_EQ(
+        solver.UpdateSolveStatusFromNodes(usedBonds, usedGeometries, status, c.testSatisfaction),
+        c.folded);
     EXPECT_EQ(status, c.status);
   }
   SolveStatus status = SolveStatusUndecided;
