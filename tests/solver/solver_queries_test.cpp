@@ -12,8 +12,9 @@
 #include "configure/framework/tipping_point_data.h"
 #include "gyx/types.h"
 #include "model/equivalence/equivalence_class.h"
-#include "model/references/loop.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
+#include "model/references/loop.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/core/solver.h"
@@ -23,6 +24,7 @@
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/loop_nodes.h"
+#include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
@@ -333,6 +335,44 @@ TEST_F(SolverQueriesTest, TippingPointsGoOnlyWithTheOneConstructionPointThatThey
   EXPECT_EQ(records[1].GetCreatedGeometry(), nullptr);
 }
 
+// A rigid set holds one copy of a profile's plane, tied coincident to the one fixed profile
+// plane. When two such sets merge, the kept set keeps its own copy and the other copy leaves.
+TEST_F(SolverQueriesTest, ARigidSetHoldsOneCopyOfAProfilePlaneAlsoAfterAMerge) {
+  std::vector<Tag> edges;
+  const std::vector<ZELMOBody> wires(
+      1, ZELMOBody(utils.CurvesMakeWireBody({utils.LineCreate({0, 0, 1}, Dir::XAxis())}, {{0, 3}},
+                                            false, &edges)));
+  Profile* profile = Profile::Create(session, wires, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_NE(profile, nullptr);
+  Set* kept = Set::Create(dimSys, /*addNow=*/true);
+  Set* absorbed = Set::Create(dimSys, /*addNow=*/true);
+  solver.CopyProfilePlaneIntoSet(kept, profile);
+  solver.CopyProfilePlaneIntoSet(kept, profile);
+  solver.CopyProfilePlaneIntoSet(absorbed, profile);
+
+  GeometryBase* plane = solver.GetOrMakeProfilePlane(profile);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_TRUE(plane->IsFixed());
+  ASSERT_EQ(kept->GetGeometry().size(), 1u);
+  ASSERT_EQ(absorbed->GetGeometry().size(), 1u);
+  GeometryBase* keptCopy = *kept->GetGeometry().begin();
+  GeometryBase* absorbedCopy = *absorbed->GetGeometry().begin();
+  EXPECT_NE(keptCopy, absorbedCopy);
+  const std::vector<Bond*>& bonds = solver.TestGetProfileBonds().at(profile);
+  ASSERT_EQ(bonds.size(), 2u);
+  for (const auto& [bond, copy] : {std::pair{bonds[0], keptCopy}, {bonds[1], absorbedCopy}}) {
+    EXPECT_TRUE(bond->IsOfDType(DimSysDTypeCoincident));
+    EXPECT_THAT(bond->GetGeoms(), testing::ElementsAre(plane, copy));
+  }
+
+  solver.UnionSets(kept, absorbed);
+  EXPECT_THAT(kept->GetGeometry(), testing::ElementsAre(keptCopy));
+  EXPECT_TRUE(absorbed->GetGeometry().empty());
+  solver.CopyProfilePlaneIntoSet(kept, profile);
+  EXPECT_EQ(kept->GetGeometry().size(), 1u);
+  EXPECT_EQ(solver.TestGetProfileBonds().at(profile).size(), 2u);
+}
+
 // A distance is measured as it stands only between geometries that lie the way it needs: two
 // curves (but two lines), a point, lines or planes that are parallel, an axis along a plane. A
 // circle or cylinder against a line or a plane is judged only through a centre or an axis.
@@ -386,9 +426,8 @@ TEST_F(SolverQueriesTest, ADistanceIsTakenAsItStandsOnlyBetweenGeometriesThatLie
     SCOPED_TRACE(c.name);
     DimSysGType firstType{}, secondType{};
     ASSERT_TRUE(c.first->GetGType(firstType) && c.second->GetGType(secondType));
-    EXPECT_EQ(solver.IsOrientationConsistentForDistance({c.first, c.second}, firstType,
-                                                        secondType, c.firstSubtype,
-                                                        c.secondSubtype),
+    EXPECT_EQ(solver.IsOrientationConsistentForDistance({c.first, c.second}, firstType, secondType,
+                                                        c.firstSubtype, c.secondSubtype),
               c.consistent);
   }
 }
