@@ -275,6 +275,41 @@ TEST_F(SubtypeConstructionTest, AConesApexLiesWhereItsRadiusVanishes) {
   EXPECT_EQ(solver.TestFindConstructionGeometry(cone, GeometrySubtype::kCentre), made[0]);
 }
 
+// A torus's centre comes with its spine circle and plane, and its plane with the spine circle: the
+// main geometry first, then the others in the order they were made.
+TEST_F(SubtypeConstructionTest, ATorusCentreAndPlaneComeWithItsSpine) {
+  GTorus* torus = GTorus::Create(dimSys, {1, 2, 3}, Dir::ZAxis(), 8.0, 2.0);
+  torus->AddToGaltor();
+  const auto types = [](const std::vector<GeometryBase*>& made) {
+    std::vector<DimSysGType> kinds;
+    for (const GeometryBase* geometry : made) {
+      DimSysGType type = DimSysGTypeSet;
+      geometry->GetGType(type);
+      kinds.push_back(type);
+    }
+    return kinds;
+  };
+  std::vector<GeometryBase*> centre;
+  ASSERT_TRUE(solver.MakeConstructionGeometryBasedonGeometrySubtype(
+      torus, GeometrySubtype::kCentre, centre));
+  EXPECT_EQ(types(centre), (std::vector<DimSysGType>{DimSysGTypePoint, DimSysGTypeCircle,
+                                                     DimSysGTypePlane}));
+  Vec point;
+  ASSERT_TRUE(centre[0]->GetLocation(point, true));
+  EXPECT_THAT(point, IsVec(1, 2, 3));
+  double radius = 0.0;
+  ASSERT_TRUE(centre[1]->GetRadius(radius));
+  EXPECT_DOUBLE_EQ(radius, 8.0);
+
+  std::vector<GeometryBase*> plane;
+  ASSERT_TRUE(
+      solver.MakeConstructionGeometryBasedonGeometrySubtype(torus, GeometrySubtype::kPlane, plane));
+  EXPECT_EQ(types(plane), (std::vector<DimSysGType>{DimSysGTypePlane, DimSysGTypeCircle}));
+  Dir normal;
+  ASSERT_TRUE(plane[0]->GetNormal(normal, true));
+  EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+}
+
 // ---- Offsets
 
 using OffsetConstructionTest = ConstructionTest;
