@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "cache/offset_data_units.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/single_fact_connections.h"
 #include "model/references/reference.h"
 #include "model/structures/mirror.h"
@@ -112,6 +113,39 @@ TEST_F(ConnectionArray, WalksFromTheSeedsThroughEveryConnection) {
   EXPECT_EQ(connections.GetAllConnectedEntities({4}, nullptr), (std::set<Tag>{1, 2, 3, 4}));
   connections.SetConnectedStatusFromEntities(nullptr, nullptr, nullptr, {9});
   EXPECT_TRUE(connections.GetAllConfiguredEntities().empty());
+}
+
+// Found data of a wall asks the wall's own connection, found by its first face and its alignment;
+// only a connection that is not impure answers, and then with its connected flag.
+TEST(ConfigureConnection, AnswersForFoundDataThroughTheWallThatStandsForIt) {
+  struct Case {
+    const char* what;
+    OffsetData wall;
+    int purity;  // Of the wall 1|2: -1 unknown, 0 impure, 1 pure.
+    bool connected;
+    bool first, second;
+  };
+  const Case cases[] = {
+      {"unknown purity", Wall({1}, {2}), -1, false, false, false},
+      {"pure and connected", Wall({1}, {2}), 1, true, false, true},
+      {"impure", Wall({1}, {2}), 0, true, true, true},
+      {"no wall of that face", Wall({9}, {2}), 1, true, true, true},
+      {"no wall of that alignment",
+       OffsetData({1}, {2}, 1.0, GYX_offset_aligned_c), 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigureConnectionArray array;
+    array.AddOffsetData(Wall({1}, {2}));
+    const ConfigureConnection* wall = array.GetAllConnections().front();
+    if (c.purity >= 0) wall->SetPurity(c.purity == 1);
+    wall->SetConnectedToAConfiguredEntity(c.connected);
+    const ConfigureFoundData found(ConfigureFoundDataTypeOffset, c.wall, true, 0, true);
+    bool first = true, second = true;
+    array.GetFoundDataConnectionStatus(found, first, second);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
 }
 
 TEST_F(ConnectionArray, CopiesFileTheCopiesAndClearKeepsTheLivenessCheck) {
