@@ -242,6 +242,31 @@ TEST_F(ChannelTest, HoldsTheBaseColumnAlwaysAndTheOpenEndOnlyOnceTheFlangeIsEdit
   EXPECT_TRUE(manager.ShouldAddDNMToContourFlangeBendPosition(flange, 1, kNullTag));
 }
 
+// A flange meets another where the plate of its first or last column is a plate of the other; the
+// answer is the other flange with its column at that plate. A flange that meets none answers no
+// flange and leaves the column as it was.
+TEST_F(ChannelTest, FlangesMeetWhereTheyShareTheirEndPlates) {
+  std::pair<ContourFlange*, int> atStart{flange, 7}, atEnd{flange, 7};
+  Manager().GetIntersectingContourFlanges(flange, atStart, atEnd);
+  EXPECT_EQ(atStart, (std::pair<ContourFlange*, int>{nullptr, 7}));
+  EXPECT_EQ(atEnd, (std::pair<ContourFlange*, int>{nullptr, 7}));
+
+  // The same walls the other way round: each end plate of one is the other end plate of the other.
+  ContourFlange* reversed =
+      ContourFlange::Create(session, {Refs({channel.rightInside}), Refs({channel.leftInside})},
+                            {Refs({channel.rightTop}), Refs({channel.leftTop})},
+                            Refs({channel.baseTop}), /*isOpen=*/true, result);
+  ASSERT_NE(reversed, nullptr) << result;
+  manager_.reset();
+  ConfigureManager2& manager = Manager();
+  manager.GetIntersectingContourFlanges(flange, atStart, atEnd);
+  EXPECT_EQ(atStart, (std::pair<ContourFlange*, int>{reversed, 1}));
+  EXPECT_EQ(atEnd, (std::pair<ContourFlange*, int>{reversed, 0}));
+  manager.GetIntersectingContourFlanges(reversed, atStart, atEnd);
+  EXPECT_EQ(atStart, (std::pair<ContourFlange*, int>{flange, 1}));
+  EXPECT_EQ(atEnd, (std::pair<ContourFlange*, int>{flange, 0}));
+}
+
 // Closed, the channel's last column is a middle one: held only for an exceptional under or, as a
 // bend, for a wrap cut, neither of which the channel has.
 TEST_F(ChannelTest, AClosedFlangeHoldsItsLastColumnLikeAMiddleOne) {
