@@ -8,6 +8,7 @@
 #include "model/references/reference.h"
 #include "model/structures/mirror.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "update/face_change_operation.h"
 #include "update/face_changer.h"
 
@@ -162,6 +163,28 @@ TEST_F(ConnectionArray, CopiesFileTheCopiesAndClearKeepsTheLivenessCheck) {
   EXPECT_EQ(connections.Size(), 0u);
   EXPECT_EQ(connections.GetEntityChange(1), nullptr);
   EXPECT_FALSE(connections.IsPropagationTarget(123456));  // Not a live entity.
+}
+
+// The base plate of the channel is a wall between its top and its bottom. Asked for one of them,
+// the array adds that wall with the face asked for on the first side; asked for both, it adds
+// nothing, since the two move as they are told; asked again, it adds nothing more.
+class ChannelWalls : public SessionTest {
+ protected:
+  SheetMetalChannel channel;
+  OffsetDataArray offsets;
+};
+
+TEST_F(ChannelWalls, FindsTheWallOfAFaceUnlessBothItsSidesAreGiven) {
+  EXPECT_EQ(offsets.FindAndAddOffsetData(session, {channel.baseTop, channel.baseBottom}), 0);
+  EXPECT_EQ(offsets.Size(), 0u);
+  EXPECT_EQ(offsets.FindAndAddOffsetData(session, {channel.baseTop}), 1);
+  ASSERT_EQ(offsets.Size(), 1u);
+  EXPECT_EQ(offsets[0]->GetSide1Faces(), Tags{channel.baseTop});
+  EXPECT_EQ(offsets[0]->GetSide2Faces(), Tags{channel.baseBottom});
+  EXPECT_NEAR(offsets[0]->GetThickness(), 2.0, 1e-9);
+  EXPECT_EQ(offsets[0]->GetAlignment(), GYX_offset_opposed_c);
+  EXPECT_EQ(offsets.FindAndAddOffsetData(session, {channel.baseTop, channel.baseBottom}), 0);
+  EXPECT_EQ(offsets.Size(), 1u);
 }
 
 // ---- Carrying a change across a wall ----
