@@ -422,13 +422,15 @@ namespace {
 // The range of each real-valued setting among the rows below. A real-valued row without one does
 // not compile.
 template <auto set>
-inline constexpr const SettingRange* kRangeOf = nullptr;
+struct RangeOf;
 template <>
-inline constexpr const SettingRange* kRangeOf<&MakeOffsetOptions::SetMaxDeviation> =
-    &kOffsetMaxDeviationRange;
+struct RangeOf<&MakeOffsetOptions::SetMaxDeviation> {
+  static constexpr const SettingRange& kRange = kOffsetMaxDeviationRange;
+};
 template <>
-inline constexpr const SettingRange* kRangeOf<&ConnectorOptions::SetAxisOffset> =
-    &kConnectorAxisOffsetRange;
+struct RangeOf<&ConnectorOptions::SetAxisOffset> {
+  static constexpr const SettingRange& kRange = kConnectorAxisOffsetRange;
+};
 
 // The settings whose rows promise that a value naming nothing is ignored: their setters keep what
 // they held.
@@ -443,8 +445,7 @@ template <auto set, typename Value>
 void WriteSetting(const Handle& handle, int tag, ResultType& result, Value value,
                   std::source_location where = std::source_location::current()) {
   if constexpr (std::is_floating_point_v<Value>) {
-    static_assert(kRangeOf<set> != nullptr, "a real-valued setting needs its range");
-    WriteNumbers(handle, tag, result, set, value, *kRangeOf<set>, ResultTypeFailure, where);
+    WriteNumbers(handle, tag, result, set, value, RangeOf<set>::kRange, ResultTypeFailure, where);
   } else if constexpr (kIgnoresUnknownValues<set>) {
     WriteOptionAsGiven(handle, tag, result, set, value, ResultTypeFailure, where);
   } else {
