@@ -133,6 +133,72 @@ TEST_P(FaceChangeTest, MarchesEdgesThatHaveNoClosedForm) {
   EXPECT_TRUE(Gives(Change({{hole, Offset(-7)}}), 4, BodyVolume(shaft(30, 0, 12))));
 }
 
+// A quarter round and more, about the axis y = 10, z = 5, of radius 10, as a cubic spline made of
+// Bezier pieces of `piece` radians from the angle `from` off the top: each piece bulges off the
+// circle by a little less than the tolerance, and its normals turn a few microradians off.
+BSurface RoundAsSpline(double from, double piece) {
+  constexpr double kRadius = 0.01, kY = 0.01, kZ = 0.005, kLast = 2.2;
+  const int pieces = static_cast<int>(std::ceil((kLast - from) / piece));
+  BSurface fit{.u = {3, {0, 0, 0, 0}}, .v = {1, {0, 0, 1, 1}}};
+  const auto point = [&](double angle, double along) {
+    return std::pair{kY + kRadius * std::sin(angle) + along * std::cos(angle),
+                     kZ + kRadius * std::cos(angle) - along * std::sin(angle)};
+  };
+  const double handle = 4.0 / 3 * std::tan(piece / 4) * kRadius;
+  std::vector<std::pair<double, double>> section{point(from, 0)};
+  for (int k = 0; k < pieces; ++k) {
+    const double start = from + k * piece, end = start + piece;
+    section.insert(section.end(), {point(start, handle), point(end, -handle), point(end, 0)});
+    for (int repeat = 0; repeat < (k + 1 == pieces ? 4 : 3); ++repeat) fit.u.knots.push_back(k + 1);
+  }
+  // Along -x, so that the normals point out of the bar.
+  for (const auto& [y, z] : section) {
+    for (double x : {0.025, -0.025}) fit.points.push_back({x, y, z});
+  }
+  return fit;
+}
+
+// A bar 40 mm long, in metres as parts are read, whose top is flat on one side and round on the
+// other, with a counterbored hole on the line where they meet. The round and the straight edges
+// are written as splines, as some exporters write them, so the flat and the round meet a few
+// microradians off tangent.
+SLB_tag CounterboredRoundBar(double roundFrom, double y) {
+  SLB_tag bar = UniteBodies(MakeBlock(0.04, 0.01, 0.015, {-0.02, 0, 0}),
+                            MakeCylinder(0.01, 0.04, {-0.02, 0.01, 0.005}, {1, 0, 0}));
+  bar = CutPocket(bar, {-0.03, -0.03, -0.03}, {0.03, 0.03, 0});
+  const SLB_tag round = FaceAt(bar, {0, 0.015, 0.005 + std::sqrt(75.0) * 1e-3});
+  corvane::Editor editor;
+  editor.SetSurface(round, Surface(RoundAsSpline(roundFrom, 0.5)), GetFace(round).sense);
+  for (SLB_tag edge : EdgesOf(round)) {
+    const auto* line = CurveOf(edge).As<Line>();
+    if (!line) continue;
+    const Vec3 a = PositionOf(VerticesOf(edge)[0]), b = PositionOf(VerticesOf(edge)[1]);
+    const Vec3 margin = 1e-3 * Unit(b - a);
+    BCurve spline{1, {a - margin, b + margin}, {}, {0, 0, 1, 1}};
+    if (Dot(b - a, line->direction) < 0) std::swap(spline.points[0], spline.points[1]);
+    editor.SetCurve(edge, Curve(spline), GetEdge(edge).sense);
+  }
+  editor.Commit();
+  bar = DrillHole(bar, {0, y, 0.02}, 0.00295, 0.008);
+  return DrillHole(bar, {0, y, 0.02}, 0.0017, 0.03);
+}
+
+TEST_P(FaceChangeTest, FollowsAnEdgeBetweenFacesThatMeetAlmostSmoothly) {
+  // Two layouts of the pieces, in which the flat and the round meet 2.7 and 4 microradians apart.
+  for (double roundFrom : {-0.15, -0.05}) {
+    for (const Vec3& by : {Vec3{1e-4, 0, 0}, Vec3{1e-5, 0, 0}, Vec3{0, 1e-4, 0}}) {
+      SCOPED_TRACE(testing::Message() << roundFrom << " by " << by.x << " " << by.y);
+      Use(CounterboredRoundBar(roundFrom, 0.01));
+      const SLB_tag bore = Face({-0.0017, 0.01, 0.004});
+      const SLB_tag counterbore = Face({-0.00295, 0.01, 0.0125});
+      // Turned as the body is, since a skew turn changes a volume this small in its ninth digit.
+      const SLB_tag moved = CounterboredRoundBar(roundFrom, 0.01 + by.y);
+      const double volume = BodyVolume(GetParam() ? TurnSkew(moved) : moved);
+      EXPECT_TRUE(Gives(Change({{bore, Move(by)}, {counterbore, Move(by)}}), 9, volume));
+    }
+  }
+}
+
 TEST_P(FaceChangeTest, OffsetsFromAReferenceInAnyOrder) {
   Use(MakeBlockWith(100, 60, 40, {RectangularInset(2, 2, 98, 58, 2)}));
   const SLB_tag outer = Face({100, 30, 20}), inner = Face({98, 30, 20});

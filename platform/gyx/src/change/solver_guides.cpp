@@ -55,8 +55,12 @@ Solver::Guide Solver::FindGuide(Id id) const {
     if (help == demands_.help.end()) return guide;
   }
 
+  const bool isAlmostSmooth = !isSmooth && IsSmooth(draft_, edge, kAlmostSmoothAngle);
+  // Faces that stay together and meet almost smoothly cross too obliquely for a vertex to be found
+  // where a third face cuts them both: it is found where that face cuts their edge.
+  if (carried && isAlmostSmooth) return {*carried, edge.sense};
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
-  if (!carried && !isSmooth && IsSmooth(draft_, edge, kAlmostSmoothAngle)) {
+  if (!carried && isAlmostSmooth) {
     const auto touch = TouchCurve(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
                                   CarryOf(edge).Point(edge.PointAt(0.5)));
     if (touch) return GuideAlong(edge, *touch);
