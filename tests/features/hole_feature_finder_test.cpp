@@ -109,6 +109,19 @@ TEST_F(HoleFeatureFinderTest, ACounterboredThroughHoleTakesItsOriginAtTheWiderEn
   EXPECT_FALSE(hole.MayThroughHoleBeFlipped({}));
 }
 
+TEST_F(HoleFeatureFinderTest, ASeedUnderNeverHoldsTheOriginAwayFromTheWiderEnd) {
+  // A seed only ever pulls the origin to it; at the narrow end it does not keep it there.
+  DrillHole(block.GetTag(), {3, 3, 0}, 1.5, 1.0, {0, 0, 1});
+  DrillHole(block.GetTag(), {3, 3, 4}, 0.75, 4.0);
+  for (Tag seed : {top, bottom}) {
+    const auto& holes = Find({seed});
+    ASSERT_EQ(holes.size(), 1u);
+    EXPECT_EQ(holes[0]->GetUnder(), bottom);
+    EXPECT_EQ(holes[0]->GetOpenEndUnder(), top);
+    EXPECT_NEAR(holes[0]->GetOrigin().z, 0.0, 1e-9);
+  }
+}
+
 TEST_F(HoleFeatureFinderTest, SeedsThatTouchNoHoleFindNothingAndNoBodyFindsNothing) {
   DrillHole(block.GetTag(), {3, 3, 4}, 1.0, 2.0);
   EXPECT_THAT(Find({side}), IsEmpty());
