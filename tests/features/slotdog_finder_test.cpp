@@ -161,5 +161,35 @@ TEST(SlotdogTest, MatchingNeedsBothEndsAndKnownConnectorsLeaveTheEdgesAlone) {
   EXPECT_THAT(slotdog.GetTangentEdges(), ElementsAre(20, 21, 22, 23));
 }
 
+TEST(SlotdogTest, CoplanarGroupsMergeAndJoinTheSideOfTheirFirstConnector) {
+  SlotdogConnectorGroups groups;
+  groups.AddCoplanarPair(10, 12, {30, 31}, {32, 33});
+  groups.AddCoplanarPair(12, 13, {}, {34, 35});  // 13 joins the group of 12.
+  groups.AddCoplanarPair(41, 40, {36, 37}, {38, 39});
+  groups.AddCoplanarPair(13, 40, {90}, {91});  // Two groups merge; these edges are not used.
+  for (Tag face : {10, 12, 13, 40, 41}) {
+    const SlotdogConnectorGroups::Group* group = groups.GetGroupOfFace(face);
+    ASSERT_NE(group, nullptr) << face;
+    EXPECT_THAT(*group, ElementsAre(10, 12, 13, 40, 41)) << face;
+  }
+  EXPECT_EQ(groups.GetGroupOfFace(11), nullptr);
+  EXPECT_THAT(*groups.GetFaceEdges(13), ElementsAre(34, 35));
+  EXPECT_THAT(*groups.GetFaceEdges(40), ElementsAre(38, 39));
+
+  Slotdog slotdog(0, 1, 2, 10, 11, {20, 21, 22, 23}, {}, {});
+  const Slotdog before = slotdog;
+  slotdog.AddConnectorGroups(groups);
+  slotdog.AddConnectorGroups(groups);  // A second call adds nothing.
+  std::vector<Tag> side0, side1, faces;
+  slotdog.GetPlaneConnectors(side0, side1);
+  EXPECT_THAT(side0, ElementsAre(10, 12, 13, 40, 41));
+  EXPECT_THAT(side1, ElementsAre(11));
+  EXPECT_EQ(slotdog.GetAllFaces(faces), 8u);
+  EXPECT_THAT(faces, ElementsAre(1, 2, 10, 11, 12, 13, 40, 41));
+  EXPECT_THAT(slotdog.GetTangentEdges(),
+              ElementsAre(20, 21, 22, 23, 32, 33, 34, 35, 38, 39, 36, 37));
+  EXPECT_EQ(before.GetAllFaces(faces), 4u);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
