@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "support/engine/session_test.h"
@@ -56,6 +57,62 @@ TEST_F(ChamferedBlockTest, FaceOffsetsEqualEdgeOffsetsBetweenPerpendicularUnders
   ChamferDataUnit record;
   ASSERT_TRUE(Recognise(chamfer, record, ChamferTypeFaceOffset));
   EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+}
+
+TEST_F(ChamferedBlockTest, OnlyOffsetTypesAreMeasuredAndAFailureKeepsTheFormerParameters) {
+  const struct {
+    ChamferType type;
+    bool measured;
+  } cases[] = {{ChamferTypeEdgeOffset, true},
+               {ChamferTypeFaceOffset, true},
+               {ChamferTypeEdgeAngle, false},
+               {ChamferTypeVertex, false}};
+  for (const auto& c : cases) {
+    ChamferDataUnit record;
+    record.SetChamferEntity(chamfer);
+    record.SetChamferType(c.type);
+    record.SetUnderPair(blockSide, blockTop);
+    record.SetParams({7, 9});
+    EXPECT_EQ(finder.ChamferGetOffsets(record), c.measured) << c.type;
+    if (c.measured) {
+      EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(2, 1e-9), DoubleNear(2, 1e-9)));
+    } else {
+      EXPECT_THAT(record.GetParams(), ElementsAre(7, 9)) << c.type;
+    }
+  }
+  // A record whose unders do not both meet the face by an edge, and which is no cone, fails.
+  ChamferDataUnit record;
+  record.SetChamferEntity(chamfer);
+  record.SetChamferType(ChamferTypeEdgeOffset);
+  record.SetUnderPair(blockTop, FaceAt(body, {0, 15, 10}));
+  EXPECT_FALSE(finder.ChamferGetOffsets(record));
+}
+
+TEST_F(ChamferFinderTest, NeighboursOfEqualDistanceFormAGroupUnlessTheyRunOnFromOneAnother) {
+  using Distances = std::map<Tag, double>;
+  using Unders = std::map<Tag, Tags>;
+  const struct {
+    Distances distances;
+    Unders unders;
+    Tags group;
+  } cases[] = {
+      // Three equal chamfers meeting at a corner.
+      {{{1, 2}, {2, 2}, {3, 2}}, {{1, {10, 11}}, {2, {12, 13}}, {3, {14, 15}}}, {1, 2, 3}},
+      // 1 and 2 are consecutive chamfers of one run: the scan from 1 ends at 2, and 2 starts the
+      // group.
+      {{{1, 2}, {2, 2}, {3, 2}, {4, 2}},
+       {{1, {2, 10}}, {2, {1, 11}}, {3, {16, 17}}, {4, {18, 19}}},
+       {2, 3, 4}},
+      // 1 lies on 2 but 2 is not among 1's two unders: 2 joins.
+      {{{1, 2}, {2, 2}, {3, 2}}, {{1, {2, 10, 11}}, {2, {1, 12}}, {3, {14, 15}}}, {1, 2, 3}},
+      // One distance differs: no group of three.
+      {{{1, 2}, {2, 2}, {3, 3}}, {{1, {10, 11}}, {2, {12, 13}}, {3, {14, 15}}}, {}},
+  };
+  for (const auto& c : cases) {
+    Tags group{99};
+    finder.VertexChamferSelectNeighbours(c.distances, c.unders, group);
+    EXPECT_EQ(group, c.group);
+  }
 }
 
 TEST_F(ChamferedBlockTest, ReadsTheTopAsAChamferOfUnequalSetbacksOnTheChamfer) {
