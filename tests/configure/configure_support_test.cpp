@@ -301,6 +301,52 @@ TEST_F(ConfigureSupportTest, OnlyADirectedDistanceHasMostNormalFaces) {
   EXPECT_TRUE(MostNormalTester::TestRelationEndIsVertex(Ref(corner)));
 }
 
+// A directed distance from corner to corner of the block along its x edge: each vertex end takes
+// its face across x, unless the end data name the face, which then decides alone.
+TEST_F(ConfigureSupportTest, EndDataDecideTheMostNormalFaceBeforeTheGeometry) {
+  Reference* far = Ref(VertexAt(block.GetTag(), {10, 6, 4}));
+  Reference* near = Ref(VertexAt(block.GetTag(), {0, 0, 0}));
+  Reference* along = Ref(EdgeAt(block.GetTag(), {5, 0, 0}));
+  Relation* distance = Relation::Create(session, RelationTypeDirectedDistance,
+                                        std::vector<Reference*>{far, near, along});
+  ASSERT_NE(distance, nullptr);
+  const Tag nearEnd = FaceAt(block.GetTag(), {0, 3, 2});
+
+  RefDefPair end0, normal0, end1, normal1;
+  ASSERT_TRUE(MostNormal::GetMostNormalFaces(distance, end0, normal0, end1, normal1));
+  EXPECT_EQ(end0, far->GetRefDefPair());
+  EXPECT_EQ(end1, near->GetRefDefPair());
+  EXPECT_EQ(normal0.entity, side);
+  EXPECT_EQ(normal1.entity, nearEnd);
+
+  // Each record counts by the subtype that its reference has in the relation.
+  Reference* topFace = Ref(top);
+  distance->SetRelationSubtype(along, RelationSubtypeAxis, false);
+  struct Case {
+    std::vector<ReferenceBase*> records;
+    bool found;
+    Tag face;
+  };
+  const Case cases[] = {
+      {{topFace}, true, top},
+      {{along}, true, along->GetEntityTag()},
+      {{topFace, along}, false, kNullTag},  // Two in all: the geometry is not asked instead.
+  };
+  for (const Case& each : cases) {
+    Relation::EndData data;
+    for (ReferenceBase* record : each.records) {
+      data.supportingBehaviours.emplace_back(record, RelationEndBehaviourTypeMoving);
+    }
+    distance->SetEndData(far, data);
+    RefDefPair first{99}, second{98};
+    EXPECT_EQ(MostNormal::GetMostNormalFaces(distance, end0, first, end1, second), each.found);
+    if (each.found) {
+      EXPECT_EQ(first.entity, each.face);
+    }
+    EXPECT_EQ(second.entity, nearEnd);  // The other end is answered all the same.
+  }
+}
+
 // ---- Coincident controls ----
 
 TEST_F(ConfigureSupportTest, FacesWithoutBlendsOrChamfersAreValidAsOneControl) {
