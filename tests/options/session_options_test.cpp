@@ -1,5 +1,6 @@
 // The two sets of options that every interaction has.
 
+#include <functional>
 #include <stdexcept>
 
 #include "configure/framework/configure_options.h"
@@ -159,6 +160,48 @@ TEST_F(SessionOptions, ConfigureOptionsAreUndoneAndReadBack) {
   EXPECT_TRUE(configure.IsPrinciplePlane(plane));
   const ConfigureOptions defaults(nullptr);
   EXPECT_FALSE(configure.Compare(&defaults, kWithIds));
+}
+
+// The axis locking, the boundary-blend ignoring and the relaxable objects take no part in a
+// comparison; every other option does.
+TEST_F(SessionOptions, ConfigureOptionsCompareWithoutThreeOfTheirSettings) {
+  const ConfigureOptions defaults(nullptr);
+  struct Case {
+    const char* option;
+    std::function<void(ConfigureOptions&)> change;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"axis locking", [](ConfigureOptions& o) { o.SetAxisLockingMode(AxisLockingModeOn); }, true},
+      {"boundary blends",
+       [](ConfigureOptions& o) {
+         o.SetAutoIgnoreSelectedBoundaryBlendsType(AutoIgnoreSelectedBoundaryBlendsTypeOff);
+       },
+       true},
+      {"relaxable objects",
+       [](ConfigureOptions& o) {
+         o.SetRelaxableObjectMode(RelaxableObjectTypeApplicationDrivingDimension,
+                                  RelaxableObjectModeAll);
+       },
+       true},
+      {"blend tipping",
+       [](ConfigureOptions& o) { o.SetBlendTippingPositionType(BlendTippingPositionTypeAxis); },
+       false},
+      {"auto-relax",
+       [](ConfigureOptions& o) { o.SetConfigureAutoRelaxMode(AutoRelaxModeFoundOnly); }, false},
+      {"stretch",
+       [](ConfigureOptions& o) {
+         o.SetGeometryStretchMode(GeometryTypeCylinder, GeometryStretchModeHeightLocked);
+       },
+       false},
+  };
+  for (const Case& each : cases) {
+    ConfigureOptions changed(nullptr);
+    each.change(changed);
+    EXPECT_EQ(changed.Compare(&defaults, kWithIds), each.equal) << each.option;
+    EXPECT_EQ(defaults.Compare(&changed, kWithIds), each.equal) << each.option;
+  }
+  EXPECT_FALSE(defaults.Compare(nullptr, kWithIds));
 }
 
 TEST_F(SessionOptions, NewConfigureOptionsTakeTheirDefaults) {
