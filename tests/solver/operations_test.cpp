@@ -595,6 +595,13 @@ TEST_F(OperationsTest, AnOffsetBetweenTwoRoundsIsABlendOffsetFromABlend) {
   EXPECT_TRUE(operations.IsBlendOffsetFromBlend(outer));
   EXPECT_TRUE(operations.IsBlendOffsetFromBlend(inner));
   EXPECT_FALSE(operations.IsBlendOffsetFromBlend(lid));
+
+  // Rounds that do not stand at the relation's value from each other are not offset by it.
+  offset->SetValue(offset->GetValue() + 0.5);
+  OperationsManager apart;
+  apart.CreateSolverRelation(session, offset);
+  EXPECT_FALSE(apart.IsBlendOffsetFromBlend(outer));
+  EXPECT_FALSE(apart.IsBlendOffsetFromBlend(inner));
 }
 
 // Two conic edges of rho 0.4 and 0.6: the rho edit names them as its faces and answers each one's

@@ -25,8 +25,8 @@ bool HasEntity(const std::vector<RefDefPair>& pairs, Tag entity) {
   });
 }
 
-// The pairs of entities that an offset relation holds apart: those of its loops' edges, or of its
-// two references.
+// The pairs of entities that an offset relation holds apart: those of its loops' edges, or the
+// members of its two sides that stand at its value from each other.
 std::vector<std::pair<Tag, Tag>> OffsetEntityPairs(const Relation& relation) {
   std::vector<std::pair<Tag, Tag>> pairs;
   if (relation.IsLoopOffsetRelation()) {
@@ -35,10 +35,13 @@ std::vector<std::pair<Tag, Tag>> OffsetEntityPairs(const Relation& relation) {
     for (const auto& [first, second] : references) {
       if (first && second) pairs.emplace_back(first->GetEntityTag(), second->GetEntityTag());
     }
-  } else if (relation.GetNumReferences() == 2 && relation.GetReference(0) &&
-             relation.GetReference(1)) {
-    pairs.emplace_back(relation.GetReference(0)->GetEntityTag(),
-                       relation.GetReference(1)->GetEntityTag());
+    return pairs;
+  }
+  int count = 0;
+  std::vector<RefDefPair> firsts, seconds;
+  if (!relation.GetPairsThatSatisfyRelation(count, firsts, seconds)) return pairs;
+  for (size_t i = 0; i < firsts.size() && i < seconds.size(); ++i) {
+    pairs.emplace_back(firsts[i].entity, seconds[i].entity);
   }
   return pairs;
 }
