@@ -567,6 +567,16 @@ TEST_F(OperationsTest, AShellThicknessBecomesTheOffsetOfOneSideOrHalfOfBoth) {
     operations.GetEntitiesToFix(fixed);
     EXPECT_EQ(fixed, symmetric ? std::vector<Tag>{} : std::vector<Tag>{bottom});
   }
+  // The seeds are the offset's own sides in their order, the given face's side first, whichever
+  // tag is the smaller.
+  for (const auto& [given, other] : {std::pair{top, bottom}, std::pair{bottom, top}}) {
+    OperationsManager operations;
+    operations.CreateSolverOffsetFacesOperation(session, {given}, nullptr,
+                                                OffsetFacesType::kOffset, false);
+    std::vector<RefDefPair> seeds;
+    operations.GetSeedData(seeds);
+    EXPECT_EQ(seeds, (std::vector<RefDefPair>{{given, nullptr}, {other, nullptr}}));
+  }
 
   ASSERT_EQ(session->OperationSetDragShellThickness({top}, false), ResultTypeOk);
   EXPECT_FALSE(session->GetOperationsManager()->GetFirstOperation()->IsAdaptiveLiftAllowed());

@@ -155,9 +155,14 @@ void OffsetFacesOp::GetSeedData(Pairs& seeds) {
       if (!HasOffsetOfFace(entity)) seeds.push_back({entity, nullptr});
     }
   }
-  Tags faces;
-  offsets_.GetAllOffsetFaces(faces);
-  for (const Tag face : faces) seeds.push_back({face, nullptr});
+  // Connection by connection, side 1 before side 2: a face that two connections hold is a seed of
+  // each.
+  for (int i = 0; i < offsets_.Count(); ++i) {
+    const OffsetData* offset = offsets_.GetAt(i);
+    for (const Tags* side : {&offset->GetSide1Faces(), &offset->GetSide2Faces()}) {
+      for (const Tag face : *side) seeds.push_back({face, nullptr});
+    }
+  }
   AppendLiftedPairs(seeds);
   GetRelationSeedData(seeds);
 }
