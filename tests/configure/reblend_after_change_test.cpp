@@ -4,9 +4,14 @@
 
 #include <cmath>
 
+#include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/reblend_chain.h"
 #include "foundation/geometry_change_bits.h"
 #include "support/engine/session_test.h"
+#include "update/face_change_operation.h"
+#include "update/face_changer.h"
+#include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -63,6 +68,42 @@ TEST_F(ReblendAfterChangeTest, AScaledBlendIsNotRemade) {
   scaled.SetTransform(matrix);
   changes[blend] = scaled;
   EXPECT_FALSE(connections.CanReblendAfterChange(blend, chain));
+}
+
+// A chain is remade with the radius that the change of its blend asks for, and hands that radius
+// on to its additional faces; without a radius change it is remade as it is, and alone.
+TEST_F(ReblendAfterChangeTest, AChainIsRemadeWithTheRadiusItsChangeAsksFor) {
+  session->CreateUpdateManager();
+  const LaminarEdgeControlDataUnitArray noControls;
+  FaceChanger changer(session, {ZELMOBody(body)}, connections, noControls, FaceChanger::Settings{});
+  FaceChanger::GeometryChanges none;
+  ASSERT_TRUE(changer.Setup(none, nullptr, session->GetUpdateManager()));
+  connections.SetEntityChanges(&changes);
+  const ReblendChain remade(blend, {flat}, 1.0);
+  struct Case {
+    double radiusChange;
+    std::vector<Tag> faces;
+    double newRadius;
+  };
+  for (const Case& each : {Case{0.5, {blend, flat}, 1.5}, Case{0.0, {blend}, 0.0}}) {
+    SCOPED_TRACE(each.radiusChange);
+    GeometryChangeForUpdate change;
+    change.SetRadius(each.radiusChange);
+    changes[blend] = change;
+    std::vector<Tag> faces;
+    std::vector<GYXFaceChangeOperationData*> operations;
+    FaceGroups equivalent, dependent;
+    remade.ConfigureConnectionGYXPropagationWithoutDependentOperations(
+        changer, blend, nullptr, faces, operations, connections, equivalent, dependent);
+    EXPECT_EQ(faces, each.faces);
+    ASSERT_EQ(operations.size(), each.faces.size());
+    for (const GYXFaceChangeOperationData* operation : operations) {
+      EXPECT_EQ(operation->GetFaceChangeType(), GYXFaceChangeTypeBlend);
+      const auto* rebuilt = operation->GetChange().As<GYX_FACE_change_blend_s>();
+      ASSERT_NE(rebuilt, nullptr);
+      EXPECT_DOUBLE_EQ(rebuilt->options.radius, each.newRadius);
+    }
+  }
 }
 
 }  // namespace
