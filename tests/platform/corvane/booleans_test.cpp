@@ -532,6 +532,45 @@ TEST_F(SoundImports, APrismOfASplineThatHooksRoundAtItsEndIsRead) {
   EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
 }
 
+// Splines that hook round at their end by tens or hundreds of tolerances: the last point steps back
+// the way the spline came, and the outline runs on from there. The prisms are sound, made as they
+// are, yet the sides swept from the splines seemed inside out ("loops inconsistent") or off their
+// own edges ("edge off face").
+TEST_F(SoundImports, PrismsOfSplinesThatHookRoundAtAnEndByMoreThanTheToleranceAreSound) {
+  struct Case {
+    std::vector<Vec3> points;
+    std::vector<Vec3> onward;  // The outline from the spline's end back to its start.
+  };
+  const auto hooking = [](double x, double y, double hook) {
+    return std::vector<Vec3>{{0, 0, 0}, {1, 2, 0}, {x, y, 0}, {x, y + hook, 0}};
+  };
+  const auto falling = [](double hook) {
+    return std::vector<Vec3>{{0, 0, 0}, {-1.4, -1, 0}, {-2.6, -1.9, 0}, {-2.6, -1.9 + hook, 0}};
+  };
+  const Case cases[] = {
+      {falling(1.7e-7), {{-3.1, -2.3, 0}, {0, -2.3, 0}}},
+      {falling(1.7e-6), {{-3.1, -2.3, 0}, {0, -2.3, 0}}},
+      {hooking(2, 1e-7, 1.7e-7), {{2, 1, 0}, {0, 1, 0}}},
+      {hooking(2, 1e-7, 1.7e-7), {{3, -2, 0}, {0, -2, 0}}},
+      {hooking(2, 1e-6, 1.7e-6), {{2, 1, 0}, {0, 1, 0}}},
+      {hooking(2, 1e-6, 1.7e-6), {{3, -2, 0}, {0, -2, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Vec3> chain = {c.points.back()};
+    chain.insert(chain.end(), c.onward.begin(), c.onward.end());
+    chain.push_back(c.points.front());
+    const Arcs outline =
+        Arcs{Arc::Whole(BCurve{.degree = 3, .points = c.points, .knots = {0, 0, 0, 0, 1, 1, 1, 1}})} +
+        Chain(chain);
+    const Tag body = MakeWire(outline);
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    MakeSwept(body, {0, 0, 0.5});
+    EXPECT_TRUE(IsValidSolid(body, 0.5 * AreaInside(outline)))
+        << c.points.back().x << ", " << c.points.back().y << " on to " << c.onward[0].x << ", "
+        << c.onward[0].y;
+  }
+}
+
 TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
   const Tag block = Block();
   const ScratchFile file("block.step");

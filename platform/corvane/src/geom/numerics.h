@@ -113,18 +113,29 @@ struct Residual {
   double Slope() const { return Dot(value, rate); }
 };
 
-// A spline whose end points all but repeat all but stands still at that end, where it may hook
-// round by less than the linear tolerance, so that its slope points the wrong way. The slope that
-// tells which way the distance goes from such an end is taken where the curve has come a tolerance
-// away from it, on the way to `other`; from any other end, at the end itself.
+// A curve may hook round within less than the linear tolerance of its end: a spline whose last
+// points all but repeat all but stands still there, and one whose last point steps back the way it
+// came turns round in a stretch far shorter than that step. Either way the slope at the end points
+// the wrong way. The slope that tells which way the distance goes from such an end is taken where
+// the curve has come a tolerance away from it, on the way to `other`; from any other end, at the end
+// itself.
 template <class Function>
 double EndAsSeen(const Function& residual, double end, double other) {
   constexpr double kStill = 10;  // Tolerances, at the end's rate over the whole way to `other`.
   const Residual at = residual(end);
-  if (!(Length(at.rate) * std::abs(other - end) < kStill * kLinearTolerance)) return end;
+  const double reach = Length(at.rate) * std::abs(other - end);
+  const auto away = [&](double share) {
+    return Distance(residual(end + share * (other - end)).value, at.value) >= kLinearTolerance;
+  };
+  if (!(reach < kStill * kLinearTolerance)) {
+    // Where the end's rate would carry the curve a tolerance, it must still run the same way.
+    double share = kLinearTolerance / reach;
+    if (!(Dot(residual(end + share * (other - end)).rate, at.rate) < 0)) return end;
+    while (share > 1e-12 && away(share / 4)) share /= 4;
+    return end + share * (other - end);
+  }
   for (double share = 1e-12; share < 0.5; share *= 4) {
-    const double t = end + share * (other - end);
-    if (Distance(residual(t).value, at.value) >= kLinearTolerance) return t;
+    if (away(share)) return end + share * (other - end);
   }
   return end;
 }
@@ -193,6 +204,11 @@ double MinimiseFrom(const Function& residual, double start, const Interval& rang
     if (next == t) break;
     const double there = slope(next);
     if (there == 0 || HaveOppositeSigns(here, there)) return FindRoot(slope, t, next, here, there);
+    if (next == range.low || next == range.high) {
+      // Come to an end that hooks round, the minimum may lie just short of it.
+      const double in = EndAsSeen(residual, next, t), inside = slope(in);
+      if (in != next && HaveOppositeSigns(here, inside)) return FindRoot(slope, t, in, here, inside);
+    }
     t = next;
     here = there;
   }
