@@ -267,24 +267,29 @@ TEST(BoxTree, AgreesWithAScanAfterAdditionsAndMoves) {
   }
 }
 
-// A cubic whose last two points are all but one, as outlines written by some tools have: it all but
-// stands still at its end, where it hooks round by much less than the tolerance.
-Curve StallingCubic() {
+// A cubic whose last point steps back the way it came by `hook`: it hooks round at its end, in a
+// stretch far shorter than the step. With a step of a few tolerances or less, as outlines written
+// by some tools have, it all but stands still there too.
+Curve HookingCubic(double hook) {
   return BCurve{.degree = 3,
-                .points = {{0, 0, 0}, {1, 2, 0}, {2, 1e-9, 0}, {2, 2.7e-9, 0}},
+                .points = {{0, 0, 0}, {1, 2, 0}, {2, 1e-9, 0}, {2, 1e-9 + hook, 0}},
                 .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
 }
 
-TEST(Curve, AnEndThatAllButStandsStillHoldsNoSearchForAFoot) {
-  const Curve cubic = StallingCubic();
-  const Surface wall = SweptSurface{cubic, kZAxis};
-  for (double t : {0.2, 0.5, 0.9, 0.99, 0.999}) {
-    const Vec3 point = cubic.Position(t);
-    EXPECT_NEAR(cubic.ProjectFrom(point, 1).parameter, t, 1e-9) << t;
-    EXPECT_LT(cubic.Project(point).distance, 1e-12) << t;
-    const Vec3 above = point + 0.5 * kZAxis;
-    EXPECT_NEAR(wall.ProjectFrom(above, {1, 0}).uv.u, t, 1e-9) << t;
-    EXPECT_LT(Distance(wall.Project(above).position, above), 1e-12) << t;
+TEST(Curve, AnEndThatHooksRoundWithinTheToleranceHoldsNoSearchForAFoot) {
+  for (double hook : {1.7e-9, 1.7e-7, 1.7e-6}) {
+    const Curve cubic = HookingCubic(hook);
+    const Surface wall = SweptSurface{cubic, kZAxis};
+    for (double t : {0.2, 0.5, 0.9, 0.99, 0.999}) {
+      const Vec3 point = cubic.Position(t);
+      for (double start : {0.0, 1.0}) {
+        EXPECT_NEAR(cubic.ProjectFrom(point, start).parameter, t, 1e-9) << hook << ' ' << t;
+      }
+      EXPECT_LT(cubic.Project(point).distance, 1e-12) << hook << ' ' << t;
+      const Vec3 above = point + 0.5 * kZAxis;
+      EXPECT_NEAR(wall.ProjectFrom(above, {1, 0}).uv.u, t, 1e-9) << hook << ' ' << t;
+      EXPECT_LT(Distance(wall.Project(above).position, above), 1e-12) << hook << ' ' << t;
+    }
   }
 }
 
