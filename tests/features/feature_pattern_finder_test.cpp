@@ -415,5 +415,253 @@ TEST(PatternChoiceTest, SharedFeaturesStayWithThePatternOfTheLowerFaceTag) {
   EXPECT_EQ(b.GetIndices(), (std::vector<int>{2, 3, 4}));
 }
 
+// ---- Signatures of patterns handed on as features, and the groups and lattices of a search
+
+// A blind hole of radius 2 standing on its origin, its axis along `z`; no solid is needed.
+std::unique_ptr<HoleFeatureDataUnit> LooseHole(const Vec& origin, const Dir& z,
+                                               HoleFeatureType type = HoleFeatureTypeBlind) {
+  HoleSignatureUnit signature({HoleSignatureComponentUnit(HoleSignatureComponentTypeCylinder,
+                                                          kDepth, 2, 0, 0, {}, kDepth, true)});
+  return std::make_unique<HoleFeatureDataUnit>(type, origin, z, X(), FeatureDataUnit::Tags{},
+                                               FeatureDataUnit::Tags{}, 0, std::move(signature), 0,
+                                               0, Vec(), 0);
+}
+
+// Public, so that the table's plain functions can build their signatures.
+class PatternSignatureTest : public testing::Test {
+ public:
+  PatternSignatureTest()
+      : hole(LooseHole(Vec(), -Dir::ZAxis())),
+        upHole(LooseHole(Vec(), Dir::ZAxis())),
+        clone(std::vector<CloneFeatureDataUnit::FacePair>{}, Vec(), -Dir::ZAxis(), X(),
+              new CloneSignatureUnit(1), std::vector<Dir>{}, std::vector<std::vector<int>>{},
+              std::vector<Xform>{}) {}
+
+  LinearPatternSignatureUnit Row(const FeatureDataUnit* exemplar, double spacing, int count = 4,
+                                 const Vec& start = Vec()) const {
+    return {PatternDataTypeRectangular, PatternShapeLinear, exemplar, start, spacing, count, X()};
+  }
+  RectangularPatternSignatureUnit Grid(int xCount, int yCount, double xSpacing, double ySpacing,
+                                       const Vec& origin = Vec()) const {
+    return {PatternDataTypeRectangular,
+            PatternShapeRectangular,
+            hole.get(),
+            origin,
+            xSpacing,
+            ySpacing,
+            xCount,
+            yCount,
+            X(),
+            Y()};
+  }
+  CircularPatternSignatureUnit Circle(bool open, int count = 6) const {
+    return {PatternDataTypeCircular,      PatternShapeCircular, hole.get(), open, Vec(), 10, count,
+            2 * std::numbers::pi / count, Dir::ZAxis(),         X()};
+  }
+  static Xform Turn(double degrees) {
+    Rot turn;
+    turn.SetAxisAngle(Dir::ZAxis(), degrees * std::numbers::pi / 180);
+    return Xform(turn, Vec());
+  }
+  static Xform Shift(const Vec& by) { return Xform(Xform::Identity().rotation, by); }
+
+  std::unique_ptr<HoleFeatureDataUnit> hole, upHole;
+  CloneFeatureDataUnit clone;
+};
+
+TEST_F(PatternSignatureTest, AlikePatternsShareKindGridAndExemplar) {
+  const struct {
+    const char* what;
+    bool alike;
+    bool (*match)(const PatternSignatureTest&);
+  } cases[] = {
+      {"rows within tolerance", true,
+       [](const auto& t) {
+         return t.Row(t.hole.get(), 10).MatchForPatternRecognition(t.Row(t.hole.get(), 10 + 1e-9));
+       }},
+      {"rows of other spacings", false,
+       [](const auto& t) {
+         return t.Row(t.hole.get(), 10).MatchForPatternRecognition(t.Row(t.hole.get(), 10.1));
+       }},
+      {"rows of other counts", false,
+       [](const auto& t) {
+         return t.Row(t.hole.get(), 10).MatchForPatternRecognition(t.Row(t.hole.get(), 10, 5));
+       }},
+      {"a row of holes and one of clones", false,
+       [](const auto& t) {
+         return t.Row(t.hole.get(), 10).MatchForPatternRecognition(t.Row(&t.clone, 10));
+       }},
+      {"grids read crosswise", true,
+       [](const auto& t) {
+         return t.Grid(3, 2, 10, 20).MatchForPatternRecognition(t.Grid(2, 3, 20, 10));
+       }},
+      {"grids turned without their spacings", false,
+       [](const auto& t) {
+         return t.Grid(3, 2, 10, 20).MatchForPatternRecognition(t.Grid(2, 3, 10, 20));
+       }},
+      {"a grid and a row", false,
+       [](const auto& t) {
+         return t.Grid(3, 2, 10, 20).MatchForPatternRecognition(t.Row(t.hole.get(), 10));
+       }},
+      {"full circles", true,
+       [](const auto& t) { return t.Circle(false).MatchForPatternRecognition(t.Circle(false)); }},
+      {"a full circle and an arc", false,
+       [](const auto& t) { return t.Circle(false).MatchForPatternRecognition(t.Circle(true)); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.match(*this), c.alike) << c.what;
+}
+
+TEST_F(PatternSignatureTest, AMovedPatternMustFallOnTheOthersGrid) {
+  // A closed circle of six matches itself turned by any multiple of its step.
+  EXPECT_TRUE(Circle(false).MatchTransformedPatternGrid(Circle(false), Turn(120)));
+  EXPECT_FALSE(Circle(false).MatchTransformedPatternGrid(Circle(false), Turn(45)));
+  // An arc must bring its two ends onto the other's.
+  EXPECT_TRUE(Circle(true).MatchTransformedPatternGrid(Circle(true), Turn(0)));
+  EXPECT_FALSE(Circle(true).MatchTransformedPatternGrid(Circle(true), Turn(60)));
+  // A grid's four corners, and a row's ends with its features' axes.
+  EXPECT_TRUE(
+      Grid(3, 2, 10, 20)
+          .MatchTransformedPatternGrid(Grid(3, 2, 10, 20, Vec(0, 50, 0)), Shift(Vec(0, 50, 0))));
+  EXPECT_FALSE(
+      Grid(3, 2, 10, 20)
+          .MatchTransformedPatternGrid(Grid(3, 2, 10, 20, Vec(0, 50, 0)), Shift(Vec(0, 49, 0))));
+  const Vec along(0, 30, 0);
+  EXPECT_TRUE(
+      Row(hole.get(), 10).MatchTransformedPatternGrid(Row(hole.get(), 10, 4, along), Shift(along)));
+  EXPECT_FALSE(Row(hole.get(), 10)
+                   .MatchTransformedPatternGrid(Row(upHole.get(), 10, 4, along), Shift(along)));
+  EXPECT_FALSE(Row(hole.get(), 10).MatchTransformedPatternGrid(Grid(4, 1, 10, 0), Shift(Vec())));
+  // Position tests need no features beyond their coordinates.
+  EXPECT_TRUE(CircularPatternSignatureUnit::MatchPositionOnClosedCircularPatternGrid(
+      Vec(10, 0, 0), Vec(-5, 5 * std::sqrt(3.0), 0), Turn(0), Vec(), 6));
+  EXPECT_FALSE(PatternSignatureUnit::MatchAllPositions({Vec()}, {Vec(), Vec()}, Turn(0)));
+}
+
+TEST_F(PatternSignatureTest, APatternFeatureConfirmsOnlyAgainstPatternFeatures) {
+  const PatternFeatureDataUnit bare({}, Vec(), Dir::ZAxis(), X(), nullptr);
+  const PatternFeatureDataUnit turned({}, Vec(), Dir::ZAxis(), X(),
+                                      new CircularPatternSignatureUnit(Circle(false)));
+  const PatternFeatureDataUnit other({}, Vec(), Dir::ZAxis(), X(),
+                                     new CircularPatternSignatureUnit(Circle(false)));
+  EXPECT_TRUE(bare.ConfirmOrientation(Turn(45), &other));
+  EXPECT_FALSE(bare.ConfirmOrientation(Turn(0), hole.get()));
+  EXPECT_TRUE(turned.ConfirmOrientation(Turn(60), &other));
+  EXPECT_FALSE(turned.ConfirmOrientation(Turn(30), &other));
+}
+
+class PatternGroupingTest : public testing::Test {
+ protected:
+  FeatureDataUnit* Add(std::unique_ptr<HoleFeatureDataUnit> hole) {
+    holes.push_back(std::move(hole));
+    features.push_back(holes.back().get());
+    return features.back();
+  }
+  // A hole drilled towards the z axis from radius 10 at `degrees` about it, at height `z`.
+  FeatureDataUnit* Radial(double degrees, double z) {
+    const double a = degrees * std::numbers::pi / 180;
+    const Vec origin(10 * std::cos(a), 10 * std::sin(a), z);
+    return Add(LooseHole(origin, Dir(-origin.x, -origin.y, 0)));
+  }
+
+  FeaturePatternFinder finder{nullptr};
+  std::vector<std::unique_ptr<HoleFeatureDataUnit>> holes;
+  FeaturePatternFinder::Features features;
+};
+
+TEST_F(PatternGroupingTest, RadialHolesGroupByCrossSectionAndDistance) {
+  for (int k = 0; k < 6; ++k) Radial(60 * k, 0);
+  for (int k = 0; k < 3; ++k) Radial(30 + 120 * k, 5);
+  FeaturePatternFinder::Groups groups;
+  ASSERT_EQ(finder.TestGroupFeatures(features, groups, PatternGroupTypeRadial), 2u);
+  EXPECT_THAT(groups[0], UnorderedElementsAreArray(features.begin(), features.begin() + 6));
+  EXPECT_THAT(groups[1], UnorderedElementsAreArray(features.begin() + 6, features.end()));
+}
+
+TEST_F(PatternGroupingTest, CoplanarHolesMustShareTheSenseOfTheirAxes) {
+  for (int k = 0; k < 3; ++k) Add(LooseHole(Vec(10 * k, 0, 0), -Dir::ZAxis()));
+  for (int k = 0; k < 3; ++k) Add(LooseHole(Vec(10 * k, 20, 0), Dir::ZAxis()));
+  Add(LooseHole(Vec(0, 40, 1), -Dir::ZAxis()));  // Off the plane of the first three.
+  FeaturePatternFinder::Groups groups;
+  ASSERT_EQ(finder.TestGroupFeatures(features, groups, PatternGroupTypeCoplanar), 2u);
+  EXPECT_THAT(groups[0], ElementsAre(features[0], features[1], features[2]));
+  EXPECT_THAT(groups[1], ElementsAre(features[3], features[4], features[5]));
+}
+
+TEST_F(PatternGroupingTest, RepeatedGeneralGroupsAndThoseOfOtherKindsGo) {
+  for (int k = 0; k < 9; ++k) Add(LooseHole(Vec(10 * k, 0, 0), -Dir::ZAxis()));
+  const FeaturePatternFinder::Features a(features.begin(), features.begin() + 3);
+  const FeaturePatternFinder::Features b(features.begin() + 3, features.begin() + 6);
+  const FeaturePatternFinder::Features c(features.begin() + 6, features.end());
+  FeaturePatternFinder::Features aReversed(a.rbegin(), a.rend());
+  FeaturePatternFinder::Groups general{a, b, b, aReversed, c};
+  finder.TestEliminateDuplicateGroups(general, {}, {});
+  EXPECT_THAT(general, ElementsAre(a, b, c));
+  finder.TestEliminateDuplicateGroups(general, {}, {b});
+  EXPECT_THAT(general, ElementsAre(a, c));
+}
+
+// Three holes, the middle one at the origin with its two nearest neighbours at distance 10 and at
+// the given angle to each other: the circular indicator that the angle suggests, if any.
+TEST_F(PatternGroupingTest, TheAngleAtAFeatureSetsTheStepOfItsCircle) {
+  const struct {
+    double degrees;
+    PatternGroupType groupType;
+    bool made;
+    double spacingDegrees;
+    int count;
+    int fullCircle;
+  } cases[] = {
+      {120, PatternGroupTypeCoplanar, true, 60, 6, 1},
+      {100, PatternGroupTypeCoplanar, true, 80, 5, 0},
+      {90, PatternGroupTypeCoplanar, false, 0, 0, 0},  // Holes leave squares to the grids.
+      {90, PatternGroupTypeGeneral, true, 90, 4, 1},
+      {60, PatternGroupTypeCoplanar, false, 0, 0, 0},
+      {180, PatternGroupTypeCoplanar, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    holes.clear();
+    features.clear();
+    const double a = c.degrees * std::numbers::pi / 180;
+    Add(LooseHole(Vec(), -Dir::ZAxis()));
+    Add(LooseHole(Vec(10, 0, 0), -Dir::ZAxis()));
+    Add(LooseHole(Vec(10 * std::cos(a), 10 * std::sin(a), 0), -Dir::ZAxis()));
+    FeaturePatternFinder::FoundIndicators found;
+    finder.TestFindPatternIndicatorsInGroup(
+        c.groupType, features, FeaturePatternFinder::PatternIndicatorTypeCircular, found);
+    ASSERT_EQ(found.size(), c.made ? 1u : 0u) << c.degrees;
+    for (const auto& [count, indicator] : found) {
+      const auto* circle = dynamic_cast<const CircularPatternIndicator*>(indicator);
+      ASSERT_NE(circle, nullptr);
+      EXPECT_NEAR(circle->GetSpacing() * 180 / std::numbers::pi, c.spacingDegrees, 1e-9);
+      EXPECT_EQ(circle->GetCount(), c.count) << c.degrees;
+      EXPECT_EQ(circle->GetFullCircle(), c.fullCircle) << c.degrees;
+      delete indicator;
+    }
+  }
+}
+
+TEST(PatternLatticeTest, TheFinerOfTwoRowsInStepTakesTheOthersPlace) {
+  const RectangularPatternIndicator coarse(Vec(), X(), X(), 20, 0);
+  const RectangularPatternIndicator fine(Vec(10, 0, 0), X(), X(), 10, 0);
+  LatticePosition position{0, 0};
+  bool replace = false;
+  ASSERT_TRUE(coarse.IsSameIndicator(fine, position, replace));
+  EXPECT_TRUE(replace);
+  EXPECT_EQ(position, LatticePosition(-1, 0));
+  ASSERT_TRUE(fine.IsSameIndicator(coarse, position, replace));
+  EXPECT_FALSE(replace);
+  const RectangularPatternIndicator offStep(Vec(5, 0, 0), X(), X(), 10, 0);
+  EXPECT_FALSE(coarse.IsSameIndicator(offStep, position, replace));
+  // Steps about a circle count in the axis' sense, from the reference point.
+  const CircularPatternIndicator circle(Vec(10, 0, 0), Vec(), Dir::ZAxis(), std::numbers::pi / 3, 6,
+                                        1);
+  const double h = 5 * std::sqrt(3.0);
+  EXPECT_TRUE(circle.GetPositionOfPoint(Vec(-5, h, 0), position));
+  EXPECT_EQ(position, LatticePosition(2, 0));
+  EXPECT_TRUE(circle.GetPositionOfPoint(Vec(5, -h, 0), position));
+  EXPECT_EQ(position, LatticePosition(5, 0));
+  EXPECT_FALSE(circle.GetPositionOfPoint(Vec(9, 0, 0), position));
+  EXPECT_FALSE(circle.GetPositionOfPoint(Vec(0, 10, 0), position));
+}
 }  // namespace
 }  // namespace ZELMOUNIT017
