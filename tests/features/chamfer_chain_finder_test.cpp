@@ -88,6 +88,20 @@ TEST_F(ChamferChainTest, TheCutsRoundATopAreOneChain) {
                                    FaceAt(body, {20, 29.5, 19.5}), FaceAt(body, {0.5, 15, 19.5})));
 }
 
+TEST_F(ChamferChainTest, CutsOfTwoSetbacksThatShareTheTopAreTwoChainsSmallerFirst) {
+  // Two cuts meeting at a corner of the top, 2 along the front and 3 along the right.
+  const Tag body =
+      ChamferEdgesAt(ChamferEdgesAt(MakeBlock(40, 30, 20), {{20, 0, 20}}, 2), {{40, 15, 20}}, 3);
+  const Tag front = FaceAt(body, {20, 1, 19});
+  const Tag right = FaceAt(body, {38.5, 15, 18.5});
+  const Chains chains = BestChains(body);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(chains.size(), 2u);
+  EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(front));
+  EXPECT_THAT(EntitiesOf(chains[1]), ElementsAre(right));
+  EXPECT_THAT(chains[1][0]->GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(3, 1e-9)));
+}
+
 TEST_F(ChamferChainTest, ThreeCutsAndTheirCornerAreOneChain) {
   const Tag body = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 2);
   const Chains chains = BestChains(body);
