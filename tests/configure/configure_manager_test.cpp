@@ -433,5 +433,39 @@ TEST_F(ConfigureManagerTest, AFixedClassAcrossInstancesKeepsItsParentsOutOfTheWa
   EXPECT_FALSE(manager->GetFoundData().FindObjectData(other->GetTag()));
 }
 
+
+// A fixed corner holds a tipping point on each face around it that is tied to the seeds, once for
+// each face whichever face led to it; a face not yet tied gets none.
+TEST_F(ConfigureManagerTest, AFixedCornerTipsOnceOnEachRelatedFace) {
+  const Tag corner = VertexAt(block.GetTag(), {10, 6, 4});
+  manager->TestGetFixedReferenceCache()->AddFixedByConfigure({corner, nullptr});
+  auto tips = [this, corner] {
+    std::vector<Tag> faces;
+    for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+      if (record.GetType() != ConfigureFoundDataTypeTippingPoint) continue;
+      EXPECT_EQ(record.GetTippingPointData().GetFixedEntity(), corner);
+      faces.push_back(record.GetTippingPointData().GetSupportingFace());
+    }
+    return faces;
+  };
+  manager->AddFixedVertexTippingPoints(0, {top, nullptr}, true);
+  EXPECT_TRUE(tips().empty()) << "no face around the corner is related yet";
+
+  RefDefPairs related;
+  manager->AddToRelatedList(top, nullptr, related);
+  manager->AddFixedVertexTippingPoints(0, {top, nullptr}, true);
+  manager->AddFixedVertexTippingPoints(0, {top, nullptr}, true);
+  EXPECT_EQ(tips(), std::vector<Tag>{top});
+
+  manager->AddToRelatedList(side, nullptr, related);
+  manager->AddFixedVertexTippingPoints(0, {top, nullptr}, true);
+  EXPECT_EQ(tips(), (std::vector<Tag>{top, side})) << "the side is reached through the top";
+
+  manager->TestGetFixedReferenceCache()->AddFixedByConfigure({bottom, nullptr});
+  const std::size_t before = FoundDataCount();
+  manager->AddFixedVertexTippingPoints(0, {bottom, nullptr}, true);
+  EXPECT_EQ(FoundDataCount(), before) << "a fixed face holds no tipping point";
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
