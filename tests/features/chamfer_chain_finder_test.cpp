@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -200,6 +201,52 @@ TEST_F(ChamferChainTest, AnAbortedSearchLeavesNothingBehind) {
   EXPECT_EQ(result, ResultTypeAborted);
   EXPECT_THAT(within, IsEmpty());
   EXPECT_THAT(outside, IsEmpty());
+}
+
+// Rival readings judged on records alone: the tags name nothing, so every measure past the
+// counts is equal, and coincident chains are not asked for more evidence.
+TEST_F(ChamferChainTest, RivalChainsAreDecidedByTheirCountsAndEqualRivalsExcludeEachOther) {
+  enum : Tag { X = 900001, Y, Z, W, U, V };
+  const auto record = [](Tag chamfer, Tag under, Tag other) {
+    auto made = std::make_unique<ChamferDataUnit>();
+    made->SetChamferEntity(chamfer);
+    made->SetChamferEntityType(ChamferDataUnit::ChamferEntityType::kFace);
+    made->SetUnderPair(under, other);
+    made->SetParamPair(2, 2);
+    return made;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::array<Tag, 3>>> chains;
+    std::vector<Tags> chosen;
+    std::set<Tag> rejected;
+  };
+  const std::vector<Case> cases = {
+      {"no rivalry", {{{X, Y, U}}, {{Z, W, V}}}, {{X}, {Z}}, {}},
+      {"more chamfers win", {{{X, Y, U}, {Z, Y, V}}, {{Y, X, W}}}, {{X, Z}}, {Y}},
+      {"equal rivals", {{{X, Y, U}}, {{Y, X, W}}}, {}, {X, Y}},
+  };
+  EntityIdentifyChamfersOptions options = session->GetDefaultEntityIdentifyChamfersOptions();
+  options.minUnderRatio = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<ChamferDataUnit>> records;
+    Chains chains;
+    for (const auto& chain : c.chains) {
+      chains.emplace_back();
+      for (const auto& [chamfer, under, other] : chain) {
+        records.push_back(record(chamfer, under, other));
+        chains.back().push_back(records.back().get());
+      }
+    }
+    ChamferChainFinder chainFinder(nullptr);
+    std::set<Tag> rejected;
+    chainFinder.FindBestChamferChainsInInput(*session, &options, chains, &rejected);
+    std::vector<Tags> chosen;
+    for (const auto& chain : chainFinder.GetChains()) chosen.push_back(EntitiesOf(chain));
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(rejected, c.rejected);
+  }
 }
 
 // ---- Profile edges ----
