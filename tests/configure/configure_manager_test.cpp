@@ -7,9 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
+#include "configure/framework/offset_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
@@ -465,6 +467,26 @@ TEST_F(ConfigureManagerTest, AFixedCornerTipsOnceOnEachRelatedFace) {
   const std::size_t before = FoundDataCount();
   manager->AddFixedVertexTippingPoints(0, {bottom, nullptr}, true);
   EXPECT_EQ(FoundDataCount(), before) << "a fixed face holds no tipping point";
+}
+
+
+// A list widened by its connections takes each face once, in the order met: a face, the faces
+// coincident with it and the offset partners of each of them, the coincident ones' included.
+TEST_F(ConfigureManagerTest, AListTakesTheCoincidentFacesAndTheOffsetsOfEachOnce) {
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  ConfigureConnectionArray& connections = *manager->TestGetConfigureConnectionArray();
+  connections.AddOffsetData(OffsetData({top}, {bottom}, 4.0, GYX_offset_opposed_c));
+  connections.AddOffsetData(OffsetData({left}, {front}, 5.0, GYX_offset_opposed_c));
+  connections.AddCoincidentControlData(CoincidentControlData({side, left}));
+
+  RefDefPairs pairs{{side, nullptr}, {top, nullptr}, {side, nullptr}, {bottom, nullptr}};
+  manager->ExpandByConnectedFaces(pairs);
+  EXPECT_EQ(pairs, (RefDefPairs{{side, nullptr},
+                                {left, nullptr},
+                                {front, nullptr},
+                                {top, nullptr},
+                                {bottom, nullptr}}));
 }
 
 }  // namespace
