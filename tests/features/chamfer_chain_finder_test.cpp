@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "features/chamfer_chain_threshold_options.h"
 #include "features/chamfer_finder.h"
@@ -145,6 +146,27 @@ TEST_F(ChamferChainTest, ASearchFromACornerFaceTakesInTheCutsItCloses) {
   EXPECT_THAT(EntitiesOf(outside[0]),
               UnorderedElementsAre(FaceAt(body, {11, 1, 1}), FaceAt(body, {1, 11, 1}),
                                    FaceAt(body, {1, 1, 11})));
+}
+
+TEST_F(ChamferChainTest, ABodyListedTwiceIsSearchedOnce) {
+  const Tag first = MakeChamferedBlock(40, 30, 20, 2);
+  const Tag second = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 20}}, 1);
+  const auto all = [&](const std::vector<ZELMOBody>& bodies) {
+    Chains chains;
+    finder.FindAllChamferChains(*session, nullptr, bodies, chains, result);
+    EXPECT_EQ(result, ResultTypeOk);
+    std::multiset<Tag> entities;
+    for (const auto& chain : chains) {
+      for (Tag entity : EntitiesOf(chain)) entities.insert(entity);
+    }
+    return entities;
+  };
+  std::multiset<Tag> expected = all({ZELMOBody(first)});
+  const std::multiset<Tag> alone = all({ZELMOBody(second)});
+  ASSERT_FALSE(expected.empty());
+  ASSERT_FALSE(alone.empty());
+  expected.insert(alone.begin(), alone.end());
+  EXPECT_EQ(all({ZELMOBody(first), ZELMOBody(second), ZELMOBody(first)}), expected);
 }
 
 TEST_F(ChamferChainTest, ABodyOfAnotherKindIsRefused) {
