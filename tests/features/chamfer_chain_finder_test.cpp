@@ -351,6 +351,23 @@ TEST_F(ProfileChamferTest, AnEqualCutOfAProfileIsAChainOfItsOwn) {
   EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(Edge(2)));
 }
 
+TEST_F(ProfileChamferTest, ASearchBesideAProfileAsksNoFurtherEvidenceOfCoincidentChainsAgain) {
+  const ZELMOBody wire = MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
+  ChamferFinder chamfers(session);
+  ChamferChainFinder chainFinder(&chamfers);
+  EXPECT_TRUE(chainFinder.GetValidateCoincidentChains());
+  const EntityIdentifyChamfersOptions options = session->GetDefaultEntityIdentifyChamfersOptions();
+  Chains within, outside;
+  std::set<Tag> rejected;
+  EXPECT_EQ(chainFinder.FindGeometricChamfersWithin(*session, &options, {Edge(2)}, within, outside,
+                                                    rejected, result),
+            1u);
+  EXPECT_FALSE(chainFinder.GetValidateCoincidentChains());
+  chainFinder.FindBestChamferChains(*session, &options, {wire}, result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_FALSE(chainFinder.GetValidateCoincidentChains());
+}
+
 TEST_F(ProfileChamferTest, OfTwoOffsetCutsTheShorterLeadsAndTheLongerFollowsIt) {
   // Two open corners of a profile, 2 apart, each cut at 45 degrees.
   // The inner cut lies on x + y = 47 - 2 sqrt 2.
