@@ -392,9 +392,16 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
     const auto [place, rate] = MotionAlong(track, index);
     const Interval heights{std::min(place.y, base_.y), std::max(place.y, base_.y)};
     if (rate.x == 0 || heights.Length() == 0) return Moments{};
+    const double sign = SignOf(place.y < base_.y) * rate.x;
+    const std::vector<double> panels = panelsFor(1 - x_, heights);
+    if (const BSurface* spline = surface_.As<BSurface>()) {
+      // Every point of the strip has the same x, and shares the work across it.
+      const SplineLine line(*spline, x_, place.x, heights);
+      const auto at = [&](double y) { return density(line.At(y)); };
+      return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
+    }
     const auto at = [&](double y) { return density(surface_.Evaluate(ToUV({place.x, y}))); };
-    return SignOf(place.y < base_.y) * rate.x *
-           IntegrateOver(at, panelsFor(1 - x_, heights), ruleFor(1 - x_));
+    return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
   };
 
   if (track.curve) {

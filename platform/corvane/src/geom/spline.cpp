@@ -213,6 +213,63 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
   return p;
 }
 
+SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach)
+    : along_(fixed == 0 ? surface.v : surface.u), fixed_(fixed) {
+  const PieceEvaluator across(fixed == 0 ? surface.u : surface.v, value, Side::kAbove);
+  const int stride = surface.v.Count();
+  // A periodic line may be asked anywhere, and keeps every point.
+  int last = along_.PointCount() - 1;
+  if (!along_.periodic) {
+    first_ = along_.PieceAt(reach.low, Side::kAbove) - along_.degree;
+    last = along_.PieceAt(reach.high, Side::kAbove);
+  }
+  values_.resize(last - first_ + 1);
+  rates_.resize(last - first_ + 1);
+  for (int i = first_; i <= last; ++i) {
+    std::array<Weighted, 2> derived;
+    across.Derive(
+        [&](int j) {
+          const int k = across.First() + j;
+          return WeightedPoint(surface, fixed == 0 ? k * stride + i : i * stride + k);
+        },
+        derived);
+    values_[i - first_] = {derived[0].x, derived[0].y, derived[0].z, derived[0].w};
+    rates_[i - first_] = {derived[1].x, derived[1].y, derived[1].z, derived[1].w};
+  }
+}
+
+SurfacePoint SplineLine::At(double along) const {
+  ++surfacePoints;
+  const PieceEvaluator piece(along_, along, Side::kAbove);
+  const Basis value = piece.BasisOf(0), rate = piece.BasisOf(1);
+  // Summed from the first point, as Blend does, so that at a pole the rates are exactly 0.
+  const int first = piece.First() - first_;
+  const std::array<double, 4>& v0 = values_[first];
+  const std::array<double, 4>& r0 = rates_[first];
+  std::array<double, 4> d{}, dAlong{}, dAcross{};
+  for (int j = 1; j <= along_.degree; ++j) {
+    const std::array<double, 4>& v = values_[first + j];
+    const std::array<double, 4>& r = rates_[first + j];
+    for (int k = 0; k < 4; ++k) {
+      d[k] += value[j] * (v[k] - v0[k]);
+      dAlong[k] += rate[j] * (v[k] - v0[k]);
+      dAcross[k] += value[j] * (r[k] - r0[k]);
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    d[k] += v0[k];
+    dAcross[k] += r0[k];
+  }
+  SurfacePoint p;
+  const double w = d[3];
+  p.position = Vec3{d[0], d[1], d[2]} / w;
+  const Vec3 alongRate = (Vec3{dAlong[0], dAlong[1], dAlong[2]} - dAlong[3] * p.position) / w;
+  const Vec3 acrossRate = (Vec3{dAcross[0], dAcross[1], dAcross[2]} - dAcross[3] * p.position) / w;
+  p.du = fixed_ == 0 ? acrossRate : alongRate;
+  p.dv = fixed_ == 0 ? alongRate : acrossRate;
+  return p;
+}
+
 BCurve IsoSpline(const BSurface& surface, int fixed, double value) {
   const BSurface::Direction& along = fixed == 0 ? surface.v : surface.u;
   const PieceEvaluator across(fixed == 0 ? surface.u : surface.v, value, Side::kAbove);

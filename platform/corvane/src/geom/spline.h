@@ -41,6 +41,24 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order);
 
+// A B-surface along the line where parameter `fixed` has one value, over `reach` of the other.
+// The work across the line is done once, for each control point along it that shapes that reach;
+// each point on it then costs what a curve's does.
+class SplineLine {
+ public:
+  SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach);
+  // The position and first derivatives, at `along` within the reach.
+  SurfacePoint At(double along) const;
+
+ private:
+  KnotVector along_;
+  int fixed_;
+  int first_ = 0;  // The first control point along that is kept.
+  // Weighted points (x, y, z, w), and their rates across the line.
+  std::vector<std::array<double, 4>> values_;
+  std::vector<std::array<double, 4>> rates_;
+};
+
 // What the searches learn of a B-surface once, for every later search.
 struct Surface::Chart {
   std::vector<UV> cells;      // The middles of a grid of cells, in parameters
