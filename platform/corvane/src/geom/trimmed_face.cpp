@@ -143,6 +143,14 @@ struct TrimmedFace::Data {
   Lazy<BoundaryIndex> boundary;
   Lazy<FaceOutline> outline;
   Lazy<Box3> bounds;
+  // The last two shares of the volume measured on a curved surface, and their apexes. A body's
+  // checks ask the same faces again and again from the middle of the body, which an edit seldom
+  // moves and an undo moves back.
+  struct VolumeShare {
+    Vec3 apex;
+    Moments share;
+  };
+  mutable std::array<std::optional<VolumeShare>, 2> volumes;
 
   const BoundaryIndex& Boundary() const {
     return boundary.Get([&] { return IndexBoundary(loops); });
@@ -478,10 +486,17 @@ Moments TrimmedFace::Volume(const Vec3& apex) const {
     const Moments base = Area();
     return height / 3 * Moments{base.amount, 0.25 * base.amount * apex + 0.75 * base.first};
   }
-  return IntegrateOverFace(GetSurface(), Sense(), Loops(), [&](const SurfacePoint& p) {
-    const Vec3 arm = p.position - apex;
-    return SignOf(Sense()) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};
-  });
+  auto& known = data_->volumes;
+  for (const auto& volume : known) {
+    if (volume && volume->apex == apex) return volume->share;
+  }
+  const Moments share =
+      IntegrateOverFace(GetSurface(), Sense(), Loops(), [&](const SurfacePoint& p) {
+        const Vec3 arm = p.position - apex;
+        return SignOf(Sense()) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};
+      });
+  known[1] = std::exchange(known[0], Data::VolumeShare{apex, share});
+  return share;
 }
 
 }  // namespace corvane

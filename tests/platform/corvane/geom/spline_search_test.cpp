@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "corvane/geom/trimmed_face.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -47,6 +48,21 @@ TEST(SplineSearch, TheFootOfAPointIsOnTheSameRayFromTheAxis) {
       }
     }
   }
+}
+
+// The cone from an apex to the whole patch holds a third of the patch's area times the apex's mean
+// depth below it. A face remembers the shares it measured, and must give each apex its own, in any
+// order it is asked: from the axis the depth is the radius; from (0, 1, 3) it is 2 - sin(angle).
+TEST(SplineSearch, TheConesFromTheAxisAndFromBesideItHoldWhatTheClosedFormsSay) {
+  const TrimmedFace face = TrimmedFace::Patch(HalfCylinder(), {{0, 2}, {0, kHeight}});
+  const double fromAxis = kRadius * (kPi * kRadius * kHeight) / 3;
+  const double fromBeside = fromAxis - kRadius * 2 * kHeight / 3;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NEAR(face.Volume({0, 0, 1}).amount, fromAxis, 1e-12);
+    EXPECT_NEAR(face.Volume({0, 1, 3}).amount, fromBeside, 1e-12);
+    EXPECT_NEAR(face.Volume({0, 0, -4}).amount, fromAxis, 1e-12);
+  }
+  EXPECT_NEAR(face.Volume({0, 1, 3}).amount, fromBeside, 1e-12);
 }
 
 // Each case is a plane and the closed form of what it cuts from the patch: a test that its points
