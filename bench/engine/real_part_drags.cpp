@@ -62,6 +62,9 @@ constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included.
 constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
 constexpr double kVolumeTolerance = 1e-9;
 constexpr double kSecondOpinionTolerance = 1e-5;
+// Two digits inside the tolerance: asked for nine, Open CASCADE takes minutes over some free-form
+// parts, and as long over a body as the edit does.
+constexpr double kSecondOpinionAccuracy = kSecondOpinionTolerance / 100;
 constexpr double kOnSurface = 1e-9;
 
 enum class EditKind { kDragOut, kDragIn, kMoveHole, kNarrowHole };
@@ -200,7 +203,7 @@ std::string RunOperation(ZELMO::Interface& api, const Edit& edit) {
 std::string FaultOf(Tag body) {
   if (!CheckBody(body, {.max_faults = 1}).empty()) return "check";
   if (BodyTypeOf(body) != SLB_BODY_type_solid_c) return "not-solid";
-  const SecondOpinion second = AskOpenCascade(body);
+  const SecondOpinion second = AskOpenCascade(body, kSecondOpinionAccuracy);
   if (!second.valid) return "open-cascade";
   if (std::abs(second.volume / VolumeOfBody(body) - 1) > kSecondOpinionTolerance) {
     return "open-cascade-volume";

@@ -510,7 +510,10 @@ TEST_F(SoundImports, PrismsOfSplinesThatAllButStandStillAtAnEndAreRead) {
     const StepContents contents = ReadShrunkPrism(outline, kShrink);
     ASSERT_EQ(contents.refusal, "");
     ASSERT_EQ(contents.bodies.size(), 1u);
-    EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
+    const double volume = 0.5 * AreaInside(outline) * std::pow(kShrink, 3);
+    EXPECT_TRUE(IsValidSolid(contents.bodies[0], volume));
+    // Asked for seven digits, as the bench of real parts asks, Open CASCADE still gives five.
+    EXPECT_NEAR(AskOpenCascade(contents.bodies[0], 1e-7).volume / volume, 1, 1e-5);
   }
 }
 
@@ -529,7 +532,26 @@ TEST_F(SoundImports, APrismOfASplineThatHooksRoundAtItsEndIsRead) {
   const StepContents contents = ReadShrunkPrism(outline, kShrink);
   ASSERT_EQ(contents.refusal, "");
   ASSERT_EQ(contents.bodies.size(), 1u);
-  EXPECT_TRUE(IsValidSolid(contents.bodies[0], 0.5 * AreaInside(outline) * std::pow(kShrink, 3)));
+  const double volume = 0.5 * AreaInside(outline) * std::pow(kShrink, 3);
+  EXPECT_TRUE(IsValidSolid(contents.bodies[0], volume));
+  EXPECT_NEAR(AskOpenCascade(contents.bodies[0], 1e-7).volume / volume, 1, 1e-5);
+}
+
+// Flanks put on bicubics of a thousand patches, as some exporters write a free-form face, leave the
+// gear's volume as it was to nine digits; and Open CASCADE, asked for seven as the bench of real
+// parts asks, agrees to five.
+TEST_F(SoundImports, AGearWithFlanksOnFineBicubicsKeepsItsVolume) {
+  const Tag gear = MakeSpurGear({});
+  const double volume = VolumeOfBody(gear);
+  int fitted = 0;
+  for (Tag face : FacesOf(gear)) {
+    if (fitted == 2) break;
+    if (SurfaceOf(face).Kind() != SurfaceKind::kSwept) continue;
+    FitFace(face, 1e-9);
+    ++fitted;
+  }
+  EXPECT_TRUE(IsValidSolid(gear, volume));
+  EXPECT_NEAR(AskOpenCascade(gear, 1e-7).volume / volume, 1, 1e-5);
 }
 
 // Splines that hook round at their end by tens or hundreds of tolerances: the last point steps back

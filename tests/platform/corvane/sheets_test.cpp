@@ -1,6 +1,7 @@
 // Sweeping, filling, copying, trimming and thickening sheets.
 
 #include "corvane/section.h"
+#include "corvane/step.h"
 #include "platform/corvane/modelling_fixture.h"
 
 namespace corvane {
@@ -70,7 +71,10 @@ TEST_F(SheetsTest, NestedOutlinesAreFilledAlternatelyAndSweptIntoSolids) {
                  Chain({{}, {0, 10, 0}, {10, 10, 0}}) + Chain({{}, {10, 0, 0}, {10, 10, 0}}));
     MustSucceed(SLB_BODY_fill_wire(body, nullptr));
     EXPECT_EQ(FacesOf(body).size(), 2u);
-    EXPECT_TRUE(IsValidSolid(MakeSwept(body, {0.5, 0, rise}), 2 * (100 - 8 * kPi)));
+    const double volume = 2 * (100 - 8 * kPi);
+    EXPECT_TRUE(IsValidSolid(MakeSwept(body, {0.5, 0, rise}), volume));
+    // Open CASCADE asked for seven digits, as the bench of real parts asks, still gives five.
+    EXPECT_NEAR(AskOpenCascade(body, 1e-7).volume / volume, 1, 1e-5);
   }
   EXPECT_NE(SLB_BODY_fill_wire(MakeWire(Chain({{}, {1, 0, 0}, {1, 1, 0}})), nullptr), 0);
   EXPECT_NE(SLB_BODY_fill_wire(MakeWire({Round({}, 2), Round({0, 0, 1}, 1)}), nullptr), 0);

@@ -175,12 +175,11 @@ bool HasExtrusions(const TopoDS_Shape& shape) {
 // Open CASCADE can measure a side swept from a spline well off: on one real part by half a percent
 // of the area that its own edge's length times the height gives. As the B-surface that it exactly
 // is, the side is measured right.
-double VolumeOf(const TopoDS_Shape& shape, const Units& units) {
-  constexpr double kVolumeAccuracy = 1e-9;
+double VolumeOf(const TopoDS_Shape& shape, const Units& units, double accuracy = 1e-9) {
   GProp_GProps measures;
   BRepGProp::VolumeProperties(
       HasExtrusions(shape) ? BRepBuilderAPI_NurbsConvert(shape).Shape() : shape, measures,
-      kVolumeAccuracy);
+      accuracy);
   return measures.Mass() / std::pow(units.scale, 3);
 }
 
@@ -266,14 +265,14 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file) {
   return kinds;
 }
 
-SecondOpinion AskOpenCascade(SLB_tag body) {
+SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
   SecondOpinion opinion;
   Enquiry([&] {
     RequireFaces(body);
     const Units units = Units::For(BoundsOfTopology(body));
     opinion = Guarded([&] {
       const auto [shape, valid] = ExportBody(body, units);
-      return SecondOpinion{valid, VolumeOf(shape, units)};
+      return SecondOpinion{valid, VolumeOf(shape, units, accuracy)};
     });
   });
   return opinion;

@@ -42,7 +42,10 @@ struct StepFaceKinds {
 };
 StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
 
-SecondOpinion AskOpenCascade(SLB_tag body);
+// `accuracy` is relative, of each face's share of the volume: Open CASCADE refines its measure
+// until its own estimate of the error is below it. A check that needs fewer digits asks for fewer
+// and is much the faster on free-form faces of many patches.
+SecondOpinion AskOpenCascade(SLB_tag body, double accuracy = 1e-9);
 // Of the solids in a STEP file; not valid when there are none.
 SecondOpinion AskOpenCascade(const std::filesystem::path& file);
 
