@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_found_data.h"
@@ -126,6 +127,43 @@ TEST_F(ConfigureManagerTest, TheRuleGateStoresARuleOnceAndRefusesARelaxedOne) {
   EXPECT_FALSE(manager->AddConfigureRule(relaxed, &position));
   EXPECT_EQ(position, -1);
   EXPECT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+}
+
+// The first rule of a type on a member of an identical class stands for the same rule on the
+// class's other members; the rule itself, offered again, has no other rule to stand for it.
+TEST_F(ConfigureManagerTest, TheFirstRuleOfATypeOnAClassStandsForItsOtherMembers) {
+  ResultType result = ResultTypeOk;
+  ASSERT_NE(EquivalenceClass::Create(session, {Ref(top), Ref(bottom)}, result), nullptr);
+  const ConfigureRule onTop({top, nullptr}, RuleTypeDoNotRotate, Vec(), 0);
+  const ConfigureRule onBottom({bottom, nullptr}, RuleTypeDoNotRotate, Vec(), 0);
+  ConfigureRule standIn = onTop;
+  EXPECT_FALSE(manager->FindEquivalentRule(onTop, standIn)) << "the first is stored";
+  EXPECT_FALSE(manager->FindEquivalentRule(onTop, standIn)) << "the stored rule is the same";
+  ASSERT_TRUE(manager->FindEquivalentRule(onBottom, standIn));
+  EXPECT_EQ(standIn.GetSLBEntity(), top);
+  const ConfigureRule other({bottom, nullptr}, RuleTypeDoNotMove, Vec(), 0);
+  EXPECT_FALSE(manager->FindEquivalentRule(other, standIn)) << "another type is stored apart";
+  EXPECT_FALSE(manager->FindEquivalentRule(ConfigureRule({side, nullptr}, RuleTypeDoNotRotate,
+                                                         Vec(), 0),
+                                           standIn))
+      << "a face of no class has no stand-in";
+}
+
+// The first algorithm keeps no rule clusters, reports no rule status, and keeps a virtual vertex's
+// record out of what it publishes while leaving the caller's second flag alone.
+TEST_F(ConfigureManagerTest, TheFirstAlgorithmsOwnAnswersToTheFramework) {
+  EXPECT_FALSE(manager->DefineRuleCluster(nullptr));
+  EXPECT_FALSE(manager->DefineRuleCluster(new ConfigureRuleCluster(
+      ClusterBehaviourClassOrtholocking, ConfigureRule({top, nullptr}, RuleTypeDoNotRotate,
+                                                       Vec(), 0))));
+  EXPECT_TRUE(manager->TestGetRuleStatusSummary().empty());
+  ConfigureFoundData vertex(ConfigureFoundDataTypeVirtualVertex, static_cast<Object*>(nullptr),
+                            false, 0, kNullTag);
+  bool publish = true;
+  bool impure = true;
+  EXPECT_TRUE(manager->ShouldAddToSolver(&vertex, publish, impure));
+  EXPECT_FALSE(publish);
+  EXPECT_TRUE(impure) << "left as the caller set it";
 }
 
 // The full purity test with the standard flags: no found objects, no ignored object, dependent
