@@ -27,6 +27,7 @@
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
+#include "update/section.h"
 #include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
@@ -373,6 +374,40 @@ std::vector<const ConfigureFoundData*> RecordsOfType(ConfigureManager& manager,
   }
   return records;
 }
+
+// A section line that nothing holds makes no cluster of the face it was cut from; a held one
+// makes one cluster of the section, however often the face is reached, and brings the line and
+// the section plane along.
+TEST_F(ConfigureManagerTest, ACutFaceMakesAClusterOnlyOfTheSectionLinesThatAreHeld) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  section->GenerateSectionGeometry(cut);
+  Instance* cutOut = section->GetSectionInstance(cut);
+  ASSERT_NE(cutOut, nullptr);
+  const Tag line = EdgeAt(cutOut->TestGetFirstBody().GetTag(), {5, 3, 4});
+  const RefDefPair plane = section->GetSectionPlane()->GetRefDefPair();
+  const auto holds = [](const RefDefPairs& pairs, const RefDefPair& pair) {
+    return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
+  };
+
+  RefDefPairs expansion;
+  RefDefPairs related;
+  manager->AddSectionClusterData(0, {top, cut}, expansion, related, false);
+  EXPECT_FALSE(holds(expansion, plane));
+  EXPECT_TRUE(RecordsOfType(*manager, ConfigureFoundDataTypeSectionCluster).empty());
+
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(line, cutOut)), nullptr);
+  ConfigureManager fresh(session, session->GetUpdateManager(), session->GetOperationsManager(),
+                         nullptr);
+  expansion.clear();
+  fresh.AddSectionClusterData(0, {top, cut}, expansion, related, false);
+  fresh.AddSectionClusterData(0, {top, cut}, expansion, related, false);
+  EXPECT_TRUE(holds(expansion, plane));
+  EXPECT_TRUE(holds(expansion, {line, cutOut})) << "the held line follows";
+  EXPECT_EQ(RecordsOfType(fresh, ConfigureFoundDataTypeSectionCluster).size(), 1u);
+}
+
 
 // A layer face takes its plate along at once, with the plate's joint as a connector, and lists the
 // plate it is joined to. That plate waits a level and is then fixed, at the level it was listed,
