@@ -29,6 +29,7 @@
 #include "toolkit/feature_edits.h"
 #include "update/section.h"
 #include "update/update_manager.h"
+#include "zelmo/callback_records.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -373,6 +374,63 @@ std::vector<const ConfigureFoundData*> RecordsOfType(ConfigureManager& manager,
     if (record.GetType() == type) records.push_back(&record);
   }
   return records;
+}
+
+// What the application's construction callback answers for a complex feature: the objects that
+// govern it and equations over relation values.
+struct FeatureAnswer {
+  int calls = 0;
+  int object = 0;
+  int equationRelation = 0;
+};
+FeatureAnswer answer;
+
+FeatureProcedureCallbackStatus AnswerForFeature(
+    int, int, int, int, ZELMO::Array<int>& objects,
+    ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>& equations) {
+  ++answer.calls;
+  objects.Add(answer.object);
+  ZELMO::Array<ZELMO::IntegerDoublePair> terms;
+  terms.Add({answer.equationRelation, 2.0});
+  terms.Add({0, -5.0});
+  equations.Add(terms);
+  return FeatureProcedureCallbackStatusOk;
+}
+
+// A complex feature is asked about once: its relation becomes found data held by the feature and
+// made by the callback, and its equation found data with the feature as the callback's. An answer
+// that names no relation or rule fails the feature, and an equation over a missing relation too.
+TEST_F(ConfigureManagerTest, AComplexFeatureTakesUpWhatItsCallbackAnswersOnce) {
+  Relation* height =
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  ASSERT_NE(height, nullptr);
+  answer = {.object = height->GetTag(), .equationRelation = height->GetTag()};
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, AnswerForFeature);
+  RefDefPairs expansion;
+  RefDefPairs related;
+  EXPECT_EQ(manager->AddComplexProceduralFeatureData(0, top, expansion, related, false, nullptr),
+            ResultTypeOk);
+  EXPECT_EQ(manager->AddComplexProceduralFeatureData(0, top, expansion, related, false, nullptr),
+            ResultTypeOk);
+  EXPECT_EQ(answer.calls, 1);
+  EXPECT_EQ(RecordsOfType(*manager, ConfigureFoundDataTypeProceduralFeature).size(), 1u);
+  EXPECT_EQ(RecordsOfType(*manager, ConfigureFoundDataTypeRelation).size(), 1u);
+  const auto equations = RecordsOfType(*manager, ConfigureFoundDataTypeEquation);
+  ASSERT_EQ(equations.size(), 1u);
+  EXPECT_EQ(equations.front()->GetCallbackFeature(), top);
+  const auto& terms = equations.front()->GetEquationData().GetTerms();
+  ASSERT_FALSE(terms.empty());
+  EXPECT_EQ(terms.front(), (std::pair<Relation*, double>{height, 2.0}));
+  const auto made = session->GetCallbackCreatedObjects();
+  EXPECT_NE(std::find(made.begin(), made.end(), height), made.end());
+
+  answer = {.object = -1, .equationRelation = height->GetTag()};
+  EXPECT_EQ(manager->AddComplexProceduralFeatureData(0, side, expansion, related, false, nullptr),
+            ResultTypeBadCallbackObject);
+  answer = {.object = height->GetTag(), .equationRelation = -1};
+  EXPECT_EQ(manager->AddComplexProceduralFeatureData(0, bottom, expansion, related, false, nullptr),
+            ResultTypeBadEquationRelation);
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, nullptr);
 }
 
 // A section line that nothing holds makes no cluster of the face it was cut from; a held one
