@@ -505,6 +505,32 @@ TEST_F(ConfigureManagerTest, APlateJoinedToAMovingOneWaitsALevelAndIsThenFixed) 
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({bracket.wallInside, nullptr}));
 }
 
+// A thickness face met at one level is decided at the end of the next: nothing holds it, so it
+// becomes a rigid thickness face of its plate, once.
+TEST_F(ConfigureManagerTest, AThicknessFaceMetAtOneLevelIsMadeRigidAtTheEndOfTheNext) {
+  const SheetMetalBracket bracket;
+  Ref(bracket.wallTop);
+  RefDefPairs expansion;
+  RefDefPairs related;
+  EXPECT_EQ(manager->AddPlateData(0, {bracket.wallTop, nullptr}, expansion, related, true),
+            ResultTypeOk);
+  const auto rigidFaces = [&] {
+    std::vector<Tag> faces;
+    for (const ConfigureFoundData* record : RecordsOfType(*manager, ConfigureFoundDataTypePlate)) {
+      std::vector<Tag> own;
+      record->GetPlateData().GetRigidPlateThicknessFaces(&own);
+      faces.insert(faces.end(), own.begin(), own.end());
+    }
+    return faces;
+  };
+  manager->ProcessNonRigidThicknessFaces(0);
+  EXPECT_TRUE(rigidFaces().empty()) << "met at this level, it waits";
+  manager->ProcessNonRigidThicknessFaces(1);
+  EXPECT_EQ(rigidFaces(), std::vector<Tag>{bracket.wallTop});
+  manager->ProcessNonRigidThicknessFaces(2);
+  EXPECT_EQ(rigidFaces(), std::vector<Tag>{bracket.wallTop}) << "decided once";
+}
+
 // A symmetry of the channel's two walls gives symmetric plates once. The walk over its ends stops
 // at an end that the model's faces use, such as a face taken for the plane, and the two walls'
 // plates met before it still count; a third wall's plate spoils the pair.
