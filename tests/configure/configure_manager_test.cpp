@@ -505,6 +505,24 @@ TEST_F(ConfigureManagerTest, APlateJoinedToAMovingOneWaitsALevelAndIsThenFixed) 
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({bracket.wallInside, nullptr}));
 }
 
+// A joint without a coordinate system is a connector with nothing else to follow, made once
+// however often it is reached.
+TEST_F(ConfigureManagerTest, AJointWithoutACoordinateSystemIsAConnectorOnce) {
+  const SheetMetalBracket bracket;
+  RefDefPairs expansion;
+  RefDefPairs related;
+  EXPECT_TRUE(manager->AddConnectorData(0, bracket.joint, expansion, related, true, kNullTag,
+                                        nullptr));
+  EXPECT_TRUE(expansion.empty());
+  EXPECT_FALSE(manager->GetPotentialFixedPlateList().FindPlate(bracket.wall));
+  EXPECT_FALSE(manager->AddConnectorData(1, bracket.joint, expansion, related, true, bracket.foot,
+                                         nullptr));
+  const auto connectors = RecordsOfType(*manager, ConfigureFoundDataTypeConnector);
+  ASSERT_EQ(connectors.size(), 1u);
+  EXPECT_EQ(connectors.front()->GetZELMOObject(), nullptr);
+  EXPECT_EQ(connectors.front()->GetFoundLevel(), 0);
+}
+
 // A thickness face met at one level is decided at the end of the next: nothing holds it, so it
 // becomes a rigid thickness face of its plate, once.
 TEST_F(ConfigureManagerTest, AThicknessFaceMetAtOneLevelIsMadeRigidAtTheEndOfTheNext) {
