@@ -80,6 +80,9 @@ TEST_F(ValidatorTest, CurveRecordsAreCheckedForRadiiAndAxes) {
       {ResultTypeOk, ResultTypeOk, 2.0, {0, 0, 2}, {3, 0, 0}},  // Not unit: both are normalised.
       {ResultTypeValueOutOfRange, ResultTypeValueOutOfRange, -1e-7, {0, 0, 1}, {1, 0, 0}},
       {ResultTypeBadAxes, ResultTypeBadAxes, 1.0, {0, 0, 0}, {1, 0, 0}},
+      // An axis whose length comes out as 0 has no direction to test: it is not read as +z.
+      {ResultTypeBadAxes, ResultTypeBadAxes, 1.0, {1e-300, 0, 0}, {0, 1, 0}},
+      {ResultTypeBadAxes, ResultTypeBadAxes, 1.0, {0, 0, 1}, {0, 1e-300, 0}},
       {ResultTypeBadAxes, ResultTypeBadAxes, 1.0, {0, 0, 1}, {1, 0, 0.01}},
       // A radius failure comes before the axes.
       {ResultTypeBadAxes, ResultTypeValueOutOfRange, 1e-9, {0, 0, 1}, {0, 0, 1}},
@@ -103,13 +106,17 @@ TEST_F(ValidatorTest, CurveRecordsAreCheckedForRadiiAndAxes) {
   EXPECT_EQ(api.ValidateConicSetEdges({edge}).code, ResultTypeBadInput);
 
   LineData line;
-  line.SetDirection({1e-300, 0, 0});
-  EXPECT_EQ(api.ValidateLineData(line).code, ResultTypeOk);
-  line.SetDirection({0, 0, 0});
-  EXPECT_EQ(api.ValidateLineData(line).code, ResultTypeZeroDirection);
   PlaneData plane;
-  plane.SetNormal({0, 0, 0});
-  EXPECT_EQ(api.ValidatePlaneData(plane).code, ResultTypeZeroDirection);
+  for (const auto& [direction, code] :
+       {std::pair<Vector, ResultType>{{1e-150, 0, 0}, ResultTypeOk},
+        {{1e-300, 0, 0}, ResultTypeZeroDirection},
+        {{0, 0, 0}, ResultTypeZeroDirection}}) {
+    SCOPED_TRACE(direction.x);
+    line.SetDirection(direction);
+    EXPECT_EQ(api.ValidateLineData(line).code, code);
+    plane.SetNormal(direction);
+    EXPECT_EQ(api.ValidatePlaneData(plane).code, code);
+  }
 
   const Position origin;
   const Vector up = {0, 0, 1};

@@ -89,11 +89,9 @@ class ValidatorFrame {
 // in none yet.
 bool IsUsableBareBody(Interaction& interaction, const ZELMOBody& body);
 
-// Whether the vector has a length at all. Unlike a test of Vec::Length, it holds for vectors so
-// short that the square of their length underflows.
-inline bool HasLength(const Vec& vector) {
-  return vector.x != 0.0 || vector.y != 0.0 || vector.z != 0.0;
-}
+// Whether the vector has a length to divide by. One so short that its length works out as 0 has
+// none: making it a direction would answer +z, not the way it points.
+inline bool HasLength(const Vec& vector) { return vector.Length() != 0.0; }
 
 // Within [0, 1], the ends widened by the linear tolerance.
 bool IsInClosedUnitInterval(double value);
