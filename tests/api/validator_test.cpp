@@ -227,7 +227,9 @@ TEST_F(ValidatorTest, TagsAreCheckedForTheKindOfObjectACallNeeds) {
   EXPECT_EQ(api.ValidateMark(face).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateMovableObject(face).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateStructure(face).code, ResultTypeBadInput);
+  // Only relations and classes can be changed: any other tag, one of nothing too, is unsupported.
   EXPECT_EQ(api.ValidateMutableGroupingObject(face).code, ResultTypeNotSupported);
+  EXPECT_EQ(api.ValidateMutableGroupingObject(gone).code, ResultTypeNotSupported);
   EXPECT_EQ(api.ValidateSolverObject(0, 0).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateSolverObject(0, 1).code, ResultTypeBadInput);
   EXPECT_EQ(api.ValidateInstancedReference(face, true).code, ResultTypeOk);

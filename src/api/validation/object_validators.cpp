@@ -123,10 +123,7 @@ void Implementation::ValidateMutableGroupingObject(const Interface& interface, i
                                                    ResultType& result) {
   ValidatorFrame frame(interface, result);
   if (!frame) return;
-  // A tag that names nothing is a bad argument rather than an unsupported kind.
-  const TaggedEntity* found = frame.FindObject(object);
-  if (!frame.Check(found != nullptr, ResultTypeBadInput)) return;
-  frame.Check(IsOneOf(found->GetObjectType(), {ObjectTypeRelation, ObjectTypeEquivalenceClass}),
+  frame.Check(IsObjectOfTypes(frame, object, {ObjectTypeRelation, ObjectTypeEquivalenceClass}),
               ResultTypeNotSupported);
 }
 
