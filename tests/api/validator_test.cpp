@@ -685,6 +685,9 @@ TEST_F(ValidatorTest, OperationInputChecksGiveEachFaultItsOwnCode) {
        ResultTypeNotSupported},
       {"help for no relation", api.ValidateReferenceHelpData(face, face, ReferenceHelpData()).code,
        ResultTypeBadInput},
+      {"help on a tag of nothing",
+       api.ValidateReferenceHelpData(parallel, 0, ReferenceHelpData()).code,
+       ResultTypeNotSupported},
   };
   for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
 }

@@ -136,7 +136,11 @@ void Implementation::ValidateReferenceHelpData(const Interface& interface, int r
   if (!frame) return;
   const auto* found = frame.Find<Relation>(relation);
   const auto* base = frame.Find<ReferenceBase>(reference);
-  if (!frame.Check(found && base, ResultTypeBadInput)) return;
+  // Help is given only for references: for a tag of anything else there is none to give.
+  if (!frame.Check(base != nullptr, ResultTypeNotSupported) ||
+      !frame.Check(found != nullptr, ResultTypeBadInput)) {
+    return;
+  }
   const ReferenceHelpDataType type = help.GetReferenceHelpDataType();
   if (!base->IsFEVGReference()) {
     if (base->IsLoopReference()) {
