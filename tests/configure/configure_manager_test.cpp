@@ -22,6 +22,7 @@
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
@@ -662,6 +663,39 @@ TEST_F(ConfigureManagerTest, AListTakesTheCoincidentFacesAndTheOffsetsOfEachOnce
                                 {front, nullptr},
                                 {top, nullptr},
                                 {bottom, nullptr}}));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Two offsets that share their first face are two findings: each is published as its own record,
+// on the first configure as on the next.
+TEST_F(ConfigureManagerTest, TwoOffsetsOfOneFaceArePublishedApart) {
+  session->GetUpdateManager()->CreateSolver();
+  const OffsetData across({top}, {bottom}, 4.0, GYX_offset_opposed_c);
+  const OffsetData aside({top}, {side}, 2.0, GYX_offset_opposed_c);
+  auto offsets = [this] {
+    int count = 0;
+    for (const FoundData* record : session->GetFoundData()) {
+      if (record->GetType() == FoundDataTypeOffset) ++count;
+    }
+    return count;
+  };
+  for (int configure = 0; configure < 2; ++configure) {
+    manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                                 session->GetOperationsManager(), nullptr);
+    ASSERT_NE(manager->GetSolver()->MakeRigidGroup(std::vector<Tag>{top, bottom, side}), nullptr);
+    manager->TestMapExistingFoundDataAndRules();
+    manager->GetFoundData().AddData(
+        ConfigureFoundData(ConfigureFoundDataTypeOffset, across, false, 0, false));
+    manager->GetFoundData().AddData(
+        ConfigureFoundData(ConfigureFoundDataTypeOffset, aside, false, 0, false));
+    manager->CreateOrUpdateFoundDataAndRules();
+    EXPECT_EQ(offsets(), 2) << "configure " << configure;
+  }
 }
 
 }  // namespace

@@ -132,7 +132,13 @@ bool ConfigureManager::CreateOrUpdateFoundData(
     }
     existing->SetIsImpure(impure);
   } else if (FoundData* made = FoundData::CreateFromConfigureFoundData(GetInteraction(), record)) {
-    FileExistingFoundData(made);
+    // Only features, vertices and classes can be met twice in one run. An offset filed under its
+    // faces would stand, alone under a face, for every other offset of that face.
+    if (type == ConfigureFoundDataTypeProceduralFeature || type == ConfigureFoundDataTypeRPFUnder ||
+        type == ConfigureFoundDataTypeVirtualVertex ||
+        type == ConfigureFoundDataTypeEquivalenceClass) {
+      FileExistingFoundData(made);
+    }
     made->SetIsImpure(impure);
   }
   if (FoundDataTypeIsOffset(type)) {
