@@ -367,6 +367,36 @@ TEST_F(ConfigureManagerTest, ARigidFeatureThatIsTakenUpIsHeldByAnUnderThatNothin
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({left, nullptr}));
 }
 
+// A rigid feature that stands on a face of a feature that stands on the seed depends on the seed
+// too, and is tied to it as an under just as the nearer one is.
+TEST_F(ConfigureManagerTest, ARigidFeatureOnARigidFeatureOnTheSeedIsTiedToItToo) {
+  const Tag slotted = CutPocket(block.GetTag(), {4, -1, 2}, {6, 7, 5});
+  const Tag left = FaceAt(slotted, {2, 3, 4});
+  const Tag floor = FaceAt(slotted, {5, 3, 2});
+  const Tag right = FaceAt(slotted, {8, 3, 4});
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(floor);
+  const Tag near =
+      ToolkitTopolMakeFeat(parameters, {floor}, {1}, 1, 1,
+                           {.unders = {left}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  const Tag far =
+      ToolkitTopolMakeFeat(parameters, {right}, {1}, 1, 1,
+                           {.unders = {floor}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(near, kNullTag);
+  ASSERT_NE(far, kNullTag);
+  Ref(left);
+
+  RefDefPairs expansion;
+  RefDefPairs related;
+  ASSERT_EQ(manager->AddProceduralFeatureData(0, {left, nullptr}, expansion, related, true,
+                                              nullptr),
+            ResultTypeOk);
+  std::set<Tag> tied;
+  for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+    if (record.GetType() == ConfigureFoundDataTypeRPFUnder) tied.insert(record.GetEntityTag());
+  }
+  EXPECT_EQ(tied, (std::set<Tag>{near, far}));
+}
+
 // The records of one type in the found data, in order.
 std::vector<const ConfigureFoundData*> RecordsOfType(ConfigureManager& manager,
                                                      ConfigureFoundDataType type) {
