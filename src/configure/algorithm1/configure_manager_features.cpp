@@ -133,7 +133,7 @@ ResultType ConfigureManager::AddDependentFeatureData(const FeatureCollection& co
   const int version = interaction->GetVersion();
   ResultType result = ResultTypeOk;
   std::vector<Tag> dependents;
-  interaction->EntityGetDependentFeatures(entity, dependents);
+  interaction->EntityGetDependentFeaturesRecursive(entity, dependents);
   for (Tag dependent : dependents) {
     const GYX_feat_type type = ToolkitFeatAskType(version, dependent);
     std::vector<Tag> unders;
