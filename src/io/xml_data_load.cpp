@@ -180,20 +180,50 @@ RecordedCall ReadCall(Version version, SnapshotXMLIO& io, ReplayPartitionPairArr
 }
 
 // Hands the bodies of each call to the interaction that `interactionFor(recorded tag)` keeps, which
-// is made if it is null. Returns those that were made. A call that names none counts under tag 0.
+// is made if it is null, and appends to `made` those that were made. A call that names none counts
+// under tag 0. False when a value of a call cannot be read; the bodies of that call are then left in
+// `stray`.
 template <typename InteractionFor>
-std::vector<Interaction*> ReadCalls(Version version, SnapshotXMLIO& io,
-                                    InteractionFor interactionFor) {
-  std::vector<Interaction*> made;
+bool ReadCalls(Version version, SnapshotXMLIO& io, InteractionFor interactionFor,
+               std::vector<Interaction*>& made, std::vector<ZELMOBody>& stray) {
   ReplayPartitionPairArray partitions;
   while (const XmlElement function{io, "Function"}) {
-    const RecordedCall call = ReadCall(version, io, partitions);
+    RecordedCall call = ReadCall(version, io, partitions);
+    if (!io.GetErrors().empty()) {
+      stray = std::move(call.bodies);
+      return false;
+    }
     if (call.bodies.empty()) continue;
     Interaction*& interaction = interactionFor(call.interaction.value_or(kNullTag));
     if (!interaction) interaction = made.emplace_back(new Interaction(version));
     for (const ZELMOBody& body : call.bodies) interaction->BodyProcessInput(body);
   }
-  return made;
+  return true;
+}
+
+// Undoes a load that failed in the calls: deletes the interactions it made, their bodies and the
+// partitions that held them, and makes `previous` the current partition again.
+void DeleteLoaded(Version version, const std::vector<Interaction*>& interactions,
+                  std::vector<ZELMOBody> bodies, Tag previous) {
+  const SLBUtils utils;
+  std::set<Tag> partitions;
+  for (Interaction* interaction : interactions) {
+    std::vector<ZELMOBody> seen;
+    interaction->GetSeenBodies(seen, {.includeBodiesOfParts = true});
+    bodies.insert(bodies.end(), seen.begin(), seen.end());
+    partitions.insert(interaction->GetZELMOPartition(/*create=*/false));
+  }
+  std::set<Tag> deleted;
+  for (ZELMOBody& body : bodies) {
+    if (!deleted.insert(body.GetTag()).second) continue;
+    partitions.insert(body.GetPartition());
+    body.Delete(version);
+  }
+  for (Interaction* interaction : interactions) interaction->Destroy();
+  utils.PartitionSetCurrent(previous);
+  partitions.erase(kNullTag);
+  partitions.erase(previous);
+  for (const Tag partition : partitions) utils.PartitionDelete(partition);
 }
 
 }  // namespace
@@ -209,6 +239,7 @@ XMLData::FileKind XMLData::Open(SnapshotXMLIO& io, const std::string& path) {
 }
 
 Interaction* XMLData::CreateInteractionFromFile(Version version, const std::string& path) {
+  const Tag previous = SLBUtils().SessionGetCurrentPartition();
   SnapshotXMLIO io({}, /*journal=*/false, /*writeVersionInfo=*/false);
   const FileKind kind = Open(io, path);
   if (kind == FileKind::kUnreadable) return nullptr;
@@ -219,12 +250,21 @@ Interaction* XMLData::CreateInteractionFromFile(Version version, const std::stri
     interaction = CreateInteractionFromXML(version, io);
     if (!interaction) return nullptr;
   }
-  ReadCalls(version, io, [&](Tag) -> Interaction*& { return interaction; });
+  std::vector<Interaction*> made;
+  std::vector<ZELMOBody> stray;
+  if (!ReadCalls(version, io, [&](Tag) -> Interaction*& { return interaction; }, made, stray)) {
+    errors_ = io.GetErrors();
+    if (interaction && made.empty()) made.push_back(interaction);
+    DeleteLoaded(version, made, std::move(stray), previous);
+    std::cerr << "\nError occurred in XMLData::CreateInteractionFromFile()\n";
+    return nullptr;
+  }
   return interaction;
 }
 
 void XMLData::CreateInteractionsFromFile(Version version, const std::string& path,
                                          std::vector<Interaction*>& interactions) {
+  const Tag previous = SLBUtils().SessionGetCurrentPartition();
   SnapshotXMLIO io({}, /*journal=*/false, /*writeVersionInfo=*/false);
   const FileKind kind = Open(io, path);
   if (kind == FileKind::kUnreadable) return;
@@ -240,9 +280,17 @@ void XMLData::CreateInteractionsFromFile(Version version, const std::string& pat
     interaction ? interactions.push_back(interaction) : void(allMade = false);
   }
   if (kind != FileKind::kJournal || !allMade) return;
-  const std::vector<Interaction*> made =
-      ReadCalls(version, io, [&](Tag tag) -> Interaction*& { return byRecordedTag[tag]; });
+  std::vector<Interaction*> made;
+  std::vector<ZELMOBody> stray;
+  const bool isRead = ReadCalls(
+      version, io, [&](Tag tag) -> Interaction*& { return byRecordedTag[tag]; }, made, stray);
   interactions.insert(interactions.end(), made.begin(), made.end());
+  if (!isRead) {
+    errors_ = io.GetErrors();
+    DeleteLoaded(version, interactions, std::move(stray), previous);
+    interactions.clear();
+    std::cerr << "\nError occurred in XMLData::CreateInteractionsFromFile()\n";
+  }
 }
 
 Interaction* XMLData::CreateInteractionFromXML(Version version, SnapshotXMLIO& io,

@@ -254,6 +254,53 @@ TEST_F(LoadingTest, AJournalsCallsBringTheirBodiesToTheInteractionTheyName) {
   EXPECT_THAT(VolumesOf(made), ElementsAre(125));
 }
 
+// A call whose tag or body cannot be read refuses the whole journal and leaves nothing loaded.
+TEST_F(LoadingTest, AJournalWithABadValueInACallIsRefused) {
+  const std::string unit = BodyElement(MakeBlock(1, 1, 1));
+  std::string body = BodyElement(MakeBlock(3, 3, 3));
+  if (body.find("partitionTag=") == std::string::npos) {
+    body = Replaced(body, "<Body", "<Body partitionTag=\"0\"");
+  }
+  const std::string attribute = Between(body, "partitionTag=\"", "\"");
+  const std::string recorded = attribute.substr(14, attribute.size() - 15);
+  const auto journal = [&](const std::string& tag, const std::string& partition) {
+    return R"(<ZELMOJournal><Interaction tag="70"><Part id="id1">)" + unit +
+           R"(</Part></Interaction><Function>
+      <Argument type="Body">)" +
+           Replaced(body, attribute,
+                    "partitionTag=\"" + partition + "\"") +
+           R"(</Argument><Argument type="InteractionTag" tag=")" + tag +
+           R"("/></Function></ZELMOJournal>)";
+  };
+  Interaction* good = Load(journal("70", recorded));
+  ASSERT_TRUE(good);
+  EXPECT_THAT(VolumesOf(good), ElementsAre(1, 27));
+
+  std::vector<Tag> before;
+  GetSessionParts(Version_17_03, before);
+  const Tag partition = utils.SessionGetCurrentPartition();
+  const int interactions = TagManager::GetThisUnitInteractionCount();
+  for (const char* bad : {"nan", "1e999", "12abc"}) {
+    for (const std::string& text : {journal(bad, recorded), journal("70", bad)}) {
+      SCOPED_TRACE(text.substr(text.rfind("<Argument")));
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(Load(text));
+      EXPECT_THAT(reader.GetErrors(), ElementsAre(testing::Pair(0, SnapshotXMLErrorCode::kBadValue)));
+      std::vector<Interaction*> all;
+      reader.CreateInteractionsFromFile(Version_17_03, file.Path(), all);
+      for (Interaction* each : all) Keep(each);
+      EXPECT_THAT(all, IsEmpty());
+      EXPECT_THAT(reader.GetErrors(), ElementsAre(testing::Pair(0, SnapshotXMLErrorCode::kBadValue)));
+      testing::internal::GetCapturedStderr();
+      std::vector<Tag> after;
+      GetSessionParts(Version_17_03, after);
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(utils.SessionGetCurrentPartition(), partition);
+      EXPECT_EQ(TagManager::GetThisUnitInteractionCount(), interactions);
+    }
+  }
+}
+
 TEST_F(LoadingTest, SavingLeavesTheModelAndTheRedoHistoryAlone) {
   Reference* reference = Ref(top);
   const Tag first = session->CreateMark();
