@@ -14,6 +14,7 @@
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "configure/framework/tipping_condition.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -342,6 +343,23 @@ TEST_F(ConfigureManager2ProfileTest, ATangentRelationTellsAnEdgeWhatTouchesItAnd
   const Tag start = ends[0] == joint ? ends[1] : ends[0];
   manager.ProfileEntityGetTangentRelationsAtVertex(straight, start, relations);
   EXPECT_TRUE(relations.empty());
+}
+
+// A profile edge that nothing is tangent to may tip about each of its vertices, in the kernel's
+// order; the list asked for is emptied first.
+TEST_F(ConfigureManager2ProfileTest, AProfileEdgeWithoutTangentsTipsAboutEachOfItsVertices) {
+  std::vector<TippingCondition> conditions{
+      TippingCondition::CreateTippingCondition({wire, nullptr}, wire)};
+  Manager().CollectTippingConditions({edges[0], nullptr}, conditions);
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(edges[0], ends);
+  ASSERT_EQ(ends.size(), 2u);
+  ASSERT_EQ(conditions.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(conditions[i].GetType(), TippingConditionTypeConnectedTopol);
+    EXPECT_EQ(conditions[i].GetConnectedTopol(), ends[i]);
+    EXPECT_EQ(conditions[i].GetSeedRefDefPair(), (RefDefPair{edges[0], nullptr}));
+  }
 }
 
 }  // namespace

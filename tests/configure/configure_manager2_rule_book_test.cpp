@@ -123,6 +123,68 @@ TEST_F(RuleBookTest, APreventedTippingRuleGetsNoCluster) {
   EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 1);
 }
 
+// A rule handed over as a cluster of its own is stored, reaches the solver and gets one cluster;
+// the same rule again changes nothing, and a rule that another stands for reaches the solver as
+// that rule's partner without a cluster of its own.
+TEST_F(RuleBookTest, ARuleHandedOverAsAClusterGetsOneUnlessAnotherStandsForIt) {
+  ASSERT_NE(EquivalenceClass::Create(session, Refs({top, bottom}), result), nullptr) << result;
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  Solver* solver = manager->GetSolver();
+  const ConfigureRule first = DoNotMove(top);
+  manager->AddRuleAsCluster(first);
+  manager->AddRuleAsCluster(first);
+  EXPECT_EQ(manager->TestCountRulesStored(), 1);
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassSizeLocking), 1);
+  SolverRule* held = solver->FindSolverRule(first);
+  ASSERT_NE(held, nullptr);
+
+  const ConfigureRule partner = DoNotMove(bottom);
+  manager->AddRuleAsCluster(partner);
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassSizeLocking), 1);
+  EXPECT_EQ(solver->FindSolverRule(partner), held);
+  int position = -1;
+  ASSERT_TRUE(manager->GetRules().GetRulePosition(partner, position));
+  EXPECT_EQ(position, 0);
+}
+
+// The rules of a rigid feature's coordinate system reach the solver one by one and the graph as
+// one cluster; no rules, no cluster.
+TEST_F(RuleBookTest, CoordinateSystemRulesMakeOneClusterWhenThereAreAny) {
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->AddRPFCsysRules(side, {});
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassRPFCsys), 0);
+  const std::vector<ConfigureRule> rules{DoNotMove(side), DoNotMove(top)};
+  manager->AddRPFCsysRules(side, rules);
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassRPFCsys), 1);
+  EXPECT_EQ(manager->TestCountRulesStored(), 2);
+  for (const ConfigureRule& rule : rules) {
+    EXPECT_NE(manager->GetSolver()->FindSolverRule(rule), nullptr);
+  }
+}
+
+// Preventing a rule from tipping takes its tipping cluster away and keeps it from getting one
+// again; a rule never stored is registered as position -1 and takes no cluster of a stored rule.
+TEST_F(RuleBookTest, PreventingTippingTakesOnlyTheRulesOwnTippingClusterAway) {
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  const ConfigureRule tipping = DoNotMove(side);
+  const ConfigureRule other = DoNotMove(top);
+  ASSERT_TRUE(manager->TestAddRule(tipping));
+  ASSERT_TRUE(manager->TestAddRule(other));
+  ASSERT_TRUE(manager->DefineTippingRuleCluster(tipping));
+  ASSERT_TRUE(manager->DefineTippingRuleCluster(other));
+  ASSERT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 2);
+
+  manager->TestPreventTippingBehaviour(DoNotMove(bottom));
+  EXPECT_TRUE(manager->TestIsRulePositionInPreventedForTippingSet(-1));
+  EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 2);
+
+  manager->TestPreventTippingBehaviour(tipping);
+  EXPECT_TRUE(manager->TestIsRulePositionInPreventedForTippingSet(0));
+  EXPECT_FALSE(manager->TestIsRulePositionInPreventedForTippingSet(1));
+  ASSERT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 1);
+  EXPECT_FALSE(manager->DefineTippingRuleCluster(tipping));
+}
+
 // The first rule of a type on a member of a class stands for every later rule of that type on any
 // member; a rule over several entities, one off any class, or one that keeps a thickness face to
 // its plate is never shared.

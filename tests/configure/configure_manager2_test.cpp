@@ -246,6 +246,26 @@ TEST_F(ConfigureManager2Test, WithNothingToConfigureTheConfigureSucceedsAtOnce) 
   EXPECT_EQ(manager->TestCountRulesStored(), 0);
 }
 
+// After the solver's own configure its status can be read only when it succeeded, found no
+// driving dimension or found the problem over-defined; the step writes its results every time.
+TEST_F(ConfigureManager2Test, TheStepAfterTheSolverKnowsWhichResultsLeaveAStatusToRead) {
+  struct Case {
+    DimSysConfigureResult result;
+    bool available;
+  };
+  for (const Case& c : {Case{DimSysConfigureResultSucceeded, true},
+                        Case{DimSysConfigureResultFailedOverDefined, true},
+                        Case{DimSysConfigureResultNoDrivingDimension, true},
+                        Case{DimSysConfigureResultFailedNoSolution, false},
+                        Case{DimSysConfigureResultAborted, false}}) {
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+    Solver* solver = manager->GetSolver();
+    solver->SetQZHConfigureStatusIsAvailable(!c.available);
+    EXPECT_TRUE(manager->ConfigurePostQZH(c.result)) << c.result;
+    EXPECT_EQ(solver->IsQZHConfigureStatusAvailable(), c.available) << c.result;
+  }
+}
+
 // The solver asks for a seed's supports once it reaches it; the answer names the pair exactly.
 TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInstance) {
   const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
