@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
+#include "solver/core/solver.h"
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_evaluate.h"
@@ -616,6 +618,40 @@ namespace {
 
 // A wall plate fills every row of its column, so dragging its layer face moves the column; the
 // base plate serves both columns, so dragging it marks the whole flange as dragged instead.
+// The solver is told the columns beside the moved ones of a flange that the operation changes,
+// none beyond the ends of an open flange and none that moves itself; a flange that moves whole
+// tells it nothing.
+TEST_F(ChannelTest, TheSolverLearnsTheColumnsBesideTheMovedOnesOfAChangedFlange) {
+  ASSERT_EQ(flange->GetColumnCount(), 2);
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  manager_.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+      session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+      &connections_)));
+  ConfigureManager2& manager = Manager();
+  Solver* solver = manager.GetSolver();
+  ASSERT_NE(solver, nullptr);
+  const auto told = [&]() -> std::optional<std::set<int>> {
+    const auto found = solver->TestGetContourFlangeColumnsToFix().find(flange);
+    if (found == solver->TestGetContourFlangeColumnsToFix().end()) return std::nullopt;
+    return found->second;
+  };
+
+  SetEditType(ContourFlangeEditTypeWhole);
+  manager.SetColumnNeighboursInSolver({{flange, {1}}});
+  EXPECT_EQ(told(), std::nullopt);
+
+  SetEditType(ContourFlangeEditTypeColumn);
+  struct Case {
+    std::set<int> moved;
+    std::set<int> beside;
+  };
+  for (const Case& c : {Case{{1}, {0}}, Case{{0}, {1}}, Case{{0, 1}, {}}}) {
+    manager.SetColumnNeighboursInSolver({{flange, c.moved}});
+    EXPECT_EQ(told(), c.beside) << *c.moved.begin() << " of " << c.moved.size();
+  }
+}
+
 TEST_F(ChannelTest, ADragMovesTheColumnWhosePlatesItTakesInEveryRow) {
   struct Case {
     Tag face;
