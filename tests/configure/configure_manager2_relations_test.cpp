@@ -9,6 +9,7 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_found_data.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
@@ -72,6 +73,35 @@ TEST_F(RelationProcessingTest, ARelaxedRelationIsNotRecorded) {
   const auto manager = Make();
   EXPECT_TRUE(manager->ProcessRelationData(parallel, nullptr));
   EXPECT_EQ(RecordsOf(*manager, parallel), 0);
+}
+
+// A class reaches the solver once, however often it is met; a member class held fixed makes the
+// class above it fixed, and a class met again is only looked at for that.
+TEST_F(RelationProcessingTest, AClassIsRecordedOnceAndAFixedMemberClassFixesTheClassAbove) {
+  EquivalenceClass* upper = EquivalenceClass::Create(session, Refs({top}), result);
+  EquivalenceClass* lower = EquivalenceClass::Create(session, Refs({bottom}), result);
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  EquivalenceClass* both = EquivalenceClass::Create(
+      session, EquivalenceClassTypeSameDirection, std::vector<EquivalenceClass*>{upper, lower},
+      result);
+  ASSERT_NE(both, nullptr) << result;
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+  manager->TestGetFixedEquivalenceClasses().insert(lower);
+
+  EXPECT_TRUE(manager->AddEquivalenceClass(both));
+  EXPECT_TRUE(manager->AddEquivalenceClass(both));
+  EXPECT_TRUE(manager->AddEquivalenceClass(upper));
+  for (EquivalenceClass* equivalenceClass : {upper, lower, both}) {
+    int records = 0;
+    for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+      records += record.GetType() == ConfigureFoundDataTypeEquivalenceClass &&
+                 record.GetZELMOObject() == equivalenceClass;
+    }
+    EXPECT_EQ(records, 1) << equivalenceClass->GetTag();
+  }
+  EXPECT_TRUE(manager->TestGetFixedEquivalenceClasses().contains(both));
+  EXPECT_FALSE(manager->TestGetFixedEquivalenceClasses().contains(upper));
 }
 
 }  // namespace
