@@ -6,6 +6,7 @@
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
+#include "configure/framework/configure_found_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -312,6 +313,53 @@ TEST_F(LockedClassTest, OnlyTheHeadOfAClassIsItsHeadReference) {
   EXPECT_FALSE(manager->IsRefDefPairHeadReference({left, nullptr}));
   EXPECT_FALSE(manager->IsRefDefPairHeadReference({right, nullptr}));
   EXPECT_FALSE(manager->IsRefDefPairHeadReference({top, nullptr}));
+}
+
+// The head of a class whose member is held fixed is fixed itself when the solver reaches it, where
+// the kind of class lets the hold fix it as a whole: by a boundary, a same-axis class also by its
+// axis and a same-centre one by its centre, a same-direction class never. Only an identical class
+// fixed on its boundary joins the fixed classes.
+TEST_F(RuleBookTest, TheHeadOfAClassHeldAsAWholeIsFixedWhenTheSolverReachesIt) {
+  struct Case {
+    EquivalenceClassType type;
+    RelationSubtype held;
+    bool fixed;
+    bool listed;
+  };
+  const Case cases[] = {
+      {EquivalenceClassTypeIdentical, RelationSubtypeBoundary, true, true},
+      {EquivalenceClassTypeIdentical, RelationSubtypeAxis, false, false},
+      {EquivalenceClassTypeSamePlane, RelationSubtypeBoundary, true, false},
+      {EquivalenceClassTypeSamePlane, RelationSubtypeCentre, false, false},
+      {EquivalenceClassTypeSameAxis, RelationSubtypeAxis, true, false},
+      {EquivalenceClassTypeSameAxis, RelationSubtypeCentre, false, false},
+      {EquivalenceClassTypeSameCentre, RelationSubtypeCentre, true, false},
+      {EquivalenceClassTypeSameDirection, RelationSubtypeBoundary, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class type " << c.type << ", held " << c.held);
+    const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1), RoundInset(7, 3, 1)});
+    const Tag left = FaceAt(drilled, {2, 3, 2});
+    const Tag right = FaceAt(drilled, {8, 3, 2});
+    EquivalenceClass* holes = EquivalenceClass::Create(
+        session, c.type, std::vector<Object*>{Ref(left), Ref(right)}, result);
+    ASSERT_NE(holes, nullptr) << result;
+    Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(right));
+    ASSERT_NE(fixed, nullptr);
+    fixed->SetRelationSubtype(Ref(right), c.held, false);
+    const Reference* head = holes->GetOrMakeHeadReference();
+    ASSERT_NE(head, nullptr);
+
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+    EXPECT_TRUE(manager->AddDirectConditionsFromRefDefPair(head->GetRefDefPair()));
+    int records = 0;
+    for (const ConfigureFoundData& record : manager->GetFoundData().GetDataVector()) {
+      records += record.GetType() == ConfigureFoundDataTypeFixedEntity &&
+                 record.GetEntityTag() == head->GetEntityTag();
+    }
+    EXPECT_EQ(records, c.fixed ? 1 : 0);
+    EXPECT_EQ(manager->TestGetFixedEquivalenceClasses().contains(holes), c.listed);
+  }
 }
 
 }  // namespace
