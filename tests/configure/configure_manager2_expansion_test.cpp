@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "cache/chamfer_data_unit.h"
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/framework/configure_connection.h"
 #include "configure/framework/tipping_condition.h"
@@ -15,6 +17,7 @@
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -270,6 +273,43 @@ TEST_F(ConfigureManager2ExpansionTest, EachPairIsExpandedOnceAndDetachedSeedsAre
   EXPECT_TRUE(manager.TestGetProcessedForExpandData().contains(RefDefPair{bottom}));
   EXPECT_FALSE(manager.TestGetProcessedRefsForRigidExpansion().contains(RefDefPair{bottom}));
   EXPECT_EQ(foundData(), afterFirst);
+}
+
+// A chamfer edit hands its seed chamfer's records over as found data; a seed that the edit holds
+// no record for fails the configure as an inner failure, not as bad input.
+TEST_F(ConfigureManager2ExpansionTest, AnEditedChamferWithoutItsRecordFailsTheConfigure) {
+  const SLB_tag body = MakeChamferedBlock(10, 6, 4, 1);
+  MoveBody(body, {30, 0, 0});
+  const Tag chamfer = FaceAt(body, {39.5, 3, 3.5});
+  const Tag lid = FaceAt(body, {34, 3, 4});
+  const Tag end = FaceAt(body, {40, 3, 1});
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Tag>> unders;
+    ResultType result;
+  };
+  const Case cases[] = {{"found by its two unders", {{end}, {lid}}, ResultTypeOk},
+                        {"not found, so no record", {{lid, end}}, ResultTypeFailure}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager_.reset();
+    OperationsManager& operations = *session->GetOperationsManager();
+    operations.Clear();
+    ChamferDataUnit unit;
+    unit.SetChamferEntity(chamfer);
+    unit.SetUnders(c.unders);
+    operations.CreateSolverEditChamfers(session, {{unit}});
+    ConfigureManager2& manager = Manager();
+    manager.TestSetInitialSeedEntities({{chamfer}});
+    EXPECT_EQ(manager.TestExpandData({chamfer}), c.result == ResultTypeOk);
+    EXPECT_EQ(manager.GetConfigureResult(), c.result);
+    const auto& records = manager.GetFoundData().GetDataVector();
+    const bool handedOver = std::any_of(records.begin(), records.end(), [](const auto& record) {
+      return record.GetType() == ConfigureFoundDataTypeChamferChain;
+    });
+    EXPECT_EQ(handedOver, c.result == ResultTypeOk);
+  }
+  session->GetOperationsManager()->Clear();
 }
 
 // A planar angle turns about the line where its first two planes meet, or about its third reference

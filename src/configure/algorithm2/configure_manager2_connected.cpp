@@ -424,7 +424,8 @@ bool ConfigureManager2::AddConnectedChamferData(Tag entity) {
   auto* edit = static_cast<SolverEditChamfers*>(operations->GetFirstOperation());
   std::vector<ChamferDataUnit*> units;
   if (!edit->GetChainChamferDataUnits(entity, units) || units.empty()) {
-    SetConfigureResult(ResultTypeBadInput);
+    // The edit seeded the chamfer, so a missing record is the engine's own failure.
+    SetConfigureResult(ResultTypeFailure);
     return false;
   }
   std::vector<ChamferDataUnit> copies;
