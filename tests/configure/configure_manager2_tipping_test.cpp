@@ -16,6 +16,11 @@
 #include "configure/framework/tipping_condition.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/datums/virtual_vertex_foundation.h"
+#include "finding/relationship_finder.h"
+#include "model/equivalence/equivalence_class.h"
+#include "model/parts/profile.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
@@ -222,6 +227,102 @@ TEST_F(ConfigureManager2TippingTest, ARotationPointNeedsEntitiesOfOneKindThatTou
   for (const RefDefPair& pair : outside) {
     EXPECT_NE(pair.entity, top);
     EXPECT_NE(pair.entity, bottom);
+  }
+}
+
+// ---- A profile curve that two profiles share, and its offset partner
+
+// Two rectangles of one profile that share the line y = 6 from x = 20 to 30, the lower below it
+// and the upper above, with identical curves found: the shared line is one class. The upper's top,
+// at y = 9, is held offset from the class's head.
+class SharedCurveTippingTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    const Tag lowerWire = Rectangle(20, 0, 30, 6, lower);
+    const Tag upperWire = Rectangle(20, 6, 30, 9, upper);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(lowerWire), ZELMOBody(upperWire)}, {},
+                              Dir::ZAxis(), Dir::XAxis()),
+              nullptr);
+    GeometricFindOptions& find = *session->GetGeometricFindOptions();
+    find.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+    SearchEverything(find);
+    session->GetRelationshipFinder().Initialise(&find);
+    const auto finder = MakeConfigureManager2(false);
+    finder->FindEquivalenceClassesAndRelations({{sharedLine(), nullptr}}, true);
+    EquivalenceClass* shared = finder->RefDefPairGetUsingIdenticalClass({sharedLine()});
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(shared->GetHeadReference(), nullptr);
+    ASSERT_NE(Relation::CreateBinary(session, RelationTypeOffset, shared->GetHeadReference(),
+                                     Ref(upperTop())),
+              nullptr);
+  }
+
+  // Edges run counterclockwise from the lower left corner.
+  Tag Rectangle(double x0, double y0, double x1, double y1, std::vector<Tag>& edges) {
+    const double width = x1 - x0;
+    const double height = y1 - y0;
+    return utils.CurvesMakeWireBody(
+        {utils.LineCreate({x0, y0, 0}, Dir::XAxis()), utils.LineCreate({x1, y0, 0}, Dir::YAxis()),
+         utils.LineCreate({x1, y1, 0}, -Dir::XAxis()),
+         utils.LineCreate({x0, y1, 0}, -Dir::YAxis())},
+        {{0, width}, {0, height}, {0, width}, {0, height}}, false, &edges);
+  }
+
+  Tag sharedLine() const { return lower[2]; }
+  Tag upperTop() const { return upper[2]; }
+  Tag upperCorner() const { return utils.EdgesGetCommonVertex(upper[1], upper[2]); }
+
+  std::vector<Tag> lower;
+  std::vector<Tag> upper;
+};
+
+// The shared line tips at its two ends. Its offset partner's conditions join its own only when
+// exactly one of the two touches the selection, and then the side that does not touch it is not
+// to be attempted. The offset is followed once in a configure.
+TEST_F(SharedCurveTippingTest, AnOffsetPartnerJoinsOnlyWhenOneSideTouchesTheSelection) {
+  struct Case {
+    const char* what;
+    std::vector<Tag> selected;
+    int partnerConditions;
+    bool ownAttempted;
+    bool partnerAttempted;
+  };
+  const Case cases[] = {
+      {"the shared line", {sharedLine()}, 2, true, false},
+      // A selected curve does not tip, so its partner then adds nothing; a selected corner of the
+      // partner lets the partner tip and makes the partner's side the one that touches.
+      {"the partner", {upperTop()}, 0, true, false},
+      {"a corner of the partner", {upperCorner()}, 2, false, true},
+      {"both", {sharedLine(), upperCorner()}, 0, true, false},
+      {"neither", {}, 0, true, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const auto manager = MakeConfigureManager2(false);
+    for (const Tag entity : test.selected) manager->AddSelectedRefDefPairs({{entity}});
+    EquivalenceClass* shared = manager->RefDefPairGetUsingIdenticalClass({sharedLine()});
+    ASSERT_NE(shared, nullptr);
+    std::vector<TippingCondition> conditions;
+    manager->CollectTippingConditionsForProfileEdgeClass({sharedLine()}, shared, conditions);
+
+    int own = 0;
+    int partner = 0;
+    for (const TippingCondition& condition : conditions) {
+      EXPECT_EQ(condition.GetType(), TippingConditionTypeConnectedTopol);
+      EXPECT_EQ(condition.GetSeedRefDefPair().entity, sharedLine());
+      const bool isOwn = condition.GetSupportingRefDef().entity == sharedLine();
+      EXPECT_TRUE(isOwn || condition.GetSupportingRefDef().entity == upperTop());
+      EXPECT_EQ(condition.IntentIsToAttempt(),
+                isOwn ? test.ownAttempted : test.partnerAttempted);
+      ++(isOwn ? own : partner);
+    }
+    EXPECT_EQ(own, 2);
+    EXPECT_EQ(partner, test.partnerConditions);
+
+    // Asked again in the same configure, the offset is not followed a second time.
+    std::vector<TippingCondition> again;
+    manager->CollectTippingConditionsForProfileEdgeClass({sharedLine()}, shared, again);
+    EXPECT_EQ(again.size(), 2u);
   }
 }
 
