@@ -168,6 +168,42 @@ TEST_F(LocksTest, APlanarAngleKeepsAnEndsSupportingPlaneInItsPlaneOutOfSight) {
   EXPECT_EQ(clusters, 1);
 }
 
+// An angle between two lines that meet turns them about the point where they meet, by one hidden
+// rule that holds both lines, in a cluster of the planar-angle axis.
+TEST_F(LocksTest, AnAngleBetweenLinesTurnsAboutThePointWhereTheyMeet) {
+  std::vector<Tag> bent;
+  utils.CurvesMakeWireBody(
+      {utils.LineCreate({20, 0, 0}, Dir::XAxis()), utils.LineCreate({24, 0, 0}, Dir::YAxis())},
+      {{0, 4}, {0, 3}}, false, &bent);
+  ASSERT_EQ(bent.size(), 2u);
+  Relation* angle = Relation::Create(session, RelationTypeAngle, Refs({bent[0], bent[1]}));
+  ASSERT_NE(angle, nullptr);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->DefinePlanarAngleRulesForLines(angle);
+
+  const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 1u);
+  const ConfigureRule& rule = rules[0];
+  EXPECT_EQ(rule.GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(rule.GetInternalRuleType(), RuleData::InternalRuleTypePlanarAngleGlobalRotation);
+  EXPECT_FALSE(rule.IsExternallyVisible());
+  EXPECT_EQ(rule.GetRefDefPair(0).entity, bent[0]);
+  EXPECT_EQ(rule.GetRefDefPair(1).entity, bent[1]);
+  ASSERT_TRUE(rule.GetPlanarAngleAxisDefined());
+  Vec point;
+  Dir direction;
+  int relation = 0;
+  RuleData::Entries entries;
+  ASSERT_TRUE(rule.GetPlanarAngleGlobalRotationDetails(point, direction, relation, entries));
+  EXPECT_TRUE(point.IsCoincident({24, 0, 0}));
+  EXPECT_EQ(relation, angle->GetTag());
+  int axes = 0;
+  for (ConfigureRuleCluster* cluster : manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    axes += cluster->GetBehaviourClass() == ClusterBehaviourClassPlanarAngleAxis ? 1 : 0;
+  }
+  EXPECT_EQ(axes, 1);
+}
+
 // ---- Whether an entity gets a rule of each kind
 
 // Beside the drilled block: a cone, a sphere and a torus, whose faces are asked about too.
