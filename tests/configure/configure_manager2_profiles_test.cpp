@@ -343,6 +343,29 @@ TEST_F(ConfigureManager2ProfileTest, ATangentRelationTellsAnEdgeWhatTouchesItAnd
   const Tag start = ends[0] == joint ? ends[1] : ends[0];
   manager.ProfileEntityGetTangentRelationsAtVertex(straight, start, relations);
   EXPECT_TRUE(relations.empty());
+
+  // What is geometrically related to each, by kind: a vertex is identical to itself and tangent
+  // through both edges that meet there; an edge is tangent to its partner and identical to
+  // nothing; a face is related to nothing.
+  struct Case {
+    const char* what;
+    Tag entity;
+    GeometricFindRelationshipType type;
+    std::vector<Tag> related;
+  };
+  const Case cases[] = {
+      {"joint, identical", joint, GeometricFindRelationshipTypeIdentical, {joint}},
+      {"joint, tangent", joint, GeometricFindRelationshipTypeTangentAtEdge,
+       {std::min(straight, arc), std::max(straight, arc)}},
+      {"line, tangent", straight, GeometricFindRelationshipTypeTangentAtEdge, {arc}},
+      {"line, identical", straight, GeometricFindRelationshipTypeIdentical, {}},
+      {"face, tangent", top, GeometricFindRelationshipTypeTangentAtEdge, {}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EXPECT_EQ(manager.TestProfileEntityGetGeometricallyRelatedEntities(test.entity, test.type),
+              test.related);
+  }
 }
 
 // A profile edge that nothing is tangent to may tip about each of its vertices, in the kernel's
