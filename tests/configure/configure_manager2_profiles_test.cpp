@@ -15,6 +15,7 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -54,6 +55,23 @@ class ConfigureManager2ProfileTest : public SessionTest {
 
   // The vertex the two edges share.
   Tag Corner(Tag a, Tag b) const { return utils.EdgesGetCommonVertex(a, b); }
+
+  // A profile of a line from the origin to (4, 0) running on into a quarter circle about (4, 2),
+  // held tangent to it where they meet.
+  void MakeLineIntoArc(Tag& straight, Tag& arc, Relation*& tangent) {
+    const Dir down = -Dir::YAxis();
+    const Tag line = utils.LineCreate({}, Dir::XAxis());
+    const Tag circle = utils.CircleCreate({4, 2, 0}, Dir::ZAxis(), 2, &down);
+    std::vector<Tag> pieces;
+    const Tag bent =
+        utils.CurvesMakeWireBody({line, circle}, {{0, 4}, {0, 1.5707963267948966}}, false, &pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(bent)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
+    straight = pieces[0];
+    arc = pieces[1];
+    tangent = Relation::CreateBinary(session, RelationTypeTangent, Ref(straight), Ref(arc));
+    ASSERT_NE(tangent, nullptr);
+  }
 
   void SetSelectionEdges(const std::vector<std::vector<Tag>>& lists) {
     OperationDetachDataUnit data;
@@ -302,23 +320,15 @@ TEST_F(ConfigureManager2ProfileTest, OnlyTheOffsetSideOfTheSeedIsSeededAndTheAns
   EXPECT_FALSE(manager.ProfileEntityIsOnSeededOffsetSide(side, nullptr));
 }
 
-// A line from the origin to (4, 0) running on into a quarter circle about (4, 2), tangent to it
-// where they meet: the tangent relation tells each which entity touches it, and where.
+// A line running on into a quarter circle: the tangent relation tells each which entity touches it,
+// and where.
 TEST_F(ConfigureManager2ProfileTest, ATangentRelationTellsAnEdgeWhatTouchesItAndWhere) {
-  const Dir down = -Dir::YAxis();
-  const Tag line = utils.LineCreate({}, Dir::XAxis());
-  const Tag circle = utils.CircleCreate({4, 2, 0}, Dir::ZAxis(), 2, &down);
-  std::vector<Tag> pieces;
-  const Tag bent =
-      utils.CurvesMakeWireBody({line, circle}, {{0, 4}, {0, 1.5707963267948966}}, false, &pieces);
-  ASSERT_EQ(pieces.size(), 2u);
-  ASSERT_NE(Profile::Create(session, {ZELMOBody(bent)}, {}, Dir::ZAxis(), Dir::XAxis()), nullptr);
-  const Tag straight = pieces[0];
-  const Tag arc = pieces[1];
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* tangent = nullptr;
+  ASSERT_NO_FATAL_FAILURE(MakeLineIntoArc(straight, arc, tangent));
   const Tag joint = Corner(straight, arc);
   ASSERT_NE(joint, kNullTag);
-  Relation* tangent = Relation::CreateBinary(session, RelationTypeTangent, Ref(straight), Ref(arc));
-  ASSERT_NE(tangent, nullptr);
 
   ConfigureManager2& manager = Manager();
   std::vector<Tag> tangents;
@@ -382,6 +392,47 @@ TEST_F(ConfigureManager2ProfileTest, AProfileEdgeWithoutTangentsTipsAboutEachOfI
     EXPECT_EQ(conditions[i].GetType(), TippingConditionTypeConnectedTopol);
     EXPECT_EQ(conditions[i].GetConnectedTopol(), ends[i]);
     EXPECT_EQ(conditions[i].GetSeedRefDefPair(), (RefDefPair{edges[0], nullptr}));
+  }
+}
+
+// Circles tangent to a seed's neighbour count as touching the outside when one of their tangent
+// entities lies in an identical class other than the seed's. The line is put in a class with a
+// line of the rectangle; the arc is the one circle.
+TEST_F(ConfigureManager2ProfileTest, TangentCirclesTouchTheOutsideThroughAnotherClass) {
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* tangent = nullptr;
+  ASSERT_NO_FATAL_FAILURE(MakeLineIntoArc(straight, arc, tangent));
+  ASSERT_NE(EquivalenceClass::Create(session, Refs({straight, edges[0]}), result), nullptr)
+      << result;
+  struct Case {
+    const char* what;
+    Tag seed;
+    std::vector<Tag> circles;
+    bool selectArc;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"a seed outside the line's class", edges[2], {arc}, false, true},
+      {"the line's own class", edges[0], {arc}, false, false},
+      {"a line among the circles", edges[2], {arc, edges[1]}, false, false},
+      {"a selected circle", edges[2], {arc}, true, false},
+  };
+  constexpr Tag kNeighbour = 999;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    if (test.selectArc) manager.AddAdditionallySelectedRefDefPair({arc, nullptr});
+    std::vector<Tag> out{kNeighbour};
+    manager.ProcessTangentCircles(test.seed, edges[3], test.circles, out);
+    if (test.touches) {
+      std::vector<Tag> expected{edges[3]};
+      expected.insert(expected.end(), test.circles.begin(), test.circles.end());
+      EXPECT_EQ(out, expected);
+    } else {
+      EXPECT_THAT(out, ElementsAre(kNeighbour));
+    }
   }
 }
 
