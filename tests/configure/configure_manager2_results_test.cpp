@@ -92,6 +92,40 @@ TEST_F(ResultsTest, AnUnsolvedRuleOfConfiguresOwnMakesNoApplicationRule) {
   }
 }
 
+// A hidden rule that holds an entity's axis carries its own status to the visible do-not-move
+// rule on the same entity: the application's rule reads found exactly when the hidden rule was
+// taken, whatever its own rule said, and no application rule is made while nothing was solved.
+TEST_F(ResultsTest, AHiddenAxisRuleTellsTheVisibleRuleOnItsEntityItsStatus) {
+  ResultType made = ResultTypeOk;
+  Rule* user = Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
+                            true, made);
+  ASSERT_NE(user, nullptr) << made;
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->MapUserDefinedRules();
+  ASSERT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+  ConfigureRule& visible = manager->GetRules().GetRuleVector().front();
+  visible.SetFound(true);
+  ConfigureRule axis({{top, nullptr}, {side, nullptr}}, RuleTypeDoNotMove, Vec(), -1);
+  axis.SetInternalRuleType(RuleData::InternalRuleTypeDNMAxisLockingComposite);
+  axis.SetExternallyVisible(false);
+  ASSERT_TRUE(manager->TestAddRule(axis));
+  Solver* solver = manager->GetSolver();
+  solver->SetQZHConfigureStatusIsAvailable(false);
+  for (const ConfigureRule& rule : manager->GetRules().GetRuleVector()) {
+    manager->TestAddRuleToSolver(rule);
+  }
+  manager->GetRules().GetRuleVector().front().SetConfigureRuleStatus(solver, kTaken);
+
+  for (const ConfigureRule::RuleSolverStatus status : {kNotTaken, kTaken}) {
+    SCOPED_TRACE(status);
+    axis.SetConfigureRuleStatus(solver, status);
+    EXPECT_TRUE(manager->CreateInteractionRules());
+    EXPECT_EQ(user->GetFoundInLastConfigure(), status == kTaken);
+    EXPECT_FALSE(user->GetAppliedInLastConfigure());
+    EXPECT_EQ(session->GetRules().size(), 1u);
+  }
+}
+
 // A blend radius change record becomes rules once. Dependent blends give one rule on the entity,
 // hard without clusters when a mutually dependent blend takes part, else soft with a cluster per
 // blend; the entity's own behaviour gives a rule on its axis in a cluster of its own.
