@@ -143,6 +143,29 @@ TEST_F(ConfigureManager2TippingTest, AnEdgeMayTipUnlessItIsSelected) {
   EXPECT_TRUE(manager->AllowsTippingByNeighbourRigidity({top}));
 }
 
+// A conic's control point is held by one hidden rule that tips with the conic-control-point
+// priority. Asked again, the rule is not added again and gets no second priority or cluster.
+TEST_F(ConfigureManager2TippingTest, AConicControlPointRuleTipsOnceWithItsOwnPriority) {
+  const Tag edge = EdgeAt(block.GetTag(), {5, 0, 4});
+  const auto manager = Make();
+  for (int twice = 0; twice < 2; ++twice) manager->ProcessConicControlPointRule({edge});
+
+  const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(rules[0].GetInternalRuleType(), RuleData::InternalRuleTypeConicControlPoint);
+  EXPECT_EQ(rules[0].GetSLBEntity(), edge);
+  EXPECT_FALSE(rules[0].IsExternallyVisible());
+  EXPECT_THAT(manager->GetTippingRulePriority()->GetRulePositionsRegisteredForClusterType(
+                  TippingRulePriority::TippingConditionTypeConicControlPoint),
+              testing::ElementsAre(0));
+  int tipping = 0;
+  for (ConfigureRuleCluster* cluster : manager->GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    tipping += cluster->GetBehaviourClass() == ClusterBehaviourClassTipping ? 1 : 0;
+  }
+  EXPECT_EQ(tipping, 1);
+}
+
 TEST_F(ConfigureManager2TippingTest, ABlendAxisIsNotLockedWithoutTwoPlanarUndersNearlyParallel) {
   const SLB_tag cylinder = MakeCylinder(2, 5, {20, 0, 0});
   const Tag round = FaceAt(cylinder, {22, 0, 2});
