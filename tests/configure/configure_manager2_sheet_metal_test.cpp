@@ -84,6 +84,40 @@ TEST_F(BracketTest, HandsAPlateOverOnceWithOneAsymmetricDoNotMove) {
   EXPECT_EQ(asymmetric, 1);
 }
 
+// With the plate-connector behaviour on, a plate is held to its connector's axis by one hidden
+// rule however often it is asked, once the solver holds the connector; with it off, by none.
+TEST_F(BracketTest, APlateIsHeldToItsConnectorsAxisOnceWhenTheOptionsAskForIt) {
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  manager_.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+      session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+      &connections_)));
+  ConfigureManager2& manager = Manager();
+  const auto axisRules = [&] {
+    const std::vector<RefDefPair> pairs{{bracket.foot, nullptr}, {bracket.joint, nullptr}};
+    const std::vector<ConfigureRule>& rules = manager.TestGetConfigureRuleVector();
+    return std::count_if(rules.begin(), rules.end(), [&](const ConfigureRule& rule) {
+      std::vector<RefDefPair> named;
+      for (const auto& [pair, subtype] : rule.GetRefDefPairs()) named.push_back(pair);
+      return rule.GetType() == RuleTypeKeepCoincident && named == pairs &&
+             !rule.IsExternallyVisible();
+    });
+  };
+  manager.ProcessConnectorData(bracket.joint);
+  manager.AddPlateConnectorAxisRule(bracket.foot, bracket.joint);
+  EXPECT_EQ(axisRules(), 0);
+
+  session->GetConfigureOptions()->SetRuleBehaviour(ConfigureRuleBehaviourTypePlateConnector, true);
+  manager.AddPlateConnectorAxisRule(bracket.foot, bracket.joint);
+  manager.AddPlateConnectorAxisRule(bracket.foot, bracket.joint);
+  EXPECT_EQ(axisRules(), 1);
+  int clusters = 0;
+  for (ConfigureRuleCluster* cluster : manager.GetBehaviourGraph()->TestGetDefinedRuleClusters()) {
+    clusters += cluster->GetBehaviourClass() == ClusterBehaviourClassSMConnectorAxisRigid;
+  }
+  EXPECT_EQ(clusters, 1);
+}
+
 TEST_F(BracketTest, ALayerFaceInRigidModeReportsBothLayersOfItsPlate) {
   std::vector<RefDefPair> next;
   EXPECT_TRUE(Manager().TestAddConnectedSheetMetalData({bracket.footTop, nullptr}, true, &next));
