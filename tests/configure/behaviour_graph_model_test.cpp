@@ -325,6 +325,36 @@ TEST_F(OwnedBehaviourGraphTest, IdenticalMembersMoveTogetherInAClassOfOtherMembe
   EXPECT_EQ(N(bottom)->GetMinDepthFromSeed(), 1);
 }
 
+// The head of an identical class stands for the same geometry as its members, so it is one of
+// them to the class's members: released with them, and named among them.
+TEST_F(OwnedBehaviourGraphTest, TheHeadOfAnIdenticalClassMovesWithItsMembers) {
+  const Tag a = utils.PlaneCreate({0, 0, 4}, Dir::ZAxis());
+  const Tag b = utils.PlaneCreate({1, 0, 4}, Dir::ZAxis());
+  EquivalenceClass* identical = EquivalenceClass::Create(session, Refs({a, b}), result);
+  ASSERT_NE(identical, nullptr);
+  Reference* head = identical->GetOrMakeHeadReference();
+  ASSERT_NE(head, nullptr);
+  const Tag headTag = head->GetEntityTag();
+
+  std::set<Tag> tags;
+  Tester::TestFindIdenticalRDPs(Graph(), {a, nullptr}, tags);
+  EXPECT_EQ(tags, (std::set<Tag>{b, headTag}));
+
+  Graph()->AddEquivalenceClass(identical, false);
+  auto* object = static_cast<BehaviourGraphECObject*>(
+      Graph()->FindObject(identical->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypeEC));
+  ASSERT_NE(object, nullptr);
+  ASSERT_THAT(object->GetNodes(), testing::Contains(N(headTag)));
+  object->BFSReset();
+  ReleasedNodes released;
+  object->GetConnectedNodes(N(a), released);
+  EXPECT_THAT(released, UnorderedElementsAre(testing::Pair(N(b), 0), testing::Pair(N(headTag), 0)));
+
+  Tester::TestBreadthFirstSearchFrom(Graph(), {N(a)}, true);
+  EXPECT_EQ(N(b)->GetMinDepthFromSeed(), 0);
+  EXPECT_EQ(N(headTag)->GetMinDepthFromSeed(), 0);
+}
+
 TEST_F(OwnedBehaviourGraphTest, ALaterArrivalStillBringsItsOwnIdenticalGroupAlong) {
   const auto plane = [this](double z, double x) {
     return utils.PlaneCreate({x, 0, z}, Dir::ZAxis());

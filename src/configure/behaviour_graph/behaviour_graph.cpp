@@ -32,7 +32,7 @@ std::vector<Object*> UsersOf(const ReferenceBase& reference) {
 void InsertOtherTags(const EquivalenceClass& identical, const RefDefPair& pair,
                      std::set<Tag>& tags) {
   std::vector<RefDefPair> members;
-  identical.GetAllReferences(members, false);
+  identical.GetAllReferences(members, true);
   for (const RefDefPair& member : members) {
     if (!(member == pair)) tags.insert(member.entity);
   }

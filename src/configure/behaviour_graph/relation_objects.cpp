@@ -170,8 +170,9 @@ const std::vector<BehaviourNode*>& BehaviourGraphECObject::GetIdenticalClassNode
     EquivalenceClass* identicalClass) {
   const auto [it, inserted] = identicalClassNodes_.try_emplace(identicalClass->GetTag());
   if (!inserted) return it->second;
+  // The class's head stands for the same geometry as its members.
   std::vector<RefDefPair> pairs;
-  identicalClass->GetAllReferences(pairs, false);
+  identicalClass->GetAllReferences(pairs, true);
   for (const RefDefPair& pair : pairs) {
     if (BehaviourNode* node = GetBehaviourGraph()->FindBehaviourNode(pair))
       it->second.push_back(node);
