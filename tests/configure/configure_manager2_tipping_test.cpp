@@ -183,6 +183,34 @@ TEST_F(ConfigureManager2TippingTest, ABlendAxisIsNotLockedWithoutTwoPlanarUnders
   EXPECT_FALSE(manager->UseAxisLockingForBlend(top, nullptr));
 }
 
+// Three virtual corners of the top, each pair of whose points is held at a distance: the first
+// pair that a dimension holds is the one group of entities made rigid; without dimensions, none.
+TEST_F(ConfigureManager2TippingTest, TheFirstPairOfDimensionedVirtualCornersIsHeldRigid) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const Tag back = FaceAt(block.GetTag(), {5, 6, 2});
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  std::vector<VirtualVertex*> corners;
+  for (const auto& [faces, near] : {std::pair{std::vector<Tag>{top, side, front}, Vec(10, 0, 4)},
+                                    std::pair{std::vector<Tag>{top, side, back}, Vec(10, 6, 4)},
+                                    std::pair{std::vector<Tag>{top, left, back}, Vec(0, 6, 4)}}) {
+    corners.push_back(VirtualVertex::Create(session, Refs(faces), near, result));
+    ASSERT_NE(corners.back(), nullptr) << result;
+  }
+  std::vector<std::vector<Tag>> groups;
+  EXPECT_FALSE(Make()->VirtualVerticesGetDistanceRelatedPair({top}, groups));
+  EXPECT_TRUE(groups.empty());
+
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{0, 2}, std::pair{0, 1}}) {
+    ASSERT_NE(Relation::CreateBinary(session, RelationTypeDistance, corners[a]->GetPointReference(),
+                                     corners[b]->GetPointReference()),
+              nullptr);
+  }
+  EXPECT_TRUE(Make()->VirtualVerticesGetDistanceRelatedPair({top}, groups));
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_THAT(groups[0], testing::ElementsAre(corners[0]->GetVirtualPointEntityTag(),
+                                              corners[1]->GetVirtualPointEntityTag()));
+}
+
 // ---- Rotation points
 
 // A pivot at a model vertex names the vertex; one that needs a virtual vertex names its point, and
