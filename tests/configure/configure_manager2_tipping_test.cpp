@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
@@ -209,6 +210,23 @@ TEST_F(ConfigureManager2TippingTest, TheFirstPairOfDimensionedVirtualCornersIsHe
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_THAT(groups[0], testing::ElementsAre(corners[0]->GetVirtualPointEntityTag(),
                                               corners[1]->GetVirtualPointEntityTag()));
+}
+
+// A cylindrical blend on the axis of a rotation may have its axis locked when its two planar
+// unders lie within 20 degrees of parallel: at 20 degrees it may, at 21 not.
+TEST_F(ConfigureManager2TippingTest, ABlendAxisIsLockedUpToTwentyDegreesBetweenItsUnders) {
+  const Tag round = FaceAt(MakeCylinder(2, 5, {20, 0, 0}), {22, 0, 2});
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragRotate({20, 0, 0}, {0, 0, 1}), ResultTypeOk);
+  const auto manager = Make();
+  for (const auto& [degrees, lockable] : {std::pair{20.0, true}, std::pair{21.0, false}}) {
+    SCOPED_TRACE(degrees);
+    const double angle = degrees * std::numbers::pi / 180;
+    std::vector<Tag> unders{
+        utils.PlaneCreate({30, 0, 0}, Dir::ZAxis()),
+        utils.PlaneCreate({30, 0, 0}, Dir(std::sin(angle), 0, std::cos(angle)))};
+    EXPECT_EQ(manager->UseAxisLockingForBlend(round, &unders), lockable);
+  }
 }
 
 // ---- Rotation points
