@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 
 #include "configure/framework/configure_connection.h"
 #include "corvane/measures.h"
@@ -410,13 +411,10 @@ bool CutAndPaster::AnalyseBoundaryEdgesOfLump(const std::set<Tag>& edges, int* c
     while (true) {
       std::vector<Tag> around;
       utils.VertexGetOrientedEdges(vertex, around);
+      // A closed edge is listed at its vertex once for each end, so that alone it closes a loop.
       std::vector<Tag> onBoundary;
-      for (const Tag candidate : around) {
-        if (edges.contains(candidate) &&
-            std::ranges::find(onBoundary, candidate) == onBoundary.end()) {
-          onBoundary.push_back(candidate);
-        }
-      }
+      std::ranges::copy_if(around, std::back_inserter(onBoundary),
+                           [&](Tag candidate) { return edges.contains(candidate); });
       if (onBoundary.size() != 2) return false;
       const Tag next = onBoundary[0] == edge ? onBoundary[1] : onBoundary[0];
       if (next == first) {

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "corvane/geometry.h"
 #include "corvane/measures.h"
+#include "corvane/topology_edit.h"
 #include "solver/core/solver.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
@@ -85,6 +87,29 @@ TEST_F(LumpBoundaryTest, OneClosedConvexLoopBelongsToTheGroupThatIsCutLast) {
   EXPECT_EQ(convexity, SLB_EDGE_convexity_convex_c);
   // Two faces that meet still have one loop round both.
   EXPECT_TRUE(lumps.AnalyseBoundaryEdgesOfLump(BoundaryEdges({top, side}), &convexity));
+}
+
+// A round boss meets the block along one closed edge. The kernel makes it a ring; a part read from
+// a file may have a vertex on it, which then lies at both its ends.
+TEST_F(LumpBoundaryTest, OneClosedEdgeIsAClosedLoopOnItsOwn) {
+  const Tag bossed = MakeBlockWith(10, 10, 5, {RoundInset(5, 5, 2, 7)});
+  const std::set<Tag> boundary =
+      BoundaryEdges({FaceAt(bossed, {5, 5, 7}), FaceAt(bossed, {7, 5, 6})});
+  ASSERT_EQ(boundary.size(), 1u);
+  int convexity = 0;
+  EXPECT_TRUE(lumps.AnalyseBoundaryEdgesOfLump(boundary, &convexity));
+  EXPECT_EQ(convexity, SLB_EDGE_convexity_concave_c);
+
+  SLB_tag vertex = kNullTag, half = kNullTag, point = kNullTag;
+  ASSERT_EQ(SLB_EDGE_euler_split(*boundary.begin(), true, &vertex, &half), SLB_ERROR_none_c);
+  ASSERT_EQ(SLB_POINT_create({{7, 5, 5}}, &point), SLB_ERROR_none_c);
+  const std::array<SLB_tag, 1> vertices{vertex}, points{point};
+  ASSERT_EQ(SLB_VERTEX_attach_points(vertices, points), SLB_ERROR_none_c);
+  std::vector<Tag> ends;
+  ASSERT_EQ(utils.GetEdgeVertices(*boundary.begin(), ends), 2);
+  ASSERT_EQ(ends[0], ends[1]);
+  EXPECT_TRUE(lumps.AnalyseBoundaryEdgesOfLump(boundary, &convexity));
+  EXPECT_EQ(convexity, SLB_EDGE_convexity_concave_c);
 }
 
 TEST_F(LumpBoundaryTest, TwoLoopsAreNoLump) {
