@@ -41,9 +41,13 @@ GYX_transf_step StepOption(StepFaceType type) {
 
 bool HasBits(int change, int bits) { return (change & bits) == bits; }
 
+// A replace of the face by the surface. The change may ask that the faces it replaces merge with
+// each other where they meet.
 void MakeReplace(GYXFaceChangeOperationData& record, Tag surface, bool sense,
-                 GYX_replace_merge merge = GYX_replace_merge_no_c,
+                 const GeometryChangeForUpdate& change,
                  GYX_replace_match match = GYX_replace_match_nearest_c) {
+  const GYX_replace_merge merge =
+      change.GetAlternativeReplaceOption() ? GYX_replace_merge_in_c : GYX_replace_merge_no_c;
   record.SetFaceChangeType(GYXFaceChangeTypeReplace);
   record.GetChange().kind = GYX_FACE_change_replace_s{.data = {.surface = surface, .sense = sense},
                                                       .options = {.merge = merge, .match = match}};
@@ -198,12 +202,12 @@ bool FaceChanger::BuildTransformChangeOperation(Tag face, GeometryChangeForUpdat
           plane = utils.PlaneCreate(change.GetNewPos(), normal, &reference);
         }
         record = CreateRecord();
-        MakeReplace(*record, plane, true);
+        MakeReplace(*record, plane, true, change);
         break;
       }
       case ReplacementTypeSurface:
         record = CreateRecord();
-        MakeReplace(*record, change.GetReplacementSurface(), change.GetReplacementSense());
+        MakeReplace(*record, change.GetReplacementSurface(), change.GetReplacementSense(), change);
         break;
       default:
         return true;  // Nothing to build for a kind that makes no replacement.
@@ -274,7 +278,7 @@ bool FaceChanger::BuildCylinderChangeOperation(Tag face, GeometryChangeForUpdate
   const Tag surface = CreateCylinderSurface(face, radius, transform, sense);
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();
-  MakeReplace(*record, surface, sense);
+  MakeReplace(*record, surface, sense, change);
   if (settings_.recordChanges) {
     if (!radiusOnly) record->GetEntityChange().SetTransform(change.GetTransform());
     record->GetEntityChange().SetMajorRadiusChange(change.GetRadius());
@@ -302,7 +306,7 @@ bool FaceChanger::BuildLaminarCylinderChangeOperation(Tag face, GeometryChangeFo
     if (surface == kNullTag) return false;
     if (bits & kChangeArcReversed) sense = !sense;
     record = CreateRecord();
-    MakeReplace(*record, surface, sense, GYX_replace_merge_no_c, GYX_replace_match_parameters_c);
+    MakeReplace(*record, surface, sense, change, GYX_replace_match_parameters_c);
     if (settings_.recordChanges) record->GetEntityChange().SetTransform(change.GetTransform());
   } else {
     return true;
@@ -335,7 +339,7 @@ bool FaceChanger::BuildConeChangeOperation(Tag face, GeometryChangeForUpdate& ch
   }
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();
-  MakeReplace(*record, surface, sense);
+  MakeReplace(*record, surface, sense, change);
   if (settings_.recordChanges) {
     if (transform != kNullTag) record->GetEntityChange().SetTransform(change.GetTransform());
     record->GetEntityChange().SetHalfAngleChange(change.GetRadius());
@@ -396,7 +400,7 @@ bool FaceChanger::BuildTorusChangeOperation(Tag face, GeometryChangeForUpdate& c
   }
   if (surface == kNullTag) return false;
   GYXFaceChangeOperationData* record = CreateRecord();
-  MakeReplace(*record, surface, sense);
+  MakeReplace(*record, surface, sense, change);
   if (settings_.recordChanges) {
     SolutionChangeData::EntityChangeData& recorded = record->GetEntityChange();
     if (transform != kNullTag) recorded.SetTransform(change.GetTransform());

@@ -121,6 +121,41 @@ TEST_F(FaceChangerTest, APlaneCannotChangeItsRadius) {
   EXPECT_THAT(changer->TestGetOperationPacket().faces, IsEmpty());
 }
 
+// A change may ask that the faces it replaces be merged with each other, as a bend whose faces are
+// remade in place does; that holds for a plane, and for a surface built from the change.
+TEST_F(FaceChangerTest, AReplacementMergesTheReplacedFacesWhenItsChangeAsks) {
+  const auto mergeOf = [&](Tag face, GeometryChangeForUpdate change, bool alternative) {
+    change.SetAlternativeReplaceOption(alternative);
+    FaceChanger::GeometryChanges changes = {{face, change}};
+    const auto changer = ChangerFor({block});
+    EXPECT_TRUE(changer->Setup(changes, nullptr, Update()));
+    const auto* replace = changer->TestGetOperationPacket()
+                              .RecordAt(0)
+                              ->GetChange()
+                              .As<GYX_FACE_change_replace_s>();
+    return replace ? replace->options.merge : GYX_replace_merge_out_c;
+  };
+  GeometryChangeForUpdate raised = Translation(0, 0, 1);
+  raised.SetReplacementType(ReplacementTypePlane);
+  raised.SetNewPos(Vec(5, 3, 5));
+  raised.SetNewDir(Dir(0, 0, 1));
+  EXPECT_EQ(mergeOf(top, raised, false), GYX_replace_merge_no_c);
+  EXPECT_EQ(mergeOf(top, raised, true), GYX_replace_merge_in_c);
+
+  const ZELMOBody drilled(MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1)}));
+  const Tag hole = FaceAt(drilled.GetTag(), {4, 3, 2});
+  FaceChanger::GeometryChanges widened = {{hole, RadiusChange(0.5)}};
+  widened.at(hole).SetAlternativeReplaceOption(true);
+  const auto changer = ChangerFor({drilled});
+  ASSERT_TRUE(changer->Setup(widened, nullptr, Update()));
+  EXPECT_EQ(changer->TestGetOperationPacket()
+                .RecordAt(0)
+                ->GetChange()
+                .As<GYX_FACE_change_replace_s>()
+                ->options.merge,
+            GYX_replace_merge_in_c);
+}
+
 // The toolkit rebuilds a chamfer only while its face is labelled as one. A chamfer found from the
 // geometry alone carries a label of its own making, which must be on for as long as the change.
 TEST_F(FaceChangerTest, AChamferOperationKeepsTheChamfersLabelOnForTheChangersLife) {
