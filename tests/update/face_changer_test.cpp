@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cache/chamfer_data_unit.h"
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
 #include "kernel/zelmo_body.h"
+#include "model/parts/three_d_sketch.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/create_offset.h"
 #include "options/replace_options.h"
 #include "options/taper_options.h"
@@ -154,6 +158,37 @@ TEST_F(FaceChangerTest, AReplacementMergesTheReplacedFacesWhenItsChangeAsks) {
                 .As<GYX_FACE_change_replace_s>()
                 ->options.merge,
             GYX_replace_merge_in_c);
+}
+
+// The near and far sides of a rectangular sketch are mirror images about the plane y = 3 of
+// another block. A change of the near side, dragged, is carried to the far side mirrored, but
+// only while the plane is known to stay where it is.
+TEST_F(FaceChangerTest, ASketchEdgeCarriesItsChangeToItsMirrorImageAboutAFixedPlane) {
+  const ZELMOBody wire(MakeRectangleWire(10, 6));
+  ASSERT_NE(ThreeDSketch::Create(session, {wire}), nullptr);
+  const Tag near = EdgeAt(wire.GetTag(), {5, 0, 0});
+  const Tag far = EdgeAt(wire.GetTag(), {5, 6, 0});
+  const Tag plane = FaceAt(MakeBlock(10, 3, 4), {5, 3, 2});
+  // Made as it stands: the plane serves no part of the sketch's.
+  Relation::TestCreateInvalid(Relation::Damage::kNone, session, RelationTypeSymmetric, 0, Ref(near),
+                              Ref(far), Ref(plane))
+      ->NotifyAdded();
+  Select(near);
+  session->GetOperationsManager()->CreateSolverDragLinear(session, Vec(5, 0, 0), Vec(0, -1, 0),
+                                                          Vec(5, 0, 0));
+
+  // The far side's move along y, when it was given one.
+  const auto carried = [&](const FaceChanger::GeometryChanges* wireChanges) {
+    FaceChanger::GeometryChanges changes = {{near, Translation(0, -1, 0)}};
+    ChangerFor({wire})->PropagateWireframeChanges(changes, Update(), wireChanges);
+    const auto found = changes.find(far);
+    return found == changes.end() ? std::optional<double>() : found->second.GetTransform()[7];
+  };
+  const FaceChanger::GeometryChanges unmoved;
+  EXPECT_EQ(carried(&unmoved), 1.0);
+  EXPECT_EQ(carried(nullptr), std::nullopt);
+  const FaceChanger::GeometryChanges planeMoved = {{plane, Translation(0, 1, 0)}};
+  EXPECT_EQ(carried(&planeMoved), std::nullopt);
 }
 
 // The toolkit rebuilds a chamfer only while its face is labelled as one. A chamfer found from the
