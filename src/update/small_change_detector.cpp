@@ -99,9 +99,9 @@ bool SmallChangeDetector::RecordGeomData(Tag entity, GeomData& data) {
     std::vector<Vec> points;
     if (utils.EdgeGetVertexPoints(entity, points) != 2) return false;
     data.position = points.front();
-    if (!utils.EdgeEvalAtPoint(entity, data.position, data.direction)) return false;
-    data.secondDirection = data.direction;
-    return true;
+    // The tangent, and the normal that the curve bends towards: a turn about the tangent shows
+    // only in the normal. A straight stretch keeps the default normal.
+    return utils.EntityTangentAtPoint(entity, data.position, data.direction, data.secondDirection);
   }
   return false;
 }

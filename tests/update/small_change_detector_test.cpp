@@ -84,5 +84,36 @@ TEST_F(SmallChangeDetectorTest, ACylinderIsComparedByItsAxisNotByAPointOnIt) {
   }
 }
 
+// A curve is compared by its tangent and by the normal it bends towards. Turned about its tangent
+// at the point compared, a flank's edge keeps its tangent and that point: only its normal turns.
+TEST_F(SmallChangeDetectorTest, ACurveTurnedAboutItsTangentTurnsItsNormal) {
+  const Tag gear = MakeSpurGear({.splineFlanks = true});
+  Tag flank = kNullTag;
+  std::vector<Vec> ends;
+  for (const Tag edge : BodyEdges(gear)) {
+    if (utils.GetGeometricClass(edge) != EntityClass::kBCurve) continue;
+    if (utils.EdgeGetVertexPoints(edge, ends) == 2) {
+      flank = edge;
+      break;
+    }
+  }
+  ASSERT_NE(flank, kNullTag);
+  Dir tangent;
+  ASSERT_TRUE(utils.EdgeEvalAtPoint(flank, ends[0], tangent));
+  SmallChangeDetector detector;
+  detector.RecordEntityData({flank}, nullptr);
+  constexpr double kTurn = 5e-7;
+  TurnBody(gear, {ends[0].x, ends[0].y, ends[0].z}, {tangent.x, tangent.y, tangent.z}, kTurn);
+
+  SmallChangeReportDataUnit report;
+  detector.ProcessSmallChanges(Thresholds(1e-6), report);
+  EXPECT_EQ(report.counts[SmallChangeDataUnit::kAngle1], 0);
+  EXPECT_EQ(report.counts[SmallChangeDataUnit::kDistance], 0);
+  EXPECT_EQ(report.counts[SmallChangeDataUnit::kAngle2], 1);
+  ASSERT_EQ(report.changes.size(), 1u);
+  EXPECT_NEAR(report.changes[0].values[SmallChangeDataUnit::kAngle2], kTurn, 1e-9);
+  EXPECT_TRUE(detector.GetChangedEntities().contains(flank));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
