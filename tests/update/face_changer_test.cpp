@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
 #include "cache/chamfer_data_unit.h"
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
+#include "finding/geometry_data.h"
 #include "kernel/zelmo_body.h"
 #include "model/parts/three_d_sketch.h"
 #include "model/references/reference.h"
@@ -252,6 +254,149 @@ TEST_F(FaceChangerTest, ACopiedPatchSwapsTheBodysFacesForTheirSingleAlternates) 
   GYX_FACE_change_patch_o_s empty;
   CopyPatchOptions(empty, GYX_FACE_change_patch_o_s{});
   EXPECT_THAT(empty.pairs, IsEmpty());
+}
+
+// A copy of a transform's record may be deleted apart from its source, so it has a kernel transform
+// of its own; a duplicate made for a face that moves alike shares the source's. Only a copy keeps
+// the mark of the API's own operation, which once set is never cleared.
+TEST_F(FaceChangerTest, ACopiedTransformHasItsOwnKernelTransformAndADuplicateSharesIt) {
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* scale = GYXFaceChangeOperationData::Create(*changer);
+  ASSERT_TRUE(
+      GYXFaceChangeOperationData::GenerateDragScaleValueOperation(*scale, 2.0, Vec(5, 3, 2)));
+  scale->SetIsFromZELMOOperation(true);
+  scale->SetIsFromZELMOOperation(false);
+  EXPECT_TRUE(scale->GetIsFromZELMOOperation());
+
+  const GYXFaceChangeOperationData copy(*scale);
+  const GYXFaceChangeOperationData* duplicate =
+      GYXFaceChangeOperationData::DuplicateOperation(*changer, scale);
+  const auto transformOf = [](const GYXFaceChangeOperationData& record) {
+    return record.GetChange().As<GYX_FACE_change_transf_s>()->data.transform;
+  };
+  EXPECT_EQ(transformOf(*duplicate), transformOf(*scale));
+  EXPECT_NE(transformOf(copy), transformOf(*scale));
+  TransformMatrix copied = kIdentityMatrix;
+  TransformMatrix source = kIdentityMatrix;
+  ASSERT_TRUE(utils.TransfGetMatrix(transformOf(copy), copied));
+  ASSERT_TRUE(utils.TransfGetMatrix(transformOf(*scale), source));
+  EXPECT_EQ(copied, source);
+  // Scaled by 2 about (5, 3, 2), in the kernel's homogeneous form: the origin goes to (-5, -3, -2).
+  EXPECT_DOUBLE_EQ(source[0] / source[15], 2.0);
+  EXPECT_DOUBLE_EQ(source[3] / source[15], -5.0);
+  EXPECT_EQ(scale->GetFaceChangeType(), GYXFaceChangeTypeDragScale);
+  EXPECT_TRUE(copy.GetIsFromZELMOOperation());
+  EXPECT_FALSE(duplicate->GetIsFromZELMOOperation());
+  EXPECT_EQ(GYXFaceChangeOperationData::DuplicateOperation(*changer, nullptr), nullptr);
+}
+
+// What each builder lays out for the toolkit, and what it records as the face's change.
+TEST_F(FaceChangerTest, TheBuildersLayOutTheirChangesAsTheToolkitTakesThem) {
+  const auto changer = ChangerFor({block});
+  const auto make = [&] { return GYXFaceChangeOperationData::Create(*changer); };
+
+  // An opposed offset is handed over negated.
+  for (const auto& [side, distance] :
+       {std::pair{GYX_offset_aligned_c, 0.5}, std::pair{GYX_offset_opposed_c, -0.5}}) {
+    GYXFaceChangeOperationData* offset = make();
+    GYXFaceChangeOperationData::GenerateDependentOffsetDataOperation(*offset, 0.5, side, bottom,
+                                                                     GYXFaceChangeTypeOffset);
+    const auto* change = offset->GetChange().As<GYX_FACE_change_offset_s>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_DOUBLE_EQ(change->data.distance, distance);
+    EXPECT_EQ(change->options.reference_face, bottom);
+    EXPECT_EQ(change->options.side, side);
+    EXPECT_EQ(change->options.step, GYX_offset_step_no_c);
+    EXPECT_TRUE(offset->GetEntityChange().offsetChanged);
+  }
+
+  // A blend's kind says where its change came from; one that goes away changes by nothing.
+  const struct {
+    double newRadius;
+    bool swept;
+    bool fromReblendFace;
+    GYXFaceChangeType type;
+    double recorded;
+  } blends[] = {
+      {3.0, false, false, GYXFaceChangeTypeBlend, 1.0},
+      {3.0, true, false, GYXFaceChangeTypeProfileBlend, 1.0},
+      {3.0, true, true, GYXFaceChangeTypeReblendFace, 1.0},
+      {0.0, false, false, GYXFaceChangeTypeBlend, 0.0},
+  };
+  for (const auto& blend : blends) {
+    SCOPED_TRACE(blend.type);
+    GYXFaceChangeOperationData* record = make();
+    GYXFaceChangeOperationData::GenerateBlendDataOperation(*record, nullptr, 2.0, blend.newRadius,
+                                                           blend.swept, blend.fromReblendFace);
+    EXPECT_EQ(record->GetFaceChangeType(), blend.type);
+    const auto* change = record->GetChange().As<GYX_FACE_change_blend_s>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_DOUBLE_EQ(change->options.radius, blend.newRadius);
+    EXPECT_TRUE(record->GetEntityChange().reblended);
+    EXPECT_DOUBLE_EQ(record->GetEntityChange().reblendRadiusChange, blend.recorded);
+  }
+
+  // Seen in the mirror z = 1, a lift of 2 is a drop of 2, and the plane z = 4 lies at z = -2.
+  TransformMatrix lift = kIdentityMatrix;
+  lift[11] = 2.0;
+  GYXFaceChangeOperationData* mirroredMove = make();
+  ASSERT_TRUE(GYXFaceChangeOperationData::GenerateMirrorSymmetryTransformOperation(
+      *mirroredMove, utils.TransfCreateFromMatrix(lift), Vec(0, 0, 1), Dir(0, 0, 1)));
+  EXPECT_EQ(mirroredMove->GetFaceChangeType(), GYXFaceChangeTypeTransform);
+  TransformMatrix drop = kIdentityMatrix;
+  mirroredMove->GetEntityChange().GetTransform(drop);
+  EXPECT_NEAR(drop[11], -2.0, 1e-12);
+  EXPECT_NEAR(drop[10], 1.0, 1e-12);
+
+  GYXFaceChangeOperationData* mirroredSurface = make();
+  ASSERT_TRUE(GYXFaceChangeOperationData::GenerateMirrorSymmetryReplaceOperation(
+      *mirroredSurface, utils.PlaneCreate(Vec(0, 0, 4), Dir(0, 0, 1)), false, Vec(0, 0, 1),
+      Dir(0, 0, 1)));
+  EXPECT_EQ(mirroredSurface->GetFaceChangeType(), GYXFaceChangeTypeReplace);
+  const Tag image = mirroredSurface->GetOperationReplaceSurface();
+  Vec point;
+  Dir normal;
+  ASSERT_EQ(utils.GetGeometryData(image, {.position = &point, .direction = &normal}),
+            EntityClass::kPlane);
+  EXPECT_NEAR(point.z, -2.0, 1e-12);
+  EXPECT_FALSE(mirroredSurface->GetChange().As<GYX_FACE_change_replace_s>()->data.sense);
+}
+
+// A blend of radius 1 about the z axis, and the turn about that axis from where it touches its
+// first support to where it touches its second.
+TEST(BlendSupportAngleTest, TurnsFromTheFirstContactToTheSecond) {
+  using std::numbers::pi;
+  const GeometryData blend = GeometryData::CreateCylinder(Vec(), Dir(0, 0, 1), 1.0);
+  const GeometryData below = GeometryData::CreatePlane(Vec(0, -1, 0), Dir(0, 1, 0));
+  const GeometryData behind = GeometryData::CreatePlane(Vec(-1, 0, 0), Dir(1, 0, 0));
+  const GeometryData outside = GeometryData::CreateCylinder(Vec(0, 3, 0), Dir(0, 0, 1), 2.0);
+  const GeometryData around = GeometryData::CreateCylinder(Vec(0, 0.5, 0), Dir(0, 0, 1), 1.5);
+  const GeometryData far = GeometryData::CreatePlane(Vec(0, -2, 0), Dir(0, 1, 0));
+  const GeometryData across = GeometryData::CreatePlane(Vec(0, 0, -1), Dir(0, 0, 1));
+  const GeometryData cone = GeometryData::CreateCone(Vec(0, 3, 0), Dir(0, 0, 1), 2.0, 0.1);
+  const struct {
+    const char* name;
+    const GeometryData& first;
+    const GeometryData& second;
+    bool touches;
+    double angle;
+  } cases[] = {
+      {"plane to plane", below, behind, true, 1.5 * pi},
+      {"the other way round", behind, below, true, 0.5 * pi},
+      {"plane to a cylinder outside", below, outside, true, pi},
+      {"plane to a cylinder around it", below, around, true, pi},
+      {"a plane it does not reach", far, behind, false, 0.0},
+      {"a plane across its axis", below, across, false, 0.0},
+      {"a cone", below, cone, false, 0.0},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    double angle = -1.0;
+    ASSERT_EQ(ComputeBlendSupportAngle(blend, test.first, test.second, angle), test.touches);
+    if (test.touches) {
+      EXPECT_NEAR(angle, test.angle, 1e-12);
+    }
+  }
 }
 
 class DrilledChangerTest : public FaceChangerTest {
