@@ -20,6 +20,7 @@
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/structures/mirror.h"
 #include "model/structures/rectangular_pattern.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
@@ -235,6 +236,83 @@ TEST_F(BehaviourGraphModelTest, FarthestOccurrencesOfAGridAreTriedFirst) {
   lost.SetBehaviourGraph(graph_.get());
   lost.DecideOrderingOfRulesWithinCluster();
   EXPECT_EQ(lost.GetRules(), rules);
+}
+
+// A pattern whose occurrences move as rigid pieces gets a fresh object from each call, with every
+// member of every occurrence or only the first member it meets; one that changes its leaf shape
+// gets none.
+TEST_F(BehaviourGraphModelTest, RigidOccurrencesMakeAFreshObjectOfAllOrOfTheFirstMember) {
+  const Tag plate = MakePlateWithHoles(2, 1);
+  const auto hole = [&](int column) {
+    return Ref(
+        FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
+  };
+  Reference* first = hole(0);
+  Reference* second = hole(1);
+  RectangularPattern* row =
+      RectangularPattern::Create(session, {first}, 2, 1, kPlateCell, 0,
+                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis())), nullptr);
+  ASSERT_NE(row, nullptr);
+  row->SetOccurrence({second}, 1, 0);
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, 0);
+  ASSERT_TRUE(row->GetRigidOccurrences());
+
+  graph_->AddRigidOccurencePattern(row, true);
+  graph_->AddRigidOccurencePattern(row, false);
+  std::vector<BehaviourGraphObject*> objects;
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypePattern);
+  ASSERT_EQ(objects.size(), 2u);
+  const auto* firstOnly = static_cast<BehaviourGraphPattern*>(objects[0]);
+  const auto* whole = static_cast<BehaviourGraphPattern*>(objects[1]);
+  EXPECT_THAT(firstOnly->GetPatternFaceNodes(), ElementsAre(N(first->GetEntityTag())));
+  EXPECT_THAT(whole->GetPatternFaceNodes(),
+              UnorderedElementsAre(N(first->GetEntityTag()), N(second->GetEntityTag())));
+  EXPECT_EQ(whole->GetOccurrenceOfNode(N(second->GetEntityTag())), 1);
+  EXPECT_EQ(
+      graph_->FindObject(row->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypePattern),
+      objects[0])
+      << "the first stays the one found by tag";
+
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  graph_->AddRigidOccurencePattern(row, false);
+  objects.clear();
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypePattern);
+  EXPECT_EQ(objects.size(), 2u);
+}
+
+// One mirror keeps one object, which each later pair extends; a mirror whose sides differ in
+// length ends the group step, so nothing after it is added either.
+TEST_F(BehaviourGraphModelTest, AMirrorKeepsOneObjectAndABrokenGroupStopsTheRest) {
+  const auto plane = [this](double x) { return Ref(utils.PlaneCreate({x, 0, 0}, Dir::XAxis())); };
+  Reference* mid = plane(0);
+  Reference* a1 = plane(-1);
+  Reference* a2 = plane(-2);
+  Reference* b1 = plane(1);
+  Reference* b2 = plane(2);
+  Mirror* mirror = Mirror::Create(session, mid, {a1, a2}, {b1, b2});
+  ASSERT_NE(mirror, nullptr);
+  for (const Reference* reference : {mid, a1, a2, b1, b2}) N(reference->GetEntityTag());
+
+  graph_->AddMirrorSymmetries({{mirror, {a1, b1}}});
+  graph_->AddMirrorSymmetries({{mirror, {a2, b2}}});
+  std::vector<BehaviourGraphObject*> objects;
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypeMirror);
+  ASSERT_EQ(objects.size(), 1u);
+  std::vector<BehaviourNode*> nodes;
+  objects.front()->DebugGetAllConnectedNodes(nodes);
+  const auto node = [this](const Reference* reference) { return N(reference->GetEntityTag()); };
+  EXPECT_THAT(nodes, ElementsAre(node(a1), node(a2), node(b1), node(b2), node(mid)));
+
+  Mirror* other = Mirror::Create(session, plane(10), {plane(9)}, {plane(11)});
+  ASSERT_NE(other, nullptr);
+  graph_->AddMirrorGroupSymmetries({{other, {{a1, a2}, {b1}}}}, {other}, {{a1, b1}});
+  objects.clear();
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypeMirror);
+  EXPECT_EQ(objects.size(), 1u);
+  graph_->AddMirrorGroupSymmetries({}, {other}, {{a1, b1}});
+  objects.clear();
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypeMirror);
+  EXPECT_EQ(objects.size(), 3u) << "a rigid mirror and a self-symmetric group";
 }
 
 TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {

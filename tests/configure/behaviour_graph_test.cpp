@@ -176,6 +176,48 @@ TEST_F(BehaviourGraphTest, TopologyRegistersUnderItsCentreOnlyWithTwoOthers) {
             nullptr);
 }
 
+// Each builder of plain tags lists its nodes in its own order and is found, or not, by its tag.
+TEST_F(BehaviourGraphTest, BuildersOfTagsKeepTheirOrderAndTheirRegistration) {
+  using Kind = BehaviourGraphObject;
+  const auto listed = [](BehaviourGraphObject* object) {
+    Nodes nodes;
+    if (object) object->DebugGetAllConnectedNodes(nodes);
+    std::vector<Tag> tags;
+    for (const BehaviourNode* node : nodes) tags.push_back(node->GetOwningRefDefPair().entity);
+    return tags;
+  };
+  const auto lastOf = [this](Kind::BehaviourGraphObjectType type) {
+    std::vector<BehaviourGraphObject*> objects;
+    graph_->GetAllObjectsOfType(objects, type);
+    return objects.empty() ? nullptr : objects.back();
+  };
+
+  // A slotdog is kept in its own map under its number: its ends, then each side's connectors.
+  graph_->AddSlotdog(Slotdog(3, 11, 12, 13, 14, {}, {}, {}));
+  EXPECT_THAT(listed(graph_->FindSlotdogObject(3)), ElementsAre(11, 12, 13, 14));
+  EXPECT_EQ(graph_->FindObject(3, Kind::BehaviourGraphObjectTypeSlotdog), nullptr);
+
+  // A blend leaves itself out of its supports but keeps their repeats.
+  graph_->AddBlend(20, {21, 20, 22, 21});
+  EXPECT_THAT(listed(graph_->FindObject(20, Kind::BehaviourGraphObjectTypeBlend)),
+              ElementsAre(21, 22, 21, 20));
+
+  // An offset curve makes its base's node first and is found under the curve.
+  graph_->AddOffsetCurve({31, nullptr}, {30, nullptr});
+  EXPECT_LT(N(30)->GetId(), N(31)->GetId());
+  EXPECT_THAT(listed(graph_->FindObject(31, Kind::BehaviourGraphObjectTypeOffsetCurve)),
+              ElementsAre(30, 31));
+
+  // An offset cluster keeps both sides whole; a body coordinate system each node once. Neither
+  // is found by a tag.
+  graph_->AddOffsetCluster({1, 2}, {3, 1}, 0);
+  EXPECT_THAT(listed(lastOf(Kind::BehaviourGraphObjectTypeOffsetCluster)), ElementsAre(1, 2, 3, 1));
+  EXPECT_EQ(graph_->FindObject(1, Kind::BehaviourGraphObjectTypeOffsetCluster), nullptr);
+  graph_->AddBodyCoordinate({{40, nullptr}, {41, nullptr}, {40, nullptr}});
+  EXPECT_THAT(listed(lastOf(Kind::BehaviourGraphObjectTypeBodyCoordinate)),
+              UnorderedElementsAre(40, 41));
+}
+
 // ---- The base protocol ----
 
 TEST_F(BehaviourGraphTest, ObjectCompletedByAllAnswersUntilEveryNodeHasArrived) {
