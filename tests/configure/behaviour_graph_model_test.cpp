@@ -13,6 +13,7 @@
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/relation_objects.h"
+#include "configure/behaviour_graph/sheet_metal_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"
 #include "configure/behaviour_graph/tipping_update_behaviour_graph_wrapper.h"
 #include "configure/framework/configure_rule.h"
@@ -20,6 +21,7 @@
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
 #include "model/structures/rectangular_pattern.h"
 #include "solver/core/solver.h"
@@ -81,6 +83,48 @@ TEST_F(BehaviourGraphModelTest, PlatesAndTheirJointCarryDepthsAcrossTheBend) {
                            BehaviourGraphPlate::BehaviourGraphThicknessFaceRigid);
   SearchFrom(bracket.footTop);
   EXPECT_EQ(Depth(bracket.footEnd), 0);
+}
+
+// A channel as a contour flange: two columns of one row on one base plate. A flange keeps one
+// object, made with the edit type of its first builder; a later builder only adds faces.
+TEST_F(BehaviourGraphModelTest, AContourFlangeObjectGrowsByRowAndColumnAndKeepsItsEditType) {
+  const SheetMetalChannel channel;
+  ContourFlange* flange = ContourFlange::Create(
+      session, {{Ref(channel.leftInside)}, {Ref(channel.rightInside)}},
+      {{Ref(channel.leftTop)}, {Ref(channel.rightTop)}}, {Ref(channel.baseTop)}, true, result);
+  ASSERT_NE(flange, nullptr);
+  ASSERT_TRUE(flange->IsSingleBasePlateContourFlange());
+  const auto releasedBy = [this](Tag face) {
+    std::vector<BehaviourGraphObject*> objects;
+    graph_->GetAllObjectsOfType(objects,
+                                BehaviourGraphObject::BehaviourGraphObjectTypeContourFlange);
+    EXPECT_EQ(objects.size(), 1u);
+    auto* object = static_cast<BehaviourGraphContourFlange*>(objects.front());
+    object->BFSReset();
+    ReleasedNodes released;
+    object->GetConnectedNodes(N(face), released);
+    std::vector<Tag> tags;
+    for (const auto& [node, depth] : released) {
+      EXPECT_EQ(depth, 0);
+      tags.push_back(node->GetOwningRefDefPair().entity);
+    }
+    return tags;
+  };
+
+  // By column: the single base plate is no column's; the top row is the walls' thickness faces.
+  graph_->AddContourFlangeColumn(flange, 1);
+  graph_->AddContourFlangeRow(flange, 1);
+  EXPECT_THAT(releasedBy(channel.rightInside),
+              UnorderedElementsAre(channel.rightOutside, channel.rightTop));
+  EXPECT_EQ(graph_->FindBehaviourNode({channel.baseTop, nullptr}), nullptr);
+
+  // Whole: every plate, the base included, but no top row.
+  graph_ = std::unique_ptr<BehaviourGraph>(Tester::TestBehaviourGraph());
+  graph_->AddContourFlange(flange);
+  graph_->AddContourFlangeColumn(flange, 0);
+  EXPECT_THAT(releasedBy(channel.leftInside),
+              UnorderedElementsAre(channel.leftOutside, channel.rightInside, channel.rightOutside,
+                                   channel.baseTop, channel.baseBottom));
 }
 
 TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPieces) {
