@@ -127,6 +127,23 @@ TEST_F(BehaviourGraphModelTest, AContourFlangeObjectGrowsByRowAndColumnAndKeepsI
                                    channel.baseTop, channel.baseBottom));
 }
 
+// A rule on a plate holds the plate's layer faces in place of the plate; a rule on a face holds
+// the face.
+TEST_F(BehaviourGraphModelTest, ARuleOnAPlateHoldsItsLayerFaces) {
+  const SheetMetalBracket bracket;
+  graph_->AddRule(ConfigureRule({{bracket.foot, nullptr}, {bracket.wallTop, nullptr}},
+                                RuleTypeDoNotMove, Vec(), -1));
+  std::vector<BehaviourGraphObject*> rules;
+  graph_->GetAllObjectsOfType(rules, BehaviourGraphObject::BehaviourGraphObjectTypeRule);
+  ASSERT_EQ(rules.size(), 1u);
+  std::vector<BehaviourNode*> nodes;
+  rules.front()->DebugGetAllConnectedNodes(nodes);
+  EXPECT_THAT(nodes,
+              UnorderedElementsAre(N(bracket.footBottom), N(bracket.footTop), N(bracket.wallTop)));
+  EXPECT_EQ(nodes.back(), N(bracket.wallTop));
+  EXPECT_EQ(graph_->FindBehaviourNode({bracket.foot, nullptr}), nullptr);
+}
+
 TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPieces) {
   const Tag plate = MakePlateWithHoles(2, 1);
   const auto hole = [&](int column) {
