@@ -32,9 +32,14 @@ class VertexPatternTest : public StructuresTest {
     ASSERT_TRUE(pattern->SetOccurrence({Ref(edges[1])}, 1, 0));
     ASSERT_TRUE(pattern->SetOccurrence({Ref(edges[2])}, 2, 0));
     grid = pattern;
-    manager.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-        session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
+    manager = MakeManager();
     ASSERT_NE(manager, nullptr);
+  }
+
+  std::unique_ptr<ConfigureManager2> MakeManager() {
+    return std::unique_ptr<ConfigureManager2>(
+        static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+            session, nullptr, session->GetOperationsManager(), ConfigureAlgorithm2, nullptr)));
   }
 
   double offset = 0;  // Where the third edge stands off its place.
@@ -85,6 +90,28 @@ TEST_F(VertexPatternTest, TheCacheSearchesOnceForAWholeVertexPattern) {
   }
   EXPECT_TRUE(cache.FindSatisfiedVertexPattern(grid, feet[2], nullptr));
   EXPECT_THAT(cache.GetSatisfiedPatterns().at(grid), ElementsAre(feet));
+}
+
+// Judged with purity, a vertex that meets one edge forms a vertex pattern only when one of its
+// copies is impure, the first copy as much as the others. A staggered pattern is not solved
+// sparsely, so its first copy is not impure merely as the master of a sparse vertex pattern.
+TEST_F(VertexPatternTest, ASingleEdgeVertexFormsAPatternOnlyWithAnImpureCopy) {
+  static_cast<RectangularPattern*>(grid)->SetYStaggerType(StaggerTypeHalfOffset);
+  ASSERT_FALSE(session->IsStructureSupportedForSparseSolving(grid));
+  struct Case {
+    int impureCopy;  // -1 for none.
+    bool found;
+  };
+  for (const Case c : {Case{-1, false}, Case{0, true}, Case{2, true}}) {
+    SCOPED_TRACE(c.impureCopy);
+    const std::unique_ptr<ConfigureManager2> judged = MakeManager();
+    ASSERT_NE(judged, nullptr);
+    if (c.impureCopy >= 0) judged->TestAddEffectivelyScaledEntity({feet[c.impureCopy], nullptr});
+    VertexPatternFinder finder(judged.get(), feet[1], &judged->TestGetPurityManager());
+    std::vector<Tag> vertices;
+    EXPECT_EQ(finder.FindVertexPattern(vertices), c.found);
+    EXPECT_EQ(vertices, c.found ? feet : std::vector<Tag>{});
+  }
 }
 
 class VertexPatternOffPlaceTest : public VertexPatternTest {

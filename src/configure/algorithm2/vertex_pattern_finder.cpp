@@ -33,6 +33,30 @@ Pattern* ChildCopyAt(const Pattern* parent, int occurrence) {
   return AsPattern(members.front());
 }
 
+// Whether the copy of the given index lies where its occurrence's transform moves the first
+// copy. Below a parent the index runs over the parent's occurrences, each holding one whole run of
+// the child's; the parent's transform acts first.
+bool IsCopyInPlace(const SLBUtils& utils, const Pattern* parent, const Pattern* pattern, int index,
+                   const Vec& first, Tag copy) {
+  const int count = pattern->GetOccurrenceCount();
+  Xform transform;
+  if (!parent) {
+    if (!pattern->GetTransformBetweenOccurrences(0, index, transform)) return false;
+  } else {
+    const Pattern* child = ChildCopyAt(parent, index / count);
+    Xform inChild;
+    Xform ofParent;
+    if (!child || !child->GetTransformBetweenOccurrences(0, index % count, inChild) ||
+        !parent->GetTransformBetweenOccurrences(0, index / count, ofParent)) {
+      return false;
+    }
+    transform = inChild * ofParent;
+  }
+  Vec position;
+  return utils.VertexGetPosition(copy, position) &&
+         (transform.TransformedPoint(first) - position).IsNull();
+}
+
 }  // namespace
 
 VertexPatternFinder::VertexPatternFinder(ConfigureManager2* manager, Tag seed,
@@ -283,37 +307,21 @@ bool VertexPatternFinder::CollectCopyVertices(Pattern* parent, Pattern* pattern,
 bool VertexPatternFinder::AreCopiesInPlace(Pattern* parent, Pattern* pattern,
                                            const std::vector<Tag>& vertices) {
   const SLBUtils& utils = manager_->GetInteraction()->GetSLBUtils();
-  const int count = pattern->GetOccurrenceCount();
   Vec first;
-  if (count == 0 || !utils.VertexGetPosition(vertices.front(), first)) return false;
-  // A vertex with a single connected entity forms a vertex pattern only when a copy is impure.
+  if (pattern->GetOccurrenceCount() == 0 || !utils.VertexGetPosition(vertices.front(), first)) {
+    return false;
+  }
+  // A vertex with a single connected entity forms a vertex pattern only when a copy is impure,
+  // the first copy as much as the others.
   bool impureSeen = vertexKind_ != kSingleConnectedEntity || !purity_;
-  for (int i = 1; i < static_cast<int>(vertices.size()); ++i) {
-    Xform transform;
-    if (!parent) {
-      if (!pattern->GetTransformBetweenOccurrences(0, i, transform)) return false;
-    } else {
-      const Pattern* child = ChildCopyAt(parent, i / count);
-      Xform inChild;
-      Xform ofParent;
-      if (!child || !child->GetTransformBetweenOccurrences(0, i % count, inChild) ||
-          !parent->GetTransformBetweenOccurrences(0, i / count, ofParent)) {
-        return false;
-      }
-      transform = inChild * ofParent;
-    }
-    Vec position;
-    if (!utils.VertexGetPosition(vertices[i], position) ||
-        !(transform.TransformedPoint(first) - position).IsNull()) {
-      return false;
-    }
-    if (!impureSeen) {
-      bool impure = false;
-      if (purity_->EntityIsImpure(vertices[i], impure, kNullTag, /*allowSupportedEnds=*/false,
-                                  /*checkBoundary=*/true, /*includeFound=*/true,
-                                  /*allowPureConnections=*/true)) {
-        impureSeen = impure;
-      }
+  for (int i = 0; i < static_cast<int>(vertices.size()); ++i) {
+    if (i > 0 && !IsCopyInPlace(utils, parent, pattern, i, first, vertices[i])) return false;
+    if (impureSeen) continue;
+    bool impure = false;
+    if (purity_->EntityIsImpure(vertices[i], impure, kNullTag, /*allowSupportedEnds=*/false,
+                                /*checkBoundary=*/true, /*includeFound=*/true,
+                                /*allowPureConnections=*/true)) {
+      impureSeen = impure;
     }
   }
   return impureSeen;
