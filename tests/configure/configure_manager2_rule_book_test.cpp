@@ -7,7 +7,9 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "configure/framework/configure_found_data.h"
+#include "kernel/zelmo_body.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -296,6 +298,22 @@ TEST_F(LockedClassTest, TheFixedRelationsOfItsMembersLockAClass) {
     EXPECT_EQ(subtype, step.locked);
     EXPECT_EQ(relations.size(), fixes) << "each Fixed relation of each member, once";
   }
+}
+
+// A relation holds an entity at the subtype of the reference it uses, also when an instance
+// places that reference.
+TEST_F(LockedClassTest, ARelationOfAPlacedReferenceHoldsItAtThatReferencesSubtype) {
+  Instance* instance = Instance::Create(session, ZELMOBody(drilled));
+  Reference* placed = Ref(left, instance);
+  Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, placed);
+  ASSERT_NE(fixed, nullptr);
+  fixed->SetRelationSubtype(placed, RelationSubtypeAxis, false);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  const RelationSubtype axis = RelationSubtypeAxis;
+  const RelationSubtype boundary = RelationSubtypeBoundary;
+  EXPECT_TRUE(manager->HasRelationOfType(left, RelationTypeFixed, nullptr));
+  EXPECT_TRUE(manager->HasRelationOfType(left, RelationTypeFixed, &axis));
+  EXPECT_FALSE(manager->HasRelationOfType(left, RelationTypeFixed, &boundary));
 }
 
 TEST_F(LockedClassTest, OnlyTheHeadOfAClassIsItsHeadReference) {

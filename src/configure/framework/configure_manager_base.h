@@ -450,8 +450,8 @@ class ConfigureManagerBase {
   bool IsRelationCreatedByGeometricFind(const Object* object) const;
   bool HasRelationOfTypeToDrag(Tag entity, RelationType type);
   // Whether a reference of the entity, or of its section entities, has an unrelaxed relation of
-  // the type; for Fixed and Rigid its membership must not be relaxed either. With a subtype, the
-  // entity must take part with that one.
+  // the type; for Fixed and Rigid its membership must not be relaxed either. With a subtype, that
+  // reference must take part with that one, whatever instance places it.
   bool EntityHasUnrelaxedRelationOfType(Tag entity, RelationType type,
                                         const RelationSubtype* subtype);
   // The faces all of whose neighbours are among the pairs, instance by instance.

@@ -166,7 +166,7 @@ bool ConfigureManagerBase::EntityHasUnrelaxedRelationOfType(Tag entity, Relation
     for (Relation* relation : relations) {
       if (relation->GetType() != type || IsRelationRelaxed(relation)) continue;
       if (checksMembership && FoundDataMember::IsMembershipRelaxed(reference, relation)) continue;
-      if (subtype && relation->GetRelationSubtype(entity) != *subtype) continue;
+      if (subtype && relation->GetRelationSubtype(reference) != *subtype) continue;
       return true;
     }
   }
