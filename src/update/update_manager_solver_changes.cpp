@@ -8,6 +8,7 @@
 #include <set>
 
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/single_fact_connections.h"
 #include "foundation/tolerance.h"
 #include "foundation/xform.h"
 #include "kernel/slb_utils.h"
@@ -33,6 +34,20 @@ bool IsTaken(GeometryChangeForUpdate& change, UpdateManager* update) {
 bool IsTopology(EntityClass entityClass) {
   return entityClass == EntityClass::kFace || entityClass == EntityClass::kEdge ||
          entityClass == EntityClass::kVertex;
+}
+
+// The change seen in the mirror of a mirror pair; false, with the change as it was, when the pair
+// has no plane that makes a reflection.
+bool MirrorChange(const ConfigureConnection& connection, GeometryChangeForUpdate& change) {
+  const auto& pair = static_cast<const ConfigureConnectionMirrorSymmetryPair&>(connection);
+  Vec point;
+  Dir normal;
+  Xform reflection;
+  if (!pair.GetMirrorPlane(point, normal) || !reflection.MakeReflection(point, normal)) {
+    return false;
+  }
+  change.SetTransform(reflection * change.GetXform() * reflection.Inverse());
+  return true;
 }
 
 GeometryChangeForUpdate OffsetParentChange() {
@@ -348,10 +363,11 @@ void UpdateManager::PropagateWireframeChangesThroughConnections(SolverChanges& c
         connection->GetConnectionEntities(tied);
         for (Tag other : tied) {
           if (other == entity || !utils.IsGeom(other)) continue;
-          // A mirror pair needs its plane to mirror the change; without it the partner keeps
-          // what it has.
           if (type != ConfigureConnectionTypeMirrorSymmetryPair) {
             changes.virtualGeometryChangesB[other] = change;
+          } else if (GeometryChangeForUpdate mirrored = change;
+                     MirrorChange(*connection, mirrored)) {
+            changes.virtualGeometryChangesB[other] = mirrored;
           }
           work.push_back(other);
         }

@@ -5,13 +5,16 @@
 
 #include <numbers>
 
+#include "configure/framework/configure_connection.h"
 #include "configure/framework/configure_options.h"
+#include "configure/framework/single_fact_connections.h"
 #include "corvane/splines.h"
 #include "io/info_collector.h"
 #include "kernel/kernel_guards.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
+#include "model/structures/mirror.h"
 #include "model/sheet_metal/wrap_cut.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
@@ -224,6 +227,42 @@ TEST_F(UpdateStepsTest, AnAlternateOfFreeGeometryFollowsItAndGoesWhenItIsReplace
   double minor = 0.0;
   utils.GetGeometryData(onTwin->GetEntityTag(), {.minorRadius = &minor});
   EXPECT_NEAR(minor, 2.5, 1e-9);
+}
+
+// Two free lines are mirror images in the plane x = 5. The partner of a line that moved takes the
+// mirror image of the move; without a mirror plane it keeps what it had.
+TEST_F(UpdateStepsTest, AMirrorPartnerOfWireframeGeometryTakesTheMirroredChange) {
+  const Tag mirrorPlane = utils.PlaneCreate({5, 0, 0}, Dir(1, 0, 0));
+  const struct {
+    const char* name;
+    bool withPlane;
+  } cases[] = {{"with its plane", true}, {"without a plane", false}};
+  for (const auto& [name, withPlane] : cases) {
+    SCOPED_TRACE(name);
+    UpdateManager manager(session);
+    const Tag left = utils.LineCreate({2, 0, 0}, Dir(0, 0, 1));
+    const Tag right = utils.LineCreate({8, 0, 0}, Dir(0, 0, 1));
+    Mirror* mirror =
+        Mirror::Create(session, withPlane ? Ref(mirrorPlane) : nullptr, {Ref(left)}, {Ref(right)});
+    auto* pair = new ConfigureConnectionMirrorSymmetryPair({mirror, {Ref(left), Ref(right)}});
+    pair->SetPurity(true);
+    manager.GetConfigureConnections().AddConfigureConnectionMirrorSymmetryPair(pair);
+
+    SolverChanges changes;
+    changes.virtualGeometryChangesB[left] = Translation({1, 0, 2});
+    manager.PropagateWireframeChangesThroughConnections(changes);
+    const auto partner = changes.virtualGeometryChangesB.find(right);
+    if (!withPlane) {
+      EXPECT_EQ(partner, changes.virtualGeometryChangesB.end());
+      continue;
+    }
+    ASSERT_NE(partner, changes.virtualGeometryChangesB.end());
+    EXPECT_EQ(partner->second.GetChange(), kChangeTransform);
+    EXPECT_THAT(partner->second.GetXform().TransformedPoint({8, 0, 0}), IsNear(Vec(7, 0, 2)));
+    // The moved line's own change is as it was.
+    EXPECT_THAT(changes.virtualGeometryChangesB.at(left).GetXform().TransformedPoint({2, 0, 0}),
+                IsNear(Vec(3, 0, 2)));
+  }
 }
 
 class UpdateSectionsTest : public UpdateStepsTest {

@@ -411,12 +411,13 @@ void ConfigureConnectionMirrorSymmetryPair::GetPairEntities(Tag& first, Tag& sec
   second = second_ ? second_->GetEntityTag() : kNullTag;
 }
 
-void ConfigureConnectionMirrorSymmetryPair::GetMirrorPlane(Vec& point, Dir& normal) const {
+bool ConfigureConnectionMirrorSymmetryPair::GetMirrorPlane(Vec& point, Dir& normal) const {
   const Reference* plane = mirror_ ? mirror_->GetMirrorPlaneReference() : nullptr;
-  if (!plane) return;
+  if (!plane) return false;
   const SLBUtils& kernel = mirror_->GetInteraction()->GetSLBUtils();
   point = kernel.PlaneGetOrigin(plane->GetEntityTag());
   normal = kernel.PlaneGetNormal(plane->GetEntityTag());
+  return true;
 }
 
 void ConfigureConnectionMirrorSymmetryPair::GetConnectionEntities(

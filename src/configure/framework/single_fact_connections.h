@@ -152,8 +152,8 @@ class ConfigureConnectionMirrorSymmetryPair final : public NewConfigureConnectio
   // The array's key for the connection.
   SymmetryPair GetSymmetryPair() const { return {mirror_, {first_, second_}}; }
   void GetPairEntities(Tag& first, Tag& second) const;
-  // The origin and normal of the mirror's plane.
-  void GetMirrorPlane(Vec& point, Dir& normal) const;
+  // The origin and normal of the mirror's plane; false, with both unchanged, when it has none.
+  bool GetMirrorPlane(Vec& point, Dir& normal) const;
 
   void GetConnectionEntities(std::vector<Tag>& entities) const override;
   void GetAllMasterFaces(std::vector<Tag>& faces) const override { GetConnectionEntities(faces); }
