@@ -250,6 +250,9 @@ class UpdateManager {
   // ---- Relaxing an over-defined configure ----
 
   bool DetermineFoundDataToRelax(RelaxationRecord& record);
+  // Relaxes the member in the class's found data and in that of every class that holds the class,
+  // up through their parents.
+  void RelaxEquivalenceClassMember(EquivalenceClass* equivalenceClass, Object* member);
   // Both may replace the configure manager by a new one.
   bool RelaxFoundDataAndReconfigure(std::unique_ptr<ConfigureManagerBase>& configureManager,
                                     OperationsManager& operations);

@@ -329,9 +329,7 @@ bool UpdateManager::RelaxFoundDataAndReconfigure(
   std::vector<std::pair<EquivalenceClass*, Object*>> members;
   relaxationRecord_->GetUnsolvedEquivalenceClasses(*solver_, classes, members);
   for (auto [equivalenceClass, member] : members) {
-    if (FoundData* data = equivalenceClass->GetFoundData()) {
-      data->SetMemberState(member, FoundDataStateRelax);
-    }
+    RelaxEquivalenceClassMember(equivalenceClass, member);
     affected.push_back(equivalenceClass->GetId());
     affected.push_back(member->GetId());
   }
@@ -346,6 +344,20 @@ bool UpdateManager::RelaxFoundDataAndReconfigure(
     affected.push_back(relation->GetId());
   }
   return configured;
+}
+
+void UpdateManager::RelaxEquivalenceClassMember(EquivalenceClass* equivalenceClass,
+                                                Object* member) {
+  // Parents form no ring, but a damaged document may; each class is visited once.
+  std::set<EquivalenceClass*> visited;
+  std::vector<EquivalenceClass*> work = {equivalenceClass};
+  while (!work.empty()) {
+    EquivalenceClass* next = work.back();
+    work.pop_back();
+    if (!next || !visited.insert(next).second) continue;
+    if (FoundData* data = next->GetFoundData()) data->SetMemberState(member, FoundDataStateRelax);
+    for (EquivalenceClass* parent : next->GetParents()) work.push_back(parent);
+  }
 }
 
 // ---- Over-defined regions ----

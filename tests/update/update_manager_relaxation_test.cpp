@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "configure/framework/configure_options.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
@@ -63,6 +65,32 @@ TEST_F(OverdefinedRelaxationTest, ASoundConfigureIsKeptAndNothingIsRelaxed) {
   EXPECT_TRUE(IsValidSolid(slotted, 264));
   EXPECT_EQ(FaceAt(slotted, {2, 3, 5}), leftTop);
   EXPECT_EQ(FaceAt(slotted, {8, 3, 5}), rightTop);
+}
+
+// The tops in one identical class, held in a plane class, held in turn in a class of one
+// direction: a top relaxed in the identical class is relaxed in each class above it, and the
+// other top stays applied everywhere.
+TEST_F(OverdefinedRelaxationTest, AMemberRelaxedInAClassIsRelaxedInEveryClassAboveIt) {
+  EquivalenceClass* tops = EquivalenceClass::Create(session, Refs({leftTop, rightTop}), result);
+  ASSERT_TRUE(tops) << result;
+  EquivalenceClass* plane = EquivalenceClass::Create(session, EquivalenceClassTypeSamePlane,
+                                                     std::vector<Object*>{tops}, result);
+  EquivalenceClass* direction = EquivalenceClass::Create(
+      session, EquivalenceClassTypeSameDirection, std::vector<Object*>{plane}, result);
+  ASSERT_TRUE(plane && direction) << result;
+  FoundDataManager& found = session->GetFoundDataManager();
+  const std::vector<FoundData*> records = {found.RecordFoundEquivalenceClass(tops),
+                                           found.RecordFoundEquivalenceClass(plane),
+                                           found.RecordFoundEquivalenceClass(direction)};
+
+  UpdateManager update(session);
+  update.RelaxEquivalenceClassMember(tops, Ref(rightTop));
+  for (const FoundData* record : records) {
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetMemberState(Ref(rightTop)), FoundDataStateRelax);
+    EXPECT_EQ(record->GetMemberState(Ref(leftTop)), FoundDataStateApply);
+    EXPECT_EQ(record->GetState(), FoundDataStateApply);
+  }
 }
 
 // A fixed right top holds the class that ties the tops. With relaxation on, the failed configure
