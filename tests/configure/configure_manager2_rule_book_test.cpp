@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "configure/algorithm2/configure_manager2.h"
@@ -314,6 +315,39 @@ TEST_F(LockedClassTest, ARelationOfAPlacedReferenceHoldsItAtThatReferencesSubtyp
   EXPECT_TRUE(manager->HasRelationOfType(left, RelationTypeFixed, nullptr));
   EXPECT_TRUE(manager->HasRelationOfType(left, RelationTypeFixed, &axis));
   EXPECT_FALSE(manager->HasRelationOfType(left, RelationTypeFixed, &boundary));
+}
+
+// A member of one identical class is on the axis of that class's first same-axis parent, or of
+// the class itself when no same-axis class holds it; a reference in no class, or in two, is on
+// no axis.
+TEST_F(LockedClassTest, AMemberIsOnTheAxisOfItsClassOrOfTheClassesSameAxisParent) {
+  ASSERT_NE(holes, nullptr) << result;
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  EXPECT_EQ(manager->GetSameAxisClass(Ref(left)), holes);
+  EXPECT_EQ(manager->GetSameAxisClass(Ref(top)), nullptr);
+  EquivalenceClass* axis = EquivalenceClass::Create(session, EquivalenceClassTypeSameAxis,
+                                                    std::vector<EquivalenceClass*>{holes}, result);
+  ASSERT_NE(axis, nullptr) << result;
+  EXPECT_EQ(manager->GetSameAxisClass(Ref(left)), axis);
+  EXPECT_EQ(manager->GetSameAxisClass(Ref(right)), axis);
+  ASSERT_NE(EquivalenceClass::Create(session, Refs({right, top}), result), nullptr) << result;
+  EXPECT_EQ(manager->GetSameAxisClass(Ref(right)), nullptr);
+}
+
+// The effectively selected pairs follow what the list held, then the effectively scaled ones; a
+// pair in both is listed twice.
+TEST_F(RuleBookTest, TheEffectivelySelectedAndScaledPairsFollowWhatTheListHeld) {
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->AddAdditionallySelectedRefDefPair({top, nullptr});
+  manager->AddAdditionallySelectedRefDefPair({side, nullptr});
+  manager->TestAddEffectivelyScaledEntity({top, nullptr});
+  std::vector<RefDefPair> pairs{{bottom, nullptr}};
+  manager->GetEffectivelySelectedAndScaledRefDefPairs(pairs);
+  std::vector<RefDefPair> selected{{top, nullptr}, {side, nullptr}};
+  std::ranges::sort(selected, RefDefPairLessThan());
+  const std::vector<RefDefPair> expected{{bottom, nullptr}, selected[0], selected[1],
+                                         {top, nullptr}};
+  EXPECT_EQ(pairs, expected);
 }
 
 TEST_F(LockedClassTest, OnlyTheHeadOfAClassIsItsHeadReference) {
