@@ -85,6 +85,28 @@ class ConfigureManager2ProfileTest : public SessionTest {
   std::unique_ptr<ConfigureManager2> manager_;
 };
 
+// A point is related to the centre of a circle by a coincidence at the circle's centre, not at its
+// boundary; a curve that is no circle or ellipse has no centre.
+TEST_F(ConfigureManager2ProfileTest, APointMeetsACirclesCentreOnlyThroughACoincidenceAtIt) {
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* tangent = nullptr;
+  MakeLineIntoArc(straight, arc, tangent);
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(straight, ends);
+  ASSERT_EQ(ends.size(), 2u);
+  const Tag start = ends[0] == utils.EdgesGetCommonVertex(straight, arc) ? ends[1] : ends[0];
+  Relation* coincident =
+      Relation::CreateBinary(session, RelationTypeCoincident, Ref(start), Ref(arc));
+  ASSERT_NE(coincident, nullptr);
+  Relation* found = nullptr;
+  EXPECT_FALSE(Manager().IsPointRelatedToCurveCentre(start, arc, &found));
+  coincident->SetRelationSubtype(Ref(arc), RelationSubtypeCentre, false);
+  EXPECT_TRUE(Manager().IsPointRelatedToCurveCentre(start, arc, &found));
+  EXPECT_EQ(found, coincident);
+  EXPECT_FALSE(Manager().IsPointRelatedToCurveCentre(start, straight, nullptr));
+}
+
 TEST_F(ConfigureManager2ProfileTest, RefusesDetachSelectionsThatCannotBeDetached) {
   const Tag vertex = Corner(edges[0], edges[1]);
   ASSERT_NE(vertex, kNullTag);
