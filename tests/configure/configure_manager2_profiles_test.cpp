@@ -9,6 +9,7 @@
 
 #include "cache/operation_detach_data_unit.h"
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/algorithm2/purity_manager.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
@@ -105,6 +106,61 @@ TEST_F(ConfigureManager2ProfileTest, APointMeetsACirclesCentreOnlyThroughACoinci
   EXPECT_TRUE(Manager().IsPointRelatedToCurveCentre(start, arc, &found));
   EXPECT_EQ(found, coincident);
   EXPECT_FALSE(Manager().IsPointRelatedToCurveCentre(start, straight, nullptr));
+}
+
+// Only the open end of a single edge gathers the vertices that its purity goes with, itself first;
+// a corner where two edges meet gathers nothing.
+TEST_F(ConfigureManager2ProfileTest, OnlyAnOpenEndGathersTheVerticesItsPurityGoesWith) {
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* tangent = nullptr;
+  MakeLineIntoArc(straight, arc, tangent);
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(straight, ends);
+  ASSERT_EQ(ends.size(), 2u);
+  const Tag joint = utils.EdgesGetCommonVertex(straight, arc);
+  const Tag start = ends[0] == joint ? ends[1] : ends[0];
+  PurityManager& purity = Manager().TestGetPurityManager();
+  for (const Tag closed : {Corner(edges[0], edges[1]), joint}) {
+    std::vector<Tag> found;
+    purity.TestProfileVertexGetEquivalentPurityEntities(closed, found);
+    EXPECT_TRUE(found.empty()) << closed;
+  }
+  std::vector<Tag> found;
+  purity.TestProfileVertexGetEquivalentPurityEntities(start, found);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), start);
+  EXPECT_EQ(std::set<Tag>(found.begin(), found.end()).size(), found.size());
+}
+
+// A dragged profile line whose ends carry a distance between them keeps its length: its two
+// vertices make one rigid group, but only while the line is the one seed of a drag.
+TEST_F(ConfigureManager2ProfileTest, ADraggedLineWithItsEndsDimensionedMakesOneRigidGroup) {
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(edges[0], ends);
+  ASSERT_EQ(ends.size(), 2u);
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeDistance, Ref(ends[0]), Ref(ends[1])),
+            nullptr);
+  std::vector<std::vector<Tag>> groups;
+  Manager().TestGetRigidEntitiesBasedOnDimensions({edges[0]}, groups);
+  EXPECT_TRUE(groups.empty()) << "nothing is dragged";
+  ASSERT_TRUE(session->TestAddSelectedReference(Ref(edges[0])));
+  ASSERT_EQ(session->OperationSetDragLinear({}, {0, 1, 0}, {}), ResultTypeOk);
+  manager_.reset();
+  Manager().TestGetRigidEntitiesBasedOnDimensions({edges[0]}, groups);
+  EXPECT_THAT(groups, ElementsAre(ends));
+}
+
+// Pure expansion ties a scaled edge to its scaling only for a profile edge that is itself a seed of
+// the scale; the other edges it reaches get no such connection.
+TEST_F(ConfigureManager2ProfileTest, OnlyASeedEdgeOfTheScaleGetsAScaledEdgeConnection) {
+  Manager().AddSeedRefDefPairs({{edges[0], nullptr}});
+  PurityManager& purity = Manager().TestGetPurityManager();
+  ASSERT_TRUE(purity.ExpandPure({edges[0]}));
+  ASSERT_TRUE(purity.ExpandPure({edges[1]}));
+  EXPECT_NE(connections_.GetConfigureConnectionRepresentingScaledEdge(edges[0]), nullptr);
+  EXPECT_EQ(connections_.GetConfigureConnectionRepresentingScaledEdge(edges[1]), nullptr);
+  EXPECT_FALSE(purity.IsScaledEdgeImpure(edges[1]));
 }
 
 TEST_F(ConfigureManager2ProfileTest, RefusesDetachSelectionsThatCannotBeDetached) {

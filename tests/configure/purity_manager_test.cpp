@@ -672,6 +672,10 @@ TEST_F(PurityOfChamferTest, AChamferIsTiedOnceToTheFaceItStandsOn) {
     EXPECT_THAT(reached, IsEmpty()) << "the top was handled already";
     // A held chamfer is simply not tied: it leaves its face pure.
     EXPECT_FALSE(purity.ExpandPureAndGetResult(chamferTop));
+    // The driver's question: the chamfer may follow outside the solver only while nothing holds
+    // it, and a face that is no chamfer never does.
+    EXPECT_EQ(purity.IsPureChamfer(chamfer), !held);
+    EXPECT_FALSE(purity.IsPureChamfer(chamferTop));
   }
 }
 
