@@ -94,6 +94,31 @@ TEST_F(SectionTest, CutsAnInstanceWhereItIsPlacedAndOnlyWhatItIsToldTo) {
   EXPECT_DOUBLE_EQ(LengthOf(WireOf(section, cut)), 14);
 }
 
+// Each step's length tells what was cut: the top alone gives 10, the top and the side 14. Bodies of
+// another part cut nothing, and leave the last cut as it was.
+TEST_F(SectionTest, AnInstanceIsCutThroughItsFacesOrItsBodiesNeverBoth) {
+  const ZELMOBody alien(MakeBlock(10, 6, 4));
+  Section* section = CutAcross(cut);
+  const auto lengthAfter = [&](const auto& set) {
+    EXPECT_TRUE(set());
+    section->GenerateSectionGeometry(cut);
+    return LengthOf(WireOf(section, cut));
+  };
+  EXPECT_DOUBLE_EQ(lengthAfter([&] { return section->SetFacesToCutForInstance(cut, {top}); }), 10);
+  EXPECT_DOUBLE_EQ(lengthAfter([&] { return section->SetBodiesToCutForInstance(cut, {}); }), 10);
+  EXPECT_DOUBLE_EQ(lengthAfter([&] { return section->SetBodiesToCutForInstance(cut, {alien}); }),
+                   10);
+  Tags faces;
+  EXPECT_EQ(section->GetFaceSetFromInstanceToFacesTagMap(cut, faces), 0);
+  EXPECT_DOUBLE_EQ(lengthAfter([&] { return section->SetFacesToCutForInstance(cut, {}); }), 10);
+  EXPECT_DOUBLE_EQ(
+      lengthAfter([&] { return section->SetFacesToCutForInstance(cut, {top, side}); }), 14);
+  EXPECT_EQ(section->GetFaceSetFromInstanceToFacesTagMap(cut, faces), 2);
+
+  EXPECT_FALSE(section->SetFacesToCutForInstance(nullptr, {top}));
+  EXPECT_FALSE(section->SetBodiesToCutForInstance(nullptr, {block}));
+}
+
 TEST_F(SectionTest, FollowsAChangeWithItsReferencesAndAttributesAndRollsBack) {
   // The hole cuts the top in two, so that its face alone does not tell an edge.
   DrillHole(block.GetTag(), {5, 3, 4}, 1, 4);
