@@ -280,6 +280,7 @@ int Implementation::GetInteractionPartitions(const Handle& handle, Array<int>& p
   frame->GetPartitions(found);
   if (!found.empty()) partitions.Reserve(partitions.GetSize() + static_cast<int>(found.size()));
   for (Tag partition : found) partitions.Add(partition);
+  result = ResultTypeOk;
   return static_cast<int>(found.size());
 }
 
@@ -287,13 +288,15 @@ int Implementation::GetZELMOPartition(const Handle& handle, ResultType& result) 
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   if (!frame) return kNullTag;
   const Tag partition = frame->GetZELMOPartition(true);
-  frame.Require(partition != kNullTag, ResultTypeValueOutOfRange);
+  result = partition != kNullTag ? ResultTypeOk : ResultTypeValueOutOfRange;
   return partition;
 }
 
 void Implementation::InteractionSetObjectAttributes(const Handle& handle, ResultType& result) {
   EntryFrame frame(handle, result);
-  if (frame) frame->AttachInterfaceToReferences();
+  if (!frame) return;
+  frame->AttachInterfaceToReferences();
+  result = ResultTypeOk;
 }
 
 // ---- Geometry and instances ----
@@ -305,7 +308,7 @@ bool Implementation::GeometryAttachToBody(const Handle& handle, int geometry, in
   if (!frame) return false;
   ZELMOBody owner = GetOwningBody(geometry);
   const bool moved = frame->GetSLBUtils().GeomMoveToBody(geometry, ZELMOBody(body), &owner, true);
-  frame.Require(moved, ResultTypeFailure);
+  result = moved ? ResultTypeOk : ResultTypeFailure;
   return moved;
 }
 

@@ -136,6 +136,7 @@ void Implementation::FoundRelationshipInformationGetCoplaxisPlaneData(const Hand
   found->GetCoplaxisPlaneData(planePoint, planeDirection);
   point = {planePoint.x, planePoint.y, planePoint.z};
   direction = {planeDirection.x, planeDirection.y, planeDirection.z};
+  result = ResultTypeOk;
 }
 
 void Implementation::FoundRelationshipInformationGetMemberGroupings(
@@ -196,6 +197,7 @@ void Implementation::FoundRelationshipInformationGetSymmetryInfoData(
 void Implementation::FoundRelationshipInformationSetSymmetryInfoData(
     const Handle& handle, int information, const Array<RelationshipSymmetryData>& symmetries,
     ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result);
   FoundRelationshipInformation* found = FindInformation(frame, information);
   if (!found) return;

@@ -179,7 +179,10 @@ void Implementation::OperationGetMissedRelationshipsOptionsGetFindLevels(const H
 
 void Implementation::OperationGetMissedRelationshipsOptionsSetFindLevels(
     const Handle& handle, int options, const GeometricFindData& data, ResultType& result) {
+  // Works only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result);
+  if (alreadyFailed) return;
   auto* found = FindOptions(frame, options, ResultTypeFailure);
   if (!found) return;
   // Stops at the first level refused; those before it stay set.

@@ -204,6 +204,7 @@ void Implementation::OperationSetEditChamfers(const Handle& handle,
 
 void Implementation::OperationSetEditCorners(const Handle& handle, const Array<int>& corners,
                                              ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   std::vector<Corner*> found;
   if (frame.FindAll(corners, found, ResultTypeBadInput)) {

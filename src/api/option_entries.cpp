@@ -272,9 +272,11 @@ void Implementation::IdentifyBlendsOptionsSetUseRadiusRatioForMutualDependency(c
               use, ResultTypeBadInput);
 }
 
+// The chamfer options' entries answer 0 themselves, over the caller's code.
 bool Implementation::IdentifyChamfersOptionsGetIdentifyLabelledChamfers(const Handle& handle,
                                                                         int options,
                                                                         ResultType& result) {
+  result = ResultTypeOk;
   return ReadOption(handle, options, result, &IdentifyChamfersOptions::GetIdentifyLabelledChamfers,
                     true, ResultTypeBadInput);
 }
@@ -282,6 +284,7 @@ bool Implementation::IdentifyChamfersOptionsGetIdentifyLabelledChamfers(const Ha
 void Implementation::IdentifyChamfersOptionsSetIdentifyLabelledChamfers(const Handle& handle,
                                                                         int options, bool identify,
                                                                         ResultType& result) {
+  result = ResultTypeOk;
   WriteOption(handle, options, result, &IdentifyChamfersOptions::SetIdentifyLabelledChamfers,
               identify, ResultTypeBadInput);
 }
@@ -289,6 +292,7 @@ void Implementation::IdentifyChamfersOptionsSetIdentifyLabelledChamfers(const Ha
 bool Implementation::IdentifyChamfersOptionsGetIdentifyUnlabelledChamfers(const Handle& handle,
                                                                           int options,
                                                                           ResultType& result) {
+  result = ResultTypeOk;
   return ReadOption(handle, options, result,
                     &IdentifyChamfersOptions::GetIdentifyUnlabelledChamfers, true,
                     ResultTypeBadInput);
@@ -298,6 +302,7 @@ void Implementation::IdentifyChamfersOptionsSetIdentifyUnlabelledChamfers(const 
                                                                           int options,
                                                                           bool identify,
                                                                           ResultType& result) {
+  result = ResultTypeOk;
   WriteOption(handle, options, result, &IdentifyChamfersOptions::SetIdentifyUnlabelledChamfers,
               identify, ResultTypeBadInput);
 }
@@ -398,9 +403,11 @@ void Implementation::TaperOptionsSetPartingData(const Handle& handle, int option
 
 int Implementation::TaperOptionsGetRechamferFaces(const Handle& handle, int options,
                                                   Array<int>* faces, ResultType& result) {
+  // The count is answered always, the list only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result);
   const auto* found = frame.Find<TaperOptions>(options, ResultTypeBadInput);
-  return found ? ReportList(found->GetRechamferFaces(), faces) : 0;
+  return found ? ReportList(found->GetRechamferFaces(), alreadyFailed ? nullptr : faces) : 0;
 }
 
 void Implementation::TaperOptionsSetRechamferFaces(const Handle& handle, int options,
@@ -410,9 +417,10 @@ void Implementation::TaperOptionsSetRechamferFaces(const Handle& handle, int opt
 
 int Implementation::TaperOptionsGetTaperAngles(const Handle& handle, int options,
                                                Array<double>* angles, ResultType& result) {
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result);
   const auto* found = frame.Find<TaperOptions>(options, ResultTypeBadInput);
-  return found ? ReportList(found->GetTaperFaceAngles(), angles) : 0;
+  return found ? ReportList(found->GetTaperFaceAngles(), alreadyFailed ? nullptr : angles) : 0;
 }
 
 void Implementation::TaperOptionsSetTaperAngles(const Handle& handle, int options,

@@ -38,6 +38,17 @@ enum SettingCheck : unsigned {
   kUpdateIdleUnderEquivalenceFind = 1U << 4,
 };
 
+// Where an entry point answers 0 itself, over whatever code the caller passed in. The others
+// write only their failures.
+enum SettingAnswer : unsigned {
+  kWritesFailuresOnly = 0,
+  // The getter writes 0 before anything else.
+  kGetterAnswersOk = 1U << 0,
+  // The setter writes 0 when it succeeds.
+  kSetterAnswersOk = 1U << 1,
+  kBothAnswerOk = kGetterAnswersOk | kSetterAnswersOk,
+};
+
 template <typename Value>
 struct Setting {
   Value (*get)(const Interaction&);
@@ -51,6 +62,7 @@ struct Setting {
   bool (*admits)(EntryFrame&, Value) = nullptr;
   // A value refused whatever the interaction, even one that is not found; null for none.
   ResultType (*refusesValue)(Value) = nullptr;
+  unsigned answers = kWritesFailuresOnly;
 };
 
 bool IsUnderEquivalenceFind(const Interaction& interaction) {
@@ -85,6 +97,7 @@ bool PassesChecks(EntryFrame& frame, unsigned checks) {
 
 template <typename Value>
 Value ReadSetting(const Handle& handle, ResultType& result, const Setting<Value>& setting) {
+  if (setting.answers & kGetterAnswersOk) result = ResultTypeOk;
   EntryFrame frame(handle, result);
   return frame ? setting.get(*frame.Get()) : setting.whenNotFound;
 }
@@ -118,9 +131,8 @@ void WriteSetting(const Handle& handle, ResultType& result, const Setting<Value>
     if (!frame.Require(setting.range->Contains(value), ResultTypeBadInput)) return;
   }
   if (setting.admits && !setting.admits(frame, value)) return;
-  if (const ResultType code = setting.set(*frame.Get(), value); code != ResultTypeOk) {
-    result = code;
-  }
+  const ResultType code = setting.set(*frame.Get(), value);
+  if (code != ResultTypeOk || (setting.answers & kSetterAnswersOk)) result = code;
 }
 
 // A holder's setter that answers nothing cannot refuse.
@@ -200,14 +212,15 @@ ResultType RefusesMultipleUpdate(UpdateMethod method) {
   ZELMO_REAL_SETTING_ROW(name, OnInteraction, Get##name, Set##name, range, __VA_ARGS__)
 
 // clang-format off
-ON_INTERACTION(AdaptiveLiftMode, false)
+ON_INTERACTION(AdaptiveLiftMode, false, kAnyTime, nullptr, nullptr, kSetterAnswersOk)
 ON_INTERACTION(AllowCallbackBendConstructions, true, kNoOperationSet)
 ON_INTERACTION(AllowSelfIntersectingProfileBodies, true, kUnderEquivalenceFind | kNotStarted)
 ON_INTERACTION(BetweenStatusChecking, false)
 REAL_ON_INTERACTION(BlendRadiusChangeBehaviourAutomaticRadiusRatio,
-                    kAutomaticBlendRadiusRatioRange, kNoOperationSet)
+                    kAutomaticBlendRadiusRatioRange, kNoOperationSet, nullptr, nullptr,
+                    kBothAnswerOk)
 ON_INTERACTION(BlendRadiusChangeBehaviourAutomaticType, BlendRadiusChangeBehaviourAutomaticTypeOff,
-               kNoOperationSet)
+               kNoOperationSet, nullptr, nullptr, kBothAnswerOk)
 ZELMO_SETTING_ROW(ConfigureAlgorithm, OnConfigureOptions, GetConfigureAlgorithm,
                   SetConfigureAlgorithm, ConfigureAlgorithm1)
 ZELMO_SETTING_ROW(ConfigureAutoIgnoreSelectedBoundaryBlendsType, OnConfigureOptions,
@@ -215,7 +228,8 @@ ZELMO_SETTING_ROW(ConfigureAutoIgnoreSelectedBoundaryBlendsType, OnConfigureOpti
                   AutoIgnoreSelectedBoundaryBlendsTypeOff, kUpdateIdle)
 // A refusal of the update state is answered as not supported.
 ZELMO_SETTING_ROW(ConfigureAutoRelaxMode, OnConfigureOptions, GetConfigureAutoRelaxMode,
-                  SetConfigureAutoRelaxMode, AutoRelaxModeOff, kAnyTime, AdmitsAutoRelaxMode)
+                  SetConfigureAutoRelaxMode, AutoRelaxModeOff, kAnyTime, AdmitsAutoRelaxMode,
+                  nullptr, kGetterAnswersOk)
 ZELMO_SETTING_ROW(ConfigureAxisLockingMode, OnConfigureOptions, GetAxisLockingMode,
                   SetAxisLockingMode, AxisLockingModeOff)
 ZELMO_SETTING_ROW(ConfigureBlendTippingPositionType, OnConfigureOptions,
@@ -223,7 +237,7 @@ ZELMO_SETTING_ROW(ConfigureBlendTippingPositionType, OnConfigureOptions,
                   BlendTippingPositionTypeAutomatic, kUpdateIdle)
 ZELMO_SETTING_ROW(ConfigureFindFullWidthFlangesMode, OnConfigureOptions,
                   GetFindFullWidthFlangesMode, SetFindFullWidthFlangesMode,
-                  FindFullWidthFlangesAll, kUpdateIdle)
+                  FindFullWidthFlangesAll, kUpdateIdle, nullptr, nullptr, kSetterAnswersOk)
 ZELMO_SETTING_ROW(ConfigureFindGeometricBlends, OnFindOptions, GetFindGeometricBlends,
                   SetFindGeometricBlends, false, kUpdateIdle)
 ZELMO_SETTING_ROW(ConfigureFindGeometricChamfers, OnFindOptions, GetFindGeometricChamfers,
@@ -262,7 +276,7 @@ ZELMO_SETTING_ROW(ConfigureUnsupportedGeometryChecking, OnConfigureOptions,
 ON_INTERACTION(CreateFoundDataOption, CreateFoundDataTypeRelaxable)
 ON_INTERACTION(DiscoveredCPFUpdateBehaviour, DiscoveredCPFUpdateBehaviourTypeFail)
 // The interaction refuses it while an operation is set.
-ON_INTERACTION(ExactDragging, false)
+ON_INTERACTION(ExactDragging, false, kAnyTime, nullptr, nullptr, kSetterAnswersOk)
 ZELMO_SETTING_ROW(FindAcceptRelationCallback, OnFindOptions, GetFindAcceptRelationCallback,
                   SetFindAcceptRelationCallback, nullptr)
 ZELMO_SETTING_ROW(FindConnectedCoPlaxis, OnFindOptions, GetFindConnectedCoplaxis,
@@ -282,7 +296,7 @@ ZELMO_SETTING_ROW(FindRectangularPatternOccurrencesType, OnFindOptions,
                   FindRectangularPatternOccurrencesTypeAll, kUpdateIdle)
 ZELMO_SETTING_ROW(FindSelfSymmetricBehaviour, OnFindOptions, GetSelfSymmetricBehaviour,
                   SetSelfSymmetricBehaviour, SelfSymmetricBehaviourTypeAutomatic,
-                  kUnderEquivalenceFind | kUpdateIdle)
+                  kUnderEquivalenceFind | kUpdateIdle, nullptr, nullptr, kBothAnswerOk)
 ZELMO_SETTING_ROW(FindShellLikeMode, OnFindOptions, GetShellLikeMode, SetShellLikeMode,
                   ShellLikeModeOff, kUpdateIdleUnderEquivalenceFind)
 ZELMO_SETTING_ROW(FindSimilarMatchAxes, OnFindOptions, GetSimilarMatchAxes, SetSimilarMatchAxes,
@@ -296,22 +310,26 @@ ZELMO_SETTING_ROW(FoundRelationshipCallback, OnFindOptions, GetFoundRelationship
 ON_INTERACTION(FoundRelationshipCallbackData, nullptr)
 ZELMO_SETTING_ROW(GeometricFindAlgorithm, OnFindOptions, GetGeometricFindAlgorithm,
                   SetGeometricFindAlgorithm, GeometricFindAlgorithmNone, kNoOperationSet)
-ON_INTERACTION(GrowFaceType, GrowFaceTypeAuto)
-ON_INTERACTION(IncludeMutuallyDependentBlends, false)
+ON_INTERACTION(GrowFaceType, GrowFaceTypeAuto, kAnyTime, nullptr, nullptr, kSetterAnswersOk)
+ON_INTERACTION(IncludeMutuallyDependentBlends, false, kAnyTime, nullptr, nullptr,
+               kSetterAnswersOk)
 ON_INTERACTION(MergeFaces, true)
-REAL_ON_INTERACTION(ModellingTolerance, kModellingToleranceRange)
+REAL_ON_INTERACTION(ModellingTolerance, kModellingToleranceRange, kAnyTime, nullptr, nullptr,
+                    kSetterAnswersOk)
 ZELMO_SETTING_ROW(MultibodyRPFFeaturesSupportFlag, OnInteraction,
                   GetRPFFeaturesMultibodySupportFlag, SetRPFFeaturesMultibodySupportFlag, false)
-ON_INTERACTION(OperationDetachMode, OperationDetachModeOff, kUpdateIdle)
+ON_INTERACTION(OperationDetachMode, OperationDetachModeOff, kUpdateIdle, nullptr, nullptr,
+               kGetterAnswersOk)
 ZELMO_SETTING_ROW(PatternBehaviourType, OnConfigureOptions, GetPatternBehaviourType,
                   SetPatternBehaviourType, PatternBehaviourTypeExplicit, kUpdateIdle)
 ON_INTERACTION(PreviewMode, PreviewModeOff)
-ON_INTERACTION(ProfileSolverType, ProfileSolverType3D, kAnyTime, AdmitsProfileSolverType)
+ON_INTERACTION(ProfileSolverType, ProfileSolverType3D, kAnyTime, AdmitsProfileSolverType, nullptr,
+               kBothAnswerOk)
 ON_INTERACTION(RepairDistantClashMode, RepairDistantClashModeOff)
 ON_INTERACTION(SmallChangeReportingFlag, false, kNotStarted)
 ON_INTERACTION(SolutionDataMode, SolutionDataModeOff)
-ON_INTERACTION(StepFaceType, StepFaceOff)
-ON_INTERACTION(StepFaceTypeDragging, StepFaceOff)
+ON_INTERACTION(StepFaceType, StepFaceOff, kAnyTime, nullptr, nullptr, kSetterAnswersOk)
+ON_INTERACTION(StepFaceTypeDragging, StepFaceOff, kAnyTime, nullptr, nullptr, kSetterAnswersOk)
 // The three tracking switches are not rolled back.
 ZELMO_SETTING_ROW(TrackChanges, OnInteraction, TrackingGetTrackChanges, TrackingSetTrackChanges,
                   false)
@@ -320,10 +338,12 @@ ZELMO_SETTING_ROW(TrackingMergeCallbackData, OnInteraction, TrackingGetMergeCall
 ZELMO_SETTING_ROW(TrackingReportUpdateData, OnInteraction, TrackingGetReportUpdateData,
                   TrackingSetReportUpdateData, false)
 ON_INTERACTION(UpdateMethod, UpdateMethodFaceChange, kAnyTime, nullptr, RefusesMultipleUpdate)
-ON_INTERACTION(UpdateSteppingMode, UpdateSteppingModeFromStart, kNotStarted)
-ON_INTERACTION(UseBlendRadiusChangeBehaviourControl, false, kNoOperationSet)
+ON_INTERACTION(UpdateSteppingMode, UpdateSteppingModeFromStart, kNotStarted, nullptr, nullptr,
+               kBothAnswerOk)
+ON_INTERACTION(UseBlendRadiusChangeBehaviourControl, false, kNoOperationSet, nullptr, nullptr,
+               kBothAnswerOk)
 ZELMO_SETTING_ROW(UsePositionContourFlangeBends, OnInteraction, GetPositionContourFlangeBends,
-                  SetPositionContourFlangeBends, false)
+                  SetPositionContourFlangeBends, false, kAnyTime, nullptr, nullptr, kBothAnswerOk)
 // clang-format on
 
 #undef REAL_ON_INTERACTION
@@ -369,6 +389,7 @@ bool IsRuleBehaviourType(ConfigureRuleBehaviourType type) { return type >= 0 && 
 GeometryStretchMode Implementation::GetConfigureGeometryStretchMode(const Handle& handle,
                                                                     GeometryType type,
                                                                     ResultType& result) {
+  result = ResultTypeOk;
   // Only the cylinder's is held, and the type is judged before the interaction.
   if (type != GeometryTypeCylinder) {
     result = ResultTypeNotSupported;
@@ -582,6 +603,7 @@ void Implementation::SetGeometricFindData(const Handle& handle,
 
 void Implementation::GetOperationDetachData(const Handle& handle, ZELMO::OperationDetachData& data,
                                             ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result);
   if (frame) frame->GetOperationDetachData().PopulateOperationDetachData(data);
 }

@@ -71,6 +71,7 @@ bool Implementation::SolutionChangeIsTransformed(const Handle& handle, int entit
 
 void Implementation::StandardiseStructures(const Handle& handle, Array<int>& first,
                                            Array<int>& second, ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   if (!frame ||
       !frame.Require(!frame->ConfigureHasBeenAttempted(), ResultTypeConfigureAlreadyAttempted)) {
@@ -106,6 +107,7 @@ void Implementation::StandardiseStructures(const Handle& handle, Array<int>& fir
 
 void Implementation::StructureGetRigidObjectGroups(const Handle& handle, int object,
                                                    Array<Array<int>>& groups, ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   Object* found = FindGroupedObject(frame, object);
   if (!found) return;
@@ -118,6 +120,7 @@ void Implementation::StructureGetRigidObjectGroups(const Handle& handle, int obj
 void Implementation::StructureGetImpliedRigidObjectGroups(const Handle& handle, int object,
                                                           Array<Array<int>>& groups,
                                                           ResultType& result) {
+  result = ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   Object* found = FindGroupedObject(frame, object);
   if (!found) return;
@@ -211,7 +214,10 @@ StructureObjectBehaviourType Implementation::StructureGetBehaviour(const Handle&
 void Implementation::StructureSetBehaviour(const Handle& handle, int structure, int leader,
                                            StructureObjectBehaviourType behaviour,
                                            ResultType& result) {
+  // Works only on a clean result.
+  const bool alreadyFailed = result != ResultTypeOk;
   EntryFrame frame(handle, result, BadInputWhenNotFound());
+  if (alreadyFailed) return;
   auto* found = frame.Find<StructureObject>(structure, ResultTypeBadInput);
   if (!found) return;
   const bool changesSpacing = behaviour == StructureObjectBehaviourTypeChangeSpacing;
