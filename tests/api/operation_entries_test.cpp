@@ -33,6 +33,40 @@ TEST_F(ApiTest, OperationCallsAreRefusedOutOfTurn) {
   Ok(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}));
 }
 
+// Propagation runs under the second configure algorithm, either from seeds or for the operation
+// that is set, never both, and not once a configure has been tried or an operation started. Its
+// refusals come in the order of its checks.
+TEST_F(ApiTest, PropagationIsRefusedInTheOrderOfItsChecks) {
+  // The two-dimensional profile solver refuses it before a seed is looked up.
+  Ok(api.SetProfileSolverType(ProfileSolverType2D));
+  EXPECT_EQ(api.OperationPropagate({top}).code, ResultTypeNotSupported);
+  Ok(api.SetProfileSolverType(ProfileSolverType3D));
+
+  const int seed = Ref(top);
+  EXPECT_EQ(api.OperationPropagate({}).code, ResultTypeNoOperationSet);
+  EXPECT_EQ(api.OperationPropagate({seed}).code, ResultTypeNotSupported);
+  Ok(api.AddSelectedReference(seed));
+  Ok(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(api.OperationPropagate({seed}).code, ResultTypeIncompatibleInput);
+  // A seed that names no reference is refused before the operation is thought of.
+  EXPECT_EQ(api.OperationPropagate({top}).code, ResultTypeFailure);
+  EXPECT_EQ(api.OperationPropagate({}).code, ResultTypeNotSupported);
+
+  Ok(api.SetConfigureAlgorithm(ConfigureAlgorithm2));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  EXPECT_EQ(api.OperationPropagate({}).code, ResultTypeConfigureAlreadyAttempted);
+  Ok(api.OperationStart());
+  EXPECT_EQ(api.OperationPropagate({}).code, ResultTypeOperationAlreadyStarted);
+  Ok(api.OperationAbort());
+  Ok(api.OperationClear());
+
+  // Once propagated, the interaction holds that result until it is reset.
+  Ok(api.OperationPropagate({seed}));
+  EXPECT_EQ(api.OperationPropagate({seed}).code, ResultTypeAlreadyPropagated);
+  Ok(api.OperationResetConfigure());
+  Ok(api.OperationPropagate({seed}));
+}
+
 // An operation is ended once, after its configure: before it, and a second time, there is nothing
 // to end, and the end is refused as an abort is.
 TEST_F(ApiTest, AnOperationEndsOnlyOnce) {
