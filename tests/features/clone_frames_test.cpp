@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -430,6 +431,17 @@ TEST_F(CloneFramesTest, ASampleWithoutSymmetryTakesItsFrameFromItsWallsOrItsCyli
     EXPECT_TRUE(z.IsEqual(Dir::ZAxis()));
     EXPECT_TRUE(x.IsPerpendicular(z));
   }
+  // The faces are a set: the order in which the application lists them changes nothing.
+  Dir x;
+  Dir z;
+  ASSERT_TRUE(CloneSampleFeature::CalculateAndSetCoordSystemForNonRotationalSample(pocket, x, z));
+  std::ranges::reverse(pocket);
+  Dir reversedX;
+  Dir reversedZ;
+  ASSERT_TRUE(CloneSampleFeature::CalculateAndSetCoordSystemForNonRotationalSample(
+      pocket, reversedX, reversedZ));
+  EXPECT_TRUE(reversedX.IsEqual(x));
+  EXPECT_TRUE(reversedZ.IsEqual(z));
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ bool FindCylindricalFrame(const SLBUtils& kernel, const std::vector<Tag>& bounda
 bool CloneSampleFeature::CalculateAndSetCoordSystemForNonRotationalSample(
     const std::vector<CloneEntityPair>& entities, Dir& xDirection, Dir& zDirection) {
   const SLBUtils kernel;
-  std::vector<Tag> faces;
-  std::set<Tag> seen;
-  for (const CloneEntityPair& entity : entities) {
-    if (seen.insert(entity.first).second) faces.push_back(entity.first);
-  }
+  // The faces as a set, in tag order, so that the frame does not depend on the order in which
+  // the sample was listed.
+  std::set<Tag> faceSet;
+  for (const CloneEntityPair& entity : entities) faceSet.insert(entity.first);
+  const std::vector<Tag> faces(faceSet.begin(), faceSet.end());
   std::vector<Tag> neighbours;
   kernel.FacesGetAdjacentFaces(faces, neighbours);
   if (neighbours.empty()) return false;
