@@ -20,6 +20,7 @@
 #include "io/unit_access.h"
 #include "kernel/slb_utils.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "zelmo/clone_records.h"
 
 namespace ZELMOUNIT017 {
@@ -352,6 +353,53 @@ TEST_F(CloneFinderPartsTest, MatchesGroupRoundTheFaceMostOfThemBorder) {
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].indices, (std::set<int>{-1, 0}));
   EXPECT_EQ(groups[0].faceOfIndex.at(0), (CloneEntityPair{top, 1}));
+}
+
+// A plate 10 thick whose right half is cut away from below to 4 thick, with a 10 by 6 hole right
+// through each half. The walls of a through hole are swept along z and fix no height, so the clone
+// keeps the sample's distance from the top, the face both border, though its own walls end at 4.
+TEST_F(CloneFinderPartsTest, ASweptSamplesClonesKeepItsDistanceFromTheFaceTheyShare) {
+  Tag plate = CutPocket(MakeBlock(100, 60, 10), {50, -1, -1}, {101, 61, 4});
+  plate = CutPocket(CutPocket(plate, {20, 25, -1}, {30, 31, 11}), {70, 25, -1}, {80, 31, 11});
+  const std::vector<CloneEntityPair> walls =
+      InPlacement({FaceAt(plate, {25, 25, 7}), FaceAt(plate, {30, 28, 7}),
+                   FaceAt(plate, {25, 31, 7}), FaceAt(plate, {20, 28, 7})},
+                  0);
+  CloneFeatureFinder finder(session);
+  std::vector<int> searched;
+  ASSERT_EQ(finder.FindCloneFeatures(*session, {plate}, {Xform()}, walls, searched, nullptr,
+                                     CloneInternalSymmetryType::kPart, result),
+            2u);
+  const CloneFeatureDataUnit& own = *finder.GetFoundCloneFeatures()[0];
+  const CloneFeatureDataUnit& clone = *finder.GetFoundCloneFeatures()[1];
+  EXPECT_NEAR(clone.GetOrigin().z, own.GetOrigin().z, 1e-8);
+  EXPECT_TRUE(clone.GetOrigin().IsCoincident(own.GetOrigin() + Vec(50, 0, 0)));
+  EXPECT_TRUE(clone.GetTransforms()
+                  .front()
+                  .TransformedPoint(clone.GetOrigin())
+                  .IsCoincident(own.GetOrigin()));
+
+  // A clone that faces down from the top is turned round: the through hole's half turn about a
+  // level axis carries it onto itself.
+  const BodyInstanceManager manager(plate);
+  ResultType code = ResultTypeOk;
+  const CloneSampleFeature sample(*session, nullptr, manager, walls, 0, nullptr,
+                                  CloneInternalSymmetryType::kPart, code);
+  ASSERT_EQ(code, ResultTypeOk);
+  ASSERT_TRUE(sample.GetIsSwept() && sample.GetIsReversible());
+  const CloneEntityPair topFace{FaceAt(plate, {5, 5, 10}), 0};
+  const CloneMatchGroup group = {
+      .indices = {-1, 0}, .sharedFaces = {topFace}, .faceOfIndex = {{-1, topFace}, {0, topFace}}};
+  Rot halfTurn;
+  halfTurn.SetAxisAngle(Dir::XAxis(), std::numbers::pi);
+  for (const auto& [transform, reversed] : std::vector<std::pair<Xform, bool>>{
+           {Xform(Rot(), Vec(-50, 0, 0)), false}, {Xform(halfTurn, Vec(-50, 56, 10)), true}}) {
+    CloneGroupNormalisation normalisation;
+    CloneFeatureFinder::CalculateGroupNormalisation(normalisation, group, {transform}, sample);
+    EXPECT_EQ(normalisation.kind, CloneGroupNormalisation::kAxial);
+    CloneFeatureFinder::CalculateMatchReversal(normalisation, sample, {transform}, group, 0);
+    EXPECT_EQ(normalisation.reverse, reversed);
+  }
 }
 
 TEST(CloneRecordingTest, TheLocusOfRevolutionIsTheAxisOrTheTorusCircle) {
