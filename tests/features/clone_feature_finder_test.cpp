@@ -247,7 +247,8 @@ TEST_F(CloneFinderPartsTest, ASampleSplitsIntoRegionsWithTheRootsFirst) {
 }
 
 TEST_F(CloneFinderPartsTest, DebugEntitiesFixTheRootAndFiveForceTheOnlyCandidate) {
-  const Tag plate = MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15), Pocket(80, 45)});
+  const Tag plate = MakeBlockWith(
+      100, 60, 10, {Pocket(20, 15), Pocket(50, 15), Pocket(80, 45), RoundInset(80, 15, 2)});
   const std::vector<Tag> sample = PocketFaces(plate, 20, 15);
   // The floor, its edge along the south wall, and that edge's west end; then the same floor edge
   // of the middle pocket.
@@ -269,6 +270,17 @@ TEST_F(CloneFinderPartsTest, DebugEntitiesFixTheRootAndFiveForceTheOnlyCandidate
     EXPECT_EQ(clones.back()->GetFaces().front(),
               expected == 2 ? FaceAt(plate, {50, 15, 6}) : FaceAt(plate, {80, 45, 6}));
   }
+  // A root edge without two vertices, the hole's rim, frames nothing on a candidate: only the
+  // sample is found, and nothing is thrown out of the search.
+  UnitAccess::SetFindGeometricCloneFeaturesDebugEntities(
+      session->GetTag(), {root[0], {EdgeAt(plate, {82, 15, 10}), 0}, root[2]});
+  FeatureFinder finder(*session);
+  std::vector<CloneFeatureDataUnit*> clones;
+  int count = 0;
+  EXPECT_NO_THROW(count =
+                      finder.FindCloneFeatures(*session, sample, {plate}, nullptr,
+                                               CloneInternalSymmetryType::kPart, clones, result));
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(CloneFinderPartsTest, ABlendHalfOnTheSampleIsFilteredOut) {

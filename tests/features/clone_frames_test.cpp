@@ -94,6 +94,30 @@ TEST_F(CloneFramesTest, AnEdgeAndVertexFrameGivesTheTransformThatCarriesTheCandi
   }
 }
 
+// A list of entities too short for the method, or a debug list whose edge has no two vertices,
+// builds no frame: it is refused, not thrown out of the search.
+TEST_F(CloneFramesTest, EntitiesThatCannotFrameTheMethodBuildNoFrame) {
+  const SLB_tag block = MakeBlockWith(
+      100, 60, kTop, {RectangularInset(20, 15, 30, 21, kFloor), RoundInset(60, 30, 3)});
+  const Tag floor = FaceAt(block, {25, 18, kFloor});
+  const Tag edge = EdgeAt(block, {25, 15, kFloor});
+  const Tag vertex = VertexAt(block, {20, 15, kFloor});
+  const Tag ring = EdgeAt(block, {63, 30, kTop});
+  const BodyInstanceManager bodies(block);
+  CloneSampleFeatureCsysManager csys(bodies);
+  Vec origin;
+  Dir z;
+  Dir x;
+  csys.SetCsysConstructionMethodTwoCircles({floor, 0}, {ring, 0}, {ring, 0});
+  EXPECT_FALSE(csys.GenerateCandidateCoordinateSystem({{floor, 0}, {ring, 0}}, origin, z, x));
+  csys.SetCSysConstructionMethodEdgeAndVertex({floor, 0}, {edge, 0}, {vertex, 0},
+                                              VertexEnd(edge, vertex));
+  EXPECT_FALSE(csys.GenerateCandidateCoordinateSystem({{floor, 0}}, origin, z, x));
+  EXPECT_NO_THROW(csys.SetSampleReferenceEntities({{floor, 0}, {ring, 0}, {vertex, 0}}));
+  csys.SetSampleReferenceEntities({{floor, 0}, {edge, 0}});
+  EXPECT_FALSE(csys.GetSampleCoordinateSystem(origin, z, x));
+}
+
 // The second transform of an ellipse is made with the candidate x reversed and z leading, and the
 // x stays reversed, so asking again gives the two in the other order. When only the first can be
 // made the answer is still true: a transform was given.

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 #include "features/clones/body_instance_manager.h"
 #include "features/clones/clone_feature_candidate.h"
@@ -21,6 +20,22 @@ constexpr CloneEntityPair kNoEntity{kNullTag, 0};
 constexpr std::size_t kFace = 0;
 constexpr std::size_t kEdge = 1;
 constexpr std::size_t kThird = 2;
+
+// How many entities a construction reads: the face alone, the face and its edge, or three.
+std::size_t EntitiesNeeded(CloneCSysConstructionMethod method) {
+  switch (method) {
+    case Method::kEdgeAndVertex:
+    case Method::kCircularEdgeOnly:
+    case Method::kEllipseEdgeOnly:
+      return kEdge + 1;
+    case Method::kTwoCircles:
+    case Method::kMultiRegionOrientableSurface:
+    case Method::kMultiRegionOrientableCurve:
+      return kThird + 1;
+    default:
+      return kFace + 1;
+  }
+}
 
 // The edge's curve direction as the face's loop runs along it.
 Dir OrientedWithFace(Tag face, Tag edge, const Dir& direction) {
@@ -124,9 +139,10 @@ void CloneSampleFeatureCsysManager::SetCsysConstructionMethodMultiRegionOrientab
 void CloneSampleFeatureCsysManager::SetSampleReferenceEntities(
     const std::vector<CloneEntityPair>& entities) {
   if (method_ == Method::kEdgeAndVertex) {
+    // A list without a vertex, or an edge without two, says nothing of the end: take the start.
     std::vector<Tag> vertices;
-    SLBUtils().GetEdgeVertices(entities.at(kEdge).first, vertices);
-    vertexEnd_ = vertices.at(1) == entities.at(kThird).first ? 1 : 0;
+    if (entities.size() > kThird) SLBUtils().GetEdgeVertices(entities[kEdge].first, vertices);
+    vertexEnd_ = vertices.size() == 2 && vertices[1] == entities[kThird].first ? 1 : 0;
   }
   references_ = entities;
   sampleSystemComputed_ = false;
@@ -221,6 +237,7 @@ const Xform& CloneSampleFeatureCsysManager::PlacementOf(CloneEntityPair entity) 
 
 bool CloneSampleFeatureCsysManager::BuildSystem(const std::vector<CloneEntityPair>& entities,
                                                 System& system, double& coneRadius) const {
+  if (entities.size() < EntitiesNeeded(method_)) return false;
   switch (method_) {
     case Method::kEdgeAndVertex:
       return BuildEdgeAndVertex(entities, system);
@@ -245,8 +262,6 @@ bool CloneSampleFeatureCsysManager::BuildSystem(const std::vector<CloneEntityPai
     case Method::kNone:
       break;
   }
-  // Read the first entity all the same: an empty list is the caller's error, whatever the method.
-  entities.at(kFace);
   return false;
 }
 
@@ -396,13 +411,13 @@ bool CloneSampleFeatureCsysManager::BuildOrientableSurface(
     const std::vector<CloneEntityPair>& entities, System& system) const {
   const CloneEntityPair cone = entities.at(kFace);
   const CloneEntityPair point = entities.at(kThird);
-  const CloneEntityPair sampleCone = references_.at(kFace);
+  const CloneEntityPair sampleCone = ReferenceOrNone(kFace);
   if (!EntityGetGlobalPosition(cone, sampleCone, system.origin) ||
       !EntityGetGlobalOrientation(cone, sampleCone, system.z)) {
     return false;
   }
   Vec position;
-  if (!EntityGetGlobalPosition(point, references_.at(kThird), position)) return false;
+  if (!EntityGetGlobalPosition(point, ReferenceOrNone(kThird), position)) return false;
   return CrossTowards(system.z, position - system.origin, system.x);
 }
 
@@ -416,7 +431,7 @@ bool CloneSampleFeatureCsysManager::BuildOrientableCurve(
     return false;
   }
   const CloneEntityPair reference =
-      SLBUtils().IsFace(point.first) ? references_.at(kThird) : kNoEntity;
+      SLBUtils().IsFace(point.first) ? ReferenceOrNone(kThird) : kNoEntity;
   Vec position;
   if (!EntityGetGlobalPosition(point, reference, position)) return false;
   return CrossTowards(system.z, position - system.origin, system.x);
@@ -502,8 +517,8 @@ bool CloneSampleFeatureCsysManager::GetCandidateReferenceEntities(
 
 bool CloneSampleFeatureCsysManager::AreSampleReferenceEntitiesMapped(
     const CloneEntityPairMap& faces, const CloneEntityPairMap& edges) const {
-  const auto isFaceKey = [&](std::size_t i) { return faces.count(references_.at(i)) > 0; };
-  const auto isEdgeKey = [&](std::size_t i) { return edges.count(references_.at(i)) > 0; };
+  const auto isFaceKey = [&](std::size_t i) { return faces.count(ReferenceOrNone(i)) > 0; };
+  const auto isEdgeKey = [&](std::size_t i) { return edges.count(ReferenceOrNone(i)) > 0; };
   switch (method_) {
     case Method::kEdgeAndVertex:
     case Method::kCircularEdgeOnly:

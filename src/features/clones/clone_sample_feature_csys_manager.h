@@ -68,16 +68,17 @@ class CloneSampleFeatureCsysManager {
                                                            CloneEntityPair curve,
                                                            CloneEntityPair point);
   // Replaces the reference entities but keeps the method (the debug and test paths). Under the
-  // edge-and-vertex method the vertex end is found again from the list, which must then hold at
-  // least three entries on an edge with two vertices (std::out_of_range otherwise).
+  // edge-and-vertex method the vertex end is found again from the list: 1 when its third entry is
+  // the end vertex of its edge, 0 otherwise (also for a list too short, or an edge without two
+  // vertices).
   void SetSampleReferenceEntities(const std::vector<CloneEntityPair>& entities);
   const std::vector<CloneEntityPair>& TestGetSampleReferenceEntities() const { return references_; }
 
   // ---- Systems
 
   // Builds the sample's system if it is not built yet; false when it cannot be built, in which
-  // case the next call tries again. Throws std::out_of_range when the reference list is shorter
-  // than the method needs.
+  // case the next call tries again. A list of entities shorter than the method reads (the
+  // reference list here, the candidate's below) builds no system.
   bool GetSampleCoordinateSystem(Vec& origin, Dir& z, Dir& x) const;
   // The same with y = x cross z (not z cross x).
   bool GetSampleCoordinateSystem(Vec& origin, Dir& x, Dir& y, Dir& z) const;
