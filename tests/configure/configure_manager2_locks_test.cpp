@@ -57,6 +57,81 @@ TEST_F(LocksTest, ACylinderKeepsItsRadiusOnlyWhenTheOptionAsks) {
   }
 }
 
+// A radius or half angle that a relation already holds is not locked again: a cylinder with an
+// equal radius, and a cone with a radius.
+TEST_F(LocksTest, ASizeThatARelationHoldsIsNotLockedAgain) {
+  ConfigureOptions& options = *session->GetConfigureOptions();
+  options.SetLockCylinderRadius(true);
+  options.SetLockConeHalfAngle(true);
+  const SLB_tag twoHoles = MakeBlockWith(30, 6, 4, {RoundInset(5, 3, 1), RoundInset(20, 3, 1)});
+  const Tag first = FaceAt(twoHoles, {6, 3, 2});
+  const Tag other = FaceAt(twoHoles, {21, 3, 2});
+  const SLB_tag coned = MakeCone(2, 1, 3, {40, 0, 0});
+  const Tag cone = FaceAt(coned, {41.5, 0, 1.5});
+  struct Case {
+    const char* name;
+    Tag face;
+    RuleType lock;
+    RelationType held;
+  };
+  const Case cases[] = {
+      {"cylinder, equal radius", first, RuleTypeKeepRadius, RelationTypeEqualRadius},
+      {"cone, radius", cone, RuleTypeKeepHalfAngle, RelationTypeRadius}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      // One manager at a time: a new one takes over the update's solver.
+      const std::unique_ptr<ConfigureManager2> free = MakeConfigureManager2();
+      free->GenerateInternalFreedomRules({{c.face, nullptr}});
+      EXPECT_EQ(RulesOn(*free, c.face, c.lock), 1);
+    }
+
+    std::vector<Tag> related{c.face};
+    if (c.held == RelationTypeEqualRadius) related.push_back(other);
+    ASSERT_NE(Relation::Create(session, c.held, Refs(related), &result), nullptr) << result;
+    const std::unique_ptr<ConfigureManager2> held = MakeConfigureManager2();
+    held->GenerateInternalFreedomRules({{c.face, nullptr}});
+    EXPECT_EQ(RulesOn(*held, c.face, c.lock), 0);
+  }
+}
+
+// Under a turn the axis of a hole on the turning axis is held still, as its own axis, in the
+// cluster of locks on the turning axis; a hole off the axis, with no class of faces on one axis,
+// is not lockable, and with axis locking off nothing is held.
+TEST_F(LocksTest, TheAxisOfAHoleOnTheTurningAxisIsHeldStill) {
+  Ref(hole);
+  struct Case {
+    const char* name;
+    AxisLockingMode mode;
+    Vec axisPoint;
+    bool onAxis;
+    bool held;
+  };
+  const Case cases[] = {{"on the axis", AxisLockingModeOn, {5, 3, 0}, true, true},
+                        {"off the axis", AxisLockingModeOn, {0, 0, 0}, false, false},
+                        {"locking off", AxisLockingModeOff, {5, 3, 0}, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session->GetConfigureOptions()->SetAxisLockingMode(c.mode);
+    OperationsManager& operations = *session->GetOperationsManager();
+    operations.Clear();
+    operations.CreateSolverDragRotate(session, c.axisPoint, {0, 0, 1});
+    const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+    EXPECT_EQ(manager->EntityIsOnRotationAxis(hole), c.onAxis);
+    manager->GenerateAxisLockingRules({{hole, nullptr}});
+    ASSERT_EQ(RulesOn(*manager, hole, RuleTypeDoNotMove), c.held ? 1 : 0);
+    if (!c.held) continue;
+    const ConfigureRule& rule = manager->GetRules().GetRuleVector().back();
+    GeometrySubtype subtype{};
+    ASSERT_TRUE(rule.GetRefDefGeometrySubType({hole, nullptr}, subtype));
+    EXPECT_EQ(subtype, GeometrySubtype::kAxis);
+    const auto& clusters = manager->GetBehaviourGraph()->TestGetDefinedRuleClusters();
+    ASSERT_FALSE(clusters.empty());
+    EXPECT_EQ(clusters.back()->GetBehaviourClass(), ClusterBehaviourClassAxisLockingRotationAxis);
+  }
+  session->GetOperationsManager()->Clear();
+}
+
 // The expansion makes the candidate rules of what it reaches; the propagation that only asks what
 // a change would reach runs the same expansion and makes none.
 TEST_F(LocksTest, TheExpansionLocksARadiusUnlessItOnlyPropagates) {
