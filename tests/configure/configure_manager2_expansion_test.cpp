@@ -10,6 +10,7 @@
 #include "configure/framework/tipping_condition.h"
 #include "finding/relationship_finder.h"
 #include "foundation/line_plane_geometry.h"
+#include "io/info_collector.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
@@ -273,6 +274,28 @@ TEST_F(ConfigureManager2ExpansionTest, EachPairIsExpandedOnceAndDetachedSeedsAre
   EXPECT_TRUE(manager.TestGetProcessedForExpandData().contains(RefDefPair{bottom}));
   EXPECT_FALSE(manager.TestGetProcessedRefsForRigidExpansion().contains(RefDefPair{bottom}));
   EXPECT_EQ(foundData(), afterFirst);
+}
+
+// The time of an expansion outside the solver's own configure goes to the expansion's counters
+// alone: their twins hold only what the solver's requests for supports cost.
+TEST_F(ConfigureManager2ExpansionTest, AnExpansionBeforeTheSolversConfigureCountsNoSupportTime) {
+  InfoCollector& collector = session->GetInfoCollector();
+  ASSERT_TRUE(
+      collector.StartInfoCollectionForFunction(InfocollectorMainFunctions::kOperationConfigure));
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  ASSERT_NE(manager->GetSolver(), nullptr);
+  EXPECT_TRUE(manager->TestExpandData({top}));
+  double seconds = 0.0;
+  double inSupports = 0.0;
+  collector.GetExpandDataTime(seconds, inSupports);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_EQ(inSupports, 0.0);
+  collector.GetExpandDeterminePatternbehaviourTime(seconds, inSupports);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_EQ(inSupports, 0.0);
+  collector.GetExpandRigidTime(seconds, inSupports);
+  EXPECT_GT(seconds, 0.0);
+  EXPECT_EQ(inSupports, 0.0);
 }
 
 // A chamfer edit hands its seed chamfer's records over as found data; a seed that the edit holds

@@ -14,6 +14,7 @@
 #include "cache/model_data_cache.h"
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/contour_flange_operation_data.h"
+#include "configure/algorithm2/expansion_timer.h"
 #include "configure/algorithm2/pattern_behaviour_analyser.h"
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
@@ -595,17 +596,15 @@ void ConfigureManager2::DefineEvaluationAnchorRules() {
 }
 
 void ConfigureManager2::DeterminePatternBehaviour(const std::vector<RefDefPair>& seeds) {
-  const Timer timer;
-  if (patterns_.automaticPatternBehaviour &&
-      GetInteraction()->GetConfigureOptions()->GetPatternBehaviourType() ==
+  const ExpansionTimer timer(*this, &InfoCollector::IncrementExpandDeterminePatternbehaviourTime);
+  if (!patterns_.automaticPatternBehaviour ||
+      GetInteraction()->GetConfigureOptions()->GetPatternBehaviourType() !=
           PatternBehaviourTypeAutomatic) {
-    for (const RefDefPair& seed : seeds) {
-      patterns_.automaticPatternBehaviour->DeterminePatternBehaviourForSeed(seed);
-    }
+    return;
   }
-  Solver* solver = GetSolver();
-  GetInteraction()->GetInfoCollector().IncrementExpandDeterminePatternbehaviourTime(
-      timer.GetElapsedSeconds(), solver && solver->GetGLR() != nullptr);
+  for (const RefDefPair& seed : seeds) {
+    patterns_.automaticPatternBehaviour->DeterminePatternBehaviourForSeed(seed);
+  }
 }
 
 // ---- After the solver's configure ----
