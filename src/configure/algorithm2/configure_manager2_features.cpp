@@ -13,6 +13,7 @@
 
 #include "cache/model_data_cache.h"
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/algorithm2/expansion_timer.h"
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
@@ -63,11 +64,6 @@ constexpr double kJointRadiusTolerance = 1e-8;
 
 // What a toolkit feature's attribute asks of its coordinate system.
 constexpr int kConstrainedPlacement = 1;
-
-// The expansion's timers count twice while the solver's own configure runs.
-bool RunsInSolverConfigure(const Solver* solver) {
-  return solver && solver->GetDimSys() && solver->GetDimSys()->IsConfigureActive();
-}
 
 bool IsAbortedAt(CodePosition position) {
   bool abort = false;
@@ -227,7 +223,7 @@ void ConfigureManager2::AddConnectedRPFDataFromTopology(Tag entity, std::vector<
   const Tag feature = interaction_->TopolGetRigidFeature(entity);
   if (feature == kNullTag) return;
   InfoCollector& timers = interaction_->GetInfoCollector();
-  const bool inSupports = RunsInSolverConfigure(solver_);
+  const bool inSupports = ExpansionTimer::IsInsideSolverConfigure(*this);
 
   Timer purityTimer;
   const bool impure = GetPurityManager().ExpandPureAndGetResult(entity);
@@ -366,7 +362,7 @@ bool ConfigureManager2::ExamineComplexProceduralFeatures(Tag entity) {
   if (utils.IsEdge(entity) || utils.IsVertex(entity)) return true;
   if (GetBodyCoordinateSystemOfEntity(entity)) return true;
   InfoCollector& timers = interaction_->GetInfoCollector();
-  const bool inSupports = RunsInSolverConfigure(solver_);
+  const bool inSupports = ExpansionTimer::IsInsideSolverConfigure(*this);
 
   Timer direct;
   const Tag owner = interaction_->TopolGetComplexFeature(entity);
