@@ -276,6 +276,21 @@ TEST_F(ConfigureManager2ExpansionTest, EachPairIsExpandedOnceAndDetachedSeedsAre
   EXPECT_EQ(foundData(), afterFirst);
 }
 
+// A member of an identical class that is not its head hands the class's head on to the tipping
+// step, which meets it as a class head: a model edge tips only as a class, through its head.
+TEST_F(ConfigureManager2ExpansionTest, AClassMemberHandsItsHeadOnToTheTippingStep) {
+  const Tag leftEdge = EdgeAt(slotted.GetTag(), {22, 0, 4});
+  const Tag rightEdge = EdgeAt(slotted.GetTag(), {28, 0, 4});
+  EquivalenceClass* edges = Identical({leftEdge, rightEdge});
+  ASSERT_NE(edges, nullptr);
+  const Tag head = edges->GetOrMakeHeadReference()->GetEntityTag();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->GenerateTippingRules({{leftEdge}});
+  // The class's tipping stands for all its members.
+  EXPECT_THAT(manager->TestGetTippingEntities(),
+              testing::IsSupersetOf({head, leftEdge, rightEdge}));
+}
+
 // The time of an expansion outside the solver's own configure goes to the expansion's counters
 // alone: their twins hold only what the solver's requests for supports cost.
 TEST_F(ConfigureManager2ExpansionTest, AnExpansionBeforeTheSolversConfigureCountsNoSupportTime) {

@@ -1285,6 +1285,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
       Tag entity, GeometricFindRelationshipType type) {
     return ProfileEntityGetGeometricallyRelatedEntities(entity, type);
   }
+  const std::set<Tag>& TestGetTippingEntities() const { return tipping_.processedEntities; }
   void TestResetProcessedTippingEntities() {
     tipping_.processedEntities.clear();
     tipping_.processedEntityPairs.clear();

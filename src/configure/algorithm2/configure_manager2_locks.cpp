@@ -276,12 +276,14 @@ void ConfigureManager2::GenerateTippingRules(const std::vector<RefDefPair>& pair
     const bool isHead = references.size() == 1 &&
                         references.front()->IsEquivalenceClassHeadReference(&headed) && headed &&
                         headed->GetType() == EquivalenceClassTypeIdentical;
+    // A member hands its class's head on, to be met later as the head of the class.
     if (!isHead && references.size() == 1) {
       std::vector<EquivalenceClass*> parents;
       EquivalenceClassMemberAnalyser::GetParentClasses(references.front(), &parents);
       if (parents.size() == 1) {
-        const auto classReferences = parents.front()->GetUsingReferences();
-        if (!classReferences.empty()) working.push_back(classReferences.front()->GetRefDefPair());
+        if (const Reference* head = parents.front()->GetHeadReference()) {
+          working.push_back(head->GetRefDefPair());
+        }
       }
     }
     if (!ShouldGenerateTippingRule(pair, isHead)) continue;
