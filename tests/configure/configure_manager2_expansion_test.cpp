@@ -291,6 +291,25 @@ TEST_F(ConfigureManager2ExpansionTest, AClassMemberHandsItsHeadOnToTheTippingSte
               testing::IsSupersetOf({head, leftEdge, rightEdge}));
 }
 
+// A tipping rule keeps still the member of an identical class that a do-not-move rule already
+// holds; without one, a member keeps itself and the head stands for the class's first member.
+TEST_F(ConfigureManager2ExpansionTest, ATippingRuleKeepsStillTheClassMemberThatIsHeld) {
+  EquivalenceClass* tops = Identical({leftTop, rightTop});
+  ASSERT_NE(tops, nullptr);
+  const RefDefPair head = tops->GetOrMakeHeadReference()->GetRefDefPair();
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  RefDefPair kept;
+  EXPECT_EQ(manager->FindIdenticalClassRepresentative(kept, {rightTop}), RefDefPair{rightTop});
+  // No member has solver geometry yet, so the head stands for the first.
+  EXPECT_EQ(manager->FindIdenticalClassRepresentative(kept, head), RefDefPair{leftTop});
+  EXPECT_EQ(manager->FindIdenticalClassRepresentative(kept, {top}), RefDefPair{top});
+
+  ASSERT_TRUE(manager->AddRule(ConfigureRule(RefDefPair{rightTop}, RuleTypeDoNotMove, Vec(), -1)));
+  for (const RefDefPair& asked : {RefDefPair{leftTop}, head}) {
+    EXPECT_EQ(manager->FindIdenticalClassRepresentative(kept, asked), RefDefPair{rightTop});
+  }
+}
+
 // The time of an expansion outside the solver's own configure goes to the expansion's counters
 // alone: their twins hold only what the solver's requests for supports cost.
 TEST_F(ConfigureManager2ExpansionTest, AnExpansionBeforeTheSolversConfigureCountsNoSupportTime) {
