@@ -11,6 +11,7 @@
 #include "finding/relationship_finder.h"
 #include "foundation/line_plane_geometry.h"
 #include "io/info_collector.h"
+#include "model/datums/virtual_vertex_foundation.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
@@ -307,6 +308,37 @@ TEST_F(ConfigureManager2ExpansionTest, ATippingRuleKeepsStillTheClassMemberThatI
   ASSERT_TRUE(manager->AddRule(ConfigureRule(RefDefPair{rightTop}, RuleTypeDoNotMove, Vec(), -1)));
   for (const RefDefPair& asked : {RefDefPair{leftTop}, head}) {
     EXPECT_EQ(manager->FindIdenticalClassRepresentative(kept, asked), RefDefPair{rightTop});
+  }
+}
+
+// An end's pivots are the corners of its faces nearest the turning line: corners tied at the least
+// distance count only when they lie on one line along it, and the first decides that line.
+TEST_F(ConfigureManager2ExpansionTest, AnEndTurnsAboutItsNearestCornersOnOneLineAlongTheAxis) {
+  struct Case {
+    const char* name;
+    Vec axisPoint;
+    Dir axis;
+    std::vector<Vec> pivots;  // None: no pivot is found.
+  };
+  const Case cases[] = {
+      {"on the top edge, along it", {10, 0, 4}, Dir::YAxis(), {{10, 0, 4}, {10, 6, 4}}},
+      {"through one corner, across the face", {10, 0, 4}, Dir::XAxis(), {{10, 0, 4}}},
+      {"above the face, across it", {10, 3, 8}, Dir::XAxis(), {}},
+  };
+  ConfigureManager2& manager = Manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PivotVertexData> pivots;
+    const bool found =
+        manager.TestFindClosestRotationPoint({side}, c.axisPoint, c.axis, Ref(side), pivots);
+    ASSERT_EQ(found, !c.pivots.empty());
+    ASSERT_EQ(pivots.size(), c.pivots.size());
+    // Whatever the order of the face's corners.
+    for (const Vec& expected : c.pivots) {
+      EXPECT_TRUE(std::any_of(pivots.begin(), pivots.end(), [&](const PivotVertexData& pivot) {
+        return pivot.position.IsCoincident(expected) && !pivot.isVirtual;
+      }));
+    }
   }
 }
 
