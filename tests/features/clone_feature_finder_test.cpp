@@ -19,6 +19,8 @@
 #include "foundation/api_geometry.h"
 #include "io/unit_access.h"
 #include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
+#include "options/chamfer_label_data.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "zelmo/clone_records.h"
@@ -72,6 +74,58 @@ TEST(CloneFinderUtilsTest, FramesListsAndCleanUps) {
             (std::vector<int>{0, -2, 5}));
   EXPECT_EQ(CloneFeatureFinderUtils::RemoveZerosFromArray({0, 3, 0, -1}),
             (std::vector<int>{3, -1}));
+}
+
+// The floor and the south wall of a pocket share the edge along y = 12, which each runs its own
+// way.
+TEST_F(CloneFinderPartsTest, EdgesAreSortedByTheirFacesAndRunAsTheirLoopsRun) {
+  const Tag plate =
+      MakeBlockWith(100, 60, 10, {Pocket(20, 15), Pocket(50, 15), RoundInset(80, 40, 2)});
+  const std::vector<Tag> pocket = PocketFaces(plate, 20, 15);
+  const Tag floor = pocket[0];
+  const Tag south = pocket[1];
+  const Tag shared = EdgeAt(plate, {20, 12, 6});
+  CloneEntityPairSet internal;
+  CloneEntityPairSet boundary;
+  CloneFeatureFinderUtils::IdentifyInternalAndBoundaryEdges({2, {floor}}, internal, boundary);
+  EXPECT_TRUE(internal.empty());
+  EXPECT_EQ(boundary.size(), 4u);
+  boundary.clear();
+  CloneFeatureFinderUtils::IdentifyInternalAndBoundaryEdges({2, {floor, south}}, internal,
+                                                            boundary);
+  EXPECT_EQ(internal, (CloneEntityPairSet{{shared, 2}}));
+  EXPECT_EQ(boundary.size(), 6u);
+
+  const Vec west(15, 12, 6);
+  const Vec east(25, 12, 6);
+  Vec floorStart;
+  Vec southStart;
+  CloneFeatureFinderUtils::EdgeGetStartingVertexPosition(floor, shared, floorStart);
+  CloneFeatureFinderUtils::EdgeGetStartingVertexPosition(south, shared, southStart);
+  ASSERT_TRUE(floorStart.IsCoincident(west) || floorStart.IsCoincident(east));
+  EXPECT_TRUE(southStart.IsCoincident(floorStart.IsCoincident(west) ? east : west));
+  const Tag start = VertexAt(plate, {floorStart.x, floorStart.y, floorStart.z});
+  Dir alongFloor;
+  Dir alongSouth;
+  CloneFeatureFinderUtils::EdgeGetOrientedDirection(floor, shared, start, alongFloor);
+  CloneFeatureFinderUtils::EdgeGetOrientedDirection(south, shared, start, alongSouth);
+  EXPECT_GT(alongFloor.Dot(Dir(southStart - floorStart)), 0);
+  EXPECT_TRUE(alongSouth.IsEqual(-alongFloor));
+
+  // The copy's floor edge runs as the sample's: its vertex at the same end is the one shifted
+  // by 30.
+  std::vector<Tag> vertices;
+  utils.GetEdgeVertices(shared, vertices);
+  ASSERT_EQ(vertices.size(), 2u);
+  const Tag copy = CloneFeatureFinderUtils::GetCandidateEquivalentVertex(
+      floor, shared, 1, FaceAt(plate, {50, 15, 6}), EdgeAt(plate, {50, 12, 6}));
+  EXPECT_TRUE(
+      utils.VertexGetPoint(copy).IsCoincident(utils.VertexGetPoint(vertices[1]) + Vec(30, 0, 0)));
+  EXPECT_EQ(CloneFeatureFinderUtils::GetCandidateEquivalentVertex(
+                floor, shared, 1, FaceAt(plate, {82, 40, 5}), EdgeAt(plate, {82, 40, 10})),
+            kNullTag);
+  EXPECT_TRUE(
+      CloneFeatureFinderUtils::GetDebugStringForPair({floor, 3}).ends_with("(instance index: 3)"));
 }
 
 TEST(CloneFeatureDataUnitTest, OrientationsMatchOnlyClonesThatTheTransformCarries) {
@@ -283,15 +337,30 @@ TEST_F(CloneFinderPartsTest, DebugEntitiesFixTheRootAndFiveForceTheOnlyCandidate
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(CloneFinderPartsTest, ABlendHalfOnTheSampleIsFilteredOut) {
-  // The blend of radius 1 joins the top to the side at x = 10.
+TEST_F(CloneFinderPartsTest, ABlendOrChamferHalfOnTheSampleIsFilteredOut) {
+  // The blend of radius 1 joins the top to the side at x = 10; so does the chamfer of range 1 of
+  // the other block, once it carries the toolkit's label.
   const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
   const Tag top = FaceAt(blended, {5, 3, 4});
   const Tag side = FaceAt(blended, {10, 3, 1.5});
   const Tag blend = FaceAt(blended, {9 + std::numbers::sqrt2 / 2, 3, 3 + std::numbers::sqrt2 / 2});
-  const BodyInstanceManager manager(blended);
+  const Tag chamfered = MakeChamferedBlock(10, 6, 4, 1);
+  const Tag chamferTop = FaceAt(chamfered, {5, 3, 4});
+  const Tag chamferSide = FaceAt(chamfered, {10, 3, 1});
+  const Tag chamfer = FaceAt(chamfered, {9.5, 3, 3.5});
+  const TemporaryChamferLabelData label(session, chamfer,
+                                        {.unders = {{chamferTop}, {chamferSide}},
+                                         .parameter_type = GYX_parameter_edge_offset_c,
+                                         .parameters = {1, 1}});
+  label.ApplyLabels(result);
+  ASSERT_EQ(result, ResultTypeOk);
   for (const auto& [faces, kept] : std::vector<std::pair<std::vector<Tag>, std::vector<Tag>>>{
-           {{top, blend}, {top}}, {{top, side, blend}, {top, side, blend}}, {{blend}, {blend}}}) {
+           {{top, blend}, {top}},
+           {{top, side, blend}, {top, side, blend}},
+           {{blend}, {blend}},
+           {{chamferTop, chamfer}, {chamferTop}},
+           {{chamferTop, chamferSide, chamfer}, {chamferTop, chamferSide, chamfer}}}) {
+    const BodyInstanceManager manager(GetOwningBodyTag(faces.front()));
     ResultType ignored = ResultTypeOk;
     const CloneSampleFeature sample(*session, nullptr, manager, InPlacement(faces, 0), 0, nullptr,
                                     CloneInternalSymmetryType::kPart, ignored);
