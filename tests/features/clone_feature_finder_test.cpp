@@ -12,11 +12,13 @@
 #include "features/clones/clone_feature_finder_utils.h"
 #include "features/clones/clone_feature_finding_environment.h"
 #include "features/clones/clone_group_normalisation.h"
+#include "features/clones/clone_internal_symmetry_feature_data.h"
 #include "features/clones/clone_sample_feature.h"
 #include "features/clones/clone_sample_feature_csys_manager.h"
 #include "features/clones/clone_topology_analyser.h"
 #include "features/feature_finder.h"
 #include "foundation/api_geometry.h"
+#include "foundation/line_plane_geometry.h"
 #include "io/unit_access.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
@@ -480,6 +482,32 @@ TEST_F(CloneFinderPartsTest, ASweptSamplesClonesKeepItsDistanceFromTheFaceTheySh
     EXPECT_EQ(normalisation.kind, CloneGroupNormalisation::kAxial);
     CloneFeatureFinder::CalculateMatchReversal(normalisation, sample, {transform}, group, 0);
     EXPECT_EQ(normalisation.reverse, reversed);
+  }
+}
+
+// The walls of a 10 by 6 hole through a plate 10 thick turn onto themselves by a half turn about
+// each of three axes through its centre. In a part only the one about the sweep counts; in an
+// assembly all three do, and they move the origin to where they meet, which then stays put.
+TEST_F(CloneFinderPartsTest, InAnAssemblyAHolesHalfTurnsMeetAtItsCentre) {
+  const Tag plate = CutPocket(MakeBlock(100, 60, 10), {20, 25, -1}, {30, 31, 11});
+  const std::vector<CloneEntityPair> walls =
+      InPlacement({FaceAt(plate, {25, 25, 5}), FaceAt(plate, {30, 28, 5}),
+                   FaceAt(plate, {25, 31, 5}), FaceAt(plate, {20, 28, 5})},
+                  0);
+  const BodyInstanceManager manager(plate);
+  for (const auto type : {CloneInternalSymmetryType::kPart, CloneInternalSymmetryType::kAssembly}) {
+    const bool assembly = type == CloneInternalSymmetryType::kAssembly;
+    ResultType code = ResultTypeOk;
+    const CloneSampleFeature sample(*session, nullptr, manager, walls, 0, nullptr, type, code);
+    ASSERT_EQ(code, ResultTypeOk);
+    const CloneInternalSymmetryFeatureData& data = *sample.GetFeatureData();
+    EXPECT_EQ(data.preferredTransforms.size(), assembly ? 4u : 2u);
+    EXPECT_EQ(data.preferredZDirections.size(), assembly ? 4u : 0u);
+    EXPECT_TRUE(IsPointOnLine(data.preferredOrigin, Vec(25, 28, 0), Dir::ZAxis()));
+    if (assembly) {
+      EXPECT_TRUE(data.preferredOrigin.IsCoincident(Vec(25, 28, 5)));
+    }
+    EXPECT_EQ(sample.GetOriginCouldBeNormalised(), !assembly);
   }
 }
 
