@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/structures/rectangular_pattern.h"
@@ -15,6 +16,7 @@
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "toolkit/offsets.h"
+#include "update/section.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -144,6 +146,40 @@ TEST_F(ReplacementLookupTest, ADependentOffsetOfAReplacedFaceNamesThatFace) {
   replaced = kNullTag;
   EXPECT_FALSE(lookup.IsDependentOffsetOfEntityBeingReplaced(side, nullptr, &replaced));
   EXPECT_EQ(replaced, kNullTag);
+}
+
+// The plane y = 3 cuts the block in two instances, the second cut last. When the top becomes a
+// cylinder, whatever refers to an edge or a vertex cut from it goes in both; what was cut from the
+// bottom, which stays a plane, keeps its references.
+TEST_F(ReplacementLookupTest, ASectionLosesTheReferencesOfAReplacedFaceInEveryInstanceItCut) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block, Xform{Rot(), Vec(0, 0, 20)});
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_TRUE(first && second && section);
+  section->GenerateSectionGeometry(first);
+  section->GenerateSectionGeometry(second);
+  const auto cutFrom = [&](Instance* cut) {
+    Instance* placed = section->GetSectionInstance(cut);
+    const Tag wire = placed->TestGetFirstBody().GetTag();
+    return std::vector<Reference*>{Ref(EdgeAt(wire, {5, 3, 4}), placed),
+                                   Ref(VertexAt(wire, {0, 3, 4}), placed),
+                                   Ref(EdgeAt(wire, {5, 3, 0}), placed)};
+  };
+  const std::vector<Reference*> inFirst = cutFrom(first), inSecond = cutFrom(second);
+  const auto referred = [this](const Reference* reference) {
+    std::vector<Reference*> found;
+    Reference::FindInteractionReferences(session, reference->GetEntityTag(), found);
+    return !found.empty();
+  };
+
+  ReplaceTopBy(cylinder);
+  lookup.ProcessFacesForReplacementLimitations(session);
+  for (const auto& [name, references] : {std::pair{"first", inFirst}, {"second", inSecond}}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(referred(references[0])) << "an edge cut from the top";
+    EXPECT_FALSE(referred(references[1])) << "a vertex of it";
+    EXPECT_TRUE(referred(references[2])) << "an edge cut from the bottom";
+  }
 }
 
 // A row of three holes in a plate, the first of which is to become an offset of the second: its

@@ -339,14 +339,15 @@ void ReplacementLookup::DestroySectionReferences(Interaction* interaction, Tag f
   }
   bool looked = false;
   for (Section* section : sections) {
-    if (!section->IsASourceEntityForSection(face)) continue;
+    // Every instance the section cut, not only the one cut last, and the vertices of each edge.
+    Tags entities;
+    section->GetSectionEntitiesIncludingVertices(face, entities);
+    if (entities.empty()) continue;
     if (!looked) {
       looked = true;
       const Tag replacement = GetReplacementTag(face);
       if (replacement != kNullTag && ClassOf(replacement) == ClassOf(face)) return;
     }
-    Tags entities;
-    section->GetSectionEntities(face, entities);
     for (const Tag entity : entities) {
       std::vector<Reference*> references;
       Reference::FindInteractionReferences(interaction, entity, references);
