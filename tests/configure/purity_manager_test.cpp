@@ -720,18 +720,21 @@ TEST_F(PurityOfBlendTest, ABlendWhoseUndersAreHeldTogetherIsRigid) {
   const std::vector<ReblendChain*>& chains =
       purity.GetReblendChainData().GetDependentReblendChainVector();
   ASSERT_EQ(chains.size(), 1u);
+  ASSERT_EQ(chains.front()->GetFaceRecords().size(), 1u);
+  // The blend's own record is what the face change asks; the chain that groups it is filed nowhere.
+  const ReblendFace* record = chains.front()->GetFaceRecords().front();
 
   RigidCollections collections;
   collections.AddCollection({{roundTop}, {floor}});
   purity.MarkRigidReblendConnections(&collections);
-  EXPECT_FALSE(chains.front()->HasRigidUnders());  // Only one under is in the collection.
-  collections.AddCollection({{end}, {floor}});     // Merges the two.
+  EXPECT_FALSE(record->HasRigidUnders());       // Only one under is in the collection.
+  collections.AddCollection({{end}, {floor}});  // Merges the two.
   purity.MarkRigidReblendConnections(&collections);
-  EXPECT_TRUE(chains.front()->HasRigidUnders());
-  EXPECT_FALSE(chains.front()->IsRigid());  // The blend itself may still change.
+  EXPECT_TRUE(record->HasRigidUnders());
+  EXPECT_FALSE(record->IsRigid());  // The blend itself may still change.
   collections.AddCollection({{blend}, {floor}});
   purity.MarkRigidReblendConnections(&collections);
-  EXPECT_TRUE(chains.front()->IsRigid());
+  EXPECT_TRUE(record->IsRigid());
 }
 
 }  // namespace

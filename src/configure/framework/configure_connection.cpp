@@ -630,8 +630,9 @@ void ConfigureConnectionArray::SetConnectedStatusFromEntities(Solver* solver, Op
 }
 
 // A reblend whose unders lie in one rigid collection keeps its shape as they move; when the blend
-// itself lies in that collection too, the whole connection is rigid. The dependent chains, which
-// are filed under their unders rather than listed, are judged alike.
+// itself lies in that collection too, the whole connection is rigid. A dependent chain's blends are
+// judged through their own face records, which are listed; the chain that groups them is filed
+// nowhere, so nothing would read a mark on it.
 void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollections* collections,
                                                                  Interaction* interaction) {
   if (!collections || !interaction) return;
@@ -661,7 +662,6 @@ void ConfigureConnectionArray::SetRigidFlagsOfReblendConnections(RigidCollection
       mark(connection);
     }
   }
-  for (const ReblendChain* chain : reblends_.GetDependentReblendChainVector()) mark(chain);
 }
 
 // ---- The toolkit propagation ----
