@@ -390,6 +390,24 @@ TEST_F(OtherDriverEdits, TheSidesGivenOfAWallSayWhetherBothTakeAThicknessChange)
   }
 }
 
+// The wall x = 9 to 10 of the hollow block: replacing its outer side by x = 11 carries the inner
+// side along to x = 10 while the shell is kept, and leaves it where it was when it is not.
+TEST_F(OtherDriverEdits, AReplacedSideOfAWallCarriesTheOtherSideAlongWhileTheShellIsKept) {
+  struct Case {
+    bool maintainShell;
+    double volume;  // 11 x 6 x 4 less the hollow
+  };
+  for (const Case c : {Case{true, 264 - 9 * 4 * 3}, Case{false, 264 - 8 * 4 * 3}}) {
+    SCOPED_TRACE(c.maintainShell);
+    const Tag body = HollowBlock(session);
+    ReplaceOptions options(nullptr);
+    options.SetMaintainShell(c.maintainShell);
+    const Tag plane = utils.PlaneCreate({11, 0, 0}, Dir::XAxis());
+    ASSERT_EQ(DoReplaceFaces(session, {Side(body)}, {plane}, {1}, &options), ResultTypeOk);
+    EXPECT_TRUE(IsValidSolid(body, c.volume));
+  }
+}
+
 TEST_F(OtherDriverEdits, BlendsOfBothSidesOfAWallTakeNoNewRadiusTogether) {
   const Tag body = BlendedBlock(session);
   ShellOptions options(nullptr);
