@@ -18,6 +18,7 @@
 #include "configure/framework/reblend_chain.h"
 #include "configure/framework/rigid_collections.h"
 #include "configure/framework/single_fact_connections.h"
+#include "io/info_collector.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -163,6 +164,27 @@ TEST_F(PurityManagerSessionTest, ExploresNothingBeyondTheDepthBound) {
   EXPECT_TRUE(searcher.Search(top, impure));
   EXPECT_FALSE(impure);
   EXPECT_EQ(Connection(0)->GetPurity(), ConfigureConnectionPurityStatusUnknown);
+}
+
+// With room for one connection, the walk from the top enters a chain of blends to the side and
+// stops on arriving there: both entries into the walk are counted, the one cut short by the bound
+// too.
+TEST_F(PurityManagerSessionTest, TheRedundancyWalkCountsEveryEntryIntoItTheStoppedOneToo) {
+  connections.AddReblendChain(ReblendChain({top, side}, 1.0));
+  PureConnectionSearcher& searcher = *Purity().TestGetPureConnectionSearcher();
+  searcher.TestSetMaxSearchDepth(1);
+  const auto count = [this](InfoCollectorType scope) {
+    double seconds = 0;
+    int calls = 0;
+    session->GetInfoCollector().GetGenericTimer(scope, seconds, calls);
+    return calls;
+  };
+  const int steps = count(InfoCollectorType::kRedundanciesStep);
+  const int nextSteps = count(InfoCollectorType::kGetNextSteps);
+  std::set<const ConfigureConnection*> seen;
+  EXPECT_TRUE(searcher.RedundanciesStep(top, seen));
+  EXPECT_EQ(count(InfoCollectorType::kRedundanciesStep) - steps, 2);
+  EXPECT_EQ(count(InfoCollectorType::kGetNextSteps) - nextSteps, 1);
 }
 
 // A corner of a solid is no face, profile entity, class head, curve point or pattern member:

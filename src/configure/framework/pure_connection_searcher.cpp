@@ -1,6 +1,7 @@
 #include "configure/framework/pure_connection_searcher.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/mirror_manager.h"
@@ -447,9 +448,14 @@ void PureConnectionSearcher::SetRedundantMirrorPairsBetween(const std::vector<Ta
 
 bool PureConnectionSearcher::RedundanciesStep(Tag entity,
                                               std::set<const ConfigureConnection*>& seen) {
+  // Every entry is timed, the one that the depth bound ends at once too. A searcher made without
+  // a purity manager has no interaction to time it in.
+  std::optional<ScopedTimer> timer;
+  if (interaction_) {
+    timer.emplace(interaction_->GetInfoCollector(), InfoCollectorType::kRedundanciesStep);
+  }
   if (connectionPath_.size() >= maxSearchDepth_) return true;
   InfoCollector& collector = interaction_->GetInfoCollector();
-  const ScopedTimer timer(collector, InfoCollectorType::kRedundanciesStep);
   entityPath_.push_back(entity);
   bool stopped = false;
   for (const ConfigureConnection* connection : ConnectionsOf(entity)) {
