@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "configure/behaviour_graph/behaviour_graph.h"
@@ -236,6 +237,56 @@ TEST_F(ClusterGraphTest, TheOrderIsRenewedOnlyWhenAClusterOrTheSearchChanged) {
   Define(ClusterBehaviourClassSizeLocking, {53});
   EXPECT_TRUE(GraphTester::TestIsClusterArraySortingRequired(&graph_)) << "a new cluster";
   EXPECT_EQ(first(), 52);
+}
+
+// Unreached clusters of one class are ordered by their tags alone, compared as sets, which is not
+// transitive: {2} before {1, 2} before {1, 3} before {2}. Every subset of {1, ..., 6} of up to
+// three tags, many times round such rings, still comes out once each.
+TEST_F(ClusterGraphTest, ClustersWhoseOrderRunsInRingsAreEachOrderedOnce) {
+  std::vector<std::vector<Tag>> sets;
+  for (Tag a = 1; a <= 6; ++a) {
+    sets.push_back({a});
+    for (Tag b = a + 1; b <= 6; ++b) {
+      sets.push_back({a, b});
+      for (Tag c = b + 1; c <= 6; ++c) sets.push_back({a, b, c});
+    }
+  }
+  std::map<std::vector<Tag>, ConfigureRuleCluster*> byTags;
+  std::vector<ConfigureRuleCluster*> defined;
+  for (const std::vector<Tag>& tags : sets) {
+    defined.push_back(byTags[tags] = Define(ClusterBehaviourClassSizeLocking, tags));
+    ASSERT_NE(defined.back(), nullptr);
+  }
+  const auto before = [&](std::vector<Tag> first, std::vector<Tag> second) {
+    return byTags[first]->CompareCluster(byTags[second]);
+  };
+  EXPECT_TRUE(before({2}, {1, 2}));
+  EXPECT_TRUE(before({1, 2}, {1, 3}));
+  EXPECT_TRUE(before({1, 3}, {2}));
+  std::vector<ConfigureRuleCluster*> ordered;
+  graph_.OrderRuleClusters(ordered);
+  std::ranges::sort(ordered);
+  std::ranges::sort(defined);
+  EXPECT_EQ(ordered, defined);
+}
+
+// Clusters that the order cannot tell apart (one tag, one class, one depth, rules of one type)
+// keep the order they were defined in, more of them than a short sort would take at once; a
+// cluster that the tags put first goes before them.
+TEST_F(ClusterGraphTest, ClustersTheOrderCannotTellApartKeepTheOrderTheyWereDefinedIn) {
+  constexpr int kAlike = 24;
+  for (int copies = 1; copies <= kAlike; ++copies) {
+    auto* cluster = new ConfigureRuleCluster(
+        ClusterBehaviourClassSizeLocking,
+        std::vector<ConfigureRule>(copies, Rule(RuleTypeDoNotMove, {7})));
+    ASSERT_TRUE(graph_.DefineRuleCluster(cluster));
+  }
+  ASSERT_NE(Define(ClusterBehaviourClassSizeLocking, {3}), nullptr);
+  std::vector<ConfigureRuleCluster*> ordered;
+  graph_.OrderRuleClusters(ordered);
+  ASSERT_EQ(ordered.size(), kAlike + 1u);
+  EXPECT_EQ(ordered.front()->GetRule(0)->GetSLBEntity(), 3);
+  for (int k = 1; k <= kAlike; ++k) EXPECT_EQ(ordered[k]->GetSize(), k);
 }
 
 TEST_F(ClusterGraphTest, SingleAxisLocksAtOneDepthAreAmbiguousWithEachOther) {

@@ -40,6 +40,32 @@ std::tuple<int, int, int> EquivalenceKey(ConfigureRuleCluster* cluster) {
   return {cluster->GetConfigureRuleClusterType(), cluster->GetBehaviourClass(), discriminator};
 }
 
+// Puts the clusters in the cluster order, keeping those that neither comes before in the order
+// they had. The order's steps need not agree over three clusters (sets of cluster ids: {2} before
+// {1, 2} before {1, 3} before {2}), and a library sort handed such an order may read outside the
+// array. A merge of two runs reads only within them whatever the answers are; where the order is
+// consistent it gives the one sorted order.
+void MergeInClusterOrder(std::vector<ConfigureRuleCluster*>& clusters) {
+  const std::size_t count = clusters.size();
+  std::vector<ConfigureRuleCluster*> merged(count);
+  for (std::size_t run = 1; run < count; run *= 2) {
+    for (std::size_t low = 0; low < count; low += 2 * run) {
+      const std::size_t middle = std::min(low + run, count);
+      const std::size_t high = std::min(low + 2 * run, count);
+      std::size_t left = low, right = middle, out = low;
+      while (left < middle && right < high) {
+        // The later run's cluster goes first only when it comes strictly before.
+        const bool takeRight = clusters[right]->CompareCluster(clusters[left]);
+        merged[out++] = takeRight ? clusters[right++] : clusters[left++];
+      }
+      std::copy(clusters.begin() + left, clusters.begin() + middle, merged.begin() + out);
+      std::copy(clusters.begin() + right, clusters.begin() + high,
+                merged.begin() + out + (middle - left));
+    }
+    clusters.swap(merged);
+  }
+}
+
 }  // namespace
 
 bool BehaviourGraph::DefineRuleCluster(ConfigureRuleCluster* cluster) {
@@ -66,8 +92,7 @@ void BehaviourGraph::GetSTLSortedClusterArray(std::vector<ConfigureRuleCluster*>
   if (IsClusterArraySortingRequired()) {
     // Depths come from the latest search.
     for (ConfigureRuleCluster* cluster : definedClusters_) cluster->ResetCachedDataOnNextRule();
-    std::sort(definedClusters_.begin(), definedClusters_.end(),
-              [](ConfigureRuleCluster* a, ConfigureRuleCluster* b) { return a->CompareCluster(b); });
+    MergeInClusterOrder(definedClusters_);
     ++sortCount_;
     clusterArrayWasModifiedSinceLastSort_ = false;
   }

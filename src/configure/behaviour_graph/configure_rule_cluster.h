@@ -167,7 +167,10 @@ class ConfigureRuleCluster {
 
   // ---- The order ----
 
-  // True when this cluster is tried before the other. A strict weak order within one sort.
+  // True when this cluster is tried before the other. Not transitive: the set steps put a proper
+  // subset first and otherwise the set with the least element that only one holds, so {2},
+  // {1, 2} and {1, 3} each come before the next and the last before the first. The graph orders
+  // its clusters with a merge, which such answers cannot take out of bounds.
   bool CompareCluster(ConfigureRuleCluster* other);
 
   static ClusterArrayCompareType ClusterArrayCompareBehaviourClass(ClusterBehaviourClass a,
