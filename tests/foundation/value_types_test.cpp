@@ -95,6 +95,38 @@ TEST(Rot, TurnsAnyDirectionOntoAnyOther) {
   EXPECT_THAT(halfTurn * kZ, IsNear(kZ));
 }
 
+TEST(Rot, IsTheIdentityWithinItsToleranceAndNeverWithANegativeDiagonal) {
+  Rot nearly;
+  nearly.m[5] = 1e-12;
+  EXPECT_TRUE(nearly.IsIdentity());
+  EXPECT_FALSE(nearly.IsIdentity(/*strict=*/true));
+  Rot flipped;
+  flipped.m[8] = -1;
+  EXPECT_FALSE(flipped.IsIdentity());
+
+  Rot same;
+  same.SetRotationBetween(kSkew, kSkew);
+  EXPECT_EQ(same, Rot());
+  Dir axis;
+  double sine, cosine;
+  Rot().GetAxisSinCos(axis, sine, cosine);
+  EXPECT_EQ(axis, Dir::ZAxis());
+  EXPECT_EQ(std::pair(sine, cosine), std::pair(0.0, 1.0));
+  Turn(kX, pi).GetAxisSinCos(axis, sine, cosine);
+  EXPECT_TRUE(axis.IsParallel(kX));
+  EXPECT_EQ(std::pair(sine, cosine), std::pair(0.0, -1.0));
+}
+
+TEST(Xform, FindsThePointOfItsAxisInTheCoordinatePlaneItCrosses) {
+  Vec point;
+  ASSERT_TRUE(Xform(Turn(kZ, pi / 2), {1, 0, 0}).FindAxisPoint(point));
+  EXPECT_THAT(point, IsNear(Vec(0.5, 0.5, 0)));
+  const Vec untouched(7, 7, 7);
+  point = untouched;
+  EXPECT_FALSE(Xform(Rot(), {1, 2, 3}).FindAxisPoint(point));
+  EXPECT_EQ(point, untouched);
+}
+
 TEST(Xform, ComposesRightToLeftAndSurvivesItsMatrixForm) {
   const Xform a(Turn(kSkew, 1), {1, 2, 3}), b(Turn(kX, 2), {-4, 0, 5});
   const Vec p(7, 8, 9);

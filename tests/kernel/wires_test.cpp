@@ -480,6 +480,23 @@ TEST_F(WireTest, CirclesThatRunOppositeWaysDifferOnlyInTheirData) {
   EXPECT_THAT(faults, testing::Contains(TagPair(firstEdge, kNullTag)));
 }
 
+// Conics through the same three points whose rho values differ by less than the curves part.
+TEST_F(WireTest, ConicsOfNearlyEqualRhoDifferOnlyInTheirData) {
+  const auto conicWire = [&](double rho) {
+    const Tag conic = utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, rho));
+    SLB_interval_s interval;
+    EXPECT_TRUE(utils.CurveGetInterval(conic, interval));
+    Add(conic, interval.low, interval.high);
+    return MakeWire();
+  };
+  const ZELMOBody first = conicWire(0.75);
+  EXPECT_TRUE(
+      utils.DebugBodyCompare(kVersion, first, conicWire(0.75), {.compareGeometryData = true}));
+  const ZELMOBody second = conicWire(0.75 + 1e-10);
+  EXPECT_TRUE(utils.DebugBodyCompare(kVersion, first, second));
+  EXPECT_FALSE(utils.DebugBodyCompare(kVersion, first, second, {.compareGeometryData = true}));
+}
+
 TEST_F(WireTest, ACloseComparisonNamesWhatFindsNoPartner) {
   const auto compare = [&](ZELMOBody first, ZELMOBody second, std::vector<TagPair>& faults) {
     faults.clear();

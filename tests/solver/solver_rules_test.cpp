@@ -111,6 +111,31 @@ TEST_F(SolverRulesTest, ARuleTypeWithoutASolverFormBuildsNoRule) {
             nullptr);
 }
 
+// A C1 rule reaches the solver once; an application's rule that configure did not find, and a
+// rule without a solver form, not at all.
+TEST_F(SolverRulesTest, AC1RuleIsAddedOnceAndOnlyWhenItIsToBeSolved) {
+  ConfigureRule still(left, RuleTypeDoNotMove, Vec(), 0);
+  RuleNode* node = solver.AddC1Rule(&still, 0.0);
+  ASSERT_NE(node, nullptr);
+  SolverRule* held = solver.FindSolverRule(still);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetRuleNode(), node);
+  EXPECT_EQ(solver.AddC1Rule(&still, 0.0), nullptr);
+  EXPECT_EQ(solver.FindSolverRule(still), held);
+
+  ConfigureRule unfound(bottom, RuleTypeDoNotMove, Vec(), 0);
+  unfound.SetUserDefined(true);
+  unfound.SetFound(false);
+  EXPECT_EQ(solver.AddC1Rule(&unfound, 0.0), nullptr);
+  EXPECT_EQ(solver.FindSolverRule(unfound), nullptr);
+  unfound.SetFound(true);
+  EXPECT_NE(solver.AddC1Rule(&unfound, 0.0), nullptr);
+
+  ConfigureRule blend(floor, RuleTypeTreatAsBlend, Vec(), 0);
+  EXPECT_EQ(solver.AddC1Rule(&blend, 0.0), nullptr);
+  EXPECT_EQ(solver.FindSolverRule(blend), nullptr);
+}
+
 TEST_F(SolverRulesTest, AHardDoNotMoveFixesItsEntitiesAndMakesNeitherNodeNorBond) {
   const auto rule = Make(Hard(Rule(RuleTypeDoNotMove, {left, floor})));
   ASSERT_TRUE(rule);

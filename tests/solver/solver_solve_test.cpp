@@ -344,6 +344,49 @@ TEST_F(SolverSolveTest, SupportsReachEachEntityOfASharedNodeOnceWhileTheyLeaveIt
   }
 }
 
+// Refuses the supports of one entity, and notes what it was asked.
+class RefusingHandler final : public AgreeingHandler {
+ public:
+  explicit RefusingHandler(Tag refused) : refused_(refused) {}
+
+  bool AddSupportsFromRefDefPair(const RefDefPair& pair) override {
+    asked.push_back(pair.entity);
+    return pair.entity != refused_;
+  }
+
+  std::vector<Tag> asked;
+
+ private:
+  Tag refused_;
+};
+
+// The entities that share the pair's node are asked after it, and the first refusal ends the
+// walk and the answer.
+TEST_F(SolverSolveTest, SupportsOfASharedNodeStopAtTheFirstRefusal) {
+  const Tag land = FaceAt(bar, {5, 4, 10});
+  std::vector<Tag> attached{FaceAt(bar, {25, 4, 10}), FaceAt(bar, {15, 4, 6})};
+  std::ranges::sort(attached);
+  Geometry* shared = solver.GetOrMakeGeometry({land, nullptr}, /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_TRUE(shared->AddToGaltor());
+  for (Tag entity : attached) solver.AttachEquivalentEntity(entity, shared);
+
+  RefusingHandler agreeing(kNullTag);
+  solver.TestSetConfigureCallbackHandler(agreeing);
+  EXPECT_TRUE(solver.AddSupportsFromRefDefPair({land, nullptr}));
+  EXPECT_THAT(agreeing.asked, testing::ElementsAre(land, attached[0], attached[1]));
+
+  for (const Tag refused : {land, attached[0]}) {
+    RefusingHandler handler(refused);
+    solver.TestSetConfigureCallbackHandler(handler);
+    EXPECT_FALSE(solver.AddSupportsFromRefDefPair({land, nullptr}));
+    EXPECT_EQ(handler.asked.back(), refused);
+    EXPECT_EQ(handler.asked.size(), refused == land ? 1u : 2u);
+  }
+  solver.TestSetConfigureCallbackHandler(agreeing);
+}
+
 // A spline moves with its rigid set as the set does; on its own its solved shape replaces it.
 TEST_F(SolverSolveTest, ASplineInARigidSetReportsTheChangeOfItsSet) {
   const Tag curve = utils.BCurveCreateSpline({{0, 0, 12}, {5, 2, 12}, {10, 0, 12}}, false);

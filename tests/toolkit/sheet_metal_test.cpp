@@ -53,6 +53,51 @@ TEST_F(SheetMetalTest, CheckedWrappersTellBadInputFromFailure) {
   EXPECT_EQ(result_, ResultTypeFailure);
 }
 
+// No joint is bad input, a tag that names another item is a failure; either way the answer is
+// the neutral one.
+TEST_F(SheetMetalTest, JointWrappersGiveTheirNeutralAnswerOnBadInputAndOnFailure) {
+  for (const auto& [asked, expected] :
+       {std::pair(kNullTag, ResultTypeBadInput), std::pair(foot, ResultTypeFailure)}) {
+    SCOPED_TRACE(asked);
+    Tag first = joint, second = joint;
+    result_ = ResultTypeOk;
+    ToolkitJointAskPlates(kVersion, asked, &first, &second, &result_);
+    EXPECT_EQ(result_, expected);
+    EXPECT_EQ(std::pair(first, second), std::pair(kNullTag, kNullTag));
+    result_ = ResultTypeOk;
+    EXPECT_EQ(ToolkitJointAskAxisType(kVersion, asked, &result_), GYX_joint_axis_unknown_c);
+    EXPECT_EQ(result_, expected);
+    result_ = ResultTypeOk;
+    EXPECT_EQ(ToolkitJointAskIdentifier(kVersion, asked, &result_), 0);
+    EXPECT_EQ(result_, expected);
+    result_ = ResultTypeOk;
+    ToolkitJointSetRadius(kVersion, asked, 4, &result_);
+    EXPECT_EQ(result_, expected);
+  }
+  const int identifier = ToolkitJointAskIdentifier(kVersion, joint);
+  ToolkitJointSetIdentifier(kVersion, joint, 0, &result_);
+  EXPECT_EQ(result_, ResultTypeBadInput);
+  EXPECT_EQ(ToolkitJointAskIdentifier(kVersion, joint), identifier);
+  ToolkitJointSetIdentifier(kVersion, joint, identifier + 1, &result_);
+  EXPECT_EQ(result_, ResultTypeOk);
+  EXPECT_EQ(ToolkitJointAskIdentifier(kVersion, joint), identifier + 1);
+}
+
+// The toolkit's item classes follow the engine's entity classes in order; any other class asks
+// that the tag be no item at all.
+TEST_F(SheetMetalTest, AnItemIsOfTheEntityClassThatMatchesItsToolkitClass) {
+  const Tag face = FaceAt(body, {20, 0, 1});
+  const auto plainEntity = static_cast<EntityClass>(static_cast<int>(EntityClass::kFeature) + 1);
+  EXPECT_TRUE(ToolkitItemIsOfEntityClass(kVersion, foot, EntityClass::kPlate));
+  EXPECT_FALSE(ToolkitItemIsOfEntityClass(kVersion, foot, EntityClass::kJoint));
+  EXPECT_TRUE(ToolkitItemIsOfEntityClass(kVersion, joint, EntityClass::kJoint));
+  EXPECT_TRUE(ToolkitItemIsOfEntityClass(kVersion, face, plainEntity));
+  EXPECT_FALSE(ToolkitItemIsOfEntityClass(kVersion, face, EntityClass::kFace));
+  EXPECT_TRUE(ToolkitItemIsOfEntityClass(kVersion, 999999, EntityClass::kFace));
+  EXPECT_TRUE(ToolkitIsPlate(kVersion, foot) && ToolkitIsJoint(kVersion, joint));
+  EXPECT_FALSE(ToolkitIsFeature(kVersion, foot) || ToolkitIsItem(kVersion, 999999));
+}
+
 TEST_F(SheetMetalTest, FindsTheBendAndHowFarThePlatesReachFromIt) {
   Tag foundInner = kNullTag, foundOuter = kNullTag;
   std::vector<Tag> sharedEdges;
