@@ -14,6 +14,7 @@
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
+#include "model/sheet_metal/bend_construction.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/plate_construction.h"
 #include "solver/constructions/connector.h"
@@ -434,6 +435,40 @@ TEST_F(ConnectorBuildTest, ABendOfMatchingRadiusGetsBothCylindersTiedTogether) {
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->GetInnerCylinderGeometry() || plain->GetOuterCylinderGeometry());
   EXPECT_FALSE(plain->GetUpdateAxisOffsetRequired());
+}
+
+// A bend cylinder that stood in before its surface existed takes the surface once it is made, and
+// follows the reference of that surface when the reference is given another cylinder.
+TEST_F(ConnectorBuildTest, ABendCylinderTakesItsNewSurfaceAndFollowsItsReference) {
+  session->SetAllowCallbackBendConstructions(true);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  solver.AddConnector(bracket.joint, nullptr);
+  const Connector* connector = solver.FindConnector(bracket.joint);
+  ASSERT_TRUE(connector && connector->GetInnerCylinderGeometry());
+  GeometryBase* inner = connector->GetInnerCylinderGeometry();
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  ASSERT_TRUE(bend);
+  Reference* surface = bend->GetOrCreateInnerGeometry();
+  ASSERT_TRUE(surface);
+  const Tag made = surface->GetEntityTag();
+  ASSERT_EQ(solver.FindGeometry(RefDefPair{made, nullptr}), nullptr);
+
+  solver.NotifyCallbackBendConstructionEntityCreated(bracket.foot, bend);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{made, nullptr}), nullptr);
+  solver.NotifyCallbackBendConstructionEntityCreated(made, bend);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{made, nullptr}), inner);
+
+  // A plane cannot stand where the cylinder stood; another cylinder can.
+  const Tag plane = FaceAt(MakeBlock(1, 1, 1), {0.5, 0.5, 1});
+  surface->ReplaceEntityTag(plane);
+  solver.NotifyReferenceEntitySwapped(made, surface);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{made, nullptr}), inner);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{plane, nullptr}), nullptr);
+  const Tag rod = FaceAt(MakeCylinder(3, 4), {3, 0, 1});
+  surface->ReplaceEntityTag(rod);
+  solver.NotifyReferenceEntitySwapped(made, surface);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{rod, nullptr}), inner);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{made, nullptr}), nullptr);
 }
 
 }  // namespace

@@ -480,6 +480,30 @@ TEST_F(OperationsTest, AChangedOffsetMarksItsFacesAndEndsWithAValueNotBelowZero)
   }
 }
 
+// The faces of a relation whose value is changed are placed at their centres; the faces of
+// relations that no such change names keep the place of their surfaces.
+TEST_F(OperationsTest, FacesOfARelationBeingEvaluatedStandAtTheirCentres) {
+  const Tag left = FaceAt(block.GetTag(), {0, 3, 2});
+  Relation* height = Relation::CreateBinary(session, RelationTypeDistance, Ref(top), Ref(bottom));
+  Relation* across = Relation::CreateBinary(session, RelationTypeParallel, Ref(side), Ref(left));
+  ASSERT_TRUE(height && across);
+  OperationsManager operations;
+  operations.CreateSolverRelation(session, height);
+  Solver solver(session, nullptr, true, kSolverVersion);
+  solver.CollectFaceCentreEntities(&operations);
+  for (const auto& [face, centred] : {std::pair(top, true), std::pair(bottom, true),
+                                      std::pair(side, false), std::pair(left, false)}) {
+    SCOPED_TRACE(face);
+    const Geometry* node = solver.GetOrMakeGeometry({face, nullptr}, true, false);
+    ASSERT_TRUE(node);
+    Vec location, centre;
+    Dir normal;
+    ASSERT_TRUE(node->GetLocation(location, true));
+    utils.FaceEvalNormalAtUVCentre(face, centre, normal);
+    EXPECT_EQ(location.IsCoincident(centre), centred);
+  }
+}
+
 // Under configure algorithm 2 relations dragged to one value share one equal distance, made once
 // for the configure and given the common value with each step; a single relation needs none.
 TEST_F(OperationsTest, EqualRelationsShareOneEqualDistanceUnderTheSecondAlgorithm) {
