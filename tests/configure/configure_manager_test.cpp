@@ -13,6 +13,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
+#include "finding/geometry_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
@@ -426,6 +427,47 @@ FeatureProcedureCallbackStatus AnswerForFeature(
   terms.Add({0, -5.0});
   equations.Add(terms);
   return FeatureProcedureCallbackStatusOk;
+}
+
+// Every usable rule is indexed and told whether configure found it; only the application's rules
+// that apply become configure rules, with the found flag given and the subtype of their reference.
+TEST_F(ConfigureManagerTest, RulesAreIndexedAndTheApplicationsAppliedOnesBecomeConfigureRules) {
+  ResultType made = ResultTypeOk;
+  const auto rule = [&](Tag face, RuleState state, bool applicationDefined) {
+    return Rule::Create(session, {Ref(face)}, RuleTypeDoNotMove, state, Vec(), false,
+                        applicationDefined, made);
+  };
+  Rule* applied = rule(top, RuleStateApply, true);
+  Rule* relaxed = rule(bottom, RuleStateRelax, true);
+  Rule* own = rule(side, RuleStateApply, false);
+  ASSERT_TRUE(applied && relaxed && own);
+  const Tag hole = FaceAt(MakeBlockWith(10, 6, 4, {RoundInset(5, 3, 1)}), {6, 3, 3});
+  Rule* axis = rule(hole, RuleStateApply, true);
+  ASSERT_TRUE(axis && axis->SetReferenceSubtype(Ref(hole), ReferenceSubtypeAxis));
+
+  manager->MapRules({applied, relaxed, own, axis}, true, 2);
+  const auto at = [](Tag face) {
+    return ConfigureRule({face, nullptr}, RuleTypeDoNotMove, Vec(), 2);
+  };
+  for (const auto& [face, mapped, entered] :
+       {std::tuple(top, applied, true), std::tuple(bottom, relaxed, false),
+        std::tuple(side, own, false)}) {
+    SCOPED_TRACE(face);
+    EXPECT_EQ(manager->FindExistingRule(at(face)), mapped);
+    EXPECT_EQ(manager->EquivalentRuleExists(at(face)), entered);
+    EXPECT_TRUE(mapped->GetFoundInLastConfigure());
+  }
+  const ConfigureRule* entered = manager->GetEquivalentRule(at(top));
+  ASSERT_TRUE(entered);
+  EXPECT_TRUE(entered->IsUserDefined() && entered->GetFound());
+  ConfigureRule aboutAxis = at(hole);
+  EXPECT_FALSE(manager->EquivalentRuleExists(aboutAxis));
+  aboutAxis.SetRefDefGeometrySubType({hole, nullptr}, GeometrySubtype::kAxis);
+  EXPECT_TRUE(manager->EquivalentRuleExists(aboutAxis));
+
+  manager->MapUserDefinedRules();
+  EXPECT_FALSE(applied->GetFoundInLastConfigure());
+  EXPECT_EQ(manager->FindExistingRule(at(top)), applied);
 }
 
 // A complex feature is asked about once: its relation becomes found data held by the feature and
