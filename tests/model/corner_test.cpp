@@ -248,6 +248,49 @@ TEST_F(CornerTest, TheCacheKnowsAGeneralCornersLabelsRowsAndDirections) {
   EXPECT_THAT(emptied.generalCornerRowRepresentatives, IsEmpty());
 }
 
+// The contour flanges of a level's sides: a flange that holds both takes them in at the first
+// level and must hold them above it, and a level whose faces are referenced fails inside one
+// flange (the channel's flange refers to the walls' tops); a flange on one side only is that
+// side's, and must stay so; sides that no flange holds pass.
+TEST_F(CornerTest, ALevelsSidesLieInOneContourFlangeOrOnlyOnOneSideOrInNone) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner) << result;
+  ContourFlange* flange = ContourFlange::Create(
+      session, {{Ref(channel.leftInside)}, {Ref(channel.rightInside)}},
+      {{Ref(channel.leftTop)}, {Ref(channel.rightTop)}}, {Ref(channel.baseTop)}, true, result);
+  ASSERT_TRUE(flange) << result;
+  ContourFlangeDataCache flanges;
+  flange->BuildCachedData(flanges);
+  const ContourFlangePositions& both = flanges.platePositions;
+  ASSERT_TRUE(both.contains(channel.left) && both.contains(channel.right));
+  const ContourFlangePositions leftOnly = {{channel.left, both.at(channel.left)}};
+
+  const std::vector<Tag> left = {channel.leftTop}, right = {channel.rightTop};
+  ContourFlange* side1 = nullptr;
+  ContourFlange* side2 = nullptr;
+  const auto find = [&](int level, const ContourFlangePositions& positions) {
+    return corner->FindLevelContourFlanges(level, left, right, positions, side1, side2);
+  };
+  EXPECT_EQ(find(2, both), ResultTypeBadCornerData);
+  EXPECT_EQ(find(1, both), ResultTypeBadCornerData);
+  EXPECT_EQ(std::pair(side1, side2), std::pair(flange, flange));
+
+  side1 = side2 = nullptr;
+  EXPECT_EQ(find(1, leftOnly), 0);
+  EXPECT_EQ(std::pair(side1, side2), std::pair(flange, static_cast<ContourFlange*>(nullptr)));
+  EXPECT_EQ(find(2, leftOnly), 0);
+  side2 = flange;
+  EXPECT_EQ(find(2, leftOnly), ResultTypeBadCornerData);
+  EXPECT_EQ(find(2, {}), 0);
+
+  CornerDataCache cache;
+  corner->BuildCachedData(both, cache, result);
+  EXPECT_EQ(result, ResultTypeBadCornerData);
+  CornerDataCache withoutFlanges;
+  corner->BuildCachedData({}, withoutFlanges, result);
+  EXPECT_EQ(result, ResultTypeOk);
+}
+
 TEST_F(CornerTest, LosingItsBaseEmptiesTheCornerUntilUndone) {
   Corner* corner = MakeChannelCorner();
   ASSERT_TRUE(corner);
