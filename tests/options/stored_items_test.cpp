@@ -11,6 +11,7 @@
 #include "options/sheet_metal_options.h"
 #include "options/shell_options.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "toolkit/blends.h"
 #include "toolkit/plates.h"
 
@@ -119,6 +120,42 @@ TEST_F(StoredItems, AChamferLabelCanBeAppliedTwiceAndRemoved) {
   label.RemoveLabels(result);
   EXPECT_FALSE(ToolkitFaceIdentifyChamfers(version, chamfer));
   EXPECT_EQ(result, ResultTypeOk);
+}
+
+// A corner's label carries the labels of the chamfers found on its three sides, and is put on
+// even when those are on already.
+TEST_F(StoredItems, ACornerLabelCarriesTheLabelsOfTheCutsItStandsOn) {
+  const Tag body = ChamferEdgesAt(MakeBlock(20, 20, 20), {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 2);
+  const Tag triangle = FaceAt(body, {1, 1.5, 1.5});
+  const std::vector<Tag> cuts = {FaceAt(body, {11, 1, 1}), FaceAt(body, {1, 11, 1}),
+                                 FaceAt(body, {1, 1, 11})};
+  const auto corner = [&] {
+    return TemporaryChamferLabelData(session, triangle,
+                                     {.unders = {{cuts[0]}, {cuts[1]}, {cuts[2]}}});
+  };
+  EXPECT_THAT(corner().GetDependentLabels(), testing::IsEmpty());
+
+  const std::vector<std::vector<Tag>> unders = {
+      {FaceAt(body, {10, 10, 0}), FaceAt(body, {10, 0, 10})},
+      {FaceAt(body, {0, 10, 10}), FaceAt(body, {10, 0, 10})},
+      {FaceAt(body, {0, 10, 10}), FaceAt(body, {10, 10, 0})}};
+  for (int i = 0; i < 3; ++i) {
+    TemporaryChamferLabelData(session, cuts[i],
+                              {.unders = {{unders[i][0]}, {unders[i][1]}},
+                               .parameter_type = GYX_parameter_edge_offset_c,
+                               .parameters = {2, 2}})
+        .ApplyLabels(result);
+  }
+  ASSERT_EQ(result, ResultTypeOk);
+  const TemporaryChamferLabelData label = corner();
+  std::vector<Tag> dependents;
+  for (const auto& dependent : label.GetDependentLabels()) {
+    dependents.push_back(dependent.GetChamferEntity());
+  }
+  EXPECT_THAT(dependents, testing::UnorderedElementsAreArray(cuts));
+  label.ApplyLabels(result);
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(ToolkitFaceIdentifyChamfers(version, triangle));
 }
 
 TEST_F(StoredItems, EachChamferIsHeldOnce) {
