@@ -154,7 +154,8 @@ class Implementation {
   static void ConvertSplineCurveData(const ZELMO::SplineCurveData& spline, BcurveData& curve,
                                      ResultType& result);
   // Whether the objects and entities may be related to the flange at the base face: 0 when they
-  // may.
+  // may. Asked only of a flange without columns, on one of its base faces; no flange is ever so,
+  // since a flange is made with its columns and loses its base faces with them.
   static ResultType CheckContourFlangeInputs(Interaction& interaction, ContourFlange& flange,
                                              Reference& baseFace, const std::set<Tag>& bindables,
                                              const std::set<Tag>& entities);

@@ -64,6 +64,38 @@ TEST_F(SheetMetalEntriesTest, AContourFlangeReadsBackItsGridAndRollsBack) {
   EXPECT_EQ(api.ContourFlangeGetColumns(flange).code, ResultTypeBadInput);
 }
 
+// Objects are related to a flange only before it has columns, on one of its base faces. A flange is
+// made with its columns and loses its base faces with them, so every flange fails one of the two,
+// whatever the base face argument names.
+TEST_F(SheetMetalEntriesTest, RelatingToAContourFlangeNeedsAFlangeWithoutColumnsOnItsOwnBase) {
+  const Array<Array<int>> columns{Refs({channel.leftInside}), Refs({channel.rightInside})};
+  const Array<Array<int>> tops{Refs({channel.leftTop}), Refs({channel.rightTop})};
+  const int base = Ref(channel.baseTop);
+  const int flange = Ok(api.CreateContourFlange(columns, tops, {base}, true));
+  struct Row {
+    const char* what;
+    int baseFace;
+  };
+  const Row rows[] = {
+      {"its own base face", base},
+      {"a thickness face of a wall", tops[0][0]},
+      {"no tag", 0},
+      {"a face, not its reference", channel.baseTop},
+      {"the flange itself", flange},
+  };
+  const auto relate = [&](int baseFace) {
+    return api.ValidateRelateContourFlange(flange, baseFace, {}, {tops[0][0]}).code;
+  };
+  for (const Row& row : rows) EXPECT_EQ(relate(row.baseFace), ResultTypeNotSupported) << row.what;
+
+  // Losing a wall dissolves the flange: no columns, and no base faces either.
+  Ok(api.DestroyObject(columns[0][0]));
+  ASSERT_TRUE(Ok(api.ContourFlangeGetColumns(flange)).IsEmpty());
+  for (const Row& row : rows) EXPECT_EQ(relate(row.baseFace), ResultTypeBadReference) << row.what;
+
+  EXPECT_EQ(api.ValidateRelateContourFlange(base, base, {}, {}).code, ResultTypeBadInput);
+}
+
 TEST_F(SheetMetalEntriesTest, ACornerKeepsTheThicknessFacesOfItsSides) {
   const int base = Ref(channel.baseTop);
   const int corner = Ok(api.CreateCorner({{channel.leftTop}}, {{channel.rightTop}}, base, base,

@@ -205,16 +205,13 @@ void Implementation::ValidateRelateContourFlange(const Interface& interface, int
   ValidatorFrame frame(interface, result);
   if (!frame) return;
   auto* found = frame.Find<ContourFlange>(flange);
-  auto* base = frame.Find<Reference>(baseFace);
-  if (!frame.Check(found && base, ResultTypeBadInput) ||
+  if (!frame.Check(found != nullptr, ResultTypeBadInput) ||
       !frame.Check(found->GetColumnCount() == 0, ResultTypeNotSupported)) {
     return;
   }
-  const auto& baseFaces = found->GetBaseFaceReferences();
-  if (!frame.Check(std::find(baseFaces.begin(), baseFaces.end(), base) != baseFaces.end(),
-                   ResultTypeBadReference)) {
-    return;
-  }
+  // A tag that names no reference names none of the flange's base faces either.
+  auto* base = frame.Find<Reference>(baseFace);
+  if (!frame.Check(base && found->IsBaseFaceReference(base), ResultTypeBadReference)) return;
   std::set<Tag> bound;
   std::set<Tag> entities;
   if (!frame.Take(CheckBindables(frame, bindables, bound)) ||
@@ -233,8 +230,10 @@ ResultType Implementation::CheckContourFlangeInputs(Interaction& /*interaction*/
                                                     Reference& /*baseFace*/,
                                                     const std::set<Tag>& /*bindables*/,
                                                     const std::set<Tag>& /*entities*/) {
-  // A flange that is not built yet has no plates, joints or bend faces against which the objects
-  // could conflict: everything that can be known of them has been checked by the caller.
+  // The caller comes here only for a flange without columns, on one of its base faces, and no
+  // flange is ever so. Such a flange would have no plates, joints or bend faces beyond its base
+  // against which the objects could conflict, and what else can be known of them the caller has
+  // checked.
   return ResultTypeOk;
 }
 
