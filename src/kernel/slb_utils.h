@@ -376,7 +376,7 @@ class SLBUtils {
   int CurveGetEdges(Tag curve, std::vector<Tag>& edges) const;
   bool CurveGetInterval(Tag curve, SLB_interval_s& interval) const;
   bool CurveGetParam(Tag curve, SLB_interval_s& range, bool* periodic = nullptr) const;
-  // False for lines, circles, ellipses and periodic B-curves.
+  // False for lines, circles, ellipses, periodic B-curves and offsets of periodic curves.
   bool CurveHasEnds(Tag curve, SLB_interval_s* interval = nullptr) const;
   bool CurveIsPeriodic(Tag curve) const;
   // Only conics and open B-curves have ends to be at.

@@ -77,7 +77,9 @@ bool SLBUtils::CurveGetParam(Tag curve, SLB_interval_s& range, bool* periodic) c
 
 bool SLBUtils::CurveHasEnds(Tag curve, SLB_interval_s* interval) const {
   if (interval) CurveGetInterval(curve, *interval);
-  return !IsLineCircleOrEllipse(GetGeometricClass(curve)) && !BCurveIsPeriodic(curve);
+  // An offset is a labelled B-curve, for which the B-curve enquiry does not answer: it repeats
+  // itself as its base does.
+  return !IsLineCircleOrEllipse(GetGeometricClass(curve)) && !CurveIsPeriodic(curve);
 }
 
 bool SLBUtils::CurveIsPeriodic(Tag curve) const {

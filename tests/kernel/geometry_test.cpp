@@ -269,6 +269,17 @@ TEST_F(GeometryTest, CurvesTellTheirEndsPeriodsAndBreaks) {
        utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {1, -1, 0}}, true), false, true,
        false},
       {"polyline", utils.BCurveCreate(polyline), true, false, true},
+      // Offsets are fitted B-curves, labelled: they have ends as their bases do.
+      {"offset of a circle", utils.OffsetCurveCreate(utils.CircleCreate({}, z, 2), 1.0, 0), false,
+       true, false},
+      {"offset of a closed spline",
+       utils.OffsetCurveCreate(
+           utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}, {1, -1, 0}}, true), 0.1, 0),
+       false, true, false},
+      {"offset of an open spline",
+       utils.OffsetCurveCreate(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false),
+                               0.1, 0),
+       true, false, false},
   };
   for (const auto& [name, curve, hasEnds, periodic, breaks] : cases) {
     SCOPED_TRACE(name);
@@ -292,8 +303,6 @@ TEST_F(GeometryTest, CurvesTellTheirEndsPeriodsAndBreaks) {
   std::vector<double> corners;
   utils.CurveFindDiscontinuities(cases[5].curve, corners);
   EXPECT_THAT(corners, testing::ElementsAre(testing::DoubleNear(1.0, 1e-12)));
-  // An offset repeats itself as its base does.
-  EXPECT_TRUE(utils.CurveIsPeriodic(utils.OffsetCurveCreate(circle, 1.0, 0, nullptr)));
 }
 
 // A line and a circle measure the stretch, a circle of no radius its angle; a periodic curve that
