@@ -260,6 +260,33 @@ TEST_F(SessionTest, ComparisonNamesTheFaceThatMoved) {
                                        FaceAt(other.GetTag(), {60.001, 30, 9}))));
 }
 
+// Differences within the tolerance fill the kernel's first lists, so it is asked for longer ones,
+// of 20 and then 30 entries: a real difference in the floor of the last hole is found past the
+// first ten or twenty, and past the first thirty the comparison gives up and accepts the bodies.
+// Each shifted hole and the top and the bottom make one entry.
+TEST_F(SessionTest, AComparisonLooksPastFullListsOfTolerableDifferencesThreeTimes) {
+  const auto drilled = [](int count, double shift, double floor) {
+    std::vector<Inset> holes;
+    for (int i = 0; i < count; ++i) {
+      holes.push_back(RoundInset(8 + 6 * (i % 14) + shift, 8 + 8 * (i / 14), 2));
+    }
+    holes.push_back(RoundInset(50, 48, 5, floor));
+    return ZELMOBody(MakeBlockWith(100, 60, 40, holes));
+  };
+  for (const auto& [count, found] :
+       {std::pair(12, true), std::pair(22, true), std::pair(28, false)}) {
+    SCOPED_TRACE(count);
+    const ZELMOBody plain = drilled(count, 0, 20);
+    EXPECT_TRUE(
+        utils.DebugBodyCompare(kVersion, plain, drilled(count, 0.001, 20), {.tolerance = 0.01}));
+    EXPECT_EQ(
+        utils.DebugBodyCompare(kVersion, plain, drilled(count, 0.001, 21), {.tolerance = 0.01}),
+        !found);
+    EXPECT_FALSE(
+        utils.DebugBodyCompare(kVersion, plain, drilled(count, 0, 21), {.tolerance = 0.01}));
+  }
+}
+
 TEST_F(SessionTest, WritingTheDifferenceDoesNotChangeTheAnswer) {
   const ScratchFile prefix("compare_"), bodies("compare_DebugBodyCompare_bodies.cv_t");
   const ScratchFile report("compare.xml");
