@@ -13,6 +13,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/offset_data.h"
+#include "configure/framework/tipping_data.h"
 #include "finding/geometry_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
@@ -29,6 +30,7 @@
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
+#include "toolkit/feature_traversal.h"
 #include "update/section.h"
 #include "update/update_manager.h"
 #include "zelmo/callback_records.h"
@@ -468,6 +470,33 @@ TEST_F(ConfigureManagerTest, RulesAreIndexedAndTheApplicationsAppliedOnesBecomeC
   manager->MapUserDefinedRules();
   EXPECT_FALSE(applied->GetFoundInLastConfigure());
   EXPECT_EQ(manager->FindExistingRule(at(top)), applied);
+}
+
+// A complex feature that stands on the thickness faces of two joined plates lets the touched
+// faces of one plate tip: the plate with a fixed layer face, and neither while their records
+// are equal. Faces of one plate alone let nothing tip.
+TEST_F(ConfigureManagerTest, AComplexFeatureOnTwoJoinedPlatesLetsThePlateWithAFixedLayerTip) {
+  const SheetMetalBracket bracket;
+  const Tag side = FaceAt(bracket.body, {20, 0, 1});
+  GYX_TOPOL_make_feat_o_s options{.type = GYX_feat_complex_c};
+  options.unders = {bracket.footEnd, bracket.wallTop};
+  options.under_labels = {1, 2};
+  const Tag feature = ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(side), {side},
+                                           {1}, 1, 77, options);
+  ASSERT_NE(feature, kNullTag);
+  const Tag wallTopEdge = EdgeAt(bracket.body, {1, 0, 30});
+  RefDefPairs touched = {{bracket.footEnd, nullptr}, {wallTopEdge, nullptr}};
+  const auto tippingFaces = [&](RefDefPairs pairs) {
+    std::vector<TippingData> tipping;
+    manager->AddCPFThicknessFaceTippingData(feature, pairs, tipping);
+    std::vector<Tag> faces;
+    for (const TippingData& record : tipping) faces.push_back(record.GetEntity());
+    return faces;
+  };
+  EXPECT_TRUE(tippingFaces(touched).empty());
+  manager->TestGetFixedReferenceCache()->AddFixedByConfigure({bracket.wallInside, nullptr});
+  EXPECT_EQ(tippingFaces(touched), std::vector<Tag>{bracket.wallTop});
+  EXPECT_TRUE(tippingFaces({{bracket.wallTop, nullptr}}).empty());
 }
 
 // A complex feature is asked about once: its relation becomes found data held by the feature and
