@@ -25,6 +25,7 @@
 #include "model/sheet_metal/wrap_cut.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/graph/equations.h"
 #include "solver/operations/offset_faces_op.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_evaluate.h"
@@ -179,6 +180,40 @@ TEST_F(ConfigureManager2SheetMetalTest, AWrapCutWithoutConnectorsGetsNoConnector
   ConfigureManager2& manager = Manager();
   manager.CreateThicknessFaceRigidToConnectorRules({end});
   EXPECT_TRUE(manager.TestGetConfigureRuleVector().empty());
+}
+
+// Once the solver fails, it refuses every record with its failure, which an earlier refusal has
+// already made the configure result: a wrap cut refused so still fails, though the result stays.
+TEST_F(ConfigureManager2SheetMetalTest, AWrapCutTheSolverRefusesFailsWhateverTheResultWasBefore) {
+  const SheetMetalSlottedBracket slotted;
+  session->ConnectorSetNeutralFactor(slotted.joint, 0.44, result);
+  ASSERT_EQ(result, ResultTypeOk);
+  const std::vector<Reference*> sides =
+      Refs({slotted.footSide1, slotted.wallSide1, slotted.footSide2, slotted.wallSide2});
+  WrapCut* accepted = WrapCut::Create(session, sides, result);
+  WrapCut* refused = WrapCut::Create(session, sides, result);
+  ASSERT_NE(accepted, nullptr);
+  ASSERT_NE(refused, nullptr);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  session->SetAllowCallbackBendConstructions(true);
+  session->CreateUpdateManager();
+  session->GetUpdateManager()->CreateSolver();
+  manager_.reset(static_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+      session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+      &connections_)));
+  ConfigureManager2& manager = Manager();
+  EXPECT_EQ(manager.ProcessWrapCut(accepted), 1);
+
+  // An equation on a relation that the solver does not hold fails the solver.
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(slotted.footTop),
+                                              Ref(slotted.wallTop));
+  ASSERT_NE(parallel, nullptr);
+  Solver* solver = manager.GetSolver();
+  solver->AddEquation(EquationDataForRelation({{parallel, 1.0}}, 5.0));
+  ASSERT_EQ(solver->GetSolverResult(), ResultTypeFailure);
+  manager.SetConfigureResult(ResultTypeFailure);
+  EXPECT_EQ(manager.ProcessWrapCut(refused), 0);
+  EXPECT_EQ(manager.GetConfigureResult(), ResultTypeFailure);
 }
 
 // A planar angle between the foot and the wall, each end moving with the other layer of its own

@@ -373,8 +373,9 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   // Stores a copy of the record unless it is relaxed; it does not reach the solver.
   bool AddFoundData(const ConfigureFoundData& record);
   // Stores the record as AddFoundData does and hands the stored copy to the solver; a refusal
-  // becomes the configure result. True only when the solver took the record.
-  bool AddFoundDataThenAddToSolver(const ConfigureFoundData& record);
+  // becomes the configure result, and also `refusal` when given. True only when the solver took
+  // the record.
+  bool AddFoundDataThenAddToSolver(const ConfigureFoundData& record, ResultType* refusal = nullptr);
   // Stores the rule, or records it as redundant to an equivalent one. `position` gets the stored
   // position of the rule or its equivalent (-1 when refused). True when the rules changed.
   bool AddRule(const ConfigureRule& rule, int* position = nullptr, bool* redundant = nullptr);

@@ -70,13 +70,15 @@ bool ConfigureManager2::AddFoundData(const ConfigureFoundData& record) {
 }
 
 // The one hand-over of found data: stored unless relaxed, then the stored copy to the solver.
-bool ConfigureManager2::AddFoundDataThenAddToSolver(const ConfigureFoundData& record) {
+bool ConfigureManager2::AddFoundDataThenAddToSolver(const ConfigureFoundData& record,
+                                                    ResultType* refusal) {
   if (!AddFoundData(record)) return false;
   Solver* solver = GetSolver();
   if (!solver) return false;
   ResultType result = ResultTypeOk;
   if (solver->AddFoundData(GetFoundData().GetDataVector().back(), &result)) return true;
   SetConfigureResult(result);
+  if (refusal) *refusal = result;
   return false;
 }
 

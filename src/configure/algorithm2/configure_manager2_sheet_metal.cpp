@@ -365,13 +365,11 @@ int ConfigureManager2::ProcessWrapCut(WrapCut* wrapCut) {
   interaction->GetOperationNeutralFactorConnectors(neutralFactorConnectors);
   ConfigureFoundData record(ConfigureFoundDataTypeWrapCut, wrapCut, neutralFactorConnectors, false,
                             -1);
-  // A refusal by the solver leaves its code as the configure result; a relaxed record is no
+  // A refusal by the solver leaves its code as the configure result, which an earlier refusal
+  // may have set to the same code already; a relaxed record, or one no solver takes, is no
   // refusal.
-  const ResultType before = GetConfigureResult();
-  if (!AddFoundDataThenAddToSolver(record) && GetConfigureResult() != before &&
-      GetConfigureResult() != ResultTypeOk) {
-    return kFailed;
-  }
+  ResultType refusal = ResultTypeOk;
+  if (!AddFoundDataThenAddToSolver(record, &refusal) && refusal != ResultTypeOk) return kFailed;
 
   std::vector<Tag> cutFaces;
   wrapCut->GetCutFaces(cutFaces);
