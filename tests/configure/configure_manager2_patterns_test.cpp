@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include "configure/algorithm2/configure_manager2.h"
@@ -5,6 +6,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "model/relations/relation.h"
 #include "model/structures/mirror.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -12,6 +14,7 @@
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_evaluate.h"
 #include "solver/operations/solver_operation.h"
 #include "update/update_manager.h"
 
@@ -287,14 +290,16 @@ class PatternBehaviourTest : public ConfigureManager2PatternsTest {
  protected:
   void Drag(int cell) { Drag(std::vector<int>{cell}); }
 
-  // Drags the holes of the cells as one selection, the first of them the seed.
-  void Drag(const std::vector<int>& cells) {
+  // Drags the holes of the cells as one selection, the first of them the seed; `beside` adds what
+  // else is pending.
+  void Drag(const std::vector<int>& cells, const std::function<void()>& beside = {}) {
     std::vector<RefDefPair> seeds;
     for (const int cell : cells) {
       ASSERT_TRUE(session->TestAddSelectedReference(Hole(cell)));
       seeds.push_back({HoleFace(cell), nullptr});
     }
     ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
+    if (beside) beside();
     // The selection that configure sees is the rigid group that the drag makes.
     session->GetOperationsManager()->GetOperation(0)->AddSolverData(manager->GetSolver(), false);
     manager->SetInitialSeedEntities(seeds);
@@ -361,6 +366,23 @@ TEST_F(PatternBehaviourTest, OneFaceOfAnOccurrenceDraggedChangesTheShapeOfTheLea
   EXPECT_FALSE(analyser->IsAllRigidIndicated());
   EXPECT_EQ(twins->GetStructureObjectBehaviour(),
             std::pair(StructureObjectBehaviourTypeChangeLeafShape, -1));
+}
+
+// An evaluated radius of the dragged hole changes the shape of the leaves that the drag moves
+// whole: the pending edits disagree, and the grid keeps the behaviour it had.
+TEST_F(PatternBehaviourTest, ARadiusEvaluatedBesideTheDragLeavesTheGridAsItWas) {
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  Relation* radius = Relation::CreateUnary(session, RelationTypeRadius, Ref(HoleFace(5)));
+  ASSERT_NE(radius, nullptr);
+  Drag({5}, [&] {
+    session->GetOperationsManager()->Add(std::make_unique<SolverEvaluate>(session, radius, 2.5),
+                                         radius->GetTag());
+  });
+  EXPECT_TRUE(analyser->IsAllRigidIndicated());
+  int behaviour = StructureObjectBehaviourTypeChangeSpacing;
+  EXPECT_FALSE(analyser->DecideBehaviour(behaviour));
+  EXPECT_EQ(grid->GetStructureObjectBehaviour(),
+            std::pair(StructureObjectBehaviourTypeChangeSpacing, 1));
 }
 
 // A child pattern decides for its parent, which takes the behaviour. One occurrence of a child
