@@ -172,7 +172,7 @@ TEST_F(BendsToPlaceTest, ABendEndingAtAnEditedCornerIsMadeAgain) {
 
 // A quarter of a tube, its layers the cylinders of radius 10 and 12 about the z axis, made one
 // rolled plate whose inside radius an evaluate changes. The plate reaches the solver; an abort met
-// at a layer face of a plate leaves the solver with what it had.
+// at a layer face of a plate leaves the solver with what it had, and the configure aborted.
 TEST_F(ConfigureManager2FeaturesTest, APlateWhoseRadiusAnEvaluateChangesReachesTheSolver) {
   constexpr double kQuarter = 1.5707963267948966;
   const SLB_tag tube = MakePrism({{10, 0, kQuarter}, {0, 10}, {0, 12, -kQuarter}, {12, 0}}, 5);
@@ -202,8 +202,10 @@ TEST_F(ConfigureManager2FeaturesTest, APlateWhoseRadiusAnEvaluateChangesReachesT
   ZELMO::StaticData::Settings().codePositionObserver = [](CodePosition position) {
     if (position == CodePositionPlateLayerFace) ZELMO::StaticData::RequestAbort();
   };
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
   EXPECT_FALSE(manager->SetPlatesChangingRadius());
   EXPECT_THAT(solver->GetPlatesChangingRadius(), ElementsAre(top));
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
 }
 
 TEST_F(ConfigureManager2FeaturesTest, GroupsAroundASelectedSeedBecomeSelectedAndOneRigidGroup) {

@@ -769,7 +769,7 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
   void RedefineRuleInSolver(const ConfigureRule& rule);
   static bool JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face);
   static bool RelationDirectionsAreCompatible(const Dir& first, Object* object, const Dir& second);
-  // False when an abort was asked for.
+  // False, with the configure aborted (91), when an abort was asked for.
   bool SetPlatesChangingRadius();
   void SetRecreateFeatures(const std::set<Tag>& features);
   void SetupRPFUnderFace(Tag face, Tag feature, bool noUnderRules);

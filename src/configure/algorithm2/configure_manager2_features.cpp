@@ -844,7 +844,10 @@ bool ConfigureManager2::SetPlatesChangingRadius() {
       std::vector<Tag> layerFaces;
       ToolkitPlateAskLayerFaces(interaction_->GetVersion(), plate, layerFaces);
       for (const Tag face : layerFaces) {
-        if (IsAbortedAt(CodePositionPlateLayerFace)) return false;
+        if (IsAbortedAt(CodePositionPlateLayerFace)) {
+          SetConfigureResult(ResultTypeAborted);
+          return false;
+        }
         AddRadiusChangingPlatesFromModelData(face, found);
         std::vector<Tag> candidates;
         TaggedSet<EquivalenceClass> visited;
