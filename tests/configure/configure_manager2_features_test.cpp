@@ -19,6 +19,7 @@
 #include "features/slotdog.h"
 #include "finding/geometry_data.h"
 #include "model/datums/virtual_vertex.h"
+#include "model/datums/virtual_vertex_foundation.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
@@ -206,6 +207,24 @@ TEST_F(ConfigureManager2FeaturesTest, APlateWhoseRadiusAnEvaluateChangesReachesT
   EXPECT_FALSE(manager->SetPlatesChangingRadius());
   EXPECT_THAT(solver->GetPlatesChangingRadius(), ElementsAre(top));
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
+}
+
+// A virtual vertex on the edge where the top meets the side is handed over once, as a record of
+// its own kind, and stands in the behaviour graph at its point.
+TEST_F(ConfigureManager2FeaturesTest, AVirtualVertexGoesOverOnceAndStandsInTheGraphAtItsPoint) {
+  const std::vector<Reference*> faces = Refs({top, side});
+  const Tag point = VirtualVertexFoundation::s_makeVirtualPointEntity(session, faces, {10, 3, 4});
+  VirtualVertex* vertex = VirtualVertex::CreateFromVirtualPoint(session, faces, point);
+  ASSERT_NE(vertex, nullptr);
+  const auto manager = Make();
+  EXPECT_EQ(manager->GetBehaviourGraph()->FindBehaviourNode({point, nullptr}), nullptr);
+  manager->ProcessVirtualVertex(vertex, false);
+  manager->ProcessVirtualVertex(vertex, true);
+  const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().GetType(), ConfigureFoundDataTypeVirtualVertex);
+  EXPECT_EQ(records.front().GetZELMOObject(), vertex);
+  EXPECT_NE(manager->GetBehaviourGraph()->FindBehaviourNode({point, nullptr}), nullptr);
 }
 
 TEST_F(ConfigureManager2FeaturesTest, GroupsAroundASelectedSeedBecomeSelectedAndOneRigidGroup) {
