@@ -653,6 +653,7 @@ std::vector<RefDefPair> RedundantDataManager::CollectRigidClosure(const RefDefPa
   PairSet visited;
   PairSet frontier{pair};
   bool selectionOpen = true;
+  SelectionToCarry selection;
   std::set<Tag> featureEntities;
   while (!frontier.empty()) {
     PairSet next;
@@ -661,7 +662,7 @@ std::vector<RefDefPair> RedundantDataManager::CollectRigidClosure(const RefDefPa
       switch (type) {
         case RedundantConditionTypeRigidSet:
           if (selectionOpen) {
-            selectionOpen = ExpandSelection(current, next);
+            selectionOpen = ExpandSelection(current, selection, next);
             if (selectionOpen) ExpandCoordinateSystem(pair, current, true, next);
           }
           break;
@@ -724,7 +725,8 @@ void RedundantDataManager::ExpandRigidRelations(const RefDefPair& current, PairS
   }
 }
 
-bool RedundantDataManager::ExpandSelection(const RefDefPair& current, PairSet& next) {
+bool RedundantDataManager::ExpandSelection(const RefDefPair& current, SelectionToCarry& selection,
+                                           PairSet& next) {
   ConfigureManagerBase* configure = GetConfigureManager();
   if (!configure) return false;
   if (OperationsManager* operations = interaction_->GetOperationsManager()) {
@@ -735,14 +737,13 @@ bool RedundantDataManager::ExpandSelection(const RefDefPair& current, PairSet& n
       return false;
     }
   }
-  RefDefPairSet selection;
-  configure->GetSelection(selection);
-  if (interaction_->GetInstances().empty() || selection.empty() ||
-      (finder_ && finder_->AreRefDefPairsInSameSpace(current, *selection.begin()))) {
+  RefDefPairSet selected;
+  configure->GetSelection(selected);
+  if (interaction_->GetInstances().empty() || selected.empty() ||
+      (finder_ && finder_->AreRefDefPairsInSameSpace(current, *selected.begin()))) {
     return true;
   }
-  ExpandSelectionOverInstances(current, next);
-  return true;
+  return ExpandSelectionOverInstances(current, selection, next);
 }
 
 CoordinateSystem* RedundantDataManager::FindControllingCoordinateSystem(

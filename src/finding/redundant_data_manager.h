@@ -181,10 +181,19 @@ class RedundantDataManager {
   void BuildRigidCondition(const RefDefPair& pair, RedundantConditionType type, Made& made);
   void BuildMirrorConditions(const RefDefPair& pair, RedundantConditionType type, Made& made,
                              Conditions& renumbered);
+  // For one rigid-set closure: the entities selected in each instance that it has not yet given
+  // out. Made on first need; an instance leaves once it has given its entities.
+  struct SelectionToCarry {
+    bool made = false;
+    std::map<Instance*, std::set<Tag>, bool (*)(const Instance*, const Instance*)> byInstance{
+        &InstanceSortsBefore};
+  };
+
   // The entities tied rigidly to the pair by one rigid type, breadth first.
   std::vector<RefDefPair> CollectRigidClosure(const RefDefPair& pair, RedundantConditionType type);
   void ExpandRigidRelations(const RefDefPair& current, PairSet& next);
-  bool ExpandSelection(const RefDefPair& current, PairSet& next);
+  // False once the selection has nothing more to carry into the closure.
+  bool ExpandSelection(const RefDefPair& current, SelectionToCarry& selection, PairSet& next);
   void ExpandCoordinateSystem(const RefDefPair& asked, const RefDefPair& current,
                               bool checkSelection, PairSet& next);
   CoordinateSystem* FindControllingCoordinateSystem(const RefDefPair& pair) const;
@@ -197,7 +206,8 @@ class RedundantDataManager {
   void BuildOffsetSidesConditions(const RefDefPair& pair, Made& made);
   bool BuildSymmetricSidesConditions(const RefDefPair& pair, Made& made);
   void BuildChangedOffsetRelationConditions(Made& made);
-  void ExpandSelectionOverInstances(const RefDefPair& current, PairSet& next);
+  bool ExpandSelectionOverInstances(const RefDefPair& current, SelectionToCarry& selection,
+                                    PairSet& next);
   void ExpandControllingCoordinateSystem(const RefDefPair& asked, CoordinateSystem* system,
                                          PairSet& next);
   void ExpandRigidFeature(const RefDefPair& asked, Tag feature, PairSet& next);

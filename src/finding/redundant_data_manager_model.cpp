@@ -465,24 +465,32 @@ bool RedundantDataManager::IsOffsetSidesConditionDriven(const RedundantCondition
 
 // ---- Expansion steps of rigid closures
 
-void RedundantDataManager::ExpandSelectionOverInstances(const RefDefPair& current, PairSet& next) {
+bool RedundantDataManager::ExpandSelectionOverInstances(const RefDefPair& current,
+                                                        SelectionToCarry& selection,
+                                                        PairSet& next) {
   ConfigureManagerBase* configure = GetConfigureManager();
-  if (!configure) return;
-  RefDefPairSet selection;
-  configure->GetSelection(selection);
-  std::map<Instance*, std::set<Tag>, decltype(&InstanceSortsBefore)> selected(&InstanceSortsBefore);
-  for (const RefDefPair& pair : selection) selected[pair.instance].insert(pair.entity);
+  if (!configure) return false;
+  if (!selection.made) {
+    RefDefPairSet selected;
+    configure->GetSelection(selected);
+    for (const RefDefPair& pair : selected) selection.byInstance[pair.instance].insert(pair.entity);
+    selection.made = true;
+  }
   // The unplaced entity and its part's instances: a selection there that holds the entity
-  // carries all it selects along.
+  // carries all it selects along, once.
   std::vector<Instance*> looked{nullptr};
   std::vector<Instance*> partInstances;
   configure->GetZELMOPartInstances(ZELMOPart(interaction_, current.entity), partInstances);
   looked.insert(looked.end(), partInstances.begin(), partInstances.end());
+  bool gave = false;
   for (Instance* instance : looked) {
-    const auto entry = selected.find(instance);
-    if (entry == selected.end() || !entry->second.contains(current.entity)) continue;
+    const auto entry = selection.byInstance.find(instance);
+    if (entry == selection.byInstance.end() || !entry->second.contains(current.entity)) continue;
     for (Tag entity : entry->second) next.insert({entity, current.instance});
+    selection.byInstance.erase(entry);
+    gave = true;
   }
+  return !gave || !selection.byInstance.empty();
 }
 
 void RedundantDataManager::ExpandControllingCoordinateSystem(const RefDefPair& asked,

@@ -4,12 +4,20 @@
 
 #include <algorithm>
 
+#include "configure/algorithm2/configure_manager2.h"
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
 #include "finding/redundant_condition.h"
 #include "finding/relationship_finder.h"
+#include "gyx/relations.h"
+#include "model/references/instance.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/solver_operation.h"
+#include "update/update_manager.h"
 #include "support/engine/session_test.h"
 #include "support/solids.h"
 
@@ -217,6 +225,33 @@ TEST_F(RedundantDataManagerTest, VerticesWhereRigidEdgesMeetAreEffectivelyRigid)
   manager.CollectEffectivelyRigidVertices(
       {{alongX, nullptr}, {alongY, nullptr}, {backX, nullptr}, {frontY, nullptr}}, vertices);
   EXPECT_EQ(vertices.size(), 4u);
+}
+
+// A selection made in one instance of a part is carried once into the pair's own instance: each
+// selected edge counts once, so the ends of two edges that do not meet are held by nothing.
+TEST_F(RedundantDataManagerTest, ASelectionInOneInstanceIsCarriedOnceIntoAnother) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  const Tag near = EdgeAt(block.GetTag(), {5, 0, 0});
+  const Tag far = EdgeAt(block.GetTag(), {5, 6, 4});
+  Select(near, first);
+  Select(far, first);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 0, 0}, {0, 0, 1}, {5, 0, 0}), ResultTypeOk);
+  const std::unique_ptr<ConfigureManager2> configure = MakeConfigureManager2();
+  ASSERT_NE(configure, nullptr);
+  UpdateManager* update = session->GetUpdateManager();
+  // The operation's rigid group, which the configure takes as its selection.
+  session->GetOperationsManager()->GetOperation(0)->AddSolverData(update->GetSolver(), true);
+  update->SetConfigureManager(configure.get());
+
+  RedundantDataManager::Conditions found;
+  manager.FindRedundantConditionsOfType({near, second}, RedundantConditionTypeRigidSet, &found);
+  update->SetConfigureManager(nullptr);
+  ASSERT_EQ(found.size(), 1u);
+  const RedundantCondition::Subsets carried = {{{std::min(near, far), second}},
+                                               {{std::max(near, far), second}}};
+  EXPECT_EQ(found.front()->GetRefDefPairSubsets(), carried);
+  EXPECT_TRUE(found.front()->GetEffectivelyRigidVertices().empty());
 }
 
 TEST_F(RedundantDataManagerTest, TheFirstConditionOfATypeAndEveryGroupCanBeAskedFor) {
