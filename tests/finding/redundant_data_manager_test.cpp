@@ -227,6 +227,56 @@ TEST_F(RedundantDataManagerTest, VerticesWhereRigidEdgesMeetAreEffectivelyRigid)
   EXPECT_EQ(vertices.size(), 4u);
 }
 
+// Every pair held fixed joins the one fixed condition; a pair that is not fixed is asked again
+// later, when a configure may have fixed it.
+TEST_F(RedundantDataManagerTest, FixedPairsJoinTheOneFixedCondition) {
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
+  const RefDefPair upper{top, nullptr}, wall{side, nullptr};
+  RedundantDataManager::Conditions found;
+  manager.FindRedundantConditionsOfType(wall, RedundantConditionTypeFixed, &found);
+  EXPECT_TRUE(found.empty());
+  manager.FindRedundantConditionsOfType(upper, RedundantConditionTypeFixed, &found);
+  ASSERT_EQ(found.size(), 1u);
+  RedundantCondition* fixed = found.front();
+
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(side));
+  manager.FindRedundantConditionsOfType(wall, RedundantConditionTypeFixed);
+  manager.GetRedundantConditionsOfTypeForRefDefPair(wall, RedundantConditionTypeFixed, found);
+  EXPECT_EQ(found, (RedundantDataManager::Conditions{fixed}));
+  int subset = -1;
+  EXPECT_TRUE(fixed->IsRefDefPairInRedundantCondition(wall, subset));
+  EXPECT_EQ(manager.GetAllRedundantConditions().size(), 1u);
+  EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+      upper, RedundantConditionTypeFixed));
+}
+
+// A face's offsets make one condition however often they are asked for, and only for a
+// relationship that lies in one instance.
+TEST_F(RedundantDataManagerTest, OffsetFacesTieMembersOfOneInstanceOnly) {
+  ASSERT_TRUE(block.MakeOffsetFaces(
+      session->GetVersion(), {{{top}, {bottom}, 4, GYX_dominance_none_c, GYX_offset_opposed_c}},
+      1e-6, 1e-6));
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  RedundantDataManager::Conditions made;
+  int pairs = 0;
+  manager.TestFindRedundantConditions({{top, first}, {top, second}}, made, pairs);
+  EXPECT_TRUE(std::ranges::none_of(made, [](const RedundantCondition* condition) {
+    return condition->GetType() == RedundantConditionTypeOffsetFaces;
+  }));
+
+  const RefDefPair upper{top, first};
+  for (int ask = 0; ask < 2; ++ask) {
+    manager.TestFindRedundantConditions({upper, {side, first}}, made, pairs);
+  }
+  RedundantDataManager::Conditions offsets;
+  manager.GetRedundantConditionsOfTypeForRefDefPair(upper, RedundantConditionTypeOffsetFaces,
+                                                    offsets);
+  ASSERT_EQ(offsets.size(), 1u);
+  EXPECT_EQ(offsets.front()->GetRefDefPairSubsets(),
+            (RedundantCondition::Subsets{{upper}, {{bottom, first}}}));
+}
+
 // A selection made in one instance of a part is carried once into the pair's own instance: each
 // selected edge counts once, so the ends of two edges that do not meet are held by nothing.
 TEST_F(RedundantDataManagerTest, ASelectionInOneInstanceIsCarriedOnceIntoAnother) {
