@@ -175,6 +175,44 @@ TEST_F(SheetMetalTest, BorderFacesArePairedAcrossABendFeature) {
   EXPECT_THAT(carried, UnorderedElementsAre(Pair(toe, rim), Pair(rim, toe)));
 }
 
+// Only a feature of two coaxial bend cylinders, none of whose members may change alone, is a bend:
+// then its other faces and the first cylinder's axis come back.
+TEST_F(SheetMetalTest, OnlyTwoCoaxialBendCylindersMakeABendFeature) {
+  const Tag end = FaceAt(body, {20, 0, 1});
+  const Tag under = FaceAt(body, {20, 10, 0});
+  const auto analyse = [&](Tag feature, Vec& point, Dir& direction) {
+    std::vector<Tag> faces = {kNullTag};
+    const int count = ToolkitFeatureFaceAnalysis(kVersion, feature, parameters, faces, &point,
+                                                 &direction);
+    EXPECT_EQ(count, std::ssize(faces));
+    ToolkitFeatDeleteAll(feature, parameters);
+    return faces;
+  };
+  const Vec unset(-1, -1, -1);
+  Vec point = unset;
+  Dir direction = Dir::XAxis();
+  EXPECT_THAT(analyse(MakeBendFeature({end}), point, direction), ElementsAre(end));
+  EXPECT_THAT(Vec(point.x, 0, point.z), IsNear(Vec(5, 0, 5)));
+  EXPECT_TRUE(direction.IsParallel(Dir::YAxis()));
+
+  const Tag oneCylinder = ToolkitTopolMakeFeat(
+      parameters, {inner, end}, {1, 1}, 2, 40,
+      {.unders = {under}, .under_labels = {1}, .type = GYX_feat_complex_c});
+  const Tag variational = ToolkitTopolMakeFeat(parameters, {end, outer, inner}, {1, 1, 1}, 3, 41,
+                                               {.unders = {under},
+                                                .under_labels = {1},
+                                                .type = GYX_feat_complex_c,
+                                                .variational_labels = {1},
+                                                .variational_types = {GYX_variational_remain_c}});
+  for (const Tag feature : {oneCylinder, variational}) {
+    point = unset;
+    direction = Dir::XAxis();
+    EXPECT_THAT(analyse(feature, point, direction), IsEmpty());
+    EXPECT_THAT(point, IsNear(unset));
+    EXPECT_TRUE(direction.IsParallel(Dir::XAxis()));
+  }
+}
+
 TEST_F(SheetMetalTest, TheBendAxisOfARadiusLiesThatFarInsideBothInnerLayers) {
   for (const double radius : {0.0, 3.0, 4.5}) {
     Vec point;
