@@ -1,6 +1,7 @@
 // What a session answers about its bodies, references and faces.
 
 #include "cache/offset_data_units.h"
+#include "corvane/attribute.h"
 #include "gyx/sheet_metal.h"
 #include "model/datums/virtual_vertex.h"
 #include "model/parts/part.h"
@@ -8,7 +9,9 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "support/engine/session_test.h"
+#include "toolkit/feature_edits.h"
 #include "toolkit/feature_parameters.h"
+#include "toolkit/items.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
 #include "zelmo/static_data.h"
@@ -128,6 +131,48 @@ TEST_F(EnquiriesTest, WithoutACacheTheToolkitTellsOfOffsets) {
   EXPECT_TRUE(session->FaceIsInOffset(bottom));
   EXPECT_FALSE(session->FaceIsInOffset(side));
   EXPECT_FALSE(session->FaceIsInOffset(BodyEdges(block.GetTag()).front()));
+}
+
+// Without a cache the toolkit answers, and a feature that the corner filter hides is none.
+TEST_F(EnquiriesTest, WithoutACacheTheToolkitTellsOfFeatures) {
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(block);
+  const Tag complex = ToolkitTopolMakeFeat(
+      parameters, {side}, {1}, 1, 1, {.unders = {top}, .under_labels = {1}, .type = GYX_feat_complex_c});
+  ASSERT_NE(complex, kNullTag);
+  EXPECT_EQ(session->TopolGetFeature(side), complex);
+  EXPECT_EQ(session->TopolGetComplexFeature(side), complex);
+  EXPECT_EQ(session->TopolGetRigidFeature(side), kNullTag);
+  EXPECT_TRUE(session->TopolHasComplexFeature(side) && !session->TopolHasRigidFeature(side));
+
+  std::vector<Tag> features = {kNullTag};
+  EXPECT_FALSE(session->EntityGetDependentRigidFeatures(top, features));
+  EXPECT_FALSE(session->EntityGetDependentComplexFeatures(bottom, features));
+  EXPECT_THAT(features, ElementsAre(kNullTag));
+  EXPECT_TRUE(session->EntityGetDependentComplexFeatures(top, features));
+  EXPECT_THAT(features, ElementsAre(kNullTag, complex));
+
+  Tag corner = kNullTag, attribute = kNullTag;
+  ASSERT_FALSE(ToolkitAttdefCreate(session->GetVersion(),
+                                   {.name = "corner", .owner_classes = {GYX_CLASS_feat}}, corner));
+  ASSERT_FALSE(ToolkitAttribCreateEmpty(session->GetVersion(), complex, corner, attribute));
+  ZELMO::StaticData::SetCornerCPFAttDefForFiltering(corner);
+  EXPECT_FALSE(session->TopolHasFeature(side) || session->TopolHasComplexFeature(side));
+  ZELMO::StaticData::SetCornerCPFAttDefForFiltering(kNullTag);
+  EXPECT_TRUE(session->TopolHasFeature(side));
+}
+
+// Not a face, or a face without offsets: nothing, and no failure either.
+TEST_F(EnquiriesTest, WithoutOffsetsThereIsNothingToFindInThem) {
+  std::vector<ZELMOOffsetData> offsets;
+  EXPECT_FALSE(session->FaceGetOffsetData(BodyEdges(block.GetTag()).front(), offsets));
+  EXPECT_FALSE(session->FaceGetOffsetData(top, offsets));
+  EXPECT_THAT(offsets, IsEmpty());
+  std::vector<Tag> first = {side}, second = {side};
+  result = ResultTypeFailure;
+  EXPECT_FALSE(session->FindChamfersInOffsets(top, &first, &second, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_THAT(first, IsEmpty());
+  EXPECT_THAT(second, IsEmpty());
 }
 
 TEST_F(EnquiriesTest, ConnectedFacesAreReachedOnlyOverCandidates) {
