@@ -1,9 +1,12 @@
 // Bodies that carry construction bodies and relations of the toolkit.
 
 #include "corvane/attribute.h"
+#include "corvane/debug.h"
 #include "corvane/topology.h"
 #include "foundation/api_enums.h"
 #include "gyx/relations.h"
+#include "kernel/body_comparison.h"
+#include "kernel/kernel_calls.h"
 #include "kernel/part_files.h"
 #include "kernel_access_test.h"
 #include "support/scratch.h"
@@ -123,6 +126,26 @@ TEST_F(ConstructionBodyTest, TravelsInItsParentsFileAndStaysInTheModel) {
   EXPECT_EQ(ZELMOBody(parts[0]).GetFaces(kVersion, nullptr), 9);
   EXPECT_TRUE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(parts[0])));
   EXPECT_FALSE(utils.DebugBodyCompare(kVersion, parent, ZELMOBody(MakeBlock(3, 2, 1))));
+}
+
+// A difference that the kernel finds leaves the code 0; construction bodies that do not pair off
+// give 5, whatever the kernel says of the bodies themselves.
+TEST_F(ConstructionBodyTest, ComparisonTellsTheKernelsDifferenceFromUnpairedConstructionBodies) {
+  const auto compare = [](ZELMOBody first, ZELMOBody second, ResultType expected) {
+    kernel_calls::Released<SLB_DEBUG_BODY_compare_r_s, SLB_DEBUG_BODY_compare_r_f> comparison;
+    ResultType result = ResultTypeBadInput;
+    const bool same = CompareBodies(kVersion, first, second, {}, comparison, result);
+    EXPECT_EQ(result, expected);
+    return same;
+  };
+  const ZELMOBody bare(MakeBlock(3, 2, 1));
+  const ZELMOBody twin(MakeBlock(3, 2, 1));
+  twin.AddConstruction(kVersion, MakeCylinder(1, 1));
+  EXPECT_FALSE(compare(bare, ZELMOBody(MakeBlock(3, 2, 2)), ResultTypeOk));
+  EXPECT_TRUE(compare(bare, ZELMOBody(MakeBlock(3, 2, 1)), ResultTypeOk));
+  parent.AddConstruction(kVersion, construction.GetTag());
+  EXPECT_TRUE(compare(parent, twin, ResultTypeOk));
+  EXPECT_FALSE(compare(parent, bare, ResultTypeFailure));
 }
 
 // Each face is asked once: the faces that the first of a group answers are not asked again, and a
