@@ -1,6 +1,8 @@
 #include <numbers>
 
 #include "foundation/geometry_change_bits.h"
+#include "solver/graph/dim_sys_records.h"
+#include "solver/graph/dim_sys_utils.h"
 #include "solver/graph/equal_distance.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/loop_nodes.h"
@@ -161,6 +163,16 @@ TEST_F(BondsTest, TheSettingsOfEachEndReachTheSolver) {
   EXPECT_NEAR(ChangeOf(ball).first, 3, 1e-8);
   EXPECT_EQ(depth->ToStringWithGeoms(),
             "DimSysDTypeDistance 3          (between GPlane and GPoint)");
+}
+
+// A relationship's text fills a column of debug output, with its geometries only when asked.
+TEST_F(BondsTest, ARelationshipIsNamedInAColumnWithItsGeometriesWhenAsked) {
+  const ZOBRelationship parallel{ZOBRelationshipTypeParallel, {Level(0), Point({1, 0, 2})}};
+  EXPECT_EQ(DimSysUtils::DimSysTypeToString(parallel, true),
+            "ZOBRelationshipTypeParallel (between GPlane and GPoint)");
+  EXPECT_EQ(DimSysUtils::DimSysTypeToString(parallel, false), "ZOBRelationshipTypeParallel   ");
+  EXPECT_EQ(DimSysUtils::DimSysTypeToString(ZOBRelationship{ZOBRelationshipTypeParallel}, true),
+            "ZOBRelationshipTypeParallel (between )");
 }
 
 TEST_F(BondsTest, ADirectedDistanceAndAPlanarAngleMeasureByTheirThirdGeometry) {

@@ -17,12 +17,14 @@
 #include "kernel/kernel_values.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/parts/part.h"
+#include "model/references/curve_point.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "solver/core/solver.h"
 #include "solver/core/temporary_solver.h"
 #include "solver/graph/geometry.h"
 #include "solver/graph/help_data.h"
+#include "solver/graph/user_curve_data.h"
 #include "support/engine/session_test.h"
 #include "update/geometry_change.h"
 
@@ -393,6 +395,28 @@ TEST_F(RelationSolutionTest, EachRelationTypeIsSolvedToWhatItsMeasurementAccepts
 
 // Measuring and checking build a throw-away solver on the geometry as it is: the kernel records
 // no change at all, and the interaction holds the same objects with the same values.
+// A throw-away solver gives a spline node the points that its curve's reference holds, each with
+// a node of its own; a node of any other kind has no curve data to collect.
+TEST_F(RelationSolutionTest, ATemporarySolverGivesASplineTheControlPointsOfItsReference) {
+  Reference* curve = Ref(utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false));
+  ASSERT_TRUE(ControlPoint::Create(session, curve, 2, 0, &result));
+  TemporarySolver solver(session);
+  Geometry* spline = Geometry::Create(solver.GetDimSys(), {curve->GetEntityTag()});
+  Geometry* plane = Geometry::Create(solver.GetDimSys(), {top});
+  ASSERT_TRUE(spline && plane);
+  EXPECT_FALSE(solver.CollectAdditionalCurveDataForGeometry(plane));
+  EXPECT_EQ(plane->GetUserCurveData(), nullptr);
+  ASSERT_TRUE(solver.CollectAdditionalCurveDataForGeometry(spline));
+  const DimSysUserCurveData* data = spline->GetUserCurveData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetControlPoints().size(), 1u);
+  EXPECT_TRUE(data->GetInterpolationPoints().empty());
+  Vec position;
+  ASSERT_NE(data->GetPointGeomForIndex(2), nullptr);
+  ASSERT_TRUE(data->GetPointGeomForIndex(2)->GetLocation(position, true));
+  EXPECT_TRUE(position.IsCoincident(BcurveData(curve->GetEntityTag()).vertices.at(2)));
+}
+
 TEST_F(RelationSolutionTest, TemporarySolversMeasureAndValidateWithoutChangingTheModel) {
   const Tag other = MakeBlock(10, 6, 4, {20, 0, 0});
   Join({block.GetTag(), other});
