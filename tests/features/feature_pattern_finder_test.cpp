@@ -375,6 +375,61 @@ TEST(PatternRegionTest, AnEmptyColumnDividesAGridIntoItsBlocks) {
   for (PatternDataUnit* piece : pieces) delete piece;
 }
 
+// Each block is cut down to the rows and columns that hold something before it becomes a piece;
+// a block of fewer than three cells is dropped, and an empty band gives nothing.
+TEST(PatternRegionTest, BlocksAreCutDownToWhatTheyHoldAndSmallOnesDropped) {
+  FeaturePatternFinder finder(nullptr);
+  finder.SetDivideFoundPatternsOption(true);
+  // 4 columns, 3 rows: row 1 is empty and so is the first cell of row 2.
+  RectangularPatternDataUnit grid(PatternShapeRectangular, {0, 1, 2, 3, -1, -1, -1, -1, -1, 4, 5, 6},
+                                  4, 3, X(), Y(), 10, 20, Vec());
+  FeaturePatternFinder::Patterns pieces;
+  ASSERT_TRUE(finder.DivideFoundPattern(&grid, pieces));
+  ASSERT_EQ(pieces.size(), 2u);
+  const auto* lower = static_cast<RectangularPatternDataUnit*>(pieces[0]);
+  const auto* upper = static_cast<RectangularPatternDataUnit*>(pieces[1]);
+  EXPECT_EQ(lower->GetIndices(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(upper->GetIndices(), (std::vector<int>{4, 5, 6}));
+  for (const RectangularPatternDataUnit* piece : {lower, upper}) {
+    EXPECT_EQ(piece->GetPatternShape(), PatternShapeLinear);
+    EXPECT_EQ(piece->GetYCount(), 1);
+  }
+  EXPECT_TRUE(upper->GetOrigin().IsCoincident(Vec(10, 40, 0)));
+  for (PatternDataUnit* piece : pieces) delete piece;
+
+  // Row 0 empty: its band holds nothing. Two cells between empty columns: too few.
+  RectangularPatternDataUnit low(PatternShapeRectangular, {-1, -1, -1, 0, 1, 2}, 3, 2, X(), Y(), 10,
+                                 20, Vec());
+  ASSERT_TRUE(finder.DivideFoundPattern(&low, pieces));
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_TRUE(static_cast<RectangularPatternDataUnit*>(pieces[0])->GetOrigin().IsCoincident(
+      Vec(0, 20, 0)));
+  delete pieces[0];
+  RectangularPatternDataUnit row(PatternShapeLinear, {0, 1, -1, 2, -1}, 5, 1, X(), X(), 10, 0,
+                                 Vec());
+  EXPECT_TRUE(finder.DivideFoundPattern(&row, pieces));
+  EXPECT_TRUE(pieces.empty());
+}
+
+TEST(PatternRegionTest, OnlyRectangularAndLinearGridsAreDividedAndOnlyWhenAsked) {
+  const std::vector<int> gapped = {0, -1, 1, 2, -1, 3};
+  RectangularPatternDataUnit grid(PatternShapeRectangular, gapped, 3, 2, X(), Y(), 10, 10, Vec());
+  RectangularPatternDataUnit skewed(PatternShapeSkewedRectangular, gapped, 3, 2, X(), Y(), 10, 10,
+                                    Vec());
+  CircularPatternDataUnit circle(PatternShapeCircular, {0, -1, 1, 2}, 4, Dir::ZAxis(),
+                                 std::numbers::pi / 2, Vec(), 20,
+                                 CircularPatternSpacingTypeFullCircle);
+  FeaturePatternFinder finder(nullptr);
+  FeaturePatternFinder::Patterns pieces;
+  EXPECT_FALSE(finder.DivideFoundPattern(&grid, pieces));
+  EXPECT_EQ(pieces, (FeaturePatternFinder::Patterns{&grid}));
+  finder.SetDivideFoundPatternsOption(true);
+  for (PatternDataUnit* pattern : std::initializer_list<PatternDataUnit*>{&skewed, &circle}) {
+    EXPECT_FALSE(finder.DivideFoundPattern(pattern, pieces));
+    EXPECT_EQ(pieces, (FeaturePatternFinder::Patterns{pattern}));
+  }
+}
+
 TEST(PatternChoiceTest, ARowInsideAChosenGridIsDroppedBeforeTheChoice) {
   FeaturePatternFinder finder(nullptr);
   FeaturePatternFinder::CandidateSets candidates(2);
