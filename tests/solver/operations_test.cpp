@@ -13,6 +13,7 @@
 #include "foundation/geometry_change_bits.h"
 #include "foundation/tolerance.h"
 #include "io/unit_access_data.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/create_offset.h"
@@ -36,6 +37,7 @@
 #include "solver/operations/solver_taper.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "support/solids.h"
 #include "support/vec_matchers.h"
 #include "update/geometry_change.h"
 
@@ -457,6 +459,32 @@ TEST_F(OperationsTest, EqualRelationsShareOneEvaluateFiledUnderEachAndKeepTheirS
 
   EXPECT_EQ(operations.CreateSolverDragEqualRelationsValue(session, relations), 1);
   EXPECT_EQ(operations.GetIndex(relations[0]->GetTag()), 0);
+}
+
+// An entity is in a relation to change through its own reference or through the head of its class,
+// whatever the relation's type; only an offset counts as a changed offset relation.
+TEST_F(OperationsTest, AnEntityIsInARelationToChangeThroughItselfOrItsClassHead) {
+  const Tag drilled = MakeBlockWith(10, 6, 4, {RoundInset(3, 3, 1), RoundInset(7, 3, 1)});
+  const Tag left = FaceAt(drilled, {2, 3, 2});
+  const Tag right = FaceAt(drilled, {8, 3, 2});
+  ResultType result = ResultTypeOk;
+  EquivalenceClass* holes = EquivalenceClass::Create(session, Refs({left}), result);
+  ASSERT_NE(holes, nullptr) << result;
+  Reference* head = holes->GetOrMakeHeadReference();
+  ASSERT_NE(head, nullptr);
+  Relation* ofClass = Relation::CreateUnary(session, RelationTypeRadius, head);
+  Relation* ofFace = Relation::CreateUnary(session, RelationTypeRadius, Ref(right));
+  ASSERT_NE(ofClass, nullptr);
+  ASSERT_NE(ofFace, nullptr);
+  OperationsManager operations;
+  EXPECT_FALSE(operations.IsEntityInRelationToChange(left));
+  operations.CreateSolverDragRelation(session, ofClass);
+  EXPECT_TRUE(operations.IsEntityInRelationToChange(left));
+  EXPECT_FALSE(operations.IsEntityInRelationToChange(right));
+  operations.CreateSolverDragRelation(session, ofFace);
+  EXPECT_TRUE(operations.IsEntityInRelationToChange(right));
+  EXPECT_FALSE(operations.IsEntityInRelationToChange(top));
+  EXPECT_FALSE(operations.IsInChangedOffsetRelation(left));
 }
 
 // A pending change of an offset's value marks both of its faces, and no other; at the end, an

@@ -65,15 +65,11 @@ bool PurityManager::IsPureReblend(Tag face, double* radius) {
   const OperationsManager* operations = configureManager_->GetOperationsManager();
   if (!operations) return true;
   if (operations->IsSeedOfOperationType10(face)) return false;
-  // When an operation changes a relation of the blend, it must change one of every under too.
-  const TaggedSet<Relation> changing = operations->GetRelationsToChange();
-  const auto inChangingRelation = [&](Tag entity) {
-    std::vector<Relation*> relations;
-    interaction_->GetRelationsForEntity(entity, &relations);
-    return std::ranges::any_of(relations, [&](Relation* r) { return changing.contains(r); });
-  };
-  if (changing.empty() || !inChangingRelation(face)) return true;
-  return std::ranges::all_of(unders, inChangingRelation);
+  // When an operation changes a relation of the blend, or of its class's head, it must change one
+  // of every under too.
+  if (!operations->IsEntityInRelationToChange(face)) return true;
+  return std::ranges::all_of(
+      unders, [operations](Tag under) { return operations->IsEntityInRelationToChange(under); });
 }
 
 bool PurityManager::IsPureChamfer(Tag face) {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -284,6 +285,9 @@ class OperationsManager : public OperationsData {
   // Only when the first operation edits chamfers.
   bool IsEntityBeingEditedAsChamfer(Tag entity) const;
   bool IsFacePatternSpacingBeingEdited(Pattern* pattern) const;
+  // Whether a relation of the entity's reference, or of the head of the reference's class, is among
+  // the relations to change: of any type, or an offset.
+  bool IsEntityInRelationToChange(Tag entity) const;
   bool IsInChangedOffsetRelation(Tag entity) const;
   bool IsBlendOffsetFromBlend(Tag entity) const;
   bool HasDirectDrag() const;
@@ -317,6 +321,9 @@ class OperationsManager : public OperationsData {
   // The first operation when it edits a pattern's spacing, else null.
   SolverEditPatternSpacing* GetFirstSpacingOperation() const;
   SolverEditPatternSpacing* GetSpacingOperationFor(const Pattern* pattern) const;
+  // The relations of the entity's reference and of its class's head against the relations to
+  // change, those of the type when one is given.
+  bool HasRelationToChange(Tag entity, std::optional<RelationType> type) const;
 
   TaggedSet<Relation> variableRelations_;
   int currentIndex_ = kNoOperation;

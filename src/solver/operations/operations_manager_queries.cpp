@@ -1,6 +1,7 @@
 // The questions that configure, the solver and the update ask of all the pending operations.
 
 #include <algorithm>
+#include <optional>
 
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
@@ -325,6 +326,14 @@ bool OperationsManager::IsFacePatternSpacingBeingEdited(Pattern* pattern) const 
 }
 
 bool OperationsManager::IsInChangedOffsetRelation(Tag entity) const {
+  return HasRelationToChange(entity, RelationTypeOffset);
+}
+
+bool OperationsManager::IsEntityInRelationToChange(Tag entity) const {
+  return HasRelationToChange(entity, std::nullopt);
+}
+
+bool OperationsManager::HasRelationToChange(Tag entity, std::optional<RelationType> type) const {
   const TaggedSet<Relation> changing = GetRelationsToChange();
   if (changing.empty() || !GetFirstOperation()) return false;
   Interaction* interaction = GetFirstOperation()->GetInteraction();
@@ -336,8 +345,8 @@ bool OperationsManager::IsInChangedOffsetRelation(Tag entity) const {
   if (equivalenceClass && equivalenceClass->GetHeadReference()) {
     equivalenceClass->GetHeadReference()->GetRelations(relations);
   }
-  return std::ranges::any_of(relations, [&changing](Relation* relation) {
-    return relation->GetType() == RelationTypeOffset && changing.contains(relation);
+  return std::ranges::any_of(relations, [&changing, type](Relation* relation) {
+    return (!type || relation->GetType() == *type) && changing.contains(relation);
   });
 }
 
