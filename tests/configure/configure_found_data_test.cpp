@@ -63,6 +63,16 @@ TEST(ConfigureFoundDataArray, FindsOnlyPureOffsetsAndCoincidentFaces) {
   EXPECT_EQ(records.FindCoincidentControlData(5), nullptr);
 }
 
+// The record of an entity's list is the first that lists it, whatever its kind.
+TEST(ConfigureFoundDataArray, GivesTheFirstRecordWhoseEntityListHoldsTheEntity) {
+  ConfigureFoundDataArray records(nullptr);
+  records.AddData(ConfigureFoundData(nullptr, 3, 4, 1));
+  records.AddData(ConfigureFoundData(nullptr, 4, 5, 1));
+  EXPECT_EQ(records.GetEntityListDataForEntity(4), &records.GetDataVector()[0]);
+  EXPECT_EQ(records.GetEntityListDataForEntity(5), &records.GetDataVector()[1]);
+  EXPECT_EQ(records.GetEntityListDataForEntity(6), nullptr);
+}
+
 using ConfigureFoundDataInSolver = SessionTest;
 
 TEST_F(ConfigureFoundDataInSolver, TellsWhatTheSolverHoldsByType) {

@@ -107,13 +107,8 @@ bool PurityManager::CanThicknessFaceBeRigid(Tag face, Tag plate, bool skipFoundD
   if (!rigid || skipFoundData) return true;
 
   // Faces listed with this one in found data must be able to stay rigid too.
-  const ConfigureFoundData* listing = nullptr;
-  for (const ConfigureFoundData& data : configureManager_->GetFoundData().GetDataVector()) {
-    if (std::ranges::find(data.GetEntityData(), face) != data.GetEntityData().end()) {
-      listing = &data;
-      break;
-    }
-  }
+  const ConfigureFoundData* listing =
+      configureManager_->GetFoundData().GetEntityListDataForEntity(face);
   if (!listing) return true;
   const std::vector<Tag> listed = listing->GetEntityData();
   for (const Tag other : listed) {

@@ -408,6 +408,13 @@ ConfigureFoundData* ConfigureFoundDataArray::FindObjectData(Tag objectTag) {
   return Find(objects_, objectTag);
 }
 
+const ConfigureFoundData* ConfigureFoundDataArray::GetEntityListDataForEntity(Tag entity) const {
+  const auto found = std::ranges::find_if(records_, [entity](const ConfigureFoundData& record) {
+    return std::ranges::find(record.GetEntityData(), entity) != record.GetEntityData().end();
+  });
+  return found == records_.end() ? nullptr : &*found;
+}
+
 bool ConfigureFoundDataArray::FindOffsetData(Tag face, std::vector<ConfigureFoundData*>* records) {
   const auto found = offsetFaces_.find(face);
   if (found == offsetFaces_.end()) return false;

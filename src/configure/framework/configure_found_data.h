@@ -281,6 +281,8 @@ class ConfigureFoundDataArray {
   ConfigureFoundData* FindReblendData(Tag blendFace);
   ConfigureFoundData* FindChamferChainData(Tag chamferEntity);
   ConfigureFoundData* FindObjectData(Tag objectTag);
+  // The first record whose entity list holds the entity.
+  const ConfigureFoundData* GetEntityListDataForEntity(Tag entity) const;
   // Appends every pure offset or shell record that holds the face, first filed first.
   bool FindOffsetData(Tag face, std::vector<ConfigureFoundData*>* records = nullptr);
 
