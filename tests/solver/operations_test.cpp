@@ -14,6 +14,7 @@
 #include "foundation/tolerance.h"
 #include "io/unit_access_data.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "options/create_offset.h"
@@ -704,6 +705,48 @@ TEST_F(OperationsTest, AConicRhoEditKeepsItsStartRhosForADroppedConfigure) {
   twice.CreateSolverDragConicRhoOperation(session, {first, first});
   SolverOperation::PairSet pairs;
   EXPECT_EQ(twice.GetChangingFaceRefDefPairs(pairs), 1);
+}
+
+// A preview of a closed circle holds a point on it where the circle's instance places the circle.
+// A circle that may have no node has no preview, and nothing is added for it.
+TEST_F(OperationsTest, APreviewOfACirclePlacesItsPointInTheCirclesInstance) {
+  session->SetProfileSolverType(ProfileSolverType2D);
+  const ZELMOBody drum(MakeCylinder(2, 3, {20, 0, 0}));
+  std::vector<Tag> edges;
+  drum.GetEdges(session->GetVersion(), &edges);
+  ASSERT_FALSE(edges.empty());
+  const Tag rim = edges.front();
+  std::vector<Tag> ends;
+  ASSERT_EQ(utils.GetGeometryData(rim), EntityClass::kCircle);
+  ASSERT_EQ(utils.GetEdgeVertices(rim, ends), 0);
+  Instance* instance = Instance::Create(session, drum, Xform({}, Vec(0, 10, 0)));
+  // The placements of the points held on the rim.
+  const auto pointsOnRim = [rim, instance](const Solver& solver) {
+    std::vector<const Xform*> placements;
+    const GeometryBase* edge = solver.FindGeometry({rim, instance});
+    for (const Bond* bond : solver.GetBondsFromGLR()) {
+      const auto* point = dynamic_cast<const GPoint*>(bond->GetGeom(0));
+      DimSysDType type{};
+      if (point && edge && bond->GetGeom(1) == edge && bond->GetDType(type) &&
+          type == DimSysDTypeCoincident) {
+        placements.push_back(point->GetXform());
+      }
+    }
+    return placements;
+  };
+
+  Solver solver(session, nullptr, true, kSolverVersion);
+  SolverPreviewConfigure(session, {rim, instance}).AddDesiredMotion(&solver);
+  const std::vector<const Xform*> placed = pointsOnRim(solver);
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_NE(placed[0], nullptr);
+  EXPECT_TRUE(placed[0]->translation.IsCoincident({0, 10, 0}));
+  EXPECT_TRUE(placed[0]->rotation.IsIdentity());
+
+  Solver without(session, nullptr, true, kSolverVersion);
+  without.SetExcludedEntities({rim});
+  EXPECT_FALSE(SolverPreviewConfigure(session, {rim, instance}).AddDesiredMotion(&without));
+  EXPECT_THAT(without.GetBondsFromGLR(), testing::IsEmpty());
 }
 
 // A drag of offset values moves the top and the side outwards by the one value, and nothing else.
