@@ -1,6 +1,7 @@
 // Sheet-metal objects made and read through the API, on parts bent by the real toolkit.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "corvane/geometry.h"
@@ -94,6 +95,85 @@ TEST_F(SheetMetalEntriesTest, RelatingToAContourFlangeNeedsAFlangeWithoutColumns
   for (const Row& row : rows) EXPECT_EQ(relate(row.baseFace), ResultTypeBadReference) << row.what;
 
   EXPECT_EQ(api.ValidateRelateContourFlange(base, base, {}, {}).code, ResultTypeBadInput);
+}
+
+// An object that has lost a face it cannot do without stays in the session, emptied, and a snapshot
+// of the session must bring it back as it is.
+TEST_F(SheetMetalEntriesTest, AnObjectEmptiedByALostFaceComesBackFromASnapshot) {
+  struct Row {
+    const char* what;
+    std::function<int()> makeAndEmpty;  // Gives the emptied object.
+  };
+  const Row rows[] = {
+      {"a contour flange that lost a wall",
+       [&] {
+         const Array<Array<int>> columns{Refs({channel.leftInside}), Refs({channel.rightInside})};
+         const int flange = Ok(
+             api.CreateContourFlange(columns, {Refs({channel.leftTop}), Refs({channel.rightTop})},
+                                     Refs({channel.baseTop}), true));
+         Ok(api.DestroyObject(columns[1][0]));
+         return flange;
+       }},
+      {"a contour flange that lost its base face",
+       [&] {
+         const Array<int> base = Refs({channel.baseTop});
+         const int flange = Ok(api.CreateContourFlange(
+             {Refs({channel.leftInside}), Refs({channel.rightInside})}, {{}, {}}, base, false));
+         Ok(api.DestroyObject(base[0]));
+         return flange;
+       }},
+      {"a corner that lost its base face",
+       [&] {
+         const int base = Ref(channel.baseTop);
+         const int corner = Ok(api.CreateCorner({{channel.leftTop}}, {{channel.rightTop}}, base,
+                                                base, CornerTypeFixedGapSize));
+         Ok(api.DestroyObject(base));
+         return corner;
+       }},
+      {"a wrap cut that lost a face",
+       [&] {
+         const Array<int> faces = Refs({bracket.wallTop, bracket.footEnd});
+         const int wrapCut = Ok(api.CreateWrapCut(faces));
+         Ok(api.DestroyObject(faces[0]));
+         return wrapCut;
+       }},
+      {"a bend construction that lost its cylinders",
+       [&] {
+         const int bend = Ok(api.CreateBendConstruction(bracket.joint));
+         Ok(api.DestroyObject(Ok(api.BendConstructionGetGeometry(bend, true))));
+         Ok(api.DestroyObject(Ok(api.BendConstructionGetGeometry(bend, false))));
+         return bend;
+       }},
+      {"a plate construction that lost its heal plane",
+       [&] {
+         const int plate = Ok(api.CreatePlateConstruction(bracket.foot));
+         Ok(api.DestroyObject(Ok(api.PlateConstructionGetHealPlane(plate, bracket.joint))));
+         return plate;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int mark = Ok(api.CreateMark());
+    const int emptied = row.makeAndEmpty();
+    SnapshotRepresentation snapshot;
+    ASSERT_TRUE(Ok(api.GetSnapshot(snapshot)));
+    const Result<Interface*> loaded = CreateInteractionFromSnapshot(snapshot);
+    EXPECT_EQ(loaded.code, ResultTypeOk);
+    if (loaded.code == ResultTypeOk) {
+      Interface& copy = *loaded.value;
+      EXPECT_EQ(
+          Unit::InteractionCompare(api.GetTag(), copy.GetTag(), InteractionCompareTypeAll).code,
+          ResultTypeOk)
+          << StaticData::GetComparisonError();
+      // Tags are new in the copy; the object is known by its kind.
+      const ObjectType type = Ok(api.GetObjectType(emptied));
+      Array<int> saved, read;
+      EXPECT_EQ(Ok(copy.GetObjectsOfType(type, &read)), Ok(api.GetObjectsOfType(type, &saved)));
+      EXPECT_EQ(read.GetSize(), 1);
+      Ok(copy.Destroy());
+    }
+    Ok(api.RollToMark(mark));
+  }
 }
 
 TEST_F(SheetMetalEntriesTest, ACornerKeepsTheThicknessFacesOfItsSides) {

@@ -335,6 +335,52 @@ TEST_F(CornerTest, ASnapshotGivesTheFeatureToTheCornerReadBack) {
   EXPECT_EQ(read->Compare(corner, TaggedEntity::CompareMode::kTypeOnly), 1);
 }
 
+// A corner that lost its base keeps neither feature nor base faces, and comes back so, its gap
+// kept. Without a feature nothing else is read: a feature that cannot be found again, or a base
+// face kept without one, fails the read.
+TEST_F(CornerTest, OnlyAnEmptiedCornerIsReadWithoutItsFeature) {
+  Corner* corner = MakeChannelCorner();
+  ASSERT_TRUE(corner);
+  corner->SetGapSize(0.25);
+  const std::string whole = Written(corner);
+  const Tag mark = session->CreateMark();
+  Ref(channel.baseTop)->Destroy();
+  const std::string emptied = Written(corner);
+
+  ASSERT_TRUE(reader.LoadNodeFromString(emptied.c_str(), "Corner"));
+  Corner* read = Corner::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Compare(corner, TaggedEntity::CompareMode::kTypeOnly), 0);
+  EXPECT_EQ(read->GetGapSize(), 0.25);
+  EXPECT_EQ(read->TestGetCPF(), kNullTag);
+  read->Destroy();
+  session->RollToMark(mark);
+
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string base = "\"id" + std::to_string(Ref(channel.baseTop)->GetId()) + "\"";
+  const std::string side1 = "Side1BasePlateLayerFaceReference=";
+  const std::string side2 = "Side2BasePlateLayerFaceReference=";
+  const std::string lost = replaced(whole, R"(<CPF id=")", R"(<CPF id="987654)");
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a base face kept without a feature", replaced(emptied, side2 + "\"null\"", side2 + base)},
+      {"a feature that cannot be found again, without base faces",
+       replaced(replaced(lost, side1 + base, side1 + "\"null\""), side2 + base,
+                side2 + "\"null\"")},
+  };
+  for (const auto& each : cases) {
+    SnapshotXMLIO io{"Root", /*journal=*/true, false};
+    ASSERT_TRUE(io.LoadNodeFromString(each.text.c_str(), "Corner")) << each.what;
+    io.AddTagEntry(channel.body, 1, 0, false);
+    EXPECT_EQ(Corner::CreateFromXML(session, io), nullptr) << each.what << "\n" << each.text;
+  }
+  EXPECT_THAT(session->GetCorners(), ElementsAre(corner));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
 

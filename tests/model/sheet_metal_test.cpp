@@ -621,6 +621,68 @@ TEST_F(ContourFlangeTest, ASnapshotWithMoreColumnsThanThicknessListsIsRefused) {
   EXPECT_THAT(session->GetContourFlanges(), ElementsAre(flange));
 }
 
+// A flange that lost a wall keeps no lists and no base face, and comes back so. A document that
+// holds only some of a flange's lists, or lists that cannot be read, is refused as ever.
+TEST_F(ContourFlangeTest, OnlyADissolvedFlangeIsReadWithoutItsLists) {
+  ContourFlange* flange = MakeChannelFlange();
+  ASSERT_TRUE(flange) << result;
+  const std::string whole = Written(flange);
+  const Tag mark = session->CreateMark();
+  Ref(channel.rightInside)->Destroy();
+  const std::string dissolved = Written(flange);
+  session->RollToMark(mark);
+  flange->Destroy();
+
+  ASSERT_TRUE(reader.LoadNodeFromString(dissolved.c_str(), "ContourFlange"));
+  ContourFlange* read = ContourFlange::CreateFromXML(session, reader);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetColumnCount(), 0);
+  EXPECT_THAT(read->GetBaseFaceReferences(), IsEmpty());
+  EXPECT_TRUE(read->GetIsOpen());
+  EXPECT_EQ(Written(read), dissolved);
+  read->Destroy();
+
+  // The text with the first element from `start` to `end` taken out.
+  const auto without = [](std::string text, const std::string& start, const std::string& end) {
+    const size_t from = text.find(start);
+    return text.erase(from, text.find(end, from) + end.size() - from);
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  // Ids that name nothing in place of the faces' references.
+  const auto replacedIds = [&](std::string text, const std::vector<Tag>& faces) {
+    for (const Tag face : faces) {
+      text = replaced(text, "\"id" + std::to_string(Ref(face)->GetId()) + "\"", "\"id987654\"");
+    }
+    return text;
+  };
+  const std::string base =
+      R"(<BaseFaceRef referenceRef="id)" + std::to_string(Ref(channel.baseTop)->GetId()) + R"("/>)";
+  const std::string withBase = "<BaseFaceRefs>" + base + "</BaseFaceRefs>";
+  const std::string withNull = R"(<BaseFaceRefs><BaseFaceRef referenceRef="null"/></BaseFaceRefs>)";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"one column on its base face",
+       without(without(whole, "<Column>", "</Column>"), "<ColumnTopRowThicknessFaces>",
+               "</ColumnTopRowThicknessFaces>")},
+      {"the grid without its base face", without(whole, "<BaseFaceRef ", "/>")},
+      {"a base face without the grid", replaced(dissolved, "<BaseFaceRefs/>", withBase)},
+      {"a null base face without the grid", replaced(dissolved, "<BaseFaceRefs/>", withNull)},
+      {"lists that cannot be read, without a base face",
+       replacedIds(without(whole, "<BaseFaceRef ", "/>"),
+                   {channel.leftInside, channel.rightInside, channel.leftTop, channel.rightTop})},
+  };
+  for (const auto& each : cases) {
+    SnapshotXMLIO io{"Root", /*journal=*/true, false};
+    ASSERT_TRUE(io.LoadNodeFromString(each.text.c_str(), "ContourFlange")) << each.what;
+    EXPECT_EQ(ContourFlange::CreateFromXML(session, io), nullptr) << each.what << "\n" << each.text;
+  }
+  EXPECT_THAT(session->GetContourFlanges(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
 
@@ -729,8 +791,8 @@ TEST_F(SlottedBracketTest, AWrapCutCollectsAndChecksTheRelationsAndClassesOfItsF
 
   Relation* coincident = Relation::CreateBinary(session, RelationTypeCoincident,
                                                 Ref(bracket.footSide1), Ref(bracket.wallSide1));
-  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel,
-                                              Ref(bracket.footSide2), Ref(bracket.wallSide1));
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(bracket.footSide2),
+                                              Ref(bracket.wallSide1));
   ASSERT_TRUE(coincident && parallel);
   ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeDistance, Ref(bracket.footSide1),
                                      Ref(bracket.footSide2)));

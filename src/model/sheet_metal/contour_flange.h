@@ -34,6 +34,8 @@ struct ContourFlangeFields {
 // Invariants kept by Create and by reading a snapshot: two columns or more, all with the same
 // number of rows (one or more); every grid and base face is a planar layer face of its own plate of
 // one body, referenced without an instance; each column's thickness faces belong to its top plate.
+// The one exception is a dissolved flange (see RemoveReference), which holds no lists at all and is
+// read back so.
 //
 // Connector k of a column joins its base plate to row 0 when k is 0, else rows k-1 and k. A top-row
 // thickness face counts as lying in the row whose index is the number of rows. The grid queries

@@ -16,6 +16,8 @@ using Grid = std::vector<std::vector<Reference*>>;
 
 constexpr const char* kElement = "ContourFlange";
 constexpr const char* kReferenceAttribute = "referenceRef";
+constexpr const char* kColumn = "Column";
+constexpr const char* kThicknessColumn = "ColumnTopRowThicknessFaces";
 
 enum InvalidKind : int { kInvalidGridFace = 0, kInvalidThicknessFace = 1, kInvalidBaseFace = 2 };
 
@@ -67,6 +69,11 @@ bool DoIOGrid(Interaction* interaction, SnapshotXMLIO& io, const char* name, con
     }
   }
   return true;
+}
+
+// Whether the element being read holds neither columns nor thickness lists.
+bool HoldsNoGrid(const SnapshotXMLIO& io) {
+  return io.GetChildElementCount(kColumn) == 0 && io.GetChildElementCount(kThicknessColumn) == 0;
 }
 
 }  // namespace
@@ -156,15 +163,19 @@ bool ContourFlange::DoIO(SnapshotXMLIO& io) {
       return false;
     }
   }
+  const bool gridAbsent = io.IsReading() && HoldsNoGrid(io);
   if (!io.DoIO("isOpen", read.isOpen) ||
-      !DoIOGrid(interaction, io, "Column", "RowRef", read.columns) ||
-      !DoIOGrid(interaction, io, "ColumnTopRowThicknessFaces", "TopRowThicknessRef",
+      !DoIOGrid(interaction, io, kColumn, "RowRef", read.columns) ||
+      !DoIOGrid(interaction, io, kThicknessColumn, "TopRowThicknessRef",
                 read.topRowThicknessFaces)) {
     return false;
   }
   if (io.IsWriting()) return true;
-  if (!AreSnapshotListsValid(interaction, read.baseFaceRefs, read.columns,
-                             read.topRowThicknessFaces)) {
+  // A flange that lost a wall or its base face keeps no lists, and is written with none. That form
+  // alone is taken unchecked; lists that are there, or could not be read, are checked as ever.
+  const bool dissolved = gridAbsent && read.baseFaceRefs.empty();
+  if (!dissolved && !AreSnapshotListsValid(interaction, read.baseFaceRefs, read.columns,
+                                           read.topRowThicknessFaces)) {
     return false;
   }
   fields_.isOpen = read.isOpen;

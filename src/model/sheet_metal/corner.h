@@ -177,7 +177,8 @@ class Corner final : public Undoable<Corner, CornerFields> {
   int Compare(TaggedEntity* other, CompareMode mode) override;
   // Follows a feature that this engine made to the application's single alternate body.
   void SwapToAlternate() override;
-  // Losing either reference empties the corner and deletes its feature.
+  // Losing either reference empties the corner and deletes its feature. An emptied corner stays,
+  // and a snapshot brings it back so: the only corner read without a feature.
   void RemoveReference(ReferenceBase* reference) override;
   void Destroy() override;  // Deletes the feature too.
   bool DoIO(SnapshotXMLIO& io) override;

@@ -21,6 +21,7 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr const char* kElement = "Corner";
+constexpr const char* kFeatureElement = "CPF";
 constexpr double kValueTolerance = 1e-8;
 // The API library's token for asking a body's alternates.
 constexpr int kAlternateBodyToken = 5006;
@@ -114,8 +115,9 @@ bool Corner::DoIO(SnapshotXMLIO& io) {
   if (!element || !SerializableObject::DoIO(io)) return false;
   Interaction* interaction = GetInteraction();
   CornerFields& fields = fields_;
+  const bool featureAbsent = io.IsReading() && io.GetChildElementCount(kFeatureElement) == 0;
   if (!EnumAttributeIO(io, "cornerType", fields.type) ||
-      !DoIOEntityTag(io, fields.cpf, "CPF", "id", "class", "bodyId") ||
+      !DoIOEntityTag(io, fields.cpf, kFeatureElement, "id", "class", "bodyId") ||
       !io.DoIO("gapSize", fields.gapSize) || !io.DoIO("overlapRatio", fields.overlapRatio) ||
       !DoIOObjectPointer(interaction, io, "Side1BasePlateLayerFaceReference",
                          fields.side1BasePlateLayerFace) ||
@@ -125,7 +127,12 @@ bool Corner::DoIO(SnapshotXMLIO& io) {
   }
   if (io.IsWriting()) return true;
   AddAsUserOfReferences();
-  if (fields.cpf == kNullTag) return false;
+  // A corner that lost a base-plate face keeps neither its feature nor either face, and is written
+  // without them. That form alone is read without a feature; a feature that cannot be found again,
+  // or a face kept without one, fails the read.
+  if (fields.cpf == kNullTag) {
+    return featureAbsent && !fields.side1BasePlateLayerFace && !fields.side2BasePlateLayerFace;
+  }
   // Tags are new after loading, so the attribute must name the corner afresh.
   const Tag attribute = GetAttributeFromCPF(interaction, fields.cpf);
   if (attribute == kNullTag) return false;
