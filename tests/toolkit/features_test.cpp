@@ -11,6 +11,7 @@
 #include "support/solids.h"
 #include "toolkit/bodies.h"
 #include "toolkit/feature_edits.h"
+#include "toolkit/feature_plans.h"
 #include "toolkit/feature_traversal.h"
 #include "toolkit/items.h"
 #include "toolkit/offsets.h"
@@ -215,6 +216,103 @@ TEST_F(FeatureTest, WalksGoUpAndDownAStackOfFeatures) {
   EXPECT_TRUE(ToolkitFeatFindPlanarUnder(kVersion, middle, Part(), under));
   EXPECT_EQ(under, a_[0]);
   EXPECT_FALSE(ToolkitFeatFindPlanarUnder(kVersion, high, Part(), under));
+}
+
+// A rigid feature across both blocks, standing on a face of each, is answered for either face by the
+// one feature that stands for all its copies. A question for another type leaves the list alone.
+TEST_F(FeatureTest, TheFeaturesOnAnEntityAreAnsweredByTheirRepresentatives) {
+  const Tag leftTop = FaceAt(left_, {5, 5, 10}), rightTop = FaceAt(right_, {25, 5, 10});
+  const Tag south = FaceAt(left_, {5, 0, 5}), north = FaceAt(left_, {5, 10, 5});
+  const Tag bottom = FaceAt(left_, {5, 5, 0}), rightSouth = FaceAt(right_, {25, 0, 5});
+  const Tag rigid = Make(GYX_feat_rigid_c, {leftTop, rightTop}, {south, rightSouth});
+  const Tag complex = Make(GYX_feat_complex_c, {north}, {bottom});
+  for (Tag under : {south, rightSouth}) {
+    Tags features = {kNullTag};
+    EXPECT_TRUE(ToolkitEntityAskDependentFeats(kVersion, under, Part(), features));
+    EXPECT_THAT(features, ElementsAre(rigid)) << under;
+  }
+  // Its members hold it; they do not carry it.
+  Tags none = {kNullTag};
+  EXPECT_TRUE(ToolkitEntityAskDependentFeats(kVersion, leftTop, Part(), none));
+  EXPECT_THAT(none, IsEmpty());
+  EXPECT_FALSE(ToolkitEntityAskDependentFeats(kVersion, kNullTag, Part(), none));
+
+  Tags found = {kNullTag};
+  EXPECT_FALSE(
+      ToolkitEntityAskDependentFeatsOfType(kVersion, bottom, GYX_feat_rigid_c, Part(), found));
+  EXPECT_THAT(found, ElementsAre(kNullTag));
+  EXPECT_TRUE(
+      ToolkitEntityAskDependentFeatsOfType(kVersion, bottom, GYX_feat_complex_c, Part(), found));
+  EXPECT_THAT(found, ElementsAre(kNullTag, complex));
+  EXPECT_TRUE(ToolkitEntityAskComplexDependentFeats(kVersion, south, Part(), found));
+  EXPECT_THAT(found, ElementsAre(kNullTag, complex));
+}
+
+// A rigid feature on the top of the left block, standing on one side. The complex features on the
+// other sides are its neighbours, and so is one stacked on them; one on its own under is not.
+TEST_F(FeatureTest, TheComplexNeighboursOfAFeatureLieAcrossItsEdgesButNotOnItsUnders) {
+  const Tag top = FaceAt(left_, {5, 5, 10}), bottom = FaceAt(left_, {5, 5, 0});
+  const Tag west = FaceAt(left_, {0, 5, 5}), east = FaceAt(left_, {10, 5, 5});
+  const Tag south = FaceAt(left_, {5, 0, 5});
+  const Tag rigid = Make(GYX_feat_rigid_c, {top}, {west});
+  const Tag onUnder = Make(GYX_feat_complex_c, {west}, {bottom});
+  const Tag beside = Make(GYX_feat_complex_c, {east}, {bottom});
+  const Tag stacked = Make(GYX_feat_complex_c, {south}, {east});
+
+  Tags neighbours;
+  ToolkitFeatAskNeighbourComplexFeats(kVersion, rigid, Part(), neighbours);
+  EXPECT_THAT(neighbours, testing::UnorderedElementsAre(beside, stacked));
+  EXPECT_THAT(neighbours, testing::Not(testing::Contains(onUnder)));
+
+  // Each is added once, and a feature already given is not added again.
+  Tags added;
+  EXPECT_EQ(ToolkitFeatsGrowByAdjacentComplex(kVersion, {rigid}, Part(), added), 2);
+  EXPECT_THAT(added, testing::UnorderedElementsAre(beside, stacked));
+  added.clear();
+  EXPECT_EQ(ToolkitFeatsGrowByAdjacentComplex(kVersion, {rigid, beside}, Part(), added), 1);
+  EXPECT_THAT(added, ElementsAre(stacked));
+}
+
+// The planners take the body of the entities first, then that of the record's unders; an edit
+// spans bodies only for a rigid feature with the multiple-bodies switch on.
+TEST_F(FeatureTest, APlannerTakesTheEntitiesBodyAndSpansBodiesOnlyForARigidFeature) {
+  struct Case {
+    Tags entities;
+    Tags unders;
+    GYX_feat_type type;
+    bool multipleBodies;
+    bool answer;
+    bool acrossBodies;
+    Tag body;
+  };
+  const Case cases[] = {
+      {{a_[0]}, {b_[0]}, GYX_feat_rigid_c, true, true, true, left_},
+      {{a_[0]}, {b_[0]}, GYX_feat_rigid_c, false, true, false, left_},
+      {{a_[0]}, {b_[0]}, GYX_feat_complex_c, true, true, false, left_},
+      {{a_[0]}, {a_[1]}, GYX_feat_rigid_c, true, true, false, left_},
+      {{}, {b_[0]}, GYX_feat_rigid_c, true, true, false, right_},
+      {{}, {}, GYX_feat_rigid_c, true, false, false, kNullTag},
+  };
+  for (int row = 0; const Case& c : cases) {
+    bool acrossBodies = !c.acrossBodies;
+    Tag body = kNullTag;
+    const GYX_TOPOL_make_feat_o_s record{.unders = c.unders, .type = c.type};
+    EXPECT_EQ(ToolkitPlannerBodies(Part(c.multipleBodies), c.entities, record, acrossBodies, body),
+              c.answer)
+        << "row " << row;
+    if (c.answer) {
+      EXPECT_EQ(acrossBodies, c.acrossBodies) << "row " << row;
+      EXPECT_EQ(body, c.body) << "row " << row;
+    }
+    ++row;
+  }
+
+  // The first body found is kept for the rest unless each entity is to use its own.
+  Tag common = kNullTag;
+  EXPECT_EQ(ToolkitEntityBody(a_[0], false, common), left_);
+  EXPECT_EQ(ToolkitEntityBody(b_[0], false, common), left_);
+  EXPECT_EQ(ToolkitEntityBody(b_[0], true, common), right_);
+  EXPECT_EQ(common, left_);
 }
 
 TEST_F(FeatureTest, AComplexFeatureFreezesItsFacesTheirEdgesAndTheFarSideOfTheirWall) {
