@@ -437,6 +437,41 @@ TEST_F(ConnectorBuildTest, ABendOfMatchingRadiusGetsBothCylindersTiedTogether) {
   EXPECT_FALSE(plain->GetUpdateAxisOffsetRequired());
 }
 
+// The two bends of a tray's corner, one along y and one along x. A row plane through them is asked
+// for only by a request that is not negative: it lies flat, through the first bend's axis, and both
+// axes lie in it. Either way the two bends keep equal outer radii.
+TEST_F(ConnectorBuildTest, TheBendsOfACornerRowShareAPlaneOnlyWhenOneIsAskedFor) {
+  session->SetAllowCallbackBendConstructions(true);
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  const SheetMetalTray tray;
+  solver.AddConnector(tray.xJoint, nullptr);
+  solver.AddConnector(tray.yJoint, nullptr);
+  const Connector* x = solver.FindConnector(tray.xJoint);
+  const Connector* y = solver.FindConnector(tray.yJoint);
+  ASSERT_TRUE(x && y && x->GetAxis() && y->GetAxis());
+  ASSERT_TRUE(x->GetOuterCylinderGeometry() && y->GetOuterCylinderGeometry());
+  const std::pair joints{tray.xJoint, tray.yJoint};
+
+  solver.AddGeneralCornerRowConnectors(-1, joints);
+  EXPECT_EQ(solver.FindPlaneForGeneralCornerRowConnectors(joints), nullptr);
+  EXPECT_TRUE(solver.AlreadyHasBond(x->GetOuterCylinderGeometry(), y->GetOuterCylinderGeometry(),
+                                    DimSysDTypeEqualRadius));
+
+  solver.AddGeneralCornerRowConnectors(0, joints);
+  GeometryBase* plane = solver.FindPlaneForGeneralCornerRowConnectors(joints);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_TRUE(plane->DoesGaltorNodeExist());
+  Vec at, onAxis;
+  Dir normal;
+  ASSERT_TRUE(plane->GetLocation(at, true) && plane->GetNormal(normal, true));
+  ASSERT_TRUE(x->GetAxis()->GetLocation(onAxis, true));
+  EXPECT_TRUE(normal.IsParallel(Dir::ZAxis()));
+  EXPECT_NEAR(at.z, onAxis.z, 1e-9);
+  for (GeometryBase* axis : {x->GetAxis(), y->GetAxis()}) {
+    EXPECT_TRUE(solver.AlreadyHasBond(axis, plane, DimSysDTypeCoincident));
+  }
+}
+
 // A bend cylinder that stood in before its surface existed takes the surface once it is made, and
 // follows the reference of that surface when the reference is given another cylinder.
 TEST_F(ConnectorBuildTest, ABendCylinderTakesItsNewSurfaceAndFollowsItsReference) {
