@@ -377,6 +377,23 @@ TEST_F(MirrorTest, APlaneIsReportedOnceAndKeepsItsMasterSideAsItGrows) {
   EXPECT_EQ(changed[0].structureIdentifier, fresh[0].structureIdentifier);
 }
 
+// The longer side speaks for the other. A plane with something on one side only gives no data.
+TEST_F(MirrorTest, TheLongerSideIsMasterAndAOneSidedPlaneGivesNoData) {
+  Found(across, {a, b}, {d, nullptr});
+  Found(along, {c}, {nullptr});
+  DynamicStructureAnalyser analyser(*session);
+  analyser.RebuildDynamicStructure();
+  std::vector<RCDataForStructureObject> fresh;
+  std::vector<RCDataForStructureObject> changed = {{}};
+  analyser.GetRCData(d->GetRefDefPair(), fresh, changed);
+  ASSERT_EQ(fresh.size(), 1);
+  EXPECT_EQ(fresh[0].subsets, Subsets({{a, b}, {d}}));
+  EXPECT_THAT(changed, IsEmpty());
+  analyser.GetRCData(c->GetRefDefPair(), fresh, changed);
+  EXPECT_EQ(fresh.size(), 1);
+  EXPECT_THAT(changed, IsEmpty());
+}
+
 TEST_F(MirrorTest, NoSideIsMasterWhenEachHasAnUnmatchedMember) {
   Found(across, {a, b, nullptr}, {d, nullptr, f});
   DynamicStructureAnalyser analyser(*session);
