@@ -451,6 +451,7 @@ class SLBUtils {
                          std::vector<SLB_interval_s>& intervals,
                          std::vector<SLB_intersect_type>* types = nullptr,
                          std::vector<Vec>* points = nullptr) const;
+  // Appends the points and their parameters; on failure writes nothing, not even the count.
   bool SurfIntersectCurve(Tag curve, Tag surface, const SLB_interval_s& interval, int& count,
                           std::vector<Vec>& points, std::vector<SLB_uv_s>& uvs) const;
   void SpunGetAxis(Tag spun, Vec& point, Dir& direction) const;

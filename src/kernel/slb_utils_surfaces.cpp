@@ -143,13 +143,15 @@ bool SLBUtils::SurfIntersectCurve(Tag curve, Tag surface, const SLB_interval_s& 
                                   int& count, std::vector<Vec>& points,
                                   std::vector<SLB_uv_s>& uvs) const {
   Owned<SLB_SURF_curve_intersection_s> hits;
-  const bool ok = Ok(SLB_SURF_intersect_curve(surface, curve, interval, &hits.count, &hits.data));
+  if (!Ok(SLB_SURF_intersect_curve(surface, curve, interval, &hits.count, &hits.data))) {
+    return false;
+  }
   count = hits.count;
   for (const SLB_SURF_curve_intersection_s& hit : hits) {
     points.push_back(ToVec(hit.position));
     uvs.push_back(hit.uv);
   }
-  return ok;
+  return true;
 }
 
 void SLBUtils::SpunGetAxis(Tag spun, Vec& point, Dir& direction) const {

@@ -230,6 +230,17 @@ TEST_F(GeometryTest, SurfacesTellTheirPeriodsSweepsAndFaces) {
     EXPECT_EQ(points.size(), 2u * call);
   }
   EXPECT_THAT(points, testing::Contains(IsNear(Vec(-2, 0, 1))));
+  // A failed intersection leaves every output as it was, the count included.
+  EXPECT_FALSE(utils.SurfIntersectCurve(kNullTag, cylinder, {0, 10}, count, points, parameters));
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(points.size(), 4u);
+
+  // An offset surface is not searched for breaks: it has none, and the lists are emptied.
+  const Tag offset = utils.OffsetSurfAskOrCreate(cylinder, 1);
+  ASSERT_EQ(utils.GetEntityClass(offset), EntityClass::kOffsetSurface);
+  std::vector<double> uOffsetBreaks = {1}, vOffsetBreaks = {2};
+  EXPECT_TRUE(utils.SurfFindDiscontinuities(offset, uOffsetBreaks, vOffsetBreaks));
+  EXPECT_TRUE(uOffsetBreaks.empty() && vOffsetBreaks.empty());
 
   Dir direction;
   Tag profile = kNullTag;
