@@ -193,5 +193,41 @@ TEST_F(ConstructionBodyTest, RelationsAreMadeExtractedAndRestored) {
   EXPECT_EQ(parent.RestoreRelations(kVersion), RelationsOutcome::kOk);
 }
 
+// A block with a pocket 30 deep: the top and the pocket's floor face the same way, 10 apart.
+TEST_F(ConstructionBodyTest, TheOpposedOffsetsGoFirstAndAFailureOffersNothingMore) {
+  const ZELMOBody body{MakeBlockWith(40, 30, 40, {RectangularInset(10, 10, 20, 20, 30)})};
+  const Tag top = FaceAt(body.GetTag(), {5, 5, 40});
+  const Tag bottom = FaceAt(body.GetTag(), {5, 5, 0});
+  const Tag floor = FaceAt(body.GetTag(), {15, 15, 30});
+  const OffsetItem wall = {{top}, {bottom}, 40, GYX_dominance_symmetric_c, GYX_offset_opposed_c};
+  const OffsetItem step = {{top}, {floor}, -10, GYX_dominance_second_c, GYX_offset_aligned_c};
+  const OffsetItem nothing = {{}, {}, 5, GYX_dominance_none_c, GYX_offset_opposed_c};
+  const auto related = [&](Tag face, GYX_offset_type type) {
+    return ToolkitFaceFindOffsetRelations(kVersion, face, type, nullptr, nullptr);
+  };
+
+  // A wall that is no wall fails the opposed call, and the aligned step is never offered.
+  OffsetItem wrongWall = wall;
+  wrongWall.distance = 35;
+  ResultType result = ResultTypeOk;
+  EXPECT_FALSE(body.MakeOffsetFaces(kVersion, {step, wrongWall}, 1e-6, 1e-5, &result));
+  EXPECT_NE(result, ResultTypeOk);
+  EXPECT_FALSE(related(floor, GYX_offset_aligned_c));
+  EXPECT_FALSE(related(bottom, GYX_offset_opposed_c));
+
+  // An item without faces is passed over; the others are made, whatever their order.
+  EXPECT_TRUE(body.MakeOffsetFaces(kVersion, {step, nothing, wall}, 1e-6, 1e-5, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(related(floor, GYX_offset_aligned_c));
+  EXPECT_TRUE(related(bottom, GYX_offset_opposed_c));
+
+  // With nothing to offer no call is made, which is no failure; one kind of nothing is.
+  result = ResultTypeFailure;
+  EXPECT_TRUE(body.MakeOffsetFaces(kVersion, {}, 1e-6, 1e-5, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_FALSE(body.MakeOffset(kVersion, {}, 1e-6, 1e-5, GYX_offset_opposed_c, &result));
+  EXPECT_EQ(result, ResultTypeBadInput);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

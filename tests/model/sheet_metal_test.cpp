@@ -29,6 +29,9 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Matcher;
+using testing::SizeIs;
+using testing::UnorderedElementsAreArray;
 
 class SheetMetalObjectsTest : public SessionTest {
  protected:
@@ -443,6 +446,37 @@ TEST_F(ContourFlangeTest, AChannelIsAFlangeOfTwoColumnsOnOneBasePlate) {
   flange->InsertRowRDPs(1, rdps);
   EXPECT_THAT(rdps, ElementsAre(std::pair<Tag, Instance*>(channel.leftTop, nullptr),
                                 std::pair<Tag, Instance*>(channel.rightTop, nullptr)));
+
+  int rowIndex = -2;
+  std::vector<Tag> rowPlates;
+  flange->GetRowForPlate(channel.right, rowIndex, rowPlates);
+  EXPECT_EQ(rowIndex, 0);
+  EXPECT_THAT(rowPlates, ElementsAre(channel.left, channel.right));
+  flange->GetRowForPlate(channel.base, rowIndex, rowPlates);
+  EXPECT_EQ(rowIndex, -1);
+
+  // A column gives its wall's layers, then as asked its top's own pair and its base's layers.
+  using Pair = std::pair<Tag, Instance*>;
+  const auto faces = [](std::initializer_list<Tag> tags) {
+    std::vector<Matcher<Pair>> pairs;
+    for (Tag tag : tags) pairs.push_back(Pair(tag, nullptr));
+    return pairs;
+  };
+  rdps.clear();
+  flange->InsertColumnRDPs(0, rdps, /*withThickness=*/false, /*withBase=*/false);
+  EXPECT_THAT(rdps, UnorderedElementsAreArray(faces({channel.leftInside, channel.leftOutside})));
+  rdps.clear();
+  flange->InsertColumnRDPs(1, rdps, /*withThickness=*/true, /*withBase=*/true);
+  ASSERT_THAT(rdps, SizeIs(5));
+  EXPECT_THAT(std::vector(rdps.begin(), rdps.begin() + 2),
+              UnorderedElementsAreArray(faces({channel.rightInside, channel.rightOutside})));
+  EXPECT_EQ(rdps[2], Pair(channel.rightTop, nullptr));
+  EXPECT_THAT(std::vector(rdps.begin() + 3, rdps.end()),
+              UnorderedElementsAreArray(faces({channel.baseTop, channel.baseBottom})));
+  rdps.clear();
+  flange->InsertColumnRDPs(2, rdps, true, true);
+  flange->InsertRowRDPs(2, rdps);
+  EXPECT_THAT(rdps, IsEmpty());
 }
 
 TEST_F(ContourFlangeTest, UnfitListsAreRefusedAndLeaveNoFlange) {

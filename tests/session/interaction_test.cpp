@@ -295,5 +295,38 @@ TEST_F(InteractionTest, TestAttributesAreWrittenWhenTheLastNamedSessionGoes) {
   EXPECT_FALSE(Interaction::IsTestAttributeCollectorActive());
 }
 
+// A label holds the kind of its last value: an increment of another kind changes nothing, an
+// insert replaces whatever was there. Each value is written in its kind's own form.
+TEST_F(InteractionTest, TestAttributesKeepTheKindOfTheirLastValueAndAreWrittenInItsForm) {
+  EXPECT_EQ(Interaction::IncrementTestAttribute("Count"), 0);  // No test named, no collector.
+  EXPECT_FALSE(Interaction::IsTestAttributeCollectorActive());
+
+  const ScratchFile file("kinds.xml");
+  ZELMO::StaticSettings& settings = ZELMO::StaticData::Settings();
+  settings.testAttributeExportFilename = file.Path();
+  settings.currentTestName = "Kinds";
+  settings.currentTestIsPassing = false;
+  auto* named = new Interaction(Version_17_03);
+  EXPECT_EQ(Interaction::IncrementTestAttribute("Count"), 1);
+  EXPECT_EQ(Interaction::IncrementTestAttribute("Count"), 2);
+  Interaction::InsertTestAttribute("Count", "many");
+  EXPECT_EQ(Interaction::IncrementTestAttribute("Count"), 0);
+  EXPECT_DOUBLE_EQ(Interaction::IncrementTestAttribute("Share", 0.5), 0.5);
+  EXPECT_DOUBLE_EQ(Interaction::IncrementTestAttribute("Share", 0.25), 0.75);
+  Interaction::InsertTestAttribute("Big", 1234567.0);
+  Interaction::InsertTestAttribute("Flag", false);
+  Interaction::InsertListTestAttribute("Flag", "a");
+  named->Destroy();
+
+  const std::string text = file.Read();
+  EXPECT_THAT(text, HasSubstr(R"(<TestData TestName="Kinds")"));
+  EXPECT_THAT(text, HasSubstr(R"(<Attribute Label="Failing" DataType="bool">true</)"));
+  EXPECT_THAT(text, HasSubstr(R"(<Attribute Label="Count" DataType="String">many</)"));
+  EXPECT_THAT(text, HasSubstr(R"(<Attribute Label="Share" DataType="double">0.75</)"));
+  EXPECT_THAT(text, HasSubstr(R"(<Attribute Label="Big" DataType="double">1.23457e+06</)"));
+  EXPECT_THAT(text, HasSubstr(R"(<Attribute Label="Flag" DataType="list">a</)"));
+  EXPECT_LT(text.find(R"(Label="Failing")"), text.find(R"(Label="Big")"));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

@@ -82,6 +82,20 @@ TEST_F(FeatureTest, ARigidFeatureSpansBodiesUnderOneRepresentative) {
   EXPECT_EQ(Make(GYX_feat_complex_c, {a_[2], b_[2]}, {}), kNullTag);
 }
 
+// Over several bodies a feature is whole when its members' labels, 0 aside, come to its
+// canonical count.
+TEST_F(FeatureTest, AFeatureOverTwoBodiesIsWholeWhenItsLabelsMakeItsCanonicalCount) {
+  const Tag whole = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {}, 2);
+  const Tag short_ = Make(GYX_feat_rigid_c, {a_[1], b_[1]}, {}, 3);
+  ASSERT_EQ(Part().GetCounterparts(short_).size(), 2);
+  EXPECT_TRUE(ToolkitFeatIsComplete(whole, Part()));
+  EXPECT_FALSE(ToolkitFeatIsComplete(short_, Part()));
+
+  // Only rigid and complex features are walked.
+  Tags reached;
+  EXPECT_FALSE(ToolkitFeatTraverseByType(kVersion, a_[2], Part(), reached));
+}
+
 TEST_F(FeatureTest, TheRigidFeaturesBetweenTwoFacesStandOnTheFirstAndHoldTheSecond) {
   const Tag rigid = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {a_[1]});
   const Tag other = Make(GYX_feat_rigid_c, {a_[3]}, {a_[1]});
