@@ -23,6 +23,7 @@
 #include "solver/graph/geometry.h"
 #include "solver/graph/set.h"
 #include "support/engine/session_test.h"
+#include "toolkit/feature_edits.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -461,6 +462,43 @@ TEST_F(FeaturePositionTest, AHoleStandsNormallyOnTheFaceItPierces) {
   EXPECT_EQ(face, hole);
   EXPECT_FALSE(RigidFeatureCSys::FindCylinderOrConeNormalToUnder(drilledSide, {hole}, face));
   EXPECT_EQ(face, kNullTag);
+}
+
+// Where a feature stands on its under: a hole's rim on the top is its centre; a face that shares
+// an edge's two ends with the top stands at their middle; a face that shares nothing stands at
+// its own middle, carried onto the under. What is no surface gives no position.
+TEST_F(FeaturePositionTest, AFeatureStandsWhereItMeetsItsUnderCarriedOntoIt) {
+  const Tag drilled = MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)});
+  const Tag hole = FaceAt(drilled, {40, 30, 20});
+  const Tag drilledTop = FaceAt(drilled, {10, 10, 40});
+  const Tag drilledSide = FaceAt(drilled, {100, 30, 20});
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(hole);
+  const auto feature = [&](Tag member, int identifier) {
+    return ToolkitTopolMakeFeat(
+        parameters, {member}, {1}, 1, identifier,
+        {.unders = {drilledTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  };
+  const Tag bore = feature(hole, 1);
+  const Tag wall = feature(drilledSide, 2);
+  ASSERT_TRUE(bore && wall);
+
+  struct Case {
+    const char* what;
+    Tag under, feature;
+    Vec position;
+  };
+  for (const Case& c : {Case{"the rim's centre", drilledTop, bore, {50, 30, 40}},
+                        Case{"the shared ends' middle", drilledTop, wall, {100, 30, 40}},
+                        Case{"the face's own middle", drilledSide, bore, {100, 30, 20}}}) {
+    Vec position;
+    ASSERT_TRUE(RigidFeatureCSys::ComputePosition(session, c.under, c.feature, position)) << c.what;
+    EXPECT_TRUE(position.IsCoincidentWithin(c.position, 1e-9))
+        << c.what << ": " << position.x << " " << position.y << " " << position.z;
+  }
+  Vec untouched(1, 2, 3);
+  EXPECT_FALSE(
+      RigidFeatureCSys::ComputePosition(session, EdgeAt(drilled, {50, 0, 40}), bore, untouched));
+  EXPECT_TRUE(untouched.IsCoincident(Vec(1, 2, 3)));
 }
 
 TEST(RigidFeatureUnderTest, GeneralSurfacesAreNeitherPlanesNorCylindersNorForeign) {

@@ -76,6 +76,33 @@ TEST_F(SolverQueriesTest, ACopyOfAnEllipseStandsWhereItsSourceStands) {
   }
 }
 
+// A copy with no transform given stands where its source stands, in the source's frame; a curve
+// of points has no copy.
+TEST_F(SolverQueriesTest, APlaneIsCopiedInItsFrameAndAConicIsNotCopied) {
+  Rot quarter;
+  quarter.SetAxisAngle(Dir(0, 0, 1), std::numbers::pi / 2);
+  const Xform placement(quarter, Vec(5, 0, 1));
+  GeometryBase* plane = GPlane::Create(dimSys, Vec(1, 2, 3), Dir(1, 0, 0), &placement);
+  GeometryBase* copy = nullptr;
+  ASSERT_TRUE(solver.ConstructGeometryCopy(plane, copy, nullptr));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, plane);
+  EXPECT_TRUE(copy->DoesGaltorNodeExist());
+  Vec own, placed;
+  Dir normal;
+  ASSERT_TRUE(copy->GetLocation(own, false) && copy->GetLocation(placed, true) &&
+              copy->GetNormal(normal, true));
+  EXPECT_THAT(own, IsAt(Vec(1, 2, 3)));
+  EXPECT_THAT(placed, IsAt(Vec(3, 1, 4)));
+  EXPECT_TRUE(normal.IsParallel(Dir(0, 1, 0)));
+
+  GeometryBase* conic =
+      GConic::Create(dimSys, ConicDataUnit({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 0.5));
+  copy = plane;
+  EXPECT_FALSE(solver.ConstructGeometryCopy(conic, copy, nullptr));
+  EXPECT_EQ(copy, nullptr);
+}
+
 // The top front edge runs between two vertices; its loop edge may name them either way round,
 // and the three-dimensional solver reports no sense of its own for a loop edge.
 TEST_F(SolverQueriesTest, AnEdgeIsComparedWithTheEndsOfItsLoopEdge) {

@@ -6,11 +6,13 @@
 #include <memory>
 #include <numbers>
 
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_point_data.h"
 #include "gyx/features.h"
 #include "kernel/zelmo_body.h"
+#include "model/datums/coordinate_system.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
@@ -541,6 +543,56 @@ TEST_F(RigidFeatureRuleTest, AFreeFaceKeptRigidWithAFeatureHoldsCopiesOfTheFeatu
     EXPECT_EQ(components[i][1], axes[i]);
     EXPECT_TRUE(copy->IsParallel(axes[i]));
   }
+}
+
+// Only a rigid feature becomes one of the solver, once however often it is added; a feature held
+// fixed holds its first under fixed and becomes none.
+TEST_F(RigidFeatureRuleTest, ARigidFeatureIsMadeOnceAndAFixedOneOnlyFixesItsUnder) {
+  ASSERT_NE(feature, kNullTag);
+  FeatureMultipleBodyParameters& parameters = session->GetFeatureMultipleBodyParameters(hole);
+  const Tag complex =
+      ToolkitTopolMakeFeat(parameters, {plateSide}, {1}, 1, 2, {.type = GYX_feat_complex_c});
+  ASSERT_NE(complex, kNullTag);
+  ConfigureFoundData complexData(ConfigureFoundDataTypeProceduralFeature, complex, true, 0);
+  EXPECT_TRUE(solver.AddProceduralFeature(&complexData));
+  EXPECT_EQ(solver.FindSolverRigidFeature(complex), nullptr);
+
+  ConfigureFoundData data(ConfigureFoundDataTypeProceduralFeature, feature, true, 0);
+  ASSERT_TRUE(solver.AddProceduralFeature(&data));
+  SolverRigidFeature* made = solver.FindSolverRigidFeature(feature);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(solver.AddProceduralFeature(&data));
+  EXPECT_EQ(solver.FindSolverRigidFeature(feature), made);
+  std::vector<Tag> features;
+  solver.GetRigidFeatures(features);
+  EXPECT_THAT(features, ElementsAre(feature));
+
+  Solver other{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  const RefDefPair under{plateTop, nullptr};
+  EXPECT_EQ(other.FindGeometry(under), nullptr);
+  other.AddRPFUnder(feature, /*defineRigidity=*/false, /*fixed=*/true, /*ncsCondition=*/false);
+  EXPECT_EQ(other.FindSolverRigidFeature(feature), nullptr);
+  // The under is held by a fixed copy of its plane.
+  EXPECT_NE(other.FindGeometry(under), nullptr);
+  EXPECT_EQ(other.FindGeometry(RefDefPair{hole, nullptr}), nullptr);
+}
+
+// Only a body's own coordinate system holds the faces it is given as one rigid group.
+TEST_F(RigidFeatureRuleTest, OnlyACoordinateSystemOfABodyMakesItsFacesOneRigidGroup) {
+  CoordinateSystem* ofBody = CoordinateSystem::Create(session, drilled);
+  CoordinateSystem* ofFeature = CoordinateSystem::Create(session, feature);
+  ASSERT_TRUE(ofBody && ofFeature);
+  ResultType result = ResultTypeOk;
+  EXPECT_FALSE(solver.AddBodyCoordinateSystem(nullptr, {plateTop}, &result));
+  EXPECT_FALSE(solver.AddBodyCoordinateSystem(ofBody, {}, &result));
+  EXPECT_FALSE(solver.AddBodyCoordinateSystem(ofFeature, {plateTop}, &result));
+  const RefDefPair top{plateTop, nullptr}, side{plateSide, nullptr};
+  EXPECT_FALSE(solver.GetRigidGroups().contains(top));
+
+  ASSERT_TRUE(solver.AddBodyCoordinateSystem(ofBody, {plateTop, plateSide}, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_TRUE(solver.GetRigidGroups().contains(top) && solver.GetRigidGroups().contains(side));
+  EXPECT_EQ(solver.GetRigidGroups().at(top).front(), solver.GetRigidGroups().at(side).front());
 }
 
 RuleData PlanarAngleRule(const std::vector<RefDefPair>& pairs, bool global) {

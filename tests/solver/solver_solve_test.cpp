@@ -21,6 +21,7 @@
 #include "solver/graph/equations.h"
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
+#include "solver/graph/user_curve_data.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
 #include "support/watchdog.h"
@@ -385,6 +386,53 @@ TEST_F(SolverSolveTest, SupportsOfASharedNodeStopAtTheFirstRefusal) {
     EXPECT_EQ(handler.asked.size(), refused == land ? 1u : 2u);
   }
   solver.TestSetConfigureCallbackHandler(agreeing);
+}
+
+// Names three corners of the block as points of every spline: control points 0 and 2, and the
+// interpolation point 1 between them.
+class PointNamingHandler final : public AgreeingHandler {
+ public:
+  explicit PointNamingHandler(std::vector<Tag> corners) : corners_(std::move(corners)) {}
+
+  bool CollectAdditionalCurveData(const RefDefPair& curve, DimSysUserCurveData& data) override {
+    asked.push_back(curve.entity);
+    data.AddControlPoint({corners_[0], nullptr}, 0);
+    data.AddInterpolationPoint({corners_[1], nullptr}, 1);
+    data.AddControlPoint({corners_[2], nullptr}, 2);
+    return true;
+  }
+
+  std::vector<Tag> asked;
+
+ private:
+  std::vector<Tag> corners_;
+};
+
+// The points that the configure names for a spline become nodes in the solver, each recorded
+// under its index in the curve data that the spline keeps; with no configure asking, nothing is.
+TEST_F(SolverSolveTest, ASplinesNamedPointsBecomeNodesThatItsCurveDataRecords) {
+  const Tag curve = utils.BCurveCreateSpline({{0, 0, 12}, {5, 2, 12}, {10, 0, 12}}, false);
+  Geometry* spline = solver.GetOrMakeGeometry({curve, nullptr}, true, /*acceptAnyClass=*/true);
+  ASSERT_NE(spline, nullptr);
+  EXPECT_TRUE(solver.CollectAdditionalCurveDataForGeometry(spline));
+  EXPECT_EQ(spline->GetUserCurveData(), nullptr);
+
+  const std::vector<Tag> corners = BodyVertices(block.GetTag());
+  ASSERT_GE(corners.size(), 3u);
+  PointNamingHandler handler({corners[0], corners[1], corners[2]});
+  solver.TestSetConfigureCallbackHandler(handler);
+  EXPECT_TRUE(solver.CollectAdditionalCurveDataForGeometry(spline));
+  EXPECT_THAT(handler.asked, testing::ElementsAre(curve));
+  const DimSysUserCurveData* data = spline->GetUserCurveData();
+  ASSERT_NE(data, nullptr);
+  for (int index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    GeometryBase* point = data->GetPointGeomForIndex(index);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point, solver.FindGeometry(RefDefPair{corners[index]}));
+    EXPECT_TRUE(point->DoesGaltorNodeExist());
+  }
+  EXPECT_EQ(data->GetControlPointGeoms().size(), 2u);
 }
 
 // A spline moves with its rigid set as the set does; on its own its solved shape replaces it.
