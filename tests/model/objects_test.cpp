@@ -519,6 +519,26 @@ TEST_F(ObjectsTest, AProfileKeepsItsEdgesThroughASweepAndBack) {
   EXPECT_EQ(Profile::GetProfileEntityMarker(session, edges[0]), Profile::kNoMarker);
 }
 
+// Profiles on the same wires in the same plane are alike; one in another plane, or with another x
+// direction, or on other wires, is ordered by its id.
+TEST_F(ObjectsTest, ProfilesCompareByTheirPlanesThenByTheirWires) {
+  const ZELMOBody wire = MakeCorner();
+  const ZELMOBody other(MakeRectangleWire(2, 1));
+  Profile* profile = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  Profile* twin = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::XAxis());
+  Profile* raised = Profile::Create(session, {wire}, {0, 0, 1}, Dir::ZAxis(), Dir::XAxis());
+  Profile* turned = Profile::Create(session, {wire}, {}, Dir::ZAxis(), Dir::YAxis());
+  Profile* moreWires = Profile::Create(session, {wire, other}, {}, Dir::ZAxis(), Dir::XAxis());
+  Profile* otherWires = Profile::Create(session, {other}, {}, Dir::ZAxis(), Dir::XAxis());
+  constexpr auto kContent = TaggedEntity::CompareMode::kTypeOnly;
+  EXPECT_EQ(profile->Compare(twin, kContent), 0);
+  EXPECT_NE(profile->Compare(twin, TaggedEntity::CompareMode::kTypeAndId), 0);
+  for (Profile* unlike : {raised, turned, otherWires}) {
+    EXPECT_EQ(profile->Compare(unlike, kContent), profile->GetId() - unlike->GetId());
+  }
+  EXPECT_EQ(profile->Compare(moreWires, kContent), -1);
+}
+
 // A rectangle swept up into an open box of four walls: four edges of its own, and eight that the
 // sweep made.
 TEST_F(ObjectsTest, ASweptProfileMarksItsOwnEdgesAndLeavesNothingElseInThePart) {
