@@ -96,6 +96,32 @@ TEST_F(FeatureTest, AFeatureOverTwoBodiesIsWholeWhenItsLabelsMakeItsCanonicalCou
   EXPECT_FALSE(ToolkitFeatTraverseByType(kVersion, a_[2], Part(), reached));
 }
 
+// Every counterpart stands for the others through one of them; without multiple bodies each stands
+// for itself, also after the other setting was asked.
+TEST_F(FeatureTest, CounterpartsShareOneRepresentativeUntilBodiesStandAlone) {
+  const Tag feature = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {a_[1]});
+  FeatureMultipleBodyParameters& parameters = Part();
+  Tags counterparts = parameters.GetCounterparts(feature);
+  ASSERT_EQ(counterparts.size(), 3);
+  const Tag representative = parameters.GetRepresentativeFeature(feature);
+  EXPECT_THAT(counterparts, testing::Contains(representative));
+  const Tag other =
+      counterparts.front() == representative ? counterparts.back() : counterparts.front();
+  EXPECT_EQ(parameters.GetRepresentativeFeature(other), representative);
+
+  Tags listed = {other, feature, other};
+  ASSERT_TRUE(parameters.ReplaceByRepresentatives(listed));
+  EXPECT_THAT(listed, ElementsAre(representative));
+
+  parameters.SetMultipleBodies(false);
+  EXPECT_EQ(parameters.GetRepresentativeFeature(other), other);
+  EXPECT_THAT(parameters.GetCounterparts(other), ElementsAre(other));
+  // A tag that names no feature has no representative, and the list stays as it was.
+  listed = {other, kNullTag};
+  EXPECT_FALSE(parameters.ReplaceByRepresentatives(listed));
+  EXPECT_THAT(listed, ElementsAre(other, kNullTag));
+}
+
 TEST_F(FeatureTest, TheRigidFeaturesBetweenTwoFacesStandOnTheFirstAndHoldTheSecond) {
   const Tag rigid = Make(GYX_feat_rigid_c, {a_[0], b_[0]}, {a_[1]});
   const Tag other = Make(GYX_feat_rigid_c, {a_[3]}, {a_[1]});
