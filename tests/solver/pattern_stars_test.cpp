@@ -6,6 +6,7 @@
 
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "model/references/instance.h"
 #include "model/structures/circular_pattern.h"
 #include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
@@ -189,6 +190,49 @@ TEST_F(PatternStarTest, APatternHasOneStarInTheSolver) {
   ASSERT_TRUE(edited);
   EXPECT_EQ(solver.GetEntityPatternStar(other), edited);
   EXPECT_TRUE(solver.TestGetEntityPatternStarDerived(other));
+}
+
+// A row whose occurrences move as one piece and whose spacing nothing may change reaches the
+// solver as one rigid group over its faces, also when an instance places the faces and they have
+// no reference of their own. A row whose occurrences may change shape becomes a star, and a child
+// comes in through its parents only.
+TEST_F(PatternStarTest, ARigidRowIsOneRigidGroupAndAFreeOneAStar) {
+  // The faces of the second row of holes, which no reference names yet.
+  std::vector<Tag> faces;
+  for (int column = 0; column < 3; ++column) {
+    faces.push_back(FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius,
+                                   1.5 * kPlateCell, 1}));
+  }
+  Instance* placed = Instance::Create(session, ZELMOBody(plate), Xform(Rot(), Vec(0, 0, 50)));
+  std::vector<Reference*> holes;
+  for (Tag face : faces) holes.push_back(Reference::Create(session, face, placed));
+  auto* placedRow = RectangularPattern::Create(session, {holes[0]}, 3, 1, 10, 10, xDir, nullptr);
+  for (int i = 1; i < 3; ++i) EXPECT_TRUE(placedRow->SetOccurrence({holes[i]}, i, 0));
+  placedRow->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid,
+                                             kNoSpacingLevel);
+
+  const auto heldRigid = [](const Solver& holder, Tag face) {
+    return holder.GetRigidGroups().contains({face, nullptr});
+  };
+  Solver first{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  first.ProcessAndAddPattern(placedRow, -1, nullptr, Row(2));
+  EXPECT_FALSE(heldRigid(first, faces[0])) << "a child waits for its parents";
+  first.ProcessAndAddPattern(placedRow, -1, nullptr, nullptr);
+  EXPECT_EQ(first.GetEntityPatternStar(placedRow), nullptr);
+  for (Tag face : faces) EXPECT_TRUE(heldRigid(first, face)) << face;
+
+  RectangularPattern* plain = Row(3);
+  solver.ProcessAndAddPattern(plain, -1, nullptr, nullptr);
+  EXPECT_EQ(solver.GetEntityPatternStar(plain), nullptr);
+  for (int cell = 0; cell < 3; ++cell) EXPECT_TRUE(heldRigid(solver, HoleFace(cell))) << cell;
+
+  RectangularPattern* free = Row(3);
+  free->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape,
+                                        kNoSpacingLevel);
+  Solver other{session, nullptr, /*noJournal=*/true, kSolverVersion};
+  other.ProcessAndAddPattern(free, -1, nullptr, nullptr);
+  EXPECT_NE(other.GetEntityPatternStar(free), nullptr);
+  EXPECT_FALSE(heldRigid(other, HoleFace(0)));
 }
 
 // A sparse star ties each position only as it arrives: the last of a closed circle goes to the

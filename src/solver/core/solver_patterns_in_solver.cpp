@@ -79,14 +79,9 @@ void Solver::ProcessAndAddPattern(Pattern* pattern, int index,
   }
 
   const ObjectType childKind = ofPatterns ? ChildKindOf(*pattern) : ObjectType{};
-  std::vector<Tag> faces;
-  pattern->GetFilteredFaces(faces);
+  // The pattern's own references: faces that an instance places may have no other.
   std::vector<Reference*> members;
-  for (Tag face : faces) {
-    if (Reference* reference = interaction_ ? interaction_->FindInReferenceMap(face) : nullptr) {
-      members.push_back(reference);
-    }
-  }
+  pattern->GetFilteredFaces(members);
   const ObjectType ownType = pattern->GetObjectType();
   if (ownType == ObjectTypeCircularPattern) pattern->AppendDirectionReferences(members);
   if ((ownType == ObjectTypeRectangularPattern || ownType == ObjectTypeCircularPattern) &&
