@@ -77,6 +77,40 @@ TEST_F(SolverRelationTest, AnyRelationAddedAsRigidGroupsHoldsItsFacesTogetherWit
   EXPECT_FALSE(configured);
 }
 
+// The ends of a stepped bar mirror each other in its step at x = 5. The pairs found beside the
+// symmetry are bonded about the same plane: two bottom edges as images of each other, and an edge
+// of the step, which is its own image, as lying in the plane.
+TEST_F(SolverRelationTest, PairsFoundBesideASymmetryAreImagesOrLieInThePlane) {
+  const Tag bar = MakeProfiledBar({{0, 0}, {10, 0}, {10, 4}, {5, 4}, {5, 6}, {0, 6}}, 6);
+  const Tag plane = FaceAt(bar, {5, 3, 5});
+  Relation* mirror = Relation::Create(
+      session, RelationTypeSymmetric,
+      std::vector<Reference*>{Ref(FaceAt(bar, {0, 3, 2})), Ref(FaceAt(bar, {10, 3, 2})),
+                              Ref(plane)});
+  ASSERT_NE(mirror, nullptr);
+  const RefDefPair inPlane{EdgeAt(bar, {5, 3, 6}), nullptr};
+  const SolverRelation::SymmetricPairs pairs{
+      {{EdgeAt(bar, {0, 3, 0}), nullptr}, {EdgeAt(bar, {10, 3, 0}), nullptr}},
+      {inPlane, inPlane}};
+
+  ResultType result = ResultTypeFailure;
+  ASSERT_TRUE(solver.AddRelation(mirror, /*asRigidGroups=*/false, &pairs, &result)) << result;
+  const SolverRelation* record = solver.GetSolverRelation(mirror);
+  ASSERT_NE(record, nullptr);
+  const auto count = [&](DimSysDType type) {
+    return std::ranges::count_if(record->GetBonds(),
+                                 [type](const Bond* bond) { return bond->IsOfDType(type); });
+  };
+  EXPECT_EQ(count(DimSysDTypeSymmetric), 2) << "the ends, then the bottom edges";
+  EXPECT_EQ(count(DimSysDTypeCoincident), 1);
+  for (const Bond* bond : record->GetBonds()) {
+    if (bond->IsOfDType(DimSysDTypeCoincident)) {
+      EXPECT_EQ(bond->GetGeoms().front(), solver.FindGeometry(inPlane));
+      EXPECT_EQ(bond->GetGeoms().back(), solver.FindGeometry({plane, nullptr}));
+    }
+  }
+}
+
 TEST_F(SolverRelationTest, TheBondMakerRecordsADistanceThatSolvesToItsNewValue) {
   Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
   ASSERT_NE(parallel, nullptr);
