@@ -713,6 +713,33 @@ TEST_F(ConfigureManagerTest, AFixedClassAcrossInstancesKeepsItsParentsOutOfTheWa
 }
 
 
+// A face that configure fixes takes along the same face in the other instances of its block, its
+// offset partner and the faces of its identical class, but not a member relaxed from that class.
+TEST_F(ConfigureManagerTest, AFixedFaceFixesItsInstancesOffsetsAndClassMates) {
+  Instance* placed = Instance::Create(session, block, Xform(Rot(), Vec(0, 0, 20)));
+  manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                               session->GetOperationsManager(), nullptr);
+  const Tag otherTop = FaceAt(MakeBlock(10, 6, 4, {20, 0, 0}), {25, 3, 4});
+  const Tag relaxedTop = FaceAt(MakeBlock(10, 6, 4, {40, 0, 0}), {45, 3, 4});
+  ResultType result = ResultTypeOk;
+  EquivalenceClass* tops =
+      EquivalenceClass::Create(session, {Ref(top), Ref(otherTop), Ref(relaxedTop)}, result);
+  ASSERT_NE(tops, nullptr) << result;
+  FoundData* found = session->GetFoundDataManager().RecordFoundEquivalenceClass(tops);
+  ASSERT_TRUE(found && found->SetMemberState(Ref(relaxedTop), FoundDataStateRelax));
+  manager->TestGetConfigureConnectionArray()->AddOffsetData(
+      OffsetData({top}, {bottom}, 4.0, GYX_offset_opposed_c));
+
+  manager->AddFixedReference({top, nullptr});
+  FixedReferenceCache& fixed = manager->GetFixedReferenceCache();
+  for (const RefDefPair& pair : {RefDefPair{top, placed}, RefDefPair{bottom, nullptr},
+                                 RefDefPair{bottom, placed}, RefDefPair{otherTop, nullptr}}) {
+    EXPECT_TRUE(fixed.IsFixedByConfigure(pair)) << pair.entity << (pair.instance ? " placed" : "");
+  }
+  EXPECT_FALSE(fixed.IsFixedByConfigure({relaxedTop, nullptr}));
+  EXPECT_FALSE(fixed.IsFixedByConfigure({side, nullptr}));
+}
+
 // A fixed corner holds a tipping point on each face around it that is tied to the seeds, once for
 // each face whichever face led to it; a face not yet tied gets none.
 TEST_F(ConfigureManagerTest, AFixedCornerTipsOnceOnEachRelatedFace) {
