@@ -276,6 +276,32 @@ TEST_F(SheetMetalTest, ACylindricalPlateIsConnectedAlongItsInnerEdge) {
       ToolkitFaceIdentifyBlends({.version = kVersion}, {inner}, GYX_identify_within_c, nullptr), 0);
 }
 
+// A foot 2 thick meets a wall 3 thick at a sharp corner: plates of unequal thickness have no
+// connector axis, and none is written.
+TEST_F(KernelTest, PlatesOfUnequalThicknessHaveNoConnectorAxis) {
+  const Tag corner = MakeProfiledBar({{0, 0}, {40, 0}, {40, 2}, {3, 2}, {3, 30}, {0, 30}}, 20);
+  const auto plate = [&](const SLB_vector_s& onFirst, const SLB_vector_s& onSecond,
+                         double thickness, int identifier) {
+    const std::vector first = {FaceAt(corner, onFirst)}, second = {FaceAt(corner, onSecond)};
+    MustSucceed(ToolkitBodyMakeOffset(kVersion, corner, {{first, second, thickness}}, {}));
+    return ToolkitFaceMakePlate(kVersion, first, second, identifier, {});
+  };
+  const Tag foot = plate({20, 10, 0}, {20, 10, 2}, 2, 1);
+  const Tag wall = plate({0, 10, 20}, {3, 10, 20}, 3, 2);
+  ASSERT_TRUE(foot && wall);
+  EXPECT_DOUBLE_EQ(ToolkitPlateAskThickness(kVersion, foot), 2);
+  EXPECT_DOUBLE_EQ(ToolkitPlateAskThickness(kVersion, wall), 3);
+
+  const Vec untouched(7, 7, 7);
+  Vec point = untouched;
+  Dir direction;
+  ResultType result = ResultTypeOk;
+  ToolkitPlatePairConnectorAxis(kVersion, foot, wall, ConnectorAxisTypeInside, 0, point, direction,
+                                result);
+  EXPECT_EQ(result, ResultTypeBadInput);
+  EXPECT_THAT(point, IsNear(untouched));
+}
+
 TEST_F(SheetMetalTest, ABlendOnAPlateHasTheFlagOfItsOneRigidFeature) {
   SLB_ATTDEF_sf_s form;
   Tag definition = kNullTag;
