@@ -607,6 +607,22 @@ TEST_F(ConfigureManagerTest, APlateJoinedToAMovingOneWaitsALevelAndIsThenFixed) 
   EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({bracket.wallInside, nullptr}));
 }
 
+// A complex feature is taken up once configure has reached one of its unders and left it free to
+// move, and only once however often it is offered.
+TEST_F(ConfigureManagerTest, ABendIsTakenUpFromAnUnderThatConfigureReached) {
+  const SheetMetalBracket bracket;
+  Ref(bracket.footBottom);
+  std::vector<Tag> chosen;
+  manager->SelectSeedCPFs({bracket.bendFeature}, chosen);
+  EXPECT_TRUE(chosen.empty()) << "nothing reached yet";
+
+  RefDefPairs related;
+  ASSERT_TRUE(manager->BuildFoundDataFromRefDefPairs(0, {{bracket.footBottom, nullptr}}, related,
+                                                     true, nullptr));
+  manager->SelectSeedCPFs({bracket.bendFeature, bracket.bendFeature}, chosen);
+  EXPECT_EQ(chosen, std::vector<Tag>{bracket.bendFeature});
+}
+
 // A joint without a coordinate system is a connector with nothing else to follow, made once
 // however often it is reached.
 TEST_F(ConfigureManagerTest, AJointWithoutACoordinateSystemIsAConnectorOnce) {
