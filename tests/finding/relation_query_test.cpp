@@ -307,6 +307,33 @@ TEST_F(TangentCurves, AFailedQuestionAtOneEndFailsTheTestWhateverTheOtherEndSays
   }
 }
 
+// A B-curve that leaves the origin along x and bends away with a radius of curvature of 10 there:
+// a line along x that ends there runs on into it; one along y meets it at a right angle.
+TEST_F(TangentCurves, ALineIsTangentToABcurveWhoseEndRunsOnAlongIt) {
+  BcurveData bend;
+  bend.degree = 2;
+  bend.vertices = {{0, 0, 0}, {5, 0, 0}, {10, 5, 0}};
+  bend.knots = {0, 0, 0, 1, 1, 1};
+  for (const auto& [along, tangent] : {std::pair(kX, true), std::pair(kY, false)}) {
+    std::vector<Tag> edges;
+    const Tag wire =
+        utils.CurvesMakeWireBody({utils.LineCreate(kOrigin, along), utils.BCurveCreate(bend)},
+                                 {{-10, 0}, {0, 1}}, false, &edges);
+    ASSERT_EQ(edges.size(), 2u);
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(wire)}, {}, kZ, kX), nullptr);
+    RelationQuery query(session);
+    RelationQuery::TAEGeomResult result = kUndecided;
+    double radius = -1;
+    bool cone = true;
+    // The curve given first is tested as the line's partner all the same.
+    ASSERT_TRUE(
+        query.DoTangentAtEdgeGeometricTests(G({edges[1]}), G({edges[0]}), result, radius, cone));
+    EXPECT_EQ(result, tangent ? kTangent : kNotTangent) << tangent;
+    EXPECT_NEAR(radius, tangent ? 10.0 : 0.0, 1e-6) << tangent;
+    EXPECT_FALSE(cone);
+  }
+}
+
 using Tangency = KernelTest;
 
 TEST_F(Tangency, OnlyFacesThatMeetSmoothlyAreTangentAtAnEdge) {

@@ -76,6 +76,32 @@ TEST_F(CornerTest, ACornerKeepsItsFacesInAFeatureThatLeadsBackToIt) {
   EXPECT_THAT(Ref(channel.baseTop)->GetUsers<Corner>(), ElementsAre(corner));
 }
 
+// A corner answers side 2's levels first, from the top down, each beside side 1's faces of the
+// same level, and then the levels that only side 1 has.
+TEST_F(CornerTest, ThicknessFacesComeFromTheTopLevelOfSideTwoDown) {
+  SheetMetalMitredLippedBox box;
+  const auto make = [&](int wall, const std::vector<std::vector<Tag>>& side2) {
+    return Corner::Create(session, {{box.finishEnds[wall]}, {box.lipFinishEnds[wall]}}, side2,
+                          Ref(box.baseTop), Ref(box.baseTop), CornerTypeFixedGapSize, result);
+  };
+  std::vector<std::vector<Tag>> side1, side2;
+  const Corner* both = make(0, {{box.startEnds[1]}, {box.lipStartEnds[1]}});
+  ASSERT_TRUE(both) << result;
+  ASSERT_TRUE(both->GetThicknessFaces(side1, side2));
+  EXPECT_THAT(side1,
+              ElementsAre(ElementsAre(box.lipFinishEnds[0]), ElementsAre(box.finishEnds[0])));
+  EXPECT_THAT(side2, ElementsAre(ElementsAre(box.lipStartEnds[1]), ElementsAre(box.startEnds[1])));
+
+  side1.clear();
+  side2.clear();
+  const Corner* upperOnly = make(1, {{}, {box.lipStartEnds[2]}});
+  ASSERT_TRUE(upperOnly) << result;
+  ASSERT_TRUE(upperOnly->GetThicknessFaces(side1, side2));
+  EXPECT_THAT(side1,
+              ElementsAre(ElementsAre(box.lipFinishEnds[1]), ElementsAre(box.finishEnds[1])));
+  EXPECT_THAT(side2, ElementsAre(ElementsAre(box.lipStartEnds[2]), IsEmpty()));
+}
+
 // On one base plate with one level every face stays variational in the corner's feature, also
 // where one side has no faces.
 TEST_F(CornerTest, AOneLevelCornerOnOneBasePlateKeepsEachFaceVariational) {
