@@ -1107,5 +1107,33 @@ TEST_F(SolutionChangeDataTest, NewTagsMayShiftOrSwapRecordsButNeverOverwriteOne)
   EXPECT_TRUE(SolutionChangeData().IsEmpty());
 }
 
+// A face that the update gives a new tag still answers its sizes from where its changes began.
+TEST_F(SolutionChangeDataTest, ARecordTakesWhatItsChangesCountFromToItsNewTag) {
+  const Tag narrow = FaceAt(MakeCylinder(4, 5), {4, 0, 2.5});
+  SolutionChangeData data;
+  data.SetAccumulate(true);
+  SolutionChangeData::EntityChangeData reblend;
+  reblend.SetReblend(3.0, 0.5);
+  data.AddEntityMajorRadiusChange(wall, 2.0);
+  data.AddEntityChange(wall, reblend);
+  data.AddEntityMajorRadiusChange(narrow, 1.0);
+
+  data.ReplaceEntityTags({{wall, narrow}, {narrow, wall}});
+  double value = 0.0;
+  ASSERT_TRUE(data.IsEntityMajorRadiusChanged(narrow, &value));
+  EXPECT_NEAR(value, 12.0, 1e-9);
+  ASSERT_TRUE(data.IsEntityReblended(narrow, &value));
+  EXPECT_NEAR(value, 3.5, 1e-9);
+  ASSERT_TRUE(data.IsEntityMajorRadiusChanged(wall, &value));
+  EXPECT_NEAR(value, 5.0, 1e-9);
+
+  // A record dropped for one already under the new tag leaves that one's values alone.
+  data.ReplaceEntityTags({{narrow, wall}});
+  EXPECT_FALSE(data.IsEntityMajorRadiusChanged(narrow, nullptr));
+  ASSERT_TRUE(data.IsEntityMajorRadiusChanged(wall, &value));
+  EXPECT_NEAR(value, 5.0, 1e-9);
+  EXPECT_FALSE(data.IsEntityReblended(wall, nullptr));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017

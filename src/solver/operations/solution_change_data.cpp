@@ -1,5 +1,7 @@
 #include "solver/operations/solution_change_data.h"
 
+#include <array>
+
 #include "foundation/object.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
@@ -158,15 +160,32 @@ void SolutionChangeData::AddObjectTransform(Object* object, const TransformMatri
   }
 }
 
+// The values that a record's changes count from go with it: under its old tag they would be
+// found by nothing, and its new tag would answer its sizes as though they began at 0.
 void SolutionChangeData::ReplaceEntityTags(const std::map<Tag, Tag>& newTags) {
+  const std::array<std::map<Tag, double>*, 4> initials = {
+      &initialMajorRadii_, &initialMinorRadii_, &initialHalfAngles_, &initialReblendRadii_};
   std::map<Tag, EntityChangeData> moved;
+  std::array<std::map<Tag, double>, 4> movedInitials;
   for (const auto& [oldTag, newTag] : newTags) {
     const auto found = entities_.find(oldTag);
     if (found == entities_.end()) continue;
     moved[newTag] = found->second;
     entities_.erase(found);
+    for (std::size_t kind = 0; kind < initials.size(); ++kind) {
+      movedInitials[kind].erase(newTag);
+      if (const auto value = initials[kind]->extract(oldTag)) {
+        movedInitials[kind][newTag] = value.mapped();
+      }
+    }
   }
-  for (const auto& [newTag, record] : moved) entities_.try_emplace(newTag, record);
+  for (const auto& [newTag, record] : moved) {
+    if (!entities_.try_emplace(newTag, record).second) continue;
+    for (std::size_t kind = 0; kind < initials.size(); ++kind) {
+      const auto value = movedInitials[kind].find(newTag);
+      if (value != movedInitials[kind].end()) (*initials[kind])[newTag] = value->second;
+    }
+  }
 }
 
 void SolutionChangeData::RemoveObject(Object* object) { objects_.erase(object); }

@@ -62,8 +62,9 @@ class SolutionChangeData {
   void AddEntityMinorRadiusChange(Tag entity, double change);
   void AddEntityHalfAngleChange(Tag entity, double change);
   void AddObjectTransform(Object* object, const TransformMatrix& transform);
-  // Moves records to new tags; all old records are taken out before any is put back, so tags may
-  // shift or swap. A record already under a new tag stays.
+  // Moves records, with the values that their changes count from, to new tags; all old records
+  // are taken out before any is put back, so tags may shift or swap. A record already under a new
+  // tag stays, with its own values.
   void ReplaceEntityTags(const std::map<Tag, Tag>& newTags);
   void RemoveObject(Object* object);
 
