@@ -711,7 +711,8 @@ class Interaction final : public TaggedEntity {
   // Replaces `patterns`; a pattern that uses the entity only as a direction is left out.
   int FindPatternsContainingEntity(Tag entity, std::vector<Pattern*>& patterns) const;
   bool AreFacesInOccurrence(Pattern* pattern, int occurrence, const std::vector<Tag>& faces) const;
-  // Rectangular and circular patterns only. The outputs are written only with the answer true.
+  // Rectangular and circular patterns only. The outputs are written only with the answer true,
+  // and the occurrence only when it is not the first: 0 is left to the caller's own start.
   bool AreFacesInPatternOccurrence(const std::vector<Tag>& faces, Pattern** pattern,
                                    int& occurrence) const;
   bool AreFacesInRigidPatternOccurrence(const std::vector<Tag>& faces) const;

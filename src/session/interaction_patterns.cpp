@@ -120,7 +120,7 @@ bool Interaction::AreFacesInPatternOccurrence(const std::vector<Tag>& faces, Pat
     if (!IsRegular(*user) || !user->GetOccurrenceIndex(faces.front(), index)) continue;
     if (!AreFacesInOccurrence(user, index, faces)) continue;
     if (pattern) *pattern = user;
-    occurrence = index;
+    if (index != 0) occurrence = index;
     return true;
   }
   return false;

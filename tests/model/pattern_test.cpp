@@ -357,6 +357,10 @@ TEST_F(PatternTest, FacesLieInOneOccurrenceOnlyOfARegularPatternAndAreRigidOnlyW
   EXPECT_TRUE(session->AreFacesInPatternOccurrence({HoleFace(1)}, &found, occurrence));
   EXPECT_EQ(found, ring);
   EXPECT_EQ(occurrence, 1);
+  // The first occurrence is told by the true answer alone: the caller's index is kept.
+  occurrence = -1;
+  EXPECT_TRUE(session->AreFacesInPatternOccurrence({HoleFace(0)}, &found, occurrence));
+  EXPECT_EQ(occurrence, -1);
   EXPECT_FALSE(
       session->AreFacesInPatternOccurrence({HoleFace(0), HoleFace(1)}, &found, occurrence));
   EXPECT_FALSE(session->AreFacesInPatternOccurrence({HoleFace(2)}, nullptr, occurrence))
