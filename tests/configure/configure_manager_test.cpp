@@ -15,6 +15,8 @@
 #include "configure/framework/offset_data.h"
 #include "configure/framework/tipping_data.h"
 #include "finding/geometry_data.h"
+#include "model/datums/coordinate_system.h"
+#include "model/datums/csys_attrib_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
@@ -31,6 +33,7 @@
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/feature_traversal.h"
+#include "toolkit/items.h"
 #include "update/section.h"
 #include "update/update_manager.h"
 #include "zelmo/callback_records.h"
@@ -398,6 +401,42 @@ TEST_F(ConfigureManagerTest, ARigidFeatureOnARigidFeatureOnTheSeedIsTiedToItToo)
     if (record.GetType() == ConfigureFoundDataTypeRPFUnder) tied.insert(record.GetEntityTag());
   }
   EXPECT_EQ(tied, (std::set<Tag>{near, far}));
+}
+
+// A rigid feature standing on a plate's layer face may be held rigid to it; when the question
+// also asks after the feature's frame, only a frame stored rigid to the model's own will do, read
+// from the feature's attribute whether or not a coordinate system was made from it.
+TEST_F(ConfigureManagerTest, ARigidFeatureOnAPlateIsRigidByItsFrameOnlyWhenHeldToTheModels) {
+  const SheetMetalPlate sheet;
+  const Tag border = FaceAt(sheet.body, {0, 3, 0.5});
+  const Tag feature =
+      ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(border), {border}, {1}, 1, 1,
+                           {.unders = {sheet.top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  Tag attribute = kNullTag;
+  ToolkitAttribCreateEmpty(session->GetInterfaceVersion(), feature,
+                           session->GetCoordinateSystemAttDefTag(), attribute);
+  ASSERT_NE(attribute, kNullTag);
+  ASSERT_EQ(session->FindCoordinateSystem(feature), nullptr);
+
+  for (const auto type : {CoordinateSystemConstrainingTypeRigidToNCS,
+                          CoordinateSystemConstrainingTypeAxisLocking}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    CSysAttribData frame(attribute, session);
+    frame.version = CoordinateSystem::GetCurrentAttribVersion();
+    frame.origin = {5, 3, 1};
+    frame.axes[2] = {.present = 1, .direction = {0, 0, 1}};
+    frame.constrainingType = type;
+    ASSERT_TRUE(frame.WriteAttributeData(frame.version));
+    // Each manager remembers its answers, so each question goes to a new one.
+    const auto fresh = [this] {
+      return std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                                session->GetOperationsManager(), nullptr);
+    };
+    EXPECT_TRUE(fresh()->CanDefineRPFUnderRigidity(sheet.top, feature, false, false));
+    EXPECT_EQ(fresh()->CanDefineRPFUnderRigidity(sheet.top, feature, false, true),
+              type == CoordinateSystemConstrainingTypeRigidToNCS);
+  }
 }
 
 // The records of one type in the found data, in order.

@@ -2,6 +2,7 @@
 // one piece with all its topology; one that stands on a reached face is tied to it as an under,
 // rigidly where its unders allow. Complex features met here wait for the level loop.
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -31,6 +32,19 @@ void AppendRigidFeatureOfSystem(const CoordinateSystem* system, int version,
   }
   const Tag feature = system->GetCoordinateSystemEntity();
   if (ToolkitFeatIsOfType(version, feature, GYX_feat_rigid_c)) candidates.push_back(feature);
+}
+
+// The frame stored on a feature's attribute, when it reads back and either a coordinate system was
+// made from it or it sits on the face.
+std::optional<CSysAttribData> ReadFeatureFrame(Interaction& interaction, Tag feature, Tag face) {
+  const Tag attribute = CoordinateSystem::FindAttribute(&interaction, feature);
+  if (attribute == kNullTag) return std::nullopt;
+  CSysAttribData data(attribute, &interaction);
+  if (!data.ReadAttributeData() ||
+      !(interaction.FindCoordinateSystem(feature) || data.ValidateData(face))) {
+    return std::nullopt;
+  }
+  return data;
 }
 
 }  // namespace
@@ -243,8 +257,8 @@ bool ConfigureManager::CanDefineRPFUnderRigidity(Tag face, Tag feature, bool che
   bool answer = QueryPlateOfFace(interaction->GetInterfaceVersion(), face, feature);
   if (answer && checkPurity) answer = IsPureRPFObjectCheck(feature, true);
   if (answer && checkSystem) {
-    const CoordinateSystem* system = interaction->FindCoordinateSystem(feature);
-    answer = system && system->GetConstrainingType() == CoordinateSystemConstrainingTypeRigidToNCS;
+    const std::optional<CSysAttribData> frame = ReadFeatureFrame(*interaction, feature, face);
+    answer = frame && frame->constrainingType == CoordinateSystemConstrainingTypeRigidToNCS;
   }
   if (answer) {
     std::vector<Tag> unders;
@@ -310,19 +324,16 @@ void ConfigureManager::BuildRPFCsysRules(Tag feature, Tag firstFace, int level) 
     rule.SetExternallyVisible(false);
     rules.push_back(rule);
   };
-  if (const Tag attribute = CoordinateSystem::FindAttribute(interaction, feature)) {
-    CSysAttribData data(attribute, interaction);
-    if (data.ReadAttributeData() &&
-        (interaction->FindCoordinateSystem(feature) || data.ValidateData(firstFace)) &&
-        data.constrainingType == CoordinateSystemConstrainingTypeAxisLocking) {
-      constexpr int kX = 0;
-      constexpr int kZ = 2;
-      if (data.axes[kZ].present) {
-        make(RuleTypeDoNotMove, ConfigureRule::CSysRuleTypeAxisZ);
-        make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisZ);
-      }
-      if (data.axes[kX].present) make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisX);
+  if (const std::optional<CSysAttribData> frame =
+          ReadFeatureFrame(*interaction, feature, firstFace);
+      frame && frame->constrainingType == CoordinateSystemConstrainingTypeAxisLocking) {
+    constexpr int kX = 0;
+    constexpr int kZ = 2;
+    if (frame->axes[kZ].present) {
+      make(RuleTypeDoNotMove, ConfigureRule::CSysRuleTypeAxisZ);
+      make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisZ);
     }
+    if (frame->axes[kX].present) make(RuleTypeDoNotRotate, ConfigureRule::CSysRuleTypeAxisX);
   }
   Solver* solver = GetSolver();
   if (ReplacementLookup* lookup = solver ? solver->GetReplacementLookup() : nullptr) {
