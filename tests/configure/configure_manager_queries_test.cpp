@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <memory>
 
 #include "configure/framework/configure_connection.h"
@@ -10,6 +11,9 @@
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
 #include "finding/relationship_finder.h"
+#include "model/non_persistent_object_manager.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "support/engine/session_test.h"
@@ -76,6 +80,46 @@ TEST_F(ConfigureManagerQueries, AnswersNoForGeometricFindThatDidNotRun) {
   EXPECT_FALSE(manager.HasRelationOfTypeToDrag(top, RelationTypeOffset));
   EXPECT_FALSE(manager.HasSectionCircleCoincidentWithCircle(top));
   EXPECT_FALSE(manager.IsDependentOffsetOfReplacedEntity(top));
+}
+
+// What the last find found and what it made answer different questions under each algorithm: the
+// relation-based find counts a found relation as its own, the class-based one a made one.
+TEST_F(ConfigureManagerQueries, EachAlgorithmOfGeometricFindAnswersForWhatItsFindRecords) {
+  Relation* found = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  Relation* made = Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
+  ASSERT_TRUE(found && made);
+  NonPersistentObjectManager& objects = session->GetNonPersistentObjectManager();
+  objects.AddObject(found, 1);
+  objects.AddCreatedObject(made);
+
+  // Created, found, from, found as a relation, created as a relation.
+  using Answers = std::array<bool, 5>;
+  struct Row {
+    GeometricFindAlgorithm algorithm;
+    const Relation* relation;
+    Answers answers;
+  };
+  const Row rows[] = {
+      {GeometricFindAlgorithmNone, found, {false, false, false, false, false}},
+      {GeometricFindAlgorithmNone, made, {false, false, false, false, false}},
+      {GeometricFindAlgorithmRelationBased, found, {false, false, true, true, false}},
+      {GeometricFindAlgorithmRelationBased, made, {false, false, false, false, true}},
+      {GeometricFindAlgorithmEquivalenceClassBased, found, {false, true, false, true, false}},
+      {GeometricFindAlgorithmEquivalenceClassBased, made, {true, false, true, false, true}},
+  };
+  ConfigureManagerBase& manager = Manager();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(row.algorithm) << " "
+                                    << (row.relation == found ? "found" : "made"));
+    session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(row.algorithm);
+    ASSERT_EQ(manager.GetGeometricFindAlgorithm(), row.algorithm);
+    const Answers answers = {manager.IsCreatedByGeometricFind(row.relation),
+                             manager.IsFoundByGeometricFind(row.relation),
+                             manager.IsRelationFromGeometricFind(row.relation),
+                             manager.IsRelationFoundByGeometricFind(row.relation),
+                             manager.IsRelationCreatedByGeometricFind(row.relation)};
+    EXPECT_EQ(answers, row.answers);
+  }
 }
 
 TEST_F(ConfigureManagerQueries, MarksEachOffsetGroupImpureOnce) {
