@@ -2,6 +2,7 @@
 
 #include "corvane/measures.h"
 #include "corvane/topology.h"
+#include "corvane/topology_edit.h"
 #include "foundation/aligned_box.h"
 #include "kernel_access_test.h"
 
@@ -219,6 +220,119 @@ TEST_F(DrilledBlockTest, EdgesLieOnThePlanesThatHoldThem) {
   EXPECT_TRUE(utils.EdgeLiesOnGeom(rim, utils.GetGeometry(top)));
   EXPECT_FALSE(utils.EdgeLiesOnGeom(topFront, utils.GetGeometry(left)));
   EXPECT_FALSE(utils.BodyEdgesLieOnGeom(kVersion, ZELMOBody(body), utils.GetGeometry(top)));
+}
+
+// Tangents and ends follow an edge from its first vertex to its second, also once the edge is
+// turned round against its curve; each face goes along the edge with its own fin.
+TEST_F(DrilledBlockTest, AnEdgeRunsFromItsFirstVertexToItsSecondWhicheverWayItsCurveRuns) {
+  const Tag edge = topFront;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    if (reversed) MustSucceed(SLB_EDGE_reverse_2({&edge, 1}));
+    std::vector<Tag> ends;
+    ASSERT_EQ(utils.GetEdgeVertices(edge, ends), 2);
+    const Vec first = utils.VertexGetPoint(ends[0]);
+    const Vec second = utils.VertexGetPoint(ends[1]);
+    const Vec along(Dir(second - first));
+
+    Dir tangent, normal;
+    ASSERT_TRUE(utils.EntityTangentAtPoint(edge, {50, 0, 40}, tangent, normal));
+    EXPECT_THAT(tangent, IsNear(along));
+    ASSERT_TRUE(utils.EdgeEvalAtMidParameter(edge, tangent));
+    EXPECT_THAT(tangent, IsNear(along));
+    ASSERT_TRUE(utils.EdgeEvalAtPoint(edge, {20, 0, 40}, tangent));
+    EXPECT_THAT(tangent, IsNear(along));
+    Vec at;
+    ASSERT_TRUE(utils.EdgeTangentAtVertex(edge, ends[1], tangent, &at));
+    EXPECT_THAT(tangent, IsNear(along));
+    EXPECT_THAT(at, IsNear(second));
+
+    Dir onTop, onFront;
+    ASSERT_TRUE(utils.EdgeGetChordDirectionInFace(edge, top, onTop));
+    ASSERT_TRUE(utils.EdgeGetChordDirectionInFace(edge, front, onFront));
+    EXPECT_THAT(onTop, IsNear(Vec(x)));
+    EXPECT_THAT(onFront, IsNear(Vec(-x)));
+    EXPECT_FALSE(utils.EdgeGetChordDirectionInFace(edge, bottom, onTop));
+
+    Vec start, middle, end;
+    ASSERT_TRUE(utils.EdgeGetStartMidEndPoints(edge, start, middle, end));
+    EXPECT_THAT(middle, IsNear(Vec(50, 0, 40)));
+    EXPECT_NEAR(start.DistanceTo(end), 100, 1e-12);
+  }
+}
+
+// Edges meet at the vertices they share; a ring edge has none, so nothing is found at its ends.
+TEST_F(DrilledBlockTest, EdgesMeetOnlyAtTheVerticesTheyShare) {
+  const Tag topLeft = EdgeAt(body, {0, 30, 40});
+  const Tag frontLeft = EdgeAt(body, {0, 0, 20});
+  const Tag bottomBack = EdgeAt(body, {50, 60, 0});
+  EXPECT_EQ(utils.EdgesGetSharedVertex(topFront, topLeft), corner);
+  EXPECT_EQ(utils.EdgesGetCommonVertex(topFront, topLeft), corner);
+  EXPECT_EQ(utils.EdgesGetSharedVertex(topFront, bottomBack), kNullTag);
+  std::vector<Tag> found = {rim};
+  EXPECT_EQ(utils.EdgeGetVerticesOnEdge(topFront, topLeft, found), 1);
+  EXPECT_THAT(found, ElementsAre(corner));
+  EXPECT_EQ(utils.EdgeGetVerticesOnEdge(topFront, bottomBack, found), 0);
+
+  EXPECT_EQ(utils.VertexGetOtherEdges(topFront, corner, found), 2);
+  EXPECT_THAT(found, UnorderedElementsAre(topLeft, frontLeft));
+  EXPECT_EQ(utils.VertexGetOtherEdges(rim, corner, found), 0);
+  EXPECT_THAT(found, IsEmpty());
+
+  EXPECT_EQ(utils.EdgeCountVertices(rim), 0);
+  EXPECT_TRUE(utils.EdgeIsCircular(rim));
+  EXPECT_FALSE(utils.EdgeIsCircularArc(rim));
+  Dir tangent;
+  EXPECT_FALSE(utils.EdgeTangentAtVertex(rim, corner, tangent));
+  EXPECT_FALSE(utils.EdgeGetChordDirectionInFace(rim, top, tangent));
+  EXPECT_FALSE(utils.EdgeHasFreeEnd(topFront));
+}
+
+// Boxes, centres and normals of faces; what the analytic classes carry; coincidence of geometry.
+TEST_F(DrilledBlockTest, FacesGiveTheirCornersCentresAndNormalsOutOfTheMaterial) {
+  std::vector<Vec> corners;
+  ASSERT_TRUE(utils.FaceGetUVBoxCornerPoints(top, corners));
+  EXPECT_THAT(corners, UnorderedElementsAre(IsNear(Vec(0, 0, 40)), IsNear(Vec(100, 0, 40)),
+                                            IsNear(Vec(0, 60, 40)), IsNear(Vec(100, 60, 40))));
+  EXPECT_FALSE(utils.FaceGetUVBoxCornerPoints(rim, corners));
+  EXPECT_EQ(corners.size(), 4u);
+  double uWidth = 0.0, vWidth = 0.0;
+  utils.FaceGetUVBox(hole, uWidth, vWidth);
+  EXPECT_NEAR(uWidth, 2 * kPi, 1e-12);
+  EXPECT_NEAR(vWidth, 40, 1e-12);
+  utils.FaceGetUVBox(rim, uWidth, vWidth);
+  EXPECT_EQ(std::pair(uWidth, vWidth), std::pair(0.0, 0.0));
+
+  Vec point;
+  Dir normal;
+  utils.FaceEvalNormalAtUVCentre(hole, point, normal);
+  EXPECT_NEAR(point.z, 20, 1e-12);
+  const Vec towardsAxis = Vec(50, 30, 20) - point;
+  EXPECT_NEAR(towardsAxis.Length(), 10, 1e-12);
+  EXPECT_THAT(normal, IsNear(Vec(Dir(towardsAxis))));
+
+  Vec origin(1, 1, 1);
+  ASSERT_TRUE(utils.PlanarFaceGetNormalAndOrigin(bottom, normal, &origin));
+  EXPECT_THAT(normal, IsNear(Vec(-z)));
+  EXPECT_NEAR(origin.z, 0, 1e-12);
+  normal = y;
+  ASSERT_TRUE(utils.PlanarFaceGetNormalAndOrigin(hole, normal, &origin));
+  EXPECT_THAT(normal, IsNear(Vec(y))) << "a face that is not planar leaves both";
+
+  EXPECT_EQ(utils.FaceGetConeHalfAngle(top), 0.0);
+  EXPECT_TRUE(utils.HasAnalyticSurface(hole));
+  EXPECT_FALSE(utils.HasAnalyticSurface(topFront));
+  EXPECT_FALSE(utils.IsAnalyticGeom(utils.GetGeometry(topFront)));
+
+  const Tag plane = utils.GetGeometry(top);
+  EXPECT_TRUE(utils.GeomsAreCoincident({}));
+  EXPECT_TRUE(utils.GeomsAreCoincident({plane}));
+  EXPECT_FALSE(utils.GeomsAreCoincident({plane, utils.GetGeometry(bottom)}));
+  std::vector<Tag> users;
+  ASSERT_TRUE(utils.GeomGetTopology(plane, &users));
+  EXPECT_THAT(users, ElementsAre(top));
+  ASSERT_TRUE(utils.GeomGetTopology(utils.GetGeometry(corner), &users));
+  EXPECT_THAT(users, ElementsAre(corner));
 }
 
 TEST_F(DrilledBlockTest, LoopPolygonsKeepTheFaceOnTheirLeft) {
