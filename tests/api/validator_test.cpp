@@ -4,6 +4,7 @@
 
 #include "corvane/geometry.h"
 #include "corvane/topology.h"
+#include "foundation/api_geometry.h"
 #include "foundation/curve_data.h"
 #include "foundation/tag_manager.h"
 #include "kernel/slb_utils.h"
@@ -779,6 +780,78 @@ TEST_F(ValidatorTest, FoundClassChecksAskWhatTheClassCanBecomeAndHolds) {
        ResultTypeBadInput},
   };
   for (const Row& row : rows) EXPECT_EQ(row.code, row.expected) << row.what;
+}
+
+// A detach pair is a vertex at one of the two ends of its edge, or a point to come off a circle
+// or an ellipse.
+TEST_F(ValidatorTest, DetachPairsNeedAnEndOfTheirEdgeOrAPointOffARoundOne) {
+  const int ring = EdgeAt(MakeCylinder(2, 3, {20, 0, 0}), {22, 0, 3});
+  SLB_tag point = SLB_null_tag;
+  MustSucceed(SLB_POINT_create({{0, 0, 9}}, &point));
+  std::vector<SLB_tag> ends(2);
+  SLBUtils().GetEdgeVertices(edge, ends);
+  const int far = VertexAt(block, {0, 6, 0});
+  const auto detach = [this](Array<int> pair) {
+    OperationDetachData data;
+    data.SetSelectionEdgeData({std::move(pair)});
+    return RunFrom(ResultTypeOk, &Dispatch::Checks::ValidateOperationDetachData, data);
+  };
+  struct Row {
+    const char* what;
+    Array<int> pair;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"an end of the edge", {ends[1], edge}, ResultTypeOk},
+      {"a point off a circle", {point, ring}, ResultTypeOk},
+      {"a point off a line", {point, edge}, ResultTypeIncompatibleInput},
+      {"a vertex that is no end", {far, edge}, ResultTypeIncompatibleInput},
+      {"a vertex and a ring", {ends[0], ring}, ResultTypeWrongEntityKind},
+      {"a face for the edge", {ends[0], top}, ResultTypeWrongEntityKind},
+      {"a tag of nothing", {ends[0], 0}, ResultTypeBadInput},
+      {"three tags", {ends[0], edge, edge}, ResultTypeIncompatibleInput},
+  };
+  for (const Row& row : rows) EXPECT_EQ(detach(row.pair), row.expected) << row.what;
+  EXPECT_EQ(RunFrom(ResultTypeFailure, &Dispatch::Checks::ValidateOperationDetachData,
+                    OperationDetachData()),
+            ResultTypeFailure);
+}
+
+// A change of a profile entity keeps it in the profile's plane and asks only what its geometry
+// has: a line may move, but takes no radius.
+TEST_F(ValidatorTest, ProfileChangesStayInTheirPlaneAndSuitTheirGeometry) {
+  Ok(api.SetProfileSolverType(ProfileSolverType2D));
+  const int wire = MakeRectangleWire(4, 3);
+  Ok(api.CreateProfile({wire}, {}, {0, 0, 1}, {1, 0, 0}));
+  const int side = BodyEdges(wire).front();
+  const auto moved = [](const Dir& axis, const Vec& shift) {
+    Xform motion;
+    motion.rotation.SetAxisAngle(axis, std::numbers::pi / 2);
+    motion.translation = shift;
+    EntityChange change;
+    change.SetTransform(ZELMOUNIT017::ToApiTransform(motion));
+    return change;
+  };
+  EntityChange radius;
+  radius.SetNewRadius(2);
+  struct Row {
+    const char* what;
+    EntityChange change;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"turned about the normal", moved(Dir::ZAxis(), {1, 2, 0}), ResultTypeOk},
+      {"lifted by less than the tolerance", moved(Dir::ZAxis(), {0, 0, 1e-9}), ResultTypeOk},
+      {"lifted off the plane", moved(Dir::ZAxis(), {0, 0, 1e-6}),
+       ResultTypeTransformLeavesProfilePlane},
+      {"tilted out of the plane", moved(Dir::XAxis(), {}), ResultTypeTransformLeavesProfilePlane},
+      {"a radius for a line", radius, ResultTypeChangeDoesNotSuitGeometry},
+      {"no change at all", EntityChange(), ResultTypeChangeDoesNotSuitGeometry},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(api.ValidateOperationSetWireChanges({side}, {row.change}).code, row.expected)
+        << row.what;
+  }
 }
 
 TEST_F(ValidatorTest, WireChangesNeedThePlanarSolverAndEachProfileEntityOnce) {
