@@ -37,6 +37,28 @@ TEST(UVLoopTest, CrossingsOfTheSeamBecomeExplicitAndCutTheLoopBySheet) {
   EXPECT_EQ(pieces[1].GetPoints(), (Points{{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}}));
 }
 
+// A crossing whose far end lies on a seam line gains only the point on the near line.
+TEST(UVLoopTest, APointAlreadyOnTheSeamIsNotRepeated) {
+  UVLoop loop({{6.0, 0}, {0, 0}, {0.5, 1}, {6.0, 1}});
+  std::vector<SeamPosition> positions;
+  EXPECT_EQ(loop.InsertSeamValuesInU(&positions), 2);
+  EXPECT_EQ(loop.GetPoints(),
+            (Points{{6.0, 0}, {kTurn, 0}, {0, 0}, {0.5, 1}, {0, 1}, {kTurn, 1}, {6.0, 1}}));
+  EXPECT_EQ(positions, (std::vector<SeamPosition>{{1, true}, {4, false}}));
+}
+
+// Cut at the u seam, each piece that lost points is closed along its seam line through the middle
+// of its ends before it is cut at the v seam.
+TEST(UVLoopTest, PiecesCutAtBothSeamsAreClosedAlongTheirSeamLine) {
+  const UVLoop loop({{6.0, 0}, {0.5, 0}, {0.5, 1}, {0.5, 2}, {6.0, 2}, {6.0, 1}});
+  std::vector<UVLoop> pieces;
+  UVLoop::SplitUVLoopAtUSeamAndVSeam(loop, pieces);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].GetPoints(),
+            (Points{{kTurn, 2}, {6.0, 2}, {6.0, 1}, {6.0, 0}, {kTurn, 0}, {kTurn, 1}}));
+  EXPECT_EQ(pieces[1].GetPoints(), (Points{{0, 0}, {0.5, 0}, {0.5, 1}, {0.5, 2}, {0, 2}, {0, 1}}));
+}
+
 TEST(UVLoopTest, ALoopInsideTheRangeIsItsOwnOnlyPiece) {
   const UVLoop square({{1, 1}, {2, 1}, {2, 2}, {1, 2}});
   std::vector<SeamPosition> positions;
