@@ -20,11 +20,29 @@ using Tags = ChamferChainFinder::Tags;
 
 constexpr double kQuarterTurn = std::numbers::pi / 4;
 
+// Whether the geometry of the class has a direction of its own: a line's, a plane's normal or an
+// axis. A sphere's frame points nowhere in particular, and a point, a B-curve or a conic write no
+// direction at all, so the query would keep its default, the z axis.
+bool HasOwnDirection(EntityClass type) {
+  switch (type) {
+    case EntityClass::kPlane:
+    case EntityClass::kCylinder:
+    case EntityClass::kCone:
+    case EntityClass::kTorus:
+    case EntityClass::kLine:
+    case EntityClass::kCircle:
+    case EntityClass::kEllipse:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The direction of a line, a plane's normal or an axis; zero when there is none.
 Vec DirectionOf(const SLBUtils& utils, Tag entity) {
   Dir direction;
   const EntityClass type = utils.GetGeometryData(entity, {.direction = &direction});
-  return type == EntityClass::kNone || type == EntityClass::kSphere ? Vec() : Vec(direction);
+  return HasOwnDirection(type) ? Vec(direction) : Vec();
 }
 
 bool IsParallelTo(const Vec& direction, const Dir& axis) {

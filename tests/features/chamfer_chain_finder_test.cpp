@@ -517,6 +517,23 @@ TEST_F(ChamferThresholdTest, MeasuresAFortyFiveDegreeCutOfABlock) {
   EXPECT_EQ(ChamferChainFinder::MeasureChamferAspectRatio({}), 0.0);
 }
 
+// A spline has no direction of its own, so it stands at no angle to anything; lines in the same
+// plane are judged by their directions.
+TEST_F(ChamferThresholdTest, OnlyEdgesWithADirectionCanMeetAtARightAngle) {
+  const Tag spline = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, false);
+  const Tag alongX = utils.LineCreate({}, Dir::XAxis());
+  const Tag alongY = utils.LineCreate({}, Dir::YAxis());
+  const Tag slanted = utils.LineCreate({}, Dir(1, 1, 0));
+  const struct {
+    Tags edges;
+    int expected;
+  } cases[] = {{{alongX, alongY}, 1}, {{alongX, slanted}, 0}, {{spline, alongX}, 0},
+               {{alongY, spline}, 0}, {{alongX}, 0},          {{alongX, alongY, alongX}, 0}};
+  for (const auto& [edges, expected] : cases) {
+    EXPECT_EQ(ChamferChainFinder::MeasureUnderEdgesAt90Degrees(edges), expected);
+  }
+}
+
 TEST_F(ChamferThresholdTest, ANarrowLongCutHasASmallAspectRatio) {
   // 2 wide and 10 long.
   const Tag body = MakeChamferedBlock(40, 10, 20, std::sqrt(2.0));
