@@ -464,5 +464,46 @@ TEST_F(FeatureTest, AToolBodyMustMatchItsTargetBeforeItsLabelsCanBeUsed) {
   EXPECT_EQ(result, ResultTypeBadInput);
 }
 
+// The old faces of a rebuilt feature are paired with the new ones by their labels, through the
+// application's remapping when it gives one; a body without the feature cannot take its place.
+TEST_F(FeatureTest, ARebuiltFeatureTakesOverTheOldFacesByTheirLabels) {
+  const Tag feature = MakeFeature(GYX_feat_rigid_c, 7, {top, side});
+  const ZELMOBody rebuilt(MakeBlock(10, 6, 5));
+  const Tag newTop = FaceAt(rebuilt.GetTag(), {5, 3, 5});
+  const Tag newSide = FaceAt(rebuilt.GetTag(), {10, 3, 2});
+  MakeFeature(GYX_feat_rigid_c, 7, {newTop, newSide});
+  const ZELMOBody stranger(MakeBlock(10, 6, 5));
+  MakeFeature(GYX_feat_rigid_c, 8, {FaceAt(stranger.GetTag(), {5, 3, 5})});
+
+  ConfigureConnectionArray connections;
+  const LaminarEdgeControlDataUnitArray laminarEdges;
+  // Each old face paired with the kernel identifier of its new face. The new faces stand in a
+  // copy of the rebuilt body, which keeps the identifiers and lives as long as the face changer.
+  std::map<Tag, int> paired;
+  const auto reintegrate = [&](const ZELMOBody& body, const std::map<int, int>& remap,
+                               bool allowUnmapped) {
+    FaceChanger changer(session, {block}, connections, laminarEdges, {});
+    std::map<Tag, Tag> replaced;
+    const ResultType answer = session->SetupReintegrateOperations(
+        feature, body, Xform(), {.labelRemap = remap}, changer, allowUnmapped, replaced);
+    paired.clear();
+    for (const auto& [old, now] : replaced) paired[old] = utils.EntityGetIdentifier(now);
+    return answer;
+  };
+  const int topIdentifier = utils.EntityGetIdentifier(newTop);
+  const int sideIdentifier = utils.EntityGetIdentifier(newSide);
+
+  EXPECT_EQ(reintegrate(ZELMOBody(), {}, true), ResultTypeOk);
+  EXPECT_EQ(reintegrate(stranger, {}, true), ResultTypeFailure);
+  EXPECT_THAT(paired, IsEmpty());
+  EXPECT_EQ(reintegrate(rebuilt, {}, false), ResultTypeOk);
+  EXPECT_THAT(paired, IsEmpty());
+
+  ASSERT_EQ(reintegrate(rebuilt, {}, true), ResultTypeOk);
+  EXPECT_EQ(paired, (std::map<Tag, int>{{top, topIdentifier}, {side, sideIdentifier}}));
+  ASSERT_EQ(reintegrate(rebuilt, {{1, 2}}, false), ResultTypeOk);
+  EXPECT_EQ(paired, (std::map<Tag, int>{{top, sideIdentifier}}));
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
