@@ -14,6 +14,8 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 constexpr double kQuarter = std::numbers::pi / 2;
+// Where a circle of radius 10 crosses the diagonal through its centre.
+constexpr double kHalfDiagonal = 5 * std::numbers::sqrt2;
 
 // The edges of a wire along the outline, in its order.
 std::vector<Tag> MakeWire(const Corners& outline, const std::vector<SLB_vector_s>& onEdges) {
@@ -51,6 +53,22 @@ TEST_F(WireBlendTest, ARoundedCornerIsABlendOnItsTwoLines) {
   EXPECT_THAT(Identify({edges[1]}, GYX_identify_dependent_c), IsEmpty());
   EXPECT_EQ(WireBodyIdentifyBlends({edges[0], edges[0]}, GYX_identify_within_c, {}, nullptr),
             GYX_ERROR_duplicate_c);
+}
+
+// Two arcs that turn the same way and touch inside: each blends the other and its line, with the
+// smaller radius of the two where they meet.
+TEST_F(WireBlendTest, ArcsTangentToEachOtherAreBothBlends) {
+  const auto edges =
+      MakeWire({{0, 0}, {15, 0, kQuarter}, {20, 5, kQuarter}, {10, 15}, {0, 15}},
+               {{5, 0, 0}, {18, 1, 0}, {10 + kHalfDiagonal, 5 + kHalfDiagonal, 0}, {5, 15, 0}});
+  const auto chains = Identify(edges, GYX_identify_within_c);
+  ASSERT_EQ(chains.size(), 2);
+  EXPECT_THAT(chains[0].faces, ElementsAre(edges[1]));
+  EXPECT_THAT(chains[0].data.at(0).unders,
+              UnorderedElementsAre(ElementsAre(edges[0]), ElementsAre(edges[2])));
+  EXPECT_NEAR(chains[0].data[0].parameters.at(0), 5, 1e-12);
+  EXPECT_THAT(chains[1].faces, ElementsAre(edges[2]));
+  EXPECT_NEAR(chains[1].data.at(0).parameters.at(0), 10, 1e-12);
 }
 
 TEST_F(WireBlendTest, AHalfTurnAKinkAndAFreeEndAreNoBlends) {
