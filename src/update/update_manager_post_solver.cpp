@@ -16,6 +16,7 @@
 #include "model/references/curve_point.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
+#include "model/sheet_metal/wrap_cut.h"
 #include "model/structures/pattern.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
@@ -226,7 +227,11 @@ bool UpdateManager::FinishModelChanges(OperationsManager& operations,
   if (!UpdatePatternsFromSolver()) return false;
   RecordPatternOccurrenceTransforms(changes);
   CallFeatureTransformCallbacks();
-  if (!wrapCutBendPartners_.empty() && !SheetMetalWrapCutRelationsSatisfied(true)) return false;
+  // The cut faces that configure paired across each bend must still meet there.
+  if (!wrapCutBendPartners_.empty()) {
+    result = WrapCut::CheckIsContinuousAcrossBend(interaction_, wrapCutBendPartners_, nullptr);
+    if (result != ResultTypeOk) return false;
+  }
   if (!DestroyStaleControlPoints(curves)) return false;
   if (recreateFeatures_.empty()) return true;
   const ScopedTimer recreate(interaction_->GetInfoCollector(),

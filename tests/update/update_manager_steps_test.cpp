@@ -905,6 +905,27 @@ TEST_F(WrapCutCheckTest, TheSolversOwnWrapCutsAreCheckedAsTheyStand) {
   EXPECT_FALSE(update.SheetMetalWrapCutRelationsSatisfied(true));
 }
 
+// After a solve, the cut faces that configure paired across each bend must still meet there; the
+// relations of the wrap cuts are not what decides.
+TEST_F(WrapCutCheckTest, ASolveFailsWhenTheCutFacesPairedAcrossABendNoLongerMeet) {
+  MakeWrapCut(straight);
+  MakeWrapCut(leaning);
+  update.TestCreateSolver();
+  ASSERT_EQ(update.GetSolver()->SolveSystem(false, nullptr), SolvedStatusSolved);
+  OperationsManager operations;
+  const auto partners = [](const SheetMetalSlottedBracket& slotted) {
+    return std::map<Tag, Tags>{{slotted.footSide1, {slotted.wallSide1}},
+                               {slotted.wallSide1, {slotted.footSide1}}};
+  };
+  ResultType result = ResultTypeFailure;
+  update.TestSetWrapCutBendPartnerData(partners(straight));
+  EXPECT_TRUE(update.TestPostSolverOperation(operations, result));
+  EXPECT_EQ(result, ResultTypeOk);
+  update.TestSetWrapCutBendPartnerData(partners(leaning));
+  EXPECT_FALSE(update.TestPostSolverOperation(operations, result));
+  EXPECT_EQ(result, ResultTypeWrapCutNotContinuous);
+}
+
 TEST_F(UpdateStepsTest, NoWrapCutsAndNoConnectorMeanNothingToCheckOrReplace) {
   EXPECT_TRUE(update.SheetMetalWrapCutRelationsSatisfied(false));
   std::map<Tag, std::vector<std::pair<Tag, Tag>>> replacements;
