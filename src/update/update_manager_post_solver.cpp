@@ -44,9 +44,14 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
   ClearRoundRecords();
   if (solver_->GetSolvedStatus() != SolvedStatusSolved) return false;
 
+  // A snap or a step without undo carries on the changes recorded so far; any other update
+  // records its own afresh.
   SolutionChangeData solution;
-  if (!snapping_ && !IsSteppingWithoutUndo()) {
+  if (snapping_ || IsSteppingWithoutUndo()) {
     interaction_->GetCopyOfCachedSolutionChangeData(solution);
+    solution.SetAccumulate(true);
+  } else {
+    interaction_->SetCachedSolutionChangeData(solution);
   }
   const bool algorithm2 =
       configuredOperation &&

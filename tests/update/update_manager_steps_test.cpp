@@ -128,6 +128,23 @@ TEST_F(UpdateStepsTest, FreeGeometryTakesItsTransformOrIsRemadeWithItsNewRadii) 
   EXPECT_TRUE(utils.IsEntity(cone));
 }
 
+// An update that does not carry on a stepped series of solves records its changes afresh: what an
+// earlier one recorded is not reported again.
+TEST_F(UpdateStepsTest, ARoundStartsItsRecordOfChangesAfresh) {
+  session->SetSolutionDataMode(SolutionDataModeOn);
+  SolutionChangeData earlier;
+  earlier.AddEntityTransform(top, kIdentityMatrix);
+  session->SetCachedSolutionChangeData(earlier);
+  update.TestCreateSolver();
+  ASSERT_EQ(update.GetSolver()->SolveSystem(false, nullptr), SolvedStatusSolved);
+  OperationsManager operations;
+  ResultType result = ResultTypeFailure;
+  ASSERT_TRUE(update.TestPostSolverOperation(operations, result));
+  SolutionChangeData cached;
+  ASSERT_TRUE(session->GetCopyOfCachedSolutionChangeData(cached));
+  EXPECT_FALSE(cached.IsEntityTransformed(top, nullptr));
+}
+
 TEST_F(UpdateStepsTest, AMarkedEntityIsLeftAloneAndEmptyChangesChangeNothing) {
   GeometryChanges none;
   EXPECT_TRUE(update.TransformVirtualGeom(session, none, nullptr));
