@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "corvane/call.h"
 #include "kernel/kernel_report.h"
@@ -192,6 +193,16 @@ TEST_F(ToolkitCallTest, OffsetsAreAskedTypeByTypeAndReportedInStoredOrder) {
   EXPECT_FALSE(ToolkitFaceCollectCoincident(kVersion, top, none, false, false));
   EXPECT_TRUE(ToolkitFaceCollectCoincident(kVersion, bottom, collected, true, false));
   EXPECT_THAT(collected, ElementsAre(std::min(top, bottom), std::max(top, bottom), hole_));
+
+  // Faces treated together: an offset's faces, or the face alone, or whatever the tag names.
+  std::vector<Tag> together = {hole_};
+  for (const auto& [face, expected] : {std::pair(bottom, std::set{top, bottom}),
+                                       std::pair(hole_, std::set{hole_}),
+                                       std::pair(body_, std::set{body_})}) {
+    ToolkitFaceCollectOffsetAndBorderFaces(kVersion, face, together);
+    EXPECT_EQ(std::set(together.begin(), together.end()), expected) << face;
+    EXPECT_TRUE(std::ranges::is_sorted(together));
+  }
 }
 
 TEST_F(ToolkitCallTest, AWallHasMaterialBetweenItsFaces) {

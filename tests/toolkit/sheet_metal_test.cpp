@@ -175,6 +175,34 @@ TEST_F(SheetMetalTest, BorderFacesArePairedAcrossABendFeature) {
   EXPECT_THAT(carried, UnorderedElementsAre(Pair(toe, rim), Pair(rim, toe)));
 }
 
+// A bend's cylinder is a blend until a complex feature that must not vary holds one of its sides,
+// or until it is laid as a layer of a plate of its own.
+TEST_F(SheetMetalTest, ABendIsNoBlendOnAFrozenSideOrAsALayer) {
+  const auto accepted = [&](Tag face) {
+    std::vector<Tag> faces;
+    IdentifiedBlendsRecord record;
+    const int count =
+        ToolkitFaceIdentifyBlends({.version = kVersion, .includeMutuallyDependentBlends = true},
+                                  {face}, GYX_identify_within_c, &record, &faces);
+    EXPECT_EQ(count, std::ssize(faces));
+    EXPECT_EQ(record.GetChainCount(), faces.empty() ? 0u : 1u);
+    return faces;
+  };
+  EXPECT_THAT(accepted(outer), ElementsAre(outer));
+  EXPECT_THAT(accepted(inner), ElementsAre(inner));
+
+  ToolkitTopolMakeFeat(parameters, {footBottom}, {1}, 1, 31, {.type = GYX_feat_complex_c});
+  EXPECT_THAT(accepted(outer), IsEmpty());
+  EXPECT_THAT(accepted(inner), ElementsAre(inner));
+
+  const auto onBend = [](double radius) {
+    const double inset = 5 - radius * std::numbers::sqrt2 / 2;
+    return SLB_vector_s{inset, 10, inset};
+  };
+  ASSERT_NE(MakePlate(body, onBend(3), onBend(5), 4), kNullTag);
+  EXPECT_THAT(accepted(inner), IsEmpty());
+}
+
 // Only a feature of two coaxial bend cylinders, none of whose members may change alone, is a bend:
 // then its other faces and the first cylinder's axis come back.
 TEST_F(SheetMetalTest, OnlyTwoCoaxialBendCylindersMakeABendFeature) {
