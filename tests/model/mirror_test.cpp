@@ -88,6 +88,27 @@ TEST_F(MirrorTest, LinksFollowDestructionAndUndo) {
   EXPECT_THAT(inner->GetSide2Objects(), ElementsAre(b));
 }
 
+// Members at the given places of each side go into that side's child, which takes their place at
+// the end; a member that the mirror still holds elsewhere keeps it as a user.
+TEST_F(MirrorTest, GroupingMembersPutsOneChildAtTheEndOfEachSide) {
+  Reference* const g = Hole(7);
+  Mirror* mirror = Make(across, {a, b, c, nullptr}, {d, c, f, g});
+  Mirror* left = Make(along, {a}, {c});
+  Mirror* right = Make(along, {d}, {f});
+  const Occurrences sides = mirror->GetOccurrences();
+  std::vector<std::size_t> places = {2, 0};
+  EXPECT_FALSE(mirror->GroupMembersIntoChildren(places, {left}));
+  EXPECT_EQ(mirror->GetOccurrences(), sides);
+
+  ASSERT_TRUE(mirror->GroupMembersIntoChildren(places, {left, right}));
+  EXPECT_THAT(places, ElementsAre(0, 2));
+  EXPECT_EQ(mirror->GetOccurrences(), (Occurrences{{b, nullptr, left}, {c, g, right}}));
+  EXPECT_THAT(left->GetStructureObjectParents(), ElementsAre(mirror));
+  EXPECT_THAT(right->GetStructureObjectParents(), ElementsAre(mirror));
+  EXPECT_THAT(a->GetUsers<Mirror>(), ElementsAre(left));
+  EXPECT_THAT(c->GetUsers<Mirror>(), UnorderedElementsAre(mirror, left));
+}
+
 TEST_F(MirrorTest, APlaneThatIsAlsoAMemberLeavesBothRoles) {
   Mirror* mirror = Make(along, {a, along}, {b, along});
   along->Destroy();
