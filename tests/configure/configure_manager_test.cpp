@@ -97,6 +97,27 @@ TEST_F(ConfigureManagerTest, AnAbortStopsTheCollectionWithTheAbortCode) {
   EXPECT_EQ(manager->GetProcessedReferenceCount(), 0);
 }
 
+// A relation that a find pass found becomes found data, and what it ties in beyond the level's
+// seeds starts the next level; an abort ends the call with the abort code and adds nothing more.
+TEST_F(ConfigureManagerTest, AFoundRelationSeedsTheNextLevelUnlessTheCallIsAborted) {
+  Relation* parallel = Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom));
+  ASSERT_TRUE(parallel);
+  RefDefPairs next, related;
+  manager->AddFoundRelations(1, {{top, nullptr}}, {parallel}, next, related);
+  EXPECT_EQ(std::ranges::count(next, RefDefPair{bottom, nullptr}), 1);
+  EXPECT_EQ(std::ranges::count(next, RefDefPair{top, nullptr}), 0);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeOk);
+
+  ZELMO::StaticData::Settings().codePositionObserver = [](CodePosition position) {
+    if (position == CodePositionAddFoundRelations) ZELMO::StaticData::RequestAbort();
+  };
+  Relation* square = Relation::CreateBinary(session, RelationTypePerpendicular, Ref(top), Ref(side));
+  next.clear();
+  manager->AddFoundRelations(1, {{top, nullptr}}, {square}, next, related);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
+  EXPECT_THAT(next, testing::IsEmpty());
+}
+
 // The reduced configure takes every persistent relation as found data and its references as
 // seeds; a fixed relation fixes its reference only for the whole entity.
 TEST_F(ConfigureManagerTest, PersistentRelationsSeedTheReducedConfigure) {
