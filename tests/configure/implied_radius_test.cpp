@@ -23,6 +23,8 @@ class ImpliedRadius : public SessionTest, ImpliedRadiusOwner {
     return !cache.IsRadiusConstrained(entity, &fixed, minor) ? kFree : fixed ? kFixed : kDriven;
   }
 
+  void Own(EntitiesWithImpliedRadius& cache) { cache.SetOwner(this); }
+
   Tag Hole(int column) const {
     return FaceAt(plate_, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 5, 1});
   }
@@ -85,6 +87,26 @@ TEST_F(ImpliedRadius, IsHeldThroughAChainOfDifferentTies) {
   MustSucceed(ToolkitBodyMakeOffset(Version_17_03, tube, {{{outside}, {bore}, 1}}, {}));
   EXPECT_EQ(Ask(Hole(0)), kFixed);
   EXPECT_EQ(Ask(Hole(1)), kFree);
+}
+
+// The answer for one is kept for every entity gathered with it, for as long as the cache lives.
+TEST_F(ImpliedRadius, IsDecidedOnceForAllThatAreTied) {
+  mirrorImages_ = {{Hole(0), Hole(1)}, {Hole(1), Hole(0)}};
+  relations_ = {{Hole(0), RelationTypeRadius}};
+  EntitiesWithImpliedRadius cache;
+  Own(cache);
+  bool fixed = false;
+  EXPECT_TRUE(cache.IsRadiusConstrained(Hole(1), &fixed));
+  EXPECT_TRUE(fixed);
+  relations_.clear();
+  for (const int hole : {0, 1}) {
+    bool minor = true;
+    fixed = false;
+    EXPECT_TRUE(cache.IsRadiusConstrained(Hole(hole), &fixed, &minor)) << hole;
+    EXPECT_TRUE(fixed);
+    EXPECT_FALSE(minor);
+  }
+  EXPECT_EQ(Ask(Hole(1)), kFree) << "a new cache asks again";
 }
 
 TEST_F(ImpliedRadius, OfAnEllipseReportsItsMinorRadiusApart) {
