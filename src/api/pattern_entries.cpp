@@ -1,6 +1,8 @@
 // Face patterns and mirrors as the application states them: made from the tags of their members,
 // filled occurrence by occurrence or pair by pair, and read back.
 
+#include <algorithm>
+
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
@@ -27,6 +29,87 @@ bool FindMembers(EntryFrame& frame, const Array<int>& tags, Members& members) {
   return static_cast<bool>(frame);
 }
 
+// Structures hold only what the analysis, the undo copies and the snapshot follow: a mirror's sides
+// references and mirrors, a user-defined pattern's occurrences references, and each occurrence of
+// another pattern either references or one child pattern, the same kind throughout. Any other
+// member would be stored without a link back to the structure, passed over by the analysis and
+// lost, or left unreadable, when the session is saved. Argument checking refuses most of these
+// first; the entry points refuse them all the same.
+
+bool IsReference(const Object* member) {
+  return member && member->GetObjectType() == ObjectTypeReference;
+}
+
+bool IsMirror(const Object* member) {
+  return member && member->GetObjectType() == ObjectTypeMirror;
+}
+
+// Whether the candidate is the structure or stands, at any height, above it: holding it would
+// make the structure a member of itself.
+bool IsAtOrAbove(const StructureObject& structure, const Object* candidate) {
+  if (candidate == &structure) return true;
+  return std::ranges::any_of(
+      structure.GetStructureObjectParents(),
+      [&](const StructureObject* parent) { return parent && IsAtOrAbove(*parent, candidate); });
+}
+
+// What one occurrence of a circular or rectangular pattern holds.
+enum class OccurrenceKind { kEmpty, kReferences, kChildPattern, kNeither };
+
+OccurrenceKind KindOf(const Members& members) {
+  if (std::ranges::all_of(members, [](const Object* member) { return !member; })) {
+    return OccurrenceKind::kEmpty;
+  }
+  if (std::ranges::all_of(members,
+                          [](const Object* member) { return !member || IsReference(member); })) {
+    return OccurrenceKind::kReferences;
+  }
+  // A parent's occurrence is read back from a snapshot as one child, so it holds one only.
+  if (members.size() == 1 && StructureObject::IsPatternWithDirections(members.front())) {
+    return OccurrenceKind::kChildPattern;
+  }
+  return OccurrenceKind::kNeither;
+}
+
+// Whether the occurrences, the first kind that is not empty deciding, are all of one kind.
+bool AreOfOneKind(const StructureObject::Occurrences& occurrences) {
+  OccurrenceKind found = OccurrenceKind::kEmpty;
+  for (const Members& members : occurrences) {
+    const OccurrenceKind kind = KindOf(members);
+    if (kind == OccurrenceKind::kNeither) return false;
+    if (kind == OccurrenceKind::kEmpty) continue;
+    if (found != OccurrenceKind::kEmpty && kind != found) return false;
+    found = kind;
+  }
+  return true;
+}
+
+// Whether the members may replace occurrence `occurrence` of the pattern.
+bool FitsOccurrence(const Pattern& pattern, int occurrence, const Members& members) {
+  StructureObject::Occurrences others = pattern.GetOccurrences();
+  if (occurrence >= 0 && occurrence < std::ssize(others)) others[occurrence] = members;
+  return AreOfOneKind(others) && !(KindOf(members) == OccurrenceKind::kChildPattern &&
+                                   IsAtOrAbove(pattern, members.front()));
+}
+
+bool FindMirrorSide(EntryFrame& frame, const Mirror* mirror, const Array<int>& tags,
+                    Members& members) {
+  const auto fits = [mirror](const Object* member) {
+    return !member || IsReference(member) ||
+           (IsMirror(member) && !(mirror && IsAtOrAbove(*mirror, member)));
+  };
+  return FindMembers(frame, tags, members) &&
+         frame.Require(std::ranges::all_of(members, fits), ResultTypeBadInput);
+}
+
+bool FindReferenceMembers(EntryFrame& frame, const Array<int>& tags, Members& members) {
+  return FindMembers(frame, tags, members) &&
+         frame.Require(
+             std::ranges::all_of(
+                 members, [](const Object* member) { return !member || IsReference(member); }),
+             ResultTypeBadInput);
+}
+
 // All occurrences are looked up before anything is made, so that a refusal leaves no pattern.
 bool FindOccurrences(EntryFrame& frame, const Array<Array<int>>& tags, int count,
                      StructureObject::Occurrences& occurrences) {
@@ -36,7 +119,7 @@ bool FindOccurrences(EntryFrame& frame, const Array<Array<int>>& tags, int count
   for (const Array<int>& occurrence : tags) {
     if (!FindMembers(frame, occurrence, occurrences.emplace_back())) return false;
   }
-  return true;
+  return frame.Require(AreOfOneKind(occurrences), ResultTypeBadInput);
 }
 
 }  // namespace
@@ -92,7 +175,7 @@ int Implementation::CreateUserDefinedFacePattern(const Handle& handle,
                                                  ResultType& result) {
   EntryFrame frame(handle, result);
   Members members;
-  if (!FindMembers(frame, firstOccurrence, members)) return kNullTag;
+  if (!FindReferenceMembers(frame, firstOccurrence, members)) return kNullTag;
   return TagOf(UserDefinedPattern::Create(frame.Get(), members));
 }
 
@@ -103,7 +186,8 @@ void Implementation::CircularFacePatternSetOccurrence(const Handle& handle, int 
   auto* found = frame.Find<CircularPattern>(pattern, ResultTypeBadInput);
   Members objects;
   if (!found || !FindMembers(frame, members, objects)) return;
-  frame.Require(found->HasOccurrence(occurrence) && found->SetOccurrence(objects, occurrence),
+  frame.Require(found->HasOccurrence(occurrence) && FitsOccurrence(*found, occurrence, objects) &&
+                    found->SetOccurrence(objects, occurrence),
                 ResultTypeBadInput);
 }
 
@@ -114,7 +198,9 @@ void Implementation::RectangularFacePatternSetOccurrence(const Handle& handle, i
   auto* found = frame.Find<RectangularPattern>(pattern, ResultTypeBadInput);
   Members objects;
   if (!found || !FindMembers(frame, members, objects)) return;
-  frame.Require(found->SetOccurrence(objects, x, y), ResultTypeBadInput);
+  frame.Require(FitsOccurrence(*found, found->GetOccurrenceNum(x, y), objects) &&
+                    found->SetOccurrence(objects, x, y),
+                ResultTypeBadInput);
 }
 
 void Implementation::UserDefinedPatternAddOccurrence(const Handle& handle, int pattern,
@@ -124,7 +210,7 @@ void Implementation::UserDefinedPatternAddOccurrence(const Handle& handle, int p
   EntryFrame frame(handle, result);
   auto* found = frame.Find<UserDefinedPattern>(pattern, ResultTypeBadInput);
   Members objects;
-  if (!found || !FindMembers(frame, members, objects)) return;
+  if (!found || !FindReferenceMembers(frame, members, objects)) return;
   frame.Require(found->AddOccurrence(objects, ToXform(transform)), ResultTypeBadInput);
 }
 
@@ -149,7 +235,10 @@ int Implementation::CreateMirror(const Handle& handle, int plane, const Array<in
   Reference* mirrorPlane = frame.Find<Reference>(plane, ResultTypeBadInput);
   Members first;
   Members second;
-  if (!mirrorPlane || !FindMembers(frame, side1, first) || !FindMembers(frame, side2, second)) {
+  // The sides pair their members place by place.
+  if (!mirrorPlane || !frame.Require(side1.GetSize() == side2.GetSize(), ResultTypeBadInput) ||
+      !FindMirrorSide(frame, nullptr, side1, first) ||
+      !FindMirrorSide(frame, nullptr, side2, second)) {
     return kNullTag;
   }
   return TagOf(Mirror::Create(frame.Get(), mirrorPlane, first, second, &result));
@@ -161,7 +250,10 @@ void Implementation::MirrorAddObjects(const Handle& handle, int mirror, const Ar
   auto* found = frame.Find<Mirror>(mirror, ResultTypeFailure);
   Members first;
   Members second;
-  if (!found || !FindMembers(frame, side1, first) || !FindMembers(frame, side2, second)) return;
+  if (!found || !FindMirrorSide(frame, found, side1, first) ||
+      !FindMirrorSide(frame, found, side2, second)) {
+    return;
+  }
   // Lists of different lengths would pair nothing, which is no success.
   frame.Require(first.size() == second.size() && found->AddMirrorObjects(first, second),
                 ResultTypeBadInput);
