@@ -701,6 +701,40 @@ TEST_F(ConfigureManagerTest, AJointWithoutACoordinateSystemIsAConnectorOnce) {
   EXPECT_EQ(connectors.front()->GetFoundLevel(), 0);
 }
 
+// A connector's frame is followed; its other plate may stay where it is while nothing holds the
+// frame, and otherwise follows with its layer faces. The plate it was reached from is left alone.
+TEST_F(ConfigureManagerTest, AConnectorsFrameDecidesWhetherItsOtherPlateFollows) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "frame held" : "frame free");
+    const SheetMetalBracket bracket;
+    CoordinateSystem* system = CoordinateSystem::Create(session, bracket.joint);
+    ASSERT_TRUE(system && system->GetOrigin() && system->GetXAxis());
+    if (held) {
+      ASSERT_TRUE(Relation::CreateUnary(session, RelationTypeFixed, system->GetOrigin()));
+    }
+    manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                                 session->GetOperationsManager(), nullptr);
+    RefDefPairs expansion;
+    RefDefPairs related;
+    EXPECT_TRUE(
+        manager->AddConnectorData(3, bracket.joint, expansion, related, true, bracket.foot, nullptr));
+    const auto connectors = RecordsOfType(*manager, ConfigureFoundDataTypeConnector);
+    ASSERT_EQ(connectors.size(), 1u);
+    EXPECT_EQ(connectors.front()->GetZELMOObject(), system);
+
+    const auto pushed = [&](Tag entity) {
+      return std::ranges::count(expansion, RefDefPair{entity, nullptr});
+    };
+    EXPECT_EQ(pushed(system->GetOrigin()->GetEntityTag()), 1);
+    EXPECT_EQ(pushed(system->GetXAxis()->GetEntityTag()), 1);
+    EXPECT_EQ(pushed(bracket.wallInside), held ? 1 : 0);
+    EXPECT_EQ(pushed(bracket.wallOutside), held ? 1 : 0);
+    EXPECT_EQ(pushed(bracket.footTop) + pushed(bracket.footBottom), 0);
+    EXPECT_EQ(manager->GetPotentialFixedPlateList().FindPlate(bracket.wall), !held);
+    EXPECT_FALSE(manager->GetPotentialFixedPlateList().FindPlate(bracket.foot));
+  }
+}
+
 // A thickness face met at one level is decided at the end of the next: nothing holds it, so it
 // becomes a rigid thickness face of its plate, once.
 TEST_F(ConfigureManagerTest, AThicknessFaceMetAtOneLevelIsMadeRigidAtTheEndOfTheNext) {

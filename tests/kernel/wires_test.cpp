@@ -221,6 +221,18 @@ TEST_F(WireTest, AnEdgeOfNoLengthMovesWithItsBodyAndGivesUpItsCurve) {
   EXPECT_EQ(GetOwningBody(circle), wire);
 }
 
+TEST_F(WireTest, AConicTakenOffItsEdgeStaysInTheBodyWithItsRho) {
+  const Tag conic = utils.ConicCreate(ConicDataUnit({{0, 4, 0}, {1, 6, 0}, {2, 4, 0}}, 0.75));
+  Add(conic, 0, 1);
+  const ZELMOBody wire = MakeWire();
+  ASSERT_TRUE(wire.IsNotNull());
+  ASSERT_TRUE(utils.TopolDetachGeom(edges[0]));
+  EXPECT_EQ(utils.EdgeGetCurve(edges[0]), kNullTag);
+  EXPECT_EQ(GetOwningBody(conic), wire);
+  EXPECT_EQ(utils.GetEntityClass(conic), EntityClass::kConic);
+  EXPECT_EQ(ConicDataUnit(conic).rho, 0.75);
+}
+
 TEST_F(WireTest, AStretchOfNoLengthBecomesAnEdgeThatStandsOnItsCurve) {
   AddLines({{0, 0, 0}, {1, 0, 0}});
   Add(utils.LineCreate({5, 0, 0}, y), 2, 2);
