@@ -10,6 +10,7 @@
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/contour_flange_operation_data.h"
+#include "configure/algorithm2/purity_manager.h"
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
@@ -129,6 +130,63 @@ TEST_F(BracketTest, ALayerFaceInRigidModeReportsBothLayersOfItsPlate) {
   }
   EXPECT_THAT(faces, UnorderedElementsAre(bracket.footBottom, bracket.footTop));
   EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePlate, bracket.foot), 1);
+}
+
+// A thickness face stays rigid with its plate only while nothing else holds it; a face that cannot
+// be rigid is no failure.
+TEST_F(BracketTest, AThicknessFaceIsRigidWithItsPlateOnlyWhileNothingHoldsIt) {
+  const struct {
+    const char* name;
+    bool fixed, positioning;
+  } cases[] = {{"free", false, false}, {"fixed", true, false}, {"positioning", false, true}};
+  for (const auto& [name, fixed, positioning] : cases) {
+    SCOPED_TRACE(name);
+    const SheetMetalBracket shape;
+    Reference* top = Ref(shape.wallTop);
+    if (fixed) {
+      ASSERT_TRUE(Relation::CreateUnary(session, RelationTypeFixed, top));
+    }
+    if (positioning) top->SetBehaviour(ReferenceBehaviourPositioning);
+    manager_.reset();
+    bool rigid = true;
+    EXPECT_TRUE(Manager().TestGetPurityManager().CanThicknessFaceBeRigid(shape.wallTop, shape.wall,
+                                                                         false, rigid));
+    EXPECT_EQ(rigid, !fixed && !positioning);
+  }
+}
+
+// Each plate of a thickness change is given a dominant side, on which side 1 of its offset then
+// lies: the wall's second layer is held, so the wall's offset is swapped. A second decision that
+// comes out the same swaps nothing back.
+TEST_F(BracketTest, AThicknessChangePutsSide1OnEachPlatesDominantSideOnce) {
+  const int version = session->GetVersion();
+  std::vector<Tag> wall1, wall2;
+  ToolkitPlateAskLayerFacesBySide(version, bracket.wall, &wall1, &wall2);
+  ASSERT_FALSE(wall2.empty());
+  ASSERT_TRUE(Relation::CreateUnary(session, RelationTypeFixed, Ref(wall2.front())));
+  ASSERT_EQ(session->OperationSetChangeSheetMetalThicknessValues({bracket.body}, {3.0}),
+            ResultTypeOk);
+  auto* offset = dynamic_cast<OffsetFacesOp*>(session->GetOperationsManager()->GetFirstOperation());
+  ASSERT_NE(offset, nullptr);
+  const auto side1Faces = [&] {
+    std::vector<Tag> faces;
+    offset->GetSide1Faces(faces);
+    return faces;
+  };
+  offset->CalculateDominantPlateSides(&Manager());
+  const std::map<Tag, int> sides = offset->TestGetDominantPlateSideMap();
+  const std::vector<Tag> first = side1Faces();
+  EXPECT_EQ(sides, (std::map<Tag, int>{{bracket.foot, 1}, {bracket.wall, 2}}));
+  for (const auto& [plate, side] : sides) {
+    std::vector<Tag> layer1, layer2;
+    ToolkitPlateAskLayerFacesBySide(version, plate, &layer1, &layer2);
+    ASSERT_FALSE(layer1.empty() || layer2.empty());
+    const Tag dominant = side == 2 ? layer2.front() : layer1.front();
+    EXPECT_NE(std::ranges::find(first, dominant), first.end()) << side;
+  }
+  offset->CalculateDominantPlateSides(&Manager());
+  EXPECT_EQ(offset->TestGetDominantPlateSideMap(), sides);
+  EXPECT_EQ(side1Faces(), first);
 }
 
 TEST_F(BracketTest, AThicknessFaceInRigidModeAddsNothing) {
