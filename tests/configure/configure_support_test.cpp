@@ -12,6 +12,8 @@
 #include "configure/framework/configure_manager_base.h"
 #include "configure/framework/most_normal.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "kernel/slb_utils.h"
+#include "kernel/zelmo_body.h"
 #include "model/datums/coordinate_system.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
@@ -82,6 +84,32 @@ TEST_F(ConfigureSupportTest, TheConstructionCallbackRunsFlaggedAndItsFailureFail
   seen.answer = FeatureProcedureCallbackStatusFailed;
   EXPECT_EQ(manager->CPFConstructionCallback(top, objects, equations),
             ResultTypeFeatureCallbackFailed);
+  EXPECT_FALSE(manager->IsCPFConstructionCallbackRunning());
+}
+
+// A callback that splits a face of the feature's body, and answers that all went well.
+Tag splitBody = kNullTag;
+FeatureProcedureCallbackStatus SplitABodyFace(int, int, int, int, ZELMO::Array<int>&,
+                                              ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+  const SLBUtils kernel;
+  const Tag plane = kernel.PlaneCreate(Vec(5, 0, 0), Dir::XAxis());
+  ZELMOBody(splitBody).ImprintPlane(plane);
+  kernel.EntityDelete(plane);
+  return FeatureProcedureCallbackStatusOk;
+}
+
+// The callback only describes the feature: one that changes the body's topology fails it, even
+// when it answers success.
+TEST_F(ConfigureSupportTest, AConstructionCallbackThatChangesTheBodyFailsTheFeature) {
+  const auto manager = Make();
+  splitBody = block.GetTag();
+  const std::size_t faces = BodyFaces(block.GetTag()).size();
+  session->SetComplexProceduralFeatureCallbacks(nullptr, nullptr, nullptr, SplitABodyFace);
+  ZELMO::Array<int> objects;
+  ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>> equations;
+  EXPECT_EQ(manager->CPFConstructionCallback(top, objects, equations),
+            ResultTypeFeatureCallbackFailed);
+  EXPECT_GT(BodyFaces(block.GetTag()).size(), faces);
   EXPECT_FALSE(manager->IsCPFConstructionCallbackRunning());
 }
 

@@ -19,6 +19,7 @@
 #include "toolkit/feature_edits.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 
@@ -371,6 +372,61 @@ TEST_F(PlacedBendTest, AForcedFailureDoesTheWorkAndLeavesNothingBehind) {
     parts.clear();
     EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before + 2);
   }
+  parts.clear();
+  EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
+}
+
+// The application's alternates of the bend's body and of its entities: the body has one, and
+// every entity its own number moved on, except one that stands for nothing.
+struct AlternateEntities {
+  static constexpr int kAlternateBody = 900001;
+  static constexpr int kShift = 100000;
+  static inline int missing = 0;
+  static void Body(int, int& alternate) { alternate = kAlternateBody; }
+  static void Entities(int entity, int entityClass, ZELMO::Array<int>& alternates) {
+    if (entityClass == SLB_CLASS_body) {
+      alternates.Add(kAlternateBody);
+    } else if (entity != missing) {
+      alternates.Add(entity + kShift);
+    }
+  }
+};
+
+// With the application's alternate callbacks the answers name the alternate body's entities; one
+// entity without an alternate fails the whole call and leaves nothing behind.
+TEST_F(PlacedBendTest, TheReplacementsAreKeyedByTheAlternatesOfTheBendsEntities) {
+  auto& settings = ZELMO::StaticData::Settings();
+  settings.getAlternateBody = &AlternateEntities::Body;
+  settings.getAlternateEntities = &AlternateEntities::Entities;
+  struct Reset {
+    ~Reset() {
+      ZELMO::StaticData::Settings().getAlternateBody = nullptr;
+      ZELMO::StaticData::Settings().getAlternateEntities = nullptr;
+    }
+  } reset;
+
+  std::vector<Tag> keys;
+  {
+    AlternateEntities::missing = 0;
+    Positioner positioner(flange, 1, 1, joint, Data(0), {0, 0});
+    ASSERT_TRUE(positioner.DetermineReplacementTopols());
+    for (const auto& [old, replacement] : positioner.GetReplacementFaces()) keys.push_back(old);
+    for (const auto& [old, replacement] : positioner.GetReplacementEdgesAndReversals()) {
+      EXPECT_THAT(BodyEdges(bend), testing::Contains(old - AlternateEntities::kShift));
+    }
+  }
+  std::vector<Tag> alternates;
+  for (const Tag face : modelFaces) alternates.push_back(face + AlternateEntities::kShift);
+  EXPECT_THAT(keys, testing::UnorderedElementsAreArray(alternates));
+
+  std::vector<Tag> parts;
+  const int before = GetSessionParts(session->GetInterfaceVersion(), parts);
+  AlternateEntities::missing = modelFaces.back();
+  Positioner positioner(flange, 1, 1, joint, Data(0), {0, 0});
+  EXPECT_FALSE(positioner.DetermineReplacementTopols());
+  EXPECT_TRUE(positioner.GetReplacementFaces().empty());
+  EXPECT_TRUE(positioner.GetReplacementEdgesAndReversals().empty());
+  EXPECT_TRUE(positioner.GetHighPlateToolBody().IsNull());
   parts.clear();
   EXPECT_EQ(GetSessionParts(session->GetInterfaceVersion(), parts), before);
 }

@@ -28,6 +28,7 @@
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "update/section.h"
 
 namespace ZELMOUNIT017 {
@@ -326,6 +327,29 @@ TEST_F(SolverQueriesTest, AnOffsetOfAnalyticFacesBecomesSameSideBondsAndOneThick
     EXPECT_FALSE(
         own.DebugFindAddedGLRBondBetweenGeoms(nodes[1], nodes[2], DimSysDTypeDistance, nullptr));
   }
+}
+
+// An offset whose second side has a free-form face cannot be kept by bonds: its faces, both sides
+// together, are held as one rigid group instead, and no same-side bond is made.
+TEST_F(SolverQueriesTest, AnOffsetWithAFreeFormFaceIsHeldAsOneRigidGroup) {
+  const Tag otherBottom = FaceAt(other.GetTag(), {25, 3, 0});
+  const Tag otherSide = FaceAt(other.GetTag(), {30, 3, 2});
+  FitFace(otherBottom, 1e-9);
+  ASSERT_FALSE(session->GetSLBUtils().HasAnalyticSurface(otherBottom));
+  std::vector<Geometry*> nodes;
+  for (Tag face : {otherTop, otherSide}) nodes.push_back(NodeOf(face));
+  solver.AddOffset(OffsetData({otherTop, otherSide}, {otherBottom}, 4.0, GYX_offset_opposed_c),
+                   session);
+
+  const Solver::RigidGroupsByPair& groups = solver.GetRigidGroups();
+  ASSERT_EQ(groups.size(), 3u);
+  const std::vector<RigidGroup*>& first = groups.at({otherTop, nullptr});
+  ASSERT_EQ(first.size(), 1u);
+  for (Tag face : {otherSide, otherBottom}) {
+    EXPECT_THAT(groups.at({face, nullptr}), testing::ElementsAre(first.front()));
+  }
+  EXPECT_FALSE(
+      solver.DebugFindAddedGLRBondBetweenGeoms(nodes[1], nodes[0], DimSysDTypeCoincident, nullptr));
 }
 
 // Records about one corner are removed only together with the one construction point they

@@ -256,6 +256,15 @@ TEST_F(FeatureTest, WalksGoUpAndDownAStackOfFeatures) {
   EXPECT_TRUE(ToolkitFeatFindPlanarUnder(kVersion, middle, Part(), under));
   EXPECT_EQ(under, a_[0]);
   EXPECT_FALSE(ToolkitFeatFindPlanarUnder(kVersion, high, Part(), under));
+
+  // The under of the rigid feature that the first under belongs to; none below the lowest, and
+  // none for a feature that is not rigid.
+  under = kNullTag;
+  EXPECT_TRUE(ToolkitFeatFindUnderOfUnderFeat(kVersion, middle, Part(), under));
+  EXPECT_EQ(under, a_[0]);
+  EXPECT_FALSE(ToolkitFeatFindUnderOfUnderFeat(kVersion, low, Part(), under));
+  EXPECT_FALSE(ToolkitFeatFindUnderOfUnderFeat(kVersion, high, Part(), under));
+  EXPECT_EQ(under, a_[0]);
 }
 
 // A rigid feature across both blocks, standing on a face of each, is answered for either face by the
