@@ -11,6 +11,8 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/purity_manager.h"
 #include "configure/framework/configure_options.h"
+#include "model/references/reference.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
@@ -120,6 +122,29 @@ TEST_F(CylinderStretchTest, ASliceStretchesOnlyWithOneDrivingEdgeAndASweepBelowT
     EXPECT_EQ(drivingOut, driving);
     EXPECT_EQ(hingeOut, hinge);
     EXPECT_NEAR(sweep, c.sweep, 1e-9);
+  }
+}
+
+// A slice may stretch only while nothing but its stretching holds it: a relation on the arc, or on
+// one of its edges other than the driving and the hinge edge, spoils it.
+TEST_F(CylinderStretchTest, ASliceIsPureForStretchingOnlyWhileNothingElseHoldsIt) {
+  const Tag driving = EdgeAt(pie, {10, 0, 2});
+  const Tag hinge = EdgeAt(pie, {0, 10, 2});
+  const Tag rim = EdgeAt(pie, {7.0710678118654755, 7.0710678118654755, 4});
+  const struct {
+    const char* name;
+    Tag held;
+  } cases[] = {{"free", kNullTag}, {"arc", arc}, {"rim", rim}};
+  for (const auto& [name, held] : cases) {
+    SCOPED_TRACE(name);
+    Relation* relation =
+        held ? Relation::CreateUnary(session, RelationTypeFixed, Ref(held)) : nullptr;
+    const std::unique_ptr<ConfigureManager2> manager = DragEdges({driving});
+    EXPECT_EQ(manager->GetPurityManager().IsStretchableCylinderPure(arc, driving, hinge),
+              held == kNullTag);
+    session->OperationClear();
+    session->ClearSelections();
+    if (relation) relation->Destroy();
   }
 }
 
