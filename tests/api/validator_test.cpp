@@ -9,6 +9,8 @@
 #include "foundation/tag_manager.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/found_data.h"
+#include "model/references/loop.h"
+#include "model/relations/relation.h"
 #include "session/interaction.h"
 #include "support/engine/api_test.h"
 
@@ -1080,6 +1082,109 @@ TEST_F(ValidatorTest, RelationAndRuleChecksLookAtTheReferencesTheyHold) {
   EXPECT_EQ(api.ValidateGroupingObject(parallel).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateMutableGroupingObject(parallel).code, ResultTypeOk);
   EXPECT_EQ(api.ValidateSolverObject(rule, 0).code, ResultTypeOk);
+}
+
+// Help data must suit the curve of the reference it helps: a position on a circle or ellipse
+// boundary, a parameter inside the curve's interval on anything but a line or circle, and a point
+// only for the relations that take one.
+TEST_F(ValidatorTest, HelpDataMustSuitTheCurveOfItsReference) {
+  const ::SLBUtils utils;
+  const int cylinder = MakeCylinder(1, 4, {20, 0, 0});
+  const int upper = Ref(EdgeAt(cylinder, {21, 0, 4}));
+  const int lower = Ref(EdgeAt(cylinder, {21, 0, 0}));
+  const int equalRadius = Ok(api.CreateRelation(RelationTypeEqualRadius, {upper, lower}));
+  const int conic = utils.ConicCreate(::ConicDataUnit({{0, 0, 9}, {1, 2, 9}, {2, 0, 9}}, 0.4));
+  std::vector<int> conicEdges;
+  ASSERT_NE(utils.CurvesMakeWireBody({conic}, {{0, 1}}, false, &conicEdges), 0);
+  const int onConic = Ref(conicEdges.front());
+  SLB_interval_s interval;
+  ASSERT_TRUE(utils.CurveGetInterval(utils.GetGeometry(conicEdges.front()), interval));
+
+  const auto help = [](ReferenceHelpDataType type, Array<double> value, int point = 0) {
+    ReferenceHelpData data;
+    data.SetReferenceHelpDataType(type);
+    data.SetValue(std::move(value));
+    data.SetPointReferenceTag(point);
+    return data;
+  };
+  struct Row {
+    const char* what;
+    int reference;
+    ReferenceHelpData data;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"a position on a circle", upper, help(ReferenceHelpDataTypePosition, {21, 0, 4}),
+       ResultTypeOk},
+      {"a position of two numbers", upper, help(ReferenceHelpDataTypePosition, {21, 0}),
+       ResultTypeBadInput},
+      {"a position on a conic", onConic, help(ReferenceHelpDataTypePosition, {0, 0, 9}),
+       ResultTypeBadInput},
+      {"a parameter on a circle", upper, help(ReferenceHelpDataTypeParameter, {0.5}),
+       ResultTypeBadInput},
+      {"a parameter at the start of a conic", onConic,
+       help(ReferenceHelpDataTypeParameter, {interval.low}), ResultTypeOk},
+      {"a parameter at its end", onConic, help(ReferenceHelpDataTypeParameter, {interval.high}),
+       ResultTypeOk},
+      {"a parameter just before its start", onConic,
+       help(ReferenceHelpDataTypeParameter, {interval.low - 1e-6}), ResultTypeBadInput},
+      {"two parameters", onConic,
+       help(ReferenceHelpDataTypeParameter, {interval.low, interval.high}), ResultTypeBadInput},
+      {"a fixed parameter", upper, help(ReferenceHelpDataTypeFixedParameter, {}), ResultTypeOk},
+      {"a point for an equal radius", upper, help(ReferenceHelpDataTypePoint, {}, lower),
+       ResultTypeBadInput},
+      {"help on a body's face", Ref(top), help(ReferenceHelpDataTypeParameter, {0}),
+       ResultTypeNotSupported},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(api.ValidateReferenceHelpData(equalRadius, row.reference, row.data).code,
+              row.expected)
+        << row.what;
+  }
+}
+
+// The groups of a loop offset name one reference of each loop, in the relation's order of loops,
+// and no reference twice.
+TEST_F(ValidatorTest, LoopOffsetGroupsTakeEachLoopInTurnAndNoReferenceTwice) {
+  const int outer = MakeRectangleWire(4, 3);
+  const int inner = MakeRectangleWire(2, 1);
+  MoveBody(inner, {1, 1, 0});
+  Ok(api.CreateProfile({outer, inner}, {}, {0, 0, 1}, {1, 0, 0}));
+  Array<int> outside;
+  Array<int> inside;
+  for (const SLB_tag each : BodyEdges(outer)) outside.Add(Ref(each));
+  for (const SLB_tag each : BodyEdges(inner)) inside.Add(Ref(each));
+  ZELMOUNIT017::Interaction* engine =
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  const auto loopOf = [&](const Array<int>& edges) {
+    return ZELMOUNIT017::LoopReference::Create(
+        engine, dynamic_cast<ZELMOUNIT017::Loop*>(
+                    engine->FindTaggedEntityFromTag(Ok(api.CreateLoop(edges)))));
+  };
+  ZELMOUNIT017::Relation* offset = ZELMOUNIT017::Relation::CreateBinary(
+      engine, RelationTypeOffset, loopOf(outside), loopOf(inside));
+  ASSERT_NE(offset, nullptr);
+  const int relation = offset->GetTag();
+
+  struct Row {
+    const char* what;
+    Array<Array<int>> groups;
+    ResultType expected;
+  };
+  const Row rows[] = {
+      {"two groups in loop order",
+       {{outside[0], inside[0]}, {outside[1], inside[1]}},
+       ResultTypeOk},
+      {"a group short of a loop", {{outside[0]}}, ResultTypeBadInput},
+      {"a tag of nothing", {{outside[0], 0}}, ResultTypeBadInput},
+      {"a reference again in another group",
+       {{outside[0], inside[0]}, {outside[0], inside[1]}},
+       ResultTypeDuplicateEntity},
+      {"the loops swapped", {{inside[0], outside[0]}}, ResultTypeWrongEntityClass},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(api.ValidateOffsetLoops(relation, row.groups).code, row.expected) << row.what;
+  }
 }
 
 TEST_F(ValidatorTest, PatternChecksNeedOneKindOfOccurrenceAndDirectionsThatFitTheCounts) {
