@@ -12,7 +12,9 @@
 #include "model/datums/coordinate_system.h"
 #include "model/datums/csys_attrib_data.h"
 #include "model/references/reference.h"
+#include "model/references/instance.h"
 #include "model/relations/relation.h"
+#include "model/structures/user_defined_pattern.h"
 #include "session/interaction.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
@@ -59,6 +61,60 @@ TEST_F(ConfigureManager2QueriesTest, NeighboursLetAnEntityTipUnlessTheyAreHeldOr
   EXPECT_TRUE(manager->AllowsTippingInPatterns({top, nullptr}));
   EXPECT_TRUE(manager->AllowsTippingForOperationSeeds({top, nullptr}, false));
   EXPECT_TRUE(manager->AllowsTippingForOperationSeeds({top, nullptr}, true));
+}
+
+// A pattern pins what it holds: every occurrence when the occurrences are rigid, and otherwise a
+// user-defined pattern's later occurrences, which follow its first.
+TEST_F(ConfigureManager2QueriesTest, APatternPinsItsOccurrencesFromTipping) {
+  auto* pattern = UserDefinedPattern::Create(session, {Ref(top)});
+  ASSERT_NE(pattern, nullptr);
+  ASSERT_TRUE(pattern->AddOccurrence({Ref(bottom)}, {Rot(), {0, 0, -4}}));
+  pattern->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
+  ASSERT_TRUE(pattern->GetRigidOccurrences());
+  EXPECT_FALSE(manager->AllowsTippingInPatterns({top, nullptr}));
+  EXPECT_FALSE(manager->AllowsTippingInPatterns({bottom, nullptr}));
+  EXPECT_TRUE(manager->AllowsTippingInPatterns({side, nullptr}));
+
+  pattern->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape,
+                                           kNoSpacingLevel);
+  ASSERT_FALSE(pattern->GetRigidOccurrences());
+  EXPECT_TRUE(manager->AllowsTippingInPatterns({top, nullptr}));
+  EXPECT_FALSE(manager->AllowsTippingInPatterns({bottom, nullptr}));
+
+  // A second reference to the face is no longer the pattern's alone to hold.
+  Ref(bottom, Instance::Create(session, block));
+  EXPECT_TRUE(manager->AllowsTippingInPatterns({bottom, nullptr}));
+}
+
+// The seeds of an offset drag do not tip.
+TEST_F(ConfigureManager2QueriesTest, SeedsOfOffsetDragsDoNotTip) {
+  ASSERT_EQ(session->OperationSetDragOffsetValues({top}, nullptr), ResultTypeOk);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
+  EXPECT_FALSE(manager->AllowsTippingForOperationSeeds({top, nullptr}, false));
+  EXPECT_TRUE(manager->AllowsTippingForOperationSeeds({side, nullptr}, false));
+}
+
+// A feature can move when one of its unders can, or when an under is a seed that configure has not
+// reached yet.
+TEST_F(ConfigureManager2QueriesTest, AFeatureMovesWithAnUnderOrAnUnconfiguredSeed) {
+  const Tag feature = ToolkitTopolMakeFeat(
+      session->GetFeatureMultipleBodyParameters(block.GetTag()), {side}, {1}, 1, 7,
+      {.unders = {top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+  EXPECT_FALSE(manager->TestIsCPFAbleToMove(feature));
+
+  manager->TestGetAbleToMoveRdps().insert({bottom, nullptr});
+  EXPECT_FALSE(manager->TestIsCPFAbleToMove(feature));
+  manager->TestGetAbleToMoveRdps().insert({top, nullptr});
+  EXPECT_TRUE(manager->TestIsCPFAbleToMove(feature));
+  manager->TestGetAbleToMoveRdps().clear();
+
+  manager->TestSetInitialSeedEntities({{top, nullptr}});
+  EXPECT_TRUE(manager->TestIsCPFAbleToMove(feature));
+  manager->TestGetConfiguredRdps().insert({top, nullptr});
+  EXPECT_FALSE(manager->TestIsCPFAbleToMove(feature));
 }
 
 // The first question about a face and a feature decides for the rest of the run, whatever the
