@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -300,6 +301,48 @@ TEST_F(SolverQueriesTest, ASectionEdgeOnPlanesCarriesNoConnectionButListsItsSour
                     [](const Solver::ReferenceBehaviourPair& record) { return record.first; });
   EXPECT_EQ(records, expected);
   EXPECT_THAT(pairs, testing::ElementsAre(section->GetSectionPlane()->GetRefDefPair()));
+}
+
+// A section edge may carry a connection through a round that it cuts: the round comes with the
+// faces it rests on, ordered by entity, and the edge with them. A round resting on another round
+// cannot be followed, and a face that is no round is not taken.
+TEST_F(SolverQueriesTest, ASectionEdgeTakesARoundWithItsUndersUnlessTheyAreRounds) {
+  const Tag body = block.GetTag();
+  BlendEdgesAt(body, {{10, 3, 4}}, 1);
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag round = FaceAt(body, {10 - inset, 3, 4 - inset});
+  BlendEdgesAt(body, {{10 - inset, 0, 4 - inset}}, 0.25);
+  // Across the small round, halfway round: 0.75 + 0.25 / sqrt(2) from the axis of the first.
+  const double across = (0.75 + 0.25 * std::sqrt(0.5)) * std::sqrt(0.5);
+  const Tag onRound = FaceAt(body, {9 + across, 0.25 - 0.25 * std::sqrt(0.5), 3 + across});
+  ASSERT_TRUE(session->EntityIsBlend(round) && session->EntityIsBlend(onRound));
+  const Tag edge = EdgeAt(other.GetTag(), {25, 0, 4});
+
+  std::vector<Solver::ReferenceBehaviourPair> records;
+  std::vector<RefDefPair> pairs;
+  int reason = 0;
+  EXPECT_FALSE(solver.CollectSectionBlendFace(edge, onRound, nullptr, nullptr, &records, &pairs,
+                                              &reason));
+  EXPECT_EQ(reason, 93);
+  EXPECT_TRUE(records.empty() && pairs.empty());
+
+  reason = 0;
+  EXPECT_FALSE(solver.CollectSectionBlendFace(edge, FaceAt(body, {5, 3, 4}), nullptr, nullptr,
+                                              &records, &pairs, &reason));
+  EXPECT_EQ(reason, 0);
+  EXPECT_TRUE(records.empty() && pairs.empty());
+
+  ASSERT_TRUE(solver.CollectSectionBlendFace(edge, round, nullptr, nullptr, &records, &pairs));
+  std::vector<Tag> expected = {round, FaceAt(body, {5, 3, 4}), FaceAt(body, {10, 3, 2})};
+  std::ranges::sort(expected);
+  std::vector<Tag> collected;
+  for (const auto& [pair, behaviour] : records) {
+    EXPECT_EQ(pair.instance, nullptr);
+    EXPECT_EQ(behaviour, ReferenceBehaviourModelling);
+    collected.push_back(pair.entity);
+  }
+  EXPECT_EQ(collected, expected);
+  EXPECT_THAT(pairs, testing::ElementsAre(RefDefPair{edge, nullptr}));
 }
 
 // The tops of both blocks are side 1 of an offset from the first block's bottom: the tops stay
