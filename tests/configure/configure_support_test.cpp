@@ -89,8 +89,8 @@ TEST_F(ConfigureSupportTest, TheConstructionCallbackRunsFlaggedAndItsFailureFail
 
 // A callback that splits a face of the feature's body, and answers that all went well.
 Tag splitBody = kNullTag;
-FeatureProcedureCallbackStatus SplitABodyFace(int, int, int, int, ZELMO::Array<int>&,
-                                              ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
+FeatureProcedureCallbackStatus SplitABodyFace(
+    int, int, int, int, ZELMO::Array<int>&, ZELMO::Array<ZELMO::Array<ZELMO::IntegerDoublePair>>&) {
   const SLBUtils kernel;
   const Tag plane = kernel.PlaneCreate(Vec(5, 0, 0), Dir::XAxis());
   ZELMOBody(splitBody).ImprintPlane(plane);

@@ -15,6 +15,7 @@
 #include "toolkit/feature_traversal.h"
 #include "toolkit/items.h"
 #include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -265,6 +266,27 @@ TEST_F(FeatureTest, WalksGoUpAndDownAStackOfFeatures) {
   EXPECT_FALSE(ToolkitFeatFindUnderOfUnderFeat(kVersion, low, Part(), under));
   EXPECT_FALSE(ToolkitFeatFindUnderOfUnderFeat(kVersion, high, Part(), under));
   EXPECT_EQ(under, a_[0]);
+}
+
+// A rigid feature on a plate's layer face finds that face, and so does one standing on it, through
+// the features beneath; a feature of another type finds none.
+TEST_F(FeatureTest, ALayerFaceUnderIsFoundOnTheFeatureOrBeneathIt) {
+  const Tag top = FaceAt(left_, {5, 5, 10}), bottom = FaceAt(left_, {5, 5, 0});
+  const Tag east = FaceAt(left_, {10, 5, 5}), south = FaceAt(left_, {5, 0, 5});
+  MustSucceed(ToolkitBodyMakeOffset(kVersion, left_, {{{top}, {bottom}, 10}}, {}));
+  ASSERT_NE(ToolkitFaceMakePlate(kVersion, {top}, {bottom}, 41, {}), kNullTag);
+  const Tag onPlate = Make(GYX_feat_rigid_c, {east}, {top});
+  const Tag stacked = Make(GYX_feat_rigid_c, {south}, {east});
+  const Tag complex = Make(GYX_feat_complex_c, {FaceAt(left_, {0, 5, 5})}, {top});
+
+  for (const Tag feature : {onPlate, stacked}) {
+    Tag under = kNullTag;
+    EXPECT_TRUE(ToolkitFeatFindLayerFaceUnder(kVersion, feature, Part(), under)) << feature;
+    EXPECT_EQ(under, top) << feature;
+  }
+  Tag under = kNullTag;
+  EXPECT_FALSE(ToolkitFeatFindLayerFaceUnder(kVersion, complex, Part(), under));
+  EXPECT_EQ(under, kNullTag);
 }
 
 // A rigid feature across both blocks, standing on a face of each, is answered for either face by the
