@@ -93,7 +93,9 @@ bool ConfigureManager2::ExpandData(const std::vector<RefDefPair>& seeds) {
   state.processedForExpandData.insert(expansion.begin(), expansion.end());
   state.processedForExpandData.insert(newSeeds.begin(), newSeeds.end());
   info.IncrementExpandDataTime(total.GetElapsedSeconds(), inSupports);
-  return ok;
+  // The rules are made whatever came before, so an abort met while they were made fails the
+  // expansion here.
+  return ok && GetConfigureResult() != ResultTypeAborted;
 }
 
 void ConfigureManager2::AddExtraSymmetryPlaneSeeds(std::vector<RefDefPair>& seeds) {

@@ -269,7 +269,8 @@ void ConfigureManager2::GenerateTippingRules(const std::vector<RefDefPair>& pair
   Interaction* interaction = GetInteraction();
   const SLBUtils& slb = interaction->GetSLBUtils();
   Pairs working = pairs;
-  for (std::size_t i = 0; i < working.size(); ++i) {
+  // An abort met on the way stops the walk; the expansion then fails with it.
+  for (std::size_t i = 0; i < working.size() && GetConfigureResult() != ResultTypeAborted; ++i) {
     const RefDefPair pair = working[i];
     const std::vector<Reference*> references = ReferencesOf(interaction, pair);
     EquivalenceClass* headed = nullptr;

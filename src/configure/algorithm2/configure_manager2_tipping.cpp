@@ -1278,6 +1278,8 @@ void ConfigureManager2::ProcessTangentVertexTipping(const RefDefPair& seed,
   VirtualVertex* virtualVertex = nullptr;
   ResultType result = ResultTypeOk;
   SetupRotationPointBetweenEntities(seed, first, second, vertex, outside, virtualVertex, result);
+  // An abort met while the point was sought ends the configure, not just this condition.
+  if (result == ResultTypeAborted) SetConfigureResult(result);
   if (result != ResultTypeOk || vertex == kNullTag) return;
 
   std::vector<ConfigureRule> rules;
