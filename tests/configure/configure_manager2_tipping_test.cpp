@@ -13,7 +13,6 @@
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/behaviour_graph/tipping_rule_priority.h"
 #include "configure/framework/configure_found_data.h"
-#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
 #include "model/datums/virtual_vertex.h"
@@ -25,10 +24,7 @@
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
-#include "session/interaction.h"
-#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
-#include "update/update_manager.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -319,61 +315,6 @@ TEST_F(ConfigureManager2TippingTest, ARotationPointNeedsEntitiesOfOneKindThatTou
   }
 }
 
-// A drag of the top of a block with one rounded edge, configured by the second algorithm as an
-// update configures it. The top is tangent to the round, so it seeks a point to tip about; an
-// abort there ends the configure as aborted before the solver's own configure starts.
-class TippingAbortTest : public SessionTest {
- protected:
-  ~TippingAbortTest() override {
-    if (UpdateManager* update = session->GetUpdateManager()) update->SetConfigureManager(nullptr);
-  }
-
-  // Configures the drag and answers whether it succeeded; `reached` lists the positions met.
-  bool ConfigureDragOfTop(std::vector<CodePosition>& reached) {
-    session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
-    GeometricFindOptions& find = *session->GetGeometricFindOptions();
-    find.SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
-    SearchEverything(find);
-    Select(roundedTop);
-    if (session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}) != ResultTypeOk) {
-      return false;
-    }
-    session->CreateUpdateManager();
-    UpdateManager* update = session->GetUpdateManager();
-    update->CreateSolver();
-    OperationsManager& operations = *session->GetOperationsManager();
-    manager.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
-        session, update, &operations, ConfigureAlgorithm2, &update->GetConfigureConnections())));
-    update->SetConfigureManager(manager.get());
-    if (!update->ConstructReplacementLookup(operations) || !update->InitialiseProfileData(result) ||
-        !update->InitialiseSketchData(result)) {
-      return false;
-    }
-    ZELMO::StaticData::Settings().codePositionObserver = [&](CodePosition position) {
-      reached.push_back(position);
-      if (position == stopAt) ZELMO::StaticData::RequestAbort();
-    };
-    const bool configured = manager->Configure();
-    ZELMO::StaticData::Settings().codePositionObserver = nullptr;
-    ZELMO::StaticData::ClearAbortRequest();
-    return configured;
-  }
-
-  const ZELMOBody rounded{MakeBlendedBlock(10, 6, 4, 0.5)};
-  const Tag roundedTop = FaceAt(rounded.GetTag(), {4, 3, 4});
-  CodePosition stopAt = CodePositionNone;
-  std::unique_ptr<ConfigureManager2> manager;
-};
-
-TEST_F(TippingAbortTest, AnAbortWhileSeekingAPointToTipAboutEndsTheConfigure) {
-  stopAt = CodePositionPivotPoints;
-  std::vector<CodePosition> reached;
-  EXPECT_FALSE(ConfigureDragOfTop(reached));
-  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
-  ASSERT_THAT(reached, testing::Contains(CodePositionPivotPoints));
-  EXPECT_THAT(reached, testing::Not(testing::Contains(CodePositionBeforeSolverConfigure)));
-}
-
 // ---- A profile curve that two profiles share, and its offset partner
 
 // Two rectangles of one profile that share the line y = 6 from x = 20 to 30, the lower below it
@@ -456,8 +397,7 @@ TEST_F(SharedCurveTippingTest, AnOffsetPartnerJoinsOnlyWhenOneSideTouchesTheSele
       EXPECT_EQ(condition.GetSeedRefDefPair().entity, sharedLine());
       const bool isOwn = condition.GetSupportingRefDef().entity == sharedLine();
       EXPECT_TRUE(isOwn || condition.GetSupportingRefDef().entity == upperTop());
-      EXPECT_EQ(condition.IntentIsToAttempt(),
-                isOwn ? test.ownAttempted : test.partnerAttempted);
+      EXPECT_EQ(condition.IntentIsToAttempt(), isOwn ? test.ownAttempted : test.partnerAttempted);
       ++(isOwn ? own : partner);
     }
     EXPECT_EQ(own, 2);

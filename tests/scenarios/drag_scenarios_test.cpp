@@ -12,8 +12,8 @@
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "gyx/bodies.h"
-#include "support/shaping.h"
 #include "support/engine/api_test.h"
+#include "support/shaping.h"
 
 namespace ZELMO {
 namespace {
@@ -99,7 +99,8 @@ TEST_F(DragScenarioTest, AStepAbortedWhileItRunsLeavesTheLastBody) {
   Ok(api.OperationStart());
   EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
   for (CodePosition stop : {CodePositionBeforeEvaluate, CodePositionAfterEvaluate,
-                            CodePositionAfterSolve, CodePositionBeforeToolkitCall}) {
+                            CodePositionAfterSolve, CodePositionBeforeToolkitCall,
+                            CodePositionAfterPostSolverOperation, CodePositionAfterModelRepair}) {
     SCOPED_TRACE(stop);
     StaticData::Settings().codePositionObserver = [stop](CodePosition position) {
       if (position == stop) StaticData::RequestAbort();
