@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -25,10 +26,14 @@ namespace {
 // A drag of the top of a block with one rounded edge, with every relation searched for by
 // classes. The top is tangent to the round, so the second algorithm seeks a point for it to tip
 // about. Each case asks for an abort the first time the configure reaches its position.
+// The edits: the top dragged up, or the round's radius changed with its unders following.
+enum class Edit { kDragTop, kRadius };
+
 struct AbortCase {
   ConfigureAlgorithm algorithm;
   CodePosition position;
   GeometricFindAlgorithm find = GeometricFindAlgorithmEquivalenceClassBased;
+  Edit edit = Edit::kDragTop;
 };
 
 void PrintTo(const AbortCase& abort, std::ostream* out) {
@@ -56,8 +61,13 @@ class ConfigureAbortTest : public SessionTest, public testing::WithParamInterfac
         }
       }
     }
-    Select(roundedTop);
-    ASSERT_EQ(session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}), ResultTypeOk);
+    if (GetParam().edit == Edit::kRadius) {
+      session->SetUseBlendRadiusChangeBehaviourControl(true);
+      ASSERT_EQ(session->OperationSetDragBlendRadius({round}), ResultTypeOk);
+    } else {
+      Select(roundedTop);
+      ASSERT_EQ(session->OperationSetDragLinear({4, 3, 4}, {0, 0, 1}, {4, 3, 4}), ResultTypeOk);
+    }
     ZELMO::StaticData::Settings().codePositionObserver = [this](CodePosition position) {
       reached.push_back(position);
       if (position == GetParam().position) ZELMO::StaticData::RequestAbort();
@@ -86,6 +96,9 @@ class ConfigureAbortTest : public SessionTest, public testing::WithParamInterfac
 
   const ZELMOBody rounded{MakeBlendedBlock(10, 6, 4, 0.5)};
   const Tag roundedTop = FaceAt(rounded.GetTag(), {4, 3, 4});
+  // Half way round the round, whose axis lies 0.5 below the top and inside the end.
+  const Tag round = FaceAt(rounded.GetTag(),
+                           {9.5 + 0.25 * std::numbers::sqrt2, 3, 3.5 + 0.25 * std::numbers::sqrt2});
   std::vector<CodePosition> reached;
   std::unique_ptr<ConfigureManagerBase> manager;
 };
@@ -113,7 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                     AbortCase{ConfigureAlgorithm1, CodePositionCollectionPair},
                     AbortCase{ConfigureAlgorithm1, CodePositionCoincidentControl},
                     AbortCase{ConfigureAlgorithm1, CodePositionFindEquivalenceClasses},
-                    AbortCase{ConfigureAlgorithm1, CodePositionAddFoundRelations}));
+                    AbortCase{ConfigureAlgorithm1, CodePositionAddFoundRelations},
+                    AbortCase{ConfigureAlgorithm1, CodePositionAddFoundRelations,
+                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
+                    AbortCase{ConfigureAlgorithm1, CodePositionPivotPoints,
+                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
+                    AbortCase{ConfigureAlgorithm1, CodePositionBehaviourGroupSearch,
+                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBehaviourGroupSearch,
+                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius}));
 
 // Wherever the configure of an operation meets an abort, in its own steps, in the solver's or
 // after them, the operation's configure is refused as aborted.

@@ -84,6 +84,9 @@ bool ConfigureManager::Configure() {
     if (succeeded) succeeded = BuildFoundDataFromOperation();
   }
   propagationLevel_ = kNoLevel;
+  // A step that met an abort stored it as the configure result and may have let the building go
+  // on; nothing of it goes to the solver, and the configure fails with it.
+  if (GetConfigureResult() == ResultTypeAborted) succeeded = false;
 
   if (succeeded) {
     if (offsetRelationCount_ > 0) {
@@ -140,7 +143,8 @@ bool ConfigureManager::CheckSupported() {
   bool supported = interaction->GetProfileSolverType() != ProfileSolverType2D;
   if (supported && interaction->GetUseBlendRadiusChangeBehaviourControl()) {
     if (!ComputeBlendRadiusChangeData()) {
-      SetConfigureResult(ResultTypeNotSupported);
+      // An abort is said as such, not as a model the configure cannot take.
+      if (GetConfigureResult() != ResultTypeAborted) SetConfigureResult(ResultTypeNotSupported);
       return false;
     }
   }

@@ -274,7 +274,8 @@ class ConfigureManagerBase {
 
   // ---- Blend radius change behaviour ----
 
-  // Fills the behaviour and rule-data maps once per configure; false on an abort.
+  // Fills the behaviour and rule-data maps once per configure. False on an abort, which is also
+  // stored as the configure result.
   bool ComputeBlendRadiusChangeData();
   bool ComputeBehaviourGroupForBlend(Tag blend, std::set<Tag>& group, bool& chain,
                                      std::set<Tag>& processed);

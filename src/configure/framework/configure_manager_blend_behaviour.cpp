@@ -194,7 +194,10 @@ bool ConfigureManagerBase::ComputeBehaviourGroupForBlend(Tag blend, std::set<Tag
     for (const Tag face : frontier) {
       bool abort = false;
       ZELMO::StaticData::SetAbortableCodePositionReached(CodePositionBehaviourGroupSearch, abort);
-      if (abort) return false;
+      if (abort) {
+        SetConfigureResult(ResultTypeAborted);
+        return false;
+      }
       if (!processed.insert(face).second) continue;
 
       std::vector<Tag> candidates;
