@@ -103,16 +103,20 @@ class ConfigureAbortTest : public SessionTest, public testing::WithParamInterfac
   std::unique_ptr<ConfigureManagerBase> manager;
 };
 
-// Positions of the configure's own steps: the configure fails and says it was aborted. The second
-// algorithm stops before the solver's own configure starts.
+// Under the second algorithm, and in the first algorithm's own steps, the configure fails and
+// says it was aborted. An abort before the solver's own configure keeps that from starting.
 using ConfigureStepAbortTest = ConfigureAbortTest;
 
 TEST_P(ConfigureStepAbortTest, FailsTheConfigureAsAborted) {
   EXPECT_FALSE(ConfigureByManager());
   const std::vector<CodePosition> after = ReachedFromTheAbort();
-  ASSERT_FALSE(after.empty()) << "the drag never reaches the position";
+  ASSERT_FALSE(after.empty()) << "the edit never reaches the position";
   EXPECT_EQ(manager->GetConfigureResult(), ResultTypeAborted);
-  if (GetParam().algorithm == ConfigureAlgorithm2) {
+  const std::vector<CodePosition> before(reached.begin(), reached.end() - after.size());
+  const bool beforeTheSolver =
+      GetParam().position != CodePositionBeforeSolverConfigure &&
+      std::ranges::find(before, CodePositionBeforeSolverConfigure) == before.end();
+  if (GetParam().algorithm == ConfigureAlgorithm2 && beforeTheSolver) {
     EXPECT_THAT(after, testing::Not(testing::Contains(CodePositionBeforeSolverConfigure)));
   }
 }
@@ -123,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
                     AbortCase{ConfigureAlgorithm2, CodePositionFindEquivalenceClasses},
                     AbortCase{ConfigureAlgorithm2, CodePositionAddFoundRelations},
                     AbortCase{ConfigureAlgorithm2, CodePositionExpansion},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBehaviourGroupSearch,
+                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeSolverConfigure},
+                    AbortCase{ConfigureAlgorithm2, CodePositionSolverManager},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeDirectConditions},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeSupports},
+                    AbortCase{ConfigureAlgorithm2, CodePositionNumericSolver},
+                    AbortCase{ConfigureAlgorithm2, CodePositionRuleAssessmentBegin},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeNextRule},
+                    AbortCase{ConfigureAlgorithm2, CodePositionBehaviourGraphSearch},
+                    AbortCase{ConfigureAlgorithm2, CodePositionRuleAssessmentEnd},
+                    AbortCase{ConfigureAlgorithm2, CodePositionAfterSolverConfigure},
                     AbortCase{ConfigureAlgorithm1, CodePositionCollectionPair},
                     AbortCase{ConfigureAlgorithm1, CodePositionCoincidentControl},
                     AbortCase{ConfigureAlgorithm1, CodePositionFindEquivalenceClasses},
@@ -132,34 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
                     AbortCase{ConfigureAlgorithm1, CodePositionPivotPoints,
                               GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
                     AbortCase{ConfigureAlgorithm1, CodePositionBehaviourGroupSearch,
-                              GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBehaviourGroupSearch,
                               GeometricFindAlgorithmEquivalenceClassBased, Edit::kRadius}));
 
-// Wherever the configure of an operation meets an abort, in its own steps, in the solver's or
-// after them, the operation's configure is refused as aborted.
+// Wherever the configure of an operation meets an abort, the operation's configure is refused as
+// aborted: also where the first algorithm's configure only fails, in the solver's autodefine or
+// in the relation finder, and after the configure itself.
 using OperationConfigureAbortTest = ConfigureAbortTest;
 
 TEST_P(OperationConfigureAbortTest, RefusesTheConfigureAsAborted) {
   EXPECT_FALSE(session->OperationConfigure(result));
-  ASSERT_FALSE(ReachedFromTheAbort().empty()) << "the drag never reaches the position";
+  ASSERT_FALSE(ReachedFromTheAbort().empty()) << "the edit never reaches the position";
   EXPECT_EQ(result, ResultTypeAborted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, OperationConfigureAbortTest,
-    testing::Values(AbortCase{ConfigureAlgorithm2, CodePositionNumericSolver},
-                    AbortCase{ConfigureAlgorithm2, CodePositionSolverManager},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeSupports},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeSolverConfigure},
-                    AbortCase{ConfigureAlgorithm2, CodePositionAfterSolverConfigure},
-                    AbortCase{ConfigureAlgorithm2, CodePositionAfterConfigure},
-                    AbortCase{ConfigureAlgorithm2, CodePositionPivotPoints},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeNextRule},
-                    AbortCase{ConfigureAlgorithm2, CodePositionRuleAssessmentBegin},
-                    AbortCase{ConfigureAlgorithm2, CodePositionRuleAssessmentEnd},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBehaviourGraphSearch},
-                    AbortCase{ConfigureAlgorithm2, CodePositionBeforeDirectConditions},
+    testing::Values(AbortCase{ConfigureAlgorithm2, CodePositionAfterConfigure},
                     AbortCase{ConfigureAlgorithm1, CodePositionNumericSolver},
                     AbortCase{ConfigureAlgorithm1, CodePositionSolverManager},
                     AbortCase{ConfigureAlgorithm1, CodePositionBeforeAutodefine},

@@ -407,6 +407,11 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
   OperationsManager* operations = GetOperationsManager();
   solver->SetQZHConfigureStatusIsAvailable(Solver::QZHConfigureStatusIsAvailableForResult(result));
   const bool succeeded = Solver::QZHConfigureSucceeded(result);
+  // The solver meets an abort before the callbacks that would have stored it, the direct
+  // conditions' among them, and ends its configure as aborted: the configure says so too.
+  if (result == DimSysConfigureResultAborted && GetConfigureResult() == ResultTypeOk) {
+    SetConfigureResult(ResultTypeAborted);
+  }
   // Read before the update prepares the solver; the found data is still written, so that what
   // holds the drag can be relaxed.
   const bool held = result == DimSysConfigureResultNoDrivingDimension &&
