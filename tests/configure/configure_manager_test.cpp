@@ -21,6 +21,7 @@
 #include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
+#include "model/non_persistent_object_manager.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -759,6 +760,40 @@ TEST_F(ConfigureManagerTest, AThicknessFaceMetAtOneLevelIsMadeRigidAtTheEndOfThe
   EXPECT_EQ(rigidFaces(), std::vector<Tag>{bracket.wallTop});
   manager->ProcessNonRigidThicknessFaces(2);
   EXPECT_EQ(rigidFaces(), std::vector<Tag>{bracket.wallTop}) << "decided once";
+}
+
+// A thickness face whose only impurity is a relation the last find made and found is pure enough to
+// stay rigid, but not pure as an entity: its plate is held by rules instead, once.
+TEST_F(ConfigureManagerTest, AThicknessFaceImpureByAFoundRelationHoldsItsPlateByRules) {
+  const SheetMetalBracket bracket;
+  Relation* parallel = Relation::Create(
+      session, RelationTypeParallel, std::vector{Ref(bracket.wallTop), Ref(bracket.footBottom)});
+  ASSERT_NE(parallel, nullptr);
+  session->GetNonPersistentObjectManager().AddFoundObject(parallel, 0);
+  RefDefPairs expansion;
+  RefDefPairs related;
+  ASSERT_EQ(manager->AddPlateData(0, {bracket.wallTop, nullptr}, expansion, related, true),
+            ResultTypeOk);
+  const std::size_t rulesBefore = manager->GetRules().GetRuleVector().size();
+  manager->ProcessNonRigidThicknessFaces(0);
+  manager->ProcessNonRigidThicknessFaces(1);
+  manager->ProcessNonRigidThicknessFaces(2);
+
+  const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), rulesBefore + 2);
+  EXPECT_EQ(rules[rulesBefore].GetType(), RuleTypeDoNotMove);
+  EXPECT_EQ(rules[rulesBefore].GetRefDefPairs().front().first, (RefDefPair{bracket.wall}));
+  const ConfigureRule& rigid = rules[rulesBefore + 1];
+  EXPECT_EQ(rigid.GetType(), RuleTypeKeepRigid);
+  ASSERT_EQ(rigid.GetRefDefPairs().size(), 2u);
+  EXPECT_EQ(rigid.GetRefDefPairs().front().first, (RefDefPair{bracket.wallTop}));
+  const Tag layer = rigid.GetRefDefPairs().back().first.entity;
+  EXPECT_TRUE(layer == bracket.wallOutside || layer == bracket.wallInside);
+  for (const ConfigureFoundData* record : RecordsOfType(*manager, ConfigureFoundDataTypePlate)) {
+    std::vector<Tag> faces;
+    record->GetPlateData().GetRigidPlateThicknessFaces(&faces);
+    EXPECT_TRUE(faces.empty());
+  }
 }
 
 // A symmetry of the channel's two walls gives symmetric plates once. The walk over its ends stops
