@@ -766,8 +766,8 @@ TEST_F(ConfigureManagerTest, AThicknessFaceMetAtOneLevelIsMadeRigidAtTheEndOfThe
 // stay rigid, but not pure as an entity: its plate is held by rules instead, once.
 TEST_F(ConfigureManagerTest, AThicknessFaceImpureByAFoundRelationHoldsItsPlateByRules) {
   const SheetMetalBracket bracket;
-  Relation* parallel = Relation::Create(
-      session, RelationTypeParallel, std::vector{Ref(bracket.wallTop), Ref(bracket.footBottom)});
+  Relation* parallel = Relation::Create(session, RelationTypeParallel,
+                                        std::vector{Ref(bracket.wallTop), Ref(bracket.footBottom)});
   ASSERT_NE(parallel, nullptr);
   session->GetNonPersistentObjectManager().AddFoundObject(parallel, 0);
   RefDefPairs expansion;
