@@ -21,6 +21,7 @@
 #include "kernel/zelmo_body.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "model/sheet_metal/bend_construction.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/sheet_metal/plate_construction.h"
 #include "model/sheet_metal/wrap_cut.h"
@@ -84,6 +85,23 @@ TEST_F(BracketTest, HandsAPlateOverOnceWithOneAsymmetricDoNotMove) {
            rule.GetIsForAsymmetricBond() && !rule.IsExternallyVisible();
   });
   EXPECT_EQ(asymmetric, 1);
+}
+
+// A bend's feature can move with either cylinder of its bend construction, whatever its unders do.
+TEST_F(BracketTest, ABendMovesWithEitherCylinderOfItsConstruction) {
+  BendConstruction* bend = BendConstruction::Create(session, bracket.joint);
+  ASSERT_NE(bend, nullptr);
+  const Reference* inner = bend->GetOrCreateInnerGeometry();
+  const Reference* outer = bend->GetOrCreateOuterGeometry();
+  ASSERT_TRUE(inner && outer);
+  ConfigureManager2& manager = Manager();
+  manager.TestGetCPFToBendConstructionMap()[bracket.bendFeature] = bend;
+  for (const Reference* cylinder : {inner, outer}) {
+    manager.TestGetAbleToMoveRdps().clear();
+    EXPECT_FALSE(manager.TestIsCPFAbleToMove(bracket.bendFeature));
+    manager.TestGetAbleToMoveRdps().insert(cylinder->GetRefDefPair());
+    EXPECT_TRUE(manager.TestIsCPFAbleToMove(bracket.bendFeature));
+  }
 }
 
 // With the plate-connector behaviour on, a plate is held to its connector's axis by one hidden
