@@ -57,6 +57,29 @@ TEST_F(KernelEntities, CirclesSortByRadiusBeforePosition) {
   EXPECT_GT(strictly(circle(9, 1), circle(0, 1 + 5e-9)), 0);
 }
 
+// Faces that coincide, and closed edges on one curve however far each body reaches, are equal to
+// a comparison that is not strict; a strict comparison still orders them. Faces of one surface that
+// do not coincide are told apart by their shapes.
+TEST_F(KernelEntities, OnOneSurfaceOrCurveAreEqualUnlessTheComparisonIsStrict) {
+  const Tag tall = MakeCylinder(1, 4);
+  const Tag twin = MakeCylinder(1, 4);
+  const Tag short_ = MakeCylinder(1, 2);
+  const Tag tallSide = FaceAt(tall, {1, 0, 1});
+  const Tag twinSide = FaceAt(twin, {1, 0, 1});
+  const Tag shortSide = FaceAt(short_, {1, 0, 1});
+  const Tag tallFoot = EdgeAt(tall, {1, 0, 0});
+  const Tag shortFoot = EdgeAt(short_, {1, 0, 0});
+  EXPECT_EQ(byShape.CompareFaces(tallSide, twinSide), 0);
+  EXPECT_EQ(byShape(tallSide, twinSide), 0);
+  EXPECT_NE(byShape.CompareFaces(tallSide, shortSide), 0);
+  EXPECT_EQ(byShape.CompareFaces(tallSide, shortSide), -byShape.CompareFaces(shortSide, tallSide));
+  EXPECT_EQ(byShape.CompareEdges(tallFoot, shortFoot), 0);
+  EXPECT_EQ(byShape(tallFoot, shortFoot), 0);
+  EXPECT_NE(strictly(tallSide, twinSide), 0);
+  EXPECT_EQ(strictly(tallSide, twinSide), -strictly(twinSide, tallSide));
+  EXPECT_NE(strictly(tallFoot, shortFoot), 0);
+}
+
 TEST_F(KernelEntities, FreeFormEdgesSortByTheValuesThatDefineThem) {
   const auto edgeOn = [&](Tag curve) {
     const auto [low, high] = BcurveData(curve).interval;
