@@ -292,6 +292,42 @@ TEST_F(LabelledGeometryTest, AnOffsetCurveLiesAtItsDistanceOnItsSide) {
   }
 }
 
+// The offset of a line is the line moved across it, to the left of its travel on side 0 and to
+// the right on side 1. A free base is given a part of its own, a minimum body at the origin, which
+// then holds the offset too. Given a B-curve, the offset is that curve, with nothing sampled, and
+// its record says so.
+TEST_F(LabelledGeometryTest, AnOffsetIsBuiltBesideItsBaseOrTakenAsGiven) {
+  for (const auto& [side, across] : {std::pair{0, 2.0}, std::pair{1, -2.0}}) {
+    Vec point;
+    utils.GetState().OffsetPointAtParameter(utils.LineCreate({}, Dir::XAxis()), 2, side, 3, point);
+    EXPECT_THAT(point, IsNear(Vec(3, across, 0))) << side;
+  }
+
+  const Tag base = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false);
+  ASSERT_TRUE(GetOwningBody(base).IsNull());
+  const Tag offset = utils.OffsetCurveCreate(base, 0.5, 0);
+  ASSERT_NE(offset, kNullTag);
+  const ZELMOBody home = GetOwningBody(base);
+  ASSERT_TRUE(home.IsNotNull());
+  EXPECT_EQ(GetOwningBody(offset), home);
+  const std::vector<Tag> vertices = BodyVertices(home.GetTag());
+  ASSERT_EQ(vertices.size(), 1u);
+  Vec corner(1, 1, 1);
+  utils.GetGeometryData(vertices.front(), {.position = &corner});
+  EXPECT_THAT(corner, IsNear(Vec::Origin()));
+
+  const BcurveData given(utils.BCurveCreateSpline({{0, 1, 0}, {1, 2, 0}, {3, 1, 0}}, false));
+  const Tag taken = utils.OffsetCurveCreate(base, 0.5, 0, &given, home);
+  bool fixed = false;
+  ASSERT_TRUE(utils.GetOffsetCurveData(taken, nullptr, nullptr, nullptr, &fixed));
+  EXPECT_TRUE(fixed);
+  const BcurveData made(taken);
+  ASSERT_EQ(made.vertices.size(), given.vertices.size());
+  for (std::size_t i = 0; i < made.vertices.size(); ++i) {
+    EXPECT_THAT(made.vertices[i], IsNear(given.vertices[i])) << i;
+  }
+}
+
 TEST_F(LabelledGeometryTest, TheOffsetOfAZeroRadiusCircleGoesRoundItsCentre) {
   const Tag offset = utils.OffsetCurveCreate(utils.CircleCreate({1, 1, 0}, z, 0, &x), 2, 1);
   ASSERT_EQ(utils.GetEntityClass(offset), EntityClass::kOffsetCurve);
