@@ -36,6 +36,14 @@ std::pair<Relation*, ReferenceBase*> FindRelationAndReference(EntryFrame& frame,
   return {found, named};
 }
 
+// A class links, and a snapshot writes and reads back, references, classes and class references
+// only; a member of another kind would be kept unlinked and leave the saved session unreadable.
+bool CanBeClassMember(const Object* member) {
+  const ObjectType type = member->GetObjectType();
+  return type == ObjectTypeReference || type == ObjectTypeEquivalenceClass ||
+         type == ObjectTypeEquivalenceClassReference;
+}
+
 ReferenceHelpData ToApiHelpData(const HelpData& help) {
   ReferenceHelpData record;
   record.SetReferenceHelpDataType(help.GetType());
@@ -209,7 +217,10 @@ int Implementation::CreateEquivalenceClass(const Handle& handle, EquivalenceClas
                                            const Array<int>& members, ResultType& result) {
   EntryFrame frame(handle, result);
   std::vector<Object*> found;
-  if (!frame.FindAll(members, found)) return kNullTag;
+  if (!frame.FindAll(members, found) ||
+      !frame.Require(std::ranges::all_of(found, CanBeClassMember), ResultTypeBadInput)) {
+    return kNullTag;
+  }
   return TagOf(EquivalenceClass::Create(frame.Get(), type, found, result));
 }
 
