@@ -10,7 +10,9 @@
 
 #include "cache/chamfer_data_unit.h"
 #include "cache/offset_data_units.h"
+#include "configure/framework/coincident_control_data.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/offset_data.h"
 #include "finding/geometry_data.h"
 #include "kernel/zelmo_body.h"
 #include "model/parts/three_d_sketch.h"
@@ -752,6 +754,29 @@ TEST_F(FaceChangerTest, ATaperRecordPivotsOnTheGivenEdges) {
   EXPECT_DOUBLE_EQ(taper->data.angle, std::atan(0.25));
   EXPECT_THAT(taper->data.references, ElementsAre(bottomEdge));
   options.Destroy();
+}
+
+// A replace reaches every face held coincident with the face, once. Before a held face takes its
+// record, the face offset from it takes a dependent offset that refers to it, with the thickness
+// turned for an aligned offset seen from its second side.
+TEST_F(FaceChangerTest, AReplaceGoesToTheWholeCoincidentGroupAndItsOffsetFacesOnce) {
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  connections.AddCoincidentControlData(CoincidentControlData({top, side, front}));
+  connections.AddOffsetData(OffsetData({bottom}, {side}, 2.0, GYX_offset_aligned_c));
+  const auto changer = ChangerFor({block});
+  const Tag plane = utils.PlaneCreate(Vec(0, 0, 5), Dir(0, 0, 1));
+  changer->AddReplaceSurfaceOperations(top, plane, true, nullptr);
+  changer->AddReplaceSurfaceOperations(side, plane, true, nullptr);  // Has one already.
+
+  const FaceChanger::OperationPacket& packet = changer->TestGetOperationPacket();
+  EXPECT_THAT(packet.faces, ElementsAre(top, bottom, side, front));
+  EXPECT_THAT(TypesOf(*changer), ElementsAre(GYX_change_replace_c, GYX_change_offset_c,
+                                             GYX_change_replace_c, GYX_change_replace_c));
+  const auto* offset = packet.RecordAt(1)->GetChange().As<GYX_FACE_change_offset_s>();
+  ASSERT_NE(offset, nullptr);
+  EXPECT_EQ(offset->options.reference_face, side);
+  EXPECT_DOUBLE_EQ(offset->data.distance, -2.0);
+  EXPECT_EQ(packet.RecordAt(3)->GetChange().As<GYX_FACE_change_replace_s>()->data.surface, plane);
 }
 
 // However the update method leads, a block's top is moved by one plain change: it has no rigid
