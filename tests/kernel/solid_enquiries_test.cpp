@@ -51,6 +51,41 @@ TEST_F(DrilledBlockTest, ClassifiesEachEntityAndFindsItsOwner) {
   EXPECT_TRUE(utils.IsUnusedGeom(utils.PlaneCreate({}, z), true));
 }
 
+// Values are read only when one is asked for; the text is appended to, and a transform that
+// places nothing still adds the placed lines.
+TEST_F(DrilledBlockTest, GeometryValuesAreReadOnlyWhenAskedForAndTheirTextIsAppended) {
+  Tag plane = kNullTag;
+  EXPECT_EQ(utils.GetGeometryData(top, {.geometry = &plane}), EntityClass::kPlane);
+  EXPECT_EQ(plane, utils.GetGeometry(top));
+
+  const Xform still;
+  Vec placed;
+  Vec unplaced;
+  std::string text;
+  const GeometryQuery query{.transform = &still, .position = &placed, .text = &text};
+  ASSERT_EQ(utils.GetGeometryData(hole, query), EntityClass::kCylinder);
+  ASSERT_EQ(utils.GetGeometryData(hole, {.position = &unplaced}), EntityClass::kCylinder);
+  EXPECT_EQ(placed, unplaced);
+  const std::string once = text;
+  // pos, dir and refDir, each with its placed line, then rad.
+  EXPECT_EQ(std::ranges::count(once, '\n'), 7) << once;
+  EXPECT_NE(once.find("    POS:    "), std::string::npos);
+  EXPECT_NE(once.find("    refDIR: "), std::string::npos);
+  utils.GetGeometryData(hole, query);
+  EXPECT_EQ(text, once + once);
+
+  // A B-curve has no such values: the one asked for is left as it was, but the class answers.
+  const Tag spline = utils.BCurveCreateSpline({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}}, false);
+  const Vec untouched(7, 8, 9);
+  Vec position = untouched;
+  EXPECT_EQ(utils.GetGeometryData(spline, {.position = &position}), EntityClass::kBCurve);
+  EXPECT_EQ(position, untouched);
+  const Tag offset = utils.OffsetCurveCreate(spline, 0.1, 0);
+  EXPECT_EQ(utils.GetGeometryData(offset), EntityClass::kOffsetCurve);
+  EXPECT_EQ(utils.GetGeometryData(offset, {.position = &position}), EntityClass::kNone);
+  EXPECT_EQ(position, untouched);
+}
+
 TEST_F(KernelAccessTest, ClassesAndTokensMapOneToOne) {
   for (int value = 0; value <= static_cast<int>(EntityClass::kPolyline); ++value) {
     const EntityClass entityClass{value};
