@@ -42,6 +42,39 @@ TEST_F(RelationFinderTest, DefaultOptionsFindNothingAndSucceed) {
   EXPECT_TRUE(finder.GetFoundRelations().empty());
 }
 
+// A switch is on up to the level that its option names; the next-vary finds may turn on only the
+// tangent, tangent-at-edge and symmetric switches.
+TEST_F(RelationFinderTest, ALevelTurnsOnTheSwitchesSetUpToItThatItsFindMayUse) {
+  struct Case {
+    FindRelationType type;
+    FindGeometryType from;
+    FindGeometryType to;
+    int upTo;  // 0: no switch set.
+    int level;
+    bool anyForLevel;
+    bool anyForNextVary;
+  };
+  const Case cases[] = {
+      {FindRelationTypeParallel, FindGeometryTypePlane, FindGeometryTypePlane, 0, 1, false, false},
+      {FindRelationTypeParallel, FindGeometryTypePlane, FindGeometryTypePlane, 2, 2, true, false},
+      {FindRelationTypeParallel, FindGeometryTypePlane, FindGeometryTypePlane, 2, 1, true, false},
+      {FindRelationTypeParallel, FindGeometryTypePlane, FindGeometryTypePlane, 2, 3, false, false},
+      {FindRelationTypeTangent, FindGeometryTypePlane, FindGeometryTypeCylinderFull, 1, 1, true,
+       true},
+      {FindRelationTypeSymmetric, FindGeometryTypePlane, FindGeometryTypePlane, 1, 1, true, true},
+      {FindRelationTypeSymmetric, FindGeometryTypePlane, FindGeometryTypePlane, 1, 2, false, false},
+  };
+  RelationFinder& finder = session->GetRelationFinder();
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  for (const Case& c : cases) {
+    options->ResetAllRelationGeometryOptions();
+    if (c.upTo > 0) options->SetRelationGeometryOption(c.type, c.from, c.to, c.upTo);
+    EXPECT_EQ(finder.SetFindOptionsForLevel(c.level), c.anyForLevel) << c.type << " " << c.level;
+    EXPECT_EQ(finder.SetNextVaryFindOptions(c.level), c.anyForNextVary)
+        << c.type << " " << c.level;
+  }
+}
+
 // Nothing to work from: no seeds, no selection.
 TEST_F(RelationFinderTest, EnvironmentOfNothingFails) {
   RelationFinderInputData environment(session);
