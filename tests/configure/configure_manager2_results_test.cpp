@@ -15,6 +15,7 @@
 #include "model/relations/rule.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/graph/geometry.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
 
@@ -154,6 +155,44 @@ TEST_F(ResultsTest, ABlendRadiusChangeRecordBecomesItsRulesOnce) {
   for (const ConfigureRule& rule : rules) EXPECT_EQ(rule.GetType(), RuleTypeDoNotMove);
   EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassBlendRadius), 4);
   for (const Tag entity : {top, bottom, side}) EXPECT_TRUE(records[entity].flag) << entity;
+}
+
+// A hidden composite rule speaks for its members only once it was taken and solved: taken but not
+// solved, it leaves the member's application rule as its own status set it and makes none for a
+// member that has none.
+TEST_F(ResultsTest, ACompositeRuleTakenButNotSolvedTellsItsMembersNothing) {
+  ResultType made = ResultTypeOk;
+  Rule* user = Rule::Create(session, {Ref(top)}, RuleTypeDoNotMove, RuleStateApply, Vec(), false,
+                            true, made);
+  ASSERT_NE(user, nullptr) << made;
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->MapUserDefinedRules();
+  ASSERT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+  const ConfigureRule other(RefDefPair{bottom, nullptr}, RuleTypeDoNotMove, Vec(), -1);
+  ASSERT_TRUE(manager->TestAddRule(other));
+  const RefDefPair corners[] = {{VertexAt(block.GetTag(), {0, 0, 4}), nullptr},
+                                 {VertexAt(block.GetTag(), {10, 0, 4}), nullptr}};
+  Solver* solver = manager->GetSolver();
+  for (const RefDefPair& corner : corners) {
+    ASSERT_TRUE(solver->GetOrMakeGeometry(corner, true, false)->AddToGaltor());
+  }
+  const ConfigureRule composite = ConfigureRule::CreateDualConditionTippingCompositeRule(
+      {corners[0], corners[1]}, {0, 1});
+  ASSERT_TRUE(manager->TestAddRule(composite));
+  solver->SetQZHConfigureStatusIsAvailable(false);
+  for (const ConfigureRule& rule : manager->GetRules().GetRuleVector()) {
+    manager->TestAddRuleToSolver(rule);
+  }
+
+  for (const ConfigureRule::RuleSolverStatus status : {kNotTaken, kTaken}) {
+    SCOPED_TRACE(status);
+    composite.SetConfigureRuleStatus(solver, status);
+    ASSERT_EQ(manager->IsRuleConfigured(composite), status == kTaken);
+    EXPECT_TRUE(manager->CreateInteractionRules());
+    EXPECT_FALSE(user->GetFoundInLastConfigure());
+    EXPECT_FALSE(user->GetAppliedInLastConfigure());
+    EXPECT_EQ(session->GetRules().size(), 1u);
+  }
 }
 
 }  // namespace
