@@ -127,6 +127,34 @@ TEST_F(RuleBookTest, APreventedTippingRuleGetsNoCluster) {
   EXPECT_EQ(ClustersOfClass(*manager, ClusterBehaviourClassTipping), 1);
 }
 
+// Two conditions on planes with parallel normals about a cylinder seed cannot be told apart, and
+// the rule is kept out of the composites; planes square to each other, or a planar seed, can.
+TEST_F(RuleBookTest, ADualConditionOnParallelPlanesAboutACylinderIsKeptOutOfComposites) {
+  const ZELMOBody cylinder{MakeCylinder(2, 5, {20, 0, 0})};
+  const Tag round = FaceAt(cylinder.GetTag(), {22, 0, 2.5});
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  struct Case {
+    Tag entity;
+    Tag seed;
+    Tag partner;
+    bool excluded;
+  };
+  const Case cases[] = {
+      {top, round, bottom, true}, {side, round, top, false}, {bottom, side, top, false}};
+  for (const Case& c : cases) {
+    const ConfigureRule rule = DoNotMove(c.entity);
+    const ConfigureRule partner = DoNotMove(c.partner);
+    manager->TestAddRule(rule);
+    manager->TestAddRule(partner);
+    int position = -1;
+    ASSERT_TRUE(manager->GetRules().GetRulePosition(rule, position));
+    manager->DefineDualConditionTippingRulePriority(rule, c.seed, partner);
+    const std::set<int>& excluded =
+        manager->GetTippingRulePriority()->GetCompositeRules().GetExcludedRules();
+    EXPECT_EQ(excluded.count(position) != 0, c.excluded) << position;
+  }
+}
+
 // A rule handed over as a cluster of its own is stored, reaches the solver and gets one cluster;
 // the same rule again changes nothing, and a rule that another stands for reaches the solver as
 // that rule's partner without a cluster of its own.
