@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/section_cluster_data.h"
 #include "model/equivalence/equivalence_class.h"
@@ -280,6 +281,24 @@ TEST_F(SolverRelationMembersTest, ASectionLineLiesOnItsSectionPlaneAndOnTheFaceI
   DimSys::Nodes after;
   solver.GetDimSys()->ListDNodes(&after);
   EXPECT_EQ(after.size(), before.size());
+}
+
+// A section entity that no body holds cannot join a body star: while unsupported geometry is
+// checked the section fails with its code; otherwise the entity is skipped and nothing is bonded.
+TEST_F(SolverRelationMembersTest, ASectionEntityOutsideAnyBodyFailsOnlyWhileCheckedFor) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  const Tag loose = utils.LineCreate({0, 3, 4}, Dir(1, 0, 0));
+  const SectionClusterData data(section, cut, loose);
+  for (const bool checked : {true, false}) {
+    SCOPED_TRACE(checked);
+    session->GetConfigureOptions()->SetUnsupportedGeometryChecking(checked);
+    ResultType code = ResultTypeOk;
+    EXPECT_EQ(solver.AddSectionCluster(data, &code), !checked);
+    EXPECT_EQ(code, checked ? ResultTypeUnsupportedSectionGeometry : ResultTypeOk);
+    EXPECT_EQ(solver.FindGeometry(section->GetSectionPlane()->GetRefDefPair()), nullptr);
+  }
 }
 
 // A face of the relation takes its own sense; a member of a class whose head is in the relation
