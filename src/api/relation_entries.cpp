@@ -6,6 +6,7 @@
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
+#include "foundation/enum_names.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
 #include "model/references/loop.h"
@@ -136,7 +137,11 @@ void Implementation::RelationSetReferenceHelpData(const Handle& handle, int rela
   EntryFrame frame(handle, result);
   const auto [found, named] = FindRelationAndReference(frame, relation, reference);
   Reference* point = nullptr;
-  if (!found || !frame.FindOptional(help.GetPointReferenceTag(), point)) return;
+  // A snapshot names the help type, and would read a type of no name back as none.
+  if (!found || !frame.FindOptional(help.GetPointReferenceTag(), point) ||
+      !frame.Require(IsNamedValue(help.GetReferenceHelpDataType()), ResultTypeBadInput)) {
+    return;
+  }
   HelpData data;
   data.SetType(help.GetReferenceHelpDataType());
   data.SetValues(help.GetValue().AsVector());

@@ -40,7 +40,20 @@ class HolderMembersTest : public ApiTest,
     };
   }
 
+  // The help of an edge's reference on its relation, of a type that has no name.
+  Call HelpOfNoType() {
+    const int first = Ref(EdgeAt(plate, {kPlateCell, 0, kPlateThickness}));
+    const int second = Ref(EdgeAt(plate, {kPlateCell, 0, 0}));
+    const int distance = Ok(api.CreateRelation(RelationTypeDistance, {first, second}));
+    ReferenceHelpData help;
+    help.SetReferenceHelpDataType(static_cast<ReferenceHelpDataType>(kNoHelpType));
+    help.SetValue({kPlateCell});
+    return [=, this] { return api.RelationSetReferenceHelpData(distance, first, help).code; };
+  }
+
  protected:
+  static constexpr int kNoHelpType = 9;
+
   int Hole(int x, int y) {
     return Ref(FaceAt(plate, {(x + 0.5) * kPlateCell + kPlateHoleRadius, (y + 0.5) * kPlateCell,
                               kPlateThickness / 2}));
@@ -90,6 +103,7 @@ class HolderMembersTest : public ApiTest,
 const Refusal kRefusals[] = {
     ROW(ClassOfAnOptionsObject),
     ROW(ClassOfAMirror),
+    ROW(HelpOfNoType),
 };
 #undef ROW
 
