@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "model/classes_test.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex.h"
@@ -190,6 +192,32 @@ TEST_F(DatumsTest, TheCornersOfAFaceComeFarthestFromThePivotFirst) {
   EXPECT_DOUBLE_EQ(corners[1].distance, 10);
   EXPECT_DOUBLE_EQ(corners[2].distance, 6);
   EXPECT_THAT(corners[1].adjacentEntities, testing::IsSupersetOf({top, side}));
+}
+
+// At either end of a blend, the face's corner is where the blend's unders meet the face: the
+// vertex there gives that corner, virtual, with the blend among the faces it replaced.
+TEST_F(DatumsTest, ACornerAtABlendsEndIsWhereItsUndersMeetTheFace) {
+  const double inset = 1 - std::sqrt(0.5);
+  const Tag body = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag front = FaceAt(body, {5, 0, 2});
+  const Tag blend = FaceAt(body, {10 - inset, 3, 4 - inset});
+  const Tag lid = FaceAt(body, {5, 3, 4});
+  const Tag end = FaceAt(body, {10, 3, 2});
+  std::vector<PivotVertexData> corners;
+  ASSERT_TRUE(Foundation::s_findPivotPoints(session, kNullTag, front, corners));
+  ASSERT_EQ(corners.size(), 5u);
+  int hidden = 0;
+  for (const PivotVertexData& corner : corners) {
+    if (!corner.isVirtual) {
+      EXPECT_THAT(corner.replacedBlends, testing::IsEmpty());
+      continue;
+    }
+    ++hidden;
+    EXPECT_THAT(corner.position, IsNear(Vec(10, 0, 4)));
+    EXPECT_THAT(corner.adjacentEntities, testing::UnorderedElementsAre(front, lid, end));
+    EXPECT_THAT(corner.replacedBlends, testing::ElementsAre(blend));
+  }
+  EXPECT_EQ(hidden, 2);
 }
 
 TEST_F(DatumsTest, CoplaxisPlanesCompareByTheirDistanceFromTheOrigin) {
