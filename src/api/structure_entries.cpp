@@ -4,6 +4,7 @@
 #include "api/entry_frame.h"
 #include "api/implementation.h"
 #include "foundation/api_geometry.h"
+#include "foundation/enum_names.h"
 #include "foundation/tag_manager.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -219,7 +220,8 @@ void Implementation::StructureSetBehaviour(const Handle& handle, int structure, 
   EntryFrame frame(handle, result, BadInputWhenNotFound());
   if (alreadyFailed) return;
   auto* found = frame.Find<StructureObject>(structure, ResultTypeBadInput);
-  if (!found) return;
+  // A behaviour of no name would be stored, and the structure's behaviour no longer read.
+  if (!found || !frame.Require(IsNamedValue(behaviour), ResultTypeBadInput)) return;
   const bool changesSpacing = behaviour == StructureObjectBehaviourTypeChangeSpacing;
   const bool leadsItself = leader == kNullTag || leader == found->GetTag();
   int level = kNoSpacingLevel;

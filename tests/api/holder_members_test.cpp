@@ -51,8 +51,15 @@ class HolderMembersTest : public ApiTest,
     return [=, this] { return api.RelationSetReferenceHelpData(distance, first, help).code; };
   }
 
+  Call MirrorBehavingAsNothing() {
+    const int mirror = Ok(api.CreateMirror(acrossColumns, {Hole(0, 0)}, {Hole(2, 0)}));
+    const auto nothing = static_cast<StructureObjectBehaviourType>(kNoBehaviour);
+    return [=, this] { return api.StructureSetBehaviour(mirror, 0, nothing).code; };
+  }
+
  protected:
   static constexpr int kNoHelpType = 9;
+  static constexpr int kNoBehaviour = 77;
 
   int Hole(int x, int y) {
     return Ref(FaceAt(plate, {(x + 0.5) * kPlateCell + kPlateHoleRadius, (y + 0.5) * kPlateCell,
@@ -104,6 +111,7 @@ const Refusal kRefusals[] = {
     ROW(ClassOfAnOptionsObject),
     ROW(ClassOfAMirror),
     ROW(HelpOfNoType),
+    ROW(MirrorBehavingAsNothing),
 };
 #undef ROW
 
