@@ -110,7 +110,9 @@ AlignmentType Implementation::RelationGetAlignment(const Handle& handle, int rel
 void Implementation::RelationSetAlignment(const Handle& handle, int relation,
                                           AlignmentType alignment, ResultType& result) {
   EntryFrame frame(handle, result);
-  if (Relation* found = frame.Find<Relation>(relation, ResultTypeFailure)) {
+  Relation* found = frame.Find<Relation>(relation, ResultTypeFailure);
+  // A snapshot names the alignment, and would not read one of no name back.
+  if (found && frame.Require(IsNamedValue(alignment), ResultTypeBadInput)) {
     found->SetAlignment(alignment);
   }
 }

@@ -57,8 +57,17 @@ class HolderMembersTest : public ApiTest,
     return [=, this] { return api.StructureSetBehaviour(mirror, 0, nothing).code; };
   }
 
+  Call OffsetAlignedAsNothing() {
+    const int upper = Ref(FaceAt(plate, {kPlateCell, kPlateCell, kPlateThickness}));
+    const int lower = Ref(FaceAt(plate, {kPlateCell, kPlateCell, 0}));
+    const int offset = Ok(api.CreateRelation(RelationTypeOffset, {upper, lower}));
+    const auto nothing = static_cast<AlignmentType>(kNoAlignment);
+    return [=, this] { return api.RelationSetAlignment(offset, nothing).code; };
+  }
+
  protected:
   static constexpr int kNoHelpType = 9;
+  static constexpr int kNoAlignment = 77;
   static constexpr int kNoBehaviour = 77;
 
   int Hole(int x, int y) {
@@ -108,10 +117,8 @@ class HolderMembersTest : public ApiTest,
 #define ROW(name) \
   { #name, &HolderMembersTest::name }
 const Refusal kRefusals[] = {
-    ROW(ClassOfAnOptionsObject),
-    ROW(ClassOfAMirror),
-    ROW(HelpOfNoType),
-    ROW(MirrorBehavingAsNothing),
+    ROW(ClassOfAnOptionsObject),  ROW(ClassOfAMirror),         ROW(HelpOfNoType),
+    ROW(MirrorBehavingAsNothing), ROW(OffsetAlignedAsNothing),
 };
 #undef ROW
 
