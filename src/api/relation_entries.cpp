@@ -211,7 +211,9 @@ RuleState Implementation::RuleGetState(const Handle& handle, int rule, ResultTyp
 void Implementation::RuleSetState(const Handle& handle, int rule, RuleState state,
                                   ResultType& result) {
   EntryFrame frame(handle, result);
-  if (Rule* found = frame.Find<Rule>(rule, ResultTypeFailure)) found->SetState(state);
+  Rule* found = frame.Find<Rule>(rule, ResultTypeFailure);
+  // A snapshot names the state, and would not read one of no name back.
+  if (found && frame.Require(IsNamedValue(state), ResultTypeBadInput)) found->SetState(state);
 }
 
 Array<int> Implementation::RuleGetReferences(const Handle& handle, int rule, ResultType& result) {

@@ -65,8 +65,16 @@ class HolderMembersTest : public ApiTest,
     return [=, this] { return api.RelationSetAlignment(offset, nothing).code; };
   }
 
+  Call RuleInNoState() {
+    const int rule =
+        Ok(api.CreateRule(RuleTypeKeepRigid, {Hole(0, 0), Hole(1, 0)}, RuleStateApply, Vector{}));
+    const auto nothing = static_cast<RuleState>(kNoRuleState);
+    return [=, this] { return api.RuleSetState(rule, nothing).code; };
+  }
+
  protected:
   static constexpr int kNoHelpType = 9;
+  static constexpr int kNoRuleState = 77;
   static constexpr int kNoAlignment = 77;
   static constexpr int kNoBehaviour = 77;
 
@@ -118,7 +126,7 @@ class HolderMembersTest : public ApiTest,
   { #name, &HolderMembersTest::name }
 const Refusal kRefusals[] = {
     ROW(ClassOfAnOptionsObject),  ROW(ClassOfAMirror),         ROW(HelpOfNoType),
-    ROW(MirrorBehavingAsNothing), ROW(OffsetAlignedAsNothing),
+    ROW(MirrorBehavingAsNothing), ROW(OffsetAlignedAsNothing), ROW(RuleInNoState),
 };
 #undef ROW
 
