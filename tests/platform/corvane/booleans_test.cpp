@@ -1,3 +1,4 @@
+#include <fstream>
 #include <iomanip>
 #include <regex>
 
@@ -604,6 +605,20 @@ TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
   EXPECT_TRUE(contents.bodies.empty());
   EXPECT_EQ(WriteStep({&block, 1}, std::filesystem::path(file.Path()) / "inner.step"),
             SLB_ERROR_file_access_c);
+}
+
+TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {
+  const ScratchFile folder("step_files");
+  const std::filesystem::path root = folder.Path();
+  std::filesystem::create_directories(root / "inner" / "lower.stp");
+  const std::vector<std::filesystem::path> steps = {
+      root / "a.step", root / "b.stp", root / "c.STEP", root / "d.STP", root / "inner" / "e.Stp"};
+  for (const std::filesystem::path& name :
+       {root / "f.txt", root / "g.step.bak", root / "step", root / "h.stpx"}) {
+    std::ofstream(name) << "";
+  }
+  for (const std::filesystem::path& name : steps) std::ofstream(name) << "";
+  EXPECT_EQ(StepFilesIn(root), steps);
 }
 
 // Each damage once made the translator fault inside its own code. The process must live on, and

@@ -20,6 +20,7 @@
 #include <TopoDS.hxx>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -207,12 +208,20 @@ void RequireFaces(Tag body) {
           SLB_ERROR_wrong_body_type_c);
 }
 
+// STEP files are named .step or .stp, in either case or a mix of them.
+bool IsStepName(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::ranges::transform(extension, extension.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".step" || extension == ".stp";
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.path().extension() == ".step") files.push_back(entry.path());
+    if (entry.is_regular_file() && IsStepName(entry.path())) files.push_back(entry.path());
   }
   std::ranges::sort(files);
   return files;

@@ -21,7 +21,8 @@ struct StepContents {
 // check: otherwise the whole file is refused, and nothing is made.
 StepContents ReadStep(const std::filesystem::path& file);
 
-// The STEP files anywhere below the folder, in name order.
+// The STEP files anywhere below the folder, in name order: those named .step or .stp, whatever the
+// case of the name.
 std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder);
 
 // Writes solids or sheets, in millimetres.
