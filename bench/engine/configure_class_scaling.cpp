@@ -3,6 +3,8 @@
 // as one class of identical planes; dragging one top must bring the rest along. Configuring with
 // ten times the faces, or ten times the members of the class, may cost at most fifteen times as
 // much, so every step from finding to the rules must stay near linear in the size of the class.
+// The plates start at the origin and grow along +x, a tenth of a unit a rib (ribbed_plate.h): the
+// largest, of 20,000 faces, reaches x = 499.95, just inside the kernel's model space.
 // Only the configure is timed: the selection, the operation and the rollback that follows each are
 // not.
 

@@ -11,14 +11,16 @@
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
 
-// The plate's profile in xz: a base of height 1 with ribs 0.5 wide at a pitch of 1, whose tops lie
-// at z = 2. Each rib adds its top, its two sides and the floor beside it; the bottom and the two
-// ends of the bar are the rest.
-inline constexpr double kRibPitch = 1;
-inline constexpr double kRibWidth = 0.5;
-inline constexpr double kRibFloor = 1;
-inline constexpr double kRibTop = 2;
-inline constexpr double kRibDepth = 4;
+// The plate's profile in xz: a base of height 0.1 with ribs 0.05 wide at a pitch of 0.1, whose tops
+// lie at z = 0.2. Each rib adds its top, its two sides and the floor beside it; the bottom and the
+// two ends of the bar are the rest. The plate starts at the origin and grows along +x, a tenth of a
+// unit a rib, so that the largest, of 5,000 ribs and 20,000 faces, still lies in the kernel's model
+// space: x from 0 to 499.95, y from 0 to 0.4 and z from 0 to 0.2.
+inline constexpr double kRibPitch = 0.1;
+inline constexpr double kRibWidth = 0.05;
+inline constexpr double kRibFloor = 0.1;
+inline constexpr double kRibTop = 0.2;
+inline constexpr double kRibDepth = 0.4;
 inline constexpr int kFacesPerRib = 4;
 
 // Ribs i = 0 .. ribs - 1 span x from i * kRibPitch to i * kRibPitch + kRibWidth, and run from y = 0

@@ -7,6 +7,10 @@
 //     ribbed plates of 10,000 and 1,000 faces: at most 15 times the cost;
 //   - the heap in use after 2,000 drag steps and after 200: within 10%.
 //
+// Every plate starts at the origin, inside the kernel's model space: the one with holes covers x
+// and y from 0 to 320, the largest with pockets 500 by 400, and the largest ribbed one, of 10,000
+// faces, 249.95 by 0.4 (ribbed_plate.h).
+//
 // A drag step is one step of a started drag and the update that solves it and changes the solid,
 // every check included; the configure and the start are not timed. The steps go back and forth
 // between two values, so that none repeats the last. A time is the median of its repeats, since
