@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "corvane/model.h"
+#include "benchmark_main.h"
 #include "corvane/partition.h"
 #include "corvane/transform.h"
 #include "peer_drag.h"
@@ -76,4 +77,4 @@ BENCHMARK(PocketFloor)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELMO_BENCHMARK_MAIN()

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "corvane/geom/body_shape.h"
+#include "benchmark_main.h"
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/work.h"
 #include "corvane/model.h"
@@ -84,4 +85,4 @@ BENCHMARK_CAPTURE(SecondOpinion, seven digits, 1e-7)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELMO_BENCHMARK_MAIN()

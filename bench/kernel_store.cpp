@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "corvane/editor.h"
+#include "benchmark_main.h"
 #include "corvane/entity.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/part_file.h"
@@ -83,4 +84,4 @@ BENCHMARK(WriteAndReadPlate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELMO_BENCHMARK_MAIN()

@@ -23,6 +23,7 @@
 
 #include "corvane/geom/intersect.h"
 
+#include "benchmark_main.h"
 namespace {
 
 using namespace corvane;
@@ -139,4 +140,4 @@ BENCHMARK(PeerIntersect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ZELMO_BENCHMARK_MAIN()

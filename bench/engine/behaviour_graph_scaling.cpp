@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "configure/behaviour_graph/behaviour_graph.h"
+#include "benchmark_main.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
 #include "configure/behaviour_graph/relation_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"
@@ -50,4 +51,4 @@ BENCHMARK(DepthSearch)->Arg(500)->Arg(5000)->Arg(50000)->Complexity();
 }  // namespace
 }  // namespace ZELMOUNIT017
 
-BENCHMARK_MAIN();
+ZELMO_BENCHMARK_MAIN()

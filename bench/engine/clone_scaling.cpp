@@ -15,6 +15,7 @@
 
 #include "api_calls.h"
 #include "support/solids.h"
+#include "benchmark_main.h"
 #include "zelmo/zelmo.h"
 
 namespace {
@@ -69,12 +70,10 @@ BENCHMARK(FindClonesOfOnePocket)
     ->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual, then the cost of the large grid over the small one against the bound.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CheckedReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto pockets = run.counters.find("pockets");
       if (run.error_occurred || run.iterations == 0 || pockets == run.counters.end()) continue;
@@ -103,9 +102,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, reporter);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "api_calls.h"
+#include "benchmark_main.h"
 #include "ribbed_plate.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
@@ -100,12 +101,10 @@ BENCHMARK(ConfigureDragOfOneRibTop)
 
 // Prints the runs as usual, then for each algorithm the cost of the large model over the small one
 // against the bound.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CheckedReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
       const auto algorithm = run.counters.find("algorithm");
@@ -151,9 +150,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, reporter);
 }

@@ -21,6 +21,7 @@
 #include "api_calls.h"
 #include "finding/relationship_finder.h"
 #include "foundation/tag_manager.h"
+#include "benchmark_main.h"
 #include "session/interaction.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"
@@ -157,12 +158,10 @@ BENCHMARK(FindFromAFurtherSeed)
     ->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual, then for each benchmark the cost on the large plate over the small.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CheckedReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
       const auto faces = run.counters.find("faces");
@@ -205,9 +204,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, reporter);
 }

@@ -16,6 +16,7 @@
 
 #include "api_calls.h"
 #include "support/solids.h"
+#include "benchmark_main.h"
 #include "zelmo/zelmo.h"
 
 namespace {
@@ -71,12 +72,10 @@ BENCHMARK(FindHolesThenTheirPattern)
     ->Unit(benchmark::kMillisecond);
 
 // Prints the runs as usual, then the cost of the large plate over the small one against the bound.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public CheckedReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto holes = run.counters.find("holes");
       if (run.error_occurred || run.iterations == 0 || holes == run.counters.end()) continue;
@@ -106,9 +105,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarks(argc, argv, reporter);
 }
