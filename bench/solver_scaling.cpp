@@ -1,15 +1,27 @@
 // How the constraint solver's time grows with the size of the model. Each case should be linear,
-// and an evaluation should not depend at all on how much the drive cannot reach.
+// and an evaluation should not depend at all on how much the drive cannot reach. Each model sets
+// its faces out on a grid of 100 columns 4 apart, from the origin along +x and +y, so that even the
+// largest, of 10,000 faces, stays within 400 of the origin: inside the kernel's model space, as a
+// model that the engine gives the solver must.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <limits>
 
+#include "benchmark_main.h"
 #include "platform/pexol/client.h"
 
 namespace PEXOL160000::test {
 namespace {
+
+constexpr int kGridColumns = 100;
+constexpr double kGridSpacing = 4;
+
+// The place of the i-th rib on the grid, at the height.
+Vec3 GridCorner(int i, double height) {
+  return {i % kGridColumns * kGridSpacing, i / kGridColumns * kGridSpacing, height};
+}
 
 // A top face with coplanar partners, each rounded into a wall of its own by a tangent cylinder.
 // Every face has the rules that the engine would give it.
@@ -28,7 +40,7 @@ class Ribs : public Client {
   Geo* AddRibs(int faceCount, double height, bool chain = false) {
     Geo *first = Plane({0, 0, height}, kZ), *hub = first;
     for (int i = 1; i <= faceCount / 3; ++i) {
-      const Vec3 corner(i % 100 * 4, i / 100 * 4, height);
+      const Vec3 corner = GridCorner(i, height);
       Geo *top = Plane(corner, kZ), *wall = Plane(corner, kX);
       Geo* round = Cylinder(corner - kX - kZ, kY, 1);
       Join(DType::kCoincident, {hub, top});
@@ -80,8 +92,9 @@ void ConfigureOnRequest(benchmark::State& state) {
     model.onSupports = [&](Geo* geo) {
       if (model.ExcitationOf(geo) != 1 || ++count >= state.range(0)) return true;
       if (geo->shape.type != GType::kPlane) return true;
-      model.Join(DType::kCoincident, {geo, model.Plane(kX * count, kZ)});
-      model.Join(DType::kTangent, {geo, model.Cylinder(kX * count + kZ, kY, 1)});
+      const Vec3 corner = GridCorner(count, 0);
+      model.Join(DType::kCoincident, {geo, model.Plane(corner, kZ)});
+      model.Join(DType::kTangent, {geo, model.Cylinder(corner + kZ, kY, 1)});
       return model.Rule(RuleType::kDoNotMove, {geo}) != nullptr;
     };
     model.solver.configure_model();
@@ -148,7 +161,6 @@ BENCHMARK(EvaluateBesideOthers)->Apply(Sizes);
 
 int main(int argc, char** argv) {
   PEXOL160000::test::KeepFreedMemory();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  CheckedReporter reporter;
+  return RunBenchmarks(argc, argv, reporter);
 }
