@@ -1,7 +1,8 @@
 // Moving one face of a plate with 1,024 holes, beside Open CASCADE making the same solid; and
 // moving one pocket floor on plates of about 100 and 10,000 faces. Our times include every check.
 // Each edit is rolled back outside the timing, so none starts with more remembered than a drag step
-// does.
+// does. The plates start at the origin and are 5 thick: the one with holes covers x and y from 0 to
+// 320, the largest with pockets 500 by 400, inside the kernel's model space.
 
 #include "gyx/face_change.h"
 
@@ -9,8 +10,8 @@
 
 #include <chrono>
 
-#include "corvane/model.h"
 #include "benchmark_main.h"
+#include "corvane/model.h"
 #include "corvane/partition.h"
 #include "corvane/transform.h"
 #include "peer_drag.h"

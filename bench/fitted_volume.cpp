@@ -1,7 +1,8 @@
 // The volume of a gear whose flanks are put on fine bicubics of 130 by 8 patches, as some exporters
 // write a free-form face: the kernel's own measure, first and asked again as a body's checks ask
 // it, and Open CASCADE's as the second opinion takes it, to nine digits and to seven. The argument
-// is how many of the 24 flanks are fitted.
+// is how many of the 24 flanks are fitted. The gear, 12 teeth of module 1 mm, stands on the origin
+// and reaches less than a centimetre from it.
 //
 // CPU time on a shared machine of 15 cores (load 18 to 21):
 //
@@ -17,8 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "corvane/geom/body_shape.h"
 #include "benchmark_main.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/work.h"
 #include "corvane/model.h"

@@ -1,13 +1,14 @@
 // The store's two promises: an undoable change costs the same on any size of body, and a body is
-// small. The argument is the number of faces, roughly.
+// small. The argument is the number of faces, roughly. The plates start at the origin and are 5
+// thick; the largest, of about 10,000 faces, covers x and y from 0 to 450.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cmath>
 
-#include "corvane/editor.h"
 #include "benchmark_main.h"
+#include "corvane/editor.h"
 #include "corvane/entity.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/part_file.h"

@@ -3,6 +3,9 @@
 // check.
 //
 //   real_part_edits FOLDER [-v]
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <algorithm>
 #include <chrono>

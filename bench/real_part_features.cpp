@@ -5,6 +5,9 @@
 // names: each cylinder of its profile has that radius and stands along its axis.
 //
 //   real_part_features FOLDER [-v]     (-v also lists each hole found)
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <algorithm>
 #include <chrono>

@@ -4,6 +4,9 @@
 // check and Open CASCADE's, with volumes that agree.
 //
 //   real_part_modelling FOLDER [-v]
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <algorithm>
 #include <cstdio>

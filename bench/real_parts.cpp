@@ -3,6 +3,9 @@
 // The folder's INDEX.tsv lists the STEP files, with their volumes in the column volume_mm3. A part
 // passes when it comes in, passes the body check, has that volume, and goes out again as a valid
 // solid of that volume. Exits with 0 when all do.
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,8 @@
 // Searches on a free-form surface, beside Open CASCADE's on the same surface: the nearest points of
 // a grid of points, and the meeting with a cylinder that crosses it. The surface is a cubic wave of
 // 16 by 16 control points, 10 across; each search starts from nothing, as an edit's first does.
+// The surface covers x and y from 0 to 10 and stays within 1 of z = 0; the cylinder stands up
+// through its middle.
 //
 // CPU time on a shared machine of 15 cores (load 16), two runs each:
 //
@@ -21,9 +23,9 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <cmath>
 
+#include "benchmark_main.h"
 #include "corvane/geom/intersect.h"
 
-#include "benchmark_main.h"
 namespace {
 
 using namespace corvane;

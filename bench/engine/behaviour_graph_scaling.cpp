@@ -1,13 +1,14 @@
 // How the behaviour graph's depth search grows with the size of a class of faces. The search runs
 // before every rule the solver asks for, so it must stay near linear however many faces one class,
 // pattern or mirror holds: each member group is released once per weight, not once per arrival.
+// The graph's nodes are bare tags: it builds no geometry, so nothing has to fit the model space.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "configure/behaviour_graph/behaviour_graph.h"
 #include "benchmark_main.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/behaviour_graph_tester.h"
 #include "configure/behaviour_graph/relation_objects.h"
 #include "configure/behaviour_graph/structure_objects.h"

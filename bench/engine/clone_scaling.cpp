@@ -2,7 +2,8 @@
 // grid of alike pockets; the sample is one of them, and every other must be found. Each copy should
 // cost one successful candidate test and one record, whatever the plate around it, with the
 // logarithm of the ordered sets and maps on top: nine times the pockets may cost at most eighteen
-// times as much.
+// times as much. The plates start at the origin and are 5 thick; the largest covers x and y from 0
+// to 300.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,8 @@
 #include <vector>
 
 #include "api_calls.h"
-#include "support/solids.h"
 #include "benchmark_main.h"
+#include "support/solids.h"
 #include "zelmo/zelmo.h"
 
 namespace {

@@ -4,6 +4,8 @@
 // the faces that may cost at most fifteen times as much. A further seed in the same find, a wall
 // of another pocket, costs what its own classes hold, which grow with the plate too, but only a
 // small part of what the first seed costs: the index answers it, without a look at every face.
+// The plates start at the origin and are 5 thick; the largest covers x from 0 to 500 and y from 0
+// to 400, the edge of the kernel's model space.
 //
 // Only the find is timed; the plate and the interaction are made before. The further seed is timed
 // alone, on the finder that the first seed has left with its index and classes, since the API's
@@ -19,9 +21,9 @@
 #include <vector>
 
 #include "api_calls.h"
+#include "benchmark_main.h"
 #include "finding/relationship_finder.h"
 #include "foundation/tag_manager.h"
-#include "benchmark_main.h"
 #include "session/interaction.h"
 #include "support/solids.h"
 #include "zelmo/zelmo.h"

@@ -3,7 +3,8 @@
 // the whole grid must come back as one pattern. Each hole should cost one identification and one
 // record, and the pattern search a pass over a bounded neighbourhood of each hole, with the
 // logarithm of the ordered sets and maps on top: ten times the holes may cost at most twenty times
-// as much.
+// as much. The plates start at the origin and are 5 thick; the largest covers x and y from 0 to
+// 500, the edge of the kernel's model space.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,8 @@
 #include <vector>
 
 #include "api_calls.h"
-#include "support/solids.h"
 #include "benchmark_main.h"
+#include "support/solids.h"
 #include "zelmo/zelmo.h"
 
 namespace {

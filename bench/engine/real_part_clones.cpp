@@ -5,6 +5,10 @@
 // one clone more than the first: the sample's own copy.
 //
 //   real_part_clones FOLDER [PART_OF_A_NAME]
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space. The assembly's second placement moves
+// the part 1, 2 and 0.5 along x, y and z.
 
 #include <chrono>
 #include <cmath>

@@ -8,6 +8,9 @@
 //
 // The switch has the first algorithm find by classes, as the second does.
 //
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
+//
 // An edit succeeds when its face reaches the new place, with the faces it began with or fewer, in
 // a body that passes our check and Open CASCADE's. It may be refused, with the model as it was. It
 // fails when it adds faces, when it answers success but the face has not moved, when the body is

@@ -5,6 +5,9 @@
 // where the pattern puts it, which must be none.
 //
 //   real_part_patterns FOLDER [PART_OF_A_NAME]
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <chrono>
 #include <cmath>

@@ -9,6 +9,9 @@
 // the copies' bodies are valid solids of the part's volume. A part that is not read as one solid
 // fails, saying why. Exits with 0 when there are parts and all pass; the counting is in
 // snapshot_outcomes.h, tested in bench_tests.
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <algorithm>
 #include <chrono>
