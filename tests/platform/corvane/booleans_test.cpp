@@ -452,18 +452,31 @@ void ShrinkStepFile(const ScratchFile& file, double factor) {
 
 // Files in millimetres may have edges shorter than our tolerance once in metres. Such an edge goes,
 // and so does a side that is narrower than the tolerance, as a corner cut off by less than it is.
+// So do two such sides side by side, as a corner cut off twice, though the two together are wider
+// than the tolerance: that once crashed the reader, and then left the second side as a face of two
+// edges that clashed with its neighbours.
 TEST_F(BooleanTest, EdgesAndSidesBelowTheToleranceOfAStepFileGo) {
-  constexpr double kCut = 3e-8, kShrink = 0.1;
-  const Tag prism = MakePrism({{0, 0}, {1, 0}, {1, 1 - kCut}, {1 - kCut, 1}, {0, 1}}, 2);
-  ASSERT_EQ(CountMembers(prism, SLB_CLASS_face), 7);
-  const ScratchFile file("prism.step");
-  MustSucceed(WriteStep({&prism, 1}, file.Path()));
-  ShrinkStepFile(file, kShrink);
-  const StepContents contents = ReadStep(file.Path());
-  ASSERT_EQ(contents.refusal, "");
-  ASSERT_EQ(contents.bodies.size(), 1u);
-  EXPECT_EQ(CountMembers(contents.bodies[0], SLB_CLASS_face), 6);
-  EXPECT_TRUE(IsValidSolid(contents.bodies[0], 2 * std::pow(kShrink, 3)));
+  constexpr double kCut = 3e-8, kCutTwice = 9e-8, kShrink = 0.1;
+  const Corners cutOnce = {{0, 0}, {1, 0}, {1, 1 - kCut}, {1 - kCut, 1}, {0, 1}};
+  const Corners cutTwice = {{0, 0},
+                            {1, 0},
+                            {1, 1 - kCutTwice},
+                            {1 - 0.4 * kCutTwice, 1 - 0.4 * kCutTwice},
+                            {1 - kCutTwice, 1},
+                            {0, 1}};
+  for (const Corners& outline : {cutOnce, cutTwice}) {
+    SCOPED_TRACE(outline.size());
+    const Tag prism = MakePrism(outline, 2);
+    ASSERT_EQ(CountMembers(prism, SLB_CLASS_face), std::ssize(outline) + 2);
+    const ScratchFile file("prism.step");
+    MustSucceed(WriteStep({&prism, 1}, file.Path()));
+    ShrinkStepFile(file, kShrink);
+    const StepContents contents = ReadStep(file.Path());
+    ASSERT_EQ(contents.refusal, "");
+    ASSERT_EQ(contents.bodies.size(), 1u);
+    EXPECT_EQ(CountMembers(contents.bodies[0], SLB_CLASS_face), 6);
+    EXPECT_TRUE(IsValidSolid(contents.bodies[0], 2 * std::pow(kShrink, 3)));
+  }
 }
 
 class SoundImports : public ModellingTest {

@@ -73,8 +73,9 @@ Surface TorusIn(const gp_Torus& given, const Vec3& near, const Units& units) {
 }
 
 Curve ProfileIn(const GeomAdaptor_Surface& adaptor, const Units& units) {
-  const Handle(Geom_Curve) profile =
-      Handle(Geom_SweptSurface)::DownCast(adaptor.Surface())->BasisCurve();
+  const auto swept = Handle(Geom_SweptSurface)::DownCast(adaptor.Surface());
+  Require(!swept.IsNull() && !swept->BasisCurve().IsNull(), SLB_ERROR_bad_geometry_c);
+  const Handle(Geom_Curve) profile = swept->BasisCurve();
   return ImportCurve(profile, {profile->FirstParameter(), profile->LastParameter()}, units);
 }
 
@@ -95,6 +96,7 @@ Surface SpunIn(const GeomAdaptor_Surface& adaptor, const Vec3& near, const Units
 // The base may have come in with the other normal: the side that holds `near` is the right one.
 Surface OffsetIn(const GeomAdaptor_Surface& adaptor, const Vec3& near, const Units& units) {
   const auto given = Handle(Geom_OffsetSurface)::DownCast(adaptor.Surface());
+  Require(!given.IsNull() && !given->BasisSurface().IsNull(), SLB_ERROR_bad_geometry_c);
   const Surface base = ImportSurface(given->BasisSurface(), near, units);
   const std::optional<Surface> offset =
       base.Offset(std::copysign(given->Offset() / units.scale, base.SignedDistance(near)));

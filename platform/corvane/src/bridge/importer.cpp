@@ -31,6 +31,7 @@ void AddOnce(std::vector<T>& list, const std::vector<T>& more) {
 // A point of a face's boundary that is at no pole, with the face's normal there.
 std::pair<Vec3, Vec3> PointAndNormal(const TopoDS_Face& face, const Units& units) {
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  Require(!surface.IsNull(), SLB_ERROR_bad_geometry_c);
   for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     Interval range;
@@ -160,6 +161,7 @@ class Importer {
 
   Link LinkOf(const TopoDS_Edge& shape) const {
     constexpr int kStraightSteps = 2, kConicSteps = 8, kFreeFormSteps = 16;
+    Require(BRep_Tool::IsGeometric(shape), SLB_ERROR_bad_geometry_c);
     Link link{TopoDS::Edge(shape.Oriented(TopAbs_FORWARD))};
     link.ends = {vertexShapes_.FindIndex(TopExp::FirstVertex(link.edge)) - 1,
                  vertexShapes_.FindIndex(TopExp::LastVertex(link.edge)) - 1};
@@ -206,34 +208,57 @@ class Importer {
   }
 
   // A face narrower than the tolerance is left with two edges between the same vertices once its
-  // short ones have collapsed. It goes, and its two edges become one between its neighbours.
+  // short ones have collapsed. It goes, and its two edges become one between its neighbours. Each
+  // face is judged by its own edges, so that of two such faces side by side both go: the edge kept
+  // of the first then stands, in the second, for the one that went.
   void DropSlivers() {
     std::vector<std::vector<int>> linksOf(patches_.size());
     for (int i = 0; i < std::ssize(links_); ++i) {
       if (links_[i].isCollapsed) continue;
       for (const Link::Use& use : links_[i].uses) linksOf[use.patch].push_back(i);
     }
+    std::vector<int> slivers;
     for (int patch = 0; patch < std::ssize(patches_); ++patch) {
-      if (linksOf[patch].size() != 2) continue;
-      Link &kept = links_[linksOf[patch][0]], &gone = links_[linksOf[patch][1]];
-      const bool alike = kept.ends == gone.ends;
-      const bool reversed = kept.ends[0] == gone.ends[1] && kept.ends[1] == gone.ends[0];
-      const Vec3& middle = kept.samples[kept.samples.size() / 2];
-      const Vec3& other = gone.samples[gone.samples.size() / 2];
-      if (&kept == &gone || !(alike || reversed) || !AreCoincident(middle, other) ||
-          kept.uses.size() != 2 || gone.uses.size() != 2) {
-        continue;
-      }
-      const auto otherUse = [&](const Link& link) {
-        return link.uses[link.uses[0].patch == patch];
-      };
-      Link::Use across = otherUse(gone);
-      across.forward = across.forward == alike;
-      kept.uses = {otherUse(kept), across};
-      gone.isCollapsed = true;
-      patches_[patch].isDropped = true;
-      for (Joint& joint : joints_) std::erase(joint.patches, patch);
+      if (IsSliver(patch, linksOf[patch])) slivers.push_back(patch);
     }
+    for (int patch : slivers) DropSliver(patch, linksOf);
+  }
+
+  // The link's use by the other face than the patch.
+  Link::Use UseBeyond(const Link& link, int patch) const {
+    return link.uses[link.uses[0].patch == patch];
+  }
+
+  // Whether the patch is bounded by two links between the same joints, each between it and another
+  // face.
+  bool HasTwoSides(int patch, const std::vector<int>& links) const {
+    if (links.size() != 2 || links[0] == links[1]) return false;
+    const Link &first = links_[links[0]], &second = links_[links[1]];
+    const bool alike = first.ends == second.ends;
+    const bool reversed = first.ends[0] == second.ends[1] && first.ends[1] == second.ends[0];
+    return (alike || reversed) && first.uses.size() == 2 && second.uses.size() == 2 &&
+           UseBeyond(first, patch).patch != patch && UseBeyond(second, patch).patch != patch;
+  }
+
+  bool IsSliver(int patch, const std::vector<int>& links) const {
+    if (!HasTwoSides(patch, links)) return false;
+    const Link &first = links_[links[0]], &second = links_[links[1]];
+    return AreCoincident(first.samples[first.samples.size() / 2],
+                         second.samples[second.samples.size() / 2]);
+  }
+
+  void DropSliver(int patch, std::vector<std::vector<int>>& linksOf) {
+    if (!HasTwoSides(patch, linksOf[patch])) return;
+    const int keptIndex = linksOf[patch][0], goneIndex = linksOf[patch][1];
+    Link &kept = links_[keptIndex], &gone = links_[goneIndex];
+    Link::Use across = UseBeyond(gone, patch);
+    across.forward = across.forward == (kept.ends == gone.ends);
+    kept.uses = {UseBeyond(kept, patch), across};
+    gone.isCollapsed = true;
+    std::ranges::replace(linksOf[across.patch], goneIndex, keptIndex);
+    linksOf[patch].clear();
+    patches_[patch].isDropped = true;
+    for (Joint& joint : joints_) std::erase(joint.patches, patch);
   }
 
   double ErrorOf(const Link& link) const {
@@ -350,6 +375,8 @@ class Importer {
       links_[i].isKept =
           !links_[i].isCollapsed && (sides.size() == 1 || sides[0].first != sides[1].first);
       if (!links_[i].isKept) continue;
+      // An edge that is kept lies on faces that are kept.
+      Require(sides.front().first != kNone, SLB_ERROR_bad_topology_c);
       joints_[links_[i].ends[0]].leaving.push_back({i, true});
       joints_[links_[i].ends[1]].leaving.push_back({i, false});
     }
