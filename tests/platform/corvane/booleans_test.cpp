@@ -551,6 +551,56 @@ TEST_F(SoundImports, APrismOfASplineThatHooksRoundAtItsEndIsRead) {
   EXPECT_NEAR(AskOpenCascade(contents.bodies[0], 1e-7).volume / volume, 1, 1e-5);
 }
 
+// Starts each loop of faces in the STEP file `by` edges further on. The solid is the same.
+void TurnEdgeLoops(const ScratchFile& file, int by) {
+  static const std::regex kLoop(R"(EDGE_LOOP\('',\(([^)]*)\)\))");
+  const std::string text = file.Read();
+  std::string turned;
+  auto last = text.cbegin();
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kLoop);
+       it != std::sregex_iterator(); ++it) {
+    std::vector<std::string> edges;
+    std::istringstream list(it->str(1));
+    for (std::string edge; std::getline(list, edge, ',');) edges.push_back(edge);
+    std::ranges::rotate(edges, edges.begin() + by % edges.size());
+    turned.append(last, text.cbegin() + it->position(1));
+    for (size_t i = 0; i < edges.size(); ++i) turned += (i > 0 ? "," : "") + edges[i];
+    last = text.cbegin() + it->position(1) + it->length(1);
+  }
+  turned.append(last, text.cend());
+  file.Write(turned);
+}
+
+// A side swept from a spline whose first two points are one, as an outline drawn in millimetres may
+// have it: the side's normal is not defined along its edge at that end. Which way the side faces
+// was once judged there, wherever its loop started with that edge, and the side seemed inside out
+// ("loops inconsistent"). The reading must not depend on where a face's loop starts.
+TEST_F(SoundImports, APrismOfASplineThatStandsStillAtItsStartIsReadWhereverItsLoopsStart) {
+  constexpr double kShrink = 0.001;
+  const Vec3 start = {28.448, -6.0517, 0}, end = {28.2363, -6.7028, 0};
+  const Arc standing = Arc::Whole(BCurve{.degree = 3,
+                                         .points = {start, start, {28.6173, -6.3964, 0}, end},
+                                         .knots = {0, 0, 0, 0, 1, 1, 1, 1}});
+  const Arcs outline = Arcs{standing} + Chain({end, {27.5, -6.0517, 0}, start});
+  const double volume = 0.5 * AreaInside(outline) * std::pow(kShrink, 3);
+  for (double height : {0.5, -0.5}) {
+    const Tag body = MakeWire(outline);
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    MakeSwept(body, {0, 0, height});
+    for (int turn = 0; turn < 4; ++turn) {
+      SCOPED_TRACE(testing::Message() << "height " << height << ", loops turned by " << turn);
+      const ScratchFile file("prism.step");
+      MustSucceed(WriteStep({&body, 1}, file.Path()));
+      ShrinkStepFile(file, kShrink);
+      TurnEdgeLoops(file, turn);
+      const StepContents contents = ReadStep(file.Path());
+      EXPECT_EQ(contents.refusal, "");
+      ASSERT_EQ(contents.bodies.size(), 1u);
+      EXPECT_TRUE(IsValidSolid(contents.bodies[0], volume));
+    }
+  }
+}
+
 // Flanks put on bicubics of a thousand patches, as some exporters write a free-form face, leave the
 // gear's volume as it was to nine digits; and Open CASCADE, asked for seven as the bench of real
 // parts asks, agrees to five.

@@ -7,6 +7,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <numeric>
+#include <optional>
 
 #include "bridge/refit.h"
 #include "corvane/geom/body_shape.h"
@@ -28,11 +29,16 @@ void AddOnce(std::vector<T>& list, const std::vector<T>& more) {
   }
 }
 
-// A point of a face's boundary that is at no pole, with the face's normal there.
+// A point of a face's boundary, with the face's normal there. It is sought where the normal is well
+// defined: at no pole, and not where a curve that the surface is made from stands still, as a
+// spline whose first two points are one does. Failing that, the best place found is taken.
 std::pair<Vec3, Vec3> PointAndNormal(const TopoDS_Face& face, const Units& units) {
+  constexpr double kLeastSine = 1e-6;  // Of the angle between the surface's two derivatives.
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
   Require(!surface.IsNull(), SLB_ERROR_bad_geometry_c);
-  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+  std::optional<std::pair<Vec3, Vec3>> best;
+  double bestSine = -1;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More() && bestSine < kLeastSine; it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     Interval range;
     const Handle(Geom2d_Curve) flat = BRep_Tool::CurveOnSurface(edge, face, range.low, range.high);
@@ -41,10 +47,16 @@ std::pair<Vec3, Vec3> PointAndNormal(const TopoDS_Face& face, const Units& units
     gp_Pnt point;
     gp_Vec du, dv;
     surface->D1(place.X(), place.Y(), point, du, dv);
-    return {units.In(point),
-            SignOf(face.Orientation() != TopAbs_REVERSED) * DirectionIn((du ^ dv).XYZ())};
+    const gp_Vec normal = du ^ dv;
+    const double lengths = du.Magnitude() * dv.Magnitude();
+    const double sine = lengths > 0 ? normal.Magnitude() / lengths : 0;
+    if (sine <= bestSine) continue;
+    bestSine = sine;
+    best = {units.In(point),
+            SignOf(face.Orientation() != TopAbs_REVERSED) * DirectionIn(normal.XYZ())};
   }
-  Fail(SLB_ERROR_bad_topology_c);
+  Require(best.has_value(), SLB_ERROR_bad_topology_c);
+  return *best;
 }
 
 // One of Open CASCADE's faces. Several may become one of ours.
