@@ -446,9 +446,9 @@ bool RedundantDataManager::GetFixedRefDefPairs(const RefDefPair& pair, RelationS
     pairs.assign(known.begin(), known.end());
     return true;
   }
-  if (!configure && firstAlgorithm) {
-    interaction_->CreateUpdateManager();
-    UpdateManager* update = interaction_->GetUpdateManager();
+  if (!configure) interaction_->CreateUpdateManager();
+  UpdateManager* update = interaction_->GetUpdateManager();
+  if (!configure && firstAlgorithm && update) {
     const auto& fixed = subtype == RelationSubtypeAxis ? update->GetFixedRefDefPairsB()
                                                        : update->GetFixedRefDefPairsA();
     if (fixed.contains(pair)) {
@@ -700,8 +700,10 @@ std::vector<RefDefPair> RedundantDataManager::CollectRigidClosure(const RefDefPa
 
 void RedundantDataManager::ExpandRigidRelations(const RefDefPair& current, PairSet& next) {
   FoundDataManager& found = interaction_->GetFoundDataManager();
+  // Every reference of the entity, in whichever instance: a rigid relation of one instance of a
+  // part holds the same entities in the others.
   std::vector<Reference*> references;
-  interaction_->FindInReferenceMap(current.entity, current.instance, references);
+  Reference::FindInteractionReferences(interaction_, current.entity, references);
   std::vector<Relation*> relations;
   for (Reference* reference : references) {
     relations.clear();

@@ -225,11 +225,19 @@ class RedundantDataManager {
   // What is known of one pair: the types it has been processed for, and the conditions of each
   // type that hold it. Most pairs are processed for many types and held by few conditions.
   struct RegistryEntry {
-    std::uint32_t processed = 0;  // One bit for each type.
+    std::uint32_t processed = 0;  // One bit for each known type.
     std::map<RedundantConditionType, Conditions> held;
 
-    bool IsProcessed(RedundantConditionType type) const { return (processed >> type) & 1u; }
-    void MarkProcessed(RedundantConditionType type) { processed |= 1u << type; }
+    // A type outside the known ones has no bit: it is never answered as processed.
+    static bool HasBit(RedundantConditionType type) {
+      return type >= 0 && type < RedundantConditionTypeMax;
+    }
+    bool IsProcessed(RedundantConditionType type) const {
+      return HasBit(type) && ((processed >> type) & 1u);
+    }
+    void MarkProcessed(RedundantConditionType type) {
+      if (HasBit(type)) processed |= 1u << type;
+    }
     void Add(RedundantConditionType type, RedundantCondition* condition) {
       MarkProcessed(type);
       held[type].push_back(condition);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_options.h"
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
 #include "finding/geometric_finder_cache.h"
@@ -17,9 +18,9 @@
 #include "options/geometric_find_options.h"
 #include "solver/operations/operations_manager.h"
 #include "solver/operations/solver_operation.h"
-#include "update/update_manager.h"
 #include "support/engine/session_test.h"
 #include "support/solids.h"
+#include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -169,6 +170,25 @@ TEST_F(RedundantDataManagerTest, RegistryListsTheHighestTypeFirstAndForgetsAllOn
       a, RedundantConditionTypeMirrorRigidGroups));
 }
 
+// A type past the known ones is only marked processed, and marks no known type with it.
+TEST_F(RedundantDataManagerTest, ATypePastTheKnownOnesMarksNoKnownType) {
+  for (const int past : {static_cast<int>(RedundantConditionTypeMax), 32, 33, 40}) {
+    SCOPED_TRACE(past);
+    manager.Clear();
+    const auto type = static_cast<RedundantConditionType>(past);
+    manager.FindRedundantConditionsOfType(a, type);
+    manager.SetRefDefPairProcessedForRedundantConditionsOfType(b, type);
+    EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(a, type));
+    for (int known = 0; known < RedundantConditionTypeMax; ++known) {
+      for (const RefDefPair& pair : {a, b}) {
+        EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
+            pair, static_cast<RedundantConditionType>(known)))
+            << known;
+      }
+    }
+  }
+}
+
 TEST_F(RedundantDataManagerTest, MembersTiedByOneConditionFormOneGroup) {
   const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
   Add(RedundantConditionTypeOffsetFaces,
@@ -248,6 +268,36 @@ TEST_F(RedundantDataManagerTest, FixedPairsJoinTheOneFixedCondition) {
   EXPECT_EQ(manager.GetAllRedundantConditions().size(), 1u);
   EXPECT_FALSE(manager.IsRefDefPairProcessedForRedundantConditionsOfType(
       upper, RedundantConditionTypeFixed));
+}
+
+// Without a configure manager the fixed pairs are asked of the update manager, which is made for
+// the question under any configure algorithm.
+TEST_F(RedundantDataManagerTest, AskingForFixedPairsMakesTheUpdateManager) {
+  session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
+  ASSERT_EQ(session->GetUpdateManager(), nullptr);
+  Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
+  RedundantDataManager::Conditions found;
+  manager.FindRedundantConditionsOfType({top, nullptr}, RedundantConditionTypeFixed, &found);
+  EXPECT_NE(session->GetUpdateManager(), nullptr);
+  ASSERT_EQ(found.size(), 1u);
+}
+
+// A rigid relation between two instances of a part holds its two entities together in each of
+// them: the closure walks every reference of the entity, whichever instance it lies in.
+TEST_F(RedundantDataManagerTest, ARigidRelationAcrossInstancesHoldsItsEntitiesInEach) {
+  Instance* first = Instance::Create(session, block);
+  Instance* second = Instance::Create(session, block);
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeRigid, Ref(top, first), Ref(side, second)),
+            nullptr);
+  for (const RefDefPair& asked : {RefDefPair{top, second}, RefDefPair{side, first}}) {
+    SCOPED_TRACE(asked.instance == first ? "first" : "second");
+    RedundantDataManager::Conditions found;
+    manager.FindRedundantConditionsOfType(asked, RedundantConditionTypeRigidRelation, &found);
+    ASSERT_EQ(found.size(), 1u);
+    const RedundantCondition::Subsets held = {{{std::min(top, side), asked.instance}},
+                                              {{std::max(top, side), asked.instance}}};
+    EXPECT_EQ(found.front()->GetRefDefPairSubsets(), held);
+  }
 }
 
 // A face's offsets make one condition however often they are asked for, and only for a
