@@ -7,6 +7,7 @@
 #include "corvane/measures.h"
 #include "corvane/transform.h"
 #include "foundation/analytic_geometry.h"
+#include "foundation/tolerance.h"
 #include "kernel/kernel_calls.h"
 #include "kernel/kernel_guards.h"
 #include "kernel/slb_utils.h"
@@ -143,9 +144,17 @@ bool SLBUtils::GeomIsCoincidentAfterTransform(Tag transform, Tag geometry) const
   return moved != kNullTag && GeomIsCoincidentTags(geometry, moved);
 }
 
+// The transform is classified rather than read by its last element: a scale may also stand in the
+// 3x3 block, and a rigid test would take it for a motion.
 bool SLBUtils::GeomIsInvariantUnderTransf(Tag transform, Tag entity) const {
-  TransformMatrix matrix;
-  return TransfGetMatrix(transform, matrix) && GeomIsInvariantUnderMatrix(matrix, entity);
+  double scale = 0.0;
+  TransfGetScale(transform, scale);
+  if (!IsAngularEqual(scale, 1.0)) {
+    return GeomIsCoincidentAfterTransform(transform, GetGeometry(entity));
+  }
+  bool coincident = false;
+  GeomIsCoincidentUnderXform(entity, entity, Xform(transform), coincident);
+  return coincident;
 }
 
 bool SLBUtils::GeomIsInvariantUnderMatrix(const TransformMatrix& matrix, Tag entity) const {

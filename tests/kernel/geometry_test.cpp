@@ -139,6 +139,20 @@ TEST_F(GeometryTest, ScalesChangeRadiiAndMovePlanes) {
   EXPECT_THAT(Xform(shift).translation, IsNear(Vec(0, 0, 8)));
 }
 
+// A scale may stand in the 3x3 block with 1 as the last element, as the update's changes carry it;
+// the transform is classified, so it is still taken for a scale.
+TEST_F(GeometryTest, AScaleInTheRotationBlockIsNoMotion) {
+  TransformMatrix grow = kIdentityMatrix;
+  for (const int diagonal : {0, 5, 10}) grow[diagonal] = 2;
+  const Tag transform = utils.TransfCreateFromMatrix(grow);
+  ASSERT_NE(transform, kNullTag);
+  EXPECT_FALSE(utils.GeomIsInvariantUnderTransf(transform, utils.CylinderCreate({}, z, 1)));
+  EXPECT_FALSE(utils.GeomIsInvariantUnderTransf(transform, utils.SphereCreate({}, 1)));
+  EXPECT_TRUE(utils.GeomIsInvariantUnderTransf(transform, utils.PlaneCreate({}, z)));
+  EXPECT_TRUE(utils.GeomIsInvariantUnderTransf(utils.TransfCreateEqualScale(1, {}),
+                                               utils.CylinderCreate({}, z, 1)));
+}
+
 TEST_F(GeometryTest, ComparesUnderAMotionAndLeavesNoCopyBehind) {
   Xform turn;
   turn.rotation.SetAxisAngle(z, kPi / 2);
