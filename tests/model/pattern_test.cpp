@@ -326,6 +326,30 @@ TEST_F(PatternTest, AChildBehavesAsItsParentSays) {
   EXPECT_TRUE(child->IsDirectionEntity(xDir->GetEntityTag()));
 }
 
+// Only an edit that adds or removes occurrences changes the pattern's shape, and then every
+// occurrence must be there to be solved one by one; an edit that only spaces the pattern anew
+// needs no more than a spacing drag does.
+TEST_F(PatternTest, OnlyAnEditWithActionsNeedsEveryOccurrenceToSolveSparsely) {
+  CircularPattern* ring = Ring({{a}, {b}, {c}, {d}});
+  ASSERT_TRUE(ring->SetOccurrence({nullptr}, 2));
+  ASSERT_TRUE(session->IsStructureSupportedForSparseSolving(ring));
+  const double spacing = 1.0;
+  const struct {
+    const char* edit;
+    std::vector<EditFacePatternActionType> actions;
+    bool sparse;
+  } cases[] = {{"spacing only", {}, true},
+               {"an occurrence removed",
+                {EditFacePatternActionTypeKeep, EditFacePatternActionTypeRemove},
+                false}};
+  for (const auto& [edit, actions, sparse] : cases) {
+    SCOPED_TRACE(edit);
+    ASSERT_EQ(session->OperationSetEditCircularFacePattern(ring, actions, &spacing), ResultTypeOk);
+    EXPECT_EQ(session->IsStructureSupportedForSparseSolving(ring), sparse);
+    ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+  }
+}
+
 TEST_F(PatternTest, AnAxisPlacesThePatternsAboveItsRingButIsNoneOfTheirFaces) {
   CircularPattern* first = Ring({{a}, {b}});
   CircularPattern* second = Ring({{c}, {d}});

@@ -344,7 +344,12 @@ bool OperationsManager::HasOffsetDataForFace(Tag face) const {
 
 Pattern* OperationsManager::GetEditedPattern(bool* hasActions) const {
   SolverEditPatternSpacing* spacing = GetFirstSpacingOperation();
-  if (hasActions) *hasActions = spacing && spacing->GetType() == OperationTypeEditFacePattern;
+  // An edit that only spaces the pattern anew adds and removes no occurrence.
+  if (hasActions) {
+    const auto* edit = dynamic_cast<const SolverEditPattern*>(spacing);
+    *hasActions = edit && (!edit->GetFirstDirectionActions().empty() ||
+                           !edit->GetSecondDirectionActions().empty());
+  }
   return spacing ? spacing->GetPattern() : nullptr;
 }
 
