@@ -54,6 +54,17 @@ ZELMOBody MakeSectionOfFaces(Interaction* interaction, Tags faces, Tag tool,
   return error || made.empty() ? ZELMOBody() : made.front();
 }
 
+// The kernel makes a general body of a cut whose edges branch; a section body is a wire, or a
+// lone vertex once the plane has missed.
+void SettleSectionBodyType(const ZELMOBody& body, int version) {
+  if (!body.IsGeneral()) return;
+  if (body.GetEdges(version, nullptr) > 0) {
+    body.SetType(SLB_BODY_type_wire_c);
+  } else if (body.GetVertices(version, nullptr) > 0) {
+    body.SetType(SLB_BODY_type_minimum_c);
+  }
+}
+
 // The wire body of an instance that has been cut before, as it changes from one cut to the next.
 class SectionBody {
  public:
@@ -73,13 +84,7 @@ class SectionBody {
     const SLBUtils utils;
     if (!oldEdges_.empty() && utils.EdgeDeleteWireframe(oldEdges_) != SLB_ERROR_none_c) return;
     if (acorn_ != kNullTag && !utils.VertexDeleteAcorn(acorn_)) return;
-
-    if (!body_.IsGeneral()) return;
-    if (body_.GetEdges(version_, nullptr) > 0) {
-      body_.SetType(SLB_BODY_type_wire_c);
-    } else if (body_.GetVertices(version_, nullptr) > 0) {
-      body_.SetType(SLB_BODY_type_minimum_c);
-    }
+    SettleSectionBodyType(body_, version_);
   }
 
  private:
@@ -132,7 +137,9 @@ void Section::Regenerate(Instance* cut, const ReferenceMover& moveReferences) {
   const SectionPairs pairs = RecordSectionEntities(tracking, tool.GetTag());
   if (!old.sectionInstance) {
     if (made.IsNull()) return;
-    fields_.mappings[cut] = {Instance::Create(interaction, made, cut->GetXform()), pairs};
+    Instance* section = Instance::Create(interaction, made, cut->GetXform());
+    fields_.mappings[cut] = {section, pairs};
+    SettleSectionBodyType(made, section->GetVersion());
     return;
   }
 

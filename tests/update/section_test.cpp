@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "corvane/attribute.h"
+#include "corvane/topology.h"
 #include "io/snapshot_xml_io.h"
 #include "model/parts/part.h"
 #include "model/references/instance.h"
@@ -187,6 +188,23 @@ TEST_F(SectionTest, KeepsItsBodyWhileThePlaneMisses) {
   EXPECT_DOUBLE_EQ(LengthOf(wire), 28);
   EXPECT_EQ(BodyVertices(wire).size(), 4u);
   EXPECT_TRUE(ZELMOBody(wire).IsWireType());
+}
+
+// Two blocks side by side cut through both: the cuts meet along their common side, where three
+// edges meet at a vertex. The kernel makes such a wire a general body; the section body is a wire
+// from its first cut on, as after every later one.
+TEST_F(SectionTest, ASectionBodyIsAWireFromItsFirstCut) {
+  const ZELMOBody left(MakeBlock(10, 6, 4));
+  const ZELMOBody right(MakeBlock(10, 6, 4));
+  MoveBody(right.GetTag(), {10, 0, 0});
+  Instance* pair = Instance::Create(session, Part::Create(session, {left, right}));
+  Section* section = CutAcross(pair);
+  const ZELMOBody wire(WireOf(section, pair));
+  EXPECT_EQ(wire.GetType(), SLB_BODY_type_wire_c);
+  EXPECT_DOUBLE_EQ(LengthOf(wire.GetTag()), 56);
+
+  section->GenerateSectionGeometry(pair);
+  EXPECT_EQ(ZELMOBody(WireOf(section, pair)).GetType(), SLB_BODY_type_wire_c);
 }
 
 TEST_F(SectionTest, LetsGoOfAPlaneOrInstanceThatIsDestroyedAndGetsItBackWithARollback) {
