@@ -79,9 +79,14 @@ TEST(ObjectSnapshots, AnUnknownReferenceFailsTheObjectAndIsRecordedUnderItsId) {
   EXPECT_EQ(Relation::CreatePreFindFromXML(nullptr, relation), nullptr);
   EXPECT_EQ(relation.GetErrors(), expected);
 
-  Reader rule(R"(<Rule id="id3"><RulRef referenceRef="id9"/></Rule>)", "Rule");
-  EXPECT_EQ(Rule::CreateNonPersistentFromXML(nullptr, rule), nullptr);
-  EXPECT_EQ(rule.GetErrors(), expected);
+  // A rule's reference must be named: a null or a missing one fails the rule as well.
+  for (const char* child : {R"(<RulRef referenceRef="id9"/>)", R"(<RulRef referenceRef="null"/>)",
+                            R"(<RulRef subType="Axis"/>)"}) {
+    SCOPED_TRACE(child);
+    Reader rule(std::string(R"(<Rule id="id3">)") + child + "</Rule>", "Rule");
+    EXPECT_EQ(Rule::CreateNonPersistentFromXML(nullptr, rule), nullptr);
+    EXPECT_EQ(rule.GetErrors(), expected);
+  }
 }
 
 TEST(ObjectSnapshots, ABodyWithoutAPartRecordFailsTheWrite) {

@@ -316,7 +316,10 @@ bool Rule::DoIOReferences(Interaction* interaction, SnapshotXMLIO& io) {
     return true;
   }
   return DoIOChildren(io, kChild, fields_.references, [&](Reference*& reference) {
-    if (!DoIOObjectPointer(interaction, io, kReferenceAttribute, reference)) {
+    // Each child stands for a reference: one that names none is as bad as one that names a
+    // reference that is not there.
+    if (!DoIOObjectPointer(interaction, io, kReferenceAttribute, reference) ||
+        (io.IsReading() && !reference)) {
       io.SetError(GetId(), SnapshotXMLErrorCode::kReferenceNotFound);
       return false;
     }
