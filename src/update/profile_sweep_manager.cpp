@@ -18,6 +18,7 @@
 #include "corvane/topology.h"
 #include "foundation/ordering.h"
 #include "foundation/tolerance.h"
+#include "io/info_collector.h"
 #include "io/unit_access_data.h"
 #include "kernel/part_files.h"
 #include "kernel/slb_utils.h"
@@ -414,6 +415,8 @@ bool ProfileSweepManager::SweepWirebodyEdges(const ZELMOBody& body, const std::v
   std::vector<Tag> bodyEdges;
   body.GetEdges(version, &bodyEdges);
   if (!edges.empty() && edges.size() != bodyEdges.size()) {
+    const ScopedTimer split(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kWireBodyEdgeSplitToNewBodies);
     std::vector<ZELMOBody> removed;
     std::vector<ZELMOBody> remaining;
     if (!utils.EdgesRemoveToBodies(version, edges, true, removed, remaining, knitPairs,

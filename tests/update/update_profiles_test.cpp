@@ -7,6 +7,7 @@
 
 #include "cache/offset_data_units.h"
 #include "configure/framework/configure_connection.h"
+#include "io/info_collector.h"
 #include "model/parts/profile.h"
 #include "model/references/curve_point.h"
 #include "model/references/reference.h"
@@ -185,14 +186,24 @@ TEST_F(UpdateProfilesTest, WithoutMarksEveryStepSweepsAnewAndNothingIsKept) {
 
 // A held edge, here one whose change the solver marked, is left out of the sweep: the other edge
 // goes into a body of its own, and the held one stays a profile edge without a swept face. A new
-// held set sweeps again even with the same entities.
+// held set sweeps again even with the same entities. Only the split into a body of its own is
+// timed as a split.
 TEST_F(UpdateProfilesTest, AHeldEdgeStaysOnTheWireAndChangesWhatIsSwept) {
   MakeProfile(Dir::YAxis());
   ProfileSweepManager* sweeps = update.TestGetProfileSweepManager();
+  const auto splits = [&] {
+    double seconds = 0.0;
+    int count = 0;
+    session->GetInfoCollector().GetGenericTimer(InfoCollectorType::kWireBodyEdgeSplitToNewBodies,
+                                                seconds, count);
+    return count;
+  };
+  const int before = splits();
   ResultType swept = ResultTypeFailure;
   ASSERT_TRUE(update.TestPrepareProfilesForUpdate({edges[0], edges[1]}, swept));
   const std::vector<Tag> unheld = sweeps->TestGetSweptPMarks();
   ASSERT_TRUE(sweeps->RevertSweptProfiles());
+  EXPECT_EQ(splits(), before);
 
   EntityChangesForUpdate changes;
   GeometryChangeForUpdate flagged;
@@ -200,6 +211,7 @@ TEST_F(UpdateProfilesTest, AHeldEdgeStaysOnTheWireAndChangesWhatIsSwept) {
   changes.AddOrUpdateEntityChange(wire, edges[1], flagged);
   ASSERT_TRUE(sweeps->PrepareProfilesForUpdate({edges[0], edges[1]}, changes, false, swept));
   EXPECT_EQ(swept, ResultTypeOk);
+  EXPECT_EQ(splits(), before + 1);
   EXPECT_NE(sweeps->TestGetSweptPMarks(), unheld);
   EXPECT_THAT(sweeps->GetHeldEntities(), testing::ElementsAre(edges[1]));
   EXPECT_THAT(sweeps->GetProfileMappingData().GetWireEdges(), testing::ElementsAre(edges[0]));
