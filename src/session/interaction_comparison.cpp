@@ -234,14 +234,14 @@ bool CompareBodyPair(Interaction& a, Interaction& b, const BodyMap::value_type& 
                      BodyCompareOptions options, std::vector<TagPair>& unmatched) {
   const auto& [bodyA, bodyB] = pair;
   options.reportFileName = SLBUtils::MakeJournalFileName("SLB_DEBUG_BODY_compare");
-  if (!ToolkitBodiesEqual(a.GetVersion(), bodyA, bodyB, nullptr, options, &unmatched)) {
-    return Differs("Body compare failed");
-  }
+  // The attributes are compared even when the bodies differ, so that both are reported.
+  const bool bodiesAgree =
+      ToolkitBodiesEqual(a.GetVersion(), bodyA, bodyB, nullptr, options, &unmatched) ||
+      Differs("Body compare failed");
   std::string message;
-  if (!a.CompareGYXAttributes(bodyA, bodyB, message, &b)) {
-    return Differs("Body compare failed - " + message);
-  }
-  return FeaturesAgreeAcrossBodies(b, bodyB);
+  const bool attributesAgree = a.CompareGYXAttributes(bodyA, bodyB, message, &b) ||
+                               Differs("Body compare failed - " + message);
+  return bodiesAgree && attributesAgree && FeaturesAgreeAcrossBodies(b, bodyB);
 }
 
 bool CompareMappedBodies(Interaction& a, Interaction& b, const BodyMap& map, const Scope& scope,

@@ -119,6 +119,21 @@ TEST_F(ComparisonTest, RigidFeaturesAreComparedByTheirAttributes) {
   EXPECT_EQ(compare(included), "RPF feature properties differ");
 }
 
+// A pair of bodies that differ both in shape and in the toolkit's attributes has both told.
+TEST_F(ComparisonTest, BodiesThatDifferInShapeAndInAttributesReportBoth) {
+  session->AddSeenBody(slotted);
+  Interaction* copy = Load(Save(session));
+  ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(slotted), {nearHole}, {1}, 1, 7,
+                       {.unders = {leftTop}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  MoveBody(BodiesOf(copy).front().GetTag(), {0, 0, 1});
+  ResultType result = ResultTypeOk;
+  EXPECT_FALSE(session->Compare(copy, InteractionCompareTypeAll, &result, 0.0));
+  EXPECT_EQ(result, ResultTypeBodiesDiffer);
+  const std::string report = ZELMO::StaticData::GetComparisonError();
+  EXPECT_THAT(report, HasSubstr("'Body compare failed'\n"));
+  EXPECT_THAT(report, HasSubstr("'Body compare failed - RPF counts differ'\n"));
+}
+
 TEST(IntArrayListsTest, CountThenLengthThenContentsDecide) {
   using Lists = std::vector<std::vector<int>>;
   struct Case {
