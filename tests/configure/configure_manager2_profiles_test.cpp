@@ -17,6 +17,8 @@
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
 #include "model/parts/profile.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -198,6 +200,91 @@ TEST_F(ConfigureManager2ProfileTest, RefusesDetachSelectionsThatCannotBeDetached
     EXPECT_EQ(manager.GetConfigureResult(), c.code) << c.what;
     EXPECT_EQ(out, c.selectionEdges) << c.what;
   }
+}
+
+// At the far end of a selection edge, the one other edge there is its tangent edge only where the
+// finder, as it stood before detach mode turned it off, looks for tangency at edges between both
+// edges' kinds of geometry, and only while that tangency is not relaxed. The classes a tangency
+// joins are tied pure all the same.
+TEST_F(ConfigureManager2ProfileTest, AFarEdgeIsTangentOnlyWhereTheFinderLooksAndNoneRelaxesIt) {
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* held = nullptr;
+  MakeLineIntoArc(straight, arc, held);
+  const Tag far = utils.EdgesGetCommonVertex(straight, arc);
+  session->SetOperationDetachMode(OperationDetachModeOn);
+  GeometricFindOptions* find = session->GetGeometricFindOptions();
+  find->SetGeometricFindAlgorithm(GeometricFindAlgorithmEquivalenceClassBased);
+  for (const auto geometry : {GeometricFindGeometryTypeLine, GeometricFindGeometryTypeCircle}) {
+    ASSERT_TRUE(find->SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, geometry,
+                                   GeometricFindLevelAll));
+  }
+  ConfigureManager2& manager = Manager();
+  manager.AddDetachModeData();  // Keeps the options as they stood, and turns finding off.
+  const auto tangentOf = [&](Tag edge, Tag vertex, Relation*& relation) {
+    Tag tangent = edge;
+    EXPECT_TRUE(manager.FindDetachModeTangentEdge(edge, vertex, relation, tangent));
+    return tangent;
+  };
+
+  Relation* relation = nullptr;
+  EXPECT_EQ(tangentOf(straight, far, relation), arc);
+  Relation* const tangency = relation;
+  ASSERT_NE(tangency, nullptr);
+  EXPECT_EQ(tangency->GetType(), RelationTypeTangent);
+  std::vector<EquivalenceClass*> classes;
+  ASSERT_TRUE(tangency->IsBetweenEquivalenceClasses(&classes));
+  ASSERT_EQ(classes.size(), 2u);
+  for (EquivalenceClass* joined : classes) {
+    bool impure = true;
+    EXPECT_TRUE(
+        manager.TestGetPurityManager().IsIdenticalEquivalenceClassConnectionImpure(joined, impure));
+    EXPECT_FALSE(impure);
+  }
+
+  // The line's other end has no other edge.
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(straight, ends);
+  const Tag open = ends[0] == far ? ends[1] : ends[0];
+  EXPECT_EQ(tangentOf(straight, open, relation), kNullTag);
+  EXPECT_EQ(relation, nullptr);
+
+  FoundData* found = session->GetFoundDataManager().RecordFoundRelation(tangency);
+  ASSERT_NE(found, nullptr);
+  found->SetState(FoundDataStateRelax);
+  EXPECT_EQ(tangentOf(straight, far, relation), kNullTag);
+  EXPECT_EQ(relation, nullptr);
+  found->SetState(FoundDataStateApply);
+  EXPECT_EQ(tangentOf(straight, far, relation), arc);
+  EXPECT_EQ(relation, tangency);
+
+  ASSERT_TRUE(find->SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge,
+                                 GeometricFindGeometryTypeCircle, GeometricFindLevelNone));
+  EXPECT_EQ(tangentOf(straight, far, relation), kNullTag);
+  EXPECT_EQ(relation, nullptr);
+}
+
+// Without looking for tangency by classes before detach mode, no far edge is tangent.
+TEST_F(ConfigureManager2ProfileTest, AFarEdgeIsNeverTangentWhenTheFinderDidNotGoByClasses) {
+  Tag straight = kNullTag;
+  Tag arc = kNullTag;
+  Relation* held = nullptr;
+  MakeLineIntoArc(straight, arc, held);
+  session->SetOperationDetachMode(OperationDetachModeOn);
+  GeometricFindOptions* find = session->GetGeometricFindOptions();
+  find->SetGeometricFindAlgorithm(GeometricFindAlgorithmNone);
+  for (const auto geometry : {GeometricFindGeometryTypeLine, GeometricFindGeometryTypeCircle}) {
+    ASSERT_TRUE(find->SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, geometry,
+                                   GeometricFindLevelAll));
+  }
+  ConfigureManager2& manager = Manager();
+  manager.AddDetachModeData();
+  Relation* relation = held;
+  Tag tangent = arc;
+  EXPECT_TRUE(manager.FindDetachModeTangentEdge(straight, utils.EdgesGetCommonVertex(straight, arc),
+                                                relation, tangent));
+  EXPECT_EQ(tangent, kNullTag);
+  EXPECT_EQ(relation, nullptr);
 }
 
 TEST_F(ConfigureManager2ProfileTest, DetachDataWithoutAnOperationIsRefusedAndTheOptionsComeBack) {
