@@ -240,6 +240,7 @@ Vec SLBUtils::PlaneGetOrigin(Tag plane) const {
 
 void SLBUtils::PlanarFaceGetFrame(Tag face, Dir* normal, Dir* referenceDirection,
                                   Vec* origin) const {
+  if (!normal && !referenceDirection && !origin) return;
   Dir z, x;
   Vec location;
   PlaneGetFrame(GetGeometryTag(face), z, x, location);
