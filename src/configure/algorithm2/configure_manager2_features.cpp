@@ -140,9 +140,10 @@ bool ConfigureManager2::GenerateSlotdogRules(const Slotdog& slotdog) {
 }
 
 bool ConfigureManager2::GenerateSlotdogParallelRule(const Slotdog& slotdog) {
+  Solver* solver = GetSolver();
   RuleData data(RuleTypeDoNotRotate, {{kNullTag, nullptr}}, Vec(), RuleData::CSysRuleTypeNone,
                 RuleData::PatternRuleTypeNone,
-                solver_ ? solver_->GetSolverSlotdog(slotdog) : nullptr);
+                solver ? solver->GetSolverSlotdog(slotdog) : nullptr);
   data.SetInternalRuleType(RuleData::InternalRuleTypeSlotdogKeepConnectorsParallel);
   ConfigureRule rule(data);
   rule.SetExternallyVisible(false);
@@ -173,7 +174,8 @@ void ConfigureManager2::GenerateRPFCsysRules(Tag system, Tag under, int index) {
     }
   }
   Tag replacement = kNullTag;
-  if (ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
+  Solver* solver = GetSolver();
+  if (ReplacementLookup* lookup = solver ? solver->GetReplacementLookup() : nullptr;
       lookup && lookup->IsBeingReplaced(under, &replacement) && replacement != kNullTag) {
     add(RuleTypeTranslateInDir, RuleData::CSysRuleTypeOrigin);
   }
@@ -603,14 +605,15 @@ void ConfigureManager2::IsCPFAbleToMove(Tag feature, bool& able) {
 
   std::vector<Tag> unders;
   ToolkitFeatAskUnders(feature, parameters, unders);
+  Solver* solver = GetSolver();
   for (const Tag under : unders) {
     if (able) return;
     if (movable(under)) {
       able = true;
-    } else if (interaction_->FaceIsThicknessFace(under) && solver_) {
+    } else if (interaction_->FaceIsThicknessFace(under) && solver) {
       bool inGroup = false;
       bool groupAble = false;
-      if (solver_->IsRigidGroupAbleToMove({under, nullptr}, inGroup, groupAble) && inGroup) {
+      if (solver->IsRigidGroupAbleToMove({under, nullptr}, inGroup, groupAble) && inGroup) {
         able = groupAble;
       }
     }
@@ -676,14 +679,15 @@ void ConfigureManager2::ExtendCPFsAbleToMove(std::set<Tag>& features) {
 }
 
 void ConfigureManager2::ExtendCPFsAbleToMoveThroughCorners(std::set<Tag>& features) {
-  if (!solver_ || interaction_->GetCorners().empty()) return;
+  Solver* solver = GetSolver();
+  if (!solver || interaction_->GetCorners().empty()) return;
   const CornerCPFPairs& cornerPairs = GetCornerCPFPairs();
   for (Corner* corner : interaction_->GetCorners()) {
     const auto at = cornerPairs.find(corner);
     if (at == cornerPairs.end()) continue;
     for (const auto& [entity, feature] : {at->second.first, at->second.second}) {
       bool able = false;
-      if (entity != kNullTag && solver_->IsAbleToMove(RefDefPair{entity, nullptr}, able) && able) {
+      if (entity != kNullTag && solver->IsAbleToMove(RefDefPair{entity, nullptr}, able) && able) {
         features.insert(feature);
       }
     }
@@ -756,10 +760,11 @@ void ConfigureManager2::ExtendCPFsAbleToMoveThroughRows(
     const Tag after = flange->GetPlate(column, row);
     bool rowMoves = false;
     for (const Tag plate : {before, after}) {
-      if (rowMoves || !solver_ || connector == kNullTag) break;
+      Solver* solver = GetSolver();
+      if (rowMoves || !solver || connector == kNullTag) break;
       const PlateConstruction* construction = interaction_->FindPlateConstruction(plate);
       const Reference* healPlane = construction ? construction->GetHealPlane(connector) : nullptr;
-      if (healPlane) solver_->IsAbleToMove(healPlane->GetRefDefPair(), rowMoves);
+      if (healPlane) solver->IsAbleToMove(healPlane->GetRefDefPair(), rowMoves);
     }
     if (!rowMoves || !visitedRows.insert({flange, row}).second) continue;
 
@@ -863,7 +868,7 @@ bool ConfigureManager2::SetPlatesChangingRadius() {
       if (!processed.contains(plate)) work.push_back(plate);
     }
   }
-  if (solver_) solver_->SetPlatesChangingRadius(plates);
+  if (Solver* solver = GetSolver()) solver->SetPlatesChangingRadius(plates);
   return true;
 }
 
@@ -1123,7 +1128,8 @@ void ConfigureManager2::RecordPlateWidthThicknessFace(Tag face, bool isPlateWidt
 }
 
 void ConfigureManager2::RedefineRuleInSolver(const ConfigureRule& rule) {
-  if (!solver_ || !solver_->FindRuleNode(rule)) return;
+  Solver* solver = GetSolver();
+  if (!solver || !solver->FindRuleNode(rule)) return;
   int position = -1;
   ConfigureRule* previous = nullptr;
   if (GetRules().GetRulePosition(rule, position)) {
@@ -1133,7 +1139,7 @@ void ConfigureManager2::RedefineRuleInSolver(const ConfigureRule& rule) {
     }
   }
   ConfigureRule redefined = rule;
-  solver_->AddOrUpdateConfigureRuleC2(redefined, Solver::RuleUpdateBehaviourRebuild, previous);
+  solver->AddOrUpdateConfigureRuleC2(redefined, Solver::RuleUpdateBehaviourRebuild, previous);
 }
 
 bool ConfigureManager2::JointRadiusEqualsFaceRadius(Interaction* interaction, Tag joint, Tag face) {

@@ -973,8 +973,9 @@ RefDefPair& ConfigureManager2::FindIdenticalClassRepresentative(RefDefPair& repr
     }
   }
   if (!isHead || members.empty()) return representative;
+  Solver* solver = GetSolver();
   for (const RefDefPair& member : members) {
-    if (solver_ && solver_->FindGeometry(member)) return representative = member;
+    if (solver && solver->FindGeometry(member)) return representative = member;
   }
   return representative = members.front();
 }
@@ -1046,7 +1047,7 @@ bool ConfigureManager2::SetupRotationPointBetweenEntities(
   bool ok = VirtualVertexFoundation::s_findPivotPoints(interaction_, &GetPurityManager(), contacts,
                                                        pivots);
   if (ok) ok = RemovePivotsOnReplacedFaces(operations_, pivots);
-  if (ok) ok = PreferPivotsWithTippingPoints(solver_, pivots);
+  if (ok) ok = PreferPivotsWithTippingPoints(GetSolver(), pivots);
 
   const std::set<Tag> inside(first.begin(), first.end());
   vertex = kNullTag;
@@ -1393,7 +1394,7 @@ void ConfigureManager2::UpdateRigidThicknessFaceResults() {
           !IsRuleConfigured(rule)) {
         continue;
       }
-      const bool solved = rule.WasSolved(solver_);
+      const bool solved = rule.WasSolved(GetSolver());
       if (rule.GetInternalRuleType() ==
           RuleData::InternalRuleTypeKeepThicknessFaceRigidToConnector) {
         records.rigidIfPossibleWrapCutFaces[pair.entity] = solved;

@@ -22,7 +22,6 @@ PurityManager::PurityManager(ConfigureManager2* configureManager,
     : interaction_(configureManager->GetInteraction()),
       configureManager_(configureManager),
       updateManager_(configureManager->GetUpdateManager()),
-      solver_(configureManager->GetSolver()),
       ownConnections_(std::make_unique<ConfigureConnectionArray>()),
       connections_(connections ? connections : ownConnections_.get()),
       laminarEdgeControls_(std::make_unique<LaminarEdgeControlDataUnitArray>()) {
@@ -33,7 +32,10 @@ PurityManager::PurityManager(ConfigureManager2* configureManager,
 // The searcher goes first: it points into the manager.
 PurityManager::~PurityManager() { searcher_.reset(); }
 
-bool PurityManager::InSupports() const { return solver_ && solver_->GetDimSys(); }
+bool PurityManager::InSupports() const {
+  const Solver* solver = configureManager_->GetSolver();
+  return solver && solver->GetDimSys();
+}
 
 bool PurityManager::TimedExpandPure(Tag seed) {
   return TimeExpandStep(interaction_->GetInfoCollector(), &InfoCollector::IncrementExpandPureTime,
@@ -189,12 +191,13 @@ void PurityManager::GetConfigureConnections(ConfigureConnectionArray& connection
 
 // The configure manager times the whole step under its scope.
 void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
-  connections_->GetActiveEntities(solver_, configureManager_->GetOperationsManager(),
+  Solver* solver = configureManager_->GetSolver();
+  connections_->GetActiveEntities(solver, configureManager_->GetOperationsManager(),
                                   configureManager_);
   if (!handBack) return;
-  const auto outsideSolver = [this](std::set<Tag> entities) {
-    std::erase_if(entities, [this](Tag entity) {
-      return solver_ && solver_->IsEffectivelyInSolver(RefDefPair{entity});
+  const auto outsideSolver = [solver](std::set<Tag> entities) {
+    std::erase_if(entities, [solver](Tag entity) {
+      return solver && solver->IsEffectivelyInSolver(RefDefPair{entity});
     });
     return entities;
   };
@@ -207,7 +210,8 @@ void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
 void PurityManager::MarkConnectionsConnectedToActiveEntities() {
   std::set<Tag> active;
   configureManager_->GetActiveEntities(active);
-  connections_->SetConnectedStatusFromEntities(solver_, configureManager_->GetOperationsManager(),
+  connections_->SetConnectedStatusFromEntities(configureManager_->GetSolver(),
+                                               configureManager_->GetOperationsManager(),
                                                configureManager_, active);
 }
 

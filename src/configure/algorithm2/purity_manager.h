@@ -16,7 +16,8 @@
 //
 // The manager belongs to one ConfigureManager2, which makes it in its constructor and destroys it
 // with itself. It owns its searcher, its own connection array and its caches; it borrows the
-// interaction, the configure manager, the update manager, the solver and a given connection array.
+// interaction, the configure manager, the update manager and a given connection array, and asks the
+// configure manager for the solver each time, as that may go first.
 
 #include <cstdint>
 #include <map>
@@ -60,7 +61,6 @@ struct MirrorSymmetry;
 class ReblendChainArray;
 class Relation;
 class RigidCollections;
-class Solver;
 class UpdateManager;
 class VirtualVertex;
 
@@ -382,7 +382,6 @@ class PurityManager {
   Interaction* interaction_ = nullptr;
   ConfigureManager2* configureManager_ = nullptr;
   UpdateManager* updateManager_ = nullptr;
-  Solver* solver_ = nullptr;
   std::unique_ptr<ConfigureConnectionArray> ownConnections_;
   ConfigureConnectionArray* connections_ = nullptr;
   std::unique_ptr<PureConnectionSearcher> searcher_;

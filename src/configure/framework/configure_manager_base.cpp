@@ -104,8 +104,7 @@ ConfigureManagerBase::ConfigureManagerBase(Interaction* interaction, UpdateManag
       ortholockExcluder_(std::make_unique<OrtholockFaceExcluder>(interaction)),
       impliedRadiusLink_(MakeImpliedRadiusLink(*this)) {
   if (updateManager_) {
-    solver_ = updateManager_->GetSolver();
-    if (solver_) solver_->SetConfigureManager(this);
+    if (Solver* solver = updateManager_->GetSolver()) solver->SetConfigureManager(this);
     updateManager_->SetConfigureManager(this);
   }
   impliedRadius_.SetOwner(impliedRadiusLink_.get());
@@ -127,14 +126,23 @@ void RecordWhatWasConfigured(Interaction& interaction) {
 
 }  // namespace
 
+// Another manager may have registered since; it keeps its place.
 ConfigureManagerBase::~ConfigureManagerBase() {
-  if (updateManager_) updateManager_->SetConfigureManager(nullptr);
-  if (solver_) solver_->SetConfigureManager(nullptr);
+  if (updateManager_ && updateManager_->GetConfigureManager() == this) {
+    updateManager_->SetConfigureManager(nullptr);
+  }
+  if (Solver* solver = GetSolver(); solver && solver->GetConfigureManager() == this) {
+    solver->SetConfigureManager(nullptr);
+  }
   RecordWhatWasConfigured(*interaction_);
   interaction_->DeleteModelDataCache();
   interaction_->GetInfoCollector().SetGenericTimer(
       InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures,
       AccumulatedTimer::SiblingFeatures().GetTotalSeconds());
+}
+
+Solver* ConfigureManagerBase::GetSolver() const {
+  return updateManager_ ? updateManager_->GetSolver() : nullptr;
 }
 
 int ConfigureManagerBase::GetFoundDataCount() const {
@@ -192,15 +200,17 @@ void ConfigureManagerBase::FindBeforeGatheringRadiusTies(Tag) {}
 
 void ConfigureManagerBase::NotifyBendConstructionEntityCreated(Tag entity,
                                                                BendConstruction* construction) {
-  if (solver_) solver_->NotifyCallbackBendConstructionEntityCreated(entity, construction);
+  if (Solver* solver = GetSolver()) {
+    solver->NotifyCallbackBendConstructionEntityCreated(entity, construction);
+  }
 }
 
 void ConfigureManagerBase::NotifyReferenceEntitySwapped(Tag entity, Reference* reference) {
-  if (solver_) solver_->NotifyReferenceEntitySwapped(entity, reference);
+  if (Solver* solver = GetSolver()) solver->NotifyReferenceEntitySwapped(entity, reference);
 }
 
 void ConfigureManagerBase::TestAddAndGetBonds() {
-  if (solver_) solver_->ProcessListsForAddBonds();
+  if (Solver* solver = GetSolver()) solver->ProcessListsForAddBonds();
 }
 
 }  // namespace ZELMOUNIT017

@@ -6,7 +6,9 @@
 // configure step asks. The running algorithm answers the virtual members; the rest is done here.
 //
 // A manager serves one configured operation. It registers itself with the update manager and the
-// solver when it is made and unregisters when it goes. Its caches fill on the first question and
+// solver when it is made and unregisters when it goes. It keeps no copy of the solver: the update
+// manager owns that and may destroy it first (clearing the operation does), so the manager asks
+// for it each time and finds null once it has gone. Its caches fill on the first question and
 // are never invalidated while it lives, so a second question is answered as the first was even
 // when the model has changed in between.
 
@@ -175,7 +177,9 @@ class ConfigureManagerBase {
   // ---- Links and results ----
 
   Interaction* GetInteraction() const { return interaction_; }
-  Solver* GetSolver() const { return solver_; }  // Null without an update manager.
+  // The update manager's solver as it is now: null without an update manager, before configure has
+  // built the solver and after the update manager has destroyed it.
+  Solver* GetSolver() const;
   UpdateManager* GetUpdateManager() const { return updateManager_; }
   OperationsManager* GetOperationsManager() const { return operations_; }
   ResultType GetConfigureResult() const { return configureResult_; }
@@ -488,7 +492,6 @@ class ConfigureManagerBase {
   using SupportingBehaviour = std::pair<RelationEndBehaviourType, bool>;
 
   Interaction* interaction_ = nullptr;
-  Solver* solver_ = nullptr;
   UpdateManager* updateManager_ = nullptr;
   OperationsManager* operations_ = nullptr;
   std::vector<Tag> recreateFeatures_;

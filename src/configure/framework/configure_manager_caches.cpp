@@ -339,10 +339,11 @@ bool ConfigureManagerBase::IsInitialSeedOrOffsetOfInitialSeed(Tag entity, bool t
 }
 
 int ConfigureManagerBase::AddEntitiesToFixToSolver() {
-  if (!operations_ || !solver_) return 0;
+  Solver* solver = GetSolver();
+  if (!operations_ || !solver) return 0;
   std::vector<Tag> entities;
   operations_->GetEntitiesToFix(entities);
-  solver_->AddEntitiesToSet(entities);
+  solver->AddEntitiesToSet(entities);
   return static_cast<int>(entities.size());
 }
 

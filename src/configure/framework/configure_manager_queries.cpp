@@ -326,7 +326,8 @@ bool ConfigureManagerBase::IsRadiusUnconstrained(Tag entity) {
 }
 
 bool ConfigureManagerBase::IsDependentOffsetOfReplacedEntity(Tag entity) {
-  ReplacementLookup* lookup = solver_ ? solver_->GetReplacementLookup() : nullptr;
+  Solver* solver = GetSolver();
+  ReplacementLookup* lookup = solver ? solver->GetReplacementLookup() : nullptr;
   return lookup && lookup->IsDependentOffsetOfEntityBeingReplaced(entity);
 }
 
