@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "finding/found_relationship_aux_info.h"
 #include "finding/geometry_comparisons.h"
@@ -358,7 +359,8 @@ void FoundRelationship::SetAsRedundant() {
   parents_.clear();
 }
 
-void FoundRelationship::SetRedundantGroups(const std::map<int, std::vector<int>>& groups) {
+std::vector<std::unique_ptr<RedundantGroup>> FoundRelationship::SetRedundantGroups(
+    const std::map<int, std::vector<int>>& groups) {
   if (!redundantGroups_.empty()) {
     for (FoundRelationshipMember& member : members_) {
       const bool wasEffective = member.IsEffective();
@@ -367,9 +369,10 @@ void FoundRelationship::SetRedundantGroups(const std::map<int, std::vector<int>>
     }
     redundantGroups_.clear();
   }
+  std::vector<std::unique_ptr<RedundantGroup>> made;
   for (const auto& [number, indices] : groups) {
     if (number == -1 || indices.size() < 2) continue;
-    auto* group = new RedundantGroup;
+    RedundantGroup* group = made.emplace_back(std::make_unique<RedundantGroup>()).get();
     std::vector<FoundRelationshipMember> copies;
     for (int index : indices) {
       members_[index].SetRedundantGroup(group);
@@ -381,6 +384,7 @@ void FoundRelationship::SetRedundantGroups(const std::map<int, std::vector<int>>
   for (const FoundRelationshipMember& member : members_) {
     if (!member.IsEffective()) member.RemoveParentRelationship(this);
   }
+  return made;
 }
 
 void FoundRelationship::ConstructFoundRelationshipRefDefPairSetVec(

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -191,8 +192,12 @@ class FoundRelationship {
   // A coplaxis whose axes all lie on one line, or whose plane is defined only by parallel
   // references, becomes redundant.
   void UpdateCoplaxisRedundancy();
-  // Groups of member indices, by group number; -1 and single members make no group.
-  void SetRedundantGroups(const std::map<int, std::vector<int>>& groups);
+  // Groups of member indices, by group number; -1 and single members make no group. The groups
+  // made are handed to the caller, who keeps them at least as long as the relationship and its
+  // members' copies are asked: the relationship and its members only point to them. Groups set
+  // before are forgotten here, not destroyed.
+  [[nodiscard]] std::vector<std::unique_ptr<RedundantGroup>> SetRedundantGroups(
+      const std::map<int, std::vector<int>>& groups);
   const std::vector<RedundantGroup*>& GetRedundantGroups() const { return redundantGroups_; }
   bool TestAddRedundantGroup(RedundantGroup* group);
   void SetProcessedForRedundantData() { processedForRedundantData_ = true; }
@@ -252,7 +257,7 @@ class FoundRelationship {
   bool frameworkGuard_ = false;
   bool visitedByFinder_ = false;
   std::uint64_t entitiesRecordedIn_ = 0;
-  std::vector<RedundantGroup*> redundantGroups_;  // Owned by the redundant data manager.
+  std::vector<RedundantGroup*> redundantGroups_;  // Owned by whoever set them.
   bool processedForRedundantData_ = false;
   bool markedRedundant_ = false;
   bool rejected_ = false;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <ranges>
 #include <set>
+#include <utility>
 
 #include "finding/found_relationship.h"
 #include "finding/geometric_finder.h"
@@ -124,9 +126,8 @@ void RedundantDataManager::CreateRedundantGroups(FoundRelationship* relationship
 
   std::map<int, std::vector<int>> memberGroups = GroupMembers(grouping);
   if (memberGroups.empty() || !IsGroupingAccepted(grouping, memberGroups)) return;
-  relationship->SetRedundantGroups(memberGroups);
-  for (RedundantGroup* group : relationship->GetRedundantGroups()) {
-    if (group) groups_.emplace_back(group);
+  for (std::unique_ptr<RedundantGroup>& group : relationship->SetRedundantGroups(memberGroups)) {
+    groups_.push_back(std::move(group));
   }
 }
 

@@ -358,7 +358,7 @@ TEST_F(RelationshipFinderTest, MembersThatSayTheSameAreKeptUnderTheOneThatStands
       {FoundRelationshipMember(first), FoundRelationshipMember(second),
        FoundRelationshipMember(third)},
       nullptr));
-  plane->SetRedundantGroups({{0, {0, 1}}});
+  const auto planeGroups = plane->SetRedundantGroups({{0, {0, 1}}});
   ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, {plane.get()}, result));
   ASSERT_EQ(plane->GetFrameworkObjects().size(), 1u);
   const auto* identical = static_cast<EquivalenceClass*>(plane->GetFrameworkObjects().front());
@@ -379,7 +379,7 @@ TEST_F(RelationshipFinderTest, MembersThatSayTheSameAreKeptUnderTheOneThatStands
   for (const auto& one : thirds) members.push_back(FoundRelationshipMember({one.get(), nullptr}));
   const std::unique_ptr<FoundRelationship> level(
       FoundRelationship::Create(GeometricFindRelationshipTypeSamePlane, members, nullptr));
-  level->SetRedundantGroups({{0, {0, 1}}});
+  const auto levelGroups = level->SetRedundantGroups({{0, {0, 1}}});
   ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(
       0, {thirds[0].get(), thirds[1].get(), thirds[2].get(), level.get()}, result));
   ASSERT_EQ(level->GetFrameworkObjects().size(), 1u);
@@ -472,7 +472,7 @@ class CoplaxisGatheringTest : public SessionTest {
 TEST_F(CoplaxisGatheringTest, AnAxisThatSaysNothingNewStillLeadsToTheSavedPlaneThatHoldsIt) {
   ASSERT_NE(saved, nullptr);
   FoundRelationship* two = Over({axes[2], axes[3], axes[1]});
-  two->SetRedundantGroups({{0, {0, 2}}});
+  const auto groups = two->SetRedundantGroups({{0, {0, 2}}});
   ASSERT_FALSE(two->GetMembers()[2].IsEffective());
   ASSERT_FALSE(two->IsRedundant());
   ASSERT_TRUE(finder.CreateOrGetFrameworkObjectsForRelationships(0, {two}, result)) << result;
