@@ -158,17 +158,19 @@ TEST_F(ReplacementLookupTest, ASectionLosesTheReferencesOfAReplacedFaceInEveryIn
   ASSERT_TRUE(first && second && section);
   section->GenerateSectionGeometry(first);
   section->GenerateSectionGeometry(second);
+  // The entities, not the references: those that the replacement takes away are destroyed.
   const auto cutFrom = [&](Instance* cut) {
     Instance* placed = section->GetSectionInstance(cut);
     const Tag wire = placed->TestGetFirstBody().GetTag();
-    return std::vector<Reference*>{Ref(EdgeAt(wire, {5, 3, 4}), placed),
-                                   Ref(VertexAt(wire, {0, 3, 4}), placed),
-                                   Ref(EdgeAt(wire, {5, 3, 0}), placed)};
+    std::vector<Tag> referredTo{EdgeAt(wire, {5, 3, 4}), VertexAt(wire, {0, 3, 4}),
+                                EdgeAt(wire, {5, 3, 0})};
+    for (const Tag entity : referredTo) Ref(entity, placed);
+    return referredTo;
   };
-  const std::vector<Reference*> inFirst = cutFrom(first), inSecond = cutFrom(second);
-  const auto referred = [this](const Reference* reference) {
+  const std::vector<Tag> inFirst = cutFrom(first), inSecond = cutFrom(second);
+  const auto referred = [this](Tag entity) {
     std::vector<Reference*> found;
-    Reference::FindInteractionReferences(session, reference->GetEntityTag(), found);
+    Reference::FindInteractionReferences(session, entity, found);
     return !found.empty();
   };
 
