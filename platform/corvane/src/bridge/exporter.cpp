@@ -99,6 +99,38 @@ struct Outline {
   }
 };
 
+// A loop of ours may pass through a vertex more than once: where a hole touches the outer boundary,
+// one loop runs round both. Open CASCADE follows a wire from edge to edge, and where two ways lead
+// on from a vertex it may take the wrong one, as rounding decides, and then calls the face
+// unorientable. So a closed walk is cut, at each return to a place where it has been, into the
+// simple walks that make it up. The face is on the left of each, and together they bound what the
+// walk did. `isSame(earlier, later)` tells whether `later` ends where `earlier` starts.
+template <typename IsSame>
+std::vector<std::vector<Stroke>> CutAtReturns(std::vector<Stroke> walk, IsSame&& isSame) {
+  std::vector<std::vector<Stroke>> walks;
+  std::vector<Stroke> open;
+  // By vertex: the strokes of `open` that start there, rising.
+  NCollection_IndexedDataMap<TopoDS_Shape, std::vector<size_t>, TopTools_ShapeMapHasher> starts;
+  const auto startsAt = [&](const TopoDS_Vertex& vertex) -> std::vector<size_t>& {
+    return starts(starts.Add(vertex, {}));
+  };
+  for (Stroke& stroke : walk) {
+    startsAt(stroke.start).push_back(open.size());
+    open.push_back(std::move(stroke));
+    const std::vector<size_t>& there = startsAt(open.back().end);
+    const auto first =
+        std::ranges::find_if(there, [&](size_t i) { return isSame(open[i], open.back()); });
+    if (first == there.end()) continue;
+    const size_t from = *first;
+    for (size_t i = from; i < open.size(); ++i) startsAt(open[i].start).pop_back();
+    walks.emplace_back(std::make_move_iterator(open.begin() + from),
+                       std::make_move_iterator(open.end()));
+    open.erase(open.begin() + from, open.end());
+  }
+  if (!open.empty()) walks.push_back(std::move(open));
+  return walks;
+}
+
 }  // namespace
 
 // Makes one face. It is built with the normal of its surface, and reversed at the end if need be.
@@ -164,15 +196,21 @@ class Exporter::FaceMaker {
   std::vector<Outline> PlanarOutlines() const {
     std::vector<Outline> outlines;
     for (const TrimLoop& loop : open_.face.Loops()) {
-      if (loop.trims.empty()) continue;
-      Outline& outline = outlines.emplace_back();
+      std::vector<Stroke> walk;
       ForEachPiece(loop, [&](const Trim& trim, const Piece& piece, bool forward) {
-        outline.Add({Directed(piece.edge, forward)});
+        const Stroke stroke{Directed(piece.edge, true), piece.start, piece.end};
+        walk.push_back(forward ? stroke : stroke.Reversed());
         const Frame& plane = open_.face.GetSurface().As<Plane>()->frame;
         const Interval heights = trim.arc.curve.Extent(piece.range, plane.axis);
         const double level = Dot(plane.origin, plane.axis);
         Widen(piece, units_.scale * std::max(heights.high - level, level - heights.low));
       });
+      // A plane has no seam, so a vertex is one place on it.
+      for (const std::vector<Stroke>& simple :
+           CutAtReturns(std::move(walk), [](const Stroke&, const Stroke&) { return true; })) {
+        Outline& outline = outlines.emplace_back();
+        for (const Stroke& stroke : simple) outline.Add(stroke);
+      }
     }
     return outlines;
   }
@@ -394,21 +432,30 @@ class Exporter::FaceMaker {
     }
     std::vector<Outline> outlines;
     std::vector<bool> taken(strokes_.size());
+    // On a surface that closes, a vertex may be at both ends of a period: the place decides.
+    const auto closes = [&](const Stroke& earlier, const Stroke& later) {
+      const Place &start = earlier.path.front(), &end = later.path.back();
+      return IsAt(start, 0, end.x) && IsAt(start, 1, end.y);
+    };
     for (size_t first = 0; first < strokes_.size(); ++first) {
       if (taken[first]) continue;
-      Outline& outline = outlines.emplace_back();
+      std::vector<Stroke> walk;
       size_t index = first;
       while (!taken[index]) {
         taken[index] = true;
         const Stroke& stroke = strokes_[index];
-        outline.Add(stroke);
+        walk.push_back(stroke);
         index = Successor(index, leaving.FindFromKey(stroke.end));
         const Vec3 way = WayAlongPole(stroke.path.back());
         if (Dot(strokes_[index].path.front() - stroke.path.back(), way) > kOcctTolerance) {
-          outline.Add(PoleStroke(stroke, strokes_[index], way, surface_.surface));
+          walk.push_back(PoleStroke(stroke, strokes_[index], way, surface_.surface));
         }
       }
       Require(index == first, SLB_ERROR_bad_topology_c);
+      for (const std::vector<Stroke>& simple : CutAtReturns(std::move(walk), closes)) {
+        Outline& outline = outlines.emplace_back();
+        for (const Stroke& stroke : simple) outline.Add(stroke);
+      }
     }
     return outlines;
   }

@@ -1,0 +1,101 @@
+// Bodies as Open CASCADE is handed them, for booleans and for its check.
+
+#include "corvane/brep.h"
+#include "corvane/call.h"
+#include "corvane/entity.h"
+#include "corvane/model.h"
+#include "store_fixture.h"
+
+namespace corvane {
+namespace {
+
+using ExportTest = StoreTest;
+
+constexpr double kLength = 100, kWidth = 60, kHeight = 40, kRadius = 10, kBossLength = 20;
+
+Brep::Edge Straight(const Brep& brep, int start, int end) {
+  const Vec3 from = brep.vertices[start].position, to = brep.vertices[end].position;
+  return {
+      .arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}}, .start = start, .end = end};
+}
+
+// Starts and ends at the top of the circle, and runs clockwise as seen looking along `axis`.
+Brep::Edge Round(const Vec3& centre, const Vec3& axis, int vertex) {
+  return {.arc = {Circle{{centre, axis, kZAxis}, kRadius}, {0, 2 * kPi}},
+          .start = vertex,
+          .end = vertex};
+}
+
+Brep::Loop LoopOf(std::initializer_list<int> edges) {
+  Brep::Loop loop;
+  for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+  return loop;
+}
+
+Brep::Face PlaneFace(const Vec3& origin, const Vec3& outwards, Brep::Loop loop,
+                     const Vec3& reference = {}) {
+  return {.surface = Plane{Frame::About(origin, outwards, reference)}, .loops = {std::move(loop)}};
+}
+
+// A block with a round boss on its end at x = kLength, whose top reaches the block's top face at
+// one point, as the barrel of a socket drawn to the full height of its body does. The end face is
+// one loop that runs along its top edge, round the boss and on: it passes that point twice. Its
+// plane's reference direction is `turn` radians from z about x.
+Tag BlockWithTouchingBoss(double turn) {
+  Brep brep;
+  for (double x : {0.0, kLength}) {
+    for (const auto& [y, z] :
+         {std::pair{0.0, 0.0}, {kWidth, 0.0}, {kWidth, kHeight}, {0.0, kHeight}}) {
+      brep.vertices.push_back({.position = {x, y, z}});
+    }
+  }
+  // Corners 0 to 3 go round the end at x = 0 from the bottom front, and 4 to 7 the same round the
+  // other; 8 is where the boss touches the top.
+  brep.vertices.push_back({.position = {kLength, kWidth / 2, kHeight}});
+  const Vec3 foot{kLength, kWidth / 2, kHeight - kRadius};
+  const Vec3 tip = foot + kBossLength * kXAxis;
+  // Edges are numbered from 1 below, so that a sign can give the way each loop runs along it.
+  brep.edges = {Straight(brep, 0, 1), Straight(brep, 1, 2),    Straight(brep, 2, 3),
+                Straight(brep, 3, 0), Straight(brep, 4, 5),    Straight(brep, 5, 6),
+                Straight(brep, 6, 8), Straight(brep, 8, 7),    Straight(brep, 7, 4),
+                Straight(brep, 0, 4), Straight(brep, 1, 5),    Straight(brep, 2, 6),
+                Straight(brep, 3, 7), Round(foot, -kXAxis, 8), Round(tip, kXAxis, Brep::kNoVertex)};
+  brep.faces = {
+      PlaneFace({}, -kXAxis, LoopOf({-4, -3, -2, -1})),
+      PlaneFace(foot, kXAxis, LoopOf({5, 6, 7, 14, 8, 9}), {0, std::sin(turn), std::cos(turn)}),
+      PlaneFace({}, -kZAxis, LoopOf({1, 11, -5, -10})),
+      PlaneFace({0, kWidth, 0}, kYAxis, LoopOf({2, 12, -6, -11})),
+      PlaneFace({0, 0, kHeight}, kZAxis, LoopOf({13, -8, -7, -12, 3})),
+      PlaneFace({}, -kYAxis, LoopOf({10, -9, -13, 4})),
+      {.surface = Cylinder{{foot, kXAxis, kZAxis}, kRadius},
+       .loops = {LoopOf({-14}), LoopOf({-15})}},
+      PlaneFace(tip, kXAxis, LoopOf({15})),
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Open CASCADE follows such a wire from its first edge and, at the point that it passes twice, may
+// take the wrong way on: whether it does turns on rounding, so the plane is turned through a
+// range of ways.
+TEST_F(ExportTest, ALoopThatPassesAVertexTwiceGoesOutAsSimpleWires) {
+  constexpr int kTurns = 25;  // A quarter of a radian apart.
+  for (int i = 0; i < kTurns; ++i) {
+    const double turn = i / 4.0;
+    SCOPED_TRACE(turn);
+    const Tag body = BlockWithTouchingBoss(turn);
+    const Tag end = FaceAt(body, {kLength, 10, 10});
+    ASSERT_EQ(LoopsOf(end).size(), 1u);
+    ASSERT_EQ(EdgesOf(end).size(), 6u);
+    EXPECT_TRUE(
+        IsValidSolid(body, kLength * kWidth * kHeight + kPi * kRadius * kRadius * kBossLength));
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
+}  // namespace
+}  // namespace corvane
