@@ -154,8 +154,7 @@ class PartRun {
     engine::Interaction* session = new engine::Interaction(engine::Version_17_03);
     {
       engine::FeatureFinder finder(*session);
-      Find("find holes",
-           [&](engine::ResultType& result) { return Holes(*session, finder, result); });
+      Find("find holes", [&](engine::ResultType& result) { return Holes(finder, result); });
       Find("find chamfers", [&](engine::ResultType& result) {
         engine::FeatureFinder::ChamferChains chains;
         return static_cast<int>(finder.FindBestChamferChains(
@@ -212,9 +211,9 @@ class PartRun {
     }
   }
 
-  int Holes(engine::Interaction& session, engine::FeatureFinder& finder,
-            engine::ResultType& result) {
-    engine::FindGeometricHoleFeaturesOptions options(&session);
+  int Holes(engine::FeatureFinder& finder, engine::ResultType& result) {
+    // Detached, since it lives on the stack: one of the interaction would stay in its history.
+    engine::FindGeometricHoleFeaturesOptions options(nullptr);
     std::vector<engine::HoleFeatureDataUnit*> holes;
     finder.FindHoles({engine::ZELMOBody(body_)}, &options, holes, result);
     for (const engine::HoleFeatureDataUnit* hole : holes) {
