@@ -245,9 +245,17 @@ SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
     const Silence silence;
     STEPControl_Writer writer;
     for (Tag body : bodies) {
-      Require(writer.Transfer(ExportBody(body, kMillimetres).shape, STEPControl_AsIs) ==
-                  IFSelect_RetDone,
-              SLB_ERROR_operation_failed_c);
+      const TopoDS_Shape shape = ExportBody(body, kMillimetres).shape;
+      IFSelect_ReturnStatus transferred = IFSelect_RetVoid;
+      {
+#ifdef __SANITIZE_ADDRESS__
+        // The first transfer of a process makes the translator's default placement, which it
+        // keeps for good, the same however many bodies are written: no leak of ours.
+        const __lsan::ScopedDisabler notOurs;
+#endif
+        transferred = writer.Transfer(shape, STEPControl_AsIs);
+      }
+      Require(transferred == IFSelect_RetDone, SLB_ERROR_operation_failed_c);
     }
     Require(writer.Write(file.c_str()) == IFSelect_RetDone, SLB_ERROR_file_access_c);
   };
