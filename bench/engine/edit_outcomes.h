@@ -46,7 +46,8 @@ struct Report {
   std::string reason;  // What refused it, or what is wrong; one word, without spaces.
   int facesBefore = 0;
   int facesAfter = 0;
-  double milliseconds = 0;
+  double milliseconds = 0;       // Of the edit.
+  double checkMilliseconds = 0;  // Of the checks of the body before and after it.
 };
 
 // How a child ended, from its status as waitpid gives it.
@@ -56,8 +57,8 @@ inline std::string EndOf(int status) {
 }
 
 // The reports of one part and algorithm. A child writes "edits N" once it has read the part, or
-// "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS REASON" for
-// each edit from First() on.
+// "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS MS REASON" for
+// each edit from First() on, MS being the milliseconds of the edit and then of its checks.
 class PartRun {
  public:
   // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
@@ -89,7 +90,8 @@ class PartRun {
     } else if (word == "end") {
       Report r;
       int index = 0, outcome = 0;
-      words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >> r.reason;
+      words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >>
+          r.checkMilliseconds >> r.reason;
       r.outcome = static_cast<Outcome>(outcome);
       if (r.reason == "-") r.reason.clear();
       reports_.push_back(r);
@@ -182,10 +184,14 @@ struct Tally {
   int edits = 0;
   std::map<std::string, int> refusals;
   std::vector<double> milliseconds;  // Of the edits that ran to their end.
+  double editMilliseconds = 0;       // Of all the edits that ran to their end.
+  double checkMilliseconds = 0;      // Of their checks.
 
   void Add(const Report& r) {
     ++counts[static_cast<int>(r.outcome)];
     ++edits;
+    editMilliseconds += r.milliseconds;
+    checkMilliseconds += r.checkMilliseconds;
     if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
     if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed &&
         r.outcome != Outcome::kUnread && r.outcome != Outcome::kStopped) {

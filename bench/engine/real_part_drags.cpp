@@ -51,6 +51,7 @@
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "engine/edit_outcomes.h"
+#include "support/changing_solid.h"
 #include "support/solids.h"
 #include "support/what_follows.h"
 #include "zelmo/zelmo.h"
@@ -64,10 +65,6 @@ constexpr double kNarrowing = 5e-5;        // 0.05 mm off a hole's radius.
 constexpr int kTimeLimitSeconds = 10;      // For one edit, checks included.
 constexpr int kReadingLimitSeconds = 300;  // For reading the part and listing its edits.
 constexpr double kVolumeTolerance = 1e-9;
-constexpr double kSecondOpinionTolerance = 1e-5;
-// Two digits inside the tolerance: asked for nine, Open CASCADE takes minutes over some free-form
-// parts, and as long over a body as the edit does.
-constexpr double kSecondOpinionAccuracy = kSecondOpinionTolerance / 100;
 constexpr double kOnSurface = 1e-9;
 
 enum class EditKind { kDragOut, kDragIn, kMoveHole, kNarrowHole };
@@ -202,38 +199,40 @@ std::string RunOperation(ZELMO::Interface& api, const Edit& edit) {
   return {};
 }
 
-// Why the body is not a valid solid; empty when it is one.
-std::string FaultOf(Tag body) {
-  if (!CheckBody(body, {.max_faults = 1}).empty()) return "check";
-  if (BodyTypeOf(body) != SLB_BODY_type_solid_c) return "not-solid";
-  const SecondOpinion second = AskOpenCascade(body, kSecondOpinionAccuracy);
-  if (!second.valid) return "open-cascade";
-  if (std::abs(second.volume / VolumeOfBody(body) - 1) > kSecondOpinionTolerance) {
-    return "open-cascade-volume";
-  }
-  return {};
-}
-
 bool IsVolume(Tag body, double volume) {
   return std::abs(VolumeOfBody(body) / volume - 1) <= kVolumeTolerance;
 }
 
-Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
-  Report report;
-  report.facesBefore = CountMembers(body, SLB_CLASS_face);
-  const double volume = VolumeOfBody(body);
+// Adds the time that `work` takes to `milliseconds`, and returns what it does.
+template <typename Work>
+decltype(auto) Timed(double& milliseconds, Work&& work) {
   const auto start = std::chrono::steady_clock::now();
-  report.reason = RunOperation(api, edit);
-  report.milliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  struct Adder {
+    double& sum;
+    std::chrono::steady_clock::time_point start;
+    ~Adder() {
+      sum += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
+    }
+  } adder{milliseconds, start};
+  return work();
+}
+
+Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, const Edit& edit) {
+  Report report;
+  double& checking = report.checkMilliseconds;
+  report.facesBefore = CountMembers(body, SLB_CLASS_face);
+  const double volume = Timed(checking, [&] { return VolumeOfBody(body); });
+  report.reason = Timed(report.milliseconds, [&] { return RunOperation(api, edit); });
   report.facesAfter = CountMembers(body, SLB_CLASS_face);
   if (!report.reason.empty()) {
     // A refusal leaves the model as it was.
-    const bool kept = report.facesAfter == report.facesBefore && IsVolume(body, volume) &&
-                      CheckBody(body, {.max_faults = 1}).empty();
+    const bool kept = report.facesAfter == report.facesBefore && Timed(checking, [&] {
+                        return IsVolume(body, volume) && solid.PassesCheck();
+                      });
     report.outcome = kept ? Outcome::kRefused : Outcome::kInvalid;
     if (!kept) report.reason = "changed-by-" + report.reason;
-  } else if (std::string fault = FaultOf(body); !fault.empty()) {
+  } else if (std::string fault = Timed(checking, [&] { return solid.FaultOf(); }); !fault.empty()) {
     report.outcome = Outcome::kInvalid;
     report.reason = fault;
   } else if (report.facesAfter > report.facesBefore) {
@@ -245,7 +244,7 @@ Report Run(ZELMO::Interface& api, Tag body, int mark, const Edit& edit) {
   }
   const int rolled = api.RollToMark(mark).code;
   if (rolled || CountMembers(body, SLB_CLASS_face) != report.facesBefore ||
-      !IsVolume(body, volume) || !CheckBody(body, {.max_faults = 1}).empty()) {
+      !Timed(checking, [&] { return IsVolume(body, volume) && solid.PassesCheck(); })) {
     report.outcome = Outcome::kNotUndone;
     report.reason = rolled ? "roll-" + std::to_string(rolled) : "changed";
   }
@@ -273,7 +272,7 @@ std::string Describe(const Edit& edit) {
   return text;
 }
 
-// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS REASON".
+// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON".
 void Tell(int out, const std::string& line) {
   const std::string text = line + "\n";
   for (std::size_t written = 0; written < text.size();) {
@@ -307,12 +306,13 @@ void Tell(int out, const std::string& line) {
   if (api.CreateReference(body, 0).code) std::_Exit(4);
   const ZELMO::Result<int> mark = api.CreateMark();
   if (mark.code) std::_Exit(4);
+  ChangingSolid solid(body);
   for (int i = first; i < std::ssize(edits); ++i) {
     Tell(out, "begin " + std::to_string(i) + " " + Describe(edits[i]));
-    const Report r = Run(api, body, mark.value, edits[i]);
+    const Report r = Run(api, solid, body, mark.value, edits[i]);
     char line[256];
-    std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %s", i, static_cast<int>(r.outcome),
-                  r.facesBefore, r.facesAfter, r.milliseconds,
+    std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %.3f %s", i, static_cast<int>(r.outcome),
+                  r.facesBefore, r.facesAfter, r.milliseconds, r.checkMilliseconds,
                   r.reason.empty() ? "-" : r.reason.c_str());
     Tell(out, line);
   }
@@ -390,10 +390,11 @@ PartRun EditInProcesses(const std::filesystem::path& file, ZELMO::ConfigureAlgor
 
 // ---- The table ----
 
+// Beside the median and worst edit, the time that all the edits took and that their checks took.
 void PrintHeader() {
   std::printf("%-52s %4s %5s", "part", "alg", "edits");
   for (const char* name : kOutcomeNames) std::printf(" %7s", name);
-  std::printf(" %8s %8s\n", "median", "worst ms");
+  std::printf(" %8s %8s %8s %8s\n", "median", "worst ms", "edit s", "check s");
 }
 
 void PrintRow(const std::string& name, int algorithm, Tally tally) {
@@ -403,7 +404,10 @@ void PrintRow(const std::string& name, int algorithm, Tally tally) {
   const double median =
       tally.milliseconds.empty() ? 0 : tally.milliseconds[tally.milliseconds.size() / 2];
   const double worst = tally.milliseconds.empty() ? 0 : tally.milliseconds.back();
-  std::printf(" %8.1f %8.1f\n", median, worst);
+  constexpr double kMillisecondsPerSecond = 1000;
+  std::printf(" %8.1f %8.1f %8.2f %8.2f\n", median, worst,
+              tally.editMilliseconds / kMillisecondsPerSecond,
+              tally.checkMilliseconds / kMillisecondsPerSecond);
   std::fflush(stdout);
 }
 

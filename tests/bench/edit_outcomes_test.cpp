@@ -25,7 +25,7 @@ struct Child {
 int Exited(int code) { return W_EXITCODE(code, 0); }
 int Signalled(int signal) { return W_EXITCODE(0, signal); }
 
-const std::string kOk = "end 0 0 6 6 1.5 -";
+const std::string kOk = "end 0 0 6 6 1.5 4.0 -";
 
 // The part as the children told it, one after another while another is wanted.
 PartRun Hear(const std::vector<Child>& children, int estimate = kEstimate) {
@@ -64,7 +64,7 @@ using enum Outcome;
 
 const Case kCases[] = {
     {"every edit runs",
-     {{{"edits 2", kOk, "end 1 1 6 6 2.0 no-way"}}},
+     {{{"edits 2", kOk, "end 1 1 6 6 2.0 4.0 no-way"}}},
      {kSucceeded, kRefused},
      "",
      "no-way"},
@@ -97,7 +97,7 @@ const Case kCases[] = {
     {"a crash and a hang, each followed by the next edit",
      {{{"edits 3", "begin 0 drag"}, Signalled(SIGABRT)},
       {{"edits 3", "begin 1 drag"}, Signalled(SIGKILL), true},
-      {{"edits 3", "end 2 0 6 6 1.0 -"}}},
+      {{"edits 3", "end 2 0 6 6 1.0 4.0 -"}}},
      {kCrashed, kHung, kSucceeded},
      "",
      ""},
@@ -137,9 +137,20 @@ TEST(PartRunTest, CountsEachEditOnceHoweverItsChildEnded) {
   }
 }
 
+TEST(PartRunTest, AddsUpTheTimesOfTheEditsAndOfTheirChecks) {
+  const PartRun run =
+      Hear({{{"edits 3", "end 0 0 6 6 1.5 20.0 -", "end 1 1 6 6 2.0 30.5 no-way", "begin 2 drag"},
+             Signalled(SIGKILL),
+             true}});
+  Tally tally;
+  for (const Report& r : run.Reports()) tally.Add(r);
+  EXPECT_DOUBLE_EQ(tally.editMilliseconds, 3.5);
+  EXPECT_DOUBLE_EQ(tally.checkMilliseconds, 50.5);
+}
+
 TEST(PartRunTest, NextChildBeginsAfterTheEditThatCrashed) {
   PartRun run("part", [] { return kEstimate; });
-  for (const char* line : {"edits 4", "begin 0 drag", "end 0 0 6 6 1.0 -", "begin 1 drag"}) {
+  for (const char* line : {"edits 4", "begin 0 drag", "end 0 0 6 6 1.0 4.0 -", "begin 1 drag"}) {
     run.Hear(line, false);
   }
   EXPECT_THAT(run.Ended(Signalled(SIGSEGV), false), HasSubstr("crashed signal-11"));
@@ -156,7 +167,8 @@ TEST(PartRunTest, CannotStartStopsWhatIsLeftOrTheEstimate) {
   EXPECT_THAT(OutcomesOf(noEstimate), ElementsAreArray({kStopped}));
 
   PartRun after("part", [] { return kEstimate; });
-  for (const char* line : {"edits 3", "end 0 0 6 6 1.0 -", "begin 1 drag"}) after.Hear(line, false);
+  for (const char* line : {"edits 3", "end 0 0 6 6 1.0 4.0 -", "begin 1 drag"})
+    after.Hear(line, false);
   after.Ended(Signalled(SIGSEGV), false);
   after.CannotStart("no-process");
   EXPECT_THAT(OutcomesOf(after), ElementsAreArray({kSucceeded, kCrashed, kStopped}));

@@ -33,6 +33,7 @@
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
+#include "support/changing_solid.h"
 #include "support/scratch.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -44,7 +45,6 @@ namespace {
 using namespace corvane;
 
 constexpr double kVolumeTolerance = 1e-9;
-constexpr double kSecondOpinionTolerance = 1e-5;
 
 int FromEnvironment(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -137,18 +137,6 @@ std::string DifferenceOf(const BodyPrint& then, const BodyPrint& now) {
   return why.str();
 }
 
-// Why the body is not a valid solid; empty when it is one.
-std::string FaultOf(SLB_tag body) {
-  if (!CheckBody(body, {.max_faults = 1}).empty()) return "check";
-  if (BodyTypeOf(body) != SLB_BODY_type_solid_c) return "not a solid";
-  const SecondOpinion second = AskOpenCascade(body);
-  if (!second.valid) return "Open CASCADE's check";
-  if (std::abs(second.volume / VolumeOfBody(body) - 1) > kSecondOpinionTolerance) {
-    return "Open CASCADE's volume";
-  }
-  return {};
-}
-
 ZELMO::Position PositionAt(const Vec3& p) { return {p.x, p.y, p.z}; }
 ZELMO::Direction DirectionAlong(const Vec3& d) { return {d.x, d.y, d.z}; }
 
@@ -214,7 +202,7 @@ class Session {
       }
       if (trace_) std::printf("%d %s\n", step_, doing_.c_str());
       if (fault_.empty()) {
-        if (std::string fault = FaultOf(body_); !fault.empty()) Fail("invalid body: " + fault);
+        if (std::string fault = solid_.FaultOf(); !fault.empty()) Fail("invalid body: " + fault);
       }
     }
     if (!fault_.empty()) return fault_;
@@ -530,6 +518,7 @@ class Session {
   SLB_tag body_;
   ZELMO::Interface& api_;
   double scale_;
+  ChangingSolid solid_{body_};  // Judged after every step.
   std::vector<Marked> history_;
   std::vector<int> dropped_;
   std::size_t current_ = 0;  // In `history_`.

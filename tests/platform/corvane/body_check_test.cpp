@@ -3,6 +3,7 @@
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/memory.h"
+#include "corvane/step.h"
 #include "support/solids.h"
 
 namespace corvane {
@@ -157,6 +158,61 @@ TEST_F(BodyCheck, TheIndexOfFacesFollowsEditsAndRollbacks) {
   }
   EXPECT_THAT(FacesNear(plate, first), ElementsAre(hole));
   EXPECT_THAT(FacesNear(plate, second), IsEmpty());
+}
+
+TEST_F(BodyCheck, AroundFacesThatChangedFindsWhatTheWholeCheckFindsThere) {
+  const auto statesOf = [](const std::vector<SLB_check_fault_s>& faults) {
+    std::vector<SLB_check_state> states;
+    for (const SLB_check_fault_s& fault : faults) states.push_back(fault.state);
+    return states;
+  };
+  const Tag plate = MakePlateWithHoles(3, 3), hole = FaceAt(plate, {7, 5, 2});
+  std::uint64_t cursor = 0;
+  FacesChangedSince(plate, cursor);
+  {
+    const Editor undone;
+    Shove(hole, {8.5, 8, 0});  // Into the next hole: the top and the bottom change too.
+    const Tags changed = FacesChangedSince(plate, cursor).value();
+    ASSERT_THAT(CheckBody(plate), testing::Not(IsEmpty()));
+    EXPECT_EQ(statesOf(CheckBodyAround(plate, changed)), statesOf(CheckBody(plate)));
+  }
+  EXPECT_THAT(CheckBodyAround(plate, FacesChangedSince(plate, cursor).value()), IsEmpty());
+  // The structure and the shells are the whole body's, whatever faces are named.
+  TurnInsideOut(plate);
+  EXPECT_THAT(statesOf(CheckBodyAround(plate, {})), ElementsAre(SLB_check_shell_inside_out_c));
+}
+
+TEST_F(BodyCheck, OpenCascadesOpinionOfChangesIsItsOpinionOfTheWholeBody) {
+  const Tag plate = MakePlateWithHoles(3, 3), hole = FaceAt(plate, {7, 5, 2}),
+            top = FaceAt(plate, {1, 1, 5});
+  OpinionOfChanges opinion(plate);
+  const auto judged = [&] {
+    const SecondOpinion changes = opinion.Ask(), whole = AskOpenCascade(plate);
+    EXPECT_EQ(changes.valid, whole.valid);
+    // Without a closed shell, a volume is not even the same from another place.
+    if (whole.valid) {
+      EXPECT_NEAR(changes.volume / whole.volume, 1, 1e-9);
+    }
+    return changes;
+  };
+  const auto plateOf = [](double thickness) {
+    return 30 * 30 * thickness - 9 * kPi * kPlateHoleRadius * kPlateHoleRadius * thickness;
+  };
+  EXPECT_NEAR(judged().volume / plateOf(5), 1, 1e-9);
+  {
+    const Editor undone;
+    Shove(top, {0, 0, 1});
+    EXPECT_NEAR(judged().volume / plateOf(6), 1, 1e-9);
+    Shove(hole, {8.5, 8, 0});  // Into the next hole, which Open CASCADE does not look for.
+    EXPECT_TRUE(judged().valid);
+    Editor editor;
+    editor.ReverseFace(top);
+    editor.Commit();
+    EXPECT_FALSE(judged().valid);
+  }
+  const SecondOpinion undone = judged();
+  EXPECT_TRUE(undone.valid);
+  EXPECT_NEAR(undone.volume / plateOf(5), 1, 1e-9);
 }
 
 }  // namespace

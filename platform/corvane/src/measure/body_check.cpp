@@ -323,6 +323,23 @@ std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o
                      [&] { checker.CheckClashes(faces); });
 }
 
+std::vector<SLB_check_fault_s> CheckBodyAround(Tag body, SLB_tags faces,
+                                               const SLB_BODY_check_o_s& options) {
+  RequireClass(body, SLB_CLASS_body);
+  Tags edges;
+  for (Tag face : faces) {
+    RequireClass(face, SLB_CLASS_face);
+    Require(BodyOf(face) == body, SLB_ERROR_bad_value_c);
+    std::ranges::copy(EdgesOf(face), std::back_inserter(edges));
+  }
+  std::ranges::sort(edges);
+  edges.erase(std::ranges::unique(edges).begin(), edges.end());
+  Checker checker(options);
+  return checker.Run([&] { checker.CheckStructure(body); }, [&] { checker.CheckEdges(edges); },
+                     [&] { checker.CheckEachFace(faces); }, [&] { checker.CheckShells(body); },
+                     [&] { checker.CheckClashes(faces); }, [&] { checker.CheckWire(body); });
+}
+
 std::vector<SLB_check_fault_s> CheckBody(Tag body, const SLB_BODY_check_o_s& options) {
   RequireClass(body, SLB_CLASS_body);
   const Tags faces = FacesOf(body);

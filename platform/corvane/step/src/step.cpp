@@ -7,7 +7,15 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Edge.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Vertex.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Message.hxx>
@@ -16,8 +24,13 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_ErrorHandler.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -25,10 +38,13 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "bridge/importer.h"
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
+#include "corvane/model.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -187,19 +203,29 @@ double VolumeOf(const TopoDS_Shape& shape, const Units& units, double accuracy =
 bool IsValid(const TopoDS_Shape& shape) { return BRepCheck_Analyzer(shape).IsValid(); }
 
 struct Exported {
+  std::optional<Exporter> exporter;
   TopoDS_Shape shape;
   bool valid = false;
 };
 
 // Open CASCADE's check can take against a seam, which is no fault of the body's: it is then moved.
-Exported ExportBody(Tag body, const Units& units) {
-  const std::vector<TrimmedFace> faces = ShapesOfFaces({&body, 1});
+// `judge` gives the shape to keep, and says whether it is valid.
+template <typename Judge>
+Exported ExportFaces(const std::vector<TrimmedFace>& faces, const Units& units, Judge&& judge) {
   Exported exported;
   for (int attempt = 0; attempt < kAttempts && !exported.valid; ++attempt) {
-    exported.shape = Exporter(faces, units, attempt).ShapeOf(body);
-    exported.valid = IsValid(exported.shape);
+    const Exporter& exporter = exported.exporter.emplace(faces, units, attempt);
+    exported.valid = judge(exporter, exported.shape);
   }
   return exported;
+}
+
+Exported ExportBody(Tag body, const Units& units) {
+  return ExportFaces(ShapesOfFaces({&body, 1}), units,
+                     [&](const Exporter& exporter, TopoDS_Shape& shape) {
+                       shape = exporter.ShapeOf(body);
+                       return IsValid(shape);
+                     });
 }
 
 void RequireFaces(Tag body) {
@@ -216,7 +242,229 @@ bool IsStepName(const std::filesystem::path& file) {
   return extension == ".step" || extension == ".stp";
 }
 
+// ---- Opinions of a changing body ----
+
+// The face's share of the volume of a closed shell it is in: of the cone from `apex` to the face,
+// in our units. Open CASCADE would measure a face alone from the middle of its own box, and the
+// shares of faces measured from different places do not add up.
+double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& units,
+                     double accuracy) {
+  const TopoDS_Face measured =
+      HasExtrusions(face) ? TopoDS::Face(BRepBuilderAPI_NurbsConvert(face).Shape()) : face;
+  BRepGProp_Face surface(measured);
+  BRepGProp_Vinert cone;
+  cone.SetLocation(apex);
+  if (TopoDS_Iterator(measured).More()) {
+    BRepGProp_Domain domain(measured);
+    cone.Perform(surface, domain, accuracy);
+  } else {
+    cone.Perform(surface, accuracy);
+  }
+  return cone.Mass() / std::pow(units.scale, 3);
+}
+
+double ShareOfPieces(const Exporter& exporter, Tag face, const Vec3& apex, double accuracy) {
+  double volume = 0;
+  for (const TopoDS_Face& piece : exporter.FacesOf(face)) {
+    volume += ShareOfVolume(piece, exporter.GetUnits().Out(apex), exporter.GetUnits(), accuracy);
+  }
+  return volume;
+}
+
+// Those of the body's regions of material.
+int CountSolidShells(Tag body) {
+  int shells = 0;
+  for (Tag region : MembersOf(body, SLB_CLASS_region)) {
+    if (GetRegion(region).solid) shells += static_cast<int>(ShellsOf(region).size());
+  }
+  return shells;
+}
+
+// The faces around `faces`, each with only its loops that share an edge or a vertex with them:
+// all that the edges and vertices of `faces` are judged against.
+std::vector<TrimmedFace> ContextOf(Tag body, const Tags& faces) {
+  const std::set<Tag> inner(faces.begin(), faces.end());
+  std::set<Tag> bounding, around;
+  for (Tag face : faces) {
+    for (Tag edge : EdgesOf(face)) bounding.insert(edge);
+    for (Tag vertex : VerticesOf(face)) {
+      bounding.insert(vertex);
+      for (Tag other : corvane::FacesOf(vertex)) around.insert(other);
+    }
+    std::ranges::copy(NeighboursOf(face), std::inserter(around, around.end()));
+  }
+  const auto touches = [&](const TrimLoop& loop) {
+    return bounding.contains(loop.vertex) || std::ranges::any_of(loop.trims, [&](const Trim& t) {
+             return bounding.contains(t.edge) || bounding.contains(t.startVertex);
+           });
+  };
+  std::vector<TrimmedFace> context;
+  for (Tag face : around) {
+    if (inner.contains(face) || BodyOf(face) != body) continue;
+    const TrimmedFace whole = ShapeOfFace(face);
+    std::vector<TrimLoop> loops;
+    std::ranges::copy_if(whole.Loops(), std::back_inserter(loops), touches);
+    context.emplace_back(whole.GetSurface(), whole.Sense(), std::move(loops), face);
+  }
+  return context;
+}
+
+using AncestorMap = TopTools_IndexedDataMapOfShapeListOfShape;
+
+// True when the check has found no fault in the shape alone, nor in any context it was given.
+bool HasNoFault(BRepCheck_Result& result) {
+  const auto clear = [](const BRepCheck_ListOfStatus& statuses) {
+    return std::ranges::all_of(statuses, [](BRepCheck_Status s) { return s == BRepCheck_NoError; });
+  };
+  if (!clear(result.Status())) return false;
+  for (result.InitContextIterator(); result.MoreShapeInContext(); result.NextShapeInContext()) {
+    if (!clear(result.StatusOnShape())) return false;
+  }
+  return true;
+}
+
+// Checks the edges and vertices of `inner`, each against every edge and face that has it in
+// `all`, as a check of the whole body does.
+template <typename Result, typename Cast>
+bool AreSoundIn(const TopoDS_Shape& inner, TopAbs_ShapeEnum type, const AncestorMap& edges,
+                const AncestorMap& faces, Cast&& cast) {
+  TopTools_IndexedMapOfShape members;
+  TopExp::MapShapes(inner, type, members);
+  for (int i = 1; i <= members.Extent(); ++i) {
+    const TopoDS_Shape& member = members(i);
+    Handle(Result) result = new Result(cast(member));
+    for (const AncestorMap* ancestors : {&edges, &faces}) {
+      if (const TopTools_ListOfShape* found = ancestors->Seek(member)) {
+        for (const TopoDS_Shape& context : *found) result->InContext(context);
+      }
+    }
+    if (!HasNoFault(*result)) return false;
+  }
+  return true;
+}
+
+// True when each edge of `inner` is used twice among the faces of `all`, once each way, as in a
+// closed shell whose faces agree on their side.
+bool AreSewn(const TopoDS_Shape& inner, const TopoDS_Shape& all) {
+  NCollection_IndexedDataMap<TopoDS_Shape, std::array<int, 2>, TopTools_ShapeMapHasher> uses;
+  for (TopExp_Explorer face(all, TopAbs_FACE); face.More(); face.Next()) {
+    for (TopExp_Explorer edge(face.Current(), TopAbs_EDGE); edge.More(); edge.Next()) {
+      const int way = edge.Current().Orientation() == TopAbs_FORWARD ? 0 : 1;
+      ++uses(uses.Add(edge.Current(), {0, 0}))[way];
+    }
+  }
+  for (TopExp_Explorer edge(inner, TopAbs_EDGE); edge.More(); edge.Next()) {
+    if (!BRep_Tool::Degenerated(TopoDS::Edge(edge.Current())) &&
+        uses.FindFromKey(edge.Current()) != std::array{1, 1}) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TopoDS_Compound CompoundOf(const Exporter& exporter, std::span<const TrimmedFace> faces) {
+  TopoDS_Compound compound;
+  BRep_Builder().MakeCompound(compound);
+  for (const TrimmedFace& face : faces) {
+    for (const TopoDS_Face& piece : exporter.FacesOf(face.Id())) {
+      BRep_Builder().Add(compound, piece);
+    }
+  }
+  return compound;
+}
+
+// Open CASCADE's check of the first `count` of `faces` as in the whole body, the rest being the
+// context that `ContextOf` gives them.
+bool IsValidAmong(const Exporter& exporter, std::span<const TrimmedFace> faces, size_t count) {
+  const TopoDS_Compound inner = CompoundOf(exporter, faces.first(count));
+  const TopoDS_Compound all = CompoundOf(exporter, faces);
+  AncestorMap vertexEdges, vertexFaces, edgeFaces;
+  TopExp::MapShapesAndAncestors(all, TopAbs_VERTEX, TopAbs_EDGE, vertexEdges);
+  TopExp::MapShapesAndAncestors(all, TopAbs_VERTEX, TopAbs_FACE, vertexFaces);
+  TopExp::MapShapesAndAncestors(all, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+  const AncestorMap none;
+  return IsValid(inner) && AreSewn(inner, all) &&
+         AreSoundIn<BRepCheck_Edge>(inner, TopAbs_EDGE, none, edgeFaces,
+                                    [](const TopoDS_Shape& edge) { return TopoDS::Edge(edge); }) &&
+         AreSoundIn<BRepCheck_Vertex>(inner, TopAbs_VERTEX, vertexEdges, vertexFaces,
+                                      [](const TopoDS_Shape& v) { return TopoDS::Vertex(v); });
+}
+
 }  // namespace
+
+OpinionOfChanges::OpinionOfChanges(Tag body, double accuracy) : body_(body), accuracy_(accuracy) {}
+
+void OpinionOfChanges::Follow() {
+  Enquiry([&] {
+    if (const std::optional<Tags> changed = FacesChangedSince(body_, cursor_)) {
+      changed_.insert(changed->begin(), changed->end());
+    } else {
+      lost_ = true;
+    }
+  });
+}
+
+// The shares are not trusted again until an opinion has come to its end.
+SecondOpinion OpinionOfChanges::Ask() {
+  SecondOpinion opinion;
+  Follow();
+  const double known = std::exchange(scale_, 0);
+  Enquiry([&] {
+    RequireFaces(body_);
+    const double scale = Units::For(BoundsOfTopology(body_)).scale;
+    const bool wholeNeeded = lost_ || scale != known || CountSolidShells(body_) != 1;
+    const Tags changed(changed_.begin(), changed_.end());
+    opinion = Guarded([&] { return wholeNeeded ? Whole() : AroundFaces(changed, known); });
+  });
+  changed_.clear();
+  lost_ = false;
+  return opinion;
+}
+
+// Sets the units only when the body is valid, so that an invalid one is taken whole again.
+SecondOpinion OpinionOfChanges::Whole() {
+  const Box3 bounds = BoundsOfTopology(body_);
+  const Units units = Units::For(bounds);
+  apex_ = bounds.Centre();
+  volumes_.clear();
+  const Exported exported = ExportBody(body_, units);
+  for (Tag face : FacesOf(body_)) {
+    volumes_[face] = ShareOfPieces(*exported.exporter, face, apex_, accuracy_);
+  }
+  scale_ = exported.valid ? units.scale : 0;
+  return {.valid = exported.valid, .volume = Sum()};
+}
+
+SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
+  Tags changed;
+  for (Tag face : faces) {
+    if (IsLive(face) && BodyOf(face) == body_) {
+      changed.push_back(face);
+    } else {
+      volumes_.erase(face);
+    }
+  }
+  if (2 * changed.size() > volumes_.size()) return Whole();
+  std::vector<TrimmedFace> shapes;
+  for (Tag face : changed) shapes.push_back(ShapeOfFace(face));
+  std::ranges::move(ContextOf(body_, changed), std::back_inserter(shapes));
+  const Exported exported =
+      ExportFaces(shapes, {scale}, [&](const Exporter& exporter, TopoDS_Shape&) {
+        return IsValidAmong(exporter, shapes, changed.size());
+      });
+  if (!exported.valid) return Whole();
+  for (Tag face : changed) {
+    volumes_[face] = ShareOfPieces(*exported.exporter, face, apex_, accuracy_);
+  }
+  scale_ = scale;
+  return {.valid = true, .volume = Sum()};
+}
+
+double OpinionOfChanges::Sum() const {
+  double volume = 0;
+  for (const auto& [face, share] : volumes_) volume += share;
+  return volume;
+}
 
 std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
@@ -288,8 +536,8 @@ SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
     RequireFaces(body);
     const Units units = Units::For(BoundsOfTopology(body));
     opinion = Guarded([&] {
-      const auto [shape, valid] = ExportBody(body, units);
-      return SecondOpinion{valid, VolumeOf(shape, units, accuracy)};
+      const Exported exported = ExportBody(body, units);
+      return SecondOpinion{exported.valid, VolumeOf(exported.shape, units, accuracy)};
     });
   });
   return opinion;

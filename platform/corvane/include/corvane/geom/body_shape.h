@@ -43,5 +43,12 @@ std::optional<SLB_check_fault_s> CheckEdge(SLB_tag edge);
 // loops and, if wanted, their clashes with any face of their body.
 std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options = {});
 std::vector<SLB_check_fault_s> CheckBody(SLB_tag body, const SLB_BODY_check_o_s& options = {});
+// The body check of a body that passed it and has changed since only at `faces`, the faces of
+// the body that FacesChangedSince gives: its structure and its shells whole, and the geometric
+// stages on those faces alone. Any other face, and each of its edges and vertices, is as the
+// check found it, since a change to an edge or a vertex is a change to each of its faces; a clash
+// with it is sought from the faces that changed. A wire body is checked whole.
+std::vector<SLB_check_fault_s> CheckBodyAround(SLB_tag body, SLB_tags faces,
+                                               const SLB_BODY_check_o_s& options = {});
 
 }  // namespace corvane

@@ -3,10 +3,14 @@
 // STEP files, and Open CASCADE's opinion of a body: for tests, benchmarks and examples.
 // A kernel session must be running.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "corvane/geom/vector.h"
 #include "corvane/types.h"
 
 namespace corvane {
@@ -49,5 +53,40 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
 SecondOpinion AskOpenCascade(SLB_tag body, double accuracy = 1e-9);
 // Of the solids in a STEP file; not valid when there are none.
 SecondOpinion AskOpenCascade(const std::filesystem::path& file);
+
+// Open CASCADE's opinion of one body as edits change it, at a cost that follows what they changed.
+// The first opinion is of the whole body. Each later one exports, checks and measures again only
+// the faces that changed since the last, as the body's record of changed faces tells; the other
+// faces keep their share of the volume. The faces that touch them go out too, each with only its
+// loops that share an edge or a vertex with them: every edge and vertex of a face that changed is
+// then exported as in the whole body, and checked against every edge and face that has it. Each
+// of their edges must also be used once each way, as in a closed shell. A face that did not
+// change has the edges and vertices that the last opinion judged, so none of its faults is new.
+// A fault found on the faces is confirmed, or not, by a check of the whole body, as is any
+// opinion after the record has lost track, after the units change, and of a body of more than one
+// shell, whose nesting only the whole can tell.
+class OpinionOfChanges {
+ public:
+  explicit OpinionOfChanges(SLB_tag body, double accuracy = 1e-9);
+  SecondOpinion Ask();
+  // Takes note of the faces that changed so far. The record of a body's changes keeps only so
+  // many, and a long edit followed by a roll may outrun it: noting them between the two keeps
+  // the next opinion to the faces.
+  void Follow();
+
+ private:
+  SecondOpinion Whole();
+  SecondOpinion AroundFaces(const std::vector<SLB_tag>& faces, double scale);
+  double Sum() const;
+
+  SLB_tag body_;
+  double accuracy_;
+  std::uint64_t cursor_ = 0;
+  std::set<SLB_tag> changed_;  // Since the last opinion, as far as followed.
+  bool lost_ = false;          // Whether some changes since then are not known.
+  double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
+  Vec3 apex_;                  // Of the cones whose volumes are the shares.
+  std::map<SLB_tag, double> volumes_;  // Each face's share, of the last valid opinion.
+};
 
 }  // namespace corvane

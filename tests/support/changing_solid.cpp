@@ -1,0 +1,48 @@
+// The judge of "support/changing_solid.h".
+
+#include "support/changing_solid.h"
+
+#include <cmath>
+
+#include "corvane/geom/body_shape.h"
+#include "corvane/model.h"
+
+using namespace corvane;
+
+namespace {
+
+// Two digits inside the tolerance: asked for nine, Open CASCADE takes minutes over some free-form
+// parts.
+constexpr double kSecondOpinionAccuracy = ChangingSolid::kSecondOpinionTolerance / 100;
+
+}  // namespace
+
+ChangingSolid::ChangingSolid(SLB_tag body) : body_(body), opinion_(body, kSecondOpinionAccuracy) {}
+
+// A body that fails is checked whole the next time, since what failed may not change again.
+bool ChangingSolid::PassesCheck() {
+  const std::optional<Tags> changed = FacesChangedSince(body_, cursor_);
+  bool passes = false;
+  if (changed) {
+    Tags faces;
+    std::ranges::copy_if(*changed, std::back_inserter(faces),
+                         [&](Tag face) { return IsLive(face) && BodyOf(face) == body_; });
+    passes = CheckBodyAround(body_, faces, {.max_faults = 1}).empty();
+  } else {
+    passes = CheckBody(body_, {.max_faults = 1}).empty();
+  }
+  if (!passes) cursor_ = 0;
+  opinion_.Follow();
+  return passes;
+}
+
+std::string ChangingSolid::FaultOf() {
+  if (!PassesCheck()) return "check";
+  if (BodyTypeOf(body_) != SLB_BODY_type_solid_c) return "not-solid";
+  const SecondOpinion second = opinion_.Ask();
+  if (!second.valid) return "open-cascade";
+  if (std::abs(second.volume / VolumeOfBody(body_) - 1) > kSecondOpinionTolerance) {
+    return "open-cascade-volume";
+  }
+  return {};
+}
