@@ -2,8 +2,12 @@
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -12,6 +16,7 @@
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
+#include "corvane/geom/face_checks.h"
 #include "geom/numerics.h"
 
 namespace corvane::bridge {
@@ -41,6 +46,59 @@ void Bound(TopoDS_Edge& edge, const TopoDS_Vertex& start, const TopoDS_Vertex& e
 
 TopoDS_Edge Directed(const TopoDS_Edge& edge, bool forward) {
   return TopoDS::Edge(edge.Oriented(forward ? TopAbs_FORWARD : TopAbs_REVERSED));
+}
+
+// The stretch of an edge's curve in the face's parameters that lies within `reach` of one of its
+// ends, or thereabouts: the curve is taken to go at the speed it has at that end.
+Handle(Geom2d_Curve)
+    EndOfFlat(const TopoDS_Edge& edge, const TopoDS_Face& face, bool atStart, double reach) {
+  double first = 0, last = 0;
+  const Handle(Geom2d_Curve) flat = BRep_Tool::CurveOnSurface(edge, face, first, last);
+  const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+  if (flat.IsNull() || curve.IsNull() || last <= first) return {};
+  gp_Pnt end;
+  gp_Vec speed;
+  curve->D1(atStart ? first : last, end, speed);
+  const double length =
+      speed.Magnitude() > 0 ? std::min(last - first, reach / speed.Magnitude()) : last - first;
+  return new Geom2d_TrimmedCurve(flat, atStart ? first : last - length,
+                                 atStart ? first + length : last);
+}
+
+// Edges of ours that meet at a shallow angle may cross a little way from the vertex that they
+// share: the body check takes a crossing within the reach of a vertex for their junction. Open
+// CASCADE takes it for a wire that crosses itself, unless the vertex's tolerance holds it; so the
+// vertex is made to reach every such crossing of the edges that end at it on the face. `reach` is
+// in Open CASCADE's units.
+void ReachJunctions(const TopoDS_Face& face, double reach) {
+  NCollection_IndexedDataMap<TopoDS_Shape, std::vector<Handle(Geom2d_Curve)>,
+                             TopTools_ShapeMapHasher>
+      ends;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    TopoDS_Vertex start, end;
+    TopExp::Vertices(edge, start, end);
+    for (const auto& [vertex, atStart] : {std::pair{start, true}, {end, false}}) {
+      if (vertex.IsNull()) continue;
+      if (Handle(Geom2d_Curve) stretch = EndOfFlat(edge, face, atStart, reach); !stretch.IsNull()) {
+        ends.ChangeFromIndex(ends.Add(vertex, {})).push_back(std::move(stretch));
+      }
+    }
+  }
+  const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+  for (int index = 1; index <= ends.Extent(); ++index) {
+    const TopoDS_Vertex& vertex = TopoDS::Vertex(ends.FindKey(index));
+    const std::vector<Handle(Geom2d_Curve)>& stretches = ends(index);
+    for (size_t i = 0; i < stretches.size(); ++i) {
+      for (size_t j = i + 1; j < stretches.size(); ++j) {
+        const Geom2dAPI_InterCurveCurve meeting(stretches[i], stretches[j], kOcctTolerance);
+        for (int k = 1; k <= meeting.NbPoints(); ++k) {
+          const gp_Pnt crossing = surface->Value(meeting.Point(k).X(), meeting.Point(k).Y());
+          if (BRep_Tool::Pnt(vertex).Distance(crossing) <= reach) Reach(vertex, crossing);
+        }
+      }
+    }
+  }
 }
 
 // Open CASCADE's parameters, with z = 0 so that our splines can be fitted through them.
@@ -518,6 +576,18 @@ void Provenance::Follow(
 
 // ---- Exporter ----
 
+namespace {
+
+double LargestTolerance(const TrimmedFace& face) {
+  double largest = kLinearTolerance;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) largest = std::max(largest, trim.tolerance);
+  }
+  return largest;
+}
+
+}  // namespace
+
 Exporter::Exporter(std::span<const TrimmedFace> faces, const Units& units, int attempt)
     : Exporter(faces, {}, units, attempt) {}
 
@@ -539,7 +609,11 @@ Exporter::Exporter(std::span<const TrimmedFace> faces, std::span<const TrimmedFa
   for (const OpenFace& open : opened) {
     const int id = open.face.Id();
     faces_[id] = FaceMaker(*this, open).Make();
-    for (const TopoDS_Face& face : faces_[id]) provenance_.Name(face, id);
+    const double reach = units_.scale * kVertexReach * LargestTolerance(open.face);
+    for (const TopoDS_Face& face : faces_[id]) {
+      ReachJunctions(face, reach);
+      provenance_.Name(face, id);
+    }
   }
 }
 

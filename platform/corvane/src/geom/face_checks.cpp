@@ -11,9 +11,6 @@ namespace {
 using Faults = std::vector<FaceFault>;
 using ChangedEdges = std::optional<std::span<const int>>;
 
-// Edges that meet at a shallow angle stay within their tolerance of each other for a while.
-constexpr double kVertexReach = 1000;
-
 bool IsChanged(const Trim& trim, const ChangedEdges& changed) {
   return !changed || std::ranges::binary_search(*changed, trim.edge);
 }

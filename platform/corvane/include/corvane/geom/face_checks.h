@@ -12,6 +12,11 @@ namespace corvane {
 
 // ---- One face ----
 
+// Edges that meet at a shallow angle stay within their tolerance of each other for a while: where
+// two trims cross within this many times the larger of their tolerances of a vertex that they
+// share, or of the end of one and the start of the next, they meet there and do not cross.
+inline constexpr double kVertexReach = 1000;
+
 struct FaceFault {
   enum Kind {
     kVertexOffFace,      // `first` is the vertex of a loop without trims.
