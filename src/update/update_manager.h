@@ -412,6 +412,7 @@ class UpdateManager {
   void GetOffsetGroupEntitiesRecursive(Tag entity, Tags& members) const;
   void GetRigidGroupTransforms(SolverChanges& changes, SolutionChangeData* solution);
   void PropagateWireframeChangesThroughConnections(SolverChanges& changes);
+  void GiveClassMembersTheChangeOfTheirHead(SolverChanges& changes);
   void GetHeightLockedBcurveChanges(SolverChanges& changes);
 
   // ---- Changing the faces ----

@@ -150,7 +150,11 @@ bool UpdateManager::ApplyGroup(FaceChanger& changer, const std::set<ZELMOBody>& 
   Interaction& interaction = *interaction_;
   chamferLabels.StoreChamferLabels(topologicalFaces);
   const bool smallChanges = interaction.GetSmallChangeReportingFlag();
-  if (smallChanges) smallChanges_->RecordEntityData(facesToChange, GetProfileMappingData());
+  if (smallChanges) {
+    const ScopedTimer timer(interaction.GetInfoCollector(),
+                            InfoCollectorType::kSmallChangesRecordEntityData);
+    smallChanges_->RecordEntityData(facesToChange, GetProfileMappingData());
+  }
 
   GYX_ENTITY_track_r_s tracking;
   std::map<Tag, Tag> replaced;

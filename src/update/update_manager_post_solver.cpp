@@ -33,11 +33,18 @@
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
+namespace {
+
+// The id of the named timer of the whole post-solver operation.
+constexpr int kPostSolverTimerId = 1;
+
+}  // namespace
 
 bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool configuredOperation,
                                         ResultType& result) {
   const ScopedTimer scope(interaction_->GetInfoCollector(),
                           InfoCollectorType::kPostSolverOperation);
+  const NamedTimer named(kPostSolverTimerId, "PostSolverOperation");
   const Timer timer;
   SetApplyTime(-1.0);
   result = ResultTypeOk;

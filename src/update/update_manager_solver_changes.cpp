@@ -374,6 +374,31 @@ void UpdateManager::PropagateWireframeChangesThroughConnections(SolverChanges& c
       }
     }
   }
+  GiveClassMembersTheChangeOfTheirHead(changes);
+}
+
+// A face or edge of an identical class changes as the class's head geometry does. The head is
+// geometry outside any body, so each member's change is filed under the member's own body.
+void UpdateManager::GiveClassMembersTheChangeOfTheirHead(SolverChanges& changes) {
+  const SLBUtils& utils = interaction_->GetSLBUtils();
+  for (const auto& [head, change] : changes.virtualGeometryChangesB) {
+    if (!interaction_->IsEntityReferencedAsEquivalenceClassHead(head)) continue;
+    ConfigureConnectionArray::Connections connections;
+    GetConfigureConnections().GetDependentObjectsOfType(head, ConfigureConnectionTypeIdenticalEC,
+                                                        &connections);
+    for (const ConfigureConnection* connection : connections) {
+      if (!connection->IsPure()) continue;
+      const auto* identical = static_cast<const ConfigureConnectionIdenticalEC*>(connection);
+      for (Tag member : identical->GetMemberEntities()) {
+        if (!changes.transformedEntities.insert(member).second) continue;
+        if (!utils.IsFace(member) && !utils.IsEdge(member)) continue;
+        changes.changedEntities.insert(member);
+        ZELMOBody body = interaction_->EntityGetParentBody(head);
+        if (body.IsNull()) body = interaction_->EntityGetParentBody(member);
+        changes.entityChanges.AddOrUpdateEntityChange(body, member, change);
+      }
+    }
+  }
 }
 
 void UpdateManager::GetHeightLockedBcurveChanges(SolverChanges& changes) {

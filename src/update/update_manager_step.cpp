@@ -20,6 +20,8 @@ namespace ZELMOUNIT017 {
 namespace {
 
 constexpr int kMaximumRepairRounds = 20;
+// The id of the named timers of a step's roll-back and solve.
+constexpr int kStepTimerId = 1;
 
 bool AbortAt(CodePosition position) {
   bool abort = false;
@@ -125,11 +127,18 @@ ResultType UpdateManager::Solve(OperationsManager& operations, const std::vector
   }
   SetSolveTime(-1.0);
   const Timer timer;
-  RollBackToStepMark();
+  {
+    const NamedTimer roll(kStepTimerId, "RollToMark");
+    RollBackToStepMark();
+  }
   if (IsSteppingWithoutUndo() && interaction_->GetTrackingManager()) {
     interaction_->GetTrackingManager()->RenewMark();
   }
-  const ResultType result = operations.DoOperations(solver_.get());
+  ResultType result = ResultTypeOk;
+  {
+    const NamedTimer solve(kStepTimerId, "DoOperation");
+    result = operations.DoOperations(solver_.get());
+  }
   SetSolveTime(timer.GetElapsedSeconds());
   CallStatusCallback();
   return result;

@@ -11,6 +11,7 @@
 #include "corvane/splines.h"
 #include "io/info_collector.h"
 #include "kernel/kernel_guards.h"
+#include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
@@ -282,6 +283,32 @@ TEST_F(UpdateStepsTest, AMirrorPartnerOfWireframeGeometryTakesTheMirroredChange)
   }
 }
 
+// The head of an identical class of the top and the bottom stands in for them. When the head
+// geometry moves, each member face takes its change, once; a member that has a change already
+// keeps it, and an impure connection hands nothing on.
+TEST_F(UpdateStepsTest, TheMemberFacesOfAnIdenticalClassTakeTheChangeOfItsHead) {
+  ResultType made = ResultTypeFailure;
+  EquivalenceClass* tops = EquivalenceClass::Create(session, {Ref(top), Ref(bottom)}, made);
+  ASSERT_EQ(made, ResultTypeOk);
+  const Tag head = tops->GetOrMakeHeadReference()->GetEntityTag();
+  for (const bool pure : {true, false}) {
+    SCOPED_TRACE(pure ? "pure" : "impure");
+    UpdateManager manager(session);
+    auto* connection = new ConfigureConnectionIdenticalEC(tops);
+    connection->SetPurity(pure);
+    manager.GetConfigureConnections().AddConfigureConnectionIdenticalEquivalenceClass(connection);
+    SolverChanges changes;
+    changes.virtualGeometryChangesB[head] = Translation({0, 0, 1});
+    changes.transformedEntities.insert(bottom);
+    manager.PropagateWireframeChangesThroughConnections(changes);
+    EXPECT_EQ(changes.entityChanges.EntityHasAChange(block, top), pure);
+    EXPECT_EQ(changes.changedEntities.contains(top), pure);
+    EXPECT_EQ(changes.transformedEntities.contains(top), pure);
+    EXPECT_FALSE(changes.entityChanges.EntityHasAChange(block, bottom));
+    EXPECT_FALSE(changes.changedEntities.contains(bottom));
+  }
+}
+
 class UpdateSectionsTest : public UpdateStepsTest {
  protected:
   // The length of the section of the block that the section's geometry holds.
@@ -460,6 +487,33 @@ TEST_F(UpdateStepsTest, AJournalThatTakesOverTheRemovalHearsOfItBeforeAndAfter) 
   EXPECT_THAT(calls, ElementsAre(false, true));
   // The operation can go back to before the removal.
   EXPECT_EQ(update.Abort(), ResultTypeOk);
+}
+
+// ---- Faces, a group of bodies at a time
+
+// The top moves with the face change of its body's group. With small changes reported, the faces
+// are measured before they change, and that measuring is timed.
+TEST_F(UpdateStepsTest, AFaceMovesWithItsBodysGroupAndIsMeasuredForSmallChanges) {
+  session->EnableRollback();
+  session->SetSmallChangeReportingFlag(true);
+  const auto measured = [&] {
+    double seconds = 0.0;
+    int count = 0;
+    session->GetInfoCollector().GetGenericTimer(InfoCollectorType::kSmallChangesRecordEntityData,
+                                                seconds, count);
+    return count;
+  };
+  const int before = measured();
+  EntityChangesForUpdate changes;
+  changes.AddOrUpdateEntityChange(block, top, Translation({0, 0, 1}));
+  OperationsManager operations;
+  ResultType result = ResultTypeOk;
+  ASSERT_TRUE(update.ApplyFaceChangesPerBodyGroup(session, &operations, changes, nullptr, result,
+                                                  nullptr));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
+  EXPECT_EQ(measured(), before + 1);
 }
 
 // ---- The polygon of a profile B-curve whose ends moved
