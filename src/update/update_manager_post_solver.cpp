@@ -4,7 +4,7 @@
 // The steps run in a fixed order and each runs only while all before it have succeeded, except
 // those that must run whatever happens (turning swept profiles back into wires, virtual geometry,
 // sections), so that nothing temporary is left in the model and sections follow what did change.
-// A step whose input is empty is not entered: it has nothing to change.
+// Each step is timed whenever the round reaches it, also when it finds nothing to do.
 
 #include <algorithm>
 
@@ -66,17 +66,17 @@ bool UpdateManager::PostSolverOperation(OperationsManager& operations, bool conf
 
   SolverChanges changes;
   bool ok = GetTransformsFromSolver(algorithm2, changes, &solution, result);
-  if (ok && profileSweep_) ok = PrepareSweptProfiles(changes, result);
+  if (ok) ok = PrepareSweptProfiles(changes, result);
   ControlPointCurves controlPointCurves;
   if (ok && !interaction_->GetControlPoints().empty()) RecordControlPointCurves(controlPointCurves);
   ok = ApplyWireBodyEdgeChanges(operations, changes, &solution, ok, result);
   EntityChangesForUpdate profileChanges;
   if (!interaction_->GetProfiles().empty()) profileChanges = changes.entityChanges;
   if (ok) ok = ApplyEdgeFaceAndBodyChanges(operations, changes, &solution, result);
-  if (profileSweep_) {
+  {
     const ScopedTimer revert(interaction_->GetInfoCollector(),
                              InfoCollectorType::kRevertSweptProfiles);
-    ok = profileSweep_->RevertSweptProfiles() && ok;
+    if (profileSweep_) ok = profileSweep_->RevertSweptProfiles() && ok;
   }
   if (ok && !profileChanges.IsEmpty()) ok = MergeCoincidentProfileVertices(profileChanges);
 
@@ -114,6 +114,7 @@ void UpdateManager::ClearRoundRecords() {
 bool UpdateManager::PrepareSweptProfiles(SolverChanges& changes, ResultType& result) {
   const ScopedTimer profiles(interaction_->GetInfoCollector(),
                              InfoCollectorType::kPrepareProfilesForUpdate);
+  if (!profileSweep_) return true;
   if (!profileSweep_->PrepareProfilesForUpdate(changes.changedEntities, changes.entityChanges,
                                                snapping_ || IsSteppingWithoutUndo(), result)) {
     return false;
@@ -142,7 +143,7 @@ bool UpdateManager::ApplyWireBodyEdgeChanges(OperationsManager& operations, Solv
 bool UpdateManager::ApplyEdgeFaceAndBodyChanges(OperationsManager& operations,
                                                 SolverChanges& changes,
                                                 SolutionChangeData* solution, ResultType& result) {
-  if (!changes.changedEntities.empty()) {
+  {
     const ScopedTimer zeroLength(interaction_->GetInfoCollector(),
                                  InfoCollectorType::kApplyZeroLengthEdgeChanges);
     if (!ApplyZeroLengthEdgeChanges(interaction_, changes.changedEntities, changes.entityChanges,
@@ -158,7 +159,6 @@ bool UpdateManager::ApplyEdgeFaceAndBodyChanges(OperationsManager& operations,
       return false;
     }
   }
-  if (changes.transformBodies.empty()) return true;
   const ScopedTimer bodies(interaction_->GetInfoCollector(),
                            InfoCollectorType::kApplyBodyTransforms);
   return ApplyBodyTransforms(interaction_, changes.transformBodies, solution);

@@ -516,6 +516,39 @@ TEST_F(UpdateStepsTest, AFaceMovesWithItsBodysGroupAndIsMeasuredForSmallChanges)
   EXPECT_EQ(measured(), before + 1);
 }
 
+// A drag of the top of a plain block has no profile, no edge without length and no body that moves
+// as one piece; each of those steps is still timed in the round.
+TEST_F(UpdateStepsTest, EveryStepOfARoundIsTimedEvenWithNothingToDo) {
+  const InfoCollectorType steps[] = {
+      InfoCollectorType::kPostSolverOperation,   InfoCollectorType::kPrepareProfilesForUpdate,
+      InfoCollectorType::kApplyZeroLengthEdgeChanges, InfoCollectorType::kApplyFaceTransforms,
+      InfoCollectorType::kApplyBodyTransforms,   InfoCollectorType::kRevertSweptProfiles};
+  const auto counts = [&] {
+    std::vector<int> counted;
+    for (const InfoCollectorType step : steps) {
+      double seconds = 0.0;
+      int count = 0;
+      session->GetInfoCollector().GetGenericTimer(step, seconds, count);
+      counted.push_back(count);
+    }
+    return counted;
+  };
+  const std::vector<int> before = counts();
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  ResultType result = ResultTypeOk;
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  ASSERT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  const std::vector<int> after = counts();
+  for (size_t i = 0; i < after.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i] - before[i], 1);
+  }
+}
+
 // ---- The polygon of a profile B-curve whose ends moved
 
 TEST_F(UpdateStepsTest, APolygonStretchesAlongItsChordAndItsLegsTakeTheTangents) {
