@@ -392,6 +392,8 @@ void UpdateManager::GiveClassMembersTheChangeOfTheirHead(SolverChanges& changes)
       for (Tag member : identical->GetMemberEntities()) {
         if (!changes.transformedEntities.insert(member).second) continue;
         if (!utils.IsFace(member) && !utils.IsEdge(member)) continue;
+        // A body that moves as one piece carries its faces along already.
+        if (IsBodyMoving(changes, member)) continue;
         changes.changedEntities.insert(member);
         ZELMOBody body = interaction_->EntityGetParentBody(head);
         if (body.IsNull()) body = interaction_->EntityGetParentBody(member);

@@ -285,14 +285,23 @@ TEST_F(UpdateStepsTest, AMirrorPartnerOfWireframeGeometryTakesTheMirroredChange)
 
 // The head of an identical class of the top and the bottom stands in for them. When the head
 // geometry moves, each member face takes its change, once; a member that has a change already
-// keeps it, and an impure connection hands nothing on.
+// keeps it, an impure connection hands nothing on, and a body that moves as one piece carries its
+// faces itself.
 TEST_F(UpdateStepsTest, TheMemberFacesOfAnIdenticalClassTakeTheChangeOfItsHead) {
   ResultType made = ResultTypeFailure;
   EquivalenceClass* tops = EquivalenceClass::Create(session, {Ref(top), Ref(bottom)}, made);
   ASSERT_EQ(made, ResultTypeOk);
   const Tag head = tops->GetOrMakeHeadReference()->GetEntityTag();
-  for (const bool pure : {true, false}) {
-    SCOPED_TRACE(pure ? "pure" : "impure");
+  const struct {
+    const char* name;
+    bool pure;
+    bool bodyMoves;
+    bool changed;
+  } cases[] = {{"pure", true, false, true},
+               {"impure", false, false, false},
+               {"on a moving body", true, true, false}};
+  for (const auto& [name, pure, bodyMoves, changed] : cases) {
+    SCOPED_TRACE(name);
     UpdateManager manager(session);
     auto* connection = new ConfigureConnectionIdenticalEC(tops);
     connection->SetPurity(pure);
@@ -300,9 +309,10 @@ TEST_F(UpdateStepsTest, TheMemberFacesOfAnIdenticalClassTakeTheChangeOfItsHead) 
     SolverChanges changes;
     changes.virtualGeometryChangesB[head] = Translation({0, 0, 1});
     changes.transformedEntities.insert(bottom);
+    if (bodyMoves) changes.transformBodies[block] = Xform(Rot(), {0, 0, 1});
     manager.PropagateWireframeChangesThroughConnections(changes);
-    EXPECT_EQ(changes.entityChanges.EntityHasAChange(block, top), pure);
-    EXPECT_EQ(changes.changedEntities.contains(top), pure);
+    EXPECT_EQ(changes.entityChanges.EntityHasAChange(block, top), changed);
+    EXPECT_EQ(changes.changedEntities.contains(top), changed);
     EXPECT_EQ(changes.transformedEntities.contains(top), pure);
     EXPECT_FALSE(changes.entityChanges.EntityHasAChange(block, bottom));
     EXPECT_FALSE(changes.changedEntities.contains(bottom));
