@@ -172,6 +172,9 @@ Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& lo
   for (const TrimLoop& loop : loops) loops_.push_back(ChartOf(loop));
   const auto first = std::ranges::find_if(loops_, [](const auto& l) { return !l.tracks.empty(); });
   base_ = first != loops_.end() ? first->tracks[0].Start() : Place{range_.x.low, range_.y.low};
+  // Near a pole of a free-form surface a projection can put x anywhere, which matters nothing if
+  // the integrals in y start there: the strips that end near it are then all but empty.
+  if (!surface.IsAnalytic() && poles_.size() == 1) base_.y = poles_[0].value;
   for (ChartLoop& loop : loops_) {
     for (const Track& track : loop.tracks) loop.area += orientation_ * AreaUnder(track);
   }

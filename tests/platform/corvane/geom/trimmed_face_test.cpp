@@ -142,6 +142,32 @@ TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
   }
 }
 
+// A quarter of the upper half of a ball of radius 2, as a B-surface whose top is a pole at v = 1,
+// and the same offset: a quarter of a larger ball, with its pole at the top too. The sides are
+// meridians that run into the pole, where a projection can put u anywhere.
+TEST(TrimmedFace, AFreeFormFaceThatRunsIntoAPoleHasItsArea) {
+  const BCurve arc = RationalArc();
+  BSurface ball{{2, {0, 0, 0, 1, 1, 1}}, {2, {0, 0, 0, 1, 1, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 out = arc.points[i] / 2;
+    for (int j = 0; j < 3; ++j) {
+      ball.points.push_back(j < 2 ? 2 * out + 2.0 * j * kZAxis : Vec3{0, 0, 2});
+      ball.weights.push_back(arc.weights[i] * arc.weights[j]);
+    }
+  }
+  for (const Surface& surface : {Surface(ball), Surface(OffsetSurface{ball, 0.5})}) {
+    const double radius = Length(surface.Position({0.3, 0.6}));
+    const auto quarter = [&](const Vec3& axis, const Vec3& from, bool forward) {
+      return Trim{{Circle{Frame::About({}, axis, from), radius}, {0, kHalfPi}}, forward};
+    };
+    const TrimLoop loop{{quarter(kZAxis, kXAxis, true), quarter(kXAxis, kYAxis, true),
+                         quarter(-kYAxis, kXAxis, false)}};
+    EXPECT_NEAR(TrimmedFace(surface, true, {loop}).Area().amount / (kHalfPi * radius * radius), 1,
+                1e-9)
+        << radius;
+  }
+}
+
 TEST(TrimmedFace, TheCommonPartOfTwoBallsHasItsVolumeWhereverThePolesAre) {
   // The rim passes through a pole of the first ball, beside it, and well away from it.
   for (double tilt : {kPi / 3, kPi / 3 + 1e-6, kPi / 3 - 1e-4, 0.2, 2.0}) {
