@@ -403,7 +403,7 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
       const auto at = [&](double y) { return density(line.At(y)); };
       return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
     }
-    const auto at = [&](double y) { return density(surface_.Evaluate(ToUV({place.x, y}))); };
+    const auto at = [&](double y) { return density(TangentsAt(surface_, ToUV({place.x, y}))); };
     return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
   };
 

@@ -61,6 +61,11 @@ std::vector<double> AngleSpans(const Interval& range);
 // in one principal direction only, it turns inside out, and its normal points against the base's.
 double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape);
 
+// The position and first derivatives, with the second left zero: all that an integral over the
+// surface needs. On an offset surface they cost one evaluation of the base, where `Evaluate` takes
+// several to difference the second derivatives.
+SurfacePoint TangentsAt(const Surface& surface, const UV& uv);
+
 // The section of a pipe at one parameter of its spine.
 Frame SectionOf(const PipeSurface& pipe, double v);
 

@@ -125,6 +125,24 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
   return point;
 }
 
+// The offset's tangents are the base's, each carried along by the turn of the base's normal.
+SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv) {
+  const SurfacePoint base = offset.base.Evaluate(uv);
+  const Vec3 across = Cross(base.du, base.dv);
+  const double size = Length(across);
+  // Where the tangents do not give the base a normal, the full evaluation finds its limit.
+  if (size <= kEpsilon * (Dot(base.du, base.du) + Dot(base.dv, base.dv))) {
+    return EvaluateOffset(offset, uv, Side::kAbove, Side::kAbove);
+  }
+  const Vec3 normal = across / size;
+  const auto turn = [&](const Vec3& rate) {
+    return offset.distance / size * (rate - Dot(normal, rate) * normal);
+  };
+  return {base.position + offset.distance * normal,
+          base.du + turn(Cross(base.duu, base.dv) + Cross(base.du, base.duv)),
+          base.dv + turn(Cross(base.duv, base.dv) + Cross(base.du, base.dvv))};
+}
+
 // A fixed direction that stays clear of all the spline's tangents.
 Vec3 DirectionAcross(const BCurve& spline) {
   const Vec3 candidates[] = {kZAxis,           kYAxis,           kXAxis,          Unit({1, 1, 1}),
@@ -357,6 +375,11 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
             [&](const OffsetSurface& offset) { return EvaluateOffset(offset, uv, uSide, vSide); },
             [&](const PipeSurface& pipe) { return EvaluatePipe(pipe, uv, vSide); }},
       Shape());
+}
+
+SurfacePoint TangentsAt(const Surface& surface, const UV& uv) {
+  const OffsetSurface* offset = surface.As<OffsetSurface>();
+  return offset ? OffsetTangents(*offset, uv) : surface.Evaluate(uv);
 }
 
 PrincipalCurvatures Surface::Curvatures(const UV& uv) const {
