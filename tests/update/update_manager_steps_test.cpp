@@ -10,13 +10,15 @@
 #include "configure/framework/single_fact_connections.h"
 #include "corvane/splines.h"
 #include "io/info_collector.h"
+#include "io/unit_access_data.h"
 #include "kernel/kernel_guards.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/relations/relation.h"
-#include "model/structures/mirror.h"
 #include "model/sheet_metal/wrap_cut.h"
+#include "model/structures/mirror.h"
+#include "options/blend_options.h"
 #include "solver/core/solver.h"
 #include "solver/graph/geometry.h"
 #include "solver/operations/operations_manager.h"
@@ -518,8 +520,8 @@ TEST_F(UpdateStepsTest, AFaceMovesWithItsBodysGroupAndIsMeasuredForSmallChanges)
   changes.AddOrUpdateEntityChange(block, top, Translation({0, 0, 1}));
   OperationsManager operations;
   ResultType result = ResultTypeOk;
-  ASSERT_TRUE(update.ApplyFaceChangesPerBodyGroup(session, &operations, changes, nullptr, result,
-                                                  nullptr));
+  ASSERT_TRUE(
+      update.ApplyFaceChangesPerBodyGroup(session, &operations, changes, nullptr, result, nullptr));
   EXPECT_EQ(result, ResultTypeOk);
   EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
   EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
@@ -530,9 +532,9 @@ TEST_F(UpdateStepsTest, AFaceMovesWithItsBodysGroupAndIsMeasuredForSmallChanges)
 // as one piece; each of those steps is still timed in the round.
 TEST_F(UpdateStepsTest, EveryStepOfARoundIsTimedEvenWithNothingToDo) {
   const InfoCollectorType steps[] = {
-      InfoCollectorType::kPostSolverOperation,   InfoCollectorType::kPrepareProfilesForUpdate,
+      InfoCollectorType::kPostSolverOperation,        InfoCollectorType::kPrepareProfilesForUpdate,
       InfoCollectorType::kApplyZeroLengthEdgeChanges, InfoCollectorType::kApplyFaceTransforms,
-      InfoCollectorType::kApplyBodyTransforms,   InfoCollectorType::kRevertSweptProfiles};
+      InfoCollectorType::kApplyBodyTransforms,        InfoCollectorType::kRevertSweptProfiles};
   const auto counts = [&] {
     std::vector<int> counted;
     for (const InfoCollectorType step : steps) {
@@ -557,6 +559,19 @@ TEST_F(UpdateStepsTest, EveryStepOfARoundIsTimedEvenWithNothingToDo) {
     SCOPED_TRACE(i);
     EXPECT_EQ(after[i] - before[i], 1);
   }
+}
+
+// A new radius for one round of a blended block is a reblend of that face, which the update notes
+// for the interaction; nothing is noted as rechamfered.
+TEST_F(UpdateStepsTest, AFaceGivenANewBlendRadiusIsNotedAsReblended) {
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag round = FaceAt(blended, {10 - 1 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  ResultType result = ResultTypeFailure;
+  ASSERT_EQ(DoChangeBlendRadius(session, {round}, 0.5, result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(IsValidSolid(blended, 240 - 6 * (1 - pi / 4) * 0.25));
+  const UnitAccessData& records = session->GetUnitAccessData();
+  EXPECT_THAT(records.reblendEntities, testing::Contains(round));
+  EXPECT_THAT(records.rechamferEntities, IsEmpty());
 }
 
 // ---- The polygon of a profile B-curve whose ends moved
