@@ -195,14 +195,17 @@ TEST_F(BodyCheck, OpenCascadesOpinionOfChangesIsItsOpinionOfTheWholeBody) {
     }
     return changes;
   };
-  const auto plateOf = [](double thickness) {
-    return 30 * 30 * thickness - 9 * kPi * kPlateHoleRadius * kPlateHoleRadius * thickness;
+  const auto plateOf = [](double thickness, double length = 30) {
+    return (length * 30 - 9 * kPi * kPlateHoleRadius * kPlateHoleRadius) * thickness;
   };
   EXPECT_NEAR(judged().volume / plateOf(5), 1, 1e-9);
   {
     const Editor undone;
     Shove(top, {0, 0, 1});
     EXPECT_NEAR(judged().volume / plateOf(6), 1, 1e-9);
+    // The top and the bottom keep their surfaces and holes, but not their outer loops.
+    Shove(FaceAt(plate, {30, 1, 1}), {1, 0, 0});
+    EXPECT_NEAR(judged().volume / plateOf(6, 31), 1, 1e-9);
     Shove(hole, {8.5, 8, 0});  // Into the next hole, which Open CASCADE does not look for.
     EXPECT_TRUE(judged().valid);
     Editor editor;

@@ -282,16 +282,21 @@ int CountSolidShells(Tag body) {
 
 // The faces around `faces`, each with only its loops that share an edge or a vertex with them:
 // all that the edges and vertices of `faces` are judged against.
-std::vector<TrimmedFace> ContextOf(Tag body, const Tags& faces) {
-  const std::set<Tag> inner(faces.begin(), faces.end());
-  std::set<Tag> bounding, around;
-  for (Tag face : faces) {
-    for (Tag edge : EdgesOf(face)) bounding.insert(edge);
-    for (Tag vertex : VerticesOf(face)) {
-      bounding.insert(vertex);
-      for (Tag other : corvane::FacesOf(vertex)) around.insert(other);
+std::vector<TrimmedFace> ContextOf(Tag body, std::span<const TrimmedFace> faces) {
+  std::set<Tag> inner, bounding, around;
+  const auto bound = [&](Tag entity) {
+    if (entity == SLB_null_tag || !bounding.insert(entity).second) return;
+    std::ranges::copy(corvane::FacesOf(entity), std::inserter(around, around.end()));
+  };
+  for (const TrimmedFace& face : faces) {
+    inner.insert(face.Id());
+    for (const TrimLoop& loop : face.Loops()) {
+      bound(loop.vertex);
+      for (const Trim& trim : loop.trims) {
+        bound(trim.edge);
+        bound(trim.startVertex);
+      }
     }
-    std::ranges::copy(NeighboursOf(face), std::inserter(around, around.end()));
   }
   const auto touches = [&](const TrimLoop& loop) {
     return bounding.contains(loop.vertex) || std::ranges::any_of(loop.trims, [&](const Trim& t) {
@@ -307,6 +312,53 @@ std::vector<TrimmedFace> ContextOf(Tag body, const Tags& faces) {
     context.emplace_back(whole.GetSurface(), whole.Sense(), std::move(loops), face);
   }
   return context;
+}
+
+// ---- Faces of many holes ----
+
+// From this many holes on, a face is measured a hole at a time.
+constexpr int kHolesMeasuredApart = 4;
+
+bool AreSame(const Trim& a, const Trim& b) {
+  return a.edge == b.edge && a.forward == b.forward && a.startVertex == b.startVertex &&
+         a.endVertex == b.endVertex && a.tolerance == b.tolerance &&
+         a.arc.range.low == b.arc.range.low && a.arc.range.high == b.arc.range.high &&
+         a.arc.curve == b.arc.curve;
+}
+
+bool AreSame(const TrimLoop& a, const TrimLoop& b) {
+  return a.id == b.id && a.vertex == b.vertex && a.point == b.point &&
+         std::ranges::equal(a.trims, b.trims,
+                            [](const Trim& s, const Trim& t) { return AreSame(s, t); });
+}
+
+// The face's holes, and its other loops.
+struct Holes {
+  std::vector<TrimLoop> holes;
+  std::vector<TrimLoop> rest;
+};
+
+Holes HolesOf(const TrimmedFace& face) {
+  Holes split;
+  for (int i = 0; i < std::ssize(face.Loops()); ++i) {
+    (face.KindOfLoop(i) == LoopKind::kInner ? split.holes : split.rest).push_back(face.Loops()[i]);
+  }
+  return split;
+}
+
+TrimmedFace WithLoops(const TrimmedFace& face, std::vector<TrimLoop> loops) {
+  return TrimmedFace(face.GetSurface(), face.Sense(), std::move(loops), face.Id());
+}
+
+Box3 BoundsOf(const TrimLoop& loop) {
+  Box3 box = loop.trims.empty() ? Box3::Around(loop.point) : Box3{};
+  for (const Trim& trim : loop.trims) box.Add(trim.arc.Bounds());
+  return box.Inflated(kLinearTolerance);
+}
+
+// The share of a face that goes out alone, or of some of its loops as a face.
+double ShareOfFace(const TrimmedFace& face, const Units& units, const Vec3& apex, double accuracy) {
+  return ShareOfPieces(Exporter({&face, 1}, units), face.Id(), apex, accuracy);
 }
 
 using AncestorMap = TopTools_IndexedDataMapOfShapeListOfShape;
@@ -421,16 +473,74 @@ SecondOpinion OpinionOfChanges::Ask() {
   return opinion;
 }
 
+struct OpinionOfChanges::Plan {
+  std::optional<TrimmedFace> checked;  // What goes out to be checked: the face, or some of it.
+  std::vector<int> holesKept;          // Those whose shares stand.
+  bool restKept = false;               // Whether the share of the other loops stands.
+  bool apart = false;                  // Whether its holes are measured apart.
+};
+
+// A face measured apart before, on the same surface, goes out with its loops that are not holes,
+// the holes that changed, and the holes near any trim that changed; one of many holes is measured
+// apart.
+OpinionOfChanges::Plan OpinionOfChanges::PlanFor(Tag face) const {
+  const TrimmedFace shape = ShapeOfFace(face);
+  const Holes now = HolesOf(shape);
+  Plan plan{.checked = shape, .apart = std::ssize(now.holes) >= kHolesMeasuredApart};
+  const auto known = measured_.find(face);
+  if (!plan.apart || known == measured_.end() || known->second.holes.empty()) return plan;
+  const TrimmedFace& before = known->second.shape;
+  if (!(before.GetSurface() == shape.GetSurface()) || before.Sense() != shape.Sense()) return plan;
+  const Holes then = HolesOf(before);
+  const auto sameLoop = [](const TrimLoop& a, const TrimLoop& b) { return AreSame(a, b); };
+  plan.restKept = std::ranges::equal(then.rest, now.rest, sameLoop);
+  // Where the face changed: the boxes of the trims, and of the loops without trims, that are new.
+  std::vector<Box3> changes;
+  const auto noteChanges = [&](const TrimLoop& loop, const std::vector<TrimLoop>& was) {
+    if (loop.trims.empty()) {
+      if (std::ranges::none_of(was, [&](const TrimLoop& w) { return sameLoop(w, loop); })) {
+        changes.push_back(BoundsOf(loop));
+      }
+      return;
+    }
+    for (const Trim& trim : loop.trims) {
+      const bool same = std::ranges::any_of(was, [&](const TrimLoop& w) {
+        return std::ranges::any_of(w.trims, [&](const Trim& t) { return AreSame(t, trim); });
+      });
+      if (!same) changes.push_back(trim.arc.Bounds().Inflated(kLinearTolerance));
+    }
+  };
+  if (!plan.restKept) {
+    for (const TrimLoop& loop : now.rest) noteChanges(loop, then.rest);
+  }
+  std::vector<TrimLoop> loops = now.rest, kept;
+  for (const TrimLoop& hole : now.holes) {
+    if (std::ranges::any_of(then.holes, [&](const TrimLoop& h) { return sameLoop(h, hole); })) {
+      kept.push_back(hole);
+    } else {
+      loops.push_back(hole);
+      noteChanges(hole, {});
+    }
+  }
+  for (const TrimLoop& hole : kept) {
+    plan.holesKept.push_back(hole.id);
+    const Box3 box = BoundsOf(hole);
+    if (std::ranges::any_of(changes, [&](const Box3& change) { return change.Overlaps(box); })) {
+      loops.push_back(hole);
+    }
+  }
+  plan.checked = WithLoops(shape, std::move(loops));
+  return plan;
+}
+
 // Sets the units only when the body is valid, so that an invalid one is taken whole again.
 SecondOpinion OpinionOfChanges::Whole() {
   const Box3 bounds = BoundsOfTopology(body_);
   const Units units = Units::For(bounds);
   apex_ = bounds.Centre();
-  volumes_.clear();
+  measured_.clear();
   const Exported exported = ExportBody(body_, units);
-  for (Tag face : FacesOf(body_)) {
-    volumes_[face] = ShareOfPieces(*exported.exporter, face, apex_, accuracy_);
-  }
+  for (Tag face : FacesOf(body_)) Measure(face, Plan{}, *exported.exporter);
   scale_ = exported.valid ? units.scale : 0;
   return {.valid = exported.valid, .volume = Sum()};
 }
@@ -441,28 +551,53 @@ SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
     if (IsLive(face) && BodyOf(face) == body_) {
       changed.push_back(face);
     } else {
-      volumes_.erase(face);
+      measured_.erase(face);
     }
   }
-  if (2 * changed.size() > volumes_.size()) return Whole();
+  if (2 * changed.size() > measured_.size()) return Whole();
+  std::vector<Plan> plans;
   std::vector<TrimmedFace> shapes;
-  for (Tag face : changed) shapes.push_back(ShapeOfFace(face));
-  std::ranges::move(ContextOf(body_, changed), std::back_inserter(shapes));
+  for (Tag face : changed) shapes.push_back(*plans.emplace_back(PlanFor(face)).checked);
+  std::ranges::move(ContextOf(body_, shapes), std::back_inserter(shapes));
   const Exported exported =
       ExportFaces(shapes, {scale}, [&](const Exporter& exporter, TopoDS_Shape&) {
         return IsValidAmong(exporter, shapes, changed.size());
       });
   if (!exported.valid) return Whole();
-  for (Tag face : changed) {
-    volumes_[face] = ShareOfPieces(*exported.exporter, face, apex_, accuracy_);
-  }
+  for (size_t i = 0; i < changed.size(); ++i) Measure(changed[i], plans[i], *exported.exporter);
   scale_ = scale;
   return {.valid = true, .volume = Sum()};
 }
 
+// `exported` holds the face whole unless the plan kept some of its holes.
+void OpinionOfChanges::Measure(Tag face, const Plan& plan, const Exporter& exported) {
+  const Units& units = exported.GetUnits();
+  Measured measured{.shape = ShapeOfFace(face)};
+  const Holes split = HolesOf(measured.shape);
+  if (std::ssize(split.holes) < kHolesMeasuredApart) {
+    measured.rest = ShareOfPieces(exported, face, apex_, accuracy_);
+  } else {
+    const Measured* before =
+        plan.holesKept.empty() && !plan.restKept ? nullptr : &measured_.at(face);
+    measured.rest =
+        plan.restKept ? before->rest
+                      : ShareOfFace(WithLoops(measured.shape, split.rest), units, apex_, accuracy_);
+    for (const TrimLoop& hole : split.holes) {
+      const bool kept = std::ranges::count(plan.holesKept, hole.id) > 0;
+      measured.holes[hole.id] =
+          kept ? before->holes.at(hole.id)
+               : ShareOfFace(WithLoops(measured.shape, {hole}), units, apex_, accuracy_);
+    }
+  }
+  measured_.insert_or_assign(face, std::move(measured));
+}
+
 double OpinionOfChanges::Sum() const {
   double volume = 0;
-  for (const auto& [face, share] : volumes_) volume += share;
+  for (const auto& [face, measured] : measured_) {
+    volume += measured.rest;
+    for (const auto& [hole, share] : measured.holes) volume += share;
+  }
   return volume;
 }
 

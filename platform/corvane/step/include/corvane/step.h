@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "corvane/geom/trimmed_face.h"
 #include "corvane/geom/vector.h"
 #include "corvane/types.h"
 
 namespace corvane {
+
+namespace bridge {
+class Exporter;
+}  // namespace bridge
 
 struct StepContents {
   std::vector<SLB_tag> bodies;
@@ -62,6 +67,10 @@ SecondOpinion AskOpenCascade(const std::filesystem::path& file);
 // then exported as in the whole body, and checked against every edge and face that has it. Each
 // of their edges must also be used once each way, as in a closed shell. A face that did not
 // change has the edges and vertices that the last opinion judged, so none of its faults is new.
+// A face of many holes keeps a share for each hole and one for its other loops, since a share is
+// a sum over the boundary. When it changed but kept its surface, it goes out with its other loops,
+// the holes that changed and the holes near any trim that changed, and only the shares of what
+// changed are measured again.
 // A fault found on the faces is confirmed, or not, by a check of the whole body, as is any
 // opinion after the record has lost track, after the units change, and of a body of more than one
 // shell, whose nesting only the whole can tell.
@@ -75,8 +84,19 @@ class OpinionOfChanges {
   void Follow();
 
  private:
+  // A face as it was last measured, and its share of the volume.
+  struct Measured {
+    TrimmedFace shape;
+    double rest = 0;              // Of the loops that are not in `holes`.
+    std::map<int, double> holes;  // By loop: none unless the face has many.
+  };
+  // What of a face that changed goes out to be checked, and how it is measured.
+  struct Plan;
+
   SecondOpinion Whole();
   SecondOpinion AroundFaces(const std::vector<SLB_tag>& faces, double scale);
+  Plan PlanFor(SLB_tag face) const;
+  void Measure(SLB_tag face, const Plan& plan, const bridge::Exporter& exported);
   double Sum() const;
 
   SLB_tag body_;
@@ -86,7 +106,7 @@ class OpinionOfChanges {
   bool lost_ = false;          // Whether some changes since then are not known.
   double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
   Vec3 apex_;                  // Of the cones whose volumes are the shares.
-  std::map<SLB_tag, double> volumes_;  // Each face's share, of the last valid opinion.
+  std::map<SLB_tag, Measured> measured_;  // Each face, as of the last valid opinion.
 };
 
 }  // namespace corvane
