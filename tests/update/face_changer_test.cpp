@@ -364,6 +364,61 @@ TEST_F(FaceChangerTest, TheBuildersLayOutTheirChangesAsTheToolkitTakesThem) {
   EXPECT_FALSE(mirroredSurface->GetChange().As<GYX_FACE_change_replace_s>()->data.sense);
 }
 
+// A chamfer whose offset partner depends on it makes the partner's face an offset of the chamfer's
+// face, at the distance the partner stands from it along the chamfer's normal, whichever way the
+// partner faces. Without a dependent partner there is nothing to follow.
+TEST_F(FaceChangerTest, ADependentOffsetChamferMakesItsPartnerAnOffsetOfTheChamferFace) {
+  const auto changer = ChangerFor({block});
+  // The top of a second block, 3 above this block's top, faces the same way.
+  const Tag higher = FaceAt(MakeBlock(10, 6, 7), {5, 3, 7});
+  ChamferDataUnit partner;
+  partner.SetChamferEntity(bottom);
+  const struct {
+    Tag other;
+    GYX_offset_type side;
+    double distance;
+  } cases[] = {{bottom, GYX_offset_opposed_c, -4.0}, {higher, GYX_offset_aligned_c, 3.0}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.side);
+    ChamferDataUnit chamfer;
+    chamfer.SetChamferEntity(top);
+    chamfer.SetOffsetChamferConfiguration(
+        ChamferDataUnit::OffsetChamferConfigurationType::kDependent, test.other, &partner);
+    std::vector<Tag> faces = {side};
+    std::vector<GYXFaceChangeOperationData*> records;
+    std::map<Tag, std::set<Tag>> moveTogether;
+    GYXFaceChangeOperationData::CreateDependentOffsetChamferOperation(*changer, chamfer, faces,
+                                                                      records, moveTogether);
+    EXPECT_THAT(faces, ElementsAre(side, test.other));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->GetFaceChangeType(), GYXFaceChangeTypeOffset);
+    const auto* change = records[0]->GetChange().As<GYX_FACE_change_offset_s>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_DOUBLE_EQ(change->data.distance, test.distance);
+    EXPECT_EQ(change->options.side, test.side);
+    EXPECT_EQ(change->options.reference_face, top);
+    EXPECT_THAT(moveTogether[top], ElementsAre(test.other));
+  }
+
+  // A partner that is no dependent, or one whose record is not held, makes nothing.
+  for (const bool held : {true, false}) {
+    ChamferDataUnit chamfer;
+    chamfer.SetChamferEntity(top);
+    chamfer.SetOffsetChamferConfiguration(
+        held ? ChamferDataUnit::OffsetChamferConfigurationType::kPartner
+             : ChamferDataUnit::OffsetChamferConfigurationType::kDependent,
+        bottom, held ? &partner : nullptr);
+    std::vector<Tag> faces;
+    std::vector<GYXFaceChangeOperationData*> records;
+    std::map<Tag, std::set<Tag>> moveTogether;
+    GYXFaceChangeOperationData::CreateDependentOffsetChamferOperation(*changer, chamfer, faces,
+                                                                      records, moveTogether);
+    EXPECT_THAT(faces, IsEmpty());
+    EXPECT_THAT(records, IsEmpty());
+    EXPECT_THAT(moveTogether, IsEmpty());
+  }
+}
+
 // A blend of radius 1 about the z axis, and the turn about that axis from where it touches its
 // first support to where it touches its second.
 TEST(BlendSupportAngleTest, TurnsFromTheFirstContactToTheSecond) {
