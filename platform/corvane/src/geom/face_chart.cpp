@@ -183,11 +183,26 @@ Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& lo
 
 // ---- Following the loops ----
 
+// How fast the foot of a point moves when the point moves at `rate`. A point off the surface, as a
+// tolerant edge is, drives its foot faster or slower than one on it as the surface bends away from
+// or towards it: the foot keeps the gap along the normal.
+UV FootRate(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate) {
+  const double uu = Dot(foot.du, foot.du) - Dot(gap, foot.duu);
+  const double uv = Dot(foot.du, foot.dv) - Dot(gap, foot.duv);
+  const double vv = Dot(foot.dv, foot.dv) - Dot(gap, foot.dvv);
+  const double determinant = uu * vv - uv * uv;
+  if (!(determinant > kAngularTolerance * (uu * uu + vv * vv))) {
+    return ResolveAlong(foot.du, foot.dv, rate);
+  }
+  const double p = Dot(foot.du, rate), q = Dot(foot.dv, rate);
+  return {(p * vv - q * uv) / determinant, (q * uu - p * uv) / determinant};
+}
+
 Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
   const std::vector<Vec3> point = curve.Derivatives(t, 1);
   const UV uv = surface_.ProjectFrom(point[0], ToUV(near)).uv;
   const SurfacePoint there = surface_.Evaluate(uv);
-  return {ToPlace(uv), ToPlace(ResolveAlong(there.du, there.dv, point[1]))};
+  return {ToPlace(uv), ToPlace(FootRate(there, point[0] - there.position, point[1]))};
 }
 
 // `index` counts nodes, and the rate is by it.

@@ -168,6 +168,23 @@ TEST(TrimmedFace, AFreeFormFaceThatRunsIntoAPoleHasItsArea) {
   }
 }
 
+// A quarter of a cylinder of radius 1 and height 1, whose top edge is a tolerant one: a round
+// ellipse of radius 1 + 1e-5. Its feet on the cylinder still sweep a quarter turn, though it is
+// longer.
+TEST(TrimmedFace, AFaceWithAnEdgeOffItsSurfaceIsMeasuredToTheFeetOfTheEdge) {
+  constexpr double kOff = 1e-5;
+  const auto side = [](const Vec3& foot, bool forward) {
+    return Trim{{Line{foot, kZAxis}, {0, 1}}, forward, 0, 0, 0, 2 * kOff};
+  };
+  const Trim bottom{{Circle{Frame()}, {0, kHalfPi}}};
+  const Trim top{{Ellipse{{{0, 0, 1}}, 1 + kOff, 1 + kOff}, {0, kHalfPi}}, false, 0, 0, 0,
+                 2 * kOff};
+  const TrimLoop loop{{bottom, side({0, 1, 0}, true), top, side({1, 0, 0}, false)}};
+  const TrimmedFace face(Cylinder{Frame(), 1}, true, {loop});
+  EXPECT_NEAR(face.Area().amount, kHalfPi, 1e-9);
+  EXPECT_NEAR(face.Volume({0, 0, 0.5}).amount, kPi / 6, 1e-9);
+}
+
 TEST(TrimmedFace, TheCommonPartOfTwoBallsHasItsVolumeWhereverThePolesAre) {
   // The rim passes through a pole of the first ball, beside it, and well away from it.
   for (double tilt : {kPi / 3, kPi / 3 + 1e-6, kPi / 3 - 1e-4, 0.2, 2.0}) {
