@@ -639,7 +639,9 @@ void RedundantDataManager::BuildRigidCondition(const RefDefPair& pair, Redundant
   if (pairs.empty()) return;
   auto condition = std::make_unique<RedundantCondition>(type, pairs, -1);
   condition->SetValidForAllTypes();
-  if (type == RedundantConditionTypeRigidSet) {
+  // Only the edges of profiles and sketches have free vertices for a rigid set to hold.
+  if (type == RedundantConditionTypeRigidSet &&
+      (!interaction_->GetProfiles().empty() || !interaction_->GetSketches().empty())) {
     PairSet vertices;
     CollectEffectivelyRigidVertices(pairs, vertices);
     condition->SetEffectivelyRigidVertices(vertices);

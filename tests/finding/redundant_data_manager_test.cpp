@@ -12,6 +12,8 @@
 #include "finding/redundant_condition.h"
 #include "finding/relationship_finder.h"
 #include "gyx/relations.h"
+#include "kernel/slb_utils.h"
+#include "model/parts/profile.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -352,6 +354,43 @@ TEST_F(RedundantDataManagerTest, ASelectionInOneInstanceIsCarriedOnceIntoAnother
                                                {{std::max(near, far), second}}};
   EXPECT_EQ(found.front()->GetRefDefPairSubsets(), carried);
   EXPECT_TRUE(found.front()->GetEffectivelyRigidVertices().empty());
+}
+
+// A rigid set holds the vertices where its edges meet only where there are profiles or sketches,
+// whose free vertices those are; the edges of a plain body hold no vertex of their own.
+TEST_F(RedundantDataManagerTest, ARigidSetHoldsVerticesOnlyWhereThereAreProfiles) {
+  const Tag alongX = EdgeAt(block.GetTag(), {5, 0, 0});
+  const Tag alongY = EdgeAt(block.GetTag(), {0, 3, 0});
+  Select(alongX);
+  Select(alongY);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 0, 0}, {0, 0, 1}, {5, 0, 0}), ResultTypeOk);
+  const std::unique_ptr<ConfigureManager2> configure = MakeConfigureManager2();
+  ASSERT_NE(configure, nullptr);
+  UpdateManager* update = session->GetUpdateManager();
+  session->GetOperationsManager()->GetOperation(0)->AddSolverData(update->GetSolver(), true);
+  update->SetConfigureManager(configure.get());
+  const auto heldVertices = [&] {
+    manager.Clear();
+    RedundantDataManager::Conditions found;
+    manager.FindRedundantConditionsOfType({alongX, nullptr}, RedundantConditionTypeRigidSet,
+                                          &found);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? RedundantDataManager::PairSet{}
+                         : found.front()->GetEffectivelyRigidVertices();
+  };
+  EXPECT_TRUE(heldVertices().empty());
+
+  const SLBUtils utils;
+  std::vector<Tag> edges;
+  utils.CurvesMakeWireBody({utils.LineCreate({0, 0, 20}, Dir::XAxis())}, {{0, 4}}, false, &edges);
+  ASSERT_EQ(edges.size(), 1u);
+  const Tag edge = edges.front();
+  ASSERT_NE(Profile::Create(session, {ZELMOBody(utils.EntityGetOwner(edge))}, {}, Dir::ZAxis(),
+                            Dir::XAxis()),
+            nullptr);
+  EXPECT_EQ(heldVertices(),
+            (RedundantDataManager::PairSet{{VertexAt(block.GetTag(), {0, 0, 0}), nullptr}}));
+  update->SetConfigureManager(nullptr);
 }
 
 TEST_F(RedundantDataManagerTest, TheFirstConditionOfATypeAndEveryGroupCanBeAskedFor) {
