@@ -208,6 +208,41 @@ TEST_F(RedundantDataManagerTest, ATwoSidedConditionTiesOnlyAcrossItsSides) {
   EXPECT_TRUE(Groups({top, front}).empty());
 }
 
+// Members that two conditions join are recorded as one condition for later relationships of the
+// same type; one condition that joins a single group says all there is, and members that such a
+// record covers already add nothing.
+TEST_F(RedundantDataManagerTest, GroupsThatTwoConditionsMakeAreRecordedForTheirType) {
+  const auto relate = [&](const std::vector<Tag>& faces) {
+    std::vector<FoundRelationshipMember> members;
+    for (Tag face : faces) members.emplace_back(RefDefPair{face, nullptr});
+    std::unique_ptr<FoundRelationship> relationship(
+        FoundRelationship::Create(GeometricFindRelationshipTypeIdentical, members, nullptr));
+    manager.CreateRedundantGroups(relationship.get());
+    manager.CreateBetweenGroupConditions(relationship.get());
+    RedundantDataManager::Conditions made;
+    manager.GetRedundantConditionsOfTypeForRefDefPair({top, nullptr},
+                                                      RedundantConditionTypeBetweenGroups, made);
+    return made;
+  };
+  Add(RedundantConditionTypeCoiControlFaces, {{{top, nullptr}}, {{bottom, nullptr}}});
+  EXPECT_TRUE(relate({top, bottom}).empty());
+
+  Add(RedundantConditionTypePlateLayers, {{{bottom, nullptr}}, {{side, nullptr}}});
+  const RedundantDataManager::Conditions recorded = relate({top, bottom, side});
+  ASSERT_EQ(recorded.size(), 1u);
+  const RedundantCondition& between = *recorded.front();
+  EXPECT_EQ(between.GetValidRelationshipTypes(), 1u << GeometricFindRelationshipTypeIdentical);
+  std::vector<RefDefPair> held;
+  between.GetAllRefDefPairs(held);
+  EXPECT_EQ(RedundantDataManager::PairSet(held.begin(), held.end()),
+            (RedundantDataManager::PairSet{{top, nullptr}, {bottom, nullptr}, {side, nullptr}}));
+  EXPECT_EQ(between.GetRefDefPairSubsets().size(), 3u);
+
+  const std::size_t count = manager.GetAllRedundantConditions().size();
+  EXPECT_EQ(relate({top, bottom, side}).size(), 1u);
+  EXPECT_EQ(manager.GetAllRedundantConditions().size(), count);
+}
+
 // A pattern ties an equivalence only where it ties every member; one that ties nothing, its
 // members lying in one subset, does not hold back what an offset ties.
 TEST_F(RedundantDataManagerTest, APatternStopsOnlyAPartialGroupingThatItMakes) {
