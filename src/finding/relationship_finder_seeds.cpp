@@ -255,16 +255,9 @@ bool RelationshipFinder::IsRefDefPairFixed(const RefDefPair& seed, int subtype) 
         axis ? update->GetFixedRefDefPairsB() : update->GetFixedRefDefPairsA();
     if (held.contains(seed)) return true;
   }
-  // A fixed relation on the seed's reference that holds it in that way.
-  const Reference* reference = interaction_->FindInReferenceMap(seed);
-  if (!reference) return false;
-  for (const Relation* relation : reference->GetUsers<Relation>()) {
-    if (relation->GetType() == RelationTypeFixed && !relation->IsRelaxed() &&
-        relation->GetRelationSubtype(reference) == subtype) {
-      return true;
-    }
-  }
-  return false;
+  // A fixed relation on the seed's reference that still holds it, in that way.
+  return redundantDataManager_->CollectFixedRelationRefDefPairs(
+      seed, static_cast<RelationSubtype>(subtype), nullptr);
 }
 
 bool RelationshipFinder::IgnoreSeed(const RefDefPair& seed) {

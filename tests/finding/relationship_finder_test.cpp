@@ -17,6 +17,8 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/found_data.h"
+#include "model/equivalence/found_data_manager.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
 #include "model/parts/profile.h"
@@ -529,6 +531,20 @@ TEST_F(RelationshipFinderTest, AFixedSeedIsIgnoredAndAnAxisFixedOneLeavesOutWhat
     leftOut |= RelationshipTypeBit(type);
   }
   EXPECT_EQ(finder.GetExcludedRelationshipTypes(hole), leftOut);
+
+  // A fixed relation that no longer holds this member fixes it no more.
+  const RefDefPair side{FaceAt(block, {0, 15, 10}), nullptr};
+  const RefDefPair end{FaceAt(block, {20, 0, 10}), nullptr};
+  Relation* both =
+      Relation::CreateBinary(session, RelationTypeFixed, Ref(side.entity), Ref(end.entity));
+  ASSERT_NE(both, nullptr);
+  EXPECT_TRUE(finder.IgnoreSeed(side));
+  FoundData* record = session->GetFoundDataManager().RecordFoundRelation(both);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record->SetMemberState(Ref(side.entity), FoundDataStateRelax));
+  ASSERT_FALSE(both->IsRelaxed());
+  EXPECT_FALSE(finder.IgnoreSeed(side));
+  EXPECT_TRUE(finder.IgnoreSeed(end));
 }
 
 // With nothing searched a round relates to nothing and so is a pure blend; searching everything, it
