@@ -362,6 +362,9 @@ bool RelationshipFinder::CreateMirrorObjects(const Groups& groups, const GroupPa
     case MirrorReuse::kReused:
       break;
     case MirrorReuse::kNone: {
+      // A group without its relation has the whole mirror made anew: what was found for the
+      // groups before it is not part of the new mirror.
+      objects.clear();
       if (!MakeMirrorObjects(groups, groupPairs, objects, created, result)) return false;
       break;
     }

@@ -693,6 +693,22 @@ TEST_F(RelationshipFinderTest, MirroredGroupsBecomeRigidRelationsWithSymmetricLi
   std::vector<Object*> again;
   ASSERT_TRUE(finder.CreateMirrorObjects(groups, pairs, again, created, result));
   EXPECT_TRUE(created.empty());
+
+  // In a later find, a mirror whose first group has its relation already but whose second group
+  // has none is made whole: the relation found for the first group is not handed out beside the
+  // one made for it.
+  finder.Initialise(session->GetGeometricFindOptions());
+  const Tag front = FaceAt(block.GetTag(), {5, 0, 2});
+  const std::vector<std::vector<RefDefPair>> partly{{{side, nullptr}}, {{front, nullptr}}};
+  std::vector<Object*> whole;
+  ASSERT_TRUE(finder.CreateMirrorObjects(partly, pairs, whole, created, result)) << result;
+  EXPECT_EQ(created.size(), whole.size());
+  EXPECT_EQ(std::ranges::count_if(whole,
+                                  [](const Object* object) {
+                                    return static_cast<const Relation*>(object)->GetType() ==
+                                           RelationTypeRigid;
+                                  }),
+            2);
 }
 
 // Three parallel planes at x = 0, 10 and 5 take the first group to the second, the second to the
