@@ -175,11 +175,6 @@ class FoundRelationship {
   static bool ValidateMembers(GeometricFindRelationshipType type,
                               const std::vector<FoundRelationshipMember>& members,
                               const FoundRelationshipAuxInfo* auxiliary);
-  // Whether a coplaxis candidate would be redundant before it is made.
-  static bool CheckCoplaxisRedundancy(GeometricFindRelationshipType type,
-                                      const std::vector<FoundRelationshipMember>& members,
-                                      const FoundRelationshipAuxInfo* auxiliary,
-                                      Interaction* interaction);
   // For each relationship with two effective members or more, the entities under them.
   static void ConstructFoundRelationshipRefDefPairSetVec(
       std::vector<std::pair<FoundRelationship*, std::set<RefDefPair, RefDefPairLessThan>>>& sets,
