@@ -168,10 +168,11 @@ bool AreImages(const std::vector<GeometryData>& lines, const std::vector<Geometr
 // Settles lines that the reflections alone could not make agree: every line becomes a free solver
 // line, held in the profile plane when there is one, the first group's two held perpendicular, and
 // each pair of groups held mirror images about its plane. Lines that the solve leaves alone keep
-// their values. False, with ResultTypeFailure, when the solve does not succeed.
+// their values. False, with ResultTypeFailure, when the system cannot be set up or solved.
 bool SolveMirrorLines(Interaction& interaction, const GroupPairs& groupPairs,
                       const GeometryData* profile, Lines& lines, ResultType& result) {
-  result = ResultTypeOk;
+  // A system that cannot be set up fails as a solve that does not succeed does.
+  result = ResultTypeFailure;
   TemporarySolver solver(&interaction);
   DimSys* dimSys = solver.GetDimSys();
   const auto addBond = [dimSys](DimSysDType type, const TypedBond::Geometries& geometries) {
@@ -213,10 +214,8 @@ bool SolveMirrorLines(Interaction& interaction, const GroupPairs& groupPairs,
     }
   }
 
-  if (solver.SolveSystem(/*isOperationStep=*/false) != SolvedStatusSolved) {
-    result = ResultTypeFailure;
-    return false;
-  }
+  if (solver.SolveSystem(/*isOperationStep=*/false) != SolvedStatusSolved) return false;
+  result = ResultTypeOk;
   for (std::size_t g = 0; g < lines.size(); ++g) {
     for (std::size_t k = 0; k < nodes[g].size(); ++k) {
       GeometryChangeForUpdate change;

@@ -6,6 +6,7 @@
 
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_rule.h"
+#include "corvane/entity.h"
 #include "corvane/geometry.h"
 #include "finding/found_relationship.h"
 #include "finding/found_relationship_aux_info.h"
@@ -750,6 +751,16 @@ TEST_F(RelationshipFinderTest, MirrorLinesThatThePlanesMapApartAreSettledByASolv
       EXPECT_NEAR(line.position.x, -5.0, 1e-9);
     }
   }
+
+  // A mirror about something that the solver cannot hold as a plane is no mirror to settle, and
+  // the failure says so.
+  SLB_tag lost = SLB_null_tag;
+  MustSucceed(SLB_PLANE_create(
+      {.basis = {.location = {2, 0, 0}, .axis = {1, 0, 0}, .ref_direction = {0, 1, 0}}}, &lost));
+  MustSucceed(SLB_ENTITY_delete({&lost, 1}));
+  pairs[{lost, nullptr}].push_back({0, 1});
+  EXPECT_FALSE(finder.ComputeMirrorGroupLines(groups, pairs, lines, result));
+  EXPECT_NE(result, ResultTypeOk);
 }
 
 }  // namespace
