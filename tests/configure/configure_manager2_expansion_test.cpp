@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -340,6 +341,48 @@ TEST_F(ConfigureManager2ExpansionTest, AnEndTurnsAboutItsNearestCornersOnOneLine
       }));
     }
   }
+}
+
+// A pivot that was worked out, rather than read from a vertex, needs a face that holds it: a
+// blend holds it only while the blend turns about the axis, and a pivot that no face holds goes.
+TEST_F(ConfigureManager2ExpansionTest, AWorkedOutPivotNeedsAFaceThatHoldsIt) {
+  const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
+  const Tag blend = FaceAt(blended, {9 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
+  const Tag end = FaceAt(blended, {10, 3, 1});
+  const auto pivot = [](bool workedOut, std::vector<Tag> faces, double y = 0) {
+    PivotVertexData data;
+    data.isVirtual = workedOut;
+    data.position = Vec(10, y, 4);
+    data.adjacentEntities = std::move(faces);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    PivotVertexData pivot;
+    Dir axis;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"on the blend, along its axis", pivot(true, {blend}), Dir::YAxis(), true},
+      {"on the blend, across its axis", pivot(true, {blend}), Dir::XAxis(), false},
+      {"on the blend and a plain face", pivot(true, {blend, end}), Dir::XAxis(), true},
+      {"a vertex's own, on the blend", pivot(false, {blend}), Dir::XAxis(), true},
+      {"on no face", pivot(true, {}), Dir::YAxis(), false},
+  };
+  ConfigureManager2& manager = Manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PivotVertexData> pivots{c.pivot};
+    EXPECT_EQ(manager.FilterPivotsOnRealFaces(pivots, c.axis), c.kept);
+    EXPECT_EQ(pivots.size(), c.kept ? 1U : 0U);
+  }
+  // Those kept keep their order.
+  std::vector<PivotVertexData> pivots{pivot(true, {end}, 1), pivot(true, {blend}, 2),
+                                      pivot(false, {blend}, 3)};
+  EXPECT_TRUE(manager.FilterPivotsOnRealFaces(pivots, Dir::XAxis()));
+  ASSERT_EQ(pivots.size(), 2U);
+  EXPECT_EQ(pivots[0].position[1], 1);
+  EXPECT_EQ(pivots[1].position[1], 3);
 }
 
 // The time of an expansion outside the solver's own configure goes to the expansion's counters

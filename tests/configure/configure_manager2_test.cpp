@@ -16,6 +16,7 @@
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/rule_node.h"
+#include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
 
@@ -314,6 +315,26 @@ TEST_F(ExhaustivePropagationTest, SeedsFromItsOwnPairsAndSaysWhenThereAreNone) {
   empty->GetInitialSeeds(seeds);
   EXPECT_TRUE(seeds.empty());
   EXPECT_EQ(empty->GetConfigureResult(), ResultTypeNoOperationSet);
+}
+
+// With an operation set, the operation's seeds stand; pairs of the propagation's own beside them
+// are refused.
+TEST_F(ExhaustivePropagationTest, AnOperationsSeedsStandAndOwnPairsBesideThemAreRefused) {
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  std::vector<RefDefPair> operationSeeds;
+  session->GetOperationsManager()->GetSeedData(operationSeeds);
+  ASSERT_FALSE(operationSeeds.empty());
+  for (const bool ownPairs : {false, true}) {
+    SCOPED_TRACE(ownPairs);
+    const auto propagation = MakePropagation(ownPairs ? std::vector<RefDefPair>{{side, nullptr}}
+                                                      : std::vector<RefDefPair>{});
+    std::vector<RefDefPair> seeds;
+    propagation->GetInitialSeeds(seeds);
+    EXPECT_EQ(seeds, operationSeeds);
+    EXPECT_EQ(propagation->GetConfigureResult(),
+              ownPairs ? ResultTypeIncompatibleInput : ResultTypeOk);
+  }
 }
 
 TEST_F(ExhaustivePropagationTest, MakesNoRulesAndAnswersItsOwnQuestions) {
