@@ -10,6 +10,9 @@
 // seconds are wall time, in the same run, the better of two tries each.
 //
 // Exits with 0 when every part is read.
+//
+// Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
+// as these are, lies far inside the kernel's model space.
 
 #include <BRepCheck_Analyzer.hxx>
 #include <Message.hxx>
