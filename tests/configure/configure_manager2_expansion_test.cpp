@@ -12,6 +12,7 @@
 #include "finding/relationship_finder.h"
 #include "foundation/line_plane_geometry.h"
 #include "io/info_collector.h"
+#include "model/datums/coplaxis_plane.h"
 #include "model/datums/virtual_vertex_foundation.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/equivalence/found_data.h"
@@ -383,6 +384,40 @@ TEST_F(ConfigureManager2ExpansionTest, AWorkedOutPivotNeedsAFaceThatHoldsIt) {
   ASSERT_EQ(pivots.size(), 2U);
   EXPECT_EQ(pivots[0].position[1], 1);
   EXPECT_EQ(pivots[1].position[1], 3);
+}
+
+// A face coincident with a coplaxis plane keeps its angle to each of the plane's directions that
+// is square to it, and to no other; a pair that names no single reference ends the step.
+TEST_F(ConfigureManager2ExpansionTest, ACoplaxisMemberKeepsItsAngleOnlyToSquareDirections) {
+  const Tag chamfered = MakeChamferedBlock(10, 6, 4, 1);
+  const Tag chamferedTop = FaceAt(chamfered, {5, 3, 4});
+  const Tag end = FaceAt(chamfered, {10, 3, 1});
+  const Tag chamfer = FaceAt(chamfered, {9.5, 3, 3.5});
+  const Tag floor = FaceAt(chamfered, {5, 3, 0});
+  CoplaxisPlane* plane =
+      CoplaxisPlane::Create(session, Refs({end, chamfer}), {10, 0, 0}, Dir::ZAxis());
+  ASSERT_NE(plane, nullptr);
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeCoincident, Ref(chamferedTop),
+                                   plane->GetPlaneReference()),
+            nullptr);
+  for (const bool unreferencedFirst : {true, false}) {
+    SCOPED_TRACE(unreferencedFirst);
+    manager_.reset();
+    ConfigureManager2& manager = Manager();
+    std::vector<RefDefPair> pairs{{chamferedTop, nullptr}};
+    if (unreferencedFirst) pairs.insert(pairs.begin(), {floor, nullptr});
+    manager.GenerateCoplaxisMemberRules(pairs);
+    const std::vector<ConfigureRule>& rules = manager.GetRules().GetRuleVector();
+    if (unreferencedFirst) {
+      EXPECT_THAT(rules, IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(rules.size(), 1U);
+    EXPECT_EQ(rules[0].GetType(), RuleTypeRelativeAngle);
+    ASSERT_EQ(rules[0].GetRefDefPairs().size(), 1U);
+    EXPECT_EQ(rules[0].GetRefDefPairs()[0].first, (RefDefPair{chamferedTop, nullptr}));
+    EXPECT_TRUE(Dir(rules[0].GetTranslateDirOrAxis()).IsParallel(Dir::XAxis()));
+  }
 }
 
 // The time of an expansion outside the solver's own configure goes to the expansion's counters
