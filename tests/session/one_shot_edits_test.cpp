@@ -80,6 +80,25 @@ TEST_F(OneShotSpacingTest, AStartedOperationRefusesTheEditAndKeepsItsMarks) {
   EXPECT_EQ(session->OperationClear(), ResultTypeOk);
 }
 
+// The faces that a spacing edit in waiting moves are its pattern's, added to what the set held.
+// With no such edit and nothing to start from, no cache is made to look for what hangs on them.
+TEST_F(OneShotSpacingTest, ASpacingEditInWaitingNamesTheHolesItMoves) {
+  std::set<Tag> faces;
+  const int cachesBefore = session->TestGetModelDataCacheResetCount();
+  session->FindPatternSpacingEditFaces(faces);
+  EXPECT_TRUE(faces.empty());
+  EXPECT_EQ(session->TestGetModelDataCacheResetCount(), cachesBefore);
+
+  const Tag top = FaceAt(plate, {kPlateCell, kPlateCell, kPlateThickness});
+  faces = {top};
+  ASSERT_EQ(session->OperationSetDragRectangularFacePatternXSpacing(row), ResultTypeOk);
+  session->FindPatternSpacingEditFaces(faces);
+  std::set<Tag> expected(holes.begin(), holes.end());
+  expected.insert(top);
+  EXPECT_EQ(faces, expected);
+  EXPECT_EQ(session->OperationClear(), ResultTypeOk);
+}
+
 // The area that a hole of the plate leaves beyond a chord at `h` from its centre, and the area
 // that two holes `d` apart share.
 double HoleCap(double h) {

@@ -50,6 +50,23 @@ TEST_F(ProfileModelUtilsTest, EdgesAreTurnedToFollowEachOther) {
   ASSERT_TRUE(profiles.ComputeLoopTopology(Refs({a, b}), loop, result));
   EXPECT_FALSE(loop.closed);
 
+  // One edge is a loop by itself: open as its vertices run, or closed on itself with none named.
+  ASSERT_TRUE(profiles.ComputeLoopTopology(Refs({b}), loop, result));
+  EXPECT_FALSE(loop.closed);
+  ASSERT_EQ(loop.entries.size(), 1u);
+  EXPECT_EQ(loop.entries[0].startVertex, EndOf(b, 0));
+  EXPECT_EQ(loop.entries[0].endVertex, EndOf(b, 1));
+  std::vector<Tag> ringEdges;
+  wires.emplace_back(utils.CurvesMakeWireBody({utils.CircleCreate({20, 0, 0}, Dir::ZAxis(), 1)},
+                                              {{0, 2 * std::numbers::pi}}, false, &ringEdges));
+  ASSERT_TRUE(profiles.ComputeLoopTopology(Refs({ringEdges.at(0)}), loop, result));
+  EXPECT_TRUE(loop.closed);
+  ASSERT_EQ(loop.entries.size(), 1u);
+  EXPECT_EQ(loop.entries[0].edge, ringEdges.at(0));
+  EXPECT_EQ(loop.entries[0].startVertex, kNullTag);
+  EXPECT_EQ(loop.entries[0].endVertex, kNullTag);
+  EXPECT_TRUE(loop.entries[0].alongCurve);
+
   for (const std::vector<Tag>& edges : {std::vector<Tag>{}, {a, apart}, {a, b, apart}, {a, a}}) {
     EXPECT_FALSE(profiles.ComputeLoopTopology(Refs(edges), loop, result));
     EXPECT_EQ(result, ResultTypeEdgesDoNotFormLoop);
