@@ -71,6 +71,10 @@ SolvedStatus Solver::SolveSystem(bool isOperationStep, const DimSysTransformData
     const NamedTimer scope(kSolveScopeLevel, ScopeName(*this, "GLR::undo_evaluation"));
     GetDimSys()->UndoEvaluation(DimSysUndoModeLast);
   }
+  {
+    // The scope where a debug dump of the system would go; the dump itself writes nothing.
+    const NamedTimer scope(kSolveScopeLevel, ScopeName(*this, "DebugDumpGLR"));
+  }
 
   bool evaluated = false;
   if (interaction_) {
