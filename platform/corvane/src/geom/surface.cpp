@@ -93,29 +93,8 @@ double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape)
 
 namespace {
 
-// The offset's tangents are the base's, each carried along by the turn of the base's normal. None
-// where the base's tangents give it no normal.
-std::optional<SurfacePoint> TurnedTangents(const OffsetSurface& offset, const UV& uv, Side uSide,
-                                           Side vSide) {
-  const SurfacePoint base = offset.base.Evaluate(uv, uSide, vSide);
-  const Vec3 across = Cross(base.du, base.dv);
-  const double size = Length(across);
-  if (!(size > kEpsilon * (Dot(base.du, base.du) + Dot(base.dv, base.dv)))) return std::nullopt;
-  const Vec3 normal = across / size;
-  const auto turn = [&](const Vec3& rate) {
-    return offset.distance / size * (rate - Dot(normal, rate) * normal);
-  };
-  return SurfacePoint{base.position + offset.distance * normal,
-                      base.du + turn(Cross(base.duu, base.dv) + Cross(base.du, base.duv)),
-                      base.dv + turn(Cross(base.duv, base.dv) + Cross(base.du, base.dvv))};
-}
-
-// The position and the first derivatives only. Where the base has no normal of its own, its
-// curvatures give the limit.
+// The position and the first derivatives only.
 SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
-  if (const std::optional<SurfacePoint> point = TurnedTangents(offset, uv, uSide, vSide)) {
-    return *point;
-  }
   const SurfacePoint base = offset.base.Evaluate(uv, uSide, vSide);
   const PrincipalCurvatures shape = offset.base.Curvatures(uv);
   const auto stretch = [&](Vec3 tangent) {
@@ -144,6 +123,24 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
   point.duv = (inU.dv - point.dv) / hu;
   point.dvv = (inV.dv - point.dv) / hv;
   return point;
+}
+
+// The offset's tangents are the base's, each carried along by the turn of the base's normal.
+SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv) {
+  const SurfacePoint base = offset.base.Evaluate(uv);
+  const Vec3 across = Cross(base.du, base.dv);
+  const double size = Length(across);
+  // Where the tangents do not give the base a normal, the full evaluation finds its limit.
+  if (size <= kEpsilon * (Dot(base.du, base.du) + Dot(base.dv, base.dv))) {
+    return EvaluateOffset(offset, uv, Side::kAbove, Side::kAbove);
+  }
+  const Vec3 normal = across / size;
+  const auto turn = [&](const Vec3& rate) {
+    return offset.distance / size * (rate - Dot(normal, rate) * normal);
+  };
+  return {base.position + offset.distance * normal,
+          base.du + turn(Cross(base.duu, base.dv) + Cross(base.du, base.duv)),
+          base.dv + turn(Cross(base.duv, base.dv) + Cross(base.du, base.dvv))};
 }
 
 // A fixed direction that stays clear of all the spline's tangents.
@@ -382,7 +379,7 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
 
 SurfacePoint TangentsAt(const Surface& surface, const UV& uv) {
   const OffsetSurface* offset = surface.As<OffsetSurface>();
-  return offset ? DisplaceBase(*offset, uv, Side::kAbove, Side::kAbove) : surface.Evaluate(uv);
+  return offset ? OffsetTangents(*offset, uv) : surface.Evaluate(uv);
 }
 
 PrincipalCurvatures Surface::Curvatures(const UV& uv) const {
