@@ -58,6 +58,22 @@ TEST_F(EnquiriesTest, PairsAreFoundAndWidenedByInstance) {
                                  RefDefPair{side, first}));
 }
 
+// A rigid relation ties faces in whichever instances it holds them; other relations tie nothing.
+TEST_F(EnquiriesTest, ARigidRelationAcrossInstancesTiesItsFaces) {
+  Instance* placed = Instance::Create(session, block);
+  Instance* other = Instance::Create(session, block);
+  const std::vector<Reference*> held = {Ref(top, placed), Ref(side, other)};
+  ResultType made = ResultTypeOk;
+  ASSERT_TRUE(Relation::Create(session, RelationTypeRigid, held, &made)) << made;
+  ASSERT_TRUE(Relation::CreateBinary(session, RelationTypeParallel, Ref(top), Ref(bottom)));
+  std::vector<Tag> tied;
+  session->FaceFindPatternAndRigidRelationFaces(top, tied);
+  EXPECT_THAT(tied, UnorderedElementsAre(top, side));
+  tied.clear();
+  session->FaceFindPatternAndRigidRelationFaces(bottom, tied);
+  EXPECT_THAT(tied, IsEmpty());
+}
+
 TEST_F(EnquiriesTest, RelationsOfAnEntityAreCountedOverItsInstances) {
   Relation* fixed = Relation::CreateUnary(session, RelationTypeFixed, Ref(top));
   Relation* across = Relation::CreateBinary(session, RelationTypeParallel,
