@@ -388,6 +388,41 @@ TEST_F(SolverSolveTest, SupportsOfASharedNodeStopAtTheFirstRefusal) {
   solver.TestSetConfigureCallbackHandler(agreeing);
 }
 
+// Notes every pair that it is asked about.
+class PairNotingHandler final : public AgreeingHandler {
+ public:
+  bool AddSupportsFromRefDefPair(const RefDefPair& pair) override {
+    asked.push_back(pair);
+    return true;
+  }
+
+  std::vector<RefDefPair> asked;
+};
+
+// Asked in an instance, the entities that share the entity's node are asked in that instance too;
+// asked for an entity that only shares another face's node, that node's entities are not asked.
+TEST_F(SolverSolveTest, SupportsOfASharedNodeFollowTheInstanceAndOnlyTheNodesOwnEntity) {
+  const Tag land = FaceAt(bar, {5, 4, 10});
+  std::vector<Tag> attached{FaceAt(bar, {25, 4, 10}), FaceAt(bar, {15, 4, 6})};
+  std::ranges::sort(attached);
+  Geometry* shared = solver.GetOrMakeGeometry({land, nullptr}, /*addOffsetConstruction=*/true,
+                                              /*acceptAnyClass=*/true);
+  ASSERT_NE(shared, nullptr);
+  ASSERT_TRUE(shared->AddToGaltor());
+  for (Tag entity : attached) solver.AttachEquivalentEntity(entity, shared);
+
+  PairNotingHandler handler;
+  solver.TestSetConfigureCallbackHandler(handler);
+  EXPECT_TRUE(solver.AddSupportsFromRefDefPair({land, instance}));
+  EXPECT_THAT(handler.asked,
+              testing::ElementsAre(RefDefPair{land, instance}, RefDefPair{attached[0], instance},
+                                   RefDefPair{attached[1], instance}));
+
+  handler.asked.clear();
+  EXPECT_TRUE(solver.AddSupportsFromRefDefPair({attached[0], nullptr}));
+  EXPECT_THAT(handler.asked, testing::ElementsAre(RefDefPair{attached[0], nullptr}));
+}
+
 // Names three corners of the block as points of every spline: control points 0 and 2, and the
 // interpolation point 1 between them.
 class PointNamingHandler final : public AgreeingHandler {
