@@ -104,6 +104,8 @@ TEST_F(ProfileModelUtilsTest, CoincidentVerticesAreKnitToTheSmallestTagOnlyWhere
     return all;
   };
   ASSERT_EQ(vertices().size(), 8u);
+  // Vertices of a wire that touch, or edges that cross, are no fault of a profile's body.
+  EXPECT_EQ(session->CheckForBodyInvalidities(body, nullptr, nullptr), 0);
 
   const Tag origin[] = {EndOf(a, 1), EndOf(c, 0)};
   const std::set<Tag> asked = {origin[0]};
