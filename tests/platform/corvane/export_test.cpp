@@ -97,5 +97,47 @@ TEST_F(ExportTest, ALoopThatPassesAVertexTwiceGoesOutAsSimpleWires) {
   }
 }
 
+// The circle as a closed spline that is not periodic: nine rational points on the corners and
+// mid-sides of the square round it, over [0, 1], starting at `centre + kRadius * start`.
+BCurve ClosedSplineCircle(const Vec3& centre, const Vec3& axis, const Vec3& start) {
+  const Vec3 side = Cross(axis, start);
+  const double corner = std::sqrt(0.5);
+  BCurve spline{.degree = 2, .knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}};
+  const std::pair<double, double> steps[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1}, {-1, 0},
+                                             {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    spline.points.push_back(centre + kRadius * (steps[i].first * start + steps[i].second * side));
+    spline.weights.push_back(i % 2 == 0 ? 1 : corner);
+  }
+  return spline;
+}
+
+// A ring whose curve closes without a period goes round once from the curve's start to its end,
+// also where the face's seam cuts it, as the side of a chamfer that Open CASCADE makes may.
+TEST_F(ExportTest, ARingOnAClosedSplineThatIsNotPeriodicGoesOutWhole) {
+  // Each start puts the spline's ends elsewhere against the cylinder's seam.
+  for (const Vec3& start : {kXAxis, kYAxis, Unit(Vec3{-1, -2, 0})}) {
+    SCOPED_TRACE(testing::Message() << start.x << " " << start.y);
+    const Vec3 top = kBossLength * kZAxis;
+    Brep brep;
+    brep.edges = {
+        {.arc = Arc::Whole(ClosedSplineCircle({}, kZAxis, start))},
+        {.arc = Arc::Whole(ClosedSplineCircle(top, kZAxis, start))},
+    };
+    brep.faces = {
+        {.surface = Cylinder{{{}, kZAxis, kXAxis}, kRadius}, .loops = {LoopOf({1}), LoopOf({-2})}},
+        PlaneFace({}, -kZAxis, LoopOf({-1})),
+        PlaneFace(top, kZAxis, LoopOf({2})),
+    };
+    Tag body = SLB_null_tag;
+    MustSucceed(Edit([&](Editor& editor) {
+      body = editor.MakeBody(SLB_BODY_type_solid_c);
+      ApplyBrep(editor, body, brep);
+    }));
+    EXPECT_TRUE(IsValidSolid(body, kPi * kRadius * kRadius * kBossLength));
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -16,6 +16,12 @@ void ForEachTrim(const TrimmedFace& face, Visit&& visit) {
   for (const TrimLoop& loop : face.Loops()) std::ranges::for_each(loop.trims, visit);
 }
 
+// A ring on a curve that closes without a period goes round from the curve's start to its end,
+// where it needs a vertex once it is cut anywhere; it can run on past neither.
+bool GoesRound(const Trim& trim) {
+  return trim.startVertex == 0 && trim.arc.curve.Period() > 0;
+}
+
 void AddCut(const Trim& trim, double t, std::vector<double>& cuts) {
   const Interval& range = trim.arc.range;
   if (trim.startVertex == 0) t = WrapFrom(t, range.low, range.Length());
@@ -23,7 +29,7 @@ void AddCut(const Trim& trim, double t, std::vector<double>& cuts) {
   const auto isThere = [&](double other) {
     return AreCoincident(trim.arc.curve.Position(other), point, 10 * trim.tolerance);
   };
-  if (trim.startVertex != 0 && (isThere(range.low) || isThere(range.high))) return;
+  if (!GoesRound(trim) && (isThere(range.low) || isThere(range.high))) return;
   if (std::ranges::none_of(cuts, isThere)) cuts.insert(std::ranges::upper_bound(cuts, t), t);
 }
 
@@ -214,7 +220,7 @@ Interval WindowAround(const Surface& surface, int parameter, const Interval& use
 std::vector<Interval> PiecesOf(const Trim& trim, const std::vector<double>& cuts) {
   const Interval& range = trim.arc.range;
   std::vector<double> ends = cuts;
-  if (trim.startVertex == 0 && !cuts.empty()) {
+  if (GoesRound(trim) && !cuts.empty()) {
     ends.push_back(cuts.front() + range.Length());
   } else {
     ends.insert(ends.begin(), range.low);

@@ -16,7 +16,8 @@ namespace corvane::bridge {
 // By edge id: the rising parameters at which the edge needs a vertex that it does not have.
 using EdgeCuts = std::map<int, std::vector<double>>;
 
-// The stretches between an edge's cuts, rising. Those of a ring start at its first cut.
+// The stretches between an edge's cuts, rising. Those of a ring on a periodic curve start at its
+// first cut; a ring on a curve that only closes is cut where the curve starts and ends as well.
 std::vector<Interval> PiecesOf(const Trim& trim, const std::vector<double>& cuts);
 
 // A face, laid flat.
