@@ -1,8 +1,9 @@
 // Takes a folder of real parts through the kernel: real_parts FOLDER [PART_OF_A_NAME]
 //
-// The folder's INDEX.tsv lists the STEP files, with their volumes in the column volume_mm3. A part
-// passes when it comes in, passes the body check, has that volume, and goes out again as a valid
-// solid of that volume. Exits with 0 when all do.
+// The folder's INDEX.tsv lists the STEP files, with their volumes in the column volume_mm3. A folder
+// without one gives every STEP file below it, with the volume of Open CASCADE's reading of the
+// file. A part passes when it comes in, passes the body check, has that volume, and goes out again
+// as a valid solid of that volume. Exits with 0 when all do.
 //
 // Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
 // as these are, lies far inside the kernel's model space.
@@ -27,7 +28,7 @@ constexpr double kCubicMillimetre = 1e-9;
 
 struct Entry {
   std::string file;
-  double volume = 0;
+  double volume = 0;  // 0 for that of Open CASCADE's reading of the file.
 };
 
 std::vector<std::string> CellsOf(const std::string& line) {
@@ -37,8 +38,15 @@ std::vector<std::string> CellsOf(const std::string& line) {
   return cells;
 }
 
-std::vector<Entry> ReadIndex(const std::filesystem::path& file) {
-  std::ifstream stream(file);
+std::vector<Entry> ReadIndex(const std::filesystem::path& folder) {
+  std::ifstream stream(folder / "INDEX.tsv");
+  if (!stream) {
+    std::vector<Entry> entries;
+    for (const std::filesystem::path& file : StepFilesIn(folder)) {
+      entries.push_back({file.lexically_relative(folder).string()});
+    }
+    return entries;
+  }
   std::string line;
   std::getline(stream, line);
   const std::vector<std::string> titles = CellsOf(line);
@@ -63,6 +71,7 @@ struct Findings {
 
 Findings Examine(const std::filesystem::path& file, double volume) {
   const KernelSession session;
+  if (volume == 0) volume = AskOpenCascade(file).volume;
   const auto start = std::chrono::steady_clock::now();
   const StepContents contents = ReadStep(file);
   if (contents.bodies.empty()) return {"refused: " + contents.refusal};
@@ -102,7 +111,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  std::vector<Entry> entries = ReadIndex(folder / "INDEX.tsv");
+  std::vector<Entry> entries = ReadIndex(folder);
   if (argc > 2) {
     std::erase_if(entries, [&](const Entry& e) { return e.file.find(argv[2]) == e.file.npos; });
   }

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "corvane/step.h"
 #include "zelmo/zelmo.h"
 
 // The value of a call that must succeed. A refusal throws, with its code: a measured edit that
@@ -43,13 +44,19 @@ class OpenInteraction {
   }
 };
 
-// The STEP files that the folder's INDEX.tsv names in its first column, below its header line, as
-// paths from the folder.
+// The STEP files of a folder, as paths from it: those that its INDEX.tsv names in its first column,
+// below its header line, or every STEP file below it when it has no index.
 inline std::vector<std::string> StepFilesOf(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
   std::ifstream index(folder / "INDEX.tsv");
+  if (!index) {
+    for (const std::filesystem::path& file : corvane::StepFilesIn(folder)) {
+      files.push_back(file.lexically_relative(folder).string());
+    }
+    return files;
+  }
   std::string line;
   std::getline(index, line);
-  std::vector<std::string> files;
   while (std::getline(index, line)) {
     std::istringstream cells(line);
     std::string file;
