@@ -1,3 +1,5 @@
+#include "corvane/brep.h"
+#include "corvane/call.h"
 #include "corvane/convert.h"
 #include "corvane/transform.h"
 #include "store_fixture.h"
@@ -59,6 +61,38 @@ TEST_F(PrimitivesTest, AreValidAndExactAlsoWhenMirroredAndScaled) {
     EXPECT_TRUE(IsValidSolid(solid.body, 8 * solid.volume));
     EXPECT_EQ(MembersOf(solid.body, SLB_CLASS_entity), members);
   }
+}
+
+// A cylinder whose rounds are exact, yet lie `gap` outside its side, as a reading can leave them.
+Tag CylinderWithRoundsOutside(double radius, double length, double gap) {
+  Brep brep;
+  const Vec3 top = length * kZAxis;
+  for (const Vec3& centre : {Vec3{}, top}) {
+    brep.edges.push_back({.arc = Arc::Whole(Circle{{centre, kZAxis, kXAxis}, radius + gap})});
+  }
+  const auto loop = [](int edge, bool positive) { return Brep::Loop{.uses = {{edge, positive}}}; };
+  brep.faces = {
+      {.surface = Cylinder{{{}, kZAxis, kXAxis}, radius}, .loops = {loop(0, true), loop(1, false)}},
+      {.surface = Plane{Frame::About({}, -kZAxis)}, .loops = {loop(0, false)}},
+      {.surface = Plane{Frame::About(top, kZAxis)}, .loops = {loop(1, true)}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Scaling up widens every gap: an exact edge that only just met its face must be given the room.
+TEST_F(PrimitivesTest, AnEdgeThatOnlyJustMeetsItsFaceStillMeetsItOnceScaledUp) {
+  const double radius = 2, length = 5, gap = 0.6 * kLinearTolerance;
+  const Tag body = CylinderWithRoundsOutside(radius, length, gap);
+  ASSERT_TRUE(IsValidBody(body));
+  Tag scale = SLB_null_tag;
+  MustSucceed(SLB_TRANSF_create_equal_scale(2.5, {1, 2, 3}, &scale));
+  MustSucceed(SLB_BODY_transform_2(body, scale, 0, {}, nullptr, nullptr));
+  EXPECT_TRUE(IsValidBody(body));
 }
 
 TEST_F(PrimitivesTest, TransformsComposeFirstThenSecondWithTheScaleInTheLastElement) {

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include "corvane/call.h"
 #include "corvane/convert.h"
+#include "corvane/geom/body_shape.h"
 #include "corvane/transform.h"
 #include "store/store.h"
 
@@ -34,10 +36,34 @@ void TurnLoopsRound(Editor& editor, Tag body) {
   }
 }
 
+bool LiesOnItsEdges(Tag vertex) {
+  return std::ranges::all_of(EdgesOf(vertex), [&](Tag edge) {
+    return GeometryOf(edge) == SLB_null_tag ||
+           CurveOf(edge).Project(PositionOf(vertex)).distance <= kLinearTolerance;
+  });
+}
+
+bool LiesOnItsFaces(Tag edge) {
+  if (GeometryOf(edge) == SLB_null_tag) return true;
+  const Arc arc = ArcOfEdge(edge);
+  return std::ranges::all_of(FacesOf(edge), [&](Tag face) {
+    return GeometryOf(face) == SLB_null_tag ||
+           LiesOn(arc.curve, arc.range, SurfaceOf(face), ToleranceOf(edge));
+  });
+}
+
+// Gaps grow with the body, so an exact edge or vertex, which met the exact tolerance, may then miss
+// by up to the scale times that: it is given so much where it needs it.
 void ScaleTolerances(Editor& editor, Tag body, double scale) {
-  for (Tag edge : EdgesOf(body)) editor.SetTolerance(edge, scale * GetEdge(edge).tolerance);
   for (Tag vertex : VerticesOf(body)) {
-    editor.SetTolerance(vertex, scale * GetVertex(vertex).tolerance);
+    double tolerance = GetVertex(vertex).tolerance;
+    if (tolerance == 0 && !LiesOnItsEdges(vertex)) tolerance = kLinearTolerance;
+    editor.SetTolerance(vertex, scale * tolerance);
+  }
+  for (Tag edge : EdgesOf(body)) {
+    double tolerance = GetEdge(edge).tolerance;
+    if (tolerance == 0 && !LiesOnItsFaces(edge)) tolerance = kLinearTolerance;
+    editor.SetTolerance(edge, scale * tolerance);
   }
 }
 
