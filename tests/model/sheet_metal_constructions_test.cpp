@@ -10,6 +10,7 @@
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
 #include "toolkit/bent_sheet.h"
+#include "toolkit/items.h"
 #include "update/geometry_change.h"
 
 namespace ZELMOUNIT017 {
@@ -74,6 +75,30 @@ TEST_F(SheetMetalConstructionTest, DestroyingAPlateConstructionDeletesItsHealPla
   foot->Destroy();
   EXPECT_FALSE(utils.IsEntity(plane));
   EXPECT_FALSE(session->FindPlateConstruction(bracket.foot));
+}
+
+// Once its connector is gone, a bend construction goes, and a plate construction keeps only the
+// heal planes of connectors that are still there. A construction whose item lives is left alone.
+TEST_F(SheetMetalConstructionTest, ConstructionsOfAVanishedConnectorAreCleared) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "the connector named" : "every construction");
+    const Bracket bracket;
+    PlateConstruction* foot = PlateConstruction::Create(session, bracket.foot);
+    ASSERT_TRUE(foot->GetOrCreateHealPlane(bracket.joint));
+    ASSERT_TRUE(BendConstruction::Create(session, bracket.joint));
+
+    session->DestroyStaleConstructions();
+    EXPECT_TRUE(session->FindBendConstruction(bracket.joint));
+    EXPECT_EQ(foot->GetHealPlaneConnectors(), std::vector{bracket.joint});
+
+    ToolkitEntityDelete(session->GetVersion(), bracket.joint);
+    ASSERT_FALSE(ToolkitIsItem(session->GetVersion(), bracket.joint));
+    const std::vector<Tag> gone = {bracket.joint};
+    session->DestroyStaleConstructions(named ? &gone : nullptr);
+    EXPECT_FALSE(session->FindBendConstruction(bracket.joint));
+    EXPECT_EQ(session->FindPlateConstruction(bracket.foot), foot);
+    EXPECT_TRUE(foot->GetHealPlanes().empty());
+  }
 }
 
 TEST_F(SheetMetalConstructionTest, ABendKeepsCopiesOfItsInnerAndOuterCylinders) {
