@@ -49,7 +49,8 @@ bool MeetsAt(const DimSys& dimSys, const GeometryBase& curve, const BcurveInterp
   }
   if (!values[0].IsCoincident(point)) return false;
   if (auto it = data.firstDerivativeDirections.find(index);
-      it != data.firstDerivativeDirections.end() && !Dir(values[1]).IsEqual(it->second)) {
+      it != data.firstDerivativeDirections.end() &&
+      !Vec(Dir(values[1])).IsCoincident(Vec(it->second))) {
     return false;
   }
   if (auto it = data.firstDerivativeMagnitudes.find(index);
