@@ -203,11 +203,16 @@ double MinimiseFrom(const Function& residual, double start, const Interval& rang
     const double next = range.Clamp(t + std::clamp(step, -longestStep, longestStep));
     if (next == t) break;
     const double there = slope(next);
-    if (there == 0 || HaveOppositeSigns(here, there)) return FindRoot(slope, t, next, here, there);
-    if (next == range.low || next == range.high) {
-      // Come to an end that hooks round, the minimum may lie just short of it.
+    const bool atEnd = next == range.low || next == range.high;
+    // An end that stands still has no slope, whether or not the minimum is there.
+    if (HaveOppositeSigns(here, there) || (there == 0 && !atEnd)) {
+      return FindRoot(slope, t, next, here, there);
+    }
+    if (atEnd) {
+      // Come to an end that hooks round or stands still, the minimum may lie just short of it.
       const double in = EndAsSeen(residual, next, t), inside = slope(in);
       if (in != next && HaveOppositeSigns(here, inside)) return FindRoot(slope, t, in, here, inside);
+      if (there == 0) return next;
     }
     t = next;
     here = there;

@@ -293,6 +293,26 @@ TEST(Curve, AnEndThatHooksRoundWithinTheToleranceHoldsNoSearchForAFoot) {
   }
 }
 
+// A cubic whose last two points are one stands still at its end, where its slope towards any point
+// is nought without the point's foot being there. It slows on the way, so a search that starts
+// short of a foot near that end and doubles its steps comes to the end before it passes the foot.
+TEST(Curve, AnEndThatStandsStillIsNoFootForASearchThatWalksToIt) {
+  const Curve cubic = BCurve{
+      .degree = 3,
+      .points = {{0, 0, 0}, {0.973667, -0.957541, 0}, {1.143, -1.18735, 0}, {1.143, -1.18735, 0}},
+      .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+  const Surface wall = SweptSurface{cubic, kZAxis};
+  for (double t : {0.7, 0.8, 0.854, 0.9}) {
+    const Vec3 point = cubic.Position(t);
+    for (double start : {0.5, 0.6, 0.73, 0.8}) {
+      if (start >= t) continue;
+      EXPECT_NEAR(cubic.ProjectFrom(point, start).parameter, t, 1e-9) << t << " from " << start;
+      EXPECT_NEAR(wall.ProjectFrom(point + 0.5 * kZAxis, {start, 0}).uv.u, t, 1e-9)
+          << t << " from " << start;
+    }
+  }
+}
+
 // A cylinder of radius 1 offset by -1.5 is one of radius 0.5 on the far side of the axis: turned
 // inside out round the axis, but not along it.
 TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
