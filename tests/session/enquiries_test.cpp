@@ -14,6 +14,7 @@
 #include "toolkit/items.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
+#include "update/mapping_data.h"
 #include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
@@ -257,6 +258,33 @@ TEST_F(EnquiriesTest, EndingAnOperationMovesTheSessionOntoAlternates) {
   EXPECT_EQ(oldest->GetEntityTag(), top);
   EXPECT_TRUE(session->IsSeenBody(block));
   EXPECT_THAT(FaultsOf(session), IsEmpty());
+}
+
+TEST_F(EnquiriesTest, AFeatureMappingIsOneToOneUnlessALiveEntityMapsFromOrToNothing) {
+  ZELMOBody gone(MakeBlock(1, 1, 1));
+  const Tag dead = FaceAt(gone.GetTag(), {0.5, 0.5, 1});
+  gone.Delete(Version_17_03);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Tag, Tag>> entries;
+    bool isOneToOne;
+  };
+  const Case cases[] = {
+      {"empty", {}, true},
+      {"face to face", {{top, side}}, true},
+      {"nothing to a face", {{kNullTag, top}}, false},
+      {"a face to nothing", {{top, side}, {side, kNullTag}}, false},
+      {"nothing to a dead face", {{kNullTag, dead}}, true},
+      {"a dead face to nothing", {{dead, kNullTag}}, true},
+  };
+  for (const Case& each : cases) {
+    auto* mapping = new MappingData(session);
+    for (const auto& [from, to] : each.entries) mapping->AddEntry(from, to, /*validate=*/false);
+    EXPECT_EQ(session->IsFeatureProcedureMappingOneToOne(mapping->GetTag()), each.isOneToOne)
+        << each.name;
+    mapping->Destroy();
+  }
+  EXPECT_TRUE(session->IsFeatureProcedureMappingOneToOne(kNullTag)) << "no mapping maps nothing";
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include "finding/missed_relationship_data_unit.h"
 #include "finding/missed_relationships_options.h"
 #include "foundation/timer.h"
+#include "io/info_collector.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
 #include "options/geometric_find_options.h"
+#include "options/offset_faces.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "toolkit/feature_parameters.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -171,6 +174,52 @@ TEST_F(OperationLifeTest, PropagationIsRefusedOutOfTurnAndOnlyOnce) {
   ASSERT_EQ(session->OperationResetConfigure(), ResultTypeOk);
   session->OperationPropagate({Ref(top)}, result);
   EXPECT_EQ(result, ResultTypeOk) << "a reset propagation may run again";
+}
+
+TEST_F(OperationLifeTest, EveryUpdateNotesTheSiblingFeatureTimeAlsoWhenItIsRefused) {
+  InfoCollector& timers = session->GetInfoCollector();
+  const auto noted = [&] {
+    double seconds = 0;
+    int count = 0;
+    timers.GetGenericTimer(InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures, seconds, count);
+    return seconds;
+  };
+  constexpr double kUnset = -1;
+
+  timers.SetGenericTimer(InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures, kUnset);
+  EXPECT_EQ(session->OperationUpdate(result), UpdateStatusSolveFailed);
+  EXPECT_EQ(result, ResultTypeNoOperationSet);
+  EXPECT_EQ(noted(), GetFeatureResolutionSeconds());
+
+  timers.SetGenericTimer(InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures, kUnset);
+  EXPECT_EQ(session->OperationSnapUpdate({}, nullptr, result), UpdateStatusSolveFailed);
+  EXPECT_EQ(result, ResultTypeModelNotUpdated);
+  EXPECT_EQ(noted(), GetFeatureResolutionSeconds());
+
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  timers.SetGenericTimer(InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures, kUnset);
+  ASSERT_EQ(LiftTo(5), UpdateStatusUpdated) << result;
+  EXPECT_EQ(noted(), GetFeatureResolutionSeconds());
+}
+
+TEST_F(OperationLifeTest, TheOptionsOfAnOperationAreNamedByItsIndexWhileTheyLive) {
+  EXPECT_EQ(session->OperationGetOptionsId(0, &result), kNullTag);
+  EXPECT_EQ(result, ResultTypeNoOperationSet);
+
+  auto* options = new OffsetFacesOptions(session);
+  ASSERT_EQ(session->OperationSetDragOffsetValues({top}, options), ResultTypeOk);
+  EXPECT_EQ(session->OperationGetOptionsId(0, &result), options->GetTag());
+  EXPECT_EQ(result, ResultTypeOk);
+  for (const int outside : {-1, 1}) {
+    result = ResultTypeOk;
+    EXPECT_EQ(session->OperationGetOptionsId(outside, &result), kNullTag) << outside;
+    EXPECT_EQ(result, ResultTypeBadInput) << outside;
+  }
+
+  options->Destroy();
+  EXPECT_EQ(session->OperationGetOptionsId(0, &result), kNullTag);
+  EXPECT_EQ(result, ResultTypeOk) << "options that are gone are none";
 }
 
 TEST_F(OperationLifeTest, AnImmediateDragEndsOnlyAsTheKindItIs) {
