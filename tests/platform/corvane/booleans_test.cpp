@@ -551,6 +551,50 @@ TEST_F(SoundImports, APrismOfASplineThatHooksRoundAtItsEndIsRead) {
   EXPECT_NEAR(AskOpenCascade(contents.bodies[0], 1e-7).volume / volume, 1, 1e-5);
 }
 
+// The integral of a + b x over the inside of the closed chain of arcs in the xy plane, by Green's
+// theorem and Simpson's rule, which is all but exact for arcs that are polynomials.
+double IntegralInside(const Arcs& arcs, double a, double b) {
+  constexpr int kPanels = 2000;
+  double area = 0, moment = 0;
+  for (const auto& [curve, range] : arcs) {
+    for (int i = 0; i <= 2 * kPanels; ++i) {
+      const double weight = (i == 0 || i == 2 * kPanels ? 1 : i % 2 ? 4 : 2) / (6.0 * kPanels);
+      const std::vector<Vec3> point = curve.Derivatives(range.At(i / (2.0 * kPanels)), 1);
+      const Vec3 &p = point[0], rate = range.Length() * point[1];
+      area += weight * p.x * rate.y;
+      moment += weight * p.x * p.x / 2 * rate.y;
+    }
+  }
+  return std::abs(a * area + b * moment);
+}
+
+// A prism on a spline that stands still at its far end, as one drawn in millimetres may end with
+// two points that are one; the side swept from it stops short of that end, and a slanted cut bounds
+// it above with a curve of intersection. Charting the side from that corner, the search for the
+// foot of the corner walked to the standing end, found no slope there and stopped, so that the
+// side's share of the volume was off.
+TEST_F(SoundImports, APrismCutAslantOverASplineThatStandsStillBeyondItsSideKeepsItsVolume) {
+  const Vec3 corner = {1.143, -1.18735, 0};
+  const BCurve spline{.degree = 3,
+                      .points = {{0, 0, 0}, {0.973667, -0.957541, 0}, corner, corner},
+                      .knots = {0, 0, 0, 0, 1, 1, 1, 1}};
+  const Arc side{spline, {0, 0.95}};
+  const Vec3 start = side.At(0), end = side.At(1);
+  // What lies above z = 0.5 + 0.2 x goes.
+  constexpr double kHeight = 0.5, kSlope = 0.2;
+  // The prism on either side of the spline, so that the side's loop runs either way along it.
+  for (const Vec3& turn : {Vec3{start.x, end.y, 0}, Vec3{end.x, start.y, 0}}) {
+    const Arcs outline = Arcs{side} + Chain({end, turn, start});
+    const Tag prism = MakeWire(outline);
+    MustSucceed(SLB_BODY_fill_wire(prism, nullptr));
+    MakeSwept(prism, {0, 0, 1});
+    const Tag tool = MakeBlock(10, 10, 5, {-5, -5, kHeight});
+    TurnBody(tool, {0, 0, kHeight}, {0, 1, 0}, -std::atan(kSlope));
+    const Tag cut = SubtractBody(prism, tool);
+    EXPECT_TRUE(IsValidSolid(cut, IntegralInside(outline, kHeight, kSlope))) << turn.x;
+  }
+}
+
 // Starts each loop of faces in the STEP file `by` edges further on. The solid is the same.
 void TurnEdgeLoops(const ScratchFile& file, int by) {
   static const std::regex kLoop(R"(EDGE_LOOP\('',\(([^)]*)\)\))");
