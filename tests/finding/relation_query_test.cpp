@@ -220,6 +220,7 @@ TEST(TangencyOfValues, TheSolverDecidesForGeometriesThatCanTouch) {
 }
 
 TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
+  const double pi = std::numbers::pi;
   const G torus = G::CreateTorus(kOrigin, kZ, 5, 2);
   const struct {
     G a, b;
@@ -238,6 +239,11 @@ TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
       {G::CreateSphere(kOrigin, kZ, 3), G::CreatePlane(kZ, 3), kUndecided, 0},
       {G::CreatePlane(kZ, 3), G::CreateCylinder(kOrigin, kZ, 3), kNotTangent, 0},
       {G::CreateLine({0, 2, 0}, kX), G::CreateCircle(kOrigin, kZ, 3), kNotTangent, 0},
+      {G::CreateCircle(kOrigin, kZ, 3), G::CreateCircle({5, 0, 0}, kZ, 2), kTangent, 2},
+      {G::CreateCircle(kOrigin, kZ, 3), G::CreateCircle({5, 0, 1}, kZ, 2), kUndecided, 0},
+      {G::CreatePlane(kOrigin, Dir(-1, 0, 1)), G::CreateCone({1, 0, 0}, kX, 1, pi / 4), kTangent,
+       0},
+      {torus, G::CreateTorus({0, 0, 4}, kZ, 5, 2), kTangent, 2},
   };
   RelationQuery query(nullptr);
   RelationQuery::TAEGeomResult result;
@@ -247,6 +253,8 @@ TEST(TangentPairs, ClosedFormsDecideInEitherOrder) {
     for (const auto& [first, second] : {std::pair(c.a, c.b), std::pair(c.b, c.a)}) {
       EXPECT_TRUE(query.DoTangentAtEdgeGeometricTests(first, second, result, radius, cone));
       EXPECT_EQ(std::pair(result, radius), std::pair(c.result, c.radius)) << &c - cases;
+      // Only a cone asks for the smoothness tolerance to be found edge by edge.
+      EXPECT_EQ(cone, c.b.gType == DimSysGTypeCone && c.result == kTangent) << &c - cases;
     }
   }
   EXPECT_FALSE(query.DoTangentAtEdgeGeometricTests(G::CreatePlane(kZ, 0), G::CreatePlane(kX, 0),
@@ -331,6 +339,49 @@ TEST_F(TangentCurves, ALineIsTangentToABcurveWhoseEndRunsOnAlongIt) {
     EXPECT_EQ(result, tangent ? kTangent : kNotTangent) << tangent;
     EXPECT_NEAR(radius, tangent ? 10.0 : 0.0, 1e-6) << tangent;
     EXPECT_FALSE(cone);
+  }
+}
+
+// An arc of radius 10 about z from (10, 0, 0) to (0, 10, 0), and a line that ends where the arc
+// does: along the arc's tangent there, or at an angle; a line away from the arc; two lines.
+TEST_F(TangentCurves, EdgesAreTangentWhereTheyRunOnSmoothly) {
+  const double pi = std::numbers::pi;
+  const Vec end(0, 10, 0);
+  const struct {
+    Dir along;
+    bool arc, joined, answered, tangent;
+  } cases[] = {
+      {kX, true, true, true, true},
+      {Dir(1, 1, 0), true, true, true, false},
+      {kX, true, false, true, false},
+      {kY, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    const Tag other = c.arc ? utils.CircleCreate(kOrigin, kZ, 10, &kX) : utils.LineCreate(end, kX);
+    const SLB_interval_s otherInterval = c.arc ? SLB_interval_s{0, pi / 2} : SLB_interval_s{0, 10};
+    const Tag line = utils.LineCreate(c.joined ? end : Vec(0, 30, 0), c.along);
+    std::vector<Tag> edges, lineEdges;
+    if (c.joined) {
+      utils.CurvesMakeWireBody({line, other}, {{-10, 0}, otherInterval}, false, &edges);
+    } else {
+      utils.CurvesMakeWireBody({line}, {{-10, 0}}, false, &edges);
+      utils.CurvesMakeWireBody({other}, {otherInterval}, false, &lineEdges);
+      edges.insert(edges.end(), lineEdges.begin(), lineEdges.end());
+    }
+    ASSERT_EQ(edges.size(), 2u) << &c - cases;
+    RelationQuery query(nullptr);
+    bool satisfied = !c.tangent, geometricallyTangent = !c.tangent;
+    Tag meeting = kNullTag;
+    EXPECT_EQ(query.DoTangentAtEdgeIsSatisfiedQuery(G({edges[0]}), G({edges[1]}), satisfied,
+                                                    &geometricallyTangent, &meeting),
+              c.answered)
+        << &c - cases;
+    EXPECT_EQ(satisfied, c.tangent) << &c - cases;
+    EXPECT_EQ(meeting, c.joined ? utils.EdgesGetCommonVertex(edges[0], edges[1]) : kNullTag)
+        << &c - cases;
+    if (c.answered) {
+      EXPECT_EQ(geometricallyTangent, c.tangent) << &c - cases;
+    }
   }
 }
 
