@@ -5,6 +5,7 @@
 
 #include "cache/model_data_cache.h"
 #include "configure/framework/configure_options.h"
+#include "finding/geometric_relationship_data_unit.h"
 #include "finding/missed_relationship_data_unit.h"
 #include "finding/missed_relationships_options.h"
 #include "foundation/timer.h"
@@ -159,6 +160,8 @@ TEST_F(OperationLifeTest, SolveInformationAndConfiguredEntitiesFollowTheConfigur
 }
 
 TEST_F(OperationLifeTest, PropagationIsRefusedOutOfTurnAndOnlyOnce) {
+  session->OperationPropagate({Ref(top)}, result);
+  EXPECT_EQ(result, ResultTypeNotSupported) << "the first configure algorithm does not propagate";
   session->GetConfigureOptions()->SetConfigureAlgorithm(ConfigureAlgorithm2);
   Select(top);
   ASSERT_EQ(SetLift(), ResultTypeOk);
@@ -171,7 +174,12 @@ TEST_F(OperationLifeTest, PropagationIsRefusedOutOfTurnAndOnlyOnce) {
   EXPECT_EQ(OptionRefusal(), ResultTypeAlreadyPropagated);
   session->OperationPropagate({Ref(top)}, result);
   EXPECT_EQ(result, ResultTypeAlreadyPropagated);
+  std::vector<GeometricRelationshipDataUnit> original;
+  EXPECT_EQ(session->OperationGetOriginalFoundRelationships(original), ResultTypeOk)
+      << "what a propagation from seeds found is there to ask for without an operation";
   ASSERT_EQ(session->OperationResetConfigure(), ResultTypeOk);
+  EXPECT_EQ(session->OperationResetConfigure(), ResultTypeNoOperationSet);
+  EXPECT_EQ(session->OperationGetOriginalFoundRelationships(original), ResultTypeNoOperationSet);
   session->OperationPropagate({Ref(top)}, result);
   EXPECT_EQ(result, ResultTypeOk) << "a reset propagation may run again";
 }
