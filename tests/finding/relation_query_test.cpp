@@ -174,6 +174,31 @@ TEST_F(SymmetryInSession, BcurvesAreComparedWhereTheirInstancesPlaceThem) {
   EXPECT_FALSE(passed);
 }
 
+// The top of the block, 0 to 10 along x, is the image of its own copy in an instance moved by 90
+// about the plane x = 50: the boxes are measured where the instances place the faces.
+TEST_F(SymmetryInSession, FaceBoxesAreMeasuredWhereTheirInstancesPlaceTheFaces) {
+  const auto movedBy = [&](double x) {
+    return Instance::Create(session, block, Xform(Rot(), Vec(x, 0, 0)));
+  };
+  const struct {
+    Instance* first;
+    Instance* second;
+    bool passed;
+  } cases[] = {
+      {nullptr, movedBy(90), true},
+      {nullptr, movedBy(80), false},
+      {movedBy(10), movedBy(80), true},
+      {movedBy(10), nullptr, false},
+  };
+  for (const auto& c : cases) {
+    bool passed = !c.passed;
+    EXPECT_TRUE(
+        query.DoSymmetricFaceBoxTests(G({top, c.first}), G({top, c.second}), mirror, passed))
+        << &c - cases;
+    EXPECT_EQ(passed, c.passed) << &c - cases;
+  }
+}
+
 // Kernel boxes are loose: they need agree only to a tenth of the shorter diagonal, but never to
 // less than the linear tolerance.
 TEST(SymmetryBoxes, CoincideWithinATenthOfTheShorterDiagonal) {
@@ -196,8 +221,13 @@ TEST(SymmetryBoxes, CoincideWithinATenthOfTheShorterDiagonal) {
 }
 
 // Straight or flat geometry meets straight or flat geometry at an angle or not at all, so the
-// question is not asked; a point is never tangent to anything.
+// question is not asked; a point is never tangent to anything. The solver has no geometry for a
+// conic or a spline curve given by numbers alone.
 TEST(TangencyOfValues, TheSolverDecidesForGeometriesThatCanTouch) {
+  const auto asType = [](G value, DimSysGType type) {
+    value.gType = type;
+    return value;
+  };
   const struct {
     G a, b;
     bool answered, tangent;
@@ -208,6 +238,10 @@ TEST(TangencyOfValues, TheSolverDecidesForGeometriesThatCanTouch) {
       {G::CreatePlane(kZ, 0), G::CreateCylinder({0, 0, 3}, kX, 3), true, true},
       {G::CreatePlane(kZ, 0), G::CreateCylinder({0, 0, 4}, kX, 3), true, false},
       {G::CreateSphere({0, 0, 5}, kZ, 2), G::CreateSphere(kOrigin, kZ, 3), true, true},
+      {G::CreatePlane(kZ, 0), asType(G::CreateCircle({0, 0, 3}, kX, 3), DimSysGTypeConic), false,
+       false},
+      {G::CreateCircle(kOrigin, kZ, 3),
+       asType(G::CreateCircle(kOrigin, kZ, 3), DimSysGTypeSplineCurve), false, false},
   };
   RelationQuery query(nullptr);
   for (const auto& c : cases) {
@@ -304,9 +338,9 @@ TEST_F(TangentCurves, AFailedQuestionAtOneEndFailsTheTestWhateverTheOtherEndSays
       RelationQuery::TAEGeomResult result;
       double radius = 0;
       bool cone = false;
-      EXPECT_NE(query.DoTangentAtEdgeGeometricTests(G({edges[0]}), G({edges[1]}), result, radius,
-                                                    cone),
-                failing)
+      EXPECT_NE(
+          query.DoTangentAtEdgeGeometricTests(G({edges[0]}), G({edges[1]}), result, radius, cone),
+          failing)
           << &c - cases;
       if (!failing) {
         EXPECT_EQ(result, kTangent) << &c - cases;
@@ -398,8 +432,8 @@ TEST_F(Tangency, OnlyFacesThatMeetSmoothlyAreTangentAtAnEdge) {
     EXPECT_FALSE(satisfied);
   }
   bool satisfied = false, geometricallyTangent = false;
-  EXPECT_TRUE(
-      query.DoTangentAtEdgeIsSatisfiedQuery(G({top}), G({blend}), satisfied, &geometricallyTangent));
+  EXPECT_TRUE(query.DoTangentAtEdgeIsSatisfiedQuery(G({top}), G({blend}), satisfied,
+                                                    &geometricallyTangent));
   EXPECT_TRUE(satisfied);
   EXPECT_TRUE(geometricallyTangent);
   EXPECT_FALSE(query.DoTangentAtEdgeIsSatisfiedQuery(G({blend}), G({blend}), satisfied));
