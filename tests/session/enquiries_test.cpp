@@ -7,6 +7,8 @@
 #include "model/parts/part.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
+#include "model/structures/rectangular_pattern.h"
+#include "options/geometric_find_options.h"
 #include "model/relations/relation.h"
 #include "support/engine/session_test.h"
 #include "toolkit/feature_edits.h"
@@ -285,6 +287,27 @@ TEST_F(EnquiriesTest, AFeatureMappingIsOneToOneUnlessALiveEntityMapsFromOrToNoth
     mapping->Destroy();
   }
   EXPECT_TRUE(session->IsFeatureProcedureMappingOneToOne(kNullTag)) << "no mapping maps nothing";
+}
+
+TEST_F(EnquiriesTest, FacesOfGridOccurrencesThatFindingPassesOverAreListed) {
+  const Tag far = FaceAt(block.GetTag(), {0, 3, 2});
+  auto* row = RectangularPattern::Create(session, {Ref(top)}, 3, 1, 10, 5, Ref(side), Ref(far));
+  ASSERT_TRUE(row->SetOccurrence({Ref(bottom)}, 1, 0));
+  ASSERT_TRUE(row->SetOccurrence({Ref(side)}, 2, 0));
+  GeometricFindOptions& options = *session->GetGeometricFindOptions();
+  const auto listed = [&] {
+    std::vector<Reference*> references{Ref(far)};
+    session->GetRectangularPatternFacesOutsideFindOccurrences(references);
+    std::vector<Tag> faces;
+    for (const Reference* reference : references) faces.push_back(reference->GetEntityTag());
+    return faces;
+  };
+
+  EXPECT_THAT(listed(), IsEmpty()) << "every occurrence is searched";
+  options.SetFindRectangularPatternOccurrencesType(FindRectangularPatternOccurrencesTypeCorners);
+  EXPECT_THAT(listed(), ElementsAre(bottom)) << "the middle of a row is no corner";
+  options.SetFindRectangularPatternOccurrencesType(FindRectangularPatternOccurrencesTypeNone);
+  EXPECT_THAT(listed(), ElementsAre(top, bottom, side));
 }
 
 }  // namespace
