@@ -366,6 +366,9 @@ UpdateStatus Interaction::EditRectangularPatternYSpacing(RectangularPattern* pat
 
 ResultType Interaction::FindGeometricRelations(RelationFinderInputData& first,
                                                RelationFinderInputData& second) {
+  // The find asks the solver of an update manager that it clears first and after, which would take
+  // a started operation's configure and marks away.
+  if (HasStepMark(*state_)) return ResultTypeNotSupported;
   CreateUpdateManager();
   const UpdateCall call(*state_);
   const ResultType result = GetRelationFinder().FindGeometricRelations(first, second);

@@ -8,6 +8,7 @@
 #include "finding/geometric_relationship_data_unit.h"
 #include "finding/missed_relationship_data_unit.h"
 #include "finding/missed_relationships_options.h"
+#include "finding/relation_finder_info.h"
 #include "foundation/timer.h"
 #include "io/info_collector.h"
 #include "model/references/reference.h"
@@ -209,6 +210,30 @@ TEST_F(OperationLifeTest, EveryUpdateNotesTheSiblingFeatureTimeAlsoWhenItIsRefus
   timers.SetGenericTimer(InfoCollectorType::kGYXUtilsFindRPFSiblingFeatures, kUnset);
   ASSERT_EQ(LiftTo(5), UpdateStatusUpdated) << result;
   EXPECT_EQ(noted(), GetFeatureResolutionSeconds());
+}
+
+TEST_F(OperationLifeTest, AStartedOperationRefusesTheFindOfGeometricRelationsAndKeepsItsMarks) {
+  const auto find = [&] {
+    RelationFinderInputData from(session);
+    from.AddEntity(nullptr, top);
+    RelationFinderInputData to(session);
+    to.AddEntity(nullptr, block.GetTag());
+    return session->FindGeometricRelations(from, to);
+  };
+  Select(top);
+  ASSERT_EQ(SetLift(), ResultTypeOk);
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  EXPECT_EQ(find(), ResultTypeNotSupported);
+
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  ASSERT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_NEAR(Volume(), 300, 1e-6);
+  ASSERT_EQ(session->OperationAbort(), ResultTypeOk);
+  EXPECT_NEAR(Volume(), 240, 1e-6) << "the abort still has the start to go back to";
+
+  ASSERT_EQ(session->OperationClear(), ResultTypeOk);
+  EXPECT_EQ(find(), ResultTypeOk) << "without an operation the find runs";
 }
 
 TEST_F(OperationLifeTest, TheOptionsOfAnOperationAreNamedByItsIndexWhileTheyLive) {
