@@ -111,6 +111,23 @@ TEST_F(FoundDataTest, ARelationIsRelaxedThroughOneClassOrAllItsReferences) {
   EXPECT_THAT(Ref(leftTop)->GetFoundDataMember()->GetRelaxedRelations(), ElementsAre(rigid));
 }
 
+TEST_F(FoundDataTest, ChangingAFixedOrRigidRelationAfterAConfigureRenewsTheFinderCache) {
+  Relation* rigid = Relation::Create(session, RelationTypeRigid, Refs({leftTop, end}));
+  Relation* square = SquareToEnd();
+  session->CreateUpdateManager();
+  UpdateManager& update = *session->GetUpdateManager();
+  ASSERT_EQ(update.InitialiseForFinding(), ResultTypeOk);
+
+  Record(rigid)->SetState(kRelax);
+  EXPECT_FALSE(update.GetClearGeometricFinderCacheBeforeConfigure());
+  update.SetState(UpdateManagerStateConfigured);
+  Record(square)->SetState(kRelax);
+  EXPECT_FALSE(update.GetClearGeometricFinderCacheBeforeConfigure());
+  Record(rigid)->SetState(kApply);
+  EXPECT_TRUE(update.GetClearGeometricFinderCacheBeforeConfigure());
+  update.SetState(UpdateManagerStateCleared);
+}
+
 TEST_F(FoundDataTest, OnlyMembersCanHaveAState) {
   Reference* head = tops->GetOrMakeHeadReference();
   FoundData* fixed = Record(Relation::CreateUnary(session, RelationTypeFixed, head));
