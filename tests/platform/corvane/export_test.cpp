@@ -139,5 +139,29 @@ TEST_F(ExportTest, ARingOnAClosedSplineThatIsNotPeriodicGoesOutWhole) {
   }
 }
 
+// A dome on a ball offset outwards, whose pole lies inside the face, on a flat base: Open CASCADE's
+// volume of it is a half ball's, also where the ball's axis leans.
+TEST_F(ExportTest, AnOffsetDomeGoesOutWithItsVolume) {
+  constexpr double kBall = 10, kOffset = 0.5, kOuter = kBall + kOffset;
+  for (const Vec3& axis : {kZAxis, Unit(Vec3{0.3, -0.2, 1})}) {
+    SCOPED_TRACE(testing::Message() << axis.x << " " << axis.y);
+    Brep brep;
+    brep.edges = {{.arc = {Circle{{{}, kZAxis, kXAxis}, kOuter}, {0, 2 * kPi}}}};
+    brep.faces = {
+        {.surface = OffsetSurface{Sphere{Frame::About({}, axis, kXAxis), kBall}, kOffset},
+         .loops = {LoopOf({1})}},
+        PlaneFace({}, -kZAxis, LoopOf({-1})),
+    };
+    Tag body = SLB_null_tag;
+    MustSucceed(Edit([&](Editor& editor) {
+      body = editor.MakeBody(SLB_BODY_type_solid_c);
+      ApplyBrep(editor, body, brep);
+    }));
+    const double volume = 2 * kPi * kOuter * kOuter * kOuter / 3;
+    EXPECT_TRUE(IsValidSolid(body, volume));
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -145,7 +146,21 @@ struct SurfaceExport {
             true};
   }
 
-  OcctSurface operator()(const OffsetSurface&) const { return Fitted(); }
+  // Open CASCADE's own offset of the base, with the base's parameters, rather than a spline fitted
+  // to ours: over a free-form base with a pole, such a fit kept to its tolerance and still lost a
+  // part in 1e5 of the volume. The distance takes the sign that keeps our side.
+  OcctSurface operator()(const OffsetSurface& offset) const {
+    OcctSurface base = ExportSurface(offset.base, window, units);
+    const UV middle{window.u.Middle(), window.v.Middle()};
+    const gp_Pnt2d place = base.Map(middle);
+    gp_Pnt point;
+    gp_Vec du, dv;
+    base.surface->D1(place.X(), place.Y(), point, du, dv);
+    const Vec3 ours = offset.base.Normal(middle);
+    const double sense = du.Crossed(dv).Dot(gp_Vec(ours.x, ours.y, ours.z)) < 0 ? -1 : 1;
+    base.surface = new Geom_OffsetSurface(base.surface, sense * units.scale * offset.distance);
+    return base;
+  }
   OcctSurface operator()(const PipeSurface&) const { return Fitted(); }
 
   OcctSurface Fitted() const {
