@@ -57,6 +57,10 @@ TEST_F(ComparisonTest, NamesEachPlantedDifference) {
          MoveBody(BodiesOf(copy)[0].GetTag(), {1, 0, 0});
        },
        InteractionCompareTypeParts, ResultTypeObjectsDiffer, "'Parts differ'"},
+      {[](Interaction* copy) { copy->GetInstances()[0]->SetXform({Rot(), {0, 0, 1}}); },
+       InteractionCompareTypeParts, ResultTypeObjectsDiffer, "'Instance transform differs'"},
+      {[](Interaction* copy) { Part::Create(copy, {BodiesOf(copy)[1]}); },
+       InteractionCompareTypeParts, ResultTypeObjectsDiffer, "'Part count differs'"},
       {drill, InteractionCompareTypeAll, ResultTypeBodiesDiffer,
        "'Body compare failed'\n'CompareBodiesAndGYXAttributes failed'\n"},
       {drill, InteractionCompareTypeObjects, ResultTypeOk, ""},
@@ -74,6 +78,17 @@ TEST_F(ComparisonTest, NamesEachPlantedDifference) {
     EXPECT_EQ(result, each.result);
     EXPECT_THAT(ZELMO::StaticData::GetComparisonError(), HasSubstr(each.report));
   }
+}
+
+TEST_F(ComparisonTest, SessionsWithoutBodiesAgreeUnlessTheirBodiesAreAskedForAlone) {
+  Interaction* copy = Load(Save(session));
+  EXPECT_TRUE(session->Compare(copy, InteractionCompareTypeAll, &result, 0.0));
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_EQ(ZELMO::StaticData::GetComparisonError(), "");
+
+  EXPECT_FALSE(session->Compare(copy, InteractionCompareTypePartsAndBodies, &result, 0.0));
+  EXPECT_EQ(result, ResultTypeBodiesDiffer);
+  EXPECT_EQ(ZELMO::StaticData::GetComparisonError(), "'No bodies to compare'\n");
 }
 
 TEST_F(ComparisonTest, EntitiesWithoutAPartnerAreLeftForTheTestToRead) {
