@@ -10,6 +10,7 @@
 #include "model/references/instance.h"
 #include "options/geometric_find_options.h"
 #include "support/engine/session_test.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 
 namespace ZELMOUNIT017 {
@@ -66,6 +67,40 @@ TEST_F(SeedPreFilterTest, ASeedRelatesOnlyToWhatItSharesGeometryWith) {
     EXPECT_EQ(SeedRelatesToOutsideTargets(finder, {ball, nullptr}, targets, targetSet, coplaxis),
               related);
     EXPECT_TRUE(coplaxis.empty());
+  }
+}
+
+// A seed that wants coplaxis goes on through every target after it is related, and the records
+// of one coplaxis plane found with two targets come out as one.
+TEST_F(SeedPreFilterTest, CoplaxisRecordsOfOnePlaneAreGatheredOverEveryTarget) {
+  const Tag plate =
+      DrillHole(DrillHole(DrillHole(MakeBlock(100, 60, 30, {0, 0, 50}), {20, 20, 80}, 5, 30),
+                          {50, 20, 80}, 5, 30),
+                {80, 20, 80}, 4, 30);
+  const Tag seed = FaceAt(plate, {15, 20, 60});
+  const Tag second = FaceAt(plate, {45, 20, 60});
+  const Tag third = FaceAt(plate, {76, 20, 60});
+  const Tag plateTop = FaceAt(plate, {50, 50, 80});
+  GeometricFindOptions* options = session->GetGeometricFindOptions();
+  options->SetCoplaxisReferences({Ref(utils.LineCreate({0, 0, 0}, Dir::XAxis()))});
+  finder.Initialise(false, options);
+
+  // The top comes first and already relates to the seed; the holes after it are still asked.
+  const std::vector<RefDefPair> targets = {
+      {plateTop, nullptr}, {second, nullptr}, {third, nullptr}};
+  const RefDefPairSet targetSet(targets.begin(), targets.end());
+  std::vector<FoundRelationshipAuxInfo> coplaxis;
+  EXPECT_TRUE(SeedRelatesToOutsideTargets(finder, {seed, nullptr}, targets, targetSet, coplaxis));
+  ASSERT_EQ(coplaxis.size(), 1u);
+  EXPECT_GE(coplaxis[0].GetIndex(), 0);
+
+  // Either hole alone gives the same one record.
+  for (const Tag hole : {second, third}) {
+    const std::vector<RefDefPair> one = {{plateTop, nullptr}, {hole, nullptr}};
+    std::vector<FoundRelationshipAuxInfo> records;
+    EXPECT_TRUE(SeedRelatesToOutsideTargets(finder, {seed, nullptr}, one, targetSet, records));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0] == coplaxis[0]);
   }
 }
 
