@@ -773,6 +773,21 @@ TEST_F(SlottedBracketTest, ASlotCarriedStraightOverTheBendIsAWrapCut) {
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeOk);
 }
 
+TEST_F(SlottedBracketTest, AFaceGivenTwiceLeavesTheWrapCutWhole) {
+  Reference* twice = Ref(bracket.footSide1);
+  WrapCut* wrapCut = WrapCut::Create(
+      session, {twice, twice, Ref(bracket.footSide2), Ref(bracket.wallSide1)}, result);
+  ASSERT_TRUE(wrapCut);
+  EXPECT_THAT(twice->GetUsers<WrapCut>(), ElementsAre(wrapCut, wrapCut));
+
+  // The rest still spans the bend, so the cut keeps it and lets go of the face wherever it stood.
+  wrapCut->RemoveReference(twice);
+  EXPECT_THAT(wrapCut->GetCutFaceRefs(),
+              ElementsAre(Ref(bracket.footSide2), Ref(bracket.wallSide1)));
+  EXPECT_THAT(twice->GetUsers<WrapCut>(), IsEmpty());
+  EXPECT_FALSE(WrapCut::FindCommonWrapCut({twice}, nullptr));
+}
+
 TEST_F(SlottedBracketTest, ABendWithoutNeutralFactorCannotBeUnrolled) {
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeNoNeutralFactor);
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors({}), ResultTypeOk);

@@ -296,10 +296,11 @@ void WrapCut::RemoveReference(ReferenceBase* reference) {
   const auto& references = fields_.references;
   if (std::ranges::find(references, reference) == references.end()) return;
   std::vector<Reference*> rest = references;
-  std::erase(rest, reference);
+  // The cut is a user of the reference once for each place that holds it.
+  const auto places = std::erase(rest, reference);
   if (CheckCutFacesAndPlates(GetInteraction(), rest, nullptr) == ResultTypeOk) {
     Modify().references = std::move(rest);
-    reference->RemoveUsingObject(this);
+    for (std::size_t i = 0; i < places; ++i) reference->RemoveUsingObject(this);
     return;
   }
   // What is left no longer spans one bend: the cut keeps no faces at all.
