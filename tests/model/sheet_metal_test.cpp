@@ -773,6 +773,36 @@ TEST_F(SlottedBracketTest, ASlotCarriedStraightOverTheBendIsAWrapCut) {
   EXPECT_EQ(WrapCut::CheckNeutralFactorSetOnAllConnectors(Sides()), ResultTypeOk);
 }
 
+TEST_F(SlottedBracketTest, ACutWithoutPartnersAcrossTheBendIsNotContinuous) {
+  // The slot's ends lie on both plates of the joint, but no chain carries one onto the other.
+  WrapCut* ends =
+      WrapCut::Create(session, Refs({bracket.footSlotEnd, bracket.wallSlotEnd}), result);
+  ASSERT_TRUE(ends);
+  int count = 0;
+  std::vector<Tag> entities;
+  std::vector<InvalidityType> types;
+  EXPECT_FALSE(ends->IsSatisfied(session, &count, &entities, &types));
+  EXPECT_EQ(count, 1);
+  EXPECT_THAT(entities, ElementsAre(ends->GetTag()));
+  EXPECT_THAT(types, ElementsAre(InvalidityTypeWrapCutNoMapping));
+
+  const struct {
+    BendPartnerMapping mapping;
+    InvalidityType fault;
+  } cases[] = {
+      {{{bracket.footSide1, {bracket.wallSide1}}, {bracket.wallSide1, {}}},
+       InvalidityTypeWrapCutFaceWithoutPartner},
+      {{{bracket.footSide1, {bracket.joint}}}, InvalidityTypeWrapCutPartnerNotFace},
+  };
+  for (const auto& each : cases) {
+    types.clear();
+    WrapCut::ValidityIssueTracker tracker{7, &count, &entities, &types};
+    EXPECT_EQ(WrapCut::CheckIsContinuousAcrossBend(session, each.mapping, &tracker),
+              ResultTypeWrapCutNotContinuous);
+    EXPECT_THAT(types, ElementsAre(each.fault));
+  }
+}
+
 TEST_F(SlottedBracketTest, AFaceGivenTwiceLeavesTheWrapCutWhole) {
   Reference* twice = Ref(bracket.footSide1);
   WrapCut* wrapCut = WrapCut::Create(
