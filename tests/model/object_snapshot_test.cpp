@@ -75,18 +75,21 @@ TEST(ObjectSnapshots, OnlyAnOffsetKeepsItsAlignment) {
 
 TEST(ObjectSnapshots, AnUnknownReferenceFailsTheObjectAndIsRecordedUnderItsId) {
   const SnapshotXMLIO::ErrorMap expected = {{3, SnapshotXMLErrorCode::kReferenceNotFound}};
-  Reader relation(R"(<Relation id="id3"><RelRef referenceRef="id9"/></Relation>)", "Relation");
-  EXPECT_EQ(Relation::CreatePreFindFromXML(nullptr, relation), nullptr);
-  EXPECT_EQ(relation.GetErrors(), expected);
-
-  // A rule's reference must be named: a null or a missing one fails the rule as well.
-  for (const char* child : {R"(<RulRef referenceRef="id9"/>)", R"(<RulRef referenceRef="null"/>)",
-                            R"(<RulRef subType="Axis"/>)"}) {
-    SCOPED_TRACE(child);
-    Reader rule(std::string(R"(<Rule id="id3">)") + child + "</Rule>", "Rule");
+  // The reference of a relation or a rule must be named: a null or a missing one fails the
+  // object as well.
+  for (const char* attributes : {R"(referenceRef="id9")", R"(referenceRef="null")",
+                                 R"(subType="Axis")"}) {
+    SCOPED_TRACE(attributes);
+    Reader relation(std::string(R"(<Relation id="id3"><RelRef )") + attributes + "/></Relation>",
+                    "Relation");
+    EXPECT_EQ(Relation::CreatePreFindFromXML(nullptr, relation), nullptr);
+    EXPECT_EQ(relation.GetErrors(), expected);
+    Reader rule(std::string(R"(<Rule id="id3"><RulRef )") + attributes + "/></Rule>", "Rule");
     EXPECT_EQ(Rule::CreateNonPersistentFromXML(nullptr, rule), nullptr);
     EXPECT_EQ(rule.GetErrors(), expected);
   }
+  Reader end(R"(<Relation id="id3"><EndData referenceRef="null"/></Relation>)", "Relation");
+  EXPECT_EQ(Relation::CreatePreFindFromXML(nullptr, end), nullptr);
 }
 
 TEST(ObjectSnapshots, ABodyWithoutAPartRecordFailsTheWrite) {

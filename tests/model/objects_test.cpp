@@ -329,6 +329,7 @@ TEST_F(ObjectsTest, TheRelationsConnectingPairsAreThoseThatEveryPairUses) {
   const RefDefPair unreferenced = {FaceAt(block.GetTag(), {0, 3, 2})};
   EXPECT_FALSE(Relation::FindRelationsConnectingRefDefPairs(
       session, {onTop, onBottom, unreferenced}, nullptr, &found));
+  EXPECT_THAT(found, IsEmpty());
   EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {}, nullptr, &found));
   EXPECT_THAT(found, IsEmpty());
   EXPECT_EQ(Relation::FindRigidRelationForGeometricMirror(session, {onTop, onBottom}), nullptr);
