@@ -157,14 +157,10 @@ bool SLBUtils::GeomIsInvariantUnderTransf(Tag transform, Tag entity) const {
   return coincident;
 }
 
+// Classified as a transform is, since the last element alone misses a scale in the 3x3 block.
 bool SLBUtils::GeomIsInvariantUnderMatrix(const TransformMatrix& matrix, Tag entity) const {
-  if (MatrixHasScale(matrix)) {
-    const TemporaryEntity transform(TransfCreateFromMatrix(matrix));
-    return GeomIsCoincidentAfterTransform(transform.GetTag(), GetGeometry(entity));
-  }
-  bool coincident = false;
-  GeomIsCoincidentUnderXform(entity, entity, Xform(matrix), coincident);
-  return coincident;
+  const TemporaryEntity transform(TransfCreateFromMatrix(matrix));
+  return transform.GetTag() != kNullTag && GeomIsInvariantUnderTransf(transform.GetTag(), entity);
 }
 
 bool SLBUtils::FacesAreCoincident(Tag first, Tag second, double tolerance) const {

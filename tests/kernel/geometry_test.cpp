@@ -140,7 +140,7 @@ TEST_F(GeometryTest, ScalesChangeRadiiAndMovePlanes) {
 }
 
 // A scale may stand in the 3x3 block with 1 as the last element, as the update's changes carry it;
-// the transform is classified, so it is still taken for a scale.
+// the transform is classified, so it is still taken for a scale, given as a transform or a matrix.
 TEST_F(GeometryTest, AScaleInTheRotationBlockIsNoMotion) {
   TransformMatrix grow = kIdentityMatrix;
   for (const int diagonal : {0, 5, 10}) grow[diagonal] = 2;
@@ -149,6 +149,14 @@ TEST_F(GeometryTest, AScaleInTheRotationBlockIsNoMotion) {
   EXPECT_FALSE(utils.GeomIsInvariantUnderTransf(transform, utils.CylinderCreate({}, z, 1)));
   EXPECT_FALSE(utils.GeomIsInvariantUnderTransf(transform, utils.SphereCreate({}, 1)));
   EXPECT_TRUE(utils.GeomIsInvariantUnderTransf(transform, utils.PlaneCreate({}, z)));
+  EXPECT_FALSE(utils.GeomIsInvariantUnderMatrix(grow, utils.CylinderCreate({}, z, 1)));
+  EXPECT_FALSE(utils.GeomIsInvariantUnderMatrix(grow, utils.SphereCreate({}, 1)));
+  EXPECT_TRUE(utils.GeomIsInvariantUnderMatrix(grow, utils.PlaneCreate({}, z)));
+  Xform turn;
+  turn.rotation.SetAxisAngle(z, kPi / 3);
+  TransformMatrix turning;
+  turn.GetTransform(turning);
+  EXPECT_TRUE(utils.GeomIsInvariantUnderMatrix(turning, utils.CylinderCreate({}, z, 1)));
   EXPECT_TRUE(utils.GeomIsInvariantUnderTransf(utils.TransfCreateEqualScale(1, {}),
                                                utils.CylinderCreate({}, z, 1)));
 }
