@@ -309,6 +309,43 @@ TEST_F(SheetMetalConstructionTest, AGroupAlreadyOnItsPlaneCountsAsPlacedWithoutA
   EXPECT_TRUE(onto.TransformDirection(Dir::ZAxis()).IsParallel(Dir::XAxis()));
 }
 
+TEST_F(SheetMetalConstructionTest, APlacedFaceMovedElsewhereAcross45DegreesIsAConflict) {
+  // A level below 45 degrees places the side at x = 12, and the top at z = 6.
+  const auto at = [](double x, double angle, double previousAngle) {
+    ThicknessFacePlacement placement;
+    placement.targetPlane1 = {{x, 0, 0}, Dir::XAxis()};
+    placement.targetPlane2 = {{0, 0, 6}, Dir::ZAxis()};
+    placement.angle = angle;
+    placement.previousAngle = previousAngle;
+    return placement;
+  };
+  std::set<Tag> placed;
+  EntityChangesForUpdate changes;
+  ASSERT_EQ(ApplyThicknessFacePlacement(at(12, 0.2, -1), session, {side}, {top}, {}, placed,
+                                        changes),
+            ResultTypeOk);
+  const auto sideAt = [&] {
+    GeometryChangeForUpdate change;
+    EXPECT_TRUE(changes.EntityHasAChange(block, side, &change));
+    return change.GetNewPos().x;
+  };
+
+  // On the same side of 45 degrees as before, the later placement simply wins.
+  EXPECT_EQ(ApplyThicknessFacePlacement(at(13, 0.2, 0.1), session, {side}, {top}, {}, placed,
+                                        changes),
+            ResultTypeOk);
+  EXPECT_DOUBLE_EQ(sideAt(), 13);
+
+  // A corner that was steeper than 45 degrees before the update would need two planes for the
+  // side: the new plane still replaces the old, and the second group is left alone.
+  EXPECT_EQ(ApplyThicknessFacePlacement(at(14, 0.2, 1.0), session, {side}, {bottom}, {}, placed,
+                                        changes),
+            ResultTypeCornerFaceNeedsTwoPlanes);
+  EXPECT_DOUBLE_EQ(sideAt(), 14);
+  EXPECT_FALSE(changes.EntityHasAChange(block, bottom));
+  EXPECT_FALSE(placed.contains(bottom));
+}
+
 // Bend and plate constructions as a snapshot writes them: kernel entities by their place in the
 // body, references by id.
 class ConstructionSnapshotTest : public SessionTest {
