@@ -13,6 +13,7 @@
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "toolkit/blends.h"
+#include "toolkit/feature_edits.h"
 #include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
@@ -88,6 +89,23 @@ TEST_F(StoredItems, PlatesAndTheirConnectorAreMade) {
   EXPECT_EQ(DoMakePlate(session, 3, footFaces, 2, plateOptions, result), kNullTag);
   EXPECT_EQ(result, ResultTypeBadInput);
   EXPECT_EQ(MakeWall(at(20, 0), at(20, 2), 2), ResultTypeBadInput);
+}
+
+TEST_F(StoredItems, AFaceThatAComplexFeatureRulesMakesNoPlate) {
+  const Tag angle = MakeProfiledBar({{0, 0}, {40, 0}, {40, 2}, {2, 2}, {2, 30}, {0, 30}}, 20);
+  const auto at = [angle](double x, double z) { return FaceAt(angle, {x, 10, z}); };
+  ASSERT_NE(ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(ZELMOBody(angle)),
+                                 {at(40, 1)}, {1}, 1, 7,
+                                 {.unders = {at(0, 20)}, .under_labels = {1},
+                                  .type = GYX_feat_complex_c}),
+            kNullTag);
+
+  EXPECT_EQ(DoMakePlate(session, 1, {{at(20, 0)}, {at(20, 2)}, {at(40, 1)}}, 2, plateOptions,
+                        result),
+            kNullTag);
+  EXPECT_EQ(result, ResultTypeEntityNotVariational);
+  EXPECT_NE(DoMakePlate(session, 1, {{at(20, 0)}, {at(20, 2)}}, 2, plateOptions, result), kNullTag);
+  EXPECT_EQ(result, ResultTypeOk);
 }
 
 TEST_F(StoredItems, ACylindricalPlateIsBorderedAcrossOrAlongItsAxis) {
