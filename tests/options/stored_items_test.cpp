@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "cache/chamfer_data_unit.h"
+#include "model/references/reference.h"
 #include "options/blend_unders.h"
 #include "options/chamfer_chain_array.h"
 #include "options/chamfer_label_data.h"
@@ -64,6 +65,25 @@ TEST_F(StoredItems, AWallIsStoredFoundAndMeasured) {
 
   offsetOptions.SetAlignments({GYX_offset_opposed_c, GYX_offset_opposed_c});
   EXPECT_EQ(MakeWall(side, otherSide, 10), ResultTypeBadInput);
+}
+
+TEST_F(StoredItems, AWallIsCheckedAgainstItsThicknessAndLeavesNoReferenceBehind) {
+  const auto references = [this] {
+    TaggedSet<Reference> all;
+    session->GetAllReferences(all);
+    return std::vector<Reference*>(all.begin(), all.end());
+  };
+  EXPECT_TRUE(CheckFaceOffsetThickness(session, top));  // No wall yet.
+  ASSERT_EQ(MakeWall(top, bottom, 4), ResultTypeOk);
+  const Reference* own = Reference::Create(session, bottom);
+  const std::vector<Reference*> before = references();
+
+  EXPECT_TRUE(CheckFaceOffsetThickness(session, top));
+  EXPECT_TRUE(CheckBodyOffsetThickness(session, block));
+  EXPECT_TRUE(CheckOffsetFacePair(session, top, bottom, 4));
+  EXPECT_FALSE(CheckOffsetFacePair(session, top, bottom, 3));
+  EXPECT_EQ(references(), before);
+  EXPECT_TRUE(session->CheckIsValidObject(own));
 }
 
 TEST_F(StoredItems, PlatesAndTheirConnectorAreMade) {
