@@ -18,6 +18,7 @@
 #include "model/relations/rule.h"
 #include "support/engine/session_test.h"
 #include "support/vec_matchers.h"
+#include "toolkit/feature_edits.h"
 #include "zelmo/interface_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -451,11 +452,23 @@ TEST_F(ObjectsTest, ALateRuleIsMadeOnlyBetweenConfigureAndStart) {
   session->OperationClear();
 }
 
-TEST_F(ObjectsTest, ALoopLetsGoOfARepeatedEdge) {
+TEST_F(ObjectsTest, AFaceThatAComplexFeatureHoldsStillCannotBeReferenced) {
+  ASSERT_TRUE(ToolkitTopolMakeFeat(session->GetFeatureMultipleBodyParameters(block), {top}, {1}, 1,
+                                   1, {.type = GYX_feat_complex_c}));
+  EXPECT_EQ(Reference::Create(session, top, nullptr, &result), nullptr);
+  EXPECT_EQ(result, ResultTypeEntityInComplexFeature);
+  EXPECT_TRUE(Reference::Create(session, bottom, nullptr, &result));
+  EXPECT_EQ(result, ResultTypeOk);
+}
+
+TEST_F(ObjectsTest, ALoopIsJudgedByItsEdgesAndLetsGoOfARepeatedOne) {
   Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
   Reference* edge = Ref(wireEdges[0]);
   Loop* loop = Loop::Create(session, {edge, Ref(wireEdges[1]), edge});
   EXPECT_THAT(FaultsOf(loop), ElementsAre(InvalidityTypeLoopNotConnected));
+  // An edge of a solid is no profile edge; once one is found, whether they join is not asked.
+  Loop* mixed = Loop::Create(session, {Ref(wireEdges[0]), Ref(EdgeAt(block.GetTag(), {5, 0, 4}))});
+  EXPECT_THAT(FaultsOf(mixed), ElementsAre(InvalidityTypeLoopBadEdge));
   EXPECT_EQ(LoopReference::Create(session, loop), LoopReference::Create(session, loop));
   edge->Destroy();
   EXPECT_THAT(loop->GetEdgeReferences(), ElementsAre(Ref(wireEdges[1])));

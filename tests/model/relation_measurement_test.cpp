@@ -10,6 +10,7 @@
 #include "model/parts/part.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
+#include "solver/graph/help_data.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 
@@ -159,6 +160,32 @@ TEST_F(RelationMeasurementTest, CurveRelationsNameTheHelpDataTheyMiss) {
   ResultType code = ResultTypeOk;
   EXPECT_FALSE(direction->CheckRequiredHelpData(code));
   EXPECT_EQ(code, ResultTypeEqualDirectionNeedsHelpPoint);
+
+  // A B-curve needs a place on it for either kind of relation, of whatever type.
+  double vertices[] = {0, 0, 50, 1, 2, 50, 2, 0, 50};
+  double knots[] = {0, 1};
+  int multiplicities[] = {3, 3};
+  Tag spline = kNullTag;
+  MustSucceed(SLB_BCURVE_create({.degree = 2,
+                                 .n_vertices = 3,
+                                 .vertices = vertices,
+                                 .n_knots = 2,
+                                 .multiplicities = multiplicities,
+                                 .knots = knots},
+                                &spline));
+  const Tag line = utils.LineCreate({0, 5, 50}, Dir::XAxis());
+  for (const auto& [type, missing] :
+       {std::pair(RelationTypeEqualDirection, ResultTypeEqualDirectionNeedsHelpData),
+        std::pair(RelationTypeEqualCurvature, ResultTypeEqualCurvatureNeedsHelpData)}) {
+    SCOPED_TRACE(EnumToString(type));
+    Relation* onSpline = Make(type, {spline, line});
+    if (!onSpline) continue;
+    EXPECT_FALSE(onSpline->CheckRequiredHelpData(code));
+    EXPECT_EQ(code, missing);
+    onSpline->SetReferenceHelpData(onSpline->GetReference(0), HelpData(0.5, 0));
+    EXPECT_TRUE(onSpline->CheckRequiredHelpData(code));
+    EXPECT_EQ(code, ResultTypeOk);
+  }
 
   Relation* parallel = Make(RelationTypeParallel, {drilledTop, drilledBottom});
   EXPECT_TRUE(parallel->CheckRequiredHelpData(code));
