@@ -138,6 +138,31 @@ TEST_F(FeatureTest, TheRigidFeaturesBetweenTwoFacesStandOnTheFirstAndHoldTheSeco
   EXPECT_FALSE(ToolkitFeatAskRigidFeaturesBetween(kVersion, b_[0], a_[1], Part(), found));
 }
 
+// The bodies are made one at a time; the feature made on the first stays when the second refuses
+// its share, unmarked as a copy.
+TEST_F(FeatureTest, AFeatureThatOneBodyRefusesIsNotMadeAndLeavesTheOthersShareUnmarked) {
+  const auto [first, second] = std::minmax(left_, right_);
+  const Tag onFirst = first == left_ ? a_[0] : b_[0];
+  const Tag onSecond = first == left_ ? b_[0] : a_[0];
+  EXPECT_EQ(ToolkitTopolMakeFeat(Part(), {onFirst, onSecond}, {1, -1}, 2, 40,
+                                 {.type = GYX_feat_rigid_c}),
+            kNullTag);
+  Tags made, none;
+  ASSERT_TRUE(ToolkitPartFindFeats(first, 40, made));
+  ASSERT_TRUE(ToolkitPartFindFeats(second, 40, none));
+  EXPECT_THAT(none, IsEmpty());
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_FALSE(EntityHasAttributes(made[0], properties_));
+
+  // Made whole, both shares are marked as copies.
+  const Tag feature = ToolkitTopolMakeFeat(Part(), {a_[1], b_[1]}, {1, 2}, 2, 41,
+                                           {.type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  for (Tag copy : Part().GetCounterparts(feature)) {
+    EXPECT_TRUE(FeaturePropertiesAttribData(properties_, kVersion, copy).GetThirdFlag());
+  }
+}
+
 TEST_F(FeatureTest, RestoringOnAnotherBodyMakesACounterpartThere) {
   const Tag feature = Make(GYX_feat_rigid_c, {a_[0]}, {}, 2);
   EXPECT_FALSE(Part().IsSharedFeature(feature));
