@@ -494,6 +494,45 @@ TEST_F(SolverSolveTest, ASplineInARigidSetReportsTheChangeOfItsSet) {
 
 // After the solver's configure has spread from a drag of the left land, the land can move and is
 // constrained; the floor, tied to nothing, and a face the solver never took can do neither.
+// Relations are tried one at a time against the solve: each that it accepts is marked added, the
+// first that cannot be put into the solver, or that is no relation at all, is marked refused, and
+// those after it are not tried. No trial stays in the solver afterwards.
+TEST_F(SolverSolveTest, RelationsTriedInTurnStopAtTheFirstThatCannotBeAdded) {
+  const auto placed = [&](const SLB_vector_s& point) {
+    Geometry* node = solver.GetOrMakeGeometry({FaceAt(bar, point), nullptr}, true, true);
+    if (!node || !node->AddToGaltor()) throw std::runtime_error("The solver refused a face.");
+    return node->GetEntityTag();
+  };
+  const Tag floorFace = placed({15, 4, 6});
+  solver.FindGeometry(RefDefPair{floorFace})->Fix(true);
+  const auto toFloor = [&](RelationType type, Tag face) {
+    Relation* relation = Relation::CreateBinary(session, type, Ref(face), Ref(floorFace));
+    if (!relation) throw std::runtime_error("The relation was not made.");
+    return relation;
+  };
+  Relation* held = toFloor(RelationTypeDistance, placed({15, 4, 0}));
+  // The front face has no node in the solver.
+  Relation* outside = toFloor(RelationTypePerpendicular, FaceAt(bar, {15, 0, 3}));
+  Relation* later = toFloor(RelationTypeDistance, placed({5, 4, 10}));
+
+  struct Case {
+    std::vector<Object*> objects;
+    std::vector<int> statuses;
+  };
+  for (const Case& c :
+       {Case{{held, outside, later},
+             {Solver::kRelationAdded, Solver::kRelationRefused, Solver::kRelationNotTried}},
+        Case{{instance, held}, {Solver::kRelationRefused, Solver::kRelationNotTried}}}) {
+    SCOPED_TRACE(c.objects.size());
+    std::vector<int> statuses;
+    EXPECT_EQ(solver.SolveAddingRelationsInTurn(nullptr, c.objects, &statuses), ResultTypeOk);
+    EXPECT_EQ(statuses, c.statuses);
+    for (Relation* relation : {held, outside, later}) {
+      EXPECT_EQ(solver.GetSolverRelation(relation), nullptr);
+    }
+  }
+}
+
 TEST_F(SolverSolveTest, AfterConfigureEachPairTellsWhetherItCanMoveAndIsConstrained) {
   Set* set = Set::Create(dimSys, true);
   solver.UnionGeometryWithSet(set, left);
