@@ -28,9 +28,13 @@
 #include "solver/graph/set.h"
 #include "solver/graph/typed_bond.h"
 #include "solver/graph_test.h"
+#include "solver/operations/operations_manager.h"
+#include "solver/operations/replacement_lookup.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "update/section.h"
+#include "zelmo/static_data.h"
+#include "zelmo/test_data_callback_handler.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -321,8 +325,8 @@ TEST_F(SolverQueriesTest, ASectionEdgeTakesARoundWithItsUndersUnlessTheyAreRound
   std::vector<Solver::ReferenceBehaviourPair> records;
   std::vector<RefDefPair> pairs;
   int reason = 0;
-  EXPECT_FALSE(solver.CollectSectionBlendFace(edge, onRound, nullptr, nullptr, &records, &pairs,
-                                              &reason));
+  EXPECT_FALSE(
+      solver.CollectSectionBlendFace(edge, onRound, nullptr, nullptr, &records, &pairs, &reason));
   EXPECT_EQ(reason, 93);
   EXPECT_TRUE(records.empty() && pairs.empty());
 
@@ -640,6 +644,51 @@ TEST_F(SolverQueriesTest, OnlyConfiguredDrivenGeometryStillListsALaminarEdge) {
     EXPECT_EQ(edges, std::vector<Geometry*>{rimNode});
     EXPECT_TRUE(vertices.empty() && others.empty() && tipping.empty());
   }
+}
+
+// Of two geometries, only one of which is being replaced, the solver names the replaced one and
+// the class of what replaces it, and tells a listening harness so; with both or neither replaced it
+// says nothing and writes nothing.
+TEST_F(SolverQueriesTest, OnlyAPairWithOneReplacedSideNamesThatSide) {
+  struct Listener : ZELMO::TestDataCallbackHandler {
+    void InfoTrue(TestInfoType type, const std::vector<std::string>&) override {
+      heard.push_back(type);
+    }
+    std::vector<TestInfoType> heard;
+  } listener;
+  OperationsManager operations;
+  operations.CreateSolverReplace(session, {top, side},
+                                 {{utils.CylinderCreate({5, 3, 0}, Dir::XAxis(), 4), ZELMOBody()},
+                                  {utils.PlaneCreate({0, 0, 5}, Dir::ZAxis()), ZELMOBody()}},
+                                 {0, 0}, nullptr);
+  auto lookup = std::make_unique<ReplacementLookup>();
+  ASSERT_TRUE(lookup->BuildReplacementData(session, &operations, {}));
+  solver.SetReplacementLookup(lookup.release());
+  Geometry* replaced = NodeOf(top);
+  Geometry* alsoReplaced = NodeOf(side);
+  Geometry* kept = NodeOf(bottom);
+
+  struct Case {
+    Geometry* a;
+    Geometry* b;
+    bool named;
+    int side;
+    EntityClass replacing;
+  };
+  ZELMO::StaticData::Settings().testDataCallbackHandler = &listener;
+  for (const Case& c : {Case{replaced, kept, true, 0, EntityClass::kCylinder},
+                        Case{kept, replaced, true, 1, EntityClass::kCylinder},
+                        Case{replaced, alsoReplaced, false, -1, EntityClass::kNone},
+                        Case{kept, NodeOf(otherTop), false, -1, EntityClass::kNone}}) {
+    int replacedSide = -1;
+    EntityClass replacing = EntityClass::kNone;
+    EXPECT_EQ(solver.FindReplacedSide(c.a, c.b, replacedSide, replacing), c.named);
+    EXPECT_EQ(replacedSide, c.side);
+    EXPECT_EQ(replacing, c.replacing);
+  }
+  ZELMO::StaticData::Settings().testDataCallbackHandler = nullptr;
+  EXPECT_EQ(listener.heard, std::vector<ZELMO::TestDataCallbackHandler::TestInfoType>(
+                                2, ZELMO::TestDataCallbackHandler::RelationOnReplacedEntity));
 }
 
 }  // namespace
