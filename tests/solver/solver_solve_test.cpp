@@ -318,6 +318,27 @@ class DetachingHandler final : public AgreeingHandler {
   Solver& solver_;
 };
 
+// A face that shares another face's node is not found as its own until it is asked for: then it
+// leaves the shared node for a node of its own, held coincident with the one it left.
+TEST_F(SolverSolveTest, AFaceAskedForLeavesASharedNodeForItsOwnHeldCoincidentWithIt) {
+  const Tag land = FaceAt(bar, {5, 4, 10});
+  const Tag otherLand = FaceAt(bar, {25, 4, 10});
+  Geometry* shared = solver.GetOrMakeGeometry({land, nullptr}, true, true);
+  ASSERT_TRUE(shared && shared->AddToGaltor());
+  ASSERT_TRUE(solver.AttachEquivalentEntity(otherLand, shared));
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{otherLand}), nullptr);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{otherLand}, /*acceptShared=*/true), shared);
+
+  Geometry* own = solver.GetOrMakeGeometry({otherLand, nullptr}, true, false);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(own->GetEntityTag(), otherLand);
+  EXPECT_EQ(solver.FindGeometry(RefDefPair{otherLand}), own);
+  EXPECT_THAT(shared->GetEquivalentEntityTags(), testing::ElementsAre(land));
+  EXPECT_TRUE(solver.AlreadyHasBond(shared, own, DimSysDTypeCoincident));
+  EXPECT_EQ(solver.GetOrMakeGeometry({otherLand, nullptr}, true, false), own);
+}
+
 // Each entity that shared the node when the question came is asked once, in order, even as the
 // answers take them off the node.
 TEST_F(SolverSolveTest, SupportsReachEachEntityOfASharedNodeOnceWhileTheyLeaveIt) {
