@@ -77,8 +77,8 @@ TEST(ObjectSnapshots, AnUnknownReferenceFailsTheObjectAndIsRecordedUnderItsId) {
   const SnapshotXMLIO::ErrorMap expected = {{3, SnapshotXMLErrorCode::kReferenceNotFound}};
   // The reference of a relation or a rule must be named: a null or a missing one fails the
   // object as well.
-  for (const char* attributes : {R"(referenceRef="id9")", R"(referenceRef="null")",
-                                 R"(subType="Axis")"}) {
+  for (const char* attributes :
+       {R"(referenceRef="id9")", R"(referenceRef="null")", R"(subType="Axis")"}) {
     SCOPED_TRACE(attributes);
     Reader relation(std::string(R"(<Relation id="id3"><RelRef )") + attributes + "/></Relation>",
                     "Relation");

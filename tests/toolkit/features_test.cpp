@@ -144,9 +144,9 @@ TEST_F(FeatureTest, AFeatureThatOneBodyRefusesIsNotMadeAndLeavesTheOthersShareUn
   const auto [first, second] = std::minmax(left_, right_);
   const Tag onFirst = first == left_ ? a_[0] : b_[0];
   const Tag onSecond = first == left_ ? b_[0] : a_[0];
-  EXPECT_EQ(ToolkitTopolMakeFeat(Part(), {onFirst, onSecond}, {1, -1}, 2, 40,
-                                 {.type = GYX_feat_rigid_c}),
-            kNullTag);
+  EXPECT_EQ(
+      ToolkitTopolMakeFeat(Part(), {onFirst, onSecond}, {1, -1}, 2, 40, {.type = GYX_feat_rigid_c}),
+      kNullTag);
   Tags made, none;
   ASSERT_TRUE(ToolkitPartFindFeats(first, 40, made));
   ASSERT_TRUE(ToolkitPartFindFeats(second, 40, none));
@@ -155,8 +155,8 @@ TEST_F(FeatureTest, AFeatureThatOneBodyRefusesIsNotMadeAndLeavesTheOthersShareUn
   EXPECT_FALSE(EntityHasAttributes(made[0], properties_));
 
   // Made whole, both shares are marked as copies.
-  const Tag feature = ToolkitTopolMakeFeat(Part(), {a_[1], b_[1]}, {1, 2}, 2, 41,
-                                           {.type = GYX_feat_rigid_c});
+  const Tag feature =
+      ToolkitTopolMakeFeat(Part(), {a_[1], b_[1]}, {1, 2}, 2, 41, {.type = GYX_feat_rigid_c});
   ASSERT_NE(feature, kNullTag);
   for (Tag copy : Part().GetCounterparts(feature)) {
     EXPECT_TRUE(FeaturePropertiesAttribData(properties_, kVersion, copy).GetThirdFlag());

@@ -113,6 +113,34 @@ TEST_F(SheetMetalTest, FindsTheBendAndHowFarThePlatesReachFromIt) {
   EXPECT_FALSE(ToolkitJointPlatesFaceEachOther(kVersion, joint));
 }
 
+// An L of plates 2 thick, with a sharp corner, or with only its outside rounded (radius 5).
+TEST_F(KernelTest, APlatePairWithoutTwoBendCylindersHasNoBendFaces) {
+  constexpr double kQuarter = std::numbers::pi / 2;
+  const Corners sharp = {{0, 0}, {40, 0}, {40, 2}, {2, 2}, {2, 30}, {0, 30}};
+  const Corners roundedOutside = {{5, 0},  {40, 0}, {40, 2},         {2, 2},
+                                  {2, 30}, {0, 30}, {0, 5, kQuarter}};
+  for (const bool isSharp : {true, false}) {
+    SCOPED_TRACE(isSharp ? "sharp" : "rounded outside");
+    const Tag body = MakeProfiledBar(isSharp ? sharp : roundedOutside, 20);
+    const Tag foot = MakePlate(body, {20, 10, 0}, {20, 10, 2}, 1);
+    const Tag wall = MakePlate(body, {0, 10, 20}, {2, 10, 20}, 2);
+    ASSERT_NE(foot, kNullTag);
+    ASSERT_NE(wall, kNullTag);
+
+    Tag inner = 1, outer = 1;
+    std::vector<Tag> shared;
+    ToolkitPlatePairBendFaces(kVersion, foot, wall, inner, outer, shared);
+    EXPECT_EQ(std::pair(inner, outer), std::pair(kNullTag, kNullTag));
+    // The layers that meet at the sharp corner share their edges, which stay for the caller; a
+    // lone cylinder is no bend, and leaves nothing shared either.
+    if (isSharp) {
+      EXPECT_THAT(shared, UnorderedElementsAre(EdgeAt(body, {0, 10, 0}), EdgeAt(body, {2, 10, 2})));
+    } else {
+      EXPECT_THAT(shared, IsEmpty());
+    }
+  }
+}
+
 TEST_F(SheetMetalTest, TheAxisTypeSaysWhereTheConnectorLies) {
   const std::pair<ConnectorAxisType, double> cases[] = {{ConnectorAxisTypeInside, 2},
                                                         {ConnectorAxisTypeInsidePlusOffset, 5},
