@@ -17,17 +17,21 @@
 #include "configure/behaviour_graph/structure_objects.h"
 #include "configure/behaviour_graph/tipping_update_behaviour_graph_wrapper.h"
 #include "configure/framework/configure_rule.h"
+#include "configure/framework/section_cluster_data.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/non_persistent_object_manager.h"
+#include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/sheet_metal/contour_flange.h"
 #include "model/structures/mirror.h"
+#include "model/structures/pattern_position.h"
 #include "model/structures/rectangular_pattern.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "update/section.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -142,6 +146,114 @@ TEST_F(BehaviourGraphModelTest, ARuleOnAPlateHoldsItsLayerFaces) {
               UnorderedElementsAre(N(bracket.footBottom), N(bracket.footTop), N(bracket.wallTop)));
   EXPECT_EQ(nodes.back(), N(bracket.wallTop));
   EXPECT_EQ(graph_->FindBehaviourNode({bracket.foot, nullptr}), nullptr);
+}
+
+// A connector met again makes a second object unless it is to update the first, which then keeps
+// the joint's tag and takes the new answers.
+TEST_F(BehaviourGraphModelTest, AConnectorMetAgainIsAddedOrUpdatedAsAsked) {
+  const SheetMetalBracket bracket;
+  const auto connectors = [this] {
+    std::vector<BehaviourGraphObject*> objects;
+    graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypeConnector);
+    return objects;
+  };
+  graph_->AddConnector(bracket.joint, false, nullptr, false);
+  graph_->AddConnector(bracket.joint, false, nullptr, false);
+  ASSERT_EQ(connectors().size(), 2u);
+  EXPECT_EQ(
+      graph_->FindObject(bracket.joint, BehaviourGraphObject::BehaviourGraphObjectTypeConnector),
+      connectors().front());
+  EXPECT_EQ(Tester::TestFindConnector(graph_.get(), bracket.joint), connectors().back());
+
+  graph_->AddConnector(bracket.joint, true, nullptr, true);
+  ASSERT_EQ(connectors().size(), 2u);
+  const auto* first = static_cast<BehaviourGraphConnector*>(connectors().front());
+  const auto* second = static_cast<BehaviourGraphConnector*>(connectors().back());
+  EXPECT_TRUE(first->GetBendRadiusLinkedToAxisOffset());
+  EXPECT_FALSE(second->GetBendRadiusLinkedToAxisOffset());
+  EXPECT_EQ(first->GetPlateFaces().size(), 4u);
+}
+
+// A section's line ties itself, in the instance the section made, to the face of the cut instance
+// it was cut from and to the section plane; each placed node is tied to its definition's. The
+// cluster enters once.
+TEST_F(BehaviourGraphModelTest, ASectionEntersOnceAndTiesItsLineToWhatItWasCutFrom) {
+  Instance* cut = Instance::Create(session, block);
+  Reference* planeReference = Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0)));
+  Section* section = Section::Create(session, planeReference);
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(section->GenerateSectionGeometry(cut));
+  Instance* cutOut = section->GetSectionInstance(cut);
+  ASSERT_NE(cutOut, nullptr);
+  const Tag line = EdgeAt(cutOut->TestGetFirstBody().GetTag(), {5, 3, 4});
+  const SectionClusterData data(section, cut, line);
+  graph_->AddSectionCluster(data);
+  graph_->AddSectionCluster(data);
+
+  std::vector<BehaviourGraphObject*> clusters;
+  graph_->GetAllObjectsOfType(clusters,
+                              BehaviourGraphObject::BehaviourGraphObjectTypeSectionCluster);
+  ASSERT_EQ(clusters.size(), 1u);
+  std::vector<BehaviourNode*> listed;
+  clusters.front()->DebugGetAllConnectedNodes(listed);
+  BehaviourNode* lineNode = graph_->FindBehaviourNode({line, cutOut});
+  BehaviourNode* topNode = graph_->FindBehaviourNode({top, cut});
+  BehaviourNode* planeNode = graph_->FindBehaviourNode(planeReference->GetRefDefPair());
+  ASSERT_TRUE(lineNode && topNode && planeNode);
+  EXPECT_THAT(listed, ElementsAre(topNode, lineNode, planeNode));
+
+  // Each placed node came with its definition's node and an instance object joining the two.
+  std::vector<BehaviourGraphObject*> instances;
+  graph_->GetAllObjectsOfType(instances, BehaviourGraphObject::BehaviourGraphObjectTypeInstance);
+  EXPECT_EQ(instances.size(), 2u);
+  BehaviourNode* lineDefinition = graph_->FindBehaviourNode({line, nullptr});
+  ASSERT_NE(lineDefinition, nullptr);
+  EXPECT_EQ(lineDefinition->GetId(), lineNode->GetId() + 1);
+
+  Tester::TestBreadthFirstSearchFrom(graph_.get(), {topNode}, true);
+  EXPECT_EQ(lineNode->GetMinDepthFromSeed(), 1);
+  EXPECT_EQ(planeNode->GetMinDepthFromSeed(), 2);
+  EXPECT_EQ(Depth(top), 0) << "a graph without a configure holds every instance fixed";
+  EXPECT_EQ(lineDefinition->GetMinDepthFromSeed(), 1);
+}
+
+// A pattern position enters the pattern's one object: a face position maps the position's faces
+// to their occurrence and member, a whole occurrence maps every member of it.
+TEST_F(BehaviourGraphModelTest, PatternPositionsExtendThePatternsOneObject) {
+  const Tag plate = MakePlateWithHoles(2, 1);
+  const auto hole = [&](int column) {
+    return Ref(
+        FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
+  };
+  Reference* first = hole(0);
+  Reference* second = hole(1);
+  Reference* xDirection = Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis()));
+  RectangularPattern* row =
+      RectangularPattern::Create(session, {first}, 2, 1, kPlateCell, 0, xDirection, nullptr);
+  ASSERT_NE(row, nullptr);
+  row->SetOccurrence({second}, 1, 0);
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+
+  graph_->AddPatternPosition(PatternPosition(row, 1, 0));
+  graph_->AddPatternPosition(PatternPosition(row, 0, PatternPosition::kWholeOccurrence));
+  std::vector<BehaviourGraphObject*> objects;
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypePattern);
+  ASSERT_EQ(objects.size(), 1u);
+  auto* object = static_cast<BehaviourGraphPattern*>(objects.front());
+  EXPECT_EQ(
+      graph_->FindObject(row->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypePattern),
+      object);
+  EXPECT_THAT(object->GetPatternFaceNodes(),
+              UnorderedElementsAre(N(first->GetEntityTag()), N(second->GetEntityTag())));
+  EXPECT_EQ(object->GetOccurrenceOfNode(N(second->GetEntityTag())), 1);
+  EXPECT_EQ(object->GetPositionOfNode(N(second->GetEntityTag())), 0);
+  EXPECT_EQ(object->GetOccurrenceOfNode(N(first->GetEntityTag())), 0);
+  EXPECT_EQ(object->GetPositionOfNode(N(first->GetEntityTag())), 0);
+
+  // Both holes are at one position of a pattern that changes its leaf shape.
+  SearchFrom(first->GetEntityTag());
+  EXPECT_EQ(Depth(second->GetEntityTag()), 0);
+  EXPECT_EQ(Depth(xDirection->GetEntityTag()), 1);
 }
 
 TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPieces) {
@@ -407,6 +519,41 @@ TEST_F(BehaviourGraphModelTest, ClassesAndRelationsJoinTheirMembers) {
   EXPECT_EQ(Depth(head->GetEntityTag()), 1);
 }
 
+// A class inside another makes no object of its own: its head joins the object of the class
+// above it, as a member of the class.
+TEST_F(BehaviourGraphModelTest, TheHeadOfAClassJoinsTheObjectOfTheClassAboveIt) {
+  const Tag a = utils.PlaneCreate({0, 0, 4}, Dir::ZAxis());
+  const Tag b = utils.PlaneCreate({1, 0, 4}, Dir::ZAxis());
+  EquivalenceClass* identical = EquivalenceClass::Create(session, Refs({a, b}), result);
+  ASSERT_NE(identical, nullptr);
+  EquivalenceClass* plane = EquivalenceClass::Create(session, EquivalenceClassTypeSamePlane,
+                                                     std::vector<Object*>{identical}, result);
+  ASSERT_NE(plane, nullptr);
+  graph_->AddEquivalenceClass(plane, false);
+  auto* object = static_cast<BehaviourGraphECObject*>(
+      graph_->FindObject(plane->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypeEC));
+  ASSERT_NE(object, nullptr);
+  EXPECT_THAT(object->GetNodes(), ElementsAre(N(a), N(b)));
+
+  Reference* head = identical->GetOrMakeHeadReference();
+  ASSERT_NE(head, nullptr);
+  object->BFSReset();
+  ReleasedNodes released;
+  object->GetConnectedNodes(N(a), released);
+  object->GetConnectedNodes(N(b), released);
+  ASSERT_TRUE(object->IsCompleted());
+  graph_->AddEquivalenceClass(identical, true);
+  graph_->AddEquivalenceClass(identical, true);
+  EXPECT_EQ(
+      graph_->FindObject(identical->GetTag(), BehaviourGraphObject::BehaviourGraphObjectTypeEC),
+      nullptr);
+  EXPECT_THAT(object->GetNodes(), ElementsAre(N(a), N(b), N(head->GetEntityTag())));
+  EXPECT_FALSE(object->IsCompleted()) << "a new member restarts the object's search state";
+  std::vector<BehaviourGraphObject*> objects;
+  graph_->GetAllObjectsOfType(objects, BehaviourGraphObject::BehaviourGraphObjectTypeEC);
+  EXPECT_EQ(objects.size(), 1u);
+}
+
 // The graph of a configure manager can ask the interaction and the solver.
 class OwnedBehaviourGraphTest : public SessionTest {
  protected:
@@ -599,6 +746,48 @@ TEST_F(OwnedBehaviourGraphTest, TippingLearnsDepthsAndWhatARigidGroupTies) {
   // A corner of the block meets three edges, and is in no group itself.
   EXPECT_TRUE(update.GetRigidlyConnectedRefDefPairs({vertices[0], nullptr}).empty());
   EXPECT_TRUE(update.GetRigidlyConnectedRefDefPairs({top, nullptr}).empty());
+}
+
+// A placed entity's node is joined to its definition's node. The two move together while the
+// placed part is being modelled, and a step apart once a reference of the instance positions it.
+TEST_F(OwnedBehaviourGraphTest, AnInstanceMovesWithItsDefinitionOnlyWhileItsPartIsModelled) {
+  Instance* placed = Instance::Create(session, block);
+  ASSERT_NE(placed, nullptr);
+  Ref(top, placed)->SetBehaviour(ReferenceBehaviourPositioning);
+  const auto releaseFromDefinition = [&](BehaviourGraph* graph) {
+    BehaviourNode* instanceNode = graph->FindOrCreateBehaviourNode({top, placed});
+    std::vector<BehaviourGraphObject*> objects;
+    graph->GetAllObjects(objects);
+    EXPECT_EQ(objects.size(), 3u) << "the placed node, its definition's, and the tie";
+    if (objects.size() != 3u) return -1;
+    EXPECT_EQ(objects[0], instanceNode);
+    EXPECT_EQ(objects[1], graph->FindBehaviourNode({top, nullptr}));
+    EXPECT_EQ(instanceNode->GetId(), 0);
+    EXPECT_EQ(graph->FindOrCreateBehaviourNode({top, placed}), instanceNode);
+    auto* tie = static_cast<BehaviourGraphConnectingObject*>(objects[2]);
+    EXPECT_EQ(tie->GetObjectType(), BehaviourGraphObject::BehaviourGraphObjectTypeInstance);
+    tie->BFSReset();
+    ReleasedNodes released;
+    tie->GetConnectedNodes(static_cast<BehaviourNode*>(objects[1]), released);
+    EXPECT_EQ(released.size(), 1u);
+    return released.size() == 1 && released.front().first == instanceNode ? released.front().second
+                                                                          : -1;
+  };
+  // This configure manager met no instance when it was made: every part counts as modelled.
+  EXPECT_EQ(releaseFromDefinition(Graph()), 0);
+
+  manager_.reset(dynamic_cast<ConfigureManager2*>(ConfigureManagerFactory::CreateConfigureManager(
+      session, session->GetUpdateManager(), session->GetOperationsManager(), ConfigureAlgorithm2,
+      nullptr)));
+  EXPECT_EQ(releaseFromDefinition(Graph()), 1);
+  Tester::TestMarkAsTestNode(Graph()->FindBehaviourNode({top, placed}), true, true);
+  ReleasedNodes released;
+  std::vector<BehaviourGraphObject*> objects;
+  Graph()->GetAllObjects(objects);
+  static_cast<BehaviourGraphConnectingObject*>(objects[2])
+      ->GetConnectedNodes(Graph()->FindBehaviourNode({top, placed}), released);
+  EXPECT_THAT(released, ElementsAre(std::pair(Graph()->FindBehaviourNode({top, nullptr}), 0)))
+      << "a test node's instance counts as fixed";
 }
 
 TEST_F(OwnedBehaviourGraphTest, CompletingTheDepthsKeepsASummaryAndReportsTheFirstAsAChange) {
