@@ -1,5 +1,8 @@
 #include "configure/framework/implied_radius.h"
 
+#include "model/equivalence/equivalence_class.h"
+#include "model/references/reference.h"
+#include "model/structures/rectangular_pattern.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
@@ -107,6 +110,25 @@ TEST_F(ImpliedRadius, IsDecidedOnceForAllThatAreTied) {
     EXPECT_FALSE(minor);
   }
   EXPECT_EQ(Ask(Hole(1)), kFree) << "a new cache asks again";
+}
+
+// The members of a pattern, and those of an identical class, keep one radius between them.
+TEST_F(ImpliedRadius, IsHeldAcrossAPatternAndAClass) {
+  std::vector<Reference*> holes;
+  for (const int column : {0, 1, 2}) holes.push_back(Ref(Hole(column)));
+  relations_ = {{Hole(0), RelationTypeRadius}, {Hole(1), RelationTypeEqualRadius}};
+  EXPECT_EQ(Ask(Hole(2)), kFree);
+
+  ASSERT_NE(EquivalenceClass::Create(session, {holes[1], holes[2]}, result), nullptr);
+  EXPECT_EQ(Ask(Hole(2)), kDriven);
+
+  auto* row = RectangularPattern::Create(session, {holes[0]}, 3, 1, kPlateCell, kPlateCell,
+                                         Ref(session->CreateLine({}, Dir::XAxis(), result)),
+                                         Ref(session->CreateLine({}, Dir::YAxis(), result)));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->SetOccurrence({holes[1]}, 1, 0));
+  ASSERT_TRUE(row->SetOccurrence({holes[2]}, 2, 0));
+  EXPECT_EQ(Ask(Hole(2)), kFixed);
 }
 
 TEST_F(ImpliedRadius, OfAnEllipseReportsItsMinorRadiusApart) {
