@@ -41,6 +41,20 @@ TEST_F(DetachedObject, ComparesByIdUnlessToldNotTo) {
   EXPECT_EQ(a->Compare(nullptr, kTypeOnly), 1);
 }
 
+TEST_F(DetachedObject, RemembersAComparisonForEitherSideUntilCleared) {
+  int order = 3;
+  EXPECT_FALSE(a->GetCompareResult(b, order));
+  EXPECT_FALSE(a->GetCompareResult(nullptr, order));
+  EXPECT_EQ(order, 3);
+  a->SetCompareResult(b, 5);
+  EXPECT_TRUE(a->GetCompareResult(b, order));
+  EXPECT_EQ(order, 5);
+  EXPECT_TRUE(b->GetCompareResult(a, order));
+  EXPECT_EQ(order, -5);
+  TaggedEntity::ClearCompareResults({a});
+  EXPECT_FALSE(b->GetCompareResult(a, order));
+}
+
 TEST_F(DetachedObject, ComesBackFromACopyWithTheFieldsOfEveryLayer) {
   a->SetId(7);
   a->SetApplicationString("before");
