@@ -138,6 +138,52 @@ TEST_F(ConfigureManager2PatternsTest, TheFirstOccurrenceLeadsAllAndARowStartLead
   }
 }
 
+// A place in a grid of faces is rigid when the grid's occurrences are; a place in a grid of grids
+// whose rows' spacing changes is rigid unless it names a member of a row, and one whose leaves
+// change shape is never rigid. An axis is never rigid.
+TEST_F(ConfigureManager2PatternsTest, APositionIsRigidAsItsPatternBehaves) {
+  EXPECT_FALSE(manager->PatternPositionIsRigid(PatternPosition(grid, 5, 0)));
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel);
+  ASSERT_TRUE(grid->GetRigidOccurrences());
+  EXPECT_TRUE(manager->PatternPositionIsRigid(PatternPosition(grid, 5, 0)));
+  EXPECT_TRUE(manager->PatternPositionIsRigid(PatternPosition(grid, 5, -1)));
+  for (const int axis : {PatternPosition::kXAxis, PatternPosition::kYAxis}) {
+    EXPECT_FALSE(manager->PatternPositionIsRigid(PatternPosition(grid, axis, -1))) << axis;
+  }
+
+  grid->Destroy();
+  std::vector<Pattern*> rows;
+  for (int row = 0; row < 3; ++row) {
+    auto* child = RectangularPattern::Create(session, {Hole(4 * row)}, 4, 1, 10, 10, xDir, yDir);
+    for (int x = 1; x < 4; ++x) ASSERT_TRUE(child->SetOccurrence({Hole(4 * row + x)}, x, 0));
+    rows.push_back(child);
+  }
+  auto* parent = RectangularPattern::Create(session, {rows[0]}, 1, 3, 10, 10, xDir, yDir);
+  for (int y = 1; y < 3; ++y) ASSERT_TRUE(parent->SetOccurrence({rows[y]}, 0, y));
+  const struct {
+    const char* name;
+    StructureObjectBehaviourType behaviour;
+    int level;
+    int faceIndex;
+    bool rigid;
+  } cases[] = {
+      {"rows' spacing, a whole row", StructureObjectBehaviourTypeChangeSpacing, 1, -1, true},
+      {"rows' spacing, a member", StructureObjectBehaviourTypeChangeSpacing, 1, 2, true},
+      {"rows' spacing, below a row", StructureObjectBehaviourTypeChangeSpacing, 1, -2, false},
+      {"spacing of the rows", StructureObjectBehaviourTypeChangeSpacing, 2, -2, true},
+      {"leaf shape", StructureObjectBehaviourTypeChangeLeafShape, kNoSpacingLevel, 0, false},
+      {"all rigid", StructureObjectBehaviourTypeAllRigid, kNoSpacingLevel, 0, false},
+  };
+  for (const auto& [name, behaviour, level, faceIndex, rigid] : cases) {
+    parent->SetStructureObjectBehaviourType(behaviour, level);
+    EXPECT_EQ(manager->PatternPositionIsRigid(PatternPosition(parent, 1, faceIndex)), rigid)
+        << name;
+  }
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
+  EXPECT_FALSE(
+      manager->PatternPositionIsRigid(PatternPosition(parent, PatternPosition::kYAxis, -1)));
+}
+
 TEST_F(ConfigureManager2PatternsTest, AnEntityGivesItsNonRigidPatternOnce) {
   int faceIndex = -1;
   manager->ProcessNonRigidPattern(grid, HoleFace(5), faceIndex, false, nullptr);

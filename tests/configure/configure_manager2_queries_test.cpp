@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "configure/algorithm2/configure_manager2.h"
+#include "configure/framework/configure_found_data.h"
+#include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
+#include "configure/framework/section_cluster_data.h"
 #include "model/datums/coordinate_system.h"
 #include "model/datums/csys_attrib_data.h"
 #include "model/references/reference.h"
@@ -21,6 +25,7 @@
 #include "support/shaping.h"
 #include "toolkit/feature_edits.h"
 #include "toolkit/items.h"
+#include "update/section.h"
 #include "update/update_manager.h"
 #include "zelmo/callback_records.h"
 
@@ -253,6 +258,62 @@ TEST_F(ConfigureManager2QueriesTest, SmallLookupsAskOnceAndTouchOnlyWhatTheySay)
   ASSERT_NE(Relation::CreateUnary(session, RelationTypeFixed, Ref(side)), nullptr);
   EXPECT_TRUE(manager->IsKnownFixedRefDefPair({side, nullptr}));
   EXPECT_FALSE(manager->IsKnownFixedRefDefPair({top, nullptr}));
+}
+
+// A rigid feature gives its own faces, without an instance, the first time it is asked for them.
+TEST_F(ConfigureManager2QueriesTest, ARigidFeatureGivesItsEntitiesOnce) {
+  const Tag feature = ToolkitTopolMakeFeat(
+      session->GetFeatureMultipleBodyParameters(block.GetTag()), {side}, {1}, 1, 7,
+      {.unders = {top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(false);
+  std::vector<RefDefPair> pairs{{bottom, nullptr}};
+  manager->CollectAllRPFEntities(feature, pairs);
+  EXPECT_EQ(pairs, (std::vector<RefDefPair>{{bottom, nullptr}, {side, nullptr}}));
+  manager->CollectAllRPFEntities(feature, pairs);
+  EXPECT_EQ(pairs.size(), 2);
+}
+
+// A section cluster is handed to the solver once, and only for an entity that moves impurely or is
+// a seed; a refusal fails the step with the solver's code, and the cluster asked for again answers
+// from what was recorded without a second record.
+TEST_F(ConfigureManager2QueriesTest, ASectionClusterIsDecidedOnceAndARefusalFailsTheStep) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  session->GetConfigureOptions()->SetUnsupportedGeometryChecking(true);
+  // No body holds the line, so the solver cannot place it.
+  const Tag loose = utils.LineCreate({0, 3, 4}, Dir(1, 0, 0));
+  const SectionClusterData data(section, cut, loose);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+  const auto records = [&manager] {
+    const auto& all = manager->GetFoundData().GetDataVector();
+    return std::count_if(all.begin(), all.end(), [](const ConfigureFoundData& record) {
+      return record.GetType() == ConfigureFoundDataTypeSectionCluster;
+    });
+  };
+
+  bool accepted = true;
+  manager->TestSetInitialSeedEntities({{loose, nullptr}});
+  EXPECT_FALSE(manager->AddSectionClusterFoundData(data, accepted));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(manager->GetConfigureResult(), ResultTypeUnsupportedSectionGeometry);
+  EXPECT_EQ(records(), 1);
+
+  accepted = true;
+  EXPECT_TRUE(manager->AddSectionClusterFoundData(data, accepted));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(records(), 1);
+
+  // An entity that is neither a seed nor impure is recorded as not taken, and nothing is handed
+  // over for it.
+  const std::unique_ptr<ConfigureManager2> other = MakeConfigureManager2(true);
+  const SectionClusterData still(section, cut, utils.LineCreate({0, 3, 0}, Dir(1, 0, 0)));
+  accepted = true;
+  EXPECT_TRUE(other->AddSectionClusterFoundData(still, accepted));
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(other->GetConfigureResult(), ResultTypeOk);
+  EXPECT_TRUE(other->GetFoundData().GetDataVector().empty());
 }
 
 }  // namespace
