@@ -14,6 +14,7 @@
 #include "solver/constructions/entity_pattern_star.h"
 #include "solver/core/solver.h"
 #include "solver/graph/analytic_nodes.h"
+#include "solver/graph/geometry.h"
 #include "solver/graph/geometry_base.h"
 #include "solver/graph/pattern_nodes.h"
 #include "solver/graph/set.h"
@@ -140,6 +141,31 @@ TEST_F(PatternStarTest, OccurrencesThatChangeShapeWithFixedSpacingAreHeldByFixed
   EXPECT_EQ(star.CountStarElements(), 3);
   EXPECT_THAT(star.GetPatternConstraints(), IsEmpty());
   EXPECT_TRUE(solver.GetOrMakeGeometry(xDir)->IsFixed());
+}
+
+// The elements of a pattern of patterns whose leaves change shape are numbered by leaf: a stand-in
+// for a missing centre leaf is carried there from the first leaf given through both patterns, the
+// parent's step and the child's.
+TEST_F(PatternStarTest, AMissingCentreLeafIsStoodForWhereThatLeafLies) {
+  const auto column = [&](Reference* first, Reference* second) {
+    auto* child = RectangularPattern::Create(session, {first}, 1, 2, 10, 5, xDir, yDir);
+    EXPECT_TRUE(child->SetOccurrence({second}, 0, 1));
+    return child;
+  };
+  auto* parent =
+      RectangularPattern::Create(session, {column(Hole(0), Hole(1))}, 2, 1, 10, 5, xDir, yDir);
+  ASSERT_TRUE(parent->SetOccurrence({column(Hole(2), Hole(3))}, 1, 0));
+  parent->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
+  EntityPatternStar star(&solver, parent, nullptr, nullptr);
+  ASSERT_EQ(star.GetCentreOccurrenceNum(), 0);
+  ASSERT_EQ(star.CountStarElements(), 4);
+
+  star.AddPatternedEntities(0, {nullptr, Hole(1), Hole(2), Hole(3)}, parent);
+  ASSERT_EQ(star.GetProxyGeoms().size(), 1u);
+  Vec proxyAt, firstAt;
+  ASSERT_TRUE(star.GetProxyGeoms()[0]->GetLocation(proxyAt, /*inModelSpace=*/true));
+  ASSERT_TRUE(solver.FindGeometry(RefDefPair{HoleFace(1)})->GetLocation(firstAt, true));
+  EXPECT_THAT(proxyAt, IsNear(firstAt + Vec(0, -5, 0)));
 }
 
 TEST_F(PatternStarTest, ASpacingBondIsMadeOnceAndOnlyForANodeThatExists) {

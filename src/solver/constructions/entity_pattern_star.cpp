@@ -327,7 +327,12 @@ std::vector<Reference*> EntityPatternStarBase::GetDirectionReferences() const {
 
 Xform EntityPatternStarBase::TransformBetween(int from, int to) const {
   Xform transform;
-  if (!pattern_->GetTransformBetweenOccurrences(from, to, transform)) transform = Xform();
+  const bool found = leafChildCount_ > 0
+                         ? pattern_->GetTransformBetweenOccurrencePaths(
+                               {from / leafChildCount_, from % leafChildCount_},
+                               {to / leafChildCount_, to % leafChildCount_}, transform)
+                         : pattern_->GetTransformBetweenOccurrences(from, to, transform);
+  if (!found) transform = Xform();
   return transform;
 }
 

@@ -106,7 +106,8 @@ class EntityPatternStarBase : public Star {
   void FixDirectionGeometry(bool allDirections);
   // The pattern's direction references: X then Y, or the axis.
   std::vector<Reference*> GetDirectionReferences() const;
-  // The transform that carries one occurrence onto another; the identity when there is none.
+  // The transform that carries one occurrence onto another; the identity when there is none. In
+  // a star of leaves the numbers are leaves, each carried through its parent and child occurrence.
   Xform TransformBetween(int from, int to) const;
   // The entity's node in the part frame, made and added to the solver when missing.
   Geometry* GetOrMakePartFrameNode(Tag entity);
@@ -129,6 +130,9 @@ class EntityPatternStarBase : public Star {
   std::set<Tag> masterVertices_;
   std::set<Tag> nonMasterVertices_;
   bool childAxesShared_ = false;
+  // A star of leaves numbers each leaf parent occurrence times this count plus child occurrence;
+  // 0 when the elements are the pattern's own occurrences.
+  int leafChildCount_ = 0;
 };
 
 // Every occurrence at once, in one of several layouts chosen by the kind of pattern, its

@@ -329,6 +329,7 @@ void EntityPatternStar::BuildLeaves(bool circular) {
   const Pattern* firstChild = pattern_->GetFirstNonMissingChildPattern();
   if (!firstChild) return;
   const int childCount = firstChild->GetOccurrenceCount();
+  leafChildCount_ = childCount;
   const int count = pattern_->GetOccurrenceCount();
   const bool parentChanges = ParentChangesSpacing();
   std::vector<int> centrePath;
