@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "io/info_collector.h"
 #include "model/equivalence/equivalence_class.h"
 #include "model/references/reference.h"
 #include "solver/constructions/connector.h"
@@ -410,6 +411,27 @@ TEST_F(ExtensionTest, TheSetsRigidGroupsAreAskedTooAndCannotOverruleARefusal) {
   EXPECT_TRUE(group->HasCalledAddSupports());
   EXPECT_EQ(refusing.supports, 1);
   EXPECT_EQ(agreeing.supports, 1);
+}
+
+// Each question first passes its own code position, and the abort codes of the solver's configure
+// and of its numerical stages pass theirs. A next rule is counted even when it is aborted.
+TEST_F(ExtensionTest, EachQuestionPassesItsCodePosition) {
+  std::vector<CodePosition> reached;
+  ZELMO::StaticData::Settings().codePositionObserver = [&](CodePosition at) {
+    reached.push_back(at);
+  };
+  const int nextRules = session->GetInfoCollector().GetNextRules();
+  ZELMO::StaticData::RequestAbort();
+  extension->AddSupportsForGeometryBase(plane);
+  extension->AddDirectConditionsForGeometryBase(plane);
+  extension->NextRule();
+  extension->CheckAbort(DimSysAbortCodeQZHConfigure);
+  extension->CheckAbort(DimSysAbortCodeOverdefinedRegions);
+  ZELMO::StaticData::Settings().codePositionObserver = nullptr;
+  EXPECT_EQ(session->GetInfoCollector().GetNextRules(), nextRules + 1);
+  EXPECT_THAT(reached, ElementsAre(CodePositionBeforeSupports, CodePositionBeforeDirectConditions,
+                                   CodePositionBeforeNextRule, CodePositionSolverManager,
+                                   CodePositionNumericSolver));
 }
 
 TEST_F(ExtensionTest, AnAbortAnswersNoAndAsksNobody) {

@@ -10,17 +10,13 @@
 #include "configure/framework/configure_options.h"
 #include "configure/framework/tipping_point_data.h"
 #include "foundation/geometry_change_bits.h"
-#include "io/info_collector.h"
 #include "kernel/slb_utils.h"
 #include "model/equivalence/found_data.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
-#include "solver/constructions/rigid_group.h"
-#include "solver/constructions/solver_dim_sys_extension.h"
 #include "solver/core/overdefined_region.h"
 #include "solver/core/solver.h"
-#include "solver/graph/analytic_nodes.h"
 #include "solver/graph/dim_sys.h"
 #include "solver/graph/equations.h"
 #include "solver/graph/set.h"
@@ -341,77 +337,6 @@ TEST_F(SolverSolveTest, AFaceAskedForLeavesASharedNodeForItsOwnHeldCoincidentWit
   EXPECT_THAT(shared->GetEquivalentEntityTags(), testing::ElementsAre(land));
   EXPECT_TRUE(solver.AlreadyHasBond(shared, own, DimSysDTypeCoincident));
   EXPECT_EQ(solver.GetOrMakeGeometry({otherLand, nullptr}, true, false), own);
-}
-
-// Counts what it is asked, and answers as it is told.
-class AskedUser final : public DimSysGNodeUser {
- public:
-  explicit AskedUser(bool answer) : answer_(answer) {}
-  bool AddSupports(GNode*) override {
-    ++supports;
-    return answer_;
-  }
-  bool AddDirectConditions(GNode*) override {
-    ++conditions;
-    return answer_;
-  }
-  int supports = 0;
-  int conditions = 0;
-
- private:
-  bool answer_;
-};
-
-// For supports every user of a node is asked, and then each rigid group of its set that has not
-// added its supports yet; one refusal fails the question. Direct conditions stop at the first
-// refusal. An abort at the checkpoint answers false and asks nobody.
-TEST_F(SolverSolveTest, TheExtensionAsksTheUsersOfANodeAndStopsAtAnAbort) {
-  SolverDimSysExtension extension(&solver);
-  GPoint* point = GPoint::Create(dimSys, Vec(1, 2, 3));
-  ASSERT_TRUE(point->AddToGaltor());
-  AskedUser refusing(false);
-  AskedUser agreeing(true);
-  point->AddUserPointer(&refusing);
-  point->AddUserPointer(&agreeing);
-  Set* set = Set::Create(dimSys, /*addNow=*/true);
-  set->AddGeometry(point);
-  const std::unique_ptr<RigidGroup> done(RigidGroup::TestCreateRigidGroup(&solver, {}));
-  const std::unique_ptr<RigidGroup> waiting(RigidGroup::TestCreateRigidGroup(&solver, {}));
-  ASSERT_TRUE(done->AddSupports(set));
-  set->AddUserPointer(done.get());
-  set->AddUserPointer(waiting.get());
-
-  EXPECT_FALSE(extension.AddSupportsForGeometryBase(point));
-  EXPECT_EQ(refusing.supports, 1);
-  EXPECT_EQ(agreeing.supports, 1);
-  EXPECT_TRUE(waiting->HasCalledAddSupports());
-  EXPECT_FALSE(extension.AddDirectConditionsForGeometryBase(point));
-  EXPECT_EQ(refusing.conditions, 1);
-  EXPECT_EQ(agreeing.conditions, 0);
-  GPoint* alone = GPoint::Create(dimSys, Vec(4, 5, 6));
-  ASSERT_TRUE(alone->AddToGaltor());
-  EXPECT_TRUE(extension.AddSupportsForGeometryBase(alone));
-  EXPECT_TRUE(extension.AddDirectConditionsForGeometryBase(alone));
-
-  std::vector<CodePosition> reached;
-  StaticData::Settings().codePositionObserver = [&](CodePosition at) { reached.push_back(at); };
-  const int nextRules = session->GetInfoCollector().GetNextRules();
-  StaticData::RequestAbort();
-  EXPECT_FALSE(extension.AddSupportsForGeometryBase(point));
-  EXPECT_FALSE(extension.AddDirectConditionsForGeometryBase(point));
-  EXPECT_EQ(extension.NextRule(), nullptr);
-  EXPECT_FALSE(extension.CheckAbort(DimSysAbortCodeQZHConfigure));
-  EXPECT_FALSE(extension.CheckAbort(DimSysAbortCodeOverdefinedRegions));
-  StaticData::ClearAbortRequest();
-  StaticData::Settings().codePositionObserver = nullptr;
-  EXPECT_EQ(refusing.supports, 1);
-  EXPECT_EQ(refusing.conditions, 1);
-  EXPECT_EQ(session->GetInfoCollector().GetNextRules(), nextRules + 1);
-  EXPECT_THAT(reached,
-              testing::ElementsAre(CodePositionBeforeSupports, CodePositionBeforeDirectConditions,
-                                   CodePositionBeforeNextRule, CodePositionSolverManager,
-                                   CodePositionNumericSolver));
-  EXPECT_TRUE(extension.CheckAbort(DimSysAbortCodeStartingNumericalSolving));
 }
 
 // Each entity that shared the node when the question came is asked once, in order, even as the
