@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "foundation/tag_manager.h"
+#include "gyx/relations.h"
+#include "kernel/zelmo_body.h"
+#include "session/interaction.h"
 #include "support/engine/api_test.h"
 
 namespace ZELMO {
@@ -117,6 +123,33 @@ TEST_F(ApiTest, AFaceWithoutAnOffsetHasNoSides) {
   Array<OffsetClusterData> clusters{OffsetClusterData()};
   EXPECT_EQ(Ok(api.FindOffsetClusters(bottom, 0, &clusters)), 0);
   EXPECT_EQ(clusters.GetSize(), 1);
+}
+
+// Each face of an offset pair is answered with its own side first; the clusters are appended.
+TEST_F(ApiTest, AnOffsetFaceHasItsOwnSideFirstAndItsClustersAreAppended) {
+  const ZELMOUNIT017::Interaction* engine =
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag());
+  ASSERT_NE(engine, nullptr);
+  ASSERT_TRUE(ZELMOUNIT017::ZELMOBody(block).MakeOffsetFaces(
+      engine->GetVersion(), {{{top}, {bottom}, 4, GYX_dominance_none_c, GYX_offset_opposed_c}},
+      1e-6, 1e-6));
+  for (const auto& [face, opposite] : {std::pair{top, bottom}, std::pair{bottom, top}}) {
+    Array<int> own{side};
+    Array<int> other;
+    double thickness = 0;
+    EXPECT_TRUE(Ok(api.FindFaceOffsetSides(face, own, other, &thickness)));
+    EXPECT_EQ(own, (Array<int>{face}));
+    EXPECT_EQ(other, (Array<int>{opposite}));
+    EXPECT_DOUBLE_EQ(std::abs(thickness), 4);
+  }
+  Array<OffsetClusterData> clusters;
+  EXPECT_EQ(Ok(api.FindOffsetClusters(bottom, 0, &clusters)), 1);
+  EXPECT_EQ(Ok(api.FindOffsetClusters(bottom, 0, &clusters)), 1);
+  ASSERT_EQ(clusters.GetSize(), 2);
+  for (const OffsetClusterData& cluster : clusters) {
+    EXPECT_EQ(cluster.GetFaces(), (Array<int>{bottom}));
+    EXPECT_EQ(cluster.GetOffsetFaces(), (Array<int>{top}));
+  }
 }
 
 TEST_F(ApiTest, RelationsFromAnEntityAreFoundOnlyInsideAConfigure) {

@@ -168,5 +168,19 @@ TEST_F(LifeCycleTest, RefusalsFollowTheStageAndChangeNothing) {
   }
 }
 
+// A preview may turn into a planar drag, and into no other.
+TEST_F(LifeCycleTest, APreviewAdmitsThePlanarDragAlone) {
+  Ok(api.AddSelectedReference(Ref(top)));
+  SetUpdateState(ZELMOUNIT017::UpdateManagerStatePreviewFailed);
+  EXPECT_EQ(api.OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}).code,
+            ResultTypePreviewInProgress);
+  EXPECT_EQ(api.OperationSetDragRotate({0, 0, 0}, {0, 0, 1}).code, ResultTypePreviewInProgress);
+  EXPECT_EQ(api.OperationGetType().code, ResultTypeNoOperationSet);
+  Ok(api.OperationSetDragPlanar({5, 3, 4}, {0, 0, 1}, {5, 3, 4}));
+  EXPECT_EQ(Ok(api.OperationGetType()), OperationTypeDragPlanar);
+  EXPECT_EQ(api.OperationSetDragPlanar({5, 3, 4}, {0, 0, 1}, {5, 3, 4}).code,
+            ResultTypeOperationAlreadySet);
+}
+
 }  // namespace
 }  // namespace ZELMO

@@ -48,6 +48,24 @@ TEST_F(ApiTest, EachKindIsRefusedWhileAnotherIsSet) {
             ResultTypeFailure);
 }
 
+// A new relation joins a pending drag, unless it is an offset that takes its alignment from the
+// model, which has no value to evaluate.
+TEST_F(ApiTest, ANewRelationJoinsThePendingDragUnlessItsOffsetHasNoAlignmentOfItsOwn) {
+  const int offset = Ok(api.CreateRelation(RelationTypeOffset, {Ref(top), Ref(bottom)}));
+  Ok(api.RelationSetAlignment(offset, AlignmentTypeCurrent));
+  Ok(api.AddSelectedReference(Ref(side)));
+  Ok(api.OperationSetDragLinear({10, 3, 2}, {1, 0, 0}, {10, 3, 2}));
+  EXPECT_EQ(api.OperationSetNewRelation(offset).code, ResultTypeBadInput);
+  Array<int> objects;
+  EXPECT_EQ(Ok(api.OperationGetObjects(&objects)), 0);
+
+  Ok(api.RelationSetAlignment(offset, AlignmentTypeOpposed));
+  Ok(api.OperationSetNewRelation(offset));
+  EXPECT_EQ(Ok(api.OperationGetType()), OperationTypeDragLinear);
+  EXPECT_EQ(Ok(api.OperationGetObjects(&objects)), 1);
+  EXPECT_EQ(objects, (Array<int>{offset}));
+}
+
 // Each group of offset faces needs its group of base faces and its distance, and every face must be
 // there; a refused offset is not set, so a sound one can be set after it.
 TEST_F(ApiTest, ACreateOffsetNeedsABaseGroupAndADistanceForEachGroup) {
