@@ -61,10 +61,16 @@ std::optional<Curve> RollingContact(const std::optional<Tube>& tube, const Surfa
   if (!tube || !tube->spine) return std::nullopt;
   const Curve& spine = tube->spine;
   const double near = spine.Project(point).parameter;
+  // The ball must reach the foot itself. Past the edge of a bounded surface the foot stops on the
+  // edge, and its height along the normal there says nothing of how far the ball is: beside a
+  // surface that only continues the tube, it is the radius whatever the gap.
   for (double fraction : kSampleFractions) {
     const double t = spine.As<Line>() ? near + fraction * tube->radius : spine.Range().At(fraction);
-    const double height = other.SignedDistance(spine.Position(t));
-    if (std::abs(std::abs(height) - tube->radius) > kLinearTolerance) return std::nullopt;
+    const Vec3 centre = spine.Position(t);
+    const SurfaceFoot foot = other.Project(centre);
+    for (double reach : {std::abs(foot.distance), Distance(centre, foot.position)}) {
+      if (std::abs(reach - tube->radius) > kLinearTolerance) return std::nullopt;
+    }
   }
   return Contact(spine, other);
 }

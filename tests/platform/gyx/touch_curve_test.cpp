@@ -1,0 +1,78 @@
+// Where a tube only touches a free-form surface: the curve offered must lie on both.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "change/contact.h"
+#include "corvane/geom/construct.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr double kTube = 1;        // The cylinder's radius.
+constexpr double kBend = 4;        // The elbow's radius, to its spine.
+constexpr double kFitted = 1e-10;  // How closely the free-form surfaces follow their models.
+constexpr double kOnBoth = 1e-7;   // The fit, the foot search and some margin.
+
+struct Touching {
+  std::string name;
+  Surface tube;
+  Surface other;
+  Vec3 point;
+  bool touches;  // Along a curve through the point.
+};
+
+// The points of the curve within half the tube's radius of its foot of `point`.
+std::vector<Vec3> PointsNear(const Curve& curve, const Vec3& point) {
+  const double t = curve.Project(point).parameter;
+  const double step = 0.1 * kTube / Length(curve.Evaluate(t).first);
+  std::vector<Vec3> points;
+  for (int i = -5; i <= 5; ++i) points.push_back(curve.Position(t + i * step));
+  return points;
+}
+
+Surface TubeAbout(const Vec3& origin, const Vec3& axis) {
+  return Cylinder{Frame::About(origin, axis), kTube};
+}
+
+std::vector<Touching> Cases() {
+  // A cylinder about x, ended at x = 0 by a bend of the pipe around z, which only a spline holds.
+  // The tube's spine runs either way: off the bend's edge, the foot stops on that edge.
+  const Surface bend =
+      Approximate(Torus{Frame::About({0, kBend, 0}, kZAxis, -kYAxis), kBend, kTube},
+                  {{0, kPi / 2}, {0, kTwoPi}}, kFitted);
+  // A spline that is the plane z = 0, with a cylinder lying on it along x.
+  const Surface floor = Approximate(Plane{Frame::About({}, kZAxis)}, {{-5, 5}, {-5, 5}}, kFitted);
+  const Vec3 rim{0, 0, kTube}, axle{0, 0, kTube}, ground{0.5, 0, 0};
+  return {
+      {"SpineRunningIntoTheBend", TubeAbout({}, kXAxis), bend, rim, false},
+      {"SpineRunningOffTheBend", TubeAbout({}, -kXAxis), bend, rim, false},
+      {"OnTheFloor", TubeAbout(axle, kXAxis), floor, ground, true},
+      {"OnTheFloorTheOtherWay", TubeAbout(axle, -kXAxis), floor, ground, true},
+  };
+}
+
+// The cylinder and the bend meet along the circle at x = 0, smoothly, but the bend is no tube that
+// the cylinder's ball rolls on: past that circle the ball is off the bend. So no curve of feet of
+// the cylinder's spine may be offered as where they touch.
+TEST(TouchCurve, IsOnBothSurfacesOrThereIsNone) {
+  for (const Touching& touching : Cases()) {
+    SCOPED_TRACE(touching.name);
+    const std::optional<Curve> touch =
+        gyx::TouchCurve(touching.tube, touching.other, touching.point);
+    if (touching.touches) {
+      ASSERT_TRUE(touch);
+    }
+    if (!touch) continue;
+    for (const Vec3& point : PointsNear(*touch, touching.point)) {
+      EXPECT_TRUE(touching.tube.Contains(point, kOnBoth))
+          << point.x << " " << point.y << " " << point.z;
+      EXPECT_TRUE(touching.other.Contains(point, kOnBoth))
+          << point.x << " " << point.y << " " << point.z;
+    }
+  }
+}
+
+}  // namespace
