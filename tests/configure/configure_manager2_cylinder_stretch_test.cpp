@@ -79,6 +79,14 @@ TEST_F(CylinderStretchTest, ASliceDraggedByOneStraightEdgeStretchesAboutTheOther
   std::vector<Tag> heights;
   ASSERT_TRUE(manager->IsKnownStretchableCylinder(arc, nullptr, nullptr, &heights));
   ASSERT_EQ(heights.size(), 2u);
+  // The driving edge's point first, then the hinge's: a corner of each edge itself.
+  const Vec onEdge[] = {{10, 0, 0}, {0, 10, 0}};
+  for (int i = 0; i < 2; ++i) {
+    Vec position;
+    ASSERT_TRUE(utils.VertexGetPosition(heights[i], position));
+    EXPECT_NEAR(position.x, onEdge[i].x, 1e-9) << i;
+    EXPECT_NEAR(position.y, onEdge[i].y, 1e-9) << i;
+  }
   for (const Tag vertex : heights) {
     EXPECT_TRUE(manager->IsVertexUsedInCylinderHeightConstruction(vertex));
     EXPECT_FALSE(manager->GetPurityManager().TestIsPureZELMOEntity(vertex, true, nullptr, false,

@@ -646,6 +646,33 @@ TEST_F(PurityOfPatternTest, OnlyTheMasterAxesAndHeldPositionsGoToTheSolver) {
   }
 }
 
+// A face may follow its pattern only when it is in that one pattern; an axis of the row needs no
+// dependency while the row's occurrences may move apart, and does once they are rigid.
+TEST_F(PurityOfPatternTest, AFaceFollowsOnlyItsOnePatternAndOnlyFreeAxesAreExempt) {
+  const auto manager = MakeManager(session);
+  PurityManager& purity = manager->GetPurityManager();
+  const auto pureFor = [&](Tag face, bool before) {
+    bool pure = before;
+    purity.CheckFacePatternPurity(row, face, pure);
+    return pure;
+  };
+  EXPECT_TRUE(pureFor(HoleFace(8), true)) << "in no pattern";
+  EXPECT_FALSE(pureFor(HoleFace(8), false)) << "an answer already false stays false";
+  RectangularPattern* column =
+      RectangularPattern::Create(session, {Hole(1)}, 1, 2, 10, 10, xDir, yDir);
+  ASSERT_NE(column, nullptr);
+  ASSERT_TRUE(column->SetOccurrence({Hole(5)}, 0, 1));
+  EXPECT_EQ(PurityManager::CountFacePatterns(session, HoleFace(1)), 2);
+  EXPECT_FALSE(pureFor(HoleFace(1), true)) << "in two patterns";
+
+  const PatternPosition axis(row, PatternPosition::kXAxis, PatternPosition::kWholeOccurrence);
+  EXPECT_TRUE(purity.IsPatternAxisPositionExempt(axis));
+  EXPECT_FALSE(purity.IsPatternAxisPositionExempt(PatternPosition(row, 0, 0)));
+  row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, 0);
+  ASSERT_TRUE(row->GetRigidOccurrences());
+  EXPECT_FALSE(purity.IsPatternAxisPositionExempt(axis));
+}
+
 // A block with a chamfer 1 wide between its top and its right-hand end.
 class PurityOfChamferTest : public SessionTest {
  protected:
