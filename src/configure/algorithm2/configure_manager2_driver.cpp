@@ -416,11 +416,7 @@ bool ConfigureManager2::ConfigurePostQZH(DimSysConfigureResult result) {
   // holds the drag can be relaxed.
   const bool held = result == DimSysConfigureResultNoDrivingDimension &&
                     IsDragHeldByFixedGeometry(*solver, *operations);
-  {
-    const ScopedTimer timer(interaction->GetInfoCollector(),
-                            InfoCollectorType::kConfigureConnectionsConfiguredStatus);
-    purity_->ConfigureConnectionsConfiguredStatus(succeeded);
-  }
+  purity_->ConfigureConnectionsConfiguredStatus(succeeded);
   if (succeeded) {
     CollectConfiguredAndAbleToMoveRefDefPairs();
     CollectFeaturesToRecreate();

@@ -189,11 +189,15 @@ void PurityManager::GetConfigureConnections(ConfigureConnectionArray& connection
 
 // ---- After the solver's configure ----
 
-// The configure manager times the whole step under its scope.
+// The step's timer covers the marking of the connections only, not the hand-back.
 void PurityManager::ConfigureConnectionsConfiguredStatus(bool handBack) {
   Solver* solver = configureManager_->GetSolver();
-  connections_->GetActiveEntities(solver, configureManager_->GetOperationsManager(),
-                                  configureManager_);
+  {
+    const ScopedTimer timer(interaction_->GetInfoCollector(),
+                            InfoCollectorType::kConfigureConnectionsConfiguredStatus);
+    connections_->GetActiveEntities(solver, configureManager_->GetOperationsManager(),
+                                    configureManager_);
+  }
   if (!handBack) return;
   const auto outsideSolver = [solver](std::set<Tag> entities) {
     std::erase_if(entities, [solver](Tag entity) {
