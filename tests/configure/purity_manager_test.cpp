@@ -33,6 +33,7 @@
 #include "support/engine/sheet_metal.h"
 #include "support/shaping.h"
 #include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 #include "update/update_manager.h"
 
 namespace ZELMOUNIT017 {
@@ -415,6 +416,52 @@ TEST_F(PurityManagerSessionTest, AThicknessFaceIsRigidToItsPlateWhileNothingElse
   // A face is held by its own plate, unless that is the plate being worked on.
   EXPECT_TRUE(Purity().IsEntityPureForPlate(bracket.footTop, bracket.foot));
   EXPECT_FALSE(Purity().IsEntityPureForPlate(bracket.wallTop, bracket.foot));
+}
+
+// A relation counts as pure for a layer of a plate only when it holds more than one face of that
+// layer and none of the other, all on one plate: a face and one of its own edges do, through the
+// face twice; a layer face with a thickness face, or faces of two plates, never do.
+TEST_F(PurityManagerSessionTest, ARelationIsPureForALayerOnlyWhenItHoldsThatLayerAlone) {
+  const SheetMetalBracket bracket;
+  Remake();
+  const bool bottomFirst =
+      ToolkitPlateFirstLayerHasFace(session->GetVersion(), bracket.footBottom, bracket.foot);
+  const Tag first = bottomFirst ? bracket.footBottom : bracket.footTop;
+  const Tag second = bottomFirst ? bracket.footTop : bracket.footBottom;
+  const auto edgeAtEnd = [&](Tag layer) {
+    return EdgeAt(bracket.body, {40, 10, layer == bracket.footBottom ? 0.0 : 2.0});
+  };
+  struct Case {
+    const char* name;
+    Tag a, b;
+    bool firstLayer, secondLayer;
+  };
+  const Case cases[] = {
+      {"the first layer and its edge", first, edgeAtEnd(first), true, false},
+      {"the second layer and its edge", second, edgeAtEnd(second), false, true},
+      {"a layer and a thickness face", first, bracket.footEnd, false, false},
+      {"both layers", first, second, false, false},
+      {"two plates", bracket.footBottom, bracket.wallOutside, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Relation* relation = Relation::CreateBinary(session, RelationTypeDistance, Ref(c.a), Ref(c.b));
+    ASSERT_NE(relation, nullptr);
+    EXPECT_EQ(Purity().IsRelationPureForPlateLayers(relation, 1), c.firstLayer);
+    EXPECT_EQ(Purity().IsRelationPureForPlateLayers(relation, 2), c.secondLayer);
+    EXPECT_FALSE(Purity().IsRelationPureForPlateLayers(relation, 0));
+    relation->Destroy();
+  }
+
+  // The list question: false once the second list is pure on the second layer, else the first
+  // list on the first layer. The relation holds the first layer alone.
+  ASSERT_NE(
+      Relation::CreateBinary(session, RelationTypeDistance, Ref(first), Ref(edgeAtEnd(first))),
+      nullptr);
+  EXPECT_FALSE(Purity().CheckListPurity(kNullTag, {first}, {})) << "an empty second list is pure";
+  EXPECT_FALSE(Purity().CheckListPurity(kNullTag, {first}, {bracket.wallInside}));
+  EXPECT_TRUE(Purity().CheckListPurity(kNullTag, {first}, {first}));
+  EXPECT_TRUE(Purity().CheckListPurity(kNullTag, {bracket.wallInside}, {first}));
 }
 
 // The block with a slot across it, x 4..6 and z 2..4, whose two tops lie in one plane.
