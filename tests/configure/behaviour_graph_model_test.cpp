@@ -53,6 +53,26 @@ class BehaviourGraphModelTest : public SessionTest {
     return Tester::TestBreadthFirstSearchFrom(graph_.get(), {N(seed)}, true);
   }
 
+  // The two holes of a plate as a row pattern along x, the second at occurrence 1.
+  struct HoleRow {
+    Reference* first;
+    Reference* second;
+    Reference* xDirection;
+    RectangularPattern* row;
+  };
+  HoleRow MakeHoleRow() {
+    const Tag plate = MakePlateWithHoles(2, 1);
+    const auto hole = [&](int column) {
+      return Ref(
+          FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
+    };
+    HoleRow made{hole(0), hole(1), Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis())), nullptr};
+    made.row = RectangularPattern::Create(session, {made.first}, 2, 1, kPlateCell, 0,
+                                          made.xDirection, nullptr);
+    if (made.row) made.row->SetOccurrence({made.second}, 1, 0);
+    return made;
+  }
+
   std::unique_ptr<BehaviourGraph> graph_{Tester::TestBehaviourGraph()};
 };
 
@@ -220,18 +240,8 @@ TEST_F(BehaviourGraphModelTest, ASectionEntersOnceAndTiesItsLineToWhatItWasCutFr
 // A pattern position enters the pattern's one object: a face position maps the position's faces
 // to their occurrence and member, a whole occurrence maps every member of it.
 TEST_F(BehaviourGraphModelTest, PatternPositionsExtendThePatternsOneObject) {
-  const Tag plate = MakePlateWithHoles(2, 1);
-  const auto hole = [&](int column) {
-    return Ref(
-        FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
-  };
-  Reference* first = hole(0);
-  Reference* second = hole(1);
-  Reference* xDirection = Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis()));
-  RectangularPattern* row =
-      RectangularPattern::Create(session, {first}, 2, 1, kPlateCell, 0, xDirection, nullptr);
+  const auto [first, second, xDirection, row] = MakeHoleRow();
   ASSERT_NE(row, nullptr);
-  row->SetOccurrence({second}, 1, 0);
   row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, 0);
 
   graph_->AddPatternPosition(PatternPosition(row, 1, 0));
@@ -257,18 +267,8 @@ TEST_F(BehaviourGraphModelTest, PatternPositionsExtendThePatternsOneObject) {
 }
 
 TEST_F(BehaviourGraphModelTest, PatternOccurrencesFollowByPositionOrAsRigidPieces) {
-  const Tag plate = MakePlateWithHoles(2, 1);
-  const auto hole = [&](int column) {
-    return Ref(
-        FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
-  };
-  Reference* first = hole(0);
-  Reference* second = hole(1);
-  Reference* xDirection = Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis()));
-  RectangularPattern* row =
-      RectangularPattern::Create(session, {first}, 2, 1, kPlateCell, 0, xDirection, nullptr);
+  const auto [first, second, xDirection, row] = MakeHoleRow();
   ASSERT_NE(row, nullptr);
-  row->SetOccurrence({second}, 1, 0);
 
   struct Case {
     StructureObjectBehaviourType behaviour;
@@ -415,18 +415,8 @@ TEST_F(BehaviourGraphModelTest, FarthestOccurrencesOfAGridAreTriedFirst) {
 // member of every occurrence or only the first member it meets; one that changes its leaf shape
 // gets none.
 TEST_F(BehaviourGraphModelTest, RigidOccurrencesMakeAFreshObjectOfAllOrOfTheFirstMember) {
-  const Tag plate = MakePlateWithHoles(2, 1);
-  const auto hole = [&](int column) {
-    return Ref(
-        FaceAt(plate, {(column + 0.5) * kPlateCell + kPlateHoleRadius, 0.5 * kPlateCell, 1}));
-  };
-  Reference* first = hole(0);
-  Reference* second = hole(1);
-  RectangularPattern* row =
-      RectangularPattern::Create(session, {first}, 2, 1, kPlateCell, 0,
-                                 Ref(utils.PlaneCreate({0, 0, 0}, Dir::XAxis())), nullptr);
+  const auto [first, second, xDirection, row] = MakeHoleRow();
   ASSERT_NE(row, nullptr);
-  row->SetOccurrence({second}, 1, 0);
   row->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeAllRigid, 0);
   ASSERT_TRUE(row->GetRigidOccurrences());
 
