@@ -11,6 +11,7 @@
 #include "model/equivalence/found_data.h"
 #include "model/references/loop.h"
 #include "model/relations/relation.h"
+#include "options/replace_options.h"
 #include "session/interaction.h"
 #include "support/engine/api_test.h"
 
@@ -1009,6 +1010,24 @@ TEST_F(ValidatorTest, FaceOperationsNeedFacesOfOneBodyEachOnce) {
   EXPECT_EQ(api.ValidateEdgeChangeData({change}).code, ResultTypeOk);
   change.SetUseType(static_cast<ReplaceEdgesUseType>(0));
   EXPECT_EQ(api.ValidateEdgeChangeData({change}).code, ResultTypeBadInput);
+}
+
+// The replace options keep one face replace mode for each replacement; how many edges they steer
+// does not count.
+TEST_F(ValidatorTest, ReplaceOptionsNeedAModeForEachReplacementOrNone) {
+  const int options = Ok(api.CreateReplaceOptions());
+  auto* replace = dynamic_cast<ZELMOUNIT017::ReplaceOptions*>(
+      ZELMOUNIT017::TagManager::FindInteractionFromTag(api.GetTag())
+          ->FindTaggedEntityFromTag(options));
+  ASSERT_NE(replace, nullptr);
+  const std::vector<int> steered = {edge, EdgeAt(block, {5, 6, 4})};
+  replace->SetEdges(steered, {0, 0}, {1e-6, 1e-6}, ReplaceEdgesUseTypeYes);
+  EXPECT_EQ(api.ValidateReplacementFaceSets({top}, {side}, {bottom}, options).code, ResultTypeOk);
+  replace->SetFaceReplaceModes({1, 0});
+  EXPECT_EQ(api.ValidateReplacementFaceSets({top}, {side}, {bottom}, options).code,
+            ResultTypeBadInput);
+  replace->SetFaceReplaceModes({1});
+  EXPECT_EQ(api.ValidateReplacementFaceSets({top}, {side}, {bottom}, options).code, ResultTypeOk);
 }
 
 TEST_F(ValidatorTest, FinderInputIsOneKindOfSeedEachOnce) {
