@@ -6,6 +6,7 @@
 #include "configure/framework/configure_found_data.h"
 #include "configure/framework/dependency_connections.h"
 #include "configure/framework/ortholock_face_excluder.h"
+#include "model/references/instance.h"
 #include "model/relations/relation.h"
 #include "model/structures/mirror.h"
 #include "model/structures/pattern_position.h"
@@ -310,10 +311,21 @@ TEST_F(ConfigureManager2PatternsTest, ARigidGridOfFixedSpacingKeepsItsDirections
   EXPECT_EQ(rules[1].GetSLBEntity(), yDir->GetEntityTag());
 }
 
+// The corner that holds the dragged face is passed over, also when the face is dragged in an
+// instance of the plate: the grid's faces are the plate's own.
 TEST_F(ConfigureManager2PatternsTest, ARigidGridWhoseSpacingMayChangeHoldsItsFreeCorners) {
   grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeSpacing, 1);
   grid->SetSpacingBehaviour(FacePatternSpacingBehaviourTypeChange);
-  manager->AddSelectedRefDefPairs({{HoleFace(3), nullptr}});
+  Select(HoleFace(3), Instance::Create(session, ZELMOBody(plate)));
+  ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
+  OperationsManager* operations = session->GetOperationsManager();
+  operations->GetOperation(0)->AddSolverData(manager->GetSolver(), false);
+  // As the driver does for a drag: the rigid group is the selection.
+  std::vector<RefDefPair> dragged;
+  operations->GetOperationRigidGroupPairs(dragged);
+  ASSERT_EQ(dragged.size(), 1);
+  ASSERT_NE(dragged.front().instance, nullptr);
+  manager->AddSelectedRefDefPairs(dragged);
   std::vector<RefDefPair> collected;
   manager->ProcessPattern(grid, HoleFace(5), -1, false, &collected);
   EXPECT_EQ(CountFoundData(ConfigureFoundDataTypePattern), 1);

@@ -5,6 +5,7 @@
 // over at most once per configure, whichever pair reaches it first.
 
 #include <algorithm>
+#include <set>
 
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/mirror_manager.h"
@@ -530,12 +531,15 @@ void ConfigureManager2::AddPatternCornerOccurrenceRules(Pattern* pattern,
     corners.push_back(grid.GetOccurrenceNum(grid.GetXCount() - 1, 0));
     corners.push_back(grid.GetOccurrenceNum(0, grid.GetYCount() - 1));
   }
+  // A corner is passed over when it holds a face that the operations drag, in whichever instance.
+  std::set<Tag> selected;
+  GetSelectedEntities(selected);
   std::vector<ConfigureRule> occurrenceRules;
   for (const int occurrence : corners) {
     std::vector<Reference*> faces;
     pattern->GetFilteredFacesFromOccurrence(occurrence, faces);
-    if (std::ranges::any_of(faces, [this](const Reference* face) {
-          return face && IsSelectedRefDefPair(face->GetRefDefPair());
+    if (std::ranges::any_of(faces, [&selected](const Reference* face) {
+          return face && selected.contains(face->GetEntityTag());
         })) {
       continue;
     }
