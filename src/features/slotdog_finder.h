@@ -78,6 +78,10 @@ class SlotdogFinder {
                     std::vector<Tag>& tangentEdges, std::vector<Vec>& edgePoints,
                     std::vector<Dir>& edgeDirections);
   static AxialEndKey MakeAxialEndKey(Tag first, Tag second);
+  // Two ends: cylinders on parallel axes, or cones opening the same way with equal half angles,
+  // not on one axis. Their sizes may differ.
+  static bool AreCylindricalEnds(Tag first, Tag second);
+  static bool AreConicalEnds(Tag first, Tag second);
 
  private:
   std::size_t GetSlotdogIdsForFace(Interaction* interaction, Tag face, std::vector<int>& ids);
@@ -87,8 +91,6 @@ class SlotdogFinder {
                     std::vector<int>& ids);
   void RegisterRingFaces(const std::vector<Tag>& ring, std::size_t index);
 
-  static bool AreCylindricalEnds(Tag first, Tag second);
-  static bool AreConicalEnds(Tag first, Tag second);
   bool CheckConnectorPlanes(const std::vector<Tag>& ring);
   static bool CheckSlotdogShape(Interaction* interaction, const std::vector<Tag>& ring,
                                 std::vector<Tag>& tangentEdges, std::vector<Vec>& edgePoints,

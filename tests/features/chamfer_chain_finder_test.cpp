@@ -342,6 +342,18 @@ TEST_F(ProfileChamferTest, KeepsTheStageAtWhichAnEdgeWasRefused) {
   EXPECT_EQ(result, ResultTypeBadInput);
 }
 
+TEST_F(ProfileChamferTest, AnEdgeAtTheEndOfAnOpenProfileStopsAtItsLoneVertex) {
+  MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}}, /*closed=*/false);
+  ChamferDataUnit record;
+  EXPECT_FALSE(Recognise(Edge(0), record));
+  EXPECT_EQ(chamfers.GetEdgeIsChamferFailCondition(),
+            EdgeIsChamferFailCondition::kVertexNotOfTwoEdges);
+  // The cut corner is still one, and the next test starts from no stage.
+  ASSERT_TRUE(Recognise(Edge(2), record));
+  EXPECT_EQ(chamfers.GetEdgeIsChamferFailCondition(), EdgeIsChamferFailCondition::kRecognised);
+  EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(3, 1e-9)));
+}
+
 TEST_F(ProfileChamferTest, AnEqualCutOfAProfileIsAChainOfItsOwn) {
   const ZELMOBody wire = MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
   Chains chains;

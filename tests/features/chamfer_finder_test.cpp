@@ -278,6 +278,44 @@ TEST_F(ChamferFinderTest, RecognisesTheConeOfACountersunkHole) {
               ElementsAre(ChamferOrientationTypeBehind, ChamferOrientationTypeBehind));
 }
 
+// The unders a corner cone may stand between: a plane square to an axial face, a plane and a
+// sphere, or two coaxial axial faces of which not both are cylinders or tori.
+TEST_F(ChamferFinderTest, CornerConeUnderPairsFollowTheirSurfaceClasses) {
+  const Tag cylinder = MakeCylinder(2, 4);
+  const Tag cylinderSide = FaceAt(cylinder, {2, 0, 2});
+  const Tag cap = FaceAt(cylinder, {0, 0, 4});
+  const Tag otherCylinder = FaceAt(MakeCylinder(1, 4, {0, 0, 6}), {1, 0, 8});
+  const Tag cone = FaceAt(MakeCone(2, 1, 2, {0, 0, 10}), {1.5, 0, 11});
+  const Tag offsetCone = FaceAt(MakeCone(2, 1, 2, {9, 0, 10}), {10.5, 0, 11});
+  const Tag torus = FaceAt(MakeTorus(5, 1, {0, 0, 20}), {6, 0, 20});
+  const Tag otherTorus = FaceAt(MakeTorus(5, 1, {0, 0, 30}), {6, 0, 30});
+  const Tag sphere = FaceAt(MakeSphere(1, {20, 0, 0}), {21, 0, 0});
+  const Tag wall = FaceAt(MakeBlock(2, 2, 2, {30, 0, 0}), {32, 1, 1});
+  const struct {
+    const char* pair;
+    Tag a, b;
+    bool answer;
+  } cases[] = {
+      {"plane square to a cylinder", cap, cylinderSide, true},
+      {"cylinder and a plane square to it", cylinderSide, cap, true},
+      {"plane along a cylinder's axis", wall, cylinderSide, false},
+      {"plane square to a torus", cap, torus, true},
+      {"plane and sphere", wall, sphere, true},
+      {"sphere and plane", sphere, cap, true},
+      {"cylinder and coaxial cone", cylinderSide, cone, true},
+      {"cylinder and cone on another axis", cylinderSide, offsetCone, false},
+      {"cone and coaxial cylinder", cone, otherCylinder, true},
+      {"cylinder and coaxial torus", otherCylinder, torus, true},
+      {"torus and coaxial cone", torus, cone, true},
+      {"two coaxial cylinders", cylinderSide, otherCylinder, false},
+      {"two coaxial tori", torus, otherTorus, false},
+      {"sphere and cylinder", sphere, cylinderSide, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(finder.IsCornerConeUnderPair(c.a, c.b), c.answer) << c.pair;
+  }
+}
+
 // A cube whose three edges at the origin are cut 2, with the triangle where the cuts meet.
 class CornerChamfersTest : public ChamferFinderTest {
  protected:

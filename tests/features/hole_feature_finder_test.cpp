@@ -140,6 +140,42 @@ TEST_F(HoleFeatureFinderTest, ThroughHolesBetweenTheSameFacesAgreeOnTheirOrigin)
   for (const HoleFeatureDataUnit* hole : holes) EXPECT_EQ(hole->GetUnder(), holes[0]->GetUnder());
 }
 
+TEST_F(HoleFeatureFinderTest, AnEntranceBlendIsTheOriginsRadiusAndDropsTheProfile) {
+  options->SetCreateProfile(true);
+  DrillHole(block.GetTag(), {3, 3, 4}, 1.0, 2.5);
+  const auto& plain = Find();
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NE(plain[0]->GetProfile(), kNullTag);
+  EXPECT_EQ(plain[0]->GetOriginBlendRadius(), 0.0);
+
+  BlendEdgesAt(block.GetTag(), {{4, 3, 4}}, 0.25);
+  const auto& holes = Find();
+  ASSERT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(holes.size(), 1u);
+  const HoleFeatureDataUnit& hole = *holes[0];
+  EXPECT_NEAR(hole.GetOriginBlendRadius(), 0.25, 1e-9);
+  EXPECT_EQ(hole.GetProfile(), kNullTag);
+  for (const Component& c : hole.GetHoleSignature().GetHoleSignatureComponentArray()) {
+    EXPECT_FALSE(HoleSignatureComponentUnit::IsBlend(c.GetType())) << c.GetType();
+  }
+  EXPECT_EQ(hole.GetUnder(), top);
+}
+
+TEST_F(HoleFeatureFinderTest, AThroughHoleOfEqualEndsTakesItsOriginOnItsPlanarEnd) {
+  // A round bar along y lies half sunk in the top; the hole runs between the bottom of the block
+  // and the top of the bar. Drilled from below, the kernel reads it from the bar end.
+  const Tag bossed = AddBoss(block.GetTag(), {5, 3, 4}, 3.0, 2.0, {0, 1, 0});
+  DrillHole(bossed, {5, 4, -1}, 0.5, 9.0, {0, 0, 1});
+  const Tag curved = FaceAt(bossed, {5, 3.2, 7});
+  ASSERT_EQ(utils.GetGeometricClass(curved), EntityClass::kCylinder);
+  const auto& holes = Find();
+  ASSERT_EQ(holes.size(), 1u);
+  EXPECT_EQ(holes[0]->GetHoleType(), HoleFeatureTypeThrough);
+  EXPECT_EQ(holes[0]->GetUnder(), bottom);
+  EXPECT_EQ(holes[0]->GetOpenEndUnder(), curved);
+  EXPECT_NEAR(holes[0]->GetOrigin().z, 0.0, 1e-9);
+}
+
 // ---- Records ----
 
 Component Section(HoleSignatureComponentType type, double depth, double length,

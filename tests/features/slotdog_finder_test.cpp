@@ -131,6 +131,37 @@ TEST_F(SlotdogFinderTest, ARingIsTurnedToStartAtAnEndAndRefusedWithoutTwoTangent
   }
 }
 
+// Two ends are cylinders on parallel axes, or cones that open the same way at the same angle, on
+// two different axes; their sizes may differ.
+TEST_F(SlotdogFinderTest, EndsAreRoundFacesOnParallelAxesThatAreNotOneAxis) {
+  const Tag cylinder = FaceAt(MakeCylinder(1, 2, {20, 0, 0}), {21, 0, 1});
+  const Tag wider = FaceAt(MakeCylinder(2, 2, {30, 0, 0}), {32, 0, 1});
+  const Tag coaxial = FaceAt(MakeCylinder(2, 2, {20, 0, 5}), {22, 0, 6});
+  const Tag across = FaceAt(MakeCylinder(1, 2, {40, 0, 0}, {1, 0, 0}), {41, 1, 0});
+  // Cones of radii 2 to 1 over a height of 2, and one of 3 to 1.
+  const Tag cone = FaceAt(MakeCone(2, 1, 2, {20, 10, 0}), {21.5, 10, 1});
+  const Tag cone2 = FaceAt(MakeCone(2, 1, 2, {30, 10, 0}), {31.5, 10, 1});
+  const Tag reversed = FaceAt(MakeCone(2, 1, 2, {40, 10, 2}, {0, 0, -1}), {41.5, 10, 1});
+  const Tag steeper = FaceAt(MakeCone(3, 1, 2, {50, 10, 0}), {52, 10, 1});
+  const struct {
+    const char* pair;
+    Tag a, b;
+    bool cylinders, cones;
+  } cases[] = {
+      {"cylinders of two radii", cylinder, wider, true, false},
+      {"coaxial cylinders", cylinder, coaxial, false, false},
+      {"cylinders across each other", cylinder, across, false, false},
+      {"like cones", cone, cone2, false, true},
+      {"a cone turned over", cone, reversed, false, false},
+      {"cones of two angles", cone, steeper, false, false},
+      {"a cylinder and a cone", cylinder, cone, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SlotdogFinder::AreCylindricalEnds(c.a, c.b), c.cylinders) << c.pair;
+    EXPECT_EQ(SlotdogFinder::AreConicalEnds(c.a, c.b), c.cones) << c.pair;
+  }
+}
+
 class SlotdogPocketTest : public SessionTest {};
 
 TEST_F(SlotdogPocketTest, APocketWithoutRoundEndsHasNoSlotdog) {
