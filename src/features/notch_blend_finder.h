@@ -3,8 +3,8 @@
 // Recognises notch blends: cylindrical, toroidal or spherical faces that rest tangentially on
 // planar floors lying in one plane, whose other edges are sharp, and that no complex feature or
 // offset uses. Neighbouring notch blends along one floor form chains. Every decision is cached
-// per face until the face is forgotten, so a caller that changes the model forgets the changed
-// faces first.
+// per face for the finder's life; a face removed from the caches is no notch blend from then on,
+// so a finder answers for the model as it was when each face was first asked about.
 
 #include <cstddef>
 #include <map>
