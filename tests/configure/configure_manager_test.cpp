@@ -26,6 +26,7 @@
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
 #include "model/relations/rule.h"
+#include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/operations/operations_manager.h"
@@ -969,6 +970,84 @@ TEST_F(ConfigureManagerTest, TwoOffsetsOfOneFaceArePublishedApart) {
     manager->CreateOrUpdateFoundDataAndRules();
     EXPECT_EQ(offsets(), 2) << "configure " << configure;
   }
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Only persistent relations that place the other entity completely are followed from a seed:
+// symmetric ones and coplanar ones between two planes, made by the application, on a seed that is
+// not fixed.
+TEST_F(ConfigureManagerTest, OnlyFullyDefiningRelationsOfTheApplicationLeadOnFromASeed) {
+  const Tag rim = EdgeAt(block.GetTag(), {5, 0, 4});  // A line in the top's plane.
+  Relation* planes = Relation::CreateBinary(session, RelationTypeCoPlanar, Ref(top), Ref(bottom));
+  Relation* mixed = Relation::CreateBinary(session, RelationTypeCoPlanar, Ref(top), Ref(rim));
+  Relation* mirror =
+      Relation::Create(session, RelationTypeSymmetric, std::vector{Ref(top), Ref(bottom), Ref(side)});
+  Relation* found =
+      Relation::Create(session, RelationTypeSymmetric, std::vector{Ref(top), Ref(side), Ref(bottom)});
+  ASSERT_TRUE(planes); ASSERT_TRUE(mixed); ASSERT_TRUE(mirror); ASSERT_TRUE(found);
+  session->GetGeometricFindOptions()->SetGeometricFindAlgorithm(GeometricFindAlgorithmRelationBased);
+  session->GetNonPersistentObjectManager().AddObject(found, 1);
+
+  std::vector<Relation*> defining;
+  manager->FindFullyDefiningPersistentRelations({top, nullptr}, defining);
+  EXPECT_EQ(defining, (std::vector<Relation*>{planes, mirror}));
+
+  defining.clear();
+  manager->GetFixedReferenceCache().AddFixedByConfigure({top, nullptr});
+  manager->FindFullyDefiningPersistentRelations({top, nullptr}, defining);
+  EXPECT_TRUE(defining.empty()) << "a fixed seed leads nowhere";
+}
+
+// A seed entity under blend-radius-change control is held hard by fixing it, once, or else by a
+// do-not-move rule unless it is fixed already; one that keeps its own radius also keeps its axis.
+TEST_F(ConfigureManagerTest, ASeedUnderBlendRadiusControlIsFixedOrHeldByRules) {
+  std::map<Tag, BlendRadiusChangeRuleData>& control = manager->TestGetBlendRadiusChangeRuleData();
+  control[top] = {.blends = {side}, .mutual = true};
+  control[side] = {.blends = {top}, .entity = side};
+  control[bottom] = {.blends = {top}, .entity = bottom};
+  manager->GetFixedReferenceCache().AddFixedByConfigure({bottom, nullptr});
+
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Tag entity : {top, side, bottom}) manager->AddSeedEntityRules(entity);
+  }
+  EXPECT_TRUE(manager->GetFixedReferenceCache().IsFixedByConfigure({top, nullptr}));
+  EXPECT_EQ(RecordsOfType(*manager, ConfigureFoundDataTypeFixedEntity).size(), 1u);
+  std::vector<std::pair<Tag, bool>> rules;  // Entity, and whether the rule holds the axis only.
+  for (const ConfigureRule& rule : manager->GetRules().GetRuleVector()) {
+    GeometrySubtype subtype{};
+    rule.GetRefDefGeometrySubType(rule.GetRefDefPair(0), subtype);
+    EXPECT_EQ(rule.GetType(), RuleTypeDoNotMove);
+    rules.emplace_back(rule.GetSLBEntity(), subtype == GeometrySubtype::kAxis);
+  }
+  EXPECT_EQ(rules, (std::vector<std::pair<Tag, bool>>{{side, false}, {side, true}, {bottom, true}}));
+  for (Tag entity : {top, side, bottom}) EXPECT_TRUE(control[entity].flag);
+}
+
+// Tipping records that the propagation does not use get no rule, and the solver's configure is
+// not asked for one.
+TEST_F(ConfigureManagerTest, TippingRecordsThatThePropagationLeavesGetNoRule) {
+  session->GetUpdateManager()->CreateSolver();
+  manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                               session->GetOperationsManager(), nullptr);
+  std::vector<TippingData> records(2);
+  records[0].SetEntity(top);
+  records[0].SetRuleIndex(4);
+  records[1].SetEntity(side);
+  ASSERT_TRUE(manager->AddTippingRules(records));
+  EXPECT_TRUE(manager->GetRules().GetRuleVector().empty());
+  for (const TippingData& record : records) EXPECT_EQ(record.GetRuleIndex(), -1);
+
+  records[1].SetTippingCandidate(true);
+  ASSERT_TRUE(manager->AddTippingRules(records));
+  ASSERT_EQ(manager->GetRules().GetRuleVector().size(), 1u);
+  EXPECT_EQ(manager->GetRules().GetRuleVector()[0].GetSLBEntity(), side);
+  EXPECT_EQ(records[0].GetRuleIndex(), -1);
+  EXPECT_EQ(records[1].GetRuleIndex(), 0);
 }
 
 }  // namespace
