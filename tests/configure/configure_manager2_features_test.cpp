@@ -32,6 +32,8 @@
 #include "solver/operations/solver_evaluate.h"
 #include "support/engine/session_test.h"
 #include "support/engine/sheet_metal.h"
+#include "toolkit/feature_edits.h"
+#include "toolkit/items.h"
 #include "toolkit/offsets.h"
 #include "toolkit/plates.h"
 #include "update/update_manager.h"
@@ -433,6 +435,47 @@ TEST_F(ConfigureManager2FeaturesTest, AFeatureFailsWithTheCodeOfWhatItsCallbackG
     // Asked again, the feature is not looked at twice.
     EXPECT_TRUE(manager->ProcessComplexProceduralFeatureData(top));
   }
+}
+
+// A rigid feature reaches the solver once: its found data, and a hidden asymmetric do-not-move
+// rule on its first analytic face in a cluster of its own.
+TEST_F(ConfigureManager2FeaturesTest, ARigidFeatureIsHandedOverOnceAndHeldByItsFirstFace) {
+  const Tag feature = ToolkitTopolMakeFeat(
+      session->GetFeatureMultipleBodyParameters(block.GetTag()), {side}, {1}, 1, 7,
+      {.unders = {top}, .under_labels = {1}, .type = GYX_feat_rigid_c});
+  ASSERT_NE(feature, kNullTag);
+  Tag first = kNullTag;
+  ASSERT_TRUE(session->GetRigidFeatureFirstAnalyticFace(feature, first));
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+  const auto& clusters = manager->GetBehaviourGraph()->TestGetDefinedRuleClusters();
+  const std::size_t clustersBefore = clusters.size();
+  for (int twice = 0; twice < 2; ++twice) {
+    SCOPED_TRACE(twice);
+    manager->ProcessRigidProceduralFeatureData(feature);
+    const std::vector<ConfigureFoundData>& records = manager->GetFoundData().GetDataVector();
+    ASSERT_GE(records.size(), 1u);
+    EXPECT_EQ(std::ranges::count_if(records,
+                                    [&](const ConfigureFoundData& record) {
+                                      return record.GetType() ==
+                                                 ConfigureFoundDataTypeProceduralFeature &&
+                                             record.GetEntityTag() == feature;
+                                    }),
+              1);
+    const std::vector<ConfigureRule>& rules = manager->GetRules().GetRuleVector();
+    const auto holding = std::ranges::find_if(rules, [&](const ConfigureRule& rule) {
+      return rule.GetType() == RuleTypeDoNotMove && rule.GetSLBEntity() == first;
+    });
+    ASSERT_NE(holding, rules.end());
+    EXPECT_TRUE(holding->GetIsForAsymmetricBond());
+    EXPECT_FALSE(holding->IsExternallyVisible());
+    EXPECT_EQ(std::ranges::count_if(clusters,
+                                    [](const ConfigureRuleCluster* cluster) {
+                                      return cluster->GetBehaviourClass() ==
+                                             ClusterBehaviourClassAsymmetricActivationRPF;
+                                    }),
+              1);
+  }
+  EXPECT_GT(clusters.size(), clustersBefore);
 }
 
 }  // namespace
