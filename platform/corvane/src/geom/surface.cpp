@@ -84,6 +84,42 @@ SurfacePoint EvaluateSpun(const SpunSurface& spun, const UV& uv, Side side) {
           .dvv = -Reject(arm, axis)};
 }
 
+// Where the parameters degenerate, a point a little way in stands for the limit. `point` is the
+// surface's own evaluation at `uv`, with both sides above.
+SurfacePoint RegularPoint(const Surface& surface, const UV& uv, const SurfacePoint& point) {
+  constexpr double kDegenerate = 1e-10;
+  constexpr double kNudge = 1e-7;
+  const double scale = SquaredLength(point.du) + SquaredLength(point.dv);
+  if (Length(Cross(point.du, point.dv)) > kDegenerate * scale) return point;
+  const UV middle = surface.Range().Middle();
+  return surface.Evaluate({std::lerp(uv.u, middle.u, kNudge), std::lerp(uv.v, middle.v, kNudge)});
+}
+
+SurfacePoint RegularPoint(const Surface& surface, const UV& uv) {
+  return RegularPoint(surface, uv, surface.Evaluate(uv));
+}
+
+// The surfaces whose normals and curvatures come from their derivatives, and not from a closed
+// form of their own.
+bool IsShapedByDerivatives(const Surface& surface) {
+  const SurfaceKind kind = surface.Kind();
+  return kind == SurfaceKind::kBSurface || kind == SurfaceKind::kSwept ||
+         kind == SurfaceKind::kSpun;
+}
+
+PrincipalCurvatures CurvaturesFromDerivatives(const SurfacePoint& p) {
+  const Vec3 normal = Unit(Cross(p.du, p.dv)), x = Unit(p.du), y = Cross(normal, x);
+  const UV inX = ResolveAlong(p.du, p.dv, x), inY = ResolveAlong(p.du, p.dv, y);
+  const auto bend = [&](const UV& a, const UV& b) {
+    return Dot(normal, a.u * b.u * p.duu + (a.u * b.v + a.v * b.u) * p.duv + a.v * b.v * p.dvv);
+  };
+  const double xx = bend(inX, inX), xy = bend(inX, inY), yy = bend(inY, inY);
+  const double mean = (xx + yy) / 2, spread = std::hypot((xx - yy) / 2, xy);
+  const double angle = std::atan2(2 * xy, xx - yy) / 2;
+  const Vec3 greatest = std::cos(angle) * x + std::sin(angle) * y;
+  return {normal, {greatest, Cross(normal, greatest)}, {mean + spread, mean - spread}};
+}
+
 }  // namespace
 
 double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape) {
@@ -96,7 +132,12 @@ namespace {
 // The position and the first derivatives only.
 SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
   const SurfacePoint base = offset.base.Evaluate(uv, uSide, vSide);
-  const PrincipalCurvatures shape = offset.base.Curvatures(uv);
+  // The curvatures are those of the point above on both sides, which is then the one in hand.
+  const bool above = uSide == Side::kAbove && vSide == Side::kAbove;
+  const PrincipalCurvatures shape =
+      above && IsShapedByDerivatives(offset.base)
+          ? CurvaturesFromDerivatives(RegularPoint(offset.base, uv, base))
+          : offset.base.Curvatures(uv);
   const auto stretch = [&](Vec3 tangent) {
     for (int i : {0, 1}) {
       const Vec3& direction = shape.directions[i];
@@ -202,30 +243,6 @@ PrincipalCurvatures PipeCurvatures(const PipeSurface& pipe, const UV& uv) {
           {-1 / pipe.radius, towards / (1 - pipe.radius * towards)}};
 }
 
-// Where the parameters degenerate, a point a little way in stands for the limit.
-SurfacePoint RegularPoint(const Surface& surface, const UV& uv) {
-  constexpr double kDegenerate = 1e-10;
-  constexpr double kNudge = 1e-7;
-  const SurfacePoint point = surface.Evaluate(uv);
-  const double scale = SquaredLength(point.du) + SquaredLength(point.dv);
-  if (Length(Cross(point.du, point.dv)) > kDegenerate * scale) return point;
-  const UV middle = surface.Range().Middle();
-  return surface.Evaluate({std::lerp(uv.u, middle.u, kNudge), std::lerp(uv.v, middle.v, kNudge)});
-}
-
-PrincipalCurvatures CurvaturesFromDerivatives(const SurfacePoint& p) {
-  const Vec3 normal = Unit(Cross(p.du, p.dv)), x = Unit(p.du), y = Cross(normal, x);
-  const UV inX = ResolveAlong(p.du, p.dv, x), inY = ResolveAlong(p.du, p.dv, y);
-  const auto bend = [&](const UV& a, const UV& b) {
-    return Dot(normal, a.u * b.u * p.duu + (a.u * b.v + a.v * b.u) * p.duv + a.v * b.v * p.dvv);
-  };
-  const double xx = bend(inX, inX), xy = bend(inX, inY), yy = bend(inY, inY);
-  const double mean = (xx + yy) / 2, spread = std::hypot((xx - yy) / 2, xy);
-  const double angle = std::atan2(2 * xy, xx - yy) / 2;
-  const Vec3 greatest = std::cos(angle) * x + std::sin(angle) * y;
-  return {normal, {greatest, Cross(normal, greatest)}, {mean + spread, mean - spread}};
-}
-
 Interval TubeRange(const Torus& torus) {
   const double limit = std::acos(std::max(-1.0, -torus.majorRadius / torus.minorRadius));
   return {-limit, limit};
@@ -329,7 +346,14 @@ Vec3 Surface::Position(const UV& uv) const {
               return EvaluateSpline(spline, uv, Side::kAbove, Side::kAbove, 0).position;
             },
             [&](const OffsetSurface& offset) {
-              return offset.base.Position(uv) + offset.distance * offset.base.Normal(uv);
+              if (!IsShapedByDerivatives(offset.base)) {
+                return offset.base.Position(uv) + offset.distance * offset.base.Normal(uv);
+              }
+              // One evaluation of the base gives its position and, unless it degenerates there,
+              // its normal.
+              const SurfacePoint base = offset.base.Evaluate(uv);
+              const SurfacePoint regular = RegularPoint(offset.base, uv, base);
+              return base.position + offset.distance * Unit(Cross(regular.du, regular.dv));
             },
             [&](const PipeSurface& pipe) {
               const Frame section = SectionOf(pipe, uv.v);
