@@ -48,6 +48,39 @@ bool HasEdge(const TrimmedFace& face, const Trim& trim) {
                              [&](const TrimIndex& i) { return face.TrimAt(i).edge == trim.edge; });
 }
 
+// The vertices of a face, and those of its loops that have no trims.
+std::vector<int> VerticesOf(const TrimmedFace& face) {
+  std::vector<int> vertices;
+  for (const TrimLoop& loop : face.Loops()) {
+    if (loop.vertex != 0) vertices.push_back(loop.vertex);
+    for (const Trim& trim : loop.trims) {
+      if (trim.startVertex != 0) vertices.push_back(trim.startVertex);
+    }
+  }
+  std::ranges::sort(vertices);
+  return vertices;
+}
+
+std::vector<int> EdgesOf(const TrimmedFace& face) {
+  std::vector<int> edges;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) {
+      if (trim.edge != 0) edges.push_back(trim.edge);
+    }
+  }
+  std::ranges::sort(edges);
+  return edges;
+}
+
+bool HaveCommonMember(const std::vector<int>& a, const std::vector<int>& b) {
+  return std::ranges::any_of(a, [&](int id) { return std::ranges::binary_search(b, id); });
+}
+
+// Faces that share an edge or a vertex meet there.
+bool ShareBoundary(const TrimmedFace& a, const TrimmedFace& b) {
+  return HaveCommonMember(VerticesOf(a), VerticesOf(b)) || HaveCommonMember(EdgesOf(a), EdgesOf(b));
+}
+
 // ---- Edges through faces ----
 
 // The places where an arc in the face's surface may enter the face, and one between each two.
@@ -184,6 +217,12 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   if (a.GetSurface().Kind() < b.GetSurface().Kind()) return FindInnerMeeting(b, a);
   const std::optional<SurfaceIntersection> closed =
       IntersectInClosedForm(a.GetSurface(), b.GetSurface());
+  // Faces that share nothing of their boundaries are often well apart all over, which is cheaper
+  // to show than that no branch of their intersection lies inside both.
+  if (!closed && !ShareBoundary(a, b) &&
+      StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach)) {
+    return std::nullopt;
+  }
   for (const Vec3& point :
        closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b.GetSurface())) {
     if (IsWellInside(a, point) && IsWellInside(b, point)) return point;

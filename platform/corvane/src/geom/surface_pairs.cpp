@@ -133,7 +133,65 @@ int SeedCurveCount(const Surface& surface, const UVBox& box) {
   return std::clamp(static_cast<int>(spans / 3), kLeast, kMost);
 }
 
+// A cell of a surface's parameters, with the points at its corners: (low, low), (high, low),
+// (low, high) and (high, high) in (u, v).
+struct Cell {
+  UVBox box;
+  std::array<Vec3, 4> corners;
+};
+
+Cell WholeCell(const Surface& surface, const UVBox& box) {
+  Cell cell{box, {}};
+  for (int i = 0; i < 4; ++i) {
+    cell.corners[i] =
+        surface.Position({i & 1 ? box.u.high : box.u.low, i & 2 ? box.v.high : box.v.low});
+  }
+  return cell;
+}
 }  // namespace
+
+bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin) {
+  constexpr int kMaxCells = 1024;
+  // The sides of a cell may bulge out between the points that are measured.
+  constexpr double kBulge = 1.25;
+  if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
+  std::vector<Cell> cells{WholeCell(surface, box)};
+  for (int looked = 0; !cells.empty(); ++looked) {
+    if (looked == kMaxCells) return false;
+    const Cell cell = cells.back();
+    cells.pop_back();
+    const UV half = cell.box.Middle();
+    const Vec3 middle = surface.Position(half);
+    const double clearance = std::abs(other.Project(middle).distance);
+    if (!(clearance > margin)) return false;
+    // The middles of the sides at low u, high u, low v and high v.
+    const std::array<Vec3, 4> sides = {
+        surface.Position({cell.box.u.low, half.v}), surface.Position({cell.box.u.high, half.v}),
+        surface.Position({half.u, cell.box.v.low}), surface.Position({half.u, cell.box.v.high})};
+    double reach = 0;
+    for (const std::array<Vec3, 4>& points : {cell.corners, sides}) {
+      for (const Vec3& point : points) reach = std::max(reach, Distance(point, middle));
+    }
+    if (!std::isfinite(reach)) return false;
+    if (clearance > kBulge * reach + margin) continue;
+    const Interval us[] = {{cell.box.u.low, half.u}, {half.u, cell.box.u.high}};
+    const Interval vs[] = {{cell.box.v.low, half.v}, {half.v, cell.box.v.high}};
+    // Each quarter has one corner of the cell, two middles of its sides, and its middle.
+    for (int i = 0; i < 4; ++i) {
+      const int inU = i & 1, inV = (i >> 1) & 1;
+      const Vec3& corner = cell.corners[i];
+      const Vec3& alongU = sides[2 + inV];  // The middle of the side at this v.
+      const Vec3& alongV = sides[inU];      // The middle of the side at this u.
+      std::array<Vec3, 4> corners;
+      corners[i] = corner;
+      corners[i ^ 1] = alongU;
+      corners[i ^ 2] = alongV;
+      corners[i ^ 3] = middle;
+      cells.push_back({{us[inU], vs[inV]}, corners});
+    }
+  }
+  return true;
+}
 
 std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const UVBox& box) {
   const Interval& range = box[1 - fixed];

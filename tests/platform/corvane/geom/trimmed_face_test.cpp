@@ -313,6 +313,11 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   };
   const TrimmedFace wall =
       TrimmedFace::Patch(Cone{Frame::About({}, {-0.1, 0.13, -1}), 4, 0.23}, {{0, kTwoPi}, {0, 6}});
+  // The dome upside down, its hollow 0.35 high: the two cross in a loop about their middles.
+  BSurface hollow = Dome();
+  for (Vec3& point : hollow.points) point.z = 2.6 - point.z;
+  const UVBox whole{{0, 1}, {0, 1}};
+  const auto skin = [&](const Surface& surface) { return TrimmedFace::Patch(surface, whole); };
   const std::tuple<TrimmedFace, TrimmedFace, double> cases[] = {
       // With their distance.
       {plate, rod({2, 2, 0}, kZAxis, 0.5), 0.5},
@@ -333,13 +338,20 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
       // distance between them has a corner rather than a level point.
       {wall,
        TrimmedFace::Patch(Cylinder{Frame::About({0, 6, -3}, -kYAxis), 1}, {{0, kTwoPi}, {0, 4}}),
-       0}};
+       0},
+      // Free-form faces whose boxes overlap and that cross where neither has an edge.
+      {skin(Dome()), skin(hollow), 0},
+      {skin(Dome()), skin(OffsetSurface{hollow, 0.2}), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     const auto& [a, b, distance] = c;
     EXPECT_EQ(FindClash(a, b).has_value(), distance == 0);
     EXPECT_NEAR(ClosestApproach(a, b).distance, distance, 1e-9);
   }
+  // A free-form face and its offset, whose boxes overlap, keep apart all over.
+  const TrimmedFace dome = skin(Dome()), lid = skin(OffsetSurface{Dome(), 0.5});
+  EXPECT_FALSE(FindClash(dome, lid));
+  EXPECT_GT(ClosestApproach(dome, lid).distance, 0.49);
 }
 
 }  // namespace
