@@ -418,6 +418,16 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
       const auto at = [&](double y) { return density(line.At(y)); };
       return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
     }
+    if (const OffsetSurface* offset = surface_.As<OffsetSurface>()) {
+      if (const BSurface* spline = offset->base.As<BSurface>()) {
+        // So does the base of an offset, with the second derivatives that turn its normal.
+        const SplineLine line(*spline, x_, place.x, heights, 2);
+        const auto at = [&](double y) {
+          return density(OffsetTangents(*offset, ToUV({place.x, y}), line.At(y)));
+        };
+        return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
+      }
+    }
     const auto at = [&](double y) { return density(TangentsAt(surface_, ToUV({place.x, y}))); };
     return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
   };

@@ -65,6 +65,8 @@ double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape)
 // surface needs. On an offset surface they cost one evaluation of the base, where `Evaluate` takes
 // several to difference the second derivatives.
 SurfacePoint TangentsAt(const Surface& surface, const UV& uv);
+// Those of an offset, from its base's own evaluation at `uv`, however that was had.
+SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv, const SurfacePoint& base);
 
 // The section of a pipe at one parameter of its spine.
 Frame SectionOf(const PipeSurface& pipe, double v);

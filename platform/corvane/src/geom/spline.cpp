@@ -213,8 +213,9 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
   return p;
 }
 
-SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach)
-    : along_(fixed == 0 ? surface.v : surface.u), fixed_(fixed) {
+SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach,
+                       int order)
+    : along_(fixed == 0 ? surface.v : surface.u), fixed_(fixed), order_(order) {
   const PieceEvaluator across(fixed == 0 ? surface.u : surface.v, value, Side::kAbove);
   const int stride = surface.v.Count();
   // A periodic line may be asked anywhere, and keeps every point.
@@ -225,48 +226,73 @@ SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const I
   }
   values_.resize(last - first_ + 1);
   rates_.resize(last - first_ + 1);
+  if (order_ > 1) bends_.resize(last - first_ + 1);
   for (int i = first_; i <= last; ++i) {
-    std::array<Weighted, 2> derived;
+    std::array<Weighted, 3> derived;
     across.Derive(
         [&](int j) {
           const int k = across.First() + j;
           return WeightedPoint(surface, fixed == 0 ? k * stride + i : i * stride + k);
         },
-        derived);
-    values_[i - first_] = {derived[0].x, derived[0].y, derived[0].z, derived[0].w};
-    rates_[i - first_] = {derived[1].x, derived[1].y, derived[1].z, derived[1].w};
+        std::span(derived).first(order_ + 1));
+    const auto spread = [](const Weighted& w) { return std::array<double, 4>{w.x, w.y, w.z, w.w}; };
+    values_[i - first_] = spread(derived[0]);
+    rates_[i - first_] = spread(derived[1]);
+    if (order_ > 1) bends_[i - first_] = spread(derived[2]);
   }
 }
 
 SurfacePoint SplineLine::At(double along) const {
+  using Sum = std::array<double, 4>;
   ++surfacePoints;
   const PieceEvaluator piece(along_, along, Side::kAbove);
   const Basis value = piece.BasisOf(0), rate = piece.BasisOf(1);
+  const Basis bend = order_ > 1 ? piece.BasisOf(2) : Basis{};
   // Summed from the first point, as Blend does, so that at a pole the rates are exactly 0.
   const int first = piece.First() - first_;
-  const std::array<double, 4>& v0 = values_[first];
-  const std::array<double, 4>& r0 = rates_[first];
-  std::array<double, 4> d{}, dAlong{}, dAcross{};
+  const Sum& v0 = values_[first];
+  const Sum& r0 = rates_[first];
+  Sum d{}, dAlong{}, dAcross{}, dAlongAlong{}, dAlongAcross{}, dAcrossAcross{};
   for (int j = 1; j <= along_.degree; ++j) {
-    const std::array<double, 4>& v = values_[first + j];
-    const std::array<double, 4>& r = rates_[first + j];
+    const Sum& v = values_[first + j];
+    const Sum& r = rates_[first + j];
     for (int k = 0; k < 4; ++k) {
       d[k] += value[j] * (v[k] - v0[k]);
       dAlong[k] += rate[j] * (v[k] - v0[k]);
       dAcross[k] += value[j] * (r[k] - r0[k]);
     }
+    if (order_ < 2) continue;
+    const Sum& b = bends_[first + j];
+    const Sum& b0 = bends_[first];
+    for (int k = 0; k < 4; ++k) {
+      dAlongAlong[k] += bend[j] * (v[k] - v0[k]);
+      dAlongAcross[k] += rate[j] * (r[k] - r0[k]);
+      dAcrossAcross[k] += value[j] * (b[k] - b0[k]);
+    }
   }
   for (int k = 0; k < 4; ++k) {
     d[k] += v0[k];
     dAcross[k] += r0[k];
+    if (order_ > 1) dAcrossAcross[k] += bends_[first][k];
   }
+  const auto numerator = [](const Sum& s) { return Vec3{s[0], s[1], s[2]}; };
   SurfacePoint p;
   const double w = d[3];
-  p.position = Vec3{d[0], d[1], d[2]} / w;
-  const Vec3 alongRate = (Vec3{dAlong[0], dAlong[1], dAlong[2]} - dAlong[3] * p.position) / w;
-  const Vec3 acrossRate = (Vec3{dAcross[0], dAcross[1], dAcross[2]} - dAcross[3] * p.position) / w;
+  p.position = numerator(d) / w;
+  const Vec3 alongRate = (numerator(dAlong) - dAlong[3] * p.position) / w;
+  const Vec3 acrossRate = (numerator(dAcross) - dAcross[3] * p.position) / w;
   p.du = fixed_ == 0 ? acrossRate : alongRate;
   p.dv = fixed_ == 0 ? alongRate : acrossRate;
+  if (order_ < 2) return p;
+  const Vec3 alongBend =
+      (numerator(dAlongAlong) - 2 * dAlong[3] * alongRate - dAlongAlong[3] * p.position) / w;
+  const Vec3 acrossBend =
+      (numerator(dAcrossAcross) - 2 * dAcross[3] * acrossRate - dAcrossAcross[3] * p.position) / w;
+  p.duv = (numerator(dAlongAcross) - dAlong[3] * acrossRate - dAcross[3] * alongRate -
+           dAlongAcross[3] * p.position) /
+          w;
+  p.duu = fixed_ == 0 ? acrossBend : alongBend;
+  p.dvv = fixed_ == 0 ? alongBend : acrossBend;
   return p;
 }
 

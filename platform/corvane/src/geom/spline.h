@@ -46,17 +46,21 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
 // each point on it then costs what a curve's does.
 class SplineLine {
  public:
-  SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach);
-  // The position and first derivatives, at `along` within the reach.
+  // `order` is that of the highest derivatives wanted: 1 or 2.
+  SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach,
+             int order = 1);
+  // The position and derivatives up to the order, at `along` within the reach.
   SurfacePoint At(double along) const;
 
  private:
   KnotVector along_;
   int fixed_;
+  int order_;
   int first_ = 0;  // The first control point along that is kept.
-  // Weighted points (x, y, z, w), and their rates across the line.
+  // Weighted points (x, y, z, w), their rates across the line, and the rates of those.
   std::vector<std::array<double, 4>> values_;
   std::vector<std::array<double, 4>> rates_;
+  std::vector<std::array<double, 4>> bends_;
 };
 
 // What the searches learn of a B-surface once, for every later search.

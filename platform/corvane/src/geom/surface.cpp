@@ -166,9 +166,10 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
   return point;
 }
 
+}  // namespace
+
 // The offset's tangents are the base's, each carried along by the turn of the base's normal.
-SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv) {
-  const SurfacePoint base = offset.base.Evaluate(uv);
+SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv, const SurfacePoint& base) {
   const Vec3 across = Cross(base.du, base.dv);
   const double size = Length(across);
   // Where the tangents do not give the base a normal, the full evaluation finds its limit.
@@ -183,6 +184,8 @@ SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv) {
           base.du + turn(Cross(base.duu, base.dv) + Cross(base.du, base.duv)),
           base.dv + turn(Cross(base.duv, base.dv) + Cross(base.du, base.dvv))};
 }
+
+namespace {
 
 // A fixed direction that stays clear of all the spline's tangents.
 Vec3 DirectionAcross(const BCurve& spline) {
@@ -403,7 +406,7 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
 
 SurfacePoint TangentsAt(const Surface& surface, const UV& uv) {
   const OffsetSurface* offset = surface.As<OffsetSurface>();
-  return offset ? OffsetTangents(*offset, uv) : surface.Evaluate(uv);
+  return offset ? OffsetTangents(*offset, uv, offset->base.Evaluate(uv)) : surface.Evaluate(uv);
 }
 
 PrincipalCurvatures Surface::Curvatures(const UV& uv) const {
