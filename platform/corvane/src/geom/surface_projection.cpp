@@ -211,6 +211,9 @@ SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& sta
 SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset, const Vec3& point,
                             const Start& start) {
   SurfaceFoot foot = FindFoot(offset.base, point, start);
+  // Every point of the offset is within the offset distance of the base, whose nearest point is
+  // the foot: none is nearer than this.
+  const double least = Distance(point, foot.position) - std::abs(offset.distance);
   foot.position += offset.distance * foot.normal;
   foot.distance -= offset.distance;
   if (FoldOf(offset, offset.base.Curvatures(foot.uv)) < 0) {
@@ -219,6 +222,8 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
   }
   const double gap = std::abs(foot.distance);
   if (gap <= kLinearTolerance || gap >= std::abs(offset.distance)) return foot;
+  // A point beyond the offset, seen from the base, has its foot there already.
+  if (Distance(foot.position, point) - least <= kLinearTolerance / 4) return foot;
   const UV uv = start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point);
   const SurfaceFoot searched = FootAt(surface, uv, point);
   const double gain = Distance(foot.position, point) - Distance(searched.position, point);
