@@ -81,6 +81,19 @@ bool ShareBoundary(const TrimmedFace& a, const TrimmedFace& b) {
   return HaveCommonMember(VerticesOf(a), VerticesOf(b)) || HaveCommonMember(EdgesOf(a), EdgesOf(b));
 }
 
+// Empty where they do not overlap.
+Box3 CommonPart(const Box3& a, const Box3& b) {
+  Box3 common;
+  for (int i = 0; i < 3; ++i) {
+    common.low[i] = std::max(a.low[i], b.low[i]);
+    common.high[i] = std::min(a.high[i], b.high[i]);
+  }
+  return common.low.x <= common.high.x && common.low.y <= common.high.y &&
+                 common.low.z <= common.high.z
+             ? common
+             : Box3{};
+}
+
 // ---- Edges through faces ----
 
 // The places where an arc in the face's surface may enter the face, and one between each two.
@@ -218,9 +231,11 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   const std::optional<SurfaceIntersection> closed =
       IntersectInClosedForm(a.GetSurface(), b.GetSurface());
   // Faces that share nothing of their boundaries are often well apart all over, which is cheaper
-  // to show than that no branch of their intersection lies inside both.
+  // to show than that no branch of their intersection lies inside both. Only what lies within both
+  // boxes could be inside both.
   if (!closed && !ShareBoundary(a, b) &&
-      StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach)) {
+      StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach,
+                 CommonPart(a.Bounds(), b.Bounds()).Inflated(kSharedReach))) {
     return std::nullopt;
   }
   for (const Vec3& point :

@@ -150,7 +150,8 @@ Cell WholeCell(const Surface& surface, const UVBox& box) {
 }
 }  // namespace
 
-bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin) {
+bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
+                const Box3& region) {
   constexpr int kMaxCells = 1024;
   // The sides of a cell may bulge out between the points that are measured.
   constexpr double kBulge = 1.25;
@@ -162,8 +163,6 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
     cells.pop_back();
     const UV half = cell.box.Middle();
     const Vec3 middle = surface.Position(half);
-    const double clearance = std::abs(other.Project(middle).distance);
-    if (!(clearance > margin)) return false;
     // The middles of the sides at low u, high u, low v and high v.
     const std::array<Vec3, 4> sides = {
         surface.Position({cell.box.u.low, half.v}), surface.Position({cell.box.u.high, half.v}),
@@ -173,6 +172,9 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
       for (const Vec3& point : points) reach = std::max(reach, Distance(point, middle));
     }
     if (!std::isfinite(reach)) return false;
+    if (Box3::Around(middle).DistanceTo(region) > kBulge * reach) continue;
+    const double clearance = std::abs(other.Project(middle).distance);
+    if (!(clearance > margin)) return false;
     if (clearance > kBulge * reach + margin) continue;
     const Interval us[] = {{cell.box.u.low, half.u}, {half.u, cell.box.u.high}};
     const Interval vs[] = {{cell.box.v.low, half.v}, {half.v, cell.box.v.high}};

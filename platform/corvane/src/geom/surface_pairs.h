@@ -15,11 +15,12 @@ std::optional<Arc> IsoArc(const Surface& surface, int fixed, double value, const
 // `count` iso-arcs each way, spread over the box.
 std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
 
-// Whether no point of `surface` over `box` comes within `margin` of `other`. A cell of the box
-// whose middle is farther from `other` than the rest of the cell is from its middle cannot reach it,
-// since the distance from a surface changes no faster than the point that measures it moves. Cells
-// that do not show it are halved, within a budget; false where that is not enough.
-bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin);
+// Whether no point of `surface` over `box` and within `region` comes within `margin` of `other`. A
+// cell of the box whose middle is farther from `other` than the rest of the cell is from its middle
+// cannot reach it, since the distance from a surface changes no faster than the point that measures
+// it moves. Cells that do not show it are halved, within a budget; false where that is not enough.
+bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
+                const Box3& region);
 
 // The points of `surface` at which its signed distance from `other` is stationary; `box` says where
 // to look, but does not limit the answer. Least distances are there, and there is one within every
