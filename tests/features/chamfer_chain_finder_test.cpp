@@ -80,6 +80,35 @@ TEST_F(ChamferChainTest, AChamferOfUnequalSetbacksFormsNoChain) {
   EXPECT_EQ(result, ResultTypeOk);
 }
 
+// A chamfer of unequal setbacks that the pending operation edits is a seed of its own, after the
+// seeds of equal setbacks.
+TEST_F(ChamferChainTest, AnEditedChamferOfUnequalSetbacksIsAChainAfterTheEqualOnes) {
+  const Tag body =
+      MakeProfiledBar({{0, 0}, {40, 0}, {40, 17}, {38, 20}, {2, 20}, {0, 18}}, 30);
+  const Tag unequal = FaceAt(body, {39, 15, 18.5});
+  const Tag equal = FaceAt(body, {1, 15, 19});
+  ASSERT_NE(unequal, kNullTag);
+  ASSERT_NE(equal, kNullTag);
+  {
+    const Chains chains = BestChains(body);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(equal));
+  }
+  Chains identified;
+  FeatureFinder identifier(*session);
+  identifier.IdentifyChamfers(session, {unequal}, ChamferIdentifyTypeWithin, {}, identified,
+                              result);
+  ASSERT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(identified.size(), 1u);
+  ASSERT_EQ(identified[0].size(), 1u);
+  ASSERT_EQ(session->OperationSetEditChamfers({{*identified[0][0]}}), ResultTypeOk);
+  const Chains chains = BestChains(body);
+  EXPECT_EQ(result, ResultTypeOk);
+  ASSERT_EQ(chains.size(), 2u);
+  EXPECT_THAT(EntitiesOf(chains[0]), ElementsAre(equal));
+  EXPECT_THAT(EntitiesOf(chains[1]), ElementsAre(unequal));
+}
+
 TEST_F(ChamferChainTest, TheCutsRoundATopAreOneChain) {
   const Tag body = ChamferEdgesAt(MakeBlock(40, 30, 20),
                                   {{20, 0, 20}, {40, 15, 20}, {20, 30, 20}, {0, 15, 20}}, 1);

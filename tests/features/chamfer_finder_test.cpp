@@ -8,6 +8,8 @@
 
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
+#include "toolkit/offsets.h"
+#include "toolkit/plates.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -121,6 +123,28 @@ TEST_F(ChamferedBlockTest, ReadsTheTopAsAChamferOfUnequalSetbacksOnTheChamfer) {
   ASSERT_TRUE(Recognise(blockTop, record));
   EXPECT_THAT(record.GetParams(),
               UnorderedElementsAre(DoubleNear(38, 1e-7), DoubleNear(38 * std::sqrt(2.0), 1e-7)));
+}
+
+// A plate 2 thick whose end is cut 1 by 1 at the top layer, the cut one of the plate's border
+// faces: a chamfer only where sheet metal is searched too.
+TEST_F(ChamferFinderTest, AThicknessFaceOfAPlateIsAChamferOnlyOnSheetMetal) {
+  const Tag body = MakeProfiledBar({{0, 0}, {40, 0}, {40, 1}, {39, 2}, {0, 2}}, 20);
+  const Tag cut = FaceAt(body, {39.5, 10, 1.5});
+  const std::vector<Tag> bottom = {FaceAt(body, {20, 10, 0})}, top = {FaceAt(body, {20, 10, 2})};
+  ASSERT_EQ(ToolkitBodyMakeOffset(version, body, {{bottom, top, 2}}, {}), GYX_ERROR_none_c);
+  const Tag plate = ToolkitFaceMakePlate(version, bottom, top, 1, {});
+  ASSERT_NE(plate, kNullTag);
+  ToolkitPlateAddBorderFaces(version, plate, {cut, FaceAt(body, {40, 10, 0.5})});
+  ASSERT_TRUE(session->FaceIsThicknessFace(cut));
+  EXPECT_EQ(finder.IdentifyChamfers(*session, {cut}, ChamferTypeEdgeOffset,
+                                    ChamferIdentifyTypeWithin, {}, /*findOnSheetMetal=*/false,
+                                    result),
+            0);
+  EXPECT_EQ(finder.IdentifyChamfers(*session, {cut}, ChamferTypeEdgeOffset,
+                                    ChamferIdentifyTypeWithin, {}, /*findOnSheetMetal=*/true,
+                                    result),
+            1);
+  EXPECT_EQ(result, ResultTypeOk);
 }
 
 TEST_F(ChamferedBlockTest, TheEndsOfTheBlockAreNoChamfers) {
