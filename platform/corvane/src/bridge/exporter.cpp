@@ -333,23 +333,49 @@ class Exporter::FaceMaker {
     return gap;
   }
 
-  // Gives the edge its curve in parameter space, and returns points of that.
-  std::vector<Place> LayOnSurface(const Trim& trim, const Piece& piece) const {
+  // The curve of the piece in the face's parameters, with points of it, and how far it strays
+  // from the piece's curve.
+  ExportMemo::LaidEdge Lay(const Trim& trim, const Piece& piece) const {
     constexpr int kFirstSteps = 16;
     const double rate = piece.curve.rate;
     const Interval range{rate * piece.range.low, rate * piece.range.high};
     std::vector<double> steps = EvenSteps(piece.range, kFirstSteps);
-    const std::vector<Place> path = PathOf(trim.arc.curve, steps);
-    Handle(Geom2d_Curve) flat = StraightCurve(path, range);
-    if (flat.IsNull()) {
+    ExportMemo::LaidEdge laid{.surface = open_.face.GetSurface(),
+                              .window = open_.window,
+                              .arc = {trim.arc.curve, piece.range},
+                              .scale = units_.scale,
+                              .path = PathOf(trim.arc.curve, steps)};
+    laid.flat = StraightCurve(laid.path, range);
+    if (laid.flat.IsNull()) {
       const bool isExact = open_.face.GetSurface().IsAnalytic();
-      flat = FittedCurve(trim.arc.curve, rate,
-                         (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2, steps);
+      laid.flat = FittedCurve(trim.arc.curve, rate,
+                              (isExact ? kCurveFitTolerance : kSurfaceFitTolerance) / 2, steps);
     }
-    kBuilder.UpdateEdge(piece.edge, flat, surface_.surface, {}, kOcctTolerance);
-    kBuilder.Range(piece.edge, range.low, range.high);
+    laid.gap = GapBetween(piece.curve, laid.flat, steps);
+    return laid;
+  }
 
-    Widen(piece, GapBetween(piece.curve, flat, steps));
+  // Gives the edge its curve in parameter space, and returns points of that.
+  std::vector<Place> LayOnSurface(const Trim& trim, const Piece& piece) const {
+    ExportMemo* memo = exporter_.memo_;
+    const ExportMemo::LaidEdge* known =
+        memo ? memo->FindLaid(open_.face.GetSurface(), open_.window, {trim.arc.curve, piece.range},
+                              units_.scale)
+             : nullptr;
+    ExportMemo::LaidEdge made;
+    if (!known) {
+      made = Lay(trim, piece);
+      known = &made;
+    }
+    const Handle(Geom2d_Curve) flat = Handle(Geom2d_Curve)::DownCast(known->flat->Copy());
+    std::vector<Place> path = known->path;
+    const double gap = known->gap;
+    if (memo && known == &made) memo->KeepLaid(std::move(made));
+
+    const double rate = piece.curve.rate;
+    kBuilder.UpdateEdge(piece.edge, flat, surface_.surface, {}, kOcctTolerance);
+    kBuilder.Range(piece.edge, rate * piece.range.low, rate * piece.range.high);
+    Widen(piece, gap);
     Reach(piece.start, PointAt(path.front()));
     Reach(piece.end, PointAt(path.back()));
     return path;
@@ -574,6 +600,84 @@ void Provenance::Follow(
   }
 }
 
+// ---- Memo ----
+
+namespace {
+
+// After this many exports without a use, what was fitted is let go.
+constexpr std::uint64_t kExportsKept = 32;
+
+std::size_t Mix(std::size_t hash, double number) {
+  return hash * 1000003 ^ std::hash<double>()(number);
+}
+
+std::size_t HashOf(const Arc& arc, double scale) {
+  return Mix(Mix(Mix(static_cast<std::size_t>(arc.curve.Kind()), arc.range.low), arc.range.high),
+             scale);
+}
+
+std::size_t HashOf(const UVBox& window, const Arc& arc, double scale) {
+  return Mix(Mix(Mix(Mix(HashOf(arc, scale), window.u.low), window.u.high), window.v.low),
+             window.v.high);
+}
+
+bool IsSameArc(const Arc& a, const Arc& b) { return a.range == b.range && a.curve == b.curve; }
+
+template <typename Entry>
+void LetGoOfOld(std::unordered_map<std::size_t, std::vector<Entry>>& entries, std::uint64_t now) {
+  for (auto it = entries.begin(); it != entries.end();) {
+    std::erase_if(it->second, [&](const Entry& entry) { return entry.used + kExportsKept < now; });
+    it = it->second.empty() ? entries.erase(it) : std::next(it);
+  }
+}
+
+}  // namespace
+
+ExportMemo::ExportMemo() = default;
+ExportMemo::~ExportMemo() = default;
+
+void ExportMemo::Begin() {
+  ++export_;
+  LetGoOfOld(curves_, export_);
+  LetGoOfOld(laid_, export_);
+}
+
+const OcctCurve* ExportMemo::FindCurve(const Arc& arc, double scale) {
+  const auto bucket = curves_.find(HashOf(arc, scale));
+  if (bucket == curves_.end()) return nullptr;
+  for (FittedCurve& entry : bucket->second) {
+    if (entry.scale == scale && IsSameArc(entry.arc, arc)) {
+      entry.used = export_;
+      return &entry.made;
+    }
+  }
+  return nullptr;
+}
+
+void ExportMemo::KeepCurve(const Arc& arc, double scale, const OcctCurve& made) {
+  curves_[HashOf(arc, scale)].push_back({arc, scale, made, export_});
+}
+
+const ExportMemo::LaidEdge* ExportMemo::FindLaid(const Surface& surface, const UVBox& window,
+                                                 const Arc& arc, double scale) {
+  const auto bucket = laid_.find(HashOf(window, arc, scale));
+  if (bucket == laid_.end()) return nullptr;
+  for (LaidEdge& entry : bucket->second) {
+    if (entry.scale == scale && entry.window == window && IsSameArc(entry.arc, arc) &&
+        entry.surface == surface) {
+      entry.used = export_;
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void ExportMemo::KeepLaid(LaidEdge laid) {
+  laid.used = export_;
+  const std::size_t hash = HashOf(laid.window, laid.arc, laid.scale);
+  laid_[hash].push_back(std::move(laid));
+}
+
 // ---- Exporter ----
 
 namespace {
@@ -588,12 +692,14 @@ double LargestTolerance(const TrimmedFace& face) {
 
 }  // namespace
 
-Exporter::Exporter(std::span<const TrimmedFace> faces, const Units& units, int attempt)
-    : Exporter(faces, {}, units, attempt) {}
+Exporter::Exporter(std::span<const TrimmedFace> faces, const Units& units, int attempt,
+                   ExportMemo* memo)
+    : Exporter(faces, {}, units, attempt, memo) {}
 
 Exporter::Exporter(std::span<const TrimmedFace> faces, std::span<const TrimmedFace> unsound,
-                   const Units& units, int attempt)
-    : units_(units) {
+                   const Units& units, int attempt, ExportMemo* memo)
+    : units_(units), memo_(memo) {
+  if (memo_) memo_->Begin();
   EdgeCuts cuts;
   std::vector<OpenFace> opened;
   for (const TrimmedFace& face : faces) {
@@ -654,7 +760,7 @@ void Exporter::MakeEdge(const Trim& trim, const std::vector<double>& cuts) {
     Piece piece{.start = start,
                 .end = &range == &ranges.back() ? last : vertexAt(range.high),
                 .range = range,
-                .curve = ExportCurve({curve, range}, units_)};
+                .curve = ExportedCurve({curve, range})};
     const auto& [theirs, rate] = piece.curve;
     kBuilder.MakeEdge(piece.edge, theirs, kOcctTolerance);
     Bound(piece.edge, piece.start, piece.end, {rate * range.low, rate * range.high});
@@ -664,6 +770,15 @@ void Exporter::MakeEdge(const Trim& trim, const std::vector<double>& cuts) {
     start = piece.end;
     edges_[trim.edge].push_back(std::move(piece));
   }
+}
+
+// Lines and conics go out as they are, at no cost worth keeping.
+OcctCurve Exporter::ExportedCurve(const Arc& arc) const {
+  if (!memo_ || arc.curve.IsAnalytic()) return ExportCurve(arc, units_);
+  const OcctCurve* known = memo_->FindCurve(arc, units_.scale);
+  const OcctCurve made = known ? *known : ExportCurve(arc, units_);
+  if (!known) memo_->KeepCurve(arc, units_.scale, made);
+  return {Handle(Geom_Curve)::DownCast(made.curve->Copy()), made.rate};
 }
 
 std::vector<TopoDS_Edge> Exporter::EdgesOf(int edge) const {
