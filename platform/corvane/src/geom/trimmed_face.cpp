@@ -456,6 +456,26 @@ const TrimIndex& TrimmedFace::IndexOfItem(int item) const { return data_->Bounda
 
 // ---- Measures ----
 
+bool AreSame(const Trim& a, const Trim& b) {
+  return a.edge == b.edge && a.forward == b.forward && a.startVertex == b.startVertex &&
+         a.endVertex == b.endVertex && a.tolerance == b.tolerance &&
+         a.arc.range.low == b.arc.range.low && a.arc.range.high == b.arc.range.high &&
+         a.arc.curve == b.arc.curve;
+}
+
+bool AreSame(const TrimLoop& a, const TrimLoop& b) {
+  return a.id == b.id && a.vertex == b.vertex && a.point == b.point &&
+         std::ranges::equal(a.trims, b.trims,
+                            [](const Trim& s, const Trim& t) { return AreSame(s, t); });
+}
+
+bool AreSame(const TrimmedFace& a, const TrimmedFace& b) {
+  if (a.data_ == b.data_) return true;
+  return a.Id() == b.Id() && a.Sense() == b.Sense() && a.GetSurface() == b.GetSurface() &&
+         std::ranges::equal(a.Loops(), b.Loops(),
+                            [](const TrimLoop& s, const TrimLoop& t) { return AreSame(s, t); });
+}
+
 Moments LengthOf(const Arc& arc) {
   constexpr int kMaxHalvings = 8;
   const auto density = [&](double t) {

@@ -211,21 +211,24 @@ struct Exported {
 // Open CASCADE's check can take against a seam, which is no fault of the body's: it is then moved.
 // `judge` gives the shape to keep, and says whether it is valid.
 template <typename Judge>
-Exported ExportFaces(const std::vector<TrimmedFace>& faces, const Units& units, Judge&& judge) {
+Exported ExportFaces(const std::vector<TrimmedFace>& faces, const Units& units, Judge&& judge,
+                     ExportMemo* memo = nullptr) {
   Exported exported;
   for (int attempt = 0; attempt < kAttempts && !exported.valid; ++attempt) {
-    const Exporter& exporter = exported.exporter.emplace(faces, units, attempt);
+    const Exporter& exporter = exported.exporter.emplace(faces, units, attempt, memo);
     exported.valid = judge(exporter, exported.shape);
   }
   return exported;
 }
 
-Exported ExportBody(Tag body, const Units& units) {
-  return ExportFaces(ShapesOfFaces({&body, 1}), units,
-                     [&](const Exporter& exporter, TopoDS_Shape& shape) {
-                       shape = exporter.ShapeOf(body);
-                       return IsValid(shape);
-                     });
+Exported ExportBody(Tag body, const Units& units, ExportMemo* memo = nullptr) {
+  return ExportFaces(
+      ShapesOfFaces({&body, 1}), units,
+      [&](const Exporter& exporter, TopoDS_Shape& shape) {
+        shape = exporter.ShapeOf(body);
+        return IsValid(shape);
+      },
+      memo);
 }
 
 void RequireFaces(Tag body) {
@@ -319,19 +322,6 @@ std::vector<TrimmedFace> ContextOf(Tag body, std::span<const TrimmedFace> faces)
 // From this many holes on, a face is measured a hole at a time.
 constexpr int kHolesMeasuredApart = 4;
 
-bool AreSame(const Trim& a, const Trim& b) {
-  return a.edge == b.edge && a.forward == b.forward && a.startVertex == b.startVertex &&
-         a.endVertex == b.endVertex && a.tolerance == b.tolerance &&
-         a.arc.range.low == b.arc.range.low && a.arc.range.high == b.arc.range.high &&
-         a.arc.curve == b.arc.curve;
-}
-
-bool AreSame(const TrimLoop& a, const TrimLoop& b) {
-  return a.id == b.id && a.vertex == b.vertex && a.point == b.point &&
-         std::ranges::equal(a.trims, b.trims,
-                            [](const Trim& s, const Trim& t) { return AreSame(s, t); });
-}
-
 // The face's holes, and its other loops.
 struct Holes {
   std::vector<TrimLoop> holes;
@@ -357,8 +347,9 @@ Box3 BoundsOf(const TrimLoop& loop) {
 }
 
 // The share of a face that goes out alone, or of some of its loops as a face.
-double ShareOfFace(const TrimmedFace& face, const Units& units, const Vec3& apex, double accuracy) {
-  return ShareOfPieces(Exporter({&face, 1}, units), face.Id(), apex, accuracy);
+double ShareOfFace(const TrimmedFace& face, const Units& units, const Vec3& apex, double accuracy,
+                   ExportMemo& memo) {
+  return ShareOfPieces(Exporter({&face, 1}, units, 0, &memo), face.Id(), apex, accuracy);
 }
 
 using AncestorMap = TopTools_IndexedDataMapOfShapeListOfShape;
@@ -444,7 +435,10 @@ bool IsValidAmong(const Exporter& exporter, std::span<const TrimmedFace> faces, 
 
 }  // namespace
 
-OpinionOfChanges::OpinionOfChanges(Tag body, double accuracy) : body_(body), accuracy_(accuracy) {}
+OpinionOfChanges::OpinionOfChanges(Tag body, double accuracy)
+    : body_(body), accuracy_(accuracy), memo_(std::make_unique<ExportMemo>()) {}
+
+OpinionOfChanges::~OpinionOfChanges() = default;
 
 void OpinionOfChanges::Follow() {
   Enquiry([&] {
@@ -471,6 +465,21 @@ SecondOpinion OpinionOfChanges::Ask() {
   changed_.clear();
   lost_ = false;
   return opinion;
+}
+
+// Makes the earlier measure of a face that has gone back to it the last one.
+bool OpinionOfChanges::Recall(Tag face) {
+  const TrimmedFace shape = ShapeOfFace(face);
+  const auto last = measured_.find(face);
+  if (last != measured_.end() && AreSame(last->second.shape, shape)) return true;
+  const auto earlier = earlier_.find(face);
+  if (earlier == earlier_.end() || !AreSame(earlier->second.shape, shape)) return false;
+  if (last == measured_.end()) {
+    measured_.insert(earlier_.extract(earlier));
+  } else {
+    std::swap(last->second, earlier->second);
+  }
+  return true;
 }
 
 struct OpinionOfChanges::Plan {
@@ -539,7 +548,8 @@ SecondOpinion OpinionOfChanges::Whole() {
   const Units units = Units::For(bounds);
   apex_ = bounds.Centre();
   measured_.clear();
-  const Exported exported = ExportBody(body_, units);
+  earlier_.clear();
+  const Exported exported = ExportBody(body_, units, memo_.get());
   for (Tag face : FacesOf(body_)) Measure(face, Plan{}, *exported.exporter);
   scale_ = exported.valid ? units.scale : 0;
   return {.valid = exported.valid, .volume = Sum()};
@@ -548,10 +558,11 @@ SecondOpinion OpinionOfChanges::Whole() {
 SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
   Tags changed;
   for (Tag face : faces) {
-    if (IsLive(face) && BodyOf(face) == body_) {
-      changed.push_back(face);
-    } else {
+    if (!IsLive(face) || BodyOf(face) != body_) {
       measured_.erase(face);
+      earlier_.erase(face);
+    } else if (!Recall(face)) {
+      changed.push_back(face);
     }
   }
   if (2 * changed.size() > measured_.size()) return Whole();
@@ -559,10 +570,12 @@ SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
   std::vector<TrimmedFace> shapes;
   for (Tag face : changed) shapes.push_back(*plans.emplace_back(PlanFor(face)).checked);
   std::ranges::move(ContextOf(body_, shapes), std::back_inserter(shapes));
-  const Exported exported =
-      ExportFaces(shapes, {scale}, [&](const Exporter& exporter, TopoDS_Shape&) {
+  const Exported exported = ExportFaces(
+      shapes, {scale},
+      [&](const Exporter& exporter, TopoDS_Shape&) {
         return IsValidAmong(exporter, shapes, changed.size());
-      });
+      },
+      memo_.get());
   if (!exported.valid) return Whole();
   for (size_t i = 0; i < changed.size(); ++i) Measure(changed[i], plans[i], *exported.exporter);
   scale_ = scale;
@@ -579,17 +592,21 @@ void OpinionOfChanges::Measure(Tag face, const Plan& plan, const Exporter& expor
   } else {
     const Measured* before =
         plan.holesKept.empty() && !plan.restKept ? nullptr : &measured_.at(face);
-    measured.rest =
-        plan.restKept ? before->rest
-                      : ShareOfFace(WithLoops(measured.shape, split.rest), units, apex_, accuracy_);
+    measured.rest = plan.restKept ? before->rest
+                                  : ShareOfFace(WithLoops(measured.shape, split.rest), units, apex_,
+                                                accuracy_, *memo_);
     for (const TrimLoop& hole : split.holes) {
       const bool kept = std::ranges::count(plan.holesKept, hole.id) > 0;
       measured.holes[hole.id] =
           kept ? before->holes.at(hole.id)
-               : ShareOfFace(WithLoops(measured.shape, {hole}), units, apex_, accuracy_);
+               : ShareOfFace(WithLoops(measured.shape, {hole}), units, apex_, accuracy_, *memo_);
     }
   }
-  measured_.insert_or_assign(face, std::move(measured));
+  if (const auto last = measured_.find(face); last != measured_.end()) {
+    earlier_.insert_or_assign(face, std::exchange(last->second, std::move(measured)));
+  } else {
+    measured_.emplace(face, std::move(measured));
+  }
 }
 
 double OpinionOfChanges::Sum() const {

@@ -135,9 +135,16 @@ class TrimmedFace {
   // shares add up to the volume, wherever the apex is; keep it near for accuracy.
   Moments Volume(const Vec3& apex) const;
 
+  // Made of exactly the same numbers and ids, as a face that changed and was changed back is. See
+  // `AreCoincident` for the same set of points.
+  friend bool AreSame(const TrimmedFace& a, const TrimmedFace& b);
+
  private:
   struct Data;
   std::shared_ptr<const Data> data_;
 };
+
+bool AreSame(const Trim& a, const Trim& b);
+bool AreSame(const TrimLoop& a, const TrimLoop& b);
 
 }  // namespace corvane

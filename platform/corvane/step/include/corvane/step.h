@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace corvane {
 
 namespace bridge {
 class Exporter;
+class ExportMemo;
 }  // namespace bridge
 
 struct StepContents {
@@ -71,12 +73,20 @@ SecondOpinion AskOpenCascade(const std::filesystem::path& file);
 // a sum over the boundary. When it changed but kept its surface, it goes out with its other loops,
 // the holes that changed and the holes near any trim that changed, and only the shares of what
 // changed are measured again.
+// A face that the record names but that is as the last opinion had it, or as the one before did,
+// is taken as it was then, with its share: so an edit that is undone before the next opinion costs
+// nothing more than the edit alone. Its edges and vertices are as an opinion judged them, each
+// against the faces that have it, since a change to an edge or a vertex is a change to each of its
+// faces.
 // A fault found on the faces is confirmed, or not, by a check of the whole body, as is any
 // opinion after the record has lost track, after the units change, and of a body of more than one
 // shell, whose nesting only the whole can tell.
 class OpinionOfChanges {
  public:
   explicit OpinionOfChanges(SLB_tag body, double accuracy = 1e-9);
+  ~OpinionOfChanges();
+  OpinionOfChanges(const OpinionOfChanges&) = delete;
+  OpinionOfChanges& operator=(const OpinionOfChanges&) = delete;
   SecondOpinion Ask();
   // Takes note of the faces that changed so far. The record of a body's changes keeps only so
   // many, and a long edit followed by a roll may outrun it: noting them between the two keeps
@@ -95,6 +105,7 @@ class OpinionOfChanges {
 
   SecondOpinion Whole();
   SecondOpinion AroundFaces(const std::vector<SLB_tag>& faces, double scale);
+  bool Recall(SLB_tag face);
   Plan PlanFor(SLB_tag face) const;
   void Measure(SLB_tag face, const Plan& plan, const bridge::Exporter& exported);
   double Sum() const;
@@ -107,6 +118,10 @@ class OpinionOfChanges {
   double scale_ = 0;           // Of the units of the shares; 0 when they are not known to be sound.
   Vec3 apex_;                  // Of the cones whose volumes are the shares.
   std::map<SLB_tag, Measured> measured_;  // Each face, as of the last valid opinion.
+  std::map<SLB_tag, Measured> earlier_;   // As an earlier one had it, where that differs.
+  // The faces around those that change go out again and again, and their edges need not be
+  // fitted each time.
+  std::unique_ptr<bridge::ExportMemo> memo_;
 };
 
 }  // namespace corvane
