@@ -15,6 +15,9 @@ namespace {
 // parts.
 constexpr double kSecondOpinionAccuracy = ChangingSolid::kSecondOpinionTolerance / 100;
 
+// An edit and its undo each need only the time before.
+constexpr size_t kTimesKept = 2;
+
 }  // namespace
 
 ChangingSolid::ChangingSolid(SLB_tag body) : body_(body), opinion_(body, kSecondOpinionAccuracy) {}
@@ -27,13 +30,36 @@ bool ChangingSolid::PassesCheck() {
     Tags faces;
     std::ranges::copy_if(*changed, std::back_inserter(faces),
                          [&](Tag face) { return IsLive(face) && BodyOf(face) == body_; });
-    passes = CheckBodyAround(body_, faces, {.max_faults = 1}).empty();
+    passes = CheckBodyAround(body_, faces, {.max_faults = 1}, passed_).empty();
   } else {
     passes = CheckBody(body_, {.max_faults = 1}).empty();
   }
-  if (!passes) cursor_ = 0;
+  if (passes) {
+    Remember(changed);
+  } else {
+    cursor_ = 0;
+  }
   opinion_.Follow();
   return passes;
+}
+
+// Since the last check, which passed unless the faces are not known, only those changed.
+void ChangingSolid::Remember(const std::optional<Tags>& changed) {
+  PassedShapes shapes;
+  if (changed && !passed_.empty()) {
+    shapes = passed_.back();
+    for (Tag face : *changed) {
+      if (IsLive(face) && BodyOf(face) == body_) {
+        shapes.insert_or_assign(face, ShapeOfFace(face));
+      } else {
+        shapes.erase(face);
+      }
+    }
+  } else {
+    for (Tag face : FacesOf(body_)) shapes.emplace(face, ShapeOfFace(face));
+  }
+  passed_.push_back(std::move(shapes));
+  if (passed_.size() > kTimesKept) passed_.erase(passed_.begin());
 }
 
 std::string ChangingSolid::FaultOf() {

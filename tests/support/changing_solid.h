@@ -3,12 +3,17 @@
 // A solid judged again after each of a run of edits, rolls and refusals, as the random sessions
 // and the real-part benchmarks judge theirs. The first judgement is of the whole body; each later
 // one checks and measures again only where faces changed since the one before, so that a small
-// edit is judged quickly however large the body. A fault that the whole body check or Open
-// CASCADE's whole check would find on a face that changed is still found.
+// edit is judged quickly however large the body. The shapes of the faces at the last two checks
+// that passed are kept, so that an edit that is undone is judged again for little. A fault that
+// the whole body check or Open CASCADE's whole check would find on a face that changed is still
+// found.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "corvane/geom/body_shape.h"
 #include "corvane/step.h"
 #include "corvane/types.h"
 
@@ -26,7 +31,11 @@ class ChangingSolid {
   std::string FaultOf();
 
  private:
+  // Takes note of the faces' shapes after a check that passed.
+  void Remember(const std::optional<std::vector<SLB_tag>>& changed);
+
   SLB_tag body_;
-  std::uint64_t cursor_ = 0;  // Of the faces changed since the last body check.
+  std::uint64_t cursor_ = 0;                   // Of the faces changed since the last body check.
+  std::vector<corvane::PassedShapes> passed_;  // The latest last.
   corvane::OpinionOfChanges opinion_;
 };

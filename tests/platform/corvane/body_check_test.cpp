@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/memory.h"
@@ -46,6 +48,32 @@ Tag Gather(Tag body, Tag other) {
   editor.RebuildShells(body);
   editor.Commit();
   return body;
+}
+
+// Moves the faces with all their edges and vertices, each once, as a lump moves whole.
+void Carry(const Tags& faces, const Vec3& displacement) {
+  std::set<Tag> moved(faces.begin(), faces.end());
+  for (Tag face : faces) {
+    std::ranges::copy(EdgesOf(face), std::inserter(moved, moved.end()));
+    std::ranges::copy(VerticesOf(face), std::inserter(moved, moved.end()));
+  }
+  Editor editor;
+  for (Tag topology : moved) {
+    editor.TransformGeometry(GeometryOf(topology), Transform::Translation(displacement));
+  }
+  editor.Commit();
+}
+
+PassedShapes ShapesOf(Tag body) {
+  PassedShapes shapes;
+  for (Tag face : FacesOf(body)) shapes.emplace(face, ShapeOfFace(face));
+  return shapes;
+}
+
+std::vector<SLB_check_state> StatesOf(const std::vector<SLB_check_fault_s>& faults) {
+  std::vector<SLB_check_state> states;
+  for (const SLB_check_fault_s& fault : faults) states.push_back(fault.state);
+  return states;
 }
 
 Tag Hollow(Tag cavity) {
@@ -169,17 +197,51 @@ TEST_F(BodyCheck, AroundFacesThatChangedFindsWhatTheWholeCheckFindsThere) {
   const Tag plate = MakePlateWithHoles(3, 3), hole = FaceAt(plate, {7, 5, 2});
   std::uint64_t cursor = 0;
   FacesChangedSince(plate, cursor);
+  const std::vector<PassedShapes> passed{ShapesOf(plate)};
   {
     const Editor undone;
     Shove(hole, {8.5, 8, 0});  // Into the next hole: the top and the bottom change too.
     const Tags changed = FacesChangedSince(plate, cursor).value();
     ASSERT_THAT(CheckBody(plate), testing::Not(IsEmpty()));
     EXPECT_EQ(statesOf(CheckBodyAround(plate, changed)), statesOf(CheckBody(plate)));
+    // The top and the bottom kept their planes: only the trims of the hole's edges are looked at.
+    EXPECT_EQ(statesOf(CheckBodyAround(plate, changed, {}, passed)), statesOf(CheckBody(plate)));
   }
-  EXPECT_THAT(CheckBodyAround(plate, FacesChangedSince(plate, cursor).value()), IsEmpty());
+  EXPECT_THAT(CheckBodyAround(plate, FacesChangedSince(plate, cursor).value(), {}, passed),
+              IsEmpty());
   // The structure and the shells are the whole body's, whatever faces are named.
   TurnInsideOut(plate);
   EXPECT_THAT(statesOf(CheckBodyAround(plate, {})), ElementsAre(SLB_check_shell_inside_out_c));
+}
+
+// Each face of a lump that comes back to where it was when the body passed is sound alone, but
+// may clash with a face that is where it was at another time.
+TEST_F(BodyCheck, AroundFacesThatComeBackOnlyFacesThatPassedTogetherAreSpared) {
+  const Tag first = MakeBlock(10, 10, 10, {5, 0, 0}), second = MakeBlock(10, 10, 10, {20, 0, 0});
+  const Tags near = FacesOf(first), far = FacesOf(second);
+  const Tag body = Gather(first, second);
+  // Either alone leaves the blocks apart; both make their corners overlap.
+  const Vec3 nearer{4, 0, 0}, closer{-3, 5, 5};
+  std::uint64_t cursor = 0;
+  FacesChangedSince(body, cursor);
+  std::vector<PassedShapes> passed;
+  {
+    const Editor undone;
+    Carry(far, closer);
+    ASSERT_THAT(CheckBody(body), IsEmpty());
+    passed.push_back(ShapesOf(body));
+  }
+  const Editor undone;
+  Carry(near, nearer);
+  ASSERT_THAT(CheckBody(body), IsEmpty());
+  passed.push_back(ShapesOf(body));
+  FacesChangedSince(body, cursor);
+  Carry(far, closer);
+  const Tags changed = FacesChangedSince(body, cursor).value();
+  ASSERT_EQ(changed.size(), far.size());
+  ASSERT_THAT(StatesOf(CheckBody(body, {.max_faults = 1})), ElementsAre(SLB_check_faces_clash_c));
+  EXPECT_THAT(StatesOf(CheckBodyAround(body, changed, {.max_faults = 1}, passed)),
+              ElementsAre(SLB_check_faces_clash_c));
 }
 
 TEST_F(BodyCheck, OpenCascadesOpinionOfChangesIsItsOpinionOfTheWholeBody) {
@@ -216,6 +278,30 @@ TEST_F(BodyCheck, OpenCascadesOpinionOfChangesIsItsOpinionOfTheWholeBody) {
   const SecondOpinion undone = judged();
   EXPECT_TRUE(undone.valid);
   EXPECT_NEAR(undone.volume / plateOf(5), 1, 1e-9);
+}
+
+// The faces that an undone edit put back are taken with their shares of the opinion before it.
+TEST_F(BodyCheck, AnOpinionAfterAnUndoneEditTakesWhatItPutBackAsItWas) {
+  const Tag plate = MakePlateWithPockets(3, 3);
+  OpinionOfChanges opinion(plate);
+  const auto floorAt = [&](double x, double y) { return FaceAt(plate, {x, y, kPlatePocketFloor}); };
+  constexpr double kDeeper = 0.5, kPocket = kPlatePocketSide * kPlatePocketSide;
+  const double volume = 30 * 30 * 5 - 9 * kPocket * (5 - kPlatePocketFloor);
+  EXPECT_NEAR(opinion.Ask().volume / volume, 1, 1e-9);
+  {
+    const Editor undone;
+    Shove(floorAt(5, 5), {0, 0, -kDeeper});
+    EXPECT_NEAR(opinion.Ask().volume / (volume - kDeeper * kPocket), 1, 1e-9);
+  }
+  const Editor undone;
+  Shove(floorAt(15, 5), {0, 0, -kDeeper});
+  const SecondOpinion deeper = opinion.Ask();
+  EXPECT_TRUE(deeper.valid);
+  EXPECT_NEAR(deeper.volume / (volume - kDeeper * kPocket), 1, 1e-9);
+  Editor editor;
+  editor.ReverseFace(floorAt(5, 5));
+  editor.Commit();
+  EXPECT_FALSE(opinion.Ask().valid);
 }
 
 }  // namespace

@@ -121,9 +121,92 @@ bool Surrounds(const ClosedShell& outer, const ClosedShell& inner) {
   return false;
 }
 
+// ---- What passed before ----
+
+// The edges of the face's trims that are new since it had the shape `before` on the same surface,
+// or that now follow or are followed by another trim than then, rising. None when the surface or
+// the sense changed.
+std::optional<std::vector<int>> EdgesChangedSince(const TrimmedFace& face,
+                                                  const TrimmedFace& before) {
+  if (face.Sense() != before.Sense() || !(face.GetSurface() == before.GetSurface())) {
+    return std::nullopt;
+  }
+  // By edge: the trim, and the edges of the trims before and after it in its loop.
+  struct Place {
+    const Trim* trim;
+    int previous;
+    int next;
+  };
+  const auto placesOf = [](const TrimmedFace& shape) {
+    std::multimap<int, Place> places;
+    for (const TrimLoop& loop : shape.Loops()) {
+      const size_t count = loop.trims.size();
+      for (size_t i = 0; i < count; ++i) {
+        places.emplace(loop.trims[i].edge,
+                       Place{&loop.trims[i], loop.trims[(i + count - 1) % count].edge,
+                             loop.trims[(i + 1) % count].edge});
+      }
+    }
+    return places;
+  };
+  const std::multimap<int, Place> then = placesOf(before);
+  std::vector<int> changed;
+  for (const auto& [edge, now] : placesOf(face)) {
+    const auto [from, to] = then.equal_range(edge);
+    const bool kept = std::any_of(from, to, [&](const auto& entry) {
+      const Place& was = entry.second;
+      return was.previous == now.previous && was.next == now.next && AreSame(*was.trim, *now.trim);
+    });
+    if (!kept) changed.push_back(edge);
+  }
+  std::ranges::sort(changed);
+  changed.erase(std::ranges::unique(changed).begin(), changed.end());
+  return changed;
+}
+
+// For each face that has been asked about: the times, of those passed, at which it had its shape.
+class Passed {
+ public:
+  explicit Passed(std::span<const PassedShapes> passed) : passed_(passed) {}
+
+  bool IsSoundAlone(Tag face, const TrimmedFace& shape) { return TimesOf(face, shape) != 0; }
+  bool AreApart(Tag face, const TrimmedFace& shape, Tag other, const TrimmedFace& otherShape) {
+    return (TimesOf(face, shape) & TimesOf(other, otherShape)) != 0;
+  }
+  // The fewest edges that changed since a time when the face kept its surface; none if it
+  // changed its surface since each.
+  std::optional<std::vector<int>> EdgesChanged(Tag face, const TrimmedFace& shape) const {
+    std::optional<std::vector<int>> fewest;
+    for (const PassedShapes& shapes : passed_) {
+      const auto then = shapes.find(face);
+      if (then == shapes.end()) continue;
+      std::optional<std::vector<int>> changed = EdgesChangedSince(shape, then->second);
+      if (changed && (!fewest || changed->size() < fewest->size())) fewest = std::move(changed);
+    }
+    return fewest;
+  }
+
+ private:
+  // One bit for each time.
+  unsigned TimesOf(Tag face, const TrimmedFace& shape) {
+    const auto [known, isNew] = times_.try_emplace(face, 0u);
+    if (!isNew) return known->second;
+    for (size_t i = 0; i < passed_.size() && i < kMostTimes; ++i) {
+      const auto then = passed_[i].find(face);
+      if (then != passed_[i].end() && AreSame(then->second, shape)) known->second |= 1u << i;
+    }
+    return known->second;
+  }
+
+  static constexpr size_t kMostTimes = 32;
+  std::span<const PassedShapes> passed_;
+  std::map<Tag, unsigned> times_;
+};
+
 class Checker {
  public:
-  explicit Checker(const SLB_BODY_check_o_s& options) : options_(options) {}
+  explicit Checker(const SLB_BODY_check_o_s& options, std::span<const PassedShapes> passed = {})
+      : options_(options), passed_(passed) {}
 
   // Runs the stages until one finds a fault.
   template <class... Stages>
@@ -150,6 +233,7 @@ class Checker {
   void CheckVerticesApart(const Tags& vertices);
 
   const SLB_BODY_check_o_s& options_;
+  Passed passed_;
   std::vector<Fault> faults_;
 };
 
@@ -211,7 +295,12 @@ void Checker::CheckEdges(const Tags& edges) {
 void Checker::CheckEachFace(SLB_tags faces) {
   for (Tag face : faces) {
     if (IsFull()) return;
-    for (const FaceFault& fault : CheckFace(ShapeOfFace(face))) Report(FaultOfFace(face, fault));
+    const TrimmedFace shape = ShapeOfFace(face);
+    if (passed_.IsSoundAlone(face, shape)) continue;
+    const std::optional<std::vector<int>> changed = passed_.EdgesChanged(face, shape);
+    const std::vector<FaceFault> found =
+        changed ? CheckFace(shape, std::span<const int>(*changed)) : CheckFace(shape);
+    for (const FaceFault& fault : found) Report(FaultOfFace(face, fault));
   }
 }
 
@@ -245,7 +334,9 @@ void Checker::CheckClashes(SLB_tags faces) {
     for (Tag other : FacesNear(BodyOf(face), shape.Bounds())) {
       if (IsFull()) return;
       if (other <= face && std::ranges::binary_search(sorted, other)) continue;
-      if (const std::optional<Vec3> point = FindClash(shape, ShapeOfFace(other))) {
+      const TrimmedFace otherShape = ShapeOfFace(other);
+      if (passed_.AreApart(face, shape, other, otherShape)) continue;
+      if (const std::optional<Vec3> point = FindClash(shape, otherShape)) {
         Report(FaultAt(SLB_check_faces_clash_c, face, other, *point));
       }
     }
@@ -324,7 +415,8 @@ std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o
 }
 
 std::vector<SLB_check_fault_s> CheckBodyAround(Tag body, SLB_tags faces,
-                                               const SLB_BODY_check_o_s& options) {
+                                               const SLB_BODY_check_o_s& options,
+                                               std::span<const PassedShapes> passed) {
   RequireClass(body, SLB_CLASS_body);
   Tags edges;
   for (Tag face : faces) {
@@ -334,7 +426,7 @@ std::vector<SLB_check_fault_s> CheckBodyAround(Tag body, SLB_tags faces,
   }
   std::ranges::sort(edges);
   edges.erase(std::ranges::unique(edges).begin(), edges.end());
-  Checker checker(options);
+  Checker checker(options, passed);
   return checker.Run([&] { checker.CheckStructure(body); }, [&] { checker.CheckEdges(edges); },
                      [&] { checker.CheckEachFace(faces); }, [&] { checker.CheckShells(body); },
                      [&] { checker.CheckClashes(faces); }, [&] { checker.CheckWire(body); });

@@ -5,7 +5,9 @@
 // missing geometry, fails as the store's own accessors do.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "corvane/checking.h"
@@ -43,12 +45,21 @@ std::optional<SLB_check_fault_s> CheckEdge(SLB_tag edge);
 // loops and, if wanted, their clashes with any face of their body.
 std::vector<SLB_check_fault_s> CheckFaces(SLB_tags faces, const SLB_BODY_check_o_s& options = {});
 std::vector<SLB_check_fault_s> CheckBody(SLB_tag body, const SLB_BODY_check_o_s& options = {});
+// The shapes of a body's faces at a time when it passed the body check, by face.
+using PassedShapes = std::map<SLB_tag, TrimmedFace>;
+
 // The body check of a body that passed it and has changed since only at `faces`, the faces of
 // the body that FacesChangedSince gives: its structure and its shells whole, and the geometric
 // stages on those faces alone. Any other face, and each of its edges and vertices, is as the
 // check found it, since a change to an edge or a vertex is a change to each of its faces; a clash
 // with it is sought from the faces that changed. A wire body is checked whole.
+// `passed` tells what the caller knows of earlier times when the body passed. A face that has the
+// shape that it had at one of them is sound alone, and clashes with no face that has its shape of
+// the same time: an edit that is undone is checked again for little. A face that kept its surface
+// since one of them has only its trims that changed, or that follow others than they did, checked
+// against the rest of the face; its loops are still checked whole for their nesting.
 std::vector<SLB_check_fault_s> CheckBodyAround(SLB_tag body, SLB_tags faces,
-                                               const SLB_BODY_check_o_s& options = {});
+                                               const SLB_BODY_check_o_s& options = {},
+                                               std::span<const PassedShapes> passed = {});
 
 }  // namespace corvane
