@@ -11,6 +11,7 @@
 #include "features/hole_feature_data_unit.h"
 #include "features/patterns/pattern_data_unit.h"
 #include "features/patterns/pattern_feature_data_unit.h"
+#include "features/patterns/pattern_indicator.h"
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "support/solids.h"
@@ -299,6 +300,70 @@ TEST(PatternRecordTest, AGridTurnedOntoItsOtherAxisIsTransposed) {
   // The new origin is the old cell (1, 0), and each cell still lies where the grid says.
   EXPECT_TRUE(grid.GetOrigin().IsCoincident(Vec(10, 0, 0)));
   EXPECT_EQ(grid.GetIndices(), (std::vector<int>{1, 3, 5, 0, 2, 4}));
+}
+
+TEST(PatternRecordTest, DebugTextsNameTheLatticeOfPatternsAndIndicators) {
+  std::string text;
+  const CircularPatternDataUnit circle(PatternShapeCircular, {0, 1, -1, 2}, 4, Dir::ZAxis(),
+                                       std::numbers::pi / 2, Vec(1, 2, 3), 5,
+                                       CircularPatternSpacingTypeFullCircle);
+  circle.ToString(text);
+  EXPECT_EQ(text, "PatternShapeCircular (3/4) spacing=90.000 center=[1,2,3]");
+  const RectangularPatternDataUnit grid(PatternShapeRectangular, {0, 1, 2, -1, 4, 5}, 3, 2, X(),
+                                        Y(), 10, 20, Vec(0, 0, 7));
+  grid.ToString(text);
+  EXPECT_EQ(text,
+            "PatternShapeRectangular 3x2 (5/6) x.sp=10 y.sp=20 xdir=[1,0,0] ydir=[0,1,0] "
+            "origin=[0,0,7]");
+
+  RectangularPatternIndicator(Vec(0, 0, 7), X(), Y(), 10, 20).ToString(text);
+  EXPECT_EQ(text,
+            "Indicator Type: Rectangular\nOrigin: [0, 0, 7]\nX Direction: [1, 0, 0], X Spacing: "
+            "10\nY Direction: [0, 1, 0], Y Spacing: 20\n");
+  CircularPatternIndicator(Vec(6, 2, 3), Vec(1, 2, 3), Dir::ZAxis(), std::numbers::pi / 2, 4, 1)
+      .ToString(text);
+  EXPECT_EQ(text,
+            "Indicator Type: Circular\nCircle Origin: [1, 2, 3]\nCircle Direction: [0, 0, 1]\n"
+            "Angular Spacing: 1.5708\n");
+  CircularThreeOccWithCenterPatternIndicator(Vec(6, 2, 3), Vec(1, 2, 3), Dir::ZAxis(), 5)
+      .ToString(text);
+  EXPECT_EQ(text,
+            "Indicator Type: CircularThreeOccWithCenter\nOrigin: [1, 2, 3]\nCircle Direction: "
+            "[0, 0, 1]\nAngular Spacing: 2.0944\n");
+}
+
+// A through hole read from its other end matches a group's first through hole once turned, and
+// stays turned; one that matches neither way is turned back.
+TEST(PatternSignatureDivisionTest, AThroughHoleJoinsItsGroupTurnedEndForEnd) {
+  using Component = HoleSignatureComponentUnit;
+  const auto through = [](std::vector<Component> components, const Vec& origin, const Dir& z) {
+    return std::make_unique<HoleFeatureDataUnit>(
+        HoleFeatureTypeThrough, origin, z, X(), FeatureDataUnit::Tags{11}, FeatureDataUnit::Tags{},
+        0, HoleSignatureUnit(std::move(components)), 0, 0, origin + Vec(z) * 4, 12);
+  };
+  // A countersink 1 deep over a bore 3 long, and the same hole entered from the bore's end.
+  const auto first =
+      through({Component(HoleSignatureComponentTypeCone, 1, 0, 0.5, 0, {}, 1, true),
+               Component(HoleSignatureComponentTypeCylinder, 4, 2, 0, 0, {}, 3, true)},
+              Vec(0, 0, 4), Dir(0, 0, -1));
+  const auto reversed =
+      through({Component(HoleSignatureComponentTypeCylinder, 3, 2, 0, 0, {}, 3, true),
+               Component(HoleSignatureComponentTypeReversedCone, 4, 0, 0.5, 0, {}, 1, true)},
+              Vec(10, 0, 0), Dir(0, 0, 1));
+  const auto wider =
+      through({Component(HoleSignatureComponentTypeCylinder, 3, 3, 0, 0, {}, 3, true),
+               Component(HoleSignatureComponentTypeReversedCone, 4, 0, 0.5, 0, {}, 1, true)},
+              Vec(20, 0, 0), Dir(0, 0, 1));
+  FeaturePatternFinder finder(nullptr);
+  FeaturePatternFinder::Groups groups;
+  finder.TestDivideFeaturesBySignature({first.get(), reversed.get(), wider.get()}, groups);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_THAT(groups[0], ElementsAre(first.get(), reversed.get()));
+  EXPECT_THAT(groups[1], ElementsAre(wider.get()));
+  EXPECT_TRUE(reversed->GetZAxis().IsEqual(Dir(0, 0, -1)));
+  EXPECT_TRUE(reversed->GetOrigin().IsCoincident(Vec(10, 0, 4)));
+  EXPECT_TRUE(wider->GetZAxis().IsEqual(Dir(0, 0, 1)));
+  EXPECT_EQ(wider->GetUnder(), 11);
 }
 
 // Rows of three square pockets, each row a quarter turn on from the one before about the z axis:
