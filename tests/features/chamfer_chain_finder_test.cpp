@@ -383,6 +383,32 @@ TEST_F(ProfileChamferTest, AnEdgeAtTheEndOfAnOpenProfileStopsAtItsLoneVertex) {
   EXPECT_THAT(record.GetParams(), ElementsAre(DoubleNear(3, 1e-9), DoubleNear(3, 1e-9)));
 }
 
+TEST_F(ProfileChamferTest, AnArcOrALineBesideAnArcIsNoProfileChamfer) {
+  // A rectangle whose corner at (30, 20) is rounded by an arc of radius 10.
+  const Dir x = Dir::XAxis(), y = Dir::YAxis();
+  const std::vector<Tag> curves = {
+      utils.LineCreate(Vec(0, 0, 0), x), utils.LineCreate(Vec(30, 0, 0), y),
+      utils.CircleCreate(Vec(20, 10, 0), Dir::ZAxis(), 10, &x),
+      utils.LineCreate(Vec(20, 20, 0), -x), utils.LineCreate(Vec(0, 20, 0), -y)};
+  const std::vector<SLB_interval_s> intervals = {
+      {0, 30}, {0, 10}, {0, std::numbers::pi / 2}, {0, 20}, {0, 20}};
+  profileBodies.push_back(ZELMOBody(utils.CurvesMakeWireBody(curves, intervals, false, &edges)));
+  profile = Profile::Create(session, profileBodies, {}, Dir::ZAxis(), Dir::XAxis());
+  ASSERT_EQ(edges.size(), 5u);
+  ASSERT_EQ(utils.GetGeometricClass(Edge(2)), EntityClass::kCircle);
+  const struct {
+    int edge;
+    EdgeIsChamferFailCondition stage;
+  } cases[] = {{2, EdgeIsChamferFailCondition::kNotALine},
+               {1, EdgeIsChamferFailCondition::kNeighbourNotALine},
+               {3, EdgeIsChamferFailCondition::kNeighbourNotALine}};
+  for (const auto& c : cases) {
+    ChamferDataUnit record;
+    EXPECT_FALSE(Recognise(Edge(c.edge), record)) << c.edge;
+    EXPECT_EQ(chamfers.GetEdgeIsChamferFailCondition(), c.stage) << c.edge;
+  }
+}
+
 TEST_F(ProfileChamferTest, AnEqualCutOfAProfileIsAChainOfItsOwn) {
   const ZELMOBody wire = MakeProfile({{0, 0}, {30, 0}, {30, 17}, {27, 20}, {0, 20}});
   Chains chains;
