@@ -420,8 +420,10 @@ RelaxableObjectMode Implementation::GetConfigureRelaxableObjectMode(const Handle
 void Implementation::SetConfigureRelaxableObjectMode(const Handle& handle, RelaxableObjectType type,
                                                      RelaxableObjectMode mode, ResultType& result) {
   EntryFrame frame(handle, result);
+  // A type or mode outside the tables could be read back by no getter and written by no name.
   if (frame.Require(frame && frame->GetProfileSolverType() == ProfileSolverType2D,
-                    ResultTypeNotSupported)) {
+                    ResultTypeNotSupported) &&
+      frame.Require(IsNamedValue(type) && IsNamedValue(mode), ResultTypeBadInput)) {
     frame->GetConfigureOptions()->SetRelaxableObjectMode(type, mode);
   }
 }

@@ -194,6 +194,16 @@ TEST_F(ApiTest, TheProfileSolverIsChosenBeforeAnythingIsMade) {
             RelaxableObjectModeAll);
   EXPECT_EQ(Ok(api.GetConfigureRelaxableObjectMode(RelaxableObjectTypeApplicationDrivingDimension)),
             RelaxableObjectModeNone);
+  // A type or mode that names nothing is refused and stores nothing, as the getter refuses it.
+  EXPECT_EQ(api.SetConfigureRelaxableObjectMode(RelaxableObjectType(3), RelaxableObjectModeAll).code,
+            ResultTypeBadInput);
+  EXPECT_EQ(api.GetConfigureRelaxableObjectMode(RelaxableObjectType(3)).code, ResultTypeBadInput);
+  EXPECT_EQ(api.SetConfigureRelaxableObjectMode(RelaxableObjectTypeApplicationConstraint,
+                                                RelaxableObjectMode(2))
+                .code,
+            ResultTypeBadInput);
+  EXPECT_EQ(Ok(api.GetConfigureRelaxableObjectMode(RelaxableObjectTypeApplicationConstraint)),
+            RelaxableObjectModeAll);
   Ref(top);
   EXPECT_EQ(api.SetProfileSolverType(ProfileSolverType3D).code, ResultTypeNotSupported);
   EXPECT_EQ(Ok(api.GetProfileSolverType()), ProfileSolverType2D);
