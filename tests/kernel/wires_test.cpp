@@ -146,6 +146,35 @@ TEST_F(WireTest, LabelledCurvesKeepTheirLabelsAndLoseTheirHolders) {
   EXPECT_TRUE(utils.OffsetCurveMatchesDefinition(utils.EdgeGetCurve(edges[1]), 0.2));
 }
 
+// The kernel carries a curve's attributes whether it adopts the curve or copies it, so the labels
+// are not written onto the new edges' curves a second time.
+TEST_F(WireTest, ACurveUsedTwiceOrTakenFromAnotherBodyKeepsItsLabelsOnEveryNewEdge) {
+  const Tag ellipse = utils.EllipseCreate({}, z, x, 1, 3);
+  LabelledData original;
+  ASSERT_TRUE(utils.GetState().GetLabelledData(ellipse, original));
+  const auto expectLabelled = [&](const std::vector<Tag>& made) {
+    for (Tag edge : made) {
+      LabelledData data;
+      ASSERT_TRUE(utils.GetState().GetLabelledData(utils.EdgeGetCurve(edge), data)) << edge;
+      EXPECT_EQ(data.doubles, original.doubles);
+      EXPECT_EQ(data.integers, original.integers);
+    }
+  };
+  Add(ellipse, 0.2, 1.3);
+  Add(ellipse, 2.2, 3.3);
+  const ZELMOBody first = MakeWire();
+  ASSERT_TRUE(first.IsNotNull());
+  expectLabelled(edges);
+
+  const std::vector<Tag> held = edges;
+  ASSERT_TRUE(first.ChangePartition(kVersion, utils.PartitionCreateEmpty()));
+  Add(held[0], 0.3, 1.0);
+  Add(held[1], 2.3, 3.0);
+  ASSERT_TRUE(MakeWire().IsNotNull());
+  expectLabelled(edges);
+  expectLabelled(held);
+}
+
 TEST_F(WireTest, AnOffsetOfAnArcAcrossTheZeroAngleIsExactAtItsVertices) {
   for (const auto& [first, second] : {std::pair(3.0, 2.0), {2.0, 3.0}}) {
     for (double start : {5.5, -0.7}) {
