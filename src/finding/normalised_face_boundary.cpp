@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/measures.h"
 #include "finding/geometry_data.h"
 #include "foundation/tolerance.h"
 #include "kernel/slb_utils.h"
@@ -27,6 +28,14 @@ bool HasPoles(const GeometryData& torus) {
   return (torus.radius < 0 && torus.minorRadius > -torus.radius) ||
          (torus.radius > 0 && torus.minorRadius > torus.radius) ||
          IsLinearEqual(torus.minorRadius, torus.radius);
+}
+
+// The sphere's parameteriser makes no polygon of a vertex loop but lists its tag; without it, the
+// tags and the polygons pair one to one again.
+void DropVertexLoops(std::vector<Tag>& loopTags) {
+  const SLBUtils kernel;
+  std::erase_if(loopTags,
+                [&](Tag loop) { return kernel.LoopGetType(loop) == SLB_LOOP_type_vertex_c; });
 }
 
 double SumOfLengths(const std::vector<DoublePair>& ranges) {
@@ -158,6 +167,7 @@ Boundary NormalisedFaceBoundary::CreateSpherical(Tag face, const GeometryData& g
   if (!winding.empty()) return nullptr;
   const bool bothPoles = poles.first != kNullTag && poles.second != kNullTag;
   if (bothPoles && outerLoop == kNullTag) return CreateFromUBand(type, aligned, loops, poleV);
+  DropVertexLoops(tags);
   return CreateFromOuterLoop(type, face, tags, loops, bothPoles ? outerLoop : kNullTag);
 }
 

@@ -135,6 +135,22 @@ TEST_F(FaceBoundaryTest, ASphericalCapIsTheBandBetweenItsRimAndThePole) {
   EXPECT_NEAR(box.max.y, kPi / 2, 1e-9);
 }
 
+// A dome seen about an axis that lies across it: its rim runs through both poles and bounds it.
+TEST_F(FaceBoundaryTest, ADomeAboutAnAxisAcrossItIsBoundedByTheRimThroughBothPoles) {
+  const SLB_tag dome = CutPocket(MakeSphere(1), {-2, -2, -2}, {2, 0, 2});
+  const Tag cap = FaceAt(dome, {0, 1, 0});
+  GeometryData shared = GeometryData::CreateSphere({}, Dir::XAxis(), 1);
+  ASSERT_TRUE(shared.SetReferenceDirection(Dir::ZAxis()));
+  const auto boundary = NormalisedFaceBoundary::Create(cap, shared);
+  ASSERT_NE(boundary, nullptr);
+  // Half the turn about x, from pole to pole.
+  const AlignedBox& box = boundary->GetBoundingBox();
+  EXPECT_NEAR(box.max.x - box.min.x, kPi, 1e-6);
+  EXPECT_NEAR(box.min.y, -kPi / 2, 1e-9);
+  EXPECT_NEAR(box.max.y, kPi / 2, 1e-9);
+  EXPECT_NEAR(boundary->ComputeOverlap(*boundary, shared), kPi, 1e-6);
+}
+
 TEST_F(FaceBoundaryTest, RegionsCountOnlyWhenTheyShareMoreThanATwentiethOfTheLargerBox) {
   const GeometryData plane = GeometryData::CreatePlane({}, Dir::ZAxis());
   const auto square = [](double u0) {
