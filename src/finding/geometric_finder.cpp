@@ -82,6 +82,18 @@ void GeometricFinder::Initialise(bool clear, GeometricFindOptions* options) {
   bodyEntities_.clear();
   boxes_.clear();
   RebuildSearchMasks();
+  CollectUnsearchedFaces();
+}
+
+// Faces that their patterns answer for. The finders that other parts of the engine make for a
+// question of their own search what they are given.
+void GeometricFinder::CollectUnsearchedFaces() {
+  unsearchedFaces_.clear();
+  if (!interaction_ || !relationshipFinder_) return;
+  interaction_->FindPatternSpacingEditFaces(unsearchedFaces_);
+  std::vector<Reference*> outside;
+  interaction_->GetRectangularPatternFacesOutsideFindOccurrences(outside);
+  for (const Reference* face : outside) unsearchedFaces_.insert(face->GetEntityTag());
 }
 
 void GeometricFinder::SetInitialSeedMode(bool initial) {
@@ -159,6 +171,7 @@ bool GeometricFinder::IgnoreEntity(Tag entity) {
 }
 
 bool GeometricFinder::FilterEntity(Tag entity) {
+  if (unsearchedFaces_.contains(entity)) return true;
   if (!options_) return false;
   return std::ranges::any_of(options_->GetTagsOfEntitiesToExcludeFromFind(),
                              [entity](const std::vector<Tag>& tags) {

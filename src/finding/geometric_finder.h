@@ -76,7 +76,10 @@ class GeometricFinder {
   void SetInteraction(Interaction* interaction);
   void SetRelationshipFinder(RelationshipFinder* finder) { relationshipFinder_ = finder; }
   // Ready for a run with these options; `clear` empties the cache first. The objects that the
-  // cache's relationships made in the last run are forgotten either way.
+  // cache's relationships made in the last run are forgotten either way. A relationship finder's
+  // own finder also takes from the interaction the faces it is not to search: those that a
+  // pending edit of a pattern's spacing moves, and those of the rectangular patterns' occurrences
+  // that the interaction's find settings leave out.
   void Initialise(bool clear, GeometricFindOptions* options);
   // Level All is searched for every seed, level One only for an initial seed.
   void SetInitialSeedMode(bool initial);
@@ -129,7 +132,8 @@ class GeometricFinder {
   // Geometry that finding made itself (class heads, coplaxis planes, mirror lines), entities being
   // replaced, and entities that the relationship finder ignores.
   bool IgnoreEntity(Tag entity);
-  // Entities that the options exclude from finding.
+  // Entities that the options exclude from finding, and the faces that the interaction leaves to
+  // its patterns (see Initialise).
   bool FilterEntity(Tag entity);
   bool IgnoreSeed(const RefDefPair& seed);
   // The candidate entities of a body: its faces, and the edges and vertices of its profiles and
@@ -233,6 +237,7 @@ class GeometricFinder {
   struct SeedSearch;
 
   void RebuildSearchMasks();
+  void CollectUnsearchedFaces();
   // Puts the relationship in the cache.
   bool RecordFoundRelationship(const std::vector<FoundRelationshipMember>& members,
                                GeometricFindRelationshipType type, FoundRelationshipAuxInfo& record,
@@ -277,6 +282,7 @@ class GeometricFinder {
   std::map<std::pair<Tag, Tag>, Index*> indexOfOwner_;
   Index* lastIndex_ = nullptr;  // The last one asked for, whose geometry the cache may take.
   std::map<Tag, std::vector<Tag>> bodyEntities_;
+  std::set<Tag> unsearchedFaces_;  // Taken anew by each Initialise.
   // Dropped with the indexes. Only looked into.
   std::unordered_map<Tag, std::optional<AlignedBox>> boxes_;
   std::vector<GeometryData> coplaxisPlanes_;  // Of the pair last set up.
