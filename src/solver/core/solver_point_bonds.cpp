@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "configure/framework/tipping_point_data.h"
+#include "foundation/text.h"
 #include "kernel/slb_records.h"
 #include "kernel/slb_utils.h"
 #include "model/datums/virtual_vertex.h"
@@ -47,6 +48,9 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
     // when the vertex had none, and that is the entry that withdrawing the point removes.
     Geometry* made = Geometry::Create(GetDimSys(), {vertex, nullptr});
     if (made) {
+      made->SetInfoString(FormatString("tipping_point representing vertex %u[%u]",
+                                       static_cast<unsigned>(vertex),
+                                       static_cast<unsigned>(utils.EntityGetIdentifier(vertex))));
       made->AddToGaltor();
       geometries_.try_emplace({vertex, nullptr}, made);
     }
@@ -72,6 +76,7 @@ void Solver::AddTippingPoint(TippingPointData& data, Interaction* interaction) {
   if (!point || !support) return;
   TypedBond* bond = TypedBond::Create(GetDimSys(), DimSysDTypeCoincident, {point, support}, 0.0);
   if (!bond) return;
+  bond->SetInfoString("tipping bond");
   bond->AddToGaltor();
   FixHelpAtCurveEnd(utils, bond, point, support, face);
   if (data.GetMakeGeometry()) data.SetCreatedBond(bond);
