@@ -1052,3 +1052,73 @@ TEST_F(ConfigureManagerTest, TippingRecordsThatThePropagationLeavesGetNoRule) {
 
 }  // namespace
 }  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// Ortho-locking looks at a planar thickness face once: the face joins the processed pairs itself,
+// where the shared record of a processed face leaves a thickness face out.
+TEST_F(ConfigureManagerTest, OrthoLockingLooksAtAPlanarThicknessFaceOnce) {
+  const SheetMetalPlate sheet;
+  const Tag border = FaceAt(sheet.body, {SheetMetalPlate::kLength, 3, 0.5});
+  ASSERT_TRUE(session->FaceIsThicknessFace(border));
+  const RefDefPair pair{border, nullptr};
+  EXPECT_TRUE(manager->ShouldGenerateCantedRule(pair));
+  manager->AddOrthoLockRules({pair}, nullptr);
+  EXPECT_TRUE(manager->GetOrthoLockExemptPairs().count(pair));
+  EXPECT_FALSE(manager->ShouldGenerateCantedRule(pair));
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017
+
+namespace ZELMOUNIT017 {
+namespace {
+
+// A radius or half angle is locked only when the options ask and no relation holds it already: a
+// cylinder with an equal radius, and a cone with a radius, are left to the relation; a half angle
+// relation does not stop the cone's lock. Without any lock option nothing is looked at.
+TEST_F(ConfigureManagerTest, ASizeIsLockedOnlyWhenAskedAndNoRelationHoldsIt) {
+  const SLB_tag twoHoles = MakeBlockWith(30, 6, 4, {RoundInset(5, 3, 1), RoundInset(20, 3, 1)});
+  const Tag first = FaceAt(twoHoles, {6, 3, 2});
+  const Tag other = FaceAt(twoHoles, {21, 3, 2});
+  const Tag cone = FaceAt(MakeCone(2, 1, 3, {40, 0, 0}), {41.5, 0, 1.5});
+  auto locks = [this](Tag face, RuleType type) {
+    int count = 0;
+    for (const ConfigureRule& rule : manager->GetRules().GetRuleVector()) {
+      count += rule.GetSLBEntity() == face && rule.GetType() == type ? 1 : 0;
+    }
+    return count;
+  };
+  auto fresh = [this] {
+    manager.reset();
+    manager = std::make_unique<ConfigureManager>(session, session->GetUpdateManager(),
+                                                 session->GetOperationsManager(), nullptr);
+  };
+
+  manager->AddInternalFreedomRules({{first, nullptr}, {cone, nullptr}});
+  EXPECT_TRUE(manager->GetRules().GetRuleVector().empty()) << "no lock option";
+  ConfigureOptions& options = *session->GetConfigureOptions();
+  options.SetLockCylinderRadius(true);
+  options.SetLockConeHalfAngle(true);
+  manager->AddInternalFreedomRules({{first, nullptr}, {cone, nullptr}});
+  EXPECT_EQ(locks(first, RuleTypeKeepRadius), 1) << "not marked while no option was set";
+  EXPECT_EQ(locks(cone, RuleTypeKeepHalfAngle), 1);
+
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeHalfAngle, Ref(cone)), nullptr);
+  fresh();
+  manager->AddInternalFreedomRules({{cone, nullptr}});
+  EXPECT_EQ(locks(cone, RuleTypeKeepHalfAngle), 1) << "a half angle relation";
+
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeEqualRadius, Ref(first), Ref(other)),
+            nullptr);
+  ASSERT_NE(Relation::CreateUnary(session, RelationTypeRadius, Ref(cone)), nullptr);
+  fresh();
+  manager->AddInternalFreedomRules({{first, nullptr}, {cone, nullptr}, {other, nullptr}});
+  EXPECT_EQ(locks(first, RuleTypeKeepRadius), 0);
+  EXPECT_EQ(locks(other, RuleTypeKeepRadius), 0);
+  EXPECT_EQ(locks(cone, RuleTypeKeepHalfAngle), 0);
+}
+
+}  // namespace
+}  // namespace ZELMOUNIT017

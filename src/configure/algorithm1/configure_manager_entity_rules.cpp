@@ -223,6 +223,10 @@ int ConfigureManager::AddOrthoLockRule(const RefDefPair& pair,
       }
     }
   }
+  // The shared record leaves thickness faces out; a planar one is looked at once all the same.
+  if (geometry == EntityClass::kPlane && interaction->FaceIsThicknessFace(pair.entity)) {
+    orthoLockExemptPairs_.insert(pair);
+  }
   AddOrthoLockExemptPair(pair, version);
   return 1;
 }
