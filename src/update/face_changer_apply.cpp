@@ -61,7 +61,9 @@ void CarryChangeToAlternates(const SLBUtils& utils, GYX_FACE_change_s& change) {
   } else if (auto* transform = change.As<GYX_FACE_change_transf_s>()) {
     transform->data.transform = utils.EntityCopy(transform->data.transform);
   } else if (auto* patch = change.As<GYX_FACE_change_patch_s>()) {
-    for (auto& [face, tool] : patch->options.pairs) face = FirstAlternate(utils, face);
+    // As the record's own copy does: only a face with a single alternate is swapped.
+    const GYX_FACE_change_patch_o_s source = patch->options;
+    CopyPatchOptions(patch->options, source);
   }
   // A replace keeps its surface, a blend its lists, none and bend are unchanged.
 }

@@ -38,14 +38,17 @@ GYX_FACE_change_replace_o_s ReplaceOptionsOfFace(const ReplaceOptions* options, 
   return record;
 }
 
+// Each record takes its own copy of the options, as every copy of a patch record does.
 GYX_FACE_change_patch_s PatchOf(Tag tool, const std::map<Tag, Tag>* faceMap, Tag face) {
   GYX_FACE_change_patch_s patch{.data = {.tool = tool}};
+  GYX_FACE_change_patch_o_s options;
   if (faceMap) {
     if (const auto found = faceMap->find(face); found != faceMap->end()) {
-      patch.options.mapping = GYX_patch_mapping_yes_c;
-      patch.options.pairs = {{found->first, found->second}};
+      options.mapping = GYX_patch_mapping_yes_c;
+      options.pairs = {{found->first, found->second}};
     }
   }
+  CopyPatchOptions(patch.options, options);
   return patch;
 }
 

@@ -25,6 +25,7 @@
 #include "support/engine/session_test.h"
 #include "support/shaping.h"
 #include "toolkit/blends.h"
+#include "update/cut_and_paster.h"
 #include "update/face_change_operation.h"
 #include "update/geometry_change.h"
 #include "update/update_manager.h"
@@ -256,6 +257,54 @@ TEST_F(FaceChangerTest, ACopiedPatchSwapsTheBodysFacesForTheirSingleAlternates) 
   GYX_FACE_change_patch_o_s empty;
   CopyPatchOptions(empty, GYX_FACE_change_patch_o_s{});
   EXPECT_THAT(empty.pairs, IsEmpty());
+}
+
+// Sent to the application's alternate entities, a patch carries its pairs as the record's own copy
+// does: a face with exactly one alternate takes it, any other face stays as it was.
+TEST_F(FaceChangerTest, APatchSentToTheAlternatesSwapsOnlyFacesWithOneAlternate) {
+  static Tag patched = kNullTag;
+  patched = top;
+  ZELMO::StaticSettings& settings = ZELMO::StaticData::Settings();
+  settings.getAlternateEntities = [](int entity, int, ZELMO::Array<int>& out) {
+    if (entity == patched) out = ZELMO::Array<int>{111};
+    if (entity == 12) out = ZELMO::Array<int>{121, 122};
+  };
+  settings.getAlternateBody = [](int body, int& alternate) { alternate = body; };
+  session->SetPreviewMode(PreviewModeAlways);
+  const auto changer = ChangerFor({block});
+  GYXFaceChangeOperationData* patch = changer->CreateRecord();
+  patch->SetFaceChangeType(GYXFaceChangeTypePatch);
+  GYX_FACE_change_patch_s change{.data = {.tool = 5}};
+  change.options.pairs = {{top, 21}, {12, 22}, {13, 23}};
+  patch->GetChange().kind = change;
+  changer->AddOperation(top, patch);
+
+  CutAndPaster lumps(session);
+  ASSERT_EQ(changer->ApplyOperations(nullptr, nullptr, nullptr, nullptr, &lumps), 0);
+  const GYXFaceChangeOperationData& sent = *changer->GetAllRecords().back();
+  ASSERT_NE(&sent, patch);
+  const std::vector<std::pair<SLB_tag, SLB_tag>> pairs = {{111, 21}, {12, 22}, {13, 23}};
+  EXPECT_EQ(sent.GetChange().As<GYX_FACE_change_patch_s>()->options.pairs, pairs);
+}
+
+// A patch's face map is taken into its record as the record's own copy takes it: the face is
+// swapped for its alternate when the application gives it exactly one.
+TEST_F(FaceChangerTest, APatchRecordTakesItsFaceMapAsACopyWould) {
+  static Tag mapped = kNullTag;
+  mapped = top;
+  ZELMO::StaticData::Settings().getAlternateEntities = [](int entity, int,
+                                                         ZELMO::Array<int>& out) {
+    if (entity == mapped) out = ZELMO::Array<int>{111};
+  };
+  const auto changer = ChangerFor({block});
+  const std::map<Tag, Tag> faceMap = {{top, 21}};
+  changer->SetupPatchFaces({top}, {5}, {}, &faceMap);
+  ASSERT_THAT(TypesOf(*changer), ElementsAre(GYX_change_patch_c));
+  const auto* patch =
+      changer->TestGetOperationPacket().RecordAt(0)->GetChange().As<GYX_FACE_change_patch_s>();
+  EXPECT_EQ(patch->options.mapping, GYX_patch_mapping_yes_c);
+  EXPECT_EQ(patch->options.pairs, (std::vector<std::pair<SLB_tag, SLB_tag>>{{111, 21}}));
+  EXPECT_EQ(patch->data.tool, 5);
 }
 
 // A copy of a transform's record may be deleted apart from its source, so it has a kernel transform
