@@ -88,6 +88,27 @@ TEST_F(PatternTest, TransformsCarryOneOccurrenceOntoAnother) {
   EXPECT_FALSE(grid->GetTransformBetweenOccurrences(0, 12, transform));
 }
 
+// A leaf of a ring of rings is reached by the parent's step and then the child's, from the child
+// occurrence it starts at: a star whose first leaf is missing is centred on a later one.
+TEST_F(PatternTest, ANestedTransformStartsFromTheChildOccurrenceItIsGiven) {
+  CircularPattern* first = Ring({{Hole(0)}, {Hole(1)}, {Hole(2)}, {Hole(3)}});
+  CircularPattern* second = Ring({{Hole(4)}, {Hole(5)}, {Hole(6)}, {Hole(7)}});
+  CircularPattern* parent = Ring({{first}, {second}});
+  const struct {
+    std::vector<int> from, to;
+    Vec carried;  // Of (2, 0, 0), one away from the axis through (1, 0, 0).
+  } kCases[] = {{{0, 0}, {1, 1}, {1, -1, 0}},
+                {{0, 1}, {1, 2}, {1, -1, 0}},
+                {{0, 3}, {0, 1}, {0, 0, 0}},
+                {{1, 2}, {0, 2}, {0, 0, 0}}};
+  for (const auto& each : kCases) {
+    Xform transform;
+    ASSERT_TRUE(parent->GetTransformBetweenOccurrencePaths(each.from, each.to, transform));
+    EXPECT_THAT(transform.TransformedPoint({2, 0, 0}), IsNear(each.carried))
+        << each.from[1] << " to " << each.to[1];
+  }
+}
+
 // The lines' senses are the application's choice; the occurrences decide which way the grid steps.
 TEST_F(PatternTest, TransformsFollowTheOccurrencesWhicheverWayTheDirectionLinesPoint) {
   Reference* const westward = Line({}, -Dir::XAxis());

@@ -157,9 +157,11 @@ bool CircularPattern::GetTransformBetweenOccurrencePaths(const std::vector<int>&
   transform = own * transform;
   if (from.size() == 1) return true;
 
+  // The child at the target occurrence is this one's copy turned there, so the step from the
+  // child occurrence the path starts at is the same in it.
   Xform inChild;
   const Pattern* child = AsPattern(GetMemberAt(to[0], 0));
-  if (!child || !child->GetTransformBetweenOccurrences(0, to[1], inChild)) return false;
+  if (!child || !child->GetTransformBetweenOccurrences(from[1], to[1], inChild)) return false;
   transform = inChild * transform;
   return true;
 }

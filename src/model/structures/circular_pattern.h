@@ -49,8 +49,8 @@ class CircularPattern final : public Undoable<CircularPattern, CircularPatternFi
   // ---- Placing
 
   bool GetTransformBetweenOccurrences(int from, int to, Xform& transform) const override;
-  // The child's part of the motion always starts at its first occurrence, and the whole is applied
-  // after whatever `transform` holds.
+  // The child's part of the motion starts at the child occurrence of `from`, and the whole is
+  // applied after whatever `transform` holds.
   bool GetTransformBetweenOccurrencePaths(const std::vector<int>& from, const std::vector<int>& to,
                                           Xform& transform) const override;
   bool IsEndPosition(const PatternPosition& position) const override;
