@@ -438,9 +438,13 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
     if (!surface_.IsAnalytic() && pieces > kManyPanels) {
       return IntegrateOver(strip, EvenSteps({0, 1.0 * pieces}, pieces), kGauss3);
     }
-    const int halvings = surface_.IsAnalytic()        ? kAnalyticHalvings
-                         : surface_.As<PipeSurface>() ? 0
-                                                      : kFreeFormHalvings;
+    if (!surface_.IsAnalytic() && !surface_.As<PipeSurface>()) {
+      // Halving every piece twice all but always earns its keep on a free-form face, so the strips
+      // that would only tell whether it does are not spent.
+      constexpr int kQuartersOfPiece = 1 << kFreeFormHalvings;
+      return IntegrateOver(strip, EvenSteps({0, 1.0 * pieces}, kQuartersOfPiece * pieces));
+    }
+    const int halvings = surface_.IsAnalytic() ? kAnalyticHalvings : 0;
     return IntegrateAccurately(
         strip, EvenSteps({0, 1.0 * pieces}, pieces), [](const Moments& m) { return m.amount; },
         halvings);
