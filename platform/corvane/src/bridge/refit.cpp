@@ -253,9 +253,21 @@ class EdgeFitter {
     for (const Surface& surface : surfaces_) {
       if (LiesOn(arc.curve, arc.range, surface)) continue;
       gap = std::max(gap, kLinearTolerance);
+      std::optional<UV> last;
       for (double t : EvenSteps(arc.range, kGapSteps)) {
         const Vec3 point = arc.curve.Position(t);
-        gap = std::max(gap, Distance(surface.Project(point).position, point));
+        // A foot sought from the last one is no nearer than the nearest: where even it lies within
+        // the gap, the sample cannot widen it, and the whole surface need not be searched.
+        if (last && !surface.IsAnalytic()) {
+          const SurfaceFoot near = surface.ProjectFrom(point, *last);
+          if (Distance(near.position, point) <= gap) {
+            last = near.uv;
+            continue;
+          }
+        }
+        const SurfaceFoot foot = surface.Project(point);
+        gap = std::max(gap, Distance(foot.position, point));
+        last = foot.uv;
       }
     }
     return gap;
