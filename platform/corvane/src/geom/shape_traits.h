@@ -65,6 +65,17 @@ double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape)
 // surface needs. On an offset surface they cost one evaluation of the base, where `Evaluate` takes
 // several to difference the second derivatives.
 SurfacePoint TangentsAt(const Surface& surface, const UV& uv);
+// A point of a surface with its principal curvatures, whose normal is the surface's normal there.
+// Where the surface's derivatives give both, they come from one evaluation.
+struct PointShape {
+  Vec3 position;
+  PrincipalCurvatures shape;
+};
+PointShape ShapeAt(const Surface& surface, const UV& uv);
+
+// The position and the normal, from one evaluation of the base on an offset of such a surface.
+std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv);
+
 // Those of an offset, from its base's own evaluation at `uv`, however that was had.
 SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv, const SurfacePoint& base);
 

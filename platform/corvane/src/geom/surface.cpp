@@ -404,6 +404,26 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
       Shape());
 }
 
+PointShape ShapeAt(const Surface& surface, const UV& uv) {
+  if (!IsShapedByDerivatives(surface)) return {surface.Position(uv), surface.Curvatures(uv)};
+  const SurfacePoint point = surface.Evaluate(uv);
+  return {point.position, CurvaturesFromDerivatives(RegularPoint(surface, uv, point))};
+}
+
+std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv) {
+  if (IsShapedByDerivatives(surface)) {
+    const PointShape point = ShapeAt(surface, uv);
+    return {point.position, point.shape.normal};
+  }
+  const OffsetSurface* offset = surface.As<OffsetSurface>();
+  if (!offset || !IsShapedByDerivatives(offset->base)) {
+    return {surface.Position(uv), surface.Normal(uv)};
+  }
+  const PointShape base = ShapeAt(offset->base, uv);
+  return {base.position + offset->distance * base.shape.normal,
+          FoldOf(*offset, base.shape) * base.shape.normal};
+}
+
 SurfacePoint TangentsAt(const Surface& surface, const UV& uv) {
   const OffsetSurface* offset = surface.As<OffsetSurface>();
   return offset ? OffsetTangents(*offset, uv, offset->base.Evaluate(uv)) : surface.Evaluate(uv);

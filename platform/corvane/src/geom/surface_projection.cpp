@@ -197,7 +197,7 @@ UV InvertSpline(const Surface& surface, const Vec3& point) {
 }
 
 SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
-  const Vec3 position = surface.Position(uv), normal = surface.Normal(uv);
+  const auto [position, normal] = PositionAndNormal(surface, uv);
   return {uv, position, normal, Dot(point - position, normal)};
 }
 
@@ -210,13 +210,24 @@ SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& sta
 // already. Further out the two feet part by little.
 SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset, const Vec3& point,
                             const Start& start) {
-  SurfaceFoot foot = FindFoot(offset.base, point, start);
+  // On a B-surface the foot's point and the curvatures that tell the fold come together.
+  std::optional<PointShape> baseShape;
+  SurfaceFoot foot;
+  if (offset.base.As<BSurface>()) {
+    const UV uv = start ? DescendOnSpline(offset.base, point, *start)
+                        : InvertSpline(offset.base, point);
+    baseShape = ShapeAt(offset.base, uv);
+    const Vec3& normal = baseShape->shape.normal;
+    foot = {uv, baseShape->position, normal, Dot(point - baseShape->position, normal)};
+  } else {
+    foot = FindFoot(offset.base, point, start);
+  }
   // Every point of the offset is within the offset distance of the base, whose nearest point is
   // the foot: none is nearer than this.
   const double least = Distance(point, foot.position) - std::abs(offset.distance);
   foot.position += offset.distance * foot.normal;
   foot.distance -= offset.distance;
-  if (FoldOf(offset, offset.base.Curvatures(foot.uv)) < 0) {
+  if (FoldOf(offset, baseShape ? baseShape->shape : offset.base.Curvatures(foot.uv)) < 0) {
     foot.normal = -foot.normal;
     foot.distance = -foot.distance;
   }
