@@ -214,8 +214,8 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
   std::optional<PointShape> baseShape;
   SurfaceFoot foot;
   if (offset.base.As<BSurface>()) {
-    const UV uv = start ? DescendOnSpline(offset.base, point, *start)
-                        : InvertSpline(offset.base, point);
+    const UV uv =
+        start ? DescendOnSpline(offset.base, point, *start) : InvertSpline(offset.base, point);
     baseShape = ShapeAt(offset.base, uv);
     const Vec3& normal = baseShape->shape.normal;
     foot = {uv, baseShape->position, normal, Dot(point - baseShape->position, normal)};
