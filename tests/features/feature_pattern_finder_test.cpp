@@ -783,5 +783,65 @@ TEST(PatternLatticeTest, TheFinerOfTwoRowsInStepTakesTheOthersPlace) {
   EXPECT_FALSE(circle.GetPositionOfPoint(Vec(9, 0, 0), position));
   EXPECT_FALSE(circle.GetPositionOfPoint(Vec(0, 10, 0), position));
 }
+
+// Holes in one block of memory, so that the turned one, recorded after the hole at the origin,
+// lies at the lower address. Which recorded feature the others are confirmed from must follow the
+// order of recording, not where the records happen to lie.
+class RecordOrderTest : public testing::Test {
+ protected:
+  RecordOrderTest() {
+    pool.reserve(6);
+    pool.push_back(*LooseHole(Vec(10, 0, 0), Dir::ZAxis()));
+    for (const Vec& at :
+         {Vec(0, 0, 0), Vec(20, 0, 0), Vec(0, 20, 0), Vec(10, 20, 0), Vec(20, 20, 0)}) {
+      pool.push_back(*LooseHole(at, -Dir::ZAxis()));
+    }
+    turned = &pool[0];
+    origin = &pool[1];
+    group = {origin, turned, &pool[2], &pool[3], &pool[4], &pool[5]};
+    for (int k = 0; k < static_cast<int>(group.size()); ++k) groupIndex[group[k]] = k;
+  }
+
+  // The present and missing entries of the pattern grown over the group; none without one.
+  std::vector<int> Grow(const PatternIndicator& indicator) const {
+    const std::unique_ptr<PatternDataUnit> pattern(
+        indicator.MakePattern(PatternGroupTypeCoplanar, group, {}, groupIndex, {}));
+    return pattern ? pattern->GetIndices() : std::vector<int>{};
+  }
+
+  std::vector<HoleFeatureDataUnit> pool;
+  FeatureDataUnit* turned = nullptr;
+  FeatureDataUnit* origin = nullptr;
+  PatternIndicator::Features group;
+  PatternIndicator::FeatureIndex groupIndex;
+};
+
+TEST_F(RecordOrderTest, GrowthConfirmsFromTheFeatureRecordedFirst) {
+  ASSERT_LT(turned, origin);
+  RectangularPatternIndicator row(Vec(), X(), X(), 10, 0);
+  row.RecordFeature(origin, {0, 0});
+  row.RecordFeature(turned, {1, 0});
+  // The hole at 20 is confirmed from the one at the origin; from the turned one it would not be.
+  EXPECT_THAT(Grow(row), ElementsAre(0, 1, 2));
+}
+
+TEST_F(RecordOrderTest, ACombinedGridStartsFromTheFirstRecordedFeatureOfItsReferenceRow) {
+  ASSERT_LT(turned, origin);
+  auto* lowerRow = new RectangularPatternIndicator(Vec(), X(), X(), 10, 0);
+  lowerRow->RecordFeature(origin, {0, 0});
+  lowerRow->RecordFeature(turned, {1, 0});
+  auto* upperRow = new RectangularPatternIndicator(Vec(0, 20, 0), X(), X(), 10, 0);
+  upperRow->RecordFeature(&pool[3], {0, 0});
+  FeaturePatternFinder::FoundIndicators found{{1, lowerRow}, {1, upperRow}};
+  FeaturePatternFinder finder{nullptr};
+  const bool combined = finder.MakeRectangularIndicatorFromLinearGroup({lowerRow, upperRow}, found);
+  std::vector<int> grown;
+  if (combined && found.size() == 3) grown = Grow(*found.back().second);
+  for (const auto& [count, indicator] : found) delete indicator;
+  ASSERT_TRUE(combined);
+  // The turned hole is not confirmed from the hole at the origin, so its cell stays missing. The
+  // sense of the columns is that of the last offset between the rows that was measured.
+  EXPECT_THAT(grown, UnorderedElementsAre(0, -1, 2, 3, 4, 5));
+}
 }  // namespace
 }  // namespace ZELMOUNIT017

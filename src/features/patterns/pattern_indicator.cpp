@@ -115,6 +115,12 @@ std::size_t PresentCount(const std::vector<int>& indices) {
 
 // ---- Common members
 
+bool RecordedPositions::emplace(FeatureDataUnit* feature, const LatticePosition& position) {
+  if (!members_.insert(feature).second) return false;
+  entries_.emplace_back(feature, position);
+  return true;
+}
+
 PatternIndicator::~PatternIndicator() = default;
 
 void PatternIndicator::RecordFeature(FeatureDataUnit* feature, const LatticePosition& position) {
@@ -122,14 +128,16 @@ void PatternIndicator::RecordFeature(FeatureDataUnit* feature, const LatticePosi
 }
 
 void PatternIndicator::UpdatePositions() {
-  for (auto& [feature, position] : positions_) {
-    LatticePosition updated{0, 0};
-    if (GetPositionOfPoint(feature->GetOrigin(), updated)) {
-      position = updated;
-    } else {
+  Positions updated;
+  for (const auto& [feature, position] : positions_) {
+    LatticePosition recomputed{0, 0};
+    if (!GetPositionOfPoint(feature->GetOrigin(), recomputed)) {
       ZELMO_ASSERT(false);
+      recomputed = position;
     }
+    updated.emplace(feature, recomputed);
   }
+  positions_ = std::move(updated);
 }
 
 // ---- Rectangular and linear indicators

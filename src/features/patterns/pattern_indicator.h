@@ -35,12 +35,33 @@ enum PatternGroupType : int {
 // Column i along x and row j along y; circular lattices use the step number and row 0.
 using LatticePosition = std::pair<int, int>;
 
+// Features with their lattice positions, in the order they were recorded. A feature is looked up
+// by identity, but iteration follows the recording and never the records' addresses: the first
+// recorded feature is the one growth confirms the others from, and where the records happen to
+// have been allocated must not decide that.
+class RecordedPositions {
+ public:
+  using value_type = std::pair<FeatureDataUnit*, LatticePosition>;
+
+  // False, and nothing changes, when the feature is already recorded.
+  bool emplace(FeatureDataUnit* feature, const LatticePosition& position);
+  bool contains(const FeatureDataUnit* feature) const { return members_.contains(feature); }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<value_type> entries_;
+  std::set<const FeatureDataUnit*> members_;  // Only searched, so its order never shows.
+};
+
 class PatternIndicator {
  public:
   using Features = std::vector<FeatureDataUnit*>;
   using FeatureSet = std::set<FeatureDataUnit*>;
   using FeatureIndex = std::map<FeatureDataUnit*, int>;
-  using Positions = std::map<FeatureDataUnit*, LatticePosition>;
+  using Positions = RecordedPositions;
 
   virtual ~PatternIndicator();
 
@@ -61,8 +82,9 @@ class PatternIndicator {
   virtual void ToString(std::string& text) const = 0;
 
   PatternIndicatorKind GetType() const { return type_; }
+  // In the order of recording; growth confirms from the first.
   const Positions& GetPositions() const { return positions_; }
-  // A feature already recorded keeps its first position.
+  // A feature already recorded keeps its first position and its place in the order.
   void RecordFeature(FeatureDataUnit* feature, const LatticePosition& position);
   void SetPositions(const Positions& positions) { positions_ = positions; }
   // Recomputes every recorded position from its feature's origin, after a replacement.
