@@ -260,10 +260,12 @@ bool RelationshipFinder::FindExistingMemberObjects(const FoundRelationshipMember
       objects.push_back(equivalenceClass);
       continue;
     }
-    bool existed = false;
-    EquivalenceClassReference* placed =
-        EquivalenceClassReference::Create(interaction_, equivalenceClass, inner.second, &existed);
-    if (placed && existed && manager.FindMappedObject(placed)) objects.push_back(placed);
+    // Only a class reference that stands already: looking must make nothing.
+    std::vector<EquivalenceClassReference*> placed;
+    interaction_->FindInEquivalenceClassReferenceMap(equivalenceClass, inner.second, placed);
+    if (!placed.empty() && manager.FindMappedObject(placed.front())) {
+      objects.push_back(placed.front());
+    }
   }
   return true;
 }

@@ -18,10 +18,12 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "model/datums/coplaxis_plane.h"
 #include "model/equivalence/equivalence_class.h"
+#include "model/equivalence/equivalence_class_reference.h"
 #include "model/equivalence/found_data.h"
 #include "model/equivalence/found_data_manager.h"
 #include "model/non_persistent_object_manager.h"
 #include "model/references/reference.h"
+#include "model/references/instance.h"
 #include "model/parts/profile.h"
 #include "model/parts/zelmo_part.h"
 #include "model/relations/relation.h"
@@ -763,5 +765,35 @@ TEST_F(RelationshipFinderTest, MirrorLinesThatThePlanesMapApartAreSettledByASolv
   EXPECT_NE(result, ResultTypeOk);
 }
 
+
+// A member relationship placed in an instance stands by its class's reference there, if one stood
+// before the find; looking for it makes none.
+TEST_F(RelationshipFinderTest, LookingForWhatStandsForAPlacedMemberMakesNoClassReference) {
+  Instance* instance = Instance::Create(session, block);
+  ASSERT_NE(instance, nullptr);
+  ResultType code = ResultTypeOk;
+  EquivalenceClass* identical = EquivalenceClass::Create(session, Refs({top}), code);
+  ASSERT_NE(identical, nullptr) << code;
+  const std::vector<FoundRelationshipMember> members{
+      FoundRelationshipMember(RefDefPair{top, nullptr})};
+  const std::unique_ptr<FoundRelationship> relationship(
+      FoundRelationship::Create(GeometricFindRelationshipTypeIdentical, members, nullptr));
+  const FoundRelationshipMember placed(
+      std::pair<FoundRelationship*, Instance*>{relationship.get(), instance});
+  RelationshipFinder& finder = session->GetRelationshipFinder();
+
+  std::vector<Object*> objects;
+  ASSERT_TRUE(finder.FindExistingMemberObjects(placed, objects, code));
+  EXPECT_TRUE(objects.empty());
+  EXPECT_TRUE(instance->GetEquivalenceClassReferences().empty());
+
+  EquivalenceClassReference* standing =
+      EquivalenceClassReference::Create(session, identical, instance);
+  ASSERT_NE(standing, nullptr);
+  ASSERT_TRUE(finder.FindExistingMemberObjects(placed, objects, code));
+  EXPECT_TRUE(objects.empty()) << "made during the find";
+  EXPECT_EQ(instance->GetEquivalenceClassReferences(),
+            std::vector<EquivalenceClassReference*>{standing});
+}
 }  // namespace
 }  // namespace ZELMOUNIT017
