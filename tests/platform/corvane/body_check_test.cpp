@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "corvane/brep.h"
+#include "corvane/call.h"
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/memory.h"
@@ -145,6 +147,54 @@ TEST_F(BodyCheck, CatchesBrokenLinksAndMissingOrStrayGeometry) {
   EXPECT_THAT(StatesOf(bent), ElementsAre(SLB_check_edge_off_face_c));
   EXPECT_THAT(StatesOf(torn), testing::Contains(SLB_check_open_loop_c));
   EXPECT_THAT(StatesOf(mistyped), ElementsAre(SLB_check_bad_structure_c));
+}
+
+// A round bar whose side is a spline that closes round, as a blend of Open CASCADE's may: rational
+// circles of nine points from x round by y, up z from 0 to `height`. Its side has a loop on each
+// rim, so it bounds the bar only if the spline is periodic round.
+Tag BarOnAClosedSpline(bool periodic, double radius, double height) {
+  constexpr double kCorner = std::numbers::sqrt2 / 2;
+  const std::pair<double, double> steps[] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                                             {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  BSurface side{.u = {1, {0, 0, 1, 1}},
+                .v = {2, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, periodic}};
+  for (double z : {0.0, height}) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      side.points.push_back({radius * steps[i].first, radius * steps[i].second, z});
+      side.weights.push_back(i % 2 == 0 ? 1 : kCorner);
+    }
+  }
+  const auto rim = [&](double z) {
+    return Brep::Edge{.arc = {Circle{{{0, 0, z}, kZAxis, kXAxis}, radius}, {0, 2 * kPi}}};
+  };
+  const auto cap = [&](double z, const Vec3& outwards, bool forward) {
+    return Brep::Face{.surface = Plane{Frame::About({0, 0, z}, outwards, kXAxis)},
+                      .loops = {{.uses = {{z > 0, forward}}}}};
+  };
+  Brep brep;
+  brep.edges = {rim(0), rim(height)};
+  // The spline's normal, along z across the way round, points in.
+  brep.faces = {
+      {.surface = side, .sense = false, .loops = {{.uses = {{0, true}}}, {.uses = {{1, false}}}}},
+      cap(0, -kZAxis, false),
+      cap(height, kZAxis, true)};
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Without a period, each rim goes round the side in space but from one border of the spline to the
+// other in its parameters: the loops bound nothing there, and the side's share of the volume came
+// out as nought.
+TEST_F(BodyCheck, ALoopThatClosesOnlyRoundASplineWithoutAPeriodIsOpen) {
+  constexpr double kRadius = 2, kHeight = 3;
+  EXPECT_TRUE(
+      IsValidSolid(BarOnAClosedSpline(true, kRadius, kHeight), kPi * kRadius * kRadius * kHeight));
+  EXPECT_THAT(StatesOf(BarOnAClosedSpline(false, kRadius, kHeight)),
+              ElementsAre(SLB_check_open_loop_c));
 }
 
 TEST_F(BodyCheck, TellsAReversedWireEdgeFromACollapsedOne) {

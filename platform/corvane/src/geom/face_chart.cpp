@@ -3,6 +3,7 @@
 
 #include "geom/face_chart.h"
 
+#include "corvane/geom/face_checks.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 #include "geom/spline.h"
@@ -56,6 +57,7 @@ struct ChartLoop {
   int windingY = 0;
   double area = 0;
   bool hasSeam = false;
+  int gapAfter = -1;  // As in `FaceOutline::Loop`.
 
   bool Winds() const { return windingX != 0 || windingY != 0; }
 };
@@ -138,6 +140,7 @@ class Chart {
   Track CurvedTrack(const Leg& leg) const;
   void ExtendTrack(Track& track, double t, double tolerance, int halvings) const;
   Place Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const;
+  bool Meet(const Leg& before, const Leg& after, const Place& end, const Place& start) const;
   ChartLoop ChartOf(const TrimLoop& loop) const;
   void Close();
 
@@ -322,23 +325,44 @@ Place Chart::Join(const Leg& before, const Leg& after, const Place& start, Chart
   return next;
 }
 
+// Trims that meet in space meet in the chart, but for a period. Where a surface closes round
+// without one, a loop that goes round it would be closed across the face instead, as if an edge ran
+// there.
+bool Chart::Meet(const Leg& before, const Leg& after, const Place& end, const Place& start) const {
+  constexpr double kShares[] = {0.25, 0.5, 0.75, 1};
+  if (before.endsAtPole || after.startsAtPole) return true;
+  const double reach = kVertexReach * std::max(before.trim->tolerance, after.trim->tolerance);
+  const Vec3 there = surface_.Position(ToUV(end));
+  return std::ranges::all_of(kShares, [&](double share) {
+    const Place between{std::lerp(end.x, start.x, share), std::lerp(end.y, start.y, share)};
+    return AreCoincident(surface_.Position(ToUV(between)), there, reach);
+  });
+}
+
 ChartLoop Chart::ChartOf(const TrimLoop& trims) const {
   const std::vector<Leg> legs = LegsOf(trims);
   ChartLoop loop;
   if (legs.empty()) return loop;
+  const auto join = [&](const Leg& before, const Leg& after, const Place& start) {
+    const Place end = loop.tracks.back().End(), next = Join(before, after, start, loop);
+    if (loop.gapAfter < 0 && !Meet(before, after, end, next)) {
+      loop.gapAfter = static_cast<int>(before.trim - trims.trims.data());
+    }
+    return next;
+  };
   for (size_t i = 0; i < legs.size(); ++i) {
     const Leg& leg = legs[i];
     Track track =
         IsStraightInChart(surface_, leg.trim->arc.curve) ? StraightTrack(leg) : CurvedTrack(leg);
     if (i > 0) {
-      const Place from = track.Start(), to = Join(legs[i - 1], leg, from, loop);
+      const Place from = track.Start(), to = join(legs[i - 1], leg, from);
       for (Track::Node& node : track.nodes) {
         node.place = {node.place.x + (to.x - from.x), node.place.y + (to.y - from.y)};
       }
     }
     loop.tracks.push_back(std::move(track));
   }
-  const Place start = loop.tracks[0].Start(), again = Join(legs.back(), legs[0], start, loop);
+  const Place start = loop.tracks[0].Start(), again = join(legs.back(), legs[0], start);
   const auto turns = [&](double shift, double period) {
     return period > 0 ? static_cast<int>(std::lround(orientation_ * shift / period)) : 0;
   };
@@ -528,6 +552,7 @@ FaceOutline Chart::Outline() const {
     summary.winding[x_] = static_cast<int>(orientation_) * loop.windingX;
     summary.winding[1 - x_] = static_cast<int>(orientation_) * loop.windingY;
     summary.area = loop.area;
+    summary.gapAfter = loop.gapAfter;
     hasOuter |= summary.kind == LoopKind::kOuter;
     hasSeam |= loop.hasSeam;
     for (int i : {0, 1}) winds[i] = winds[i] || summary.winding[i] != 0;

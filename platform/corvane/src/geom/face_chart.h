@@ -19,6 +19,9 @@ struct FaceOutline {
     LoopKind kind = LoopKind::kVertex;
     std::array<int, 2> winding{};
     double area = 0;
+    // The trim after which the loop goes on elsewhere in the surface's parameters than where it
+    // ended, as one does that closes round a surface without a period there; -1 for none.
+    int gapAfter = -1;
   };
   std::vector<Loop> loops;
   bool bounded = false;

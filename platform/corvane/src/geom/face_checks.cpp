@@ -92,6 +92,18 @@ void CheckCrossings(const TrimmedFace& face, const ChangedEdges& changed, Faults
 
 // ---- Nesting ----
 
+// A loop closes on the surface as well as in space; one that only goes round a surface without a
+// period, as its seam did, bounds no piece of it.
+void CheckClosure(const TrimmedFace& face, Faults& faults) {
+  for (int i = 0; i < std::ssize(face.Loops()); ++i) {
+    const int gap = face.GapInLoop(i);
+    if (gap < 0) continue;
+    const std::vector<Trim>& trims = face.Loops()[i].trims;
+    const Trim &trim = trims[gap], &next = trims[(gap + 1) % trims.size()];
+    faults.push_back({FaceFault::kOpenLoop, trim.edge, next.edge, trim.End()});
+  }
+}
+
 Vec3 PointOf(const TrimLoop& loop) {
   return loop.trims.empty() ? loop.point : loop.trims[0].arc.At(0.5);
 }
@@ -222,6 +234,7 @@ std::vector<FaceFault> CheckFace(const TrimmedFace& face, ChangedEdges changedEd
   Faults faults;
   CheckTrims(face, changedEdges, faults);
   if (faults.empty()) CheckCrossings(face, changedEdges, faults);
+  if (faults.empty()) CheckClosure(face, faults);
   if (faults.empty()) CheckNesting(face, faults);
   return faults;
 }

@@ -393,6 +393,7 @@ LoopKind TrimmedFace::KindOfLoop(int loop) const { return data_->Outline().loops
 std::array<int, 2> TrimmedFace::Winding(int loop) const {
   return data_->Outline().loops[loop].winding;
 }
+int TrimmedFace::GapInLoop(int loop) const { return data_->Outline().loops[loop].gapAfter; }
 bool TrimmedFace::IsBounded() const { return data_->Outline().bounded; }
 UVBox TrimmedFace::ParameterBox() const { return data_->Outline().box; }
 std::array<bool, 2> TrimmedFace::Periodicity() const { return data_->Outline().periodic; }

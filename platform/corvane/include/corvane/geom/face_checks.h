@@ -21,7 +21,8 @@ struct FaceFault {
   enum Kind {
     kVertexOffFace,      // `first` is the vertex of a loop without trims.
     kEdgeOffFace,        // `first` is the edge.
-    kOpenLoop,           // `first` does not end where `second` starts; both are edges.
+    kOpenLoop,           // `first` does not end where `second` starts, in space or in the
+                         // surface's parameters; both are edges.
     kLoopsCross,         // The edges `first` and `second` meet other than at a shared vertex.
     kLoopsInconsistent,  // The loop `first` is wrongly turned, or is not inside the face.
   };
@@ -31,9 +32,9 @@ struct FaceFault {
   Vec3 position;
 };
 
-// The faults of the first stage that has any: trims, then crossings, then the turning and nesting
-// of loops. With `changedEdges` (sorted ids), the face is taken to have been valid before those
-// edges changed, and the first two stages look only at them.
+// The faults of the first stage that has any: trims, then crossings, then the closing, turning
+// and nesting of loops. With `changedEdges` (sorted ids), the face is taken to have been valid
+// before those edges changed, and the first two stages look only at them.
 std::vector<FaceFault> CheckFace(const TrimmedFace& face,
                                  std::optional<std::span<const int>> changedEdges = {});
 

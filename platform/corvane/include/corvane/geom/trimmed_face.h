@@ -107,6 +107,10 @@ class TrimmedFace {
   LoopKind KindOfLoop(int loop) const;
   // How often the loop runs round the surface in u and in v.
   std::array<int, 2> Winding(int loop) const;
+  // The trim of the loop after which the loop goes on elsewhere in the surface's parameters than
+  // where that trim ended: it closes in space only, as a loop round a surface that closes without
+  // a period does. -1 for a loop that closes on the surface.
+  int GapInLoop(int loop) const;
   // Whether the loops, taken together, are turned so that they bound a finite piece of the surface.
   bool IsBounded() const;
   // Tight. A periodic range starts in the surface's own range and may end beyond it.
