@@ -4,8 +4,10 @@
 
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
+#include "corvane/entity.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/part_file.h"
+#include "corvane/sheet.h"
 #include "corvane/step.h"
 #include "platform/corvane/modelling_fixture.h"
 #include "store_fixture.h"
@@ -270,6 +272,51 @@ TEST_F(BooleanTest, BlendsAreSmoothToTheAngularTolerance) {
   const Tag blend = FacesOf(shaft).back();
   EXPECT_EQ(SurfaceOf(blend).Kind(), SurfaceKind::kPipe);
   for (Tag edge : EdgesOf(blend)) EXPECT_TRUE(IsSmooth(*SidesOfEdge(edge)));
+}
+
+// A pin of radius 0.4 down from a disc of radius 0.53 whose bottom rim is rounded off by 0.1, with
+// a flat ring between the two only 0.03 wide, all times `scale`: the outline spun about y.
+Tag PinUnderARoundedDisc(double scale) {
+  constexpr double kPin = 0.4, kRing = 0.43, kRim = 0.1, kHeight = 1;
+  const Corners outline = {{0, -kPin * scale},
+                           {kPin * scale, -kPin * scale},
+                           {kPin * scale, 0},
+                           {kRing * scale, 0, kPi / 2},
+                           {(kRing + kRim) * scale, kRim * scale},
+                           {(kRing + kRim) * scale, kHeight * scale},
+                           {0, kHeight * scale}};
+  const Tag outlined = FaceAt(MakePrism(outline, 1), {kPin / 2 * scale, kHeight / 2 * scale, 0});
+  Editor editor;
+  const Tag body = editor.MakeBody(SLB_BODY_type_sheet_c);
+  editor.CopyToBody({&outlined, 1}, body, CopyWith::kShapeOnly);
+  editor.RebuildShells(body);
+  editor.Commit();
+  MustSucceed(SLB_BODY_spin(body, {{}, {0, 1, 0}}, kTwoPi, nullptr, nullptr, nullptr, nullptr));
+  return body;
+}
+
+// A blend of the pin's root is wider than the ring and runs on to the rounded rim. Open CASCADE
+// puts it on a rational spline that closes round the pin, with a seam; at some sizes the weights
+// at its two ends differ in their last bits, and its own test calls it open. Taken as not
+// periodic, the blend's loops went round it in space only, and the body passed the check with
+// less volume than before.
+TEST_F(BooleanTest, ABlendThatRunsOverANarrowRingOntoARoundedRimAddsWhatItShould) {
+  constexpr double kPin = 0.4, kRadius = 0.078;
+  for (double scale : {2.0, 3.0, 3.5, 4.0, 7.0}) {
+    SCOPED_TRACE(scale);
+    const Tag body = PinUnderARoundedDisc(scale);
+    const double before = BodyVolume(body), radius = kRadius * scale;
+    const Tag root = EdgeAt(body, {kPin * scale, 0, 0});
+    ASSERT_EQ(SLB_EDGE_make_blends({&root, 1}, radius), SLB_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    const double added = BodyVolume(body) - before;
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, kTwoPi * (kPin * scale + radius) * SpandrelArea(radius));
+    const SecondOpinion peer = AskOpenCascade(body);
+    EXPECT_TRUE(peer.valid);
+    EXPECT_NEAR(peer.volume / BodyVolume(body), 1, 1e-6);
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
 }
 
 TEST_F(BooleanTest, VolumesOfUnionDifferenceAndIntersectionAddUp) {

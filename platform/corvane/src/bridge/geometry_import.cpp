@@ -34,9 +34,32 @@ BCurve SplineIn(const Handle(Geom_BSplineCurve) & curve, const Units& units) {
   return spline;
 }
 
+// Whether the first and last rows of points in a parameter (0 for u) make one curve: their points
+// meet, and their weights keep one ratio. Open CASCADE asks the ratio to agree to the last bit,
+// which its own blends miss by a rounding; a face that such a surface closes round then keeps its
+// seam.
+bool EndsMeet(const Handle(Geom_BSplineSurface) & surface, int parameter) {
+  constexpr double kSameRatio = 1e-9;
+  const bool alongU = parameter == 0;
+  const int last = alongU ? surface->NbUPoles() : surface->NbVPoles();
+  const int across = alongU ? surface->NbVPoles() : surface->NbUPoles();
+  const auto at = [&](int end, int k) { return alongU ? std::pair{end, k} : std::pair{k, end}; };
+  const auto [i0, j0] = at(1, 1);
+  const auto [i1, j1] = at(last, 1);
+  const double ratio = surface->Weight(i0, j0) / surface->Weight(i1, j1);
+  for (int k = 1; k <= across; ++k) {
+    const auto [fi, fj] = at(1, k);
+    const auto [li, lj] = at(last, k);
+    if (surface->Pole(fi, fj).Distance(surface->Pole(li, lj)) > kOcctTolerance) return false;
+    const double other = surface->Weight(fi, fj) / surface->Weight(li, lj);
+    if (std::abs(other / ratio - 1) > kSameRatio) return false;
+  }
+  return true;
+}
+
 BSurface SplineIn(const Handle(Geom_BSplineSurface) & surface, const Units& units) {
-  BSurface spline{.u = {surface->UDegree(), {}, surface->IsUClosed()},
-                  .v = {surface->VDegree(), {}, surface->IsVClosed()}};
+  BSurface spline{.u = {surface->UDegree(), {}, surface->IsUClosed() || EndsMeet(surface, 0)},
+                  .v = {surface->VDegree(), {}, surface->IsVClosed() || EndsMeet(surface, 1)}};
   surface->SetUNotPeriodic();
   surface->SetVNotPeriodic();
   spline.u.knots = NumbersIn(surface->UKnotSequence());
