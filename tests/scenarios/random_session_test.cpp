@@ -11,7 +11,8 @@
 //
 // Each session runs the given number of steps on one solid, from its own seed; a failure names the
 // seed and the step, and the run goes on with the next seed. ZELMO_RANDOM_PARTS names a folder of
-// STEP parts to edit beside the built solids. ZELMO_FIND_BY_CLASSES=1 has the first algorithm find
+// STEP parts to edit beside the built solids; a part that the reader refuses, with its reason, is
+// named with that reason and has no session. ZELMO_FIND_BY_CLASSES=1 has the first algorithm find
 // by classes, as the second does.
 
 #include <algorithm>
@@ -76,20 +77,29 @@ SLB_tag Knob() {
   return BlendEdgesAt(body, {{52, 30, 35}}, 3);
 }
 
+// What making a solid gave: the body, or none and, when the reader refused the part, its reason.
+struct Made {
+  SLB_tag body = SLB_null_tag;
+  std::string refusal;
+};
+
 struct Solid {
   std::string name;
-  std::function<SLB_tag()> make;  // Null when it cannot be had.
+  std::function<Made()> make;
 };
 
 std::vector<Solid> SolidsToEdit() {
-  std::vector<Solid> solids{
-      {"drilled block", DrilledBlock}, {"bracket", Bracket}, {"housing", Housing}, {"knob", Knob}};
+  const auto built = [](SLB_tag (*build)()) { return [build] { return Made{build()}; }; };
+  std::vector<Solid> solids{{"drilled block", built(DrilledBlock)},
+                            {"bracket", built(Bracket)},
+                            {"housing", built(Housing)},
+                            {"knob", built(Knob)}};
   if (const char* folder = std::getenv("ZELMO_RANDOM_PARTS"); folder && *folder) {
     for (const std::filesystem::path& file : StepFilesIn(folder)) {
-      solids.push_back({file.filename().string(), [file]() -> SLB_tag {
+      solids.push_back({file.filename().string(), [file] {
                           const StepContents contents = ReadStep(file);
-                          return contents.bodies.size() == 1 ? contents.bodies.front()
-                                                             : SLB_null_tag;
+                          if (contents.bodies.size() == 1) return Made{contents.bodies.front()};
+                          return Made{.refusal = contents.refusal};
                         }});
     }
   }
@@ -545,11 +555,18 @@ TEST(RandomSessionTest, EveryStepLeavesAValidSolidAndTheFirstModelComesBack) {
     const KernelSession kernel;
     // Twice as many seeds in a row as solids give each solid under each algorithm.
     const Solid& solid = solids[seed % count];
-    const SLB_tag body = solid.make();
-    if (body == SLB_null_tag) {
-      ADD_FAILURE() << solid.name << " could not be read";
+    const Made read = solid.make();
+    // A part that the reader refuses, and says why, has no model for a session to edit.
+    if (read.body == SLB_null_tag && !read.refusal.empty()) {
+      std::printf("%s: refused when read: %s; no session\n", solid.name.c_str(),
+                  read.refusal.c_str());
       continue;
     }
+    if (read.body == SLB_null_tag) {
+      ADD_FAILURE() << solid.name << " was not read as one body, and no reason was given";
+      continue;
+    }
+    const SLB_tag body = read.body;
     ZELMO::Result<ZELMO::Interface*> made = ZELMO::CreateInteraction();
     ASSERT_EQ(made.code, 0);
     FindWhatFollows(*made.value,
