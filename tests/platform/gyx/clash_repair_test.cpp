@@ -67,6 +67,20 @@ TEST_P(ClashRepairTest, FeaturesElsewhereAreLeftAsTheyAreWithWhateverLiesInThem)
   EXPECT_TRUE(Gives(error, 18, 240000 + (3000 - 250 - 2000) * kPi - 64));
 }
 
+// The floor, turned about its far edge, comes out through the top over the near part of the hole.
+// Within the hole's outline its piece turned over, and the cells kept a plug under it, standing
+// above the top: a valid solid, which only the turned floor gives away.
+TEST_P(ClashRepairTest, AFloorTiltedOutThroughTheTopLeavesNoPlugInTheOutlineOfAHole) {
+  Use(MakeBlockWith(100, 60, 15, {RoundInset(70, 30, 8)}));
+  options.distant_clash = GYX_distant_clash_repair_c;
+  const SLB_tag floor = Face({50, 10, 0});
+  EXPECT_TRUE(IsRefused(Change({{floor, Turn({0, 60, 0}, {1, 0, 0}, -0.4)}})));
+  // Less steep, it comes out short of the hole, and the block is cut off below the floor.
+  const double slope = std::tan(0.3);
+  EXPECT_TRUE(Gives(Change({{floor, Turn({0, 60, 0}, {1, 0, 0}, -0.3)}}), 6,
+                    100 * 15 * 15 / (2 * slope) - 64 * kPi * (15 - 30 * slope)));
+}
+
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "draft/clash_repair.h"
 
+#include <algorithm>
+#include <map>
+
 #include "corvane/cells.h"
 #include "corvane/geom/body_shape.h"
 #include "draft/bystanders.h"
@@ -9,6 +12,10 @@
 
 namespace gyx {
 namespace {
+
+// Where faces meet at a shallow angle, the cells may leave slivers of them that are turned: what is
+// no wider than this many linear tolerances is taken for that, and not for a turned piece.
+constexpr double kSliverWidth = 100;
 
 void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystanders) {
   for (const Brep::Face& face : solid.faces) {
@@ -22,22 +29,58 @@ void Write(Editor& editor, Tag body, const Brep& solid, const Bystanders& bystan
   RequireSoundShells(body);
 }
 
-void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options) {
-  std::optional<Brep> solid = KeepPositiveCells(bystanders.Rest(body), options);
-  Require(solid && bystanders.PutBack(*solid), GYX_ERROR_face_clash_c);
+// Twice its area over its boundary's length: the width of a strip.
+double WidthOf(const TrimmedFace& face) {
+  double boundary = 0;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) boundary += LengthOf(trim.arc).amount;
+  }
+  return boundary > 0 ? 2 * face.Area().amount / boundary : 0;
+}
+
+// Whether a piece of a placed face, other than a sliver, faces against it. The cells keep what lies
+// behind more faces than in front of them, so where the loops of a face that was placed cross or
+// turn, a part of it may bound material on the side where the change put none: a lump that the
+// change never asked for, or a hollow, and a sound solid all the same. The neighbours of a placed
+// face may turn over, as the walls of a boss pushed down into a pocket do, but the face that was
+// placed keeps its side.
+bool TurnsAPlacedFace(const Brep& solid, std::span<const TrimmedFace> faces,
+                      const std::set<Tag>& placed) {
+  std::map<int, bool> senses;
+  for (const TrimmedFace& face : faces) {
+    if (placed.contains(face.Id())) senses.emplace(face.Id(), face.Sense());
+  }
+  for (int i = 0; i < std::ssize(solid.faces); ++i) {
+    const Brep::Face& piece = solid.faces[i];
+    const bool isTurned = std::ranges::any_of(piece.origin.ids, [&](int id) {
+      const auto sense = senses.find(id);
+      return sense != senses.end() && sense->second != piece.sense;
+    });
+    if (isTurned && WidthOf(solid.Shape(i)) > kSliverWidth * kLinearTolerance) return true;
+  }
+  return false;
+}
+
+void Repair(Editor& editor, Tag body, const Bystanders& bystanders, const CellOptions& options,
+            const std::set<Tag>& placed) {
+  const std::vector<TrimmedFace> faces = bystanders.Rest(body);
+  std::optional<Brep> solid = KeepPositiveCells(faces, options);
+  Require(solid && !TurnsAPlacedFace(*solid, faces, placed) && bystanders.PutBack(*solid),
+          GYX_ERROR_face_clash_c);
   Require(!solid->faces.empty(), GYX_ERROR_body_negated_c);
   Write(editor, body, *solid, bystanders);
 }
 
 }  // namespace
 
-void RepairClashes(Editor& editor, Tag body, bool mergeFaces) {
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed) {
   Require(BodyTypeOf(body) == SLB_BODY_type_solid_c, GYX_ERROR_face_clash_c);
   const CellOptions options{.mergeFaces = mergeFaces};
   const Bystanders bystanders(body);
-  std::vector<Attempt> attempts{[&](Editor& nested) { Repair(nested, body, bystanders, options); }};
+  std::vector<Attempt> attempts{
+      [&](Editor& nested) { Repair(nested, body, bystanders, options, placed); }};
   if (!bystanders.IsEmpty()) {
-    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options); });
+    attempts.push_back([&](Editor& nested) { Repair(nested, body, {}, options, placed); });
   }
   FirstThatWorks(attempts);
   DeleteLapsedItems(editor, body);

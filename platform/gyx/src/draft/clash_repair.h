@@ -6,6 +6,8 @@
 // front of. A pocket that is too deep thereby breaks through, a boss that leaves its face
 // overhangs, and lumps that meet are united.
 
+#include <set>
+
 #include "call.h"
 
 namespace gyx {
@@ -13,7 +15,9 @@ namespace gyx {
 // For a body that has been written with its clashes: each edge lies on its two faces, but loops may
 // cross, or be turned or nested wrongly. It takes time in proportion to the body. Fails with
 // GYX_ERROR_body_negated_c when the faces enclose nothing, and otherwise, as for any sheet, with
-// GYX_ERROR_face_clash_c.
-void RepairClashes(Editor& editor, Tag body, bool mergeFaces);
+// GYX_ERROR_face_clash_c. `placed` are faces to which a change gave their surface and sense: it
+// fails too when a piece of one of them would face the other way, for then the material that the
+// change took away on one side of the face is kept there, or the reverse.
+void RepairClashes(Editor& editor, Tag body, bool mergeFaces, const std::set<Tag>& placed = {});
 
 }  // namespace gyx

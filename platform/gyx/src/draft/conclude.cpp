@@ -34,6 +34,15 @@ GYX_grow GrowFor(const GYX_clash_s& clash, const ClashPolicy& policy) {
   return static_cast<GYX_grow>(GYX_grow_auto_c + (answer - GYX_clash_grow_auto_c));
 }
 
+// The faces of the model that the change gives another surface or sense.
+std::set<Tag> PlacedFaces(const Draft& draft) {
+  std::set<Tag> placed;
+  for (Id face : draft.ChangedFaces()) {
+    if (IsInModel(face) && HasMoved(draft, face)) placed.insert(face);
+  }
+  return placed;
+}
+
 }  // namespace
 
 void RequireRepairable(std::span<const GYX_clash_s> clashes, const ClashPolicy& policy) {
@@ -56,8 +65,9 @@ std::map<Id, Tag> Conclude(Draft& draft, const Verdict& verdict, const ClashPoli
 
   const bool countsPieces = !policy.allowDisjoint && (repairs || draft.ShellsChanged());
   const std::size_t pieces = countsPieces ? ConnectedPieces(body).size() : 0;
+  const std::set<Tag> placed = repairs ? PlacedFaces(draft) : std::set<Tag>{};
   std::map<Id, Tag> made = Commit(draft, editor);
-  if (repairs) RepairClashes(editor, body, policy.mergeFaces);
+  if (repairs) RepairClashes(editor, body, policy.mergeFaces, placed);
   Require(CountMembers(body, SLB_CLASS_face) > 0, GYX_ERROR_body_negated_c);
   Require(!countsPieces || ConnectedPieces(body).size() <= pieces, GYX_ERROR_geometry_failed_c);
   if (!repairs && verdict.shellsInDoubt && !policy.allowNegated &&
