@@ -4,6 +4,7 @@
 #include "corvane/call.h"
 #include "corvane/entity.h"
 #include "corvane/model.h"
+#include "corvane/step.h"
 #include "store_fixture.h"
 
 namespace corvane {
@@ -103,7 +104,7 @@ BCurve ClosedSplineCircle(const Vec3& centre, const Vec3& axis, const Vec3& star
   const Vec3 side = Cross(axis, start);
   const double corner = std::sqrt(0.5);
   BCurve spline{.degree = 2, .knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}};
-  const std::pair<double, double> steps[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1}, {-1, 0},
+  const std::pair<double, double> steps[] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
                                              {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     spline.points.push_back(centre + kRadius * (steps[i].first * start + steps[i].second * side));
@@ -159,6 +160,95 @@ TEST_F(ExportTest, AnOffsetDomeGoesOutWithItsVolume) {
     }));
     const double volume = 2 * kPi * kOuter * kOuter * kOuter / 3;
     EXPECT_TRUE(IsValidSolid(body, volume));
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
+// A dome of revolution as a spline: round about z as a rational circle, the u that goes right
+// round, and down a cubic from a pole on the axis at `height` to the rim of radius `radius` on
+// z = 0, where it stands upright. `shoulder` and `top` shape the cubic, in millimetres.
+struct SplineDome {
+  double radius, height, shoulder, top;
+
+  // (r, z) of the cubic's points.
+  std::array<std::array<double, 2>, 4> Profile() const {
+    return {{{0, height}, {top, height}, {radius, shoulder}, {radius, 0}}};
+  }
+
+  // Normal outwards.
+  BSurface Surface() const {
+    BSurface dome{{2, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, true},
+                  {3, {0, 0, 0, 0, 1, 1, 1, 1}}};
+    const std::pair<double, double> corners[] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1}, {-1, 0},
+                                                 {-1, 1}, {0, 1},  {1, 1},  {1, 0}};
+    for (int i = 0; i < 9; ++i) {
+      for (const auto& [r, z] : Profile()) {
+        dome.points.push_back(kMillimetre * Vec3{r * corners[i].first, r * corners[i].second, z});
+        dome.weights.push_back(i % 2 == 0 ? 1 : std::sqrt(0.5));
+      }
+    }
+    return dome;
+  }
+
+  // Of the solid under its offset by `offset` millimetres, from many thin frustums.
+  double VolumeUnderOffset(double offset) const {
+    const auto p = Profile();
+    const auto at = [&](double t) {
+      const double s = 1 - t;
+      const double b[] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+      const double d[] = {-3 * s * s, 3 * s * s - 6 * s * t, 6 * s * t - 3 * t * t, 3 * t * t};
+      double r = 0, z = 0, dr = 0, dz = 0;
+      for (int k = 0; k < 4; ++k) {
+        r += b[k] * p[k][0];
+        z += b[k] * p[k][1];
+        dr += d[k] * p[k][0];
+        dz += d[k] * p[k][1];
+      }
+      const double rate = std::hypot(dr, dz);
+      return std::pair{kMillimetre * (r - offset * dz / rate),
+                       kMillimetre * (z + offset * dr / rate)};
+    };
+    constexpr int kSteps = 200000;
+    double volume = 0;
+    auto [r0, z0] = at(0);
+    for (int k = 1; k <= kSteps; ++k) {
+      const auto [r1, z1] = at(static_cast<double>(k) / kSteps);
+      volume += kPi * (z0 - z1) * (r0 * r0 + r0 * r1 + r1 * r1) / 3;
+      r0 = r1;
+      z0 = z1;
+    }
+    return volume;
+  }
+
+  static constexpr double kMillimetre = 1e-3;
+};
+
+// The offset of a spline that goes right round its axis, with its pole inside the face, on a flat
+// base: Open CASCADE's volume of it is ours, which is that of the solid of revolution.
+TEST_F(ExportTest, AnOffsetOfASplineThatGoesRightRoundGoesOutWithItsVolume) {
+  constexpr double kOffset = 1;
+  for (const SplineDome& dome : {SplineDome{10, 10, 5, 5}, SplineDome{10, 4, 2, 8}}) {
+    SCOPED_TRACE(testing::Message() << dome.height << " " << dome.top);
+    const double rim = (dome.radius + kOffset) * SplineDome::kMillimetre;
+    Brep brep;
+    brep.vertices = {{.position = {0, 0, (dome.height + kOffset) * SplineDome::kMillimetre}}};
+    brep.edges = {{.arc = {Circle{{{}, kZAxis, kXAxis}, rim}, {0, 2 * kPi}}}};
+    brep.faces = {
+        {.surface = OffsetSurface{dome.Surface(), kOffset * SplineDome::kMillimetre},
+         .loops = {LoopOf({1}), {.vertex = 0}}},
+        PlaneFace({}, -kZAxis, LoopOf({-1})),
+    };
+    Tag body = SLB_null_tag;
+    MustSucceed(Edit([&](Editor& editor) {
+      body = editor.MakeBody(SLB_BODY_type_solid_c);
+      ApplyBrep(editor, body, brep);
+    }));
+    ASSERT_TRUE(IsValidBody(body));
+    const double ours = BodyVolume(body);
+    EXPECT_NEAR(ours / dome.VolumeUnderOffset(kOffset), 1, 1e-9);
+    const SecondOpinion opinion = AskOpenCascade(body);
+    EXPECT_TRUE(opinion.valid);
+    EXPECT_NEAR(opinion.volume / ours, 1, 1e-7);
     MustSucceed(SLB_ENTITY_delete({&body, 1}));
   }
 }

@@ -148,7 +148,9 @@ struct SurfaceExport {
 
   // Open CASCADE's own offset of the base, with the base's parameters, rather than a spline fitted
   // to ours: over a free-form base with a pole, such a fit kept to its tolerance and still lost a
-  // part in 1e5 of the volume. The distance takes the sign that keeps our side.
+  // part in 1e5 of the volume. The distance takes the sign that keeps our side. But Open CASCADE
+  // takes its offset of a periodic spline for periodic and yet not closed, and then checks a seam
+  // on it as on an open surface: such a face would go out unsound, so it goes out fitted.
   OcctSurface operator()(const OffsetSurface& offset) const {
     OcctSurface base = ExportSurface(offset.base, window, units);
     const UV middle{window.u.Middle(), window.v.Middle()};
@@ -158,7 +160,13 @@ struct SurfaceExport {
     base.surface->D1(place.X(), place.Y(), point, du, dv);
     const Vec3 ours = offset.base.Normal(middle);
     const double sense = du.Crossed(dv).Dot(gp_Vec(ours.x, ours.y, ours.z)) < 0 ? -1 : 1;
-    base.surface = new Geom_OffsetSurface(base.surface, sense * units.scale * offset.distance);
+    const Handle(Geom_OffsetSurface) theirs =
+        new Geom_OffsetSurface(base.surface, sense * units.scale * offset.distance);
+    if ((theirs->IsUPeriodic() && !theirs->IsUClosed()) ||
+        (theirs->IsVPeriodic() && !theirs->IsVClosed())) {
+      return Fitted();
+    }
+    base.surface = theirs;
     return base;
   }
   OcctSurface operator()(const PipeSurface&) const { return Fitted(); }
