@@ -556,14 +556,18 @@ TEST(RandomSessionTest, EveryStepLeavesAValidSolidAndTheFirstModelComesBack) {
     // Twice as many seeds in a row as solids give each solid under each algorithm.
     const Solid& solid = solids[seed % count];
     const Made read = solid.make();
-    // A part that the reader refuses, and says why, has no model for a session to edit.
-    if (read.body == SLB_null_tag && !read.refusal.empty()) {
+    // A part that the reader refuses, and says why, has no model for a session to edit. A kernel
+    // error while converting it is no such reason: the part was not understood.
+    const bool reasoned =
+        !read.refusal.empty() && read.refusal.find("kernel error") == std::string::npos;
+    if (read.body == SLB_null_tag && reasoned) {
       std::printf("%s: refused when read: %s; no session\n", solid.name.c_str(),
                   read.refusal.c_str());
       continue;
     }
     if (read.body == SLB_null_tag) {
-      ADD_FAILURE() << solid.name << " was not read as one body, and no reason was given";
+      ADD_FAILURE() << solid.name << " was not read as one body, and no reason was given"
+                    << (read.refusal.empty() ? "" : ": " + read.refusal);
       continue;
     }
     const SLB_tag body = read.body;
