@@ -99,6 +99,10 @@ int CostlierParameter(const Surface& surface) {
   return spline ? spline->v.Count() > spline->u.Count() : surface.As<PipeSurface>() != nullptr;
 }
 
+// A trim's tolerance bounds the distance from any of its points to the surface; a search that
+// stops farther off than this many times that has stopped short of the foot.
+constexpr double kStrayReach = 100;
+
 // With so many panels each is all but flat, and a short rule does for it.
 constexpr int kManyPanels = 64;
 constexpr int kManySplinePieces = 16;
@@ -138,7 +142,8 @@ class Chart {
   std::vector<Leg> LegsOf(const TrimLoop& loop) const;
   Track StraightTrack(const Leg& leg) const;
   Track CurvedTrack(const Leg& leg) const;
-  void ExtendTrack(Track& track, double t, double tolerance, int halvings) const;
+  void ExtendTrack(Track& track, const Trim& trim, double t, int halvings) const;
+  void Follow(const Trim& trim, const Vec3& point, const SurfaceFoot& foot) const;
   Place Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const;
   bool Meet(const Leg& before, const Leg& after, const Place& end, const Place& start) const;
   ChartLoop ChartOf(const TrimLoop& loop) const;
@@ -161,6 +166,8 @@ class Chart {
   std::vector<Closure> closures_;
   std::array<bool, 2> enclosedPoles_{};
   bool bounded_ = false;
+  // Found while the tracks are laid.
+  mutable std::optional<LostTrack> lost_;
 };
 
 Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops)
@@ -256,8 +263,17 @@ Track Chart::StraightTrack(const Leg& leg) const {
                          {middle.x + half * rate.x, middle.y + half * rate.y});
 }
 
+// A foot that lies farther from its point than a trim may be from the surface is no foot but where
+// a search stopped short, and the track laid through it runs elsewhere than its trim.
+void Chart::Follow(const Trim& trim, const Vec3& point, const SurfaceFoot& foot) const {
+  if (!lost_ && !AreCoincident(foot.position, point, kStrayReach * trim.tolerance)) {
+    lost_ = LostTrack{trim.edge, point};
+  }
+}
+
 // Adds the node at `t`, and more before it wherever the step might be mistaken by a period.
-void Chart::ExtendTrack(Track& track, double t, double tolerance, int halvings) const {
+void Chart::ExtendTrack(Track& track, const Trim& trim, double t, int halvings) const {
+  const double tolerance = trim.tolerance;
   const auto [last, from] = track.nodes.back();
   const Vec3 point = track.curve->Position(t);
   const SurfaceFoot foot = surface_.ProjectFrom(point, ToUV(from));
@@ -270,9 +286,10 @@ void Chart::ExtendTrack(Track& track, double t, double tolerance, int halvings) 
   if (lost) halvings = std::min(halvings, kHalvingsWhenLost);
   if (halvings > 0 &&
       (lost || leaps(to.x - from.x, period_.x) || leaps(to.y - from.y, period_.y))) {
-    ExtendTrack(track, (last + t) / 2, tolerance, halvings - 1);
-    return ExtendTrack(track, t, tolerance, halvings - 1);
+    ExtendTrack(track, trim, (last + t) / 2, halvings - 1);
+    return ExtendTrack(track, trim, t, halvings - 1);
   }
+  Follow(trim, point, foot);
   track.nodes.push_back({t, to});
 }
 
@@ -292,10 +309,11 @@ Track Chart::CurvedTrack(const Leg& leg) const {
 
   // An end may be where a closed surface meets itself: a point further in tells which side.
   const UV inside = surface_.Project(curve.Position((spans[0] + spans[1]) / 2)).uv;
-  Track track{&curve, {{from, ToPlace(surface_.ProjectFrom(curve.Position(from), inside).uv)}}};
-  for (double t : std::span(spans).subspan(1)) {
-    ExtendTrack(track, t, leg.trim->tolerance, kMaxHalvings);
-  }
+  const Vec3 start = curve.Position(from);
+  const SurfaceFoot foot = surface_.ProjectFrom(start, inside);
+  Follow(*leg.trim, start, foot);
+  Track track{&curve, {{from, ToPlace(foot.uv)}}};
+  for (double t : std::span(spans).subspan(1)) ExtendTrack(track, *leg.trim, t, kMaxHalvings);
   return track;
 }
 
@@ -540,7 +558,7 @@ Extents Chart::FaceExtents() const {
 }
 
 FaceOutline Chart::Outline() const {
-  FaceOutline outline{.bounded = bounded_};
+  FaceOutline outline{.bounded = bounded_, .lost = lost_};
   bool hasOuter = false, hasSeam = false;
   std::array<bool, 2> winds{};
   for (const ChartLoop& loop : loops_) {

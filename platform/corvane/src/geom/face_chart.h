@@ -7,11 +7,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "corvane/geom/trimmed_face.h"
 
 namespace corvane {
+
+struct LostTrack {
+  int edge = 0;
+  Vec3 position;
+};
 
 // What the loops of a face say about it as a whole.
 struct FaceOutline {
@@ -27,6 +33,10 @@ struct FaceOutline {
   bool bounded = false;
   UVBox box;
   std::array<bool, 2> periodic{};
+  // Where a track first strayed from its trim: the foot that the chart found for a point of the
+  // trim was farther from it than the trim may be from the surface, so the loops, and what is
+  // measured over them, are not to be trusted.
+  std::optional<LostTrack> lost;
 };
 
 FaceOutline OutlineOf(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);

@@ -92,6 +92,14 @@ void CheckCrossings(const TrimmedFace& face, const ChangedEdges& changed, Faults
 
 // ---- Nesting ----
 
+// The turning and nesting of loops are judged in the surface's parameters, and so is what the face
+// encloses. Where the loops could not be followed there, a trim is as good as off the face.
+void CheckChart(const TrimmedFace& face, Faults& faults) {
+  if (const auto stray = face.StrayTrim()) {
+    faults.push_back({FaceFault::kEdgeOffFace, stray->first, 0, stray->second});
+  }
+}
+
 // A loop closes on the surface as well as in space; one that only goes round a surface without a
 // period, as its seam did, bounds no piece of it.
 void CheckClosure(const TrimmedFace& face, Faults& faults) {
@@ -234,6 +242,7 @@ std::vector<FaceFault> CheckFace(const TrimmedFace& face, ChangedEdges changedEd
   Faults faults;
   CheckTrims(face, changedEdges, faults);
   if (faults.empty()) CheckCrossings(face, changedEdges, faults);
+  if (faults.empty()) CheckChart(face, faults);
   if (faults.empty()) CheckClosure(face, faults);
   if (faults.empty()) CheckNesting(face, faults);
   return faults;

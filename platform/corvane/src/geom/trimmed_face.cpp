@@ -397,6 +397,11 @@ int TrimmedFace::GapInLoop(int loop) const { return data_->Outline().loops[loop]
 bool TrimmedFace::IsBounded() const { return data_->Outline().bounded; }
 UVBox TrimmedFace::ParameterBox() const { return data_->Outline().box; }
 std::array<bool, 2> TrimmedFace::Periodicity() const { return data_->Outline().periodic; }
+std::optional<std::pair<int, Vec3>> TrimmedFace::StrayTrim() const {
+  const std::optional<LostTrack>& lost = data_->Outline().lost;
+  if (!lost) return std::nullopt;
+  return std::pair(lost->edge, lost->position);
+}
 
 // ---- Extent ----
 

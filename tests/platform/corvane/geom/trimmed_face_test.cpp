@@ -302,6 +302,32 @@ TEST(FaceCheck, NamesWhatIsWrongWithTheLoops) {
   EXPECT_FALSE(CheckFace({tube.GetSurface(), false, tube.Loops()}).empty());
 }
 
+// A wall on a spline that swings to and fro. The faces' checks and measures follow its bottom edge
+// in the surface's parameters, from one foot to the next; where a search for a foot stops short of
+// it, the loop is followed elsewhere than the edges run, though it still closes, and what is
+// measured over it is off (from 0 to 0.7 along the spline, the wall's area came out 0.4% short).
+// Such a face must not pass as sound.
+TEST(FaceCheck, NamesATrimThatTheSurfacesParametersCannotFollow) {
+  const Curve spline = BCurve{.degree = 3,
+                              .points = {{0.330485, 0.432669, 0},
+                                         {-0.546135, -0.264313, 0},
+                                         {0.814190, 0.790207, 0},
+                                         {0.389479, 0.696955, 0},
+                                         {0.389479, 0.696955, 0}},
+                              .knots = {0, 0, 0, 0, 0.5, 1, 1, 1, 1}};
+  for (const Interval along : {Interval{0, 0.7}, {0.1, 0.7}, {0.2, 0.7}, {0.4, 0.7}}) {
+    const TrimmedFace wall = TrimmedFace::Patch(SweptSurface{spline, kZAxis}, {along, {0, 1}});
+    const std::vector<FaceFault> faults = CheckFace(wall);
+    const double area = LengthOf(Arc{spline, along}).amount;
+    if (std::abs(wall.Area().amount - area) <= 1e-8 * area) {
+      EXPECT_TRUE(faults.empty()) << along.low;
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << along.low;
+      EXPECT_EQ(faults[0].kind, FaceFault::kEdgeOffFace);
+    }
+  }
+}
+
 TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   const TrimmedFace plate(Plane{}, true, {Square10(), Hole(2, 2, 1)});
   const auto rod = [](const Vec3& at, const Vec3& axis, double radius) {

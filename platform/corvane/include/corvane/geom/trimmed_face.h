@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "corvane/geom/box_tree.h"
@@ -117,6 +118,9 @@ class TrimmedFace {
   UVBox ParameterBox() const;
   // Whether the face closes round the surface in u and in v.
   std::array<bool, 2> Periodicity() const;
+  // The edge, and a point of it, where following the loops in parameter space strayed from the
+  // trims, so that the above and the measures are not to be trusted; none when they were followed.
+  std::optional<std::pair<int, Vec3>> StrayTrim() const;
 
   // ---- Extent ----
 
