@@ -63,29 +63,41 @@ class PieceEvaluator {
     }
   }
 
-  // The share of each control point in the derivative of that order.
-  Basis BasisOf(int order) const {
-    Basis basis;
-    std::fill_n(basis.begin(), degree_ + 1, 0.0);
-    if (order > degree_) return basis;
-    basis[degree_] = 1;
+  // The share of each control point in the derivatives of orders 0 to `order`, at most 2. The
+  // recursion that gives them differentiates only in its last `order` rounds, so the orders share
+  // the rounds before those.
+  std::array<Basis, 3> BasesTo(int order) const {
+    std::array<Basis, 3> bases;
+    for (Basis& basis : bases) basis.fill(0.0);
+    bases[0][degree_] = 1;
     for (int degree = 1; degree <= degree_; ++degree) {
-      const bool differentiates = degree > degree_ - order;
-      for (int j = degree_ - degree + 1; j <= degree_; ++j) {
-        const double share = basis[j] / (knots_[j + degree] - knots_[j]);
-        basis[j - 1] += share * (differentiates ? -degree : knots_[j + degree] - t_);
-        basis[j] = share * (differentiates ? degree : t_ - knots_[j]);
+      // The order that first differentiates in this round leaves the others here.
+      if (const int parting = degree_ - degree + 1; parting <= order) bases[parting] = bases[0];
+      for (int k = 0; k <= std::min(order, degree_); ++k) {
+        if (k > 0 && degree <= degree_ - k) continue;
+        Basis& basis = bases[k];
+        const bool differentiates = degree > degree_ - k;
+        for (int j = degree_ - degree + 1; j <= degree_; ++j) {
+          const double share = basis[j] / (knots_[j + degree] - knots_[j]);
+          basis[j - 1] += share * (differentiates ? -degree : knots_[j + degree] - t_);
+          basis[j] = share * (differentiates ? degree : t_ - knots_[j]);
+        }
       }
     }
-    return basis;
+    return bases;
+  }
+
+  // The steps from the first point to each other, which `Blend` weighs.
+  Piece StepsFromFirst(const Piece& points) const {
+    Piece steps;
+    for (int j = 1; j <= degree_; ++j) steps[j] = Combine(1, points[j], -1, points[0]);
+    return steps;
   }
 
   // Sums from the first point, so that equal points, as at a pole, give derivatives of exactly 0.
-  Weighted Blend(const Piece& points, const Basis& basis, int order) const {
+  Weighted Blend(const Piece& points, const Piece& steps, const Basis& basis, int order) const {
     Weighted sum{};
-    for (int j = 1; j <= degree_; ++j) {
-      sum = Combine(1, sum, basis[j], Combine(1, points[j], -1, points[0]));
-    }
+    for (int j = 1; j <= degree_; ++j) sum = Combine(1, sum, basis[j], steps[j]);
     return order == 0 ? Combine(1, sum, 1, points[0]) : sum;
   }
 
@@ -180,26 +192,32 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
   }
 }
 
-SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
-                            int order) {
-  ++surfacePoints;
-  const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
+namespace {
+
+// The rows of control points that shape a piece in u, each blended across v: by order in v.
+std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& inU,
+                               const PieceEvaluator& inV, int order) {
   const int stride = surface.v.Count();
-  std::array<Basis, 3> uBases, vBases;
-  for (int k = 0; k <= order; ++k) {
-    uBases[k] = inU.BasisOf(k);
-    vBases[k] = inV.BasisOf(k);
-  }
-  std::array<Piece, 3> columns;  // By order in v.
+  const std::array<Basis, 3> vBases = inV.BasesTo(order);
+  std::array<Piece, 3> columns;
   for (int i = 0; i <= surface.u.degree; ++i) {
     const int first = (inU.First() + i) * stride + inV.First();
     Piece row;
     for (int j = 0; j <= surface.v.degree; ++j) row[j] = WeightedPoint(surface, first + j);
-    for (int k = 0; k <= order; ++k) columns[k][i] = inV.Blend(row, vBases[k], k);
+    const Piece steps = inV.StepsFromFirst(row);
+    for (int k = 0; k <= order; ++k) columns[k][i] = inV.Blend(row, steps, vBases[k], k);
   }
+  return columns;
+}
+
+SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>& columns,
+                          int order) {
+  ++surfacePoints;
+  const std::array<Basis, 3> uBases = inU.BasesTo(order);
   std::array<std::array<Weighted, 3>, 3> d{};  // By order in v, then in u.
   for (int k = 0; k <= order; ++k) {
-    for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend(columns[k], uBases[i], i);
+    const Piece steps = inU.StepsFromFirst(columns[k]);
+    for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend(columns[k], steps, uBases[i], i);
   }
   const double w = d[0][0].w, wu = d[0][1].w, wv = d[1][0].w;
   SurfacePoint p;
@@ -211,6 +229,28 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
   p.duv = (d[1][1].Numerator() - wu * p.dv - wv * p.du - d[1][1].w * p.position) / w;
   p.dvv = (d[2][0].Numerator() - 2 * wv * p.dv - d[2][0].w * p.position) / w;
   return p;
+}
+
+}  // namespace
+
+SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
+                            int order) {
+  const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
+  return BlendColumns(inU, ColumnsOf(surface, inU, inV, order), order);
+}
+
+std::array<SurfacePoint, 2> EvaluateSplineAndStepInU(const BSurface& surface, const UV& uv,
+                                                     double step, Side uSide, Side vSide) {
+  constexpr int kOrder = 2;
+  const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
+  const PieceEvaluator stepped(surface.u, uv.u + step, uSide);
+  const std::array<Piece, 3> columns = ColumnsOf(surface, inU, inV, kOrder);
+  // The columns hold only what lies across v, which the two share while they share a piece in u.
+  return {BlendColumns(inU, columns, kOrder),
+          BlendColumns(stepped,
+                       stepped.First() == inU.First() ? columns
+                                                      : ColumnsOf(surface, stepped, inV, kOrder),
+                       kOrder)};
 }
 
 SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach,
@@ -246,8 +286,8 @@ SurfacePoint SplineLine::At(double along) const {
   using Sum = std::array<double, 4>;
   ++surfacePoints;
   const PieceEvaluator piece(along_, along, Side::kAbove);
-  const Basis value = piece.BasisOf(0), rate = piece.BasisOf(1);
-  const Basis bend = order_ > 1 ? piece.BasisOf(2) : Basis{};
+  const std::array<Basis, 3> bases = piece.BasesTo(order_);
+  const Basis &value = bases[0], &rate = bases[1], &bend = bases[2];
   // Summed from the first point, as Blend does, so that at a pole the rates are exactly 0.
   const int first = piece.First() - first_;
   const Sum& v0 = values_[first];

@@ -1,6 +1,7 @@
 // Evaluation of B-spline curves and surfaces, and their knot vectors.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,11 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 // Derivatives above `order` (0 or 2) are left zero.
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order);
+
+// The surface with its second derivatives at `uv` and at (u + step, v), each the same as
+// `EvaluateSpline` gives, for less than the two cost apart.
+std::array<SurfacePoint, 2> EvaluateSplineAndStepInU(const BSurface& surface, const UV& uv,
+                                                     double step, Side uSide, Side vSide);
 
 // A B-surface along the line where parameter `fixed` has one value, over `reach` of the other.
 // The work across the line is done once, for each control point along it that shapes that reach;

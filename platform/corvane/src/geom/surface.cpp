@@ -129,9 +129,9 @@ double FoldOf(const OffsetSurface& offset, const PrincipalCurvatures& baseShape)
 
 namespace {
 
-// The position and the first derivatives only.
-SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
-  const SurfacePoint base = offset.base.Evaluate(uv, uSide, vSide);
+// The position and the first derivatives only, from the base's evaluation there.
+SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide,
+                          const SurfacePoint& base) {
   // The curvatures are those of the point above on both sides, which is then the one in hand.
   const bool above = uSide == Side::kAbove && vSide == Side::kAbove;
   const PrincipalCurvatures shape =
@@ -148,8 +148,11 @@ SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide,
   return {base.position + offset.distance * shape.normal, stretch(base.du), stretch(base.dv)};
 }
 
+SurfacePoint DisplaceBase(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
+  return DisplaceBase(offset, uv, uSide, vSide, offset.base.Evaluate(uv, uSide, vSide));
+}
+
 SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSide, Side vSide) {
-  SurfacePoint point = DisplaceBase(offset, uv, uSide, vSide);
   // One-sided differences, so that the sides are honoured, and the borders kept to.
   const UVBox range = offset.base.Range();
   const auto stepFor = [&](int i, Side side) {
@@ -158,7 +161,16 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
     return range[i].Contains(uv[i] + step) ? step : -step;
   };
   const double hu = stepFor(0, uSide), hv = stepFor(1, vSide);
-  const SurfacePoint inU = DisplaceBase(offset, {uv.u + hu, uv.v}, uSide, vSide);
+  const UV alongU{uv.u + hu, uv.v};
+  SurfacePoint point, inU;
+  if (const BSurface* spline = offset.base.As<BSurface>()) {
+    const auto [here, there] = EvaluateSplineAndStepInU(*spline, uv, hu, uSide, vSide);
+    point = DisplaceBase(offset, uv, uSide, vSide, here);
+    inU = DisplaceBase(offset, alongU, uSide, vSide, there);
+  } else {
+    point = DisplaceBase(offset, uv, uSide, vSide);
+    inU = DisplaceBase(offset, alongU, uSide, vSide);
+  }
   const SurfacePoint inV = DisplaceBase(offset, {uv.u, uv.v + hv}, uSide, vSide);
   point.duu = (inU.du - point.du) / hu;
   point.duv = (inU.dv - point.dv) / hu;
