@@ -194,26 +194,46 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 
 namespace {
 
-// The rows of control points that shape a piece in u, each blended across v: by order in v.
-std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& inU,
-                               const PieceEvaluator& inV, int order) {
+// The control points that shape a patch, row by row along u, with the steps from the first point
+// of each row to the others.
+struct Rows {
+  std::array<Piece, kMaxSplineDegree + 1> points;
+  std::array<Piece, kMaxSplineDegree + 1> steps;
+};
+
+Rows RowsOf(const BSurface& surface, const PieceEvaluator& inU, const PieceEvaluator& inV) {
   const int stride = surface.v.Count();
-  const std::array<Basis, 3> vBases = inV.BasesTo(order);
-  std::array<Piece, 3> columns;
+  Rows rows;
   for (int i = 0; i <= surface.u.degree; ++i) {
     const int first = (inU.First() + i) * stride + inV.First();
-    Piece row;
-    for (int j = 0; j <= surface.v.degree; ++j) row[j] = WeightedPoint(surface, first + j);
-    const Piece steps = inV.StepsFromFirst(row);
-    for (int k = 0; k <= order; ++k) columns[k][i] = inV.Blend(row, steps, vBases[k], k);
+    for (int j = 0; j <= surface.v.degree; ++j)
+      rows.points[i][j] = WeightedPoint(surface, first + j);
+    rows.steps[i] = inV.StepsFromFirst(rows.points[i]);
+  }
+  return rows;
+}
+
+// Each row blended across v: by order in v.
+std::array<Piece, 3> ColumnsOf(const Rows& rows, int uDegree, const PieceEvaluator& inV,
+                               int order) {
+  const std::array<Basis, 3> vBases = inV.BasesTo(order);
+  std::array<Piece, 3> columns;
+  for (int i = 0; i <= uDegree; ++i) {
+    for (int k = 0; k <= order; ++k) {
+      columns[k][i] = inV.Blend(rows.points[i], rows.steps[i], vBases[k], k);
+    }
   }
   return columns;
 }
 
-SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>& columns,
-                          int order) {
+std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& inU,
+                               const PieceEvaluator& inV, int order) {
+  return ColumnsOf(RowsOf(surface, inU, inV), surface.u.degree, inV, order);
+}
+
+SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Basis, 3>& uBases,
+                          const std::array<Piece, 3>& columns, int order) {
   ++surfacePoints;
-  const std::array<Basis, 3> uBases = inU.BasesTo(order);
   std::array<std::array<Weighted, 3>, 3> d{};  // By order in v, then in u.
   for (int k = 0; k <= order; ++k) {
     const Piece steps = inU.StepsFromFirst(columns[k]);
@@ -231,6 +251,11 @@ SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>&
   return p;
 }
 
+SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>& columns,
+                          int order) {
+  return BlendColumns(inU, inU.BasesTo(order), columns, order);
+}
+
 }  // namespace
 
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
@@ -239,18 +264,24 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
   return BlendColumns(inU, ColumnsOf(surface, inU, inV, order), order);
 }
 
-std::array<SurfacePoint, 2> EvaluateSplineAndStepInU(const BSurface& surface, const UV& uv,
-                                                     double step, Side uSide, Side vSide) {
+std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,
+                                                   const UV& steps, Side uSide, Side vSide) {
   constexpr int kOrder = 2;
   const PieceEvaluator inU(surface.u, uv.u, uSide), inV(surface.v, uv.v, vSide);
-  const PieceEvaluator stepped(surface.u, uv.u + step, uSide);
-  const std::array<Piece, 3> columns = ColumnsOf(surface, inU, inV, kOrder);
-  // The columns hold only what lies across v, which the two share while they share a piece in u.
-  return {BlendColumns(inU, columns, kOrder),
-          BlendColumns(stepped,
-                       stepped.First() == inU.First() ? columns
-                                                      : ColumnsOf(surface, stepped, inV, kOrder),
-                       kOrder)};
+  const PieceEvaluator alongU(surface.u, uv.u + steps.u, uSide);
+  const PieceEvaluator alongV(surface.v, uv.v + steps.v, vSide);
+  const Rows rows = RowsOf(surface, inU, inV);
+  const std::array<Piece, 3> columns = ColumnsOf(rows, surface.u.degree, inV, kOrder);
+  const std::array<Basis, 3> uBases = inU.BasesTo(kOrder);
+  // The columns hold only what lies across v, which a step in u shares while it stays in the
+  // piece; the rows, which a step in v shares likewise.
+  const std::array<Piece, 3> columnsAlongU =
+      alongU.First() == inU.First() ? columns : ColumnsOf(surface, alongU, inV, kOrder);
+  const std::array<Piece, 3> columnsAlongV = alongV.First() == inV.First()
+                                                 ? ColumnsOf(rows, surface.u.degree, alongV, kOrder)
+                                                 : ColumnsOf(surface, inU, alongV, kOrder);
+  return {BlendColumns(inU, uBases, columns, kOrder), BlendColumns(alongU, columnsAlongU, kOrder),
+          BlendColumns(inU, uBases, columnsAlongV, kOrder)};
 }
 
 SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach,

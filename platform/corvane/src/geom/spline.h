@@ -42,10 +42,10 @@ void EvaluateSpline(const BCurve& curve, double t, Side side, std::span<Vec3> de
 SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, Side vSide,
                             int order);
 
-// The surface with its second derivatives at `uv` and at (u + step, v), each the same as
-// `EvaluateSpline` gives, for less than the two cost apart.
-std::array<SurfacePoint, 2> EvaluateSplineAndStepInU(const BSurface& surface, const UV& uv,
-                                                     double step, Side uSide, Side vSide);
+// The surface with its second derivatives at `uv`, at (u + steps.u, v) and at (u, v + steps.v),
+// each the same as `EvaluateSpline` gives, for less than the three cost apart.
+std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,
+                                                   const UV& steps, Side uSide, Side vSide);
 
 // A B-surface along the line where parameter `fixed` has one value, over `reach` of the other.
 // The work across the line is done once, for each control point along it that shapes that reach;

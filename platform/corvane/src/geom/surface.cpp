@@ -161,17 +161,18 @@ SurfacePoint EvaluateOffset(const OffsetSurface& offset, const UV& uv, Side uSid
     return range[i].Contains(uv[i] + step) ? step : -step;
   };
   const double hu = stepFor(0, uSide), hv = stepFor(1, vSide);
-  const UV alongU{uv.u + hu, uv.v};
-  SurfacePoint point, inU;
+  const UV alongU{uv.u + hu, uv.v}, alongV{uv.u, uv.v + hv};
+  SurfacePoint point, inU, inV;
   if (const BSurface* spline = offset.base.As<BSurface>()) {
-    const auto [here, there] = EvaluateSplineAndStepInU(*spline, uv, hu, uSide, vSide);
+    const auto [here, stepU, stepV] = EvaluateSplineAndSteps(*spline, uv, {hu, hv}, uSide, vSide);
     point = DisplaceBase(offset, uv, uSide, vSide, here);
-    inU = DisplaceBase(offset, alongU, uSide, vSide, there);
+    inU = DisplaceBase(offset, alongU, uSide, vSide, stepU);
+    inV = DisplaceBase(offset, alongV, uSide, vSide, stepV);
   } else {
     point = DisplaceBase(offset, uv, uSide, vSide);
     inU = DisplaceBase(offset, alongU, uSide, vSide);
+    inV = DisplaceBase(offset, alongV, uSide, vSide);
   }
-  const SurfacePoint inV = DisplaceBase(offset, {uv.u, uv.v + hv}, uSide, vSide);
   point.duu = (inU.du - point.du) / hu;
   point.duv = (inU.dv - point.dv) / hu;
   point.dvv = (inV.dv - point.dv) / hv;

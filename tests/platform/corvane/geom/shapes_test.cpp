@@ -1,6 +1,7 @@
 #include <ranges>
 
 #include "corvane/geom/box_tree.h"
+#include "geom/spline.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -71,6 +72,44 @@ TEST(Surfaces, DerivativesAndCurvaturesAgreeWithDifferences) {
       EXPECT_TRUE(IsAt(shape.normal, Unit(Cross(p.du, p.dv)), 1e-8));
       EXPECT_NEAR(shape.Along(Unit(p.du)), Dot(p.duu, shape.normal) / SquaredLength(p.du), 1e-4);
       EXPECT_NEAR(shape.Along(Unit(p.dv)), Dot(p.dvv, shape.normal) / SquaredLength(p.dv), 1e-4);
+    }
+  }
+}
+
+// A rational patch of degree 3 by 2 with knots inside, so that steps cross from piece to piece.
+BSurface Ripple() {
+  BSurface ripple{{3, {0, 0, 0, 0, 0.3, 0.7, 1, 1, 1, 1}}, {2, {0, 0, 0, 0.5, 1, 1, 1}}};
+  for (int i = 0; i < ripple.u.Count(); ++i) {
+    for (int j = 0; j < ripple.v.Count(); ++j) {
+      ripple.points.push_back({2.0 * i, 3.0 * j, (i + j) % 2 ? 1.5 : -0.5});
+      ripple.weights.push_back(1 + 0.2 * ((i + 2 * j) % 3));
+    }
+  }
+  return ripple;
+}
+
+bool AreSame(const SurfacePoint& a, const SurfacePoint& b) {
+  return a.position == b.position && a.du == b.du && a.dv == b.dv && a.duu == b.duu &&
+         a.duv == b.duv && a.dvv == b.dvv;
+}
+
+// The evaluations that share work between nearby points must be the plain evaluations to the last
+// bit: the figures of a read file hang on it.
+TEST(Splines, SharedEvaluationsAreThePlainOnesToTheLastBit) {
+  const BSurface ripple = Ripple();
+  constexpr double kNear = 1e-9;
+  const UV places[] = {{0.1, 0.2}, {0.3 - kNear, 0.5 - kNear}, {0.3, 0.5}, {0.7 - kNear, 0.9}};
+  for (const UV& uv : places) {
+    for (Side side : {Side::kAbove, Side::kBelow}) {
+      for (const UV& steps : {UV{1e-7, 1e-7}, UV{2 * kNear, 2 * kNear}, UV{-0.05, 0.05}}) {
+        const std::array<SurfacePoint, 3> shared =
+            EvaluateSplineAndSteps(ripple, uv, steps, side, side);
+        EXPECT_TRUE(AreSame(shared[0], EvaluateSpline(ripple, uv, side, side, 2)));
+        EXPECT_TRUE(
+            AreSame(shared[1], EvaluateSpline(ripple, {uv.u + steps.u, uv.v}, side, side, 2)));
+        EXPECT_TRUE(
+            AreSame(shared[2], EvaluateSpline(ripple, {uv.u, uv.v + steps.v}, side, side, 2)));
+      }
     }
   }
 }
