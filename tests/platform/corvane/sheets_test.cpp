@@ -80,6 +80,23 @@ TEST_F(SheetsTest, NestedOutlinesAreFilledAlternatelyAndSweptIntoSolids) {
   EXPECT_NE(SLB_BODY_fill_wire(MakeWire({Round({}, 2), Round({0, 0, 1}, 1)}), nullptr), 0);
 }
 
+// A finger of a hairpin closed across its ends. Placing a point inside its face, the side on which a
+// point lies was once told by the spline's foot of a point found on it again, and a search for that
+// stopped on the other leg, left nothing to tell by and crashed.
+TEST_F(SheetsTest, AHairpinIsFilledAndSweptIntoASolid) {
+  for (double width : {0.05, 0.2}) {
+    const BCurve hairpin{
+        .degree = 3,
+        .points = {{0, 0, 0}, {0, 1, 0}, {width, 1, 0}, {width, -0.5, 0}, {width, -0.6, 0}},
+        .knots = {0, 0, 0, 0, 0.9, 1, 1, 1, 1}};
+    const Arc side{hairpin, {0, 1}};
+    const Tag body = MakeWire(Arcs{side} + Chain({side.At(1), side.At(0)}));
+    MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+    const double area = AreaOf(FacesOf(body)[0]);
+    EXPECT_TRUE(IsValidSolid(MakeSwept(body, {0, 0, 0.5}), area / 2)) << width;
+  }
+}
+
 TEST_F(SheetsTest, CopiedFacesAreTrackedAndTheirHolesCanBeClosed) {
   const Tag block = MakeBlockWith(10, 10, 2, {RoundInset(5, 5, 1)});
   const Tags faces{FaceAt(block, {1, 1, 2}), FaceAt(block, {1, 1, 0})};

@@ -69,7 +69,10 @@ struct Spoke {
   bool incoming = false;  // The loop runs against `direction`.
 };
 
-void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spoke>& spokes) {
+// `at`, where known, is the parameter of the hub on the trim; a search for it again may stop short
+// on a curve that comes back near itself.
+void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spoke>& spokes,
+               std::optional<double> at = std::nullopt) {
   const Arc& arc = trim.arc;
   const auto add = [&](double t, Side side) {
     const bool rising = side == Side::kAbove;
@@ -81,7 +84,10 @@ void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spok
   if (atLow) add(arc.range.low, Side::kAbove);
   if (atHigh) add(arc.range.high, Side::kBelow);
   if (atLow || atHigh) return;
-  if (const CurveFoot foot = arc.Project(hub); foot.distance <= reach) {
+  if (at) {
+    add(*at, Side::kAbove);
+    add(*at, Side::kBelow);
+  } else if (const CurveFoot foot = arc.Project(hub); foot.distance <= reach) {
     add(foot.parameter, Side::kAbove);
     add(foot.parameter, Side::kBelow);
   }
@@ -203,7 +209,7 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
   const SurfaceFoot foot = surface.Project(hub);
   const double reach = 2 * nearest.trim->tolerance;
   std::vector<Spoke> spokes;
-  AddSpokes(*nearest.trim, hub, reach, spokes);
+  AddSpokes(*nearest.trim, hub, reach, spokes, nearest.foot.parameter);
   for (int item : Boundary().tree.Overlapping(Box3::Around(hub, reach))) {
     const Trim& trim = TrimOfItem(item);
     if (&trim != nearest.trim) AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes);
