@@ -4,6 +4,9 @@
 
 #include "geom/spline.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "corvane/geom/construct.h"
 #include "corvane/geom/work.h"
 
@@ -65,23 +68,49 @@ class PieceEvaluator {
 
   // The share of each control point in the derivatives of orders 0 to `order`, at most 2. The
   // recursion that gives them differentiates only in its last `order` rounds, so the orders share
-  // the rounds before those.
+  // the rounds before those, and the order that parts from the others in a round shares that
+  // round's quotients too. Only the first degree + 1 shares of the orders asked for are ever read,
+  // and a basis is taken for every point evaluated: filling the rest would cost more than the
+  // recursion.
   std::array<Basis, 3> BasesTo(int order) const {
     std::array<Basis, 3> bases;
-    for (Basis& basis : bases) basis.fill(0.0);
-    bases[0][degree_] = 1;
+    for (int k = 0; k <= order; ++k) std::fill_n(bases[k].begin(), degree_ + 1, 0.0);
+    Basis& plain = bases[0];
+    plain[degree_] = 1;
     for (int degree = 1; degree <= degree_; ++degree) {
-      // The order that first differentiates in this round leaves the others here.
-      if (const int parting = degree_ - degree + 1; parting <= order) bases[parting] = bases[0];
-      for (int k = 0; k <= std::min(order, degree_); ++k) {
-        if (k > 0 && degree <= degree_ - k) continue;
-        Basis& basis = bases[k];
-        const bool differentiates = degree > degree_ - k;
-        for (int j = degree_ - degree + 1; j <= degree_; ++j) {
-          const double share = basis[j] / (knots_[j + degree] - knots_[j]);
-          basis[j - 1] += share * (differentiates ? -degree : knots_[j + degree] - t_);
-          basis[j] = share * (differentiates ? degree : t_ - knots_[j]);
+      // Below `low` every share is still nought. The order that first differentiates in this round
+      // has until now been the same as order 0. Each share adds to the one below it, which is
+      // carried to the next step in hand.
+      const int low = degree_ - degree + 1;
+      double below = plain[low - 1];
+      if (low <= order) {
+        Basis& parting = bases[low];
+        double partingBelow = parting[low - 1];
+        for (int j = low; j <= degree_; ++j) {
+          const double share = Quotient(plain[j], Span(j, degree));
+          plain[j - 1] = below + share * (knots_[j + degree] - t_);
+          below = share * (t_ - knots_[j]);
+          parting[j - 1] = partingBelow + share * -degree;
+          partingBelow = share * degree;
         }
+        parting[degree_] = partingBelow;
+      } else {
+        for (int j = low; j <= degree_; ++j) {
+          const double share = Quotient(plain[j], Span(j, degree));
+          plain[j - 1] = below + share * (knots_[j + degree] - t_);
+          below = share * (t_ - knots_[j]);
+        }
+      }
+      plain[degree_] = below;
+      for (int k = low + 1; k <= std::min(order, degree_); ++k) {
+        Basis& basis = bases[k];
+        double derivedBelow = basis[low - 1];
+        for (int j = low; j <= degree_; ++j) {
+          const double share = Quotient(basis[j], Span(j, degree));
+          basis[j - 1] = derivedBelow + share * -degree;
+          derivedBelow = share * degree;
+        }
+        basis[degree_] = derivedBelow;
       }
     }
     return bases;
@@ -90,8 +119,11 @@ class PieceEvaluator {
   // The steps from the first point to each other, which `Blend` weighs.
   Piece StepsFromFirst(const Piece& points) const {
     Piece steps;
-    for (int j = 1; j <= degree_; ++j) steps[j] = Combine(1, points[j], -1, points[0]);
+    TakeStepsFromFirst(points, steps);
     return steps;
+  }
+  void TakeStepsFromFirst(const Piece& points, Piece& steps) const {
+    for (int j = 1; j <= degree_; ++j) steps[j] = Combine(1, points[j], -1, points[0]);
   }
 
   // Sums from the first point, so that equal points, as at a pole, give derivatives of exactly 0.
@@ -102,6 +134,10 @@ class PieceEvaluator {
   }
 
  private:
+  double Span(int j, int degree) const { return knots_[j + degree] - knots_[j]; }
+  // A span of one, as every span of a patch written on the unit square is, divides by nothing.
+  static double Quotient(double share, double span) { return span == 1 ? share : share / span; }
+
   void Difference(Piece& points, int order) const {
     const int degree = degree_ - order + 1;
     for (int j = degree_; j >= order; --j) {
@@ -208,7 +244,7 @@ Rows RowsOf(const BSurface& surface, const PieceEvaluator& inU, const PieceEvalu
     const int first = (inU.First() + i) * stride + inV.First();
     for (int j = 0; j <= surface.v.degree; ++j)
       rows.points[i][j] = WeightedPoint(surface, first + j);
-    rows.steps[i] = inV.StepsFromFirst(rows.points[i]);
+    inV.TakeStepsFromFirst(rows.points[i], rows.steps[i]);
   }
   return rows;
 }
@@ -234,21 +270,26 @@ std::array<Piece, 3> ColumnsOf(const BSurface& surface, const PieceEvaluator& in
 SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Basis, 3>& uBases,
                           const std::array<Piece, 3>& columns, int order) {
   ++surfacePoints;
-  std::array<std::array<Weighted, 3>, 3> d{};  // By order in v, then in u.
+  // By order in v, then in u. Those that the order leaves out are nought; the others are all set
+  // below.
+  std::array<std::array<Weighted, 3>, 3> d;
+  if (order == 1) d = {};
   for (int k = 0; k <= order; ++k) {
     const Piece steps = inU.StepsFromFirst(columns[k]);
     for (int i = 0; i + k <= order; ++i) d[k][i] = inU.Blend(columns[k], steps, uBases[i], i);
   }
-  const double w = d[0][0].w, wu = d[0][1].w, wv = d[1][0].w;
-  SurfacePoint p;
-  p.position = d[0][0].Numerator() / w;
-  if (order == 0) return p;
-  p.du = (d[0][1].Numerator() - wu * p.position) / w;
-  p.dv = (d[1][0].Numerator() - wv * p.position) / w;
-  p.duu = (d[0][2].Numerator() - 2 * wu * p.du - d[0][2].w * p.position) / w;
-  p.duv = (d[1][1].Numerator() - wu * p.dv - wv * p.du - d[1][1].w * p.position) / w;
-  p.dvv = (d[2][0].Numerator() - 2 * wv * p.dv - d[2][0].w * p.position) / w;
-  return p;
+  const double w = d[0][0].w;
+  const Vec3 position = d[0][0].Numerator() / w;
+  if (order == 0) return {position};
+  const double wu = d[0][1].w, wv = d[1][0].w;
+  const Vec3 du = (d[0][1].Numerator() - wu * position) / w;
+  const Vec3 dv = (d[1][0].Numerator() - wv * position) / w;
+  return {position,
+          du,
+          dv,
+          (d[0][2].Numerator() - 2 * wu * du - d[0][2].w * position) / w,
+          (d[1][1].Numerator() - wu * dv - wv * du - d[1][1].w * position) / w,
+          (d[2][0].Numerator() - 2 * wv * dv - d[2][0].w * position) / w};
 }
 
 SurfacePoint BlendColumns(const PieceEvaluator& inU, const std::array<Piece, 3>& columns,
@@ -275,8 +316,9 @@ std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, cons
   const std::array<Basis, 3> uBases = inU.BasesTo(kOrder);
   // The columns hold only what lies across v, which a step in u shares while it stays in the
   // piece; the rows, which a step in v shares likewise.
-  const std::array<Piece, 3> columnsAlongU =
-      alongU.First() == inU.First() ? columns : ColumnsOf(surface, alongU, inV, kOrder);
+  std::optional<std::array<Piece, 3>> ownAlongU;
+  if (alongU.First() != inU.First()) ownAlongU = ColumnsOf(surface, alongU, inV, kOrder);
+  const std::array<Piece, 3>& columnsAlongU = ownAlongU ? *ownAlongU : columns;
   const std::array<Piece, 3> columnsAlongV = alongV.First() == inV.First()
                                                  ? ColumnsOf(rows, surface.u.degree, alongV, kOrder)
                                                  : ColumnsOf(surface, inU, alongV, kOrder);
