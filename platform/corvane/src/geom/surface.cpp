@@ -425,8 +425,10 @@ PointShape ShapeAt(const Surface& surface, const UV& uv) {
 
 std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv) {
   if (IsShapedByDerivatives(surface)) {
-    const PointShape point = ShapeAt(surface, uv);
-    return {point.position, point.shape.normal};
+    // The normal that the curvatures would give, without the turning of their directions.
+    const SurfacePoint point = surface.Evaluate(uv);
+    const SurfacePoint regular = RegularPoint(surface, uv, point);
+    return {point.position, Unit(Cross(regular.du, regular.dv))};
   }
   const OffsetSurface* offset = surface.As<OffsetSurface>();
   if (!offset || !IsShapedByDerivatives(offset->base)) {
