@@ -148,11 +148,54 @@ Cell WholeCell(const Surface& surface, const UVBox& box) {
   }
   return cell;
 }
+
+// Halves the cell across whichever of its parameters it is much longer along in space, or across
+// both. Cells kept about as long as they are wide are proved apart with the fewest of them: a long
+// thin face halved only both ways at once is cut far finer across than the proof needs.
+void SplitCell(const Cell& cell, const Vec3& middle, const std::array<Vec3, 4>& sides,
+               std::vector<Cell>& cells) {
+  constexpr double kLong = 2;
+  // Through the middle, since the two sides of a cell that goes once round a closed surface meet.
+  const double acrossU = Distance(sides[0], middle) + Distance(middle, sides[1]);
+  const double acrossV = Distance(sides[2], middle) + Distance(middle, sides[3]);
+  const bool splitsU = !(acrossV > kLong * acrossU), splitsV = !(acrossU > kLong * acrossV);
+  const UV half = cell.box.Middle();
+  const Interval us[] = {{cell.box.u.low, half.u}, {half.u, cell.box.u.high}};
+  const Interval vs[] = {{cell.box.v.low, half.v}, {half.v, cell.box.v.high}};
+  if (splitsU && splitsV) {
+    // Each quarter has one corner of the cell, two middles of its sides, and its middle.
+    for (int i = 0; i < 4; ++i) {
+      const int inU = i & 1, inV = (i >> 1) & 1;
+      const Vec3& corner = cell.corners[i];
+      const Vec3& alongU = sides[2 + inV];  // The middle of the side at this v.
+      const Vec3& alongV = sides[inU];      // The middle of the side at this u.
+      std::array<Vec3, 4> corners;
+      corners[i] = corner;
+      corners[i ^ 1] = alongU;
+      corners[i ^ 2] = alongV;
+      corners[i ^ 3] = middle;
+      cells.push_back({{us[inU], vs[inV]}, corners});
+    }
+    return;
+  }
+  // Each half has two corners of the cell and the middles of the two sides that are cut.
+  const int cut = splitsU ? 1 : 2;  // The bit of a corner's index that the cut parameter sets.
+  for (int side = 0; side < 2; ++side) {
+    std::array<Vec3, 4> corners;
+    for (int i = 0; i < 4; ++i) {
+      const bool kept = ((i & cut) != 0) == (side == 1);
+      // The middle of the side at the corner's other parameter.
+      const Vec3& cutPoint = splitsU ? sides[2 + ((i >> 1) & 1)] : sides[i & 1];
+      corners[i] = kept ? cell.corners[i] : cutPoint;
+    }
+    cells.push_back({{splitsU ? us[side] : cell.box.u, splitsV ? vs[side] : cell.box.v}, corners});
+  }
+}
 }  // namespace
 
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
                 const Box3& region) {
-  constexpr int kMaxCells = 1024;
+  constexpr int kMaxCells = 4096;
   // The sides of a cell may bulge out between the points that are measured.
   constexpr double kBulge = 1.25;
   if (!std::isfinite(box.u.Length()) || !std::isfinite(box.v.Length())) return false;
@@ -176,21 +219,7 @@ bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, 
     const double clearance = std::abs(other.Project(middle).distance);
     if (!(clearance > margin)) return false;
     if (clearance > kBulge * reach + margin) continue;
-    const Interval us[] = {{cell.box.u.low, half.u}, {half.u, cell.box.u.high}};
-    const Interval vs[] = {{cell.box.v.low, half.v}, {half.v, cell.box.v.high}};
-    // Each quarter has one corner of the cell, two middles of its sides, and its middle.
-    for (int i = 0; i < 4; ++i) {
-      const int inU = i & 1, inV = (i >> 1) & 1;
-      const Vec3& corner = cell.corners[i];
-      const Vec3& alongU = sides[2 + inV];  // The middle of the side at this v.
-      const Vec3& alongV = sides[inU];      // The middle of the side at this u.
-      std::array<Vec3, 4> corners;
-      corners[i] = corner;
-      corners[i ^ 1] = alongU;
-      corners[i ^ 2] = alongV;
-      corners[i ^ 3] = middle;
-      cells.push_back({{us[inU], vs[inV]}, corners});
-    }
+    SplitCell(cell, middle, sides, cells);
   }
   return true;
 }

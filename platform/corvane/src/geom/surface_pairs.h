@@ -18,7 +18,8 @@ std::vector<Arc> IsoGrid(const Surface& surface, const UVBox& box, int count);
 // Whether no point of `surface` over `box` and within `region` comes within `margin` of `other`. A
 // cell of the box whose middle is farther from `other` than the rest of the cell is from its middle
 // cannot reach it, since the distance from a surface changes no faster than the point that measures
-// it moves. Cells that do not show it are halved, within a budget; false where that is not enough.
+// it moves. Cells that do not show it are halved, across the way they are long or both ways, within
+// a budget; false where that is not enough.
 bool StaysClear(const Surface& surface, const UVBox& box, const Surface& other, double margin,
                 const Box3& region);
 

@@ -1,5 +1,6 @@
 #include "corvane/geom/distance.h"
 #include "geom/marching.h"
+#include "geom/surface_pairs.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -255,6 +256,23 @@ TEST(Distance, IsFoundAlsoWhereTheNearestPointsAreNotUnique) {
     EXPECT_TRUE(a.Transformed(motion).Contains(found.first));
   }
   EXPECT_EQ(LocalApproaches(Arc::Whole(Ellipse{Frame(), 5, 2}), Vec3{0.5, 0.1, 0}).size(), 2);
+}
+
+// A long narrow band that runs beside another surface all along it, as one side of a thin wall runs
+// beside the other: cut finely enough across, but no finer along, few cells show that they keep
+// apart. The band goes once round, along its first parameter or along its second.
+TEST(StaysClear, ShowsALongNarrowBandApartFromWhatRunsBesideIt) {
+  const Surface band = CylinderAt({}, kZAxis, 31.5), inner = CylinderAt({}, kZAxis, 30);
+  const Box3 everywhere = Box3::Around({}, 100);
+  const std::tuple<UVBox, Surface, bool> cases[] = {
+      {{{0, kTwoPi}, {0, 6.5}}, inner, true},
+      {{{1, 2.5}, {0, 6.5}}, inner, true},
+      {{{0, 0.2}, {-100, 100}}, inner, true},
+      {{{0, kTwoPi}, {0, 6.5}}, PlaneAt({31, 0, 0}, kXAxis), false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [box, other, clear] = cases[i];
+    EXPECT_EQ(StaysClear(band, box, other, 100 * kLinearTolerance, everywhere), clear) << "case " << i;
+  }
 }
 
 }  // namespace
