@@ -5,6 +5,7 @@
 
 #include "corvane/geom/face_checks.h"
 #include "corvane/geom/intersect.h"
+#include "geom/edge_neighbours.h"
 #include "geom/numerics.h"
 #include "geom/surface_pairs.h"
 
@@ -79,6 +80,38 @@ bool HaveCommonMember(const std::vector<int>& a, const std::vector<int>& b) {
 // Faces that share an edge or a vertex meet there.
 bool ShareBoundary(const TrimmedFace& a, const TrimmedFace& b) {
   return HaveCommonMember(VerticesOf(a), VerticesOf(b)) || HaveCommonMember(EdgesOf(a), EdgesOf(b));
+}
+
+std::vector<const Trim*> TrimsAlong(const TrimmedFace& face, int edge) {
+  std::vector<const Trim*> trims;
+  for (const TrimLoop& loop : face.Loops()) {
+    for (const Trim& trim : loop.trims) {
+      if (trim.edge == edge) trims.push_back(&trim);
+    }
+  }
+  return trims;
+}
+
+std::vector<int> CommonMembers(const std::vector<int>& a, const std::vector<int>& b) {
+  std::vector<int> common;
+  std::ranges::set_intersection(a, b, std::back_inserter(common));
+  common.erase(std::ranges::unique(common).begin(), common.end());
+  return common;
+}
+
+// Whether two faces that share one edge, once in each and with no vertex off it, meet nowhere else.
+bool MeetOnlyAlongTheirEdge(const TrimmedFace& a, const TrimmedFace& b, const Box3& region) {
+  const std::vector<int> edges = CommonMembers(EdgesOf(a), EdgesOf(b));
+  if (edges.size() != 1) return false;
+  const std::vector<const Trim*> first = TrimsAlong(a, edges[0]), second = TrimsAlong(b, edges[0]);
+  if (first.size() != 1 || second.size() != 1) return false;
+  const Trim& trim = *first[0];
+  const auto isAnEnd = [&](int vertex) {
+    return vertex == trim.startVertex || vertex == trim.endVertex;
+  };
+  return std::ranges::all_of(CommonMembers(VerticesOf(a), VerticesOf(b)), isAnEnd) &&
+         MeetOnlyAlong(a, b, trim.arc, std::max(trim.tolerance, second[0]->tolerance), kSharedReach,
+                       region);
 }
 
 // Empty where they do not overlap.
@@ -233,10 +266,15 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   // Faces that share nothing of their boundaries are often well apart all over, which is cheaper
   // to show than that no branch of their intersection lies inside both. Only what lies within both
   // boxes could be inside both.
-  if (!closed && !ShareBoundary(a, b) &&
-      StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach,
-                 CommonPart(a.Bounds(), b.Bounds()).Inflated(kSharedReach))) {
-    return std::nullopt;
+  // Faces that meet along one edge often meet nowhere else, which can be shown in much the same
+  // way.
+  if (!closed) {
+    const Box3 region = CommonPart(a.Bounds(), b.Bounds()).Inflated(kSharedReach);
+    if (ShareBoundary(a, b)
+            ? MeetOnlyAlongTheirEdge(a, b, region)
+            : StaysClear(a.GetSurface(), a.ParameterBox(), b.GetSurface(), kSharedReach, region)) {
+      return std::nullopt;
+    }
   }
   for (const Vec3& point :
        closed ? ClosedFormWitnesses(*closed, a, b) : GeneralWitnesses(a, b.GetSurface())) {

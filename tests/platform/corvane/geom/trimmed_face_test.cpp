@@ -1,6 +1,7 @@
 #include "corvane/geom/construct.h"
 #include "corvane/geom/distance.h"
 #include "corvane/geom/face_checks.h"
+#include "geom/edge_neighbours.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
 namespace corvane {
@@ -177,8 +178,8 @@ TEST(TrimmedFace, AFaceWithAnEdgeOffItsSurfaceIsMeasuredToTheFeetOfTheEdge) {
     return Trim{{Line{foot, kZAxis}, {0, 1}}, forward, 0, 0, 0, 2 * kOff};
   };
   const Trim bottom{{Circle{Frame()}, {0, kHalfPi}}};
-  const Trim top{{Ellipse{{{0, 0, 1}}, 1 + kOff, 1 + kOff}, {0, kHalfPi}}, false, 0, 0, 0,
-                 2 * kOff};
+  const Trim top{
+      {Ellipse{{{0, 0, 1}}, 1 + kOff, 1 + kOff}, {0, kHalfPi}}, false, 0, 0, 0, 2 * kOff};
   const TrimLoop loop{{bottom, side({0, 1, 0}, true), top, side({1, 0, 0}, false)}};
   const TrimmedFace face(Cylinder{Frame(), 1}, true, {loop});
   EXPECT_NEAR(face.Area().amount, kHalfPi, 1e-9);
@@ -325,6 +326,67 @@ TEST(FaceCheck, NamesATrimThatTheSurfacesParametersCannotFollow) {
       ASSERT_EQ(faults.size(), 1u) << along.low;
       EXPECT_EQ(faults[0].kind, FaceFault::kEdgeOffFace);
     }
+  }
+}
+
+// A strip of the plane z = 0 and a sheet that leaves it smoothly along their shared edge on the x
+// axis, curls up and back over the strip, and ends above it. Where `dip` is below about -1.1, the
+// sheet's middle reaches down through the strip a little way in from the edge, in a closed loop
+// that no edge meets.
+std::array<TrimmedFace, 2> CurlOverAStrip(double dip) {
+  const std::pair<double, double> across[] = {{0, 0},     {-0.3, 0},  {-0.3, 0.6},
+                                              {0.3, 0.6}, {0.3, 0.5}, {0.6, 0.5}};
+  BSurface sheet{{3, {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}}, {2, {0, 0, 0, 1, 1, 1}}};
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const auto [y, z] = across[i];
+      sheet.points.push_back({1.0 * j, y, i == 4 && j == 1 ? dip : z});
+    }
+  }
+  // The edge on the x axis and its ends are shared; every other trim and corner is the face's own.
+  const auto label = [](const TrimmedFace& patch, int first) {
+    std::vector<TrimLoop> loops = patch.Loops();
+    std::vector<std::pair<Vec3, int>> corners{{{0, 0, 0}, 1}, {{2, 0, 0}, 2}};
+    const auto id = [&](const Vec3& at) {
+      for (const auto& [corner, number] : corners) {
+        if (AreCoincident(corner, at, 1e-9)) return number;
+      }
+      corners.push_back({at, first++});
+      return corners.back().second;
+    };
+    for (Trim& trim : loops[0].trims) {
+      trim.startVertex = id(trim.Start());
+      trim.endVertex = id(trim.End());
+      trim.edge = trim.startVertex + trim.endVertex == 3 ? 1 : first++;
+    }
+    return TrimmedFace(patch.GetSurface(), true, loops);
+  };
+  return {label(TrimmedFace::Patch(sheet, {{0, 1}, {0, 1}}), 10),
+          label(TrimmedFace::Patch(Plane{}, {{0, 2}, {0, 1}}), 20)};
+}
+
+// Faces that meet along an edge are shown to meet nowhere else only where that is so: a fold that
+// comes back through the other face near the edge is still found.
+TEST(FaceClash, IsFoundWhereANeighbourFoldsBackThroughTheFaceNearTheirEdge) {
+  for (double dip : {0.5, 0.0, -1.0, -1.5, -2.0, -3.0}) {
+    SCOPED_TRACE(testing::Message() << "dip " << dip);
+    const auto [sheet, strip] = CurlOverAStrip(dip);
+    // Whether the sheet goes below the strip well inside both, from a fine grid of its points.
+    bool through = false;
+    for (double u = 0.005; u < 1; u += 0.01) {
+      for (double v = 0.005; v < 1; v += 0.01) {
+        const Vec3 point = sheet.GetSurface().Position({u, v});
+        through =
+            through || (point.z < 0 && point.y > 1e-2 && point.x > 1e-2 && point.x < 2 - 1e-2);
+      }
+    }
+    EXPECT_EQ(through, dip < -1.1);
+    EXPECT_EQ(FindClash(sheet, strip).has_value(), through);
+    EXPECT_EQ(FindClash(strip, sheet).has_value(), through);
+    const std::vector<Trim>& trims = sheet.Loops()[0].trims;
+    const Trim& edge = *std::ranges::find(trims, 1, &Trim::edge);
+    EXPECT_EQ(MeetOnlyAlong(sheet, strip, edge.arc, 1e-8, 1e-6, strip.Bounds().Inflated(1e-6)),
+              !through);
   }
 }
 
