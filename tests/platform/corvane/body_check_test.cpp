@@ -130,6 +130,20 @@ TEST_F(BodyCheck, CatchesSolidsBrokenOnPurpose) {
               ElementsAre(SLB_check_shells_inconsistent_c));
 }
 
+// Which way a shell looks is told near one of its faces, or, where every face tried has another
+// too near it, as in a thin plate, from the sign of its volume.
+TEST_F(BodyCheck, TellsWhichWayEveryShellLooks) {
+  const auto solids = [] {
+    return std::array{MakeBlock(10, 10, 10), MakeBlock(10, 10, 1e-3), MakeSphere(3),
+                      MakeTorus(5, 2), MakeBlendedBlock(100, 60, 40, 10)};
+  };
+  for (const Tag body : solids()) EXPECT_THAT(StatesOf(body), IsEmpty());
+  for (const Tag body : solids()) {
+    TurnInsideOut(body);
+    EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_shell_inside_out_c));
+  }
+}
+
 TEST_F(BodyCheck, CatchesBrokenLinksAndMissingOrStrayGeometry) {
   const Tag bare = MakeBlock(1, 1, 1), bent = MakeBlock(1, 1, 1), torn = MakeBlock(1, 1, 1);
   const Tag mistyped = MakeBlock(1, 1, 1);

@@ -2,6 +2,7 @@
 // structure is sound, and faces are only set against each other once each is valid alone.
 
 #include <map>
+#include <numeric>
 
 #include "corvane/convert.h"
 #include "corvane/geom/body_shape.h"
@@ -96,6 +97,43 @@ struct ClosedShell {
   bool looksOut = true;
 };
 
+// Whether no face of the shell but the one named comes within `reach` of the point.
+bool StandsAlone(const ClosedShell& shell, size_t face, const Vec3& point, double reach) {
+  for (int other : shell.tree.Overlapping(Box3::Around(point, reach))) {
+    if (static_cast<size_t>(other) != face && shell.faces[other].Nearest(point).distance <= reach) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the shell's faces look out of what it encloses. Then a point a little behind one of its
+// faces is enclosed and a point a little in front of it is not, as rays from them tell wherever no
+// other face comes that near; faces of the simplest surfaces are tried first. Only where none of
+// those tried serves does the sign of the shell's volume tell, at far greater cost.
+bool LooksOut(const ClosedShell& shell) {
+  constexpr double kStepOfSize = 1e-4;  // How far off the face, of the shell's size.
+  constexpr double kLeastStep = 100 * kLinearTolerance;
+  constexpr size_t kMostTried = 4;
+  const double step = std::max(kStepOfSize * shell.tree.Bounds().Diagonal(), kLeastStep);
+  std::vector<size_t> order(shell.faces.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, {}, [&](size_t i) { return shell.faces[i].GetSurface().Kind(); });
+  order.resize(std::min(order.size(), kMostTried));
+  for (size_t i : order) {
+    const TrimmedFace& face = shell.faces[i];
+    const std::optional<SurfaceFoot> sample = face.InteriorPoint();
+    if (!sample || !StandsAlone(shell, i, sample->position, 2 * step)) continue;
+    const Vec3 out = face.Normal(sample->position);
+    const Containment behind = Classify(sample->position - step * out, shell.faces, shell.tree);
+    const Containment ahead = Classify(sample->position + step * out, shell.faces, shell.tree);
+    if (behind != Containment::kOn && ahead != Containment::kOn && behind != ahead) {
+      return behind == Containment::kInside;
+    }
+  }
+  return VolumeOf(shell.faces).amount > 0;
+}
+
 std::vector<ClosedShell> ClosedShellsOf(Tag body) {
   std::vector<ClosedShell> shells;
   std::map<Tag, size_t> indices;
@@ -106,7 +144,7 @@ std::vector<ClosedShell> ClosedShellsOf(Tag body) {
   }
   for (ClosedShell& shell : shells) {
     shell.tree = TreeOf(shell.faces);
-    shell.looksOut = VolumeOf(shell.faces).amount > 0;
+    shell.looksOut = LooksOut(shell);
   }
   return shells;
 }
