@@ -36,6 +36,8 @@ struct SLB_BODY_check_o_s {
 };
 
 // Goes by stages: structure, edges, faces, shells, clashes. A stage that finds faults is the last.
+// Of the clashes, those that edges through faces or analytic intersections show come first, and
+// only where they are fewer than `max_faults` are free-form intersections looked for.
 SLB_error SLB_BODY_check(SLB_tag body, const SLB_BODY_check_o_s& options, int* count,
                          SLB_check_fault_s** faults);
 

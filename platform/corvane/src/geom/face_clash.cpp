@@ -283,11 +283,18 @@ std::optional<Vec3> FindInnerMeeting(const TrimmedFace& a, const TrimmedFace& b)
   return std::nullopt;
 }
 
-std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part) {
   if (!a.Bounds().Inflated(kLinearTolerance).Overlaps(b.Bounds())) return std::nullopt;
+  const bool analytic = a.GetSurface().IsAnalytic() && b.GetSurface().IsAnalytic();
+  if (part == ClashSearch::kSlow) return analytic ? std::nullopt : FindInnerMeeting(a, b);
   if (const std::optional<Vec3> point = FindEdgeThrough(a, b)) return point;
   if (const std::optional<Vec3> point = FindEdgeThrough(b, a)) return point;
-  return FindInnerMeeting(a, b);
+  return analytic ? FindInnerMeeting(a, b) : std::nullopt;
+}
+
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b) {
+  if (const std::optional<Vec3> point = FindClash(a, b, ClashSearch::kQuick)) return point;
+  return FindClash(a, b, ClashSearch::kSlow);
 }
 
 bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance) {

@@ -363,20 +363,36 @@ void Checker::CheckShells(Tag body) {
   }
 }
 
+// The quick part of the search goes over every pair before the slow part over any, so that where a
+// few faults are enough, a clash that the quick part shows spares the slow part.
 void Checker::CheckClashes(SLB_tags faces) {
   if (!options_.face_clashes) return;
   Tags sorted(faces.begin(), faces.end());
   std::ranges::sort(sorted);
+  struct Pair {
+    Tag face;
+    Tag other;
+    bool clashes;
+  };
+  std::vector<Pair> pairs;
   for (Tag face : faces) {
     const TrimmedFace shape = ShapeOfFace(face);
     for (Tag other : FacesNear(BodyOf(face), shape.Bounds())) {
-      if (IsFull()) return;
       if (other <= face && std::ranges::binary_search(sorted, other)) continue;
-      const TrimmedFace otherShape = ShapeOfFace(other);
-      if (passed_.AreApart(face, shape, other, otherShape)) continue;
-      if (const std::optional<Vec3> point = FindClash(shape, otherShape)) {
-        Report(FaultAt(SLB_check_faces_clash_c, face, other, *point));
+      if (!passed_.AreApart(face, shape, other, ShapeOfFace(other))) {
+        pairs.push_back({face, other, false});
       }
+    }
+  }
+  for (const ClashSearch part : {ClashSearch::kQuick, ClashSearch::kSlow}) {
+    for (Pair& pair : pairs) {
+      if (IsFull()) return;
+      if (pair.clashes) continue;
+      const std::optional<Vec3> point =
+          FindClash(ShapeOfFace(pair.face), ShapeOfFace(pair.other), part);
+      if (!point) continue;
+      pair.clashes = true;
+      Report(FaultAt(SLB_check_faces_clash_c, pair.face, pair.other, *point));
     }
   }
 }

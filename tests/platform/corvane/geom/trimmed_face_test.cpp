@@ -442,5 +442,27 @@ TEST(FaceClash, IsFoundAlsoWhereNoEdgeIsInvolved) {
   EXPECT_GT(ClosestApproach(dome, lid).distance, 0.49);
 }
 
+// The quick part of the search finds edges through faces and analytic intersections, the slow part
+// free-form intersections that close up inside both faces; together they find what the whole does.
+TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
+  const TrimmedFace plate(Plane{}, true, {Square10()});
+  const TrimmedFace rod =
+      TrimmedFace::Patch(Cylinder{Frame::About({6, 6, 0}, kXAxis), 1}, {{0, kTwoPi}, {-3, 3}});
+  BSurface hollow = Dome();
+  for (Vec3& point : hollow.points) point.z = 2.6 - point.z;
+  const UVBox whole{{0, 1}, {0, 1}};
+  const TrimmedFace dome = TrimmedFace::Patch(Dome(), whole);
+  const std::tuple<TrimmedFace, TrimmedFace, bool, bool> cases[] = {
+      {plate, rod, true, false},
+      {dome, TrimmedFace::Patch(hollow, whole), false, true},
+      {dome, TrimmedFace::Patch(OffsetSurface{Dome(), 0.5}, whole), false, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [a, b, quick, slow] = cases[i];
+    EXPECT_EQ(FindClash(a, b, ClashSearch::kQuick).has_value(), quick) << "case " << i;
+    EXPECT_EQ(FindClash(b, a, ClashSearch::kSlow).has_value(), slow) << "case " << i;
+    EXPECT_EQ(FindClash(a, b).has_value(), quick || slow) << "case " << i;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

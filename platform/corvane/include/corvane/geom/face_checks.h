@@ -44,6 +44,14 @@ std::vector<FaceFault> CheckFace(const TrimmedFace& face,
 // id. Only the trims of each that come near the other are looked at.
 std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b);
 
+// The two parts of that search, which in turn find what it finds. The quick part looks for an edge
+// of either face through the other and, where both surfaces are analytic, for their intersection
+// inside both; the slow part for an intersection with a free-form surface that closes up inside
+// both faces, which can cost a thousand times as much. Over many pairs, a clash that the quick
+// parts show can be found before any slow part is begun.
+enum class ClashSearch { kQuick, kSlow };
+std::optional<Vec3> FindClash(const TrimmedFace& a, const TrimmedFace& b, ClashSearch part);
+
 // Whether they are the same set of points.
 bool AreCoincident(const TrimmedFace& a, const TrimmedFace& b, double tolerance);
 
