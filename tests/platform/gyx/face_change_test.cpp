@@ -429,6 +429,25 @@ TEST_P(FaceChangeTest, SplitsAndMakesAnApex) {
   EXPECT_TRUE(Gives(Change({{Face({0, 0, 15}), Move({0, 0, 20})}}), 2, 4000 * kPi));
 }
 
+// A notch cut down into the top to a rounded floor, whose crest only touches the top at the notch's
+// inner corner. As the floor rises, its crest comes out through the top, and the notch now begins
+// where the floor crosses the top: its walls must not stand over the top round a lump of floor.
+// Seen from the corner, a wall's edge on the floor sets off along its edge on the top and then
+// falls away, and the floor crosses the line of each wall's top edge on both sides of the corner.
+TEST_P(FaceChangeTest, ARisingFloorCutsANotchShortWhereItCrossesTheTop) {
+  for (const double right : {65.0, 62.0}) {
+    const auto notched = [&](double radius) {
+      const SLB_tag notch = MakePrism({{50, 30}, {35, -5}, {right, -5}}, 50);
+      const SLB_tag floor = MakeCylinder(radius, 120, {-10, 30, -10}, {1, 0, 0});
+      return SubtractBody(MakeBlock(100, 60, 40), SubtractBody(notch, floor));
+    };
+    const double volume = BodyVolume(notched(51));
+    Use(notched(50));
+    EXPECT_TRUE(Gives(Change({{Face({50, 10, std::sqrt(2100.0) - 10}), Offset(1)}}), 9, volume))
+        << "notch out to " << right;
+  }
+}
+
 TEST_P(FaceChangeTest, LevelsAndReversesAStep) {
   Use(MakeProfiledBar({{0, 0}, {100, 0}, {100, 30}, {50, 30}, {50, 40}, {0, 40}}, 60));
   const SLB_tag low = Face({75, 30, 30}), high = Face({25, 30, 40}), riser = Face({50, 30, 35});
@@ -615,7 +634,8 @@ TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
 // A flank of a gear whose surface is a bicubic of some hundreds of patches. Moved out of its tooth
 // it cuts into the round root, which leaves it smoothly. Moved in, it would draw clear of the root,
 // which would have to be remade: the follower closes in on a moment that never comes, until the
-// change has evaluated its B-surfaces as often as it may. It then gives up, with the gear as it was.
+// change has evaluated its B-surfaces as often as it may. It then gives up, with the gear as it
+// was.
 TEST_P(FaceChangeTest, GivesUpAtItsBoundOfWork) {
   const SLB_tag gear = MakeSpurGear({});
   const std::vector<SLB_tag> faces = BodyFaces(gear);

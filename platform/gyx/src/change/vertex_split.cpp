@@ -16,6 +16,9 @@ constexpr int kLargestRing = 48;
 
 constexpr double kSamePoint = 4 * kLinearTolerance;
 
+// Points taken along the rest of an edge when a face's boundary is followed past a corner.
+constexpr int kCurveSamples = 8;
+
 // Whether two segments cross, seen along `normal`.
 bool Cross2d(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& normal) {
   const auto straddles = [&](const Vec3& from, const Vec3& to, const Vec3& p, const Vec3& q) {
@@ -127,15 +130,35 @@ class Planner {
     }
 
     const Vec3 start = spokes > 0 ? spokeSum / spokes : sideSum / 3;
-    PointConditions touching = conditions;
-    for (const auto& [a, b] : diagonals) {
-      const auto touch = TouchCurve(solver_.ShapeOf(a).surface, solver_.ShapeOf(b).surface, start);
-      if (touch) touching.curves.push_back(*touch);
+    const auto solveFrom = [&](const Vec3& from) -> std::optional<Vec3> {
+      PointConditions touching = conditions;
+      for (const auto& [a, b] : diagonals) {
+        const auto touch = TouchCurve(solver_.ShapeOf(a).surface, solver_.ShapeOf(b).surface, from);
+        if (touch) touching.curves.push_back(*touch);
+      }
+      if (touching.curves.size() > conditions.curves.size()) {
+        if (const std::optional<Vec3> point = touching.SolveNear(from)) return point;
+      }
+      return conditions.SolveNear(from);
+    };
+    // A face that rises through another crosses the lines of its neighbours on both sides of the
+    // vertex, and the search from the vertex may reach either. The corner lies on the edges that
+    // are there, so one behind them is searched for again as far the other way.
+    const std::optional<Vec3> point = solveFrom(start);
+    if (!point || !IsBehindSpokes(corner, *point)) return point;
+    const std::optional<Vec3> ahead = solveFrom(2 * start - *point);
+    return ahead && !IsBehindSpokes(corner, *ahead) ? ahead : point;
+  }
+
+  // Whether the point lies back along a spoke of the corner, past the vertex that it leaves. A new
+  // spoke that has no curve yet has no way that it leaves.
+  bool IsBehindSpokes(const std::array<int, 3>& corner, const Vec3& point) const {
+    for (int i = 0; i < 3; ++i) {
+      const std::optional<int> spoke = SpokeBetween(corner[i], corner[(i + 1) % 3]);
+      if (!spoke || !draft_.Edge(ring_[*spoke].edge).arc.curve) continue;
+      if (Dot(point - ends_[*spoke], draft_.Heading(ring_[*spoke])) < -kSamePoint) return true;
     }
-    if (touching.curves.size() > conditions.curves.size()) {
-      if (const std::optional<Vec3> point = touching.SolveNear(start)) return point;
-    }
-    return conditions.SolveNear(start);
+    return false;
   }
 
   // The far end of a spoke that starts at `from`, as if it were straight. None if nothing is left.
@@ -148,28 +171,79 @@ class Planner {
   }
 
   // Follows the face's boundary from one of its spokes, through its corners, to the other.
-  int CountFaults(const VertexSplit& split, int face) const {
+  int CountFaults(const VertexSplit& split, int face) {
     if (faces_[face] == kOutside) return 0;
-    std::vector<std::pair<int, Vec3>> corners;
+    std::vector<std::pair<int, const VertexSplit::Corner*>> corners;
     for (const VertexSplit::Corner& corner : split.corners) {
       if (!std::ranges::count(corner.faces, face)) continue;
       int order = 0;
       for (int other : corner.faces) order -= (other - face + size_) % size_;
-      corners.emplace_back(order, corner.position);
+      corners.emplace_back(order, &corner);
     }
-    std::ranges::sort(corners, {}, &std::pair<int, Vec3>::first);
-    const std::optional<Vec3> from = FarEnd(face, corners.front().second);
-    const std::optional<Vec3> to = FarEnd((face + 1) % size_, corners.back().second);
-    if (!from || !to) return 1;
+    std::ranges::sort(corners, {}, &std::pair<int, const VertexSplit::Corner*>::first);
+    const std::vector<Vec3>& back = RestOfSpoke(face, *corners.front().second);
+    const std::vector<Vec3>& on = RestOfSpoke((face + 1) % size_, *corners.back().second);
+    if (back.empty() || on.empty()) return 1;
 
-    std::vector<Vec3> path{*from};
-    for (const auto& [order, position] : corners) {
-      if (!AreCoincident(position, path.back(), kSamePoint)) path.push_back(position);
-    }
-    path.push_back(*to);
+    std::vector<Vec3> path{back.back()};
+    const auto extend = [&](const Vec3& point) {
+      if (!AreCoincident(point, path.back(), kSamePoint)) path.push_back(point);
+    };
+    std::for_each(back.rbegin() + 1, back.rend(), extend);
+    const std::size_t beforeCorners = path.size();
+    for (const auto& [order, each] : corners) extend(each->position);
     // A step face that has no width yet begins and ends along one line.
-    if (path.size() == 3) return 0;
-    return CountCrossings(path, NormalOf(solver_.ShapeOf(faces_[face]), corners.front().second));
+    if (path.size() == beforeCorners + 1) return 0;
+    std::ranges::for_each(on, extend);
+    return CountCrossings(
+        path, NormalOf(solver_.ShapeOf(faces_[face]), corners.front().second->position));
+  }
+
+  // The way on from a corner along a spoke to its far end, the corner left out; empty if nothing of
+  // the spoke is left. Where the spoke's two faces are known to meet only by intersection, this
+  // follows the curve where their new surfaces meet: the straight line would miss an edge that
+  // bends back through a neighbour soon after the vertex.
+  const std::vector<Vec3>& RestOfSpoke(int spoke, const VertexSplit::Corner& corner) {
+    const auto [entry, isNew] = rests_.try_emplace({spoke, corner.faces});
+    std::vector<Vec3>& rest = entry->second;
+    if (!isNew) return rest;
+    const std::optional<Vec3> far = FarEnd(spoke, corner.position);
+    if (!far) return rest;
+    if (std::optional<std::vector<Vec3>> curve = FollowSpoke(spoke, corner.position)) {
+      return rest = std::move(*curve);
+    }
+    return rest = {*far};
+  }
+
+  // Points of the spoke beyond the foot of `from`, each taken to the nearest point where the new
+  // surfaces of its faces meet. None for a spoke with a guide or on a border, whose curve is known
+  // in other ways, or where the surfaces do not meet near the old edge.
+  std::optional<std::vector<Vec3>> FollowSpoke(int spoke, const Vec3& from) const {
+    const Fin fin = ring_[spoke];
+    const DraftEdge& edge = draft_.Edge(fin.edge);
+    const Id before = faces_[(spoke + size_ - 1) % size_], after = faces_[spoke];
+    if (!edge.arc.curve || before == kOutside || after == kOutside ||
+        solver_.GuideOf(fin.edge).curve) {
+      return std::nullopt;
+    }
+    if (edge.arc.range.Length() <= 0) return std::nullopt;
+    const std::array surfaces{solver_.ShapeOf(before).surface, solver_.ShapeOf(after).surface};
+    // Fractions along the fin from its start.
+    const auto fractionOf = [&](double parameter) {
+      const double along = (parameter - edge.arc.range.low) / edge.arc.range.Length();
+      const double forwards = edge.sense ? along : 1 - along;
+      return fin.positive ? forwards : 1 - forwards;
+    };
+    const double first = std::clamp(fractionOf(edge.arc.Project(from).parameter), 0.0, 1.0);
+    std::vector<Vec3> points;
+    for (int i = 1; i <= kCurveSamples; ++i) {
+      const double fraction = first + (1 - first) * i / kCurveSamples;
+      const std::optional<Vec3> point =
+          SolvePoint(surfaces, edge.PointAt(fin.positive ? fraction : 1 - fraction));
+      if (!point) return std::nullopt;
+      points.push_back(*point);
+    }
+    return points;
   }
 
   int CountMovingCorners(const VertexSplit& split) const {
@@ -187,6 +261,8 @@ class Planner {
   Ids faces_;
   std::vector<Vec3> ends_;  // Where the arc of each spoke leaves the vertex.
   std::map<std::pair<int, int>, std::vector<VertexSplit>> ways_;
+  // By spoke and corner, each of whose faces has one place.
+  std::map<std::pair<int, std::array<int, 3>>, std::vector<Vec3>> rests_;
 };
 
 }  // namespace

@@ -23,8 +23,9 @@ struct VertexSplit {
 };
 
 // The ways in which every corner can be found on the solver's surfaces, the best first: by fewest
-// faults, then by `grow`, then by least length. Faults are judged as if the faces were flat, which
-// is sure only for a small change.
+// faults, then by `grow`, then by least length. Each face's boundary is followed through its
+// corners and on along its two edges, where the new surfaces meet, and its crossings are counted
+// as seen along the face's normal at a corner: sure only while the face is about flat there.
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow);
 
 // Corners that coincide stay one vertex.
