@@ -210,9 +210,8 @@ UV FootRate(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate) {
 
 Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
   const std::vector<Vec3> point = curve.Derivatives(t, 1);
-  const UV uv = surface_.ProjectFrom(point[0], ToUV(near)).uv;
-  const SurfacePoint there = surface_.Evaluate(uv);
-  return {ToPlace(uv), ToPlace(FootRate(there, point[0] - there.position, point[1]))};
+  const auto [foot, there] = ProjectFromAndEvaluate(surface_, point[0], ToUV(near));
+  return {ToPlace(foot.uv), ToPlace(FootRate(there, point[0] - there.position, point[1]))};
 }
 
 // `index` counts nodes, and the rate is by it.

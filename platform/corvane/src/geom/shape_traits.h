@@ -72,9 +72,20 @@ struct PointShape {
   PrincipalCurvatures shape;
 };
 PointShape ShapeAt(const Surface& surface, const UV& uv);
+// The same from the surface's own evaluation at `uv`, with both sides above, where a surface whose
+// derivatives shape it has that in hand.
+PointShape ShapeAt(const Surface& surface, const UV& uv, const SurfacePoint& point);
 
 // The position and the normal, from one evaluation of the base on an offset of such a surface.
 std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv);
+// The same from such a surface's own evaluation at `uv`, with both sides above.
+std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv,
+                                        const SurfacePoint& point);
+
+// As `Surface::ProjectFrom`, with the surface's evaluation at the foot. A search on a B-surface has
+// that in hand already.
+std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,
+                                                            const Vec3& point, const UV& start);
 
 // Those of an offset, from its base's own evaluation at `uv`, however that was had.
 SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv, const SurfacePoint& base);

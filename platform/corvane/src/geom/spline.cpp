@@ -171,6 +171,8 @@ thread_local std::uint64_t surfacePoints = 0;
 
 std::uint64_t SplineSurfacePointsEvaluated() { return surfacePoints; }
 
+void CountSplineSurfacePointsTakenAgain(int count) { surfacePoints += count; }
+
 double KnotVector::Reduce(double t, Side side) const {
   if (!periodic) return t;
   const Interval range = Range();

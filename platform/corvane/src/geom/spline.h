@@ -47,6 +47,10 @@ SurfacePoint EvaluateSpline(const BSurface& surface, const UV& uv, Side uSide, S
 std::array<SurfacePoint, 3> EvaluateSplineAndSteps(const BSurface& surface, const UV& uv,
                                                    const UV& steps, Side uSide, Side vSide);
 
+// Counts points of B-surfaces that a search takes again from its own last evaluation as evaluated
+// anew: a bound on a search's work must not hang on what it remembers.
+void CountSplineSurfacePointsTakenAgain(int count);
+
 // A B-surface along the line where parameter `fixed` has one value, over `reach` of the other.
 // The work across the line is done once, for each control point along it that shapes that reach;
 // each point on it then costs what a curve's does.

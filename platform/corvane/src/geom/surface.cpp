@@ -419,17 +419,22 @@ SurfacePoint Surface::Evaluate(const UV& uv, Side uSide, Side vSide) const {
 
 PointShape ShapeAt(const Surface& surface, const UV& uv) {
   if (!IsShapedByDerivatives(surface)) return {surface.Position(uv), surface.Curvatures(uv)};
-  const SurfacePoint point = surface.Evaluate(uv);
+  return ShapeAt(surface, uv, surface.Evaluate(uv));
+}
+
+PointShape ShapeAt(const Surface& surface, const UV& uv, const SurfacePoint& point) {
   return {point.position, CurvaturesFromDerivatives(RegularPoint(surface, uv, point))};
 }
 
+std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv,
+                                        const SurfacePoint& point) {
+  // The normal that the curvatures would give, without the turning of their directions.
+  const SurfacePoint regular = RegularPoint(surface, uv, point);
+  return {point.position, Unit(Cross(regular.du, regular.dv))};
+}
+
 std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv) {
-  if (IsShapedByDerivatives(surface)) {
-    // The normal that the curvatures would give, without the turning of their directions.
-    const SurfacePoint point = surface.Evaluate(uv);
-    const SurfacePoint regular = RegularPoint(surface, uv, point);
-    return {point.position, Unit(Cross(regular.du, regular.dv))};
-  }
+  if (IsShapedByDerivatives(surface)) return PositionAndNormal(surface, uv, surface.Evaluate(uv));
   const OffsetSurface* offset = surface.As<OffsetSurface>();
   if (!offset || !IsShapedByDerivatives(offset->base)) {
     return {surface.Position(uv), surface.Normal(uv)};

@@ -147,7 +147,13 @@ UV StepTowardsFoot(const SurfacePoint& p, const Vec3& point, const UV& uv, const
           (pull.v * uu - pull.u * uvTerm) / determinant};
 }
 
-UV DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
+// Where a descent ended, with the surface's own evaluation there.
+struct Descent {
+  UV uv;
+  std::optional<SurfacePoint> point;  // None where there was no descent.
+};
+
+Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
   constexpr int kMaxSteps = 40;
   constexpr int kMaxHalvings = 12;
   UVBox limits = surface.Range();
@@ -161,7 +167,7 @@ UV DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
     UV change = StepTowardsFoot(p, point, uv, limits);
     if (Length(change.u * p.du + change.v * p.dv) <= noise) break;
     for (int halving = 0;; ++halving, change = {change.u / 2, change.v / 2}) {
-      if (halving == kMaxHalvings) return uv;
+      if (halving == kMaxHalvings) return {uv, p};
       const UV next{limits.u.Clamp(uv.u + change.u), limits.v.Clamp(uv.v + change.v)};
       const SurfacePoint q = surface.Evaluate(next);
       if (Distance(q.position, point) > Distance(p.position, point) + noise) continue;
@@ -170,11 +176,19 @@ UV DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
       break;
     }
   }
-  return uv;
+  return {uv, p};
+}
+
+// Where a search on a B-surface has its evaluation at the end in hand, it takes it again, and
+// counts it as evaluated anew.
+const SurfacePoint* TakenAgain(const Surface& surface, const Descent& descent) {
+  if (!descent.point || !surface.As<BSurface>()) return nullptr;
+  CountSplineSurfacePointsTakenAgain(1);
+  return &*descent.point;
 }
 
 // Descends from the middles of the few cells of a grid that are nearest.
-UV InvertSpline(const Surface& surface, const Vec3& point) {
+Descent InvertSpline(const Surface& surface, const Vec3& point) {
   constexpr size_t kStarts = 4;
   const Surface::Chart& chart = surface.Charted();
   std::vector<std::pair<double, UV>> cells;
@@ -184,13 +198,15 @@ UV InvertSpline(const Surface& surface, const Vec3& point) {
   }
   const size_t starts = std::min(kStarts, cells.size());
   std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
-  UV best;
+  Descent best;
   double least = kInfinity;
   for (size_t i = 0; i < starts && least > kLinearTolerance; ++i) {
-    const UV uv = DescendOnSpline(surface, point, cells[i].second);
-    if (const double distance = Distance(surface.Position(uv), point); distance < least) {
+    Descent descent = DescendOnSpline(surface, point, cells[i].second);
+    const SurfacePoint* reached = TakenAgain(surface, descent);
+    const Vec3 position = reached ? reached->position : surface.Position(descent.uv);
+    if (const double distance = Distance(position, point); distance < least) {
       least = distance;
-      best = uv;
+      best = std::move(descent);
     }
   }
   return best;
@@ -199,6 +215,17 @@ UV InvertSpline(const Surface& surface, const Vec3& point) {
 SurfaceFoot FootAt(const Surface& surface, const UV& uv, const Vec3& point) {
   const auto [position, normal] = PositionAndNormal(surface, uv);
   return {uv, position, normal, Dot(point - position, normal)};
+}
+
+SurfaceFoot FootAt(const Surface& surface, const Descent& descent, const Vec3& point) {
+  const SurfacePoint* reached = TakenAgain(surface, descent);
+  if (!reached) return FootAt(surface, descent.uv, point);
+  const auto [position, normal] = PositionAndNormal(surface, descent.uv, *reached);
+  return {descent.uv, position, normal, Dot(point - position, normal)};
+}
+
+Descent Descend(const Surface& surface, const Vec3& point, const Start& start) {
+  return start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point);
 }
 
 SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& start);
@@ -214,9 +241,10 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
   std::optional<PointShape> baseShape;
   SurfaceFoot foot;
   if (offset.base.As<BSurface>()) {
-    const UV uv =
-        start ? DescendOnSpline(offset.base, point, *start) : InvertSpline(offset.base, point);
-    baseShape = ShapeAt(offset.base, uv);
+    const Descent descent = Descend(offset.base, point, start);
+    const UV& uv = descent.uv;
+    const SurfacePoint* reached = TakenAgain(offset.base, descent);
+    baseShape = reached ? ShapeAt(offset.base, uv, *reached) : ShapeAt(offset.base, uv);
     const Vec3& normal = baseShape->shape.normal;
     foot = {uv, baseShape->position, normal, Dot(point - baseShape->position, normal)};
   } else {
@@ -235,8 +263,7 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
   if (gap <= kLinearTolerance || gap >= std::abs(offset.distance)) return foot;
   // A point beyond the offset, seen from the base, has its foot there already.
   if (Distance(foot.position, point) - least <= kLinearTolerance / 4) return foot;
-  const UV uv = start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point);
-  const SurfaceFoot searched = FootAt(surface, uv, point);
+  const SurfaceFoot searched = FootAt(surface, Descend(surface, point, start).uv, point);
   const double gain = Distance(foot.position, point) - Distance(searched.position, point);
   return gain > kLinearTolerance / 2 ? searched : foot;
 }
@@ -258,12 +285,7 @@ SurfaceFoot FindFoot(const Surface& surface, const Vec3& point, const Start& sta
           [&](const Torus& t) {
             return ProjectOnRound(t.frame, t.majorRadius, t.minorRadius, point);
           },
-          [&](const BSurface&) {
-            return FootAt(
-                surface,
-                start ? DescendOnSpline(surface, point, *start) : InvertSpline(surface, point),
-                point);
-          },
+          [&](const BSurface&) { return FootAt(surface, Descend(surface, point, start), point); },
           [&](const SweptSurface& s) {
             return FootAt(surface, InvertSwept(s, point, start), point);
           },
@@ -345,6 +367,23 @@ SurfaceFoot Surface::ProjectFrom(const Vec3& point, const UV& start) const {
   const UV periods = Periods();
   for (int i : {0, 1}) foot.uv[i] = WrapNear(foot.uv[i], start[i], periods[i]);
   return foot;
+}
+
+std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,
+                                                            const Vec3& point, const UV& start) {
+  if (!surface.As<BSurface>()) {
+    const SurfaceFoot foot = surface.ProjectFrom(point, start);
+    return {foot, surface.Evaluate(foot.uv)};
+  }
+  const Descent descent = DescendOnSpline(surface, point, start);
+  SurfaceFoot foot = FootAt(surface, descent, point);
+  const UV periods = surface.Periods();
+  for (int i : {0, 1}) foot.uv[i] = WrapNear(foot.uv[i], start[i], periods[i]);
+  // A parameter carried round its period may evaluate to other bits.
+  if (foot.uv.u != descent.uv.u || foot.uv.v != descent.uv.v) {
+    return {foot, surface.Evaluate(foot.uv)};
+  }
+  return {foot, *TakenAgain(surface, descent)};
 }
 
 bool Surface::Contains(const Vec3& point, double tolerance) const {

@@ -1,6 +1,8 @@
 #include <ranges>
 
 #include "corvane/geom/box_tree.h"
+#include "corvane/geom/work.h"
+#include "geom/shape_traits.h"
 #include "geom/spline.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
@@ -110,6 +112,28 @@ TEST(Splines, SharedEvaluationsAreThePlainOnesToTheLastBit) {
         EXPECT_TRUE(
             AreSame(shared[2], EvaluateSpline(ripple, {uv.u, uv.v + steps.v}, side, side, 2)));
       }
+    }
+  }
+}
+
+// A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
+// gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
+TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
+  Dice dice(8);
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 10; ++i) {
+      const UV start = dice.PlaceOn(surface);
+      const Vec3 point = surface.Position(dice.PlaceOn(surface)) + dice.Point(0.2);
+      const std::uint64_t before = SplineSurfacePointsEvaluated();
+      const SurfaceFoot foot = surface.ProjectFrom(point, start);
+      const SurfacePoint there = surface.Evaluate(foot.uv);
+      const std::uint64_t between = SplineSurfacePointsEvaluated();
+      const auto [handed, evaluated] = ProjectFromAndEvaluate(surface, point, start);
+      EXPECT_EQ(SplineSurfacePointsEvaluated() - between, between - before);
+      EXPECT_TRUE(handed.uv == foot.uv && handed.position == foot.position &&
+                  handed.normal == foot.normal && handed.distance == foot.distance);
+      EXPECT_TRUE(AreSame(evaluated, there));
     }
   }
 }

@@ -7,7 +7,8 @@
 
 namespace corvane {
 
-// The points of B-surfaces evaluated so far, with or without their derivatives.
+// The points of B-surfaces evaluated so far, with or without their derivatives. A point that a
+// search takes again from its own last evaluation counts as evaluated anew.
 std::uint64_t SplineSurfacePointsEvaluated();
 
 }  // namespace corvane
