@@ -159,21 +159,37 @@ class EdgeSides {
 };
 
 // A cell of a surface's parameters, measured at its corners, the middles of its sides and its
-// middle: the point at (i, j) of the three-by-three grid over (u, v) is at 3 j + i.
+// middle: the point at (i, j) of the three-by-three grid over (u, v) is at 3 j + i. A half of a
+// cell takes two thirds of its points, and their leans once known, from the whole.
 struct CellPoints {
+  UVBox box;
   std::array<UV, 9> uvs;
   std::array<Vec3, 9> points;
+  std::array<std::optional<double>, 9> leans;
 
-  CellPoints(const Surface& surface, const UVBox& box) {
-    const double us[] = {box.u.low, box.u.Middle(), box.u.high};
-    const double vs[] = {box.v.low, box.v.Middle(), box.v.high};
-    for (int j = 0; j < 3; ++j) {
-      for (int i = 0; i < 3; ++i) {
-        uvs[3 * j + i] = {us[i], vs[j]};
-        points[3 * j + i] = surface.Position(uvs[3 * j + i]);
+  CellPoints(const Surface& surface, const UVBox& whole) : box(whole) {
+    for (int i = 0; i < 9; ++i) Measure(surface, i);
+  }
+
+  // The half of `whole` on the low or high side of the middle of parameter `cut`.
+  CellPoints(const Surface& surface, const CellPoints& whole, int cut, bool high) : box(whole.box) {
+    (high ? box[cut].low : box[cut].high) = whole.box[cut].Middle();
+    // Along the cut parameter, grid places 0 and 2 of the half are 0 and 1, or 1 and 2, of the
+    // whole; place 1 is new.
+    for (int i = 0; i < 9; ++i) {
+      const int along = cut == 0 ? i % 3 : i / 3;
+      if (along == 1) {
+        Measure(surface, i);
+        continue;
       }
+      const int from = (along == 0 ? 0 : 1) + (high ? 1 : 0);
+      const int source = cut == 0 ? i - along + from : i - 3 * along + 3 * from;
+      uvs[i] = whole.uvs[source];
+      points[i] = whole.points[source];
+      leans[i] = whole.leans[source];
     }
   }
+
   const Vec3& Middle() const { return points[4]; }
   double Reach() const {
     double reach = 0;
@@ -184,6 +200,14 @@ struct CellPoints {
   bool IsLongerInU() const {
     return Distance(points[3], points[4]) + Distance(points[4], points[5]) >=
            Distance(points[1], points[4]) + Distance(points[4], points[7]);
+  }
+
+ private:
+  void Measure(const Surface& surface, int i) {
+    const double us[] = {box.u.low, box.u.Middle(), box.u.high};
+    const double vs[] = {box.v.low, box.v.Middle(), box.v.high};
+    uvs[i] = {us[i % 3], vs[i / 3]};
+    points[i] = surface.Position(uvs[i]);
   }
 };
 
@@ -196,12 +220,13 @@ double SeamError(double seamWidth, double distance) {
 
 // Whether every point of the cell leans clearly the way `sign` says, for all that the lean may
 // stray between the points measured and differ by `seamError` from the point's true lean.
-bool LeansAllOneWay(const CellPoints& cell, const BoxSide& side, const EdgeSides& sides,
-                    double sign, double seamError) {
+bool LeansAllOneWay(CellPoints& cell, const BoxSide& side, const EdgeSides& sides, double sign,
+                    double seamError) {
   const double least = kLeastLean + seamError;
   std::array<double, 9> leans;
   for (int i = 0; i < 9; ++i) {
-    leans[i] = sign * sides.LeanOf(cell.points[i], side, cell.uvs[i]);
+    if (!cell.leans[i]) cell.leans[i] = sides.LeanOf(cell.points[i], side, cell.uvs[i]);
+    leans[i] = sign * *cell.leans[i];
     if (!(leans[i] > least)) return false;
   }
   double stray = 0;
@@ -214,12 +239,11 @@ bool LeansAllOneWay(const CellPoints& cell, const BoxSide& side, const EdgeSides
 bool KeepsToItsSide(const BoxSide& side, const EdgeSides& sides, double sign, double seamWidth,
                     double edgeReach, const Surface& other, double margin, const Box3& region) {
   const double reach = sides.Reach();
-  std::vector<UVBox> cells{side.box};
+  std::vector<CellPoints> cells{CellPoints(*side.surface, side.box)};
   for (int looked = 0; !cells.empty(); ++looked) {
     if (looked == kMaxCells) return false;
-    const UVBox box = cells.back();
+    CellPoints cell = std::move(cells.back());
     cells.pop_back();
-    const CellPoints cell(*side.surface, box);
     const double spread = kBulge * cell.Reach();
     if (!std::isfinite(spread)) return false;
     if (Box3::Around(cell.Middle()).DistanceTo(region) > spread) continue;
@@ -237,10 +261,7 @@ bool KeepsToItsSide(const BoxSide& side, const EdgeSides& sides, double sign, do
     if (!nearEdge && !(clearance > margin)) return false;
     if (clearance > spread + margin) continue;
     const int cut = cell.IsLongerInU() ? 0 : 1;
-    UVBox low = box, high = box;
-    low[cut].high = high[cut].low = box[cut].Middle();
-    cells.push_back(low);
-    cells.push_back(high);
+    for (bool high : {false, true}) cells.emplace_back(*side.surface, cell, cut, high);
   }
   return true;
 }
