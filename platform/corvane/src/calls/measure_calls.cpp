@@ -90,7 +90,8 @@ Mass MassOfBody(Tag body) {
   Require(type == SLB_BODY_type_solid_c, SLB_ERROR_wrong_body_type_c);
   std::vector<TrimmedFace> faces;
   for (Tag face : FacesOf(body)) faces.push_back(ShapeOfFace(face));
-  return {3, VolumeOf(faces), MassOfFaces(FacesOf(body), {}).moments.amount};
+  const auto [volume, area] = VolumeAndAreaOf(faces);
+  return {3, volume, area.amount};
 }
 
 Mass MassOf(Tag topology) {

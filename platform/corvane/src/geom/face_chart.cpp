@@ -3,6 +3,8 @@
 
 #include "geom/face_chart.h"
 
+#include <type_traits>
+
 #include "corvane/geom/face_checks.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
@@ -126,7 +128,9 @@ class Chart {
   Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops);
 
   FaceOutline Outline() const;
-  Moments Integral(const Density& density) const;
+  // `density` gives a value with += and a product by a number: Moments, or a pair of them.
+  template <class Sample>
+  auto Integral(const Sample& density) const;
 
  private:
   struct Motion {
@@ -150,7 +154,8 @@ class Chart {
   void Close();
 
   double AreaUnder(const Track& track) const;
-  Moments IntegralUnder(const Track& track, const Density& density) const;
+  template <class Sample>
+  auto IntegralUnder(const Track& track, const Sample& density) const;
   Extents ExtentsOf(const ChartLoop& loop) const;
   Extents FaceExtents() const;
   bool Encloses(bool highPole) const { return enclosedPoles_[highPole]; }
@@ -439,7 +444,26 @@ double Chart::AreaUnder(const Track& track) const {
   return area;
 }
 
-Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
+// Two integrals taken along the same samples, each summed as it would be alone.
+struct MomentPair {
+  Moments first;
+  Moments second;
+
+  MomentPair& operator+=(const MomentPair& other) {
+    first += other.first;
+    second += other.second;
+    return *this;
+  }
+  friend MomentPair operator*(double s, const MomentPair& p) { return {s * p.first, s * p.second}; }
+};
+
+// What an integral refines on.
+double SizeOf(const Moments& m) { return m.amount; }
+double SizeOf(const MomentPair& p) { return p.first.amount; }
+
+template <class Sample>
+auto Chart::IntegralUnder(const Track& track, const Sample& density) const {
+  using Value = std::invoke_result_t<const Sample&, const SurfacePoint&>;
   const Quadrature quadratures[] = {QuadratureFor(surface_, 0), QuadratureFor(surface_, 1)};
   const auto ruleFor = [&](int parameter) { return quadratures[parameter].rule; };
   const auto panelsFor = [&](int parameter, const Interval& range) {
@@ -450,7 +474,7 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
   const auto strip = [&](double index) {
     const auto [place, rate] = MotionAlong(track, index);
     const Interval heights{std::min(place.y, base_.y), std::max(place.y, base_.y)};
-    if (rate.x == 0 || heights.Length() == 0) return Moments{};
+    if (rate.x == 0 || heights.Length() == 0) return Value{};
     const double sign = SignOf(place.y < base_.y) * rate.x;
     const std::vector<double> panels = panelsFor(1 - x_, heights);
     if (const BSurface* spline = surface_.As<BSurface>()) {
@@ -487,19 +511,20 @@ Moments Chart::IntegralUnder(const Track& track, const Density& density) const {
     }
     const int halvings = surface_.IsAnalytic() ? kAnalyticHalvings : 0;
     return IntegrateAccurately(
-        strip, EvenSteps({0, 1.0 * pieces}, pieces), [](const Moments& m) { return m.amount; },
+        strip, EvenSteps({0, 1.0 * pieces}, pieces), [](const Value& m) { return SizeOf(m); },
         halvings);
   }
   const double from = track.Start().x, to = track.End().x;
-  if (from == to) return {};
+  if (from == to) return Value{};
   std::vector<double> panels = panelsFor(x_, {std::min(from, to), std::max(from, to)});
   for (double& x : panels) x = (x - from) / (to - from);
   std::ranges::sort(panels);
   return IntegrateOver(strip, panels, ruleFor(x_));
 }
 
-Moments Chart::Integral(const Density& density) const {
-  Moments sum;
+template <class Sample>
+auto Chart::Integral(const Sample& density) const {
+  std::invoke_result_t<const Sample&, const SurfacePoint&> sum{};
   for (const ChartLoop& loop : loops_) {
     for (const Track& track : loop.tracks) sum += orientation_ * IntegralUnder(track, density);
   }
@@ -690,6 +715,18 @@ FaceOutline OutlineOf(const Surface& surface, bool sense, const std::vector<Trim
 Moments IntegrateOverFace(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops,
                           const Density& density) {
   return Chart(surface, sense, loops).Integral(density);
+}
+
+std::array<Moments, 2> IntegrateTwiceOverFace(const Surface& surface, bool sense,
+                                              const std::vector<TrimLoop>& loops,
+                                              const Density& first, const Density& second) {
+  const Chart chart(surface, sense, loops);
+  // An analytic surface's strips are refined as the density asks.
+  if (surface.IsAnalytic()) return {chart.Integral(first), chart.Integral(second)};
+  const MomentPair both = chart.Integral([&](const SurfacePoint& p) {
+    return MomentPair{first(p), second(p)};
+  });
+  return {both.first, both.second};
 }
 
 }  // namespace corvane

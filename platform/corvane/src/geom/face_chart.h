@@ -6,6 +6,7 @@
 // along those tracks, by Green's theorem.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -45,6 +46,12 @@ FaceOutline OutlineOf(const Surface& surface, bool sense, const std::vector<Trim
 using Density = std::function<Moments(const SurfacePoint&)>;
 Moments IntegrateOverFace(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops,
                           const Density& density);
+// The integrals of two densities, each to the last bit what `IntegrateOverFace` gives it. The chart
+// is laid once, and on a free-form surface, whose strips take the same samples whatever the
+// density, each sample serves both.
+std::array<Moments, 2> IntegrateTwiceOverFace(const Surface& surface, bool sense,
+                                              const std::vector<TrimLoop>& loops,
+                                              const Density& first, const Density& second);
 
 // In closed form for lines and conics. Negative when the loop runs clockwise about `normal`.
 Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal);

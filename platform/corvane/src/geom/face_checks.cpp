@@ -272,12 +272,32 @@ Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle) {
   return knife ? Convexity::kKnife : SmoothConvexity(edge, wedges);
 }
 
-Moments VolumeOf(std::span<const TrimmedFace> faces) {
+namespace {
+
+Vec3 MiddleOf(std::span<const TrimmedFace> faces) {
   Box3 bounds;
   for (const TrimmedFace& face : faces) bounds.Add(face.Bounds());
+  return bounds.Centre();
+}
+
+}  // namespace
+
+Moments VolumeOf(std::span<const TrimmedFace> faces) {
+  const Vec3 apex = MiddleOf(faces);
   Moments volume;
-  for (const TrimmedFace& face : faces) volume += face.Volume(bounds.Centre());
+  for (const TrimmedFace& face : faces) volume += face.Volume(apex);
   return volume;
+}
+
+std::array<Moments, 2> VolumeAndAreaOf(std::span<const TrimmedFace> faces) {
+  const Vec3 apex = MiddleOf(faces);
+  std::array<Moments, 2> sums;
+  for (const TrimmedFace& face : faces) {
+    const std::array<Moments, 2> shares = face.VolumeAndArea(apex);
+    sums[0] += shares[0];
+    sums[1] += shares[1];
+  }
+  return sums;
 }
 
 Containment Classify(const Vec3& point, std::span<const TrimmedFace> faces, const BoxTree& tree) {

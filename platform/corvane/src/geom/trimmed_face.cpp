@@ -7,9 +7,11 @@
 #include <numeric>
 #include <utility>
 
+#include "corvane/geom/work.h"
 #include "geom/face_chart.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
+#include "geom/spline.h"
 #include "geom/surface_pairs.h"
 
 namespace corvane {
@@ -157,6 +159,16 @@ struct TrimmedFace::Data {
     Moments share;
   };
   mutable std::array<std::optional<VolumeShare>, 2> volumes;
+
+  std::optional<Moments> KnownVolume(const Vec3& apex) const {
+    for (const auto& volume : volumes) {
+      if (volume && volume->apex == apex) return volume->share;
+    }
+    return std::nullopt;
+  }
+  void KeepVolume(const Vec3& apex, const Moments& share) const {
+    volumes[1] = std::exchange(volumes[0], VolumeShare{apex, share});
+  }
 
   const BoundaryIndex& Boundary() const {
     return boundary.Get([&] { return IndexBoundary(loops); });
@@ -498,6 +510,20 @@ Moments LengthOf(const Arc& arc) {
       density, arc.curve.Spans(arc.range), [](const Moments& m) { return m.amount; }, kMaxHalvings);
 }
 
+namespace {
+
+Moments AreaAt(const SurfacePoint& p) { return Length(Cross(p.du, p.dv)) * Moments{1, p.position}; }
+
+// A thin cone has a third of the volume of its prism, and its centre three quarters of the way out.
+Density VolumeFrom(const Vec3& apex, bool sense) {
+  return [apex, sense](const SurfacePoint& p) {
+    const Vec3 arm = p.position - apex;
+    return SignOf(sense) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};
+  };
+}
+
+}  // namespace
+
 Moments TrimmedFace::Area() const {
   if (const auto* plane = GetSurface().As<Plane>()) {
     Moments area;
@@ -506,29 +532,31 @@ Moments TrimmedFace::Area() const {
     }
     return area;
   }
-  return IntegrateOverFace(GetSurface(), Sense(), Loops(), [](const SurfacePoint& p) {
-    return Length(Cross(p.du, p.dv)) * Moments{1, p.position};
-  });
+  return IntegrateOverFace(GetSurface(), Sense(), Loops(), AreaAt);
 }
 
-// A thin cone has a third of the volume of its prism, and its centre three quarters of the way out.
 Moments TrimmedFace::Volume(const Vec3& apex) const {
   if (const auto* plane = GetSurface().As<Plane>()) {
     const double height = SignOf(Sense()) * Dot(plane->frame.origin - apex, plane->frame.axis);
     const Moments base = Area();
     return height / 3 * Moments{base.amount, 0.25 * base.amount * apex + 0.75 * base.first};
   }
-  auto& known = data_->volumes;
-  for (const auto& volume : known) {
-    if (volume && volume->apex == apex) return volume->share;
-  }
+  if (const std::optional<Moments> known = data_->KnownVolume(apex)) return *known;
   const Moments share =
-      IntegrateOverFace(GetSurface(), Sense(), Loops(), [&](const SurfacePoint& p) {
-        const Vec3 arm = p.position - apex;
-        return SignOf(Sense()) * Determinant(arm, p.du, p.dv) / 3 * Moments{1, apex + 0.75 * arm};
-      });
-  known[1] = std::exchange(known[0], Data::VolumeShare{apex, share});
+      IntegrateOverFace(GetSurface(), Sense(), Loops(), VolumeFrom(apex, Sense()));
+  data_->KeepVolume(apex, share);
   return share;
+}
+
+std::array<Moments, 2> TrimmedFace::VolumeAndArea(const Vec3& apex) const {
+  if (GetSurface().As<Plane>() || data_->KnownVolume(apex)) return {Volume(apex), Area()};
+  const std::uint64_t before = SplineSurfacePointsEvaluated();
+  const auto [share, area] =
+      IntegrateTwiceOverFace(GetSurface(), Sense(), Loops(), VolumeFrom(apex, Sense()), AreaAt);
+  // Each alone would have laid the chart and taken the samples.
+  CountSplineSurfacePointsTakenAgain(static_cast<int>(SplineSurfacePointsEvaluated() - before));
+  data_->KeepVolume(apex, share);
+  return {share, area};
 }
 
 }  // namespace corvane

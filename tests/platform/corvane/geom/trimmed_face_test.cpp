@@ -1,6 +1,7 @@
 #include "corvane/geom/construct.h"
 #include "corvane/geom/distance.h"
 #include "corvane/geom/face_checks.h"
+#include "corvane/geom/work.h"
 #include "geom/edge_neighbours.h"
 #include "platform/corvane/geom/sample_shapes.h"
 
@@ -140,6 +141,34 @@ TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
     EXPECT_NEAR(face.Area().amount / c.area, 1, 1e-9);
     EXPECT_TRUE(CheckFace(face).empty());
     EXPECT_EQ(face.Locate(face.InteriorPoint().value().position).kind, FaceLocation::kInside);
+  }
+}
+
+// Taken together, the volume and the area are each what it is alone to the last bit, and count as
+// much work as the two apart: the bounds of searches hang on that count.
+TEST(TrimmedFace, VolumeAndAreaTogetherAreEachWhatItIsAlone) {
+  Dice dice(12);
+  const auto same = [](const Moments& a, const Moments& b) {
+    return a.amount == b.amount && a.first == b.first;
+  };
+  for (const auto& [name, surface] : SampleSurfaces()) {
+    SCOPED_TRACE(name);
+    const UV one = dice.PlaceOn(surface), other = dice.PlaceOn(surface);
+    const UVBox box{{std::min(one.u, other.u), std::max(one.u, other.u)},
+                    {std::min(one.v, other.v), std::max(one.v, other.v)}};
+    const Vec3 apex = dice.Point(1);
+    const TrimmedFace faces[] = {TrimmedFace::Patch(surface, box), TrimmedFace::Patch(surface, box),
+                                 TrimmedFace::Patch(surface, box)};
+    // What a surface learns of itself once, on the first search, is learnt before counting.
+    static_cast<void>(TrimmedFace::Patch(surface, box).Area());
+    const std::uint64_t start = SplineSurfacePointsEvaluated();
+    const Moments volume = faces[0].Volume(apex);
+    const Moments area = faces[1].Area();
+    const std::uint64_t apart = SplineSurfacePointsEvaluated();
+    const std::array<Moments, 2> together = faces[2].VolumeAndArea(apex);
+    EXPECT_EQ(SplineSurfacePointsEvaluated() - apart, apart - start);
+    EXPECT_TRUE(same(together[0], volume));
+    EXPECT_TRUE(same(together[1], area));
   }
 }
 

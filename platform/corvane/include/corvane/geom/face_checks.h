@@ -2,6 +2,7 @@
 // told about faces together: how they meet at an edge, and what they enclose.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -84,6 +85,8 @@ Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle = kAngularTol
 
 // The volume behind the faces: negative for a cavity, or a shell that is inside out.
 Moments VolumeOf(std::span<const TrimmedFace> faces);
+// That volume and the faces' whole area, each to the last bit as they are alone.
+std::array<Moments, 2> VolumeAndAreaOf(std::span<const TrimmedFace> faces);
 
 enum class Containment { kOutside, kInside, kOn };
 

@@ -5,6 +5,7 @@
 // none. The face lies to the left of each trim, seen against the face's normal.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -142,6 +143,9 @@ class TrimmedFace {
   // The face's share of the volume behind it: the signed cone from `apex`. Over a closed shell the
   // shares add up to the volume, wherever the apex is; keep it near for accuracy.
   Moments Volume(const Vec3& apex) const;
+  // Both of those, each to the last bit, for little more than the volume alone: where the face is
+  // free-form the two are sampled together.
+  std::array<Moments, 2> VolumeAndArea(const Vec3& apex) const;
 
   // Made of exactly the same numbers and ids, as a face that changed and was changed back is. See
   // `AreCoincident` for the same set of points.
