@@ -3,6 +3,7 @@
 #include "corvane/brep.h"
 #include "corvane/call.h"
 #include "corvane/entity.h"
+#include "corvane/geom/intersect.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "store_fixture.h"
@@ -249,6 +250,105 @@ TEST_F(ExportTest, AnOffsetOfASplineThatGoesRightRoundGoesOutWithItsVolume) {
     const SecondOpinion opinion = AskOpenCascade(body);
     EXPECT_TRUE(opinion.valid);
     EXPECT_NEAR(opinion.volume / ours, 1, 1e-7);
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
+// A corner of a rounded box as a cubic patch: u goes round from the x axis to the y axis, v up
+// from the floor to the top, where the patch closes to a point on the z axis. Its borders meet the
+// planes x = 0, y = 0 and z = 0 square, so that its offsets do too. Normal outwards; millimetres.
+struct PoleCorner {
+  double radius;
+  double offset;  // Inwards when negative.
+
+  BSurface Base() const {
+    constexpr double kHandle = 0.5523;  // Of a cubic that is nearly a quarter circle.
+    const std::pair<double, double> round[] = {{1, 0}, {1, kHandle}, {kHandle, 1}, {0, 1}};
+    const std::pair<double, double> profile[] = {
+        {radius, 0}, {radius, kHandle * radius}, {kHandle * radius, radius}, {0, radius}};
+    const BSurface::Direction cubic{3, {0, 0, 0, 0, 1, 1, 1, 1}};
+    BSurface corner{cubic, cubic};
+    for (const auto& [x, y] : round) {
+      for (const auto& [r, z] : profile)
+        corner.points.push_back(kMillimetre * Vec3{r * x, r * y, z});
+    }
+    return corner;
+  }
+
+  // The offset, closed by the three planes through the origin.
+  Tag Make() const {
+    const Surface surface = OffsetSurface{Base(), kMillimetre * offset};
+    const double reach = kMillimetre * (radius + offset);
+    Brep brep;
+    brep.vertices = {{.position = {}},
+                     {.position = reach * kXAxis},
+                     {.position = reach * kYAxis},
+                     {.position = reach * kZAxis}};
+    // Round the offset from `start` to `end` in the plane normal to `axis`.
+    const auto side = [&](const Vec3& axis, int start, int end) {
+      const Vec3 from = brep.vertices[start].position, to = brep.vertices[end].position;
+      const std::optional<Arc> arc =
+          IntersectBetween(surface, Plane{Frame::About({}, axis, {})}, from, to - from, to);
+      EXPECT_TRUE(arc);
+      return Brep::Edge{.arc = arc.value_or(Arc{}), .start = start, .end = end};
+    };
+    brep.edges = {side(kZAxis, 1, 2),   side(kXAxis, 2, 3),   side(kYAxis, 3, 1),
+                  Straight(brep, 0, 1), Straight(brep, 0, 2), Straight(brep, 0, 3)};
+    brep.faces = {
+        {.surface = surface, .loops = {LoopOf({1, 2, 3})}},
+        PlaneFace({}, -kZAxis, LoopOf({5, -1, -4})),
+        PlaneFace({}, -kXAxis, LoopOf({6, -2, -5})),
+        PlaneFace({}, -kYAxis, LoopOf({4, -3, -6})),
+    };
+    Tag body = SLB_null_tag;
+    MustSucceed(Edit([&](Editor& editor) {
+      body = editor.MakeBody(SLB_BODY_type_solid_c);
+      ApplyBrep(editor, body, brep);
+    }));
+    return body;
+  }
+
+  // The planes hold the origin, so the cones from it to them are flat and the offset's alone is
+  // the volume: summed here by three-point Gauss rules over a grid of cells.
+  double Volume() const {
+    const Surface surface = OffsetSurface{Base(), kMillimetre * offset};
+    constexpr int kCells = 60;
+    const double spread = std::sqrt(0.15);
+    const std::pair<double, double> nodes[] = {{0.5 - spread, 5}, {0.5, 8}, {0.5 + spread, 5}};
+    double volume = 0;
+    for (int i = 0; i < kCells; ++i) {
+      for (int j = 0; j < kCells; ++j) {
+        for (const auto& [s, a] : nodes) {
+          for (const auto& [t, b] : nodes) {
+            const SurfacePoint p = surface.Evaluate({(i + s) / kCells, (j + t) / kCells});
+            volume += a * b * Dot(p.position, Cross(p.du, p.dv));
+          }
+        }
+      }
+    }
+    return volume / (3 * 18 * 18 * kCells * kCells);
+  }
+
+  static constexpr double kMillimetre = 1e-3;
+};
+
+// Offset inwards until it nearly reaches the centre of the patch's bend at the point, the face
+// bends ever more sharply there. Open CASCADE's volume is still ours, whole or face by face, at the
+// accuracy that the checks of changing solids ask for.
+TEST_F(ExportTest, AnOffsetOfASplineThatClosesToAPointGoesOutWithItsVolume) {
+  constexpr double kAccuracy = 1e-7;
+  for (const PoleCorner& corner : {PoleCorner{4, -3.8}, PoleCorner{4, -3.9}}) {
+    SCOPED_TRACE(corner.offset);
+    Tag body = corner.Make();
+    ASSERT_TRUE(IsValidBody(body));
+    const double ours = BodyVolume(body);
+    EXPECT_NEAR(ours / corner.Volume(), 1, 1e-9);
+    const SecondOpinion whole = AskOpenCascade(body, kAccuracy);
+    EXPECT_TRUE(whole.valid);
+    EXPECT_NEAR(whole.volume / ours, 1, 1e-6);
+    const SecondOpinion shares = OpinionOfChanges(body, kAccuracy).Ask();
+    EXPECT_TRUE(shares.valid);
+    EXPECT_NEAR(shares.volume / ours, 1, 1e-6);
     MustSucceed(SLB_ENTITY_delete({&body, 1}));
   }
 }

@@ -14,6 +14,7 @@
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepGProp_Vinert.hxx>
+#include <BRepGProp_VinertGK.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
@@ -180,23 +181,36 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
   return {};
 }
 
-bool HasExtrusions(const TopoDS_Shape& shape) {
+bool HasFacesOn(const TopoDS_Shape& shape, GeomAbs_SurfaceType type) {
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-    if (BRepAdaptor_Surface(TopoDS::Face(it.Current())).GetType() == GeomAbs_SurfaceOfExtrusion) {
-      return true;
-    }
+    if (BRepAdaptor_Surface(TopoDS::Face(it.Current())).GetType() == type) return true;
   }
   return false;
 }
+
+bool HasExtrusions(const TopoDS_Shape& shape) {
+  return HasFacesOn(shape, GeomAbs_SurfaceOfExtrusion);
+}
+
+// Open CASCADE's plain measure refines until two rounds agree. On an offset that bends sharply, as
+// one does near the point that its spline closes to, two rounds can agree far from the true figure:
+// by parts in 1e4 of the face's share, one way or the other as the accuracy asked for varies,
+// though its points and tangents there are ours to 1e-11. Its Gauss-Kronrod measure, which
+// estimates its error as it goes, keeps to the accuracy there.
+bool HasOffsets(const TopoDS_Shape& shape) { return HasFacesOn(shape, GeomAbs_OffsetSurface); }
 
 // Open CASCADE can measure a side swept from a spline well off: on one real part by half a percent
 // of the area that its own edge's length times the height gives. As the B-surface that it exactly
 // is, the side is measured right.
 double VolumeOf(const TopoDS_Shape& shape, const Units& units, double accuracy = 1e-9) {
+  const TopoDS_Shape measured =
+      HasExtrusions(shape) ? BRepBuilderAPI_NurbsConvert(shape).Shape() : shape;
   GProp_GProps measures;
-  BRepGProp::VolumeProperties(
-      HasExtrusions(shape) ? BRepBuilderAPI_NurbsConvert(shape).Shape() : shape, measures,
-      accuracy);
+  if (HasOffsets(measured)) {
+    BRepGProp::VolumePropertiesGK(measured, measures, accuracy);
+  } else {
+    BRepGProp::VolumeProperties(measured, measures, accuracy);
+  }
   return measures.Mass() / std::pow(units.scale, 3);
 }
 
@@ -255,9 +269,16 @@ double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& u
   const TopoDS_Face measured =
       HasExtrusions(face) ? TopoDS::Face(BRepBuilderAPI_NurbsConvert(face).Shape()) : face;
   BRepGProp_Face surface(measured);
+  const bool bounded = TopoDS_Iterator(measured).More();
+  if (HasOffsets(measured)) {
+    BRepGProp_Domain domain(measured);
+    const BRepGProp_VinertGK cone = bounded ? BRepGProp_VinertGK(surface, domain, apex, accuracy)
+                                            : BRepGProp_VinertGK(surface, apex, accuracy);
+    return cone.Mass() / std::pow(units.scale, 3);
+  }
   BRepGProp_Vinert cone;
   cone.SetLocation(apex);
-  if (TopoDS_Iterator(measured).More()) {
+  if (bounded) {
     BRepGProp_Domain domain(measured);
     cone.Perform(surface, domain, accuracy);
   } else {
