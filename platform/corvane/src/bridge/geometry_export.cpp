@@ -147,10 +147,10 @@ struct SurfaceExport {
   }
 
   // Open CASCADE's own offset of the base, with the base's parameters, rather than a spline fitted
-  // to ours: over a free-form base with a pole, such a fit kept to its tolerance and still lost a
-  // part in 1e5 of the volume. The distance takes the sign that keeps our side. But Open CASCADE
-  // takes its offset of a periodic spline for periodic and yet not closed, and then checks a seam
-  // on it as on an open surface: such a face would go out unsound, so it goes out fitted.
+  // to ours: it is exact, and small, where a fit over a free-form base with a pole takes the most
+  // steps there are in each parameter. The distance takes the sign that keeps our side. But Open
+  // CASCADE takes its offset of a periodic spline for periodic and yet not closed, and then checks
+  // a seam on it as on an open surface: such a face would go out unsound, so it goes out fitted.
   OcctSurface operator()(const OffsetSurface& offset) const {
     OcctSurface base = ExportSurface(offset.base, window, units);
     const UV middle{window.u.Middle(), window.v.Middle()};
