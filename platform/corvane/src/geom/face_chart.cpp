@@ -140,6 +140,9 @@ class Chart {
 
   Place ToPlace(const UV& uv) const { return {uv[x_], uv[1 - x_]}; }
   UV ToUV(const Place& p) const { return x_ == 0 ? UV{p.x, p.y} : UV{p.y, p.x}; }
+  std::optional<int> HeldAt(const UV& uv, const SurfacePoint& foot, const Vec3& gap) const;
+  double BorderCrossing(const Curve& curve, double from, const Place& start, double to,
+                        const Place& end) const;
   Motion MotionAt(const Curve& curve, double t, const Place& near) const;
   Motion MotionAlong(const Track& track, double index) const;
 
@@ -213,10 +216,74 @@ UV FootRate(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate) {
   return {(p * vv - q * uv) / determinant, (q * uu - p * uv) / determinant};
 }
 
+// Beyond the border of a free-form surface the foot stays on the border, and moves along it only:
+// it keeps the gap square to the border's tangent.
+UV FootRateOnBorder(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate, int held) {
+  const Vec3& along = held == 0 ? foot.dv : foot.du;
+  const double stiffness = Dot(along, along) - Dot(gap, held == 0 ? foot.dvv : foot.duu);
+  const double rateAlong =
+      stiffness > kAngularTolerance * Dot(along, along) ? Dot(along, rate) / stiffness : 0;
+  return held == 0 ? UV{0, rateAlong} : UV{rateAlong, 0};
+}
+
+// Where a trim's feet come to a border of the surface's range or leave it, the boundary turns
+// sharply, which no quadrature over a piece across it sees: the piece ends there.
+double Chart::BorderCrossing(const Curve& curve, double from, const Place& start, double to,
+                             const Place& end) const {
+  constexpr int kHalvings = 40;
+  // Only a foot this near a border, as a share of the range, is looked at more closely.
+  constexpr double kNearBorder = 1e-6;
+  if (surface_.IsAnalytic()) return to;
+  const auto heldAt = [&](double t, const Place& place) -> std::optional<int> {
+    const auto near = [&](double value, const Interval& range, double period) {
+      return period == 0 &&
+             std::min(value - range.low, range.high - value) <= kNearBorder * range.Length();
+    };
+    if (!near(place.x, range_.x, period_.x) && !near(place.y, range_.y, period_.y)) {
+      return std::nullopt;
+    }
+    const UV uv = ToUV(place);
+    const SurfacePoint foot = TangentsAt(surface_, uv);
+    return HeldAt(uv, foot, curve.Position(t) - foot.position);
+  };
+  const std::optional<int> before = heldAt(from, start);
+  if (before == heldAt(to, end)) return to;
+  double same = from, other = to;
+  for (int i = 0; i < kHalvings; ++i) {
+    const double middle = (same + other) / 2;
+    const Place place = ToPlace(surface_.ProjectFrom(curve.Position(middle), ToUV(start)).uv);
+    (heldAt(middle, place) == before ? same : other) = middle;
+  }
+  return same;
+}
+
+// The parameter, if any, that the foot of a point is held at by a border of the surface's range:
+// the foot lies on the border, as near as a foot can be placed, and the gap leans out across it,
+// as it cannot at a foot inside.
+std::optional<int> Chart::HeldAt(const UV& uv, const SurfacePoint& foot, const Vec3& gap) const {
+  constexpr double kReach = 1e-3 * kLinearTolerance;
+  if (surface_.IsAnalytic()) return std::nullopt;
+  for (int i : {0, 1}) {
+    const Interval& range = i == x_ ? range_.x : range_.y;
+    const double period = i == x_ ? period_.x : period_.y;
+    if (period > 0) continue;
+    const Vec3& across = i == 0 ? foot.du : foot.dv;
+    const double speed = Length(across);
+    for (const double border : {range.low, range.high}) {
+      const double out = SignOf(border == range.high) * Dot(gap, across);
+      if (std::abs(uv[i] - border) * speed <= kReach && out > kReach * speed) return i;
+    }
+  }
+  return std::nullopt;
+}
+
 Chart::Motion Chart::MotionAt(const Curve& curve, double t, const Place& near) const {
   const std::vector<Vec3> point = curve.Derivatives(t, 1);
   const auto [foot, there] = ProjectFromAndEvaluate(surface_, point[0], ToUV(near));
-  return {ToPlace(foot.uv), ToPlace(FootRate(there, point[0] - there.position, point[1]))};
+  const Vec3 gap = point[0] - there.position;
+  const std::optional<int> held = HeldAt(foot.uv, there, gap);
+  return {ToPlace(foot.uv), ToPlace(held ? FootRateOnBorder(there, gap, point[1], *held)
+                                         : FootRate(there, gap, point[1]))};
 }
 
 // `index` counts nodes, and the rate is by it.
@@ -294,6 +361,10 @@ void Chart::ExtendTrack(Track& track, const Trim& trim, double t, int halvings) 
     return ExtendTrack(track, trim, t, halvings - 1);
   }
   Follow(trim, point, foot);
+  if (const double crossing = BorderCrossing(*track.curve, last, from, t, to); crossing != t) {
+    const Vec3 there = track.curve->Position(crossing);
+    track.nodes.push_back({crossing, ToPlace(surface_.ProjectFrom(there, ToUV(from)).uv)});
+  }
   track.nodes.push_back({t, to});
 }
 

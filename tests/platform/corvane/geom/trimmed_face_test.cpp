@@ -91,6 +91,18 @@ TEST(TrimmedFace, TheTwoSidesOfAnyCutMakeUpAClosedSurface) {
   }
 }
 
+// Beyond the border of a free-form surface a trim's feet stay on the border, and the face's
+// boundary runs along the border, however the trim leans away from it.
+TEST(TrimmedFace, ATrimThatRunsBeyondItsSurfacesBorderBoundsTheFaceAtTheBorder) {
+  constexpr double kLean = 1e-3;
+  const Surface dome = Dome();
+  const TrimmedFace onBorders(dome, true, {Polygon({{}, {9, 0, 0}, {9, 9, 0}, {0, 9, 0}})});
+  const TrimmedFace leaning(dome, true, {Polygon({{}, {9, 0, 0}, {9 + kLean, 9, 0}, {0, 9, 0}})});
+  EXPECT_NEAR(leaning.Area().amount, onBorders.Area().amount, 1e-9);
+  const Vec3 apex{4.5, 4.5, -3};
+  EXPECT_NEAR(leaning.Volume(apex).amount, onBorders.Volume(apex).amount, 1e-9);
+}
+
 TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
   const Frame frame = SkewFrame();
   const Surface cylinder = Cylinder{frame, 2}, cone = Cone{frame, 0, std::atan(0.75)};
