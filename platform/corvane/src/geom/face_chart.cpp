@@ -3,6 +3,7 @@
 
 #include "geom/face_chart.h"
 
+#include <map>
 #include <type_traits>
 
 #include "corvane/geom/face_checks.h"
@@ -159,6 +160,9 @@ class Chart {
   double AreaUnder(const Track& track) const;
   template <class Sample>
   auto IntegralUnder(const Track& track, const Sample& density) const;
+  template <class Sample>
+  auto IntegrateAlong(const SplineLine& line, std::span<const double> panels,
+                      std::span<const GaussNode> rule, double end, const Sample& at) const;
   Extents ExtentsOf(const ChartLoop& loop) const;
   Extents FaceExtents() const;
   bool Encloses(bool highPole) const { return enclosedPoles_[highPole]; }
@@ -176,6 +180,8 @@ class Chart {
   bool bounded_ = false;
   // Found while the tracks are laid.
   mutable std::optional<LostTrack> lost_;
+  // By panel across the strips of B-surface lines, what the control points weigh at its places.
+  mutable std::map<std::pair<double, double>, std::vector<SplineLine::Shares>> lineShares_;
 };
 
 Chart::Chart(const Surface& surface, bool sense, const std::vector<TrimLoop>& loops)
@@ -528,6 +534,36 @@ struct MomentPair {
   friend MomentPair operator*(double s, const MomentPair& p) { return {s * p.first, s * p.second}; }
 };
 
+// As `IntegrateOver` along the line, to the last bit, where `at(y, point)` gives the value at the
+// line's point at y. The panels between the samples of the surface, and the one from where the
+// integrals start, recur from line to line: the shares at their places are found once for all.
+template <class Sample>
+auto Chart::IntegrateAlong(const SplineLine& line, std::span<const double> panels,
+                           std::span<const GaussNode> rule, double end, const Sample& at) const {
+  decltype(at(0.0, SurfacePoint{})) sum{};
+  for (size_t i = 1; i < panels.size(); ++i) {
+    const double from = panels[i - 1], to = panels[i];
+    const auto place = [&](const GaussNode& node) { return from + node.place * (to - from); };
+    decltype(sum) panel{};
+    if (from == end || to == end) {
+      for (const GaussNode& node : rule) {
+        const double y = place(node);
+        panel += (node.weight * (to - from)) * at(y, line.At(y));
+      }
+    } else {
+      auto [known, isNew] = lineShares_.try_emplace({from, to});
+      if (isNew) {
+        for (const GaussNode& node : rule) known->second.push_back(line.SharesAt(place(node)));
+      }
+      for (size_t k = 0; k < rule.size(); ++k) {
+        panel += (rule[k].weight * (to - from)) * at(place(rule[k]), line.At(known->second[k]));
+      }
+    }
+    sum += panel;
+  }
+  return sum;
+}
+
 // What an integral refines on.
 double SizeOf(const Moments& m) { return m.amount; }
 double SizeOf(const MomentPair& p) { return p.first.amount; }
@@ -551,17 +587,17 @@ auto Chart::IntegralUnder(const Track& track, const Sample& density) const {
     if (const BSurface* spline = surface_.As<BSurface>()) {
       // Every point of the strip has the same x, and shares the work across it.
       const SplineLine line(*spline, x_, place.x, heights);
-      const auto at = [&](double y) { return density(line.At(y)); };
-      return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
+      const auto at = [&](double, const SurfacePoint& p) { return density(p); };
+      return sign * IntegrateAlong(line, panels, ruleFor(1 - x_), place.y, at);
     }
     if (const OffsetSurface* offset = surface_.As<OffsetSurface>()) {
       if (const BSurface* spline = offset->base.As<BSurface>()) {
         // So does the base of an offset, with the second derivatives that turn its normal.
         const SplineLine line(*spline, x_, place.x, heights, 2);
-        const auto at = [&](double y) {
-          return density(OffsetTangents(*offset, ToUV({place.x, y}), line.At(y)));
+        const auto at = [&](double y, const SurfacePoint& p) {
+          return density(OffsetTangents(*offset, ToUV({place.x, y}), p));
         };
-        return sign * IntegrateOver(at, panels, ruleFor(1 - x_));
+        return sign * IntegrateAlong(line, panels, ruleFor(1 - x_), place.y, at);
       }
     }
     const auto at = [&](double y) { return density(TangentsAt(surface_, ToUV({place.x, y}))); };

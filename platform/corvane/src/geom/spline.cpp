@@ -357,14 +357,17 @@ SplineLine::SplineLine(const BSurface& surface, int fixed, double value, const I
   }
 }
 
-SurfacePoint SplineLine::At(double along) const {
+SplineLine::Shares SplineLine::SharesAt(double along) const {
+  const PieceEvaluator piece(along_, along, Side::kAbove);
+  return {piece.First(), piece.BasesTo(order_)};
+}
+
+SurfacePoint SplineLine::At(const Shares& shares) const {
   using Sum = std::array<double, 4>;
   ++surfacePoints;
-  const PieceEvaluator piece(along_, along, Side::kAbove);
-  const std::array<Basis, 3> bases = piece.BasesTo(order_);
-  const Basis &value = bases[0], &rate = bases[1], &bend = bases[2];
+  const Basis &value = shares.bases[0], &rate = shares.bases[1], &bend = shares.bases[2];
   // Summed from the first point, as Blend does, so that at a pole the rates are exactly 0.
-  const int first = piece.First() - first_;
+  const int first = shares.first - first_;
   const Sum& v0 = values_[first];
   const Sum& r0 = rates_[first];
   Sum d{}, dAlong{}, dAcross{}, dAlongAlong{}, dAlongAcross{}, dAcrossAcross{};

@@ -60,7 +60,16 @@ class SplineLine {
   SplineLine(const BSurface& surface, int fixed, double value, const Interval& reach,
              int order = 1);
   // The position and derivatives up to the order, at `along` within the reach.
-  SurfacePoint At(double along) const;
+  SurfacePoint At(double along) const { return At(SharesAt(along)); }
+
+  // What the control points along the line weigh at one place, to the order. Every line across
+  // the surface in the same direction, to the same order, has the same there.
+  struct Shares {
+    int first = 0;  // The first control point along that shapes the place.
+    std::array<std::array<double, kMaxSplineDegree + 1>, 3> bases;
+  };
+  Shares SharesAt(double along) const;
+  SurfacePoint At(const Shares& shares) const;
 
  private:
   KnotVector along_;

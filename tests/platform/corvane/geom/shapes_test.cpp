@@ -116,6 +116,23 @@ TEST(Splines, SharedEvaluationsAreThePlainOnesToTheLastBit) {
   }
 }
 
+// The integrals over a face take what the control points along one line weigh at a place from
+// another line across the same surface: those shares must give each line's own points to the bit.
+TEST(Splines, TheSharesAlongOneLineGiveAnotherLineItsOwnPoints) {
+  const BSurface ripple = Ripple();
+  for (int fixed : {0, 1}) {
+    for (int order : {1, 2}) {
+      // The two keep different control points: the second none of the first piece.
+      const SplineLine whole(ripple, fixed, 0.15, {0.05, 0.95}, order);
+      const SplineLine part(ripple, fixed, 0.8, {0.6, 0.95}, order);
+      for (double along : {0.65, 0.8, 0.9}) {
+        EXPECT_TRUE(AreSame(part.At(whole.SharesAt(along)), part.At(along)));
+        EXPECT_TRUE(AreSame(whole.At(part.SharesAt(along)), whole.At(along)));
+      }
+    }
+  }
+}
+
 // A search that hands back the evaluation it ended with gives what projecting and evaluating afresh
 // gives, and counts as much work: the bounds of the toolkit's searches hang on that count.
 TEST(Surfaces, AProjectionThatHandsBackItsEvaluationIsThePlainOneAndCountsAsMuch) {
