@@ -31,6 +31,9 @@ if(ZELMO_FUZZ)
                   OUTPUT_VARIABLE ZELMO_CLANG_RESOURCES OUTPUT_STRIP_TRAILING_WHITESPACE)
   # Clang warns of more than GCC; the ordinary builds hold warnings as errors, this one need not.
   add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
+  # The fuzz targets run under the address sanitizer, whose presence the code tests as GCC names
+  # it; clang 16 does not, and the leak check would then not look away from Open CASCADE's statics.
+  add_compile_definitions(__SANITIZE_ADDRESS__=1)
   add_link_options(-shared-libasan LINKER:-rpath,${ZELMO_CLANG_RESOURCES}/lib/linux)
 endif()
 

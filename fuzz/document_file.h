@@ -24,13 +24,14 @@ class FuzzKernelSession {
   FuzzKernelSession& operator=(const FuzzKernelSession&) = delete;
 };
 
-// The bytes in a file of this process's own, removed again at the end of the scope. A document
-// may name part files beside it; none is there, so each such reference fails to open.
+// The bytes in a file of this process's own, named with the extension that its reader expects, and
+// removed again at the end of the scope. A document may name part files beside it; none is there,
+// so each such reference fails to open.
 class DocumentFile {
  public:
-  DocumentFile(const std::uint8_t* data, std::size_t size)
+  DocumentFile(const std::uint8_t* data, std::size_t size, const std::string& extension = ".xml")
       : path_(std::filesystem::temp_directory_path() /
-              ("zelmo-fuzz-" + std::to_string(getpid()) + ".xml")) {
+              ("zelmo-fuzz-" + std::to_string(getpid()) + extension)) {
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(data), size);
   }
   ~DocumentFile() {

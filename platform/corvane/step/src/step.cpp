@@ -147,13 +147,15 @@ Translation TranslateSolids(STEPControl_Reader& reader, const std::filesystem::p
 std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& file) {
   SetUpStepTranslation();
   const Silence silence;
-  auto reader = std::make_unique<STEPControl_Reader>();
+  std::unique_ptr<STEPControl_Reader> reader;
   Translation translation;
   {
 #ifdef __SANITIZE_ADDRESS__
-    // A fault leaves behind what the frames it jumped over had made, which is Open CASCADE's.
+    // A fault leaves behind what the frames it jumped over had made, which is Open CASCADE's, and
+    // the reader, which is then let go.
     const __lsan::ScopedDisabler notOurs;
 #endif
+    reader = std::make_unique<STEPControl_Reader>();
     translation = TranslateSolids(*reader, file);
   }
   // A fault may have left the reader's model half made, so it is not trusted to be freed.
