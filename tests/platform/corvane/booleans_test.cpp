@@ -775,8 +775,9 @@ TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {
   EXPECT_EQ(StepFilesIn(root), steps);
 }
 
-// Each damage once made the translator fault inside its own code. The process must live on, and
-// read a sound file afterwards.
+// Each damage once made the translator fault inside its own code. A curve that is its own base
+// sends it down without end until the stack runs out, where its handler had no stack left to run
+// on. The process must live on, and read a sound file afterwards.
 TEST_F(BooleanTest, DamagedStepFileIsRefusedAndTheProcessLivesOn) {
   const Tag body = kShapes[std::size(kShapes) - 1].make();
   const ScratchFile file("damaged.step");
@@ -785,10 +786,15 @@ TEST_F(BooleanTest, DamagedStepFileIsRefusedAndTheProcessLivesOn) {
   const auto everywhere = [](std::string text, const std::regex& pattern, const char* by) {
     return std::regex_replace(text, pattern, by);
   };
+  const auto once = [](std::string text, const std::regex& pattern, const char* by) {
+    return std::regex_replace(text, pattern, by, std::regex_constants::format_first_only);
+  };
   const std::string damaged[] = {
       everywhere(sound, std::regex("CARTESIAN_POINT"), "CARTESIAN_PIONT"),
       everywhere(sound, std::regex("[1-9]"), "9999999999999"),
       everywhere(everywhere(sound, std::regex("0\\.,"), "NAN,"), std::regex("1\\.,"), "1.E999,"),
+      once(sound, std::regex("#([0-9]+) = SURFACE_CURVE\\('',#[0-9]+,"),
+           "#$1 = SURFACE_CURVE('',#$1,"),
   };
   for (int i = 0; i < std::ssize(damaged); ++i) {
     SCOPED_TRACE(i);

@@ -89,25 +89,44 @@ void SetUpStepTranslation() {
 // Open CASCADE's failures at the innermost OCC_CATCH_SIGNALS, where it can be caught like any
 // other. Its STEP translator is known to fault on malformed files. Every signal's handler is put
 // back as it was when the scope ends, so that the rest of the process sees no change.
+//
+// A file whose entities refer to themselves, round a ring, sends the translator down without end
+// until the thread's stack runs out. The handler of the fault that follows could not run on that
+// stack, and the process would die; so the faults that running out raises are handled on a stack
+// of their own, from which the handler jumps back as from any other fault.
 class FaultsAsFailures {
  public:
-  FaultsAsFailures() {
+  FaultsAsFailures() : handlerStack_(kHandlerStackSize) {
     for (int signal = 1; signal < kSignalCount; ++signal) {
       sigaction(signal, nullptr, &previous_[signal]);
     }
     OSD::SetSignal(OSD_SignalMode_Set, /*theFloatingSignal=*/false);
+    const stack_t own{
+        .ss_sp = handlerStack_.data(), .ss_flags = 0, .ss_size = handlerStack_.size()};
+    sigaltstack(&own, &previousStack_);
+    for (int signal : {SIGSEGV, SIGBUS}) {
+      struct sigaction handling {};
+      sigaction(signal, nullptr, &handling);
+      handling.sa_flags |= SA_ONSTACK;
+      sigaction(signal, &handling, nullptr);
+    }
   }
   ~FaultsAsFailures() {
     for (int signal = 1; signal < kSignalCount; ++signal) {
       if (signal != SIGKILL && signal != SIGSTOP) sigaction(signal, &previous_[signal], nullptr);
     }
+    sigaltstack(&previousStack_, nullptr);
   }
   FaultsAsFailures(const FaultsAsFailures&) = delete;
   FaultsAsFailures& operator=(const FaultsAsFailures&) = delete;
 
  private:
   static constexpr int kSignalCount = 32;  // The classic signals; the real-time ones are not set.
+  // Room for the handler, which makes a failure and jumps, also under the address sanitizer.
+  static constexpr size_t kHandlerStackSize = 256 * 1024;
   std::array<struct sigaction, kSignalCount> previous_{};
+  std::vector<char> handlerStack_;
+  stack_t previousStack_{};
 };
 
 bool IsFinite(const TopoDS_Shape& shape) {
