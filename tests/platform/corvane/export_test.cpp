@@ -353,5 +353,66 @@ TEST_F(ExportTest, AnOffsetOfASplineThatClosesToAPointGoesOutWithItsVolume) {
   }
 }
 
+// A half circle of radius `radius` about z as a spline of `arcs` rational quadratic arcs, which
+// runs anticlockwise from (radius, 0, 0).
+BCurve SplineHalfCircle(double radius, int arcs) {
+  const double step = kPi / arcs, weight = std::cos(step / 2);
+  const auto at = [](double r, double angle) {
+    return Vec3{r * std::cos(angle), r * std::sin(angle), 0};
+  };
+  BCurve spline{.degree = 2, .points = {at(radius, 0)}, .weights = {1}, .knots = {0, 0, 0}};
+  for (int i = 0; i < arcs; ++i) {
+    spline.points.push_back(at(radius / weight, (i + 0.5) * step));
+    spline.weights.push_back(weight);
+    spline.points.push_back(at(radius, (i + 1) * step));
+    spline.weights.push_back(1);
+    spline.knots.insert(spline.knots.end(), i + 1 < arcs ? 2 : 3, (i + 1.0) / arcs);
+  }
+  return spline;
+}
+
+// A half round bar whose round side is an offset of a side swept from a spline: Open CASCADE's
+// plain measure of such a face, as it is handed it, is a percent off with two arcs in the spline,
+// and an offset of a swept side of a real part seemed to change its volume by three parts in ten
+// thousand. Its opinion of the whole body and its opinion of a changing one both give the volume.
+TEST_F(ExportTest, AnOffsetOfASweptSideIsMeasuredAsItsShape) {
+  constexpr double kProfile = 10, kLong = 20;
+  const Vec3 top = kLong * kZAxis;
+  for (const auto& [arcs, offset] : {std::pair{2, 0.5}, {2, -3.0}, {8, 0.5}}) {
+    SCOPED_TRACE(testing::Message() << arcs << " arcs, offset " << offset);
+    const double r = kProfile + offset;
+    Brep brep;
+    brep.vertices = {{.position = {r, 0, 0}},
+                     {.position = {-r, 0, 0}},
+                     {.position = {-r, 0, kLong}},
+                     {.position = {r, 0, kLong}}};
+    brep.edges = {{.arc = {Circle{{{}, kZAxis, kXAxis}, r}, {0, kPi}}, .start = 0, .end = 1},
+                  {.arc = {Circle{{top, kZAxis, kXAxis}, r}, {0, kPi}}, .start = 3, .end = 2},
+                  Straight(brep, 0, 1),
+                  Straight(brep, 3, 2),
+                  Straight(brep, 0, 3),
+                  Straight(brep, 1, 2)};
+    brep.faces = {
+        {.surface = OffsetSurface{SweptSurface{SplineHalfCircle(kProfile, arcs), kZAxis}, offset},
+         .loops = {LoopOf({1, 6, -2, -5})}},
+        PlaneFace({}, -kYAxis, LoopOf({-3, 5, 4, -6})),
+        PlaneFace({}, -kZAxis, LoopOf({-1, 3})),
+        PlaneFace(top, kZAxis, LoopOf({2, -4})),
+    };
+    Tag body = SLB_null_tag;
+    MustSucceed(Edit([&](Editor& editor) {
+      body = editor.MakeBody(SLB_BODY_type_solid_c);
+      ApplyBrep(editor, body, brep);
+    }));
+    const double volume = kPi * r * r * kLong / 2;
+    EXPECT_TRUE(IsValidSolid(body, volume));
+    OpinionOfChanges changing(body);
+    const SecondOpinion opinion = changing.Ask();
+    EXPECT_TRUE(opinion.valid);
+    EXPECT_NEAR(opinion.volume / volume, 1, 1e-7);
+    MustSucceed(SLB_ENTITY_delete({&body, 1}));
+  }
+}
+
 }  // namespace
 }  // namespace corvane
