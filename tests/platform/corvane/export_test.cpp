@@ -414,5 +414,29 @@ TEST_F(ExportTest, AnOffsetOfASweptSideIsMeasuredAsItsShape) {
   }
 }
 
+// A block whose front face, at y = -kOffset, lies on an offset of a side swept along z from a
+// cubic spline of two pieces: a straight one along x from 0 to kLength, on which the whole face
+// lies, and one that leaves its end at a right angle, both standing still where they meet. Open
+// CASCADE will not offset such a side, which is no fault of the face: it goes out all the same,
+// with its volume.
+TEST_F(ExportTest, AnOffsetOfASideThatTurnsAwayBeyondTheFaceGoesOut) {
+  constexpr double kLength = 30, kOffset = 2, kDeep = 20, kHigh = 10, kFrom = 5, kTo = 25;
+  const BCurve profile{.degree = 3,
+                       .points = {{0, 0, 0},
+                                  {kLength / 3, 0, 0},
+                                  {kLength, 0, 0},
+                                  {kLength, 0, 0},
+                                  {kLength, 0, 0},
+                                  {kLength, kLength / 3, 0},
+                                  {kLength, kLength, 0}},
+                       .knots = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}};
+  // Normal along -y, where the block is not.
+  const Surface front = OffsetSurface{SweptSurface{profile, kZAxis}, kOffset};
+  const Tag block = MakeBlock(kTo - kFrom, kDeep, kHigh, {kFrom, -kOffset, 0});
+  const Tag face = FaceAt(block, {(kFrom + kTo) / 2, -kOffset, kHigh / 2});
+  MustSucceed(Edit([&](Editor& editor) { editor.SetSurface(face, front, true); }));
+  EXPECT_TRUE(IsValidSolid(block, (kTo - kFrom) * kDeep * kHigh));
+}
+
 }  // namespace
 }  // namespace corvane

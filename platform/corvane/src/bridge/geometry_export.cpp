@@ -14,6 +14,7 @@
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Standard_ConstructionError.hxx>
 
 #include "bridge/occt_geometry.h"
 #include "corvane/geom/construct.h"
@@ -151,6 +152,8 @@ struct SurfaceExport {
   // steps there are in each parameter. The distance takes the sign that keeps our side. But Open
   // CASCADE takes its offset of a periodic spline for periodic and yet not closed, and then checks
   // a seam on it as on an open surface: such a face would go out unsound, so it goes out fitted.
+  // So does an offset of a base that Open CASCADE will not take for smooth, as where the pieces of
+  // a spline meet with their ends standing still, though the face may lie wholly on one piece.
   OcctSurface operator()(const OffsetSurface& offset) const {
     OcctSurface base = ExportSurface(offset.base, window, units);
     const UV middle{window.u.Middle(), window.v.Middle()};
@@ -160,8 +163,12 @@ struct SurfaceExport {
     base.surface->D1(place.X(), place.Y(), point, du, dv);
     const Vec3 ours = offset.base.Normal(middle);
     const double sense = du.Crossed(dv).Dot(gp_Vec(ours.x, ours.y, ours.z)) < 0 ? -1 : 1;
-    const Handle(Geom_OffsetSurface) theirs =
-        new Geom_OffsetSurface(base.surface, sense * units.scale * offset.distance);
+    Handle(Geom_OffsetSurface) theirs;
+    try {
+      theirs = new Geom_OffsetSurface(base.surface, sense * units.scale * offset.distance);
+    } catch (const Standard_ConstructionError&) {
+      return Fitted();
+    }
     if ((theirs->IsUPeriodic() && !theirs->IsUClosed()) ||
         (theirs->IsVPeriodic() && !theirs->IsVClosed())) {
       return Fitted();
