@@ -143,7 +143,7 @@ class Chart {
   UV ToUV(const Place& p) const { return x_ == 0 ? UV{p.x, p.y} : UV{p.y, p.x}; }
   std::optional<int> HeldAt(const UV& uv, const SurfacePoint& foot, const Vec3& gap) const;
   double BorderCrossing(const Curve& curve, double from, const Place& start, double to,
-                        const Place& end) const;
+                        const Place& end, double* past = nullptr) const;
   Motion MotionAt(const Curve& curve, double t, const Place& near) const;
   Motion MotionAlong(const Track& track, double index) const;
 
@@ -151,6 +151,8 @@ class Chart {
   Track StraightTrack(const Leg& leg) const;
   Track CurvedTrack(const Leg& leg) const;
   void ExtendTrack(Track& track, const Trim& trim, double t, int halvings) const;
+  void AddBorderCrossings(Track& track, double from, const Place& start, double to,
+                          const Place& end) const;
   void Follow(const Trim& trim, const Vec3& point, const SurfaceFoot& foot) const;
   Place Join(const Leg& before, const Leg& after, const Place& start, ChartLoop& loop) const;
   bool Meet(const Leg& before, const Leg& after, const Place& end, const Place& start) const;
@@ -233,9 +235,10 @@ UV FootRateOnBorder(const SurfacePoint& foot, const Vec3& gap, const Vec3& rate,
 }
 
 // Where a trim's feet come to a border of the surface's range or leave it, the boundary turns
-// sharply, which no quadrature over a piece across it sees: the piece ends there.
+// sharply, which no quadrature over a piece across it sees: the piece ends there. `past`, if given,
+// is set to the first parameter found beyond that place, whose feet are held otherwise.
 double Chart::BorderCrossing(const Curve& curve, double from, const Place& start, double to,
-                             const Place& end) const {
+                             const Place& end, double* past) const {
   constexpr int kHalvings = 40;
   // Only a foot this near a border, as a share of the range, is looked at more closely.
   constexpr double kNearBorder = 1e-6;
@@ -260,6 +263,7 @@ double Chart::BorderCrossing(const Curve& curve, double from, const Place& start
     const Place place = ToPlace(surface_.ProjectFrom(curve.Position(middle), ToUV(start)).uv);
     (heldAt(middle, place) == before ? same : other) = middle;
   }
+  if (past) *past = other;
   return same;
 }
 
@@ -367,11 +371,28 @@ void Chart::ExtendTrack(Track& track, const Trim& trim, double t, int halvings) 
     return ExtendTrack(track, trim, t, halvings - 1);
   }
   Follow(trim, point, foot);
-  if (const double crossing = BorderCrossing(*track.curve, last, from, t, to); crossing != t) {
-    const Vec3 there = track.curve->Position(crossing);
-    track.nodes.push_back({crossing, ToPlace(surface_.ProjectFrom(there, ToUV(from)).uv)});
-  }
+  AddBorderCrossings(track, last, from, t, to);
   track.nodes.push_back({t, to});
+}
+
+// Feet may leave one border and come to another within a step, as a trim does that runs along one
+// side of a free-form surface and on past its corner: each change ends a piece.
+void Chart::AddBorderCrossings(Track& track, double from, const Place& start, double to,
+                               const Place& end) const {
+  // A border in each parameter, and one more change for a trim that goes back.
+  constexpr int kMostCrossings = 3;
+  const Curve& curve = *track.curve;
+  double searchFrom = from;
+  Place searchStart = start;
+  for (int i = 0; i < kMostCrossings; ++i) {
+    double past = to;
+    const double crossing = BorderCrossing(curve, searchFrom, searchStart, to, end, &past);
+    if (crossing == to) return;
+    track.nodes.push_back(
+        {crossing, ToPlace(surface_.ProjectFrom(curve.Position(crossing), ToUV(searchStart)).uv)});
+    searchFrom = past;
+    searchStart = ToPlace(surface_.ProjectFrom(curve.Position(past), ToUV(searchStart)).uv);
+  }
 }
 
 Track Chart::CurvedTrack(const Leg& leg) const {

@@ -103,6 +103,28 @@ TEST(TrimmedFace, ATrimThatRunsBeyondItsSurfacesBorderBoundsTheFaceAtTheBorder) 
   EXPECT_NEAR(leaning.Volume(apex).amount, onBorders.Volume(apex).amount, 1e-9);
 }
 
+// A tolerant trim that comes in off one border of a free-form surface and goes out past the next,
+// just beyond their corner, within one step of its track, still bounds the face at the second
+// border. The face is the same as one whose trims keep to the surface.
+TEST(TrimmedFace, ATrimThatCrossesTwoBordersNearACornerEndsTheFaceAtBoth) {
+  constexpr double kEnter = 7;    // Where it comes in across y = 0,
+  constexpr double kPast = 1e-5;  // how far it goes on beyond x = 9,
+  constexpr double kRise = 1e-4;  // and how high it is there.
+  constexpr double kTolerance = 1e-3;
+  const Surface dome = Dome();
+  const Vec3 in{kEnter, 0, 0}, out{9 + kPast, kRise, 0};
+  const Vec3 along = (out - in) / (out[0] - in[0]);
+  // Starting from the far side, so that the face is integrated across towards it.
+  TrimLoop crossing = Polygon({{0, 9, 0}, in - kEnter * along, out, {9, 9, 0}});
+  for (Trim& trim : crossing.trims) trim.tolerance = kTolerance;
+  const TrimmedFace leaning(dome, true, {crossing});
+  const Vec3 atCorner = in + (9 - kEnter) * along;
+  const TrimmedFace inside(dome, true, {Polygon({{0, 9, 0}, {}, in, atCorner, {9, 9, 0}})});
+  EXPECT_NEAR(leaning.Area().amount, inside.Area().amount, 1e-9);
+  const Vec3 apex{4.5, 4.5, -3};
+  EXPECT_NEAR(leaning.Volume(apex).amount, inside.Volume(apex).amount, 1e-9);
+}
+
 TEST(TrimmedFace, PatchesKnowTheirParameterBoxPeriodicityAndArea) {
   const Frame frame = SkewFrame();
   const Surface cylinder = Cylinder{frame, 2}, cone = Cone{frame, 0, std::atan(0.75)};
