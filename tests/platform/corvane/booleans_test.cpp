@@ -761,6 +761,31 @@ TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
             SLB_ERROR_file_access_c);
 }
 
+// A valid file defines each instance once. Given a name defined twice, the translator resolves
+// references from memory that it never set, and could run on without end; such a file is refused
+// before the translator sees it, with the name. A name in a string or a comment defines nothing.
+TEST_F(BooleanTest, StepFileThatDefinesAnInstanceTwiceIsRefusedWithTheName) {
+  const Tag block = Block();
+  const ScratchFile file("twice.step");
+  MustSucceed(WriteStep({&block, 1}, file.Path()));
+  const auto once = [](const std::string& text, const char* pattern, const char* by) {
+    return std::regex_replace(text, std::regex(pattern), by,
+                              std::regex_constants::format_first_only);
+  };
+  const std::string decoys =
+      once(once(file.Read(), "'Open CASCADE Model'", "'A;\n#29 = B(); ''#29 = C();'"), "\nDATA;",
+           "\nDATA;\n/* ;#29 = D(); */");
+  file.Write(decoys);
+  ASSERT_EQ(ReadStep(file.Path()).refusal, "");
+  for (const char* twice : {"\n#29 = DIRECTION", "\n#0029=DIRECTION"}) {
+    SCOPED_TRACE(twice);
+    file.Write(once(decoys, "\n#30 = DIRECTION", twice));
+    const StepContents contents = ReadStep(file.Path());
+    EXPECT_EQ(contents.refusal, "it cannot be read as a STEP file: #29 is defined twice");
+    EXPECT_TRUE(contents.bodies.empty());
+  }
+}
+
 TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {
   const ScratchFile folder("step_files");
   const std::filesystem::path root = folder.Path();

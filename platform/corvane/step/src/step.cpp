@@ -37,9 +37,12 @@
 #include <cctype>
 #include <cmath>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "bridge/importer.h"
@@ -138,8 +141,76 @@ bool IsFinite(const TopoDS_Shape& shape) {
   return std::ranges::all_of(bounds, [](double bound) { return std::isfinite(bound); });
 }
 
+// ---- What the file itself shows ----
+
+// The position just past the quote that closes the string opened at `open`; a quote doubled is one
+// inside it.
+size_t AfterString(std::string_view text, size_t open) {
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] != '\'') continue;
+    if (i + 1 < text.size() && text[i + 1] == '\'') {
+      ++i;
+    } else {
+      return i + 1;
+    }
+  }
+  return text.size();
+}
+
+// The number of each instance that the text defines, in its order, without leading zeros. A
+// definition opens a statement with its name and an equals sign; strings and comments are passed
+// over, so that a '#' or a ';' inside them counts for nothing.
+std::vector<std::string> DefinedNames(std::string_view text) {
+  constexpr std::string_view kDigits = "0123456789", kBlanks = " \t\r\n";
+  std::vector<std::string> names;
+  bool atStatement = true;  // Only blanks and comments since the last ';'.
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (text.substr(i, 2) == "/*") {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 2;
+    } else if (c == '\'') {
+      i = AfterString(text, i);
+      atStatement = false;
+    } else if (kBlanks.find(c) != std::string_view::npos) {
+      ++i;
+    } else if (c == '#' && atStatement) {
+      const size_t end = std::min(text.find_first_not_of(kDigits, i + 1), text.size());
+      const size_t equals = text.find_first_not_of(kBlanks, end);
+      if (end > i + 1 && equals != std::string_view::npos && text[equals] == '=') {
+        std::string_view number = text.substr(i + 1, end - i - 1);
+        number.remove_prefix(std::min(number.find_first_not_of('0'), number.size() - 1));
+        names.emplace_back(number);
+      }
+      i = end;
+      atStatement = false;
+    } else {
+      atStatement = c == ';';
+      ++i;
+    }
+  }
+  return names;
+}
+
+// Why the translator must not be given the file; empty when nothing shows. A valid file defines
+// each instance once. Where one is defined twice, the translator resolves references from memory
+// that it never set, and may then run on without end.
+std::string DamageIn(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(stream), {}};
+  std::vector<std::string> names = DefinedNames(text);
+  std::ranges::sort(names, [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  const auto twice = std::ranges::adjacent_find(names);
+  return twice == names.end() ? std::string() : "#" + *twice + " is defined twice";
+}
+
+// ---- Translation ----
+
 struct Translation {
   std::optional<std::vector<TopoDS_Shape>> solids;  // None when the file cannot be read.
+  std::string damage;                               // Why not, where the file itself shows it.
   bool faulted = false;
 };
 
@@ -163,7 +234,8 @@ Translation TranslateSolids(STEPControl_Reader& reader, const std::filesystem::p
   }
 }
 
-std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& file) {
+Translation SolidsIn(const std::filesystem::path& file) {
+  if (std::string damage = DamageIn(file); !damage.empty()) return {.damage = std::move(damage)};
   SetUpStepTranslation();
   const Silence silence;
   std::unique_ptr<STEPControl_Reader> reader;
@@ -179,15 +251,18 @@ std::optional<std::vector<TopoDS_Shape>> SolidsIn(const std::filesystem::path& f
   }
   // A fault may have left the reader's model half made, so it is not trusted to be freed.
   if (translation.faulted) static_cast<void>(reader.release());
-  return translation.solids;
+  return translation;
 }
 
 // Empty when the bodies have been made.
 std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& bodies) {
-  const std::optional<std::vector<TopoDS_Shape>> solids = SolidsIn(file);
-  if (!solids) return "it cannot be read as a STEP file";
-  if (solids->empty()) return "it holds no solid";
-  for (const TopoDS_Shape& solid : *solids) {
+  const Translation translation = SolidsIn(file);
+  if (!translation.solids) {
+    const std::string why = translation.damage.empty() ? "" : ": " + translation.damage;
+    return "it cannot be read as a STEP file" + why;
+  }
+  if (translation.solids->empty()) return "it holds no solid";
+  for (const TopoDS_Shape& solid : *translation.solids) {
     const Tag body = bodies.emplace_back(editor.MakeBody(SLB_BODY_type_solid_c));
     ApplyBrep(editor, body, Import(solid, kMillimetres));
     if (const auto faults = CheckBody(body, {.max_faults = 1}); !faults.empty()) {
@@ -711,7 +786,7 @@ SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
 StepFaceKinds FaceKindsInStep(const std::filesystem::path& file) {
   StepFaceKinds kinds;
   const auto count = [&] {
-    for (const TopoDS_Shape& solid : SolidsIn(file).value_or(std::vector<TopoDS_Shape>{})) {
+    for (const TopoDS_Shape& solid : SolidsIn(file).solids.value_or(std::vector<TopoDS_Shape>{})) {
       for (TopExp_Explorer it(solid, TopAbs_FACE); it.More(); it.Next()) {
         const GeomAbs_SurfaceType kind = BRepAdaptor_Surface(TopoDS::Face(it.Current())).GetType();
         ++(kind == GeomAbs_Plane      ? kinds.planes
@@ -740,7 +815,8 @@ SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
 SecondOpinion AskOpenCascade(const std::filesystem::path& file) {
   SecondOpinion whole;
   const auto judge = [&] {
-    const std::vector<TopoDS_Shape> solids = SolidsIn(file).value_or(std::vector<TopoDS_Shape>{});
+    const std::vector<TopoDS_Shape> solids =
+        SolidsIn(file).solids.value_or(std::vector<TopoDS_Shape>{});
     SecondOpinion sum{.valid = !solids.empty()};
     for (const TopoDS_Shape& solid : solids) {
       sum = {sum.valid && IsValid(solid), sum.volume + VolumeOf(solid, kMillimetres)};
