@@ -1,6 +1,7 @@
 #include "change/follower.h"
 
 #include <algorithm>
+#include <set>
 
 #include "change/collapse.h"
 #include "change/lift_off.h"
@@ -44,6 +45,116 @@ bool CanOverrun(const Solution& solution) {
          std::ranges::none_of(solution.measures, [](const Measure& measure) {
            return measure.HasVanished() && measure.after >= -kLinearTolerance;
          });
+}
+
+// A vertex of a loop that seems to pass, in a jump, over another edge of the same loop: it goes
+// from one side of the surface beyond that edge to the other, near the edge. No edge need shrink on
+// the way, so the measures do not show it, and the loop comes out crossed.
+struct Sweep {
+  Id vertex = kNone;
+  Id edge = kNone;
+  Id beyond = kNone;  // The face across the edge.
+  double sideBefore = 0;
+  double sideAfter = 0;
+};
+
+constexpr double kClearSide = 10 * kLinearTolerance;
+// The last share of a jump in which a crossing is taken for the overshoot past the moment that the
+// jump closed in on.
+constexpr double kOvershoot = 0.05;
+
+// Those of the jump from the draft to `solution` that may be real: each is to be looked at closer.
+std::vector<Sweep> SweepsToLookAt(const Draft& draft, const Placements& placements,
+                                  const Solution& solution) {
+  std::map<Id, Vec3> moved;
+  for (const Solution::Vertex& vertex : solution.vertices) moved[vertex.id] = vertex.position;
+  std::map<Id, const Solution::Edge*> remade;
+  for (const Solution::Edge& edge : solution.edges) remade[edge.id] = &edge;
+  const Ids& loose = draft.LooseVertices();
+  const auto before = [&](Id vertex) { return draft.Vertex(vertex).position; };
+  const auto after = [&](Id vertex) {
+    const auto found = moved.find(vertex);
+    return found == moved.end() || std::ranges::count(loose, vertex) ? before(vertex)
+                                                                     : found->second;
+  };
+  const auto shapeAfter = [&](Id face) -> const OrientedSurface& {
+    const auto found = placements.find(face);
+    return found == placements.end() ? draft.Face(face).shape : found->second.shape;
+  };
+
+  // The loops that can change: those through a vertex that moves, and those beside a face that
+  // takes a new surface.
+  std::set<Fin> seen;
+  std::vector<Fins> loops;
+  const auto addLoop = [&](Fin fin) {
+    const Id face = draft.FaceOf(fin);
+    if (face == kOutside || draft.Face(face).lineage.dead || seen.contains(fin)) return;
+    loops.push_back(draft.LoopThrough(fin));
+    seen.insert(loops.back().begin(), loops.back().end());
+  };
+  for (const auto& [id, position] : moved) {
+    if (draft.Vertex(id).lineage.dead) continue;
+    for (Id edge : draft.Vertex(id).edges) {
+      addLoop({edge, true});
+      addLoop({edge, false});
+    }
+  }
+  for (const auto& [face, placement] : placements) {
+    if (draft.Face(face).lineage.dead) continue;
+    for (const Fins& loop : draft.LoopsOfFace(face)) {
+      for (Fin fin : loop) addLoop(fin.Mate());
+    }
+  }
+
+  std::vector<Sweep> sweeps;
+  for (const Fins& loop : loops) {
+    const Id face = draft.FaceOf(loop.front());
+    for (const Fin at : loop) {
+      const Id id = draft.Start(at);
+      if (id == kNone) continue;
+      const Vec3 start = before(id), end = after(id);
+      Box3 path = Box3::Around(start);
+      path.Add(end);
+      for (const Fin fin : loop) {
+        const Id first = draft.Start(fin), last = draft.End(fin);
+        if (first == id || last == id) continue;
+        const Id beyond = draft.FaceOf(fin.Mate());
+        if (beyond == kOutside || beyond == face) continue;
+        const double move = std::max({Distance(start, end), Distance(before(first), after(first)),
+                                      Distance(before(last), after(last))});
+        if (move <= kClearSide) continue;
+
+        // Every point of an edge lies within its length of either end.
+        const DraftEdge& edge = draft.Edge(fin.edge);
+        const auto found = remade.find(fin.edge);
+        const Arc& arc = found == remade.end() ? edge.arc : found->second->arc;
+        if (!arc.curve || !edge.arc.curve) continue;
+        Box3 ends = Box3::Around(before(first));
+        for (const Vec3& point : {before(last), after(first), after(last)}) ends.Add(point);
+        const double reach = std::max(
+            {RoughLength(edge.arc), RoughLength(arc), Distance(after(first), after(last))});
+        if (ends.DistanceTo(path) > reach + move) continue;
+
+        // Outwards from the face, whose new surface may have the other normal.
+        const double sideBefore = draft.Face(beyond).shape.Project(start).distance;
+        const double sideAfter = shapeAfter(beyond).Project(end).distance;
+        if (std::min(std::abs(sideBefore), std::abs(sideAfter)) <= kClearSide ||
+            (sideBefore > 0) == (sideAfter > 0)) {
+          continue;
+        }
+        // Points of an edge move about as far as its ends and the vertex do, so where the vertex
+        // crosses the surface it is near the edge as it was and as it is.
+        const double share = sideBefore / (sideBefore - sideAfter);
+        const Vec3 crossing = start + (end - start) * share;
+        const double slack = kClearSide + 0.5 * move;
+        if (edge.arc.Project(crossing).distance <= share * move + slack &&
+            arc.Project(crossing).distance <= (1 - share) * move + slack) {
+          sweeps.push_back({id, fin.edge, beyond, sideBefore, sideAfter});
+        }
+      }
+    }
+  }
+  return sweeps;
 }
 
 class Follower {
@@ -90,7 +201,8 @@ class Follower {
     return placements;
   }
 
-  Probe Try(double time) const {
+  // Looks between probes are not counted against the bound.
+  Probe Try(double time, bool counted = true) const {
     Probe probe{.time = time};
     try {
       probe.fromStart = SurfacesAt(time);
@@ -98,7 +210,7 @@ class Follower {
       probe.solution.lostVertices.push_back(kNone);
       return probe;
     }
-    if (FollowWork* work = options_.work) {
+    if (FollowWork* work = options_.work; work && counted) {
       Require(++work->solves <= FollowWork::kMaxSolves &&
                   SplineSurfacePointsEvaluated() - work->splinePointsAtStart <=
                       FollowWork::kMaxSplinePoints,
@@ -116,6 +228,23 @@ class Follower {
 
   bool Accept(Probe& probe) {
     if (!probe.solution.IsSound()) return false;
+    // A crossing at the end of the last jump that no surgery followed was no overshoot.
+    crossed_ = crossed_ || std::exchange(crossedAtEnd_, false);
+    if (!crossed_) {
+      // What this look takes is not charged to the follow's bound.
+      const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+      for (const Sweep& sweep : SweepsToLookAt(draft_, probe.placements, probe.solution)) {
+        const std::optional<double> moment = CrossingTime(sweep, probe);
+        if (!moment) continue;
+        if (*moment < Interval{time_, probe.time}.At(1 - kOvershoot)) {
+          crossed_ = true;
+          break;
+        }
+        crossedAtEnd_ = true;
+      }
+      if (FollowWork* work = options_.work)
+        work->splinePointsAtStart += SplineSurfacePointsEvaluated() - evaluated;
+    }
     Apply(probe.solution, probe.placements, draft_);
     time_ = probe.time;
     if (time_ == 1) return true;
@@ -125,6 +254,63 @@ class Follower {
       measures_[measure.id] = measure;
     }
     return true;
+  }
+
+  // The moment at which the vertex reaches the surface beyond the edge in the jump from the draft
+  // to `probe`, if it is then on the edge and not beyond its ends. That moment is found by false
+  // position on the vertex's side of the surface; where a look between fails, there is none.
+  std::optional<double> CrossingTime(const Sweep& sweep, const Probe& probe) const {
+    constexpr int kMaxLooks = 16;
+    struct Look {
+      double time = 0;
+      double side = 0;
+      Vec3 position;
+      Arc arc;
+    };
+    const auto look = [&](double time) -> std::optional<Look> {
+      const Probe between = Try(time, false);
+      if (!between.solution.IsComplete()) return std::nullopt;
+      Look seen{time, 0, draft_.Vertex(sweep.vertex).position, draft_.Edge(sweep.edge).arc};
+      for (const Solution::Vertex& vertex : between.solution.vertices) {
+        if (vertex.id == sweep.vertex) seen.position = vertex.position;
+      }
+      for (const Solution::Edge& edge : between.solution.edges) {
+        if (edge.id == sweep.edge) seen.arc = edge.arc;
+      }
+      const auto placed = between.placements.find(sweep.beyond);
+      const OrientedSurface& shape = placed == between.placements.end()
+                                         ? draft_.Face(sweep.beyond).shape
+                                         : placed->second.shape;
+      seen.side = shape.Project(seen.position).distance;
+      return seen;
+    };
+    Look low{.time = time_, .side = sweep.sideBefore},
+        high{.time = probe.time, .side = sweep.sideAfter};
+    std::optional<Look> reached;
+    int kept = 0;  // Which end stayed last time: -1 low, 1 high.
+    for (int round = 0; round < kMaxLooks && high.time - low.time > kInstant; ++round) {
+      const double share = low.side / (low.side - high.side);
+      reached = look(Interval{low.time, high.time}.At(std::clamp(share, 0.01, 0.99)));
+      if (!reached) return std::nullopt;
+      if (std::abs(reached->side) <= kClearSide) break;
+      if ((reached->side > 0) == (low.side > 0)) {
+        low = *reached;
+        if (kept == 1) high.side /= 2;
+        kept = 1;
+      } else {
+        high = *reached;
+        if (kept == -1) low.side /= 2;
+        kept = -1;
+      }
+    }
+    if (!reached || !reached->arc.curve) return std::nullopt;
+    const Arc& arc = reached->arc;
+    const CurveFoot foot = arc.Project(reached->position);
+    const double margin = std::max(kClearSide, 1e-3 * RoughLength(arc));
+    const bool isOnTheEdge = foot.distance <= 10 * std::abs(reached->side) + kClearSide &&
+                             Distance(foot.position, arc.At(0)) > margin &&
+                             Distance(foot.position, arc.At(1)) > margin;
+    return isOnTheEdge ? std::optional(reached->time) : std::nullopt;
   }
 
   double Greatest(const Measure& measure) const {
@@ -219,14 +405,18 @@ class Follower {
   bool Reconnect(const std::function<void()>& surgery) {
     Draft before = draft_;
     const std::map<Id, Leader> leaders = leaders_;
+    const bool crossed = crossed_, crossedAtEnd = std::exchange(crossedAtEnd_, false);
     try {
       surgery();
       if (Open(draft_.LooseVertices())) return true;
     } catch (const Failure&) {
       // Not something that neighbours can settle among themselves.
+      if (refused_) throw;
     }
     draft_ = std::move(before);
     leaders_ = leaders;
+    crossed_ = crossed;
+    crossedAtEnd_ = crossedAtEnd;
     return false;
   }
 
@@ -299,6 +489,7 @@ class Follower {
   }
 
   bool SplitCrowded(const Probe& probe) {
+    RequireUncrossed();
     Solver solver(draft_, probe.placements, DemandsAt(probe.time));
     std::vector<VertexSplit> chosen;
     for (Id vertex : probe.solution.crowded) {
@@ -308,6 +499,17 @@ class Follower {
     }
     for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
     return true;
+  }
+
+  // A loop that an edge has passed over is left crossed, as a face that passes through a wall is,
+  // for the check and the repair of clashes to sort out. But no vertex may be split on it: the
+  // split is planned round faces that are not where the loop says, and the repair then keeps
+  // material on the wrong side of them. What the loop needs where the edge reaches the vertex, its
+  // face parted there, is not made here, so the follow fails instead.
+  void RequireUncrossed() {
+    refused_ = crossed_;
+    Require(!crossed_, GYX_ERROR_geometry_failed_c);
+    crossedAtEnd_ = false;
   }
 
   // Goes to the end with the topology as it is, whatever has turned round.
@@ -328,6 +530,12 @@ class Follower {
   std::map<Id, double> greatest_;
   std::map<Id, Leader> leaders_;
   int shortJumps_ = 0;
+  bool crossed_ = false;  // Since an edge passed over a vertex of its own loop.
+  // Only just before the end of the last jump, which may be the overshoot past the moment that
+  // the jump closed in on: the surgery for that moment, when it comes next, may well take the
+  // crossing away, and the follower does not look again.
+  bool crossedAtEnd_ = false;
+  bool refused_ = false;  // Because of that: no other way on is to be tried.
 };
 
 }  // namespace

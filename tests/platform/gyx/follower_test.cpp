@@ -1,0 +1,80 @@
+// The follower, taken along a change's path without the rest of the face change round it.
+
+#include "change/follower.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "change/step_faces.h"
+#include "change/surface_plan.h"
+#include "corvane/model.h"
+#include "draft/check.h"
+#include "edit_fixture.h"
+
+namespace {
+
+using gyx::Draft;
+
+class FollowerTest : public KernelTest {
+ protected:
+  // Follows the face to its offset, as the face change's first attempt does. Either the follower
+  // refuses, or the draft that it leaves has no loop that crosses itself.
+  testing::AssertionResult FollowsSoundlyOrRefuses(SLB_tag face, double offset) {
+    const GYX_FACE_change_s change = Offset(offset);
+    gyx::SurfacePlan plan;
+    plan.Add(face, change);
+    plan.At({&face, 1}, 1);
+    Draft draft(corvane::BodyOf(face));
+    gyx::InsertStepFaces(draft, {&face, 1}, plan);
+    const gyx::Path path = [&](double time) { return plan.At({&face, 1}, time); };
+    try {
+      gyx::Follow(draft, path, {});
+    } catch (const corvane::Failure& failure) {
+      if (failure.code == GYX_ERROR_geometry_failed_c) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "failed with " << failure.code;
+    }
+    // Faces that run into others away from their edges are for the repair of clashes.
+    const gyx::Verdict verdict = gyx::Check(draft, {.distantClashes = false});
+    if (verdict.IsSound()) return testing::AssertionSuccess();
+    testing::AssertionResult result = testing::AssertionFailure();
+    if (verdict.broken) result << "broken";
+    for (const gyx::Clash& clash : verdict.clashes) {
+      result << " clash at host " << clash.host << " (" << clash.position.x << ", "
+             << clash.position.y << ", " << clash.position.z << ")";
+    }
+    return result;
+  }
+};
+
+// A blade 60 long (x), 23 thick (y from 1) and 120 high (z from -10), with a V-groove along z cut
+// into its face y = 1 whose crest is rounded to radius 5 about x = 25, and three V-notches at
+// z = 20, 50 and 80 cut in from x = 0 to x = 25.75, through the thickness, just past the crest's
+// middle. The rounded floor is offset 33.17 into the groove's far side. Early on, the edge between
+// the floor and a wall of the notch at z = 80 passes over a vertex of the floor's own loop, while
+// no edge shrinks; the vertices that crowd soon after are then split round a loop that crosses
+// itself, and the follow ends with the floor's loops crossed.
+TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
+  const double radius = 5, crest = 25, tipX = 25.75, slope = std::atan2(0.6303, 0.7763);
+  const double along = std::cos(slope), across = std::sin(slope);
+  // The groove's outline in x and y: down its two walls from where they leave the round.
+  const double touchX = radius * along, touchY = 1 + radius + radius * across;
+  const double foot = crest + touchX + (touchY + 4) / along * across;
+  const Corners groove{{2 * crest - foot, -4},
+                       {foot, -4},
+                       {crest + touchX, touchY, 2 * std::atan2(along, across)},
+                       {crest - touchX, touchY}};
+  SLB_tag body = SubtractBody(MakeBlock(60, 23, 120, {0, 1, -10}), MakePrism(groove, 100));
+  for (const double z : {20.0, 50.0, 80.0}) {
+    const double half = 0.4 * (tipX + 1);
+    body = SubtractBody(body, MakeProfiledBar({{-1, z - half}, {tipX, z}, {-1, z + half}}, 30));
+  }
+  const SLB_tag floor = FaceAt(body, {crest + 1, 1 + radius + std::sqrt(24.0), 65});
+  ASSERT_NE(floor, SLB_null_tag);
+
+  // Short of where the floor reaches the notches' tips, and past it.
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -0.5));
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -33.17));
+}
+
+}  // namespace
