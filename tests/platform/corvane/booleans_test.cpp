@@ -763,7 +763,9 @@ TEST_F(BooleanTest, StepFileThatIsCutShortOrMissingIsRefused) {
 
 // A valid file defines each instance once. Given a name defined twice, the translator resolves
 // references from memory that it never set, and could run on without end; such a file is refused
-// before the translator sees it, with the name. A name in a string or a comment defines nothing.
+// before the translator sees it, with the name. A damaged file may have its quotes out of step,
+// and the translator then reads statements inside strings: those count too. A comment, or a
+// string that holds no statement, defines nothing.
 TEST_F(BooleanTest, StepFileThatDefinesAnInstanceTwiceIsRefusedWithTheName) {
   const Tag block = Block();
   const ScratchFile file("twice.step");
@@ -772,16 +774,27 @@ TEST_F(BooleanTest, StepFileThatDefinesAnInstanceTwiceIsRefusedWithTheName) {
     return std::regex_replace(text, std::regex(pattern), by,
                               std::regex_constants::format_first_only);
   };
-  const std::string decoys =
-      once(once(file.Read(), "'Open CASCADE Model'", "'A;\n#29 = B(); ''#29 = C();'"), "\nDATA;",
-           "\nDATA;\n/* ;#29 = D(); */");
-  file.Write(decoys);
+  const std::string sound = once(once(file.Read(), "'Open CASCADE Model'", "'A;\n#29 B ''#29'';'"),
+                                 "\nDATA;", "\nDATA;\n/* ;#29 = D(); */");
+  file.Write(sound);
   ASSERT_EQ(ReadStep(file.Path()).refusal, "");
-  for (const char* twice : {"\n#29 = DIRECTION", "\n#0029=DIRECTION"}) {
-    SCOPED_TRACE(twice);
-    file.Write(once(decoys, "\n#30 = DIRECTION", twice));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* name;
+  } kDamages[] = {
+      {"\n#30 = DIRECTION", "\n#29 = DIRECTION", "#29"},
+      {"\n#30 = DIRECTION", "\n#0029=DIRECTION", "#29"},
+      // A string broken off, as where two files run into each other.
+      {"#28 = CARTESIAN_POINT\\('',",
+       "#28 = CARTESIAN_POINT('.5));\n#29 = VECTOR('',#30,1.);\n#28 = CARTESIAN_POINT('',", "#28"},
+  };
+  for (const auto& [from, to, name] : kDamages) {
+    SCOPED_TRACE(to);
+    file.Write(once(sound, from, to));
     const StepContents contents = ReadStep(file.Path());
-    EXPECT_EQ(contents.refusal, "it cannot be read as a STEP file: #29 is defined twice");
+    EXPECT_EQ(contents.refusal,
+              std::string("it cannot be read as a STEP file: ") + name + " is defined twice");
     EXPECT_TRUE(contents.bodies.empty());
   }
 }

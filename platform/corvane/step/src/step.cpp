@@ -157,19 +157,30 @@ size_t AfterString(std::string_view text, size_t open) {
   return text.size();
 }
 
-// The number of each instance that the text defines, in its order, without leading zeros. A
-// definition opens a statement with its name and an equals sign; strings and comments are passed
-// over, so that a '#' or a ';' inside them counts for nothing.
-std::vector<std::string> DefinedNames(std::string_view text) {
+// Where a statement defines an instance, and the instance's number without leading zeros.
+struct Definition {
+  size_t at = 0;
+  std::string number;
+};
+
+// How the quotes of a text are taken in looking for definitions.
+enum class Quotes {
+  kAsStrings,  // As the format has them: a '#' or a ';' inside a string counts for nothing.
+  kAsText,     // As if there were none, which is how the translator may read a damaged file.
+};
+
+// The definitions that open statements of the text, in its order: a name and an equals sign with
+// nothing before them since the last ';' but blanks and comments.
+std::vector<Definition> DefinitionsIn(std::string_view text, Quotes quotes) {
   constexpr std::string_view kDigits = "0123456789", kBlanks = " \t\r\n";
-  std::vector<std::string> names;
-  bool atStatement = true;  // Only blanks and comments since the last ';'.
+  std::vector<Definition> definitions;
+  bool atStatement = true;
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (text.substr(i, 2) == "/*") {
       const size_t end = text.find("*/", i + 2);
       i = end == std::string_view::npos ? text.size() : end + 2;
-    } else if (c == '\'') {
+    } else if (c == '\'' && quotes == Quotes::kAsStrings) {
       i = AfterString(text, i);
       atStatement = false;
     } else if (kBlanks.find(c) != std::string_view::npos) {
@@ -180,7 +191,7 @@ std::vector<std::string> DefinedNames(std::string_view text) {
       if (end > i + 1 && equals != std::string_view::npos && text[equals] == '=') {
         std::string_view number = text.substr(i + 1, end - i - 1);
         number.remove_prefix(std::min(number.find_first_not_of('0'), number.size() - 1));
-        names.emplace_back(number);
+        definitions.push_back({i, std::string(number)});
       }
       i = end;
       atStatement = false;
@@ -189,21 +200,29 @@ std::vector<std::string> DefinedNames(std::string_view text) {
       ++i;
     }
   }
-  return names;
+  return definitions;
 }
 
 // Why the translator must not be given the file; empty when nothing shows. A valid file defines
 // each instance once. Where one is defined twice, the translator resolves references from memory
-// that it never set, and may then run on without end.
+// that it never set, and may then run on without end. A damaged file may be read by the
+// translator with its quotes out of step, so that statements inside strings count: a name defined
+// twice either way is refused. A valid file holds no definition inside a string.
 std::string DamageIn(const std::filesystem::path& file) {
   std::ifstream stream(file, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(stream), {}};
-  std::vector<std::string> names = DefinedNames(text);
-  std::ranges::sort(names, [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  std::vector<Definition> definitions = DefinitionsIn(text, Quotes::kAsStrings);
+  std::ranges::move(DefinitionsIn(text, Quotes::kAsText), std::back_inserter(definitions));
+  // One definition found both ways is one.
+  std::ranges::sort(definitions, {}, &Definition::at);
+  const auto [first, last] = std::ranges::unique(definitions, {}, &Definition::at);
+  definitions.erase(first, last);
+  std::ranges::sort(definitions, [](const Definition& a, const Definition& b) {
+    return a.number.size() != b.number.size() ? a.number.size() < b.number.size()
+                                              : a.number < b.number;
   });
-  const auto twice = std::ranges::adjacent_find(names);
-  return twice == names.end() ? std::string() : "#" + *twice + " is defined twice";
+  const auto twice = std::ranges::adjacent_find(definitions, {}, &Definition::number);
+  return twice == definitions.end() ? std::string() : "#" + twice->number + " is defined twice";
 }
 
 // ---- Translation ----
