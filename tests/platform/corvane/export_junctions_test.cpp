@@ -28,8 +28,9 @@ double HoofVolume() {
 // at the ends of the foot. Each runs on past that point by `overshoot` before it ends, and the
 // vertex there is `outside` out from the end of the circle, as a corner of a part may be just
 // outside the circle that it lies on. So the two cross well inside the vertex's tolerance of our
-// own, but farther from it than their ends are.
-Tag HoofWithOvershoots(double overshoot, double outside) {
+// own, but farther from it than their ends are. Or the vertices are `lift` above the bottom, and
+// hold the curves by a tolerance of `reach`.
+Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double reach = 0) {
   const double end = std::acos(kFoot / kRadius) + overshoot / kRadius;
   const Circle circle{Frame::About({}, kZAxis, {std::cos(end), -std::sin(end), 0}), kRadius};
   const Vec3 tilt = Unit(Vec3{1, 0, kSlope});
@@ -38,7 +39,9 @@ Tag HoofWithOvershoots(double overshoot, double outside) {
                         kRadius * std::hypot(1, kSlope), kRadius};
   Brep brep;
   for (double t : {-end, end}) {
-    brep.vertices.push_back({.position = (kRadius + outside) * Vec3{std::cos(t), std::sin(t), 0}});
+    brep.vertices.push_back(
+        {.position = (kRadius + outside) * Vec3{std::cos(t), std::sin(t), 0} + lift * kZAxis,
+         .tolerance = reach});
   }
   const Vec3 &first = brep.vertices[0].position, &second = brep.vertices[1].position;
   brep.edges = {
@@ -74,6 +77,19 @@ TEST_F(ExportJunctionTest, EdgesThatCrossNearTheirVertexMeetThere) {
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / HoofVolume(), 1, 1e-5);
+}
+
+// Open CASCADE measures a face by its curves in the surface's parameters. A vertex off the curves
+// that end at it ends each at a different place on the round side, and where those ends did not
+// meet, it took the gap between them into the volume: by 2.4e-4 here.
+TEST_F(ExportJunctionTest, CurvesOfEdgesInAFacesParametersMeetAtTheirVertices) {
+  constexpr double kLift = 5e-6;
+  const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift);
+  ASSERT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body) / HoofVolume(), 1, 1e-6);
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -536,12 +538,100 @@ class Exporter::FaceMaker {
         }
       }
       Require(index == first, SLB_ERROR_bad_topology_c);
-      for (const std::vector<Stroke>& simple : CutAtReturns(std::move(walk), closes)) {
+      for (std::vector<Stroke>& simple : CutAtReturns(std::move(walk), closes)) {
+        CloseUp(simple);
         Outline& outline = outlines.emplace_back();
         for (const Stroke& stroke : simple) outline.Add(stroke);
       }
     }
     return outlines;
+  }
+
+  // ---- Closing the wires ----
+
+  // Whether the stroke's curve was laid here from its edge, and so may be moved at its ends.
+  static bool IsLaid(const Stroke& stroke) {
+    return !stroke.isSeam && !BRep_Tool::Degenerated(stroke.edge);
+  }
+
+  // How near its end a curve in a face's parameters is moved: a share of its edge's range at
+  // least and at most, and this many times the length of the move between.
+  static constexpr double kNearEnd = 1e-3;
+  static constexpr double kFarFromEnd = 0.25;
+  static constexpr double kStretch = 4;
+  // As a share of a window or of a range: ends nearer than this are one.
+  static constexpr double kSameEnd = 1e-12;
+
+  // Moves the end of the stroke's curve in the face's parameters to `place`, and widens the
+  // tolerances of its edge and of the vertex there to hold what that moves.
+  void MoveEnd(Stroke& stroke, bool atEnd, const Place& place) const {
+    Place& end = atEnd ? stroke.path.back() : stroke.path.front();
+    double first = 0, last = 0;
+    const Handle(Geom2d_Curve) flat =
+        BRep_Tool::CurveOnSurface(stroke.edge, surface_.surface, {}, first, last);
+    if (flat.IsNull() || last <= first) return;
+    const Handle(Geom2d_BSplineCurve) spline =
+        Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(flat, first, last));
+    const double slack = kSameEnd * (last - first);
+    if (spline.IsNull() || spline->IsPeriodic() ||
+        std::abs(spline->FirstParameter() - first) > slack ||
+        std::abs(spline->LastParameter() - last) > slack) {
+      return;
+    }
+    // The curve is moved only near the end, over a stretch some times as long as the move at its
+    // speed there: elsewhere it stays on the edge.
+    const bool atLast = atEnd == (stroke.edge.Orientation() == TopAbs_FORWARD);
+    const double speed = spline->DN(atLast ? last : first, 1).Magnitude();
+    const double stretch = speed > 0 ? kStretch * Distance(end, place) / speed : 0;
+    const double near =
+        std::clamp(stretch / (last - first), kNearEnd, kFarFromEnd) * (last - first);
+    spline->InsertKnot(atLast ? last - near : first + near, spline->Degree(), 0);
+    spline->SetPole(atLast ? spline->NbPoles() : 1, gp_Pnt2d(place.x, place.y));
+    const double moved = PointAt(end).Distance(PointAt(place));
+    kBuilder.UpdateEdge(stroke.edge, spline, surface_.surface, {},
+                        BRep_Tool::Tolerance(stroke.edge) + kGapMargin * moved);
+    kBuilder.Range(stroke.edge, surface_.surface, {}, first, last);
+    const TopoDS_Vertex& vertex = atEnd ? stroke.end : stroke.start;
+    kBuilder.UpdateVertex(vertex, BRep_Tool::Tolerance(stroke.edge));
+    Reach(vertex, PointAt(place));
+    end = place;
+  }
+
+  // Ours, of the vertex that went out as this one.
+  double ToleranceOf(const TopoDS_Vertex& vertex) const {
+    const Provenance& provenance = exporter_.provenance_;
+    double tolerance = kLinearTolerance;
+    for (int id : provenance.IdsOf(vertex)) {
+      if (const auto known = provenance.vertices.find(id); known != provenance.vertices.end()) {
+        tolerance = std::max(tolerance, known->second.tolerance);
+      }
+    }
+    return tolerance;
+  }
+
+  // Each edge's curve in the face's parameters ends where its own curve ends, which is anywhere
+  // within its vertex's tolerance. Open CASCADE measures a face by integrating along those curves,
+  // and where two of them do not meet at their vertex, it takes the gap between them into the
+  // face's area and volume. So the ends of each two that follow each other in a wire are made to
+  // meet: half-way, or where a seam or pole that cannot move is.
+  void CloseUp(std::vector<Stroke>& wire) const {
+    if (wire.size() < 2) return;
+    const double apart = kSameEnd * Length(window_.Size());
+    for (size_t i = 0; i < wire.size(); ++i) {
+      Stroke &before = wire[i], &after = wire[(i + 1) % wire.size()];
+      const Place &end = before.path.back(), &start = after.path.front();
+      if (Distance(end, start) <= apart || before.edge.IsSame(after.edge)) continue;
+      // Ends farther apart than the vertex's own tolerance lets them be are not a gap at it.
+      if (PointAt(end).Distance(PointAt(start)) > 2 * units_.scale * ToleranceOf(before.end)) {
+        continue;
+      }
+      const bool movesBefore = IsLaid(before), movesAfter = IsLaid(after);
+      const Place meeting = movesBefore && movesAfter ? (end + start) / 2
+                            : movesBefore             ? start
+                                                      : end;
+      if (movesBefore) MoveEnd(before, true, meeting);
+      if (movesAfter) MoveEnd(after, false, meeting);
+    }
   }
 
   // ---- Faces ----
