@@ -228,8 +228,8 @@ class Follower {
 
   bool Accept(Probe& probe) {
     if (!probe.solution.IsSound()) return false;
-    // A crossing at the end of the last jump that no surgery followed was no overshoot.
-    crossed_ = crossed_ || std::exchange(crossedAtEnd_, false);
+    // A crossing at the end of the last jump that is still there was no overshoot.
+    crossed_ = crossed_ || AnyStands(std::exchange(crossingsAtEnd_, {}));
     if (!crossed_) {
       // What this look takes is not charged to the follow's bound.
       const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
@@ -240,7 +240,7 @@ class Follower {
           crossed_ = true;
           break;
         }
-        crossedAtEnd_ = true;
+        crossingsAtEnd_.push_back(sweep);
       }
       if (FollowWork* work = options_.work)
         work->splinePointsAtStart += SplineSurfacePointsEvaluated() - evaluated;
@@ -311,6 +311,30 @@ class Follower {
                              Distance(foot.position, arc.At(0)) > margin &&
                              Distance(foot.position, arc.At(1)) > margin;
     return isOnTheEdge ? std::optional(reached->time) : std::nullopt;
+  }
+
+  // Whether one of these crossings is still there in the draft as it is: the vertex, the edge and
+  // the face beyond it live, that face is still across the edge, the vertex is not an end of the
+  // edge, and it is still on the far side of that face's surface. Surgery that takes the crossing
+  // away kills one of them or ends the edge at the vertex; any other leaves the loop crossed,
+  // even where it has moved the edge to another loop.
+  bool AnyStands(const std::vector<Sweep>& sweeps) const {
+    return std::ranges::any_of(sweeps, [&](const Sweep& sweep) { return Stands(sweep); });
+  }
+
+  bool Stands(const Sweep& sweep) const {
+    const DraftEdge& edge = draft_.Edge(sweep.edge);
+    const DraftVertex& vertex = draft_.Vertex(sweep.vertex);
+    if (vertex.lineage.dead || edge.lineage.dead || draft_.Face(sweep.beyond).lineage.dead) {
+      return false;
+    }
+    const Fin fin{sweep.edge, true};
+    if (draft_.FaceOf(fin) != sweep.beyond && draft_.FaceOf(fin.Mate()) != sweep.beyond) {
+      return false;
+    }
+    if (draft_.Start(fin) == sweep.vertex || draft_.End(fin) == sweep.vertex) return false;
+    const double side = draft_.Face(sweep.beyond).shape.Project(vertex.position).distance;
+    return std::abs(side) > kClearSide && (side > 0) == (sweep.sideAfter > 0);
   }
 
   double Greatest(const Measure& measure) const {
@@ -405,7 +429,8 @@ class Follower {
   bool Reconnect(const std::function<void()>& surgery) {
     Draft before = draft_;
     const std::map<Id, Leader> leaders = leaders_;
-    const bool crossed = crossed_, crossedAtEnd = std::exchange(crossedAtEnd_, false);
+    const bool crossed = crossed_;
+    const std::vector<Sweep> crossingsAtEnd = crossingsAtEnd_;
     try {
       surgery();
       if (Open(draft_.LooseVertices())) return true;
@@ -416,7 +441,7 @@ class Follower {
     draft_ = std::move(before);
     leaders_ = leaders;
     crossed_ = crossed;
-    crossedAtEnd_ = crossedAtEnd;
+    crossingsAtEnd_ = crossingsAtEnd;
     return false;
   }
 
@@ -498,6 +523,10 @@ class Follower {
       chosen.push_back(std::move(splits.front()));
     }
     for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
+    // Not even on a loop that an edge passed over just before the splits were called for, unless
+    // the splits or what came before them took that crossing away.
+    refused_ = AnyStands(crossingsAtEnd_);
+    Require(!refused_, GYX_ERROR_geometry_failed_c);
     return true;
   }
 
@@ -509,7 +538,6 @@ class Follower {
   void RequireUncrossed() {
     refused_ = crossed_;
     Require(!crossed_, GYX_ERROR_geometry_failed_c);
-    crossedAtEnd_ = false;
   }
 
   // Goes to the end with the topology as it is, whatever has turned round.
@@ -533,8 +561,8 @@ class Follower {
   bool crossed_ = false;  // Since an edge passed over a vertex of its own loop.
   // Only just before the end of the last jump, which may be the overshoot past the moment that
   // the jump closed in on: the surgery for that moment, when it comes next, may well take the
-  // crossing away, and the follower does not look again.
-  bool crossedAtEnd_ = false;
+  // crossing away. Whether it has is seen before the follower moves on or builds on the loop.
+  std::vector<Sweep> crossingsAtEnd_;
   bool refused_ = false;  // Because of that: no other way on is to be tried.
 };
 
