@@ -692,6 +692,44 @@ TEST_F(SoundImports, APrismOfASplineThatStandsStillAtItsStartIsReadWhereverItsLo
   }
 }
 
+// Tips every direction along x in the STEP file towards z by `angle`, as a writer of fewer digits
+// might leave it.
+void TipDirectionsAlongX(const ScratchFile& file, double angle) {
+  static const std::regex kAlongX(R"(DIRECTION\('([^']*)',\((-?1)\.0*,-?0\.0*,-?0\.0*\)\))");
+  std::ostringstream tipped;
+  tipped << std::scientific << std::uppercase << std::setprecision(16) << "DIRECTION('$1',($2.,0.,"
+         << angle << "))";
+  file.Write(std::regex_replace(file.Read(), kAlongX, tipped.str()));
+}
+
+// A flat side tipped off the axis of the round side it meets by 3e-8, as a file whose directions
+// are good to seven digits may have it; the side's edges stray from it by less than the file's
+// uncertainty. The plane and the cylinder meet in an ellipse hundreds of kilometres long, which is
+// exact and fits the edges between them but lies outside the model space, and the file was refused
+// with a kernel error. The edges keep the lines that the file gave them.
+TEST_F(SoundImports, ASideThatAllButHoldsTheAxisOfARoundSideKeepsItsStraightEdges) {
+  constexpr double kRadius = 0.01, kChord = 0.004, kHeight = 0.002, kTip = 3e-8;
+  const double half = std::sqrt(kRadius * kRadius - kChord * kChord),
+               turn = std::atan2(half, kChord);
+  const Arcs outline = Chain({{kChord, -half, 0}, {kChord, half, 0}}) +
+                       Arcs{Round({}, kRadius, {turn, kTwoPi - turn})};
+  const Tag body = MakeWire(outline);
+  MustSucceed(SLB_BODY_fill_wire(body, nullptr));
+  MakeSwept(body, {0, 0, kHeight});
+  const ScratchFile file("d.step");
+  MustSucceed(WriteStep({&body, 1}, file.Path()));
+  TipDirectionsAlongX(file, kTip);
+  const StepContents contents = ReadStep(file.Path());
+  ASSERT_EQ(contents.refusal, "");
+  ASSERT_EQ(contents.bodies.size(), 1u);
+  const double area =
+      kPi * kRadius * kRadius - (kRadius * kRadius * std::acos(kChord / kRadius) - kChord * half);
+  EXPECT_TRUE(IsValidBody(contents.bodies[0]));
+  EXPECT_NEAR(BodyVolume(contents.bodies[0]) / (area * kHeight), 1, 1e-7);
+  EXPECT_TRUE(AskOpenCascade(contents.bodies[0]).valid);
+  EXPECT_EQ(CountMembers(contents.bodies[0], SLB_CLASS_edge), 6);
+}
+
 // Flanks put on bicubics of a thousand patches, as some exporters write a free-form face, leave the
 // gear's volume as it was to nine digits; and Open CASCADE, asked for seven as the bench of real
 // parts asks, agrees to five.

@@ -154,7 +154,10 @@ class EdgeFitter {
     });
   }
 
+  // A curve that no body may hold fits nothing: where a plane all but holds a cylinder's axis,
+  // their exact meeting is an ellipse far outside the model space.
   bool Fits(const Curve& curve, double tolerance = kExact) const {
+    if (!LiesInModelSpace(curve)) return false;
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;
     if (!RunsAlong(curve)) return false;
     return std::ranges::all_of(rough_.samples, [&](const Vec3& sample) {
