@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iomanip>
 #include <regex>
+#include <sstream>
 
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
@@ -774,9 +775,9 @@ TEST_F(SoundImports, PrismsOfSplinesThatHookRoundAtAnEndByMoreThanTheToleranceAr
     std::vector<Vec3> chain = {c.points.back()};
     chain.insert(chain.end(), c.onward.begin(), c.onward.end());
     chain.push_back(c.points.front());
-    const Arcs outline =
-        Arcs{Arc::Whole(BCurve{.degree = 3, .points = c.points, .knots = {0, 0, 0, 0, 1, 1, 1, 1}})} +
-        Chain(chain);
+    const Arcs outline = Arcs{Arc::Whole(BCurve{
+                             .degree = 3, .points = c.points, .knots = {0, 0, 0, 0, 1, 1, 1, 1}})} +
+                         Chain(chain);
     const Tag body = MakeWire(outline);
     MustSucceed(SLB_BODY_fill_wire(body, nullptr));
     MakeSwept(body, {0, 0, 0.5});
@@ -835,6 +836,89 @@ TEST_F(BooleanTest, StepFileThatDefinesAnInstanceTwiceIsRefusedWithTheName) {
               std::string("it cannot be read as a STEP file: ") + name + " is defined twice");
     EXPECT_TRUE(contents.bodies.empty());
   }
+}
+
+// A curve in a cylinder's parameters that goes round it many thousand times, with ends that are
+// not at its edge's vertices, as only a damaged file has, took the translator minutes to place the
+// vertices on; such a file is refused before it is translated, with the curve's name. The same
+// curve over its arc alone is read.
+TEST_F(BooleanTest, StepFileWithACurveThatGoesRoundItsSurfaceTooOftenIsRefusedWithTheName) {
+  const Tag block = MakeBlendedBlock(100, 60, 40, 10);
+  const double volume = BodyVolume(block);
+  const ScratchFile file("round.step");
+  MustSucceed(WriteStep({&block, 1}, file.Path()));
+  const std::string sound = file.Read();
+  const auto statement = [&](const std::string& number) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(sound, found, std::regex("\\n#" + number + " = ([^;]*);")));
+    return found.str(1);
+  };
+  const auto references = [](const std::string& text) {
+    std::vector<std::string> numbers;
+    const std::regex reference("#([0-9]+)");
+    for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+      numbers.push_back(it->str(1));
+    }
+    return numbers;
+  };
+  // The line that an arc of a blend runs along in the blend's parameters.
+  std::smatch cylinder;
+  ASSERT_TRUE(std::regex_search(sound, cylinder, std::regex("\\n#([0-9]+) = CYLINDRICAL_SURFACE")));
+  std::string line, start;
+  double u = 0, v = 0, way = 0;
+  const std::regex pcurve("\\n#[0-9]+ = PCURVE\\('',#" + cylinder.str(1) + ",#([0-9]+)\\);");
+  for (std::sregex_iterator it(sound.begin(), sound.end(), pcurve), end; it != end && way == 0;
+       ++it) {
+    line = references(statement(it->str(1)))[0];
+    const std::string text = statement(line);
+    if (!text.starts_with("LINE")) continue;
+    start = references(text)[0];
+    std::istringstream(std::regex_replace(statement(start), std::regex("[^-0-9.eE]+"), " ")) >> u >>
+        v;
+    const std::string direction = statement(references(statement(references(text)[1]))[0]);
+    if (direction.find("(1.,0.)") != std::string::npos) way = 1;
+    if (direction.find("(-1.,0.)") != std::string::npos) way = -1;
+  }
+  ASSERT_NE(way, 0);
+  // A cubic spline of five pieces in place of the line, from `from` turns on to `to` turns on.
+  constexpr int kPoints = 8;
+  const auto spline = [&](double from, double to) {
+    std::ostringstream text;
+    text << std::setprecision(17) << "\n#" << line << " = B_SPLINE_CURVE_WITH_KNOTS('',3,(";
+    for (int i = 0; i < kPoints; ++i) text << (i ? ",#" : "#") << 90000 + i;
+    text << "),.UNSPECIFIED.,.F.,.F.,(4,1,1,1,1,4),(0.,0.2,0.4,0.6,0.8,1.),.UNSPECIFIED.);";
+    for (int i = 0; i < kPoints; ++i) {
+      const double turns = from + (to - from) * i / (kPoints - 1);
+      text << "\n#" << 90000 + i << " = CARTESIAN_POINT('',(" << u + way * 2 * kPi * turns << ','
+           << v << "));";
+    }
+    std::string damaged = sound;
+    const size_t at = damaged.find("\n#" + line + " = LINE");
+    return damaged.replace(at, damaged.find(';', at) + 1 - at, text.str());
+  };
+  file.Write(spline(0, 0.25));
+  const StepContents arc = ReadStep(file.Path());
+  EXPECT_EQ(arc.refusal, "");
+  ASSERT_EQ(arc.bodies.size(), 1);
+  EXPECT_NEAR(BodyVolume(arc.bodies[0]) / volume, 1, 1e-9);
+  // Ten thousand turns took the translator seconds; ten times as many, minutes.
+  file.Write(spline(0.1, 1e4));
+  const StepContents round = ReadStep(file.Path());
+  EXPECT_EQ(round.refusal, "it cannot be read as a STEP file: #" + line +
+                               " goes round its surface more than 1000 times");
+  EXPECT_TRUE(round.bodies.empty());
+  // Counted in degrees, the same curve goes round 174 times.
+  const std::string radians = "( NAMED_UNIT(*) PLANE_ANGLE_UNIT() SI_UNIT($,.RADIAN.) );";
+  std::string inDegrees = spline(0.1, 1e4);
+  ASSERT_NE(inDegrees.find(radians), std::string::npos);
+  inDegrees.replace(inDegrees.find(radians), radians.size(),
+                    "( CONVERSION_BASED_UNIT('DEGREE',#91000) NAMED_UNIT(#91001) "
+                    "PLANE_ANGLE_UNIT() );\n#91000 = PLANE_ANGLE_MEASURE_WITH_UNIT("
+                    "PLANE_ANGLE_MEASURE(1.745329251994E-02),#91002);\n#91001 = "
+                    "DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n#91002 = " +
+                        radians);
+  file.Write(inDegrees);
+  EXPECT_THAT(ReadStep(file.Path()).refusal, testing::Not(testing::HasSubstr("goes round")));
 }
 
 TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {

@@ -25,6 +25,20 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_ErrorHandler.hxx>
+#include <StepBasic_ConversionBasedUnitAndPlaneAngleUnit.hxx>
+#include <StepBasic_MeasureWithUnit.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepGeom_BSplineCurve.hxx>
+#include <StepGeom_CartesianPoint.hxx>
+#include <StepGeom_ConicalSurface.hxx>
+#include <StepGeom_CylindricalSurface.hxx>
+#include <StepGeom_Pcurve.hxx>
+#include <StepGeom_Polyline.hxx>
+#include <StepGeom_SphericalSurface.hxx>
+#include <StepGeom_SurfaceOfRevolution.hxx>
+#include <StepGeom_ToroidalSurface.hxx>
+#include <StepGeom_TrimmedCurve.hxx>
+#include <StepRepr_DefinitionalRepresentation.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -40,6 +54,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -225,6 +240,98 @@ std::string DamageIn(const std::filesystem::path& file) {
   return twice == definitions.end() ? std::string() : "#" + twice->number + " is defined twice";
 }
 
+// ---- What the translator would be slow to see ----
+
+// The most times that a curve in a surface's parameters may go round a surface that closes round.
+// Where such a curve's ends are not at its edge's vertices, the translator's search for the
+// vertices on it grows with the square of its turns: ten thousand take it seconds, and a hundred
+// thousand, as only a damaged file has, minutes. A thread of a thousand turns still reads.
+constexpr int kMostTurns = 1000;
+
+// Radians in the file's unit of plane angle. A file may name several: the smallest is taken, so
+// that a curve is never thought to go round more often than it does.
+double RadiansPerUnitOfAngle(const StepData_StepModel& model) {
+  double radians = 1;
+  for (int i = 1; i <= model.NbEntities(); ++i) {
+    const auto unit =
+        Handle(StepBasic_ConversionBasedUnitAndPlaneAngleUnit)::DownCast(model.Value(i));
+    if (unit.IsNull() || unit->ConversionFactor().IsNull()) continue;
+    const double factor = std::abs(unit->ConversionFactor()->ValueComponent());
+    if (factor > 0 && std::isfinite(factor)) radians = std::min(radians, factor);
+  }
+  return radians;
+}
+
+// The parameters, u as 0 and v as 1, in which the surface closes round, once a full turn.
+std::vector<int> ParametersThatCloseRound(const StepGeom_Surface& surface) {
+  if (surface.IsKind(STANDARD_TYPE(StepGeom_ToroidalSurface))) return {0, 1};
+  const bool round = surface.IsKind(STANDARD_TYPE(StepGeom_CylindricalSurface)) ||
+                     surface.IsKind(STANDARD_TYPE(StepGeom_ConicalSurface)) ||
+                     surface.IsKind(STANDARD_TYPE(StepGeom_SphericalSurface)) ||
+                     surface.IsKind(STANDARD_TYPE(StepGeom_SurfaceOfRevolution));
+  return round ? std::vector<int>{0} : std::vector<int>{};
+}
+
+// The points that bound a curve in a surface's parameters, where they are its own: the control
+// points of a spline or the corners of a polyline, also under a trim. None for a curve whose
+// extent its edge sets, as a line's.
+std::vector<Handle(StepGeom_CartesianPoint)> PointsOf(Handle(StepGeom_Curve) curve) {
+  if (const auto trimmed = Handle(StepGeom_TrimmedCurve)::DownCast(curve); !trimmed.IsNull()) {
+    curve = trimmed->BasisCurve();
+  }
+  std::vector<Handle(StepGeom_CartesianPoint)> points;
+  if (const auto spline = Handle(StepGeom_BSplineCurve)::DownCast(curve);
+      !spline.IsNull() && !spline->ControlPointsList().IsNull()) {
+    for (int i = 1; i <= spline->NbControlPointsList(); ++i) {
+      points.push_back(spline->ControlPointsListValue(i));
+    }
+  } else if (const auto polyline = Handle(StepGeom_Polyline)::DownCast(curve);
+             !polyline.IsNull() && !polyline->Points().IsNull()) {
+    for (int i = 1; i <= polyline->NbPoints(); ++i) points.push_back(polyline->PointsValue(i));
+  }
+  return points;
+}
+
+// How many turns the curve spans in the parameter, in radians.
+double TurnsOf(const std::vector<Handle(StepGeom_CartesianPoint)>& points, int parameter,
+               double radiansPerUnit) {
+  double low = kInfinity, high = -kInfinity;
+  for (const Handle(StepGeom_CartesianPoint) & point : points) {
+    if (point.IsNull() || point->NbCoordinates() <= parameter) continue;
+    const double value = point->CoordinatesValue(parameter + 1);
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  return low < high ? (high - low) * radiansPerUnit / (2 * std::numbers::pi) : 0;
+}
+
+// The first curve in a surface's parameters that goes round the surface too often to be sound
+// (above), as its instance's name; empty when there is none.
+std::string CurveThatGoesRoundTooOften(const StepData_StepModel& model) {
+  const double radiansPerUnit = RadiansPerUnitOfAngle(model);
+  for (int i = 1; i <= model.NbEntities(); ++i) {
+    const auto pcurve = Handle(StepGeom_Pcurve)::DownCast(model.Value(i));
+    if (pcurve.IsNull() || pcurve->BasisSurface().IsNull() || pcurve->ReferenceToCurve().IsNull() ||
+        pcurve->ReferenceToCurve()->Items().IsNull()) {
+      continue;
+    }
+    const std::vector<int> parameters = ParametersThatCloseRound(*pcurve->BasisSurface());
+    const Handle(StepRepr_DefinitionalRepresentation) representation = pcurve->ReferenceToCurve();
+    for (int item = 1; item <= representation->NbItems(); ++item) {
+      const auto curve = Handle(StepGeom_Curve)::DownCast(representation->ItemsValue(item));
+      if (curve.IsNull()) continue;
+      const auto points = PointsOf(curve);
+      for (const int parameter : parameters) {
+        if (TurnsOf(points, parameter, radiansPerUnit) > kMostTurns) {
+          return "#" + std::to_string(model.IdentLabel(curve)) +
+                 " goes round its surface more than " + std::to_string(kMostTurns) + " times";
+        }
+      }
+    }
+  }
+  return {};
+}
+
 // ---- Translation ----
 
 struct Translation {
@@ -238,10 +345,11 @@ Translation TranslateSolids(STEPControl_Reader& reader, const std::filesystem::p
   try {
     OCC_CATCH_SIGNALS
     // A file from which nothing at all can be made is damaged, whatever the translator says.
-    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone || reader.TransferRoots() == 0 ||
-        reader.OneShape().IsNull()) {
-      return {};
+    if (reader.ReadFile(file.c_str()) != IFSelect_RetDone) return {};
+    if (std::string damage = CurveThatGoesRoundTooOften(*reader.StepModel()); !damage.empty()) {
+      return {.damage = std::move(damage)};
     }
+    if (reader.TransferRoots() == 0 || reader.OneShape().IsNull()) return {};
     std::vector<TopoDS_Shape> solids;
     for (TopExp_Explorer it(reader.OneShape(), TopAbs_SOLID); it.More(); it.Next()) {
       if (!IsFinite(it.Current())) return {};
