@@ -72,9 +72,9 @@ struct Spoke {
 };
 
 // `at`, where known, is the parameter of the hub on the trim; a search for it again may stop short
-// on a curve that comes back near itself.
+// on a curve that comes back near itself. With `endsOnly`, the trim counts only where it ends.
 void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spoke>& spokes,
-               std::optional<double> at = std::nullopt) {
+               std::optional<double> at = std::nullopt, bool endsOnly = false) {
   const Arc& arc = trim.arc;
   const auto add = [&](double t, Side side) {
     const bool rising = side == Side::kAbove;
@@ -85,7 +85,7 @@ void AddSpokes(const Trim& trim, const Vec3& hub, double reach, std::vector<Spok
   const bool atHigh = AreCoincident(arc.At(1), hub, reach);
   if (atLow) add(arc.range.low, Side::kAbove);
   if (atHigh) add(arc.range.high, Side::kBelow);
-  if (atLow || atHigh) return;
+  if (atLow || atHigh || endsOnly) return;
   if (at) {
     add(*at, Side::kAbove);
     add(*at, Side::kBelow);
@@ -224,7 +224,13 @@ bool TrimmedFace::Data::IsOnFaceSide(const Vec3& point, const TrimFoot& nearest)
   AddSpokes(*nearest.trim, hub, reach, spokes, nearest.foot.parameter);
   for (int item : Boundary().tree.Overlapping(Box3::Around(hub, reach))) {
     const Trim& trim = TrimOfItem(item);
-    if (&trim != nearest.trim) AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes);
+    if (&trim == nearest.trim) continue;
+    // An edge that passes near the hub without ending there runs beside the nearest trim, as the
+    // far side of a face narrower than the tolerance does: a point beyond the nearest trim is
+    // beyond it too. Only the ends of other edges, and the nearest trim's own edge where it runs
+    // back along itself, bound the face at the hub.
+    const bool passesBy = trim.edge != 0 && trim.edge != nearest.trim->edge;
+    AddSpokes(trim, hub, std::max(reach, 2 * trim.tolerance), spokes, std::nullopt, passesBy);
   }
   return IsBetweenSpokes(WayTo(point - hub, surface, foot), SignOf(sense) * foot.normal, spokes);
 }

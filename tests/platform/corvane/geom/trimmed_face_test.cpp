@@ -53,6 +53,30 @@ TEST(TrimmedFace, APointStraightAcrossACylinderFromItsNearestTrimIsPlacedRightly
   }
 }
 
+// Where a round side all but misses the corner of a prism, it leaves a strip narrower than the
+// tolerance, between two edges that pass within it of each other. The far edge was taken as a
+// slit through the near one, with the face on both of its sides, so every point of the surface
+// beside the strip was in the face.
+TEST(TrimmedFace, AStripNarrowerThanTheToleranceHoldsNoPointBesideIt) {
+  constexpr double kLength = 0.004, kWidth = 1.7e-8, kAside = 0.0015;
+  for (const Surface& surface : {Surface(Plane{Frame()}), Surface(Cylinder{Frame(), 0.006})}) {
+    const auto at = [&](double along, double across) {
+      return surface.Position(surface.As<Plane>() ? UV{across, along} : UV{across / 0.006, along});
+    };
+    TrimLoop strip;
+    const Vec3 corners[] = {at(0, 0), at(0, kWidth), at(kLength, kWidth), at(kLength, 0)};
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 &from = corners[i], &to = corners[(i + 1) % 4];
+      strip.trims.push_back(
+          {.arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}}, .edge = i + 1});
+    }
+    const TrimmedFace face(surface, true, {strip});
+    ASSERT_TRUE(face.Locate(at(kLength / 2, kWidth / 2)));
+    EXPECT_FALSE(face.Locate(at(kLength / 2, -kAside)));
+    EXPECT_FALSE(face.Locate(at(kLength / 2, kAside)));
+  }
+}
+
 // Both sides of a random cut must add up to the whole, and each must hold just its own points. The
 // poles and the period of the surface fall anywhere in them.
 TEST(TrimmedFace, TheTwoSidesOfAnyCutMakeUpAClosedSurface) {
