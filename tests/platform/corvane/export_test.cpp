@@ -1,5 +1,8 @@
 // Bodies as Open CASCADE is handed them, for booleans and for its check.
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "corvane/brep.h"
 #include "corvane/call.h"
 #include "corvane/entity.h"
@@ -436,6 +439,30 @@ TEST_F(ExportTest, AnOffsetOfASideThatTurnsAwayBeyondTheFaceGoesOut) {
   const Tag face = FaceAt(block, {(kFrom + kTo) / 2, -kOffset, kHigh / 2});
   MustSucceed(Edit([&](Editor& editor) { editor.SetSurface(face, front, true); }));
   EXPECT_TRUE(IsValidSolid(block, (kTo - kFrom) * kDeep * kHigh));
+}
+
+// The cup among the real parts has offset faces beside a cone. Asked of the whole body, Open
+// CASCADE's volume once came 1.6e-4 short of ours, though face by face it was ours to 1e-6: the
+// body went out at about two millimetres to the unit, and measured whole, every face was measured
+// as the offsets need, which made the cone 6e-5 of its share too small at that size. Both opinions
+// must give the volume to what the checks of changing solids allow, and agree with each other.
+TEST_F(ExportTest, BothOpinionsOfARealPartWithOffsetFacesBesideAConeGiveItsVolume) {
+  const char* folder = std::getenv("ZELMO_RANDOM_PARTS");
+  if (folder == nullptr || *folder == 0) GTEST_SKIP() << "ZELMO_RANDOM_PARTS names no parts";
+  const std::filesystem::path cup = std::filesystem::path(folder) / "freecad-library/cup.step";
+  if (!std::filesystem::exists(cup)) GTEST_SKIP() << cup << " is not there";
+  const StepContents contents = ReadStep(cup);
+  ASSERT_EQ(contents.bodies.size(), 1u) << contents.refusal;
+  Tag body = contents.bodies[0];
+  const double ours = BodyVolume(body);
+  const SecondOpinion whole = AskOpenCascade(body), shares = OpinionOfChanges(body).Ask();
+  EXPECT_TRUE(whole.valid);
+  EXPECT_TRUE(shares.valid);
+  constexpr double kChecksAllow = 1e-5;
+  EXPECT_NEAR(whole.volume / ours, 1, kChecksAllow);
+  EXPECT_NEAR(shares.volume / ours, 1, kChecksAllow);
+  EXPECT_NEAR(whole.volume / shares.volume, 1, 1e-9);
+  MustSucceed(SLB_ENTITY_delete({&body, 1}));
 }
 
 }  // namespace

@@ -425,6 +425,8 @@ bool HasOffsets(const TopoDS_Shape& shape) { return HasFacesOn(shape, GeomAbs_Of
 // Open CASCADE can measure a side swept from a spline well off: on one real part by half a percent
 // of the area that its own edge's length times the height gives. As the B-surface that it exactly
 // is, the side is measured right.
+// Of a shape that Open CASCADE read from a file, whole, from the place that it picks itself: the
+// opinion of one of our bodies is measured face by face instead.
 double VolumeOf(const TopoDS_Shape& shape, const Units& units, double accuracy = 1e-9) {
   const TopoDS_Shape measured =
       HasExtrusions(shape) ? BRepBuilderAPI_NurbsConvert(shape).Shape() : shape;
@@ -926,14 +928,23 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file) {
   return kinds;
 }
 
+// Measured face by face from the middle of the body's box, each face as an opinion of changes
+// measures its share. Measured whole, any offset face would have every face measured the way that
+// offsets need, and that measure can be well off elsewhere: on a real part's cone, by 6e-5 of its
+// share at the size the body went out at, though right at others.
 SecondOpinion AskOpenCascade(SLB_tag body, double accuracy) {
   SecondOpinion opinion;
   Enquiry([&] {
     RequireFaces(body);
-    const Units units = Units::For(BoundsOfTopology(body));
+    const Box3 bounds = BoundsOfTopology(body);
+    const Units units = Units::For(bounds);
     opinion = Guarded([&] {
       const Exported exported = ExportBody(body, units);
-      return SecondOpinion{exported.valid, VolumeOf(exported.shape, units, accuracy)};
+      double volume = 0;
+      for (Tag face : FacesOf(body)) {
+        volume += ShareOfPieces(*exported.exporter, face, bounds.Centre(), accuracy);
+      }
+      return SecondOpinion{exported.valid, volume};
     });
   });
   return opinion;

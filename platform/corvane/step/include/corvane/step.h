@@ -56,7 +56,8 @@ StepFaceKinds FaceKindsInStep(const std::filesystem::path& file);
 
 // `accuracy` is relative, of each face's share of the volume: Open CASCADE refines its measure
 // until its own estimate of the error is below it. A check that needs fewer digits asks for fewer
-// and is much the faster on free-form faces of many patches.
+// and is much the faster on free-form faces of many patches. Each face's share is measured as an
+// `OpinionOfChanges` measures it, from the same place, so that the two give the same volume.
 SecondOpinion AskOpenCascade(SLB_tag body, double accuracy = 1e-9);
 // Of the solids in a STEP file; not valid when there are none.
 SecondOpinion AskOpenCascade(const std::filesystem::path& file);
