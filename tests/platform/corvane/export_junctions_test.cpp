@@ -1,6 +1,7 @@
 // Where the edges of a face meet, as Open CASCADE is handed them.
 
 #include <cmath>
+#include <optional>
 
 #include "corvane/brep.h"
 #include "corvane/call.h"
@@ -90,6 +91,85 @@ TEST_F(ExportJunctionTest, CurvesOfEdgesInAFacesParametersMeetAtTheirVertices) {
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
+}
+
+// A piece of the round bar, cut along x = kFoot, from z = 0 up to kHeight. One corner at the
+// bottom is `outside` out from the end of its circle, as a vertex that an edit has left off the
+// round side, within its tolerance. The plane of the bottom has its parameters turned by `spin`
+// about its normal.
+constexpr double kHeight = 0.02;
+
+double BarVolume() {
+  const double half = std::sqrt(kRadius * kRadius - kFoot * kFoot);
+  return kHeight * (kRadius * kRadius * std::acos(kFoot / kRadius) - kFoot * half);
+}
+
+Tag BarWithACornerOutside(double outside, double spin) {
+  const double end = std::acos(kFoot / kRadius);
+  const auto circleAt = [&](double z) {
+    return Circle{Frame::About({0, 0, z}, kZAxis, {std::cos(end), -std::sin(end), 0}), kRadius};
+  };
+  Brep brep;
+  for (double z : {0.0, kHeight}) {
+    for (double t : {-end, end}) {
+      const double out = z == 0 && t > 0 ? outside : 0;
+      brep.vertices.push_back(
+          {.position = (kRadius + out) * Vec3{std::cos(t), std::sin(t), 0} + z * kZAxis,
+           .tolerance = 2 * outside});
+    }
+  }
+  const auto lineOf = [&](int start, int end) {
+    const Vec3 &from = brep.vertices[start].position, &to = brep.vertices[end].position;
+    return Brep::Edge{
+        .arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}}, .start = start, .end = end};
+  };
+  brep.edges = {
+      {.arc = {circleAt(0), {0, 2 * end}}, .start = 0, .end = 1},
+      {.arc = {circleAt(kHeight), {0, 2 * end}}, .start = 2, .end = 3},
+      lineOf(0, 1),
+      lineOf(2, 3),
+      lineOf(0, 2),
+      lineOf(1, 3),
+  };
+  const auto loopOf = [](std::initializer_list<int> edges) {
+    Brep::Loop loop;
+    for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return loop;
+  };
+  brep.faces = {
+      {.surface = Plane{Frame::About({}, -kZAxis, {std::cos(spin), std::sin(spin), 0})},
+       .loops = {loopOf({-1, 3})}},
+      {.surface = Plane{Frame::About({0, 0, kHeight}, kZAxis)}, .loops = {loopOf({2, -4})}},
+      {.surface = Cylinder{Frame::About({}, kZAxis), kRadius}, .loops = {loopOf({1, 6, -2, -5})}},
+      {.surface = Plane{Frame::About({kFoot, 0, 0}, -kXAxis)}, .loops = {loopOf({-3, 5, 4, -6})}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// On a plane, Open CASCADE projects each edge's curve into the face's parameters. At the corner
+// outside the round side, the circle's projection ends where the circle does, and the line's a
+// micrometre away, and Open CASCADE took the gap into the volume by an amount that depended on how
+// the plane's parameters happen to be turned: by up to 3e-5 here.
+TEST_F(ExportJunctionTest, CurvesOfEdgesOnAPlaneMeetAtTheirVertices) {
+  constexpr double kOutside = 1e-6;
+  std::optional<double> first;
+  for (double spin : {0.0, 0.5, kPi / 2, 2.5}) {
+    SCOPED_TRACE(spin);
+    const Tag body = BarWithACornerOutside(kOutside, spin);
+    ASSERT_TRUE(IsValidBody(body));
+    EXPECT_NEAR(BodyVolume(body) / BarVolume(), 1, 1e-5);
+    const SecondOpinion opinion = AskOpenCascade(body);
+    EXPECT_TRUE(opinion.valid);
+    EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
+    // The turn of the plane's parameters is no part of the shape.
+    if (!first) first = opinion.volume;
+    EXPECT_NEAR(opinion.volume / *first, 1, 1e-9);
+  }
 }
 
 }  // namespace

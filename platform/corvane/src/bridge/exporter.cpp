@@ -2,11 +2,13 @@
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ElSLib.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -15,6 +17,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pln.hxx>
 
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
@@ -253,12 +256,21 @@ class Exporter::FaceMaker {
 
   // ---- Planes, on which Open CASCADE finds the parameters by itself ----
 
+  // On a plane, Open CASCADE projects an edge's own curve into the face's parameters, unless the
+  // edge has a curve there: what each edge's would be laid from, until it is.
+  using Unlaid = NCollection_DataMap<TopoDS_Shape, std::pair<const Trim*, const Piece*>,
+                                     TopTools_ShapeMapHasher>;
+
   std::vector<Outline> PlanarOutlines() const {
     std::vector<Outline> outlines;
+    Unlaid unlaid;
     for (const TrimLoop& loop : open_.face.Loops()) {
       std::vector<Stroke> walk;
       ForEachPiece(loop, [&](const Trim& trim, const Piece& piece, bool forward) {
-        const Stroke stroke{Directed(piece.edge, true), piece.start, piece.end};
+        // Its path is only the ends of its curve in the parameters, until that is laid.
+        Stroke stroke{Directed(piece.edge, true), piece.start, piece.end};
+        unlaid.Bind(piece.edge, {&trim, &piece});
+        stroke.path = EndsInParameters(stroke.edge, unlaid);
         walk.push_back(forward ? stroke : stroke.Reversed());
         const Frame& plane = open_.face.GetSurface().As<Plane>()->frame;
         const Interval heights = trim.arc.curve.Extent(piece.range, plane.axis);
@@ -266,13 +278,46 @@ class Exporter::FaceMaker {
         Widen(piece, units_.scale * std::max(heights.high - level, level - heights.low));
       });
       // A plane has no seam, so a vertex is one place on it.
-      for (const std::vector<Stroke>& simple :
+      for (std::vector<Stroke>& simple :
            CutAtReturns(std::move(walk), [](const Stroke&, const Stroke&) { return true; })) {
+        CloseUp(simple, &unlaid);
         Outline& outline = outlines.emplace_back();
         for (const Stroke& stroke : simple) outline.Add(stroke);
       }
     }
     return outlines;
+  }
+
+  // Where the edge's curve in the face's parameters starts and ends, as directed: until it is laid,
+  // where the ends of its own curve project onto the plane, as they do for Open CASCADE.
+  std::vector<Place> EndsInParameters(const TopoDS_Edge& edge, const Unlaid& unlaid) const {
+    double first = 0, last = 0;
+    std::vector<Place> ends;
+    if (unlaid.IsBound(edge)) {
+      const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+      const gp_Pln plane = Handle(Geom_Plane)::DownCast(surface_.surface)->Pln();
+      for (double t : {first, last}) {
+        double u = 0, v = 0;
+        ElSLib::Parameters(plane, curve->Value(t), u, v);
+        ends.push_back({u, v, 0});
+      }
+    } else {
+      const Handle(Geom2d_Curve) flat =
+          BRep_Tool::CurveOnSurface(edge, surface_.surface, {}, first, last);
+      ends = {ToPlace(flat->Value(first)), ToPlace(flat->Value(last))};
+    }
+    if (edge.Orientation() == TopAbs_REVERSED) std::ranges::reverse(ends);
+    return ends;
+  }
+
+  // Gives the stroke's edge a curve in the face's parameters of its own, laid as on a curved
+  // surface, so that its ends may be moved, unless it has one.
+  void Lay(Stroke& stroke, Unlaid& unlaid) const {
+    if (const auto* from = unlaid.Seek(stroke.edge)) {
+      LayOnSurface(*from->first, *from->second);
+      unlaid.UnBind(stroke.edge);
+    }
+    stroke.path = EndsInParameters(stroke.edge, unlaid);
   }
 
   // ---- Edges on curved surfaces ----
@@ -613,18 +658,27 @@ class Exporter::FaceMaker {
   // within its vertex's tolerance. Open CASCADE measures a face by integrating along those curves,
   // and where two of them do not meet at their vertex, it takes the gap between them into the
   // face's area and volume. So the ends of each two that follow each other in a wire are made to
-  // meet: half-way, or where a seam or pole that cannot move is.
-  void CloseUp(std::vector<Stroke>& wire) const {
+  // meet: half-way, or where a seam or pole that cannot move is. On a plane, where Open CASCADE
+  // projects the edges' own curves unless they have curves there, `unlaid` tells what to lay a
+  // curve from; ends within our linear tolerance are one place there, and keep their projections.
+  void CloseUp(std::vector<Stroke>& wire, Unlaid* unlaid = nullptr) const {
     if (wire.size() < 2) return;
     const double apart = kSameEnd * Length(window_.Size());
     for (size_t i = 0; i < wire.size(); ++i) {
       Stroke &before = wire[i], &after = wire[(i + 1) % wire.size()];
-      const Place &end = before.path.back(), &start = after.path.front();
-      if (Distance(end, start) <= apart || before.edge.IsSame(after.edge)) continue;
-      // Ends farther apart than the vertex's own tolerance lets them be are not a gap at it.
-      if (PointAt(end).Distance(PointAt(start)) > 2 * units_.scale * ToleranceOf(before.end)) {
+      if (Distance(before.path.back(), after.path.front()) <= apart ||
+          before.edge.IsSame(after.edge)) {
         continue;
       }
+      const double gap = PointAt(before.path.back()).Distance(PointAt(after.path.front()));
+      // Ends farther apart than the vertex's own tolerance lets them be are not a gap at it.
+      if (gap > 2 * units_.scale * ToleranceOf(before.end)) continue;
+      if (unlaid && gap <= units_.scale * kLinearTolerance) continue;
+      if (unlaid) {
+        Lay(before, *unlaid);
+        Lay(after, *unlaid);
+      }
+      const Place &end = before.path.back(), &start = after.path.front();
       const bool movesBefore = IsLaid(before), movesAfter = IsLaid(after);
       const Place meeting = movesBefore && movesAfter ? (end + start) / 2
                             : movesBefore             ? start
