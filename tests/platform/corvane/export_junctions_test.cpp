@@ -8,6 +8,7 @@
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "store_fixture.h"
+#include "support/scratch.h"
 
 namespace corvane {
 namespace {
@@ -25,13 +26,30 @@ double HoofVolume() {
   return kSlope * (moment - kFoot * base);
 }
 
+// The arc of the conic from -half to half about its parameter 0, as the rational B-spline of
+// degree 2 that it is.
+Arc AsSpline(const Curve& conic, double half) {
+  const Vec3 apex = conic.Position(0);
+  const Vec3 chord = (conic.Position(half) + conic.Position(-half)) / 2;
+  const Vec3 centre = (chord - std::cos(half) * apex) / (1 - std::cos(half));
+  return {BCurve{.degree = 2,
+                 .points = {conic.Position(-half), centre + (apex - centre) / std::cos(half),
+                            conic.Position(half)},
+                 .weights = {1, std::cos(half), 1},
+                 .knots = {0, 0, 0, 1, 1, 1}},
+          {0, 1}};
+}
+
+enum class Sides { kConics, kSplines };
+
 // On the round side, the bottom circle and the ellipse of the sloping top meet at a shallow angle
 // at the ends of the foot. Each runs on past that point by `overshoot` before it ends, and the
 // vertex there is `outside` out from the end of the circle, as a corner of a part may be just
 // outside the circle that it lies on. So the two cross well inside the vertex's tolerance of our
 // own, but farther from it than their ends are. Or the vertices are `lift` above the bottom, and
-// hold the curves by a tolerance of `reach`.
-Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double reach = 0) {
+// hold the curves by a tolerance of `reach`. The circle and the ellipse may be given as B-splines.
+Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double reach = 0,
+                       Sides sides = Sides::kConics) {
   const double end = std::acos(kFoot / kRadius) + overshoot / kRadius;
   const Circle circle{Frame::About({}, kZAxis, {std::cos(end), -std::sin(end), 0}), kRadius};
   const Vec3 tilt = Unit(Vec3{1, 0, kSlope});
@@ -45,9 +63,13 @@ Tag HoofWithOvershoots(double overshoot, double outside, double lift = 0, double
          .tolerance = reach});
   }
   const Vec3 &first = brep.vertices[0].position, &second = brep.vertices[1].position;
+  const bool splines = sides == Sides::kSplines;
   brep.edges = {
-      {.arc = {circle, {0, 2 * end}}, .start = 0, .end = 1},
-      {.arc = {ellipse, {-end, end}}, .start = 0, .end = 1},
+      {.arc = splines ? AsSpline(Circle{Frame::About({}, kZAxis), kRadius}, end)
+                      : Arc{circle, {0, 2 * end}},
+       .start = 0,
+       .end = 1},
+      {.arc = splines ? AsSpline(ellipse, end) : Arc{ellipse, {-end, end}}, .start = 0, .end = 1},
       {.arc = {Line{first, Unit(second - first)}, {0, Distance(first, second)}},
        .start = 0,
        .end = 1},
@@ -170,6 +192,22 @@ TEST_F(ExportJunctionTest, CurvesOfEdgesOnAPlaneMeetAtTheirVertices) {
     if (!first) first = opinion.volume;
     EXPECT_NEAR(opinion.volume / *first, 1, 1e-9);
   }
+}
+
+// A STEP file keeps no tolerances. Where the curves of the round side end 5 um below the vertices
+// that they hold by their tolerance, Open CASCADE reading the file moved the ends of their curves
+// in the side's parameters back onto the curves' own ends, away from where they met those of the
+// side's other edges, and took the gaps into the volume.
+TEST_F(ExportJunctionTest, AFileOfEdgesThatEndOffTheirVerticesReadsBackWithItsVolume) {
+  constexpr double kLift = 5e-6;
+  const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift, Sides::kSplines);
+  ASSERT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body) / HoofVolume(), 1, 1e-6);
+  const ScratchFile file("hoof.step");
+  ASSERT_EQ(WriteStep({&body, 1}, file.Path()), SLB_ERROR_none_c);
+  const SecondOpinion read = AskOpenCascade(file.Path());
+  EXPECT_TRUE(read.valid);
+  EXPECT_NEAR(read.volume / BodyVolume(body), 1, 1e-5);
 }
 
 }  // namespace

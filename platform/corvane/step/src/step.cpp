@@ -64,6 +64,7 @@
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/model.h"
+#include "tight_ends.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -892,6 +893,8 @@ SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file) {
     STEPControl_Writer writer;
     for (Tag body : bodies) {
       const TopoDS_Shape shape = ExportBody(body, kMillimetres).shape;
+      // The file keeps none of the tolerances that hold the shape together in process.
+      TightenEnds(shape);
       IFSelect_ReturnStatus transferred = IFSelect_RetVoid;
       {
 #ifdef __SANITIZE_ADDRESS__
