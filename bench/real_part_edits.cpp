@@ -136,7 +136,8 @@ int main(int count, char** arguments) {
   std::array<Tally, std::size(kEdits)> tallies;
   for (const std::filesystem::path& file : StepFilesIn(arguments[1])) {
     const KernelSession session;
-    for (Tag body : ReadStep(file).bodies) EditEveryFace(body, file.stem(), verbose, tallies);
+    const std::string name = StepFileName(file, arguments[1]);
+    for (Tag body : ReadStep(file).bodies) EditEveryFace(body, name, verbose, tallies);
   }
 
   int invalid = 0;

@@ -268,7 +268,7 @@ int main(int count, char** arguments) {
   for (const std::filesystem::path& file : StepFilesIn(arguments[1])) {
     const KernelSession session;
     for (Tag body : ReadStep(file).bodies) {
-      PartRun run(body, file.stem(), verbose, tallies);
+      PartRun run(body, StepFileName(file, arguments[1]), verbose, tallies);
       run.Blends();
       run.Features();
       run.Hollow();

@@ -203,8 +203,8 @@ int main(int count, char** arguments) {
         ++outcomes[step.name][step.error];
         faulty += !step.fault.empty();
         if (!step.fault.empty() || (verbose && step.error != SLB_ERROR_none_c)) {
-          std::printf("%s, %s: code %d %s\n", file.stem().c_str(), step.name.c_str(), step.error,
-                      step.fault.c_str());
+          std::printf("%s, %s: code %d %s\n", StepFileName(file, arguments[1]).c_str(),
+                      step.name.c_str(), step.error, step.fault.c_str());
         }
       }
     }

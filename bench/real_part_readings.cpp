@@ -128,9 +128,8 @@ int main(int argc, char** argv) {
   std::printf("part\tfaces\tedges\tvertices\tvolume\tpeer volume\tapart\tours s\tpeer s\tratio\n");
   size_t read = 0;
   for (const auto& file : files) {
-    const std::string name = std::filesystem::is_directory(place)
-                                 ? std::filesystem::relative(file, place).string()
-                                 : file.filename().string();
+    const std::string name =
+        std::filesystem::is_directory(place) ? StepFileName(file, place) : file.filename().string();
     read += Examine(file, name);
     std::fflush(stdout);
   }

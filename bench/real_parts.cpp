@@ -43,7 +43,7 @@ std::vector<Entry> ReadIndex(const std::filesystem::path& folder) {
   if (!stream) {
     std::vector<Entry> entries;
     for (const std::filesystem::path& file : StepFilesIn(folder)) {
-      entries.push_back({file.lexically_relative(folder).string()});
+      entries.push_back({StepFileName(file, folder)});
     }
     return entries;
   }

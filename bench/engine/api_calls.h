@@ -51,7 +51,7 @@ inline std::vector<std::string> StepFilesOf(const std::filesystem::path& folder)
   std::ifstream index(folder / "INDEX.tsv");
   if (!index) {
     for (const std::filesystem::path& file : corvane::StepFilesIn(folder)) {
-      files.push_back(file.lexically_relative(folder).string());
+      files.push_back(corvane::StepFileName(file, folder));
     }
     return files;
   }

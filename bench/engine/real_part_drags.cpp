@@ -439,7 +439,7 @@ int main(int count, char** arguments) {
               FindByClassesUnderEitherAlgorithm() ? "by classes" : "by relation options");
   PrintHeader();
   for (const std::filesystem::path& file : files) {
-    const std::string name = std::filesystem::relative(file, folder).string();
+    const std::string name = StepFileName(file, folder);
     for (int a = 0; a < 2; ++a) {
       const PartRun run = EditInProcesses(file, algorithms[a], verbose, name);
       if (!run.Fault().empty()) {

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   std::printf("%-56s %5s %10s %7s %7s\n", "part", "faces", "bytes", "save s", "load s");
   for (const std::filesystem::path& file : files) {
     const Findings found = Examine(file);
-    const std::string name = std::filesystem::relative(file, argv[1]).string();
+    const std::string name = StepFileName(file, argv[1]);
     std::printf("%-56s %5d %10zu %7.2f %7.2f  %s\n", name.c_str(), found.faces, found.bytes,
                 found.secondsToSave, found.secondsToLoad,
                 found.fault.empty() ? "ok" : found.fault.c_str());

@@ -96,7 +96,7 @@ std::vector<Solid> SolidsToEdit() {
                             {"knob", built(Knob)}};
   if (const char* folder = std::getenv("ZELMO_RANDOM_PARTS"); folder && *folder) {
     for (const std::filesystem::path& file : StepFilesIn(folder)) {
-      solids.push_back({file.filename().string(), [file] {
+      solids.push_back({StepFileName(file, folder), [file] {
                           const StepContents contents = ReadStep(file);
                           if (contents.bodies.size() == 1) return Made{contents.bodies.front()};
                           return Made{.refusal = contents.refusal};

@@ -935,6 +935,26 @@ TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {
   EXPECT_EQ(StepFilesIn(root), steps);
 }
 
+// A part reached through a link keeps the link's name, however the folder is spelt.
+TEST(StepFilesTest, AreNamedAsListedThroughLinks) {
+  const ScratchFile scratch("step_names");
+  const std::filesystem::path root = scratch.Path();
+  std::filesystem::create_directories(root / "elsewhere");
+  std::filesystem::create_directories(root / "parts" / "inner");
+  std::ofstream(root / "elsewhere" / "target.step") << "";
+  std::ofstream(root / "parts" / "plain.step") << "";
+  std::filesystem::create_symlink("../../elsewhere/target.step",
+                                  root / "parts" / "inner" / "link.stp");
+  for (const std::filesystem::path& folder :
+       {root / "parts", root / "parts" / "", root / "elsewhere" / ".." / "parts"}) {
+    std::vector<std::string> names;
+    for (const std::filesystem::path& file : StepFilesIn(folder)) {
+      names.push_back(StepFileName(file, folder));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"inner/link.stp", "plain.step"})) << folder;
+  }
+}
+
 // Each damage once made the translator fault inside its own code. A curve that is its own base
 // sends it down without end until the stack runs out, where its handler had no stack left to run
 // on. The process must live on, and read a sound file afterwards.

@@ -874,6 +874,10 @@ std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& fold
   return files;
 }
 
+std::string StepFileName(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  return file.lexically_relative(folder).string();
+}
+
 StepContents ReadStep(const std::filesystem::path& file) {
   StepContents contents;
   const SLB_error error = Edit([&](Editor& editor) {

@@ -36,6 +36,11 @@ StepContents ReadStep(const std::filesystem::path& file);
 // case of the name.
 std::vector<std::filesystem::path> StepFilesIn(const std::filesystem::path& folder);
 
+// The name of a file that StepFilesIn found, as it is listed: its path from the folder. A file that
+// is a link is named by the link, never by where the link points, so that every report on a folder
+// names its parts alike.
+std::string StepFileName(const std::filesystem::path& file, const std::filesystem::path& folder);
+
 // Writes solids or sheets, in millimetres.
 SLB_error WriteStep(SLB_tags bodies, const std::filesystem::path& file);
 
