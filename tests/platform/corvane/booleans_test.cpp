@@ -921,6 +921,36 @@ TEST_F(BooleanTest, StepFileWithACurveThatGoesRoundItsSurfaceTooOftenIsRefusedWi
   EXPECT_THAT(ReadStep(file.Path()).refusal, testing::Not(testing::HasSubstr("goes round")));
 }
 
+// The translator heals a file whose edges miss their vertices by growing the tolerances of both,
+// and the body check takes whatever they cover. A block with a vertex moved onto the next corner
+// was read as a body whose edges were good only to the length of the block's edge, and whose
+// volume our measure and Open CASCADE's put 9% apart; such a body is refused.
+TEST_F(BooleanTest, StepFileWhoseEdgesMissTheirVerticesByFarIsRefused) {
+  const Tag block = Block();
+  const ScratchFile file("loose.step");
+  MustSucceed(WriteStep({&block, 1}, file.Path()));
+  std::string text = file.Read();
+  const std::regex vertexPoint("\\n#[0-9]+ = VERTEX_POINT\\('',#([0-9]+)\\);");
+  std::vector<std::string> points;
+  for (std::sregex_iterator it(text.begin(), text.end(), vertexPoint), end; it != end; ++it) {
+    points.push_back(it->str(1));
+  }
+  ASSERT_GE(points.size(), 2);
+  const auto coordinates = [&](const std::string& point) {
+    std::smatch found;
+    EXPECT_TRUE(std::regex_search(
+        text, found, std::regex("\\n#" + point + " = CARTESIAN_POINT\\('',(\\([^)]*\\))\\);")));
+    return std::pair(found.position(1), found.str(1));
+  };
+  const auto [at, moved] = coordinates(points[1]);
+  text.replace(at, moved.size(), coordinates(points[0]).second);
+  file.Write(text);
+  const StepContents contents = ReadStep(file.Path());
+  EXPECT_THAT(contents.refusal, testing::StartsWith("solid 1 is too loose to be sound: an "));
+  EXPECT_THAT(contents.refusal, testing::EndsWith("more than a hundredth of the solid's size"));
+  EXPECT_TRUE(contents.bodies.empty());
+}
+
 TEST(StepFilesTest, AreFoundByEitherNameInAnyCaseAtAnyDepth) {
   const ScratchFile folder("step_files");
   const std::filesystem::path root = folder.Path();

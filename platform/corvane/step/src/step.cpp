@@ -382,6 +382,30 @@ Translation SolidsIn(const std::filesystem::path& file) {
   return translation;
 }
 
+// The loosest that an edge or a vertex of a body read may be, as a share of the diagonal of the
+// body's box. The translator heals a file whose edges miss their vertices by growing tolerances,
+// and the body check takes whatever they cover: a vertex moved onto the next corner of a block gave
+// edges good only to the length of the block's edge, in a body whose volume our measure and Open
+// CASCADE's put 9% apart. The loosest real part is good to a ten-thousandth of its size.
+constexpr double kLoosestShareOfSize = 1e-2;
+
+// The loosest edge or vertex of the body, and how loose it is; none when all are within the share
+// above.
+std::optional<std::pair<Tag, double>> LoosestOf(Tag body) {
+  const Box3 box = BoundsOfTopology(body);
+  std::optional<std::pair<Tag, double>> loosest;
+  for (const SLB_class members : {SLB_CLASS_edge, SLB_CLASS_vertex}) {
+    for (const Tag member : MembersOf(body, members)) {
+      const double tolerance = ToleranceOf(member);
+      if (tolerance > kLoosestShareOfSize * Distance(box.low, box.high) &&
+          (!loosest || tolerance > loosest->second)) {
+        loosest = {member, tolerance};
+      }
+    }
+  }
+  return loosest;
+}
+
 // Empty when the bodies have been made.
 std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& bodies) {
   const Translation translation = SolidsIn(file);
@@ -399,6 +423,14 @@ std::string MakeBodies(const std::filesystem::path& file, Editor& editor, Tags& 
       refusal << "solid " << bodies.size()
               << " fails the body check: " << SLB_check_state_name(faults[0].state) << " at (" << x
               << ", " << y << ", " << z << ')';
+      return refusal.str();
+    }
+    if (const auto loosest = LoosestOf(body)) {
+      std::ostringstream refusal;
+      refusal << "solid " << bodies.size() << " is too loose to be sound: an "
+              << (ClassOf(loosest->first) == SLB_CLASS_edge ? "edge" : "vertex")
+              << " is only good to " << loosest->second
+              << ", more than a hundredth of the solid's size";
       return refusal.str();
     }
   }
