@@ -1,5 +1,7 @@
 #include "support/shaping.h"
 
+#include <cmath>
+
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
 #include "corvane/editor.h"
@@ -87,6 +89,20 @@ SLB_tag FitFace(SLB_tag face, double tolerance) {
                     GetFace(face).sense);
   editor.Commit();
   return face;
+}
+
+SLB_tag MakeGroovedBlade() {
+  const double radius = kBladeGrooveRadius, crest = kBladeGrooveCrest;
+  const double slope = std::atan2(0.6303, 0.7763), along = std::cos(slope),
+               across = std::sin(slope);
+  // The groove's outline in x and y: down its two walls from where they leave the round.
+  const double touchX = radius * along, touchY = 1 + radius + radius * across;
+  const double foot = crest + touchX + (touchY + 4) / along * across;
+  const Corners groove{{2 * crest - foot, -4},
+                       {foot, -4},
+                       {crest + touchX, touchY, 2 * std::atan2(along, across)},
+                       {crest - touchX, touchY}};
+  return SubtractBody(MakeBlock(60, 23, 120, {0, 1, -10}), MakePrism(groove, 100));
 }
 
 SLB_tag TurnSkew(SLB_tag body) {

@@ -39,6 +39,16 @@ SLB_tag BlendAllEdges(SLB_tag body, double radius);
 // steps: a fine fit has hundreds of patches, as some exporters write a free-form face.
 SLB_tag FitFace(SLB_tag face, double tolerance);
 
+// --- Pieces ---
+
+// A blade 60 long (x), 23 thick (y from 1) and 120 high (z from -10), with a V-groove along z cut
+// into its face y = 1 over z from 0 to 100. The walls lean so that the groove widens towards its
+// mouth; its crest is rounded to kBladeGrooveRadius about x = kBladeGrooveCrest, the round's
+// centre lying at y = 1 + kBladeGrooveRadius.
+inline constexpr double kBladeGrooveRadius = 5;
+inline constexpr double kBladeGrooveCrest = 25;
+SLB_tag MakeGroovedBlade();
+
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

@@ -84,26 +84,17 @@ TEST_P(ClashRepairTest, AFloorTiltedOutThroughTheTopLeavesNoPlugInTheOutlineOfAH
                     100 * 15 * 15 / (2 * slope) - 64 * kPi * (15 - 30 * slope)));
 }
 
-// A blade 60 long (x), 23 thick (y from 1) and 120 high (z from -10), with a V-groove along z cut
-// into its face y = 1 whose crest is rounded to radius 5 about x = 25, and a V-notch at z = 80 cut
-// in from x = 0, through the thickness, to x = 25.01, just past the crest's middle. The rounded
-// floor is offset 33.17 into the groove's far side. Its edge along the crest passes over the
-// vertex at the notch's tip at the very end of a jump that other edges of the floor end, so that
-// surgery follows at once. Vertex splits were then planned on the crossed loop, and the repair of
-// clashes kept a lump of the floor's material inside the notch: a valid solid, wrong.
+// The grooved blade, with a V-notch at z = 80 cut in from x = 0, through the thickness, to
+// x = 25.01, just past the crest's middle. The rounded floor is offset 33.17 into the groove's far
+// side. Its edge along the crest passes over the vertex at the notch's tip at the very end of a
+// jump that other edges of the floor end, so that surgery follows at once. Vertex splits were then
+// planned on the crossed loop, and the repair of clashes kept a lump of the floor's material
+// inside the notch: a valid solid, wrong.
 TEST_P(ClashRepairTest, AFloorPassingANotchsTipAsItsEdgesVanishKeepsNoLumpInTheNotch) {
-  const double radius = 5, crest = 25, tipX = 25.01, notchZ = 80;
-  const double slope = std::atan2(0.6303, 0.7763), along = std::cos(slope),
-               across = std::sin(slope);
-  const double touchX = radius * along, touchY = 1 + radius + radius * across;
-  const double foot = crest + touchX + (touchY + 4) / along * across;
-  const Corners groove{{2 * crest - foot, -4},
-                       {foot, -4},
-                       {crest + touchX, touchY, 2 * std::atan2(along, across)},
-                       {crest - touchX, touchY}};
+  const double radius = kBladeGrooveRadius, crest = kBladeGrooveCrest, tipX = 25.01, notchZ = 80;
   const double half = 0.4 * (tipX + 1);
   Use(SubtractBody(
-      SubtractBody(MakeBlock(60, 23, 120, {0, 1, -10}), MakePrism(groove, 100)),
+      MakeGroovedBlade(),
       MakeProfiledBar({{-1, notchZ - half}, {tipX, notchZ}, {-1, notchZ + half}}, 30)));
   options.distant_clash = GYX_distant_clash_repair_c;
   const SLB_tag floor = Face({crest + 1, 1 + radius + std::sqrt(24.0), 65});

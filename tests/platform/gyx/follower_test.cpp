@@ -47,24 +47,15 @@ class FollowerTest : public KernelTest {
   }
 };
 
-// A blade 60 long (x), 23 thick (y from 1) and 120 high (z from -10), with a V-groove along z cut
-// into its face y = 1 whose crest is rounded to radius 5 about x = 25, and three V-notches at
-// z = 20, 50 and 80 cut in from x = 0 to x = 25.75, through the thickness, just past the crest's
-// middle. The rounded floor is offset 33.17 into the groove's far side. Early on, the edge between
-// the floor and a wall of the notch at z = 80 passes over a vertex of the floor's own loop, while
-// no edge shrinks; the vertices that crowd soon after are then split round a loop that crosses
-// itself, and the follow ends with the floor's loops crossed.
+// The grooved blade, with three V-notches at z = 20, 50 and 80 cut in from x = 0 to x = 25.75,
+// through the thickness, just past the crest's middle. The rounded floor is offset 33.17 into the
+// groove's far side. Early on, the edge between the floor and a wall of the notch at z = 80 passes
+// over a vertex of the floor's own loop, while no edge shrinks; the vertices that crowd soon after
+// are then split round a loop that crosses itself, and the follow ends with the floor's loops
+// crossed.
 TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
-  const double radius = 5, crest = 25, tipX = 25.75, slope = std::atan2(0.6303, 0.7763);
-  const double along = std::cos(slope), across = std::sin(slope);
-  // The groove's outline in x and y: down its two walls from where they leave the round.
-  const double touchX = radius * along, touchY = 1 + radius + radius * across;
-  const double foot = crest + touchX + (touchY + 4) / along * across;
-  const Corners groove{{2 * crest - foot, -4},
-                       {foot, -4},
-                       {crest + touchX, touchY, 2 * std::atan2(along, across)},
-                       {crest - touchX, touchY}};
-  SLB_tag body = SubtractBody(MakeBlock(60, 23, 120, {0, 1, -10}), MakePrism(groove, 100));
+  const double radius = kBladeGrooveRadius, crest = kBladeGrooveCrest, tipX = 25.75;
+  SLB_tag body = MakeGroovedBlade();
   for (const double z : {20.0, 50.0, 80.0}) {
     const double half = 0.4 * (tipX + 1);
     body = SubtractBody(body, MakeProfiledBar({{-1, z - half}, {tipX, z}, {-1, z + half}}, 30));
