@@ -1,6 +1,6 @@
 // Reads real parts as the engine opens them, beside Open CASCADE's own reading of the same file:
 //
-//   real_part_readings FOLDER_OR_FILE [PART_OF_A_NAME]
+//   real_part_readings [--rows] FOLDER_OR_FILE [PART_OF_A_NAME]
 //
 // One tab-separated line a part: its faces, edges and vertices, its volume in cubic millimetres to
 // nine digits, Open CASCADE's volume of its own reading and how far apart the two are, then the
@@ -8,6 +8,10 @@
 // Open CASCADE takes to read the file and check its solids with its plain analyzer, and the ratio
 // of the two. The first five columns are what a change to the kernel must leave as they are; the
 // seconds are wall time, in the same run, the better of two tries each.
+//
+// With --rows it reads each part once, asks nothing of Open CASCADE, and prints only those first
+// columns, as the table of readings that the tests hold the parts to has them: run on the whole
+// folder of parts, its output is that table as the code now reads.
 //
 // Exits with 0 when every part is read.
 //
@@ -24,10 +28,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "corvane/geom/body_shape.h"
-#include "corvane/model.h"
 #include "corvane/step.h"
+#include "support/real_parts.h"
 #include "support/solids.h"
 
 using namespace corvane;
@@ -64,28 +68,6 @@ bool PeerReads(const std::filesystem::path& file) {
   return valid;
 }
 
-struct Reading {
-  std::string refusal;
-  int faces = 0;
-  int edges = 0;
-  int vertices = 0;
-  double volume = 0;  // In cubic millimetres.
-};
-
-Reading OursOf(const std::filesystem::path& file) {
-  const KernelSession session;
-  const StepContents contents = ReadStep(file);
-  if (contents.bodies.empty()) return {contents.refusal};
-  Reading reading;
-  for (SLB_tag body : contents.bodies) {
-    reading.faces += CountMembers(body, SLB_CLASS_face);
-    reading.edges += CountMembers(body, SLB_CLASS_edge);
-    reading.vertices += CountMembers(body, SLB_CLASS_vertex);
-    reading.volume += kCubicMillimetresPerCubicMetre * VolumeOfBody(body);
-  }
-  return reading;
-}
-
 double PeerVolumeOf(const std::filesystem::path& file) {
   const KernelSession session;
   return kCubicMillimetresPerCubicMetre * AskOpenCascade(file).volume;
@@ -94,26 +76,37 @@ double PeerVolumeOf(const std::filesystem::path& file) {
 bool Examine(const std::filesystem::path& file, const std::string& name) {
   bool peerValid = false;
   const double peerSeconds = BestSecondsOf([&] { peerValid = PeerReads(file); });
-  Reading ours;
-  const double ourSeconds = BestSecondsOf([&] { ours = OursOf(file); });
+  PartReading ours;
+  const double ourSeconds = BestSecondsOf([&] { ours = ReadingOfPart(file); });
+  const std::string row = ReadingRow(name, ours);
   if (!ours.refusal.empty()) {
-    std::printf("%s\trefused: %s\t\t\t\t\t\t%.3f\t%.3f\t%.2f\n", name.c_str(), ours.refusal.c_str(),
-                ourSeconds, peerSeconds, ourSeconds / peerSeconds);
+    std::printf("%s\t\t\t\t\t\t%.3f\t%.3f\t%.2f\n", row.c_str(), ourSeconds, peerSeconds,
+                ourSeconds / peerSeconds);
     return false;
   }
   const double peerVolume = PeerVolumeOf(file);
-  std::printf("%s\t%d\t%d\t%d\t%.9g\t%.9g\t%.1e\t%.3f\t%.3f\t%.2f%s\n", name.c_str(), ours.faces,
-              ours.edges, ours.vertices, ours.volume, peerVolume,
+  std::printf("%s\t%.9g\t%.1e\t%.3f\t%.3f\t%.2f%s\n", row.c_str(), peerVolume,
               std::abs(ours.volume / peerVolume - 1), ourSeconds, peerSeconds,
               ourSeconds / peerSeconds, peerValid ? "" : "\tnot valid to Open CASCADE");
   return true;
 }
 
+bool PrintRow(const std::filesystem::path& file, const std::string& name) {
+  const PartReading ours = ReadingOfPart(file);
+  std::printf("%s\n", ReadingRow(name, ours).c_str());
+  return ours.refusal.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool rowsOnly = argc > 1 && std::string_view(argv[1]) == "--rows";
+  if (rowsOnly) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER_OR_FILE [PART_OF_A_NAME]\n", argv[0]);
+    std::fprintf(stderr, "usage: real_part_readings [--rows] FOLDER_OR_FILE [PART_OF_A_NAME]\n");
     return 2;
   }
   const std::filesystem::path place = argv[1];
@@ -125,12 +118,13 @@ int main(int argc, char** argv) {
         files, [&](const auto& file) { return file.string().find(argv[2]) == std::string::npos; });
   }
   STEPControl_Controller::Init();
-  std::printf("part\tfaces\tedges\tvertices\tvolume\tpeer volume\tapart\tours s\tpeer s\tratio\n");
+  std::printf("%s%s\n", kReadingColumns,
+              rowsOnly ? "" : "\tpeer volume\tapart\tours s\tpeer s\tratio");
   size_t read = 0;
   for (const auto& file : files) {
     const std::string name =
         std::filesystem::is_directory(place) ? StepFileName(file, place) : file.filename().string();
-    read += Examine(file, name);
+    read += rowsOnly ? PrintRow(file, name) : Examine(file, name);
     std::fflush(stdout);
   }
   std::fprintf(stderr, "%zu of %zu parts read\n", read, files.size());

@@ -10,6 +10,7 @@
 #include "corvane/model.h"
 #include "corvane/step.h"
 #include "store_fixture.h"
+#include "support/real_parts.h"
 
 namespace corvane {
 namespace {
@@ -447,9 +448,7 @@ TEST_F(ExportTest, AnOffsetOfASideThatTurnsAwayBeyondTheFaceGoesOut) {
 // as the offsets need, which made the cone 6e-5 of its share too small at that size. Both opinions
 // must give the volume to what the checks of changing solids allow, and agree with each other.
 TEST_F(ExportTest, BothOpinionsOfARealPartWithOffsetFacesBesideAConeGiveItsVolume) {
-  const char* folder = std::getenv("ZELMO_RANDOM_PARTS");
-  if (folder == nullptr || *folder == 0) GTEST_SKIP() << "ZELMO_RANDOM_PARTS names no parts";
-  const std::filesystem::path cup = std::filesystem::path(folder) / "freecad-library/cup.step";
+  const std::filesystem::path cup = RealPartsFolder() / "freecad-library/cup.step";
   if (!std::filesystem::exists(cup)) GTEST_SKIP() << cup << " is not there";
   const StepContents contents = ReadStep(cup);
   ASSERT_EQ(contents.bodies.size(), 1u) << contents.refusal;
