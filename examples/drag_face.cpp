@@ -158,6 +158,55 @@ void ReportFound(ZELMO::Interface& session) {
   std::printf(found.AsVector().empty() ? " nothing\n" : "\n");
 }
 
+// One attempt on a lump of faces, as "cut succeeded".
+std::string DescribeAttempt(ZELMO::AppliedUpdateMethod method,
+                            ZELMO::AppliedUpdateMethodResult result) {
+  using namespace ZELMO;
+  std::string text;
+  switch (method) {
+    case AppliedUpdateMethodCut:
+      text = "cut";
+      break;
+    case AppliedUpdateMethodPaste:
+      text = "paste";
+      break;
+    case AppliedUpdateMethodFaceChange:
+      text = "face change";
+      break;
+    default:
+      text = "method " + std::to_string(method);
+  }
+  switch (result) {
+    case AppliedUpdateMethodResultSucceeded:
+      return text + " succeeded";
+    case AppliedUpdateMethodResultFailed:
+      return text + " failed";
+    case AppliedUpdateMethodResultBlendCheckFailed:
+      return text + " failed its blend check";
+  }
+  return text + " ended with " + std::to_string(result);
+}
+
+// The update information lists each lump of faces, moving as one, that the update cut out of the
+// body to change the rest without it, with every attempt on it in order.
+std::string DescribeLumps(const ZELMO::UpdateInformation& information) {
+  using namespace ZELMO;
+  std::string text;
+  for (const LumpUpdateInformation& lump : information.GetLumpUpdateInformationArray()) {
+    text += text.empty() ? "\n  faces" : ";\n  faces";
+    for (int face : lump.GetOriginalFaces().AsVector()) text += " " + std::to_string(face);
+    text += " were cut out:";
+    const std::vector<AppliedUpdateMethod>& methods = lump.GetAppliedUpdateMethodArray().AsVector();
+    const std::vector<AppliedUpdateMethodResult>& results =
+        lump.GetAppliedUpdateMethodResultArray().AsVector();
+    for (std::size_t i = 0; i < methods.size() && i < results.size(); ++i) {
+      text += (i ? ", " : " ") + DescribeAttempt(methods[i], results[i]);
+    }
+    if (methods.empty()) text += " nothing was tried";
+  }
+  return text.empty() ? "; no faces were cut out" : text;
+}
+
 // Configures, starts, steps and ends a linear drag of the face; the reason when it is refused.
 std::string DragFace(ZELMO::Interface& session, SLB_tag face, const Drag& drag) {
   using namespace ZELMO;
@@ -167,22 +216,28 @@ std::string DragFace(ZELMO::Interface& session, SLB_tag face, const Drag& drag) 
   const double length = std::sqrt(by.x * by.x + by.y * by.y + by.z * by.z);
   if (length == 0) return "the drag has no length";
   const Result<int> reference = session.CreateReference(face, 0);
-  if (reference.code || session.AddSelectedReference(reference.value).code) {
-    return "the face cannot be selected";
+  if (reference.code) {
+    return std::string("the face cannot be referenced, ") + EnumToString(reference.code);
+  }
+  if (const ResultType code = session.AddSelectedReference(reference.value).code) {
+    return std::string("the face cannot be selected, ") + EnumToString(code);
   }
   session.OperationSetDragLinear(start, {by.x / length, by.y / length, by.z / length}, start);
   const Result<bool> configured = session.OperationConfigure();
   if (!configured.value) {
-    return "configure refused it, code " + std::to_string(configured.code);
+    return std::string("configure refused it, ") + EnumToString(configured.code);
   }
   ReportFound(session);
   session.OperationStart();
   session.OperationStepDragLinear(end);
   const Result<UpdateStatus> update = session.OperationUpdate();
   if (update.code || update.value != UpdateStatusUpdated) {
+    // Asked before the abort, which forgets what the update tried.
+    const Result<UpdateInformation> information = session.OperationGetUpdateInformation();
     session.OperationAbort();
     session.OperationClear();
-    return "the model could not take it, status " + std::to_string(update.value);
+    return std::string("the model could not take it, ") + EnumToString(update.value) + " with " +
+           EnumToString(update.code) + DescribeLumps(information.value);
   }
   session.OperationEnd();
   session.OperationClear();

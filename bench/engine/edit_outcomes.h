@@ -6,6 +6,9 @@
 // PartRun turns those lines, and the way each child ended, into one report for every edit the part
 // would have had, so that an edit counts once whether it ran, crashed, hung or never began. A part
 // that is never read counts its edits from an estimate that the caller gives.
+//
+// A refused edit says why in a word that alike refusals share, so that they can be counted, and
+// in a detail beside it that names the faces.
 
 #pragma once
 
@@ -15,10 +18,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "zelmo/zelmo.h"
 
 // What became of an edit. The order is that of the table's columns.
 // An edit that answers success but leaves the face where it was is "unmoved".
@@ -44,6 +51,7 @@ constexpr double kSucceeding = 0.95;
 struct Report {
   Outcome outcome = Outcome::kSucceeded;
   std::string reason;  // What refused it, or what is wrong; one word, without spaces.
+  std::string detail;  // Of a refusal: what the update tried on which faces; may be empty.
   int facesBefore = 0;
   int facesAfter = 0;
   double milliseconds = 0;       // Of the edit.
@@ -57,8 +65,9 @@ inline std::string EndOf(int status) {
 }
 
 // The reports of one part and algorithm. A child writes "edits N" once it has read the part, or
-// "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS MS REASON" for
-// each edit from First() on, MS being the milliseconds of the edit and then of its checks.
+// "unread WHY" when it cannot; then "begin I WHAT" and "end I OUTCOME FACES FACES MS MS REASON
+// DETAIL" for each edit from First() on, MS being the milliseconds of the edit and then of its
+// checks, and DETAIL the rest of the line, which may be empty.
 class PartRun {
  public:
   // `name` is the part's, for the messages; `editsIfUnread` estimates the edits of a part that is
@@ -92,6 +101,7 @@ class PartRun {
       int index = 0, outcome = 0;
       words >> index >> outcome >> r.facesBefore >> r.facesAfter >> r.milliseconds >>
           r.checkMilliseconds >> r.reason;
+      std::getline(words >> std::ws, r.detail);
       r.outcome = static_cast<Outcome>(outcome);
       if (r.reason == "-") r.reason.clear();
       reports_.push_back(r);
@@ -100,7 +110,8 @@ class PartRun {
       if (verbose || (r.outcome != Outcome::kSucceeded && r.outcome != Outcome::kRefused)) {
         char text[64];
         std::snprintf(text, sizeof text, ", %.1f ms", r.milliseconds);
-        return Message(kOutcomeNames[outcome] + (" " + r.reason) + text);
+        const std::string detail = r.detail.empty() ? "" : " (" + r.detail + ")";
+        return Message(kOutcomeNames[outcome] + (" " + r.reason) + detail + text);
       }
     }
     return {};
@@ -227,3 +238,86 @@ struct Tally {
     return line;
   }
 };
+
+// ---- Why an edit was refused ----
+//
+// The reason names the stage of the edit that refused it and what the API answered there, each
+// name without its type's prefix: "configure-Failure", "update-UpdateFailed-Ok". An update that
+// cut lumps of faces out of the body adds how the last attempt on each lump ended, each ending
+// once and in order of its words: "update-UpdateFailed-Ok+lumps:change-failed,paste-ok". The
+// detail names the faces of each lump and every attempt on them, or says that nothing was cut.
+
+struct Refusal {
+  std::string reason;
+  std::string detail;
+};
+
+// The name of an API value without its type's prefix; the number for a value that has no name.
+template <typename T>
+std::string ShortNameOf(T value) {
+  const std::string_view name = ZELMO::EnumToString(value);
+  const std::string_view prefix = ZELMO::EnumNames<T>::GetTypeName();
+  if (name.empty()) return std::to_string(static_cast<int>(value));
+  return std::string(name.starts_with(prefix) ? name.substr(prefix.size()) : name);
+}
+
+inline Refusal RefusedAt(std::string_view stage, ZELMO::ResultType code) {
+  return {std::string(stage) + "-" + ShortNameOf(code), {}};
+}
+
+inline std::string WordOf(ZELMO::AppliedUpdateMethod method) {
+  switch (method) {
+    case ZELMO::AppliedUpdateMethodCut:
+      return "cut";
+    case ZELMO::AppliedUpdateMethodPaste:
+      return "paste";
+    case ZELMO::AppliedUpdateMethodFaceChange:
+      return "change";
+  }
+  return "method" + std::to_string(static_cast<int>(method));
+}
+
+inline std::string WordOf(ZELMO::AppliedUpdateMethodResult result) {
+  switch (result) {
+    case ZELMO::AppliedUpdateMethodResultSucceeded:
+      return "ok";
+    case ZELMO::AppliedUpdateMethodResultFailed:
+      return "failed";
+    case ZELMO::AppliedUpdateMethodResultBlendCheckFailed:
+      return "blend-check-failed";
+  }
+  return "result" + std::to_string(static_cast<int>(result));
+}
+
+// An update that did not reach UpdateStatusUpdated, with what the API told of its lumps.
+inline Refusal RefusedUpdate(ZELMO::UpdateStatus status, ZELMO::ResultType code,
+                             const ZELMO::UpdateInformation& information) {
+  Refusal refusal{"update-" + ShortNameOf(status) + "-" + ShortNameOf(code), {}};
+  std::set<std::string> endings;
+  for (const ZELMO::LumpUpdateInformation& lump : information.GetLumpUpdateInformationArray()) {
+    const std::vector<ZELMO::AppliedUpdateMethod>& methods =
+        lump.GetAppliedUpdateMethodArray().AsVector();
+    const std::vector<ZELMO::AppliedUpdateMethodResult>& results =
+        lump.GetAppliedUpdateMethodResultArray().AsVector();
+    std::string tried;
+    std::string ending = "untried";
+    for (std::size_t i = 0; i < methods.size() && i < results.size(); ++i) {
+      ending = WordOf(methods[i]) + "-" + WordOf(results[i]);
+      tried += (i ? ", " : "") + ending;
+    }
+    endings.insert(ending);
+    std::string faces;
+    for (int face : lump.GetOriginalFaces().AsVector()) faces += " " + std::to_string(face);
+    if (!refusal.detail.empty()) refusal.detail += "; ";
+    refusal.detail += "cut faces" + faces + ": " + (tried.empty() ? "untried" : tried);
+  }
+  if (endings.empty()) {
+    refusal.detail = "nothing cut";
+    return refusal;
+  }
+  refusal.reason += "+lumps:";
+  for (const std::string& ending : endings) {
+    refusal.reason += (refusal.reason.back() == ':' ? "" : ",") + ending;
+  }
+  return refusal;
+}

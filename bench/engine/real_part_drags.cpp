@@ -146,53 +146,57 @@ std::vector<Edit> EditsOf(Tag body) {
 
 ZELMO::Position PositionAt(const Vec3& p) { return {p.x, p.y, p.z}; }
 
-// Sets the operation; empty when it was taken, else why not.
-std::string SetOperation(ZELMO::Interface& api, const Edit& edit) {
+// Sets the operation; an empty reason when it was taken, else why not.
+Refusal SetOperation(ZELMO::Interface& api, const Edit& edit) {
+  using ZELMO::ResultType;
   if (edit.kind == EditKind::kNarrowHole) {
-    const int code = api.OperationSetDragOffsetValues({edit.face}, 0).code;
-    return code ? "set-" + std::to_string(code) : "";
+    const ResultType code = api.OperationSetDragOffsetValues({edit.face}, 0).code;
+    return code ? RefusedAt("set", code) : Refusal{};
   }
   const ZELMO::Result<int> reference = api.CreateReference(edit.face, 0);
-  if (reference.code) return "reference-" + std::to_string(reference.code);
-  if (const int code = api.AddSelectedReference(reference.value).code) {
-    return "select-" + std::to_string(code);
+  if (reference.code) return RefusedAt("reference", reference.code);
+  if (const ResultType code = api.AddSelectedReference(reference.value).code) {
+    return RefusedAt("select", code);
   }
   const Vec3& d = edit.direction;
-  const int code =
+  const ResultType code =
       api.OperationSetDragLinear(PositionAt(edit.at), {d.x, d.y, d.z}, PositionAt(edit.at)).code;
-  return code ? "set-" + std::to_string(code) : "";
+  return code ? RefusedAt("set", code) : Refusal{};
 }
 
-int Step(ZELMO::Interface& api, const Edit& edit) {
+ZELMO::ResultType Step(ZELMO::Interface& api, const Edit& edit) {
   if (edit.kind == EditKind::kNarrowHole) {
     return api.OperationStepDragOffsetValues({kNarrowing}).code;
   }
   return api.OperationStepDragLinear(PositionAt(edit.Target())).code;
 }
 
-// Runs the edit and leaves the operation cleared; empty when the model changed.
-std::string RunOperation(ZELMO::Interface& api, const Edit& edit) {
+// Runs the edit and leaves the operation cleared; an empty reason when the model changed. What a
+// refused update tried is asked before the abort clears it.
+Refusal RunOperation(ZELMO::Interface& api, const Edit& edit) {
   using namespace ZELMO;
-  if (std::string refusal = SetOperation(api, edit); !refusal.empty()) return refusal;
+  if (Refusal refusal = SetOperation(api, edit); !refusal.reason.empty()) return refusal;
   const Result<bool> configured = api.OperationConfigure();
   if (!configured.value) {
     api.OperationClear();
-    return "configure-" + std::to_string(configured.code);
+    return RefusedAt("configure", configured.code);
   }
-  if (const int code = api.OperationStart().code) {
+  if (const ResultType code = api.OperationStart().code) {
     api.OperationClear();
-    return "start-" + std::to_string(code);
+    return RefusedAt("start", code);
   }
-  if (const int code = Step(api, edit)) {
+  if (const ResultType code = Step(api, edit)) {
     api.OperationAbort();
     api.OperationClear();
-    return "step-" + std::to_string(code);
+    return RefusedAt("step", code);
   }
   const Result<UpdateStatus> update = api.OperationUpdate();
   if (update.code || update.value != UpdateStatusUpdated) {
+    const Result<UpdateInformation> information = api.OperationGetUpdateInformation();
     api.OperationAbort();
     api.OperationClear();
-    return "update-" + std::to_string(update.value) + "-" + std::to_string(update.code);
+    if (information.code) return RefusedAt("update-information", information.code);
+    return RefusedUpdate(update.value, update.code, information.value);
   }
   api.OperationEnd();
   api.OperationClear();
@@ -223,7 +227,9 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
   double& checking = report.checkMilliseconds;
   report.facesBefore = CountMembers(body, SLB_CLASS_face);
   const double volume = Timed(checking, [&] { return VolumeOfBody(body); });
-  report.reason = Timed(report.milliseconds, [&] { return RunOperation(api, edit); });
+  Refusal refusal = Timed(report.milliseconds, [&] { return RunOperation(api, edit); });
+  report.reason = std::move(refusal.reason);
+  report.detail = std::move(refusal.detail);
   report.facesAfter = CountMembers(body, SLB_CLASS_face);
   if (!report.reason.empty()) {
     // A refusal leaves the model as it was.
@@ -272,7 +278,7 @@ std::string Describe(const Edit& edit) {
   return text;
 }
 
-// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON".
+// Writes a line to the parent: "begin I", then "end I OUTCOME FACES FACES MS MS REASON DETAIL".
 void Tell(int out, const std::string& line) {
   const std::string text = line + "\n";
   for (std::size_t written = 0; written < text.size();) {
@@ -314,7 +320,7 @@ void Tell(int out, const std::string& line) {
     std::snprintf(line, sizeof line, "end %d %d %d %d %.3f %.3f %s", i, static_cast<int>(r.outcome),
                   r.facesBefore, r.facesAfter, r.milliseconds, r.checkMilliseconds,
                   r.reason.empty() ? "-" : r.reason.c_str());
-    Tell(out, line);
+    Tell(out, r.detail.empty() ? line : line + (" " + r.detail));
   }
   std::_Exit(0);
 }

@@ -176,6 +176,77 @@ TEST(PartRunTest, CannotStartStopsWhatIsLeftOrTheEstimate) {
   EXPECT_FALSE(after.WantsChild());
 }
 
+TEST(PartRunTest, KeepsTheDetailOfARefusalApartFromItsReason) {
+  PartRun run("part", [] { return kEstimate; });
+  run.Hear("edits 2", false);
+  run.Hear("begin 0 drag", false);
+  const std::string said = run.Hear(
+      "end 0 1 6 6 2.0 4.0 update-UpdateFailed-Ok+lumps:cut-failed cut faces 7 9: cut-failed",
+      true);
+  run.Hear("end 1 1 6 6 2.0 4.0 configure-Failure", false);
+  ASSERT_EQ(run.Reports().size(), 2u);
+  EXPECT_EQ(run.Reports()[0].reason, "update-UpdateFailed-Ok+lumps:cut-failed");
+  EXPECT_EQ(run.Reports()[0].detail, "cut faces 7 9: cut-failed");
+  EXPECT_THAT(said, HasSubstr("refused update-UpdateFailed-Ok+lumps:cut-failed (cut faces 7 9: "
+                              "cut-failed), 2.0 ms"));
+  EXPECT_EQ(run.Reports()[1].detail, "");
+  Tally tally;
+  for (const Report& r : run.Reports()) tally.Add(r);
+  EXPECT_EQ(tally.Summary(1),
+            "algorithm 1: 0.0% succeed; refusals: configure-Failure x 1 "
+            "update-UpdateFailed-Ok+lumps:cut-failed x 1");
+}
+
+ZELMO::LumpUpdateInformation Lump(
+    std::vector<int> faces,
+    std::vector<std::pair<ZELMO::AppliedUpdateMethod, ZELMO::AppliedUpdateMethodResult>> tried) {
+  ZELMO::LumpUpdateInformation lump;
+  lump.SetOriginalFaces(std::move(faces));
+  std::vector<ZELMO::AppliedUpdateMethod> methods;
+  std::vector<ZELMO::AppliedUpdateMethodResult> results;
+  for (const auto& [method, result] : tried) {
+    methods.push_back(method);
+    results.push_back(result);
+  }
+  lump.SetAppliedUpdateMethodArray(std::move(methods));
+  lump.SetAppliedUpdateMethodResultArray(std::move(results));
+  return lump;
+}
+
+TEST(RefusalTest, NamesTheStageAndWhatTheApiAnswered) {
+  using namespace ZELMO;
+  EXPECT_EQ(RefusedAt("configure", ResultTypeFailure).reason, "configure-Failure");
+  EXPECT_EQ(RefusedAt("select", ResultTypeBadReference).reason, "select-BadReference");
+  EXPECT_EQ(RefusedAt("step", static_cast<ResultType>(9999)).reason, "step-9999");
+  const Refusal solve = RefusedUpdate(UpdateStatusSolveFailed, ResultTypeFailure, {});
+  EXPECT_EQ(solve.reason, "update-SolveFailed-Failure");
+  EXPECT_EQ(solve.detail, "nothing cut");
+  EXPECT_EQ(RefusedUpdate(UpdateStatusUpdateFailed, ResultTypeOk, {}).reason,
+            "update-UpdateFailed-Ok");
+}
+
+// Alike lumps give alike reasons whatever their faces, which only the detail names.
+TEST(RefusalTest, CountsHowEachLumpEndedAndNamesItsFacesInTheDetail) {
+  using namespace ZELMO;
+  UpdateInformation information;
+  information.SetLumpUpdateInformationArray(std::vector<LumpUpdateInformation>{
+      Lump({12, 14}, {{AppliedUpdateMethodCut, AppliedUpdateMethodResultSucceeded},
+                      {AppliedUpdateMethodFaceChange, AppliedUpdateMethodResultFailed},
+                      {AppliedUpdateMethodCut, AppliedUpdateMethodResultFailed}}),
+      Lump({20}, {{AppliedUpdateMethodCut, AppliedUpdateMethodResultSucceeded},
+                  {AppliedUpdateMethodFaceChange, AppliedUpdateMethodResultSucceeded},
+                  {AppliedUpdateMethodPaste, AppliedUpdateMethodResultBlendCheckFailed}}),
+      Lump({30}, {{AppliedUpdateMethodCut, AppliedUpdateMethodResultFailed}}), Lump({31}, {})});
+  const Refusal refusal = RefusedUpdate(UpdateStatusUpdateFailed, ResultTypeOk, information);
+  EXPECT_EQ(refusal.reason,
+            "update-UpdateFailed-Ok+lumps:cut-failed,paste-blend-check-failed,untried");
+  EXPECT_EQ(refusal.detail,
+            "cut faces 12 14: cut-ok, change-failed, cut-failed; "
+            "cut faces 20: cut-ok, change-ok, paste-blend-check-failed; "
+            "cut faces 30: cut-failed; cut faces 31: untried");
+  EXPECT_EQ(refusal.reason.find(' '), std::string::npos);
+}
+
 TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
   const std::vector<Outcome> manyOk(99, kSucceeded);
   const auto with = [&](Outcome o) {

@@ -32,5 +32,15 @@ TEST(EnumNames, TheFirstOfTwoNamesIsWrittenAndAnUnlistedValueHasNone) {
   EXPECT_STREQ(EnumToString(static_cast<ConnectorAxisType>(7)), "");
 }
 
+// A refusal is told by name: every result code has one, to the last, and so has every status.
+TEST(EnumNames, ResultCodesAndUpdateStatusesHaveTheirNames) {
+  EXPECT_STREQ(EnumToString(ResultTypeOk), "ResultTypeOk");
+  EXPECT_STREQ(EnumToString(ResultTypeFaceChangeFailed), "ResultTypeFaceChangeFailed");
+  EXPECT_STREQ(EnumToString(ResultTypeRelationsExtracted), "ResultTypeRelationsExtracted");
+  EXPECT_EQ(EnumFromString<ResultType>("ModellingFailed"), ResultTypeModellingFailed);
+  EXPECT_STREQ(EnumToString(UpdateStatusUpdateFailed), "UpdateStatusUpdateFailed");
+  EXPECT_STREQ(EnumToString(UpdateStatusUpdated), "UpdateStatusUpdated");
+}
+
 }  // namespace
 }  // namespace ZELMO

@@ -3,13 +3,15 @@
 // What the API answers: result codes, statuses, and the places where it reports progress.
 // Include "zelmo/enums.h" rather than this file.
 
+#include "zelmo/enum_definition.h"
+
 namespace ZELMO {
 inline namespace Enums {
 
 // clang-format off
 
 // The outcome of a call. Zero is success, so `if (result)` tests for failure.
-enum ResultType : int {
+ZELMO_ENUM(ResultType, ResultTypeOk,
   ResultTypeOk = 0,
   ResultTypeBadInput = 1,  // An argument is wrong, or the call failed for no more exact reason.
   ResultTypeNotSupported = 4,  // The request is well formed, but the engine does not do it.
@@ -163,16 +165,14 @@ enum ResultType : int {
   ResultTypeBadConstructionBody = 96,
   ResultTypeChangeDependencyCycle = 99,
   ResultTypeFacesNotOffset = 100,
-  ResultTypeRelationsExtracted = 170,
-};
+  ResultTypeRelationsExtracted = 170);
 
 // How far one step of an operation got. Below `Updated` the model is left as it was.
-enum UpdateStatus : int {
+ZELMO_ENUM(UpdateStatus, UpdateStatusSolveFailed,
   UpdateStatusSolveFailed = 0,  // The constraints have no solution for the step.
   UpdateStatusNothingToApply = 1,  // The solution changes nothing.
   UpdateStatusUpdateFailed = 2,  // The model could not take the solution.
-  UpdateStatusUpdated = 3,
-};
+  UpdateStatusUpdated = 3);
 
 // What part an object played in the last solve.
 enum SolveStatus : int {
