@@ -630,6 +630,66 @@ TEST_F(ConfigureManagerTest, ACutFaceMakesAClusterOnlyOfTheSectionLinesThatAreHe
   EXPECT_EQ(RecordsOfType(fresh, ConfigureFoundDataTypeSectionCluster).size(), 1u);
 }
 
+// A held section line reached as a seed, or through the section plane as a seed, makes the one
+// cluster of its section and cut instance and relates the face it was cut from, in the cut
+// instance, and the plane. The line also brings its ends and the plane along. A plane that no
+// section uses brings nothing.
+TEST_F(ConfigureManagerTest, ASectionLineOrItsPlaneAsSeedMakesTheLinesClusterWithItsSource) {
+  Instance* cut = Instance::Create(session, block);
+  Section* section = Section::Create(session, Ref(utils.PlaneCreate({0, 3, 0}, Dir(0, 1, 0))));
+  ASSERT_NE(section, nullptr);
+  section->GenerateSectionGeometry(cut);
+  Instance* cutOut = section->GetSectionInstance(cut);
+  ASSERT_NE(cutOut, nullptr);
+  const Tag line = EdgeAt(cutOut->TestGetFirstBody().GetTag(), {5, 3, 4});
+  // Held by the application, though not fixed, which would keep it out of the clusters.
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeParallel, Ref(line, cutOut),
+                                   Ref(utils.LineCreate({0, 0, 9}, Dir(1, 0, 0)))),
+            nullptr);
+  std::vector<Tag> ends;
+  utils.GetEdgeVertices(line, ends);
+  ASSERT_EQ(ends.size(), 2u);
+  const RefDefPair plane = section->GetSectionPlane()->GetRefDefPair();
+  const auto holds = [](const RefDefPairs& pairs, const RefDefPair& pair) {
+    return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
+  };
+
+  for (const bool fromPlane : {false, true}) {
+    SCOPED_TRACE(fromPlane ? "the plane" : "the line");
+    ConfigureManager fresh(session, session->GetUpdateManager(), session->GetOperationsManager(),
+                           nullptr);
+    RefDefPairs expansion;
+    RefDefPairs related;
+    fresh.AddSectionClusterData(0, fromPlane ? plane : RefDefPair{line, cutOut}, expansion, related,
+                                false);
+    const auto clusters = RecordsOfType(fresh, ConfigureFoundDataTypeSectionCluster);
+    ASSERT_EQ(clusters.size(), 1u);
+    const SectionClusterData& cluster = clusters.front()->GetSectionClusterData();
+    EXPECT_EQ(cluster.GetSection(), section);
+    EXPECT_EQ(cluster.GetCutInstance(), cut);
+    EXPECT_EQ(cluster.GetEntity(), line);
+    for (const RefDefPair& pair : {RefDefPair{top, cut}, RefDefPair{line, cutOut}, plane}) {
+      EXPECT_TRUE(holds(related, pair)) << pair.entity;
+    }
+    EXPECT_TRUE(holds(expansion, {top, nullptr}));
+    if (fromPlane) continue;
+    for (const Tag end : ends) EXPECT_TRUE(holds(expansion, {end, nullptr}));
+    EXPECT_TRUE(holds(expansion, plane));
+  }
+
+  Reference* unused = Ref(utils.PlaneCreate({0, 1, 0}, Dir(0, 1, 0)));
+  ASSERT_NE(Relation::CreateBinary(session, RelationTypeParallel, unused,
+                                   Ref(utils.PlaneCreate({0, 9, 0}, Dir(0, 1, 0)))),
+            nullptr);
+  ConfigureManager idle(session, session->GetUpdateManager(), session->GetOperationsManager(),
+                        nullptr);
+  RefDefPairs expansion;
+  RefDefPairs related;
+  idle.AddSectionClusterData(0, unused->GetRefDefPair(), expansion, related, false);
+  EXPECT_THAT(expansion, testing::IsEmpty());
+  EXPECT_THAT(related, testing::IsEmpty());
+  EXPECT_TRUE(RecordsOfType(idle, ConfigureFoundDataTypeSectionCluster).empty());
+}
 
 // A layer face takes its plate along at once, with the plate's joint as a connector, and lists the
 // plate it is joined to. That plate waits a level and is then fixed, at the level it was listed,

@@ -274,6 +274,39 @@ TEST_F(OperationLifeTest, AnImmediateDragEndsOnlyAsTheKindItIs) {
   EXPECT_EQ(session->GetOperationsManager()->Count(), 2);
 }
 
+// A drag by transform and a planar drag change the model at every step: the planar one steps by
+// position, as a linear drag does. Each ends only as its own kind, and no step is taken after.
+TEST_F(OperationLifeTest, ImmediateDragsByTransformAndInAPlaneMoveTheTopAtEveryStep) {
+  Select(top);
+  ASSERT_EQ(session->DragByTransformStart(), ResultTypeOk);
+  EXPECT_EQ(session->DragByTransformStart(), ResultTypeOperationInProgress);
+  TransformMatrix up = kIdentityMatrix;
+  up[11] = 2;
+  EXPECT_EQ(session->DragByTransformStep(up, result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(result, ResultTypeOk);
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 360));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 6}), top);
+  EXPECT_EQ(session->DragLinearEnd(), ResultTypeFailure);
+  EXPECT_TRUE(session->IsOperationSet());
+  ASSERT_EQ(session->DragByTransformEnd(), ResultTypeOk);
+  EXPECT_FALSE(session->IsOperationSet());
+  EXPECT_EQ(session->DragByTransformStep(up, result), UpdateStatusSolveFailed);
+  EXPECT_EQ(result, ResultTypeNoImmediateDrag);
+  EXPECT_EQ(session->DragByTransformEnd(), ResultTypeNoImmediateDrag);
+
+  // In the upright plane through the top's middle, the top follows the dragged point down.
+  ASSERT_EQ(session->DragPlanarStart({5, 3, 6}, {1, 0, 0}, {5, 3, 6}), ResultTypeOk);
+  EXPECT_EQ(session->DragLinearStep({5, 3, 5}, result), UpdateStatusUpdated) << result;
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  EXPECT_EQ(session->DragByTransformEnd(), ResultTypeFailure);
+  EXPECT_EQ(session->DragLinearEnd(), ResultTypeFailure);
+  EXPECT_EQ(session->DragPlanarEnd(), ResultTypeOk);
+  EXPECT_EQ(session->DragLinearStep({5, 3, 6}, result), UpdateStatusSolveFailed);
+  EXPECT_EQ(result, ResultTypeNoImmediateDrag);
+  EXPECT_TRUE(IsValidSolid(block.GetTag(), 300));
+}
+
 TEST_F(OperationLifeTest, TheCurrentCacheTakesTheEditedFacesForPlainFacesAsOperationsJoin) {
   const double inset = 1 - std::sqrt(0.5);
   const Tag blended = MakeBlendedBlock(10, 6, 4, 1);
