@@ -281,6 +281,65 @@ TEST_F(NotchRingTest, TheFeatureFinderLeavesOutChainsOfOrdinaryBlends) {
   EXPECT_THAT(chains, IsEmpty());
 }
 
+// A channel 3 deep along x, 10 wide, open at x = 0 and closed at x = 30, whose three walls a blend
+// of radius 3 has eaten: two long quarter cylinders, a short one across the closed end and a
+// spherical corner between each two, all on the floor at z = 7.
+class NotchChannelTest : public NotchBlendFinderTest {
+ protected:
+  static Tag MakeNotchedChannel() {
+    Tag tool = MakeBlock(31, 10, 4, {-1, 10, 7});
+    tool = UniteBodies(tool, MakeCylinder(3, 31, {-1, 10, 10}, {1, 0, 0}));
+    tool = UniteBodies(tool, MakeCylinder(3, 31, {-1, 20, 10}, {1, 0, 0}));
+    tool = UniteBodies(tool, MakeCylinder(3, 10, {30, 10, 10}, {0, 1, 0}));
+    for (double y : {10.0, 20.0}) tool = UniteBodies(tool, MakeSphere(3, {30, y, 10}));
+    return SubtractBody(MakeBlock(40, 30, 10), tool);
+  }
+
+  // From one open end round the closed one to the other.
+  std::vector<Tag> Walls() const {
+    const double d = 3 * kInvSqrt2, c = std::sqrt(3.0);
+    return {FaceAt(channel, {15, 10 - d, 10 - d}), FaceAt(channel, {30 + c, 10 - c, 10 - c}),
+            FaceAt(channel, {30 + d, 15, 10 - d}), FaceAt(channel, {30 + c, 20 + c, 10 - c}),
+            FaceAt(channel, {15, 20 + d, 10 - d})};
+  }
+
+  const Tag channel = MakeNotchedChannel();
+  const std::vector<Tag> walls = Walls();
+};
+
+// An open chain runs from whichever of its two ends has the smaller identifier, whichever member a
+// walk starts from; the walk caches it for every member.
+TEST_F(NotchChannelTest, AnOpenChainRunsFromItsEndOfSmallerIdentifier) {
+  ASSERT_TRUE(IsValidBody(channel));
+  std::vector<Tag> expected = walls;
+  if (utils.EntityGetIdentifier(expected.front()) > utils.EntityGetIdentifier(expected.back())) {
+    std::ranges::reverse(expected);
+  }
+  for (const Tag start : walls) {
+    NotchBlendFinder fresh(session);
+    std::vector<BlendDataUnit> chain;
+    fresh.FaceGetNotchBlendChain(start, chain);
+    EXPECT_EQ(FacesOf(chain), expected) << start;
+    for (const Tag member : walls) EXPECT_EQ(fresh.TestGetNotchChainCache().at(member).size(), 5u);
+  }
+}
+
+// Rounding the channel's rim gives every wall a smooth edge that neither a neighbour nor the floor
+// takes up: the walk fails at its first step, and takes every member with it, though each wall
+// alone passes for a notch blend.
+TEST_F(NotchChannelTest, AChainWhoseWallsRunSmoothlyIntoTheRimFailsWhole) {
+  const Tag rounded = BlendEdgesAt(MakeNotchedChannel(), {{33, 15, 10}}, 1);
+  ASSERT_TRUE(IsValidBody(rounded));
+  const double d = 3 * kInvSqrt2;
+  const Tag across = FaceAt(rounded, {30 + d, 15, 10 - d});
+  const Tag along = FaceAt(rounded, {15, 10 - d, 10 - d});
+  EXPECT_THAT(ChainOf(across), IsEmpty());
+  for (const Tag wall : {across, along}) {
+    EXPECT_FALSE(IsNotch(wall)) << wall;
+    EXPECT_EQ(finder.TestGetNotchCache().at(wall), nullptr) << wall;
+  }
+}
+
 // ---- Lists of tags ----
 
 TEST(RemoveEntriesFromArrayTest, TakesOneEqualEntryForEachAndSortsOnlyWhenBothHaveEntries) {
