@@ -601,5 +601,66 @@ TEST_F(ConfigureManager2ProfileTest, TangentCirclesTouchTheOutsideThroughAnother
   }
 }
 
+// An arc of a profile held at one end keeps its height by a hard rule between its two defining
+// ends; a B-curve held at one end keeps it by a height-locked record that lists the curve first and
+// then its ends. Each edge is looked at once, and a line of the rectangle gets neither.
+TEST_F(ConfigureManager2ProfileTest, AProfileCurveHeldAtOneEndKeepsItsHeightOnceByItsKind) {
+  const Dir down = -Dir::YAxis();
+  std::vector<Tag> arcs;
+  const Tag round = utils.CurvesMakeWireBody(
+      {utils.CircleCreate({4, 12, 0}, Dir::ZAxis(), 2, &down)}, {{0, 1.5707963267948966}}, false,
+      &arcs);
+  const Tag spline = utils.BCurveCreateSpline({{0, 5, 0}, {1, 6, 0}, {2, 6, 0}, {3, 5, 0}}, false);
+  SLB_interval_s whole;
+  ASSERT_TRUE(utils.CurveGetInterval(spline, whole));
+  std::vector<Tag> pieces;
+  const Tag bent = utils.CurvesMakeWireBody(
+      {spline, utils.LineCreate({3, 5, 0}, Dir::XAxis())}, {whole, {0, 2}}, false, &pieces);
+  ASSERT_EQ(arcs.size(), 1u);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (const Tag wireBody : {round, bent}) {
+    ASSERT_NE(Profile::Create(session, {ZELMOBody(wireBody)}, {}, Dir::ZAxis(), Dir::XAxis()),
+              nullptr);
+  }
+  const Tag arc = arcs[0];
+  const Tag bcurve = pieces[0];
+  std::vector<Tag> arcEnds, bcurveEnds;
+  utils.GetEdgeVertices(arc, arcEnds);
+  utils.GetEdgeVertices(bcurve, bcurveEnds);
+  const Tag joint = Corner(bcurve, pieces[1]);
+  const Tag freeEnd = bcurveEnds[0] == joint ? bcurveEnds[1] : bcurveEnds[0];
+
+  ConfigureManager2& manager = Manager();
+  manager.AddAdditionallySelectedRefDefPair({arcEnds[1], nullptr});
+  manager.AddAdditionallySelectedRefDefPair({freeEnd, nullptr});
+  ASSERT_TRUE(manager.FindDirectConditions());
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const Tag edge : {arc, bcurve, edges[0]}) manager.AddProfileCurveHeightData(edge);
+  }
+
+  const auto& rules = manager.TestGetRules().GetRuleVector();
+  ASSERT_EQ(rules.size(), 1u);
+  const ConfigureRule& height = rules.front();
+  EXPECT_EQ(height.GetInternalRuleType(), RuleData::InternalRuleTypeKeepCurveHeight);
+  std::vector<RefDefPair> held;
+  height.GetRefDefPairs(held);
+  EXPECT_THAT(held, ElementsAre(RefDefPair{arc, nullptr}));
+  std::vector<Tag> defining;
+  ASSERT_TRUE(manager.ComputeDefiningEndsForProfileEdge(arc, defining));
+  EXPECT_EQ(height.GetChordEndEntities(), defining);
+
+  std::vector<const ConfigureFoundData*> locked;
+  for (const ConfigureFoundData& record : manager.GetFoundData().GetDataVector()) {
+    if (record.GetType() == ConfigureFoundDataTypeHeightLockedBcurve) locked.push_back(&record);
+  }
+  ASSERT_EQ(locked.size(), 1u);
+  const std::vector<Tag>& list = locked.front()->GetEntityData();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.front(), bcurve);
+  EXPECT_THAT(list, testing::Contains(freeEnd));
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_THAT(bcurveEnds, testing::Contains(list[i]));
+  EXPECT_NE(manager.GetBehaviourGraph()->FindBehaviourNode({bcurve, nullptr}), nullptr);
+}
+
 }  // namespace
 }  // namespace ZELMOUNIT017
