@@ -3,6 +3,7 @@
 #include "configure/algorithm2/configure_manager2.h"
 #include "configure/algorithm2/vertex_pattern_cache.h"
 #include "configure/algorithm2/vertex_pattern_finder.h"
+#include "configure/framework/configure_found_data.h"
 #include "model/parts/profile.h"
 #include "model/structures/rectangular_pattern.h"
 #include "model/structures_test.h"
@@ -112,6 +113,40 @@ TEST_F(VertexPatternTest, ASingleEdgeVertexFormsAPatternOnlyWithAnImpureCopy) {
     EXPECT_EQ(finder.FindVertexPattern(vertices), c.found);
     EXPECT_EQ(vertices, c.found ? feet : std::vector<Tag>{});
   }
+}
+
+// A pattern of profile edges that changes its leaf shape takes along the copies of each end of its
+// first edge, as one group a vertex, each noted as found data of the pattern once. A list of faces
+// that the copies do not match in number gives no group.
+TEST_F(VertexPatternTest, AChangingPatternOfProfileEdgesTakesTheCopiesOfEachEndOnce) {
+  std::vector<Tag> heads;
+  for (const Tag edge : edges) {
+    std::vector<Tag> ends;
+    utils.GetEdgeVertices(edge, ends);
+    heads.push_back(ends.back());
+  }
+  const std::vector<Reference*> occurrences = {Ref(edges[0]), Ref(edges[1]), Ref(edges[2])};
+  const auto groupsOf = [&](ConfigureManager2& judged, const std::vector<Reference*>& faces) {
+    std::vector<std::vector<Tag>> groups;
+    judged.AddVertexPatternsForFacePattern(grid, faces, 0, groups);
+    return groups;
+  };
+  const auto patternRecords = [&](ConfigureManager2& judged) {
+    std::vector<std::vector<Tag>> lists;
+    for (const ConfigureFoundData& record : judged.GetFoundData().GetDataVector()) {
+      if (record.GetType() != ConfigureFoundDataTypePattern) continue;
+      EXPECT_EQ(record.GetZELMOObject(), grid);
+      lists.push_back(record.GetEntityData());
+    }
+    return lists;
+  };
+
+  grid->SetStructureObjectBehaviourType(StructureObjectBehaviourTypeChangeLeafShape, -1);
+  EXPECT_THAT(groupsOf(*manager, {occurrences[0], occurrences[1]}), IsEmpty());
+  const std::unique_ptr<ConfigureManager2> fresh = MakeManager();
+  EXPECT_THAT(groupsOf(*fresh, occurrences), ElementsAre(feet, heads));
+  EXPECT_THAT(groupsOf(*fresh, occurrences), IsEmpty());
+  EXPECT_THAT(patternRecords(*fresh), ElementsAre(feet, heads));
 }
 
 class VertexPatternOffPlaceTest : public VertexPatternTest {
