@@ -13,6 +13,7 @@
 #include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/behaviour_graph/configure_rule_cluster.h"
 #include "configure/framework/configure_connection.h"
+#include "configure/framework/configure_found_data.h"
 #include "configure/framework/configure_options.h"
 #include "configure/framework/configure_rule.h"
 #include "configure/framework/tipping_condition.h"
@@ -660,6 +661,65 @@ TEST_F(ConfigureManager2ProfileTest, AProfileCurveHeldAtOneEndKeepsItsHeightOnce
   EXPECT_THAT(list, testing::Contains(freeEnd));
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_THAT(bcurveEnds, testing::Contains(list[i]));
   EXPECT_NE(manager.GetBehaviourGraph()->FindBehaviourNode({bcurve, nullptr}), nullptr);
+}
+
+// A selected profile circle whose class stands on a common axis with other classes takes along,
+// as one rigid group with it, the edge of each of those classes that an arc is tangent to, in the
+// order of the common class's members; an edge that only a line is tangent to stays.
+TEST_F(ConfigureManager2ProfileTest, ASelectedCircleTakesTheCoaxialEdgesThatArcsTouchAsOneGroup) {
+  const Dir xDir = Dir::XAxis();
+  const Dir down = -Dir::YAxis();
+  // A quarter of the circle of the radius about the origin, from (r, 0) to (0, r), and what is
+  // held tangent to it at its end.
+  enum class Touch { kNothing, kArc, kLine };
+  const auto arcOf = [&](double radius, Touch touch) {
+    std::vector<Tag> curves = {utils.CircleCreate({0, 0, 0}, Dir::ZAxis(), radius, &xDir)};
+    std::vector<SLB_interval_s> intervals = {{0, 1.5707963267948966}};
+    if (touch == Touch::kArc) {
+      curves.push_back(utils.CircleCreate({0, radius + 1, 0}, -Dir::ZAxis(), 1, &down));
+    } else if (touch == Touch::kLine) {
+      curves.push_back(utils.LineCreate({0, radius, 0}, -Dir::XAxis()));
+    }
+    if (touch != Touch::kNothing) intervals.push_back({0, 1});
+    std::vector<Tag> made;
+    const Tag wireBody = utils.CurvesMakeWireBody(curves, intervals, false, &made);
+    EXPECT_EQ(made.size(), curves.size());
+    EXPECT_NE(Profile::Create(session, {ZELMOBody(wireBody)}, {}, Dir::ZAxis(), Dir::XAxis()),
+              nullptr);
+    if (touch != Touch::kNothing) {
+      EXPECT_NE(Relation::CreateBinary(session, RelationTypeTangent, Ref(made[0]), Ref(made[1])),
+                nullptr);
+    }
+    return made.front();
+  };
+  const Tag circle = arcOf(5, Touch::kNothing);
+  const Tag near = arcOf(3, Touch::kArc);
+  const Tag bare = arcOf(7, Touch::kLine);
+  const Tag far = arcOf(9, Touch::kArc);
+  std::vector<EquivalenceClass*> classes;
+  for (const Tag edge : {circle, far, bare, near}) {
+    classes.push_back(EquivalenceClass::Create(session, {Ref(edge)}, result));
+    ASSERT_NE(classes.back(), nullptr) << result;
+  }
+  ASSERT_NE(EquivalenceClass::Create(session, EquivalenceClassTypeSameAxis, classes, result),
+            nullptr)
+      << result;
+
+  ConfigureManager2& manager = Manager();
+  std::vector<RefDefPair> pairs;
+  manager.AddProfileEntityData({circle, nullptr}, pairs);
+  EXPECT_THAT(pairs, testing::IsEmpty()) << "a circle that is not selected";
+  manager.AddAdditionallySelectedRefDefPair({circle, nullptr});
+  manager.AddProfileEntityData({circle, nullptr}, pairs);
+  EXPECT_THAT(pairs, testing::IsSupersetOf({RefDefPair{far, nullptr}, RefDefPair{near, nullptr}}));
+  EXPECT_THAT(pairs, testing::Not(testing::Contains(RefDefPair{bare, nullptr})));
+  std::vector<std::vector<Tag>> groups;
+  for (const ConfigureFoundData& record : manager.GetFoundData().GetDataVector()) {
+    if (record.GetType() == ConfigureFoundDataTypeRigidGroup) groups.push_back(record.GetEntityData());
+  }
+  EXPECT_THAT(groups, ElementsAre(std::vector<Tag>{circle, far, near}));
+  EXPECT_TRUE(manager.IsAdditionallySelectedRefDefPair({far, nullptr}));
+  EXPECT_FALSE(manager.IsAdditionallySelectedRefDefPair({bare, nullptr}));
 }
 
 }  // namespace
