@@ -9,6 +9,7 @@
 #include <string>
 
 #include "corvane/convert.h"
+#include "corvane/entity.h"
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "gyx/bodies.h"
@@ -341,6 +342,56 @@ TEST_F(DragScenarioTest, AHoleDraggedAcrossOrPastTheEdgeOfAPlateNotchesItOrIsGon
     EXPECT_EQ(FaceAt(plate, {17, 15, 2.5}), beside);
   }
 }
+
+// A block whose rounds meet in a free-form corner patch, under either algorithm. Each face that the
+// rounds join is dragged 0.1 along its normal, out or in: the rounds on it follow, and so does the
+// patch, which rolls on them. The solid is the one built with that face where the drag put it.
+class BlendedCornerDragTest : public DragScenarioTest,
+                              public testing::WithParamInterface<ConfigureAlgorithm> {};
+
+TEST_P(BlendedCornerDragTest, APatchBetweenRoundsFollowsThemWhenTheFacesTheyJoinAreDragged) {
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  struct Case {
+    Position at;
+    Position to;
+    SLB_vector_s low;
+    SLB_vector_s high;
+  };
+  const SLB_vector_s low{0, 0, 0}, high{50, 50, 40};
+  const int corner = MakeBlendedCorner(low, high);
+  const SLB_vector_s inPatch = BlendedCornerPatchPoint(low, high);
+  const int patch = FaceAt(corner, inPatch);
+  for (const Case& drag : {Case{{50, 35, 15}, {50.1, 35, 15}, low, {50.1, 50, 40}},
+                           Case{{50, 35, 15}, {49.9, 35, 15}, low, {49.9, 50, 40}},
+                           Case{{25, 0, 10}, {25, -0.1, 10}, {0, -0.1, 0}, high},
+                           Case{{25, 35, 40}, {25, 35, 39.9}, low, {50, 50, 39.9}}}) {
+    SCOPED_TRACE(testing::Message() << "to " << drag.to.x << " " << drag.to.y << " " << drag.to.z);
+    SLB_tag expected = MakeBlendedCorner(drag.low, drag.high);
+    const double volume = BodyVolume(expected);
+    MustSucceed(SLB_ENTITY_delete({&expected, 1}));
+    const int mark = Ok(api.CreateMark());
+    Ok(api.AddSelectedReference(Ref(FaceAt(corner, {drag.at.x, drag.at.y, drag.at.z}))));
+    const Direction along{(drag.to.x - drag.at.x) / 0.1, (drag.to.y - drag.at.y) / 0.1,
+                          (drag.to.z - drag.at.z) / 0.1};
+    Ok(api.OperationSetDragLinear(drag.at, along, drag.at));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear(drag.to));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    EXPECT_TRUE(IsValidSolid(corner, volume));
+    EXPECT_EQ(BodyFaces(corner).size(), 10U);
+    EXPECT_EQ(FaceAt(corner, BlendedCornerPatchPoint(drag.low, drag.high)), patch);
+    Ok(api.RollToMark(mark));
+    EXPECT_EQ(FaceAt(corner, inPatch), patch);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, BlendedCornerDragTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
 // Gears, whose faces are dragged 0.1 mm along their normals at a point inside, as an application
 // does.

@@ -1,6 +1,7 @@
 #include "support/shaping.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "corvane/boolean.h"
 #include "corvane/convert.h"
@@ -103,6 +104,27 @@ SLB_tag MakeGroovedBlade() {
                        {crest + touchX, touchY, 2 * std::atan2(along, across)},
                        {crest - touchX, touchY}};
   return SubtractBody(MakeBlock(60, 23, 120, {0, 1, -10}), MakePrism(groove, 100));
+}
+
+SLB_tag MakeBlendedCorner(const SLB_vector_s& low, const SLB_vector_s& high) {
+  const SLB_tag block =
+      MakeBlock(high.x - low.x, high.y - low.y, high.z - low.z, {low.x, low.y, low.z});
+  BlendEdgesAt(block, {{(low.x + high.x) / 2, low.y, high.z}}, kCornerRoundRadius);
+  BlendEdgesAt(block, {{high.x, low.y, (low.z + high.z - kCornerRoundRadius) / 2}},
+               kCornerBlendRadius);
+  const SLB_tag patch = FaceAt(block, BlendedCornerPatchPoint(low, high));
+  if (!SurfaceOf(patch).As<Torus>()) throw std::runtime_error("No corner patch");
+  FitFace(patch, 1e-9);
+  return block;
+}
+
+SLB_vector_s BlendedCornerPatchPoint(const SLB_vector_s& low, const SLB_vector_s& high) {
+  // Half way round the first round, and half way across the section of the ball there.
+  const double spine = kCornerRoundRadius - kCornerBlendRadius, half = std::sqrt(0.5);
+  const double out = kCornerBlendRadius * half;
+  return {high.x - kCornerBlendRadius + out,
+          low.y + kCornerRoundRadius - (spine + out) * half,
+          high.z - kCornerRoundRadius + (spine + out) * half};
 }
 
 SLB_tag TurnSkew(SLB_tag body) {

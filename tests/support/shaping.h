@@ -49,6 +49,17 @@ inline constexpr double kBladeGrooveRadius = 5;
 inline constexpr double kBladeGrooveCrest = 25;
 SLB_tag MakeGroovedBlade();
 
+// The block between `low` and `high` with three rounds that meet at its corner (high x, low y,
+// high z): one of kCornerRoundRadius along x at the top, and one of kCornerBlendRadius that runs
+// down the edge at high x and low y, round the first and on along the top at high x. Where it runs
+// round, it rolls on the face at high x and on the first round, and this corner patch is fitted with
+// a bicubic, as exporters often write such a face.
+inline constexpr double kCornerRoundRadius = 20;
+inline constexpr double kCornerBlendRadius = 10;
+SLB_tag MakeBlendedCorner(const SLB_vector_s& low, const SLB_vector_s& high);
+// A point inside that patch.
+SLB_vector_s BlendedCornerPatchPoint(const SLB_vector_s& low, const SLB_vector_s& high);
+
 // --- A position in which nothing lines up with the axes ---
 
 SLB_tag TurnSkew(SLB_tag body);

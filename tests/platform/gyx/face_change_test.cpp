@@ -325,6 +325,30 @@ TEST_P(FaceChangeTest, RollsABlendAlongAFreeFormSpine) {
                     BodyVolume(BlendEdgesAt(tee(50, 10), {{60, 0, 20}}, 3))));
 }
 
+// A free-form patch where a round runs round another does not tell its radius, as a torus would:
+// it is remade with the radius that it was found to have, on its unders as they move, whichever
+// of the faces that the rounds join is moved.
+TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusItWasFoundToHave) {
+  struct Case {
+    Vec3 at;
+    Vec3 by;
+    SLB_vector_s low;
+    SLB_vector_s high;
+  };
+  for (const Case& edit : {Case{{50, 35, 15}, {1, 0, 0}, {0, 0, 0}, {51, 50, 40}},
+                           Case{{50, 35, 15}, {-2, 0, 0}, {0, 0, 0}, {48, 50, 40}},
+                           Case{{25, 0, 10}, {0, -1, 0}, {0, -1, 0}, {50, 50, 40}},
+                           Case{{25, 35, 40}, {0, 0, -2}, {0, 0, 0}, {50, 50, 38}}}) {
+    SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
+                                    << edit.by.z);
+    Use(MakeBlendedCorner({0, 0, 0}, {50, 50, 40}));
+    const Vec3 inside = ReadVector(BlendedCornerPatchPoint({0, 0, 0}, {50, 50, 40}));
+    ASSERT_EQ(SurfaceOf(Face(inside)).Kind(), SurfaceKind::kBSurface);
+    const double volume = BodyVolume(MakeBlendedCorner(edit.low, edit.high));
+    EXPECT_TRUE(Gives(Change(WithBlends(Face(edit.at), Move(edit.by))), 10, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
   Use(MakeChamferedBlock(100, 60, 40, 10));
   const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10}), chamfer = Face({95, 30, 35});

@@ -78,6 +78,15 @@ bool BallIsBehind(Tag under, const Vec3& anchor, const std::vector<GYX_orientati
   return behind;
 }
 
+// A free-form blend does not tell its radius: it has the one that it was labelled or recognised
+// with, and keeps that unless it is given another.
+double FreeFormRadius(Tag face, const GYX_blend_data_s& data) {
+  if (!data.parameters.empty()) return data.parameters.front();
+  const std::optional<GYX_blend_data_s> found = BlendDataOf(face, GYX_section_conic_c);
+  Require(found.has_value(), GYX_ERROR_not_a_blend_c);
+  return found->parameters.empty() ? 0 : found->parameters.front();
+}
+
 }  // namespace
 
 // ---- Reading the records ----
@@ -129,7 +138,10 @@ void SurfacePlan::ReadBlend(Tag face, const GYX_FACE_change_blend_o_s& options, 
   }
 
   if (!isChamfer) {
-    const double old = BallRadiusOf(recipe.old.surface).value_or(options.radius);
+    const std::optional<double> own = BallRadiusOf(recipe.old.surface);
+    const double old = own                  ? *own
+                       : options.radius != 0 ? options.radius
+                                             : FreeFormRadius(face, data);
     recipe.parameters = {old, options.radius != 0 ? options.radius : old};
   } else if (recipe.unders.size() == 2) {
     Require(data.parameter_type > GYX_parameter_none_c &&
