@@ -31,7 +31,6 @@ using State = Interaction::State;
 void MakeManagers(State& state) {
   Interaction* session = &state.owner;
   state.infoCollector = std::make_unique<InfoCollector>();
-  state.unitAccessData = std::make_unique<UnitAccessData>();
   state.featureParameters = std::make_unique<FeatureParameterStore>(*session);
   state.trackingManager = std::make_unique<TrackingManager>(session);
   state.tagManager.reset(new TagManager(session));
@@ -214,7 +213,7 @@ bool Interaction::CheckIsValidObject(const void* object) const {
 
 SLBUtils& Interaction::GetSLBUtils() const { return state_->utils; }
 InfoCollector& Interaction::GetInfoCollector() const { return *state_->infoCollector; }
-UnitAccessData& Interaction::GetUnitAccessData() const { return *state_->unitAccessData; }
+UnitAccessData& Interaction::GetUnitAccessData() const { return state_->unitAccessData; }
 int Interaction::GetCloneFindCounter() const { return state_->cloneFindCounter; }
 void Interaction::SetCloneFindCounter(int count) { state_->cloneFindCounter = count; }
 SelectionManager& Interaction::GetSelectionManager() const { return *state_->selection; }

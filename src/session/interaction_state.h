@@ -12,6 +12,7 @@
 #include "finding/relation_finder.h"
 #include "finding/relationship_finder.h"
 #include "foundation/shared_containers.h"
+#include "io/unit_access_data.h"
 #include "kernel/slb_utils.h"
 #include "kernel/zelmo_body.h"
 #include "model/non_persistent_object_manager.h"
@@ -251,7 +252,8 @@ struct Interaction::State {
   std::unique_ptr<FoundDataManager> foundDataManager;
   std::unique_ptr<ProfileModelUtils> profileUtils;
   std::unique_ptr<InfoCollector> infoCollector;
-  std::unique_ptr<UnitAccessData> unitAccessData;
+  // Made with the state, so that an undo copy has one too, which stays empty.
+  UnitAccessData unitAccessData;
   std::unique_ptr<FeatureParameterStore> featureParameters;
   bool holdsTestAttributeCollector = false;
 

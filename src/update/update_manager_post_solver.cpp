@@ -103,6 +103,7 @@ void UpdateManager::ClearRoundRecords() {
   UnitAccessData& records = interaction_->GetUnitAccessData();
   records.reblendEntities.clear();
   records.rechamferEntities.clear();
+  records.profileBcurveChangeData.clear();
   markedVirtualEntities_.clear();
   // A bend is placed anew in every round; what an earlier round placed lies on rolled-back
   // geometry.

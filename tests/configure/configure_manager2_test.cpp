@@ -8,7 +8,11 @@
 
 #include "configure/algorithm2/configure_exhaustive_propagation_manager.h"
 #include "configure/framework/configure_found_data.h"
+#include "configure/behaviour_graph/behaviour_graph.h"
 #include "configure/framework/configure_options.h"
+#include "configure/algorithm2/purity_manager.h"
+#include "foundation/curve_data.h"
+#include "model/references/curve_point.h"
 #include "model/references/instance.h"
 #include "model/references/reference.h"
 #include "model/relations/relation.h"
@@ -16,6 +20,7 @@
 #include "session/interaction.h"
 #include "solver/core/solver.h"
 #include "solver/graph/rule_node.h"
+#include "solver/graph/user_curve_data.h"
 #include "solver/operations/operations_manager.h"
 #include "support/engine/session_test.h"
 #include "update/update_manager.h"
@@ -277,6 +282,55 @@ TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInsta
   EXPECT_TRUE(manager->CheckSeedProcessedByAddSupports({top, nullptr}));
   EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({top, instance}));
   EXPECT_FALSE(manager->CheckSeedProcessedByAddSupports({bottom, nullptr}));
+}
+
+// The solver is given a curve's points that a drag moves, and always the middle point of a conic;
+// of two points with one U index the later wins, though both join the behaviour graph. A point
+// whose own reference has gone has nothing to give.
+TEST_F(ConfigureManager2Test, ACurveGivesTheSolverItsMovedPointsAndAConicsMiddlePoint) {
+  // Edges of a wire: the points of a free curve are never pure.
+  const Tag curves[] = {
+      utils.ConicCreate(ConicDataUnit({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, 0.75)),
+      utils.BCurveCreateSpline({{2, 0, 0}, {3, 1, 0}, {4, 1, 0}, {5, 0, 0}}, false)};
+  std::vector<SLB_interval_s> intervals(2);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(utils.CurveGetInterval(curves[i], intervals[i]));
+  std::vector<Tag> edges;
+  ASSERT_NE(utils.CurvesMakeWireBody({curves[0], curves[1]}, intervals, false, &edges), kNullTag);
+  ASSERT_EQ(edges.size(), 2u);
+  Reference* conic = Ref(edges[0]);
+  Reference* spline = Ref(edges[1]);
+  ControlPoint* conicEnd = ControlPoint::Create(session, conic, 0, 0, &result);
+  ControlPoint* conicMiddle = ControlPoint::Create(session, conic, 1, 0, &result);
+  ControlPoint* first = ControlPoint::Create(session, spline, 1, 0, &result);
+  ControlPoint* second = ControlPoint::Create(session, spline, 1, 1, &result);
+  ControlPoint* still = ControlPoint::Create(session, spline, 2, 0, &result);
+  ASSERT_TRUE(conicEnd && conicMiddle && first && second && still);
+  for (ControlPoint* moved : {first, second}) Select(moved->GetVirtualPointTag());
+  ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
+  session->GetOperationsManager()->AddSolverData(manager->GetSolver());
+  manager->GetPurityManager().InitialiseSeedPurity();
+
+  const auto collect = [&](Reference* curve) {
+    DimSysUserCurveData data;
+    EXPECT_TRUE(manager->CollectAdditionalCurveData(curve->GetRefDefPair(), data));
+    EXPECT_THAT(data.GetInterpolationPoints(), testing::IsEmpty());
+    return data.GetControlPoints();
+  };
+  using Points = DimSysUserCurveData::Points;
+  EXPECT_EQ(collect(conic), (Points{{1, conicMiddle->GetPointReference()->GetRefDefPair()}}));
+  EXPECT_EQ(collect(spline), (Points{{1, second->GetPointReference()->GetRefDefPair()}}));
+  BehaviourGraph& graph = *manager->GetBehaviourGraph();
+  for (const ControlPoint* point : {conicMiddle, first, second}) {
+    EXPECT_NE(graph.FindBehaviourNode({point->GetVirtualPointTag()}), nullptr);
+  }
+  EXPECT_EQ(graph.FindBehaviourNode({still->GetVirtualPointTag()}), nullptr);
+
+  conicMiddle->GetPointReference()->Destroy();
+  EXPECT_THAT(collect(conic), testing::IsEmpty());
+  DimSysUserCurveData unknown;
+  EXPECT_TRUE(manager->CollectAdditionalCurveData({top, nullptr}, unknown));
+  EXPECT_THAT(unknown.GetControlPoints(), testing::IsEmpty());
 }
 
 // A fixed relation on the face is a direct condition: it reaches the found data at once.

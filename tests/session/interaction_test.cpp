@@ -3,6 +3,7 @@
 #include "configure/framework/configure_options.h"
 #include "foundation/tag_manager.h"
 #include "io/info_collector.h"
+#include "io/unit_access_data.h"
 #include "kernel/kernel_guards.h"
 #include "model/parts/part.h"
 #include "model/references/instance.h"
@@ -96,6 +97,22 @@ TEST_F(InteractionTest, UndoAndRedoTakeListsSelectionIdsAndKernelRecordsTogether
   EXPECT_TRUE(session->GetSelectionManager().IsSelectedEntity(top));
   EXPECT_EQ(session->GetLastEntityId(), lastId);
   EXPECT_THAT(FaultsOf(session), IsEmpty());
+}
+
+// The debug records are not undoable: an undo copy holds an empty one, and rolling to a mark
+// neither brings back nor empties the session's own.
+TEST_F(InteractionTest, TheDebugRecordsStayOutOfTheUndoCopyAndOutlastARoll) {
+  UnitAccessData& records = session->GetUnitAccessData();
+  records.fixedPlates = {top};
+  const Tag mark = session->CreateMark();
+  records.fixedPlates.push_back(side);
+  session->SetMergeFaces(true);  // So that the roll has the session to restore.
+  const std::unique_ptr<RollableEntity> copy(session->CreateRollbackCopy());
+  const auto* held = dynamic_cast<Interaction*>(copy.get());
+  ASSERT_NE(held, nullptr);
+  EXPECT_THAT(held->GetUnitAccessData().fixedPlates, IsEmpty());
+  session->RollToMark(mark);
+  EXPECT_THAT(records.fixedPlates, ElementsAre(top, side));
 }
 
 TEST_F(InteractionTest, SettingsCallbacksAndOptionsRollButThePlainOnesDoNot) {

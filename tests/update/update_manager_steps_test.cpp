@@ -574,6 +574,27 @@ TEST_F(UpdateStepsTest, AFaceGivenANewBlendRadiusIsNotedAsReblended) {
   EXPECT_THAT(records.rechamferEntities, IsEmpty());
 }
 
+// What one round records of the entities it reblended, rechamfered or reshaped as profile B-curves
+// belongs to that round: the next round of a drag starts from empty records, whatever it finds.
+TEST_F(UpdateStepsTest, EachRoundStartsWithoutTheReshapedAndReblendedEntitiesOfTheLast) {
+  UnitAccessData& records = session->GetUnitAccessData();
+  Select(top);
+  ASSERT_EQ(session->OperationSetDragLinear({5, 3, 4}, {0, 0, 1}, {5, 3, 4}), ResultTypeOk);
+  ResultType result = ResultTypeOk;
+  ASSERT_TRUE(session->OperationConfigure(result)) << result;
+  ASSERT_EQ(session->OperationStart(), ResultTypeOk);
+  // As an earlier round would have left them, on entities this round does not touch.
+  records.reblendEntities = {side};
+  records.rechamferEntities = {bottom};
+  session->SetProfileEdgeBcurveData(side, BcurveData());
+  ASSERT_EQ(session->OperationStepDragLinear({5, 3, 5}), ResultTypeOk);
+  ASSERT_EQ(session->OperationUpdate(result), UpdateStatusUpdated) << result;
+  EXPECT_EQ(FaceAt(block.GetTag(), {5, 3, 5}), top);
+  EXPECT_THAT(records.reblendEntities, IsEmpty());
+  EXPECT_THAT(records.rechamferEntities, IsEmpty());
+  EXPECT_EQ(records.profileBcurveChangeData.size(), 0u);
+}
+
 // ---- The polygon of a profile B-curve whose ends moved
 
 TEST_F(UpdateStepsTest, APolygonStretchesAlongItsChordAndItsLegsTakeTheTangents) {

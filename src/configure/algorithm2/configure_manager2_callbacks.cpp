@@ -374,7 +374,8 @@ bool ConfigureManager2::CheckSeedProcessedByAddSupports(const RefDefPair& pair) 
 }
 
 // The points of a spline that do not follow it purely become solver geometry; the middle control
-// point of a conic always does.
+// point of a conic always does. A point whose own reference has gone, and its kernel point with
+// it, has nothing to give the solver.
 bool ConfigureManager2::CollectAdditionalCurveData(const RefDefPair& curve,
                                                    DimSysUserCurveData& data) {
   Interaction* interaction = GetInteraction();
@@ -387,6 +388,7 @@ bool ConfigureManager2::CollectAdditionalCurveData(const RefDefPair& curve,
   for (Object* user : users) {
     if (user->GetObjectType() == ObjectTypeInterpolationPoint) {
       auto* point = static_cast<InterpolationPoint*>(user);
+      if (!point->GetPointReference()) continue;
       const Tag vertex = point->GetVirtualPointTag();
       if (!purity_->ExpandPureAndGetResult(vertex)) continue;
       data.AddInterpolationPoint(point->GetPointReference()->GetRefDefPair(), point->GetIndex());
@@ -394,6 +396,7 @@ bool ConfigureManager2::CollectAdditionalCurveData(const RefDefPair& curve,
       GetBehaviourGraph()->AddTopological(vertex, {vertex, curve.entity});
     } else if (user->GetObjectType() == ObjectTypeControlPoint) {
       auto* point = static_cast<ControlPoint*>(user);
+      if (!point->GetPointReference()) continue;
       const Tag vertex = point->GetVirtualPointTag();
       const bool conicMiddle = conic && point->GetUIndex() == 1 && point->GetVIndex() == 0;
       if (!conicMiddle && !purity_->ExpandPureAndGetResult(vertex)) continue;
