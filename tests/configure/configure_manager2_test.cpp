@@ -19,6 +19,7 @@
 #include "options/geometric_find_options.h"
 #include "session/interaction.h"
 #include "solver/core/solver.h"
+#include "solver/graph/help_data.h"
 #include "solver/graph/rule_node.h"
 #include "solver/graph/user_curve_data.h"
 #include "solver/operations/operations_manager.h"
@@ -285,8 +286,9 @@ TEST_F(ConfigureManager2Test, ASeedWhoseSupportsWereAddedIsKnownByEntityAndInsta
 }
 
 // The solver is given a curve's points that a drag moves, and always the middle point of a conic;
-// of two points with one U index the later wins, though both join the behaviour graph. A point
-// whose own reference has gone has nothing to give.
+// of two points with one U index the later wins, though both join the behaviour graph. It is told
+// at which of them the curve keeps its direction or its curvature. A point whose own reference has
+// gone has nothing to give.
 TEST_F(ConfigureManager2Test, ACurveGivesTheSolverItsMovedPointsAndAConicsMiddlePoint) {
   // Edges of a wire: the points of a free curve are never pure.
   const Tag curves[] = {
@@ -304,22 +306,44 @@ TEST_F(ConfigureManager2Test, ACurveGivesTheSolverItsMovedPointsAndAConicsMiddle
   ControlPoint* first = ControlPoint::Create(session, spline, 1, 0, &result);
   ControlPoint* second = ControlPoint::Create(session, spline, 1, 1, &result);
   ControlPoint* still = ControlPoint::Create(session, spline, 2, 0, &result);
-  ASSERT_TRUE(conicEnd && conicMiddle && first && second && still);
-  for (ControlPoint* moved : {first, second}) Select(moved->GetVirtualPointTag());
+  ControlPoint* start = ControlPoint::Create(session, spline, 0, 0, &result);
+  ASSERT_TRUE(conicEnd && conicMiddle && first && second && still && start);
+  for (ControlPoint* moved : {first, second, start}) Select(moved->GetVirtualPointTag());
+  // The curve keeps its direction at the point of index 1 and its curvature at the start. A
+  // relation that gives no place on the curve counts for nothing.
+  const struct {
+    RelationType type;
+    ControlPoint* point;
+    bool placed;
+  } ties[] = {{RelationTypeEqualDirection, second, true},
+              {RelationTypeEqualCurvature, start, true},
+              {RelationTypeEqualDirection, start, false}};
+  for (const auto& [type, point, placed] : ties) {
+    Relation* tie = Relation::CreateBinary(session, type, point->GetPointReference(), spline);
+    ASSERT_NE(tie, nullptr);
+    if (placed) tie->SetReferenceHelpData(spline, HelpData(0.3, 0));
+  }
   ASSERT_EQ(session->OperationSetDragLinear({}, {0, 0, 1}, {}), ResultTypeOk);
   const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2(true);
   session->GetOperationsManager()->AddSolverData(manager->GetSolver());
   manager->GetPurityManager().InitialiseSeedPurity();
 
+  std::set<int> g1, g2;
   const auto collect = [&](Reference* curve) {
     DimSysUserCurveData data;
     EXPECT_TRUE(manager->CollectAdditionalCurveData(curve->GetRefDefPair(), data));
     EXPECT_THAT(data.GetInterpolationPoints(), testing::IsEmpty());
+    g1 = data.GetG1ConstrainedIndices();
+    g2 = data.GetG2ConstrainedIndices();
     return data.GetControlPoints();
   };
   using Points = DimSysUserCurveData::Points;
   EXPECT_EQ(collect(conic), (Points{{1, conicMiddle->GetPointReference()->GetRefDefPair()}}));
-  EXPECT_EQ(collect(spline), (Points{{1, second->GetPointReference()->GetRefDefPair()}}));
+  EXPECT_THAT(g1, testing::IsEmpty());
+  EXPECT_EQ(collect(spline), (Points{{0, start->GetPointReference()->GetRefDefPair()},
+                                     {1, second->GetPointReference()->GetRefDefPair()}}));
+  EXPECT_EQ(g1, std::set<int>{1});
+  EXPECT_EQ(g2, std::set<int>{0});
   BehaviourGraph& graph = *manager->GetBehaviourGraph();
   for (const ControlPoint* point : {conicMiddle, first, second}) {
     EXPECT_NE(graph.FindBehaviourNode({point->GetVirtualPointTag()}), nullptr);
