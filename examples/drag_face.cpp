@@ -129,8 +129,12 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
                         GeometricFindLevelAll);
     levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
                         GeometricFindLevelAll);
+    // A level is for every pair that the type takes part in. Tori are left out: their level would
+    // also tie the tori of blend corners to the blends beside them, which the first algorithm then
+    // solves as plain faces where it should rebuild them as blends.
     for (GeometricFindGeometryType type :
-         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder,
+          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeSphere}) {
       levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
     }
     session.SetGeometricFindData(levels);
@@ -142,8 +146,14 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
        {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
     session.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
   }
-  session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
-                                        FindGeometryTypeCylinderPartial, 1);
+  // A plane meets a cylinder or a cone tangentially only along a part of it, and a torus all round
+  // as well; it touches a sphere at a point, never along an edge.
+  for (FindGeometryType round :
+       {FindGeometryTypeCylinderPartial, FindGeometryTypeConePartial,
+        FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
+    session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
+                                          round, 1);
+  }
 }
 
 void ReportFound(ZELMO::Interface& session) {

@@ -59,7 +59,7 @@ std::string Furnish(ZELMO::Interface& api, Tag body) {
     if (made.code) return "reference-" + std::to_string(made.code);
     references.push_back(made.value);
   }
-  // Coplanar and coaxial faces and tangent blends, as an edit would find them.
+  // Coplanar and coaxial faces and tangent faces, as an edit would find them.
   api.SetGeometricFindAlgorithm(ZELMO::GeometricFindAlgorithmEquivalenceClassBased);
   ZELMO::GeometricFindData levels;
   api.GetGeometricFindData(levels);
@@ -67,8 +67,12 @@ std::string Furnish(ZELMO::Interface& api, Tag body) {
                       ZELMO::GeometricFindGeometryTypePlane, ZELMO::GeometricFindLevelAll);
   levels.SetFindLevel(ZELMO::GeometricFindRelationshipTypeSameAxis,
                       ZELMO::GeometricFindGeometryTypeCylinder, ZELMO::GeometricFindLevelAll);
-  levels.SetFindLevel(ZELMO::GeometricFindRelationshipTypeTangentAtEdge,
-                      ZELMO::GeometricFindGeometryTypeCylinder, ZELMO::GeometricFindLevelAll);
+  for (ZELMO::GeometricFindGeometryType type :
+       {ZELMO::GeometricFindGeometryTypePlane, ZELMO::GeometricFindGeometryTypeCylinder,
+        ZELMO::GeometricFindGeometryTypeCone, ZELMO::GeometricFindGeometryTypeSphere}) {
+    levels.SetFindLevel(ZELMO::GeometricFindRelationshipTypeTangentAtEdge, type,
+                        ZELMO::GeometricFindLevelAll);
+  }
   api.SetGeometricFindData(levels);
   const ZELMO::Array<ZELMO::Array<int>> seed{ZELMO::Array<int>{0, faces.front()}};
   if (const int code = api.FindGeometricRelations(seed, {}).code) {

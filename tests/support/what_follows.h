@@ -1,7 +1,8 @@
 #pragma once
 
 // The finding settings under which a drag carries along what an application expects to follow:
-// coplanar faces, coaxial cylinders and faces tangent along an edge.
+// coplanar faces, coaxial cylinders, and faces that meet tangentially along an edge: planes with
+// cylinders, cones and, under the relation options, tori.
 //
 // The second algorithm always finds them by classes. The first finds them through its table of
 // relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
@@ -29,8 +30,12 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
                         GeometricFindLevelAll);
     levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
                         GeometricFindLevelAll);
+    // A level is for every pair that the type takes part in. Tori are left out: their level would
+    // also tie the tori of blend corners to the blends beside them, which the first algorithm then
+    // solves as plain faces where it should rebuild them as blends.
     for (GeometricFindGeometryType type :
-         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder}) {
+         {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder,
+          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeSphere}) {
       levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
     }
     api.SetGeometricFindData(levels);
@@ -42,6 +47,12 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
        {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial}) {
     api.SetFindRelationGeometryOption(FindRelationTypeConcentric, cylinder, cylinder, 1);
   }
-  api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
-                                    FindGeometryTypeCylinderPartial, 1);
+  // A plane meets a cylinder or a cone tangentially only along a part of it, and a torus all round
+  // as well; it touches a sphere at a point, never along an edge.
+  for (FindGeometryType round :
+       {FindGeometryTypeCylinderPartial, FindGeometryTypeConePartial,
+        FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
+    api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane, round,
+                                      1);
+  }
 }
