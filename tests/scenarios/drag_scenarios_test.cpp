@@ -14,6 +14,7 @@
 #include "corvane/model.h"
 #include "gyx/bodies.h"
 #include "support/engine/api_test.h"
+#include "support/scoped_environment.h"
 #include "support/shaping.h"
 
 namespace ZELMO {
@@ -152,29 +153,6 @@ TEST_F(DragScenarioTest, AnAbortWhileCollectingRefusesTheConfigure) {
   EXPECT_EQ(Ok(StepTo(5)), UpdateStatusUpdated);
   ExpectBlock(5, 300);
 }
-
-// Sets an environment variable for the life of the guard, or unsets it, and puts it back.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) before_ = before;
-    Set(value);
-  }
-  ~ScopedEnvironment() { Set(before_ ? before_->c_str() : nullptr); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> before_;
-};
 
 // Asked for by exactly "1", the compatibility check refuses a configure that has succeeded when a
 // body the interaction has seen carries a construction body. It never replaces the code of a

@@ -143,10 +143,8 @@ void Evaluation::ListHolds() {
       const Body& body = system_.bodies[index];
       if (body.kind == Body::Kind::kFollower) continue;
       for (unsigned freedoms : stage) {
-        // A cone's radius is a matter of where it is.
-        const bool isSize = freedoms != kFirstSize || body.start.type != GType::kCone;
         const bool isNew = freedoms != kEverything || (body.freedoms & kSlides);
-        if (!(body.freedoms & freedoms) || !isSize || !isNew) continue;
+        if (!(body.freedoms & freedoms) || !isNew) continue;
         holds_.push_back({.condition = {.relation = Relation::kStays, .freedoms = freedoms},
                           .operands = {{body.element}, {.element = body.element, .atStart = true}},
                           .strength = Strength::kHold});
