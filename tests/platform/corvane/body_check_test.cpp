@@ -130,6 +130,101 @@ TEST_F(BodyCheck, CatchesSolidsBrokenOnPurpose) {
               ElementsAre(SLB_check_shells_inconsistent_c));
 }
 
+// A ring of rectangular section, inner radius `inner` and outer `outer`, that climbs `rise` as it
+// goes round the z axis from the zx plane by all but `gap` of a turn, as a spring washer does: its
+// top, bottom and sides are ruled B-surfaces between helical B-curves, and it ends on planes that
+// hold the axis. The volume is its height times the area it sweeps across.
+std::pair<Tag, double> MakeSplitHelicalRing(double inner, double outer, double height, double rise,
+                                            double gap) {
+  constexpr int kPoints = 12;
+  const double sweep = kTwoPi - gap;
+  std::vector<double> knots(4, 0.0);
+  for (int i = 1; i < kPoints - 3; ++i) knots.push_back(static_cast<double>(i) / (kPoints - 3));
+  knots.insert(knots.end(), 4, 1.0);
+  const auto helix = [&](double radius, double level) {
+    BCurve curve{.degree = 3, .knots = knots};
+    for (int i = 0; i < kPoints; ++i) {
+      const double share = static_cast<double>(i) / (kPoints - 1);
+      curve.points.push_back(radius * Frame().Radial(share * sweep) +
+                             (level + share * rise) * kZAxis);
+    }
+    return curve;
+  };
+  // From the first curve at u = 0 to the second at u = 1.
+  const auto ruled = [&](const BCurve& from, const BCurve& to) {
+    BSurface surface{.u = {1, {0, 0, 1, 1}}, .v = {3, knots}, .points = from.points};
+    surface.points.insert(surface.points.end(), to.points.begin(), to.points.end());
+    return surface;
+  };
+  const BCurve innerLow = helix(inner, 0), outerLow = helix(outer, 0);
+  const BCurve outerHigh = helix(outer, height), innerHigh = helix(inner, height);
+
+  Editor editor;
+  const Tag body = editor.MakeBody(SLB_BODY_type_solid_c);
+  // Inner and outer, low and high, at the start and at the end.
+  const std::array rims{&innerLow, &outerLow, &outerHigh, &innerHigh};
+  std::array<std::array<Tag, 4>, 2> corners;
+  for (size_t i = 0; i < rims.size(); ++i) {
+    corners[0][i] = editor.MakeVertex(body, rims[i]->points.front());
+    corners[1][i] = editor.MakeVertex(body, rims[i]->points.back());
+  }
+  const auto line = [&](Tag from, Tag to) {
+    const Vec3 start = PositionOf(from);
+    return editor.MakeEdge(body, Line{start, Unit(PositionOf(to) - start)}, true, from, to);
+  };
+  const auto& [a0, b0, c0, d0] = corners[0];
+  const auto& [a1, b1, c1, d1] = corners[1];
+  const Tag inLow = editor.MakeEdge(body, innerLow, true, a0, a1);
+  const Tag outLow = editor.MakeEdge(body, outerLow, true, b0, b1);
+  const Tag outHigh = editor.MakeEdge(body, outerHigh, true, c0, c1);
+  const Tag inHigh = editor.MakeEdge(body, innerHigh, true, d0, d1);
+  const Tag lowStart = line(a0, b0), outStart = line(b0, c0), highStart = line(d0, c0),
+            inStart = line(a0, d0);
+  const Tag lowEnd = line(a1, b1), outEnd = line(b1, c1), highEnd = line(d1, c1),
+            inEnd = line(a1, d1);
+  // Each face looks out along `out` at its middle, with the loop anticlockwise about that.
+  const auto face = [&](const Surface& surface, const Vec3& out, const LoopPlan& loop) {
+    const UVBox range = surface.Range();
+    const bool sense = Dot(surface.Normal({range.u.Middle(), range.v.Middle()}), out) > 0;
+    editor.MakeLoop(editor.MakeFace(body, surface, sense), loop);
+  };
+  const Vec3 across = Frame().Radial(sweep / 2);
+  face(ruled(outerLow, outerHigh), across,
+       {{{outLow, true}, {outEnd, true}, {outHigh, false}, {outStart, false}}});
+  face(ruled(innerLow, innerHigh), -across,
+       {{{inStart, true}, {inHigh, true}, {inEnd, false}, {inLow, false}}});
+  face(ruled(innerHigh, outerHigh), kZAxis,
+       {{{highStart, true}, {outHigh, true}, {highEnd, false}, {inHigh, false}}});
+  face(ruled(innerLow, outerLow), -kZAxis,
+       {{{inLow, true}, {lowEnd, true}, {outLow, false}, {lowStart, false}}});
+  face(Plane{Frame::About({}, -kYAxis)}, -kYAxis,
+       {{{lowStart, true}, {outStart, true}, {highStart, false}, {inStart, false}}});
+  const Vec3 ahead = Cross(kZAxis, Frame().Radial(sweep));
+  face(Plane{Frame::About({}, ahead)}, ahead,
+       {{{inEnd, true}, {highEnd, true}, {outEnd, false}, {lowEnd, false}}});
+  editor.RebuildShells(body);
+  editor.Commit();
+
+  // The area that the helix's shadow sweeps about the axis, for a unit radius.
+  const Curve shadow = [&] {
+    BCurve flat = helix(1, 0);
+    for (Vec3& point : flat.points) point.z = 0;
+    return Curve(flat);
+  }();
+  // Three Gauss points a span are exact for its polynomial of degree five.
+  const double offsets[] = {-std::sqrt(0.6), 0, std::sqrt(0.6)},
+               weights[] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+  double swept = 0;
+  for (size_t k = 4; k < knots.size() - 3; ++k) {
+    const double low = knots[k - 1], half = (knots[k] - low) / 2;
+    for (int i = 0; i < 3; ++i) {
+      const CurvePoint point = shadow.Evaluate(low + half * (1 + offsets[i]));
+      swept += weights[i] * half * Cross(point.position, point.first).z / 2;
+    }
+  }
+  return {body, height * (outer * outer - inner * inner) * swept};
+}
+
 // Which way a shell looks is told near one of its faces, or, where every face tried has another
 // too near it, as in a thin plate, from the sign of its volume.
 TEST_F(BodyCheck, TellsWhichWayEveryShellLooks) {
@@ -141,6 +236,24 @@ TEST_F(BodyCheck, TellsWhichWayEveryShellLooks) {
   for (const Tag body : solids()) {
     TurnInsideOut(body);
     EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_shell_inside_out_c));
+  }
+}
+
+// A ring that winds round as a spring washer's does, turned by steps about its axis. A ray from
+// beside one of its cut faces may leave the ring there and cross its winding sides near their far
+// end, where no foot followed along the ray from its start arrives: each crossing must be counted.
+TEST_F(BodyCheck, TellsWhichWayASplitHelicalRingLooks) {
+  for (double scale : {1.0, 1e-3}) {
+    for (int turn = 0; turn < 12; ++turn) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", turned by " << turn / 2.0);
+      const auto [body, volume] =
+          MakeSplitHelicalRing(4 * scale, 7.4 * scale, 2 * scale, scale, 0.1);
+      TurnBody(body, {}, {0, 0, 1}, turn / 2.0);
+      EXPECT_THAT(StatesOf(body), IsEmpty());
+      EXPECT_TRUE(IsValidSolid(body, volume));
+      TurnInsideOut(body);
+      EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_shell_inside_out_c));
+    }
   }
 }
 

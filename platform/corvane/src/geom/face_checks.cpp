@@ -217,7 +217,8 @@ std::optional<int> CountCrossings(const Arc& ray, std::span<const TrimmedFace> f
   const Line& line = *ray.curve.As<Line>();
   int crossings = 0;
   for (int index : tree.AlongRay(line.origin, line.direction)) {
-    const CurveSurfaceIntersection meeting = Intersect(ray, faces[index].GetSurface());
+    const CurveSurfaceIntersection meeting =
+        Intersect(ray, faces[index].GetSurface(), kLinearTolerance, FootSearch::kAgainAtBorders);
     if (!meeting.overlaps.empty()) return std::nullopt;
     for (const CurveSurfaceHit& hit : meeting.hits) {
       const FaceLocation location = faces[index].Locate(hit.position);

@@ -153,7 +153,8 @@ std::optional<Vec3> SolvePoint(std::span<const Surface> surfaces, const Vec3& st
   return std::ranges::all_of(feet, holds) ? std::optional(point) : std::nullopt;
 }
 
-CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface, double tolerance) {
+CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface, double tolerance,
+                                   FootSearch search) {
   if (arc.curve.As<Line>() && surface.As<Plane>()) {
     return IntersectLineWithPlane(arc, surface, tolerance);
   }
@@ -161,7 +162,7 @@ CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface, doubl
   if (arc.range.Length() > 0 && LiesOn(arc.curve, arc.range, surface, tolerance)) {
     return {.overlaps = {arc.range}};
   }
-  Contacts contacts = ContactsOf(Survey(arc, surface, tolerance), arc, tolerance);
+  Contacts contacts = ContactsOf(Survey(arc, surface, tolerance, search), arc, tolerance);
   CurveSurfaceIntersection result{.overlaps = std::move(contacts.overlaps)};
   for (const Sounding& point : contacts.points) {
     result.hits.push_back({point.t, point.footParameters, point.position,

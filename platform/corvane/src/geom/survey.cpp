@@ -149,6 +149,16 @@ Sounding SoundArc(const Curve& curve, double t, const Arc& target) {
   return here;
 }
 
+// Whether the parameters lie on a border of the surface, in a direction without a period.
+bool IsOnBorder(const Surface& surface, const UV& uv) {
+  const UVBox range = surface.Range();
+  const UV periods = surface.Periods();
+  for (int i : {0, 1}) {
+    if (periods[i] == 0 && (uv[i] <= range[i].low || uv[i] >= range[i].high)) return true;
+  }
+  return false;
+}
+
 // The arc's spans, cut also where the target ends on it: an overlap then consists of whole spans.
 std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double tolerance) {
   std::vector<double> spans = arc.curve.Spans(arc.range);
@@ -168,7 +178,8 @@ std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double toler
 
 }  // namespace
 
-std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance) {
+std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance,
+                             FootSearch search) {
   const std::vector<double> spans = arc.curve.Spans(arc.range);
   if (target.IsAnalytic()) {
     return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target, std::nullopt); },
@@ -190,6 +201,11 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
       start = near->second;
     }
     Sounding here = SoundSurface(arc.curve, t, target, start);
+    // The foot found over the whole surface is taken where it is plainly nearer.
+    if (search == FootSearch::kAgainAtBorders && start && IsOnBorder(target, here.footParameters)) {
+      Sounding searched = SoundSurface(arc.curve, t, target, std::nullopt);
+      if (searched.distance < here.distance - tolerance) here = std::move(searched);
+    }
     feet[t] = here.footParameters;
     return here;
   };

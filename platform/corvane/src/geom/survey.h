@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "corvane/geom/intersect.h"
 #include "corvane/geom/shapes.h"
 #include "geom/numerics.h"
 
@@ -27,7 +28,8 @@ struct Sounding {
 // By rising parameter: the arc's ends, every turn and every zero of the distance, and enough places
 // between them to be sure of that.
 std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
-                             double tolerance = kLinearTolerance);
+                             double tolerance = kLinearTolerance,
+                             FootSearch search = FootSearch::kFollowed);
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target,
                              double tolerance = kLinearTolerance);
 

@@ -34,9 +34,20 @@ struct CurveSurfaceIntersection {
   std::vector<Interval> overlaps;     // Stretches of the curve that lie in the surface.
 };
 
+// How the nearest points of a free-form surface are sought along an arc: over the whole surface at
+// the ends of the arc's spans, and between them each from that of its neighbour.
+enum class FootSearch {
+  kFollowed,
+  // Also over the whole surface wherever a foot so followed stops on the surface's border, as a
+  // ray that counts its crossings needs: past that border another stretch of a surface that
+  // winds round may come across the ray, far from any foot followed from the ray's start.
+  kAgainAtBorders,
+};
+
 // An end of the arc that is within `tolerance` of the surface is a hit; a closed arc has it once.
 CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface,
-                                   double tolerance = kLinearTolerance);
+                                   double tolerance = kLinearTolerance,
+                                   FootSearch search = FootSearch::kFollowed);
 
 // ---- Two curves ----
 
