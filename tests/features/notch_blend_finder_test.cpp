@@ -340,6 +340,65 @@ TEST_F(NotchChannelTest, AChainWhoseWallsRunSmoothlyIntoTheRimFailsWhole) {
   }
 }
 
+// A channel 3 deep along y in the top of a 40 x 30 x 10 block, over x 10..30, closed at y = 10 and
+// open at y = 30, whose walls a blend of radius 3 has eaten as in the channel above. A low ridge
+// runs from the wall at x = 10 into the channel, over y 18..22: its two sides are coves of radius 3
+// that rise from the channel floor and meet in a crest, and it ends in a flat face at x = 22. The wall at x = 10 thus rests on the floor on both sides of the ridge, and meets both of
+// the ridge's sides as well as the spherical corner at its closed end.
+class NotchJunctionTest : public NotchBlendFinderTest {
+ protected:
+  static Tag MakeRidgedChannel() {
+    Tag tool = MakeBlock(20, 21, 4, {10, 10, 7});
+    tool = UniteBodies(tool, MakeCylinder(3, 21, {10, 10, 10}, {0, 1, 0}));
+    tool = UniteBodies(tool, MakeCylinder(3, 21, {30, 10, 10}, {0, 1, 0}));
+    tool = UniteBodies(tool, MakeCylinder(3, 20, {10, 10, 10}, {1, 0, 0}));
+    for (double x : {10.0, 30.0}) tool = UniteBodies(tool, MakeSphere(3, {x, 10, 10}));
+    Tag ridge = MakeBlock(17, 4, 4, {5, 18, 6});
+    for (double y : {18.0, 22.0}) {
+      ridge = SubtractBody(ridge, MakeCylinder(3, 19, {4, y, 10}, {1, 0, 0}));
+    }
+    return SubtractBody(MakeBlock(40, 30, 10), SubtractBody(tool, ridge));
+  }
+
+  // Round the channel from the open end of the far wall to the wall the ridge leans on.
+  std::vector<Tag> Walls() const {
+    const double d = 3 * kInvSqrt2, c = std::sqrt(3.0);
+    return {FaceAt(channel, {30 + d, 20, 10 - d}), FaceAt(channel, {30 + c, 10 - c, 10 - c}),
+            FaceAt(channel, {20, 10 - d, 10 - d}), FaceAt(channel, {10 - c, 10 - c, 10 - c}),
+            FaceAt(channel, {10 - d, 14, 10 - d})};
+  }
+
+  Tag RidgeSide(double axisY, double towards) const {
+    const double angle = 20 * pi / 180;
+    return FaceAt(channel, {16, axisY + towards * 3 * std::sin(angle), 10 - 3 * std::cos(angle)});
+  }
+
+  const Tag channel = MakeRidgedChannel();
+  const std::vector<Tag> walls = Walls();
+  const Tag junction = walls.back();
+  const Tag sides[2] = {RidgeSide(18, 1), RidgeSide(22, -1)};
+};
+
+// Three notch blends lead on from the wall the ridge leans on, so no chain starts from it: it is
+// judged alone, and with its many edges it is no notch blend. That leaves its neighbours undecided,
+// and a walk from another wall of the channel still takes it in as an end of the chain.
+TEST_F(NotchJunctionTest, ACandidateWithThreeNotchNeighboursFormsNoChain) {
+  ASSERT_TRUE(IsValidBody(channel));
+  for (const Tag side : sides)
+    ASSERT_EQ(utils.GetGeometryClassOfTopol(side), EntityClass::kCylinder);
+  EXPECT_THAT(ChainOf(junction), IsEmpty());
+  EXPECT_FALSE(IsNotch(junction));
+  EXPECT_THAT(finder.TestGetNotchChainCache().at(junction), IsEmpty());
+  for (const Tag other : {walls[0], walls[1], walls[2], walls[3], sides[0], sides[1]}) {
+    EXPECT_FALSE(finder.TestGetNotchCache().contains(other)) << other;
+  }
+
+  NotchBlendFinder fresh(session);
+  std::vector<BlendDataUnit> chain;
+  fresh.FaceGetNotchBlendChain(walls[0], chain);
+  EXPECT_THAT(FacesOf(chain), UnorderedElementsAreArray(walls));
+}
+
 // ---- Lists of tags ----
 
 TEST(RemoveEntriesFromArrayTest, TakesOneEqualEntryForEachAndSortsOnlyWhenBothHaveEntries) {
