@@ -106,7 +106,8 @@ TEST_F(InteractionTest, TheDebugRecordsStayOutOfTheUndoCopyAndOutlastARoll) {
   records.fixedPlates = {top};
   const Tag mark = session->CreateMark();
   records.fixedPlates.push_back(side);
-  session->SetMergeFaces(true);  // So that the roll has the session to restore.
+  // A value other than the one it holds, so that the roll has the session to restore.
+  session->SetMergeFaces(!session->GetMergeFaces());
   const std::unique_ptr<RollableEntity> copy(session->CreateRollbackCopy());
   const auto* held = dynamic_cast<Interaction*>(copy.get());
   ASSERT_NE(held, nullptr);
