@@ -26,6 +26,13 @@ double HoofVolume() {
   return kSlope * (moment - kFoot * base);
 }
 
+// With its corners `lift` above the bottom, the straight edge between them stands off both planes
+// that it bounds, and the body holds the thin prism between that edge and its feet on the two.
+double HoofVolumeWithItsCornersLifted(double lift) {
+  const double length = 2 * std::sqrt(kRadius * kRadius - kFoot * kFoot);
+  return HoofVolume() + kSlope * lift * lift / (2 * (1 + kSlope * kSlope)) * length;
+}
+
 // The arc of the conic from -half to half about its parameter 0, as the rational B-spline of
 // degree 2 that it is.
 Arc AsSpline(const Curve& conic, double half) {
@@ -109,7 +116,7 @@ TEST_F(ExportJunctionTest, CurvesOfEdgesInAFacesParametersMeetAtTheirVertices) {
   constexpr double kLift = 5e-6;
   const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift);
   ASSERT_TRUE(IsValidBody(body));
-  EXPECT_NEAR(BodyVolume(body) / HoofVolume(), 1, 1e-6);
+  EXPECT_NEAR(BodyVolume(body) / HoofVolumeWithItsCornersLifted(kLift), 1, 1e-6);
   const SecondOpinion opinion = AskOpenCascade(body);
   EXPECT_TRUE(opinion.valid);
   EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-5);
@@ -202,7 +209,7 @@ TEST_F(ExportJunctionTest, AFileOfEdgesThatEndOffTheirVerticesReadsBackWithItsVo
   constexpr double kLift = 5e-6;
   const Tag body = HoofWithOvershoots(0, 0, kLift, 2 * kLift, Sides::kSplines);
   ASSERT_TRUE(IsValidBody(body));
-  EXPECT_NEAR(BodyVolume(body) / HoofVolume(), 1, 1e-6);
+  EXPECT_NEAR(BodyVolume(body) / HoofVolumeWithItsCornersLifted(kLift), 1, 1e-6);
   const ScratchFile file("hoof.step");
   ASSERT_EQ(WriteStep({&body, 1}, file.Path()), SLB_ERROR_none_c);
   const SecondOpinion read = AskOpenCascade(file.Path());

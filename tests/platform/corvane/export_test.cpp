@@ -464,5 +464,65 @@ TEST_F(ExportTest, BothOpinionsOfARealPartWithOffsetFacesBesideAConeGiveItsVolum
   MustSucceed(SLB_ENTITY_delete({&body, 1}));
 }
 
+// A block whose top edges and corners stand `lift` above its top face, within their tolerance, as
+// those of a part read from a file may stand some microns off its faces.
+constexpr double kBlockX = 0.03, kBlockY = 0.02, kBlockZ = 0.01;
+
+Tag BlockWithItsTopEdgesLifted(double lift) {
+  Brep brep;
+  const Vec3 corners[] = {{0, 0, 0}, {kBlockX, 0, 0}, {kBlockX, kBlockY, 0}, {0, kBlockY, 0}};
+  for (const Vec3& corner : corners) brep.vertices.push_back({.position = corner});
+  for (const Vec3& corner : corners) {
+    brep.vertices.push_back({.position = corner + (kBlockZ + lift) * kZAxis, .tolerance = 2 * lift});
+  }
+  const auto edge = [&](int from, int to) {
+    const Vec3 &a = brep.vertices[from].position, &b = brep.vertices[to].position;
+    const bool loose = from >= 4 && to >= 4;
+    brep.edges.push_back({.arc = {Line{a, Unit(b - a)}, {0, Distance(a, b)}},
+                          .start = from,
+                          .end = to,
+                          .tolerance = loose ? 2 * lift : 0});
+  };
+  for (int i = 0; i < 4; ++i) edge(i, (i + 1) % 4);          // 0-3: round the bottom
+  for (int i = 0; i < 4; ++i) edge(4 + i, 4 + (i + 1) % 4);  // 4-7: round the top
+  for (int i = 0; i < 4; ++i) edge(i, 4 + i);                // 8-11: up the corners
+  const auto loopOf = [](std::initializer_list<int> edges) {
+    Brep::Loop loop;
+    for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return loop;
+  };
+  brep.faces = {
+      {.surface = Plane{Frame::About({}, -kZAxis)}, .loops = {loopOf({-4, -3, -2, -1})}},
+      {.surface = Plane{Frame::About({0, 0, kBlockZ}, kZAxis)}, .loops = {loopOf({5, 6, 7, 8})}},
+      {.surface = Plane{Frame::About({}, -kYAxis)}, .loops = {loopOf({1, 10, -5, -9})}},
+      {.surface = Plane{Frame::About({kBlockX, 0, 0}, kXAxis)}, .loops = {loopOf({2, 11, -6, -10})}},
+      {.surface = Plane{Frame::About({0, kBlockY, 0}, kYAxis)}, .loops = {loopOf({3, 12, -7, -11})}},
+      {.surface = Plane{Frame::About({}, -kXAxis)}, .loops = {loopOf({4, 9, -8, -12})}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// The block holds what lies under its top face. Our measure and Open CASCADE's of it, each from
+// the middle of the block, counted the gap under the lifted edges into the volume, by 1e-4 of it
+// and each as its own faces leave it open: a sound body that no measure from one apex can tell.
+// Where the faces end short of their edges by no more than the edges' tolerance, both now close
+// the gap, and agree with each other on the volume under the top.
+TEST_F(ExportTest, BothMeasuresOfABodyWhoseEdgesStandOffItsFacesGiveTheVolumeThatItHolds) {
+  constexpr double kLift = 5e-6, kVolume = kBlockX * kBlockY * kBlockZ;
+  const Tag body = BlockWithItsTopEdgesLifted(kLift);
+  ASSERT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body) / kVolume, 1, 1e-9);
+  const SecondOpinion whole = AskOpenCascade(body), shares = OpinionOfChanges(body, 1e-7).Ask();
+  EXPECT_TRUE(whole.valid);
+  EXPECT_TRUE(shares.valid);
+  EXPECT_NEAR(whole.volume / kVolume, 1, 1e-9);
+  EXPECT_NEAR(shares.volume / kVolume, 1, 1e-9);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -804,12 +804,23 @@ FaceOutline PlanarOutline(const Frame& plane, bool sense, const std::vector<Trim
 
 }  // namespace
 
+// A trim may end within its tolerance of where the next one starts. The loop is closed across each
+// such gap: left open, what it encloses would depend on the hub, by the gap times the distance
+// to it, which on a part of loose vertices is parts in 1e3 of a face. Ends closer than a
+// thousandth of the tolerance are one point.
 Moments AreaOfPlanarLoop(const TrimLoop& loop, const Vec3& normal) {
+  constexpr double kSamePoint = 1e-3 * kLinearTolerance;
   Moments area;
   if (loop.trims.empty()) return area;
   const Vec3 hub = loop.trims[0].Start();
-  for (const Trim& trim : loop.trims)
+  for (size_t i = 0; i < loop.trims.size(); ++i) {
+    const Trim& trim = loop.trims[i];
     area += SignOf(trim.forward) * SweptFrom(hub, trim.arc, normal);
+    const Vec3 end = trim.End(), next = loop.trims[(i + 1) % loop.trims.size()].Start();
+    if (!AreCoincident(end, next, kSamePoint)) {
+      area += Determinant(normal, end - hub, next - hub) / 2 * Moments{1, (hub + end + next) / 3};
+    }
+  }
   return area;
 }
 

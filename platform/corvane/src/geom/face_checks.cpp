@@ -286,7 +286,10 @@ Vec3 MiddleOf(std::span<const TrimmedFace> faces) {
 Moments VolumeOf(std::span<const TrimmedFace> faces) {
   const Vec3 apex = MiddleOf(faces);
   Moments volume;
-  for (const TrimmedFace& face : faces) volume += face.Volume(apex);
+  for (const TrimmedFace& face : faces) {
+    volume += face.Volume(apex);
+    volume += face.Strips(apex);
+  }
   return volume;
 }
 
@@ -296,6 +299,7 @@ std::array<Moments, 2> VolumeAndAreaOf(std::span<const TrimmedFace> faces) {
   for (const TrimmedFace& face : faces) {
     const std::array<Moments, 2> shares = face.VolumeAndArea(apex);
     sums[0] += shares[0];
+    sums[0] += face.Strips(apex);
     sums[1] += shares[1];
   }
   return sums;

@@ -169,6 +169,27 @@ struct TrimmedFace::Data {
   void KeepVolume(const Vec3& apex, const Moments& share) const {
     volumes[1] = std::exchange(volumes[0], VolumeShare{apex, share});
   }
+  // Likewise, of the strips out to loose trims; none when every trim keeps to the surface.
+  mutable std::array<std::optional<VolumeShare>, 2> strips;
+  mutable Lazy<bool> loose;
+
+  bool HasLooseTrims() const {
+    return loose.Get([&] {
+      return std::ranges::any_of(loops, [](const TrimLoop& loop) {
+        return std::ranges::any_of(
+            loop.trims, [](const Trim& trim) { return trim.tolerance > kLinearTolerance; });
+      });
+    });
+  }
+  std::optional<Moments> KnownStrips(const Vec3& apex) const {
+    for (const auto& known : strips) {
+      if (known && known->apex == apex) return known->share;
+    }
+    return std::nullopt;
+  }
+  void KeepStrips(const Vec3& apex, const Moments& share) const {
+    strips[1] = std::exchange(strips[0], VolumeShare{apex, share});
+  }
 
   const BoundaryIndex& Boundary() const {
     return boundary.Get([&] { return IndexBoundary(loops); });
@@ -552,6 +573,36 @@ Moments TrimmedFace::Volume(const Vec3& apex) const {
       IntegrateOverFace(GetSurface(), Sense(), Loops(), VolumeFrom(apex, Sense()));
   data_->KeepVolume(apex, share);
   return share;
+}
+
+// With F the foot of the trim's point P, the cone over the strip between them is
+// (1/6) Integral (F - apex) . ((P - F) x (F' + P')). F' differs from P' by a share of the strip's
+// width over its length, which is left out; and (P - F) . ((P - F) x P') vanishes, so the
+// integrand becomes (P - apex) . ((P - F) x P') / 3. A trim within the linear tolerance of its
+// surface adds nothing that could be told from rounding, and is left out.
+Moments TrimmedFace::Strips(const Vec3& apex) const {
+  constexpr int kLeastPieces = 4;
+  if (!data_->HasLooseTrims()) return {};
+  if (const std::optional<Moments> known = data_->KnownStrips(apex)) return *known;
+  const Surface& surface = GetSurface();
+  Moments strips;
+  for (const TrimLoop& loop : Loops()) {
+    for (const Trim& trim : loop.trims) {
+      if (trim.tolerance <= kLinearTolerance) continue;
+      const Curve& curve = trim.arc.curve;
+      std::vector<double> spans = curve.Spans(trim.arc.range);
+      if (spans.size() == 2) spans = EvenSteps(trim.arc.range, kLeastPieces);
+      const auto sliver = [&](double t) {
+        const std::vector<Vec3> point = curve.Derivatives(t, 1);
+        const Vec3 across = point[0] - surface.Project(point[0]).position;
+        const Vec3 arm = point[0] - apex;
+        return Dot(arm, Cross(across, point[1])) / 3 * Moments{1, apex + 0.75 * arm};
+      };
+      strips += SignOf(trim.forward) * IntegrateOver(sliver, spans);
+    }
+  }
+  data_->KeepStrips(apex, strips);
+  return strips;
 }
 
 std::array<Moments, 2> TrimmedFace::VolumeAndArea(const Vec3& apex) const {

@@ -3,6 +3,8 @@
 // Open CASCADE was built to turn a fault into a jump to the innermost handler of this macro.
 #define OCC_CONVERT_SIGNALS
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
@@ -61,6 +63,7 @@
 #include <utility>
 
 #include "bridge/importer.h"
+#include "geom/numerics.h"
 #include "corvane/call.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/model.h"
@@ -519,6 +522,57 @@ bool IsStepName(const std::filesystem::path& file) {
 
 // ---- Opinions of a changing body ----
 
+// Open CASCADE's plain measure can fall well short on a rational B-surface whose weights make its
+// parameters run unevenly: by 4e-4 of the share of a face of a real part, the same way at every
+// accuracy asked for, where its Gauss-Kronrod measure agrees with ours to 1e-8.
+bool HasRationalSplines(const TopoDS_Shape& shape) {
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+    const BRepAdaptor_Surface surface(TopoDS::Face(it.Current()), /*restriction=*/false);
+    if (surface.GetType() == GeomAbs_BSplineSurface &&
+        (surface.IsURational() || surface.IsVRational())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A face is bounded by its edges' curves in its parameters, each of which may run off the edge's
+// own curve by as much as the edge's tolerance: the faces that share an edge then end apart, and
+// the cones over them from one apex leave out, or count twice, a sliver that grows with the
+// distance to the apex. The cone over the strip ruled from where each curve in the parameters
+// puts the boundary to the edge's own curve closes that gap, so that the shares of a closed shell
+// add up to the same volume from any apex. With L that point of the boundary and C the edge's
+// point at the same parameter, the cone over the strip is (C - apex) . ((C - L) x C') / 3, as
+// thin as the strip is. Degenerate edges have no curve to reach.
+double ShareOfStrips(const TopoDS_Face& face, const gp_Pnt& apex) {
+  constexpr int kPieces = 16;
+  const BRepAdaptor_Surface surface(face);
+  double strips = 0;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) continue;
+    const BRepAdaptor_Curve own(edge);
+    const BRepAdaptor_Curve2d flat(edge, face);
+    const Interval range{own.FirstParameter(), own.LastParameter()};
+    const Interval flatRange{flat.FirstParameter(), flat.LastParameter()};
+    if (!(range.Length() > 0) || !(flatRange.Length() > 0)) continue;
+    const auto sliver = [&](double t) {
+      gp_Pnt point;
+      gp_Vec tangent;
+      own.D1(t, point, tangent);
+      const gp_Pnt2d uv = flat.Value(flatRange.At((t - range.low) / range.Length()));
+      const gp_Vec across(surface.Value(uv.X(), uv.Y()), point);
+      return gp_Vec(apex, point).Dot(across.Crossed(tangent)) / 3;
+    };
+    double share = 0;
+    for (int i = 0; i < kPieces; ++i) {
+      share += Integrate(sliver, range.At(double(i) / kPieces), range.At(double(i + 1) / kPieces));
+    }
+    strips += edge.Orientation() == TopAbs_REVERSED ? -share : share;
+  }
+  return strips;
+}
+
 // The face's share of the volume of a closed shell it is in: of the cone from `apex` to the face,
 // in our units. Open CASCADE would measure a face alone from the middle of its own box, and the
 // shares of faces measured from different places do not add up.
@@ -528,11 +582,12 @@ double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& u
       HasExtrusions(face) ? TopoDS::Face(BRepBuilderAPI_NurbsConvert(face).Shape()) : face;
   BRepGProp_Face surface(measured);
   const bool bounded = TopoDS_Iterator(measured).More();
-  if (HasOffsets(measured)) {
+  const double strips = ShareOfStrips(face, apex);
+  if (HasOffsets(measured) || HasRationalSplines(measured)) {
     BRepGProp_Domain domain(measured);
     const BRepGProp_VinertGK cone = bounded ? BRepGProp_VinertGK(surface, domain, apex, accuracy)
                                             : BRepGProp_VinertGK(surface, apex, accuracy);
-    return cone.Mass() / std::pow(units.scale, 3);
+    return (cone.Mass() + strips) / std::pow(units.scale, 3);
   }
   BRepGProp_Vinert cone;
   cone.SetLocation(apex);
@@ -542,7 +597,7 @@ double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& u
   } else {
     cone.Perform(surface, accuracy);
   }
-  return cone.Mass() / std::pow(units.scale, 3);
+  return (cone.Mass() + strips) / std::pow(units.scale, 3);
 }
 
 double ShareOfPieces(const Exporter& exporter, Tag face, const Vec3& apex, double accuracy) {

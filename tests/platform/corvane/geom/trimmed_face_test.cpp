@@ -551,5 +551,69 @@ TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
   }
 }
 
+// A block whose top edges stand `lift` above its top face, as a part read from a file may have its
+// edges some microns off its faces, within their tolerance. The sides reach up to the edges and the
+// top ends at their feet, so the faces alone leave a gap all round under the edges.
+std::vector<TrimmedFace> BlockWithItsTopEdgesLifted(double lift) {
+  constexpr double kX = 0.03, kY = 0.02, kZ = 0.01;
+  const Vec3 low[] = {{0, 0, 0}, {kX, 0, 0}, {kX, kY, 0}, {0, kY, 0}};
+  std::vector<Vec3> high;
+  for (const Vec3& corner : low) high.push_back(corner + (kZ + lift) * kZAxis);
+  const auto face = [&](const Vec3& origin, const Vec3& normal, std::vector<Vec3> corners) {
+    TrimLoop loop = Polygon(corners);
+    for (Trim& trim : loop.trims) {
+      // Only the top edges are loose.
+      if (trim.Start().z > kZ && trim.End().z > kZ) trim.tolerance = 2 * lift;
+    }
+    return TrimmedFace(Plane{Frame::About(origin, normal)}, true, {loop});
+  };
+  std::vector<TrimmedFace> faces = {
+      face({}, -kZAxis, {low[0], low[3], low[2], low[1]}),
+      face({0, 0, kZ}, kZAxis, high),
+      face({}, -kYAxis, {low[0], low[1], high[1], high[0]}),
+      face({kX, 0, 0}, kXAxis, {low[1], low[2], high[2], high[1]}),
+      face({0, kY, 0}, kYAxis, {low[2], low[3], high[3], high[2]}),
+      face({}, -kXAxis, {low[3], low[0], high[0], high[3]})};
+  return faces;
+}
+
+// The block's volume is what lies under its top face, and it must not depend on the apex of the
+// cones that measure it: left open, the gap under the edges counted by 1e-4 of the volume from the
+// middle of the block, and by as much again the other way from a corner.
+TEST(TrimmedFace, AShellWhoseEdgesMissItsFacesWithinTheirToleranceHasOneVolumeFromAnyApex) {
+  constexpr double kLift = 5e-6, kVolume = 0.03 * 0.02 * 0.01;
+  const std::vector<TrimmedFace> block = BlockWithItsTopEdgesLifted(kLift);
+  for (const Vec3& apex : {Vec3{0.015, 0.01, 0.005}, Vec3{}, Vec3{0.03, 0.02, 0.02}, Vec3{1, -2, 3}}) {
+    double volume = 0;
+    for (const TrimmedFace& face : block) volume += (face.Volume(apex) += face.Strips(apex)).amount;
+    EXPECT_NEAR(volume / kVolume, 1, 1e-10) << apex.x << ' ' << apex.y << ' ' << apex.z;
+  }
+  EXPECT_NEAR(VolumeOf(block).amount / kVolume, 1, 1e-10);
+  EXPECT_NEAR(VolumeAndAreaOf(block)[0].amount / kVolume, 1, 1e-10);
+}
+
+// A plane face's edges may end within their tolerance of the next one's start. Its area must be
+// that of the loop closed across the gap, wherever the loop is taken to start: left open, it was
+// off by the gap times the distance from the loop's start, here 2e-4 of the area.
+TEST(TrimmedFace, APlanarLoopThatOpensAtACornerHasOneAreaWhereverItStarts) {
+  constexpr double kSide = 0.01, kGap = 4e-6;
+  // The edge along the top starts kGap short of where the edge up the right side ends.
+  const std::pair<Vec3, Vec3> sides[] = {{{0, 0, 0}, {kSide, 0, 0}},
+                                         {{kSide, 0, 0}, {kSide, kSide, 0}},
+                                         {{kSide - kGap, kSide, 0}, {0, kSide, 0}},
+                                         {{0, kSide, 0}, {0, 0, 0}}};
+  TrimLoop loop;
+  for (const auto& [from, to] : sides) {
+    loop.trims.push_back(
+        {.arc = {Line{from, Unit(to - from)}, {0, Distance(from, to)}}, .tolerance = 2 * kGap});
+  }
+  for (int start = 0; start < std::ssize(loop.trims); ++start) {
+    TrimLoop turned = loop;
+    std::ranges::rotate(turned.trims, turned.trims.begin() + start);
+    const TrimmedFace face(Plane{}, true, {turned});
+    EXPECT_NEAR(face.Area().amount / (kSide * kSide), 1, 1e-12) << "starting at side " << start;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -83,7 +83,8 @@ Convexity ConvexityOf(const EdgeSides& edge, double maxSmoothAngle = kAngularTol
 
 // ---- Closed shells ----
 
-// The volume behind the faces: negative for a cavity, or a shell that is inside out.
+// The volume behind the faces: negative for a cavity, or a shell that is inside out. Where faces
+// end short of the trims they share, within the trims' tolerance, the strips between close it.
 Moments VolumeOf(std::span<const TrimmedFace> faces);
 // That volume and the faces' whole area, each to the last bit as they are alone.
 std::array<Moments, 2> VolumeAndAreaOf(std::span<const TrimmedFace> faces);

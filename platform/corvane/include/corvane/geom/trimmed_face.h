@@ -146,6 +146,14 @@ class TrimmedFace {
   // Both of those, each to the last bit, for little more than the volume alone: where the face is
   // free-form the two are sampled together.
   std::array<Moments, 2> VolumeAndArea(const Vec3& apex) const;
+  // A trim looser than the linear tolerance may run off the surface by as much, and the face ends
+  // at its feet. Faces that share such an edge then end apart, and the cones over them leave out,
+  // or count twice, a sliver that grows with the distance to the apex: on a part read from a file
+  // whose edges miss its faces by some microns, by parts in 1e5 of the volume from one corner to
+  // the other. This is the signed cone from `apex` over the strips ruled from the feet out to the
+  // trims, to be added to the share: over a closed shell the shares and the strips together add up
+  // to the same volume wherever the apex is.
+  Moments Strips(const Vec3& apex) const;
 
   // Made of exactly the same numbers and ids, as a face that changed and was changed back is. See
   // `AreCoincident` for the same set of points.
