@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ constexpr int kRefused = 1;
 constexpr int kBadInput = 2;
 constexpr double kMetresPerMillimetre = 0.001;
 constexpr double kCubicMetresPerCubicMillimetre = 1e-9;
+// The level of a relation option that is looked for about every face a drag reaches.
+constexpr int kEveryLevel = std::numeric_limits<int>::max();
 
 struct Drag {
   SLB_vector_s at;
@@ -153,6 +156,18 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
         FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
     session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane,
                                           round, 1);
+  }
+  // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
+  // or a dome, goes with the face that it closes wherever that face is found to follow, as when it
+  // is coaxial with the dragged one.
+  for (FindGeometryType round :
+       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial, FindGeometryTypeConeFull,
+        FindGeometryTypeConePartial, FindGeometryTypeTorusMajorFull,
+        FindGeometryTypeTorusMajorPartial}) {
+    for (FindGeometryType sphere : {FindGeometryTypeSphereFull, FindGeometryTypeSpherePartial}) {
+      session.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, round, sphere,
+                                            kEveryLevel);
+    }
   }
 }
 

@@ -46,6 +46,27 @@ const HoleCase kCases[] = {
      240 - pi * 1 * 3 - pi / 3 * (1 + 2 + 4),
      {1, 3, 1.5},
      {{1.5, 3, 3.5}}},
+    // A blind bore of radius 1 and depth 2 whose bottom is a half ball of the same radius.
+    {"BallEndedHole",
+     [] {
+       return SubtractBody(DrillHole(MakeBlock(10, 6, 4), {3, 3, 4}, 1, 2),
+                           MakeSphere(1, {3, 3, 2}));
+     },
+     240 - pi * 1 * 2 - 2 * pi / 3,
+     {1, 3, 3},
+     {{0.5, 3, 2 - 0.8660254037844386}}},
+    // A closed chamber of radius 1 from 1.5 up, rounded by a half ball from 2.5, reached from the
+    // bottom face by a bore of radius 0.5.
+    {"BoreIntoRoundedChamber",
+     [] {
+       const SLB_tag chamber =
+           SubtractBody(SubtractBody(MakeBlock(10, 6, 4), MakeCylinder(1, 1, {3, 3, 1.5})),
+                        MakeSphere(1, {3, 3, 2.5}));
+       return DrillHole(chamber, {3, 3, 1.5}, 0.5, 1.5);
+     },
+     240 - pi * 0.25 * 1.5 - pi * 1 * 1 - 2 * pi / 3,
+     {0.5, 3, 0.75},
+     {{0.75, 3, 1.5}, {1, 3, 2}, {0.5, 3, 2.5 + 0.8660254037844386}}},
 };
 
 class CoaxialHoleTest

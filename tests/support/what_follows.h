@@ -2,15 +2,19 @@
 
 // The finding settings under which a drag carries along what an application expects to follow:
 // coplanar faces, coaxial cylinders, and faces that meet tangentially along an edge: planes with
-// cylinders, cones and, under the relation options, tori.
+// cylinders, cones and, under the relation options, tori; and spheres that run on from round faces.
 //
 // The second algorithm always finds them by classes. The first finds them through its table of
 // relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
 // number other than 0, so that a run of real parts or random sessions can try either finder.
 
 #include <cstdlib>
+#include <limits>
 
 #include "zelmo/zelmo.h"
+
+// The level of a relation option that is looked for about every face a drag reaches.
+inline constexpr int kEveryLevel = std::numeric_limits<int>::max();
 
 // True when the environment asks the first algorithm to find by classes.
 inline bool FindByClassesUnderEitherAlgorithm() {
@@ -54,5 +58,16 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
         FindGeometryTypeTorusMajorFull, FindGeometryTypeTorusMajorPartial}) {
     api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, FindGeometryTypePlane, round,
                                       1);
+  }
+  // A sphere that runs on from a round face is asked for at every level: the round end of a bore,
+  // or a dome, goes with the face that it closes wherever that face is found to follow, as when it
+  // is coaxial with the dragged one.
+  for (FindGeometryType round :
+       {FindGeometryTypeCylinderFull, FindGeometryTypeCylinderPartial, FindGeometryTypeConeFull,
+        FindGeometryTypeConePartial, FindGeometryTypeTorusMajorFull,
+        FindGeometryTypeTorusMajorPartial}) {
+    for (FindGeometryType sphere : {FindGeometryTypeSphereFull, FindGeometryTypeSpherePartial}) {
+      api.SetFindRelationGeometryOption(FindRelationTypeTangentAtEdge, round, sphere, kEveryLevel);
+    }
   }
 }
