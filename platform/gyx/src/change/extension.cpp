@@ -41,6 +41,42 @@ struct Net {
     knots.insert(knots.end(), degree + 1, end + length);
   }
 
+  // Carries the last span on over `length` more of its parameter as the polynomial, or quotient
+  // of polynomials, that it is. False, with the net as it was, where a weight would come near zero.
+  bool AppendAsItRuns(double length) {
+    const Net before = *this;
+    MakeLastSpanBezier();
+    const std::size_t first = points.size() - degree - 1;
+    const double start = knots.end()[-2 - degree], end = knots.back();
+    const double stretch = (end + length - start) / (end - start);
+    const bool rational = !weights[first].empty();
+    for (std::size_t i = 0; i < points[first].size(); ++i) {
+      // The span's points in four dimensions, whose de Casteljau points at the stretch, first of
+      // each round, are those of the longer span.
+      std::vector<Vec3> lifted;
+      std::vector<double> lift;
+      for (std::size_t k = first; k < points.size(); ++k) {
+        lift.push_back(rational ? weights[k][i] : 1);
+        lifted.push_back(lift.back() * points[k][i]);
+      }
+      const double heaviest = *std::ranges::max_element(lift);
+      for (int round = 1; round <= degree; ++round) {
+        for (int k = 0; k + round <= degree; ++k) {
+          lifted[k] = (1 - stretch) * lifted[k] + stretch * lifted[k + 1];
+          lift[k] = (1 - stretch) * lift[k] + stretch * lift[k + 1];
+        }
+        if (lift[0] <= kLeastWeightShare * heaviest) {
+          *this = before;
+          return false;
+        }
+        points[first + round][i] = (1 / lift[0]) * lifted[0];
+        if (rational) weights[first + round][i] = lift[0];
+      }
+    }
+    std::fill(knots.end() - degree - 1, knots.end(), end + length);
+    return true;
+  }
+
   void Extend(double share) {
     const double length = share * (knots.back() - knots.front());
     for (int end = 0; end < 2; ++end) {
@@ -48,11 +84,66 @@ struct Net {
       Reverse();
     }
   }
+
+  bool ExtendAsItRuns(double share) {
+    const double length = share * (knots.back() - knots.front());
+    for (int end = 0; end < 2; ++end) {
+      if (!AppendAsItRuns(length)) return false;
+      Reverse();
+    }
+    return true;
+  }
+
+ private:
+  // Below this share of the heaviest weight of the span, a rational span is no longer carried on.
+  static constexpr double kLeastWeightShare = 1e-3;
+
+  // Inserts the knot at the start of the last span until the span is a Bezier piece of its own,
+  // whose points are the last degree + 1: the same surface on the same parameters.
+  void MakeLastSpanBezier() {
+    const double start = knots.end()[-2 - degree];
+    while (std::ranges::count(knots, start) < degree) InsertKnot(start);
+  }
+
+  // One more knot at the value, which is the start of the last span: the spline is the same.
+  void InsertKnot(double value) {
+    const int last = static_cast<int>(std::ranges::upper_bound(knots, value) - knots.begin()) - 1;
+    const int multiplicity = static_cast<int>(std::ranges::count(knots, value));
+    const bool rational = !weights.front().empty();
+    std::vector<std::vector<Vec3>> newPoints;
+    std::vector<std::vector<double>> newWeights;
+    for (int j = 0; j <= static_cast<int>(points.size()); ++j) {
+      if (j <= last - degree) {
+        newPoints.push_back(points[j]);
+        newWeights.push_back(weights[j]);
+      } else if (j > last - multiplicity) {
+        newPoints.push_back(points[j - 1]);
+        newWeights.push_back(weights[j - 1]);
+      } else {
+        const double share = (value - knots[j]) / (knots[j + degree] - knots[j]);
+        std::vector<Vec3> row(points[j].size());
+        std::vector<double> rowWeights(rational ? row.size() : 0);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          const double before = rational ? weights[j - 1][i] : 1;
+          const double after = rational ? weights[j][i] : 1;
+          const double weight = (1 - share) * before + share * after;
+          row[i] = (1 / weight) * ((1 - share) * before * points[j - 1][i] +
+                                   share * after * points[j][i]);
+          if (rational) rowWeights[i] = weight;
+        }
+        newPoints.push_back(std::move(row));
+        newWeights.push_back(std::move(rowWeights));
+      }
+    }
+    points = std::move(newPoints);
+    weights = std::move(newWeights);
+    knots.insert(knots.begin() + last + 1, value);
+  }
 };
 
 // Extends along the rows of a grid that is stored row by row. False if it has no open ends there.
 bool ExtendGrid(BSurface::Direction& direction, std::vector<Vec3>& points,
-                std::vector<double>& weights, double share) {
+                std::vector<double>& weights, double share, Carry carry) {
   const std::size_t width = points.size() / direction.Count();
   Net net{direction.degree, direction.knots};
   for (std::size_t start = 0; start < points.size(); start += width) {
@@ -66,7 +157,11 @@ bool ExtendGrid(BSurface::Direction& direction, std::vector<Vec3>& points,
                          [](const Vec3& a, const Vec3& b) { return AreCoincident(a, b); });
   if (direction.periodic || isClosed || !net.IsClamped()) return false;
 
-  net.Extend(share);
+  if (carry == Carry::kAsItRuns) {
+    if (!net.ExtendAsItRuns(share)) return false;
+  } else {
+    net.Extend(share);
+  }
   direction.knots = net.knots;
   points.clear();
   weights.clear();
@@ -82,10 +177,10 @@ void Transpose(std::vector<T>& grid, std::size_t rows) {
   for (std::size_t i = 0; i < old.size(); ++i) grid[i % columns * rows + i / columns] = old[i];
 }
 
-std::optional<Surface> ExtendSpline(BSurface spline, double share) {
+std::optional<Surface> ExtendSpline(BSurface spline, double share, Carry carry) {
   bool extended = false;
   for (BSurface::Direction* direction : {&spline.u, &spline.v}) {
-    extended |= ExtendGrid(*direction, spline.points, spline.weights, share);
+    extended |= ExtendGrid(*direction, spline.points, spline.weights, share, carry);
     Transpose(spline.points, direction->Count());
     Transpose(spline.weights, direction->Count());
   }
@@ -94,12 +189,12 @@ std::optional<Surface> ExtendSpline(BSurface spline, double share) {
 
 // For a surface that stands on one curve.
 template <typename Shape>
-std::optional<Surface> ExtendAlong(Shape shape, Curve Shape::*member, double share) {
+std::optional<Surface> ExtendAlong(Shape shape, Curve Shape::*member, double share, Carry carry) {
   const BCurve* old = (shape.*member).template As<BCurve>();
   if (!old) return std::nullopt;
   BCurve spline = *old;
   BSurface::Direction direction{spline.degree, spline.knots, spline.periodic};
-  if (!ExtendGrid(direction, spline.points, spline.weights, share)) return std::nullopt;
+  if (!ExtendGrid(direction, spline.points, spline.weights, share, carry)) return std::nullopt;
   spline.knots = direction.knots;
   shape.*member = spline;
   return shape;
@@ -107,16 +202,16 @@ std::optional<Surface> ExtendAlong(Shape shape, Curve Shape::*member, double sha
 
 }  // namespace
 
-std::optional<Surface> Extended(const Surface& surface, double share) {
-  if (const auto* spline = surface.As<BSurface>()) return ExtendSpline(*spline, share);
+std::optional<Surface> Extended(const Surface& surface, double share, Carry carry) {
+  if (const auto* spline = surface.As<BSurface>()) return ExtendSpline(*spline, share, carry);
   if (const auto* swept = surface.As<SweptSurface>())
-    return ExtendAlong(*swept, &SweptSurface::profile, share);
+    return ExtendAlong(*swept, &SweptSurface::profile, share, carry);
   if (const auto* spun = surface.As<SpunSurface>())
-    return ExtendAlong(*spun, &SpunSurface::profile, share);
+    return ExtendAlong(*spun, &SpunSurface::profile, share, carry);
   if (const auto* pipe = surface.As<PipeSurface>())
-    return ExtendAlong(*pipe, &PipeSurface::spine, share);
+    return ExtendAlong(*pipe, &PipeSurface::spine, share, carry);
   const auto* offset = surface.As<OffsetSurface>();
-  const std::optional<Surface> base = offset ? Extended(offset->base, share) : std::nullopt;
+  const std::optional<Surface> base = offset ? Extended(offset->base, share, carry) : std::nullopt;
   return base ? std::optional<Surface>(OffsetSurface{*base, offset->distance}) : std::nullopt;
 }
 
@@ -131,7 +226,7 @@ bool Extensions::ExtendAround(Draft& draft, SLB_tags faces) {
   for (Tag face : faces) around.erase(face);
   for (Id face : around) {
     const OrientedSurface shape = draft.Face(face).shape;
-    if (const std::optional<Surface> extended = Extended(shape.surface, share_)) {
+    if (const std::optional<Surface> extended = Extended(shape.surface, share_, carry_)) {
       originals_[face] = shape.surface;
       draft.SetSurface(face, {*extended, shape.sense});
     }
@@ -143,7 +238,8 @@ bool Extensions::Extend(Placements& placements) {
   if (share_ == 0) return false;
   bool any = false;
   for (auto& [face, placement] : placements) {
-    if (const std::optional<Surface> extended = Extended(placement.shape.surface, share_)) {
+    if (const std::optional<Surface> extended =
+            Extended(placement.shape.surface, share_, carry_)) {
       originals_[face] = std::exchange(placement.shape.surface, *extended);
       any = true;
     }

@@ -8,15 +8,27 @@
 
 namespace gyx {
 
-// Carried on straight at every open border, by a share of its parameter range. It keeps its old
-// points and parameters. None for a surface without such a border.
-std::optional<Surface> Extended(const Surface& surface, double share);
+// How a free-form surface goes on past an open border.
+enum class Carry {
+  kStraight,  // Along its derivative there: tame however far it goes.
+  // As its last span runs, the same polynomial or quotient of polynomials: a conic goes on round
+  // its circle, so that a spline of revolution keeps meeting the round faces about its axis that
+  // it met smoothly at the border.
+  kAsItRuns,
+};
+
+// Carried on at every open border, by a share of its parameter range. It keeps its old points and
+// parameters. None for a surface without such a border, or whose weights would come near zero on
+// the way.
+std::optional<Surface> Extended(const Surface& surface, double share,
+                                Carry carry = Carry::kStraight);
 
 // The surfaces that one attempt at a change has extended.
 class Extensions {
  public:
   // With a share of 0 nothing is ever extended.
-  explicit Extensions(double share) : share_(share) {}
+  explicit Extensions(double share, Carry carry = Carry::kStraight)
+      : share_(share), carry_(carry) {}
 
   // Extends the faces in the draft that the given ones touch. Tells whether any of those, or of the
   // given ones, can be extended.
@@ -32,6 +44,7 @@ class Extensions {
 
  private:
   double share_;
+  Carry carry_;
   std::map<Id, Surface> originals_;
 };
 

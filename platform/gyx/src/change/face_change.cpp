@@ -34,12 +34,16 @@ struct BodyChange {
 // One way of going about it. The later ones are for when the first fails.
 struct Method {
   double extension = 0;
+  Carry carry = Carry::kStraight;
   int steps = 1;
 };
 
 constexpr Method kPlainMethod;
 constexpr Method kExtendingMethods[] = {{.extension = 0.25}, {.extension = 1.5}};
 constexpr Method kCarefulMethod{.steps = 8};
+// Neighbours carried on as they run rather than straight, where straight parts them from the faces
+// that they met smoothly: a spline of revolution beside the round faces about its axis.
+constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
 
 struct Attempt {
   Draft draft;
@@ -199,7 +203,7 @@ class FaceChanger {
 
   // None when the method finds no geometry, or has nothing to add.
   std::optional<Attempt> Try(const BodyChange& work, const Method& method) {
-    Attempt attempt{Draft(work.body), Extensions(method.extension)};
+    Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
     auto& [draft, extensions, verdict] = attempt;
     const Path path = [&](double time) {
       Placements placements = plan_.At(work.faces, time);
@@ -224,6 +228,17 @@ class FaceChanger {
     return verdict.broken ? std::nullopt : std::optional(std::move(attempt));
   }
 
+  // Tried when all else has failed, within what is left of the change's bound: one that runs out
+  // of it finds nothing, and the change fails as it did without it.
+  std::optional<Attempt> TryWithWorkLeft(const BodyChange& work, const Method& method) {
+    try {
+      return Try(work, method);
+    } catch (const Failure& failure) {
+      if (failure.code != GYX_ERROR_search_bound_c) throw;
+      return std::nullopt;
+    }
+  }
+
   Attempt FindDraft(const BodyChange& work) {
     std::optional<Attempt> best = Try(work, kPlainMethod);
     for (const Method& method : kExtendingMethods) {
@@ -234,6 +249,7 @@ class FaceChanger {
       std::optional<Attempt> careful = Try(work, kCarefulMethod);
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }
+    if (!best) best = TryWithWorkLeft(work, kAsItRunsMethod);
     Require(best.has_value(), GYX_ERROR_geometry_failed_c);
     return std::move(*best);
   }
