@@ -133,11 +133,13 @@ TEST_F(BodyCheck, CatchesSolidsBrokenOnPurpose) {
 // A ring of rectangular section, inner radius `inner` and outer `outer`, that climbs `rise` as it
 // goes round the z axis from the zx plane by all but `gap` of a turn, as a spring washer does: its
 // top, bottom and sides are ruled B-surfaces between helical B-curves, and it ends on planes that
-// hold the axis. The volume is its height times the area it sweeps across.
+// hold the axis. Its surfaces and curves wind on by `overhang` of a turn beyond each of those
+// planes, as they do once a face change has widened them. The volume is its height times the area
+// it sweeps across.
 std::pair<Tag, double> MakeSplitHelicalRing(double inner, double outer, double height, double rise,
-                                            double gap) {
-  constexpr int kPoints = 12;
-  const double sweep = kTwoPi - gap;
+                                            double gap, double overhang = 0) {
+  const int kPoints = overhang > 0 ? 20 : 12;
+  const double sweep = kTwoPi - gap, beyond = overhang * kTwoPi;
   std::vector<double> knots(4, 0.0);
   for (int i = 1; i < kPoints - 3; ++i) knots.push_back(static_cast<double>(i) / (kPoints - 3));
   knots.insert(knots.end(), 4, 1.0);
@@ -145,11 +147,28 @@ std::pair<Tag, double> MakeSplitHelicalRing(double inner, double outer, double h
     BCurve curve{.degree = 3, .knots = knots};
     for (int i = 0; i < kPoints; ++i) {
       const double share = static_cast<double>(i) / (kPoints - 1);
-      curve.points.push_back(radius * Frame().Radial(share * sweep) +
-                             (level + share * rise) * kZAxis);
+      const double angle = share * (sweep + 2 * beyond) - beyond;
+      curve.points.push_back(radius * Frame().Radial(angle) +
+                             (level + angle / sweep * rise) * kZAxis);
     }
     return curve;
   };
+  // Every curve turns about the axis alike, so each reaches a plane that holds the axis at the
+  // same parameter: where the curve's angle, measured from the start's plane, is `angle`.
+  const auto reaching = [&](double angle) {
+    if (overhang <= 0) return angle > 0 ? 1.0 : 0.0;
+    const Curve curve(helix(1, 0));
+    Interval range{0, 1};
+    for (int i = 0; i < 60; ++i) {
+      const Vec3 point = curve.Position(range.Middle());
+      // Near the angle of the control points at that parameter, less than half a turn from it.
+      const double near = range.Middle() * (sweep + 2 * beyond) - beyond;
+      const double turned = WrapFrom(std::atan2(point.y, point.x), near - kTwoPi / 2, kTwoPi);
+      (turned < angle ? range.low : range.high) = range.Middle();
+    }
+    return range.Middle();
+  };
+  const double first = reaching(0), last = reaching(sweep);
   // From the first curve at u = 0 to the second at u = 1.
   const auto ruled = [&](const BCurve& from, const BCurve& to) {
     BSurface surface{.u = {1, {0, 0, 1, 1}}, .v = {3, knots}, .points = from.points};
@@ -165,8 +184,9 @@ std::pair<Tag, double> MakeSplitHelicalRing(double inner, double outer, double h
   const std::array rims{&innerLow, &outerLow, &outerHigh, &innerHigh};
   std::array<std::array<Tag, 4>, 2> corners;
   for (size_t i = 0; i < rims.size(); ++i) {
-    corners[0][i] = editor.MakeVertex(body, rims[i]->points.front());
-    corners[1][i] = editor.MakeVertex(body, rims[i]->points.back());
+    const Curve rim(*rims[i]);
+    corners[0][i] = editor.MakeVertex(body, rim.Position(first));
+    corners[1][i] = editor.MakeVertex(body, rim.Position(last));
   }
   const auto line = [&](Tag from, Tag to) {
     const Vec3 start = PositionOf(from);
@@ -214,9 +234,14 @@ std::pair<Tag, double> MakeSplitHelicalRing(double inner, double outer, double h
   // Three Gauss points a span are exact for its polynomial of degree five.
   const double offsets[] = {-std::sqrt(0.6), 0, std::sqrt(0.6)},
                weights[] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+  std::vector<double> breaks{first};
+  for (double knot : knots) {
+    if (knot > breaks.back() && knot < last) breaks.push_back(knot);
+  }
+  breaks.push_back(last);
   double swept = 0;
-  for (size_t k = 4; k < knots.size() - 3; ++k) {
-    const double low = knots[k - 1], half = (knots[k] - low) / 2;
+  for (size_t k = 1; k < breaks.size(); ++k) {
+    const double low = breaks[k - 1], half = (breaks[k] - low) / 2;
     for (int i = 0; i < 3; ++i) {
       const CurvePoint point = shadow.Evaluate(low + half * (1 + offsets[i]));
       swept += weights[i] * half * Cross(point.position, point.first).z / 2;
@@ -254,6 +279,21 @@ TEST_F(BodyCheck, TellsWhichWayASplitHelicalRingLooks) {
       TurnInsideOut(body);
       EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_shell_inside_out_c));
     }
+  }
+}
+
+// The same ring once its surfaces wind on a quarter turn beyond each cut face: a foot followed
+// along a ray may then settle on a stretch of a surface outside the face, over or under the face's
+// own, and the ray's crossing of the face is still to be counted.
+TEST_F(BodyCheck, TellsWhichWayARingLooksWhoseSurfacesWindOnPastItsFaces) {
+  for (int turn = 0; turn < 12; ++turn) {
+    SCOPED_TRACE(testing::Message() << "turned by " << turn / 2.0);
+    const auto [body, volume] = MakeSplitHelicalRing(4, 7.4, 2, 1, 0.1, 0.25);
+    TurnBody(body, {}, {0, 0, 1}, turn / 2.0);
+    EXPECT_THAT(StatesOf(body), IsEmpty());
+    EXPECT_TRUE(IsValidSolid(body, volume));
+    TurnInsideOut(body);
+    EXPECT_THAT(StatesOf(body), ElementsAre(SLB_check_shell_inside_out_c));
   }
 }
 

@@ -218,7 +218,8 @@ std::optional<int> CountCrossings(const Arc& ray, std::span<const TrimmedFace> f
   int crossings = 0;
   for (int index : tree.AlongRay(line.origin, line.direction)) {
     const CurveSurfaceIntersection meeting =
-        Intersect(ray, faces[index].GetSurface(), kLinearTolerance, FootSearch::kAgainAtBorders);
+        Intersect(ray, faces[index].GetSurface(), kLinearTolerance, FootSearch::kAgainAtBorders,
+                  faces[index].ParameterBox());
     if (!meeting.overlaps.empty()) return std::nullopt;
     for (const CurveSurfaceHit& hit : meeting.hits) {
       const FaceLocation location = faces[index].Locate(hit.position);

@@ -154,7 +154,7 @@ std::optional<Vec3> SolvePoint(std::span<const Surface> surfaces, const Vec3& st
 }
 
 CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface, double tolerance,
-                                   FootSearch search) {
+                                   FootSearch search, const std::optional<UVBox>& within) {
   if (arc.curve.As<Line>() && surface.As<Plane>()) {
     return IntersectLineWithPlane(arc, surface, tolerance);
   }
@@ -162,7 +162,7 @@ CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface, doubl
   if (arc.range.Length() > 0 && LiesOn(arc.curve, arc.range, surface, tolerance)) {
     return {.overlaps = {arc.range}};
   }
-  Contacts contacts = ContactsOf(Survey(arc, surface, tolerance, search), arc, tolerance);
+  Contacts contacts = ContactsOf(Survey(arc, surface, tolerance, search, within), arc, tolerance);
   CurveSurfaceIntersection result{.overlaps = std::move(contacts.overlaps)};
   for (const Sounding& point : contacts.points) {
     result.hits.push_back({point.t, point.footParameters, point.position,

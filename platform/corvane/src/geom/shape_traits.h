@@ -87,6 +87,15 @@ std::pair<Vec3, Vec3> PositionAndNormal(const Surface& surface, const UV& uv,
 std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surface,
                                                             const Vec3& point, const UV& start);
 
+// The parameters of the surface that lie in `box`, in each direction without a period; in one
+// with a period, all of them.
+UVBox LimitsWithin(const Surface& surface, const UVBox& box);
+// As `Surface::Project`, or `Surface::ProjectFrom` from `start`, over those parameters only: the
+// surface is taken to end at the box, as a face on it ends, and a stretch of the surface beyond it
+// that comes nearer is not sought. On a B-surface or an offset of one; others are searched whole.
+SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox& box,
+                          const std::optional<UV>& start);
+
 // Those of an offset, from its base's own evaluation at `uv`, however that was had.
 SurfacePoint OffsetTangents(const OffsetSurface& offset, const UV& uv, const SurfacePoint& base);
 

@@ -153,14 +153,19 @@ struct Descent {
   std::optional<SurfacePoint> point;  // None where there was no descent.
 };
 
-Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
-  constexpr int kMaxSteps = 40;
-  constexpr int kMaxHalvings = 12;
+// The parameters a search on the surface keeps within: its range, but for its periods.
+UVBox SearchLimits(const Surface& surface) {
   UVBox limits = surface.Range();
   for (int i : {0, 1}) {
     if (surface.Periods()[i] > 0) limits[i] = {-kInfinity, kInfinity};
-    uv[i] = limits[i].Clamp(uv[i]);
   }
+  return limits;
+}
+
+Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv, const UVBox& limits) {
+  constexpr int kMaxSteps = 40;
+  constexpr int kMaxHalvings = 12;
+  for (int i : {0, 1}) uv[i] = limits[i].Clamp(uv[i]);
   SurfacePoint p = surface.Evaluate(uv);
   const double noise = 16 * kEpsilon * (Length(point) + Length(p.position));
   for (int step = 0; step < kMaxSteps; ++step) {
@@ -177,6 +182,10 @@ Descent DescendOnSpline(const Surface& surface, const Vec3& point, UV uv) {
     }
   }
   return {uv, p};
+}
+
+Descent DescendOnSpline(const Surface& surface, const Vec3& point, const UV& uv) {
+  return DescendOnSpline(surface, point, uv, SearchLimits(surface));
 }
 
 // Where a search on a B-surface has its evaluation at the end in hand, it takes it again, and
@@ -384,6 +393,76 @@ std::pair<SurfaceFoot, SurfacePoint> ProjectFromAndEvaluate(const Surface& surfa
     return {foot, surface.Evaluate(foot.uv)};
   }
   return {foot, *TakenAgain(surface, descent)};
+}
+
+UVBox LimitsWithin(const Surface& surface, const UVBox& box) {
+  UVBox limits = SearchLimits(surface);
+  for (int i : {0, 1}) {
+    if (surface.Periods()[i] > 0 || box[i].IsEmpty()) continue;
+    limits[i] = {std::max(limits[i].low, box[i].low), std::min(limits[i].high, box[i].high)};
+    if (limits[i].IsEmpty()) limits[i] = {limits[i].high, limits[i].high};
+  }
+  return limits;
+}
+
+// Descends from the nearest few of the chart's cells within the limits and of an even grid over
+// them, which finds a foot however small a share of the surface the limits hold.
+SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox& box,
+                          const std::optional<UV>& start) {
+  const auto* offset = surface.As<OffsetSurface>();
+  if (!surface.As<BSurface>() && !(offset && offset->base.As<BSurface>())) {
+    return start ? surface.ProjectFrom(point, *start) : surface.Project(point);
+  }
+  const UVBox limits = LimitsWithin(surface, box);
+  Descent best;
+  if (start) {
+    best = DescendOnSpline(surface, point, *start, limits);
+  } else {
+    constexpr size_t kStarts = 4;
+    constexpr int kGrid = 3;
+    const Surface::Chart& chart = surface.Charted();
+    std::vector<std::pair<double, UV>> cells;
+    for (size_t i = 0; i < chart.cells.size(); ++i) {
+      const UV& uv = chart.cells[i];
+      if (limits.u.Contains(uv.u) && limits.v.Contains(uv.v)) {
+        cells.push_back({Distance(chart.middles[i], point), uv});
+      }
+    }
+    UVBox grid = limits;
+    for (int i : {0, 1}) {
+      if (!std::isfinite(grid[i].Length())) grid[i] = surface.Range()[i];
+    }
+    for (int a = 0; a < kGrid; ++a) {
+      for (int b = 0; b < kGrid; ++b) {
+        const UV uv{grid.u.At((a + 0.5) / kGrid), grid.v.At((b + 0.5) / kGrid)};
+        cells.push_back({Distance(surface.Position(uv), point), uv});
+      }
+    }
+    const size_t starts = std::min(kStarts, cells.size());
+    std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
+    double least = kInfinity;
+    for (size_t i = 0; i < starts && least > kLinearTolerance; ++i) {
+      Descent descent = DescendOnSpline(surface, point, cells[i].second, limits);
+      const SurfacePoint* reached = TakenAgain(surface, descent);
+      const Vec3 position = reached ? reached->position : surface.Position(descent.uv);
+      if (const double distance = Distance(position, point); distance < least) {
+        least = distance;
+        best = std::move(descent);
+      }
+    }
+  }
+  SurfaceFoot foot = FootAt(surface, best, point);
+  const UV periods = surface.Periods();
+  for (int i : {0, 1}) {
+    if (periods[i] == 0) continue;
+    if (start) {
+      foot.uv[i] = WrapNear(foot.uv[i], (*start)[i], periods[i]);
+    } else {
+      const double low = surface.Range()[i].low, slack = 64 * kEpsilon * periods[i];
+      foot.uv[i] = std::max(low, WrapFrom(foot.uv[i], low - slack, periods[i]));
+    }
+  }
+  return foot;
 }
 
 bool Surface::Contains(const Vec3& point, double tolerance) const {

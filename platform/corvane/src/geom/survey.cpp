@@ -116,11 +116,13 @@ Sounding StartSounding(const Curve& curve, double t) {
   return {.t = t, .position = point[0], .velocity = point[1]};
 }
 
+// `within`: the parameters the foot is sought in, as `ProjectWithin` takes them.
 Sounding SoundSurface(const Curve& curve, double t, const Surface& target,
-                      const std::optional<UV>& start) {
+                      const std::optional<UV>& start, const std::optional<UVBox>& within = {}) {
   Sounding here = StartSounding(curve, t);
-  const SurfaceFoot foot =
-      start ? target.ProjectFrom(here.position, *start) : target.Project(here.position);
+  const SurfaceFoot foot = within ? ProjectWithin(target, here.position, *within, start)
+                           : start ? target.ProjectFrom(here.position, *start)
+                                   : target.Project(here.position);
   here.foot = foot.position;
   here.footParameters = foot.uv;
   here.distance = Distance(here.position, foot.position);
@@ -149,9 +151,8 @@ Sounding SoundArc(const Curve& curve, double t, const Arc& target) {
   return here;
 }
 
-// Whether the parameters lie on a border of the surface, in a direction without a period.
-bool IsOnBorder(const Surface& surface, const UV& uv) {
-  const UVBox range = surface.Range();
+// Whether the parameters lie on a border of `range`, in a direction without a period.
+bool IsOnBorder(const Surface& surface, const UVBox& range, const UV& uv) {
   const UV periods = surface.Periods();
   for (int i : {0, 1}) {
     if (periods[i] == 0 && (uv[i] <= range[i].low || uv[i] >= range[i].high)) return true;
@@ -179,7 +180,7 @@ std::vector<double> SpansMeeting(const Arc& arc, const Arc& target, double toler
 }  // namespace
 
 std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double tolerance,
-                             FootSearch search) {
+                             FootSearch search, const std::optional<UVBox>& within) {
   const std::vector<double> spans = arc.curve.Spans(arc.range);
   if (target.IsAnalytic()) {
     return Surveyor([&](double t) { return SoundSurface(arc.curve, t, target, std::nullopt); },
@@ -190,6 +191,7 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
   // foot is sought from that of the nearest sounding, whose foot it lies close to.
   std::map<double, UV> feet;
   const std::set<double> ends(spans.begin(), spans.end());
+  const UVBox borders = within ? LimitsWithin(target, *within) : target.Range();
   const auto sound = [&](double t) {
     std::optional<UV> start;
     if (!ends.contains(t) && !feet.empty()) {
@@ -200,10 +202,11 @@ std::vector<Sounding> Survey(const Arc& arc, const Surface& target, double toler
                             : std::prev(after);
       start = near->second;
     }
-    Sounding here = SoundSurface(arc.curve, t, target, start);
+    Sounding here = SoundSurface(arc.curve, t, target, start, within);
     // The foot found over the whole surface is taken where it is plainly nearer.
-    if (search == FootSearch::kAgainAtBorders && start && IsOnBorder(target, here.footParameters)) {
-      Sounding searched = SoundSurface(arc.curve, t, target, std::nullopt);
+    if (search == FootSearch::kAgainAtBorders && start &&
+        IsOnBorder(target, borders, here.footParameters)) {
+      Sounding searched = SoundSurface(arc.curve, t, target, std::nullopt, within);
       if (searched.distance < here.distance - tolerance) here = std::move(searched);
     }
     feet[t] = here.footParameters;

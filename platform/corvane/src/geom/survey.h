@@ -2,6 +2,7 @@
 // are all read off this one survey.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "corvane/geom/intersect.h"
@@ -27,9 +28,12 @@ struct Sounding {
 
 // By rising parameter: the arc's ends, every turn and every zero of the distance, and enough places
 // between them to be sure of that.
+// `within`: the free-form target's feet are sought in those parameters only, as `ProjectWithin`
+// seeks them.
 std::vector<Sounding> Survey(const Arc& arc, const Surface& target,
                              double tolerance = kLinearTolerance,
-                             FootSearch search = FootSearch::kFollowed);
+                             FootSearch search = FootSearch::kFollowed,
+                             const std::optional<UVBox>& within = std::nullopt);
 std::vector<Sounding> Survey(const Arc& arc, const Arc& target,
                              double tolerance = kLinearTolerance);
 

@@ -45,9 +45,14 @@ enum class FootSearch {
 };
 
 // An end of the arc that is within `tolerance` of the surface is a hit; a closed arc has it once.
+// `within`: where a face on a free-form surface is all that is asked of, its parameter box. The
+// surface is then taken to end there, as the face does: a stretch of a surface that winds on past
+// its face, over or under it, would otherwise draw the nearest points off the face and hide where
+// the arc crosses the face.
 CurveSurfaceIntersection Intersect(const Arc& arc, const Surface& surface,
                                    double tolerance = kLinearTolerance,
-                                   FootSearch search = FootSearch::kFollowed);
+                                   FootSearch search = FootSearch::kFollowed,
+                                   const std::optional<UVBox>& within = std::nullopt);
 
 // ---- Two curves ----
 
