@@ -8,6 +8,8 @@
 
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
+#include "change/vertex_split.h"
+#include "corvane/geom/work.h"
 #include "corvane/model.h"
 #include "draft/check.h"
 #include "edit_fixture.h"
@@ -66,6 +68,47 @@ TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
   // Short of where the floor reaches the notches' tips, and past it.
   EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -0.5));
   EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -33.17));
+}
+
+// The search for the corners into which a vertex splits may take as long as many solves: where
+// the corners lie on curves along which two faces all but touch, each search settles millions of
+// points of those curves. It is charged to the follow's bound, and ends once that is spent, by
+// solves or by points of marched curves.
+TEST_F(FollowerTest, SeeksNoCornerOfASplitOnceItsBoundIsSpent) {
+  using corvane::Cylinder, corvane::Frame, corvane::Vec3;
+  const SLB_tag body = MakeBlock(10, 20, 30);
+  const Draft draft(body);
+  const gyx::Placements none;
+  const gyx::Demands free;
+  gyx::Solver solver(draft, none, free);
+  const gyx::Id corner = VertexAt(body, {10, 20, 30});
+  ASSERT_EQ(draft.FinsFrom(corner).size(), 3u);
+  const auto fails = [&](const gyx::FollowWork& work) {
+    try {
+      gyx::PlanSplits(solver, corner, GYX_grow_auto_c, &work);
+    } catch (const corvane::Failure& failure) {
+      return failure.code == GYX_ERROR_search_bound_c;
+    }
+    return false;
+  };
+
+  gyx::FollowWork usual;
+  EXPECT_EQ(gyx::PlanSplits(solver, corner, GYX_grow_auto_c, &usual).size(), 1u);
+  EXPECT_FALSE(fails(usual));
+  EXPECT_TRUE(fails({.solves = gyx::FollowWork::kMaxSolves + 1}));
+
+  // Two pipes of unlike sizes that cross at right angles meet along marched curves.
+  const corvane::SurfaceIntersection crossing =
+      corvane::Intersect(Cylinder{Frame::About({}, {0, 0, 1}), 5},
+                         Cylinder{Frame::About({}, {1, 0, 0}), 3});
+  ASSERT_FALSE(crossing.branches.empty());
+  const corvane::Arc& branch = crossing.branches.front().arc;
+  ASSERT_EQ(branch.curve.Kind(), corvane::CurveKind::kIntersection);
+  gyx::FollowWork allBut;
+  allBut.intersectionPointsAtStart -= gyx::FollowWork::kMaxIntersectionPoints;
+  EXPECT_FALSE(fails(allBut));
+  branch.At(0.5);
+  EXPECT_TRUE(fails(allBut));
 }
 
 }  // namespace

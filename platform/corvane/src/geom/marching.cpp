@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "corvane/geom/intersect.h"
+#include "corvane/geom/work.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
 
@@ -231,12 +232,17 @@ CurvePoint GuideBetween(const GuidePoint& a, const GuidePoint& b, double t) {
           a.tangent + s * (2 * square + 3 * s * cube), 2 * square + 6 * s * cube};
 }
 
+thread_local std::uint64_t intersectionPoints = 0;
+
 }  // namespace
+
+std::uint64_t IntersectionCurvePointsEvaluated() { return intersectionPoints; }
 
 // The curve's point is level with the guide's, along the chord of their piece. Differentiating that
 // condition and the two of lying on the surfaces gives the derivatives.
 CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side side,
                                 bool withSecond) {
+  ++intersectionPoints;
   const std::vector<GuidePoint>& guide = curve.guide;
   const double low = guide.front().parameter;
   if (curve.periodic) t = WrapFrom(t, low, guide.back().parameter - low);

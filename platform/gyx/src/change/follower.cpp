@@ -211,10 +211,8 @@ class Follower {
       return probe;
     }
     if (FollowWork* work = options_.work; work && counted) {
-      Require(++work->solves <= FollowWork::kMaxSolves &&
-                  SplineSurfacePointsEvaluated() - work->splinePointsAtStart <=
-                      FollowWork::kMaxSplinePoints,
-              GYX_ERROR_search_bound_c);
+      ++work->solves;
+      work->RequireWorkLeft();
     }
     probe.placements = probe.fromStart;
     for (auto& [face, placement] : probe.placements) {
@@ -233,6 +231,7 @@ class Follower {
     if (!crossed_) {
       // What this look takes is not charged to the follow's bound.
       const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+      const std::uint64_t settled = IntersectionCurvePointsEvaluated();
       for (const Sweep& sweep : SweepsToLookAt(draft_, probe.placements, probe.solution)) {
         const std::optional<double> moment = CrossingTime(sweep, probe);
         if (!moment) continue;
@@ -242,8 +241,10 @@ class Follower {
         }
         crossingsAtEnd_.push_back(sweep);
       }
-      if (FollowWork* work = options_.work)
+      if (FollowWork* work = options_.work) {
         work->splinePointsAtStart += SplineSurfacePointsEvaluated() - evaluated;
+        work->intersectionPointsAtStart += IntersectionCurvePointsEvaluated() - settled;
+      }
     }
     Apply(probe.solution, probe.placements, draft_);
     time_ = probe.time;
@@ -518,7 +519,7 @@ class Follower {
     Solver solver(draft_, probe.placements, DemandsAt(probe.time));
     std::vector<VertexSplit> chosen;
     for (Id vertex : probe.solution.crowded) {
-      std::vector<VertexSplit> splits = PlanSplits(solver, vertex, options_.grow);
+      std::vector<VertexSplit> splits = PlanSplits(solver, vertex, options_.grow, options_.work);
       if (splits.empty()) return false;
       chosen.push_back(std::move(splits.front()));
     }
@@ -567,6 +568,14 @@ class Follower {
 };
 
 }  // namespace
+
+void FollowWork::RequireWorkLeft() const {
+  Require(solves <= kMaxSolves &&
+              SplineSurfacePointsEvaluated() - splinePointsAtStart <= kMaxSplinePoints &&
+              IntersectionCurvePointsEvaluated() - intersectionPointsAtStart <=
+                  kMaxIntersectionPoints,
+          GYX_ERROR_search_bound_c);
+}
 
 void Follow(Draft& draft, const Path& path, const FollowOptions& options) {
   Follower(draft, path, options).Run();

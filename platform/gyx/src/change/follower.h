@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "change/solver.h"
+#include "corvane/geom/work.h"
 
 namespace gyx {
 
@@ -29,18 +30,25 @@ struct FollowOptions {
   struct FollowWork* work = nullptr;
 };
 
-// The bound of a change's follows: so many solves, and so many points of B-surfaces evaluated for
-// them (as the kernel counts them, the same on any machine). A change that is played as a motion
-// takes a few dozen solves at most; one that creeps on towards a moment it never reaches, by moves
-// that halve each time, takes thousands and ends nowhere. A solve among free-form faces may
-// evaluate their surfaces some tens of thousands of times, so that a few dozen of those already
-// take seconds: no follower that gets there needs more.
+// The bound of a change's follows: so many solves, and so many points of B-surfaces and of
+// marched intersection curves evaluated for them (as the kernel counts them, the same on any
+// machine). A change that is played as a motion takes a few dozen solves at most; one that creeps
+// on towards a moment it never reaches, by moves that halve each time, takes thousands and ends
+// nowhere. A solve among free-form faces may evaluate their surfaces some tens of thousands of
+// times, so that a few dozen of those already take seconds: no follower that gets there needs
+// more. The corners sought to split a vertex are charged as well: where they lie on curves along
+// which two faces all but touch, each search may settle millions of points of those curves.
 struct FollowWork {
   static constexpr int kMaxSolves = 400;
   static constexpr std::uint64_t kMaxSplinePoints = 400'000;
+  static constexpr std::uint64_t kMaxIntersectionPoints = 1'000'000;
 
   int solves = 0;
-  std::uint64_t splinePointsAtStart = 0;
+  std::uint64_t splinePointsAtStart = corvane::SplineSurfacePointsEvaluated();
+  std::uint64_t intersectionPointsAtStart = corvane::IntersectionCurvePointsEvaluated();
+
+  // Fails with GYX_ERROR_search_bound_c once more has been done than the bound allows.
+  void RequireWorkLeft() const;
 };
 
 // The draft may be loose to begin with, and is settled afterwards. Where a wall passes through

@@ -106,7 +106,8 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
   return solved ? std::optional(point) : std::nullopt;
 }
 
-std::vector<Vec3> PointConditions::SolveAll(const Vec3& start) const {
+std::vector<Vec3> PointConditions::SolveAll(const Vec3& start,
+                                            const std::function<void()>& beforeEach) const {
   std::vector<Vec3> points;
   if (IsLinear()) return points;
   for (const Arc& arc : Carriers(*this)) {
@@ -114,6 +115,7 @@ std::vector<Vec3> PointConditions::SolveAll(const Vec3& start) const {
       const CurveSurfaceIntersection meeting = Intersect(arc, surface);
       if (!meeting.overlaps.empty()) continue;
       for (const CurveSurfaceHit& hit : meeting.hits) {
+        if (beforeEach) beforeEach();
         if (const std::optional<Vec3> point = SolveFrom(hit.position)) points.push_back(*point);
       }
       break;
@@ -123,9 +125,10 @@ std::vector<Vec3> PointConditions::SolveAll(const Vec3& start) const {
   return points;
 }
 
-std::optional<Vec3> PointConditions::SolveNear(const Vec3& start) const {
+std::optional<Vec3> PointConditions::SolveNear(const Vec3& start,
+                                               const std::function<void()>& beforeEach) const {
   if (const std::optional<Vec3> point = SolveFrom(start)) return point;
-  const std::vector<Vec3> points = SolveAll(start);
+  const std::vector<Vec3> points = SolveAll(start, beforeEach);
   return points.empty() ? std::nullopt : std::optional(points.front());
 }
 

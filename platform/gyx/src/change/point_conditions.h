@@ -2,6 +2,7 @@
 
 // Finding a point that lies on given surfaces and curves.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,10 +23,13 @@ struct PointConditions {
 
   // The point that Newton's method reaches from `start`, which moves no farther than it must.
   std::optional<Vec3> SolveFrom(const Vec3& start) const;
-  // The points that closed forms show, nearest to `start` first. Much slower.
-  std::vector<Vec3> SolveAll(const Vec3& start) const;
+  // The points that closed forms show, nearest to `start` first. Much slower. `beforeEach`, where
+  // given, is called before each of those points is solved from, and may throw to end the search.
+  std::vector<Vec3> SolveAll(const Vec3& start,
+                             const std::function<void()>& beforeEach = {}) const;
   // The first, or else the nearest of the second.
-  std::optional<Vec3> SolveNear(const Vec3& start) const;
+  std::optional<Vec3> SolveNear(const Vec3& start,
+                                const std::function<void()>& beforeEach = {}) const;
 };
 
 }  // namespace gyx

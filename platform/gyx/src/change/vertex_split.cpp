@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "change/contact.h"
+#include "change/follower.h"
 #include "draft/surgery.h"
 
 namespace gyx {
@@ -45,8 +46,9 @@ int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
 
 class Planner {
  public:
-  Planner(Solver& solver, Id vertex)
-      : solver_(solver),
+  Planner(Solver& solver, Id vertex, const FollowWork* work)
+      : work_(work),
+        solver_(solver),
         draft_(solver.GetDraft()),
         ring_(draft_.FinsFrom(vertex)),
         size_(ring_.size()) {
@@ -130,16 +132,20 @@ class Planner {
     }
 
     const Vec3 start = spokes > 0 ? spokeSum / spokes : sideSum / 3;
+    const auto spend = [&] {
+      if (work_) work_->RequireWorkLeft();
+    };
     const auto solveFrom = [&](const Vec3& from) -> std::optional<Vec3> {
+      spend();
       PointConditions touching = conditions;
       for (const auto& [a, b] : diagonals) {
         const auto touch = TouchCurve(solver_.ShapeOf(a).surface, solver_.ShapeOf(b).surface, from);
         if (touch) touching.curves.push_back(*touch);
       }
       if (touching.curves.size() > conditions.curves.size()) {
-        if (const std::optional<Vec3> point = touching.SolveNear(from)) return point;
+        if (const std::optional<Vec3> point = touching.SolveNear(from, spend)) return point;
       }
-      return conditions.SolveNear(from);
+      return conditions.SolveNear(from, spend);
     };
     // A face that rises through another crosses the lines of its neighbours on both sides of the
     // vertex, and the search from the vertex may reach either. The corner lies on the edges that
@@ -254,6 +260,7 @@ class Planner {
     return count;
   }
 
+  const FollowWork* work_;
   Solver& solver_;
   const Draft& draft_;
   Fins ring_;
@@ -267,8 +274,9 @@ class Planner {
 
 }  // namespace
 
-std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow) {
-  return Planner(solver, vertex).Run(grow);
+std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
+                                    const FollowWork* work) {
+  return Planner(solver, vertex, work).Run(grow);
 }
 
 void ApplySplit(const VertexSplit& split, Draft& draft) {

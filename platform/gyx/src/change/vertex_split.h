@@ -26,7 +26,9 @@ struct VertexSplit {
 // faults, then by `grow`, then by least length. Each face's boundary is followed through its
 // corners and on along its two edges, where the new surfaces meet, and its crossings are counted
 // as seen along the face's normal at a corner: sure only while the face is about flat there.
-std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow);
+// Given a bound, the search for the corners is charged to it, and fails once that is spent.
+std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
+                                    const struct FollowWork* work = nullptr);
 
 // Corners that coincide stay one vertex.
 void ApplySplit(const VertexSplit& split, Draft& draft);

@@ -11,4 +11,9 @@ namespace corvane {
 // search takes again from its own last evaluation counts as evaluated anew.
 std::uint64_t SplineSurfacePointsEvaluated();
 
+// The points of marched intersection curves evaluated so far. Each is settled anew onto both
+// surfaces, whatever their kind, so that a search along such curves does much work even where no
+// B-surface is evaluated at all.
+std::uint64_t IntersectionCurvePointsEvaluated();
+
 }  // namespace corvane
