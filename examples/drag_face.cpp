@@ -132,12 +132,13 @@ void FindWhatFollows(ZELMO::Interface& session, ZELMO::ConfigureAlgorithm algori
                         GeometricFindLevelAll);
     levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
                         GeometricFindLevelAll);
-    // A level is for every pair that the type takes part in. Tori are left out: their level would
-    // also tie the tori of blend corners to the blends beside them, which the first algorithm then
-    // solves as plain faces where it should rebuild them as blends.
+    // A level is for every pair that the type takes part in. A torus or a ball that is a blend is
+    // not tied to the faces it joins: the finder leaves its tangency aside, and it is made again
+    // from them.
     for (GeometricFindGeometryType type :
          {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder,
-          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeSphere}) {
+          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeTorus,
+          GeometricFindGeometryTypeSphere}) {
       levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
     }
     session.SetGeometricFindData(levels);

@@ -69,7 +69,8 @@ std::string Furnish(ZELMO::Interface& api, Tag body) {
                       ZELMO::GeometricFindGeometryTypeCylinder, ZELMO::GeometricFindLevelAll);
   for (ZELMO::GeometricFindGeometryType type :
        {ZELMO::GeometricFindGeometryTypePlane, ZELMO::GeometricFindGeometryTypeCylinder,
-        ZELMO::GeometricFindGeometryTypeCone, ZELMO::GeometricFindGeometryTypeSphere}) {
+        ZELMO::GeometricFindGeometryTypeCone, ZELMO::GeometricFindGeometryTypeTorus,
+        ZELMO::GeometricFindGeometryTypeSphere}) {
     levels.SetFindLevel(ZELMO::GeometricFindRelationshipTypeTangentAtEdge, type,
                         ZELMO::GeometricFindLevelAll);
   }

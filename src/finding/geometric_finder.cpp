@@ -6,6 +6,7 @@
 #include "finding/found_relationship_aux_info.h"
 #include "finding/geometric_finder_cache.h"
 #include "finding/geometric_finder_index.h"
+#include "finding/relation_finder.h"
 #include "finding/relation_query.h"
 #include "finding/relationship_finder.h"
 #include "io/info_collector.h"
@@ -168,6 +169,14 @@ bool GeometricFinder::AreRefDefPairsInSameSpace(const RefDefPair& a, const RefDe
 bool GeometricFinder::IgnoreEntity(Tag entity) {
   if (interaction_ && interaction_->IsEntityBeingReplaced(entity)) return true;
   return relationshipFinder_ && relationshipFinder_->IsEntityIgnored(entity);
+}
+
+bool GeometricFinder::SetsTangencyAtEdgeAside(const RefDefPair& seed, Tag neighbour) {
+  if (!interaction_ || !UsesKnownBlends()) return false;
+  const auto isRemadeBlend = [this](Tag face) {
+    return RelationFinder::IsFaceOfOtherSurfaceClass(face) && interaction_->EntityIsBlend(face);
+  };
+  return isRemadeBlend(neighbour) || (!initialSeedMode_ && isRemadeBlend(seed.entity));
 }
 
 bool GeometricFinder::FilterEntity(Tag entity) {

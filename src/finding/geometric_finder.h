@@ -136,6 +136,12 @@ class GeometricFinder {
   // its patterns (see Initialise).
   bool FilterEntity(Tag entity);
   bool IgnoreSeed(const RefDefPair& seed);
+  // Whether the tangency at an edge between the seed and a neighbouring face is left unsought. A
+  // blend whose surface is no plane, cylinder or cone, as a torus round a corner or a ball where
+  // rounds meet, is made again from the faces that it joins when they move, so it does not move
+  // with them as a face of its own: its tangency to them is not looked for, from either side,
+  // unless it is the initial seed itself.
+  bool SetsTangencyAtEdgeAside(const RefDefPair& seed, Tag neighbour);
   // The candidate entities of a body: its faces, and the edges and vertices of its profiles and
   // sketches. `useCache` keeps the answer for the body.
   void CollectBodyEntities(const ZELMOBody& body, std::vector<Tag>& entities, bool useCache);

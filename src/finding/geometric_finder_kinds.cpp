@@ -322,7 +322,8 @@ struct GeometricFinder::SeedSearch {
     for (Tag neighbour : Neighbours().faces) {
       const int other = index.Find(neighbour);
       if (other < 0 || other == seedEntry || !Allowed(other) ||
-          !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other)) {
+          !Searched(GeometricFindRelationshipTypeTangentAtEdge, seedEntry, other) ||
+          finder.SetsTangencyAtEdgeAside(seed, neighbour)) {
         continue;
       }
       // The index holds what the kernel would be asked again, and the edges are known.

@@ -125,8 +125,10 @@ bool SeedRelatesToOutsideTargets(GeometricFinder& finder, const RefDefPair& seed
       for (const RefDefPair& neighbour : neighbours) {
         if (related) break;
         if (!targetSet.contains(neighbour)) continue;
-        // A pure blend follows its neighbours anyway.
-        related = !relationshipFinder || !relationshipFinder->IsEntityPureBlend(neighbour.entity);
+        // A pure blend follows its neighbours anyway, and so does a blend whose tangency is set
+        // aside.
+        related = !finder.SetsTangencyAtEdgeAside(seed, neighbour.entity) &&
+                  (!relationshipFinder || !relationshipFinder->IsEntityPureBlend(neighbour.entity));
       }
     }
   }

@@ -2,7 +2,7 @@
 
 // The finding settings under which a drag carries along what an application expects to follow:
 // coplanar faces, coaxial cylinders, and faces that meet tangentially along an edge: planes with
-// cylinders, cones and, under the relation options, tori; and spheres that run on from round faces.
+// cylinders, cones and tori; and spheres that run on from round faces.
 //
 // The second algorithm always finds them by classes. The first finds them through its table of
 // relation options, or by classes as the second does when ZELMO_FIND_BY_CLASSES is set to a
@@ -34,12 +34,13 @@ inline void FindWhatFollows(ZELMO::Interface& api, ZELMO::ConfigureAlgorithm alg
                         GeometricFindLevelAll);
     levels.SetFindLevel(GeometricFindRelationshipTypeSameAxis, GeometricFindGeometryTypeCylinder,
                         GeometricFindLevelAll);
-    // A level is for every pair that the type takes part in. Tori are left out: their level would
-    // also tie the tori of blend corners to the blends beside them, which the first algorithm then
-    // solves as plain faces where it should rebuild them as blends.
+    // A level is for every pair that the type takes part in. A torus or a ball that is a blend is
+    // not tied to the faces it joins: the finder leaves its tangency aside, and it is made again
+    // from them.
     for (GeometricFindGeometryType type :
          {GeometricFindGeometryTypePlane, GeometricFindGeometryTypeCylinder,
-          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeSphere}) {
+          GeometricFindGeometryTypeCone, GeometricFindGeometryTypeTorus,
+          GeometricFindGeometryTypeSphere}) {
       levels.SetFindLevel(GeometricFindRelationshipTypeTangentAtEdge, type, GeometricFindLevelAll);
     }
     api.SetGeometricFindData(levels);
