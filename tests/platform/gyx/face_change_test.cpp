@@ -685,6 +685,40 @@ TEST_P(FaceChangeTest, MergesReplacedFacesAsTheirRecordsSay) {
             6, 240000));
 }
 
+// Files keep the curves of smooth edges within the tolerance of their faces, not on them. A vertex
+// that such a curve holds together with its three faces then comes only within the tolerance of
+// each, and the edges between the faces end about as far again from it: the vertex takes a
+// tolerance that covers them, or the follower loses those edges and the change is refused.
+TEST_P(FaceChangeTest, GivesAVertexThatItsFacesHoldOnlyLooselyATolerance) {
+  // A bar 60 deep whose end leans back 52 degrees, its front top edge rounded, the round made a
+  // bicubic and lowered by 0.7 tolerances, as an exporter may leave it: the round's line on the top
+  // and the top's corner on the end are now that far above it.
+  const double lean = 52 * kPi / 180, radius = 10;
+  const SLB_tag bar =
+      MakeProfiledBar({{0, 0}, {100, 0}, {100 - 40 * std::tan(lean), 40}, {0, 40}}, 60);
+  BlendEdgesAt(bar, {{20, 0, 40}}, radius);
+  const double inset = radius * (1 - kDiagonal);
+  const SLB_tag round = FitFace(FaceAt(bar, {20, inset, 40 - inset}), 1e-9);
+  {
+    Editor editor;
+    editor.SetSurface(
+        round,
+        SurfaceOf(round).Transformed(Transform::Translation({0, 0, -0.7 * kLinearTolerance})),
+        GetFace(round).sense);
+    editor.Commit();
+  }
+  Use(bar);
+  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  const SLB_tag end = Face({100 - 20 * std::tan(lean), 30, 20});
+  // Every face but the end runs along x, so the bar grows by its section.
+  const double section = 60 * 40 - radius * radius * (1 - kPi / 4), before = BodyVolume(body);
+  for (double by : {1.0, -1.0}) {
+    SCOPED_TRACE(by);
+    EXPECT_TRUE(Gives(Change({{end, Move(by * Vec3{std::cos(lean), 0, std::sin(lean)})}}), 7,
+                      before + by * section / std::cos(lean)));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

@@ -278,9 +278,13 @@ void Solver::SolveVertex(Id id, bool loose) {
     return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);
 
   result = {id, *position, vertex.tolerance};
-  if (conditions.tolerance > kLinearTolerance) {
-    const double gap = conditions.Gap(*position);
-    if (gap > kLinearTolerance / 2) result->tolerance = std::max(vertex.tolerance, 2 * gap);
+  if (const double gap = conditions.Gap(*position); gap > kLinearTolerance / 2) {
+    if (conditions.tolerance > kLinearTolerance) {
+      result->tolerance = std::max(vertex.tolerance, 2 * gap);
+    } else if (vertex.edges.size() <= 3) {
+      // Faces round a vertex of more that no longer quite meet are for the split to part.
+      gaps_[id] = gap;
+    }
   }
   if (AreCoincident(*position, vertex.position, kUnmoved)) result->position = vertex.position;
   if (result->position != vertex.position || result->tolerance != vertex.tolerance) {

@@ -156,6 +156,7 @@ class Solver {
   // ---- Edges ----
   void SolveEdge(Id id);
   std::optional<FoundEdge> FindEdge(Id id);
+  std::optional<FoundEdge> FindEdgeToLooseEnds(Id id);
   bool ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const;
   std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
   std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
@@ -170,6 +171,11 @@ class Solver {
   const Demands& demands_;
   std::unordered_map<Id, Guide> guides_;
   std::unordered_map<Id, std::optional<Solution::Vertex>> vertices_;
+  // The vertices of three faces that their faces and curves hold only loosely, as the curve of a
+  // smooth edge between two of them may: within the tolerance of each, but not on all of them. Each
+  // with the distance to the farthest of them.
+  std::unordered_map<Id, double> gaps_;
+  bool widened_ = false;  // While edges may end twice that distance from such vertices.
   Solution solution_;
 };
 

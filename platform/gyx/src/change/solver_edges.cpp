@@ -46,7 +46,8 @@ void Solver::SolveEdge(Id id) {
     const auto found = vertices_.find(vertex);
     if (found != vertices_.end() && !found->second) return;
   }
-  const std::optional<FoundEdge> found = FindEdge(id);
+  std::optional<FoundEdge> found = FindEdge(id);
+  if (!found) found = FindEdgeToLooseEnds(id);
   if (!found) return solution_.lostEdges.push_back(id);
   solution_.measures.push_back({id, false, RoughLength(edge.arc), found->length});
 
@@ -91,11 +92,41 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
   return edge.IsRing() ? MarchRound(edge) : March(edge);
 }
 
+// The edge between its faces may end as far again from a vertex that they hold only loosely as the
+// vertex lies from them. Such an edge is found anew with room for that, and each vertex that it
+// then misses by more than the tolerance takes a tolerance that covers twice its gap.
+std::optional<Solver::FoundEdge> Solver::FindEdgeToLooseEnds(Id id) {
+  const DraftEdge& edge = draft_.Edge(id);
+  if (!gaps_.contains(edge.start) && !gaps_.contains(edge.end)) return std::nullopt;
+  widened_ = true;
+  const std::optional<FoundEdge> found = FindEdge(id);
+  widened_ = false;
+  if (!found) return std::nullopt;
+  for (const auto& [vertex, fraction] :
+       {std::pair{edge.start, !found->sense}, {edge.end, found->sense}}) {
+    const auto gap = gaps_.find(vertex);
+    if (gap == gaps_.end()) continue;
+    Solution::Vertex& solved = *vertices_.at(vertex);
+    const double tolerance = std::max({kLinearTolerance, solved.tolerance, edge.tolerance});
+    if (AreCoincident(found->arc.At(fraction), solved.position, tolerance)) continue;
+    solved.tolerance = std::max(solved.tolerance, 2 * gap->second);
+    const auto listed = std::ranges::find(solution_.vertices, vertex, &Solution::Vertex::id);
+    if (listed == solution_.vertices.end()) {
+      solution_.vertices.push_back(solved);
+    } else {
+      listed->tolerance = solved.tolerance;
+    }
+  }
+  return found;
+}
+
 bool Solver::ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const {
   for (const auto& [vertex, fraction] : {std::pair{edge.start, !sense}, {edge.end, sense}}) {
     const auto found = vertices_.find(vertex);
-    const double own =
+    double own =
         found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
+    if (const auto gap = gaps_.find(vertex); widened_ && gap != gaps_.end())
+      own = std::max(own, 2 * gap->second);
     const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
     if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return false;
   }
