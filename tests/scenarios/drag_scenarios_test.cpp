@@ -371,6 +371,55 @@ TEST_P(BlendedCornerDragTest, APatchBetweenRoundsFollowsThemWhenTheFacesTheyJoin
 INSTANTIATE_TEST_SUITE_P(BothAlgorithms, BlendedCornerDragTest,
                          testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
 
+// A block whose front edge has a free-form round of 1, its top stepped down by 0.01 over all but
+// the first 2 of the round's length, so that the round touches the top only there. A drag of the
+// front, out or in, remakes the round on it, under either algorithm: the solid is the one built
+// with the front where the drag put it.
+class SteppedFreeFormRoundDragTest : public DragScenarioTest,
+                                     public testing::WithParamInterface<ConfigureAlgorithm> {
+ protected:
+  static SLB_tag MakeSteppedRound(double front) {
+    const SLB_tag block =
+        BlendEdgesAt(MakeBlock(100, 60 - front, 40, {0, front, 0}), {{50, front, 40}}, 1);
+    CutPocket(block, {2, front - 1, 39.99}, {101, 61, 41});
+    FitFace(FaceAt(block, RoundPoint(front)), 1e-8);
+    return block;
+  }
+  static SLB_vector_s RoundPoint(double front) {
+    return {50, front + 1 - std::sqrt(0.5), 39 + std::sqrt(0.5)};
+  }
+};
+
+TEST_P(SteppedFreeFormRoundDragTest, TheRoundFollowsADragOfTheFront) {
+  Ok(api.SetConfigureAlgorithm(GetParam()));
+  const int block = MakeSteppedRound(0);
+  const int round = FaceAt(block, RoundPoint(0));
+  for (double front : {-0.1, 0.1}) {
+    SCOPED_TRACE(testing::Message() << "front to " << front);
+    SLB_tag expected = MakeSteppedRound(front);
+    const double volume = BodyVolume(expected);
+    MustSucceed(SLB_ENTITY_delete({&expected, 1}));
+    const int mark = Ok(api.CreateMark());
+    const Position at{50, 0, 20};
+    Ok(api.AddSelectedReference(Ref(FaceAt(block, {at.x, at.y, at.z}))));
+    Ok(api.OperationSetDragLinear(at, {0, front < 0 ? -1.0 : 1.0, 0}, at));
+    ASSERT_TRUE(Ok(api.OperationConfigure()));
+    Ok(api.OperationStart());
+    Ok(api.OperationStepDragLinear({at.x, front, at.z}));
+    const Result<UpdateStatus> update = api.OperationUpdate();
+    EXPECT_EQ(update.code, ResultTypeOk);
+    EXPECT_EQ(update.value, UpdateStatusUpdated);
+    Ok(api.OperationEnd());
+    Ok(api.OperationClear());
+    EXPECT_TRUE(IsValidSolid(block, volume));
+    EXPECT_EQ(FaceAt(block, RoundPoint(front)), round);
+    Ok(api.RollToMark(mark));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAlgorithms, SteppedFreeFormRoundDragTest,
+                         testing::Values(ConfigureAlgorithm1, ConfigureAlgorithm2));
+
 // Gears, whose faces are dragged 0.1 mm along their normals at a point inside, as an application
 // does.
 class GearDragTest : public DragScenarioTest {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "corvane/editor.h"
 #include "gyx/blends.h"
 #include "support/shaping.h"
@@ -140,6 +142,23 @@ TEST_F(BlendRecognitionTest, ASplineIsABlendOnlyIfItsSectionIsCircular) {
       EXPECT_THAT(chains[0].data.at(0).parameters, Each(DoubleNear(10, 1e-9)));
     }
   }
+}
+
+// A free-form blend along a block's edge whose top is stepped down just below the blend's upper
+// contact, all but the first 2 of its length: the blend touches the top only there, far from the
+// middle of its long side on the front, and still rolls on both.
+TEST_F(BlendRecognitionTest, AFreeFormBlendThatTouchesOneUnderOnlyFarAlongIsABlend) {
+  const Tag block = BlendEdgesAt(MakeBlock(100, 60, 40), {{50, 0, 40}}, 1);
+  CutPocket(block, {2, -1, 39.99}, {101, 61, 41});
+  const Tag blend = FaceAt(block, {50, 1 - std::sqrt(0.5), 39 + std::sqrt(0.5)});
+  const Tag front = FaceAt(block, {50, 0, 20}), top = FaceAt(block, {1, 30, 40});
+  FitFace(blend, 1e-8);
+
+  const auto chains = Chains({blend}, GYX_identify_within_c);
+  ASSERT_THAT(chains, SizeIs(1));
+  const GYX_blend_data_s& data = chains[0].data.at(0);
+  EXPECT_THAT(data.unders, UnorderedElementsAre(Tags{front}, Tags{top}));
+  EXPECT_THAT(data.parameters, Each(DoubleNear(1, 1e-6)));
 }
 
 TEST_F(BlendRecognitionTest, ALabelAnswersInPlaceOfGeometry) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "corvane/geom/body_shape.h"
 #include "stored/measures.h"
@@ -203,18 +204,25 @@ std::optional<GYX_blend_data_s> RecogniseCorner(Tag face, const Ball& ball, doub
   return ball.Data(std::move(sides));
 }
 
-// The ball that touches the face at the station and also touches the far side.
+// The ball that touches the face at the station and also touches the far side. Each round takes
+// the ball through the last contact, and then the contact below its centre. Near the answer each
+// round doubles the digits that are right, so a few rounds settle it; but the first contact is the
+// nearest point of the far edge, which may lie far along the blend from the station, and while the
+// ball is much too large each round only halves it. So the rounds go on until the height settles.
 std::optional<Ball> FitBall(const Station& station, const Border& far) {
-  constexpr int kRounds = 8;  // Each doubles the digits that are right.
+  constexpr int kFewestRounds = 8;  // Enough for a ball that starts near its answer.
+  constexpr int kMostRounds = 64;
+  constexpr double kSettled = 1e-12;  // Of the height.
   const Surface& under = SurfaceOf(far.neighbour);
   Vec3 contact = ArcOfEdge(far.edge).Project(station.point).position;
   double height = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kMostRounds; ++round) {
     const Vec3 chord = contact - station.point;
     const double rise = Dot(chord, station.normal);
     if (std::abs(rise) <= kBlendKink * Length(chord)) return {};
-    height = SquaredLength(chord) / (2 * rise);
+    const double last = std::exchange(height, SquaredLength(chord) / (2 * rise));
     contact = under.Project(station.point + height * station.normal).position;
+    if (round + 1 >= kFewestRounds && std::abs(height - last) <= kSettled * std::abs(height)) break;
   }
   return Ball{std::abs(height), height < 0};
 }
