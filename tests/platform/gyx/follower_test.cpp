@@ -22,7 +22,8 @@ class FollowerTest : public KernelTest {
  protected:
   // Follows the face to its offset, as the face change's first attempt does. Either the follower
   // refuses, or the draft that it leaves has no loop that crosses itself.
-  testing::AssertionResult FollowsSoundlyOrRefuses(SLB_tag face, double offset) {
+  testing::AssertionResult FollowsSoundlyOrRefuses(SLB_tag face, double offset,
+                                                   gyx::FollowWork* work = nullptr) {
     const GYX_FACE_change_s change = Offset(offset);
     gyx::SurfacePlan plan;
     plan.Add(face, change);
@@ -31,7 +32,7 @@ class FollowerTest : public KernelTest {
     gyx::InsertStepFaces(draft, {&face, 1}, plan);
     const gyx::Path path = [&](double time) { return plan.At({&face, 1}, time); };
     try {
-      gyx::Follow(draft, path, {});
+      gyx::Follow(draft, path, {.work = work});
     } catch (const corvane::Failure& failure) {
       if (failure.code == GYX_ERROR_geometry_failed_c) return testing::AssertionSuccess();
       return testing::AssertionFailure() << "failed with " << failure.code;
@@ -109,6 +110,33 @@ TEST_F(FollowerTest, SeeksNoCornerOfASplitOnceItsBoundIsSpent) {
   EXPECT_FALSE(fails(allBut));
   branch.At(0.5);
   EXPECT_TRUE(fails(allBut));
+}
+
+// The block 100 x 60 x 40 with its top written as a spline that ends where the side x = 100
+// stands, as exporters write faces whose surfaces stop at their edges. Moved out by any amount, the
+// side leaves the top behind: the corners where they meet are lost at once, and there is no moment
+// to close in on. The follow is refused once the side has moved less than the tolerance from
+// where it stands, about log2(offset / tolerance) halvings of the move, and not after halving on
+// down to the last instant.
+TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStart) {
+  const SLB_tag body = MakeBlock(100, 60, 40);
+  corvane::BSurface top{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {-1, 100}) {
+    for (double y : {-1, 61}) top.points.push_back({x, y, 40});
+  }
+  corvane::Editor editor;
+  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(top));
+  editor.Commit();
+  const bool facesUp = corvane::Surface(top).Normal({0.5, 0.5}).z > 0;
+  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesUp}}};
+  ASSERT_EQ(ChangeEach({{FaceAt(body, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+
+  const double offset = 1e-3;
+  const int halvings = static_cast<int>(std::ceil(std::log2(offset / corvane::kLinearTolerance)));
+  gyx::FollowWork work;
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {100, 30, 20}), offset, &work));
+  EXPECT_GT(work.solves, 0);
+  EXPECT_LE(work.solves, halvings + 5);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ constexpr double kInstant = 1e-11;
 // solver can tell its vertices apart. It then counts as gone.
 constexpr double kLastShare = 1e-6;
 constexpr double kLastLength = 10 * kLinearTolerance;
+// A loss found before the faces round it have moved further than this from where they started
+// is taken to have been there from the start.
+constexpr double kStartingMove = 10 * kLinearTolerance;
 // Where a surface slides off another, lengths fall with a square root and are last seen larger.
 constexpr double kGrazingShare = 2e-2;
 
@@ -246,6 +249,10 @@ class Follower {
         work->intersectionPointsAtStart += IntersectionCurvePointsEvaluated() - settled;
       }
     }
+    if (time_ == 0) {
+      for (const auto& [face, placement] : probe.placements)
+        startSurfaces_.try_emplace(face, draft_.Face(face).shape.surface);
+    }
     Apply(probe.solution, probe.placements, draft_);
     time_ = probe.time;
     if (time_ == 1) return true;
@@ -375,6 +382,7 @@ class Follower {
   // edges are then vanishing; none if the trouble turned out to be only a jump too long.
   std::optional<double> CloseIn(Probe& beyond) {
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
+      if (IsLostFromTheStart(beyond)) break;
       // Lengths are linear in the time for most changes, and bisection is there for the others.
       double fraction = 1;
       for (const Measure& measure : beyond.solution.measures) {
@@ -396,6 +404,35 @@ class Follower {
       }
     }
     return kGrazingShare;
+  }
+
+  // Whether what the solver could not find is lost while the faces round it are still within a
+  // few tolerances of where they started, and nothing has been reshaped on the way: the draft as it
+  // was then holds there about as well as any answer could, so no moment of change lies between
+  // to be found, and closing in further only spends the bound. Only vertices and edges that are
+  // lost count, with nothing vanishing or crowded.
+  bool IsLostFromTheStart(const Probe& beyond) const {
+    const Solution& solution = beyond.solution;
+    if (reshaped_ || !solution.crowded.empty() || !solution.torn.empty() ||
+        std::ranges::any_of(solution.measures, &Measure::HasVanished)) {
+      return false;
+    }
+    Ids lost = solution.lostVertices;
+    for (Id edge : solution.lostEdges)
+      lost.insert(lost.end(), {draft_.Edge(edge).start, draft_.Edge(edge).end});
+    std::erase(lost, kNone);
+    return !lost.empty() && std::ranges::all_of(lost, [&](Id vertex) {
+      const Vec3& position = draft_.Vertex(vertex).position;
+      return std::ranges::all_of(draft_.FacesAt(vertex), [&](Id face) {
+        const auto placed = beyond.placements.find(face);
+        if (placed == beyond.placements.end()) return true;
+        // From where the face started: vertices read from files may lie off it by more.
+        const Surface& start = startSurfaces_.contains(face) ? startSurfaces_.at(face)
+                                                             : draft_.Face(face).shape.surface;
+        return std::abs(placed->second.shape.surface.SignedDistance(position) -
+                        start.SignedDistance(position)) <= kStartingMove;
+      });
+    });
   }
 
   // What is down to that share of its length, and whatever else has shrunk to the size of those.
@@ -434,7 +471,10 @@ class Follower {
     const std::vector<Sweep> crossingsAtEnd = crossingsAtEnd_;
     try {
       surgery();
-      if (Open(draft_.LooseVertices())) return true;
+      if (Open(draft_.LooseVertices())) {
+        reshaped_ = true;
+        return true;
+      }
     } catch (const Failure&) {
       // Not something that neighbours can settle among themselves.
       if (refused_) throw;
@@ -524,6 +564,7 @@ class Follower {
       chosen.push_back(std::move(splits.front()));
     }
     for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
+    reshaped_ = true;
     // Not even on a loop that an edge passed over just before the splits were called for, unless
     // the splits or what came before them took that crossing away.
     refused_ = AnyStands(crossingsAtEnd_);
@@ -565,6 +606,8 @@ class Follower {
   // crossing away. Whether it has is seen before the follower moves on or builds on the loop.
   std::vector<Sweep> crossingsAtEnd_;
   bool refused_ = false;  // Because of that: no other way on is to be tried.
+  bool reshaped_ = false;                // The topology has changed since the start.
+  std::map<Id, Surface> startSurfaces_;  // Of the faces that change, as the draft first had them.
 };
 
 }  // namespace
