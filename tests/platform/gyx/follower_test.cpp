@@ -71,6 +71,45 @@ TEST_F(FollowerTest, SplitsNoVertexOnALoopThatAnEdgeHasPassedOver) {
   EXPECT_TRUE(FollowsSoundlyOrRefuses(floor, -33.17));
 }
 
+// Two pipes of unlike sizes that cross at right angles, and meet along marched curves. The thinner
+// one, thickened a little, still meets the other along such curves, which the solve follows: it
+// is charged for their points as it goes. A follow whose bound has room for none of them fails in
+// its one solve, which is all that the change needs; one with the usual bound goes through.
+TEST_F(FollowerTest, ChargesItsSolvesForThePointsOfMarchedCurvesAsTheyGo) {
+  const SLB_tag body = UniteBodies(MakeCylinder(10, 40, {0, 0, -20}),
+                                   MakeCylinder(4, 40, {-20, 0, 0}, {1, 0, 0}));
+  const SLB_tag thin = FaceAt(body, {15, 0, 4});
+  ASSERT_NE(thin, SLB_null_tag);
+  // The bound is made just as the follow begins; a spent one has room for no point at all.
+  const auto follow = [&](bool spent, int& solves) -> int {
+    const GYX_FACE_change_s change = Offset(0.5);
+    gyx::SurfacePlan plan;
+    plan.Add(thin, change);
+    plan.At({&thin, 1}, 1);
+    Draft draft(corvane::BodyOf(thin));
+    gyx::InsertStepFaces(draft, {&thin, 1}, plan);
+    const gyx::Path path = [&](double time) { return plan.At({&thin, 1}, time); };
+    gyx::FollowWork work;
+    if (spent) work.intersectionPointsAtStart -= gyx::FollowWork::kMaxIntersectionPoints;
+    const std::uint64_t before = corvane::IntersectionCurvePointsEvaluated();
+    try {
+      gyx::Follow(draft, path, {.work = &work});
+    } catch (const corvane::Failure& failure) {
+      solves = work.solves;
+      return failure.code;
+    }
+    solves = work.solves;
+    EXPECT_GT(corvane::IntersectionCurvePointsEvaluated(), before);
+    return GYX_ERROR_none_c;
+  };
+
+  int solves = 0;
+  EXPECT_EQ(follow(false, solves), GYX_ERROR_none_c);
+  EXPECT_EQ(solves, 1);
+  EXPECT_EQ(follow(true, solves), GYX_ERROR_search_bound_c);
+  EXPECT_EQ(solves, 1);
+}
+
 // The search for the corners into which a vertex splits may take as long as many solves: where
 // the corners lie on curves along which two faces all but touch, each search settles millions of
 // points of those curves. It is charged to the follow's bound, and ends once that is spent, by

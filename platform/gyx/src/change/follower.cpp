@@ -223,8 +223,17 @@ class Follower {
       if (reached == reached_.end() || !reached->second.carry || !placement.carry) continue;
       placement.carry = reached->second.carry->Inverse().Then(*placement.carry);
     }
-    probe.solution = Solve(draft_, probe.placements, DemandsAt(time));
+    probe.solution = Solve(draft_, probe.placements, DemandsAt(time),
+                           counted ? Spending() : std::function<void()>());
     return probe;
+  }
+
+  // What a solve calls to be charged to the bound as it goes: one that meets many vertices crowded
+  // among free-form faces may on its own do many times the work that the bound allows.
+  std::function<void()> Spending() const {
+    FollowWork* work = options_.work;
+    if (!work) return {};
+    return [work] { work->RequireWorkLeft(); };
   }
 
   bool Accept(Probe& probe) {
@@ -546,7 +555,7 @@ class Follower {
 
       Draft before = draft_;
       if (SplitCrowded(probe)) {
-        probe.solution = Solve(draft_, probe.placements, DemandsAt(time));
+        probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
         if (Accept(probe)) return true;
       }
       draft_ = std::move(before);
@@ -556,7 +565,7 @@ class Follower {
 
   bool SplitCrowded(const Probe& probe) {
     RequireUncrossed();
-    Solver solver(draft_, probe.placements, DemandsAt(probe.time));
+    Solver solver(draft_, probe.placements, DemandsAt(probe.time), Spending());
     std::vector<VertexSplit> chosen;
     for (Id vertex : probe.solution.crowded) {
       std::vector<VertexSplit> splits = PlanSplits(solver, vertex, options_.grow, options_.work);

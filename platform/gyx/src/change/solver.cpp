@@ -226,7 +226,7 @@ bool Solver::KeepsBranch(Id id, const Vec3& position) {
 std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions, bool loose) {
   const DraftVertex& vertex = draft_.Vertex(id);
   if (const auto help = demands_.help.find(id); help != demands_.help.end()) {
-    const std::vector<Vec3> points = conditions.SolveAll(help->second);
+    const std::vector<Vec3> points = conditions.SolveAll(help->second, spend_);
     return points.empty() ? conditions.SolveFrom(help->second) : points.front();
   }
 
@@ -252,7 +252,7 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
 
   const std::optional<Vec3> reached = conditions.SolveFrom(start);
   if (reached && isRight(*reached)) return reached;
-  const std::vector<Vec3> points = conditions.SolveAll(start);
+  const std::vector<Vec3> points = conditions.SolveAll(start, spend_);
   if (const auto right = std::ranges::find_if(points, isRight); right != points.end())
     return *right;
   // There is no choice to make: an edge has passed from convex to concave.
@@ -260,6 +260,7 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
 }
 
 void Solver::SolveVertex(Id id, bool loose) {
+  if (spend_) spend_();
   const DraftVertex& vertex = draft_.Vertex(id);
   std::optional<Solution::Vertex>& result = vertices_[id];
   if (std::ranges::any_of(vertex.edges, [&](Id edge) { return GuideOf(edge).torn; })) return;

@@ -10,6 +10,7 @@
 // The solver changes nothing, and what cannot be solved is listed instead of thrown: that is how
 // "change/follower.h" learns where the topology has to change.
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -101,9 +102,12 @@ struct Solution {
 
 class Solver {
  public:
-  // All three must outlive the solver.
-  Solver(const Draft& draft, const Placements& placements, const Demands& demands)
-      : draft_(draft), placements_(placements), demands_(demands) {}
+  // All three must outlive the solver. `spend`, where given, is called before each vertex and edge
+  // is sought, and before each start that a search for a vertex solves from; it may throw to end
+  // the solve, as a bound of work does.
+  Solver(const Draft& draft, const Placements& placements, const Demands& demands,
+         std::function<void()> spend = {})
+      : draft_(draft), placements_(placements), demands_(demands), spend_(std::move(spend)) {}
 
   // Everything round the placed faces, and whatever is loose or demanded.
   Solution Solve();
@@ -169,6 +173,7 @@ class Solver {
   const Draft& draft_;
   const Placements& placements_;
   const Demands& demands_;
+  std::function<void()> spend_;
   std::unordered_map<Id, Guide> guides_;
   std::unordered_map<Id, std::optional<Solution::Vertex>> vertices_;
   // The vertices of three faces that their faces and curves hold only loosely, as the curve of a
@@ -180,8 +185,8 @@ class Solver {
 };
 
 inline Solution Solve(const Draft& draft, const Placements& placements = {},
-                      const Demands& demands = {}) {
-  return Solver(draft, placements, demands).Solve();
+                      const Demands& demands = {}, std::function<void()> spend = {}) {
+  return Solver(draft, placements, demands, std::move(spend)).Solve();
 }
 
 // Gives the draft the surfaces, and the geometry of a complete solution for them.

@@ -39,6 +39,7 @@ std::optional<double> WidthBetween(const Arc& first, bool forward, const Arc& se
 }  // namespace
 
 void Solver::SolveEdge(Id id) {
+  if (spend_) spend_();
   const DraftEdge& edge = draft_.Edge(id);
   const Guide& guide = GuideOf(id);
   if (guide.torn) return solution_.torn.push_back(id);
