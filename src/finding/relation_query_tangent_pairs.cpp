@@ -73,9 +73,20 @@ Verdict CircleCircle(const Pair& pair) {
   return touch ? AskSolver(pair, std::min(a.radius, b.radius)) : Verdict{kUndecided};
 }
 
+// A plane and a cylinder that meet along an edge are as tangent as the edge is smooth: written
+// files hold the cylinder's axis out of square with the plane by up to the angle that one linear
+// tolerance subtends at its radius, which the smoothness test then allows.
 Verdict PlaneCylinder(const Pair& pair) {
-  if (!pair.a.direction.IsPerpendicular(pair.b.direction)) return {kNotTangent};
-  return AskSolver(pair, pair.b.radius);
+  const double radius = pair.b.radius;
+  const double tolerance =
+      radius > 0.0 ? std::max(LinearTolerance / radius, AngularTolerance) : AngularTolerance;
+  const auto& [query, plane, cylinder] = pair;
+  if (!plane.direction.IsPerpendicularWithin(cylinder.direction, tolerance)) return {kNotTangent};
+  // The solver judges the distance with the axis squared up in the plane's direction.
+  GeometryData squared = cylinder;
+  squared.direction =
+      Dir(cylinder.direction - plane.direction * plane.direction.Dot(cylinder.direction));
+  return AskSolver({query, plane, squared}, radius);
 }
 
 // A sphere touches a plane or another sphere in a point at most, never along an edge.

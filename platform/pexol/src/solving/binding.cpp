@@ -23,6 +23,25 @@ constexpr double kAngleWeight = 1e3;
 // Help parameters may pass the end of their range by this fraction of it.
 constexpr double kRangeSlack = 1e-7;
 
+// A plane and a cylinder that touch along a line are as tangent as that line is smooth: their
+// directions may be out of square by the angle that one linear tolerance subtends at the
+// cylinder's radius, as written files often have them. Within that the start is noise, which
+// moves nothing.
+Tolerance ToleranceFor(Relation relation, std::span<const Figure> figures, const Binding& binding) {
+  Tolerance tolerance = binding.tolerance;
+  if (relation != Relation::kTangent || !binding.demand.alongCurve || figures.size() != 2) {
+    return tolerance;
+  }
+  const GType a = figures[0].type, b = figures[1].type;
+  if (!((a == GType::kPlane && b == GType::kCylinder) ||
+        (a == GType::kCylinder && b == GType::kPlane))) {
+    return tolerance;
+  }
+  const double radius = (a == GType::kCylinder ? figures[0] : figures[1]).radius().value;
+  if (radius > 0) tolerance.angular = std::max(tolerance.angular, tolerance.linear / radius);
+  return tolerance;
+}
+
 class Binder {
  public:
   Binder(System& system, Constraint& constraint, const Binding& binding)
@@ -33,6 +52,7 @@ class Binder {
       if (!IsSound(operand.element)) return false;
       figures_.push_back(system_.FigureOf(operand));
     }
+    tolerance_ = ToleranceFor(relation(), figures_, binding_);
     const std::vector<Branch> branches = Candidates();
     if (branches.empty()) return false;
     condition().branch = branches[0];
@@ -204,9 +224,8 @@ class Binder {
   bool HoldsAt(double value) {
     constraint_.goalValue = value;
     Misfit(constraint_, 1);
-    return std::ranges::all_of(rows_.rows, [&](const Rows::Row& row) {
-      return system_.IsWithin(row, binding_.tolerance);
-    });
+    return std::ranges::all_of(
+        rows_.rows, [&](const Rows::Row& row) { return system_.IsWithin(row, tolerance_); });
   }
 
   // The Gauss-Newton step in the columns and, last, in the value.
@@ -356,6 +375,7 @@ class Binder {
   System& system_;
   Constraint& constraint_;
   const Binding& binding_;
+  Tolerance tolerance_;  // That of the binding, unless the pair allows more.
   std::vector<Figure> figures_;
   std::vector<Help> helps_;
   Rows rows_;
