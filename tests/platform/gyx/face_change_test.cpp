@@ -100,6 +100,34 @@ TEST_P(FaceChangeTest, KeepsASideBarelyWiderThanTheTolerance) {
   }
 }
 
+// Turned all but into line with the shaft's axis, the flat meets the shaft in an ellipse that
+// reaches far beyond the model space, where no body may hold it. The new edges lie on the stretches
+// of it within the space.
+TEST_P(FaceChangeTest, TiltsAFlatAllButAlongAShaft) {
+  Use(CutPocket(MakeCylinder(20, 50), {10, -30, -1}, {30, 30, 51}));
+  const SLB_tag flat = Face({10, 0, 25});
+  // What the flat cuts off when it passes through x = `at` half way up, by Simpson's rule over the
+  // areas of the sections.
+  const auto cutOff = [](double at, double angle) {
+    const auto area = [&](double z) {
+      const double d = at + std::tan(angle) * (z - 25);
+      return 400 * std::acos(d / 20) - d * std::sqrt(400 - d * d);
+    };
+    constexpr int kSteps = 1000;
+    double sum = area(0) + area(50);
+    for (int i = 1; i < kSteps; ++i) sum += (i % 2 ? 4 : 2) * area(50.0 * i / kSteps);
+    return sum * 50 / kSteps / 3;
+  };
+  const double shaft = 20000 * kPi;
+  for (double angle : {2e-4, -1e-4}) {
+    const corvane::Transform turn =
+        corvane::Transform::Rotation(Placed({10, 0, 25}), Placed({0, 1, 0}), angle);
+    EXPECT_TRUE(Gives(Change({{flat, Transformed(turn)}}), 4, shaft - cutOff(10, angle))) << angle;
+    const corvane::Transform moved = turn.Then(corvane::Transform::Translation(Placed({-1, 0, 0})));
+    EXPECT_TRUE(Gives(Change({{flat, Transformed(moved)}}), 4, shaft - cutOff(9, angle))) << angle;
+  }
+}
+
 TEST_P(FaceChangeTest, ResizesAndTiltsAHole) {
   Use(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}));
   const SLB_tag hole = Face({60, 30, 20});

@@ -154,8 +154,7 @@ class EdgeFitter {
     });
   }
 
-  // A curve that no body may hold fits nothing: where a plane all but holds a cylinder's axis,
-  // their exact meeting is an ellipse far outside the model space.
+  // A curve that no body may hold fits nothing.
   bool Fits(const Curve& curve, double tolerance = kExact) const {
     if (!LiesInModelSpace(curve)) return false;
     if (IsRing() && !IsClosed(Arc::Whole(curve))) return false;

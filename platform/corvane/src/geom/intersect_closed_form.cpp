@@ -2,7 +2,13 @@
 //
 // Surfaces about one axis meet where their meridians do, and surfaces along one direction where
 // their cross-sections do: both come down to lines and circles in a plane. The other cases are
-// oblique plane sections, to which quadrics round a common sphere also reduce.
+// oblique plane sections, to which quadrics round a common sphere also reduce. A section that
+// reaches past the model space is given as the stretches of it that lie there.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <span>
 
 #include "corvane/geom/intersect.h"
 #include "geom/numerics.h"
@@ -15,8 +21,6 @@ using Result = std::optional<SurfaceIntersection>;
 
 // A little wider than the angular tolerance: directions that were rounded in a file still count.
 constexpr double kAligned = 1e-10;
-// A longer ellipse cannot be placed to the linear tolerance.
-constexpr double kLongestEllipse = 1e6;
 
 void AddBranch(SurfaceIntersection& result, const Curve& curve, bool tangent = false) {
   result.branches.push_back({Arc::Whole(curve), tangent});
@@ -155,16 +159,133 @@ SurfaceIntersection IntersectAbout(const Surface& a, const Surface& b, const Fra
 
 // ---- Oblique plane sections ----
 
+// The points centre + cos t * along + sin t * across, of a circle or an ellipse.
+struct ConicPath {
+  Vec3 centre;
+  Vec3 along;
+  Vec3 across;
+
+  Vec3 At(double t) const { return centre + std::cos(t) * along + std::sin(t) * across; }
+  // The corner of the rational quadratic span from `from` to `to`, where the tangents at its ends
+  // meet, and its middle weight.
+  std::pair<Vec3, double> Corner(double from, double to) const {
+    const double middle = (from + to) / 2, weight = std::cos((to - from) / 2);
+    return {centre + (std::cos(middle) * along + std::sin(middle) * across) / weight, weight};
+  }
+};
+
+// The stretches of a section stop this far inside the border of the model space, so that their
+// rounded points still lie in it.
+constexpr double kInsideBorder = 1e-5;
+// Cuts of the path closer together than this are one.
+constexpr double kSameCut = 1e-12;
+
+// The angles, in [0, 2 pi), at which a coordinate of the path turns back or crosses a side of the
+// cube of half side `reach`.
+std::vector<double> Cuts(const ConicPath& path, double reach) {
+  std::vector<double> cuts;
+  for (int k = 0; k < 3; ++k) {
+    // The coordinate is centre + size cos(t - phase).
+    const double size = std::hypot(path.along[k], path.across[k]);
+    if (size == 0) continue;
+    const double phase = std::atan2(path.across[k], path.along[k]);
+    cuts.insert(cuts.end(), {phase, phase + kPi});
+    for (double side : {-reach, reach}) {
+      const double cosine = (side - path.centre[k]) / size;
+      if (std::abs(cosine) >= 1) continue;
+      const double turn = std::acos(cosine);
+      cuts.insert(cuts.end(), {phase - turn, phase + turn});
+    }
+  }
+  for (double& cut : cuts) cut = WrapFrom(cut, 0, kTwoPi);
+  std::ranges::sort(cuts);
+  const auto [first, last] =
+      std::ranges::unique(cuts, [](double a, double b) { return b - a <= kSameCut; });
+  cuts.erase(first, last);
+  if (cuts.size() > 1 && cuts.back() - cuts.front() >= kTwoPi - kSameCut) cuts.pop_back();
+  return cuts;
+}
+
+// The stretch of the path through `joints`, as a rational quadratic spline of a span between each
+// two. Each span runs one way in every coordinate, so that its corner lies in the box of its ends.
+BCurve SplineThrough(const ConicPath& path, std::span<const double> joints, bool closed) {
+  BCurve spline{.degree = 2, .points = {path.At(joints[0])}, .weights = {1}};
+  spline.knots.assign(3, joints[0]);
+  for (size_t i = 1; i < joints.size(); ++i) {
+    const auto [corner, weight] = path.Corner(joints[i - 1], joints[i]);
+    const bool last = i + 1 == joints.size();
+    spline.points.insert(spline.points.end(),
+                         {corner, last && closed ? spline.points[0] : path.At(joints[i])});
+    spline.weights.insert(spline.weights.end(), {weight, 1});
+    spline.knots.insert(spline.knots.end(), last ? 3 : 2, joints[i]);
+  }
+  spline.periodic = closed;
+  return spline;
+}
+
+// What lies in the model space of a circle or an ellipse that reaches past it: each stretch
+// exactly, as a rational spline. None where a stretch cannot be held there after all.
+Result PiecesInModelSpace(const ConicPath& path) {
+  const double reach = kModelSpaceReach - kInsideBorder;
+  const std::vector<double> cuts = Cuts(path, reach);
+  if (cuts.empty()) return std::nullopt;
+  const size_t count = cuts.size();
+  const auto endOf = [&](size_t i) { return i + 1 < count ? cuts[i + 1] : cuts[0] + kTwoPi; };
+  std::vector<bool> inside(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Vec3 middle = path.At((cuts[i] + endOf(i)) / 2);
+    inside[i] =
+        std::abs(middle.x) <= reach && std::abs(middle.y) <= reach && std::abs(middle.z) <= reach;
+  }
+  const bool whole = std::ranges::all_of(inside, std::identity());
+  // Begin after a span outside, so that no stretch is cut in two.
+  const size_t first = whole ? 0 : std::ranges::find(inside, false) - inside.begin() + 1;
+
+  SurfaceIntersection result;
+  std::vector<double> joints;
+  bool held = true;
+  const auto finish = [&](bool closed) {
+    if (joints.size() > 1) {
+      const BCurve spline = SplineThrough(path, joints, closed);
+      held = held && LiesInModelSpace(Curve(spline));
+      AddBranch(result, spline);
+    }
+    joints.clear();
+  };
+  for (size_t j = first; j < first + count; ++j) {
+    const size_t i = j % count;
+    if (!inside[i]) {
+      finish(false);
+      continue;
+    }
+    const double from = cuts[i] + static_cast<double>(j / count) * kTwoPi;
+    const double length = endOf(i) - cuts[i];
+    // No span may turn by more than a quarter, so that its corner stays near it.
+    const int spans = static_cast<int>(std::ceil(length / kHalfPi));
+    if (joints.empty()) joints.push_back(from);
+    for (int k = 1; k <= spans; ++k) joints.push_back(from + length * k / spans);
+  }
+  finish(whole);
+  return held ? std::optional(result) : std::nullopt;
+}
+
+// A longer ellipse cannot be placed to the linear tolerance.
+constexpr double kLongestEllipse = 1e6;
+
 Result OneEllipse(const Vec3& centre, const Vec3& normal, const Vec3& towards, double major,
                   double minor) {
   if (major > kLongestEllipse) return std::nullopt;
   const Frame frame = Frame::About(centre, normal, towards);
-  SurfaceIntersection result;
-  if (major - minor <= kLinearTolerance / 10) {
-    AddBranch(result, Circle{frame, minor});
-  } else {
-    AddBranch(result, Ellipse{frame, major, minor});
+  const bool round = major - minor <= kLinearTolerance / 10;
+  const Curve conic = round ? Curve(Circle{frame, minor}) : Curve(Ellipse{frame, major, minor});
+  // Where a plane all but holds a cylinder's axis, or lies all but along a ruling of a cone, the
+  // section reaches far past the model space, where no body may hold it.
+  if (!LiesInModelSpace(conic)) {
+    return PiecesInModelSpace(
+        {frame.origin, (round ? minor : major) * frame.reference, minor * frame.Y()});
   }
+  SurfaceIntersection result;
+  AddBranch(result, conic);
   return result;
 }
 
@@ -276,7 +397,9 @@ Result IntersectQuadrics(const Surface& a, const Surface& b) {
     // The planes also hold what would lie on a cone's other half.
     std::ranges::copy_if(section->branches, std::back_inserter(result.branches),
                          [&](const IntersectionBranch& branch) {
-                           return b.Contains(branch.arc.curve.Position(1), 100 * kLinearTolerance);
+                           const Arc& arc = branch.arc;
+                           return b.Contains(arc.curve.Position(arc.range.Clamp(1)),
+                                             100 * kLinearTolerance);
                          });
   }
   return result;

@@ -109,6 +109,59 @@ TEST(SurfaceIntersection, HoldsEveryPointWhereRandomSurfacesCross) {
   }
 }
 
+// A plane all but along a shaft's axis, or a cone's ruling, meets it in an ellipse that reaches far
+// past the model space, where no body may hold it. The section is what lies in the space, to the
+// last point there, and each stretch of it may be stored.
+TEST(SurfaceIntersection, GivesOnlyWhatLiesInTheModelSpaceOfASectionThatReachesPastIt) {
+  const double slope = 2.5e-7, reach = kModelSpaceReach - 1e-3;
+  const Surface shaft = CylinderAt({0.01, 0.02, 0.03}, kXAxis, 0.007);
+  const Surface cone = Cone{Frame::About({0, 0, 0.02}, kZAxis), 0.01, kPi / 6};
+  const std::tuple<Surface, Surface, std::string> cases[] = {
+      // Its centre 12 km away and 28 km long: the space holds a stretch of either side.
+      {shaft, PlaneAt({0.01, 0.02, 0.033}, {slope, 0, 1}), "BB"},
+      {shaft, PlaneAt({0.01, 0.02, 0.033}, {-slope, 1, 1}), "BB"},
+      // One end is beside the apex, the other 40 km away.
+      {cone, PlaneAt({0, 0, 0.03}, {std::cos(kPi / 6 + 1e-6), 0, -std::sin(kPi / 6 + 1e-6)}), "B"},
+      // 600 long, along a diagonal of the space: it is inside whole, and stays closed.
+      {CylinderAt({}, {1, 1, 1}, 10), PlaneAt({}, Unit(Vec3{1, 1, 1}) + 60 * Unit(Vec3{1, -1, 0})),
+       "B"},
+      // Wholly outside.
+      {CylinderAt({}, kXAxis, 1), PlaneAt({800, 0, 0}, {1, 0, 1}), ""}};
+  int index = 0;
+  for (const auto& [first, second, expected] : cases) {
+    for (const Transform& turn : {Transform(), Transform::Rotation({}, {1, 2, 3}, 0.7)}) {
+      SCOPED_TRACE(testing::Message() << "case " << index++ / 2);
+      const Surface a = first.Transformed(turn), b = second.Transformed(turn);
+      const std::optional<SurfaceIntersection> meeting = IntersectInClosedForm(a, b);
+      ASSERT_TRUE(meeting);
+      EXPECT_EQ(Describe(*meeting), expected);
+      for (const IntersectionBranch& branch : meeting->branches) {
+        EXPECT_TRUE(IsValid(branch.arc.curve) && LiesInModelSpace(branch.arc.curve));
+        ExpectOnBoth(branch.arc, a, b);
+        const bool closed = IsAt(branch.arc.At(0), branch.arc.At(1));
+        EXPECT_EQ(branch.arc.curve.Period() > 0, closed);
+      }
+      // Every point of the section in the space, found along the lines of the surface.
+      int seen = 0;
+      for (int i = 0; i < 720; ++i) {
+        const double u = kTwoPi * (i + 0.5) / 720;
+        const double low = b.SignedDistance(a.Position({u, 0}));
+        const double high = b.SignedDistance(a.Position({u, 1}));
+        if (low == high) continue;
+        const Vec3 point = a.Position({u, low / (low - high)});
+        if (!(std::abs(point.x) < reach && std::abs(point.y) < reach && std::abs(point.z) < reach))
+          continue;
+        ++seen;
+        const auto holds = [&](const IntersectionBranch& branch) {
+          return branch.arc.Project(point).distance < 1e-7;
+        };
+        EXPECT_EQ(std::ranges::count_if(meeting->branches, holds), 1) << u;
+      }
+      EXPECT_EQ(seen > 0, !expected.empty());
+    }
+  }
+}
+
 TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
   const Surface shaft = CylinderAt({}, kXAxis, 5);
   const std::tuple<Surface, Vec3, Vec3, Vec3, Vec3, CurveKind> cases[] = {

@@ -1,7 +1,9 @@
 // Intersections of curves and surfaces.
 //
-// Whatever is a line, a circle or an ellipse comes from a closed form and has that kind. The rest
-// is found by marching, and every point of it is refined onto both surfaces.
+// Whatever is a line, a circle or an ellipse comes from a closed form and has that kind, but for a
+// circle or an ellipse that reaches past the model space: each stretch of it that lies there is a
+// rational B-curve of the same points. The rest is found by marching, and every point of it is
+// refined onto both surfaces.
 #pragma once
 
 #include <optional>
@@ -85,7 +87,8 @@ struct SurfaceIntersection {
 };
 
 // The whole intersection when it consists of lines, circles and ellipses (or is known to be empty);
-// otherwise none. Cheap.
+// otherwise none. Cheap. Of a circle or an ellipse that reaches past the model space, only what
+// lies there.
 std::optional<SurfaceIntersection> IntersectInClosedForm(const Surface& a, const Surface& b);
 
 // The closed form if there is one. Otherwise marches along every crossing branch that enters
