@@ -146,6 +146,19 @@ std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
   return std::nullopt;
 }
 
+std::optional<Curve> Solver::KeptBetweenStaying(const DraftEdge& edge) const {
+  // A free-form curve may be too short for the new vertices.
+  if (edge.fit != Fit::kNear || !edge.arc.curve || !edge.arc.curve.IsAnalytic() || edge.IsLaminar())
+    return std::nullopt;
+  if (PlacementOf(edge.Left()) || PlacementOf(edge.Right())) return std::nullopt;
+  const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+  for (Id face : {edge.Left(), edge.Right()}) {
+    if (!LiesOn(edge.arc.curve, edge.arc.range, ShapeOf(face).surface, tolerance))
+      return std::nullopt;
+  }
+  return edge.arc.curve;
+}
+
 Transform Solver::CarryOf(const DraftEdge& edge) const {
   // A plane can slide in itself, so a curved face says more about where the edge goes.
   Transform carry;

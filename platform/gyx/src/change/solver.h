@@ -137,6 +137,9 @@ class Solver {
   const Vec3& PositionOf(Id vertex) const;
   // The edge's curve, if both its faces stay or make one motion.
   std::optional<Curve> CarriedWhole(const DraftEdge& edge) const;
+  // The old curve of an edge whose faces both stay, when only its vertices have moved and the
+  // curve still lies on both faces.
+  std::optional<Curve> KeptBetweenStaying(const DraftEdge& edge) const;
   Transform CarryOf(const DraftEdge& edge) const;
   // Along the intersection at `point`, the way that keeps the edge convex or concave.
   Vec3 TurnDirection(const DraftEdge& edge, const Vec3& point) const;

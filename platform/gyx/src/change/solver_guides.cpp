@@ -11,6 +11,8 @@ namespace gyx {
 namespace {
 
 constexpr double kAlmostSmoothAngle = 2e-2;
+// Closer still, the line where two faces meet is known only from their edge.
+constexpr double kAllButTouchingAngle = 1e-3;
 
 // Where to look for an edge that has moved from `arc` by about `travel`.
 Box3 Surroundings(const Arc& arc, double travel) {
@@ -59,6 +61,12 @@ Solver::Guide Solver::FindGuide(Id id) const {
   // Faces that stay together and meet almost smoothly cross too obliquely for a vertex to be found
   // where a third face cuts them both: it is found where that face cuts their edge.
   if (carried && isAlmostSmooth) return {*carried, edge.sense};
+  // So do they once a split vertex has loosened their edge: where they all but touch, a face
+  // that is off the other by no more than the tolerance meets a third face anywhere along a
+  // stretch of their common line, and a vertex solved from the surfaces alone slides off it.
+  if (isAlmostSmooth && IsSmooth(draft_, edge, kAllButTouchingAngle)) {
+    if (const std::optional<Curve> kept = KeptBetweenStaying(edge)) return {*kept, edge.sense};
+  }
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
   if (!carried && isAlmostSmooth) {
     const auto touch = TouchCurve(ShapeOf(edge.Left()).surface, ShapeOf(edge.Right()).surface,
