@@ -1,6 +1,7 @@
 // Face changes on solids. Most start from the block 100 x 60 x 40.
 
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/construct.h"
 #include "corvane/measures.h"
 #include "corvane/report.h"
 #include "corvane/sheet.h"
@@ -631,6 +632,43 @@ TEST_P(FaceChangeTest, ExtendsASplineThatAFaceOutgrows) {
     SLB_REPORT_r_f(&told);
   }
   EXPECT_TRUE(Gives(GYX_ERROR_none_c, 6, 110 * 60 * 45));
+}
+
+// A channel along x, open at the top and at the end x = 100, its floor rounded into its walls and
+// a chamfer round its mouth on the end. Files often write the chamfer's pieces over the rounds as
+// free-form faces that end where their edges do, and the edges between the pieces as free-form
+// curves. A wall moved into the channel takes its round with it, and the corner where the round
+// meets the two pieces of the chamfer above it goes on along their edge, past the end of its curve
+// and the border of the free-form piece: the chamfer must follow as the cone that it stands for
+// does.
+TEST_P(FaceChangeTest, CarriesAFreeFormChamferPastItsBorderWhereARoundMovesOut) {
+  const auto channel = [](bool freeForm) {
+    const SLB_tag part = CutPocket(MakeBlock(100, 60, 40), {20, 20, 20}, {110, 40, 50});
+    BlendEdgesAt(part, {{60, 20, 20}, {60, 40, 20}}, 5);
+    ChamferEdgesAt(part, {{100, 20, 30}}, 2);
+    if (!freeForm) return part;
+    for (const SLB_tag face : BodyFaces(part)) {
+      if (SurfaceOf(face).As<Cone>()) FitFace(face, 1e-9);
+    }
+    // Between the pieces over each wall and its round.
+    for (const SLB_vector_s& at : {SLB_vector_s{99, 19, 25}, SLB_vector_s{99, 41, 25}}) {
+      const SLB_tag edge = EdgeAt(part, at);
+      Editor editor;
+      editor.SetCurve(edge, Approximate(ArcOfEdge(edge), 1e-9), GetEdge(edge).sense);
+      editor.Commit();
+    }
+    return part;
+  };
+  for (const double by : {0.5, -0.5}) {
+    SCOPED_TRACE(by);
+    const Vec3 wall{60, 20, 30};
+    Use(channel(false));
+    ASSERT_EQ(Change(WithBlends(Face(wall), Move({0, by, 0}))), GYX_ERROR_none_c);
+    const double volume = BodyVolume(body);
+    const int faces = static_cast<int>(BodyFaces(body).size());
+    Use(channel(true));
+    EXPECT_TRUE(Gives(Change(WithBlends(Face(wall), Move({0, by, 0}))), faces, volume));
+  }
 }
 
 // A quarter of a round bar of radius 40 and height 40, cut by the planes x = 0 and y = 0, whose top

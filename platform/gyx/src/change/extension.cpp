@@ -202,6 +202,16 @@ std::optional<Surface> ExtendAlong(Shape shape, Curve Shape::*member, double sha
 
 }  // namespace
 
+std::optional<Curve> Extended(const Curve& curve, double share, Carry carry) {
+  const BCurve* old = curve.As<BCurve>();
+  if (!old) return std::nullopt;
+  BCurve spline = *old;
+  BSurface::Direction direction{spline.degree, spline.knots, spline.periodic};
+  if (!ExtendGrid(direction, spline.points, spline.weights, share, carry)) return std::nullopt;
+  spline.knots = direction.knots;
+  return spline;
+}
+
 std::optional<Surface> Extended(const Surface& surface, double share, Carry carry) {
   if (const auto* spline = surface.As<BSurface>()) return ExtendSpline(*spline, share, carry);
   if (const auto* swept = surface.As<SweptSurface>())

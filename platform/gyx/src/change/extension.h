@@ -23,6 +23,9 @@ enum class Carry {
 std::optional<Surface> Extended(const Surface& surface, double share,
                                 Carry carry = Carry::kStraight);
 
+// Likewise for a free-form curve at its open ends.
+std::optional<Curve> Extended(const Curve& curve, double share, Carry carry = Carry::kStraight);
+
 // The surfaces that one attempt at a change has extended.
 class Extensions {
  public:

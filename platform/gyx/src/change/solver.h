@@ -119,6 +119,9 @@ class Solver {
     double tolerance = kLinearTolerance;
     bool torn = false;
     bool sharpened = false;  // It was smooth, and its faces now cross.
+    // Where `curve` carries this one on past its ends with the same parameters: an edge that lies
+    // within it keeps it.
+    Curve within;
   };
   const Guide& GuideOf(Id edge);
 
@@ -148,6 +151,7 @@ class Solver {
   Guide FindGuide(Id id) const;
   Guide GuideAlong(const DraftEdge& edge, const Curve& curve) const;
   std::optional<Guide> DemandedGuide(Id id, const Demands::Edge& demand) const;
+  static Guide Reaching(const Curve& curve, bool sense);
   Guide LaminarGuide(const DraftEdge& edge) const;
   Guide SmoothGuide(const DraftEdge& edge) const;
   Guide SharpenedGuide(const DraftEdge& edge) const;

@@ -36,6 +36,10 @@ std::optional<double> WidthBetween(const Arc& first, bool forward, const Arc& se
   return std::copysign(Length(across), inwards);
 }
 
+bool IsWithin(const Interval& inner, const Interval& outer) {
+  return outer.Contains(inner.low) && outer.Contains(inner.high);
+}
+
 }  // namespace
 
 void Solver::SolveEdge(Id id) {
@@ -75,7 +79,13 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
         ExpectedShare(edge, edge.arc.curve) > 0.5)) {
     return FoundEdge{edge.arc, edge.sense, 0};
   }
-  if (const Guide& guide = GuideOf(id); guide.curve) return FitOn(edge, guide.curve, guide.sense);
+  if (const Guide& guide = GuideOf(id); guide.curve) {
+    std::optional<FoundEdge> found = FitOn(edge, guide.curve, guide.sense);
+    if (found && guide.within && IsWithin(found->arc.range, guide.within.Range())) {
+      found->arc.curve = guide.within;
+    }
+    return found;
+  }
   if (edge.IsLaminar()) return std::nullopt;
 
   const auto meeting =

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "change/contact.h"
+#include "change/extension.h"
 #include "change/solver.h"
 
 namespace gyx {
@@ -48,7 +49,7 @@ Solver::Guide Solver::FindGuide(Id id) const {
   const bool isSmooth = IsSmooth(draft_, edge);
   auto help = demands_.help.find(id);
   if (isSmooth) {
-    const Guide guide = carried ? Guide{*carried, edge.sense} : SmoothGuide(edge);
+    const Guide guide = carried ? Reaching(*carried, edge.sense) : SmoothGuide(edge);
     if (!guide.sharpened) return guide;
     // A guide binds the vertices, so their help has to choose the crossing as well.
     for (Id vertex : {edge.start, edge.end}) {
@@ -60,7 +61,7 @@ Solver::Guide Solver::FindGuide(Id id) const {
   const bool isAlmostSmooth = !isSmooth && IsSmooth(draft_, edge, kAlmostSmoothAngle);
   // Faces that stay together and meet almost smoothly cross too obliquely for a vertex to be found
   // where a third face cuts them both: it is found where that face cuts their edge.
-  if (carried && isAlmostSmooth) return {*carried, edge.sense};
+  if (carried && isAlmostSmooth) return Reaching(*carried, edge.sense);
   // So do they once a split vertex has loosened their edge: where they all but touch, a face
   // that is off the other by no more than the tolerance meets a third face anywhere along a
   // stretch of their common line, and a vertex solved from the surfaces alone slides off it.
@@ -83,6 +84,17 @@ Solver::Guide Solver::FindGuide(Id id) const {
     }
   }
   return {};
+}
+
+// A free-form curve ends where its edge did, and its faces may be carried on past their borders:
+// a vertex that has to move beyond that end is found on the curve carried on straight, as far as
+// the farthest extension of a surface reaches.
+Solver::Guide Solver::Reaching(const Curve& curve, bool sense) {
+  constexpr double kReach = 1.5;
+  if (const std::optional<Curve> reaching = Extended(curve, kReach)) {
+    return {.curve = *reaching, .sense = sense, .within = curve};
+  }
+  return {.curve = curve, .sense = sense};
 }
 
 Solver::Guide Solver::GuideAlong(const DraftEdge& edge, const Curve& curve) const {
