@@ -378,6 +378,49 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusItWasFoundToHave) {
   }
 }
 
+// A file may write such a patch to a ball a little smaller than its rounds', here by two linear
+// tolerances, with edges tolerant of the gap. Remade with the ball fitted to it, the patch would no
+// longer meet the rounds at its ends along a section, and would cross them where it happened to:
+// it is remade with their radius. The block's side at high x leans in, so that the patch rolls
+// along an ellipse and no closed form finds its ends.
+TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) {
+  constexpr double kLean = 0.1, kShortBy = 2e-8;
+  const auto corner = [&](double side, double top, double front, bool loose) {
+    const SLB_tag block =
+        MakeProfiledBar({{0, 0}, {side, 0}, {side - kLean * top, top}, {0, top}}, 50 - front);
+    MoveBody(block, {0, front, 0});
+    BlendEdgesAt(block, {{side / 2, front, top}}, kCornerRoundRadius);
+    BlendEdgesAt(block, {{side - kLean * 10, front, 10}}, kCornerBlendRadius);
+    if (!loose) return block;
+    const std::vector<SLB_tag> faces = BodyFaces(block);
+    const SLB_tag patch = *std::ranges::find_if(
+        faces, [](SLB_tag face) { return SurfaceOf(face).As<PipeSurface>() != nullptr; });
+    PipeSurface smaller = *SurfaceOf(patch).As<PipeSurface>();
+    smaller.radius -= kShortBy;
+    Editor editor;
+    editor.SetSurface(patch, Approximate(smaller, ShapeOfFace(patch).ParameterBox(), 1e-9),
+                      GetFace(patch).sense);
+    editor.Commit();
+    for (SLB_tag edge : EdgesOf(patch)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * kShortBy));
+    return block;
+  };
+  struct Case {
+    Vec3 at;
+    Vec3 by;
+    double side, top, front;  // Of the block that results.
+  };
+  for (const Case& edit : {Case{{51, 35, 10}, {1, 0, 0}, 53, 40, 0},
+                           Case{{25, 0, 10}, {0, -1, 0}, 52, 40, -1},
+                           Case{{25, 35, 40}, {0, 0, -2}, 52, 38, 0}}) {
+    SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
+                                    << edit.by.z);
+    Use(corner(52, 40, 0, true));
+    ASSERT_TRUE(IsValidBody(body));
+    const double volume = BodyVolume(corner(edit.side, edit.top, edit.front, false));
+    EXPECT_TRUE(Gives(Change(WithBlends(Face(edit.at), Move(edit.by))), 10, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
   Use(MakeChamferedBlock(100, 60, 40, 10));
   const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10}), chamfer = Face({95, 30, 35});

@@ -24,6 +24,17 @@ constexpr std::size_t kCornerSides = 3;
 
 // ---- The edges of a face ----
 
+// The angle between the normals of an edge's two faces at its middle; infinite for any other edge.
+double KinkAt(Tag edge) {
+  const Tags fins = FinsOf(edge);
+  if (fins.size() != 2) return kInfinity;
+  const Vec3 middle = ArcOfEdge(edge).At(0.5);
+  const auto normalOf = [&](Tag fin) {
+    return OrientedSurface::Of(FaceOfFin(fin)).Project(middle).normal;
+  };
+  return Angle(normalOf(fins[0]), normalOf(fins[1]));
+}
+
 // A point of a face's boundary.
 struct Station {
   Vec3 point;
@@ -238,6 +249,27 @@ bool FollowsBall(Tag face, const Ball& ball, const Border& near, Tag farUnder, d
   });
 }
 
+// A ball fitted to a free-form face is only as true as the spline that the file made of the blend.
+// Where the face's ends run into tubes that go on with the blend, a corner patch between rounds of
+// one radius, the blend has their radius: remade with one a little off it, it would no longer meet
+// them along a section, and would cross them wherever it happened to. Such a patch often meets them
+// less smoothly than it meets its unders.
+Ball TrueToItsEnds(const Ball& ball, Tag face, const Flank& near, const Flank& far,
+                   double tolerance) {
+  constexpr double kLooseEnd = 2e-2;  // The largest angle at which an end still goes on.
+  for (Tag fin : FinsOf(face)) {
+    const Tag edge = GetFin(fin).edge, other = OtherFace(edge, face);
+    if (!other || std::ranges::count(near.faces, other) || std::ranges::count(far.faces, other) ||
+        SurfaceOf(other).As<Sphere>() || KinkAt(edge) > kLooseEnd)
+      continue;
+    const std::optional<Ball> tube = BallOf(other);
+    if (tube && tube->convex == ball.convex && std::abs(tube->radius - ball.radius) <= tolerance) {
+      return *tube;
+    }
+  }
+  return ball;
+}
+
 // A free-form surface does not tell its radius, so a ball is fitted between each two flanks.
 std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
   constexpr std::size_t kMostFlanks = 8;  // A face with more is a wall, on which blends roll.
@@ -249,11 +281,13 @@ std::optional<GYX_blend_data_s> RecogniseFreeForm(Tag face, double tolerance) {
   std::ranges::stable_sort(flanks, std::greater{}, &Flank::length);
   for (auto near = flanks.begin(); near != flanks.end(); ++near) {
     for (auto far = near + 1; far != flanks.end(); ++far) {
-      const std::optional<Ball> ball = FitBall(near->longest.Middle(), far->longest);
-      if (ball && ball->Spans(near->longest.Middle(), far->faces.front()) &&
-          FollowsBall(face, *ball, near->longest, far->faces.front(), tolerance) &&
-          FollowsBall(face, *ball, far->longest, near->faces.front(), tolerance)) {
-        return ball->Data({near->faces, far->faces});
+      const std::optional<Ball> fitted = FitBall(near->longest.Middle(), far->longest);
+      if (!fitted) continue;
+      const Ball ball = TrueToItsEnds(*fitted, face, *near, *far, tolerance);
+      if (ball.Spans(near->longest.Middle(), far->faces.front()) &&
+          FollowsBall(face, ball, near->longest, far->faces.front(), tolerance) &&
+          FollowsBall(face, ball, far->longest, near->faces.front(), tolerance)) {
+        return ball.Data({near->faces, far->faces});
       }
     }
   }
@@ -333,15 +367,7 @@ std::optional<GYX_blend_data_s> RecogniseVertexChamfer(Tag face) {
 
 }  // namespace
 
-bool IsSmoothEdge(Tag edge) {
-  const Tags fins = FinsOf(edge);
-  if (fins.size() != 2) return false;
-  const Vec3 middle = ArcOfEdge(edge).At(0.5);
-  const auto normalOf = [&](Tag fin) {
-    return OrientedSurface::Of(FaceOfFin(fin)).Project(middle).normal;
-  };
-  return Angle(normalOf(fins[0]), normalOf(fins[1])) <= kBlendKink;
-}
+bool IsSmoothEdge(Tag edge) { return KinkAt(edge) <= kBlendKink; }
 
 std::optional<GYX_blend_data_s> RecogniseBlend(Tag face, double tolerance) {
   const Surface& surface = SurfaceOf(face);
