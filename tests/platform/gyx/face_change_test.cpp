@@ -828,6 +828,49 @@ TEST_P(FaceChangeTest, GivesAVertexThatItsFacesHoldOnlyLooselyATolerance) {
   }
 }
 
+// A block whose upright edges are rounded to 10, its top edges chamfered all round: the chamfer is
+// a cone over each round, and meets each wall and its rounds where they touch at a vertex of four
+// faces. The wall at x = 0 turns outwards about the foot of its front round, which is remade; its
+// back round slides along the back so as to touch the wall again at the end. The chamfer stays.
+// The vertices where the chamfer meets the wall's ends must be split from the start. On the way,
+// the turn and the slide part the wall from the back round, by 5 t (1 - t) times the square of the
+// angle at time t: no stop short of the end holds them together, though after a small turn the
+// first stops part them by less than the tolerance.
+TEST_P(FaceChangeTest, SplitsCornersOfAChamferRingWhereTheWayThereTearsASmoothEdge) {
+  constexpr double kQuarter = kPi / 2;
+  for (const double angle : {0.02, 0.001}) {
+    SCOPED_TRACE(angle);
+    const double slide = (10 - 40 * std::sin(angle)) / std::cos(angle) - 10;
+    // The outline [0, 100] by [0, 60] with rounded corners, grown by `grow`; or with the side at
+    // x = 0 turned by `turn` about (0, 10), its rounds moved to touch it.
+    const auto outline = [&](double grow, double turn) {
+      const double c = std::cos(turn), s = std::sin(turn), back = 10 + (turn ? slide : 0);
+      return Corners{{10 / c, -grow, 0},
+                     {90, -grow, kQuarter},
+                     {100 + grow, 10, 0},
+                     {100 + grow, 50, kQuarter},
+                     {90, 60 + grow, 0},
+                     {back, 60 + grow, kQuarter + turn},
+                     {back - (10 + grow) * c, 50 - (10 + grow) * s, 0},
+                     {10 / c - 10 * c - grow, 10 - 10 * s, kQuarter - turn}};
+    };
+    // The chamfer's faces, carried on outwards and down past where the turned wall reaches.
+    const SLB_tag cap = ChamferEdgesAt(MakePrism(outline(38, 0), 80), {{50, -38, 80}}, 40);
+    MoveBody(cap, {0, 0, -40});
+    const double volume = BodyVolume(IntersectBodies(MakePrism(outline(0, angle), 40), cap));
+
+    Use(ChamferEdgesAt(MakePrism(outline(0, 0), 40), {{50, 0, 40}}, 2));
+    const int faces = std::ssize(BodyFaces(body));
+    const double inset = 10 * (1 - kDiagonal);
+    const SLB_tag wall = Face({0, 30, 20}), front = Face({inset, inset, 20}),
+                  back = Face({inset, 60 - inset, 20});
+    EXPECT_TRUE(Gives(Change({{wall, Turn({0, 10, 0}, {0, 0, 1}, angle)},
+                              {front, Reblend()},
+                              {back, Move({slide, 0, 0})}}),
+                      faces, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

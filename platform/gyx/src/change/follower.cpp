@@ -542,24 +542,41 @@ class Follower {
     return share * (goal_ - time_);
   }
 
-  // Moves on a little, splitting the vertices that need it.
+  // Moves on a little, splitting the vertices that need it. Faces that the change takes each its
+  // own way, as a face that turns and a neighbour that slides, may touch where the change starts
+  // and where it ends, but part on the way: the smooth edge between them is torn at every stop
+  // between, however near, and the follower could only creep on. Once a stop tears one, the
+  // vertices are split where the change is going, unless the edge is torn there too.
   bool Open(const Ids& vertices) {
     const double usual = OpeningTime(vertices);
     double tried = -1;
+    bool goalTried = false;
     for (double scale : {1.0, 1.0 / 30, 1e-3, 30.0, 1e3}) {
       const double time = usual * scale < goal_ - time_ ? time_ + usual * scale : goal_;
-      if (std::exchange(tried, time) == time) continue;
-      Probe probe = Try(time);
-      if (Accept(probe)) return true;
-      if (probe.solution.crowded.empty()) continue;
-
-      Draft before = draft_;
-      if (SplitCrowded(probe)) {
-        probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
-        if (Accept(probe)) return true;
-      }
-      draft_ = std::move(before);
+      if (std::exchange(tried, time) == time || (time == goal_ && goalTried)) continue;
+      goalTried = goalTried || time == goal_;
+      bool torn = false;
+      if (OpenAt(time, torn)) return true;
+      if (torn && !std::exchange(goalTried, true) && OpenAt(goal_, torn)) return true;
     }
+    return false;
+  }
+
+  // Moves on to the time, splitting the vertices that crowd there, or else leaves the draft as it
+  // was and says whether a smooth edge is torn there.
+  bool OpenAt(double time, bool& torn) {
+    Probe probe = Try(time);
+    if (Accept(probe)) return true;
+    torn = !probe.solution.torn.empty();
+    if (probe.solution.crowded.empty()) return false;
+
+    Draft before = draft_;
+    if (SplitCrowded(probe)) {
+      probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
+      if (Accept(probe)) return true;
+      torn = !probe.solution.torn.empty();
+    }
+    draft_ = std::move(before);
     return false;
   }
 
