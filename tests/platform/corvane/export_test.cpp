@@ -442,6 +442,28 @@ TEST_F(ExportTest, AnOffsetOfASideThatTurnsAwayBeyondTheFaceGoesOut) {
   EXPECT_TRUE(IsValidSolid(block, (kTo - kFrom) * kDeep * kHigh));
 }
 
+// A block whose top, at z = 1, lies on the offset by 1 of a side swept along y from a profile that
+// runs along x at z = 0, turns up and back at z = 0.6, and up and on again at z = 1.2, as a
+// surface carried on past its border may come round over itself. The top then lies 0.2 under the
+// profile's last run, which is the base's nearest stretch to each of its points, on the far side
+// from its offset: yet the top's edges lie on the offset where the top does, and go out there.
+TEST_F(ExportTest, AFaceOnAnOffsetUnderAnotherStretchOfItsBaseGoesOut) {
+  const auto piece = [](double x, double z) { return Vec3{x, 0, z}; };
+  const BCurve profile{
+      .degree = 3,
+      .points = {piece(0, 0), piece(10, 0), piece(20, 0), piece(30, 0), piece(30.4, 0),
+                 piece(30.4, 0.6), piece(30, 0.6), piece(20, 0.6), piece(10, 0.6), piece(0, 0.6),
+                 piece(-0.4, 0.6), piece(-0.4, 1.2), piece(0, 1.2), piece(10, 1.2),
+                 piece(20, 1.2), piece(30, 1.2)},
+      .knots = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5}};
+  const Surface top = OffsetSurface{SweptSurface{profile, kYAxis}, 1};
+  EXPECT_TRUE(top.Contains({15, 10, 1}, 1e-12));
+  const Tag block = MakeBlock(20, 20, 10, {5, 0, -9});
+  const Tag face = FaceAt(block, {15, 10, 1});
+  MustSucceed(Edit([&](Editor& editor) { editor.SetSurface(face, top, true); }));
+  EXPECT_TRUE(IsValidSolid(block, 20 * 20 * 10));
+}
+
 // The cup among the real parts has offset faces beside a cone. Asked of the whole body, Open
 // CASCADE's volume once came 1.6e-4 short of ours, though face by face it was ours to 1e-6: the
 // body went out at about two millimetres to the unit, and measured whole, every face was measured

@@ -269,7 +269,12 @@ SurfaceFoot ProjectOnOffset(const Surface& surface, const OffsetSurface& offset,
     foot.distance = -foot.distance;
   }
   const double gap = std::abs(foot.distance);
-  if (gap <= kLinearTolerance || gap >= std::abs(offset.distance)) return foot;
+  if (gap <= kLinearTolerance) return foot;
+  // Further from the offset than the offset is from the base, and no nearer the base than that:
+  // further out the two feet part by little. A point within the offset distance of the base on
+  // its other side may lie on the offset of another stretch, as where a surface carried on past
+  // its border comes round to its own far end.
+  if (gap >= std::abs(offset.distance) && least >= 0) return foot;
   // A point beyond the offset, seen from the base, has its foot there already.
   if (Distance(foot.position, point) - least <= kLinearTolerance / 4) return foot;
   const SurfaceFoot searched = FootAt(surface, Descend(surface, point, start).uv, point);

@@ -414,6 +414,37 @@ TEST(Surfaces, AnOffsetPastItsCentreOfCurvatureTurnsInsideOutAndIsFoundAgain) {
   }
 }
 
+// A ramp that winds one and a half times round the z axis, from radius 1 to 2, and climbs 1 a
+// turn, as the top of a spring washer does once its surface is carried on past its ends. Raised by
+// 0.7, its lower turn's offset runs 0.3 under the base's upper turn, which is the base's nearest
+// stretch to each of those points: yet each point is its own foot on the offset.
+TEST(Surfaces, APointOnAnOffsetIsItsOwnFootUnderAnotherTurnOfTheBase) {
+  constexpr int kPoints = 40;
+  constexpr double kTurns = 1.5;
+  BSurface ramp{.u = {1, {0, 0, 1, 1}}, .v = {3, {0, 0, 0, 0}}};
+  for (int i = 1; i < kPoints - 3; ++i) ramp.v.knots.push_back(double(i) / (kPoints - 3));
+  ramp.v.knots.insert(ramp.v.knots.end(), 4, 1.0);
+  for (double radius : {1.0, 2.0}) {
+    for (int i = 0; i < kPoints; ++i) {
+      const double turns = kTurns * i / (kPoints - 1);
+      ramp.points.push_back(radius * Frame().Radial(kTwoPi * turns) + turns * kZAxis);
+    }
+  }
+  const Surface base = ramp;
+  ASSERT_GT(base.Normal({0.5, 0.5}).z, 0.9);
+  const Surface raised = OffsetSurface{base, 0.7};
+  for (double u : {0.1, 0.5, 0.9}) {
+    // Within the first half turn, which the last half turn lies over.
+    for (double v : {0.05, 0.15, 0.25, 0.3}) {
+      const Vec3 point = raised.Position({u, v});
+      const SurfaceFoot foot = raised.Project(point);
+      EXPECT_NEAR(foot.distance, 0, 1e-9) << u << ", " << v;
+      EXPECT_TRUE(IsAt(foot.position, point, 1e-9)) << u << ", " << v;
+      EXPECT_NEAR(foot.uv.v, v, 1e-6) << u << ", " << v;
+    }
+  }
+}
+
 TEST(Curve, PointsNearTheTipOfASlenderEllipseAreTheirOwnFeet) {
   const Arc tip{Ellipse{{}, 1, 0.004}, {3.06, 3.29}};
   for (double fraction = 0; fraction < 1; fraction += 0.01) {
