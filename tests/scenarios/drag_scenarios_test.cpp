@@ -9,10 +9,12 @@
 #include <string>
 
 #include "corvane/convert.h"
+#include "corvane/editor.h"
 #include "corvane/entity.h"
 #include "corvane/measures.h"
 #include "corvane/model.h"
 #include "gyx/bodies.h"
+#include "gyx/face_change.h"
 #include "support/engine/api_test.h"
 #include "support/scoped_environment.h"
 #include "support/shaping.h"
@@ -460,10 +462,9 @@ class GearDragTest : public DragScenarioTest {
 };
 
 // A flank of a gear whose surface is a bicubic of some hundreds of patches, dragged into its tooth:
-// it would draw clear of the round root that leaves it smoothly, and the toolkit gives up at its
-// bound of work. The update is refused with the code that the toolkit's errors map to when the API
-// has no name for them, and the gear is as it was.
-TEST_F(GearDragTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
+// it would draw clear of the round root that leaves it smoothly, which no way of drafting it gets
+// past. The update is refused, and the gear is as it was.
+TEST_F(GearDragTest, AFlankDrawnClearOfItsRootIsRefused) {
   const int gear = MakeSpurGear({});
   const Pick flank = PickFace(gear, corvane::SurfaceKind::kSwept);
   FitFace(flank.face, 1e-9);
@@ -471,9 +472,55 @@ TEST_F(GearDragTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
   const double volume = BodyVolume(gear);
   const Result<UpdateStatus> update = Drag(flank, -1e-4);
   EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
-  EXPECT_EQ(update.code, ResultTypeFailure);
   EXPECT_EQ(BodyFaces(gear), faces);
   EXPECT_TRUE(IsValidSolid(gear, volume));
+}
+
+// A block 100 x 60 x 40 whose top is a bicubic of 100 spans across it, from x = -1 to 101, that
+// waves half a unit up and down some thirty times along y. Its side dragged out by 200 goes past
+// where any extension of the top ends, and every way of drafting it spends its bound of work
+// closing in on that. The update is refused with the code that the toolkit's errors map to when
+// the API has no name for them, and the block is as it was.
+TEST_F(DragScenarioTest, ADragGivenUpAtTheToolkitsBoundOfWorkSaysSo) {
+  constexpr int kSpans = 100;
+  corvane::BSurface wave{.u = {1, {0, 0, 1, 1}}, .v = {3, {0, 0, 0}}};
+  for (int i = 0; i <= kSpans; ++i) wave.v.knots.push_back(double(i) / kSpans);
+  wave.v.knots.insert(wave.v.knots.end(), {1, 1, 1});
+  for (double x : {-1, 101}) {
+    for (int i = 0; i < kSpans + 3; ++i) {
+      const double y = -1 + 62.0 * i / (kSpans + 2);
+      wave.points.push_back({x, y, 45 + 0.5 * std::sin(3 * y)});
+    }
+  }
+  const int wavy = MakeBlock(100, 60, 40, {0, 0, -100});
+  const int surface = [&] {
+    corvane::Editor editor;
+    const int made = editor.MakeGeometry(corvane::Surface(wave).Transformed(
+        corvane::Transform::Translation({0, 0, -100})));
+    editor.Commit();
+    return made;
+  }();
+  const int roof = FaceAt(wavy, {50, 30, -60});
+  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, true}}};
+  const int index = 0;
+  ASSERT_EQ(GYX_FACE_change({&roof, 1}, {&index, 1}, {&replace, 1}, 1e-6, {}, nullptr),
+            GYX_ERROR_none_c);
+  const std::vector<int> faces = BodyFaces(wavy);
+  const double volume = BodyVolume(wavy);
+
+  const int end = FaceAt(wavy, {100, 30, -80});
+  Ok(api.AddSelectedReference(Ref(end)));
+  Ok(api.OperationSetDragLinear({100, 30, -80}, {1, 0, 0}, {100, 30, -80}));
+  ASSERT_TRUE(Ok(api.OperationConfigure()));
+  Ok(api.OperationStart());
+  Ok(api.OperationStepDragLinear({300, 30, -80}));
+  const Result<UpdateStatus> update = api.OperationUpdate();
+  EXPECT_EQ(update.value, UpdateStatusUpdateFailed);
+  EXPECT_EQ(update.code, ResultTypeFailure);
+  Ok(api.OperationEnd());
+  Ok(api.OperationClear());
+  EXPECT_EQ(BodyFaces(wavy), faces);
+  EXPECT_TRUE(IsValidSolid(wavy, volume));
 }
 
 // Below the base circle the flanks of a gear of eleven teeth run straight in, leaving the involute

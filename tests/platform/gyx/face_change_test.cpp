@@ -38,6 +38,29 @@ class FaceChangeTest : public EditTest {
     return changes;
   }
 
+  // The block with its top written as a bicubic of 100 spans across the block, from x = -1 to
+  // 101, that waves half a unit up and down some thirty times along y. Each solve that finds its
+  // edges on the sides evaluates it some thousands of times.
+  static SLB_tag WavyTopBlock() {
+    constexpr int kSpans = 100;
+    BSurface wave{.u = {1, {0, 0, 1, 1}}, .v = {3, {0, 0, 0}}};
+    for (int i = 0; i <= kSpans; ++i) wave.v.knots.push_back(double(i) / kSpans);
+    wave.v.knots.insert(wave.v.knots.end(), {1, 1, 1});
+    for (double x : {-1, 101}) {
+      for (int i = 0; i < kSpans + 3; ++i) {
+        const double y = -1 + 62.0 * i / (kSpans + 2);
+        wave.points.push_back({x, y, 45 + 0.5 * std::sin(3 * y)});
+      }
+    }
+    const SLB_tag block = Block();
+    Editor editor;
+    const SLB_tag surface = editor.MakeGeometry(Surface(wave));
+    editor.Commit();
+    const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, true}}};
+    EXPECT_EQ(ChangeEach({{FaceAt(block, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+    return block;
+  }
+
   const double kDiagonal = std::sqrt(0.5);
 };
 
@@ -884,10 +907,9 @@ TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
 
 // A flank of a gear whose surface is a bicubic of some hundreds of patches. Moved out of its tooth
 // it cuts into the round root, which leaves it smoothly. Moved in, it would draw clear of the root,
-// which would have to be remade: the follower closes in on a moment that never comes, until the
-// change has evaluated its B-surfaces as often as it may. It then gives up, with the gear as it
+// which would have to be remade, and no way of going about it gets there: the gear stays as it
 // was.
-TEST_P(FaceChangeTest, GivesUpAtItsBoundOfWork) {
+TEST_P(FaceChangeTest, RefusesToDrawAGearFlankClearOfItsRoot) {
   const SLB_tag gear = MakeSpurGear({});
   const std::vector<SLB_tag> faces = BodyFaces(gear);
   const SLB_tag flank = *std::ranges::find_if(
@@ -905,9 +927,28 @@ TEST_P(FaceChangeTest, GivesUpAtItsBoundOfWork) {
   EXPECT_TRUE(IsValidBody(body));
   EXPECT_GT(BodyVolume(body), before);
   RollBack();
-  const GYX_error error = Change({{flank, Move(-out)}});
-  EXPECT_EQ(error, GYX_ERROR_search_bound_c);
-  EXPECT_TRUE(IsRefused(error));
+  EXPECT_TRUE(IsRefused(Change({{flank, Move(-out)}})));
+}
+
+// The side moved out by 20 leaves the wavy top where its spline ends, at x = 101, and by 200 it
+// goes past where either extension of the top ends. Each time the follow without extensions
+// closes in on that moment until it has done all the work that it may. Extended, the top reaches
+// the side by 20 in one solve, on a bound of its own. By 200 no way gets there, and the change is
+// refused as one that was given up at its bound.
+TEST_P(FaceChangeTest, GivesEachMethodABoundOfWorkOfItsOwn) {
+  Use(WavyTopBlock());
+  const SLB_tag side = Face({100, 30, 20});
+  const double before = BodyVolume(body);
+  ASSERT_EQ(Change({{side, Move({20, 0, 0})}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(BodyFaces(body).size(), 6u);
+  EXPECT_NEAR(BodyVolume(body), 1.2 * before, 1e-9 * before);
+  RollBack();
+
+  EXPECT_EQ(Change({{side, Move({200, 0, 0})}}), GYX_ERROR_search_bound_c);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
 
 // ---- Clashes and bad requests ----

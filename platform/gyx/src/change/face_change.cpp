@@ -45,6 +45,11 @@ constexpr Method kCarefulMethod{.steps = 8};
 // that they met smoothly: a spline of revolution beside the round faces about its axis.
 constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
 
+// Each method tried with no draft in hand follows within a bound of its own, and all those tried
+// on one body within so many such bounds together: a change that one way of going about it cannot
+// get through may spend twice as much again on the others, and no more.
+constexpr int kMethodBoundsForABody = 3;
+
 struct Attempt {
   Draft draft;
   Extensions extensions;
@@ -201,8 +206,101 @@ class FaceChanger {
     return {.distantClashes = options_.check_clash == GYX_check_clash_yes_c};
   }
 
-  // None when the method finds no geometry, or has nothing to add.
+  // What the methods tried on the body in hand have done, counted as their follows count it.
+  struct Work {
+    int solves = 0;
+    std::uint64_t splinePoints = 0;
+    std::uint64_t intersectionPoints = 0;
+
+    bool IsWithin(int bounds) const {
+      return solves <= bounds * FollowWork::kMaxSolves &&
+             splinePoints <= bounds * FollowWork::kMaxSplinePoints &&
+             intersectionPoints <= bounds * FollowWork::kMaxIntersectionPoints;
+    }
+  };
+
+  // What the counters of the kernel and of a follow stand at.
+  struct Counters {
+    int solves = 0;
+    std::uint64_t splinePoints = SplineSurfacePointsEvaluated();
+    std::uint64_t intersectionPoints = IntersectionCurvePointsEvaluated();
+
+    Work Since(const Counters& start) const {
+      return {solves - start.solves, splinePoints - start.splinePoints,
+              intersectionPoints - start.intersectionPoints};
+    }
+  };
+
+  static Work Sum(const Work& a, const Work& b) {
+    return {a.solves + b.solves, a.splinePoints + b.splinePoints,
+            a.intersectionPoints + b.intersectionPoints};
+  }
+
+  // A follow's bound: its own, or what is left of so many bounds once the work done so far is
+  // counted, where that is less. Points are counted modulo 2^64, as the follower takes them, so
+  // that they may be counted from before the first.
+  FollowWork BoundLeft(int bounds) const {
+    const auto done = [bounds](auto most, auto spent) {
+      const decltype(most) forTheBody = bounds * most;
+      return most - std::min(most, forTheBody > spent ? forTheBody - spent : decltype(most){0});
+    };
+    const Work& spent = spent_.done;
+    FollowWork bound;
+    bound.solves = done(FollowWork::kMaxSolves, spent.solves);
+    bound.splinePointsAtStart -= done(FollowWork::kMaxSplinePoints, spent.splinePoints);
+    bound.intersectionPointsAtStart -=
+        done(FollowWork::kMaxIntersectionPoints, spent.intersectionPoints);
+    return bound;
+  }
+
+  // Runs the method within the bound and counts what it does. None when it finds no geometry,
+  // has nothing to add, or runs out of its bound, which `stopped` then tells.
+  std::optional<Attempt> Run(const BodyChange& work, const Method& method, FollowWork bound,
+                             bool& stopped) {
+    const Counters start{.solves = bound.solves};
+    followed_ = start;
+    stopped = false;
+    std::optional<Attempt> attempt = TryWithin(work, method, bound, stopped);
+    const Counters end{.solves = bound.solves};
+    const bool isLater = spent_.tried++ > 0;
+    const Work beforeIt = spent_.done;
+    spent_.done = Sum(beforeIt, end.Since(start));
+    if (stopped) {
+      spent_.ranOut = true;
+      spent_.heldToOne |= !bound.moved;
+    }
+    // A later method's draft whose faces clash is taken only where the methods' work up to its
+    // end lies within the one bound: it is to be cut into shape by the repair of clashes, which
+    // is no way to settle a change that all the methods together could not get through.
+    if (attempt && isLater && !attempt->verdict.IsSound() &&
+        !Sum(beforeIt, followed_.Since(start)).IsWithin(1)) {
+      attempt.reset();
+    }
+    return attempt;
+  }
+
+  // Tried with no draft in hand: within a bound of its own, unless one method has been stopped
+  // by its bound before its follow took a single step, when it has only what is left of one.
   std::optional<Attempt> Try(const BodyChange& work, const Method& method) {
+    const int bounds = spent_.heldToOne ? 1 : kMethodBoundsForABody;
+    if (!spent_.done.IsWithin(bounds)) return std::nullopt;
+    bool stopped = false;
+    return Run(work, method, BoundLeft(bounds), stopped);
+  }
+
+  // Tried to settle a doubt about the draft in hand: within what is left of the one bound, as
+  // every method once was. One that runs out of it leaves the doubt, and the change fails at
+  // its bound.
+  std::optional<Attempt> TrySettling(const BodyChange& work, const Method& method) {
+    bool stopped = !spent_.done.IsWithin(1);
+    std::optional<Attempt> attempt;
+    if (!stopped) attempt = Run(work, method, BoundLeft(1), stopped);
+    Require(!stopped, GYX_ERROR_search_bound_c);
+    return attempt;
+  }
+
+  std::optional<Attempt> TryWithin(const BodyChange& work, const Method& method,
+                                   FollowWork& bound, bool& stopped) {
     Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
     auto& [draft, extensions, verdict] = attempt;
     const Path path = [&](double time) {
@@ -217,40 +315,39 @@ class FaceChanger {
     }
     try {
       InsertStepFaces(draft, work.faces, plan_);
-      Follow(draft, path, {work.demands, options_.grow, method.steps, &work_});
+      Follow(draft, path, {work.demands, options_.grow, method.steps, &bound});
       extensions.KeepNeeded(draft);
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
+      followed_ = {.solves = bound.solves};
     } catch (const Failure& failure) {
-      if (failure.code != GYX_ERROR_geometry_failed_c) throw;
+      if (failure.code == GYX_ERROR_search_bound_c) {
+        stopped = true;
+      } else if (failure.code != GYX_ERROR_geometry_failed_c) {
+        throw;
+      }
       return std::nullopt;
     }
     verdict = Check(draft, ChecksWanted());
     return verdict.broken ? std::nullopt : std::optional(std::move(attempt));
   }
 
-  // Tried when all else has failed, within what is left of the change's bound: one that runs out
-  // of it finds nothing, and the change fails as it did without it.
-  std::optional<Attempt> TryWithWorkLeft(const BodyChange& work, const Method& method) {
-    try {
-      return Try(work, method);
-    } catch (const Failure& failure) {
-      if (failure.code != GYX_ERROR_search_bound_c) throw;
-      return std::nullopt;
-    }
-  }
-
+  // Where no method finds a draft, the change fails with the bound's code if one of them was
+  // stopped by its bound: that one might have got there with more work.
   Attempt FindDraft(const BodyChange& work) {
+    spent_ = {};
     std::optional<Attempt> best = Try(work, kPlainMethod);
     for (const Method& method : kExtendingMethods) {
       if (!best) best = Try(work, method);
     }
     const bool isInDoubt = !best || !best->verdict.IsSound();
     if (isInDoubt && (plan_.TurnsFar(work.faces) || (best && HasTwistedEdges(best->draft)))) {
-      std::optional<Attempt> careful = Try(work, kCarefulMethod);
+      std::optional<Attempt> careful =
+          best ? TrySettling(work, kCarefulMethod) : Try(work, kCarefulMethod);
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }
-    if (!best) best = TryWithWorkLeft(work, kAsItRunsMethod);
-    Require(best.has_value(), GYX_ERROR_geometry_failed_c);
+    if (!best) best = Try(work, kAsItRunsMethod);
+    Require(best.has_value(),
+            spent_.ranOut ? GYX_ERROR_search_bound_c : GYX_ERROR_geometry_failed_c);
     return std::move(*best);
   }
 
@@ -287,7 +384,14 @@ class FaceChanger {
   std::vector<BodyChange> bodies_;
   Tags shrunk_;  // The bodies that have lost faces.
   std::vector<Extensions> extensions_;
-  FollowWork work_{.splinePointsAtStart = SplineSurfacePointsEvaluated()};
+  // Of the methods tried on the body in hand.
+  struct Spent {
+    Work done;
+    int tried = 0;
+    bool ranOut = false;     // One was stopped by its bound.
+    bool heldToOne = false;  // The later ones have only what is left of one bound.
+  } spent_;
+  Counters followed_;  // Where the last method's follow ended.
 };
 
 }  // namespace

@@ -264,6 +264,7 @@ class Follower {
     }
     Apply(probe.solution, probe.placements, draft_);
     time_ = probe.time;
+    if (FollowWork* work = options_.work) work->moved = true;
     if (time_ == 1) return true;
     reached_ = std::move(probe.fromStart);
     for (const Measure& measure : probe.solution.measures) {

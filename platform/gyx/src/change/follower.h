@@ -26,11 +26,11 @@ struct FollowOptions {
   GYX_grow grow = GYX_grow_auto_c;
   // Walks in so many steps at least. More than one helps where faces turn far.
   int steps = 1;
-  // What all the follows of one change have done so far, against one bound.
+  // What the follow has done so far, against its bound. Each way of drafting a change has one.
   struct FollowWork* work = nullptr;
 };
 
-// The bound of a change's follows: so many solves, and so many points of B-surfaces and of
+// The bound of a follow: so many solves, and so many points of B-surfaces and of
 // marched intersection curves evaluated for them (as the kernel counts them, the same on any
 // machine). A change that is played as a motion takes a few dozen solves at most; one that creeps
 // on towards a moment it never reaches, by moves that halve each time, takes thousands and ends
@@ -44,6 +44,7 @@ struct FollowWork {
   static constexpr std::uint64_t kMaxIntersectionPoints = 1'000'000;
 
   int solves = 0;
+  bool moved = false;  // Whether a step of the follow has been taken.
   std::uint64_t splinePointsAtStart = corvane::SplineSurfacePointsEvaluated();
   std::uint64_t intersectionPointsAtStart = corvane::IntersectionCurvePointsEvaluated();
 
@@ -54,7 +55,7 @@ struct FollowWork {
 // The draft may be loose to begin with, and is settled afterwards. Where a wall passes through
 // nothing, the edges across it are left turned round, for the check to find as a clash. Fails with
 // GYX_ERROR_geometry_failed_c when there is no geometry to be found, and with
-// GYX_ERROR_search_bound_c once the change has done the work that `FollowWork` allows.
+// GYX_ERROR_search_bound_c once it has done the work that `FollowWork` allows.
 void Follow(Draft& draft, const Path& path, const FollowOptions& options);
 
 }  // namespace gyx
