@@ -516,6 +516,55 @@ TEST_P(FaceChangeTest, StepsOrRollsWhereASmoothEdgeWouldTear) {
   EXPECT_TRUE(Gives(Change({{side, {taper}}}), 7, 234000 + 1500 * kPi + 60 * gained));
 }
 
+// A bar whose top runs on into a free-form round, which meets the side at a corner of about 13
+// degrees, as the outline of a printed part may: the round is no blend, since it meets the side at
+// an edge. Where the top rises, their edge would tear. The round bends instead, if it met the top
+// smoothly, or as nearly so as the splines of such outlines are written: it meets the top as it
+// did, and the side where it did. A sharper edge is no edge to keep, and the change is refused.
+TEST_P(FaceChangeTest, BendsAFreeFormNeighbourThatAChangeWouldPartFromItsFace) {
+  struct Case {
+    double miss;  // How far the round's end misses the top's direction, turning down into it.
+    bool bends;
+  };
+  const double degree = kPi / 180;
+  for (const auto& [miss, bends] :
+       {Case{0, true}, Case{0.5 * degree, true}, Case{3 * degree, false}}) {
+    SCOPED_TRACE(testing::Message() << "miss " << miss);
+    // The round is an arc from the side's end at (60, 32) to the top at (50, 40); without a miss
+    // it is about (50, 29.75), of radius 10.25.
+    const double chord = std::sqrt(164.0), turn = kPi / 2 - std::atan2(2.25, 10) + 2 * miss;
+    const double radius = chord / (2 * std::sin(turn / 2));
+    const Vec3 across{8 / chord, 10 / chord, 0};  // From the centre to the arc's middle.
+    const Vec3 inRound = Vec3{55, 36, 10} - radius * std::cos(turn / 2) * across + radius * across;
+    const SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 32, turn}, {50, 40}, {0, 40}}, 20);
+    FitFace(FaceAt(built, ToRecord(inRound)), 1e-9);
+    Use(built);
+    const double before = BodyVolume(body);
+    const SLB_tag top = Face({25, 40, 10}), round = Face(inRound);
+    ASSERT_TRUE(SurfaceOf(round).As<BSurface>());
+
+    const GYX_error error = Change({{top, Move({0, 0.1, 0})}});
+    if (!bends) {
+      EXPECT_TRUE(IsRefused(error));
+      continue;
+    }
+    ASSERT_EQ(error, GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), 7u);
+    // The top gains 50 x 0.1 over its length of 20; the round, of width 10, less than 10 x 0.1.
+    EXPECT_GT(BodyVolume(body), before + 100 + 1e-3);
+    EXPECT_LT(BodyVolume(body), before + 120);
+    const Vec3 onTop{50, 40.1, 10};
+    ASSERT_NE(Edge(onTop), SLB_null_tag);
+    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
+    const Vec3 roundNormal = SurfaceOf(round).Project(Placed(onTop)).normal;
+    EXPECT_NEAR(Length(Cross(topNormal, roundNormal)), std::sin(miss), 1e-6);
+    EXPECT_NE(Edge({60, 32, 10}), SLB_null_tag);
+    EXPECT_TRUE(SurfaceOf(round).Contains(Placed({60, 32, 10})));
+    RollBack();
+  }
+}
+
 TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
   // Lowered, the top crosses the blend twice. The far crossing leaves a ridge.
   Use(MakeBlendedBlock(100, 60, 40, 10));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "change/bend.h"
 #include "change/extension.h"
 #include "change/follower.h"
 #include "change/merge.h"
@@ -36,6 +37,7 @@ struct Method {
   double extension = 0;
   Carry carry = Carry::kStraight;
   int steps = 1;
+  bool bends = false;  // Free-form neighbours bend to keep meeting the changed faces smoothly.
 };
 
 constexpr Method kPlainMethod;
@@ -44,6 +46,9 @@ constexpr Method kCarefulMethod{.steps = 8};
 // Neighbours carried on as they run rather than straight, where straight parts them from the faces
 // that they met smoothly: a spline of revolution beside the round faces about its axis.
 constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
+// For a change that parts a face from a free-form neighbour that it met smoothly, and so would tear
+// their edge: the neighbour's shape changes, so it is the last resort.
+constexpr Method kBendingMethod{.bends = true};
 
 // Each method tried with no draft in hand follows within a bound of its own, and all those tried
 // on one body within so many such bounds together: a change that one way of going about it cannot
@@ -54,6 +59,7 @@ struct Attempt {
   Draft draft;
   Extensions extensions;
   Verdict verdict;
+  Tags bent;  // Faces without a change whose surfaces the attempt may have bent.
 };
 
 void RequireOptions(const GYX_FACE_change_o_s& options) {
@@ -103,8 +109,9 @@ class FaceChanger {
     for (BodyChange& work : bodies_) plan_.At(work.faces, 1);
     Tags changed;
     for (BodyChange& work : bodies_) {
-      ChangeBody(work);
+      const Tags bent = ChangeBody(work);
       changed.insert(changed.end(), work.named.begin(), work.named.end());
+      changed.insert(changed.end(), bent.begin(), bent.end());
     }
     Remeasure(editor_, changed);
     for (Tag body : shrunk_) DeleteLapsedItems(editor_, body);
@@ -302,10 +309,15 @@ class FaceChanger {
   std::optional<Attempt> TryWithin(const BodyChange& work, const Method& method,
                                    FollowWork& bound, bool& stopped) {
     Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
-    auto& [draft, extensions, verdict] = attempt;
+    auto& [draft, extensions, verdict, bent] = attempt;
+    const std::optional<Bends> bends =
+        method.bends ? std::optional(Bends(draft, work.faces)) : std::nullopt;
+    if (bends && bends->IsEmpty()) return std::nullopt;
+    if (bends) bent = bends->Faces();
     const Path path = [&](double time) {
       Placements placements = plan_.At(work.faces, time);
       extensions.Extend(placements);
+      if (bends) bends->Bend(placements);
       return placements;
     };
     if (method.extension > 0) {
@@ -346,12 +358,14 @@ class FaceChanger {
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }
     if (!best) best = Try(work, kAsItRunsMethod);
+    if (!best) best = Try(work, kBendingMethod);
     Require(best.has_value(),
             spent_.ranOut ? GYX_ERROR_search_bound_c : GYX_ERROR_geometry_failed_c);
     return std::move(*best);
   }
 
-  void ChangeBody(const BodyChange& work) {
+  // Answers the faces without a change that it may have bent.
+  Tags ChangeBody(const BodyChange& work) {
     Attempt attempt = FindDraft(work);
     Conclude(attempt.draft, attempt.verdict,
              {.check = ChecksWanted(),
@@ -366,6 +380,7 @@ class FaceChanger {
     const auto hasDied = [](Id face) { return IsInModel(face) && !IsLive(face); };
     if (std::ranges::any_of(attempt.draft.ChangedFaces(), hasDied)) shrunk_.push_back(work.body);
     extensions_.push_back(std::move(attempt.extensions));
+    return std::move(attempt.bent);
   }
 
   // A blend or chamfer is given a record to be remade, never to be lost: one that has shrunk away

@@ -1,0 +1,159 @@
+#include "change/bend.h"
+
+#include <algorithm>
+
+#include "change/contact.h"
+#include "change/morph.h"
+
+namespace gyx {
+namespace {
+
+// Rows at either border that take the whole motion, or none: the border and the slope across it.
+constexpr int kBorderRows = 2;
+// So a surface needs this many rows for its far border to stay as it is.
+constexpr int kFewestRows = 2 * kBorderRows;
+// The outlines of parts read from files, drawn to run on smoothly, are written with splines whose
+// ends miss the tangent by up to about 0.75 degrees. Such a spline keeps its miss as it bends.
+constexpr double kDrawnSmooth = 2e-2;
+
+// Where on the surface a point lies, as a share of its range in each direction.
+UV ShareOf(const BSurface& spline, const UV& uv) {
+  const auto share = [](const BSurface::Direction& direction, double t) {
+    const double low = direction.knots[direction.degree];
+    const double high = direction.knots[direction.Count()];
+    return (t - low) / (high - low);
+  };
+  return {share(spline.u, uv.u), share(spline.v, uv.v)};
+}
+
+bool IsClampedAt(const BSurface::Direction& direction, bool atLow) {
+  const std::vector<double>& knots = direction.knots;
+  const int p = direction.degree;
+  return atLow ? knots.front() == knots[p] : knots.back() == knots.end()[-1 - p];
+}
+
+// The share of the motion that row `k` from the border takes, of `count` rows.
+double ShareOfMotion(int k, int count) {
+  if (k < kBorderRows) return 1;
+  if (k >= count - kBorderRows) return 0;
+  const int between = count - 2 * kBorderRows + 1;
+  return static_cast<double>(count - kBorderRows - k) / between;
+}
+
+}  // namespace
+
+Bends::Bends(const Draft& draft, SLB_tags faces) {
+  const auto isChanged = [&](Id face) { return std::ranges::count(faces, face) > 0; };
+  std::vector<Site> found;
+  for (Tag face : faces) {
+    for (Fin fin : draft.FinsOfFace(face)) {
+      const DraftEdge& edge = draft.Edge(fin.edge);
+      if (edge.IsLaminar() || edge.Left() == edge.Right()) continue;
+      if (isChanged(draft.FaceOf(fin.Mate()))) continue;
+      if (const std::optional<Site> bend = SiteAt(draft, face, edge)) found.push_back(*bend);
+    }
+  }
+  // A face may meet its neighbour along several edges of one border: those are one bend.
+  for (const Site& bend : found) {
+    const auto alike = [&](const Site& other) {
+      return other.neighbour == bend.neighbour && other.face == bend.face &&
+             other.alongU == bend.alongU && other.atLow == bend.atLow;
+    };
+    const auto same = [&](const Site& other) { return other.neighbour == bend.neighbour; };
+    if (std::ranges::count_if(found, same) == std::ranges::count_if(found, alike) &&
+        std::ranges::none_of(sites_, same)) {
+      sites_.push_back(bend);
+    }
+  }
+}
+
+std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const DraftEdge& edge) {
+  // Along a border the parameter is this close to its end, as a share of the range.
+  constexpr double kOnBorder = 1e-6;
+  // A part read from a file meets its free-form faces only as smoothly as the file was precise.
+  const Id neighbour = edge.Left() == face ? edge.Right() : edge.Left();
+  if (!IsSmooth(draft, edge, 2e-2)) return {};
+  const Surface& surface = draft.Face(neighbour).shape.surface;
+  const BSurface* spline = surface.As<BSurface>();
+  if (!spline) return {};
+
+  std::optional<Site> bend;
+  for (const bool alongU : {true, false}) {
+    const BSurface::Direction& rows = alongU ? spline->u : spline->v;
+    if (rows.periodic || rows.Count() < kFewestRows) continue;
+    for (const bool atLow : {true, false}) {
+      if (!IsClampedAt(rows, atLow)) continue;
+      const bool onBorder = std::ranges::all_of(kSampleFractions, [&](double fraction) {
+        const SurfaceFoot foot = surface.Project(edge.PointAt(fraction));
+        const UV share = ShareOf(*spline, foot.uv);
+        const double along = alongU ? share.u : share.v;
+        return std::abs(foot.distance) <= std::max(kLinearTolerance, edge.tolerance) &&
+               std::abs(atLow ? along : 1 - along) <= kOnBorder;
+      });
+      if (!onBorder) continue;
+      // An edge along a corner of the net would lie on two borders: which one bends is unclear.
+      if (bend) return {};
+      bend = Site{neighbour, face, draft.Face(neighbour).shape, draft.Face(face).shape.surface,
+                  alongU,    atLow};
+    }
+  }
+  return bend;
+}
+
+Tags Bends::Faces() const {
+  Tags faces;
+  for (const Site& site : sites_) faces.push_back(site.neighbour);
+  return faces;
+}
+
+void Bends::Bend(Placements& placements) const {
+  for (const Site& site : sites_) {
+    const auto placed = placements.find(site.face);
+    if (placed == placements.end() || !placed->second.carry) continue;
+    if (placements.contains(site.neighbour)) continue;
+    const Transform& motion = *placed->second.carry;
+    if (motion.scale != 1 || motion.Reflects()) continue;
+    // Elsewhere the carry only tells where to look for the face.
+    if (!placed->second.rigid &&
+        !AreCoincident(placed->second.shape.surface, site.faceSurface.Transformed(motion))) {
+      continue;
+    }
+    if (std::optional<BSurface> bent = Bent(site, motion)) {
+      placements[site.neighbour] = {.shape = {Surface(std::move(*bent)), site.shape.sense}};
+    }
+  }
+}
+
+std::optional<BSurface> Bends::Bent(const Site& site, const Transform& motion) {
+  BSurface spline = *site.shape.surface.As<BSurface>();
+  // A bent surface is no longer what its maker said it was.
+  spline.notes = {};
+  const int across = spline.v.Count();
+  const int count = site.alongU ? spline.u.Count() : across;
+  const int others = site.alongU ? across : spline.u.Count();
+  // Where the net holds its point in the k-th row from the border, and the j-th along that row.
+  const auto at = [&](int k, int j) {
+    const int row = site.atLow ? k : count - 1 - k;
+    return site.alongU ? row * across + j : j * across + row;
+  };
+  const std::vector<Vec3> old = spline.points;
+  const Screw screw(motion);
+  for (int k = 0; k < count; ++k) {
+    const double share = ShareOfMotion(k, count);
+    if (share == 0) continue;
+    const Transform part = share == 1 ? motion : screw.At(share);
+    for (int j = 0; j < others; ++j) spline.points[at(k, j)] = part.Point(old[at(k, j)]);
+  }
+  // A net whose rows turn back on themselves folds the surface over, as too large a motion for the
+  // width of the face would: such a bend is not made.
+  for (int k = 1; k < count; ++k) {
+    for (int j = 0; j < others; ++j) {
+      const Vec3 was = old[at(k, j)] - old[at(k - 1, j)];
+      const Vec3 is = spline.points[at(k, j)] - spline.points[at(k - 1, j)];
+      if (Dot(was, is) <= 0) return std::nullopt;
+    }
+  }
+  return spline;
+}
+
+}  // namespace gyx
