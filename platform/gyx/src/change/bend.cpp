@@ -70,9 +70,9 @@ Bends::Bends(const Draft& draft, SLB_tags faces) {
 std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const DraftEdge& edge) {
   // Along a border the parameter is this close to its end, as a share of the range.
   constexpr double kOnBorder = 1e-6;
-  // A part read from a file meets its free-form faces only as smoothly as the file was precise.
   const Id neighbour = edge.Left() == face ? edge.Right() : edge.Left();
-  if (!IsSmooth(draft, edge, 2e-2)) return {};
+  // A part read from a file meets its free-form faces only as smoothly as the file was precise.
+  if (!IsSmooth(draft, edge, kDrawnSmooth)) return {};
   const Surface& surface = draft.Face(neighbour).shape.surface;
   const BSurface* spline = surface.As<BSurface>();
   if (!spline) return {};

@@ -213,7 +213,8 @@ class FaceChanger {
     return {.distantClashes = options_.check_clash == GYX_check_clash_yes_c};
   }
 
-  // What the methods tried on the body in hand have done, counted as their follows count it.
+  // What the methods tried on the body in hand have done: their solves, and the points the kernel
+  // evaluated meanwhile, the checks and the looks a follow leaves uncharged among them.
   struct Work {
     int solves = 0;
     std::uint64_t splinePoints = 0;

@@ -547,7 +547,7 @@ class Follower {
   // own way, as a face that turns and a neighbour that slides, may touch where the change starts
   // and where it ends, but part on the way: the smooth edge between them is torn at every stop
   // between, however near, and the follower could only creep on. Once a stop tears one, the
-  // vertices are split where the change is going, unless the edge is torn there too.
+  // vertices are split where the change is going; should that fail, the nearer stops are tried on.
   bool Open(const Ids& vertices) {
     const double usual = OpeningTime(vertices);
     double tried = -1;
