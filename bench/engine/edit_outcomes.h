@@ -8,7 +8,7 @@
 // that is never read counts its edits from an estimate that the caller gives.
 //
 // A refused edit says why in a word that alike refusals share, so that they can be counted, and
-// in a detail beside it that names the faces.
+// in a detail beside it that names the faces; so does an edit that lost faces.
 
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -27,8 +28,11 @@
 
 #include "zelmo/zelmo.h"
 
-// What became of an edit. The order is that of the table's columns.
-// An edit that answers success but leaves the face where it was is "unmoved".
+// What became of an edit. The order is that of the table's columns; "lost" came last, so that
+// the columns before it keep the places they had.
+// An edit that answers success but leaves the face where it was is "unmoved"; one that answers
+// success with a face of the part gone, merged into a neighbour, repaired away or run over, is
+// "lost".
 enum class Outcome {
   kSucceeded,
   kRefused,
@@ -38,12 +42,14 @@ enum class Outcome {
   kNotUndone,
   kCrashed,
   kHung,
-  kUnread,  // The part was not read, so the edit was never tried.
-  kStopped  // The part was read, but its child ended before it came to this edit.
+  kUnread,   // The part was not read, so the edit was never tried.
+  kStopped,  // The part was read, but its child ended before it came to this edit.
+  kFaceLost
 };
-constexpr int kOutcomes = 10;
-constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
-                                                  "undo", "crashed", "hung",  "unread",  "stopped"};
+constexpr int kOutcomes = 11;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",      "refused", "added",   "unmoved",
+                                                  "invalid", "undo",    "crashed", "hung",
+                                                  "unread",  "stopped", "lost"};
 
 // The share of an algorithm's edits that must succeed.
 constexpr double kSucceeding = 0.95;
@@ -51,7 +57,8 @@ constexpr double kSucceeding = 0.95;
 struct Report {
   Outcome outcome = Outcome::kSucceeded;
   std::string reason;  // What refused it, or what is wrong; one word, without spaces.
-  std::string detail;  // Of a refusal: what the update tried on which faces; may be empty.
+  std::string detail;  // Of a refusal: what the update tried on which faces; may be empty. Of
+                       // faces lost: which.
   int facesBefore = 0;
   int facesAfter = 0;
   double milliseconds = 0;       // Of the edit.
@@ -210,8 +217,8 @@ struct Tally {
     }
   }
   int Count(Outcome outcome) const { return counts[static_cast<int>(outcome)]; }
-  // Every edit that went wrong, or was never tried; an added face or a refusal only lowers the
-  // share.
+  // Every edit that went wrong, or was never tried; an added or lost face or a refusal only
+  // lowers the share.
   int Faults() const {
     int faults = 0;
     for (Outcome o : {Outcome::kUnmoved, Outcome::kInvalid, Outcome::kNotUndone, Outcome::kCrashed,
@@ -238,6 +245,31 @@ struct Tally {
     return line;
   }
 };
+
+// ---- What an edit did to the faces ----
+//
+// An edit is clean only when it keeps the part's faces and makes no new ones. It added faces when
+// the body has more than it began with; otherwise it lost faces when one it began with is no
+// longer in the body, even where a new one took its place: merged into a neighbour that the drag
+// brought level, repaired away where faces ran into each other, or run over. Faces are the body's
+// tags, which a face change keeps for the faces that it changes.
+
+struct FacesKept {
+  Outcome outcome = Outcome::kSucceeded;  // Or kFaceAdded or kFaceLost.
+  std::string detail;                     // Of faces lost: "faces lost: 12 14".
+};
+
+inline FacesKept FacesKeptBy(std::vector<int> before, std::vector<int> after) {
+  if (after.size() > before.size()) return {Outcome::kFaceAdded, {}};
+  std::ranges::sort(before);
+  std::ranges::sort(after);
+  std::vector<int> lost;
+  std::ranges::set_difference(before, after, std::back_inserter(lost));
+  if (lost.empty()) return {};
+  std::string detail = "faces lost:";
+  for (int face : lost) detail += " " + std::to_string(face);
+  return {Outcome::kFaceLost, detail};
+}
 
 // ---- Why an edit was refused ----
 //

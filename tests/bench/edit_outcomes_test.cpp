@@ -247,6 +247,41 @@ TEST(RefusalTest, CountsHowEachLumpEndedAndNamesItsFacesInTheDetail) {
   EXPECT_EQ(refusal.reason.find(' '), std::string::npos);
 }
 
+TEST(FacesKeptTest, AnEditThatAnswersDoneKeepsThePartsFacesAndMakesNoNewOnes) {
+  const std::vector<int> part = {14, 7, 9, 12};
+  const struct {
+    const char* what;
+    std::vector<int> after;
+    Outcome outcome;
+    const char* detail;
+  } cases[] = {
+      {"the same faces in another order", {7, 9, 12, 14}, kSucceeded, ""},
+      {"one face more", {7, 9, 12, 14, 20}, kFaceAdded, ""},
+      {"one face more for one gone", {7, 9, 12, 20, 21}, kFaceAdded, ""},
+      {"two faces merged", {7, 9, 12}, kFaceLost, "faces lost: 14"},
+      {"two faces run over", {9, 12}, kFaceLost, "faces lost: 7 14"},
+      {"a new face in place of one gone", {7, 9, 12, 20}, kFaceLost, "faces lost: 14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FacesKept kept = FacesKeptBy(part, c.after);
+    EXPECT_EQ(kept.outcome, c.outcome);
+    EXPECT_EQ(kept.detail, c.detail);
+  }
+}
+
+TEST(PartRunTest, NamesTheFacesThatAnEditLost) {
+  PartRun run("part", [] { return kEstimate; });
+  run.Hear("edits 1", false);
+  run.Hear("begin 0 drag", false);
+  const std::string said = run.Hear("end 0 10 6 5 2.0 4.0 - faces lost: 9", false);
+  ASSERT_EQ(run.Reports().size(), 1u);
+  EXPECT_EQ(run.Reports()[0].outcome, kFaceLost);
+  EXPECT_EQ(run.Reports()[0].reason, "");
+  EXPECT_EQ(run.Reports()[0].detail, "faces lost: 9");
+  EXPECT_THAT(said, HasSubstr("drag: lost  (faces lost: 9), 2.0 ms"));
+}
+
 TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
   const std::vector<Outcome> manyOk(99, kSucceeded);
   const auto with = [&](Outcome o) {
@@ -261,6 +296,7 @@ TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
       {manyOk, true},
       {with(kRefused), true},
       {with(kFaceAdded), true},
+      {with(kFaceLost), true},
       {with(kStopped), false},
       {with(kUnread), false},
       {with(kCrashed), false},
