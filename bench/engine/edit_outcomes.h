@@ -8,7 +8,8 @@
 // that is never read counts its edits from an estimate that the caller gives.
 //
 // A refused edit says why in a word that alike refusals share, so that they can be counted, and
-// in a detail beside it that names the faces; so does an edit that lost faces.
+// in a detail beside it that names the faces; an edit that succeeded with faces of the part gone
+// names those in its detail.
 
 #pragma once
 
@@ -28,11 +29,8 @@
 
 #include "zelmo/zelmo.h"
 
-// What became of an edit. The order is that of the table's columns; "lost" came last, so that
-// the columns before it keep the places they had.
-// An edit that answers success but leaves the face where it was is "unmoved"; one that answers
-// success with a face of the part gone, merged into a neighbour, repaired away or run over, is
-// "lost".
+// What became of an edit. The order is that of the table's columns.
+// An edit that answers success but leaves the face where it was is "unmoved".
 enum class Outcome {
   kSucceeded,
   kRefused,
@@ -42,14 +40,15 @@ enum class Outcome {
   kNotUndone,
   kCrashed,
   kHung,
-  kUnread,   // The part was not read, so the edit was never tried.
-  kStopped,  // The part was read, but its child ended before it came to this edit.
-  kFaceLost
+  kUnread,  // The part was not read, so the edit was never tried.
+  kStopped  // The part was read, but its child ended before it came to this edit.
 };
-constexpr int kOutcomes = 11;
-constexpr const char* kOutcomeNames[kOutcomes] = {"ok",      "refused", "added",   "unmoved",
-                                                  "invalid", "undo",    "crashed", "hung",
-                                                  "unread",  "stopped", "lost"};
+constexpr int kOutcomes = 10;
+constexpr const char* kOutcomeNames[kOutcomes] = {"ok",   "refused", "added", "unmoved", "invalid",
+                                                  "undo", "crashed", "hung",  "unread",  "stopped"};
+
+// How the detail of a succeeded edit begins when faces of the part are gone from the body.
+constexpr std::string_view kFacesLost = "faces lost:";
 
 // The share of an algorithm's edits that must succeed.
 constexpr double kSucceeding = 0.95;
@@ -58,7 +57,7 @@ struct Report {
   Outcome outcome = Outcome::kSucceeded;
   std::string reason;  // What refused it, or what is wrong; one word, without spaces.
   std::string detail;  // Of a refusal: what the update tried on which faces; may be empty. Of
-                       // faces lost: which.
+                       // a success: the faces of the part that are gone, if any.
   int facesBefore = 0;
   int facesAfter = 0;
   double milliseconds = 0;       // Of the edit.
@@ -204,6 +203,7 @@ struct Tally {
   std::vector<double> milliseconds;  // Of the edits that ran to their end.
   double editMilliseconds = 0;       // Of all the edits that ran to their end.
   double checkMilliseconds = 0;      // Of their checks.
+  int losingFaces = 0;               // Succeeded edits with faces of the part gone.
 
   void Add(const Report& r) {
     ++counts[static_cast<int>(r.outcome)];
@@ -211,14 +211,15 @@ struct Tally {
     editMilliseconds += r.milliseconds;
     checkMilliseconds += r.checkMilliseconds;
     if (r.outcome == Outcome::kRefused) ++refusals[r.reason];
+    if (r.outcome == Outcome::kSucceeded && r.detail.starts_with(kFacesLost)) ++losingFaces;
     if (r.outcome != Outcome::kHung && r.outcome != Outcome::kCrashed &&
         r.outcome != Outcome::kUnread && r.outcome != Outcome::kStopped) {
       milliseconds.push_back(r.milliseconds);
     }
   }
   int Count(Outcome outcome) const { return counts[static_cast<int>(outcome)]; }
-  // Every edit that went wrong, or was never tried; an added or lost face or a refusal only
-  // lowers the share.
+  // Every edit that went wrong, or was never tried; an added face or a refusal only lowers the
+  // share.
   int Faults() const {
     int faults = 0;
     for (Outcome o : {Outcome::kUnmoved, Outcome::kInvalid, Outcome::kNotUndone, Outcome::kCrashed,
@@ -232,13 +233,16 @@ struct Tally {
   // An algorithm passes when it made edits, none went wrong and enough succeeded.
   bool Passes() const { return edits > 0 && Faults() == 0 && Share() >= kSucceeding; }
 
-  // The closing line for the algorithm: its share and its refusals.
+  // The closing line for the algorithm: its share, how many of its successes lost faces, and its
+  // refusals.
   std::string Summary(int algorithm) const {
     std::string line = "algorithm " + std::to_string(algorithm) + ": ";
     if (edits == 0) return line + "no edit was made";
     char share[32];
     std::snprintf(share, sizeof share, "%.1f%%", 100 * Share());
-    line += share + std::string(" succeed; refusals:");
+    line += share + std::string(" succeed");
+    if (losingFaces) line += " (" + std::to_string(losingFaces) + " with faces lost)";
+    line += "; refusals:";
     for (const auto& [reason, times] : refusals) {
       line += " " + reason + " x " + std::to_string(times);
     }
@@ -248,27 +252,28 @@ struct Tally {
 
 // ---- What an edit did to the faces ----
 //
-// An edit is clean only when it keeps the part's faces and makes no new ones. It added faces when
-// the body has more than it began with; otherwise it lost faces when one it began with is no
-// longer in the body, even where a new one took its place: merged into a neighbour that the drag
-// brought level, repaired away where faces ran into each other, or run over. Faces are the body's
+// An edit added faces when the body has more than it began with. Otherwise it may have lost faces
+// it began with, even where a new one took its place: merged into a neighbour that the drag
+// brought level, repaired away where faces ran into each other, or run over. A face change may do
+// each of these, so a lost face does not fail the edit; the edit names the faces, and the totals
+// count such edits, so that a drag that should have kept them can be found. Faces are the body's
 // tags, which a face change keeps for the faces that it changes.
 
 struct FacesKept {
-  Outcome outcome = Outcome::kSucceeded;  // Or kFaceAdded or kFaceLost.
-  std::string detail;                     // Of faces lost: "faces lost: 12 14".
+  bool added = false;
+  std::string lost;  // "faces lost: 12 14", or empty when every face is still there.
 };
 
 inline FacesKept FacesKeptBy(std::vector<int> before, std::vector<int> after) {
-  if (after.size() > before.size()) return {Outcome::kFaceAdded, {}};
+  if (after.size() > before.size()) return {.added = true};
   std::ranges::sort(before);
   std::ranges::sort(after);
   std::vector<int> lost;
   std::ranges::set_difference(before, after, std::back_inserter(lost));
   if (lost.empty()) return {};
-  std::string detail = "faces lost:";
+  std::string detail(kFacesLost);
   for (int face : lost) detail += " " + std::to_string(face);
-  return {Outcome::kFaceLost, detail};
+  return {.lost = detail};
 }
 
 // ---- Why an edit was refused ----

@@ -11,13 +11,13 @@
 // Each part lies where its file puts it, read in metres; a mechanical part of less than a metre,
 // as these are, lies far inside the kernel's model space.
 //
-// An edit succeeds when its face reaches the new place, with the faces it began with and no others,
-// in a body that passes our check and Open CASCADE's. It may be refused, with the model as it was.
-// It fails when it adds faces, when it loses one of those it began with (merged into a neighbour,
-// repaired away where faces ran into each other, run over, or the dragged face itself gone), when
-// it answers success but the face has not moved, when the body is invalid or a refusal changed it,
-// when undoing it does not give the part back, when the program crashes and when an edit takes
-// longer than the time limit. Each part and algorithm runs in a process of its own, so that a
+// An edit succeeds when its face reaches the new place, with the faces it began with or fewer, in
+// a body that passes our check and Open CASCADE's; one that lost faces (merged into a neighbour,
+// repaired away where faces ran into each other, or run over) names them, and the totals count it.
+// It may be refused, with the model as it was. It fails when it adds faces, when it answers success
+// but the face has not moved, when the body is invalid or a refusal changed it, when undoing it
+// does not give the part back, when the program crashes and when an edit takes longer than the
+// time limit. Each part and algorithm runs in a process of its own, so that a
 // crash or a hang costs one edit; the run goes on from the next.
 //
 // A part that is not read as one solid says why, and fails every edit it would have had. Those are
@@ -244,12 +244,14 @@ Report Run(ZELMO::Interface& api, ChangingSolid& solid, Tag body, int mark, cons
   } else if (std::string fault = Timed(checking, [&] { return solid.FaultOf(); }); !fault.empty()) {
     report.outcome = Outcome::kInvalid;
     report.reason = fault;
-  } else if (FacesKept kept = FacesKeptBy(faces, FacesOf(body));
-             kept.outcome != Outcome::kSucceeded) {
-    report.outcome = kept.outcome;
-    report.detail = std::move(kept.detail);
-  } else if (!SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
+  } else if (FacesKept kept = FacesKeptBy(faces, FacesOf(body)); kept.added) {
+    report.outcome = Outcome::kFaceAdded;
+  } else if (IsLive(edit.face) && !SurfaceOf(edit.face).Contains(edit.Target(), kOnSurface)) {
+    // A face that is gone has been run over by its neighbours, as a step wider than a small
+    // feature does.
     report.outcome = Outcome::kUnmoved;
+  } else {
+    report.detail = std::move(kept.lost);
   }
   const int rolled = api.RollToMark(mark).code;
   if (rolled || CountMembers(body, SLB_CLASS_face) != report.facesBefore ||

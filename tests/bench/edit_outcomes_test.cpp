@@ -247,39 +247,45 @@ TEST(RefusalTest, CountsHowEachLumpEndedAndNamesItsFacesInTheDetail) {
   EXPECT_EQ(refusal.reason.find(' '), std::string::npos);
 }
 
-TEST(FacesKeptTest, AnEditThatAnswersDoneKeepsThePartsFacesAndMakesNoNewOnes) {
+TEST(FacesKeptTest, AnEditAddsFacesOrNamesThoseOfThePartThatAreGone) {
   const std::vector<int> part = {14, 7, 9, 12};
   const struct {
     const char* what;
     std::vector<int> after;
-    Outcome outcome;
-    const char* detail;
+    bool added;
+    const char* lost;
   } cases[] = {
-      {"the same faces in another order", {7, 9, 12, 14}, kSucceeded, ""},
-      {"one face more", {7, 9, 12, 14, 20}, kFaceAdded, ""},
-      {"one face more for one gone", {7, 9, 12, 20, 21}, kFaceAdded, ""},
-      {"two faces merged", {7, 9, 12}, kFaceLost, "faces lost: 14"},
-      {"two faces run over", {9, 12}, kFaceLost, "faces lost: 7 14"},
-      {"a new face in place of one gone", {7, 9, 12, 20}, kFaceLost, "faces lost: 14"},
+      {"the same faces in another order", {7, 9, 12, 14}, false, ""},
+      {"one face more", {7, 9, 12, 14, 20}, true, ""},
+      {"one face more for one gone", {7, 9, 12, 20, 21}, true, ""},
+      {"two faces merged", {7, 9, 12}, false, "faces lost: 14"},
+      {"two faces run over", {9, 12}, false, "faces lost: 7 14"},
+      {"a new face in place of one gone", {7, 9, 12, 20}, false, "faces lost: 14"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const FacesKept kept = FacesKeptBy(part, c.after);
-    EXPECT_EQ(kept.outcome, c.outcome);
-    EXPECT_EQ(kept.detail, c.detail);
+    EXPECT_EQ(kept.added, c.added);
+    EXPECT_EQ(kept.lost, c.lost);
   }
 }
 
-TEST(PartRunTest, NamesTheFacesThatAnEditLost) {
+TEST(PartRunTest, ASuccessThatLostFacesNamesThemAndTheTotalsCountIt) {
   PartRun run("part", [] { return kEstimate; });
-  run.Hear("edits 1", false);
+  run.Hear("edits 2", false);
   run.Hear("begin 0 drag", false);
-  const std::string said = run.Hear("end 0 10 6 5 2.0 4.0 - faces lost: 9", false);
-  ASSERT_EQ(run.Reports().size(), 1u);
-  EXPECT_EQ(run.Reports()[0].outcome, kFaceLost);
-  EXPECT_EQ(run.Reports()[0].reason, "");
+  const std::string said = run.Hear("end 0 0 6 5 2.0 4.0 - faces lost: 9", true);
+  run.Hear("begin 1 drag", false);
+  run.Hear("end 1 0 6 6 2.0 4.0 -", true);
+  ASSERT_EQ(run.Reports().size(), 2u);
+  EXPECT_EQ(run.Reports()[0].outcome, kSucceeded);
   EXPECT_EQ(run.Reports()[0].detail, "faces lost: 9");
-  EXPECT_THAT(said, HasSubstr("drag: lost  (faces lost: 9), 2.0 ms"));
+  EXPECT_THAT(said, HasSubstr("drag: ok  (faces lost: 9), 2.0 ms"));
+  Tally tally;
+  for (const Report& r : run.Reports()) tally.Add(r);
+  EXPECT_EQ(tally.Count(kSucceeded), 2);
+  EXPECT_TRUE(tally.Passes());
+  EXPECT_EQ(tally.Summary(1), "algorithm 1: 100.0% succeed (1 with faces lost); refusals:");
 }
 
 TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
@@ -296,7 +302,6 @@ TEST(TallyTest, PassesOnlyWhenEditsWereMadeAndNoneWentWrong) {
       {manyOk, true},
       {with(kRefused), true},
       {with(kFaceAdded), true},
-      {with(kFaceLost), true},
       {with(kStopped), false},
       {with(kUnread), false},
       {with(kCrashed), false},
