@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
@@ -176,6 +177,39 @@ TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStart) {
   EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {100, 30, 20}), offset, &work));
   EXPECT_GT(work.solves, 0);
   EXPECT_LE(work.solves, halvings + 5);
+}
+
+// A block 300 x 60 x 40 whose top slopes down at 1 in 20 to z = 30 at the side x = 300, and
+// whose front is cut back at 45 degrees above z = 30, so that the side, the front, the slope and
+// the cut meet in one corner of four. Its back is written as a spline that ends where the side
+// stands. Moved out, the side leaves the back behind at once, while the corner of four crowds
+// beyond a twentieth of the move and is split on the way: a split that the follow then takes
+// back, since the corners at the back are still lost, leaves the topology as it was, and the
+// follow gives up as soon as it would without the corner.
+TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStartWhereItSplitsACornerOnTheWay) {
+  const double slope = std::atan(0.05);
+  SLB_tag roof = MakeBlock(400, 160, 100, {0, -50, 30});
+  TurnBody(roof, {300, 0, 30}, {0, 1, 0}, slope);
+  SLB_tag cut = MakeBlock(400, 100, 100, {-50, -100, 30});
+  TurnBody(cut, {0, 0, 30}, {1, 0, 0}, -std::numbers::pi / 4);
+  const SLB_tag body = SubtractBody(SubtractBody(MakeBlock(300, 60, 40), roof), cut);
+  ASSERT_EQ(corvane::FacesOf(VertexAt(body, {300, 0, 30})).size(), 4u);
+  corvane::BSurface back{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {-1, 300}) {
+    for (double z : {-1, 50}) back.points.push_back({x, 60, z});
+  }
+  corvane::Editor editor;
+  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(back));
+  editor.Commit();
+  const bool facesOut = corvane::Surface(back).Normal({0.5, 0.5}).y > 0;
+  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesOut}}};
+  ASSERT_EQ(ChangeEach({{FaceAt(body, {150, 60, 10}), replace}}), GYX_ERROR_none_c);
+
+  const double offset = 1e-3;
+  const int halvings = static_cast<int>(std::ceil(std::log2(offset / corvane::kLinearTolerance)));
+  gyx::FollowWork work;
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {300, 30, 10}), offset, &work));
+  EXPECT_LE(work.solves, halvings + 10);
 }
 
 }  // namespace

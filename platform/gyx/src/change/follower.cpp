@@ -478,6 +478,7 @@ class Follower {
     Draft before = draft_;
     const std::map<Id, Leader> leaders = leaders_;
     const bool crossed = crossed_;
+    const bool reshaped = reshaped_;
     const std::vector<Sweep> crossingsAtEnd = crossingsAtEnd_;
     try {
       surgery();
@@ -492,6 +493,7 @@ class Follower {
     draft_ = std::move(before);
     leaders_ = leaders;
     crossed_ = crossed;
+    reshaped_ = reshaped;
     crossingsAtEnd_ = crossingsAtEnd;
     return false;
   }
@@ -572,12 +574,15 @@ class Follower {
     if (probe.solution.crowded.empty()) return false;
 
     Draft before = draft_;
+    const bool reshaped = reshaped_;
     if (SplitCrowded(probe)) {
       probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
       if (Accept(probe)) return true;
       torn = !probe.solution.torn.empty();
     }
+    // Splits taken back leave the topology as it was.
     draft_ = std::move(before);
+    reshaped_ = reshaped;
     return false;
   }
 
