@@ -23,8 +23,9 @@ class FollowerTest : public KernelTest {
  protected:
   // Follows the face to its offset, as the face change's first attempt does. Either the follower
   // refuses, or the draft that it leaves has no loop that crosses itself.
-  testing::AssertionResult FollowsSoundlyOrRefuses(SLB_tag face, double offset,
-                                                   gyx::FollowWork* work = nullptr) {
+  testing::AssertionResult FollowsSoundlyOrRefuses(
+      SLB_tag face, double offset, gyx::FollowWork* work = nullptr,
+      const std::function<bool(gyx::Id)>& isExtended = {}) {
     const GYX_FACE_change_s change = Offset(offset);
     gyx::SurfacePlan plan;
     plan.Add(face, change);
@@ -33,7 +34,7 @@ class FollowerTest : public KernelTest {
     gyx::InsertStepFaces(draft, {&face, 1}, plan);
     const gyx::Path path = [&](double time) { return plan.At({&face, 1}, time); };
     try {
-      gyx::Follow(draft, path, {.work = work});
+      gyx::Follow(draft, path, {.work = work, .isExtended = isExtended});
     } catch (const corvane::Failure& failure) {
       if (failure.code == GYX_ERROR_geometry_failed_c) return testing::AssertionSuccess();
       return testing::AssertionFailure() << "failed with " << failure.code;
@@ -210,6 +211,32 @@ TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStartWhereItSplitsACornerOn
   gyx::FollowWork work;
   EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {300, 30, 10}), offset, &work));
   EXPECT_LE(work.solves, halvings + 10);
+}
+
+// The same block, its top now a spline that runs 0.6 past the side x = 100, as an extension
+// carries a free-form face on a little way. Moved out by 1, the side carries the top's corners
+// along the spline to its border at half the move and off it after: no edge shrinks and nothing
+// crowds, the extension just ends. The follow is refused once the corners, carried on as they
+// move, would leave it, and not after closing in on its border down to the last instant.
+TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension) {
+  const SLB_tag body = MakeBlock(100, 60, 40);
+  corvane::BSurface top{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
+  for (double x : {-1.0, 100.6}) {
+    for (double y : {-1, 61}) top.points.push_back({x, y, 40});
+  }
+  corvane::Editor editor;
+  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(top));
+  editor.Commit();
+  const bool facesUp = corvane::Surface(top).Normal({0.5, 0.5}).z > 0;
+  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesUp}}};
+  ASSERT_EQ(ChangeEach({{FaceAt(body, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+
+  const SLB_tag extended = FaceAt(body, {50, 30, 40});
+  gyx::FollowWork work;
+  EXPECT_TRUE(FollowsSoundlyOrRefuses(FaceAt(body, {100, 30, 20}), 1, &work,
+                                      [&](gyx::Id face) { return face == extended; }));
+  EXPECT_GT(work.solves, 0);
+  EXPECT_LE(work.solves, 10);
 }
 
 }  // namespace

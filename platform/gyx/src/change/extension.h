@@ -39,6 +39,9 @@ class Extensions {
   // Likewise for new surfaces.
   bool Extend(Placements& placements);
 
+  // Whether the face's surface, in the draft or as placed, is one that this has extended.
+  bool Has(Id face) const { return originals_.contains(face); }
+
   // Gives back its own surface to each face that has not outgrown it.
   void KeepNeeded(Draft& draft);
 

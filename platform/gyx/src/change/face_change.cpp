@@ -328,7 +328,8 @@ class FaceChanger {
     }
     try {
       InsertStepFaces(draft, work.faces, plan_);
-      Follow(draft, path, {work.demands, options_.grow, method.steps, &bound});
+      const auto isExtended = [&](Id face) { return extensions.Has(face); };
+      Follow(draft, path, {work.demands, options_.grow, method.steps, &bound, isExtended});
       extensions.KeepNeeded(draft);
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
       followed_ = {.solves = bound.solves};

@@ -27,6 +27,9 @@ constexpr double kLastLength = 10 * kLinearTolerance;
 // A loss found before the faces round it have moved further than this from where they started
 // is taken to have been there from the start.
 constexpr double kStartingMove = 10 * kLinearTolerance;
+// A vertex carried on as it moves leaves an extended surface across its border when it would come
+// to lie further than this past it.
+constexpr double kPastBorder = 10 * kLinearTolerance;
 // Where a surface slides off another, lengths fall with a square root and are last seen larger.
 constexpr double kGrazingShare = 2e-2;
 
@@ -262,7 +265,9 @@ class Follower {
       for (const auto& [face, placement] : probe.placements)
         startSurfaces_.try_emplace(face, draft_.Face(face).shape.surface);
     }
+    RecordPassed(probe.solution);
     Apply(probe.solution, probe.placements, draft_);
+    jumpStart_ = time_;
     time_ = probe.time;
     if (FollowWork* work = options_.work) work->moved = true;
     if (time_ == 1) return true;
@@ -355,6 +360,18 @@ class Follower {
     return std::abs(side) > kClearSide && (side > 0) == (sweep.sideAfter > 0);
   }
 
+  // Where the vertices that the jump moves are before it. A loose one has no place yet.
+  void RecordPassed(const Solution& solution) {
+    const Ids& loose = draft_.LooseVertices();
+    for (const Solution::Vertex& vertex : solution.vertices) {
+      if (std::ranges::count(loose, vertex.id)) {
+        passed_.erase(vertex.id);
+      } else {
+        passed_[vertex.id] = {time_, draft_.Vertex(vertex.id).position};
+      }
+    }
+  }
+
   double Greatest(const Measure& measure) const {
     const auto found = greatest_.find(measure.id);
     return std::max({measure.before, measure.after, found == greatest_.end() ? 0 : found->second});
@@ -392,7 +409,7 @@ class Follower {
   // edges are then vanishing; none if the trouble turned out to be only a jump too long.
   std::optional<double> CloseIn(Probe& beyond) {
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
-      if (IsLostFromTheStart(beyond)) break;
+      if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond)) break;
       // Lengths are linear in the time for most changes, and bisection is there for the others.
       double fraction = 1;
       for (const Measure& measure : beyond.solution.measures) {
@@ -445,6 +462,67 @@ class Follower {
     });
   }
 
+  // Whether each vertex that the solver could not find, carried on from where it is as it has been
+  // moving, would leave the surface of one of its faces across a border before `beyond`, while
+  // none of its edges shrinks fast enough to vanish first: a free-form surface that ends there, or
+  // an extension of one that falls short. Only vertices are lost, with nothing vanishing, crowded
+  // or torn, so no moment of change lies between, and closing in on the border only spends the
+  // bound.
+  bool IsLostOffABorder(const Probe& beyond) const {
+    const Solution& solution = beyond.solution;
+    if (!solution.crowded.empty() || !solution.torn.empty() || !solution.lostEdges.empty() ||
+        std::ranges::any_of(solution.measures, &Measure::HasVanished)) {
+      return false;
+    }
+    Ids lost = solution.lostVertices;
+    std::erase(lost, kNone);
+    return !lost.empty() && std::ranges::all_of(lost, [&](Id vertex) {
+      const auto passed = passed_.find(vertex);
+      if (passed == passed_.end() || passed->second.time >= time_) return false;
+      const Vec3& position = draft_.Vertex(vertex).position;
+      const Vec3 pace = (1 / (time_ - passed->second.time)) * (position - passed->second.position);
+      const Vec3 onward = position + (beyond.time - time_) * pace;
+      // An edge that shrinks away on the way would be a moment of change before the border.
+      if (std::ranges::any_of(draft_.Vertex(vertex).edges,
+                              [&](Id edge) { return IsShrinkingAway(edge, beyond.time); })) {
+        return false;
+      }
+      return std::ranges::any_of(draft_.FacesAt(vertex), [&](Id face) {
+        if (!options_.isExtended || !options_.isExtended(face)) return false;
+        const auto placed = beyond.placements.find(face);
+        const Surface& surface = placed == beyond.placements.end() ? draft_.Face(face).shape.surface
+                                                                   : placed->second.shape.surface;
+        return LeavesAcrossABorder(surface, onward);
+      });
+    });
+  }
+
+  // Whether the edge, shrinking at the rate of the last jump, would lose half its length or more
+  // by the time.
+  bool IsShrinkingAway(Id edge, double time) const {
+    const auto found = measures_.find(edge);
+    if (found == measures_.end() || found->second.isFace || time_ <= jumpStart_) return false;
+    const Measure& measure = found->second;
+    const double rate = (measure.after - measure.before) / (time_ - jumpStart_);
+    return measure.after + rate * (time - time_) < measure.after / 2;
+  }
+
+  // Whether the point lies past a border of the free-form surface, beside it rather than over it.
+  static bool LeavesAcrossABorder(const Surface& surface, const Vec3& point) {
+    if (surface.IsAnalytic()) return false;
+    const SurfaceFoot foot = surface.Project(point);
+    const UVBox range = surface.Range();
+    const UV periods = surface.Periods();
+    bool onBorder = false;
+    for (int i = 0; i < 2; ++i) {
+      const double slack = 1e-9 * range[i].Length();
+      onBorder =
+          onBorder || (periods[i] == 0 && range[i].high < kUnboundedReach &&
+                       (foot.uv[i] <= range[i].low + slack || foot.uv[i] >= range[i].high - slack));
+    }
+    return onBorder && Distance(point, foot.position) > kPastBorder;
+  }
+
   // What is down to that share of its length, and whatever else has shrunk to the size of those.
   std::vector<Measure> Vanishing(double share) const {
     const auto isSpent = [&](const Measure& measure) {
@@ -480,6 +558,7 @@ class Follower {
     const bool crossed = crossed_;
     const bool reshaped = reshaped_;
     const std::vector<Sweep> crossingsAtEnd = crossingsAtEnd_;
+    const std::map<Id, Passed> passed = passed_;
     try {
       surgery();
       if (Open(draft_.LooseVertices())) {
@@ -495,6 +574,7 @@ class Follower {
     crossed_ = crossed;
     reshaped_ = reshaped;
     crossingsAtEnd_ = crossingsAtEnd;
+    passed_ = passed;
     return false;
   }
 
@@ -621,10 +701,17 @@ class Follower {
     Apply(last.solution, last.placements, draft_);
   }
 
+  // Where a vertex was, and when.
+  struct Passed {
+    double time = 0;
+    Vec3 position;
+  };
+
   Draft& draft_;
   const Path& path_;
   const FollowOptions& options_;
   double time_ = 0;
+  double jumpStart_ = 0;  // Where the last jump to `time_` began.
   double goal_ = 1;
   double leastOpening_ = kLeastOpening;
   Placements reached_;              // At `time_`, from the start.
@@ -640,6 +727,7 @@ class Follower {
   bool refused_ = false;  // Because of that: no other way on is to be tried.
   bool reshaped_ = false;                // The topology has changed since the start.
   std::map<Id, Surface> startSurfaces_;  // Of the faces that change, as the draft first had them.
+  std::map<Id, Passed> passed_;  // Of each vertex, before the last jump that moved it.
 };
 
 }  // namespace

@@ -28,6 +28,11 @@ struct FollowOptions {
   int steps = 1;
   // What the follow has done so far, against its bound. Each way of drafting a change has one.
   struct FollowWork* work = nullptr;
+  // Whether the face's surface has been carried on past its own borders for this follow. The
+  // border of such an extension lies beyond every edge of the part, where the extension happens to
+  // stop: a vertex that would leave it there is lost with no moment of change to close in on, and
+  // the follow gives up. A surface's own border may be an edge where another face begins.
+  std::function<bool(Id face)> isExtended;
 };
 
 // The bound of a follow: so many solves, and so many points of B-surfaces and of
