@@ -50,6 +50,20 @@ class FollowerTest : public KernelTest {
     }
     return result;
   }
+
+  // Puts the face on the bilinear patch with the corners, those of u = 0 first, facing as
+  // `outwards` does.
+  static GYX_error PutOnPatch(SLB_tag face, std::vector<corvane::Vec3> corners,
+                              const corvane::Vec3& outwards) {
+    const corvane::BSurface patch{
+        .u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}, .points = std::move(corners)};
+    corvane::Editor editor;
+    const SLB_tag surface = editor.MakeGeometry(corvane::Surface(patch));
+    editor.Commit();
+    const bool sense = corvane::Dot(corvane::Surface(patch).Normal({0.5, 0.5}), outwards) > 0;
+    const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, sense}}};
+    return ChangeEach({{face, replace}});
+  }
 };
 
 // The grooved blade, with three V-notches at z = 20, 50 and 80 cut in from x = 0 to x = 25.75,
@@ -161,16 +175,9 @@ TEST_F(FollowerTest, SeeksNoCornerOfASplitOnceItsBoundIsSpent) {
 // down to the last instant.
 TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStart) {
   const SLB_tag body = MakeBlock(100, 60, 40);
-  corvane::BSurface top{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
-  for (double x : {-1, 100}) {
-    for (double y : {-1, 61}) top.points.push_back({x, y, 40});
-  }
-  corvane::Editor editor;
-  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(top));
-  editor.Commit();
-  const bool facesUp = corvane::Surface(top).Normal({0.5, 0.5}).z > 0;
-  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesUp}}};
-  ASSERT_EQ(ChangeEach({{FaceAt(body, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+  ASSERT_EQ(PutOnPatch(FaceAt(body, {50, 30, 40}),
+                       {{-1, -1, 40}, {-1, 61, 40}, {100, -1, 40}, {100, 61, 40}}, {0, 0, 1}),
+            GYX_ERROR_none_c);
 
   const double offset = 1e-3;
   const int halvings = static_cast<int>(std::ceil(std::log2(offset / corvane::kLinearTolerance)));
@@ -195,16 +202,9 @@ TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStartWhereItSplitsACornerOn
   TurnBody(cut, {0, 0, 30}, {1, 0, 0}, -std::numbers::pi / 4);
   const SLB_tag body = SubtractBody(SubtractBody(MakeBlock(300, 60, 40), roof), cut);
   ASSERT_EQ(corvane::FacesOf(VertexAt(body, {300, 0, 30})).size(), 4u);
-  corvane::BSurface back{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
-  for (double x : {-1, 300}) {
-    for (double z : {-1, 50}) back.points.push_back({x, 60, z});
-  }
-  corvane::Editor editor;
-  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(back));
-  editor.Commit();
-  const bool facesOut = corvane::Surface(back).Normal({0.5, 0.5}).y > 0;
-  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesOut}}};
-  ASSERT_EQ(ChangeEach({{FaceAt(body, {150, 60, 10}), replace}}), GYX_ERROR_none_c);
+  ASSERT_EQ(PutOnPatch(FaceAt(body, {150, 60, 10}),
+                       {{-1, 60, -1}, {-1, 60, 50}, {300, 60, -1}, {300, 60, 50}}, {0, 1, 0}),
+            GYX_ERROR_none_c);
 
   const double offset = 1e-3;
   const int halvings = static_cast<int>(std::ceil(std::log2(offset / corvane::kLinearTolerance)));
@@ -220,16 +220,9 @@ TEST_F(FollowerTest, GivesUpAtOnceOnAChangeThatCannotStartWhereItSplitsACornerOn
 // move, would leave it, and not after closing in on its border down to the last instant.
 TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension) {
   const SLB_tag body = MakeBlock(100, 60, 40);
-  corvane::BSurface top{.u = {1, {0, 0, 1, 1}}, .v = {1, {0, 0, 1, 1}}};
-  for (double x : {-1.0, 100.6}) {
-    for (double y : {-1, 61}) top.points.push_back({x, y, 40});
-  }
-  corvane::Editor editor;
-  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(top));
-  editor.Commit();
-  const bool facesUp = corvane::Surface(top).Normal({0.5, 0.5}).z > 0;
-  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, facesUp}}};
-  ASSERT_EQ(ChangeEach({{FaceAt(body, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+  ASSERT_EQ(PutOnPatch(FaceAt(body, {50, 30, 40}),
+                       {{-1, -1, 40}, {-1, 61, 40}, {100.6, -1, 40}, {100.6, 61, 40}}, {0, 0, 1}),
+            GYX_ERROR_none_c);
 
   const SLB_tag extended = FaceAt(body, {50, 30, 40});
   gyx::FollowWork work;
