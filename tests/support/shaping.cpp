@@ -1,6 +1,7 @@
 #include "support/shaping.h"
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 #include "corvane/boolean.h"
@@ -42,6 +43,20 @@ SLB_tag SubtractBody(SLB_tag target, SLB_tag tool) {
 SLB_tag IntersectBodies(SLB_tag target, SLB_tag tool) {
   MustSucceed(SLB_BODY_intersect(target, {&tool, 1}));
   return target;
+}
+
+SLB_tag MakeWithFacesInTwo(const std::function<SLB_tag()>& make, const SLB_vector_s& point) {
+  // Everything on the side of the plane where x - y is larger than at `point`.
+  const auto beyond = [&] {
+    const SLB_tag box = MakeBlock(400, 200, 400, {-200, -200, -200});
+    TurnBody(box, {}, {0, 0, 1}, std::numbers::pi / 4);
+    MoveBody(box, point);
+    return box;
+  };
+  const SLB_tag near = IntersectBodies(make(), beyond());
+  SLB_tag far = SubtractBody(make(), beyond());
+  MustSucceed(SLB_BODY_unite(near, {&far, 1}, {.merge_faces = false}));
+  return near;
 }
 
 SLB_tag DrillHole(SLB_tag body, const SLB_vector_s& entry, double radius, double depth,

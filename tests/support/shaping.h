@@ -6,6 +6,7 @@
 //   const SLB_tag part = BlendEdgesAt(AddBoss(MakeBlock(100, 60, 40), {50, 30, 40}, 10, 20),
 //                                     {{60, 30, 40}}, 3);
 
+#include <functional>
 #include <vector>
 
 #include "support/solids.h"
@@ -38,6 +39,11 @@ SLB_tag BlendAllEdges(SLB_tag body, double radius);
 // Puts the face on a bicubic fitted to its surface over the face to within `tolerance`, on even
 // steps: a fine fit has hundreds of patches, as some exporters write a free-form face.
 SLB_tag FitFace(SLB_tag face, double tolerance);
+
+// The body that `make` gives, cut by the upright plane through `point` at 45 degrees to x and to y
+// (on which x - y is constant) and put together again with the faces on either side kept apart:
+// each face that the plane crosses is then two faces on one surface, as files often write faces.
+SLB_tag MakeWithFacesInTwo(const std::function<SLB_tag()>& make, const SLB_vector_s& point);
 
 // --- Pieces ---
 

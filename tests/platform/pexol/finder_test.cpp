@@ -180,6 +180,27 @@ TEST_P(Finder, FindsEverySmoothEdgeOfBlends) {
   EXPECT_EQ(FindFrom(cone, cone).size(), 2u);
 }
 
+// A round written as two faces on one surface: each is tangent to the other at their common edge
+// whenever tangency at edges is asked for cylinders at all.
+TEST_P(Finder, FindsTheOtherFaceOfARoundWrittenInTwo) {
+  const SLB_tag body = MakeWithFacesInTwo(
+      [] {
+        return BlendEdgesAt(MakeBlock(10, 6, 4), {{10, 6, 2}}, 2);
+      },
+      {8, 4, 0});
+  const SLB_tag near = FaceAt(body, {8 + 2 * std::cos(0.3), 4 + 2 * std::sin(0.3), 2});
+  const SLB_tag far = FaceAt(body, {8 + 2 * std::cos(1.3), 4 + 2 * std::sin(1.3), 2});
+  const SLB_tag right = FaceAt(body, {10, 3, 2});
+  Turn(Switch::kTangentAtEdge, Type::kPlane, Type::kPlane);
+  EXPECT_THAT(FindFrom({Name(near)}, {Name(body)}), IsEmpty());
+  Turn(Switch::kTangentAtEdge, Type::kPlane, Type::kCylinderPartial);
+  EXPECT_THAT(FindFrom({Name(near)}, {Name(body)}),
+              UnorderedElementsAre(Find(Found::kTangent, near, right, 0),
+                                   Find(Found::kTangent, near, far, 0)));
+  // The pieces of a plane are left to coplanarity.
+  EXPECT_THAT(FindFrom({Name(FaceAt(body, {9, 1, 4}))}, {Name(body)}), IsEmpty());
+}
+
 TEST_P(Finder, PlacesEachInstanceByItsOwnTransform) {
   const SLB_tag body = MakeBlock(1, 1, 1), top = FaceAt(body, {0.5, 0.5, 1});
   Placement stacked{here.frame.Place(Motion(kZ))};

@@ -291,6 +291,14 @@ class Finder {
     return false;
   }
 
+  // Whether tangency at edges is asked for some pair that the entity's kind takes part in.
+  bool IsAskedAtEdges(const Entity& entity) const {
+    for (SwitchType type : TypesOf(entity, Switch::kTangentAtEdge)) {
+      if (switches_.IsAnyOn(Switch::kTangentAtEdge, type)) return true;
+    }
+    return false;
+  }
+
   void Report(RelationType type, const Entity& seed, const Entity& partner, const Entity* third) {
     const auto [low, high] = std::minmax({NameOf(seed.name), NameOf(partner.name)});
     if (!reported_.emplace(type, low, high, third ? NameOf(third->name) : Name()).second) return;
@@ -403,13 +411,24 @@ class Finder {
          [&](const Entity& other) { return tests_.AreTangent(seed.shape, other.shape, false); });
   }
 
+  // A round face that a file splits in two is one surface on both sides of the edge between the
+  // pieces, so they meet as smoothly as can be. They are reported whenever tangency at edges is
+  // asked for the seed's kind with any other, since whoever asks whether a cone meets its planes
+  // smoothly takes the whole cone to be one face. Flat pieces are left to coplanarity.
+  bool IsCurvedSurfaceGoingOn(const Entity& seed, const Entity& other) const {
+    return HasRadius(seed.shape.type) && tests_.AreSame(seed.shape, other.shape);
+  }
+
   void FindTangentAtEdge(const Entity& seed) {
     for (int tag : NeighboursOf(seed.name.tag)) {
       const PEXOL_ZOB_pointer_s name{tag, seed.name.pointer};
       if (!IsAmong(name, listed_) || IsAmong(name, excluded_)) continue;
       const std::optional<Entity> other = ReadEntity(name, seed.placement);
-      if (other && IsWanted(Switch::kTangentAtEdge, seed, *other) &&
-          tests_.AreTangent(seed.shape, other->shape, true)) {
+      if (!other) continue;
+      if (IsCurvedSurfaceGoingOn(seed, *other)) {
+        if (IsAskedAtEdges(seed)) Report(RelationType::kTangent, seed, *other, nullptr);
+      } else if (IsWanted(Switch::kTangentAtEdge, seed, *other) &&
+                 tests_.AreTangent(seed.shape, other->shape, true)) {
         Report(RelationType::kTangent, seed, *other, nullptr);
       }
     }
@@ -482,6 +501,13 @@ bool FindSwitches::Set(Relation relation, Type a, Type b, bool on) {
 bool FindSwitches::IsOn(Relation relation, Type a, Type b) const {
   const auto& bits = on_[static_cast<int>(relation)];
   return bits[Bit(a, b)] || bits[Bit(b, a)];
+}
+
+bool FindSwitches::IsAnyOn(Relation relation, Type type) const {
+  for (int other = 0; other < kTypeCount; ++other) {
+    if (IsOn(relation, type, static_cast<Type>(other))) return true;
+  }
+  return false;
 }
 
 bool FindSwitches::IsAnyOn(Type type) const {

@@ -25,6 +25,7 @@ class FindSwitches {
   bool IsOn(Relation relation, Type a, Type b) const;
   bool IsAnyOn(Relation relation) const { return on_[static_cast<int>(relation)].any(); }
   bool IsAnyOn(Type type) const;
+  bool IsAnyOn(Relation relation, Type type) const;
 
  private:
   static constexpr int kRelationCount = static_cast<int>(Relation::kMax);
