@@ -943,6 +943,46 @@ TEST_P(FaceChangeTest, SplitsCornersOfAChamferRingWhereTheWayThereTearsASmoothEd
   }
 }
 
+// A bar 10 mm long, as a part read in millimetres, with a floor and a wall that leans back over it,
+// the concave edge between them rounded and the front edges of floor, round and wall chamfered: the
+// chamfer is a cone along the round, which meets the chamfer's plane along the floor smoothly, and
+// the four meet at a vertex. The floor sinks, the round is remade and slides down the wall, and the
+// chamfer stays: the vertex becomes two, joined by a new edge either between the floor and the cone
+// or between the round and the chamfer's plane. Only the second holds as the round's line on the
+// floor moves out along it: the first takes the floor back past the round. Just after the start,
+// the cone and the plane so nearly touch that the two ways look alike.
+TEST_P(FaceChangeTest, SplitsACornerOfFourFacesTheWayThatHoldsToTheEndOfTheChange) {
+  constexpr double kMillimetre = 1e-3;
+  const double radius = 1 * kMillimetre, chamfer = 0.2 * kMillimetre;
+  // The wall runs from (4, 2) to (3, 4) whatever the floor's height.
+  const auto bar = [&](double floor) {
+    const double foot = 4 + (2 - floor) / 2;
+    const Corners outline{{0, 0}, {10, 0}, {10, floor}, {foot, floor}, {3, 4}, {0, 4}};
+    Corners scaled;
+    for (const SLB_outline_corner_s& point : outline) {
+      scaled.push_back({point.x * kMillimetre, point.y * kMillimetre});
+    }
+    return BlendEdgesAt(MakeProfiledBar(scaled, 6 * kMillimetre),
+                        {{foot * kMillimetre, 3 * kMillimetre, floor * kMillimetre}}, radius);
+  };
+  const auto chamfered = [&] {
+    return ChamferEdgesAt(bar(2), {{7 * kMillimetre, 0, 2 * kMillimetre}}, chamfer);
+  };
+  // The round's axis lies a radius above the floor and a radius off the wall.
+  const Vec3 corner = kMillimetre * Vec3{4, 3, 2}, wallNormal = Unit(Vec3{2, 0, 1});
+  const Vec3 axis = corner + radius * Vec3{(1 - wallNormal.z) / wallNormal.x, 0, 1};
+  for (const double by : {0.01, 0.1}) {
+    SCOPED_TRACE(by);
+    const double volume = BodyVolume(IntersectBodies(bar(2 - by), chamfered()));
+    Use(chamfered());
+    const int faces = std::ssize(BodyFaces(body));
+    const SLB_tag floor = Face(kMillimetre * Vec3{7, 3, 2}),
+                  round = Face(axis - radius * Unit(axis - corner));
+    EXPECT_TRUE(Gives(Change({{floor, Move({0, 0, -by * kMillimetre})}, {round, Reblend()}}), faces,
+                      volume));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

@@ -207,6 +207,16 @@ class Follower {
     return placements;
   }
 
+  // Placements from the start, made to carry the faces from where the draft has them.
+  Placements FromDraft(Placements placements) const {
+    for (auto& [face, placement] : placements) {
+      const auto reached = reached_.find(face);
+      if (reached == reached_.end() || !reached->second.carry || !placement.carry) continue;
+      placement.carry = reached->second.carry->Inverse().Then(*placement.carry);
+    }
+    return placements;
+  }
+
   // Looks between probes are not counted against the bound.
   Probe Try(double time, bool counted = true) const {
     Probe probe{.time = time};
@@ -220,12 +230,7 @@ class Follower {
       ++work->solves;
       work->RequireWorkLeft();
     }
-    probe.placements = probe.fromStart;
-    for (auto& [face, placement] : probe.placements) {
-      const auto reached = reached_.find(face);
-      if (reached == reached_.end() || !reached->second.carry || !placement.carry) continue;
-      placement.carry = reached->second.carry->Inverse().Then(*placement.carry);
-    }
+    probe.placements = FromDraft(probe.fromStart);
     probe.solution = Solve(draft_, probe.placements, DemandsAt(time),
                            counted ? Spending() : std::function<void()>());
     return probe;
@@ -669,9 +674,20 @@ class Follower {
   bool SplitCrowded(const Probe& probe) {
     RequireUncrossed();
     Solver solver(draft_, probe.placements, DemandsAt(probe.time), Spending());
+    // Where the change is going, to tell apart ways of splitting that look alike where it is.
+    std::optional<Placements> atGoal;
+    if (probe.time < goal_) {
+      try {
+        atGoal = FromDraft(SurfacesAt(goal_));
+      } catch (const Failure&) {
+      }
+    }
+    std::optional<Solver> ahead;
+    if (atGoal) ahead.emplace(draft_, *atGoal, DemandsAt(goal_), Spending());
     std::vector<VertexSplit> chosen;
     for (Id vertex : probe.solution.crowded) {
-      std::vector<VertexSplit> splits = PlanSplits(solver, vertex, options_.grow, options_.work);
+      std::vector<VertexSplit> splits =
+          PlanSplits(solver, vertex, options_.grow, options_.work, ahead ? &*ahead : nullptr);
       if (splits.empty()) return false;
       chosen.push_back(std::move(splits.front()));
     }

@@ -1,6 +1,7 @@
 #include "change/vertex_split.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "change/contact.h"
 #include "change/follower.h"
@@ -47,7 +48,8 @@ int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
 class Planner {
  public:
   Planner(Solver& solver, Id vertex, const FollowWork* work)
-      : work_(work),
+      : vertex_(vertex),
+        work_(work),
         solver_(solver),
         draft_(solver.GetDraft()),
         ring_(draft_.FinsFrom(vertex)),
@@ -60,21 +62,49 @@ class Planner {
     }
   }
 
-  std::vector<VertexSplit> Run(GYX_grow grow) {
+  std::vector<VertexSplit> Run(GYX_grow grow, Solver* ahead) {
     if (size_ < 3 || size_ > kLargestRing) return {};
     std::vector<VertexSplit> splits = WaysBetween(0, size_ - 1);
     for (VertexSplit& split : splits) {
       split.ring = ring_;
       for (int face = 0; face < size_; ++face) split.faults += CountFaults(split, face);
     }
+    std::map<Way, int> faultsAhead;
+    if (ahead && TieOnFaults(splits)) {
+      for (const VertexSplit& split : Planner(*ahead, vertex_, work_).Run(grow, nullptr)) {
+        faultsAhead.emplace(WayOf(split), split.faults);
+      }
+    }
+    const auto faultsThere = [&](const VertexSplit& split) {
+      if (faultsAhead.empty()) return 0;
+      const auto found = faultsAhead.find(WayOf(split));
+      return found == faultsAhead.end() ? std::numeric_limits<int>::max() : found->second;
+    };
     const int preference = grow == GYX_grow_moving_c ? -1 : grow == GYX_grow_fixed_c ? 1 : 0;
     std::ranges::stable_sort(splits, {}, [&](const VertexSplit& split) {
-      return std::tuple(split.faults, preference * CountMovingCorners(split), split.length);
+      return std::tuple(split.faults, faultsThere(split), preference * CountMovingCorners(split),
+                        split.length);
     });
     return splits;
   }
 
  private:
+  // The faces of each corner of a split: the same ways of splitting the same ring have them alike.
+  using Way = std::vector<std::array<int, 3>>;
+
+  static Way WayOf(const VertexSplit& split) {
+    Way way;
+    for (const VertexSplit::Corner& corner : split.corners) way.push_back(corner.faces);
+    std::ranges::sort(way);
+    return way;
+  }
+
+  static bool TieOnFaults(const std::vector<VertexSplit>& splits) {
+    if (splits.size() < 2) return false;
+    const int fewest = std::ranges::min(splits, {}, &VertexSplit::faults).faults;
+    return std::ranges::count(splits, fewest, &VertexSplit::faults) > 1;
+  }
+
   // The triangulations of the faces from `first` to `last`, closed by an edge between those two.
   const std::vector<VertexSplit>& WaysBetween(int first, int last) {
     const auto [entry, isNew] = ways_.try_emplace({first, last});
@@ -260,6 +290,7 @@ class Planner {
     return count;
   }
 
+  Id vertex_;
   const FollowWork* work_;
   Solver& solver_;
   const Draft& draft_;
@@ -275,8 +306,8 @@ class Planner {
 }  // namespace
 
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
-                                    const FollowWork* work) {
-  return Planner(solver, vertex, work).Run(grow);
+                                    const FollowWork* work, Solver* ahead) {
+  return Planner(solver, vertex, work).Run(grow, ahead);
 }
 
 void ApplySplit(const VertexSplit& split, Draft& draft) {

@@ -27,8 +27,13 @@ struct VertexSplit {
 // corners and on along its two edges, where the new surfaces meet, and its crossings are counted
 // as seen along the face's normal at a corner: sure only while the face is about flat there.
 // Given a bound, the search for the corners is charged to it, and fails once that is spent.
+// Given `ahead`, a solver for the surfaces where the change is going, ways that tie on faults go by
+// the faults that they would have there, before `grow`: just after the start, the corners of a
+// split may lie so near each other that a boundary which folds back once the faces have moved on
+// does not yet cross itself by a tolerance. A way whose corners cannot be found there goes last.
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
-                                    const struct FollowWork* work = nullptr);
+                                    const struct FollowWork* work = nullptr,
+                                    Solver* ahead = nullptr);
 
 // Corners that coincide stay one vertex.
 void ApplySplit(const VertexSplit& split, Draft& draft);
