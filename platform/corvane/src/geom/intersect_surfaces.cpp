@@ -3,6 +3,7 @@
 // Branches are found where iso-curves of one surface cross the other: a grid of them, and those
 // through the stationary points of the distance, which catch the loops that are too small for it.
 
+#include <algorithm>
 #include <deque>
 
 #include "corvane/geom/construct.h"
@@ -195,6 +196,25 @@ std::optional<Arc> ChooseBetween(const std::vector<Arc>& candidates, const Vec3&
   return range.Length() > 0 ? std::optional(Arc{*best, range}) : std::nullopt;
 }
 
+// The stretch from `from` to `to`, walked from `to`: where the surfaces all but touch at `from`,
+// the way that their normals give is no guide to the branch, and a walk that sets out there may
+// lose it, though one that arrives there, with room to spare as the crossing flattens, does not.
+// The walk back is taken only if it arrives leaving `from` on the side of `direction`.
+std::optional<Arc> WalkBack(const Marcher& marcher, const Station& from, const Vec3& direction,
+                            const Station& to) {
+  const Vec3 chord = from.position - to.position, crossing = to.Crossing();
+  const double towards = Dot(crossing, chord) >= 0 ? 1 : -1;
+  for (const double sign : {towards, -towards}) {
+    Walk walk = marcher.March(to, sign * crossing, from, Everywhere());
+    if (!walk.arrived) continue;
+    std::ranges::reverse(walk.stations);
+    for (Station& station : walk.stations) station.tangent = -station.tangent;
+    if (Dot(walk.stations.front().tangent, direction) <= 0) continue;
+    return Arc::Whole(marcher.CurveThrough(walk.stations, false));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SurfaceIntersection Intersect(const Surface& a, const Surface& b, const Box3& region) {
@@ -227,9 +247,10 @@ std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Ve
     }
   }
   const Walk walk = marcher.March(*from, direction, *to, Everywhere());
-  if (!walk.arrived) return std::nullopt;
   const bool periodic = AreCoincident(from->position, to->position) && !from->IsTouching();
-  return Arc::Whole(marcher.CurveThrough(walk.stations, periodic));
+  if (walk.arrived) return Arc::Whole(marcher.CurveThrough(walk.stations, periodic));
+  if (periodic || !end) return std::nullopt;
+  return WalkBack(marcher, marcher.StationAt(start).value_or(*from), direction, *to);
 }
 
 std::optional<Curve> FollowIntersection(const Surface& a, const Surface& b,

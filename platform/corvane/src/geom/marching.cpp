@@ -5,6 +5,7 @@
 
 #include "geom/marching.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "corvane/geom/intersect.h"
@@ -97,6 +98,11 @@ std::optional<Station> Marcher::StationNear(const Vec3& point) const {
   if (given.IsTouching() && std::ranges::all_of(given.feet, holds)) return given;
   const std::optional<Vec3> solved = SolvePoint(surfaces_, point);
   return solved ? std::optional(stationAt(*solved)) : std::nullopt;
+}
+
+std::optional<Station> Marcher::StationAt(const Vec3& point) const {
+  const Station station{point, {surfaces_[0].Project(point), surfaces_[1].Project(point)}};
+  return IsOnBoth(station) ? std::optional(station) : std::nullopt;
 }
 
 std::optional<Station> Marcher::StepFrom(const Station& from, double length) const {
@@ -234,6 +240,25 @@ CurvePoint GuideBetween(const GuidePoint& a, const GuidePoint& b, double t) {
 
 thread_local std::uint64_t intersectionPoints = 0;
 
+// Where the surfaces all but touch, a point this near both is as near their crossing as their
+// evaluation tells: settled again, it moves across the crossing by that distance over the sine
+// between them, which is noise. An end of a curve that lies so, where a walk arrived on a point
+// that it was given, stays there unless settling moves it by no more than a sliver of the
+// tolerance.
+bool IsFlatEnd(const IntersectionCurve& curve, const GuidePoint& end, const Station& settled) {
+  constexpr double kFlatCrossing = 1e-3;  // The sine.
+  constexpr double kNearBoth = 1e-3 * kLinearTolerance;
+  constexpr double kSliver = 0.1 * kLinearTolerance;
+  if (AreCoincident(settled.position, end.position, kSliver)) return false;
+  const Station station{end.position,
+                        {curve.first.ProjectFrom(end.position, end.feet[0]),
+                         curve.second.ProjectFrom(end.position, end.feet[1])}};
+  return Length(station.Crossing()) < kFlatCrossing &&
+         std::ranges::all_of(station.feet, [](const SurfaceFoot& foot) {
+           return std::abs(foot.distance) <= kNearBoth;
+         });
+}
+
 }  // namespace
 
 std::uint64_t IntersectionCurvePointsEvaluated() { return intersectionPoints; }
@@ -254,6 +279,8 @@ CurvePoint EvaluateIntersection(const IntersectionCurve& curve, double t, Side s
   const Vec3 chord = Unit(b.position - a.position);
   const Station station = Settle(curve.first, curve.second, point.position, chord,
                                  (t - a.parameter < b.parameter - t ? a : b).feet);
+  const bool isEnd = !curve.periodic && (t == low || t == guide.back().parameter);
+  if (isEnd && IsFlatEnd(curve, t == low ? guide.front() : guide.back(), station)) return point;
   point.position = station.position;
   if (station.IsTouching()) return point;
 

@@ -34,6 +34,10 @@ class Marcher {
 
   // The station at or near `point`; none if the surfaces have no common point there.
   std::optional<Station> StationNear(const Vec3& point) const;
+  // The station at `point` itself; none unless it lies on both surfaces. Where they all but touch,
+  // a point on both is known only loosely across the crossing, and StationNear may settle it some
+  // way from where it was given.
+  std::optional<Station> StationAt(const Vec3& point) const;
 
   // Sets out on the side of `heading`. Stops at `target` (which may be the start), where the
   // surfaces touch, at the border of a surface, or outside `limits`.

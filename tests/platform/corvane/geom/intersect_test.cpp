@@ -197,6 +197,38 @@ TEST(SurfaceIntersection, RunsBetweenTwoPointsTheWayItIsTold) {
   EXPECT_NEAR(followed->Length(followed->Range()), Saddle().Length(Saddle().Range()), 1e-9);
 }
 
+// Two rounds of 0.5 mm on one floor, about walls that meet at a kink, meet in a mitre that rises
+// from the floor, where both touch it. One of them, as a fitted surface may, leans off the floor
+// by a few hundredths of a milliradian, so that at the foot of the mitre they all but touch: there
+// the walk cannot set out, and a point a tolerance and a half across from where they cross is as
+// near both as evaluation tells. The curve asked to start at such a point starts there.
+TEST(SurfaceIntersection, RunsFromWhereTheSurfacesAllButTouch) {
+  constexpr double kTube = 5e-4, kRing = 5e-3;
+  const Surface floor = PlaneAt({}, kZAxis), level = PlaneAt({0, 0, kTube}, kZAxis);
+  const Surface first = Torus{Frame::About({0, 0, kTube}, kZAxis), kRing, kTube};
+  const Vec3 foot{4e-3, 3e-3, 0}, along{0.6, 0.8, 0}, across = Cross(kZAxis, along);
+  struct Case {
+    double lean;
+    double aside;  // Of the start from the crossing, in tolerances.
+  };
+  for (const auto& [lean, aside] : {Case{0, 0}, Case{2e-5, 0}, Case{2e-5, 1.5}, Case{5e-5, 0},
+                                    Case{5e-5, 1.5}, Case{2e-4, 0}}) {
+    SCOPED_TRACE(testing::Message() << "lean " << lean << ", aside " << aside);
+    const Surface second = Surface(Torus{Frame::About({8e-3, 0, kTube}, kZAxis), kRing, kTube})
+                               .Transformed(Transform::Rotation(foot, along, lean));
+    const std::optional<Vec3> crossing = SolvePoint(std::array{first, second, floor}, foot);
+    const std::optional<Vec3> end =
+        SolvePoint(std::array{first, second, level}, {4e-3, 3.775e-3, kTube});
+    ASSERT_TRUE(crossing && end);
+    const Vec3 start = *crossing + aside * kLinearTolerance * across;
+    const std::optional<Arc> arc = IntersectBetween(first, second, start, *end - start, *end);
+    ASSERT_TRUE(arc);
+    EXPECT_TRUE(IsAt(arc->At(0), start, kLinearTolerance));
+    EXPECT_TRUE(IsAt(arc->At(1), *end, kLinearTolerance));
+    ExpectOnBoth(*arc, first, second);
+  }
+}
+
 TEST(SurfaceIntersection, AWalkThatCannotArriveGivesUpAfterAFewTurns) {
   const Marcher marcher(CylinderAt({}, kXAxis, 5), Cylinder{Frame(), 3});
   const Walk walk = marcher.March(*marcher.StationNear({3, 0, 5}), kYAxis,
