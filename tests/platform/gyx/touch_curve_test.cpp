@@ -75,4 +75,28 @@ TEST(TouchCurve, IsOnBothSurfacesOrThereIsNone) {
   }
 }
 
+// A round about z continued by a straight tube along y, as a blend that runs off a corner into a
+// straight stretch is. Where the blend's spine is marched, the two spines run together only to
+// within the tolerance or so; the section offered must still lie on both tubes, and tubes whose
+// spines pass farther apart than that do not continue each other.
+TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesRunTogetherWithinTheTolerance) {
+  const Surface round = Torus{Frame::About({}, kZAxis, kXAxis), kBend, kTube};
+  const Vec3 rim{kBend + kTube, 0, 0};
+  for (const auto& [apart, touches] : {std::pair{0.0, true},
+                                       {0.6 * kLinearTolerance, true},
+                                       {1.5 * kLinearTolerance, true},
+                                       {5 * kLinearTolerance, false}}) {
+    SCOPED_TRACE(apart);
+    const Surface straight = TubeAbout({kBend + apart, 0, 0}, kYAxis);
+    const std::optional<Curve> touch = gyx::TouchCurve(round, straight, rim);
+    ASSERT_EQ(touch.has_value(), touches);
+    if (!touch) continue;
+    for (double t : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) {
+      const Vec3 point = touch->Position(t);
+      EXPECT_TRUE(round.Contains(point)) << point.x << " " << point.y << " " << point.z;
+      EXPECT_TRUE(straight.Contains(point)) << point.x << " " << point.y << " " << point.z;
+    }
+  }
+}
+
 }  // namespace

@@ -10,6 +10,11 @@ namespace {
 // bounded; past the bound the change fails rather than slow every later one.
 constexpr int kMostFeetOfFeet = 8;
 
+// Spines of tubes that continue each other may part by so much where they run together: a section
+// centred midway between them then lies within the tolerance of both tubes. A spine that is marched
+// along the surfaces that the blend rolls on is itself found only to within the tolerance.
+constexpr double kSpinesApart = 2 * kLinearTolerance;
+
 // Where `curved` and `other` run together. Their distance has a double root there, so the root
 // that is looked for is that of the difference of their tangents.
 std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
@@ -27,7 +32,7 @@ std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, d
     if (std::abs(step) < kSettled) break;
   }
   const CurveFoot foot = other.Project(curved.Position(t));
-  const bool meet = foot.distance <= kLinearTolerance &&
+  const bool meet = foot.distance <= kSpinesApart &&
                     AreParallel(curved.Tangent(t), other.Tangent(foot.parameter), kSmoothAngle);
   return meet ? std::optional(t) : std::nullopt;
 }
@@ -52,7 +57,8 @@ std::optional<Curve> CommonSection(Tube a, Tube b, const Vec3& point) {
     }
   }
   if (!best) return std::nullopt;
-  const Vec3 centre = a.spine.Position(*best);
+  Vec3 centre = a.spine.Position(*best);
+  if (b.spine) centre = Lerp(centre, b.spine.Project(centre).position, 0.5);
   return Circle{Frame::About(centre, a.spine.Tangent(*best), point - centre), a.radius};
 }
 
