@@ -786,6 +786,59 @@ TEST_P(FaceChangeTest, CarriesAFreeFormChamferPastItsBorderWhereARoundMovesOut) 
   }
 }
 
+// The channel above, in millimetres as a part read from a file has it in metres, its chamfer's
+// pieces over the rounds written as bicubics whose rows of control points next to their straight
+// borders are lifted by a nanometre: they leave the pieces over the walls and the floor at some
+// millionths of a radian, as fitted pieces do. The floor moved up or down takes the rounds with it
+// and leaves the chamfer, so each corner where a round meets two pieces of the chamfer and a wall or
+// the floor is split. Raised, the corner of the round, the wall and the free-form piece carried on
+// past its straight border lies a nanometre from the line where the wall meets the other piece,
+// and the wall's boundary runs down that line and back up within the tolerance of it: that way of
+// splitting folds the wall as the exact ring shows it to, only too narrowly to cross.
+TEST_P(FaceChangeTest, SplitsCornersOfAFittedChamferRingAsTheExactRingIsSplit) {
+  constexpr double mm = 1e-3;
+  const auto channel = [&](bool freeForm) {
+    const SLB_tag part =
+        CutPocket(MakeBlock(100 * mm, 60 * mm, 40 * mm), {20 * mm, 20 * mm, 20 * mm},
+                  {110 * mm, 40 * mm, 50 * mm});
+    BlendEdgesAt(part, {{60 * mm, 20 * mm, 20 * mm}, {60 * mm, 40 * mm, 20 * mm}}, 5 * mm);
+    ChamferEdgesAt(part, {{100 * mm, 20 * mm, 30 * mm}}, 2 * mm);
+    if (!freeForm) return part;
+    for (const SLB_tag face : BodyFaces(part)) {
+      if (!SurfaceOf(face).As<Cone>()) continue;
+      FitFace(face, 1e-9);
+      const Surface& fitted = SurfaceOf(face);
+      BSurface lifted = *fitted.As<BSurface>();
+      // The fit runs round the cone in u, so its first and last rows are the straight borders.
+      const int across = lifted.u.Count(), along = lifted.v.Count();
+      for (const auto& [border, next] : {std::pair{0, 1}, {across - 1, across - 2}}) {
+        for (int j = 0; j < along; ++j) {
+          const Vec3& on = lifted.points[border * along + j];
+          lifted.points[next * along + j] += 1e-9 * fitted.Project(on).normal;
+        }
+      }
+      Editor editor;
+      editor.SetSurface(face, Surface(lifted), GetFace(face).sense);
+      editor.Commit();
+    }
+    return part;
+  };
+  for (const double by : {0.1 * mm, -0.1 * mm}) {
+    SCOPED_TRACE(by);
+    const Vec3 floor{60 * mm, 30 * mm, 20 * mm}, moved = floor + Vec3{0, 0, by};
+    Use(channel(false));
+    ASSERT_EQ(Change(WithBlends(Face(floor), Move({0, 0, by}))), GYX_ERROR_none_c);
+    const double volume = BodyVolume(body);
+    const int faces = static_cast<int>(BodyFaces(body).size());
+    RollBack();
+    Use(channel(true));
+    const SLB_tag floorFace = Face(floor);
+    const GYX_error error = Change(WithBlends(floorFace, Move({0, 0, by})));
+    EXPECT_EQ(error == GYX_ERROR_none_c ? Face(moved) : SLB_null_tag, floorFace);
+    EXPECT_TRUE(Gives(error, faces, volume));
+  }
+}
+
 // A quarter of a round bar of radius 40 and height 40, cut by the planes x = 0 and y = 0, whose top
 // edge is rounded to radius 10. Exporters often write such a round as a rational spline of exactly
 // the quarter turn, so that its border lies on the cuts. Where a cut moves out, the round must grow

@@ -32,11 +32,23 @@ bool Cross2d(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const V
   return straddles(a, b, c, d) && straddles(c, d, a, b);
 }
 
+// Whether the path turns back at `turn` along the way it came, so near that the face between
+// the two stretches is no wider than the tolerance: the shorter one ends within the tolerance of
+// the line of the longer.
+bool DoublesBack(const Vec3& from, const Vec3& turn, const Vec3& to) {
+  const Vec3 in = turn - from, out = to - turn;
+  if (Length(Unit(in) + Unit(out)) < kSmoothAngle) return true;
+  if (Dot(in, out) >= 0) return false;
+  const bool inIsLonger = Length(in) >= Length(out);
+  const Vec3 along = Unit(inIsLonger ? in : out);
+  const Vec3 end = inIsLonger ? to - turn : from - turn;
+  return Length(end - Dot(end, along) * along) <= kLinearTolerance;
+}
+
 int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
   int count = 0;
   for (std::size_t i = 1; i < path.size(); ++i) {
-    const bool doublesBack = i > 1 && Length(Unit(path[i] - path[i - 1]) +
-                                             Unit(path[i - 1] - path[i - 2])) < kSmoothAngle;
+    const bool doublesBack = i > 1 && DoublesBack(path[i - 2], path[i - 1], path[i]);
     count += doublesBack;
     for (std::size_t j = 1; j + 1 < i; ++j) {
       count += Cross2d(path[i - 1], path[i], path[j - 1], path[j], normal);
