@@ -786,56 +786,99 @@ TEST_P(FaceChangeTest, CarriesAFreeFormChamferPastItsBorderWhereARoundMovesOut) 
   }
 }
 
-// The channel above, in millimetres as a part read from a file has it in metres, its chamfer's
-// pieces over the rounds written as bicubics whose rows of control points next to their straight
-// borders are lifted by a nanometre: they leave the pieces over the walls and the floor at some
-// millionths of a radian, as fitted pieces do. The floor moved up or down takes the rounds with it
-// and leaves the chamfer, so each corner where a round meets two pieces of the chamfer and a wall or
-// the floor is split. Raised, the corner of the round, the wall and the free-form piece carried on
-// past its straight border lies a nanometre from the line where the wall meets the other piece,
-// and the wall's boundary runs down that line and back up within the tolerance of it: that way of
-// splitting folds the wall as the exact ring shows it to, only too narrowly to cross.
+// The channel above in millimetres, as a part read from a file has it in metres. Given lifts, its
+// chamfer's pieces over the rounds are fitted as bicubics, and each row of control points along a
+// straight border is moved out along the normal by `border`, the row next to it by `next` and, away
+// from the ends, by `middle` more: the fitted pieces then leave those over the walls and the floor
+// at angles that the rows set, as fitted pieces do.
+struct ChamferLifts {
+  double border = 0, next = 0, middle = 0;
+};
+
+SLB_tag ChamferedChannelInMillimetres(std::optional<ChamferLifts> lifts) {
+  constexpr double mm = 1e-3;
+  const SLB_tag part = CutPocket(MakeBlock(100 * mm, 60 * mm, 40 * mm), {20 * mm, 20 * mm, 20 * mm},
+                                 {110 * mm, 40 * mm, 50 * mm});
+  BlendEdgesAt(part, {{60 * mm, 20 * mm, 20 * mm}, {60 * mm, 40 * mm, 20 * mm}}, 5 * mm);
+  ChamferEdgesAt(part, {{100 * mm, 20 * mm, 30 * mm}}, 2 * mm);
+  if (!lifts) return part;
+  for (const SLB_tag face : BodyFaces(part)) {
+    if (!SurfaceOf(face).As<Cone>()) continue;
+    FitFace(face, 1e-9);
+    const Surface fitted = SurfaceOf(face);
+    BSurface lifted = *fitted.As<BSurface>();
+    // The fit runs round the cone in u, so its first and last rows are the straight borders.
+    const int across = lifted.u.Count(), along = lifted.v.Count();
+    for (const auto& [border, next] : {std::pair{0, 1}, {across - 1, across - 2}}) {
+      for (int j = 0; j < along; ++j) {
+        Vec3 &on = lifted.points[border * along + j], &beside = lifted.points[next * along + j];
+        const Vec3 normal = fitted.Project(on).normal;
+        const bool isEnd = j == 0 || j == along - 1;
+        beside += (lifts->next + (isEnd ? 0 : lifts->middle)) * normal;
+        on += lifts->border * normal;
+      }
+    }
+    Editor editor;
+    editor.SetSurface(face, Surface(lifted), GetFace(face).sense);
+    editor.Commit();
+  }
+  return part;
+}
+
+// The rows next to the straight borders of the fitted pieces are lifted by a nanometre: they leave
+// the plane pieces at some millionths of a radian. The floor moved up or down takes the rounds with
+// it and leaves the chamfer, so each corner where a round meets two pieces of the chamfer and a
+// wall or the floor is split. Raised, the corner of the round, the wall and the fitted piece
+// carried on past its straight border lies a nanometre from the line where the wall meets the other
+// piece, and the wall's boundary runs down that line and back up within the tolerance of it: that
+// way of splitting folds the wall as the exact ring shows it to, only too narrowly to cross.
 TEST_P(FaceChangeTest, SplitsCornersOfAFittedChamferRingAsTheExactRingIsSplit) {
   constexpr double mm = 1e-3;
-  const auto channel = [&](bool freeForm) {
-    const SLB_tag part =
-        CutPocket(MakeBlock(100 * mm, 60 * mm, 40 * mm), {20 * mm, 20 * mm, 20 * mm},
-                  {110 * mm, 40 * mm, 50 * mm});
-    BlendEdgesAt(part, {{60 * mm, 20 * mm, 20 * mm}, {60 * mm, 40 * mm, 20 * mm}}, 5 * mm);
-    ChamferEdgesAt(part, {{100 * mm, 20 * mm, 30 * mm}}, 2 * mm);
-    if (!freeForm) return part;
-    for (const SLB_tag face : BodyFaces(part)) {
-      if (!SurfaceOf(face).As<Cone>()) continue;
-      FitFace(face, 1e-9);
-      const Surface& fitted = SurfaceOf(face);
-      BSurface lifted = *fitted.As<BSurface>();
-      // The fit runs round the cone in u, so its first and last rows are the straight borders.
-      const int across = lifted.u.Count(), along = lifted.v.Count();
-      for (const auto& [border, next] : {std::pair{0, 1}, {across - 1, across - 2}}) {
-        for (int j = 0; j < along; ++j) {
-          const Vec3& on = lifted.points[border * along + j];
-          lifted.points[next * along + j] += 1e-9 * fitted.Project(on).normal;
-        }
-      }
-      Editor editor;
-      editor.SetSurface(face, Surface(lifted), GetFace(face).sense);
-      editor.Commit();
-    }
-    return part;
-  };
   for (const double by : {0.1 * mm, -0.1 * mm}) {
     SCOPED_TRACE(by);
     const Vec3 floor{60 * mm, 30 * mm, 20 * mm}, moved = floor + Vec3{0, 0, by};
-    Use(channel(false));
+    Use(ChamferedChannelInMillimetres(std::nullopt));
     ASSERT_EQ(Change(WithBlends(Face(floor), Move({0, 0, by}))), GYX_ERROR_none_c);
     const double volume = BodyVolume(body);
     const int faces = static_cast<int>(BodyFaces(body).size());
     RollBack();
-    Use(channel(true));
+    Use(ChamferedChannelInMillimetres(ChamferLifts{.next = 1e-9}));
     const SLB_tag floorFace = Face(floor);
     const GYX_error error = Change(WithBlends(floorFace, Move({0, 0, by})));
     EXPECT_EQ(error == GYX_ERROR_none_c ? Face(moved) : SLB_null_tag, floorFace);
     EXPECT_TRUE(Gives(error, faces, volume));
+  }
+}
+
+// The fitted pieces lie 3 nm off the plane pieces along their straight borders and meet them at
+// their ends as closely as that, but leave them at up to some thousandths of a radian between. The
+// floor raised, the corner where a round meets the pieces over the wall moves along the line where
+// those pieces meet, a micron past the end of that line and the fitted piece's border. Where the
+// pieces meet so closely, the corner must stay on their line: found from the surfaces alone, it
+// slides 6 microns down the fitted piece carried on past its border.
+TEST_P(FaceChangeTest, KeepsACornerOnTheLineOfChamferPiecesThatAllButTouchAtItsEnd) {
+  constexpr double mm = 1e-3;
+  const Vec3 floor{60 * mm, 30 * mm, 20 * mm};
+  const auto raise = [&](std::optional<ChamferLifts> lifts) {
+    Use(ChamferedChannelInMillimetres(lifts));
+    std::vector<Vec3> corners;
+    if (Change(WithBlends(Face(floor), Move({0, 0, 0.1 * mm}))) == GYX_ERROR_none_c) {
+      EXPECT_TRUE(IsValidBody(body));
+      for (const SLB_tag vertex : BodyVertices(body)) corners.push_back(PositionOf(vertex));
+    }
+    RollBack();
+    return corners;
+  };
+  const std::vector<Vec3> exact = raise(std::nullopt);
+  ASSERT_FALSE(exact.empty());
+  const std::vector<Vec3> fitted =
+      raise(ChamferLifts{.border = 3e-9, .next = 3e-9, .middle = 3e-7});
+  ASSERT_EQ(fitted.size(), exact.size());
+  for (const Vec3& corner : exact) {
+    const auto nearest =
+        std::ranges::min(fitted, {}, [&](const Vec3& point) { return Distance(point, corner); });
+    EXPECT_LT(Distance(nearest, corner), 10 * kLinearTolerance)
+        << corner.x << " " << corner.y << " " << corner.z;
   }
 }
 

@@ -2,6 +2,7 @@
 // that lie between faces which stay together.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "change/contact.h"
@@ -19,6 +20,18 @@ constexpr double kAllButTouchingAngle = 1e-3;
 Box3 Surroundings(const Arc& arc, double travel) {
   const Box3 box = arc.Bounds();
   return box.Inflated(box.Diagonal() + 2 * travel);
+}
+
+// Whether the faces of the edge all but touch along it, or at one of its ends.
+bool AllButTouch(const Draft& draft, const DraftEdge& edge) {
+  if (IsSmooth(draft, edge, kAllButTouchingAngle)) return true;
+  if (!edge.arc.curve) return false;
+  const OrientedSurface &left = draft.Face(edge.Left()).shape,
+                        &right = draft.Face(edge.Right()).shape;
+  return std::ranges::any_of(std::array{0.0, 1.0}, [&](double fraction) {
+    const Vec3 point = edge.PointAt(fraction);
+    return AreParallel(NormalOf(left, point), NormalOf(right, point), kAllButTouchingAngle);
+  });
 }
 
 // Positive where the face bends towards its normal.
@@ -64,8 +77,9 @@ Solver::Guide Solver::FindGuide(Id id) const {
   if (carried && isAlmostSmooth) return Reaching(*carried, edge.sense);
   // So do they once a split vertex has loosened their edge: where they all but touch, a face
   // that is off the other by no more than the tolerance meets a third face anywhere along a
-  // stretch of their common line, and a vertex solved from the surfaces alone slides off it.
-  if (isAlmostSmooth && IsSmooth(draft_, edge, kAllButTouchingAngle)) {
+  // stretch of their common line, and a vertex solved from the surfaces alone slides off it. A
+  // vertex at an end where they all but touch is as loosely held, however they meet further on.
+  if (isAlmostSmooth && AllButTouch(draft_, edge)) {
     if (const std::optional<Curve> kept = KeptBetweenStaying(edge)) return {*kept, edge.sense};
   }
   // Faces that meet almost smoothly may touch within the tolerance, or be made to by a new blend.
