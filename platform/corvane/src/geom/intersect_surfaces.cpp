@@ -233,8 +233,10 @@ std::optional<Arc> IntersectBetween(const Surface& a, const Surface& b, const Ve
     for (const IntersectionBranch& branch : closed->branches) candidates.push_back(branch.arc);
     return ChooseBetween(candidates, start, direction, end);
   }
+  // An iso-curve is found to lie in the other surface over a short reach only, where it may run
+  // along their crossing or just touch it: it is the crossing only if it reaches the end.
   if (auto shared = ChooseBetween(SharedIsoCurves(a, b, start), start, direction, end)) {
-    return shared;
+    if (!end || AreCoincident(shared->At(1), *end)) return shared;
   }
 
   const Marcher marcher(a, b);

@@ -229,6 +229,35 @@ TEST(SurfaceIntersection, RunsFromWhereTheSurfacesAllButTouch) {
   }
 }
 
+// A plane across a wall that bends round a millimetre, written as a spline of many control points
+// so finely spaced that the plane's own straight line through a point where they cross lies within
+// the tolerance of the wall for one spacing. Asked for the stretch to a point ten microns on, the
+// curve must reach that point, 50 nm off the line, and lie on both.
+TEST(SurfaceIntersection, ReachesTheEndThatAStraightLineOfOneSurfaceMisses) {
+  constexpr double kRadius = 1e-3, kHeight = 1e-4;
+  constexpr int kAcross = 400;
+  BSurface wall{.u = {3, {}}, .v = {1, {0, 0, 1, 1}}};
+  for (int i = 0; i < kAcross; ++i) {
+    const double angle = -kPi / 2 + (i - (kAcross - 1) / 2.0) * (kPi / 2) / (kAcross - 1);
+    for (double z : {-kHeight, kHeight}) {
+      wall.points.push_back({kRadius * std::cos(angle), kRadius * std::sin(angle), z});
+    }
+  }
+  wall.u.knots.assign(4, 0);
+  for (int i = 1; i < kAcross - 3; ++i) wall.u.knots.push_back(i);
+  wall.u.knots.insert(wall.u.knots.end(), 4, kAcross - 3);
+  const Surface floor = Plane{Frame()}, bent = wall;
+  const Vec3 start = bent.Position({(kAcross - 3) / 2.0, 0.5});
+  const std::optional<Vec3> end = SolvePoint(std::array{floor, bent}, start + 1e-5 * kXAxis);
+  ASSERT_TRUE(end);
+  ASSERT_GT(Distance(*end, start + Dot(*end - start, kXAxis) * kXAxis), 4 * kLinearTolerance);
+  const std::optional<Arc> arc = IntersectBetween(floor, bent, start, kXAxis, *end);
+  ASSERT_TRUE(arc);
+  EXPECT_TRUE(IsAt(arc->At(0), start, kLinearTolerance));
+  EXPECT_TRUE(IsAt(arc->At(1), *end, kLinearTolerance));
+  ExpectOnBoth(*arc, floor, bent);
+}
+
 TEST(SurfaceIntersection, AWalkThatCannotArriveGivesUpAfterAFewTurns) {
   const Marcher marcher(CylinderAt({}, kXAxis, 5), Cylinder{Frame(), 3});
   const Walk walk = marcher.March(*marcher.StationNear({3, 0, 5}), kYAxis,
