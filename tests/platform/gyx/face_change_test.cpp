@@ -565,6 +565,90 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourThatAChangeWouldPartFromItsFace) {
   }
 }
 
+// A bar whose top runs on, at a crease of a few degrees, into a free-form strip half a unit wide,
+// which turns down to the side at a wide angle, as the outlines of lettering are written. Raised by
+// 0.1, the top would meet the strip near two units along it, past its far edge: the strip would
+// vanish. It bends instead, keeping its crease with the top and its edge with the side.
+TEST_P(FaceChangeTest, BendsAStripThatAGrazingCornerWouldRunAcross) {
+  const double degree = kPi / 180;
+  for (const double crease : {1.5 * degree, 3 * degree, 5 * degree}) {
+    SCOPED_TRACE(testing::Message() << "crease " << crease);
+    // The strip is an arc from the side's end at (60, 39.6) to the top's end at (59.5, 40), which
+    // arrives turned by `crease` from the top.
+    const Vec3 start{60, 39.6, 10}, end{59.5, 40, 10};
+    const double chord = Distance(start, end);
+    const double turn = 2 * (kPi - crease - std::atan2(0.4, -0.5));
+    const double radius = chord / (2 * std::sin(turn / 2));
+    const Vec3 outwards = Vec3{0.4, 0.5, 0} * (1 / chord);
+    const Vec3 inStrip = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
+    const SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 39.6, turn}, {59.5, 40}, {0, 40}}, 20);
+    FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
+    Use(built);
+    const double before = BodyVolume(body);
+    const SLB_tag top = Face({25, 40, 10}), strip = Face(inStrip);
+    ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
+
+    ASSERT_EQ(Change({{top, Move({0, 0.1, 0})}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), 7u);
+    // The top gains 59.5 x 0.1 over its length of 20; the strip, of width 0.5, less than 0.5 x 0.1.
+    EXPECT_GT(BodyVolume(body), before + 119 - 1e-6);
+    EXPECT_LT(BodyVolume(body), before + 120);
+    const Vec3 onTop{59.5, 40.1, 10};
+    ASSERT_NE(Edge(onTop), SLB_null_tag);
+    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
+    const Vec3 stripNormal = SurfaceOf(strip).Project(Placed(onTop)).normal;
+    EXPECT_NEAR(Length(Cross(topNormal, stripNormal)), std::sin(crease), 1e-6);
+    EXPECT_NE(Edge(start), SLB_null_tag);
+    EXPECT_TRUE(SurfaceOf(strip).Contains(Placed(start)));
+    RollBack();
+  }
+}
+
+// A block with its front right edge rounded to 10, its top edges chamfered by 2 along the front,
+// the round and the right side. The chamfer over the round is written as a free-form strip, as
+// fitted chamfers are, and the front chamfer is turned about their edge so that they meet at a
+// crease of 0.15 degrees: that edge ends where the front wall turns into the round, at a vertex of
+// four faces. The front chamfer moves out or in along its normal, and the strip bends to go on
+// meeting it at its crease. Moved in, the faces beside the strip meet it past its borders.
+TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPiece) {
+  constexpr double kQuarter = kPi / 2;
+  const double miss = 0.15 * kPi / 180, diagonal = std::sqrt(0.5), inset = 10 - 9 * diagonal;
+  const Corners outline{{0, 0, 0}, {90, 0, kQuarter}, {100, 10, 0}, {100, 60, 0}, {0, 60, 0}};
+  const SLB_tag built = ChamferEdgesAt(MakePrism(outline, 40), {{50, 0, 40}}, 2);
+  const Vec3 inStrip{100 - inset, inset, 39};
+  FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
+  Use(built);
+  const SLB_tag chamfer = Face({50, 1, 39}), strip = Face(inStrip);
+  ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
+  const auto creaseSine = [&] {
+    for (const SLB_tag edge : EdgesOf(chamfer)) {
+      if (std::ranges::count(FacesOf(edge), strip) == 0) continue;
+      const EdgeSides sides = *SidesOfEdge(edge);
+      const Vec3 middle = sides.arc.At(0.5);
+      return Length(Cross(sides.left.Project(middle).normal, sides.right.Project(middle).normal));
+    }
+    return -1.0;
+  };
+  // The chamfer is 90 long and 2 root 2 wide.
+  const double area = 90 * 2 * std::sqrt(2.0);
+  for (const double by : {0.1, -0.1}) {
+    SCOPED_TRACE(by);
+    ASSERT_EQ(Change({{chamfer, Turn({90, 0, 38}, {0, diagonal, diagonal}, miss)}}),
+              GYX_ERROR_none_c);
+    ASSERT_NEAR(creaseSine(), std::sin(miss), 1e-9);
+    const int faces = std::ssize(BodyFaces(body));
+    const double before = BodyVolume(body);
+
+    ASSERT_EQ(Change({{chamfer, Move(by * diagonal * Vec3{0, -1, 1})}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
+    EXPECT_NEAR((BodyVolume(body) - before) / by, area, area / 10);
+    EXPECT_NEAR(creaseSine(), std::sin(miss), 1e-6);
+    RollBack();
+  }
+}
+
 TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
   // Lowered, the top crosses the blend twice. The far crossing leaves a ridge.
   Use(MakeBlendedBlock(100, 60, 40, 10));

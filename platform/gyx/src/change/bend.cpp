@@ -15,6 +15,13 @@ constexpr int kFewestRows = 2 * kBorderRows;
 // The outlines of parts read from files, drawn to run on smoothly, are written with splines whose
 // ends miss the tangent by up to about 0.75 degrees. Such a spline keeps its miss as it bends.
 constexpr double kDrawnSmooth = 2e-2;
+// A corner between faces this near smooth slides along one of them ten times as far as the other
+// moves, or more.
+constexpr double kGrazing = 0.1;
+// A neighbour met at such a crease bends only if it is no wider than so many times the motion, as
+// fitted strips and the outlines of lettering are: a wider face is part of the shape as drawn,
+// which the drag of a face beside it does not reshape.
+constexpr double kStripWidths = 10;
 
 // Where on the surface a point lies, as a share of its range in each direction.
 UV ShareOf(const BSurface& spline, const UV& uv) {
@@ -40,9 +47,34 @@ double ShareOfMotion(int k, int count) {
   return static_cast<double>(count - kBorderRows - k) / between;
 }
 
+// Whether the neighbour is a strip that the corner at a crease would run across, as the face moves
+// to where `ends` places it: it would slide farther than the strip reaches from their edge, where
+// the crease is least, since the creases of fitted strips vary along them.
+bool WouldRunAcrossStrip(const Draft& draft, Id face, Id neighbour, const DraftEdge& edge,
+                         const Placements& ends) {
+  const auto placed = ends.find(face);
+  if (placed == ends.end() || !placed->second.carry) return false;
+  const Vec3 middle = edge.PointAt(0.5);
+  const Vec3 normal = NormalOf(draft.Face(face).shape, middle);
+  const double away = std::abs(Dot(placed->second.carry->Point(middle) - middle, normal));
+  double sine = 1;
+  for (double fraction : kSampleFractions) {
+    const Vec3 point = edge.PointAt(fraction);
+    sine = std::min(sine, Length(Cross(NormalOf(draft.Face(face).shape, point),
+                                       NormalOf(draft.Face(neighbour).shape, point))));
+  }
+  double reach = 0;
+  for (Fin fin : draft.FinsOfFace(neighbour)) {
+    const Id vertex = draft.Start(fin);
+    if (vertex != kNone)
+      reach = std::max(reach, edge.arc.Project(draft.Vertex(vertex).position).distance);
+  }
+  return away > sine * reach && reach <= kStripWidths * away;
+}
+
 }  // namespace
 
-Bends::Bends(const Draft& draft, SLB_tags faces) {
+Bends::Bends(const Draft& draft, SLB_tags faces, const Placements& ends) {
   const auto isChanged = [&](Id face) { return std::ranges::count(faces, face) > 0; };
   std::vector<Site> found;
   for (Tag face : faces) {
@@ -50,7 +82,7 @@ Bends::Bends(const Draft& draft, SLB_tags faces) {
       const DraftEdge& edge = draft.Edge(fin.edge);
       if (edge.IsLaminar() || edge.Left() == edge.Right()) continue;
       if (isChanged(draft.FaceOf(fin.Mate()))) continue;
-      if (const std::optional<Site> bend = SiteAt(draft, face, edge)) found.push_back(*bend);
+      if (const std::optional<Site> bend = SiteAt(draft, face, edge, ends)) found.push_back(*bend);
     }
   }
   // A face may meet its neighbour along several edges of one border: those are one bend.
@@ -67,12 +99,17 @@ Bends::Bends(const Draft& draft, SLB_tags faces) {
   }
 }
 
-std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const DraftEdge& edge) {
+std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const DraftEdge& edge,
+                                         const Placements& ends) {
   // Along a border the parameter is this close to its end, as a share of the range.
   constexpr double kOnBorder = 1e-6;
   const Id neighbour = edge.Left() == face ? edge.Right() : edge.Left();
   // A part read from a file meets its free-form faces only as smoothly as the file was precise.
-  if (!IsSmooth(draft, edge, kDrawnSmooth)) return {};
+  if (!IsSmooth(draft, edge, kDrawnSmooth) &&
+      !(IsSmooth(draft, edge, kGrazing) &&
+        WouldRunAcrossStrip(draft, face, neighbour, edge, ends))) {
+    return {};
+  }
   const Surface& surface = draft.Face(neighbour).shape.surface;
   const BSurface* spline = surface.As<BSurface>();
   if (!spline) return {};
@@ -119,7 +156,8 @@ void Bends::Bend(Placements& placements) const {
       continue;
     }
     if (std::optional<BSurface> bent = Bent(site, motion)) {
-      placements[site.neighbour] = {.shape = {Surface(std::move(*bent)), site.shape.sense}};
+      placements[site.neighbour] = {.shape = {Surface(std::move(*bent)), site.shape.sense},
+                                    .bentWith = motion};
     }
   }
 }

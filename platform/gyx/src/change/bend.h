@@ -8,9 +8,12 @@
 // rows at the far border stay, and so does everything that the neighbour meets there; the rows
 // between take a share of the motion that falls off towards the far border. Outlines read from
 // files are often written with splines that miss the tangent of the face they run on from by a
-// fraction of a degree, and they keep that miss. A bend that would fold the surface over is not
-// made. Nothing else is asked of the neighbour's shape, so this is only for a change that cannot
-// be made with the neighbour as it is.
+// fraction of a degree, and they keep that miss. A neighbour that meets the face at a crease of a
+// few degrees is bent too, keeping its crease, where the change would otherwise run their corner
+// across the whole of it: lettering and fitted strips are written so, a fraction of a millimetre
+// wide, and a corner that grazes slides many times as far as the face moves. A bend that would fold
+// the surface over is not made. Nothing else is asked of the neighbour's shape, so this is only
+// for a change that cannot be made with the neighbour as it is.
 
 #include "change/solver.h"
 
@@ -18,9 +21,10 @@ namespace gyx {
 
 class Bends {
  public:
-  // The neighbours of `faces` in the draft, as it is before the change, that may be bent so. A
-  // neighbour that two of them, or two borders, would bend is left as it is.
-  Bends(const Draft& draft, SLB_tags faces);
+  // The neighbours of `faces` in the draft, as it is before the change, that may be bent so, where
+  // `ends` places the faces at the end of the change. A neighbour that two of them, or two borders,
+  // would bend is left as it is.
+  Bends(const Draft& draft, SLB_tags faces, const Placements& ends);
 
   bool IsEmpty() const { return sites_.empty(); }
   // Those that may be bent.
@@ -41,7 +45,8 @@ class Bends {
     bool atLow = true;   // It is at the low end of the rows.
   };
 
-  static std::optional<Site> SiteAt(const Draft& draft, Id face, const DraftEdge& edge);
+  static std::optional<Site> SiteAt(const Draft& draft, Id face, const DraftEdge& edge,
+                                    const Placements& ends);
   // None where the bend would fold the surface.
   static std::optional<BSurface> Bent(const Site& site, const Transform& motion);
 

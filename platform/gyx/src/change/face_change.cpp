@@ -47,8 +47,10 @@ constexpr Method kCarefulMethod{.steps = 8};
 // that they met smoothly: a spline of revolution beside the round faces about its axis.
 constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
 // For a change that parts a face from a free-form neighbour that it met smoothly, and so would tear
-// their edge: the neighbour's shape changes, so it is the last resort.
-constexpr Method kBendingMethod{.bends = true};
+// their edge, or that would run a grazing corner across it: the neighbour's shape changes, so they
+// are the last resort. The second carries the bent neighbours on past their borders, where the
+// faces at their sides no longer meet them within them.
+constexpr Method kBendingMethods[] = {{.bends = true}, {.extension = 0.25, .bends = true}};
 
 // Each method tried with no draft in hand follows within a bound of its own, and all those tried
 // on one body within so many such bounds together: a change that one way of going about it cannot
@@ -312,13 +314,15 @@ class FaceChanger {
     Attempt attempt{Draft(work.body), Extensions(method.extension, method.carry)};
     auto& [draft, extensions, verdict, bent] = attempt;
     const std::optional<Bends> bends =
-        method.bends ? std::optional(Bends(draft, work.faces)) : std::nullopt;
+        method.bends ? std::optional(Bends(draft, work.faces, plan_.At(work.faces, 1)))
+                     : std::nullopt;
     if (bends && bends->IsEmpty()) return std::nullopt;
     if (bends) bent = bends->Faces();
     const Path path = [&](double time) {
       Placements placements = plan_.At(work.faces, time);
-      extensions.Extend(placements);
+      // A bent surface is carried on past its borders as a new one is.
       if (bends) bends->Bend(placements);
+      extensions.Extend(placements);
       return placements;
     };
     if (method.extension > 0) {
@@ -360,7 +364,9 @@ class FaceChanger {
       if (careful && (!best || careful->verdict.IsSound())) best = std::move(careful);
     }
     if (!best) best = Try(work, kAsItRunsMethod);
-    if (!best) best = Try(work, kBendingMethod);
+    for (const Method& method : kBendingMethods) {
+      if (!best) best = Try(work, method);
+    }
     Require(best.has_value(),
             spent_.ranOut ? GYX_ERROR_search_bound_c : GYX_ERROR_geometry_failed_c);
     return std::move(*best);

@@ -211,8 +211,12 @@ class Follower {
   Placements FromDraft(Placements placements) const {
     for (auto& [face, placement] : placements) {
       const auto reached = reached_.find(face);
-      if (reached == reached_.end() || !reached->second.carry || !placement.carry) continue;
-      placement.carry = reached->second.carry->Inverse().Then(*placement.carry);
+      if (reached == reached_.end()) continue;
+      for (const auto motion : {&Placement::carry, &Placement::bentWith}) {
+        const std::optional<Transform>& there = reached->second.*motion;
+        std::optional<Transform>& here = placement.*motion;
+        if (there && here) here = there->Inverse().Then(*here);
+      }
     }
     return placements;
   }
@@ -635,6 +639,9 @@ class Follower {
   // and where it ends, but part on the way: the smooth edge between them is torn at every stop
   // between, however near, and the follower could only creep on. Once a stop tears one, the
   // vertices are split where the change is going; should that fail, the nearer stops are tried on.
+  // So they are once a stop splits a vertex whose corners still come together there: where two
+  // pairs of faces that meet smoothly cross, as a chamfer and the strip bent to follow it beside a
+  // round and its wall, the corners part as slowly as those faces, and the follower would creep.
   bool Open(const Ids& vertices) {
     const double usual = OpeningTime(vertices);
     double tried = -1;
@@ -643,19 +650,19 @@ class Follower {
       const double time = usual * scale < goal_ - time_ ? time_ + usual * scale : goal_;
       if (std::exchange(tried, time) == time || (time == goal_ && goalTried)) continue;
       goalTried = goalTried || time == goal_;
-      bool torn = false;
-      if (OpenAt(time, torn)) return true;
-      if (torn && !std::exchange(goalTried, true) && OpenAt(goal_, torn)) return true;
+      bool partsLater = false;
+      if (OpenAt(time, partsLater)) return true;
+      if (partsLater && !std::exchange(goalTried, true) && OpenAt(goal_, partsLater)) return true;
     }
     return false;
   }
 
   // Moves on to the time, splitting the vertices that crowd there, or else leaves the draft as it
-  // was and says whether a smooth edge is torn there.
-  bool OpenAt(double time, bool& torn) {
+  // was and says whether a smooth edge is torn there, or a split left a vertex crowded.
+  bool OpenAt(double time, bool& partsLater) {
     Probe probe = Try(time);
     if (Accept(probe)) return true;
-    torn = !probe.solution.torn.empty();
+    partsLater = !probe.solution.torn.empty();
     if (probe.solution.crowded.empty()) return false;
 
     Draft before = draft_;
@@ -663,7 +670,7 @@ class Follower {
     if (SplitCrowded(probe)) {
       probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
       if (Accept(probe)) return true;
-      torn = !probe.solution.torn.empty();
+      partsLater = !probe.solution.torn.empty() || !probe.solution.crowded.empty();
     }
     // Splits taken back leave the topology as it was.
     draft_ = std::move(before);

@@ -137,11 +137,31 @@ const Vec3& Solver::PositionOf(Id vertex) const {
 }
 
 std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
-  if (edge.fit != Fit::kExact) return std::nullopt;
   const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
+  if (std::optional<Curve> carried = CarriedAlongBend(edge, left, right)) return carried;
+  if (edge.fit != Fit::kExact) return std::nullopt;
   if (!left && !right) return edge.arc.curve;
   if (left && right && left->rigid && right->rigid && left->carry == right->carry) {
     return edge.arc.curve.Transformed(*left->carry);
+  }
+  return std::nullopt;
+}
+
+// A bent face goes on meeting the face that it is bent with where it did, however the edge's
+// vertices have changed. It may meet another face that moves alike elsewhere, and a split may have
+// left the edge's curve off it, so the curve carried is taken only where it lies on both.
+std::optional<Curve> Solver::CarriedAlongBend(const DraftEdge& edge, const Placement* left,
+                                              const Placement* right) const {
+  if (!left || !right || edge.fit == Fit::kChord || edge.fit == Fit::kJoined || !edge.arc.curve)
+    return std::nullopt;
+  for (const auto& [moved, bent] : {std::pair{left, right}, std::pair{right, left}}) {
+    if (!moved->rigid || !bent->bentWith || moved->carry != bent->bentWith) continue;
+    const Curve carried = edge.arc.curve.Transformed(*bent->bentWith);
+    const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+    if (LiesOn(carried, edge.arc.range, bent->shape.surface, tolerance) &&
+        LiesOn(carried, edge.arc.range, moved->shape.surface, tolerance)) {
+      return carried;
+    }
   }
   return std::nullopt;
 }

@@ -30,6 +30,9 @@ struct Placement {
   bool rigid = false;
   bool keepsParameters = false;          // Laminar edges stay at their surface parameters.
   std::optional<Vec3> keepsHeightAlong;  // They move square to this direction.
+  // The surface is bent so that the border where it meets a face that this motion carries rigidly
+  // moves with that face: their edges there are carried with it.
+  std::optional<Transform> bentWith;
 };
 
 using Placements = std::map<Id, Placement>;
@@ -138,8 +141,11 @@ class Solver {
 
   const Placement* PlacementOf(Id face) const;
   const Vec3& PositionOf(Id vertex) const;
-  // The edge's curve, if both its faces stay or make one motion.
+  // The edge's curve, if both its faces stay or make one motion, or one is bent with the other.
   std::optional<Curve> CarriedWhole(const DraftEdge& edge) const;
+  // The edge's curve carried with the face whose motion the other is bent with.
+  std::optional<Curve> CarriedAlongBend(const DraftEdge& edge, const Placement* left,
+                                        const Placement* right) const;
   // The old curve of an edge whose faces both stay, when only its vertices have moved and the
   // curve still lies on both faces.
   std::optional<Curve> KeptBetweenStaying(const DraftEdge& edge) const;
