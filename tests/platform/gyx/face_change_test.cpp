@@ -1163,6 +1163,42 @@ TEST_P(FaceChangeTest, SplitsACornerOfFourFacesTheWayThatHoldsToTheEndOfTheChang
   }
 }
 
+// A boss whose side bends back by about a degree a little before its end, as lettering does, with
+// rounds along its top of half its height. Pushed out, the first side runs over the narrow second
+// one, whose corner with it slides some fifty times as far as the side moves; the result is
+// the boss that the first side, the bottom and the top sides outline, rounded in the same way. The
+// same part at a thousandth of the size, as a part a few millimetres across, ends the same.
+TEST_P(FaceChangeTest, RunsOverANarrowSideBeyondAShallowBendAtAnySize) {
+  const double height = 2.2, by = 1;
+  const auto boss = [&](const Corners& outline, double k) {
+    Corners scaled;
+    for (const SLB_outline_corner_s& point : outline) scaled.push_back({point.x * k, point.y * k});
+    const SLB_tag part = UniteBodies(MakeBlock(40 * k, 40 * k, 2 * k, {-15 * k, -15 * k, -2 * k}),
+                                     MakePrism(scaled, height * k));
+    std::vector<SLB_vector_s> tops;
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+      const SLB_outline_corner_s &from = scaled[i], &to = scaled[(i + 1) % scaled.size()];
+      tops.push_back({(from.x + to.x) / 2, (from.y + to.y) / 2, height * k});
+    }
+    return BlendEdgesAt(part, tops, height / 2 * k);
+  };
+  // The bottom side runs from the origin to (11.7, -4.1), the top side from (11.8, 11) to
+  // (0, 10.9).
+  const Corners bent{{0, 0}, {11.7, -4.1}, {11.7, 5.5}, {11.8, 11}, {0, 10.9}};
+  const double across = 11.7 + by;
+  const Corners runOver{
+      {0, 0}, {across, -4.1 / 11.7 * across}, {across, 10.9 + across / 118}, {0, 10.9}};
+  for (const double k : {1.0, 1e-3}) {
+    SCOPED_TRACE(k);
+    const SLB_tag expected = boss(runOver, k);
+    const double volume = BodyVolume(expected);
+    const int faces = std::ssize(BodyFaces(expected));
+    Use(boss(bent, k));
+    EXPECT_TRUE(Gives(Change(WithBlends(Face(k * Vec3{11.7, 0, 0.5}), Move({by * k, 0, 0}))), faces,
+                      volume));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});
