@@ -5,6 +5,7 @@
 
 #include "change/contact.h"
 #include "change/follower.h"
+#include "corvane/geom/intersect.h"
 #include "draft/surgery.h"
 
 namespace gyx {
@@ -157,6 +158,7 @@ class Planner {
     Vec3 spokeSum, sideSum;
     int spokes = 0;
     std::vector<std::pair<Id, Id>> diagonals;
+    std::vector<Curve> branches;
     for (int i = 0; i < 3; ++i) {
       const int a = corner[i], b = corner[(i + 1) % 3];
       if (faces_[a] == faces_[b]) return std::nullopt;
@@ -165,7 +167,11 @@ class Planner {
       if (const std::optional<int> spoke = SpokeBetween(a, b)) {
         const Solver::Guide& guide = solver_.GuideOf(ring_[*spoke].edge);
         if (guide.torn) return std::nullopt;
-        if (guide.curve) conditions.curves.push_back(guide.curve);
+        if (guide.curve) {
+          conditions.curves.push_back(guide.curve);
+        } else if (const std::optional<Curve> branch = BranchOf(*spoke)) {
+          branches.push_back(*branch);
+        }
         spokeSum += ends_[*spoke];
         ++spokes;
       } else if (faces_[a] != kOutside && faces_[b] != kOutside) {
@@ -179,6 +185,11 @@ class Planner {
     };
     const auto solveFrom = [&](const Vec3& from) -> std::optional<Vec3> {
       spend();
+      if (!branches.empty()) {
+        PointConditions held = conditions;
+        held.curves.insert(held.curves.end(), branches.begin(), branches.end());
+        if (const std::optional<Vec3> point = held.SolveFrom(from)) return point;
+      }
       PointConditions touching = conditions;
       for (const auto& [a, b] : diagonals) {
         const auto touch = TouchCurve(solver_.ShapeOf(a).surface, solver_.ShapeOf(b).surface, from);
@@ -196,6 +207,27 @@ class Planner {
     if (!point || !IsBehindSpokes(corner, *point)) return point;
     const std::optional<Vec3> ahead = solveFrom(2 * start - *point);
     return ahead && !IsBehindSpokes(corner, *ahead) ? ahead : point;
+  }
+
+  // Where the new surfaces of a spoke's faces meet in more than one curve, the one that the spoke's
+  // edge lies along. Such curves may cross near the vertex, as those of two rounds of one radius
+  // do where both touch the same face; the corner must lie on the curve that the rest of the edge
+  // follows, or no edge reaches it. None where the surfaces meet in a single curve or in none
+  // that is known in closed form.
+  std::optional<Curve> BranchOf(int spoke) {
+    const auto [entry, isNew] = branches_.try_emplace(spoke);
+    if (!isNew) return entry->second;
+    const DraftEdge& edge = draft_.Edge(ring_[spoke].edge);
+    const Id before = faces_[(spoke + size_ - 1) % size_], after = faces_[spoke];
+    if (!edge.arc.curve || before == kOutside || after == kOutside) return std::nullopt;
+    const auto meeting = IntersectInClosedForm(solver_.ShapeOf(before).surface,
+                                               solver_.ShapeOf(after).surface);
+    if (!meeting || meeting->coincident || meeting->branches.size() < 2) return std::nullopt;
+    const Vec3 middle = edge.PointAt(0.5);
+    return entry->second =
+               std::ranges::min(meeting->branches, {}, [&](const IntersectionBranch& branch) {
+                 return branch.arc.curve.Project(middle).distance;
+               }).arc.curve;
   }
 
   // Whether the point lies back along a spoke of the corner, past the vertex that it leaves. A new
@@ -311,6 +343,7 @@ class Planner {
   Ids faces_;
   std::vector<Vec3> ends_;  // Where the arc of each spoke leaves the vertex.
   std::map<std::pair<int, int>, std::vector<VertexSplit>> ways_;
+  std::map<int, std::optional<Curve>> branches_;  // By spoke.
   // By spoke and corner, each of whose faces has one place.
   std::map<std::pair<int, std::array<int, 3>>, std::vector<Vec3>> rests_;
 };
