@@ -1199,6 +1199,40 @@ TEST_P(FaceChangeTest, RunsOverANarrowSideBeyondAShallowBendAtAnySize) {
   }
 }
 
+// A low pyramid, 4 high on its base of 60 x 60, whose apex carries a tolerance of 0.05, as vertices
+// read from files often do. A slope moves out by less than that, so the four still meet at the
+// apex within its tolerance; but they meet at angles of some ten degrees, and the line on which the
+// moved slope now meets a neighbour passes the apex several times as far off. The apex is two
+// vertices of three slopes once it has moved, joined by a short edge along the top.
+TEST_P(FaceChangeTest, SplitsAnApexWhoseSlopesStillMeetWithinItsToleranceButNotItsEdges) {
+  constexpr double kHeight = 4, kTolerance = 0.05;
+  // With the slope that falls towards +x carried out by `by` square to itself.
+  const auto pyramid = [&](double by) {
+    const double foot = 60 + by * std::hypot(30, kHeight) / kHeight;
+    const SLB_tag alongY =
+        MakeProfiledBar({{0, 0}, {foot, 0}, {foot / 2, kHeight * foot / 60}}, 60);
+    const SLB_tag alongX = MakeProfiledBar({{0, 0}, {60, 0}, {30, kHeight}}, 70);
+    MoveBody(alongX, {0, -5, 0});
+    TurnBody(alongX, {30, 30, 0}, {0, 0, 1}, kPi / 2);
+    return IntersectBodies(alongY, alongX);
+  };
+  const auto tolerant = [&] {
+    const SLB_tag built = pyramid(0);
+    Editor editor;
+    editor.SetTolerance(VertexAt(built, {30, 30, kHeight}), kTolerance);
+    editor.Commit();
+    return built;
+  };
+  for (const double by : {0.01, 0.04}) {
+    SCOPED_TRACE(by);
+    const double volume = BodyVolume(pyramid(by));
+    Use(tolerant());
+    const GYX_error error = Change({{Face({45, 30, kHeight / 2}), Offset(by)}});
+    EXPECT_EQ(BodyEdges(body).size(), 9);
+    EXPECT_TRUE(Gives(error, 5, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

@@ -117,8 +117,32 @@ Solution Solver::Solve() {
     for (Id edge : draft_.Vertex(vertex.id).edges) edges.Add(edge);
   }
   for (Id edge : edges.Get()) SolveEdge(edge);
+  CrowdWhereEdgesMiss();
   MeasureBands();
   return std::move(solution_);
+}
+
+void Solver::CrowdWhereEdgesMiss() {
+  std::set<Id> crowded;
+  for (Id edge : solution_.lostEdges) {
+    for (Id vertex : {draft_.Edge(edge).start, draft_.Edge(edge).end}) {
+      if (heldWithinTolerance_.contains(vertex)) crowded.insert(vertex);
+    }
+  }
+  if (crowded.empty()) return;
+  const auto endsThere = [&](Id edge) {
+    return crowded.contains(draft_.Edge(edge).start) || crowded.contains(draft_.Edge(edge).end);
+  };
+  std::erase_if(solution_.lostEdges, endsThere);
+  std::erase_if(solution_.edges, [&](const Solution::Edge& edge) { return endsThere(edge.id); });
+  std::erase_if(solution_.measures,
+                [&](const Measure& measure) { return !measure.isFace && endsThere(measure.id); });
+  std::erase_if(solution_.vertices,
+                [&](const Solution::Vertex& vertex) { return crowded.contains(vertex.id); });
+  for (Id vertex : crowded) {
+    vertices_[vertex].reset();
+    solution_.crowded.push_back(vertex);
+  }
 }
 
 const Placement* Solver::PlacementOf(Id face) const {
@@ -300,7 +324,8 @@ void Solver::SolveVertex(Id id, bool loose) {
 
   PointConditions conditions = ConditionsOf(id);
   std::optional<Vec3> position;
-  if (const auto demand = demands_.vertices.find(id); demand != demands_.vertices.end()) {
+  const auto demand = demands_.vertices.find(id);
+  if (demand != demands_.vertices.end()) {
     conditions.tolerance = std::max(conditions.tolerance, demand->second.tolerance);
     if (conditions.Gap(demand->second.position) <= conditions.tolerance) {
       position = demand->second.position;
@@ -313,6 +338,9 @@ void Solver::SolveVertex(Id id, bool loose) {
 
   result = {id, *position, vertex.tolerance};
   if (const double gap = conditions.Gap(*position); gap > kLinearTolerance / 2) {
+    if (vertex.edges.size() > 3 && demand == demands_.vertices.end()) {
+      heldWithinTolerance_.insert(id);
+    }
     if (conditions.tolerance > kLinearTolerance) {
       result->tolerance = std::max(vertex.tolerance, 2 * gap);
     } else if (vertex.edges.size() <= 3) {

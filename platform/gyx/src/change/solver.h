@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "change/contact.h"
 #include "change/point_conditions.h"
@@ -92,7 +93,9 @@ struct Solution {
   std::vector<Edge> edges;
   std::vector<Measure> measures;
 
-  Ids crowded;       // Vertices of more than three faces, which have no common point.
+  // Vertices of more than three faces, which have no common point, or only one within the vertex's
+  // tolerance that an edge between them cannot reach.
+  Ids crowded;
   Ids torn;          // Smooth edges whose faces no longer meet.
   Ids lostVertices;  // The others that were not found.
   Ids lostEdges;
@@ -182,6 +185,11 @@ class Solver {
   std::optional<FoundEdge> March(const DraftEdge& edge) const;
   std::optional<FoundEdge> MarchRound(const DraftEdge& edge) const;
   void MeasureBands();
+  // A vertex of more than three faces that they hold only within its tolerance, as vertices read
+  // from files may be held, is found while its faces part. Where they meet at small angles, the
+  // edges between them then pass it by several times the gap, and cannot reach it: such a vertex
+  // is crowded, for the follow to split, and its edges wait for the split.
+  void CrowdWhereEdgesMiss();
 
   const Draft& draft_;
   const Placements& placements_;
@@ -194,6 +202,8 @@ class Solver {
   // with the distance to the farthest of them.
   std::unordered_map<Id, double> gaps_;
   bool widened_ = false;  // While edges may end twice that distance from such vertices.
+  // Of more than three faces, found off one of them by more than half the linear tolerance.
+  std::set<Id> heldWithinTolerance_;
   Solution solution_;
 };
 
