@@ -756,6 +756,53 @@ TEST_P(FaceChangeTest, ClosesAHoleThatMovesInFromTheSide) {
   EXPECT_TRUE(Gives(Change({{Face({85, 30, 30}), Offset(6)}}), 8, 240000 - 240 * kPi));
 }
 
+// A corner pocket, with walls at x = 80 and y = 40, and in its floor a slot at 45 degrees that ends
+// at the first wall; its outer side meets that wall 1 short of the second. Every wall is upright,
+// so once the floor's strip between the slot and the second wall has shrunk away at the first,
+// the three walls meet along a line, not at a point. The slot is then to run along the second
+// wall, which closes it down to its floor: no wall is to be cut into, and no face is to be added.
+TEST_P(FaceChangeTest, RunsASlotAlongTheWallThatItsSideReaches) {
+  const auto pocketed = [] {
+    const SLB_tag slot = MakePrism({{60, 9}, {80, 29}, {80, 39}, {60, 19}}, 21);
+    MoveBody(slot, {0, 0, 20});
+    return SubtractBody(CutPocket(Block(), {-1, -1, 30}, {80, 40, 41}), slot);
+  };
+  // The slot's volume is its width of 10 across x, times its depth of 10, less the corner that
+  // the second wall takes off it.
+  const struct {
+    Vec3 at;
+    Vec3 by;
+    double volume;
+  } cases[] = {
+      {{80, 20, 35}, {5, 0, 0}, 240000 - 85 * 40 * 10 - 10 * (210 + 32)},
+      {{40, 40, 35}, {0, -1.5, 0}, 240000 - 80 * 38.5 * 10 - 10 * (195 + 4.875)},
+      {{70, 29, 25}, {-1, 1, 0}, 240000 - 80 * 40 * 10 - 10 * (228 + 11.5)},
+  };
+  for (const auto& [at, by, volume] : cases) {
+    SCOPED_TRACE(testing::Message() << "the face at " << at.x << ", " << at.y);
+    Use(pocketed());
+    const int faces = std::ssize(BodyFaces(body));
+    EXPECT_TRUE(Gives(Change({{Face(at), Move(by)}}), faces, volume));
+  }
+}
+
+// A pocket whose lower half reaches past its upper one under a 45 degree wall, which meets the
+// pocket's side where the upper half's end wall does. Drawn so, the three walls share a line from
+// the start. Moving the side leaves the two halves' corners where they were: the upper half's
+// sweep stops at its end wall, and a ledge of the lower half's wall stands under it.
+TEST_P(FaceChangeTest, KeepsCornersThatThreeWallsShareAsTheyAreDrawn) {
+  const SLB_tag lower = MakePrism({{-1, -1}, {81, -1}, {50, 30}, {-1, 30}}, 10);
+  MoveBody(lower, {0, 0, 20});
+  Use(SubtractBody(CutPocket(Block(), {-1, -1, 30}, {50, 30, 41}), lower));
+  const int faces = std::ssize(BodyFaces(body));
+  EXPECT_EQ(faces, 11);
+  options = {};
+  // Below, the side runs to the 45 degree wall at x + y = 80; above, to the end wall.
+  const double below = 80 * 0.1 - (30.1 * 30.1 - 30 * 30) / 2, above = 50 * 0.1;
+  EXPECT_TRUE(Gives(Change({{Face({20, 30, 35}), Move({0, 0.1, 0})}}), faces + 1,
+                    BodyVolume(body) - 10 * (below + above)));
+}
+
 TEST_P(FaceChangeTest, SweepsStepsAtEveryEdge) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40});

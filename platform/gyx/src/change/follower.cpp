@@ -19,6 +19,8 @@ constexpr int kMaxProbes = 120;
 // smaller moves towards a moment that it never reaches; after so many it gives up.
 constexpr int kMaxShortJumps = 3;
 constexpr double kInstant = 1e-11;
+// Splits in a row at one stop, where each runs a corner on to a vertex that then crowds.
+constexpr int kMaxRunSplits = 4;
 
 // An edge is followed down to about this share of its greatest length, but no further than the
 // solver can tell its vertices apart. It then counts as gone.
@@ -555,9 +557,12 @@ class Follower {
     leastOpening_ = kLeastOpening;
     for (const Measure& measure : vanished)
       leastOpening_ = std::max(leastOpening_, 20 * measure.after);
-    return !vanished.empty() && Reconnect([&] {
+    collapsing_ = true;
+    const bool closed = !vanished.empty() && Reconnect([&] {
       for (const Scar& scar : Collapse(draft_, vanished, walls)) ReverseStep(scar);
     });
+    collapsing_ = false;
+    return closed;
   }
 
   // Changes the topology and moves on a little with it, or else does neither.
@@ -667,10 +672,13 @@ class Follower {
 
     Draft before = draft_;
     const bool reshaped = reshaped_;
-    if (SplitCrowded(probe)) {
+    // A corner that a split runs along a spoke leaves the vertex at the spoke's far end crowded.
+    bool ran = false;
+    for (int round = 0; round < kMaxRunSplits && SplitCrowded(probe, ran); ++round) {
       probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
       if (Accept(probe)) return true;
       partsLater = !probe.solution.torn.empty() || !probe.solution.crowded.empty();
+      if (!ran || probe.solution.crowded.empty()) break;
     }
     // Splits taken back leave the topology as it was.
     draft_ = std::move(before);
@@ -678,7 +686,8 @@ class Follower {
     return false;
   }
 
-  bool SplitCrowded(const Probe& probe) {
+  // Says in `ran` whether a split ran a corner along a spoke.
+  bool SplitCrowded(const Probe& probe, bool& ran) {
     RequireUncrossed();
     Solver solver(draft_, probe.placements, DemandsAt(probe.time), Spending());
     // Where the change is going, to tell apart ways of splitting that look alike where it is.
@@ -691,13 +700,26 @@ class Follower {
     }
     std::optional<Solver> ahead;
     if (atGoal) ahead.emplace(draft_, *atGoal, DemandsAt(goal_), Spending());
+    const CornerRuns runs = collapsing_ ? CornerRuns::kWhereAnEdgeHasGone : CornerRuns::kNever;
+    // A corner runs on to the vertex at the far end of a spoke, which must be split by no other
+    // way: the rings of the others are planned on the draft as it is.
+    std::set<Id> taken(probe.solution.crowded.begin(), probe.solution.crowded.end());
     std::vector<VertexSplit> chosen;
     for (Id vertex : probe.solution.crowded) {
       std::vector<VertexSplit> splits =
-          PlanSplits(solver, vertex, options_.grow, options_.work, ahead ? &*ahead : nullptr);
+          PlanSplits(solver, vertex, options_.grow, options_.work, ahead ? &*ahead : nullptr, runs);
+      std::erase_if(splits, [&](const VertexSplit& split) {
+        return std::ranges::any_of(FarEndsOfRuns(split, vertex),
+                                   [&](Id far) { return taken.contains(far); });
+      });
       if (splits.empty()) return false;
       chosen.push_back(std::move(splits.front()));
+      for (Id far : FarEndsOfRuns(chosen.back(), vertex)) taken.insert(far);
     }
+    ran = std::ranges::any_of(chosen, [](const VertexSplit& split) {
+      return std::ranges::any_of(
+          split.corners, [](const VertexSplit::Corner& corner) { return corner.along != kNone; });
+    });
     for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
     reshaped_ = true;
     // Not even on a loop that an edge passed over just before the splits were called for, unless
@@ -705,6 +727,17 @@ class Follower {
     refused_ = AnyStands(crossingsAtEnd_);
     Require(!refused_, GYX_ERROR_geometry_failed_c);
     return true;
+  }
+
+  // The vertices on to which the split runs corners of the vertex along spokes.
+  Ids FarEndsOfRuns(const VertexSplit& split, Id vertex) const {
+    Ids ends;
+    for (const VertexSplit::Corner& corner : split.corners) {
+      if (corner.along == kNone) continue;
+      const DraftEdge& spoke = draft_.Edge(corner.along);
+      ends.push_back(spoke.start == vertex ? spoke.end : spoke.start);
+    }
+    return ends;
   }
 
   // A loop that an edge has passed over is left crossed, as a face that passes through a wall is,
@@ -748,6 +781,7 @@ class Follower {
   // crossing away. Whether it has is seen before the follower moves on or builds on the loop.
   std::vector<Sweep> crossingsAtEnd_;
   bool refused_ = false;  // Because of that: no other way on is to be tried.
+  bool collapsing_ = false;  // While the vertices left where edges have shrunk away are split.
   bool reshaped_ = false;                // The topology has changed since the start.
   std::map<Id, Surface> startSurfaces_;  // Of the faces that change, as the draft first had them.
   std::map<Id, Passed> passed_;  // Of each vertex, before the last jump that moved it.

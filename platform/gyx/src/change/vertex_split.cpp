@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numbers>
 
 #include "change/contact.h"
 #include "change/follower.h"
@@ -18,6 +19,9 @@ constexpr std::size_t kFewWays = 12;
 constexpr int kLargestRing = 48;
 
 constexpr double kSamePoint = 4 * kLinearTolerance;
+// Surfaces ruled within this angle of one direction are taken to be ruled along it: between them
+// no corner can be found with any accuracy.
+constexpr double kRuledAngle = kSmoothAngle;
 
 // Points taken along the rest of an edge when a face's boundary is followed past a corner.
 constexpr int kCurveSamples = 8;
@@ -60,9 +64,10 @@ int CountCrossings(const std::vector<Vec3>& path, const Vec3& normal) {
 
 class Planner {
  public:
-  Planner(Solver& solver, Id vertex, const FollowWork* work)
+  Planner(Solver& solver, Id vertex, const FollowWork* work, CornerRuns runs)
       : vertex_(vertex),
         work_(work),
+        runs_(runs),
         solver_(solver),
         draft_(solver.GetDraft()),
         ring_(draft_.FinsFrom(vertex)),
@@ -80,11 +85,13 @@ class Planner {
     std::vector<VertexSplit> splits = WaysBetween(0, size_ - 1);
     for (VertexSplit& split : splits) {
       split.ring = ring_;
-      for (int face = 0; face < size_; ++face) split.faults += CountFaults(split, face);
+      for (int face = 0; face < size_; ++face) {
+        if (!IsAtARunCorner(split, face)) split.faults += CountFaults(split, face);
+      }
     }
     std::map<Way, int> faultsAhead;
     if (ahead && TieOnFaults(splits)) {
-      for (const VertexSplit& split : Planner(*ahead, vertex_, work_).Run(grow, nullptr)) {
+      for (const VertexSplit& split : Planner(*ahead, vertex_, work_, runs_).Run(grow, nullptr)) {
         faultsAhead.emplace(WayOf(split), split.faults);
       }
     }
@@ -94,9 +101,12 @@ class Planner {
       return found == faultsAhead.end() ? std::numeric_limits<int>::max() : found->second;
     };
     const int preference = grow == GYX_grow_moving_c ? -1 : grow == GYX_grow_fixed_c ? 1 : 0;
+    // A way with a corner run along a spoke is taken only where the others all have faults.
     std::ranges::stable_sort(splits, {}, [&](const VertexSplit& split) {
-      return std::tuple(split.faults, faultsThere(split), preference * CountMovingCorners(split),
-                        split.length);
+      const bool runs = HasRunCorner(split);
+      const int rank = split.faults > 0 ? 2 : runs ? 1 : 0;
+      return std::tuple(rank, split.faults, runs, faultsThere(split),
+                        preference * CountMovingCorners(split), split.length);
     });
     return splits;
   }
@@ -110,6 +120,18 @@ class Planner {
     for (const VertexSplit::Corner& corner : split.corners) way.push_back(corner.faces);
     std::ranges::sort(way);
     return way;
+  }
+
+  static bool HasRunCorner(const VertexSplit& split) {
+    return std::ranges::any_of(
+        split.corners, [](const VertexSplit::Corner& corner) { return corner.along != kNone; });
+  }
+
+  // The boundary of such a face doubles back along the spoke, and is not to be counted.
+  static bool IsAtARunCorner(const VertexSplit& split, int face) {
+    return std::ranges::any_of(split.corners, [&](const VertexSplit::Corner& corner) {
+      return corner.along != kNone && std::ranges::count(corner.faces, face);
+    });
   }
 
   static bool TieOnFaults(const std::vector<VertexSplit>& splits) {
@@ -126,7 +148,11 @@ class Planner {
     if (last == first + 1) return ways = {{}};
 
     for (int middle = first + 1; middle < last; ++middle) {
-      const std::optional<Vec3> position = FindCorner({first, middle, last});
+      Id along = kNone;
+      std::optional<Vec3> position = FindCorner({first, middle, last});
+      if (!position && runs_ == CornerRuns::kWhereAnEdgeHasGone) {
+        position = RunCorner({first, middle, last}, along);
+      }
       if (!position) continue;
       for (const VertexSplit& before : WaysBetween(first, middle)) {
         for (const VertexSplit& after : WaysBetween(middle, last)) {
@@ -136,7 +162,7 @@ class Planner {
             way.corners.insert(way.corners.end(), part->corners.begin(), part->corners.end());
             way.length += part->length + Distance(part->corners.back().position, *position);
           }
-          way.corners.push_back({{first, middle, last}, *position});
+          way.corners.push_back({{first, middle, last}, *position, along});
         }
       }
     }
@@ -228,6 +254,75 @@ class Planner {
                std::ranges::min(meeting->branches, {}, [&](const IntersectionBranch& branch) {
                  return branch.arc.curve.Project(middle).distance;
                }).arc.curve;
+  }
+
+  // The far end of the spoke along which a corner of three faces that are ruled along one
+  // direction runs, and the spoke's edge as `along`; none if the corner is not such a one. Two
+  // spokes of the corner run that way, one each way from the vertex, with a face between them.
+  // Seen along that direction, each face leaves the line that they shared on one side. As that
+  // line parts, the face whose side lies between the other two is cut short by the one beyond
+  // it, which takes the place of its spoke: the outer two go on meeting.
+  std::optional<Vec3> RunCorner(const std::array<int, 3>& corner, Id& along) const {
+    std::vector<int> spokes;
+    for (int i = 0; i < 3; ++i) {
+      if (faces_[corner[i]] == kOutside) return std::nullopt;
+      if (const std::optional<int> spoke = SpokeBetween(corner[i], corner[(i + 1) % 3])) {
+        spokes.push_back(*spoke);
+      }
+    }
+    // A new spoke that has no curve yet has no way that it runs.
+    if (spokes.size() != 2 || std::ranges::any_of(spokes, [&](int spoke) {
+          return !draft_.Edge(ring_[spoke].edge).arc.curve;
+        })) {
+      return std::nullopt;
+    }
+    const Vec3 way = draft_.Heading(ring_[spokes[0]]);
+    if (Dot(way, draft_.Heading(ring_[spokes[1]])) > -1 + kRuledAngle) return std::nullopt;
+    const Vec3& at = draft_.Vertex(vertex_).position;
+    // The side of each face, square to the way: a face lies anticlockwise of its own fin.
+    std::array<Vec3, 3> sides;
+    for (int i = 0; i < 3; ++i) {
+      const int face = corner[i];
+      const OrientedSurface& shape = solver_.ShapeOf(faces_[face]);
+      if (!IsRuledAlong(shape.surface, way)) return std::nullopt;
+      const bool isFirst = std::ranges::count(spokes, face) > 0;
+      const int spoke = isFirst ? face : (face + 1) % size_;
+      if (!isFirst && !std::ranges::count(spokes, spoke)) return std::nullopt;
+      const Vec3 side = Cross(NormalOf(shape, at), draft_.Heading(ring_[spoke]));
+      sides[i] = Unit(isFirst ? side : -1 * side);
+    }
+    for (int middle = 0; middle < 3; ++middle) {
+      const Vec3 &before = sides[(middle + 2) % 3], &after = sides[(middle + 1) % 3];
+      const double span = Angle(before, after);
+      if (span >= std::numbers::pi - kRuledAngle ||
+          std::abs(Angle(before, sides[middle]) + Angle(sides[middle], after) - span) >
+              kRuledAngle) {
+        continue;
+      }
+      // The face between the two spokes is never the one cut short: it has no spoke of its own.
+      const int face = corner[middle];
+      std::vector<int> own;
+      for (int spoke : spokes) {
+        if (spoke == face || spoke == (face + 1) % size_) own.push_back(spoke);
+      }
+      if (own.size() != 1) return std::nullopt;
+      const Fin run = ring_[own.front()];
+      const Id far = draft_.End(run);
+      if (far == vertex_ || far == kNone) return std::nullopt;
+      along = run.edge;
+      return draft_.Vertex(far).position;
+    }
+    return std::nullopt;
+  }
+
+  static bool IsRuledAlong(const Surface& surface, const Vec3& way) {
+    if (const Plane* plane = surface.As<Plane>()) {
+      return std::abs(Dot(plane->frame.axis, way)) <= kRuledAngle;
+    }
+    if (const Cylinder* cylinder = surface.As<Cylinder>()) {
+      return std::abs(std::abs(Dot(cylinder->frame.axis, way)) - 1) <= kRuledAngle;
+    }
+    return false;
   }
 
   // Whether the point lies back along a spoke of the corner, past the vertex that it leaves. A new
@@ -336,6 +431,7 @@ class Planner {
 
   Id vertex_;
   const FollowWork* work_;
+  CornerRuns runs_;
   Solver& solver_;
   const Draft& draft_;
   Fins ring_;
@@ -351,8 +447,8 @@ class Planner {
 }  // namespace
 
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
-                                    const FollowWork* work, Solver* ahead) {
-  return Planner(solver, vertex, work).Run(grow, ahead);
+                                    const FollowWork* work, Solver* ahead, CornerRuns runs) {
+  return Planner(solver, vertex, work, runs).Run(grow, ahead);
 }
 
 void ApplySplit(const VertexSplit& split, Draft& draft) {
@@ -373,6 +469,11 @@ void ApplySplit(const VertexSplit& split, Draft& draft) {
     if (AreCoincident(draft.Vertex(record.start).position, draft.Vertex(record.end).position,
                       kSamePoint)) {
       ContractEdge(draft, edge);
+    }
+  }
+  for (const VertexSplit::Corner& corner : split.corners) {
+    if (corner.along != kNone && !draft.Edge(corner.along).lineage.dead) {
+      ContractEdge(draft, corner.along);
     }
   }
 }

@@ -14,6 +14,9 @@ struct VertexSplit {
   struct Corner {
     std::array<int, 3> faces;  // Rising.
     Vec3 position;
+    // The edge of a spoke that the corner has run along to its far end, where three faces ruled
+    // the same way have no point in common. The split takes that edge out.
+    Id along = kNone;
   };
 
   Fins ring;
@@ -31,11 +34,21 @@ struct VertexSplit {
 // the faults that they would have there, before `grow`: just after the start, the corners of a
 // split may lie so near each other that a boundary which folds back once the faces have moved on
 // does not yet cross itself by a tolerance. A way whose corners cannot be found there goes last.
+//
+// Three faces ruled along one direction, as upright walls are, meet at no point once the line that
+// they shared has parted. Where an edge between them and a fourth face has just shrunk away, so
+// that the fourth is being pressed out from between them, a corner of the three may run along a
+// spoke of that direction to its far end, which then has their faces as well and is split in its
+// turn. Such a way comes after the ways without faults and before those with faults; its faults
+// are counted on its other faces only. Walls that share a line as the body is given are left to
+// the other ways: the line is where the part was drawn so, and a wall that ran on along it would
+// reshape the part beyond what the change moves.
+enum class CornerRuns { kNever, kWhereAnEdgeHasGone };
 std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     const struct FollowWork* work = nullptr,
-                                    Solver* ahead = nullptr);
+                                    Solver* ahead = nullptr, CornerRuns runs = CornerRuns::kNever);
 
-// Corners that coincide stay one vertex.
+// Corners that coincide stay one vertex. A spoke that a corner has run along is contracted.
 void ApplySplit(const VertexSplit& split, Draft& draft);
 
 }  // namespace gyx
