@@ -1280,6 +1280,39 @@ TEST_P(FaceChangeTest, SplitsAnApexWhoseSlopesStillMeetWithinItsToleranceButNotI
   }
 }
 
+// Where two faces of such a vertex cross at a small angle, the edge between them ends farther off
+// than twice the gap, even where the gap is within half the tolerance: an end that leans back 75
+// degrees meets the round at 15 degrees by the round's line on the top, and its edge with the
+// round misses the vertex there by the gap over the sine of that, 1.7 and 2.7 tolerances here.
+TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldVertex) {
+  const double lean = 75 * kPi / 180, radius = 10;
+  for (const double lowered : {0.45, 0.7}) {
+    SCOPED_TRACE(lowered);
+    const SLB_tag bar =
+        MakeProfiledBar({{0, 0}, {200, 0}, {200 - 40 * std::tan(lean), 40}, {0, 40}}, 60);
+    BlendEdgesAt(bar, {{20, 0, 40}}, radius);
+    const double inset = radius * (1 - kDiagonal);
+    const SLB_tag round = FitFace(FaceAt(bar, {20, inset, 40 - inset}), 1e-9);
+    {
+      Editor editor;
+      editor.SetSurface(
+          round,
+          SurfaceOf(round).Transformed(Transform::Translation({0, 0, -lowered * kLinearTolerance})),
+          GetFace(round).sense);
+      editor.Commit();
+    }
+    Use(bar);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    const SLB_tag end = Face({200 - 20 * std::tan(lean), 30, 20});
+    const double section = 60 * 40 - radius * radius * (1 - kPi / 4), before = BodyVolume(body);
+    for (double by : {1.0, -1.0}) {
+      SCOPED_TRACE(by);
+      EXPECT_TRUE(Gives(Change({{end, Move(by * Vec3{std::cos(lean), 0, std::sin(lean)})}}), 7,
+                        before + by * section / std::cos(lean)));
+    }
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

@@ -337,16 +337,20 @@ void Solver::SolveVertex(Id id, bool loose) {
     return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);
 
   result = {id, *position, vertex.tolerance};
-  if (const double gap = conditions.Gap(*position); gap > kLinearTolerance / 2) {
+  const double gap = conditions.Gap(*position);
+  if (gap > kLinearTolerance / 2) {
     if (vertex.edges.size() > 3 && demand == demands_.vertices.end()) {
       heldWithinTolerance_.insert(id);
     }
     if (conditions.tolerance > kLinearTolerance) {
       result->tolerance = std::max(vertex.tolerance, 2 * gap);
-    } else if (vertex.edges.size() <= 3) {
-      // Faces round a vertex of more that no longer quite meet are for the split to part.
-      gaps_[id] = gap;
     }
+  }
+  // The edges between the faces may miss such a vertex by more than its gap, and where two of them
+  // cross at a small angle, even a gap within half the tolerance has them miss it by more than
+  // that. Faces round a vertex of more that no longer quite meet are for the split to part.
+  if (gap > kUnmoved && conditions.tolerance <= kLinearTolerance && vertex.edges.size() <= 3) {
+    gaps_[id] = gap;
   }
   if (AreCoincident(*position, vertex.position, kUnmoved)) result->position = vertex.position;
   if (result->position != vertex.position || result->tolerance != vertex.tolerance) {

@@ -178,6 +178,9 @@ class Solver {
   std::optional<FoundEdge> FindEdge(Id id);
   std::optional<FoundEdge> FindEdgeToLooseEnds(Id id);
   bool ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) const;
+  // How far from a vertex that its faces hold only within `gap` the edge between two of them may
+  // end: twice the gap, or more where they cross at a small angle there.
+  double LooseReach(const DraftEdge& edge, Id vertex, double gap) const;
   std::optional<FoundEdge> FitOn(const DraftEdge& edge, const Curve& curve, bool sense) const;
   std::optional<FoundEdge> FitOnBranches(const DraftEdge& edge,
                                          const std::vector<Curve>& branches) const;

@@ -1,6 +1,8 @@
 // Edges between their new vertices, and their signed lengths.
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <unordered_set>
 
 #include "change/contact.h"
@@ -104,8 +106,9 @@ std::optional<Solver::FoundEdge> Solver::FindEdge(Id id) {
 }
 
 // The edge between its faces may end as far again from a vertex that they hold only loosely as the
-// vertex lies from them. Such an edge is found anew with room for that, and each vertex that it
-// then misses by more than the tolerance takes a tolerance that covers twice its gap.
+// vertex lies from them, or farther where they cross at a small angle. Such an edge is found anew
+// with room for that, and each vertex that it then misses by more than the tolerance takes a
+// tolerance that covers that room.
 std::optional<Solver::FoundEdge> Solver::FindEdgeToLooseEnds(Id id) {
   const DraftEdge& edge = draft_.Edge(id);
   if (!gaps_.contains(edge.start) && !gaps_.contains(edge.end)) return std::nullopt;
@@ -120,7 +123,7 @@ std::optional<Solver::FoundEdge> Solver::FindEdgeToLooseEnds(Id id) {
     Solution::Vertex& solved = *vertices_.at(vertex);
     const double tolerance = std::max({kLinearTolerance, solved.tolerance, edge.tolerance});
     if (AreCoincident(found->arc.At(fraction), solved.position, tolerance)) continue;
-    solved.tolerance = std::max(solved.tolerance, 2 * gap->second);
+    solved.tolerance = std::max(solved.tolerance, LooseReach(edge, vertex, gap->second));
     const auto listed = std::ranges::find(solution_.vertices, vertex, &Solution::Vertex::id);
     if (listed == solution_.vertices.end()) {
       solution_.vertices.push_back(solved);
@@ -137,11 +140,26 @@ bool Solver::ReachesVertices(const DraftEdge& edge, const Arc& arc, bool sense) 
     double own =
         found == vertices_.end() ? draft_.Vertex(vertex).tolerance : found->second->tolerance;
     if (const auto gap = gaps_.find(vertex); widened_ && gap != gaps_.end())
-      own = std::max(own, 2 * gap->second);
+      own = std::max(own, LooseReach(edge, vertex, gap->second));
     const double tolerance = std::max({kLinearTolerance, own, edge.tolerance});
     if (!AreCoincident(arc.At(fraction), PositionOf(vertex), tolerance)) return false;
   }
   return true;
+}
+
+// A point within `gap` of two surfaces that cross at the angle θ lies within gap / sin(θ/2) of
+// where they cross, seen along their line. Faces fitted beside each other may cross at a few
+// degrees, as a round does a free-form face, and the edge between them then ends several times the
+// gap from such a vertex. Past twice the gap, the room is no more than ten tolerances, however
+// small the angle: no vertex is let go looser than that for an edge that would otherwise be lost.
+double Solver::LooseReach(const DraftEdge& edge, Id vertex, double gap) const {
+  constexpr double kMostBeyond = 10 * kLinearTolerance;
+  const Vec3& at = PositionOf(vertex);
+  const double angle =
+      Angle(NormalOf(ShapeOf(edge.Left()), at), NormalOf(ShapeOf(edge.Right()), at));
+  const double acute = std::min(angle, std::numbers::pi - angle);
+  const double across = acute > 0 ? gap / std::sin(acute / 2) : kInfinity;
+  return std::max(2 * gap, std::min(across, kMostBeyond));
 }
 
 std::optional<Solver::FoundEdge> Solver::FitOn(const DraftEdge& edge, const Curve& curve,
