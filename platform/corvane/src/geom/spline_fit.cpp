@@ -117,6 +117,15 @@ int NextCount(int count, double excess) {
   return std::min(kMostSteps, std::max(count + count / 4, static_cast<int>(std::ceil(aim))));
 }
 
+// Whether finer steps still bring the fit closer. Steps `growth` times as many shrink the gap over
+// a smooth surface by the fourth power of that, and across a fold by about `growth` itself. Where
+// it shrinks by less than the square root, the gap is not the steps' doing: it comes from the other
+// parameter, which can be made no finer, or from the surface itself, as at a tear or round a spine
+// that is known only so closely. More steps would only make the fit larger.
+bool StillShrinks(double gap, double finerGap, double growth) {
+  return finerGap * std::sqrt(growth) <= gap;
+}
+
 // Of the surface over a window: its points, and its rates at the ends of each line of points.
 class SurfaceSamples {
  public:
@@ -167,14 +176,25 @@ class SurfaceSamples {
     return worst;
   }
 
-  // Even steps along one parameter, as few as keep to the tolerance.
+  // Even steps along one parameter, as few as keep to the tolerance, or else the closer of the
+  // last two counts tried.
   std::vector<double> StepsAlong(int along, double tolerance) const {
-    for (int count = kFewestSteps;;) {
-      std::vector<double> steps = EvenSteps(window_[along], count);
-      const double stray = Stray(along, steps);
-      if (stray <= tolerance || count == kMostSteps) return steps;
-      count = NextCount(count, stray / tolerance);
+    int count = kFewestSteps;
+    std::vector<double> steps = EvenSteps(window_[along], count);
+    double stray = Stray(along, steps);
+    while (stray > tolerance && count < kMostSteps) {
+      const int next = NextCount(count, stray / tolerance);
+      std::vector<double> finer = EvenSteps(window_[along], next);
+      const double finerStray = Stray(along, finer);
+      const bool shrinks = StillShrinks(stray, finerStray, static_cast<double>(next) / count);
+      if (finerStray < stray) {
+        steps = std::move(finer);
+        stray = finerStray;
+        count = next;
+      }
+      if (!shrinks) break;
     }
+    return steps;
   }
 
   BSurface Through(std::span<const double> us, std::span<const double> vs) const;
@@ -260,24 +280,34 @@ BCurve Approximate(const Arc& arc, double tolerance) {
 }
 
 // Steps that suffice along the borders and middle lines can still leave the middles of the cells
-// too far off, and then both are made finer.
+// too far off, and then both are made finer, while that still helps.
 BSurface Approximate(const Surface& surface, const UVBox& window, double tolerance) {
   const SurfaceSamples samples(surface, window);
   std::array<std::vector<double>, 2> steps{samples.StepsAlong(0, tolerance),
                                            samples.StepsAlong(1, tolerance)};
-  for (;;) {
-    BSurface fit = samples.Through(steps[0], steps[1]);
-    const double stray = samples.StrayInside(fit, steps[0], steps[1]);
-    if (stray <= tolerance) return fit;
-    bool finer = false;
+  BSurface fit = samples.Through(steps[0], steps[1]);
+  double stray = samples.StrayInside(fit, steps[0], steps[1]);
+  while (stray > tolerance) {
+    std::array<std::vector<double>, 2> finer;
+    double growth = 1;
     for (int i : {0, 1}) {
       const int count = static_cast<int>(steps[i].size()) - 1;
       const int next = NextCount(count, stray / tolerance);
-      finer |= next > count;
-      steps[i] = EvenSteps(window[i], next);
+      growth = std::max(growth, static_cast<double>(next) / count);
+      finer[i] = EvenSteps(window[i], next);
     }
-    if (!finer) return fit;
+    if (growth == 1) break;
+    BSurface finerFit = samples.Through(finer[0], finer[1]);
+    const double finerStray = samples.StrayInside(finerFit, finer[0], finer[1]);
+    const bool shrinks = StillShrinks(stray, finerStray, growth);
+    if (finerStray < stray) {
+      fit = std::move(finerFit);
+      stray = finerStray;
+      steps = std::move(finer);
+    }
+    if (!shrinks) break;
   }
+  return fit;
 }
 
 }  // namespace corvane

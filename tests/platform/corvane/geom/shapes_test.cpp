@@ -275,6 +275,36 @@ TEST(Splines, AFittedPipeKeepsToItsToleranceWithFewPointsAndLeavesItsBordersAsTh
   }
 }
 
+// Sheets that no number of even steps fits to the tolerance: finer steps must not be spent where
+// they do not bring the fit closer. Across a fold the gap still shrinks as the step does, so it
+// gets the most steps there are, and away from the fold the fit keeps to the tolerance; along the
+// fold, and across a tear, finer steps cannot help.
+TEST(Splines, AFitOfASheetFoldedOrTornOneWayStaysSmallAndKeepsToItsToleranceAwayFromTheFold) {
+  constexpr double kTolerance = 1e-7, kCrease = 0.3;
+  const UVBox window{{0, 1}, {0, 2}};
+  const BCurve fold{.points = {{0, 0, 0}, {kCrease, 0, 0.2}, {1, 0, 0}},
+                    .knots = {0, 0, kCrease, 1, 1}};
+  const Surface folded = SweptSurface{fold, kYAxis};
+  const BSurface foldFit = Approximate(folded, window, kTolerance);
+  EXPECT_GT(foldFit.u.Count(), 512);
+  EXPECT_LT(foldFit.v.Count(), 40);
+  const Surface fit = foldFit;
+  double worst = 0;
+  for (int i = 0; i <= 997; ++i) {
+    for (int j = 0; j <= 23; ++j) {
+      const UV uv{window.u.At(i / 997.0), window.v.At(j / 23.0)};
+      if (std::abs(uv[0] - kCrease) < 0.05) continue;
+      worst = std::max(worst, Distance(fit.Position(uv), folded.Position(uv)));
+    }
+  }
+  EXPECT_LE(worst, kTolerance);
+
+  const BCurve tear{.points = {{0, 0, 0}, {kCrease, 0, 0}, {kCrease, 0, 1e-4}, {1, 0, 1e-4}},
+                    .knots = {0, 0, kCrease, kCrease, 1, 1}};
+  const BSurface tearFit = Approximate(SweptSurface{tear, kYAxis}, window, kTolerance);
+  EXPECT_LT(tearFit.u.Count() * tearFit.v.Count(), 40 * 40);
+}
+
 TEST(Construction, SpinningGivesTheSimplestSurfaceAndItsSense) {
   const Line axis{{}, kZAxis};
   const auto segment = [](const Vec3& from, const Vec3& to) {

@@ -66,7 +66,9 @@ BCurve Approximate(const Arc& arc, double tolerance);
 // A bicubic on even steps that follows the surface over the window, with the same parameters. Its
 // borders leave as the surface does, so that the end spans need no finer steps than the rest. It is
 // held to `tolerance` halfway between its steps along the window's borders and middle lines, and at
-// the middles of its cells, unless that would take more than 512 steps in a parameter.
+// the middles of its cells, unless that would take more than 512 steps in a parameter, or finer
+// steps stop shrinking the gap as a smooth surface's would: at a fold, or where the surface is
+// itself known only to within more than `tolerance`. Then it is the closer of its last two tries.
 BSurface Approximate(const Surface& surface, const UVBox& window, double tolerance);
 
 // The same curve with one more knot, strictly inside its range.
