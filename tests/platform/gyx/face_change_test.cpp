@@ -649,6 +649,45 @@ TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPiece) {
   }
 }
 
+// The bar whose top runs on smoothly into a round, as above, with a notch cut into the round's far
+// end over the top 3 of its height: the round now has corners short of the border of its surface,
+// where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before
+// those corners, so that they and all that the round meets beyond them stay as they were.
+TEST_P(FaceChangeTest, BendsAFreeFormNeighbourOnlyUpToItsFirstCornerOffTheBorder) {
+  const double chord = std::sqrt(164.0), turn = kPi / 2 - std::atan2(2.25, 10);
+  const double radius = chord / (2 * std::sin(turn / 2));
+  const Vec3 across{8 / chord, 10 / chord, 0};
+  const Vec3 inRound = Vec3{55, 36, 10} - radius * std::cos(turn / 2) * across + radius * across;
+  SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 32, turn}, {50, 40}, {0, 40}}, 20);
+  FitFace(FaceAt(built, ToRecord(inRound)), 1e-9);
+  built = CutPocket(built, {57, 31, 17}, {61, 33.5, 21});
+  Use(built);
+  const double before = BodyVolume(body);
+  const SLB_tag top = Face({25, 40, 10}), round = Face(inRound);
+  ASSERT_TRUE(SurfaceOf(round).As<BSurface>());
+  std::vector<Vec3> corners;
+  for (const SLB_tag vertex : VerticesOf(round)) {
+    const Vec3 corner = PositionOf(vertex);
+    if (!AreCoincident(corner, Placed({50, 40, 0})) && !AreCoincident(corner, Placed({50, 40, 20})))
+      corners.push_back(corner);
+  }
+  ASSERT_EQ(corners.size(), 4u);
+
+  ASSERT_EQ(Change({{top, Move({0, 0.1, 0})}}), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(BodyFaces(body).size(), 11u);
+  // The top gains 50 x 0.1 over its length of 20; the round, of width 10, less than 10 x 0.1.
+  EXPECT_GT(BodyVolume(body), before + 100 + 1e-3);
+  EXPECT_LT(BodyVolume(body), before + 120);
+  EXPECT_TRUE(SurfaceOf(round).Contains(Placed({50, 40.1, 10})));
+  for (const Vec3& corner : corners) {
+    double nearest = kInfinity;
+    for (const SLB_tag vertex : VerticesOf(round))
+      nearest = std::min(nearest, Distance(PositionOf(vertex), corner));
+    EXPECT_LT(nearest, 1e-9) << corner.x << " " << corner.y << " " << corner.z;
+  }
+}
+
 TEST_P(FaceChangeTest, TakesTheBranchThatHelpNames) {
   // Lowered, the top crosses the blend twice. The far crossing leaves a ridge.
   Use(MakeBlendedBlock(100, 60, 40, 10));

@@ -1,6 +1,7 @@
 #include "change/bend.h"
 
 #include <algorithm>
+#include <set>
 
 #include "change/contact.h"
 #include "change/morph.h"
@@ -22,6 +23,10 @@ constexpr double kGrazing = 0.1;
 // fitted strips and the outlines of lettering are: a wider face is part of the shape as drawn,
 // which the drag of a face beside it does not reshape.
 constexpr double kStripWidths = 10;
+// The steps into which the rows are cut, where a bend has to die out before the far border.
+constexpr int kBendSpans = 4;
+// Along a border the parameter is this close to its end, as a share of the range.
+constexpr double kOnBorder = 1e-6;
 
 // Where on the surface a point lies, as a share of its range in each direction.
 UV ShareOf(const BSurface& spline, const UV& uv) {
@@ -39,12 +44,73 @@ bool IsClampedAt(const BSurface::Direction& direction, bool atLow) {
   return atLow ? knots.front() == knots[p] : knots.back() == knots.end()[-1 - p];
 }
 
-// The share of the motion that row `k` from the border takes, of `count` rows.
-double ShareOfMotion(int k, int count) {
+// The share of the motion that row `k` from the border takes, where the first `moving` rows move.
+double ShareOfMotion(int k, int moving) {
   if (k < kBorderRows) return 1;
-  if (k >= count - kBorderRows) return 0;
-  const int between = count - 2 * kBorderRows + 1;
-  return static_cast<double>(count - kBorderRows - k) / between;
+  if (k >= moving) return 0;
+  return static_cast<double>(moving - k) / (moving - kBorderRows + 1);
+}
+
+// The parameter of the rows at a share of their range from the border.
+double ParameterAt(const BSurface::Direction& rows, bool atLow, double share) {
+  const double low = rows.knots[rows.degree], high = rows.knots[rows.Count()];
+  return atLow ? low + share * (high - low) : high - share * (high - low);
+}
+
+// The same surface with the knots added along the rows, which are those of u or of v.
+BSurface WithKnots(const BSurface& spline, bool alongU, const std::vector<double>& knots) {
+  const BSurface::Direction& rows = alongU ? spline.u : spline.v;
+  const int across = spline.v.Count(), others = alongU ? across : spline.u.Count();
+  const bool rational = !spline.weights.empty();
+  const auto at = [&](int row, int j) { return alongU ? row * across + j : j * across + row; };
+  std::vector<BCurve> lines;
+  for (int j = 0; j < others; ++j) {
+    BCurve line{.degree = rows.degree, .knots = rows.knots};
+    for (int row = 0; row < rows.Count(); ++row) {
+      line.points.push_back(spline.points[at(row, j)]);
+      if (rational) line.weights.push_back(spline.weights[at(row, j)]);
+    }
+    for (double knot : knots) line = InsertKnot(line, knot);
+    lines.push_back(std::move(line));
+  }
+  BSurface refined = spline;
+  (alongU ? refined.u : refined.v).knots = lines.front().knots;
+  const int count = std::ssize(lines.front().points), newAcross = alongU ? across : count;
+  refined.points.assign(static_cast<std::size_t>(count) * others, {});
+  if (rational) refined.weights.assign(refined.points.size(), 0);
+  for (int j = 0; j < others; ++j) {
+    for (int row = 0; row < count; ++row) {
+      const int index = alongU ? row * newAcross + j : j * newAcross + row;
+      refined.points[index] = lines[j].points[row];
+      if (rational) refined.weights[index] = lines[j].weights[row];
+    }
+  }
+  return refined;
+}
+
+// Where the neighbour has a corner off the border short of the far border, the rows are cut finer
+// up to the first such corner, at `clear`, so that the bend dies out before it: what the neighbour
+// meets there stays as it is. Answers how many rows from the border move.
+int RefineBefore(BSurface& spline, bool alongU, bool atLow, double clear) {
+  if (clear >= 1) return (alongU ? spline.u : spline.v).Count() - kBorderRows;
+  const BSurface::Direction& rows = alongU ? spline.u : spline.v;
+  const double end = ParameterAt(rows, atLow, clear);
+  std::vector<double> knots;
+  for (int k = 1; k <= kBendSpans; ++k) {
+    const double knot = ParameterAt(rows, atLow, clear * k / kBendSpans);
+    if (std::ranges::count(rows.knots, knot) == 0) knots.push_back(knot);
+  }
+  spline = WithKnots(spline, alongU, knots);
+  const BSurface::Direction& fine = alongU ? spline.u : spline.v;
+  const int count = fine.Count(), p = fine.degree;
+  // A row moves only if it has no hold on the surface past the end.
+  const auto isWithin = [&](int k) {
+    const int row = atLow ? k : count - 1 - k;
+    return atLow ? fine.knots[row + p + 1] <= end : fine.knots[row] >= end;
+  };
+  int moving = 0;
+  while (moving < count && isWithin(moving)) ++moving;
+  return moving;
 }
 
 // Whether the neighbour is a strip that the corner at a crease would run across, as the face moves
@@ -70,6 +136,28 @@ bool WouldRunAcrossStrip(const Draft& draft, Id face, Id neighbour, const DraftE
       reach = std::max(reach, edge.arc.Project(draft.Vertex(vertex).position).distance);
   }
   return away > sine * reach && reach <= kStripWidths * away;
+}
+
+// How far the neighbour reaches from the border across the rows before its first corner off it, as
+// a share of their range. The ends of its edges with the face are on the border as far as the file
+// was precise, and are no such corners.
+double ClearOfCorners(const Draft& draft, Id neighbour, Id face, const Surface& surface,
+                      bool alongU, bool atLow) {
+  const BSurface& spline = *surface.As<BSurface>();
+  std::set<Id> onBorder;
+  for (Fin fin : draft.FinsOfFace(neighbour)) {
+    if (draft.FaceOf(fin.Mate()) == face) onBorder.insert({draft.Start(fin), draft.End(fin)});
+  }
+  double clear = 1;
+  for (Fin fin : draft.FinsOfFace(neighbour)) {
+    const Id vertex = draft.Start(fin);
+    if (vertex == kNone || onBorder.contains(vertex)) continue;
+    const UV share = ShareOf(spline, surface.Project(draft.Vertex(vertex).position).uv);
+    const double along = alongU ? share.u : share.v;
+    const double from = atLow ? along : 1 - along;
+    if (from > kOnBorder) clear = std::min(clear, from);
+  }
+  return clear >= 1 - kOnBorder ? 1 : clear;
 }
 
 }  // namespace
@@ -101,8 +189,6 @@ Bends::Bends(const Draft& draft, SLB_tags faces, const Placements& ends) {
 
 std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const DraftEdge& edge,
                                          const Placements& ends) {
-  // Along a border the parameter is this close to its end, as a share of the range.
-  constexpr double kOnBorder = 1e-6;
   const Id neighbour = edge.Left() == face ? edge.Right() : edge.Left();
   // A part read from a file meets its free-form faces only as smoothly as the file was precise.
   if (!IsSmooth(draft, edge, kDrawnSmooth) &&
@@ -130,8 +216,10 @@ std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const Draf
       if (!onBorder) continue;
       // An edge along a corner of the net would lie on two borders: which one bends is unclear.
       if (bend) return {};
-      bend = Site{neighbour, face, draft.Face(neighbour).shape, draft.Face(face).shape.surface,
-                  alongU,    atLow};
+      const double clear = ClearOfCorners(draft, neighbour, face, surface, alongU, atLow);
+      bend =
+          Site{neighbour, face, draft.Face(neighbour).shape, draft.Face(face).shape.surface, alongU,
+               atLow,     clear};
     }
   }
   return bend;
@@ -166,6 +254,8 @@ std::optional<BSurface> Bends::Bent(const Site& site, const Transform& motion) {
   BSurface spline = *site.shape.surface.As<BSurface>();
   // A bent surface is no longer what its maker said it was.
   spline.notes = {};
+  const int moving = RefineBefore(spline, site.alongU, site.atLow, site.clear);
+  if (moving < kBorderRows) return std::nullopt;
   const int across = spline.v.Count();
   const int count = site.alongU ? spline.u.Count() : across;
   const int others = site.alongU ? across : spline.u.Count();
@@ -177,7 +267,7 @@ std::optional<BSurface> Bends::Bent(const Site& site, const Transform& motion) {
   const std::vector<Vec3> old = spline.points;
   const Screw screw(motion);
   for (int k = 0; k < count; ++k) {
-    const double share = ShareOfMotion(k, count);
+    const double share = ShareOfMotion(k, moving);
     if (share == 0) continue;
     const Transform part = share == 1 ? motion : screw.At(share);
     for (int j = 0; j < others; ++j) spline.points[at(k, j)] = part.Point(old[at(k, j)]);

@@ -11,7 +11,9 @@
 // fraction of a degree, and they keep that miss. A neighbour that meets the face at a crease of a
 // few degrees is bent too, keeping its crease, where the change would otherwise run their corner
 // across the whole of it: lettering and fitted strips are written so, a fraction of a millimetre
-// wide, and a corner that grazes slides many times as far as the face moves. A bend that would fold
+// wide, and a corner that grazes slides many times as far as the face moves. Where the neighbour
+// has a corner short of its surface's far border, the bend dies out before the first such corner,
+// on rows made finer for it, so that all it meets from there on stays. A bend that would fold
 // the surface over is not made. Nothing else is asked of the neighbour's shape, so this is only
 // for a change that cannot be made with the neighbour as it is.
 
@@ -43,6 +45,9 @@ class Bends {
     Surface faceSurface;
     bool alongU = true;  // The border is one of u, so the rows are those of u.
     bool atLow = true;   // It is at the low end of the rows.
+    // How far the neighbour reaches across the rows before its first corner off the border, as a
+    // share of their range: the bend dies out there.
+    double clear = 1;
   };
 
   static std::optional<Site> SiteAt(const Draft& draft, Id face, const DraftEdge& edge,
