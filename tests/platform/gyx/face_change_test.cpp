@@ -649,6 +649,49 @@ TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPiece) {
   }
 }
 
+// The same ring on a block 20 long, chamfered by only 0.2: moved in by 0.1, the front chamfer takes
+// the bent strip so far across that the faces at the strip's sides meet it half its width past its
+// borders.
+TEST_P(FaceChangeTest, BendsANarrowStripOfAChamferRingFarPastItsBorders) {
+  constexpr double kQuarter = kPi / 2, kRange = 0.2;
+  const double miss = 0.15 * kPi / 180, diagonal = std::sqrt(0.5);
+  const Corners outline{{80, 0, 0}, {90, 0, kQuarter}, {100, 10, 0}, {100, 60, 0}, {80, 60, 0}};
+  const SLB_tag built = ChamferEdgesAt(MakePrism(outline, 40), {{85, 0, 40}}, kRange);
+  const double inset = 10 - (10 - kRange / 2) * diagonal;
+  const Vec3 inStrip{100 - inset, inset, 40 - kRange / 2};
+  FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
+  Use(built);
+  const SLB_tag chamfer = Face({85, kRange / 2, 40 - kRange / 2}), strip = Face(inStrip);
+  ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
+  const auto creaseSine = [&] {
+    for (const SLB_tag edge : EdgesOf(chamfer)) {
+      if (std::ranges::count(FacesOf(edge), strip) == 0) continue;
+      const EdgeSides sides = *SidesOfEdge(edge);
+      const Vec3 middle = sides.arc.At(0.5);
+      return Length(Cross(sides.left.Project(middle).normal, sides.right.Project(middle).normal));
+    }
+    return -1.0;
+  };
+  // Moved out by `by`, a chamfer narrows by twice that. The front one is 10 long, and the strip
+  // beside it about 15.5, of which the bend moves only part.
+  const double width = kRange * std::sqrt(2.0);
+  for (const double by : {-0.1, 0.1}) {
+    SCOPED_TRACE(by);
+    ASSERT_EQ(Change({{chamfer, Turn({90, 0, 40 - kRange}, {0, diagonal, diagonal}, miss)}}),
+              GYX_ERROR_none_c);
+    const int faces = std::ssize(BodyFaces(body));
+    const double before = BodyVolume(body);
+    ASSERT_EQ(Change({{chamfer, Move(by * diagonal * Vec3{0, -1, 1})}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
+    const double perLength = by * (width - by), gained = BodyVolume(body) - before;
+    EXPECT_GT(gained / perLength, 10);
+    EXPECT_LT(gained / perLength, 25.5);
+    EXPECT_NEAR(creaseSine(), std::sin(miss), 1e-6);
+    RollBack();
+  }
+}
+
 // The bar whose top runs on smoothly into a round, as above, with a notch cut into the round's far
 // end over the top 3 of its height: the round now has corners short of the border of its surface,
 // where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before

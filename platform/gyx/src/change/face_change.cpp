@@ -48,9 +48,11 @@ constexpr Method kCarefulMethod{.steps = 8};
 constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
 // For a change that parts a face from a free-form neighbour that it met smoothly, and so would tear
 // their edge, or that would run a grazing corner across it: the neighbour's shape changes, so they
-// are the last resort. The second carries the bent neighbours on past their borders, where the
-// faces at their sides no longer meet them within them.
-constexpr Method kBendingMethods[] = {{.bends = true}, {.extension = 0.25, .bends = true}};
+// are the last resort. The others carry the bent neighbours on past their borders, where the
+// faces at their sides no longer meet them within them: a strip narrower than the motion, as
+// fitted chamfers are, is met there by up to about its width.
+constexpr Method kBendingMethods[] = {
+    {.bends = true}, {.extension = 0.25, .bends = true}, {.extension = 1.5, .bends = true}};
 
 // Each method tried with no draft in hand follows within a bound of its own, and all those tried
 // on one body within so many such bounds together: a change that one way of going about it cannot
@@ -334,6 +336,11 @@ class FaceChanger {
       InsertStepFaces(draft, work.faces, plan_);
       const auto isExtended = [&](Id face) { return extensions.Has(face); };
       Follow(draft, path, {work.demands, options_.grow, method.steps, &bound, isExtended});
+      // Bends are there to keep the moved faces meeting their neighbours: a follow in which one of
+      // those faces is run over, as by an unbent neighbour carried on past its border, is no way.
+      Require(!bends || std::ranges::none_of(
+                            work.faces, [&](Tag face) { return draft.Face(face).lineage.dead; }),
+              GYX_ERROR_geometry_failed_c);
       extensions.KeepNeeded(draft);
       MergeFlushFaces(draft, [&](Id edge) { return WantsMerge(draft, edge); });
       followed_ = {.solves = bound.solves};
