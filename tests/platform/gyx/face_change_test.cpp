@@ -605,6 +605,59 @@ TEST_P(FaceChangeTest, BendsAStripThatAGrazingCornerWouldRunAcross) {
   }
 }
 
+// A bar whose top runs on, at a crease of 1.5 degrees, into a free-form strip some thirty times as
+// wide as the top is raised, as the outlines of drawings are written. Raised by 0.1, the top would
+// meet the strip near four units along it, past its far edge. Where the strip rounds over most of
+// the corner down to the side, it bends as a narrow one does. Where it turns less than it meets
+// the side at, as the flank of a tooth does at its tip, it is a shape of its own that a drag beside
+// it does not reshape, and the change is refused.
+TEST_P(FaceChangeTest, BendsAWideStripOnlyWhereItRoundsTheCornerThatItGrazes) {
+  struct Case {
+    double drop;  // How far below the top the strip meets the side.
+    bool bends;
+  };
+  const double crease = 1.5 * kPi / 180;
+  for (const auto& [drop, bends] : {Case{2, true}, Case{0.5, false}}) {
+    SCOPED_TRACE(testing::Message() << "drop " << drop);
+    // The strip is an arc from the side's end at (60, 40 - drop) to the top's end at (57.5, 40),
+    // which arrives turned by `crease` from the top. Down to the side, it turns by about 74 or 19
+    // degrees, and meets the side at 15 or 67.
+    const Vec3 start{60, 40 - drop, 10}, end{57.5, 40, 10};
+    const double chord = Distance(start, end);
+    const double turn = 2 * (kPi - crease - std::atan2(drop, -2.5));
+    const double radius = chord / (2 * std::sin(turn / 2));
+    const Vec3 outwards = Vec3{drop, 2.5, 0} * (1 / chord);
+    const Vec3 inStrip = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
+    const SLB_tag built =
+        MakePrism({{0, 0}, {60, 0}, {60, 40 - drop, turn}, {57.5, 40}, {0, 40}}, 20);
+    FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
+    Use(built);
+    const double before = BodyVolume(body);
+    const SLB_tag top = Face({25, 40, 10}), strip = Face(inStrip);
+    ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
+
+    const GYX_error error = Change({{top, Move({0, 0.1, 0})}});
+    if (!bends) {
+      EXPECT_TRUE(IsRefused(error));
+      continue;
+    }
+    ASSERT_EQ(error, GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), 7u);
+    // The top gains 57.5 x 0.1 over its length of 20; the strip, of width 3.2, less than 3.2 x 0.1.
+    EXPECT_GT(BodyVolume(body), before + 115 - 1e-6);
+    EXPECT_LT(BodyVolume(body), before + 115 + 6.4);
+    const Vec3 onTop{57.5, 40.1, 10};
+    ASSERT_NE(Edge(onTop), SLB_null_tag);
+    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
+    const Vec3 stripNormal = SurfaceOf(strip).Project(Placed(onTop)).normal;
+    EXPECT_NEAR(Length(Cross(topNormal, stripNormal)), std::sin(crease), 1e-6);
+    EXPECT_NE(Edge(start), SLB_null_tag);
+    EXPECT_TRUE(SurfaceOf(strip).Contains(Placed(start)));
+    RollBack();
+  }
+}
+
 // A block with its front right edge rounded to 10, its top edges chamfered by 2 along the front,
 // the round and the right side. The chamfer over the round is written as a free-form strip, as
 // fitted chamfers are, and the front chamfer is turned about their edge so that they meet at a

@@ -19,14 +19,19 @@ constexpr double kDrawnSmooth = 2e-2;
 // A corner between faces this near smooth slides along one of them ten times as far as the other
 // moves, or more.
 constexpr double kGrazing = 0.1;
-// A neighbour met at such a crease bends only if it is no wider than so many times the motion, as
-// fitted strips and the outlines of lettering are: a wider face is part of the shape as drawn,
-// which the drag of a face beside it does not reshape.
+// A neighbour met at such a crease bends if it is no wider than so many times the motion, as
+// fitted strips and the outlines of lettering are, or if it rounds the corner beyond it.
 constexpr double kStripWidths = 10;
 // The steps into which the rows are cut, where a bend has to die out before the far border.
 constexpr int kBendSpans = 4;
 // Along a border the parameter is this close to its end, as a share of the range.
 constexpr double kOnBorder = 1e-6;
+
+// One end of the rows of a net: they are those of u or of v, and it is their low end or high end.
+struct Border {
+  bool alongU = true;
+  bool atLow = true;
+};
 
 // Where on the surface a point lies, as a share of its range in each direction.
 UV ShareOf(const BSurface& spline, const UV& uv) {
@@ -113,13 +118,19 @@ int RefineBefore(BSurface& spline, bool alongU, bool atLow, double clear) {
   return moving;
 }
 
-// Whether the neighbour is a strip that the corner at a crease would run across, as the face moves
-// to where `ends` places it: it would slide farther than the strip reaches from their edge, where
-// the crease is least, since the creases of fitted strips vary along them.
-bool WouldRunAcrossStrip(const Draft& draft, Id face, Id neighbour, const DraftEdge& edge,
-                         const Placements& ends) {
+// How the corner at a crease would run over the neighbour, as the face moves to where `ends`
+// places it.
+struct Graze {
+  // It would slide farther than the strip reaches from their edge, where the crease is least,
+  // since the creases of fitted strips vary along them.
+  bool runsAcross = false;
+  bool isNarrow = false;  // The strip reaches no farther than `kStripWidths` motions.
+};
+
+Graze GrazeOf(const Draft& draft, Id face, Id neighbour, const DraftEdge& edge,
+              const Placements& ends) {
   const auto placed = ends.find(face);
-  if (placed == ends.end() || !placed->second.carry) return false;
+  if (placed == ends.end() || !placed->second.carry) return {};
   const Vec3 middle = edge.PointAt(0.5);
   const Vec3 normal = NormalOf(draft.Face(face).shape, middle);
   const double away = std::abs(Dot(placed->second.carry->Point(middle) - middle, normal));
@@ -135,7 +146,50 @@ bool WouldRunAcrossStrip(const Draft& draft, Id face, Id neighbour, const DraftE
     if (vertex != kNone)
       reach = std::max(reach, edge.arc.Project(draft.Vertex(vertex).position).distance);
   }
-  return away > sine * reach && reach <= kStripWidths * away;
+  return {.runsAcross = away > sine * reach, .isNarrow = reach <= kStripWidths * away};
+}
+
+// Whether the edge runs along that border of the face's surface.
+bool RunsAlong(const Surface& surface, const BSurface& spline, const DraftEdge& edge,
+               Border border) {
+  return std::ranges::all_of(kSampleFractions, [&](double fraction) {
+    const SurfaceFoot foot = surface.Project(edge.PointAt(fraction));
+    const UV share = ShareOf(spline, foot.uv);
+    const double along = border.alongU ? share.u : share.v;
+    return std::abs(foot.distance) <= std::max(kLinearTolerance, edge.tolerance) &&
+           std::abs(border.atLow ? along : 1 - along) <= kOnBorder;
+  });
+}
+
+// Whether the neighbour rounds the corner between the face that it meets along `border` and the
+// faces that it meets along the opposite border, as a blend does: it turns across its width by
+// more than they meet it at. Such a strip is a passage from the face to those beyond, and bending
+// it draws that passage again from where the face goes. A face that ends in an edge sharper than
+// it turns, as the flank of a tooth ends at its tip, is a shape of its own, which the drag of a
+// face beside it does not reshape. One that meets nothing along the opposite border is not known to
+// round anything.
+bool RoundsCorner(const Draft& draft, Id neighbour, Border border) {
+  const OrientedSurface& shape = draft.Face(neighbour).shape;
+  const BSurface& spline = *shape.surface.As<BSurface>();
+  const BSurface::Direction& rows = border.alongU ? spline.u : spline.v;
+  const double start = border.atLow ? rows.knots[rows.degree] : rows.knots[rows.Count()];
+  bool met = false;
+  for (Fin fin : draft.FinsOfFace(neighbour)) {
+    const DraftEdge& edge = draft.Edge(fin.edge);
+    if (edge.IsLaminar() || edge.Left() == edge.Right()) continue;
+    if (!RunsAlong(shape.surface, spline, edge, {border.alongU, !border.atLow})) continue;
+    met = true;
+    const OrientedSurface& beyond = draft.Face(draft.FaceOf(fin.Mate())).shape;
+    for (double fraction : kSampleFractions) {
+      const Vec3 point = edge.PointAt(fraction);
+      UV across = shape.surface.Project(point).uv;
+      (border.alongU ? across.u : across.v) = start;
+      const Vec3 normal = NormalOf(shape, point);
+      const Vec3 atStart = (shape.sense ? 1 : -1) * shape.surface.Normal(across);
+      if (Angle(normal, NormalOf(beyond, point)) >= Angle(normal, atStart)) return false;
+    }
+  }
+  return met;
 }
 
 // How far the neighbour reaches from the border across the rows before its first corner off it, as
@@ -191,38 +245,38 @@ std::optional<Bends::Site> Bends::SiteAt(const Draft& draft, Id face, const Draf
                                          const Placements& ends) {
   const Id neighbour = edge.Left() == face ? edge.Right() : edge.Left();
   // A part read from a file meets its free-form faces only as smoothly as the file was precise.
-  if (!IsSmooth(draft, edge, kDrawnSmooth) &&
-      !(IsSmooth(draft, edge, kGrazing) &&
-        WouldRunAcrossStrip(draft, face, neighbour, edge, ends))) {
-    return {};
-  }
+  const bool isDrawnSmooth = IsSmooth(draft, edge, kDrawnSmooth);
+  if (!isDrawnSmooth && !IsSmooth(draft, edge, kGrazing)) return {};
   const Surface& surface = draft.Face(neighbour).shape.surface;
   const BSurface* spline = surface.As<BSurface>();
   if (!spline) return {};
 
-  std::optional<Site> bend;
+  std::optional<Border> along;
   for (const bool alongU : {true, false}) {
     const BSurface::Direction& rows = alongU ? spline->u : spline->v;
     if (rows.periodic || rows.Count() < kFewestRows) continue;
     for (const bool atLow : {true, false}) {
-      if (!IsClampedAt(rows, atLow)) continue;
-      const bool onBorder = std::ranges::all_of(kSampleFractions, [&](double fraction) {
-        const SurfaceFoot foot = surface.Project(edge.PointAt(fraction));
-        const UV share = ShareOf(*spline, foot.uv);
-        const double along = alongU ? share.u : share.v;
-        return std::abs(foot.distance) <= std::max(kLinearTolerance, edge.tolerance) &&
-               std::abs(atLow ? along : 1 - along) <= kOnBorder;
-      });
-      if (!onBorder) continue;
+      if (!IsClampedAt(rows, atLow) || !RunsAlong(surface, *spline, edge, {alongU, atLow})) {
+        continue;
+      }
       // An edge along a corner of the net would lie on two borders: which one bends is unclear.
-      if (bend) return {};
-      const double clear = ClearOfCorners(draft, neighbour, face, surface, alongU, atLow);
-      bend =
-          Site{neighbour, face, draft.Face(neighbour).shape, draft.Face(face).shape.surface, alongU,
-               atLow,     clear};
+      if (along) return {};
+      along = Border{alongU, atLow};
     }
   }
-  return bend;
+  if (!along) return {};
+  if (!isDrawnSmooth) {
+    const Graze graze = GrazeOf(draft, face, neighbour, edge, ends);
+    if (!graze.runsAcross || !(graze.isNarrow || RoundsCorner(draft, neighbour, *along))) return {};
+  }
+  return Site{
+      .neighbour = neighbour,
+      .face = face,
+      .shape = draft.Face(neighbour).shape,
+      .faceSurface = draft.Face(face).shape.surface,
+      .alongU = along->alongU,
+      .atLow = along->atLow,
+      .clear = ClearOfCorners(draft, neighbour, face, surface, along->alongU, along->atLow)};
 }
 
 Tags Bends::Faces() const {
