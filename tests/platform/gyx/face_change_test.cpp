@@ -444,6 +444,61 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
   }
 }
 
+// A file may close the corner where three rounds meet with a free-form patch that no ball quite
+// fits, so that the caller finds no blend there and sends it no change. Here the corner sphere and
+// the round along y are fitted with bicubics. Moving a face remakes the two rounds on it, and the
+// third round, along the motion, stays; the patch is carried with the rounds, its shape kept, as
+// one translation carries every face round the corner. Left where it was, it would part from the
+// rounds: moved out, the change fails, and moved in, the patch stays behind in a solid of the
+// wrong volume.
+TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
+  constexpr double kRadius = 10;
+  const double out = kRadius * std::sqrt(0.5), across = kRadius / std::sqrt(3.0);
+  const auto alongY = [&](const Vec3& high) {
+    return Vec3{high.x - kRadius + out, high.y / 2, high.z - kRadius + out};
+  };
+  const auto inPatch = [&](const Vec3& high) {
+    return Vec3{high.x - kRadius + across, kRadius - across, high.z - kRadius + across};
+  };
+  const auto corner = [&](const Vec3& high) {
+    const SLB_tag block = MakeBlock(high.x, high.y, high.z);
+    BlendEdgesAt(block,
+                 {{high.x / 2, 0, high.z}, {high.x, 0, high.z / 2}, {high.x, high.y / 2, high.z}},
+                 kRadius);
+    FitFace(FaceAt(block, ToRecord(alongY(high))), 1e-9);
+    FitFace(FaceAt(block, ToRecord(inPatch(high))), 1e-9);
+    return block;
+  };
+  struct Case {
+    Vec3 at;  // On the face that moves.
+    Vec3 by;
+    Vec3 alongOther;  // On the other round on that face.
+    Vec3 high;        // Of the block that results.
+  };
+  const Vec3 high{50, 50, 40};
+  for (const Case& edit :
+       {Case{{50, 25, 20}, {1, 0, 0}, {50 - kRadius + out, kRadius - out, 20}, {51, 50, 40}},
+        Case{{50, 25, 20}, {-2, 0, 0}, {50 - kRadius + out, kRadius - out, 20}, {48, 50, 40}},
+        Case{{25, 25, 40}, {0, 0, -2}, {25, kRadius - out, 40 - kRadius + out}, {50, 50, 38}}}) {
+    SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
+                                    << edit.by.z);
+    const double volume = BodyVolume(corner(edit.high));
+    Use(corner(high));
+    const SLB_tag patch = Face(inPatch(high));
+    ASSERT_EQ(SurfaceOf(patch).Kind(), SurfaceKind::kBSurface);
+    ASSERT_EQ(SurfaceOf(Face(alongY(high))).Kind(), SurfaceKind::kBSurface);
+    const GYX_error error = Change({{Face(edit.at), Move(edit.by)},
+                                    {Face(alongY(high)), Reblend()},
+                                    {Face(edit.alongOther), Reblend()}});
+    if (error == GYX_ERROR_none_c) {
+      const std::vector<SLB_tag> faces = BodyFaces(body);
+      ASSERT_TRUE(std::ranges::count(faces, patch));
+      EXPECT_NEAR(SurfaceOf(patch).Project(Placed(inPatch(high) + edit.by)).distance, 0, 1e-9);
+    }
+    EXPECT_TRUE(Gives(error, 10, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, ConsumesOrRemakesAChamfer) {
   Use(MakeChamferedBlock(100, 60, 40, 10));
   const SLB_tag top = Face({50, 30, 40}), side = Face({100, 30, 10}), chamfer = Face({95, 30, 35});

@@ -5,8 +5,10 @@
 #include "change/face_change.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "change/bend.h"
+#include "change/corner_patch.h"
 #include "change/extension.h"
 #include "change/follower.h"
 #include "change/merge.h"
@@ -63,7 +65,7 @@ struct Attempt {
   Draft draft;
   Extensions extensions;
   Verdict verdict;
-  Tags bent;  // Faces without a change whose surfaces the attempt may have bent.
+  Tags bent;  // Faces without a change whose surfaces the attempt may have moved or bent.
 };
 
 void RequireOptions(const GYX_FACE_change_o_s& options) {
@@ -319,9 +321,12 @@ class FaceChanger {
         method.bends ? std::optional(Bends(draft, work.faces, plan_.At(work.faces, 1)))
                      : std::nullopt;
     if (bends && bends->IsEmpty()) return std::nullopt;
-    if (bends) bent = bends->Faces();
+    const CornerPatches patches(draft, work.faces, plan_);
+    bent = patches.Faces();
+    if (bends) std::ranges::copy(bends->Faces(), std::back_inserter(bent));
     const Path path = [&](double time) {
       Placements placements = plan_.At(work.faces, time);
+      patches.Place(placements);
       // A bent surface is carried on past its borders as a new one is.
       if (bends) bends->Bend(placements);
       extensions.Extend(placements);

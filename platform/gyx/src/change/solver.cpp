@@ -163,6 +163,7 @@ const Vec3& Solver::PositionOf(Id vertex) const {
 std::optional<Curve> Solver::CarriedWhole(const DraftEdge& edge) const {
   const Placement *left = PlacementOf(edge.Left()), *right = PlacementOf(edge.Right());
   if (std::optional<Curve> carried = CarriedAlongBend(edge, left, right)) return carried;
+  if (std::optional<Curve> carried = CarriedWithPatch(edge, left, right)) return carried;
   if (edge.fit != Fit::kExact) return std::nullopt;
   if (!left && !right) return edge.arc.curve;
   if (left && right && left->rigid && right->rigid && left->carry == right->carry) {
@@ -201,6 +202,21 @@ std::optional<Curve> Solver::KeptBetweenStaying(const DraftEdge& edge) const {
       return std::nullopt;
   }
   return edge.arc.curve;
+}
+
+// A face carried whole with the faces round it goes on meeting each of them where it did, wherever
+// the face beyond holds the curve carried.
+std::optional<Curve> Solver::CarriedWithPatch(const DraftEdge& edge, const Placement* left,
+                                              const Placement* right) const {
+  if (edge.fit == Fit::kChord || edge.fit == Fit::kJoined || !edge.arc.curve) return std::nullopt;
+  const double tolerance = std::max(kLinearTolerance, edge.tolerance);
+  for (const auto& [carried, beyond] :
+       {std::pair{left, edge.Right()}, std::pair{right, edge.Left()}}) {
+    if (!carried || !carried->carriesEdges || !carried->carry || beyond == kOutside) continue;
+    Curve curve = edge.arc.curve.Transformed(*carried->carry);
+    if (LiesOn(curve, edge.arc.range, ShapeOf(beyond).surface, tolerance)) return curve;
+  }
+  return std::nullopt;
 }
 
 Transform Solver::CarryOf(const DraftEdge& edge) const {

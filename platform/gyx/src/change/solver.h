@@ -34,6 +34,9 @@ struct Placement {
   // The surface is bent so that the border where it meets a face that this motion carries rigidly
   // moves with that face: their edges there are carried with it.
   std::optional<Transform> bentWith;
+  // The face is carried whole by this rigid motion with the faces round it, which move alike but
+  // are remade rather than carried: its edges go with it where they lie on the face beyond.
+  bool carriesEdges = false;
 };
 
 using Placements = std::map<Id, Placement>;
@@ -148,6 +151,8 @@ class Solver {
   std::optional<Curve> CarriedWhole(const DraftEdge& edge) const;
   // The edge's curve carried with the face whose motion the other is bent with.
   std::optional<Curve> CarriedAlongBend(const DraftEdge& edge, const Placement* left,
+                                        const Placement* right) const;
+  std::optional<Curve> CarriedWithPatch(const DraftEdge& edge, const Placement* left,
                                         const Placement* right) const;
   // The old curve of an edge whose faces both stay, when only its vertices have moved and the
   // curve still lies on both faces.

@@ -169,6 +169,16 @@ const GYX_FACE_change_s* SurfacePlan::ChangeOf(Tag face) const {
   return found == recipes_.end() ? nullptr : found->second.change;
 }
 
+const Tags* SurfacePlan::UndersOfASizeKept(Tag face) const {
+  const auto found = recipes_.find(face);
+  if (found == recipes_.end()) return nullptr;
+  const Recipe& recipe = found->second;
+  if (!recipe.change->As<GYX_FACE_change_blend_s>() || !recipe.corners.empty()) return nullptr;
+  const bool isBlend = recipe.parameterType == GYX_parameter_none_c;
+  if (isBlend && recipe.parameters.front() != recipe.parameters.back()) return nullptr;
+  return &recipe.unders;
+}
+
 // ---- Surfaces ----
 
 Placements SurfacePlan::At(SLB_tags faces, double time) {

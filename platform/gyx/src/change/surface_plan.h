@@ -22,6 +22,10 @@ class SurfacePlan {
 
   // Null for a face without one.
   const GYX_FACE_change_s* ChangeOf(Tag face) const;
+  // The unders of a face that is made a blend of the radius that it has, or a chamfer between two
+  // faces: any translation that carries all of them onto their new surfaces carries the face onto
+  // its own. Null for any other face.
+  const Tags* UndersOfASizeKept(Tag face) const;
 
   // These fail with the code of the first surface that cannot be made.
   Placements At(SLB_tags faces, double time);

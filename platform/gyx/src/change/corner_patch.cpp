@@ -1,0 +1,184 @@
+// A translation carries a face onto a new surface only if the two are alike: it may slide a plane
+// within itself and a cylinder along its axis, and must carry any other surface exactly. So each
+// face to be carried asks for one, two or three components of the translation, which is found from
+// all of them together and then held to each.
+
+#include "change/corner_patch.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "change/surface_plan.h"
+
+namespace gyx {
+namespace {
+
+// A file's free-form faces meet their neighbours only as smoothly as it was precise, and a patch
+// written into a corner may leave that by some degrees where its borders run together.
+constexpr double kDrawnSmooth = 2e-2;
+// The faces gathered round one patch: more than this is no corner.
+constexpr std::size_t kMostGrounds = 32;
+// How far the faces' directions must span space for the translation to be told by them: the
+// square of the volume that three unit normals span. Below it, a small motion of a face could
+// carry the patch far.
+constexpr double kSpanning = 1e-4;
+
+bool IsSmoothAtItsMiddle(const Draft& draft, const DraftEdge& edge) {
+  const Vec3 middle = edge.PointAt(0.5);
+  return AreParallel(NormalOf(draft.Face(edge.Left()).shape, middle),
+                     NormalOf(draft.Face(edge.Right()).shape, middle), kDrawnSmooth);
+}
+
+// The component `along` of the translation is `by`.
+struct Component {
+  Vec3 along;
+  double by = 0;
+};
+
+// Those that a translation must have to carry `from` onto `to`; none where no translation does.
+// `placement` is the change that gives `to`, or null where the face stays.
+std::optional<std::vector<Component>> ComponentsCarrying(const Surface& from, const Surface& to,
+                                                         const Placement* placement) {
+  const Plane *plane = from.As<Plane>(), *newPlane = to.As<Plane>();
+  if (plane && newPlane) {
+    const Vec3& normal = plane->frame.axis;
+    if (!AreParallel(normal, newPlane->frame.axis)) return std::nullopt;
+    return std::vector{
+        Component{normal, Dot(normal, newPlane->frame.origin - plane->frame.origin)}};
+  }
+  const Cylinder *cylinder = from.As<Cylinder>(), *newCylinder = to.As<Cylinder>();
+  if (cylinder && newCylinder) {
+    const Frame &frame = cylinder->frame, &newFrame = newCylinder->frame;
+    if (!AreParallel(frame.axis, newFrame.axis) ||
+        std::abs(cylinder->radius - newCylinder->radius) > kLinearTolerance) {
+      return std::nullopt;
+    }
+    const Vec3 shift = newFrame.origin - frame.origin;
+    return std::vector{Component{frame.reference, Dot(frame.reference, shift)},
+                       Component{frame.Y(), Dot(frame.Y(), shift)}};
+  }
+  Vec3 shift;
+  if (placement) {
+    const std::optional<Transform>& carry = placement->carry;
+    if (!placement->rigid || !carry || carry->scale != 1 || carry->rows != Transform{}.rows) {
+      return std::nullopt;
+    }
+    shift = carry->translation;
+  }
+  return std::vector{Component{kXAxis, shift.x}, Component{kYAxis, shift.y},
+                     Component{kZAxis, shift.z}};
+}
+
+// The translation that has all the components, if they tell one and it has them all.
+std::optional<Vec3> TranslationWith(const std::vector<Component>& components) {
+  std::array<Vec3, 3> columns{};
+  Vec3 sums;
+  for (const auto& [along, by] : components) {
+    for (int i = 0; i < 3; ++i) columns[i] = columns[i] + along[i] * along;
+    sums = sums + by * along;
+  }
+  const double determinant = Determinant(columns[0], columns[1], columns[2]);
+  if (!(determinant > kSpanning)) return std::nullopt;
+  const Vec3 translation{Determinant(sums, columns[1], columns[2]) / determinant,
+                         Determinant(columns[0], sums, columns[2]) / determinant,
+                         Determinant(columns[0], columns[1], sums) / determinant};
+  const bool hasThem = std::ranges::all_of(components, [&](const Component& component) {
+    return std::abs(Dot(component.along, translation) - component.by) <= kLinearTolerance;
+  });
+  return hasThem ? std::optional(translation) : std::nullopt;
+}
+
+}  // namespace
+
+CornerPatches::CornerPatches(const Draft& draft, SLB_tags faces, const SurfacePlan& plan) {
+  const std::set<Id> changed(faces.begin(), faces.end());
+  std::set<Id> looked;
+  for (Tag face : faces) {
+    if (!plan.UndersOfASizeKept(face)) continue;
+    for (Fin fin : draft.FinsOfFace(face)) {
+      const Id neighbour = draft.FaceOf(fin.Mate());
+      if (neighbour == kOutside || changed.contains(neighbour) ||
+          !looked.insert(neighbour).second) {
+        continue;
+      }
+      if (std::optional<Site> site = SiteAt(draft, neighbour, changed, plan)) {
+        sites_.push_back(std::move(*site));
+      }
+    }
+  }
+}
+
+std::optional<CornerPatches::Site> CornerPatches::SiteAt(const Draft& draft, Id patch,
+                                                         const std::set<Id>& changed,
+                                                         const SurfacePlan& plan) {
+  const OrientedSurface& shape = draft.Face(patch).shape;
+  if (shape.surface.IsAnalytic()) return std::nullopt;
+  const auto isChanged = [&](Id face) { return changed.contains(face); };
+
+  std::vector<Id> round;
+  for (Fin fin : draft.FinsOfFace(patch)) {
+    const DraftEdge& edge = draft.Edge(fin.edge);
+    if (edge.IsLaminar() || edge.Left() == edge.Right() || !IsSmoothAtItsMiddle(draft, edge)) {
+      return std::nullopt;
+    }
+    const Id neighbour = draft.FaceOf(fin.Mate());
+    if (isChanged(neighbour) && !plan.UndersOfASizeKept(neighbour)) return std::nullopt;
+    round.push_back(neighbour);
+    if (const Id vertex = draft.Start(fin); vertex != kNone) {
+      for (Id face : draft.FacesAt(vertex)) round.push_back(face);
+    }
+  }
+
+  Site site{.patch = patch, .shape = shape};
+  std::set<Id> seen{patch};
+  while (!round.empty()) {
+    const Id face = round.back();
+    round.pop_back();
+    if (!seen.insert(face).second) continue;
+    if (seen.size() > kMostGrounds) return std::nullopt;
+    const Tags* unders = isChanged(face) ? plan.UndersOfASizeKept(face) : nullptr;
+    if (!unders) {
+      site.grounds.emplace_back(face, draft.Face(face).shape);
+      continue;
+    }
+    // A blend that rolls on the patch would have to follow it.
+    if (std::ranges::count(*unders, patch)) return std::nullopt;
+    round.insert(round.end(), unders->begin(), unders->end());
+  }
+  return site;
+}
+
+Tags CornerPatches::Faces() const {
+  Tags patches;
+  for (const Site& site : sites_) patches.push_back(site.patch);
+  return patches;
+}
+
+void CornerPatches::Place(Placements& placements) const {
+  for (const Site& site : sites_) {
+    if (placements.contains(site.patch)) continue;
+    std::vector<Component> components;
+    bool carried = true;
+    for (const auto& [face, shape] : site.grounds) {
+      const auto placed = placements.find(face);
+      const Placement* placement = placed == placements.end() ? nullptr : &placed->second;
+      const std::optional<std::vector<Component>> asked = ComponentsCarrying(
+          shape.surface, placement ? placement->shape.surface : shape.surface, placement);
+      if (!asked) {
+        carried = false;
+        break;
+      }
+      components.insert(components.end(), asked->begin(), asked->end());
+    }
+    const std::optional<Vec3> translation = carried ? TranslationWith(components) : std::nullopt;
+    if (!translation || Length(*translation) <= kLinearTolerance) continue;
+    const Transform carry = Transform::Translation(*translation);
+    placements[site.patch] = {.shape = {site.shape.surface.Transformed(carry), site.shape.sense},
+                              .carry = carry,
+                              .rigid = true,
+                              .carriesEdges = true};
+  }
+}
+
+}  // namespace gyx

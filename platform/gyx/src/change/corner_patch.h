@@ -1,0 +1,50 @@
+#pragma once
+
+// Free-form corner patches that go with the blends round them.
+//
+// Where rounds meet at a corner, a file may close the gap between them with a free-form patch that
+// no ball fits, so that it is no blend and gets no change of its own: left where it is, it would
+// part from the blends once they are remade. Where each face round the patch is a blend that keeps
+// its size, or a face that stays, and one translation carries every face under those blends, and
+// every face round the patch that stays, onto its new surface, the blends are carried by it as
+// well. The patch then goes with them by that translation, its shape kept, and so goes on meeting
+// each of them as it did. A patch round which the faces move otherwise (turned, or pulled apart)
+// stays, as any face without a change does.
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "change/solver.h"
+
+namespace gyx {
+
+class SurfacePlan;
+
+class CornerPatches {
+ public:
+  // The patches beside the blends among `faces` in the draft, as it is before the change.
+  CornerPatches(const Draft& draft, SLB_tags faces, const SurfacePlan& plan);
+
+  Tags Faces() const;
+
+  // Places each patch where the placements carry the faces under its blends, as a rigid motion,
+  // if one translation carries them all. One already placed is left to its placement.
+  void Place(Placements& placements) const;
+
+ private:
+  struct Site {
+    Id patch = kNone;
+    OrientedSurface shape;  // As the draft had it at the start.
+    // Each face that the translation must carry onto its new surface, with its surface as it was:
+    // those under the patch's blends, and those round the patch that stay.
+    std::vector<std::pair<Id, OrientedSurface>> grounds;
+  };
+
+  static std::optional<Site> SiteAt(const Draft& draft, Id patch, const std::set<Id>& changed,
+                                    const SurfacePlan& plan);
+
+  std::vector<Site> sites_;
+};
+
+}  // namespace gyx
