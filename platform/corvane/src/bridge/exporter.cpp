@@ -54,9 +54,10 @@ TopoDS_Edge Directed(const TopoDS_Edge& edge, bool forward) {
 }
 
 // The stretch of an edge's curve in the face's parameters that lies within `reach` of one of its
-// ends, or thereabouts: the curve is taken to go at the speed it has at that end.
-Handle(Geom2d_Curve)
-    EndOfFlat(const TopoDS_Edge& edge, const TopoDS_Face& face, bool atStart, double reach) {
+// ends, or thereabouts: the curve is taken to go at the speed it has at that end. It covers no
+// more than `share` of the edge.
+Handle(Geom2d_Curve) EndOfFlat(const TopoDS_Edge& edge, const TopoDS_Face& face, bool atStart,
+                               double reach, double share = 1) {
   double first = 0, last = 0;
   const Handle(Geom2d_Curve) flat = BRep_Tool::CurveOnSurface(edge, face, first, last);
   const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
@@ -64,21 +65,33 @@ Handle(Geom2d_Curve)
   gp_Pnt end;
   gp_Vec speed;
   curve->D1(atStart ? first : last, end, speed);
-  const double length =
-      speed.Magnitude() > 0 ? std::min(last - first, reach / speed.Magnitude()) : last - first;
+  const double most = share * (last - first);
+  const double length = speed.Magnitude() > 0 ? std::min(most, reach / speed.Magnitude()) : most;
   return new Geom2d_TrimmedCurve(flat, atStart ? first : last - length,
                                  atStart ? first + length : last);
 }
+
+// An end of an edge at a vertex, on a face.
+struct EdgeEnd {
+  TopoDS_Edge edge;
+  bool atStart = true;
+  Handle(Geom2d_Curve) stretch;
+};
 
 // Edges of ours that meet at a shallow angle may cross a little way from the vertex that they
 // share: the body check takes a crossing within the reach of a vertex for their junction. Open
 // CASCADE takes it for a wire that crosses itself, unless the vertex's tolerance holds it; so the
 // vertex is made to reach every such crossing of the edges that end at it on the face. `reach` is
 // in Open CASCADE's units.
+//
+// An edge that starts and ends at one vertex has both its ends there. Where the reach is more than
+// half its length, the two stretches would run along each other, and the intersection, taking
+// them for one curve met along its length, spends seconds on a closed spline edge of some dozens
+// of pieces to find only the vertex. The two are tried against each other on a third of the edge
+// each, which meet only at the vertex, as they do where the reach is short.
 void ReachJunctions(const TopoDS_Face& face, double reach) {
-  NCollection_IndexedDataMap<TopoDS_Shape, std::vector<Handle(Geom2d_Curve)>,
-                             TopTools_ShapeMapHasher>
-      ends;
+  constexpr double kShareOfAClosedEdge = 1.0 / 3;
+  NCollection_IndexedDataMap<TopoDS_Shape, std::vector<EdgeEnd>, TopTools_ShapeMapHasher> ends;
   for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
     const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
     TopoDS_Vertex start, end;
@@ -86,17 +99,23 @@ void ReachJunctions(const TopoDS_Face& face, double reach) {
     for (const auto& [vertex, atStart] : {std::pair{start, true}, {end, false}}) {
       if (vertex.IsNull()) continue;
       if (Handle(Geom2d_Curve) stretch = EndOfFlat(edge, face, atStart, reach); !stretch.IsNull()) {
-        ends.ChangeFromIndex(ends.Add(vertex, {})).push_back(std::move(stretch));
+        ends.ChangeFromIndex(ends.Add(vertex, {})).push_back({edge, atStart, std::move(stretch)});
       }
     }
   }
   const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
   for (int index = 1; index <= ends.Extent(); ++index) {
     const TopoDS_Vertex& vertex = TopoDS::Vertex(ends.FindKey(index));
-    const std::vector<Handle(Geom2d_Curve)>& stretches = ends(index);
-    for (size_t i = 0; i < stretches.size(); ++i) {
-      for (size_t j = i + 1; j < stretches.size(); ++j) {
-        const Geom2dAPI_InterCurveCurve meeting(stretches[i], stretches[j], kOcctTolerance);
+    const std::vector<EdgeEnd>& there = ends(index);
+    for (size_t i = 0; i < there.size(); ++i) {
+      for (size_t j = i + 1; j < there.size(); ++j) {
+        const EdgeEnd &a = there[i], &b = there[j];
+        const bool oneEdge = a.edge.IsEqual(b.edge);
+        const auto stretchOf = [&](const EdgeEnd& end) {
+          return oneEdge ? EndOfFlat(end.edge, face, end.atStart, reach, kShareOfAClosedEdge)
+                         : end.stretch;
+        };
+        const Geom2dAPI_InterCurveCurve meeting(stretchOf(a), stretchOf(b), kOcctTolerance);
         for (int k = 1; k <= meeting.NbPoints(); ++k) {
           const gp_Pnt crossing = surface->Value(meeting.Point(k).X(), meeting.Point(k).Y());
           if (BRep_Tool::Pnt(vertex).Distance(crossing) <= reach) Reach(vertex, crossing);
