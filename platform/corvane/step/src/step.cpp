@@ -823,10 +823,28 @@ struct OpinionOfChanges::Plan {
   bool apart = false;                  // Whether its holes are measured apart.
 };
 
+namespace {
+
+// The edges and vertices of a loop.
+std::set<int> BoundaryOf(const TrimLoop& loop) {
+  std::set<int> boundary;
+  if (loop.vertex != 0) boundary.insert(loop.vertex);
+  for (const Trim& trim : loop.trims) {
+    boundary.insert({trim.edge, trim.startVertex, trim.endVertex});
+  }
+  boundary.erase(0);
+  return boundary;
+}
+
+}  // namespace
+
 // A face measured apart before, on the same surface, goes out with its loops that are not holes,
-// the holes that changed, and the holes near any trim that changed; one of many holes is measured
-// apart.
-OpinionOfChanges::Plan OpinionOfChanges::PlanFor(Tag face) const {
+// the holes that changed, the holes near any trim that changed, and the holes that share an edge
+// or a vertex with another face that changed, which is judged against them; one of many holes is
+// measured apart. `bounding` counts, for each edge and vertex, the faces that changed that it
+// bounds.
+OpinionOfChanges::Plan OpinionOfChanges::PlanFor(Tag face,
+                                                 const std::map<int, int>& bounding) const {
   const TrimmedFace shape = ShapeOfFace(face);
   const Holes now = HolesOf(shape);
   Plan plan{.checked = shape, .apart = std::ssize(now.holes) >= kHolesMeasuredApart};
@@ -865,10 +883,18 @@ OpinionOfChanges::Plan OpinionOfChanges::PlanFor(Tag face) const {
       noteChanges(hole, {});
     }
   }
+  // The hole bounds this face, which changed; another face that did as well shares its entity.
+  const auto sharesWithAnother = [&](const TrimLoop& hole) {
+    return std::ranges::any_of(BoundaryOf(hole), [&](int entity) {
+      const auto found = bounding.find(entity);
+      return found != bounding.end() && found->second > 1;
+    });
+  };
   for (const TrimLoop& hole : kept) {
     plan.holesKept.push_back(hole.id);
     const Box3 box = BoundsOf(hole);
-    if (std::ranges::any_of(changes, [&](const Box3& change) { return change.Overlaps(box); })) {
+    if (std::ranges::any_of(changes, [&](const Box3& change) { return change.Overlaps(box); }) ||
+        sharesWithAnother(hole)) {
       loops.push_back(hole);
     }
   }
@@ -900,9 +926,15 @@ SecondOpinion OpinionOfChanges::AroundFaces(const Tags& faces, double scale) {
     }
   }
   if (2 * changed.size() > measured_.size()) return Whole();
+  std::map<int, int> bounding;
+  for (Tag face : changed) {
+    std::set<int> boundary;
+    for (const TrimLoop& loop : ShapeOfFace(face).Loops()) boundary.merge(BoundaryOf(loop));
+    for (int entity : boundary) ++bounding[entity];
+  }
   std::vector<Plan> plans;
   std::vector<TrimmedFace> shapes;
-  for (Tag face : changed) shapes.push_back(*plans.emplace_back(PlanFor(face)).checked);
+  for (Tag face : changed) shapes.push_back(*plans.emplace_back(PlanFor(face, bounding)).checked);
   std::ranges::move(ContextOf(body_, shapes), std::back_inserter(shapes));
   const Exported exported = ExportFaces(
       shapes, {scale},

@@ -112,7 +112,7 @@ class OpinionOfChanges {
   SecondOpinion Whole();
   SecondOpinion AroundFaces(const std::vector<SLB_tag>& faces, double scale);
   bool Recall(SLB_tag face);
-  Plan PlanFor(SLB_tag face) const;
+  Plan PlanFor(SLB_tag face, const std::map<int, int>& bounding) const;
   void Measure(SLB_tag face, const Plan& plan, const bridge::Exporter& exported);
   double Sum() const;
 
