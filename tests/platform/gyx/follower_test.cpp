@@ -232,4 +232,34 @@ TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension
   EXPECT_LE(work.solves, 10);
 }
 
+// A block 2 x 1 x 1 mm whose top is cut by a plane that leans 0.05 rad about a line from the
+// corner (2, 0, 1) of the side and the front back to (0, 0.005, 1), which leaves the front's top
+// edge at a four-hundredth of a radian. At that corner the side, the front, the top and the cut
+// meet, and the three that stay all but share the front's top edge: the side moved in by 0.1 mm
+// parts from them so slowly that the corner crowds only at some hundredths of the move, once the
+// gap passes the tolerance. The follow closes in on that moment only as near as the stops at which
+// the corner is split, some fourteen halvings, and not on down to the last instant, which takes
+// twice as many solves; among free-form faces each of them may march thousands of points.
+TEST_F(FollowerTest, ClosesInOnACrowdingCornerOnlyAsNearAsItIsSplit) {
+  constexpr double mm = 1e-3, kLean = 0.05;
+  const corvane::Vec3 corner{2 * mm, 0, 1 * mm}, back{0, 0.005 * mm, 1 * mm};
+  SLB_tag cut = MakeBlock(30 * mm, 20 * mm, 20 * mm, {-10 * mm, back.y, back.z});
+  TurnBody(cut, corvane::ToRecord(back), {0, 0, 1}, std::atan2(-back.y, corner.x));
+  TurnBody(cut, corvane::ToRecord(back), corvane::ToRecord(corvane::Unit(corner - back)), -kLean);
+  const SLB_tag body = SubtractBody(MakeBlock(2 * mm, 1 * mm, 1 * mm), cut);
+  ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(corner))).size(), 4u);
+
+  SLB_tag side = FaceAt(body, {2 * mm, 0.5 * mm, 0.5 * mm});
+  const GYX_FACE_change_s change = Offset(-0.1 * mm);
+  gyx::SurfacePlan plan;
+  plan.Add(side, change);
+  plan.At({&side, 1}, 1);
+  Draft draft(body);
+  gyx::InsertStepFaces(draft, {&side, 1}, plan);
+  gyx::FollowWork work;
+  gyx::Follow(draft, [&](double time) { return plan.At({&side, 1}, time); }, {.work = &work});
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+  EXPECT_LE(work.solves, 30);
+}
+
 }  // namespace

@@ -19,6 +19,9 @@ constexpr int kMaxProbes = 120;
 // smaller moves towards a moment that it never reaches; after so many it gives up.
 constexpr int kMaxShortJumps = 3;
 constexpr double kInstant = 1e-11;
+// The nearest stop at which a vertex that crowds is split, as a share of the time that its faces
+// take to part by a clear distance.
+constexpr double kNearestOpening = 1e-3;
 // Splits in a row at one stop, where each runs a corner on to a vertex that then crowds.
 constexpr int kMaxRunSplits = 4;
 
@@ -417,10 +420,19 @@ class Follower {
   }
 
   // Moves up to the first trouble before `beyond`. Answers the share of their length below which
-  // edges are then vanishing; none if the trouble turned out to be only a jump too long.
+  // edges are then vanishing; none if the trouble turned out to be only a jump too long. Where the
+  // trouble is only that vertices crowd, it closes in no nearer than the nearest stop at which they
+  // are split: that moment is where their faces' gap passes the tolerance, which is no change of
+  // topology to be met exactly, and among faces that meet at small angles each halving down to the
+  // last instant costs a solve.
   std::optional<double> CloseIn(Probe& beyond) {
+    std::optional<double> nearest;  // The nearest opening, once vertices crowd and nothing else.
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
       if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond)) break;
+      if (OnlyCrowds(beyond.solution)) {
+        if (!nearest) nearest = kNearestOpening * OpeningTime(beyond.solution.crowded);
+        if (beyond.time - time_ <= *nearest) break;
+      }
       // Lengths are linear in the time for most changes, and bisection is there for the others.
       double fraction = 1;
       for (const Measure& measure : beyond.solution.measures) {
@@ -442,6 +454,13 @@ class Follower {
       }
     }
     return kGrazingShare;
+  }
+
+  // Whether all that the solver could not settle is vertices that crowd.
+  static bool OnlyCrowds(const Solution& solution) {
+    return !solution.crowded.empty() && solution.torn.empty() && solution.lostVertices.empty() &&
+           solution.lostEdges.empty() &&
+           std::ranges::none_of(solution.measures, &Measure::HasVanished);
   }
 
   // Whether what the solver could not find is lost while the faces round it are still within a
@@ -651,7 +670,7 @@ class Follower {
     const double usual = OpeningTime(vertices);
     double tried = -1;
     bool goalTried = false;
-    for (double scale : {1.0, 1.0 / 30, 1e-3, 30.0, 1e3}) {
+    for (double scale : {1.0, 1.0 / 30, kNearestOpening, 30.0, 1e3}) {
       const double time = usual * scale < goal_ - time_ ? time_ + usual * scale : goal_;
       if (std::exchange(tried, time) == time || (time == goal_ && goalTried)) continue;
       goalTried = goalTried || time == goal_;
