@@ -115,6 +115,58 @@ TEST_P(ClashRepairTest, AFloorPassingANotchsTipAsItsEdgesVanishKeepsNoLumpInTheN
   RollBack();
 }
 
+// A rail 20 wide whose inner side runs straight for 1 between a convex round and a concave one,
+// both of radius 8, with its top edges chamfered by 2 along the rail's end, the rounds, the inner
+// side and the inner end: over each round the chamfer is a cone, and between them a strip 1 long.
+// A cone that goes on meeting a chamfer piece moved along its normal slides along the strip by
+// root 2 times the move. Once that is more than 1, the cones, one on each side of the strip's
+// plane, touch it on lines that have crossed, and they never meet each other: no solid has these
+// surfaces. Followed to the end with the strip turned round between them, the change gave a valid
+// solid all the same, out of the repair of clashes, folded where the strip had been. Short of 1,
+// the strip only gets shorter.
+TEST_P(ClashRepairTest, LeavesNoFoldWhereAChamferCornerSlidesPastTheStripToTheNextCorner) {
+  constexpr double kQuarter = kPi / 2;
+  const Corners outline{{0, 0, 0},   {40, 0, 0},          {40, 40, 0}, {28, 40, kQuarter},
+                        {20, 32, 0}, {20, 31, -kQuarter}, {12, 23, 0}, {0, 23, 0}};
+  const double diagonal = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    Vec3 chamfer;  // On the chamfer piece that moves,
+    Vec3 by;       // by this along its normal for each unit of the move,
+    Vec3 cone;     // and on the cone beside it, halfway down the chamfer,
+    Vec3 slide;    // which slides this way along the strip.
+  };
+  const Case cases[] = {
+      {"the rail's end moved in",
+       {34, 39, 19},
+       {0, -diagonal, -diagonal},
+       {28 - 7 * diagonal, 32 + 7 * diagonal, 19},
+       {0, -1, 0}},
+      {"the inner end moved out",
+       {6, 22, 19},
+       {0, diagonal, diagonal},
+       {12 + 9 * diagonal, 31 - 9 * diagonal, 19},
+       {0, 1, 0}},
+  };
+  for (const Case& test : cases) {
+    for (const double move : {0.5, 1.0}) {
+      SCOPED_TRACE(testing::Message() << test.name << " by " << move);
+      Use(ChamferEdgesAt(MakePrism(outline, 20), {{34, 40, 20}}, 2));
+      const int faces = std::ssize(BodyFaces(body));
+      const GYX_error error = Change({{Face(test.chamfer), Move(move * test.by)},
+                                      {Face(test.cone), Move(move * std::sqrt(2.0) * test.slide)}});
+      if (move * std::sqrt(2.0) < 1) {
+        ASSERT_EQ(error, GYX_ERROR_none_c);
+        EXPECT_TRUE(IsValidBody(body));
+        EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
+        RollBack();
+      } else {
+        EXPECT_TRUE(IsRefused(error));
+      }
+    }
+  }
+}
+
 INSTANTIATE_STRAIGHT_AND_SKEW(ClashRepairTest);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "change/follower.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "change/collapse.h"
@@ -413,10 +414,37 @@ class Follower {
     if (!share) return true;
     const std::vector<Measure> vanished = Vanishing(*share);
     // A wall that is passed through is a clash, of which the caller is to hear.
-    return Close(vanished, Walls::kRefuse) ||
-           Reconnect([&] { LiftOff(draft_, vanished, beyond.solution); }) ||
-           (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded)) ||
-           (!CanOverrun(Try(1).solution) && Close(vanished, Walls::kCancel));
+    if (Close(vanished, Walls::kRefuse) ||
+        Reconnect([&] { LiftOff(draft_, vanished, beyond.solution); }) ||
+        (!beyond.solution.crowded.empty() && Open(beyond.solution.crowded))) {
+      return true;
+    }
+    // Past this moment the topology is left as it is, whatever turns round.
+    const bool overruns = CanOverrun(Try(1).solution);
+    Require(!overruns || !FoldsABand(vanished), GYX_ERROR_geometry_failed_c);
+    return !overruns && Close(vanished, Walls::kCancel);
+  }
+
+  // Whether an edge that is vanishing ends a face that meets its neighbours smoothly on both sides
+  // of that end, as a strip of a chamfer ring does between two of its corners. Where the follow
+  // goes on past it with the topology as it is, the strip turns round between those neighbours,
+  // which still touch its surface on lines that have crossed: it comes out folded onto them, over
+  // a sliver that no repair of clashes makes sound. A wall that passes through another face, which
+  // may be so left for the repair, meets its neighbours at creases.
+  bool FoldsABand(const std::vector<Measure>& vanished) const {
+    return std::ranges::any_of(vanished, [&](const Measure& measure) {
+      if (measure.isFace || draft_.Edge(measure.id).lineage.dead) return false;
+      return std::ranges::any_of(std::array{true, false}, [&](bool positive) {
+        const Fin fin{measure.id, positive};
+        if (draft_.FaceOf(fin) == kOutside) return false;
+        const Id before = draft_.Previous(fin).edge, after = draft_.Next(fin).edge;
+        const auto isSmooth = [&](Id id) {
+          const DraftEdge& edge = draft_.Edge(id);
+          return id != fin.edge && !edge.IsLaminar() && IsSmooth(draft_, edge);
+        };
+        return before != after && isSmooth(before) && isSmooth(after);
+      });
+    });
   }
 
   // Moves up to the first trouble before `beyond`. Answers the share of their length below which
