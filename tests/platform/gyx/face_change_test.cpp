@@ -61,6 +61,112 @@ class FaceChangeTest : public EditTest {
     return block;
   }
 
+  // A bar 60 x 40 and 20 long whose top runs from x = 0 to `topEnd`, then on into a free-form
+  // strip: an arc down to the right side, which it meets at y = `sideEnd`. The arc arrives at the
+  // top turned from the top's direction by `crease`: up to it, at a convex crease, where that is
+  // positive; down into it where negative.
+  // UseCornerStrip takes the bar built, which may be cut further first, and finds its faces.
+  struct CornerStrip {
+    Vec3 start, end;  // The strip's edges with the side and the top, halfway along the bar.
+    Vec3 inside;      // A point on the strip, as the bar was built.
+    double crease = 0;
+    SLB_tag built = SLB_null_tag;
+    SLB_tag top = SLB_null_tag, strip = SLB_null_tag;
+    double volume = 0;  // As it was used, before any change.
+  };
+  static CornerStrip CornerStripBar(double sideEnd, double topEnd, double crease) {
+    const Vec3 start{60, sideEnd, 10}, end{topEnd, 40, 10};
+    const double chord = Distance(start, end);
+    const double turn = 2 * (kPi - crease - std::atan2(40 - sideEnd, topEnd - 60));
+    const double radius = chord / (2 * std::sin(turn / 2));
+    const Vec3 outwards = Vec3{40 - sideEnd, 60 - topEnd, 0} * (1 / chord);
+    const Vec3 inside = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
+    const SLB_tag built =
+        MakePrism({{0, 0}, {60, 0}, {60, sideEnd, turn}, {topEnd, 40}, {0, 40}}, 20);
+    FitFace(FaceAt(built, ToRecord(inside)), 1e-9);
+    return {.start = start, .end = end, .inside = inside, .crease = crease, .built = built};
+  }
+  void UseCornerStrip(CornerStrip& bar) {
+    Use(bar.built);
+    bar.top = Face({25, 40, 10});
+    bar.strip = Face(bar.inside);
+    bar.volume = BodyVolume(body);
+    ASSERT_TRUE(SurfaceOf(bar.strip).As<BSurface>());
+  }
+
+  static constexpr double kTopRaise = 0.1;
+  GYX_error RaiseTop(const CornerStrip& bar) {
+    return Change({{bar.top, Move({0, kTopRaise, 0})}});
+  }
+
+  // The top was raised and the strip bent: the bar is valid, with its seven faces, and has grown
+  // by more than `grewAbove` and less than `grewBelow`; the strip meets the raised top at the
+  // crease it had, and the side where it did. Rolls it back.
+  void ExpectBentStrip(GYX_error error, const CornerStrip& bar, double grewAbove,
+                       double grewBelow) {
+    ASSERT_EQ(error, GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), 7u);
+    EXPECT_GT(BodyVolume(body), bar.volume + grewAbove);
+    EXPECT_LT(BodyVolume(body), bar.volume + grewBelow);
+    const Vec3 onTop = bar.end + Vec3{0, kTopRaise, 0};
+    ASSERT_NE(Edge(onTop), SLB_null_tag);
+    const Vec3 topNormal = SurfaceOf(bar.top).Project(Placed(onTop)).normal;
+    const Vec3 stripNormal = SurfaceOf(bar.strip).Project(Placed(onTop)).normal;
+    EXPECT_NEAR(Length(Cross(topNormal, stripNormal)), std::sin(std::abs(bar.crease)), 1e-6);
+    EXPECT_NE(Edge(bar.start), SLB_null_tag);
+    EXPECT_TRUE(SurfaceOf(bar.strip).Contains(Placed(bar.start)));
+    RollBack();
+  }
+
+  // A bar 60 deep and `length` long whose end leans back by `lean`, its front top edge rounded to
+  // kLooseRadius, the round made a bicubic and lowered by `lowered` tolerances, as an exporter may
+  // leave it: the round's line on the top and the top's corner on the end are now that far above
+  // it.
+  static constexpr double kLooseRadius = 10;
+  void UseLooselyRoundedBar(double length, double lean, double lowered) {
+    const SLB_tag bar =
+        MakeProfiledBar({{0, 0}, {length, 0}, {length - 40 * std::tan(lean), 40}, {0, 40}}, 60);
+    BlendEdgesAt(bar, {{20, 0, 40}}, kLooseRadius);
+    const double inset = kLooseRadius * (1 - kDiagonal);
+    const SLB_tag round = FitFace(FaceAt(bar, {20, inset, 40 - inset}), 1e-9);
+    {
+      Editor editor;
+      editor.SetSurface(
+          round,
+          SurfaceOf(round).Transformed(Transform::Translation({0, 0, -lowered * kLinearTolerance})),
+          GetFace(round).sense);
+      editor.Commit();
+    }
+    Use(bar);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+  }
+
+  // Moves the end of that bar out and in by 1 along its normal. Every face but the end runs along
+  // x, so the bar grows or shrinks by its section over the cosine of the lean.
+  void ExpectLeaningEndMovesOutAndIn(double length, double lean) {
+    const SLB_tag end = Face({length - 20 * std::tan(lean), 30, 20});
+    const double section = 60 * 40 - kLooseRadius * kLooseRadius * (1 - kPi / 4);
+    const double before = BodyVolume(body);
+    for (double by : {1.0, -1.0}) {
+      SCOPED_TRACE(by);
+      EXPECT_TRUE(Gives(Change({{end, Move(by * Vec3{std::cos(lean), 0, std::sin(lean)})}}), 7,
+                        before + by * section / std::cos(lean)));
+    }
+  }
+
+  // The sine of the angle at which two faces meet, halfway along the first edge between them; -1
+  // where they share no edge.
+  static double CreaseSine(SLB_tag face, SLB_tag other) {
+    for (const SLB_tag edge : EdgesOf(face)) {
+      if (std::ranges::count(FacesOf(edge), other) == 0) continue;
+      const EdgeSides sides = *SidesOfEdge(edge);
+      const Vec3 middle = sides.arc.At(0.5);
+      return Length(Cross(sides.left.Project(middle).normal, sides.right.Project(middle).normal));
+    }
+    return -1.0;
+  }
+
   const double kDiagonal = std::sqrt(0.5);
 };
 
@@ -586,37 +692,16 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourThatAChangeWouldPartFromItsFace) {
        {Case{0, true}, Case{0.5 * degree, true}, Case{3 * degree, false}}) {
     SCOPED_TRACE(testing::Message() << "miss " << miss);
     // The round is an arc from the side's end at (60, 32) to the top at (50, 40); without a miss
-    // it is about (50, 29.75), of radius 10.25.
-    const double chord = std::sqrt(164.0), turn = kPi / 2 - std::atan2(2.25, 10) + 2 * miss;
-    const double radius = chord / (2 * std::sin(turn / 2));
-    const Vec3 across{8 / chord, 10 / chord, 0};  // From the centre to the arc's middle.
-    const Vec3 inRound = Vec3{55, 36, 10} - radius * std::cos(turn / 2) * across + radius * across;
-    const SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 32, turn}, {50, 40}, {0, 40}}, 20);
-    FitFace(FaceAt(built, ToRecord(inRound)), 1e-9);
-    Use(built);
-    const double before = BodyVolume(body);
-    const SLB_tag top = Face({25, 40, 10}), round = Face(inRound);
-    ASSERT_TRUE(SurfaceOf(round).As<BSurface>());
-
-    const GYX_error error = Change({{top, Move({0, 0.1, 0})}});
+    // its centre is about (50, 29.75), its radius 10.25. A miss turns its end down into the top.
+    CornerStrip bar = CornerStripBar(32, 50, -miss);
+    ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+    const GYX_error error = RaiseTop(bar);
     if (!bends) {
       EXPECT_TRUE(IsRefused(error));
       continue;
     }
-    ASSERT_EQ(error, GYX_ERROR_none_c);
-    EXPECT_TRUE(IsValidBody(body));
-    EXPECT_EQ(BodyFaces(body).size(), 7u);
     // The top gains 50 x 0.1 over its length of 20; the round, of width 10, less than 10 x 0.1.
-    EXPECT_GT(BodyVolume(body), before + 100 + 1e-3);
-    EXPECT_LT(BodyVolume(body), before + 120);
-    const Vec3 onTop{50, 40.1, 10};
-    ASSERT_NE(Edge(onTop), SLB_null_tag);
-    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
-    const Vec3 roundNormal = SurfaceOf(round).Project(Placed(onTop)).normal;
-    EXPECT_NEAR(Length(Cross(topNormal, roundNormal)), std::sin(miss), 1e-6);
-    EXPECT_NE(Edge({60, 32, 10}), SLB_null_tag);
-    EXPECT_TRUE(SurfaceOf(round).Contains(Placed({60, 32, 10})));
-    RollBack();
+    ASSERT_NO_FATAL_FAILURE(ExpectBentStrip(error, bar, 100 + 1e-3, 120));
   }
 }
 
@@ -628,35 +713,11 @@ TEST_P(FaceChangeTest, BendsAStripThatAGrazingCornerWouldRunAcross) {
   const double degree = kPi / 180;
   for (const double crease : {1.5 * degree, 3 * degree, 5 * degree}) {
     SCOPED_TRACE(testing::Message() << "crease " << crease);
-    // The strip is an arc from the side's end at (60, 39.6) to the top's end at (59.5, 40), which
-    // arrives turned by `crease` from the top.
-    const Vec3 start{60, 39.6, 10}, end{59.5, 40, 10};
-    const double chord = Distance(start, end);
-    const double turn = 2 * (kPi - crease - std::atan2(0.4, -0.5));
-    const double radius = chord / (2 * std::sin(turn / 2));
-    const Vec3 outwards = Vec3{0.4, 0.5, 0} * (1 / chord);
-    const Vec3 inStrip = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
-    const SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 39.6, turn}, {59.5, 40}, {0, 40}}, 20);
-    FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
-    Use(built);
-    const double before = BodyVolume(body);
-    const SLB_tag top = Face({25, 40, 10}), strip = Face(inStrip);
-    ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
-
-    ASSERT_EQ(Change({{top, Move({0, 0.1, 0})}}), GYX_ERROR_none_c);
-    EXPECT_TRUE(IsValidBody(body));
-    EXPECT_EQ(BodyFaces(body).size(), 7u);
+    // The strip is an arc from the side's end at (60, 39.6) to the top's end at (59.5, 40).
+    CornerStrip bar = CornerStripBar(39.6, 59.5, crease);
+    ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
     // The top gains 59.5 x 0.1 over its length of 20; the strip, of width 0.5, less than 0.5 x 0.1.
-    EXPECT_GT(BodyVolume(body), before + 119 - 1e-6);
-    EXPECT_LT(BodyVolume(body), before + 120);
-    const Vec3 onTop{59.5, 40.1, 10};
-    ASSERT_NE(Edge(onTop), SLB_null_tag);
-    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
-    const Vec3 stripNormal = SurfaceOf(strip).Project(Placed(onTop)).normal;
-    EXPECT_NEAR(Length(Cross(topNormal, stripNormal)), std::sin(crease), 1e-6);
-    EXPECT_NE(Edge(start), SLB_null_tag);
-    EXPECT_TRUE(SurfaceOf(strip).Contains(Placed(start)));
-    RollBack();
+    ASSERT_NO_FATAL_FAILURE(ExpectBentStrip(RaiseTop(bar), bar, 119 - 1e-6, 120));
   }
 }
 
@@ -674,42 +735,17 @@ TEST_P(FaceChangeTest, BendsAWideStripOnlyWhereItRoundsTheCornerThatItGrazes) {
   const double crease = 1.5 * kPi / 180;
   for (const auto& [drop, bends] : {Case{2, true}, Case{0.5, false}}) {
     SCOPED_TRACE(testing::Message() << "drop " << drop);
-    // The strip is an arc from the side's end at (60, 40 - drop) to the top's end at (57.5, 40),
-    // which arrives turned by `crease` from the top. Down to the side, it turns by about 74 or 19
-    // degrees, and meets the side at 15 or 67.
-    const Vec3 start{60, 40 - drop, 10}, end{57.5, 40, 10};
-    const double chord = Distance(start, end);
-    const double turn = 2 * (kPi - crease - std::atan2(drop, -2.5));
-    const double radius = chord / (2 * std::sin(turn / 2));
-    const Vec3 outwards = Vec3{drop, 2.5, 0} * (1 / chord);
-    const Vec3 inStrip = 0.5 * (start + end) + radius * (1 - std::cos(turn / 2)) * outwards;
-    const SLB_tag built =
-        MakePrism({{0, 0}, {60, 0}, {60, 40 - drop, turn}, {57.5, 40}, {0, 40}}, 20);
-    FitFace(FaceAt(built, ToRecord(inStrip)), 1e-9);
-    Use(built);
-    const double before = BodyVolume(body);
-    const SLB_tag top = Face({25, 40, 10}), strip = Face(inStrip);
-    ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
-
-    const GYX_error error = Change({{top, Move({0, 0.1, 0})}});
+    // The strip is an arc from the side's end at (60, 40 - drop) to the top's end at (57.5, 40).
+    // Down to the side, it turns by about 74 or 19 degrees, and meets the side at 15 or 67.
+    CornerStrip bar = CornerStripBar(40 - drop, 57.5, crease);
+    ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+    const GYX_error error = RaiseTop(bar);
     if (!bends) {
       EXPECT_TRUE(IsRefused(error));
       continue;
     }
-    ASSERT_EQ(error, GYX_ERROR_none_c);
-    EXPECT_TRUE(IsValidBody(body));
-    EXPECT_EQ(BodyFaces(body).size(), 7u);
     // The top gains 57.5 x 0.1 over its length of 20; the strip, of width 3.2, less than 3.2 x 0.1.
-    EXPECT_GT(BodyVolume(body), before + 115 - 1e-6);
-    EXPECT_LT(BodyVolume(body), before + 115 + 6.4);
-    const Vec3 onTop{57.5, 40.1, 10};
-    ASSERT_NE(Edge(onTop), SLB_null_tag);
-    const Vec3 topNormal = SurfaceOf(top).Project(Placed(onTop)).normal;
-    const Vec3 stripNormal = SurfaceOf(strip).Project(Placed(onTop)).normal;
-    EXPECT_NEAR(Length(Cross(topNormal, stripNormal)), std::sin(crease), 1e-6);
-    EXPECT_NE(Edge(start), SLB_null_tag);
-    EXPECT_TRUE(SurfaceOf(strip).Contains(Placed(start)));
-    RollBack();
+    ASSERT_NO_FATAL_FAILURE(ExpectBentStrip(error, bar, 115 - 1e-6, 115 + 6.4));
   }
 }
 
@@ -729,22 +765,13 @@ TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPiece) {
   Use(built);
   const SLB_tag chamfer = Face({50, 1, 39}), strip = Face(inStrip);
   ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
-  const auto creaseSine = [&] {
-    for (const SLB_tag edge : EdgesOf(chamfer)) {
-      if (std::ranges::count(FacesOf(edge), strip) == 0) continue;
-      const EdgeSides sides = *SidesOfEdge(edge);
-      const Vec3 middle = sides.arc.At(0.5);
-      return Length(Cross(sides.left.Project(middle).normal, sides.right.Project(middle).normal));
-    }
-    return -1.0;
-  };
   // The chamfer is 90 long and 2 root 2 wide.
   const double area = 90 * 2 * std::sqrt(2.0);
   for (const double by : {0.1, -0.1}) {
     SCOPED_TRACE(by);
     ASSERT_EQ(Change({{chamfer, Turn({90, 0, 38}, {0, diagonal, diagonal}, miss)}}),
               GYX_ERROR_none_c);
-    ASSERT_NEAR(creaseSine(), std::sin(miss), 1e-9);
+    ASSERT_NEAR(CreaseSine(chamfer, strip), std::sin(miss), 1e-9);
     const int faces = std::ssize(BodyFaces(body));
     const double before = BodyVolume(body);
 
@@ -752,7 +779,7 @@ TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPiece) {
     EXPECT_TRUE(IsValidBody(body));
     EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
     EXPECT_NEAR((BodyVolume(body) - before) / by, area, area / 10);
-    EXPECT_NEAR(creaseSine(), std::sin(miss), 1e-6);
+    EXPECT_NEAR(CreaseSine(chamfer, strip), std::sin(miss), 1e-6);
     RollBack();
   }
 }
@@ -771,15 +798,6 @@ TEST_P(FaceChangeTest, BendsANarrowStripOfAChamferRingFarPastItsBorders) {
   Use(built);
   const SLB_tag chamfer = Face({85, kRange / 2, 40 - kRange / 2}), strip = Face(inStrip);
   ASSERT_TRUE(SurfaceOf(strip).As<BSurface>());
-  const auto creaseSine = [&] {
-    for (const SLB_tag edge : EdgesOf(chamfer)) {
-      if (std::ranges::count(FacesOf(edge), strip) == 0) continue;
-      const EdgeSides sides = *SidesOfEdge(edge);
-      const Vec3 middle = sides.arc.At(0.5);
-      return Length(Cross(sides.left.Project(middle).normal, sides.right.Project(middle).normal));
-    }
-    return -1.0;
-  };
   // Moved out by `by`, a chamfer narrows by twice that. The front one is 10 long, and the strip
   // beside it about 15.5, of which the bend moves only part.
   const double width = kRange * std::sqrt(2.0);
@@ -795,7 +813,7 @@ TEST_P(FaceChangeTest, BendsANarrowStripOfAChamferRingFarPastItsBorders) {
     const double perLength = by * (width - by), gained = BodyVolume(body) - before;
     EXPECT_GT(gained / perLength, 10);
     EXPECT_LT(gained / perLength, 25.5);
-    EXPECT_NEAR(creaseSine(), std::sin(miss), 1e-6);
+    EXPECT_NEAR(CreaseSine(chamfer, strip), std::sin(miss), 1e-6);
     RollBack();
   }
 }
@@ -805,17 +823,10 @@ TEST_P(FaceChangeTest, BendsANarrowStripOfAChamferRingFarPastItsBorders) {
 // where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before
 // those corners, so that they and all that the round meets beyond them stay as they were.
 TEST_P(FaceChangeTest, BendsAFreeFormNeighbourOnlyUpToItsFirstCornerOffTheBorder) {
-  const double chord = std::sqrt(164.0), turn = kPi / 2 - std::atan2(2.25, 10);
-  const double radius = chord / (2 * std::sin(turn / 2));
-  const Vec3 across{8 / chord, 10 / chord, 0};
-  const Vec3 inRound = Vec3{55, 36, 10} - radius * std::cos(turn / 2) * across + radius * across;
-  SLB_tag built = MakePrism({{0, 0}, {60, 0}, {60, 32, turn}, {50, 40}, {0, 40}}, 20);
-  FitFace(FaceAt(built, ToRecord(inRound)), 1e-9);
-  built = CutPocket(built, {57, 31, 17}, {61, 33.5, 21});
-  Use(built);
-  const double before = BodyVolume(body);
-  const SLB_tag top = Face({25, 40, 10}), round = Face(inRound);
-  ASSERT_TRUE(SurfaceOf(round).As<BSurface>());
+  CornerStrip bar = CornerStripBar(32, 50, 0);
+  bar.built = CutPocket(bar.built, {57, 31, 17}, {61, 33.5, 21});
+  ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+  const SLB_tag round = bar.strip;
   std::vector<Vec3> corners;
   for (const SLB_tag vertex : VerticesOf(round)) {
     const Vec3 corner = PositionOf(vertex);
@@ -824,12 +835,12 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourOnlyUpToItsFirstCornerOffTheBorder
   }
   ASSERT_EQ(corners.size(), 4u);
 
-  ASSERT_EQ(Change({{top, Move({0, 0.1, 0})}}), GYX_ERROR_none_c);
+  ASSERT_EQ(RaiseTop(bar), GYX_ERROR_none_c);
   EXPECT_TRUE(IsValidBody(body));
   EXPECT_EQ(BodyFaces(body).size(), 11u);
   // The top gains 50 x 0.1 over its length of 20; the round, of width 10, less than 10 x 0.1.
-  EXPECT_GT(BodyVolume(body), before + 100 + 1e-3);
-  EXPECT_LT(BodyVolume(body), before + 120);
+  EXPECT_GT(BodyVolume(body), bar.volume + 100 + 1e-3);
+  EXPECT_LT(BodyVolume(body), bar.volume + 120);
   EXPECT_TRUE(SurfaceOf(round).Contains(Placed({50, 40.1, 10})));
   for (const Vec3& corner : corners) {
     double nearest = kInfinity;
@@ -1288,33 +1299,10 @@ TEST_P(FaceChangeTest, MergesReplacedFacesAsTheirRecordsSay) {
 // each, and the edges between the faces end about as far again from it: the vertex takes a
 // tolerance that covers them, or the follower loses those edges and the change is refused.
 TEST_P(FaceChangeTest, GivesAVertexThatItsFacesHoldOnlyLooselyATolerance) {
-  // A bar 60 deep whose end leans back 52 degrees, its front top edge rounded, the round made a
-  // bicubic and lowered by 0.7 tolerances, as an exporter may leave it: the round's line on the top
-  // and the top's corner on the end are now that far above it.
-  const double lean = 52 * kPi / 180, radius = 10;
-  const SLB_tag bar =
-      MakeProfiledBar({{0, 0}, {100, 0}, {100 - 40 * std::tan(lean), 40}, {0, 40}}, 60);
-  BlendEdgesAt(bar, {{20, 0, 40}}, radius);
-  const double inset = radius * (1 - kDiagonal);
-  const SLB_tag round = FitFace(FaceAt(bar, {20, inset, 40 - inset}), 1e-9);
-  {
-    Editor editor;
-    editor.SetSurface(
-        round,
-        SurfaceOf(round).Transformed(Transform::Translation({0, 0, -0.7 * kLinearTolerance})),
-        GetFace(round).sense);
-    editor.Commit();
-  }
-  Use(bar);
-  ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
-  const SLB_tag end = Face({100 - 20 * std::tan(lean), 30, 20});
-  // Every face but the end runs along x, so the bar grows by its section.
-  const double section = 60 * 40 - radius * radius * (1 - kPi / 4), before = BodyVolume(body);
-  for (double by : {1.0, -1.0}) {
-    SCOPED_TRACE(by);
-    EXPECT_TRUE(Gives(Change({{end, Move(by * Vec3{std::cos(lean), 0, std::sin(lean)})}}), 7,
-                      before + by * section / std::cos(lean)));
-  }
+  // A bar 100 long whose end leans back 52 degrees, its round lowered by 0.7 tolerances.
+  const double lean = 52 * kPi / 180;
+  ASSERT_NO_FATAL_FAILURE(UseLooselyRoundedBar(100, lean, 0.7));
+  ExpectLeaningEndMovesOutAndIn(100, lean);
 }
 
 // A block whose upright edges are rounded to 10, its top edges chamfered all round: the chamfer is
@@ -1475,31 +1463,11 @@ TEST_P(FaceChangeTest, SplitsAnApexWhoseSlopesStillMeetWithinItsToleranceButNotI
 // degrees meets the round at 15 degrees by the round's line on the top, and its edge with the
 // round misses the vertex there by the gap over the sine of that, 1.7 and 2.7 tolerances here.
 TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldVertex) {
-  const double lean = 75 * kPi / 180, radius = 10;
+  const double lean = 75 * kPi / 180;
   for (const double lowered : {0.45, 0.7}) {
     SCOPED_TRACE(lowered);
-    const SLB_tag bar =
-        MakeProfiledBar({{0, 0}, {200, 0}, {200 - 40 * std::tan(lean), 40}, {0, 40}}, 60);
-    BlendEdgesAt(bar, {{20, 0, 40}}, radius);
-    const double inset = radius * (1 - kDiagonal);
-    const SLB_tag round = FitFace(FaceAt(bar, {20, inset, 40 - inset}), 1e-9);
-    {
-      Editor editor;
-      editor.SetSurface(
-          round,
-          SurfaceOf(round).Transformed(Transform::Translation({0, 0, -lowered * kLinearTolerance})),
-          GetFace(round).sense);
-      editor.Commit();
-    }
-    Use(bar);
-    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
-    const SLB_tag end = Face({200 - 20 * std::tan(lean), 30, 20});
-    const double section = 60 * 40 - radius * radius * (1 - kPi / 4), before = BodyVolume(body);
-    for (double by : {1.0, -1.0}) {
-      SCOPED_TRACE(by);
-      EXPECT_TRUE(Gives(Change({{end, Move(by * Vec3{std::cos(lean), 0, std::sin(lean)})}}), 7,
-                        before + by * section / std::cos(lean)));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseLooselyRoundedBar(200, lean, lowered));
+    ExpectLeaningEndMovesOutAndIn(200, lean);
   }
 }
 
