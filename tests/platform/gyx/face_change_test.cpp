@@ -1471,6 +1471,70 @@ TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldV
   }
 }
 
+// Two bars of one profile, crossed: a slope rising at 15 degrees runs over a round ridge and falls
+// away. Where the line on which one bar's slope meets its round crosses the other's, four faces
+// meet, two pairs of tangent faces. The staying pair's edge is written leaning off its faces, as a
+// file may write the curve of a smooth edge: through the vertex, and half a tolerance off at its
+// far end. The other bar's slope, round and fall are carried along that edge, and the vertex
+// belongs where their own line crosses the staying faces. Held on the written curve instead, it
+// sits off the staying faces, and the edges in which these cross the moved faces miss it by four
+// times as much.
+TEST_P(FaceChangeTest, PlacesAVertexOfTwoTangentPairsOnTheFacesOffWhichTheirCurveIsWritten) {
+  constexpr double kRadius = 10, kTolerance = 1e-6;
+  const double slope = 15 * kPi / 180, rise = std::tan(slope);
+  // With the first bar's ridge moved by `shift` along the second bar's ridge.
+  const auto crossed = [&](double shift) {
+    const auto bar = [&](double at) {
+      const SLB_tag made = MakeProfiledBar(
+          {{0, 0}, {100, 0}, {100, 20 + 0.5 * at}, {60 + at, 40}, {0, 40 - rise * (60 + at)}}, 100);
+      return BlendEdgesAt(made, {{60 + at, 50, 40}}, kRadius);
+    };
+    const SLB_tag first = bar(shift), second = bar(0);
+    TurnBody(second, {50, 50, 0}, {0, 0, 1}, kPi / 2);
+    return IntersectBodies(first, second);
+  };
+  const double back = kRadius * std::tan((slope + std::atan(0.5)) / 2);
+  const double across = 60 - back * std::cos(slope), up = 40 - back * std::sin(slope);
+  const Vec3 meeting{across, across, up};
+  const auto written = [&] {
+    const SLB_tag built = crossed(0);
+    const SLB_tag edge = EdgeAt(built, ToRecord(meeting + Vec3{0.5, 0, 0}));
+    const Line& line = *CurveOf(edge).As<Line>();
+    Editor editor;
+    editor.SetCurve(edge, Curve(Line{meeting, Unit(line.direction + Vec3{0, 0.1 * kTolerance, 0})}),
+                    GetEdge(edge).sense);
+    editor.SetTolerance(edge, kTolerance);
+    for (SLB_tag vertex : VerticesOf(edge)) {
+      if (!AreCoincident(PositionOf(vertex), meeting)) editor.SetTolerance(vertex, kTolerance);
+    }
+    editor.Commit();
+    return built;
+  };
+  for (const double by : {1.0, -1.0, 0.5, -0.5}) {
+    SCOPED_TRACE(by);
+    const SLB_tag expected = crossed(by);
+    const double volume = BodyVolume(expected);
+    const int faces = std::ssize(BodyFaces(expected));
+    const SLB_tag built = written();
+    // The first bar's slope, round and fall.
+    FaceChanges changes;
+    for (SLB_tag face : BodyFaces(built)) {
+      const Surface& surface = SurfaceOf(face);
+      const auto* round = surface.As<Cylinder>();
+      const auto* plane = surface.As<Plane>();
+      if ((round && AreParallel(round->frame.axis, {0, 1, 0})) ||
+          (plane && std::abs(plane->frame.axis.y) < 1e-9 && std::abs(plane->frame.axis.x) > 0.1 &&
+           std::abs(plane->frame.axis.z) > 0.1)) {
+        changes.emplace_back(face, Move({by, 0, 0}));
+      }
+    }
+    ASSERT_EQ(changes.size(), 4u);
+    Use(built);
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    EXPECT_TRUE(Gives(Change(changes), faces, volume));
+  }
+}
+
 TEST_P(FaceChangeTest, HoldsAVertexToTheToleranceGiven) {
   Use(Block());
   const SLB_tag top = Face({50, 30, 40}), corner = Vertex({0, 0, 40});

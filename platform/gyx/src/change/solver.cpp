@@ -332,6 +332,37 @@ std::optional<Vec3> Solver::FindVertex(Id id, const PointConditions& conditions,
   return reached;
 }
 
+// A smooth edge as a file writes it may run off its faces by up to its tolerance, and farther once
+// its curve is carried on past its end. Held on such a curve, a vertex sits off its other faces by
+// as much, and the sharp edges between them, which lie on the faces, end farther off still where
+// they cross at small angles. Where the other curves and the faces hold the vertex without it, it
+// goes where they meet, as long as it stays within the tolerance of the curve.
+std::optional<Vec3> Solver::NearerItsFaces(Id id, const PointConditions& conditions,
+                                           const Vec3& position) {
+  const auto offFaces = [&](const Vec3& point) {
+    return PointConditions{.surfaces = conditions.surfaces}.Gap(point);
+  };
+  PointConditions faithful = conditions;
+  bool dropped = false;
+  for (Id edgeId : draft_.Vertex(id).edges) {
+    const Curve& curve = GuideOf(edgeId).curve;
+    if (!curve) continue;
+    const Vec3 foot = curve.Project(position).position;
+    const bool isOff =
+        std::ranges::any_of(draft_.Edge(edgeId).sides, [&](const DraftEdge::Side& side) {
+          return side.face != kOutside &&
+                 Distance(ShapeOf(side.face).surface.Project(foot).position, foot) >
+                     kLinearTolerance / 2;
+        });
+    if (isOff) dropped = std::erase(faithful.curves, curve) > 0 || dropped;
+  }
+  // Faces that touch cannot hold a point along the line where they touch by themselves.
+  if (!dropped || faithful.curves.empty()) return std::nullopt;
+  const std::optional<Vec3> nearer = faithful.SolveFrom(position);
+  if (!nearer || conditions.Gap(*nearer) > conditions.tolerance) return std::nullopt;
+  return offFaces(*nearer) < offFaces(position) / 2 ? nearer : std::nullopt;
+}
+
 void Solver::SolveVertex(Id id, bool loose) {
   if (spend_) spend_();
   const DraftVertex& vertex = draft_.Vertex(id);
@@ -348,6 +379,11 @@ void Solver::SolveVertex(Id id, bool loose) {
     }
   } else {
     position = FindVertex(id, conditions, loose);
+    if (position && conditions.Gap(*position) > kLinearTolerance / 2) {
+      if (const std::optional<Vec3> nearer = NearerItsFaces(id, conditions, *position)) {
+        position = nearer;
+      }
+    }
   }
   if (!position)
     return (vertex.edges.size() > 3 ? solution_.crowded : solution_.lostVertices).push_back(id);

@@ -177,6 +177,10 @@ class Solver {
   PointConditions ConditionsOf(Id id);
   std::optional<Vec3> FindVertex(Id id, const PointConditions& conditions, bool loose);
   bool KeepsBranch(Id id, const Vec3& position);
+  // Where a vertex found off its faces on a guide that is off them too goes instead: where the
+  // faces and its other guides meet. None where they do not hold it, or hold it little nearer.
+  std::optional<Vec3> NearerItsFaces(Id id, const PointConditions& conditions,
+                                     const Vec3& position);
 
   // ---- Edges ----
   void SolveEdge(Id id);
