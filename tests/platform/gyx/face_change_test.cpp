@@ -707,11 +707,11 @@ TEST_P(FaceChangeTest, BendsAFreeFormNeighbourThatAChangeWouldPartFromItsFace) {
 
 // A bar whose top runs on, at a crease of a few degrees, into a free-form strip half a unit wide,
 // which turns down to the side at a wide angle, as the outlines of lettering are written. Raised by
-// 0.1, the top would meet the strip near two units along it, past its far edge: the strip would
-// vanish. It bends instead, keeping its crease with the top and its edge with the side.
+// 0.1, the top would meet the strip from 0.7 to 4 units along it, past its far edge: the strip
+// would vanish. It bends instead, keeping its crease with the top and its edge with the side.
 TEST_P(FaceChangeTest, BendsAStripThatAGrazingCornerWouldRunAcross) {
   const double degree = kPi / 180;
-  for (const double crease : {1.5 * degree, 3 * degree, 5 * degree}) {
+  for (const double crease : {1.5 * degree, 3 * degree, 5 * degree, 8 * degree}) {
     SCOPED_TRACE(testing::Message() << "crease " << crease);
     // The strip is an arc from the side's end at (60, 39.6) to the top's end at (59.5, 40).
     CornerStrip bar = CornerStripBar(39.6, 59.5, crease);

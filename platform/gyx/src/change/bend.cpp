@@ -16,9 +16,12 @@ constexpr int kFewestRows = 2 * kBorderRows;
 // The outlines of parts read from files, drawn to run on smoothly, are written with splines whose
 // ends miss the tangent by up to about 0.75 degrees. Such a spline keeps its miss as it bends.
 constexpr double kDrawnSmooth = 2e-2;
-// A corner between faces this near smooth slides along one of them ten times as far as the other
-// moves, or more.
-constexpr double kGrazing = 0.1;
+// A corner between faces this near smooth slides along one of them five times as far as the other
+// moves, or more. Drawn outlines meet the face beside them at creases of a few degrees: lettering
+// at up to 5, the flanks of a crest that ends in a narrow flat land at up to about 6, which that
+// flat meets on both sides. A corner that slides so far runs across such a strip, or across the
+// flat between two of them, long before the face has moved as far as it was asked to.
+constexpr double kGrazing = 0.2;
 // A neighbour met at such a crease bends if it is no wider than so many times the motion, as
 // fitted strips and the outlines of lettering are, or if it rounds the corner beyond it.
 constexpr double kStripWidths = 10;
