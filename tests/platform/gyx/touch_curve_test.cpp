@@ -99,4 +99,26 @@ TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesRunTogetherWithinTheTolerance)
   }
 }
 
+// The same straight tube, its spine turned about the rim's radius to cross the round's at a small
+// angle, as spines read from files do that were drawn to run on from each other. Their section
+// lies within r a² / 8 of both tubes: at 7e-5 rad that is far within the tolerance, and the tubes
+// touch; at 2e-3 it is fifty tolerances, and they cross.
+TEST(TouchCurve, GivesTheSectionOfTubesWhoseSpinesCrossAtASmallAngle) {
+  const Surface round = Torus{Frame::About({}, kZAxis, kXAxis), kBend, kTube};
+  const Vec3 rim{kBend + kTube, 0, 0}, crossing{kBend, 0, 0};
+  for (const auto& [angle, touches] : {std::pair{7e-5, true}, {2e-3, false}}) {
+    SCOPED_TRACE(angle);
+    const Vec3 axis = Transform::Rotation(crossing, kXAxis, angle).Direction(kYAxis);
+    const Surface straight = TubeAbout(crossing, axis);
+    const std::optional<Curve> touch = gyx::TouchCurve(round, straight, rim);
+    ASSERT_EQ(touch.has_value(), touches);
+    if (!touch) continue;
+    for (double t : {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) {
+      const Vec3 point = touch->Position(t);
+      EXPECT_TRUE(round.Contains(point)) << point.x << " " << point.y << " " << point.z;
+      EXPECT_TRUE(straight.Contains(point)) << point.x << " " << point.y << " " << point.z;
+    }
+  }
+}
+
 }  // namespace

@@ -16,7 +16,9 @@ constexpr int kMostFeetOfFeet = 8;
 constexpr double kSpinesApart = 2 * kLinearTolerance;
 
 // Where `curved` and `other` run together. Their distance has a double root there, so the root
-// that is looked for is that of the difference of their tangents.
+// that is looked for is that of the difference of their tangents. Spines read from files may only
+// all but run together, crossing at a small angle: the tangents then never agree, and the search
+// ends where they come nearest to it.
 std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
   constexpr int kMaxSteps = 30;
   constexpr double kSettled = 1e-4 * kLinearTolerance;
@@ -32,9 +34,35 @@ std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, d
     if (std::abs(step) < kSettled) break;
   }
   const CurveFoot foot = other.Project(curved.Position(t));
-  const bool meet = foot.distance <= kSpinesApart &&
-                    AreParallel(curved.Tangent(t), other.Tangent(foot.parameter), kSmoothAngle);
-  return meet ? std::optional(t) : std::nullopt;
+  return foot.distance <= kSpinesApart ? std::optional(t) : std::nullopt;
+}
+
+bool IsOnTube(const Tube& tube, const Vec3& point) {
+  const Vec3 centre = tube.CentreNear(point);
+  return std::abs(Distance(point, centre) - tube.radius) <= kLinearTolerance;
+}
+
+// The section of two tubes about the point where their spines meet, midway between them. Where the
+// spines run on from each other, it is square to both. Spines read from files may instead cross at
+// a small angle α: the section is then square to neither, and is taken only if it lies within the
+// tolerance of both, about r α² / 8 off each for a radius r. For tubes of a part's size a few
+// thousandths of a radian are still a touch, across which their surfaces could not be intersected.
+std::optional<Curve> SectionWhereSpinesMeet(const Tube& a, const Tube& b, double t,
+                                            const Vec3& point) {
+  constexpr int kSamples = 8;
+  const Vec3 onA = a.spine.Position(t);
+  const CurveFoot foot = b.spine.Project(onA);
+  const Vec3 along = a.spine.Tangent(t), alongB = b.spine.Tangent(foot.parameter);
+  const Vec3 centre = Lerp(onA, foot.position, 0.5);
+  if (AreParallel(along, alongB, kSmoothAngle))
+    return Circle{Frame::About(centre, along, point - centre), a.radius};
+  const Vec3 axis = along + std::copysign(1.0, Dot(along, alongB)) * alongB;
+  const Circle section{Frame::About(centre, axis, point - centre), a.radius};
+  for (int k = 0; k < kSamples; ++k) {
+    const Vec3 rim = centre + a.radius * section.frame.Radial(kTwoPi * k / kSamples);
+    if (!IsOnTube(a, rim) || !IsOnTube(b, rim)) return std::nullopt;
+  }
+  return section;
 }
 
 // The circle in which one tube continues another.
@@ -43,23 +71,27 @@ std::optional<Curve> CommonSection(Tube a, Tube b, const Vec3& point) {
   if (!a.spine || (b.spine && a.spine.As<Line>())) std::swap(a, b);
   if (!a.spine) return std::nullopt;
 
-  std::optional<double> best;
   const auto distance = [&](double t) { return Distance(a.spine.Position(t), point); };
   if (!b.spine) {
     const CurveFoot foot = a.spine.Project(b.centre);
-    if (foot.distance <= kLinearTolerance) best = foot.parameter;
-  } else {
-    const double start = a.spine.Project(point).parameter;
-    for (double turn : {0.0, 0.25, 0.5, 0.75}) {
-      const auto t = WhereSpinesMeet(a.spine, b.spine, start + turn * a.spine.Period());
-      if (t && (!best || distance(*t) < distance(*best))) best = t;
-      if (a.spine.Period() == 0) break;
-    }
+    if (foot.distance > kLinearTolerance) return std::nullopt;
+    const Vec3 centre = a.spine.Position(foot.parameter);
+    return Circle{Frame::About(centre, a.spine.Tangent(foot.parameter), point - centre), a.radius};
   }
-  if (!best) return std::nullopt;
-  Vec3 centre = a.spine.Position(*best);
-  if (b.spine) centre = Lerp(centre, b.spine.Project(centre).position, 0.5);
-  return Circle{Frame::About(centre, a.spine.Tangent(*best), point - centre), a.radius};
+  std::optional<double> best;
+  std::optional<Curve> section;
+  const double start = a.spine.Project(point).parameter;
+  for (double turn : {0.0, 0.25, 0.5, 0.75}) {
+    const auto t = WhereSpinesMeet(a.spine, b.spine, start + turn * a.spine.Period());
+    if (t && (!best || distance(*t) < distance(*best))) {
+      if (std::optional<Curve> found = SectionWhereSpinesMeet(a, b, *t, point)) {
+        best = t;
+        section = std::move(found);
+      }
+    }
+    if (a.spine.Period() == 0) break;
+  }
+  return section;
 }
 
 std::optional<Curve> RollingContact(const std::optional<Tube>& tube, const Surface& other,
