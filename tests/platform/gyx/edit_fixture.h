@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -44,6 +45,48 @@ inline GYX_FACE_change_s Transformed(const corvane::Transform& transform,
   MustSucceed(SLB_TRANSF_create(corvane::ToRecord(transform), &tag));
   return {GYX_FACE_change_transf_s{{tag}, {.step = step}}};
 }
+
+// A sector of a round bar of radius 40 and height 40, between the plane y = 0 and the plane through
+// the axis at `turn` (radians, up to a quarter turn), whose top edge is rounded to radius 10.
+// Exporters often write such a round as a rational spline of exactly the turn, so that its border
+// lies on the cuts: `Spline` is that spline, and `RoundPoint` a point of the round.
+struct RoundedSector {
+  static constexpr double kRadius = 40, kRound = 10;
+
+  static SLB_tag Make(double turn) {
+    const SLB_tag sector = IntersectBodies(MakeCylinder(kRadius, kRadius), MakeBlock(50, 50, 50));
+    if (turn < std::numbers::pi / 2) {
+      const SLB_tag side = MakeBlock(50, 50, 50);
+      TurnBody(side, {0, 0, 0}, {0, 0, 1}, turn - std::numbers::pi / 2);
+      IntersectBodies(sector, side);
+    }
+    return BlendEdgesAt(
+        sector, {{kRadius * std::cos(turn / 2), kRadius * std::sin(turn / 2), kRadius}}, kRound);
+  }
+
+  // The torus of the round over the turn and its quarter of a tube, each a rational quadratic.
+  static corvane::BSurface Spline(double turn) {
+    const double half = turn / 2, inner = kRadius - kRound;
+    const corvane::Vec3 about[] = {
+        {1, 0, 0}, {1, std::tan(half), 0}, {std::cos(turn), std::sin(turn), 0}};
+    const std::pair<double, double> across[] = {
+        {kRadius, inner}, {kRadius, kRadius}, {inner, kRadius}};
+    corvane::BSurface round{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const auto [radius, z] = across[j];
+        round.points.push_back({radius * about[i].x, radius * about[i].y, z});
+        round.weights.push_back((i == 1 ? std::cos(half) : 1) * (j == 1 ? std::sqrt(0.5) : 1));
+      }
+    }
+    return round;
+  }
+
+  static corvane::Vec3 RoundPoint(double turn) {
+    const double r = kRadius - kRound + kRound * std::sqrt(0.5);
+    return {r * std::cos(turn / 2), r * std::sin(turn / 2), r};
+  }
+};
 
 class EditTest : public KernelTest, public testing::WithParamInterface<bool> {
  protected:

@@ -1214,44 +1214,35 @@ TEST_P(FaceChangeTest, KeepsACornerOnTheLineOfChamferPiecesThatAllButTouchAtItsE
   }
 }
 
-// A quarter of a round bar of radius 40 and height 40, cut by the planes x = 0 and y = 0, whose top
-// edge is rounded to radius 10. Exporters often write such a round as a rational spline of exactly
-// the quarter turn, so that its border lies on the cuts. Where a cut moves out, the round must grow
-// on round the bar's axis as the side and the top do. Carried on straight, it would leave the
-// side's circle and part from the side by about a hundredth of the move.
+// A rounded sector of a bar, its round written as the rational spline of its turn. Where a cut
+// moves out, the round must grow on round the bar's axis as the side and the top do. Carried on
+// straight, it would leave the side's circle and part from the side by about a hundredth of the
+// move. A sixth of a turn has to grow by 9 to 12 degrees, past the 7 that a quarter of its range
+// reaches.
 TEST_P(FaceChangeTest, GrowsASplineOfRevolutionOnRoundItsAxis) {
-  const double w = kDiagonal;
-  const auto roundedQuarter = [w] {
-    const SLB_tag quarter = IntersectBodies(MakeCylinder(40, 40), MakeBlock(50, 50, 50));
-    return BlendEdgesAt(quarter, {{40 * w, 40 * w, 40}}, 10);
+  struct Case {
+    double turn;  // Of the sector, in degrees.
+    double move;  // Of the cut at the turn, along its normal.
   };
-  // The torus of the round over its quarter turn and its quarter of a tube, each a rational
-  // quadratic.
-  const std::pair<double, double> about[] = {{1, 0}, {1, 1}, {0, 1}};
-  const std::pair<double, double> across[] = {{40, 30}, {40, 40}, {30, 40}};
-  BSurface round{.u = {2, {0, 0, 0, 1, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const auto [c, s] = about[i];
-      const auto [radius, z] = across[j];
-      round.points.push_back({radius * c, radius * s, z});
-      round.weights.push_back((i == 1 ? w : 1) * (j == 1 ? w : 1));
+  for (const auto [degrees, move] : {Case{90, 1}, Case{30, 6}}) {
+    const double turn = degrees * kPi / 180;
+    const Vec3 cut{std::cos(turn), std::sin(turn), 0}, outwards{-cut.y, cut.x, 0};
+    double expected = 0;
+    for (const bool spline : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (spline ? "spline" : "torus") << ", turn " << degrees);
+      Use(RoundedSector::Make(turn));
+      if (spline) {
+        ASSERT_EQ(Change({{Face(RoundedSector::RoundPoint(turn)),
+                           Replace(RoundedSector::Spline(turn), true)}}),
+                  GYX_ERROR_none_c);
+      }
+      ASSERT_EQ(Change({{Face(20 * cut + Vec3{0, 0, 20}), Move(move * outwards)}}),
+                GYX_ERROR_none_c);
+      EXPECT_TRUE(IsValidBody(body));
+      if (!spline) expected = BodyVolume(body);
+      EXPECT_NEAR(BodyVolume(body), expected, 1e-6 * expected);
+      EXPECT_EQ(BodyFaces(body).size(), 6u);
     }
-  }
-  const Vec3 roundPoint{(30 + 10 * w) * w, (30 + 10 * w) * w, 30 + 10 * w};
-
-  double expected = 0;
-  for (const bool spline : {false, true}) {
-    SCOPED_TRACE(spline ? "spline" : "torus");
-    Use(roundedQuarter());
-    if (spline) {
-      ASSERT_EQ(Change({{Face(roundPoint), Replace(round, true)}}), GYX_ERROR_none_c);
-    }
-    ASSERT_EQ(Change({{Face({0, 20, 20}), Move({-1, 0, 0})}}), GYX_ERROR_none_c);
-    EXPECT_TRUE(IsValidBody(body));
-    if (!spline) expected = BodyVolume(body);
-    EXPECT_NEAR(BodyVolume(body), expected, 1e-6 * expected);
-    EXPECT_EQ(BodyFaces(body).size(), 6u);
   }
 }
 

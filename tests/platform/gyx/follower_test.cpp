@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "change/extension.h"
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
 #include "change/vertex_split.h"
@@ -260,6 +261,45 @@ TEST_F(FollowerTest, ClosesInOnACrowdingCornerOnlyAsNearAsItIsSplit) {
   gyx::Follow(draft, [&](double time) { return plan.At({&side, 1}, time); }, {.work = &work});
   EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
   EXPECT_LE(work.solves, 30);
+}
+
+// The rounded quarter of a bar, its round written as the rational spline of the quarter turn, as
+// the face change's first extending try carries it on straight past its borders. Moved out, the
+// cut x = 0 takes the corner of the cut, the side and the round along the side's circle, off which
+// the spline carried on straight soon parts: the corner is lost early in the move, with nothing
+// shrinking, crowding or lost beside it. No change of topology lies there, and the follow is
+// refused once it has closed in on the loss to a thousandth of the jump, and not after halving on
+// down to the last instant, which takes four times as many solves.
+TEST_F(FollowerTest, GivesUpOnACornerLostAloneWithoutClosingInToTheLastInstant) {
+  const double quarter = std::numbers::pi / 2;
+  const SLB_tag body = RoundedSector::Make(quarter);
+  corvane::Editor editor;
+  const SLB_tag surface = editor.MakeGeometry(corvane::Surface(RoundedSector::Spline(quarter)));
+  editor.Commit();
+  const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, true}}};
+  ASSERT_EQ(
+      ChangeEach({{FaceAt(body, corvane::ToRecord(RoundedSector::RoundPoint(quarter))), replace}}),
+      GYX_ERROR_none_c);
+
+  SLB_tag cut = FaceAt(body, {0, 20, 20});
+  const GYX_FACE_change_s change = Offset(1);
+  gyx::SurfacePlan plan;
+  plan.Add(cut, change);
+  plan.At({&cut, 1}, 1);
+  Draft draft(body);
+  gyx::Extensions extensions(0.25);
+  ASSERT_TRUE(extensions.ExtendAround(draft, {&cut, 1}));
+  gyx::InsertStepFaces(draft, {&cut, 1}, plan);
+  const gyx::Path path = [&](double time) { return plan.At({&cut, 1}, time); };
+  const auto isExtended = [&](gyx::Id face) { return extensions.Has(face); };
+  gyx::FollowWork work;
+  try {
+    gyx::Follow(draft, path, {.work = &work, .isExtended = isExtended});
+    ADD_FAILURE() << "followed";
+  } catch (const corvane::Failure& failure) {
+    EXPECT_EQ(failure.code, GYX_ERROR_geometry_failed_c);
+  }
+  EXPECT_LE(work.solves, 20);
 }
 
 }  // namespace

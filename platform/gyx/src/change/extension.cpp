@@ -6,6 +6,10 @@
 namespace gyx {
 namespace {
 
+// The share by which a surface carried on as it runs goes on at least, where its weights allow
+// no more.
+constexpr double kLeastAsItRuns = 0.25;
+
 // Control points in rows, one row for each B-spline of the direction that is being extended.
 struct Net {
   int degree = 1;
@@ -158,7 +162,13 @@ bool ExtendGrid(BSurface::Direction& direction, std::vector<Vec3>& points,
   if (direction.periodic || isClosed || !net.IsClamped()) return false;
 
   if (carry == Carry::kAsItRuns) {
-    if (!net.ExtendAsItRuns(share)) return false;
+    // A rational span that turns far, as a quarter of a round does, has weights that would come
+    // near zero before it had run on so far: it runs on by the least share instead.
+    const Net before = net;
+    if (!net.ExtendAsItRuns(share)) {
+      net = before;
+      if (share <= kLeastAsItRuns || !net.ExtendAsItRuns(kLeastAsItRuns)) return false;
+    }
   } else {
     net.Extend(share);
   }

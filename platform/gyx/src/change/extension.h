@@ -18,8 +18,9 @@ enum class Carry {
 };
 
 // Carried on at every open border, by a share of its parameter range. It keeps its old points and
-// parameters. None for a surface without such a border, or whose weights would come near zero on
-// the way.
+// parameters. Carried on as it runs, a rational surface whose weights would come near zero on the
+// way goes on by a quarter of its range instead. None for a surface without such a border, or
+// whose weights would come near zero even so.
 std::optional<Surface> Extended(const Surface& surface, double share,
                                 Carry carry = Carry::kStraight);
 

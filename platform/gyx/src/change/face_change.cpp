@@ -46,8 +46,9 @@ constexpr Method kPlainMethod;
 constexpr Method kExtendingMethods[] = {{.extension = 0.25}, {.extension = 1.5}};
 constexpr Method kCarefulMethod{.steps = 8};
 // Neighbours carried on as they run rather than straight, where straight parts them from the faces
-// that they met smoothly: a spline of revolution beside the round faces about its axis.
-constexpr Method kAsItRunsMethod{.extension = 0.25, .carry = Carry::kAsItRuns};
+// that they met smoothly: a spline of revolution beside the round faces about its axis. They
+// reach as far as the straight ones do, where their weights allow.
+constexpr Method kAsItRunsMethod{.extension = 1.5, .carry = Carry::kAsItRuns};
 // For a change that parts a face from a free-form neighbour that it met smoothly, and so would tear
 // their edge, or that would run a grazing corner across it: the neighbour's shape changes, so they
 // are the last resort. The others carry the bent neighbours on past their borders, where the

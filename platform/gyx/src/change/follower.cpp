@@ -23,6 +23,9 @@ constexpr double kInstant = 1e-11;
 // The nearest stop at which a vertex that crowds is split, as a share of the time that its faces
 // take to part by a clear distance.
 constexpr double kNearestOpening = 1e-3;
+// How near the follower closes in on the loss of a vertex that nothing else comes with, as a share
+// of the jump in which it was met.
+constexpr double kNearestLoss = 1e-3;
 // Splits in a row at one stop, where each runs a corner on to a vertex that then crowds.
 constexpr int kMaxRunSplits = 4;
 
@@ -455,8 +458,10 @@ class Follower {
   // last instant costs a solve.
   std::optional<double> CloseIn(Probe& beyond) {
     std::optional<double> nearest;  // The nearest opening, once vertices crowd and nothing else.
+    const double start = time_, reach = beyond.time - time_;
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
       if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond)) break;
+      if (beyond.time - time_ <= kNearestLoss * reach && IsLostAlone(beyond)) break;
       if (OnlyCrowds(beyond.solution)) {
         if (!nearest) nearest = kNearestOpening * OpeningTime(beyond.solution.crowded);
         if (beyond.time - time_ <= *nearest) break;
@@ -477,11 +482,44 @@ class Follower {
       if (!Accept(probe)) {
         beyond = std::move(probe);
       } else if (Accept(beyond = Try(beyond.time))) {
-        Require(++shortJumps_ <= kMaxShortJumps, GYX_ERROR_geometry_failed_c);
+        CountShortJump(beyond.time - start);
         return std::nullopt;
       }
     }
     return kGrazingShare;
+  }
+
+  // A jump that was only too long counts towards giving up where the follow creeps: where it gets
+  // no further on than the last such jump did. Where each gets further than the one before, the
+  // trouble is only how far the solver reaches from a long way off, and the follow is getting on.
+  void CountShortJump(double move) {
+    if (move <= lastShortJump_)
+      Require(++shortJumps_ <= kMaxShortJumps, GYX_ERROR_geometry_failed_c);
+    lastShortJump_ = move;
+  }
+
+  // Whether one vertex alone is lost, with nothing else unsettled, no edge or band down to a
+  // share of its length at which it is taken out, and none shrinking away: as where the faces at a
+  // vertex part from the curve of a smooth edge that it is held on. There is nothing there for the
+  // surgery to take out, and faces lift off only at pairs of vertices, so no moment of change lies
+  // ahead to close in on, and halving on down to the last instant only spends the bound. Asked
+  // only once the follow has closed in to a small share of the jump, since a jump that was only
+  // too long looks the same from afar.
+  bool IsLostAlone(const Probe& beyond) const {
+    const Solution& solution = beyond.solution;
+    if (!solution.crowded.empty() || !solution.torn.empty() || !solution.lostEdges.empty() ||
+        std::ranges::any_of(solution.measures, &Measure::HasVanished)) {
+      return false;
+    }
+    Ids lost = solution.lostVertices;
+    std::erase(lost, kNone);
+    if (lost.size() != 1 || !Vanishing(kGrazingShare).empty()) return false;
+    return std::ranges::none_of(measures_, [&](const auto& entry) {
+      const Measure& measure = entry.second;
+      const Lineage& lineage =
+          measure.isFace ? draft_.Face(measure.id).lineage : draft_.Edge(measure.id).lineage;
+      return !lineage.dead && Halves(measure, beyond.time);
+    });
   }
 
   // Whether all that the solver could not settle is vertices that crowd.
@@ -559,8 +597,13 @@ class Follower {
   // by the time.
   bool IsShrinkingAway(Id edge, double time) const {
     const auto found = measures_.find(edge);
-    if (found == measures_.end() || found->second.isFace || time_ <= jumpStart_) return false;
-    const Measure& measure = found->second;
+    return found != measures_.end() && !found->second.isFace && Halves(found->second, time);
+  }
+
+  // Whether the edge or band, shrinking at the rate of the last jump, would lose half its length
+  // or more by the time.
+  bool Halves(const Measure& measure, double time) const {
+    if (time_ <= jumpStart_) return false;
     const double rate = (measure.after - measure.before) / (time_ - jumpStart_);
     return measure.after + rate * (time - time_) < measure.after / 2;
   }
@@ -822,6 +865,7 @@ class Follower {
   std::map<Id, double> greatest_;
   std::map<Id, Leader> leaders_;
   int shortJumps_ = 0;
+  double lastShortJump_ = kInfinity;  // How far on the last of them got.
   bool crossed_ = false;  // Since an edge passed over a vertex of its own loop.
   // Only just before the end of the last jump, which may be the overshoot past the moment that
   // the jump closed in on: the surgery for that moment, when it comes next, may well take the
