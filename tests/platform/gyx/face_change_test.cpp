@@ -1346,7 +1346,9 @@ TEST_P(FaceChangeTest, SplitsCornersOfAChamferRingWhereTheWayThereTearsASmoothEd
 // chamfer stays: the vertex becomes two, joined by a new edge either between the floor and the cone
 // or between the round and the chamfer's plane. Only the second holds as the round's line on the
 // floor moves out along it: the first takes the floor back past the round. Just after the start,
-// the cone and the plane so nearly touch that the two ways look alike.
+// the cone and the plane so nearly touch that the two ways look alike. The new corner of the round,
+// the cone and the plane lies on their smooth edge, which a file may write a few tenths of a micron
+// off both faces, within its tolerance: the corner must then be found on the edge all the same.
 TEST_P(FaceChangeTest, SplitsACornerOfFourFacesTheWayThatHoldsToTheEndOfTheChange) {
   constexpr double kMillimetre = 1e-3;
   const double radius = 1 * kMillimetre, chamfer = 0.2 * kMillimetre;
@@ -1367,15 +1369,40 @@ TEST_P(FaceChangeTest, SplitsACornerOfFourFacesTheWayThatHoldsToTheEndOfTheChang
   // The round's axis lies a radius above the floor and a radius off the wall.
   const Vec3 corner = kMillimetre * Vec3{4, 3, 2}, wallNormal = Unit(Vec3{2, 0, 1});
   const Vec3 axis = corner + radius * Vec3{(1 - wallNormal.z) / wallNormal.x, 0, 1};
-  for (const double by : {0.01, 0.1}) {
-    SCOPED_TRACE(by);
-    const double volume = BodyVolume(IntersectBodies(bar(2 - by), chamfered()));
-    Use(chamfered());
-    const int faces = std::ssize(BodyFaces(body));
-    const SLB_tag floor = Face(kMillimetre * Vec3{7, 3, 2}),
-                  round = Face(axis - radius * Unit(axis - corner));
-    EXPECT_TRUE(Gives(Change({{floor, Move({0, 0, -by * kMillimetre})}, {round, Reblend()}}), faces,
-                      volume));
+  // Moves the curve of the edge where the cone meets the chamfer's plane off both, along their
+  // normal, and gives the edge and its ends the tolerance that this takes.
+  const auto loosenSeam = [&](double lift) {
+    const SLB_tag plane = Face({7 * kMillimetre, chamfer / 2, 2 * kMillimetre - chamfer / 2});
+    for (const SLB_tag edge : EdgesOf(plane)) {
+      const SLB_tag other = OtherFace(edge, plane);
+      if (!SurfaceOf(other).As<Cone>()) continue;
+      const Arc arc = ArcOfEdge(edge);
+      const Vec3 lifted = lift * SurfaceOf(plane).Project(arc.At(0.5)).normal;
+      Editor editor;
+      editor.SetCurve(edge, CurveOf(edge).Transformed(Transform::Translation(lifted)),
+                      GetEdge(edge).sense);
+      for (const SLB_tag end : VerticesOf(edge)) editor.SetTolerance(end, 1.2 * lift);
+      editor.SetTolerance(edge, 1.2 * lift);
+      editor.Commit();
+      return true;
+    }
+    return false;
+  };
+  for (const double lift : {0.0, 3.5e-7}) {
+    for (const double by : {0.01, 0.1}) {
+      SCOPED_TRACE(testing::Message() << "by " << by << ", seam lifted by " << lift);
+      const double volume = BodyVolume(IntersectBodies(bar(2 - by), chamfered()));
+      Use(chamfered());
+      if (lift > 0) {
+        ASSERT_TRUE(loosenSeam(lift));
+        ASSERT_TRUE(IsValidBody(body));
+      }
+      const int faces = std::ssize(BodyFaces(body));
+      const SLB_tag floor = Face(kMillimetre * Vec3{7, 3, 2}),
+                    round = Face(axis - radius * Unit(axis - corner));
+      EXPECT_TRUE(Gives(Change({{floor, Move({0, 0, -by * kMillimetre})}, {round, Reblend()}}),
+                        faces, volume));
+    }
   }
 }
 

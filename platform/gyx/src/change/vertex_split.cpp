@@ -185,16 +185,21 @@ class Planner {
     int spokes = 0;
     std::vector<std::pair<Id, Id>> diagonals;
     std::vector<Curve> branches;
+    Ids faces, smooth;  // Those of the corner, and those of its smooth spokes that have curves.
     for (int i = 0; i < 3; ++i) {
       const int a = corner[i], b = corner[(i + 1) % 3];
       if (faces_[a] == faces_[b]) return std::nullopt;
-      if (faces_[a] != kOutside) conditions.surfaces.push_back(solver_.ShapeOf(faces_[a]).surface);
+      if (faces_[a] != kOutside) faces.push_back(faces_[a]);
       sideSum += Lerp(ends_[a], ends_[(a + 1) % size_], 0.5);
       if (const std::optional<int> spoke = SpokeBetween(a, b)) {
         const Solver::Guide& guide = solver_.GuideOf(ring_[*spoke].edge);
         if (guide.torn) return std::nullopt;
         if (guide.curve) {
           conditions.curves.push_back(guide.curve);
+          const bool twoFaces = faces_[a] != kOutside && faces_[b] != kOutside;
+          if (twoFaces && !guide.sharpened && IsSmooth(draft_, draft_.Edge(ring_[*spoke].edge))) {
+            smooth.insert(smooth.end(), {faces_[a], faces_[b]});
+          }
         } else if (const std::optional<Curve> branch = BranchOf(*spoke)) {
           branches.push_back(*branch);
         }
@@ -205,6 +210,19 @@ class Planner {
       }
     }
 
+    // Where one spoke's faces meet smoothly, its curve can hold the corner in their place: they
+    // only touch along it, and as a file writes them they may lie some tenths of a micron off it,
+    // within the edge's tolerance, so that no point lies on them and on it to the linear
+    // tolerance. The corner is then sought on the curve and the third face's surface, where it
+    // cannot be found on all of them near where it was.
+    const auto isTouching = [&](Id face) { return std::ranges::count(smooth, face) > 0; };
+    const bool heldByCurve = smooth.size() == 2 && !std::ranges::all_of(faces, isTouching);
+    PointConditions alongCurve = conditions;
+    for (Id face : faces) {
+      const Surface& surface = solver_.ShapeOf(face).surface;
+      conditions.surfaces.push_back(surface);
+      if (!isTouching(face)) alongCurve.surfaces.push_back(surface);
+    }
     const Vec3 start = spokes > 0 ? spokeSum / spokes : sideSum / 3;
     const auto spend = [&] {
       if (work_) work_->RequireWorkLeft();
@@ -223,6 +241,9 @@ class Planner {
       }
       if (touching.curves.size() > conditions.curves.size()) {
         if (const std::optional<Vec3> point = touching.SolveNear(from, spend)) return point;
+      }
+      if (heldByCurve && !conditions.SolveFrom(from)) {
+        if (const std::optional<Vec3> point = alongCurve.SolveFrom(from)) return point;
       }
       return conditions.SolveNear(from, spend);
     };
