@@ -22,6 +22,22 @@ using gyx::Draft;
 
 class FollowerTest : public KernelTest {
  protected:
+  static constexpr corvane::Vec3 kCrowdingCorner{2e-3, 0, 1e-3};
+
+  // A block 2 x 1 x 1 mm whose top is cut by a plane that leans 0.05 rad about a line from the
+  // corner (2, 0, 1) of the side and the front back to (0, 0.005, 1), which leaves the front's top
+  // edge at a four-hundredth of a radian. At that corner the side, the front, the top and the cut
+  // meet, and the three that stay all but share the front's top edge.
+  static SLB_tag BlockWithACrowdingCorner() {
+    constexpr double mm = 1e-3, kLean = 0.05;
+    const corvane::Vec3 back{0, 0.005 * mm, 1 * mm};
+    SLB_tag cut = MakeBlock(30 * mm, 20 * mm, 20 * mm, {-10 * mm, back.y, back.z});
+    TurnBody(cut, corvane::ToRecord(back), {0, 0, 1}, std::atan2(-back.y, kCrowdingCorner.x));
+    TurnBody(cut, corvane::ToRecord(back), corvane::ToRecord(corvane::Unit(kCrowdingCorner - back)),
+             -kLean);
+    return SubtractBody(MakeBlock(2 * mm, 1 * mm, 1 * mm), cut);
+  }
+
   // Follows the face to its offset, as the face change's first attempt does. Either the follower
   // refuses, or the draft that it leaves has no loop that crosses itself.
   testing::AssertionResult FollowsSoundlyOrRefuses(
@@ -233,22 +249,15 @@ TEST_F(FollowerTest, GivesUpOnCornersThatAChangeCarriesOffTheBorderOfAnExtension
   EXPECT_LE(work.solves, 10);
 }
 
-// A block 2 x 1 x 1 mm whose top is cut by a plane that leans 0.05 rad about a line from the
-// corner (2, 0, 1) of the side and the front back to (0, 0.005, 1), which leaves the front's top
-// edge at a four-hundredth of a radian. At that corner the side, the front, the top and the cut
-// meet, and the three that stay all but share the front's top edge: the side moved in by 0.1 mm
-// parts from them so slowly that the corner crowds only at some hundredths of the move, once the
+// The block with a crowding corner: the side moved in by 0.1 mm parts from the three faces that
+// stay so slowly that the corner crowds only at some hundredths of the move, once the
 // gap passes the tolerance. The follow closes in on that moment only as near as the stops at which
 // the corner is split, some fourteen halvings, and not on down to the last instant, which takes
 // twice as many solves; among free-form faces each of them may march thousands of points.
 TEST_F(FollowerTest, ClosesInOnACrowdingCornerOnlyAsNearAsItIsSplit) {
-  constexpr double mm = 1e-3, kLean = 0.05;
-  const corvane::Vec3 corner{2 * mm, 0, 1 * mm}, back{0, 0.005 * mm, 1 * mm};
-  SLB_tag cut = MakeBlock(30 * mm, 20 * mm, 20 * mm, {-10 * mm, back.y, back.z});
-  TurnBody(cut, corvane::ToRecord(back), {0, 0, 1}, std::atan2(-back.y, corner.x));
-  TurnBody(cut, corvane::ToRecord(back), corvane::ToRecord(corvane::Unit(corner - back)), -kLean);
-  const SLB_tag body = SubtractBody(MakeBlock(2 * mm, 1 * mm, 1 * mm), cut);
-  ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(corner))).size(), 4u);
+  constexpr double mm = 1e-3;
+  const SLB_tag body = BlockWithACrowdingCorner();
+  ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(kCrowdingCorner))).size(), 4u);
 
   SLB_tag side = FaceAt(body, {2 * mm, 0.5 * mm, 0.5 * mm});
   const GYX_FACE_change_s change = Offset(-0.1 * mm);
@@ -300,6 +309,28 @@ TEST_F(FollowerTest, GivesUpOnACornerLostAloneWithoutClosingInToTheLastInstant) 
     EXPECT_EQ(failure.code, GYX_ERROR_geometry_failed_c);
   }
   EXPECT_LE(work.solves, 20);
+}
+
+// The block with a crowding corner and a pad underneath, pushed in as far again as it stands out in
+// the same change, so that its sides vanish halfway. The corner's faces part so slowly that it can
+// be split only where the change ends, and there the pad's sides have turned round: the split must
+// still be kept, and the way there played with it.
+TEST_F(FollowerTest, KeepsASplitMadeWhereTheChangeEndsThroughWhatVanishesOnTheWay) {
+  constexpr double mm = 1e-3;
+  const SLB_tag body =
+      AddPad(BlockWithACrowdingCorner(), {0.2 * mm, 0.2 * mm, -0.1 * mm}, {0.6 * mm, 0.6 * mm, 0});
+  ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(kCrowdingCorner))).size(), 4u);
+
+  const SLB_tag faces[] = {FaceAt(body, {2 * mm, 0.5 * mm, 0.5 * mm}),
+                           FaceAt(body, {0.4 * mm, 0.4 * mm, -0.1 * mm})};
+  const GYX_FACE_change_s changes[] = {Offset(-0.1 * mm), Offset(-0.2 * mm)};
+  gyx::SurfacePlan plan;
+  for (int i = 0; i < 2; ++i) plan.Add(faces[i], changes[i]);
+  plan.At(faces, 1);
+  Draft draft(body);
+  gyx::InsertStepFaces(draft, faces, plan);
+  ASSERT_NO_THROW(gyx::Follow(draft, [&](double time) { return plan.At(faces, time); }, {}));
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
 }
 
 }  // namespace

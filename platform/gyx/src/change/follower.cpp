@@ -753,7 +753,8 @@ class Follower {
   }
 
   // Moves on to the time, splitting the vertices that crowd there, or else leaves the draft as it
-  // was and says whether a smooth edge is torn there, or a split left a vertex crowded.
+  // was and says whether a smooth edge is torn there, or a split left a vertex crowded. Splits made
+  // at the goal may be taken with a stop short of it.
   bool OpenAt(double time, bool& partsLater) {
     Probe probe = Try(time);
     if (Accept(probe)) return true;
@@ -766,7 +767,7 @@ class Follower {
     bool ran = false;
     for (int round = 0; round < kMaxRunSplits && SplitCrowded(probe, ran); ++round) {
       probe.solution = Solve(draft_, probe.placements, DemandsAt(time), Spending());
-      if (Accept(probe)) return true;
+      if (Accept(probe) || (time == goal_ && AcceptShortOfVanishing(probe))) return true;
       partsLater = !probe.solution.torn.empty() || !probe.solution.crowded.empty();
       if (!ran || probe.solution.crowded.empty()) break;
     }
@@ -774,6 +775,24 @@ class Follower {
     draft_ = std::move(before);
     reshaped_ = reshaped;
     return false;
+  }
+
+  // Takes splits made where the change is going, which hold there, with a stop short of what
+  // vanishes before it: an edge or a face elsewhere that has turned round by then. Corners that
+  // part as slowly as two pairs of faces that meet smoothly can be split nowhere nearer, yet the
+  // way there is still to be played, with the topology that they give. The stop is halfway to the
+  // moment at which the first of those reaches its last length, as the lengths shrink linearly.
+  bool AcceptShortOfVanishing(const Probe& atGoal) {
+    if (!atGoal.solution.IsComplete()) return false;
+    double fraction = 1;
+    for (const Measure& measure : atGoal.solution.measures) {
+      if (!measure.HasVanished() || measure.before <= measure.after) continue;
+      fraction = std::min(
+          fraction, (measure.before - LastLength(measure)) / (measure.before - measure.after));
+    }
+    if (fraction <= 0 || fraction >= 1) return false;
+    Probe nearer = Try(Interval{time_, atGoal.time}.At(fraction / 2));
+    return Accept(nearer);
   }
 
   // Says in `ran` whether a split ran a corner along a spoke.
