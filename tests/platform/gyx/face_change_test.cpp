@@ -557,8 +557,14 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
 // one translation carries every face round the corner. Left where it was, it would part from the
 // rounds: moved out, the change fails, and moved in, the patch stays behind in a solid of the
 // wrong volume.
+//
+// A file may also write the top a few tens of nm below where its rounds' balls touch it, with
+// edges tolerant of the gap, while the patch meets the free-form round exactly. Rolled again on the
+// top, that round would part from the carried patch by more than their edge allows, and the two,
+// all but tangent, could not be followed: the round is carried by the translation as well, as the
+// file wrote it.
 TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
-  constexpr double kRadius = 10;
+  constexpr double kRadius = 10, kTopLow = 3e-8;
   const double out = kRadius * std::sqrt(0.5), across = kRadius / std::sqrt(3.0);
   const auto alongY = [&](const Vec3& high) {
     return Vec3{high.x - kRadius + out, high.y / 2, high.z - kRadius + out};
@@ -566,13 +572,21 @@ TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
   const auto inPatch = [&](const Vec3& high) {
     return Vec3{high.x - kRadius + across, kRadius - across, high.z - kRadius + across};
   };
-  const auto corner = [&](const Vec3& high) {
+  const auto corner = [&](const Vec3& high, bool topLow = false) {
     const SLB_tag block = MakeBlock(high.x, high.y, high.z);
     BlendEdgesAt(block,
                  {{high.x / 2, 0, high.z}, {high.x, 0, high.z / 2}, {high.x, high.y / 2, high.z}},
                  kRadius);
     FitFace(FaceAt(block, ToRecord(alongY(high))), 1e-9);
     FitFace(FaceAt(block, ToRecord(inPatch(high))), 1e-9);
+    if (topLow) {
+      const SLB_tag top = FaceAt(block, {high.x / 3, high.y / 2, high.z});
+      Editor editor;
+      editor.SetSurface(top, SurfaceOf(top).Transformed(Transform::Translation({0, 0, -kTopLow})),
+                        GetFace(top).sense);
+      editor.Commit();
+      for (SLB_tag edge : EdgesOf(top)) MustSucceed(SLB_EDGE_set_precision(edge, 2 * kTopLow));
+    }
     return block;
   };
   struct Case {
@@ -580,16 +594,20 @@ TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
     Vec3 by;
     Vec3 alongOther;  // On the other round on that face.
     Vec3 high;        // Of the block that results.
+    bool topLow = false;
   };
-  const Vec3 high{50, 50, 40};
+  const Vec3 high{50, 50, 40}, onSide{50 - kRadius + out, kRadius - out, 20};
   for (const Case& edit :
-       {Case{{50, 25, 20}, {1, 0, 0}, {50 - kRadius + out, kRadius - out, 20}, {51, 50, 40}},
-        Case{{50, 25, 20}, {-2, 0, 0}, {50 - kRadius + out, kRadius - out, 20}, {48, 50, 40}},
-        Case{{25, 25, 40}, {0, 0, -2}, {25, kRadius - out, 40 - kRadius + out}, {50, 50, 38}}}) {
+       {Case{{50, 25, 20}, {1, 0, 0}, onSide, {51, 50, 40}},
+        Case{{50, 25, 20}, {-2, 0, 0}, onSide, {48, 50, 40}},
+        Case{{25, 25, 40}, {0, 0, -2}, {25, kRadius - out, 40 - kRadius + out}, {50, 50, 38}},
+        Case{{50, 25, 20}, {1, 0, 0}, onSide, {51, 50, 40}, true},
+        Case{{50, 25, 20}, {-2, 0, 0}, onSide, {48, 50, 40}, true}}) {
     SCOPED_TRACE(testing::Message() << "moved by " << edit.by.x << " " << edit.by.y << " "
-                                    << edit.by.z);
+                                    << edit.by.z << (edit.topLow ? ", top written low" : ""));
     const double volume = BodyVolume(corner(edit.high));
-    Use(corner(high));
+    Use(corner(high, edit.topLow));
+    ASSERT_TRUE(IsValidBody(body));
     const SLB_tag patch = Face(inPatch(high));
     ASSERT_EQ(SurfaceOf(patch).Kind(), SurfaceKind::kBSurface);
     ASSERT_EQ(SurfaceOf(Face(alongY(high))).Kind(), SurfaceKind::kBSurface);

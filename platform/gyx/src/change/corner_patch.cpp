@@ -131,6 +131,21 @@ std::optional<CornerPatches::Site> CornerPatches::SiteAt(const Draft& draft, Id 
   }
 
   Site site{.patch = patch, .shape = shape};
+  // The translation is held to the faces under the blends, so it is known to carry only a blend
+  // that lies on those alone: one rolled on a remade blend is remade.
+  const auto isCarriedWithThePatch = [&](Id face) {
+    const Tags* unders = isChanged(face) ? plan.UndersOfASizeKept(face) : nullptr;
+    return unders && !draft.Face(face).shape.surface.IsAnalytic() && !plan.IsUnderOfAny(face) &&
+           std::ranges::none_of(*unders, [&](Tag under) { return plan.UndersOfASizeKept(under); });
+  };
+  for (Fin fin : draft.FinsOfFace(patch)) {
+    const Id neighbour = draft.FaceOf(fin.Mate());
+    if (isCarriedWithThePatch(neighbour) &&
+        !std::ranges::count(site.blends, neighbour,
+                            [](const auto& entry) { return entry.first; })) {
+      site.blends.emplace_back(neighbour, draft.Face(neighbour).shape);
+    }
+  }
   std::set<Id> seen{patch};
   while (!round.empty()) {
     const Id face = round.back();
@@ -178,6 +193,12 @@ void CornerPatches::Place(Placements& placements) const {
                               .carry = carry,
                               .rigid = true,
                               .carriesEdges = true};
+    // As the translation carries all their unders, it carries them too, as they were written.
+    for (const auto& [blend, shape] : site.blends) {
+      placements[blend] = {.shape = {shape.surface.Transformed(carry), shape.sense},
+                           .carry = carry,
+                           .carriesEdges = true};
+    }
   }
 }
 

@@ -10,6 +10,12 @@
 // well. The patch then goes with them by that translation, its shape kept, and so goes on meeting
 // each of them as it did. A patch round which the faces move otherwise (turned, or pulled apart)
 // stays, as any face without a change does.
+//
+// A free-form blend beside the patch is no more precise than the file, which writes the patch to
+// meet it as it is, not as a ball rolled on its unders would have it: remade, it may part from the
+// carried patch by tens of nm, more than their edge allows, and the two, all but tangent, cannot
+// be intersected. So where the translation carries every under of such a blend, it carries the
+// blend as well, as the file wrote it, unless another face is made from the blend's surface.
 
 #include <set>
 #include <utility>
@@ -39,6 +45,8 @@ class CornerPatches {
     // Each face that the translation must carry onto its new surface, with its surface as it was:
     // those under the patch's blends, and those round the patch that stay.
     std::vector<std::pair<Id, OrientedSurface>> grounds;
+    // The free-form blends beside the patch that go with it, with their surfaces as they were.
+    std::vector<std::pair<Id, OrientedSurface>> blends;
   };
 
   static std::optional<Site> SiteAt(const Draft& draft, Id patch, const std::set<Id>& changed,

@@ -179,6 +179,11 @@ const Tags* SurfacePlan::UndersOfASizeKept(Tag face) const {
   return &recipe.unders;
 }
 
+bool SurfacePlan::IsUnderOfAny(Tag face) const {
+  return std::ranges::any_of(
+      recipes_, [&](const auto& entry) { return std::ranges::count(entry.second.unders, face); });
+}
+
 // ---- Surfaces ----
 
 Placements SurfacePlan::At(SLB_tags faces, double time) {

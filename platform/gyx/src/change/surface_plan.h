@@ -26,6 +26,8 @@ class SurfacePlan {
   // faces: any translation that carries all of them onto their new surfaces carries the face onto
   // its own. Null for any other face.
   const Tags* UndersOfASizeKept(Tag face) const;
+  // Whether the surface of some face with a change is made from this face's.
+  bool IsUnderOfAny(Tag face) const;
 
   // These fail with the code of the first surface that cannot be made.
   Placements At(SLB_tags faces, double time);
