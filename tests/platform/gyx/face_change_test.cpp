@@ -1201,34 +1201,43 @@ TEST_P(FaceChangeTest, SplitsCornersOfAFittedChamferRingAsTheExactRingIsSplit) {
 }
 
 // The fitted pieces lie 3 nm off the plane pieces along their straight borders and meet them at
-// their ends as closely as that, but leave them at up to some thousandths of a radian between. The
-// floor raised, the corner where a round meets the pieces over the wall moves along the line where
-// those pieces meet, a micron past the end of that line and the fitted piece's border. Where the
-// pieces meet so closely, the corner must stay on their line: found from the surfaces alone, it
-// slides 6 microns down the fitted piece carried on past its border.
-TEST_P(FaceChangeTest, KeepsACornerOnTheLineOfChamferPiecesThatAllButTouchAtItsEnd) {
+// their ends as closely as that. Between, they leave them at some ten thousandths of a radian, or
+// with the middle rows lifted ten times as far, at some thousandths. The floor raised, the corner
+// where a round meets the pieces over the wall moves along the line where those pieces meet, a
+// micron past the end of that line and the fitted piece's border. Where the pieces meet so closely,
+// along the line or at its end, the corner must stay on their line: found from the surfaces alone,
+// it slides 6 microns down the fitted piece carried on past its border, and raised a millimetre the
+// edge between the pieces is lost.
+TEST_P(FaceChangeTest, KeepsACornerOnTheLineOfChamferPiecesThatAllButTouch) {
   constexpr double mm = 1e-3;
   const Vec3 floor{60 * mm, 30 * mm, 20 * mm};
-  const auto raise = [&](std::optional<ChamferLifts> lifts) {
+  const auto raise = [&](std::optional<ChamferLifts> lifts, double by) {
     Use(ChamferedChannelInMillimetres(lifts));
     std::vector<Vec3> corners;
-    if (Change(WithBlends(Face(floor), Move({0, 0, 0.1 * mm}))) == GYX_ERROR_none_c) {
+    if (Change(WithBlends(Face(floor), Move({0, 0, by}))) == GYX_ERROR_none_c) {
       EXPECT_TRUE(IsValidBody(body));
       for (const SLB_tag vertex : BodyVertices(body)) corners.push_back(PositionOf(vertex));
     }
     RollBack();
     return corners;
   };
-  const std::vector<Vec3> exact = raise(std::nullopt);
-  ASSERT_FALSE(exact.empty());
-  const std::vector<Vec3> fitted =
-      raise(ChamferLifts{.border = 3e-9, .next = 3e-9, .middle = 3e-7});
-  ASSERT_EQ(fitted.size(), exact.size());
-  for (const Vec3& corner : exact) {
-    const auto nearest =
-        std::ranges::min(fitted, {}, [&](const Vec3& point) { return Distance(point, corner); });
-    EXPECT_LT(Distance(nearest, corner), 10 * kLinearTolerance)
-        << corner.x << " " << corner.y << " " << corner.z;
+  struct Case {
+    double middle;  // Of the rows next to the borders, past their 3 nm.
+    double by;      // Of the floor.
+  };
+  for (const auto [middle, by] : {Case{3e-7, 0.1 * mm}, Case{3e-8, 0.1 * mm}, Case{3e-8, 1 * mm}}) {
+    SCOPED_TRACE(testing::Message() << "middle " << middle << ", raised " << by);
+    const std::vector<Vec3> exact = raise(std::nullopt, by);
+    ASSERT_FALSE(exact.empty());
+    const std::vector<Vec3> fitted =
+        raise(ChamferLifts{.border = 3e-9, .next = 3e-9, .middle = middle}, by);
+    ASSERT_EQ(fitted.size(), exact.size());
+    for (const Vec3& corner : exact) {
+      const auto nearest =
+          std::ranges::min(fitted, {}, [&](const Vec3& point) { return Distance(point, corner); });
+      EXPECT_LT(Distance(nearest, corner), 10 * kLinearTolerance)
+          << corner.x << " " << corner.y << " " << corner.z;
+    }
   }
 }
 
