@@ -200,12 +200,17 @@ void ConfigureManager::CollectTippingData(const std::vector<Tag>& entities,
     if (record.GetKind() != TippingData::kNone) record.SetEntity(entity);
     record.SetTippingCandidate(IsTippingDataRelevant(record));
 
+    // A record whose point is already fixed counts as settled, and its tipping points are taken
+    // out again at the end of the level. The virtual vertex that a find puts at the pivot of a
+    // tangent edge is there to hold the face it lies on: while its point is free it keeps its
+    // tipping points and its do-not-move rule holds it, as a free vertex's does. Settled at once,
+    // nothing would hold that face, and it would be carried along with the dragged one.
     bool tipping = false;
     const bool fixed = fixedReferenceCache_.IsFixed({entity, nullptr});
     if (record.GetKind() == TippingData::kVirtualVertexPoint) {
       tipping = IsVertexCreatedByGeometricFind(vertex) &&
                 IsPureZELMOEntity(entity, true, vertex, true, kNullTag, false, false) &&
-                !EntityHasRules(entity) && !fixed;
+                !EntityHasRules(entity) && fixed;
     } else if (record.GetKind() == TippingData::kVertex) {
       tipping = IsPureZELMOEntity(entity, true, nullptr, true, kNullTag, false, false) &&
                 !EntityHasRules(entity) && fixed;
