@@ -836,6 +836,40 @@ TEST_P(FaceChangeTest, BendsANarrowStripOfAChamferRingFarPastItsBorders) {
   }
 }
 
+// The same narrow ring, its chamfer turned first by a degree or less and then moved out by most of
+// its width. The bent strip carried far past its borders is met by the faces at its sides, but the
+// unbent neighbour that meets the turned chamfer at that small angle, carried on as far, can run
+// over the whole chamfer. A change that took that for a way would answer that it moved a face it
+// has taken out of the body; it is refused instead, and the body left as it was.
+TEST_P(FaceChangeTest, RefusesToBendAStripWhereTheMovedFaceIsRunOver) {
+  struct Case {
+    double range;  // Of the chamfer.
+    double miss;   // The turn of the chamfer first, in degrees.
+    double by;     // Its move out then.
+  };
+  constexpr double kQuarter = kPi / 2;
+  const double diagonal = std::sqrt(0.5);
+  for (const auto [range, degrees, by] : {Case{0.2, 1, 0.15}, Case{0.5, 0.5, 0.375}}) {
+    SCOPED_TRACE(testing::Message() << "range " << range << ", turn " << degrees);
+    const Corners outline{{80, 0, 0}, {90, 0, kQuarter}, {100, 10, 0}, {100, 60, 0}, {80, 60, 0}};
+    const SLB_tag built = ChamferEdgesAt(MakePrism(outline, 40), {{85, 0, 40}}, range);
+    const double inset = 10 - (10 - range / 2) * diagonal;
+    FitFace(FaceAt(built, ToRecord(Vec3{100 - inset, inset, 40 - range / 2})), 1e-9);
+    Use(built);
+    const SLB_tag chamfer = Face({85, range / 2, 40 - range / 2});
+    ASSERT_EQ(Change({{chamfer, Turn({90, 0, 40 - range}, {0, diagonal, diagonal},
+                                     degrees * kPi / 180)}}),
+              GYX_ERROR_none_c);
+    const int faces = std::ssize(BodyFaces(body));
+    const GYX_error code = Change({{chamfer, Move(by * diagonal * Vec3{0, -1, 1})}});
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(std::ranges::count(BodyFaces(body), chamfer), 1) << "answered " << code;
+    if (code != GYX_ERROR_none_c) {
+      EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
+    }
+  }
+}
+
 // The bar whose top runs on smoothly into a round, as above, with a notch cut into the round's far
 // end over the top 3 of its height: the round now has corners short of the border of its surface,
 // where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before
