@@ -215,6 +215,7 @@ Chain* FindNotchChainForFace(Tag face, std::vector<Chain>& notchChains) {
 bool LabelNotchChain(ModelDataCache& cache, Chain& notches, Chain& accepted) {
   const ScopedTimer timer(cache.GetInfoCollector(),
                           InfoCollectorType::kBuildBlendUndersAndLabelNotches);
+  cache.ForgetMutualAnswers();
   if (!cache.GetTemporaryNotchBlendLabelManager()->LabelNotchBlends(notches)) return false;
   cache.GetBodyInformation().EntitySetLabelledBlendBody(accepted.front().GetBlendFace(), true);
   for (BlendDataUnit& blend : accepted) {

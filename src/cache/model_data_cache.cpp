@@ -30,6 +30,7 @@ void ModelDataCache::Reset() {
   isInInclusiveChain_.clear();
   counters_ = {};
   notchLabels_ = nullptr;
+  ForgetMutualAnswers();
 }
 
 // ---- Priming ----
@@ -37,11 +38,13 @@ void ModelDataCache::Reset() {
 void ModelDataCache::UpdateForNewOperations(const Tags& nonBlendFaces, int operationCount) {
   operationsSeen_ = operationCount;
   operationNonBlends_.insert(nonBlendFaces.begin(), nonBlendFaces.end());
+  ForgetMutualAnswers();
   PrePopulateCacheWithFalse(nonBlendFaces, /*areNoBlends=*/true, /*haveNoDependents=*/false);
 }
 
 int ModelDataCache::PrePopulateCacheWithFalse(const Tags& entities, bool areNoBlends,
                                               bool haveNoDependents) {
+  ForgetMutualAnswers();
   for (Tag entity : entities) {
     BlendDataObject* facts = GetBlendDataObject(entity);
     if (!facts) continue;
@@ -88,6 +91,7 @@ FeatureFinder& ModelDataCache::GetOrMakeFeatureFinder() {
 }
 
 void ModelDataCache::SetEntityIsLabelledBlend(Tag entity) {
+  ForgetMutualAnswers();
   if (BlendDataObject* facts = GetBlendDataObject(entity)) facts->SetIsLabelledBlend(true);
 }
 

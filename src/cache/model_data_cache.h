@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "cache/body_information.h"
@@ -74,12 +75,19 @@ class ModelDataCache {
   int PrePopulateCacheWithKnownNonChamfers(const Tags& entities);
 
   // From now on nothing is a blend.
-  void Disable() { disabled_ = true; }
+  void Disable() {
+    disabled_ = true;
+    ForgetMutualAnswers();
+  }
   // Lets a question about one face of a pattern be answered for all its copies in the same call.
-  void SetAllowAdditionalExpansion(bool allow) { allowExpansion_ = allow; }
+  void SetAllowAdditionalExpansion(bool allow) {
+    allowExpansion_ = allow;
+    ForgetMutualAnswers();
+  }
   // While there is one, notch blends are identified too, and labelled by it. Not owned.
   void SetTemporaryNotchBlendLabelManager(TemporaryNotchBlendLabelManager* manager) {
     notchLabels_ = manager;
+    ForgetMutualAnswers();
   }
 
   // ==== Blends (model_data_cache_blends.cpp)
@@ -154,7 +162,10 @@ class ModelDataCache {
     bool skipIdentityCheck = false;
     const Tags* knownUnders = nullptr;
   };
-  // These append the other blends, in tag order.
+  // These append the other blends, in tag order. An answer is remembered until labels, declared
+  // non-blends, ribbon breakers or the switches above change: each blend that a question reports
+  // asks it about its unders again, and on a ring of rounds that share an under the same few
+  // questions come back for every one of them.
   bool EntityIsMutuallyDependentBlend(Tag entity, const MutualDependencyTest& test,
                                       Tags* blends = nullptr);
   bool EntityGetMutuallyDependentBlends(Tag entity, Tags& blends);
@@ -169,6 +180,13 @@ class ModelDataCache {
   Tags CollectBlendUnderCandidates(const Tags& faces, Tag entity, const Tags* knownUnders);
   // Appends, for each face, the others that are held coincident with it.
   void AddCoiControlFaces(Tags& faces);
+  // Forgets the answers above. Whoever writes a label to the model calls this first, since a label
+  // can change what depends mutually on what; the switches and declarations of this cache do it
+  // themselves.
+  void ForgetMutualAnswers() {
+    mutualAnswers_.clear();
+    ++mutualAnswersForgotten_;
+  }
 
   // The faces at which ribbons end. They become non-blends, unless they are known already.
   void SetMutuallyDependentRibbonBreakers(const std::set<Tag>& breakers);
@@ -333,6 +351,8 @@ class ModelDataCache {
   const ZELMOOffsetData* FindOffset(Tag face, AlignmentType alignment);
 
   bool AllEntitiesAreBlendCandidates(const Tags& entities) const;
+  // The mutually dependent blends of the entity, whether or not there are any.
+  Tags FindMutuallyDependentBlends(Tag entity, const MutualDependencyTest& test);
   bool MayHaveBlendLabel(Tag entity);
   bool ExpandFacesByPatterns(BlendRequest& request);
 
@@ -344,6 +364,12 @@ class ModelDataCache {
   std::map<Tag, bool> isInInclusiveChain_;
   std::set<Tag> ribbonBreakers_;
   Counters counters_;
+
+  // What EntityIsMutuallyDependentBlend found, by the entity, the test's two switches and the
+  // known unders, if any. Answers found while the count of forgettings moved are not kept.
+  using MutualQuestion = std::tuple<Tag, bool, bool, std::optional<Tags>>;
+  std::map<MutualQuestion, Tags> mutualAnswers_;
+  int mutualAnswersForgotten_ = 0;
 
   bool disabled_ = false;
   bool allowExpansion_ = false;

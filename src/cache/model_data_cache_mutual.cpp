@@ -51,10 +51,29 @@ auto ModelDataCache::CollectBlendUnderCandidates(const Tags& faces, Tag entity,
 bool ModelDataCache::EntityIsMutuallyDependentBlend(Tag entity, const MutualDependencyTest& test,
                                                     Tags* blends) {
   const ScopedTimer timer(GetInfoCollector(), InfoCollectorType::kFaceIsMutuallyDependent);
-  const SLBUtils& utils = GetSLBUtils();
-  if (disabled_ || !IsRadiusGeometryClass(utils.GetGeometricClass(entity))) return false;
-  if (!test.skipIdentityCheck && !EntityIsBlendWithMutuallyDependent(entity)) return false;
+  if (disabled_ || !IsRadiusGeometryClass(GetSLBUtils().GetGeometricClass(entity))) return false;
 
+  MutualQuestion question{entity, test.checkLabels, test.skipIdentityCheck, std::nullopt};
+  if (test.knownUnders) std::get<std::optional<Tags>>(question) = *test.knownUnders;
+  auto answer = mutualAnswers_.find(question);
+  if (answer == mutualAnswers_.end()) {
+    const int forgotten = mutualAnswersForgotten_;
+    Tags partners = FindMutuallyDependentBlends(entity, test);
+    if (forgotten != mutualAnswersForgotten_) {
+      if (blends) Append(*blends, partners);
+      return !partners.empty();
+    }
+    answer = mutualAnswers_.emplace(std::move(question), std::move(partners)).first;
+  }
+  if (blends) Append(*blends, answer->second);
+  return !answer->second.empty();
+}
+
+auto ModelDataCache::FindMutuallyDependentBlends(Tag entity, const MutualDependencyTest& test)
+    -> Tags {
+  if (!test.skipIdentityCheck && !EntityIsBlendWithMutuallyDependent(entity)) return {};
+
+  const SLBUtils& utils = GetSLBUtils();
   Tags group = {entity};
   AddCoiControlFaces(group);
   const auto isLabelled = [this](Tag face) { return EntityIsBlendLabelledOnly(face); };
@@ -70,11 +89,9 @@ bool ModelDataCache::EntityIsMutuallyDependentBlend(Tag entity, const MutualDepe
     const Tag face = under.GetBlendFace();
     if (utils.GetGeometricClass(face) == EntityClass::kBCurve || !under.RollsOnAny(group)) continue;
     if (needsLabel && !isLabelled(face)) continue;
-    if (!blends) return true;
     partners.insert(face);
   }
-  if (blends) blends->insert(blends->end(), partners.begin(), partners.end());
-  return !partners.empty();
+  return {partners.begin(), partners.end()};
 }
 
 bool ModelDataCache::EntityGetMutuallyDependentBlends(Tag entity, Tags& blends) {

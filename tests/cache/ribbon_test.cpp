@@ -111,6 +111,31 @@ TEST_F(Ribbon, ALabelledBlendDependsMutuallyOnlyOnAnotherLabelledOne) {
   EXPECT_EQ(DrawBlends(), "B.");
 }
 
+// Each blend that an identification reports asks about the faces that it rolls on, so the same
+// question comes back for every blend of a ring that shares an under.
+TEST_F(Ribbon, AMutualDependencyIsWorkedOutOnceUntilALabelIsWritten) {
+  MakeStairs(2);
+  Tags first, again;
+  EXPECT_TRUE(Cache().EntityGetMutuallyDependentBlends(arcs[0], first));
+  EXPECT_THAT(first, ElementsAre(arcs[1]));
+  const int calls = Cache().GetGYXCalls();
+  EXPECT_TRUE(Cache().EntityGetMutuallyDependentBlends(arcs[0], again));
+  EXPECT_TRUE(Cache().EntityIsMutuallyDependentBlend(arcs[0], {}));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(Cache().GetGYXCalls(), calls);
+
+  // Labelled as a notch blend is, arcs[0] depends mutually only on a labelled blend.
+  ToolkitFaceSetBlend(version, arcs[0],
+                      {.unders = {{floor}, {arcs[1]}},
+                       .parameter_type = GYX_parameter_face_offset_c,
+                       .parameters = {2, 2}},
+                      result);
+  Cache().GetBodyInformation().EntitySetLabelledBlendBody(arcs[0], true);
+  Cache().SetEntityIsLabelledBlend(arcs[0]);
+  EXPECT_FALSE(Cache().EntityGetMutuallyDependentBlends(arcs[0], again));
+  EXPECT_TRUE(Cache().EntityGetMutuallyDependentBlendsNoChecks(arcs[0], again));
+}
+
 TEST_F(Ribbon, TheFootOfAFlaggedRigidFeatureFollowsASheetWhoseThicknessChanges) {
   MakeStairs(2);
   const Tag body = GetOwningBodyTag(floor);
