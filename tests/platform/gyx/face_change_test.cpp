@@ -94,6 +94,29 @@ class FaceChangeTest : public EditTest {
     ASSERT_TRUE(SurfaceOf(bar.strip).As<BSurface>());
   }
 
+  // A block to `high` whose three edges at the corner (high.x, 0, high.z) are rounded, the round
+  // along y and the corner sphere written as bicubics: a file may close such a corner with a
+  // free-form patch that no ball quite fits.
+  static constexpr double kPatchedRadius = 10;
+  static Vec3 OnPatchedRoundAlongY(const Vec3& high) {
+    const double out = kPatchedRadius * std::sqrt(0.5);
+    return {high.x - kPatchedRadius + out, high.y / 2, high.z - kPatchedRadius + out};
+  }
+  static Vec3 InCornerPatch(const Vec3& high) {
+    const double across = kPatchedRadius / std::sqrt(3.0);
+    return {high.x - kPatchedRadius + across, kPatchedRadius - across,
+            high.z - kPatchedRadius + across};
+  }
+  static SLB_tag PatchedCornerBlock(const Vec3& high) {
+    const SLB_tag block = MakeBlock(high.x, high.y, high.z);
+    BlendEdgesAt(block,
+                 {{high.x / 2, 0, high.z}, {high.x, 0, high.z / 2}, {high.x, high.y / 2, high.z}},
+                 kPatchedRadius);
+    FitFace(FaceAt(block, ToRecord(OnPatchedRoundAlongY(high))), 1e-9);
+    FitFace(FaceAt(block, ToRecord(InCornerPatch(high))), 1e-9);
+    return block;
+  }
+
   static constexpr double kTopRaise = 0.1;
   GYX_error RaiseTop(const CornerStrip& bar) {
     return Change({{bar.top, Move({0, kTopRaise, 0})}});
@@ -564,21 +587,12 @@ TEST_P(FaceChangeTest, RemakesAFreeFormCornerWithTheRadiusOfTheRoundsAtItsEnds) 
 // all but tangent, could not be followed: the round is carried by the translation as well, as the
 // file wrote it.
 TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
-  constexpr double kRadius = 10, kTopLow = 3e-8;
-  const double out = kRadius * std::sqrt(0.5), across = kRadius / std::sqrt(3.0);
-  const auto alongY = [&](const Vec3& high) {
-    return Vec3{high.x - kRadius + out, high.y / 2, high.z - kRadius + out};
-  };
-  const auto inPatch = [&](const Vec3& high) {
-    return Vec3{high.x - kRadius + across, kRadius - across, high.z - kRadius + across};
-  };
+  constexpr double kRadius = kPatchedRadius, kTopLow = 3e-8;
+  const double out = kRadius * std::sqrt(0.5);
+  const auto alongY = OnPatchedRoundAlongY;
+  const auto inPatch = InCornerPatch;
   const auto corner = [&](const Vec3& high, bool topLow = false) {
-    const SLB_tag block = MakeBlock(high.x, high.y, high.z);
-    BlendEdgesAt(block,
-                 {{high.x / 2, 0, high.z}, {high.x, 0, high.z / 2}, {high.x, high.y / 2, high.z}},
-                 kRadius);
-    FitFace(FaceAt(block, ToRecord(alongY(high))), 1e-9);
-    FitFace(FaceAt(block, ToRecord(inPatch(high))), 1e-9);
+    const SLB_tag block = PatchedCornerBlock(high);
     if (topLow) {
       const SLB_tag top = FaceAt(block, {high.x / 3, high.y / 2, high.z});
       Editor editor;
@@ -620,6 +634,59 @@ TEST_P(FaceChangeTest, CarriesAFreeFormCornerPatchWithTheRoundsThatItJoins) {
       EXPECT_NEAR(SurfaceOf(patch).Project(Placed(inPatch(high) + edit.by)).distance, 0, 1e-9);
     }
     EXPECT_TRUE(Gives(error, 10, volume));
+  }
+}
+
+// Where the rounds round such a patch are remade so that no translation carries them, turned or to
+// another size, the patch cannot go with them. Left where it was, it is cut by the remade rounds
+// along creases where it ran smoothly into them, in a valid solid of the wrong shape: the change
+// must fail, or leave the patch running smoothly into each round.
+TEST_P(FaceChangeTest, LeavesNoCreaseRoundAFreeFormCornerPatchThatItCannotCarry) {
+  constexpr double kRadius = kPatchedRadius, kSmooth = 1e-2;
+  const double out = kRadius * std::sqrt(0.5);
+  const Vec3 high{50, 50, 40};
+  const Vec3 side{50, 25, 20}, top{25, 25, 40}, alongY = OnPatchedRoundAlongY(high);
+  const Vec3 alongZ{50 - kRadius + out, kRadius - out, 20},
+      alongX{25, kRadius - out, 40 - kRadius + out};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Vec3, GYX_FACE_change_s>> changes;
+  };
+  for (const Case& edit :
+       {Case{"rounds made larger",
+             {{alongY, Reblend(12)}, {alongZ, Reblend(12)}, {alongX, Reblend(12)}}},
+        Case{"one round made larger", {{alongY, Reblend(12)}}},
+        Case{"side tapered",
+             {{side, Turn({50, 25, 0}, {0, 1, 0}, -0.05)},
+              {alongY, Reblend()},
+              {alongZ, Reblend()}}},
+        Case{"top tapered",
+             {{top, Turn({25, 25, 40}, {1, 0, 0}, 0.05)},
+              {alongY, Reblend()},
+              {alongX, Reblend()}}}}) {
+    SCOPED_TRACE(edit.what);
+    Use(PatchedCornerBlock(high));
+    const SLB_tag patch = Face(InCornerPatch(high));
+    FaceChanges changes;
+    for (const auto& [at, change] : edit.changes) changes.emplace_back(Face(at), change);
+    const GYX_error error = Change(changes);
+    if (error != GYX_ERROR_none_c) {
+      EXPECT_TRUE(IsRefused(error));
+      continue;
+    }
+    EXPECT_TRUE(IsValidBody(body));
+    double sharpest = 0;  // The sine of the sharpest crease along the patch's edges.
+    for (SLB_tag edge : EdgesOf(patch)) {
+      const Arc arc = ArcOfEdge(edge);
+      const Tags faces = FacesOf(edge);
+      for (double along : {0.25, 0.5, 0.75}) {
+        const Vec3 point = arc.At(along);
+        sharpest = std::max(sharpest, Length(Cross(SurfaceOf(faces[0]).Project(point).normal,
+                                                   SurfaceOf(faces[1]).Project(point).normal)));
+      }
+    }
+    EXPECT_LT(sharpest, kSmooth);
+    RollBack();
   }
 }
 

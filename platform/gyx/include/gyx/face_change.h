@@ -6,12 +6,14 @@
 // face that moves or its partner in a stored relation; the caller sends a change for each. There
 // are two exceptions. A free-form face between blends, as a file may close a corner where rounds
 // meet, is carried with them where one translation carries every face under those blends, and
-// every face round it that stays, onto its new surface: its shape is kept. And, as a last resort
-// for a change that cannot be made otherwise, a free-form face that a moved face met smoothly
-// along a border of its surface, and would now part from, bends so that it goes on meeting it
-// smoothly, while its far border stays. Changes may come in any order and may span bodies. Changed
-// faces keep their tags. Afterwards stored distances and radii are measured anew, those of carried
-// and bent faces among them, and relations that no longer hold are dropped.
+// every face round it that stays, onto its new surface: its shape is kept. Where no translation
+// carries them, such a face stays, and the change fails rather than leave the remade blends cutting
+// it at creases where it ran smoothly into them. And, as a last resort for a change that cannot be
+// made otherwise, a free-form face that a moved face met smoothly along a border of its surface,
+// and would now part from, bends so that it goes on meeting it smoothly, while its far border
+// stays. Changes may come in any order and may span bodies. Changed faces keep their tags.
+// Afterwards stored distances and radii are measured anew, those of carried and bent faces among
+// them, and relations that no longer hold are dropped.
 
 #include <utility>
 #include <variant>

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "change/surface_plan.h"
@@ -23,6 +24,26 @@ constexpr std::size_t kMostGrounds = 32;
 // square of the volume that three unit normals span. Below it, a small motion of a face could
 // carry the patch far.
 constexpr double kSpanning = 1e-4;
+
+// Where along an edge the crease between its faces is measured: short of its ends, where a
+// vertex's tolerance may bend the faces' meeting.
+constexpr std::array kCreaseSamples{1.0 / 6, 2.0 / 6, 3.0 / 6, 4.0 / 6, 5.0 / 6};
+
+// The angle between the faces' normals, which is 0 where they meet smoothly and grows either way.
+double CreaseAt(const Draft& draft, const DraftEdge& edge, double fraction) {
+  const Vec3 point = edge.PointAt(fraction);
+  const Vec3 left = NormalOf(draft.Face(edge.Left()).shape, point);
+  const Vec3 right = NormalOf(draft.Face(edge.Right()).shape, point);
+  return std::atan2(Length(Cross(left, right)), Dot(left, right));
+}
+
+double SharpestCrease(const Draft& draft, const DraftEdge& edge) {
+  double sharpest = 0;
+  for (double fraction : kCreaseSamples) {
+    sharpest = std::max(sharpest, CreaseAt(draft, edge, fraction));
+  }
+  return sharpest;
+}
 
 bool IsSmoothAtItsMiddle(const Draft& draft, const DraftEdge& edge) {
   const Vec3 middle = edge.PointAt(0.5);
@@ -95,16 +116,45 @@ CornerPatches::CornerPatches(const Draft& draft, SLB_tags faces, const SurfacePl
   const std::set<Id> changed(faces.begin(), faces.end());
   std::set<Id> looked;
   for (Tag face : faces) {
-    if (!plan.UndersOfASizeKept(face)) continue;
+    const GYX_FACE_change_s* change = plan.ChangeOf(face);
+    if (!change || change->Type() != GYX_change_blend_c) continue;
     for (Fin fin : draft.FinsOfFace(face)) {
       const Id neighbour = draft.FaceOf(fin.Mate());
       if (neighbour == kOutside || changed.contains(neighbour) ||
-          !looked.insert(neighbour).second) {
+          draft.Face(neighbour).shape.surface.IsAnalytic()) {
         continue;
       }
+      AddSeam(draft, neighbour, face, fin.edge);
+      if (!plan.UndersOfASizeKept(face) || !looked.insert(neighbour).second) continue;
       if (std::optional<Site> site = SiteAt(draft, neighbour, changed, plan)) {
         sites_.push_back(std::move(*site));
       }
+    }
+  }
+}
+
+void CornerPatches::AddSeam(const Draft& draft, Id face, Id blend, Id edge) {
+  const DraftEdge& between = draft.Edge(edge);
+  if (between.Left() == between.Right() || !IsSmoothAtItsMiddle(draft, between)) return;
+  const double crease = SharpestCrease(draft, between);
+  const auto found = std::ranges::find_if(
+      seams_, [&](const Seam& seam) { return seam.face == face && seam.blend == blend; });
+  if (found == seams_.end()) {
+    seams_.push_back({face, blend, crease});
+  } else {
+    found->crease = std::max(found->crease, crease);
+  }
+}
+
+void CornerPatches::RequireSmoothWhereTheyWere(const Draft& draft) const {
+  for (const Seam& seam : seams_) {
+    if (draft.Face(seam.face).lineage.dead || draft.Face(seam.blend).lineage.dead) continue;
+    for (Fin fin : draft.FinsOfFace(seam.face)) {
+      if (draft.FaceOf(fin.Mate()) != seam.blend) continue;
+      const DraftEdge& edge = draft.Edge(fin.edge);
+      if (edge.fit != Fit::kExact || !edge.arc.curve) continue;
+      Require(SharpestCrease(draft, edge) <= seam.crease + kDrawnSmooth,
+              GYX_ERROR_geometry_failed_c);
     }
   }
 }

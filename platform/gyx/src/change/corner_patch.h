@@ -8,8 +8,10 @@
 // its size, or a face that stays, and one translation carries every face under those blends, and
 // every face round the patch that stays, onto its new surface, the blends are carried by it as
 // well. The patch then goes with them by that translation, its shape kept, and so goes on meeting
-// each of them as it did. A patch round which the faces move otherwise (turned, or pulled apart)
-// stays, as any face without a change does.
+// each of them as it did. A patch round which the faces move otherwise (turned, pulled apart, or
+// remade to another size) stays, as any face without a change does, and would then be cut by the
+// remade blends along creases where it ran smoothly into them: such a draft is no way to make the
+// change, unless something else, such as a bend, has kept it smooth.
 //
 // A free-form blend beside the patch is no more precise than the file, which writes the patch to
 // meet it as it is, not as a ball rolled on its unders would have it: remade, it may part from the
@@ -38,6 +40,11 @@ class CornerPatches {
   // if one translation carries them all. One already placed is left to its placement.
   void Place(Placements& placements) const;
 
+  // Of the draft once its geometry has been found: fails with GYX_ERROR_geometry_failed_c where a
+  // free-form face without a change that ran smoothly into a remade blend now meets it at a crease
+  // sharper than the one it had by more than a file's free-form faces may leave.
+  void RequireSmoothWhereTheyWere(const Draft& draft) const;
+
  private:
   struct Site {
     Id patch = kNone;
@@ -49,10 +56,19 @@ class CornerPatches {
     std::vector<std::pair<Id, OrientedSurface>> blends;
   };
 
+  // Where a free-form face without a change runs smoothly into a remade blend.
+  struct Seam {
+    Id face = kNone;
+    Id blend = kNone;
+    double crease = 0;  // The sharpest angle between them along their edges before the change.
+  };
+
   static std::optional<Site> SiteAt(const Draft& draft, Id patch, const std::set<Id>& changed,
                                     const SurfacePlan& plan);
+  void AddSeam(const Draft& draft, Id face, Id blend, Id edge);
 
   std::vector<Site> sites_;
+  std::vector<Seam> seams_;
 };
 
 }  // namespace gyx

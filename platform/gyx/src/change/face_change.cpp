@@ -342,6 +342,7 @@ class FaceChanger {
       InsertStepFaces(draft, work.faces, plan_);
       const auto isExtended = [&](Id face) { return extensions.Has(face); };
       Follow(draft, path, {work.demands, options_.grow, method.steps, &bound, isExtended});
+      patches.RequireSmoothWhereTheyWere(draft);
       // Bends are there to keep the moved faces meeting their neighbours: a follow in which one of
       // those faces is run over, as by an unbent neighbour carried on past its border, is no way.
       Require(!bends || std::ranges::none_of(
