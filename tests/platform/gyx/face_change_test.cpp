@@ -1,5 +1,6 @@
 // Face changes on solids. Most start from the block 100 x 60 x 40.
 
+#include "corvane/boolean.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
 #include "corvane/measures.h"
@@ -377,6 +378,29 @@ TEST_P(FaceChangeTest, FollowsAnEdgeBetweenFacesThatMeetAlmostSmoothly) {
       const double volume = BodyVolume(GetParam() ? TurnSkew(moved) : moved);
       EXPECT_TRUE(Gives(Change({{bore, Move(by)}, {counterbore, Move(by)}}), 9, volume));
     }
+  }
+}
+
+// A rod of radius 5 along x whose side is two faces, meeting in a ring at x = 50. The far face is
+// put on a pipe along a straight spline through the ring's centre, turned from x by a small angle
+// about y, the ring's radius at the middle of its edge, as a file writes a tube drawn to run on
+// from another. The two tubes then meet in the ring's plane turned by half the angle, which lies
+// within r a² / 8 of each; the ring as it was is r a² / 2 off the pipe, past the tolerance at these
+// angles, and the pipe crosses the rod's side too obliquely along it to be intersected.
+TEST_P(FaceChangeTest, JoinsATubeWhoseSpineCrossesItsNeighboursAtASmallAngle) {
+  constexpr double kRadius = 5;
+  for (double angle : {8e-5, 1e-4}) {
+    SCOPED_TRACE(angle);
+    const SLB_tag rod = MakeCylinder(kRadius, 50, {}, {1, 0, 0});
+    SLB_tag far = MakeCylinder(kRadius, 50, {50, 0, 0}, {1, 0, 0});
+    MustSucceed(SLB_BODY_unite(rod, {&far, 1}, {.merge_faces = false}));
+    Use(rod);
+    const Vec3 centre{50, 0, 0}, along{std::cos(angle), 0, std::sin(angle)};
+    const BCurve spine{1, {centre - 10 * along, centre + 60 * along}, {}, {0, 0, 1, 1}};
+    const SLB_tag side = Face({75, kRadius, 0});
+    // The far half runs 50 / cos a along its spine to the end, which is cut square to x.
+    const double volume = kPi * kRadius * kRadius * (50 + 50 / std::cos(angle));
+    EXPECT_TRUE(Gives(Change({{side, Replace(PipeSurface{spine, kRadius}, true)}}), 4, volume));
   }
 }
 
