@@ -1398,6 +1398,38 @@ TEST_P(FaceChangeTest, GrowsASplineOfRevolutionOnRoundItsAxis) {
   }
 }
 
+// A plate 10 x 10 and 0.01 thick whose short edge between two narrow sides is rounded to 2, the
+// round's straight edges written as splines of one span that end just past the plate, as some
+// exporters write them. Its face is pulled out by 100, into a bar. Those edges hold their vertices
+// only as far as their curves reach carried on straight, a share of their length, so the face gets
+// there in jumps that are each too long at first; each one that gets through lengthens the edges,
+// and the next reaches some sixteen times as far. The follow is getting on, not creeping towards a
+// moment of change that it never reaches, and the change goes through.
+TEST_P(FaceChangeTest, PullsARoundOutFarAlongTheSplinesOfItsEdges) {
+  constexpr double thickness = 0.01, by = 100, radius = 2;
+  const SLB_tag plate =
+      BlendEdgesAt(MakeBlock(thickness, 10, 10), {{thickness / 2, 0, 10}}, radius);
+  const SLB_tag round = FaceAt(
+      plate, {thickness / 2, radius * (1 - std::sqrt(0.5)), 10 - radius * (1 - std::sqrt(0.5))});
+  ASSERT_NE(round, SLB_null_tag);
+  Editor editor;
+  for (const SLB_tag edge : EdgesOf(round)) {
+    const auto* line = CurveOf(edge).As<Line>();
+    if (!line) continue;
+    Vec3 a = PositionOf(VerticesOf(edge)[0]), b = PositionOf(VerticesOf(edge)[1]);
+    if (Dot(b - a, line->direction) < 0) std::swap(a, b);
+    const Vec3 margin = 1e-3 * Unit(b - a);
+    editor.SetCurve(edge, Curve(BCurve{1, {a - margin, b + margin}, {}, {0, 0, 1, 1}}),
+                    GetEdge(edge).sense);
+  }
+  editor.Commit();
+
+  Use(plate);
+  const double section = 10 * 10 - (4 - kPi) * radius * radius / 4;
+  EXPECT_TRUE(
+      Gives(Change({{Face({thickness, 5, 5}), Offset(by)}}), 7, section * (thickness + by)));
+}
+
 TEST_P(FaceChangeTest, RulesSplinesWhereTapersAndChamfersHaveNoSimpleForm) {
   // A shaft with a slanting foot, tapered from there.
   Use(MakeCylinder(20, 50));
