@@ -1,12 +1,19 @@
 // Where the edges of a face meet, as Open CASCADE is handed them.
 
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <cmath>
 #include <optional>
 
+#include "bridge/exporter.h"
 #include "corvane/brep.h"
 #include "corvane/call.h"
+#include "corvane/geom/face_checks.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
+#include "spline_arcs.h"
 #include "store_fixture.h"
 #include "support/scratch.h"
 
@@ -215,6 +222,96 @@ TEST_F(ExportJunctionTest, AFileOfEdgesThatEndOffTheirVerticesReadsBackWithItsVo
   const SecondOpinion read = AskOpenCascade(file.Path());
   EXPECT_TRUE(read.valid);
   EXPECT_NEAR(read.volume / BodyVolume(body), 1, 1e-5);
+}
+
+// A plate with a round hole through it, whose rings are periodic splines of eight rational arcs.
+// One edge round the top is loose, by a tolerance that gives the top's vertices a reach of two
+// thirds of the hole's circumference.
+constexpr double kPlate = 0.02, kPlateHeight = 0.005, kHole = 0.001;
+constexpr double kLoose = 2 * kTwoPi * kHole / 3 / kVertexReach;
+
+BCurve RingAbout(const Vec3& axis) {
+  constexpr int kArcs = 8;
+  BCurve ring = SplineArcs(axis, kHole, kTwoPi, kArcs);
+  ring.periodic = true;
+  return ring;
+}
+
+Tag PlateWithALooseEdgeAndASplineHole() {
+  Brep brep;
+  const Vec3 corners[] = {{0, 0, 0}, {kPlate, 0, 0}, {kPlate, kPlate, 0}, {0, kPlate, 0}};
+  for (const Vec3& corner : corners) brep.vertices.push_back({.position = corner});
+  for (int i = 0; i < 4; ++i) {
+    brep.vertices.push_back(
+        {.position = corners[i] + kPlateHeight * kZAxis, .tolerance = i < 2 ? kLoose : 0});
+  }
+  const auto straight = [&](int from, int to, double tolerance = 0) {
+    const Vec3 &a = brep.vertices[from].position, &b = brep.vertices[to].position;
+    brep.edges.push_back({.arc = {Line{a, Unit(b - a)}, {0, Distance(a, b)}},
+                          .start = from,
+                          .end = to,
+                          .tolerance = tolerance});
+  };
+  for (int i = 0; i < 4; ++i) straight(i, (i + 1) % 4);                               // 1-4: bottom
+  for (int i = 0; i < 4; ++i) straight(4 + i, 4 + (i + 1) % 4, i == 0 ? kLoose : 0);  // 5-8: top
+  for (int i = 0; i < 4; ++i) straight(i, 4 + i);                                     // 9-12: up
+  const Vec3 axis{kPlate / 2, kPlate / 2, 0};
+  brep.edges.push_back({.arc = Arc::Whole(RingAbout(axis))});                          // 13
+  brep.edges.push_back({.arc = Arc::Whole(RingAbout(axis + kPlateHeight * kZAxis))});  // 14
+  const auto loopOf = [](std::initializer_list<int> edges) {
+    Brep::Loop loop;
+    for (int edge : edges) loop.uses.push_back({std::abs(edge) - 1, edge > 0});
+    return loop;
+  };
+  const auto plane = [](const Vec3& origin, const Vec3& normal) {
+    return Plane{Frame::About(origin, normal)};
+  };
+  brep.faces = {
+      {.surface = plane({}, -kZAxis), .loops = {loopOf({-4, -3, -2, -1}), loopOf({13})}},
+      {.surface = plane(kPlateHeight * kZAxis, kZAxis),
+       .loops = {loopOf({5, 6, 7, 8}), loopOf({-14})}},
+      {.surface = plane({}, -kYAxis), .loops = {loopOf({1, 10, -5, -9})}},
+      {.surface = plane({kPlate, 0, 0}, kXAxis), .loops = {loopOf({2, 11, -6, -10})}},
+      {.surface = plane({0, kPlate, 0}, kYAxis), .loops = {loopOf({3, 12, -7, -11})}},
+      {.surface = plane({}, -kXAxis), .loops = {loopOf({4, 9, -8, -12})}},
+      {.surface = Cylinder{Frame::About(axis, kZAxis), kHole},
+       .sense = false,
+       .loops = {loopOf({-13}), loopOf({14})}},
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// Each ring goes out as one edge that starts and ends at a vertex where the hole's seam cuts it,
+// so both its ends are at that vertex. Tried against each other over the vertex's reach, they ran
+// along each other over the middle third of the ring, and every point of that stretch, across the
+// hole from the vertex, was taken for a crossing near it: the vertex was made to reach across the
+// hole. The two ends meet only at the vertex, which needs no more than its own tolerance.
+TEST_F(ExportJunctionTest, TheVertexOfAClosedEdgeIsNotMadeToReachAcrossIt) {
+  const Tag body = PlateWithALooseEdgeAndASplineHole();
+  ASSERT_TRUE(IsValidBody(body));
+  const std::vector<TrimmedFace> faces = bridge::ShapesOfFaces({&body, 1});
+  const bridge::Units units = bridge::UnitsFor(faces);
+  const bridge::Exporter exporter(faces, units);
+  const Tag top = FaceAt(body, {kPlate / 2, 1e-3, kPlateHeight});
+  int closed = 0;
+  for (const TopoDS_Face& face : exporter.FacesOf(top)) {
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+      TopoDS_Vertex start, end;
+      TopExp::Vertices(TopoDS::Edge(it.Current()), start, end);
+      if (!start.IsSame(end)) continue;
+      ++closed;
+      EXPECT_LT(BRep_Tool::Tolerance(start), units.scale * kLinearTolerance);
+    }
+  }
+  EXPECT_EQ(closed, 1);
+  const SecondOpinion opinion = AskOpenCascade(body);
+  EXPECT_TRUE(opinion.valid);
+  EXPECT_NEAR(opinion.volume / BodyVolume(body), 1, 1e-9);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "corvane/geom/intersect.h"
 #include "corvane/model.h"
 #include "corvane/step.h"
+#include "spline_arcs.h"
 #include "store_fixture.h"
 #include "support/real_parts.h"
 
@@ -357,24 +358,6 @@ TEST_F(ExportTest, AnOffsetOfASplineThatClosesToAPointGoesOutWithItsVolume) {
   }
 }
 
-// A half circle of radius `radius` about z as a spline of `arcs` rational quadratic arcs, which
-// runs anticlockwise from (radius, 0, 0).
-BCurve SplineHalfCircle(double radius, int arcs) {
-  const double step = kPi / arcs, weight = std::cos(step / 2);
-  const auto at = [](double r, double angle) {
-    return Vec3{r * std::cos(angle), r * std::sin(angle), 0};
-  };
-  BCurve spline{.degree = 2, .points = {at(radius, 0)}, .weights = {1}, .knots = {0, 0, 0}};
-  for (int i = 0; i < arcs; ++i) {
-    spline.points.push_back(at(radius / weight, (i + 0.5) * step));
-    spline.weights.push_back(weight);
-    spline.points.push_back(at(radius, (i + 1) * step));
-    spline.weights.push_back(1);
-    spline.knots.insert(spline.knots.end(), i + 1 < arcs ? 2 : 3, (i + 1.0) / arcs);
-  }
-  return spline;
-}
-
 // A half round bar whose round side is an offset of a side swept from a spline: Open CASCADE's
 // plain measure of such a face, as it is handed it, is a percent off with two arcs in the spline,
 // and an offset of a swept side of a real part seemed to change its volume by three parts in ten
@@ -397,7 +380,8 @@ TEST_F(ExportTest, AnOffsetOfASweptSideIsMeasuredAsItsShape) {
                   Straight(brep, 0, 3),
                   Straight(brep, 1, 2)};
     brep.faces = {
-        {.surface = OffsetSurface{SweptSurface{SplineHalfCircle(kProfile, arcs), kZAxis}, offset},
+        {.surface =
+             OffsetSurface{SweptSurface{SplineArcs({}, kProfile, kPi, arcs), kZAxis}, offset},
          .loops = {LoopOf({1, 6, -2, -5})}},
         PlaneFace({}, -kYAxis, LoopOf({-3, 5, 4, -6})),
         PlaneFace({}, -kZAxis, LoopOf({-1, 3})),
