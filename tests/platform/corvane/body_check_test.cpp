@@ -6,8 +6,10 @@
 #include "corvane/call.h"
 #include "corvane/editor.h"
 #include "corvane/geom/body_shape.h"
+#include "corvane/geom/work.h"
 #include "corvane/memory.h"
 #include "corvane/step.h"
+#include "support/shaping.h"
 #include "support/solids.h"
 
 namespace corvane {
@@ -519,6 +521,45 @@ TEST_F(BodyCheck, AnOpinionAfterAnUndoneEditTakesWhatItPutBackAsItWas) {
   editor.ReverseFace(floorAt(5, 5));
   editor.Commit();
   EXPECT_FALSE(opinion.Ask().valid);
+}
+
+// A plate of pockets whose top is a free-form face, so that the opinion's work on it can be
+// counted: one pocket is made deeper while the far end is pushed in. The top then changes along
+// its outline only; the deepened pocket's walls change, but not their edges on the top, whose hole
+// for that pocket stays as it was. The walls are judged against that hole, so it goes out with the
+// top: left out, their edges on it were taken to bound one face only, the opinion of the changes
+// failed, and the whole plate was exported and judged again. That opinion also let go of the
+// shares from before the edit, so even undoing it cost another opinion of the whole.
+TEST_F(BodyCheck, AnOpinionOfAPocketMadeDeeperWhileTheTopChangesElsewhereIsOfTheChangesAlone) {
+  constexpr int kPockets = 4;
+  constexpr double kSide = kPockets * kPlateCell, kDeeper = 0.5, kIn = 1;
+  constexpr double kPocket = kPlatePocketSide * kPlatePocketSide;
+  const Tag plate = MakePlateWithPockets(kPockets, kPockets);
+  FitFace(FaceAt(plate, {1, 1, kPlateThickness}), 1e-6);
+  const Tag floor = FaceAt(plate, {kPlateCell / 2, kPlateCell / 2, kPlatePocketFloor});
+  const Tag end = FaceAt(plate, {kSide, 1, 1});
+  const double pockets = kPockets * kPockets * kPocket * (kPlateThickness - kPlatePocketFloor);
+  const double volume = kSide * kSide * kPlateThickness - pockets;
+  OpinionOfChanges opinion(plate);
+  // The plate's box, which any opinion needs, is worked out before the count.
+  const auto workOfOpinion = [&](double expected) {
+    static_cast<void>(BoundsOfTopology(plate));
+    const std::uint64_t before = SplineSurfacePointsEvaluated();
+    const SecondOpinion judged = opinion.Ask();
+    EXPECT_TRUE(judged.valid);
+    EXPECT_NEAR(judged.volume / expected, 1, 1e-9);
+    return SplineSurfacePointsEvaluated() - before;
+  };
+  const std::uint64_t whole = workOfOpinion(volume);
+  {
+    const Editor undone;
+    Shove(floor, {0, 0, -kDeeper});
+    Shove(end, {-kIn, 0, 0});
+    const double edited = volume - kIn * kSide * kPlateThickness - kDeeper * kPocket;
+    // One pocket of the sixteen and the outline of the top changed.
+    EXPECT_LT(workOfOpinion(edited), whole / 8);
+  }
+  EXPECT_EQ(workOfOpinion(volume), 0u);
 }
 
 }  // namespace
