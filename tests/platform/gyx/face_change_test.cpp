@@ -1,8 +1,10 @@
 // Face changes on solids. Most start from the block 100 x 60 x 40.
 
+#include "change/follower.h"
 #include "corvane/boolean.h"
 #include "corvane/geom/body_shape.h"
 #include "corvane/geom/construct.h"
+#include "corvane/geom/work.h"
 #include "corvane/measures.h"
 #include "corvane/report.h"
 #include "corvane/sheet.h"
@@ -39,26 +41,30 @@ class FaceChangeTest : public EditTest {
     return changes;
   }
 
-  // The block with its top written as a bicubic of 100 spans across the block, from x = -1 to
-  // 101, that waves half a unit up and down some thirty times along y. Each solve that finds its
-  // edges on the sides evaluates it some thousands of times.
-  static SLB_tag WavyTopBlock() {
-    constexpr int kSpans = 100;
+  // A bicubic of `spans` spans across the block, from x = -1 to 101, that waves half a unit up
+  // and down about z = 45 as the sine of `frequency` times y. Each solve that finds its edges on
+  // the sides evaluates it some thousands of times, the more the more it waves.
+  static BSurface WavyTop(int spans, double frequency) {
     BSurface wave{.u = {1, {0, 0, 1, 1}}, .v = {3, {0, 0, 0}}};
-    for (int i = 0; i <= kSpans; ++i) wave.v.knots.push_back(double(i) / kSpans);
+    for (int i = 0; i <= spans; ++i) wave.v.knots.push_back(double(i) / spans);
     wave.v.knots.insert(wave.v.knots.end(), {1, 1, 1});
     for (double x : {-1, 101}) {
-      for (int i = 0; i < kSpans + 3; ++i) {
-        const double y = -1 + 62.0 * i / (kSpans + 2);
-        wave.points.push_back({x, y, 45 + 0.5 * std::sin(3 * y)});
+      for (int i = 0; i < spans + 3; ++i) {
+        const double y = -1 + 62.0 * i / (spans + 2);
+        wave.points.push_back({x, y, 45 + 0.5 * std::sin(frequency * y)});
       }
     }
-    const SLB_tag block = Block();
+    return wave;
+  }
+
+  // The block, or one cut from it, with its top written as a wavy bicubic of 100 spans: by
+  // default one that waves some thirty times along y.
+  static SLB_tag WavyTopBlock(SLB_tag block = Block(), double frequency = 3) {
     Editor editor;
-    const SLB_tag surface = editor.MakeGeometry(Surface(wave));
+    const SLB_tag surface = editor.MakeGeometry(Surface(WavyTop(100, frequency)));
     editor.Commit();
     const GYX_FACE_change_s replace{GYX_FACE_change_replace_s{{surface, true}}};
-    EXPECT_EQ(ChangeEach({{FaceAt(block, {50, 30, 40}), replace}}), GYX_ERROR_none_c);
+    EXPECT_EQ(ChangeEach({{FaceAt(block, {5, 5, 40}), replace}}), GYX_ERROR_none_c);
     return block;
   }
 
@@ -1791,6 +1797,35 @@ TEST_P(FaceChangeTest, GivesEachMethodABoundOfWorkOfItsOwn) {
   EXPECT_EQ(Change({{side, Move({200, 0, 0})}}), GYX_ERROR_search_bound_c);
   EXPECT_TRUE(KeepsTopology());
   EXPECT_TRUE(IsValidBody(body));
+  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
+}
+
+// Written as a bicubic of 1000 spans that waves some 150 times along y, a new top is so dear to
+// meet that the first solve of the plain follow does more than the whole bound of work before the
+// follow has taken a step. The other ways would solve the same faces carried on further, each as
+// dear, so they have only what is left of that one bound: the change is given up having done
+// about one bound's work, not one for each way.
+TEST_P(FaceChangeTest, GivesUpWithinOneBoundWhereTheFirstWayCannotTakeAStep) {
+  Use(Block());
+  const GYX_FACE_change_s wavy = Replace(Surface(WavyTop(1000, 16)), true);
+  const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+  EXPECT_EQ(Change({{Face({50, 30, 40}), wavy}}), GYX_ERROR_search_bound_c);
+  EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, 2 * gyx::FollowWork::kMaxSplinePoints);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NEAR(BodyVolume(body), 240000, 1e-6);
+}
+
+// The drilled block with a gently wavy top, its hole moved by 45 so that it breaks out of the
+// side. The plain follow closes in on where the hole meets the side and gets no further; the
+// extended top gives a draft whose faces clash, with edges on the wave that a follow in more steps
+// might find otherwise. By then the ways tried and the checks of their drafts have done more than
+// one bound's work, and the careful follow, tried to settle that doubt, has only what is left of
+// one: the change is refused at its bound, and the draft in doubt is not repaired.
+TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
+  Use(WavyTopBlock(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}), 1));
+  const double before = BodyVolume(body);
+  EXPECT_EQ(Change({{Face({60, 30, 20}), Move({45, 0, 0})}}), GYX_ERROR_search_bound_c);
+  EXPECT_TRUE(KeepsTopology());
   EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
 
