@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "corvane/convert.h"
 #include "corvane/editor.h"
+#include "corvane/model.h"
 #include "corvane/partition.h"
 #include "corvane/transform.h"
 #include "gyx/face_change.h"
@@ -86,6 +88,61 @@ struct RoundedSector {
     const double r = kRadius - kRound + kRound * std::sqrt(0.5);
     return {r * std::cos(turn / 2), r * std::sin(turn / 2), r};
   }
+};
+
+// A bar a few millimetres across whose floor, y = 10 up to x = 20, rises through a concave round of
+// 5 about x = 20, y = 15 into the wall x = 25. Its end, through the floor's end at z = 10, leans
+// back along x by `lean` and is chamfered by 0.3 along the floor, the round and the wall, the
+// chamfer over the round written as a free-form strip, as files write fitted chamfers. Where the
+// floor's chamfer meets the strip, the floor turns into the round at a corner of four faces: two
+// pairs that meet smoothly, whose seams cross there as aslant as the end leans.
+struct AslantChamferRing {
+  static constexpr double kMm = 1e-3, kRange = 0.3;
+
+  static AslantChamferRing Make(double lean) {
+    using corvane::Vec3;
+    const double mm = kMm;
+    // Corners of the outline in the plane z = 0, with the turn of the arc that leaves each.
+    const std::vector<SLB_outline_corner_s> outline{{0, 0, 0},
+                                                    {40 * mm, 0, 0},
+                                                    {40 * mm, 25 * mm, 0},
+                                                    {25 * mm, 25 * mm, 0},
+                                                    {25 * mm, 15 * mm, -std::numbers::pi / 2},
+                                                    {20 * mm, 10 * mm, 0},
+                                                    {0, 10 * mm, 0}};
+    const auto end = [&](double x) { return 10 - (x - 20) * std::tan(lean); };
+    SLB_tag cutter =
+        MakeBlock(200 * mm, 200 * mm, 50 * mm, corvane::ToRecord(mm * Vec3{-80, -80, 10}));
+    TurnBody(cutter, corvane::ToRecord(mm * Vec3{20, 10, 10}), {0, 1, 0}, lean);
+    AslantChamferRing ring;
+    ring.body = ChamferEdgesAt(SubtractBody(MakePrism(outline, 20 * mm), cutter),
+                               {corvane::ToRecord(mm * Vec3{10, 10, end(10)}),
+                                corvane::ToRecord(mm * Vec3{25, 20, end(25)})},
+                               kRange * mm);
+    // The strip is the one face on neither a plane nor a cylinder.
+    std::vector<SLB_tag> strips = BodyFaces(ring.body);
+    std::erase_if(strips, [](SLB_tag face) {
+      const corvane::Surface& surface = corvane::SurfaceOf(face);
+      return surface.As<corvane::Plane>() || surface.As<corvane::Cylinder>();
+    });
+    if (strips.size() != 1) return ring;
+    ring.strip = FitFace(strips.front(), 1e-9);
+    // Across the floor's chamfer, from the end to the floor, square to their edge.
+    const Vec3 along{std::cos(lean), 0, -std::sin(lean)};
+    const Vec3 onEnd = mm * Vec3{10, 10 - kRange, end(10)},
+               across = kRange * mm * Vec3{-std::sin(lean), 1, -std::cos(lean)};
+    ring.inwards = corvane::Unit(corvane::Cross(across, along));
+    ring.chamfer = FaceAt(ring.body, corvane::ToRecord(onEnd + 0.5 * across));
+    for (const SLB_tag vertex : corvane::VerticesOf(ring.chamfer)) {
+      if (std::ranges::count(corvane::FacesOf(vertex), ring.strip) > 0)
+        ring.edge.push_back(corvane::PositionOf(vertex));
+    }
+    return ring;
+  }
+
+  SLB_tag body = SLB_null_tag, chamfer = SLB_null_tag, strip = SLB_null_tag;
+  corvane::Vec3 inwards;            // The normal of the floor's chamfer into the bar.
+  std::vector<corvane::Vec3> edge;  // The ends of its edge with the strip.
 };
 
 class EditTest : public KernelTest, public testing::WithParamInterface<bool> {

@@ -967,6 +967,48 @@ TEST_P(FaceChangeTest, RefusesToBendAStripWhereTheMovedFaceIsRunOver) {
   }
 }
 
+// The chamfer ring of a bar whose floor rises through a concave round into a wall, its end leaning
+// back by 2 degrees, and the floor's chamfer turned about its edge with the strip over the round so
+// that they meet at a crease of a tenth of a degree or less. Moved in by 0.1, the floor's chamfer
+// bends the strip, and the corner of four faces at the end of their edge parts in two along the
+// seam of floor and round, which crosses the chamfer aslant. The strip's bent border goes with the
+// chamfer, and so does their edge: sought again from faces that meet at so small a crease, the
+// corner would slide off it before it parts, and the change would be refused.
+TEST_P(FaceChangeTest, BendsTheStripOfAChamferRingAlongAMovedPieceWhereTheRoundRunsAslant) {
+  constexpr double mm = AslantChamferRing::kMm, by = 0.1;
+  const AslantChamferRing ring = AslantChamferRing::Make(2 * kPi / 180);
+  ASSERT_NE(ring.strip, SLB_null_tag);
+  ASSERT_TRUE(SurfaceOf(ring.strip).As<BSurface>());
+  ASSERT_EQ(ring.edge.size(), 2u);
+  Use(ring.body);
+  const SLB_tag chamfer = ring.chamfer, strip = ring.strip;
+  // The section lost along the chamfer's length of 20, as it widens by twice the move, and a part
+  // of it along the strip as it bends.
+  const double width = AslantChamferRing::kRange * std::sqrt(2.0),
+               perLength = by * (width + by) * mm * mm * mm;
+  for (const double degrees : {0.05, 0.1}) {
+    SCOPED_TRACE(testing::Message() << "crease " << degrees);
+    const Vec3 axis = ring.edge[1] - ring.edge[0];
+    const double angle = degrees * kPi / 180;
+    ASSERT_EQ(Change({{chamfer, Turn(ring.edge[0], axis, angle)}}), GYX_ERROR_none_c);
+    const double crease = CreaseSine(chamfer, strip);
+    ASSERT_NEAR(crease, std::sin(angle), 1e-4);
+    const int faces = std::ssize(BodyFaces(body));
+    const double before = BodyVolume(body);
+
+    // In along the turned chamfer's normal.
+    const Vec3 inwards = Transform::Rotation(ring.edge[0], axis, angle).Direction(ring.inwards);
+    ASSERT_EQ(Change({{chamfer, Move(by * mm * inwards)}}), GYX_ERROR_none_c);
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(std::ssize(BodyFaces(body)), faces);
+    const double lost = before - BodyVolume(body);
+    EXPECT_GT(lost / perLength, 20);
+    EXPECT_LT(lost / perLength, 28);
+    EXPECT_NEAR(CreaseSine(chamfer, strip), crease, 1e-6);
+    RollBack();
+  }
+}
+
 // The bar whose top runs on smoothly into a round, as above, with a notch cut into the round's far
 // end over the top 3 of its height: the round now has corners short of the border of its surface,
 // where the notch's wall crosses it. As the top rises and the round bends, the bend dies out before
