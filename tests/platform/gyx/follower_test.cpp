@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "change/bend.h"
 #include "change/extension.h"
 #include "change/step_faces.h"
 #include "change/surface_plan.h"
@@ -331,6 +332,50 @@ TEST_F(FollowerTest, KeepsASplitMadeWhereTheChangeEndsThroughWhatVanishesOnTheWa
   gyx::InsertStepFaces(draft, faces, plan);
   ASSERT_NO_THROW(gyx::Follow(draft, [&](double time) { return plan.At(faces, time); }, {}));
   EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+}
+
+// The chamfer ring of a bar whose floor rises through a concave round into a wall, its end leaning
+// back by a twentieth of a degree, and the floor's chamfer turned about its edge with the free-form
+// strip over the round so that they meet at a crease of a tenth of a degree. Moved in by 0.1, with
+// the strip bent along and both carried on past their borders, as the face change's last way goes
+// about it, the chamfer crowds the corner of four faces at the end of that edge: two pairs that
+// meet smoothly, whose seams cross there so nearly alike that the corners of a split part as
+// slowly as the faces do. Split soon after it crowds, the corner still crowds. It is split where
+// the change ends, in a few solves, and not after closing in on that moment again, which takes
+// some twenty more.
+TEST_F(FollowerTest, SplitsWhereTheChangeEndsACornerThatStillCrowdsOnceSplitSoonAfter) {
+  constexpr double mm = AslantChamferRing::kMm;
+  const AslantChamferRing ring = AslantChamferRing::Make(0.05 * std::numbers::pi / 180);
+  ASSERT_NE(ring.strip, SLB_null_tag);
+  ASSERT_EQ(ring.edge.size(), 2u);
+  SLB_tag chamfer = ring.chamfer;
+  const corvane::Transform turn = corvane::Transform::Rotation(
+      ring.edge[0], ring.edge[1] - ring.edge[0], 0.1 * std::numbers::pi / 180);
+  ASSERT_EQ(ChangeEach({{chamfer, Transformed(turn)}}), GYX_ERROR_none_c);
+
+  const GYX_FACE_change_s change =
+      Transformed(corvane::Transform::Translation(0.1 * mm * turn.Direction(ring.inwards)));
+  gyx::SurfacePlan plan;
+  plan.Add(chamfer, change);
+  Draft draft(ring.body);
+  const gyx::Bends bends(draft, {&chamfer, 1}, plan.At({&chamfer, 1}, 1));
+  ASSERT_FALSE(bends.IsEmpty());
+  gyx::Extensions extensions(0.25);
+  gyx::Placements last = plan.At({&chamfer, 1}, 1);
+  extensions.Extend(last);
+  extensions.ExtendAround(draft, {&chamfer, 1});
+  gyx::InsertStepFaces(draft, {&chamfer, 1}, plan);
+  const gyx::Path path = [&](double time) {
+    gyx::Placements placements = plan.At({&chamfer, 1}, time);
+    bends.Bend(placements);
+    extensions.Extend(placements);
+    return placements;
+  };
+  gyx::FollowWork work;
+  const auto isExtended = [&](gyx::Id face) { return extensions.Has(face); };
+  ASSERT_NO_THROW(gyx::Follow(draft, path, {.work = &work, .isExtended = isExtended}));
+  EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+  EXPECT_LE(work.solves, 10);
 }
 
 }  // namespace
