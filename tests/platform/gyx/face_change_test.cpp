@@ -1860,12 +1860,15 @@ TEST_P(FaceChangeTest, GivesUpWithinOneBoundWhereTheFirstWayCannotTakeAStep) {
 // The drilled block with a gently wavy top, its hole moved by 45 so that it breaks out of the
 // side. The plain follow closes in on where the hole meets the side and gets no further; the
 // extended top gives a draft whose faces clash, with edges on the wave that a follow in more steps
-// might find otherwise. By then the ways tried and the checks of their drafts have done more than
-// one bound's work, and the careful follow, tried to settle that doubt, has only what is left of
-// one: the change is refused at its bound, and the draft in doubt is not repaired.
+// might find otherwise. By then the ways tried and the checks of their drafts have done about as
+// much work as one bound allows, and the careful follow, tried to settle that doubt, has only what
+// is left of it: the change is refused at its bound. The draft in doubt is not handed to the
+// repair of clashes, though the caller allows it: cutting this one into shape takes far longer
+// than all the follows together.
 TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
   Use(WavyTopBlock(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}), 1));
   const double before = BodyVolume(body);
+  options.grow = GYX_grow_auto_c;
   EXPECT_EQ(Change({{Face({60, 30, 20}), Move({45, 0, 0})}}), GYX_ERROR_search_bound_c);
   EXPECT_TRUE(KeepsTopology());
   EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
