@@ -1721,6 +1721,94 @@ TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldV
   }
 }
 
+// The block 100 x 60 x 40 under a dome, a cylinder of radius 200 along x whose crown runs along
+// y = 30, with the dome's edge at x = 100 rounded to 10. Each face is written in two either side of
+// y = 30, and the dome's halves as rational splines, each exactly its half of the cylinder, as
+// exporters write such faces. The far half of the round is written `widened` wider, and moved so
+// that it still touches the dome and the side: its spine runs sqrt(2) times that from the near
+// half's, and its lines on the dome and the side lie that far from the near half's.
+struct RoundUnderADome {
+  static constexpr double kDome = 200, kRound = 10;
+
+  static Vec3 OnDome(double y) {
+    return {50, y, 40 - kDome + std::sqrt(kDome * kDome - (y - 30) * (y - 30))};
+  }
+  static Vec3 OnRound(double y) {
+    const double spine = kDome - kRound, along = std::sqrt(spine * spine - (y - 30) * (y - 30));
+    const Vec3 out = kRound * std::sqrt(0.5) * Vec3{spine, y - 30, along} * (1 / spine);
+    return {100 - kRound + out.x, y + out.y, 40 - kDome + along + out.z};
+  }
+
+  // Reaching a little beyond y = 30 and the dome's end, from x = -1 to 101.
+  static BSurface HalfDome(bool far) {
+    const double reach = std::asin(30 / kDome) + 0.01;
+    const double from = far ? 0 : -reach, to = far ? reach : 0, half = (to - from) / 2;
+    const auto at = [&](double angle, double radius) {
+      return std::pair{30 + radius * std::sin(angle), 40 - kDome + radius * std::cos(angle)};
+    };
+    const std::pair<double, double> across[] = {
+        at(from, kDome), at(from + half, kDome / std::cos(half)), at(to, kDome)};
+    BSurface spline{.u = {1, {0, 0, 1, 1}}, .v = {2, {0, 0, 0, 1, 1, 1}}};
+    for (double x : {-1.0, 101.0}) {
+      for (int j = 0; j < 3; ++j) {
+        spline.points.push_back({x, across[j].first, across[j].second});
+        spline.weights.push_back(j == 1 ? std::cos(half) : 1);
+      }
+    }
+    return spline;
+  }
+
+  static SLB_tag Make(double widened) {
+    const auto whole = [] {
+      const SLB_tag block = IntersectBodies(
+          MakeBlock(100, 60, 40), MakeCylinder(kDome, 120, {-10, 30, 40 - kDome}, {1, 0, 0}));
+      return BlendEdgesAt(block, {{100, 30, 40}}, kRound);
+    };
+    const auto nearSide = [] { return MakeBlock(400, 230, 400, {-200, -200, -200}); };
+    const SLB_tag near = IntersectBodies(whole(), nearSide());
+    SLB_tag far = SubtractBody(whole(), nearSide());
+    MustSucceed(SLB_BODY_unite(near, {&far, 1}, {.merge_faces = false}));
+    Editor editor;
+    for (const bool isFar : {false, true}) {
+      const double y = isFar ? 45 : 15;
+      const Vec3 onTop = OnDome(y);
+      const SLB_tag top = FaceAt(near, ToRecord(onTop));
+      const Surface spline(HalfDome(isFar));
+      const bool alike =
+          Dot(spline.Project(onTop).normal, SurfaceOf(top).Project(onTop).normal) > 0;
+      editor.SetSurface(top, spline, alike == GetFace(top).sense);
+    }
+    const SLB_tag round = FaceAt(near, ToRecord(OnRound(45)));
+    Torus wider = *SurfaceOf(round).As<Torus>();
+    wider.frame.origin += Vec3{-widened, 0, 0};
+    wider.majorRadius -= widened;
+    wider.minorRadius += widened;
+    editor.SetSurface(round, Surface(wider), GetFace(round).sense);
+    editor.Commit();
+    return near;
+  }
+};
+
+// The near half of that round, remade as it was on the dome's splines, has a marched spine, which
+// meets the far half's 11 and 13 nm from it here, as the spines of rounds read from files may. The
+// halves join in a section midway between the spines, which costs no marching. Intersected
+// outright, the two all but coincident tubes give the section of one of them, which misses the
+// other by more than the tolerance, after marching a quarter of a million points.
+TEST_P(FaceChangeTest, RemakesARoundThatRunsOnIntoOneWhoseSpineIsALittleOffItsOwn) {
+  for (const double widened : {0.8 * kLinearTolerance, 0.9 * kLinearTolerance}) {
+    SCOPED_TRACE(widened);
+    Use(RoundUnderADome::Make(widened));
+    ASSERT_TRUE(SurfaceOf(Face(RoundUnderADome::OnDome(15))).As<BSurface>());
+    const double volume = BodyVolume(body);
+    ASSERT_TRUE(IsValidSolid(body, volume));
+    const std::uint64_t before = IntersectionCurvePointsEvaluated();
+    const GYX_error error = Change({{Face(RoundUnderADome::OnRound(15)), Reblend()}});
+    const std::uint64_t marched = IntersectionCurvePointsEvaluated() - before;
+    EXPECT_TRUE(Gives(error, 12, volume));
+    EXPECT_LT(marched, 50'000u);
+  }
+}
+
 // Two bars of one profile, crossed: a slope rising at 15 degrees runs over a round ridge and falls
 // away. Where the line on which one bar's slope meets its round crosses the other's, four faces
 // meet, two pairs of tangent faces. The staying pair's edge is written leaning off its faces, as a
