@@ -1962,6 +1962,49 @@ TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
   EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
 }
 
+// The bar whose top runs smoothly into a free-form round, drilled along its length, with its left
+// side written as a bicubic that waves half a unit in and out some ten times along the bar and
+// ends just above the top. Raised by 0.1, the top would tear its edge with the round, so only the
+// ways that bend the round get through. Without extensions the top leaves the wavy side where its
+// spline ends, halfway up, and the follow closes in on that at a great many points of the wave;
+// carried on past its end, the side meets the raised top at once, and the top goes up. With the
+// hole also moved down by 8, out through the bottom, that draft's faces clash, and by the end of
+// its follow the ways tried have done more than one bound's work: the draft is not cut into shape
+// by the repair of clashes, and the change is refused.
+TEST_P(FaceChangeTest, RepairsNoClashingDraftOfALaterWayOnceTheWaysHaveSpentOneBound) {
+  CornerStrip bar = CornerStripBar(32, 50, 0);
+  bar.built = SubtractBody(bar.built, MakeCylinder(5, 40, {30, 10, -10}));
+  constexpr int kSpans = 100;
+  BSurface wave{.u = {1, {0, 0, 1, 1}}, .v = {3, {0, 0, 0}}};
+  for (int i = 0; i <= kSpans; ++i) wave.v.knots.push_back(double(i) / kSpans);
+  wave.v.knots.insert(wave.v.knots.end(), {1, 1, 1});
+  for (double y : {-1.0, 40.05}) {
+    for (int i = 0; i < kSpans + 3; ++i) {
+      const double z = -1 + 22.0 * i / (kSpans + 2);
+      wave.points.push_back({0.5 * std::sin(3 * z), y, z});
+    }
+  }
+  Editor editor;
+  const SLB_tag surface = editor.MakeGeometry(Surface(wave));
+  editor.Commit();
+  const GYX_FACE_change_s wavy{GYX_FACE_change_replace_s{{surface, false}}};
+  ASSERT_EQ(ChangeEach({{FaceAt(bar.built, {0, 20, 10}), wavy}}), GYX_ERROR_none_c);
+  ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
+  options.grow = GYX_grow_auto_c;
+
+  ASSERT_EQ(RaiseTop(bar), GYX_ERROR_none_c);
+  EXPECT_TRUE(IsValidBody(body));
+  EXPECT_EQ(BodyFaces(body).size(), 8u);
+  EXPECT_GT(BodyVolume(body), bar.volume + 100);
+  RollBack();
+
+  const SLB_tag hole = Face({35, 10, 10});
+  EXPECT_NE(Change({{bar.top, Move({0, kTopRaise, 0})}, {hole, Move({0, -8, 0})}}),
+            GYX_ERROR_none_c);
+  EXPECT_TRUE(KeepsTopology());
+  EXPECT_NEAR(BodyVolume(body), bar.volume, 1e-9 * bar.volume);
+}
+
 // ---- Clashes and bad requests ----
 
 TEST_P(FaceChangeTest, TellsTheCallerOfClashes) {
