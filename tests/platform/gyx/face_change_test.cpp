@@ -388,20 +388,24 @@ TEST_P(FaceChangeTest, FollowsAnEdgeBetweenFacesThatMeetAlmostSmoothly) {
 }
 
 // A rod of radius 5 along x whose side is two faces, meeting in a ring at x = 50. The far face is
-// put on a pipe along a straight spline through the ring's centre, turned from x by a small angle
-// about y, the ring's radius at the middle of its edge, as a file writes a tube drawn to run on
-// from another. The two tubes then meet in the ring's plane turned by half the angle, which lies
-// within r a² / 8 of each; the ring as it was is r a² / 2 off the pipe, past the tolerance at these
-// angles, and the pipe crosses the rod's side too obliquely along it to be intersected.
+// put on a pipe along a straight spline through the ring's centre, turned from x by a small angle,
+// as a file writes a tube drawn to run on from another. The two tubes then meet in the ring's plane
+// turned by half the angle, which lies within r a² / 8 of each; the ring as it was is r a² / 2 off
+// the pipe, past the tolerance at these angles, and the pipe crosses the rod's side too obliquely
+// along it to be intersected. Turned about y, the ring's radius at the middle of its edge, the
+// spines cross at the foot of that middle; turned about z, they cross r sin a from it, where
+// straight spines give no hint of where they meet but their distance.
 TEST_P(FaceChangeTest, JoinsATubeWhoseSpineCrossesItsNeighboursAtASmallAngle) {
   constexpr double kRadius = 5;
-  for (double angle : {8e-5, 1e-4}) {
-    SCOPED_TRACE(angle);
+  for (const auto& [angle, about] : std::initializer_list<std::pair<double, Vec3>>{
+           {8e-5, {0, 1, 0}}, {1e-4, {0, 1, 0}}, {8e-5, {0, 0, 1}}, {1.2e-4, {0, 0, 1}}}) {
+    SCOPED_TRACE(testing::Message() << angle << (about.y != 0 ? " about y" : " about z"));
     const SLB_tag rod = MakeCylinder(kRadius, 50, {}, {1, 0, 0});
     SLB_tag far = MakeCylinder(kRadius, 50, {50, 0, 0}, {1, 0, 0});
     MustSucceed(SLB_BODY_unite(rod, {&far, 1}, {.merge_faces = false}));
     Use(rod);
-    const Vec3 centre{50, 0, 0}, along{std::cos(angle), 0, std::sin(angle)};
+    const Vec3 centre{50, 0, 0};
+    const Vec3 along = std::cos(angle) * Vec3{1, 0, 0} + std::sin(angle) * Cross({1, 0, 0}, about);
     const BCurve spine{1, {centre - 10 * along, centre + 60 * along}, {}, {0, 0, 1, 1}};
     const SLB_tag side = Face({75, kRadius, 0});
     // The far half runs 50 / cos a along its spine to the end, which is cut square to x.

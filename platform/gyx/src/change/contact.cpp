@@ -15,14 +15,39 @@ constexpr int kMostFeetOfFeet = 8;
 // along the surfaces that the blend rolls on is itself found only to within the tolerance.
 constexpr double kSpinesApart = 2 * kLinearTolerance;
 
-// Where `curved` and `other` run together. Their distance has a double root there, so the root
-// that is looked for is that of the difference of their tangents. Spines read from files may only
-// all but run together, crossing at a small angle: the tangents then never agree, and the search
-// ends where they come nearest to it.
-std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t) {
-  constexpr int kMaxSteps = 30;
-  constexpr double kSettled = 1e-4 * kLinearTolerance;
-  for (int round = 0; round < kMaxSteps; ++round) {
+constexpr int kMostSpineSteps = 30;
+constexpr double kSpineSettled = 1e-4 * kLinearTolerance;
+
+// Where `curved` comes nearest to `other`, from t, moving no more than `reach` along it. Spines
+// that cross at a small angle meet where their distance has a simple root; each step is that of the
+// offset across `other`, which changes along `curved` by as much of its tangent as lies square to
+// `other`. Spines that run together give no such step, and are left where they are.
+double NearestApproach(const Curve& curved, const Curve& other, double t, double reach) {
+  const Vec3 from = curved.Position(t);
+  const double start = t;
+  for (int round = 0; round < kMostSpineSteps; ++round) {
+    const CurvePoint here = curved.Evaluate(t);
+    const CurveFoot foot = other.Project(here.position);
+    const Vec3 direction = other.Tangent(foot.parameter);
+    const Vec3 across = here.first - Dot(here.first, direction) * direction;
+    if (Length(across) <= kSmoothAngle * Length(here.first)) break;
+    const double step = -Dot(here.position - foot.position, across) / SquaredLength(across);
+    t += step;
+    if (curved.Period() == 0) t = curved.Range().Clamp(t);
+    if (std::abs(step) * Length(here.first) < kSpineSettled) break;
+  }
+  return Distance(curved.Position(t), from) <= reach ? t : start;
+}
+
+// Where `curved` and `other` run together, sought from t within `reach` of it. Their distance has
+// a double root there, so the root that is looked for is that of the difference of their tangents.
+// Spines read from files may only all but run together, crossing at a small angle: the tangents
+// then never agree, and the search ends where they come nearest to it. If the spines are still
+// apart there, as straight ones are wherever the search starts but where they cross, what is taken
+// is where they come nearest to each other.
+std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, double t,
+                                      double reach) {
+  for (int round = 0; round < kMostSpineSteps; ++round) {
     const CurvePoint here = curved.Evaluate(t);
     const CurvePoint there = other.Evaluate(other.Project(here.position).parameter);
     const Vec3 tangent = Unit(here.first), bend = here.Curvature() - there.Curvature();
@@ -31,8 +56,10 @@ std::optional<double> WhereSpinesMeet(const Curve& curved, const Curve& other, d
     const double step = -Dot(apart, bend) / SquaredLength(bend);
     t += step / Length(here.first);
     if (curved.Period() == 0) t = curved.Range().Clamp(t);
-    if (std::abs(step) < kSettled) break;
+    if (std::abs(step) < kSpineSettled) break;
   }
+  if (other.Project(curved.Position(t)).distance > kSpinesApart)
+    t = NearestApproach(curved, other, t, reach);
   const CurveFoot foot = other.Project(curved.Position(t));
   return foot.distance <= kSpinesApart ? std::optional(t) : std::nullopt;
 }
@@ -82,7 +109,7 @@ std::optional<Curve> CommonSection(Tube a, Tube b, const Vec3& point) {
   std::optional<Curve> section;
   const double start = a.spine.Project(point).parameter;
   for (double turn : {0.0, 0.25, 0.5, 0.75}) {
-    const auto t = WhereSpinesMeet(a.spine, b.spine, start + turn * a.spine.Period());
+    const auto t = WhereSpinesMeet(a.spine, b.spine, start + turn * a.spine.Period(), a.radius);
     if (t && (!best || distance(*t) < distance(*best))) {
       if (std::optional<Curve> found = SectionWhereSpinesMeet(a, b, *t, point)) {
         best = t;
