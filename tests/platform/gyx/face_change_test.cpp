@@ -1418,6 +1418,55 @@ TEST_P(FaceChangeTest, KeepsACornerOnTheLineOfChamferPiecesThatAllButTouch) {
   }
 }
 
+// A pocket 60 x 20 and 20 deep in the block in millimetres, its floor edges rounded to 3. Given a
+// lift, the round along the long wall at y = 20 is fitted as a bicubic and the row of control
+// points beside its border on the floor is raised by that: the fitted round then leaves the floor
+// at the lift over the spacing of its rows, some hundredths of a milliradian for a few nanometres,
+// as a fitted round may leave the face that it rolls on.
+SLB_tag RoundedPocketInMillimetres(std::optional<double> lift) {
+  constexpr double mm = 1e-3, floor = 20 * mm;
+  const SLB_tag part = CutPocket(MakeBlock(100 * mm, 60 * mm, 40 * mm), {20 * mm, 20 * mm, floor},
+                                 {80 * mm, 40 * mm, 50 * mm});
+  BlendEdgesAt(part,
+               {{50 * mm, 20 * mm, floor},
+                {80 * mm, 30 * mm, floor},
+                {50 * mm, 40 * mm, floor},
+                {20 * mm, 30 * mm, floor}},
+               3 * mm);
+  if (!lift) return part;
+  const double in = 3 * mm * (1 - std::sqrt(0.5));
+  const SLB_tag round = FitFace(FaceAt(part, {50 * mm, 20 * mm + in, floor + in}), 1e-9);
+  BSurface lifted = *SurfaceOf(round).As<BSurface>();
+  // The fit runs round the cylinder in u, so one of its first and last rows lies on the floor.
+  const int across = lifted.u.Count(), along = lifted.v.Count();
+  const bool first = std::abs(lifted.points.front().z - floor) < kLinearTolerance / 1000;
+  const int beside = first ? 1 : across - 2;
+  for (int j = 0; j < along; ++j) lifted.points[beside * along + j].z += *lift;
+  Editor editor;
+  editor.SetSurface(round, Surface(lifted), GetFace(round).sense);
+  editor.Commit();
+  return part;
+}
+
+// The round along the pocket's end wall is remade at a new radius. The remade round is tangent to
+// the floor, which the fitted round leaves at 3.4e-5 rad, so the two all but touch at the foot of
+// the mitre between them: walked from the mitre's top, their crossing is lost on the way to the
+// foot, and it must be walked up from the foot. The pocket ends as the exact pocket does.
+TEST_P(FaceChangeTest, MitresARemadeRoundWithAFittedRoundThatLeavesTheFloorAtAHair) {
+  constexpr double mm = 1e-3;
+  const Vec3 onEndRound{80 * mm - 3 * mm * (1 - std::sqrt(0.5)), 30 * mm,
+                        20 * mm + 3 * mm * (1 - std::sqrt(0.5))};
+  for (const double radius : {3.1 * mm, 2.8 * mm}) {
+    SCOPED_TRACE(radius);
+    Use(RoundedPocketInMillimetres(std::nullopt));
+    ASSERT_EQ(Change({{Face(onEndRound), Reblend(radius)}}), GYX_ERROR_none_c);
+    const double volume = BodyVolume(body);
+    RollBack();
+    Use(RoundedPocketInMillimetres(3e-9));
+    EXPECT_TRUE(Gives(Change({{Face(onEndRound), Reblend(radius)}}), 15, volume));
+  }
+}
+
 // A rounded sector of a bar, its round written as the rational spline of its turn. Where a cut
 // moves out, the round must grow on round the bar's axis as the side and the top do. Carried on
 // straight, it would leave the side's circle and part from the side by about a hundredth of the
