@@ -1467,6 +1467,27 @@ TEST_P(FaceChangeTest, MitresARemadeRoundWithAFittedRoundThatLeavesTheFloorAtAHa
   }
 }
 
+// The round along the pocket's long wall is remade some nanometres larger or smaller than the
+// rounds that it meets in mitres at the corners. There the two rounds leave the walls at heights
+// that far apart, so no point of the vertex of both walls and both rounds lies within the tolerance
+// of all its edges, and the corners into which it is split lie too near each other to be kept
+// apart: the vertex stays one, with a tolerance that reaches them. Between the mitre planes, the
+// material that the round of radius r adds along the wall of length L is L r² (1 - π/4) less
+// 2 r³ (5/6 - π/4), which grows with r at the rate that the volume is held to.
+TEST_P(FaceChangeTest, KeepsOneLooseCornerWhereRoundsOfRadiiAFewTolerancesApartMeet) {
+  constexpr double mm = 1e-3, radius = 3 * mm, length = 60 * mm;
+  const double in = radius * (1 - std::sqrt(0.5));
+  const double growth =
+      2 * length * radius * (1 - kPi / 4) - 6 * radius * radius * (5.0 / 6 - kPi / 4);
+  Use(RoundedPocketInMillimetres(std::nullopt));
+  const double volume = BodyVolume(body);
+  for (const double by : {-30e-9, 20e-9}) {
+    SCOPED_TRACE(by);
+    EXPECT_TRUE(Gives(Change({{Face({50 * mm, 20 * mm + in, 20 * mm + in}), Reblend(radius + by)}}),
+                      15, volume + growth * by));
+  }
+}
+
 // A rounded sector of a bar, its round written as the rational spline of its turn. Where a cut
 // moves out, the round must grow on round the bar's axis as the side and the top do. Carried on
 // straight, it would leave the side's circle and part from the side by about a hundredth of the

@@ -829,7 +829,8 @@ class Follower {
       return std::ranges::any_of(
           split.corners, [](const VertexSplit::Corner& corner) { return corner.along != kNone; });
     });
-    for (const VertexSplit& split : chosen) ApplySplit(split, draft_);
+    const NearCorners near = probe.time == 1 ? NearCorners::kLoose : NearCorners::kJoined;
+    for (const VertexSplit& split : chosen) ApplySplit(split, draft_, near);
     reshaped_ = true;
     // Not even on a loop that an edge passed over just before the splits were called for, unless
     // the splits or what came before them took that crossing away.

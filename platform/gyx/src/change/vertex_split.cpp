@@ -472,7 +472,7 @@ std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
   return Planner(solver, vertex, work, runs).Run(grow, ahead);
 }
 
-void ApplySplit(const VertexSplit& split, Draft& draft) {
+void ApplySplit(const VertexSplit& split, Draft& draft, NearCorners near) {
   Fins ring = split.ring;
   const Id vertex = draft.Start(ring.front());
   Ids edges;
@@ -487,10 +487,14 @@ void ApplySplit(const VertexSplit& split, Draft& draft) {
   draft.SetPosition(vertex, split.corners.back().position);
   for (Id edge : edges) {
     const DraftEdge& record = draft.Edge(edge);
-    if (AreCoincident(draft.Vertex(record.start).position, draft.Vertex(record.end).position,
-                      kSamePoint)) {
-      ContractEdge(draft, edge);
-    }
+    const DraftVertex &start = draft.Vertex(record.start), &end = draft.Vertex(record.end);
+    if (!AreCoincident(start.position, end.position, kSamePoint)) continue;
+    const double apart = Distance(start.position, end.position);
+    const Vec3 between = Lerp(start.position, end.position, 0.5);
+    const double tolerance = std::max({start.tolerance, end.tolerance, apart + kLinearTolerance});
+    const Id kept = ContractEdge(draft, edge);
+    if (near == NearCorners::kLoose && kept != kNone && apart > kLinearTolerance)
+      draft.SetPosition(kept, between, tolerance);
   }
   for (const VertexSplit::Corner& corner : split.corners) {
     if (corner.along != kNone && !draft.Edge(corner.along).lineage.dead) {

@@ -49,6 +49,12 @@ std::vector<VertexSplit> PlanSplits(Solver& solver, Id vertex, GYX_grow grow,
                                     Solver* ahead = nullptr, CornerRuns runs = CornerRuns::kNever);
 
 // Corners that coincide stay one vertex. A spoke that a corner has run along is contracted.
-void ApplySplit(const VertexSplit& split, Draft& draft);
+// Corners nearer than a few tolerances are taken to coincide, as ones that have only begun to part
+// are. Where the faces will move no further, `kLoose` keeps such corners that lie farther apart
+// than the tolerance as one vertex between them, with a tolerance that reaches both: each still
+// ends the edges of its own faces, as where rounds whose radii differ by some nanometres meet at a
+// corner, and no point lies within the tolerance of them all.
+enum class NearCorners { kJoined, kLoose };
+void ApplySplit(const VertexSplit& split, Draft& draft, NearCorners near = NearCorners::kJoined);
 
 }  // namespace gyx
