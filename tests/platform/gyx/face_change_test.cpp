@@ -1795,6 +1795,64 @@ TEST_P(FaceChangeTest, LetsAnEdgeOfFacesThatCrossAtASmallAngleReachALooselyHeldV
   }
 }
 
+// The body that `make` gives, cut by the plane y = 30 and put together again with the faces on
+// either side kept apart, as a file may write each face in two. The halves of the face found at
+// `onTop(15)` and `onTop(45)` are then written `apart`, one raised and one lowered by half of that.
+SLB_tag InHalvesWithATopApart(const std::function<SLB_tag()>& make,
+                              const std::function<Vec3(double y)>& onTop, double apart) {
+  const auto nearSide = [] { return MakeBlock(400, 230, 400, {-200, -200, -200}); };
+  const SLB_tag near = IntersectBodies(make(), nearSide());
+  SLB_tag far = SubtractBody(make(), nearSide());
+  MustSucceed(SLB_BODY_unite(near, {&far, 1}, {.merge_faces = false}));
+  Editor editor;
+  for (const auto& [y, up] : {std::pair{15.0, 0.5}, {45.0, -0.5}}) {
+    const SLB_tag top = FaceAt(near, ToRecord(onTop(y)));
+    editor.SetSurface(top, SurfaceOf(top).Transformed(Transform::Translation({0, 0, up * apart})),
+                      GetFace(top).sense);
+  }
+  editor.Commit();
+  return near;
+}
+
+// The changes of both halves of a face, with the rounds on them.
+FaceChanges BothHalves(const std::function<FaceChanges(double y)>& half) {
+  FaceChanges changes;
+  for (double y : {15.0, 45.0}) {
+    for (const auto& change : half(y)) {
+      const auto isIt = [&](const auto& had) { return had.first == change.first; };
+      if (std::ranges::none_of(changes, isIt)) changes.push_back(change);
+    }
+  }
+  return changes;
+}
+
+// The block 100 x 60 x 40 with its edge along y at x = 100 rounded to 10, its top written in two
+// halves a little apart. Both lie within the tolerance of the edges that they share, but the rounds
+// remade on them run as far apart, and where the halves meet, four faces of two such pairs hold
+// each vertex: only a point midway lies within the tolerance of them all.
+TEST_P(FaceChangeTest, FindsACornerMidwayBetweenFacesOfOneSurfaceWrittenALittleApart) {
+  constexpr double kRound = 10;
+  const double block = 60 * (100 * 40 - kRound * kRound * (1 - kPi / 4));
+  const auto make = [] { return MakeBlendedBlock(100, 60, 40, kRound); };
+  const auto onTop = [](double y) { return Vec3{50, y, 40}; };
+  for (const double apart : {1.2 * kLinearTolerance, 1.8 * kLinearTolerance}) {
+    SCOPED_TRACE(apart);
+    Use(InHalvesWithATopApart(make, onTop, apart));
+    ASSERT_TRUE(IsValidSolid(body, block));
+    for (const double by : {0.1, -0.1}) {
+      SCOPED_TRACE(by);
+      const FaceChanges side = BothHalves([&](double y) {
+        return WithBlends(Face({100, y, 10}), Move({by, 0, 0}));
+      });
+      EXPECT_TRUE(Gives(Change(side), 12, block + 60 * 40 * by));
+      const FaceChanges top = BothHalves([&](double y) {
+        return WithBlends(Face(onTop(y)), Move({0, 0, by}));
+      });
+      EXPECT_TRUE(Gives(Change(top), 12, block + 60 * 100 * by));
+    }
+  }
+}
+
 // The block 100 x 60 x 40 under a dome, a cylinder of radius 200 along x whose crown runs along
 // y = 30, with the dome's edge at x = 100 rounded to 10. Each face is written in two either side of
 // y = 30, and the dome's halves as rational splines, each exactly its half of the cylinder, as

@@ -18,8 +18,23 @@ struct Row {
   double rise = 0;
 };
 
-// Meets the rows one by one, the most independent first, each without undoing the last.
-Vec3 StepFor(std::vector<Row>& rows, double noise) {
+// The move along `direction` that meets, on average, the pivot's row, of normal `size`, and those
+// of conditions all but parallel to it, which it leaves with nothing across it.
+double MeanMove(const std::vector<Row>& rows, const Vec3& direction, double size) {
+  double sum = 0;
+  int count = 0;
+  for (const Row& row : rows) {
+    const double along = Dot(row.normal, direction);
+    if (std::abs(along) < size / 2 || Length(Reject(row.normal, direction)) >= kDependent) continue;
+    sum += row.rise / along;
+    ++count;
+  }
+  return sum / count;
+}
+
+// Meets the rows one by one, the most independent first, each without undoing the last. Rows that
+// one leaves dependent are dropped; `balanced`, they are met on average with it instead.
+Vec3 StepFor(std::vector<Row>& rows, double noise, bool balanced) {
   Vec3 step;
   for (int rank = 0; rank < 3; ++rank) {
     const Row pivot =
@@ -27,7 +42,10 @@ Vec3 StepFor(std::vector<Row>& rows, double noise) {
     const double size = Length(pivot.normal);
     if (size < kDependent) break;
     const Vec3 direction = pivot.normal / size;
-    const double move = std::abs(pivot.rise) > noise ? pivot.rise / size : 0;
+    // Once two directions are met, whatever is left lies along the third, so that which rows were
+    // all but parallel can no longer be told there: the pivot is met alone.
+    double move = balanced && rank < 2 ? MeanMove(rows, direction, size) : pivot.rise / size;
+    if (std::abs(move) * size <= noise) move = 0;
     step += move * direction;
     for (Row& row : rows) {
       row = {Reject(row.normal, direction), row.rise - move * Dot(row.normal, direction)};
@@ -69,6 +87,17 @@ bool PointConditions::IsLinear() const {
 }
 
 std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
+  const Settled first = Settle(start, false);
+  if (first.miss <= tolerance) return first.point;
+  // Conditions that are all but parallel, such as faces of one surface written a little apart, may
+  // hold a point only between them: met one at a time, the first is met exactly and the last is
+  // left off by all that parts them. Within twice the tolerance, a point midway may hold them all.
+  if (!first.point || first.miss > 2 * tolerance) return std::nullopt;
+  const Settled balanced = Settle(start, true);
+  return balanced.miss <= tolerance ? balanced.point : std::nullopt;
+}
+
+PointConditions::Settled PointConditions::Settle(const Vec3& start, bool balanced) const {
   Vec3 point = start;
   std::vector<SurfaceFoot> surfaceFeet;
   std::vector<CurveFoot> curveFeet;
@@ -86,10 +115,11 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
       }
     }
     if (rows.empty()) break;
-    const Vec3 step = StepFor(rows, 8 * std::numeric_limits<double>::epsilon() * Length(point));
+    const Vec3 step =
+        StepFor(rows, 8 * std::numeric_limits<double>::epsilon() * Length(point), balanced);
     if (step == Vec3{}) break;
     point += step;
-    if (!(Length(point) < kUnboundedReach)) return std::nullopt;
+    if (!(Length(point) < kUnboundedReach)) return {};
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
       surfaceFeet[i] = surfaces[i].ProjectFrom(point, surfaceFeet[i].uv);
     }
@@ -98,12 +128,13 @@ std::optional<Vec3> PointConditions::SolveFrom(const Vec3& start) const {
     }
     if (Length(step) < kConverged) break;
   }
-  const auto holds = [&](const auto& foot) {
-    return AreCoincident(foot.position, point, tolerance);
+  Settled settled{.point = point, .miss = 0};
+  const auto note = [&](const auto& foot) {
+    settled.miss = std::max(settled.miss, Distance(foot.position, point));
   };
-  const bool solved =
-      std::ranges::all_of(surfaceFeet, holds) && std::ranges::all_of(curveFeet, holds);
-  return solved ? std::optional(point) : std::nullopt;
+  std::ranges::for_each(surfaceFeet, note);
+  std::ranges::for_each(curveFeet, note);
+  return settled;
 }
 
 std::vector<Vec3> PointConditions::SolveAll(const Vec3& start,

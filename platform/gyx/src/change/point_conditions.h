@@ -30,6 +30,13 @@ struct PointConditions {
   // The first, or else the nearest of the second.
   std::optional<Vec3> SolveNear(const Vec3& start,
                                 const std::function<void()>& beforeEach = {}) const;
+
+ private:
+  struct Settled {
+    std::optional<Vec3> point;  // None where Newton's method ran away.
+    double miss = kInfinity;    // The distance to the farthest foot.
+  };
+  Settled Settle(const Vec3& start, bool balanced) const;
 };
 
 }  // namespace gyx
