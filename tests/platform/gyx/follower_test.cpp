@@ -378,4 +378,52 @@ TEST_F(FollowerTest, SplitsWhereTheChangeEndsACornerThatStillCrowdsOnceSplitSoon
   EXPECT_LE(work.solves, 10);
 }
 
+// A block 2 x 1 x 1 mm whose edge along the top of the front is chamfered away to nothing: the cut
+// meets the front on a line that rises at 0.01 rad to the top at x = 1 mm, and it leans at 45
+// degrees into the block. The line's edge is split by a vertex 2 um short of the top, as files
+// split edges between faces. The top goes down by 5 um: the end of the line slides back 0.5 mm and
+// the short piece of it vanishes at once. With the top written 25 nm below the corners on it, as
+// exporters leave faces, that end slides 2.5 um as soon as the top is placed, past the vertex that
+// splits the line: the piece is gone from the start, before the follow has a length to close in on,
+// and must be taken out where the follow stands.
+TEST_F(FollowerTest, TakesOutAShortEdgeBetweenFacesThatMeetAtASmallAngleThatIsGoneFromTheStart) {
+  constexpr double mm = 1e-3, kRise = 0.01, kPiece = 2e-6;
+  const corvane::Vec3 tip{1 * mm, 0, 1 * mm}, along = corvane::Unit(corvane::Vec3{1, 0, kRise});
+  for (const double low : {0.0, 2.5e-8}) {
+    SCOPED_TRACE(testing::Message() << "top written " << low << " low");
+    SLB_tag cut = MakeBlock(10 * mm, 10 * mm, 10 * mm, {tip.x - 5 * mm, -5 * mm, tip.z});
+    TurnBody(cut, corvane::ToRecord(tip), {0, 1, 0}, -std::atan(kRise));
+    TurnBody(cut, corvane::ToRecord(tip), corvane::ToRecord(along), std::numbers::pi / 4);
+    const SLB_tag body = SubtractBody(MakeBlock(2 * mm, 1 * mm, 1 * mm), cut);
+    SLB_tag top = FaceAt(body, {1.5 * mm, 0.5 * mm, 1 * mm});
+    {
+      corvane::Editor editor;
+      editor.SplitEdge(EdgeAt(body, corvane::ToRecord(tip - 0.5 * mm * along)),
+                       tip - kPiece * along);
+      if (low > 0) {
+        editor.SetSurface(
+            top, corvane::SurfaceOf(top).Transformed(corvane::Transform::Translation({0, 0, -low})),
+            corvane::GetFace(top).sense);
+        for (const SLB_tag edge : corvane::EdgesOf(top)) editor.SetTolerance(edge, 1.2 * low);
+        for (const SLB_tag vertex : corvane::VerticesOf(top))
+          editor.SetTolerance(vertex, 1.2 * low);
+      }
+      editor.Commit();
+    }
+    ASSERT_EQ(corvane::FacesOf(VertexAt(body, corvane::ToRecord(tip))).size(), 3u);
+
+    const GYX_FACE_change_s change = Offset(-5e-3 * mm);
+    gyx::SurfacePlan plan;
+    plan.Add(top, change);
+    plan.At({&top, 1}, 1);
+    Draft draft(body);
+    gyx::InsertStepFaces(draft, {&top, 1}, plan);
+    gyx::FollowWork work;
+    ASSERT_NO_THROW(gyx::Follow(
+        draft, [&](double time) { return plan.At({&top, 1}, time); }, {.work = &work}));
+    EXPECT_TRUE(gyx::Check(draft, {.distantClashes = false}).IsSound());
+    EXPECT_LE(work.solves, 30);
+  }
+}
+
 }  // namespace

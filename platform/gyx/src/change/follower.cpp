@@ -36,6 +36,11 @@ constexpr double kLastLength = 10 * kLinearTolerance;
 // A loss found before the faces round it have moved further than this from where they started
 // is taken to have been there from the start.
 constexpr double kStartingMove = 10 * kLinearTolerance;
+// An edge that has vanished is taken to have been gone from the start only where the faces round
+// it have moved no further than the tolerance from where the change first places them. Some um
+// long between faces that meet at a small angle, an edge may shrink away once they have moved
+// some tens of nm, and that moment is still to be closed in on.
+constexpr double kStillMove = kLinearTolerance;
 // A vertex carried on as it moves leaves an extended surface across its border when it would come
 // to lie further than this past it.
 constexpr double kPastBorder = 10 * kLinearTolerance;
@@ -416,6 +421,9 @@ class Follower {
     const std::optional<double> share = CloseIn(beyond);
     if (!share) return true;
     const std::vector<Measure> vanished = Vanishing(*share);
+    // Before the first step the only measures are of edges gone from the start, which are no
+    // measure of the draft once they are taken out, or once taking them out has failed.
+    if (time_ == 0) measures_.clear();
     // A wall that is passed through is a clash, of which the caller is to hear.
     if (Close(vanished, Walls::kRefuse) ||
         Reconnect([&] { LiftOff(draft_, vanished, beyond.solution); }) ||
@@ -461,6 +469,7 @@ class Follower {
     const double start = time_, reach = beyond.time - time_;
     for (int round = 0; round < kMaxProbes && beyond.time - time_ > kInstant; ++round) {
       if (IsLostFromTheStart(beyond) || IsLostOffABorder(beyond)) break;
+      if (TakeAsGoneFromTheStart(beyond)) return kGrazingShare;
       if (beyond.time - time_ <= kNearestLoss * reach && IsLostAlone(beyond)) break;
       if (OnlyCrowds(beyond.solution)) {
         if (!nearest) nearest = kNearestOpening * OpeningTime(beyond.solution.crowded);
@@ -556,6 +565,54 @@ class Follower {
                         start.SignedDistance(position)) <= kStartingMove;
       });
     });
+  }
+
+  // Whether the faces at the vertex lie within the tolerance of where the change first places
+  // them, an instant after the start, which may be a little off where the draft has them.
+  bool IsStillAtTheStart(Id vertex, const Probe& beyond, const Placements& first) const {
+    const Vec3& position = draft_.Vertex(vertex).position;
+    return std::ranges::all_of(draft_.FacesAt(vertex), [&](Id face) {
+      const auto placed = beyond.placements.find(face);
+      if (placed == beyond.placements.end()) return true;
+      const auto placedFirst = first.find(face);
+      const Surface& start = placedFirst == first.end() ? draft_.Face(face).shape.surface
+                                                        : placedFirst->second.shape.surface;
+      return std::abs(placed->second.shape.surface.SignedDistance(position) -
+                      start.SignedDistance(position)) <= kStillMove;
+    });
+  }
+
+  // Whether the edges that have vanished did so before the follow moved at all, while the faces at
+  // their ends are still within the tolerance of where the change first places them: faces as
+  // they are placed, or as the file wrote its vertices, meet a little otherwise than the draft
+  // has them, and where two meet at a small angle that slides the end of a short edge between
+  // them past the other. No moment lies ahead at which they vanish, so they are measured here,
+  // for the surgery to take them out where the follow stands.
+  bool TakeAsGoneFromTheStart(const Probe& beyond) {
+    if (reshaped_ || time_ > 0 ||
+        std::ranges::none_of(beyond.solution.measures, &Measure::HasVanished)) {
+      return false;
+    }
+    Placements first;
+    try {
+      first = SurfacesAt(kInstant);
+    } catch (const Failure&) {
+      return false;
+    }
+    std::vector<Measure> gone;
+    for (const Measure& measure : beyond.solution.measures) {
+      if (!measure.HasVanished()) continue;
+      // An edge whose ends have passed each other by more than its length was found on another
+      // branch of its faces' meeting, not shrunk away.
+      if (measure.isFace || measure.after < -measure.before) return false;
+      const DraftEdge& edge = draft_.Edge(measure.id);
+      for (Id vertex : {edge.start, edge.end}) {
+        if (vertex != kNone && !IsStillAtTheStart(vertex, beyond, first)) return false;
+      }
+      gone.push_back(measure);
+    }
+    for (const Measure& measure : gone) measures_[measure.id] = measure;
+    return true;
   }
 
   // Whether each vertex that the solver could not find, carried on from where it is as it has been
