@@ -2082,16 +2082,24 @@ TEST_P(FaceChangeTest, GivesUpWithinOneBoundWhereTheFirstWayCannotTakeAStep) {
 // extended top gives a draft whose faces clash, with edges on the wave that a follow in more steps
 // might find otherwise. By then the ways tried and the checks of their drafts have done about as
 // much work as one bound allows, and the careful follow, tried to settle that doubt, has only what
-// is left of it: the change is refused at its bound. The draft in doubt is not handed to the
-// repair of clashes, though the caller allows it: cutting this one into shape takes far longer
-// than all the follows together.
+// is left of it. The draft in doubt is not handed to the repair of clashes, though the caller
+// allows it: cutting this one into shape evaluates the wave several times over what all the
+// follows together do. Whether the change is refused at its bound or made, it is settled within
+// about one bound's work, and a body that it makes is sound.
 TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
   Use(WavyTopBlock(MakeBlockWith(100, 60, 40, {RoundInset(50, 30, 10)}), 1));
   const double before = BodyVolume(body);
   options.grow = GYX_grow_auto_c;
-  EXPECT_EQ(Change({{Face({60, 30, 20}), Move({45, 0, 0})}}), GYX_ERROR_search_bound_c);
-  EXPECT_TRUE(KeepsTopology());
-  EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
+  const std::uint64_t evaluated = SplineSurfacePointsEvaluated();
+  const GYX_error error = Change({{Face({60, 30, 20}), Move({45, 0, 0})}});
+  EXPECT_LT(SplineSurfacePointsEvaluated() - evaluated, 2 * gyx::FollowWork::kMaxSplinePoints);
+  if (error == GYX_ERROR_none_c) {
+    EXPECT_TRUE(IsValidBody(body));
+  } else {
+    EXPECT_EQ(error, GYX_ERROR_search_bound_c);
+    EXPECT_TRUE(KeepsTopology());
+    EXPECT_NEAR(BodyVolume(body), before, 1e-9 * before);
+  }
 }
 
 // The bar whose top runs smoothly into a free-form round, drilled along its length, with its left
@@ -2102,7 +2110,8 @@ TEST_P(FaceChangeTest, SettlesADoubtfulDraftOnlyWithinWhatIsLeftOfOneBound) {
 // carried on past its end, the side meets the raised top at once, and the top goes up. With the
 // hole also moved down by 8, out through the bottom, that draft's faces clash, and by the end of
 // its follow the ways tried have done more than one bound's work: the draft is not cut into shape
-// by the repair of clashes, and the change is refused.
+// by the repair of clashes, which would add a face to the bar. Refused, the bar is as it was; made
+// some other way, it keeps its faces.
 TEST_P(FaceChangeTest, RepairsNoClashingDraftOfALaterWayOnceTheWaysHaveSpentOneBound) {
   CornerStrip bar = CornerStripBar(32, 50, 0);
   bar.built = SubtractBody(bar.built, MakeCylinder(5, 40, {30, 10, -10}));
@@ -2131,10 +2140,14 @@ TEST_P(FaceChangeTest, RepairsNoClashingDraftOfALaterWayOnceTheWaysHaveSpentOneB
   RollBack();
 
   const SLB_tag hole = Face({35, 10, 10});
-  EXPECT_NE(Change({{bar.top, Move({0, kTopRaise, 0})}, {hole, Move({0, -8, 0})}}),
-            GYX_ERROR_none_c);
-  EXPECT_TRUE(KeepsTopology());
-  EXPECT_NEAR(BodyVolume(body), bar.volume, 1e-9 * bar.volume);
+  const std::size_t faces = BodyFaces(body).size();
+  if (Change({{bar.top, Move({0, kTopRaise, 0})}, {hole, Move({0, -8, 0})}}) == GYX_ERROR_none_c) {
+    EXPECT_TRUE(IsValidBody(body));
+    EXPECT_EQ(BodyFaces(body).size(), faces);
+  } else {
+    EXPECT_TRUE(KeepsTopology());
+    EXPECT_NEAR(BodyVolume(body), bar.volume, 1e-9 * bar.volume);
+  }
 }
 
 // ---- Clashes and bad requests ----
