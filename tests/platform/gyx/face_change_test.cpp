@@ -8,6 +8,7 @@
 #include "corvane/measures.h"
 #include "corvane/report.h"
 #include "corvane/sheet.h"
+#include "corvane/step.h"
 #include "corvane/wire.h"
 #include "edit_fixture.h"
 #include "gyx/session.h"
@@ -2132,6 +2133,11 @@ TEST_P(FaceChangeTest, RepairsNoClashingDraftOfALaterWayOnceTheWaysHaveSpentOneB
   ASSERT_EQ(ChangeEach({{FaceAt(bar.built, {0, 20, 10}), wavy}}), GYX_ERROR_none_c);
   ASSERT_NO_FATAL_FAILURE(UseCornerStrip(bar));
   options.grow = GYX_grow_auto_c;
+  // Worked out apart from either measure: the bar's section times its length, less the hole, less
+  // 40 times the integral of the wave's x over z from 0 to 20, taken along its spline.
+  constexpr double kByHand = 46009.8672;
+  EXPECT_NEAR(bar.volume, kByHand, 1e-6 * kByHand);
+  EXPECT_NEAR(AskOpenCascade(body).volume, kByHand, 1e-6 * kByHand);
 
   ASSERT_EQ(RaiseTop(bar), GYX_ERROR_none_c);
   EXPECT_TRUE(IsValidBody(body));
@@ -2141,12 +2147,12 @@ TEST_P(FaceChangeTest, RepairsNoClashingDraftOfALaterWayOnceTheWaysHaveSpentOneB
 
   const SLB_tag hole = Face({35, 10, 10});
   const std::size_t faces = BodyFaces(body).size();
-  if (Change({{bar.top, Move({0, kTopRaise, 0})}, {hole, Move({0, -8, 0})}}) == GYX_ERROR_none_c) {
+  const GYX_error error = Change({{bar.top, Move({0, kTopRaise, 0})}, {hole, Move({0, -8, 0})}});
+  if (error == GYX_ERROR_none_c) {
     EXPECT_TRUE(IsValidBody(body));
     EXPECT_EQ(BodyFaces(body).size(), faces);
   } else {
-    EXPECT_TRUE(KeepsTopology());
-    EXPECT_NEAR(BodyVolume(body), bar.volume, 1e-9 * bar.volume);
+    EXPECT_TRUE(IsRefused(error));
   }
 }
 

@@ -522,6 +522,23 @@ bool IsStepName(const std::filesystem::path& file) {
 
 // ---- Opinions of a changing body ----
 
+// Open CASCADE's plain measure also falls short on a face bounded by a curve in its parameters of
+// some thousands of spans, as the fit of an edge along a wave can be: a plane ending on a bicubic
+// that waves ten times in 20 units, its edge laid in 1e4 spans, made the volume of the block 8e-5
+// short, the same at every accuracy asked for. Up to about a thousand spans it kept to 1e-9, as its
+// Gauss-Kronrod measure does there too.
+constexpr int kManySpans = 2000;
+
+bool HasLongSplineBoundary(const TopoDS_Face& face) {
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (BRep_Tool::Degenerated(edge)) continue;
+    const BRepAdaptor_Curve2d flat(edge, face);
+    if (flat.GetType() == GeomAbs_BSplineCurve && flat.NbKnots() > kManySpans) return true;
+  }
+  return false;
+}
+
 // Open CASCADE's plain measure can fall well short on a rational B-surface whose weights make its
 // parameters run unevenly: by 4e-4 of the share of a face of a real part, the same way at every
 // accuracy asked for, where its Gauss-Kronrod measure agrees with ours to 1e-8.
@@ -583,7 +600,7 @@ double ShareOfVolume(const TopoDS_Face& face, const gp_Pnt& apex, const Units& u
   BRepGProp_Face surface(measured);
   const bool bounded = TopoDS_Iterator(measured).More();
   const double strips = ShareOfStrips(face, apex);
-  if (HasOffsets(measured) || HasRationalSplines(measured)) {
+  if (HasOffsets(measured) || HasRationalSplines(measured) || HasLongSplineBoundary(measured)) {
     BRepGProp_Domain domain(measured);
     const BRepGProp_VinertGK cone = bounded ? BRepGProp_VinertGK(surface, domain, apex, accuracy)
                                             : BRepGProp_VinertGK(surface, apex, accuracy);
