@@ -1920,6 +1920,38 @@ struct RoundUnderADome {
     editor.Commit();
     return near;
   }
+
+  // The body with its far half moved by `by` along (-1, 0, -1), and the edges and vertices between
+  // the halves by half of that.
+  static SLB_tag MakeSunk(double by) {
+    const SLB_tag body = Make(0);
+    const Vec3 shift{-by, 0, -by};
+    const auto yOf = [](SLB_tag edge) { return SidesOfEdge(edge)->arc.At(0.5).y; };
+    std::set<SLB_tag> far;
+    for (SLB_tag edge : BodyEdges(body)) {
+      if (yOf(edge) <= 30 + 1e-3) continue;
+      for (SLB_tag face : FacesOf(edge)) far.insert(face);
+    }
+    Editor editor;
+    for (SLB_tag face : far) {
+      editor.SetSurface(face, SurfaceOf(face).Transformed(Transform::Translation(shift)),
+                        GetFace(face).sense);
+    }
+    for (SLB_tag edge : BodyEdges(body)) {
+      const double y = yOf(edge);
+      if (y < 30 - 1e-3) continue;
+      const Vec3 moved = y > 30 + 1e-3 ? shift : 0.5 * shift;
+      editor.SetCurve(edge, CurveOf(edge).Transformed(Transform::Translation(moved)),
+                      GetEdge(edge).sense);
+    }
+    for (SLB_tag vertex : BodyVertices(body)) {
+      const Vec3 at = PositionOf(vertex);
+      if (at.y < 30 - 1e-3) continue;
+      editor.SetPosition(vertex, at + (at.y > 30 + 1e-3 ? shift : 0.5 * shift));
+    }
+    editor.Commit();
+    return body;
+  }
 };
 
 // The near half of that round, remade as it was on the dome's splines, has a marched spine, which
@@ -1939,6 +1971,30 @@ TEST_P(FaceChangeTest, RemakesARoundThatRunsOnIntoOneWhoseSpineIsALittleOffItsOw
     const std::uint64_t marched = IntersectionCurvePointsEvaluated() - before;
     EXPECT_TRUE(Gives(error, 12, volume));
     EXPECT_LT(marched, 50'000u);
+  }
+}
+
+// With the far half moved in from the side and down from the dome by a little less than the
+// tolerance, and both halves of the round remade to a new radius, the two remade spines run a
+// little more than the tolerance apart: the circle between the halves lies within the tolerance of
+// both only when it is centred between the spines.
+TEST_P(FaceChangeTest, JoinsTheHalvesOfARemadeRoundOnBothWhereTheirSpinesRunALittleApart) {
+  const double thicker = BodyVolume(BlendEdgesAt(
+      IntersectBodies(MakeBlock(100, 60, 40), MakeCylinder(200, 120, {-10, 30, -160}, {1, 0, 0})),
+      {{100, 30, 40}}, 11));
+  for (const double sunk : {0.8 * kLinearTolerance, 0.9 * kLinearTolerance}) {
+    SCOPED_TRACE(sunk);
+    Use(RoundUnderADome::MakeSunk(sunk));
+    ASSERT_TRUE(IsValidSolid(body, BodyVolume(body)));
+    const GYX_error error = Change({{Face(RoundUnderADome::OnRound(15)), Reblend(11)},
+                                    {Face(RoundUnderADome::OnRound(45)), Reblend(11)}});
+    ASSERT_TRUE(Gives(error, 12, thicker));
+    const EdgeSides sides = *SidesOfEdge(Edge(RoundUnderADome::OnRound(30)));
+    for (double at = 0; at <= 1; at += 0.125) {
+      const Vec3 point = sides.arc.At(at);
+      EXPECT_LE(std::abs(sides.left.Project(point).distance), kLinearTolerance) << at;
+      EXPECT_LE(std::abs(sides.right.Project(point).distance), kLinearTolerance) << at;
+    }
   }
 }
 
