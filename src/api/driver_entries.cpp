@@ -367,8 +367,9 @@ UpdateStatus Implementation::ChangeBlendRadius(const Handle& handle, const Array
                                                double radius, ResultType& result) {
   EntryFrame frame(handle, result);
   frame.ProcessInputs(blends);
-  return frame ? DoChangeBlendRadius(frame.Get(), blends.AsVector(), radius, result)
-               : UpdateStatusSolveFailed;
+  // The check of the set would pass an empty one, and the update would then report nothing done.
+  if (!frame.Require(!blends.IsEmpty(), ResultTypeBadInput)) return UpdateStatusSolveFailed;
+  return DoChangeBlendRadius(frame.Get(), blends.AsVector(), radius, result);
 }
 
 UpdateStatus Implementation::ChangeShellThickness(const Handle& handle, const Array<int>& faces,

@@ -467,6 +467,9 @@ TEST_F(ApiTest, OneShotChangesTakeNewBlendRadiiAndShellThicknesses) {
   const int round = FaceAt(blended, {10 - 1 + std::sqrt(0.5), 3, 3 + std::sqrt(0.5)});
   const auto volume = [](double r) { return 240 - 6 * (1 - pi / 4) * r * r; };
   EXPECT_NE(api.ChangeBlendRadius({FaceAt(blended, {5, 3, 4})}, 0.5).code, ResultTypeOk);
+  const auto none = api.ChangeBlendRadius({}, 0.5);
+  EXPECT_EQ(none.code, ResultTypeBadInput);
+  EXPECT_EQ(none.value, UpdateStatusSolveFailed);
   EXPECT_TRUE(IsValidSolid(blended, volume(1)));
   EXPECT_EQ(Ok(api.ChangeBlendRadius({round}, 0.5)), UpdateStatusUpdated);
   EXPECT_TRUE(IsValidSolid(blended, volume(0.5)));
