@@ -20,6 +20,7 @@
 #include "support/vec_matchers.h"
 #include "toolkit/feature_edits.h"
 #include "zelmo/interface_manager.h"
+#include "zelmo/static_data.h"
 
 namespace ZELMOUNIT017 {
 namespace {
@@ -116,8 +117,8 @@ TEST_F(ObjectsTest, AnInteractionFindsAndClearsOnlyTheRecordsThatNoOtherLiveOneO
   EXPECT_THAT(groups, ElementsAre(groupOf(own)));
 
   // A record whose pointers name nothing, as one read back with a part file.
-  Reference* stale =
-      Reference::TestCreateInvalid(Reference::Damage::kNullPointers, session, side, kNullTag, nullptr);
+  Reference* stale = Reference::TestCreateInvalid(Reference::Damage::kNullPointers, session, side,
+                                                  kNullTag, nullptr);
   groups.clear();
   Reference::FindInteractionReferencesGroupsForBody(session, block, groups);
   EXPECT_THAT(groups, UnorderedElementsAre(groupOf(own), groupOf(stale)));
@@ -185,6 +186,29 @@ TEST_F(ObjectsTest, InstancesFollowTheirPartToAlternateBodies) {
   EXPECT_THAT(instance->GetZELMOPart().GetParentBodies(),
               ElementsAre(alternate, profile->GetWireBodies().front()));
   EXPECT_EQ(ZELMOPart(session, wireEdges[0]), instance->GetZELMOPart());
+}
+
+// A handle keeps the bodies of when it was made, so one taken before a swap is another handle.
+TEST_F(ObjectsTest, HandlesOfOnePartAreEqualOnlyWhileTheyListTheSameBodies) {
+  Part* part = Part::Create(session, {block});
+  const ZELMOPart before(part);
+  EXPECT_EQ(ZELMOPart(session, top), before);
+  part->SwapToAlternate({{block, ZELMOBody(MakeBlock(1, 1, 1))}});
+  const ZELMOPart after(part);
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(after < before || before < after);
+}
+
+// A part compares all its lists, and each list that differs is told of, not only the first.
+TEST_F(ObjectsTest, APartReportsEveryListThatDiffers) {
+  Profile* corner = Profile::Create(session, {MakeCorner()}, {}, Dir::ZAxis(), Dir::XAxis());
+  Profile* rectangle = Profile::Create(session, {ZELMOBody(MakeRectangleWire(2, 1))}, {},
+                                       Dir::ZAxis(), Dir::YAxis());
+  Part* first = Part::Create(session, {block}, {corner});
+  Part* second = Part::Create(session, {ZELMOBody(MakeBlock(1, 1, 1))}, {rectangle});
+  ZELMO::StaticData::ResetComparisonError();
+  EXPECT_NE(first->Compare(second, TaggedEntity::CompareMode::kTypeOnly), 0);
+  EXPECT_THAT(ZELMO::StaticData::GetComparisonError(), testing::HasSubstr("Object differs"));
 }
 
 // By content, instances that place alike differ by their ids only within one interaction.
@@ -317,8 +341,8 @@ TEST_F(ObjectsTest, TheRelationsConnectingPairsAreThoseThatEveryPairUses) {
   const RelationType parallelOnly = RelationTypeParallel;
 
   TaggedSet<Relation> found;
-  EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {onTop, onBottom}, nullptr,
-                                                           &found));
+  EXPECT_TRUE(
+      Relation::FindRelationsConnectingRefDefPairs(session, {onTop, onBottom}, nullptr, &found));
   EXPECT_THAT(found, UnorderedElementsAre(parallel, distance));
   EXPECT_TRUE(Relation::FindRelationsConnectingRefDefPairs(session, {onBottom, onTop},
                                                            &parallelOnly, &found));
@@ -694,18 +718,17 @@ TEST_F(ObjectsTest, APointOfAFittedCurveOrAConicStandsAtThatPointOfItsData) {
     ResultType code;
     Vec at;
   } cases[] = {
-      {false, fitted, 1, ResultTypeOk, {3, 0, 0}},
-      {false, fitted, 2, ResultTypeFailure, {}},
-      {false, conic, 0, ResultTypeNotSupported, {}},
-      {true, conic, 1, ResultTypeOk, {1, 2, 0}},
+      {false, fitted, 1, ResultTypeOk, {3, 0, 0}},   {false, fitted, 2, ResultTypeFailure, {}},
+      {false, conic, 0, ResultTypeNotSupported, {}}, {true, conic, 1, ResultTypeOk, {1, 2, 0}},
       {true, conic, 3, ResultTypeFailure, {}},
   };
   for (int row = 0; const auto& [isControl, owner, index, code, at] : cases) {
     SCOPED_TRACE(row++);
     result = ResultTypeOk;
     CurvePoint* made =
-        isControl ? static_cast<CurvePoint*>(ControlPoint::Create(session, owner, index, 0, &result))
-                  : InterpolationPoint::Create(session, owner, index, &result);
+        isControl
+            ? static_cast<CurvePoint*>(ControlPoint::Create(session, owner, index, 0, &result))
+            : InterpolationPoint::Create(session, owner, index, &result);
     EXPECT_EQ(result, code);
     ASSERT_EQ(made != nullptr, code == ResultTypeOk);
     if (!made) continue;

@@ -154,10 +154,13 @@ int Part::Compare(TaggedEntity* entity, CompareMode mode) {
   const auto agree = [mode](const auto& first, const auto& second) {
     return CompareObjectListsWithReport(AsTaggedEntities(first), AsTaggedEntities(second), mode);
   };
-  const bool equal = CompareBodyLists(GetInteraction(), a.parentBodies, other->GetInteraction(),
-                                      b.parentBodies, /*sort=*/true, mode) == 0 &&
-                     agree(a.profiles, b.profiles) && agree(a.sketches, b.sketches);
-  return equal ? 0 : GetTag() - other->GetTag();
+  // All three lists are compared whatever the first says, so that every difference is reported.
+  const bool bodiesAgree =
+      CompareBodyLists(GetInteraction(), a.parentBodies, other->GetInteraction(), b.parentBodies,
+                       /*sort=*/true, mode) == 0;
+  const bool profilesAgree = agree(a.profiles, b.profiles);
+  const bool sketchesAgree = agree(a.sketches, b.sketches);
+  return bodiesAgree && profilesAgree && sketchesAgree ? 0 : GetTag() - other->GetTag();
 }
 
 bool Part::DoIO(SnapshotXMLIO& io) {

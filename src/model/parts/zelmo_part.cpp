@@ -114,9 +114,9 @@ ZELMOPart ZELMOPart::WithoutPart() const {
 }
 
 bool ZELMOPart::operator==(const ZELMOPart& other) const {
-  if (GetPart() || other.GetPart()) return GetPart() == other.GetPart();
+  if (GetPart() != other.GetPart()) return false;
   const bool sameWireframe = GetProfile() == other.GetProfile() || GetSketch() == other.GetSketch();
-  return sameWireframe && bodies_ == other.bodies_;
+  return (GetPart() || sameWireframe) && bodies_ == other.bodies_;
 }
 
 bool ZELMOPart::operator<(const ZELMOPart& other) const {

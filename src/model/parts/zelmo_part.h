@@ -50,8 +50,9 @@ class ZELMOPart {
   // The same bodies, for a holder that outlives the Part.
   ZELMOPart WithoutPart() const;
 
-  // Handles of one Part are equal, yet `<` tells them apart by the profile or sketch they came
-  // from.
+  // Handles of one Part that list the same bodies are equal, yet `<` tells them apart by the
+  // profile or sketch they came from. A handle taken before the part's bodies changed equals no
+  // handle taken after.
   bool operator==(const ZELMOPart& other) const;
   bool operator<(const ZELMOPart& other) const;
 
