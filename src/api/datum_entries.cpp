@@ -86,9 +86,8 @@ void Implementation::SectionAddGeometryOptionsSetPartBodies(const Handle& handle
                                                             const Array<int>& bodies,
                                                             ResultType& result) {
   ChangeOption<SectionGenerateGeometryOptions>(
-      handle, options, result, ResultTypeFailure,
-      [&](EntryFrame& frame, SectionGenerateGeometryOptions& found) {
-        frame.ProcessInputs(bodies);
+      handle, options, result, ResultTypeFailure, std::tie(bodies),
+      [&](EntryFrame&, SectionGenerateGeometryOptions& found) {
         found.SetPartBodies(std::vector<ZELMOBody>(bodies.begin(), bodies.end()));
       });
 }

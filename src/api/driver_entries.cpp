@@ -263,10 +263,10 @@ void Implementation::BuildBlendUnders(const Handle& handle, Array<BlendData>& bl
 void Implementation::SetBlendLabels(const Handle& handle, const Array<BlendData>& blends,
                                     ResultType& result) {
   EntryFrame frame(handle, result);
-  if (!frame.Require(!blends.IsEmpty(), ResultTypeBadInput)) return;
   for (const BlendData& blend : blends) {
     frame.ProcessInputs(blend.GetBlendFace(), blend.GetBlendUnders());
   }
+  if (!frame.Require(!blends.IsEmpty(), ResultTypeBadInput)) return;
   for (const BlendData& blend : blends) {
     GYX_blend_data_s data;
     if (!frame.Require(BlendDataUnit(blend).PopulateGYXBlendStruct(data), ResultTypeBadInput)) {
@@ -280,8 +280,8 @@ void Implementation::SetBlendLabels(const Handle& handle, const Array<BlendData>
 void Implementation::RemoveBlendLabels(const Handle& handle, const Array<int>& faces,
                                        ResultType& result) {
   EntryFrame frame(handle, result);
-  if (!frame.Require(!faces.IsEmpty(), ResultTypeBadInput)) return;
   frame.ProcessInputs(faces);
+  if (!frame.Require(!faces.IsEmpty(), ResultTypeBadInput)) return;
   ToolkitFaceUnsetBlends(frame->GetVersion(), faces.AsVector(), result);
 }
 
@@ -289,11 +289,13 @@ void Implementation::SetLaminarEdgeControls(const Handle& handle,
                                             const Array<LaminarEdgeControlData>& controls,
                                             ResultType& result) {
   EntryFrame frame(handle, result);
+  for (const LaminarEdgeControlData& control : controls) {
+    frame.ProcessInputs(control.GetEdge(), control.GetEntities());
+  }
   if (!frame.Require(!controls.IsEmpty(), ResultTypeBadInput)) return;
   // All are checked before any is set, so that a bad record changes nothing.
   const SLBUtils& utils = frame->GetSLBUtils();
   for (const LaminarEdgeControlData& control : controls) {
-    frame.ProcessInputs(control.GetEdge(), control.GetEntities());
     if (!frame.Require(utils.EdgeIsLaminar(control.GetEdge()) &&
                            control.GetEntities().GetSize() == 1 &&
                            utils.IsFace(control.GetEntities()[0]),
@@ -314,15 +316,17 @@ void Implementation::SetLaminarEdgeControls(const Handle& handle,
 void Implementation::EditChamfers(const Handle& handle, const Array<Array<ChamferData>>& chains,
                                   int options, ResultType& result) {
   EntryFrame frame(handle, result);
+  for (const Array<ChamferData>& chain : chains) {
+    for (const ChamferData& chamfer : chain) {
+      frame.ProcessInputs(chamfer.GetChamferFace(), chamfer.GetUnders());
+    }
+  }
   const auto* found = frame.Find<EditChamfersOptions>(options);
   if (!found) return;
   std::vector<std::vector<ChamferDataUnit>> units;
   for (const Array<ChamferData>& chain : chains) {
     std::vector<ChamferDataUnit>& unit = units.emplace_back();
-    for (const ChamferData& chamfer : chain) {
-      frame.ProcessInputs(chamfer.GetChamferFace(), chamfer.GetUnders());
-      unit.emplace_back(chamfer);
-    }
+    for (const ChamferData& chamfer : chain) unit.emplace_back(chamfer);
   }
   result = DoEditChamfers(frame.Get(), units, *found);
 }
@@ -584,12 +588,11 @@ void Implementation::DeleteFacesOptionsSetCappingSurfaces(const Handle& handle, 
                                                           const Array<int>& surfaces,
                                                           const Array<Array<int>>& cappedFaces,
                                                           ResultType& result) {
-  ChangeOption<DeleteFacesOptions>(handle, options, result, ResultTypeFailure,
-                                   [&](EntryFrame& frame, DeleteFacesOptions& found) {
-                                     frame.ProcessInputs(surfaces, cappedFaces);
-                                     found.SetCappingSurfaces(surfaces.AsVector(),
-                                                              GroupsOf(cappedFaces));
-                                   });
+  ChangeOption<DeleteFacesOptions>(
+      handle, options, result, ResultTypeFailure, std::tie(surfaces, cappedFaces),
+      [&](EntryFrame&, DeleteFacesOptions& found) {
+        found.SetCappingSurfaces(surfaces.AsVector(), GroupsOf(cappedFaces));
+      });
 }
 
 // ---- Blend caps ----
@@ -712,13 +715,12 @@ void Implementation::MakeFeatureOptionsSetUnders(const Handle& handle, int optio
                                                  const Array<int>& unders, const Array<int>& labels,
                                                  int canonicalCount, ResultType& result) {
   ChangeOption<MakeFeatureOptions>(
-      handle, options, result, ResultTypeFailure,
+      handle, options, result, ResultTypeFailure, std::tie(unders),
       [&](EntryFrame& frame, MakeFeatureOptions& found) {
         if (!frame.Require(unders.GetSize() == labels.GetSize() && canonicalCount >= 0,
                            ResultTypeBadInput)) {
           return;
         }
-        frame.ProcessInputs(unders);
         found.SetUnders(unders.AsVector(), labels.AsVector(), canonicalCount);
       });
 }
@@ -744,12 +746,12 @@ int Implementation::MakeFeature(const Handle& handle, const Array<int>& topologi
                                 const Array<int>& labels, int canonicalCount, int identifier,
                                 int options, ResultType& result) {
   EntryFrame frame(handle, result);
+  frame.ProcessInputs(topologies);
   const auto* found = frame.Find<MakeFeatureOptions>(options);
   if (!found || !frame.Require(!topologies.IsEmpty() && topologies.GetSize() == labels.GetSize(),
                                ResultTypeBadInput)) {
     return kNullTag;
   }
-  frame.ProcessInputs(topologies);
   GYX_TOPOL_make_feat_o_s record;
   result = found->GetOptions(record);
   if (result != ResultTypeOk || !CheckFeatureInput(*frame.Get(), record.type, kNullTag,
@@ -781,10 +783,9 @@ void Implementation::FeatureSetUndersOptionsSetNewUnders(const Handle& handle, i
                                                          const Array<int>& labels,
                                                          ResultType& result) {
   ChangeOption<FeatureSetUndersOptions>(
-      handle, options, result, ResultTypeFailure,
+      handle, options, result, ResultTypeFailure, std::tie(unders),
       [&](EntryFrame& frame, FeatureSetUndersOptions& found) {
         if (!frame.Require(unders.GetSize() == labels.GetSize(), ResultTypeBadInput)) return;
-        frame.ProcessInputs(unders);
         found.SetNewUnders(unders.AsVector(), labels.AsVector());
       });
 }
@@ -864,10 +865,10 @@ void Implementation::FeatureRemoveTopols(const Handle& handle, int feature,
                                          const Array<int>& topologies, int options,
                                          ResultType& result) {
   EntryFrame frame(handle, result);
+  frame.ProcessInputs(topologies);
   const auto* found = frame.Find<FeatureRemoveTopolsOptions>(options);
   FeatureMultipleBodyParameters* parameters = found ? FindFeature(frame, feature) : nullptr;
   if (!parameters || !frame.Require(!topologies.IsEmpty(), ResultTypeBadInput)) return;
-  frame.ProcessInputs(topologies);
   ToolkitFeatRemoveTopols(frame->GetVersion(), feature, topologies.AsVector(), found->GetOptions(),
                           *parameters, &result);
 }
@@ -891,6 +892,7 @@ void Implementation::FeatureRestoreTopols(const Handle& handle, int feature,
                                           const Array<int>& topologies, const Array<int>& labels,
                                           int options, ResultType& result) {
   EntryFrame frame(handle, result);
+  frame.ProcessInputs(topologies);
   const auto* found = frame.Find<FeatureRestoreTopolsOptions>(options);
   FeatureMultipleBodyParameters* parameters = found ? FindFeature(frame, feature) : nullptr;
   if (!parameters ||
@@ -902,7 +904,6 @@ void Implementation::FeatureRestoreTopols(const Handle& handle, int feature,
                          result)) {
     return;
   }
-  frame.ProcessInputs(topologies);
   ToolkitFeatRestoreTopols(frame->GetVersion(), feature, topologies.AsVector(), labels.AsVector(),
                            found->GetOptions(), *parameters, &result);
 }

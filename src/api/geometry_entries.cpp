@@ -109,12 +109,12 @@ int Implementation::CreateConic(const Handle& handle, const ConicData& conic, Re
 int Implementation::CreateOffsetCurve(const Handle& handle, const OffsetCurveData& curve,
                                       ResultType& result) {
   EntryFrame frame(handle, result);
+  frame.ProcessInputs(curve.GetBaseCurve());
   if (!frame || !frame.Require(curve.GetDistance() >= 0.0, ResultTypeValueOutOfRange) ||
       !frame.Require(SLBUtils::IsOffsetBaseCurve(curve.GetBaseCurve()),
                      ResultTypeIncompatibleGeometry)) {
     return kNullTag;
   }
-  frame.ProcessInputs(curve.GetBaseCurve());
   std::optional<BcurveData> shape;
   if (const SplineCurveData* approximation = curve.GetApproximateCurve()) {
     ConvertSplineCurveData(*approximation, shape.emplace(), result);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <source_location>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -31,6 +32,17 @@ template <typename Options, typename Change>
 void ChangeOption(const Handle& handle, int tag, ResultType& result, ResultType refusal,
                   Change&& change, std::source_location where = std::source_location::current()) {
   EntryFrame frame(handle, result, {}, where);
+  if (Options* options = frame.Find<Options>(tag, refusal)) change(frame, *options);
+}
+
+// The same for a setting that takes kernel tags, given as `std::tie(...)`: they are registered
+// before the object is looked up or any value checked, as every call registers its inputs first.
+template <typename Options, typename Inputs, typename Change>
+void ChangeOption(const Handle& handle, int tag, ResultType& result, ResultType refusal,
+                  const Inputs& inputs, Change&& change,
+                  std::source_location where = std::source_location::current()) {
+  EntryFrame frame(handle, result, {}, where);
+  std::apply([&frame](const auto&... each) { frame.ProcessInputs(each...); }, inputs);
   if (Options* options = frame.Find<Options>(tag, refusal)) change(frame, *options);
 }
 
@@ -110,12 +122,8 @@ void WriteEntities(const Handle& handle, int tag, ResultType& result,
                    void (Options::*set)(const std::vector<Tag>&), const Array<int>& entities,
                    std::source_location where = std::source_location::current()) {
   ChangeOption<Options>(
-      handle, tag, result, ResultTypeFailure,
-      [&](EntryFrame& frame, Options& options) {
-        frame.ProcessInputs(entities);
-        (options.*set)(entities.AsVector());
-      },
-      where);
+      handle, tag, result, ResultTypeFailure, std::tie(entities),
+      [&](EntryFrame&, Options& options) { (options.*set)(entities.AsVector()); }, where);
 }
 
 // Answers the length of a list, and copies it into the array when one is given.

@@ -312,10 +312,9 @@ void Implementation::IdentifyChamfersOptionsSetIdentifyUnlabelledChamfers(const 
 void Implementation::ShellOptionsSetLocalFaces(const Handle& handle, int options,
                                                const Array<int>& faces, ShellLocalFaceType type,
                                                ResultType& result) {
-  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
+  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure, std::tie(faces),
                              [&](EntryFrame& frame, ShellOptions& found) {
                                if (!frame.Require(IsNamedValue(type), ResultTypeBadInput)) return;
-                               frame.ProcessInputs(faces);
                                found.SetLocalFaces(faces.AsVector(), type);
                              });
 }
@@ -324,10 +323,9 @@ void Implementation::ShellOptionsSetOffsetInFaces(const Handle& handle, int opti
                                                   const Array<int>& faces,
                                                   const Array<double>& offsets,
                                                   ResultType& result) {
-  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
+  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure, std::tie(faces),
                              [&](EntryFrame& frame, ShellOptions& found) {
                                if (!AdmitsNumbers(frame, kShellFaceOffsetRange, offsets)) return;
-                               frame.ProcessInputs(faces);
                                found.SetOffsetInFaces(faces.AsVector(), offsets.AsVector());
                              });
 }
@@ -336,10 +334,9 @@ void Implementation::ShellOptionsSetOffsetOutFaces(const Handle& handle, int opt
                                                    const Array<int>& faces,
                                                    const Array<double>& offsets,
                                                    ResultType& result) {
-  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure,
+  ChangeOption<ShellOptions>(handle, options, result, ResultTypeFailure, std::tie(faces),
                              [&](EntryFrame& frame, ShellOptions& found) {
                                if (!AdmitsNumbers(frame, kShellFaceOffsetRange, offsets)) return;
-                               frame.ProcessInputs(faces);
                                found.SetOffsetOutFaces(faces.AsVector(), offsets.AsVector());
                              });
 }
@@ -394,9 +391,8 @@ void Implementation::TaperOptionsGetPartingData(const Handle& handle, int option
 
 void Implementation::TaperOptionsSetPartingData(const Handle& handle, int options, int body,
                                                 const Array<int>& edges, ResultType& result) {
-  ChangeOption<TaperOptions>(handle, options, result, ResultTypeFailure,
-                             [&](EntryFrame& frame, TaperOptions& found) {
-                               frame.ProcessInputs(body, edges);
+  ChangeOption<TaperOptions>(handle, options, result, ResultTypeFailure, std::tie(body, edges),
+                             [&](EntryFrame&, TaperOptions& found) {
                                found.SetPartingData(ZELMOBody(body), edges.AsVector());
                              });
 }

@@ -289,6 +289,53 @@ TEST_F(EntryCodesTest, CallsThatWorkOnlyOnACleanResultLeaveAFailureAndChangeNoth
   EXPECT_EQ(Ok(api.StructureGetBehaviour(pattern, leader)), behaviour);
 }
 
+// A call takes in the bodies of the kernel tags it is given before it checks anything of its own,
+// so a refused call has them seen and under rollback too.
+TEST_F(EntryCodesTest, ARefusedCallStillTakesInTheBodiesOfItsInputs) {
+  api.SetCheckArguments(false);
+  constexpr int kNone = 0;  // No options object, no feature.
+  struct Case {
+    const char* call;
+    std::function<ResultType(int body, int face)> run;
+  };
+  const Case cases[] = {
+      {"EditChamfers",
+       [&](int, int face) {
+         ChamferData chamfer;
+         chamfer.SetChamferFace(face);
+         return api.EditChamfers({{chamfer}}, kNone).code;
+       }},
+      {"MakeFeature",
+       [&](int, int face) { return api.MakeFeature({face}, {1}, 1, 0, kNone).code; }},
+      {"FeatureRemoveTopols",
+       [&](int, int face) { return api.FeatureRemoveTopols(kNone, {face}, kNone).code; }},
+      {"FeatureRestoreTopols",
+       [&](int, int face) { return api.FeatureRestoreTopols(kNone, {face}, {1}, kNone).code; }},
+      {"SetLaminarEdgeControls",
+       [&](int, int face) {
+         // The first record, which names nothing, is refused before the second is read.
+         LaminarEdgeControlData nothing, faceForEdge;
+         faceForEdge.SetEdge(face);
+         faceForEdge.SetEntities({face});
+         return api.SetLaminarEdgeControls({nothing, faceForEdge}).code;
+       }},
+      {"MakeFeatureOptionsSetUnders",
+       [&](int, int face) { return api.MakeFeatureOptionsSetUnders(kNone, {face}, {1}, 0).code; }},
+      {"FeatureRemoveTopolsOptionsSetBoundaryEdges",
+       [&](int, int face) {
+         return api.FeatureRemoveTopolsOptionsSetBoundaryEdges(kNone, {face}).code;
+       }},
+      {"TaperOptionsSetPartingData",
+       [&](int body, int) { return api.TaperOptionsSetPartingData(kNone, body, {}).code; }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.call);
+    const int body = MakeBlock(1, 1, 1);
+    EXPECT_NE(each.run(body, FaceAt(body, {0.5, 0.5, 1})), ResultTypeOk);
+    EXPECT_TRUE(InterfaceManager::IsSeenBody(body));
+  }
+}
+
 // In a process of its own, since a file notes the variable once for the life of the process. A
 // setting read through the shared option helpers is noted for the entry's file, not the helpers'.
 using EntryAssertionDialogDeathTest = EntryCodesTest;

@@ -23,6 +23,8 @@
 // behind. It yields a slot of Dispatch::checks and a member of Interface of the same name.
 // A row of unit.def has no handle and is called as ZELMO::Unit::Name(...).
 
+#include <cstddef>
+
 #include "zelmo/records.h"
 
 namespace ZELMO {
@@ -41,16 +43,21 @@ enum class EntryKind {
   Query,
 };
 
-// Names the interaction of a call, and says what kind of call it is.
+// Names the interaction of a call, and says what kind of call it is. The engine reads the tag in
+// the first four bytes and the two flags at bytes 16 and 17, and nothing else; bytes 4 to 15 are
+// left to the library.
 struct Handle {
   int tag = 0;
+  unsigned char unused[12] = {};
   bool keepTracking = false;
   bool trackCall = false;
 
   static constexpr Handle For(int tag, EntryKind kind) {
-    return {tag, kind == EntryKind::Query, kind == EntryKind::Edit};
+    return {
+        .tag = tag, .keepTracking = kind == EntryKind::Query, .trackCall = kind == EntryKind::Edit};
   }
 };
+static_assert(offsetof(Handle, keepTracking) == 16 && offsetof(Handle, trackCall) == 17);
 
 // The engine's side of an entry point. The result code is ResultTypeOk on entry.
 template <typename Signature>
