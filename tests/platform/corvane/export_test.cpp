@@ -530,5 +530,48 @@ TEST_F(ExportTest, BothMeasuresOfABodyWhoseEdgesStandOffItsFacesGiveTheVolumeTha
   EXPECT_NEAR(shares.volume / kVolume, 1, 1e-9);
 }
 
+// A quarter of a pointed cone, cut by two planes through its axis, with its apex at `apex`: the
+// cone's face ends there along two rulings. The cone's axis passes `aside` off the apex's vertex,
+// sideways, as rounding leaves a cone that a file puts elsewhere.
+Tag QuarterOfACone(const Vec3& apex, double size, double aside) {
+  const Vec3 centre = apex + size * kZAxis + aside * Unit(Vec3{1, 1, 0});
+  Brep brep;
+  for (const Vec3& position : {apex, centre + size * kXAxis, centre + size * kYAxis, centre}) {
+    brep.vertices.push_back({.position = position});
+  }
+  // The rulings to the ends of the rim, the rim, the base's radii to them, and the axis.
+  brep.edges = {Straight(brep, 0, 1), Straight(brep, 0, 2),
+                {.arc = {Circle{{centre, kZAxis, kXAxis}, size}, {0, kPi / 2}}, .start = 1, .end = 2},
+                Straight(brep, 3, 1), Straight(brep, 3, 2), Straight(brep, 0, 3)};
+  brep.faces = {
+      {.surface = Cone{{centre, kZAxis, kXAxis}, size, kPi / 4}, .loops = {LoopOf({2, -3, -1})}},
+      PlaneFace(apex, -kYAxis, LoopOf({1, -4, -6})),
+      PlaneFace(apex, -kXAxis, LoopOf({6, 5, -2})),
+      PlaneFace(centre, kZAxis, LoopOf({4, 3, -5})),
+  };
+  Tag body = SLB_null_tag;
+  MustSucceed(Edit([&](Editor& editor) {
+    body = editor.MakeBody(SLB_BODY_type_solid_c);
+    ApplyBrep(editor, body, brep);
+  }));
+  return body;
+}
+
+// The parameter round the axis of a point just short of the apex was turned by thousandths of a
+// radian where the axis passed a rounding beside the rulings' end: the curve of each ruling in the
+// face's parameters then bent at the apex, and the face went out unorientable.
+TEST_F(ExportTest, AConeFaceThatEndsAtItsApexAlongRulingsGoesOut) {
+  constexpr double kSize = 1e-4;
+  for (const double aside : {0.0, 2e-12, -3e-12}) {
+    const Tag body = QuarterOfACone({2.45e-3, -1.6e-3, -1.6e-3}, kSize, aside);
+    ASSERT_TRUE(IsValidBody(body));
+    const double volume = kPi * kSize * kSize * kSize / 12;
+    EXPECT_NEAR(BodyVolume(body) / volume, 1, 1e-7);
+    const SecondOpinion opinion = AskOpenCascade(body);
+    EXPECT_TRUE(opinion.valid) << "axis " << aside << " m aside";
+    EXPECT_NEAR(opinion.volume / volume, 1, 1e-7);
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -232,21 +232,29 @@ std::vector<Interval> PiecesOf(const Trim& trim, const std::vector<double>& cuts
 }
 
 std::vector<UV> OpenFace::Follow(const Curve& curve, const std::vector<double>& steps) const {
-  constexpr double kShortOfPole = 1e-4;  // Of a step.
   const Surface& surface = face.GetSurface();
   std::vector<UV> places(steps.size());
+  const size_t middle = steps.size() / 2;
+  // At a pole the other parameter is the limit of its values on the way in, carried on from the
+  // last two places. A point just short of the pole cannot tell it: there the pole's own position,
+  // good only to rounding, turns the parameter by as much as the point's distance from it. Along a
+  // ruling or a meridian the limit is the value the way in had.
   const auto advance = [&](size_t to, size_t from) {
     const Vec3 point = curve.Position(steps[to]);
     const auto pole = std::ranges::find_if(
         poles, [&](const Pole& each) { return AreCoincident(each.position, point, kAtPole); });
     if (pole == poles.end()) return surface.ProjectFrom(point, places[from]).uv;
-    const Vec3 before = curve.Position(std::lerp(steps[to], steps[from], kShortOfPole));
-    UV place = surface.ProjectFrom(before, places[from]).uv;
+    UV place = places[from];
+    const size_t farther = 2 * from - to;
+    const bool placed = to > from ? from > middle : farther < steps.size();
+    if (placed) {
+      const double share = (steps[to] - steps[from]) / (steps[from] - steps[farther]);
+      for (int i : {0, 1}) place[i] += share * (places[from][i] - places[farther][i]);
+    }
     place[pole->fixed] = pole->value;
     return place;
   };
 
-  const size_t middle = steps.size() / 2;
   places[middle] = surface.Project(curve.Position(steps[middle])).uv;
   for (int i : {0, 1}) {
     places[middle][i] = WrapNear(places[middle][i], window[i].Middle(), surface.Periods()[i]);
