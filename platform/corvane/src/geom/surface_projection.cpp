@@ -1,6 +1,8 @@
 // The nearest point of a surface. Analytic surfaces have closed forms; swept, spun and pipe
 // surfaces need a search along one curve; only B-surfaces need one in two parameters.
 
+#include <array>
+
 #include "corvane/geom/shapes.h"
 #include "geom/numerics.h"
 #include "geom/shape_traits.h"
@@ -196,21 +198,42 @@ const SurfacePoint* TakenAgain(const Surface& surface, const Descent& descent) {
   return &*descent.point;
 }
 
+// The few places, of those offered, that are nearest a point, nearest first; of places as near,
+// the first offered. A search asks this of every cell of a chart, so it keeps them in place.
+class NearestStarts {
+ public:
+  static constexpr size_t kCount = 4;
+
+  void Offer(double distance, const UV& uv) {
+    if (count_ == kCount && !(distance < starts_[kCount - 1].distance)) return;
+    size_t i = count_ < kCount ? count_++ : kCount - 1;
+    for (; i > 0 && distance < starts_[i - 1].distance; --i) starts_[i] = starts_[i - 1];
+    starts_[i] = {distance, uv};
+  }
+
+  size_t Count() const { return count_; }
+  const UV& At(size_t i) const { return starts_[i].uv; }
+
+ private:
+  struct Start {
+    double distance = 0;
+    UV uv;
+  };
+  std::array<Start, kCount> starts_;
+  size_t count_ = 0;
+};
+
 // Descends from the middles of the few cells of a grid that are nearest.
 Descent InvertSpline(const Surface& surface, const Vec3& point) {
-  constexpr size_t kStarts = 4;
   const Surface::Chart& chart = surface.Charted();
-  std::vector<std::pair<double, UV>> cells;
-  cells.reserve(chart.middles.size());
+  NearestStarts starts;
   for (size_t i = 0; i < chart.middles.size(); ++i) {
-    cells.push_back({Distance(chart.middles[i], point), chart.cells[i]});
+    starts.Offer(Distance(chart.middles[i], point), chart.cells[i]);
   }
-  const size_t starts = std::min(kStarts, cells.size());
-  std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
   Descent best;
   double least = kInfinity;
-  for (size_t i = 0; i < starts && least > kLinearTolerance; ++i) {
-    Descent descent = DescendOnSpline(surface, point, cells[i].second);
+  for (size_t i = 0; i < starts.Count() && least > kLinearTolerance; ++i) {
+    Descent descent = DescendOnSpline(surface, point, starts.At(i));
     const SurfacePoint* reached = TakenAgain(surface, descent);
     const Vec3 position = reached ? reached->position : surface.Position(descent.uv);
     if (const double distance = Distance(position, point); distance < least) {
@@ -423,14 +446,13 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
   if (start) {
     best = DescendOnSpline(surface, point, *start, limits);
   } else {
-    constexpr size_t kStarts = 4;
     constexpr int kGrid = 3;
     const Surface::Chart& chart = surface.Charted();
-    std::vector<std::pair<double, UV>> cells;
+    NearestStarts starts;
     for (size_t i = 0; i < chart.cells.size(); ++i) {
       const UV& uv = chart.cells[i];
       if (limits.u.Contains(uv.u) && limits.v.Contains(uv.v)) {
-        cells.push_back({Distance(chart.middles[i], point), uv});
+        starts.Offer(Distance(chart.middles[i], point), uv);
       }
     }
     UVBox grid = limits;
@@ -440,14 +462,12 @@ SurfaceFoot ProjectWithin(const Surface& surface, const Vec3& point, const UVBox
     for (int a = 0; a < kGrid; ++a) {
       for (int b = 0; b < kGrid; ++b) {
         const UV uv{grid.u.At((a + 0.5) / kGrid), grid.v.At((b + 0.5) / kGrid)};
-        cells.push_back({Distance(surface.Position(uv), point), uv});
+        starts.Offer(Distance(surface.Position(uv), point), uv);
       }
     }
-    const size_t starts = std::min(kStarts, cells.size());
-    std::ranges::partial_sort(cells, cells.begin() + starts, {}, &std::pair<double, UV>::first);
     double least = kInfinity;
-    for (size_t i = 0; i < starts && least > kLinearTolerance; ++i) {
-      Descent descent = DescendOnSpline(surface, point, cells[i].second, limits);
+    for (size_t i = 0; i < starts.Count() && least > kLinearTolerance; ++i) {
+      Descent descent = DescendOnSpline(surface, point, starts.At(i), limits);
       const SurfacePoint* reached = TakenAgain(surface, descent);
       const Vec3 position = reached ? reached->position : surface.Position(descent.uv);
       if (const double distance = Distance(position, point); distance < least) {
