@@ -655,10 +655,13 @@ TEST_F(OptionObjects, RecordsTakeTheToolkitsTokenForEachChoice) {
   identify.SetOptimiseChainType(IdentifyBlendsOptimiseChainTypeForDelete);
   identify.GetOptions(identifyRecord);
   EXPECT_EQ(identifyRecord.chainOrder, GYX_chain_order_for_delete_c);
-  identifyRecord.chainOrder = GYX_chain_order_none_c;
+  // A type that names nothing leaves the record's own order, whichever it holds.
   identify.SetOptimiseChainType(IdentifyBlendsOptimiseChainType{7});
-  identify.GetOptions(identifyRecord);
-  EXPECT_EQ(identifyRecord.chainOrder, GYX_chain_order_none_c);
+  for (const GYX_chain_order own : {GYX_chain_order_for_delete_c, GYX_chain_order_none_c}) {
+    identifyRecord.chainOrder = own;
+    identify.GetOptions(identifyRecord);
+    EXPECT_EQ(identifyRecord.chainOrder, own);
+  }
 }
 
 TEST_F(OptionObjects, WireEndsAreJoinedBothWays) {
