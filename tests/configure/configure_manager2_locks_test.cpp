@@ -22,6 +22,7 @@
 #include "solver/operations/replacement_lookup.h"
 #include "solver/operations/solver_operation.h"
 #include "support/engine/session_test.h"
+#include "support/engine/sheet_metal.h"
 #include "support/solids.h"
 #include "update/update_manager.h"
 #include "zelmo/static_data.h"
@@ -403,6 +404,37 @@ TEST_F(LocksTest, OnlyHardRulesAreMadeWhenAskedAndADirectionIsUsedOnce) {
   }
   EXPECT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), 1);
   EXPECT_EQ(RulesOn(*manager, bottom, RuleTypeDoNotRotate), 0);
+}
+
+// A face that a pattern makes redundant, and that lies along two of the axes, is left to the
+// pattern.
+TEST_F(LocksTest, AFaceThatAPatternMakesRedundantIsNotKeptFromTurning) {
+  const Tag top = FaceAt(drilled, {1, 1, 4});
+  session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->TestGetRedundantRuleFaces().insert(top);
+  manager->GenerateCantedRules({{top, nullptr}}, nullptr);
+  EXPECT_EQ(RulesOn(*manager, top, RuleTypeDoNotRotate), 0);
+}
+
+// A planar thickness face is locked once: met again, it is passed over before it takes a direction.
+TEST_F(LocksTest, APlanarThicknessFaceIsLockedOnce) {
+  const SheetMetalPlate sheet;
+  const Tag end = FaceAt(sheet.body, {0, SheetMetalPlate::kWidth / 2, 0.5});
+  ASSERT_TRUE(session->FaceIsThicknessFace(end));
+  session->GetConfigureOptions()->SetOrthoLockingMode(OrthoLockingModeLocalXYZ);
+  const std::unique_ptr<ConfigureManager2> manager = MakeConfigureManager2();
+  manager->ComputePrincipalDirections();
+  const auto lock = [&](std::vector<bool>* used) {
+    return manager->ProcessRefDefPairOrthoLocking(
+        {end, nullptr}, manager->GetBodyPrincipalDirections(),
+        manager->GetGlobalPrincipalDirections(), false, used);
+  };
+  EXPECT_EQ(lock(nullptr), 1);
+  EXPECT_EQ(RulesOn(*manager, end, RuleTypeDoNotRotate), 1);
+  std::vector<bool> used(6, false);
+  EXPECT_EQ(lock(&used), 1);
+  EXPECT_THAT(used, testing::Each(false));
 }
 
 // Locked to the local axes, a profile's entities take the axes of the profile's plane, here turned

@@ -1386,7 +1386,8 @@ class ConfigureManager2 : public ConfigureManagerBase, public ConfigureCallbackH
     std::set<Tag> internalFreedomEntities;
     RefDefPairSet slidePreventionPairs;
     // The thickness faces whose lock direction is compared with the others of their plate, and
-    // the directions already locked for each plate.
+    // the directions already locked for each plate. No step records such a face yet, so every
+    // thickness face is locked on its own.
     std::set<Tag> thicknessFacesLockedByPlate;
     std::map<Tag, std::vector<Dir>> plateLockedDirections;
   };

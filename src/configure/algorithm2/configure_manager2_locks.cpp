@@ -208,8 +208,9 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
       count == 1 &&
       (geometryClass == EntityClass::kPlane ||
        (geometryClass == EntityClass::kLine && interaction->IsSketchEntity(pair.entity)));
+  // A face that a pattern makes redundant takes no rule of two directions of its own.
   const bool twoDirections =
-      !oneDirection && count == 2 && (pair.instance || !GetOrthoLockExemptPairs().count(pair));
+      !oneDirection && count == 2 && (pair.instance || !redundantRuleFaces_.count(pair.entity));
   const bool hard = mode == OrthoLockingModeLocalXYZRelationshipBased &&
                     !TestGetOrtholockFaceExcluder().IsExcluded(pair, interaction);
   if (hardOnly && !hard) return 0;
@@ -257,8 +258,8 @@ int ConfigureManager2::ProcessRefDefPairOrthoLocking(
       }
     }
   }
-  if (thicknessFace && geometryClass == EntityClass::kPlane)
-    locks_.orthoLockEntitySet.insert(pair.entity);
+  // The shared record leaves thickness faces out; a planar one is looked at once all the same.
+  if (thicknessFace && geometryClass == EntityClass::kPlane) orthoLockExemptPairs_.insert(pair);
   AddOrthoLockExemptPair(pair, version);
   return 1;
 }
