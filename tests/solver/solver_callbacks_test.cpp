@@ -117,6 +117,12 @@ TEST_F(SolverCallbacksTest, AGeometryAnswersZerosForWhatItLacks) {
   EXPECT_EQ(radius, 7);
   EXPECT_EQ(sine, 0);
   EXPECT_EQ(cosine, 1);
+  // The kernel would give a cylinder's radius; the library's value stays.
+  const Tag drum = MakeCylinder(2, 5);
+  geometry.cone_data(Pointer(NodeOf(FaceAt(drum, {2, 0, 2.5}))), position, axis, &radius, &sine,
+                     &cosine);
+  EXPECT_EQ(radius, 7);
+  EXPECT_EQ(cosine, 1);
 
   double major = 0, minor = 0;
   int kind = 5;

@@ -69,10 +69,15 @@ struct Frame {
 void cone_data(void* node, double position[3], double axis[3], double* radius, double* sine,
                double* cosine) {
   Frame frame;
+  // The kernel fills what the surface of an entity has, cone or not; a node that is no cone
+  // leaves the library's radius as it was.
+  double coneRadius = *radius;
   double halfAngle = 0.0;
-  const bool known =
-      GeometryOf(node)->GetConeData(frame.position, frame.axis, *radius, halfAngle, kInModelSpace);
+  const bool known = GeometryOf(node)->GetConeData(frame.position, frame.axis, coneRadius,
+                                                   halfAngle, kInModelSpace);
   frame.Write(known, position, axis);
+  if (!known) halfAngle = 0.0;
+  if (known) *radius = coneRadius;
   *sine = std::sin(halfAngle);
   *cosine = std::cos(halfAngle);
 }
