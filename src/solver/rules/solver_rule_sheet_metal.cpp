@@ -58,7 +58,9 @@ bool SolverRule::BuildThicknessFaceRigidToPlateRule(const RuleData& rule, Compon
     Plate* plate = solver_->FindPlate(interaction->FaceGetPlate(face));
     GeometryBase* faceGeometry = nullptr;
     GeometryBase* copy = nullptr;
-    if (!plate || !plate->GetThicknessFaceAndCopyGeometries(face, faceGeometry, copy)) {
+    // A plate may answer without the face's geometry or copy; a rule node cannot hold nothing.
+    if (!plate || !plate->GetThicknessFaceAndCopyGeometries(face, faceGeometry, copy) ||
+        !faceGeometry || !copy) {
       return false;
     }
     components.Append({faceGeometry, copy}, DimSysRuleTypeKeepCoincident,
