@@ -21,26 +21,54 @@ struct Incidence {
   std::vector<int> vertices;
 };
 
-Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point) {
+// A trim reaches as far as its tolerance allows, and a vertex at least as far as `looseness`.
+Incidence IncidenceAt(const TrimmedFace& face, const Vec3& point, double looseness) {
   Incidence incidence;
-  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, kSharedReach))) {
+  const double vertexReach = kSharedReach + 2 * looseness;
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, vertexReach))) {
     const Trim& trim = face.TrimAt(index);
     const double reach = kSharedReach + 2 * trim.tolerance;
-    if (trim.arc.Project(point).distance > reach) continue;
-    incidence.edges.push_back(trim.edge);
-    if (AreCoincident(trim.Start(), point, reach)) incidence.vertices.push_back(trim.startVertex);
-    if (AreCoincident(trim.End(), point, reach)) incidence.vertices.push_back(trim.endVertex);
+    const double endReach = std::max(reach, vertexReach);
+    if (trim.arc.Project(point).distance <= reach) incidence.edges.push_back(trim.edge);
+    for (const auto& [end, vertex] :
+         {std::pair{trim.Start(), trim.startVertex}, {trim.End(), trim.endVertex}}) {
+      if (AreCoincident(end, point, endReach)) incidence.vertices.push_back(vertex);
+    }
   }
   return incidence;
+}
+
+// The largest tolerance of the face's trims that reach the point.
+double LoosenessAt(const TrimmedFace& face, const Vec3& point) {
+  double looseness = 0;
+  for (const TrimIndex& index : face.TrimsNear(Box3::Around(point, kSharedReach))) {
+    const Trim& trim = face.TrimAt(index);
+    if (trim.arc.Project(point).distance <= kSharedReach + 2 * trim.tolerance) {
+      looseness = std::max(looseness, trim.tolerance);
+    }
+  }
+  return looseness;
 }
 
 bool HaveCommonId(const std::vector<int>& a, const std::vector<int>& b) {
   return std::ranges::any_of(a, [&](int id) { return id != 0 && std::ranges::count(b, id) > 0; });
 }
 
+bool HasSomeId(const std::vector<int>& ids) {
+  return std::ranges::any_of(ids, [](int id) { return id != 0; });
+}
+
+// Whether the point is at an edge or a vertex that both faces share, or where a vertex of each
+// lies within their reach of the other's, as two vertices within their tolerances of each other
+// do. A vertex reaches as far as the loosest trim of either face that comes to the point: where
+// one face's trims are tight at it and the other's loose, the point where an edge of the first
+// meets the second within that trim's tolerance is still that vertex.
 bool IsShared(const TrimmedFace& a, const TrimmedFace& b, const Vec3& point) {
-  const Incidence first = IncidenceAt(a, point), second = IncidenceAt(b, point);
-  return HaveCommonId(first.vertices, second.vertices) || HaveCommonId(first.edges, second.edges);
+  const double looseness = std::max(LoosenessAt(a, point), LoosenessAt(b, point));
+  const Incidence first = IncidenceAt(a, point, looseness),
+                  second = IncidenceAt(b, point, looseness);
+  return (HasSomeId(first.vertices) && HasSomeId(second.vertices)) ||
+         HaveCommonId(first.edges, second.edges);
 }
 
 bool HasEdge(const TrimmedFace& face, const Trim& trim) {

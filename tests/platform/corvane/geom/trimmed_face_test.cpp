@@ -551,6 +551,57 @@ TEST(FaceClash, EachPartOfTheSearchFindsItsOwnKind) {
   }
 }
 
+// The corner at the origin of a strip of a thin round side, whose straight trim from there is only
+// good to 10 microns, and a triangle whose edge leaves that corner nearly along the side and meets
+// it again 13 microns on, 6 microns off the strip beside that trim. At the corner the triangle's
+// trims are tight and the side's loose, as where a wall of a part read from a file meets a round
+// face; within the loose trim's reach the edge is still at the corner. So it is where the
+// triangle's corner is a vertex of its own 0.3 microns up that trim, as a file may hold two
+// vertices within their tolerances of each other.
+TEST(FaceClash, IsNotFoundWithinTheReachOfALooseTrimAtAVertexOfBoth) {
+  constexpr double kRadius = 6e-5, kDip = 0.05, kAside = 2, kLength = 1e-3, kSide = 1e-4;
+  // The axis is aslant, so that the point where the edge meets the side again is in its box.
+  const Vec3 axis = Unit({1, 1, 0}), onward = Cross(axis, kZAxis);
+  const Surface round = Cylinder{Frame::About({0, 0, -kRadius}, axis, kZAxis), kRadius};
+  const auto label = [](const TrimmedFace& face, std::vector<std::pair<Vec3, int>> corners,
+                        int firstEdge) {
+    std::vector<TrimLoop> loops = face.Loops();
+    const auto id = [&](const Vec3& at) {
+      for (const auto& [corner, number] : corners) {
+        if (AreCoincident(corner, at, 1e-9)) return number;
+      }
+      return 0;
+    };
+    for (Trim& trim : loops[0].trims) {
+      trim.startVertex = id(trim.Start());
+      trim.endVertex = id(trim.End());
+      trim.edge = firstEdge++;
+    }
+    return loops;
+  };
+  const TrimmedFace strip = TrimmedFace::Patch(round, {{kTwoPi - 0.5, kTwoPi}, {0, kLength}});
+  std::vector<TrimLoop> stripLoops = label(strip,
+                                           {{{}, 1},
+                                            {kLength * axis, 2},
+                                            {round.Position({kTwoPi - 0.5, kLength}), 3},
+                                            {round.Position({kTwoPi - 0.5, 0}), 4}},
+                                           10);
+  for (Trim& trim : stripLoops[0].trims) {
+    if (AreCoincident(trim.arc.At(0.5), kLength / 2 * axis, 1e-9)) trim.tolerance = 1e-5;
+  }
+  const TrimmedFace side(round, strip.Sense(), stripLoops);
+  for (const auto& [corner, id] : {std::pair{Vec3{}, 1}, {3e-7 * axis, 7}}) {
+    const Vec3 along = corner + kSide * (onward + kAside * axis - kDip * kZAxis),
+               across = corner + kSide * (axis + kZAxis);
+    const TrimmedFace triangle(
+        Plane{Frame::About(corner, Unit(Cross(along - corner, across - corner)))}, true,
+        label({Plane{}, true, {Polygon({corner, along, across})}},
+              {{corner, id}, {along, 5}, {across, 6}}, 20));
+    EXPECT_FALSE(FindClash(triangle, side)) << id;
+    EXPECT_FALSE(FindClash(side, triangle)) << id;
+  }
+}
+
 // A block whose top edges stand `lift` above its top face, as a part read from a file may have its
 // edges some microns off its faces, within their tolerance. The sides reach up to the edges and the
 // top ends at their feet, so the faces alone leave a gap all round under the edges.
